@@ -233,16 +233,30 @@ function(ulmar_test)
   file(MAKE_DIRECTORY ${work} ${work}/registry ${work}/run)
 endfunction()
 
-# ulmar_benchmark(NAME name SOURCES ... [LIBS ...])
+# ulmar_benchmark(NAME name SOURCES ... [LIBS ...] [SMOKE])
 # Name the cases "ours/<case>" and "ref/<case>"; the shared main prints their ratios.
+# SMOKE: the program joins the default build and the test run runs it once briefly (test
+# <name>_smoke, label bench), so that it keeps building and running; its figures are not looked at.
 function(ulmar_benchmark)
-  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "SMOKE" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
     find_package(benchmark REQUIRED)
   endif()
   # Benchmarks stay out of the default build so the test run does not pay for them.
-  add_executable(${B_NAME} EXCLUDE_FROM_ALL ${B_SOURCES})
+  if(B_SMOKE)
+    add_executable(${B_NAME} ${B_SOURCES})
+  else()
+    add_executable(${B_NAME} EXCLUDE_FROM_ALL ${B_SOURCES})
+  endif()
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} bench_ratio_main)
   add_dependencies(benchmarks ${B_NAME})
+  if(B_SMOKE)
+    set(work ${PROJECT_BINARY_DIR}/testwork/${B_NAME}_smoke)
+    file(MAKE_DIRECTORY ${work})
+    add_test(NAME ${B_NAME}_smoke COMMAND ${B_NAME} --benchmark_min_time=0.001 WORKING_DIRECTORY ${work})
+    # A case that stops with an error fails the run; Google Benchmark still exits with 0 then.
+    set_tests_properties(${B_NAME}_smoke PROPERTIES LABELS bench TIMEOUT 120
+      FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+  endif()
 endfunction()

@@ -1,6 +1,7 @@
 // Fuzz target: the text structure reader over any record lines, into a
 // structure with scalars, arrays held in place and in blocks of the reader's
-// making, strings, an embedded and a pointed-to part; the first byte picks
+// making, strings through pointers, an embedded and a pointed-to part, and
+// lists linked one level out and at their own level; the first byte picks
 // the file's version (old files announce and count their arrays otherwise).
 #include "fuzz/support.h"
 #include "modelfile/codec/ugc_record_lines.h"
@@ -14,6 +15,14 @@
 
 namespace {
 
+void free_chain(dd::Chain* chain) {
+    while (chain != nullptr) {
+        dd::Chain* next = chain->next;
+        std::free(chain);
+        chain = next;
+    }
+}
+
 struct Sample {
     int32_t count;
     int32_t* values;
@@ -25,6 +34,10 @@ struct Sample {
     dd::Part part;
     dd::Part* link;
     dd::Part parts[2];
+    char* note;
+    char16_t* wide_note;
+    dd::Chain* out;
+    dd::Chain* here;
 };
 
 constexpr ugc_dd_entry counted(const char* name, uint32_t type, int32_t size, int32_t offset) {
@@ -45,9 +58,15 @@ const ugc_dd_entry kFields[] = {
     dd::part("link", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(dd::Part), offsetof(Sample, link), dd::kPart, 2),
     dd::part("parts", dd::kFixedArray | UGC_DD_STRUCT, sizeof(dd::Part), offsetof(Sample, parts), dd::kPart,
              2, 2),
+    dd::field("note", UGC_DD_STRING | UGC_DD_POINTER, 1, offsetof(Sample, note)),
+    dd::field("wide_note", UGC_DD_WSTRING | UGC_DD_POINTER, 2, offsetof(Sample, wide_note)),
+    dd::part("out", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(dd::Chain), offsetof(Sample, out), dd::kLinkedOut,
+             2),
+    dd::part("here", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(dd::Chain), offsetof(Sample, here),
+             dd::kLinkedHere, 2),
 };
 
-const ugc_dd_entry kSample = dd::structure("Sample", sizeof(Sample), kFields, 10);
+const ugc_dd_entry kSample = dd::structure("Sample", sizeof(Sample), kFields, 14);
 
 constexpr int32_t kVersions[] = {5, 11, 15, 25, 27, 1883};
 
@@ -72,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::free(sample.values);
     std::free(sample.weights);
     std::free(sample.link);
+    std::free(sample.note);
+    std::free(sample.wide_note);
+    free_chain(sample.out);
+    free_chain(sample.here);
     ugc_dispose(&file);
     return 0;
 }

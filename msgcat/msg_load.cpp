@@ -262,15 +262,6 @@ void compile_report(const std::string& file, int line, const std::u16string& tra
     }
 }
 
-// Back to the start of a catalogue read so far for its kind; reopened "r" only when the handle cannot
-// go back.
-bool reread_from_start(pfa* file) {
-    if (pfa_rewind(file) == PFA_OK)
-        return true;
-    (void)pfa_close(file);
-    return pfa_fopen(file, PFA_VERS_AS_NAMED, u"r") == PFA_OK;
-}
-
 // The lines a text stream is read in, each as at most capacity - 1 units.
 size_t count_lines(pfa* file, int32_t capacity) {
     std::vector<char16_t> buffer(static_cast<size_t>(capacity));
@@ -695,10 +686,9 @@ extern "C" void msg_load_ID_file(const char16_t* search_list, const char16_t* wi
 
 extern "C" void msg_load_source_file(pfa* file, const char16_t* wide_name) {
     const std::string name = btk::u16::to_utf8(wide_name);
-    // The kind was read from this handle; the records are read as text from its start. Lines read
-    // the same in either mode here, so the file is not opened a second time (Part 10.101 closes and
-    // reopens it "r").
-    if (!reread_from_start(file)) {
+    // The kind was read in binary mode; the records are read as text.
+    (void)pfa_close(file);
+    if (pfa_fopen(file, PFA_VERS_AS_NAMED, u"r") != PFA_OK) {
         fatal_error("msg_load_source_file", "Can't open message file %s", name.c_str());
         return;
     }
@@ -820,7 +810,8 @@ extern "C" int msg_addfile(const char16_t* name_in, int count_only) {
                 }
             }
         } else if (!binary || h.tag() != "#ID-based") {
-            if (reread_from_start(file)) {
+            (void)pfa_close(file); // only read
+            if (pfa_fopen(file, PFA_VERS_AS_NAMED, u"r") == PFA_OK) {
                 const size_t lines = count_lines(file, 260);
                 s.source_lines += lines > 0 ? static_cast<int64_t>(lines) - 1 : 0;
             }

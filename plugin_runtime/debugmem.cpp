@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
 #include "pfa/pfa_name.h"
+#include "plugin_runtime/appname.h"
 #include "plugin_runtime/file_access.h"
 #include "plugin_runtime/search_trees.h"
 
@@ -564,8 +565,10 @@ extern "C" void debugmem_control(const char16_t* command) {
     case u's':
         debugmem_write_owner_summary();
         break;
+    case u'u':
+        appname_register_tracker();
+        break;
     default:
-        // "u" registers the application-name tracker, which needs the name stack this tree lacks.
         break;
     }
 }

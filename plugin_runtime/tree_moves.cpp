@@ -98,6 +98,11 @@ int dir_delete_by_name(const char* name, int recursive) {
     return dir.p != nullptr && pfa_delete_dir(dir.p, recursive, 0) == PFA_OK ? 1 : 0;
 }
 
+int dir_delete_by_name2(const char* name, int force) {
+    Object dir{pfa_new_dir_from_name(name)};
+    return dir.p != nullptr && pfa_delete_dir(dir.p, 1, force) == PFA_OK ? 1 : 0;
+}
+
 int dir_delete_by_name_w(const char16_t* name, int recursive) {
     return dir_delete_by_name(narrow(name).c_str(), recursive);
 }

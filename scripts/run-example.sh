@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Fresh machine to the main job: installs the dependencies, builds, and runs the bundled example: the
 # sample session makes a hole chart of the sample block, moves one hole, updates the chart and writes
-# the text exports.
+# the text exports. Builds only what the example runs (the programs, the libraries and the example
+# installation); scripts/test.sh builds the rest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 inst=$build/inst
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" --target example_installation
 rm -f "$inst"/*_TAB.txt "$inst"/*_NC.txt "$inst"/*_DRW.txt
 status=0
 "$inst/bin/runvane" -v "$inst/bin/runvane.psf" | tee "$inst/sample_session.dump" || status=$?

@@ -5,6 +5,10 @@
 #include "host/serve/serve.h"
 #include "host/session.h"
 
+#ifdef ULMAR_PRESENT_X11
+#include "platform/win/present_x11/present.h"
+#endif
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -208,6 +212,9 @@ void enter_installation(Options& o, Session& s) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef ULMAR_PRESENT_X11
+    plat::win::present::start_from_environment();
+#endif
     Session& s = session();
     s.settings.read_environment();
     s.argv.assign(argv, argv + argc);

@@ -426,6 +426,16 @@ void add(rpc_service_entry* table, int32_t number) {
 
 rpc_service_entry* build_table() {
     static rpc_service_entry table[kRpcFunctionCount] = {};
+    // Every numbered function the session offers, straight to its implementation; the rows below
+    // replace those whose remote form the session answers itself.
+    const rpc_service_entry* generated = rpc_serve_table();
+    for (int32_t number = 0; number < kRpcFunctionCount; ++number) {
+        if (generated[number].routine != nullptr) {
+            table[number].routine = generated[number].routine;
+            table[number].request_size = generated[number].request_size;
+            table[number].reply_size = generated[number].reply_size;
+        }
+    }
     KORMO_REMOTE(ozmdev_pass_version_info, pass_version_info);
     KORMO_REMOTE(OzmTK_AppUnicodeencoding_Set, unicode_encoding_set);
     KORMO_REMOTE(OzmToolkitUnicodeencodingIsEnabled, unicode_enabled);
@@ -466,6 +476,23 @@ rpc_service_entry* build_table() {
 #undef KORMO_REMOTE
 
 } // namespace
+
+// What the generated service routines ask of the session.
+extern "C" int rpc_serve_application_id() {
+    return kRemoteApp;
+}
+
+extern "C" OzmMdl rpc_serve_model(uint64_t handle) {
+    return reinterpret_cast<OzmMdl>(model_of_remote(handle));
+}
+
+extern "C" uint64_t rpc_serve_model_handle(OzmMdl model) {
+    return reinterpret_cast<uintptr_t>(model);
+}
+
+extern "C" void rpc_serve_text_release(char* text) {
+    std::free(text);
+}
 
 const rpc_service_entry* remote_service_table() {
     static const rpc_service_entry* table = build_table();

@@ -26,6 +26,12 @@ constexpr uint32_t UGC_DD_LIST_LINK = 0x8000;
 constexpr uint32_t UGC_DD_DUAL = 0x10000;
 constexpr uint32_t UGC_DD_ALIAS = 0x80000;
 constexpr uint32_t UGC_DD_IGNORED = 0x10000000;
+// A pointer field that links a structure to the next element of its list.
+constexpr uint32_t UGC_DD_LIST_NEXT = UGC_DD_LIST_LINK | UGC_DD_POINTER;
+// The list's next element follows at the structure's own level, not one out.
+constexpr uint32_t UGC_DD_LIST_SAME_LEVEL = 0x1000000;
+// The field carries the level-id text of the table of contents.
+constexpr uint32_t UGC_DD_TOC_LEVEL_ID = 0x4000000;
 // Arrays whose elements live in a block the reader makes.
 constexpr uint32_t UGC_DD_ALLOCATED_KINDS = UGC_DD_ALLOCATED & ~UGC_DD_DUAL;
 // The largest block a read makes for one array.

@@ -69,8 +69,10 @@ enum : uint32_t {
     // The corrupt-file hook was asked for this file already.
     UGC_FLAG_CORRUPT_ASKED = 0x1000,
     UGC_FLAG_COOKIE_UNDECODED = 0x40000,
+    // A structure read is running.
+    UGC_FLAG_STRUCT_READ = 0x80000,
     // The strongbox is read at the start of the first chapter read.
-    UGC_FLAG_SBOX_PENDING = 0x80000,
+    UGC_FLAG_SBOX_PENDING = 0x100000,
 };
 
 struct ugc_field_name_entry {

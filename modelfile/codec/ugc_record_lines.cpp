@@ -347,6 +347,14 @@ int32_t ugc_comment(ugc_file* file, const char* text) {
     return UGC_OK;
 }
 
+void ugc_trace_unknown_field(ugc_file* file, const char* name, bool* quiet) {
+    constexpr int32_t kTraceEveryUnknown = 636679;
+    const int32_t mode = run_mode_get();
+    if (mode != 0 && (!*quiet || mode == kTraceEveryUnknown)) {
+        *quiet = ugc_debug_trace(name, file, "-does not exist") == 0;
+    }
+}
+
 int ugc_debug_trace(const char* message, ugc_file* file, const char* detail) {
     if (run_mode_is_normal()) {
         return 0;

@@ -28,6 +28,10 @@ int ugc_read_user_data(ugc_file* file);
 int32_t ugc_comment(ugc_file* file, const char* text);
 // One trace line outside the normal run mode when UGC_DEBUG allows; 1 when written.
 int ugc_debug_trace(const char* message, ugc_file* file, const char* detail);
+// The trace of a field the table does not know: only in a run mode; once the
+// trace turns out to be off (`quiet`), later ones of the same structure only
+// in the mode that asks for every one.
+void ugc_trace_unknown_field(ugc_file* file, const char* name, bool* quiet);
 // The next read generation (process-wide).
 int32_t ugc_next_read_generation();
 }

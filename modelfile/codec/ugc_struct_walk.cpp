@@ -18,10 +18,7 @@ namespace {
 constexpr int32_t kEndPop = 128;
 constexpr int32_t kDeepest = 64;
 constexpr int32_t kScratch = 4096;
-// A pointer field that links a structure to the next element of its list.
-constexpr uint32_t kListLink = UGC_DD_LIST_LINK | UGC_DD_POINTER;
-// The list's next element follows at the structure's own level, not one out.
-constexpr uint32_t kListSameLevel = 0x1000000;
+constexpr int32_t kMemoryMappedFormat = 2;
 
 struct FieldInfo {
     uint32_t type = 0;
@@ -571,7 +568,8 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
 const ugc_dd_entry* list_link(const Walk& w, const ugc_dd_entry* entry, int32_t id) {
     const FieldInfo& info = w.info[size_t(id)];
     const ugc_dd_entry* field = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, w.file);
-    if (field == nullptr || (field->type & kListLink) != kListLink || field->type != info.type) {
+    if (field == nullptr || (field->type & UGC_DD_LIST_NEXT) != UGC_DD_LIST_NEXT ||
+        field->type != info.type) {
         return nullptr;
     }
     return field;
@@ -587,7 +585,7 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
         entry->pre_read(address, entry, w.file, level);
     }
     const ugc_dd_entry* link = nullptr;
-    bool quiet = w.file == nullptr;
+    bool quiet = false;
     for (Progress progress; !broken(w) && !progress.stalled(w);) {
         int32_t id = 0;
         int32_t pop = 0;
@@ -597,7 +595,7 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
         if (w.depth - pop < level) {
             // The next element of a list is linked one level out.
             link = w.depth - pop == level - 1 ? list_link(w, entry, id) : nullptr;
-            if (link != nullptr && (link->type & kListSameLevel) == 0) {
+            if (link != nullptr && (link->type & UGC_DD_LIST_SAME_LEVEL) == 0) {
                 w.depth -= pop;
                 break;
             }
@@ -611,14 +609,13 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
         const FieldInfo& info = w.info[size_t(id)];
         const ugc_dd_entry* field = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, w.file);
         if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0 || field->type != info.type) {
-            // Once the trace turns out to be off, the structure's later fields are not offered.
-            if (!quiet) {
-                quiet = ugc_debug_trace(info.name, w.file, "-does not exist") == 0;
+            if (w.file != nullptr) {
+                ugc_trace_unknown_field(w.file, info.name, &quiet);
             }
             skip_item(w, id, level); // a failure shows in broken()
             continue;
         }
-        if ((field->type & kListSameLevel) != 0 && list_link(w, entry, id) == field) {
+        if ((field->type & UGC_DD_LIST_SAME_LEVEL) != 0 && list_link(w, entry, id) == field) {
             link = field;
             break;
         }
@@ -719,10 +716,20 @@ int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry,
     if (!ugc_is_valid(file) || entry == nullptr || address == nullptr || level < 0) {
         return UGC_BAD_ARGS;
     }
+    // Files of the memory-mapped data format have no structure items to read.
+    if (file->data_format == kMemoryMappedFormat) {
+        dbg_err_crash("ugc_readstruct", "memmap");
+        return UGC_STRUCT_ABANDONED;
+    }
+    const bool nested = (file->flags & UGC_FLAG_STRUCT_READ) != 0;
+    file->flags |= UGC_FLAG_STRUCT_READ;
     const auto* start = reinterpret_cast<const uint8_t*>(file->buffer.data());
     Walk w{file, ugc22_cursor{start + file->offset, start + file->count, 0, 0, nullptr}};
     w.from_file = true;
     const int32_t result = walk(w, entry, address);
+    if (!nested) {
+        file->flags &= ~uint32_t(UGC_FLAG_STRUCT_READ);
+    }
     file->offset =
         int32_t(std::min(w.cur.at, w.cur.end) - reinterpret_cast<const uint8_t*>(file->buffer.data()));
     return result;

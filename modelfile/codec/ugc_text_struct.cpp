@@ -3,10 +3,12 @@
 #include "modelfile/codec/internal/ugc_text.h"
 
 #include "coretools/dbg_err.h"
+#include "coretools/run_mode.h"
 #include "coretools/unicode/utf8_utf16.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_text_values.h"
+#include "modelfile/codec/ugc_toc.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +23,8 @@ namespace {
 constexpr uint32_t kDecimalText = 0x20000;
 constexpr uint32_t kCutWide = 0x800000;
 constexpr int32_t kDeepestText = 64;
+// The run mode that expects format-1 lines without ids.
+constexpr int32_t kNoIdQuiet = -5264;
 // Old files wrote arrays of data-given length without saying how long.
 constexpr int64_t kUncountedOldArray = 999;
 
@@ -43,12 +47,15 @@ struct FieldLine {
     std::string name;
     int32_t dims[UGC_MOST_DIMENSIONS] = {};
     int32_t dim_count = 0;
+    // The field-name slot of a format-1 line's id; 0 for a line that names its field.
+    int32_t slot = 0;
     // The value text after the first blank; empty when the line has none.
     std::string value;
 };
 
 // Name (format 1: id), declarator and bracket dimensions, then the value.
-bool parse_field_line(ugc_file* file, const char* record, FieldLine* line) {
+// A look-ahead (`peek`) reports nothing; the line is parsed again when taken.
+bool parse_field_line(ugc_file* file, const char* record, FieldLine* line, bool peek = false) {
     const char* blank = std::strchr(record, ' ');
     const std::string head(record, blank != nullptr ? size_t(blank - record) : std::strlen(record));
     line->value = blank != nullptr ? std::string(blank + 1) : std::string();
@@ -56,14 +63,30 @@ bool parse_field_line(ugc_file* file, const char* record, FieldLine* line) {
         line->value.pop_back();
     }
     std::string name = head.substr(0, head.find_first_of("(["));
-    if (file->data_format == 1 && !name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) {
-        const ugc_field_name_entry* slot =
-            ugc_field_name(file, int32_t(std::strtol(name.c_str(), nullptr, 10)));
-        if (slot == nullptr) {
-            (void)ugc_debug_trace("W- did not find id line :", file, record); // a trace that is off is fine
-            return false;
+    if (file->data_format == 1 && !name.empty()) {
+        char* end = nullptr;
+        const long id = std::strtol(name.c_str(), &end, 10);
+        if (end == name.c_str()) {
+            // No id: the first word is taken as the field's name.
+            if (!peek) {
+                (void)ugc_debug_trace("W- did not find id line :", file,
+                                      record); // a trace that is off is fine
+                if (!run_mode_is_active(kNoIdQuiet)) {
+                    dbg_err_crash("ugc_get_entry_and_name", "No ID.");
+                }
+            }
+        } else {
+            line->slot = int32_t(std::clamp<long>(id, -1, INT32_MAX));
+            const ugc_field_name_entry* slot = ugc_field_name(file, line->slot);
+            if (slot == nullptr) {
+                if (!peek) {
+                    (void)ugc_debug_trace("W- did not find id line :", file,
+                                          record); // a trace that is off is fine
+                }
+                return false;
+            }
+            name = slot->name;
         }
-        name = slot->name;
     }
     // Names longer than the field-name slots hold are not this table's fields.
     if (name.empty() || name.size() >= sizeof(ugc_field_name_entry::name)) {
@@ -74,8 +97,14 @@ bool parse_field_line(ugc_file* file, const char* record, FieldLine* line) {
     return true;
 }
 
-int32_t unformatted_of(const ugc_file* file, const ugc_dd_entry* field) {
-    return (field->type & kDecimalText) == 0 ? file->unformatted_doubles : 0;
+// One typed value; a value that does not parse leaves the default.
+void parse_value(ugc_file* file, const ugc_dd_entry* field, int32_t type, const char* text, void* at) {
+    const int32_t unformatted = (field->type & kDecimalText) == 0 ? file->unformatted_doubles : 0;
+    if (unformatted != 0 && (type == UGC_DD_DOUBLE || type == UGC_DD_FLOAT) &&
+        std::strchr(text, '.') != nullptr) {
+        (void)ugc_debug_trace("find . in unformatted double string", file, text); // read in decimal
+    }
+    (void)ugc_parse_text_value(type, text, unformatted, at);
 }
 
 // The value text in the program's code page; a text that does not convert
@@ -182,8 +211,7 @@ int64_t read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base,
                 text = text.substr(size_t(v.repeat_mark - v.start + 1));
             }
             for (int64_t k = 0; k < repeat && n < count; ++k, ++n) {
-                (void)ugc_parse_text_value(type, text.c_str(), unformatted_of(file, field),
-                                           base + n * step); // a value that does not parse leaves the default
+                parse_value(file, field, type, text.c_str(), base + n * step);
             }
         }
     }
@@ -214,8 +242,7 @@ int64_t read_element_values(ugc_file* file, const ugc_dd_entry* field, char* bas
     int64_t n = 0;
     for (; n < count && element_value(file, level, &value); ++n) {
         if (value != "NULL") {
-            (void)ugc_parse_text_value(type, value.c_str(), unformatted_of(file, field),
-                                       base + n * step); // a value that does not parse leaves the default
+            parse_value(file, field, type, value.c_str(), base + n * step);
         }
     }
     return n;
@@ -356,8 +383,7 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
                 return result;
             }
         } else {
-            (void)ugc_parse_text_value(type, line.value.c_str(), unformatted_of(file, field),
-                                       base); // a value that does not parse leaves the default
+            parse_value(file, field, type, line.value.c_str(), base);
         }
         if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
             field->post_read(base, field, file, level);
@@ -429,11 +455,46 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
     return 0;
 }
 
-int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth) {
-    if (depth > kDeepestText) {
-        file->error = UGC_CORRUPT_FILE;
-        return file->error;
+// The list link of `entry` a field name names, or null.
+const ugc_dd_entry* list_link(ugc_file* file, const ugc_dd_entry* entry, const std::string& name) {
+    const ugc_dd_entry* field = ugc_find_dd_entry(name.c_str(), entry->sub_table, entry->sub_count, file);
+    return field != nullptr && (field->type & UGC_DD_LIST_NEXT) == UGC_DD_LIST_NEXT &&
+                   (field->type & UGC_DD_TYPE_MASK) == UGC_DD_STRUCT
+               ? field
+               : nullptr;
+}
+
+// When the line ahead, one level out, is the link to the next element of
+// the list: that link, with the value text of its line taken.
+const ugc_dd_entry* link_one_level_out(ugc_file* file, const ugc_dd_entry* entry, int32_t level,
+                                       std::string* value) {
+    if (file->error != 0 || level < 1 || file->lookahead_level != level - 1) {
+        return nullptr;
     }
+    const char* blank = std::strchr(file->line, ' ');
+    FieldLine ahead;
+    if (blank == nullptr || !parse_field_line(file, blank + 1, &ahead, true)) {
+        return nullptr;
+    }
+    const ugc_dd_entry* link = list_link(file, entry, ahead.name);
+    if (link == nullptr || (link->type & UGC_DD_LIST_SAME_LEVEL) != 0) {
+        return nullptr;
+    }
+    char buffer[UGC_LINE_SIZE];
+    const char* record = ugc_get_level_record(file, buffer, level - 1);
+    if (record == nullptr || std::strchr(record, ' ') == nullptr) {
+        (void)ugc_debug_trace("W Can not find ' ' ", file, record); // the list ends there
+        return nullptr;
+    }
+    *value = ahead.value;
+    return link;
+}
+
+// One structure's fields at `level`; the link to the list's next element
+// (with its value text) when one follows, else null.
+int32_t read_element(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth,
+                     const ugc_dd_entry** link, std::string* link_value) {
+    *link = nullptr;
     if (entry->prepare != nullptr) {
         entry->prepare(entry, file);
     }
@@ -456,12 +517,21 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
         }
         const ugc_dd_entry* field =
             parsed ? ugc_find_dd_entry(line.name.c_str(), entry->sub_table, entry->sub_count, file) : nullptr;
+        // An alias stands for the entry it names.
+        if (field != nullptr && (field->type & UGC_DD_ALIAS) != 0 && field->sub_table != nullptr) {
+            field = field->sub_table;
+        }
         if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0) {
-            // Once the trace turns out to be off, the structure's later fields are not offered.
-            if (!quiet) {
-                quiet = ugc_debug_trace(line.name.c_str(), file, "-does not exist") == 0;
-            }
+            ugc_trace_unknown_field(file, line.name.c_str(), &quiet);
             continue;
+        }
+        if ((field->type & UGC_DD_TOC_LEVEL_ID) != 0) {
+            (void)ugc_set_toc_levid_str(file, line.slot); // a file without a table has been reported
+        }
+        if ((field->type & UGC_DD_LIST_SAME_LEVEL) != 0 && list_link(file, entry, line.name) == field) {
+            *link = field;
+            *link_value = line.value;
+            break;
         }
         const int32_t result = read_field(file, entry, field, address, line, level, depth);
         if (result != 0) {
@@ -471,7 +541,44 @@ int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, vo
     if (file->error == 0 && entry->post_read != nullptr && (entry->type & UGC_DD_ELEMENT_HOOK) == 0) {
         entry->post_read(address, entry, file, level);
     }
+    if (*link == nullptr) {
+        *link = link_one_level_out(file, entry, level, link_value);
+    }
     return file->error;
+}
+
+// A structure and the elements of the list it heads, one after the other
+// (a long list does not deepen the reader's own nesting).
+int32_t read_struct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth) {
+    if (depth > kDeepestText) {
+        file->error = UGC_CORRUPT_FILE;
+        return file->error;
+    }
+    for (void* element = address;;) {
+        const ugc_dd_entry* link = nullptr;
+        std::string value;
+        const int32_t result = read_element(file, level, entry, element, depth, &link, &value);
+        if (result != 0 || link == nullptr) {
+            return result;
+        }
+        void* slot = ugc_dd_element_address(file, link, element, -1);
+        if (!text_read->filled.insert(slot).second) {
+            return corrupt(file);
+        }
+        if (value == "NULL") {
+            std::memset(slot, 0, sizeof(void*));
+            return 0;
+        }
+        element = allocate(file, entry);
+        if (element == nullptr) {
+            return UGC_FAILURE;
+        }
+        std::memcpy(slot, &element, sizeof(void*));
+        // The next element's fields lie one level deeper than its link line.
+        if ((link->type & UGC_DD_LIST_SAME_LEVEL) != 0) {
+            ++level;
+        }
+    }
 }
 
 } // namespace
@@ -483,10 +590,15 @@ int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* 
     if (level <= 1) {
         (void)ugc_next_read_generation(); // the generation only tells templates apart
     }
+    const bool nested = (file->flags & UGC_FLAG_STRUCT_READ) != 0;
+    file->flags |= UGC_FLAG_STRUCT_READ;
     TextRead state;
     TextRead* const outer = text_read;
     text_read = &state;
     const int32_t result = read_struct(file, level, entry, address, 0);
     text_read = outer;
+    if (!nested) {
+        file->flags &= ~uint32_t(UGC_FLAG_STRUCT_READ);
+    }
     return result;
 }

@@ -158,6 +158,11 @@ pfa* get_morvelstorage_chapter_pfa(const char16_t* tag, ugc_file* file, int writ
 }
 
 int32_t ugc_create_morvelstorage_tag_file(const char16_t* tag, ugc_file* file, int writing) {
+    // Stored chapters are not told apart by a secondary file's tags.
+    if (ugc_is_valid(file) && file->secondary != 0) {
+        dbg_err_crash("ugc_create_morvelstorage_tag_file", "unexpected secondary");
+        file->secondary = 0;
+    }
     if (tag == nullptr || !ugc_is_valid(file)) {
         dbg_err_crash("ugc_create_morvelstorage_tag_file", "invalid input");
         return UGC_BAD_ARGS;

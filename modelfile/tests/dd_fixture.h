@@ -67,4 +67,21 @@ inline constexpr ugc_dd_entry kPart[] = {
     field("weight", UGC_DD_DOUBLE, 8, offsetof(Part, weight), 0, "2.5"),
 };
 
+// An element of a linked list, linked one level out (kLinkedOut) or at its own level (kLinkedHere).
+struct Chain {
+    int32_t id;
+    Chain* next;
+};
+
+inline const ugc_dd_entry kLinkedOut[2] = {
+    field("id", UGC_DD_INT, 4, offsetof(Chain, id)),
+    part("next", UGC_DD_STRUCT | UGC_DD_LIST_NEXT, sizeof(Chain), offsetof(Chain, next), kLinkedOut, 2),
+};
+
+inline const ugc_dd_entry kLinkedHere[2] = {
+    field("id", UGC_DD_INT, 4, offsetof(Chain, id)),
+    part("next", UGC_DD_STRUCT | UGC_DD_LIST_NEXT | UGC_DD_LIST_SAME_LEVEL, sizeof(Chain),
+         offsetof(Chain, next), kLinkedHere, 2),
+};
+
 } // namespace dd

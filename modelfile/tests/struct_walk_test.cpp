@@ -6,6 +6,7 @@
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_struct_walk.h"
 #include "modelfile/tests/dd_fixture.h"
+#include "modelfile/tests/reports.h"
 
 #include <gtest/gtest.h>
 
@@ -440,6 +441,23 @@ TEST(StructWalk, DualDimensionRowsTakeTheirLengthsFromTheRows) {
             xar_free(&row);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Memory-mapped files hand over their metadata only: a structure read of one is refused.
+TEST(StructWalk, MemoryMappedFileHasNoStructuresToRead) {
+    ugc_file* file = ugc_file_new(nullptr, u"mapped");
+    ASSERT_NE(file, nullptr);
+    file->data_format = 2;
+    dd::Part part{};
+    const ugc_dd_entry entry = dd::structure("Part", sizeof(dd::Part), dd::kPart, 2);
+    const std::string printed = modelfile_test::reports_of(
+        [&] { EXPECT_EQ(ugc_readstruct(file, 0, &entry, &part), UGC_STRUCT_ABANDONED); });
+    EXPECT_NE(printed.find("memmap"), std::string::npos) << printed;
+    ugc_dispose(&file);
 }
 
 } // namespace

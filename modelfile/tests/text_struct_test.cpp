@@ -5,7 +5,9 @@
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_text_struct.h"
+#include "modelfile/codec/ugc_toc.h"
 #include "modelfile/tests/dd_fixture.h"
+#include "modelfile/tests/reports.h"
 #include "pfa/pfa_file.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,15 @@ struct Read {
         ugc_dispose(&file);
     }
 };
+
+// A file of these record lines and the end mark, of `version`; the caller
+// sets what else the file says and reads up to its first record.
+ugc_file* lines_file(const char* path, const std::string& lines, int32_t version) {
+    std::ofstream(path, std::ios::binary) << lines << "#END_OF_UGC\n";
+    ugc_file* file = ugc_file_new(pfa_fopen_name(path, "rb", 0), u"lines");
+    file->version = version;
+    return file;
+}
 
 TEST(TextStruct, ReadsFieldsArraysAndNestedStructures) {
     Read r("1 id 17\n"
@@ -244,9 +255,7 @@ TEST(TextStruct, ArraysTakeTheirLengthAndLinesByTheFilesVersion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream("counted.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
-        ugc_file* file = ugc_file_new(pfa_fopen_name("counted.prt", "rb", 0), u"counted");
-        file->version = c.version;
+        ugc_file* file = lines_file("counted.prt", c.lines, c.version);
         ugc_read_next_level(file);
         Counted counted{};
         EXPECT_EQ(ugc_read_text_struct(file, 1, &kCounted, &counted), c.result);
@@ -303,9 +312,7 @@ TEST(TextStruct, StringsArriveAsCopiesInTheProgramsCodePage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream("notes.prt", std::ios::binary) << c.lines << "#END_OF_UGC\n";
-        ugc_file* file = ugc_file_new(pfa_fopen_name("notes.prt", "rb", 0), u"notes");
-        file->version = 1883;
+        ugc_file* file = lines_file("notes.prt", c.lines, 1883);
         file->conv.transcoding = c.transcoding;
         file->conv.file_kind = c.transcoding != 0 ? kLatin1 : 1;
         ugc_read_next_level(file);
@@ -322,6 +329,166 @@ TEST(TextStruct, StringsArriveAsCopiesInTheProgramsCodePage) {
         std::free(notes.title);
         ugc_dispose(&file);
     }
+}
+
+struct Lists {
+    dd::Chain* out;
+    dd::Chain* here;
+    int32_t tail;
+};
+
+const ugc_dd_entry kListFields[] = {
+    dd::part("out", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(dd::Chain), offsetof(Lists, out), dd::kLinkedOut,
+             2),
+    dd::part("here", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(dd::Chain), offsetof(Lists, here),
+             dd::kLinkedHere, 2),
+    dd::field("tail", UGC_DD_INT, 4, offsetof(Lists, tail)),
+};
+
+const ugc_dd_entry kLists = dd::structure("Lists", sizeof(Lists), kListFields, 3);
+
+std::vector<int32_t> ids_of(dd::Chain* chain) {
+    std::vector<int32_t> ids;
+    while (chain != nullptr) {
+        ids.push_back(chain->id);
+        dd::Chain* next = chain->next;
+        std::free(chain);
+        chain = next;
+    }
+    return ids;
+}
+
+// Linked lists: the next element's link one level out (or, so marked, at the
+// element's own level) and its fields one level deeper than the link; a long
+// list reads without deepening the reader.
+TEST(TextStruct, ListsFollowTheirLinks) {
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::vector<int32_t> out;
+        std::vector<int32_t> here;
+    };
+    std::string long_list = "1 out x\n2 id 0\n";
+    std::vector<int32_t> long_ids = {0};
+    for (int32_t i = 1; i < 200; ++i) {
+        long_list += "1 next x\n2 id " + std::to_string(i) + "\n";
+        long_ids.push_back(i);
+    }
+    const Case cases[] = {
+        {"both kinds of link",
+         "1 out x\n2 id 1\n1 next x\n2 id 2\n1 next x\n2 id 3\n1 next NULL\n"
+         "1 here x\n2 id 4\n2 next x\n3 id 5\n3 next NULL\n1 tail 9\n",
+         {1, 2, 3},
+         {4, 5}},
+        {"a list that ends without NULL", "1 out x\n2 id 1\n1 tail 9\n", {1}, {}},
+        {"a link line without a value", "1 out x\n2 id 1\n1 next\n1 tail 9\n", {1}, {}},
+        {"two hundred elements", long_list + "1 tail 9\n", long_ids, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ugc_file* file = lines_file("lists.prt", c.lines, 1883);
+        ugc_read_next_level(file);
+        Lists lists{};
+        EXPECT_EQ(ugc_read_text_struct(file, 1, &kLists, &lists), 0);
+        EXPECT_EQ(ids_of(lists.out), c.out);
+        EXPECT_EQ(ids_of(lists.here), c.here);
+        EXPECT_EQ(lists.tail, 9);
+        ugc_dispose(&file);
+    }
+}
+
+struct Entry {
+    char tag[12];
+};
+
+const ugc_dd_entry kEntryFields[] = {
+    dd::field("tag", UGC_DD_STRING | UGC_DD_TOC_LEVEL_ID, 1, offsetof(Entry, tag), 12),
+};
+
+const ugc_dd_entry kEntry = dd::structure("Entry", sizeof(Entry), kEntryFields, 1);
+
+// A field that carries the table's level-id text hands it its field id; a
+// line that names its field has none to hand. A line of a format-1 file
+// without an id is reported and read by the name it gives.
+TEST(TextStruct, LevelIdFieldNamesItsSlotToTheTable) {
+    struct Case {
+        const char* name;
+        int32_t data_format;
+        const char* lines;
+        bool refused;
+        bool no_id;
+    };
+    const Case cases[] = {
+        {"a field by its id", 1, "@tag 3\n1 3 FeatRefData\n", false, false},
+        {"a field by its name", 2, "1 tag FeatRefData\n", true, false},
+        {"a format-1 line without an id", 1, "1 tag FeatRefData\n", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ugc_file* file = lines_file("entry.prt", c.lines, 1250);
+        file->data_format = c.data_format;
+        ASSERT_EQ(ugc_init_toc_struct(file), 0);
+        ugc_read_next_level(file);
+        Entry entry{};
+        const std::string printed =
+            modelfile_test::reports_of([&] { EXPECT_EQ(ugc_read_text_struct(file, 1, &kEntry, &entry), 0); });
+        EXPECT_STREQ(entry.tag, "FeatRefData");
+        EXPECT_EQ(printed.find("bad input") != std::string::npos, c.refused) << printed;
+        EXPECT_EQ(printed.find("No ID.") != std::string::npos, c.no_id) << printed;
+        ugc_dispose(&file);
+    }
+}
+
+struct Renamed {
+    int32_t count;
+    int32_t sizes[3];
+};
+
+const ugc_dd_entry kRenamedSizes =
+    dd::field("sizes", kFixedArray | UGC_DD_INT, 4, offsetof(Renamed, sizes), 3, "-1");
+
+// The old names of fields stand for the entries they name.
+constexpr ugc_dd_entry alias(const char* name, const ugc_dd_entry* real) {
+    ugc_dd_entry entry = dd::field(name, UGC_DD_ALIAS, 0, 0);
+    entry.sub_table = real;
+    return entry;
+}
+
+const ugc_dd_entry kRenamedFields[] = {
+    dd::field("count", UGC_DD_INT, 4, offsetof(Renamed, count)),
+    kRenamedSizes,
+    alias("old_sizes", &kRenamedSizes),
+};
+
+const ugc_dd_entry kRenamed = dd::structure("Renamed", sizeof(Renamed), kRenamedFields, 3);
+
+TEST(TextStruct, AnAliasReadsIntoTheFieldItNames) {
+    ugc_file* file = lines_file("renamed.prt", "1 count 2\n1 old_sizes x\n2 old_sizes 4,5\n", 1883);
+    ugc_read_next_level(file);
+    Renamed renamed{};
+    ASSERT_EQ(ugc_read_text_struct(file, 1, &kRenamed, &renamed), 0);
+    EXPECT_EQ(renamed.count, 2);
+    EXPECT_EQ(std::vector<int32_t>(renamed.sizes, renamed.sizes + 3), (std::vector<int32_t>{4, 5, -1}));
+    ugc_dispose(&file);
+}
+
+uint32_t flags_seen = 0;
+
+int32_t note_flags(void*, const ugc_dd_entry*, ugc_file* file, int32_t) {
+    flags_seen = file->flags;
+    return 0;
+}
+
+TEST(TextStruct, FileIsMarkedWhileAStructureIsRead) {
+    ugc_dd_entry hooked = kEntry;
+    hooked.pre_read = note_flags;
+    ugc_file* file = lines_file("marked.prt", "1 tag x\n", 1883);
+    ugc_read_next_level(file);
+    Entry entry{};
+    ASSERT_EQ(ugc_read_text_struct(file, 1, &hooked, &entry), 0);
+    EXPECT_NE(flags_seen & UGC_FLAG_STRUCT_READ, 0u);
+    EXPECT_EQ(file->flags & UGC_FLAG_STRUCT_READ, 0u);
+    ugc_dispose(&file);
 }
 
 // A second line for a pointed-to structure would leave the first one lost.

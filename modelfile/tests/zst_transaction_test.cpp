@@ -394,6 +394,12 @@ TEST_F(ZstStorage, OpeningASecondChapterClosesTheFirst) {
     EXPECT_EQ(ugc_create_morvelstorage_tag_file(u"absent", in, 0), 9);
     EXPECT_EQ(in->stream, own) << "a failed open leaves the file as it was";
     EXPECT_EQ(ugc_create_morvelstorage_tag_file(nullptr, in, 0), UGC_BAD_ARGS);
+    in->secondary = 1;
+    const std::string secondary =
+        modelfile_test::reports_of([&] { EXPECT_EQ(ugc_create_morvelstorage_tag_file(u"first", in, 0), 0); });
+    EXPECT_NE(secondary.find("unexpected secondary"), std::string::npos) << secondary;
+    EXPECT_EQ(in->secondary, 0);
+    ASSERT_EQ(ugc_close_morvelstorage_tag_file(in, 0), 0);
     ugc_dispose(&in);
 }
 

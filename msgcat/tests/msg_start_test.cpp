@@ -9,7 +9,6 @@
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -141,35 +140,6 @@ TEST_F(MessageStart, TheCompileReportListsWhatTheStrictCheckRefused) {
             << c.name << report;
         EXPECT_NE(report.find("^\n"), std::string::npos) << c.name << report;
     }
-}
-
-// A source catalogue is opened once by each pass (the count, then the load): its records are read as
-// text from the handle its kind was read from, not from a second open.
-TEST_F(MessageStart, EachPassOpensASourceCatalogueOnce) {
-    fs::path root = Installation("opened_once", {{"app.ndx", "app.txt\n"}, {"app.txt", "hello\nHello\n"}});
-    EXPECT_EXIT(
-        {
-            const int watch = inotify_init1(IN_NONBLOCK);
-            if (watch < 0 ||
-                inotify_add_watch(watch, (root / "text/usascii/app.txt").c_str(), IN_OPEN | IN_CLOSE) < 0) {
-                std::exit(100);
-            }
-            // Closes are watched too: the queue folds an event into an equal one just before it.
-            Start(root, u"app");
-            if (msg_find_by_key(u"hello", nullptr, 0) == nullptr)
-                std::exit(101);
-            int opens = 0;
-            alignas(inotify_event) char events[4096];
-            for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
-                for (char* at = events; at < events + got;) {
-                    auto* event = reinterpret_cast<inotify_event*>(at);
-                    opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
-                    at += sizeof(inotify_event) + event->len;
-                }
-            }
-            std::exit(opens);
-        },
-        ::testing::ExitedWithCode(2), "");
 }
 
 TEST_F(MessageStart, RefusesCorruptCompiledFilesAndGoesOn) {

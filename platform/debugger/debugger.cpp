@@ -3,13 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace plat::dbg {
 
-bool debugger_present() {
+namespace {
+
+bool tracer_in_status() {
     const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return false;
@@ -33,6 +38,35 @@ bool debugger_present() {
     text[used] = '\0';
     const char* line = std::strstr(text, "TracerPid:");
     return line != nullptr && std::strtol(line + std::strlen("TracerPid:"), nullptr, 10) != 0;
+}
+
+// Reading the status costs tens of microseconds, and the console output asks before every line: the
+// answer is kept for a tenth of a second, in the process that read it (a forked child asks anew).
+constexpr int64_t kRecheckNanoseconds = 100'000'000;
+std::atomic<int64_t> checked_until{0};
+std::atomic<pid_t> checked_by{0};
+std::atomic<bool> traced{false};
+
+int64_t now_nanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+bool debugger_present() {
+    const int64_t now = now_nanoseconds();
+    const pid_t self = ::getpid();
+    if (checked_by.load(std::memory_order_acquire) == self &&
+        now < checked_until.load(std::memory_order_acquire)) {
+        return traced.load(std::memory_order_acquire);
+    }
+    const bool present = tracer_in_status();
+    traced.store(present, std::memory_order_release);
+    checked_by.store(self, std::memory_order_release);
+    checked_until.store(now + kRecheckNanoseconds, std::memory_order_release);
+    return present;
 }
 
 void output_debug_string_a(const char* text) {

@@ -5,7 +5,8 @@
 
 namespace plat::dbg {
 
-// True when /proc/self/status names a tracer (a debugger or strace).
+// True when /proc/self/status names a tracer (a debugger or strace). The answer may be up to a
+// tenth of a second old.
 bool debugger_present();
 
 // Hands the text to the attached debugger: written whole to the process's

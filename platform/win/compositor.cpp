@@ -12,6 +12,7 @@
 #include "platform/win/user.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace plat::win {
@@ -122,9 +123,20 @@ LayeredMode layered_mode(Store& store, const Window& top) {
     return (top.ex_style & WS_EX_LAYERED) ? store.mode : LayeredMode::none;
 }
 
+namespace {
+
+std::atomic<uint64_t> screen_damages{0};
+
+} // namespace
+
+uint64_t screen_changes() {
+    return screen_damages.load(std::memory_order_acquire);
+}
+
 void damage_screen(GdiState& g, const Region& area) {
     if (area.empty())
         return;
+    screen_damages.fetch_add(1, std::memory_order_release);
     if (g.damage.rects().size() == 1) { // drawing again where a window already drew costs nothing
         const Rect d = g.damage.box(), a = area.box();
         if (a.left >= d.left && a.top >= d.top && a.right <= d.right && a.bottom <= d.bottom)
@@ -146,6 +158,7 @@ void resize_screen(GdiState& g) {
     s.own.assign(static_cast<size_t>(s.stride) * s.height, 0);
     s.bits = s.own.data();
     g.damage = Region(v);
+    screen_damages.fetch_add(1, std::memory_order_release);
 }
 
 void refresh_scene(GdiState& g) {

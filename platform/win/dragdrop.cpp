@@ -5,6 +5,7 @@
 #include "platform/win/user.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -174,7 +175,61 @@ void ReleaseStgMedium(StgMedium* medium) {
         medium->pUnkForRelease->Release();
     else if (medium->tymed == TYMED_HGLOBAL && medium->hGlobal)
         GlobalFree(medium->hGlobal);
+    else if (medium->tymed == TYMED_GDI && medium->hBitmap)
+        DeleteObject(medium->hBitmap);
+    else if (medium->tymed == TYMED_FILE)
+        delete[] medium->lpszFileName;
     *medium = StgMedium{};
+}
+
+namespace {
+
+class FormatList final : public FormatEnumerator {
+public:
+    explicit FormatList(std::vector<FormatEtc> formats) : formats_(std::move(formats)) {}
+    Uint AddRef() override { return ++references_; }
+    Uint Release() override {
+        const Uint left = --references_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    Hresult Next(Uint count, FormatEtc* out, Uint* fetched) override {
+        Uint n = 0;
+        for (; n < count && next_ < formats_.size(); ++n)
+            out[n] = formats_[next_++];
+        if (fetched)
+            *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    Hresult Skip(Uint count) override {
+        const size_t left = formats_.size() - next_;
+        next_ += std::min<size_t>(count, left);
+        return count <= left ? S_OK : S_FALSE;
+    }
+    Hresult Reset() override {
+        next_ = 0;
+        return S_OK;
+    }
+
+private:
+    std::vector<FormatEtc> formats_;
+    size_t next_ = 0;
+    std::atomic<Uint> references_{1};
+};
+
+} // namespace
+
+FormatEnumerator* make_format_enumerator(std::vector<FormatEtc> formats) {
+    return new FormatList(std::move(formats));
+}
+
+Bool ChangeWindowMessageFilterEx(Hwnd hwnd, Uint, Dword action, void*) {
+    if (!IsWindow(hwnd) || action > MSGFLT_DISALLOW) {
+        set_last_error(IsWindow(hwnd) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return 1;
 }
 
 void DragAcceptFiles(Hwnd hwnd, Bool accept) {

@@ -3,6 +3,7 @@
 // other programs, which tests play (test::drag_from_outside, test::drop_files).
 #pragma once
 
+#include "platform/win/gdi.h"
 #include "platform/win/types.h"
 
 #include <string>
@@ -45,12 +46,17 @@ struct FormatEtc {
     Dword tymed = TYMED_HGLOBAL;
 };
 
-// Global memory handed over with the data; ReleaseStgMedium frees it unless another object is
-// named to release it.
+inline constexpr Dword TYMED_FILE = 2;
+inline constexpr Dword TYMED_GDI = 16;
+
+// What GetData hands over; ReleaseStgMedium frees it unless another object is named to release it:
+// global memory, a bitmap, or a file name allocated with new char16_t[].
 class Unknown;
 struct StgMedium {
     Dword tymed = TYMED_NULL;
     Hglobal hGlobal = nullptr;
+    Hbitmap hBitmap = nullptr;
+    char16_t* lpszFileName = nullptr;
     Unknown* pUnkForRelease = nullptr;
 };
 
@@ -65,12 +71,28 @@ protected:
     virtual ~Unknown() = default;
 };
 
-// The data of a drag. EnumFormatEtc lists the formats in the direction asked (DATADIR_GET).
+// The formats of a data object, one after another.
+class FormatEnumerator : public Unknown {
+public:
+    // Up to `count` formats; S_OK when all came, S_FALSE when fewer did.
+    virtual Hresult Next(Uint count, FormatEtc* formats, Uint* fetched) = 0;
+    virtual Hresult Skip(Uint count) = 0;
+    virtual Hresult Reset() = 0;
+
+protected:
+    ~FormatEnumerator() override = default;
+};
+
+// An enumerator over a list, with one reference held by the caller.
+FormatEnumerator* make_format_enumerator(std::vector<FormatEtc> formats);
+
+// The data of a drag. EnumFormatEtc gives an enumerator of the formats in the direction asked
+// (DATADIR_GET), with a reference for the caller.
 class DataObject : public Unknown {
 public:
     virtual Hresult GetData(const FormatEtc* format, StgMedium* medium) = 0;
     virtual Hresult QueryGetData(const FormatEtc* format) = 0;
-    virtual Hresult EnumFormatEtc(Dword direction, std::vector<FormatEtc>* formats) = 0;
+    virtual Hresult EnumFormatEtc(Dword direction, FormatEnumerator** formats) = 0;
 
 protected:
     ~DataObject() override = default;
@@ -89,7 +111,15 @@ protected:
     ~DropTarget() override = default;
 };
 
-// The window's target, held by reference until revoked (or the window goes).
+// Lets a message from less privileged programs through; there are no privilege levels here, so
+// every message already arrives.
+inline constexpr Uint WM_COPYDATA = 0x004A;
+inline constexpr Dword MSGFLT_RESET = 0;
+inline constexpr Dword MSGFLT_ALLOW = 1;
+inline constexpr Dword MSGFLT_DISALLOW = 2;
+Bool ChangeWindowMessageFilterEx(Hwnd hwnd, Uint msg, Dword action, void* status);
+
+// The window's target, held by reference until revoked.
 Hresult RegisterDragDrop(Hwnd hwnd, DropTarget* target);
 Hresult RevokeDragDrop(Hwnd hwnd);
 void ReleaseStgMedium(StgMedium* medium);

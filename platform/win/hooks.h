@@ -14,8 +14,6 @@ using Hhook = HhookTag*;
 using HookProc = Lresult (*)(int code, Wparam wp, Lparam lp);
 
 inline constexpr int WH_CBT = 5;
-inline constexpr int HCBT_MOVESIZE = 0;
-inline constexpr int HCBT_MINMAX = 1;
 inline constexpr int HCBT_CREATEWND = 3;
 inline constexpr int HCBT_DESTROYWND = 4;
 inline constexpr int HCBT_ACTIVATE = 5;

@@ -99,7 +99,8 @@ void activate_window(Hwnd hwnd, Wparam how) {
                 cbt.hWndActive = find_window(q->active) ? q->active : nullptr;
             }
         }
-        if (root && cbt_refuses(HCBT_ACTIVATE, reinterpret_cast<Wparam>(root), reinterpret_cast<Lparam>(&cbt)))
+        if (root &&
+            cbt_refuses(HCBT_ACTIVATE, reinterpret_cast<Wparam>(root), reinterpret_cast<Lparam>(&cbt)))
             return;
     }
     Hwnd previous = nullptr;
@@ -122,6 +123,8 @@ void activate_window(Hwnd hwnd, Wparam how) {
         const Window* fg = find_window(user().foreground);
         previous_thread = fg ? fg->thread : 0;
         q->active = hwnd;
+        if (!hwnd && fg && fg->thread == q->thread)
+            user().foreground = nullptr; // the thread's last active window went
         if (hwnd) {
             user().foreground = hwnd;
             // The application's windows hear that it comes to the front, another's that it leaves.

@@ -170,19 +170,92 @@ void run_move_size_loop(Hwnd hwnd, Wparam command, Lparam at) {
 using namespace detail;
 
 // A window's system menu is named by its window's slot and generation under kind 13.
-Hmenu GetSystemMenu(Hwnd hwnd, Bool) {
-    if (!IsWindow(hwnd)) {
+Hmenu GetSystemMenu(Hwnd hwnd, Bool revert) {
+    std::lock_guard lock(user().mutex);
+    Window* w = find_window(hwnd);
+    if (!w) {
         set_last_error(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
+    if (revert)
+        std::fill(std::begin(w->system_menu), std::end(w->system_menu), 0);
     return reinterpret_cast<Hmenu>((handle_value(hwnd) & 0x0FFFFFFF) | uintptr_t(13) << 28);
 }
 
-Bool TrackPopupMenuEx(Hmenu menu, Uint flags, int, int, Hwnd owner, const void*) {
+namespace {
+
+constexpr Wparam kSystemMenuItems[7] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE};
+
+// The window whose system menu the handle names (lock held).
+Window* system_menu_window(Hmenu menu) {
     const uintptr_t value = reinterpret_cast<uintptr_t>(menu);
-    const bool system =
-        (value >> 28) == 13 &&
-        to_handle<Hwnd>(static_cast<uint32_t>((value & 0x0FFFFFFF) | kKindWindow << 28)) == owner;
+    if ((value >> 28) != 13)
+        return nullptr;
+    return find_window(to_handle<Hwnd>(static_cast<uint32_t>((value & 0x0FFFFFFF) | kKindWindow << 28)));
+}
+
+int item_position(Uint item, Uint flags) {
+    if (flags & MF_BYPOSITION)
+        return item < std::size(kSystemMenuItems) ? static_cast<int>(item) : -1;
+    for (size_t i = 0; i < std::size(kSystemMenuItems); ++i)
+        if (kSystemMenuItems[i] && kSystemMenuItems[i] == (item & 0xFFF0))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The items the window's state allows, as the system sets them before a menu loop (lock held).
+void default_system_menu(Window& w) {
+    const bool minimized = w.style & WS_MINIMIZE, maximized = w.style & WS_MAXIMIZE;
+    const bool allowed[7] = {minimized || maximized,
+                             !maximized,
+                             (w.style & WS_THICKFRAME) && !minimized && !maximized,
+                             (w.style & WS_MINIMIZEBOX) && !minimized,
+                             (w.style & WS_MAXIMIZEBOX) && !maximized,
+                             true,
+                             true};
+    for (size_t i = 0; i < 7; ++i)
+        w.system_menu[i] = allowed[i] ? 0 : MF_GRAYED;
+}
+
+} // namespace
+
+int EnableMenuItem(Hmenu menu, Uint item, Uint flags) {
+    std::lock_guard lock(user().mutex);
+    Window* w = system_menu_window(menu);
+    const int at = w ? item_position(item, flags) : -1;
+    if (at < 0)
+        return -1;
+    const int previous = w->system_menu[at];
+    w->system_menu[at] = static_cast<uint8_t>(flags & (MF_GRAYED | MF_DISABLED));
+    return previous;
+}
+
+int GetMenuItemCount(Hmenu menu) {
+    std::lock_guard lock(user().mutex);
+    if (!system_menu_window(menu)) {
+        set_last_error(ERROR_INVALID_HANDLE);
+        return -1;
+    }
+    return static_cast<int>(std::size(kSystemMenuItems));
+}
+
+Uint GetMenuItemID(Hmenu menu, int position) {
+    std::lock_guard lock(user().mutex);
+    if (!system_menu_window(menu) || position < 0 ||
+        position >= static_cast<int>(std::size(kSystemMenuItems)))
+        return ~Uint(0);
+    return static_cast<Uint>(kSystemMenuItems[position]);
+}
+
+Bool TrackPopupMenuEx(Hmenu menu, Uint flags, int, int, Hwnd owner, const void*) {
+    bool system = false;
+    {
+        std::lock_guard lock(user().mutex);
+        Window* w = system_menu_window(menu);
+        system = w && w->hwnd == owner;
+        if (system)
+            default_system_menu(*w);
+    }
     if (!menu || !IsWindow(owner)) {
         set_last_error(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -203,7 +276,14 @@ Bool TrackPopupMenuEx(Hmenu menu, Uint flags, int, int, Hwnd owner, const void*)
         }
         DispatchMessageW(&msg);
     }
-    const Uint command = menu_answer();
+    Uint command = menu_answer();
+    if (system) {
+        std::lock_guard lock(user().mutex);
+        const Window* w = system_menu_window(menu);
+        const int at = item_position(command, MF_BYCOMMAND);
+        if (!w || at < 0 || w->system_menu[at])
+            command = 0; // not an item one could choose
+    }
     set_gui_mode(0, mode, nullptr, nullptr, false, true);
     SendMessageW(owner, WM_EXITMENULOOP, 1, 0);
     if (flags & TPM_RETURNCMD)

@@ -11,7 +11,8 @@
 
 namespace plat::win {
 
-using FarProc = intptr_t (*)();
+// A function of any type, cast to its own type before the call.
+using FarProc = void (*)();
 
 inline constexpr Dword ERROR_PROC_NOT_FOUND = 127;
 

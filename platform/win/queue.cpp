@@ -388,6 +388,9 @@ Bool PeekMessageW(Msg* msg, Hwnd hwnd, Uint first, Uint last, Uint remove) {
         {
             std::lock_guard lock(user().mutex);
             q.seen = q.arrivals;
+            // A peek is a look at the queue too: GetQueueStatus tells only of what came after it.
+            q.fresh = 0;
+            q.looked = ~Uint(0);
             if (!take(q, &found, hwnd, first, last, remove, &input))
                 return 0;
         }
@@ -431,7 +434,8 @@ Dword GetQueueStatus(Uint flags) {
     std::lock_guard lock(user().mutex);
     const Uint now = queue_status(q);
     // Paint and due timers arrive by becoming due, so they count as new when the last look missed them.
-    const Uint fresh = (q.fresh | (now & ~q.looked & (QS_PAINT | QS_TIMER))) & flags;
+    // Only what is still queued counts.
+    const Uint fresh = (q.fresh | (now & ~q.looked & (QS_PAINT | QS_TIMER))) & now & flags;
     q.fresh &= ~flags;
     q.looked = (q.looked & ~flags) | (now & flags);
     return (now & flags) << 16 | fresh;

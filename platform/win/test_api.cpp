@@ -1,8 +1,8 @@
 // The test interface: reset, clock control, queued input and the trace.
 #include "platform/clock/tick.h"
 #include "platform/win/internal/atoms.h"
-#include "platform/win/internal/failures.h"
 #include "platform/win/internal/extras.h"
+#include "platform/win/internal/failures.h"
 #include "platform/win/internal/gdi_state.h"
 #include "platform/win/internal/hooks.h"
 #include "platform/win/internal/monitors.h"

@@ -1,6 +1,6 @@
 // The trace of message deliveries that tests read: one line per call of a window procedure.
-#include "platform/win/internal/extras.h"
 #include "platform/win/internal/trace.h"
+#include "platform/win/internal/extras.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/internal/wm.h"
 #include "platform/win/messages.h"

@@ -343,6 +343,8 @@ intptr_t GetWindowLongPtrW(Hwnd hwnd, int index) {
         return reinterpret_cast<intptr_t>(w->proc);
     case GWLP_HINSTANCE:
         return reinterpret_cast<intptr_t>(w->instance);
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<intptr_t>(is_child_window(*w) ? w->parent : w->owner);
     case GWL_STYLE:
         return w->style;
     case GWL_EXSTYLE:
@@ -369,6 +371,24 @@ intptr_t SetWindowLongPtrW(Hwnd hwnd, int index, intptr_t value) {
         old = reinterpret_cast<intptr_t>(w->instance);
         w->instance = reinterpret_cast<Hinstance>(value);
         return old;
+    case GWLP_HWNDPARENT: {
+        if (is_child_window(*w))
+            return reinterpret_cast<intptr_t>(w->parent);
+        const Hwnd owner = reinterpret_cast<Hwnd>(value);
+        // An owner must be another live top-level window, and no window may own itself round a chain.
+        for (const Window* o = find_window(owner); o; o = find_window(o->owner))
+            if (o == w || is_child_window(*o)) {
+                set_last_error(ERROR_INVALID_PARAMETER);
+                return 0;
+            }
+        if (owner && !find_window(owner)) {
+            set_last_error(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        old = reinterpret_cast<intptr_t>(w->owner);
+        w->owner = owner;
+        return old;
+    }
     case GWL_STYLE:
         old = w->style;
         w->style = static_cast<Dword>(value);

@@ -3,6 +3,7 @@
 #include "platform/win/internal/failures.h"
 #include "platform/win/internal/frame.h"
 #include "platform/win/internal/gdi_state.h"
+#include "platform/win/internal/log.h"
 #include "platform/win/internal/wm.h"
 #include "platform/win/user.h"
 
@@ -178,25 +179,100 @@ Hwnd deepest_at(const Window& w, Point screen) {
     return w.hwnd;
 }
 
-// The top-level windows' screen rectangles in z-order, top first, for a quick first look; rebuilt
-// when the layout changed (lock held).
-struct HitEntry {
-    Hwnd hwnd;
-    Rect rect;
-    bool eligible; // visible and enabled
+// The visible enabled top-level windows' screen rectangles in z-order, top first, for a quick first
+// look, with their handles alongside; rebuilt when the layout changed (lock held). With many windows a
+// grid of at most kGridSide x kGridSide cells over their bounds lists, per cell, the windows touching
+// it in z-order, so a point looks only at its cell's windows.
+constexpr size_t kGridFrom = 32;    // fewer windows are simply scanned
+constexpr int64_t kGridSide = 64;   // cells per side at most
+constexpr size_t kGridSpread = 16;  // cell entries per window at most, past kGridSlack, else no grid
+constexpr size_t kGridSlack = 16384;
+
+struct HitList {
+    std::vector<Rect> rects;
+    std::vector<Hwnd> hwnds;
+    bool grid = false;
+    int64_t left = 0, top = 0, cell_w = 1, cell_h = 1, columns = 0, rows = 0;
+    std::vector<uint32_t> first; // cell c's entries are entries[first[c]] to entries[first[c + 1]]
+    std::vector<uint32_t> entries;
+
+    // The cells a rectangle covers, as [c0, c1) x [r0, r1).
+    void cells_of(const Rect& r, int64_t* c0, int64_t* c1, int64_t* r0, int64_t* r1) const {
+        *c0 = (r.left - left) / cell_w;
+        *c1 = (int64_t(r.right) - 1 - left) / cell_w + 1;
+        *r0 = (r.top - top) / cell_h;
+        *r1 = (int64_t(r.bottom) - 1 - top) / cell_h + 1;
+    }
+
+    void build_grid() {
+        grid = false;
+        if (rects.size() < kGridFrom)
+            return;
+        int64_t right = rects[0].right, bottom = rects[0].bottom;
+        left = rects[0].left;
+        top = rects[0].top;
+        for (const Rect& r : rects) {
+            left = std::min<int64_t>(left, r.left);
+            top = std::min<int64_t>(top, r.top);
+            right = std::max<int64_t>(right, r.right);
+            bottom = std::max<int64_t>(bottom, r.bottom);
+        }
+        cell_w = std::max<int64_t>(1, (right - left + kGridSide - 1) / kGridSide);
+        cell_h = std::max<int64_t>(1, (bottom - top + kGridSide - 1) / kGridSide);
+        columns = (right - left + cell_w - 1) / cell_w;
+        rows = (bottom - top + cell_h - 1) / cell_h;
+        first.assign(static_cast<size_t>(columns * rows) + 1, 0);
+        size_t total = 0;
+        for (const Rect& r : rects) {
+            int64_t c0, c1, r0, r1;
+            cells_of(r, &c0, &c1, &r0, &r1);
+            total += static_cast<size_t>((c1 - c0) * (r1 - r0));
+            if (total > kGridSpread * rects.size() + kGridSlack)
+                return; // windows overlapping that much are scanned
+            for (int64_t row = r0; row < r1; ++row)
+                for (int64_t column = c0; column < c1; ++column)
+                    ++first[static_cast<size_t>(row * columns + column) + 1];
+        }
+        for (size_t c = 1; c < first.size(); ++c)
+            first[c] += first[c - 1];
+        entries.assign(total, 0);
+        std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            int64_t c0, c1, r0, r1;
+            cells_of(rects[i], &c0, &c1, &r0, &r1);
+            for (int64_t row = r0; row < r1; ++row)
+                for (int64_t column = c0; column < c1; ++column)
+                    entries[fill[static_cast<size_t>(row * columns + column)]++] = static_cast<uint32_t>(i);
+        }
+        grid = true;
+    }
 };
 
-const std::vector<HitEntry>& hit_entries() {
-    static std::vector<HitEntry> entries;
+const HitList& hit_list() {
+    static HitList list;
     static uint64_t version = ~uint64_t(0);
     if (version != user().layout_version) {
-        entries.clear();
+        list.rects.clear();
+        list.hwnds.clear();
         for (Hwnd h : user().top_levels)
-            if (const Window* w = find_window(h))
-                entries.push_back(HitEntry{h, screen_rect(*w), (w->style & WS_VISIBLE) && enabled(*w)});
+            if (const Window* w = find_window(h); w && (w->style & WS_VISIBLE) && enabled(*w)) {
+                const Rect r = screen_rect(*w);
+                if (r.right <= r.left || r.bottom <= r.top)
+                    continue; // an empty window holds no point
+                list.rects.push_back(r);
+                list.hwnds.push_back(h);
+            }
+        list.build_grid();
         version = user().layout_version;
     }
-    return entries;
+    return list;
+}
+
+// A rectangle holds the point when both offsets from its corner are below its sides, each test one
+// unsigned comparison (the list holds no empty rectangle).
+bool holds(const Rect& r, int64_t x, int64_t y) {
+    return (static_cast<uint64_t>(x - r.left) < static_cast<uint64_t>(int64_t(r.right) - r.left)) &
+           (static_cast<uint64_t>(y - r.top) < static_cast<uint64_t>(int64_t(r.bottom) - r.top));
 }
 
 // The windows a point may land on within the first top-level window from `*next` on that takes it:
@@ -204,21 +280,37 @@ const std::vector<HitEntry>& hit_entries() {
 std::vector<Hwnd> hit_candidates(Point screen, size_t* next) {
     std::vector<Hwnd> out;
     std::lock_guard lock(user().mutex);
-    const std::vector<HitEntry>& entries = hit_entries();
-    for (size_t i = *next; i < entries.size(); ++i) {
-        const HitEntry& e = entries[i];
-        if (!e.eligible || !inside(e.rect, screen))
-            continue;
-        const Window* top = find_window(e.hwnd);
+    const HitList& list = hit_list();
+    const size_t count = list.rects.size();
+    const int64_t x = screen.x, y = screen.y;
+    // The window at index i, when it takes the point.
+    auto take = [&](size_t i) {
+        const Window* top = find_window(list.hwnds[i]);
         if (!top || !takes_point(*top, screen, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED))
-            continue;
+            return false;
         for (const Window* w = find_window(deepest_at(*top, screen)); w;
              w = is_child_window(*w) ? find_window(w->parent) : nullptr)
             out.push_back(w->hwnd);
         *next = i + 1;
+        return true;
+    };
+    if (list.grid) {
+        const int64_t column = (x - list.left) / list.cell_w, row = (y - list.top) / list.cell_h;
+        if (x >= list.left && y >= list.top && column < list.columns && row < list.rows) {
+            const size_t cell = static_cast<size_t>(row * list.columns + column);
+            for (uint32_t k = list.first[cell]; k < list.first[cell + 1]; ++k) {
+                const size_t i = list.entries[k];
+                if (i >= *next && holds(list.rects[i], x, y) && take(i))
+                    return out;
+            }
+        }
+        *next = count;
         return out;
     }
-    *next = entries.size();
+    for (size_t i = *next; i < count; ++i)
+        if (holds(list.rects[i], x, y) && take(i))
+            return out;
+    *next = count;
     return out;
 }
 
@@ -305,8 +397,23 @@ void place_in_z_order(Window& w, Hwnd after) {
             w.ex_style &= ~WS_EX_TOPMOST;
     }
     list.insert(list.begin() + static_cast<ptrdiff_t>(std::min(at, list.size())), w.hwnd);
-    if (top_level)
-        normalize_z_order(list);
+    if (!top_level)
+        return;
+    // The windows it owns, directly or through others, come along just above it, in their order.
+    std::vector<Hwnd> owned;
+    for (Hwnd h : list) {
+        for (const Window* o = find_window(h); o && o->owner; o = find_window(o->owner))
+            if (o->owner == w.hwnd) {
+                owned.push_back(h);
+                break;
+            }
+    }
+    if (!owned.empty()) {
+        std::erase_if(list, [&](Hwnd h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); });
+        const auto self = std::find(list.begin(), list.end(), w.hwnd);
+        list.insert(self, owned.begin(), owned.end());
+    }
+    normalize_z_order(list);
 }
 
 MinMaxInfo min_max_info(Hwnd hwnd) {
@@ -507,6 +614,10 @@ Hdwp BeginDeferWindowPos(int count) {
         set_last_error(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (fail_now(test::FailOp::deferred_batch)) {
+        set_last_error(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     Batches& b = batches();
     std::lock_guard lock(b.mutex);
     return to_handle<Hdwp>(b.table.add(std::make_unique<Batch>()));
@@ -549,8 +660,8 @@ Bool EndDeferWindowPos(Hdwp batch) {
         for (const WindowPos& p : d->moves)
             all_there = all_there && find_window(p.hwnd);
     }
-    if (!all_there || fail_now(test::FailOp::deferred_batch)) {
-        set_last_error(all_there ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_WINDOW_HANDLE);
+    if (!all_there) {
+        set_last_error(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     for (const WindowPos& p : d->moves)
@@ -628,6 +739,43 @@ Bool ShowWindow(Hwnd hwnd, int command) {
         SetWindowPos(hwnd, HWND_TOP, target.left, target.top, width_of(target), height_of(target),
                      flags | (hide ? SWP_HIDEWINDOW : SWP_SHOWWINDOW));
     return was_visible ? 1 : 0;
+}
+
+Bool AnimateWindow(Hwnd hwnd, Dword time_ms, Dword flags) {
+    const bool hide = (flags & AW_HIDE) != 0;
+    {
+        std::lock_guard lock(user().mutex);
+        const Window* w = wm_window(hwnd);
+        if (!w)
+            return 0;
+        if (((w->style & WS_VISIBLE) != 0) != hide) {
+            set_last_error(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+    }
+    const char* kind = (flags & AW_BLEND)    ? "blend"
+                       : (flags & AW_CENTER) ? "centre"
+                       : (flags & AW_SLIDE)  ? "slide"
+                                             : "roll";
+    std::string line =
+        "animate #" + std::to_string(test::window_number(hwnd)) + (hide ? " hide " : " show ") + kind;
+    constexpr struct {
+        Dword flag;
+        const char* name;
+    } kDirections[] = {{AW_HOR_POSITIVE, " right"},
+                       {AW_HOR_NEGATIVE, " left"},
+                       {AW_VER_POSITIVE, " down"},
+                       {AW_VER_NEGATIVE, " up"}};
+    for (const auto& d : kDirections)
+        if (flags & d.flag)
+            line += d.name;
+    log_event(line + " " + std::to_string(time_ms) + " ms");
+    ShowWindow(hwnd, hide ? SW_HIDE : (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
+    return 1;
+}
+
+Bool IsHungAppWindow(Hwnd) {
+    return 0;
 }
 
 Bool IsWindowVisible(Hwnd hwnd) {

@@ -189,9 +189,31 @@ inline constexpr Uint CWP_SKIPTRANSPARENT = 0x0004;
 // WM_NCCALCSIZE answers
 inline constexpr Lresult WVR_VALIDRECTS = 0x0400;
 
+// GetWindowLongPtrW and SetWindowLongPtrW: a top-level window's owner (a child's parent to read);
+// setting it leaves the z-order as it is.
+inline constexpr int GWLP_HWNDPARENT = -8;
+
+// AnimateWindow
+inline constexpr Dword AW_HOR_POSITIVE = 0x00000001;
+inline constexpr Dword AW_HOR_NEGATIVE = 0x00000002;
+inline constexpr Dword AW_VER_POSITIVE = 0x00000004;
+inline constexpr Dword AW_VER_NEGATIVE = 0x00000008;
+inline constexpr Dword AW_CENTER = 0x00000010;
+inline constexpr Dword AW_HIDE = 0x00010000;
+inline constexpr Dword AW_ACTIVATE = 0x00020000;
+inline constexpr Dword AW_SLIDE = 0x00040000;
+inline constexpr Dword AW_BLEND = 0x00080000;
+
 // Get/SetWindowPlacement
 inline constexpr Uint WPF_SETMINPOSITION = 0x0001;
 inline constexpr Uint WPF_RESTORETOMAXIMIZED = 0x0002;
+
+// EnableMenuItem, on the system menu: Restore, Move, Size, Minimize, Maximize, a separator, Close
+inline constexpr Uint MF_BYCOMMAND = 0x0000;
+inline constexpr Uint MF_ENABLED = 0x0000;
+inline constexpr Uint MF_GRAYED = 0x0001;
+inline constexpr Uint MF_DISABLED = 0x0002;
+inline constexpr Uint MF_BYPOSITION = 0x0400;
 
 // TrackPopupMenuEx
 inline constexpr Uint TPM_LEFTALIGN = 0x0000;
@@ -261,6 +283,11 @@ Bool SetWindowPlacement(Hwnd hwnd, const WindowPlacement* placement);
 int SetWindowRgn(Hwnd hwnd, Hrgn region, Bool redraw);
 // Copies the window's region into `region`; ERROR_REGION when it has none.
 int GetWindowRgn(Hwnd hwnd, Hrgn region);
+// Acts at once, as ShowWindow would (AW_ACTIVATE activates), and logs the animation asked for;
+// fails for a window already shown or hidden as asked.
+Bool AnimateWindow(Hwnd hwnd, Dword time_ms, Dword flags);
+// No window stops answering here.
+Bool IsHungAppWindow(Hwnd hwnd);
 Bool EnableWindow(Hwnd hwnd, Bool enable);
 Bool IsWindowEnabled(Hwnd hwnd);
 
@@ -284,7 +311,14 @@ Hwnd ChildWindowFromPoint(Hwnd parent, Point point);
 
 // The system menu: `revert` gives it back unchanged; here it is an opaque handle of the window.
 Hmenu GetSystemMenu(Hwnd hwnd, Bool revert);
-// Runs the menu loop; with TPM_RETURNCMD it gives the chosen command, else it posts it.
+// The system menu's items by command or position: the previous state, or -1 for no such item.
+int EnableMenuItem(Hmenu menu, Uint item, Uint flags);
+int GetMenuItemCount(Hmenu menu);
+// The command at a position: 0 for the separator, (Uint)-1 for none.
+Uint GetMenuItemID(Hmenu menu, int position);
+// Runs the menu loop; with TPM_RETURNCMD it gives the chosen command, else it posts it. Before
+// WM_INITMENU the system menu's items are enabled as the window's state allows; a greyed or
+// disabled command chosen counts as no choice.
 Bool TrackPopupMenuEx(Hmenu menu, Uint flags, int x, int y, Hwnd owner, const void* params);
 
 } // namespace plat::win

@@ -1,5 +1,7 @@
 #include "plugin_runtime/debugmem.h"
 
+#include "plugin_runtime/appname.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "testing/files.h"
 
@@ -266,6 +268,38 @@ TEST(DebugmemKnownLeaks, LinesConvertOnlyWhenAllFourFieldsFitAndAreNumbers) {
     }
 }
 
+// Command "u": the owner summary groups the blocks by the name stack they were allocated under, a
+// block without names first and a stack before the stacks it is a prefix of, and prints each stack
+// top first. It runs before the tracker table is filled in this process.
+TEST(DebugmemTrackers, ApplicationNamesGroupAndPrintTheSummary) {
+    std::remove("memowner.dat");
+    EXPECT_EXIT(
+        {
+            debugmem_control(u"u");
+            debugmem_control(u"u");
+            debugmem_start_current();
+            btk_memmgr* shared = memmgr_shared();
+            appname_push(shared, "outer");
+            void* outer = memmgr_getmem(shared, 24);
+            appname_push(shared, "inner");
+            void* inner = memmgr_getmem(shared, 40);
+            const bool top = std::string(appname_top(shared)) == "inner" && appname_depth(shared) == 2;
+            appname_pop(shared);
+            appname_pop(shared);
+            appname_pop(shared);
+            void* plain = memmgr_getmem(shared, 56);
+            debugmem_write_owner_summary();
+            std::exit(top && appname_top(shared) == nullptr && outer && inner && plain ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    // The blocks without names (the plain block and the stack itself) come first, without name lines.
+    const std::string summary = ulmar::test::read_file("memowner.dat");
+    const std::string named = "\n- 0 24 1\n! outer\n\n- 1 40 1\n! inner\n! outer\n";
+    ASSERT_GE(summary.size(), named.size()) << summary;
+    EXPECT_EQ(summary.substr(summary.size() - named.size()), named) << summary;
+    EXPECT_EQ(summary.find('!'), summary.size() - named.size() + 10) << summary;
+}
+
 TEST(DebugmemTrackers, AFifthTrackerIsRefused) {
     static int calls = 0;
     auto on_alloc = [](void**, void*, void*, btk_memmgr*) { ++calls; };
@@ -285,6 +319,25 @@ TEST(DebugmemTrackers, AFifthTrackerIsRefused) {
     EXPECT_EQ(calls, 4);
     debugmem_discard_all();
     freemem(block);
+}
+
+// Two stacks compared name by name; a prefix first; no stack before any stack.
+TEST(DebugmemTrackers, ApplicationNameStacksOrder) {
+    std::vector<const char*> ab = {"a", "b"};
+    std::vector<const char*> a = {"a"};
+    std::vector<const char*> ac = {"a", "c"};
+    struct Case {
+        void* x;
+        void* y;
+        int order;
+    };
+    const Case cases[] = {{&ab, &ab, 0},  {&a, &ab, -1},     {&ab, &a, 1},
+                          {&ab, &ac, -1}, {nullptr, &a, -1}, {nullptr, nullptr, 0}};
+    for (const Case& c : cases) {
+        void* x = c.x;
+        void* y = c.y;
+        EXPECT_EQ(appname_tracker_compare(&x, &y, nullptr), c.order);
+    }
 }
 
 } // namespace

@@ -79,6 +79,22 @@ TEST_F(TreeMoves, MissingSourceAndFileMoves) {
     EXPECT_FALSE(fs::exists(dir_ / "gone"));
 }
 
+// The second deletion removes the whole tree; a read-only file below stops it unless forced.
+TEST_F(TreeMoves, SecondDeletionForcesReadOnlyEntries) {
+    struct Case {
+        int force;
+        int result;
+        bool remains;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{1, 1, false}}) {
+        file("locked/inner/x.txt", "x");
+        fs::permissions(dir_ / "locked/inner/x.txt", fs::perms::owner_read);
+        EXPECT_EQ(dir_delete_by_name2(at("locked").c_str(), c.force), c.result) << c.force;
+        EXPECT_EQ(fs::exists(dir_ / "locked/inner/x.txt"), c.remains) << c.force;
+    }
+    EXPECT_EQ(dir_delete_by_name2(at("never").c_str(), 1), 0);
+}
+
 TEST_F(TreeMoves, RenamesAFileWithAllItsVersions) {
     struct Case {
         std::set<std::string> before;

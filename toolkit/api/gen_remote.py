@@ -28,6 +28,9 @@ WIDE_BUFFERS = {"OzmName": 32, "OzmFileName": 32, "OzmLine": 81, "OzmComment": 2
                 "OzmObjectText": 80}
 # Byte blocks that only the remote records know: the simplified-representation head and body.
 BYTE_BUFFERS = {"OzmSimprepHead": 68, "OzmSimprepBody": 908}
+# Blocks a request carries: the head of an analysis type and the indexes of its 13 callbacks.
+BYTE_INPUTS = {"OzmAnalysisTypeHead": 64}
+INT_INPUTS = {"OzmAnalysisCallbackIndexes": 13}
 HANDLES = ("OzmMdl",)
 DECL = re.compile(r"^(?P<type>.*?)\s*(?P<name>[A-Za-z_]\w*)$")
 
@@ -63,6 +66,10 @@ class Param:
             self.form, self.out, self.size = "wide_buffer", True, WIDE_BUFFERS[t]
         elif t in BYTE_BUFFERS:
             self.form, self.out, self.size = "byte_buffer", True, BYTE_BUFFERS[t]
+        elif t.startswith("const ") and t[6:] in BYTE_INPUTS:
+            self.form, self.out, self.size = "byte_buffer", False, BYTE_INPUTS[t[6:]]
+        elif t.startswith("const ") and t[6:] in INT_INPUTS:
+            self.form, self.out, self.size = "int_vector", False, INT_INPUTS[t[6:]]
         elif t == "char * *":
             self.form, self.out = "text", True
         else:
@@ -73,7 +80,8 @@ class Param:
         return {"int": "int32_t %s;", "double": "double %s;", "handle": "uint64_t %s;",
                 "wide": "char16_t* %s;", "text": "char* %s;",
                 "wide_buffer": "char16_t %%s[%d];" % self.size,
-                "byte_buffer": "unsigned char %%s[%d];" % self.size}[self.form] % self.name
+                "byte_buffer": "unsigned char %%s[%d];" % self.size,
+                "int_vector": "int32_t %%s[%d];" % self.size}[self.form] % self.name
 
     def coder(self):
         f = "r->%s" % self.name
@@ -84,12 +92,16 @@ class Param:
                 "text": "code_text(xdrs, &%s)" % f,
                 "wide_buffer": "xdr_vector(xdrs, reinterpret_cast<char*>(%s), %d, sizeof(char16_t), "
                                "reinterpret_cast<xdrproc_t>(xdr_u_short))" % (f, self.size),
-                "byte_buffer": "xdr_opaque(xdrs, reinterpret_cast<char*>(%s), %d)" % (f, self.size)}[self.form]
+                "byte_buffer": "xdr_opaque(xdrs, reinterpret_cast<char*>(%s), %d)" % (f, self.size),
+                "int_vector": "xdr_vector(xdrs, reinterpret_cast<char*>(%s), %d, sizeof(int32_t), "
+                              "reinterpret_cast<xdrproc_t>(xdr_int))" % (f, self.size)}[self.form]
 
     def display(self):
         f = "r->%s" % self.name
         if self.form == "byte_buffer":
             return "// %s: %d bytes, not shown" % (self.name, self.size)
+        if self.form == "int_vector":
+            return 'for (const int32_t& word : %s) {\n        rpc_display_int(&word, "%s");\n    }' % (f, self.name)
         routine = {"int": "rpc_display_int", "double": "rpc_display_double", "handle": "rpc_display_unsigned",
                    "wide": "rpc_display_wide_text", "text": "rpc_display_text",
                    "wide_buffer": "rpc_display_wide_text"}[self.form]

@@ -1,10 +1,13 @@
 #include "ui/containers/blocking_dialogs.h"
 
 #include "ui/containers/detail/class_tables.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -52,7 +55,11 @@ DBHandle _ui_which_blocking_dialog(DBHandle device) {
 
 int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods*,
                            ui_inst_methods* methods) {
-    if (_ui_dialog_class_table(class_key) != 0) {
+    // What a user does to a dialog window is recorded in trails and played from them.
+    static const int32_t kTrailActions[] = {UI_CLOSE_ACTION,    UI_RESIZE_ACTION,  UI_MOVE_ACTION,
+                                            UI_MINIMIZE_ACTION, UI_RESTORE_ACTION, UI_DEFAULT_BUTTON_ACTION};
+    if (_ui_dialog_class_table(class_key) != 0 ||
+        _ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
         return -1;
     }
     methods->manage = ManageDialog;

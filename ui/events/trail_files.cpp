@@ -14,8 +14,9 @@ void _ui_trail_set_hooks(const ui_trail_hooks* installed) {
     hooks = installed;
 }
 
+// Without the library a name is taken and nothing plays; opening fails.
 int _ui_trail_set_input_file(const char* name) {
-    return hooks != nullptr ? hooks->set_input_file(name) : -1;
+    return hooks != nullptr ? hooks->set_input_file(name) : 0;
 }
 
 int _ui_krn_open_trail() {
@@ -33,7 +34,7 @@ int _ui_trail_playback_active() {
 }
 
 int _ui_trail_set_output_file(const char* name) {
-    return hooks != nullptr ? hooks->set_output_file(name) : -1;
+    return hooks != nullptr ? hooks->set_output_file(name) : 0;
 }
 
 void _ui_trail_set_output_enabled(int on) {

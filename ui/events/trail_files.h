@@ -28,7 +28,8 @@ struct ui_trail_hooks {
 // Installs the trail library's functions (null: none); the table must outlive its use.
 void _ui_trail_set_hooks(const struct ui_trail_hooks* hooks);
 
-// The next logical line of the playback file as narrow text, owned by the trail until the next read;
+// The next logical line of the playback file as narrow text with its LF, owned by the trail until the
+// next read;
 // 0, or -1 when no file is played or it ended.
 int _ui_trail_next_line(char** line);
 // The line of the playback file where the last line read began (1 for the first), 0 before any.

@@ -247,7 +247,8 @@ const char* _ui_krn_class_attr_name(int class_id, int attribute, bool* has_names
 
 int _ui_krn_class_trail_bit(int class_id, int action) {
     const ui_class_record* record = ui_krn_class_record(class_id);
-    return record != nullptr && action >= 0 && action <= UI_LAST_USER_ACTION ? record->trail_map[action] : 255;
+    return record != nullptr && action >= 0 && action <= UI_LAST_USER_ACTION ? record->trail_map[action]
+                                                                             : 255;
 }
 
 const char* _ui_krn_action_type_name(int action) {

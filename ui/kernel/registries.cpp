@@ -1,14 +1,6 @@
-// The font and image registries and the device hash are not in the kernel yet: their start-up steps
-// have nothing to make.
+// The device hash is not in the kernel yet: its start-up step has nothing to make. The font and image
+// registries are in fonts.cpp and images.cpp.
 #include "ui/kernel/detail/registries.h"
-
-int _ui_krn_init_fonts(DBHandle) {
-    return 0;
-}
-
-int _ui_krn_init_images(DBHandle) {
-    return 0;
-}
 
 int _ui_krn_create_device_hash() {
     return 0;

@@ -1,6 +1,7 @@
 // The PushButton class's table: its own attributes and the defaults every PushButton starts from.
 #include "ui/menus/menu_classes.h"
 
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -107,6 +108,11 @@ const ui_attr_default kPushButtonDefaults[] = {
 } // namespace
 
 int _ui_pushbtn_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
-    return _ui_krn_add_class_table(class_key, kPushButtonAttrNames, kPushButtonDefaults,
-                                   "_ui_pushbtn_get_methods");
+    if (_ui_krn_add_class_table(class_key, kPushButtonAttrNames, kPushButtonDefaults,
+                                "_ui_pushbtn_get_methods") != 0) {
+        return -1;
+    }
+    // A press is a trail action: trails record and play it.
+    static const int32_t kTrailActions[] = {UI_ACTIVATE_ACTION};
+    return _ui_krn_add_trail_actions(class_key, kTrailActions, 1) == 0 ? 0 : -1;
 }

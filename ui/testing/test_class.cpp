@@ -397,6 +397,9 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
         _ui_krn_add_appl_attrs(class_key, kApplication, int(std::size(kApplication))) != 0) {
         return -1;
     }
+    // Its trail actions, so that trails record and play its clicks, pages and typing.
+    static const int32_t kTrailActions[] = {UI_ACTIVATE_ACTION, UI_INPUT_ACTION, UI_UPDATE_ACTION};
+    _ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions)));
     creation->create_instance = CreateInstance;
     methods->modify = Modify;
     methods->manage = Manage;

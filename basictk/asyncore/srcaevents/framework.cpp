@@ -324,6 +324,8 @@ btkRtlContext* btk_asyncore_root_context() {
 
 int32_t btk_asyncore_start() {
     return library_start().Start([] {
+        // The library is one of the runtime's users until it stops.
+        btk_rtl_bind_direct();
         btk_asyncore_module_record_take();
         // The dispatcher and its thread come up now, not in the middle of a first post.
         btk_thr_pool();
@@ -332,7 +334,11 @@ int32_t btk_asyncore_start() {
 }
 
 void btk_asyncore_stop() {
-    library_start().Stop([] { btk_asyncore_module_record_release(); });
+    library_start().Stop([] {
+        btk_asyncore_module_record_release();
+        // The last user shuts the runtime down.
+        btk_rtl_unbind();
+    });
 }
 
 int32_t btk_asyncore_status() {

@@ -375,6 +375,10 @@ void btk_rtl_unbind() {
     }
 }
 
+int32_t btk_rtl_use_count() {
+    return __atomic_load_n(&g_bind_count, __ATOMIC_ACQUIRE);
+}
+
 int32_t btk_rtl_state() {
     return g_state.load(std::memory_order_acquire);
 }

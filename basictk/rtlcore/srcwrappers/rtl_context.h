@@ -62,6 +62,8 @@ void btk_rtl_unbind();
 int32_t btk_rtl_ensure_init();
 // 33 before binding and after shutdown, 162 while the initialisation runs, its result afterwards.
 int32_t btk_rtl_state();
+// How many users the runtime has now (binds not yet unbound).
+int32_t btk_rtl_use_count();
 int32_t btk_rtl_init();
 void btk_rtl_shutdown();
 

@@ -28,6 +28,29 @@ TEST(DebuggerPresent, FollowsTheTracer) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The answer is kept a short while; a tracer that comes later shows once it has run out.
+TEST(DebuggerPresent, SeesALaterTracerWithinATenthOfASecond) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (plat::dbg::debugger_present()) {
+            _exit(1);
+        }
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+            _exit(3);
+        }
+        usleep(150 * 1000);
+        _exit(plat::dbg::debugger_present() ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) {
+        GTEST_SKIP() << "this machine refuses ptrace";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(DebugOutput, GoesWholeToStandardError) {
     testing::internal::CaptureStderr();
     plat::dbg::output_debug_string_a("one line\n");

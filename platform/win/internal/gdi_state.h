@@ -243,6 +243,8 @@ void compose(GdiState& g);
 void refresh_scene(GdiState& g);
 // Marks a screen area for composition.
 void damage_screen(GdiState& g, const Region& area);
+// Counts the screen's damages, so that a watcher can tell when to read it again.
+uint64_t screen_changes();
 // A top-level window's store, sized to its rectangle (made or resized as needed, keeping the pixels
 // that still fit at the top left).
 std::shared_ptr<Store> store_for(GdiState& g, uintptr_t hwnd, int width, int height);

@@ -67,6 +67,7 @@ struct Window {
     Point min_position{-1, -1};
     Point max_position{-1, -1};
     std::optional<Region> region; // window coordinates; hit testing and drawing keep within it
+    uint8_t system_menu[7] = {};  // MF_GRAYED and MF_DISABLED of the system menu's items, by position
     Dword process = 0;            // another process's window when not 0 (test::set_foreign_process)
 };
 

@@ -251,6 +251,14 @@ TEST_F(Input, QueueStatusTellsWhatArrivedSinceTheLastLook) {
     PostMessageW(nullptr, WM_USER, 0, 0);
     EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE), 0x00080008u);
     EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE), 0x00080000u);
+    PostMessageW(nullptr, WM_USER, 0, 0);
+    Msg m;
+    PeekMessageW(&m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE), 0x00080000u) << "a peek looked already";
+    PostMessageW(nullptr, WM_USER, 0, 0);
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u) << "retrieved, nothing is new";
 }
 
 TEST_F(Input, ActivationMovesFocusAndCaptureHearsOfLoss) {
@@ -283,6 +291,10 @@ TEST_F(Input, ActivationMovesFocusAndCaptureHearsOfLoss) {
                                                           "caret show #1", "caret destroy #1"}));
     DestroyWindow(a);
     EXPECT_EQ(GetActiveWindow(), b) << "activation moves on";
+    ShowWindow(b, SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
     DestroyWindow(b);
 }
 

@@ -2,6 +2,7 @@
 // modal move/size loop.
 #include "platform/win/tests/win_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -130,6 +131,20 @@ TEST_F(WindowManager, SetWindowPosOrdersWindows) {
     EXPECT_EQ(z_order(), std::vector<int>({4, 1, 3, 2}));
     SetWindowPos(owned, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     EXPECT_EQ(z_order(), std::vector<int>({4, 1, 3, 2})) << "not below its owner";
+    SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(z_order(), std::vector<int>({3, 2, 4, 1})) << "owned windows follow their owner down";
+
+    // Restacking through owners: owning b by c and c by a, then moving a to the top, stacks b above
+    // c above a (a's own owned window stays just above it); giving the owners back keeps the order.
+    SetWindowLongPtrW(c, GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(a));
+    SetWindowLongPtrW(b, GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(c));
+    EXPECT_EQ(GetWindow(b, GW_OWNER), c);
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowLongPtrW(b, GWLP_HWNDPARENT, 0);
+    SetWindowLongPtrW(c, GWLP_HWNDPARENT, 0);
+    EXPECT_EQ(z_order(), std::vector<int>({2, 3, 4, 1}));
+    EXPECT_EQ(SetWindowLongPtrW(a, GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(owned)), 0)
+        << "an owner may not be owned by its own window";
     DestroyWindow(a);
     EXPECT_FALSE(IsWindow(owned)) << "owned windows go with their owner";
     DestroyWindow(b);
@@ -145,7 +160,13 @@ TEST_F(WindowManager, AFailedBatchChangesNothing) {
         return batch;
     };
     test::fail_next(test::FailOp::deferred_batch);
-    EXPECT_FALSE(EndDeferWindowPos(batch_of_three()));
+    EXPECT_FALSE(EndDeferWindowPos(batch_of_three())) << "the batch could not begin";
+    Hdwp spoilt = BeginDeferWindowPos(3);
+    spoilt = DeferWindowPos(spoilt, windows[0], nullptr, 1, 1, 5, 5, SWP_NOZORDER);
+    const Hwnd gone = make_window();
+    DestroyWindow(gone);
+    EXPECT_EQ(DeferWindowPos(spoilt, gone, nullptr, 1, 1, 5, 5, SWP_NOZORDER), nullptr);
+    EXPECT_FALSE(EndDeferWindowPos(spoilt)) << "a window gone spoils the whole batch";
     for (Hwnd w : windows) {
         Rect r;
         GetWindowRect(w, &r);
@@ -187,6 +208,74 @@ TEST_F(WindowManager, WindowFromPointSkipsHiddenDisabledAndTransparent) {
     DestroyWindow(top);
     DestroyWindow(bottom);
 }
+
+// Many overlapping windows: WindowFromPoint agrees with a walk of the z-order from the top, before
+// and after windows move, hide and are disabled, and with some windows answering HTTRANSPARENT.
+// Small windows are looked up through the hit list's grid, large ones (touching too many cells)
+// by a scan.
+class ManyWindows : public WindowManager, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ManyWindows, WindowFromPointAgreesWithTheZOrder) {
+    const int largest = GetParam();
+    std::vector<Hwnd> windows;
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % below);
+    };
+    for (int i = 0; i < 120; ++i) {
+        const int x = next(1200) - 100, y = next(900) - 100;
+        windows.push_back(CreateWindowExW(0, u"Probe", u"", WS_POPUP | WS_VISIBLE, x, y, 20 + next(largest),
+                                          20 + next(largest), nullptr, nullptr, nullptr, nullptr));
+    }
+    std::vector<Hwnd> see_through;
+    answers[WM_NCHITTEST] = [&](Hwnd hwnd, Wparam wp, Lparam lp) -> Lresult {
+        return std::find(see_through.begin(), see_through.end(), hwnd) != see_through.end()
+                   ? HTTRANSPARENT
+                   : DefWindowProcW(hwnd, WM_NCHITTEST, wp, lp);
+    };
+    auto walk = [&](Point p) -> Hwnd {
+        for (Hwnd h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (std::find(windows.begin(), windows.end(), h) == windows.end() || !IsWindowVisible(h) ||
+                !IsWindowEnabled(h) || std::find(see_through.begin(), see_through.end(), h) != see_through.end())
+                continue;
+            Rect r;
+            GetWindowRect(h, &r);
+            if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+                return h;
+        }
+        return nullptr;
+    };
+    auto agree = [&](const char* stage) {
+        int checked = 0;
+        for (int y = -120; y < 1150; y += 13)
+            for (int x = -120; x < 1550; x += 17) {
+                const Hwnd expected = walk(Point{x, y});
+                const Hwnd found = WindowFromPoint(Point{x, y});
+                if (expected && found != expected) {
+                    ADD_FAILURE() << stage << " at " << x << "," << y;
+                    return;
+                }
+                checked += expected != nullptr;
+            }
+        EXPECT_GT(checked, 500) << stage;
+    };
+    agree("as made");
+    for (int i = 0; i < 120; i += 7)
+        SetWindowPos(windows[i], HWND_TOP, next(1200), next(900), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    for (int i = 3; i < 120; i += 11)
+        ShowWindow(windows[i], SW_HIDE);
+    for (int i = 5; i < 120; i += 13)
+        EnableWindow(windows[i], 0);
+    for (int i = 1; i < 120; i += 9)
+        see_through.push_back(windows[i]);
+    agree("moved, hidden, disabled and see-through");
+    answers.erase(WM_NCHITTEST);
+    for (Hwnd w : windows)
+        DestroyWindow(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ManyWindows, ::testing::Values(100, 600));
 
 TEST_F(WindowManager, ClientMappingFollowsFramesAndParents) {
     const Hwnd top = overlapped();
@@ -239,6 +328,63 @@ std::vector<std::string> names_of(const std::vector<std::string>& trace,
             if (line.find(std::string(" ") + k + " ") != std::string::npos)
                 out.push_back(line.substr(line.find_first_not_of(' ')));
     return out;
+}
+
+TEST_F(WindowManager, AnimationActsAtOnceAndIsLogged) {
+    const Hwnd w = overlapped();
+    test::log_take();
+    EXPECT_TRUE(AnimateWindow(w, 200, AW_SLIDE | AW_VER_NEGATIVE | AW_ACTIVATE));
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(GetActiveWindow(), w);
+    EXPECT_FALSE(AnimateWindow(w, 200, AW_BLEND)) << "already shown";
+    EXPECT_TRUE(AnimateWindow(w, 150, AW_BLEND | AW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_EQ(test::log_take(),
+              (std::vector<std::string>{"animate #1 show slide up 200 ms", "animate #1 hide blend 150 ms"}));
+    EXPECT_FALSE(IsHungAppWindow(w));
+    DestroyWindow(w);
+}
+
+TEST_F(WindowManager, SystemMenuOffersWhatTheWindowStateAllows) {
+    const Hwnd w = overlapped();
+    ShowWindow(w, SW_SHOW);
+    const Hmenu menu = GetSystemMenu(w, 0);
+    EXPECT_EQ(GetMenuItemCount(menu), 7);
+    EXPECT_EQ(GetMenuItemID(menu, 2), Uint(SC_SIZE));
+    EXPECT_EQ(GetMenuItemID(menu, 5), 0u) << "the separator";
+    EXPECT_EQ(GetMenuItemID(menu, 7), ~Uint(0));
+    GuiThreadInfo during;
+    answers[WM_INITMENUPOPUP] = [&](Hwnd, Wparam, Lparam) -> Lresult {
+        GetGUIThreadInfo(0, &during);
+        return 0;
+    };
+    bool grey_close = false;
+    answers[WM_INITMENU] = [&](Hwnd, Wparam wp, Lparam) -> Lresult {
+        if (grey_close)
+            EnableMenuItem(reinterpret_cast<Hmenu>(wp), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        return 0;
+    };
+    struct Case {
+        const char* what;
+        Uint answer;
+        bool grey_close;
+        bool closed, zoomed;
+    } cases[] = {
+        {"restore is greyed for a normal window", SC_RESTORE, false, false, false},
+        {"the window greys close", SC_CLOSE, true, false, false},
+        {"maximize", SC_MAXIMIZE, false, false, true},
+        {"maximize is greyed once maximized", SC_MAXIMIZE, false, false, true},
+        {"close", SC_CLOSE, false, true, true},
+    };
+    for (const Case& c : cases) {
+        grey_close = c.grey_close;
+        test::set_menu_answer(c.answer);
+        SendMessageW(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        EXPECT_EQ(!IsWindow(w), c.closed) << c.what;
+        EXPECT_EQ(IsWindow(w) ? IsZoomed(w) != 0 : c.zoomed, c.zoomed) << c.what;
+        EXPECT_TRUE(during.flags & GUI_SYSTEMMENUMODE) << c.what;
+        EXPECT_EQ(during.hwndMenuOwner, w) << c.what;
+    }
 }
 
 TEST_F(WindowManager, SizeLoopFollowsDrag) {

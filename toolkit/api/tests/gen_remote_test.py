@@ -51,6 +51,7 @@ standard -    yes int OzmUnnumbered(int n);
 remote   3    -   int ozm_term(void);
 remote,client=hand 249 - int ozm_get_value_disp_mode(void);
 remote,client=hand 808 - int ozmdb_get_simplfd_rep_info(OzmMdl model, OzmSimprepHead head, OzmSimprepBody body);
+remote,client=hand 1820 - int OzmAnalysisTypeRegister(const OzmAnalysisTypeHead head, const OzmAnalysisCallbackIndexes indexes);
 """
 
     def setUp(self):
@@ -70,6 +71,10 @@ remote,client=hand 808 - int ozmdb_get_simplfd_rep_info(OzmMdl model, OzmSimprep
         # Byte blocks travel as opaque bytes.
         self.assertIn("unsigned char head[68];\n    unsigned char body[908];", h)
         self.assertIn("xdr_opaque(xdrs, reinterpret_cast<char*>(r->body), 908)", self.out["source"])
+        # A request's blocks: the head as bytes, the callback indexes as XDR words.
+        self.assertIn("struct rpc_args_OzmAnalysisTypeRegister {\n    unsigned char head[64];\n    int32_t indexes[13];\n};", h)
+        self.assertIn("xdr_vector(xdrs, reinterpret_cast<char*>(r->indexes), 13, sizeof(int32_t), "
+                      "reinterpret_cast<xdrproc_t>(xdr_int))", self.out["source"])
 
     def test_tables_are_indexed_by_number(self):
         rows = self.out["source"].split("rpc_request_dispatch_table[kRpcFunctionCount] = {\n")[1].split("};")[0]

@@ -1,6 +1,10 @@
 #include "toolkit/utils/client/callback_args.h"
 
+#include "toolkit/api/ozm_types.h"
 #include "toolkit/async/callbacks.h"
+#include "toolkit/async/rpc_records.h"
+#include "toolkit/async/rpc_table.h"
+#include "toolkit/utils/client/reply.h"
 
 #include <cstring>
 
@@ -24,4 +28,17 @@ extern "C" void tk_analysis_type_request_fill(const tk_analysis_type_record* rec
     for (int i = 0; i < kAnalysisCallbacks; ++i) {
         rpc_callback_arg_index(record->callbacks[i], &request->indexes[i], nullptr);
     }
+}
+
+extern "C" int OzmAnalysisTypeRegister(const tk_analysis_type_record* record) {
+    if (record == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    tk_analysis_type_request request = {};
+    tk_analysis_type_request_fill(record, &request);
+    rpc_args_OzmAnalysisTypeRegister args = {};
+    std::memcpy(args.head, request.head, sizeof args.head);
+    std::memcpy(args.indexes, request.indexes, sizeof args.indexes);
+    tk_client::Reply<rpc_result_OzmAnalysisTypeRegister> reply(kRpcFn_OzmAnalysisTypeRegister);
+    return reply.send(&args) ? reply.result.status : OZM_TK_COMM_ERROR;
 }

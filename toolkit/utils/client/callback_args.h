@@ -24,4 +24,8 @@ struct tk_analysis_type_request {
     int32_t indexes[kAnalysisCallbacks];
 };
 void tk_analysis_type_request_fill(const tk_analysis_type_record* record, tk_analysis_type_request* request);
+
+// Registers an analysis type with the session: the head and the indexes of its callbacks go out;
+// the session's status, -11 when the call cannot be delivered.
+int OzmAnalysisTypeRegister(const tk_analysis_type_record* record);
 }

@@ -63,6 +63,10 @@ extern "C" int ozm_get_startup_mode() {
     return reply.send(&args) ? reply.result.status : 0;
 }
 
+extern "C" int tk_client_nop() {
+    return 0;
+}
+
 extern "C" int ozmdev_pass_version_info(int value) {
     if (tk_host_bound()) {
         return tk_host_ozmdev_pass_version_info(value);

@@ -8,6 +8,9 @@
 extern "C" {
 
 int ozm_get_startup_mode();
+
+// The call of the group that has nothing to ask the session: answers 0 and sends nothing.
+int tk_client_nop();
 // Always through call_client; -1 when not delivered.
 int ozmdev_pass_version_info(int value);
 // The buffer holds at least kPortInfoTextSize bytes.

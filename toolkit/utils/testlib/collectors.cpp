@@ -247,6 +247,10 @@ int OzmUtilCollectAllFeatures(OzmMdl solid, OzmArray* features) {
     return OzmUtilCollectSolidFeatures(solid, default_model_filter, features);
 }
 
+int OzmUtilCollectVisibleFeatures(OzmMdl solid, OzmArray* features) {
+    return OzmUtilCollectSolidFeatures(solid, OzmUtilFeatvisFilterAction, features);
+}
+
 int OzmUtilCollectAsmcomps(OzmMdl solid, OzmArray* components) {
     return OzmUtilCollectSolidFeatures(solid, OzmUtilAsmcompFilterAction, components);
 }

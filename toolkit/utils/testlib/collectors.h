@@ -31,6 +31,7 @@ int OzmUtilCollectDimensions(OzmMdl solid, OzmBoolean reference, OzmArray* dimen
 
 // Feature collectors with a fixed filter.
 int OzmUtilCollectAllFeatures(OzmMdl solid, OzmArray* features);
+int OzmUtilCollectVisibleFeatures(OzmMdl solid, OzmArray* features);
 int OzmUtilCollectAsmcomps(OzmMdl solid, OzmArray* components);
 int OzmUtilCollectDtmCurveFeatures(OzmMdl solid, OzmArray* features);
 int OzmUtilCollectNcseqFeatures(OzmMdl solid, OzmArray* features);

@@ -247,6 +247,89 @@ int OzmUtilAsmcompPathsCollect(OzmMdl assembly, OzmAsmcomppath* path, int depth,
     return OZM_TK_NO_ERROR;
 }
 
+int OzmUtilAsmTraverse(OzmMdl assembly, void* data, OzmUtilAsmTravRecord* record) {
+    if (record == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    record->data = data;
+    report("OzmAsmcomppathInit", "OzmUtilAsmTraverse",
+           OzmAsmcomppathInit(assembly, nullptr, 0, &record->path));
+    return OzmUtilAsmcompVisit(assembly, OzmUtilAsmTravAction, record);
+}
+
+namespace {
+
+// The count of a collected array: 0 with it stored, else -4 with the array freed.
+int counted(OzmArray* array, int* count) {
+    int size = 0;
+    OzmArraySizeGet(*array, &size);
+    if (size > 0) {
+        *count = size;
+        return OZM_TK_NO_ERROR;
+    }
+    OzmArrayFree(array);
+    *array = nullptr;
+    return OZM_TK_E_NOT_FOUND;
+}
+
+} // namespace
+
+int OzmUtilCollectAsmcompPaths(OzmMdl assembly, OzmArray* paths, int* count) {
+    if (paths == nullptr || count == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const int status = report("OzmArrayAlloc", "OzmUtilCollectAsmcompPaths",
+                              OzmArrayAlloc(0, sizeof(OzmAsmcomppath), 10, paths));
+    if (status != 0) {
+        return status;
+    }
+    OzmAsmcomppath path{};
+    path.owner = assembly;
+    OzmUtilAsmcompPathsCollect(assembly, &path, 0, paths);
+    return counted(paths, count);
+}
+
+int OzmUtilCollectDatumPointSelections(OzmMdl model, OzmArray* selections, int* count) {
+    const char* self = "OzmUtilCollectDatumPointSelections";
+    if (selections == nullptr || count == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const int status = report("OzmArrayAlloc", self, OzmArrayAlloc(0, sizeof(OzmSelection), 10, selections));
+    if (status != 0) {
+        return status;
+    }
+    OzmUtilDatumPointSelectionsGet(model, nullptr, selections);
+    int type = 0;
+    OzmArray paths = nullptr;
+    int path_count = 0;
+    if (report("OzmMdlTypeGet", self, OzmMdlTypeGet(model, &type)) == 0 && type == kAssemblyType &&
+        OzmUtilCollectAsmcompPaths(model, &paths, &path_count) == 0) {
+        for (int i = 0; i < path_count; ++i) {
+            const OzmAsmcomppath* path = &static_cast<OzmAsmcomppath*>(paths)[i];
+            OzmMdl component = nullptr;
+            if (report("OzmAsmcomppathMdlGet", self, OzmAsmcomppathMdlGet(path, &component)) == 0) {
+                OzmUtilDatumPointSelectionsGet(component, path, selections);
+            }
+        }
+        OzmArrayFree(&paths);
+    }
+    return counted(selections, count);
+}
+
+int OzmUtilSelectionArrayFree(OzmArray* selections) {
+    if (selections == nullptr || *selections == nullptr) {
+        return OZM_TK_NO_ERROR;
+    }
+    int size = 0;
+    OzmArraySizeGet(*selections, &size);
+    for (int i = 0; i < size; ++i) {
+        OzmSelectionFree(&static_cast<OzmSelection*>(*selections)[i]);
+    }
+    OzmArrayFree(selections);
+    *selections = nullptr;
+    return OZM_TK_NO_ERROR;
+}
+
 int OzmUtilSelectionChangeAsmcomppath(OzmSelection selection, OzmSelection* out,
                                       const OzmAsmcomppath* new_path) {
     const char* self = "OzmUtilSelectionChangeAsmcomppath";

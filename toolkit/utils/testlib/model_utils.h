@@ -41,6 +41,17 @@ int OzmUtilAsmTravAction(OzmModelitem* component, int ignored, void* record);
 // Appends, depth first, the path of every component below `path` (its first `depth` ids) to the
 // caller's array of component paths.
 int OzmUtilAsmcompPathsCollect(OzmMdl assembly, OzmAsmcomppath* path, int depth, OzmArray* paths);
+// Calls the record's callback for the path of every component of the assembly, depth first, with
+// `data` as the record's data; the component visit's status.
+int OzmUtilAsmTraverse(OzmMdl assembly, void* data, OzmUtilAsmTravRecord* record);
+// A new array of the paths of every component of the assembly and their count; -4 with the array
+// freed when there is none.
+int OzmUtilCollectAsmcompPaths(OzmMdl assembly, OzmArray* paths, int* count);
+// A new array of selections of the datum points of the model and, for an assembly, of every
+// component's model on its path, and their count; -4 with the array freed when there is none.
+int OzmUtilCollectDatumPointSelections(OzmMdl model, OzmArray* selections, int* count);
+// Frees every selection of the array, then the array, and clears the variable; 0.
+int OzmUtilSelectionArrayFree(OzmArray* selections);
 // The selection's item on `new_path` down to the selection's own assembly followed by the selection's
 // own path; -4 when the new path does not pass through it.
 int OzmUtilSelectionChangeAsmcomppath(OzmSelection selection, OzmSelection* out,

@@ -73,6 +73,7 @@ struct Report {
     ModelForms handles;
     ModelForms pairs;
     int32_t init_bad_inputs = 0;
+    int32_t analysis_status = 0;
 };
 
 // The session's state: whether the message file was loaded.
@@ -238,6 +239,17 @@ rpc_reply_record* serve_solid_display(void* request) {
     return answer(result);
 }
 
+// The head's last byte when the session received the head whole and the callbacks as indexes: the
+// same function twice shares an index, a null one is -1.
+rpc_reply_record* serve_analysis_type(void* request) {
+    static rpc_result_OzmAnalysisTypeRegister result;
+    const auto* args = args_of<rpc_args_OzmAnalysisTypeRegister>(request);
+    const bool indexes = args->indexes[0] != -1 && args->indexes[0] == args->indexes[5] &&
+                         args->indexes[1] == -1 && args->indexes[12] != args->indexes[0];
+    result = {indexes && args->head[0] == 0xAB ? args->head[63] : -1};
+    return answer(result);
+}
+
 int set_up_session() {
     std::filesystem::remove(kSlowCallEnded);
     static rpc_service_entry table[kRpcFunctionCount] = {};
@@ -260,6 +272,7 @@ int set_up_session() {
     table[kRpcFn_OzmSolidInit].routine = serve_solid_init;
     table[kRpcFn_OzmAssemblySimprepRetrieve].routine = serve_assembly_simprep;
     table[kRpcFn_OzmSolidDisplay].routine = serve_solid_display;
+    table[kRpcFn_OzmAnalysisTypeRegister].routine = serve_analysis_type;
     return setup_clientside_rpc(0, table, kRpcFunctionCount, rpc_request_coder, rpc_reply_coder,
                                 code_int_record, code_int_record, rpc_max_request_size, rpc_max_reply_size,
                                 sizeof(int32_t), sizeof(int32_t), nullptr, 0);
@@ -333,6 +346,19 @@ Report::ModelForms model_forms() {
     return f;
 }
 
+void visit_one() {}
+void visit_two() {}
+
+int register_analysis_type() {
+    tk_analysis_type_record record = {};
+    std::memset(record.head, 0xAB, sizeof record.head);
+    record.head[63] = 42;
+    record.callbacks[0] = visit_one;
+    record.callbacks[5] = visit_one;
+    record.callbacks[12] = visit_two;
+    return OzmAnalysisTypeRegister(&record);
+}
+
 Report application_calls(peer_handle session) {
     rpc_set_default_peer(0, session);
     rpc_set_prod_mode(0, 1);
@@ -375,6 +401,7 @@ Report application_calls(peer_handle session) {
     r.handles = model_forms();
     rpc_set_peer_release("0", "179999");
     r.pairs = model_forms();
+    r.analysis_status = register_analysis_type();
     r.later_status = tk_message_lookup(u"msg.txt", "later", &r.later);
     tk_message_placeholders unused = {};
     r.empty_status = tk_message_lookup(u"msg.txt", "empty", &unused);
@@ -437,6 +464,7 @@ TEST_F(ClientCalls, HandWrittenCallsAgainstASession) {
     EXPECT_EQ(r.retrieved, 5);
     EXPECT_EQ(r.retrieved_out, 42);
     EXPECT_EQ(r.init_bad_inputs, OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(r.analysis_status, 42) << "head and callback indexes arrive as the session reads them";
     // A session above 179,999 gives and takes handles.
     EXPECT_EQ(r.handles.init_status, 0);
     EXPECT_EQ(r.handles.init_model, 77u);
@@ -482,6 +510,9 @@ TEST(ClientCallsLocal, UndeliveredCallsGiveTheirOwnResults) {
     EXPECT_EQ(OzmSolidDisplay(nullptr), OZM_TK_COMM_ERROR);
     EXPECT_EQ(ozm_get_language(), OZM_TK_COMM_ERROR);
     EXPECT_EQ(ozm_get_startup_mode(), 0);
+    EXPECT_EQ(tk_client_nop(), 0);
+    EXPECT_EQ(register_analysis_type(), OZM_TK_COMM_ERROR);
+    EXPECT_EQ(OzmAnalysisTypeRegister(nullptr), OZM_TK_BAD_INPUTS);
     EXPECT_EQ(ozmdev_pass_version_info(1), -1);
     EXPECT_EQ(ozm_get_value_disp_mode(), -1);
     EXPECT_EQ(tk_session_answers(), 0);
@@ -494,9 +525,6 @@ TEST(ClientCallsLocal, UndeliveredExitNoticeKeepsTheEarlierCallback) {
     EXPECT_EQ(ozm_notify_on_svr_exit(on_exit_notice), -1);
     EXPECT_EQ(ozm_svr_exit_callback(), nullptr) << "nothing was registered before";
 }
-
-void visit_one() {}
-void visit_two() {}
 
 TEST(CallbackArguments, SameActionAndDataShareAnIndex) {
     int32_t none = 0;

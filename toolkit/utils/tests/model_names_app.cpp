@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
                 shown, current == loaded ? 1 : 0, got != nullptr ? "yes" : "no", name, extension, file);
     OzmMdl stranger = reinterpret_cast<OzmMdl>(static_cast<uintptr_t>(0x10));
     std::printf("stranger=%s\n", OzmTestQcrName(&stranger, ".inf", file));
+    // A dialog call reaches the session by its number: the session knows no such dialog.
+    std::printf("dialog=%d\n", OzmUIDialogDestroy("no_such_dialog"));
     std::fflush(stdout);
     OzmUtilMultiCADFileInfoWrite(current, stdout);
     return 0;

@@ -68,6 +68,8 @@ TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("stranger=noname.inf"), std::string::npos) << text;
+    EXPECT_NE(text.find("dialog=-4\n"), std::string::npos)
+        << "the session answers not found (-4), not undelivered (-11): " << text;
     const std::string block =
         "      ++ Model name: BRACKET_A7 \n      ++ Model Type: PART \n      ++ Model path: " +
         std::string(TESTLIB_FIXTURES) +

@@ -182,6 +182,86 @@ TEST(ModelUtils, DatumPointSelections) {
     OzmArrayFree(&selections);
 }
 
+// The collected component paths of an assembly, and of a part, which has none.
+TEST(ModelUtils, CollectedComponentPathsAndTheirCount) {
+    build_assembly();
+    struct Case {
+        OzmMdl assembly;
+        int status;
+        int count;
+    };
+    for (const Case& c : {Case{kTop, 0, 4}, Case{kS, 0, 2}, Case{kP1, OZM_TK_E_NOT_FOUND, -1}}) {
+        OzmArray paths = nullptr;
+        int count = -1;
+        EXPECT_EQ(OzmUtilCollectAsmcompPaths(c.assembly, &paths, &count), c.status);
+        EXPECT_EQ(count, c.count);
+        if (c.status == 0) {
+            EXPECT_EQ(static_cast<OzmAsmcomppath*>(paths)[0].owner, c.assembly);
+            OzmArrayFree(&paths);
+        } else {
+            EXPECT_EQ(paths, nullptr) << "the empty array is freed";
+        }
+    }
+}
+
+// The datum points of an assembly's components, each on its component's path; the selections freed
+// one by one with the array.
+TEST(ModelUtils, DatumPointSelectionsOfAnAssemblyAndTheirFree) {
+    build_assembly();
+    fake_host().model_features[kP1] = {FakeItem{{OZM_TYPE_FEATURE, 50, kP1}, u"", 931, false}};
+    fake_host().geomitems = {FakeItem{{OZM_TYPE_POINT, 60, kP1}, u"", 0, false},
+                             FakeItem{{OZM_TYPE_POINT, 61, kP1}, u"", 0, false}};
+    OzmArray selections = nullptr;
+    int count = 0;
+    ASSERT_EQ(OzmUtilCollectDatumPointSelections(kS, &selections, &count), 0);
+    ASSERT_EQ(count, 2);
+    for (int i = 0; i < count; ++i) {
+        OzmAsmcomppath on{};
+        OzmSelectionAsmcomppathGet(static_cast<OzmSelection*>(selections)[i], &on);
+        EXPECT_EQ(on.owner, kS);
+        EXPECT_EQ(ids_of(on), std::vector<int>{2});
+    }
+    fake_elements().freed_selections = 0;
+    EXPECT_EQ(OzmUtilSelectionArrayFree(&selections), 0);
+    EXPECT_EQ(selections, nullptr);
+    EXPECT_EQ(fake_elements().freed_selections, 2);
+
+    int none = -1;
+    EXPECT_EQ(OzmUtilCollectDatumPointSelections(kP2, &selections, &none), OZM_TK_E_NOT_FOUND);
+    EXPECT_EQ(selections, nullptr);
+    EXPECT_EQ(none, -1);
+}
+
+// The traversal starts from an empty path of the assembly and hands the caller's data on.
+TEST(ModelUtils, AssemblyTraverseFromAnEmptyPath) {
+    build_assembly();
+    std::vector<std::vector<int>> seen;
+    OzmUtilAsmTravRecord record{nullptr,
+                                [](OzmAsmcomppath* path, void* data) {
+                                    static_cast<std::vector<std::vector<int>>*>(data)->push_back(
+                                        ids_of(*path));
+                                    return 0;
+                                },
+                                {}};
+    record.path.table_num = 3;
+    EXPECT_EQ(OzmUtilAsmTraverse(kA, &seen, &record), 0);
+    EXPECT_EQ(seen, (std::vector<std::vector<int>>{{1}, {1, 2}, {1, 3}}));
+    EXPECT_EQ(record.path.owner, kA);
+}
+
+TEST(ModelUtils, VisibleFeaturesOnly) {
+    build_assembly();
+    fake_host().hidden_features = {2};
+    OzmArray features = nullptr;
+    ASSERT_EQ(OzmUtilCollectVisibleFeatures(kS, &features), 0);
+    int count = 0;
+    OzmArraySizeGet(features, &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(static_cast<OzmModelitem*>(features)[0].id, 7);
+    EXPECT_EQ(static_cast<OzmModelitem*>(features)[1].id, 3);
+    OzmArrayFree(&features);
+}
+
 TEST(ModelUtils, FileOpenFromTheCurrentFolder) {
     build_assembly();
     fake_host().chosen_file = u"/parts/bolt.prt";

@@ -94,7 +94,13 @@ TEST(KeyNames, NamesAndUnknownKeys) {
         {OzmUtilFeattypeStr, 1002, "FIXSETUP"},
         {OzmUtilFeattypeStr, 1238, "MERGE"},
         {OzmUtilFeattypeStr, 2000, "USER_FEAT"},
-        {OzmUtilFeattypeStr, 1003, "**UNKNOWN : 1003 **"},
+        // The later types from 1003 in their order, the twin "SUBHARNESS" with two keys.
+        {OzmUtilFeattypeStr, 1003, "FLAT_PAT"},
+        {OzmUtilFeattypeStr, 1032, "SUBHARNESS"},
+        {OzmUtilFeattypeStr, 1033, "SUBHARNESS"},
+        {OzmUtilFeattypeStr, 1034, "SMT_OPTIMIZE"},
+        {OzmUtilFeattypeStr, 1066, "THREAD"},
+        {OzmUtilFeattypeStr, 1067, "**UNKNOWN : 1067 **"},
     };
     for (const Case& c : cases) {
         char text[64] = {};

@@ -280,6 +280,9 @@ extern "C" int OzmReferenceToSelection(OzmReference reference, OzmSelection* sel
     return OZM_TK_NO_ERROR;
 }
 extern "C" int OzmSelectionFree(OzmSelection* selection) {
+    if (*selection != nullptr) {
+        ++fake_elements().freed_selections;
+    }
     *selection = nullptr;
     return OZM_TK_NO_ERROR;
 }

@@ -49,6 +49,7 @@ struct FakeElements {
     std::vector<FakeRedefinition> redefinitions;
     int freed_references = 0;
     int freed_collections = 0;
+    int freed_selections = 0;
     // The files shown in the information window.
     std::vector<std::u16string> shown_files;
 };

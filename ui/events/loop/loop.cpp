@@ -175,6 +175,11 @@ extern "C" void _ui_run_event_loop(int level, const int* counter) {
     }
 }
 
+extern "C" void _ui_main_loop_body(void) {
+    static const int kMainLevel = 0;
+    _ui_run_event_loop(kMainLevel, &kMainLevel);
+}
+
 extern "C" void _ui_update(void) {
     if (_ui_trail_playback_active() != 0) {
         Current().flush();

@@ -23,6 +23,9 @@ struct ui_watch_record {
 // Runs iterations while *counter equals level: queued actions, the redraw list, the pending raise,
 // one native step, then one trail line when nothing is queued.
 void _ui_run_event_loop(int level, const int* counter);
+// The main loop's body: the loop at level 0 with a counter of its own that never changes, so it does
+// not return.
+void _ui_main_loop_body(void);
 // Processes everything pending without blocking.
 void _ui_update(void);
 void _uint_flush(void);

@@ -288,6 +288,14 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
     return 0;
 }
 
+extern "C" win::WndProc _uint_get_window_proc(win::Hwnd window) {
+    return reinterpret_cast<win::WndProc>(win::GetWindowLongPtrW(window, win::GWLP_WNDPROC));
+}
+
+extern "C" void _uint_set_window_proc(win::Hwnd window, win::WndProc procedure) {
+    win::SetWindowLongPtrW(window, win::GWLP_WNDPROC, reinterpret_cast<intptr_t>(procedure));
+}
+
 extern "C" DBHandle _uint_window_component(win::Hwnd window) {
     if (window == nullptr || !win::IsWindow(window)) {
         return DB_NULL_HANDLE;

@@ -56,6 +56,11 @@ int _uint_is_input_message(plat::win::Uint message);
 // Key down, system key down and button down or double click.
 int _uint_is_press_message(plat::win::Uint message);
 
+// The procedure a subclassed window would otherwise run, and setting it: the window's own procedure
+// (no host message loop is embedded here).
+plat::win::WndProc _uint_get_window_proc(plat::win::Hwnd window);
+void _uint_set_window_proc(plat::win::Hwnd window, plat::win::WndProc procedure);
+
 // The toolkit device of the window or its nearest ancestor of this thread that is a toolkit window:
 // 1 when there is one (its device in *device), else 0.
 int _uint_window_device(plat::win::Hwnd window, DBHandle* device);

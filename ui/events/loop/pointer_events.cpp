@@ -285,8 +285,7 @@ extern "C" void _uint_modifier_mouse_move(const win::Msg* message) {
     }
     const win::Lparam where = PointIn(window, cursor);
     if (win::GetWindowThreadProcessId(window, nullptr) == win::GetCurrentThreadId()) {
-        const auto procedure =
-            reinterpret_cast<win::WndProc>(win::GetWindowLongPtrW(window, win::GWLP_WNDPROC));
+        const win::WndProc procedure = _uint_get_window_proc(window);
         if (procedure != nullptr) {
             win::CallWindowProcW(procedure, window, win::WM_MOUSEMOVE, keys, where);
         }

@@ -96,7 +96,7 @@ bool EndsWithContinuation(const std::string& line, size_t& cut) {
     return true;
 }
 
-// One logical line as narrow text; false at the end of input with nothing read.
+// One logical line as narrow text, with its LF; false at the end of input with nothing read.
 bool ReadLogical(std::string& logical, int& number) {
     logical.clear();
     bool any = false;
@@ -127,6 +127,9 @@ bool ReadLogical(std::string& logical, int& number) {
             continue;
         }
         logical += line;
+        if (had_lf) {
+            logical += '\n';
+        }
         return true;
     }
     return any;
@@ -215,6 +218,9 @@ bool tc_open_input(const std::string& name) {
     in.cr_mode = -1;
     in.tags.clear();
     in.waiting = false;
+    // The look-ahead is filled before playback installs its comment hook: a directive on the first
+    // line has no effect.
+    in.comment = nullptr;
     Fill(in.next);
     return true;
 }

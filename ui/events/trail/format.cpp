@@ -95,9 +95,9 @@ bool _ui_trail_value_of_attr(DBHandle component, int attribute, ui_trail_value* 
     value->type = type;
     void* stored = nullptr;
     double number = 0.0;
-    const int count = _ui_attr_retrieve(component, attribute, element == 2 && !(type & DB_KIND_ARRAY)
-                                                                 ? static_cast<void*>(&number)
-                                                                 : static_cast<void*>(&stored));
+    const int count = _ui_attr_retrieve(
+        component, attribute,
+        element == 2 && !(type & DB_KIND_ARRAY) ? static_cast<void*>(&number) : static_cast<void*>(&stored));
     if (count < 0) {
         return false;
     }
@@ -145,11 +145,19 @@ int _ui_trail_set_attr_value(DBHandle component, int attribute, const ui_trail_v
     if (!(type & DB_KIND_ARRAY)) {
         switch (element) {
         case 2:
-            return value.doubles.empty() ? -1 : _ui_attr_modify(component, attribute, reinterpret_cast<intptr_t>(&value.doubles[0]), 0);
+            return value.doubles.empty() ? -1
+                                         : _ui_attr_modify(component, attribute,
+                                                           reinterpret_cast<intptr_t>(&value.doubles[0]), 0);
         case 3:
-            return value.texts.empty() ? -1 : _ui_attr_modify(component, attribute, reinterpret_cast<intptr_t>(value.texts[0].c_str()), 0);
+            return value.texts.empty()
+                       ? -1
+                       : _ui_attr_modify(component, attribute,
+                                         reinterpret_cast<intptr_t>(value.texts[0].c_str()), 0);
         case 4:
-            return value.wide_texts.empty() ? -1 : _ui_attr_modify(component, attribute, reinterpret_cast<intptr_t>(value.wide_texts[0].c_str()), 0);
+            return value.wide_texts.empty()
+                       ? -1
+                       : _ui_attr_modify(component, attribute,
+                                         reinterpret_cast<intptr_t>(value.wide_texts[0].c_str()), 0);
         default:
             return value.ints.empty() ? -1 : _ui_attr_modify(component, attribute, value.ints[0], 0);
         }
@@ -163,14 +171,16 @@ int _ui_trail_set_attr_value(DBHandle component, int attribute, const ui_trail_v
         for (const std::string& t : value.texts) {
             texts.push_back(t.c_str());
         }
-        return _ui_attr_modify(component, attribute, reinterpret_cast<intptr_t>(texts.data()), int(texts.size()));
+        return _ui_attr_modify(component, attribute, reinterpret_cast<intptr_t>(texts.data()),
+                               int(texts.size()));
     }
     case 4: {
         std::vector<const char16_t*> texts;
         for (const std::u16string& t : value.wide_texts) {
             texts.push_back(t.c_str());
         }
-        return _ui_attr_modify(component, attribute, reinterpret_cast<intptr_t>(texts.data()), int(texts.size()));
+        return _ui_attr_modify(component, attribute, reinterpret_cast<intptr_t>(texts.data()),
+                               int(texts.size()));
     }
     default:
         if (ElementSize(element) == sizeof(int32_t)) {
@@ -178,6 +188,7 @@ int _ui_trail_set_attr_value(DBHandle component, int attribute, const ui_trail_v
                                    int(value.ints.size()));
         }
         std::vector<intptr_t> wide(value.ints.begin(), value.ints.end());
-        return _ui_attr_modify(component, attribute, reinterpret_cast<intptr_t>(wide.data()), int(wide.size()));
+        return _ui_attr_modify(component, attribute, reinterpret_cast<intptr_t>(wide.data()),
+                               int(wide.size()));
     }
 }

@@ -92,12 +92,13 @@ DBHandle FindDevice(const std::string& name) {
         return device;
     }
     const size_t dot = name.find('.');
-    return dot == std::string::npos ? DB_NULL_HANDLE : _ui_krn_global_device_hash_find(name.substr(0, dot).c_str());
+    return dot == std::string::npos ? DB_NULL_HANDLE
+                                    : _ui_krn_global_device_hash_find(name.substr(0, dot).c_str());
 }
 
 // -1: the line is in error; 0 played; -2 the reader carried the action out.
-int PlayActionLine(const char16_t* at, int action, const std::string& device_name, const std::string& component_name,
-                   const std::string& word) {
+int PlayActionLine(const char16_t* at, int action, const std::string& device_name,
+                   const std::string& component_name, const std::string& word) {
     const DBHandle device = FindDevice(device_name);
     const DBHandle component = device == DB_NULL_HANDLE ? DB_NULL_HANDLE
                                : device_name == component_name
@@ -113,8 +114,10 @@ int PlayActionLine(const char16_t* at, int action, const std::string& device_nam
     }
     const char16_t* data = *at == 0 || *at == u'\\' ? nullptr : at;
     if (_ui_krn_class_trail_bit(_ui_krn_get_class_id(component), action) == 255) {
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid action type <%s> in trail file for %s <%s> in device <%s>",
-                      word.c_str(), _ui_krn_class_name(uintptr_t(_ui_krn_get_class_id(component))), component_name.c_str(), device_name.c_str());
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API,
+                      "Invalid action type <%s> in trail file for %s <%s> in device <%s>", word.c_str(),
+                      _ui_krn_class_name(uintptr_t(_ui_krn_get_class_id(component))), component_name.c_str(),
+                      device_name.c_str());
         return -1;
     }
     const int read = _ui_trail_read_class_data(component, action, data);
@@ -122,8 +125,8 @@ int PlayActionLine(const char16_t* at, int action, const std::string& device_nam
         return -2;
     }
     if (read == -1) {
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file data for, '%s', '%s'", device_name.c_str(),
-                      component_name.c_str());
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file data for, '%s', '%s'",
+                      device_name.c_str(), component_name.c_str());
         play.failed = true;
         if (!FilterLetsGoOn()) {
             return -1;
@@ -145,7 +148,8 @@ bool ParseAndPlay(const std::u16string& line) {
         ++at;
     }
     if (word.compare(0, 7, "Command") == 0) {
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'", word.c_str());
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'",
+                      word.c_str());
         return false;
     }
     const int action = _ui_trail_action_of_word(word);
@@ -177,8 +181,10 @@ int SetInputFile(const char* name) {
         _ui_msg_error(UI_MSG_APPLICATION, "NULL filename given for UI_trail_input_file_Attr");
         return -1;
     }
-    if (play.started) {
-        _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify UI_trail_input_file_Attr because trail input has started");
+    // A new trail may follow one that ended, never one still playing.
+    if (play.started && play.playing) {
+        _ui_msg_error(UI_MSG_APPLICATION,
+                      "Cannot modify UI_trail_input_file_Attr because trail input has started");
         return -1;
     }
     const std::string full = WithExtension(name);
@@ -302,13 +308,15 @@ extern "C" int _ui_trail_play_step(void) {
                 _ui_krn_global_call_action(UI_TRAIL_ACTION);
                 return 1;
             }
-            _ui_msg_error(UI_MSG_USER, "Invalid trail file command prefix, '%c'", line.empty() ? ' ' : char(line[0]));
+            _ui_msg_error(UI_MSG_USER, "Invalid trail file command prefix, '%c'",
+                          line.empty() ? ' ' : char(line[0]));
             play.failed = true;
             return -1;
         }
         if (ParseAndPlay(line)) {
             if (EchoLines()) {
-                std::printf("%d::  %s\n", tc_current_line(), btk::u16::narrow(line).c_str());
+                const std::string text = btk::u16::narrow(line);
+                std::printf("%d::  %s%s", tc_current_line(), text.c_str(), text.back() == '\n' ? "" : "\n");
             }
             return 1;
         }

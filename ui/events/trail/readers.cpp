@@ -157,7 +157,9 @@ int _ui_trl_get_value(DBHandle component, int, const char16_t* data) {
         return -1;
     }
     const int result = _ui_trail_set_attr_value(component, uiattr::kValue, value);
-    _ui_attr_modify(component, uiattr::k_TextChanged, 1, 0);
+    if (_ui_krn_has_attr(component, uiattr::k_TextChanged) == 1) {
+        _ui_attr_modify(component, uiattr::k_TextChanged, 1, 0);
+    }
     return result == 0 ? 0 : -1;
 }
 
@@ -190,7 +192,8 @@ int _ui_trl_get_resize(DBHandle component, int, const char16_t* data) {
     }
     int32_t rect[4] = {with_position ? Coordinate(value.doubles[0]) : kMissing,
                        with_position ? Coordinate(value.doubles[1]) : kMissing,
-                       int32_t(value.doubles[with_position ? 2 : 0]), int32_t(value.doubles[with_position ? 3 : 1])};
+                       int32_t(value.doubles[with_position ? 2 : 0]),
+                       int32_t(value.doubles[with_position ? 3 : 1])};
     if (rect[0] == kMissing) {
         rect[0] = _ui_attr_retrieve_int(component, uiattr::k_X);
     }
@@ -200,15 +203,17 @@ int _ui_trl_get_resize(DBHandle component, int, const char16_t* data) {
     const int32_t min_width = _ui_attr_retrieve_int(component, uiattr::k_MinWidth);
     const int32_t min_height = _ui_attr_retrieve_int(component, uiattr::k_MinHeight);
     if (rect[2] < min_width) {
-        _ui_msg_info(UI_MSG_INTERNAL,
-                     "%s: attempted resize width of %s = %d, smaller than min width %d - limit size to min size",
-                     kCaller, _ui_msg_component_path(component), rect[2], min_width);
+        _ui_msg_info(
+            UI_MSG_INTERNAL,
+            "%s: attempted resize width of %s = %d, smaller than min width %d - limit size to min size",
+            kCaller, _ui_msg_component_path(component), rect[2], min_width);
         rect[2] = min_width;
     }
     if (rect[3] < min_height) {
-        _ui_msg_info(UI_MSG_INTERNAL,
-                     "%s: attempted resize height of %s = %d, smaller than min height %d - limit size to min size",
-                     kCaller, _ui_msg_component_path(component), rect[3], min_height);
+        _ui_msg_info(
+            UI_MSG_INTERNAL,
+            "%s: attempted resize height of %s = %d, smaller than min height %d - limit size to min size",
+            kCaller, _ui_msg_component_path(component), rect[3], min_height);
         rect[3] = min_height;
     }
     _ui_attr_modify(component, uiattr::k_Maximized, 0, 0);

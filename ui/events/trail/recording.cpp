@@ -62,7 +62,8 @@ void WriteThroughHeader(std::u16string_view text) {
             _ui_msg_error(UI_MSG_USER, "Can not open output trail file '%s'", rec.file_name.c_str());
             return;
         }
-        std::u16string header = u"UI trail file version " + btk::u16::number(kTrailVersion) + u"\nApplication name" +
+        std::u16string header = u"UI trail file version " + btk::u16::number(kTrailVersion) +
+                                u"\nApplication name " +
                                 _ui_parser_write_wstr(btk::u16::widen(rec.application)) + u"\n";
         tc_write_header(header);
     }
@@ -71,7 +72,8 @@ void WriteThroughHeader(std::u16string_view text) {
 
 std::string NameOf(DBHandle component, bool device) {
     char buffer[260] = {};
-    const char* name = device ? _ui_krn_get_device_name(component, buffer) : _ui_krn_component_name(component);
+    const char* name =
+        device ? _ui_krn_get_device_name(component, buffer) : _ui_krn_component_name(component);
     return name != nullptr ? name : std::string();
 }
 
@@ -98,8 +100,8 @@ bool _ui_trail_output_on_for(DBHandle component) {
         return false;
     }
     const DBHandle device = _ui_krn_get_real_device(component);
-    if (device != DB_NULL_HANDLE && device != component && _ui_attr_retrieve(device, uiattr::kTrailOutput, &on) >= 0 &&
-        on == 0) {
+    if (device != DB_NULL_HANDLE && device != component &&
+        _ui_attr_retrieve(device, uiattr::kTrailOutput, &on) >= 0 && on == 0) {
         return false;
     }
     return true;
@@ -130,7 +132,8 @@ int _ui_trail_write_action_line(DBHandle component, int action) {
     head += _ui_parser_write_wstr(btk::u16::widen(device_name));
     head += _ui_parser_write_wstr(btk::u16::widen(component_name));
     _ui_trail_emit(head);
-    if (_ui_trail_write_class_data(component, action) == -1 && _ui_trail_write_class_action_attrs(component, action) == 0) {
+    if (_ui_trail_write_class_data(component, action) == -1 &&
+        _ui_trail_write_class_action_attrs(component, action) == 0) {
         _ui_trail_emit(u"\n");
     }
     _ui_krn_global_call_action(UI_TRAIL_WRITTEN_ACTION);
@@ -151,7 +154,8 @@ int _ui_trail_vprintf(const char* format, va_list arguments) {
     if (!rec.enabled) {
         return 0;
     }
-    std::string shape = "! ";
+    // The public call supplies the blank after the comment character.
+    std::string shape = "!";
     shape.append(format != nullptr ? format : "", 0, kPrintfFormatMax);
     va_list copy;
     va_copy(copy, arguments);
@@ -217,8 +221,8 @@ int _ui_trail_write_attr_value(DBHandle component, int attribute, int first, int
     }
     _ui_trail_mask_secret(component, attribute, &value);
     if (_ui_trail_write_value_by_type(value, value.type, first, last) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to write value of type <%d>", "_ui_trail_write_value_by_type",
-                      value.type);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to write value of type <%d>",
+                      "_ui_trail_write_value_by_type", value.type);
         return -1;
     }
     return 0;
@@ -230,7 +234,8 @@ int _ui_trail_set_output_file_name(const char* name) {
         return -1;
     }
     if (tc_output_open()) {
-        _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify UI_trail_output_file_Attr because trail output has started");
+        _ui_msg_error(UI_MSG_APPLICATION,
+                      "Cannot modify UI_trail_output_file_Attr because trail output has started");
         return -1;
     }
     rec.file_name = name;

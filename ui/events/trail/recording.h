@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The single exit of recorded text.
 void _ui_trail_emit(std::u16string_view text);

@@ -38,7 +38,6 @@ char16_t EscapeOf(char16_t c) {
     }
 }
 
-
 // The narrow text as wide text; the U+E000 form when it does not convert whole or holds U+E000
 // itself (which would read back as the marker).
 std::u16string WidenForToken(std::string_view bytes, bool& invalid) {
@@ -231,13 +230,13 @@ struct TypeRow {
 };
 
 constexpr TypeRow kTypes[] = {
-    {1, ReadIntValue, WriteIntValue},         {6, ReadIntValue, WriteIntValue},
-    {7, ReadIntValue, WriteIntValue},         {8, ReadIntValue, WriteIntValue},
-    {2, ReadDoubleValue, WriteDoubleValue},   {3, ReadStrValue, WriteStrValue},
-    {4, ReadWstrValue, WriteWstrValue},       {0x101, ReadIntArray, WriteIntArray},
-    {0x106, ReadIntArray, WriteIntArray},     {0x107, ReadIntArray, WriteIntArray},
-    {0x108, ReadIntArray, WriteIntArray},     {0x102, ReadDoubleArray, WriteDoubleArray},
-    {0x103, ReadStrArray, WriteStrArray},     {0x104, ReadWstrArray, WriteWstrArray},
+    {1, ReadIntValue, WriteIntValue},       {6, ReadIntValue, WriteIntValue},
+    {7, ReadIntValue, WriteIntValue},       {8, ReadIntValue, WriteIntValue},
+    {2, ReadDoubleValue, WriteDoubleValue}, {3, ReadStrValue, WriteStrValue},
+    {4, ReadWstrValue, WriteWstrValue},     {0x101, ReadIntArray, WriteIntArray},
+    {0x106, ReadIntArray, WriteIntArray},   {0x107, ReadIntArray, WriteIntArray},
+    {0x108, ReadIntArray, WriteIntArray},   {0x102, ReadDoubleArray, WriteDoubleArray},
+    {0x103, ReadStrArray, WriteStrArray},   {0x104, ReadWstrArray, WriteWstrArray},
 };
 
 const TypeRow* RowOf(int type) {
@@ -423,8 +422,8 @@ int _ui_parser_build_read_array(const char16_t** cursor, ui_trail_value* out, in
     read.type = out->type;
     for (int32_t i = 0; i < count; ++i) {
         if (**cursor == 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s: premature end of array, read %d, expected %d", kCaller, int(i),
-                          count);
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: premature end of array, read %d, expected %d", kCaller,
+                          int(i), count);
             return -1;
         }
         if (ReadElement(cursor, &read, element_kind) != 1) {

@@ -7,10 +7,10 @@
 #include "coretools/bind.h"
 #include "ui/classes/builtin_classes.h"
 #include "ui/events/loop/loop.h"
+#include "ui/events/trail/playback.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/kernel.h"
-#include "ui/events/trail/playback.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/parser/search_path.h"
@@ -20,9 +20,6 @@ namespace {
 bool initialized = false;
 DBHandle innermost_device = DB_NULL_HANDLE;
 ui_pre_manage_fn pre_manage_hook = nullptr;
-// The top-level loop of ui_main_loop; blocking dialogs nest above it.
-int main_loop_level = 0;
-
 int CreateSearchPathHook(int count, const char** directories) {
     return _ui_create_search_path(count, directories);
 }
@@ -177,7 +174,7 @@ extern "C" void ui_main_loop(void) {
     if (!LoopMayRun("ui_main_loop")) {
         return;
     }
-    _ui_run_event_loop(main_loop_level, &main_loop_level);
+    _ui_main_loop_body();
 }
 
 extern "C" void ui_sub_loop(void) {

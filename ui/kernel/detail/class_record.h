@@ -1,8 +1,8 @@
 // The class records behind the registry's lookups, for the kernel's own units.
 #pragma once
 
-#include "ui/kernel/class.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/class.h"
 
 #include <cstdint>
 #include <string>

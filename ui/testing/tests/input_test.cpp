@@ -225,6 +225,10 @@ TEST_F(Input, AModifierKeyGivesTheForeignWindowUnderTheCursorAMouseMove) {
         win::CreateWindowExW(0, u"ForeignChild", u"", win::WS_CHILD | win::WS_VISIBLE, 60, 5, 30, 30,
                              ui_testing::test_class_window(C("b1")), nullptr, nullptr, nullptr);
     ASSERT_NE(foreign, nullptr);
+    EXPECT_EQ(_uint_get_window_proc(foreign), ForeignProc);
+    _uint_set_window_proc(foreign, win::DefWindowProcW);
+    EXPECT_EQ(_uint_get_window_proc(foreign), win::DefWindowProcW);
+    _uint_set_window_proc(foreign, ForeignProc);
     win::SetFocus(ui_testing::test_class_window(C("c")));
     ASSERT_TRUE(ui_testing::move_at(C("b1"), 70, 15));
     foreign_moves.clear();

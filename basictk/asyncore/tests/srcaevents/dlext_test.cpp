@@ -11,6 +11,7 @@
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -30,6 +31,33 @@ bool mapped(const std::string& path) {
 int cleanups() {
     const char* text = std::getenv("DLEXT_CLEANUPS");
     return text != nullptr ? std::atoi(text) : 0;
+}
+
+// The library counts as one user of the base runtime from its start to its stop; when it is the last
+// one its stop shuts the runtime down (state 33). Run apart: the runtime is gone afterwards.
+TEST(FrameworkLibrary, IsARuntimeUserUntilItStopsAndTheLastUserShutsTheRuntimeDown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 100 && btk_asyncore_status() != 33; ++i)
+                btk_asyncore_stop();
+            const int32_t before = btk_rtl_use_count();
+            btk_asyncore_start();
+            if (btk_rtl_use_count() != before + 1)
+                _exit(1);
+            btk_asyncore_stop();
+            if (btk_rtl_use_count() != before || btk_rtl_state() == 33)
+                _exit(2);
+            btk_asyncore_start();
+            // Every other user lets go, so the library is the last.
+            while (btk_rtl_use_count() > 1)
+                btk_rtl_unbind();
+            if (btk_rtl_state() == 33)
+                _exit(3);
+            btk_asyncore_stop();
+            _exit(btk_rtl_state() == 33 && btk_rtl_use_count() == 0 ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 class Extensions : public ::testing::Test {

@@ -2,10 +2,12 @@
 
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "ui/containers/blocking_dialogs.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/krn.h"
 #include "ui/kernel/msg/detail/msg_settings.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +59,9 @@ int ItemSetup(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_met
     i->modify = StoredModify;
     i->inquire = StoredInquire;
     static const int32_t kApplication[] = {uiattr::kLabel, uiattr::kVisible, uiattr::k_SelectedName};
-    return _ui_krn_add_appl_attrs(key, kApplication, int(std::size(kApplication))) != 0 ||
+    static const int32_t kTrailActions[] = {UI_ACTIVATE_ACTION};
+    return _ui_krn_add_trail_actions(key, kTrailActions, 1) != 0 ||
+                   _ui_krn_add_appl_attrs(key, kApplication, int(std::size(kApplication))) != 0 ||
                    _ui_attr_modify(key, uiattr::kLabel, reinterpret_cast<intptr_t>(u""), 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kVisible, 1, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_SelectedName, intptr_t(""), 0) != 0
@@ -80,7 +84,12 @@ bool Start(std::initializer_list<const char*> options) {
     }
     argv.push_back(nullptr);
     int argc = static_cast<int>(words.size());
-    return ui_initialize(&argc, argv.data(), "ApiTest", "apitest") == 0;
+    if (ui_initialize(&argc, argv.data(), "ApiTest", "apitest") != 0) {
+        return false;
+    }
+    // Without a display the end of a trail would end the program; the tests go on after theirs.
+    return _ui_krn_global_add_action(
+               UI_TRAIL_END_ACTION, [](void*, void*) { return 0; }, nullptr, nullptr) == 0;
 }
 
 } // namespace

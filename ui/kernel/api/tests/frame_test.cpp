@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/button_switches.h"
+#include "ui/events/startup_services.h"
 #include "ui/kernel/api/tests/api_world.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -76,7 +77,14 @@ TEST_F(ApiFrame, CallsReportTheirFirstFailingCheck) {
         {"push an action that is not set", [] { return ui_push_action("checked", "go", 4); }, -1,
          "Failed to push action onto component: go, in device: checked"},
         {"kill a null timer", [] { return ui_kill_timer(nullptr); }, -1, "timer_id must not be NULL"},
-        {"write a trail without output", [] { return ui_write_trail(u"x"); }, -1, nullptr},
+        {"write a trail with output off",
+         [] {
+             _ui_trail_set_output_enabled(0);
+             const int written = ui_write_trail(u"x");
+             _ui_trail_set_output_enabled(1);
+             return written;
+         },
+         -1, nullptr},
         {"beep", [] { return ui_beep(); }, 1, nullptr},
         {"create from a file that is not there",
          [] { return ui_create_device("from_file", "no_such_resource"); }, -1,

@@ -1,0 +1,211 @@
+// Trails end to end on test classes: a login dialog played from a trail file while recording, the
+// class readers, directives and failing lines.
+#include "ui/events/startup_services.h"
+#include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/format.h"
+#include "ui/events/trail/playback.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/kernel.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const char* const kOutput = "trail_playback_out.txt";
+int activations = 0;
+
+int CountActivate(void*, void*) {
+    ++activations;
+    return 0;
+}
+
+std::string WriteTrail(const std::string& name, const std::string& body) {
+    std::ofstream(name, std::ios::binary) << body;
+    return name;
+}
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every step until playback ends; the number of failed lines.
+int PlayAll(const std::string& file) {
+    EXPECT_EQ(_ui_trail_set_input_file(file.c_str()), 0);
+    EXPECT_EQ(_ui_krn_open_trail(), 0);
+    int failed = 0;
+    for (int step = _ui_trail_play_step(); step != 0; step = _ui_trail_play_step()) {
+        failed += step == -1 ? 1 : 0;
+        ui_testing::run_until_idle();
+    }
+    ui_testing::run_until_idle();
+    return failed;
+}
+
+const std::string kHeader = "!UI trail file version 1\n!Application name  `trail_test`\n";
+const std::string kLogin = "~ Input `login` `name` `alice`\n"
+                           "~ Activate `login` `remember` 1\n"
+                           "~ Activate `login` `ok`\n";
+
+class Trails : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::remove(kOutput);
+        ui_trail_install();
+        ASSERT_EQ(_ui_trail_set_output_file(kOutput), 0);
+        // Recorded before the application opens: it follows the header.
+        ASSERT_EQ(_ui_trail_write_text(u"!before the open\n"), 0);
+        ui_testing::StartOptions options;
+        options.test_classes = {{UI_CLASS_TEXT_AREA, ui_testing::TestVariant::text_field},
+                                {UI_CLASS_CHECK_BUTTON, ui_testing::TestVariant::toggle},
+                                {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+    void SetUp() override {
+        ASSERT_EQ(ui_testing::create_device("login", "(Dialog login (Components (TextArea name)"
+                                                     " (CheckButton remember) (PushButton ok))"
+                                                     " (Resources (ok.Label \"OK\")))"),
+                  0);
+        ASSERT_EQ(ui_set_action("login", "ok", UI_ACTIVATE_ACTION, CountActivate, nullptr, nullptr), 0);
+        activations = 0;
+    }
+    void TearDown() override { ui_testing::destroy_device("login"); }
+    static DBHandle Part(const char* name) { return ui_testing::component("login", name); }
+};
+
+// First, so that the recording holds this trail alone.
+TEST_F(Trails, ALoginTrailPlaysAndRecordsTheSameLines) {
+    EXPECT_EQ(PlayAll(WriteTrail("login_trail.txt", kHeader + kLogin)), 0);
+    EXPECT_FALSE(_ui_trail_failed());
+    const auto* value = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Part("name"), uiattr::kValue));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(std::u16string(value), u"alice");
+    EXPECT_EQ(_ui_attr_retrieve_int(Part("remember"), uiattr::kSet), 1);
+    EXPECT_EQ(activations, 1);
+    tc_flush_output();
+    const std::string recorded = ReadFile(kOutput);
+    ASSERT_EQ(
+        recorded.rfind("!UI trail file version 1\n!Application name  `uitesting`\n!before the open\n", 0), 0u)
+        << recorded;
+    EXPECT_NE(recorded.find("\n" + kLogin), std::string::npos) << recorded;
+}
+
+TEST_F(Trails, ActivateWithoutDataStepsTheState) {
+    const int expected[] = {1, 0, 1};
+    for (int set : expected) {
+        PlayAll(WriteTrail("toggle_trail.txt", kHeader + "~ Activate `login` `remember`\n"));
+        EXPECT_EQ(_ui_attr_retrieve_int(Part("remember"), uiattr::kSet), set);
+    }
+    _ui_attr_modify(Part("remember"), uiattr::k3State, 1, 0);
+    _ui_attr_modify(Part("remember"), uiattr::kSet, 0, 0);
+    const int three[] = {1, 2, 0};
+    for (int set : three) {
+        PlayAll(WriteTrail("toggle_trail.txt", kHeader + "~ Activate `login` `remember`\n"));
+        EXPECT_EQ(_ui_attr_retrieve_int(Part("remember"), uiattr::kSet), set);
+    }
+}
+
+TEST_F(Trails, ContinuedLinesDropACommentBetweenThem) {
+    EXPECT_EQ(
+        PlayAll(WriteTrail("joined_trail.txt", kHeader + "~ Input `login` `name` \\\n!between\n `bob`\n")),
+        0);
+    const auto* value = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Part("name"), uiattr::kValue));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(std::u16string(value), u"bob");
+}
+
+TEST_F(Trails, ADottedDialogNamePlaysOnTheDialog) {
+    EXPECT_EQ(PlayAll(WriteTrail("dotted_trail.txt", kHeader + "~ Activate `login.2` `ok`\n")), 0);
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(Trails, BadLinesAreReportedAndMarkTheRunFailed) {
+    // A letter line is refused and the next line still plays.
+    EXPECT_EQ(PlayAll(WriteTrail("letter_trail.txt", kHeader + "x marks\n~ Activate `login` `ok`\n")), 1);
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(_ui_trail_failed());
+    // A line naming no component goes out of sync and ends the trail.
+    EXPECT_EQ(PlayAll(WriteTrail("oos_trail.txt",
+                                 kHeader + "~ Activate `login` `nope`\n~ Activate `login` `ok`\n")),
+              1);
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(_ui_trail_failed());
+}
+
+TEST_F(Trails, AFailingReaderWithTheFilterAnsweringZeroGoesOutOfSync) {
+    ui_trail_set_error_filter([] { return 0; });
+    EXPECT_EQ(PlayAll(WriteTrail("filter_trail.txt",
+                                 kHeader + "~ Activate `login` `remember` x\n~ Activate `login` `ok`\n")),
+              1);
+    ui_trail_set_error_filter(nullptr);
+    EXPECT_EQ(activations, 0);
+    EXPECT_TRUE(_ui_trail_failed());
+}
+
+TEST_F(Trails, DirectivesWorkFromTheSecondLine) {
+    _ui_set_debug_apis(0);
+    PlayAll(WriteTrail("first_directive.txt", "!!> trl_debug ui_debug_apis_on\n!x\n"));
+    EXPECT_EQ(_ui_debug_apis_on(), 0);
+    PlayAll(WriteTrail("one_bang.txt", "!x\n!> trl_debug ui_debug_apis_on\n~ Activate `login` `ok`\n"));
+    EXPECT_EQ(_ui_debug_apis_on(), 0);
+    PlayAll(
+        WriteTrail("second_directive.txt", "!x\n!!> trl_debug ui_debug_apis_on\n~ Activate `login` `ok`\n"));
+    EXPECT_EQ(_ui_debug_apis_on(), 1);
+    _ui_set_debug_apis(0);
+}
+
+TEST_F(Trails, AHeaderOnlyTrailEndsAtOnce) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(PlayAll(WriteTrail("header_trail.txt", kHeader)), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("End of trail file"), std::string::npos) << messages;
+    EXPECT_EQ(_ui_trail_playback_active(), 0);
+}
+
+TEST_F(Trails, TrailOutputOffStillRecordsTheDefaultButton) {
+    _ui_attr_modify(Part("login"), uiattr::kTrailOutput, 0, 0);
+    ASSERT_EQ(_ui_trail_write_action(Part("ok"), UI_ACTIVATE_ACTION), 0);
+    ASSERT_EQ(_ui_trail_write_action(Part("login"), UI_DEFAULT_BUTTON_ACTION), 0);
+    _ui_attr_modify(Part("login"), uiattr::kTrailOutput, 1, 0);
+    // The dialog's class has no trail bit for Activate: nothing is written.
+    ASSERT_EQ(_ui_trail_write_action(Part("login"), UI_ACTIVATE_ACTION), 0);
+    tc_flush_output();
+    const std::string recorded = ReadFile(kOutput);
+    const std::string tail = recorded.substr(recorded.rfind("~ Activate `login` `ok`\n") + 24);
+    EXPECT_EQ(tail, "~ DefaultButton `login` `login`\n") << recorded;
+}
+
+TEST_F(Trails, UserActionsHaveWords) {
+    EXPECT_EQ(_ui_trail_action_of_word("UserDefined3"), 130);
+    EXPECT_EQ(_ui_trail_word_of_action(135), "UserDefined8");
+    EXPECT_EQ(_ui_trail_action_of_word("None"), -1);
+}
+
+TEST_F(Trails, ASyncTagThatNeverComesEndsTheRun) {
+    setenv("UI_TRAIL_TAG_TIMEOUT", "1", 1);
+    const std::string file = WriteTrail("sync_trail.txt", kHeader + "~ Sync tagA\n~ Activate `login` `ok`\n");
+    EXPECT_EXIT(
+        {
+            std::freopen("/dev/stderr", "w", stdout);
+            PlayAll(file);
+        },
+        ::testing::ExitedWithCode(1),
+        "Trail tag tagA timed out after 1 seconds. \\(The trail tag was never registered\\)");
+    unsetenv("UI_TRAIL_TAG_TIMEOUT");
+}
+
+} // namespace

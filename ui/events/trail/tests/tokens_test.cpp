@@ -1,0 +1,105 @@
+#include "ui/events/trail/tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(TrailTokens, EscapesAndBreaks) {
+    EXPECT_EQ(_ui_parser_write_wstr(u"a`b\"c\\"), u" `a\\`b\\\"c\\\\`");
+    const std::u16string letters(100, u'x');
+    const std::u16string written = _ui_parser_write_wstr(letters);
+    EXPECT_EQ(written, u" `" + std::u16string(76, u'x') + u"\\\n" + std::u16string(24, u'x') + u"`");
+    std::u16string bang(76, u'y');
+    bang += u"!z";
+    EXPECT_EQ(_ui_parser_write_wstr(bang), u" `" + std::u16string(76, u'y') + u"\\\n\\!z`");
+}
+
+TEST(TrailTokens, Reading) {
+    struct Case {
+        std::u16string text;
+        int result;
+        std::u16string value;
+        std::u16string rest;
+    };
+    const Case cases[] = {
+        {u" `x y` rest", 1, u"x y", u"rest"}, {u"abc", -1, u"", u""},
+        {u"\\q next", 1, u"q", u"next"},      {u"\"mixed` tail", 1, u"mixed", u"tail"},
+        {u"`a\\nb\\z`", 1, u"a\nb\x1A", u""},
+    };
+    for (const Case& c : cases) {
+        const char16_t* at = c.text.c_str();
+        std::u16string value;
+        EXPECT_EQ(_ui_parser_read_wstr(&at, &value), c.result) << std::string(c.text.begin(), c.text.end());
+        if (c.result == 1) {
+            EXPECT_EQ(value, c.value);
+            EXPECT_EQ(std::u16string(at), c.rest);
+        }
+    }
+}
+
+TEST(TrailTokens, NarrowTextsRoundTrip) {
+    const std::string texts[] = {"plain", std::string("ab\xC3", 3) + "\xFF", "x\xEE\x80\x80y"};
+    for (const std::string& text : texts) {
+        const std::u16string token = _ui_parser_write_str(text.c_str());
+        const char16_t* at = token.c_str();
+        std::string back;
+        ASSERT_EQ(_ui_parser_read_str(&at, &back), 1);
+        EXPECT_EQ(back, text);
+    }
+}
+
+TEST(TrailTokens, Numbers) {
+    const char16_t* at = u" 42  -7 x";
+    int32_t value = 0;
+    EXPECT_EQ(_ui_parser_read_int(&at, &value), 1);
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(_ui_parser_read_int(&at, &value), 1);
+    EXPECT_EQ(value, -7);
+    EXPECT_EQ(_ui_parser_read_int(&at, &value), -1);
+    EXPECT_EQ(_ui_parser_write_int(5), u" 5");
+    const double d = 1.5;
+    EXPECT_EQ(_ui_parser_write_double(&d), u" 1.500000");
+}
+
+TEST(TrailTokens, Arrays) {
+    ui_trail_value value;
+    const char16_t* at = u" 0 rest";
+    EXPECT_EQ(_ui_parser_build_read_array(&at, &value, 1), 0);
+    EXPECT_EQ(std::u16string(at), u"rest");
+    // A huge count before three elements fails before anything is allocated.
+    at = u" 1000000000 1 2 3";
+    EXPECT_EQ(_ui_parser_build_read_array(&at, &value, 1), -1);
+    at = u" 4 1 2 3";
+    EXPECT_EQ(_ui_parser_build_read_array(&at, &value, 1), -1);
+    at = u" 3 `a` `b c` `d`";
+    ASSERT_EQ(_ui_parser_build_read_array(&at, &value, 3), 3);
+    EXPECT_EQ(value.texts[1], "b c");
+    ui_trail_value many;
+    many.ints.assign(40, 12345);
+    const std::u16string written = _ui_parser_build_write_array(many, 1);
+    size_t piece = 0;
+    for (size_t at_break = written.find(u"\\\n"); at_break != std::u16string::npos;
+         at_break = written.find(u"\\\n", piece)) {
+        EXPECT_LE(at_break - piece, 78u);
+        piece = at_break + 2;
+    }
+    const char16_t* back = written.c_str();
+    std::u16string joined;
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (written[i] == u'\\' && i + 1 < written.size() && written[i + 1] == u'\n') {
+            ++i;
+            continue;
+        }
+        joined += written[i];
+    }
+    back = joined.c_str();
+    ui_trail_value read;
+    ASSERT_EQ(_ui_parser_build_read_array(&back, &read, 1), 40);
+    EXPECT_EQ(read.ints, many.ints);
+    EXPECT_EQ(_ui_parser_reader_of_type(5), nullptr);
+    EXPECT_NE(_ui_parser_writer_of_type(0x104), nullptr);
+}
+
+} // namespace

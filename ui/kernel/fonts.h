@@ -1,0 +1,38 @@
+// The font registry: the fonts the drawing layer has loaded, by face (family key) and by style word
+// and size (font key), the built-in font choices and the application's font list, and the matching
+// of a request to the stored font that serves it best.
+#pragma once
+
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+
+enum {
+    UI_FONT_STYLE_CONDENSED = 2,
+    UI_FONT_STYLE_ITALIC = 4,
+    UI_FONT_STYLE_BOLD = 8,
+    UI_FONT_STYLE_LIGHT = 0x10,
+    UI_FONT_STYLE_SEMIBOLD = 0x20
+};
+// Low 24 bits of a style word that stand for any style.
+inline constexpr int32_t UI_FONT_ANY_STYLE = 0xFFFFFF;
+
+DBHandle _ui_krn_font_by_index(int index);
+const char* _ui_krn_font_index_name(int index);
+int _ui_krn_font_set_index(int index, DBHandle font);
+int _ui_krn_font_get_info(DBHandle font, DBHandle* family, int32_t* style, double* size, void** layer_word);
+void* _ui_krn_font_get_sysdep_handle(DBHandle font);
+int _ui_krn_font_set_sysdep_handle(DBHandle font, void* handle);
+void* _ui_krn_font_extent_cache(DBHandle font);
+// All family keys sorted by face name, in a block the caller frees with freemem.
+int _ui_krn_font_list(int* count, DBHandle** keys);
+int _ui_krn_subkey_list(DBHandle key, int* count, DBHandle** keys);
+DBHandle _ui_krn_font_find(const char* face);
+DBHandle _ui_krn_font_family_get(const char* face);
+DBHandle _ui_krn_font_family_get_font(DBHandle family, int32_t style, double size, void* layer_word);
+DBHandle _ui_krn_font_get(const char* face, int32_t style, double size, void* layer_word);
+DBHandle _ui_krn_font_family_match(const char* face);
+DBHandle _ui_krn_font_match(const char* face, int32_t style, double size);
+int _ui_krn_font_index_array(const int32_t** keys);
+int _ui_krn_appl_font_add(DBHandle font);
+int _ui_krn_appl_font_remove(DBHandle font);

@@ -1,0 +1,185 @@
+#include "ui/kernel/menus.h"
+
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kMenuCloseOp = 2025;
+constexpr int kChildNoticeOp = 2183;
+
+bool Live(DBHandle component) {
+    return component != DB_NULL_HANDLE && db_key_is_valid(component) != 0;
+}
+
+int ClassOf(DBHandle component) {
+    return Live(component) ? _ui_krn_get_class_id(component) & UI_CLASS_ID_MASK : -1;
+}
+
+void Close(DBHandle menu) {
+    if (Live(menu)) {
+        _ui_krn_do_operation_v(menu, kMenuCloseOp);
+    }
+}
+
+int AscendFrom(DBHandle key, ui_krn_menu_fn function, void* data, DBHandle* stopped) {
+    for (DBHandle child = db_first_subkey(key); child != DB_NULL_HANDLE; child = db_next_subkey(key, child)) {
+        if (_ui_krn_is_virtual(child) || _ui_krn_get_class_id(child) < 0) {
+            continue;
+        }
+        const int result = AscendFrom(child, function, data, stopped);
+        if (result == 0 || result == -1) {
+            return result;
+        }
+    }
+    const int result = function(key, data);
+    if (result == 0 || result == -1) {
+        *stopped = key;
+    }
+    return result;
+}
+
+} // namespace
+
+int _ui_krn_dismiss_active_menus(DBHandle component) {
+    DBHandle top_reached = DB_NULL_HANDLE; // A: the last component below the walk's end
+    DBHandle walk_end = DB_NULL_HANDLE;    // S
+    if (Live(component)) {
+        const DBHandle device = _ui_krn_get_real_device(component);
+        top_reached = component;
+        for (DBHandle parent = _ui_krn_logical_parent(top_reached);;
+             parent = _ui_krn_logical_parent(top_reached)) {
+            if (parent == DB_NULL_HANDLE || parent == top_reached || parent == device) {
+                walk_end = parent;
+                break;
+            }
+            top_reached = parent;
+        }
+    }
+    DBHandle target = DB_NULL_HANDLE;
+    DBHandle previous = DB_NULL_HANDLE;
+    int repeats = 0;
+    while (_ui_active_menu_top() != DB_NULL_HANDLE) {
+        const DBHandle menu = _ui_active_menu_top();
+        if (menu == previous) {
+            if (++repeats >= 2) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s: menu %s was not dismissed, avoiding loop!",
+                              "_ui_krn_dismiss_active_menus", _ui_msg_component_path(menu));
+                _ui_pop_active_menu();
+                previous = DB_NULL_HANDLE;
+                repeats = 0;
+                continue;
+            }
+            target = menu;
+        } else if (menu != walk_end) {
+            target = Live(menu) ? _ui_krn_logical_parent(menu) : menu;
+            repeats = 0;
+        } else if (walk_end == top_reached) {
+            Close(menu);
+            break;
+        }
+        if (Live(target)) {
+            Close(target);
+        } else {
+            // A menu whose key is gone cannot close itself.
+            _ui_pop_active_menu();
+        }
+        previous = menu;
+    }
+    if (ClassOf(target) == UI_CLASS_MENU_BAR) {
+        return _ui_krn_callback(target, UI_CLOSE_ACTION);
+    }
+    return 0;
+}
+
+int _ui_krn_notify_ancestors(DBHandle component, int flag) {
+    DBHandle child = component;
+    for (DBHandle parent = db_parent_key(component); Live(parent) && _ui_krn_get_class_id(parent) >= 0;
+         parent = db_parent_key(parent)) {
+        switch (ClassOf(parent)) {
+        case UI_CLASS_DESKTOP:
+        case UI_CLASS_CASCADE_BUTTON:
+        case UI_CLASS_DIALOG:
+        case UI_CLASS_FLYOUT_BUTTON:
+        case UI_CLASS_MENU_BAR:
+        case UI_CLASS_MENU_PANE:
+            return 0;
+        default:
+            break;
+        }
+        _ui_krn_do_operation_v(parent, kChildNoticeOp, child, component, flag);
+        if (_ui_krn_get_device_value(parent) == parent) {
+            return 0;
+        }
+        child = parent;
+    }
+    return 0;
+}
+
+int _ui_krn_ascend_menu(DBHandle menu, ui_krn_menu_fn function, void* data) {
+    if (!Live(menu) || function == nullptr) {
+        return -1;
+    }
+    DBHandle stopped = DB_NULL_HANDLE;
+    if (AscendFrom(menu, function, data, &stopped) == -1) {
+        const std::string at = _ui_msg_component_path(stopped);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error doing kernel function on child: %s. of menu: %s",
+                      "_ui_krn_ascend_menu", at.c_str(), _ui_msg_component_path(menu));
+        return -1;
+    }
+    return 0;
+}
+
+DBHandle _ui_krn_get_popup_menu(DBHandle component) {
+    for (DBHandle at = component; Live(at);) {
+        const char* name = _ui_krn_has_attr(at, uiattr::kPopupMenu) == 1
+                               ? static_cast<const char*>(_ui_attr_retrieve_ptr(at, uiattr::kPopupMenu))
+                               : nullptr;
+        if (name != nullptr && *name != 0) {
+            return _ui_krn_find_menu(at, name);
+        }
+        if (_ui_krn_has_attr(at, uiattr::kInheritPopupMenu) == 1 &&
+            _ui_attr_retrieve_int(at, uiattr::kInheritPopupMenu) == 0) {
+            return DB_NULL_HANDLE;
+        }
+        const DBHandle parent = _ui_krn_logical_parent(at);
+        if (parent == at || _ui_krn_get_device_value(at) == at) {
+            return DB_NULL_HANDLE;
+        }
+        at = parent;
+    }
+    return DB_NULL_HANDLE;
+}
+
+int _ui_krn_in_toolbar(DBHandle component, DBHandle* parent_out) {
+    static const char* const kName = "_ui_krn_in_toolbar";
+    const DBHandle parent = Live(component) ? _ui_krn_logical_parent(component) : DB_NULL_HANDLE;
+    if (parent_out != nullptr) {
+        *parent_out = parent;
+    }
+    if (parent == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get parent of component: %s", kName,
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    const int class_id = ClassOf(parent);
+    if (class_id < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get class of parent: %s", kName,
+                      _ui_msg_component_path(parent));
+        return -1;
+    }
+    return class_id == UI_CLASS_DIALOG || class_id == UI_CLASS_LAYOUT || class_id == UI_CLASS_SCROLLED_LAYOUT
+               ? 1
+               : 0;
+}

@@ -1,0 +1,127 @@
+// The font registry (families and font keys in their order, matching, the built-in choices) and the
+// image registry.
+#include "ui/kernel/fonts.h"
+#include "ui/kernel/images.h"
+#include "ui/kernel/tests/kernel_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kernel_test::Errors;
+using kernel_test::KernelTest;
+
+std::vector<std::string> Names(DBHandle key) {
+    std::vector<std::string> names;
+    for (DBHandle k = db_first_subkey(key); k != DB_NULL_HANDLE; k = db_next_subkey(key, k)) {
+        names.push_back(db_key_name(k));
+    }
+    return names;
+}
+
+using FontsTest = KernelTest;
+
+TEST_F(FontsTest, FontKeysStayInSizeAndStyleOrder) {
+    const DBHandle family = _ui_krn_font_family_get("Face");
+    _ui_krn_font_family_get_font(family, 5, 12, nullptr);
+    _ui_krn_font_family_get_font(family, 0, 10, nullptr);
+    const DBHandle twelve = _ui_krn_font_family_get_font(family, 3, 12, nullptr);
+    EXPECT_EQ(Names(family), (std::vector<std::string>{"1", "2", "0"}));
+    EXPECT_EQ(_ui_krn_font_family_get_font(family, 3, 12, nullptr), twelve);
+    EXPECT_EQ(db_num_subkeys(family), 3);
+    // A style word with the top bit set sorts first at equal size.
+    _ui_krn_font_family_get_font(family, int32_t(0x80000000u), 12, nullptr);
+    EXPECT_EQ(Names(family), (std::vector<std::string>{"1", "3", "2", "0"}));
+}
+
+TEST_F(FontsTest, MatchingPrefersTheCloserStyleThenMakesSizes) {
+    const DBHandle family = _ui_krn_font_family_get("Helvetica");
+    _ui_krn_font_family_get_font(family, 0, 10, nullptr);
+    const DBHandle bold14 = _ui_krn_font_family_get_font(family, UI_FONT_STYLE_BOLD, 14, nullptr);
+    EXPECT_EQ(_ui_krn_font_match("helvetica", UI_FONT_STYLE_BOLD, 11), bold14);
+
+    void* layer_word = reinterpret_cast<void*>(intptr_t(2));
+    const DBHandle scalable = _ui_krn_font_family_get(("Scalable"));
+    _ui_krn_font_family_get_font(scalable, 0, 0, layer_word);
+    const DBHandle made = _ui_krn_font_match("Scalable", 0, 11);
+    ASSERT_NE(made, DB_NULL_HANDLE);
+    double size = 0;
+    void* word = nullptr;
+    DBHandle made_family = DB_NULL_HANDLE;
+    _ui_krn_font_get_info(made, &made_family, nullptr, &size, &word);
+    EXPECT_EQ(made_family, scalable);
+    EXPECT_EQ(size, 11);
+    EXPECT_EQ(word, layer_word);
+    EXPECT_EQ(_ui_krn_font_match("Scalable", 0, 11), made);
+}
+
+TEST_F(FontsTest, FamilyMatchByCaseThenContainmentThenFallbacks) {
+    const DBHandle wide = _ui_krn_font_family_get("Arial Wide");
+    const DBHandle arial = _ui_krn_font_family_get("ARIAL");
+    EXPECT_EQ(_ui_krn_font_family_match("arial"), arial);
+    const DBHandle narrow = _ui_krn_font_family_get("Arial Narrow");
+    EXPECT_EQ(_ui_krn_font_family_match("rial "), narrow);
+    (void)wide;
+    const DBHandle dejavu = _ui_krn_font_family_get("DejaVu Sans");
+    EXPECT_EQ(_ui_krn_font_family_match("no such face"), dejavu);
+}
+
+TEST_F(FontsTest, BuiltinChoicesAndTheApplicationList) {
+    EXPECT_EQ(_ui_krn_font_by_index(1), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_font_by_index(7), DB_NULL_HANDLE);
+    const DBHandle font =
+        _ui_krn_font_get("helvetica", UI_FONT_STYLE_BOLD | UI_FONT_STYLE_ITALIC, 9.5, nullptr);
+    const std::string report = Errors([&] { _ui_krn_font_set_index(1, font); });
+    EXPECT_NE(report.find("Using \"helvetica\" bold italic 9.5 point as the menu font"), std::string::npos)
+        << report;
+    EXPECT_EQ(_ui_krn_font_by_index(1), font);
+    EXPECT_EQ(_ui_krn_appl_font_add(font), 0);
+    EXPECT_EQ(_ui_krn_appl_font_add(font), 0);
+    const int32_t* keys = nullptr;
+    ASSERT_EQ(_ui_krn_font_index_array(&keys), 1);
+    EXPECT_EQ(DBHandle(keys[0]), font);
+    EXPECT_EQ(_ui_krn_appl_font_remove(font), 0);
+    EXPECT_EQ(_ui_krn_font_index_array(&keys), 0);
+}
+
+} // namespace
+
+namespace {
+
+using ImagesTest = kernel_test::KernelTest;
+
+TEST_F(ImagesTest, NamesKeysAndValues) {
+    const DBHandle image = _ui_krn_image_add("arrow", 1);
+    ASSERT_NE(image, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_image_add("arrow", 0), image);
+    EXPECT_EQ(_ui_krn_image_get_flag(image), 1);
+    EXPECT_EQ(_ui_krn_image_handle("arrow"), image);
+    EXPECT_STREQ(_ui_krn_image_name(image), "arrow");
+    int pixels = 0;
+    ASSERT_EQ(_ui_krn_image_set_info(image, 10, 10, 24, 0, &pixels), 0);
+    ASSERT_EQ(_ui_krn_image_set_info(image, 10, 10, 24, 0, nullptr), 0);
+    void* data = nullptr;
+    int32_t width = 0;
+    _ui_krn_image_get_info(image, &width, nullptr, nullptr, nullptr, &data);
+    EXPECT_EQ(width, 10);
+    EXPECT_EQ(data, &pixels) << "a null data pointer with a real size keeps the pixels";
+    const int32_t first[] = {1, 2, 3};
+    ASSERT_EQ(_ui_krn_image_set_arrays(image, 3, first, nullptr), 0);
+    const int32_t* a = nullptr;
+    const int32_t* b = nullptr;
+    EXPECT_EQ(_ui_krn_image_get_arrays(image, &a, &b), 3);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a[2], 3);
+    EXPECT_EQ(b, nullptr);
+    const std::string number = db_key_name(image);
+    EXPECT_EQ(_ui_krn_image_remove(image), 0);
+    EXPECT_EQ(_ui_krn_image_handle("arrow"), DB_NULL_HANDLE);
+    const DBHandle again = _ui_krn_image_add("arrow", 0);
+    EXPECT_NE(std::string(db_key_name(again)), number) << "numbers are never given twice";
+    EXPECT_EQ(_ui_krn_image_get_all(nullptr), 1);
+}
+
+} // namespace
