@@ -196,6 +196,51 @@ TEST_F(ConnectShow, RunningKormoLoadsTheModelAndNothingStarts) {
     EXPECT_FALSE(contains(ulmar::test::read_file(records_), "Ozm/Engineer"));
 }
 
+// The pipes that the running processes serve in the runtime folder.
+std::vector<fs::path> pipes_in(const fs::path& folder) {
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("ulmar-rpc-", 0) == 0 && entry.is_socket()) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+TEST_F(ConnectShow, TheApplicationCallsKormoOverItsPipe) {
+    plat::proc::Process kormo;
+    ASSERT_TRUE(start_kormo(kormo)) << ulmar::test::read_file(root_ / "kormo.out");
+    const std::vector<fs::path> pipes = pipes_in(runtime_);
+    ASSERT_FALSE(pipes.empty());
+    for (const fs::path& pipe : pipes) {
+        EXPECT_EQ(fs::status(pipe).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << pipe;
+    }
+    EXPECT_EQ(run_ozme(), 0) << log();
+    EXPECT_EQ(end_of(kormo), 0) << ulmar::test::read_file(root_ / "kormo.out");
+    const std::string dump = ulmar::test::read_file(root_ / "dump.txt");
+    EXPECT_TRUE(contains(dump, "remote OzmMdlDisplay PART")) << dump;
+    // The pipes go with the processes that served them.
+    EXPECT_TRUE(pipes_in(runtime_).empty());
+}
+
+// A pipe that others may use is refused, and the call does not go out over TCP instead: the
+// session is not reached although its port is open.
+TEST_F(ConnectShow, APipeWithWiderPermissionsIsRefused) {
+    plat::proc::Process kormo;
+    ASSERT_TRUE(start_kormo(kormo)) << ulmar::test::read_file(root_ / "kormo.out");
+    for (const fs::path& pipe : pipes_in(runtime_)) {
+        fs::permissions(pipe, fs::perms::group_read | fs::perms::group_write, fs::perm_options::add);
+    }
+    run_ozme();
+    const std::string out = ulmar::test::read_file(root_ / "ozme.out");
+    EXPECT_TRUE(contains(out, "may be used by others (mode 0660, wider than 0600); refused")) << out;
+    plat::proc::signal_group(kormo.pid(), SIGTERM);
+    end_of(kormo);
+    EXPECT_FALSE(contains(ulmar::test::read_file(root_ / "dump.txt"), "remote session start"));
+}
+
 TEST_F(ConnectShow, WithoutASessionTheLogSaysSoAndTheProductStarts) {
     EXPECT_EQ(run_ozme(), 0) << log();
     EXPECT_TRUE(contains(log(), "TKConnectLoad failed with Error -4")) << log();

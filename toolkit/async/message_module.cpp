@@ -2,6 +2,7 @@
 
 #include "basictk/baselib/sysquery.h"
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
+#include "basictk/rtlcore/srcwrappers/local_socket.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/background_run.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace {
@@ -47,6 +49,10 @@ bool exit_handler_added = false;
 
 SVCXPRT* in_transport = nullptr;
 int in_listener = -1;
+// The in channel's pipe beside its TCP port, for peers of the user on this computer.
+SVCXPRT* pipe_transport = nullptr;
+int pipe_listener = -1;
+std::string pipe_file;
 int32_t in_program = 0;
 int32_t in_version = 0;
 
@@ -621,6 +627,70 @@ int in_channel_listener() {
     return in_listener;
 }
 
+int in_channel_pipe_listener() {
+    return pipe_listener;
+}
+
+int comm_pipe_path(int32_t program, char* out, int size) {
+    std::string error;
+    const std::string folder = btk::local_socket::folder(&error);
+    if (folder.empty() || size <= 0) {
+        return 0;
+    }
+    const std::string path = folder + "/ulmar-rpc-" + std::to_string(program);
+    if (path.size() >= static_cast<size_t>(size)) {
+        return 0;
+    }
+    std::memcpy(out, path.c_str(), path.size() + 1);
+    return 1;
+}
+
+namespace {
+
+// Serves the in channel on its pipe too; without one (no folder, or a socket file in the way that
+// is not the user's) the channel serves TCP only, and the reason goes to the log and standard error.
+void open_pipe_channel(int32_t program, int32_t version) {
+    char path[256];
+    if (!comm_pipe_path(program, path, sizeof path)) {
+        log2("open_in_channel", "no folder for the pipe; TCP only\n");
+        return;
+    }
+    std::string error;
+    const int fd = btk::local_socket::listen_at(path, 16, &error);
+    SVCXPRT* transport = fd < 0 ? nullptr : svctcp_create(fd, 0, 0);
+    if (transport == nullptr ||
+        !svc_register(transport, static_cast<rpcprog_t>(program), static_cast<rpcvers_t>(version),
+                      peer_dispatch_sunrpc_VER_2_0, 0)) {
+        if (transport != nullptr) {
+            svc_destroy(transport);
+        } else if (fd >= 0) {
+            btk_closesocket(fd);
+        }
+        if (error.empty()) {
+            error = "the pipe could not be registered";
+        }
+        redir_fprintf(stderr, "open_in_channel: %s; TCP only\n", error.c_str());
+        log2("open_in_channel", error.c_str());
+        return;
+    }
+    pipe_transport = transport;
+    pipe_listener = fd;
+    pipe_file = path;
+}
+
+void close_pipe_channel() {
+    if (pipe_transport == nullptr) {
+        return;
+    }
+    svc_destroy(pipe_transport);
+    pipe_transport = nullptr;
+    pipe_listener = -1;
+    btk::local_socket::remove_file(pipe_file);
+    pipe_file.clear();
+}
+
+} // namespace
+
 int open_in_channel() {
     PeerChannelAddress address = {};
     get_in_channel_address(&address);
@@ -668,6 +738,7 @@ int open_in_channel() {
     in_listener = fd;
     in_program = program;
     in_version = address.version;
+    open_pipe_channel(program, address.version);
     return 1;
 }
 
@@ -678,6 +749,7 @@ void close_in_channel() {
     for (int32_t version = in_version; version >= 0; --version) {
         svc_unregister(static_cast<rpcprog_t>(in_program), static_cast<rpcvers_t>(version));
     }
+    close_pipe_channel();
     svc_destroy(in_transport);
     in_transport = nullptr;
     in_listener = -1;

@@ -306,6 +306,23 @@ CLIENT* clnttcp_create(sockaddr* address, uint32_t program, uint32_t version, in
     return client;
 }
 
+CLIENT* clntpipe_create(int socket, uint32_t program, uint32_t version) {
+    // The handle keeps a server address for its reports; a pipe has none, so loopback stands in,
+    // with a port so that no port map is asked.
+    sockaddr_in server = {};
+    server.sin_family = AF_INET;
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    server.sin_port = htons(1);
+    int connected = socket;
+    CLIENT* client = clnttcp_create(reinterpret_cast<sockaddr*>(&server), program, version, &connected, 0, 0);
+    if (client == nullptr) {
+        btk_closesocket(socket);
+        return nullptr;
+    }
+    clnt_control(client, CLSET_FD_CLOSE, nullptr);
+    return client;
+}
+
 int readtcp(void* private_record, void* buffer, int size) {
     auto* p = static_cast<TcpPrivate*>(private_record);
     if (size == 0) {

@@ -1,5 +1,7 @@
 #include "toolkit/async/transport.h"
 
+#include "basictk/rtlcore/srcwrappers/local_socket.h"
+#include "coretools/ctwcfun/redir_printf.h"
 #include "coretools/host_cache.h"
 #include "toolkit/async/handle_io.h"
 #include "toolkit/async/message_module.h"
@@ -9,6 +11,7 @@
 #include "toolkit/async/tcp_client.h"
 
 #include <cstring>
+#include <string>
 
 Session_transp_data* comm_current_transp_data = nullptr;
 
@@ -238,9 +241,42 @@ void receive_data_sunrpc(Session_transp_data* record, transp_status* status) {
     *status = dispatch_status;
 }
 
+namespace {
+
+// A client over the peer's pipe when the peer is on this computer and serves one. A pipe that fails
+// its checks is refused with the reason on standard error and `refused` set: the call does not go
+// out over TCP instead, as whoever planted the pipe may also be behind the port.
+CLIENT* pipe_client_create(const PeerChannelAddress* address, bool* refused) {
+    unsigned char own[32] = {};
+    const int32_t own_length = comm_own_address_bytes(own);
+    char path[256];
+    if (own_length == 0 || own_length != address->length ||
+        std::memcmp(own, address->address, static_cast<size_t>(own_length)) != 0 ||
+        !comm_pipe_path(address->program, path, sizeof path)) {
+        return nullptr;
+    }
+    std::string error;
+    const int socket = btk::local_socket::connect_to(path, &error, refused);
+    if (socket < 0) {
+        if (*refused) {
+            redir_fprintf(stderr, "peer_client_create: %s\n", error.c_str());
+        }
+        log_at(kNetLogLevel, "peer_client_create", error.c_str());
+        return nullptr;
+    }
+    return ulmar_rpc::clntpipe_create(socket, static_cast<uint32_t>(address->program),
+                                      static_cast<uint32_t>(address->version));
+}
+
+} // namespace
+
 CLIENT* peer_client_create(const PeerChannelAddress* address) {
     if (address == nullptr || address->address_type != kAddressRpc) {
         return nullptr;
+    }
+    bool refused = false;
+    if (CLIENT* piped = pipe_client_create(address, &refused); piped != nullptr || refused) {
+        return piped;
     }
     alignas(8) unsigned char socket_address[128] = {};
     if (sockaddr_fill(address->address, address->length, socket_address) == 0) {

@@ -1,0 +1,160 @@
+// User-only local sockets: a socket file is used only while it is the user's and no wider than
+// 0600; otherwise the connection is refused with the reason.
+#include "basictk/rtlcore/srcwrappers/local_socket.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ls = btk::local_socket;
+
+// Another user's id, for socket files handed to someone else; only root can do that.
+constexpr uid_t kOtherUser = 4242;
+
+class LocalSocket : public testing::Test {
+protected:
+    void SetUp() override {
+        char folder[] = "/tmp/local-socket-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    fs::path folder_;
+};
+
+TEST_F(LocalSocket, ListensWithTheUsersModeAndConnects) {
+    const std::string at = path("s");
+    std::string error;
+    const int listener = ls::listen_at(at, 4, &error);
+    ASSERT_GE(listener, 0) << error;
+    struct stat status;
+    ASSERT_EQ(lstat(at.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    bool refused = true;
+    const int client = ls::connect_to(at, &error, &refused);
+    EXPECT_GE(client, 0) << error;
+    EXPECT_FALSE(refused);
+    close(client);
+    close(listener);
+    ls::remove_file(at);
+    EXPECT_FALSE(fs::exists(at));
+}
+
+TEST_F(LocalSocket, RefusesWhatOthersMayUse) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> spoil;
+        const char* reason;
+        bool needs_root;
+    };
+    const Case cases[] = {
+        {"group may write", [](const std::string& p) { chmod(p.c_str(), 0660); },
+         "may be used by others (mode 0660, wider than 0600); refused", false},
+        {"anyone may write", [](const std::string& p) { chmod(p.c_str(), 0666); }, "(mode 0666,", false},
+        {"owner may execute", [](const std::string& p) { chmod(p.c_str(), 0700); }, "(mode 0700,", false},
+        {"another owner",
+         [](const std::string& p) { ASSERT_EQ(chown(p.c_str(), kOtherUser, kOtherUser), 0); },
+         "is owned by another user (uid 4242); refused", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needs_root && geteuid() != 0) {
+            continue;
+        }
+        const std::string at = path("s");
+        std::string error;
+        const int listener = ls::listen_at(at, 4, &error);
+        ASSERT_GE(listener, 0) << error;
+        c.spoil(at);
+        bool refused = false;
+        EXPECT_EQ(ls::connect_to(at, &error, &refused), -1);
+        EXPECT_TRUE(refused);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(at), std::string::npos) << error;
+        close(listener);
+        unlink(at.c_str());
+    }
+}
+
+TEST_F(LocalSocket, AMissingSocketOrAFileIsNoPipe) {
+    std::string error;
+    bool refused = true;
+    EXPECT_EQ(ls::connect_to(path("none"), &error, &refused), -1);
+    EXPECT_FALSE(refused);
+    std::ofstream(path("plain")) << "x";
+    chmod(path("plain").c_str(), 0600);
+    EXPECT_EQ(ls::connect_to(path("plain"), &error, &refused), -1);
+    EXPECT_TRUE(refused);
+    EXPECT_NE(error.find("is not a socket; refused"), std::string::npos) << error;
+}
+
+TEST_F(LocalSocket, ReplacesItsOwnOldSocketButNotAnotherUsersFile) {
+    const std::string at = path("s");
+    std::string error;
+    const int first = ls::listen_at(at, 4, &error);
+    ASSERT_GE(first, 0) << error;
+    close(first);
+    const int second = ls::listen_at(at, 4, &error);
+    EXPECT_GE(second, 0) << error;
+    close(second);
+
+    std::ofstream(path("file")) << "x";
+    EXPECT_EQ(ls::listen_at(path("file"), 4, &error), -1);
+    EXPECT_NE(error.find("is not a socket; refused"), std::string::npos) << error;
+    EXPECT_TRUE(fs::exists(path("file")));
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(at.c_str(), kOtherUser, kOtherUser), 0);
+        EXPECT_EQ(ls::listen_at(at, 4, &error), -1);
+        EXPECT_NE(error.find("owned by another user"), std::string::npos) << error;
+        ls::remove_file(at);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(at)));
+    }
+}
+
+TEST_F(LocalSocket, WithoutARuntimeFolderAPrivateOneUnderTheTemporaryFolder) {
+    const char* saved_runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string runtime = saved_runtime != nullptr ? saved_runtime : "";
+    const char* saved_temp = std::getenv("TMPDIR");
+    const std::string temp = saved_temp != nullptr ? saved_temp : "";
+    setenv("TMPDIR", folder_.c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    std::string error;
+    const std::string own = ls::folder(&error);
+    EXPECT_EQ(own, path("ulmar-" + std::to_string(geteuid()))) << error;
+    struct stat status;
+    ASSERT_EQ(lstat(own.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(own.c_str(), kOtherUser, kOtherUser), 0);
+        EXPECT_EQ(ls::folder(&error), "");
+        EXPECT_NE(error.find("cannot be used"), std::string::npos) << error;
+    }
+    setenv("XDG_RUNTIME_DIR", "/run/user/somewhere", 1);
+    EXPECT_EQ(ls::folder(&error), "/run/user/somewhere");
+    if (saved_runtime != nullptr) {
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    if (saved_temp != nullptr) {
+        setenv("TMPDIR", temp.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
+
+} // namespace
