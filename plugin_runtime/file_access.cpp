@@ -9,6 +9,7 @@
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_scan.h"
 #include "pfa/pfafs.h"
+#include "plugin_runtime/search_trees.h"
 
 #include <algorithm>
 #include <cctype>
@@ -49,19 +50,23 @@ bool name_allowed(const char16_t* name) {
     return n < PFA_NAME_SIZE - kLongestName;
 }
 
-// The object with its name and extension replaced by the new name (split at its last ".").
-pfa* renamed_copy(pfa* file, const char16_t* new_name) {
-    pfa* copy = pfa_dup(file);
-    if (copy == nullptr) {
-        return nullptr;
-    }
+// Replaces the object's name and extension by the new name (split at its last ".").
+int32_t apply_name(pfa* file, const char16_t* new_name) {
     std::u16string name(new_name);
     std::u16string ext;
     if (const size_t dot = name.rfind(u'.'); dot != std::u16string::npos && dot > 0) {
         ext = name.substr(dot + 1);
         name.resize(dot);
     }
-    if (pfa_put_name(copy, name.c_str()) != PFA_OK || pfa_put_ext(copy, ext.c_str()) != PFA_OK) {
+    return pfa_put_name(file, name.c_str()) == PFA_OK && pfa_put_ext(file, ext.c_str()) == PFA_OK
+               ? PFA_OK
+               : PFA_NO_NAME;
+}
+
+// A copy of the object under the new name.
+pfa* renamed_copy(pfa* file, const char16_t* new_name) {
+    pfa* copy = pfa_dup(file);
+    if (copy != nullptr && apply_name(copy, new_name) != PFA_OK) {
         pfa_free_ozm_file(&copy);
     }
     return copy;
@@ -156,6 +161,28 @@ int32_t write_piece(pfa* destination, pfa_copy_transform_fn transform, const cha
 
 } // namespace
 
+extern "C" int32_t pfa_make_unique_name(pfa* file, int32_t type) {
+    return pfa_make_temp_name(file, type);
+}
+
+extern "C" void pfac_filelist_set(char** names) {
+    static rbtree* list = btree_create(64);
+    auto by_name = [](const void* a, const void* b) {
+        return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b));
+    };
+    for (int32_t i = 0, n = names != nullptr ? xar_count(&names) : 0; i < n; ++i) {
+        if (names[i] == nullptr) {
+            continue;
+        }
+        rbtree_node* node = nullptr;
+        if (insert_into_btree(list, &node, names[i], by_name, 0) == 0) {
+            dbg_err_crash("pfac_filelist_set", "duplicate name? %s", names[i]);
+            freemem(names[i]);
+        }
+    }
+    xar_free(&names);
+}
+
 extern "C" int32_t pfa_ext_slot_get(pfa* file, void** value) {
     if (!pfa_is_valid(file) || value == nullptr) {
         return PFA_NOT_FOUND;
@@ -213,6 +240,39 @@ extern "C" int32_t pfa_rename(pfa* file, const char16_t* new_name, int32_t versi
     }
     pfa_free_ozm_file(&to);
     return result;
+}
+
+extern "C" int32_t pfa_rename_batch(pfa* const* files, int32_t count, const char16_t* const* new_names,
+                                    void* out) {
+    if (count <= 0) {
+        return PFA_OK;
+    }
+    if (!pfa_is_valid(files[0]) || !pfaloc_supports_method(files[0], PfaRenameFiles)) {
+        return PFA_UNRESOLVABLE;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (!pfa_is_valid(files[i]) || files[i]->loc_type != files[0]->loc_type) {
+            return PFA_BAD_ARG;
+        }
+        if (!name_allowed(new_names[i])) {
+            return PFA_NO_NAME;
+        }
+    }
+    std::vector<std::u16string> old_names(count, std::u16string(PFA_NAME_SIZE, u'\0'));
+    std::vector<std::u16string> renamed(count, std::u16string(PFA_NAME_SIZE, u'\0'));
+    std::vector<const char16_t*> old_list;
+    std::vector<const char16_t*> new_list;
+    for (int32_t i = 0; i < count; ++i) {
+        if (pfa_get_full_name(files[i], old_names[i].data()) != PFA_OK ||
+            apply_name(files[i], new_names[i]) != PFA_OK ||
+            pfa_get_full_name(files[i], renamed[i].data()) != PFA_OK) {
+            return PFA_NO_NAME;
+        }
+        old_list.push_back(old_names[i].c_str());
+        new_list.push_back(renamed[i].c_str());
+    }
+    pfa_rename_request request{count, files, old_list.data(), new_list.data(), out};
+    return pfaloc_call_FPP(files[0], PfaRenameFiles, &request, nullptr);
 }
 
 extern "C" int32_t pfa_delete_versions(pfa* file, int32_t mode) {

@@ -8,6 +8,14 @@
 
 extern "C" {
 
+// Gives the object a fresh name in its own folder (the temporary folder when it may not write there)
+// with the extension of the object type, and that type; a folder type ends in "/". The name is
+// created, so no other process takes it first.
+int32_t pfa_make_unique_name(pfa* file, int32_t type);
+// Inserts every name of the growable array into the process's file list, then frees the array; a
+// name already there is reported ("duplicate name? %s") and freed.
+void pfac_filelist_set(char** names);
+
 // The value in the object's extension slot; 2 when the slot cannot be had.
 int32_t pfa_ext_slot_get(pfa* file, void** value);
 int32_t pfa_ext_slot_set(pfa* file, void* value);
@@ -16,6 +24,19 @@ int32_t pfa_ext_slot_set(pfa* file, void* value);
 // 3 every existing version to the same version of the new name. The new name is a file name with
 // its extension, in the object's folder.
 int32_t pfa_rename(pfa* file, const char16_t* new_name, int32_t version_mode);
+// What a batch rename hands the location's PfaRenameFiles (as its first pointer): the objects, now
+// under their new names, their old and new full names, and the caller's out argument.
+struct pfa_rename_request {
+    int32_t count;
+    pfa* const* files;
+    const char16_t* const* old_names;
+    const char16_t* const* new_names;
+    void* out;
+};
+// Renames the objects, all of one location type, at once: 0 for none; 14 when the first object's
+// location offers no batch rename, 9 for objects of other location types, 4 for a refused new name;
+// else the location's answer.
+int32_t pfa_rename_batch(pfa* const* files, int32_t count, const char16_t* const* new_names, void* out);
 // Modes: 0 the object's version, 1 the highest, 3 every version.
 int32_t pfa_delete_versions(pfa* file, int32_t mode);
 // Source modes: 0 as named, 1 the highest version; destination modes 0 as named, 1 its highest, 2 a

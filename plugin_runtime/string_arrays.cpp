@@ -200,6 +200,17 @@ char16_t** wstr_xar_copy(char16_t* const* const* array, char16_t*** result, int3
     return *result;
 }
 
+char16_t** wstr_xar_copy_range(char16_t* const* const* array, int32_t from, int32_t to, char16_t*** result,
+                               int32_t growth) {
+    *result = nullptr;
+    if (from < 0 || to < from || to >= count_of(*array))
+        return nullptr;
+    *result = static_cast<char16_t**>(xar_alloc(to - from + 1, kPtr, growth));
+    for (int32_t i = from; i <= to; ++i)
+        (*result)[i - from] = ct_wcsdup((*array)[i]);
+    return *result;
+}
+
 void wstr_xar_append_from_mbs(const char* const* texts, int32_t n, char16_t*** array) {
     for (int32_t i = 0; i < n; ++i)
         append_ptr(array, 4, texts[i] != nullptr ? ct_mbs_to_wcs_dup(texts[i]) : nullptr);
@@ -220,6 +231,20 @@ int32_t str_xar_find(char* const* array, const char* text) {
 int32_t wstr_xar_find(char16_t* const* array, const char16_t* text) {
     for (int32_t i = 0, n = count_of(array); i < n; ++i)
         if (array[i] != nullptr && ct_wcscmp(array[i], text) == 0)
+            return i;
+    return -1;
+}
+
+int32_t str_plain_find(char* const* texts, int32_t n, const char* text) {
+    for (int32_t i = 0; i < n; ++i)
+        if (texts[i] != nullptr && std::strcmp(texts[i], text) == 0)
+            return i;
+    return -1;
+}
+
+int32_t wstr_plain_find(char16_t* const* texts, int32_t n, const char16_t* text) {
+    for (int32_t i = 0; i < n; ++i)
+        if (texts[i] != nullptr && ct_wcscmp(texts[i], text) == 0)
             return i;
     return -1;
 }
@@ -313,6 +338,26 @@ int32_t int_xar_sort_dedup(int32_t** array) {
     return n - kept;
 }
 
+int32_t int_xar_insertion_dedup(int32_t** array) {
+    const int32_t n = array != nullptr ? count_of(*array) : 0;
+    if (n < 2)
+        return 0;
+    int32_t* v = *array;
+    for (int32_t i = 1; i < n; ++i) {
+        const int32_t value = v[i];
+        int32_t j = i;
+        for (; j > 0 && v[j - 1] > value; --j)
+            v[j] = v[j - 1];
+        v[j] = value;
+    }
+    int32_t kept = 1;
+    for (int32_t i = 1; i < n; ++i)
+        if (v[i] != v[kept - 1])
+            v[kept++] = v[i];
+    xar_resize(array, kept);
+    return n - kept;
+}
+
 int int_xar_to_wtext(char16_t* buffer, const int32_t* array) {
     std::string text;
     bool cut = false;
@@ -359,6 +404,10 @@ void ptr_xar_list_free_with(void**** array, ptr_release_fn free_element) {
     xar_free(array);
 }
 
+void ptr_xar_list_free(void**** array) {
+    ptr_xar_list_free_with(array, freemem);
+}
+
 void*** ptr_xar_list_copy(void** const* array, ptr_copy_fn copy) {
     void*** out = static_cast<void***>(xar_alloc(0, kPtr, 1));
     for (int32_t i = 0, n = count_of(array); i < n; ++i)
@@ -375,6 +424,20 @@ void ptr_xar_remove_with(void*** array, int32_t index, int32_t n, void (*take)(v
         if ((*array)[i] != nullptr)
             take(&(*array)[i]);
     xar_remove(array, index, n);
+}
+
+void ptr_xar_remove_free(void*** array, int32_t index, int32_t n) {
+    ptr_xar_remove_with(array, index, n, [](void** element) {
+        freemem(*element);
+        *element = nullptr;
+    });
+}
+
+int32_t ptr_xar_append_converted_array(void*** array, void* const* source, void* (*convert)(void* value)) {
+    const int32_t n = count_of(source);
+    for (int32_t i = 0; i < n; ++i)
+        append_ptr(array, 4, convert(source[i]));
+    return n;
 }
 
 void* ptr_xar_append_converted(void*** array, int32_t n, void* const* values, void* (*convert)(void* value)) {

@@ -22,11 +22,18 @@ void str_xar_free(char*** array);
 void wstr_xar_free(char16_t*** array);
 void wstr_xar_add(char16_t*** array, const char16_t* text, int duplicate);
 char16_t** wstr_xar_copy(char16_t* const* const* array, char16_t*** result, int32_t growth);
+// The copies of elements `from` to `to` inclusive; NULL (also in `*result`) for an empty range or one
+// outside the array.
+char16_t** wstr_xar_copy_range(char16_t* const* const* array, int32_t from, int32_t to, char16_t*** result,
+                               int32_t growth);
 void wstr_xar_append_from_mbs(const char* const* texts, int32_t n, char16_t*** array);
 void str_xar_append_from_wcs(const char16_t* const* texts, int32_t n, char*** array);
 void wstr_xar_set(const char16_t* const* texts, int32_t n, char16_t*** target);
 int32_t str_xar_find(char* const* array, const char* text);
 int32_t wstr_xar_find(char16_t* const* array, const char16_t* text);
+// The same over a plain array of n strings.
+int32_t str_plain_find(char* const* texts, int32_t n, const char* text);
+int32_t wstr_plain_find(char16_t* const* texts, int32_t n, const char16_t* text);
 int str_xar_bsearch(char* const* array, const char* text, int32_t* position);
 int wstr_xar_bsearch(char16_t* const* array, const char16_t* text, int32_t* position);
 void str_xar_insert(char*** array, int32_t position, const char* text);
@@ -40,6 +47,8 @@ void wstr_xar_print(char16_t* const* array, FILE* stream);
 
 // Integer arrays.
 int32_t int_xar_sort_dedup(int32_t** array);
+// Sorts by insertion and removes neighbours that repeat; how many were removed.
+int32_t int_xar_insertion_dedup(int32_t** array);
 int int_xar_to_wtext(char16_t* buffer, const int32_t* array);
 
 // Pointer arrays: each non-NULL element is a block released by `release` (when given), then freed.
@@ -53,12 +62,18 @@ void xar_ptr_free(void*** array, ptr_release_fn release);
 // An array of pointer arrays: every inner element goes to `free_element`, then the inner arrays and
 // the outer one are freed.
 void ptr_xar_list_free_with(void**** array, ptr_release_fn free_element);
+// The same with the allocator's free for the inner elements.
+void ptr_xar_list_free(void**** array);
 // A new array (growth 1) of copies made with ptr_xar_copy_with.
 void*** ptr_xar_list_copy(void** const* array, ptr_copy_fn copy);
 // Passes the address of each non-NULL element of the range to `take`, then removes the range.
 void ptr_xar_remove_with(void*** array, int32_t index, int32_t n, void (*take)(void** element));
+// The same, the elements of the range freed with the allocator.
+void ptr_xar_remove_free(void*** array, int32_t index, int32_t n);
 // Appends convert(value) for each of the n values; the first new element.
 void* ptr_xar_append_converted(void*** array, int32_t n, void* const* values, void* (*convert)(void* value));
+// Appends convert(element) for each element of `source`; how many were appended.
+int32_t ptr_xar_append_converted_array(void*** array, void* const* source, void* (*convert)(void* value));
 // A new array in `*result` (also returned) with a copy of the n elements of a plain array.
 void* xar_from_array(const void* plain, int32_t n, int32_t size, int32_t growth, void* result);
 // A new array in `*result` with the elements of `*array`, then copy(source element, new element) for

@@ -7,8 +7,51 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kormo::api {
+
+namespace {
+
+struct NameListNotice {
+    int key;
+    OzmNameListCallback callback;
+    void* user_data;
+};
+
+std::vector<NameListNotice>& name_list_notices() {
+    static std::vector<NameListNotice> notices;
+    return notices;
+}
+
+int add_notice(int key, OzmNameListCallback callback, void* user_data) {
+    if (!callback) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    name_list_notices().push_back({key, callback, user_data});
+    session().record("notice", "name list key=" + std::to_string(key) + " registered");
+    return OZM_TK_NO_ERROR;
+}
+
+// Tells every callback of the key, in registration order: a the model's type, p its wide name.
+void notify_name_list(int key, const Model& model, const std::u16string& name) {
+    for (const NameListNotice& notice : name_list_notices()) {
+        if (notice.key == key) {
+            notice.callback(key, notice.user_data, static_cast<int>(model.kind),
+                            const_cast<char16_t*>(name.c_str()), 0);
+        }
+    }
+}
+
+} // namespace
+
+int OzmNameListNotificationAdd_v(int, int key, OzmNameListCallback callback, void* user_data) {
+    return key == 0 || key == 1 ? add_notice(key, callback, user_data) : OZM_TK_BAD_INPUTS;
+}
+
+int OzmNLRenameNotificationAdd_v(int, int key, OzmNameListCallback callback, void* user_data) {
+    return key == 2 ? add_notice(key, callback, user_data) : OZM_TK_BAD_INPUTS;
+}
 
 int OzmMdlCurrentGet_v(int, OzmMdl* model) {
     if (!model) {
@@ -97,8 +140,11 @@ int OzmMdlnameCopy_v(int, OzmMdl model, const char16_t* new_name) {
     copy->file.clear();
     copy->ray_index_cache = {};
     copy->lookup_cache = {};
+    const Model& added = *copy;
     session().models.add(std::move(copy));
     session().record("copy", m->name + " as " + name);
+    // The copy is a new name in the session's list of models.
+    notify_name_list(0, added, new_name);
     return OZM_TK_NO_ERROR;
 }
 

@@ -25,6 +25,7 @@ constexpr int kWindow = 1;
 constexpr int32_t kOwnWordSize = 32;
 
 std::string remote_text_root;
+std::string remote_resource_dir;
 
 // The model a handle names, when the session holds it; a caller's handle is never trusted as
 // an address.
@@ -104,7 +105,8 @@ int resource_path_store(const rpc_args_OzmUIResourcepathStore& a, rpc_result_Ozm
     if (a.path == nullptr) {
         return OZM_TK_BAD_INPUTS;
     }
-    record("OzmUIResourcepathStore \"" + narrow(a.path) + "\"");
+    remote_resource_dir = narrow(a.path);
+    record("OzmUIResourcepathStore \"" + remote_resource_dir + "\"");
     return OZM_TK_NO_ERROR;
 }
 
@@ -492,6 +494,10 @@ extern "C" uint64_t rpc_serve_model_handle(OzmMdl model) {
 
 extern "C" void rpc_serve_text_release(char* text) {
     std::free(text);
+}
+
+extern "C" const char* rpc_serve_directory(const char* kind) {
+    return std::strcmp(kind, "resource") == 0 ? remote_resource_dir.c_str() : remote_text_root.c_str();
 }
 
 const rpc_service_entry* remote_service_table() {

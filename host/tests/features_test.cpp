@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -178,6 +179,37 @@ TEST_F(FeaturesFixture, ModelNamesFoldersTypesAndCopies) {
     EXPECT_EQ(copy->features.size(), plate->features.size());
     EXPECT_EQ(api::OzmMdlnameCopy_v(0, part, u"FEAT_COPY"), OZM_TK_E_FOUND);
     EXPECT_EQ(api::OzmMdlnameCopy_v(0, part, u""), OZM_TK_BAD_INPUTS);
+}
+
+// A copy is a new name in the session's model list: the callbacks of key 0 hear of it in the order
+// they registered; renames and unknown keys are refused under the other entry.
+TEST_F(FeaturesFixture, ModelCopiesReachTheNameListNotices) {
+    static std::vector<std::string> heard;
+    heard.clear();
+    auto note = [](int key, void* data, int a, void* p, int b) {
+        heard.push_back(std::to_string(key) + ":" + static_cast<const char*>(data) + ":" + std::to_string(a) +
+                        ":" + btk::u16::to_utf8(static_cast<const char16_t*>(p)) + ":" + std::to_string(b));
+    };
+    char first[] = "first";
+    char second[] = "second";
+    struct Case {
+        bool rename;
+        int key;
+        OzmNameListCallback callback;
+        char* data;
+        int status;
+    };
+    const Case cases[] = {
+        {false, 0, note, first, OZM_TK_NO_ERROR},   {false, 0, note, second, OZM_TK_NO_ERROR},
+        {false, 2, note, first, OZM_TK_BAD_INPUTS}, {true, 0, note, first, OZM_TK_BAD_INPUTS},
+        {true, 2, note, first, OZM_TK_NO_ERROR},    {false, 1, nullptr, first, OZM_TK_BAD_INPUTS}};
+    for (const Case& c : cases) {
+        const int status = c.rename ? api::OzmNLRenameNotificationAdd_v(0, c.key, c.callback, c.data)
+                                    : api::OzmNameListNotificationAdd_v(0, c.key, c.callback, c.data);
+        EXPECT_EQ(status, c.status) << c.key;
+    }
+    EXPECT_EQ(api::OzmMdlnameCopy_v(0, handle_of(plate), u"NOTICED"), OZM_TK_NO_ERROR);
+    EXPECT_EQ(heard, (std::vector<std::string>{"0:first:2:NOTICED:0", "0:second:2:NOTICED:0"}));
 }
 
 } // namespace

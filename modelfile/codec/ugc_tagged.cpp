@@ -629,6 +629,13 @@ int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* pla
     if ((entry->format & UGC_FORMAT_RIGHTS) != 0 && (file->rights == nullptr || file->rights->closed != 0)) {
         return UGC_NO_RIGHTS;
     }
+    // A length the file cannot hold is not taken into memory first.
+    int64_t file_length = 0;
+    if (entry->bytes < 0 || (ugc_is_stored(file, nullptr) == 0 && file->stream != nullptr &&
+                             pfa_get_file_size(file->stream, &file_length) == 0 &&
+                             ugc_toc_absolute_offset(file, entry) + entry->bytes > file_length)) {
+        return UGC_CORRUPT_FILE;
+    }
     std::vector<char> stored(size_t(entry->bytes) + 1);
     const int32_t status = ugc_toc_read_stored(file, entry, stored.data());
     if (status != 0) {

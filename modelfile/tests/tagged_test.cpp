@@ -280,10 +280,17 @@ TEST_F(TaggedFile, RefusalsByTheirCodes) {
         const char16_t* tag;
         int32_t result;
     };
+    // An entry longer than the file is refused before its bytes are taken into memory.
+    ugc_toc_entry* huge = ugc_toc_add_tag(file_, u"Huge");
+    ASSERT_NE(huge, nullptr);
+    huge->format = 1;
+    huge->offset = 0;
+    huge->bytes = 0x7FFFFFF0;
     const Case cases[] = {
         {u"Keyless", UGC_CORRUPT_CHAPTER},
         {u"Managed", UGC_NO_RIGHTS},
         {u"Nowhere", UGC_NOT_FOUND},
+        {u"Huge", UGC_CORRUPT_FILE},
     };
     for (const Case& c : cases) {
         ugc_out_area plain{};

@@ -323,6 +323,14 @@ void reset_cursors() {
     c.position = {640, 512};
 }
 
+int cursors_in_use() {
+    Cursors& c = cursors();
+    std::lock_guard lock(c.mutex);
+    int n = 0;
+    c.icons.for_each([&](const Icon& icon) { n += icon.shared ? 0 : 1; });
+    return n;
+}
+
 } // namespace detail
 
 } // namespace plat::win

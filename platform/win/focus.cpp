@@ -1,5 +1,6 @@
 // The keyboard focus of each thread.
 #include "platform/win/hooks.h"
+#include "platform/win/internal/attach.h"
 #include "platform/win/internal/hooks.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/messages.h"
@@ -21,7 +22,7 @@ Hwnd SetFocus(Hwnd hwnd) {
                 set_last_error(ERROR_INVALID_WINDOW_HANDLE);
                 return nullptr;
             }
-            if (w->thread != GetCurrentThreadId()) {
+            if (!input_attached(w->thread, GetCurrentThreadId())) {
                 set_last_error(ERROR_ACCESS_DENIED);
                 return nullptr;
             }
@@ -36,6 +37,7 @@ Hwnd SetFocus(Hwnd hwnd) {
     {
         std::lock_guard lock(user().mutex);
         q.focus = hwnd;
+        share_input(q);
     }
     if (previous != nullptr) {
         SendMessageW(previous, WM_KILLFOCUS, Wparam(hwnd), 0);

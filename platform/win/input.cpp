@@ -2,6 +2,7 @@
 // thread's GUI information; the retrieval-time side of mouse input.
 #include "platform/clock/tick.h"
 #include "platform/win/hooks.h"
+#include "platform/win/internal/attach.h"
 #include "platform/win/internal/hooks.h"
 #include "platform/win/internal/log.h"
 #include "platform/win/internal/wm.h"
@@ -123,6 +124,7 @@ void activate_window(Hwnd hwnd, Wparam how) {
         const Window* fg = find_window(user().foreground);
         previous_thread = fg ? fg->thread : 0;
         q->active = hwnd;
+        share_input(*q);
         if (!hwnd && fg && fg->thread == q->thread)
             user().foreground = nullptr; // the thread's last active window went
         if (hwnd) {
@@ -357,8 +359,10 @@ Bool SetForegroundWindow(Hwnd hwnd) {
             // Another thread's window becomes its thread's active window; its messages go there.
             Queue* q = queue_of(thread);
             const Hwnd previous = q ? q->active : nullptr;
-            if (q)
+            if (q) {
                 q->active = root;
+                share_input(*q);
+            }
             user().foreground = root;
             if (previous == root)
                 return 1;
@@ -390,6 +394,7 @@ Hwnd SetCapture(Hwnd hwnd) {
         }
         previous = find_window(q->capture) ? q->capture : nullptr;
         q->capture = hwnd;
+        share_input(*q);
     }
     if (previous && previous != hwnd)
         SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<Lparam>(hwnd));
@@ -405,6 +410,7 @@ Bool ReleaseCapture() {
             return 1;
         previous = find_window(q->capture) ? q->capture : nullptr;
         q->capture = nullptr;
+        share_input(*q);
     }
     if (previous)
         SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);

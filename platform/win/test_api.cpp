@@ -1,6 +1,7 @@
 // The test interface: reset, clock control, queued input and the trace.
 #include "platform/clock/tick.h"
 #include "platform/win/internal/atoms.h"
+#include "platform/win/internal/attach.h"
 #include "platform/win/internal/extras.h"
 #include "platform/win/internal/failures.h"
 #include "platform/win/internal/gdi_state.h"
@@ -45,6 +46,7 @@ std::vector<std::string> reset() {
         s.classes.clear();
         s.next_class_atom = 0xC000;
         s.next_thread_timer = 1;
+        clear_attachments();
     }
     if (const size_t n = atoms_in_use())
         leaks.push_back(std::to_string(n) + " atom(s)");

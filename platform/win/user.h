@@ -6,6 +6,7 @@
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
 #include "platform/win/types.h"
+#include "platform/win/user_more.h"
 #include "platform/win/winpos.h"
 
 #include <cstddef>

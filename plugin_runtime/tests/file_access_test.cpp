@@ -1,16 +1,21 @@
 #include "plugin_runtime/file_access.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/dbg_err.h"
+#include "pfa/obj_type.h"
 #include "pfa/pfa_name.h"
 #include "plugin_runtime/tests/scratch_folder.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +113,138 @@ TEST_F(FileVersions, CopyIntoAFolderTakesTheSourceName) {
     for (pfa* p : {source, folder, missing}) {
         pfa_free_ozm_file(&p);
     }
+}
+
+// A fresh name in the object's own folder, with the type's extension; a folder type makes a folder
+// whose name ends in "/". Two calls never give the same name.
+TEST_F(FileVersions, UniqueNamesInTheObjectsFolder) {
+    std::string ext = obj_type_get_ext(1);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    struct Case {
+        int32_t type;
+        std::string suffix;
+        bool folder;
+    };
+    for (const Case& c : {Case{1, "." + ext, false}, Case{PFA_TYPE_DIR, "/", true}}) {
+        std::set<std::string> names;
+        for (int i = 0; i < 2; ++i) {
+            pfa* file = object("seed.txt");
+            ASSERT_EQ(pfa_make_unique_name(file, c.type), PFA_OK);
+            char16_t full[PFA_NAME_SIZE] = {};
+            ASSERT_EQ(pfa_get_full_name(file, full), PFA_OK);
+            std::string name;
+            for (const char16_t* p = full; *p; ++p)
+                name += static_cast<char>(*p);
+            EXPECT_EQ(name.rfind(dir_.string() + "/", 0), 0u) << name;
+            EXPECT_EQ(name.substr(name.size() - c.suffix.size()), c.suffix) << name;
+            EXPECT_EQ(fs::is_directory(name), c.folder) << name;
+            EXPECT_EQ(pfa_get_obj_type(file), c.type);
+            names.insert(name);
+            pfa_free_ozm_file(&file);
+        }
+        EXPECT_EQ(names.size(), 2u);
+    }
+}
+
+// The batch rename a location was handed: the old and new full names and the caller's out.
+struct BatchSeen {
+    std::vector<std::u16string> old_names;
+    std::vector<std::u16string> new_names;
+    void* out = nullptr;
+};
+BatchSeen g_batch;
+int32_t fake_rename_files(pfa*, void* p, void*) {
+    const auto* request = static_cast<const pfa_rename_request*>(p);
+    g_batch = {};
+    for (int32_t i = 0; i < request->count; ++i) {
+        g_batch.old_names.push_back(request->old_names[i]);
+        g_batch.new_names.push_back(request->new_names[i]);
+    }
+    g_batch.out = request->out;
+    return 3;
+}
+
+int32_t fake_supports(pfa*, int32_t method) {
+    return method == PfaRenameFiles ? 1 : 0;
+}
+
+// A location like the local file system that also renames in batches; registered once per process.
+constexpr int32_t kBatchLocation = 15;
+void register_batch_location() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    pfa_setup_layer();
+    ASSERT_EQ(pfa_loc_register_setup(kBatchLocation), 1);
+    pfa_loc_type_inherit_methods(kBatchLocation, PFA_LOC_STD_FS);
+    pfa_loc_method_register(kBatchLocation, PfaRenameFiles, PLM_CALL_FPP,
+                            reinterpret_cast<pfa_method_fn>(fake_rename_files));
+    pfa_loc_method_register(kBatchLocation, PfaLocSupportsMethod, PLM_CALL_FI,
+                            reinterpret_cast<pfa_method_fn>(fake_supports));
+    pfa_loc_register_setup(0);
+}
+
+std::u16string wide(const fs::path& path) {
+    const std::string text = path.string();
+    return std::u16string(text.begin(), text.end());
+}
+
+// The batch goes to the location only once it offers one, with every name checked first.
+TEST_F(FileVersions, BatchRenameHandsTheLocationBothNameLists) {
+    pfa* files[] = {object("a.txt"), object("b.prt")};
+    const char16_t* names[] = {u"c.txt", u"d.prt"};
+    int out = 0;
+    EXPECT_EQ(pfa_rename_batch(files, 0, names, &out), PFA_OK) << "an empty list";
+    EXPECT_EQ(pfa_rename_batch(files, 2, names, &out), PFA_UNRESOLVABLE) << "the local file system has none";
+    register_batch_location();
+    files[0]->loc_type = kBatchLocation;
+    EXPECT_EQ(pfa_rename_batch(files, 2, names, &out), PFA_BAD_ARG) << "two location types";
+    files[1]->loc_type = kBatchLocation;
+    const char16_t* bad[] = {u"c.txt", u"sub/d.prt"};
+    EXPECT_EQ(pfa_rename_batch(files, 2, bad, &out), PFA_NO_NAME);
+    EXPECT_TRUE(g_batch.old_names.empty()) << "nothing handed over for a refused name";
+    EXPECT_EQ(pfa_rename_batch(files, 2, names, &out), 3);
+    EXPECT_EQ(g_batch.old_names, (std::vector<std::u16string>{wide(dir_ / "a.txt"), wide(dir_ / "b.prt")}));
+    EXPECT_EQ(g_batch.new_names, (std::vector<std::u16string>{wide(dir_ / "c.txt"), wide(dir_ / "d.prt")}));
+    EXPECT_EQ(g_batch.out, &out);
+    for (pfa* p : files) {
+        pfa_free_ozm_file(&p);
+    }
+}
+
+int g_reports = 0;
+void note_report(const char*, const char*) {
+    ++g_reports;
+}
+
+// Every name goes into the list once; a name already there is reported, whichever call brings it.
+TEST(FileList, DuplicateNamesAreReported) {
+    const int reporting = dbg_err_reporting_enabled();
+    dbg_err_reporting_set(1);
+    dbg_err_continue_log_hook_set(note_report);
+    auto names = [](std::initializer_list<const char*> words) {
+        char** array = static_cast<char**>(xar_alloc(0, sizeof(char*), 4));
+        for (const char* w : words) {
+            char* copy = static_cast<char*>(getmem(static_cast<int32_t>(std::strlen(w)) + 1));
+            std::strcpy(copy, w);
+            xar_append(&array, 1, &copy);
+        }
+        return array;
+    };
+    struct Case {
+        std::initializer_list<const char*> words;
+        int reported;
+    };
+    const Case cases[] = {{{"a.prt", "b.prt"}, 0}, {{"c.prt", "a.prt"}, 1}, {{"d.prt", "d.prt"}, 2}};
+    for (const Case& c : cases) {
+        pfac_filelist_set(names(c.words));
+        EXPECT_EQ(g_reports, c.reported);
+    }
+    dbg_err_continue_log_hook_set(nullptr);
+    dbg_err_reporting_set(reporting);
 }
 
 TEST(ExtensionSlot, HoldsOneValuePerObject) {

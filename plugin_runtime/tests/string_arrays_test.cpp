@@ -99,6 +99,65 @@ TEST(StringArrays, CopiesOwnTheirStringsAndKeepNulls) {
     wstr_xar_free(&w);
 }
 
+// The range copy owns its strings; an empty or outside range gives NULL. The plain-array searches find
+// the first equal string and skip NULLs.
+TEST(StringArrays, RangeCopiesAndPlainSearches) {
+    const char* words[] = {"a", "b", "c", "d"};
+    char16_t** w = nullptr;
+    wstr_xar_append_from_mbs(words, 4, &w);
+    struct Case {
+        int32_t from;
+        int32_t to;
+        std::vector<std::u16string> copied; // empty: NULL
+    };
+    const Case cases[] = {{1, 2, {u"b", u"c"}}, {0, 0, {u"a"}}, {3, 3, {u"d"}},
+                          {2, 1, {}},           {3, 4, {}},     {-1, 0, {}}};
+    for (const Case& c : cases) {
+        char16_t** out = reinterpret_cast<char16_t**>(1);
+        char16_t** made = wstr_xar_copy_range(&w, c.from, c.to, &out, 2);
+        EXPECT_EQ(made, out);
+        if (c.copied.empty()) {
+            EXPECT_EQ(made, nullptr) << c.from << ".." << c.to;
+            continue;
+        }
+        std::vector<std::u16string> got;
+        for (char16_t* t : contents(made))
+            got.push_back(t);
+        EXPECT_EQ(got, c.copied) << c.from << ".." << c.to;
+        EXPECT_NE(made[0], w[c.from]);
+        wstr_xar_free(&made);
+    }
+    wstr_xar_free(&w);
+
+    char one[] = "one";
+    char two[] = "two";
+    char* plain[] = {one, nullptr, two, one};
+    EXPECT_EQ(str_plain_find(plain, 4, "one"), 0);
+    EXPECT_EQ(str_plain_find(plain, 4, "two"), 2);
+    EXPECT_EQ(str_plain_find(plain, 2, "two"), -1) << "only the first n count";
+    char16_t wide_one[] = u"one";
+    char16_t* wide[] = {nullptr, wide_one};
+    EXPECT_EQ(wstr_plain_find(wide, 2, u"one"), 1);
+    EXPECT_EQ(wstr_plain_find(wide, 2, u"six"), -1);
+}
+
+TEST(IntArraySortDedup, InsertionFormSortsAndDropsRepeatedNeighbours) {
+    struct Case {
+        std::vector<int32_t> in;
+        int32_t removed;
+        std::vector<int32_t> out;
+    };
+    const Case cases[] = {
+        {{3, 3, 1}, 1, {1, 3}}, {{5}, 0, {5}}, {{4, -1, 4, -1, 0}, 2, {-1, 0, 4}}, {{2, 1}, 0, {1, 2}}};
+    for (const Case& c : cases) {
+        int32_t* a = xar_of(c.in);
+        EXPECT_EQ(int_xar_insertion_dedup(&a), c.removed);
+        EXPECT_EQ(contents(a), c.out);
+        xar_free(&a);
+    }
+    EXPECT_EQ(int_xar_insertion_dedup(nullptr), 0);
+}
+
 TEST(IntArraySortDedup, SortsOnlyWhenNeededAndCountsTheRemoved) {
     struct Case {
         std::vector<int32_t> in;
@@ -366,6 +425,24 @@ TEST(OwningPointerArrays, ListsRangesAndConversions) {
     EXPECT_EQ(xar_from_array(plain, 3, sizeof(int32_t), 2, &made), made);
     EXPECT_EQ(contents(made), (std::vector<int32_t>{4, 5, 6}));
     xar_free(&made);
+}
+
+// The allocator-freeing forms and the array-to-array conversion.
+TEST(OwningPointerArrays, AllocatorFormsAndArrayConversion) {
+    void** flat = reinterpret_cast<void**>(strings({"a", "b", "c"}));
+    ptr_xar_remove_free(&flat, 0, 2);
+    EXPECT_EQ(texts(reinterpret_cast<char**>(flat)), (std::vector<std::string>{"c"}));
+    void** source = nullptr;
+    void* const numbers[] = {reinterpret_cast<void*>(1), reinterpret_cast<void*>(2)};
+    ptr_xar_append_converted(&source, 2, numbers, [](void* v) { return v; });
+    EXPECT_EQ(ptr_xar_append_converted_array(&flat, source, string_of_number), 2);
+    EXPECT_EQ(texts(reinterpret_cast<char**>(flat)), (std::vector<std::string>{"c", "#1", "#2"}));
+    EXPECT_EQ(ptr_xar_append_converted_array(&flat, nullptr, string_of_number), 0);
+    xar_free(&source);
+    void*** list = static_cast<void***>(xar_alloc(0, sizeof(void*), 1));
+    xar_append(&list, 1, &flat);
+    ptr_xar_list_free(&list);
+    EXPECT_EQ(list, nullptr);
 }
 
 // Arrays as lines of a stream, in a folder of the test's own.

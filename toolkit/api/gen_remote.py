@@ -287,8 +287,6 @@ def serve_local(p):
 
 def write_serve_routine(s, r):
     fn = r.fn
-    if fn.directory:
-        raise gen_api.ListError("%s: %s travels by number and cannot take a directory" % (fn.where, fn.name))
     s.write("rpc_reply_record* serve_%s(void* request) {\n" % r.name)
     s.write("    static rpc_result_%s result;\n    static rpc_reply_record reply;\n" % r.name)
     for p in r.outputs:
@@ -320,6 +318,10 @@ def write_serve_routine(s, r):
         else:
             s.write("    %s %s = {};\n" % (serve_local(p), p.name))
             args.append("&%s" % p.name)
+    if fn.directory:
+        # The session's own directory of that kind stands where a module's stub adds its own.
+        at = int(fn.options.get("dir_at", len(args) + 1))
+        args.insert(at - 1, 'rpc_serve_directory("%s")' % fn.directory)
     s.write("    result.status = kormo::api::%s(%s);\n" % (fn.host_name, ", ".join(args)))
     for p in r.outputs:
         if p.form == "handle":

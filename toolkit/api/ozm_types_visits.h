@@ -63,6 +63,9 @@ typedef int (*OzmXsecFilterAction)(OzmXsec* xsec, void* data);
 typedef struct OzmAnalysisData* OzmAnalysis;
 typedef int (*OzmAnalysisVisitAction)(OzmAnalysis analysis, int status, void* data);
 typedef int (*OzmAnalysisFilterAction)(OzmAnalysis analysis, void* data);
+// A change of the session's name lists (keys 0 and 1) or a rename (key 2): the key, the data given
+// with the callback and the session's three values.
+typedef void (*OzmNameListCallback)(int key, void* user_data, int a, void* p, int b);
 
 // A manufacturing tool: its type (bit values), its name and the manufacturing model that holds it.
 typedef struct {

@@ -179,6 +179,9 @@ int rpc_serve_application_id();
 OzmMdl rpc_serve_model(uint64_t handle);
 uint64_t rpc_serve_model_handle(OzmMdl model);
 void rpc_serve_text_release(char* text);
+// The serving session's directory of a kind ("text", "menus", "resource") for the functions that take
+// one: a connected program names it through its start-up calls.
+const char* rpc_serve_directory(const char* kind);
 
 // A status word, then for -2 and -3 a text of at most 260 bytes.
 struct rpc_status_text {

@@ -75,7 +75,7 @@ Grid* _ui_copy_grid(const Grid* grid, void* device) {
             const GridCell& from = grid->cells[i];
             GridCell& to = copy->cells[i];
             to = from;
-            to.content = nullptr;
+            to.content = from.kind == UI_CELL_HANDLE ? from.content : nullptr;
             if (from.kind == UI_CELL_COMPONENT && from.content) {
                 to.content = CopyText(static_cast<const char*>(from.content));
                 ok = to.content != nullptr;

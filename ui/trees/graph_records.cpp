@@ -298,14 +298,10 @@ uiGraphNode* _ui_graph_alloc_node(uiGraphTop* g, const char* name, const char* t
         _ui_msg_error(4, "_ui_graph_alloc_node: Node allocation failed");
         return nullptr;
     }
+    // Records on the free list are in their initial state (made so by the block and by the release).
     uiGraphNode* n = g->free_nodes;
     g->free_nodes = n->queue_next;
-    uiGraphLink ring = n->ring;
-    *n = uiGraphNode{};
-    n->ring = ring;
-    n->ring.parent_next = n->ring.parent_prev = &n->ring;
-    n->ring.parent = n;
-    n->ring.flags = kLinkRingHeader;
+    n->queue_next = nullptr;
     n->graph = g;
     n->name = copy;
     _ui_graph_hash_node(g, n);
@@ -471,7 +467,7 @@ uiGraphLink* _ui_graph_alloc_link(uiGraphTop* g, const char* name) {
     }
     uiGraphLink* l = g->free_links;
     g->free_links = l->parent_next;
-    *l = uiGraphLink{};
+    l->parent_next = nullptr;
     l->flags = kLinkShown;
     l->name = graph_strdup(name);
     ++g->active_link_count;

@@ -416,9 +416,10 @@ int _ui_graph_release_node(uiGraphTop* g, uiGraphNode* n) {
     std::free(n->label);
     std::free(n->help_text);
     std::free(n->style_name);
-    uiGraphLink ring = n->ring;
     *n = uiGraphNode{};
-    n->ring = ring;
+    n->ring.parent_next = n->ring.parent_prev = &n->ring;
+    n->ring.parent = n;
+    n->ring.flags = kLinkRingHeader;
     n->queue_next = g->free_nodes;
     g->free_nodes = n;
     --g->active_node_count;

@@ -1,7 +1,7 @@
 // Modifying and inquiring a node, the visible and selected node lists, selection policies, pointer
 // selection and the delayed select.
-#include "ui/kernel/timers.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/timers.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/graph_sysdep.h"

@@ -211,7 +211,7 @@ TEST(MutexDeathTest, MisuseStopsTheProcess) {
         "Illegal casting from thrBaseObject to thrMutex");
 }
 
-// Part 8.105: a semaphore counts from 0 to 65535 on a system semaphore, and its posts go under its own
+// A semaphore counts from 0 to 65535 on a system semaphore, and its posts go under its own
 // embedded non-recursive mutex.
 TEST(Semaphore, CountsUpToItsLargestUnderItsEmbeddedMutex) {
     thrSemaphore semaphore;

@@ -30,6 +30,14 @@ struct Class {
     Hcursor cursor = nullptr; // set by default WM_SETCURSOR over the client area
 };
 
+// A window property (props.cpp): keyed by an integer atom, or else by its name, compared without
+// regard to ASCII case.
+struct Property {
+    Atom atom = 0;
+    std::u16string name;
+    void* data = nullptr;
+};
+
 struct Window {
     Hwnd hwnd = nullptr;
     int number = 0;
@@ -69,6 +77,7 @@ struct Window {
     std::optional<Region> region; // window coordinates; hit testing and drawing keep within it
     uint8_t system_menu[7] = {};  // MF_GRAYED and MF_DISABLED of the system menu's items, by position
     Dword process = 0;            // another process's window when not 0 (test::set_foreign_process)
+    std::vector<Property> props;  // newest first; they go with the record
 };
 
 // A message sent from another thread, waiting in the receiver's queue. The sender owns it, unless it

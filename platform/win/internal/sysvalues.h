@@ -10,6 +10,8 @@ void reset_sysvalues();
 void apply_screen_metrics();
 void clear_clipboard();
 void reset_cursors();
+// Cursors and icons made by the process (the system's shared shapes left out), for GetGuiResources.
+int cursors_in_use();
 void reset_keyboard_layouts();
 // Makes an object outlive DeleteObject, as the system colour brushes do.
 void mark_stock(Hgdiobj object);

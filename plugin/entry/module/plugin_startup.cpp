@@ -10,6 +10,7 @@
 #include "plugin/toolkit/language.h"
 #include "plugin/toolkit/ozme.h"
 #include "plugin/toolkit/text.h"
+#include "plugin_runtime/name_notifications.h"
 #include "toolkit/api/ozm_calls.h"
 
 #include <cstdlib>
@@ -32,6 +33,37 @@ int load_ribbon() {
         return OZM_TK_NOT_IMPLEMENTED;
     }
     return load(tk_application_id(), u"tvq_ribbon.rbn");
+}
+
+// The host's name-list registrations, reached under their host names with the application id first.
+using HostNoticeAdd = int (*)(int, int, name_list_callback, void*);
+
+int host_notice_add(const char* host_name, int key, name_list_callback callback, void* user_data) {
+    auto add = reinterpret_cast<HostNoticeAdd>(tk_host_function_lookup(host_name));
+    return add ? add(tk_application_id(), key, callback, user_data) : OZM_TK_NOT_IMPLEMENTED;
+}
+
+int host_list_notice_add(int key, name_list_callback callback, void* user_data) {
+    return host_notice_add("OzmNameListNotificationAdd_v", key, callback, user_data);
+}
+
+int host_rename_notice_add(int key, name_list_callback callback, void* user_data) {
+    return host_notice_add("OzmNLRenameNotificationAdd_v", key, callback, user_data);
+}
+
+// The library's notices forward from these; null for an entry the host lacks.
+void* host_notice_entry(const char* name) {
+    if (std::strcmp(name, "OzmNameListNotificationAdd") == 0) {
+        return tk_host_function_lookup("OzmNameListNotificationAdd_v")
+                   ? reinterpret_cast<void*>(host_list_notice_add)
+                   : nullptr;
+    }
+    if (std::strcmp(name, "OzmNLRenameNotificationAdd") == 0) {
+        return tk_host_function_lookup("OzmNLRenameNotificationAdd_v")
+                   ? reinterpret_cast<void*>(host_rename_notice_add)
+                   : nullptr;
+    }
+    return nullptr;
 }
 
 void remove_log() {
@@ -61,6 +93,7 @@ extern "C" __attribute__((visibility("default"))) int user_initialize(int /*argc
     }
     const char16_t* log_name = u"user_initialize()";
     CKRZ_Text::TrailEnter(log_name);
+    name_list_host_lookup_set(host_notice_entry);
     // The registry entry only helps other applications; start-up goes on without it.
     HCMain::RegistryAppIdCleanup();
     HCMain::RegistryAppIdWrite();

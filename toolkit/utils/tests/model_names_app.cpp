@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
     std::printf("stranger=%s\n", OzmTestQcrName(&stranger, ".inf", file));
     // A dialog call reaches the session by its number: the session knows no such dialog.
     std::printf("dialog=%d\n", OzmUIDialogDestroy("no_such_dialog"));
+    // One that takes the session's resource directory, which the application stored at its start.
+    OzmUIDialogCreate("remote_dialog", "remote_dialog.res");
     std::fflush(stdout);
     OzmUtilMultiCADFileInfoWrite(current, stdout);
     return 0;

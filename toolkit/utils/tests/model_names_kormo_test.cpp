@@ -82,6 +82,7 @@ TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
         return dump.find("copy BRACKET_A7 as new_name1BRACKET_A7") != std::string::npos;
     });
     EXPECT_NE(dump.find("copy BRACKET_A7 as new_name1BRACKET_A7"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("remote_dialog create resource=remote_dialog.res"), std::string::npos) << dump;
 }
 
 } // namespace

@@ -26,3 +26,4 @@ ulmar_test(NAME ui_kernel_menu_delay_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/menu
 ulmar_test(NAME ui_kernel_buttons_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/buttons_test.cpp LIBS ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_kernel_fonts_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fonts_test.cpp LIBS ui_kernel)
+ulmar_test(NAME ui_kernel_grid_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/grid_test.cpp LIBS ui_kernel)

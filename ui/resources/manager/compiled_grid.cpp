@@ -50,7 +50,8 @@ int WriteStrips(const GridStrip* strip, DBXdrBuffer* buffer) {
 
 int ReadStrips(GridStrip** slot, DBXdrBuffer* buffer) {
     int16_t count = 0;
-    if (!db_xdr_get_int16(buffer, &count) || count < 0 || int64_t(count) * kStripBytes > db_xdr_left(buffer)) {
+    if (!db_xdr_get_int16(buffer, &count) || count < 0 ||
+        int64_t(count) * kStripBytes > db_xdr_left(buffer)) {
         return 0;
     }
     auto* strip = static_cast<GridStrip*>(getmem_null(sizeof(GridStrip)));
@@ -94,6 +95,11 @@ int WriteCell(const GridCell& cell, DBXdrBuffer* buffer) {
     }
     if (cell.kind == UI_CELL_SUBGRID) {
         return WriteGrid(static_cast<const Grid*>(cell.content), buffer);
+    }
+    if (cell.kind == UI_CELL_HANDLE) {
+        // A component cell is stored by its component's key name.
+        const char* name = db_key_name(DBHandle(reinterpret_cast<uintptr_t>(cell.content)));
+        return db_xdr_put_string(buffer, name != nullptr ? name : "");
     }
     return 1;
 }

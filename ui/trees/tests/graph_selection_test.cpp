@@ -60,6 +60,37 @@ TEST_F(Release, QueuedNodesLeaveTheirQueueWhenDeletedUnderAHold) {
     EXPECT_EQ(g->extent_height, node("n5")->y + node("n5")->height);
 }
 
+TEST_F(Release, UnlinkingATypeThatIsNotListedNamesItAndChangesNothing) {
+    ui_tree_ntype_t d;
+    d.name = "Leaf";
+    uiGraphNodeType* leaf = _ui_graph_add_node_type(g, &d);
+    ASSERT_EQ(unlink_node_type(leaf), 1);
+    const int types = g->type_count;
+    const std::string out = Messages([&] { EXPECT_EQ(unlink_node_type(leaf), 0); });
+    EXPECT_NE(out.find("unlink_node_type: uiGraphNodeType Leaf not on queue"), std::string::npos) << out;
+    EXPECT_EQ(g->type_count, types);
+    EXPECT_EQ(g->types->next, nullptr);
+    leaf->next = g->types->next;
+    g->types->next = leaf;
+    ++g->type_count;
+}
+
+TEST_F(Release, ReleasingUnderAHoldComputesTheExtentOnce) {
+    for (int i = 0; i < 30; ++i) {
+        add(("n" + std::to_string(i)).c_str());
+    }
+    const int full_height = g->extent_height;
+    ++g->hold_count;
+    for (int i = 29; i >= 10; --i) {
+        _ui_graph_delete_node(g, node(("n" + std::to_string(i)).c_str()));
+    }
+    EXPECT_EQ(g->extent_height, full_height) << "nothing is recomputed while held";
+    EXPECT_NE(g->flags & kGraphExtentPending, 0);
+    _ui_graph_end_hold(g);
+    EXPECT_EQ(g->flags & kGraphExtentPending, 0);
+    EXPECT_EQ(g->extent_height, node("n9")->y + node("n9")->height);
+}
+
 using Selection = GraphTest;
 
 TEST_F(Selection, Policies) {

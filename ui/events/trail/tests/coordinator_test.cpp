@@ -47,7 +47,8 @@ TEST(TrailCoordinator, LogicalLines) {
 }
 
 TEST(TrailCoordinator, SyncTagsHoldTheirLineUntilReady) {
-    std::ofstream("coordinator_sync.txt", std::ios::binary) << "~ Sync a b\n~ A\n~ B\n";
+    // Two sync lines both belong to the line after them.
+    std::ofstream("coordinator_sync.txt", std::ios::binary) << "~ Sync a\n~ Sync b\n~ A\n~ B\n";
     ASSERT_TRUE(tc_open_input("coordinator_sync.txt"));
     EXPECT_FALSE(tc_line_may_proceed());
     tc_tag_ready("a");
@@ -57,7 +58,7 @@ TEST(TrailCoordinator, SyncTagsHoldTheirLineUntilReady) {
     std::u16string line;
     ASSERT_TRUE(tc_read_line(&line));
     EXPECT_EQ(line, u"~ A\n");
-    EXPECT_EQ(tc_current_line(), 2);
+    EXPECT_EQ(tc_current_line(), 3);
     EXPECT_TRUE(tc_line_may_proceed());
     tc_close_input();
 }
