@@ -51,7 +51,6 @@ SVCXPRT* in_transport = nullptr;
 int in_listener = -1;
 // The in channel's pipe beside its TCP port, for peers of the user on this computer.
 SVCXPRT* pipe_transport = nullptr;
-int pipe_listener = -1;
 std::string pipe_file;
 int32_t in_program = 0;
 int32_t in_version = 0;
@@ -627,10 +626,6 @@ int in_channel_listener() {
     return in_listener;
 }
 
-int in_channel_pipe_listener() {
-    return pipe_listener;
-}
-
 int comm_pipe_path(int32_t program, char* out, int size) {
     std::string error;
     const std::string folder = btk::local_socket::folder(&error);
@@ -674,7 +669,6 @@ void open_pipe_channel(int32_t program, int32_t version) {
         return;
     }
     pipe_transport = transport;
-    pipe_listener = fd;
     pipe_file = path;
 }
 
@@ -684,7 +678,6 @@ void close_pipe_channel() {
     }
     svc_destroy(pipe_transport);
     pipe_transport = nullptr;
-    pipe_listener = -1;
     btk::local_socket::remove_file(pipe_file);
     pipe_file.clear();
 }

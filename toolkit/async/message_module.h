@@ -62,8 +62,6 @@ int in_channel_listener();
 // The pipe of the in channel of `program` on this computer: a socket file in the user's runtime
 // folder. 1 with the path, or 0 when there is no folder for it.
 int comm_pipe_path(int32_t program, char* out, int size);
-// The descriptor the in channel's pipe listens on, or -1 when it serves TCP only.
-int in_channel_pipe_listener();
 
 // 0 with the cached client, -1 when none could be made.
 int get_msg_module_channel(CLIENT** out);
