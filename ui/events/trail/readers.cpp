@@ -7,6 +7,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"

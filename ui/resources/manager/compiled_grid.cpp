@@ -5,6 +5,7 @@
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/resources/db/db.h"
 #include "ui/resources/manager/compiled_buffer.h"
 #include "ui/resources/manager/compiled_format.h"
 
