@@ -179,6 +179,21 @@ bool focus_context(Hwnd* hwnd, Himc* himc) {
     return *himc != nullptr;
 }
 
+// Changes the focus window's composition under the lock and tells whether one starts with it; false
+// when the focus window has no context to change.
+template <typename Change> bool change_composition(Hwnd* hwnd, bool* starting, Change change) {
+    Himc himc = nullptr;
+    if (!focus_context(hwnd, &himc))
+        return false;
+    std::lock_guard lock(contexts().mutex);
+    InputContext* context = find_context(himc);
+    if (!context)
+        return false;
+    *starting = !context->composing;
+    change(*context);
+    return true;
+}
+
 } // namespace
 
 bool ime_default(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
@@ -207,21 +222,14 @@ namespace test {
 
 void ime_compose(const std::u16string& text) {
     Hwnd hwnd = nullptr;
-    Himc himc = nullptr;
-    if (!focus_context(&hwnd, &himc))
-        return;
     bool starting = false;
-    {
-        std::lock_guard lock(contexts().mutex);
-        InputContext* context = find_context(himc);
-        if (!context)
-            return;
-        starting = !context->composing;
-        context->composing = true;
-        context->composition = text;
-        context->result.clear();
-        context->cursor = static_cast<int32_t>(text.size());
-    }
+    if (!change_composition(&hwnd, &starting, [&text](InputContext& context) {
+            context.composing = true;
+            context.composition = text;
+            context.result.clear();
+            context.cursor = static_cast<int32_t>(text.size());
+        }))
+        return;
     if (starting)
         SendMessageW(hwnd, WM_IME_STARTCOMPOSITION, 0, 0);
     SendMessageW(hwnd, WM_IME_COMPOSITION, text.empty() ? 0 : text.back(), GCS_COMPSTR | GCS_CURSORPOS);
@@ -229,21 +237,14 @@ void ime_compose(const std::u16string& text) {
 
 void ime_commit(const std::u16string& result) {
     Hwnd hwnd = nullptr;
-    Himc himc = nullptr;
-    if (!focus_context(&hwnd, &himc))
-        return;
     bool starting = false;
-    {
-        std::lock_guard lock(contexts().mutex);
-        InputContext* context = find_context(himc);
-        if (!context)
-            return;
-        starting = !context->composing;
-        context->composing = false;
-        context->composition.clear();
-        context->result = result;
-        context->cursor = 0;
-    }
+    if (!change_composition(&hwnd, &starting, [&result](InputContext& context) {
+            context.composing = false;
+            context.composition.clear();
+            context.result = result;
+            context.cursor = 0;
+        }))
+        return;
     if (starting)
         SendMessageW(hwnd, WM_IME_STARTCOMPOSITION, 0, 0);
     SendMessageW(hwnd, WM_IME_COMPOSITION, result.empty() ? 0 : result.front(), GCS_RESULTSTR);
