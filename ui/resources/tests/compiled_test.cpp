@@ -284,8 +284,8 @@ TEST(CompiledFormat, SpanningSubGridReadsBackAsOneSharedGrid) {
     db_del_key(parent);
 }
 
-// Resource libraries are not loaded, so a compiled resource looked up in them is not there.
-TEST(CompiledFormat, LibraryLookupsFindNoCompiledResource) {
+// The fixture installation has no resource library, so a compiled resource looked up there is not found.
+TEST(CompiledFormat, LookupWithoutALibraryFindsNoCompiledResource) {
     restest::World();
     const DBHandle root = _ui_mgr_resource_root();
     struct Lookup {

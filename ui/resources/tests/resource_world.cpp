@@ -78,8 +78,8 @@ int CascadeSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_i
                : 0;
 }
 
-DBHandle Build() {
-    const std::string install = Fixtures() + "/install";
+DBHandle Build(const std::string& folder) {
+    const std::string install = folder.empty() ? Fixtures() + "/install" : folder;
     setenv("OZM_DIRECTORY", install.c_str(), 1);
     unsetenv("UI_SEARCH_CURRENT_DIR");
     lang_set_language(lang_code_from_name("german"));
@@ -308,8 +308,8 @@ std::vector<std::string>& Notified() {
     return names;
 }
 
-DBHandle World() {
-    static const DBHandle component_db = Build();
+DBHandle World(const std::string& install) {
+    static const DBHandle component_db = Build(install);
     return component_db;
 }
 

@@ -13,8 +13,9 @@ using DBHandle = uint32_t;
 
 namespace restest {
 
-// Sets the world up on first use; the component DB key ("/UI/UI_COMPONENT_DB").
-DBHandle World();
+// Sets the world up on first use, over the installation folder (empty: the fixture installation); the
+// component DB key ("/UI/UI_COMPONENT_DB").
+DBHandle World(const std::string& install = "");
 // The fixture folder (tests/fixtures) and the installation inside it.
 std::string Fixtures();
 // The file's bytes.
