@@ -75,15 +75,16 @@ TEST(ResourceLibrary, BrokenLibraryIsReportedOnceAndNotTriedAgain) {
         [](const Installation& install) {
             int32_t size = -1;
             const bool first = _ui_find_in_resource_library("demo", ".res", 0, 0, &size) == nullptr;
-            ::testing::internal::CaptureStderr();
+            // Nothing may be written between the two marks: the second lookup neither loads nor reports.
+            std::fprintf(stderr, "again\n");
             const bool again = _ui_find_in_resource_library("demo", ".res", 0, 0, &size) == nullptr;
-            const bool quiet = ::testing::internal::GetCapturedStderr().empty();
-            const bool none = first && again && quiet && size == 0;
+            std::fprintf(stderr, "quiet\n");
+            const bool none = first && again && size == 0;
             std::fprintf(stderr, "checked %s\n", install.library.c_str());
             return none && _ui_mgr_create_device_in_context("d1", "demo", 0) == DB_NULL_HANDLE;
         },
         "Failed to load resource dll [^\n]*ozm_default_resources.so\n"
-        "(.|\n)*checked [^\n]*ozm_default_resources.so\n"
+        "again\nquiet\n(.|\n)*checked [^\n]*ozm_default_resources.so\n"
         "(.|\n)*Could not open resource file 'demo'");
 }
 
