@@ -9,3 +9,7 @@ ulmar_test(NAME ui_resources_origin_test OWN_PROGRAM SOURCES ${CMAKE_CURRENT_LIS
   ${CMAKE_CURRENT_LIST_DIR}/resource_world.cpp
   LIBS ui_resources
   ENV UI_MSG_AUDIENCE=QUORVANT TEXT_ORIGIN_TRACKING=1)
+ulmar_test(NAME ui_resources_display_ids_test OWN_PROGRAM SOURCES ${CMAKE_CURRENT_LIST_DIR}/display_ids_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resource_world.cpp
+  LIBS ui_resources
+  ENV UI_MSG_AUDIENCE=QUORVANT)
