@@ -21,7 +21,7 @@ enum keyed_hash_operation {
     KEYED_HASH_REMOVE = 3,
 };
 enum keyed_hash_bucket_op { KEYED_HASH_BUCKET_ADD = 0, KEYED_HASH_BUCKET_REMOVE = 1 };
-// Bit 0 of the flags byte: string keys are compared case-folded.
+// Bit 0 of the option word: string keys are compared case-folded.
 enum { KEYED_HASH_CASE_FOLD = 1 };
 
 struct keyed_hash_bucket {
@@ -42,7 +42,8 @@ struct keyed_hash_table {
     int32_t entry_size = 0;
     keyed_hash_bucket* buckets = nullptr;
     int32_t return_whole_entry = 0; // else the part behind the key
-    uint8_t flags = 0;
+    int32_t reserved[2] = {0, 0};   // kept for the table's operations
+    uint32_t options = 0;
 };
 
 // The default bucket callback: adding extends the array by one entry, removing deletes one.

@@ -443,7 +443,7 @@ TEST(KeyedHash, CaseFoldedStringKeys) {
                            .key_size = 32,
                            .entry_size = 40,
                            .buckets = buckets,
-                           .flags = KEYED_HASH_CASE_FOLD};
+                           .options = KEYED_HASH_CASE_FOLD};
     *static_cast<int32_t*>(
         keyed_hash_access(&table, "Part.PRT", KEYED_HASH_NARROW, 0, KEYED_HASH_FIND_OR_ADD)) = 3;
     auto* found =
