@@ -39,6 +39,9 @@ struct Walk {
     bool ahead = false;
     int32_t ahead_id = 0;
     int32_t ahead_pop = 0;
+    // Where the last field reference read from the items began: the one read ahead at a structure's
+    // end begins the next structure of the chapter.
+    const uint8_t* ref_start = nullptr;
     int32_t nesting = 0;
     int32_t failed = 0;
     const char* reason = nullptr;
@@ -118,6 +121,7 @@ bool read_ref(Walk& w, int32_t* id, int32_t* pop) {
     if (broken(w)) {
         return false;
     }
+    w.ref_start = w.cur.at;
     if (w.cur.at >= w.cur.end) {
         *id = 0;
         *pop = kEndPop;
@@ -668,6 +672,13 @@ bool read_struct(Walk& w, const ugc_dd_entry* entry, void* address, int32_t leve
     return !broken(w);
 }
 
+// Where the items of the chapter's next structure begin, after a walk: the reference that ended the
+// structure is read again under the next structure's own field ids.
+const uint8_t* next_structure(const Walk& w) {
+    return w.ahead && w.ref_start != nullptr ? std::min(w.ref_start, w.cur.end)
+                                             : std::min(w.cur.at, w.cur.end);
+}
+
 int32_t walk(Walk& w, const ugc_dd_entry* entry, void* address) {
     if (w.file != nullptr) {
         (void)ugc_next_read_generation(); // the generation only tells templates apart
@@ -712,6 +723,33 @@ int32_t ugc22_read_struct_bytes(ugc_file* file, const ugc_dd_entry* entry, void*
     return walk(w, entry, address);
 }
 
+int32_t ugc22_read_structs_bytes(ugc_file* file, const ugc_dd_entry* entry, void* const* addresses,
+                                 int32_t count, const uint8_t* bytes, int32_t length, int32_t* read) {
+    if (read != nullptr) {
+        *read = 0;
+    }
+    if (entry == nullptr || addresses == nullptr || count < 1 || (bytes == nullptr && length > 0) ||
+        length < 0) {
+        return UGC_BAD_ARGS;
+    }
+    const uint8_t* at = bytes;
+    for (int32_t i = 0; i < count; ++i) {
+        if (addresses[i] == nullptr) {
+            return UGC_BAD_ARGS;
+        }
+        Walk w{file, ugc22_cursor{at, bytes + length, 0, 0, nullptr}};
+        const int32_t result = walk(w, entry, addresses[i]);
+        if (result != UGC_OK) {
+            return result;
+        }
+        at = next_structure(w);
+        if (read != nullptr) {
+            *read = i + 1;
+        }
+    }
+    return UGC_OK;
+}
+
 int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address) {
     if (!ugc_is_valid(file) || entry == nullptr || address == nullptr || level < 0) {
         return UGC_BAD_ARGS;
@@ -730,7 +768,6 @@ int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry,
     if (!nested) {
         file->flags &= ~uint32_t(UGC_FLAG_STRUCT_READ);
     }
-    file->offset =
-        int32_t(std::min(w.cur.at, w.cur.end) - reinterpret_cast<const uint8_t*>(file->buffer.data()));
+    file->offset = int32_t(next_structure(w) - reinterpret_cast<const uint8_t*>(file->buffer.data()));
     return result;
 }
