@@ -1,8 +1,9 @@
 // Fuzz target: the binary structure walk over any item stream, into a
-// structure with arrays, strings, an embedded and a pointed-to part (each may
-// head a linked list of parts), rows of their own (a dual-dimension array of
-// growable rows), and a field at an absolute address that a file may not reach;
-// two structures one after the other, each into a slot of its own.
+// structure with arrays, strings, an embedded and a pointed-to part (each
+// named through by declarator, each may head a linked list of parts), rows
+// of their own (a dual-dimension array of growable rows), and a field at an
+// absolute address that a file may not reach; two structures one after the
+// other, each into a slot of its own.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_struct_walk.h"
@@ -56,8 +57,9 @@ const ugc_dd_entry kSample[] = {
     dd::field("title", UGC_DD_WSTRING, 2, offsetof(Sample, title), 4),
     dd::field("small", UGC_DD_SHORT, 2, offsetof(Sample, small)),
     dd::field("flag", UGC_DD_UCHAR, 1, offsetof(Sample, flag)),
-    dd::part("part", UGC_DD_STRUCT, sizeof(Part), offsetof(Sample, part), kPart, 4),
-    dd::part("link", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Part), offsetof(Sample, link), kPart, 4),
+    dd::part("part", UGC_DD_STRUCT | UGC_DD_NESTED, sizeof(Part), offsetof(Sample, part), kPart, 4),
+    dd::part("link", UGC_DD_STRUCT | UGC_DD_POINTER | UGC_DD_NESTED, sizeof(Part), offsetof(Sample, link),
+             kPart, 4),
     dd::part("parts", kFixedArray | UGC_DD_STRUCT, sizeof(Part), offsetof(Sample, parts), kPart, 4, 2),
     dd::field("grid", UGC_DD_DUAL | UGC_DD_INT, 4, offsetof(Sample, grid), 3),
     dd::global("guarded", UGC_DD_INT | UGC_DD_GLOBAL, 4, &guarded),

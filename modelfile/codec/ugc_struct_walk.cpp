@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct FieldInfo {
     uint32_t dims[4] = {};
     int32_t dim_count = 0;
     char name[UGC22_NAME_SIZE] = {};
+    // The declarator text after the name, without its parentheses.
+    char declarator[UGC22_NAME_SIZE] = {};
 };
 
 struct Walk {
@@ -97,13 +100,26 @@ bool read_declarator(Walk& w) {
     if (!read_uint(w, &type) || ugc22_read_string_buf(&w.cur, name, sizeof name) != 1) {
         return corrupt(w, "ugc22_read_declarator");
     }
-    if (w.cur.truncated != 0 || std::strlen(name) >= size_t(UGC22_NAME_SIZE) ||
+    // The name ends at "("; the declarator text follows it.
+    const size_t name_length = std::strcspn(name, "(");
+    if (w.cur.truncated != 0 || name_length >= size_t(UGC22_NAME_SIZE) ||
         w.info.size() >= size_t(UGC_FIELD_IDS)) {
         return corrupt(w, "ugc22_read_declarator");
     }
     FieldInfo field;
     field.type = type;
-    std::strcpy(field.name, name);
+    std::memcpy(field.name, name, name_length);
+    std::string_view declarator(name + name_length);
+    if (declarator.size() >= 2 && declarator.front() == '(' && declarator.back() == ')') {
+        declarator = declarator.substr(1, declarator.size() - 2);
+    }
+    if (declarator.size() < sizeof field.declarator) {
+        declarator.copy(field.declarator, declarator.size());
+    }
+    if (w.file != nullptr) {
+        (void)ugc_add_field_name(w.file, name,
+                                 int32_t(w.info.size())); // a long declarator is dropped there too
+    }
     w.info.push_back(field);
     w.info[size_t(w.current)].successor = int32_t(w.info.size() - 1);
     return true;
@@ -611,7 +627,12 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
         }
         w.depth -= pop;
         const FieldInfo& info = w.info[size_t(id)];
+        void* structure = address;
+        const ugc_dd_entry* nested = nullptr;
         const ugc_dd_entry* field = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, w.file);
+        if (field != nullptr) {
+            field = ugc_dd_nested_field(w.file, field, info.declarator, &structure, &nested);
+        }
         if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0 || field->type != info.type) {
             if (w.file != nullptr) {
                 ugc_trace_unknown_field(w.file, info.name, &quiet);
@@ -623,7 +644,11 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
             link = field;
             break;
         }
-        read_field(w, entry, field, address, id, level); // a failure shows in broken()
+        read_field(w, nested != nullptr ? nested : entry, field, structure, id,
+                   level); // a failure shows in broken()
+        if (nested != nullptr && !broken(w) && nested->post_read != nullptr) {
+            nested->post_read(structure, nested, w.file, level);
+        }
     }
     if (!broken(w) && entry->post_read != nullptr && (entry->type & UGC_DD_ELEMENT_HOOK) == 0) {
         entry->post_read(address, entry, w.file, level);
