@@ -12,7 +12,8 @@
 #include "ui/events/button_switches.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/hidden_env.h"
-#include "ui/events/keyboard_language.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/settings/keyboard_language.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
@@ -49,7 +50,6 @@ struct StartLocation {
 intptr_t swap_word = intptr_t(DB_NULL_HANDLE);
 int palette_auto_update = 1;
 int alt_closes_menus = 1;
-int typing_accel = 0;
 int stored_flag_4020 = 0;
 int stored_flag_4059 = 1;
 int application_flag = -1;
@@ -520,7 +520,7 @@ int Inquire(int attribute, void* out) {
                                                  : db_key_name(component));
     }
     case 4056:
-        return Answer(out, typing_accel);
+        return Answer(out, _ui_krn_typing_accel_flag());
     case 4057:
         return Answer(out, _ui_button2_enabled_get());
     case 4059:
@@ -613,7 +613,7 @@ int Modify(int attribute, intptr_t value) {
     case 4066:
         return ReadOnly("Cannot modify the pending action device, component command or type\n");
     case 4056:
-        typing_accel = int(value);
+        _ui_krn_set_typing_accel_flag(int(value));
         return 0;
     case 4057:
         _ui_button2_enabled_set(on);
@@ -726,8 +726,4 @@ void _ui_krn_set_palette_auto_update(int on) {
 
 int _ui_krn_alt_closes_menus(void) {
     return alt_closes_menus;
-}
-
-int _ui_krn_typing_accel_flag(void) {
-    return typing_accel;
 }
