@@ -1,10 +1,13 @@
 // The services of start-up before their own layers exist: a toolkit without a display, with no
-// help text, colours, fonts, images or styles to set up. Trail files go through the hooks of trail_files.cpp.
+// help text, colours, images or styles to set up; fonts come from the font layer's hooks. Trail files go
+// through the hooks of trail_files.cpp.
 #include "ui/events/startup_services.h"
 
 namespace {
 
 constexpr int kNoDisplay = 18;
+int (*font_startup)() = nullptr;
+int (*font_shutdown)() = nullptr;
 
 } // namespace
 
@@ -38,11 +41,15 @@ int _ui_get_monitors(ui_monitor_rect*, ui_monitor_rect*, int32_t*) {
     return 0;
 }
 
+void _ui_font_set_startup_hooks(int (*startup)(), int (*shutdown)()) {
+    font_startup = startup;
+    font_shutdown = shutdown;
+}
 int _ui_font_startup() {
-    return 0;
+    return font_startup != nullptr ? font_startup() : 0;
 }
 int _ui_font_shutdown() {
-    return 0;
+    return font_shutdown != nullptr ? font_shutdown() : 0;
 }
 int _ui_image_startup() {
     return 0;
@@ -53,4 +60,3 @@ int _ui_image_shutdown() {
 int _ui_style_startup(int) {
     return 0;
 }
-

@@ -31,6 +31,8 @@ int _ui_get_monitors(ui_monitor_rect* monitors, ui_monitor_rect* work_areas, int
 // The graphics layer's fonts, images and style manager: 0 or -1.
 int _ui_font_startup();
 int _ui_font_shutdown();
+// The font layer stands behind the two calls above once it installs these (null: no fonts to set up).
+void _ui_font_set_startup_hooks(int (*startup)(), int (*shutdown)());
 int _ui_image_startup();
 int _ui_image_shutdown();
 int _ui_style_startup(int look_and_feel);
