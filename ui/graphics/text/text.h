@@ -1,6 +1,6 @@
 // Text in toolkit fonts: measuring wide text (one line or several, tab columns, ellipsis cuts) from a
-// per-font cache of advances, mnemonic ampersands, the shared scratch buffers, drawing text through the graphics contexts, and the display copy and right-to-left
-// visual order of a text.
+// per-font cache of advances, mnemonic ampersands, the shared scratch buffers, drawing text through the
+// graphics contexts, and the display copy and right-to-left visual order of a text.
 #pragma once
 
 #include "ui/resources/db/db.h"

@@ -132,7 +132,8 @@ int gdi_draw(const ui_text_draw& call) {
     const int lines =
         1 + int(std::count(call.text, call.text + std::char_traits<char16_t>::length(call.text), u'\n'));
     void* native = _ui_font_native_handle(call.font);
-    const Hgdiobj previous_font = native != nullptr ? SelectObject(dc, static_cast<Hgdiobj>(native)) : nullptr;
+    const Hgdiobj previous_font =
+        native != nullptr ? SelectObject(dc, static_cast<Hgdiobj>(native)) : nullptr;
     const int previous_mode = SetBkMode(dc, TRANSPARENT);
     LineFormat f;
     f.format = lines > 1 && call.alignment == 1   ? DT_RIGHT
@@ -385,25 +386,11 @@ int _ui_gfx_draw_text_tabbed(const char16_t* text, uint32_t flags, int stop_coun
         _ui_text_extent(columns[size_t(i)].c_str(), UI_TEXT_TO_END,
                         draw_flags | (i + 1 < n ? UI_TEXT_MORE : 0), font, &sizes[size_t(i)]);
     }
-    // Offsets of each column's start from the position.
-    std::vector<int> offsets(size_t(n) + 1, 0);
-    int sum = 0;
-    for (int i = 1; i <= n; ++i) {
-        sum += sizes[size_t(i - 1)].width;
-        int offset = 0;
-        if (stop_count > 0) {
-            offset = i <= stop_count ? stops[i - 1] : stops[stop_count - 1] + tab_width * (i - stop_count);
-        } else if (tab_width > 0) {
-            offset = tab_width * i;
-        } else if (tab_width < 0) {
-            const int step = -tab_width;
-            const int end = offsets[size_t(i - 1)] + sizes[size_t(i - 1)].width;
-            offset = end - end % step + step;
-        } else {
-            offset = sum;
-        }
-        offsets[size_t(i)] = offset;
+    std::vector<int> widths;
+    for (const ui_text_size& size : sizes) {
+        widths.push_back(size.width);
     }
+    const std::vector<int> offsets = _ui_text_tab_offsets(widths, stop_count, stops, tab_width);
     int result = 0;
     for (int i = 0; i < n; ++i) {
         std::u16string column = columns[size_t(i)];
@@ -436,6 +423,31 @@ int _ui_gfx_draw_text_tabbed(const char16_t* text, uint32_t flags, int stop_coun
         result = _ui_gfx_draw_text(column.c_str(), column_flags, font, {x, position.y}, size, alignment, gc);
     }
     return result;
+}
+
+std::vector<int> _ui_text_tab_offsets(const std::vector<int>& widths, int stop_count, const int32_t* stops,
+                                      int tab_width) {
+    const int n = int(widths.size());
+    std::vector<int> offsets(size_t(n) + 1, 0);
+    int sum = 0;
+    for (int i = 1; i <= n; ++i) {
+        sum += widths[size_t(i - 1)];
+        int offset = 0;
+        if (stop_count > 0) {
+            offset = i <= stop_count ? stops[i - 1] : stops[stop_count - 1] + tab_width * (i - stop_count);
+        } else if (tab_width > 0) {
+            offset = tab_width * i;
+        } else if (tab_width < 0) {
+            // The end of the previous column moves on to the next multiple; an end on one moves a whole step.
+            const int step = -tab_width;
+            const int end = offsets[size_t(i - 1)] + widths[size_t(i - 1)];
+            offset = end - end % step + step;
+        } else {
+            offset = sum;
+        }
+        offsets[size_t(i)] = offset;
+    }
+    return offsets;
 }
 
 DBHandle _ui_font_for_char(char16_t character, int count, const DBHandle* fonts) {

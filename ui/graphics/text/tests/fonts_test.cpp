@@ -128,7 +128,8 @@ TEST_F(Fonts, HalfPointSizesMakeTheTruncatedNativeSize) {
     const DBHandle font = _ui_font_find("dejavu sans", UI_FONT_STYLED, 9.5);
     plat::win::LogFontW log;
     ASSERT_NE(_ui_font_native_handle(font), nullptr);
-    ASSERT_GT(plat::win::GetObjectW(static_cast<plat::win::Hgdiobj>(_ui_font_native_handle(font)), sizeof log, &log),
+    ASSERT_GT(plat::win::GetObjectW(static_cast<plat::win::Hgdiobj>(_ui_font_native_handle(font)), sizeof log,
+                                    &log),
               0);
     EXPECT_EQ(log.lfHeight, -12) << "9 points at 96 dpi";
     EXPECT_EQ(log.lfQuality, plat::win::NONANTIALIASED_QUALITY) << "the quality switch is F";
@@ -199,7 +200,8 @@ TEST_F(Fonts, NameTableGivesOtherFamilyNamesOnce) {
     for (int v : {3, 1, 0x409, 1, 40, 60000})
         be16(table, v);
     table.insert(table.end(), strings.begin(), strings.end());
-    EXPECT_EQ(_ui_font_name_table_families(table.data(), table.size(), "sans"), std::vector<std::string>{"Sanses"});
+    EXPECT_EQ(_ui_font_name_table_families(table.data(), table.size(), "sans"),
+              std::vector<std::string>{"Sanses"});
     EXPECT_TRUE(_ui_font_name_table_families(table.data(), 20, "sans").empty()) << "records cut off";
 }
 
@@ -233,9 +235,10 @@ TEST_F(Fonts, GlobalOperationsListFamiliesStylesAndSizes) {
 }
 
 TEST_F(Fonts, ComponentsTakeTheirFontFromTheirAttributes) {
-    ASSERT_EQ(ui_testing::create_device("fonts", "(Dialog fonts (Components (PushButton go))"
-                                                 " (Resources (go.Label \"Go\") (go.FontName \"DejaVu Serif\")"
-                                                 " (go.FontSize 14)))"),
+    ASSERT_EQ(ui_testing::create_device("fonts",
+                                        "(Dialog fonts (Components (PushButton go))"
+                                        " (Resources (go.Label \"Go\") (go.FontName \"DejaVu Serif\")"
+                                        " (go.FontSize 14)))"),
               0);
     const DBHandle go = ui_testing::component("fonts", "go");
     EXPECT_EQ(_ui_comp_reset_font(go), 1) << "the first resolution sets _Font";
