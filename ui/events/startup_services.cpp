@@ -9,6 +9,9 @@ constexpr int kNoDisplay = 18;
 int (*font_startup)() = nullptr;
 int (*font_shutdown)() = nullptr;
 
+int (*image_startup)() = nullptr;
+int (*image_shutdown)() = nullptr;
+
 } // namespace
 
 int _ui_krn_init_colors(uint32_t) {
@@ -51,11 +54,15 @@ int _ui_font_startup() {
 int _ui_font_shutdown() {
     return font_shutdown != nullptr ? font_shutdown() : 0;
 }
+void _ui_set_image_startup_hooks(int (*startup)(), int (*shutdown)()) {
+    image_startup = startup;
+    image_shutdown = shutdown;
+}
 int _ui_image_startup() {
-    return 0;
+    return image_startup != nullptr ? image_startup() : 0;
 }
 int _ui_image_shutdown() {
-    return 0;
+    return image_shutdown != nullptr ? image_shutdown() : 0;
 }
 int _ui_style_startup(int) {
     return 0;
