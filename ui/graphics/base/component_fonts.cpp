@@ -4,24 +4,24 @@
 
 namespace {
 
-const ui_font_hooks* hooks = nullptr;
+const ui_font_hooks* font_hooks = nullptr;
 
 } // namespace
 
 void _ui_font_set_hooks(const ui_font_hooks* installed) {
-    hooks = installed;
+    font_hooks = installed;
 }
 
 int _ui_comp_update_font(DBHandle component, const char* name, int32_t style, double size) {
-    return hooks != nullptr ? hooks->update_font(component, name, style, size) : 0;
+    return font_hooks != nullptr ? font_hooks->update_font(component, name, style, size) : 0;
 }
 
 int _ui_font_get_info(int32_t font, const char** face, int32_t* style, double* size) {
-    return hooks != nullptr ? hooks->get_info(font, face, style, size) : -1;
+    return font_hooks != nullptr ? font_hooks->get_info(font, face, style, size) : -1;
 }
 
 int _ui_font_global_operation(int code, const intptr_t* words, double number) {
-    return hooks != nullptr ? hooks->global_operation(code, words, number) : -1;
+    return font_hooks != nullptr ? font_hooks->global_operation(code, words, number) : -1;
 }
 
 int _ui_comp_update_style(DBHandle) {
