@@ -585,7 +585,8 @@ int gdi_create(const void* template_font, int32_t style, double size, void** nat
         }
     }
     if (log.lfHeight == 0 && size > 0) {
-        log.lfHeight = -MulDiv(int(size), ScreenDpi(), 72);
+        // Sizes come from resource text: one beyond any real font stays a number an int can hold.
+        log.lfHeight = -MulDiv(int(std::min(size, 32767.0)), ScreenDpi(), 72);
     }
     if (const int quality = _uiv_gfx_font_quality()) {
         log.lfQuality = uint8_t(quality);
