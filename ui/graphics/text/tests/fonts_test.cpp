@@ -13,10 +13,47 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
+
+// DejaVu Sans with its family renamed "Privat Sans" in the name table, so that it joins as its own.
+std::vector<uint8_t> RenamedSans() {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string from = "DejaVu Sans", to = "Privat Sans";
+    for (size_t i = 0; i + 2 * from.size() <= bytes.size(); ++i) {
+        bool ascii = true, wide = true;
+        for (size_t k = 0; k < from.size(); ++k) {
+            ascii = ascii && bytes[i + k] == uint8_t(from[k]);
+            wide = wide && bytes[i + 2 * k] == 0 && bytes[i + 2 * k + 1] == uint8_t(from[k]);
+        }
+        for (size_t k = 0; k < from.size() && (ascii || wide); ++k)
+            bytes[wide ? i + 2 * k + 1 : i + k] = uint8_t(to[k]);
+    }
+    return bytes;
+}
+
+// Private fonts are registered before the toolkit opens; start-up loads them and reports each.
+std::vector<uint8_t> private_image;
+std::string startup_log;
+
+class PrivateFontsFirst : public ::testing::Environment {
+public:
+    void SetUp() override {
+        private_image = RenamedSans();
+        _ui_font_add_private(u"privat", private_image.data(), private_image.size());
+        _ui_font_add_private(nullptr, private_image.data(), private_image.size());
+        _ui_font_add_private(u"/no/such/font.ttf", nullptr, 0);
+        ::testing::internal::CaptureStderr();
+        ui_testing::start();
+        startup_log = ::testing::internal::GetCapturedStderr();
+    }
+};
+const auto* const kPrivateFontsFirst = ::testing::AddGlobalTestEnvironment(new PrivateFontsFirst);
 
 class Fonts : public ::testing::Test {
 protected:
@@ -51,6 +88,27 @@ TEST_F(Fonts, NamedFontsComeFromTheSystemAndTheConfiguration) {
     for (int kind = 0; kind < 7; ++kind) {
         EXPECT_NE(_ui_font_native_handle(Named(kind)), nullptr) << kind;
     }
+}
+
+TEST_F(Fonts, PrivateFontsLoadAtStartUpOncePerImage) {
+    EXPECT_NE(startup_log.find("Loaded private font \"privat\" from"), std::string::npos) << startup_log;
+    EXPECT_EQ(startup_log.find("Loaded private font from"), std::string::npos)
+        << "the same image twice is one entry";
+    EXPECT_NE(startup_log.find("Failed to load private font \"/no/such/font.ttf\""), std::string::npos);
+    EXPECT_EQ(Face(_ui_font_find("privat sans", UI_FONT_STYLED, 10)), "Privat Sans");
+}
+
+TEST_F(Fonts, NativeFontsOfTheComponentOperationAndBack) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "native", "(Dialog native (Components (PushButton go)) (Resources (go.Label \"Go\")))"),
+              0);
+    void* native = nullptr;
+    ASSERT_EQ(ui_do_operation("native", "go", 2083, UI_FONT_MENU, &native), 0);
+    EXPECT_EQ(native, _ui_font_native_handle(Named(UI_FONT_MENU)));
+    EXPECT_EQ(ui_do_operation("native", "go", 2083, 7, &native), -1);
+    EXPECT_EQ(_ui_font_export_native(Named(UI_FONT_MENU)), native);
+    EXPECT_EQ(_ui_font_from_native(native), Named(UI_FONT_MENU)) << "the variant the native font describes";
+    ui_testing::destroy_device("native");
 }
 
 TEST_F(Fonts, SpecificationsOnABase) {
@@ -209,9 +267,10 @@ TEST_F(Fonts, GlobalOperationsListFamiliesStylesAndSizes) {
     int count = 0;
     char** names = nullptr;
     ASSERT_EQ(ui_global_do_operation(6027, 0, 0.0, &count, &names), 0);
-    ASSERT_EQ(count, 3);
+    ASSERT_EQ(count, 4) << "the three DejaVu families and the private one";
     EXPECT_STREQ(names[0], "DejaVu Sans");
     EXPECT_STREQ(names[2], "DejaVu Serif");
+    EXPECT_STREQ(names[3], "Privat Sans");
     for (int i = 0; i < count; ++i)
         freemem(names[i]);
     freemem(names);
