@@ -3,6 +3,7 @@
 // order; two reviewed pictures.
 #include "platform/win/gdi.h"
 #include "platform/win/test.h"
+#include "platform/win/testing/golden.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/text/font_cache.h"
 #include "ui/graphics/text/fonts.h"
@@ -302,6 +303,8 @@ TEST_F(Text, HebrewWordsReverseWithTheUnicodeLetterTest) {
 }
 
 TEST_F(Text, FileOpenSampleMatchesItsGolden) {
+    if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty())
+        GTEST_SKIP() << why;
     Surface(120, 24, true);
     Draw(u"&File Open", UI_TEXT_MNEMONIC, 4, 4);
     EXPECT_TRUE(ui_testing::expect_golden(
@@ -309,6 +312,8 @@ TEST_F(Text, FileOpenSampleMatchesItsGolden) {
 }
 
 TEST_F(Text, MixedDirectionLineMatchesItsGolden) {
+    if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty())
+        GTEST_SKIP() << why;
     _ui_text_install_rtl_letters(1);
     Surface(200, 24, true);
     Draw(u"Save \x05E7\x05D5\x05D1\x05E5 2024 now", 0, 4, 4);
