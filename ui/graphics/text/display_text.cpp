@@ -11,6 +11,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,27 +62,15 @@ char16_t* NewText(const std::u16string& text) {
     return out;
 }
 
+// The bracket's partner: pairs sit side by side, so the partner's index differs in its last bit.
 char16_t Mirrored(char16_t c) {
-    switch (c) {
-    case u'(':
-        return u')';
-    case u')':
-        return u'(';
-    case u'<':
-        return u'>';
-    case u'>':
-        return u'<';
-    case u'[':
-        return u']';
-    case u']':
-        return u'[';
-    case u'{':
-        return u'}';
-    case u'}':
-        return u'{';
-    default:
-        return c;
+    static constexpr char16_t kPairs[] = u"()<>[]{}";
+    for (size_t i = 0; i + 1 < std::size(kPairs); ++i) {
+        if (kPairs[i] == c) {
+            return kPairs[i ^ 1];
+        }
     }
+    return c;
 }
 
 // Reverses [begin, end) piece by piece between tabs and backspaces; the pieces keep their order.

@@ -688,12 +688,5 @@ const ui_font_driver& _ui_font_driver() {
     static const ui_font_driver none = NoDisplayRow();
     static const ui_font_driver failing = FailingRow();
     static const ui_font_driver gdi = _ui_font_gdi_driver();
-    switch (_ui_sysdep_level()) {
-    case 0:
-        return none;
-    case 2:
-        return gdi;
-    default:
-        return failing;
-    }
+    return _ui_driver_row(_ui_sysdep_level(), none, gdi, failing);
 }

@@ -53,6 +53,13 @@ struct ui_text_driver {
     int (*draw)(const ui_text_draw& call);
 };
 
+// The row of a display level: `none` without a display, `native` for the window system, `failing`
+// for the levels without a driver.
+template <class Row>
+const Row& _ui_driver_row(int level, const Row& none, const Row& native, const Row& failing) {
+    return level == 0 ? none : level == 2 ? native : failing;
+}
+
 // The rows of the current display level.
 const ui_font_driver& _ui_font_driver();
 const ui_text_driver& _ui_text_driver();

@@ -272,6 +272,18 @@ int failing_metrics(uint32_t, DBHandle, int, int, uint16_t*, uint16_t*) {
     return -1;
 }
 
+// The text without its origin mark and in visual order, flag 0x8 added when it was reordered.
+const char16_t* Prepared(const char16_t* text, uint32_t* flags, std::unique_ptr<char16_t[]>* owned) {
+    text = text_origin_strip(text);
+    char16_t* ordered = nullptr;
+    if (_ui_text_visual_order(text, *flags, &ordered) == 1) {
+        *flags |= UI_TEXT_VISUAL;
+        owned->reset(ordered);
+        return ordered;
+    }
+    return text;
+}
+
 bool Drawable(const char16_t* text, const uiGC* gc) {
     return text != nullptr && gc != nullptr && gc->dc != nullptr;
 }
@@ -286,14 +298,7 @@ const ui_text_driver& _ui_text_driver() {
     static const ui_text_driver none{_ui_text_none_char_metrics, none_draw};
     static const ui_text_driver failing{failing_metrics, failing_draw};
     static const ui_text_driver gdi = _ui_text_gdi_driver();
-    switch (_ui_sysdep_level()) {
-    case 0:
-        return none;
-    case 2:
-        return gdi;
-    default:
-        return failing;
-    }
+    return _ui_driver_row(_ui_sysdep_level(), none, gdi, failing);
 }
 
 int _ui_gfx_draw_text(const char16_t* text, uint32_t flags, DBHandle font, ui_text_point position,
@@ -305,13 +310,8 @@ int _ui_gfx_draw_text(const char16_t* text, uint32_t flags, DBHandle font, ui_te
         std::unique_ptr<char16_t[]> cut(_ui_text_ellipsize(text, flags, font, size.width));
         return _ui_gfx_draw_text(cut.get(), flags & ~UI_TEXT_ELLIPSIS, font, position, size, alignment, gc);
     }
-    text = text_origin_strip(text);
-    char16_t* ordered = nullptr;
-    if (_ui_text_visual_order(text, flags, &ordered) == 1) {
-        flags |= UI_TEXT_VISUAL;
-        text = ordered;
-    }
-    std::unique_ptr<char16_t[]> owned(ordered);
+    std::unique_ptr<char16_t[]> owned;
+    text = Prepared(text, &flags, &owned);
     std::vector<char16_t> legacy;
     if (!_ui_text_unicode_mode()) {
         const int32_t n = int32_t(std::char_traits<char16_t>::length(text));
@@ -352,13 +352,8 @@ int _ui_gfx_draw_text_tabbed(const char16_t* text, uint32_t flags, int stop_coun
         _ui_text_extent(text, UI_TEXT_TO_END, flags, font, &size);
         return _ui_gfx_draw_text(text, flags, font, position, size, alignment, gc);
     }
-    text = text_origin_strip(text);
-    char16_t* ordered = nullptr;
-    if (_ui_text_visual_order(text, flags, &ordered) == 1) {
-        flags |= UI_TEXT_VISUAL;
-        text = ordered;
-    }
-    std::unique_ptr<char16_t[]> owned(ordered);
+    std::unique_ptr<char16_t[]> owned;
+    text = Prepared(text, &flags, &owned);
     int gap = 0;
     int tab_width = 0;
     if (flags & UI_TEXT_GAP) {

@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/lang/lang.h"
 #include "platform/win/gdi.h"
+#include "platform/win/testing/fonts.h"
 #include "ui/graphics/text/font_driver.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/api/ui_api.h"
@@ -13,29 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-// DejaVu Sans with its family renamed "Privat Sans" in the name table, so that it joins as its own.
-std::vector<uint8_t> RenamedSans() {
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::string from = "DejaVu Sans", to = "Privat Sans";
-    for (size_t i = 0; i + 2 * from.size() <= bytes.size(); ++i) {
-        bool ascii = true, wide = true;
-        for (size_t k = 0; k < from.size(); ++k) {
-            ascii = ascii && bytes[i + k] == uint8_t(from[k]);
-            wide = wide && bytes[i + 2 * k] == 0 && bytes[i + 2 * k + 1] == uint8_t(from[k]);
-        }
-        for (size_t k = 0; k < from.size() && (ascii || wide); ++k)
-            bytes[wide ? i + 2 * k + 1 : i + k] = uint8_t(to[k]);
-    }
-    return bytes;
-}
 
 // Private fonts are registered before the toolkit opens; start-up loads them and reports each.
 std::vector<uint8_t> private_image;
@@ -44,7 +26,7 @@ std::string startup_log;
 class PrivateFontsFirst : public ::testing::Environment {
 public:
     void SetUp() override {
-        private_image = RenamedSans();
+        private_image = plat::win::testing::renamed_font("DejaVuSans.ttf", "DejaVu Sans", "Privat Sans");
         _ui_font_add_private(u"privat", private_image.data(), private_image.size());
         _ui_font_add_private(nullptr, private_image.data(), private_image.size());
         _ui_font_add_private(u"/no/such/font.ttf", nullptr, 0);
