@@ -16,6 +16,7 @@
 #include "ui/events/settings/keyboard_language.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
+#include "ui/graphics/base/component_fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_queue.h"
 #include "ui/kernel/args.h"
@@ -209,6 +210,36 @@ int DialogNotifier(int operation, ui_krn_args& a) {
                : _ui_krn_remove_dialog_notifier(kind, function, data);
 }
 
+// The font layer's operations, with their words in order and the double of 6027 and 6028 apart.
+int FontOperation(int operation, ui_krn_args& a) {
+    intptr_t words[4] = {};
+    double number = 0;
+    switch (operation) {
+    case 6027:
+    case 6028:
+        words[0] = operation == 6027 ? a.next_int() : a.next_word();
+        number = a.next_double();
+        words[1] = a.next_word();
+        words[2] = a.next_word();
+        break;
+    case 6029:
+        words[0] = a.next_word();
+        words[1] = a.next_int();
+        words[2] = a.next_word();
+        words[3] = a.next_word();
+        break;
+    case 6094:
+        words[0] = a.next_word();
+        words[1] = a.next_word();
+        words[2] = a.next_word();
+        break;
+    default:
+        words[0] = a.next_word();
+        break;
+    }
+    return _ui_font_global_operation(operation - 6001, words, number);
+}
+
 ui_krn_resource_operations resource_operations{};
 
 int ResourceExists(ui_krn_args& a) {
@@ -367,6 +398,14 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         return 0;
     case 6090:
         return CommandQueued(a);
+    case 6027:
+    case 6028:
+    case 6029:
+    case 6091:
+    case 6092:
+    case 6093:
+    case 6094:
+        return FontOperation(operation, a);
     default:
         return Unavailable("Global operation", operation);
     }
