@@ -36,8 +36,17 @@ SystemRow system_cursors[] = {
     {"UI NESW size cursor image", 32643, 1, 0},
 };
 
+// A cached handle counts while it still names its row's image (the store may have been started anew).
+bool still_names(DBHandle handle, const char* name) {
+    if (handle == 0 || handle == DB_NULL_HANDLE || !db_key_is_valid(handle)) {
+        return false;
+    }
+    const char* current = _ui_krn_image_name(handle);
+    return current != nullptr && std::strcmp(current, name) == 0;
+}
+
 template <size_t N> void look_up(SystemRow (&rows)[N]) {
-    if (rows[0].handle != 0 && rows[0].handle != DB_NULL_HANDLE) {
+    if (still_names(rows[0].handle, rows[0].image)) {
         return;
     }
     for (SystemRow& row : rows) {

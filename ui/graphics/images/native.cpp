@@ -245,8 +245,11 @@ int gdi_create_cursor(uiImageDesc* d) {
     if (_ui_image_create(&fitted) == -1 || fitted.colour == nullptr) {
         return -1;
     }
+    // An opaque image keeps no mask; the cursor's own is made for the call.
+    Hbitmap made_mask = nullptr;
     if (fitted.mask == nullptr) {
         gdi_create_mask(&fitted);
+        made_mask = fitted.mask;
     }
     Hbitmap colour = fitted.colour, mask = fitted.mask;
     Hbitmap own_colour = nullptr, own_mask = nullptr;
@@ -284,6 +287,7 @@ int gdi_create_cursor(uiImageDesc* d) {
     d->cursor = CreateIconIndirect(&info);
     delete_bitmap(&own_colour);
     delete_bitmap(&own_mask);
+    delete_bitmap(&made_mask);
     return d->cursor != nullptr ? 0 : -1;
 }
 

@@ -113,7 +113,8 @@ protected:
         _uint_free_dc_cache();
         _ui_set_sysdep_level(0);
         ImageTest::TearDown();
-        EXPECT_TRUE(plat::win::test::reset().empty());
+        const auto leaks = plat::win::test::reset();
+        EXPECT_TRUE(leaks.empty()) << leaks.front();
     }
 
     void Clear(uint32_t rgb) {
