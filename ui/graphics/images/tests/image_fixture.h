@@ -4,6 +4,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/test.h"
+#include "ui/events/startup_services.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/images/internal.h"
 #include "ui/kernel/attr.h"
