@@ -179,4 +179,33 @@ TEST_F(ImageDrawTest, HitTestFollowsTheVisiblePixels) {
     EXPECT_EQ(hit, 0);
 }
 
+TEST_F(ImageDrawTest, MonochromeImageAtOneHundredFiftyPercentTakesTheForeground) {
+    Add("mono", 2, 2, 1, {0, 0, 0, 1});
+    ui_images::set_scale_factor(384);
+    _ui_gfx_set_foreground(&gc_, 0x01000000 | 0x0000FF);
+    _ui_gfx_set_background(&gc_, 0x01000000 | 0x00FF00);
+    uiImageDesc d = Desc("mono", 0, 0);
+    ASSERT_EQ(_ui_image_draw(&d, 0), 0);
+    auto img = Pixels();
+    EXPECT_EQ(At(img, 0, 0), 0xFF0000u) << "value 0 in the foreground";
+    EXPECT_EQ(At(img, 2, 2), 0x00FF00u) << "value 1 in the background";
+    EXPECT_EQ(ui_images::entry_read(_ui_krn_image_handle("UI Image Colored")).width, 0)
+        << "emptied after the draw";
+    uiImageDesc plain = Desc("mono", 10, 0);
+    ASSERT_EQ(_ui_image_draw(&plain, UI_DRAW_PLAIN), 0);
+    img = Pixels();
+    EXPECT_EQ(At(img, 10, 0), 0x000001u) << "its own black, kept apart from transparent in the deep variant";
+    EXPECT_EQ(At(img, 12, 2), 0xFFFFFFu) << "its own white";
+}
+
+TEST_F(ImageDrawTest, FadedImageIsHalfStrengthOverTheBackground) {
+    Add("black", 2, 2, 32, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0});
+    _ui_gfx_set_background(&gc_, 0x01000000 | 0xFFFFFF);
+    uiImageDesc d = Desc("black", 4, 4);
+    ASSERT_EQ(_ui_image_draw(&d, UI_DRAW_FADED), 0);
+    const auto img = Pixels();
+    EXPECT_NEAR(double(At(img, 4, 4) & 0xFF), 127.0, 2.0);
+    EXPECT_EQ(At(img, 5, 5), 0xFFFFFFu) << "the transparent pixel leaves the destination";
+}
+
 } // namespace
