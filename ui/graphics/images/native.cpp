@@ -539,12 +539,15 @@ int gdi_check_size(int* width, int* height) {
 
 int gdi_system(uiImageDesc* d, Hbitmap* over_black, Hbitmap* over_white) {
     int is_cursor = 0, large = 0;
-    const uintptr_t id = _ui_system_resource_id(d, &is_cursor, &large);
-    if (id == 0) {
-        return -1;
+    Hicon icon = _ui_shell_icon(d, &large);
+    if (icon == nullptr) {
+        const uintptr_t id = _ui_system_resource_id(d, &is_cursor, &large);
+        if (id == 0) {
+            return -1;
+        }
+        icon = is_cursor ? LoadCursorW(nullptr, make_int_resource(uint16_t(id)))
+                         : LoadIconW(nullptr, make_int_resource(uint16_t(id)));
     }
-    Hicon icon = is_cursor ? LoadCursorW(nullptr, make_int_resource(uint16_t(id)))
-                           : LoadIconW(nullptr, make_int_resource(uint16_t(id)));
     if (icon == nullptr) {
         return -1;
     }

@@ -179,4 +179,28 @@ TEST_F(LifeCycleTest, DefineAddsAMissingImageAndChangesAnExistingOne) {
     EXPECT_EQ(ui_images::entry_read(_ui_krn_image_handle("made")).depth, 32);
 }
 
+TEST_F(NativeTest, SystemIconsAreDrawnOverBlackAndWhite) {
+    Add("UI info image", 32, 32, 4, std::vector<uint8_t>(1024, 255));
+    Add("UI file image", 16, 16, 4, std::vector<uint8_t>(256, 255));
+    uiImageDesc file = Desc("UI file image", 0, 0);
+    int large = -1;
+    EXPECT_EQ(_ui_shell_icon(&file, &large), nullptr) << "the window system has no shell icons";
+    EXPECT_EQ(large, 0);
+    uiImageDesc info = Desc("UI info image", 0, 0);
+    info.gc = nullptr;
+    plat::win::Hbitmap black = nullptr, white = nullptr;
+    ASSERT_EQ(_ui_image_driver().system(&info, &black, &white), 0);
+    EXPECT_EQ(info.width, 32);
+    EXPECT_EQ(info.hot_x, -1);
+    uiImageFrame frame{};
+    ASSERT_EQ(_ui_image_pixels_from_pair(black, white, &frame), 0);
+    EXPECT_EQ(frame.width, 32);
+    const uiImageFrame shown{0, frame.width, frame.height, frame.depth, -1, -1, frame.pixels};
+    EXPECT_EQ(_ui_image_classify(&shown) & (UI_IMAGE_ALL_TRANSPARENT | UI_IMAGE_OPAQUE), 0)
+        << "the icon's shape is visible and its corners are transparent";
+    ui_images::pixels_free(frame.pixels);
+    _ui_gfx_destroy_bitmap(&black);
+    _ui_gfx_destroy_bitmap(&white);
+}
+
 } // namespace
