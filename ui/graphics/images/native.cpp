@@ -162,6 +162,10 @@ int gdi_create(uiImageDesc* d, int refuse_deep, const int32_t* const* lists, con
         info.bmiHeader.biHeight = d->height;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_BITFIELDS;
+        // Red 0xFF0000, green 0xFF00, blue 0xFF, as the three masks after the header.
+        info.bmiColors[0].rgbRed = 0xFF;
+        info.bmiColors[1].rgbGreen = 0xFF;
+        info.bmiColors[2].rgbBlue = 0xFF;
         void* bits = nullptr;
         d->colour = CreateDIBSection(desktop, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         if (d->colour != nullptr && bits != nullptr) {
@@ -311,6 +315,19 @@ void paint_dark(Hdc dst, Hdc luminance, int x, int y, int width, int height, Col
     DeleteObject(brush);
 }
 
+// Without a buffer to fade in, half of the visible pixels (a checker) take the colour.
+void checker_visible(Hdc dst, const uiImageDesc* d, Colorref colour) {
+    const Hbitmap checker = mono_bitmap(d->width, d->height, [d](int x, int y) {
+        return ((d->x + x + d->y + y) & 1) != 0 || !visible(pixel_at(d, x, y), d->depth);
+    });
+    const Hdc mask_dc = CreateCompatibleDC(dst);
+    const Hgdiobj old = SelectObject(mask_dc, checker);
+    paint_dark(dst, mask_dc, d->x, d->y, d->width, d->height, colour);
+    SelectObject(mask_dc, old);
+    DeleteDC(mask_dc);
+    DeleteObject(checker);
+}
+
 bool entry_opaque(const uiImageDesc* d) {
     return d->handle != DB_NULL_HANDLE && (_ui_krn_image_get_flag(d->handle) & UI_IMAGE_OPAQUE) != 0;
 }
@@ -372,8 +389,15 @@ int gdi_draw(uiImageDesc* d, int flags) {
         const Hgdiobj old = SelectObject(src, d->colour);
         if (flags & UI_DRAW_FADED) {
             // Half strength over the background colour, then copied as the image would be.
-            const Hdc buffer_dc = CreateCompatibleDC(dst);
             const Hbitmap buffer = CreateCompatibleBitmap(dst, w, h);
+            if (buffer == nullptr) {
+                copy_image(dst, d, src, entry_opaque(d));
+                checker_visible(dst, d, GetBkColor(dst));
+                SelectObject(src, old);
+                DeleteDC(src);
+                return 0;
+            }
+            const Hdc buffer_dc = CreateCompatibleDC(dst);
             const Hgdiobj old_buffer = SelectObject(buffer_dc, buffer);
             const Hbrush back = CreateSolidBrush(GetBkColor(dst));
             const Rect all{0, 0, w, h};

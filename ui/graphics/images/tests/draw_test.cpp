@@ -208,4 +208,18 @@ TEST_F(ImageDrawTest, FadedImageIsHalfStrengthOverTheBackground) {
     EXPECT_EQ(At(img, 5, 5), 0xFFFFFFu) << "the transparent pixel leaves the destination";
 }
 
+TEST_F(ImageDrawTest, WithoutAFadeBufferHalfTheVisiblePixelsTakeTheBackground) {
+    Add("black", 2, 2, 32, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0});
+    uiImageDesc d = Desc("black", 4, 4);
+    ASSERT_EQ(_ui_image_create(&d), 0);
+    _ui_gfx_set_background(&gc_, 0x01000000 | 0x00FF00);
+    plat::win::test::fail_next(plat::win::test::FailOp::bitmap);
+    ASSERT_EQ(_ui_image_draw(&d, UI_DRAW_FADED), 0);
+    const auto img = Pixels();
+    EXPECT_EQ(At(img, 4, 4), 0x00FF00u) << "even squares of the checker";
+    EXPECT_EQ(At(img, 5, 4), 0x000000u);
+    EXPECT_EQ(At(img, 4, 5), 0x000000u);
+    EXPECT_EQ(At(img, 5, 5), 0xFFFFFFu) << "the transparent pixel stays";
+}
+
 } // namespace
