@@ -158,7 +158,7 @@ void DumpGrid(std::ostringstream& out, const Grid* grid, const std::string& inde
     if (const char* name = ui_grid_name(grid)) {
         out << Quoted(name);
     } else {
-        out << "#" << grid->name;
+        out << "#" << grid->number;
     }
     const int cols = grid->cols ? grid->cols->count : 0;
     const int rows = grid->rows ? grid->rows->count : 0;
