@@ -345,6 +345,10 @@ int ContainerClassSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* 
     return ContainerSetup(key, c, m, i);
 }
 
+int SimpleClassSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
+    return SimpleSetup(key, c, m, i);
+}
+
 int CascadeClassSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
     return CascadeSetup(key, c, m, i);
 }
