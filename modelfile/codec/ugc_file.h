@@ -205,6 +205,9 @@ struct ugc_file {
         btkUConverter* wide = nullptr;
     } conv;
 
+    // The XML document of a file of data format 4 (not owned), reached only
+    // through the functions its embedding program binds by name.
+    void* xml_document = nullptr;
     // The retrieve or save options the file was opened with (not owned).
     DbmsOp_Info* dbmsop = nullptr;
     // Keyed data other layers hang on the file, freed with it.
