@@ -74,3 +74,7 @@ extern "C" int _ui_trail_write_text(const char16_t* text) {
 extern "C" int _ui_trail_write_action(uint32_t component, int action) {
     return hooks != nullptr ? hooks->write_action(component, action) : 0;
 }
+
+extern "C" int _ui_trail_tutorial_mode(void) {
+    return hooks != nullptr ? hooks->tutorial_mode() : 0;
+}

@@ -23,6 +23,7 @@ struct ui_trail_hooks {
     int (*write_text)(const char16_t* text);
     int (*write_action)(uint32_t component, int action);
     int (*register_class_action)(int class_id, int action, int count, const int32_t* attributes);
+    int (*tutorial_mode)(void);
 };
 
 // Installs the trail library's functions (null: none); the table must outlive its use.
@@ -40,6 +41,8 @@ int _ui_trail_output_on(void);
 int _ui_trail_comment_printf(const char* format, va_list arguments);
 // The text as it stands, then the file is flushed; -1 when recording is off.
 int _ui_trail_write_text(const char16_t* text);
+// 1 while a trail is played so that each step shows (tutorial mode), else 0.
+int _ui_trail_tutorial_mode(void);
 // The action line of an action on the component (a DB store key) (its class decides the data); 0 or -1.
 int _ui_trail_write_action(uint32_t component, int action);
 }

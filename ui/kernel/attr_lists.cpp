@@ -6,6 +6,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/attr_items.h"
+#include "ui/kernel/grid.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 
@@ -91,9 +92,22 @@ int Place(DBHandle component, const Placement& placement) {
                       _ui_msg_component_path(component));
         return -1;
     }
-    // The grids of a layout are not kept by the kernel yet, so no grid of the parent can be found.
-    _ui_msg_error(UI_MSG_INTERNAL, "%s - parent grid name not found", kName);
-    return -1;
+    Grid* grid = _ui_krn_layout_grid(parent);
+    Grid* target = grid;
+    if (placement.grid != nullptr && *placement.grid != 0) {
+        target = _ui_grid_find_grid(grid, placement.grid, nullptr);
+        if (target == nullptr) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - parent grid name not found", kName);
+            return -1;
+        }
+    }
+    const int result = _ui_grid_insert_component(&target, component, placement.row, placement.column,
+                                                 placement.horizontal_cells, placement.vertical_cells,
+                                                 placement.horizontal_resize, placement.vertical_resize);
+    if (grid == nullptr && target != nullptr) {
+        db_modify_value_by_name(parent, uiattr::kLayout, &target, 0);
+    }
+    return result;
 }
 
 // 455 to 458 in a creation list: the texts of the ids go to the text attribute.

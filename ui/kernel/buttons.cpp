@@ -1,5 +1,6 @@
 #include "ui/kernel/buttons.h"
 
+#include "coretools/run_mode.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -12,6 +13,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 
@@ -23,6 +25,8 @@ constexpr int kShowsMenuOp = 2172;
 constexpr int kMenuPopupNoticeOp = 2198;
 constexpr int kMenuPopupActionOp = 2350;
 constexpr int kMenuCloseOp = 2025;
+// Under this run mode the default button's action is queued like any other instead of run at once.
+constexpr int32_t kQueuedDefaultButtonMode = 6784;
 
 // Set and unset, as 0 or 1; an attribute the component does not hold counts as `absent`.
 bool Flag(DBHandle component, int attribute, bool absent) {
@@ -85,16 +89,17 @@ DBHandle _ui_krn_find_default_button(DBHandle component) {
 }
 
 int _ui_krn_press_default_button(DBHandle component) {
-    while (_ui_active_menu_top() != DB_NULL_HANDLE) {
-        _ui_pop_active_menu();
-    }
+    _ui_krn_dismiss_active_menus(component);
     const DBHandle device = _ui_krn_get_device_value(component);
-    const int pressed =
-        device == DB_NULL_HANDLE
-            ? 0
-            : _ui_krn_process_act_prepost(device, UI_DEFAULT_BUTTON_ACTION, 0, 1, 0,
-                                          _ui_krn_action_trail_flag(device, UI_DEFAULT_BUTTON_ACTION));
-    if (pressed != 1) {
+    int pressed = -1;
+    if (device != DB_NULL_HANDLE) {
+        pressed =
+            run_mode_is_active(kQueuedDefaultButtonMode) != 0
+                ? _ui_krn_callback(device, UI_DEFAULT_BUTTON_ACTION)
+                : _ui_krn_process_act_prepost(device, UI_DEFAULT_BUTTON_ACTION, 0, 1, 0,
+                                              _ui_krn_action_trail_flag(device, UI_DEFAULT_BUTTON_ACTION));
+    }
+    if (pressed == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to press default button over component <%s>",
                       "_ui_krn_press_default_button", _ui_msg_component_path(component));
         return -1;

@@ -26,18 +26,8 @@ bool HasPopupAncestor(DBHandle component) {
 
 // Step 4 of the top device: the popup chain from where the walk stopped.
 DBHandle FollowPopupChain(DBHandle component, DBHandle device) {
-    DBHandle at = component;
-    for (int guard = 0; guard < 4096; ++guard) {
-        const DBHandle next = PopupAncestor(at);
-        if (next == 0 || next == DB_NULL_HANDLE) {
-            return device;
-        }
-        if (next == at) {
-            return at;
-        }
-        at = next;
-    }
-    return device;
+    const DBHandle top = _ui_krn_get_popup_ancestor(component);
+    return top != DB_NULL_HANDLE ? top : device;
 }
 
 bool IsTopLevel(DBHandle component) {
@@ -140,6 +130,26 @@ DBHandle _ui_krn_get_sub_comp_copy(DBHandle component) {
 
 bool _ui_krn_has_popup_ancestor(DBHandle component) {
     return HasPopupAncestor(component);
+}
+
+DBHandle _ui_krn_get_popup_ancestor(DBHandle component) {
+    DBHandle at = component;
+    // The chain is short; the bound only keeps a damaged chain from spinning.
+    for (int guard = 0; guard < 4096; ++guard) {
+        const DBHandle next = PopupAncestor(at);
+        if (next == 0 || next == DB_NULL_HANDLE) {
+            return DB_NULL_HANDLE;
+        }
+        if (next == at) {
+            return at;
+        }
+        at = next;
+    }
+    return DB_NULL_HANDLE;
+}
+
+int _ui_krn_in_popup(DBHandle component) {
+    return HasPopupAncestor(component) ? 1 : 0;
 }
 
 DBHandle _ui_krn_get_top_device(DBHandle component) {

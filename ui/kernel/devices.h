@@ -57,6 +57,11 @@ DBHandle _ui_krn_get_sub_comp_copy(DBHandle component);
 DBHandle _ui_krn_get_top_device(DBHandle component);
 // True when the component lies in a popup (it has a _PopupAncestor).
 bool _ui_krn_has_popup_ancestor(DBHandle component);
+// The top of the component's popup-ancestor chain (the popup that refers to itself), or null when the
+// component lies in no popup.
+DBHandle _ui_krn_get_popup_ancestor(DBHandle component);
+// 1 when the component has a popup ancestor, else 0.
+int _ui_krn_in_popup(DBHandle component);
 // A cascade button's menu name: _ChildMenu, else PopupMenu (empty for none); null when unreadable.
 const char* _ui_krn_cascade_menu_name(DBHandle button);
 // The MenuPane of that name among the direct subkeys of the component's device.

@@ -1,6 +1,8 @@
 #include "ui/kernel/grid.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/msg/msg.h"
 
 #include <cstring>
 
@@ -15,6 +17,7 @@ GridStrip* CopyStrip(const GridStrip* strip) {
         return nullptr;
     }
     copy->count = strip->count;
+    copy->elements = nullptr;
     if (strip->count > 0) {
         const int32_t bytes = static_cast<int32_t>(sizeof(GridStripElement)) * strip->count;
         copy->elements = static_cast<GridStripElement*>(getmem_null(bytes));
@@ -22,7 +25,11 @@ GridStrip* CopyStrip(const GridStrip* strip) {
             freemem(copy);
             return nullptr;
         }
-        std::memcpy(copy->elements, strip->elements, bytes);
+        // Weights and the fifth values carry over; the layout places the copy afresh.
+        for (int i = 0; i < strip->count; ++i) {
+            copy->elements[i] =
+                GridStripElement{{0, 0, 0}, strip->elements[i].value, strip->elements[i].value2};
+        }
     }
     return copy;
 }
@@ -49,48 +56,66 @@ int CellCount(const Grid* grid) {
 
 } // namespace
 
-Grid* _ui_copy_grid(const Grid* grid, void* device) {
-    if (!grid) {
+namespace {
+
+Grid* CopyGrid(const Grid* grid, int depth) {
+    static const char* const kName = "_ui_copy_grid";
+    if (grid == nullptr || depth > kGridMaxDepth) {
         return nullptr;
     }
     auto* copy = static_cast<Grid*>(getmem_null(sizeof(Grid)));
     if (!copy) {
         return nullptr;
     }
-    std::memcpy(copy->geometry, grid->geometry, sizeof grid->geometry);
-    copy->name = grid->name;
+    std::memset(copy, 0, sizeof *copy);
+    copy->number = grid->number;
     copy->cols = CopyStrip(grid->cols);
     copy->rows = CopyStrip(grid->rows);
     const int cells = CellCount(grid);
     bool ok = (copy->cols || !grid->cols) && (copy->rows || !grid->rows);
-    if (ok && grid->name >= 1024) {
-        char* name = CopyText(ui_grid_name(grid));
-        copy->name = reinterpret_cast<intptr_t>(name);
-        ok = name != nullptr;
+    if (ok && grid->name != nullptr) {
+        copy->name = CopyText(grid->name);
+        ok = copy->name != nullptr;
     }
     if (ok && cells > 0 && grid->cells) {
         copy->cells = static_cast<GridCell*>(getmem_null(static_cast<int32_t>(sizeof(GridCell)) * cells));
         ok = copy->cells != nullptr;
+        if (ok) {
+            std::memset(copy->cells, 0, sizeof(GridCell) * size_t(cells));
+        }
         for (int i = 0; ok && i < cells; ++i) {
             const GridCell& from = grid->cells[i];
             GridCell& to = copy->cells[i];
             to = from;
-            to.content = from.kind == UI_CELL_HANDLE ? from.content : nullptr;
-            if (from.kind == UI_CELL_COMPONENT && from.content) {
-                to.content = CopyText(static_cast<const char*>(from.content));
-                ok = to.content != nullptr;
+            to.content = nullptr;
+            const char* name = nullptr;
+            if (from.kind == UI_CELL_COMPONENT) {
+                name = static_cast<const char*>(from.content);
+            } else if (from.kind == UI_CELL_HANDLE) {
+                // The copy names its components; they are resolved in the copy's own device.
+                name = _ui_krn_component_name(DBHandle(uintptr_t(from.content)));
+                to.kind = UI_CELL_COMPONENT;
+            }
+            if (from.kind == UI_CELL_COMPONENT || from.kind == UI_CELL_HANDLE) {
+                to.content = name != nullptr ? CopyText(name) : nullptr;
+                if (to.content == nullptr) {
+                    _ui_msg_error(UI_MSG_INTERNAL, "%s: NULL component name", kName);
+                    ok = false;
+                }
             } else if (from.kind == UI_CELL_SUBGRID && from.content) {
-                // The cells a subgrid spans share its one copy, made at the first of them.
-                to.content = nullptr;
+                // The cells a sub-grid spans share its one copy.
                 for (int j = 0; j < i && !to.content; ++j) {
                     if (grid->cells[j].kind == UI_CELL_SUBGRID && grid->cells[j].content == from.content) {
                         to.content = copy->cells[j].content;
                     }
                 }
                 if (!to.content) {
-                    to.content = _ui_copy_grid(static_cast<const Grid*>(from.content), device);
+                    to.content = CopyGrid(static_cast<const Grid*>(from.content), depth + 1);
+                    if (!to.content) {
+                        _ui_msg_error(UI_MSG_APPLICATION, "%s - failed to copy sub grid", kName);
+                        ok = false;
+                    }
                 }
-                ok = to.content != nullptr;
             }
         }
     }
@@ -99,6 +124,12 @@ Grid* _ui_copy_grid(const Grid* grid, void* device) {
         return nullptr;
     }
     return copy;
+}
+
+} // namespace
+
+Grid* _ui_copy_grid(const Grid* grid, void*) {
+    return CopyGrid(grid, 0);
 }
 
 void _ui_free_grid(Grid* grid) {
@@ -119,8 +150,6 @@ void _ui_free_grid(Grid* grid) {
     }
     FreeStrip(grid->cols);
     FreeStrip(grid->rows);
-    if (grid->name >= 1024) {
-        freemem(reinterpret_cast<void*>(grid->name));
-    }
+    freemem(grid->name);
     freemem(grid);
 }

@@ -181,7 +181,7 @@ int _ui_grid_insert_sub_grid(Grid** grid, const char* name, int row, int column,
         return -1;
     }
     std::memcpy(copy, name, length + 1);
-    inner->name = reinterpret_cast<intptr_t>(copy);
+    inner->name = copy;
     if (Insert(grid, UI_CELL_SUBGRID, inner, row, column, h, v, h_resize, v_resize) != 0) {
         _ui_free_grid(inner);
         return -1;
@@ -197,7 +197,7 @@ const char* _ui_grid_get_name(const Grid* grid) {
     if (const char* name = ui_grid_name(grid)) {
         return name;
     }
-    text = "anon_" + std::to_string(grid->name);
+    text = "anon_" + std::to_string(grid->number);
     return text.c_str();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/kernel/menus.h"
 
+#include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -11,12 +12,17 @@
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/redraw_list.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
+constexpr int kMenuPopupOp = 2024;
 constexpr int kMenuCloseOp = 2025;
+constexpr int kFillRectsOp = 2064;
 constexpr int kChildNoticeOp = 2183;
 
 bool Live(DBHandle component) {
@@ -48,6 +54,22 @@ int AscendFrom(DBHandle key, ui_krn_menu_fn function, void* data, DBHandle* stop
         *stopped = key;
     }
     return result;
+}
+
+// Brackets a chain of closings: the desktop is told with no rectangles and a count of -1.
+void BracketClosings() {
+    const DBHandle desktop = _ui_krn_get_desktop();
+    // Without a desktop class (no display) nobody listens.
+    if (Live(desktop) && _ui_krn_get_inst_methods(desktop) != nullptr) {
+        _ui_krn_do_operation_v(desktop, kFillRectsOp, static_cast<void*>(nullptr), -1);
+    }
+}
+
+// The next parent on the way up for the walk of _ui_krn_dismiss_menus: a top-level component
+// continues with its device.
+DBHandle WalkParent(DBHandle component) {
+    const DBHandle parent = _ui_krn_logical_parent(component);
+    return parent == component ? _ui_krn_get_device_value(component) : parent;
 }
 
 } // namespace
@@ -101,6 +123,79 @@ int _ui_krn_dismiss_active_menus(DBHandle component) {
         return _ui_krn_callback(target, UI_CLOSE_ACTION);
     }
     return 0;
+}
+
+int _ui_krn_dismiss_menu_chain(DBHandle component, DBHandle menu) {
+    if (!Live(component)) {
+        _ui_krn_dismiss_active_menus(DB_NULL_HANDLE);
+        return 0;
+    }
+    const DBHandle parent = _ui_krn_logical_parent(component);
+    const DBHandle popup = _ui_krn_get_popup_ancestor(component);
+    const DBHandle top_popup = popup != DB_NULL_HANDLE ? popup : parent;
+    const auto keeps = [&](DBHandle top) {
+        return top == menu || top == component || top == parent || top == top_popup;
+    };
+    DBHandle top = _ui_active_menu_top();
+    const bool bracket = (top != DB_NULL_HANDLE && !keeps(top)) || (menu != DB_NULL_HANDLE && top != menu);
+    if (bracket) {
+        BracketClosings();
+    }
+    DBHandle previous = DB_NULL_HANDLE;
+    int rounds = 0;
+    while (top != DB_NULL_HANDLE && !keeps(top)) {
+        rounds = top == previous ? rounds + 1 : 0;
+        if (rounds >= 2 || !Live(top)) {
+            // Closed through its parent and then directly, and still open: a pane that does not
+            // leave the stack would hold this loop forever.
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: menu %s was not dismissed, avoiding loop!",
+                          "_ui_krn_dismiss_menu_chain", _ui_msg_component_path(top));
+            _ui_pop_active_menu();
+            previous = DB_NULL_HANDLE;
+        } else {
+            const DBHandle target = top == previous ? top : _ui_krn_logical_parent(top);
+            Close(Live(target) ? target : top);
+            previous = top;
+        }
+        top = _ui_active_menu_top();
+    }
+    if (menu != DB_NULL_HANDLE && top != menu && Live(menu)) {
+        _ui_krn_do_operation_v(component, kMenuPopupOp, db_key_name(menu));
+    }
+    if (bracket) {
+        BracketClosings();
+    }
+    return 0;
+}
+
+int _ui_krn_dismiss_menus(DBHandle component) {
+    const DBHandle real = _ui_krn_get_real_component(component);
+    if (!Live(real)) {
+        return 0;
+    }
+    _ui_krn_dismiss_menu_chain(real, DB_NULL_HANDLE);
+    std::vector<DBHandle> ancestors; // R's ancestors along the walk, nearest first
+    for (DBHandle at = real;;) {
+        const DBHandle top = _ui_active_menu_top();
+        const DBHandle parent = WalkParent(at);
+        if (parent == DB_NULL_HANDLE || parent == real || parent == top || at == top ||
+            _ui_krn_get_device_value(at) == at || parent == at) {
+            break;
+        }
+        ancestors.push_back(parent);
+        at = parent;
+    }
+    int result = 0;
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+        // The child on the path is the next component below this ancestor.
+        const DBHandle child = std::next(it) != ancestors.rend() ? *std::next(it) : real;
+        result = _ui_krn_do_operation_v(*it, kChildNoticeOp, child, real, 0);
+    }
+    _ui_krn_dismiss_menu_chain(real, DB_NULL_HANDLE);
+    if (_ui_trail_tutorial_mode() != 0) {
+        _ui_redraw_list_flush_all();
+    }
+    return result;
 }
 
 int _ui_krn_notify_ancestors(DBHandle component, int flag) {

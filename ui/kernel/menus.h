@@ -3,10 +3,19 @@
 
 #include "ui/resources/db/db.h"
 
+class ui_krn_args;
+
 // Closes the open menus from the top of the active menu stack down to the component's own chain
 // (every menu for null). A menu that stays on the stack after two closes is taken off it with a
 // report. 0, or the result of a closed menu bar's Close callback.
 int _ui_krn_dismiss_active_menus(DBHandle component);
+// Closes the open menus that are not on the component's own chain (its logical parent, its top popup
+// ancestor, the menu to open), then pops up the given menu over it (null: none). Null closes every
+// menu. 0.
+int _ui_krn_dismiss_menu_chain(DBHandle component, DBHandle menu);
+// Closes the menus of the component's chain and tells its ancestors (operation 2183, from the highest
+// down); the last notice's result, 0 when none was sent.
+int _ui_krn_dismiss_menus(DBHandle component);
 // Sends operation 2183 up the structural parents until a menu-owning class or a top-level one; 0.
 int _ui_krn_notify_ancestors(DBHandle component, int flag);
 using ui_krn_menu_fn = int (*)(DBHandle component, void* data);
@@ -19,3 +28,7 @@ DBHandle _ui_krn_get_popup_menu(DBHandle component);
 // 1 when the component's logical parent is a Dialog, Layout or ScrolledLayout (given back), 0 when
 // not, -1 when the parent or its class cannot be read.
 int _ui_krn_in_toolbar(DBHandle component, DBHandle* parent);
+
+// The selection operations (2014, 2015, 2016, 2023, 2025, 2196) of a container that holds a
+// _MenuSelection: true when the operation was taken, with its result in *result.
+bool _ui_krn_menu_selection_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result);

@@ -11,6 +11,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/base/dnd.h"
 
@@ -456,6 +457,9 @@ bool _ui_superclass_drop_operation(DBHandle component, int operation, ui_krn_arg
 
 bool _ui_superclass_internal_operation(DBHandle component, int operation, ui_krn_args* arguments,
                                        int* result) {
+    if (_ui_krn_menu_selection_operation(component, operation, arguments, result)) {
+        return true;
+    }
     static constexpr int kNothingToDo[] = {2112, 2123, 2124, 2125, 2170, 2183, 2192,
                                            2198, 2278, 2340, 2388, 2389, 2390};
     *result = 0;

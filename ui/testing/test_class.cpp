@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace win = plat::win;
 
@@ -388,12 +389,22 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
         {uiattr::k_MenuActivateComp, ui_default_empty_text},
         {UI_ATTR_NONE, 0},
     };
+    // A popup holds its own _PopupAncestor, as a menu pane does; the other variants read their
+    // parent's.
+    static const std::vector<ui_attr_default> kPopupDefaults = [] {
+        std::vector<ui_attr_default> defaults(std::begin(kDefaults), std::end(kDefaults) - 1);
+        defaults.push_back({uiattr::k_PopupAncestor, ui_default_no_handle});
+        defaults.push_back({UI_ATTR_NONE, 0});
+        return defaults;
+    }();
+    const bool popup = test_class_variant(_ui_krn_get_class_id(class_key)) == TestVariant::popup;
     static const int32_t kApplication[] = {
         uiattr::kLabel,         uiattr::kBackgroundColor, uiattr::kSensitive,  uiattr::kVisible,
         uiattr::kSet,           uiattr::k3State,          uiattr::kValue,      uiattr::kEditable,
         uiattr::kReadOnly,      uiattr::kInteger,         uiattr::kMinInteger, uiattr::kMaxInteger,
         uiattr::kPageIntervals, uiattr::k_InitWidth,      uiattr::k_InitHeight};
-    if (_ui_krn_add_class_table(class_key, nullptr, kDefaults, "test_class_get_methods") != 0 ||
+    if (_ui_krn_add_class_table(class_key, nullptr, popup ? kPopupDefaults.data() : kDefaults,
+                                "test_class_get_methods") != 0 ||
         _ui_krn_add_appl_attrs(class_key, kApplication, int(std::size(kApplication))) != 0) {
         return -1;
     }

@@ -1,6 +1,9 @@
 #include "ui/events/trail/playback.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/build_code.h"
+#include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/startup_services.h"
@@ -12,6 +15,8 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_queue.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -240,6 +245,33 @@ int CommentPrintf(const char* format, va_list arguments) {
     return _ui_trail_vprintf(format, arguments);
 }
 
+// Decided once: a hidden switch on a display. Its delay switch paces the desktop; the mouse
+// animation it turns on (or a directive did) keeps the answer on.
+int TutorialMode() {
+    static const bool decided = [] {
+        const char* on = _ui_getenv_hidden(ui_hide("UI_TRAIL_TUTORIAL"));
+        const bool use = on != nullptr && *on != 0 && *on != '0' && _ui_get_display_type() == 17;
+        _ui_msg_info(UI_MSG_INTERNAL, "%ssing tutorial mode for trail file playback", use ? "U" : "Not u");
+        if (use) {
+            const char* delay = _ui_getenv_hidden(ui_hide("UI_TRAIL_TUTORIAL_DELAY"));
+            const int milliseconds = delay != nullptr ? std::atoi(delay) : 0;
+            const DBHandle desktop = _ui_krn_get_desktop();
+            if (milliseconds > 0 && desktop != DB_NULL_HANDLE) {
+                _ui_attr_modify(desktop, uiattr::kDelay, milliseconds, 0);
+            }
+            mouse_animation_set(1);
+        }
+        if (mouse_animation_get() != 0 &&
+            (btk_getenv("TEST_TRAINING_MODE_LINE") != nullptr ||
+             btk_getenv("TEST_TRAINING_MODE_TIME") != nullptr) &&
+            dbg_err_reporting_enabled() != 0) {
+            tc_set_driven(true);
+        }
+        return use;
+    }();
+    return decided || mouse_animation_get() != 0 ? 1 : 0;
+}
+
 const ui_trail_hooks kHooks = {
     SetInputFile,
     OpenTrail,
@@ -255,6 +287,7 @@ const ui_trail_hooks kHooks = {
     _ui_trail_write_text_line,
     _ui_trail_write_action_line,
     _ui_trail_register_class_action_list,
+    TutorialMode,
 };
 
 } // namespace

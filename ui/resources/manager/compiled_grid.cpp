@@ -112,7 +112,7 @@ int WriteGrid(const Grid* grid, DBXdrBuffer* buffer) {
         return 0;
     }
     const char* name = ui_grid_name(grid);
-    if (!db_xdr_put_int16(buffer, name ? kNamed : static_cast<int>(grid->name)) ||
+    if (!db_xdr_put_int16(buffer, name ? kNamed : static_cast<int>(grid->number)) ||
         (name && !db_xdr_put_string(buffer, name)) || !WriteGeometry(grid->geometry[0], buffer) ||
         !WriteGeometry(grid->geometry[1], buffer) || !WriteStrips(grid->cols, buffer) ||
         !WriteStrips(grid->rows, buffer)) {
@@ -217,9 +217,9 @@ int ReadGrid(Grid* grid, DBXdrBuffer* buffer, int depth) {
         if (!db_xdr_get_string(buffer, &name)) {
             return 0;
         }
-        grid->name = reinterpret_cast<intptr_t>(name);
+        grid->name = name;
     } else if (number >= 0 && number < 1024) {
-        grid->name = number;
+        grid->number = number;
     } else {
         return 0;
     }

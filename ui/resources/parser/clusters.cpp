@@ -221,8 +221,8 @@ void _ui_release_grid(ui_cluster_t* pool, Grid* grid, int32_t cluster) {
     }
     ReleaseStrip(pool, grid->cols, cluster);
     ReleaseStrip(pool, grid->rows, cluster);
-    if (grid->name >= 1024) {
-        ReleaseBlock(pool, reinterpret_cast<void*>(grid->name), cluster);
+    if (grid->name != nullptr) {
+        ReleaseBlock(pool, grid->name, cluster);
     }
     ReleaseBlock(pool, grid, cluster);
 }

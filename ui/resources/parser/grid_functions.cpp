@@ -200,7 +200,8 @@ ui_parse_node_t* _ui_GridPF(ui_parse_node_t* function, int32_t, ui_parse_context
     const size_t first = _ui_parse_is_quoted(args[0]) ? 1 : 0;
     if (args.size() < first + 2 || !IsStrip(args[first]) || !IsStrip(args[first + 1]) ||
         args[first]->kind == args[first + 1]->kind) {
-        GridReport("%s Line %d: Invalid argument type (must be an optional grid name and rows or cols)", context);
+        GridReport("%s Line %d: Invalid argument type (must be an optional grid name and rows or cols)",
+                   context);
         return nullptr;
     }
     if (!PairComplete(context)) {
@@ -227,12 +228,14 @@ ui_parse_node_t* _ui_GridPF(ui_parse_node_t* function, int32_t, ui_parse_context
         }
     }
     if (first == 1) {
-        grid->name = reinterpret_cast<intptr_t>(args[0]->text);
+        grid->name = args[0]->text;
         ClusterFree(context->clusters, args[0], cluster);
     } else if (context->unnamed_grids < 1024) {
-        grid->name = context->unnamed_grids++;
+        grid->name = nullptr;
+        grid->number = context->unnamed_grids++;
     } else {
-        grid->name = -1;
+        grid->name = nullptr;
+        grid->number = -1;
     }
     ClusterFree(context->clusters, args[first], cluster);
     ClusterFree(context->clusters, args[first + 1], cluster);
