@@ -128,6 +128,17 @@ int _ui_trail_write_action_line(DBHandle component, int action) {
         return 0;
     }
     _ui_krn_global_call_action(UI_TRAIL_PRE_WRITE_ACTION);
+    // Tags the program set on the component go in front of its line as sync lines.
+    if (_ui_krn_has_attr(component, uiattr::k_TrailTagList) == 1) {
+        // The list is stored as words, one tag index each.
+        intptr_t* words = nullptr;
+        const int count = _ui_attr_retrieve(component, uiattr::k_TrailTagList, &words);
+        std::vector<int32_t> tags;
+        for (int i = 0; words != nullptr && i < count; ++i) {
+            tags.push_back(int32_t(words[i]));
+        }
+        tc_tags_written(tags.data(), int(tags.size()));
+    }
     std::u16string head = u"~ " + btk::u16::widen(_ui_trail_word_of_action(action));
     head += _ui_parser_write_wstr(btk::u16::widen(device_name));
     head += _ui_parser_write_wstr(btk::u16::widen(component_name));
