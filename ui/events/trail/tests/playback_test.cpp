@@ -254,4 +254,33 @@ TEST_F(Trails, AResizeBelowTheMinimumPlaysAtTheMinimum) {
     EXPECT_FALSE(_ui_trail_failed());
 }
 
+std::vector<std::u16string> source_lines;
+
+bool FromSource(std::u16string* line) {
+    if (source_lines.empty()) {
+        return false;
+    }
+    *line = source_lines.front();
+    source_lines.erase(source_lines.begin());
+    return true;
+}
+
+int SigninIsLogin(const char* device, char* fixed) {
+    if (std::strcmp(device, "signin") != 0) {
+        return 0;
+    }
+    std::strcpy(fixed, "login");
+    return 1;
+}
+
+TEST_F(Trails, ALineSourceAndAnInputFixerFeedPlayback) {
+    _ui_trail_add_input_fixer(SigninIsLogin);
+    source_lines = {u"~ Activate `signin` `ok`\n", u"~ Activate `login` `ok`\n"};
+    _ui_trail_set_line_source(FromSource);
+    EXPECT_EQ(PlayAll(WriteTrail("source_trail.txt", kHeader + "~ Activate `login` `nope`\n")), 0);
+    _ui_trail_set_line_source(nullptr);
+    EXPECT_EQ(activations, 2);
+    EXPECT_FALSE(_ui_trail_failed());
+}
+
 } // namespace
