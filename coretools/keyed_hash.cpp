@@ -147,7 +147,7 @@ extern "C" void* keyed_hash_access(keyed_hash_table* table, const void* key, int
     }
     std::string folded_narrow;
     std::u16string folded_wide;
-    if ((table->flags & KEYED_HASH_CASE_FOLD) != 0) {
+    if ((table->options & KEYED_HASH_CASE_FOLD) != 0) {
         if (kind == KEYED_HASH_NARROW) {
             folded_narrow = static_cast<const char*>(key);
             btk_mbsupr(folded_narrow.data());

@@ -21,7 +21,7 @@ enum keyed_hash_operation {
     KEYED_HASH_REMOVE = 3,
 };
 enum keyed_hash_bucket_op { KEYED_HASH_BUCKET_ADD = 0, KEYED_HASH_BUCKET_REMOVE = 1 };
-// Bit 0 of the flags byte: string keys are compared case-folded.
+// Bit 0 of the option word: string keys are compared case-folded.
 enum { KEYED_HASH_CASE_FOLD = 1 };
 
 struct keyed_hash_bucket {
@@ -34,14 +34,16 @@ typedef void* (*keyed_hash_bucket_fn)(int32_t entry_size, keyed_hash_bucket* buc
                                       int32_t position);
 
 // An entry begins with its key: key_size bytes (a terminated text for the string kinds).
+// Members default to zero so that callers name the ones they set.
 struct keyed_hash_table {
-    int32_t bucket_count;
-    keyed_hash_bucket_fn bucket_callback; // null: the default callback
-    int32_t key_size;
-    int32_t entry_size;
-    keyed_hash_bucket* buckets;
-    int32_t return_whole_entry; // else the part behind the key
-    uint8_t flags;
+    int32_t bucket_count = 0;
+    keyed_hash_bucket_fn bucket_callback = nullptr; // null: the default callback
+    int32_t key_size = 0;
+    int32_t entry_size = 0;
+    keyed_hash_bucket* buckets = nullptr;
+    int32_t return_whole_entry = 0; // else the part behind the key
+    int32_t reserved[2] = {0, 0};   // kept for the table's operations
+    uint32_t options = 0;
 };
 
 // The default bucket callback: adding extends the array by one entry, removing deletes one.

@@ -1,6 +1,7 @@
-// Resource libraries: the string, bitmap and icon resources of a PE resource library, read as
-// data from a read-only mapping of the file or a copy of it in memory; no library is loaded as
-// code. Resources come back as their raw bytes, as the dialog toolkit takes them.
+// Resource libraries: the string, bitmap and icon resources of a PE resource library, or the entries
+// of this platform's ELF resource library (coretools/elf_resources.h), read as data from a read-only
+// mapping of the file or a copy of it in memory; no library goes to the dynamic loader, so no code
+// of a file found runs. Resources come back as their raw bytes, as the dialog toolkit takes them.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ enum : uint32_t {
     RES_TYPE_BITMAP = 2,
     RES_TYPE_ICON = 3,
     RES_TYPE_STRING = 6,
+    RES_TYPE_RCDATA = 10,
     RES_TYPE_GROUP_CURSOR = 12,
     RES_TYPE_GROUP_ICON = 14,
 };
@@ -32,8 +34,8 @@ void resource_dll_free(ResourceDll* handle);
 const void* resource_dll_find(ResourceDll* handle, const char* type, const char* name, int32_t* size);
 
 // Calls `each` with every name of the type (numbers as "#<n>"); 0 when the type is missing.
-int resource_dll_enum_names(ResourceDll* handle, const char* type, void (*each)(const char* name, void* context),
-                            void* context);
+int resource_dll_enum_names(ResourceDll* handle, const char* type,
+                            void (*each)(const char* name, void* context), void* context);
 
 // Read every library into memory instead of mapping it; off unless a caller turns it on.
 void resource_dll_raw_load_set(int on);

@@ -1,7 +1,9 @@
 // Fuzz target: the binary structure walk over any item stream, into a
-// structure with arrays, strings, an embedded and a pointed-to part (each may
-// head a linked list of parts), rows of their own (a dual-dimension array of
-// growable rows), and a field at an absolute address that a file may not reach.
+// structure with arrays, strings, an embedded and a pointed-to part (each
+// named through by declarator, each may head a linked list of parts), rows
+// of their own (a dual-dimension array of growable rows), and a field at an
+// absolute address that a file may not reach; two structures one after the
+// other, each into a slot of its own.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "modelfile/codec/ugc_field_codec.h"
 #include "modelfile/codec/ugc_struct_walk.h"
@@ -55,8 +57,9 @@ const ugc_dd_entry kSample[] = {
     dd::field("title", UGC_DD_WSTRING, 2, offsetof(Sample, title), 4),
     dd::field("small", UGC_DD_SHORT, 2, offsetof(Sample, small)),
     dd::field("flag", UGC_DD_UCHAR, 1, offsetof(Sample, flag)),
-    dd::part("part", UGC_DD_STRUCT, sizeof(Part), offsetof(Sample, part), kPart, 4),
-    dd::part("link", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(Part), offsetof(Sample, link), kPart, 4),
+    dd::part("part", UGC_DD_STRUCT | UGC_DD_NESTED, sizeof(Part), offsetof(Sample, part), kPart, 4),
+    dd::part("link", UGC_DD_STRUCT | UGC_DD_POINTER | UGC_DD_NESTED, sizeof(Part), offsetof(Sample, link),
+             kPart, 4),
     dd::part("parts", kFixedArray | UGC_DD_STRUCT, sizeof(Part), offsetof(Sample, parts), kPart, 4, 2),
     dd::field("grid", UGC_DD_DUAL | UGC_DD_INT, 4, offsetof(Sample, grid), 3),
     dd::global("guarded", UGC_DD_INT | UGC_DD_GLOBAL, 4, &guarded),
@@ -78,25 +81,31 @@ void free_list(Part* part) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The walk may only look at the input's own bytes.
     std::vector<uint8_t> input(data, data + size);
-    Sample sample{};
-    // Rows of two lengths around a missing one.
-    sample.grid[0] = xar_alloc(2, 4, 4);
-    sample.grid[2] = xar_alloc(3, 4, 4);
-    (void)ugc22_read_struct_bytes(
-        nullptr, &kSampleEntry, &sample, input.data(),
-        int32_t(input.size())); // every outcome is an answer; only a crash is a finding
-    free_list(sample.link);
-    std::free(sample.link);
-    free_list(&sample.part);
-    for (Part& part : sample.parts) {
-        free_list(&part);
+    // Two structures one after the other, each in its own slot.
+    Sample samples[2] = {};
+    for (Sample& sample : samples) {
+        // Rows of two lengths around a missing one.
+        sample.grid[0] = xar_alloc(2, 4, 4);
+        sample.grid[2] = xar_alloc(3, 4, 4);
     }
-    for (void*& row : sample.grid) {
-        if (row != nullptr) {
-            xar_free(&row);
+    void* const slots[] = {&samples[0], &samples[1]};
+    int32_t read = 0;
+    (void)ugc22_read_structs_bytes(nullptr, &kSampleEntry, slots, 2, input.data(), int32_t(input.size()),
+                                   &read); // every outcome is an answer; only a crash is a finding
+    for (Sample& sample : samples) {
+        free_list(sample.link);
+        std::free(sample.link);
+        free_list(&sample.part);
+        for (Part& part : sample.parts) {
+            free_list(&part);
+        }
+        for (void*& row : sample.grid) {
+            if (row != nullptr) {
+                xar_free(&row);
+            }
         }
     }
-    if (guarded != 0) {
+    if (guarded != 0 || read < 0 || read > 2) {
         std::abort();
     }
     return 0;

@@ -1,8 +1,9 @@
 // Fuzz target: the text structure reader over any record lines, into a
 // structure with scalars, arrays held in place and in blocks of the reader's
-// making, strings through pointers, an embedded and a pointed-to part, and
-// lists linked one level out and at their own level; the first byte picks
-// the file's version (old files announce and count their arrays otherwise).
+// making, strings through pointers, an embedded and a pointed-to part (their
+// fields also named through the part by declarator), and lists linked one
+// level out and at their own level; the first byte picks the file's version
+// (old files announce and count their arrays otherwise).
 #include "fuzz/support.h"
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_text_struct.h"
@@ -54,8 +55,9 @@ const ugc_dd_entry kFields[] = {
     dd::field("name", UGC_DD_STRING, 1, offsetof(Sample, name), 8),
     dd::field("title", UGC_DD_WSTRING, 2, offsetof(Sample, title), 4),
     dd::dimensioned(dd::field("labels", dd::kFixedArray | UGC_DD_STRING, 1, offsetof(Sample, labels), 5), 2),
-    dd::part("part", UGC_DD_STRUCT, sizeof(dd::Part), offsetof(Sample, part), dd::kPart, 2),
-    dd::part("link", UGC_DD_STRUCT | UGC_DD_POINTER, sizeof(dd::Part), offsetof(Sample, link), dd::kPart, 2),
+    dd::part("part", UGC_DD_STRUCT | UGC_DD_NESTED, sizeof(dd::Part), offsetof(Sample, part), dd::kPart, 2),
+    dd::part("link", UGC_DD_STRUCT | UGC_DD_POINTER | UGC_DD_NESTED, sizeof(dd::Part), offsetof(Sample, link),
+             dd::kPart, 2),
     dd::part("parts", dd::kFixedArray | UGC_DD_STRUCT, sizeof(dd::Part), offsetof(Sample, parts), dd::kPart,
              2, 2),
     dd::field("note", UGC_DD_STRING | UGC_DD_POINTER, 1, offsetof(Sample, note)),

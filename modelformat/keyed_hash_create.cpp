@@ -32,7 +32,9 @@ keyed_hash_table* keyed_hash_create(int32_t data_size, int32_t bucket_count, int
     table->buckets =
         static_cast<keyed_hash_bucket*>(xar_alloc(bucket_count, int32_t(sizeof(keyed_hash_bucket)), 1));
     table->return_whole_entry = whole_entry;
-    table->flags = static_cast<uint8_t>(options);
+    table->reserved[0] = 0;
+    table->reserved[1] = 0;
+    table->options = static_cast<uint32_t>(options);
     return table;
 }
 

@@ -3,10 +3,13 @@
 #include "coretools/dbg_err.h"
 #include "coretools/objdata.h"
 #include "coretools/run_mode.h"
+#include "pfa/internal/pfa_dir_methods.h"
 #include "pfa/pfa_dir.h"
+#include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -133,6 +136,192 @@ int32_t wrap_file_size(pfa* file, void* size) {
     return info != nullptr ? pfaloc_call_FP(info, PfaGetFileSize, size) : PFA_FAILED;
 }
 
+// The path part of an object as narrow text, for the traces.
+std::string wrap_path_text(pfa* file) {
+    char16_t path[PFA_NAME_SIZE] = u"";
+    pfa_get_dir_path(file, path);
+    return wrap_narrow(path);
+}
+
+void wrap_trace(const char* function, const char* format, const std::string& text) {
+    if (wrap_tracing()) {
+        dbg_err_crash(function, format, text.c_str());
+    }
+}
+
+// The directory handed out by a wrapped directory's open: its application-info object.
+pfa* wrap_handed_out(pfa_stream* holder) {
+    return holder != nullptr ? static_cast<pfa*>(holder->loc) : nullptr;
+}
+
+int32_t wrap_open_dir(pfa* dir, pfa_stream* holder, void*, void* name, void* value, int32_t flags) {
+    pfa* info = pfawrap_get_appinfo_pfa(dir);
+    if (info == nullptr || holder == nullptr) {
+        return PFA_FAILED;
+    }
+    const int32_t rc = pfa_open_dir_subset(static_cast<const char16_t*>(name), info, value, flags);
+    if (rc != PFA_OK) {
+        wrap_trace("pfawrap_open_dir", "couldn't open %s", wrap_path_text(info));
+        return rc;
+    }
+    holder->loc = info;
+    wrap_trace("pfawrap_open_dir", "opened %s", wrap_path_text(info));
+    // The listing is the application-info object's: the layer keeps no copy of it for the wrapper.
+    return PFA_DIR_NOT_CACHEABLE;
+}
+
+int32_t wrap_close_dir(pfa*, pfa_stream* holder) {
+    pfa* info = wrap_handed_out(holder);
+    if (info == nullptr) {
+        return PFA_FAILED;
+    }
+    pfa_dir_close(info);
+    info->flags &= ~PFA_F_OPEN;
+    holder->loc = nullptr;
+    return PFA_OK;
+}
+
+// The listing of the drive letters, whose entries name drive roots.
+bool wrap_is_drive_list(pfa* dir) {
+    return pfa_comp_len(dir, PFA_C_LOC2) == 1 && pfa_comp_ptr(dir, PFA_C_LOC2)[0] == PFA_SEP;
+}
+
+// The drive letter an entry of the drive list names ("C" or "C:/"), 0 when it names none.
+char16_t wrap_drive_letter(pfa* entry) {
+    char16_t text[PFA_NAME_SIZE] = u"";
+    if (pfa_get_full_name(entry, text) != PFA_OK) {
+        return 0;
+    }
+    const char16_t c = text[0];
+    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return letter && (text[1] == 0 || text[1] == u':') ? c : 0;
+}
+
+// The caller's entry becomes a wrapped object for what was read: a drive root of the drive list, a
+// folder below the wrapped directory, or a file in it, never parsed again by the layer.
+int32_t wrap_fill_entry(pfa* dir, pfa* info, pfa* found, pfa* entry) {
+    if (const char16_t letter = wrap_drive_letter(found); letter != 0 && wrap_is_drive_list(info)) {
+        const char16_t root[] = {static_cast<char16_t>(letter | 0x20), u':', PFA_SEP, 0};
+        const int32_t rc = pfa_parse_components(root, 1, 0, 1, entry, info->loc_type);
+        if (rc != PFA_OK) {
+            return rc;
+        }
+    } else {
+        const bool folder = found->obj_type == PFA_TYPE_DIR;
+        char16_t path[PFA_NAME_SIZE] = u"";
+        pfa_get_dir_path(dir, path);
+        std::u16string text = path;
+        if (!text.empty() && text.back() != PFA_SEP) {
+            text += PFA_SEP;
+        }
+        pfa_copy_location(dir, entry);
+        entry->loc_type = dir->loc_type;
+        if (folder) {
+            char16_t name[PFA_NAME_SIZE] = u"";
+            pfa_get_name_parts(found, PFA_P_NAME | PFA_P_EXT, name);
+            text += name;
+            text += PFA_SEP;
+            entry->obj_type = PFA_TYPE_DIR;
+        } else {
+            for (int part : {PFA_C_NAME, PFA_C_EXT, PFA_C_ITER}) {
+                pfa_comp_copy(found, entry, part);
+            }
+            entry->obj_type = found->obj_type;
+        }
+        if (pfa_put_dir_path(entry, text.c_str()) != PFA_OK) {
+            return PFA_NO_NAME;
+        }
+    }
+    pfa_set_exact_case(entry, 1);
+    return PFA_OK;
+}
+
+int32_t wrap_dir_read_next(pfa* dir, pfa_stream* holder, void* output, void* filter, void* argument,
+                           int32_t flags) {
+    pfa* info = wrap_handed_out(holder);
+    auto* entry = static_cast<pfa*>(output);
+    if (info == nullptr || !pfa_is_valid(entry)) {
+        return PFA_BAD_ARG;
+    }
+    pfa* found = nullptr;
+    if (pfa_alloc_ozm_file(&found) != PFA_OK) {
+        return PFA_NO_MEMORY;
+    }
+    int32_t rc = pfaloc_call_FLPPPI(info, PfaDirReadNext, found, filter, argument, flags);
+    if (rc == PFA_OK && !wrap_is_drive_list(info) && pfa_has_location_part(found, nullptr)) {
+        // Only entries named relative to the listed directory are expected from a listing.
+        dbg_err_crash("pfawrap_dir_read_next", "implement me");
+        rc = PFA_FAILED;
+    }
+    if (rc == PFA_OK) {
+        pfa_dir_settle_entry(info, found);
+        rc = wrap_fill_entry(dir, info, found, entry);
+    }
+    if (rc == PFA_OK && pfawrap_set_appinfo_pfa(entry, found) != PFA_OK) {
+        dbg_err_crash("pfawrap_dir_read_next", "can't get apinfo");
+        rc = PFA_FAILED;
+    }
+    if (rc != PFA_OK) {
+        pfa_free_ozm_file(&found);
+    }
+    return rc;
+}
+
+// The application-info object gets a stream record of its own, with the wrapped object's encoding,
+// and is opened by its own location; on success the wrapped object's stream hands it out.
+template <typename Open>
+int32_t wrap_open_info(pfa* file, pfa_stream* holder, const char* function, Open open) {
+    pfa* info = pfawrap_get_appinfo_pfa(file);
+    if (info == nullptr || holder == nullptr) {
+        // Nothing was opened, so the open is not reported as done.
+        return PFA_CANT_OPEN;
+    }
+    if (info->stream != nullptr) {
+        dbg_err_crash(function, "preexisting pfa_stream");
+        return PFA_CANT_OPEN;
+    }
+    info->stream = new (std::nothrow) pfa_stream{nullptr, nullptr, holder->encoding, holder->binary};
+    if (info->stream == nullptr) {
+        return PFA_NO_MEMORY;
+    }
+    const int32_t rc = open(info);
+    if (rc != PFA_OK) {
+        delete info->stream;
+        info->stream = nullptr;
+    } else {
+        info->flags |= PFA_F_OPEN;
+        file->flags |= PFA_F_OPEN;
+        holder->loc = info;
+    }
+    if (wrap_tracing()) {
+        dbg_err_crash(function, "%d opening %s", rc, wrap_path_text(info).c_str());
+    }
+    return rc;
+}
+
+int32_t wrap_open(pfa* file, pfa_stream* holder, void* name_buffer, int32_t flags, int32_t permission) {
+    return wrap_open_info(file, holder, "pfawrap_open", [&](pfa* info) {
+        return pfaloc_call_FLPII(info, PfaOpen, name_buffer, flags, permission);
+    });
+}
+
+int32_t wrap_fopen(pfa* file, pfa_stream* holder, void* name_buffer, void* mode, int32_t version, void* model,
+                   int32_t dependency, int32_t flags) {
+    return wrap_open_info(file, holder, "pfawrap_fopen", [&](pfa* info) {
+        return pfaloc_call_FLPPIPII(info, PfaFopen, name_buffer, mode, version, model, dependency, flags);
+    });
+}
+
+// Closing a wrapped file closes what its open handed out.
+int32_t wrap_close_file(pfa*, pfa_stream* holder) {
+    pfa* info = wrap_handed_out(holder);
+    if (info == nullptr) {
+        return PFA_OK;
+    }
+    holder->loc = nullptr;
+    return pfa_close(info);
+}
+
 // Wrapped objects keep their location parts where the standard file system keeps them.
 int32_t wrap_host_index(pfa*) {
     return PFA_C_LOC1;
@@ -174,6 +363,12 @@ extern "C" int32_t pfawrap_register(int32_t type) {
         {PfaLocIsTransient, PLM_CALL_F, method(&wrap_transient)},
         {PfaCaseSensitiveLoc, PLM_CALL_F, method(&wrap_case_sensitive)},
         {PfaGetFileSize, PLM_CALL_FP, method(&wrap_file_size)},
+        {PfaDirOpen, PLM_CALL_FLPPPI, method(&wrap_open_dir)},
+        {PfaDirClose, PLM_CALL_FL, method(&wrap_close_dir)},
+        {PfaDirReadNext, PLM_CALL_FLPPPI, method(&wrap_dir_read_next)},
+        {PfaOpen, PLM_CALL_FLPII, method(&wrap_open)},
+        {PfaFopen, PLM_CALL_FLPPIPII, method(&wrap_fopen)},
+        {PfaCloseFile, PLM_CALL_FL, method(&wrap_close_file)},
     };
     int32_t result = PFA_OK;
     for (const Entry& e : entries) {

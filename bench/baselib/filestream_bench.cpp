@@ -12,19 +12,23 @@
 
 namespace {
 
-const char* sample_file() {
-    static std::string path = [] {
-        std::string name = "/tmp/ulmar-bench-lines-" + std::to_string(getpid()) + ".txt";
-        std::ofstream out(name);
+// The file is removed when the program ends.
+struct SampleFile {
+    std::string path = "/tmp/ulmar-bench-lines-" + std::to_string(getpid()) + ".txt";
+    SampleFile() {
+        std::ofstream out(path);
         std::string line(79, 'x');
         // 100 MB of 80-byte lines.
         for (int i = 0; i < 100 * 1024 * 1024 / 80; ++i) {
             out << line << '\n';
         }
-        std::atexit([] { std::remove(path.c_str()); });
-        return name;
-    }();
-    return path.c_str();
+    }
+    ~SampleFile() { std::remove(path.c_str()); }
+};
+
+const char* sample_file() {
+    static const SampleFile file;
+    return file.path.c_str();
 }
 
 void ours_lines(benchmark::State& state) {

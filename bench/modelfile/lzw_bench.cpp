@@ -1,9 +1,17 @@
-// The chapter dictionary coder against zlib level 1 on the same data.
+// The chapter dictionary coder against zlib level 1 on the same data, and, as processes on the same
+// file, a command-line face of it (lzw_tool) against ncompress's compress and compress -d.
 #include "modelfile/codec/ugc_lzw.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,5 +150,113 @@ BENCHMARK(OursDecompress<text>)->Name("ours/decompress_text")->Unit(benchmark::k
 BENCHMARK(RefDecompress<text>)->Name("ref/decompress_text")->Unit(benchmark::kMillisecond);
 BENCHMARK(OursDecompress<noise>)->Name("ours/decompress_random")->Unit(benchmark::kMillisecond);
 BENCHMARK(RefDecompress<noise>)->Name("ref/decompress_random")->Unit(benchmark::kMillisecond);
+
+// Files of the process cases, made once in a private temporary folder.
+struct Files {
+    std::filesystem::path folder;
+    bool ok = false;
+    ~Files() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+std::filesystem::path In(const Files& f, const char* name) {
+    return f.folder / name;
+}
+
+// Runs argv with standard output sent to `out`: true on exit status 0.
+bool Run(const std::vector<std::string>& argv, const std::filesystem::path& out) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return started == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void Save(const std::filesystem::path& path, const Bytes& data) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+}
+
+const Files& files() {
+    static Files made;
+    static const bool ready = [] {
+        Files& f = made;
+        f.folder = std::filesystem::temp_directory_path() / ("ulmar_lzw_bench_" + std::to_string(getpid()));
+        std::filesystem::create_directories(f.folder);
+        Save(In(f, "text"), text());
+        Save(In(f, "random"), noise());
+        Save(In(f, "text.lzw"), ours_compress(text()));
+        Save(In(f, "random.lzw"), ours_compress(noise()));
+        f.ok = Run({ULMAR_COMPRESS, "-c", "-f", In(f, "text").string()}, In(f, "text.Z")) &&
+               Run({ULMAR_COMPRESS, "-c", "-f", In(f, "random").string()}, In(f, "random.Z"));
+        return true;
+    }();
+    (void)ready;
+    return made;
+}
+
+// One process per iteration: `argv` with standard output to the scratch file.
+void Process(benchmark::State& state, std::vector<std::string> argv, size_t plain) {
+    const Files& f = files();
+    if (!f.ok) {
+        state.SkipWithError("compress did not run");
+        return;
+    }
+    const std::filesystem::path out = In(f, "out");
+    for (auto _ : state) {
+        if (!Run(argv, out)) {
+            state.SkipWithError("the process failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * plain));
+    state.counters["stored_bytes"] = double(std::filesystem::file_size(out));
+}
+
+std::vector<std::string> Tool(const char* mode, const char* input) {
+    return {ULMAR_LZW_TOOL, mode, In(files(), input).string(), "-"};
+}
+
+template <const Bytes& (*Data)()> void OursCompressProcess(benchmark::State& state, const char* name) {
+    Process(state, Tool("-c", name), Data().size());
+}
+template <const Bytes& (*Data)()> void RefCompressProcess(benchmark::State& state, const char* name) {
+    Process(state, {ULMAR_COMPRESS, "-c", "-f", In(files(), name).string()}, Data().size());
+}
+template <const Bytes& (*Data)()> void OursDecompressProcess(benchmark::State& state, const char* name) {
+    Process(state, Tool("-d", (std::string(name) + ".lzw").c_str()), Data().size());
+}
+template <const Bytes& (*Data)()> void RefDecompressProcess(benchmark::State& state, const char* name) {
+    Process(state, {ULMAR_COMPRESS, "-d", "-c", In(files(), (std::string(name) + ".Z").c_str()).string()},
+            Data().size());
+}
+
+const bool processes = [] {
+    const auto ms = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("ours/compress_text_process", OursCompressProcess<text>, "text")->Unit(ms);
+    benchmark::RegisterBenchmark("ref/compress_text_process", RefCompressProcess<text>, "text")->Unit(ms);
+    benchmark::RegisterBenchmark("ours/compress_random_process", OursCompressProcess<noise>, "random")
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("ref/compress_random_process", RefCompressProcess<noise>, "random")
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("ours/decompress_text_process", OursDecompressProcess<text>, "text")
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("ref/decompress_text_process", RefDecompressProcess<text>, "text")->Unit(ms);
+    benchmark::RegisterBenchmark("ours/decompress_random_process", OursDecompressProcess<noise>, "random")
+        ->Unit(ms);
+    benchmark::RegisterBenchmark("ref/decompress_random_process", RefDecompressProcess<noise>, "random")
+        ->Unit(ms);
+    return true;
+}();
 
 } // namespace

@@ -100,6 +100,8 @@ const bool registered = [] {
     Register("_random_free", Order::kRandom);
     Sizes(benchmark::RegisterBenchmark("ours/small_blocks", OursSmallBlocks), 1024);
     Sizes(benchmark::RegisterBenchmark("ref/small_blocks", MallocMemset, Order::kForward), 1024);
+    Sizes(benchmark::RegisterBenchmark("ours/small_blocks_vs_calloc", OursSmallBlocks), 1024);
+    Sizes(benchmark::RegisterBenchmark("ref/small_blocks_vs_calloc", Calloc, Order::kForward), 1024);
     return true;
 }();
 

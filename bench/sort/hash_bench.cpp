@@ -28,7 +28,12 @@ std::vector<std::string> names() {
 struct Table {
     std::vector<keyed_hash_bucket> buckets = std::vector<keyed_hash_bucket>(kBuckets);
     keyed_hash_table table{};
-    Table(int32_t key_size) { table = {kBuckets, nullptr, key_size, key_size + 8, buckets.data(), 0, 0}; }
+    Table(int32_t key_size) {
+        table = {.bucket_count = kBuckets,
+                 .key_size = key_size,
+                 .entry_size = key_size + 8,
+                 .buckets = buckets.data()};
+    }
     ~Table() {
         for (keyed_hash_bucket& b : buckets) {
             if (b.entries != nullptr) {

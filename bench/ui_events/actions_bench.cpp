@@ -1,5 +1,6 @@
 // Actions through the toolkit's queue at the no-display level: one ACTIVATE of a push button pushed
-// and dispatched to its callback, against calling the same callback in a plain loop.
+// and dispatched to its callback, against a std::deque<std::function> queue that pushes, pops and calls
+// the same callback, and against calling it directly.
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -11,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdarg>
+#include <deque>
+#include <functional>
 
 namespace {
 
@@ -78,6 +81,18 @@ void OursQueuedAction(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+void RefFunctionQueue(benchmark::State& state) {
+    std::deque<std::function<int()>> queue;
+    for (auto _ : state) {
+        queue.emplace_back([] { return Activated(nullptr, nullptr); });
+        std::function<int()> next = std::move(queue.front());
+        queue.pop_front();
+        next();
+    }
+    benchmark::DoNotOptimize(calls);
+    state.SetItemsProcessed(state.iterations());
+}
+
 void RefFunctionCall(benchmark::State& state) {
     int (*volatile callback)(void*, void*) = Activated;
     for (auto _ : state) {
@@ -90,4 +105,6 @@ void RefFunctionCall(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(OursQueuedAction)->Name("ours/dispatch_action");
-BENCHMARK(RefFunctionCall)->Name("ref/dispatch_action");
+BENCHMARK(RefFunctionQueue)->Name("ref/dispatch_action");
+BENCHMARK(OursQueuedAction)->Name("ours/dispatch_action_vs_call");
+BENCHMARK(RefFunctionCall)->Name("ref/dispatch_action_vs_call");

@@ -1,5 +1,6 @@
-// Key lookup by path in the DB store against std::unordered_map of the same
-// paths: a tree of resource-like keys, three levels deep.
+// Key lookup in the DB store against std::unordered_map: by path (a map of the
+// same paths) and by name under a parent (a map of that parent's names), over a
+// tree of resource-like keys, three levels deep.
 #include "ui/resources/db/db.h"
 
 #include <benchmark/benchmark.h>
@@ -54,5 +55,54 @@ void ref_key_by_path(benchmark::State& state) {
     }
 }
 BENCHMARK(ref_key_by_path)->Name("ref/key_by_path");
+
+// The 80 components of one dialog's groups, each found by its name under its group.
+struct NameLookups {
+    std::vector<DBHandle> groups;
+    std::vector<std::string> names;
+};
+
+NameLookups Lookups() {
+    NameLookups lookups;
+    const DBHandle dialog = db_key_by_name("/UI/dialog7");
+    for (int g = 0; g < 10; ++g) {
+        const DBHandle group = db_subkey_by_name(dialog, ("group" + std::to_string(g)).c_str());
+        for (int c = 0; c < 8; ++c) {
+            lookups.groups.push_back(group);
+            lookups.names.push_back("component" + std::to_string(c));
+        }
+    }
+    return lookups;
+}
+
+void ours_key_by_name(benchmark::State& state) {
+    BuildTree();
+    const NameLookups lookups = Lookups();
+    size_t at = 0;
+    for (auto _ : state) {
+        const size_t i = at++ % lookups.names.size();
+        benchmark::DoNotOptimize(db_subkey_by_name(lookups.groups[i], lookups.names[i].c_str()));
+    }
+    db_terminate();
+}
+BENCHMARK(ours_key_by_name)->Name("ours/key_by_name");
+
+void ref_key_by_name(benchmark::State& state) {
+    BuildTree();
+    const NameLookups lookups = Lookups();
+    // One map per parent, as a tree of hash maps would keep them.
+    std::unordered_map<DBHandle, std::unordered_map<std::string, DBHandle>> children;
+    for (size_t i = 0; i < lookups.names.size(); ++i) {
+        children[lookups.groups[i]][lookups.names[i]] =
+            db_subkey_by_name(lookups.groups[i], lookups.names[i].c_str());
+    }
+    db_terminate();
+    size_t at = 0;
+    for (auto _ : state) {
+        const size_t i = at++ % lookups.names.size();
+        benchmark::DoNotOptimize(children.find(lookups.groups[i])->second.find(lookups.names[i]));
+    }
+}
+BENCHMARK(ref_key_by_name)->Name("ref/key_by_name");
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "coretools/unicode/charset.h"
 #include "coretools/unicode/entry_points.h"
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -632,4 +633,27 @@ extern "C" const char* lang_get_env_lang() {
     // No user default language id exists here: without either variable the
     // session stays English.
     return nullptr;
+}
+
+namespace {
+std::atomic<int> g_translate[3] = {1, 1, 1};
+} // namespace
+
+int lang_translate_help_texts() {
+    return g_translate[LANG_TRANSLATE_HELP_TEXTS].load();
+}
+
+int lang_translate_messages() {
+    return g_translate[LANG_TRANSLATE_MESSAGES].load();
+}
+
+int lang_translate_labels() {
+    return g_translate[LANG_TRANSLATE_LABELS].load();
+}
+
+int lang_set_translate(int which, int on) {
+    if (which < 0 || which > 2) {
+        return -1;
+    }
+    return g_translate[which].exchange(on ? 1 : 0);
 }

@@ -41,6 +41,15 @@ int lang_generic_code();
 // session when the value is 1 to 31 characters long; else 0.
 int lang_custom_locale_text_dir(char* out);
 
+// The message catalogue's three translation switches, each 1 unless the application turned it off:
+// help texts, messages (language folders for message files), labels and the other texts.
+enum { LANG_TRANSLATE_HELP_TEXTS = 0, LANG_TRANSLATE_MESSAGES = 1, LANG_TRANSLATE_LABELS = 2 };
+int lang_translate_help_texts();
+int lang_translate_messages();
+int lang_translate_labels();
+// Sets one switch; its old value.
+int lang_set_translate(int which, int on);
+
 // The code of the first row named `name` (case ignored, leading blanks
 // skipped); -2 for a blank name, -1 for no row or null.
 int lang_code_from_name(const char* name);

@@ -48,51 +48,80 @@ int32_t Utf8ToUtf16Run(const uint8_t*& s, const uint8_t* e, char16_t*& d, char16
             const __m128i one = _mm_set1_epi8(1);
             while (e - s >= 16 && de - d >= 16) {
                 __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-                if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, one))) != 0)
-                    break;
+                const int stop = _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, one)));
+                // All 16 units are stored even when a byte stops the run: the room is there, and
+                // the units past the stop are written again by what follows.
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
+                if (stop != 0) {
+                    const int ascii = __builtin_ctz(static_cast<unsigned>(stop));
+                    s += ascii;
+                    d += ascii;
+                    break;
+                }
                 s += 16;
                 d += 16;
             }
-            if (s >= e)
-                break;
         }
 #endif
-        uint32_t b = *s;
-        if (b < 0x80) {
-            if (b == 0x01)
-                return kAtEscape;
+        // One character at a time until two ASCII bytes in a row make the vector loop worth
+        // trying again: trying it at every character of non-ASCII text costs more than converting.
+        while (s < e) {
+            const uint32_t b0 = *s;
+            if (b0 < 0x80) {
+                if (b0 == 0x01)
+                    return kAtEscape;
+                if constexpr (W) {
+                    if (d >= de)
+                        return BTK_ENGINE_FULL;
+                    *d++ = char16_t(b0);
+                } else {
+                    ++n;
+                }
+                ++s;
+                if (W && e - s >= 2 && (s[0] | s[1]) < 0x80)
+                    break;
+                continue;
+            }
+            // Three-byte sequences, most of East Asian text, decoded in place: both continuation
+            // bytes, no overlong form, no surrogate.
+            if ((b0 & 0xF0) == 0xE0 && e - s >= 3) {
+                const uint32_t b1 = s[1];
+                const uint32_t b2 = s[2];
+                const uint32_t unit = ((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+                if (((b1 & 0xC0) | ((b2 & 0xC0) >> 2)) == 0xA0 && unit >= 0x800 && unit - 0xD800 >= 0x800) {
+                    if constexpr (W) {
+                        if (d >= de)
+                            return BTK_ENGINE_FULL;
+                        *d++ = char16_t(unit);
+                    } else {
+                        ++n;
+                    }
+                    s += 3;
+                    continue;
+                }
+            }
+            uint32_t cp;
+            int32_t len = btk_utf8_decode(s, e, &cp);
+            if (len < 0)
+                return BTK_ENGINE_INVALID;
             if constexpr (W) {
-                if (d >= de)
-                    return BTK_ENGINE_FULL;
-                *d++ = char16_t(b);
+                if (cp < 0x10000) {
+                    if (d >= de)
+                        return BTK_ENGINE_FULL;
+                    *d++ = char16_t(cp);
+                } else {
+                    if (de - d < 2)
+                        return BTK_ENGINE_FULL;
+                    d[0] = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+                    d[1] = char16_t(0xDC00 + (cp & 0x3FF));
+                    d += 2;
+                }
             } else {
-                ++n;
+                n += cp < 0x10000 ? 1 : 2;
             }
-            ++s;
-            continue;
+            s += len;
         }
-        uint32_t cp;
-        int32_t len = btk_utf8_decode(s, e, &cp);
-        if (len < 0)
-            return BTK_ENGINE_INVALID;
-        if constexpr (W) {
-            if (cp < 0x10000) {
-                if (d >= de)
-                    return BTK_ENGINE_FULL;
-                *d++ = char16_t(cp);
-            } else {
-                if (de - d < 2)
-                    return BTK_ENGINE_FULL;
-                d[0] = char16_t(0xD800 + ((cp - 0x10000) >> 10));
-                d[1] = char16_t(0xDC00 + (cp & 0x3FF));
-                d += 2;
-            }
-        } else {
-            n += cp < 0x10000 ? 1 : 2;
-        }
-        s += len;
     }
     return kDone;
 }

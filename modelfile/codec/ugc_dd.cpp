@@ -59,6 +59,26 @@ const ugc_dd_entry* ugc_find_dd_entry(const char* name, const ugc_dd_entry* tabl
     return nullptr;
 }
 
+const ugc_dd_entry* ugc_dd_nested_field(ugc_file* file, const ugc_dd_entry* field, const char* declarator,
+                                        void** structure, const ugc_dd_entry** nested) {
+    *nested = nullptr;
+    if ((field->type & UGC_DD_NESTED) == 0 || declarator == nullptr || declarator[0] == '\0' ||
+        (field->type & UGC_DD_TYPE_MASK) != UGC_DD_STRUCT || ugc_dd_is_array(field) != 0) {
+        return field;
+    }
+    void* inner = ugc_dd_element_address(file, field, *structure, -1);
+    if (inner != nullptr && (field->type & UGC_DD_POINTER) != 0) {
+        std::memcpy(&inner, inner, sizeof(void*));
+    }
+    const ugc_dd_entry* named =
+        inner != nullptr ? ugc_find_dd_entry(declarator, field->sub_table, field->sub_count, file) : nullptr;
+    if (named != nullptr) {
+        *structure = inner;
+        *nested = field;
+    }
+    return named;
+}
+
 int32_t ugc_dd_element_size(const ugc_dd_entry* entry) {
     if ((entry->type & UGC_DD_POINTER) != 0) {
         return int32_t(sizeof(void*));

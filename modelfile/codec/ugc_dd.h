@@ -66,6 +66,13 @@ int ugc_dd_is_array(const ugc_dd_entry* entry);
 // null. With a file the search starts where the last one in the same table ended.
 const ugc_dd_entry* ugc_find_dd_entry(const char* name, const ugc_dd_entry* table, int32_t count,
                                       ugc_file* file);
+// A nested field (0x2000) named with a declarator stands for the field of
+// that name inside its own structure: the answer is that field, *structure
+// moves from the enclosing structure to the nested one and *nested is the
+// nested field. Other fields answer themselves (*nested null); null when the
+// nested structure has no such field or is not there.
+const ugc_dd_entry* ugc_dd_nested_field(ugc_file* file, const ugc_dd_entry* field, const char* declarator,
+                                        void** structure, const ugc_dd_entry** nested);
 // Bytes of one element: by the data type, the entry's size for structures.
 int32_t ugc_dd_element_size(const ugc_dd_entry* entry);
 // Where element `index` of the field lies in `structure` (-1: the field itself).

@@ -232,11 +232,6 @@ int ugc_process_field_name(ugc_file* file) {
     while (name[token] != '\0' && name[token] != ' ' && name[token] != '\n' && name[token] != '\r') {
         ++token;
     }
-    size_t name_length = 0;
-    while (name_length < token && name[name_length] != '(') {
-        ++name_length;
-    }
-    const size_t declarator_length = token - name_length;
     const char* rest = name + token;
     while (*rest == ' ') {
         ++rest;
@@ -254,27 +249,45 @@ int ugc_process_field_name(ugc_file* file) {
         file->error = UGC_CORRUPT_FILE;
         return 0;
     }
-    // The slot holds 35 characters and the terminator; a longer name cannot be told from another.
-    if (name_length >= kNameField) {
-        ugc_debug_trace("E- name too long : ", file, file->line);
+    return ugc_add_field_name(file, std::string(name, token).c_str(), int32_t(slot_id));
+}
+
+int ugc_add_field_name(ugc_file* file, const char* text, int32_t id) {
+    if (!ugc_is_valid(file) || text == nullptr) {
+        return 0;
+    }
+    if (id < 0 || id >= UGC_FIELD_IDS) {
+        ugc_debug_trace("E- field id outside the table : ", file, text);
         file->error = UGC_CORRUPT_FILE;
         return 0;
     }
-    auto& page = file->field_pages[slot_id / UGC_FIELD_PAGE_SLOTS];
+    const size_t token = std::strlen(text);
+    size_t name_length = 0;
+    while (name_length < token && text[name_length] != '(') {
+        ++name_length;
+    }
+    const size_t declarator_length = token - name_length;
+    // The slot holds 35 characters and the terminator; a longer name cannot be told from another.
+    if (name_length >= kNameField) {
+        ugc_debug_trace("E- name too long : ", file, text);
+        file->error = UGC_CORRUPT_FILE;
+        return 0;
+    }
+    auto& page = file->field_pages[id / UGC_FIELD_PAGE_SLOTS];
     if (!page) {
         page = std::make_unique<ugc_field_name_entry[]>(UGC_FIELD_PAGE_SLOTS);
     }
-    ugc_field_name_entry& entry = page[slot_id % UGC_FIELD_PAGE_SLOTS];
+    ugc_field_name_entry& entry = page[id % UGC_FIELD_PAGE_SLOTS];
     entry = ugc_field_name_entry{};
-    std::memcpy(entry.name, name, name_length);
+    std::memcpy(entry.name, text, name_length);
     int result = 1;
     if (declarator_length >= kNameField) {
-        ugc_debug_trace("E- name too long : ", file, file->line);
+        ugc_debug_trace("E- name too long : ", file, text);
         result = 0;
     } else {
-        std::memcpy(entry.declarator, name + name_length, declarator_length);
+        std::memcpy(entry.declarator, text + name_length, declarator_length);
     }
-    file->highest_field_id = std::max<int32_t>(file->highest_field_id, int32_t(slot_id));
+    file->highest_field_id = std::max<int32_t>(file->highest_field_id, id);
     return result;
 }
 

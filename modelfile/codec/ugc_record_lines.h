@@ -19,6 +19,11 @@ bool ugc_read_next_level(ugc_file* file);
 // The field-name line in the line buffer: 1, or 0 when it is refused (a name
 // or declarator too long, an id outside the table) or none is given.
 int ugc_process_field_name(ugc_file* file);
+// Names field `id` by `text`: the name up to "(", the rest (from "(") its
+// declarator; the slot's cached entries are cleared and the highest id
+// raised. 1, or 0 for an id outside the table or a name of 36 or more
+// characters (both set error 99) or a declarator of 36 or more (dropped).
+int ugc_add_field_name(ugc_file* file, const char* text, int32_t id);
 // The field-name slot of an id, or null when it was never named.
 const ugc_field_name_entry* ugc_field_name(const ugc_file* file, int32_t id);
 // What follows "#END_OF_UGC": 1, or 0 when the line buffer does not hold it.

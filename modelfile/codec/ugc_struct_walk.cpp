@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct FieldInfo {
     uint32_t dims[4] = {};
     int32_t dim_count = 0;
     char name[UGC22_NAME_SIZE] = {};
+    // The declarator text after the name, without its parentheses.
+    char declarator[UGC22_NAME_SIZE] = {};
 };
 
 struct Walk {
@@ -39,6 +42,9 @@ struct Walk {
     bool ahead = false;
     int32_t ahead_id = 0;
     int32_t ahead_pop = 0;
+    // Where the last field reference read from the items began: the one read ahead at a structure's
+    // end begins the next structure of the chapter.
+    const uint8_t* ref_start = nullptr;
     int32_t nesting = 0;
     int32_t failed = 0;
     const char* reason = nullptr;
@@ -94,13 +100,26 @@ bool read_declarator(Walk& w) {
     if (!read_uint(w, &type) || ugc22_read_string_buf(&w.cur, name, sizeof name) != 1) {
         return corrupt(w, "ugc22_read_declarator");
     }
-    if (w.cur.truncated != 0 || std::strlen(name) >= size_t(UGC22_NAME_SIZE) ||
+    // The name ends at "("; the declarator text follows it.
+    const size_t name_length = std::strcspn(name, "(");
+    if (w.cur.truncated != 0 || name_length >= size_t(UGC22_NAME_SIZE) ||
         w.info.size() >= size_t(UGC_FIELD_IDS)) {
         return corrupt(w, "ugc22_read_declarator");
     }
     FieldInfo field;
     field.type = type;
-    std::strcpy(field.name, name);
+    std::memcpy(field.name, name, name_length);
+    std::string_view declarator(name + name_length);
+    if (declarator.size() >= 2 && declarator.front() == '(' && declarator.back() == ')') {
+        declarator = declarator.substr(1, declarator.size() - 2);
+    }
+    if (declarator.size() < sizeof field.declarator) {
+        declarator.copy(field.declarator, declarator.size());
+    }
+    if (w.file != nullptr) {
+        (void)ugc_add_field_name(w.file, name,
+                                 int32_t(w.info.size())); // a long declarator is dropped there too
+    }
     w.info.push_back(field);
     w.info[size_t(w.current)].successor = int32_t(w.info.size() - 1);
     return true;
@@ -118,6 +137,7 @@ bool read_ref(Walk& w, int32_t* id, int32_t* pop) {
     if (broken(w)) {
         return false;
     }
+    w.ref_start = w.cur.at;
     if (w.cur.at >= w.cur.end) {
         *id = 0;
         *pop = kEndPop;
@@ -607,7 +627,12 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
         }
         w.depth -= pop;
         const FieldInfo& info = w.info[size_t(id)];
+        void* structure = address;
+        const ugc_dd_entry* nested = nullptr;
         const ugc_dd_entry* field = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, w.file);
+        if (field != nullptr) {
+            field = ugc_dd_nested_field(w.file, field, info.declarator, &structure, &nested);
+        }
         if (field == nullptr || (field->type & UGC_DD_IGNORED) != 0 || field->type != info.type) {
             if (w.file != nullptr) {
                 ugc_trace_unknown_field(w.file, info.name, &quiet);
@@ -619,7 +644,11 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
             link = field;
             break;
         }
-        read_field(w, entry, field, address, id, level); // a failure shows in broken()
+        read_field(w, nested != nullptr ? nested : entry, field, structure, id,
+                   level); // a failure shows in broken()
+        if (nested != nullptr && !broken(w) && nested->post_read != nullptr) {
+            nested->post_read(structure, nested, w.file, level);
+        }
     }
     if (!broken(w) && entry->post_read != nullptr && (entry->type & UGC_DD_ELEMENT_HOOK) == 0) {
         entry->post_read(address, entry, w.file, level);
@@ -668,6 +697,13 @@ bool read_struct(Walk& w, const ugc_dd_entry* entry, void* address, int32_t leve
     return !broken(w);
 }
 
+// Where the items of the chapter's next structure begin, after a walk: the reference that ended the
+// structure is read again under the next structure's own field ids.
+const uint8_t* next_structure(const Walk& w) {
+    return w.ahead && w.ref_start != nullptr ? std::min(w.ref_start, w.cur.end)
+                                             : std::min(w.cur.at, w.cur.end);
+}
+
 int32_t walk(Walk& w, const ugc_dd_entry* entry, void* address) {
     if (w.file != nullptr) {
         (void)ugc_next_read_generation(); // the generation only tells templates apart
@@ -712,6 +748,33 @@ int32_t ugc22_read_struct_bytes(ugc_file* file, const ugc_dd_entry* entry, void*
     return walk(w, entry, address);
 }
 
+int32_t ugc22_read_structs_bytes(ugc_file* file, const ugc_dd_entry* entry, void* const* addresses,
+                                 int32_t count, const uint8_t* bytes, int32_t length, int32_t* read) {
+    if (read != nullptr) {
+        *read = 0;
+    }
+    if (entry == nullptr || addresses == nullptr || count < 1 || (bytes == nullptr && length > 0) ||
+        length < 0) {
+        return UGC_BAD_ARGS;
+    }
+    const uint8_t* at = bytes;
+    for (int32_t i = 0; i < count; ++i) {
+        if (addresses[i] == nullptr) {
+            return UGC_BAD_ARGS;
+        }
+        Walk w{file, ugc22_cursor{at, bytes + length, 0, 0, nullptr}};
+        const int32_t result = walk(w, entry, addresses[i]);
+        if (result != UGC_OK) {
+            return result;
+        }
+        at = next_structure(w);
+        if (read != nullptr) {
+            *read = i + 1;
+        }
+    }
+    return UGC_OK;
+}
+
 int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address) {
     if (!ugc_is_valid(file) || entry == nullptr || address == nullptr || level < 0) {
         return UGC_BAD_ARGS;
@@ -730,7 +793,6 @@ int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry,
     if (!nested) {
         file->flags &= ~uint32_t(UGC_FLAG_STRUCT_READ);
     }
-    file->offset =
-        int32_t(std::min(w.cur.at, w.cur.end) - reinterpret_cast<const uint8_t*>(file->buffer.data()));
+    file->offset = int32_t(next_structure(w) - reinterpret_cast<const uint8_t*>(file->buffer.data()));
     return result;
 }

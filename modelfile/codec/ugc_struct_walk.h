@@ -21,7 +21,14 @@ extern "C" {
 // pointers are allocated with the entry's allocator hook, else with calloc.
 int32_t ugc22_read_struct_bytes(ugc_file* file, const ugc_dd_entry* entry, void* address,
                                 const uint8_t* bytes, int32_t length);
-// The same from the file's read buffer at its cursor, refilled as the walk
-// passes the refill mark.
+// `count` structures of `entry` one after the other, the i-th into
+// addresses[i]: the field reference that ends one structure begins the next,
+// read under fresh field ids. The walk's codes; *read tells how many
+// structures were read whole.
+int32_t ugc22_read_structs_bytes(ugc_file* file, const ugc_dd_entry* entry, void* const* addresses,
+                                 int32_t count, const uint8_t* bytes, int32_t length, int32_t* read);
+// One structure from the file's read buffer at its cursor, refilled as the
+// walk passes the refill mark; the cursor is left where the chapter's next
+// structure begins.
 int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address);
 }

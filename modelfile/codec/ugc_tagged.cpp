@@ -293,15 +293,37 @@ int32_t begin_decoded_read(ugc_file* file, const char16_t* tag, const ugc_toc_en
     return status;
 }
 
-// Record lines up to the chapter's end, which they meet as data that stops without an end mark.
-int32_t read_text_records(const ugc_dd_entry* entry, ugc_file* file, void* structure) {
+// The structures a chapter read fills, one slot each.
+struct structure_slots {
+    void* const* at;
+    int32_t count;
+    int32_t* read;
+};
+
+// Record lines up to the chapter's end, which they meet as data that stops without an end mark. A
+// structure takes the lines of level 1; a line of a lower level ends it, and the next structure
+// begins after that line. A chapter ending before all its structures is corrupt.
+int32_t read_text_records(const ugc_dd_entry* entry, ugc_file* file, const structure_slots& slots) {
     file->error = 0;
     ugc_read_next_level(file);
-    int32_t result = ugc_read_text_struct(file, 1, entry, structure);
-    if (result == UGC_CORRUPT_FILE && file->chapter_remaining == 0) {
-        result = file->error = UGC_OK;
+    for (int32_t i = 0; i < slots.count; ++i) {
+        if (i > 0) {
+            char boundary[UGC_LINE_SIZE];
+            if (file->lookahead_level < 0 ||
+                ugc_get_level_record(file, boundary, file->lookahead_level) == nullptr) {
+                return UGC_CORRUPT_FILE;
+            }
+        }
+        int32_t result = ugc_read_text_struct(file, 1, entry, slots.at[i]);
+        if (result == UGC_CORRUPT_FILE && file->chapter_remaining == 0) {
+            result = file->error = UGC_OK;
+        }
+        if (result != UGC_OK) {
+            return result;
+        }
+        *slots.read = i + 1;
     }
-    return result;
+    return UGC_OK;
 }
 
 // A plain chapter where it lies in the file, after its header line.
@@ -408,7 +430,7 @@ int32_t begin_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry** en
 
 // A coded chapter of binary records: the walk refills from the read step, which decodes the records.
 int32_t read_decoded_binary_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
-                                    const ugc_toc_entry* toc, void* structure) {
+                                    const ugc_toc_entry* toc, const structure_slots& slots) {
     int32_t coded = 0;
     int32_t result = begin_read(file, tag, &toc, &coded);
     if (result != UGC_OK) {
@@ -416,7 +438,11 @@ int32_t read_decoded_binary_chapter(const ugc_dd_entry* entry, ugc_file* file, c
     }
     const uint32_t binary = file->flags & UGC_FLAG_BINARY;
     file->flags |= UGC_FLAG_BINARY;
-    result = ugc22_fill_buffer(file) < 0 ? UGC_CORRUPT_CHAPTER : ugc_readstruct(file, 0, entry, structure);
+    result = ugc22_fill_buffer(file) < 0 ? UGC_CORRUPT_CHAPTER : UGC_OK;
+    for (int32_t i = 0; i < slots.count && result == UGC_OK; ++i) {
+        result = ugc_readstruct(file, 0, entry, slots.at[i]);
+        *slots.read = result == UGC_OK ? i + 1 : i;
+    }
     file->flags = (file->flags & ~uint32_t(UGC_FLAG_BINARY)) | binary;
     ugc_tagstruct_end_read(file);
     return result;
@@ -424,29 +450,30 @@ int32_t read_decoded_binary_chapter(const ugc_dd_entry* entry, ugc_file* file, c
 
 // A text chapter read line by line, from the file or, decoded whole, from memory.
 int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
-                          const ugc_toc_entry* toc, void* structure) {
+                          const ugc_toc_entry* toc, const structure_slots& slots) {
     int32_t coded = 0;
     int32_t result = begin_read(file, tag, &toc, &coded);
     if (result == UGC_OK) {
-        result = read_text_records(entry, file, structure);
+        result = read_text_records(entry, file, slots);
         ugc_tagstruct_end_read(file);
     }
     return result;
 }
 
-// The chapter's structure by the way its entry says it is stored.
-int32_t read_structure(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
-                       const ugc_toc_entry* toc, void* structure) {
+// The chapter's structures by the way its entry says they are stored.
+int32_t read_structures(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                        const ugc_toc_entry* toc, const structure_slots& slots) {
     if (toc != nullptr && (toc->format & UGC_FORMAT_BINARY) == 0) {
-        return read_text_chapter(entry, file, tag, toc, structure);
+        return read_text_chapter(entry, file, tag, toc, slots);
     }
     if (toc != nullptr && decoded_in_read_step(toc)) {
-        return read_decoded_binary_chapter(entry, file, tag, toc, structure);
+        return read_decoded_binary_chapter(entry, file, tag, toc, slots);
     }
     ugc_out_area plain{};
     int32_t result = read_chapter_data(file, tag, &plain);
     if (result == UGC_OK) {
-        result = ugc22_read_struct_bytes(file, entry, structure, plain.bytes, plain.length);
+        result = ugc22_read_structs_bytes(file, entry, slots.at, slots.count, plain.bytes, plain.length,
+                                          slots.read);
     }
     ugc_out_area_free(&plain);
     return result;
@@ -687,6 +714,20 @@ int32_t read_chapter_data(ugc_file* file, const char16_t* tag, ugc_out_area* pla
 } // namespace
 
 int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag, void* structure) {
+    void* const slots[] = {structure};
+    int32_t read = 0;
+    return ugc_read_tagstructs(entry, file, tag, slots, 1, &read);
+}
+
+int32_t ugc_read_tagstructs(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                            void* const* structures, int32_t slots, int32_t* read) {
+    int32_t none = 0;
+    int32_t* done = read != nullptr ? read : &none;
+    *done = 0;
+    if (structures == nullptr || slots < 1 ||
+        std::any_of(structures, structures + slots, [](void* slot) { return slot == nullptr; })) {
+        return UGC_BAD_ARGS;
+    }
     if (!ugc_is_valid(file)) {
         return UGC_CORRUPT_FILE;
     }
@@ -713,12 +754,18 @@ int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char
         return checked;
     }
     const ugc_toc_entry* toc = ugc_find_tag_entry(file, tag);
+    // Each structure has a slot of its own; a chapter holding more than the caller has room for is
+    // not read at all.
+    const int32_t count = toc != nullptr ? std::max<int32_t>(toc->struct_count, 1) : 1;
+    if (count > slots) {
+        return UGC_FAILURE;
+    }
     const stored_chapter_scope stored(file, tag, toc);
     if (stored.status() != UGC_OK) {
         return stored.status();
     }
     const chapter_version_scope version(file, toc);
-    const int32_t result = read_structure(entry, file, tag, toc, structure);
+    const int32_t result = read_structures(entry, file, tag, toc, structure_slots{structures, count, done});
     if (result != UGC_OK && toc != nullptr) {
         // The file's length may explain the failure; the reader's code stands either way.
         const int64_t start = ugc_toc_absolute_offset(file, toc);

@@ -142,7 +142,17 @@ int32_t ugc_tagstruct_begin_read(const char16_t* tag, ugc_file* file, const ugc_
                                  int32_t* coded);
 // Ends the chapter ugc_tagstruct_begin_read opened; nothing without one.
 void ugc_tagstruct_end_read(ugc_file* file);
-// One structure from a chapter of binary records: the codes above and the walk's.
+// The structures of a chapter, as many as its entry counts (at least 1), the
+// i-th into structures[i] (for a pointer entry: the slot that gets the
+// structure's address). Binary records: each structure begins where the one
+// before it ended; text records: a structure takes the lines of level 1 and
+// a line of a lower level stands between two. The codes above, the
+// structure readers' codes, 92 for a missing slot, 100 for a chapter of more
+// structures than `slots` (nothing read), 99 for a text chapter ending before
+// its count. *read: the structures read whole, also after a failure.
+int32_t ugc_read_tagstructs(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
+                            void* const* structures, int32_t slots, int32_t* read);
+// A chapter of one structure.
 int32_t ugc_read_tagstruct(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag, void* structure);
 // Keeps the portion state of a raw chapter read or written in portions (or
 // clears it): 1, or 0 for a portion out of turn, reported and refused.

@@ -49,6 +49,8 @@ struct FieldLine {
     int32_t dim_count = 0;
     // The field-name slot of a format-1 line's id; 0 for a line that names its field.
     int32_t slot = 0;
+    // The declarator after the name, without its parentheses.
+    std::string declarator;
     // The value text after the first blank; empty when the line has none.
     std::string value;
 };
@@ -63,6 +65,7 @@ bool parse_field_line(ugc_file* file, const char* record, FieldLine* line, bool 
         line->value.pop_back();
     }
     std::string name = head.substr(0, head.find_first_of("(["));
+    std::string declarator = head.substr(name.size(), head.find('[', name.size()) - name.size());
     if (file->data_format == 1 && !name.empty()) {
         char* end = nullptr;
         const long id = std::strtol(name.c_str(), &end, 10);
@@ -86,7 +89,11 @@ bool parse_field_line(ugc_file* file, const char* record, FieldLine* line, bool 
                 return false;
             }
             name = slot->name;
+            declarator = slot->declarator;
         }
+    }
+    if (declarator.size() >= 2 && declarator.front() == '(' && declarator.back() == ')') {
+        line->declarator = declarator.substr(1, declarator.size() - 2);
     }
     // Names longer than the field-name slots hold are not this table's fields.
     if (name.empty() || name.size() >= sizeof(ugc_field_name_entry::name)) {
@@ -533,9 +540,20 @@ int32_t read_element(ugc_file* file, int32_t level, const ugc_dd_entry* entry, v
             *link_value = line.value;
             break;
         }
-        const int32_t result = read_field(file, entry, field, address, line, level, depth);
+        void* structure = address;
+        const ugc_dd_entry* nested = nullptr;
+        field = ugc_dd_nested_field(file, field, line.declarator.c_str(), &structure, &nested);
+        if (field == nullptr) {
+            ugc_trace_unknown_field(file, line.name.c_str(), &quiet);
+            continue;
+        }
+        const int32_t result =
+            read_field(file, nested != nullptr ? nested : entry, field, structure, line, level, depth);
         if (result != 0) {
             return result;
+        }
+        if (nested != nullptr && file->error == 0 && nested->post_read != nullptr) {
+            nested->post_read(structure, nested, file, level);
         }
     }
     if (file->error == 0 && entry->post_read != nullptr && (entry->type & UGC_DD_ELEMENT_HOOK) == 0) {

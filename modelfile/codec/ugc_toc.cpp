@@ -302,7 +302,7 @@ int32_t go_from_toc_start_to_entry(ugc_file* file, int32_t block) {
     return 1;
 }
 
-int32_t go_to_first_entry_with_update(ugc_file* file) {
+int32_t ugc_toc_find_first(ugc_file* file) {
     if (!ugc_is_valid(file) || file->toc == nullptr) {
         return UGC_BAD_ARGS;
     }
@@ -318,14 +318,24 @@ int32_t go_to_first_entry_with_update(ugc_file* file) {
     } else if (!ugc_seek(file, file->toc_start)) {
         return UGC_CORRUPT_FILE;
     }
-    ugc_toc_block& first = file->toc->blocks.front();
-    first.start = file->toc_start;
+    file->toc->blocks.front().start = file->toc_start;
     if (!go_from_toc_start_to_entry(file, 0)) {
         if (file->version >= 960) {
             dbg_err_crash("go_to_first_entry_with_update", "can't find toc!");
         }
         return UGC_NOT_FOUND;
     }
+    return 0;
+}
+
+int32_t go_to_first_entry_with_update(ugc_file* file) {
+    const bool known = ugc_is_valid(file) && file->toc != nullptr && file->toc->first_entry >= 0;
+    const int32_t found = ugc_toc_find_first(file);
+    if (found != 0 || known) {
+        return found;
+    }
+    const ugc_read_size_cap finding(file, kFindReadSize);
+    ugc_toc_block& first = file->toc->blocks.front();
     int64_t entry = 0;
     ugc_tell(file, &entry);
     if (first.width == 0) {
@@ -620,6 +630,10 @@ ugc_toc_entry* ugc_toc_find(ugc_file* file, const char16_t* tag) {
     }
     const auto it = file->toc->index.find(tag);
     return it == file->toc->index.end() ? nullptr : it->second;
+}
+
+ugc_toc* ugc_toc_get(ugc_file* file) {
+    return ugc_is_valid(file) ? file->toc : nullptr;
 }
 
 int32_t ugc_toc_get_entries(ugc_file* file, const ugc_toc_entry* const** entries) {

@@ -54,6 +54,11 @@ inline bool ugc_toc_is_read(int32_t result) {
 // Reads a block header at the current position into block `block` of the TOC
 // (with -1 only checks it and takes its TOC version): 1, or 0 when it is no header.
 int32_t go_from_toc_start_to_entry(ugc_file* file, int32_t block);
+// Finds the table of contents: seeks to block 0's first entry line when its
+// place is known, else finds the banner and reads block 0's header after it,
+// the file left behind the header. 0, 4 (no header), 99 (seek failed), 100
+// (no banner), 92 (no file or no table record).
+int32_t ugc_toc_find_first(ugc_file* file);
 // Positions at block 0's first entry line, finding the banner and the block
 // header the first time: 0, 4 (no header), 99 (seek failed) or 100 (no banner).
 // A block whose header gives no entry width takes the first entry line's length.
@@ -68,6 +73,8 @@ int32_t read_R24_toc(ugc_file* file, int32_t block);
 // Parses one entry line into a new entry of the TOC; null for "#" lines and bad lines.
 ugc_toc_entry* string_to_toc(ugc_file* file, const char* line, int* stop);
 ugc_toc_entry* ugc_toc_find(ugc_file* file, const char16_t* tag);
+// The file's table-of-contents record; null for none or an invalid file.
+ugc_toc* ugc_toc_get(ugc_file* file);
 // Entry count and the entries in file order; -1 on failure.
 int32_t ugc_toc_get_entries(ugc_file* file, const ugc_toc_entry* const** entries);
 // Whether the file has a chapter of that tag, reading the TOC first.

@@ -84,4 +84,33 @@ inline const ugc_dd_entry kLinkedHere[2] = {
          offsetof(Chain, next), kLinkedHere, 2),
 };
 
+// A holder of two nested parts, embedded and pointed to: "part(id)" names the part's id. The
+// parts' post-read hook counts its calls.
+struct Holder {
+    int32_t count;
+    Part part;
+    Part* pointed;
+};
+
+inline int32_t nested_reads = 0;
+
+inline int32_t count_nested_read(void*, const ugc_dd_entry*, ugc_file*, int32_t) {
+    ++nested_reads;
+    return 0;
+}
+
+constexpr ugc_dd_entry nested(const char* name, uint32_t type, int32_t offset) {
+    ugc_dd_entry entry = part(name, type | UGC_DD_NESTED, sizeof(Part), offset, kPart, 2);
+    entry.post_read = count_nested_read;
+    return entry;
+}
+
+inline constexpr ugc_dd_entry kHolderFields[] = {
+    field("count", UGC_DD_INT, 4, offsetof(Holder, count)),
+    nested("part", UGC_DD_STRUCT, offsetof(Holder, part)),
+    nested("pointed", UGC_DD_STRUCT | UGC_DD_POINTER, offsetof(Holder, pointed)),
+};
+
+inline constexpr ugc_dd_entry kHolder = structure("Holder", sizeof(Holder), kHolderFields, 3);
+
 } // namespace dd

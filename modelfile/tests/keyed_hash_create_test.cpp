@@ -33,7 +33,9 @@ TEST(KeyedHashCreate, SizesFollowTheKeyKind) {
         EXPECT_EQ(table->key_size, c.key_size);
         EXPECT_EQ(table->entry_size, c.entry_size);
         EXPECT_EQ(table->bucket_count, 256);
-        EXPECT_EQ(table->flags, KEYED_HASH_CASE_FOLD);
+        EXPECT_EQ(table->options, uint32_t(KEYED_HASH_CASE_FOLD));
+        EXPECT_EQ(table->reserved[0], 0);
+        EXPECT_EQ(table->reserved[1], 0);
         EXPECT_EQ(table->bucket_callback, keyed_hash_default_bucket);
         for (int32_t i = 0; i < table->bucket_count; ++i) {
             EXPECT_EQ(table->buckets[i].count, 0);
@@ -42,6 +44,17 @@ TEST(KeyedHashCreate, SizesFollowTheKeyKind) {
         keyed_hash_destroy(&table);
         EXPECT_EQ(table, nullptr);
     }
+}
+
+TEST(KeyedHashCreate, OptionWordKeepsItsHighBits) {
+    keyed_hash_table* table = keyed_hash_create(8, 4, KEYED_HASH_NARROW, nullptr, 8, 1, 0x10300, 0);
+    EXPECT_EQ(table->options, 0x10300u);
+    EXPECT_EQ(table->return_whole_entry, 1);
+    void* entry = keyed_hash_access(table, "Key", KEYED_HASH_NARROW, 0, KEYED_HASH_FIND_OR_ADD);
+    EXPECT_EQ(keyed_hash_access(table, "KEY", KEYED_HASH_NARROW, 0, KEYED_HASH_FIND), nullptr)
+        << "bit 0 clear: no case folding, whatever the high bits";
+    EXPECT_EQ(keyed_hash_access(table, "Key", KEYED_HASH_NARROW, 0, KEYED_HASH_FIND), entry);
+    keyed_hash_destroy(&table);
 }
 
 TEST(KeyedHashCreate, MadeTableServesTheFileLayersLookups) {

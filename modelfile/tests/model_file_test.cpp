@@ -520,8 +520,19 @@ TEST(ModelFileToc, FirstEntryPositionIsLearnedOnce) {
     EXPECT_EQ(at, start + 19);
     // A new record looks for the header at the block start again.
     ugc_toc_free(opened.file);
+    EXPECT_EQ(ugc_toc_get(opened.file), nullptr);
+    EXPECT_EQ(ugc_toc_find_first(opened.file), UGC_BAD_ARGS) << "no record to find it for";
     ASSERT_EQ(ugc_init_toc_struct(opened.file), 0);
+    EXPECT_NE(ugc_toc_get(opened.file), nullptr);
     EXPECT_EQ(go_to_first_entry_with_update(opened.file), UGC_NOT_FOUND);
+    // Finding alone, from the banner: the file stands behind the header, the first entry not yet learned.
+    opened.file->toc_start = -1;
+    ASSERT_EQ(ugc_toc_find_first(opened.file), 0);
+    ugc_tell(opened.file, &at);
+    EXPECT_EQ(at, start + 19);
+    EXPECT_EQ(opened.file->toc_start, start);
+    opened.file->toc_start = 1;
+    EXPECT_EQ(ugc_toc_find_first(opened.file), UGC_NOT_FOUND) << "still looked for at the block start";
 }
 
 TEST(ModelFileToc, BannerIsFoundWhenTheBlockStartIsUnknown) {

@@ -22,6 +22,8 @@ struct Chapter {
     int32_t format = 0x11;
     // The entry's version: the file's unless a test says otherwise.
     int32_t version = 1883;
+    // Structures the entry counts; only entry lines of table version 1 carry it.
+    int32_t struct_count = 1;
 };
 
 // The two running sums over the bytes, written out independently of the library.
@@ -42,6 +44,8 @@ struct ModelFile {
     std::string banner = "#Ozm/ENGINEER Release 9.0";
     std::vector<Chapter> chapters;
     int32_t slots = 4;
+    // 2: entry lines with the plain length; 1: with the structure count (and the format in decimal).
+    int32_t toc_version = 2;
     // Files before version 960 count chapter offsets from the file's start, not from the banner.
     bool absolute_offsets = false;
     // Entries whose sums are spoiled on purpose, by index.
@@ -66,8 +70,8 @@ struct ModelFile {
 
     std::string text() const {
         const std::string head = header();
-        const std::string toc_header =
-            "#UGC_TOC 2 " + std::to_string(slots) + " " + std::to_string(width) + " 17\n";
+        const std::string toc_header = "#UGC_TOC " + std::to_string(toc_version) + " " +
+                                       std::to_string(slots) + " " + std::to_string(width) + " 17\n";
         // Offsets count from the start of the banner line.
         size_t at = banner.size() + 1 + toc_header.size() + size_t(slots) * width +
                     (absolute_offsets ? head.size() : 0);
@@ -80,10 +84,16 @@ struct ModelFile {
                 c1 += bad == i ? 1 : 0;
             }
             char line[128];
-            std::snprintf(line, sizeof line, "%s %x %x %x %d %x %d %x %x", chapters[i].tag.c_str(),
-                          unsigned(at), unsigned(chapters[i].bytes.size()),
-                          unsigned(chapters[i].bytes.size()), chapters[i].version,
-                          unsigned(chapters[i].format), -1, unsigned(c1), unsigned(c2));
+            if (toc_version == 1) {
+                std::snprintf(line, sizeof line, "%s %x %x %d %d %d %d %04x %04x", chapters[i].tag.c_str(),
+                              unsigned(at), unsigned(chapters[i].bytes.size()), chapters[i].struct_count,
+                              chapters[i].version, chapters[i].format, -1, unsigned(c1), unsigned(c2));
+            } else {
+                std::snprintf(line, sizeof line, "%s %x %x %x %d %x %d %x %x", chapters[i].tag.c_str(),
+                              unsigned(at), unsigned(chapters[i].bytes.size()),
+                              unsigned(chapters[i].bytes.size()), chapters[i].version,
+                              unsigned(chapters[i].format), -1, unsigned(c1), unsigned(c2));
+            }
             entries += slot(line);
             at += chapters[i].bytes.size();
         }

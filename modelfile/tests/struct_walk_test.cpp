@@ -4,6 +4,7 @@
 // end the read with 26 (or 100 for a wrong opening) without a crash.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_struct_walk.h"
 #include "modelfile/tests/dd_fixture.h"
 #include "modelfile/tests/reports.h"
@@ -458,6 +459,34 @@ TEST(StructWalk, MemoryMappedFileHasNoStructuresToRead) {
         [&] { EXPECT_EQ(ugc_readstruct(file, 0, &entry, &part), UGC_STRUCT_ABANDONED); });
     EXPECT_NE(printed.find("memmap"), std::string::npos) << printed;
     ugc_dispose(&file);
+}
+
+// A declarator's name runs to "(": the rest names, for a nested field, the field inside its part, and
+// both enter the file's field-name table by the field's id.
+TEST(StructWalk, NestedFieldIsLookedUpAgainByItsDeclarator) {
+    Items items;
+    items.declare(UGC_DD_STRUCT, "Holder").raw({UGC22C_STRUCT});
+    items.declare(UGC_DD_INT, "count").value(ugc22_write_signed_int, 3);
+    items.declare(UGC_DD_INT, "part(id)").value(ugc22_write_signed_int, 12);
+    items.declare(UGC_DD_DOUBLE, "part(weight)").value(ugc22_write_double, 0.5);
+    items.declare(UGC_DD_INT, "part(nothing)").value(ugc22_write_signed_int, 13);
+    items.declare(UGC_DD_INT, "pointed(id)").value(ugc22_write_signed_int, 14);
+    ugc_file file;
+    dd::Holder holder{};
+    dd::nested_reads = 0;
+    ASSERT_EQ(ugc22_read_struct_bytes(&file, &dd::kHolder, &holder, items.bytes.data(),
+                                      int32_t(items.bytes.size())),
+              0);
+    EXPECT_EQ(holder.count, 3);
+    EXPECT_EQ(holder.part.id, 12);
+    EXPECT_EQ(holder.part.weight, 0.5);
+    EXPECT_EQ(holder.pointed, nullptr) << "nothing is read through a pointer that points nowhere";
+    EXPECT_EQ(dd::nested_reads, 2);
+    const ugc_field_name_entry* named = ugc_field_name(&file, 3);
+    ASSERT_NE(named, nullptr);
+    EXPECT_STREQ(named->name, "part");
+    EXPECT_STREQ(named->declarator, "(id)");
+    EXPECT_EQ(file.highest_field_id, 6);
 }
 
 } // namespace

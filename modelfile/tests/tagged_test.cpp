@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ namespace {
 using modelfile_test::Bytes;
 using modelfile_test::strongbox_items;
 using modelfile_test::write_chapter;
+
+std::string narrow_tag(const char16_t* tag) {
+    return std::string(tag, tag + std::char_traits<char16_t>::length(tag));
+}
 
 TEST(TaggedChapters, FlagsAndFormatOfANewChapter) {
     struct Case {
@@ -125,7 +130,10 @@ const ugc_dd_entry kHoleFields[] = {
 };
 const ugc_dd_entry kHole = dd::structure("Hole", sizeof(Hole), kHoleFields, 3);
 
-Bytes hole_items() {
+// The items of one hole; `pads` repeats of a field the table does not know (id 5), skipped, make it
+// worth compressing. A pointer entry's structure opens with 0xE3.
+Bytes hole_items(int32_t id = 17, const char* name = "M6x1", int pads = 3000,
+                 uint8_t opening = UGC22C_STRUCT) {
     Bytes items;
     uint8_t area[64];
     const auto put = [&](const uint8_t* end) {
@@ -137,18 +145,16 @@ Bytes hole_items() {
         put(ugc22_write_string(area, name));
     };
     declare(UGC_DD_STRUCT, "Hole");
-    items.push_back(UGC22C_STRUCT);
-    const int32_t id = 17;
+    items.push_back(opening);
     declare(UGC_DD_INT, "id");
     put(ugc22_write_signed_int(area, &id));
     const double depth = 12.5;
     declare(UGC_DD_DOUBLE, "depth");
     put(ugc22_write_double(area, &depth));
     declare(UGC_DD_STRING, "name");
-    put(ugc22_write_string(area, "M6x1"));
-    // A field the table does not know, repeated by its id (5): skipped, and enough to be worth compressing.
+    put(ugc22_write_string(area, name));
     declare(UGC_DD_INT, "pad");
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < pads; ++i) {
         items.insert(items.end(), {UGC22C_NEXT_ID, 5, 1});
     }
     return items;
@@ -459,6 +465,90 @@ TEST(TaggedChapters, ReadsByFormatVersionAndLength) {
     EXPECT_NE(reports.find("e_error " + std::to_string(result) + " for tag Holes"), std::string::npos)
         << reports;
     EXPECT_NE(reports.find("truncated at " + std::to_string(text.size())), std::string::npos) << reports;
+    ugc_dispose(&file);
+}
+
+// Entry lines of table version 1 count a chapter's structures; each is read into a slot of its own.
+// Binary structures follow one another (the pop that ends one stands before the next one's
+// declarator), text ones are parted by a line of a lower level.
+TEST(TaggedChapters, ChapterOfTwoStructuresFillsTwoSlots) {
+    const auto two = [](uint8_t opening) {
+        Bytes items = hole_items(1, "A", 5, opening);
+        items.push_back(UGC22C_POP_0 + 1);
+        const Bytes second = hole_items(2, "B", 5, opening);
+        items.insert(items.end(), second.begin(), second.end());
+        return items;
+    };
+    ugc_chapter_coding lzw{};
+    lzw.kind = 2;
+    const modelfile_test::Written packed = write_chapter(lzw, two(UGC22C_STRUCT));
+    const int32_t binary = 1 | UGC_FORMAT_BINARY;
+    modelfile_test::ModelFile model;
+    model.toc_version = 1;
+    model.slots = 8;
+    model.chapters = {
+        {"Text", "#Text\n1 id 1\n1 name A\n0 Hole\n1 id 2\n1 name B\n", 1, 1883, 2},
+        {"Binary", chapter("Binary", two(UGC22C_STRUCT)), binary, 1883, 2},
+        {"Packed", chapter("Packed", packed.stored), packed.kind | UGC_FORMAT_BINARY, 1883, 2},
+        {"Pointers", chapter("Pointers", two(UGC22C_POINTER)), binary, 1883, 2},
+        {"TextShort", "#TextShort\n1 id 1\n1 name A\n", 1, 1883, 2},
+        {"BinaryShort", chapter("BinaryShort", hole_items(1, "A", 5)), binary, 1883, 2},
+    };
+    modelfile_test::write("two.prt", model.text());
+    ugc_file* file = ugc_file_new(pfa_fopen_name("two.prt", "rb", 0), u"two.prt");
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_NE(ugc_find_tag_entry(file, u"Text"), nullptr);
+    EXPECT_EQ(ugc_find_tag_entry(file, u"Text")->struct_count, 2);
+
+    for (const char16_t* tag : {u"Text", u"Binary", u"Packed"}) {
+        SCOPED_TRACE(narrow_tag(tag));
+        Hole holes[2] = {};
+        void* const slots[] = {&holes[0], &holes[1]};
+        int32_t read = 0;
+        ASSERT_EQ(ugc_read_tagstructs(&kHole, file, tag, slots, 2, &read), 0);
+        EXPECT_EQ(read, 2);
+        EXPECT_EQ(holes[0].id, 1);
+        EXPECT_STREQ(holes[0].name, "A");
+        EXPECT_EQ(holes[1].id, 2);
+        EXPECT_STREQ(holes[1].name, "B") << "the second read does not reset the first";
+
+        Hole lone{99, 0, "kept"};
+        EXPECT_EQ(ugc_read_tagstruct(&kHole, file, tag, &lone), UGC_FAILURE) << "no room for the second";
+        EXPECT_EQ(lone.id, 99);
+        EXPECT_STREQ(lone.name, "kept");
+    }
+
+    // Each structure behind a pointer gets a block of its own in its own slot.
+    ugc_dd_entry pointed = kHole;
+    pointed.type |= UGC_DD_POINTER;
+    Hole* blocks[2] = {};
+    void* const pointer_slots[] = {&blocks[0], &blocks[1]};
+    int32_t read = 0;
+    ASSERT_EQ(ugc_read_tagstructs(&pointed, file, u"Pointers", pointer_slots, 2, &read), 0);
+    ASSERT_NE(blocks[0], nullptr);
+    ASSERT_NE(blocks[1], nullptr);
+    EXPECT_NE(blocks[0], blocks[1]);
+    EXPECT_STREQ(blocks[0]->name, "A");
+    EXPECT_STREQ(blocks[1]->name, "B");
+    std::free(blocks[0]);
+    std::free(blocks[1]);
+
+    struct Short {
+        const char16_t* tag;
+        int32_t result;
+    };
+    for (const Short& c : {Short{u"TextShort", UGC_CORRUPT_FILE}, Short{u"BinaryShort", UGC_FAILURE}}) {
+        Hole holes[2] = {};
+        void* const slots[] = {&holes[0], &holes[1]};
+        int32_t result = 0;
+        const std::string reports = modelfile_test::reports_of(
+            [&] { result = ugc_read_tagstructs(&kHole, file, c.tag, slots, 2, &read); });
+        EXPECT_EQ(result, c.result) << narrow_tag(c.tag);
+        EXPECT_EQ(read, 1) << "the first structure stays read";
+        EXPECT_STREQ(holes[0].name, "A");
+        EXPECT_NE(reports.find("e_error " + std::to_string(c.result) + " for tag"), std::string::npos)
+            << reports;
+    }
     ugc_dispose(&file);
 }
 

@@ -472,6 +472,47 @@ TEST(TextStruct, AnAliasReadsIntoTheFieldItNames) {
     ugc_dispose(&file);
 }
 
+// A nested field named with a declarator is the field of that name in the nested part, by name or
+// (format 1) by the declarator of its id's field-name line; each value runs the part's post-read hook.
+TEST(TextStruct, NestedFieldIsLookedUpAgainByItsDeclarator) {
+    struct Case {
+        const char* what;
+        const char* lines;
+        int32_t data_format;
+        int32_t count;
+        int32_t id;
+        double weight;
+        int32_t hooks;
+    };
+    const Case cases[] = {
+        {"by name", "1 count 2\n1 part(weight) 3.5\n1 part(id) 9\n1 part(nothing) 5\n", 0, 2, 9, 3.5, 2},
+        {"by id, the part's other fields left as they were", "@count 1\n@part(id) 2\n1 1 5\n1 2 8\n", 1, 5, 8,
+         0, 1},
+    };
+    for (const Case& c : cases) {
+        ugc_file* file = lines_file("nested.prt", c.lines, 1883);
+        file->data_format = c.data_format;
+        ugc_read_next_level(file);
+        dd::Holder holder{};
+        dd::nested_reads = 0;
+        ASSERT_EQ(ugc_read_text_struct(file, 1, &dd::kHolder, &holder), 0) << c.what;
+        EXPECT_EQ(holder.count, c.count) << c.what;
+        EXPECT_EQ(holder.part.id, c.id) << c.what;
+        EXPECT_EQ(holder.part.weight, c.weight) << c.what;
+        EXPECT_EQ(dd::nested_reads, c.hooks) << c.what;
+        ugc_dispose(&file);
+    }
+    // Through a pointer: into the part it points to, and nowhere while it points nowhere.
+    ugc_file* file = lines_file("nested.prt", "1 pointed(id) 6\n", 1883);
+    ugc_read_next_level(file);
+    dd::Holder holder{};
+    dd::nested_reads = 0;
+    ASSERT_EQ(ugc_read_text_struct(file, 1, &dd::kHolder, &holder), 0);
+    EXPECT_EQ(holder.pointed, nullptr);
+    EXPECT_EQ(dd::nested_reads, 0);
+    ugc_dispose(&file);
+}
+
 uint32_t flags_seen = 0;
 
 int32_t note_flags(void*, const ugc_dd_entry*, ugc_file* file, int32_t) {

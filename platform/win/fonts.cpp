@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <memory>
 #include <mutex>
 
 namespace plat::win::detail {
@@ -19,6 +21,10 @@ struct Face {
     bool bold = false;
     bool mono = false;
     bool serif = false;
+    uint32_t code_pages = 0;
+    // 0 for the pinned files; a private face carries the id of the call that added it.
+    uintptr_t source = 0;
+    bool removed = false;
     FT_Face ft = nullptr;
 };
 
@@ -27,9 +33,20 @@ namespace {
 constexpr const char* kFiles[] = {"DejaVuSans.ttf",          "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
                                   "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf",     "DejaVuSerif-Bold.ttf"};
 
+// A font file or memory image added by the program; its bytes stay while any face may use them.
+struct PrivateSource {
+    uintptr_t id = 0;
+    std::string path;
+    std::unique_ptr<uint8_t[]> bytes;
+    bool removed = false;
+};
+
 struct Engine {
     FT_Library library = nullptr;
-    std::vector<Face> faces;
+    // A deque, so that fonts keep pointing at their face while private faces join.
+    std::deque<Face> faces;
+    std::deque<PrivateSource> sources;
+    uintptr_t next_source = 1;
 };
 
 std::string font_dir() {
@@ -39,6 +56,11 @@ std::string font_dir() {
 
 std::u16string widen(const std::string& s) {
     return std::u16string(s.begin(), s.end()); // family names are ASCII
+}
+
+uint32_t code_pages_of(const FreeTypeCalls& ft, FT_Face face) {
+    const TT_OS2* os2 = static_cast<TT_OS2*>(ft.FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    return os2 && os2->version >= 1 ? static_cast<uint32_t>(os2->ulCodePageRange1) : 1;
 }
 
 Engine& engine() {
@@ -56,6 +78,7 @@ Engine& engine() {
         FcPattern* all = fc->FcPatternCreate();
         FcObjectSet* fields = fc->FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WEIGHT, FC_SPACING, nullptr);
         FcFontSet* set = fc->FcFontList(config, all, fields);
+        std::vector<Face> pinned;
         for (int i = 0; set && i < set->nfont; ++i) {
             FcChar8* family = nullptr;
             FcChar8* file = nullptr;
@@ -73,11 +96,14 @@ Engine& engine() {
             f.mono = spacing == FC_MONO;
             f.serif = f.family.find(u"Serif") != std::u16string::npos;
             if (ft->FT_New_Face(out->library, f.file.c_str(), 0, &f.ft) == 0)
-                out->faces.push_back(std::move(f));
+                pinned.push_back(std::move(f));
         }
         // The order of fontconfig's list is its own; sort so that matching never depends on it.
-        std::sort(out->faces.begin(), out->faces.end(),
-                  [](const Face& a, const Face& b) { return a.file < b.file; });
+        std::sort(pinned.begin(), pinned.end(), [](const Face& a, const Face& b) { return a.file < b.file; });
+        for (Face& f : pinned) {
+            f.code_pages = code_pages_of(*ft, f.ft);
+            out->faces.push_back(std::move(f));
+        }
         if (set)
             fc->FcFontSetDestroy(set);
         fc->FcObjectSetDestroy(fields);
@@ -148,7 +174,7 @@ const Face* match_face(const LogFontW& log) {
     auto pick = [&](auto want) -> const Face* {
         const Face* any = nullptr;
         for (const Face& f : e.faces)
-            if (want(f)) {
+            if (!f.removed && want(f)) {
                 if (f.bold == bold)
                     return &f;
                 any = any ? any : &f;
@@ -168,6 +194,104 @@ const Face* match_face(const LogFontW& log) {
 
 std::u16string face_name(const Face* face) {
     return face ? face->family : std::u16string();
+}
+
+std::vector<FaceEntry> list_faces() {
+    std::lock_guard lock(engine_mutex());
+    std::vector<FaceEntry> out;
+    for (const Face& f : engine().faces)
+        if (!f.removed)
+            out.push_back({&f, f.family, f.bold, f.mono, f.serif, f.code_pages});
+    return out;
+}
+
+int add_private_faces(const std::string& path, const void* data, size_t size, uintptr_t* id) {
+    std::lock_guard lock(engine_mutex());
+    Engine& e = engine();
+    if (!e.library)
+        return 0;
+    const FreeTypeCalls& ft = freetype();
+    PrivateSource source;
+    source.id = e.next_source;
+    source.path = path;
+    if (data) {
+        source.bytes.reset(new uint8_t[size]);
+        std::copy_n(static_cast<const uint8_t*>(data), size, source.bytes.get());
+    }
+    auto open = [&](FT_Long index, FT_Face* face) {
+        return data ? ft.FT_New_Memory_Face(e.library, source.bytes.get(), static_cast<FT_Long>(size), index,
+                                            face)
+                    : ft.FT_New_Face(e.library, path.c_str(), index, face);
+    };
+    int added = 0;
+    FT_Long count = 1;
+    for (FT_Long index = 0; index < count; ++index) {
+        FT_Face face = nullptr;
+        if (open(index, &face) != 0)
+            break;
+        count = face->num_faces;
+        if (!face->family_name || !FT_IS_SFNT(face))
+            continue;
+        Face f;
+        f.family = widen(face->family_name);
+        f.file = path;
+        f.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+        f.mono = FT_IS_FIXED_WIDTH(face);
+        f.serif = f.family.find(u"Serif") != std::u16string::npos;
+        f.code_pages = code_pages_of(ft, face);
+        f.source = source.id;
+        f.ft = face;
+        e.faces.push_back(std::move(f));
+        ++added;
+    }
+    if (added == 0)
+        return 0;
+    ++e.next_source;
+    *id = source.id;
+    e.sources.push_back(std::move(source));
+    return added;
+}
+
+bool remove_private_faces(uintptr_t id, const std::string* path) {
+    std::lock_guard lock(engine_mutex());
+    Engine& e = engine();
+    // By path, the latest addition of that file goes first.
+    for (auto it = e.sources.rbegin(); it != e.sources.rend(); ++it) {
+        if (it->removed || (path ? (it->bytes || it->path != *path) : it->id != id))
+            continue;
+        it->removed = true;
+        for (Face& f : e.faces)
+            if (f.source == it->id)
+                f.removed = true;
+        return true;
+    }
+    return false;
+}
+
+void forget_private_faces() {
+    std::lock_guard lock(engine_mutex());
+    for (PrivateSource& source : engine().sources)
+        source.removed = true;
+    for (Face& f : engine().faces)
+        if (f.source != 0)
+            f.removed = true;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> unicode_ranges(const Font& font) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    if (!font.face)
+        return out;
+    std::lock_guard lock(engine_mutex());
+    const FT_Face ft = font.face->ft;
+    FT_UInt index = 0;
+    for (FT_ULong code = freetype().FT_Get_First_Char(ft, &index); index != 0 && code <= 0xFFFF;
+         code = freetype().FT_Get_Next_Char(ft, code, &index)) {
+        if (!out.empty() && out.back().first + out.back().second == code)
+            ++out.back().second;
+        else
+            out.emplace_back(static_cast<uint32_t>(code), 1);
+    }
+    return out;
 }
 
 TextMetricW text_metrics(const Font& font) {

@@ -283,6 +283,27 @@ inline constexpr int FW_NORMAL = 400;
 inline constexpr int FW_BOLD = 700;
 inline constexpr uint8_t ANSI_CHARSET = 0;
 inline constexpr uint8_t DEFAULT_CHARSET = 1;
+inline constexpr uint8_t SYMBOL_CHARSET = 2;
+inline constexpr uint8_t SHIFTJIS_CHARSET = 128;
+inline constexpr uint8_t HANGUL_CHARSET = 129;
+inline constexpr uint8_t JOHAB_CHARSET = 130;
+inline constexpr uint8_t GB2312_CHARSET = 134;
+inline constexpr uint8_t CHINESEBIG5_CHARSET = 136;
+inline constexpr uint8_t GREEK_CHARSET = 161;
+inline constexpr uint8_t TURKISH_CHARSET = 162;
+inline constexpr uint8_t VIETNAMESE_CHARSET = 163;
+inline constexpr uint8_t HEBREW_CHARSET = 177;
+inline constexpr uint8_t ARABIC_CHARSET = 178;
+inline constexpr uint8_t BALTIC_CHARSET = 186;
+inline constexpr uint8_t RUSSIAN_CHARSET = 204;
+inline constexpr uint8_t THAI_CHARSET = 222;
+inline constexpr uint8_t EASTEUROPE_CHARSET = 238;
+inline constexpr uint8_t DEFAULT_PITCH = 0;
+inline constexpr Dword RASTER_FONTTYPE = 1;
+inline constexpr Dword DEVICE_FONTTYPE = 2;
+inline constexpr Dword TRUETYPE_FONTTYPE = 4;
+inline constexpr Dword FR_PRIVATE = 0x10;
+inline constexpr Dword FR_NOT_ENUM = 0x20;
 inline constexpr uint8_t NONANTIALIASED_QUALITY = 3;
 inline constexpr uint8_t ANTIALIASED_QUALITY = 4;
 inline constexpr uint8_t CLEARTYPE_QUALITY = 5;
@@ -326,6 +347,30 @@ struct KerningPair {
     uint16_t wFirst = 0;
     uint16_t wSecond = 0;
     int32_t iKernAmount = 0;
+};
+
+// What a font enumeration reports of one face, style and character set.
+struct EnumLogFontExW {
+    LogFontW elfLogFont;
+    char16_t elfFullName[64] = {};
+    char16_t elfStyle[32] = {};
+    char16_t elfScript[32] = {};
+};
+// The callback gets the head of an EnumLogFontExW and the face's metrics at the reported height; 0
+// ends the enumeration.
+using FontEnumProcW = int (*)(const LogFontW* font, const TextMetricW* metrics, Dword font_type, Lparam data);
+
+struct WcRange {
+    char16_t wcLow = 0;
+    uint16_t cGlyphs = 0;
+};
+// Followed in memory by cRanges - 1 more ranges.
+struct GlyphSet {
+    Dword cbThis = 0;
+    Dword flAccel = 0;
+    Dword cGlyphsSupported = 0;
+    Dword cRanges = 0;
+    WcRange ranges[1];
 };
 
 struct GcpResultsW {
@@ -486,6 +531,19 @@ Dword GetKerningPairsW(Hdc hdc, Dword count, KerningPair* pairs);
 // A raw sfnt table (0: the whole file) of the selected font; its size when `buffer` is null.
 Dword GetFontData(Hdc hdc, Dword table, Dword offset, void* buffer, Dword size);
 inline constexpr Dword GDI_ERROR = 0xFFFFFFFF;
+// The characters of the selected font by runs of the 16-bit range; the bytes the set needs, written
+// when `out` is given (its size is the caller's promise to have room for that many).
+Dword GetFontUnicodeRanges(Hdc hdc, GlyphSet* out);
+// Faces, or the styles of one face (lfFaceName), in one character set or in all (DEFAULT_CHARSET).
+// The last callback result, or 1 when nothing was reported. `hdc` may be any DC.
+int EnumFontFamiliesExW(Hdc hdc, const LogFontW* font, FontEnumProcW proc, Lparam data, Dword flags);
+// Private fonts: a font file by name (UTF-16 path) or a copy of a memory image joins the faces until
+// it is removed. AddFontResourceExW gives the number of faces added; AddFontMemResourceEx a handle
+// and the count, null when no face could be read.
+int AddFontResourceExW(const char16_t* name, Dword flags, void* reserved);
+Bool RemoveFontResourceExW(const char16_t* name, Dword flags, void* reserved);
+void* AddFontMemResourceEx(const void* data, Dword size, void* reserved, Dword* count);
+Bool RemoveFontMemResourceEx(void* handle);
 Bool TextOutW(Hdc hdc, int x, int y, const char16_t* text, int length);
 // Lays out and draws text in a rectangle; returns the text's height, 0 on failure.
 int DrawTextW(Hdc hdc, const char16_t* text, int length, Rect* rect, Uint format);

@@ -32,7 +32,8 @@ const FreeTypeCalls* freetype_calls() {
                    ULMAR_WIN_BIND(FT_Get_Sfnt_Table) && ULMAR_WIN_BIND(FT_Set_Char_Size) &&
                    ULMAR_WIN_BIND(FT_Set_Transform) && ULMAR_WIN_BIND(FT_Get_Char_Index) &&
                    ULMAR_WIN_BIND(FT_Load_Glyph) && ULMAR_WIN_BIND(FT_Load_Sfnt_Table) &&
-                   ULMAR_WIN_BIND(FT_Library_Version);
+                   ULMAR_WIN_BIND(FT_Library_Version) && ULMAR_WIN_BIND(FT_New_Memory_Face) &&
+                   ULMAR_WIN_BIND(FT_Get_First_Char) && ULMAR_WIN_BIND(FT_Get_Next_Char);
         });
     return calls;
 }

@@ -4,6 +4,7 @@
 #include "platform/win/internal/attach.h"
 #include "platform/win/internal/extras.h"
 #include "platform/win/internal/failures.h"
+#include "platform/win/internal/fonts.h"
 #include "platform/win/internal/gdi_state.h"
 #include "platform/win/internal/hooks.h"
 #include "platform/win/internal/monitors.h"
@@ -58,6 +59,9 @@ std::vector<std::string> reset() {
     reset_extras();
     reset_monitors();
     clear_gdi();
+    // Private fonts are no leak (the toolkit keeps its own until the process ends), but no test may
+    // see another's.
+    forget_private_faces();
     reset_cursors();
     reset_keyboard_layouts();
     clear_clipboard();

@@ -3,6 +3,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/run_mode.h"
+#include "pfa/pfa_dir.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "plugin_runtime/tests/scratch_folder.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,9 +134,16 @@ TEST_F(Files, MoveRenamesIntoAFolderAndRefusesMissingSources) {
     pfa_free_ozm_file(&folder);
 }
 
-TEST_F(Files, WrapperForwardsToTheApplicationInfoObject) {
+// The wrapper's location type, registered once for the process (a type takes one registration).
+int32_t wrapper_type() {
     constexpr int32_t kWrapperType = 13;
-    ASSERT_EQ(pfawrap_register(kWrapperType), PFA_OK);
+    static const int32_t registered = pfawrap_register(kWrapperType);
+    EXPECT_EQ(registered, PFA_OK);
+    return kWrapperType;
+}
+
+TEST_F(Files, WrapperForwardsToTheApplicationInfoObject) {
+    const int32_t kWrapperType = wrapper_type();
     make("real.txt", "12345");
     pfa* wrapped = object("real.txt");
     wrapped->loc_type = kWrapperType;
@@ -158,6 +167,86 @@ TEST_F(Files, WrapperForwardsToTheApplicationInfoObject) {
     EXPECT_EQ(std::u16string(text), std::u16string(folder.begin(), folder.end()));
     // The slot frees the application-info object with the wrapped one.
     pfa_free_ozm_file(&wrapped);
+}
+
+// A wrapped folder's listing: each entry is a wrapped object of its own, named below the wrapped
+// folder, whose application-info object is the real file or folder.
+TEST_F(Files, WrappedFolderListsWrappedEntriesThatNameTheRealOnes) {
+    const int32_t kWrapperType = wrapper_type();
+    make("a.txt", "a");
+    fs::create_directories(dir_ / "sub");
+    pfa* wrapped = pfa_new_dir_from_name("/wrapped/top/");
+    wrapped->loc_type = kWrapperType;
+    ASSERT_EQ(pfawrap_set_appinfo_pfa(wrapped, pfa_new_dir_from_name((dir_.string() + "/").c_str())), PFA_OK);
+    ASSERT_EQ(pfa_open_dir(wrapped), PFA_OK);
+    pfa* info = pfawrap_get_appinfo_pfa(wrapped);
+    EXPECT_TRUE(pfa_is_open(info));
+    std::set<std::string> listed;
+    std::set<std::string> real;
+    for (;;) {
+        pfa* entry = nullptr;
+        ASSERT_EQ(pfa_alloc_ozm_file(&entry), PFA_OK);
+        const int32_t rc = pfa_dir_read_next(wrapped, entry);
+        if (rc != PFA_OK) {
+            EXPECT_EQ(rc, PFA_EOF);
+            pfa_free_ozm_file(&entry);
+            break;
+        }
+        EXPECT_EQ(entry->loc_type, kWrapperType);
+        char name[PFA_MB_SIZE] = "";
+        pfa_get_full_name_mb(entry, name);
+        listed.insert(name);
+        char target[PFA_MB_SIZE] = "";
+        pfa_get_full_name_mb(pfawrap_get_appinfo_pfa(entry), target);
+        real.insert(target);
+        pfa_free_ozm_file(&entry);
+    }
+    EXPECT_EQ(listed, (std::set<std::string>{"/wrapped/top/a.txt", "/wrapped/top/sub/"}));
+    EXPECT_EQ(real, (std::set<std::string>{dir_.string() + "/a.txt", dir_.string() + "/sub/"}));
+    EXPECT_EQ(pfa_dir_close(wrapped), PFA_OK);
+    EXPECT_FALSE(pfa_is_open(info));
+    EXPECT_EQ(pfaloc_call_FL(wrapped, PfaDirClose), PFA_STREAM_MISSING);
+    pfa_free_ozm_file(&wrapped);
+
+    pfa* missing = pfa_new_dir_from_name("/wrapped/gone/");
+    missing->loc_type = kWrapperType;
+    ASSERT_EQ(pfawrap_set_appinfo_pfa(missing, pfa_new_dir_from_name((dir_.string() + "/gone/").c_str())),
+              PFA_OK);
+    EXPECT_NE(pfa_open_dir(missing), PFA_OK);
+    EXPECT_FALSE(pfa_is_open(pfawrap_get_appinfo_pfa(missing)));
+    pfa_free_ozm_file(&missing);
+}
+
+// Opening a wrapped file opens the real one, which the reads then use; closing the wrapped file
+// closes it. Without an application-info object nothing opens.
+TEST_F(Files, WrappedFileOpensAndClosesTheRealOne) {
+    const int32_t kWrapperType = wrapper_type();
+    make("real.txt", "first line\n");
+    pfa* wrapped = pfa_new_file_from_name("/wrapped/real.txt");
+    wrapped->loc_type = kWrapperType;
+    ASSERT_EQ(pfawrap_set_appinfo_pfa(wrapped, object("real.txt")), PFA_OK);
+    ASSERT_EQ(pfa_fopen_mb(wrapped, PFA_VERS_AS_NAMED, "r"), PFA_OK);
+    pfa* info = pfawrap_get_appinfo_pfa(wrapped);
+    ASSERT_TRUE(pfa_is_open(info));
+    EXPECT_TRUE(pfa_is_open(wrapped));
+    EXPECT_EQ(wrapped->stream->loc, info);
+    char line[64] = "";
+    int32_t count = 0;
+    EXPECT_EQ(pfa_fgets(info, sizeof line, &count, line), PFA_OK);
+    EXPECT_STREQ(line, "first line\n");
+    EXPECT_EQ(pfa_close(wrapped), PFA_OK);
+    EXPECT_FALSE(pfa_is_open(info));
+    EXPECT_EQ(info->stream, nullptr);
+    // A second open finds no stream left over from the first.
+    ASSERT_EQ(pfa_fopen_mb(wrapped, PFA_VERS_AS_NAMED, "r"), PFA_OK);
+    EXPECT_EQ(pfa_close(wrapped), PFA_OK);
+    pfa_free_ozm_file(&wrapped);
+
+    pfa* bare = pfa_new_file_from_name("/wrapped/none.txt");
+    bare->loc_type = kWrapperType;
+    EXPECT_EQ(pfa_fopen_mb(bare, PFA_VERS_AS_NAMED, "r"), PFA_CANT_OPEN);
+    EXPECT_FALSE(pfa_is_open(bare));
+    pfa_free_ozm_file(&bare);
 }
 
 } // namespace

@@ -340,7 +340,7 @@ int get_peer_by_req_address(const PeerChannelAddress* address, peer_handle* out)
 int get_compat_peer(peer_handle* out) {
     *out = {-1, -1};
     for (PeerEntry& entry : peers) {
-        if (entry.in_use && entry.peer_type == 5) {
+        if (entry.in_use && entry.peer_type == kPeerTypeCompat) {
             *out = entry.handle;
             return 1;
         }

@@ -20,6 +20,8 @@ enum : int32_t {
     kPeerChannelSize = 260,
     kCommTypeRpc = 1,
     kCommTypePipes = 2,
+    // A version-1 peer that is prodded before it is called.
+    kPeerTypeCompat = 5,
 };
 
 int add_peer(const char* name, int32_t comm_type, int32_t comm_version, int32_t adder1, int32_t adder2,

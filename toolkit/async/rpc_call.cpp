@@ -519,6 +519,30 @@ extern "C" int rpc_status_is_dead_server(int32_t status) {
     return status == 2;
 }
 
+extern "C" int rpc_status_is_rejected(int32_t status) {
+    return status == 1;
+}
+
+extern "C" int rpc_status_is_protocol_error(int32_t status) {
+    return status == 3;
+}
+
+extern "C" int rpc_status_is_transport_failure(int32_t status) {
+    return status == 4;
+}
+
+extern "C" int rpc_status_is_cancelled(int32_t status) {
+    return status == 5;
+}
+
+extern "C" int rpc_status_is_abandoned(int32_t status) {
+    return status == 6;
+}
+
+extern "C" int rpc_status_is_timed_out(int32_t status) {
+    return status == 7;
+}
+
 extern "C" int rpc_function_flagged(const rpc_table_entry* row, int32_t function_number) {
     if (row == nullptr || row->flags == nullptr || function_number < 0 ||
         function_number >= row->flag_count) {

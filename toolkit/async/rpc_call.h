@@ -141,9 +141,16 @@ int32_t rpc_top_called_prog();
 // This computer's host name, read once.
 const char* rpc_own_host_name();
 
-// Session results: 1 the request was rejected and may be retried, 2 the server is dead.
+// Session results: 1 the request was rejected and may be retried (both forms), 2 the server is dead,
+// 3 a protocol failure, 4 a transport failure, 5 cancelled, 6 abandoned, 7 timed out.
 int rpc_status_is_retry(int32_t status);
+int rpc_status_is_rejected(int32_t status);
 int rpc_status_is_dead_server(int32_t status);
+int rpc_status_is_protocol_error(int32_t status);
+int rpc_status_is_transport_failure(int32_t status);
+int rpc_status_is_cancelled(int32_t status);
+int rpc_status_is_abandoned(int32_t status);
+int rpc_status_is_timed_out(int32_t status);
 }
 
 // Blocks the signals that must not interrupt a record's coding or a connect (interrupt, broken pipe,

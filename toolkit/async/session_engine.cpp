@@ -37,6 +37,7 @@ enum : int32_t {
 };
 
 constexpr int kLivenessCycles = 100;
+constexpr int kPollMilliseconds = 20;
 
 struct EngineContext {
     int32_t token;
@@ -68,6 +69,7 @@ struct EngineContext {
 
 int no_input_cycles = 0;
 bool session_from_input = false;
+comm_compat_request_function compat_request_function = nullptr;
 
 bool same_peer(const peer_handle& a, const peer_handle& b) {
     return a.index == b.index && a.serial == b.serial;
@@ -445,6 +447,27 @@ int waiting_callback(EngineContext& context) {
     }
 }
 
+// WAIT_INCOMING_REQ x COMPAT_SESSION: the installed function serves the compatibility session with the
+// caller on the stack; without one the wait goes on.
+int compat_session(EngineContext& context) {
+    if (compat_request_function == nullptr) {
+        return 1;
+    }
+    comm_stack_entry entry = {};
+    entry.prod = context.served_prod;
+    entry.peer = context.caller;
+    const bool pushed = comm_stack_push(&entry) != 0;
+    ozm_net_log_at(0, "change_state", "calling compat request function");
+    if (!compat_request_function(0)) {
+        ozm_net_log_at(0, "change_state", "compat service function failed");
+    }
+    if (pushed) {
+        comm_stack_pop(nullptr);
+    }
+    context.state = IN_APPN;
+    return 1;
+}
+
 int change_state(EngineContext& context) {
     ozm_net_log_at(0, "change_state", "Entered; state = %s token = %s", engine_state_name(context.state),
                    engine_token_name(context.token));
@@ -510,8 +533,9 @@ int change_state(EngineContext& context) {
             context.state = IN_APPN;
             return 1;
         case NO_INPUT:
-        case COMPAT_SESSION:
             return 1;
+        case COMPAT_SESSION:
+            return compat_session(context);
         case INVALID_TOKEN:
             return bail_out(context);
         default:
@@ -546,7 +570,10 @@ int check_input_from_peers(EngineContext& context) {
     comm_input* array = nullptr;
     get_all_peer_inputs(&count, &array);
     int32_t index = -1;
-    if (count > 0 && comm_test_for_input(count, 20, array, &index) != 0) {
+    if (count == 0) {
+        // Nothing to poll: the cycle still lasts its 20 ms, which the liveness count relies on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
+    } else if (comm_test_for_input(count, kPollMilliseconds, array, &index) != 0) {
         ozm_net_log_at(kNetLogLevel, "check_input_from_peers", "comm_test_for_input failed\n");
         context.p_error = 8;
         return 0;
@@ -724,7 +751,9 @@ int wait_for_input(EngineContext& context) {
             context.p_error = 0;
             return 1;
         }
-        if (result == 1 && accepted.session_id.sequence != -1) {
+        // A compatibility request carries the prod flag, or names no peer when it has none.
+        const bool compat = accepted.prod == 1 || accepted.peer.index == -1;
+        if (result == 1 && !compat) {
             context.watched = accepted.peer;
         } else if (result == 1) {
             context.served_prod = 0;
@@ -980,6 +1009,72 @@ int comm_poll_and_serve(int32_t wait_seconds, int32_t wait_microseconds, int32_t
     }
     interval_us = 0;
     comm_engine_serve(serve_seconds, serve_microseconds);
+    return 1;
+}
+
+void comm_set_compat_request_function(comm_compat_request_function function) {
+    compat_request_function = function;
+}
+
+int fake_session_request() {
+    constexpr const char* area = "fake_session_request";
+    if (!mm_mode_uses_message_module()) {
+        ozm_net_log_at(kNetLogLevel, area, "Called without message module");
+        return 0;
+    }
+    CLIENT* client = nullptr;
+    if (get_msg_module_channel(&client) != 0 || client == nullptr) {
+        ozm_net_log_at(0, area, "Failed to get message module channel");
+        return 0;
+    }
+    // Sequence -1 marks a compatibility request; a process id of 1 one without prod.
+    const Session_Id compat = {-1, 1, 0, 0};
+    mm_request request = {};
+    request.type = SM_TYPE_MESSAGE;
+    if (build_session_message(&compat, SM_MSG_REQUEST, &request.body.message) != 0) {
+        ozm_net_log_at(kNetLogLevel, area, "create_session_message failed");
+        return 0;
+    }
+    request.body.message.request_id = next_request_id();
+    const mm_reply* reply = mm_message_1(&request, client);
+    if (reply == nullptr) {
+        ozm_net_log_at(kNetLogLevel, area, "RPC to message module failed");
+        return 0;
+    }
+    if (reply->type == SM_TYPE_MESSAGE) {
+        return 1;
+    }
+    if (reply->type == SM_TYPE_ERROR) {
+        ozm_net_log_at(kNetLogLevel, area, "message module returned error result");
+    } else {
+        ozm_net_log_at(kNetLogLevel, area, "message module returned unexpected type %d", reply->type);
+    }
+    return 0;
+}
+
+int app_set_compat_info(int32_t info) {
+    constexpr const char* area = "app_set_compat_info";
+    peer_handle caller = {};
+    if (!get_handle_to_last_caller(&caller)) {
+        ozm_net_log_at(kNetLogLevel, area, "No last caller");
+        return 0;
+    }
+    int32_t comm_version = 0;
+    if (!get_peer_comm_version(caller, &comm_version)) {
+        ozm_net_log_at(kNetLogLevel, area, "get_peer_comm_version failed");
+        return 0;
+    }
+    if (comm_version != 0) {
+        return 1;
+    }
+    if (!set_peer_type(caller, kPeerTypeCompat)) {
+        ozm_net_log_at(kNetLogLevel, area, "set_peer_type failed");
+        return 0;
+    }
+    if (!set_peer_compat_info(caller, 1, info)) {
+        ozm_net_log_at(kNetLogLevel, area, "set_peer_compat_info failed");
+        return 0;
+    }
     return 1;
 }
 

@@ -42,6 +42,15 @@ int comm_poll_and_serve(int32_t wait_seconds, int32_t wait_microseconds, int32_t
 // Tells the peer that this process goes away, then forgets it.
 void comm_tell_peer_exit(peer_handle peer);
 
+// Run while serving when the own message module hands over a compatibility session request (the
+// version-1 protocol negotiates no sessions); called with 0, non-zero on success. None by default.
+typedef int (*comm_compat_request_function)(int32_t argument);
+void comm_set_compat_request_function(comm_compat_request_function function);
+// Asks the own message module for a compatibility session (before prodding a version-1 peer); 1 or 0.
+int fake_session_request();
+// A version-1 last caller becomes a peer of type 5 with the compatibility info (1, info); 1 or 0.
+int app_set_compat_info(int32_t info);
+
 const char* engine_token_name(int32_t token);
 const char* com_ses_result_name(int32_t result);
 void comm_release_in_data(void* closure, void* data);

@@ -6,6 +6,9 @@ namespace {
 
 constexpr int kNoDisplay = 18;
 
+int (*image_startup)() = nullptr;
+int (*image_shutdown)() = nullptr;
+
 } // namespace
 
 int _ui_krn_init_colors(uint32_t) {
@@ -44,13 +47,16 @@ int _ui_font_startup() {
 int _ui_font_shutdown() {
     return 0;
 }
+void _ui_set_image_startup_hooks(int (*startup)(), int (*shutdown)()) {
+    image_startup = startup;
+    image_shutdown = shutdown;
+}
 int _ui_image_startup() {
-    return 0;
+    return image_startup != nullptr ? image_startup() : 0;
 }
 int _ui_image_shutdown() {
-    return 0;
+    return image_shutdown != nullptr ? image_shutdown() : 0;
 }
 int _ui_style_startup(int) {
     return 0;
 }
-

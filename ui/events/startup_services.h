@@ -33,6 +33,8 @@ int _ui_font_startup();
 int _ui_font_shutdown();
 int _ui_image_startup();
 int _ui_image_shutdown();
+// The image library's start-up and shut-down; until it installs them both answer 0.
+void _ui_set_image_startup_hooks(int (*startup)(), int (*shutdown)());
 int _ui_style_startup(int look_and_feel);
 
 // Trail files: 0 or -1.

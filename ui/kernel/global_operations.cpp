@@ -4,6 +4,7 @@
 // are taken.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "pfa/pfa_time.h"
@@ -208,6 +209,55 @@ int DialogNotifier(int operation, ui_krn_args& a) {
                : _ui_krn_remove_dialog_notifier(kind, function, data);
 }
 
+ui_krn_resource_operations resource_operations{};
+
+int ResourceExists(ui_krn_args& a) {
+    static const char* const kName = "UI_global_resource_exist_Op";
+    const auto* name = static_cast<const char*>(a.next_pointer());
+    auto* status = static_cast<int*>(a.next_pointer());
+    if (name == nullptr) {
+        return Refuse("%s: NULL dialog name specified", kName);
+    }
+    if (status == nullptr) {
+        return Refuse("%s: No status pointer specified", kName);
+    }
+    *status =
+        resource_operations.resource_exists != nullptr && resource_operations.resource_exists(name, 0) == 1;
+    return 0;
+}
+
+int TranslateStrings(ui_krn_args& a) {
+    static const char* const kName = "UI_translate_strings_Op";
+    const int file_count = a.next_int();
+    const auto* files = static_cast<const char* const*>(a.next_pointer());
+    const int count = a.next_int();
+    const auto* contexts = static_cast<const char* const*>(a.next_pointer());
+    const auto* strings = static_cast<const char* const*>(a.next_pointer());
+    auto** texts = static_cast<char16_t**>(a.next_pointer());
+    if (file_count <= 0) {
+        return Refuse("%s: Invalid number of input files given", kName);
+    }
+    if (files == nullptr) {
+        return Refuse("%s: No input files given", kName);
+    }
+    if (count <= 0) {
+        return Refuse("%s: Invalid number of input strings given", kName);
+    }
+    if (strings == nullptr) {
+        return Refuse("%s: No input strings given", kName);
+    }
+    if (texts == nullptr) {
+        return Refuse("%s: No output strings given", kName);
+    }
+    if (resource_operations.translate_strings != nullptr) {
+        return resource_operations.translate_strings(file_count, files, count, contexts, strings, texts);
+    }
+    for (int i = 0; i < count; ++i) {
+        texts[i] = ct_mbs_to_wcs_dup(strings[i] != nullptr ? strings[i] : "");
+    }
+    return 0;
+}
+
 int GlobalOperation(int operation, ui_krn_args& a) {
     switch (operation) {
     case 6004:
@@ -246,6 +296,8 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     case 6047:
         find_context_hook = a.next_pointer();
         return 0;
+    case UI_global_resource_exist_Op:
+        return ResourceExists(a);
     case 6050: {
         auto function = reinterpret_cast<ui_action_notify_fn>(a.next_pointer());
         return _ui_krn_remove_action_notifier(function, a.next_pointer()) == 0
@@ -306,6 +358,8 @@ int GlobalOperation(int operation, ui_krn_args& a) {
                    : Refuse("%s: No matching callback to remove",
                             "UI_global_remove_mapkey_command_notifier_Op");
     }
+    case UI_translate_strings_Op:
+        return TranslateStrings(a);
     case 6087:
         return PushDeviceRecord(static_cast<const char*>(a.next_pointer()));
     case 6088:
@@ -580,6 +634,14 @@ bool TakesTwoWords(int attribute) {
 }
 
 } // namespace
+
+void _ui_krn_set_resource_operations(const ui_krn_resource_operations* operations) {
+    resource_operations = operations != nullptr ? *operations : ui_krn_resource_operations{};
+}
+
+const ui_krn_resource_operations& _ui_krn_resource_operations() {
+    return resource_operations;
+}
 
 int _ui_krn_global_vinquire(int attribute, va_list* list) {
     void* out = va_arg(*list, void*);

@@ -23,6 +23,18 @@ struct ui_krn_resource_hooks {
 };
 void _ui_krn_set_resource_hooks(const ui_krn_resource_hooks* hooks);
 
+// Global operations that the resource layer answers: whether a dialog's resource is found along the
+// search path of the id (1 or 0), and the texts of strings translated from translation files (each
+// an owned wide text, freemem; a context, when given, is the string's resource id). Missing: the
+// resource is not found and the strings stay as they are.
+struct ui_krn_resource_operations {
+    int (*resource_exists)(const char* name, int32_t search_id);
+    int (*translate_strings)(int file_count, const char* const* files, int count, const char* const* contexts,
+                             const char* const* strings, char16_t** texts);
+};
+void _ui_krn_set_resource_operations(const ui_krn_resource_operations* operations);
+const ui_krn_resource_operations& _ui_krn_resource_operations();
+
 // Start-up steps of ui_initialize, in order; 0 or -1.
 int _ui_parse_options(int* argc, char** argv);
 int _ui_initialize(int* argc, char** argv, const char* class_name, const char* application_name);

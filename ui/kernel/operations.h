@@ -18,6 +18,12 @@ enum {
     UI_LAST_GLOBAL_OPERATION = 6098,
 };
 
+// Global operations answered through the resource layer.
+enum {
+    UI_global_resource_exist_Op = 6049,
+    UI_translate_strings_Op = 6080,
+};
+
 // Operations that the public calls name.
 enum {
     UI_ADD_COMPONENT_OP = 2053,

@@ -308,9 +308,16 @@ int btkMBSFunc::ByteOffsetOfChar(const char* text, int index) const {
 }
 
 int btkMBSFunc::CharIndexOfByte(const char* text, int offset) const {
-    int n = 0;
     const char* const end = text + offset;
-    for (const char* p = text; p < end && *p; ++n)
+    const char* p = text;
+    // Eight ASCII bytes without a NUL are eight characters.
+    for (uint64_t w; end - p >= 8; p += 8) {
+        std::memcpy(&w, p, 8);
+        if (((w | ((w - 0x0101010101010101u) & ~w)) & 0x8080808080808080u) != 0)
+            break;
+    }
+    int n = static_cast<int>(p - text);
+    for (; p < end && *p; ++n)
         p += static_cast<unsigned char>(*p) < 0x80 ? 1 : CharByteLength(p);
     return n;
 }
@@ -329,6 +336,14 @@ const char* btkMBSFunc::FindSub(const char* text, const char* sub) const {
 }
 
 int btkMBSFunc::SpanOf(const char* text, const char* set) const {
+    // One ASCII separator, the common case of the field walks: the library's set scan costs more
+    // to set up than the short runs it finds.
+    if (set[0] != 0 && set[1] == 0 && static_cast<unsigned char>(set[0]) < 0x80) {
+        const char* p = text;
+        while (*p == set[0])
+            ++p;
+        return static_cast<int>(p - text);
+    }
     if (is_ascii_set(set))
         return static_cast<int>(std::strspn(text, set));
     const char* p = text;
@@ -342,6 +357,10 @@ int btkMBSFunc::SpanOf(const char* text, const char* set) const {
 }
 
 int btkMBSFunc::SpanOutside(const char* text, const char* set) const {
+    if (set[0] != 0 && set[1] == 0 && static_cast<unsigned char>(set[0]) < 0x80) {
+        const char* hit = std::strchr(text, set[0]);
+        return static_cast<int>(hit ? hit - text : static_cast<std::ptrdiff_t>(std::strlen(text)));
+    }
     if (is_ascii_set(set))
         return static_cast<int>(std::strcspn(text, set));
     const char* p = text;

@@ -255,6 +255,18 @@ void btkFileBuf::Settle() {
     if (eback() == nullptr) {
         return;
     }
+    if (InReadAhead()) {
+        // The file stands where the caller's reading stopped.
+        const int64_t unread = egptr() - gptr();
+        if (unread > 0) {
+            position_ -= unread;
+            if (stream_ != nullptr) {
+                fseeko(stream_, -unread, SEEK_CUR);
+            }
+        }
+        setg(nullptr, nullptr, nullptr);
+        return;
+    }
     if (gptr() == egptr()) {
         // The peeked byte was taken by the caller.
         if (stream_ != nullptr) {
@@ -414,6 +426,18 @@ btkFileBuf::int_type btkFileBuf::underflow() {
     if ((mode_ & BTK_OPEN_READ) == 0) {
         return traits_type::eof();
     }
+    if (ReadsAhead()) {
+        constexpr int64_t kAhead = 65536;
+        if (!ahead_) {
+            ahead_.reset(new char[kAhead]);
+        }
+        const int64_t got = ReadAt(ahead_.get(), kAhead);
+        if (got <= 0) {
+            return traits_type::eof();
+        }
+        setg(ahead_.get(), ahead_.get(), ahead_.get() + got);
+        return traits_type::to_int_type(*gptr());
+    }
     // Peek: the byte stays at the position until the caller takes it.
     int64_t saved = position_;
     if (stream_ != nullptr) {
@@ -437,6 +461,14 @@ btkFileBuf::int_type btkFileBuf::underflow() {
 }
 
 btkFileBuf::int_type btkFileBuf::uflow() {
+    if (ReadsAhead()) {
+        if (traits_type::eq_int_type(underflow(), traits_type::eof())) {
+            return traits_type::eof();
+        }
+        const int_type c = traits_type::to_int_type(*gptr());
+        gbump(1);
+        return c;
+    }
     Settle();
     if ((mode_ & BTK_OPEN_READ) == 0) {
         return traits_type::eof();
@@ -455,12 +487,18 @@ btkFileBuf::int_type btkFileBuf::uflow() {
 }
 
 std::streamsize btkFileBuf::xsgetn(char* destination, std::streamsize count) {
-    Settle();
-    if ((mode_ & BTK_OPEN_READ) == 0 || count <= 0) {
-        return 0;
+    std::streamsize taken = 0;
+    if (InReadAhead() && count > 0) {
+        taken = std::min<std::streamsize>(count, egptr() - gptr());
+        std::memcpy(destination, gptr(), static_cast<size_t>(taken));
+        gbump(static_cast<int>(taken));
     }
-    int64_t got = ReadAt(destination, count);
-    return got < 0 ? 0 : got;
+    Settle();
+    if ((mode_ & BTK_OPEN_READ) == 0 || count - taken <= 0) {
+        return taken;
+    }
+    int64_t got = ReadAt(destination + taken, count - taken);
+    return taken + (got < 0 ? 0 : got);
 }
 
 std::streamsize btkFileBuf::xsputn(const char* source, std::streamsize count) {

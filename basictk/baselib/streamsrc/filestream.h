@@ -7,6 +7,7 @@
 #include "basictk/baselib/streamsrc/streams.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 // Open-mode bits (the standard library's values).
@@ -60,8 +61,11 @@ protected:
 private:
     bool Binary() const { return (mode_ & BTK_OPEN_BINARY) != 0 && stream_ == nullptr; }
     bool Cached() const { return Binary() && cache_ != nullptr && cache_size_ > 0; }
-    // Accounts for a byte handed out through the one-byte get area.
+    // Accounts for what the get area handed out: the peeked byte, or the unread rest of a read-ahead.
     void Settle();
+    // Files opened for reading only read ahead into a get area of their own.
+    bool ReadsAhead() const { return (mode_ & (BTK_OPEN_READ | BTK_OPEN_WRITE)) == BTK_OPEN_READ; }
+    bool InReadAhead() const { return eback() != nullptr && eback() == ahead_.get(); }
     bool WriteDirty();
     int64_t ReadAt(char* destination, int64_t count);
     int64_t WriteAt(const char* source, int64_t count);
@@ -82,6 +86,7 @@ private:
     char* cache_ = nullptr;
     bool owns_cache_ = false;
     char slot_ = 0;
+    std::unique_ptr<char[]> ahead_;
     bool text_writing_ = false;
 };
 

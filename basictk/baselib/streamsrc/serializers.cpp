@@ -168,22 +168,32 @@ int32_t btkAsciiSerializer::Read(std::string* value, int32_t terminator, Buffer*
     value->clear();
     char chunk[16383];
     size_t used = 0;
-    for (;;) {
-        int c = buffer->sbumpc();
-        if (c == kEof) {
-            break;
+    if (terminator == BTK_READ_LINE) {
+        // Lines, the common read, test one byte only.
+        for (int c; (c = buffer->sbumpc()) != kEof && c != '\n';) {
+            chunk[used++] = static_cast<char>(c);
+            if (used == sizeof chunk) {
+                value->append(chunk, used);
+                used = 0;
+            }
         }
-        bool ends = terminator == BTK_READ_WORD ? is_space(c)
-                    : terminator == BTK_READ_LINE
-                        ? c == '\n'
-                        : terminator != BTK_READ_TO_END && c == static_cast<unsigned char>(terminator);
-        if (ends) {
-            break;
-        }
-        chunk[used++] = static_cast<char>(c);
-        if (used == sizeof chunk) {
-            value->append(chunk, used);
-            used = 0;
+    } else {
+        for (;;) {
+            int c = buffer->sbumpc();
+            if (c == kEof) {
+                break;
+            }
+            bool ends = terminator == BTK_READ_WORD
+                            ? is_space(c)
+                            : terminator != BTK_READ_TO_END && c == static_cast<unsigned char>(terminator);
+            if (ends) {
+                break;
+            }
+            chunk[used++] = static_cast<char>(c);
+            if (used == sizeof chunk) {
+                value->append(chunk, used);
+                used = 0;
+            }
         }
     }
     value->append(chunk, used);

@@ -45,6 +45,35 @@ TEST(FileStream, ReadsLinesInTextMode) {
     EXPECT_TRUE(stream.Close());
 }
 
+// A file opened for reading only is read ahead; the file still stands where the reader stopped, for
+// the position, a read of bytes after a line and a seek.
+TEST(FileStream, ReadingAheadLeavesTheFileWhereTheReaderStopped) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    put("ahead.txt", text);
+    btkFileStream stream;
+    ASSERT_TRUE(stream.OpenRead("ahead.txt"));
+    std::string line;
+    stream.ReadUntil(line, BTK_READ_LINE);
+    EXPECT_EQ(line, "line 0");
+    EXPECT_EQ(stream.FileBuffer()->Tell(), 7);
+    char bytes[6] = {};
+    EXPECT_EQ(stream.ReadBytes(bytes, 6), 6);
+    EXPECT_EQ(std::string(bytes, 6), "line 1");
+    const auto at = static_cast<int64_t>(text.find("line 12345"));
+    EXPECT_EQ(stream.FileBuffer()->Seek(at, SEEK_SET), at);
+    stream.ReadUntil(line, BTK_READ_LINE);
+    EXPECT_EQ(line, "line 12345");
+    int lines = 1;
+    while (stream.ReadUntil(line, BTK_READ_LINE).IsGood()) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 20000 - 12345) << "every line after the seek, across read-ahead blocks";
+    EXPECT_EQ(line, "line 19999");
+}
+
 TEST(FileStream, AppendCreatesAndEveryWriteLandsAtTheEnd) {
     unlink("log.txt");
     btkFileStream stream;

@@ -115,6 +115,12 @@ TEST(StringSearch, FindMatchAndCharacters) {
     EXPECT_EQ(t.FindLast("abc"), 8);
     EXPECT_EQ(t.FindChar('t'), 1);
     EXPECT_EQ(t.Find("zz"), -1);
+    // Runs of ASCII are counted a word at a time: a multibyte character after, inside or at the end
+    // of such a run still counts once.
+    EXPECT_EQ(btkString("0123456789\xc3\xa9 xyz").Find("xyz"), 12);
+    EXPECT_EQ(btkString("01234567\xc3\xa9xyz").Find("xyz"), 9);
+    EXPECT_EQ(btkString("0123456\xc3\xa9xyz").Find("xyz"), 8);
+    EXPECT_EQ(btkString("0123456789abcdefxyz").Find("xyz"), 16);
     EXPECT_EQ(s(t.Mid(1, 2)), "t\xc3\xa9");
     EXPECT_EQ(s(btkString("abc").Mid(1, 99)), "bc");
     EXPECT_EQ(s(btkString("abc").Mid(3, 5)), "");
@@ -126,8 +132,12 @@ TEST(StringSearch, FindMatchAndCharacters) {
         int n;
         const char* want;
     } prefixes[] = {
-        {"\xc3\xa9t\xc3\xa9", 1, "\xc3\xa9"}, {"\xc3\xa9t\xc3\xa9", 3, "\xc3\xa9t\xc3\xa9"},
-        {"abc", 9, "abc"}, {"abc", 0, ""}, {"abc", -2, ""}, {"", 2, ""},
+        {"\xc3\xa9t\xc3\xa9", 1, "\xc3\xa9"},
+        {"\xc3\xa9t\xc3\xa9", 3, "\xc3\xa9t\xc3\xa9"},
+        {"abc", 9, "abc"},
+        {"abc", 0, ""},
+        {"abc", -2, ""},
+        {"", 2, ""},
     };
     for (const Prefix& p : prefixes)
         EXPECT_EQ(s(btkString(p.text).SubstrCopy(p.n)), p.want) << p.text << " / " << p.n;

@@ -38,10 +38,13 @@ bool any_manager_usable(btk_memmgr*) {
 
 void no_managers(int (*)(btk_memmgr*, int32_t, void*, int), void*, int) {}
 
+void nothing_to_end() {}
+
 } // namespace
 
 bool (*manager_usable)(btk_memmgr* mgr) = &any_manager_usable;
 void (*visit_managers)(int (*visitor)(btk_memmgr*, int32_t, void*, int), void* user, int flag) = &no_managers;
+void (*end_managers)() = &nothing_to_end;
 
 bool checks_on() {
     return g_checks.load(std::memory_order_relaxed);

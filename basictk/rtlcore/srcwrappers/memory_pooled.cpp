@@ -1263,11 +1263,64 @@ void p_visit_managers(int (*visitor)(btk_memmgr*, int32_t, void*, int), void* us
     }
 }
 
+// A manager may go when no block, parked array, deferred batch or debug record refers to it and no
+// living thread other than the caller owns it: a block's header names its manager, so one that still
+// holds blocks must stay for their frees.
+bool manager_idle(const btk_memmgr* mgr) {
+    const int32_t owner = mgr->owner.load(std::memory_order_acquire);
+    return mgr->blocks.get() == 0 && mgr->parked == nullptr && mgr->deferred == nullptr &&
+           mgr->debug_record == nullptr && (owner == 0 || owner == kReleased || owner == btk_thread_id());
+}
+
+void free_manager(btk_memmgr* mgr) {
+    if (mgr->classes != nullptr) {
+        for (int32_t k = 0; k < kClassCount; ++k) {
+            if (mgr->classes[k] != nullptr) {
+                p_pool_destroy(mgr->classes[k]);
+            }
+        }
+        btk_sys_free(mgr->classes);
+    }
+    for (int32_t i = 0; i < mgr->cached_pages; ++i) {
+        std::free(mgr->page_cache[i]);
+    }
+    mgr->~btk_memmgr();
+    btk_sys_free(mgr);
+}
+
+// All or nothing: the table's indices stay valid while any manager lives, and a module unloaded with
+// its blocks all given back leaves no record behind.
+void p_end_managers() {
+    std::lock_guard<std::mutex> hold(g_managers.lock);
+    for (int32_t i = 1; i <= g_managers.created; ++i) {
+        if (!manager_idle(g_managers.table[i])) {
+            return;
+        }
+    }
+    if (g_managers.shared != nullptr && !manager_idle(g_managers.shared)) {
+        return;
+    }
+    for (int32_t i = 1; i <= g_managers.created; ++i) {
+        free_manager(g_managers.table[i]);
+        g_managers.table[i] = nullptr;
+    }
+    if (g_managers.shared != nullptr) {
+        free_manager(g_managers.shared);
+    }
+    __atomic_store_n(&g_managers.shared, nullptr, __ATOMIC_RELEASE);
+    g_managers.created = 0;
+    g_managers.free_head = -1;
+    g_managers.default_manager = nullptr;
+    g_managers.per_thread.store(false, std::memory_order_release);
+    t_manager = nullptr;
+}
+
 } // namespace
 
 void fill_pooled() {
     manager_usable = &usable_here;
     visit_managers = &p_visit_managers;
+    end_managers = &p_end_managers;
     Table& t = g_table;
     set(t.getmem, &p_getmem);
     set(t.memmgr_getmem, &p_memmgr_getmem);

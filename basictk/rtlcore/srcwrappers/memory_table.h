@@ -124,6 +124,8 @@ bool checks_on();
 extern bool (*manager_usable)(btk_memmgr* mgr);
 // The style's walk over its managers for memmgr_visit_all; the slim style has none to visit.
 extern void (*visit_managers)(int (*visitor)(btk_memmgr*, int32_t, void*, int), void* user, int flag);
+// The last unbind: the style's managers go back to the system heap when none holds a block any more.
+extern void (*end_managers)();
 
 // Points the allocation hooks at btk_malloc, btk_realloc and freemem (runtime initialisation).
 void install_alloc_hooks();

@@ -416,6 +416,47 @@ int32_t btk_ntf_unpublish(int64_t id) {
     return btk_ntf_remove_source(id);
 }
 
+namespace {
+
+// The module's next callback or source that is not being removed yet, as an id; -1 when none is left.
+int64_t next_of_module(Registry* r, btkRtlContext* module, bool sources) {
+    for (Entry* block : r->groups) {
+        for (int i = 0; block != nullptr && i < 256; ++i) {
+            if (!sources) {
+                for (btkDlmNtfCbInfo* c = block[i].newest; c; c = c->older) {
+                    if (c->module == module && !(c->flags & kRemovalPending))
+                        return c->id;
+                }
+                continue;
+            }
+            for (btkDlmNtfInfo* src = block[i].newest_source; src; src = src->next) {
+                if (src->module == module && !(src->flags & kRemovalPending))
+                    return src->id;
+            }
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+void btk_ntf_withdraw_module(btkRtlContext* module) {
+    btkRtlContext* ctx = btk_rtl_context();
+    void* slot = ctx != nullptr && ctx->root != nullptr
+                     ? ctx->root->service_slots[kBtkServiceSlotNotifications]
+                     : nullptr;
+    if (module == nullptr || slot == nullptr)
+        return;
+    auto* r = static_cast<Registry*>(slot);
+    std::lock_guard<std::recursive_mutex> guard(r->lock);
+    // Callbacks first, so the module hears nothing of its own sources' removal. A removal's
+    // announcement may change the lists, so each search starts again from the top.
+    for (int64_t id; (id = next_of_module(r, module, false)) >= 0;)
+        btk_ntf_remove_callback(id);
+    for (int64_t id; (id = next_of_module(r, module, true)) >= 0;)
+        btk_ntf_remove_source(id);
+}
+
 void btk_ntf_registry_free(void* registry) {
     auto* r = static_cast<Registry*>(registry);
     if (!r)

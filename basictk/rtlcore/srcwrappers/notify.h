@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct btkRtlContext;
+
 constexpr int kBtkNtfCodeComponents = 1023;
 constexpr int kBtkNtfPublished = 0x4000;
 constexpr int kBtkNtfRemoved = 0x8000;
@@ -36,6 +38,10 @@ int64_t btk_ntf_register_removal(const char* component, btk_ntf_component_fn fun
 int64_t btk_ntf_publish(const char* component, void* owner, void* data, btk_ntf_release release,
                         int32_t* error);
 int32_t btk_ntf_unpublish(int64_t id);
+
+// A module's end while others stay: its callbacks go and its sources are removed (announced as removed),
+// so that no record names code or data of a module that is unloaded.
+void btk_ntf_withdraw_module(btkRtlContext* module);
 
 // Frees a registry left in a root context's notification slot when that context ends.
 void btk_ntf_registry_free(void* registry);

@@ -371,6 +371,7 @@ int32_t btk_rtl_ensure_init() {
 void btk_rtl_unbind() {
     if (btk_atomic_decrement(&g_bind_count) == 0) {
         btk_rtl_shutdown();
+        btk_memtable::end_managers();
         g_state.store(BTK_E_NOT_INITIALIZED, std::memory_order_release);
     }
 }
@@ -472,6 +473,9 @@ void btk_rtl_shutdown() {
         }
         destroy_context(root);
     } else {
+        if (ctx != root) {
+            btk_ntf_withdraw_module(ctx);
+        }
         auto* record = static_cast<btkThreadRecord*>(rtl_tls_get(&ctx->thread_key));
         if (record != nullptr) {
             btk_thread_module_record_drop(record, -1);

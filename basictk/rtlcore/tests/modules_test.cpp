@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,9 @@ struct Module {
     void* (*sys_alloc)(size_t);
     void (*sys_free)(void*);
     btkRtlContext* (*context)();
+
+    Module(const Module&) = delete;
+    Module& operator=(const Module&) = delete;
 
     explicit Module(const char* name) {
         const std::string path = std::string(std::getenv("ULMAR_TEST_MODULE_DIR")) + "/" + name;
@@ -64,6 +68,55 @@ TEST(Modules, LaterModulesAttachToTheRootAndFreeEachOthersBlocks) {
     b.sys_free(record);
     void* mine = getmem(32);
     a.freemem(mine);
+}
+
+// Bytes the process's heap hands out now; the modules' managers live there.
+size_t heap_in_use() {
+    return mallinfo2().uordblks;
+}
+
+// One load: the module makes its managers on its first block and unbinds at dlclose. A block left
+// alive keeps the unloaded module's managers, so the process can still free it.
+void* load_use_unload(bool keep_block) {
+    Module c("librtlcore_test_module_c.so");
+    if (c.getmem == nullptr) {
+        return nullptr;
+    }
+    // The first block binds the runtime, as a plug-in's first allocation does.
+    void* block = c.getmem(100);
+    for (int32_t size : {24, 5000}) {
+        c.freemem(c.getmem(size));
+    }
+    if (!keep_block) {
+        c.freemem(block);
+        block = nullptr;
+    }
+    EXPECT_EQ(dlclose(c.handle), 0);
+    return block;
+}
+
+TEST(Modules, LoadAndUnloadCyclesLeaveNothingBehind) {
+    btk_rtl_ensure_init();
+    for (int i = 0; i < 5; ++i) {
+        load_use_unload(false);
+    }
+    constexpr int kCycles = 200;
+    const size_t before = heap_in_use();
+    for (int i = 0; i < kCycles; ++i) {
+        load_use_unload(false);
+    }
+    const size_t after = heap_in_use();
+    // Two manager records alone came to some 800 bytes a load.
+    EXPECT_LT(after > before ? after - before : 0, size_t{kCycles} * 16);
+}
+
+TEST(Modules, ABlockOutlivingItsModuleCanStillBeFreed) {
+    btk_rtl_ensure_init();
+    auto* block = static_cast<unsigned char*>(load_use_unload(true));
+    ASSERT_NE(block, nullptr);
+    block[99] = 1;
+    freemem(block);
+    load_use_unload(false);
 }
 
 TEST(EnvRecords, AbsentOrUnparsableRecordsReadAsNull) {

@@ -1,6 +1,8 @@
 // Resource libraries made here by a small writer of the PE format: lookups by number, by "#n" and
 // by name, the group rule of icons, refusal of files that are not resource libraries, truncation
-// at every point, a file that shrinks under its mapping, and the in-memory copy.
+// at every point, a file that shrinks under its mapping, and the in-memory copy. Libraries of this
+// platform's ELF form, made by a small writer here too: lookups, and entries or sections that reach
+// past the file refused.
 #include "coretools/pe_resources.h"
 #include "coretools/resource_dll.h"
 
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,7 +25,8 @@ struct Key {
     std::u16string name;
     uint32_t number;
     bool operator<(const Key& other) const {
-        if (is_name != other.is_name) return is_name; // named entries come first
+        if (is_name != other.is_name)
+            return is_name; // named entries come first
         return is_name ? name < other.name : number < other.number;
     }
 };
@@ -48,7 +52,8 @@ void put32(Bytes& out, size_t at, uint32_t v) {
 Bytes resource_section(const Tree& tree, uint32_t address) {
     size_t names = 0;
     size_t leaves = 0;
-    for (const auto& [type, entries] : tree) names += entries.size();
+    for (const auto& [type, entries] : tree)
+        names += entries.size();
     leaves = names;
     const size_t root_size = 16 + 8 * tree.size();
     const size_t types_size = 16 * tree.size() + 8 * names;
@@ -62,7 +67,8 @@ Bytes resource_section(const Tree& tree, uint32_t address) {
     size_t leaf = 0;
     auto directory = [&](size_t at, const auto& entries) {
         size_t n = 0;
-        for (const auto& entry : entries) n += entry.first.is_name ? 1 : 0;
+        for (const auto& entry : entries)
+            n += entry.first.is_name ? 1 : 0;
         put16(out, at + 12, static_cast<uint32_t>(n));
         put16(out, at + 14, static_cast<uint32_t>(entries.size() - n));
     };
@@ -74,7 +80,8 @@ Bytes resource_section(const Tree& tree, uint32_t address) {
         const size_t where = out.size();
         out.resize(where + 2 + 2 * key.name.size());
         put16(out, where, static_cast<uint32_t>(key.name.size()));
-        for (size_t i = 0; i < key.name.size(); ++i) put16(out, where + 2 + 2 * i, key.name[i]);
+        for (size_t i = 0; i < key.name.size(); ++i)
+            put16(out, where + 2 + 2 * i, key.name[i]);
         put32(out, at, 0x80000000u | static_cast<uint32_t>(where));
     };
     directory(0, tree);
@@ -163,7 +170,8 @@ Bytes string_block(const std::vector<std::u16string>& strings) {
 
 Bytes big_bitmap() {
     Bytes out(5000);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<unsigned char>(i * 7 + 3);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<unsigned char>(i * 7 + 3);
     return out;
 }
 
@@ -236,11 +244,15 @@ TEST_F(ResourceDllTest, FindsResourcesByteForByte) {
     std::vector<std::string> names;
     EXPECT_EQ(resource_dll_enum_names(
                   dll, resource_id(RES_TYPE_BITMAP),
-                  [](const char* name, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(name); },
+                  [](const char* name, void* context) {
+                      static_cast<std::vector<std::string>*>(context)->push_back(name);
+                  },
                   &names),
               1);
     EXPECT_EQ(names, (std::vector<std::string>{"LOGO", "#101"}));
-    EXPECT_EQ(resource_dll_enum_names(dll, resource_id(RES_TYPE_CURSOR), [](const char*, void*) {}, nullptr), 0);
+    EXPECT_EQ(resource_dll_enum_names(
+                  dll, resource_id(RES_TYPE_CURSOR), [](const char*, void*) {}, nullptr),
+              0);
     resource_dll_free(dll);
 }
 
@@ -308,6 +320,123 @@ TEST_F(ResourceDllTest, RawLoadKeepsItsOwnCopy) {
     std::filesystem::resize_file(path, 0x300);
     EXPECT_EQ(found(dll, "#2", "logo"), text("BM-logo"));
     resource_dll_free(dll);
+}
+
+struct ElfEntry {
+    uint32_t type;
+    std::string name;
+    Bytes data;
+};
+
+void put_le(Bytes& out, size_t at, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out[at + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// A 64-bit shared object holding only its section names and the resource section. `damage` may change
+// the section's bytes (offsets from the section's start) before it is placed.
+Bytes elf_image(const std::vector<ElfEntry>& entries, const std::function<void(Bytes&)>& damage = {}) {
+    Bytes section(8 + 16 * entries.size());
+    std::memcpy(section.data(), "URES", 4);
+    put_le(section, 4, entries.size(), 4);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const size_t record = 8 + 16 * i;
+        put_le(section, record, entries[i].type, 4);
+        put_le(section, record + 4, section.size(), 4);
+        section.insert(section.end(), entries[i].name.begin(), entries[i].name.end());
+        section.push_back(0);
+        put_le(section, record + 8, section.size(), 4);
+        put_le(section, record + 12, entries[i].data.size(), 4);
+        section.insert(section.end(), entries[i].data.begin(), entries[i].data.end());
+    }
+    if (damage)
+        damage(section);
+    const std::string names("\0.shstrtab\0.ulmar_resources\0", 28);
+    Bytes image(64);
+    std::memcpy(image.data(),
+                "\x7f"
+                "ELF\x02\x01\x01",
+                7);
+    image.insert(image.end(), names.begin(), names.end());
+    const size_t section_at = image.size();
+    image.insert(image.end(), section.begin(), section.end());
+    while (image.size() % 8 != 0)
+        image.push_back(0);
+    const size_t headers = image.size();
+    image.resize(headers + 3 * 64);
+    put_le(image, 16, 3, 2);    // shared object
+    put_le(image, 18, 0x3E, 2); // x86-64
+    put_le(image, 20, 1, 4);
+    put_le(image, 40, headers, 8);
+    put_le(image, 52, 64, 2);
+    put_le(image, 58, 64, 2);
+    put_le(image, 60, 3, 2);
+    put_le(image, 62, 1, 2);
+    const auto header = [&](size_t index, uint32_t name, uint32_t type, size_t offset, size_t size) {
+        const size_t at = headers + 64 * index;
+        put_le(image, at, name, 4);
+        put_le(image, at + 4, type, 4);
+        put_le(image, at + 24, offset, 8);
+        put_le(image, at + 32, size, 8);
+    };
+    header(1, 1, 3, 64, names.size());
+    header(2, 11, 1, section_at, section.size());
+    return image;
+}
+
+TEST_F(ResourceDllTest, ElfLibraryEntriesAreFoundByTypeAndName) {
+    ResourceDll* dll = resource_dll_load(
+        write("demo_resources.so", elf_image({{RES_TYPE_RCDATA, "demo.res", text("compiled")},
+                                              {RES_TYPE_RCDATA, "common.res", text("other")},
+                                              {RES_TYPE_BITMAP, "demo.res", text("BM")}}))
+            .c_str());
+    ASSERT_NE(dll, nullptr);
+    EXPECT_EQ(found(dll, resource_id(RES_TYPE_RCDATA), "demo.res"), text("compiled"));
+    EXPECT_EQ(found(dll, "#10", "DEMO.RES"), text("compiled"));
+    EXPECT_EQ(found(dll, resource_id(RES_TYPE_BITMAP), "demo.res"), text("BM"));
+    EXPECT_TRUE(found(dll, resource_id(RES_TYPE_RCDATA), "absent.res").empty());
+    std::vector<std::string> names;
+    EXPECT_EQ(resource_dll_enum_names(
+                  dll, resource_id(RES_TYPE_RCDATA),
+                  [](const char* name, void* context) {
+                      static_cast<std::vector<std::string>*>(context)->push_back(name);
+                  },
+                  &names),
+              1);
+    EXPECT_EQ(names, (std::vector<std::string>{"demo.res", "common.res"}));
+    resource_dll_free(dll);
+}
+
+TEST_F(ResourceDllTest, ElfLibraryReachingPastItsBytesIsRefused) {
+    const std::vector<ElfEntry> entries = {{RES_TYPE_RCDATA, "demo.res", text("compiled")}};
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    Bytes past_file = elf_image(entries);
+    put_le(past_file, past_file.size() - 64 + 32, 1u << 20, 8); // the section's size
+    Bytes headers_past = elf_image(entries);
+    put_le(headers_past, 40, headers_past.size() - 64, 8); // section headers cut by the end
+    Bytes cut = elf_image(entries);
+    cut.resize(40);
+    Bytes program = elf_image(entries);
+    put_le(program, 16, 2, 2); // an executable, not a shared object
+    const Case cases[] = {
+        {"entry past the section", elf_image(entries, [](Bytes& s) { put_le(s, 8 + 12, 1u << 30, 4); })},
+        {"entry name without its end", elf_image(entries,
+                                                 [](Bytes& s) {
+                                                     put_le(s, 8 + 4, s.size() - 1, 4);
+                                                     s.back() = 'x';
+                                                 })},
+        {"more entries than the section holds", elf_image(entries, [](Bytes& s) { put_le(s, 4, 1000, 4); })},
+        {"section past the file", past_file},
+        {"section headers past the file", headers_past},
+        {"not a shared object", program},
+        {"cut in the headers", cut},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(resource_dll_load(write("damaged.so", c.bytes).c_str()), nullptr) << c.what;
+    }
 }
 
 } // namespace

@@ -382,7 +382,8 @@ TEST(KeyedHash, FindAddRemoveByKeyKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         std::memset(buckets, 0, sizeof buckets);
-        keyed_hash_table table{7, nullptr, c.key_size, c.key_size + 8, buckets, 0, 0};
+        keyed_hash_table table{
+            .bucket_count = 7, .key_size = c.key_size, .entry_size = c.key_size + 8, .buckets = buckets};
         for (size_t i = 0; i < c.keys.size(); ++i) {
             EXPECT_EQ(keyed_hash_access(&table, c.keys[i].data(), c.kind, 0, KEYED_HASH_FIND), nullptr);
             // The value follows the key, so it is aligned only as the key size allows.
@@ -419,7 +420,8 @@ TEST(KeyedHash, FindAddRemoveByKeyKind) {
 
 TEST(KeyedHash, ShortStringsGoToBucketZeroAndAddDoesNotLook) {
     keyed_hash_bucket buckets[5] = {};
-    keyed_hash_table table{5, nullptr, 8, 16, buckets, 1, 0};
+    keyed_hash_table table{
+        .bucket_count = 5, .key_size = 8, .entry_size = 16, .buckets = buckets, .return_whole_entry = 1};
     char* a = static_cast<char*>(keyed_hash_access(&table, "a", KEYED_HASH_NARROW, 0, KEYED_HASH_ADD));
     ASSERT_NE(a, nullptr);
     EXPECT_STREQ(a, "a") << "the whole entry, key first";
@@ -437,7 +439,11 @@ TEST(KeyedHash, ShortStringsGoToBucketZeroAndAddDoesNotLook) {
 
 TEST(KeyedHash, CaseFoldedStringKeys) {
     keyed_hash_bucket buckets[11] = {};
-    keyed_hash_table table{11, nullptr, 32, 40, buckets, 0, KEYED_HASH_CASE_FOLD};
+    keyed_hash_table table{.bucket_count = 11,
+                           .key_size = 32,
+                           .entry_size = 40,
+                           .buckets = buckets,
+                           .options = KEYED_HASH_CASE_FOLD};
     *static_cast<int32_t*>(
         keyed_hash_access(&table, "Part.PRT", KEYED_HASH_NARROW, 0, KEYED_HASH_FIND_OR_ADD)) = 3;
     auto* found =
@@ -457,7 +463,7 @@ TEST(KeyedHash, CaseFoldedStringKeys) {
 
 TEST(KeyedHash, NullTableOrKey) {
     keyed_hash_bucket buckets[1] = {};
-    keyed_hash_table table{1, nullptr, 4, 8, buckets, 0, 0};
+    keyed_hash_table table{.bucket_count = 1, .key_size = 4, .entry_size = 8, .buckets = buckets};
     EXPECT_EQ(keyed_hash_access(nullptr, "x", KEYED_HASH_NARROW, 0, KEYED_HASH_FIND_OR_ADD), nullptr);
     EXPECT_EQ(keyed_hash_access(&table, nullptr, KEYED_HASH_INT, 0, KEYED_HASH_FIND_OR_ADD), nullptr);
     EXPECT_EQ(buckets[0].count, 0);

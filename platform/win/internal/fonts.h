@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat::win::detail {
@@ -17,6 +18,27 @@ struct Font;
 // fonts cannot be read.
 const Face* match_face(const LogFontW& log);
 std::u16string face_name(const Face* face);
+
+// The faces that can be matched now, the pinned ones first, in a fixed order.
+struct FaceEntry {
+    const Face* face;
+    std::u16string family;
+    bool bold;
+    bool mono;
+    bool serif;
+    uint32_t code_pages; // OS/2 ulCodePageRange1
+};
+std::vector<FaceEntry> list_faces();
+// Opens every face of a font file (data null) or of a copy of a memory image as private faces; the
+// number of faces added, with the id of this addition, 0 when none could be read.
+int add_private_faces(const std::string& path, const void* data, size_t size, uintptr_t* id);
+// Takes away the faces of one addition: by id, or the latest addition of the file `path`. Fonts made
+// from them keep drawing; no new font matches them.
+bool remove_private_faces(uintptr_t id, const std::string* path);
+// Takes away every private face (test reset).
+void forget_private_faces();
+// Runs of consecutive characters of the 16-bit range that have glyphs: {first, count}, ascending.
+std::vector<std::pair<uint32_t, uint32_t>> unicode_ranges(const Font& font);
 
 TextMetricW text_metrics(const Font& font);
 // Advance in whole pixels of a character, or of a glyph index when `is_index`.

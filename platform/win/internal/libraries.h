@@ -21,6 +21,9 @@ struct FreeTypeCalls {
     decltype(&::FT_Load_Glyph) FT_Load_Glyph;
     decltype(&::FT_Load_Sfnt_Table) FT_Load_Sfnt_Table;
     decltype(&::FT_Library_Version) FT_Library_Version;
+    decltype(&::FT_New_Memory_Face) FT_New_Memory_Face;
+    decltype(&::FT_Get_First_Char) FT_Get_First_Char;
+    decltype(&::FT_Get_Next_Char) FT_Get_Next_Char;
 };
 
 struct FontconfigCalls {

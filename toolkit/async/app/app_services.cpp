@@ -16,6 +16,7 @@
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/rpc_call.h"
 #include "toolkit/async/rpc_records.h"
+#include "toolkit/async/session_engine.h"
 #include "toolkit/async/session_stack.h"
 #include "toolkit/async/version_skew.h"
 #include "toolkit/async/xdr_ext.h"
@@ -96,7 +97,7 @@ int check_registration(char16_t* text_root, char16_t* app_dir) {
     return skew;
 }
 
-// Step 6: the word sizes of both sides.
+// Step 6: the word sizes of both sides, and in prod mode the session's compatibility word.
 int exchange_word_size() {
     int32_t answer = 0;
     if (const int status = OzmWordsizeSwap(kOwnWordSize, &answer); status != 0) {
@@ -104,6 +105,14 @@ int exchange_word_size() {
     }
     rpc_set_version_relation(answer > kOwnWordSize ? kPeerNewer
                                                    : (answer < kOwnWordSize ? kPeerOlder : kPeerEqual));
+    if (rpc_client_mode_is_prod(0)) {
+        // A version-1 session is prodded at the port it names before every call.
+        char port_text[kPortInfoTextSize] = {};
+        int compat = 0;
+        if (get_prod_port_info(port_text, &compat) != 1 || !app_set_compat_info(compat)) {
+            return -1;
+        }
+    }
     return 0;
 }
 

@@ -459,9 +459,7 @@ extern "C" int wait_for_ozme(void*, int started_by_us) {
     const int64_t start = plat::clock::wall_now().seconds;
     connected = 0;
     for (;;) {
-        if (!started_by_us) {
-            // Asking the message module for a session is the session engine's, which has no such
-            // request here: an application started by others cannot wait for it.
+        if (!started_by_us && !fake_session_request()) {
             return 0;
         }
         ozm_net_log_at(0, "wait_for_ozme", "going to call app_service_peer_call");

@@ -4,6 +4,8 @@
 #include "toolkit/async/comm_layer.h"
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/named_lock.h"
+#include "toolkit/async/rpc_call.h"
+#include "toolkit/async/session_engine.h"
 #include "toolkit/async/session_manager.h"
 #include "toolkit/async/session_stack.h"
 
@@ -316,6 +318,58 @@ TEST_F(MmClient, SessionStackRefusesThe101stEntry) {
     }
     EXPECT_EQ(verify_request_id(3), 0) << "empty stack";
     EXPECT_STREQ(comm_spell_stack(), "session: empty stack\n");
+}
+
+TEST_F(MmClient, CompatInfoMarksOnlyAVersion1LastCaller) {
+    const PeerChannelAddress mm = rpc_address(0x40000123, {127, 0, 0, 1});
+    struct Case {
+        int32_t comm_version;
+        bool on_stack;
+        int answer;
+        int32_t type;
+        int32_t prodded;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {0, true, 1, kPeerTypeCompat, 1, 6031},
+        {2, true, 1, 1, 0, 0},
+        {0, false, 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        peer_handle peer = {};
+        ASSERT_EQ(add_peer("Ozm/Develop", kCommTypeRpc, c.comm_version, 0, 0, &mm, 1, &peer), 1);
+        comm_stack_entry entry = {};
+        entry.peer = peer;
+        if (c.on_stack) {
+            ASSERT_EQ(comm_stack_push(&entry), 1);
+        }
+        EXPECT_EQ(app_set_compat_info(6031), c.answer) << c.comm_version << c.on_stack;
+        int32_t type = 0;
+        int32_t prodded = -1;
+        int32_t value = -1;
+        EXPECT_EQ(get_peer_type(peer, &type), 1);
+        EXPECT_EQ(get_peer_compat_info(peer, &prodded, &value), 1);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(prodded, c.prodded);
+        EXPECT_EQ(value, c.value);
+        if (c.on_stack) {
+            comm_stack_pop(nullptr);
+        }
+        invalidate_peer(peer);
+    }
+}
+
+TEST_F(MmClient, SessionResultPredicatesEachNameOneResult) {
+    int (*const predicates[])(int32_t) = {
+        rpc_status_is_retry,          rpc_status_is_rejected,          rpc_status_is_dead_server,
+        rpc_status_is_protocol_error, rpc_status_is_transport_failure, rpc_status_is_cancelled,
+        rpc_status_is_abandoned,      rpc_status_is_timed_out};
+    const int32_t tested[] = {1, 1, 2, 3, 4, 5, 6, 7};
+    for (size_t p = 0; p < std::size(predicates); ++p) {
+        for (int32_t status = 0; status <= 9; ++status) {
+            EXPECT_EQ(predicates[p](status), status == tested[p] ? 1 : 0) << p << " " << status;
+        }
+    }
 }
 
 TEST_F(MmClient, PipeInputIsDetected) {

@@ -262,6 +262,41 @@ TEST_F(SessionEngine, CrossingRequestsGiveOneDeadlockReject) {
     EXPECT_EQ(count_of(logs, "Sending reply of type SM_MSG_REJECT"), 1u);
 }
 
+int compat_calls = 0;
+int compat_argument = -1;
+int count_compat_call(int32_t argument) {
+    ++compat_calls;
+    compat_argument = argument;
+    return 1;
+}
+
+TEST_F(SessionEngine, AFakedCompatibilitySessionRunsTheCompatFunctionOnce) {
+    Node node([](peer_handle, int) {
+        Report report;
+        // Without a function the serving run waits on and ends at its deadline.
+        report.status = fake_session_request();
+        comm_poll_and_serve(5, 0, 1, 0);
+        report.p_error_session = compat_calls;
+        comm_set_compat_request_function(count_compat_call);
+        report.result = fake_session_request();
+        comm_poll_and_serve(10, 0, 10, 0);
+        report.value = compat_calls;
+        report.p_error_callback = compat_argument;
+        report.stack_empty = comm_stack_is_empty();
+        return report;
+    });
+    Node other(serve_forever);
+    pair(node, other);
+    const Report report = node.report();
+    EXPECT_EQ(report.status, 1);
+    EXPECT_EQ(report.p_error_session, 0) << "no function is installed yet";
+    EXPECT_EQ(report.result, 1);
+    EXPECT_EQ(report.value, 1);
+    EXPECT_EQ(report.p_error_callback, 0);
+    EXPECT_EQ(report.stack_empty, 1) << "the compatibility entry leaves the stack";
+    EXPECT_NE(log_of(node).find("calling compat request function"), std::string::npos);
+}
+
 // Calls to the in-channel from outside any negotiated session.
 clnt_stat call_in_channel(const PeerChannelAddress& address, uint32_t procedure, xdrproc_t encode,
                           char* argument) {

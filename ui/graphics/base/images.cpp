@@ -1,18 +1,63 @@
-// No image files are searched yet, so no load succeeds and the table stays empty.
+// Each call goes to the image library when it has installed itself; the answers before that are
+// those of an empty table.
 #include "ui/graphics/base/images.h"
 
-int _ui_image_load(const char*, int) {
-    return -1;
+namespace {
+
+const ui_image_hooks* hooks = nullptr;
+
+} // namespace
+
+void _ui_image_set_hooks(const ui_image_hooks* installed) {
+    hooks = installed;
 }
 
-int _ui_cursor_image_load(const char*, int) {
-    return -1;
+int _ui_image_load(const char* name, int search_id) {
+    return hooks != nullptr ? hooks->load(name, search_id) : -1;
 }
 
-uintptr_t _ui_image_handle_by_name(const char*) {
+int _ui_cursor_image_load(const char* name, int search_id) {
+    return hooks != nullptr ? hooks->cursor_load(name, search_id) : -1;
+}
+
+uintptr_t _ui_image_handle_by_name(const char* name) {
+    return hooks != nullptr ? hooks->find(name) : 0;
+}
+
+int _ui_image_destroy_by_name(const char* name) {
+    return hooks != nullptr ? hooks->destroy_by_name(name) : -1;
+}
+
+int GetImageInfo(const char* name, uiImageFrame* frame, const uiRect* rect) {
+    return hooks != nullptr ? hooks->get_info(name, frame, rect) : -1;
+}
+
+int _ui_image_define(const char* name, uiImageFrame* frame, void* out) {
+    return hooks != nullptr ? hooks->define(name, frame, out) : -1;
+}
+
+int RemoveImage(const char* name) {
+    return hooks != nullptr ? hooks->remove(name) : -1;
+}
+
+int _ui_image_get_names(char*** out) {
+    if (hooks != nullptr) {
+        return hooks->get_names(out);
+    }
+    if (out != nullptr) {
+        *out = nullptr;
+    }
     return 0;
 }
 
-int _ui_image_destroy_by_name(const char*) {
-    return -1;
+int _ui_image_get_rgba(const char* name, uiImageFrame* frame) {
+    return hooks != nullptr ? hooks->get_rgba(name, frame) : -1;
+}
+
+int _ui_image_sysdep(const char* name, void** colour, void** mask, void** luminance) {
+    return hooks != nullptr ? hooks->sysdep(name, colour, mask, luminance) : -1;
+}
+
+int _ui_image_refresh_all() {
+    return hooks != nullptr ? hooks->refresh_all() : 0;
 }

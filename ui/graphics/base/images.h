@@ -1,12 +1,76 @@
-// The image table as components load and drop their images and cursors by name.
+// The image table as the kernel and the layers below the image library reach it: loading and dropping
+// images and cursor images by name, inquiring and defining images from caller pixels, and the list of
+// names. Each call forwards to the image library, which installs itself at start-up; before that every
+// call fails (or finds nothing) quietly.
 #pragma once
 
 #include <cstdint>
+
+struct uiRect;
+
+// The record with which images are read, defined, inquired and written. Bits 24-31 of `flags` carry the
+// writer format code of image files.
+struct uiImageFrame {
+    int32_t flags;
+    int32_t width;
+    int32_t height;
+    int32_t depth;
+    int32_t hot_x;
+    int32_t hot_y;
+    void* pixels;
+};
+
+// What the frame's flag word asks for or brings, and how a change applies.
+inline constexpr int32_t UI_FRAME_WIDTH = 0x0001;
+inline constexpr int32_t UI_FRAME_HEIGHT = 0x0002;
+inline constexpr int32_t UI_FRAME_DEPTH = 0x0004;
+inline constexpr int32_t UI_FRAME_HOTSPOT = 0x0008;
+inline constexpr int32_t UI_FRAME_PIXELS = 0x0010;
+inline constexpr int32_t UI_FRAME_SCALE_HOTSPOT = 0x0020;
+inline constexpr int32_t UI_FRAME_DITHER = 0x0040;
+inline constexpr int32_t UI_FRAME_RECT = 0x0080;
+inline constexpr int32_t UI_FRAME_WHOLE_ROWS = 0x0100;
+inline constexpr int32_t UI_FRAME_PORTABLE = 0x0800;
+inline constexpr int32_t UI_FRAME_KEEP_ASPECT = 0x1000;
+inline constexpr int32_t UI_FRAME_BLEND = 0x2000;
+inline constexpr int32_t UI_FRAME_SMOOTH = 0x4000;
+
+// The image library's side of the calls below.
+struct ui_image_hooks {
+    int (*load)(const char* name, int search_id);
+    int (*cursor_load)(const char* name, int search_id);
+    uint32_t (*find)(const char* name);
+    int (*destroy_by_name)(const char* name);
+    int (*get_info)(const char* name, uiImageFrame* frame, const uiRect* rect);
+    int (*define)(const char* name, uiImageFrame* frame, void* out);
+    int (*remove)(const char* name);
+    int (*get_names)(char*** out);
+    int (*get_rgba)(const char* name, uiImageFrame* frame);
+    int (*sysdep)(const char* name, void** colour, void** mask, void** luminance);
+    int (*refresh_all)();
+};
+
+// Installs the image library's side; null uninstalls it.
+void _ui_image_set_hooks(const ui_image_hooks* hooks);
 
 // Loads the named image (or cursor image) through the image search of the search id; 0 when loaded.
 int _ui_image_load(const char* name, int search_id);
 int _ui_cursor_image_load(const char* name, int search_id);
 // The handle of a loaded image, 0 when none of that name is loaded.
 uintptr_t _ui_image_handle_by_name(const char* name);
-// Drops the named image; -1 when none of that name is loaded.
+// Drops the native objects of the named image; -1 when none of that name is loaded.
 int _ui_image_destroy_by_name(const char* name);
+// Properties and pixels of an image as the frame's flag word asks (a sub-rectangle with
+// UI_FRAME_RECT); 0 or -1.
+int GetImageInfo(const char* name, uiImageFrame* frame, const uiRect* rect);
+// Defines a missing image from caller pixels, or changes an existing one; 0 or -1.
+int _ui_image_define(const char* name, uiImageFrame* frame, void* out);
+int RemoveImage(const char* name);
+// The number of images; with `out`, a new array of new copies of their names (the caller frees both).
+int _ui_image_get_names(char*** out);
+// The image as new depth-32 pixels in the frame (the caller frees them); 0 or -1.
+int _ui_image_get_rgba(const char* name, uiImageFrame* frame);
+// The named image's colour bitmap, mask and luminance mask made for the display and handed over; 0 or -1.
+int _ui_image_sysdep(const char* name, void** colour, void** mask, void** luminance);
+// Releases the native bitmaps of the images that follow the colour scheme; 0.
+int _ui_image_refresh_all();

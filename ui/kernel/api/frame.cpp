@@ -12,7 +12,9 @@
 #include "ui/kernel/commands.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
+#include "ui/resources/manager/translations.h"
 #include "ui/resources/parser/search_path.h"
 
 namespace {
@@ -29,6 +31,8 @@ const ui_krn_resource_hooks kResourceHooks{
     _ui_mgr_init, _ui_mgr_instance_root,  _ui_search_path_init, nullptr, CreateSearchPathHook,
     nullptr,      _ui_mgr_fixup_pholders,
 };
+
+const ui_krn_resource_operations kResourceOperations{_ui_mgr_resource_exists, _ui_trans_translate_strings};
 
 int UiUpdateEntry(...) {
     return ui_update();
@@ -157,6 +161,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
         return -1;
     }
     _ui_krn_set_resource_hooks(&kResourceHooks);
+    _ui_krn_set_resource_operations(&kResourceOperations);
     ui_install_builtin_classes();
     if (_ui_initialize(argc, argv, class_name, application_name) == -1) {
         _ui_msg_error(UI_API_USER_FAILURE, "Initialization failed");

@@ -201,7 +201,8 @@ int DiffArray(int name, const Value& mine, const Value& base, bool all) {
     if (mine.count == 0 && base.count == 0 && !all) {
         return 0;
     }
-    if ((name == uiattr::kLabels || name == uiattr::kItemHelpText) && mine.count > 0 && mine.type == DB_WcharArray) {
+    if ((name == uiattr::kLabels || name == uiattr::kItemHelpText) && mine.count > 0 &&
+        mine.type == DB_WcharArray) {
         return Mixed(mine) ? 2 : 1;
     }
     return 1;
@@ -313,8 +314,9 @@ int ReadArray(DBXdrBuffer* buffer, int id, int32_t type, DBHandle key, DBHandle 
     if (present && !db_xdr_get_int32(buffer, &count)) {
         return 0;
     }
-    const bool bounded = type == DB_VoidArray ? count <= kMaxVoidElements
-                                              : int64_t(count) * MinimumElementBytes(type) <= db_xdr_left(buffer);
+    const bool bounded = type == DB_VoidArray
+                             ? count <= kMaxVoidElements
+                             : int64_t(count) * MinimumElementBytes(type) <= db_xdr_left(buffer);
     if (count < 0 || (present && !bounded)) {
         return 0;
     }
@@ -542,7 +544,8 @@ int ReadClassedAttributes(DBXdrBuffer* buffer, DBHandle key, DBHandle defaults, 
             }
             ++consumed;
             // A mixed array's twin record follows its plain record.
-            if ((pending == 457 && id == uiattr::kLabels) || (pending == 458 && id == uiattr::kItemHelpText)) {
+            if ((pending == 457 && id == uiattr::kLabels) ||
+                (pending == 458 && id == uiattr::kItemHelpText)) {
                 --i;
             }
         }
@@ -890,7 +893,9 @@ int db_read_attr_information_from_file(DBXdrBuffer* buffer, int attribute, DBHan
 
 int db_write_key_information_to_file(DBHandle key, DBXdrBuffer* buffer, int top, int placeholder,
                                      const char* const* names, int32_t name_count) {
-    return WriteRecord(key, buffer, top != 0, placeholder != 0, names, name_count);
+    const int written = WriteRecord(key, buffer, top != 0, placeholder != 0, names, name_count);
+    // A put that failed inside an attribute is not always looked at; the buffer remembers it.
+    return written == 1 && buffer && !buffer->failed ? 1 : 0;
 }
 
 int db_read_key_information_from_file(DBHandle key, DBXdrBuffer* buffer, int32_t, int top, int placeholder) {

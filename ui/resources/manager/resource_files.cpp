@@ -32,8 +32,8 @@
 namespace {
 
 constexpr int32_t kPiece = 4096;
-// Compiled resources are written into one block of this size, shrunk to what they took.
-constexpr int32_t kCompiledBlock = 1048576;
+// The first size of the block a compiled resource is written into; it grows as the record needs.
+constexpr int32_t kCompiledBlock = 65536;
 
 } // namespace
 
@@ -307,16 +307,16 @@ int WriteCompiledResourceFile(const char* path, void** block, int32_t* size) {
         includes.push_back(_ui_parse_include_name(context.get(), i));
     }
     int result = -1;
-    *block = getmem_null(kCompiledBlock);
+    *block = nullptr;
     DBXdrBuffer* buffer = nullptr;
-    if (!*block || db_xdr_open(*block, kCompiledBlock, &buffer) != 1) {
+    if (db_xdr_open_growable(kCompiledBlock, &buffer) != 1) {
         _ui_msg_error(4, "%s: Couldn't create XDR buffer", op);
     } else if (db_write_key_information_to_file(record, buffer, 1, 0, includes.data(),
                                                 static_cast<int32_t>(includes.size())) != 1) {
         _ui_msg_error(4, "%s: Error writing output file", op);
     } else {
         int32_t used = 0;
-        if (db_xdr_close(&buffer, &used) != 1) {
+        if (db_xdr_release(&buffer, block, &used) != 1) {
             _ui_msg_error(4, "%s: Could not close buffer", op);
         } else if (void* shrunk = relocmem(*block, used > 0 ? used : 1)) {
             *block = shrunk;

@@ -5,6 +5,9 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/lang/lang.h"
+#include "coretools/pseudo_translate.h"
+#include "coretools/run_mode.h"
+#include "coretools/text_origin.h"
 #include "msgcat/msg.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
@@ -29,12 +32,7 @@ namespace {
 constexpr int32_t kMaxLine = 8191;
 constexpr const char* kTooLong = "** TRANSLATION TOO LONG **";
 
-struct TransFile {
-    std::string name;
-    int32_t number = 0;
-    int32_t base = 10;
-    int32_t count = 0;
-};
+using TransFile = ui_trans_file_t;
 
 struct TransEntry {
     char* resource_id = nullptr;
@@ -60,10 +58,16 @@ void FreeEntry(TransEntry& entry) {
     freemem_and_clear(&entry.translation);
 }
 
+constexpr int32_t kPseudoTranslationMode = 744;
+
+bool LanguageSet() {
+    return lang_get_language() != 0;
+}
+
 bool TranslationWanted() {
-    // Every translation switch of the message catalogue is on in this system, so a session language
-    // (any code but 0) is what asks for translations.
-    return _ui_trans_display_ids() || lang_get_language() != 0;
+    return _ui_trans_display_ids() || text_origin_tracking_enabled() ||
+           (LanguageSet() &&
+            (lang_translate_help_texts() || lang_translate_labels() || lang_translate_messages()));
 }
 
 const char16_t* Scratch(const std::u16string& text) {
@@ -213,27 +217,42 @@ int ReadEntries(TransFile& file, LineReader& reader) {
     }
 }
 
-// The text of a translation file, from the user folders, else the translation folders; owned by the caller.
-char* FindText(const std::string& name, int64_t* size) {
-    const char* lists[] = {_ui_search_path(-1, UI_SP_USER), _ui_translation_search_path(0)};
-    for (const char* list : lists) {
-        char16_t path[UI_FIND_PATH_MAX + 1] = {};
-        pfa* file = _ui_find_file(list, name.c_str(), ".txt", "r", path);
-        if (!file) {
-            continue;
+char* ReadFound(pfa* file, const char16_t* path, int64_t* size) {
+    char* narrow = ct_wcs_to_mbs_dup(path);
+    _ui_msg_info(2, "Found file %s", narrow ? narrow : "");
+    freemem(narrow);
+    int32_t length = 0;
+    char* text = _ui_mgr_read_open_file(file, &length);
+    *size = length;
+    return text;
+}
+
+} // namespace
+
+char* _ui_trans_find_file(const char* name, int64_t* size) {
+    *size = 0;
+    const std::string file = std::string(name) + ".txt";
+    char16_t path[UI_FIND_PATH_MAX + 1] = {};
+    if (pfa* found = _ui_find_file(_ui_search_path(-1, UI_SP_USER), name, ".txt", "r", path)) {
+        return ReadFound(found, path, size);
+    }
+    int32_t length = 0;
+    if (const void* data = _ui_find_in_translation_library(name, ".txt", 0, 1, &length)) {
+        auto* text = static_cast<char*>(getmem_null(length + 1));
+        if (text) {
+            std::memcpy(text, data, size_t(length));
+            text[length] = 0;
+            *size = length;
         }
-        char* narrow = ct_wcs_to_mbs_dup(path);
-        _ui_msg_info(2, "Found file %s", narrow ? narrow : "");
-        freemem(narrow);
-        int32_t length = 0;
-        char* text = _ui_mgr_read_open_file(file, &length);
-        *size = length;
         return text;
+    }
+    if (pfa* found = _ui_find_file(_ui_translation_search_path(0), name, ".txt", "r", path)) {
+        return ReadFound(found, path, size);
     }
     return nullptr;
 }
 
-const TransFile* FileRecord(const char* key) {
+const ui_trans_file_t* _ui_trans_file_record(const char* key) {
     if (!g_trans) {
         return nullptr;
     }
@@ -249,6 +268,8 @@ const TransFile* FileRecord(const char* key) {
     }
     return g_trans->files.empty() ? nullptr : &g_trans->files[0];
 }
+
+namespace {
 
 std::string TrimmedRight(const char* text) {
     std::string out = text;
@@ -326,14 +347,14 @@ int read_trans_file(const char* file_name, const char*) {
     _ui_msg_info(2, "Searching for translation file \"%s%s\"", file_name, ".txt");
     std::string name = file_name;
     int64_t size = 0;
-    char* text = FindText(name, &size);
+    char* text = _ui_trans_find_file(name.c_str(), &size);
     if (!text) {
         std::string lower = name;
         for (char& c : lower) {
             c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         }
         if (lower != name) {
-            text = FindText(lower, &size);
+            text = _ui_trans_find_file(lower.c_str(), &size);
         }
     }
     if (!text) {
@@ -420,11 +441,9 @@ int32_t _ui_trans_file_of_entry(int32_t entry) {
 }
 
 int _ui_trans_text_matches(const char* entry_source, const char* text) {
-    const std::string a = TrimmedRight(entry_source);
-    const std::string b = TrimmedRight(text);
-    const std::string& shorter = a.size() <= b.size() ? a : b;
-    const std::string& longer = a.size() <= b.size() ? b : a;
-    return longer.compare(longer.size() - shorter.size(), shorter.size(), shorter) == 0 ? 0 : 1;
+    // Only trailing white space may differ: a source that merely ends the text ("Save" of "Autosave")
+    // is another text.
+    return TrimmedRight(entry_source) == TrimmedRight(text) ? 0 : 1;
 }
 
 const char16_t* _ui_trans_string(const char* resource_id, const char* source) {
@@ -435,27 +454,41 @@ const char16_t* _ui_trans_string(const char* resource_id, const char* source) {
     if (!*source) {
         return Scratch(u"");
     }
+    if (run_mode_get() == kPseudoTranslationMode) {
+        const std::u16string wide = _ui_trans_wide(source);
+        std::u16string pseudo(wide.size() * 3 + 1, u'\0');
+        msg_pseudo_translate(pseudo.data(), wide.c_str(), int(pseudo.size()));
+        pseudo.resize(std::char_traits<char16_t>::length(pseudo.c_str()));
+        return Scratch(pseudo);
+    }
     if (OnlyWhiteSpace(source)) {
         return Scratch(_ui_trans_wide(source));
     }
-    if (!g_trans) {
-        return nullptr;
+    const char16_t* result = nullptr;
+    if (g_trans) {
+        int32_t found = _ui_trans_entry_by_resid(resource_id);
+        if (found >= 0 && _ui_trans_text_matches(g_trans->entries[found].source, source) != 0) {
+            found = -1;
+        }
+        if (found < 0) {
+            found = _ui_trans_entry_by_source(source);
+        }
+        if (found >= 0) {
+            const TransEntry& entry = g_trans->entries[found];
+            result = !entry.translation || !*entry.translation ? Scratch(_ui_trans_wide(entry.source))
+                                                               : Scratch(entry.translation);
+        }
     }
-    int32_t found = _ui_trans_entry_by_resid(resource_id);
-    if (found >= 0 && _ui_trans_text_matches(g_trans->entries[found].source, source) != 0) {
-        found = -1;
+    if (text_origin_tracking_enabled()) {
+        if (!result) {
+            result = Scratch(_ui_trans_wide(source));
+        }
+        const ui_trans_file_t* file = _ui_trans_file_record(resource_id);
+        const char* file_name = file && !file->name.empty() ? file->name.c_str() : nullptr;
+        // The marked text is the tracker's, kept for the process.
+        text_origin_track(&result, TEXT_ORIGIN_NAMES, reinterpret_cast<intptr_t>(file_name), resource_id);
     }
-    if (found < 0) {
-        found = _ui_trans_entry_by_source(source);
-    }
-    if (found < 0) {
-        return nullptr;
-    }
-    const TransEntry& entry = g_trans->entries[found];
-    if (!entry.translation || !*entry.translation) {
-        return Scratch(_ui_trans_wide(entry.source));
-    }
-    return Scratch(entry.translation);
+    return result;
 }
 
 const char16_t* _ui_trans_attr_text(const char* key, const char* text, int32_t attribute) {
@@ -469,11 +502,22 @@ const char16_t* _ui_trans_attr_text(const char* key, const char* text, int32_t a
     case 457:
     case 458:
         return MessageIdText(text);
+    case 25: // Help texts follow their own switch, every other text the label switch.
+    case 41:
+    case 110:
+    case 335:
+        if (!lang_translate_help_texts()) {
+            return nullptr;
+        }
+        break;
     default:
+        if (!lang_translate_labels()) {
+            return nullptr;
+        }
         break;
     }
     const char16_t* result = _ui_trans_string(key, text);
-    if (!result && lang_get_language() != 0) {
+    if (!result && LanguageSet()) {
         _ui_msg_info(2, "No translation for ' (%s) %s=%s'", _ui_trans_file_info(key), key ? key : "",
                      text ? text : "");
     }
@@ -484,7 +528,7 @@ const char* _ui_trans_file_info(const char* key) {
     if (!g_trans) {
         return "(empty trans. table)";
     }
-    const TransFile* file = FileRecord(key);
+    const TransFile* file = _ui_trans_file_record(key);
     if (!file) {
         return "(info not found)";
     }
@@ -691,4 +735,20 @@ int _ui_trans_create_specific(const char* const* lookups, const int32_t* ids, in
         ++g_trans->files.back().count;
     }
     return result;
+}
+
+int _ui_trans_translate_strings(int file_count, const char* const* files, int count,
+                                const char* const* contexts, const char* const* strings, char16_t** texts) {
+    // A file that is missing or broken leaves its strings untranslated; it was reported as it was read.
+    (void)_ui_trans_start(files[0]);
+    for (int i = 1; i < file_count; ++i) {
+        (void)_ui_trans_add_file(files[i]);
+    }
+    for (int i = 0; i < count; ++i) {
+        const char* source = strings[i] ? strings[i] : "";
+        const char16_t* translated = _ui_trans_string(contexts ? contexts[i] : nullptr, source);
+        texts[i] = translated ? ct_wcsdup(translated) : ct_mbs_to_wcs_dup(source);
+    }
+    _ui_trans_close();
+    return 0;
 }

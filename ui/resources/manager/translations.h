@@ -11,6 +11,14 @@ struct ui_parse_context_t;
 struct ui_attr_record_t;
 using DBHandle = uint32_t;
 
+// A file record of the table: the name it was loaded under, its numbers, the entries it added.
+struct ui_trans_file_t {
+    std::string name;
+    int32_t number = 0;
+    int32_t base = 10;
+    int32_t count = 0;
+};
+
 // Replaces the table by a new one and reads the file (name without ".txt"); 0 or -1.
 int _ui_trans_init(const char* file_name, const char* directory);
 int _ui_trans_start(const char* file_name);
@@ -33,7 +41,13 @@ const char16_t* _ui_trans_attr_text(const char* key, const char* text, int32_t a
 int32_t _ui_trans_entry_by_resid(const char* resource_id);
 int32_t _ui_trans_entry_by_source(const char* text);
 int32_t _ui_trans_file_of_entry(int32_t entry);
-// 0 when, trailing white space dropped from both, the shorter text ends the longer; else 1.
+// The file record of a key: the only file, else the file of the entry found by resource id, else by
+// source text, else the first file; null without a table.
+const ui_trans_file_t* _ui_trans_file_record(const char* key);
+// The text of a translation file (name without ".txt") from the user folders, the translation
+// libraries or the translation folders, NUL-terminated and owned by the caller (freemem), and its size.
+char* _ui_trans_find_file(const char* name, int64_t* size);
+// 0 when the texts are equal once trailing white space is dropped from both; else 1.
 int _ui_trans_text_matches(const char* entry_source, const char* text);
 const char* _ui_trans_file_info(const char* key);
 
@@ -69,3 +83,9 @@ int _ui_trans_create_specific(const char* const* lookups, const int32_t* ids, in
 
 // Starts the table of a resource from its file name and adds the files the parse included; 0.
 int _ui_trans_load_for_resource(const ui_parse_context_t* context, const char* resource_path);
+
+// Translates strings from translation files: the table starts with the first file, takes each further
+// one, and every string (by its context as resource id when contexts are given) becomes an owned wide
+// text (freemem) of its translation or of itself; the table is closed again. 0.
+int _ui_trans_translate_strings(int file_count, const char* const* files, int count,
+                                const char* const* contexts, const char* const* strings, char16_t** texts);

@@ -1,10 +1,12 @@
 #include "ui/resources/parser/search_path.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/bind.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/lang/lang.h"
+#include "coretools/resource_dll.h"
 #include "coretools/run_mode.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
@@ -38,9 +40,9 @@ struct LibraryRecord {
     std::string variable; // empty for a library given directly or the system folder
     std::string folder;
     std::string resource_file;
-    void* resource_handle = nullptr;
+    ResourceDll* resource_handle = nullptr;
     std::string translation_file;
-    void* translation_handle = nullptr;
+    ResourceDll* translation_handle = nullptr;
 };
 
 struct SearchState {
@@ -99,6 +101,20 @@ bool CompiledResourcesOn() {
 
 bool Verbose() {
     static const bool on = OnUnlessFalse(_ui_getenv_hidden(ui_hide("UI_VERBOSE_LOADING")));
+    return on;
+}
+
+bool LibrariesUsed() {
+    static const bool on = OnUnlessFalse(_ui_getenv_hidden(ui_hide("UI_USE_RESOURCE_LIBRARIES")));
+    return on;
+}
+
+// Once a folder's library is loaded, its text files are no longer searched while this is on.
+bool RemoveLibraryFolders() {
+    static const bool on = [] {
+        const char* value = _ui_getenv_hidden(ui_hide("UI_SEARCH_RESOURCE_FOLDERS"));
+        return value != nullptr && (value[0] == 'f' || value[0] == 'F');
+    }();
     return on;
 }
 
@@ -207,6 +223,74 @@ void CreatePending() {
     }
 }
 
+// Takes the folder's variable out of the resource lists of every search path.
+void RemoveLibraryFolder(const LibraryRecord& lib) {
+    if (!RemoveLibraryFolders()) {
+        return;
+    }
+    const std::string variable = lib.folder.empty() ? "UI_SYSTEM_RESOURCE" : lib.variable;
+    if (variable.empty()) {
+        return;
+    }
+    SearchState& s = state();
+    for (size_t i = 0; i < s.paths.size(); ++i) {
+        std::string& list = s.paths[i].resource;
+        std::string kept;
+        size_t from = 0;
+        bool removed = false;
+        while (from <= list.size()) {
+            const size_t comma = list.find(',', from);
+            const size_t end = comma == std::string::npos ? list.size() : comma;
+            const std::string item = list.substr(from, end - from);
+            if (item == variable) {
+                removed = true;
+            } else if (!item.empty() || comma != std::string::npos) {
+                kept += item + (comma == std::string::npos ? "" : ",");
+            }
+            if (comma == std::string::npos) {
+                break;
+            }
+            from = comma + 1;
+        }
+        if (removed) {
+            if (Verbose()) {
+                _ui_msg_info(2, "Removing %s from search path %d", variable.c_str(), int(i));
+            }
+            list = kept;
+        }
+    }
+}
+
+// Loads a library on first use; a file that does not load is dropped, so it is reported once.
+ResourceDll* OpenLibrary(LibraryRecord& lib, bool translation) {
+    ResourceDll*& handle = translation ? lib.translation_handle : lib.resource_handle;
+    std::string& file = translation ? lib.translation_file : lib.resource_file;
+    if (handle || file.empty()) {
+        return handle;
+    }
+    btk_file_status status;
+    if (btk_file_status_of(file.c_str(), &status) != 0) {
+        // Most folders carry no library: that is no failure to report.
+        file.clear();
+        return nullptr;
+    }
+    if (Verbose()) {
+        _ui_msg_info(2, translation ? "Loading translations from %s" : "Loading resources from %s",
+                     file.c_str());
+    }
+    handle = resource_dll_load(file.c_str());
+    if (!handle) {
+        _ui_msg_error(4, translation ? "Failed to load translation dll %s" : "Failed to load resource dll %s",
+                      file.c_str());
+        file.clear();
+        return nullptr;
+    }
+    if (!translation) {
+        RemoveLibraryFolder(lib);
+    }
+    return handle;
+}
+
 int CreatePath(const std::vector<std::string>& names) {
     SearchState& s = state();
     const bool compiled = CompiledResourcesOn();
@@ -217,7 +301,36 @@ int CreatePath(const std::vector<std::string>& names) {
     };
     std::vector<Kept> kept;
     int k = 0;
-    for (const std::string& name : names) {
+    // A name that is itself a resource library (by its absolute path) is recorded as one, not as a folder.
+    bool direct_found = false;
+    std::vector<bool> skip(names.size(), false);
+    for (size_t i = 0; compiled && i < names.size(); ++i) {
+        const std::string& name = names[i];
+        if (name.empty() || FindLibrary(name) >= 0) {
+            continue;
+        }
+        const std::string path = Narrow(Absolute(name));
+        if (ResourceDll* handle = resource_dll_load(path.c_str())) {
+            LibraryRecord lib;
+            lib.folder = name;
+            lib.resource_file = path;
+            lib.resource_handle = handle;
+            if (Verbose()) {
+                _ui_msg_info(2, "Loading resources from %s", path.c_str());
+            }
+            s.libraries.push_back(lib);
+            skip[i] = true;
+            direct_found = true;
+        }
+    }
+    for (size_t i = 0; direct_found && i < names.size(); ++i) {
+        skip[i] = skip[i] || (!names[i].empty() && FindLibrary(names[i]) >= 0);
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        if (skip[i]) {
+            continue;
+        }
         if (name.empty()) {
             kept.push_back({name, u"", 0});
             continue;
@@ -293,7 +406,20 @@ int CreatePath(const std::vector<std::string>& names) {
         }
         record.libraries.push_back(library);
     }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (skip[i]) {
+            const int library = FindLibrary(names[i]);
+            if (library >= 0) {
+                record.libraries.push_back(library);
+            }
+        }
+    }
     s.paths.push_back(record);
+    for (const int32_t library : record.libraries) {
+        if (s.libraries[size_t(library)].resource_handle) {
+            RemoveLibraryFolder(s.libraries[size_t(library)]);
+        }
+    }
     return int(s.paths.size()) - 1;
 }
 
@@ -384,14 +510,20 @@ const char* _ui_search_path(int index, int kind) {
                              : "NOT searching current directory for %s files",
                      label ? "Translation" : "Resource/Image");
     }
+    // The current folder comes last: a file planted there never hides an installed one.
+    const auto current_last = [current](std::string& list) {
+        if (current) {
+            list += list.empty() || list.back() == ',' ? "CURRENT_DIR," : ",CURRENT_DIR,";
+        }
+        return list.c_str();
+    };
     std::string& out = s.buffers[kind];
-    out = current ? "CURRENT_DIR," : "";
     if (kind == UI_SP_USER) {
-        out += "UI_USER_RESOURCE,UI_USER_APP_RESOURCE";
-        return out.c_str();
+        out = "UI_USER_RESOURCE,UI_USER_APP_RESOURCE";
+        return current_last(out);
     }
-    out += kind == UI_SP_TRANSLATION ? "UI_USER_RESOURCE,UI_USER_APP_RESOURCE,UI_OZMTK_TRANSLATION"
-                                     : "UI_USER_RESOURCE,UI_USER_APP_RESOURCE,UI_OZMTK_RESOURCE";
+    out = kind == UI_SP_TRANSLATION ? "UI_USER_RESOURCE,UI_USER_APP_RESOURCE,UI_OZMTK_TRANSLATION"
+                                    : "UI_USER_RESOURCE,UI_USER_APP_RESOURCE,UI_OZMTK_RESOURCE";
     out += ",";
     if (index != -1) {
         const SearchPathRecord& record = s.paths[size_t(index)];
@@ -399,7 +531,7 @@ const char* _ui_search_path(int index, int kind) {
                : kind == UI_SP_COMPILED  ? record.compiled
                                          : record.resource;
     }
-    return out.c_str();
+    return current_last(out);
 }
 
 const char* _ui_resource_search_path(int index) {
@@ -495,19 +627,67 @@ int _ui_compiled_resources_on() {
     return CompiledResourcesOn() ? 1 : 0;
 }
 
-const void* _ui_find_in_resource_library(const char*, const char*, int, int, int32_t* size) {
-    // The base library loads no resource libraries yet, so no library has an entry.
+namespace {
+
+const void* FindInLibraries(bool translation, const char* name, const char* extension, int index, int record,
+                            int32_t* size) {
     if (size) {
         *size = 0;
+    }
+    SearchState& s = state();
+    if (!name || s.libraries.empty() || !s.table_made || !LibrariesUsed()) {
+        return nullptr;
+    }
+    std::string entry = name;
+    const std::string ext = extension ? extension : "";
+    if (LastComponent(entry).find('.') == std::string::npos && !ext.empty()) {
+        entry += ext[0] == '.' ? ext : "." + ext;
+    }
+    std::vector<int32_t> order;
+    if (index == -1 || index == 0) {
+        for (size_t i = 0; i < s.libraries.size(); ++i) {
+            order.push_back(int32_t(i));
+        }
+    } else if (index > 0 && size_t(index) < s.paths.size()) {
+        order = s.paths[size_t(index)].libraries;
+    }
+    for (const int32_t library : order) {
+        ResourceDll* handle = OpenLibrary(s.libraries[size_t(library)], translation);
+        if (!handle) {
+            continue;
+        }
+        int32_t found_size = 0;
+        const void* data =
+            resource_dll_find(handle, resource_id(RES_TYPE_RCDATA), entry.c_str(), &found_size);
+        if (!data) {
+            continue;
+        }
+        if (record) {
+            if (Verbose()) {
+                _ui_msg_info(2, "Found file %s in resource dll", entry.c_str());
+            }
+            const std::u16string wide_name = Wide(name);
+            const std::u16string wide_ext = Wide(ext);
+            _ui_ghost_event(UI_GHOST_LIBRARY_ENTRY, wide_name.c_str(), wide_ext.c_str(), data, found_size);
+        }
+        if (size) {
+            *size = found_size;
+        }
+        return data;
     }
     return nullptr;
 }
 
-const void* _ui_find_in_translation_library(const char*, const char*, int, int, int32_t* size) {
-    if (size) {
-        *size = 0;
-    }
-    return nullptr;
+} // namespace
+
+const void* _ui_find_in_resource_library(const char* name, const char* extension, int index, int record,
+                                         int32_t* size) {
+    return FindInLibraries(false, name, extension, index, record, size);
+}
+
+const void* _ui_find_in_translation_library(const char* name, const char* extension, int index, int record,
+                                            int32_t* size) {
+    return FindInLibraries(true, name, extension, index, record, size);
 }
 
 int _ui_set_ozmtk_translation_folder() {
@@ -526,6 +706,8 @@ int _ui_set_ozmtk_translation_folder() {
 
 void _ui_free_resource_libraries() {
     for (LibraryRecord& lib : state().libraries) {
+        resource_dll_free(lib.resource_handle);
+        resource_dll_free(lib.translation_handle);
         lib.resource_handle = nullptr;
         lib.translation_handle = nullptr;
     }

@@ -91,9 +91,25 @@ TEST(CompiledBuffer, KeepsItsBoundsAndWritesBigEndian) {
     Block nine(9);
     EXPECT_EQ(db_xdr_put_string(nine.buffer, "123456789"), 0);
     EXPECT_TRUE(nine.Written().empty());
+    // Once a put failed, smaller puts that would fit fail too: the write cannot end truncated.
+    EXPECT_EQ(db_xdr_put_char(nine.buffer, 1), 0);
+    EXPECT_TRUE(nine.Written().empty());
     Block ten(10);
     EXPECT_EQ(db_xdr_put_string(ten.buffer, "123456789"), 1);
     EXPECT_EQ(ten.Written().size(), 10u);
+
+    // A growable buffer takes what a fixed one of its first size refuses, and hands its block on.
+    DBXdrBuffer* growing = nullptr;
+    ASSERT_EQ(db_xdr_open_growable(4, &growing), 1);
+    const std::string long_text(1000, 'x');
+    ASSERT_EQ(db_xdr_put_int32(growing, 7), 1);
+    ASSERT_EQ(db_xdr_put_string(growing, long_text.c_str()), 1);
+    void* grown = nullptr;
+    int32_t grown_size = 0;
+    ASSERT_EQ(db_xdr_release(&growing, &grown, &grown_size), 1);
+    EXPECT_EQ(grown_size, 1005);
+    EXPECT_EQ(std::string(static_cast<const char*>(grown) + 4), long_text);
+    freemem(grown);
 
     Block wide(16);
     ASSERT_EQ(db_xdr_put_wstring(wide.buffer, u"\u00dc"), 1);
@@ -145,6 +161,12 @@ TEST(CompiledFormat, ClassedKeyRecordHasItsExactBytes) {
 
     // Read into a fresh key, the record gives the same values: the written ones and the defaults.
     EXPECT_EQ(ReadBack(changed, parent, "d"), restest::DumpKeys(key));
+
+    // A record that does not fit its block is no success, whichever put ran out of room.
+    for (int32_t room : {8, 20, 31}) {
+        Block small(room);
+        EXPECT_EQ(db_write_key_information_to_file(key, small.buffer, 1, 0, nullptr, 0), 0) << room;
+    }
 
     // A keyclass whose value lives on the parent cannot be written.
     const uint16_t shared = db_duplicate_keyclass(keyclass);
@@ -262,8 +284,8 @@ TEST(CompiledFormat, SpanningSubGridReadsBackAsOneSharedGrid) {
     db_del_key(parent);
 }
 
-// Resource libraries are not loaded, so a compiled resource looked up in them is not there.
-TEST(CompiledFormat, LibraryLookupsFindNoCompiledResource) {
+// The fixture installation has no resource library, so a compiled resource looked up there is not found.
+TEST(CompiledFormat, LookupWithoutALibraryFindsNoCompiledResource) {
     restest::World();
     const DBHandle root = _ui_mgr_resource_root();
     struct Lookup {

@@ -5,3 +5,11 @@ ulmar_test(NAME ui_resources_dialog_test
     ${CMAKE_CURRENT_LIST_DIR}/resource_world.cpp
   LIBS ui_resources
   ENV UI_MSG_AUDIENCE=QUORVANT)
+ulmar_test(NAME ui_resources_origin_test OWN_PROGRAM SOURCES ${CMAKE_CURRENT_LIST_DIR}/origin_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resource_world.cpp
+  LIBS ui_resources
+  ENV UI_MSG_AUDIENCE=QUORVANT TEXT_ORIGIN_TRACKING=1)
+ulmar_test(NAME ui_resources_display_ids_test OWN_PROGRAM SOURCES ${CMAKE_CURRENT_LIST_DIR}/display_ids_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resource_world.cpp
+  LIBS ui_resources
+  ENV UI_MSG_AUDIENCE=QUORVANT)

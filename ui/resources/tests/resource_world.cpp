@@ -78,8 +78,18 @@ int CascadeSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_i
                : 0;
 }
 
-DBHandle Build() {
-    const std::string install = Fixtures() + "/install";
+std::vector<std::pair<int, ui_get_methods_fn>>& Overrides() {
+    static std::vector<std::pair<int, ui_get_methods_fn>> overrides;
+    return overrides;
+}
+
+bool& KernelStartUp() {
+    static bool on = false;
+    return on;
+}
+
+DBHandle Build(const std::string& folder) {
+    const std::string install = folder.empty() ? Fixtures() + "/install" : folder;
     setenv("OZM_DIRECTORY", install.c_str(), 1);
     unsetenv("UI_SEARCH_CURRENT_DIR");
     lang_set_language(lang_code_from_name("german"));
@@ -96,12 +106,23 @@ DBHandle Build() {
     for (int id : {UI_CLASS_TAB, UI_CLASS_MENU_BAR, UI_CLASS_RADIO_GROUP}) {
         _ui_krn_set_class_setup(id, ListSetup);
     }
+    for (const auto& [id, setup] : Overrides()) {
+        _ui_krn_set_class_setup(id, setup);
+    }
+    // With the kernel's start-up the kernel makes the manager's roots, and the desktop device in them.
+    static const ui_krn_resource_hooks hooks{
+        _ui_mgr_init, _ui_mgr_instance_root, nullptr, nullptr, nullptr, nullptr, nullptr};
+    if (KernelStartUp()) {
+        _ui_krn_set_resource_hooks(&hooks);
+    }
     const DBHandle ui = db_add_key("/", "UI", DB_DIRECT_KEY);
     EXPECT_EQ(_ui_krn_initialize(ui), 0);
     const DBHandle component_db = db_key_by_name("/UI/UI_COMPONENT_DB") != DB_NULL_HANDLE
                                       ? db_key_by_name("/UI/UI_COMPONENT_DB")
                                       : db_add_key_by_handle(ui, "UI_COMPONENT_DB", DB_DIRECT_KEY);
-    EXPECT_EQ(_ui_mgr_init(component_db), 0);
+    if (!KernelStartUp()) {
+        EXPECT_EQ(_ui_mgr_init(component_db), 0);
+    }
     EXPECT_EQ(_ui_search_path_init(), 0);
     return component_db;
 }
@@ -308,8 +329,20 @@ std::vector<std::string>& Notified() {
     return names;
 }
 
-DBHandle World() {
-    static const DBHandle component_db = Build();
+void UseKernelStartUp() {
+    KernelStartUp() = true;
+}
+
+void OverrideClassSetup(int class_id, ui_get_methods_fn setup) {
+    Overrides().emplace_back(class_id, setup);
+}
+
+int DialogClassSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
+    return DialogSetup(key, c, m, i);
+}
+
+DBHandle World(const std::string& install) {
+    static const DBHandle component_db = Build(install);
     return component_db;
 }
 

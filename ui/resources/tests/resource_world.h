@@ -8,13 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "ui/kernel/methods.h"
+
 struct ui_parse_node_t;
-using DBHandle = uint32_t;
 
 namespace restest {
 
-// Sets the world up on first use; the component DB key ("/UI/UI_COMPONENT_DB").
-DBHandle World();
+// Sets the world up on first use, over the installation folder (empty: the fixture installation); the
+// component DB key ("/UI/UI_COMPONENT_DB").
+DBHandle World(const std::string& install = "");
+// Before the world is made: the kernel's start-up makes the manager's roots, with the desktop device
+// among the devices, so that dialogs can be made through the kernel.
+void UseKernelStartUp();
+// Before the world is made: the class of that id is set up by this function instead of the world's.
+void OverrideClassSetup(int class_id, ui_get_methods_fn setup);
+// The world's set-up of the Dialog class, for an override to extend.
+int DialogClassSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i);
 // The fixture folder (tests/fixtures) and the installation inside it.
 std::string Fixtures();
 // The file's bytes.

@@ -35,6 +35,7 @@ struct Installation {
         std::ofstream(root / "text/resource/demo.res") << "(installed)\n";
         std::ofstream(extra / "text/resource/demo.res") << "(extra)\n";
         std::ofstream(work / "demo.res") << "(current)\n";
+        std::ofstream(work / "here.res") << "(only here)\n";
     }
 };
 
@@ -118,7 +119,9 @@ TEST(SearchPath, ExistingFolderGetsANumberedListAndTheMissingOneIsIgnored) {
         "ui_create_search_path: Ignoring non-existent folder \"/no/such/folder\"");
 }
 
-TEST(SearchPath, CurrentFolderFileWinsOnlyWhileItsSwitchIsOn) {
+// The current folder is searched last: its file never hides an installed one, and is found only while
+// the switch is on.
+TEST(SearchPath, CurrentFolderIsSearchedLastAndOnlyWhileItsSwitchIsOn) {
     struct Case {
         const char* value;
         bool current;
@@ -127,17 +130,25 @@ TEST(SearchPath, CurrentFolderFileWinsOnlyWhileItsSwitchIsOn) {
          {Case{"true", true}, Case{"T", true}, Case{"false", false}, Case{"f", false}, Case{nullptr, true}}) {
         InChild(c.value, [c](const Installation& install) {
             const std::string list = _ui_search_path(0, 0);
-            const bool listed = list.rfind("CURRENT_DIR,", 0) == 0;
+            const std::string tail = "CURRENT_DIR,";
+            const bool listed = list.find("CURRENT_DIR") != std::string::npos;
+            const bool last =
+                list.size() >= tail.size() && list.compare(list.size() - tail.size(), tail.size(), tail) == 0;
             char16_t path[UI_FIND_PATH_MAX + 1] = {};
             pfa* file = _ui_find_file(list.c_str(), "demo", "res", "r", path);
-            const fs::path expected =
-                c.current ? install.work / "demo.res" : install.root / "text/resource/demo.res";
-            const bool ok = file != nullptr && listed == c.current && Narrow(path) == expected.string();
+            const bool installed =
+                file != nullptr && Narrow(path) == (install.root / "text/resource/demo.res").string();
+            pfa_dispose(&file);
+            char16_t here_path[UI_FIND_PATH_MAX + 1] = {};
+            pfa* here = _ui_find_file(list.c_str(), "here", "res", "r", here_path);
+            const bool found_here =
+                here != nullptr && Narrow(here_path) == (install.work / "here.res").string();
+            pfa_dispose(&here);
+            const bool ok = installed && listed == c.current && last == c.current && found_here == c.current;
             if (!ok) {
                 std::fprintf(stderr, "%s: list %s path %s\n", c.value ? c.value : "(unset)", list.c_str(),
                              Narrow(path).c_str());
             }
-            pfa_dispose(&file);
             return ok;
         });
     }

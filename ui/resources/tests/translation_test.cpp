@@ -4,9 +4,14 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/lang/lang.h"
+#include "coretools/pseudo_translate.h"
+#include "coretools/run_mode.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/operations.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/message_refs.h"
+#include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/translations.h"
 #include "ui/resources/tests/resource_world.h"
 
@@ -62,7 +67,7 @@ TEST_F(Translations, LooksUpByResourceIdThenBySource) {
         {"an empty translation gives the source", "ok.Label", "OK", u"OK"},
         {"entry without resource id, by source", "other.Label", "Plain", u"Schlicht"},
         {"trailing white space still matches", "l1.Label", "Name:  ", u"Ihr Name:"},
-        {"a suffix of the source matches", "l1.Label", "Your Name:", u"Ihr Name:"},
+        {"a source that only ends the text is another text", "l1.Label", "Your Name:", nullptr},
         {"another source passes the id over", "l1.Label", "Plain", u"Schlicht"},
         {"unknown text", "l1.Label", "Surname", nullptr},
         {"white space only stays", "x.Label", "  ", u"  "},
@@ -85,6 +90,39 @@ TEST_F(Translations, AcceleratorsAreNeverTranslated) {
     const char16_t* label = _ui_trans_attr_text("l1.Label", "Name:", 2);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(std::u16string(label), u"Ihr Name:");
+}
+
+// Help texts follow the catalogue's help-text switch, every other text its label switch.
+TEST_F(Translations, EachKindOfTextFollowsItsSwitch) {
+    struct Case {
+        int which;
+        int32_t attribute;
+        const char* key;
+        const char* text;
+    };
+    for (const Case c : {Case{LANG_TRANSLATE_HELP_TEXTS, 25, "l1.HelpText", "First line\nsecond"},
+                         Case{LANG_TRANSLATE_LABELS, 2, "l1.Label", "Name:"}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_NE(_ui_trans_attr_text(c.key, c.text, c.attribute), nullptr);
+        const int old = lang_set_translate(c.which, 0);
+        EXPECT_EQ(_ui_trans_attr_text(c.key, c.text, c.attribute), nullptr);
+        lang_set_translate(c.which, old);
+    }
+}
+
+// The pseudo-translation run mode needs no translation file: every text comes back altered.
+TEST(PseudoTranslation, RunModeTranslatesWithoutAFile) {
+    restest::World();
+    _ui_trans_close();
+    const int32_t old = run_mode_set(744);
+    const char16_t* got = _ui_trans_string("nowhere.Label", "Open file");
+    const std::u16string pseudo = got ? got : u"";
+    run_mode_set(old);
+    char16_t expected[64] = {};
+    msg_pseudo_translate(expected, u"Open file", 64);
+    EXPECT_EQ(pseudo, std::u16string(expected));
+    EXPECT_NE(pseudo, u"Open file");
+    EXPECT_EQ(_ui_trans_string("nowhere.Label", "Open file"), nullptr);
 }
 
 struct Fix {
@@ -168,6 +206,39 @@ TEST_F(Translations, TableFromMessageIdsReportsWhatItCannotFill) {
     EXPECT_EQ(_ui_trans_create_specific(lookups, ids, 2), 0);
     lang_set_language(language);
     EXPECT_STREQ(_ui_trans_file_name(0), "(msg file)");
+}
+
+// The kernel's global operations that the resource layer answers, as the public calls reach them.
+TEST(ResourceOperations, TranslateStringsAndFindResources) {
+    restest::World();
+    const ui_krn_resource_operations operations{_ui_mgr_resource_exists, _ui_trans_translate_strings};
+    _ui_krn_set_resource_operations(&operations);
+    const char* files[] = {"lookups"};
+    const char* contexts[] = {"l1.Label", "x.Label"};
+    const char* strings[] = {"Name:", "Unknown"};
+    char16_t* texts[2] = {};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_global_do_operation(UI_translate_strings_Op, 1, files, 2, contexts, strings, texts), 0);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(texts[0], nullptr);
+    ASSERT_NE(texts[1], nullptr);
+    EXPECT_EQ(std::u16string(texts[0]), u"Ihr Name:");
+    EXPECT_EQ(std::u16string(texts[1]), u"Unknown");
+    freemem(texts[0]);
+    freemem(texts[1]);
+    EXPECT_EQ(_ui_trans_file_count(), 0); // the table is closed again
+
+    for (const auto& [name, found] : {std::pair{"demo", 1}, std::pair{"absent", 0}}) {
+        int status = -1;
+        EXPECT_EQ(_ui_krn_global_do_operation(UI_global_resource_exist_Op, name, &status), 0);
+        EXPECT_EQ(status, found) << name;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_global_do_operation(UI_global_resource_exist_Op, "demo", nullptr), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                  "UI_global_resource_exist_Op: No status pointer specified"),
+              std::string::npos);
+    _ui_krn_set_resource_operations(nullptr);
 }
 
 } // namespace
