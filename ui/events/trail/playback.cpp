@@ -295,9 +295,6 @@ int NextLine(char** line) {
 }
 
 int LineNumber() {
-    if (PlaybackActive() == 0) {
-        return 0;
-    }
     return play.line_source != nullptr ? play.source_lines : tc_current_line();
 }
 
