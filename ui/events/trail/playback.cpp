@@ -96,7 +96,6 @@ void FixNames(std::string* device_name, std::string* component_name) {
     }
 }
 
-
 // The filter bound by the application decides whether bad data stops a line; none lets it go on.
 using ErrorFilter = int (*)(void);
 ErrorFilter error_filter = nullptr;
@@ -305,6 +304,10 @@ int CommentPrintf(const char* format, va_list arguments) {
 // Decided once: a hidden switch on a display. Its delay switch paces the desktop; the mouse
 // animation it turns on (or a directive did) keeps the answer on.
 int TutorialMode() {
+    // Only a trail that was opened is played in tutorial mode; the decision waits for it.
+    if (!play.started) {
+        return 0;
+    }
     static const bool decided = [] {
         const char* on = _ui_getenv_hidden(ui_hide("UI_TRAIL_TUTORIAL"));
         const bool use = on != nullptr && *on != 0 && *on != '0' && _ui_get_display_type() == 17;
