@@ -8,6 +8,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -68,23 +69,42 @@ int WriteSet(DBHandle component, int) {
     return WriteOne(component, uiattr::kSet);
 }
 
-// The rectangle as the double array {x, y, w, h}.
+// A pixel pair in trail units; an unset coordinate stays -32768.
+void PushUnits(ui_trail_value* array, int32_t x, int32_t y) {
+    double units_x = kMissing;
+    double units_y = kMissing;
+    _ui_trail_pixels_to_units(x != kMissing ? &x : nullptr, y != kMissing ? &y : nullptr, &units_x, &units_y);
+    array->doubles.push_back(units_x);
+    array->doubles.push_back(units_y);
+}
+
+// The position {x, y} (Move) or the rectangle {x, y, w, h} (Resize) in trail units; no values while
+// the component is maximized.
 int WriteRect(DBHandle component, int action) {
     ui_trail_value rect;
     rect.type = 0x102;
-    if (action == UI_RESIZE_ACTION || action == UI_MOVE_ACTION) {
-        rect.doubles.push_back(_ui_attr_retrieve_int(component, uiattr::k_X));
-        rect.doubles.push_back(_ui_attr_retrieve_int(component, uiattr::k_Y));
+    if (_ui_attr_retrieve_int(component, uiattr::k_Maximized) == 0) {
+        PushUnits(&rect, _ui_attr_retrieve_int(component, uiattr::kX_Pos),
+                  _ui_attr_retrieve_int(component, uiattr::kY_Pos));
+        if (action == UI_RESIZE_ACTION) {
+            PushUnits(&rect, _ui_attr_retrieve_int(component, uiattr::k_Width),
+                      _ui_attr_retrieve_int(component, uiattr::k_Height));
+        }
     }
-    if (action == UI_RESIZE_ACTION) {
-        rect.doubles.push_back(_ui_attr_retrieve_int(component, uiattr::k_Width));
-        rect.doubles.push_back(_ui_attr_retrieve_int(component, uiattr::k_Height));
-    }
+    rect.count = int(rect.doubles.size());
     return _ui_trail_write_value_by_type(rect, rect.type, 1, 1);
 }
 
-int32_t Coordinate(double value) {
-    return value <= -16384 || value == kMissing ? kMissing : int32_t(value);
+// A horizontal (vertical) coordinate in trail units as pixels; a missing one, or one far off the
+// screen, stays missing.
+int32_t Coordinate(double value, bool vertical) {
+    if (value == kMissing) {
+        return kMissing;
+    }
+    int32_t pixels = 0;
+    _ui_trail_units_to_pixels(vertical ? nullptr : &value, vertical ? &value : nullptr,
+                              vertical ? nullptr : &pixels, vertical ? &pixels : nullptr);
+    return pixels < -16384 ? kMissing : pixels;
 }
 
 // The operation's arguments as the operation takes them: a rectangle by address, a position as two
@@ -297,10 +317,10 @@ int _ui_trl_get_resize(DBHandle component, int action, const char16_t* data) {
     if (!with_position && value.doubles.size() < 2) {
         return -1;
     }
-    int32_t rect[4] = {with_position ? Coordinate(value.doubles[0]) : kMissing,
-                       with_position ? Coordinate(value.doubles[1]) : kMissing,
-                       int32_t(value.doubles[with_position ? 2 : 0]),
-                       int32_t(value.doubles[with_position ? 3 : 1])};
+    int32_t rect[4] = {with_position ? Coordinate(value.doubles[0], false) : kMissing,
+                       with_position ? Coordinate(value.doubles[1], true) : kMissing,
+                       Coordinate(value.doubles[with_position ? 2 : 0], false),
+                       Coordinate(value.doubles[with_position ? 3 : 1], true)};
     if (rect[0] == kMissing) {
         rect[0] = _ui_attr_retrieve_int(component, uiattr::k_X);
     }
@@ -342,7 +362,7 @@ int _ui_trl_get_move(DBHandle component, int action, const char16_t* data) {
     if (value.doubles.size() < 2) {
         return -1;
     }
-    int32_t position[2] = {Coordinate(value.doubles[0]), Coordinate(value.doubles[1])};
+    int32_t position[2] = {Coordinate(value.doubles[0], false), Coordinate(value.doubles[1], true)};
     if (Tutorial()) {
         return Replay(component, action, position[0], position[1]);
     }

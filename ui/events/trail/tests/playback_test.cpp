@@ -235,6 +235,7 @@ int NoteRect(DBHandle component, int operation, ui_krn_args* arguments) {
     return 0;
 }
 
+// Trail units are converted to pixels: 30.30 horizontally, 30.13 vertically.
 TEST_F(Trails, AResizeBelowTheMinimumPlaysAtTheMinimum) {
     const DBHandle dialog = Part("login");
     ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_MinWidth, 120, 0), 0);
@@ -242,15 +243,14 @@ TEST_F(Trails, AResizeBelowTheMinimumPlaysAtTheMinimum) {
     auto& slot = ui_krn_class_record(UI_CLASS_DIALOG)->methods.do_operation;
     dialog_operation = std::exchange(slot, NoteRect);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(PlayAll(WriteTrail("resize_trail.txt", kHeader + "~ Resize `login` `login` 4 10 20 5 200\n")),
-              0);
+    EXPECT_EQ(PlayAll(WriteTrail("resize_trail.txt", kHeader + "~ Resize `login` `login` 4 10 20 1 5\n")), 0);
     const std::string messages = ::testing::internal::GetCapturedStderr();
     slot = dialog_operation;
-    EXPECT_NE(messages.find("attempted resize width of login@login = 5, smaller than min width 120"),
+    EXPECT_NE(messages.find("attempted resize width of login@login = 30, smaller than min width 120"),
               std::string::npos)
         << messages;
     EXPECT_EQ(messages.find("smaller than min height"), std::string::npos) << messages;
-    EXPECT_EQ(std::vector<int32_t>(asked_rect, asked_rect + 4), (std::vector<int32_t>{10, 20, 120, 200}));
+    EXPECT_EQ(std::vector<int32_t>(asked_rect, asked_rect + 4), (std::vector<int32_t>{303, 602, 120, 150}));
     EXPECT_FALSE(_ui_trail_failed());
 }
 
