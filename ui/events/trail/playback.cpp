@@ -348,6 +348,7 @@ const ui_trail_hooks kHooks = {
     _ui_trail_write_action_line,
     _ui_trail_register_class_action_list,
     TutorialMode,
+    _ui_trail_trace_activity,
 };
 
 } // namespace
