@@ -354,8 +354,10 @@ int32_t begin_whole_read(ugc_file* file, const char16_t* tag, ugc_chapter_readin
     const int32_t result = read_chapter_data(file, tag, &plain);
     if (result == UGC_OK) {
         ugc_reader_thread_park(file);
+        // Room behind the data for the end line the read step puts in at the chapter's end.
+        constexpr size_t kEndLineRoom = sizeof "#END_OF_UGC\n";
         r->kept_buffer.assign(plain.bytes, plain.bytes + plain.length);
-        r->kept_buffer.push_back('\0');
+        r->kept_buffer.resize(size_t(plain.length) + kEndLineRoom, '\0');
         std::swap(file->buffer, r->kept_buffer);
         r->read_size = file->read_size;
         r->count = file->count;
