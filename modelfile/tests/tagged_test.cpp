@@ -582,6 +582,43 @@ TEST(TaggedChapters, PlainLengthDifferingFromTheChapterIsReported) {
     ugc_dispose(&file);
 }
 
+// A structure read that leaves records of a chapter decoded in the read step undecoded reports it.
+TEST(TaggedChapters, StructureReadLeavingDecodingUnfinishedIsReported) {
+    std::string rest;
+    for (int i = 0; i < 50000; ++i) {
+        rest += "1 id 6\n";
+    }
+    ugc_chapter_coding lzw{};
+    lzw.kind = 2;
+    const auto coded = [&](const std::string& lines) {
+        return write_chapter(lzw, Bytes(lines.begin(), lines.end())).stored;
+    };
+    modelfile_test::ModelFile model;
+    model.chapters = {
+        {"Whole", chapter("Whole", coded("1 id 7\n" + rest)), 2},
+        {"Tail", chapter("Tail", coded("1 id 5\n0 end\n" + rest)), 2},
+    };
+    modelfile_test::write("unfinished.prt", model.text());
+    ugc_file* file = ugc_file_new(pfa_fopen_name("unfinished.prt", "rb", 0), u"unfinished.prt");
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    struct Case {
+        const char16_t* tag;
+        int32_t id;
+        bool reported;
+    };
+    for (const Case& c : {Case{u"Whole", 6, false}, Case{u"Tail", 5, true}}) {
+        Hole hole{};
+        int32_t result = -1;
+        const std::string reports =
+            modelfile_test::reports_of([&] { result = ugc_read_tagstruct(&kHole, file, c.tag, &hole); });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(hole.id, c.id) << "the last line of the structure's level";
+        EXPECT_EQ(reports.find("not finished!") != std::string::npos, c.reported)
+            << narrow_tag(c.tag) << reports;
+    }
+    ugc_dispose(&file);
+}
+
 int32_t count_strongbox_call(int32_t, void* object, ugc_file*, int32_t) {
     ++*static_cast<int*>(object);
     return 0;
