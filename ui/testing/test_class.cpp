@@ -338,17 +338,17 @@ int MouseWheel(DBHandle component, intptr_t, intptr_t, intptr_t, intptr_t count)
 
 int Accelerator(DBHandle component, int key) {
     Log("accelerator", component, std::to_string(key));
-    return 1;
+    return 0;
 }
 
 int Mnemonic(DBHandle component, int key) {
     Log("mnemonic", component, std::to_string(key));
     const char16_t letter = test_class_mnemonic(component);
     if (letter == 0 || std::toupper(key & 0xFFFF) != letter) {
-        return 0;
+        return 1;
     }
     Raise(component, UI_ACTIVATE_ACTION);
-    return 1;
+    return 0;
 }
 
 // The popup variant opens and closes as a menu does: the kernel's popup and close operations.

@@ -6,6 +6,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/loop/native_events.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -169,6 +170,7 @@ TEST_F(Input, AltF10KeyUpReachesNoWindowProcedure) {
 }
 
 TEST_F(Input, AltAloneActivatesTheAcceleratorForAltOnceAndAltFNone) {
+    ASSERT_EQ(_ui_krn_set_accelerator(C("c"), 4u << 24), 0);
     win::SetFocus(ui_testing::test_class_window(C("c")));
     ui_testing::run_until_idle();
     ui_testing::slot_log_take();
