@@ -78,9 +78,9 @@ bool FocusFlag(DBHandle component, int attribute) {
 // A dialog that takes the focus after the one it is parented to: managed, shown, willing, and a
 // container whose _Parent is the given one.
 bool FocusCompanion(DBHandle dialog, DBHandle parent) {
-    return _ui_krn_is_managed(dialog) == 1 && FocusFlag(dialog, uiattr::kMapped) &&
-           _ui_krn_is_container_class(dialog) == 1 && FocusFlag(dialog, uiattr::kAllowParentFocus) &&
-           _ui_krn_has_attr(dialog, uiattr::k_Parent) == 1 &&
+    return LiveKey(dialog) && FocusFlag(dialog, uiattr::kAllowParentFocus) &&
+           FocusFlag(dialog, uiattr::kMapped) && _ui_krn_is_container_class(dialog) == 1 &&
+           _ui_krn_is_managed(dialog) == 1 && _ui_krn_has_attr(dialog, uiattr::k_Parent) == 1 &&
            DBHandle(_ui_attr_retrieve_int(dialog, uiattr::k_Parent)) == parent;
 }
 

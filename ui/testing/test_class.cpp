@@ -214,7 +214,10 @@ bool Keyboard(DBHandle component, win::Hwnd window, win::Uint message, win::Wpar
         if (ui_key_value(key) == 0 && (key & 0xFFFF) == 0) {
             return false;
         }
-        _ui_dispatch_key(component, key);
+        // Tab and F6 move the focus; every other key goes to the key dispatch.
+        if (_ui_focus_key(component, key) != 0) {
+            _ui_dispatch_key(component, key);
+        }
         return true;
     }
     default:

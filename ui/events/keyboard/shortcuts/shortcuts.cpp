@@ -245,6 +245,8 @@ int _ui_krn_shortcut_collect(DBHandle component, uint32_t key, int need_input, i
     DBHandle owner = DB_NULL_HANDLE;
     if (_ui_krn_is_mnemonic_key(key) != 0) {
         owner = _ui_krn_shortcut_owner(component, key);
+    } else if (component == _ui_krn_get_desktop()) {
+        owner = component;
     } else {
         if (const DBHandle popup = _ui_krn_get_popup_menu(component); Valid(popup)) {
             const uint32_t code = uint32_t(_ui_attr_retrieve_int(popup, uiattr::kAcceleratorCode)) & kKeyMask;
