@@ -244,4 +244,21 @@ TEST_F(Input, AModifierKeyGivesTheForeignWindowUnderTheCursorAMouseMove) {
     win::UnregisterClassW(u"ForeignChild", nullptr);
 }
 
+TEST_F(Input, AChildWindowWithoutUserDataBelongsToItsNearestToolkitAncestor) {
+    win::WndClassExW wc;
+    wc.lpfnWndProc = ForeignProc;
+    wc.lpszClassName = u"ForeignChild";
+    ASSERT_NE(win::RegisterClassExW(&wc), 0);
+    const win::Hwnd inner =
+        win::CreateWindowExW(0, u"ForeignChild", u"", win::WS_CHILD, 0, 0, 10, 10,
+                             ui_testing::test_class_window(C("c")), nullptr, nullptr, nullptr);
+    const win::Hwnd innermost = win::CreateWindowExW(0, u"ForeignChild", u"", win::WS_CHILD, 0, 0, 5, 5,
+                                                     inner, nullptr, nullptr, nullptr);
+    ASSERT_NE(innermost, nullptr);
+    EXPECT_EQ(_uint_window_component(innermost), C("c"));
+    EXPECT_EQ(_uint_window_component(ui_testing::test_class_window(C("c"))), C("c"));
+    win::DestroyWindow(inner);
+    win::UnregisterClassW(u"ForeignChild", nullptr);
+}
+
 } // namespace
