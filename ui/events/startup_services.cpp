@@ -1,8 +1,12 @@
-// The services of start-up before their own layers exist: no help text, fonts, images or styles to
-// set up. Trail files go through the hooks of trail_files.cpp.
+// The services of start-up before their own layers exist: no help text, images or styles to set
+// up; fonts and images come from their layers' hooks. Trail files go through the hooks of
+// trail_files.cpp.
 #include "ui/events/startup_services.h"
 
 namespace {
+
+int (*font_startup)() = nullptr;
+int (*font_shutdown)() = nullptr;
 
 int (*image_startup)() = nullptr;
 int (*image_shutdown)() = nullptr;
@@ -16,11 +20,15 @@ int _ui_help_shutdown() {
     return 0;
 }
 
+void _ui_font_set_startup_hooks(int (*startup)(), int (*shutdown)()) {
+    font_startup = startup;
+    font_shutdown = shutdown;
+}
 int _ui_font_startup() {
-    return 0;
+    return font_startup != nullptr ? font_startup() : 0;
 }
 int _ui_font_shutdown() {
-    return 0;
+    return font_shutdown != nullptr ? font_shutdown() : 0;
 }
 void _ui_set_image_startup_hooks(int (*startup)(), int (*shutdown)()) {
     image_startup = startup;

@@ -12,6 +12,8 @@ int _ui_help_shutdown();
 // The graphics layer's fonts, images and style manager: 0 or -1.
 int _ui_font_startup();
 int _ui_font_shutdown();
+// The font layer stands behind the two calls above once it installs these (null: no fonts to set up).
+void _ui_font_set_startup_hooks(int (*startup)(), int (*shutdown)());
 int _ui_image_startup();
 int _ui_image_shutdown();
 // The image library's start-up and shut-down; until it installs them both answer 0.

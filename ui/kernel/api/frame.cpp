@@ -10,6 +10,8 @@
 #include "ui/events/loop/loop.h"
 #include "ui/events/loop/native_events.h"
 #include "ui/events/trail/playback.h"
+#include "ui/graphics/images/install.h"
+#include "ui/graphics/text/install.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/kernel.h"
@@ -153,6 +155,8 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     ui_trail_install();
     ui_shortcuts_install();
     _ui_krn_set_event_processing_probe(_uint_event_processing);
+    ui_text_install();
+    ui_images_install();
     if (class_name == nullptr) {
         _ui_msg_error(UI_API_MISUSE, "No class name specified for ui_initialize");
         return -1;
