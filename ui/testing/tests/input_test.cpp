@@ -218,11 +218,15 @@ win::Lresult ForeignProc(win::Hwnd window, win::Uint message, win::Wparam wp, wi
     return win::DefWindowProcW(window, message, wp, lp);
 }
 
-TEST_F(Input, AModifierKeyGivesTheForeignWindowUnderTheCursorAMouseMove) {
+bool RegisterForeignChild() {
     win::WndClassExW wc;
     wc.lpfnWndProc = ForeignProc;
     wc.lpszClassName = u"ForeignChild";
-    ASSERT_NE(win::RegisterClassExW(&wc), 0);
+    return win::RegisterClassExW(&wc) != 0;
+}
+
+TEST_F(Input, AModifierKeyGivesTheForeignWindowUnderTheCursorAMouseMove) {
+    ASSERT_TRUE(RegisterForeignChild());
     const win::Hwnd foreign =
         win::CreateWindowExW(0, u"ForeignChild", u"", win::WS_CHILD | win::WS_VISIBLE, 60, 5, 30, 30,
                              ui_testing::test_class_window(C("b1")), nullptr, nullptr, nullptr);
@@ -245,10 +249,7 @@ TEST_F(Input, AModifierKeyGivesTheForeignWindowUnderTheCursorAMouseMove) {
 }
 
 TEST_F(Input, AChildWindowWithoutUserDataBelongsToItsNearestToolkitAncestor) {
-    win::WndClassExW wc;
-    wc.lpfnWndProc = ForeignProc;
-    wc.lpszClassName = u"ForeignChild";
-    ASSERT_NE(win::RegisterClassExW(&wc), 0);
+    ASSERT_TRUE(RegisterForeignChild());
     const win::Hwnd inner =
         win::CreateWindowExW(0, u"ForeignChild", u"", win::WS_CHILD, 0, 0, 10, 10,
                              ui_testing::test_class_window(C("c")), nullptr, nullptr, nullptr);

@@ -3,6 +3,8 @@
 #include "ui/events/focus/focus_events.h"
 #include "ui/testing/fixture.h"
 
+#include "ui/events/focus/tests/focus_start.h"
+
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
@@ -35,13 +37,7 @@ int LogFocus(void* data1, void* data2) {
 
 class Focus : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button},
-                                {UI_CLASS_LABEL, ui_testing::TestVariant::plain}};
-        options.keyboard = true;
-        ASSERT_TRUE(ui_testing::start(options));
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(StartFocusToolkit()); }
     void SetUp() override {
         ASSERT_EQ(
             ui_testing::create_device(

@@ -1,6 +1,8 @@
 // Which components take the focus, and the input state of dialogs, as tables.
 #include "ui/testing/fixture.h"
 
+#include "ui/events/focus/tests/focus_start.h"
+
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -14,13 +16,7 @@ namespace {
 
 class Focusable : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button},
-                                {UI_CLASS_LABEL, ui_testing::TestVariant::plain}};
-        options.keyboard = true;
-        ASSERT_TRUE(ui_testing::start(options));
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(StartFocusToolkit()); }
     void SetUp() override {
         ASSERT_EQ(
             ui_testing::create_device("t", "(Dialog t (Components (PushButton p) (Label l)) (Resources))"),
