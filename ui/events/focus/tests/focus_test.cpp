@@ -9,12 +9,15 @@
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -114,6 +117,30 @@ TEST_F(Focus, ASecondFocusOutIsIgnored) {
     EXPECT_EQ(focus_log, (std::vector<std::string>{"FocusOut f", "FocusOut a"}))
         << "the timer found the focus gone from the toolkit";
     EXPECT_EQ(_ui_get_focus_device(), DB_NULL_HANDLE);
+}
+
+int FocusOutOfA(void*, void*) {
+    return _ui_focus_out(ui_testing::component("f", "a"));
+}
+
+TEST_F(Focus, WhileATrailPlaysAFocusOutStartsNoTimer) {
+    // The trail presses b, whose callback reports that a lost the focus.
+    ASSERT_EQ(_ui_krn_class_add_action(C("b"), UI_ACTIVATE_ACTION, reinterpret_cast<void*>(FocusOutOfA),
+                                       nullptr, nullptr),
+              0);
+    {
+        std::ofstream trail("focus_out_trail.txt", std::ios::binary);
+        trail << "~Activate `f` b\n";
+    }
+    ::testing::internal::CaptureStderr();
+    const ui_testing::TrailResult result = ui_testing::play_trail("focus_out_trail.txt");
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(result.ok());
+    EXPECT_NE(messages.find("_ui_focus_out - No timer in trail file mode"), std::string::npos) << messages;
+    ui_testing::advance(200);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(focus_log, (std::vector<std::string>{})) << "no FocusOut action runs";
+    EXPECT_EQ(_ui_focus_out_pending(), 0);
 }
 
 TEST_F(Focus, ADialogOfLabelsHasNothingToFocusFirst) {
