@@ -509,8 +509,9 @@ int gdi_unicode_ranges(void* native, ui_range_list* out) {
     std::vector<uint8_t> block(bytes);
     auto* set = reinterpret_cast<GlyphSet*>(block.data());
     GetFontUnicodeRanges(selected.dc(), set);
+    const WcRange* runs = set->ranges; // more follow the one the structure declares
     for (Dword i = 0; i < set->cRanges; ++i) {
-        const WcRange& r = set->ranges[i];
+        const WcRange& r = runs[i];
         if (r.cGlyphs == 0) {
             continue;
         }
