@@ -11,8 +11,12 @@
 bool _ui_font_is_null(DBHandle font);
 // Lower-cased (at most 1023 bytes), split at commas, each item trimmed.
 std::vector<std::string> _ui_font_split_list(const char* text);
-// Frees what the font layer hung on the font's cache record.
+// Detaches what the font layer hung on the font's cache record; the blocks go with
+// _ui_font_free_cache_blocks once no record points at them.
 void _ui_font_free_cache(DBHandle font);
+void _ui_font_free_cache_blocks();
+// A table of the whole 16-bit range, every entry `fill`, that lives as long as the font set.
+uint16_t* _ui_font_new_table(uint16_t fill);
 void _ui_font_clear_merge_cache();
 // The component-font entry behind `_ui_comp_update_font`.
 int _ui_font_update_component(DBHandle component, const char* face, int32_t style, double size);

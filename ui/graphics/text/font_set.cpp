@@ -294,6 +294,7 @@ int _ui_fonts_destroy() {
         }
     }
     freemem(families);
+    _ui_font_free_cache_blocks();
     // Variants made from one enumerated face share its template: each is freed once.
     for (void* layer_word : templates) {
         std::free(layer_word);
