@@ -15,14 +15,15 @@ int Startup() {
     if (lang_is_hebrew(lang_get_language()) != 0) {
         _ui_text_install_rtl_letters(1);
     }
-    return _ui_fonts_init();
+    return _ui_fonts_start();
 }
 
 int Shutdown() {
     return _ui_fonts_destroy();
 }
 
-const ui_font_hooks kHooks = {_ui_font_update_component, _ui_font_get_info_entry, _ui_font_global_entry};
+const ui_font_hooks kHooks = {_ui_font_update_component, _ui_font_get_info_entry, _ui_font_global_entry,
+                              _ui_font_named_native_entry};
 
 } // namespace
 
