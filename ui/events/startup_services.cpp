@@ -1,11 +1,10 @@
-// The services of start-up before their own layers exist: a toolkit without a display, with no
-// help text, colours, images or styles to set up; fonts come from the font layer's hooks. Trail files go
-// through the hooks of trail_files.cpp.
+// The services of start-up before their own layers exist: no help text, images or styles to set
+// up; fonts and images come from their layers' hooks. Trail files go through the hooks of
+// trail_files.cpp.
 #include "ui/events/startup_services.h"
 
 namespace {
 
-constexpr int kNoDisplay = 18;
 int (*font_startup)() = nullptr;
 int (*font_shutdown)() = nullptr;
 
@@ -14,33 +13,10 @@ int (*image_shutdown)() = nullptr;
 
 } // namespace
 
-int _ui_krn_init_colors(uint32_t) {
-    return 0;
-}
-int _ui_color_open() {
-    return 0;
-}
-
 int _ui_help_start() {
     return 0;
 }
 int _ui_help_shutdown() {
-    return 0;
-}
-
-int _ui_scale_by_dpi(int value) {
-    return value;
-}
-int _ui_get_display_type() {
-    return kNoDisplay;
-}
-int _ui_get_display_flags() {
-    return 0;
-}
-int _ui_get_look_and_feel() {
-    return 0;
-}
-int _ui_get_monitors(ui_monitor_rect*, ui_monitor_rect*, int32_t*) {
     return 0;
 }
 
