@@ -35,3 +35,5 @@ int _ui_fonts_start();
 void _ui_fonts_demand();
 // The native font of a named kind (the component operation that hands it to applications).
 void* _ui_font_named_native_entry(int kind);
+// A new system look: the font set, once made, is refreshed (one not made yet is made fresh later).
+int _ui_font_refresh_entry();

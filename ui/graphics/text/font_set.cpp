@@ -301,6 +301,10 @@ int _ui_fonts_refresh() {
     return SetNamedFonts();
 }
 
+int _ui_font_refresh_entry() {
+    return ready ? _ui_fonts_refresh() : 0;
+}
+
 int _ui_fonts_destroy() {
     due = false;
     _ui_krn_set_font_demand(nullptr);

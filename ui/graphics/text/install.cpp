@@ -23,7 +23,7 @@ int Shutdown() {
 }
 
 const ui_font_hooks kHooks = {_ui_font_update_component, _ui_font_get_info_entry, _ui_font_global_entry,
-                              _ui_font_named_native_entry};
+                              _ui_font_named_native_entry, _ui_font_refresh_entry};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "coretools/lang/lang.h"
 #include "platform/win/gdi.h"
 #include "platform/win/testing/fonts.h"
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/text/font_driver.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/api/ui_api.h"
@@ -73,6 +74,16 @@ TEST_F(Fonts, NamedFontsComeFromTheSystemAndTheConfiguration) {
     for (int kind = 0; kind < 7; ++kind) {
         EXPECT_NE(_ui_font_native_handle(Named(kind)), nullptr) << kind;
     }
+}
+
+TEST_F(Fonts, ANewLookSetsTheNamedFontsAgain) {
+    const DBHandle menu = Named(UI_FONT_MENU);
+    ASSERT_EQ(_ui_krn_font_set_index(UI_FONT_MENU, Base(20)), 0);
+    ASSERT_NE(Named(UI_FONT_MENU), menu);
+    _ui_color_mark_changed();
+    EXPECT_EQ(_ui_color_apply_changes(), 0);
+    EXPECT_EQ(Named(UI_FONT_MENU), menu) << "the configured menu font again";
+    EXPECT_EQ(Size(Named(UI_FONT_MENU)), 11);
 }
 
 TEST_F(Fonts, PrivateFontsLoadAtStartUpOncePerImage) {
