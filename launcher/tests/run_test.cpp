@@ -445,3 +445,38 @@ TEST(Runvane, WithoutTheConnectModuleTheProductStarts) {
         << text;
     EXPECT_NE(text.find("rvnPreLaunchApp set launch_app to [1]"), std::string::npos) << text;
 }
+
+// A command of plain words starts without a shell; one that needs the shell (quotes, variables, an
+// assignment in front) or cannot be started directly (a script without "#!") goes through it, with
+// the same arguments and environment either way.
+TEST(Runvane, OnlyACommandThatNeedsTheShellGoesThroughIt) {
+    struct Case {
+        const char* run;
+        const char* parent;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"{bin}/probe plain words -x=1 50%", "runvane", {"plain", "words", "-x=1", "50%"}},
+        {"{bin}/probe \"two words\"", "sh", {"two words"}},
+        {"{bin}/probe $RVT_WORD", "sh", {"expanded"}},
+        {"RVT_FRONT=1 {bin}/probe front", "sh", {"front"}},
+        {"{bin}/bare bare", "sh", {"bare"}},
+    };
+    for (const Case& c : cases) {
+        Installation inst("plain_words");
+        inst.AddRunvane();
+        inst.AddProbe("probe");
+        // The same probe without its "#!" line: only a shell runs it.
+        std::string bare = ulmar::test::read_file(inst.bin + "/probe");
+        inst.AddFile("bin/bare", bare.substr(bare.find('\n') + 1));
+        std::filesystem::permissions(inst.bin + "/bare", std::filesystem::perms::owner_all);
+        std::string run = c.run;
+        run.replace(run.find("{bin}"), 5, inst.bin);
+        inst.AddFile("bin/plain.psf", "! Ulmar - PSF: runvane\nENV=RVT_WORD=expanded\nRUN=" + run + "\n");
+        RunResult r = inst.Run(inst.bin + "/runvane", {"-v"});
+        EXPECT_EQ(code(r.exit_code), 7) << c.run << r.err;
+        ProbeRecord probe;
+        ASSERT_TRUE(probe.Read(inst.probe_out)) << c.run;
+        EXPECT_EQ(probe.parent, c.parent) << c.run;
+        EXPECT_EQ(probe.args, c.args) << c.run;
+    }
+}
