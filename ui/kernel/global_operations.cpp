@@ -404,6 +404,14 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         return 0;
     case 6090:
         return CommandQueued(a);
+    case 6027:
+    case 6028:
+    case 6029:
+    case 6091:
+    case 6092:
+    case 6093:
+    case 6094:
+        return FontOperation(operation, a);
     case 6030:
     case 6031: {
         const auto* name = static_cast<const char*>(a.next_pointer());
@@ -450,14 +458,6 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         auto* frame = static_cast<uiImageFrame*>(a.next_pointer());
         return name == nullptr || frame == nullptr ? -1 : _ui_image_get_rgba(name, frame);
     }
-    case 6027:
-    case 6028:
-    case 6029:
-    case 6091:
-    case 6092:
-    case 6093:
-    case 6094:
-        return FontOperation(operation, a);
     default:
         return Unavailable("Global operation", operation);
     }

@@ -21,6 +21,9 @@ struct ui_krn_resource_hooks {
     void (*destroy_all_devices)();
     // Replaces the placeholders under the component by their resources; 0 when done.
     int (*fixup_pholders)(DBHandle component);
+    // Copies the source's sub-tree under the parent, the copies' names joined to the suffix by the
+    // separator; the copy, or null.
+    DBHandle (*copy_sub_tree)(DBHandle parent, char separator, const char* suffix, DBHandle source) = nullptr;
 };
 void _ui_krn_set_resource_hooks(const ui_krn_resource_hooks* hooks);
 

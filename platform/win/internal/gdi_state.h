@@ -60,8 +60,12 @@ struct Brush {
 
 struct Font {
     LogFontW log;
+    // Read through face_of: a stock font matches its face on first use, so that a device context
+    // alone does not open the font libraries.
     const Face* face = nullptr;
     bool stock = false;
+    bool match_on_use = false;
+    mutable std::once_flag matched;
 };
 
 struct Palette {

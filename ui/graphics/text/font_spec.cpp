@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/bind.h"
 #include "coretools/lang/lang.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/text/font_internal.h"
 #include "ui/graphics/text/fonts.h"

@@ -4,6 +4,7 @@
 #include "ui/graphics/text/fonts.h"
 
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/text/font_cache.h"
 #include "ui/graphics/text/font_driver.h"

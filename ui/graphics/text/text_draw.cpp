@@ -5,6 +5,7 @@
 #include "coretools/text_origin.h"
 #include "coretools/unicode/entry_points.h"
 #include "platform/win/gdi.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/text/font_driver.h"
