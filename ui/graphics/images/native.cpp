@@ -594,7 +594,8 @@ int gdi_system(uiImageDesc* d, Hbitmap* over_black, Hbitmap* over_white) {
             DeleteObject(info.hbmColor);
         }
     }
-    if (scale_factor() <= 256) {
+    // Only a forced scaling above 100 % keeps the system's scaled size.
+    if (_ui_get_user_scaling() <= kUnscaled) {
         w = unscale(w);
         h = unscale(h);
     }
