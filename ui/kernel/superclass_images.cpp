@@ -1,5 +1,6 @@
 // The superclass's operations on a component's native images and colours: an image's native parts
-// handed to the application, the component as an image, and a toolkit colour as a native pixel.
+// handed to the application, the component captured as a bitmap or an image, and a toolkit colour as a
+// native pixel.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/base/images.h"
@@ -52,14 +53,11 @@ int ComponentImage(DBHandle component, ui_krn_args* arguments) {
                       _ui_msg_component_path(component));
         return -1;
     }
-    if (_ui_sysdep_level() != kNoDisplay) {
-        // Capturing a shown component needs the drawing layer's offscreen copy of it.
-        _ui_msg_error(UI_MSG_INTERNAL, "GetComponentImage: Component %s cannot be captured",
-                      _ui_msg_component_path(component));
-        return -1;
-    }
     const int32_t width = _ui_attr_retrieve_int(component, uiattr::k_Width);
     const int32_t height = _ui_attr_retrieve_int(component, uiattr::k_Height);
+    if (_ui_sysdep_level() != kNoDisplay) {
+        return _ui_image_capture(component, width, height, nullptr, frame);
+    }
     const int64_t size = int64_t(width > 0 ? width : 0) * (height > 0 ? height : 0);
     if (size > INT32_MAX - 16) {
         return -1;
@@ -68,6 +66,21 @@ int ComponentImage(DBHandle component, ui_krn_args* arguments) {
     std::memset(pixels, kTransparent, size_t(size));
     *frame = uiImageFrame{kWholeFrame, width, height, 8, -1, -1, pixels};
     return 0;
+}
+
+int ComponentSysdepImage(DBHandle component, ui_krn_args* arguments) {
+    void** bitmap = static_cast<void**>(arguments->next_pointer());
+    if (bitmap == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "GetComponentSysdepImage: NULL pointer for image");
+        return -1;
+    }
+    if (!_ui_krn_is_realized(component)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "GetComponentSysdepImage: Component %s has not been displayed",
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    return _ui_image_capture(component, _ui_attr_retrieve_int(component, uiattr::k_Width),
+                             _ui_attr_retrieve_int(component, uiattr::k_Height), bitmap, nullptr);
 }
 
 int SysdepColor(DBHandle component, ui_krn_args* arguments) {
@@ -93,6 +106,9 @@ bool _ui_superclass_image_operation(DBHandle component, int operation, ui_krn_ar
     switch (operation) {
     case 2115:
         *result = SysdepImage(component, arguments);
+        return true;
+    case 2267:
+        *result = ComponentSysdepImage(component, arguments);
         return true;
     case 2294:
         *result = ComponentImage(component, arguments);

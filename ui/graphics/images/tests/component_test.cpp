@@ -1,12 +1,16 @@
 // A component's native images and colours through the superclass operations, in a started toolkit.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/gdi.h"
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,11 +22,35 @@ std::string Errors(const std::function<void()>& body) {
     return ::testing::internal::GetCapturedStderr();
 }
 
+// The button of the test class, drawing itself red into the context it is given.
+ui_get_methods_fn button_setup = nullptr;
+
+int PaintRed(DBHandle, void* target, void* paint) {
+    const auto* area = static_cast<const ui_krn_rect*>(target);
+    const plat::win::Rect rect{area->x, area->y, area->x + area->width, area->y + area->height};
+    const plat::win::Hbrush red = plat::win::CreateSolidBrush(0x0000FF);
+    plat::win::FillRect(static_cast<uiGC*>(paint)->dc, &rect, red);
+    plat::win::DeleteObject(red);
+    return 0;
+}
+
+int RedButtonSetup(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
+                   ui_inst_methods* methods) {
+    const int result = button_setup(class_key, class_methods, creation, methods);
+    methods->draw_foreground = PaintRed;
+    return result;
+}
+
 class ComponentImages : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Internal and application messages reach the error stream.
+        setenv("UI_MSG_AUDIENCE", "QUORVANT", 1);
+        ui_testing::install_test_class(UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button);
+        button_setup = _ui_krn_get_class_setup(UI_CLASS_PUSH_BUTTON);
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+        options.override_class = UI_CLASS_PUSH_BUTTON;
+        options.override_setup = RedButtonSetup;
         ASSERT_TRUE(ui_testing::start(options));
         ASSERT_EQ(ui_testing::create_device("pics", "(Dialog pics (Components (PushButton go))"
                                                     " (Resources (go.Label \"Go\")))"),
@@ -54,6 +82,33 @@ TEST_F(ComponentImages, AnImagesNativePartsAreHandedToTheApplication) {
               }).find("GetSysdepImage: No image name given for component"),
               std::string::npos);
     EXPECT_EQ(_ui_krn_global_do_operation(6032, "blue dot"), 0);
+}
+
+TEST_F(ComponentImages, AShownComponentIsCapturedAsABitmapAndAsAnImage) {
+    void* bitmap = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(go_, 2267, &bitmap), 0);
+    ASSERT_NE(bitmap, nullptr);
+    plat::win::BitmapDesc info{};
+    ASSERT_NE(plat::win::GetObjectW(static_cast<plat::win::Hgdiobj>(bitmap), sizeof info, &info), 0);
+    EXPECT_EQ(info.bmWidth, 40) << "the test class's width";
+    EXPECT_EQ(info.bmHeight, 20);
+    EXPECT_TRUE(plat::win::DeleteObject(static_cast<plat::win::Hgdiobj>(bitmap))) << "the caller's to delete";
+
+    uiImageFrame frame{};
+    ASSERT_EQ(_ui_krn_do_operation_v(go_, 2294, &frame), 0);
+    EXPECT_EQ(frame.width, 40);
+    EXPECT_EQ(frame.height, 20);
+    ASSERT_EQ(frame.depth, 24);
+    const auto* p = static_cast<const uint8_t*>(frame.pixels);
+    const size_t last = (size_t(40) * 20 - 1) * 4;
+    EXPECT_EQ(std::vector<uint8_t>(p, p + 3), (std::vector<uint8_t>{255, 0, 0})) << "drawn by the component";
+    EXPECT_EQ(std::vector<uint8_t>(p + last, p + last + 3), (std::vector<uint8_t>{255, 0, 0}));
+    freemem(frame.pixels);
+
+    EXPECT_NE(Errors([&] {
+                  EXPECT_EQ(_ui_krn_do_operation_v(go_, 2267, nullptr), -1);
+              }).find("GetComponentSysdepImage: NULL pointer for image"),
+              std::string::npos);
 }
 
 TEST_F(ComponentImages, ColoursBecomeNativePixels) {
