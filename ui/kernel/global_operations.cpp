@@ -1,5 +1,5 @@
-// Global operations and global attributes. Images answer through the image library's calls. The
-// operations and attributes whose layers (colours and schemes, fonts, image texts and files, styles,
+// Global operations and global attributes. Images, fonts and colours answer through their layers'
+// calls. The operations and attributes whose layers (colour schemes, image texts and files, styles,
 // drag and drop, translations, trail playback, shortcuts, help and the command layer) are not in the
 // tree yet are refused as not available, after their argument words are taken.
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -13,6 +13,7 @@
 #include "ui/events/desktop_services.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/settings/colors.h"
 #include "ui/events/settings/keyboard_language.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
@@ -40,6 +41,8 @@
 namespace {
 
 constexpr int kFirstUserStartLocation = 100;
+// A toolkit colour that is an RGB value rather than a colour index.
+constexpr int32_t kRgbColour = 0x01000000;
 // The names of the images: a count and a list of copies.
 constexpr int kImageNames = 4026;
 constexpr ui_hidden_name kNullActionDataSwitch = ui_hide("UI_REPORT_NULL_ACTION_DATA");
@@ -420,6 +423,37 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     }
     case 6032:
         return RemoveImage(static_cast<const char*>(a.next_pointer()));
+    case 6017: {
+        const int index = a.next_int();
+        return _ui_color_set_user_rgb(index, a.next_int());
+    }
+    case 6018: {
+        const int32_t code = a.next_int();
+        auto* colour = static_cast<int32_t*>(a.next_pointer());
+        if (colour == nullptr) {
+            return -1;
+        }
+        if (code & kRgbColour) {
+            *colour = code;
+            return 0;
+        }
+        return _ui_get_color_by_index(code, colour);
+    }
+    case 6019: {
+        const int logical = a.next_int();
+        return _ui_color_map_index(logical, a.next_int());
+    }
+    case 6020:
+        return _ui_color_reset_index(a.next_int());
+    case 6035: {
+        const int index = a.next_int();
+        auto* changed = static_cast<int*>(a.next_pointer());
+        if (changed == nullptr) {
+            return -1;
+        }
+        *changed = _ui_color_is_changed(index);
+        return 0;
+    }
     case 6069: {
         const auto* name = static_cast<const char*>(a.next_pointer());
         auto* frame = static_cast<uiImageFrame*>(a.next_pointer());
