@@ -20,6 +20,7 @@
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -293,6 +294,9 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         }
         return plat::win::GetCursorPos(point) ? 0 : -1;
     }
+    case 6039:
+        _ui_init_invisible_pick_mode(a.next_int());
+        return 0;
     case 6047:
         find_context_hook = a.next_pointer();
         return 0;
@@ -360,6 +364,9 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     }
     case UI_translate_strings_Op:
         return TranslateStrings(a);
+    case 6062:
+        _ui_set_modal_hook(reinterpret_cast<ui_modal_hook_fn>(a.next_pointer()));
+        return 0;
     case 6087:
         return PushDeviceRecord(static_cast<const char*>(a.next_pointer()));
     case 6088:
@@ -506,6 +513,8 @@ int Inquire(int attribute, void* out) {
         return Answer(out, _ui_thread_safe_enabled());
     case 4044:
         return Answer(out, palette_auto_update);
+    case 4046:
+        return Answer(out, _ui_get_graph_select_flag());
     case 4048:
         return Answer(out, _ui_debug_functions_on());
     case 4049:
@@ -597,6 +606,9 @@ int Modify(int attribute, intptr_t value) {
         return 0;
     case 4044:
         palette_auto_update = on;
+        return 0;
+    case 4046:
+        _ui_set_graph_select_flag(int(value));
         return 0;
     case 4048:
         _ui_set_debug_functions(on);
