@@ -1,5 +1,7 @@
-// Component borders drawn on a 32-bit offscreen context through the native driver level.
+// Component borders drawn on a 32-bit offscreen context through the native driver level, and a
+// context opened on a window.
 #include "ui/events/desktop/border.h"
+#include "ui/events/desktop/context.h"
 
 #include "platform/win/test.h"
 #include "ui/kernel/kernel.h"
@@ -94,6 +96,15 @@ TEST_F(Border, AnUnknownStyleDrawsNothing) {
     const uiRect rect{2, 2, 8, 6};
     EXPECT_EQ(_ui_draw_border(nullptr, &gc, &rect, 2, 6), -1);
     EXPECT_EQ(Marks(2, 2, 2, 2), "..\n..\n");
+}
+
+TEST_F(Border, AContextOpensOnAWindowForDrawing) {
+    uiGC context{};
+    ASSERT_EQ(_ui_get_gc(nullptr, 0, &context), 0);
+    EXPECT_NE(context.dc, nullptr);
+    EXPECT_EQ(_ui_draw_border(nullptr, &context, nullptr, 2, 3), 0);
+    EXPECT_EQ(_ui_gfx_release_gc(&context), 0);
+    EXPECT_EQ(_ui_get_gc(nullptr, 0, nullptr), -1);
 }
 
 } // namespace
