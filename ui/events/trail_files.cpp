@@ -33,6 +33,11 @@ int _ui_trail_playback_active() {
     return hooks != nullptr ? hooks->playback_active() : 0;
 }
 
+int _ui_trail_global_operation(int code, void* argument) {
+    return hooks != nullptr && hooks->global_operation != nullptr ? hooks->global_operation(code, argument)
+                                                                  : -1;
+}
+
 int _ui_trail_set_output_file(const char* name) {
     return hooks != nullptr ? hooks->set_output_file(name) : 0;
 }

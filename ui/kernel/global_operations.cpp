@@ -259,6 +259,15 @@ int TranslateStrings(ui_krn_args& a) {
     return 0;
 }
 
+// The operations the trail library serves; without it they are not available.
+int TrailOperation(int operation, void* argument) {
+    const int result = _ui_trail_global_operation(operation, argument);
+    if (result == -1 && operation != 6063) {
+        return Unavailable("Global operation", operation);
+    }
+    return result;
+}
+
 int GlobalOperation(int operation, ui_krn_args& a) {
     switch (operation) {
     case 6004:
@@ -294,6 +303,14 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         }
         return plat::win::GetCursorPos(point) ? 0 : -1;
     }
+    case 6002:
+    case 6058:
+    case 6060:
+    case 6061:
+    case 6063:
+        return TrailOperation(operation, a.next_pointer());
+    case 6016:
+        return TrailOperation(operation, nullptr);
     case 6039:
         _ui_init_invisible_pick_mode(a.next_int());
         return 0;
@@ -485,7 +502,10 @@ int Inquire(int attribute, void* out) {
     case 4034:
         return Answer(out, _ui_get_input_language());
     case 4006:
+    case 4043:
         return Answer(out, _ui_trail_playback_active());
+    case 4007:
+        return Answer(out, _ui_trail_playback_active() != 0 ? _ui_trail_line_number() : 0);
     case 4009:
     case 4011:
     case 4012:
@@ -574,6 +594,8 @@ int Modify(int attribute, intptr_t value) {
     case 4006:
     case 4007:
         return ReadOnly("Cannot modify the trail file state\n");
+    case 4043:
+        return TrailOperation(attribute, reinterpret_cast<void*>(intptr_t(on)));
     case 4009:
         dialog_top_offset = int(value);
         return 0;

@@ -13,6 +13,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -255,14 +256,15 @@ TEST_F(Trails, AResizeBelowTheMinimumPlaysAtTheMinimum) {
 }
 
 std::vector<std::u16string> source_lines;
+std::u16string source_line;
 
-bool FromSource(std::u16string* line) {
+const char16_t* FromSource() {
     if (source_lines.empty()) {
-        return false;
+        return nullptr;
     }
-    *line = source_lines.front();
+    source_line = source_lines.front();
     source_lines.erase(source_lines.begin());
-    return true;
+    return source_line.c_str();
 }
 
 int SigninIsLogin(const char* device, char* fixed) {
@@ -274,13 +276,28 @@ int SigninIsLogin(const char* device, char* fixed) {
 }
 
 TEST_F(Trails, ALineSourceAndAnInputFixerFeedPlayback) {
-    _ui_trail_add_input_fixer(SigninIsLogin);
+    // Installed as the application does, through their global operations.
+    ASSERT_EQ(_ui_krn_global_do_operation(6002, reinterpret_cast<void*>(&SigninIsLogin)), 0);
     source_lines = {u"~ Activate `signin` `ok`\n", u"~ Activate `login` `ok`\n"};
-    _ui_trail_set_line_source(FromSource);
+    ASSERT_EQ(_ui_krn_global_do_operation(6060, reinterpret_cast<void*>(&FromSource)), 0);
     EXPECT_EQ(PlayAll(WriteTrail("source_trail.txt", kHeader + "~ Activate `login` `nope`\n")), 0);
-    _ui_trail_set_line_source(nullptr);
+    ASSERT_EQ(_ui_krn_global_do_operation(6060, nullptr), 0);
     EXPECT_EQ(activations, 2);
     EXPECT_FALSE(_ui_trail_failed());
+}
+
+TEST_F(Trails, AGivenLinePlaysAtOnceAndAPlayingTrailIsTerminated) {
+    const int before = activations;
+    EXPECT_EQ(_ui_krn_global_do_operation(6063, u"~ Activate `login` `ok`"), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(activations, before + 1);
+    EXPECT_EQ(_ui_krn_global_do_operation(6063, u"~ Activate `login` `nope`"), -1);
+    int playing = -1;
+    ASSERT_EQ(ui_global_inquire(4043, &playing, 0), 0);
+    EXPECT_EQ(playing, 0);
+    int line = -1;
+    ASSERT_EQ(ui_global_inquire(4007, &line, 0), 0);
+    EXPECT_EQ(line, 0);
 }
 
 } // namespace
