@@ -38,6 +38,10 @@ int _ui_trail_global_operation(int code, void* argument) {
                                                                   : -1;
 }
 
+const char* _ui_trail_file_name(int output) {
+    return hooks != nullptr && hooks->file_name != nullptr ? hooks->file_name(output) : "";
+}
+
 int _ui_trail_set_output_file(const char* name) {
     return hooks != nullptr ? hooks->set_output_file(name) : 0;
 }

@@ -26,6 +26,7 @@ struct ui_trail_hooks {
     int (*tutorial_mode)(void);
     void (*trace_activity)(int kind, const char* name);
     int (*global_operation)(int code, void* argument);
+    const char* (*file_name)(int output);
 };
 
 // Installs the trail library's functions (null: none); the table must outlive its use.
@@ -68,6 +69,9 @@ int _ui_trail_tutorial_mode(void);
 // 4043 sets or clears playback (argument: the flag). The operation's answer; -1 for a number the
 // library does not serve, or without it.
 int _ui_trail_global_operation(int code, void* argument);
+// The trail input file name (output 0) or output file name (1) as set, empty when none; valid until
+// it changes.
+const char* _ui_trail_file_name(int output);
 // The action line of an action on the component (a DB store key) (its class decides the data); 0 or -1.
 int _ui_trail_write_action(uint32_t component, int action);
 }

@@ -506,6 +506,9 @@ int Inquire(int attribute, void* out) {
         return Answer(out, _ui_trail_playback_active());
     case 4007:
         return Answer(out, _ui_trail_playback_active() != 0 ? _ui_trail_line_number() : 0);
+    case 4036:
+    case 4037:
+        return AnswerName(out, _ui_trail_file_name(attribute == 4037 ? 1 : 0));
     case 4009:
     case 4011:
     case 4012:
@@ -563,6 +566,18 @@ int Inquire(int attribute, void* out) {
     }
 }
 
+// Global attribute 4036: the trail input file, whose playback opens at once.
+int SetTrailInput(const char* name) {
+    if (_ui_trail_set_input_file(name) != 0) {
+        return -1;
+    }
+    if (_ui_krn_open_trail() != 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Can not open trail file '%s'", name);
+        return -1;
+    }
+    return 0;
+}
+
 int ReadOnly(const char* message) {
     _ui_msg_error(UI_MSG_APPLICATION, "%s", message);
     return -1;
@@ -596,6 +611,10 @@ int Modify(int attribute, intptr_t value) {
         return ReadOnly("Cannot modify the trail file state\n");
     case 4043:
         return TrailOperation(attribute, reinterpret_cast<void*>(intptr_t(on)));
+    case 4036:
+        return SetTrailInput(reinterpret_cast<const char*>(value));
+    case 4037:
+        return _ui_trail_set_output_file(reinterpret_cast<const char*>(value)) == 0 ? 0 : -1;
     case 4009:
         dialog_top_offset = int(value);
         return 0;

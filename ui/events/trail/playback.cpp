@@ -390,6 +390,10 @@ int GlobalOperation(int code, void* argument) {
     }
 }
 
+const char* FileName(int output) {
+    return output != 0 ? _ui_trail_output_file_name() : play.name.c_str();
+}
+
 const ui_trail_hooks kHooks = {
     SetInputFile,
     OpenTrail,
@@ -408,6 +412,7 @@ const ui_trail_hooks kHooks = {
     TutorialMode,
     _ui_trail_trace_activity,
     GlobalOperation,
+    FileName,
 };
 
 } // namespace

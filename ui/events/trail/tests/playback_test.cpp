@@ -1,5 +1,6 @@
 // Trails end to end on test classes: a login dialog played from a trail file while recording, the
 // class readers, directives and failing lines.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
@@ -298,6 +299,28 @@ TEST_F(Trails, AGivenLinePlaysAtOnceAndAPlayingTrailIsTerminated) {
     int line = -1;
     ASSERT_EQ(ui_global_inquire(4007, &line, 0), 0);
     EXPECT_EQ(line, 0);
+    // Set through the input file attribute, a trail plays from its first line until terminated.
+    const std::string file =
+        WriteTrail("given_trail.txt", kHeader + "~ Activate `login` `ok`\n~ Activate `login` `ok`\n");
+    ASSERT_EQ(ui_global_modify(4036, file.c_str(), 0), 0);
+    char* name = nullptr;
+    ASSERT_EQ(ui_global_inquire(4036, &name, 0), 0);
+    EXPECT_STREQ(name, file.c_str());
+    freemem(name);
+    ASSERT_EQ(ui_global_inquire(4043, &playing, 0), 0);
+    EXPECT_EQ(playing, 1);
+    EXPECT_EQ(_ui_trail_play_step(), 1);
+    ASSERT_EQ(ui_global_inquire(4007, &line, 0), 0);
+    EXPECT_EQ(line, 3);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_global_do_operation(6016), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Trail file processing terminated by application"), std::string::npos)
+        << messages;
+    ASSERT_EQ(ui_global_inquire(4043, &playing, 0), 0);
+    EXPECT_EQ(playing, 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(activations, before + 2);
 }
 
 } // namespace
