@@ -66,7 +66,8 @@ int _ui_trail_tutorial_mode(void);
 // A global operation or attribute change the trail library serves, by its number: 6002 and 6058 add
 // an input or mapped-key fixer, 6060 and 6061 install the line source and the playback-state hook
 // (argument: the function), 6016 ends playback, 6063 plays one wide trail line (argument: the text),
-// 4043 sets or clears playback (argument: the flag). The operation's answer; -1 for a number the
+// 6037 sets whether the coordinator drives input and 4043 sets or clears playback (argument: the
+// flag). The operation's answer; -1 for a number the
 // library does not serve, or without it.
 int _ui_trail_global_operation(int code, void* argument);
 // The trail input file name (output 0) or output file name (1) as set, empty when none; valid until

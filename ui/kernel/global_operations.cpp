@@ -311,6 +311,8 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         return TrailOperation(operation, a.next_pointer());
     case 6016:
         return TrailOperation(operation, nullptr);
+    case 6037:
+        return TrailOperation(operation, reinterpret_cast<void*>(intptr_t(a.next_int() != 0 ? 1 : 0)));
     case 6039:
         _ui_init_invisible_pick_mode(a.next_int());
         return 0;

@@ -383,6 +383,9 @@ int GlobalOperation(int code, void* argument) {
         return Terminate();
     case 6063:
         return PlayGivenLine(static_cast<const char16_t*>(argument));
+    case 6037:
+        tc_set_driven(argument != nullptr);
+        return 0;
     case 4043:
         return SetPlaybackActive(argument != nullptr);
     default:

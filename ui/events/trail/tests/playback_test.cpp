@@ -321,6 +321,10 @@ TEST_F(Trails, AGivenLinePlaysAtOnceAndAPlayingTrailIsTerminated) {
     EXPECT_EQ(playing, 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(activations, before + 2);
+    EXPECT_EQ(_ui_krn_global_do_operation(6037, 1), 0);
+    EXPECT_TRUE(tc_is_driven());
+    EXPECT_EQ(_ui_krn_global_do_operation(6037, 0), 0);
+    EXPECT_FALSE(tc_is_driven());
 }
 
 } // namespace
