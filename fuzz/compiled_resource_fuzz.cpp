@@ -1,5 +1,6 @@
 // Fuzz target: compiled resource bytes, as a file read from disk hands them to the reader, read into a
-// dialog resource key (with the grid records of its layouts) and deleted again.
+// dialog resource key (with the grid records of its layouts) and deleted again, then read the same way
+// as a placeholder file's record into a key of the placeholder root.
 #include "ui/kernel/kernel.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/compiled_buffer.h"
@@ -42,5 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         db_xdr_close(&buffer, nullptr);
     }
     _ui_mgr_delete_resource_key(key);
+    const DBHandle file = db_add_key_by_handle(_ui_mgr_pholder_root(), "fuzzfile", DB_DIRECT_KEY);
+    if (db_xdr_open(bytes.data(), static_cast<int32_t>(bytes.size()), &buffer) == 1) {
+        db_read_key_information_from_file(file, buffer, 0, 1, 1);
+        db_xdr_close(&buffer, nullptr);
+    }
+    _ui_mgr_delete_resource_key(file);
     return 0;
 }

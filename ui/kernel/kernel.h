@@ -2,6 +2,7 @@
 // layer that start-up reaches through hooks.
 #pragma once
 
+#include "ui/events/event_driver.h"
 #include "ui/resources/db/db.h"
 
 // The resource layer stands above the kernel: it hands start-up its services through these hooks.
@@ -50,9 +51,6 @@ void _ui_krn_shutdown();
 int _ui_krn_init_classes();
 void _ui_load_extensions();
 
-// Levels: 0 no display, 2 the native window layer.
-void _ui_set_sysdep_level(int level);
-int _ui_sysdep_level();
 int _ui_sysdep_class_level();
 int _ui_set_thread_safe(int on);
 int _ui_thread_safe_enabled();

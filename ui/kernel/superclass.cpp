@@ -100,6 +100,7 @@ int superclass_do_operation(DBHandle component, int operation, ui_krn_args* argu
         _ui_superclass_introspection(component, operation, arguments, &result) ||
         _ui_superclass_drop_operation(component, operation, arguments, &result) ||
         _ui_superclass_screen_operation(component, operation, arguments, &result) ||
+        _ui_superclass_image_operation(component, operation, arguments, &result) ||
         _ui_superclass_internal_operation(component, operation, arguments, &result)) {
         return result;
     }
@@ -313,15 +314,31 @@ int NativeReposition(void* frame, int x, int y) {
     return plat::win::MoveWindow(window, x, y, rect.right - rect.left, rect.bottom - rect.top, 1) ? 0 : -1;
 }
 
+ui_superclass_view_hooks view_hooks{};
+
+// On the view layer the view layer answers, and a missing hook does nothing.
+bool OnViews() {
+    return _ui_sysdep_level() == UI_VIEW_LEVEL;
+}
+
 int superclass_resize(DBHandle component, int x, int y, int width, int height) {
+    if (OnViews()) {
+        return view_hooks.resize ? view_hooks.resize(component, x, y, width, height) : 0;
+    }
     return _ui_krn_is_realized(component) == 1 ? NativeResize(component, x, y, width, height) : 0;
 }
 
 int superclass_refresh_colors(DBHandle component, int) {
+    if (OnViews()) {
+        return view_hooks.refresh ? view_hooks.refresh(component) : 0;
+    }
     return _ui_krn_is_realized(component) == 1 ? NativeRefreshColors(component) : 0;
 }
 
 int superclass_focus(DBHandle component) {
+    if (OnViews()) {
+        return view_hooks.focus ? view_hooks.focus(component) : 0;
+    }
     return _ui_krn_is_realized(component) == 1 ? NativeSetFocus(component) : 0;
 }
 
@@ -330,6 +347,9 @@ int superclass_reposition(DBHandle component, int x, int y) {
     if (_ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr ||
         parts[0] == nullptr) {
         return 0;
+    }
+    if (OnViews()) {
+        return view_hooks.reposition ? view_hooks.reposition(parts[0], x, y) : 0;
     }
     return NativeReposition(parts[0], x, y);
 }
@@ -392,12 +412,21 @@ void _ui_superclass_register_callback_trail_attrs(int class_id, bool own_timer, 
     }
 }
 
+void _ui_superclass_set_view_hooks(const ui_superclass_view_hooks* hooks) {
+    view_hooks = hooks != nullptr ? *hooks : ui_superclass_view_hooks{};
+}
+
 int _ui_superclass_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                                ui_creation_methods* creation_methods, ui_inst_methods* methods) {
-    // Slots the superclass leaves empty take the kernel's defaults.
+    // Slots the superclass leaves empty take the kernel's defaults; undo and event filtering stay as
+    // the kernel initialised them.
     *class_methods = ui_class_methods{};
     *creation_methods = ui_creation_methods{};
+    const auto undo_callback = methods->undo_callback;
+    const auto allow_event = methods->allow_event;
     *methods = ui_inst_methods{};
+    methods->undo_callback = undo_callback;
+    methods->allow_event = allow_event;
     class_methods->create_sub_component = superclass_create_sub_component;
     class_methods->class_init = superclass_init_class;
     methods->modify = superclass_modify;

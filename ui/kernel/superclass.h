@@ -7,6 +7,18 @@
 int _ui_superclass_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                                ui_creation_methods* creation_methods, ui_inst_methods* methods);
 
+// The view layer's answers to the superclass's resize, refresh, focus and reposition defaults while
+// the toolkit runs on its own view layer (display level 4); the view layer installs them. At other
+// levels these defaults keep the native window layer's answers.
+struct ui_superclass_view_hooks {
+    int (*resize)(DBHandle component, int x, int y, int width, int height);
+    int (*refresh)(DBHandle component);
+    int (*focus)(DBHandle component);
+    int (*reposition)(void* view, int x, int y);
+};
+void _ui_superclass_set_view_hooks(const ui_superclass_view_hooks* hooks);
+inline constexpr int UI_VIEW_LEVEL = 4;
+
 // Registers the trail attributes of the timer and trail actions for a class, each unless the class
 // gave that action attributes of its own.
 void _ui_superclass_register_callback_trail_attrs(int class_id, bool own_timer, bool own_trail);

@@ -2,6 +2,7 @@
 
 #include "platform/win/user.h"
 #include "ui/events/loop/native_events.h"
+#include "ui/events/settings/window_services.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -231,7 +232,11 @@ bool RegisterWindowClass() {
     win::WndClassExW wc;
     wc.lpfnWndProc = WindowProc;
     wc.lpszClassName = kWindowClass;
-    return win::RegisterClassExW(&wc) != 0;
+    const win::Atom atom = win::RegisterClassExW(&wc);
+    if (atom != 0) {
+        _ui_register_window_class_proc(WindowProc, atom);
+    }
+    return atom != 0;
 }
 
 int CreateInstance(DBHandle component) {

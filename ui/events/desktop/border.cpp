@@ -1,7 +1,8 @@
 // Component borders: bevels in four colours of the colour layer's table, etched lines in two.
 #include "ui/events/desktop/border.h"
 
-#include "ui/events/startup_services.h"
+#include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
 
 namespace {
 
@@ -29,10 +30,20 @@ const BevelColours& BevelsFor(int look_and_feel) {
     return kDefaultBevels;
 }
 
-// A pen of width 1 in the colour, destroyed once its lines are drawn.
+// The colour layer's RGB of an index as a literal colour; the index itself while it has none.
+int32_t Literal(int32_t index) {
+    int32_t rgb = 0;
+    // 0x1000000 marks an index without a colour yet.
+    if (_ui_get_color_by_index(index, &rgb) != 0 || (rgb & 0x01000000) != 0) {
+        return index;
+    }
+    return 0x01000000 | (rgb & 0x00FFFFFF);
+}
+
+// A pen of width 1 in the colour of the index, destroyed once its lines are drawn.
 class BorderPen {
 public:
-    BorderPen(uiGC* gc, int32_t colour) : pen_(_ui_gfx_create_pen(gc, colour, kSolid, 1)) {}
+    BorderPen(uiGC* gc, int32_t index) : pen_(_ui_gfx_create_pen(gc, Literal(index), kSolid, 1)) {}
     ~BorderPen() { _ui_gfx_destroy_pen(&pen_); }
     BorderPen(const BorderPen&) = delete;
     BorderPen& operator=(const BorderPen&) = delete;

@@ -10,6 +10,7 @@
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/loop/loop.h"
+#include "ui/events/settings/window_services.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
@@ -301,17 +302,30 @@ extern "C" void _uint_set_window_proc(win::Hwnd window, win::WndProc procedure) 
 }
 
 extern "C" DBHandle _uint_window_component(win::Hwnd window) {
-    if (window == nullptr || !win::IsWindow(window)) {
-        return DB_NULL_HANDLE;
+    // The nearest toolkit window at or above the window that holds a component: a child window of
+    // the toolkit's own without user data stands for its toolkit ancestor.
+    for (win::Hwnd at = window; at != nullptr && win::IsWindow(at);
+         at = win::GetAncestor(at, win::GA_PARENT)) {
+        if (_uint_is_toolkit_window(at) != 0) {
+            // A window's user data starts at 0, which is no component (the store's first key is its root).
+            const intptr_t data = win::GetWindowLongPtrW(at, win::GWLP_USERDATA);
+            const auto key = DBHandle(uint32_t(data));
+            if (data != 0 && db_key_is_valid(key) != 0) {
+                return key;
+            }
+        }
+        if ((win::Dword(win::GetWindowLongPtrW(at, win::GWL_STYLE)) & win::WS_CHILD) == 0) {
+            break;
+        }
     }
-    // A window's user data starts at 0, which is no component (the store's first key is its root).
-    const intptr_t data = win::GetWindowLongPtrW(window, win::GWLP_USERDATA);
-    const auto key = DBHandle(uint32_t(data));
-    return data != 0 && db_key_is_valid(key) != 0 ? key : DB_NULL_HANDLE;
+    return DB_NULL_HANDLE;
 }
 
 extern "C" int _uint_is_toolkit_window(win::Hwnd window) {
-    return _uint_window_component(window) != DB_NULL_HANDLE ? 1 : 0;
+    return window != nullptr && win::IsWindow(window) &&
+                   _ui_is_toolkit_window_proc(_uint_get_window_proc(window)) != 0
+               ? 1
+               : 0;
 }
 
 extern "C" int _uint_window_device(win::Hwnd window, DBHandle* device) {

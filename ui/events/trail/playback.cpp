@@ -6,7 +6,7 @@
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "ui/events/hidden_env.h"
-#include "ui/events/startup_services.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/readers.h"

@@ -15,6 +15,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/superclass.h"
 #include "ui/kernel/tests/class_tables.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 #include "ui/native/base/dnd.h"
@@ -645,5 +646,68 @@ TEST_P(DialogEnvironmentDefaults, TheSwitchClearsTheSystemTitleBarAndNoShadowWit
 }
 
 INSTANTIATE_TEST_SUITE_P(SwitchUnsetAndSet, DialogEnvironmentDefaults, testing::Bool());
+
+// The defaults a class starts from: the slots the superclass fills, the ones it leaves to the class,
+// and on the view layer the view hooks that the layout defaults reach.
+class SuperclassDefaults : public kernel_test::KernelTest {};
+
+std::vector<std::string> view_calls;
+
+const ui_superclass_view_hooks kRecordingViews{
+    [](DBHandle, int x, int y, int width, int height) {
+        view_calls.push_back("resize " + std::to_string(x) + "," + std::to_string(y) + " " +
+                             std::to_string(width) + "x" + std::to_string(height));
+        return 0;
+    },
+    [](DBHandle) {
+        view_calls.push_back("refresh");
+        return 0;
+    },
+    [](DBHandle) {
+        view_calls.push_back("focus");
+        return 0;
+    },
+    [](void*, int, int) {
+        view_calls.push_back("reposition");
+        return 0;
+    },
+};
+
+TEST_F(SuperclassDefaults, ClassWithoutOverridesAnswersThroughTheDefaults) {
+    ui_class_methods classes{};
+    ui_creation_methods creation{};
+    ui_inst_methods methods{};
+    const auto undo = [](DBHandle, int) { return 7; };
+    methods.undo_callback = undo;
+    ASSERT_EQ(
+        _ui_superclass_get_methods(_ui_krn_get_class_by_id(UI_CLASS_LABEL), &classes, &creation, &methods),
+        0);
+    EXPECT_NE(classes.create_sub_component, nullptr);
+    EXPECT_NE(classes.class_init, nullptr);
+    EXPECT_EQ(classes.init_resource, nullptr);
+    for (auto slot :
+         {reinterpret_cast<void*>(methods.inquire), reinterpret_cast<void*>(methods.modify),
+          reinterpret_cast<void*>(methods.do_operation), reinterpret_cast<void*>(methods.resize),
+          reinterpret_cast<void*>(methods.set_focus), reinterpret_cast<void*>(methods.reposition)}) {
+        EXPECT_NE(slot, nullptr);
+    }
+    EXPECT_EQ(methods.manage, nullptr);
+    EXPECT_EQ(methods.unmanage, nullptr);
+    EXPECT_EQ(methods.undo_callback(DB_NULL_HANDLE, 0), 7); // left as the kernel gave it
+
+    _ui_superclass_set_view_hooks(&kRecordingViews);
+    view_calls.clear();
+    // Away from the view layer the hooks are not reached.
+    _ui_set_sysdep_level(0);
+    EXPECT_EQ(methods.resize(DB_NULL_HANDLE, 1, 2, 30, 40), 0);
+    EXPECT_TRUE(view_calls.empty());
+    _ui_set_sysdep_level(UI_VIEW_LEVEL);
+    EXPECT_EQ(methods.resize(DB_NULL_HANDLE, 1, 2, 30, 40), 0);
+    EXPECT_EQ(methods.refresh_colors(DB_NULL_HANDLE, 0), 0);
+    EXPECT_EQ(methods.set_focus(DB_NULL_HANDLE), 0);
+    _ui_set_sysdep_level(0);
+    _ui_superclass_set_view_hooks(nullptr);
+    EXPECT_EQ(view_calls, (std::vector<std::string>{"resize 1,2 30x40", "refresh", "focus"}));
+}
 
 } // namespace

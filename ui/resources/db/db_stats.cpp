@@ -116,7 +116,7 @@ void db_print_statistics(pfa* stream, const char* path) {
         }
         char label[128];
         const char* attribute = value_namer ? value_namer(int(name)) : nullptr;
-        if (attribute) {
+        if (attribute && *attribute) {
             btk_snprintf(label, sizeof label, "%s (%d)", attribute, int(name));
         } else {
             btk_snprintf(label, sizeof label, "(%d)", int(name));

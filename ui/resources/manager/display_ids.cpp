@@ -253,9 +253,11 @@ int _ui_trans_id_dialog_close(void*, void*) {
 }
 
 int _ui_trans_prefix_help_text_wide(DBHandle key, const char16_t* label) {
-    const char16_t* old = nullptr;
-    const bool had = db_value_by_name(key, uiattr::kHelpText) != DB_NULL_HANDLE &&
-                     db_inquire_value_by_name(key, uiattr::kHelpText, &old, 0);
+    const DBHandle value = db_value_by_name(key, uiattr::kHelpText);
+    const bool had = value != DB_NULL_HANDLE;
+    // A text value's place holds the address of its text.
+    void* place = had ? db_retrieve_value(value, nullptr) : nullptr;
+    const char16_t* old = place ? *static_cast<const char16_t* const*>(place) : nullptr;
     const std::u16string text = u"<" + std::u16string(label ? label : u"") + u">" + (had && old ? old : u"");
     if (!had) {
         return db_add_value(key, uiattr::kHelpText, DB_Wchar, text.c_str(), 0) != DB_NULL_HANDLE ? 0 : -1;

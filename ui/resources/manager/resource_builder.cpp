@@ -82,6 +82,17 @@ std::u16string Translated(const char* key, const char* text, int32_t attribute) 
     return translated ? std::u16string(translated) : _ui_trans_wide(text);
 }
 
+// In display-id mode a component's help texts show where its texts come from.
+bool ShowsIds(const ui_parse_node_t* node, int32_t attribute) {
+    return _ui_trans_display_ids() && _ui_krn_class_has_attr(node->class_name, attribute);
+}
+
+std::u16string DisplayText(const std::string& key, const char* text) {
+    std::string display;
+    _ui_trans_create_display_text(&display, key.c_str(), text);
+    return _ui_trans_wide(display.c_str());
+}
+
 const char* AttrName(const char* class_name, int32_t id) {
     return _ui_krn_attr_name(_ui_krn_get_class_handle(class_name), id);
 }
@@ -105,8 +116,16 @@ bool AddRecord(DBHandle scratch, const ui_parse_node_t* node, const ui_attr_reco
         if (node->text && record.id != kAccelerator && record.id != kMacAccelerator) {
             key = std::string(node->text) + "." + (name ? name : "");
         }
+        if (_ui_trans_display_ids() && id == kHelpText) {
+            return true;
+        }
         const std::u16string value = Translated(key.empty() ? nullptr : key.c_str(), text, record.id);
-        return Put(scratch, id, DB_Wchar, value.c_str(), 1) != DB_NULL_HANDLE;
+        if (Put(scratch, id, DB_Wchar, value.c_str(), 1) == DB_NULL_HANDLE) {
+            return false;
+        }
+        // The last translated text of the component wins.
+        return !ShowsIds(node, kHelpText) ||
+               Put(scratch, kHelpText, DB_Wchar, DisplayText(key, text).c_str(), 1) != DB_NULL_HANDLE;
     }
     case UI_AK_INT_ARRAY:
     case UI_AK_INT1_ARRAY:
@@ -118,12 +137,21 @@ bool AddRecord(DBHandle scratch, const ui_parse_node_t* node, const ui_attr_reco
         if (TemplateIsAscii(record)) {
             return Put(scratch, id, DB_AsciiArray, record.string_array, record.count) != DB_NULL_HANDLE;
         }
+        if (_ui_trans_display_ids() && id == kItemHelpText) {
+            return true;
+        }
         const auto* records = static_cast<const ui_attr_record_t*>(node->payload);
+        const bool collect = id == kLabels && ShowsIds(node, kItemHelpText);
         std::vector<std::u16string> items;
         for (int32_t i = 0; i < record.count; ++i) {
             char key[1024] = {};
             _ui_trans_item_key(key, node->text, node->class_name, id, records, i);
             items.push_back(Translated(node->text ? key : nullptr, record.string_array[i], record.id));
+            const std::u16string display = DisplayText(key, record.string_array[i]);
+            const char16_t* item = display.c_str();
+            if (collect && !db_append_to_value_array(db_value_by_name(scratch, kItemHelpText), &item, 1)) {
+                return false;
+            }
         }
         std::vector<const char16_t*> pointers;
         for (const std::u16string& item : items) {
@@ -143,6 +171,11 @@ bool AddRecord(DBHandle scratch, const ui_parse_node_t* node, const ui_attr_reco
 
 void FillScratch(DBHandle scratch, const ui_parse_node_t* node, ui_parse_context_t* context) {
     const auto* records = static_cast<const ui_attr_record_t*>(node->payload);
+    if (ShowsIds(node, kItemHelpText)) {
+        // Collects the display texts of the items of Labels.
+        // Without the array the items go uncollected: their appends fail and are passed over.
+        (void)Put(scratch, kItemHelpText, DB_WcharArray, nullptr, 0);
+    }
     _ui_trans_note_name_arrays(records, node->count);
     for (int32_t i = 0; records && i < node->count; ++i) {
         if (records[i].id != UI_ATTR_REFUSED) {
@@ -294,8 +327,8 @@ int _ui_parser_build_names(DBHandle scratch, ui_parse_node_t* children, int) {
             db_append_to_value_array(colours, &colour, 1);
         }
     }
-    const int counts[4] = {ArrayCount(scratch, kNames), ArrayCount(scratch, kLabels), ArrayCount(scratch, kItemImage),
-                           ArrayCount(scratch, kItemHelpText)};
+    const int counts[4] = {ArrayCount(scratch, kNames), ArrayCount(scratch, kLabels),
+                           ArrayCount(scratch, kItemImage), ArrayCount(scratch, kItemHelpText)};
     for (int count : counts) {
         if (count < 0) {
             _ui_msg_error(4, "%s - failed to inquire array info from tab group", "_ui_parser_build_names");

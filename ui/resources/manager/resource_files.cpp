@@ -17,6 +17,7 @@
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/compiled_buffer.h"
 #include "ui/resources/manager/compiled_format.h"
+#include "ui/resources/manager/placeholders.h"
 #include "ui/resources/manager/resource_builder.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/manager/translations.h"
@@ -260,6 +261,59 @@ int _ui_read_compiled_resource_file_version(const char* path, const char* name) 
     return version;
 }
 
+namespace {
+
+// Builds each section of a placeholder file into the placeholder root's key of the name; true when at
+// least one was built and none failed.
+bool BuildSections(const char* path, const char* name, ui_parse_context_t* context) {
+    static const char* const op = "WriteCompiledResourceFile";
+    if (_ui_mgr_find_pholder_file(name) == DB_NULL_HANDLE) {
+        const DBHandle key = db_add_key_by_handle(_ui_mgr_pholder_root(), name, DB_DIRECT_KEY);
+        if (key == DB_NULL_HANDLE ||
+            _ui_attr_modify(key, uiattr::k_ClassId, UI_CLASS_EXTERNAL_FILE, 0) != 0) {
+            return false;
+        }
+    }
+    std::vector<std::string> sections;
+    for (int32_t n = 1;; ++n) {
+        char* section = nullptr;
+        if (_ui_mgr_section_name(path, n, context, &section) != 0 || !section) {
+            break;
+        }
+        sections.emplace_back(section);
+        freemem(section);
+    }
+    int built = 0;
+    for (const std::string& section : sections) {
+        // Each section is built from a fresh reading of the file, as the parser builds one layout a time.
+        _ui_parse_context_reset(context);
+        char* text = open_file(path);
+        ui_parse_node_t* tree = text && _ui_parse_resource(name, text, context) == 0
+                                    ? _ui_parse_build_named_layout(section.c_str(), context)
+                                    : nullptr;
+        freemem(text);
+        if (!tree) {
+            _ui_msg_error(4, "%s:Could not parse pholder '%s' from res '%s'", op, section.c_str(), name);
+            return false;
+        }
+        _ui_mgr_target_pholders();
+        const DBHandle result = _ui_parser_build_device(name, nullptr, tree, 1, context);
+        _ui_mgr_target_resources();
+        if (result == DB_NULL_HANDLE) {
+            _ui_msg_error(4, "%s:Could not build section '%s' from res '%s'", op, section.c_str(), name);
+            return false;
+        }
+        ++built;
+    }
+    if (built == 0) {
+        _ui_msg_error(2, "%s:Could not create device from res '%s'", op, path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int WriteCompiledResourceFile(const char* path, void** block, int32_t* size) {
     static const char* const op = "WriteCompiledResourceFile";
     if (!path) {
@@ -297,10 +351,23 @@ int WriteCompiledResourceFile(const char* path, void** block, int32_t* size) {
         record = mgr_parse_res_string(name, text, 1, context.get());
         freemem(text);
     }
+    bool placeholder = false;
     if (record == DB_NULL_HANDLE || record == 0) {
-        _ui_msg_error(2, "%s:Could not create device from res '%s'", op, path);
+        // Without a Dialog the file is a placeholder file: loaded whole, or else section by section.
+        placeholder = true;
+        record = DB_NULL_HANDLE;
         _ui_parse_context_reset(context.get());
-        return -1;
+        if (_ui_mgr_load_pholder_resource(name, nullptr, 0, 0, 0) != 0 &&
+            !BuildSections(path, name, context.get())) {
+            _ui_parse_context_reset(context.get());
+            return -1;
+        }
+        record = _ui_mgr_find_pholder_file(name);
+        if (record == DB_NULL_HANDLE) {
+            _ui_msg_error(4, "%s: Could not obtain pholder handle for '%s'", op, name);
+            _ui_parse_context_reset(context.get());
+            return -1;
+        }
     }
     std::vector<const char*> includes;
     for (int32_t i = 0; i < _ui_parse_include_count(context.get()); ++i) {
@@ -311,7 +378,7 @@ int WriteCompiledResourceFile(const char* path, void** block, int32_t* size) {
     DBXdrBuffer* buffer = nullptr;
     if (db_xdr_open_growable(kCompiledBlock, &buffer) != 1) {
         _ui_msg_error(4, "%s: Couldn't create XDR buffer", op);
-    } else if (db_write_key_information_to_file(record, buffer, 1, 0, includes.data(),
+    } else if (db_write_key_information_to_file(record, buffer, 1, placeholder ? 1 : 0, includes.data(),
                                                 static_cast<int32_t>(includes.size())) != 1) {
         _ui_msg_error(4, "%s: Error writing output file", op);
     } else {
@@ -331,8 +398,8 @@ int WriteCompiledResourceFile(const char* path, void** block, int32_t* size) {
         freemem_and_clear(block);
     }
     _ui_parse_context_reset(context.get());
-    // The dialog resource was loaded for compiling only.
-    if (_ui_mgr_delete_resource_key(record) != 0) {
+    // The dialog resource was loaded for compiling only; placeholder resources stay loaded.
+    if (!placeholder && _ui_mgr_delete_resource_key(record) != 0) {
         _ui_msg_error(4, "%s: Error removing resource", op);
     }
     return result;
@@ -534,4 +601,173 @@ int _ui_mgr_read_image_file(const char* name, const char* first_extension, const
         _ui_msg_error(4, "Could not open image file '%s'", name);
     }
     return result;
+}
+
+int _ui_mgr_array_group(const char* class_name, int32_t attribute, const int32_t** list, int32_t* count) {
+    for (const ArrayGroup& group : kArrayGroups) {
+        if (group.names != attribute ||
+            (group.class_name && !(class_name && std::strcmp(group.class_name, class_name) == 0))) {
+            continue;
+        }
+        if (list) {
+            *list = group.members.begin();
+        }
+        if (count) {
+            *count = static_cast<int32_t>(group.members.size());
+        }
+        return 1;
+    }
+    if (list) {
+        *list = nullptr;
+    }
+    if (count) {
+        *count = 0;
+    }
+    return 0;
+}
+
+DBHandle _ui_mgr_parse_res_filename(const char* name, const char* file_name, int32_t search_id,
+                                    ui_parse_context_t* context) {
+    context->search_id = search_id;
+    char* text = _ui_mgr_read_res_text(file_name, search_id, nullptr, context);
+    if (!text) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle result = mgr_parse_res_string(name, text, 1, context);
+    if (result == DB_NULL_HANDLE) {
+        _ui_msg_error(1, "Could not parse placeholder resource file '%s'", file_name);
+    }
+    freemem(text);
+    return result;
+}
+
+DBHandle _ui_mgr_parse_compiled_pholder_file(const char* name, int32_t search_id,
+                                             ui_parse_context_t* context) {
+    if (!_ui_compiled_resources_on()) {
+        return DB_NULL_HANDLE;
+    }
+    _ui_trans_load_for_resource(context, name);
+    const DBHandle result = _ui_read_compiled_resource_file(search_id, _ui_mgr_pholder_root(), name, 1);
+    if (result == DB_NULL_HANDLE) {
+        _ui_msg_error(4, "%s - error creating component", "mgr_parse_compiled_res_file");
+    }
+    _ui_trans_close();
+    if (result == DB_NULL_HANDLE) {
+        _ui_msg_error(1, "Could not parse compiled placeholder resource file '%s'", name);
+    }
+    return result;
+}
+
+DBHandle _ui_mgr_parse_resource_filename(const char* name, const char* file_name, int32_t search_id,
+                                         ui_parse_context_t* context) {
+    DBHandle result = DB_NULL_HANDLE;
+    if (InResourceLibrary(file_name, search_id)) {
+        result = _ui_mgr_parse_res_filename(name, file_name, -1, context);
+        if (result == DB_NULL_HANDLE) {
+            result = _ui_mgr_parse_compiled_pholder_file(file_name, search_id, context);
+        }
+    }
+    if (result == DB_NULL_HANDLE) {
+        result = _ui_mgr_parse_res_filename(name, file_name, search_id, context);
+    }
+    if (result == DB_NULL_HANDLE) {
+        _ui_msg_error(2, "Could not open placeholder resource file '%s'", file_name);
+    }
+    return result;
+}
+
+DBHandle _ui_mgr_parse_xtra_res_filename(const char* name, const char* file_name, const char* text,
+                                         int32_t search_id, ui_parse_context_t* context) {
+    if (_ui_mgr_find_pholder_file(file_name) == DB_NULL_HANDLE) {
+        const DBHandle key = db_add_key_by_handle(_ui_mgr_pholder_root(), file_name, DB_DIRECT_KEY);
+        if (key == DB_NULL_HANDLE ||
+            _ui_attr_modify(key, uiattr::k_ClassId, UI_CLASS_EXTERNAL_FILE, 0) != 0) {
+            _ui_msg_error(4, "%s - Failed to add filename key at pholder DB node",
+                          "_ui_mgr_parse_xtra_res_filename");
+            if (key != DB_NULL_HANDLE) {
+                db_del_key(key);
+            }
+            return DB_NULL_HANDLE;
+        }
+    }
+    _ui_mgr_set_build_after_parse(0);
+    const DBHandle result = text ? mgr_parse_res_string(name, text, 0, context)
+                                 : _ui_mgr_parse_resource_filename(name, file_name, search_id, context);
+    _ui_mgr_set_build_after_parse(1);
+    return result;
+}
+
+DBHandle _ui_mgr_psr_build_dev_section(const char* device, const char* parent, ui_parse_node_t* tree,
+                                       ui_parse_context_t* context) {
+    if (!device) {
+        _ui_msg_error(4, "%s - device not specified", "_ui_mgr_psr_build_dev_section");
+        return DB_NULL_HANDLE;
+    }
+    return _ui_parser_build_device(device, parent, tree, 1, context);
+}
+
+int _ui_mgr_load_pholder_resource(const char* file_name, const char* component, int32_t search_id,
+                                  int preload_images, int) {
+    if (!file_name || std::strcmp(file_name, ".") == 0) {
+        return 0;
+    }
+    const char* wanted = component ? component : file_name;
+    if (_ui_mgr_find_pholder_resource(file_name, wanted) != DB_NULL_HANDLE) {
+        return 0;
+    }
+    auto context = std::make_unique<ui_parse_context_t>();
+    _ui_parse_context_init(context.get());
+    const DBHandle loaded = _ui_res_preload_placeholder(file_name, wanted, 0, search_id, context.get());
+    _ui_parse_context_reset(context.get());
+    if (loaded == DB_NULL_HANDLE) {
+        return -1;
+    }
+    if (preload_images) {
+        (void)_ui_mgr_descend_database(loaded, nullptr, nullptr, _ui_mgr_preload_comp_images, nullptr);
+    }
+    return 0;
+}
+
+int _ui_mgr_section_name(const char* path, int32_t n, ui_parse_context_t* context, char** name) {
+    if (name) {
+        *name = nullptr;
+    }
+    if (!path) {
+        redir_fprintf(stderr, "File name/path error\n");
+        return -1;
+    }
+    std::string short_name = path;
+    const size_t slash = short_name.find_last_of('/');
+    if (slash != std::string::npos) {
+        short_name.erase(0, slash + 1);
+    }
+    const size_t dot = short_name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) {
+        short_name.resize(dot);
+    }
+    if (n == 1) {
+        char* text = open_file(path);
+        if (!text) {
+            redir_fprintf(stderr, "Failed to open resource file: %s\n", path);
+            return -1;
+        }
+        const int parsed = _ui_parse_resource(short_name.c_str(), text, context);
+        freemem(text);
+        if (parsed != 0) {
+            redir_fprintf(stderr, "Failed to parse resource file: %s\n", path);
+            return -1;
+        }
+    }
+    char* found = nullptr;
+    if (_ui_parse_unreferenced_container(short_name.c_str(), n, context, &found) != 0 || !found) {
+        freemem(found);
+        _ui_msg_info(2, "Failed to get container name: %s", path);
+        return -1;
+    }
+    if (name) {
+        *name = found;
+    } else {
+        freemem(found);
+    }
+    return 0;
 }

@@ -51,3 +51,29 @@ char* open_file(const char* path);
 // Reads an open file to its end in 4,096-byte pieces, closes and disposes it; the NUL-terminated text
 // (freemem) and its size, or null.
 char* _ui_mgr_read_open_file(pfa* file, int32_t* size);
+
+// Placeholder files. Each loads a placeholder file whose components are built under the name given
+// first (the text along the search paths, else the compiled record of a resource library); the
+// compiled variant reads into the placeholder root's key of that name. The result, or null.
+DBHandle _ui_mgr_parse_resource_filename(const char* name, const char* file_name, int32_t search_id,
+                                         ui_parse_context_t* context);
+DBHandle _ui_mgr_parse_res_filename(const char* name, const char* file_name, int32_t search_id,
+                                    ui_parse_context_t* context);
+DBHandle _ui_mgr_parse_compiled_pholder_file(const char* name, int32_t search_id,
+                                             ui_parse_context_t* context);
+// Loads the placeholder file a PHolder names (with text: that text) into the context without building
+// it, making the file's key under the placeholder root first; 0, or null on failure.
+DBHandle _ui_mgr_parse_xtra_res_filename(const char* name, const char* file_name, const char* text,
+                                         int32_t search_id, ui_parse_context_t* context);
+// Makes sure a placeholder file (and the component, null: the one named like the file) is loaded, its
+// images preloaded when asked; 0 or -1. Nothing is done for the file name ".".
+int _ui_mgr_load_pholder_resource(const char* file_name, const char* component, int32_t search_id,
+                                  int preload_images, int extra);
+// Builds one parsed section under the device name with translations; the builder's result, or null.
+DBHandle _ui_mgr_psr_build_dev_section(const char* device, const char* parent, ui_parse_node_t* tree,
+                                       ui_parse_context_t* context);
+// The name (new block, freemem) of the n-th section (from 1) of a file without a Dialog; 0 or -1.
+int _ui_mgr_section_name(const char* path, int32_t n, ui_parse_context_t* context, char** name);
+// The attributes whose element count must equal that of the names attribute in that class (a static
+// list); 1 when the attribute heads a group, else 0.
+int _ui_mgr_array_group(const char* class_name, int32_t attribute, const int32_t** list, int32_t* count);

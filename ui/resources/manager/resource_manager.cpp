@@ -8,16 +8,20 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/db/db.h"
+#include "ui/resources/manager/placeholders.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/parser/parse_tree.h"
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -75,13 +79,33 @@ Grid* GridOf(DBHandle key) {
     return grid;
 }
 
+std::string TextOf(DBHandle key, int attribute) {
+    const char* text = nullptr;
+    return _ui_attr_retrieve(key, attribute, &text) >= 0 && text ? text : "";
+}
+
 int PlaceholderVisitor(DBHandle key, void*) {
     const char* name = db_key_name(key);
     if (_ui_mgr_is_root(key) || !name || !_ui_mgr_is_pholder(key)) {
         return 1;
     }
-    // Filling a placeholder from its file is not offered here: every placeholder is left as it is.
-    return 2;
+    // The parser's own placeholders, and placeholders that name no layout, stay as they are.
+    if (std::strncmp(name, ".ph.", 4) == 0 || std::strstr(name, "..ph.") != nullptr) {
+        return 2;
+    }
+    const std::string file = TextOf(key, uiattr::kFileName);
+    const std::string resource = TextOf(key, uiattr::kResName);
+    if (file.empty() || resource.empty()) {
+        return 2;
+    }
+    const int copy = _ui_attr_retrieve_int(key, uiattr::kAutoCopy);
+    if (_ui_fixup_pholder_refs(key, file.c_str(), resource.c_str(), copy) == DB_NULL_HANDLE) {
+        _ui_msg_error(2, "Failed to resolve placeholder '%s', with '%s'", _ui_msg_component_path(key),
+                      resource.c_str());
+        return -1;
+    }
+    // The level now holds the new content in the placeholder's place.
+    return 3;
 }
 
 int FreeGridVisitor(DBHandle key, void*) {
@@ -192,6 +216,9 @@ DBHandle _ui_mgr_create_device(const char* device, const char* resource_file, in
     }
     if (_ui_mgr_fixup_pholders(instance) != 0) {
         _ui_msg_error(1, "%s: failed to traverse resource DB for PHolders", "_ui_mgr_create_device");
+        // A device whose placeholders could not all be filled is not handed out half made.
+        (void)_ui_mgr_destroy(instance);
+        return DB_NULL_HANDLE;
     }
     return instance;
 }
@@ -689,7 +716,7 @@ int _ui_mgr_destroy(DBHandle device) {
         return -1;
     }
     // An action still queued for the device would run on keys that are gone.
-    _ui_krn_discard_device_actions(device);
+    _ui_drop_queued_actions(device);
     return DestroyTree(device, _ui_mgr_is_internal_key);
 }
 
@@ -741,4 +768,27 @@ int _ui_mgr_delete_resource_key(DBHandle key) {
     int status = 1;
     _ui_mgr_walk_destroy(key, nullptr, FreeGridVisitor, nullptr, &status);
     return db_del_key(key) ? 0 : -1;
+}
+
+void _ui_drop_queued_actions(DBHandle device) {
+    _ui_krn_discard_device_actions(device);
+}
+
+DBHandle _ui_mgr_device_value(DBHandle key) {
+    const DBHandle desktop = _ui_krn_get_desktop();
+    if (key != DB_NULL_HANDLE && key == desktop) {
+        return desktop;
+    }
+    return KeyValue(key, uiattr::k_DeviceValue);
+}
+
+int _ui_mgr_first_focusable_visitor(DBHandle key, void* slot) {
+    if ((_ui_krn_get_class_id(key) & UI_CLASS_ID_MASK) == UI_CLASS_STD_BUTTON) {
+        return 0;
+    }
+    auto* first = static_cast<DBHandle*>(slot);
+    if (first && (*first == DB_NULL_HANDLE || *first == 0) && _ui_krn_is_focusable(key) == 1) {
+        *first = key;
+    }
+    return 1;
 }

@@ -64,7 +64,13 @@ DBHandle _ui_mgr_next_device(DBHandle previous);
 // The number of devices; with list, a new array of them (freemem).
 int _ui_mgr_device_list(DBHandle** list);
 
-// Accessors.
+// Accessors. The device value: the desktop for the desktop, else the key's _DeviceValue (null: none).
+DBHandle _ui_mgr_device_value(DBHandle key);
+// Visitor offered to the kernel (slot: a DBHandle, null at first): 0 (stop) at a StdButton, else the
+// first component that can take the focus goes into the slot; 1.
+int _ui_mgr_first_focusable_visitor(DBHandle key, void* slot);
+// Drops the actions still queued for the device.
+void _ui_drop_queued_actions(DBHandle device);
 DBHandle _ui_mgr_get_device(DBHandle key);
 DBHandle _ui_mgr_get_resource(DBHandle key);
 DBHandle _ui_mgr_resource_root_of(DBHandle resource);

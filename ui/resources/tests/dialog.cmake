@@ -13,3 +13,11 @@ ulmar_test(NAME ui_resources_display_ids_test OWN_PROGRAM SOURCES ${CMAKE_CURREN
   ${CMAKE_CURRENT_LIST_DIR}/resource_world.cpp
   LIBS ui_resources
   ENV UI_MSG_AUDIENCE=QUORVANT)
+ulmar_test(NAME ui_resources_sub_tree_test OWN_PROGRAM SOURCES ${CMAKE_CURRENT_LIST_DIR}/sub_tree_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resource_world.cpp
+  LIBS ui_resources
+  ENV UI_MSG_AUDIENCE=QUORVANT)
+ulmar_test(NAME ui_resources_placeholder_test OWN_PROGRAM SOURCES ${CMAKE_CURRENT_LIST_DIR}/placeholder_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resource_world.cpp
+  LIBS ui_resources
+  ENV UI_MSG_AUDIENCE=QUORVANT)

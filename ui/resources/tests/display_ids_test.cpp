@@ -212,4 +212,21 @@ TEST(DisplayIds, ClosedDialogWritesTheIdToStandardOutput) {
         ::testing::ExitedWithCode(0), "\\[lookups::l1.Label = 'Name:'\\]\n");
 }
 
+// Built in display-id mode, a component's help text is the display text of its last translated text;
+// the resource's own help text is dropped.
+TEST(DisplayIds, BuiltComponentsShowTheIdsOfTheirTexts) {
+    InChild("textual", [] {
+        const DBHandle d1 = _ui_mgr_create_device_in_context("d1", "demo", 0);
+        const DBHandle label = db_key_by_name("/UI/UI_COMPONENT_DB/_UI_RESOURCE_DB/demo/l1");
+        const DBHandle value = db_value_by_name(label, uiattr::kHelpText);
+        void* place = value != DB_NULL_HANDLE ? db_retrieve_value(value, nullptr) : nullptr;
+        const char16_t* help = place ? *static_cast<const char16_t* const*>(place) : nullptr;
+        if (d1 == DB_NULL_HANDLE || !help) {
+            return false;
+        }
+        const std::u16string wide = help;
+        return Same(std::string(wide.begin(), wide.end()), "[demo::l1.Label = 'Name:']");
+    });
+}
+
 } // namespace

@@ -341,6 +341,18 @@ int DialogClassSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, 
     return DialogSetup(key, c, m, i);
 }
 
+int ContainerClassSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
+    return ContainerSetup(key, c, m, i);
+}
+
+int SimpleClassSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
+    return SimpleSetup(key, c, m, i);
+}
+
+int CascadeClassSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
+    return CascadeSetup(key, c, m, i);
+}
+
 DBHandle World(const std::string& install) {
     static const DBHandle component_db = Build(install);
     return component_db;

@@ -22,8 +22,12 @@ DBHandle World(const std::string& install = "");
 void UseKernelStartUp();
 // Before the world is made: the class of that id is set up by this function instead of the world's.
 void OverrideClassSetup(int class_id, ui_get_methods_fn setup);
-// The world's set-up of the Dialog class, for an override to extend.
+// The world's set-ups of the Dialog class, of the containers, of the simple classes and of CascadeButton, for
+// an override to extend.
 int DialogClassSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i);
+int ContainerClassSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i);
+int SimpleClassSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i);
+int CascadeClassSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i);
 // The fixture folder (tests/fixtures) and the installation inside it.
 std::string Fixtures();
 // The file's bytes.

@@ -10,6 +10,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
 #include "ui/resources/db/db.h"
+#include "ui/resources/manager/display_ids.h"
 #include "ui/resources/manager/message_refs.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/translations.h"
@@ -239,6 +240,24 @@ TEST(ResourceOperations, TranslateStringsAndFindResources) {
                   "UI_global_resource_exist_Op: No status pointer specified"),
               std::string::npos);
     _ui_krn_set_resource_operations(nullptr);
+}
+
+// The label prefix of help texts: the label in angle brackets before the help text, which a key
+// without one gets as a new value.
+TEST(HelpTextPrefix, PutsTheLabelBeforeTheHelpText) {
+    restest::World();
+    const DBHandle key = db_add_key("/", "prefixed", DB_DIRECT_KEY);
+    const auto help = [key] {
+        void* place = db_retrieve_value(db_value_by_name(key, uiattr::kHelpText), nullptr);
+        const char16_t* text = place ? *static_cast<const char16_t* const*>(place) : nullptr;
+        return std::u16string(text ? text : u"(none)");
+    };
+    EXPECT_EQ(_ui_trans_prefix_help_text(key, "Name"), 0);
+    EXPECT_EQ(help(), u"<Name>");
+    ASSERT_EQ(db_modify_value_by_name(key, uiattr::kHelpText, u"Your name", 0), 1);
+    EXPECT_EQ(_ui_trans_prefix_help_text_wide(key, u"Name:"), 0);
+    EXPECT_EQ(help(), u"<Name:>Your name");
+    db_del_key(key);
 }
 
 } // namespace

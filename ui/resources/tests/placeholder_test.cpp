@@ -1,0 +1,165 @@
+// Placeholders of live dialogs, filled from the fixture installation: a layout of a placeholder file
+// takes a PHolder's place in the dialog's grid, a layout of the dialog's own file (file name ".")
+// becomes a Tab page with the layout's label, and a placeholder that cannot be filled keeps its name.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/grid.h"
+#include "ui/kernel/instances.h"
+#include "ui/resources/db/db.h"
+#include "ui/resources/manager/placeholders.h"
+#include "ui/resources/manager/resource_files.h"
+#include "ui/resources/manager/resource_manager.h"
+#include "ui/resources/tests/resource_world.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int PlaceholderSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
+    return restest::SimpleClassSetup(key, c, m, i) != 0 ||
+                   _ui_attr_modify(key, uiattr::kFileName, reinterpret_cast<intptr_t>(""), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kResName, reinterpret_cast<intptr_t>(""), 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::kAutoCopy, 0, 0) != 0
+               ? -1
+               : 0;
+}
+
+DBHandle World() {
+    static const bool overridden = [] {
+        restest::OverrideClassSetup(UI_CLASS_PHOLDER, PlaceholderSetup);
+        return true;
+    }();
+    (void)overridden;
+    return restest::World();
+}
+
+std::vector<std::string> Subkeys(DBHandle key) {
+    std::vector<std::string> out;
+    for (DBHandle sub = db_first_subkey(key); sub != DB_NULL_HANDLE; sub = db_next_subkey(key, sub)) {
+        out.emplace_back(db_key_name(sub));
+    }
+    return out;
+}
+
+std::u16string Label(DBHandle key) {
+    const char16_t* label = nullptr;
+    return _ui_attr_retrieve(key, uiattr::kLabel, &label) >= 0 && label ? label : u"";
+}
+
+std::vector<std::u16string> Labels(DBHandle key) {
+    char16_t** labels = nullptr;
+    const int count = _ui_attr_retrieve(key, uiattr::kLabels, &labels);
+    std::vector<std::u16string> out;
+    for (int i = 0; i < count; ++i) {
+        out.emplace_back(labels[i] ? labels[i] : u"");
+    }
+    return out;
+}
+
+TEST(Placeholders, FilledFromTheirFilesAndFromTheDialogsOwnResource) {
+    World();
+    ::testing::internal::CaptureStderr();
+    const DBHandle device = _ui_mgr_create_device_in_context("p1", "pholders", 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(device, DB_NULL_HANDLE) << messages;
+    EXPECT_NE(messages.find("PHolder fixup for 'content'"), std::string::npos) << messages;
+
+    // The form layout of pages.res stands where the placeholder stood, with its components.
+    const DBHandle content = db_subkey_by_name(device, "content");
+    ASSERT_NE(content, DB_NULL_HANDLE) << restest::DumpKeys(device);
+    EXPECT_EQ(_ui_krn_get_class_id(content) & UI_CLASS_ID_MASK, UI_CLASS_LAYOUT);
+    EXPECT_EQ(Subkeys(device)[1], "content");
+    EXPECT_EQ(Subkeys(content).size(), 2u) << restest::DumpKeys(content);
+    for (DBHandle sub = db_first_subkey(content); sub != DB_NULL_HANDLE; sub = db_next_subkey(content, sub)) {
+        EXPECT_NE(_ui_krn_get_class_id(sub) & UI_CLASS_ID_MASK, UI_CLASS_PHOLDER);
+    }
+    EXPECT_EQ(db_subkey_by_name(device, "__dummy"), DB_NULL_HANDLE);
+    // The placeholder file is loaded once into the placeholder root.
+    EXPECT_NE(_ui_mgr_find_pholder_resource("pages", "form"), DB_NULL_HANDLE);
+
+    // The tab's second page comes from this dialog's own file; its empty label takes the layout's label.
+    const DBHandle tabs = db_subkey_by_name(device, "tabs");
+    ASSERT_NE(tabs, DB_NULL_HANDLE);
+    const DBHandle two = db_subkey_by_name(tabs, "two");
+    ASSERT_NE(two, DB_NULL_HANDLE) << restest::DumpKeys(device);
+    EXPECT_EQ(_ui_krn_get_class_id(two) & UI_CLASS_ID_MASK, UI_CLASS_LAYOUT);
+    EXPECT_EQ(Label(two), u"Second");
+    EXPECT_EQ(Labels(tabs), (std::vector<std::u16string>{u"One", u"Second"}));
+    EXPECT_EQ(db_subkey_by_name(device, "two"), DB_NULL_HANDLE);
+
+    // A second dialog of the same resource reuses the loaded placeholder file.
+    const DBHandle again = _ui_mgr_create_device_in_context("p2", "pholders", 0);
+    ASSERT_NE(again, DB_NULL_HANDLE);
+    EXPECT_NE(db_subkey_by_name(again, "content"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_mgr_destroy(again), 0);
+    EXPECT_EQ(_ui_mgr_destroy(device), 0);
+}
+
+TEST(Placeholders, AFailedFixUpKeepsThePlaceholderUnderItsOldName) {
+    World();
+    ::testing::internal::CaptureStderr();
+    const DBHandle device = _ui_mgr_create_device_in_context("u1", "unresolved", 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    // The walk failed, so the device is not handed out.
+    EXPECT_EQ(device, DB_NULL_HANDLE);
+    EXPECT_NE(messages.find("Failed to resolve placeholder"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("with 'nothing'"), std::string::npos) << messages;
+    EXPECT_EQ(_ui_krn_device_by_name("u1"), DB_NULL_HANDLE);
+
+    // Called on a live placeholder, the failed fix-up leaves it as it was.
+    const DBHandle p3 = _ui_mgr_create_device_in_context("p3", "pholders", 0);
+    ASSERT_NE(p3, DB_NULL_HANDLE);
+    // "held" names no file, so the device's fix-up passed it by.
+    const DBHandle held = db_subkey_by_name(p3, "held");
+    ASSERT_NE(held, DB_NULL_HANDLE);
+    const size_t keys = Subkeys(p3).size();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_fixup_pholder_refs(held, "nowhere.res", "nothing", 0), DB_NULL_HANDLE);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(db_key_name(held), "held");
+    EXPECT_EQ(Subkeys(p3).size(), keys);
+    EXPECT_EQ(_ui_krn_find_instance(p3, "held"), held);
+    EXPECT_EQ(_ui_mgr_destroy(p3), 0);
+}
+
+TEST(Placeholders, NamePartsAndSearchFilters) {
+    World();
+    const DBHandle device = _ui_mgr_create_device_in_context("p4", "pholders", 0);
+    ASSERT_NE(device, DB_NULL_HANDLE);
+    const DBHandle tabs = db_subkey_by_name(device, "tabs");
+    EXPECT_EQ(_ui_container_has_sublayout(tabs, const_cast<char*>("two")), 0);
+    EXPECT_EQ(_ui_container_has_sublayout(tabs, const_cast<char*>("three")), 1);
+    EXPECT_EQ(_ui_container_has_sublayout(db_subkey_by_name(device, "top"), const_cast<char*>("two")), 1);
+    std::string prefix = "x";
+    std::string name;
+    std::string suffix = "x";
+    ASSERT_EQ(_ui_get_info_about_pholder(db_subkey_by_name(device, "top"), &prefix, &name, &suffix), 0);
+    EXPECT_EQ(prefix, "");
+    EXPECT_EQ(name, "top");
+    EXPECT_EQ(suffix, "");
+    EXPECT_EQ(_ui_mgr_destroy(device), 0);
+}
+
+TEST(Placeholders, APlaceholderFileWithoutDialogCompilesToOneRecord) {
+    World();
+    void* block = nullptr;
+    int32_t size = 0;
+    const std::string path = restest::Fixtures() + "/install/text/resource/pages.res";
+    ::testing::internal::CaptureStderr();
+    const int result = WriteCompiledResourceFile(path.c_str(), &block, &size);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(result, 0) << messages;
+    EXPECT_GT(size, 0);
+    freemem(block);
+    // Both sections were built into the placeholder file's key.
+    EXPECT_NE(_ui_mgr_find_pholder_resource("pages", "form"), DB_NULL_HANDLE);
+    EXPECT_NE(_ui_mgr_find_pholder_resource("pages", "other"), DB_NULL_HANDLE);
+}
+
+} // namespace
