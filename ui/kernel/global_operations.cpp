@@ -293,6 +293,24 @@ int TranslateStrings(ui_krn_args& a) {
     return 0;
 }
 
+// A key's display text as a copy the caller frees: 6014 plain, 6015 symbolic, 6036 translated. A
+// null out pointer does nothing.
+int KeyText(int operation, ui_krn_args& a) {
+    const uint32_t key = uint32_t(a.next_int());
+    auto** out = static_cast<char16_t**>(a.next_pointer());
+    if (out != nullptr) {
+        *out = ct_wcsdup(_ui_key_to_text(key, operation == 6015 ? 1 : 0, operation == 6036 ? 1 : 0));
+    }
+    return 0;
+}
+
+int AnswerKey(void* out, int value) {
+    if (out != nullptr) {
+        *static_cast<int*>(out) = value;
+    }
+    return 0;
+}
+
 // The operations the trail library serves; without it they are not available.
 int TrailOperation(int operation, void* argument) {
     const int result = _ui_trail_global_operation(operation, argument);
@@ -345,6 +363,19 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         return TrailOperation(operation, a.next_pointer());
     case 6016:
         return TrailOperation(operation, nullptr);
+    case 6014:
+    case 6015:
+    case 6036:
+        return KeyText(operation, a);
+    case 6086: {
+        const uint32_t key = uint32_t(a.next_int());
+        return AnswerKey(a.next_pointer(), _ui_key_is_accelerator(key));
+    }
+    case 6095:
+    case 6096: {
+        const auto* text = static_cast<const char16_t*>(a.next_pointer());
+        return AnswerKey(a.next_pointer(), text != nullptr ? int(_ui_split_key_text(text)) : 0);
+    }
     case 6037:
         return TrailOperation(operation, reinterpret_cast<void*>(intptr_t(a.next_int() != 0 ? 1 : 0)));
     case 6039:
