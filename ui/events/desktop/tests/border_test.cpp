@@ -3,9 +3,7 @@
 #include "ui/events/desktop/border.h"
 #include "ui/events/desktop/context.h"
 
-#include "platform/win/test.h"
-#include "ui/kernel/kernel.h"
-#include "ui/kernel/native.h"
+#include "ui/graphics/tests/gfx_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +11,20 @@
 
 namespace {
 
-constexpr int kSide = 32;
 constexpr int32_t kGround = 0x01000000 | 10 | 200 << 8 | 30 << 16;
 
-class Border : public ::testing::Test {
+// The drawing layer's offscreen context, filled with a colour no border uses.
+class Border : public GfxTest {
 protected:
     Border() {
-        plat::win::test::reset();
-        _ui_set_sysdep_level(2);
-        screen_dc = plat::win::GetDC(nullptr);
-        _ui_gfx_wrap_dc(nullptr, screen_dc, &screen);
-        EXPECT_EQ(_ui_gfx_create_offscreen_gc(&screen, kSide, kSide, &gc), 0);
-        EXPECT_EQ(_ui_gfx_set_depth(&gc, 32), 0);
         uiBrush ground = _ui_gfx_create_brush(&gc, kGround, 0);
         _ui_gfx_fill_rect(&gc, ground, 0, 0, kSide, kSide);
         _ui_gfx_destroy_brush(&ground);
     }
-    ~Border() override {
-        _ui_gfx_destroy_offscreen_gc(&gc);
-        plat::win::ReleaseDC(nullptr, screen_dc);
-        _uint_free_dc_cache();
-        _ui_set_sysdep_level(0);
-        EXPECT_TRUE(plat::win::test::reset().empty());
-    }
 
     // The drawn pixels of the context as rows of '#' (drawn) and '.' (background).
     std::string Marks(int x0, int y0, int width, int height) const {
-        const plat::win::test::Image image = plat::win::test::snapshot_bitmap(gc.bitmap);
+        const plat::win::test::Image image = pixels();
         std::string rows;
         for (int y = y0; y < y0 + height; ++y) {
             for (int x = x0; x < x0 + width; ++x) {
@@ -50,10 +35,6 @@ protected:
         }
         return rows;
     }
-
-    plat::win::Hdc screen_dc = nullptr;
-    uiGC screen{};
-    uiGC gc{};
 };
 
 TEST_F(Border, ABevelFillsItsWidthInsideTheRectangle) {
