@@ -836,6 +836,28 @@ int _ui_krn_global_vmodify_list(va_list* list) {
     return 0;
 }
 
+int _ui_krn_global_inquire(int attribute, ...) {
+    va_list list;
+    va_start(list, attribute);
+    int result = _ui_krn_global_vinquire(attribute, &list);
+    if (result == 0) {
+        result = _ui_krn_global_vinquire_list(&list);
+    }
+    va_end(list);
+    return result;
+}
+
+int _ui_krn_global_modify(int attribute, ...) {
+    va_list list;
+    va_start(list, attribute);
+    int result = _ui_krn_global_vmodify(attribute, &list);
+    if (result == 0) {
+        result = _ui_krn_global_vmodify_list(&list);
+    }
+    va_end(list);
+    return result;
+}
+
 int _ui_krn_global_do_voperation(int operation, va_list* arguments) {
     if (operation < UI_FIRST_GLOBAL_OPERATION || operation > UI_LAST_GLOBAL_OPERATION) {
         _ui_msg_error(UI_MSG_APPLICATION, "Found unknown global operation: (%d)", operation);

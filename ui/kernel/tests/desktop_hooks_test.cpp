@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstring>
 
 namespace {
@@ -20,22 +19,6 @@ int ModalHook() {
 int FilterRefusingOdd(void* event, void* data) {
     ++*static_cast<int*>(data);
     return *static_cast<int*>(event) % 2 == 0 ? 7 : 0;
-}
-
-int Inquire(int attribute, ...) {
-    va_list list;
-    va_start(list, attribute);
-    const int result = _ui_krn_global_vinquire(attribute, &list);
-    va_end(list);
-    return result;
-}
-
-int Modify(int attribute, ...) {
-    va_list list;
-    va_start(list, attribute);
-    const int result = _ui_krn_global_vmodify(attribute, &list);
-    va_end(list);
-    return result;
 }
 
 int AcceptsDigits(const char* text, void* result) {
@@ -81,10 +64,10 @@ TEST(DesktopHooks, InvisiblePickModeIsDecidedOnce) {
 
 TEST(DesktopHooks, TheGraphSelectFlagIsAGlobalAttribute) {
     int flag = -1;
-    EXPECT_EQ(Inquire(4046, &flag), 0);
+    EXPECT_EQ(_ui_krn_global_inquire(4046, &flag, 0), 0);
     EXPECT_EQ(flag, 0);
-    EXPECT_EQ(Modify(4046, reinterpret_cast<void*>(intptr_t(5))), 0);
-    EXPECT_EQ(Inquire(4046, &flag), 0);
+    EXPECT_EQ(_ui_krn_global_modify(4046, reinterpret_cast<void*>(intptr_t(5)), 0), 0);
+    EXPECT_EQ(_ui_krn_global_inquire(4046, &flag, 0), 0);
     EXPECT_EQ(flag, 5);
     EXPECT_EQ(_ui_set_graph_select_flag(0), 5);
     EXPECT_EQ(_ui_get_graph_select_flag(), 0);
