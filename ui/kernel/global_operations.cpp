@@ -24,6 +24,7 @@
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -296,6 +297,33 @@ int TranslateStrings(ui_krn_args& a) {
     return 0;
 }
 
+// A key's display text as a copy the caller frees: 6014 plain, 6015 symbolic, 6036 translated. A
+// null out pointer does nothing.
+int KeyText(int operation, ui_krn_args& a) {
+    const uint32_t key = uint32_t(a.next_int());
+    auto** out = static_cast<char16_t**>(a.next_pointer());
+    if (out != nullptr) {
+        *out = ct_wcsdup(_ui_key_to_text(key, operation == 6015 ? 1 : 0, operation == 6036 ? 1 : 0));
+    }
+    return 0;
+}
+
+int AnswerKey(void* out, int value) {
+    if (out != nullptr) {
+        *static_cast<int*>(out) = value;
+    }
+    return 0;
+}
+
+// The operations the trail library serves; without it they are not available.
+int TrailOperation(int operation, void* argument) {
+    const int result = _ui_trail_global_operation(operation, argument);
+    if (result == -1 && operation != 6063) {
+        return Unavailable("Global operation", operation);
+    }
+    return result;
+}
+
 int GlobalOperation(int operation, ui_krn_args& a) {
     switch (operation) {
     case 6004:
@@ -331,6 +359,32 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         }
         return plat::win::GetCursorPos(point) ? 0 : -1;
     }
+    case 6002:
+    case 6058:
+    case 6060:
+    case 6061:
+    case 6063:
+        return TrailOperation(operation, a.next_pointer());
+    case 6016:
+        return TrailOperation(operation, nullptr);
+    case 6014:
+    case 6015:
+    case 6036:
+        return KeyText(operation, a);
+    case 6086: {
+        const uint32_t key = uint32_t(a.next_int());
+        return AnswerKey(a.next_pointer(), _ui_key_is_accelerator(key));
+    }
+    case 6095:
+    case 6096: {
+        const auto* text = static_cast<const char16_t*>(a.next_pointer());
+        return AnswerKey(a.next_pointer(), text != nullptr ? int(_ui_split_key_text(text)) : 0);
+    }
+    case 6037:
+        return TrailOperation(operation, reinterpret_cast<void*>(intptr_t(a.next_int() != 0 ? 1 : 0)));
+    case 6039:
+        _ui_init_invisible_pick_mode(a.next_int());
+        return 0;
     case 6047:
         find_context_hook = a.next_pointer();
         return 0;
@@ -398,6 +452,9 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     }
     case UI_translate_strings_Op:
         return TranslateStrings(a);
+    case 6062:
+        _ui_set_modal_hook(reinterpret_cast<ui_modal_hook_fn>(a.next_pointer()));
+        return 0;
     case 6087:
         return PushDeviceRecord(static_cast<const char*>(a.next_pointer()));
     case 6088:
@@ -598,6 +655,7 @@ int Inquire(int attribute, void* out) {
     case 4034:
         return Answer(out, _ui_get_input_language());
     case 4006:
+    case 4043:
         return Answer(out, _ui_trail_playback_active());
     case 4017:
         return AnswerName(out, ChoiceName(true));
@@ -607,6 +665,11 @@ int Inquire(int attribute, void* out) {
         const ui_krn_shortcut_choice* record = _ui_krn_shortcut_choice_top();
         return Answer(out, int32_t(record != nullptr ? record->key : 0));
     }
+    case 4007:
+        return Answer(out, _ui_trail_playback_active() != 0 ? _ui_trail_line_number() : 0);
+    case 4036:
+    case 4037:
+        return AnswerName(out, _ui_trail_file_name(attribute == 4037 ? 1 : 0));
     case 4009:
     case 4011:
     case 4012:
@@ -634,6 +697,8 @@ int Inquire(int attribute, void* out) {
         return Answer(out, _ui_thread_safe_enabled());
     case 4044:
         return Answer(out, palette_auto_update);
+    case 4046:
+        return Answer(out, _ui_get_graph_select_flag());
     case 4048:
         return Answer(out, _ui_debug_functions_on());
     case 4049:
@@ -660,6 +725,18 @@ int Inquire(int attribute, void* out) {
     default:
         return Unavailable("Global attribute", attribute);
     }
+}
+
+// Global attribute 4036: the trail input file, whose playback opens at once.
+int SetTrailInput(const char* name) {
+    if (_ui_trail_set_input_file(name) != 0) {
+        return -1;
+    }
+    if (_ui_krn_open_trail() != 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Can not open trail file '%s'", name);
+        return -1;
+    }
+    return 0;
 }
 
 int ReadOnly(const char* message) {
@@ -693,6 +770,12 @@ int Modify(int attribute, intptr_t value) {
     case 4006:
     case 4007:
         return ReadOnly("Cannot modify the trail file state\n");
+    case 4043:
+        return TrailOperation(attribute, reinterpret_cast<void*>(intptr_t(on)));
+    case 4036:
+        return SetTrailInput(reinterpret_cast<const char*>(value));
+    case 4037:
+        return _ui_trail_set_output_file(reinterpret_cast<const char*>(value)) == 0 ? 0 : -1;
     case 4009:
         dialog_top_offset = int(value);
         return 0;
@@ -725,6 +808,9 @@ int Modify(int attribute, intptr_t value) {
         return 0;
     case 4044:
         palette_auto_update = on;
+        return 0;
+    case 4046:
+        _ui_set_graph_select_flag(int(value));
         return 0;
     case 4048:
         _ui_set_debug_functions(on);
@@ -827,6 +913,28 @@ int _ui_krn_global_vmodify_list(va_list* list) {
         }
     }
     return 0;
+}
+
+int _ui_krn_global_inquire(int attribute, ...) {
+    va_list list;
+    va_start(list, attribute);
+    int result = _ui_krn_global_vinquire(attribute, &list);
+    if (result == 0) {
+        result = _ui_krn_global_vinquire_list(&list);
+    }
+    va_end(list);
+    return result;
+}
+
+int _ui_krn_global_modify(int attribute, ...) {
+    va_list list;
+    va_start(list, attribute);
+    int result = _ui_krn_global_vmodify(attribute, &list);
+    if (result == 0) {
+        result = _ui_krn_global_vmodify_list(&list);
+    }
+    va_end(list);
+    return result;
 }
 
 int _ui_krn_global_do_voperation(int operation, va_list* arguments) {
