@@ -2,6 +2,7 @@
 // 32-bit surfaces at 0 where it draws, so after each drawing step on such a surface the driver writes
 // the covered pixels' alpha itself.
 #include "ui/graphics/draw/driver.h"
+#include "ui/graphics/draw/layered.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/native.h"
 
@@ -1032,6 +1033,9 @@ UiGfxDriverTable gdi_driver_row() {
     t.invert_rect = invert_rect;
     t.invert_region = invert_region;
     t.gradient = gradient;
+    t.layered_buffer = layered_buffer;
+    t.window_alpha = window_alpha;
+    t.fade = fade;
     return t;
 }
 
