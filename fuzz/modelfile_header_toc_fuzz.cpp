@@ -1,13 +1,15 @@
 // Fuzz target: a model file's header, banner and table of contents (line or
 // structure form), then each listed chapter's stored bytes (up to a size that
 // keeps runs quick) and, with the strongbox read for their keys, each chapter
-// decoded by its format; and the same bytes as header text handed to a sink.
+// decoded by its format and read as up to two structures of a small table;
+// and the same bytes as header text handed to a sink.
 #include "fuzz/support.h"
 #include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "modelfile/tests/dd_fixture.h"
 #include "pfa/pfa_file.h"
 
 #include <cstddef>
@@ -19,6 +21,19 @@
 namespace {
 
 constexpr int32_t kLargestChapter = 1 << 20;
+
+struct Hole {
+    int32_t id;
+    double depth;
+    char name[12];
+};
+
+const ugc_dd_entry kHoleFields[] = {
+    dd::field("id", UGC_DD_INT, 4, offsetof(Hole, id)),
+    dd::field("depth", UGC_DD_DOUBLE, 8, offsetof(Hole, depth)),
+    dd::field("name", UGC_DD_STRING, 1, offsetof(Hole, name), 12),
+};
+const ugc_dd_entry kHole = dd::structure("Hole", sizeof(Hole), kHoleFields, 3);
 
 } // namespace
 
@@ -48,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ugc_out_area plain{};
             (void)ugc_read_chapter_data(file, tag.c_str(), &plain); // any outcome is fine here
             ugc_out_area_free(&plain);
+            Hole holes[2] = {};
+            void* const slots[] = {&holes[0], &holes[1]};
+            int32_t read = 0;
+            (void)ugc_read_tagstructs(&kHole, file, tag.c_str(), slots, 2, &read); // any outcome is fine here
         }
     }
     ugc_dispose(&file);

@@ -3,9 +3,12 @@
 #include "launcher/log.h"
 #include "launcher/start_file.h"
 
+#include <cctype>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,33 @@ std::string first_program_word(const std::string& command) {
         return rvn::sys::token(command, 0, " ");
     }
     return command;
+}
+
+// The words of a command that the shell would take as they stand (no quotes, expansions,
+// redirections, patterns, comments or leading assignment), so it can be started without one; empty
+// when the command needs the shell.
+std::vector<std::string> plain_words(const std::string& command) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : command + " ") {
+        if (c == ' ') {
+            if (!word.empty()) {
+                words.push_back(word);
+                word.clear();
+            }
+            continue;
+        }
+        const bool plain =
+            std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_-./,:+@%=", c) != nullptr;
+        if (!plain) {
+            return {};
+        }
+        word += c;
+    }
+    if (words.empty() || words.front().find('=') != std::string::npos) {
+        return {};
+    }
+    return words;
 }
 
 } // namespace
@@ -91,10 +121,15 @@ int ACF_File::StartCommand(const std::string& command_text, const std::string& a
     rvnLog("");
     rvnLog("CmdLine: [", command, "]");
     plat::proc::SpawnRequest request;
-    request.argv = {"/bin/sh", "-c", command};
+    request.argv = plain_words(command);
     request.new_group = true;
     plat::proc::Process process;
-    if (plat::proc::spawn(request, process) != plat::proc::Result::kOk) {
+    // A plain command starts without a shell; when it cannot be started so (not found, not an
+    // executable file), the shell runs it and says why as it always did.
+    const bool started =
+        !request.argv.empty() && plat::proc::spawn(request, process) == plat::proc::Result::kOk;
+    request.argv = {"/bin/sh", "-c", command};
+    if (!started && plat::proc::spawn(request, process) != plat::proc::Result::kOk) {
         if (rvnRestartAware && last) {
             rvnRestartAware = false;
         }

@@ -559,6 +559,50 @@ int32_t pfa_put_string_version(pfa* file, const char16_t* text) {
     return rc;
 }
 
+namespace {
+
+// The location types of data-management locations; none of them is registered here.
+bool DmLocationType(int32_t type) {
+    return type == 2 || type == 5 || type == 17;
+}
+
+// The object's location text: its text before the name, as it stands.
+std::u16string LocationText(const pfa* file) {
+    return std::u16string(file->text, size_t(pfa_comp_ptr(file, PFA_C_NAME) - file->text));
+}
+
+} // namespace
+
+int pfa_dm_location_kind(pfa* file) {
+    if (!Valid(file) || !DmLocationType(file->loc_type)) {
+        return PFA_DM_NONE;
+    }
+    const std::u16string location = LocationText(file);
+    for (const char16_t* prefix : {u"srws:", u"hvws:"}) {
+        if (location.rfind(prefix, 0) == 0) {
+            return PFA_DM_WORKSPACE;
+        }
+    }
+    for (const char16_t* prefix : {u"srcs:", u"hvpub:", u"zrk:"}) {
+        if (location.rfind(prefix, 0) == 0) {
+            return PFA_DM_COMMONSPACE;
+        }
+    }
+    return PFA_DM_NONE;
+}
+
+int32_t pfa_dm_location_name(pfa* file, char16_t* out) {
+    if (out == nullptr) {
+        return PFA_BAD_ARG;
+    }
+    out[0] = 0;
+    if (pfa_dm_location_kind(file) == PFA_DM_NONE) {
+        return PFA_BAD_ARG;
+    }
+    btk::u16::copy(out, PFA_NAME_SIZE, btk::u16::view(LocationText(file).c_str()));
+    return PFA_OK;
+}
+
 int32_t pfa_put_location(pfa* file, const char16_t* text, int32_t type) {
     if (!Valid(file)) {
         return PFA_INVALID;

@@ -81,6 +81,15 @@ int32_t pfa_get_device(pfa* file, char16_t* out);
 int32_t pfa_get_device_mb(pfa* file, char* out);
 int32_t pfa_get_location_string(pfa* file, char16_t* out, int32_t* type, int32_t method);
 int32_t pfa_get_location_string_mb(pfa* file, char* out, int32_t* type);
+// Whether the object lies in a data-management location, by its location
+// text: a workspace ("srws:", "hvws:") or a commonspace ("srcs:", "hvpub:",
+// "zrk:"). Only objects of the data-management location types (2, 5, 17)
+// lie in one, and this system registers none of them.
+enum { PFA_DM_NONE = 0, PFA_DM_WORKSPACE = 1, PFA_DM_COMMONSPACE = 2 };
+int pfa_dm_location_kind(pfa* file);
+// The name of the data-management location the object lies in (its location
+// text, up to 259 characters): 0, or 9 when it lies in none.
+int32_t pfa_dm_location_name(pfa* file, char16_t* out);
 
 int32_t pfa_put_dir_path(pfa* file, const char16_t* text);
 int32_t pfa_put_name(pfa* file, const char16_t* text);

@@ -5,13 +5,10 @@
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/class.h"
-#include "ui/kernel/instances.h"
-#include "ui/kernel/kernel.h"
-#include "ui/resources/db/db.h"
+#include "ui/testing/fixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdarg>
 #include <deque>
 #include <functional>
 
@@ -24,39 +21,18 @@ int Activated(void*, void*) {
     return 0;
 }
 
-DBHandle instance_root = DB_NULL_HANDLE;
-
-int MakeInstanceRoot(DBHandle component_db) {
-    instance_root = db_add_key_by_handle(component_db, "_UI_INSTANCE_DB", DB_DIRECT_KEY);
-    return instance_root != DB_NULL_HANDLE ? 0 : -1;
-}
-
-DBHandle InstanceRoot() {
-    return instance_root;
-}
-
-const ui_krn_resource_hooks kHooks{MakeInstanceRoot, InstanceRoot, nullptr, nullptr,
-                                   nullptr,          nullptr,      nullptr};
-
-DBHandle CreateDialog(const char* name, ...) {
-    va_list list;
-    va_start(list, name);
-    const DBHandle dialog = _ui_krn_create_dialog_component(name, list);
-    va_end(list);
-    return dialog;
-}
-
-// A started kernel with a dialog whose push button "go" has the callback; the null handle on failure.
+// The push button "go" of a managed dialog at the no-display level, with the callback on its
+// ACTIVATE; the null handle on failure.
 DBHandle Button() {
     static const DBHandle button = [] {
-        _ui_krn_set_resource_hooks(&kHooks);
-        if (!db_initialize(29) || _ui_krn_initialize(db_add_key("/", "UI", DB_DIRECT_KEY)) != 0) {
+        ui_testing::StartOptions options;
+        options.level = 0;
+        if (!ui_testing::start(options) ||
+            ui_testing::create_device("bench", "(Dialog bench (Components (PushButton go)) (Resources))") !=
+                0) {
             return DB_NULL_HANDLE;
         }
-        const DBHandle dialog = CreateDialog("bench", 0);
-        const DBHandle go = dialog == DB_NULL_HANDLE
-                                ? DB_NULL_HANDLE
-                                : _ui_krn_create_component(dialog, "go", UI_CLASS_PUSH_BUTTON, 0);
+        const DBHandle go = ui_testing::component("bench", "go");
         if (go == DB_NULL_HANDLE ||
             _ui_krn_add_action(go, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Activated), nullptr,
                                nullptr) != 0) {
@@ -70,14 +46,17 @@ DBHandle Button() {
 void OursQueuedAction(benchmark::State& state) {
     const DBHandle go = Button();
     if (go == DB_NULL_HANDLE) {
-        state.SkipWithError("the kernel did not start");
+        state.SkipWithError("the toolkit did not start");
         return;
     }
+    const int before = calls;
     for (auto _ : state) {
         _ui_krn_push_action_simple(go, UI_ACTIVATE_ACTION);
         _ui_krn_process_queued_action();
     }
-    benchmark::DoNotOptimize(calls);
+    if (calls - before != static_cast<int>(state.iterations())) {
+        state.SkipWithError("not every action reached its callback");
+    }
     state.SetItemsProcessed(state.iterations());
 }
 

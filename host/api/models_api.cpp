@@ -148,6 +148,72 @@ int OzmMdlnameCopy_v(int, OzmMdl model, const char16_t* new_name) {
     return OZM_TK_NO_ERROR;
 }
 
+namespace {
+
+Model* named_model(const char16_t* name, OzmMdlType type) {
+    Model* m = name ? session().models.find(btk::u16::to_utf8(name)) : nullptr;
+    return m && static_cast<int>(m->kind) == static_cast<int>(type) ? m : nullptr;
+}
+
+bool known_type(OzmMdlType type) {
+    return type == OZM_MDL_PART || type == OZM_MDL_ASSEMBLY;
+}
+
+} // namespace
+
+// An empty solid of that name, kept in the session (-5 for a name a model has).
+int OzmSolidMdlnameCreate_v(int, const char16_t* name, OzmMdlType type, OzmMdl* model) {
+    if (!name || !name[0] || !model || !known_type(type)) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const std::string text = btk::u16::to_utf8(name);
+    if (session().models.find(text)) {
+        return OZM_TK_E_FOUND;
+    }
+    auto made = std::make_unique<Model>();
+    made->name = text;
+    made->kind = static_cast<ModelKind>(type);
+    Model& added = session().models.add(std::move(made));
+    session().record("create", text);
+    notify_name_list(0, added, name);
+    *model = handle_of(&added);
+    return OZM_TK_NO_ERROR;
+}
+
+// A model of the session by name and type.
+int OzmMdlnameInit_v(int, const char16_t* name, OzmMdlType type, OzmMdl* model) {
+    if (!name || !model) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Model* m = named_model(name, type);
+    if (!m) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *model = handle_of(m);
+    return OZM_TK_NO_ERROR;
+}
+
+// The session's model of that name, else the model file "<name>.json" of the working folder.
+int OzmMdlnameRetrieve_v(int, const char16_t* name, OzmMdlType type, OzmMdl* model) {
+    if (!name || !name[0] || !model) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    Model* m = named_model(name, type);
+    if (!m) {
+        try {
+            Model& loaded = session().models.load(btk::u16::to_utf8(name) + ".json");
+            m = static_cast<int>(loaded.kind) == static_cast<int>(type) ? &loaded : nullptr;
+        } catch (const LoadError&) {
+            return OZM_TK_E_NOT_FOUND;
+        }
+    }
+    if (!m) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *model = handle_of(m);
+    return OZM_TK_NO_ERROR;
+}
+
 // Features are placed at once and the tree is not drawn, so both are only recorded.
 int OzmSolidRegenerate_v(int, OzmMdl solid, int flags) {
     Model* m = model_of(solid);

@@ -96,6 +96,14 @@ int word_size_swap(const rpc_args_OzmWordsizeSwap&, rpc_result_OzmWordsizeSwap& 
     return OZM_TK_NO_ERROR;
 }
 
+// This session speaks the current protocol: no port to prod and compatibility word 0.
+int prod_port_info(const rpc_args_get_prod_port_info&, rpc_result_get_prod_port_info& r) {
+    static char none[] = "";
+    r.port_text = none;
+    r.number = 0;
+    return OZM_TK_NO_ERROR;
+}
+
 // The answer's status word is the language.
 int language(const rpc_args_ozm_get_language&, rpc_result_ozm_get_language&) {
     return session().settings.language_key;
@@ -443,6 +451,7 @@ rpc_service_entry* build_table() {
     KORMO_REMOTE(OzmToolkitUnicodeencodingIsEnabled, unicode_enabled);
     KORMO_REMOTE(ozmdev_pass_ozmdevdat_info, pass_registration);
     KORMO_REMOTE(OzmWordsizeSwap, word_size_swap);
+    KORMO_REMOTE(get_prod_port_info, prod_port_info);
     KORMO_REMOTE(ozm_get_language, language);
     KORMO_REMOTE(OzmUIResourcepathStore, resource_path_store);
     KORMO_REMOTE(OzmRunmodeGet, run_mode);

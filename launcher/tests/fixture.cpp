@@ -28,6 +28,8 @@ bool ProbeRecord::Read(const std::string& path) {
     while (std::getline(in, line)) {
         if (line.rfind("cwd=", 0) == 0) {
             cwd = line.substr(4);
+        } else if (line.rfind("parent=", 0) == 0) {
+            parent = line.substr(7);
         } else if (line.rfind("arg=", 0) == 0) {
             args.push_back(line.substr(4));
         } else if (line.rfind("env=", 0) == 0) {
@@ -58,6 +60,7 @@ void Installation::AddProbe(const std::string& name) {
             "#!/bin/sh\n"
             "# Records what it was started with, then ends with 7.\n"
             "{ printf 'cwd=%s\\n' \"$(pwd)\"\n"
+            "  printf 'parent=%s\\n' \"$(cat /proc/$PPID/comm)\"\n"
             "  for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done\n"
             "  env | sed 's/^/env=/'; } > \"$PROBE_OUT.part\"\n"
             "mv \"$PROBE_OUT.part\" \"$PROBE_OUT\"\n"

@@ -19,6 +19,8 @@ struct RunResult {
 
 struct ProbeRecord {
     std::string cwd;
+    // The name of the process that started the probe.
+    std::string parent;
     std::vector<std::string> args;
     std::map<std::string, std::string> env;
     // False when the probe did not run.

@@ -66,14 +66,21 @@ const ugc_dd_entry* ugc_dd_nested_field(ugc_file* file, const ugc_dd_entry* fiel
         (field->type & UGC_DD_TYPE_MASK) != UGC_DD_STRUCT || ugc_dd_is_array(field) != 0) {
         return field;
     }
-    void* inner = ugc_dd_element_address(file, field, *structure, -1);
-    if (inner != nullptr && (field->type & UGC_DD_POINTER) != 0) {
-        std::memcpy(&inner, inner, sizeof(void*));
+    void* inner = nullptr;
+    if (structure != nullptr) {
+        inner = ugc_dd_element_address(file, field, *structure, -1);
+        if (inner != nullptr && (field->type & UGC_DD_POINTER) != 0) {
+            std::memcpy(&inner, inner, sizeof(void*));
+        }
+        if (inner == nullptr) {
+            return nullptr;
+        }
     }
-    const ugc_dd_entry* named =
-        inner != nullptr ? ugc_find_dd_entry(declarator, field->sub_table, field->sub_count, file) : nullptr;
+    const ugc_dd_entry* named = ugc_find_dd_entry(declarator, field->sub_table, field->sub_count, file);
     if (named != nullptr) {
-        *structure = inner;
+        if (structure != nullptr) {
+            *structure = inner;
+        }
         *nested = field;
     }
     return named;

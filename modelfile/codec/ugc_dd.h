@@ -70,7 +70,8 @@ const ugc_dd_entry* ugc_find_dd_entry(const char* name, const ugc_dd_entry* tabl
 // that name inside its own structure: the answer is that field, *structure
 // moves from the enclosing structure to the nested one and *nested is the
 // nested field. Other fields answer themselves (*nested null); null when the
-// nested structure has no such field or is not there.
+// nested structure has no such field or is not there. Without a structure
+// (null) only the entries are looked up.
 const ugc_dd_entry* ugc_dd_nested_field(ugc_file* file, const ugc_dd_entry* field, const char* declarator,
                                         void** structure, const ugc_dd_entry** nested);
 // Bytes of one element: by the data type, the entry's size for structures.

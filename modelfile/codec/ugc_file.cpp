@@ -64,6 +64,7 @@ int32_t ugc_free(ugc_file* file) {
     for (auto& page : file->field_pages) {
         page.reset();
     }
+    file->field_state.reset();
     objdata_free(&file->object_data);
     ugc_release_converters(file);
     ugc_zfile_close(file);

@@ -24,6 +24,11 @@ struct ugc_zfile;
 struct zst_writer_holder;
 struct zst_content;
 struct ugcd_info;
+struct ugc22_field_state;
+// Frees the field state of a binary structure read (defined with the walk).
+struct ugc22_field_state_deleter {
+    void operator()(ugc22_field_state* state) const;
+};
 
 // The object type of a strongbox writer file, whose chapter goes to a storage chapter writer.
 constexpr int32_t UGC_OBJ_SBOX_WRITER = 70;
@@ -122,6 +127,10 @@ struct ugc_file {
     int32_t string_truncated = 0;
     std::unique_ptr<ugc_field_name_entry[]> field_pages[UGC_FIELD_PAGES];
     int32_t highest_field_id = -1;
+    // Binary structure reads: the field ids declared so far, the item just
+    // read, the depth and a field reference read ahead, from the start of
+    // one structure read to the next.
+    std::unique_ptr<ugc22_field_state, ugc22_field_state_deleter> field_state;
 
     // Read buffer: `count` valid bytes from file position `buffer_pos`, read from `offset` on.
     std::vector<char> buffer;
@@ -205,6 +214,9 @@ struct ugc_file {
         btkUConverter* wide = nullptr;
     } conv;
 
+    // The XML document of a file of data format 4 (not owned), reached only
+    // through the functions its embedding program binds by name.
+    void* xml_document = nullptr;
     // The retrieve or save options the file was opened with (not owned).
     DbmsOp_Info* dbmsop = nullptr;
     // Keyed data other layers hang on the file, freed with it.

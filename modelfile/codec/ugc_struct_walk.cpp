@@ -21,27 +21,46 @@ constexpr int32_t kDeepest = 64;
 constexpr int32_t kScratch = 4096;
 constexpr int32_t kMemoryMappedFormat = 2;
 
-struct FieldInfo {
-    uint32_t type = 0;
-    int32_t successor = 0;
-    int32_t pop = 0;
-    uint32_t dims[4] = {};
-    int32_t dim_count = 0;
-    char name[UGC22_NAME_SIZE] = {};
-    // The declarator text after the name, without its parentheses.
-    char declarator[UGC22_NAME_SIZE] = {};
+} // namespace
+
+// Field-info entries, one per declared field id (entry 0 the start state), and the walk's place among
+// them: the file keeps them from one structure read to the next entry point's call.
+struct ugc22_field_state {
+    struct Field {
+        uint32_t type = 0;
+        int32_t successor = 0;
+        int32_t pop = 0;
+        uint32_t dims[4] = {};
+        int32_t dim_count = 0;
+        char name[UGC22_NAME_SIZE] = {};
+        // The declarator text after the name, without its parentheses.
+        char declarator[UGC22_NAME_SIZE] = {};
+    };
+    std::vector<Field> info = std::vector<Field>(1, Field{0, 1, 0, {}, 0, {}, {}});
+    // The entry of the item just read.
+    int32_t current = 0;
+    int32_t depth = 1;
+    // The next field reference has been read ahead.
+    bool ahead = false;
+    int32_t ahead_id = 0;
+    int32_t ahead_pop = 0;
 };
+
+void ugc22_field_state_deleter::operator()(ugc22_field_state* state) const {
+    delete state;
+}
+
+namespace {
+
+using FieldInfo = ugc22_field_state::Field;
 
 struct Walk {
     ugc_file* file;
     ugc22_cursor cur;
     bool from_file = false;
-    std::vector<FieldInfo> info = std::vector<FieldInfo>(1, FieldInfo{0, 1, 0, {}, 0, {}});
-    int32_t current = 0;
-    int32_t depth = 1;
-    bool ahead = false;
-    int32_t ahead_id = 0;
-    int32_t ahead_pop = 0;
+    // The walk's own field state, or the file's.
+    ugc22_field_state own{};
+    ugc22_field_state* fs = &own;
     // Where the last field reference read from the items began: the one read ahead at a structure's
     // end begins the next structure of the chapter.
     const uint8_t* ref_start = nullptr;
@@ -103,7 +122,7 @@ bool read_declarator(Walk& w) {
     // The name ends at "("; the declarator text follows it.
     const size_t name_length = std::strcspn(name, "(");
     if (w.cur.truncated != 0 || name_length >= size_t(UGC22_NAME_SIZE) ||
-        w.info.size() >= size_t(UGC_FIELD_IDS)) {
+        w.fs->info.size() >= size_t(UGC_FIELD_IDS)) {
         return corrupt(w, "ugc22_read_declarator");
     }
     FieldInfo field;
@@ -118,19 +137,19 @@ bool read_declarator(Walk& w) {
     }
     if (w.file != nullptr) {
         (void)ugc_add_field_name(w.file, name,
-                                 int32_t(w.info.size())); // a long declarator is dropped there too
+                                 int32_t(w.fs->info.size())); // a long declarator is dropped there too
     }
-    w.info.push_back(field);
-    w.info[size_t(w.current)].successor = int32_t(w.info.size() - 1);
+    w.fs->info.push_back(field);
+    w.fs->info[size_t(w.fs->current)].successor = int32_t(w.fs->info.size() - 1);
     return true;
 }
 
 // The next item's field id and pop count; the end of the data pops everything.
 bool read_ref(Walk& w, int32_t* id, int32_t* pop) {
-    if (w.ahead) {
-        w.ahead = false;
-        *id = w.ahead_id;
-        *pop = w.ahead_pop;
+    if (w.fs->ahead) {
+        w.fs->ahead = false;
+        *id = w.fs->ahead_id;
+        *pop = w.fs->ahead_pop;
         return true;
     }
     refill(w);
@@ -145,7 +164,7 @@ bool read_ref(Walk& w, int32_t* id, int32_t* pop) {
     }
     for (;;) {
         const int code = peek(w);
-        FieldInfo& previous = w.info[size_t(w.current)];
+        FieldInfo& previous = w.fs->info[size_t(w.fs->current)];
         uint32_t n = 0;
         if (code == UGC22C_DECLARATOR) {
             ++w.cur.at;
@@ -163,7 +182,7 @@ bool read_ref(Walk& w, int32_t* id, int32_t* pop) {
             previous.pop = int32_t(n);
         } else if (code == UGC22C_NEXT_ID) {
             ++w.cur.at;
-            if (!read_uint(w, &n) || n == 0 || n >= w.info.size()) {
+            if (!read_uint(w, &n) || n == 0 || n >= w.fs->info.size()) {
                 return corrupt(w, "ugc22_read_field_ref");
             }
             previous.successor = int32_t(n);
@@ -177,18 +196,18 @@ bool read_ref(Walk& w, int32_t* id, int32_t* pop) {
         *pop = kEndPop;
         return true;
     }
-    const FieldInfo& previous = w.info[size_t(w.current)];
+    const FieldInfo& previous = w.fs->info[size_t(w.fs->current)];
     *id = previous.successor;
     *pop = previous.pop;
-    if (*id <= 0 || size_t(*id) >= w.info.size()) {
+    if (*id <= 0 || size_t(*id) >= w.fs->info.size()) {
         return corrupt(w, "ugc22_read_field_ref");
     }
-    w.current = *id;
+    w.fs->current = *id;
     return true;
 }
 
 bool read_shape(Walk& w, int32_t id) {
-    FieldInfo& f = w.info[size_t(id)];
+    FieldInfo& f = w.fs->info[size_t(id)];
     for (int code = peek(w); code >= UGC22C_SHAPE_1 && code <= UGC22C_SHAPE_FIRST; code = peek(w)) {
         ++w.cur.at;
         uint32_t count = 0;
@@ -336,19 +355,19 @@ struct Progress {
             idle = 0;
             return false;
         }
-        return ++idle > w.info.size() && !corrupt(w, "field references go round");
+        return ++idle > w.fs->info.size() && !corrupt(w, "field references go round");
     }
 };
 
 bool skip_items(Walk& w, int32_t level);
 
 bool skip_item(Walk& w, int32_t id, int32_t level) {
-    const uint32_t type = w.info[size_t(id)].type;
+    const uint32_t type = w.fs->info[size_t(id)].type;
     const bool array = (type & (UGC_DD_ARRAY_KINDS | UGC_DD_DUAL)) != 0;
     if (array && !read_shape(w, id)) {
         return false;
     }
-    const int64_t count = array ? stored_elements(w.info[size_t(id)]) : 1;
+    const int64_t count = array ? stored_elements(w.fs->info[size_t(id)]) : 1;
     if (count < 0) {
         return corrupt(w, "ugc22_skip_items");
     }
@@ -360,7 +379,7 @@ bool skip_item(Walk& w, int32_t id, int32_t level) {
                 ++w.cur.at;
             } else if (code == UGC22C_STRUCT || code == UGC22C_POINTER) {
                 ++w.cur.at;
-                w.depth = level + 1;
+                w.fs->depth = level + 1;
                 if (!skip_items(w, level + 1)) {
                     return false;
                 }
@@ -393,13 +412,13 @@ bool skip_items(Walk& w, int32_t level) {
         if (!read_ref(w, &id, &pop)) {
             return false;
         }
-        if (w.depth - pop < level) {
-            w.ahead = true;
-            w.ahead_id = id;
-            w.ahead_pop = pop;
+        if (w.fs->depth - pop < level) {
+            w.fs->ahead = true;
+            w.fs->ahead_id = id;
+            w.fs->ahead_pop = pop;
             break;
         }
-        w.depth -= pop;
+        w.fs->depth -= pop;
         if (!skip_item(w, id, level)) {
             return false;
         }
@@ -449,7 +468,7 @@ bool read_struct_value(Walk& w, const ugc_dd_entry* field, void* slot, int32_t l
     ++w.cur.at;
     if (pointer && code == UGC22C_STRUCT) {
         // Stored in place but held through a pointer here: not this field's data.
-        w.depth = level + 1;
+        w.fs->depth = level + 1;
         return skip_items(w, level + 1);
     }
     void* target = slot;
@@ -463,7 +482,7 @@ bool read_struct_value(Walk& w, const ugc_dd_entry* field, void* slot, int32_t l
         }
         std::memcpy(slot, &target, sizeof(void*));
     }
-    w.depth = level + 1;
+    w.fs->depth = level + 1;
     return read_struct(w, field, target, level + 1);
 }
 
@@ -493,7 +512,7 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
     const bool allocated = array && (field->type & UGC_DD_ALLOCATED_KINDS) != 0;
     int64_t count = 1;
     if (array) {
-        const FieldInfo& f = w.info[size_t(id)];
+        const FieldInfo& f = w.fs->info[size_t(id)];
         const int64_t stored = f.dim_count > 0 ? stored_elements(f) : -1;
         if (allocated) {
             // The data says how many; the block is made for exactly those.
@@ -545,13 +564,13 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
                 if (!read_ref(w, &element, &pop)) {
                     return false;
                 }
-                if (w.depth - pop < level) {
-                    w.ahead = true;
-                    w.ahead_id = element;
-                    w.ahead_pop = pop;
+                if (w.fs->depth - pop < level) {
+                    w.fs->ahead = true;
+                    w.fs->ahead_id = element;
+                    w.fs->ahead_pop = pop;
                     return true;
                 }
-                w.depth -= pop;
+                w.fs->depth -= pop;
             }
             if (!read_struct_value(w, field, base + n * step, level)) {
                 return false;
@@ -586,7 +605,7 @@ bool read_field(Walk& w, const ugc_dd_entry* parent, const ugc_dd_entry* field, 
 
 // The list link of `entry` a field reference names, or null.
 const ugc_dd_entry* list_link(const Walk& w, const ugc_dd_entry* entry, int32_t id) {
-    const FieldInfo& info = w.info[size_t(id)];
+    const FieldInfo& info = w.fs->info[size_t(id)];
     const ugc_dd_entry* field = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, w.file);
     if (field == nullptr || (field->type & UGC_DD_LIST_NEXT) != UGC_DD_LIST_NEXT ||
         field->type != info.type) {
@@ -612,21 +631,21 @@ const ugc_dd_entry* read_element(Walk& w, const ugc_dd_entry* entry, void* addre
         if (!read_ref(w, &id, &pop)) {
             break;
         }
-        if (w.depth - pop < level) {
+        if (w.fs->depth - pop < level) {
             // The next element of a list is linked one level out.
-            link = w.depth - pop == level - 1 ? list_link(w, entry, id) : nullptr;
+            link = w.fs->depth - pop == level - 1 ? list_link(w, entry, id) : nullptr;
             if (link != nullptr && (link->type & UGC_DD_LIST_SAME_LEVEL) == 0) {
-                w.depth -= pop;
+                w.fs->depth -= pop;
                 break;
             }
             link = nullptr;
-            w.ahead = true;
-            w.ahead_id = id;
-            w.ahead_pop = pop;
+            w.fs->ahead = true;
+            w.fs->ahead_id = id;
+            w.fs->ahead_pop = pop;
             break;
         }
-        w.depth -= pop;
-        const FieldInfo& info = w.info[size_t(id)];
+        w.fs->depth -= pop;
+        const FieldInfo& info = w.fs->info[size_t(id)];
         void* structure = address;
         const ugc_dd_entry* nested = nullptr;
         const ugc_dd_entry* field = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, w.file);
@@ -680,7 +699,7 @@ void* next_element(Walk& w, const ugc_dd_entry* entry, const ugc_dd_entry* link,
         return nullptr;
     }
     std::memcpy(slot, &next, sizeof(void*));
-    w.depth = level;
+    w.fs->depth = level;
     return next;
 }
 
@@ -700,8 +719,8 @@ bool read_struct(Walk& w, const ugc_dd_entry* entry, void* address, int32_t leve
 // Where the items of the chapter's next structure begin, after a walk: the reference that ended the
 // structure is read again under the next structure's own field ids.
 const uint8_t* next_structure(const Walk& w) {
-    return w.ahead && w.ref_start != nullptr ? std::min(w.ref_start, w.cur.end)
-                                             : std::min(w.cur.at, w.cur.end);
+    return w.fs->ahead && w.ref_start != nullptr ? std::min(w.ref_start, w.cur.end)
+                                                 : std::min(w.cur.at, w.cur.end);
 }
 
 int32_t walk(Walk& w, const ugc_dd_entry* entry, void* address) {
@@ -723,7 +742,7 @@ int32_t walk(Walk& w, const ugc_dd_entry* entry, void* address) {
             target = allocate(w, entry);
             std::memcpy(address, &target, sizeof(void*));
         }
-        w.depth = 1;
+        w.fs->depth = 1;
         if (target == nullptr) {
             corrupt(w, "ugc22_read_struct");
         } else {
@@ -738,6 +757,49 @@ int32_t walk(Walk& w, const ugc_dd_entry* entry, void* address) {
 }
 
 } // namespace
+
+namespace {
+
+// A walk of the file's read buffer from its cursor, under the file's field state.
+Walk file_walk(ugc_file* file) {
+    const auto* start = reinterpret_cast<const uint8_t*>(file->buffer.data());
+    Walk w{file, ugc22_cursor{start + file->offset, start + file->count, 0, 0, nullptr}};
+    w.from_file = true;
+    if (!file->field_state) {
+        file->field_state.reset(new ugc22_field_state);
+    }
+    w.fs = file->field_state.get();
+    return w;
+}
+
+} // namespace
+
+int32_t ugc22_read_field_ref(ugc_file* file) {
+    if (!ugc_is_valid(file)) {
+        return -1;
+    }
+    Walk w = file_walk(file);
+    int32_t id = 0;
+    int32_t pop = 0;
+    const bool read = read_ref(w, &id, &pop);
+    file->offset =
+        int32_t(std::min(w.cur.at, w.cur.end) - reinterpret_cast<const uint8_t*>(file->buffer.data()));
+    return read && !broken(w) ? id : -1;
+}
+
+int32_t ugc22_get_field_entry(ugc_file* file, const ugc_dd_entry* entry, const ugc_dd_entry** field,
+                              const ugc_dd_entry** nested) {
+    *field = nullptr;
+    *nested = nullptr;
+    const int32_t id = ugc22_read_field_ref(file);
+    if (id <= 0 || entry == nullptr) {
+        return id;
+    }
+    const FieldInfo& info = file->field_state->info[size_t(id)];
+    const ugc_dd_entry* named = ugc_find_dd_entry(info.name, entry->sub_table, entry->sub_count, file);
+    *field = named != nullptr ? ugc_dd_nested_field(file, named, info.declarator, nullptr, nested) : nullptr;
+    return id;
+}
 
 int32_t ugc22_read_struct_bytes(ugc_file* file, const ugc_dd_entry* entry, void* address,
                                 const uint8_t* bytes, int32_t length) {
@@ -786,13 +848,15 @@ int32_t ugc_readstruct(ugc_file* file, int32_t level, const ugc_dd_entry* entry,
     }
     const bool nested = (file->flags & UGC_FLAG_STRUCT_READ) != 0;
     file->flags |= UGC_FLAG_STRUCT_READ;
-    const auto* start = reinterpret_cast<const uint8_t*>(file->buffer.data());
-    Walk w{file, ugc22_cursor{start + file->offset, start + file->count, 0, 0, nullptr}};
-    w.from_file = true;
+    // Every structure read starts the field ids afresh; the file keeps them until the next one.
+    file->field_state.reset(new ugc22_field_state);
+    Walk w = file_walk(file);
     const int32_t result = walk(w, entry, address);
     if (!nested) {
         file->flags &= ~uint32_t(UGC_FLAG_STRUCT_READ);
     }
     file->offset = int32_t(next_structure(w) - reinterpret_cast<const uint8_t*>(file->buffer.data()));
+    // The reference read ahead is read again as the next structure's own.
+    w.fs->ahead = false;
     return result;
 }

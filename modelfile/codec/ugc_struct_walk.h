@@ -27,6 +27,16 @@ int32_t ugc22_read_struct_bytes(ugc_file* file, const ugc_dd_entry* entry, void*
 // structures were read whole.
 int32_t ugc22_read_structs_bytes(ugc_file* file, const ugc_dd_entry* entry, void* const* addresses,
                                  int32_t count, const uint8_t* bytes, int32_t length, int32_t* read);
+// The field id of the next item at the file's read cursor, under the field
+// ids of the file's last binary structure read (declarators, successor ids
+// and pops are taken in): the cursor is left on the item's data. 0 at the
+// end of the data, -1 for corrupt data or an invalid file.
+int32_t ugc22_read_field_ref(ugc_file* file);
+// The same, with the entry of `entry`'s structure the field names (null for
+// a field the table does not know) and, for a nested field named through by
+// its declarator, the nested field in *nested.
+int32_t ugc22_get_field_entry(ugc_file* file, const ugc_dd_entry* entry, const ugc_dd_entry** field,
+                              const ugc_dd_entry** nested);
 // One structure from the file's read buffer at its cursor, refilled as the
 // walk passes the refill mark; the cursor is left where the chapter's next
 // structure begins.

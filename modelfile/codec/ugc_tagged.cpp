@@ -373,6 +373,17 @@ int32_t begin_whole_read(ugc_file* file, const char16_t* tag, ugc_chapter_readin
     return result;
 }
 
+// A plain chapter whose entry's plain length differs from the length to read is reported (not for
+// rights-managed reads, nor for raw chapters of the first kind).
+void report_length_mismatch(ugc_file* file, const ugc_toc_entry* toc, int64_t length) {
+    constexpr int32_t kPlainRaw = 1 | UGC_FORMAT_RAW;
+    if ((file->rights != nullptr && file->rights->in_use != 0) || toc->format == kPlainRaw ||
+        toc->datlen <= 0 || toc->datlen == length) {
+        return;
+    }
+    dbg_info_msg("ugc_tagstruct_begin_read", "data %d != struct %d", toc->datlen, int(length));
+}
+
 // The chapter's opening once the checks before it are done; *entry found when not given.
 int32_t begin_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry** entry, int32_t* coded) {
     if (file->reading != nullptr) {
@@ -425,6 +436,12 @@ int32_t begin_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry** en
         return result;
     }
     r->streamed = !r->whole;
+    if (*coded == 0) {
+        // After the header line, which non-special chapters begin with.
+        const bool headed = (toc->format & UGC_FORMAT_SPECIAL) == 0 && !ugc_is_special_tag(tag);
+        const int64_t line = headed ? int64_t(std::u16string_view(tag).size()) + 2 : 0;
+        report_length_mismatch(file, toc, r->whole ? int64_t(file->count) : toc->bytes - line);
+    }
     return UGC_OK;
 }
 

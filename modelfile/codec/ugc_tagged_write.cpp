@@ -316,6 +316,10 @@ int32_t ugc_start_write_tagstruct(const char16_t* tag, ugc_file* file, int32_t t
             dbg_err_crash("ugc_start_write_tagstruct", "no DRM info");
             return fail_start(file, UGC_FAILURE);
         }
+        // A plain record of a read still held is reported; the new chapter does not take from it.
+        if (file->rights->plain != nullptr && file->rights->read_pos < file->rights->read_end) {
+            dbg_err_crash("ugc_start_write_tagstruct", "leftover bytes?");
+        }
         file->rights->byte_count = 0;
     }
     (void)ugc_set_read_size(file, kWriteReadSize); // a file with a buffer always takes it

@@ -9,6 +9,7 @@
 #include "modelfile/codec/ugc_record_lines.h"
 #include "modelfile/codec/ugc_text_values.h"
 #include "modelfile/codec/ugc_toc.h"
+#include "modelfile/codec/ugc_xml_view.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,6 +28,12 @@ constexpr int32_t kDeepestText = 64;
 constexpr int32_t kNoIdQuiet = -5264;
 // Old files wrote arrays of data-given length without saying how long.
 constexpr int64_t kUncountedOldArray = 999;
+// Files of this data format read their records from an XML document.
+constexpr int32_t kXmlFormat = 4;
+
+bool xml_form(const ugc_file* file) {
+    return file->data_format == kXmlFormat;
+}
 
 // What one read keeps across its fields: the blocks it made (a field line
 // given twice may not make a second one over the first) and the length an
@@ -227,7 +234,18 @@ int64_t read_array_values(ugc_file* file, const ugc_dd_entry* field, char* base,
 
 // The value of the next element line one level deeper (the text after its
 // first blank); false when the array's lines have ended.
-bool element_value(ugc_file* file, int32_t level, std::string* value) {
+bool element_value(ugc_file* file, int32_t level, bool first, std::string* value) {
+    if (xml_form(file)) {
+        // The element nodes: the first one enters the array's node.
+        const int32_t moved = xmldoc_move_to_next_node(file->xml_document, first ? 1 : 0);
+        const char* text = nullptr;
+        if (moved != 0) {
+            file->error = moved == 4 ? file->error : moved;
+            return false;
+        }
+        *value = xmldoc_get_cur_element_value(file->xml_document, &text) == 0 && text != nullptr ? text : "";
+        return true;
+    }
     char buffer[UGC_LINE_SIZE];
     const char* record = ugc_get_level_record(file, buffer, level + 1);
     if (record == nullptr) {
@@ -239,6 +257,13 @@ bool element_value(ugc_file* file, int32_t level, std::string* value) {
     return true;
 }
 
+// After an array's element nodes, the document goes back to the array's node.
+void leave_element_nodes(ugc_file* file) {
+    if (xml_form(file)) {
+        xmldoc_reset_act_attr_idx(file->xml_document);
+    }
+}
+
 // Typed values one element line each one level deeper ("NULL": none), as
 // older files write them; the number of lines read.
 int64_t read_element_values(ugc_file* file, const ugc_dd_entry* field, char* base, int64_t count,
@@ -247,11 +272,12 @@ int64_t read_element_values(ugc_file* file, const ugc_dd_entry* field, char* bas
     const int32_t step = ugc_dd_element_size(field);
     std::string value;
     int64_t n = 0;
-    for (; n < count && element_value(file, level, &value); ++n) {
+    for (; n < count && element_value(file, level, n == 0, &value); ++n) {
         if (value != "NULL") {
             parse_value(file, field, type, value.c_str(), base + n * step);
         }
     }
+    leave_element_nodes(file);
     return n;
 }
 
@@ -312,7 +338,7 @@ int32_t read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* st
         count = std::min(count, stated);
     }
     std::string value;
-    for (int64_t n = 0; n < count && element_value(file, level, &value); ++n) {
+    for (int64_t n = 0; n < count && element_value(file, level, n == 0, &value); ++n) {
         if (const int32_t result =
                 store_text(file, field, ugc_dd_element_address(file, field, structure, int32_t(n)),
                            value == "NULL" ? std::string() : value);
@@ -320,6 +346,7 @@ int32_t read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* st
             return result;
         }
     }
+    leave_element_nodes(file);
     if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
         field->post_read(ugc_dd_element_address(file, field, structure, -1), field, file, level);
     }
@@ -356,6 +383,10 @@ int32_t read_nested(ugc_file* file, const ugc_dd_entry* field, void* slot, const
         std::memcpy(slot, &target, sizeof(void*));
     }
     const int32_t result = read_struct(file, level + 1, field, target, depth + 1);
+    if (xml_form(file)) {
+        // Back from the structure's nodes to the node that holds it.
+        xmldoc_pop_active_node(file->xml_document);
+    }
     if (result == 0 && (field->type & UGC_DD_NESTED) != 0 && field->post_read != nullptr) {
         field->post_read(target, field, file, level + 1);
     }
@@ -433,19 +464,25 @@ int32_t read_field(ugc_file* file, const ugc_dd_entry* parent, const ugc_dd_entr
     }
     int64_t got = 0;
     if (type != UGC_DD_STRUCT) {
-        got = on_value_lines(file, field) ? read_array_values(file, field, base, count, level)
-                                          : read_element_values(file, field, base, count, level);
+        if (xml_form(file) && on_value_lines(file, field)) {
+            const int32_t dims[UGC_MOST_DIMENSIONS] = {int32_t(count)};
+            got = xmldoc_visit_array_nodes(file->xml_document, field, structure, dims, file);
+        } else {
+            got = on_value_lines(file, field) ? read_array_values(file, field, base, count, level)
+                                              : read_element_values(file, field, base, count, level);
+        }
         if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
             field->post_read(base, field, file, level);
         }
     } else {
         std::string value;
-        for (; got < count && element_value(file, level, &value); ++got) {
+        for (; got < count && element_value(file, level, got == 0, &value); ++got) {
             const int32_t result = read_nested(file, field, base + got * step, value, level + 1, depth);
             if (result != 0) {
                 return result;
             }
         }
+        leave_element_nodes(file);
     }
     if (allocated && from_data && count == kUncountedOldArray && got < count) {
         // Only the elements that followed belong to the array.
@@ -475,7 +512,7 @@ const ugc_dd_entry* list_link(ugc_file* file, const ugc_dd_entry* entry, const s
 // the list: that link, with the value text of its line taken.
 const ugc_dd_entry* link_one_level_out(ugc_file* file, const ugc_dd_entry* entry, int32_t level,
                                        std::string* value) {
-    if (file->error != 0 || level < 1 || file->lookahead_level != level - 1) {
+    if (xml_form(file) || file->error != 0 || level < 1 || file->lookahead_level != level - 1) {
         return nullptr;
     }
     const char* blank = std::strchr(file->line, ' ');
@@ -497,6 +534,38 @@ const ugc_dd_entry* link_one_level_out(ugc_file* file, const ugc_dd_entry* entry
     return link;
 }
 
+// The next field of the structure at `level`: its record line, or in the XML form the document's next
+// node (the first one enters the structure's node) with its element name, its text and its
+// array-length attribute. False when the structure has ended.
+bool next_field(ugc_file* file, int32_t level, bool first, char* buffer, FieldLine* line, bool* parsed) {
+    if (!xml_form(file)) {
+        const char* record = ugc_get_level_record(file, buffer, level);
+        *parsed = record != nullptr && parse_field_line(file, record, line);
+        return record != nullptr;
+    }
+    void* document = file->xml_document;
+    const int32_t moved = xmldoc_move_to_next_node(document, first ? 1 : 0);
+    if (moved != 0) {
+        file->error = moved == 4 ? file->error : moved;
+        return false;
+    }
+    const char* name = nullptr;
+    const char* value = nullptr;
+    const bool named = xmldoc_get_cur_element_name(document, &name) == 0 && name != nullptr &&
+                       std::strchr(name, ' ') == nullptr && std::strlen(name) < UGC_LINE_SIZE;
+    std::string record = named ? name : "";
+    if (xmldoc_get_cur_element_value(document, &value) == 0 && value != nullptr) {
+        record += std::string(" ") + value;
+    }
+    *parsed = named && parse_field_line(file, record.c_str(), line);
+    int32_t dims[UGC_MOST_DIMENSIONS] = {};
+    if (const int32_t count = xmldoc_get_active_arrlen_attr(document, dims); count > 0) {
+        std::copy(std::begin(dims), std::end(dims), line->dims);
+        line->dim_count = count;
+    }
+    return true;
+}
+
 // One structure's fields at `level`; the link to the list's next element
 // (with its value text) when one follows, else null.
 int32_t read_element(ugc_file* file, int32_t level, const ugc_dd_entry* entry, void* address, int32_t depth,
@@ -511,10 +580,10 @@ int32_t read_element(ugc_file* file, int32_t level, const ugc_dd_entry* entry, v
     }
     bool quiet = false;
     char buffer[UGC_LINE_SIZE];
-    for (const char* record = ugc_get_level_record(file, buffer, level); record != nullptr;
-         record = ugc_get_level_record(file, buffer, level)) {
-        FieldLine line;
-        const bool parsed = parse_field_line(file, record, &line);
+    bool parsed = false;
+    bool first = true;
+    for (FieldLine line; next_field(file, level, first, buffer, &line, &parsed); line = FieldLine{}) {
+        first = false;
         if (parsed && (file->version < 20 || file->version == 25) && line.name == "ugc_xar_len") {
             if (line.value.compare(0, 4, "NULL") != 0) {
                 text_read->pending_length =
@@ -607,6 +676,11 @@ int32_t ugc_read_text_struct(ugc_file* file, int32_t level, const ugc_dd_entry* 
     }
     if (level <= 1) {
         (void)ugc_next_read_generation(); // the generation only tells templates apart
+    }
+    const ugc_xml_ddt_row* row = nullptr;
+    if (xml_form(file) && level == 0 && (ugc_xml_ddt_lookup(entry, &row) == 0 || row->flag != 1)) {
+        dbg_info_msg("check_if_xml_ddt_entry_registered", "Call xml_ddt_register_entry to register table.");
+        raise_noncontinuable();
     }
     const bool nested = (file->flags & UGC_FLAG_STRUCT_READ) != 0;
     file->flags |= UGC_FLAG_STRUCT_READ;

@@ -52,6 +52,10 @@ struct Bound {
     ozm_bound_fn element_name = bound("xmldoc_get_cur_element_name");
     ozm_bound_fn arrlen_attr = bound("xmldoc_get_active_arrlen_attr");
     ozm_bound_fn visit = bound("xmldoc_visit_array_nodes");
+    ozm_bound_fn next_node = bound("xmldoc_move_to_next_node");
+    ozm_bound_fn element_value = bound("xmldoc_get_cur_element_value");
+    ozm_bound_fn reset_attr = bound("xmldoc_reset_act_attr_idx");
+    ozm_bound_fn pop_node = bound("xmldoc_pop_active_node");
 };
 
 const Bound& functions() {
@@ -68,6 +72,27 @@ int32_t xmldoc_get_cur_element_name(void* document, const char** name) {
     return functions().element_name(document, name);
 }
 
+int32_t xmldoc_move_to_next_node(void* document, int32_t first) {
+    return functions().next_node == nullptr ? 4 : functions().next_node(document, first);
+}
+
+int32_t xmldoc_get_cur_element_value(void* document, const char** text) {
+    *text = nullptr;
+    return functions().element_value == nullptr ? 4 : functions().element_value(document, text);
+}
+
+void xmldoc_reset_act_attr_idx(void* document) {
+    if (functions().reset_attr != nullptr) {
+        (void)functions().reset_attr(document); // its answer tells nothing the reader uses
+    }
+}
+
+void xmldoc_pop_active_node(void* document) {
+    if (functions().pop_node != nullptr) {
+        (void)functions().pop_node(document); // its answer tells nothing the reader uses
+    }
+}
+
 int32_t xmldoc_get_active_arrlen_attr(void* document, int32_t dimensions[4]) {
     const char* text = nullptr;
     if (functions().arrlen_attr == nullptr || functions().arrlen_attr(document, &text) != 0 ||
@@ -82,13 +107,13 @@ int32_t xmldoc_visit_array_nodes(void* document, const ugc_dd_entry* array, void
     if (functions().visit == nullptr) {
         return 0;
     }
-    ugc_xml_context context{file, array, structure};
-    const int32_t visited =
-        functions().visit(document, reinterpret_cast<ugc_xml_store_fn>(ugc_xml_store_element), &context);
     int64_t expected = 1;
     for (int i = 0; i < 4 && dimensions[i] > 0; ++i) {
         expected *= dimensions[i];
     }
+    ugc_xml_context context{file, array, structure, expected};
+    const int32_t visited =
+        functions().visit(document, reinterpret_cast<ugc_xml_store_fn>(ugc_xml_store_element), &context);
     if (visited != expected) {
         (void)ugc_debug_trace(" array element - does not match ", file, ""); // a trace that is off is fine
     }
@@ -96,10 +121,20 @@ int32_t xmldoc_visit_array_nodes(void* document, const ugc_dd_entry* array, void
 }
 
 int32_t ugc_xml_store_element(ugc_xml_context* context, int32_t index, const char* text) {
-    if (context == nullptr || context->entry == nullptr) {
+    if (context == nullptr || context->entry == nullptr || index < 0 || index >= context->room) {
         return UGC_FAILURE;
     }
     void* at = ugc_dd_element_address(context->file, context->entry, context->structure, index);
+    if ((context->entry->type & UGC_DD_ALLOCATED_KINDS) != 0) {
+        // The elements lie in the array's own block.
+        char* block = nullptr;
+        std::memcpy(&block, ugc_dd_element_address(context->file, context->entry, context->structure, -1),
+                    sizeof block);
+        if (block == nullptr) {
+            return UGC_FAILURE;
+        }
+        at = block + int64_t(ugc_dd_element_size(context->entry)) * index;
+    }
     const int32_t unformatted = context->file != nullptr && (context->entry->type & 0x20000) == 0
                                     ? context->file->unformatted_doubles
                                     : 0;

@@ -57,12 +57,21 @@ zStorage::piaddress* zst_piaddress_from_pfa(pfa* file, std::u16string* text) {
     if (zst_storage_mode_special() && pfa_absolute_wname(full, normal) == 0) {
         written = normal;
     }
-    const std::u16string scheme = zst_scheme_of(written);
+    std::u16string scheme = zst_scheme_of(written);
+    std::u16string location;
+    // A file in a data-management location is addressed by the location's name.
+    if (const int kind = pfa_dm_location_kind(file); kind != PFA_DM_NONE) {
+        char16_t where[PFA_NAME_SIZE] = {};
+        if (pfa_dm_location_name(file, where) == 0) {
+            scheme = kind == PFA_DM_WORKSPACE ? u"hvws" : u"hvpub";
+            location = where;
+        }
+    }
     const std::u16string name = zst_unprefixed_name(written);
     if (text != nullptr) {
         *text = name;
     }
-    return zStorage::create_piaddress(zStorage::base_record(), name, u"", scheme, u"");
+    return zStorage::create_piaddress(zStorage::base_record(), name, u"", scheme, location);
 }
 
 std::vector<zStorage::piaddress*> zst_piaddresses_from_pfas(const std::vector<pfa*>& files,

@@ -9,12 +9,14 @@
 #include "coretools/bind.h"
 #include "model_writer.h"
 #include "modelfile/codec/ugc_chapter_pipeline.h"
+#include "modelfile/codec/ugc_coded.h"
 #include "modelfile/codec/ugc_header.h"
 #include "modelfile/codec/ugc_read_buffer.h"
 #include "modelfile/codec/ugc_strongbox.h"
 #include "modelfile/codec/ugc_tagged.h"
 #include "modelfile/codec/ugc_toc.h"
 #include "pfa/pfa_file.h"
+#include "reports.h"
 #include "testing/files.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +359,26 @@ TEST_F(ChapterPipeline, ChaptersWrittenByTheLibraryReadBackAfterReopening) {
         ugc_dispose(&file);
     }
     ugc_sbox_free(&keys);
+}
+
+// A rights-managed chapter started while a plain record of a read is still held is reported.
+TEST_F(ChapterPipeline, RightsChapterStartedOverAHeldPlainRecordIsReported) {
+    for (const int32_t read_pos : {1, 4}) {
+        ugc_file* file = open_for_update("leftover.prt", modelfile_test::ModelFile{});
+        ASSERT_NE(file, nullptr);
+        file->rights_flag = 1;
+        file->rights = new ugcd_info;
+        char held[4] = {'a', 'b', 'c', 'd'};
+        file->rights->plain = held;
+        file->rights->read_pos = read_pos;
+        file->rights->read_end = 4;
+        const std::string reports = modelfile_test::reports_of(
+            [&] { (void)ugc_start_write_tagstruct(u"Managed", file, UGC_TAG_RAW); });
+        EXPECT_EQ(reports.find("leftover bytes?") != std::string::npos, read_pos < 4) << reports;
+        ugc_chapter_writing_free(file);
+        file->rights->plain = nullptr;
+        ugc_dispose(&file);
+    }
 }
 
 // Coded raw chapters are decoded record by record as portions are read,

@@ -24,6 +24,8 @@ struct Chapter {
     int32_t version = 1883;
     // Structures the entry counts; only entry lines of table version 1 carry it.
     int32_t struct_count = 1;
+    // The entry's plain length; -1: the chapter's length.
+    int32_t datlen = -1;
 };
 
 // The two running sums over the bytes, written out independently of the library.
@@ -89,10 +91,12 @@ struct ModelFile {
                               unsigned(at), unsigned(chapters[i].bytes.size()), chapters[i].struct_count,
                               chapters[i].version, chapters[i].format, -1, unsigned(c1), unsigned(c2));
             } else {
+                const int32_t datlen =
+                    chapters[i].datlen >= 0 ? chapters[i].datlen : int32_t(chapters[i].bytes.size());
                 std::snprintf(line, sizeof line, "%s %x %x %x %d %x %d %x %x", chapters[i].tag.c_str(),
-                              unsigned(at), unsigned(chapters[i].bytes.size()),
-                              unsigned(chapters[i].bytes.size()), chapters[i].version,
-                              unsigned(chapters[i].format), -1, unsigned(c1), unsigned(c2));
+                              unsigned(at), unsigned(chapters[i].bytes.size()), unsigned(datlen),
+                              chapters[i].version, unsigned(chapters[i].format), -1, unsigned(c1),
+                              unsigned(c2));
             }
             entries += slot(line);
             at += chapters[i].bytes.size();

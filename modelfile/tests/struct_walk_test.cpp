@@ -489,4 +489,48 @@ TEST(StructWalk, NestedFieldIsLookedUpAgainByItsDeclarator) {
     EXPECT_EQ(file.highest_field_id, 6);
 }
 
+// Field references read one by one from the file's buffer, under the field ids the file keeps: each
+// answers its id, the entry it names (through a nested part by its declarator) and leaves the cursor on
+// the item's data.
+TEST(StructWalk, FieldEntriesOneByOneFromTheFilesBuffer) {
+    Items items;
+    items.declare(UGC_DD_STRUCT, "Holder");
+    const size_t opening = items.bytes.size();
+    items.raw({UGC22C_STRUCT}).declare(UGC_DD_INT, "count");
+    const size_t count_data = items.bytes.size();
+    items.value(ugc22_write_signed_int, 3).declare(UGC_DD_INT, "part(id)");
+    const size_t id_data = items.bytes.size();
+    items.value(ugc22_write_signed_int, 12);
+    const size_t end = items.bytes.size();
+    ugc_file file;
+    file.buffer.assign(items.bytes.begin(), items.bytes.end());
+    file.count = int32_t(end);
+    file.chapter_remaining = 0;
+    struct Step {
+        int32_t id;
+        const char* field;
+        const char* nested;
+        size_t data;
+        size_t next;
+    };
+    const Step steps[] = {
+        {1, nullptr, nullptr, opening, opening + 1},
+        {2, "count", nullptr, count_data, count_data + 1},
+        {3, "id", "part", id_data, id_data + 1},
+        {0, nullptr, nullptr, end, end},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.id);
+        const ugc_dd_entry* field = nullptr;
+        const ugc_dd_entry* nested = nullptr;
+        ASSERT_EQ(ugc22_get_field_entry(&file, &dd::kHolder, &field, &nested), step.id);
+        EXPECT_STREQ(field != nullptr ? field->name : nullptr, step.field);
+        EXPECT_STREQ(nested != nullptr ? nested->name : nullptr, step.nested);
+        EXPECT_EQ(size_t(file.offset), step.data);
+        file.offset = int32_t(step.next); // over the one-byte value or opening
+    }
+    file.offset = 1;
+    EXPECT_EQ(ugc22_read_field_ref(&file), -1) << "inside a declarator: no field reference";
+}
+
 } // namespace

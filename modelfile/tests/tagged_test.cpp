@@ -552,6 +552,36 @@ TEST(TaggedChapters, ChapterOfTwoStructuresFillsTwoSlots) {
     ugc_dispose(&file);
 }
 
+// A plain chapter whose entry's plain length is not the length to read is reported, except a plain raw one.
+TEST(TaggedChapters, PlainLengthDifferingFromTheChapterIsReported) {
+    const std::string lines = "1 id 23\n";
+    modelfile_test::ModelFile model;
+    model.chapters = {
+        {"Exact", "#Exact\n" + lines, 1, 1883, 1, int32_t(lines.size())},
+        {"Off", "#Off\n" + lines, 1, 1883, 1, 5},
+        {"Blob", "#Blob\n" + lines, 1 | UGC_FORMAT_RAW, 1883, 1, 5},
+    };
+    modelfile_test::write("lengths.prt", model.text());
+    ugc_file* file = ugc_file_new(pfa_fopen_name("lengths.prt", "rb", 0), u"lengths.prt");
+    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    struct Case {
+        const char16_t* tag;
+        bool reported;
+    };
+    for (const Case& c : {Case{u"Exact", false}, Case{u"Off", true}, Case{u"Blob", false}}) {
+        const std::string reports = modelfile_test::reports_of([&] {
+            const ugc_toc_entry* entry = nullptr;
+            int32_t coded = 1;
+            ASSERT_EQ(ugc_tagstruct_begin_read(c.tag, file, &entry, &coded), 0);
+            EXPECT_EQ(coded, 0);
+            ugc_tagstruct_end_read(file);
+        });
+        EXPECT_EQ(reports.find("data 5 != struct 8") != std::string::npos, c.reported)
+            << narrow_tag(c.tag) << ": " << reports;
+    }
+    ugc_dispose(&file);
+}
+
 int32_t count_strongbox_call(int32_t, void* object, ugc_file*, int32_t) {
     ++*static_cast<int*>(object);
     return 0;

@@ -1,16 +1,20 @@
 // Values of text chapters and the XML document view: the hexadecimal form of
-// doubles and floats, value lists with repeat marks, bracketed dimensions, and
-// an array's elements stored through the bound XML functions.
+// doubles and floats, value lists with repeat marks, bracketed dimensions, an
+// array's elements stored through the bound XML functions, and a structure
+// read from a document's nodes.
 #include "coretools/bind.h"
 #include "modelfile/codec/ugc_field_codec.h"
+#include "modelfile/codec/ugc_text_struct.h"
 #include "modelfile/codec/ugc_text_values.h"
 #include "modelfile/codec/ugc_xml_view.h"
+#include "modelfile/tests/dd_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,17 +86,44 @@ const ugc_dd_entry kCells = {
     "cells", 0x20 | UGC_DD_INT,     nullptr, 6,      {}, nullptr, nullptr, nullptr, 4, nullptr, 0, nullptr,
     nullptr, offsetof(Grid, cells), nullptr, nullptr};
 
-int element_name(void*, const char** name) {
-    *name = "cells";
+// A document of nodes with a cursor: moving with `first` enters the current node, popping (and the
+// reset after an array's element nodes) leaves the node entered last.
+struct Node {
+    std::string name;
+    std::string value;
+    std::string attr{};
+    std::vector<Node> children{};
+};
+
+struct Document {
+    const Node* current;
+    std::vector<std::pair<const Node*, size_t>> entered;
+    int leaves = 0;
+};
+
+Document& doc(void* document) {
+    return *static_cast<Document*>(document);
+}
+
+// Without a document: the array "cells" of two by three element nodes.
+int element_name(void* document, const char** name) {
+    *name = document == nullptr ? "cells" : doc(document).current->name.c_str();
     return 0;
 }
 
-int arrlen_attr(void*, const char** text) {
-    *text = "[2][3]";
+int arrlen_attr(void* document, const char** text) {
+    *text = document == nullptr ? "[2][3]" : doc(document).current->attr.c_str();
     return 0;
 }
 
-int visit(void*, ugc_xml_store_fn store, ugc_xml_context* context) {
+int visit(void* document, ugc_xml_store_fn store, ugc_xml_context* context) {
+    if (document != nullptr) {
+        const std::vector<Node>& elements = doc(document).current->children;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            store(context, int32_t(i), elements[i].value.c_str());
+        }
+        return int(elements.size());
+    }
     const char* texts[] = {"4", "8", "15", "16", "23", "42"};
     for (int32_t i = 0; i < 6; ++i) {
         store(context, i, texts[i]);
@@ -100,10 +131,48 @@ int visit(void*, ugc_xml_store_fn store, ugc_xml_context* context) {
     return 6;
 }
 
-TEST(XmlView, ArrayElementsThroughTheBoundFunctions) {
+int next_node(void* document, int32_t first) {
+    Document& d = doc(document);
+    if (first != 0) {
+        d.entered.emplace_back(d.current, 0);
+    } else if (d.entered.empty() || ++d.entered.back().second > d.entered.back().first->children.size()) {
+        return 4;
+    }
+    const auto& [node, at] = d.entered.back();
+    if (at >= node->children.size()) {
+        return 4;
+    }
+    d.current = &node->children[at];
+    return 0;
+}
+
+int element_value(void* document, const char** text) {
+    *text = doc(document).current->value.c_str();
+    return 0;
+}
+
+int leave(void* document) {
+    Document& d = doc(document);
+    d.current = d.entered.back().first;
+    d.entered.pop_back();
+    ++d.leaves;
+    return 0;
+}
+
+// Every test of this file reads through the same bound functions, looked up once.
+const bool bound_once = [] {
     ozm_bind("xmldoc_get_cur_element_name", reinterpret_cast<ozm_bound_fn>(element_name));
     ozm_bind("xmldoc_get_active_arrlen_attr", reinterpret_cast<ozm_bound_fn>(arrlen_attr));
     ozm_bind("xmldoc_visit_array_nodes", reinterpret_cast<ozm_bound_fn>(visit));
+    ozm_bind("xmldoc_move_to_next_node", reinterpret_cast<ozm_bound_fn>(next_node));
+    ozm_bind("xmldoc_get_cur_element_value", reinterpret_cast<ozm_bound_fn>(element_value));
+    ozm_bind("xmldoc_reset_act_attr_idx", reinterpret_cast<ozm_bound_fn>(leave));
+    ozm_bind("xmldoc_pop_active_node", reinterpret_cast<ozm_bound_fn>(leave));
+    return true;
+}();
+
+TEST(XmlView, ArrayElementsThroughTheBoundFunctions) {
+    ASSERT_TRUE(bound_once);
     const char* name = nullptr;
     ASSERT_EQ(xmldoc_get_cur_element_name(nullptr, &name), 0);
     EXPECT_STREQ(name, "cells");
@@ -114,6 +183,81 @@ TEST(XmlView, ArrayElementsThroughTheBoundFunctions) {
     const int32_t expected[6] = {4, 8, 15, 16, 23, 42};
     EXPECT_EQ(std::memcmp(grid.cells, expected, sizeof expected), 0);
     EXPECT_EQ(ugc_xml_store_element(nullptr, 0, "1"), UGC_FAILURE);
+}
+
+struct Piece {
+    int32_t id;
+    double weight;
+};
+
+struct Sample {
+    int32_t count;
+    int32_t cells[4];
+    Piece piece;
+    Piece pieces[2];
+};
+
+const ugc_dd_entry kPieceFields[] = {
+    dd::field("id", UGC_DD_INT, 4, offsetof(Piece, id)),
+    dd::field("weight", UGC_DD_DOUBLE, 8, offsetof(Piece, weight)),
+};
+
+const ugc_dd_entry kSampleFields[] = {
+    dd::field("count", UGC_DD_INT, 4, offsetof(Sample, count)),
+    dd::field("cells", dd::kFixedArray | UGC_DD_INT, 4, offsetof(Sample, cells), 4),
+    dd::part("piece", UGC_DD_STRUCT, sizeof(Piece), offsetof(Sample, piece), kPieceFields, 2),
+    dd::part("pieces", dd::kFixedArray | UGC_DD_STRUCT, sizeof(Piece), offsetof(Sample, pieces), kPieceFields,
+             2, 2),
+};
+
+const ugc_dd_entry kSample = dd::structure("Sample", sizeof(Sample), kSampleFields, 4);
+
+Node piece_node(const char* name, const char* id) {
+    return Node{name, "", "", {Node{"id", id, "", {}}}};
+}
+
+// A file of the XML data format reads its structure from the document's nodes: fields by element name,
+// a typed array visited whole (from version 28) or node by node (older files), structures one level
+// deeper, each left again; an unknown node is skipped.
+TEST(XmlView, StructureReadFromTheDocumentNodes) {
+    ASSERT_TRUE(bound_once);
+    ASSERT_EQ(xml_ddt_register_entry("XmlServersInfo", &kSample), 1);
+    const Node cells{"cells", "", "[4]", {Node{"e", "4"}, Node{"e", "8"}, Node{"e", "15"}, Node{"e", "16"}}};
+    const Node root{"Sample",
+                    "",
+                    "",
+                    {Node{"count", "3", "", {}}, cells, Node{"unknown", "9", "", {}},
+                     piece_node("piece", "7"),
+                     Node{"pieces", "", "", {piece_node("e", "1"), piece_node("e", "2")}}}};
+    for (const int32_t version : {1883, 10}) {
+        SCOPED_TRACE(version);
+        Document document{&root, {}, 0};
+        ugc_file file;
+        file.data_format = 4;
+        file.version = version;
+        file.xml_document = &document;
+        Sample sample{};
+        ASSERT_EQ(ugc_read_text_struct(&file, 0, &kSample, &sample), 0);
+        EXPECT_EQ(sample.count, 3);
+        const int32_t expected[4] = {4, 8, 15, 16};
+        EXPECT_EQ(std::memcmp(sample.cells, expected, sizeof expected), 0);
+        EXPECT_EQ(sample.piece.id, 7);
+        EXPECT_EQ(sample.pieces[0].id, 1);
+        EXPECT_EQ(sample.pieces[1].id, 2);
+        // Left: the piece, each of the two pieces and their array, and the cells read node by node.
+        EXPECT_EQ(document.leaves, version >= 28 ? 4 : 5);
+    }
+}
+
+TEST(XmlViewDeathTest, UnregisteredStructureEndsTheRead) {
+    ASSERT_TRUE(bound_once);
+    const Node root{"Piece", "", "", {}};
+    Document document{&root, {}, 0};
+    ugc_file file;
+    file.data_format = 4;
+    file.xml_document = &document;
+    Piece piece{};
+    EXPECT_DEATH((void)ugc_read_text_struct(&file, 0, &kSampleFields[2], &piece), "");
 }
 
 TEST(XmlView, RegisteredStructures) {

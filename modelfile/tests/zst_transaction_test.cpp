@@ -689,6 +689,42 @@ TEST(StorageAddresses, SchemeByTheNamesStart) {
     pfa_dispose(&file);
 }
 
+// A file in a data-management location is addressed by the location's kind and name; the same text in
+// a location of the file system is a plain file (the data-management location types are not registered
+// here, so the test marks the objects as of one).
+TEST(StorageAddresses, DataManagementLocationsByTheirKind) {
+    struct Case {
+        const char* name;
+        int kind;
+        std::u16string scheme;
+        std::u16string location;
+    };
+    const Case cases[] = {
+        {"hvws:/ws1/a.prt", PFA_DM_WORKSPACE, u"hvws", u"hvws:/ws1/"},
+        {"hvpub:/lib/a.prt", PFA_DM_COMMONSPACE, u"hvpub", u"hvpub:/lib/"},
+        {"/models/a.prt", PFA_DM_NONE, u"file", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pfa* file = pfa_new_file_from_name(c.name);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(pfa_dm_location_kind(file), PFA_DM_NONE) << "a location of the file system";
+        zStorage::piaddress* address = zst_piaddress_from_pfa(file, nullptr);
+        ASSERT_NE(address, nullptr);
+        EXPECT_EQ(address->scheme(), u"file");
+        delete address;
+        file->loc_type = 2;
+        EXPECT_EQ(pfa_dm_location_kind(file), c.kind);
+        address = zst_piaddress_from_pfa(file, nullptr);
+        ASSERT_NE(address, nullptr);
+        EXPECT_EQ(address->scheme(), c.scheme);
+        EXPECT_EQ(address->location(), c.location);
+        delete address;
+        file->loc_type = 1;
+        pfa_dispose(&file);
+    }
+}
+
 TEST(StorageAddresses, SpecialModesNameFilesByTheirAbsoluteForm) {
     struct Case {
         int32_t mode;

@@ -126,6 +126,35 @@ TEST(PfaNames, LocationTextsNativeAndNeutral) {
     }
 }
 
+// Only objects of the data-management location types lie in a data-management location, judged by their
+// location text; none of those types is registered here, so the test marks the objects as of one.
+TEST(PfaNames, DataManagementLocationsByTheirPrefix) {
+    struct Case {
+        const char* input;
+        int32_t type;
+        int kind;
+    };
+    const Case cases[] = {
+        {"srws://ws/a.prt", 2, PFA_DM_WORKSPACE},    {"hvws:/ws/a.prt", 5, PFA_DM_WORKSPACE},
+        {"srcs://cs/a.prt", 17, PFA_DM_COMMONSPACE}, {"zrk://lib/a.prt", 2, PFA_DM_COMMONSPACE},
+        {"hvpub:/lib/a.prt", 2, PFA_DM_COMMONSPACE}, {"hvws:/ws/a.prt", 1, PFA_DM_NONE},
+        {"C:\\temp\\a.prt", 2, PFA_DM_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        pfa* f = pfa_new_file_from_name(c.input);
+        ASSERT_NE(f, nullptr);
+        const int32_t kept = f->loc_type;
+        f->loc_type = c.type;
+        EXPECT_EQ(pfa_dm_location_kind(f), c.kind);
+        char16_t name[PFA_NAME_SIZE];
+        EXPECT_EQ(pfa_dm_location_name(f, name), c.kind == PFA_DM_NONE ? PFA_BAD_ARG : PFA_OK);
+        EXPECT_EQ(name[0] == 0, c.kind == PFA_DM_NONE);
+        f->loc_type = kept;
+        pfa_free_ozm_file(&f);
+    }
+}
+
 TEST(PfaNames, DriveLettersMapThroughTheDriveTable) {
     pfa* f = pfa_new_file_from_name("C:\\temp\\a.prt");
     ASSERT_NE(f, nullptr);

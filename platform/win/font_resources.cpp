@@ -198,7 +198,9 @@ Bool RemoveFontMemResourceEx(void* handle) {
 Dword GetFontUnicodeRanges(Hdc hdc, GlyphSet* out) {
     Font font;
     const bool found = with_dc(hdc, false, [&](GdiState& g, DeviceContext& dc) {
-        font = current_font(g, dc);
+        const Font& current = current_font(g, dc);
+        font.log = current.log;
+        font.face = face_of(current);
         return true;
     });
     if (!found)

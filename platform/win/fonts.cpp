@@ -137,7 +137,7 @@ bool same_name(const std::u16string& a, const char16_t* b) {
 }
 
 int em_pixels(const Font& font) {
-    const FT_Face ft = font.face->ft;
+    const FT_Face ft = face_of(font)->ft;
     const int h = font.log.lfHeight;
     if (h < 0)
         return -h;
@@ -155,9 +155,9 @@ bool oblique(const Font& font) {
 
 // Loads a glyph at the font's size (engine lock held).
 bool load(const Font& font, uint32_t code, bool is_index, FT_Int32 flags) {
-    if (!font.face)
+    if (!face_of(font))
         return false;
-    const FT_Face ft = font.face->ft;
+    const FT_Face ft = face_of(font)->ft;
     freetype().FT_Set_Char_Size(ft, 0, static_cast<FT_F26Dot6>(em_pixels(font)) * 64, 72, 72);
     FT_Matrix shear{0x10000, oblique(font) ? 0x3333 : 0, 0, 0x10000};
     freetype().FT_Set_Transform(ft, &shear, nullptr);
@@ -279,10 +279,10 @@ void forget_private_faces() {
 
 std::vector<std::pair<uint32_t, uint32_t>> unicode_ranges(const Font& font) {
     std::vector<std::pair<uint32_t, uint32_t>> out;
-    if (!font.face)
+    if (!face_of(font))
         return out;
     std::lock_guard lock(engine_mutex());
-    const FT_Face ft = font.face->ft;
+    const FT_Face ft = face_of(font)->ft;
     FT_UInt index = 0;
     for (FT_ULong code = freetype().FT_Get_First_Char(ft, &index); index != 0 && code <= 0xFFFF;
          code = freetype().FT_Get_Next_Char(ft, code, &index)) {
@@ -296,10 +296,10 @@ std::vector<std::pair<uint32_t, uint32_t>> unicode_ranges(const Font& font) {
 
 TextMetricW text_metrics(const Font& font) {
     TextMetricW tm;
-    if (!font.face)
+    if (!face_of(font))
         return tm;
     std::lock_guard lock(engine_mutex());
-    const FT_Face ft = font.face->ft;
+    const FT_Face ft = face_of(font)->ft;
     const int em = em_pixels(font);
     const double s = static_cast<double>(em) / ft->units_per_EM;
     const TT_OS2* os2 = static_cast<TT_OS2*>(freetype().FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
@@ -312,7 +312,7 @@ TextMetricW text_metrics(const Font& font) {
     tm.tmInternalLeading = tm.tmHeight - em;
     tm.tmAveCharWidth = static_cast<int32_t>(std::lround(os2->xAvgCharWidth * s));
     tm.tmMaxCharWidth = static_cast<int32_t>(std::lround(hhea->advance_Width_Max * s));
-    tm.tmWeight = font.face->bold ? FW_BOLD : FW_NORMAL;
+    tm.tmWeight = face_of(font)->bold ? FW_BOLD : FW_NORMAL;
     tm.tmFirstChar = 0x20;
     tm.tmLastChar = 0xFFFC;
     tm.tmDefaultChar = 0x20;
@@ -321,8 +321,8 @@ TextMetricW text_metrics(const Font& font) {
     tm.tmUnderlined = font.log.lfUnderline ? 1 : 0;
     tm.tmStruckOut = font.log.lfStrikeOut ? 1 : 0;
     // Bit 0 set means a variable pitch; 6 says a TrueType outline font.
-    const uint8_t family = font.face->mono ? FF_MODERN : font.face->serif ? FF_ROMAN : FF_SWISS;
-    tm.tmPitchAndFamily = static_cast<uint8_t>(family | 6 | (font.face->mono ? 0 : 1));
+    const uint8_t family = face_of(font)->mono ? FF_MODERN : face_of(font)->serif ? FF_ROMAN : FF_SWISS;
+    tm.tmPitchAndFamily = static_cast<uint8_t>(family | 6 | (face_of(font)->mono ? 0 : 1));
     tm.tmCharSet = ANSI_CHARSET;
     return tm;
 }
@@ -331,12 +331,12 @@ int advance(const Font& font, uint32_t code, bool is_index) {
     std::lock_guard lock(engine_mutex());
     if (!load(font, code, is_index, FT_LOAD_DEFAULT))
         return 0;
-    return static_cast<int>((font.face->ft->glyph->linearHoriAdvance + 0x8000) >> 16);
+    return static_cast<int>((face_of(font)->ft->glyph->linearHoriAdvance + 0x8000) >> 16);
 }
 
 uint32_t glyph_index(const Font& font, uint32_t code) {
     std::lock_guard lock(engine_mutex());
-    return font.face ? freetype().FT_Get_Char_Index(font.face->ft, code) : 0;
+    return face_of(font) ? freetype().FT_Get_Char_Index(face_of(font)->ft, code) : 0;
 }
 
 Abc abc_widths(const Font& font, uint32_t code, bool is_index) {
@@ -344,7 +344,7 @@ Abc abc_widths(const Font& font, uint32_t code, bool is_index) {
     std::lock_guard lock(engine_mutex());
     if (!load(font, code, is_index, FT_LOAD_DEFAULT))
         return abc;
-    const FT_GlyphSlot slot = font.face->ft->glyph;
+    const FT_GlyphSlot slot = face_of(font)->ft->glyph;
     const int advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
     abc.abcA = static_cast<int32_t>(std::lround(slot->metrics.horiBearingX / 64.0));
     abc.abcB = static_cast<Uint>(std::lround(slot->metrics.width / 64.0));
@@ -354,16 +354,16 @@ Abc abc_widths(const Font& font, uint32_t code, bool is_index) {
 
 std::vector<uint8_t> font_table(const Font& font, uint32_t tag) {
     std::lock_guard lock(engine_mutex());
-    if (!font.face)
+    if (!face_of(font))
         return {};
     // FreeType reads the tag's first letter from the high byte.
     const FT_ULong ft_tag =
         (tag & 0xFF) << 24 | ((tag >> 8) & 0xFF) << 16 | ((tag >> 16) & 0xFF) << 8 | tag >> 24;
     FT_ULong length = 0;
-    if (freetype().FT_Load_Sfnt_Table(font.face->ft, ft_tag, 0, nullptr, &length) || !length)
+    if (freetype().FT_Load_Sfnt_Table(face_of(font)->ft, ft_tag, 0, nullptr, &length) || !length)
         return {};
     std::vector<uint8_t> bytes(length);
-    if (freetype().FT_Load_Sfnt_Table(font.face->ft, ft_tag, 0, bytes.data(), &length))
+    if (freetype().FT_Load_Sfnt_Table(face_of(font)->ft, ft_tag, 0, bytes.data(), &length))
         return {};
     return bytes;
 }
@@ -373,7 +373,7 @@ bool render_glyph(const Font& font, uint32_t code, bool is_index, Glyph& out) {
     const bool mono = font.log.lfQuality == NONANTIALIASED_QUALITY;
     if (!load(font, code, is_index, FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)))
         return false;
-    const FT_GlyphSlot slot = font.face->ft->glyph;
+    const FT_GlyphSlot slot = face_of(font)->ft->glyph;
     const FT_Bitmap& b = slot->bitmap;
     out.left = slot->bitmap_left;
     out.top = slot->bitmap_top;
@@ -406,13 +406,20 @@ std::vector<std::string> font_files() {
     return files;
 }
 
+const Face* face_of(const Font& font) {
+    if (font.match_on_use) {
+        std::call_once(font.matched, [&font] { const_cast<Font&>(font).face = match_face(font.log); });
+    }
+    return font.face;
+}
+
 Hfont make_stock_font(GdiState& g, int height, int weight, uint8_t pitch, const char16_t* face) {
     auto f = std::make_unique<Font>();
     f->log.lfHeight = height;
     f->log.lfWeight = weight;
     f->log.lfPitchAndFamily = pitch;
     std::char_traits<char16_t>::copy(f->log.lfFaceName, face, std::char_traits<char16_t>::length(face));
-    f->face = match_face(f->log);
+    f->match_on_use = true;
     f->stock = true;
     return to_handle<Hfont>(g.fonts.add(std::move(f)));
 }

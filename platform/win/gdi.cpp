@@ -665,6 +665,21 @@ Uint GetPaletteEntries(Hpalette palette, Uint start, Uint count, PaletteEntry* o
     return n;
 }
 
+Bool AnimatePalette(Hpalette palette, Uint start, Uint count, const PaletteEntry* entries) {
+    GdiState& g = gdi();
+    std::lock_guard lock(g.mutex);
+    Palette* p = g.palettes.get(handle_value(palette));
+    if (!p || !entries)
+        return 0;
+    // Only entries flagged PC_RESERVED change.
+    constexpr uint8_t kReserved = 0x01;
+    for (Uint n = 0; n < count && start + n < p->entries.size(); ++n) {
+        if (p->entries[start + n].peFlags & kReserved)
+            p->entries[start + n] = entries[n];
+    }
+    return 1;
+}
+
 Colorref GetNearestColor(Hdc hdc, Colorref colour) {
     return with_dc(hdc, CLR_INVALID, [&](GdiState&, DeviceContext&) { return resolve_colour(colour); });
 }

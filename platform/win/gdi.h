@@ -442,6 +442,9 @@ Hpalette CreatePalette(const LogPalette* palette);
 Hpalette SelectPalette(Hdc hdc, Hpalette palette, Bool background);
 Uint RealizePalette(Hdc hdc);
 Uint GetPaletteEntries(Hpalette palette, Uint start, Uint count, PaletteEntry* out);
+// Replaces the entries flagged PC_RESERVED in place.
+inline constexpr uint8_t PC_RESERVED = 0x01;
+Bool AnimatePalette(Hpalette palette, Uint start, Uint count, const PaletteEntry* entries);
 Colorref GetNearestColor(Hdc hdc, Colorref colour);
 
 // Regions and clipping

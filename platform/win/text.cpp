@@ -118,14 +118,14 @@ void draw_text(GdiState& g, DeviceContext& dc, const Font& font, int x, int y, U
 Bool GetTextMetricsW(Hdc hdc, TextMetricW* out) {
     return with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
         *out = text_metrics(font);
-        return font.face ? 1 : 0;
+        return face_of(font) ? 1 : 0;
     });
 }
 
 int GetTextFaceW(Hdc hdc, int size, char16_t* out) {
     int result = 0;
     with_font(hdc, [&](GdiState&, DeviceContext&, const Font& font) {
-        const std::u16string name = face_name(font.face);
+        const std::u16string name = face_name(face_of(font));
         if (!out) {
             result = static_cast<int>(name.size()) + 1;
             return 1;

@@ -32,6 +32,10 @@ BYTE_BUFFERS = {"OzmSimprepHead": 68, "OzmSimprepBody": 908}
 BYTE_INPUTS = {"OzmAnalysisTypeHead": 64}
 INT_INPUTS = {"OzmAnalysisCallbackIndexes": 13}
 HANDLES = ("OzmMdl",)
+# Records of 32-bit words a call reads (a component's placement, a drawing area's point or rectangle)
+# or fills (a drawing area's size), by their count of words.
+WORD_RECORD_INPUTS = {"OzmUIPlacement": 14, "OzmUIPoint": 2, "OzmUIRectangle": 4}
+WORD_RECORD_OUTPUTS = {"OzmUISize": 2}
 DECL = re.compile(r"^(?P<type>.*?)\s*(?P<name>[A-Za-z_]\w*)$")
 
 
@@ -72,6 +76,14 @@ class Param:
             self.form, self.out, self.size = "int_vector", False, INT_INPUTS[t[6:]]
         elif t == "char * *":
             self.form, self.out = "text", True
+        elif t == "char16_t * *":
+            self.form, self.out = "wide", True
+        elif t.endswith(" *") and t[:-2] in WORD_RECORD_INPUTS:
+            self.form, self.out, self.size = "word_record", False, WORD_RECORD_INPUTS[t[:-2]]
+            self.record = t[:-2]
+        elif t.endswith(" *") and t[:-2] in WORD_RECORD_OUTPUTS:
+            self.form, self.out, self.size = "word_record", True, WORD_RECORD_OUTPUTS[t[:-2]]
+            self.record = t[:-2]
         else:
             raise gen_api.ListError("%s: %s travels by number but its argument %r has no remote form"
                                     % (fn.where, fn.name, decl))
@@ -81,7 +93,8 @@ class Param:
                 "wide": "char16_t* %s;", "text": "char* %s;",
                 "wide_buffer": "char16_t %%s[%d];" % self.size,
                 "byte_buffer": "unsigned char %%s[%d];" % self.size,
-                "int_vector": "int32_t %%s[%d];" % self.size}[self.form] % self.name
+                "int_vector": "int32_t %%s[%d];" % self.size,
+                "word_record": "int32_t %%s[%d];" % self.size}[self.form] % self.name
 
     def coder(self):
         f = "r->%s" % self.name
@@ -94,13 +107,15 @@ class Param:
                                "reinterpret_cast<xdrproc_t>(xdr_u_short))" % (f, self.size),
                 "byte_buffer": "xdr_opaque(xdrs, reinterpret_cast<char*>(%s), %d)" % (f, self.size),
                 "int_vector": "xdr_vector(xdrs, reinterpret_cast<char*>(%s), %d, sizeof(int32_t), "
-                              "reinterpret_cast<xdrproc_t>(xdr_int))" % (f, self.size)}[self.form]
+                              "reinterpret_cast<xdrproc_t>(xdr_int))" % (f, self.size),
+                "word_record": "xdr_vector(xdrs, reinterpret_cast<char*>(%s), %d, sizeof(int32_t), "
+                               "reinterpret_cast<xdrproc_t>(xdr_int))" % (f, self.size)}[self.form]
 
     def display(self):
         f = "r->%s" % self.name
         if self.form == "byte_buffer":
             return "// %s: %d bytes, not shown" % (self.name, self.size)
-        if self.form == "int_vector":
+        if self.form in ("int_vector", "word_record"):
             return 'for (const int32_t& word : %s) {\n        rpc_display_int(&word, "%s");\n    }' % (f, self.name)
         routine = {"int": "rpc_display_int", "double": "rpc_display_double", "handle": "rpc_display_unsigned",
                    "wide": "rpc_display_wide_text", "text": "rpc_display_text",
@@ -120,6 +135,11 @@ class Remote:
             raise gen_api.ListError("%s: function number %d is above %d" % (fn.where, fn.number, FUNCTION_COUNT - 1))
         self.fn = fn
         self.params = [Param(fn, p) for p in fn.params]
+        for p, after in zip(self.params, self.params[1:]):
+            if p.form == "word_record" and not p.out and after.decl.split()[-1] == "count":
+                # One record travels, never an array of them.
+                raise gen_api.ListError("%s: %s travels by number but its argument %r is an array of records"
+                                        % (fn.where, fn.name, p.decl))
         self.inputs = [p for p in self.params if not p.out]
         self.outputs = [p for p in self.params if p.out]
 
@@ -236,7 +256,7 @@ def write_stub(s, r):
         # Inside a module the host answers the call (its stub, toolkit/host).
         s.write("    if (tk_host_bound()) {\n        return tk_host_%s(%s);\n    }\n"
                 % (r.name, ", ".join(p.name for p in r.params)))
-    pointers = [p.name for p in r.params if p.out or p.form in ("wide", "text")]
+    pointers = [p.name for p in r.params if p.out or p.form in ("wide", "text", "word_record")]
     if pointers:
         s.write("    if (%s) {\n        return OZM_TK_BAD_INPUTS;\n    }\n"
                 % " || ".join("%s == nullptr" % n for n in pointers))
@@ -248,6 +268,9 @@ def write_stub(s, r):
             s.write("    args.%s = const_cast<char*>(%s);\n" % (p.name, p.name))
         elif p.form == "handle":
             s.write("    args.%s = reinterpret_cast<uintptr_t>(%s);\n" % (p.name, p.name))
+        elif p.form == "word_record":
+            s.write("    static_assert(sizeof(%s) == sizeof args.%s);\n" % (p.record, p.name))
+            s.write("    std::memcpy(args.%s, %s, sizeof args.%s);\n" % (p.name, p.name, p.name))
         else:
             s.write("    args.%s = %s;\n" % (p.name, p.name))
     s.write("    rpc_result_%s result = {};\n" % r.name)
@@ -256,8 +279,11 @@ def write_stub(s, r):
     for p in r.outputs:
         if p.form in ("wide_buffer", "byte_buffer"):
             s.write("    std::copy(std::begin(result.%s), std::end(result.%s), %s);\n" % (p.name, p.name, p.name))
-        elif p.form == "text":
+        elif p.form in ("text", "wide"):
             s.write("    *%s = result.%s;\n    result.%s = nullptr;\n" % (p.name, p.name, p.name))
+        elif p.form == "word_record":
+            s.write("    static_assert(sizeof(%s) == sizeof result.%s);\n" % (p.record, p.name))
+            s.write("    std::memcpy(%s, result.%s, sizeof result.%s);\n" % (p.name, p.name, p.name))
         elif p.form == "handle":
             s.write("    *%s = reinterpret_cast<%s>(static_cast<uintptr_t>(result.%s));\n"
                     % (p.name, p.decl.split("*")[0].strip(), p.name))
@@ -273,7 +299,7 @@ def write_stubs(remotes, source, records_include):
         s.write(BANNER)
         s.write('#include "%s"\n#include "toolkit/api/ozm_calls.h"\n#include "toolkit/async/rpc_call.h"\n'
                 '#include "toolkit/host/host_route.h"\n#include "toolkit/host/host_routed.h"\n\n'
-                "#include <algorithm>\n#include <iterator>\n\n" % records_include)
+                "#include <algorithm>\n#include <cstring>\n#include <iterator>\n\n" % records_include)
         for r in remotes:
             if not r.hand_written:
                 write_stub(s, r)
@@ -292,6 +318,9 @@ def write_serve_routine(s, r):
     for p in r.outputs:
         if p.form == "text":
             s.write("    rpc_serve_text_release(result.%s);\n" % p.name)
+        elif p.form == "wide":
+            # The session's text of the last call goes back the way the session made it.
+            s.write("    kormo::api::OzmWstringFree_v(0, result.%s);\n" % p.name)
     s.write("    result = {};\n    reply = {0, 0, &result};\n")
     s.write("    const auto* a = static_cast<const rpc_args_%s*>(static_cast<rpc_call_header*>(request)->data);\n"
             % r.name)
@@ -308,12 +337,19 @@ def write_serve_routine(s, r):
                 args.append(p.name)
             elif p.form == "int":
                 args.append("static_cast<%s>(a->%s)" % (p.decl.rsplit(None, 1)[0].replace("const", "").strip(), p.name))
+            elif p.form == "word_record":
+                args.append("reinterpret_cast<%s*>(const_cast<int32_t*>(a->%s))" % (p.record, p.name))
             else:
                 args.append("a->%s" % p.name)
         elif p.form in ("wide_buffer", "byte_buffer"):
             args.append("result.%s" % p.name)
+        elif p.form == "word_record":
+            args.append("reinterpret_cast<%s*>(result.%s)" % (p.record, p.name))
         elif p.form == "text":
             s.write("    char* %s = nullptr;\n" % p.name)
+            args.append("&%s" % p.name)
+        elif p.form == "wide":
+            s.write("    char16_t* %s = nullptr;\n" % p.name)
             args.append("&%s" % p.name)
         else:
             s.write("    %s %s = {};\n" % (serve_local(p), p.name))
@@ -326,7 +362,7 @@ def write_serve_routine(s, r):
     for p in r.outputs:
         if p.form == "handle":
             s.write("    result.%s = rpc_serve_model_handle(%s);\n" % (p.name, p.name))
-        elif p.form in ("int", "double", "text"):
+        elif p.form in ("int", "double", "text", "wide"):
             s.write("    result.%s = %s;\n" % (p.name, p.name))
     s.write("    return &reply;\n}\n\n")
 

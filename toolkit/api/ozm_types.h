@@ -93,6 +93,17 @@ typedef struct OzmToolkitDllData* OzmToolkitDll;
 // Model types.
 enum OzmMdlType : int { OZM_MDL_ASSEMBLY = 1, OZM_MDL_PART = 2, OZM_MDL_DRAWING = 4 };
 
+// How the graphics text calls draw: character height, width factor, rotation and slant in degrees.
+struct OzmTextAttributes {
+    double height;
+    double width_factor;
+    double rotation;
+    double slant;
+};
+
+// The draw callback of a display list, given the four arguments its creation held.
+typedef int (*OzmDisplistCallback)(void* first, void* second, void* third, void* fourth);
+
 // Item types the plug-in tests.
 enum OzmItemType : int {
     OZM_TYPE_FEATURE = 3,

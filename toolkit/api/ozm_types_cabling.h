@@ -26,4 +26,18 @@ typedef struct OzmAsmcomppath OzmConnector;
 
 typedef struct OzmCableRoutingData* OzmCableRouting;
 
+// The parameter record of cables, connectors and spools, OzmCablingparam, is in ozm_types_data.h.
+
+// A logical end of a cable: the connector it reaches and the entry port there.
+typedef struct {
+    OzmName connector;
+    OzmName port;
+} OzmCableLogicalEnd;
+
+// A piece of a cable's route, from one point to the next.
+typedef struct {
+    OzmPoint3d start;
+    OzmPoint3d end;
+} OzmCableSegment;
+
 } // extern "C"

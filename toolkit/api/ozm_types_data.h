@@ -26,6 +26,12 @@ typedef struct {
     } value;
 } OzmParamvalue;
 
+// A parameter of a cable, connector or spool: its name and value. Parameter lists are arrays of them.
+typedef struct {
+    OzmName name;
+    OzmParamvalue value;
+} OzmCablingparam;
+
 // A parameter handle: the item that owns it and its name.
 typedef struct {
     OzmModelitem owner;

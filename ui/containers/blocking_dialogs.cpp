@@ -5,6 +5,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/focus.h"
 
 #include <algorithm>
 #include <iterator>
@@ -53,6 +54,16 @@ DBHandle _ui_which_blocking_dialog(DBHandle device) {
     return top == device ? DB_NULL_HANDLE : top;
 }
 
+namespace {
+
+// The kernel's input test reads the stack through this.
+int TopBlockingDialog(DBHandle* top) {
+    *top = _ui_current_blocking_dialog();
+    return 0;
+}
+
+} // namespace
+
 int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods*,
                            ui_inst_methods* methods) {
     // What a user does to a dialog window is recorded in trails and played from them.
@@ -64,5 +75,6 @@ int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
     }
     methods->manage = ManageDialog;
     methods->unmanage = UnmanageDialog;
+    _ui_krn_set_blocking_dialog_hook(TopBlockingDialog);
     return 0;
 }

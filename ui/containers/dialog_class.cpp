@@ -1,6 +1,7 @@
 // The Dialog class's table: its own attributes and the defaults every Dialog starts from.
 #include "ui/containers/detail/class_tables.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"

@@ -9,8 +9,17 @@ namespace {
 namespace win = plat::win;
 
 std::atomic<win::Dword> toolkit_thread{0};
+int sysdep_level = -1;
 
 } // namespace
+
+void _ui_set_sysdep_level(int level) {
+    sysdep_level = level;
+}
+
+int _ui_sysdep_level() {
+    return sysdep_level;
+}
 
 extern "C" void _ui_event_driver_init(void) {
     // A thread gets its message queue on its first peek; without one, a wake posted by another

@@ -1,22 +1,17 @@
-// The services of start-up before their own layers exist: a toolkit without a display, with no
-// help text, colours, fonts, images or styles to set up. Trail files go through the hooks of trail_files.cpp.
+// The services of start-up before their own layers exist: no help text, images or styles to set
+// up; fonts and images come from their layers' hooks. Trail files go through the hooks of
+// trail_files.cpp.
 #include "ui/events/startup_services.h"
 
 namespace {
 
-constexpr int kNoDisplay = 18;
+int (*font_startup)() = nullptr;
+int (*font_shutdown)() = nullptr;
 
 int (*image_startup)() = nullptr;
 int (*image_shutdown)() = nullptr;
 
 } // namespace
-
-int _ui_krn_init_colors(uint32_t) {
-    return 0;
-}
-int _ui_color_open() {
-    return 0;
-}
 
 int _ui_help_start() {
     return 0;
@@ -25,27 +20,15 @@ int _ui_help_shutdown() {
     return 0;
 }
 
-int _ui_scale_by_dpi(int value) {
-    return value;
+void _ui_font_set_startup_hooks(int (*startup)(), int (*shutdown)()) {
+    font_startup = startup;
+    font_shutdown = shutdown;
 }
-int _ui_get_display_type() {
-    return kNoDisplay;
-}
-int _ui_get_display_flags() {
-    return 0;
-}
-int _ui_get_look_and_feel() {
-    return 0;
-}
-int _ui_get_monitors(ui_monitor_rect*, ui_monitor_rect*, int32_t*) {
-    return 0;
-}
-
 int _ui_font_startup() {
-    return 0;
+    return font_startup != nullptr ? font_startup() : 0;
 }
 int _ui_font_shutdown() {
-    return 0;
+    return font_shutdown != nullptr ? font_shutdown() : 0;
 }
 void _ui_set_image_startup_hooks(int (*startup)(), int (*shutdown)()) {
     image_startup = startup;

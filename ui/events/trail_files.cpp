@@ -78,3 +78,9 @@ extern "C" int _ui_trail_write_action(uint32_t component, int action) {
 extern "C" int _ui_trail_tutorial_mode(void) {
     return hooks != nullptr ? hooks->tutorial_mode() : 0;
 }
+
+extern "C" void _ui_trace_activity(int kind, const char* name) {
+    if (hooks != nullptr && hooks->trace_activity != nullptr) {
+        hooks->trace_activity(kind, name);
+    }
+}

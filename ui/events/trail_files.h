@@ -24,6 +24,7 @@ struct ui_trail_hooks {
     int (*write_action)(uint32_t component, int action);
     int (*register_class_action)(int class_id, int action, int count, const int32_t* attributes);
     int (*tutorial_mode)(void);
+    void (*trace_activity)(int kind, const char* name);
 };
 
 // Installs the trail library's functions (null: none); the table must outlive its use.
@@ -41,6 +42,23 @@ int _ui_trail_output_on(void);
 int _ui_trail_comment_printf(const char* format, va_list arguments);
 // The text as it stands, then the file is flushed; -1 when recording is off.
 int _ui_trail_write_text(const char16_t* text);
+// Activity kinds of the usage trace.
+enum {
+    UI_ACTIVITY_READY = 1,
+    UI_ACTIVITY_BUSY = 2,
+    UI_ACTIVITY_ACTION = 3,
+    UI_ACTIVITY_COMMAND = 4,
+    UI_ACTIVITY_MOUSEMOVE = 5,
+    UI_ACTIVITY_MOUSEDOWN = 6,
+    UI_ACTIVITY_MOUSEDRAG = 7,
+    UI_ACTIVITY_MOUSEUP = 8,
+    UI_ACTIVITY_MOUSEWHEEL = 9,
+    UI_ACTIVITY_KEYDOWN = 10,
+    UI_ACTIVITY_KEYUP = 11,
+    UI_ACTIVITY_DEFAULT = 12,
+};
+// A usage comment of the kind (with the name, or null) when the hidden switch selects the kind.
+void _ui_trace_activity(int kind, const char* name);
 // 1 while a trail is played so that each step shows (tutorial mode), else 0.
 int _ui_trail_tutorial_mode(void);
 // The action line of an action on the component (a DB store key) (its class decides the data); 0 or -1.

@@ -132,7 +132,16 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked) {
                      "process_dialog_action", action, _ui_msg_component_path(component));
         return -1;
     }
-    _ui_trail_write_action(component, action);
+    // A working device (DialogStyle 6) records nothing of its own actions.
+    if (_ui_krn_has_attr(device, uiattr::kDialogStyle) == 1 &&
+        _ui_attr_retrieve_int(device, uiattr::kDialogStyle) == 6) {
+        return 0;
+    }
+    // The callers decided from the component's trail flag that the action is written.
+    if (_ui_trail_write_action(component, action) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error writing action: %d, to trail, for component: %s",
+                      "process_dialog_action", action, _ui_msg_component_path(component));
+    }
     return 0;
 }
 
@@ -272,6 +281,10 @@ extern "C" int _ui_krn_post_action(DBHandle component, int action, int result) {
 }
 
 extern "C" int _ui_krn_callback(DBHandle component, int action) {
+    // In tutorial mode the trail shows each action; a real component's own raises would repeat it.
+    if (Live(component) && !_ui_krn_is_virtual(component) && _ui_trail_tutorial_mode() != 0) {
+        return 0;
+    }
     return _ui_krn_callback_regardless(component, action, nullptr, 0, nullptr, 0);
 }
 
@@ -525,6 +538,21 @@ extern "C" const char* _ui_krn_current_action_component_name(void) {
     }
     ActionRecord& top = processing.back();
     return CachedName(top.component, top.component_name, top.component_named);
+}
+
+extern "C" int _ui_krn_write_current_action(DBHandle component) {
+    if (processing.empty()) {
+        return -1;
+    }
+    ActionRecord& top = processing.back();
+    if (top.component != component || top.action == 0 || top.command != 0 || !Live(component) ||
+        _ui_krn_is_virtual(component) || top.written != 0 ||
+        _ui_krn_class_trail_bit(_ui_krn_get_class_id(component), top.action) == 255) {
+        return -1;
+    }
+    top.written = 1;
+    NotifyFocusComponent(component);
+    return _ui_trail_write_action(component, top.action);
 }
 
 extern "C" int _ui_krn_current_action_written(void) {

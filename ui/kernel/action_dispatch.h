@@ -46,6 +46,9 @@ int _ui_krn_current_action(DBHandle* device, DBHandle* component, int* command, 
 DBHandle _ui_krn_current_action_device(void);
 const char* _ui_krn_current_action_device_name(void);
 const char* _ui_krn_current_action_component_name(void);
+// Writes the action now running for the component to the trail, once (the superclass asks for it
+// before the action's effect); 0, or -1 when the top record is not that component's unwritten action.
+int _ui_krn_write_current_action(DBHandle component);
 // The top record's written flag, -1 when none runs.
 int _ui_krn_current_action_written(void);
 // The device new top-level devices are parented to while the top record runs.

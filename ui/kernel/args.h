@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 
 class ui_krn_args {
 public:
@@ -16,6 +17,15 @@ public:
         return list_ != nullptr ? reinterpret_cast<intptr_t>(va_arg(*list_, void*)) : *words_++;
     }
     void* next_pointer() { return reinterpret_cast<void*>(next_word()); }
+    // A double takes one word of a flat array, bit for bit.
+    double next_double() {
+        if (list_ != nullptr) {
+            return va_arg(*list_, double);
+        }
+        double value = 0;
+        std::memcpy(&value, words_++, sizeof value);
+        return value;
+    }
     // A second cursor at the same place; a list cursor copies into `storage`, which the caller ends
     // with va_end once the fork is done.
     ui_krn_args fork(va_list* storage) const {

@@ -6,6 +6,8 @@
 
 #include "ui/resources/db/db.h"
 
+#include <cstdint>
+
 extern "C" {
 
 // 1 when the action may run, 0 when refused; the device's _UserInput goes to *flags.
@@ -16,4 +18,23 @@ int _ui_post_CB_func(DBHandle component, DBHandle device, int action, int call_d
 // 1 when the parent may give the child the new rectangle {x, y, width, height}: not below its
 // minimum size and, with a visible rectangle, not straddling any of its edges.
 int _ui_child_can_be_resized(DBHandle parent, const int* visible, DBHandle child, const int* rectangle);
+
+// The steps around a command: the bound functions of these names when a program binds them, else the
+// callback steps for the component's device (flags 1234 when no device was marked). Both answer 1, or
+// the bound function's answer.
+int _ui_pre_command_func(int command, void* palette, void* context, void* value, intptr_t further,
+                         int priority, DBHandle component, int* flags);
+int _ui_post_command_func(int priority, intptr_t further, DBHandle component, DBHandle device, int flags);
+// Calls the bound _ui_command_update_revnum: 1 with its answer in *result, 0 when nothing is bound.
+int _ui_command_update_revnum_hook(int* result);
+// 1 when popups use the overlay plane: a hidden switch beginning with T decides.
+int _ui_get_overlay_plane_enabled(void);
+// Trail coordinates: screen units to pixels and back; only the coordinates given both ways convert.
+void _ui_trail_units_to_pixels(const double* units_x, const double* units_y, int32_t* x, int32_t* y);
+void _ui_trail_pixels_to_units(const int32_t* x, const int32_t* y, double* units_x, double* units_y);
+// 0 (after an informational report) when a component being destroyed still holds user data that is
+// more than a plain number, else 1.
+int _ui_krn_check_user_data_on_destroy(DBHandle component);
+// The live owner (_OwnerID) of a live component, null for none.
+DBHandle _ui_krn_component_owner(DBHandle component);
 }

@@ -1,10 +1,9 @@
 // The kernel wrappers of the geometry, child, reparent, colour, wheel and docking slots.
-#include "ui/kernel/devices.h"
-#include "ui/events/focus.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/dispatch_common.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
@@ -518,8 +517,8 @@ int _ui_krn_mousewheel(DBHandle component, intptr_t word1, intptr_t word2, intpt
         }
         int32_t docked = int32_t(DB_NULL_HANDLE);
         DBHandle next = DB_NULL_HANDLE;
-        if (_ui_krn_get_class_id(x) == UI_CLASS_DIALOG && _ui_attr_retrieve(x, kDialogDockedParent, &docked) >= 0 &&
-            DBHandle(docked) != DB_NULL_HANDLE) {
+        if (_ui_krn_get_class_id(x) == UI_CLASS_DIALOG &&
+            _ui_attr_retrieve(x, kDialogDockedParent, &docked) >= 0 && DBHandle(docked) != DB_NULL_HANDLE) {
             next = DBHandle(docked);
         } else {
             next = db_parent_key(x);

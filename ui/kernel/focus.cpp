@@ -1,6 +1,5 @@
 #include "ui/kernel/focus.h"
 
-#include "ui/events/focus.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
@@ -19,6 +18,11 @@
 namespace {
 
 constexpr int kActivateDialogOperation = 2010;
+// Dialog styles that the input state tells apart.
+constexpr int kModelessStyle = 1;
+constexpr int kMessageModelessStyle = 4;
+constexpr int kMenuModelessStyle = 5;
+constexpr int kOwnedModelessStyle = 21;
 // Tab in the key value's bits, with Shift for the backward move.
 constexpr int kTabKey = 9 << 16;
 constexpr int kShiftKey = 0x1000000;
@@ -349,8 +353,110 @@ int _ui_krn_move_focus_from_sub_tree(DBHandle root) {
     return 0;
 }
 
+namespace {
+
+constexpr int kInputFree = 0;
+constexpr int kOnlyModalOverride = 1;
+constexpr int kInputBlocked = 2;
+constexpr int kBlockedBit = 2;
+
+ui_krn_blocking_dialog_fn blocking_dialog_hook = nullptr;
+
+int Int(DBHandle key, int attribute) {
+    return _ui_krn_has_attr(key, attribute) == 1 ? _ui_attr_retrieve_int(key, attribute) : 0;
+}
+
+// An owner dialog blocks the owned one while it is managed and blocked itself.
+int StateOfOwner(DBHandle dialog) {
+    const auto owner = DBHandle(uint32_t(Int(dialog, uiattr::k_OwnerID)));
+    if (owner == 0 || owner == DB_NULL_HANDLE) {
+        return kInputFree;
+    }
+    if (!LiveKey(owner)) {
+        _ui_attr_modify(dialog, uiattr::k_OwnerID, 0, 0);
+        return kInputFree;
+    }
+    return _ui_krn_is_managed(owner) == 1 && (_ui_dlg_can_get_user_input(owner) & kBlockedBit) != 0
+               ? kInputBlocked
+               : kInputFree;
+}
+
+} // namespace
+
+void _ui_krn_set_blocking_dialog_hook(ui_krn_blocking_dialog_fn hook) {
+    blocking_dialog_hook = hook;
+}
+
 int _ui_dlg_can_get_user_input(DBHandle component) {
-    return LiveKey(component) ? 0 : -1;
+    static const char* const kName = "_ui_dlg_can_get_user_input";
+    if (!LiveKey(component)) {
+        return -1;
+    }
+    const DBHandle device = _ui_krn_get_real_device(component);
+    if (!LiveKey(device)) {
+        return -1;
+    }
+    if (device == _ui_krn_get_desktop()) {
+        return kInputFree;
+    }
+    // A device whose class has no dialog styles blocks nothing of its own.
+    const int style = _ui_krn_has_attr(device, uiattr::kDialogStyle) == 1 ? Int(device, uiattr::kDialogStyle)
+                                                                          : kModelessStyle;
+    const int level = Int(device, uiattr::k_BlockingLevel);
+    const bool owned_modeless = style == kMenuModelessStyle || style == kOwnedModelessStyle;
+    if (level < 0 || (level > 0 && !owned_modeless)) {
+        return kInputBlocked;
+    }
+    DBHandle top = DB_NULL_HANDLE;
+    if (blocking_dialog_hook != nullptr && blocking_dialog_hook(&top) != 0) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s - could not get current blocking dialog", kName);
+        return -1;
+    }
+    if (style == kModelessStyle || style == kMessageModelessStyle || owned_modeless || device == top) {
+        const int input = Int(device, uiattr::k_UserInput);
+        if (input == -1) {
+            return -1;
+        }
+        if ((input & kBlockedBit) != 0) {
+            return kInputBlocked;
+        }
+        return input == 0 ? StateOfOwner(device) : input;
+    }
+    if (top == DB_NULL_HANDLE || Int(top, uiattr::kDialogStyle) != 0) {
+        return kInputBlocked;
+    }
+    return kOnlyModalOverride;
+}
+
+int _ui_comp_has_modal_override(DBHandle component) {
+    const DBHandle real = _ui_krn_get_real_component(component);
+    return LiveKey(real) && Int(real, uiattr::kModalOverride) != 0 ? 1 : 0;
+}
+
+int _ui_comp_can_get_input(DBHandle component) {
+    if (!LiveKey(component) || _ui_krn_get_device_value(component) == DB_NULL_HANDLE) {
+        return 0;
+    }
+    switch (_ui_dlg_can_get_user_input(component)) {
+    case kInputFree:
+        return 1;
+    case kInputBlocked:
+        return 0;
+    default:
+        return _ui_comp_has_modal_override(component);
+    }
+}
+
+int _ui_comp_accepts_text_input(DBHandle component) {
+    switch (_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) {
+    case UI_CLASS_INPUT_PANEL:
+    case UI_CLASS_OPTION_MENU:
+        return 1;
+    case UI_CLASS_TEXT_AREA:
+        return Int(component, uiattr::kEditable) != 0 ? 1 : 0;
+    default:
+        return 0;
+    }
 }
 
 void _ui_krn_revert_focus(DBHandle component) {

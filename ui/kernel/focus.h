@@ -38,9 +38,20 @@ int _ui_focus_previous_component(DBHandle component);
 // When the focus lies on the component or inside it, moves it off that sub-tree. 0.
 int _ui_krn_move_focus_from_sub_tree(DBHandle component);
 
-// 0 when the component's device takes input. Nothing blocks input until the blocking-dialog stack
-// reaches the kernel, so a valid key answers 0 and anything else -1.
+// The input state of the component's real device: 0 free, 1 only for components with ModalOverride,
+// 2 blocked, -1 for no valid key or an unreadable blocking-dialog stack.
 int _ui_dlg_can_get_user_input(DBHandle component);
+// The topmost blocking dialog (the null handle for none) as the Dialog class keeps the stack: 0, or
+// -1 when the stack cannot be read. Installed by the Dialog class; without it no dialog blocks.
+using ui_krn_blocking_dialog_fn = int (*)(DBHandle* top);
+void _ui_krn_set_blocking_dialog_hook(ui_krn_blocking_dialog_fn hook);
+// 1 when the component may get user input now: its device is free, or it has ModalOverride while
+// the device takes input only for such components.
+int _ui_comp_can_get_input(DBHandle component);
+// 1 when the component's real component has a non-zero ModalOverride.
+int _ui_comp_has_modal_override(DBHandle component);
+// 1 for an InputPanel, an OptionMenu or an Editable TextArea.
+int _ui_comp_accepts_text_input(DBHandle component);
 
 // Where the focus returns after a callback of the component: within its dialog to the device's
 // RevertFocus child, else to the dialog named by RevertDialogFocus. Only noted here as pending.

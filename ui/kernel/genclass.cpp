@@ -4,6 +4,7 @@
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/base/images.h"
@@ -12,6 +13,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/availability.h"
+#include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/detail/class_record.h"
@@ -969,6 +971,9 @@ int _ui_attr_reset_class_parts(DBHandle component) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify attribute: %s, for component: %s",
                       "_ui_attr_reset_class_parts", _ui_attr_name_text(component, uiattr::k_ClassParts),
                       path.c_str());
+    }
+    if (_ui_krn_is_virtual(component) != 1) {
+        _ui_krn_check_user_data_on_destroy(component);
     }
     return 0;
 }

@@ -1,7 +1,7 @@
-// Global operations and global attributes. The operations and attributes whose layers (colours and
-// schemes, fonts, images and styles, drag and drop, translations, trail playback, shortcuts, help and
-// the command layer) are not in the tree yet are refused as not available, after their argument words
-// are taken.
+// Global operations and global attributes. Images answer through the image library's calls. The
+// operations and attributes whose layers (colours and schemes, fonts, image texts and files, styles,
+// drag and drop, translations, trail playback, shortcuts, help and the command layer) are not in the
+// tree yet are refused as not available, after their argument words are taken.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
 #include "coretools/ctwcfun/ct_wcs.h"
@@ -12,9 +12,12 @@
 #include "ui/events/button_switches.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/hidden_env.h"
-#include "ui/events/keyboard_language.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/settings/keyboard_language.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
+#include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_queue.h"
 #include "ui/kernel/args.h"
@@ -36,6 +39,8 @@
 namespace {
 
 constexpr int kFirstUserStartLocation = 100;
+// The names of the images: a count and a list of copies.
+constexpr int kImageNames = 4026;
 constexpr ui_hidden_name kNullActionDataSwitch = ui_hide("UI_REPORT_NULL_ACTION_DATA");
 constexpr ui_hidden_name kApplicationFlagSwitch = ui_hide("UI_APPLICATION_FLAG");
 
@@ -49,7 +54,6 @@ struct StartLocation {
 intptr_t swap_word = intptr_t(DB_NULL_HANDLE);
 int palette_auto_update = 1;
 int alt_closes_menus = 1;
-int typing_accel = 0;
 int stored_flag_4020 = 0;
 int stored_flag_4059 = 1;
 int application_flag = -1;
@@ -207,6 +211,36 @@ int DialogNotifier(int operation, ui_krn_args& a) {
     return operation == 6008 || operation == 6009 || operation == 6013
                ? _ui_krn_add_dialog_notifier(kind, function, data)
                : _ui_krn_remove_dialog_notifier(kind, function, data);
+}
+
+// The font layer's operations, with their words in order and the double of 6027 and 6028 apart.
+int FontOperation(int operation, ui_krn_args& a) {
+    intptr_t words[4] = {};
+    double number = 0;
+    switch (operation) {
+    case 6027:
+    case 6028:
+        words[0] = operation == 6027 ? a.next_int() : a.next_word();
+        number = a.next_double();
+        words[1] = a.next_word();
+        words[2] = a.next_word();
+        break;
+    case 6029:
+        words[0] = a.next_word();
+        words[1] = a.next_int();
+        words[2] = a.next_word();
+        words[3] = a.next_word();
+        break;
+    case 6094:
+        words[0] = a.next_word();
+        words[1] = a.next_word();
+        words[2] = a.next_word();
+        break;
+    default:
+        words[0] = a.next_word();
+        break;
+    }
+    return _ui_font_global_operation(operation - 6001, words, number);
 }
 
 ui_krn_resource_operations resource_operations{};
@@ -367,6 +401,29 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         return 0;
     case 6090:
         return CommandQueued(a);
+    case 6027:
+    case 6028:
+    case 6029:
+    case 6091:
+    case 6092:
+    case 6093:
+    case 6094:
+        return FontOperation(operation, a);
+    case 6030:
+    case 6031: {
+        const auto* name = static_cast<const char*>(a.next_pointer());
+        auto* frame = static_cast<uiImageFrame*>(a.next_pointer());
+        void* third = a.next_pointer();
+        return operation == 6030 ? GetImageInfo(name, frame, static_cast<const uiRect*>(third))
+                                 : _ui_image_define(name, frame, third);
+    }
+    case 6032:
+        return RemoveImage(static_cast<const char*>(a.next_pointer()));
+    case 6069: {
+        const auto* name = static_cast<const char*>(a.next_pointer());
+        auto* frame = static_cast<uiImageFrame*>(a.next_pointer());
+        return name == nullptr || frame == nullptr ? -1 : _ui_image_get_rgba(name, frame);
+    }
     default:
         return Unavailable("Global operation", operation);
     }
@@ -520,7 +577,7 @@ int Inquire(int attribute, void* out) {
                                                  : db_key_name(component));
     }
     case 4056:
-        return Answer(out, typing_accel);
+        return Answer(out, _ui_krn_typing_accel_flag());
     case 4057:
         return Answer(out, _ui_button2_enabled_get());
     case 4059:
@@ -613,7 +670,7 @@ int Modify(int attribute, intptr_t value) {
     case 4066:
         return ReadOnly("Cannot modify the pending action device, component command or type\n");
     case 4056:
-        typing_accel = int(value);
+        _ui_krn_set_typing_accel_flag(int(value));
         return 0;
     case 4057:
         _ui_button2_enabled_set(on);
@@ -623,6 +680,8 @@ int Modify(int attribute, intptr_t value) {
         return 0;
     case 4070:
         return 0;
+    case kImageNames:
+        return ReadOnly("Cannot modify the list of images\n");
     default:
         return Unavailable("Global attribute", attribute);
     }
@@ -630,7 +689,7 @@ int Modify(int attribute, intptr_t value) {
 
 // The two-word attributes take a second word from the list.
 bool TakesTwoWords(int attribute) {
-    return attribute == 4025 || attribute == 4068;
+    return attribute == 4025 || attribute == kImageNames || attribute == 4068;
 }
 
 } // namespace
@@ -647,6 +706,14 @@ int _ui_krn_global_vinquire(int attribute, va_list* list) {
     void* out = va_arg(*list, void*);
     if (!KnownAttribute("ui_global_inquire", attribute)) {
         return -1;
+    }
+    if (attribute == kImageNames) {
+        auto* names = static_cast<char***>(va_arg(*list, void*));
+        if (out == nullptr) {
+            return -1;
+        }
+        *static_cast<int*>(out) = _ui_image_get_names(names);
+        return 0;
     }
     if (TakesTwoWords(attribute)) {
         va_arg(*list, void*);
@@ -726,8 +793,4 @@ void _ui_krn_set_palette_auto_update(int on) {
 
 int _ui_krn_alt_closes_menus(void) {
     return alt_closes_menus;
-}
-
-int _ui_krn_typing_accel_flag(void) {
-    return typing_accel;
 }

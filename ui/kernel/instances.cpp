@@ -281,6 +281,12 @@ int _ui_krn_fixup_pholders(DBHandle component) {
     return hooks.fixup_pholders != nullptr ? hooks.fixup_pholders(component) : -1;
 }
 
+DBHandle _ui_krn_copy_sub_tree(DBHandle parent, char separator, const char* suffix, DBHandle source) {
+    const ui_krn_resource_hooks& hooks = ui_krn_resources();
+    return hooks.copy_sub_tree != nullptr ? hooks.copy_sub_tree(parent, separator, suffix, source)
+                                          : DB_NULL_HANDLE;
+}
+
 int _ui_krn_create_search_path(int count, const char** directories) {
     const ui_krn_resource_hooks& hooks = ui_krn_resources();
     return hooks.create_search_path != nullptr ? hooks.create_search_path(count, directories) : -1;

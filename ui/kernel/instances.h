@@ -54,6 +54,9 @@ int _ui_krn_each_command(DBHandle component, ui_krn_command_fn function, void* u
 int _ui_krn_fixup_pholders(DBHandle component);
 // Adds directories to the resource search path through the resource layer; 0 or -1.
 int _ui_krn_create_search_path(int count, const char** directories);
+// The resource layer's copy of the source's sub-tree under the parent (names joined to the suffix by
+// the separator); null without that layer.
+DBHandle _ui_krn_copy_sub_tree(DBHandle parent, char separator, const char* suffix, DBHandle source);
 // Realizes the component through its class: 1, or -1.
 int _ui_krn_create_instance(DBHandle component);
 int _ui_krn_init_group_sizes(DBHandle component);

@@ -2,6 +2,7 @@
 // layer that start-up reaches through hooks.
 #pragma once
 
+#include "ui/events/event_driver.h"
 #include "ui/resources/db/db.h"
 
 // The resource layer stands above the kernel: it hands start-up its services through these hooks.
@@ -20,6 +21,9 @@ struct ui_krn_resource_hooks {
     void (*destroy_all_devices)();
     // Replaces the placeholders under the component by their resources; 0 when done.
     int (*fixup_pholders)(DBHandle component);
+    // Copies the source's sub-tree under the parent, the copies' names joined to the suffix by the
+    // separator; the copy, or null.
+    DBHandle (*copy_sub_tree)(DBHandle parent, char separator, const char* suffix, DBHandle source) = nullptr;
 };
 void _ui_krn_set_resource_hooks(const ui_krn_resource_hooks* hooks);
 
@@ -47,9 +51,6 @@ void _ui_krn_shutdown();
 int _ui_krn_init_classes();
 void _ui_load_extensions();
 
-// Levels: 0 no display, 2 the native window layer.
-void _ui_set_sysdep_level(int level);
-int _ui_sysdep_level();
 int _ui_sysdep_class_level();
 int _ui_set_thread_safe(int on);
 int _ui_thread_safe_enabled();

@@ -9,9 +9,11 @@
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
 #include "ui/events/hidden_env.h"
-#include "ui/events/keyboard_language.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/settings/keyboard_language.h"
+#include "ui/events/settings/theme.h"
+#include "ui/events/settings/window_services.h"
 #include "ui/events/startup_services.h"
-#include "ui/events/theme.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/operations.h"
@@ -226,6 +228,7 @@ int _uint_create_app_window() {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to register Application class", kName);
             return -1;
         }
+        _ui_register_window_class_proc(_uint_app_window_proc, s.class_atom);
     }
     if (s.window == nullptr) {
         s.window = CreateWindowExW(0, kClassName, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, s.instance,

@@ -90,6 +90,6 @@ void* _ui_krn_get_start_location_func(int code);
 // The palette auto-update flag of the event loop (initially 1).
 int _ui_krn_palette_auto_update(void);
 void _ui_krn_set_palette_auto_update(int on);
-// The Alt-closes-menus flag (initially 1) and the typing-keys-as-accelerators flag (initially 0).
+// The Alt-closes-menus flag (initially 1); the typing-keys-as-accelerators flag is the keyboard's
+// (ui/events/keyboard/keyboard.h).
 int _ui_krn_alt_closes_menus(void);
-int _ui_krn_typing_accel_flag(void);

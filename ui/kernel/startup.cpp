@@ -1,5 +1,6 @@
 // Toolkit start-up, options and shut-down.
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/settings_hooks.h"
 
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "basictk/rtlcore/srcwrappers/conversion.h"
@@ -10,6 +11,8 @@
 #include "pfa/pfa_time.h"
 #include "ui/events/event_driver.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
@@ -35,7 +38,6 @@ constexpr int kDbFormat = 29;
 constexpr int kMaxDisplays = 32;
 constexpr size_t kMaxVariableName = 1557;
 
-int requested_level = -1;
 int class_level = -1;
 bool closed = true;
 bool shutting_down = false;
@@ -84,7 +86,8 @@ const Level kLevels[4] = {
 };
 
 const Level& CurrentLevel() {
-    return kLevels[requested_level >= 0 && requested_level < 4 ? requested_level : 1];
+    const int level = _ui_sysdep_level();
+    return kLevels[level >= 0 && level < 4 ? level : 1];
 }
 
 bool SwitchIsTrue(const ui_hidden_name& name) {
@@ -206,7 +209,7 @@ int _ui_parse_options(int* argc, char** argv) {
             _ui_trail_set_output_enabled(0);
         } else if (std::strcmp(word, "-nographics") == 0) {
             RemoveArguments(argc, argv, i, 1);
-            requested_level = 0;
+            _ui_set_sysdep_level(0);
         } else if (std::strcmp(word, "-uirunmode") == 0) {
             RemoveArguments(argc, argv, i, has_value ? 2 : 1);
             if (value != nullptr) {
@@ -229,10 +232,11 @@ int _ui_initialize(int* argc, char** argv, const char* class_name, const char* a
     debug_functions = SwitchIsTrue(kDebugFunctionsSwitch);
     debug_apis = SwitchIsTrue(kDebugApisSwitch);
     ReportLanguage();
-    if (requested_level < 0) {
-        requested_level = 2;
+    _ui_krn_install_settings_hooks();
+    if (_ui_sysdep_level() < 0) {
+        _ui_set_sysdep_level(2);
     }
-    class_level = requested_level == 0 ? 0 : 4;
+    class_level = _ui_sysdep_level() == 0 ? 0 : 4;
     if (CurrentLevel().open(argc, argv, class_name) != 0 || _ui_scale_by_dpi(100) == 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to open system dependent level");
         return -1;
@@ -388,14 +392,6 @@ int _ui_shutdown() {
 
 void _ui_shutdown_at_exit() {
     _ui_shutdown();
-}
-
-void _ui_set_sysdep_level(int level) {
-    requested_level = level;
-}
-
-int _ui_sysdep_level() {
-    return requested_level;
 }
 
 int _ui_sysdep_class_level() {

@@ -100,6 +100,7 @@ int superclass_do_operation(DBHandle component, int operation, ui_krn_args* argu
         _ui_superclass_introspection(component, operation, arguments, &result) ||
         _ui_superclass_drop_operation(component, operation, arguments, &result) ||
         _ui_superclass_screen_operation(component, operation, arguments, &result) ||
+        _ui_superclass_image_operation(component, operation, arguments, &result) ||
         _ui_superclass_internal_operation(component, operation, arguments, &result)) {
         return result;
     }

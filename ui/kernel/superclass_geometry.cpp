@@ -3,6 +3,7 @@
 // shows.
 #include "ui/kernel/detail/superclass_ops.h"
 
+#include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"

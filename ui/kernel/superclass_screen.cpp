@@ -7,6 +7,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/availability.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/fonts.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/msg/msg.h"
@@ -169,8 +170,38 @@ int DeletePopupMenu(DBHandle component) {
 
 } // namespace
 
+namespace {
+
+// The native font of a named font kind (0 to 6).
+int GetSysdepFont(DBHandle component, ui_krn_args* arguments) {
+    const int index = arguments->next_int();
+    auto* out = static_cast<void**>(arguments->next_pointer());
+    if (index < 0 || index > 6) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Invalid font given for component <%s>", "GetSysdepFont",
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    if (out == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: NULL return pointer given for component <%s>", "GetSysdepFont",
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    *out = _ui_krn_font_get_sysdep_handle(_ui_krn_font_by_index(index));
+    if (*out == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: _ui_krn_font_get_sysdep_handle FAILED for component <%s>",
+                      "superclass_do_operation", _ui_msg_component_path(component));
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
 bool _ui_superclass_screen_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result) {
     switch (operation) {
+    case 2083:
+        *result = GetSysdepFont(component, arguments);
+        return true;
     case 2005:
         *result = GetScreenPosition(component, arguments);
         return true;

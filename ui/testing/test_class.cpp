@@ -2,6 +2,7 @@
 
 #include "platform/win/user.h"
 #include "ui/events/loop/native_events.h"
+#include "ui/events/settings/window_services.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -231,7 +232,11 @@ bool RegisterWindowClass() {
     win::WndClassExW wc;
     wc.lpfnWndProc = WindowProc;
     wc.lpszClassName = kWindowClass;
-    return win::RegisterClassExW(&wc) != 0;
+    const win::Atom atom = win::RegisterClassExW(&wc);
+    if (atom != 0) {
+        _ui_register_window_class_proc(WindowProc, atom);
+    }
+    return atom != 0;
 }
 
 int CreateInstance(DBHandle component) {
@@ -378,6 +383,7 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
         {uiattr::kValue, ui_default_empty_wide},
         {uiattr::kEditable, 1},
         {uiattr::kReadOnly, 0},
+        {uiattr::kPassword, 0},
         {uiattr::kInteger, 0},
         {uiattr::kMinInteger, 0},
         {uiattr::kMaxInteger, 100},
@@ -399,10 +405,10 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
     }();
     const bool popup = test_class_variant(_ui_krn_get_class_id(class_key)) == TestVariant::popup;
     static const int32_t kApplication[] = {
-        uiattr::kLabel,         uiattr::kBackgroundColor, uiattr::kSensitive,  uiattr::kVisible,
-        uiattr::kSet,           uiattr::k3State,          uiattr::kValue,      uiattr::kEditable,
-        uiattr::kReadOnly,      uiattr::kInteger,         uiattr::kMinInteger, uiattr::kMaxInteger,
-        uiattr::kPageIntervals, uiattr::k_InitWidth,      uiattr::k_InitHeight};
+        uiattr::kLabel,      uiattr::kBackgroundColor, uiattr::kSensitive,  uiattr::kVisible,
+        uiattr::kSet,        uiattr::k3State,          uiattr::kValue,      uiattr::kEditable,
+        uiattr::kReadOnly,   uiattr::kPassword,        uiattr::kInteger,    uiattr::kMinInteger,
+        uiattr::kMaxInteger, uiattr::kPageIntervals,   uiattr::k_InitWidth, uiattr::k_InitHeight};
     if (_ui_krn_add_class_table(class_key, nullptr, popup ? kPopupDefaults.data() : kDefaults,
                                 "test_class_get_methods") != 0 ||
         _ui_krn_add_appl_attrs(class_key, kApplication, int(std::size(kApplication))) != 0) {

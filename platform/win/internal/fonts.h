@@ -17,6 +17,8 @@ struct Font;
 // The face a logical font maps to: by name ignoring case, else by pitch and family; null when the
 // fonts cannot be read.
 const Face* match_face(const LogFontW& log);
+// The font's face, matched now when it waits for its first use.
+const Face* face_of(const Font& font);
 std::u16string face_name(const Face* face);
 
 // The faces that can be matched now, the pinned ones first, in a fixed order.

@@ -7,7 +7,10 @@
 #include "platform/win/internal/region.h"
 #include "platform/win/internal/state.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <new>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +22,47 @@ namespace plat::win::detail {
 struct Face;
 
 // Pixels of a bitmap: 32-bit B, G, R, A or 1 bit per pixel, most significant bit first.
+// Zero-filled bytes from calloc: a large block comes as the kernel's zero pages, so a surface that
+// nothing draws on (the screen of a program that shows no window) costs no memory.
+class ZeroedBytes {
+public:
+    ZeroedBytes() = default;
+    ZeroedBytes(const ZeroedBytes& other) { copy_from(other); }
+    ZeroedBytes& operator=(const ZeroedBytes& other) {
+        if (this != &other) {
+            copy_from(other);
+        }
+        return *this;
+    }
+    ZeroedBytes(ZeroedBytes&&) noexcept = default;
+    ZeroedBytes& operator=(ZeroedBytes&&) noexcept = default;
+
+    // `n` zero bytes; the value is always 0 (the form of std::vector's assign).
+    void assign(size_t n, uint8_t) {
+        bytes_.reset(static_cast<uint8_t*>(std::calloc(n != 0 ? n : 1, 1)));
+        if (!bytes_) {
+            throw std::bad_alloc();
+        }
+        size_ = n;
+    }
+    uint8_t* data() { return bytes_.get(); }
+    const uint8_t* data() const { return bytes_.get(); }
+    size_t size() const { return size_; }
+
+private:
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    void copy_from(const ZeroedBytes& other) {
+        assign(other.size_, 0);
+        if (other.size_ != 0) {
+            std::memcpy(bytes_.get(), other.bytes_.get(), other.size_);
+        }
+    }
+    std::unique_ptr<uint8_t, Free> bytes_;
+    size_t size_ = 0;
+};
+
 struct Surface {
     int width = 1;
     int height = 1;
@@ -26,7 +70,7 @@ struct Surface {
     int stride = 2;
     bool bottom_up = false;
     bool dib = false;
-    std::vector<uint8_t> own;
+    ZeroedBytes own;
     uint8_t* bits = nullptr;
     Hdc selected_in = nullptr;
     bool stock = false;
@@ -60,8 +104,12 @@ struct Brush {
 
 struct Font {
     LogFontW log;
+    // Read through face_of: a stock font matches its face on first use, so that a device context
+    // alone does not open the font libraries.
     const Face* face = nullptr;
     bool stock = false;
+    bool match_on_use = false;
+    mutable std::once_flag matched;
 };
 
 struct Palette {

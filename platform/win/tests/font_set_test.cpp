@@ -1,8 +1,8 @@
 // The font set: enumeration, private fonts from files and memory, and the characters a font covers.
+#include "platform/win/testing/fonts.h"
 #include "platform/win/tests/surface_fixture.h"
 
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,26 +36,9 @@ std::vector<Seen> enumerate(Hdc dc, const char16_t* face, uint8_t charset) {
     return seen;
 }
 
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// DejaVu Sans with its family renamed to "Privat Sans" wherever the name table spells it, so that it
-// joins as a family of its own.
+// DejaVu Sans joining as a family of its own.
 std::vector<uint8_t> renamed_sans() {
-    std::vector<uint8_t> bytes = read_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    const std::string from = "DejaVu Sans", to = "Privat Sans";
-    for (size_t i = 0; i + 2 * from.size() <= bytes.size(); ++i) {
-        bool ascii = true, wide = true;
-        for (size_t k = 0; k < from.size(); ++k) {
-            ascii = ascii && bytes[i + k] == uint8_t(from[k]);
-            wide = wide && bytes[i + 2 * k] == 0 && bytes[i + 2 * k + 1] == uint8_t(from[k]);
-        }
-        for (size_t k = 0; k < from.size() && (ascii || wide); ++k)
-            bytes[wide ? i + 2 * k + 1 : i + k] = uint8_t(to[k]);
-    }
-    return bytes;
+    return renamed_font("DejaVuSans.ttf", "DejaVu Sans", "Privat Sans");
 }
 
 TEST_F(FontSetTest, FamiliesOncePerCharsetStylesPerFace) {

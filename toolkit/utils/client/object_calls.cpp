@@ -3,6 +3,8 @@
 #include "toolkit/async/rpc_call.h"
 #include "toolkit/async/rpc_records.h"
 #include "toolkit/async/version_skew.h"
+#include "toolkit/host/host_route.h"
+#include "toolkit/host/host_routed.h"
 #include "toolkit/utils/client/reply.h"
 
 #include <algorithm>
@@ -163,6 +165,10 @@ extern "C" int OzmAssemblySimprepRetrieve(const char16_t* name, const char16_t* 
 }
 
 extern "C" int OzmSolidDisplay(OzmMdl model) {
+    // Inside the session the host's own call displays it.
+    if (tk_host_bound()) {
+        return tk_host_OzmSolidDisplay(model);
+    }
     rpc_args_OzmSolidDisplay args = {};
     if (tk_session_takes_handles()) {
         args.model = handle_word(model);

@@ -578,6 +578,172 @@ int OzmCblRoutingEnd(OzmCableRouting routing) {
     return step("ozmcbl_routing_end", "OzmCblRoutingEnd", OzmCableRoutingEnd(routing));
 }
 
+int OzmCblRouteThruLocation(OzmCableRouting routing, OzmSelection location, OzmCablelocation* first,
+                            OzmCablelocation* second) {
+    if (!routing || !location || !first || !second) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return step("ozmcbl_route_thru_location", "OzmCblRouteThruLocation",
+                OzmCableThruLocationRoute(routing, location, first, second));
+}
+
+int OzmCblHarnessLocationPntGet(const OzmCblHarness* harness, int location, OzmPoint3d point,
+                                OzmVector direction) {
+    if (!harness || !point || !direction) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const OzmCablelocation item = item_of(harness->harness, location, OZM_TYPE_CABLE_LOCATION);
+    return step("ozmcbl_get_location_pnt", "OzmCblHarnessLocationPntGet",
+                OzmCablelocationPointGet(&item, point, direction));
+}
+
+int OzmCblCableParameterGet(const OzmCblCable* cable, const char16_t* name, OzmCablingparam* param) {
+    if (!cable || !cable->harness || !name || !param) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const OzmCable item = cable_item(*cable);
+    return step("ozmcbl_get_cable_param", "OzmCblCableParameterGet",
+                OzmCableParameterGet(cable->harness->owner, &item, name, param));
+}
+
+int OzmCblCableParameterDelete(const OzmCblCable* cable, const char16_t* name) {
+    if (!cable || !cable->harness || !name) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const OzmCable item = cable_item(*cable);
+    return step("ozmcbl_delete_cable_param", "OzmCblCableParameterDelete",
+                OzmCableParameterDelete(cable->harness->owner, &item, name));
+}
+
+int OzmCblCableParametersGet(const OzmCblCable* cable, OzmArray* params) {
+    if (!cable || !cable->harness || !params) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const OzmCable item = cable_item(*cable);
+    return step("ozmcbl_get_cable_params", "OzmCblCableParametersGet",
+                OzmCableParametersCollect(cable->harness->owner, &item, params));
+}
+
+int OzmCblCableParametersSet(const OzmCblCable* cable, OzmArray params) {
+    if (!cable || !cable->harness || !params) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const OzmCable item = cable_item(*cable);
+    return step("ozmcbl_set_cable_params", "OzmCblCableParametersSet",
+                OzmCableParametersSet(cable->harness->owner, &item, params));
+}
+
+int OzmCblCableLogicalEndsGet(const OzmCblCable* cable, OzmCableLogicalEnd* first,
+                              OzmCableLogicalEnd* second) {
+    if (!cable || !cable->harness || !first || !second) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const OzmCable item = cable_item(*cable);
+    return step("ozmcbl_get_cable_logical_ends", "OzmCblCableLogicalEndsGet",
+                OzmCableLogicalEndsGet(cable->harness->owner, &item, first, second));
+}
+
+int OzmCblCableGeomGet(const OzmCblCable* cable, OzmArray* segments) {
+    if (!cable || !cable->harness || !segments) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const OzmCable item = cable_item(*cable);
+    return step("ozmcbl_get_cable_geom ", "OzmCblCableGeomGet", OzmCableSegmentsGet(&item, segments)) == 0
+               ? OZM_TK_NO_ERROR
+               : OZM_TK_GENERAL_ERROR;
+}
+
+int OzmCblConnectorParameterGet(const OzmCblConnector* connector, const char16_t* name,
+                                OzmCablingparam* param) {
+    if (!connector || !name || !param) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return step("ozmcbl_get_connector_param", "OzmCblConnectorParameterGet",
+                OzmConnectorParamGet(connector, name, param)) == 0
+               ? OZM_TK_NO_ERROR
+               : OZM_TK_GENERAL_ERROR;
+}
+
+int OzmCblConnectorParameterDelete(const OzmCblConnector* connector, const char16_t* name) {
+    if (!connector || !name) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return step("ozmcbl_delete_connector_param ", "OzmCblConnectorParameterDelete",
+                OzmConnectorParamDelete(connector, name)) == 0
+               ? OZM_TK_NO_ERROR
+               : OZM_TK_GENERAL_ERROR;
+}
+
+int OzmCblConnectorParametersGet(const OzmCblConnector* connector, OzmArray* params) {
+    if (!connector || !params) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return step("ozmcbl_get_connector_params", "OzmCblConnectorParametersGet",
+                OzmConnectorParamsCollect(connector, params)) == 0
+               ? OZM_TK_NO_ERROR
+               : OZM_TK_GENERAL_ERROR;
+}
+
+int OzmCblConnectorParametersSet(const OzmCblConnector* connector, OzmArray params) {
+    if (!connector || !params) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return step("ozmcbl_set_connector_params ", "OzmCblConnectorParametersSet",
+                OzmConnectorParamsSet(connector, params));
+}
+
+int OzmCblConnectorDesignate(const OzmCblConnector* connector, const char16_t* parameter) {
+    if (!connector) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return step("ozmcbl_designate_connector", "OzmCblConnectorDesignate",
+                OzmConnectorDesignate(connector, parameter));
+}
+
+int OzmCblConnectorUndesignate(const OzmCblConnector* connector) {
+    if (!connector) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    return step("ozmcbl_undesignate_connector", "OzmCblConnectorUndesignate",
+                OzmConnectorUndesignate(connector));
+}
+
+int OzmCblSpoolParametersGet(const OzmCblSpool* spool, OzmArray* params) {
+    if (!spool || !params) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const OzmSpool current = current_spool(*spool);
+    return step("ozmcbl_get_spool_params", "OzmCblSpoolParametersGet",
+                OzmSpoolParametersCollect(&current, params));
+}
+
+int OzmCblSpoolParameterGet(const OzmCblSpool* spool, const char16_t* name, OzmCablingparam* param) {
+    if (!spool || !name || !param) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const OzmSpool current = current_spool(*spool);
+    return step("ozmcbl_get_spool_param ", "OzmCblSpoolParameterGet",
+                OzmSpoolParameterGet(&current, name, param));
+}
+
+int OzmCblSpoolParametersSet(const OzmCblSpool* spool, OzmArray params) {
+    if (!spool || !params) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const OzmSpool current = current_spool(*spool);
+    return step("ozmcbl_set_spool_params", "OzmCblSpoolParametersSet",
+                OzmSpoolParametersSet(&current, params));
+}
+
+int OzmCblSpoolParameterDelete(const OzmCblSpool* spool, const char16_t* name) {
+    if (!spool || !name) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    const OzmSpool current = current_spool(*spool);
+    return step("ozmcbl_delete_spool_param", "OzmCblSpoolParameterDelete",
+                OzmSpoolParameterDelete(&current, name));
+}
+
 int OzmCblHarnessLocationTypeGet(const OzmCblHarness* harness, int location, int* type) {
     if (!harness || !type) {
         return OZM_TK_BAD_INPUTS;

@@ -83,4 +83,34 @@ int OzmCblSpoolFromLogicalCreate(OzmMdl assembly, OzmArray names, int ignored, O
 int OzmCblRoutingStart(OzmArray cables, OzmCableRouting* routing);
 int OzmCblRoutingEnd(OzmCableRouting routing);
 int OzmCblHarnessLocationTypeGet(const OzmCblHarness* harness, int location, int* type);
+// The routing goes on through the location, whose two neighbouring locations come back.
+int OzmCblRouteThruLocation(OzmCableRouting routing, OzmSelection location, OzmCablelocation* first,
+                            OzmCablelocation* second);
+int OzmCblHarnessLocationPntGet(const OzmCblHarness* harness, int location, OzmPoint3d point,
+                                OzmVector direction);
+
+// Parameters of a cable in its harness's assembly; lists are arrays of OzmCablingparam.
+int OzmCblCableParameterGet(const OzmCblCable* cable, const char16_t* name, OzmCablingparam* param);
+int OzmCblCableParameterDelete(const OzmCblCable* cable, const char16_t* name);
+int OzmCblCableParametersGet(const OzmCblCable* cable, OzmArray* params);
+int OzmCblCableParametersSet(const OzmCblCable* cable, OzmArray params);
+int OzmCblCableLogicalEndsGet(const OzmCblCable* cable, OzmCableLogicalEnd* first,
+                              OzmCableLogicalEnd* second);
+// The cable's route as an array of OzmCableSegment; 0, or -1 for any failure.
+int OzmCblCableGeomGet(const OzmCblCable* cable, OzmArray* segments);
+
+// Parameters of a connector: reads and deletions answer 0, or -1 for any failure.
+int OzmCblConnectorParameterGet(const OzmCblConnector* connector, const char16_t* name,
+                                OzmCablingparam* param);
+int OzmCblConnectorParameterDelete(const OzmCblConnector* connector, const char16_t* name);
+int OzmCblConnectorParametersGet(const OzmCblConnector* connector, OzmArray* params);
+int OzmCblConnectorParametersSet(const OzmCblConnector* connector, OzmArray params);
+int OzmCblConnectorDesignate(const OzmCblConnector* connector, const char16_t* parameter);
+int OzmCblConnectorUndesignate(const OzmCblConnector* connector);
+
+// Parameters of a spool.
+int OzmCblSpoolParametersGet(const OzmCblSpool* spool, OzmArray* params);
+int OzmCblSpoolParameterGet(const OzmCblSpool* spool, const char16_t* name, OzmCablingparam* param);
+int OzmCblSpoolParametersSet(const OzmCblSpool* spool, OzmArray params);
+int OzmCblSpoolParameterDelete(const OzmCblSpool* spool, const char16_t* name);
 }

@@ -81,6 +81,31 @@ void put(FILE* file, const std::string& text) {
     btk_fputs(text.c_str(), file);
 }
 
+// The graphics window's text point; its third coordinate is the line step.
+double g_text_point[3] = {0.0, 800.0, 35.0};
+constexpr double kCharacterAdvance = 2 * 15 * 0.75;
+
+void new_line() {
+    g_text_point[1] -= g_text_point[2];
+    g_text_point[0] = 0.0;
+}
+
+// A piece of the element's line: into the file and, in the window mode, drawn on the same line.
+void piece(testlib::ElemtreePrintData& data, const std::string& text) {
+    put(data.file, text);
+    if (data.mode == testlib::kElemtreeWindow) {
+        OzmUtilDisp(text.c_str(), 1);
+    }
+}
+
+// The end of a line: "\n" into the file and, in the window mode, the text point to the next line.
+void line_end(testlib::ElemtreePrintData& data) {
+    put(data.file, "\n");
+    if (data.mode == testlib::kElemtreeWindow) {
+        new_line();
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -106,6 +131,20 @@ namespace testlib {
 
 void elemtree_print_header(FILE* file) {
     put(file, "Element tree\n============\n\n");
+}
+
+void elemtree_window_header() {
+    OzmUtilDisp("Element tree", 0);
+    new_line();
+    OzmUtilDisp("============", 0);
+    new_line();
+    new_line();
+}
+
+void elemtree_text_point_reset() {
+    g_text_point[0] = 0.0;
+    g_text_point[1] = 800.0;
+    g_text_point[2] = 35.0;
 }
 
 int elemtree_element_print(const ElementFacts& element, ElemtreePrintData& data) {
@@ -135,19 +174,15 @@ int elemtree_element_print(const ElementFacts& element, ElemtreePrintData& data)
     }
 
     const char* name = name_of(element.id);
-    put(data.file, name ? prefix + name + "  " : formatted("%sElem Id: %3lld  ", prefix.c_str(), element.id));
+    piece(data, name ? prefix + name + "  " : formatted("%sElem Id: %3lld  ", prefix.c_str(), element.id));
     if (element.compound) {
-        put(data.file, " (COMPOUND) ");
+        piece(data, " (COMPOUND) ");
     }
     if (element.array) {
-        put(data.file, " (ARRAY) ");
+        piece(data, " (ARRAY) ");
     }
-    if (element.compound || element.array) {
-        put(data.file, "\n");
-        return OZM_TK_NO_ERROR;
-    }
-    if (element.values.empty()) {
-        put(data.file, "\n");
+    if (element.compound || element.array || element.values.empty()) {
+        line_end(data);
         return OZM_TK_NO_ERROR;
     }
     // Continuation lines keep the tree's bars but not the element's own branch.
@@ -162,7 +197,8 @@ int elemtree_element_print(const ElementFacts& element, ElemtreePrintData& data)
             btk_fputs(formatted("Element id %s%lld is bad valued \n", "", element.id).c_str(), btk_stderr());
             return OZM_TK_NO_ERROR;
         }
-        put(data.file, text + "\n");
+        piece(data, text);
+        line_end(data);
     }
     return OZM_TK_NO_ERROR;
 }
@@ -238,8 +274,9 @@ int OzmUtilElementtreePrint(OzmElement tree, int mode, int* window) {
     }
     if (mode == testlib::kElemtreeWindow) {
         const char* wanted = btk_getenv("GRAPH_WINDOW");
-        status = wanted && OzmUtilStrcmpNocase(wanted, "yes") == 0 ? OZM_TK_NOT_IMPLEMENTED : OZM_TK_NO_ERROR;
-        if (window) {
+        if (wanted && OzmUtilStrcmpNocase(wanted, "yes") == 0) {
+            status = OzmUtilElemtreeInGrWindow(tree, path, nullptr, window);
+        } else if (window) {
             *window = -1;
         }
     } else {
@@ -262,6 +299,9 @@ int OzmUtilElemtreePPrint(OzmElement tree, OzmElempath path, void* extra, void* 
         return OZM_TK_GENERAL_ERROR;
     }
     testlib::elemtree_print_header(file);
+    if (data.mode == testlib::kElemtreeWindow) {
+        testlib::elemtree_window_header();
+    }
     data.extra = extra;
     data.file = file;
     std::fill(std::begin(data.counters), std::end(data.counters), 0);
@@ -275,6 +315,58 @@ int OzmUtilElemtreePPrint(OzmElement tree, OzmElempath path, void* extra, void* 
         tk_test_call_report("OzmInfoWindowDisplay", "OzmUtilElemtreePPrint", shown, shown != 0);
     }
     return status;
+}
+
+int OzmUtilDisp(const char* text, int same_line) {
+    OzmTextAttributes attributes{};
+    int status = OzmTextAttributesCurrentGet(&attributes);
+    if (status != OZM_TK_NO_ERROR) {
+        return status;
+    }
+    const std::u16string wide = testlib::widen(text);
+    status = OzmGraphicsTextDisplay(g_text_point, wide.c_str(), &attributes);
+    if (same_line == 1) {
+        g_text_point[0] += kCharacterAdvance * static_cast<double>(std::strlen(text));
+    }
+    return status;
+}
+
+int OzmUtilElemtreeInGrWindow(OzmElement tree, OzmElempath path, void* extra, int* window) {
+    constexpr char kCaller[] = "OzmUtilElemtreeInGrWindow";
+    auto reported = [&](const char* call, int status) {
+        tk_test_call_report(call, kCaller, status, status != 0);
+        return status;
+    };
+    const char16_t kModel[] = u"feature_tree";
+    OzmMdl model = nullptr;
+    if (reported("OzmSolidMdlnameCreate", OzmSolidMdlnameCreate(kModel, OZM_MDL_PART, &model)) != 0 &&
+        reported("OzmMdlnameInit", OzmMdlnameInit(kModel, OZM_MDL_PART, &model)) != 0) {
+        reported("OzmMdlnameRetrieve", OzmMdlnameRetrieve(kModel, OZM_MDL_PART, &model));
+    }
+    int previous = -1;
+    reported("OzmWindowCurrentGet", OzmWindowCurrentGet(&previous));
+    int opened = -1;
+    reported("OzmObjectwindowMdlnameCreate", OzmObjectwindowMdlnameCreate(kModel, OZM_MDL_PART, &opened));
+    reported("OzmWindowCurrentSet", OzmWindowCurrentSet(opened));
+    reported("OzmSolidDisplay", OzmSolidDisplay(model));
+    OzmMatrix matrix = {};
+    reported("OzmViewMatrixGet", OzmViewMatrixGet(model, nullptr, matrix));
+    constexpr int kDisplist = 5;
+    reported("OzmDisplist2dDelete", OzmDisplist2dDelete(kDisplist));
+    testlib::elemtree_text_point_reset();
+    testlib::ElemtreePrintData record;
+    record.mode = testlib::kElemtreeWindow;
+    // The draw callback is the printer itself, with the tree, the path, the extra argument and the record.
+    auto* draw = reinterpret_cast<OzmDisplistCallback>(&OzmUtilElemtreePPrint);
+    const int created = reported("OzmDisplist2dCreate",
+                                 OzmDisplist2dCreate(kDisplist, matrix, draw, tree, path, extra, &record));
+    reported("OzmWindowRefresh", OzmWindowRefresh(opened));
+    const int shown = reported("OzmDisplist2dDisplay", OzmDisplist2dDisplay(kDisplist, matrix));
+    reported("OzmWindowCurrentSet", OzmWindowCurrentSet(previous));
+    if (window) {
+        *window = opened;
+    }
+    return created != 0 ? created : shown;
 }
 
 int OzmUtilElemtreeElemPrint(OzmElement, OzmElement element, OzmElempath path, void* record) {

@@ -14,10 +14,16 @@ extern "C" {
 int OzmUtilElemIdToName(int id, char* name);
 // The id of the first element named exactly so; the id is left as it was when none is.
 int OzmUtilElemNameToId(const char* name, int* id);
-// Mode 2 draws the tree into "elemtree.inf" and shows it in the host's information window. Mode 1, the
-// drawing in a graphics window, is not offered: the window id is -1 and, when GRAPH_WINDOW asks for the
-// window, the result -9.
+// Mode 2 draws the tree into "elemtree.inf" and shows it in the host's information window. Mode 1
+// draws it as text into a new graphics window on the model "feature_tree", and into the file, when
+// GRAPH_WINDOW is "yes" (any case); otherwise the window id is -1 and nothing is drawn.
 int OzmUtilElementtreePrint(OzmElement tree, int mode, int* window);
+// Draws the text at the text point with the current text attributes; with same_line 1 the point moves
+// right past it.
+int OzmUtilDisp(const char* text, int same_line);
+// Opens the window, makes display list 5 draw the tree and shows it; the window goes to `window`
+// (when given) and the window that was current is current again.
+int OzmUtilElemtreeInGrWindow(OzmElement tree, OzmElempath path, void* extra, int* window);
 int OzmUtilElemtreeFilePrint(OzmElement tree);
 // `record` is a testlib::ElemtreePrintData whose mode is kept; -1 when the file cannot be made.
 int OzmUtilElemtreePPrint(OzmElement tree, OzmElempath path, void* extra, void* record);
@@ -54,6 +60,10 @@ struct ElementFacts {
 
 // Writes the header lines.
 void elemtree_print_header(FILE* file);
+// Draws them in the graphics window.
+void elemtree_window_header();
+// A display run starts the text point at (0, 800) with the line step 35.
+void elemtree_text_point_reset();
 // One element's line(s); -2 for an element whose properties could not be read (depth -1 of a leaf).
 int elemtree_element_print(const ElementFacts& element, ElemtreePrintData& data);
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ struct FakeCabling {
     int clearance_status = 0;
     std::vector<int> routed;
     int next_id = 100;
+    // Parameters by owner ("cable 1", "connector 3", "spool SP1"), designated connectors (by their
+    // first component id), the locations routed through.
+    std::map<std::string, std::vector<OzmCablingparam>> params;
+    std::vector<int> designated;
+    std::vector<int> through;
 };
 
 FakeCabling& cabling() {
@@ -309,6 +315,169 @@ extern "C" int OzmCableRoutingEnd(OzmCableRouting routing) {
 
 namespace {
 
+std::string narrow(const char16_t* text) {
+    std::string out;
+    for (; *text; ++text) {
+        out += static_cast<char>(*text);
+    }
+    return out;
+}
+
+std::vector<OzmCablingparam>& params_of(const std::string& owner) {
+    return cabling().params[owner];
+}
+
+std::string cable_key(const OzmCable* cable) {
+    return "cable " + std::to_string(cable->id);
+}
+std::string connector_key(const OzmConnector* connector) {
+    return "connector " + std::to_string(connector->comp_id_table[0]);
+}
+std::string spool_key(const OzmSpool* spool) {
+    return "spool " + narrow(spool->name);
+}
+
+int param_get(const std::string& owner, const char16_t* name, OzmCablingparam* param) {
+    for (const OzmCablingparam& p : params_of(owner)) {
+        if (std::u16string(p.name) == name) {
+            *param = p;
+            return OZM_TK_NO_ERROR;
+        }
+    }
+    return OZM_TK_E_NOT_FOUND;
+}
+
+int param_delete(const std::string& owner, const char16_t* name) {
+    auto& list = params_of(owner);
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [&](const OzmCablingparam& p) { return std::u16string(p.name) == name; });
+    if (found == list.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    list.erase(found);
+    return OZM_TK_NO_ERROR;
+}
+
+int params_collect(const std::string& owner, OzmArray* params) {
+    return params_of(owner).empty() ? OZM_TK_E_NOT_FOUND : array_out(params_of(owner), params);
+}
+
+int params_set(const std::string& owner, OzmArray params) {
+    int size = 0;
+    OzmArraySizeGet(params, &size);
+    auto* first = static_cast<OzmCablingparam*>(params);
+    params_of(owner).assign(first, first + size);
+    return OZM_TK_NO_ERROR;
+}
+
+} // namespace
+
+extern "C" int OzmCableParameterGet(OzmMdl, const OzmCable* cable, const char16_t* name,
+                                    OzmCablingparam* param) {
+    return param_get(cable_key(cable), name, param);
+}
+extern "C" int OzmCableParameterDelete(OzmMdl, const OzmCable* cable, const char16_t* name) {
+    return param_delete(cable_key(cable), name);
+}
+extern "C" int OzmCableParametersCollect(OzmMdl, const OzmCable* cable, OzmArray* params) {
+    return params_collect(cable_key(cable), params);
+}
+extern "C" int OzmCableParametersSet(OzmMdl, const OzmCable* cable, OzmArray params) {
+    return params_set(cable_key(cable), params);
+}
+extern "C" int OzmConnectorParamGet(const OzmConnector* connector, const char16_t* name,
+                                    OzmCablingparam* param) {
+    return param_get(connector_key(connector), name, param);
+}
+extern "C" int OzmConnectorParamDelete(const OzmConnector* connector, const char16_t* name) {
+    return param_delete(connector_key(connector), name);
+}
+extern "C" int OzmConnectorParamsCollect(const OzmConnector* connector, OzmArray* params) {
+    return params_collect(connector_key(connector), params);
+}
+extern "C" int OzmConnectorParamsSet(const OzmConnector* connector, OzmArray params) {
+    return params_set(connector_key(connector), params);
+}
+extern "C" int OzmSpoolParameterGet(const OzmSpool* spool, const char16_t* name, OzmCablingparam* param) {
+    return param_get(spool_key(spool), name, param);
+}
+extern "C" int OzmSpoolParameterDelete(const OzmSpool* spool, const char16_t* name) {
+    return param_delete(spool_key(spool), name);
+}
+extern "C" int OzmSpoolParametersCollect(const OzmSpool* spool, OzmArray* params) {
+    return params_collect(spool_key(spool), params);
+}
+extern "C" int OzmSpoolParametersSet(const OzmSpool* spool, OzmArray params) {
+    return params_set(spool_key(spool), params);
+}
+
+// Cable 1 runs from J1/P1 to J2/P2 in two straight pieces; the other cables have no route.
+extern "C" int OzmCableLogicalEndsGet(OzmMdl, const OzmCable* cable, OzmCableLogicalEnd* first,
+                                      OzmCableLogicalEnd* second) {
+    if (cable->id != 1) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    *first = {};
+    *second = {};
+    copy_text(u"J1", first->connector);
+    copy_text(u"P1", first->port);
+    copy_text(u"J2", second->connector);
+    copy_text(u"P2", second->port);
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmCableSegmentsGet(const OzmCable* cable, OzmArray* segments) {
+    if (cable->id != 1) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    return array_out(std::vector<OzmCableSegment>{{{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 5, 0}}},
+                     segments);
+}
+
+extern "C" int OzmConnectorDesignate(const OzmConnector* connector, const char16_t*) {
+    cabling().designated.push_back(connector->comp_id_table[0]);
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmConnectorUndesignate(const OzmConnector* connector) {
+    auto& designated = cabling().designated;
+    const auto found = std::find(designated.begin(), designated.end(), connector->comp_id_table[0]);
+    if (found == designated.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    designated.erase(found);
+    return OZM_TK_NO_ERROR;
+}
+
+// The route goes through location 50, between 51 and 52.
+extern "C" int OzmCableThruLocationRoute(OzmCableRouting routing, OzmSelection, OzmCablelocation* first,
+                                         OzmCablelocation* second) {
+    if (!routing) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    cabling().through.push_back(50);
+    *first = {OZM_TYPE_CABLE_LOCATION, 51, kHarnessA};
+    *second = {OZM_TYPE_CABLE_LOCATION, 52, kHarnessA};
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmCablelocationPointGet(const OzmCablelocation* location, OzmPoint3d point,
+                                        OzmVector direction) {
+    if (cabling().locations.count(location->id) == 0) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    const double at = location->id;
+    point[0] = at;
+    point[1] = 0;
+    point[2] = 0;
+    direction[0] = 0;
+    direction[1] = 0;
+    direction[2] = 1;
+    return OZM_TK_NO_ERROR;
+}
+
+namespace {
+
 // One report line: call and caller padded to 37 columns, the status with a space for its sign.
 std::string report(std::string call, std::string caller, int status) {
     call.resize(std::max<size_t>(call.size(), 37), ' ');
@@ -550,6 +719,139 @@ TEST_F(Cabling, LocationsLogicalNamesSpoolsAndRouting) {
     EXPECT_EQ(OzmCblRoutingEnd(routing), 0);
     OzmArrayFree(&route);
     EXPECT_TRUE(logged(report("ozmcbl_routing_end", "OzmCblRoutingEnd", 0)));
+}
+
+OzmCablingparam param(const char16_t* name, double value) {
+    OzmCablingparam p{};
+    copy_text(name, p.name);
+    p.value.type = OZM_PARAM_DOUBLE;
+    p.value.value.d_val = value;
+    return p;
+}
+
+// Each owner's parameters are set as a list, read one by one and as a list, and deleted; a connector's
+// reads and deletions answer -1 for any failure, the others the host's status. Each step is reported
+// under the older call's name.
+TEST_F(Cabling, ParametersOfCablesConnectorsAndSpools) {
+    OzmCblCable cable{};
+    ASSERT_EQ(OzmCblCableInit(1, nullptr, &harness_, &cable), 0);
+    OzmCblConnector connector{};
+    OzmCblConnectorInit(&cabling().connectors[0], &connector);
+    OzmCblSpool spool{};
+    ASSERT_EQ(OzmCblSpoolInit(kAssembly, u"SP1", &spool), 0);
+    struct Owner {
+        const char* key;
+        std::function<int(OzmArray)> set;
+        std::function<int(OzmArray*)> collect;
+        std::function<int(const char16_t*, OzmCablingparam*)> get;
+        std::function<int(const char16_t*)> remove;
+        int missing; // what a read or deletion of a missing parameter answers
+        std::vector<const char*> reports;
+    };
+    const Owner owners[] = {
+        {"cable 1",
+         [&](OzmArray p) { return OzmCblCableParametersSet(&cable, p); },
+         [&](OzmArray* p) { return OzmCblCableParametersGet(&cable, p); },
+         [&](const char16_t* n, OzmCablingparam* p) { return OzmCblCableParameterGet(&cable, n, p); },
+         [&](const char16_t* n) { return OzmCblCableParameterDelete(&cable, n); },
+         OZM_TK_E_NOT_FOUND,
+         {"ozmcbl_set_cable_params", "ozmcbl_get_cable_params", "ozmcbl_get_cable_param",
+          "ozmcbl_delete_cable_param"}},
+        {"connector 3",
+         [&](OzmArray p) { return OzmCblConnectorParametersSet(&connector, p); },
+         [&](OzmArray* p) { return OzmCblConnectorParametersGet(&connector, p); },
+         [&](const char16_t* n, OzmCablingparam* p) { return OzmCblConnectorParameterGet(&connector, n, p); },
+         [&](const char16_t* n) { return OzmCblConnectorParameterDelete(&connector, n); },
+         OZM_TK_GENERAL_ERROR,
+         {"ozmcbl_set_connector_params ", "ozmcbl_get_connector_params", "ozmcbl_get_connector_param",
+          "ozmcbl_delete_connector_param "}},
+        {"spool SP1",
+         [&](OzmArray p) { return OzmCblSpoolParametersSet(&spool, p); },
+         [&](OzmArray* p) { return OzmCblSpoolParametersGet(&spool, p); },
+         [&](const char16_t* n, OzmCablingparam* p) { return OzmCblSpoolParameterGet(&spool, n, p); },
+         [&](const char16_t* n) { return OzmCblSpoolParameterDelete(&spool, n); },
+         OZM_TK_E_NOT_FOUND,
+         {"ozmcbl_set_spool_params", "ozmcbl_get_spool_params", "ozmcbl_get_spool_param ",
+          "ozmcbl_delete_spool_param"}},
+    };
+    for (const Owner& o : owners) {
+        SCOPED_TRACE(o.key);
+        OzmArray list = nullptr;
+        ASSERT_EQ(array_out(std::vector<OzmCablingparam>{param(u"GAUGE", 1.5), param(u"COLOR", 3)}, &list),
+                  0);
+        EXPECT_EQ(o.set(list), 0);
+        OzmArrayFree(&list);
+        EXPECT_EQ(cabling().params[o.key].size(), 2u);
+        OzmArray read = nullptr;
+        ASSERT_EQ(o.collect(&read), 0);
+        int size = 0;
+        OzmArraySizeGet(read, &size);
+        EXPECT_EQ(size, 2);
+        OzmArrayFree(&read);
+        OzmCablingparam one{};
+        EXPECT_EQ(o.get(u"COLOR", &one), 0);
+        EXPECT_EQ(one.value.value.d_val, 3);
+        EXPECT_EQ(o.remove(u"COLOR"), 0);
+        EXPECT_EQ(o.get(u"COLOR", &one), o.missing);
+        EXPECT_EQ(o.remove(u"COLOR"), o.missing);
+        EXPECT_EQ(o.get(nullptr, &one), OZM_TK_BAD_INPUTS);
+        for (const char* older : o.reports) {
+            const std::string text = file_bytes(folder_ + "/cabling.log");
+            EXPECT_NE(text.find(older), std::string::npos) << older;
+        }
+    }
+}
+
+TEST_F(Cabling, LogicalEndsRouteGeometryDesignationAndLocationPoints) {
+    OzmCblCable w1{};
+    OzmCblCable w2{};
+    ASSERT_EQ(OzmCblCableInit(1, nullptr, &harness_, &w1), 0);
+    ASSERT_EQ(OzmCblCableInit(2, nullptr, &harness_, &w2), 0);
+    OzmCableLogicalEnd from{};
+    OzmCableLogicalEnd to{};
+    ASSERT_EQ(OzmCblCableLogicalEndsGet(&w1, &from, &to), 0);
+    EXPECT_EQ(std::u16string(from.connector) + u"/" + from.port + u" " + to.connector + u"/" + to.port,
+              u"J1/P1 J2/P2");
+    EXPECT_EQ(OzmCblCableLogicalEndsGet(&w2, &from, &to), OZM_TK_E_NOT_FOUND);
+    EXPECT_TRUE(logged(report("ozmcbl_get_cable_logical_ends", "OzmCblCableLogicalEndsGet", -4)));
+
+    OzmArray segments = nullptr;
+    ASSERT_EQ(OzmCblCableGeomGet(&w1, &segments), 0);
+    int size = 0;
+    OzmArraySizeGet(segments, &size);
+    ASSERT_EQ(size, 2);
+    EXPECT_EQ(static_cast<OzmCableSegment*>(segments)[1].end[1], 5);
+    OzmArrayFree(&segments);
+    // The geometry read turns every failure into -1.
+    EXPECT_EQ(OzmCblCableGeomGet(&w2, &segments), OZM_TK_GENERAL_ERROR);
+    EXPECT_TRUE(logged(report("ozmcbl_get_cable_geom ", "OzmCblCableGeomGet", -4)));
+
+    OzmCblConnector connector{};
+    OzmCblConnectorInit(&cabling().connectors[1], &connector);
+    EXPECT_EQ(OzmCblConnectorDesignate(&connector, u"REF_DES"), 0);
+    EXPECT_EQ(cabling().designated, std::vector<int>{5});
+    EXPECT_EQ(OzmCblConnectorUndesignate(&connector), 0);
+    EXPECT_EQ(OzmCblConnectorUndesignate(&connector), OZM_TK_E_NOT_FOUND);
+    EXPECT_TRUE(logged(report("ozmcbl_designate_connector", "OzmCblConnectorDesignate", 0)));
+    EXPECT_TRUE(logged(report("ozmcbl_undesignate_connector", "OzmCblConnectorUndesignate", -4)));
+
+    OzmCableRouting routing = reinterpret_cast<OzmCableRouting>(&cabling());
+    OzmSelection location = reinterpret_cast<OzmSelection>(&cabling());
+    OzmCablelocation before{};
+    OzmCablelocation after{};
+    ASSERT_EQ(OzmCblRouteThruLocation(routing, location, &before, &after), 0);
+    EXPECT_EQ(before.id, 51);
+    EXPECT_EQ(after.id, 52);
+    EXPECT_EQ(OzmCblRouteThruLocation(nullptr, location, &before, &after), OZM_TK_BAD_INPUTS);
+    EXPECT_TRUE(logged(report("ozmcbl_route_thru_location", "OzmCblRouteThruLocation", 0)));
+
+    OzmPoint3d point = {};
+    OzmVector direction = {};
+    ASSERT_EQ(OzmCblHarnessLocationPntGet(&harness_, 51, point, direction), 0);
+    EXPECT_EQ(point[0], 51);
+    EXPECT_EQ(direction[2], 1);
+    EXPECT_EQ(OzmCblHarnessLocationPntGet(&harness_, 53, point, direction), OZM_TK_E_NOT_FOUND);
+    EXPECT_TRUE(logged(report("ozmcbl_get_location_pnt", "OzmCblHarnessLocationPntGet", -4)));
 }
 
 TEST_F(Cabling, RecordReadsAndInitsNeedTheirArguments) {

@@ -108,14 +108,29 @@ TEST(ElemtreePrint, HostTreeDrawnIntoTheFile) {
     EXPECT_EQ(fake_elements().shown_files, std::vector<std::u16string>{u"elemtree.inf"});
     std::remove("elemtree.inf");
 
-    // The graphics window is not drawn here: no window, and asked for, a refusal.
+    // Without GRAPH_WINDOW no window is opened and nothing is drawn.
     int window = 0;
     unsetenv("GRAPH_WINDOW");
     EXPECT_EQ(OzmUtilElementtreePrint(tree, 1, &window), 0);
     EXPECT_EQ(window, -1);
+    EXPECT_TRUE(fake_elements().drawn.empty());
+
+    // Asked for, the tree is drawn line by line into a new window, from (0, 800) down by 35 a line,
+    // each piece of a line 22.5 a character right of the last; the first window is current again.
     setenv("GRAPH_WINDOW", "Yes", 1);
-    EXPECT_EQ(OzmUtilElementtreePrint(tree, 1, &window), OZM_TK_NOT_IMPLEMENTED);
+    EXPECT_EQ(OzmUtilElementtreePrint(tree, 1, &window), 0);
     unsetenv("GRAPH_WINDOW");
+    EXPECT_EQ(window, 2);
+    EXPECT_EQ(fake_elements().current_window, 1);
+    const std::vector<std::string> drawn = fake_elements().drawn;
+    ASSERT_GE(drawn.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(drawn.begin(), drawn.begin() + 8),
+              (std::vector<std::string>{"0,800 Element tree", "0,765 ============", "0,695 FEATURE_TREE  ",
+                                        "315,695  (COMPOUND) ", "0,660  |---FEATURE_TYPE  ",
+                                        "427.5,660 VALUE (INT)       = 917", "0,625  |---STD_SECTION  ",
+                                        "405,625  (COMPOUND) "}));
+    EXPECT_EQ(file_bytes("elemtree.inf"), "\xEF\xBB\xBF" + file_bytes(TESTLIB_FIXTURES "/elemtree.inf"));
+    std::remove("elemtree.inf");
     OzmElementFree(&tree);
 }
 

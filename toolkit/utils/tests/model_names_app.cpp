@@ -36,7 +36,20 @@ int main(int argc, char** argv) {
     // A dialog call reaches the session by its number: the session knows no such dialog.
     std::printf("dialog=%d\n", OzmUIDialogDestroy("no_such_dialog"));
     // One that takes the session's resource directory, which the application stored at its start.
-    OzmUIDialogCreate("remote_dialog", "remote_dialog.res");
+    std::printf("create=%d\n", OzmUIDialogCreate("remote_dialog", "remote_dialog"));
+    // A text the session makes travels back and is the application's to free.
+    char16_t* title = nullptr;
+    const int titled = OzmUIDialogTitleGet("remote_dialog", &title);
+    std::printf("title=%d %s\n", titled, title != nullptr ? btk::u16::to_utf8(title).c_str() : "(none)");
+    OzmWstringFree(title);
+    // Records of words: a placement and a rectangle go out, a size comes back.
+    OzmUIPlacement placement = {{1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+    std::printf("added=%d\n", OzmUIDialogPushbuttonAdd("remote_dialog", "added", &placement));
+    OzmUIRectangle rectangle = {2, 3, 40, 50};
+    std::printf("rect=%d\n", OzmUIDrawingareaRectDraw("remote_dialog", "area", &rectangle));
+    OzmUISize size = {};
+    const int sized = OzmUIDrawingareaStringsizeGet("remote_dialog", "area", u"abcd", &size);
+    std::printf("size=%d %dx%d\n", sized, size.width, size.height);
     std::fflush(stdout);
     OzmUtilMultiCADFileInfoWrite(current, stdout);
     return 0;

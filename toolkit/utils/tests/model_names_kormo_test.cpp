@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,11 @@ namespace fs = std::filesystem;
 TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
     const fs::path root = fs::absolute("model-names-kormo");
     fs::remove_all(root);
-    fs::create_directories(root / "app");
+    fs::create_directories(root / "app" / "text" / "resource");
+    std::ofstream(root / "app" / "text" / "resource" / "remote_dialog.res")
+        << "(Dialog remote_dialog\n  (Components (PushButton ok) (DrawingArea area))\n"
+           "  (Resources (.Label \"Remote\") (ok.Label \"OK\")\n"
+           "    (.Layout (Grid (Rows 1 1) (Cols 1) ok area))))\n";
     // The message modules' sockets live in the runtime folder: a short path, as socket names are.
     char runtime[] = "/tmp/model-names-XXXXXX";
     ASSERT_NE(mkdtemp(runtime), nullptr);
@@ -82,7 +87,11 @@ TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
         return dump.find("copy BRACKET_A7 as new_name1BRACKET_A7") != std::string::npos;
     });
     EXPECT_NE(dump.find("copy BRACKET_A7 as new_name1BRACKET_A7"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("remote_dialog create resource=remote_dialog.res"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("remote_dialog create resource=remote_dialog status=0"), std::string::npos) << dump;
+    // The dialog calls whose arguments are wide texts out and records of words travel too.
+    for (const char* line : {"create=0\n", "title=0 Remote\n", "added=0\n", "rect=0\n", "size=0 28x12\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
 }
 
 } // namespace

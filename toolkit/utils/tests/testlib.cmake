@@ -34,3 +34,14 @@ add_dependencies(toolkit_utils_collection_kormo_test kormo toolkit_utils_collect
 # run mode so that the log shows the older calls' names.
 ulmar_test(NAME toolkit_utils_cabling_test SOURCES tests/cabling_test.cpp tests/engineer_abort.cpp LIBS toolkit_testlib
   OWN_PROGRAM ENV R_OZMDEV_REGRESS=no_crash)
+# kormo loading a plug-in that draws an element tree into a graphics window of the session.
+add_library(toolkit_utils_elemtree_window_module MODULE tests/elemtree_window_module.cpp)
+target_link_libraries(toolkit_utils_elemtree_window_module PRIVATE plugin_base toolkit_testlib)
+set_target_properties(toolkit_utils_elemtree_window_module PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+  LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/modules)
+ulmar_test(NAME toolkit_utils_elemtree_window_kormo_test SOURCES tests/elemtree_window_kormo_test.cpp
+  LIBS platform_process OWN_PROGRAM TIMEOUT 120)
+target_compile_definitions(toolkit_utils_elemtree_window_kormo_test PRIVATE ULMAR_KORMO="$<TARGET_FILE:kormo>"
+  ULMAR_ELEMTREE_WINDOW_MODULE="$<TARGET_FILE:toolkit_utils_elemtree_window_module>"
+  TESTLIB_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+add_dependencies(toolkit_utils_elemtree_window_kormo_test kormo toolkit_utils_elemtree_window_module)

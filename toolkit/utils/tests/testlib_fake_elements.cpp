@@ -1,5 +1,7 @@
 #include "toolkit/utils/tests/testlib_fake_elements.h"
 
+#include <cstdio>
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/tests/testlib_fake_host.h"
@@ -446,6 +448,87 @@ extern "C" int OzmValueDataGet(OzmValue value, OzmValueData* data) {
 extern "C" int OzmInfoWindowDisplay(const char16_t* file) {
     fake_elements().shown_files.emplace_back(file);
     return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSolidMdlnameCreate(const char16_t*, OzmMdlType, OzmMdl* model) {
+    static int solid = 0;
+    *model = reinterpret_cast<OzmMdl>(&solid);
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmMdlnameInit(const char16_t*, OzmMdlType, OzmMdl*) {
+    return OZM_TK_E_NOT_FOUND;
+}
+
+extern "C" int OzmMdlnameRetrieve(const char16_t*, OzmMdlType, OzmMdl*) {
+    return OZM_TK_E_NOT_FOUND;
+}
+
+extern "C" int OzmWindowCurrentGet(int* window) {
+    *window = fake_elements().current_window;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmWindowCurrentSet(int window) {
+    if (window < 1 || window > fake_elements().windows) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    fake_elements().current_window = window;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmObjectwindowMdlnameCreate(const char16_t*, OzmMdlType, int* window) {
+    *window = ++fake_elements().windows;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmSolidDisplay(OzmMdl model) {
+    return model != nullptr ? OZM_TK_NO_ERROR : OZM_TK_BAD_INPUTS;
+}
+
+extern "C" int OzmViewMatrixGet(OzmMdl, OzmView, OzmMatrix matrix) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            matrix[r][c] = r == c ? 1.0 : 0.0;
+        }
+    }
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmWindowRefresh(int window) {
+    return window == fake_elements().current_window ? OZM_TK_NO_ERROR : OZM_TK_BAD_INPUTS;
+}
+
+extern "C" int OzmTextAttributesCurrentGet(OzmTextAttributes* attributes) {
+    *attributes = {15.0, 0.75, 0.0, 0.0};
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmGraphicsTextDisplay(OzmPoint3d point, const char16_t* text, const OzmTextAttributes*) {
+    char where[64];
+    std::snprintf(where, sizeof where, "%g,%g ", point[0], point[1]);
+    fake_elements().drawn.push_back(where +
+                                    std::string(text, text + std::char_traits<char16_t>::length(text)));
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmDisplist2dCreate(int id, OzmMatrix, OzmDisplistCallback callback, void* first, void* second,
+                                   void* third, void* fourth) {
+    fake_elements().displists[id] = {callback, {first, second, third, fourth}};
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmDisplist2dDisplay(int id, OzmMatrix) {
+    const auto found = fake_elements().displists.find(id);
+    if (found == fake_elements().displists.end()) {
+        return OZM_TK_E_NOT_FOUND;
+    }
+    void* const* a = found->second.arguments;
+    return found->second.callback(a[0], a[1], a[2], a[3]);
+}
+
+extern "C" int OzmDisplist2dDelete(int id) {
+    return fake_elements().displists.erase(id) != 0 ? OZM_TK_NO_ERROR : OZM_TK_E_NOT_FOUND;
 }
 
 extern "C" int OzmFeatureElemtreeExtract(const OzmModelitem* feature, const OzmAsmcomppath*, int,

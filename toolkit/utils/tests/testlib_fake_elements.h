@@ -52,6 +52,16 @@ struct FakeElements {
     int freed_selections = 0;
     // The files shown in the information window.
     std::vector<std::u16string> shown_files;
+    // Graphics windows: the current one (window 1 shows the session's model) and the last one opened;
+    // the texts drawn, as "x,y text"; the display lists by id.
+    int current_window = 1;
+    int windows = 1;
+    std::vector<std::string> drawn;
+    struct Displist {
+        OzmDisplistCallback callback;
+        void* arguments[4];
+    };
+    std::map<int, Displist> displists;
 };
 
 FakeElements& fake_elements();

@@ -9,8 +9,8 @@
 #include "ui/events/event_driver.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/loop/native_events.h"
-#include "ui/events/trail/playback.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail/playback.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
@@ -73,13 +73,13 @@ int NoDisplayFlush() {
     return 0;
 }
 
-// Embedded mode, in which a host's own message loop drives the toolkit, is not served: start-up never
-// asks for it and the native init slot stays empty.
+// Start-up never calls the init slot, so the toolkit runs stand-alone; an application that runs it
+// inside a host's message loop calls the native one (embedded mode).
 const EventDriver kDrivers[] = {
     {nullptr, nullptr, Zero, ZeroDevice, NoDisplayFlush, nullptr, nullptr, nullptr},
     {MinusOne, MinusOneStep, Zero, MinusOneDevice, Zero, MinusOneWatch, nullptr, nullptr},
     {_uint_wake_event_loop, _uint_process_next_event, _uint_events_pending, _uint_set_working_device,
-     _uint_flush_events, _uint_watch_handle, nullptr, _uint_exit_event_loop},
+     _uint_flush_events, _uint_watch_handle, _uint_event_init, _uint_exit_event_loop},
     {MinusOne, MinusOneStep, Zero, MinusOneDevice, MinusOne, MinusOneWatch, nullptr, nullptr},
 };
 
@@ -222,11 +222,6 @@ extern "C" int _uint_wake_event_loop(void) {
 
 extern "C" void _uint_main_thread_wake(void) {
     Native().wake();
-}
-
-extern "C" int _uint_exit_event_loop(void) {
-    // Stand-alone, a loop is left through the loop-level counter alone.
-    return 0;
 }
 
 extern "C" int _uint_flush_events(void) {

@@ -47,7 +47,15 @@ int _uint_events_pending(void);
 int _uint_set_working_device(DBHandle device);
 int _uint_flush_events(void);
 int _uint_watch_handle(ui_watch_record* record, int add);
+// Posts the host's exit message in embedded mode; stand-alone nothing. 0.
 int _uint_exit_event_loop(void);
+// Embedded mode: subclasses the toolkit's windows through a thread CBT hook (once) so that a host's
+// message loop drives them, and keeps the host's step function and exit message; the command line
+// out-argument is set to null. 0, or -1 when the hook cannot be installed.
+typedef void (*ui_host_step_fn)(void);
+int _uint_event_init(void* host_step, int exit_message, char** command_line);
+// Runs the host's step function in place of a wait: 1, or -1 when none is registered.
+int _uint_embedded_step(void);
 // The wake of the main-thread callback queue: the native wake slot.
 void _uint_main_thread_wake(void);
 // Runs the record's callback; the record stays watched while it answers non-zero.

@@ -3,11 +3,15 @@
 // input below foreign windows, the middle and right buttons) come with those layers.
 #include "ui/events/loop/native_events.h"
 
+#include "ui/events/trail_files.h"
+
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/loop/loop.h"
+#include "ui/events/settings/window_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -250,6 +254,7 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
         return 1;
     }
     _uint_filter_message(&message);
+    _uint_trace_event_activity(&message);
     if (message.message == win::WM_MOUSEMOVE && _uint_window_may_get_input(&message) == 0) {
         message.message = win::WM_NULL;
     } else if (message.message == win::WM_MOUSEMOVE || message.message == win::WM_MOUSELEAVE) {
@@ -297,17 +302,30 @@ extern "C" void _uint_set_window_proc(win::Hwnd window, win::WndProc procedure) 
 }
 
 extern "C" DBHandle _uint_window_component(win::Hwnd window) {
-    if (window == nullptr || !win::IsWindow(window)) {
-        return DB_NULL_HANDLE;
+    // The nearest toolkit window at or above the window that holds a component: a child window of
+    // the toolkit's own without user data stands for its toolkit ancestor.
+    for (win::Hwnd at = window; at != nullptr && win::IsWindow(at);
+         at = win::GetAncestor(at, win::GA_PARENT)) {
+        if (_uint_is_toolkit_window(at) != 0) {
+            // A window's user data starts at 0, which is no component (the store's first key is its root).
+            const intptr_t data = win::GetWindowLongPtrW(at, win::GWLP_USERDATA);
+            const auto key = DBHandle(uint32_t(data));
+            if (data != 0 && db_key_is_valid(key) != 0) {
+                return key;
+            }
+        }
+        if ((win::Dword(win::GetWindowLongPtrW(at, win::GWL_STYLE)) & win::WS_CHILD) == 0) {
+            break;
+        }
     }
-    // A window's user data starts at 0, which is no component (the store's first key is its root).
-    const intptr_t data = win::GetWindowLongPtrW(window, win::GWLP_USERDATA);
-    const auto key = DBHandle(uint32_t(data));
-    return data != 0 && db_key_is_valid(key) != 0 ? key : DB_NULL_HANDLE;
+    return DB_NULL_HANDLE;
 }
 
 extern "C" int _uint_is_toolkit_window(win::Hwnd window) {
-    return _uint_window_component(window) != DB_NULL_HANDLE ? 1 : 0;
+    return window != nullptr && win::IsWindow(window) &&
+                   _ui_is_toolkit_window_proc(_uint_get_window_proc(window)) != 0
+               ? 1
+               : 0;
 }
 
 extern "C" int _uint_window_device(win::Hwnd window, DBHandle* device) {
@@ -349,4 +367,39 @@ extern "C" int _uint_dlg_can_get_user_input(DBHandle dialog) {
         return kBlockedInput;
     }
     return 1;
+}
+
+extern "C" void _uint_trace_event_activity(const win::Msg* message) {
+    constexpr win::Uint kKeyUp = 0x0101;
+    constexpr win::Uint kSysKeyUp = 0x0105;
+    constexpr win::Uint kWheel = 0x020A;
+    constexpr win::Uint kHorizontalWheel = 0x020E;
+    constexpr uintptr_t kButtons = 0x0001 | 0x0002 | 0x0010; // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON
+    constexpr intptr_t kRepeat = intptr_t(1) << 30;
+    if (message == nullptr) {
+        return;
+    }
+    const win::Uint id = message->message;
+    const uintptr_t held = uintptr_t(message->wParam) & kButtons;
+    if (id == win::WM_KEYDOWN || id == win::WM_SYSKEYDOWN) {
+        if ((intptr_t(message->lParam) & kRepeat) == 0) {
+            _ui_trace_activity(UI_ACTIVITY_KEYDOWN, nullptr);
+        }
+    } else if (id == kKeyUp || id == kSysKeyUp) {
+        _ui_trace_activity(UI_ACTIVITY_KEYUP, nullptr);
+    } else if (id == win::WM_MOUSEMOVE) {
+        _ui_trace_activity(held != 0 ? UI_ACTIVITY_MOUSEDRAG : UI_ACTIVITY_MOUSEMOVE, nullptr);
+    } else if (id == kWheel || id == kHorizontalWheel) {
+        _ui_trace_activity(UI_ACTIVITY_MOUSEWHEEL, nullptr);
+    } else if (id >= win::WM_LBUTTONDOWN && id <= 0x0209) {
+        // Downs and double clicks are 0x201, 0x203 (left) and so on in threes; ups the middle one.
+        const int phase = int(id - win::WM_LBUTTONDOWN) % 3;
+        static const uintptr_t kOwnButton[] = {0x0001, 0x0002, 0x0010};
+        const uintptr_t own = kOwnButton[(id - win::WM_LBUTTONDOWN) / 3];
+        if (phase != 1 && (held & ~own) == 0) {
+            _ui_trace_activity(UI_ACTIVITY_MOUSEDOWN, nullptr);
+        } else if (phase == 1 && held == 0) {
+            _ui_trace_activity(UI_ACTIVITY_MOUSEUP, nullptr);
+        }
+    }
 }

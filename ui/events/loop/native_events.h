@@ -67,6 +67,8 @@ int _uint_window_device(plat::win::Hwnd window, DBHandle* device);
 // The component of a toolkit window (the key in its user data), the null handle for none.
 DBHandle _uint_window_component(plat::win::Hwnd window);
 int _uint_is_toolkit_window(plat::win::Hwnd window);
+// Notes a key, button, move or wheel message for the usage trace.
+void _uint_trace_event_activity(const plat::win::Msg* message);
 // The input state of a dialog: 0 free, 1 only for components with ModalOverride, 2 blocked.
 int _uint_dlg_can_get_user_input(DBHandle dialog);
 }

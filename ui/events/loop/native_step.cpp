@@ -125,6 +125,9 @@ extern "C" int _uint_process_next_event(const win::Msg* message, intptr_t, intpt
         // A host's own message loop hands messages in; the toolkit's loops never do.
         return 0;
     }
+    if (_uint_embedded_step() == 1) {
+        return 1;
+    }
     return _uint_krn_process_event(nullptr, nullptr, nullptr);
 }
 

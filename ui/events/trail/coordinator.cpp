@@ -54,8 +54,35 @@ Input in;
 struct Output {
     FILE* file = nullptr;
     std::string name;
+    std::vector<size_t> pending_tags; // sync lines due in front of the next text
+    bool at_line_start = true;
+    std::chrono::steady_clock::time_point clock_start;
+    std::chrono::steady_clock::time_point last_timing;
+    bool clock_started = false;
 };
 Output out;
+
+constexpr size_t kVariableNameMax = 30;
+constexpr size_t kVariableValueMax = 250;
+constexpr size_t kSubstitutedMax = 260;
+constexpr size_t kSyncLineMax = 258;
+
+// Variables by name, kept sorted for the binary search.
+std::vector<std::pair<std::u16string, std::u16string>> variables;
+
+bool SwitchOn(const char* value) {
+    return value != nullptr && (*value == 'T' || *value == 't' || *value == 'Y' || *value == 'y');
+}
+
+bool TimingOn() {
+    static const bool on = SwitchOn(_ui_getenv_hidden(ui_hide("UI_TRAIL_TIMING")));
+    return on;
+}
+
+bool TagMessagesOn() {
+    static const bool on = SwitchOn(_ui_getenv_hidden(ui_hide("UI_TRAIL_TAG_MESSAGES")));
+    return on;
+}
 
 // The tag time-out in seconds, or 0 when time-outs are off (a hidden switch turns them on with its
 // number of seconds, so tests need not wait the full minute).
@@ -174,6 +201,7 @@ void Fill(Entry& entry) {
         entry.present = true;
         // The whole logical line converts at once, so no character is split between pieces.
         entry.text = btk::u16::widen_or_bytes(logical);
+        trl_substitute_variables(&entry.text, number);
         entry.line = number;
         if (entry.sync_line < 0) {
             entry.sync_line = number;
@@ -203,6 +231,36 @@ bool AllReady(const Entry& entry) {
 
 void WriteBytes(std::string_view bytes) {
     btk_fwrite(bytes.data(), 1, bytes.size(), out.file);
+}
+
+// "~ Sync" lines naming the tags, as many names on a line as fit.
+void WriteSyncTags(const std::vector<size_t>& tags) {
+    std::string line = "~ Sync";
+    bool named = false;
+    for (const size_t i : tags) {
+        if (i >= in.tags.size()) {
+            continue;
+        }
+        const std::string& name = in.tags[i].name;
+        if (6 + 1 + name.size() + 1 > kSyncLineMax) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: tag name '%s' too long to be output", "_tc_write_sync_tag",
+                          name.c_str());
+            continue;
+        }
+        if (line.size() + 1 + name.size() + 1 > kSyncLineMax) {
+            WriteBytes(line + "\n");
+            line = "~ Sync";
+        }
+        line += " " + name;
+        named = true;
+    }
+    if (named) {
+        WriteBytes(line + "\n");
+    }
+}
+
+int64_t Milliseconds(std::chrono::steady_clock::duration span) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
 }
 
 } // namespace
@@ -343,6 +401,10 @@ bool tc_open_output(const std::string& name) {
     if (out.file != nullptr) {
         return true;
     }
+    if (!out.clock_started) {
+        out.clock_start = out.last_timing = std::chrono::steady_clock::now();
+        out.clock_started = true;
+    }
     out.file = btk_fopen(name.c_str(), "w+");
     if (out.file == nullptr) {
         return false;
@@ -363,8 +425,101 @@ bool tc_write_line(std::u16string_view text) {
     if (out.file == nullptr) {
         return false;
     }
+    const std::vector<size_t> tags = std::exchange(out.pending_tags, {});
+    if (TimingOn() && out.at_line_start) {
+        const auto now = std::chrono::steady_clock::now();
+        char comment[96];
+        std::snprintf(comment, sizeof comment, "TRAIL_TIMING: session time %lld (ms), interval = %lld (ms)",
+                      static_cast<long long>(Milliseconds(now - out.clock_start)),
+                      static_cast<long long>(Milliseconds(now - out.last_timing)));
+        out.last_timing = now;
+        tc_write_comment(btk::u16::widen(comment));
+    }
+    if (TimingOn()) {
+        out.at_line_start =
+            !text.empty() && text.back() == u'\n' && (text.size() < 2 || text[text.size() - 2] != u'\\');
+    }
+    if (!tags.empty()) {
+        WriteSyncTags(tags);
+    }
     WriteBytes(btk::u16::narrow(text));
     return true;
+}
+
+void tc_tags_written(const int32_t* tags, int count) {
+    for (int i = 0; tags != nullptr && i < count; ++i) {
+        if (tags[i] < 0 || size_t(tags[i]) >= in.tags.size()) {
+            continue;
+        }
+        out.pending_tags.push_back(size_t(tags[i]));
+        if (TagMessagesOn()) {
+            std::printf("!TrailTag %s will be written to output\n", in.tags[size_t(tags[i])].name.c_str());
+        }
+    }
+}
+
+int tc_register_tag(const std::string& text, std::vector<size_t>* indices) {
+    std::vector<size_t> list;
+    RegisterTags(text, list);
+    for (const size_t i : list) {
+        in.tags[i].never_registered = false;
+    }
+    if (indices != nullptr) {
+        *indices = list;
+    }
+    return int(list.size());
+}
+
+bool tc_set_variable(std::u16string_view name, std::u16string_view value) {
+    if (name.empty() || name.size() > kVariableNameMax || value.size() > kVariableValueMax) {
+        return false;
+    }
+    const auto at =
+        std::lower_bound(variables.begin(), variables.end(), name,
+                         [](const auto& entry, std::u16string_view key) { return entry.first < key; });
+    if (at != variables.end() && at->first == name) {
+        at->second = value;
+    } else {
+        variables.emplace(at, std::u16string(name), std::u16string(value));
+    }
+    return true;
+}
+
+void trl_substitute_variables(std::u16string* line, int line_number) {
+    if (variables.empty() || line->find(u"${") == std::u16string::npos) {
+        return;
+    }
+    std::u16string result;
+    bool found = false;
+    size_t at = 0;
+    for (size_t start = line->find(u"${"); start != std::u16string::npos; start = line->find(u"${", at)) {
+        const size_t end = line->find(u'}', start + 2);
+        if (end == std::u16string::npos) {
+            break;
+        }
+        const std::u16string_view name = std::u16string_view(*line).substr(start + 2, end - start - 2);
+        const auto entry =
+            std::lower_bound(variables.begin(), variables.end(), name,
+                             [](const auto& e, std::u16string_view key) { return e.first < key; });
+        result.append(*line, at, start - at);
+        if (!name.empty() && entry != variables.end() && entry->first == name) {
+            result += entry->second;
+            found = true;
+        } else {
+            result.append(*line, start, end + 1 - start);
+        }
+        at = end + 1;
+    }
+    if (!found) {
+        return;
+    }
+    result.append(*line, at, std::u16string::npos);
+    if (result.size() >= kSubstitutedMax) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: overflow in line %d, '%s'", "trl_substitute_variables",
+                      line_number, btk::u16::narrow(*line).c_str());
+        return;
+    }
+    *line = std::move(result);
 }
 
 bool tc_write_comment(std::u16string_view text) {

@@ -3,8 +3,10 @@
 // lines). Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using tc_comment_hook = void (*)(const std::string& line);
 using tc_fallback_hook = void (*)(void);
@@ -47,3 +49,14 @@ bool tc_write_line(std::u16string_view text);
 bool tc_write_comment(std::u16string_view text);
 void tc_write_header(std::u16string_view text);
 void tc_flush_output();
+// The tags (indices of tc_register_tag) to be written as sync lines in front of the next output text.
+void tc_tags_written(const int32_t* tags, int count);
+// Registers the blank-separated tag names the program announces; their number, with their indices.
+int tc_register_tag(const std::string& text, std::vector<size_t>* indices);
+
+// A variable that "${name}" in a played line stands for (names up to 30, values up to 250
+// characters); false when either is too long.
+bool tc_set_variable(std::u16string_view name, std::u16string_view value);
+// Replaces each "${name}" of a known variable in the line; a line that would grow to 260 characters
+// or more is reported and left as it was.
+void trl_substitute_variables(std::u16string* line, int line_number);

@@ -6,7 +6,7 @@
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "ui/events/hidden_env.h"
-#include "ui/events/startup_services.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/readers.h"
@@ -27,12 +27,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr size_t kNameMax = 255;
+constexpr size_t kFixedNameMax = 260;
 
 struct Playback {
+    ui_trail_line_source line_source = nullptr;
+    int source_lines = 0; // lines taken from the line source
+    ui_trail_state_hook state_hook = nullptr;
+    ui_trail_state_hook modal_state = nullptr;
+    std::vector<ui_trail_input_fixer> input_fixers;
+    std::vector<ui_trail_mapkey_fixer> mapkey_fixers;
     std::string name;
     bool started = false;
     bool playing = false;
@@ -41,6 +49,52 @@ struct Playback {
     std::string narrow_line; // the last line handed to the application
 };
 Playback play;
+
+// The next line from the line source when one is installed, else from the file.
+bool ReadLine(std::u16string* line) {
+    if (play.line_source != nullptr) {
+        if (!play.line_source(line)) {
+            return false;
+        }
+        ++play.source_lines;
+        return true;
+    }
+    return tc_read_line(line);
+}
+
+// The fixers may rename the device (and the component when it is the device), and, while the program
+// is in a modal state, both names of a mapped key.
+void FixNames(std::string* device_name, std::string* component_name) {
+    for (const ui_trail_input_fixer fixer : play.input_fixers) {
+        char fixed[kFixedNameMax] = {};
+        if (fixer(device_name->c_str(), fixed) != 0) {
+            fixed[kFixedNameMax - 1] = 0;
+            if (*component_name == *device_name) {
+                *component_name = fixed;
+            }
+            *device_name = fixed;
+            break;
+        }
+    }
+    if (play.modal_state == nullptr || play.modal_state() == 0) {
+        return;
+    }
+    for (const ui_trail_mapkey_fixer fixer : play.mapkey_fixers) {
+        char device[kFixedNameMax] = {};
+        char component[kFixedNameMax] = {};
+        if (fixer(device_name->c_str(), device, component_name->c_str(), component) != 0) {
+            device[kFixedNameMax - 1] = 0;
+            component[kFixedNameMax - 1] = 0;
+            if (*device != 0) {
+                *device_name = device;
+            }
+            if (*component != 0) {
+                *component_name = component;
+            }
+            break;
+        }
+    }
+}
 
 // The filter bound by the application decides whether bad data stops a line; none lets it go on.
 using ErrorFilter = int (*)(void);
@@ -168,6 +222,7 @@ bool ParseAndPlay(const std::u16string& line) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
         return false;
     }
+    FixNames(&device_name, &component_name);
     return PlayActionLine(at, action, device_name, component_name, word) != -1;
 }
 
@@ -224,7 +279,8 @@ void StopPlayback() {
 }
 
 int PlaybackActive() {
-    return play.playing && !play.ending ? 1 : 0;
+    const bool playing = play.state_hook != nullptr ? play.state_hook() != 0 : play.playing;
+    return playing && !play.ending ? 1 : 0;
 }
 
 int NextLine(char** line) {
@@ -238,7 +294,7 @@ int NextLine(char** line) {
 }
 
 int LineNumber() {
-    return tc_current_line();
+    return play.line_source != nullptr ? play.source_lines : tc_current_line();
 }
 
 int CommentPrintf(const char* format, va_list arguments) {
@@ -248,6 +304,10 @@ int CommentPrintf(const char* format, va_list arguments) {
 // Decided once: a hidden switch on a display. Its delay switch paces the desktop; the mouse
 // animation it turns on (or a directive did) keeps the answer on.
 int TutorialMode() {
+    // Only a trail that was opened is played in tutorial mode; the decision waits for it.
+    if (!play.started) {
+        return 0;
+    }
     static const bool decided = [] {
         const char* on = _ui_getenv_hidden(ui_hide("UI_TRAIL_TUTORIAL"));
         const bool use = on != nullptr && *on != 0 && *on != '0' && _ui_get_display_type() == 17;
@@ -288,6 +348,7 @@ const ui_trail_hooks kHooks = {
     _ui_trail_write_action_line,
     _ui_trail_register_class_action_list,
     TutorialMode,
+    _ui_trail_trace_activity,
 };
 
 } // namespace
@@ -331,7 +392,7 @@ extern "C" int _ui_trail_play_step(void) {
     }
     for (;;) {
         std::u16string line;
-        if (!tc_read_line(&line)) {
+        if (!ReadLine(&line)) {
             _ui_trail_end();
             return 0;
         }
@@ -356,5 +417,30 @@ extern "C" int _ui_trail_play_step(void) {
         play.failed = true;
         tc_handle_unknown_line();
         return -1;
+    }
+}
+
+void _ui_trail_set_line_source(ui_trail_line_source source) {
+    play.line_source = source;
+    play.source_lines = 0;
+}
+
+void _ui_trail_set_playback_state_hook(ui_trail_state_hook hook) {
+    play.state_hook = hook;
+}
+
+void _ui_trail_set_modal_state_hook(ui_trail_state_hook hook) {
+    play.modal_state = hook;
+}
+
+void _ui_trail_add_input_fixer(ui_trail_input_fixer fixer) {
+    if (fixer != nullptr) {
+        play.input_fixers.push_back(fixer);
+    }
+}
+
+void _ui_trail_add_mapkey_input_fixer(ui_trail_mapkey_fixer fixer) {
+    if (fixer != nullptr) {
+        play.mapkey_fixers.push_back(fixer);
     }
 }

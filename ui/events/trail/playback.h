@@ -9,6 +9,24 @@ void ui_trail_install();
 // The application's filter: 0 makes bad data on a line stop that line (null: none).
 void ui_trail_set_error_filter(int (*filter)(void));
 
+// A program's own source of trail lines in place of the file: false when it has none left.
+using ui_trail_line_source = bool (*)(std::u16string* line);
+// A program's answer that replaces the playing flag, or tells whether it is in a modal state.
+using ui_trail_state_hook = int (*)(void);
+// Renames a device: non-zero with the new name written into `fixed` (260 bytes).
+using ui_trail_input_fixer = int (*)(const char* device, char* fixed);
+// Renames both names of a mapped key while the program is modal: non-zero when it took the line; an
+// empty out-name keeps its name.
+using ui_trail_mapkey_fixer = int (*)(const char* device, char* fixed_device, const char* component,
+                                      char* fixed_component);
+
+void _ui_trail_set_line_source(ui_trail_line_source source);
+void _ui_trail_set_playback_state_hook(ui_trail_state_hook hook);
+void _ui_trail_set_modal_state_hook(ui_trail_state_hook hook);
+// The first fixer that answers non-zero wins.
+void _ui_trail_add_input_fixer(ui_trail_input_fixer fixer);
+void _ui_trail_add_mapkey_input_fixer(ui_trail_mapkey_fixer fixer);
+
 // Plays the next line: 1 when a line was played (or playback waits for its sync tags), -1 when the
 // line failed (reported; playback goes on), 0 when no trail is played or it has ended.
 extern "C" int _ui_trail_play_step(void);

@@ -1,11 +1,16 @@
 #include "ui/events/trail/readers.h"
 
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/methods.h"
@@ -20,6 +25,22 @@ namespace {
 constexpr int32_t kMissing = -32768;
 constexpr int kSetComponentRect = 2297;
 constexpr int kSetComponentPos = 2157;
+constexpr int kActivateDialogOp = 2010;
+constexpr int kSelectItemOp = 2014;
+constexpr int kMenuPopupOp = 2024;
+constexpr int kMenuCloseOp = 2025;
+constexpr int kSetSelectionOp = 2094;
+constexpr int kReplayActionOp = 2182;
+
+bool Tutorial() {
+    return _ui_trail_tutorial_mode() != 0;
+}
+
+// In tutorial mode the component shows the action itself, with the values read.
+template <typename... Values> int Replay(DBHandle component, int action, Values... values) {
+    _ui_krn_do_operation_v(component, kReplayActionOp, action, values...);
+    return 0;
+}
 
 bool IsPassword(DBHandle component) {
     int32_t on = 0;
@@ -48,32 +69,54 @@ int WriteSet(DBHandle component, int) {
     return WriteOne(component, uiattr::kSet);
 }
 
-// The rectangle as the double array {x, y, w, h}.
+// A pixel pair in trail units; an unset coordinate stays -32768.
+void PushUnits(ui_trail_value* array, int32_t x, int32_t y) {
+    double units_x = kMissing;
+    double units_y = kMissing;
+    _ui_trail_pixels_to_units(x != kMissing ? &x : nullptr, y != kMissing ? &y : nullptr, &units_x, &units_y);
+    array->doubles.push_back(units_x);
+    array->doubles.push_back(units_y);
+}
+
+// The position {x, y} (Move) or the rectangle {x, y, w, h} (Resize) in trail units; no values while
+// the component is maximized.
 int WriteRect(DBHandle component, int action) {
     ui_trail_value rect;
     rect.type = 0x102;
-    if (action == UI_RESIZE_ACTION || action == UI_MOVE_ACTION) {
-        rect.doubles.push_back(_ui_attr_retrieve_int(component, uiattr::k_X));
-        rect.doubles.push_back(_ui_attr_retrieve_int(component, uiattr::k_Y));
+    if (_ui_attr_retrieve_int(component, uiattr::k_Maximized) == 0) {
+        PushUnits(&rect, _ui_attr_retrieve_int(component, uiattr::kX_Pos),
+                  _ui_attr_retrieve_int(component, uiattr::kY_Pos));
+        if (action == UI_RESIZE_ACTION) {
+            PushUnits(&rect, _ui_attr_retrieve_int(component, uiattr::k_Width),
+                      _ui_attr_retrieve_int(component, uiattr::k_Height));
+        }
     }
-    if (action == UI_RESIZE_ACTION) {
-        rect.doubles.push_back(_ui_attr_retrieve_int(component, uiattr::k_Width));
-        rect.doubles.push_back(_ui_attr_retrieve_int(component, uiattr::k_Height));
-    }
+    rect.count = int(rect.doubles.size());
     return _ui_trail_write_value_by_type(rect, rect.type, 1, 1);
 }
 
-int32_t Coordinate(double value) {
-    return value <= -16384 || value == kMissing ? kMissing : int32_t(value);
+// A horizontal (vertical) coordinate in trail units as pixels; a missing one, or one far off the
+// screen, stays missing.
+int32_t Coordinate(double value, bool vertical) {
+    if (value == kMissing) {
+        return kMissing;
+    }
+    int32_t pixels = 0;
+    _ui_trail_units_to_pixels(vertical ? nullptr : &value, vertical ? &value : nullptr,
+                              vertical ? nullptr : &pixels, vertical ? &pixels : nullptr);
+    return pixels < -16384 ? kMissing : pixels;
 }
 
-int WithoutForceOnScreen(DBHandle component, int operation, int32_t* words) {
+// The operation's arguments as the operation takes them: a rectangle by address, a position as two
+// integers.
+template <typename... Arguments>
+int WithoutForceOnScreen(DBHandle component, int operation, Arguments... arguments) {
     int32_t force = 0;
     const bool had = _ui_attr_retrieve(component, uiattr::kForceOnScreen, &force) >= 0;
     if (had) {
         _ui_attr_modify(component, uiattr::kForceOnScreen, 0, 0);
     }
-    const int result = _ui_krn_do_operation_v(component, operation, words);
+    const int result = _ui_krn_do_operation_v(component, operation, arguments...);
     if (had) {
         _ui_attr_modify(component, uiattr::kForceOnScreen, force, 0);
     }
@@ -84,27 +127,102 @@ int ReadNothing(DBHandle, int, const char16_t*) {
     return 0;
 }
 
+// A row for every class that has no row of its own.
+constexpr int kEveryClass = -1;
+
+int WriteCascadeSet(DBHandle component, int action) {
+    return _ui_attr_retrieve_int(component, uiattr::kAllowCheck) != 0 ? WriteSet(component, action) : -1;
+}
+
+int WriteKeyPressed(DBHandle component, int) {
+    const int32_t key = _ui_attr_retrieve_int(component, uiattr::k_KeyPressed);
+    ui_trail_value code;
+    code.type = 1;
+    code.ints.push_back(key);
+    ui_trail_value text;
+    text.type = 5;
+    const char16_t* name = _ui_key_to_text(uint32_t(key), 0, 0);
+    text.wide_texts.emplace_back(name != nullptr ? name : u"");
+    if (_ui_trail_write_value_by_type(code, 1, 1, 0) != 0) {
+        return -1;
+    }
+    return _ui_trail_write_value_by_type(text, 5, 0, 1);
+}
+
+int WritePopupOver(DBHandle component, int) {
+    ui_trail_value names;
+    names.type = 0x104;
+    const char* name = static_cast<const char*>(_ui_attr_retrieve_ptr(component, uiattr::k_MenuActivateComp));
+    names.texts.emplace_back(name != nullptr ? name : "");
+    names.count = 1;
+    return _ui_trail_write_value_by_type(names, names.type, 1, 1);
+}
+
+int WriteSpinValue(DBHandle component, int) {
+    return WriteOne(component, _ui_attr_retrieve_int(component, uiattr::kInputType) == 3 ? uiattr::kDouble
+                                                                                         : uiattr::kInteger);
+}
+
+// The rows of every class come after the classes' own; a class row wins.
 const ui_trail_class_row kRows[] = {
     {UI_CLASS_CHECK_BUTTON, UI_ACTIVATE_ACTION, _ui_trl_get_set_state, WriteSet},
+    {UI_CLASS_CHECK_BUTTON, UI_LBUTTON_ACTIVATE_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
+    {UI_CLASS_CHECK_BUTTON, UI_LBUTTON_DBLCLK_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
+    {UI_CLASS_CHECK_BUTTON, UI_RBUTTON_ARM_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
+    {UI_CLASS_CASCADE_BUTTON, UI_ACTIVATE_ACTION, _ui_trl_get_cascade_set_state, WriteCascadeSet},
+    {UI_CLASS_CASCADE_BUTTON, UI_CLOSE_ACTION, _ui_trl_get_menu_close, nullptr},
+    {UI_CLASS_MENU_BAR, UI_CLOSE_ACTION, _ui_trl_get_menu_close, nullptr},
+    {UI_CLASS_MENU_PANE, UI_CLOSE_ACTION, _ui_trl_get_menu_close, nullptr},
+    {UI_CLASS_OPTION_MENU, UI_CLOSE_ACTION, _ui_trl_get_menu_close, nullptr},
+    {UI_CLASS_MENU_PANE, UI_OPEN_ACTION, _ui_trl_get_open, nullptr},
+    {UI_CLASS_MENU_PANE, UI_POPUP_OVER_ACTION, _ui_trl_get_popup_over_component, WritePopupOver},
     {UI_CLASS_TEXT_AREA, UI_INPUT_ACTION, _ui_trl_get_value, WriteValue},
+    {UI_CLASS_TEXT_AREA, UI_UPDATE_ACTION, _ui_trl_get_value, WriteValue},
+    {UI_CLASS_TEXT_AREA, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},
+    {UI_CLASS_TEXT_AREA, UI_MOVE_ACTION, _ui_trl_get_selection_position, nullptr},
     {UI_CLASS_INPUT_PANEL, UI_INPUT_ACTION, _ui_trl_get_value, WriteValue},
+    {UI_CLASS_INPUT_PANEL, UI_UPDATE_ACTION, _ui_trl_get_value, WriteValue},
+    {UI_CLASS_INPUT_PANEL, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},
+    {UI_CLASS_INPUT_PANEL, UI_MOVE_ACTION, _ui_trl_get_selection_position, nullptr},
+    {UI_CLASS_OPTION_MENU, UI_INPUT_ACTION, _ui_trl_get_value, WriteValue},
+    {UI_CLASS_OPTION_MENU, UI_UPDATE_ACTION, _ui_trl_get_value, WriteValue},
+    {UI_CLASS_OPTION_MENU, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},
+    {UI_CLASS_OPTION_MENU, UI_MOVE_ACTION, _ui_trl_get_selection_position, nullptr},
+    {UI_CLASS_SPIN_BOX, UI_ACTIVATE_ACTION, _ui_trl_get_spin_value, WriteSpinValue},
+    {UI_CLASS_SPIN_BOX, UI_UPDATE_ACTION, _ui_trl_get_spin_value, WriteSpinValue},
+    {UI_CLASS_SPIN_BOX, UI_INPUT_ACTION, _ui_trl_get_spin_value, WriteSpinValue},
     {UI_CLASS_PUSH_BUTTON, UI_ACTIVATE_ACTION, ReadNothing, nullptr},
+    {UI_CLASS_PUSH_BUTTON, UI_LBUTTON_ACTIVATE_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
+    {UI_CLASS_PUSH_BUTTON, UI_LBUTTON_DBLCLK_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
     {UI_CLASS_STD_BUTTON, UI_ACTIVATE_ACTION, ReadNothing, nullptr},
+    {UI_CLASS_LAYOUT, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
+    {UI_CLASS_NAKED_WINDOW, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
+    {UI_CLASS_NAKED_WINDOW, UI_KEY_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
     {UI_CLASS_DIALOG, UI_RESIZE_ACTION, _ui_trl_get_resize, WriteRect},
     {UI_CLASS_DIALOG, UI_MOVE_ACTION, _ui_trl_get_move, WriteRect},
     {UI_CLASS_DIALOG, UI_MINIMIZE_ACTION, _ui_trl_get_minimize, nullptr},
     {UI_CLASS_DIALOG, UI_RESTORE_ACTION, _ui_trl_get_restore, nullptr},
+    {UI_CLASS_DIALOG, UI_FOCUSIN_ACTION, ReadNothing, nullptr},
+    {kEveryClass, UI_FOCUSIN_ACTION, _ui_trl_get_focus, nullptr},
+    {kEveryClass, UI_KEY_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
 };
 
 } // namespace
 
 const ui_trail_class_row* _ui_trail_class_row(int class_id, int action) {
+    const ui_trail_class_row* every = nullptr;
     for (const ui_trail_class_row& row : kRows) {
-        if (row.class_id == (class_id & UI_CLASS_ID_MASK) && row.action == action) {
+        if (row.action != action) {
+            continue;
+        }
+        if (row.class_id == (class_id & UI_CLASS_ID_MASK)) {
             return &row;
         }
+        if (row.class_id == kEveryClass && every == nullptr) {
+            every = &row;
+        }
     }
-    return nullptr;
+    return every;
 }
 
 void _ui_trail_mask_secret(DBHandle component, int attribute, ui_trail_value* value) {
@@ -152,32 +270,40 @@ int _ui_trail_read_class_data(DBHandle component, int action, const char16_t* da
     return _ui_krn_read_trail_data(component, action, reinterpret_cast<intptr_t>(data));
 }
 
-int _ui_trl_get_value(DBHandle component, int, const char16_t* data) {
+int _ui_trl_get_value(DBHandle component, int action, const char16_t* data) {
     ui_trail_value value;
     if (ReadAttr(uiattr::kValue, &value, &data) != 0) {
         return -1;
     }
-    const int result = _ui_trail_set_attr_value(component, uiattr::kValue, value);
+    const int result = Tutorial() && !value.wide_texts.empty()
+                           ? Replay(component, action, value.wide_texts[0].c_str())
+                           : _ui_trail_set_attr_value(component, uiattr::kValue, value);
     if (_ui_krn_has_attr(component, uiattr::k_TextChanged) == 1) {
         _ui_attr_modify(component, uiattr::k_TextChanged, 1, 0);
     }
     return result == 0 ? 0 : -1;
 }
 
-int _ui_trl_get_set_state(DBHandle component, int, const char16_t* data) {
+int _ui_trl_get_set_state(DBHandle component, int action, const char16_t* data) {
     if (data == nullptr || *data == 0) {
         const int32_t states = _ui_attr_retrieve_int(component, uiattr::k3State) != 0 ? 3 : 2;
         const int32_t next = (_ui_attr_retrieve_int(component, uiattr::kSet) + 1) % states;
+        if (Tutorial()) {
+            return Replay(component, action, next);
+        }
         return _ui_attr_modify(component, uiattr::kSet, next, 0) == 0 ? 0 : -1;
     }
     ui_trail_value value;
     if (ReadAttr(uiattr::kSet, &value, &data) != 0) {
         return -1;
     }
+    if (Tutorial() && !value.ints.empty()) {
+        return Replay(component, action, value.ints[0]);
+    }
     return _ui_trail_set_attr_value(component, uiattr::kSet, value) == 0 ? 0 : -1;
 }
 
-int _ui_trl_get_resize(DBHandle component, int, const char16_t* data) {
+int _ui_trl_get_resize(DBHandle component, int action, const char16_t* data) {
     static const char* const kCaller = "_ui_trl_get_resize";
     ui_trail_value value;
     if (_ui_trail_read_value_by_type(&value, &data, 0x102) < 0) {
@@ -191,10 +317,10 @@ int _ui_trl_get_resize(DBHandle component, int, const char16_t* data) {
     if (!with_position && value.doubles.size() < 2) {
         return -1;
     }
-    int32_t rect[4] = {with_position ? Coordinate(value.doubles[0]) : kMissing,
-                       with_position ? Coordinate(value.doubles[1]) : kMissing,
-                       int32_t(value.doubles[with_position ? 2 : 0]),
-                       int32_t(value.doubles[with_position ? 3 : 1])};
+    int32_t rect[4] = {with_position ? Coordinate(value.doubles[0], false) : kMissing,
+                       with_position ? Coordinate(value.doubles[1], true) : kMissing,
+                       Coordinate(value.doubles[with_position ? 2 : 0], false),
+                       Coordinate(value.doubles[with_position ? 3 : 1], true)};
     if (rect[0] == kMissing) {
         rect[0] = _ui_attr_retrieve_int(component, uiattr::k_X);
     }
@@ -217,11 +343,14 @@ int _ui_trl_get_resize(DBHandle component, int, const char16_t* data) {
             kCaller, _ui_msg_component_path(component), rect[3], min_height);
         rect[3] = min_height;
     }
+    if (Tutorial()) {
+        return Replay(component, action, rect[0], rect[1], rect[2], rect[3]);
+    }
     _ui_attr_modify(component, uiattr::k_Maximized, 0, 0);
     return WithoutForceOnScreen(component, kSetComponentRect, rect) == 0 ? 0 : -1;
 }
 
-int _ui_trl_get_move(DBHandle component, int, const char16_t* data) {
+int _ui_trl_get_move(DBHandle component, int action, const char16_t* data) {
     ui_trail_value value;
     if (_ui_trail_read_value_by_type(&value, &data, 0x102) < 0) {
         return -1;
@@ -233,16 +362,25 @@ int _ui_trl_get_move(DBHandle component, int, const char16_t* data) {
     if (value.doubles.size() < 2) {
         return -1;
     }
-    int32_t position[2] = {Coordinate(value.doubles[0]), Coordinate(value.doubles[1])};
+    int32_t position[2] = {Coordinate(value.doubles[0], false), Coordinate(value.doubles[1], true)};
+    if (Tutorial()) {
+        return Replay(component, action, position[0], position[1]);
+    }
     _ui_attr_modify(component, uiattr::k_Maximized, 0, 0);
-    return WithoutForceOnScreen(component, kSetComponentPos, position) == 0 ? 0 : -1;
+    return WithoutForceOnScreen(component, kSetComponentPos, position[0], position[1]) == 0 ? 0 : -1;
 }
 
-int _ui_trl_get_minimize(DBHandle component, int, const char16_t*) {
+int _ui_trl_get_minimize(DBHandle component, int action, const char16_t*) {
+    if (Tutorial()) {
+        return Replay(component, action);
+    }
     return _ui_attr_modify(component, uiattr::k_Minimized, 1, 0) == 0 ? 0 : -1;
 }
 
-int _ui_trl_get_restore(DBHandle component, int, const char16_t*) {
+int _ui_trl_get_restore(DBHandle component, int action, const char16_t*) {
+    if (Tutorial()) {
+        return Replay(component, action);
+    }
     return _ui_attr_modify(component, uiattr::k_Minimized, 0, 0) == 0 ? 0 : -1;
 }
 
@@ -270,4 +408,110 @@ int _ui_trail_read_class_action_attrs(DBHandle component, int action, const char
         }
     }
     return 0;
+}
+
+int _ui_trl_get_value_update(DBHandle component, int action, const char16_t* data) {
+    if (data != nullptr && *data != 0 && _ui_trl_get_value(component, action, data) != 0) {
+        return -1;
+    }
+    _ui_krn_callback(component, UI_UPDATE_ACTION);
+    return 0;
+}
+
+int _ui_trl_get_selection_position(DBHandle component, int action, const char16_t* data) {
+    ui_trail_value value;
+    if (_ui_trail_read_value_by_type(&value, &data, 0x101) < 0 || value.ints.size() < 2) {
+        return -1;
+    }
+    if (Tutorial()) {
+        return Replay(component, action, value.ints[0], value.ints[1]);
+    }
+    return _ui_krn_do_operation_v(component, kSetSelectionOp, value.ints[0], value.ints[1]) == 0 ? 0 : -1;
+}
+
+int _ui_trl_get_menu_close(DBHandle component, int, const char16_t*) {
+    return _ui_krn_do_operation_v(component, kMenuCloseOp) == 0 ? 0 : -1;
+}
+
+int _ui_trl_get_focus(DBHandle component, int action, const char16_t*) {
+    if (Tutorial()) {
+        return Replay(component, action);
+    }
+    const DBHandle device = _ui_krn_get_device_value(component);
+    if (device == DB_NULL_HANDLE) {
+        return -1;
+    }
+    _ui_attr_modify(device, uiattr::kFocus, intptr_t(db_key_name(component)), 0);
+    _ui_krn_do_operation_v(device, kActivateDialogOp);
+    return 0;
+}
+
+int _ui_trl_get_open(DBHandle component, int action, const char16_t*) {
+    static const char* const kName = "_ui_trl_get_open";
+    if (Tutorial()) {
+        return Replay(component, action);
+    }
+    const int class_id = _ui_krn_get_class_id(component);
+    if (class_id < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting type of component: %s", kName,
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    if ((class_id & UI_CLASS_ID_MASK) == UI_CLASS_CASCADE_BUTTON) {
+        int handled = 0;
+        if (_ui_krn_do_operation_v(component, kSelectItemOp, 1, &handled, 0, 0, 0) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error popping up menu for CascadeButton: %s", kName,
+                          _ui_msg_component_path(component));
+            return -1;
+        }
+        return 0;
+    }
+    if (_ui_krn_do_operation_v(component, kMenuPopupOp, db_key_name(component)) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error popping up Menu: %s", kName,
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    return 0;
+}
+
+int _ui_trl_get_popup_over_component(DBHandle component, int action, const char16_t* data) {
+    ui_trail_value names;
+    if (_ui_trail_read_value_by_type(&names, &data, 0x104) < 0 || names.texts.size() != 1) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Bad trail line", "_ui_trl_get_popup_over_component");
+        return -1;
+    }
+    if (Tutorial()) {
+        return Replay(component, action, names.texts[0].c_str());
+    }
+    return _ui_attr_modify(component, uiattr::k_MenuActivateComp, intptr_t(names.texts[0].c_str()), 0) == 0
+               ? 0
+               : -1;
+}
+
+int _ui_trl_get_spin_value(DBHandle component, int action, const char16_t* data) {
+    const int32_t input_type = _ui_attr_retrieve_int(component, uiattr::kInputType);
+    if (input_type != 2 && input_type != 3) {
+        return -1;
+    }
+    const int attribute = input_type == 2 ? uiattr::kInteger : uiattr::kDouble;
+    ui_trail_value value;
+    if (ReadAttr(attribute, &value, &data) != 0) {
+        return -1;
+    }
+    if (Tutorial()) {
+        return input_type == 2 && !value.ints.empty() ? Replay(component, action, value.ints[0])
+               : !value.doubles.empty()               ? Replay(component, action, value.doubles[0])
+                                                      : -1;
+    }
+    return _ui_trail_set_attr_value(component, attribute, value) == 0 ? 0 : -1;
+}
+
+int _ui_trl_get_cascade_set_state(DBHandle component, int action, const char16_t* data) {
+    if (_ui_attr_retrieve_int(component, uiattr::kSensitive) == 0 ||
+        _ui_attr_retrieve_int(component, uiattr::kAllowActivate) == 0) {
+        return -1;
+    }
+    return _ui_attr_retrieve_int(component, uiattr::kAllowCheck) != 0
+               ? _ui_trl_get_set_state(component, action, data)
+               : 0;
 }

@@ -34,4 +34,13 @@ int _ui_trl_get_move(DBHandle component, int action, const char16_t* data);
 int _ui_trl_get_minimize(DBHandle component, int action, const char16_t* data);
 int _ui_trl_get_restore(DBHandle component, int action, const char16_t* data);
 int _ui_trl_get_key_pressed(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_value_update(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_selection_position(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_menu_close(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_focus(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_open(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_popup_over_component(DBHandle component, int action, const char16_t* data);
+int _ui_trl_get_spin_value(DBHandle component, int action, const char16_t* data);
+// CascadeButton Activate: only when Sensitive and AllowActivate; the state only with AllowCheck.
+int _ui_trl_get_cascade_set_state(DBHandle component, int action, const char16_t* data);
 int _ui_trail_read_class_action_attrs(DBHandle component, int action, const char16_t* data);

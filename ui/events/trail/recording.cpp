@@ -3,9 +3,11 @@
 #include "basictk/rtlcore/srcwrappers/printf.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "ui/events/hidden_env.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/readers.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -14,7 +16,11 @@
 #include "ui/kernel/krn.h"
 #include "ui/kernel/msg/msg.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -128,6 +134,17 @@ int _ui_trail_write_action_line(DBHandle component, int action) {
         return 0;
     }
     _ui_krn_global_call_action(UI_TRAIL_PRE_WRITE_ACTION);
+    // Tags the program set on the component go in front of its line as sync lines.
+    if (_ui_krn_has_attr(component, uiattr::k_TrailTagList) == 1) {
+        // The list is stored as words, one tag index each.
+        intptr_t* words = nullptr;
+        const int count = _ui_attr_retrieve(component, uiattr::k_TrailTagList, &words);
+        std::vector<int32_t> tags;
+        for (int i = 0; words != nullptr && i < count; ++i) {
+            tags.push_back(int32_t(words[i]));
+        }
+        tc_tags_written(tags.data(), int(tags.size()));
+    }
     std::u16string head = u"~ " + btk::u16::widen(_ui_trail_word_of_action(action));
     head += _ui_parser_write_wstr(btk::u16::widen(device_name));
     head += _ui_parser_write_wstr(btk::u16::widen(component_name));
@@ -258,4 +275,85 @@ int _ui_trail_open_output_stream(const char* application_name) {
     }
     rec.pending.clear();
     return 0;
+}
+
+namespace {
+
+// The kinds a word of the switch selects, as bits by kind number.
+uint32_t SelectedKinds() {
+    const char* value = _ui_getenv_hidden(ui_hide("UI_TRAIL_ACTIVITY"));
+    if (value == nullptr) {
+        return 0;
+    }
+    std::string words(value, std::min<size_t>(std::strlen(value), 1023));
+    for (char& c : words) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const auto has = [&](const char* word) { return words.find(word) != std::string::npos; };
+    const auto bit = [](int kind) { return uint32_t(1) << kind; };
+    uint32_t kinds = 0;
+    if (has("all")) {
+        kinds = ~uint32_t(0);
+    }
+    if (has("ready")) {
+        kinds |= bit(UI_ACTIVITY_READY) | bit(UI_ACTIVITY_BUSY);
+    }
+    if (has("action")) {
+        kinds |= bit(UI_ACTIVITY_ACTION) | bit(UI_ACTIVITY_COMMAND) | bit(UI_ACTIVITY_DEFAULT);
+    }
+    if (has("move")) {
+        kinds |= bit(UI_ACTIVITY_MOUSEMOVE) | bit(UI_ACTIVITY_MOUSEDRAG);
+    }
+    if (has("mouse")) {
+        kinds |= bit(UI_ACTIVITY_MOUSEDOWN) | bit(UI_ACTIVITY_MOUSEUP);
+    }
+    if (has("wheel")) {
+        kinds |= bit(UI_ACTIVITY_MOUSEWHEEL);
+    }
+    if (has("key")) {
+        kinds |= bit(UI_ACTIVITY_KEYDOWN) | bit(UI_ACTIVITY_KEYUP);
+    }
+    return kinds;
+}
+
+bool activity_ready = false;
+
+void Comment(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    _ui_trail_vprintf(format, arguments);
+    va_end(arguments);
+}
+
+} // namespace
+
+void _ui_trail_trace_activity(int kind, const char* name) {
+    static const uint32_t kinds = SelectedKinds();
+    static const auto start = std::chrono::steady_clock::now();
+    static const char* const kWords[] = {"",          "READY",     "BUSY",      "ACTION",  "COMMAND",
+                                         "MOUSEMOVE", "MOUSEDOWN", "MOUSEDRAG", "MOUSEUP", "MOUSEWHEEL",
+                                         "KEYDOWN",   "KEYUP",     "DEFAULT"};
+    if (kind < UI_ACTIVITY_READY || kind > UI_ACTIVITY_DEFAULT || (kinds & (uint32_t(1) << kind)) == 0) {
+        return;
+    }
+    if (kind == UI_ACTIVITY_READY || kind == UI_ACTIVITY_BUSY) {
+        if (activity_ready == (kind == UI_ACTIVITY_READY)) {
+            return;
+        }
+        activity_ready = kind == UI_ACTIVITY_READY;
+    }
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    const long long ms = elapsed % 1000;
+    const long long seconds = elapsed / 1000;
+    char text[400];
+    if (name != nullptr) {
+        std::snprintf(text, sizeof text, "%s: %s %02lld:%02lld:%02lld.%03lld (%.300s)\n", "USAGE_INFO",
+                      kWords[kind], seconds / 3600, seconds / 60 % 60, seconds % 60, ms, name);
+    } else {
+        std::snprintf(text, sizeof text, "%s: %s %02lld:%02lld:%02lld.%03lld\n", "USAGE_INFO", kWords[kind],
+                      seconds / 3600, seconds / 60 % 60, seconds % 60, ms);
+    }
+    Comment(" %s", text);
 }

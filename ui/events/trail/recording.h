@@ -25,4 +25,6 @@ int _ui_trail_set_output_file_name(const char* name);
 void _ui_trail_output_enable(int on);
 int _ui_trail_open_output_stream(const char* application_name);
 int _ui_trail_recording_on(void);
+// The usage comment "USAGE_INFO: <KIND> hh:mm:ss.mmm[ (name)]" for the kinds the hidden switch selects.
+void _ui_trail_trace_activity(int kind, const char* name);
 bool _ui_trail_output_on_for(DBHandle component);

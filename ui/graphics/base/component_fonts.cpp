@@ -1,13 +1,27 @@
-// No fonts or styles are loaded yet: a component keeps its `_Font` and `_StyleID`, and no font has a
-// description to give.
+// Forwards to the font layer's hooks. Without them no font is loaded: a component keeps its `_Font`,
+// no font has a description to give and the font operations fail.
 #include "ui/graphics/base/component_fonts.h"
 
-int _ui_comp_update_font(DBHandle, const char*, int32_t, double) {
-    return 0;
+namespace {
+
+const ui_font_hooks* font_hooks = nullptr;
+
+} // namespace
+
+void _ui_font_set_hooks(const ui_font_hooks* installed) {
+    font_hooks = installed;
 }
 
-int _ui_font_get_info(int32_t, const char**, int32_t*, double*) {
-    return -1;
+int _ui_comp_update_font(DBHandle component, const char* name, int32_t style, double size) {
+    return font_hooks != nullptr ? font_hooks->update_font(component, name, style, size) : 0;
+}
+
+int _ui_font_get_info(int32_t font, const char** face, int32_t* style, double* size) {
+    return font_hooks != nullptr ? font_hooks->get_info(font, face, style, size) : -1;
+}
+
+int _ui_font_global_operation(int code, const intptr_t* words, double number) {
+    return font_hooks != nullptr ? font_hooks->global_operation(code, words, number) : -1;
 }
 
 int _ui_comp_update_style(DBHandle) {

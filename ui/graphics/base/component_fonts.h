@@ -1,5 +1,6 @@
 // The fonts and styles of components: `_Font` (791) from the font attributes, `_StyleID` (520) from
-// `Style`.
+// `Style`. The kernel calls these from below; the font layer stands behind them once it has installed
+// its hooks, and until then a component keeps its `_Font` and no font has a description.
 #pragma once
 
 #include "ui/resources/db/db.h"
@@ -10,6 +11,17 @@
 int _ui_comp_update_font(DBHandle component, const char* name, int32_t style, double size);
 // The description of a font; 0 on success. The face is owned by the font layer.
 int _ui_font_get_info(int32_t font, const char** face, int32_t* style, double* size);
+// The global font operations (code = operation id - 6001: 26-28 and 90-93) with their argument words
+// and the one double some of them take; -1 without a font layer.
+int _ui_font_global_operation(int code, const intptr_t* words, double number);
 // Resolve the component's `Style` and `StylePart`; 0, or a status the caller returns.
 int _ui_comp_update_style(DBHandle component);
 int _ui_comp_update_style_part(DBHandle component);
+
+struct ui_font_hooks {
+    int (*update_font)(DBHandle component, const char* name, int32_t style, double size);
+    int (*get_info)(int32_t font, const char** face, int32_t* style, double* size);
+    int (*global_operation)(int code, const intptr_t* words, double number);
+};
+// The font layer's entries (kept by address; null restores the answers without fonts).
+void _ui_font_set_hooks(const ui_font_hooks* hooks);

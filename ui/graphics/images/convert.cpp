@@ -1,7 +1,7 @@
 // Pixel conversions: the classification of an image's pixels, depth changes, the reduction of deep
 // pixels to a palette by error diffusion, rows to plain RGB or RGBA and the map of look colours onto
 // the basic colours.
-#include "ui/events/startup_services.h"
+#include "ui/events/settings/display.h"
 #include "ui/graphics/images/internal.h"
 #include "ui/kernel/images.h"
 

@@ -1,7 +1,7 @@
 // What the images take from the display: colours of colour indices, the colour depth and the display
 // scaling factor.
+#include "ui/events/settings/display.h"
 #include "platform/win/gdi.h"
-#include "ui/events/startup_services.h"
 #include "ui/graphics/images/internal.h"
 #include "ui/kernel/kernel.h"
 

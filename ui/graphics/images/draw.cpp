@@ -106,8 +106,9 @@ int _ui_image_draw_tinted(uiImageDesc* desc, int flags, int32_t colour, int32_t 
     tinted.y = desc->y;
     tinted.gc = desc->gc;
     const int result = _ui_image_draw(&tinted, plain_flags);
-    _ui_image_drop_variants(scratch, 0);
+    // The natives go first, so that the variants' go with them.
     _ui_image_destroy(scratch);
+    _ui_image_drop_variants(scratch, 0);
     pixels_free(entry_read(scratch).pixels);
     _ui_krn_image_set_info(scratch, 0, 0, 1, -1, nullptr);
     return result;

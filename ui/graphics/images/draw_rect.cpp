@@ -102,8 +102,9 @@ int draw_in_software(uiImageDesc* desc, const Entry& e, int flags, const uiRect*
         composed.y = piece.y;
         composed.gc = desc->gc;
         _ui_image_draw(&composed, flags | UI_DRAW_SCALED);
-        _ui_image_drop_variants(scratch, 0);
+        // The natives go first, so that the variants' go with them.
         _ui_image_destroy(scratch);
+        _ui_image_drop_variants(scratch, 0);
         _ui_krn_image_set_info(scratch, 0, 0, 1, -1, nullptr);
         if (use_static) {
             buffer_lent = false;

@@ -170,7 +170,3 @@ int _ui_image_pixels_from_pair(plat::win::Hbitmap over_black, plat::win::Hbitmap
                                uiImageFrame* frame);
 plat::win::Hicon _ui_shell_icon(uiImageDesc* desc, int* large);
 uintptr_t _ui_system_resource_id(uiImageDesc* desc, int* is_cursor, int* large);
-
-// Installs the library behind the kernel's image calls and the start-up; run once by the toolkit's
-// initialisation.
-void ui_images_install();

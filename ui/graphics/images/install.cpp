@@ -1,4 +1,5 @@
 // The library behind the kernel's image calls and the toolkit's start-up and shut-down.
+#include "ui/graphics/images/install.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/images/internal.h"

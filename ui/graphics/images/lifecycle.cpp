@@ -2,6 +2,7 @@
 // descriptor to a size, defining images from caller pixels, reading pixels back from native bitmaps
 // (with transparency from two drawings of one picture) and the system's own icons and cursors.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/modules.h"
 #include "ui/graphics/images/internal.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/msg/msg.h"
@@ -36,8 +37,51 @@ SystemRow system_cursors[] = {
     {"UI NESW size cursor image", 32643, 1, 0},
 };
 
+// The folder and shell library icons: each fetched once and kept for the process.
+struct ShellRow {
+    const char* image;
+    int id;
+    int large;
+    int open;
+    DBHandle handle;
+    plat::win::Hicon icon;
+    bool fetched;
+};
+
+constexpr plat::win::Uint kShellSmallIcon = 0x1, kShellOpenIcon = 0x2, kShellPidl = 0x8, kShellIcon = 0x100;
+
+ShellRow folder_icons[] = {
+    {"UI dir open image", 0x38, 0, 1, 0, nullptr, false},
+    {"UI dir closed image", 0x38, 0, 0, 0, nullptr, false},
+    {"UI dir current image", 0x38, 0, 1, 0, nullptr, false},
+    {"UI desktop image", 0x00, 0, 0, 0, nullptr, false},
+    {"UI host image", 0x11, 0, 0, 0, nullptr, false},
+    {"UI network image", 0x12, 0, 0, 0, nullptr, false},
+};
+
+ShellRow library_icons[] = {
+    {"UI file select image", 235, 1, 0, 0, nullptr, false},
+    {"UI file image", 2, 0, 0, 0, nullptr, false},
+    {"UI floppy device image", 7, 0, 0, 0, nullptr, false},
+    {"UI fixed device image", 9, 0, 0, 0, nullptr, false},
+    {"UI cdrom device image", 12, 0, 0, 0, nullptr, false},
+    {"UI remote device image", 10, 0, 0, 0, nullptr, false},
+    {"UI memory device image", 13, 0, 0, 0, nullptr, false},
+    {"UI removable device image", 8, 0, 0, 0, nullptr, false},
+    {"UI floppy 5.25 device image", 6, 0, 0, 0, nullptr, false},
+};
+
+// A cached handle counts while it still names its row's image (the store may have been started anew).
+bool still_names(DBHandle handle, const char* name) {
+    if (handle == 0 || handle == DB_NULL_HANDLE || !db_key_is_valid(handle)) {
+        return false;
+    }
+    const char* current = _ui_krn_image_name(handle);
+    return current != nullptr && std::strcmp(current, name) == 0;
+}
+
 template <size_t N> void look_up(SystemRow (&rows)[N]) {
-    if (rows[0].handle != 0 && rows[0].handle != DB_NULL_HANDLE) {
+    if (still_names(rows[0].handle, rows[0].image)) {
         return;
     }
     for (SystemRow& row : rows) {
@@ -327,10 +371,55 @@ int _ui_image_pixels_from_pair(plat::win::Hbitmap over_black, plat::win::Hbitmap
     return 0;
 }
 
-plat::win::Hicon _ui_shell_icon(uiImageDesc*, int* large) {
-    // The window system has no shell icons, so no folder or shell library image finds one.
-    if (large != nullptr) {
-        *large = 0;
+plat::win::Hicon _ui_shell_icon(uiImageDesc* desc, int* large) {
+    if ((desc->handle == DB_NULL_HANDLE || desc->handle == 0) && desc->name != nullptr) {
+        desc->handle = _ui_krn_image_handle(desc->name);
+    }
+    if (desc->handle == DB_NULL_HANDLE || desc->handle == 0) {
+        return nullptr;
+    }
+    if (!still_names(folder_icons[0].handle, folder_icons[0].image)) {
+        for (ShellRow& row : folder_icons) {
+            row.handle = _ui_krn_image_handle(row.image);
+        }
+        for (ShellRow& row : library_icons) {
+            row.handle = _ui_krn_image_handle(row.image);
+        }
+    }
+    for (ShellRow& row : folder_icons) {
+        if (row.handle != desc->handle) {
+            continue;
+        }
+        if (!row.fetched) {
+            row.fetched = true;
+            plat::win::ItemIdList* items = nullptr;
+            if (plat::win::SHGetFolderLocation(nullptr, row.id, nullptr, 0, &items) >= 0 &&
+                items != nullptr) {
+                // The window system hands out no item lists, so none is ever left to release here.
+                plat::win::ShFileInfoW info;
+                const plat::win::Uint flags = kShellIcon | kShellPidl | (row.open ? kShellOpenIcon : 0) |
+                                              (row.large ? 0 : kShellSmallIcon);
+                plat::win::SHGetFileInfoW(reinterpret_cast<const char16_t*>(items), 0, &info, sizeof info,
+                                          flags);
+                row.icon = info.hIcon;
+            }
+        }
+        *large = row.large;
+        return row.icon;
+    }
+    for (ShellRow& row : library_icons) {
+        if (row.handle != desc->handle) {
+            continue;
+        }
+        if (!row.fetched) {
+            row.fetched = true;
+            plat::win::Hicon icon = nullptr;
+            plat::win::ExtractIconExW(u"SHELL32.DLL", -row.id, row.large ? &icon : nullptr,
+                                      row.large ? nullptr : &icon, 1);
+            row.icon = icon;
+        }
+        *large = row.large;
+        return row.icon;
     }
     return nullptr;
 }

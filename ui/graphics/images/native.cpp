@@ -162,6 +162,10 @@ int gdi_create(uiImageDesc* d, int refuse_deep, const int32_t* const* lists, con
         info.bmiHeader.biHeight = d->height;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_BITFIELDS;
+        // Red 0xFF0000, green 0xFF00, blue 0xFF, as the three masks after the header.
+        info.bmiColors[0].rgbRed = 0xFF;
+        info.bmiColors[1].rgbGreen = 0xFF;
+        info.bmiColors[2].rgbBlue = 0xFF;
         void* bits = nullptr;
         d->colour = CreateDIBSection(desktop, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         if (d->colour != nullptr && bits != nullptr) {
@@ -245,8 +249,11 @@ int gdi_create_cursor(uiImageDesc* d) {
     if (_ui_image_create(&fitted) == -1 || fitted.colour == nullptr) {
         return -1;
     }
+    // An opaque image keeps no mask; the cursor's own is made for the call.
+    Hbitmap made_mask = nullptr;
     if (fitted.mask == nullptr) {
         gdi_create_mask(&fitted);
+        made_mask = fitted.mask;
     }
     Hbitmap colour = fitted.colour, mask = fitted.mask;
     Hbitmap own_colour = nullptr, own_mask = nullptr;
@@ -284,6 +291,7 @@ int gdi_create_cursor(uiImageDesc* d) {
     d->cursor = CreateIconIndirect(&info);
     delete_bitmap(&own_colour);
     delete_bitmap(&own_mask);
+    delete_bitmap(&made_mask);
     return d->cursor != nullptr ? 0 : -1;
 }
 
@@ -305,6 +313,19 @@ void paint_dark(Hdc dst, Hdc luminance, int x, int y, int width, int height, Col
     SetBkColor(dst, back);
     SelectObject(dst, old);
     DeleteObject(brush);
+}
+
+// Without a buffer to fade in, half of the visible pixels (a checker) take the colour.
+void checker_visible(Hdc dst, const uiImageDesc* d, Colorref colour) {
+    const Hbitmap checker = mono_bitmap(d->width, d->height, [d](int x, int y) {
+        return ((d->x + x + d->y + y) & 1) != 0 || !visible(pixel_at(d, x, y), d->depth);
+    });
+    const Hdc mask_dc = CreateCompatibleDC(dst);
+    const Hgdiobj old = SelectObject(mask_dc, checker);
+    paint_dark(dst, mask_dc, d->x, d->y, d->width, d->height, colour);
+    SelectObject(mask_dc, old);
+    DeleteDC(mask_dc);
+    DeleteObject(checker);
 }
 
 bool entry_opaque(const uiImageDesc* d) {
@@ -368,8 +389,15 @@ int gdi_draw(uiImageDesc* d, int flags) {
         const Hgdiobj old = SelectObject(src, d->colour);
         if (flags & UI_DRAW_FADED) {
             // Half strength over the background colour, then copied as the image would be.
-            const Hdc buffer_dc = CreateCompatibleDC(dst);
             const Hbitmap buffer = CreateCompatibleBitmap(dst, w, h);
+            if (buffer == nullptr) {
+                copy_image(dst, d, src, entry_opaque(d));
+                checker_visible(dst, d, GetBkColor(dst));
+                SelectObject(src, old);
+                DeleteDC(src);
+                return 0;
+            }
+            const Hdc buffer_dc = CreateCompatibleDC(dst);
             const Hgdiobj old_buffer = SelectObject(buffer_dc, buffer);
             const Hbrush back = CreateSolidBrush(GetBkColor(dst));
             const Rect all{0, 0, w, h};
@@ -535,12 +563,15 @@ int gdi_check_size(int* width, int* height) {
 
 int gdi_system(uiImageDesc* d, Hbitmap* over_black, Hbitmap* over_white) {
     int is_cursor = 0, large = 0;
-    const uintptr_t id = _ui_system_resource_id(d, &is_cursor, &large);
-    if (id == 0) {
-        return -1;
+    Hicon icon = _ui_shell_icon(d, &large);
+    if (icon == nullptr) {
+        const uintptr_t id = _ui_system_resource_id(d, &is_cursor, &large);
+        if (id == 0) {
+            return -1;
+        }
+        icon = is_cursor ? LoadCursorW(nullptr, make_int_resource(uint16_t(id)))
+                         : LoadIconW(nullptr, make_int_resource(uint16_t(id)));
     }
-    Hicon icon = is_cursor ? LoadCursorW(nullptr, make_int_resource(uint16_t(id)))
-                           : LoadIconW(nullptr, make_int_resource(uint16_t(id)));
     if (icon == nullptr) {
         return -1;
     }

@@ -123,7 +123,11 @@ static_assert(kStyleRowCount == 36);
 DBHandle style_handles[kStyleRowCount];
 
 void look_up_style_handles() {
-    if (style_handles[0] != 0 && style_handles[0] != DB_NULL_HANDLE) {
+    // A cached handle counts while it still names its image (the store may have been started anew).
+    const DBHandle first = style_handles[0];
+    if (first != 0 && first != DB_NULL_HANDLE && db_key_is_valid(first) &&
+        _ui_krn_image_name(first) != nullptr &&
+        std::strcmp(_ui_krn_image_name(first), kStyleRows[0].image) == 0) {
         return;
     }
     for (int i = 0; i < kStyleRowCount; ++i) {

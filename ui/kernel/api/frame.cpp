@@ -8,6 +8,8 @@
 #include "ui/classes/builtin_classes.h"
 #include "ui/events/loop/loop.h"
 #include "ui/events/trail/playback.h"
+#include "ui/graphics/text/install.h"
+#include "ui/graphics/images/install.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/kernel.h"
@@ -148,6 +150,8 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     BindEntryPoints();
     // The options name the trail files, so the trail library stands behind its calls first.
     ui_trail_install();
+    ui_text_install();
+    ui_images_install();
     if (class_name == nullptr) {
         _ui_msg_error(UI_API_MISUSE, "No class name specified for ui_initialize");
         return -1;

@@ -24,6 +24,7 @@ using namespace plat::win;
 using kernel_test::CreateDialog;
 
 inline std::map<DBHandle, Hwnd> component_windows;
+inline DBHandle top_dialog = DB_NULL_HANDLE;
 
 // The native side of a button: the window that gains the focus reports it for its component.
 inline Lresult FocusProbeProc(Hwnd hwnd, Uint message, Wparam wp, Lparam lp) {
@@ -92,6 +93,12 @@ protected:
         wc.lpszClassName = u"FocusProbe";
         RegisterClassExW(&wc);
         dialog_ = CreateDialog("dlg", 0);
+        // A managed menu-modal dialog is the topmost of the blocking dialogs.
+        top_dialog = dialog_;
+        _ui_krn_set_blocking_dialog_hook([](DBHandle* top) {
+            *top = top_dialog;
+            return 0;
+        });
         ASSERT_NE(dialog_, DB_NULL_HANDLE);
         ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::k_Managed, 1, 0), 0);
         ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::kMapped, 1, 0), 0);
@@ -107,6 +114,7 @@ protected:
         component_windows.clear();
         UnregisterClassW(u"FocusProbe", nullptr);
         _ui_krn_destroy_sub_tree(dialog_);
+        _ui_krn_set_blocking_dialog_hook(nullptr);
         _ui_krn_set_resource_hooks(nullptr);
         _ui_krn_set_class_setup(UI_CLASS_PUSH_BUTTON, nullptr);
         _ui_krn_set_class_setup(UI_CLASS_DIALOG, nullptr);

@@ -161,7 +161,7 @@ protected:
         refuse_pre_modify = false;
         realized.clear();
         KernelTest::SetUp();
-        dialog_ = CreateDialog("dlg", 0);
+        dialog_ = CreateDialog("dlg", uiattr::kDialogStyle, 1, 0);
         ASSERT_NE(dialog_, DB_NULL_HANDLE);
         list_ = _ui_krn_create_component(dialog_, "list", UI_CLASS_LIST, 0);
         ASSERT_NE(list_, DB_NULL_HANDLE);

@@ -31,3 +31,5 @@ ulmar_test(NAME ui_kernel_menus_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/menus_tes
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_kernel_grid_kernel_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/grid_kernel_test.cpp LIBS ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_kernel_callback_services_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/callback_services_test.cpp
+  LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)

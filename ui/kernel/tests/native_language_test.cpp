@@ -4,7 +4,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
-#include "ui/events/keyboard_language.h"
+#include "ui/events/settings/keyboard_language.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/operations.h"

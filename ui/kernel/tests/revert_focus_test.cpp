@@ -39,7 +39,7 @@ TEST_F(RevertFocusTest, TheFocusReturnsToTheRevertComponentAfterTheCallback) {
 }
 
 TEST_F(RevertFocusTest, TheRevertDialogIsActivatedAfterTheCallback) {
-    const DBHandle other = CreateDialog("other", 0);
+    const DBHandle other = CreateDialog("other", uiattr::kDialogStyle, 1, 0);
     ASSERT_NE(other, DB_NULL_HANDLE);
     ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::kRevertDialogFocus, intptr_t("other"), 0), 0);
     ASSERT_EQ(_ui_update_focus(buttons_["a"]), 0);

@@ -13,6 +13,8 @@ TEST(StartUpReport, MatchesTheRecordedReport) {
     setenv("UI_MSG_AUDIENCE", "QUORVANT", 1);
     setenv("UI_MSG_LEVELS", "INFO", 1);
     unsetenv("UI_THREAD_SAFE");
+    // The processor's hypervisor report is the machine's: the switch answers for it.
+    setenv("UI_HYPERVISOR", "F", 1);
     unsetenv("T_DIRECTORY");
     // Without language variables the session is English.
     for (const char* variable : {"OZM_LANG", "LANG", "LC_ALL"}) {

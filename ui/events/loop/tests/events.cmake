@@ -9,3 +9,5 @@ ulmar_test(NAME ui_events_native_test
 ulmar_test(NAME ui_events_dispatch_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dispatch_test.cpp ${CMAKE_CURRENT_LIST_DIR}/events_world.cpp
   LIBS ui_loop ENV ULMAR_CLOCK=virtual)
+ulmar_test(NAME ui_events_embedded_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/embedded_test.cpp LIBS ui_testing
+  ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_PROGRAM)

@@ -8,6 +8,7 @@
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/loop/native_events.h"
+#include "ui/events/settings/window_services.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -120,7 +121,10 @@ TEST_F(NativeTest, ClickUnderAModalDialogIsSwallowedWithOneBeep) {
     win::WndClassExW window_class;
     window_class.lpfnWndProc = Record;
     window_class.lpszClassName = u"EventsBehind";
-    ASSERT_NE(win::RegisterClassExW(&window_class), 0);
+    const win::Atom atom = win::RegisterClassExW(&window_class);
+    ASSERT_NE(atom, 0);
+    // The window is the toolkit's own, standing for the dialog behind.
+    _ui_register_window_class_proc(Record, atom);
     const win::Hwnd window =
         win::CreateWindowExW(0, u"EventsBehind", u"behind", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 200, 100,
                              nullptr, nullptr, nullptr, nullptr);

@@ -77,4 +77,38 @@ TEST(TrailCoordinator, CommentsAreCutIntoPieces) {
     EXPECT_EQ(lengths, (std::vector<size_t>{257, 257, 86, 3, 5}));
 }
 
+std::string ReadOutput() {
+    tc_flush_output();
+    std::ifstream in(tc_output_file_name(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(TrailCoordinator, VariablesStandForTheirValues) {
+    ASSERT_TRUE(tc_set_variable(u"user", u"alice"));
+    EXPECT_FALSE(tc_set_variable(std::u16string(31, u'n'), u"x"));
+    tc_set_comment_hook(nullptr);
+    EXPECT_EQ(ReadAll("~ Input `d` `c` `${user}` ${nope} ${}\n"),
+              (std::vector<std::u16string>{u"~ Input `d` `c` `alice` ${nope} ${}\n"}));
+    // A line that would reach 260 characters stays as it was.
+    ASSERT_TRUE(tc_set_variable(u"long", std::u16string(250, u'v')));
+    const std::string line = "~ Input `d` `c` `${long}`\n";
+    EXPECT_EQ(ReadAll(line), (std::vector<std::u16string>{std::u16string(line.begin(), line.end())}));
+}
+
+TEST(TrailCoordinator, TagsOfAComponentGoInFrontOfItsNextLine) {
+    ASSERT_TRUE(tc_open_output("coordinator_out.txt"));
+    std::vector<size_t> indices;
+    ASSERT_EQ(tc_register_tag("tagA tagB", &indices), 2);
+    const int32_t tags[] = {int32_t(indices[0]), int32_t(indices[1]), 999};
+    tc_tags_written(tags, 3);
+    ASSERT_TRUE(tc_write_line(u"~ Activate `d` `ok`\n"));
+    ASSERT_TRUE(tc_write_line(u"~ Activate `d` `ok`\n"));
+    const std::string written = ReadOutput();
+    EXPECT_EQ(written.substr(written.size() - 57),
+              "~ Sync tagA tagB\n~ Activate `d` `ok`\n~ Activate `d` `ok`\n")
+        << written;
+}
+
 } // namespace

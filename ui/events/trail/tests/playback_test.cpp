@@ -7,9 +7,11 @@
 #include "ui/events/trail_files.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/kernel.h"
 #include "ui/testing/fixture.h"
 
@@ -17,9 +19,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -206,6 +211,76 @@ TEST_F(Trails, ASyncTagThatNeverComesEndsTheRun) {
         ::testing::ExitedWithCode(1),
         "Trail tag tagA timed out after 1 seconds. \\(The trail tag was never registered\\)");
     unsetenv("UI_TRAIL_TAG_TIMEOUT");
+}
+
+TEST_F(Trails, APasswordReachesTheTrailOnlyAsAsterisks) {
+    ASSERT_EQ(_ui_attr_modify(Part("name"), uiattr::kPassword, 1, 0), 0);
+    EXPECT_EQ(PlayAll(WriteTrail("password_trail.txt", kHeader + "~ Input `login` `name` `abc`\n")), 0);
+    ASSERT_EQ(_ui_attr_modify(Part("name"), uiattr::kPassword, 0, 0), 0);
+    tc_flush_output();
+    const std::string recorded = ReadFile(kOutput);
+    EXPECT_EQ(recorded.substr(recorded.rfind("~ ")), "~ Input `login` `name` `***`\n") << recorded;
+    EXPECT_EQ(recorded.find("abc"), std::string::npos) << recorded;
+}
+
+// The rectangle the dialog was asked to take; other operations go on to the class.
+int (*dialog_operation)(DBHandle, int, ui_krn_args*) = nullptr;
+int32_t asked_rect[4] = {};
+
+int NoteRect(DBHandle component, int operation, ui_krn_args* arguments) {
+    if (operation != 2297) {
+        return dialog_operation(component, operation, arguments);
+    }
+    std::memcpy(asked_rect, arguments->next_pointer(), sizeof asked_rect);
+    return 0;
+}
+
+// Trail units are converted to pixels: 30.30 horizontally, 30.13 vertically.
+TEST_F(Trails, AResizeBelowTheMinimumPlaysAtTheMinimum) {
+    const DBHandle dialog = Part("login");
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_MinWidth, 120, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_MinHeight, 90, 0), 0);
+    auto& slot = ui_krn_class_record(UI_CLASS_DIALOG)->methods.do_operation;
+    dialog_operation = std::exchange(slot, NoteRect);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(PlayAll(WriteTrail("resize_trail.txt", kHeader + "~ Resize `login` `login` 4 10 20 1 5\n")), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    slot = dialog_operation;
+    EXPECT_NE(messages.find("attempted resize width of login@login = 30, smaller than min width 120"),
+              std::string::npos)
+        << messages;
+    EXPECT_EQ(messages.find("smaller than min height"), std::string::npos) << messages;
+    EXPECT_EQ(std::vector<int32_t>(asked_rect, asked_rect + 4), (std::vector<int32_t>{303, 602, 120, 150}));
+    EXPECT_FALSE(_ui_trail_failed());
+}
+
+std::vector<std::u16string> source_lines;
+
+bool FromSource(std::u16string* line) {
+    if (source_lines.empty()) {
+        return false;
+    }
+    *line = source_lines.front();
+    source_lines.erase(source_lines.begin());
+    return true;
+}
+
+int SigninIsLogin(const char* device, char* fixed) {
+    if (std::strcmp(device, "signin") != 0) {
+        return 0;
+    }
+    std::strcpy(fixed, "login");
+    return 1;
+}
+
+TEST_F(Trails, ALineSourceAndAnInputFixerFeedPlayback) {
+    _ui_trail_add_input_fixer(SigninIsLogin);
+    source_lines = {u"~ Activate `signin` `ok`\n", u"~ Activate `login` `ok`\n"};
+    _ui_trail_set_line_source(FromSource);
+    EXPECT_EQ(PlayAll(WriteTrail("source_trail.txt", kHeader + "~ Activate `login` `nope`\n")), 0);
+    _ui_trail_set_line_source(nullptr);
+    EXPECT_EQ(activations, 2);
+    EXPECT_FALSE(_ui_trail_failed());
 }
 
 } // namespace

@@ -2,3 +2,7 @@ ulmar_test(NAME ui_trail_tokens_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tokens_test.cpp ${CMAKE_CURRENT_LIST_DIR}/coordinator_test.cpp LIBS ui_trail)
 ulmar_test(NAME ui_trail_playback_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback_test.cpp
   LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_trail_timing_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/timing_test.cpp LIBS ui_trail
+  ENV UI_TRAIL_TIMING=yes)
+ulmar_test(NAME ui_trail_activity_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/activity_test.cpp
+  LIBS ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. UI_TRAIL_ACTIVITY=Mouse OWN_PROGRAM)

@@ -4,6 +4,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/test.h"
+#include "ui/events/startup_services.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/images/internal.h"
 #include "ui/kernel/attr.h"
@@ -113,7 +114,8 @@ protected:
         _uint_free_dc_cache();
         _ui_set_sysdep_level(0);
         ImageTest::TearDown();
-        EXPECT_TRUE(plat::win::test::reset().empty());
+        const auto leaks = plat::win::test::reset();
+        EXPECT_TRUE(leaks.empty()) << leaks.front();
     }
 
     void Clear(uint32_t rgb) {

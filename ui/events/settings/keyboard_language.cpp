@@ -1,11 +1,8 @@
-#include "ui/events/keyboard_language.h"
+#include "ui/events/settings/keyboard_language.h"
 
-#include "platform/registry/registry.h"
 #include "platform/win/user.h"
-#include "ui/events/hidden_env.h"
+#include "ui/events/settings/detail/services.h"
 
-#include <cstdlib>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -63,23 +60,6 @@ bool Matches(uintptr_t layout, int code) {
     return Primary(layout) == 0;
 }
 
-constexpr ui_hidden_name kMenuShowDelaySwitch = ui_hide("UI_MENU_SHOW_DELAY");
-
-// A number the user's desktop settings hold as a text; 0 when it is missing or not a plain text.
-int DesktopNumber(const char* value_name) {
-    plat::reg::Key key = nullptr;
-    if (plat::reg::open_key_ex_a(plat::reg::kCurrentUser, "Control Panel\\Desktop", 0, plat::reg::kQueryValue,
-                                 &key) != plat::reg::kSuccess) {
-        return 0;
-    }
-    char text[128] = {};
-    uint32_t size = sizeof text - 1;
-    uint32_t type = 0;
-    const int32_t status = plat::reg::query_value_ex_a(key, value_name, nullptr, &type, text, &size);
-    plat::reg::close_key(key);
-    return status == plat::reg::kSuccess && type == plat::reg::kSz ? int(std::strtol(text, nullptr, 10)) : 0;
-}
-
 int& InputLanguage() {
     static int language = kUnknownLanguage;
     return language;
@@ -104,10 +84,18 @@ int _ui_layout_language(uintptr_t layout) {
 }
 
 int _ui_query_keyboard_language() {
-    return _ui_layout_language(reinterpret_cast<uintptr_t>(plat::win::GetKeyboardLayout(0)));
+    return _ui_sysdep_services().keyboard_language();
 }
 
 int _ui_activate_keyboard_language(int code) {
+    return _ui_sysdep_services().activate_language_layout(code);
+}
+
+int _uint_keyboard_language() {
+    return _ui_layout_language(reinterpret_cast<uintptr_t>(plat::win::GetKeyboardLayout(0)));
+}
+
+int _uint_activate_language_layout(int code) {
     if (code == kGenericMultibyte || code == kGenericSingleByte) {
         return 0;
     }
@@ -128,13 +116,4 @@ int _ui_get_input_language() {
 
 void _ui_set_input_language(int code) {
     InputLanguage() = code;
-}
-
-int _ui_get_menu_show_delay() {
-    // Asked once: a switch gives the delay for good; without one the desktop is asked each time.
-    static const std::optional<int> forced = []() -> std::optional<int> {
-        const char* text = _ui_getenv_hidden(kMenuShowDelaySwitch);
-        return text != nullptr ? std::optional<int>(int(std::strtol(text, nullptr, 10))) : std::nullopt;
-    }();
-    return forced ? *forced : DesktopNumber("MenuShowDelay");
 }

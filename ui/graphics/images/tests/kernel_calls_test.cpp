@@ -1,0 +1,91 @@
+// The kernel's image calls, global operations and attributes answer through the installed library.
+#include "ui/graphics/images/install.h"
+#include "ui/graphics/images/tests/image_fixture.h"
+#include "ui/kernel/operations.h"
+
+#include <cstdarg>
+
+namespace {
+
+using images_test::Errors;
+using images_test::ImageTest;
+using images_test::Solid;
+
+class KernelCallsTest : public ImageTest {
+protected:
+    void SetUp() override {
+        ImageTest::SetUp();
+        ui_images_install();
+    }
+    void TearDown() override {
+        _ui_image_set_hooks(nullptr);
+        ImageTest::TearDown();
+    }
+};
+
+int Inquire(int attribute, ...) {
+    va_list list;
+    va_start(list, attribute);
+    const int result = _ui_krn_global_vinquire(attribute, &list);
+    va_end(list);
+    return result;
+}
+
+int Modify(int attribute, ...) {
+    va_list list;
+    va_start(list, attribute);
+    const int result = _ui_krn_global_vmodify(attribute, &list);
+    va_end(list);
+    return result;
+}
+
+TEST_F(KernelCallsTest, GlobalOperationsInquireDefineAndRemoveImages) {
+    std::vector<uint8_t> px{1, 2, 3, 4};
+    uiImageFrame frame = images_test::Frame(2, 2, 8, px.data());
+    ASSERT_EQ(_ui_krn_global_do_operation(6031, "pair", &frame, nullptr), 0);
+    uiImageFrame asked{UI_FRAME_WIDTH | UI_FRAME_DEPTH, 0, 0, 0, 0, 0, nullptr};
+    ASSERT_EQ(_ui_krn_global_do_operation(6030, "pair", &asked, nullptr), 0);
+    EXPECT_EQ(asked.width, 2);
+    EXPECT_EQ(asked.depth, 8);
+    uiImageFrame rgba{};
+    EXPECT_EQ(_ui_krn_global_do_operation(6069, "pair", nullptr), -1);
+    ASSERT_EQ(_ui_krn_global_do_operation(6069, "pair", &rgba), 0);
+    EXPECT_EQ(rgba.depth, 32);
+    EXPECT_EQ(static_cast<uint8_t*>(rgba.pixels)[0], 128) << "colour 1, dark red";
+    EXPECT_EQ(static_cast<uint8_t*>(rgba.pixels)[3], 255);
+    freemem(rgba.pixels);
+    EXPECT_EQ(_ui_image_handle_by_name("pair"), uintptr_t(_ui_krn_image_handle("pair")));
+    EXPECT_EQ(_ui_krn_global_do_operation(6032, "pair"), 0);
+    EXPECT_EQ(_ui_image_handle_by_name("pair"), 0u);
+}
+
+TEST_F(KernelCallsTest, TheImageNamesAreAReadOnlyGlobalAttribute) {
+    Add("one", 1, 1, 32, Solid(1, 1, 1, 1, 1));
+    int count = -1;
+    char** names = nullptr;
+    ASSERT_EQ(Inquire(4026, &count, &names), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(names[0], "one");
+    freemem(names[0]);
+    freemem(names);
+    EXPECT_NE(Errors([] {
+                  EXPECT_EQ(Modify(4026, nullptr, nullptr), -1);
+              }).find("Cannot modify the list of images"),
+              std::string::npos);
+}
+
+TEST_F(KernelCallsTest, StartUpAndShutDownReachTheLibrary) {
+    const DBHandle image = Add("shown", 2, 2, 8, {1, 2, 3, 255});
+    uiImageDesc d;
+    d.handle = image;
+    ASSERT_EQ(_ui_image_create(&d), 0);
+    EXPECT_EQ(_ui_image_startup(), 0);
+    EXPECT_EQ(_ui_image_shutdown(), 0);
+    void* colour = nullptr;
+    _ui_krn_image_get_native(image, &colour, nullptr, nullptr, nullptr);
+    EXPECT_EQ(colour, nullptr) << "shut-down releases the native objects";
+    EXPECT_EQ(_ui_image_destroy_by_name("shown"), 0);
+    EXPECT_EQ(_ui_image_destroy_by_name("unknown"), -1);
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+// What the font layer's files share and no caller needs.
+#pragma once
+
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The null handle, 0 (a component without a font) and stale handles.
+bool _ui_font_is_null(DBHandle font);
+// Lower-cased (at most 1023 bytes), split at commas, each item trimmed.
+std::vector<std::string> _ui_font_split_list(const char* text);
+// Frees what the font layer hung on the font's cache record.
+void _ui_font_free_cache(DBHandle font);
+void _ui_font_clear_merge_cache();
+// The component-font entry behind `_ui_comp_update_font`.
+int _ui_font_update_component(DBHandle component, const char* face, int32_t style, double size);
+// The session language code, and the display scaling factor in 256ths (256: none forced).
+int _ui_font_session_language();
+int _ui_font_forced_scale();
+// Forgets the scaled sizes of the configuration table (shut-down).
+void _ui_font_reset_config();
+// The global font operations behind `_ui_font_global_operation`.
+int _ui_font_global_entry(int code, const intptr_t* words, double number);
+// The font description behind `_ui_font_get_info`.
+int _ui_font_get_info_entry(int32_t font, const char** face, int32_t* style, double* size);

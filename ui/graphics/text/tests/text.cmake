@@ -1,0 +1,10 @@
+# Each program starts the toolkit once: fonts with a configured default font and the quality switch,
+# text at the window-system level, and text without a display.
+ulmar_test(NAME ui_graphics_text_fonts_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fonts_test.cpp
+  LIBS ui_graphics_text ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  UI_DEFAULT_FONT=+2 UI_FONT_QUALITY=F OWN_PROGRAM)
+ulmar_test(NAME ui_graphics_text_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_test.cpp
+  LIBS ui_graphics_text ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)
+ulmar_test(NAME ui_graphics_text_nodisplay_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/nodisplay_test.cpp
+  LIBS ui_graphics_text ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_PROGRAM)

@@ -1,0 +1,158 @@
+// The services beside the callback steps: the steps around a command, the bound revision-number
+// hook, the overlay-plane switch, trail coordinates, the user-data check on destroy, the default
+// button's dialog and a component's owner.
+#include "coretools/bind.h"
+#include "ui/events/hidden_env.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/callback_steps.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+
+#include <cstdint>
+
+namespace {
+
+// The flags value of a command step that marked no device.
+constexpr int kNoDeviceMarked = 1234;
+constexpr int kInCallbackBit = 1;
+constexpr double kUnitsX = 30.303030303030305;
+constexpr double kUnitsY = 30.133928571428573;
+constexpr intptr_t kPlainNumberMax = 65535;
+
+bool LiveKey(DBHandle key) {
+    return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
+}
+
+int IntValueOr(DBHandle key, int attribute, int absent) {
+    return _ui_krn_has_attr(key, attribute) == 1 ? _ui_attr_retrieve_int(key, attribute) : absent;
+}
+
+// A bound function looked up once; a missing name is remembered as missing.
+ozm_bound_fn BoundOnce(const char* name) {
+    return ozm_is_bound(name) != 0 ? ozm_call(name) : nullptr;
+}
+
+} // namespace
+
+extern "C" int _ui_pre_command_func(int command, void* palette, void* context, void* value, intptr_t further,
+                                    int priority, DBHandle component, int* flags) {
+    static const ozm_bound_fn bound = BoundOnce("_ui_pre_command_func");
+    if (bound != nullptr) {
+        return bound(command, palette, context, value, further, priority, component);
+    }
+    const DBHandle device = LiveKey(component) ? _ui_krn_get_device_value(component) : DB_NULL_HANDLE;
+    if (device == DB_NULL_HANDLE) {
+        if (flags != nullptr) {
+            *flags = kNoDeviceMarked;
+        }
+        return 1;
+    }
+    int marked = 0;
+    _ui_pre_CB_func(component, device, 0, int(further), &marked);
+    if (flags != nullptr) {
+        *flags = marked;
+    }
+    return 1;
+}
+
+extern "C" int _ui_post_command_func(int priority, intptr_t further, DBHandle, DBHandle device, int flags) {
+    static const ozm_bound_fn bound = BoundOnce("_ui_post_command_func");
+    if (bound != nullptr) {
+        return bound(priority, further);
+    }
+    if (flags == kNoDeviceMarked) {
+        return 1;
+    }
+    if (_ui_krn_set_default_parent(DB_NULL_HANDLE) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to unset parent for devices", "_ui_post_command_func");
+    }
+    if (LiveKey(device) && (flags & kInCallbackBit) == 0 &&
+        _ui_krn_appl_attr_allowed(device, uiattr::k_UserInput)) {
+        const int input = IntValueOr(device, uiattr::k_UserInput, 0);
+        if ((input & kInCallbackBit) != 0 &&
+            _ui_krn_class_modify(device, uiattr::k_UserInput, input & ~kInCallbackBit, 0) != 0) {
+            _ui_msg_info(UI_MSG_INTERNAL, "_ui_post_CB_func: Can't reset device sensitivity");
+        }
+    }
+    return 1;
+}
+
+extern "C" int _ui_command_update_revnum_hook(int* result) {
+    static const ozm_bound_fn bound = BoundOnce("_ui_command_update_revnum");
+    if (bound == nullptr) {
+        return 0;
+    }
+    const int answer = bound();
+    if (result != nullptr) {
+        *result = answer;
+    }
+    return 1;
+}
+
+extern "C" int _ui_get_overlay_plane_enabled(void) {
+    // The switch decides once when it is set; without it no level offers an overlay plane here.
+    static const int from_switch = [] {
+        const char* value = _ui_getenv_hidden(ui_hide("UI_OVERLAY_PLANE"));
+        return value == nullptr ? -1 : (*value == 'T' || *value == 't') ? 1 : 0;
+    }();
+    return from_switch > 0 ? 1 : 0;
+}
+
+extern "C" void _ui_trail_units_to_pixels(const double* units_x, const double* units_y, int32_t* x,
+                                          int32_t* y) {
+    if (units_x != nullptr && x != nullptr) {
+        *x = int32_t(*units_x * kUnitsX);
+    }
+    if (units_y != nullptr && y != nullptr) {
+        *y = int32_t(*units_y * kUnitsY);
+    }
+}
+
+extern "C" void _ui_trail_pixels_to_units(const int32_t* x, const int32_t* y, double* units_x,
+                                          double* units_y) {
+    if (x != nullptr && units_x != nullptr) {
+        *units_x = *x / kUnitsX;
+    }
+    if (y != nullptr && units_y != nullptr) {
+        *units_y = *y / kUnitsY;
+    }
+}
+
+extern "C" int _ui_krn_check_user_data_on_destroy(DBHandle component) {
+    const char* type = _ui_krn_class_name(uintptr_t(_ui_krn_get_class_id(component)));
+    if (_ui_krn_has_attr(component, uiattr::k_UserData) == 1 &&
+        db_value_by_name(component, uiattr::k_UserData)) {
+        intptr_t data = 0;
+        if (_ui_attr_retrieve(component, uiattr::k_UserData, &data) >= 0 && data > kPlainNumberMax) {
+            _ui_msg_info(UI_MSG_APPLICATION, "Non-NULL user-data on %s: %s, which is being destroyed",
+                         type != nullptr ? type : "", _ui_msg_component_path(component));
+            return 0;
+        }
+    }
+    if (_ui_krn_has_attr(component, uiattr::k_ItemUserData) == 1 &&
+        db_value_by_name(component, uiattr::k_ItemUserData)) {
+        intptr_t* items = nullptr;
+        const int count = _ui_attr_retrieve(component, uiattr::k_ItemUserData, &items);
+        for (int i = count - 1; items != nullptr && i >= 0; --i) {
+            if (items[i] > kPlainNumberMax) {
+                _ui_msg_info(UI_MSG_APPLICATION,
+                             "Non-NULL item-user-data on %s: %s, which is being destroyed",
+                             type != nullptr ? type : "", _ui_msg_component_path(component));
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+extern "C" DBHandle _ui_krn_component_owner(DBHandle component) {
+    if (!LiveKey(component) || _ui_krn_has_attr(component, uiattr::k_OwnerID) != 1) {
+        return DB_NULL_HANDLE;
+    }
+    const auto owner = DBHandle(uint32_t(_ui_attr_retrieve_int(component, uiattr::k_OwnerID)));
+    return LiveKey(owner) ? owner : DB_NULL_HANDLE;
+}
