@@ -86,7 +86,10 @@ TEST(Manage, StackedStylesPushAndAnotherTopRefuses) {
     EXPECT_NE(messages.find("Trying to unmanage a dialog (a) blocked by another blocking dialog"),
               std::string::npos)
         << messages;
-    EXPECT_EQ(_ui_attr_retrieve_int(a, uiattr::k_Managed), 0);
+    // The parent-modal b above it blocks its input, so its components stay managed.
+    EXPECT_NE(messages.find("Trying to unmanage a dialog (a) that is currently inactive."), std::string::npos)
+        << messages;
+    EXPECT_EQ(_ui_attr_retrieve_int(a, uiattr::k_Managed), 1);
     // Now b is alone on the stack: managing a (stacked style) pushes it above b.
     EXPECT_EQ(_ui_mgr_manage("a"), 0);
     // A managed stacked dialog whose style became modeless moves to the modeless list.
