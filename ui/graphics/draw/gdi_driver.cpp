@@ -199,6 +199,9 @@ Colorref colour_or_foreground(const uiGC* gc, int32_t colour) {
 // Contexts
 
 int open_window(Hwnd window, uiGC* gc) {
+    if (layered_open(window, gc)) {
+        return 0;
+    }
     gc->dc = GetDC(window);
     gc->window = window;
     gc->depth = 24;
@@ -214,6 +217,9 @@ void reset_dc(Hdc dc) {
 }
 
 int release_window(uiGC* gc) {
+    if (layered_release(gc)) {
+        return 0;
+    }
     reset_dc(gc->dc);
     ReleaseDC(gc->window, gc->dc);
     gc->dc = nullptr;

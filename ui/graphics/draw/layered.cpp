@@ -65,19 +65,13 @@ void DestroyBuffer(Hbitmap bitmap) {
     }
 }
 
+// A 32-bit surface, known to the registry of surfaces, made as the drawing calls make theirs.
 Hbitmap NewSurface(int width, int height) {
-    BitmapInfo info;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_BITFIELDS;
-    void* bits = nullptr;
-    const Hdc screen = GetDC(nullptr);
-    const Hbitmap bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    if (bitmap) {
-        surface_add(bitmap, static_cast<uint8_t*>(bits), width * 4);
-    }
+    uiGC screen{};
+    screen.dc = GetDC(nullptr);
+    screen.depth = 32;
+    const Hbitmap bitmap = _ui_gfx_create_bitmap(&screen, width, height);
+    ReleaseDC(nullptr, screen.dc);
     return bitmap;
 }
 
@@ -150,6 +144,50 @@ int layered_push(Hwnd window, int width, int height) {
         SetExStyle(top, ExStyle(top) | WS_EX_LAYERED);
     }
     return 1;
+}
+
+bool layered_open(Hwnd window, uiGC* gc) {
+    const Hwnd top = window ? layered_top_level(window) : nullptr;
+    const Hbitmap buffer = top ? Buffer(top) : nullptr;
+    if (!buffer || GetWindowThreadProcessId(top, nullptr) != GetCurrentThreadId()) {
+        return false;
+    }
+    const Hdc screen = GetDC(nullptr);
+    const Hdc dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    if (!dc) {
+        return false;
+    }
+    gc->saved_bitmap = static_cast<Hbitmap>(SelectObject(dc, buffer));
+    // The window draws in its own coordinates, inside its client rectangle of the picture.
+    Point offset{0, 0};
+    if (window != top) {
+        MapWindowPoints(window, top, &offset, 1);
+    }
+    SetWindowOrgEx(dc, -offset.x, -offset.y, nullptr);
+    Rect client{};
+    GetClientRect(window, &client);
+    IntersectClipRect(dc, 0, 0, client.right - client.left, client.bottom - client.top);
+    gc->dc = dc;
+    gc->window = window;
+    gc->depth = 32;
+    gc->flags |= UI_GC_LAYERED;
+    return true;
+}
+
+bool layered_release(uiGC* gc) {
+    if (!(gc->flags & UI_GC_LAYERED)) {
+        return false;
+    }
+    SelectObject(gc->dc, gc->saved_bitmap);
+    DeleteDC(gc->dc);
+    const Hwnd window = gc->window;
+    gc->dc = nullptr;
+    gc->window = nullptr;
+    gc->saved_bitmap = nullptr;
+    gc->flags &= ~UI_GC_LAYERED;
+    (void)layered_push(window, 0, 0);
+    return true;
 }
 
 int layered_buffer(Hwnd window, int width, int height) {

@@ -19,6 +19,13 @@ namespace ui_gfx_detail {
 bool layered_windows_on();
 // The window itself or its first ancestor that is not a child window.
 plat::win::Hwnd layered_top_level(plat::win::Hwnd window);
+// A context flag: the context draws into its top-level window's layered picture.
+inline constexpr uint32_t UI_GC_LAYERED = 0x4000;
+// Opens the context on the picture of the window's layered top-level window (true), when the window
+// has one and belongs to this thread; else false and the context is opened normally.
+bool layered_open(plat::win::Hwnd window, uiGC* gc);
+// Closes a layered context and shows the picture (true); false for any other context.
+bool layered_release(uiGC* gc);
 // Pushes the top-level window's picture; 1 when the window is layered, else 0.
 int layered_push(plat::win::Hwnd window, int width, int height);
 int layered_buffer(plat::win::Hwnd window, int width, int height);

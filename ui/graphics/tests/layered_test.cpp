@@ -61,6 +61,14 @@ TEST_F(LayeredTest, ALayeredWindowPushesItsPictureAndAChildCannotBeLayered) {
     EXPECT_EQ(_ui_gfx_set_alpha(top, 128), 0);
     EXPECT_EQ(_ui_gfx_set_alpha(top, 128), 0);
     EXPECT_EQ(Pushes(test::log_take()), 1);
+    // A context opened on the child draws into the top-level window's picture; closing it shows it.
+    uiGC child_gc{};
+    ASSERT_EQ(_ui_gfx_get_gc(child, 0, &child_gc), 0);
+    EXPECT_EQ(child_gc.depth, 32);
+    _ui_gfx_set_foreground(&child_gc, ui_rgb(255, 0, 0));
+    EXPECT_EQ(_ui_gfx_fill_rect(&child_gc, nullptr, 0, 0, 10, 10), 0);
+    EXPECT_EQ(_ui_gfx_release_gc(&child_gc), 0);
+    EXPECT_EQ(Pushes(test::log_take()), 1);
     // A zero size ends it.
     EXPECT_EQ(_ui_gfx_set_layered(top, 0, 0), 0);
     EXPECT_EQ(GetWindowLongPtrW(top, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
