@@ -8,12 +8,13 @@
 #include "ui/classes/builtin_classes.h"
 #include "ui/events/loop/loop.h"
 #include "ui/events/trail/playback.h"
-#include "ui/graphics/text/install.h"
 #include "ui/graphics/images/install.h"
+#include "ui/graphics/text/install.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/resources/manager/device_manage.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/manager/translations.h"
@@ -30,8 +31,8 @@ int CreateSearchPathHook(int count, const char** directories) {
 
 // The resource layer's steps of start-up.
 const ui_krn_resource_hooks kResourceHooks{
-    _ui_mgr_init, _ui_mgr_instance_root,  _ui_search_path_init, nullptr, CreateSearchPathHook,
-    nullptr,      _ui_mgr_fixup_pholders,
+    _ui_mgr_init,         _ui_mgr_instance_root, _ui_search_path_init,   nullptr,
+    CreateSearchPathHook, _ui_mgr_exit,          _ui_mgr_fixup_pholders,
 };
 
 const ui_krn_resource_operations kResourceOperations{_ui_mgr_resource_exists, _ui_trans_translate_strings};
