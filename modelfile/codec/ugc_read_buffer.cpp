@@ -528,6 +528,14 @@ int32_t ugc_chapter_decode_begin(ugc_file* file, const ugc_chapter_coding* codin
     return 0;
 }
 
+int ugc_chapter_decoding_pending(ugc_file* file) {
+    if (!ugc_is_valid(file) || file->decoding == nullptr) {
+        return 0;
+    }
+    ugc_reader_thread_park(file);
+    return chapter_done(file) ? 0 : 1;
+}
+
 void ugc_chapter_read_end(ugc_file* file) {
     ugc_reader_thread_park(file);
     if (file->decoding != nullptr) {

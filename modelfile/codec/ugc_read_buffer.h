@@ -55,6 +55,9 @@ int ugc_bgets(int* at_end, ugc_file* file, int32_t* length);
 int32_t ugc_read_source(ugc_file* file, int32_t count, int32_t* got, char* buffer);
 int32_t ugc_chapter_read_begin(ugc_file* file, int64_t position, int64_t stored_bytes, int raw);
 void ugc_chapter_read_end(ugc_file* file);
+// Whether a chapter decoded in the read step still has records to decode or
+// plain bytes not handed out (the reader thread parked first); 0 without one.
+int ugc_chapter_decoding_pending(ugc_file* file);
 // Starts reading a coded chapter of `stored_bytes` records from the stream's
 // current position, decoded in the read step with `coding`; the sums of the
 // stored bytes (`check1`, `check2` after those of `counted`, the header line

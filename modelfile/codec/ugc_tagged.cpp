@@ -354,8 +354,10 @@ int32_t begin_whole_read(ugc_file* file, const char16_t* tag, ugc_chapter_readin
     const int32_t result = read_chapter_data(file, tag, &plain);
     if (result == UGC_OK) {
         ugc_reader_thread_park(file);
+        // Room behind the data for the end line the read step puts in at the chapter's end.
+        constexpr size_t kEndLineRoom = sizeof "#END_OF_UGC\n";
         r->kept_buffer.assign(plain.bytes, plain.bytes + plain.length);
-        r->kept_buffer.push_back('\0');
+        r->kept_buffer.resize(size_t(plain.length) + kEndLineRoom, '\0');
         std::swap(file->buffer, r->kept_buffer);
         r->read_size = file->read_size;
         r->count = file->count;
@@ -445,6 +447,14 @@ int32_t begin_read(ugc_file* file, const char16_t* tag, const ugc_toc_entry** en
     return UGC_OK;
 }
 
+// The end of a structure read over a chapter decoded in the read step: decoding left unfinished is reported.
+void end_decoded_structure_read(ugc_file* file) {
+    if (ugc_chapter_decoding_pending(file) != 0) {
+        dbg_err_crash("ugc_finish_compress", "not finished!");
+    }
+    ugc_tagstruct_end_read(file);
+}
+
 // A coded chapter of binary records: the walk refills from the read step, which decodes the records.
 int32_t read_decoded_binary_chapter(const ugc_dd_entry* entry, ugc_file* file, const char16_t* tag,
                                     const ugc_toc_entry* toc, const structure_slots& slots) {
@@ -461,7 +471,7 @@ int32_t read_decoded_binary_chapter(const ugc_dd_entry* entry, ugc_file* file, c
         *slots.read = result == UGC_OK ? i + 1 : i;
     }
     file->flags = (file->flags & ~uint32_t(UGC_FLAG_BINARY)) | binary;
-    ugc_tagstruct_end_read(file);
+    end_decoded_structure_read(file);
     return result;
 }
 
@@ -472,7 +482,7 @@ int32_t read_text_chapter(const ugc_dd_entry* entry, ugc_file* file, const char1
     int32_t result = begin_read(file, tag, &toc, &coded);
     if (result == UGC_OK) {
         result = read_text_records(entry, file, slots);
-        ugc_tagstruct_end_read(file);
+        end_decoded_structure_read(file);
     }
     return result;
 }

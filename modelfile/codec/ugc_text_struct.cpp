@@ -346,7 +346,9 @@ int32_t read_string_elements(ugc_file* file, const ugc_dd_entry* field, void* st
             return result;
         }
     }
-    leave_element_nodes(file);
+    if (count > 0) {
+        leave_element_nodes(file);
+    }
     if ((field->type & UGC_DD_ELEMENT_HOOK) != 0 && field->post_read != nullptr) {
         field->post_read(ugc_dd_element_address(file, field, structure, -1), field, file, level);
     }

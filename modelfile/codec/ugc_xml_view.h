@@ -30,7 +30,10 @@ extern "C" {
 int32_t xmldoc_get_cur_element_name(void* document, const char** name);
 // Moves to the next node of the structure being read, into its first child
 // when `first` is set: 0 when a node is current, 4 when the structure has
-// ended (also when nothing is bound), any other answer an error code.
+// ended (also when nothing is bound), any other answer an error code. A move
+// with `first` enters the current node even when it has no child; the reader
+// leaves a nested structure's node with xmldoc_pop_active_node and an
+// array's with xmldoc_reset_act_attr_idx.
 int32_t xmldoc_move_to_next_node(void* document, int32_t first);
 // The current node's text: 0, or 4 when nothing is bound (*text null).
 int32_t xmldoc_get_cur_element_value(void* document, const char** text);

@@ -418,6 +418,17 @@ int32_t note_version(void*, const ugc_dd_entry*, ugc_file* file, int32_t) {
 
 // Chapters of the first formats have no header line and 4 bytes after their data, unless compressed the
 // old way; a chapter is read under its own version; a failed read is explained by the file's length.
+// The model file written under that name and opened with its header read; null when the header fails.
+ugc_file* open_written(const char* name, const modelfile_test::ModelFile& model) {
+    modelfile_test::write(name, model.text());
+    const std::u16string wide(name, name + std::strlen(name));
+    ugc_file* file = ugc_file_new(pfa_fopen_name(name, "rb", 0), wide.c_str());
+    if (ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr) == 0) {
+        ugc_dispose(&file);
+    }
+    return file;
+}
+
 TEST(TaggedChapters, ReadsByFormatVersionAndLength) {
     const std::string old_abc = "\x1F\x9D\x10\x61\xC4\x8C\x01";
     ugc_chapter_coding lzw{};
@@ -494,9 +505,8 @@ TEST(TaggedChapters, ChapterOfTwoStructuresFillsTwoSlots) {
         {"TextShort", "#TextShort\n1 id 1\n1 name A\n", 1, 1883, 2},
         {"BinaryShort", chapter("BinaryShort", hole_items(1, "A", 5)), binary, 1883, 2},
     };
-    modelfile_test::write("two.prt", model.text());
-    ugc_file* file = ugc_file_new(pfa_fopen_name("two.prt", "rb", 0), u"two.prt");
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ugc_file* file = open_written("two.prt", model);
+    ASSERT_NE(file, nullptr);
     ASSERT_NE(ugc_find_tag_entry(file, u"Text"), nullptr);
     EXPECT_EQ(ugc_find_tag_entry(file, u"Text")->struct_count, 2);
 
@@ -561,9 +571,8 @@ TEST(TaggedChapters, PlainLengthDifferingFromTheChapterIsReported) {
         {"Off", "#Off\n" + lines, 1, 1883, 1, 5},
         {"Blob", "#Blob\n" + lines, 1 | UGC_FORMAT_RAW, 1883, 1, 5},
     };
-    modelfile_test::write("lengths.prt", model.text());
-    ugc_file* file = ugc_file_new(pfa_fopen_name("lengths.prt", "rb", 0), u"lengths.prt");
-    ASSERT_NE(ugc_get_header(2, file, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ugc_file* file = open_written("lengths.prt", model);
+    ASSERT_NE(file, nullptr);
     struct Case {
         const char16_t* tag;
         bool reported;
@@ -578,6 +587,42 @@ TEST(TaggedChapters, PlainLengthDifferingFromTheChapterIsReported) {
         });
         EXPECT_EQ(reports.find("data 5 != struct 8") != std::string::npos, c.reported)
             << narrow_tag(c.tag) << ": " << reports;
+    }
+    ugc_dispose(&file);
+}
+
+// A structure read that leaves records of a chapter decoded in the read step undecoded reports it.
+TEST(TaggedChapters, StructureReadLeavingDecodingUnfinishedIsReported) {
+    std::string rest;
+    for (int i = 0; i < 50000; ++i) {
+        rest += "1 id 6\n";
+    }
+    ugc_chapter_coding lzw{};
+    lzw.kind = 2;
+    const auto coded = [&](const std::string& lines) {
+        return write_chapter(lzw, Bytes(lines.begin(), lines.end())).stored;
+    };
+    modelfile_test::ModelFile model;
+    model.chapters = {
+        {"Whole", chapter("Whole", coded("1 id 7\n" + rest)), 2},
+        {"Tail", chapter("Tail", coded("1 id 5\n0 end\n" + rest)), 2},
+    };
+    ugc_file* file = open_written("unfinished.prt", model);
+    ASSERT_NE(file, nullptr);
+    struct Case {
+        const char16_t* tag;
+        int32_t id;
+        bool reported;
+    };
+    for (const Case& c : {Case{u"Whole", 6, false}, Case{u"Tail", 5, true}}) {
+        Hole hole{};
+        int32_t result = -1;
+        const std::string reports =
+            modelfile_test::reports_of([&] { result = ugc_read_tagstruct(&kHole, file, c.tag, &hole); });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(hole.id, c.id) << "the last line of the structure's level";
+        EXPECT_EQ(reports.find("not finished!") != std::string::npos, c.reported)
+            << narrow_tag(c.tag) << reports;
     }
     ugc_dispose(&file);
 }

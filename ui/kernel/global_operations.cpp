@@ -26,6 +26,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/key_hooks.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/notifiers.h"
@@ -515,6 +516,34 @@ int ApplicationFlag() {
     return application_flag;
 }
 
+// The chosen component's device, or the component itself, while a shortcut choice runs.
+const char* ChoiceName(bool device) {
+    const ui_krn_shortcut_choice* record = _ui_krn_shortcut_choice_top();
+    if (record == nullptr || record->chosen == DB_NULL_HANDLE || db_key_is_valid(record->chosen) == 0) {
+        return "";
+    }
+    const DBHandle key = device ? _ui_krn_get_device_value(record->chosen) : record->chosen;
+    const char* name = key != DB_NULL_HANDLE ? db_key_name(key) : nullptr;
+    return name != nullptr ? name : "";
+}
+
+// Chooses the device of the name, or the component of the name within the chosen component's device;
+// an empty name chooses nothing.
+int Choose(bool device, const char* name) {
+    ui_krn_shortcut_choice* record = _ui_krn_shortcut_choice_top();
+    if (record == nullptr) {
+        return -1;
+    }
+    if (name == nullptr || name[0] == 0) {
+        record->chosen = DB_NULL_HANDLE;
+        return 0;
+    }
+    const DBHandle found = device ? _ui_krn_device_by_name(name)
+                                  : _ui_krn_find_instance(_ui_krn_get_device_value(record->chosen), name);
+    record->chosen = found;
+    return found != DB_NULL_HANDLE ? 0 : -1;
+}
+
 int Inquire(int attribute, void* out) {
     switch (attribute) {
     case 4001:
@@ -536,6 +565,14 @@ int Inquire(int attribute, void* out) {
         return Answer(out, _ui_get_input_language());
     case 4006:
         return Answer(out, _ui_trail_playback_active());
+    case 4017:
+        return AnswerName(out, ChoiceName(true));
+    case 4018:
+        return AnswerName(out, ChoiceName(false));
+    case 4067: {
+        const ui_krn_shortcut_choice* record = _ui_krn_shortcut_choice_top();
+        return Answer(out, int32_t(record != nullptr ? record->key : 0));
+    }
     case 4009:
     case 4011:
     case 4012:
@@ -671,6 +708,14 @@ int Modify(int attribute, intptr_t value) {
         return ReadOnly("Cannot modify the pending action device, component command or type\n");
     case 4056:
         _ui_krn_set_typing_accel_flag(int(value));
+        return 0;
+    case 4017:
+    case 4018:
+        return Choose(attribute == 4017, reinterpret_cast<const char*>(value));
+    case 4067:
+        if (ui_krn_shortcut_choice* record = _ui_krn_shortcut_choice_top(); record != nullptr) {
+            record->key = uint32_t(value);
+        }
         return 0;
     case 4057:
         _ui_button2_enabled_set(on);

@@ -4,6 +4,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/base/component_fonts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -69,7 +70,10 @@ void RefreshTree(DBHandle component, int mode) {
     }
 }
 
-void RefreshColors(int mode, int) {
+void RefreshColors(int mode, int look_changed) {
+    if (look_changed != 0) {
+        _ui_font_refresh();
+    }
     _ui_krn_global_call_action(kColorUpdateAction);
     for (const DBHandle device : Devices()) {
         if (db_key_is_valid(device) && _ui_krn_is_realized(device) == 1 && _ui_krn_is_managed(device) == 1) {
