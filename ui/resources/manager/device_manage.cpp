@@ -296,6 +296,8 @@ int _ui_mgr_unmanage(const char* name) {
     const ui_mgr_dialog_lists* lists = Lists();
     int result = 0;
     int32_t style = 1;
+    // A stacked dialog out of order is reported; it still leaves the stack, and the unmanage (and a
+    // destroy that follows it) goes on.
     const auto check_stack = [&]() {
         DBHandle top = DB_NULL_HANDLE;
         if (lists->current_blocking(&top) < 0) {
@@ -303,11 +305,9 @@ int _ui_mgr_unmanage(const char* name) {
         } else if (!lists->is_stacked(device)) {
             _ui_msg_error(2, "Trying to unmanage a non stacked blocking dialog %s",
                           _ui_msg_component_path(device));
-            result = -1;
         } else if (top != device) {
             _ui_msg_error(2, "Trying to unmanage a dialog (%s) blocked by another blocking dialog (%s)", name,
                           _ui_msg_component_path(top));
-            result = -1;
         }
     };
     bool stacked = false;
@@ -321,7 +321,6 @@ int _ui_mgr_unmanage(const char* name) {
     bool walk = true;
     if (stacked && _ui_dlg_can_get_user_input(device) == 2) {
         _ui_msg_error(2, "Trying to unmanage a dialog (%s) that is currently inactive.", name);
-        result = -1;
         walk = false;
     }
     if (_ui_krn_reset_device_parent(device) != 0) {

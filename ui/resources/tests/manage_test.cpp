@@ -79,9 +79,10 @@ TEST(Manage, StackedStylesPushAndAnotherTopRefuses) {
     EXPECT_EQ(_ui_mgr_manage("c"), 0);
     EXPECT_EQ(_ui_mgr_modeless_count(), 1);
     EXPECT_EQ(_ui_mgr_modeless_at(0), c);
-    // Unmanaging a stacked dialog that is not the top reports it and still takes it off the stack.
+    // Unmanaging a stacked dialog that is not the top reports it and still takes it off the stack; the
+    // unmanage does not fail, so that destroying the dialog goes on.
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(_ui_mgr_unmanage("a"), -1);
+    EXPECT_EQ(_ui_mgr_unmanage("a"), 0);
     messages = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("Trying to unmanage a dialog (a) blocked by another blocking dialog"),
               std::string::npos)
