@@ -17,6 +17,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/key_hooks.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/resources/manager/device_manage.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/manager/translations.h"
@@ -33,8 +34,8 @@ int CreateSearchPathHook(int count, const char** directories) {
 
 // The resource layer's steps of start-up.
 const ui_krn_resource_hooks kResourceHooks{
-    _ui_mgr_init, _ui_mgr_instance_root,  _ui_search_path_init, nullptr, CreateSearchPathHook,
-    nullptr,      _ui_mgr_fixup_pholders,
+    _ui_mgr_init,         _ui_mgr_instance_root, _ui_search_path_init,   nullptr,
+    CreateSearchPathHook, _ui_mgr_exit,          _ui_mgr_fixup_pholders,
 };
 
 const ui_krn_resource_operations kResourceOperations{_ui_mgr_resource_exists, _ui_trans_translate_strings};
