@@ -14,6 +14,7 @@
 #include "toolkit/async/net_log.h"
 #include "toolkit/async/peer_db.h"
 #include "toolkit/async/port_registry.h"
+#include "toolkit/async/rpc_table.h"
 #include "toolkit/async/session_stack.h"
 #include "toolkit/async/transport.h"
 #include "toolkit/async/xdr_ext.h"
@@ -669,6 +670,7 @@ void open_pipe_channel(int32_t program, int32_t version) {
         return;
     }
     pipe_transport = transport;
+    rpc_transport_map_insert(transport);
     pipe_file = path;
 }
 
@@ -676,6 +678,7 @@ void close_pipe_channel() {
     if (pipe_transport == nullptr) {
         return;
     }
+    rpc_transport_map_remove(pipe_transport->xp_fd);
     svc_destroy(pipe_transport);
     pipe_transport = nullptr;
     btk::local_socket::remove_file(pipe_file);
@@ -728,6 +731,7 @@ int open_in_channel() {
     address.program = program;
     set_in_channel_address(&address);
     in_transport = transport;
+    rpc_transport_map_insert(transport);
     in_listener = fd;
     in_program = program;
     in_version = address.version;
@@ -743,6 +747,7 @@ void close_in_channel() {
         svc_unregister(static_cast<rpcprog_t>(in_program), static_cast<rpcvers_t>(version));
     }
     close_pipe_channel();
+    rpc_transport_map_remove(in_transport->xp_fd);
     svc_destroy(in_transport);
     in_transport = nullptr;
     in_listener = -1;
