@@ -98,7 +98,15 @@ int check_registration(char16_t* text_root, char16_t* app_dir) {
     return skew;
 }
 
-// Step 6: the word sizes of both sides.
+// Only a version-1 session takes a compatibility word; one of version 2.0 need not serve the call.
+bool last_caller_speaks_version_1() {
+    peer_handle caller = {};
+    int32_t comm_version = -1;
+    return get_handle_to_last_caller(&caller) && get_peer_comm_version(caller, &comm_version) &&
+           comm_version == 0;
+}
+
+// Step 6: the word sizes of both sides, and a version-1 session's compatibility word.
 int exchange_word_size() {
     int32_t answer = 0;
     if (const int status = OzmWordsizeSwap(kOwnWordSize, &answer); status != 0) {
@@ -106,6 +114,14 @@ int exchange_word_size() {
     }
     rpc_set_version_relation(answer > kOwnWordSize ? kPeerNewer
                                                    : (answer < kOwnWordSize ? kPeerOlder : kPeerEqual));
+    if (rpc_client_mode_is_prod(0) && last_caller_speaks_version_1()) {
+        // The word is the port at which a version-1 session is prodded before each call.
+        char port_text[kPortInfoTextSize] = {};
+        int compat = 0;
+        if (get_prod_port_info(port_text, &compat) != 1 || !app_set_compat_info(compat)) {
+            return -1;
+        }
+    }
     return 0;
 }
 
