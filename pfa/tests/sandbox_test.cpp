@@ -4,6 +4,7 @@
 #include "basictk/baselib/streamsrc/sandbox.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
+#include "pfa/tests/std_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,7 @@ std::string Slurp(const fs::path& path) {
     return text.str();
 }
 
-std::string ReadAll(pfa* file) {
-    std::string text;
-    char buffer[64];
-    int32_t n = 0;
-    while (pfa_read_file_low(file, sizeof buffer, &n, buffer, 0) == PFA_OK) {
-        text.append(buffer, size_t(n));
-    }
-    return text;
-}
+using pfa_test::read_all;
 
 class PfaSandboxTest : public ::testing::Test {
 protected:
@@ -69,7 +62,7 @@ protected:
         if (in == nullptr) {
             std::_Exit(6);
         }
-        const std::string read = ReadAll(in);
+        const std::string read = read_all(in);
         pfa_dispose(&in);
         btk_sb_stop();
         std::_Exit(read == expected ? 0 : 1);
