@@ -78,6 +78,10 @@ class Param:
             self.form, self.out = "text", True
         elif t == "char16_t * *":
             self.form, self.out = "wide", True
+        elif t == "char * * *":
+            self.form, self.out = "text_list", True
+        elif t == "char16_t * * *":
+            self.form, self.out = "wide_list", True
         elif t.endswith(" *") and t[:-2] in WORD_RECORD_INPUTS:
             self.form, self.out, self.size = "word_record", False, WORD_RECORD_INPUTS[t[:-2]]
             self.record = t[:-2]
@@ -94,10 +98,17 @@ class Param:
                 "wide_buffer": "char16_t %%s[%d];" % self.size,
                 "byte_buffer": "unsigned char %%s[%d];" % self.size,
                 "int_vector": "int32_t %%s[%d];" % self.size,
-                "word_record": "int32_t %%s[%d];" % self.size}[self.form] % self.name
+                "word_record": "int32_t %%s[%d];" % self.size,
+                "list_count": "int32_t %s;", "text_list": "char** %s;",
+                "wide_list": "char16_t** %s;"}[self.form] % self.name
 
     def coder(self):
         f = "r->%s" % self.name
+        if self.form == "list_count":
+            return None  # the list it counts codes it
+        if self.form in ("text_list", "wide_list"):
+            return "code_list(xdrs, &r->%s, &%s, %s)" % (self.count, f,
+                                                         "code_list_text" if self.form == "text_list" else "xdr_ozm_wstring2")
         return {"int": "xdr_int(xdrs, &%s)" % f,
                 "double": "xdr_double(xdrs, &%s)" % f,
                 "handle": "xdr_u_int64_t(xdrs, &%s)" % f,
@@ -115,6 +126,10 @@ class Param:
         f = "r->%s" % self.name
         if self.form == "byte_buffer":
             return "// %s: %d bytes, not shown" % (self.name, self.size)
+        if self.form in ("text_list", "wide_list"):
+            return "// %s: %s texts, not shown" % (self.name, self.count)
+        if self.form == "list_count":
+            return 'rpc_display_int(&%s, "%s");' % (f, self.name)
         if self.form in ("int_vector", "word_record"):
             return 'for (const int32_t& word : %s) {\n        rpc_display_int(&word, "%s");\n    }' % (f, self.name)
         routine = {"int": "rpc_display_int", "double": "rpc_display_double", "handle": "rpc_display_unsigned",
@@ -140,6 +155,15 @@ class Remote:
                 # One record travels, never an array of them.
                 raise gen_api.ListError("%s: %s travels by number but its argument %r is an array of records"
                                         % (fn.where, fn.name, p.decl))
+        for i, p in enumerate(self.params):
+            if p.form in ("text_list", "wide_list"):
+                # The list's length is the int output just before it.
+                count = self.params[i - 1] if i > 0 else None
+                if count is None or count.form != "int" or not count.out:
+                    raise gen_api.ListError("%s: %s travels by number but its list %r has no count before it"
+                                            % (fn.where, fn.name, p.decl))
+                count.form = "list_count"
+                p.count = count.name
         self.inputs = [p for p in self.params if not p.out]
         self.outputs = [p for p in self.params if p.out]
 
@@ -198,8 +222,14 @@ def write_records(remotes, header, source, header_include):
         h.write("} // extern \"C\"\n")
     with open(source, "w", encoding="utf-8") as s:
         s.write(BANNER)
-        s.write('#include "%s"\n\n#include "toolkit/async/rpc_trace.h"\n\n#include <algorithm>\n\n' % header_include)
+        s.write('#include "%s"\n\n#include "basictk/rtlcore/srcwrappers/memory.h"\n#include "toolkit/async/rpc_trace.h"\n\n#include <algorithm>\n#include <cstdlib>\n#include <cstring>\n\n' % header_include)
         s.write("namespace {\n\n")
+        s.write("// A copy of a decoded text in the runtime's memory.\n"
+                "char* runtime_text(const char* text) {\n"
+                "    const size_t bytes = std::strlen(text) + 1;\n"
+                "    auto* copy = static_cast<char*>(getmem(static_cast<int32_t>(bytes)));\n"
+                "    if (copy != nullptr) {\n        std::memcpy(copy, text, bytes);\n    }\n"
+                "    return copy;\n}\n\n")
         s.write("// A text that is not there travels as the empty text.\n"
                 "bool_t code_text(XDR* xdrs, char** text) {\n"
                 "    char empty[1] = \"\";\n"
@@ -208,6 +238,53 @@ def write_records(remotes, header, source, header_include):
                 "        return xdr_ozm_wrapstring(xdrs, &none);\n"
                 "    }\n"
                 "    return xdr_ozm_wrapstring(xdrs, text);\n}\n\n")
+        s.write("// A text of a list is decoded into the runtime's memory, as the list itself, so that the\n"
+                "// application frees both the same way.\n"
+                "bool_t code_list_text(XDR* xdrs, char** text) {\n"
+                "    if (xdrs->x_op == XDR_FREE) {\n"
+                "        freemem_and_clear(text);\n"
+                "        return 1;\n"
+                "    }\n"
+                "    if (xdrs->x_op == XDR_ENCODE) {\n"
+                "        return code_text(xdrs, text);\n"
+                "    }\n"
+                "    char* decoded = nullptr;\n"
+                "    const bool_t ok = code_text(xdrs, &decoded);\n"
+                "    if (ok) {\n"
+                "        *text = runtime_text(decoded);\n"
+                "    }\n"
+                "    std::free(decoded);\n"
+                "    return ok && *text != nullptr;\n}\n\n")
+        s.write("// A list of texts: its count, then each text. A decoded list is a block of the runtime's memory\n"
+                "// with one more entry than texts, each text a block of its own.\n"
+                "constexpr int32_t kListMax = 1 << 20;\n"
+                "template <class T> bool_t code_list(XDR* xdrs, int32_t* count, T*** items, bool_t (*code)(XDR*, T**)) {\n"
+                "    if (xdrs->x_op == XDR_FREE) {\n"
+                "        for (int32_t i = 0; *items != nullptr && i < *count; ++i) {\n"
+                "            code(xdrs, &(*items)[i]);\n"
+                "        }\n"
+                "        freemem_and_clear(items);\n"
+                "        return 1;\n"
+                "    }\n"
+                "    if (xdrs->x_op == XDR_ENCODE && *items == nullptr) {\n"
+                "        int32_t none = 0;\n"
+                "        return xdr_int(xdrs, &none);\n"
+                "    }\n"
+                "    if (!xdr_int(xdrs, count) || *count < 0 || *count > kListMax) {\n"
+                "        return 0;\n"
+                "    }\n"
+                "    if (xdrs->x_op == XDR_DECODE) {\n"
+                "        *items = static_cast<T**>(getmem(static_cast<int32_t>((*count + 1) * sizeof(T*))));\n"
+                "        if (*items == nullptr) {\n"
+                "            return 0;\n"
+                "        }\n"
+                "    }\n"
+                "    for (int32_t i = 0; i < *count; ++i) {\n"
+                "        if (!code(xdrs, &(*items)[i])) {\n"
+                "            return 0;\n"
+                "        }\n"
+                "    }\n"
+                "    return 1;\n}\n\n")
         for r in remotes:
             for kind, params in (("args", r.inputs), ("result", r.outputs)):
                 s.write("void display_%s_%s(const void* data, const char* /*label*/) {\n" % (kind, r.name))
@@ -224,7 +301,8 @@ def write_records(remotes, header, source, header_include):
             for kind, params in (("args", r.inputs), ("result", r.outputs)):
                 s.write('extern "C" bool_t xdr_rpc_%s_%s(XDR* xdrs, void* record) {\n' % (kind, r.name))
                 s.write("    auto* r = static_cast<rpc_%s_%s*>(record);\n" % (kind, r.name))
-                codes = (["xdr_int(xdrs, &r->status)"] if kind == "result" else []) + [p.coder() for p in params]
+                codes = (["xdr_int(xdrs, &r->status)"] if kind == "result" else []) + [
+                    c for c in (p.coder() for p in params) if c is not None]
                 if not codes:
                     s.write("    (void)xdrs;\n    (void)r;\n    return 1;\n}\n\n")
                 else:
@@ -279,8 +357,10 @@ def write_stub(s, r):
     for p in r.outputs:
         if p.form in ("wide_buffer", "byte_buffer"):
             s.write("    std::copy(std::begin(result.%s), std::end(result.%s), %s);\n" % (p.name, p.name, p.name))
-        elif p.form in ("text", "wide"):
+        elif p.form in ("text", "wide", "text_list", "wide_list"):
             s.write("    *%s = result.%s;\n    result.%s = nullptr;\n" % (p.name, p.name, p.name))
+        elif p.form == "list_count":
+            s.write("    *%s = result.%s;\n" % (p.name, p.name))
         elif p.form == "word_record":
             s.write("    static_assert(sizeof(%s) == sizeof result.%s);\n" % (p.record, p.name))
             s.write("    std::memcpy(%s, result.%s, sizeof result.%s);\n" % (p.name, p.name, p.name))
@@ -321,6 +401,10 @@ def write_serve_routine(s, r):
         elif p.form == "wide":
             # The session's text of the last call goes back the way the session made it.
             s.write("    kormo::api::OzmWstringFree_v(0, result.%s);\n" % p.name)
+        elif p.form in ("text_list", "wide_list"):
+            s.write("    if (result.%s != nullptr) {\n        kormo::api::%s(0, result.%s, result.%s);\n    }\n"
+                    % (p.name, "OzmStringarrayFree_v" if p.form == "text_list" else "OzmWstringarrayFree_v",
+                       p.name, p.count))
     s.write("    result = {};\n    reply = {0, 0, &result};\n")
     s.write("    const auto* a = static_cast<const rpc_args_%s*>(static_cast<rpc_call_header*>(request)->data);\n"
             % r.name)
@@ -351,6 +435,12 @@ def write_serve_routine(s, r):
         elif p.form == "wide":
             s.write("    char16_t* %s = nullptr;\n" % p.name)
             args.append("&%s" % p.name)
+        elif p.form in ("text_list", "wide_list"):
+            s.write("    %s** %s = nullptr;\n" % ("char" if p.form == "text_list" else "char16_t", p.name))
+            args.append("&%s" % p.name)
+        elif p.form == "list_count":
+            s.write("    int %s = 0;\n" % p.name)
+            args.append("&%s" % p.name)
         else:
             s.write("    %s %s = {};\n" % (serve_local(p), p.name))
             args.append("&%s" % p.name)
@@ -362,7 +452,7 @@ def write_serve_routine(s, r):
     for p in r.outputs:
         if p.form == "handle":
             s.write("    result.%s = rpc_serve_model_handle(%s);\n" % (p.name, p.name))
-        elif p.form in ("int", "double", "text", "wide"):
+        elif p.form in ("int", "double", "text", "wide", "text_list", "wide_list", "list_count"):
             s.write("    result.%s = %s;\n" % (p.name, p.name))
     s.write("    return &reply;\n}\n\n")
 

@@ -13,6 +13,18 @@
 
 TK_MODULE_VERSION(340000000, "2019292");
 
+namespace {
+
+void print_list(const char* what, int status, int count, char** names) {
+    std::printf("%s=%d", what, status);
+    for (int i = 0; i < count; ++i) {
+        std::printf(" %s", names[i]);
+    }
+    std::printf("\n");
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: model_names_app COMMAND ROOT MODEL\n");
@@ -50,6 +62,24 @@ int main(int argc, char** argv) {
     OzmUISize size = {};
     const int sized = OzmUIDrawingareaStringsizeGet("remote_dialog", "area", u"abcd", &size);
     std::printf("size=%d %dx%d\n", sized, size.width, size.height);
+    // Lists of texts travel back with their counts, and are the application's to free.
+    int count = 0;
+    char** names = nullptr;
+    const int children = OzmUIDialogChildnamesGet("remote_dialog", &count, &names);
+    print_list("children", children, count, names);
+    OzmStringarrayFree(names, count);
+    names = nullptr;
+    const int listed = OzmUIListNamesGet("remote_dialog", "holes", &count, &names);
+    print_list("names", listed, count, names);
+    OzmStringarrayFree(names, count);
+    char16_t** labels = nullptr;
+    const int labelled = OzmUIListLabelsGet("remote_dialog", "holes", &count, &labels);
+    std::printf("labels=%d", labelled);
+    for (int i = 0; i < count; ++i) {
+        std::printf(" %s", btk::u16::to_utf8(labels[i]).c_str());
+    }
+    std::printf("\n");
+    OzmWstringarrayFree(labels, count);
     std::fflush(stdout);
     OzmUtilMultiCADFileInfoWrite(current, stdout);
     return 0;
