@@ -36,6 +36,12 @@ HANDLES = ("OzmMdl",)
 # or fills (a drawing area's size), by their count of words.
 WORD_RECORD_INPUTS = {"OzmUIPlacement": 14, "OzmUIPoint": 2, "OzmUIRectangle": 4}
 WORD_RECORD_OUTPUTS = {"OzmUISize": 2}
+# The visit actions and filters whose item is a model item: a function pointer travels as the index
+# of its row in the application's callback table, and the session calls back by that index.
+VISIT_ACTIONS = ("OzmFeatureVisitAction", "OzmGeomitemVisitAction", "OzmCsysVisitAction",
+                 "OzmModelitemVisitAction")
+VISIT_FILTERS = ("OzmFeatureFilterAction", "OzmGeomitemFilterAction", "OzmCsysFilterAction",
+                 "OzmModelitemFilterAction")
 DECL = re.compile(r"^(?P<type>.*?)\s*(?P<name>[A-Za-z_]\w*)$")
 
 
@@ -82,6 +88,13 @@ class Param:
             self.form, self.out = "text_list", True
         elif t == "char16_t * * *":
             self.form, self.out = "wide_list", True
+        elif t in VISIT_ACTIONS:
+            self.form, self.out = "visit_action", False
+        elif t in VISIT_FILTERS:
+            self.form, self.out = "visit_filter", False
+        elif t == "void *" and self.name == "data":
+            # The application data of a visit stays with the application's callback rows.
+            self.form, self.out = "visit_data", False
         elif t.endswith(" *") and t[:-2] in WORD_RECORD_INPUTS:
             self.form, self.out, self.size = "word_record", False, WORD_RECORD_INPUTS[t[:-2]]
             self.record = t[:-2]
@@ -100,6 +113,7 @@ class Param:
                 "int_vector": "int32_t %%s[%d];" % self.size,
                 "word_record": "int32_t %%s[%d];" % self.size,
                 "list_count": "int32_t %s;", "text_list": "char** %s;",
+                "visit_action": "int32_t %s;", "visit_filter": "int32_t %s;",
                 "wide_list": "char16_t** %s;"}[self.form] % self.name
 
     def coder(self):
@@ -110,6 +124,8 @@ class Param:
             return "code_list(xdrs, &r->%s, &%s, %s)" % (self.count, f,
                                                          "code_list_text" if self.form == "text_list" else "xdr_ozm_wstring2")
         return {"int": "xdr_int(xdrs, &%s)" % f,
+                "visit_action": "xdr_int(xdrs, &%s)" % f,
+                "visit_filter": "xdr_int(xdrs, &%s)" % f,
                 "double": "xdr_double(xdrs, &%s)" % f,
                 "handle": "xdr_u_int64_t(xdrs, &%s)" % f,
                 "wide": "xdr_ozm_wstring2(xdrs, &%s)" % f,
@@ -128,7 +144,7 @@ class Param:
             return "// %s: %d bytes, not shown" % (self.name, self.size)
         if self.form in ("text_list", "wide_list"):
             return "// %s: %s texts, not shown" % (self.name, self.count)
-        if self.form == "list_count":
+        if self.form in ("list_count", "visit_action", "visit_filter"):
             return 'rpc_display_int(&%s, "%s");' % (f, self.name)
         if self.form in ("int_vector", "word_record"):
             return 'for (const int32_t& word : %s) {\n        rpc_display_int(&word, "%s");\n    }' % (f, self.name)
@@ -164,7 +180,13 @@ class Remote:
                                             % (fn.where, fn.name, p.decl))
                 count.form = "list_count"
                 p.count = count.name
-        self.inputs = [p for p in self.params if not p.out]
+        forms = [p.form for p in self.params]
+        if "visit_data" in forms and ("visit_action" not in forms or not self.hand_written):
+            raise gen_api.ListError("%s: %s travels by number but its data pointer belongs to no visit "
+                                    "written by hand" % (fn.where, fn.name))
+        if "visit_action" in forms and "visit_data" not in forms:
+            raise gen_api.ListError("%s: %s travels by number but its visit has no data" % (fn.where, fn.name))
+        self.inputs = [p for p in self.params if not p.out and p.form != "visit_data"]
         self.outputs = [p for p in self.params if p.out]
 
     @property
@@ -423,6 +445,17 @@ def write_serve_routine(s, r):
                 args.append("static_cast<%s>(a->%s)" % (p.decl.rsplit(None, 1)[0].replace("const", "").strip(), p.name))
             elif p.form == "word_record":
                 args.append("reinterpret_cast<%s*>(const_cast<int32_t*>(a->%s))" % (p.record, p.name))
+            elif p.form in ("visit_action", "visit_filter"):
+                # The session calls the application back by the index; none for no function.
+                s.write("    const %s %s = a->%s >= 0 ? rpc_serve_%s : nullptr;\n"
+                        % (p.decl.rsplit(None, 1)[0], p.name, p.name, p.form))
+                args.append(p.name)
+            elif p.form == "visit_data":
+                action = next(q for q in r.params if q.form == "visit_action")
+                filter_ = next((q for q in r.params if q.form == "visit_filter"), None)
+                s.write("    rpc_visit_indexes %s = {a->%s, %s};\n"
+                        % (p.name, action.name, "a->%s" % filter_.name if filter_ else "-1"))
+                args.append("&%s" % p.name)
             else:
                 args.append("a->%s" % p.name)
         elif p.form in ("wide_buffer", "byte_buffer"):
@@ -461,8 +494,8 @@ def write_serve(remotes, source, host_include, records_include):
     served = [r for r in remotes if r.fn.host]
     with open(source, "w", encoding="utf-8") as s:
         s.write(BANNER)
-        s.write('#include "%s"\n#include "%s"\n#include "toolkit/async/rpc_table.h"\n#include "toolkit/async/rpc_trace.h"\n\n'
-                % (host_include, records_include))
+        s.write('#include "%s"\n#include "%s"\n#include "toolkit/async/callbacks.h"\n#include "toolkit/async/rpc_table.h"\n'
+                '#include "toolkit/async/rpc_trace.h"\n\n' % (host_include, records_include))
         s.write("namespace {\n\n")
         for r in served:
             write_serve_routine(s, r)
