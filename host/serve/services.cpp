@@ -530,6 +530,25 @@ extern "C" int rpc_serve_visit_filter(OzmModelitem* item, void* data) {
                                  item, 0);
 }
 
+extern "C" void rpc_serve_dialog_action(char* dialog, char* component, void* data) {
+    const auto index = static_cast<int32_t>(reinterpret_cast<intptr_t>(data));
+    char none[1] = "";
+    rpc_dialog_action_args args = {index, dialog != nullptr ? dialog : none,
+                                   component != nullptr ? component : none};
+    rpc_call_header_cs request = {};
+    request.function_code = kCallbackDialogAction;
+    request.data = &args;
+    rpc_reply_record reply = {};
+    const bool called =
+        call_server(0, rpc_current_server_marker, kCallbackDialogAction, &request, &reply, 1) != 0;
+    if (reply.data != nullptr) {
+        freemem(reply.data);
+    }
+    session().record("remote", "callback " + std::to_string(kCallbackDialogAction) +
+                                   " index=" + std::to_string(index) + " " + args.dialog + " " +
+                                   args.component + (called ? "" : " failed"));
+}
+
 extern "C" void rpc_serve_text_release(char* text) {
     std::free(text);
 }

@@ -92,6 +92,11 @@ class Param:
             self.form, self.out = "visit_action", False
         elif t in VISIT_FILTERS:
             self.form, self.out = "visit_filter", False
+        elif t == "OzmUIAction":
+            self.form, self.out = "ui_action", False
+        elif t == "OzmAppData" and self.name == "data":
+            # The session keeps the action's callback index as the action's data.
+            self.form, self.out = "ui_data", False
         elif t == "void *" and self.name == "data":
             # The application data of a visit stays with the application's callback rows.
             self.form, self.out = "visit_data", False
@@ -113,7 +118,7 @@ class Param:
                 "int_vector": "int32_t %%s[%d];" % self.size,
                 "word_record": "int32_t %%s[%d];" % self.size,
                 "list_count": "int32_t %s;", "text_list": "char** %s;",
-                "visit_action": "int32_t %s;", "visit_filter": "int32_t %s;",
+                "visit_action": "int32_t %s;", "visit_filter": "int32_t %s;", "ui_action": "int32_t %s;",
                 "wide_list": "char16_t** %s;"}[self.form] % self.name
 
     def coder(self):
@@ -126,6 +131,7 @@ class Param:
         return {"int": "xdr_int(xdrs, &%s)" % f,
                 "visit_action": "xdr_int(xdrs, &%s)" % f,
                 "visit_filter": "xdr_int(xdrs, &%s)" % f,
+                "ui_action": "xdr_int(xdrs, &%s)" % f,
                 "double": "xdr_double(xdrs, &%s)" % f,
                 "handle": "xdr_u_int64_t(xdrs, &%s)" % f,
                 "wide": "xdr_ozm_wstring2(xdrs, &%s)" % f,
@@ -144,7 +150,7 @@ class Param:
             return "// %s: %d bytes, not shown" % (self.name, self.size)
         if self.form in ("text_list", "wide_list"):
             return "// %s: %s texts, not shown" % (self.name, self.count)
-        if self.form in ("list_count", "visit_action", "visit_filter"):
+        if self.form in ("list_count", "visit_action", "visit_filter", "ui_action"):
             return 'rpc_display_int(&%s, "%s");' % (f, self.name)
         if self.form in ("int_vector", "word_record"):
             return 'for (const int32_t& word : %s) {\n        rpc_display_int(&word, "%s");\n    }' % (f, self.name)
@@ -186,7 +192,11 @@ class Remote:
                                     "written by hand" % (fn.where, fn.name))
         if "visit_action" in forms and "visit_data" not in forms:
             raise gen_api.ListError("%s: %s travels by number but its visit has no data" % (fn.where, fn.name))
-        self.inputs = [p for p in self.params if not p.out and p.form != "visit_data"]
+        if ("ui_data" in forms or "ui_action" in forms) and (
+                "ui_action" not in forms or "ui_data" not in forms or not self.hand_written):
+            raise gen_api.ListError("%s: %s travels by number but its action and data belong to no dialog "
+                                    "action written by hand" % (fn.where, fn.name))
+        self.inputs = [p for p in self.params if not p.out and p.form not in ("visit_data", "ui_data")]
         self.outputs = [p for p in self.params if p.out]
 
     @property
@@ -450,6 +460,12 @@ def write_serve_routine(s, r):
                 s.write("    const %s %s = a->%s >= 0 ? rpc_serve_%s : nullptr;\n"
                         % (p.decl.rsplit(None, 1)[0], p.name, p.name, p.form))
                 args.append(p.name)
+            elif p.form == "ui_action":
+                s.write("    const OzmUIAction %s = a->%s >= 0 ? rpc_serve_dialog_action : nullptr;\n" % (p.name, p.name))
+                args.append(p.name)
+            elif p.form == "ui_data":
+                action = next(q for q in r.params if q.form == "ui_action")
+                args.append("reinterpret_cast<OzmAppData>(static_cast<intptr_t>(a->%s))" % action.name)
             elif p.form == "visit_data":
                 action = next(q for q in r.params if q.form == "visit_action")
                 filter_ = next((q for q in r.params if q.form == "visit_filter"), None)

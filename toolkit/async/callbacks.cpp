@@ -2,6 +2,7 @@
 
 #include "toolkit/api/ozm_types.h"
 #include "toolkit/async/rpc_call.h"
+#include "toolkit/async/xdr_ext.h"
 
 #include <cstring>
 #include <vector>
@@ -157,6 +158,24 @@ extern "C" rpc_reply_record* rpc_visit_filter_service(void* request) {
     }
     const auto filter = reinterpret_cast<int (*)(OzmModelitem*, void*)>(row->function);
     return visit_reply(kCallbackVisitFilter, filter(&item, row->application_data));
+}
+
+extern "C" bool_t xdr_rpc_dialog_action_args(XDR* xdrs, void* record) {
+    auto* r = static_cast<rpc_dialog_action_args*>(record);
+    return xdr_int(xdrs, &r->index) && xdr_ozm_wrapstring(xdrs, &r->dialog) &&
+           xdr_ozm_wrapstring(xdrs, &r->component);
+}
+
+extern "C" rpc_reply_record* rpc_dialog_action_service(void* request) {
+    const auto* header = static_cast<const rpc_call_header_cs*>(request);
+    const auto* args = header != nullptr ? static_cast<const rpc_dialog_action_args*>(header->data) : nullptr;
+    const rpc_callback_record* row = args != nullptr ? rpc_local_callback_record(args->index) : nullptr;
+    if (row == nullptr || row->function == nullptr) {
+        return visit_reply(kCallbackDialogAction, OZM_TK_BAD_INPUTS);
+    }
+    const auto action = reinterpret_cast<void (*)(char*, char*, void*)>(row->function);
+    action(args->dialog, args->component, row->application_data);
+    return visit_reply(kCallbackDialogAction, OZM_TK_NO_ERROR);
 }
 
 extern "C" int32_t rpc_increment(int32_t n) {

@@ -88,10 +88,24 @@ bool_t xdr_rpc_visit_item_result(XDR* xdrs, void* record);
 rpc_reply_record* rpc_visit_action_service(void* request);
 rpc_reply_record* rpc_visit_filter_service(void* request);
 
+// A dialog action that a session runs goes back to the application by its callback index, with the
+// dialog's and the component's names; the answer carries no more than a status of 0.
+constexpr int32_t kCallbackDialogAction = 302;
+struct rpc_dialog_action_args {
+    int32_t index;
+    char* dialog;
+    char* component;
+};
+bool_t xdr_rpc_dialog_action_args(XDR* xdrs, void* record);
+// The application's service: the row's function called with the two names and the row's data.
+rpc_reply_record* rpc_dialog_action_service(void* request);
+
 // The serving program's visit functions: each calls the application back with its index of the
 // rpc_visit_indexes it is given as data; a communication error when the call does not get through.
 int rpc_serve_visit_action(OzmModelitem* item, int status, void* data);
 int rpc_serve_visit_filter(OzmModelitem* item, void* data);
+// The serving program's dialog action: its data is the application's callback index.
+void rpc_serve_dialog_action(char* dialog, char* component, void* data);
 
 // n + 1: the answer to the ping callback.
 int32_t rpc_increment(int32_t n);

@@ -43,6 +43,8 @@ class RefusesWhatCannotTravel(unittest.TestCase):
              "its data pointer belongs to no visit written by hand"),
             ("standard,client=hand 12 yes int OzmA(OzmMdl m, OzmFeatureVisitAction action);\n",
              "its visit has no data"),
+            ("standard 12 yes int OzmA(const char* d, OzmUIAction action, OzmAppData data);\n",
+             "belong to no dialog action written by hand"),
         ]
         for text, message in cases:
             status, err, _ = run(text)
@@ -113,6 +115,7 @@ remote,client=hand 1820 - int OzmAnalysisTypeRegister(const OzmAnalysisTypeHead 
 class ListsRecordsAndVisits(unittest.TestCase):
     LIST = """standard 20 yes int OzmUIListNamesGet(const char* dialog, const char* list, int* count, char*** names);
 standard 21 yes int OzmUIAreaRectDraw(const char* dialog, const char* area, OzmUIRectangle* rectangle);
+standard,client=hand 23 yes int OzmUIPushbuttonActivateActionSet(const char* dialog, const char* component, OzmUIAction action, OzmAppData data);
 standard,client=hand 22 yes int OzmSolidFeatVisit(OzmMdl solid, OzmFeatureVisitAction action, OzmFeatureFilterAction filter, void* data);
 """
 
@@ -141,6 +144,13 @@ standard,client=hand 22 yes int OzmSolidFeatVisit(OzmMdl solid, OzmFeatureVisitA
         self.assertIn("const OzmFeatureFilterAction filter = a->filter >= 0 ? rpc_serve_visit_filter : nullptr;", v)
         self.assertIn("rpc_visit_indexes data = {a->action, a->filter};", v)
         self.assertIn("OzmSolidFeatVisit_v(rpc_serve_application_id(), solid, action, filter, &data)", v)
+
+    def test_a_dialog_action_sends_its_index_which_the_host_keeps_as_the_data(self):
+        self.assertIn("struct rpc_args_OzmUIPushbuttonActivateActionSet {\n    char* dialog;\n    char* component;\n"
+                      "    int32_t action;\n};", self.out["header"])
+        v = self.out["serve"]
+        self.assertIn("const OzmUIAction action = a->action >= 0 ? rpc_serve_dialog_action : nullptr;", v)
+        self.assertIn("a->dialog, a->component, action, reinterpret_cast<OzmAppData>(static_cast<intptr_t>(a->action)))", v)
 
 
 if __name__ == "__main__":

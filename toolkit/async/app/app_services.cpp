@@ -65,6 +65,7 @@ rpc_service_entry* callback_services() {
     table[kCallbackServerExit] = service_entry(server_exit_service);
     table[kCallbackVisitAction] = service_entry(rpc_visit_action_service);
     table[kCallbackVisitFilter] = service_entry(rpc_visit_filter_service);
+    table[kCallbackDialogAction] = service_entry(rpc_dialog_action_service);
     return table;
 }
 
@@ -159,6 +160,8 @@ extern "C" void rpc_register_start_coders() {
         ozm_cb_table_set(1, number, xdr_rpc_visit_item_args, nullptr, nullptr);
         ozm_cb_table_set(0, number, xdr_rpc_visit_item_result, nullptr, nullptr);
     }
+    ozm_cb_table_set(1, kCallbackDialogAction, xdr_rpc_dialog_action_args, nullptr, nullptr);
+    ozm_cb_table_set(0, kCallbackDialogAction, xdr_rpc_visit_item_result, nullptr, nullptr);
 }
 
 extern "C" rpc_app_initialize_fn rpc_set_app_initialize(rpc_app_initialize_fn function) {

@@ -595,6 +595,31 @@ TEST(CallbackArguments, TheSessionsCallbackRunsTheRowWithItsDataAndAnswersItsSta
     EXPECT_EQ(called_data, nullptr);
 }
 
+std::string acted;
+
+void seen_dialog_action(char* dialog, char* component, void* data) {
+    acted = std::string(dialog) + " " + component;
+    called_data = data;
+}
+
+TEST(CallbackArguments, TheSessionsDialogActionRunsTheRowWithTheNames) {
+    int data = 0;
+    int32_t index = -1;
+    rpc_callback_arg_index(reinterpret_cast<tk_callback_fn>(seen_dialog_action), &index, &data);
+    char dialog[] = "d";
+    char component[] = "ok";
+    rpc_dialog_action_args args = {index, dialog, component};
+    rpc_call_header_cs request = {};
+    request.data = &args;
+    const rpc_reply_record* reply = rpc_dialog_action_service(&request);
+    EXPECT_EQ(static_cast<const rpc_visit_item_result*>(reply->data)->status, OZM_TK_NO_ERROR);
+    EXPECT_EQ(acted, "d ok");
+    EXPECT_EQ(called_data, &data);
+    args.index = 10000;
+    reply = rpc_dialog_action_service(&request);
+    EXPECT_EQ(static_cast<const rpc_visit_item_result*>(reply->data)->status, OZM_TK_BAD_INPUTS);
+}
+
 TEST(CallbackArguments, AnalysisTypeRecordGoesOutAsHeadAndIndexes) {
     tk_analysis_type_record record = {};
     std::memset(record.head, 0xAB, sizeof record.head);

@@ -23,6 +23,15 @@ void print_list(const char* what, int status, int count, char** names) {
     std::printf("\n");
 }
 
+// Run by the session when it shows the dialog: counts, and ends the dialog with a call of its own.
+void on_show(char* dialog, char* component, OzmAppData data) {
+    ++*static_cast<int*>(data);
+    std::printf("action dialog=%s component=%s\n", dialog, component);
+    OzmUIDialogExit(dialog, 7);
+}
+
+void on_press(char*, char*, OzmAppData) {}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +89,14 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
     OzmWstringarrayFree(labels, count);
+    // Actions travel as callback indexes; the session calls the application back when it runs one.
+    int shows = 0;
+    std::printf("pressed=%d\n", OzmUIPushbuttonActivateActionSet("remote_dialog", "ok", on_press, nullptr));
+    std::printf("unknown=%d\n", OzmUIPushbuttonActivateActionSet("remote_dialog", "none", on_press, nullptr));
+    std::printf("on_show=%d\n", OzmUIDialogActivateActionSet("remote_dialog", on_show, &shows));
+    int exit_status = 0;
+    const int ran = OzmUIDialogActivate("remote_dialog", &exit_status);
+    std::printf("ran=%d exit=%d shows=%d\n", ran, exit_status, shows);
     std::fflush(stdout);
     OzmUtilMultiCADFileInfoWrite(current, stdout);
     return 0;

@@ -95,6 +95,15 @@ TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
           "children=0 ok area holes added\n", "names=0 h1 h2\n", "labels=0 First Second\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
     }
+    // Actions travel as callback indexes: kormo keeps the index and calls the application back when
+    // it shows the dialog; the action ends the dialog through a call of its own.
+    for (const char* line : {"pressed=0\n", "unknown=-4\n", "on_show=0\n",
+                             "action dialog=remote_dialog component=remote_dialog\nran=0 exit=7 shows=1\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
+    EXPECT_NE(dump.find("remote callback 302 index=1 remote_dialog remote_dialog\n"), std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("dialog remote_dialog ended status=7"), std::string::npos) << dump;
 }
 
 } // namespace
