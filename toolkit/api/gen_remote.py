@@ -117,14 +117,17 @@ class Param:
                 "byte_buffer": "unsigned char %%s[%d];" % self.size,
                 "int_vector": "int32_t %%s[%d];" % self.size,
                 "word_record": "int32_t %%s[%d];" % self.size,
+                "word_records": "int32_t* %s;", "array_count": "int32_t %s;",
                 "list_count": "int32_t %s;", "text_list": "char** %s;",
                 "visit_action": "int32_t %s;", "visit_filter": "int32_t %s;", "ui_action": "int32_t %s;",
                 "wide_list": "char16_t** %s;"}[self.form] % self.name
 
     def coder(self):
         f = "r->%s" % self.name
-        if self.form == "list_count":
-            return None  # the list it counts codes it
+        if self.form in ("list_count", "array_count"):
+            return None  # the list or array it counts codes it
+        if self.form == "word_records":
+            return "code_word_records(xdrs, &r->%s, &%s, %d)" % (self.count, f, self.size)
         if self.form in ("text_list", "wide_list"):
             return "code_list(xdrs, &r->%s, &%s, %s)" % (self.count, f,
                                                          "code_list_text" if self.form == "text_list" else "xdr_ozm_wstring2")
@@ -150,7 +153,9 @@ class Param:
             return "// %s: %d bytes, not shown" % (self.name, self.size)
         if self.form in ("text_list", "wide_list"):
             return "// %s: %s texts, not shown" % (self.name, self.count)
-        if self.form in ("list_count", "visit_action", "visit_filter", "ui_action"):
+        if self.form == "word_records":
+            return "// %s: %s records, not shown" % (self.name, self.count)
+        if self.form in ("list_count", "array_count", "visit_action", "visit_filter", "ui_action"):
             return 'rpc_display_int(&%s, "%s");' % (f, self.name)
         if self.form in ("int_vector", "word_record"):
             return 'for (const int32_t& word : %s) {\n        rpc_display_int(&word, "%s");\n    }' % (f, self.name)
@@ -174,9 +179,12 @@ class Remote:
         self.params = [Param(fn, p) for p in fn.params]
         for p, after in zip(self.params, self.params[1:]):
             if p.form == "word_record" and not p.out and after.decl.split()[-1] == "count":
-                # One record travels, never an array of them.
-                raise gen_api.ListError("%s: %s travels by number but its argument %r is an array of records"
-                                        % (fn.where, fn.name, p.decl))
+                # An array of records: the count that follows it travels first, then every record's words.
+                if after.form != "int" or after.out:
+                    raise gen_api.ListError("%s: %s travels by number but the count of %r is no int"
+                                            % (fn.where, fn.name, p.decl))
+                p.form, p.count = "word_records", after.name
+                after.form = "array_count"
         for i, p in enumerate(self.params):
             if p.form in ("text_list", "wide_list"):
                 # The list's length is the int output just before it.
@@ -317,6 +325,29 @@ def write_records(remotes, header, source, header_include):
                 "        }\n"
                 "    }\n"
                 "    return 1;\n}\n\n")
+        s.write("// An array of records of `per` words: its count, then the words. A decoded array is a block of the\n"
+                "// runtime's memory.\n"
+                "bool_t code_word_records(XDR* xdrs, int32_t* count, int32_t** words, int32_t per) {\n"
+                "    if (xdrs->x_op == XDR_FREE) {\n"
+                "        freemem_and_clear(words);\n"
+                "        return 1;\n"
+                "    }\n"
+                "    if (!xdr_int(xdrs, count) || *count < 0 || *count > kListMax) {\n"
+                "        return 0;\n"
+                "    }\n"
+                "    const int32_t total = *count * per;\n"
+                "    if (xdrs->x_op == XDR_DECODE) {\n"
+                "        *words = static_cast<int32_t*>(getmem(static_cast<int32_t>(std::max(total, 1) * sizeof(int32_t))));\n"
+                "        if (*words == nullptr) {\n"
+                "            return 0;\n"
+                "        }\n"
+                "    }\n"
+                "    for (int32_t i = 0; i < total; ++i) {\n"
+                "        if (!xdr_int(xdrs, &(*words)[i])) {\n"
+                "            return 0;\n"
+                "        }\n"
+                "    }\n"
+                "    return 1;\n}\n\n")
         for r in remotes:
             for kind, params in (("args", r.inputs), ("result", r.outputs)):
                 s.write("void display_%s_%s(const void* data, const char* /*label*/) {\n" % (kind, r.name))
@@ -366,7 +397,7 @@ def write_stub(s, r):
         # Inside a module the host answers the call (its stub, toolkit/host).
         s.write("    if (tk_host_bound()) {\n        return tk_host_%s(%s);\n    }\n"
                 % (r.name, ", ".join(p.name for p in r.params)))
-    pointers = [p.name for p in r.params if p.out or p.form in ("wide", "text", "word_record")]
+    pointers = [p.name for p in r.params if p.out or p.form in ("wide", "text", "word_record", "word_records")]
     if pointers:
         s.write("    if (%s) {\n        return OZM_TK_BAD_INPUTS;\n    }\n"
                 % " || ".join("%s == nullptr" % n for n in pointers))
@@ -381,6 +412,10 @@ def write_stub(s, r):
         elif p.form == "word_record":
             s.write("    static_assert(sizeof(%s) == sizeof args.%s);\n" % (p.record, p.name))
             s.write("    std::memcpy(args.%s, %s, sizeof args.%s);\n" % (p.name, p.name, p.name))
+        elif p.form == "word_records":
+            s.write("    static_assert(sizeof(%s) == %d * sizeof(int32_t));\n" % (p.record, p.size))
+            s.write("    if (%s < 0) {\n        return OZM_TK_BAD_INPUTS;\n    }\n" % p.count)
+            s.write("    args.%s = reinterpret_cast<int32_t*>(%s);\n" % (p.name, p.name))
         else:
             s.write("    args.%s = %s;\n" % (p.name, p.name))
     s.write("    rpc_result_%s result = {};\n" % r.name)
@@ -453,7 +488,7 @@ def write_serve_routine(s, r):
                 args.append(p.name)
             elif p.form == "int":
                 args.append("static_cast<%s>(a->%s)" % (p.decl.rsplit(None, 1)[0].replace("const", "").strip(), p.name))
-            elif p.form == "word_record":
+            elif p.form in ("word_record", "word_records"):
                 args.append("reinterpret_cast<%s*>(const_cast<int32_t*>(a->%s))" % (p.record, p.name))
             elif p.form in ("visit_action", "visit_filter"):
                 # The session calls the application back by the index; none for no function.

@@ -37,7 +37,7 @@ class RefusesWhatCannotTravel(unittest.TestCase):
             ("text_dir 12 yes int OzmA(const char* key, ...);\n", "cannot take message arguments"),
             ("standard 7974 yes int OzmA(void);\n", "function number 7974 is above 7973"),
             ("remote 12 yes int ozm_a(void);\n", "kind remote has no host function"),
-            ("standard 12 yes int OzmA(const char* d, OzmUIPoint* points, int count);\n", "is an array of records"),
+            ("standard 12 yes int OzmA(const char* d, OzmUIPoint* points, int* count);\n", "is no int"),
             ("standard 12 yes int OzmA(const char* d, char*** names);\n", "has no count before it"),
             ("standard 12 yes int OzmA(OzmMdl m, OzmFeatureVisitAction action, void* data);\n",
              "its data pointer belongs to no visit written by hand"),
@@ -115,6 +115,7 @@ remote,client=hand 1820 - int OzmAnalysisTypeRegister(const OzmAnalysisTypeHead 
 class ListsRecordsAndVisits(unittest.TestCase):
     LIST = """standard 20 yes int OzmUIListNamesGet(const char* dialog, const char* list, int* count, char*** names);
 standard 21 yes int OzmUIAreaRectDraw(const char* dialog, const char* area, OzmUIRectangle* rectangle);
+standard 24 yes int OzmUIAreaPolygonDraw(const char* dialog, const char* area, OzmUIPoint* points, int count);
 standard,client=hand 23 yes int OzmUIPushbuttonActivateActionSet(const char* dialog, const char* component, OzmUIAction action, OzmAppData data);
 standard,client=hand 22 yes int OzmSolidFeatVisit(OzmMdl solid, OzmFeatureVisitAction action, OzmFeatureFilterAction filter, void* data);
 """
@@ -134,6 +135,12 @@ standard,client=hand 22 yes int OzmSolidFeatVisit(OzmMdl solid, OzmFeatureVisitA
     def test_a_record_of_words_travels_as_its_words(self):
         self.assertIn("int32_t rectangle[4];", self.out["header"])
         self.assertIn("std::memcpy(args.rectangle, rectangle, sizeof args.rectangle);", self.out["stubs"])
+
+    def test_an_array_of_records_travels_as_its_count_then_the_words(self):
+        self.assertIn("int32_t* points;\n    int32_t count;", self.out["header"])
+        self.assertIn("code_word_records(xdrs, &r->count, &r->points, 2)", self.out["source"])
+        self.assertIn("if (count < 0) {\n        return OZM_TK_BAD_INPUTS;", self.out["stubs"])
+        self.assertIn("reinterpret_cast<OzmUIPoint*>(const_cast<int32_t*>(a->points)), a->count)", self.out["serve"])
 
     def test_a_visit_sends_callback_indexes_and_the_host_calls_back(self):
         h = self.out["header"]

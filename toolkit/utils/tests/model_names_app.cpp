@@ -68,6 +68,11 @@ int main(int argc, char** argv) {
     std::printf("added=%d\n", OzmUIDialogPushbuttonAdd("remote_dialog", "added", &placement));
     OzmUIRectangle rectangle = {2, 3, 40, 50};
     std::printf("rect=%d\n", OzmUIDrawingareaRectDraw("remote_dialog", "area", &rectangle));
+    // An array of records of words travels with its count.
+    OzmUIPoint corners[3] = {{0, 0}, {10, 0}, {5, 8}};
+    std::printf("polygon=%d fill=%d\n", OzmUIDrawingareaPolygonDraw("remote_dialog", "area", corners, 3),
+                OzmUIDrawingareaPolygonFill("remote_dialog", "area", corners, 3));
+    std::printf("empty=%d\n", OzmUIDrawingareaPolygonDraw("remote_dialog", "area", corners, 0));
     OzmUISize size = {};
     const int sized = OzmUIDrawingareaStringsizeGet("remote_dialog", "area", u"abcd", &size);
     std::printf("size=%d %dx%d\n", sized, size.width, size.height);

@@ -89,6 +89,9 @@ TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
     });
     EXPECT_NE(dump.find("copy BRACKET_A7 as new_name1BRACKET_A7"), std::string::npos) << dump;
     EXPECT_NE(dump.find("remote_dialog create resource=remote_dialog status=0"), std::string::npos) << dump;
+    // The drawing area holds the rectangle and both polygons; a polygon of no points kormo refuses.
+    EXPECT_NE(text.find("polygon=0 fill=0\nempty=-2\n"), std::string::npos) << text;
+    EXPECT_NE(dump.find("component area drawing=3\n"), std::string::npos) << dump;
     // The dialog calls whose arguments are wide texts out and records of words travel too.
     for (const char* line :
          {"create=0\n", "title=0 Remote\n", "added=0\n", "rect=0\n", "size=0 28x12\n",
