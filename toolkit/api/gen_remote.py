@@ -88,6 +88,10 @@ class Param:
             self.form, self.out = "text_list", True
         elif t == "char16_t * * *":
             self.form, self.out = "wide_list", True
+        elif t == "const OzmModelitem *":
+            self.form, self.out = "item", False
+        elif t in ("OzmModelitem *", "OzmCsys *"):
+            self.form, self.out = "item", True
         elif t in VISIT_ACTIONS:
             self.form, self.out = "visit_action", False
         elif t in VISIT_FILTERS:
@@ -118,6 +122,8 @@ class Param:
                 "int_vector": "int32_t %%s[%d];" % self.size,
                 "word_record": "int32_t %%s[%d];" % self.size,
                 "word_records": "int32_t* %s;", "array_count": "int32_t %s;",
+                # A model item: its type, its id and its owner as the session's model handle.
+                "item": "int32_t %s_type;\n    int32_t {0}_id;\n    uint64_t {0}_owner;".replace("{0}", self.name),
                 "list_count": "int32_t %s;", "text_list": "char** %s;",
                 "visit_action": "int32_t %s;", "visit_filter": "int32_t %s;", "ui_action": "int32_t %s;",
                 "wide_list": "char16_t** %s;"}[self.form] % self.name
@@ -126,6 +132,9 @@ class Param:
         f = "r->%s" % self.name
         if self.form in ("list_count", "array_count"):
             return None  # the list or array it counts codes it
+        if self.form == "item":
+            return ("xdr_int(xdrs, &%s_type) && xdr_int(xdrs, &%s_id) && xdr_u_int64_t(xdrs, &%s_owner)"
+                    % (f, f, f))
         if self.form == "word_records":
             return "code_word_records(xdrs, &r->%s, &%s, %d)" % (self.count, f, self.size)
         if self.form in ("text_list", "wide_list"):
@@ -155,6 +164,9 @@ class Param:
             return "// %s: %s texts, not shown" % (self.name, self.count)
         if self.form == "word_records":
             return "// %s: %s records, not shown" % (self.name, self.count)
+        if self.form == "item":
+            return ('rpc_display_int(&%s_type, "%s type");\n    rpc_display_int(&%s_id, "%s id");'
+                    % (f, self.name, f, self.name))
         if self.form in ("list_count", "array_count", "visit_action", "visit_filter", "ui_action"):
             return 'rpc_display_int(&%s, "%s");' % (f, self.name)
         if self.form in ("int_vector", "word_record"):
@@ -194,6 +206,9 @@ class Remote:
                                             % (fn.where, fn.name, p.decl))
                 count.form = "list_count"
                 p.count = count.name
+        if any(p.out and p.name == "status" for p in self.params):
+            raise gen_api.ListError("%s: %s travels by number but an output named status would clash with "
+                                    "the reply's status word" % (fn.where, fn.name))
         forms = [p.form for p in self.params]
         if "visit_data" in forms and ("visit_action" not in forms or not self.hand_written):
             raise gen_api.ListError("%s: %s travels by number but its data pointer belongs to no visit "
@@ -397,7 +412,8 @@ def write_stub(s, r):
         # Inside a module the host answers the call (its stub, toolkit/host).
         s.write("    if (tk_host_bound()) {\n        return tk_host_%s(%s);\n    }\n"
                 % (r.name, ", ".join(p.name for p in r.params)))
-    pointers = [p.name for p in r.params if p.out or p.form in ("wide", "text", "word_record", "word_records")]
+    pointers = [p.name for p in r.params
+                if p.out or p.form in ("wide", "text", "word_record", "word_records", "item")]
     if pointers:
         s.write("    if (%s) {\n        return OZM_TK_BAD_INPUTS;\n    }\n"
                 % " || ".join("%s == nullptr" % n for n in pointers))
@@ -412,6 +428,9 @@ def write_stub(s, r):
         elif p.form == "word_record":
             s.write("    static_assert(sizeof(%s) == sizeof args.%s);\n" % (p.record, p.name))
             s.write("    std::memcpy(args.%s, %s, sizeof args.%s);\n" % (p.name, p.name, p.name))
+        elif p.form == "item":
+            s.write("    args.{0}_type = {0}->type;\n    args.{0}_id = {0}->id;\n"
+                    "    args.{0}_owner = reinterpret_cast<uintptr_t>({0}->owner);\n".format(p.name))
         elif p.form == "word_records":
             s.write("    static_assert(sizeof(%s) == %d * sizeof(int32_t));\n" % (p.record, p.size))
             s.write("    if (%s < 0) {\n        return OZM_TK_BAD_INPUTS;\n    }\n" % p.count)
@@ -428,6 +447,10 @@ def write_stub(s, r):
             s.write("    *%s = result.%s;\n    result.%s = nullptr;\n" % (p.name, p.name, p.name))
         elif p.form == "list_count":
             s.write("    *%s = result.%s;\n" % (p.name, p.name))
+        elif p.form == "item":
+            s.write("    {0}->type = result.{0}_type;\n    {0}->id = result.{0}_id;\n"
+                    "    {0}->owner = reinterpret_cast<OzmMdl>(static_cast<uintptr_t>(result.{0}_owner));\n"
+                    .format(p.name))
         elif p.form == "word_record":
             s.write("    static_assert(sizeof(%s) == sizeof result.%s);\n" % (p.record, p.name))
             s.write("    std::memcpy(%s, result.%s, sizeof result.%s);\n" % (p.name, p.name, p.name))
@@ -488,6 +511,11 @@ def write_serve_routine(s, r):
                 args.append(p.name)
             elif p.form == "int":
                 args.append("static_cast<%s>(a->%s)" % (p.decl.rsplit(None, 1)[0].replace("const", "").strip(), p.name))
+            elif p.form == "item":
+                s.write("    OzmModelitem {0} = {{a->{0}_type, a->{0}_id, rpc_serve_model(a->{0}_owner)}};\n"
+                        "    if ({0}.owner == nullptr) {{\n        result.status = OZM_TK_BAD_INPUTS;\n"
+                        "        return &reply;\n    }}\n".format(p.name))
+                args.append("&%s" % p.name)
             elif p.form in ("word_record", "word_records"):
                 args.append("reinterpret_cast<%s*>(const_cast<int32_t*>(a->%s))" % (p.record, p.name))
             elif p.form in ("visit_action", "visit_filter"):
@@ -525,6 +553,9 @@ def write_serve_routine(s, r):
         elif p.form == "list_count":
             s.write("    int %s = 0;\n" % p.name)
             args.append("&%s" % p.name)
+        elif p.form == "item":
+            s.write("    OzmModelitem %s = {};\n" % p.name)
+            args.append("&%s" % p.name)
         else:
             s.write("    %s %s = {};\n" % (serve_local(p), p.name))
             args.append("&%s" % p.name)
@@ -538,6 +569,9 @@ def write_serve_routine(s, r):
             s.write("    result.%s = rpc_serve_model_handle(%s);\n" % (p.name, p.name))
         elif p.form in ("int", "double", "text", "wide", "text_list", "wide_list", "list_count"):
             s.write("    result.%s = %s;\n" % (p.name, p.name))
+        elif p.form == "item":
+            s.write("    result.{0}_type = {0}.type;\n    result.{0}_id = {0}.id;\n"
+                    "    result.{0}_owner = rpc_serve_model_handle({0}.owner);\n".format(p.name))
     s.write("    return &reply;\n}\n\n")
 
 

@@ -43,6 +43,7 @@ class RefusesWhatCannotTravel(unittest.TestCase):
              "its data pointer belongs to no visit written by hand"),
             ("standard,client=hand 12 yes int OzmA(OzmMdl m, OzmFeatureVisitAction action);\n",
              "its visit has no data"),
+            ("standard 12 yes int OzmA(int* status);\n", "an output named status would clash"),
             ("standard 12 yes int OzmA(const char* d, OzmUIAction action, OzmAppData data);\n",
              "belong to no dialog action written by hand"),
         ]
@@ -115,6 +116,7 @@ remote,client=hand 1820 - int OzmAnalysisTypeRegister(const OzmAnalysisTypeHead 
 class ListsRecordsAndVisits(unittest.TestCase):
     LIST = """standard 20 yes int OzmUIListNamesGet(const char* dialog, const char* list, int* count, char*** names);
 standard 21 yes int OzmUIAreaRectDraw(const char* dialog, const char* area, OzmUIRectangle* rectangle);
+standard 25 yes int OzmGeomitemFeatureGet(const OzmModelitem* geometry, OzmModelitem* feature);
 standard 24 yes int OzmUIAreaPolygonDraw(const char* dialog, const char* area, OzmUIPoint* points, int count);
 standard,client=hand 23 yes int OzmUIPushbuttonActivateActionSet(const char* dialog, const char* component, OzmUIAction action, OzmAppData data);
 standard,client=hand 22 yes int OzmSolidFeatVisit(OzmMdl solid, OzmFeatureVisitAction action, OzmFeatureFilterAction filter, void* data);
@@ -141,6 +143,17 @@ standard,client=hand 22 yes int OzmSolidFeatVisit(OzmMdl solid, OzmFeatureVisitA
         self.assertIn("code_word_records(xdrs, &r->count, &r->points, 2)", self.out["source"])
         self.assertIn("if (count < 0) {\n        return OZM_TK_BAD_INPUTS;", self.out["stubs"])
         self.assertIn("reinterpret_cast<OzmUIPoint*>(const_cast<int32_t*>(a->points)), a->count)", self.out["serve"])
+
+    def test_a_model_item_travels_as_type_id_and_owner_handle(self):
+        h = self.out["header"]
+        self.assertIn("struct rpc_args_OzmGeomitemFeatureGet {\n    int32_t geometry_type;\n    int32_t geometry_id;\n"
+                      "    uint64_t geometry_owner;\n};", h)
+        self.assertIn("args.geometry_owner = reinterpret_cast<uintptr_t>(geometry->owner);", self.out["stubs"])
+        self.assertIn("feature->owner = reinterpret_cast<OzmMdl>(static_cast<uintptr_t>(result.feature_owner));",
+                      self.out["stubs"])
+        v = self.out["serve"]
+        self.assertIn("OzmModelitem geometry = {a->geometry_type, a->geometry_id, rpc_serve_model(a->geometry_owner)};", v)
+        self.assertIn("result.feature_owner = rpc_serve_model_handle(feature.owner);", v)
 
     def test_a_visit_sends_callback_indexes_and_the_host_calls_back(self):
         h = self.out["header"]

@@ -12,13 +12,18 @@ namespace {
 
 // Sends the visit of `model` with the indexes of its action and filter; the session's status, a
 // communication error when the call is not delivered.
-template <typename Args, typename Result, typename Action, typename Filter>
-int visit_remote(int32_t function, OzmMdl model, Action action, Filter filter, void* data) {
-    Args args = {reinterpret_cast<uintptr_t>(model), -1, -1}; // the handle, then the two indexes
+template <typename Result, typename Args, typename Action, typename Filter>
+int send_visit(int32_t function, Args& args, Action action, Filter filter, void* data) {
     rpc_callback_arg_index(reinterpret_cast<tk_callback_fn>(action), &args.action, data);
     rpc_callback_arg_index(reinterpret_cast<tk_callback_fn>(filter), &args.filter, data);
     tk_client::Reply<Result> reply(function);
     return reply.send(&args) ? reply.result.status : OZM_TK_COMM_ERROR;
+}
+
+template <typename Args, typename Result, typename Action, typename Filter>
+int visit_remote(int32_t function, OzmMdl model, Action action, Filter filter, void* data) {
+    Args args = {reinterpret_cast<uintptr_t>(model), -1, -1}; // the handle, then the two indexes
+    return send_visit<Result>(function, args, action, filter, data);
 }
 
 } // namespace
@@ -39,3 +44,19 @@ TK_REMOTE_VISIT(OzmSolidSimprepVisit, OzmModelitemVisitAction, OzmModelitemFilte
 TK_REMOTE_VISIT(OzmProcstepVisit, OzmModelitemVisitAction, OzmModelitemFilterAction)
 TK_REMOTE_VISIT(OzmSolidExpldstateVisit, OzmModelitemVisitAction, OzmModelitemFilterAction)
 TK_REMOTE_VISIT(OzmMdlNoteVisit, OzmModelitemVisitAction, OzmModelitemFilterAction)
+
+// The geometry of one feature: the feature goes out as its type, id and owner's handle, with the
+// geometry type asked for.
+extern "C" int OzmFeatureGeomitemVisit(const OzmModelitem* feature, int type, OzmGeomitemVisitAction action,
+                                       OzmGeomitemFilterAction filter, void* data) {
+    if (tk_host_bound()) {
+        return tk_host_OzmFeatureGeomitemVisit(feature, type, action, filter, data);
+    }
+    if (feature == nullptr) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    rpc_args_OzmFeatureGeomitemVisit args = {
+        feature->type, feature->id, reinterpret_cast<uintptr_t>(feature->owner), type, -1, -1};
+    return send_visit<rpc_result_OzmFeatureGeomitemVisit>(kRpcFn_OzmFeatureGeomitemVisit, args, action,
+                                                          filter, data);
+}

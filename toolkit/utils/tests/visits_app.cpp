@@ -67,6 +67,20 @@ int main(int argc, char** argv) {
     std::printf("axes=%s\n", ids_of(status, items).c_str());
     status = OzmUtilCollectAllFeatures(part, &items);
     std::printf("features=%s\n", ids_of(status, items).c_str());
+    // Items travel as type, id and owner: the session finds them in the part it handed out.
+    OzmModelitem axis = {};
+    const int made = OzmModelitemInit(part, 30, OZM_TYPE_AXIS, &axis);
+    OzmModelitem owner_feature = {};
+    const int found = OzmGeomitemFeatureGet(&axis, &owner_feature);
+    int feature_type = 0;
+    const int typed = OzmFeatureTypeGet(&owner_feature, &feature_type);
+    OzmMdl model = nullptr;
+    const int owned = OzmModelitemMdlGet(&owner_feature, &model);
+    std::printf("item=%d %d:%d feature=%d %d:%d type=%d %d model=%d same=%d\n", made, axis.type, axis.id,
+                found, owner_feature.type, owner_feature.id, typed, feature_type, owned,
+                model == part ? 1 : 0);
+    status = OzmUtilCollectFeatureGeomitems(&owner_feature, OZM_TYPE_AXIS, &items);
+    std::printf("feature_axes=%s\n", ids_of(status, items).c_str());
     Seen all;
     const int visited = OzmSolidFeatVisit(part, note_feature, nullptr, &all);
     std::printf("visit=%d%s\n", visited, all.items.c_str());

@@ -20,6 +20,12 @@ TEST(VisitsKormo, TheSessionCallsTheApplicationBackForEveryItem) {
     for (const char* line : {"started=1 init=0\n", "csys=0 32 33 34\n", "axes=0 30\n", "features=0 1 2\n"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     }
+    // Model items travel as type, id and owner handle, both ways; a feature's geometry is a visit of
+    // its own, with the item sent out.
+    for (const char* line :
+         {"item=0 21:30 feature=0 3:2 type=0 916 model=0 same=1\n", "feature_axes=0 30\n"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    }
     // An action names the item's model through a call of its own; the filter's skip and the action's
     // stop reach kormo's visit; no action is no function for kormo, which refuses the visit.
     for (const char* line : {"visit=0 3:1@COLLECT_PART 3:2@COLLECT_PART\n", "filtered=0 3:2@COLLECT_PART\n",
