@@ -481,6 +481,12 @@ def serve_local(p):
     return pointee
 
 
+# The local a serving routine hands the host function for an output of these forms.
+OUTPUT_LOCALS = {"text": "char* %s = nullptr;", "wide": "char16_t* %s = nullptr;",
+                 "text_list": "char** %s = nullptr;", "wide_list": "char16_t** %s = nullptr;",
+                 "list_count": "int %s = 0;", "item": "OzmModelitem %s = {};"}
+
+
 def write_serve_routine(s, r):
     fn = r.fn
     s.write("rpc_reply_record* serve_%s(void* request) {\n" % r.name)
@@ -541,20 +547,8 @@ def write_serve_routine(s, r):
             args.append("result.%s" % p.name)
         elif p.form == "word_record":
             args.append("reinterpret_cast<%s*>(result.%s)" % (p.record, p.name))
-        elif p.form == "text":
-            s.write("    char* %s = nullptr;\n" % p.name)
-            args.append("&%s" % p.name)
-        elif p.form == "wide":
-            s.write("    char16_t* %s = nullptr;\n" % p.name)
-            args.append("&%s" % p.name)
-        elif p.form in ("text_list", "wide_list"):
-            s.write("    %s** %s = nullptr;\n" % ("char" if p.form == "text_list" else "char16_t", p.name))
-            args.append("&%s" % p.name)
-        elif p.form == "list_count":
-            s.write("    int %s = 0;\n" % p.name)
-            args.append("&%s" % p.name)
-        elif p.form == "item":
-            s.write("    OzmModelitem %s = {};\n" % p.name)
+        elif p.form in OUTPUT_LOCALS:
+            s.write("    %s\n" % OUTPUT_LOCALS[p.form] % p.name)
             args.append("&%s" % p.name)
         else:
             s.write("    %s %s = {};\n" % (serve_local(p), p.name))
