@@ -65,6 +65,9 @@ rpc_service_entry* callback_services() {
     table[kCallbackUserTerminate] = service_entry(user_terminate_service);
     table[kCallbackServerExit] = service_entry(server_exit_service);
     table[kCallbackReverseModeProd] = service_entry(reverse_mode_prod_service);
+    table[kCallbackVisitAction] = service_entry(rpc_visit_action_service);
+    table[kCallbackVisitFilter] = service_entry(rpc_visit_filter_service);
+    table[kCallbackDialogAction] = service_entry(rpc_dialog_action_service);
     return table;
 }
 
@@ -171,6 +174,12 @@ extern "C" bool_t xdr_user_initialize_result(XDR* xdrs, void* record) {
 extern "C" void rpc_register_start_coders() {
     ozm_cb_table_set(1, kCallbackUserInitialize, xdr_user_initialize_args, nullptr, nullptr);
     ozm_cb_table_set(0, kCallbackUserInitialize, xdr_user_initialize_result, nullptr, nullptr);
+    for (const int32_t number : {kCallbackVisitAction, kCallbackVisitFilter}) {
+        ozm_cb_table_set(1, number, xdr_rpc_visit_item_args, nullptr, nullptr);
+        ozm_cb_table_set(0, number, xdr_rpc_visit_item_result, nullptr, nullptr);
+    }
+    ozm_cb_table_set(1, kCallbackDialogAction, xdr_rpc_dialog_action_args, nullptr, nullptr);
+    ozm_cb_table_set(0, kCallbackDialogAction, xdr_rpc_visit_item_result, nullptr, nullptr);
 }
 
 extern "C" rpc_app_initialize_fn rpc_set_app_initialize(rpc_app_initialize_fn function) {

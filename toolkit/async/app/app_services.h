@@ -37,7 +37,7 @@ struct rpc_user_initialize_result {
 // The records' XDR forms: the count, the words, the two texts; the status, the text, the spare word.
 bool_t xdr_user_initialize_args(XDR* xdrs, void* record);
 bool_t xdr_user_initialize_result(XDR* xdrs, void* record);
-// Puts both coders into the callback dispatch's tables.
+// Puts both coders, and those of the visit callbacks, into the callback dispatch's tables.
 void rpc_register_start_coders();
 
 // The application's initialisation: argument count and list, version text, build text, the reply's
