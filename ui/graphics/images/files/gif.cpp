@@ -127,17 +127,18 @@ struct Rows {
     int32_t left, top, width, height;
     bool interlaced;
     std::vector<uint8_t> row;
+    size_t filled = 0;
     int32_t row_number = 0, drawn = 0, pass = 0;
 
     bool complete() const { return drawn >= height; }
 
     bool put(uint8_t index) {
-        row.push_back(index);
-        if (static_cast<int32_t>(row.size()) < width) {
+        row[filled++] = index;
+        if (filled < row.size()) {
             return true;
         }
         draw();
-        row.clear();
+        filled = 0;
         return !complete();
     }
 
@@ -252,11 +253,11 @@ int read_frame(Bytes& in, const Screen& screen, const std::vector<uint8_t>* star
         }
         frame.width = screen.width, frame.height = screen.height, frame.depth = 24;
         frame.flags = kRead;
-        frame.pixels.assign(frame_bytes(screen.width, screen.height, 24), 0);
-        rows.canvas = frame.pixels.data();
-        rows.row.reserve(static_cast<size_t>(rows.width));
+        const size_t canvas_bytes = frame_bytes(screen.width, screen.height, 24);
+        rows.row.resize(static_cast<size_t>(rows.width));
         const int minimum = in.u8();
         if (!in.ok) {
+            frame.pixels.assign(canvas_bytes, 0);
             break;
         }
         if (minimum > 12) {
@@ -276,6 +277,7 @@ int read_frame(Bytes& in, const Screen& screen, const std::vector<uint8_t>* star
                 if (start) {
                     frame.pixels = *start;
                 } else {
+                    frame.pixels.resize(canvas_bytes);
                     const int fill = control.transparent >= 0 ? control.transparent
                                      : screen.background >= 0 ? screen.background
                                                               : 0;
@@ -298,6 +300,9 @@ int read_frame(Bytes& in, const Screen& screen, const std::vector<uint8_t>* star
                 return -1;
             }
             in.at += available;
+        }
+        if (!started) {
+            frame.pixels.assign(canvas_bytes, 0);
         }
         break;
     }

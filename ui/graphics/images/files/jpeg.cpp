@@ -1,6 +1,7 @@
 // JPEG through libjpeg, over memory: the file bytes are handed to the library as they are, and the
 // encoded bytes are gathered in a buffer that grows as the library fills it.
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 
@@ -65,9 +66,22 @@ void skip_input(j_decompress_ptr info, long count) {
 
 void term_source(j_decompress_ptr) {}
 
+// The library leaves the fourth byte of each pixel open; it says a direct colour (1), set while the
+// rows are still in the cache.
+void mark_direct(uint8_t* pixels, size_t count) {
+    // Whole pixels at a time, so that the loop runs in vector registers.
+    constexpr bool little = std::endian::native == std::endian::little;
+    constexpr uint32_t keep = little ? 0x00FFFFFFu : 0xFFFFFF00u, direct = little ? 0x01000000u : 1u;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t pixel;
+        std::memcpy(&pixel, pixels + 4 * i, 4);
+        pixel = (pixel & keep) | direct;
+        std::memcpy(pixels + 4 * i, &pixel, 4);
+    }
+}
+
 // Errors jump back here; the objects with destructors live in the caller.
-int decode_jpeg(const JpegCalls* jpeg, const uint8_t* data, size_t size, Frame& frame,
-                std::vector<uint8_t>& line) {
+int decode_jpeg(const JpegCalls* jpeg, const uint8_t* data, size_t size, Frame& frame) {
     jpeg_decompress_struct info;
     JpegFailure failure;
     info.err = jpeg->jpeg_std_error(&failure.manager);
@@ -94,29 +108,29 @@ int decode_jpeg(const JpegCalls* jpeg, const uint8_t* data, size_t size, Frame& 
         jpeg->jpeg_destroy(reinterpret_cast<j_common_ptr>(&info));
         return -1;
     }
+    // Gray and RGB both come out as four bytes a pixel, straight into the frame's rows.
+    info.out_color_space = JCS_EXT_RGBX;
     jpeg->jpeg_start_decompress(&info);
-    const size_t width = info.output_width, components = static_cast<size_t>(info.output_components);
-    if (frame_bytes(info.output_width, info.output_height, 24) == 0 || (components != 1 && components != 3)) {
+    const size_t width = info.output_width;
+    if (frame_bytes(info.output_width, info.output_height, 24) == 0 || info.output_components != 4) {
         jpeg->jpeg_destroy(reinterpret_cast<j_common_ptr>(&info));
         return -1;
     }
     frame.width = static_cast<int32_t>(info.output_width);
     frame.height = static_cast<int32_t>(info.output_height);
     frame.pixels.resize(frame_bytes(frame.width, frame.height, 24));
-    line.resize(width * components);
+    JSAMPROW rows[16];
     while (info.output_scanline < info.output_height) {
-        uint8_t* out = frame.pixels.data() + static_cast<size_t>(info.output_scanline) * width * 4;
-        JSAMPROW row = line.data();
-        if (jpeg->jpeg_read_scanlines(&info, &row, 1) != 1) {
+        const JDIMENSION first = info.output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(16, info.output_height - first);
+        for (JDIMENSION r = 0; r < count; ++r) {
+            rows[r] = frame.pixels.data() + static_cast<size_t>(first + r) * width * 4;
+        }
+        const JDIMENSION read = jpeg->jpeg_read_scanlines(&info, rows, count);
+        if (read == 0) {
             break;
         }
-        for (size_t x = 0; x < width; ++x, out += 4) {
-            const uint8_t* in = line.data() + x * components;
-            out[0] = in[0];
-            out[1] = in[components == 3 ? 1 : 0];
-            out[2] = in[components == 3 ? 2 : 0];
-            out[3] = 1;
-        }
+        mark_direct(rows[0], static_cast<size_t>(read) * width);
     }
     jpeg->jpeg_finish_decompress(&info);
     jpeg->jpeg_destroy(reinterpret_cast<j_common_ptr>(&info));
@@ -196,8 +210,7 @@ int read_jpeg(const uint8_t* data, size_t size, Frame& frame) {
         return -2;
     }
     const JpegCalls* jpeg = jpeg_calls();
-    std::vector<uint8_t> line;
-    if (jpeg == nullptr || decode_jpeg(jpeg, data, size, frame, line) != 0) {
+    if (jpeg == nullptr || decode_jpeg(jpeg, data, size, frame) != 0) {
         frame = Frame{};
         return -1;
     }

@@ -37,6 +37,7 @@ const PngCalls* png_calls() {
                    ULMAR_IMAGE_BIND(png_get_IHDR) && ULMAR_IMAGE_BIND(png_get_valid) &&
                    ULMAR_IMAGE_BIND(png_get_channels) && ULMAR_IMAGE_BIND(png_get_rowbytes) &&
                    ULMAR_IMAGE_BIND(png_set_strip_16) && ULMAR_IMAGE_BIND(png_set_expand) &&
+                   ULMAR_IMAGE_BIND(png_set_gray_to_rgb) && ULMAR_IMAGE_BIND(png_set_filler) &&
                    ULMAR_IMAGE_BIND(png_set_interlace_handling) && ULMAR_IMAGE_BIND(png_read_update_info) &&
                    ULMAR_IMAGE_BIND(png_read_image) && ULMAR_IMAGE_BIND(png_set_IHDR) &&
                    ULMAR_IMAGE_BIND(png_write_info) && ULMAR_IMAGE_BIND(png_write_row) &&

@@ -29,6 +29,8 @@ struct PngCalls {
     decltype(&::png_get_rowbytes) png_get_rowbytes;
     decltype(&::png_set_strip_16) png_set_strip_16;
     decltype(&::png_set_expand) png_set_expand;
+    decltype(&::png_set_gray_to_rgb) png_set_gray_to_rgb;
+    decltype(&::png_set_filler) png_set_filler;
     decltype(&::png_set_interlace_handling) png_set_interlace_handling;
     decltype(&::png_read_update_info) png_read_update_info;
     decltype(&::png_read_image) png_read_image;

@@ -92,6 +92,9 @@ std::vector<Chunk> walk_chunks(const uint8_t* data, size_t size) {
 struct Decoded {
     uint32_t width = 0, height = 0;
     int channels = 0;
+    // Asked for: rows without alpha widened to red, green, blue and 1, so that they are already the
+    // pixels of a frame; done: the fourth byte is that filler.
+    bool widen = false, widened = false;
     std::vector<uint8_t> pixels;
     std::vector<png_bytep> rows;
 };
@@ -367,12 +370,15 @@ int read_png(const uint8_t* data, size_t size, std::vector<Frame>& frames, size_
             return frames.empty() ? -1 : 0;
         }
         int result = 0;
+        decoded.widen = false;
         if (!pieces.empty()) {
             const auto stream = frame_stream(
                 chunks, static_cast<uint32_t>(std::min<int64_t>(control.region.width, kMaxSide)),
                 static_cast<uint32_t>(std::min<int64_t>(control.region.height, kMaxSide)), pieces);
             result = decode_stream(stream.data(), stream.size(), decoded);
         } else if (k == 0) {
+            // A first frame drawn as it stands is decoded straight into the frame's pixels.
+            decoded.widen = control.blend == 0;
             result = decode_stream(data, size, decoded);
         } else {
             result = -1;
@@ -383,7 +389,16 @@ int read_png(const uint8_t* data, size_t size, std::vector<Frame>& frames, size_
         Frame frame;
         frame.flags = kRead;
         frame.width = static_cast<int32_t>(width), frame.height = static_cast<int32_t>(height);
-        frame.depth = decoded.channels == 4 ? 32 : 24;
+        frame.depth = decoded.channels == 4 && !decoded.widened ? 32 : 24;
+        const bool whole = decoded.width == width && decoded.height == height && decoded.channels == 4 &&
+                           decoded.pixels.size() == canvas_bytes;
+        if (k == 0 && whole && (decoded.widened || control.blend == 0)) {
+            frame.pixels = std::move(decoded.pixels);
+            frame.delay = control.delay;
+            last_dispose = control.dispose;
+            frames.push_back(std::move(frame));
+            continue;
+        }
         if (start >= 0) {
             frame.pixels = frames[static_cast<size_t>(start)].pixels;
         } else {
