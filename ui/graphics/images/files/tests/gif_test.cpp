@@ -3,7 +3,9 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "ui/graphics/images/files/tests/image_files.h"
 
@@ -94,6 +96,121 @@ TEST(GifFiles, ComposeFramesLikeGiflib) {
 
 const uint8_t* at(const Frame& frame, int x, int y) {
     return frame.pixels.data() + 4 * (y * frame.width + x);
+}
+
+int write_memory(GifFileType* gif, const GifByteType* data, int length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+// Two frames of 100 × 80 from 64 colours, written by giflib, so that the codes grow to 12 bits and the
+// table is cleared as a full table asks.
+std::vector<uint8_t> giflib_file() {
+    std::vector<uint8_t> out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, write_memory, &error);
+    GifColorType colours[64];
+    for (int i = 0; i < 64; ++i) {
+        colours[i] = {static_cast<GifByteType>(i * 4), static_cast<GifByteType>(i * 3),
+                      static_cast<GifByteType>(i)};
+    }
+    ColorMapObject* map = GifMakeMapObject(64, colours);
+    EGifPutScreenDesc(gif, 100, 80, 6, 0, map);
+    std::vector<GifPixelType> line(100);
+    for (int frame = 0; frame < 2; ++frame) {
+        EGifPutImageDesc(gif, frame * 10, frame * 5, 100 - frame * 20, 80 - frame * 10, false, nullptr);
+        for (int y = 0; y < 80 - frame * 10; ++y) {
+            for (int x = 0; x < 100 - frame * 20; ++x) {
+                line[static_cast<size_t>(x)] = static_cast<GifPixelType>((x * x + y * 7 + (x ^ y)) % 64);
+            }
+            EGifPutLine(gif, line.data(), 100 - frame * 20);
+        }
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+// An LZW stream that fills the code table and then goes on without a clear, as encoders may.
+std::vector<uint8_t> deferred_clear_file(const std::vector<uint8_t>& indices, int width, int height) {
+    std::vector<uint8_t> data;
+    uint32_t bits = 0;
+    int count = 0, size = 9;
+    const auto put = [&](int code) {
+        bits |= static_cast<uint32_t>(code) << count;
+        count += size;
+        while (count >= 8) {
+            data.push_back(static_cast<uint8_t>(bits));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    std::map<std::pair<int, int>, int> table;
+    int next = 258, prefix = indices[0];
+    put(256);
+    for (size_t i = 1; i < indices.size(); ++i) {
+        const auto found = table.find({prefix, indices[i]});
+        if (found != table.end()) {
+            prefix = found->second;
+            continue;
+        }
+        put(prefix);
+        if (next < 4096) {
+            table[{prefix, indices[i]}] = next++;
+            if (next - 1 == (1 << size) && size < 12) {
+                ++size;
+            }
+        }
+        prefix = indices[i];
+    }
+    put(prefix);
+    put(257);
+    if (count > 0) {
+        data.push_back(static_cast<uint8_t>(bits));
+    }
+    std::vector<uint8_t> out = {
+        'G', 'I',  'F', '8', '9', 'a', static_cast<uint8_t>(width), 0, static_cast<uint8_t>(height),
+        0,   0xF7, 0,   0};
+    for (int i = 0; i < 256; ++i) {
+        out.insert(out.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7});
+    }
+    out.insert(out.end(),
+               {',', 0, 0, 0, 0, static_cast<uint8_t>(width), 0, static_cast<uint8_t>(height), 0, 0, 8});
+    for (size_t i = 0; i < data.size(); i += 255) {
+        const size_t n = std::min<size_t>(255, data.size() - i);
+        out.push_back(static_cast<uint8_t>(n));
+        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(i),
+                   data.begin() + static_cast<std::ptrdiff_t>(i + n));
+    }
+    out.insert(out.end(), {0, ';'});
+    return out;
+}
+
+TEST(GifFiles, DecodeGrowingCodesLikeGiflib) {
+    const auto bytes = giflib_file();
+    std::vector<Frame> frames;
+    ASSERT_EQ(read_gif(bytes.data(), bytes.size(), frames), 0);
+    const auto expected = reference_frames(bytes);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].pixels, expected[0]);
+    EXPECT_EQ(frames[1].pixels, expected[1]);
+}
+
+TEST(GifFiles, DecodeOnThroughAFullCodeTable) {
+    std::vector<uint8_t> indices(200 * 200);
+    uint32_t seed = 12345;
+    for (uint8_t& index : indices) {
+        seed = seed * 1103515245u + 12345u;
+        index = static_cast<uint8_t>((seed >> 16) % 7 * 30);
+    }
+    const auto bytes = deferred_clear_file(indices, 200, 200);
+    std::vector<Frame> frames;
+    ASSERT_EQ(read_gif(bytes.data(), bytes.size(), frames), 0);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        ASSERT_EQ(frames[0].pixels[4 * i], indices[i]) << i;
+        ASSERT_EQ(frames[0].pixels[4 * i + 1], 255 - indices[i]) << i;
+    }
 }
 
 TEST(GifFiles, FillTheScreenAroundASmallImage) {
