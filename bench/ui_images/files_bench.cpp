@@ -61,7 +61,7 @@ const std::vector<uint8_t>& jpeg_bytes() {
             }
         }
         std::vector<uint8_t> out;
-        files::write_jpeg(frame, no_colours(), 90, out);
+        files::write_jpeg(frame, no_colours(), out);
         return out;
     }();
     return bytes;

@@ -77,7 +77,8 @@ int write_ico_png(const Frame& frame, const Colours& colours, bool cursor, std::
 int write_pcx(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out, bool runs = true);
 // `depth` 24 writes red, green and blue; 32 adds alpha.
 int write_png(const Frame& frame, const Colours& colours, int depth, std::vector<uint8_t>& out);
-int write_jpeg(const Frame& frame, const Colours& colours, int quality, std::vector<uint8_t>& out);
+// At quality 100 with baseline tables.
+int write_jpeg(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out);
 
 // Red, green, blue and alpha of each pixel of a row, colour indices looked up and transparency as
 // alpha 0.

@@ -29,6 +29,15 @@ struct JpegFailure {
 }
 void quiet_message(j_common_ptr) {}
 
+// The library's standard error handling, jumping back to the caller instead of ending the process,
+// and silent.
+jpeg_error_mgr* jumping_errors(const JpegCalls* jpeg, JpegFailure& failure) {
+    jpeg_error_mgr* manager = jpeg->jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = jump_back;
+    failure.manager.output_message = quiet_message;
+    return manager;
+}
+
 struct JpegSource {
     jpeg_source_mgr manager;
     bool started;
@@ -84,9 +93,7 @@ void mark_direct(uint8_t* pixels, size_t count) {
 int decode_jpeg(const JpegCalls* jpeg, const uint8_t* data, size_t size, Frame& frame) {
     jpeg_decompress_struct info;
     JpegFailure failure;
-    info.err = jpeg->jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = jump_back;
-    failure.manager.output_message = quiet_message;
+    info.err = jumping_errors(jpeg, failure);
     if (setjmp(failure.jump)) {
         jpeg->jpeg_destroy(reinterpret_cast<j_common_ptr>(&info));
         return -1;
@@ -163,13 +170,11 @@ void term_destination(j_compress_ptr info) {
     destination->out->resize(destination->out->size() - destination->manager.free_in_buffer);
 }
 
-int encode_jpeg(const JpegCalls* jpeg, const Frame& frame, const Colours& colours, int quality,
-                std::vector<uint8_t>& out, std::vector<uint8_t>& rgba, std::vector<uint8_t>& line) {
+int encode_jpeg(const JpegCalls* jpeg, const Frame& frame, const Colours& colours, std::vector<uint8_t>& out,
+                std::vector<uint8_t>& rgba, std::vector<uint8_t>& line) {
     jpeg_compress_struct info;
     JpegFailure failure;
-    info.err = jpeg->jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = jump_back;
-    failure.manager.output_message = quiet_message;
+    info.err = jumping_errors(jpeg, failure);
     if (setjmp(failure.jump)) {
         jpeg->jpeg_destroy(reinterpret_cast<j_common_ptr>(&info));
         return -1;
@@ -186,7 +191,7 @@ int encode_jpeg(const JpegCalls* jpeg, const Frame& frame, const Colours& colour
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg->jpeg_set_defaults(&info);
-    jpeg->jpeg_set_quality(&info, quality, TRUE);
+    jpeg->jpeg_set_quality(&info, 100, TRUE);
     jpeg->jpeg_start_compress(&info, TRUE);
     const size_t width = static_cast<size_t>(frame.width);
     for (int32_t y = 0; y < frame.height; ++y) {
@@ -219,7 +224,7 @@ int read_jpeg(const uint8_t* data, size_t size, Frame& frame) {
     return 0;
 }
 
-int write_jpeg(const Frame& frame, const Colours& colours, int quality, std::vector<uint8_t>& out) {
+int write_jpeg(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out) {
     out.clear();
     const size_t total = frame_bytes(frame.width, frame.height, frame.depth);
     const JpegCalls* jpeg = jpeg_calls();
@@ -229,7 +234,7 @@ int write_jpeg(const Frame& frame, const Colours& colours, int quality, std::vec
     out.resize(1024);
     std::vector<uint8_t> rgba(static_cast<size_t>(frame.width) * 4),
         line(static_cast<size_t>(frame.width) * 3);
-    const int result = encode_jpeg(jpeg, frame, colours, quality, out, rgba, line);
+    const int result = encode_jpeg(jpeg, frame, colours, out, rgba, line);
     if (result != 0) {
         out.clear();
     }

@@ -100,21 +100,21 @@ TEST(JpegFiles, WriteAtQuality100WithinTwoAChannel) {
                       {static_cast<uint8_t>(i % 40 + 60), static_cast<uint8_t>(i / 40 + 80), 90, 1});
     }
     std::vector<uint8_t> bytes;
-    ASSERT_EQ(write_jpeg(make_frame(40, 30, 24, pixels), colours(), 100, bytes), 0);
+    ASSERT_EQ(write_jpeg(make_frame(40, 30, 24, pixels), colours(), bytes), 0);
     Frame back;
     ASSERT_EQ(read_jpeg(bytes.data(), bytes.size(), back), 0);
     ASSERT_EQ(back.pixels.size(), pixels.size());
     for (size_t i = 0; i < pixels.size(); ++i) {
         EXPECT_LE(std::abs(back.pixels[i] - pixels[i]), 2) << i;
     }
-    ASSERT_EQ(write_jpeg(make_frame(1, 1, 8, {3}), colours(), 100, bytes), 0);
+    ASSERT_EQ(write_jpeg(make_frame(1, 1, 8, {3}), colours(), bytes), 0);
     EXPECT_LE(bytes.size(), 1024u);
     // A large image grows the buffer past its first size.
     std::vector<uint8_t> noise(300 * 300 * 4);
     for (size_t i = 0; i < noise.size(); ++i) {
         noise[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
     }
-    ASSERT_EQ(write_jpeg(make_frame(300, 300, 32, noise), colours(), 100, bytes), 0);
+    ASSERT_EQ(write_jpeg(make_frame(300, 300, 32, noise), colours(), bytes), 0);
     EXPECT_EQ(read_jpeg(bytes.data(), bytes.size(), back), 0);
 }
 
