@@ -312,7 +312,7 @@ int read_png(const uint8_t* data, size_t size, std::vector<Frame>& frames, size_
         FrameControl control{0, {0, 0, width, height}, 0, 0, 0};
         std::vector<const Chunk*> pieces;
         bool found = false;
-        if (frame_count > 1 || max_frames != 0) {
+        if (frame_count > 1) {
             for (const Chunk& chunk : chunks) {
                 FrameControl candidate;
                 if (chunk.type == type_of("fcTL") && read_control(chunk, candidate) &&
