@@ -408,9 +408,7 @@ TEST(Runvane, PhaFileChoosesTheTypeAndTheStartFile) {
 // The toolkit client (libtirpc and the Kerberos libraries behind it) and the text and picture
 // libraries are loaded only when a launch needs them: the command of a plain start sees none of
 // them in runvane's memory.
-// The remote-call client is loaded only to hand a model on. (The font libraries are mapped: the
-// toolkit's start-up walks the system's fonts.)
-TEST(Runvane, PlainStartMapsNoClientLibraries) {
+TEST(Runvane, PlainStartMapsNoClientAndNoFontLibraries) {
     Installation inst("plain_maps");
     inst.AddRunvane();
     const std::string maps = inst.root + "/maps.txt";
@@ -419,9 +417,9 @@ TEST(Runvane, PlainStartMapsNoClientLibraries) {
     EXPECT_EQ(code(r.exit_code), 0) << r.err;
     const std::string text = ulmar::test::read_file(maps);
     ASSERT_NE(text.find("/bin/runvane"), std::string::npos) << text;
-    std::vector<const char*> unmapped;
+    std::vector<const char*> unmapped = {"libfreetype", "libfontconfig", "libpng16", "libz."};
 #ifndef RUNVANE_LOADS_RPC_AT_START
-    unmapped = {"libtirpc", "libgssapi_krb5", "libkrb5"};
+    unmapped.insert(unmapped.end(), {"libtirpc", "libgssapi_krb5", "libkrb5"});
 #endif
     for (const char* library : unmapped) {
         EXPECT_EQ(text.find(library), std::string::npos) << library;

@@ -214,9 +214,11 @@ Dword GetFontUnicodeRanges(Hdc hdc, GlyphSet* out) {
     out->flAccel = 0;
     out->cRanges = static_cast<Dword>(ranges.size());
     out->cGlyphsSupported = 0;
+    // The ranges run on past the one the structure declares.
+    WcRange* run = out->ranges;
     for (size_t i = 0; i < ranges.size(); ++i) {
-        out->ranges[i].wcLow = static_cast<char16_t>(ranges[i].first);
-        out->ranges[i].cGlyphs = static_cast<uint16_t>(ranges[i].second);
+        run[i].wcLow = static_cast<char16_t>(ranges[i].first);
+        run[i].cGlyphs = static_cast<uint16_t>(ranges[i].second);
         out->cGlyphsSupported += ranges[i].second;
     }
     return bytes;

@@ -198,7 +198,7 @@ def write_records(remotes, header, source, header_include):
         h.write("} // extern \"C\"\n")
     with open(source, "w", encoding="utf-8") as s:
         s.write(BANNER)
-        s.write('#include "%s"\n\n#include "toolkit/async/rpc_trace.h"\n\n#include <algorithm>\n\n' % header_include)
+        s.write('#include "%s"\n\n#include "toolkit/async/rpc_trace.h"\n\n#include <algorithm>\n#include <iterator>\n\n' % header_include)
         s.write("namespace {\n\n")
         s.write("// A text that is not there travels as the empty text.\n"
                 "bool_t code_text(XDR* xdrs, char** text) {\n"
@@ -243,10 +243,12 @@ def write_records(remotes, header, source, header_include):
         for n in range(FUNCTION_COUNT):
             s.write('    "%s",\n' % rows[n].name if n in rows else "    nullptr,\n")
         s.write("};\n\n")
-        for kind, const in (("args", "rpc_max_request_size"), ("result", "rpc_max_reply_size")):
-            sizes = ", ".join("sizeof(rpc_%s_%s)" % (kind, r.name) for r in remotes) or "0"
-            s.write('extern "C" const int32_t %s = static_cast<int32_t>(std::max({size_t{0}, %s}));\n'
-                    % (const, sizes))
+        for kind, table, const in (("args", "rpc_request_size_table", "rpc_max_request_size"),
+                                   ("result", "rpc_reply_size_table", "rpc_max_reply_size")):
+            sizes = ", ".join("static_cast<int32_t>(sizeof(rpc_%s_%s))" % (kind, r.name) for r in remotes) or "0"
+            s.write('extern "C" const int32_t %s[] = {%s};\n' % (table, sizes))
+            s.write('extern "C" const int32_t %s_count = static_cast<int32_t>(std::size(%s));\n' % (table, table))
+            s.write('extern "C" const int32_t %s = max_record_size(%s, %s_count);\n' % (const, table, table))
 
 
 def write_stub(s, r):

@@ -33,6 +33,15 @@ int _ui_trail_playback_active() {
     return hooks != nullptr ? hooks->playback_active() : 0;
 }
 
+int _ui_trail_global_operation(int code, void* argument) {
+    return hooks != nullptr && hooks->global_operation != nullptr ? hooks->global_operation(code, argument)
+                                                                  : -1;
+}
+
+const char* _ui_trail_file_name(int output) {
+    return hooks != nullptr && hooks->file_name != nullptr ? hooks->file_name(output) : "";
+}
+
 int _ui_trail_set_output_file(const char* name) {
     return hooks != nullptr ? hooks->set_output_file(name) : 0;
 }

@@ -25,6 +25,8 @@ struct ui_trail_hooks {
     int (*register_class_action)(int class_id, int action, int count, const int32_t* attributes);
     int (*tutorial_mode)(void);
     void (*trace_activity)(int kind, const char* name);
+    int (*global_operation)(int code, void* argument);
+    const char* (*file_name)(int output);
 };
 
 // Installs the trail library's functions (null: none); the table must outlive its use.
@@ -61,6 +63,16 @@ enum {
 void _ui_trace_activity(int kind, const char* name);
 // 1 while a trail is played so that each step shows (tutorial mode), else 0.
 int _ui_trail_tutorial_mode(void);
+// A global operation or attribute change the trail library serves, by its number: 6002 and 6058 add
+// an input or mapped-key fixer, 6060 and 6061 install the line source and the playback-state hook
+// (argument: the function), 6016 ends playback, 6063 plays one wide trail line (argument: the text),
+// 6037 sets whether the coordinator drives input and 4043 sets or clears playback (argument: the
+// flag). The operation's answer; -1 for a number the
+// library does not serve, or without it.
+int _ui_trail_global_operation(int code, void* argument);
+// The trail input file name (output 0) or output file name (1) as set, empty when none; valid until
+// it changes.
+const char* _ui_trail_file_name(int output);
 // The action line of an action on the component (a DB store key) (its class decides the data); 0 or -1.
 int _ui_trail_write_action(uint32_t component, int action);
 }

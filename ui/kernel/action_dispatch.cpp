@@ -14,6 +14,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
@@ -308,6 +309,8 @@ extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void*
         if (TakesFocus(component, action) && _ui_krn_is_active(component) == 0) {
             _ui_msg_info(UI_MSG_INTERNAL, "%s - component: ignoring action %d for unavailable component: %s",
                          "_ui_krn_callback_regardless", action, _ui_msg_component_path(component));
+            // An ignored action decides the invisible pick mode at the latest.
+            _ui_get_invisible_pick_mode();
             return 0;
         }
     }

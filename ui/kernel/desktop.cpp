@@ -26,6 +26,10 @@ int _ui_krn_init_classes() {
         db_del_key(desktop);
         desktop = DB_NULL_HANDLE;
     }
+    // The shortcuts that hold in every dialog.
+    if (desktop != DB_NULL_HANDLE && _ui_krn_has_attr(desktop, uiattr::k_ShortcutTable) != 1) {
+        _ui_attr_modify(desktop, uiattr::k_ShortcutTable, 0, 0);
+    }
     return result;
 }
 

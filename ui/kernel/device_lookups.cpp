@@ -15,12 +15,12 @@
 
 namespace {
 
-DBHandle PopupAncestor(DBHandle component) {
+DBHandle PopupAncestorOf(DBHandle component) {
     return DBHandle(uint32_t(_ui_attr_retrieve_int(component, uiattr::k_PopupAncestor)));
 }
 
-bool HasPopupAncestor(DBHandle component) {
-    const DBHandle ancestor = PopupAncestor(component);
+bool LiesInPopup(DBHandle component) {
+    const DBHandle ancestor = PopupAncestorOf(component);
     return ancestor != 0 && ancestor != DB_NULL_HANDLE;
 }
 
@@ -129,14 +129,14 @@ DBHandle _ui_krn_get_sub_comp_copy(DBHandle component) {
 }
 
 bool _ui_krn_has_popup_ancestor(DBHandle component) {
-    return HasPopupAncestor(component);
+    return LiesInPopup(component);
 }
 
 DBHandle _ui_krn_get_popup_ancestor(DBHandle component) {
     DBHandle at = component;
     // The chain is short; the bound only keeps a damaged chain from spinning.
     for (int guard = 0; guard < 4096; ++guard) {
-        const DBHandle next = PopupAncestor(at);
+        const DBHandle next = PopupAncestorOf(at);
         if (next == 0 || next == DB_NULL_HANDLE) {
             return DB_NULL_HANDLE;
         }
@@ -149,7 +149,7 @@ DBHandle _ui_krn_get_popup_ancestor(DBHandle component) {
 }
 
 int _ui_krn_in_popup(DBHandle component) {
-    return HasPopupAncestor(component) ? 1 : 0;
+    return LiesInPopup(component) ? 1 : 0;
 }
 
 DBHandle _ui_krn_get_top_device(DBHandle component) {
@@ -161,7 +161,7 @@ DBHandle _ui_krn_get_top_device(DBHandle component) {
     if (_ui_krn_is_virtual_dialog(device) == 1) {
         DBHandle last = DB_NULL_HANDLE;
         while (at != DB_NULL_HANDLE && at != device && _ui_krn_get_device_value(at) == device &&
-               !HasPopupAncestor(at)) {
+               !LiesInPopup(at)) {
             last = at;
             const DBHandle parent = _ui_krn_logical_parent(at);
             at = parent == at ? DB_NULL_HANDLE : parent;
@@ -173,7 +173,7 @@ DBHandle _ui_krn_get_top_device(DBHandle component) {
             return last != DB_NULL_HANDLE ? last : _ui_krn_get_real_device(at);
         }
     } else {
-        while (at != device && !HasPopupAncestor(at)) {
+        while (at != device && !LiesInPopup(at)) {
             const DBHandle parent = _ui_krn_logical_parent(at);
             if (parent == at || parent == DB_NULL_HANDLE) {
                 return device;

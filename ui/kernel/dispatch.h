@@ -47,13 +47,11 @@ int _ui_krn_child_overlap_notify(DBHandle component, intptr_t word);
 int _ui_krn_parent_draw_background(DBHandle child, const ui_krn_rect* area, void* target,
                                    const ui_krn_point* point, void* paint);
 
-// The mnemonic and accelerator slots, run only while the component's device takes input: the method's
-// answer (1 when it took the key), 0 for an empty slot or blocked input; a failed mnemonic is reported.
+// The mnemonic (with the key value) and accelerator (with the key code) slots, run only while the
+// component may get input: the method's answer (0 when it took the key), -1 for an empty slot or
+// blocked input.
 int _ui_krn_call_mnemonic(DBHandle component, int key);
 int _ui_krn_call_accelerator(DBHandle component, int key);
-// Activates the accelerator for the key from the component: the accelerator slot of the component,
-// then of each ancestor up to its device, until one takes the key. 1 when one did, else 0.
-int _ui_krn_accelerator_activate(DBHandle component, int key);
 // Whether a click on the component of an inactive window counts as input: a component without a
 // SystemFunction, or an insensitive one, only when it is its own device; otherwise when its
 // SystemFunction (without the bits 0x60) is one of 1 to 12 but 8. 1 or 0.

@@ -12,17 +12,17 @@
 
 namespace {
 
-// A key slot runs only for a component whose device takes input; an empty slot or blocked input
-// answers 0.
+// A key slot runs only for a component that may get input now; an empty slot or blocked input
+// answers -1.
 template <typename Call>
 int KeySlot(DBHandle component, const char* name, bool (*filled)(const ui_inst_methods&), Call call) {
     const ui_inst_methods* m = _ui_krn_get_inst_methods(component);
     if (m == nullptr) {
         ui_krn_report_no_methods(name, component);
-        return 0;
+        return -1;
     }
-    if (!filled(*m) || _ui_dlg_can_get_user_input(component) != 0) {
-        return 0;
+    if (!filled(*m) || _ui_comp_can_get_input(component) == 0) {
+        return -1;
     }
     return call(*m);
 }
@@ -46,11 +46,14 @@ int _ui_krn_call_mnemonic(DBHandle component, int key) {
     static const char* const kName = "_ui_krn_call_mnemonic";
     const int result = KeySlot(
         component, kName, [](const ui_inst_methods& m) { return m.mnemonic != nullptr; },
-        [&](const ui_inst_methods& m) { return m.mnemonic(component, key); });
-    if (result == -1) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to perform mnemonic for component: %s", kName,
-                      _ui_msg_component_path(component));
-    }
+        [&](const ui_inst_methods& m) {
+            const int answer = m.mnemonic(component, key);
+            if (answer == -1) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to perform mnemonic for component: %s", kName,
+                              _ui_msg_component_path(component));
+            }
+            return answer;
+        });
     return result;
 }
 
@@ -59,19 +62,6 @@ int _ui_krn_call_accelerator(DBHandle component, int key) {
         component, "_ui_krn_call_accelerator",
         [](const ui_inst_methods& m) { return m.accelerator != nullptr; },
         [&](const ui_inst_methods& m) { return m.accelerator(component, key); });
-}
-
-int _ui_krn_accelerator_activate(DBHandle component, int key) {
-    const DBHandle device = _ui_krn_get_device_value(component);
-    for (DBHandle at = component; at != DB_NULL_HANDLE && db_key_is_valid(at) != 0; at = db_parent_key(at)) {
-        if (_ui_krn_call_accelerator(at, key) > 0) {
-            return 1;
-        }
-        if (at == device) {
-            break;
-        }
-    }
-    return 0;
 }
 
 int _ui_krn_accepts_first_mouse(DBHandle component) {

@@ -29,6 +29,7 @@ constexpr int kCharsetGroups[][3] = {{0x0B, 0x19, 0x25}, {0x0C, 0x23, 0}, {0x0E,
 
 DBHandle font_root = DB_NULL_HANDLE;
 DBHandle fonts_key = DB_NULL_HANDLE;
+void (*font_demand)() = nullptr;
 
 std::string Lower(const char* text) {
     std::string out = text != nullptr ? text : "";
@@ -122,7 +123,14 @@ int _ui_krn_init_fonts(DBHandle kernel_key) {
     return fonts_key != DB_NULL_HANDLE ? 0 : -1;
 }
 
+void _ui_krn_set_font_demand(void (*demand)()) {
+    font_demand = demand;
+}
+
 DBHandle _ui_krn_font_by_index(int index) {
+    if (font_demand != nullptr) {
+        font_demand();
+    }
     if (index < 0 || index >= kBuiltinCount || db_value_by_name(font_root, index + 1) == DB_NULL_HANDLE) {
         return DB_NULL_HANDLE;
     }

@@ -17,6 +17,8 @@ enum {
 // Low 24 bits of a style word that stand for any style.
 inline constexpr int32_t UI_FONT_ANY_STYLE = 0xFFFFFF;
 
+// The font layer may make its set on first demand: this runs before the built-in choices are read.
+void _ui_krn_set_font_demand(void (*demand)());
 DBHandle _ui_krn_font_by_index(int index);
 const char* _ui_krn_font_index_name(int index);
 int _ui_krn_font_set_index(int index, DBHandle font);

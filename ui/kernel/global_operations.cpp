@@ -1,5 +1,5 @@
-// Global operations and global attributes. Images answer through the image library's calls. The
-// operations and attributes whose layers (colours and schemes, fonts, image texts and files, styles,
+// Global operations and global attributes. Images, fonts and colours answer through their layers'
+// calls. The operations and attributes whose layers (colour schemes, image texts and files, styles,
 // drag and drop, translations, trail playback, shortcuts, help and the command layer) are not in the
 // tree yet are refused as not available, after their argument words are taken.
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -13,6 +13,7 @@
 #include "ui/events/desktop_services.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/settings/colors.h"
 #include "ui/events/settings/keyboard_language.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
@@ -23,9 +24,11 @@
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/key_hooks.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/notifiers.h"
@@ -39,6 +42,8 @@
 namespace {
 
 constexpr int kFirstUserStartLocation = 100;
+// A toolkit colour that is an RGB value rather than a colour index.
+constexpr int32_t kRgbColour = 0x01000000;
 // The names of the images: a count and a list of copies.
 constexpr int kImageNames = 4026;
 constexpr ui_hidden_name kNullActionDataSwitch = ui_hide("UI_REPORT_NULL_ACTION_DATA");
@@ -292,6 +297,33 @@ int TranslateStrings(ui_krn_args& a) {
     return 0;
 }
 
+// A key's display text as a copy the caller frees: 6014 plain, 6015 symbolic, 6036 translated. A
+// null out pointer does nothing.
+int KeyText(int operation, ui_krn_args& a) {
+    const uint32_t key = uint32_t(a.next_int());
+    auto** out = static_cast<char16_t**>(a.next_pointer());
+    if (out != nullptr) {
+        *out = ct_wcsdup(_ui_key_to_text(key, operation == 6015 ? 1 : 0, operation == 6036 ? 1 : 0));
+    }
+    return 0;
+}
+
+int AnswerKey(void* out, int value) {
+    if (out != nullptr) {
+        *static_cast<int*>(out) = value;
+    }
+    return 0;
+}
+
+// The operations the trail library serves; without it they are not available.
+int TrailOperation(int operation, void* argument) {
+    const int result = _ui_trail_global_operation(operation, argument);
+    if (result == -1 && operation != 6063) {
+        return Unavailable("Global operation", operation);
+    }
+    return result;
+}
+
 int GlobalOperation(int operation, ui_krn_args& a) {
     switch (operation) {
     case 6004:
@@ -327,6 +359,32 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         }
         return plat::win::GetCursorPos(point) ? 0 : -1;
     }
+    case 6002:
+    case 6058:
+    case 6060:
+    case 6061:
+    case 6063:
+        return TrailOperation(operation, a.next_pointer());
+    case 6016:
+        return TrailOperation(operation, nullptr);
+    case 6014:
+    case 6015:
+    case 6036:
+        return KeyText(operation, a);
+    case 6086: {
+        const uint32_t key = uint32_t(a.next_int());
+        return AnswerKey(a.next_pointer(), _ui_key_is_accelerator(key));
+    }
+    case 6095:
+    case 6096: {
+        const auto* text = static_cast<const char16_t*>(a.next_pointer());
+        return AnswerKey(a.next_pointer(), text != nullptr ? int(_ui_split_key_text(text)) : 0);
+    }
+    case 6037:
+        return TrailOperation(operation, reinterpret_cast<void*>(intptr_t(a.next_int() != 0 ? 1 : 0)));
+    case 6039:
+        _ui_init_invisible_pick_mode(a.next_int());
+        return 0;
     case 6047:
         find_context_hook = a.next_pointer();
         return 0;
@@ -394,6 +452,9 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     }
     case UI_translate_strings_Op:
         return TranslateStrings(a);
+    case 6062:
+        _ui_set_modal_hook(reinterpret_cast<ui_modal_hook_fn>(a.next_pointer()));
+        return 0;
     case 6087:
         return PushDeviceRecord(static_cast<const char*>(a.next_pointer()));
     case 6088:
@@ -419,6 +480,37 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     }
     case 6032:
         return RemoveImage(static_cast<const char*>(a.next_pointer()));
+    case 6017: {
+        const int index = a.next_int();
+        return _ui_color_set_user_rgb(index, a.next_int());
+    }
+    case 6018: {
+        const int32_t code = a.next_int();
+        auto* colour = static_cast<int32_t*>(a.next_pointer());
+        if (colour == nullptr) {
+            return -1;
+        }
+        if (code & kRgbColour) {
+            *colour = code;
+            return 0;
+        }
+        return _ui_get_color_by_index(code, colour);
+    }
+    case 6019: {
+        const int logical = a.next_int();
+        return _ui_color_map_index(logical, a.next_int());
+    }
+    case 6020:
+        return _ui_color_reset_index(a.next_int());
+    case 6035: {
+        const int index = a.next_int();
+        auto* changed = static_cast<int*>(a.next_pointer());
+        if (changed == nullptr) {
+            return -1;
+        }
+        *changed = _ui_color_is_changed(index);
+        return 0;
+    }
     case 6069: {
         const auto* name = static_cast<const char*>(a.next_pointer());
         auto* frame = static_cast<uiImageFrame*>(a.next_pointer());
@@ -515,6 +607,34 @@ int ApplicationFlag() {
     return application_flag;
 }
 
+// The chosen component's device, or the component itself, while a shortcut choice runs.
+const char* ChoiceName(bool device) {
+    const ui_krn_shortcut_choice* record = _ui_krn_shortcut_choice_top();
+    if (record == nullptr || record->chosen == DB_NULL_HANDLE || db_key_is_valid(record->chosen) == 0) {
+        return "";
+    }
+    const DBHandle key = device ? _ui_krn_get_device_value(record->chosen) : record->chosen;
+    const char* name = key != DB_NULL_HANDLE ? db_key_name(key) : nullptr;
+    return name != nullptr ? name : "";
+}
+
+// Chooses the device of the name, or the component of the name within the chosen component's device;
+// an empty name chooses nothing.
+int Choose(bool device, const char* name) {
+    ui_krn_shortcut_choice* record = _ui_krn_shortcut_choice_top();
+    if (record == nullptr) {
+        return -1;
+    }
+    if (name == nullptr || name[0] == 0) {
+        record->chosen = DB_NULL_HANDLE;
+        return 0;
+    }
+    const DBHandle found = device ? _ui_krn_device_by_name(name)
+                                  : _ui_krn_find_instance(_ui_krn_get_device_value(record->chosen), name);
+    record->chosen = found;
+    return found != DB_NULL_HANDLE ? 0 : -1;
+}
+
 int Inquire(int attribute, void* out) {
     switch (attribute) {
     case 4001:
@@ -535,7 +655,21 @@ int Inquire(int attribute, void* out) {
     case 4034:
         return Answer(out, _ui_get_input_language());
     case 4006:
+    case 4043:
         return Answer(out, _ui_trail_playback_active());
+    case 4017:
+        return AnswerName(out, ChoiceName(true));
+    case 4018:
+        return AnswerName(out, ChoiceName(false));
+    case 4067: {
+        const ui_krn_shortcut_choice* record = _ui_krn_shortcut_choice_top();
+        return Answer(out, int32_t(record != nullptr ? record->key : 0));
+    }
+    case 4007:
+        return Answer(out, _ui_trail_playback_active() != 0 ? _ui_trail_line_number() : 0);
+    case 4036:
+    case 4037:
+        return AnswerName(out, _ui_trail_file_name(attribute == 4037 ? 1 : 0));
     case 4009:
     case 4011:
     case 4012:
@@ -563,6 +697,8 @@ int Inquire(int attribute, void* out) {
         return Answer(out, _ui_thread_safe_enabled());
     case 4044:
         return Answer(out, palette_auto_update);
+    case 4046:
+        return Answer(out, _ui_get_graph_select_flag());
     case 4048:
         return Answer(out, _ui_debug_functions_on());
     case 4049:
@@ -589,6 +725,18 @@ int Inquire(int attribute, void* out) {
     default:
         return Unavailable("Global attribute", attribute);
     }
+}
+
+// Global attribute 4036: the trail input file, whose playback opens at once.
+int SetTrailInput(const char* name) {
+    if (_ui_trail_set_input_file(name) != 0) {
+        return -1;
+    }
+    if (_ui_krn_open_trail() != 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Can not open trail file '%s'", name);
+        return -1;
+    }
+    return 0;
 }
 
 int ReadOnly(const char* message) {
@@ -622,6 +770,12 @@ int Modify(int attribute, intptr_t value) {
     case 4006:
     case 4007:
         return ReadOnly("Cannot modify the trail file state\n");
+    case 4043:
+        return TrailOperation(attribute, reinterpret_cast<void*>(intptr_t(on)));
+    case 4036:
+        return SetTrailInput(reinterpret_cast<const char*>(value));
+    case 4037:
+        return _ui_trail_set_output_file(reinterpret_cast<const char*>(value)) == 0 ? 0 : -1;
     case 4009:
         dialog_top_offset = int(value);
         return 0;
@@ -655,6 +809,9 @@ int Modify(int attribute, intptr_t value) {
     case 4044:
         palette_auto_update = on;
         return 0;
+    case 4046:
+        _ui_set_graph_select_flag(int(value));
+        return 0;
     case 4048:
         _ui_set_debug_functions(on);
         return 0;
@@ -671,6 +828,14 @@ int Modify(int attribute, intptr_t value) {
         return ReadOnly("Cannot modify the pending action device, component command or type\n");
     case 4056:
         _ui_krn_set_typing_accel_flag(int(value));
+        return 0;
+    case 4017:
+    case 4018:
+        return Choose(attribute == 4017, reinterpret_cast<const char*>(value));
+    case 4067:
+        if (ui_krn_shortcut_choice* record = _ui_krn_shortcut_choice_top(); record != nullptr) {
+            record->key = uint32_t(value);
+        }
         return 0;
     case 4057:
         _ui_button2_enabled_set(on);
@@ -748,6 +913,28 @@ int _ui_krn_global_vmodify_list(va_list* list) {
         }
     }
     return 0;
+}
+
+int _ui_krn_global_inquire(int attribute, ...) {
+    va_list list;
+    va_start(list, attribute);
+    int result = _ui_krn_global_vinquire(attribute, &list);
+    if (result == 0) {
+        result = _ui_krn_global_vinquire_list(&list);
+    }
+    va_end(list);
+    return result;
+}
+
+int _ui_krn_global_modify(int attribute, ...) {
+    va_list list;
+    va_start(list, attribute);
+    int result = _ui_krn_global_vmodify(attribute, &list);
+    if (result == 0) {
+        result = _ui_krn_global_vmodify_list(&list);
+    }
+    va_end(list);
+    return result;
 }
 
 int _ui_krn_global_do_voperation(int operation, va_list* arguments) {

@@ -80,6 +80,10 @@ int _ui_krn_global_vmodify(int attribute, va_list* list);
 // Every pair up to the id 0, stopping at the first failure; 0 or -1.
 int _ui_krn_global_vinquire_list(va_list* list);
 int _ui_krn_global_vmodify_list(va_list* list);
+// The variable-argument forms: the first pair, then, when it succeeded, the rest of the list up to
+// the id 0; 0 or -1.
+int _ui_krn_global_inquire(int attribute, ...);
+int _ui_krn_global_modify(int attribute, ...);
 // One global operation: its result, -1 for an unknown code.
 int _ui_krn_global_do_voperation(int operation, va_list* arguments);
 int _ui_krn_global_do_operation(int operation, ...);

@@ -1,9 +1,11 @@
 // What the settings below the kernel ask of it: redraws, global actions, the input test, the device
-// list and the colour refresh of every shown device.
+// list and the colour refresh of the images and every shown device.
 #include "ui/kernel/settings_hooks.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -69,7 +71,12 @@ void RefreshTree(DBHandle component, int mode) {
     }
 }
 
-void RefreshColors(int mode, int) {
+void RefreshColors(int mode, int look_changed) {
+    if (look_changed != 0) {
+        _ui_font_refresh();
+    }
+    // Images of look-dependent colours are made again on their next use.
+    _ui_image_refresh_all();
     _ui_krn_global_call_action(kColorUpdateAction);
     for (const DBHandle device : Devices()) {
         if (db_key_is_valid(device) && _ui_krn_is_realized(device) == 1 && _ui_krn_is_managed(device) == 1) {

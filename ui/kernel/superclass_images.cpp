@@ -1,6 +1,8 @@
-// The superclass's operations on a component's native images: an image's native parts handed to the
-// application, and the component as an image.
+// The superclass's operations on a component's native images and colours: an image's native parts
+// handed to the application, the component captured as a bitmap or an image, and a toolkit colour as a
+// native pixel.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/base/images.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr int32_t kWholeFrame = UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS;
 constexpr int kNoDisplay = 0;
 constexpr uint8_t kTransparent = 255;
+constexpr int32_t kRgbMark = 0x01000000;
 
 int SysdepImage(DBHandle component, ui_krn_args* arguments) {
     const auto* name = static_cast<const char*>(arguments->next_pointer());
@@ -50,14 +53,11 @@ int ComponentImage(DBHandle component, ui_krn_args* arguments) {
                       _ui_msg_component_path(component));
         return -1;
     }
-    if (_ui_sysdep_level() != kNoDisplay) {
-        // Capturing a shown component needs the drawing layer's offscreen copy of it.
-        _ui_msg_error(UI_MSG_INTERNAL, "GetComponentImage: Component %s cannot be captured",
-                      _ui_msg_component_path(component));
-        return -1;
-    }
     const int32_t width = _ui_attr_retrieve_int(component, uiattr::k_Width);
     const int32_t height = _ui_attr_retrieve_int(component, uiattr::k_Height);
+    if (_ui_sysdep_level() != kNoDisplay) {
+        return _ui_image_capture(component, width, height, nullptr, frame);
+    }
     const int64_t size = int64_t(width > 0 ? width : 0) * (height > 0 ? height : 0);
     if (size > INT32_MAX - 16) {
         return -1;
@@ -68,6 +68,38 @@ int ComponentImage(DBHandle component, ui_krn_args* arguments) {
     return 0;
 }
 
+int ComponentSysdepImage(DBHandle component, ui_krn_args* arguments) {
+    void** bitmap = static_cast<void**>(arguments->next_pointer());
+    if (bitmap == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "GetComponentSysdepImage: NULL pointer for image");
+        return -1;
+    }
+    if (!_ui_krn_is_realized(component)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "GetComponentSysdepImage: Component %s has not been displayed",
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    return _ui_image_capture(component, _ui_attr_retrieve_int(component, uiattr::k_Width),
+                             _ui_attr_retrieve_int(component, uiattr::k_Height), bitmap, nullptr);
+}
+
+int SysdepColor(DBHandle component, ui_krn_args* arguments) {
+    const int32_t colour = arguments->next_int();
+    auto* pixel = static_cast<int32_t*>(arguments->next_pointer());
+    if (pixel == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: NULL return pointer given for component <%s>",
+                      "GetSysdepColor", _ui_msg_component_path(component));
+        return -1;
+    }
+    if ((colour & ~0xFF) != 0 && (colour & ~0xFFFFFF) != kRgbMark) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Invalid color given for component <%s>", "GetSysdepColor",
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    *pixel = _ui_color_to_pixel(colour);
+    return 0;
+}
+
 } // namespace
 
 bool _ui_superclass_image_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result) {
@@ -75,8 +107,14 @@ bool _ui_superclass_image_operation(DBHandle component, int operation, ui_krn_ar
     case 2115:
         *result = SysdepImage(component, arguments);
         return true;
+    case 2267:
+        *result = ComponentSysdepImage(component, arguments);
+        return true;
     case 2294:
         *result = ComponentImage(component, arguments);
+        return true;
+    case 2084:
+        *result = SysdepColor(component, arguments);
         return true;
     default:
         return false;

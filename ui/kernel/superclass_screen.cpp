@@ -3,11 +3,11 @@
 #include "ui/kernel/detail/superclass_ops.h"
 
 #include "platform/win/gdi.h"
+#include "ui/graphics/base/component_fonts.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/availability.h"
 #include "ui/kernel/devices.h"
-#include "ui/kernel/fonts.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/msg/msg.h"
@@ -186,7 +186,7 @@ int GetSysdepFont(DBHandle component, ui_krn_args* arguments) {
                       _ui_msg_component_path(component));
         return -1;
     }
-    *out = _ui_krn_font_get_sysdep_handle(_ui_krn_font_by_index(index));
+    *out = _ui_font_named_native(index);
     if (*out == nullptr) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: _ui_krn_font_get_sysdep_handle FAILED for component <%s>",
                       "superclass_do_operation", _ui_msg_component_path(component));

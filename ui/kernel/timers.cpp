@@ -371,5 +371,6 @@ extern "C" void _ui_idle_timer_kill(void) {
 extern "C" void _ui_end_callback_processing(void) {
     // Redraws, cursors and the working dialog's reset come with their own layers.
     _ui_krn_apply_revert_focus();
+    _ui_apply_deferred_focus();
     _ui_idle_timer_kill();
 }

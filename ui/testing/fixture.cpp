@@ -3,8 +3,8 @@
 #include "platform/win/testing/golden.h"
 #include "platform/win/user.h"
 #include "ui/events/loop/native_events.h"
-#include "ui/events/trail/playback.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail/playback.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/api/ui_api.h"
@@ -25,6 +25,7 @@ bool StartToolkit(const StartOptions& options) {
     for (const auto& [class_id, variant] : options.test_classes) {
         install_test_class(class_id, variant);
     }
+    set_test_class_keyboard(options.keyboard);
     if (options.override_class >= 0) {
         _ui_krn_set_class_setup(options.override_class, options.override_setup);
     }

@@ -25,6 +25,10 @@ struct StartOptions {
     // One class whose set-up the program replaces (-1: none).
     int override_class = -1;
     ui_get_methods_fn override_setup = nullptr;
+    // The test class works the keyboard as a real class does: its set_focus slot takes the native
+    // focus, it reports gaining and losing it (_ui_focus_in, _ui_focus_out) and hands its key-down
+    // messages to the key dispatch (_ui_dispatch_key).
+    bool keyboard = false;
 };
 
 // Starts the toolkit on the first call; later calls answer as the first did and change nothing.

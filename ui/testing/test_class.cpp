@@ -1,6 +1,9 @@
 #include "ui/testing/test_class.h"
 
 #include "platform/win/user.h"
+#include "ui/events/focus/focus_events.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/loop/native_events.h"
 #include "ui/events/settings/window_services.h"
 #include "ui/kernel/action_dispatch.h"
@@ -10,6 +13,7 @@
 #include "ui/kernel/buttons.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/methods.h"
 
@@ -185,11 +189,58 @@ void Paint(DBHandle component, win::Hwnd window) {
     win::EndPaint(window, &paint);
 }
 
+bool keyboard_on = false;
+
+// The keyboard of a real class: focus reports and the key dispatch. True when it took the message.
+bool Keyboard(DBHandle component, win::Hwnd window, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    if (!keyboard_on) {
+        return false;
+    }
+    switch (message) {
+    case win::WM_SETFOCUS:
+        _ui_focus_in(component);
+        return true;
+    case win::WM_KILLFOCUS:
+        _ui_focus_out(component);
+        return true;
+    case win::WM_KEYDOWN:
+    case win::WM_SYSKEYDOWN: {
+        win::Msg msg;
+        msg.hwnd = window;
+        msg.message = message;
+        msg.wParam = wp;
+        msg.lParam = lp;
+        const uint32_t key = _uint_msg_to_key_code(&msg);
+        if (ui_key_value(key) == 0 && (key & 0xFFFF) == 0) {
+            return false;
+        }
+        // Tab and F6 move the focus; every other key goes to the key dispatch.
+        if (_ui_focus_key(component, key) != 0) {
+            _ui_dispatch_key(component, key);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+int SetFocusSlot(DBHandle component) {
+    const Parts* parts = PartsOf(component);
+    if (keyboard_on && parts != nullptr && parts->window != nullptr) {
+        win::SetFocus(parts->window);
+    }
+    return 0;
+}
+
 win::Lresult WindowProc(win::Hwnd window, win::Uint message, win::Wparam wp, win::Lparam lp) {
     const DBHandle component = DBHandle(uint32_t(win::GetWindowLongPtrW(window, win::GWLP_USERDATA)));
     Parts* parts = PartsOf(component);
     if (parts == nullptr) {
         return win::DefWindowProcW(window, message, wp, lp);
+    }
+    if (Keyboard(component, window, message, wp, lp)) {
+        return 0;
     }
     const int x = int(int16_t(lp & 0xFFFF));
     switch (message) {
@@ -338,17 +389,17 @@ int MouseWheel(DBHandle component, intptr_t, intptr_t, intptr_t, intptr_t count)
 
 int Accelerator(DBHandle component, int key) {
     Log("accelerator", component, std::to_string(key));
-    return 1;
+    return 0;
 }
 
 int Mnemonic(DBHandle component, int key) {
     Log("mnemonic", component, std::to_string(key));
     const char16_t letter = test_class_mnemonic(component);
     if (letter == 0 || std::toupper(key & 0xFFFF) != letter) {
-        return 0;
+        return 1;
     }
     Raise(component, UI_ACTIVATE_ACTION);
-    return 1;
+    return 0;
 }
 
 // The popup variant opens and closes as a menu does: the kernel's popup and close operations.
@@ -424,6 +475,7 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
     methods->resize = Resize;
     methods->destroy = Destroy;
     methods->mnemonic = Mnemonic;
+    methods->set_focus = SetFocusSlot;
     methods->accelerator = Accelerator;
     methods->mousewheel = MouseWheel;
     methods->do_operation = DoOperation;
@@ -454,6 +506,10 @@ std::vector<std::string> slot_log_take() {
 plat::win::Hwnd test_class_window(DBHandle component) {
     const Parts* parts = PartsOf(component);
     return parts != nullptr ? parts->window : nullptr;
+}
+
+void set_test_class_keyboard(bool on) {
+    keyboard_on = on;
 }
 
 char16_t test_class_mnemonic(DBHandle component) {

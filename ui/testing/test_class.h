@@ -39,6 +39,9 @@ plat::win::Hwnd test_class_window(DBHandle component);
 // The button variant's mnemonic: the upper-case letter after the first single '&' of the Label, 0
 // for none.
 char16_t test_class_mnemonic(DBHandle component);
+// With keyboard on, the test class takes the native focus in its set_focus slot, reports focus
+// changes and dispatches its key-down messages as a real class does (StartOptions::keyboard).
+void set_test_class_keyboard(bool on);
 
 // The popup variant: posts the component on the active menu stack (showing its window) or unposts it
 // (hiding it); 0, or -1 for a component that is not a popup, or when it is posted (unposted) already.

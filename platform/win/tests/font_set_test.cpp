@@ -129,9 +129,10 @@ TEST_F(FontSetTest, UnicodeRangesCoverLatinAndSkipGaps) {
     auto* set = reinterpret_cast<GlyphSet*>(block.data());
     ASSERT_EQ(GetFontUnicodeRanges(dc, set), bytes);
     EXPECT_EQ(set->cbThis, bytes);
+    const WcRange* runs = set->ranges;
     auto covered = [&](char16_t c) {
         for (Dword i = 0; i < set->cRanges; ++i)
-            if (c >= set->ranges[i].wcLow && c < set->ranges[i].wcLow + set->ranges[i].cGlyphs)
+            if (c >= runs[i].wcLow && c < runs[i].wcLow + runs[i].cGlyphs)
                 return true;
         return false;
     };
@@ -140,8 +141,7 @@ TEST_F(FontSetTest, UnicodeRangesCoverLatinAndSkipGaps) {
     EXPECT_FALSE(covered(u'\x1F'));
     EXPECT_FALSE(covered(u'\x4E00')) << "DejaVu has no CJK";
     for (Dword i = 1; i < set->cRanges; ++i)
-        EXPECT_GT(set->ranges[i].wcLow, set->ranges[i - 1].wcLow + set->ranges[i - 1].cGlyphs)
-            << "runs are merged";
+        EXPECT_GT(runs[i].wcLow, runs[i - 1].wcLow + runs[i - 1].cGlyphs) << "runs are merged";
     SelectObject(dc, prev);
     DeleteObject(font);
     EXPECT_EQ(GetFontUnicodeRanges(nullptr, nullptr), 0u);

@@ -4,6 +4,7 @@
 
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"

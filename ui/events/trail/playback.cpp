@@ -18,6 +18,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/krn.h"
@@ -38,7 +39,6 @@ struct Playback {
     ui_trail_line_source line_source = nullptr;
     int source_lines = 0; // lines taken from the line source
     ui_trail_state_hook state_hook = nullptr;
-    ui_trail_state_hook modal_state = nullptr;
     std::vector<ui_trail_input_fixer> input_fixers;
     std::vector<ui_trail_mapkey_fixer> mapkey_fixers;
     std::string name;
@@ -53,9 +53,11 @@ Playback play;
 // The next line from the line source when one is installed, else from the file.
 bool ReadLine(std::u16string* line) {
     if (play.line_source != nullptr) {
-        if (!play.line_source(line)) {
+        const char16_t* next = play.line_source();
+        if (next == nullptr) {
             return false;
         }
+        *line = next;
         ++play.source_lines;
         return true;
     }
@@ -76,7 +78,7 @@ void FixNames(std::string* device_name, std::string* component_name) {
             break;
         }
     }
-    if (play.modal_state == nullptr || play.modal_state() == 0) {
+    if (_ui_modal_hook_active() == 0) {
         return;
     }
     for (const ui_trail_mapkey_fixer fixer : play.mapkey_fixers) {
@@ -332,6 +334,69 @@ int TutorialMode() {
     return decided || mouse_animation_get() != 0 ? 1 : 0;
 }
 
+// Global operation 6016: an opened trail still playing ends at once.
+int Terminate() {
+    if (play.started && PlaybackActive() != 0) {
+        _ui_msg_info(UI_MSG_APPLICATION, "Trail file processing terminated by application");
+        _ui_trail_end();
+    }
+    return 0;
+}
+
+// Global operation 6063: one line played at once; -1 when it does not parse.
+int PlayGivenLine(const char16_t* text) {
+    if (text == nullptr) {
+        return -1;
+    }
+    std::u16string line = text;
+    if (line.empty() || line[0] != u'~') {
+        line.insert(line.begin(), u'~');
+    }
+    while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r')) {
+        line.pop_back();
+    }
+    return ParseAndPlay(line) ? 0 : -1;
+}
+
+// Global attribute 4043: with a playback-state hook the flag is taken as it is; without, playback
+// is on only when it was asked for and a trail was opened.
+int SetPlaybackActive(bool on) {
+    play.playing = play.state_hook != nullptr ? on : on && play.started;
+    return 0;
+}
+
+int GlobalOperation(int code, void* argument) {
+    switch (code) {
+    case 6002:
+        _ui_trail_add_input_fixer(reinterpret_cast<ui_trail_input_fixer>(argument));
+        return 0;
+    case 6058:
+        _ui_trail_add_mapkey_input_fixer(reinterpret_cast<ui_trail_mapkey_fixer>(argument));
+        return 0;
+    case 6060:
+        _ui_trail_set_line_source(reinterpret_cast<ui_trail_line_source>(argument));
+        return 0;
+    case 6061:
+        _ui_trail_set_playback_state_hook(reinterpret_cast<ui_trail_state_hook>(argument));
+        return 0;
+    case 6016:
+        return Terminate();
+    case 6063:
+        return PlayGivenLine(static_cast<const char16_t*>(argument));
+    case 6037:
+        tc_set_driven(argument != nullptr);
+        return 0;
+    case 4043:
+        return SetPlaybackActive(argument != nullptr);
+    default:
+        return -1;
+    }
+}
+
+const char* FileName(int output) {
+    return output != 0 ? _ui_trail_output_file_name() : play.name.c_str();
+}
+
 const ui_trail_hooks kHooks = {
     SetInputFile,
     OpenTrail,
@@ -349,6 +414,8 @@ const ui_trail_hooks kHooks = {
     _ui_trail_register_class_action_list,
     TutorialMode,
     _ui_trail_trace_activity,
+    GlobalOperation,
+    FileName,
 };
 
 } // namespace
@@ -430,7 +497,7 @@ void _ui_trail_set_playback_state_hook(ui_trail_state_hook hook) {
 }
 
 void _ui_trail_set_modal_state_hook(ui_trail_state_hook hook) {
-    play.modal_state = hook;
+    _ui_set_modal_hook(hook);
 }
 
 void _ui_trail_add_input_fixer(ui_trail_input_fixer fixer) {

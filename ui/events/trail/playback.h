@@ -9,9 +9,11 @@ void ui_trail_install();
 // The application's filter: 0 makes bad data on a line stop that line (null: none).
 void ui_trail_set_error_filter(int (*filter)(void));
 
-// A program's own source of trail lines in place of the file: false when it has none left.
-using ui_trail_line_source = bool (*)(std::u16string* line);
-// A program's answer that replaces the playing flag, or tells whether it is in a modal state.
+// A program's own source of trail lines in place of the file: the next line as wide text (kept by
+// the program until the next call), null when it has none left.
+using ui_trail_line_source = const char16_t* (*)(void);
+// A program's answer that replaces the playing flag, or tells whether it is in a modal state (the
+// kernel's modal hook, which global operation 6062 installs as well).
 using ui_trail_state_hook = int (*)(void);
 // Renames a device: non-zero with the new name written into `fixed` (260 bytes).
 using ui_trail_input_fixer = int (*)(const char* device, char* fixed);

@@ -259,6 +259,10 @@ int _ui_trail_set_output_file_name(const char* name) {
     return 0;
 }
 
+const char* _ui_trail_output_file_name() {
+    return rec.file_name.c_str();
+}
+
 void _ui_trail_output_enable(int on) {
     rec.enabled = on != 0;
 }

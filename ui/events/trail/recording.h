@@ -22,6 +22,8 @@ const std::vector<int32_t>* _ui_trail_class_action_attrs(int class_id, int actio
 int _ui_trail_write_class_action_attrs(DBHandle component, int action);
 int _ui_trail_write_attr_value(DBHandle component, int attribute, int first, int last);
 int _ui_trail_set_output_file_name(const char* name);
+// The output file name as set (or chosen when output opened), empty before.
+const char* _ui_trail_output_file_name();
 void _ui_trail_output_enable(int on);
 int _ui_trail_open_output_stream(const char* application_name);
 int _ui_trail_recording_on(void);

@@ -24,6 +24,14 @@ int _ui_font_global_operation(int code, const intptr_t* words, double number) {
     return font_hooks != nullptr ? font_hooks->global_operation(code, words, number) : -1;
 }
 
+void* _ui_font_named_native(int kind) {
+    return font_hooks != nullptr ? font_hooks->named_native(kind) : nullptr;
+}
+
+int _ui_font_refresh() {
+    return font_hooks != nullptr ? font_hooks->refresh() : 0;
+}
+
 int _ui_comp_update_style(DBHandle) {
     return 0;
 }

@@ -14,6 +14,11 @@ int _ui_font_get_info(int32_t font, const char** face, int32_t* style, double* s
 // The global font operations (code = operation id - 6001: 26-28 and 90-93) with their argument words
 // and the one double some of them take; -1 without a font layer.
 int _ui_font_global_operation(int code, const intptr_t* words, double number);
+// The native font of a named font kind (0 to 6), null when there is none.
+void* _ui_font_named_native(int kind);
+// The system has a new look: the system fonts are read again and the named fonts set from them; 0, -1
+// when that fails, 0 without a font layer.
+int _ui_font_refresh();
 // Resolve the component's `Style` and `StylePart`; 0, or a status the caller returns.
 int _ui_comp_update_style(DBHandle component);
 int _ui_comp_update_style_part(DBHandle component);
@@ -22,6 +27,8 @@ struct ui_font_hooks {
     int (*update_font)(DBHandle component, const char* name, int32_t style, double size);
     int (*get_info)(int32_t font, const char** face, int32_t* style, double* size);
     int (*global_operation)(int code, const intptr_t* words, double number);
+    void* (*named_native)(int kind);
+    int (*refresh)();
 };
 // The font layer's entries (kept by address; null restores the answers without fonts).
 void _ui_font_set_hooks(const ui_font_hooks* hooks);

@@ -61,3 +61,9 @@ int _ui_image_sysdep(const char* name, void** colour, void** mask, void** lumina
 int _ui_image_refresh_all() {
     return hooks != nullptr ? hooks->refresh_all() : 0;
 }
+
+int _ui_image_capture(uint32_t component, int width, int height, void** bitmap, uiImageFrame* frame) {
+    return hooks != nullptr && hooks->capture != nullptr
+               ? hooks->capture(component, width, height, bitmap, frame)
+               : -1;
+}

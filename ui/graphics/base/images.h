@@ -48,6 +48,7 @@ struct ui_image_hooks {
     int (*get_rgba)(const char* name, uiImageFrame* frame);
     int (*sysdep)(const char* name, void** colour, void** mask, void** luminance);
     int (*refresh_all)();
+    int (*capture)(uint32_t component, int width, int height, void** bitmap, uiImageFrame* frame);
 };
 
 // Installs the image library's side; null uninstalls it.
@@ -74,3 +75,7 @@ int _ui_image_get_rgba(const char* name, uiImageFrame* frame);
 int _ui_image_sysdep(const char* name, void** colour, void** mask, void** luminance);
 // Releases the native bitmaps of the images that follow the colour scheme; 0.
 int _ui_image_refresh_all();
+// A shown component drawn into a new bitmap of width x height, its parent's background under its own
+// drawing: the bitmap handed over, or with `frame` the bitmap's pixels as new pixels in the frame (the
+// caller frees them); 0 or -1.
+int _ui_image_capture(uint32_t component, int width, int height, void** bitmap, uiImageFrame* frame);

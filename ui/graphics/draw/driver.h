@@ -84,7 +84,7 @@ struct UiGfxDriverTable {
     int (*gradient)(uiGC*, const uiRect*, Hrgn, int, int32_t, int32_t) = stub;                     // 67
     int (*layered_buffer)(Hwnd, int, int) = stub;                                                  // 68
     int (*window_alpha)(Hwnd, int) = stub;                                                         // 69
-    int (*fade)(Hwnd, int, int) = stub;                                                            // 70
+    int (*fade)(Hbitmap, const uiRect*, int) = stub;                                               // 70
 };
 
 // The row of the current display level; a level outside 0 to 3 gets the stubs.

@@ -2,6 +2,7 @@
 // 32-bit surfaces at 0 where it draws, so after each drawing step on such a surface the driver writes
 // the covered pixels' alpha itself.
 #include "ui/graphics/draw/driver.h"
+#include "ui/graphics/draw/layered.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/native.h"
 
@@ -198,6 +199,9 @@ Colorref colour_or_foreground(const uiGC* gc, int32_t colour) {
 // Contexts
 
 int open_window(Hwnd window, uiGC* gc) {
+    if (layered_open(window, gc)) {
+        return 0;
+    }
     gc->dc = GetDC(window);
     gc->window = window;
     gc->depth = 24;
@@ -213,6 +217,9 @@ void reset_dc(Hdc dc) {
 }
 
 int release_window(uiGC* gc) {
+    if (layered_release(gc)) {
+        return 0;
+    }
     reset_dc(gc->dc);
     ReleaseDC(gc->window, gc->dc);
     gc->dc = nullptr;
@@ -1032,6 +1039,9 @@ UiGfxDriverTable gdi_driver_row() {
     t.invert_rect = invert_rect;
     t.invert_region = invert_region;
     t.gradient = gradient;
+    t.layered_buffer = layered_buffer;
+    t.window_alpha = window_alpha;
+    t.fade = fade;
     return t;
 }
 

@@ -1,7 +1,8 @@
-// What the images take from the display: colours of colour indices, the colour depth and the display
-// scaling factor.
+// What the images take from the display: colours of colour indices from the colour table, the colour
+// depth and the display scaling; tests may give their own colours and scaling factor.
 #include "ui/events/settings/display.h"
 #include "platform/win/gdi.h"
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/images/internal.h"
 #include "ui/kernel/kernel.h"
 
@@ -18,8 +19,15 @@ const uint32_t* given_colours = nullptr;
 namespace ui_images {
 
 uint32_t index_rgb(int index) {
-    // Colour indices get their colours from the colour table of the event layer; without it they are black.
-    return given_colours != nullptr && index >= 0 && index < 256 ? given_colours[index] : 0;
+    if (index < 0 || index > 255) {
+        return 0;
+    }
+    if (given_colours != nullptr) {
+        return given_colours[index];
+    }
+    int32_t rgb = 0;
+    _ui_get_color_by_index(index, &rgb);
+    return uint32_t(rgb) & 0xFFFFFF;
 }
 
 void set_index_colours(const uint32_t* colours) {
@@ -27,6 +35,10 @@ void set_index_colours(const uint32_t* colours) {
 }
 
 int display_depth() {
+    const int table_depth = _ui_krn_color_get_depth();
+    if (table_depth > 0) {
+        return table_depth;
+    }
     if (_ui_sysdep_level() != kWindowsLevel) {
         return kDepthWithoutDisplay;
     }
@@ -37,7 +49,7 @@ int display_depth() {
 }
 
 int scale_factor() {
-    return forced_factor > 0 ? forced_factor : _ui_scale_by_dpi(kUnscaled);
+    return forced_factor > 0 ? forced_factor : _ui_scaled_pixels(kUnscaled);
 }
 
 void set_scale_factor(int factor) {
@@ -45,19 +57,19 @@ void set_scale_factor(int factor) {
 }
 
 int scale(int value) {
-    const int factor = scale_factor();
-    if (factor == kUnscaled) {
-        return value;
+    if (forced_factor == 0) {
+        return _ui_scale_by_dpi(value);
     }
+    const int factor = scale_factor();
     const int64_t magnitude = int64_t(value < 0 ? -value : value) * factor / kUnscaled;
     return int(value < 0 ? -magnitude : magnitude);
 }
 
 int unscale(int value) {
-    const int factor = scale_factor();
-    if (factor == kUnscaled) {
-        return value;
+    if (forced_factor == 0) {
+        return _ui_unscale_by_dpi(value);
     }
+    const int factor = scale_factor();
     const int64_t magnitude = (int64_t(value < 0 ? -value : value) * kUnscaled + factor - 1) / factor;
     return int(value < 0 ? -magnitude : magnitude);
 }

@@ -1,6 +1,7 @@
 // Drawing an image at a point: display scaling through scaled variants, the visual style's own
 // pictures of built-in images, the shortcuts for empty, uniform and shadow images, recolouring, and the
 // hand-over to the native layer; also a descriptor's private native bitmaps and the pixel hit test.
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/images/internal.h"
 #include "ui/kernel/images.h"
 
@@ -136,10 +137,10 @@ int _ui_image_draw(uiImageDesc* desc, int flags) {
             e = entry_read(replacement);
         }
         const int width = scale(e.width), height = scale(e.height);
-        if (e.depth == 1 && (flags & UI_DRAW_PLAIN) == 0) {
-            const uint32_t fg = _ui_gfx_get_foreground(desc->gc), bg = _ui_gfx_get_background(desc->gc);
-            return _ui_image_draw_tinted(desc, flags & ~UI_DRAW_SCALED, int32_t(fg & 0xFFFFFF) | kRgbMark,
-                                         int32_t(bg & 0xFFFFFF) | kRgbMark);
+        const int32_t fg = _ui_color_pixel_to_rgb(int32_t(_ui_gfx_get_foreground(desc->gc)));
+        if (e.depth == 1 && (flags & UI_DRAW_PLAIN) == 0 && fg != -1) {
+            const int32_t bg = _ui_color_pixel_to_rgb(int32_t(_ui_gfx_get_background(desc->gc)));
+            return _ui_image_draw_tinted(desc, flags & ~UI_DRAW_SCALED, fg, bg);
         }
         const bool may_create = (e.flags & UI_IMAGE_SCRATCH) == 0 || (flags & UI_DRAW_PLAIN) != 0;
         const DBHandle variant = _ui_image_variant(desc, width, height, may_create ? 1 : 0, 0);

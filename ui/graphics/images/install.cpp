@@ -16,7 +16,7 @@ uint32_t find_handle(const char* name) {
 
 constexpr ui_image_hooks kHooks = {
     load,   cursor_load, find_handle, destroy_by_name, get_info,    define,
-    remove, get_names,   get_rgba,    sysdep,          refresh_all,
+    remove, get_names,   get_rgba,    sysdep,          refresh_all, capture,
 };
 
 } // namespace

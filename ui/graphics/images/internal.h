@@ -69,6 +69,7 @@ int define(const char* name, uiImageFrame* frame, void* out);
 int refresh_all();
 int get_rgba(const char* name, uiImageFrame* frame);
 int sysdep(const char* name, void** colour, void** mask, void** luminance);
+int capture(uint32_t component, int width, int height, void** bitmap, uiImageFrame* frame);
 int startup();
 int shutdown();
 

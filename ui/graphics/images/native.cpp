@@ -3,6 +3,7 @@
 // level. Without a display every make succeeds with a mark and drawing does nothing.
 #include "coretools/dbg_err.h"
 #include "platform/win/user_more.h"
+#include "ui/events/settings/display.h"
 #include "ui/graphics/images/internal.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/kernel.h"
@@ -24,6 +25,9 @@ constexpr Dword kPaintWhereClear = 0x00B8074A;
 constexpr Dword kKeepDestination = 0x00AA0029;
 constexpr int kInsensitiveHighlight = 16;
 constexpr int kInsensitiveShadow = 18;
+// The system values of the toolkit's display scaling and the system's DPI scaling, in 256ths.
+constexpr int kToolkitScaleValue = 4064;
+constexpr int kSystemScaleValue = 4070;
 
 // A present object without a display.
 template <typename T> T mark() {
@@ -556,8 +560,11 @@ int gdi_from_bitmap(Hbitmap bitmap, uiImageFrame* frame) {
 }
 
 int gdi_check_size(int* width, int* height) {
-    *width = GetSystemMetrics(SM_CXMENUCHECK) * scale_factor() / 256;
-    *height = GetSystemMetrics(SM_CYMENUCHECK) * scale_factor() / 256;
+    // The system's size follows the system's DPI scaling; the toolkit's own scaling replaces it.
+    const int toolkit = _ui_get_sys_value(kToolkitScaleValue), system = _ui_get_sys_value(kSystemScaleValue);
+    const int ratio = system > 0 ? toolkit * 256 / system : 256;
+    *width = GetSystemMetrics(SM_CXMENUCHECK) * ratio / 256;
+    *height = GetSystemMetrics(SM_CYMENUCHECK) * ratio / 256;
     return 0;
 }
 
@@ -587,7 +594,8 @@ int gdi_system(uiImageDesc* d, Hbitmap* over_black, Hbitmap* over_white) {
             DeleteObject(info.hbmColor);
         }
     }
-    if (scale_factor() <= 256) {
+    // Only a forced scaling above 100 % keeps the system's scaled size.
+    if (_ui_get_user_scaling() <= kUnscaled) {
         w = unscale(w);
         h = unscale(h);
     }

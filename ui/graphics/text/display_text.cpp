@@ -3,8 +3,8 @@
 // order for right-to-left layouts: direction runs from marks, embeddings, overrides and letters,
 // reversed with numbers kept readable and brackets mirrored.
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
-#include "coretools/lang/lang.h"
 #include "coretools/text_origin.h"
+#include "ui/events/settings/display.h"
 #include "ui/graphics/text/text.h"
 #include "ui/graphics/text/text_internal.h"
 
@@ -53,7 +53,7 @@ int DirectionOf(char16_t c, int current) {
 }
 
 bool LanguageIsRtl() {
-    return lang_is_hebrew(lang_get_language()) != 0;
+    return _ui_lang_is_rtl() != 0;
 }
 
 char16_t* NewText(const std::u16string& text) {

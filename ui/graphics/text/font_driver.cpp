@@ -10,6 +10,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -314,12 +315,11 @@ int gdi_init() {
     int quality = _uiv_gfx_font_quality();
     if (quality == 0) {
         int smoothing = 0;
-        constexpr Uint kSmoothingType = 0x200A; // SPI_GETFONTSMOOTHINGTYPE
-        constexpr int kClearType = 2;
         int type = 0;
         SystemParametersInfoW(SPI_GETFONTSMOOTHING, 0, &smoothing, 0);
         quality = smoothing == 0 ? NONANTIALIASED_QUALITY
-                  : SystemParametersInfoW(kSmoothingType, 0, &type, 0) != 0 && type == kClearType
+                  : SystemParametersInfoW(SPI_GETFONTSMOOTHINGTYPE, 0, &type, 0) != 0 &&
+                            type == FE_FONTSMOOTHINGCLEARTYPE
                       ? CLEARTYPE_QUALITY
                       : ANTIALIASED_QUALITY;
     }
@@ -417,14 +417,13 @@ int gdi_system_fonts(UiSystemFontEntry* table) {
         message = RegistryLogFont(u"MessageFont", &message_log) ? &message_log : nullptr;
         caption = RegistryLogFont(u"CaptionFont", &caption_log) ? &caption_log : nullptr;
     }
-    constexpr Uint kIconTitleFont = 0x001F; // SPI_GETICONTITLELOGFONT
-    if (SystemParametersInfoW(kIconTitleFont, sizeof icon_log, &icon_log, 0) != 0 ||
+    if (SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof icon_log, &icon_log, 0) != 0 ||
         RegistryLogFont(u"IconFont", &icon_log)) {
         icon = &icon_log;
     }
-    // The old-style switch (global attribute 4069) is not kept by the kernel, so it reads as unset.
+    // The old-style switch (system value 4069) keeps the stock font.
     DBHandle default_font = DB_NULL_HANDLE;
-    if (message != nullptr && _uint_get_os_version() >= 0x600) {
+    if (message != nullptr && _uint_get_os_version() >= 0x600 && _ui_get_sys_value(4069) == 0) {
         default_font = FromLogFont(message);
     }
     if (default_font == DB_NULL_HANDLE) {
@@ -509,8 +508,9 @@ int gdi_unicode_ranges(void* native, ui_range_list* out) {
     std::vector<uint8_t> block(bytes);
     auto* set = reinterpret_cast<GlyphSet*>(block.data());
     GetFontUnicodeRanges(selected.dc(), set);
+    const WcRange* runs = set->ranges; // more follow the one the structure declares
     for (Dword i = 0; i < set->cRanges; ++i) {
-        const WcRange& r = set->ranges[i];
+        const WcRange& r = runs[i];
         if (r.cGlyphs == 0) {
             continue;
         }

@@ -11,8 +11,12 @@
 bool _ui_font_is_null(DBHandle font);
 // Lower-cased (at most 1023 bytes), split at commas, each item trimmed.
 std::vector<std::string> _ui_font_split_list(const char* text);
-// Frees what the font layer hung on the font's cache record.
+// Detaches what the font layer hung on the font's cache record; the blocks go with
+// _ui_font_free_cache_blocks once no record points at them.
 void _ui_font_free_cache(DBHandle font);
+void _ui_font_free_cache_blocks();
+// A table of the whole 16-bit range, every entry `fill`, that lives as long as the font set.
+uint16_t* _ui_font_new_table(uint16_t fill);
 void _ui_font_clear_merge_cache();
 // The component-font entry behind `_ui_comp_update_font`.
 int _ui_font_update_component(DBHandle component, const char* face, int32_t style, double size);
@@ -25,3 +29,11 @@ void _ui_font_reset_config();
 int _ui_font_global_entry(int code, const intptr_t* words, double number);
 // The font description behind `_ui_font_get_info`.
 int _ui_font_get_info_entry(int32_t font, const char** face, int32_t* style, double* size);
+// Start-up: the set at once without a window system, else on the first demand (_ui_fonts_demand,
+// which every entry that hands out or reads fonts calls first).
+int _ui_fonts_start();
+void _ui_fonts_demand();
+// The native font of a named kind (the component operation that hands it to applications).
+void* _ui_font_named_native_entry(int kind);
+// A new system look: the font set, once made, is refreshed (one not made yet is made fresh later).
+int _ui_font_refresh_entry();

@@ -8,6 +8,7 @@
 #include "ui/graphics/text/font_internal.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/fonts.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <algorithm>
@@ -34,6 +35,10 @@ std::vector<PrivateFont> private_fonts;
 std::vector<std::string> pending_names;
 std::vector<DBHandle> font_list;
 bool ready = false;
+// With a window system the set is made on the first demand for a font, so that a program that
+// opens the toolkit and draws no text maps no font library.
+bool due = false;
+bool starting = false;
 
 std::string Narrow(const std::u16string& text) {
     std::string out(text.size() * 3 + 1, '\0');
@@ -217,7 +222,29 @@ int FamilySizes(const char* name, int32_t style, int* count, double** sizes) {
 
 } // namespace
 
+int _ui_fonts_start() {
+    if (_ui_sysdep_level() != 2) {
+        return _ui_fonts_init();
+    }
+    due = true;
+    _ui_krn_set_font_demand(_ui_fonts_demand);
+    return 0;
+}
+
+void _ui_fonts_demand() {
+    if (!due || starting) {
+        return;
+    }
+    due = false;
+    starting = true;
+    if (_ui_fonts_init() == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "Failed to initialize fonts");
+    }
+    starting = false;
+}
+
 UiSystemFontEntry* _ui_system_font_table() {
+    _ui_fonts_demand();
     return system_table;
 }
 
@@ -267,13 +294,20 @@ int _ui_fonts_init() {
 }
 
 int _ui_fonts_refresh() {
+    _ui_fonts_demand();
     if (_ui_font_driver().refresh(system_table) != 0) {
         return -1;
     }
     return SetNamedFonts();
 }
 
+int _ui_font_refresh_entry() {
+    return ready ? _ui_fonts_refresh() : 0;
+}
+
 int _ui_fonts_destroy() {
+    due = false;
+    _ui_krn_set_font_demand(nullptr);
     int count = 0;
     DBHandle* families = nullptr;
     _ui_krn_font_list(&count, &families);
@@ -294,6 +328,7 @@ int _ui_fonts_destroy() {
         }
     }
     freemem(families);
+    _ui_font_free_cache_blocks();
     // Variants made from one enumerated face share its template: each is freed once.
     for (void* layer_word : templates) {
         std::free(layer_word);
@@ -345,6 +380,7 @@ int _ui_font_list_remove(const char* name) {
 }
 
 DBHandle* _ui_font_list_get(int* count) {
+    _ui_fonts_demand();
     if (count != nullptr) {
         *count = int(font_list.size());
     }
@@ -352,6 +388,7 @@ DBHandle* _ui_font_list_get(int* count) {
 }
 
 int _ui_font_global_entry(int code, const intptr_t* words, double) {
+    _ui_fonts_demand();
     auto text = [&](int i) { return reinterpret_cast<const char*>(words[i]); };
     auto empty = [](const char* t) { return t == nullptr || t[0] == 0; };
     switch (code) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -28,6 +29,11 @@ struct MergeEntry {
     DBHandle result;
 };
 std::vector<MergeEntry> merge_cache;
+
+// What hangs on the fonts' cache records, owned here so that it lives as long as the font set.
+std::vector<std::unique_ptr<uint16_t[]>> wide_tables;
+std::vector<std::unique_ptr<ui_range_list>> range_lists;
+std::vector<std::unique_ptr<ui_kerning_list>> kerning_lists;
 
 // The shared lists of fonts that report no ranges or no kerning pairs.
 ui_range_list* EmptyRanges() {
@@ -113,7 +119,12 @@ ui_font_cache* _ui_font_cache(DBHandle font) {
     return _ui_font_is_null(font) ? nullptr : static_cast<ui_font_cache*>(_ui_krn_font_extent_cache(font));
 }
 
+void* _ui_font_named_native_entry(int kind) {
+    return _ui_font_native_handle(_ui_krn_font_by_index(kind));
+}
+
 int _ui_font_get_info_entry(int32_t font, const char** face, int32_t* style, double* size) {
+    _ui_fonts_demand();
     static std::string face_buffer;
     const DBHandle handle = DBHandle(font);
     if (_ui_font_is_null(handle)) {
@@ -157,12 +168,14 @@ int _ui_font_ensure_native(DBHandle font, int32_t style, double size) {
 }
 
 DBHandle _ui_font_get(const char* face, int32_t style, double size) {
+    _ui_fonts_demand();
     const DBHandle font = _ui_krn_font_match(face, style, size);
     _ui_font_ensure_native(font, style, size);
     return font;
 }
 
 DBHandle _ui_font_from_native(void* native) {
+    _ui_fonts_demand();
     const char* face = nullptr;
     int32_t style =
         UI_FONT_STYLED | int32_t(uint32_t(_ui_font_charset_for_language(_ui_font_session_language())) << 24);
@@ -235,13 +248,14 @@ int _ui_font_unicode_ranges(DBHandle font, const ui_unicode_range** list) {
     }
     auto* ranges = ui_font_cache_get<ui_range_list>(cache, UI_CACHE_RANGES);
     if (ranges == nullptr) {
-        auto* made = new ui_range_list;
-        if (_ui_font_driver().unicode_ranges(_ui_font_native_handle(font), made) == -1 ||
+        auto made = std::make_unique<ui_range_list>();
+        if (_ui_font_driver().unicode_ranges(_ui_font_native_handle(font), made.get()) == -1 ||
             made->ranges.empty()) {
-            delete made;
-            made = EmptyRanges();
+            ranges = EmptyRanges();
+        } else {
+            ranges = made.get();
+            range_lists.push_back(std::move(made));
         }
-        ranges = made;
         ui_font_cache_set(cache, UI_CACHE_RANGES, ranges);
     }
     *list = ranges->ranges.data();
@@ -256,13 +270,14 @@ int _ui_font_kerning_pairs(DBHandle font, ui_kerning_pair** list) {
     }
     auto* pairs = ui_font_cache_get<ui_kerning_list>(cache, UI_CACHE_KERNING);
     if (pairs == nullptr) {
-        auto* made = new ui_kerning_list;
-        if (_ui_font_driver().kerning_pairs(_ui_font_native_handle(font), made) == -1 ||
+        auto made = std::make_unique<ui_kerning_list>();
+        if (_ui_font_driver().kerning_pairs(_ui_font_native_handle(font), made.get()) == -1 ||
             made->pairs.empty()) {
-            delete made;
-            made = EmptyKerning();
+            pairs = EmptyKerning();
+        } else {
+            pairs = made.get();
+            kerning_lists.push_back(std::move(made));
         }
-        pairs = made;
         ui_font_cache_set(cache, UI_CACHE_KERNING, pairs);
     }
     *list = pairs->pairs.data();
@@ -285,25 +300,27 @@ void _ui_font_drop_kerning_pair(DBHandle font, const ui_kerning_pair* pair) {
     }
 }
 
+uint16_t* _ui_font_new_table(uint16_t fill) {
+    wide_tables.push_back(std::make_unique<uint16_t[]>(65536));
+    std::fill_n(wide_tables.back().get(), 65536, fill);
+    return wide_tables.back().get();
+}
+
 void _ui_font_free_cache(DBHandle font) {
     ui_font_cache* cache = _ui_font_cache(font);
     if (cache == nullptr) {
         return;
     }
-    delete[] ui_font_cache_get<uint16_t>(cache, UI_CACHE_WIDE_ADVANCES);
-    delete[] ui_font_cache_get<uint16_t>(cache, UI_CACHE_WIDE_OVERHANGS);
-    auto* ranges = ui_font_cache_get<ui_range_list>(cache, UI_CACHE_RANGES);
-    if (ranges != EmptyRanges()) {
-        delete ranges;
-    }
-    auto* pairs = ui_font_cache_get<ui_kerning_list>(cache, UI_CACHE_KERNING);
-    if (pairs != EmptyKerning()) {
-        delete pairs;
-    }
     for (const ui_font_cache_slot slot :
          {UI_CACHE_WIDE_ADVANCES, UI_CACHE_WIDE_OVERHANGS, UI_CACHE_RANGES, UI_CACHE_KERNING}) {
         ui_font_cache_set<void>(cache, slot, nullptr);
     }
+}
+
+void _ui_font_free_cache_blocks() {
+    wide_tables.clear();
+    range_lists.clear();
+    kerning_lists.clear();
 }
 
 void _ui_font_clear_merge_cache() {
@@ -313,6 +330,7 @@ void _ui_font_clear_merge_cache() {
 // ---------------------------------------------------------------- finding
 
 DBHandle _ui_font_find(const char* faces, int32_t style, double size) {
+    _ui_fonts_demand();
     const double rounded = RoundedSize(size);
     const std::vector<std::string> items = _ui_font_split_list(faces);
     DBHandle result = DB_NULL_HANDLE;
@@ -438,6 +456,7 @@ int UpdateComponentFont(DBHandle component, const char* face, int32_t style, dou
 } // namespace
 
 int _ui_font_update_component(DBHandle component, const char* face, int32_t style, double size) {
+    _ui_fonts_demand();
     return UpdateComponentFont(component, face, style, size);
 }
 

@@ -15,6 +15,8 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/native.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -447,7 +449,7 @@ std::vector<int> _ui_text_tab_offsets(const std::vector<int>& widths, int stop_c
 }
 
 DBHandle _ui_font_for_char(char16_t character, int count, const DBHandle* fonts) {
-    if (character < 128 || character == u' ' || character == 0x3000 || character == 0xA0) {
+    if (character < 128 || u_isUWhiteSpace(character)) {
         return DB_NULL_HANDLE;
     }
     for (int i = 0; i < count; ++i) {

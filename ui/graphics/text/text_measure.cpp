@@ -8,6 +8,7 @@
 #include "ui/events/startup_services.h"
 #include "ui/graphics/text/font_cache.h"
 #include "ui/graphics/text/font_driver.h"
+#include "ui/graphics/text/font_internal.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/graphics/text/text.h"
 #include "ui/graphics/text/text_internal.h"
@@ -102,11 +103,9 @@ void _ui_text_char_metrics(DBHandle font, ui_font_cache* cache, uint32_t c, uint
     } else {
         auto* wide_a = ui_font_cache_get<uint16_t>(cache, UI_CACHE_WIDE_ADVANCES);
         if (wide_a == nullptr) {
-            wide_a = new uint16_t[65536];
-            std::fill(wide_a, wide_a + 65536, kUnmeasured);
+            wide_a = _ui_font_new_table(kUnmeasured);
             ui_font_cache_set(cache, UI_CACHE_WIDE_ADVANCES, wide_a);
-            auto* wide_o = new uint16_t[65536]();
-            ui_font_cache_set(cache, UI_CACHE_WIDE_OVERHANGS, wide_o);
+            ui_font_cache_set(cache, UI_CACHE_WIDE_OVERHANGS, _ui_font_new_table(0));
         }
         a = &wide_a[c];
         o = &ui_font_cache_get<uint16_t>(cache, UI_CACHE_WIDE_OVERHANGS)[c];

@@ -6,14 +6,18 @@
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/bind.h"
 #include "ui/classes/builtin_classes.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/loop/loop.h"
+#include "ui/events/loop/native_events.h"
 #include "ui/events/trail/playback.h"
-#include "ui/graphics/text/install.h"
 #include "ui/graphics/images/install.h"
+#include "ui/graphics/text/install.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/key_hooks.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/resources/manager/device_manage.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/manager/translations.h"
@@ -30,8 +34,8 @@ int CreateSearchPathHook(int count, const char** directories) {
 
 // The resource layer's steps of start-up.
 const ui_krn_resource_hooks kResourceHooks{
-    _ui_mgr_init, _ui_mgr_instance_root,  _ui_search_path_init, nullptr, CreateSearchPathHook,
-    nullptr,      _ui_mgr_fixup_pholders,
+    _ui_mgr_init,         _ui_mgr_instance_root, _ui_search_path_init,   nullptr,
+    CreateSearchPathHook, _ui_mgr_exit,          _ui_mgr_fixup_pholders,
 };
 
 const ui_krn_resource_operations kResourceOperations{_ui_mgr_resource_exists, _ui_trans_translate_strings};
@@ -150,6 +154,8 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     BindEntryPoints();
     // The options name the trail files, so the trail library stands behind its calls first.
     ui_trail_install();
+    ui_shortcuts_install();
+    _ui_krn_set_event_processing_probe(_uint_event_processing);
     ui_text_install();
     ui_images_install();
     if (class_name == nullptr) {

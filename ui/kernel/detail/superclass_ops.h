@@ -14,7 +14,7 @@ bool _ui_superclass_introspection(DBHandle component, int operation, ui_krn_args
 bool _ui_superclass_drop_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result);
 // The screen position and rectangle, the pointer over the component and its popup menu.
 bool _ui_superclass_screen_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result);
-// An image's native parts for the application, and the component as an image.
+// An image's native parts for the application, the component as an image and native colour pixels.
 bool _ui_superclass_image_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result);
 bool _ui_superclass_internal_operation(DBHandle component, int operation, ui_krn_args* arguments,
                                        int* result);

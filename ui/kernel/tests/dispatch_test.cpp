@@ -259,7 +259,7 @@ int mnemonic_calls = 0;
 
 int TakeMnemonic(DBHandle, int key) {
     ++mnemonic_calls;
-    return key == 'S' ? 1 : 0;
+    return key == 'S' ? 0 : 1;
 }
 
 TEST_F(Dispatch, ReparentingKeepsTheComponentFoundByItsName) {
@@ -279,11 +279,12 @@ TEST_F(Dispatch, ReparentingKeepsTheComponentFoundByItsName) {
 
 TEST_F(Dispatch, AMnemonicReachesOnlyAClassThatTakesMnemonics) {
     const DBHandle box = Make(device_, "box", box_class_);
-    EXPECT_EQ(_ui_krn_call_mnemonic(box, 'S'), 0) << "an empty slot";
+    _ui_krn_get_inst_methods(box)->mnemonic = nullptr;
+    EXPECT_EQ(_ui_krn_call_mnemonic(box, 'S'), -1) << "an empty slot";
     _ui_krn_get_inst_methods(box)->mnemonic = TakeMnemonic;
     mnemonic_calls = 0;
-    EXPECT_EQ(_ui_krn_call_mnemonic(box, 'S'), 1);
-    EXPECT_EQ(_ui_krn_call_mnemonic(box, 'X'), 0);
+    EXPECT_EQ(_ui_krn_call_mnemonic(box, 'S'), 0) << "taken";
+    EXPECT_EQ(_ui_krn_call_mnemonic(box, 'X'), 1) << "not its mnemonic";
     EXPECT_EQ(mnemonic_calls, 2);
     _ui_krn_get_inst_methods(box)->mnemonic = nullptr;
 }

@@ -21,3 +21,7 @@ ulmar_test(NAME ui_resources_placeholder_test OWN_PROGRAM SOURCES ${CMAKE_CURREN
   ${CMAKE_CURRENT_LIST_DIR}/resource_world.cpp
   LIBS ui_resources
   ENV UI_MSG_AUDIENCE=QUORVANT)
+ulmar_test(NAME ui_resources_manage_test OWN_PROGRAM SOURCES ${CMAKE_CURRENT_LIST_DIR}/manage_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resource_world.cpp
+  LIBS ui_resources
+  ENV UI_MSG_AUDIENCE=QUORVANT)

@@ -146,6 +146,39 @@ TEST(Placeholders, NamePartsAndSearchFilters) {
     EXPECT_EQ(_ui_mgr_destroy(device), 0);
 }
 
+TEST(Placeholders, StoredValuesGoToTheNewComponentExceptPrivateOnes) {
+    World();
+    const DBHandle device = _ui_mgr_create_device_in_context("p5", "pholders", 0);
+    ASSERT_NE(device, DB_NULL_HANDLE);
+    const DBHandle held = db_subkey_by_name(device, "held");
+    const DBHandle top = db_subkey_by_name(device, "top");
+    ASSERT_NE(held, DB_NULL_HANDLE);
+    ASSERT_NE(top, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_pholder_copy_values(top, held), -1);
+    // Values stored on the placeholder by attribute id, as an application set them before the fix-up.
+    const DBHandle values = db_add_key_by_handle(held, ".values", DB_DIRECT_KEY);
+    ASSERT_NE(values, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_attr_modify(values, uiattr::kLabel, reinterpret_cast<intptr_t>(u"Stored"), 0), 0);
+    ASSERT_EQ(_ui_attr_modify(values, uiattr::k_ClassId, UI_CLASS_PHOLDER, 0), 0);
+    const int class_before = _ui_krn_get_class_id(top);
+    EXPECT_EQ(_ui_pholder_copy_values(top, held), 0);
+    EXPECT_EQ(Label(top), u"Stored");
+    EXPECT_EQ(_ui_krn_get_class_id(top), class_before);
+    EXPECT_EQ(_ui_mgr_destroy(device), 0);
+}
+
+TEST(Placeholders, TheDeviceValueOfAFilledDialogsComponentIsTheDialog) {
+    World();
+    const DBHandle device = _ui_mgr_create_device_in_context("p6", "pholders", 0);
+    ASSERT_NE(device, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_mgr_device_value(db_subkey_by_name(device, "top")), device);
+    // The filled layout's components belong to the dialog as well.
+    const DBHandle content = db_subkey_by_name(device, "content");
+    ASSERT_NE(content, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_mgr_device_value(db_first_subkey(content)), device);
+    EXPECT_EQ(_ui_mgr_destroy(device), 0);
+}
+
 TEST(Placeholders, APlaceholderFileWithoutDialogCompilesToOneRecord) {
     World();
     void* block = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/loop/native_events.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -169,6 +170,7 @@ TEST_F(Input, AltF10KeyUpReachesNoWindowProcedure) {
 }
 
 TEST_F(Input, AltAloneActivatesTheAcceleratorForAltOnceAndAltFNone) {
+    ASSERT_EQ(_ui_krn_set_accelerator(C("c"), 4u << 24), 0);
     win::SetFocus(ui_testing::test_class_window(C("c")));
     ui_testing::run_until_idle();
     ui_testing::slot_log_take();
@@ -216,11 +218,15 @@ win::Lresult ForeignProc(win::Hwnd window, win::Uint message, win::Wparam wp, wi
     return win::DefWindowProcW(window, message, wp, lp);
 }
 
-TEST_F(Input, AModifierKeyGivesTheForeignWindowUnderTheCursorAMouseMove) {
+bool RegisterForeignChild() {
     win::WndClassExW wc;
     wc.lpfnWndProc = ForeignProc;
     wc.lpszClassName = u"ForeignChild";
-    ASSERT_NE(win::RegisterClassExW(&wc), 0);
+    return win::RegisterClassExW(&wc) != 0;
+}
+
+TEST_F(Input, AModifierKeyGivesTheForeignWindowUnderTheCursorAMouseMove) {
+    ASSERT_TRUE(RegisterForeignChild());
     const win::Hwnd foreign =
         win::CreateWindowExW(0, u"ForeignChild", u"", win::WS_CHILD | win::WS_VISIBLE, 60, 5, 30, 30,
                              ui_testing::test_class_window(C("b1")), nullptr, nullptr, nullptr);
@@ -239,6 +245,20 @@ TEST_F(Input, AModifierKeyGivesTheForeignWindowUnderTheCursorAMouseMove) {
     ui_testing::key(win::VK_CONTROL);
     EXPECT_TRUE(foreign_moves.empty()) << "a toolkit window under the cursor gets nothing";
     win::DestroyWindow(foreign);
+    win::UnregisterClassW(u"ForeignChild", nullptr);
+}
+
+TEST_F(Input, AChildWindowWithoutUserDataBelongsToItsNearestToolkitAncestor) {
+    ASSERT_TRUE(RegisterForeignChild());
+    const win::Hwnd inner =
+        win::CreateWindowExW(0, u"ForeignChild", u"", win::WS_CHILD, 0, 0, 10, 10,
+                             ui_testing::test_class_window(C("c")), nullptr, nullptr, nullptr);
+    const win::Hwnd innermost = win::CreateWindowExW(0, u"ForeignChild", u"", win::WS_CHILD, 0, 0, 5, 5,
+                                                     inner, nullptr, nullptr, nullptr);
+    ASSERT_NE(innermost, nullptr);
+    EXPECT_EQ(_uint_window_component(innermost), C("c"));
+    EXPECT_EQ(_uint_window_component(ui_testing::test_class_window(C("c"))), C("c"));
+    win::DestroyWindow(inner);
     win::UnregisterClassW(u"ForeignChild", nullptr);
 }
 

@@ -1,5 +1,6 @@
 // Trails end to end on test classes: a login dialog played from a trail file while recording, the
 // class readers, directives and failing lines.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
@@ -13,6 +14,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -255,14 +257,15 @@ TEST_F(Trails, AResizeBelowTheMinimumPlaysAtTheMinimum) {
 }
 
 std::vector<std::u16string> source_lines;
+std::u16string source_line;
 
-bool FromSource(std::u16string* line) {
+const char16_t* FromSource() {
     if (source_lines.empty()) {
-        return false;
+        return nullptr;
     }
-    *line = source_lines.front();
+    source_line = source_lines.front();
     source_lines.erase(source_lines.begin());
-    return true;
+    return source_line.c_str();
 }
 
 int SigninIsLogin(const char* device, char* fixed) {
@@ -274,13 +277,54 @@ int SigninIsLogin(const char* device, char* fixed) {
 }
 
 TEST_F(Trails, ALineSourceAndAnInputFixerFeedPlayback) {
-    _ui_trail_add_input_fixer(SigninIsLogin);
+    // Installed as the application does, through their global operations.
+    ASSERT_EQ(_ui_krn_global_do_operation(6002, reinterpret_cast<void*>(&SigninIsLogin)), 0);
     source_lines = {u"~ Activate `signin` `ok`\n", u"~ Activate `login` `ok`\n"};
-    _ui_trail_set_line_source(FromSource);
+    ASSERT_EQ(_ui_krn_global_do_operation(6060, reinterpret_cast<void*>(&FromSource)), 0);
     EXPECT_EQ(PlayAll(WriteTrail("source_trail.txt", kHeader + "~ Activate `login` `nope`\n")), 0);
-    _ui_trail_set_line_source(nullptr);
+    ASSERT_EQ(_ui_krn_global_do_operation(6060, nullptr), 0);
     EXPECT_EQ(activations, 2);
     EXPECT_FALSE(_ui_trail_failed());
+}
+
+TEST_F(Trails, AGivenLinePlaysAtOnceAndAPlayingTrailIsTerminated) {
+    const int before = activations;
+    EXPECT_EQ(_ui_krn_global_do_operation(6063, u"~ Activate `login` `ok`"), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(activations, before + 1);
+    EXPECT_EQ(_ui_krn_global_do_operation(6063, u"~ Activate `login` `nope`"), -1);
+    int playing = -1;
+    ASSERT_EQ(ui_global_inquire(4043, &playing, 0), 0);
+    EXPECT_EQ(playing, 0);
+    int line = -1;
+    ASSERT_EQ(ui_global_inquire(4007, &line, 0), 0);
+    EXPECT_EQ(line, 0);
+    // Set through the input file attribute, a trail plays from its first line until terminated.
+    const std::string file =
+        WriteTrail("given_trail.txt", kHeader + "~ Activate `login` `ok`\n~ Activate `login` `ok`\n");
+    ASSERT_EQ(ui_global_modify(4036, file.c_str(), 0), 0);
+    char* name = nullptr;
+    ASSERT_EQ(ui_global_inquire(4036, &name, 0), 0);
+    EXPECT_STREQ(name, file.c_str());
+    freemem(name);
+    ASSERT_EQ(ui_global_inquire(4043, &playing, 0), 0);
+    EXPECT_EQ(playing, 1);
+    EXPECT_EQ(_ui_trail_play_step(), 1);
+    ASSERT_EQ(ui_global_inquire(4007, &line, 0), 0);
+    EXPECT_EQ(line, 3);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_global_do_operation(6016), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Trail file processing terminated by application"), std::string::npos)
+        << messages;
+    ASSERT_EQ(ui_global_inquire(4043, &playing, 0), 0);
+    EXPECT_EQ(playing, 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(activations, before + 2);
+    EXPECT_EQ(_ui_krn_global_do_operation(6037, 1), 0);
+    EXPECT_TRUE(tc_is_driven());
+    EXPECT_EQ(_ui_krn_global_do_operation(6037, 0), 0);
+    EXPECT_FALSE(tc_is_driven());
 }
 
 } // namespace

@@ -152,7 +152,10 @@ TEST_F(ImageDrawTest, InsensitiveDrawingPaintsOnlyTheDarkPixels) {
     auto img = Pixels();
     EXPECT_EQ(At(img, 10, 10), 0xFFFFFFu) << "colour 18 is white in this test's table";
     EXPECT_EQ(At(img, 11, 10), 0xFFFFFFu);
-    ui_images::set_index_colours(nullptr);
+    uint32_t shadow_black[256];
+    std::memcpy(shadow_black, images_test::BasicColours(), sizeof shadow_black);
+    shadow_black[18] = 0x000000;
+    ui_images::set_index_colours(shadow_black);
     ASSERT_EQ(_ui_image_draw(&d, UI_DRAW_INSENSITIVE | UI_DRAW_DARK_ONLY), 0);
     img = Pixels();
     EXPECT_EQ(At(img, 10, 10), 0x000000u);

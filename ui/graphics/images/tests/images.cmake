@@ -4,3 +4,6 @@ ulmar_test(NAME ui_images_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/table_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kernel_calls_test.cpp
   LIBS ui_images platform_win_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden)
+# Starts the toolkit once, at level 2.
+ulmar_test(NAME ui_images_component_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/component_test.cpp
+  LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)

@@ -88,4 +88,18 @@ TEST_F(KernelCallsTest, StartUpAndShutDownReachTheLibrary) {
     EXPECT_EQ(_ui_image_destroy_by_name("unknown"), -1);
 }
 
+TEST_F(KernelCallsTest, ColourOperationsAnswerThroughTheColourTable) {
+    int32_t colour = 0;
+    ASSERT_EQ(_ui_krn_global_do_operation(6018, 0x01123456, &colour), 0);
+    EXPECT_EQ(colour, 0x01123456) << "an RGB code passes unchanged";
+    ASSERT_EQ(_ui_krn_global_do_operation(6018, 9, &colour), 0);
+    EXPECT_EQ(colour & 0xFFFFFF, 0x0000FF) << "basic colour 9 is red";
+    EXPECT_EQ(_ui_krn_global_do_operation(6018, 9, nullptr), -1);
+    EXPECT_EQ(_ui_krn_global_do_operation(6019, 20, 300), -1) << "a target outside 0-255";
+    EXPECT_EQ(_ui_krn_global_do_operation(6035, 20, nullptr), -1);
+    int changed = -1;
+    ASSERT_EQ(_ui_krn_global_do_operation(6035, 20, &changed), 0);
+    EXPECT_EQ(changed, 0);
+}
+
 } // namespace

@@ -1,6 +1,10 @@
 // The native layer, cursors and the life cycle of native objects.
+#include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
+#include "ui/graphics/images/install.h"
 #include "ui/graphics/images/tests/image_fixture.h"
 #include "ui/kernel/images.h"
+#include "ui/kernel/settings_hooks.h"
 
 namespace {
 
@@ -137,6 +141,23 @@ TEST_F(NativeTest, ColourSchemeChangeReleasesOnlyLookDependentBitmaps) {
     _ui_krn_image_get_native(_ui_krn_image_handle("fixed"), &fixed, nullptr, nullptr, nullptr);
     EXPECT_EQ(look, nullptr);
     EXPECT_NE(fixed, nullptr);
+}
+
+TEST_F(NativeTest, AppliedColourChangesReleaseTheLookDependentBitmaps) {
+    ui_images_install();
+    _ui_krn_install_settings_hooks();
+    Add("look", 2, 1, 24, {20, 0, 0, 0, 1, 2, 3, 1});
+    uiImageDesc d = Desc("look", 0, 0);
+    ASSERT_EQ(_ui_image_draw(&d, 0), 0);
+    void* look = nullptr;
+    _ui_krn_image_get_native(_ui_krn_image_handle("look"), &look, nullptr, nullptr, nullptr);
+    ASSERT_NE(look, nullptr);
+    _ui_color_mark_changed();
+    EXPECT_EQ(_ui_color_apply_changes(), 0);
+    _ui_krn_image_get_native(_ui_krn_image_handle("look"), &look, nullptr, nullptr, nullptr);
+    EXPECT_EQ(look, nullptr);
+    _ui_settings_set_hooks(nullptr);
+    _ui_image_set_hooks(nullptr);
 }
 
 using LifeCycleTest = ImageTest;

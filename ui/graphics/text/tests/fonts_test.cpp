@@ -5,6 +5,7 @@
 #include "coretools/lang/lang.h"
 #include "platform/win/gdi.h"
 #include "platform/win/testing/fonts.h"
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/text/font_driver.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/api/ui_api.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-// Private fonts are registered before the toolkit opens; start-up loads them and reports each.
+// Private fonts are registered before the toolkit opens; making the font set loads them and reports
+// each.
 std::vector<uint8_t> private_image;
 std::string startup_log;
 
@@ -30,8 +32,10 @@ public:
         _ui_font_add_private(u"privat", private_image.data(), private_image.size());
         _ui_font_add_private(nullptr, private_image.data(), private_image.size());
         _ui_font_add_private(u"/no/such/font.ttf", nullptr, 0);
-        ::testing::internal::CaptureStderr();
         ui_testing::start();
+        // The set is made on the first demand for a font, which loads the private fonts.
+        ::testing::internal::CaptureStderr();
+        _ui_krn_font_by_index(UI_FONT_DEFAULT);
         startup_log = ::testing::internal::GetCapturedStderr();
     }
 };
@@ -70,6 +74,16 @@ TEST_F(Fonts, NamedFontsComeFromTheSystemAndTheConfiguration) {
     for (int kind = 0; kind < 7; ++kind) {
         EXPECT_NE(_ui_font_native_handle(Named(kind)), nullptr) << kind;
     }
+}
+
+TEST_F(Fonts, ANewLookSetsTheNamedFontsAgain) {
+    const DBHandle menu = Named(UI_FONT_MENU);
+    ASSERT_EQ(_ui_krn_font_set_index(UI_FONT_MENU, Base(20)), 0);
+    ASSERT_NE(Named(UI_FONT_MENU), menu);
+    _ui_color_mark_changed();
+    EXPECT_EQ(_ui_color_apply_changes(), 0);
+    EXPECT_EQ(Named(UI_FONT_MENU), menu) << "the configured menu font again";
+    EXPECT_EQ(Size(Named(UI_FONT_MENU)), 11);
 }
 
 TEST_F(Fonts, PrivateFontsLoadAtStartUpOncePerImage) {

@@ -1,5 +1,5 @@
 # Each program starts the toolkit once: fonts with a configured default font and the quality switch,
-# text at the window-system level, and text without a display.
+# text at the window-system level, text without a display, and fonts on a display scaled to 150%.
 ulmar_test(NAME ui_graphics_text_fonts_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fonts_test.cpp
   LIBS ui_graphics_text ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
   UI_DEFAULT_FONT=+2 UI_FONT_QUALITY=F OWN_PROGRAM)
@@ -8,3 +8,6 @@ ulmar_test(NAME ui_graphics_text_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_tes
   ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)
 ulmar_test(NAME ui_graphics_text_nodisplay_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/nodisplay_test.cpp
   LIBS ui_graphics_text ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_graphics_text_scaled_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/scaled_test.cpp
+  LIBS ui_graphics_text ui_settings ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=.
+  UI_USER_SCALING=150 OWN_PROGRAM)

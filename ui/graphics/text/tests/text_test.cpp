@@ -116,6 +116,15 @@ TEST_F(Text, CharactersAreMeasuredOnceAndPairsNever) {
     EXPECT_EQ(cache->advances[0], 0xFFFF) << "a surrogate pair is not kept";
 }
 
+TEST_F(Text, FontForACharacterIsTheFirstThatHasIt) {
+    const DBHandle fonts[] = {_ui_font_find("dejavu serif", UI_FONT_STYLED, 10), font_};
+    EXPECT_EQ(_ui_font_for_char(u'a', 2, fonts), DB_NULL_HANDLE) << "below 128";
+    EXPECT_EQ(_ui_font_for_char(0x3000, 2, fonts), DB_NULL_HANDLE) << "white space";
+    EXPECT_EQ(_ui_font_for_char(0x00E9, 2, fonts), fonts[0]);
+    EXPECT_EQ(_ui_font_for_char(0x05D0, 2, fonts), fonts[1]) << "Hebrew is in DejaVu Sans, not Serif";
+    EXPECT_EQ(_ui_font_for_char(0x4E00, 2, fonts), DB_NULL_HANDLE);
+}
+
 TEST_F(Text, MnemonicsAndAmpersands) {
     char16_t mnemonic = 1;
     EXPECT_EQ(_ui_label_find_mnemonic(u"Save && &Exit", &mnemonic), 9);

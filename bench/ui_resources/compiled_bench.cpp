@@ -1,0 +1,143 @@
+// Reading a compiled resource against parsing and building its text: one dialog of 500 layouts of
+// eight labelled components each (about 500 KB of resource text), read into the resource root and
+// deleted again on every iteration.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/kernel.h"
+#include "ui/resources/db/db.h"
+#include "ui/resources/manager/compiled_buffer.h"
+#include "ui/resources/manager/compiled_format.h"
+#include "ui/resources/manager/resource_files.h"
+#include "ui/resources/manager/resource_manager.h"
+#include "ui/resources/parser/parse_tree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kLayouts = 500;
+constexpr int kComponents = 8;
+
+// Every class of the bench offers a label and a help text; containers also hold names and a grid.
+int TextClass(DBHandle key, ui_class_methods*, ui_creation_methods*, ui_inst_methods*) {
+    const intptr_t empty = reinterpret_cast<intptr_t>(u"");
+    return _ui_attr_modify(key, uiattr::kLabel, empty, 0) | _ui_attr_modify(key, uiattr::kHelpText, empty, 0);
+}
+
+int ContainerClass(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
+    const char* names[] = {nullptr};
+    return TextClass(key, c, m, i) | _ui_attr_modify(key, uiattr::kLayout, 0, 0) |
+           _ui_attr_modify(key, uiattr::kNames, reinterpret_cast<intptr_t>(names), 0);
+}
+
+std::string ResourceText() {
+    std::string text = "(Dialog big\n  (Components";
+    for (int l = 0; l < kLayouts; ++l) {
+        text += " (SubLayout l" + std::to_string(l) + ")";
+    }
+    text += ")\n  (Resources (.Label \"Five hundred layouts\")))\n";
+    for (int l = 0; l < kLayouts; ++l) {
+        const std::string layout = "l" + std::to_string(l);
+        text += "(Layout " + layout + "\n  (Components";
+        for (int c = 0; c < kComponents; ++c) {
+            text += (c % 2 ? " (PushButton " : " (Label ") + layout + "c" + std::to_string(c) + ")";
+        }
+        text += ")\n  (Resources";
+        for (int c = 0; c < kComponents; ++c) {
+            const std::string name = layout + "c" + std::to_string(c);
+            text +=
+                "\n    (" + name + ".Label \"Component " + std::to_string(c) + " of layout " + layout + "\")";
+            text += "\n    (" + name + ".HelpText \"Help for component " + std::to_string(c) + "\")";
+        }
+        text += "))\n";
+    }
+    return text;
+}
+
+struct Fixture {
+    std::string text;
+    std::vector<char> compiled;
+};
+
+const Fixture& Setup() {
+    static const Fixture fixture = [] {
+        Fixture f;
+        db_initialize(29);
+        for (int id : {UI_CLASS_LABEL, UI_CLASS_PUSH_BUTTON}) {
+            _ui_krn_set_class_setup(id, TextClass);
+        }
+        for (int id : {UI_CLASS_LAYOUT, UI_CLASS_DIALOG}) {
+            _ui_krn_set_class_setup(id, ContainerClass);
+        }
+        const DBHandle ui = db_add_key("/", "UI", DB_DIRECT_KEY);
+        _ui_krn_initialize(ui);
+        _ui_mgr_init(db_add_key_by_handle(ui, "UI_COMPONENT_DB", DB_DIRECT_KEY));
+        f.text = ResourceText();
+        char path[] = "/tmp/ui_resources_benchXXXXXX";
+        const int fd = mkstemp(path);
+        const std::string file = std::string(path) + "/big.res";
+        close(fd);
+        unlink(path);
+        if (mkdir(path, 0700) == 0) {
+            if (FILE* out = std::fopen(file.c_str(), "w")) {
+                std::fwrite(f.text.data(), 1, f.text.size(), out);
+                std::fclose(out);
+            }
+            void* block = nullptr;
+            int32_t size = 0;
+            if (WriteCompiledResourceFile(file.c_str(), &block, &size) == 0) {
+                f.compiled.assign(static_cast<char*>(block), static_cast<char*>(block) + size);
+            }
+            freemem(block);
+            unlink(file.c_str());
+            rmdir(path);
+        }
+        return f;
+    }();
+    return fixture;
+}
+
+void ours_resource_500_layouts(benchmark::State& state) {
+    const Fixture& f = Setup();
+    if (f.compiled.empty()) {
+        state.SkipWithError("the resource did not compile");
+        return;
+    }
+    std::vector<char> bytes = f.compiled;
+    for (auto _ : state) {
+        const DBHandle key = db_add_key_by_handle(_ui_mgr_resource_root(), "big", DB_DIRECT_KEY);
+        DBXdrBuffer* buffer = nullptr;
+        db_xdr_open(bytes.data(), static_cast<int32_t>(bytes.size()), &buffer);
+        benchmark::DoNotOptimize(db_read_key_information_from_file(key, buffer, 0, 1, 0));
+        db_xdr_close(&buffer, nullptr);
+        _ui_mgr_delete_resource_key(key);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(ours_resource_500_layouts)->Name("ours/resource_500_layouts")->Unit(benchmark::kMillisecond);
+
+void ref_resource_500_layouts(benchmark::State& state) {
+    const Fixture& f = Setup();
+    auto context = std::make_unique<ui_parse_context_t>();
+    _ui_parse_context_init(context.get());
+    for (auto _ : state) {
+        const DBHandle key = mgr_parse_res_string("big", f.text.c_str(), 0, context.get());
+        benchmark::DoNotOptimize(key);
+        _ui_mgr_delete_resource_key(db_subkey_by_name(_ui_mgr_resource_root(), "big"));
+    }
+    _ui_parse_context_reset(context.get());
+    state.counters["bytes"] = static_cast<double>(f.text.size());
+}
+BENCHMARK(ref_resource_500_layouts)->Name("ref/resource_500_layouts")->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,3 @@
+# Keys injected at the native layer (level 2) on the virtual clock reach the test class's key dispatch.
+ulmar_test(NAME ui_shortcuts_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/shortcuts_test.cpp LIBS ui_shortcuts ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)

@@ -1,0 +1,432 @@
+// Layered top-level windows: a 32-bit picture per window handed to the screen whole, with the window's
+// constant opacity; and the fade thread, which lets the snapshot of a closed menu fade out in a window
+// of its own.
+#include "ui/graphics/draw/layered.h"
+
+#include "platform/win/messages.h"
+#include "platform/win/user_more.h"
+#include "platform/win/winpos.h"
+#include "ui/events/hidden_env.h"
+#include "ui/graphics/draw/driver.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/native.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace ui_gfx_detail {
+
+namespace {
+
+const char16_t kBufferProperty[] = u"UINT Layered Window Buffer";
+const char16_t kAlphaProperty[] = u"UINT Layered Window Alpha";
+const char16_t kLockProperty[] = u"UINT Layered Window Lock";
+
+// The caller waits this long at most for the fade window to show.
+constexpr auto kStartWait = std::chrono::seconds(5);
+constexpr Uint kFadeTimer = 1;
+constexpr int kFadeInterval = 25;
+// The class keeps what its windows cover.
+constexpr Uint kSaveBits = 0x0800;
+
+int g_pending_updates = 0;
+
+Dword ExStyle(Hwnd window) {
+    return static_cast<Dword>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+}
+
+void SetExStyle(Hwnd window, Dword style) {
+    SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<intptr_t>(style));
+}
+
+bool IsChildWindow(Hwnd window) {
+    const Dword style = static_cast<Dword>(GetWindowLongPtrW(window, GWL_STYLE));
+    return (style & WS_CHILD) != 0 && (style & WS_POPUP) == 0;
+}
+
+Hbitmap Buffer(Hwnd window) {
+    return static_cast<Hbitmap>(GetPropW(window, kBufferProperty));
+}
+
+int StoredAlpha(Hwnd window) {
+    const auto stored = reinterpret_cast<uintptr_t>(GetPropW(window, kAlphaProperty));
+    return stored == 0 ? 255 : static_cast<int>(stored) - 1;
+}
+
+void DestroyBuffer(Hbitmap bitmap) {
+    if (bitmap) {
+        surface_remove(bitmap);
+        DeleteObject(bitmap);
+    }
+}
+
+// A 32-bit surface, known to the registry of surfaces, made as the drawing calls make theirs.
+Hbitmap NewSurface(int width, int height) {
+    uiGC screen{};
+    screen.dc = GetDC(nullptr);
+    screen.depth = 32;
+    const Hbitmap bitmap = _ui_gfx_create_bitmap(&screen, width, height);
+    ReleaseDC(nullptr, screen.dc);
+    return bitmap;
+}
+
+} // namespace
+
+bool layered_windows_on() {
+    static const bool on = [] {
+        const char* value = _ui_getenv_hidden(ui_hide("UI_LAYERED_WINDOWS"));
+        const bool use = !(value && (value[0] == 'F' || value[0] == 'f'));
+        _ui_msg_info(4, "%ssing layered windows for translucency", use ? "U" : "Not u");
+        return use;
+    }();
+    return on;
+}
+
+Hwnd layered_top_level(Hwnd window) {
+    Hwnd top = window;
+    while (top && IsChildWindow(top)) {
+        const Hwnd parent = GetParent(top);
+        if (!parent) {
+            break;
+        }
+        top = parent;
+    }
+    return top;
+}
+
+int layered_push(Hwnd window, int width, int height) {
+    const Hwnd top = layered_top_level(window);
+    const Hbitmap buffer = top ? Buffer(top) : nullptr;
+    if (!buffer) {
+        return 0;
+    }
+    if (GetPropW(top, kLockProperty)) {
+        // A push is running: it repaints once more for this context.
+        ++g_pending_updates;
+        return 1;
+    }
+    SetPropW(top, kLockProperty, reinterpret_cast<Handle>(uintptr_t(1)));
+    for (int round = 0; round < 16; ++round) {
+        const int before = g_pending_updates;
+        RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        if (g_pending_updates == before) {
+            break;
+        }
+    }
+    RemovePropW(top, kLockProperty);
+    Rect client{};
+    GetClientRect(top, &client);
+    const Size size{width > 0 && height > 0 ? width : client.right - client.left,
+                    width > 0 && height > 0 ? height : client.bottom - client.top};
+    const Hdc screen = GetDC(nullptr);
+    const Hdc source = CreateCompatibleDC(screen);
+    const Hgdiobj previous = SelectObject(source, buffer);
+    const Point origin{0, 0};
+    BlendFunction blend{};
+    blend.BlendOp = AC_SRC_OVER;
+    blend.SourceConstantAlpha = static_cast<uint8_t>(StoredAlpha(top));
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    const Bool pushed =
+        UpdateLayeredWindow(top, screen, nullptr, &size, source, &origin, 0, &blend, ULW_ALPHA);
+    SelectObject(source, previous);
+    DeleteDC(source);
+    ReleaseDC(nullptr, screen);
+    Dword flags = 0;
+    if (!pushed && (ExStyle(top) & WS_EX_LAYERED) &&
+        GetLayeredWindowAttributes(top, nullptr, nullptr, &flags)) {
+        // The window was in attribute mode: resetting the style lets the next push succeed.
+        SetExStyle(top, ExStyle(top) & ~WS_EX_LAYERED);
+        SetExStyle(top, ExStyle(top) | WS_EX_LAYERED);
+    }
+    return 1;
+}
+
+bool layered_open(Hwnd window, uiGC* gc) {
+    const Hwnd top = window ? layered_top_level(window) : nullptr;
+    const Hbitmap buffer = top ? Buffer(top) : nullptr;
+    if (!buffer || GetWindowThreadProcessId(top, nullptr) != GetCurrentThreadId()) {
+        return false;
+    }
+    const Hdc screen = GetDC(nullptr);
+    const Hdc dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    if (!dc) {
+        return false;
+    }
+    gc->saved_bitmap = static_cast<Hbitmap>(SelectObject(dc, buffer));
+    // The window draws in its own coordinates, inside its client rectangle of the picture.
+    Point offset{0, 0};
+    if (window != top) {
+        MapWindowPoints(window, top, &offset, 1);
+    }
+    SetWindowOrgEx(dc, -offset.x, -offset.y, nullptr);
+    Rect client{};
+    GetClientRect(window, &client);
+    IntersectClipRect(dc, 0, 0, client.right - client.left, client.bottom - client.top);
+    gc->dc = dc;
+    gc->window = window;
+    gc->depth = 32;
+    gc->flags |= UI_GC_LAYERED;
+    return true;
+}
+
+bool layered_release(uiGC* gc) {
+    if (!(gc->flags & UI_GC_LAYERED)) {
+        return false;
+    }
+    SelectObject(gc->dc, gc->saved_bitmap);
+    DeleteDC(gc->dc);
+    const Hwnd window = gc->window;
+    gc->dc = nullptr;
+    gc->window = nullptr;
+    gc->saved_bitmap = nullptr;
+    gc->flags &= ~UI_GC_LAYERED;
+    (void)layered_push(window, 0, 0);
+    return true;
+}
+
+int layered_buffer(Hwnd window, int width, int height) {
+    if (!layered_windows_on() || !window || IsChildWindow(window)) {
+        return -1;
+    }
+    if (width <= 0 || height <= 0) {
+        if (ExStyle(window) & WS_EX_LAYERED) {
+            SetExStyle(window, ExStyle(window) & ~WS_EX_LAYERED);
+        }
+        DestroyBuffer(static_cast<Hbitmap>(RemovePropW(window, kBufferProperty)));
+        return 0;
+    }
+    if (!(ExStyle(window) & WS_EX_LAYERED)) {
+        SetExStyle(window, ExStyle(window) | WS_EX_LAYERED);
+    }
+    SetWindowRgn(window, nullptr, 0);
+    const Hbitmap old = static_cast<Hbitmap>(RemovePropW(window, kBufferProperty));
+    const Hbitmap fresh = NewSurface(width, height);
+    if (!fresh) {
+        if (old) {
+            SetPropW(window, kBufferProperty, old);
+        }
+        return -1;
+    }
+    if (old) {
+        BitmapDesc desc{};
+        GetObjectW(old, sizeof desc, &desc);
+        const Hdc screen = GetDC(nullptr);
+        const Hdc to = CreateCompatibleDC(screen);
+        const Hdc from = CreateCompatibleDC(screen);
+        const Hgdiobj to_previous = SelectObject(to, fresh);
+        const Hgdiobj from_previous = SelectObject(from, old);
+        BitBlt(to, 0, 0, std::min<int>(width, desc.bmWidth), std::min<int>(height, desc.bmHeight), from, 0, 0,
+               SRCCOPY);
+        SelectObject(to, to_previous);
+        SelectObject(from, from_previous);
+        DeleteDC(to);
+        DeleteDC(from);
+        ReleaseDC(nullptr, screen);
+    }
+    SetPropW(window, kBufferProperty, fresh);
+    DestroyBuffer(old);
+    (void)layered_push(window, width, height);
+    return 0;
+}
+
+int window_alpha(Hwnd window, int alpha) {
+    if (!window) {
+        return -1;
+    }
+    if (!IsChildWindow(window) && Buffer(window)) {
+        if (alpha == StoredAlpha(window)) {
+            return 0;
+        }
+        SetPropW(window, kAlphaProperty, reinterpret_cast<Handle>(static_cast<uintptr_t>(alpha) + 1));
+        (void)layered_push(window, 0, 0);
+        return 0;
+    }
+    if (alpha == 255 && !(ExStyle(window) & WS_EX_LAYERED)) {
+        return 0;
+    }
+    if (!(ExStyle(window) & WS_EX_LAYERED)) {
+        SetExStyle(window, ExStyle(window) | WS_EX_LAYERED);
+    }
+    SetLayeredWindowAttributes(window, 0, static_cast<uint8_t>(alpha), LWA_ALPHA);
+    return 0;
+}
+
+// Fades.
+
+int fade_step(int duration) {
+    return duration > 0 ? kFadeInterval * 255 / duration : 255;
+}
+
+namespace {
+
+struct FadeRecord {
+    uiRect rect;
+    Hbitmap bitmap;
+    int alpha = 255;
+    int step = 0;
+    Hwnd window = nullptr;
+    // The caller waits until started is set.
+    std::mutex mutex;
+    std::condition_variable started_signal;
+    bool started = false;
+    int ticks = 0;
+};
+
+std::mutex g_fades_mutex;
+std::condition_variable g_fades_done;
+int g_fades_running = 0;
+int g_last_ticks = 0;
+
+void SignalStarted(FadeRecord* record) {
+    std::lock_guard<std::mutex> lock(record->mutex);
+    record->started = true;
+    record->started_signal.notify_all();
+}
+
+Lresult FadeProc(Hwnd window, Uint message, Wparam wp, Lparam lp) {
+    if (message == WM_ERASEBKGND) {
+        return 1;
+    }
+    if (message == WM_TIMER) {
+        auto* record = reinterpret_cast<FadeRecord*>(GetPropW(window, u"UINT Fade Record"));
+        if (record) {
+            ++record->ticks;
+            if (fade_tick(&record->alpha, record->step)) {
+                SetLayeredWindowAttributes(window, 0, static_cast<uint8_t>(record->alpha), LWA_ALPHA);
+            } else {
+                KillTimer(window, kFadeTimer);
+                PostQuitMessage(0);
+            }
+        }
+        return 0;
+    }
+    return DefWindowProcW(window, message, wp, lp);
+}
+
+void FadeThread(std::shared_ptr<FadeRecord> owned) {
+    FadeRecord* record = owned.get();
+    Hwnd window = nullptr;
+    try {
+        static const Atom registered = [] {
+            WndClassExW wc{};
+            wc.style = kSaveBits;
+            wc.lpfnWndProc = FadeProc;
+            wc.hInstance = _uint_instance();
+            wc.hCursor = LoadCursorW(nullptr, make_int_resource(IDC_ARROW));
+            wc.hbrBackground = reinterpret_cast<Hbrush>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
+            wc.lpszClassName = u"Fade";
+            return RegisterClassExW(&wc);
+        }();
+        (void)registered;
+        const uiRect& r = record->rect;
+        window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST,
+                                 u"Fade", u"", WS_POPUP, r.x, r.y, r.width, r.height, _uint_app_window(),
+                                 nullptr, _uint_instance(), nullptr);
+        if (window) {
+            record->window = window;
+            SetPropW(window, u"UINT Fade Record", reinterpret_cast<Handle>(record));
+            SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                         SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+            const Hdc screen = GetDC(nullptr);
+            const Hdc source = CreateCompatibleDC(screen);
+            const Hgdiobj previous = SelectObject(source, record->bitmap);
+            const Size size{r.width, r.height};
+            const Point origin{0, 0};
+            BlendFunction blend{};
+            blend.BlendOp = AC_SRC_OVER;
+            blend.SourceConstantAlpha = 255;
+            UpdateLayeredWindow(window, screen, nullptr, &size, source, &origin, 0, &blend, ULW_ALPHA);
+            SelectObject(source, previous);
+            DeleteDC(source);
+            ReleaseDC(nullptr, screen);
+        }
+        DeleteObject(record->bitmap);
+        record->bitmap = nullptr;
+        SignalStarted(record);
+        if (window && SetTimer(window, kFadeTimer, kFadeInterval, nullptr)) {
+            Msg msg{};
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+                DispatchMessageW(&msg);
+            }
+        }
+    } catch (...) {
+    }
+    // Every way out lets the caller go on and ends the fade the same way.
+    SignalStarted(record);
+    if (window) {
+        RemovePropW(window, u"UINT Fade Record");
+        DestroyWindow(window);
+    }
+    if (record->bitmap) {
+        DeleteObject(record->bitmap);
+    }
+    const int ticks = record->ticks;
+    std::lock_guard<std::mutex> lock(g_fades_mutex);
+    g_last_ticks = ticks;
+    --g_fades_running;
+    g_fades_done.notify_all();
+}
+
+} // namespace
+
+bool fade_tick(int* alpha, int step) {
+    *alpha -= step;
+    return *alpha >= 0;
+}
+
+int fade(Hbitmap bitmap, const uiRect* rect, int duration) {
+    if (!bitmap || !rect) {
+        return -1;
+    }
+    auto record = std::make_shared<FadeRecord>();
+    record->rect = *rect;
+    record->bitmap = bitmap;
+    record->step = fade_step(duration);
+    {
+        std::lock_guard<std::mutex> lock(g_fades_mutex);
+        ++g_fades_running;
+    }
+    try {
+        std::thread(FadeThread, record).detach();
+    } catch (const std::exception&) {
+        // The caller keeps the bitmap.
+        record->bitmap = nullptr;
+        std::lock_guard<std::mutex> fades(g_fades_mutex);
+        --g_fades_running;
+        return -1;
+    }
+    // The thread owns the bitmap from here; it signals on every way out, and the wait has a limit.
+    std::unique_lock<std::mutex> lock(record->mutex);
+    record->started_signal.wait_for(lock, kStartWait, [&record] { return record->started; });
+    return 0;
+}
+
+bool fades_wait(int timeout_ms, int* last_ticks) {
+    std::unique_lock<std::mutex> lock(g_fades_mutex);
+    const bool done = g_fades_done.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                                            [] { return g_fades_running == 0; });
+    if (last_ticks) {
+        *last_ticks = g_last_ticks;
+    }
+    return done;
+}
+
+} // namespace ui_gfx_detail
+
+int _ui_gfx_set_layered(plat::win::Hwnd window, int width, int height) {
+    return ui_gfx_detail::driver().layered_buffer(window, width, height);
+}
+
+int _ui_gfx_set_alpha(plat::win::Hwnd window, int alpha) {
+    return ui_gfx_detail::driver().window_alpha(window, alpha);
+}
+
+int _ui_gfx_fade_window(plat::win::Hbitmap snapshot, const uiRect* rect, int duration) {
+    return ui_gfx_detail::driver().fade(snapshot, rect, duration);
+}

@@ -1,0 +1,60 @@
+// Cross-fade transitions: a component draws its old look and its new look into two offscreen contexts,
+// and a timed animation repaints the area with a mix of both until the new look stands alone. The
+// views and the animation service lie above this layer: they are reached through services that the
+// native layer installs. Main thread only.
+#pragma once
+
+#include "ui/graphics/draw/gc.h"
+
+inline constexpr int UI_GFX_TRANSITION_SLOTS = 256;
+// Transitions shorter than this do not fade.
+inline constexpr int UI_GFX_TRANSITION_MIN_MS = 100;
+
+// 0 with the two contexts to draw into (the old-look one stays null when the old look is taken over
+// from a transition still fading there), else -1: the component then draws its new look at once.
+int _ui_gfx_transition_begin(uiGC* gc, const uiRect* area, const uiRect* clip, int duration, uiGC** old_gc,
+                             uiGC** new_gc);
+// Starts the fade; the end hook's result (-1 for the generic mechanism).
+int _ui_gfx_transition_end(uiGC** old_gc, uiGC** new_gc);
+// 1 when it painted the current frame of a transition into the context (the component draws nothing).
+int _ui_gfx_transition_draw(uiGC* gc);
+// Ends every transition of the view at once; with repaint, a repaint of the view is queued for each.
+int _ui_gfx_transition_stop(void* view, int repaint);
+// A view is going away: its transitions end without a repaint, so that no tick reaches it.
+void _ui_gfx_view_destroyed(void* view);
+// The number of slots in use.
+int _ui_gfx_transitions_in_use();
+// The animation step of a slot (value 0 to 255): 1 to go on, 0 when the transition is over.
+int _ui_gfx_transition_tick(int value, void* slot);
+
+// The views and the animation service, as the native layer offers them. Missing entries do nothing;
+// without animation_start no fade starts.
+struct ui_gfx_view_services {
+    int (*view_alive)(void* view);
+    void (*view_ref)(void* view);
+    void (*view_unref)(void* view);
+    void (*view_redraw_now)(void* view);
+    void (*view_invalidate)(void* view);
+    void* (*animation_start)(int from, int to, int duration_ms, int frames_per_second, int curve,
+                             int (*step)(int value, void* data), void* data);
+    void (*animation_stop)(void* animation);
+};
+void _ui_gfx_set_view_services(const ui_gfx_view_services* services);
+
+// The hooks of one class level: 0 begin, 1 end, 2 view stopped, 3 redraw view, 4 draw, 5 hold view.
+struct UiGfxTransitionOps {
+    int (*begin)(uiGC* gc, const uiRect* area, const uiRect* clip, int duration, uiGC** old_gc,
+                 uiGC** new_gc);
+    int (*end)(uiGC** old_gc, uiGC** new_gc);
+    int (*view_stopped)(void* view);
+    int (*redraw_view)(void* view, const uiRect* rect, int at_once);
+    int (*draw)(uiGC* gc);
+    int (*hold_view)(void* view, int hold);
+};
+// The row of a class level (0 to 4; others: row 0).
+const UiGfxTransitionOps& _ui_gfx_transition_ops(int level);
+// The row used instead of the class level's (-1: the class level's again); for tests without start-up.
+void _ui_gfx_set_transition_level(int level);
+// Row 4's redraw and hold hooks: -1 for a null or dead view, else 0.
+int _uiv_gfx_send_animation(void* view, const uiRect* rect, int at_once);
+int _uiv_gfx_hold_view(void* view, int hold);

@@ -1,0 +1,165 @@
+// Cross-fades with recording view and animation services: durations below 100 ms do not fade, the
+// 256 slots run out, the last tick repaints by a queued repaint and frees the slot, stopping a view
+// queues one repaint per stopped fade, and a view that is gone gets no further frame.
+#include "ui/graphics/draw/transitions.h"
+#include "ui/graphics/tests/gfx_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Recorder {
+    std::vector<std::string> calls;
+    std::vector<void*> dead;
+    int animations = 0;
+    void* data = nullptr;
+};
+
+Recorder* g_recorder = nullptr;
+
+bool IsDead(void* view) {
+    for (void* d : g_recorder->dead) {
+        if (d == view) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const ui_gfx_view_services kRecording{
+    [](void* view) { return IsDead(view) ? 0 : 1; },
+    [](void*) { g_recorder->calls.push_back("ref"); },
+    [](void*) { g_recorder->calls.push_back("unref"); },
+    [](void*) { g_recorder->calls.push_back("redraw"); },
+    [](void*) { g_recorder->calls.push_back("invalidate"); },
+    [](int, int, int, int, int, int (*)(int, void*), void* data) -> void* {
+        ++g_recorder->animations;
+        g_recorder->data = data;
+        return reinterpret_cast<void*>(static_cast<uintptr_t>(g_recorder->animations));
+    },
+    [](void*) { g_recorder->calls.push_back("stop"); },
+};
+
+class TransitionTest : public GfxTest {
+protected:
+    TransitionTest() {
+        g_recorder = &recorder;
+        _ui_gfx_set_view_services(&kRecording);
+        _ui_gfx_set_transition_level(4);
+        gc.view = &view;
+    }
+    ~TransitionTest() override {
+        _ui_gfx_transition_stop(&view, 0);
+        _ui_gfx_transition_stop(&other, 0);
+        EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+        _ui_gfx_set_transition_level(-1);
+        _ui_gfx_set_view_services(nullptr);
+        g_recorder = nullptr;
+    }
+
+    // Begins and ends a fade of the area; the slot's address (the animation's data) or null.
+    void* Fade(const uiRect& area, int duration, void** data) {
+        uiGC* old_gc = nullptr;
+        uiGC* new_gc = nullptr;
+        if (_ui_gfx_transition_begin(&gc, &area, nullptr, duration, &old_gc, &new_gc) != 0) {
+            return nullptr;
+        }
+        _ui_gfx_set_foreground(new_gc, ui_rgb(255, 255, 255));
+        _ui_gfx_fill_rect(new_gc, nullptr, area.x, area.y, area.width, area.height);
+        *data = new_gc;
+        _ui_gfx_transition_end(&old_gc, &new_gc);
+        return *data;
+    }
+
+    Recorder recorder;
+    int view = 0;
+    int other = 0;
+};
+
+TEST_F(TransitionTest, NinetyNineMillisecondsGiveNoFadeAHundredOne) {
+    const uiRect area{0, 0, 8, 8};
+    uiGC* old_gc = nullptr;
+    uiGC* new_gc = nullptr;
+    EXPECT_EQ(_ui_gfx_transition_begin(&gc, &area, nullptr, 99, &old_gc, &new_gc), -1);
+    EXPECT_EQ(old_gc, nullptr);
+    EXPECT_EQ(new_gc, nullptr);
+    EXPECT_EQ(_ui_gfx_transition_begin(&gc, &area, nullptr, 100, &old_gc, &new_gc), 0);
+    ASSERT_NE(old_gc, nullptr);
+    ASSERT_NE(new_gc, nullptr);
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 1);
+    EXPECT_EQ(_ui_gfx_transition_end(&old_gc, &new_gc), -1);
+    EXPECT_EQ(recorder.animations, 1);
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 1);
+}
+
+TEST_F(TransitionTest, TheTwoHundredFiftySeventhSlotFails) {
+    for (int i = 0; i < UI_GFX_TRANSITION_SLOTS; ++i) {
+        const uiRect area{i % 64, i / 64, 1, 1};
+        void* data = nullptr;
+        ASSERT_NE(Fade(area, 200, &data), nullptr) << i;
+    }
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), UI_GFX_TRANSITION_SLOTS);
+    const uiRect area{10, 10, 2, 2};
+    uiGC* old_gc = nullptr;
+    uiGC* new_gc = nullptr;
+    EXPECT_EQ(_ui_gfx_transition_begin(&gc, &area, nullptr, 200, &old_gc, &new_gc), -1);
+    EXPECT_EQ(new_gc, nullptr);
+}
+
+TEST_F(TransitionTest, TheLastTickQueuesARepaintAndFreesTheSlot) {
+    void* data = nullptr;
+    ASSERT_NE(Fade({4, 4, 8, 8}, 200, &data), nullptr);
+    void* slot = recorder.data;
+    ASSERT_NE(slot, nullptr);
+    recorder.calls.clear();
+    EXPECT_EQ(_ui_gfx_transition_tick(128, slot), 1);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"redraw"}));
+    recorder.calls.clear();
+    EXPECT_EQ(_ui_gfx_transition_tick(255, slot), 0);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"invalidate", "unref"}));
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+    // No fade is current any more: the draw hook answers.
+    EXPECT_EQ(_ui_gfx_transition_draw(&gc), 0);
+}
+
+TEST_F(TransitionTest, AViewThatIsGoneGetsNoFurtherFrame) {
+    void* data = nullptr;
+    ASSERT_NE(Fade({0, 0, 8, 8}, 300, &data), nullptr);
+    void* slot = recorder.data;
+    recorder.dead.push_back(&view);
+    recorder.calls.clear();
+    EXPECT_EQ(_ui_gfx_transition_tick(64, slot), 0);
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+    recorder.dead.clear();
+}
+
+TEST_F(TransitionTest, ASecondBeginOnTheSameAreaFadesOnFromTheMix) {
+    const uiRect area{0, 0, 8, 8};
+    void* data = nullptr;
+    ASSERT_NE(Fade(area, 300, &data), nullptr);
+    uiGC* old_gc = nullptr;
+    uiGC* new_gc = nullptr;
+    ASSERT_EQ(_ui_gfx_transition_begin(&gc, &area, nullptr, 300, &old_gc, &new_gc), 0);
+    EXPECT_EQ(old_gc, nullptr);
+    EXPECT_NE(new_gc, nullptr);
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 1);
+    _ui_gfx_transition_end(&old_gc, &new_gc);
+}
+
+TEST_F(TransitionTest, StoppingAViewQueuesOneRepaintPerFade) {
+    void* data = nullptr;
+    ASSERT_NE(Fade({0, 0, 4, 4}, 200, &data), nullptr);
+    ASSERT_NE(Fade({8, 0, 4, 4}, 200, &data), nullptr);
+    recorder.calls.clear();
+    _ui_gfx_transition_stop(&view, 1);
+    int invalidates = 0;
+    for (const std::string& call : recorder.calls) {
+        invalidates += call == "invalidate";
+    }
+    EXPECT_EQ(invalidates, 2);
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+}
+
+} // namespace
