@@ -17,6 +17,10 @@ namespace {
 using detail::jpeg_calls;
 using detail::JpegCalls;
 
+#ifndef JCS_EXTENSIONS
+#error "the decoder asks the library for four-byte pixels (JCS_EXT_RGBX), which libjpeg-turbo offers"
+#endif
+
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
 struct JpegFailure {

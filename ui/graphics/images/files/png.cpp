@@ -363,8 +363,9 @@ int read_png(const uint8_t* data, size_t size, std::vector<Frame>& frames, size_
             if (control.region.height <= 0) {
                 control.region.height = height;
             }
+            // The first frame always covers the whole image.
             if (k == 0) {
-                control.region.x = 0, control.region.y = 0;
+                control.region = {0, 0, width, height};
             }
         } else if (k > 0) {
             return frames.empty() ? -1 : 0;
@@ -403,9 +404,6 @@ int read_png(const uint8_t* data, size_t size, std::vector<Frame>& frames, size_
             frame.pixels = frames[static_cast<size_t>(start)].pixels;
         } else {
             frame.pixels.assign(canvas_bytes, 0);
-        }
-        if (k == 0) {
-            control.region.width = width, control.region.height = height;
         }
         compose(decoded, control.region, control.blend, frame.width, frame.height, frame.pixels.data());
         frame.delay = control.delay;

@@ -103,6 +103,18 @@ TEST(PngFiles, ComposeAnimationFrames) {
     EXPECT_EQ(frames.size(), 1u);
 }
 
+TEST(PngFiles, LeaveOutADefaultImageOutsideTheAnimation) {
+    const auto bytes = fixture("hidden_default.png");
+    std::vector<Frame> frames;
+    ASSERT_EQ(read_png(bytes.data(), bytes.size(), frames), 0);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].width, 30);
+    EXPECT_EQ(frames[0].pixels[0], 0);
+    EXPECT_EQ(frames[0].pixels[1], 255) << "the first animation frame, green";
+    EXPECT_EQ(frames[1].pixels[2], 255) << "then blue";
+    EXPECT_EQ(frames[0].delay, 100);
+}
+
 TEST(PngFiles, WriteWhatTheyRead) {
     std::vector<uint8_t> pixels(7 * 5 * 4);
     for (size_t i = 0; i < pixels.size(); ++i) {
