@@ -10,6 +10,7 @@
 #include "platform/win/user.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -119,6 +120,28 @@ TEST_F(Focus, ASecondFocusOutIsIgnored) {
     EXPECT_EQ(focus_log, (std::vector<std::string>{"FocusOut f", "FocusOut a"}))
         << "the timer found the focus gone from the toolkit";
     EXPECT_EQ(_ui_get_focus_device(), DB_NULL_HANDLE);
+}
+
+TEST_F(Focus, UnmanagingOrDestroyingTheDialogCancelsItsFocusOut) {
+    ASSERT_EQ(_ui_focus_out(C("a")), 0);
+    ASSERT_EQ(_ui_focus_out_pending(), 1);
+    ASSERT_EQ(ui_unmanage_device("f"), 0);
+    EXPECT_EQ(_ui_focus_out_pending(), 0);
+    ui_testing::advance(200);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(focus_log, (std::vector<std::string>{})) << "no FocusOut action runs for an unmanaged dialog";
+    EXPECT_EQ(_ui_get_focus_device(), DB_NULL_HANDLE);
+
+    // Shown again and destroyed while its focus-out waits: the timer goes with it.
+    ASSERT_EQ(ui_manage_device("f"), 0);
+    Give("b");
+    ASSERT_EQ(_ui_get_focus_component(), C("b"));
+    ASSERT_EQ(_ui_focus_out(C("b")), 0);
+    ASSERT_EQ(_ui_focus_out_pending(), 1);
+    ASSERT_EQ(ui_testing::destroy_device("f"), 0);
+    EXPECT_EQ(_ui_focus_out_pending(), 0);
+    EXPECT_EQ(_ui_get_focus_device(), DB_NULL_HANDLE);
+    ASSERT_EQ(ui_testing::create_device("f", "(Dialog f (Resources))"), 0) << "for the tear-down";
 }
 
 int FocusOutOfA(void*, void*) {
