@@ -702,7 +702,7 @@ int Inquire(int attribute, void* out) {
     case 4040:
         return Answer(out, ApplicationFlag());
     case 4041:
-        return Answer(out, _uint_instance());
+        return Answer(out, _ui_get_app_instance());
     case 4042:
         return Answer(out, _ui_thread_safe_enabled());
     case 4044:
@@ -822,7 +822,7 @@ int Modify(int attribute, intptr_t value) {
         return 0;
     case 4041:
         // The recorded instance stays; the modify succeeds either way.
-        _uint_set_instance(reinterpret_cast<plat::win::Hinstance>(value));
+        _ui_set_app_instance(reinterpret_cast<plat::win::Hinstance>(value));
         return 0;
     case 4042:
         _ui_set_thread_safe(on);

@@ -3,6 +3,7 @@
 
 #include "ui/events/settings/display.h"
 #include "ui/kernel/key_hooks.h"
+#include "ui/kernel/native.h"
 #include "ui/kernel/operations.h"
 
 #include <string>
@@ -54,6 +55,23 @@ TEST_F(GlobalSettings, TheDialogTopOffsetCanOnlyBeWrittenAndTheDisplayFlagsOnlyR
     EXPECT_EQ(Inquired(4058), _ui_get_display_flags());
     errors = Errors([&] { EXPECT_EQ(_ui_krn_global_modify(4058, Word(0x100), 0), -1); });
     EXPECT_NE(errors.find("Bad global attribute: 4058"), std::string::npos) << errors;
+}
+
+TEST_F(GlobalSettings, TheApplicationInstanceIsRecordedOnce) {
+    static int modules[2];
+    const auto first = reinterpret_cast<plat::win::Hinstance>(&modules[0]);
+    const auto other = reinterpret_cast<plat::win::Hinstance>(&modules[1]);
+    if (_ui_get_app_instance() == nullptr) {
+        EXPECT_EQ(_ui_set_app_instance(first), 0);
+    }
+    const plat::win::Hinstance recorded = _ui_get_app_instance();
+    ASSERT_NE(recorded, nullptr);
+    EXPECT_EQ(_ui_set_app_instance(recorded), 0);
+    EXPECT_EQ(_ui_set_app_instance(other), -1);
+    EXPECT_EQ(_ui_krn_global_modify(4041, static_cast<void*>(other), 0), 0) << "the modify succeeds";
+    void* inquired = nullptr;
+    ASSERT_EQ(_ui_krn_global_inquire(4041, &inquired, 0), 0);
+    EXPECT_EQ(inquired, static_cast<void*>(recorded)) << "the recorded instance stays";
 }
 
 TEST_F(GlobalSettings, TheShortcutCandidatesAreNamedWhileAChoiceIsMade) {
