@@ -797,7 +797,7 @@ int Modify(int attribute, intptr_t value) {
         // The factor comes from the scaling set-up; an application only turns scaling on or off.
         return _ui_set_sys_value(kHighDpiEnabled, int(value));
     case 4068:
-        return ReadOnly("Cannot modify the shortcut candidates\n");
+        return -1;
     case 4069:
         return _ui_set_sys_value(attribute, int(value));
     case 4016:

@@ -96,9 +96,7 @@ TEST_F(GlobalSettings, TheShortcutCandidatesAreNamedWhileAChoiceIsMade) {
     int key = 0;
     ASSERT_EQ(_ui_krn_global_inquire(4068, &count, &names, 4067, &key, 0), 0);
     EXPECT_EQ(uint32_t(key), record.key);
-    const std::string errors =
-        Errors([&] { EXPECT_EQ(_ui_krn_global_modify(4068, Word(0), Word(0), 0), -1); });
-    EXPECT_NE(errors.find("Cannot modify the shortcut candidates"), std::string::npos) << errors;
+    EXPECT_EQ(_ui_krn_global_modify(4068, Word(0), Word(0), 0), -1) << "the names cannot be written";
     _ui_krn_pop_shortcut_choice(&record);
     EXPECT_EQ(record.scratch, nullptr) << "the names went with the choice";
 }
