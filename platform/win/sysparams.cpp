@@ -152,6 +152,14 @@ Bool SystemParametersInfoW(Uint action, Uint, void* out, Uint) {
     }
     Values& v = values();
     std::lock_guard lock(v.mutex);
+    if (action == SPI_GETHIGHCONTRAST) {
+        // The flags come from the parameter's value (off unless a test sets it); no scheme is named.
+        HighContrastW contrast;
+        auto flags = v.spi.find(action);
+        contrast.dwFlags = flags == v.spi.end() ? 0 : Dword(flags->second);
+        std::memcpy(out, &contrast, sizeof contrast);
+        return 1;
+    }
     auto it = v.spi.find(action);
     if (it == v.spi.end())
         return 0;

@@ -150,6 +150,7 @@ inline constexpr int SM_MAXIMUMTOUCHES = 95;
 
 inline constexpr Uint SPI_GETICONTITLELOGFONT = 0x001F;
 inline constexpr Uint SPI_GETNONCLIENTMETRICS = 0x0029;
+inline constexpr Uint SPI_GETHIGHCONTRAST = 0x0042;
 inline constexpr Uint SPI_GETWORKAREA = 0x0030;
 inline constexpr Uint SPI_GETFONTSMOOTHING = 0x004A;
 inline constexpr Uint SPI_GETWHEELSCROLLLINES = 0x0068;
@@ -180,6 +181,14 @@ inline constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
 inline constexpr int COLOR_BTNHIGHLIGHT = 20;
 inline constexpr int COLOR_MENUBAR = 30;
 inline constexpr Uint WM_SYSCOLORCHANGE = 0x0015;
+
+inline constexpr Dword HCF_HIGHCONTRASTON = 0x00000001;
+
+struct HighContrastW {
+    Uint cbSize = sizeof(HighContrastW);
+    Dword dwFlags = 0;
+    char16_t* lpszDefaultScheme = nullptr;
+};
 
 struct NonClientMetricsW {
     Uint cbSize = sizeof(NonClientMetricsW);
