@@ -540,7 +540,16 @@ uiCmdPaletteId _uicmd_palette_at(int index) {
 
 namespace {
 const uicmd_hooks* command_hooks = nullptr;
+const ui_krn_callback_hooks* callback_hooks = nullptr;
 } // namespace
+
+void _ui_krn_set_callback_hooks(const ui_krn_callback_hooks* hooks) {
+    callback_hooks = hooks;
+}
+
+const ui_krn_callback_hooks* _ui_krn_get_callback_hooks() {
+    return callback_hooks;
+}
 
 void _uicmd_set_hooks(const uicmd_hooks* hooks) {
     command_hooks = hooks;

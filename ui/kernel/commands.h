@@ -199,5 +199,16 @@ struct uicmd_hooks {
     int (*replay)(uiCmdCommand* command, const uiCmdValue* value);
 };
 void _uicmd_set_hooks(const uicmd_hooks* hooks);
+
+class ui_krn_args;
+// The application actions, timers and trail actions of components: the superclass hands their
+// operations here (true when the operation was one of them, its result in *result) and tells of a
+// destroyed component, whose records go with it.
+struct ui_krn_callback_hooks {
+    bool (*operation)(DBHandle component, int operation, ui_krn_args* arguments, int* result);
+    void (*destroyed)(DBHandle component);
+};
+void _ui_krn_set_callback_hooks(const ui_krn_callback_hooks* hooks);
+const ui_krn_callback_hooks* _ui_krn_get_callback_hooks();
 // The installed hooks, or null.
 const uicmd_hooks* _uicmd_get_hooks();

@@ -140,5 +140,6 @@ int _uicmd_palette_update_interface();
 // Replays a value read from a trail on the best linked component; 0 or -1.
 int _uicmd_command_replay(uiCmdCommand* command, const uiCmdValue* value);
 
-// Installs the kernel's hooks.
+// Installs the kernel's hooks: commands, and the application actions and timers of components.
 void ui_commands_install();
+void ui_callbacks_install();
