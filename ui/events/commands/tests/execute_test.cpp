@@ -132,13 +132,16 @@ class Linked : public Execute {
 protected:
     void SetUp() override {
         Execute::SetUp();
+        ::testing::internal::CaptureStderr();
         ASSERT_EQ(ui_testing::create_device("cmds",
                                             "(Dialog cmds (Components (CheckButton one) (CheckButton two))"
                                             " (Resources (one.ActivateCommand \"bold\")"
                                             " (two.ActivateCommand \"bold\")))"),
                   0);
+        undefined_report_ = ::testing::internal::GetCapturedStderr();
         ui_testing::run_until_idle();
     }
+    std::string undefined_report_;
     void TearDown() override { ui_testing::destroy_device("cmds"); }
     static int Int(const char* name, int attribute) {
         return _ui_attr_retrieve_int(ui_testing::component("cmds", name), attribute);
@@ -146,6 +149,7 @@ protected:
 };
 
 TEST_F(Linked, ATrailCommandLineSetsEveryLinkedToggle) {
+    EXPECT_NE(undefined_report_.find("Command 'bold' of component"), std::string::npos) << undefined_report_;
     uiCmdCommand* bold = uicmd_define_command("bold", UI_CMD_TYPE_TOGGLE, Action, "Action");
     ASSERT_NE(bold, nullptr);
     const uiCmdPaletteId palette = _uicmd_default_palette();
