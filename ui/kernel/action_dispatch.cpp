@@ -1,6 +1,6 @@
-// Dialog actions on the action queue and the processing of one action. The commands that components
-// hold are not run yet (command execution does not exist). An action with its trail flag writes its
-// trail line before it runs.
+// Dialog actions on the action queue and the processing of one action. The command a component holds
+// for the action runs after its callbacks, through the command layer's hook. An action with its trail
+// flag writes its trail line before it runs.
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/availability.h"
 
@@ -14,6 +14,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -213,6 +214,20 @@ void CallRecords(DBHandle& component, int action, int pre_result, bool traced,
     }
 }
 
+// The command the component names for the action, when the command layer is there to run it.
+uiCmdCommand* RunnableCommand(DBHandle component, int action) {
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    return hooks != nullptr && hooks->execute_action != nullptr && Live(component)
+               ? _ui_krn_comp_command(component, action)
+               : nullptr;
+}
+
+void RunCommand(DBHandle component, int action) {
+    if (uiCmdCommand* command = RunnableCommand(component, action)) {
+        _uicmd_get_hooks()->execute_action(component, action, command);
+    }
+}
+
 int ProcessDialogActionCb(int, void* data) {
     const DialogAction entry = *static_cast<DialogAction*>(data);
     delete static_cast<DialogAction*>(data);
@@ -224,10 +239,13 @@ int ProcessDialogActionCb(int, void* data) {
         return 1;
     }
     if (_ui_krn_action_is_set(entry.component, entry.action) == 1) {
-        return _ui_krn_process_act_prepost(entry.component, entry.action, entry.call_data, 1, entry.traced,
-                                           entry.write);
+        const int result = _ui_krn_process_act_prepost(entry.component, entry.action, entry.call_data, 1,
+                                                       entry.traced, entry.write);
+        RunCommand(entry.component, entry.action);
+        return result;
     }
     _ui_krn_pre_action(entry.component, entry.action);
+    RunCommand(entry.component, entry.action);
     _ui_krn_post_action(entry.component, entry.action, 1);
     return 1;
 }
@@ -334,7 +352,7 @@ extern "C" int _ui_krn_push_action(DBHandle component, int action, int write, in
                       "_ui_krn_push_action", action, _ui_msg_component_path(component));
         return 0;
     }
-    if (write != 0 || set == 1) {
+    if (write != 0 || set == 1 || RunnableCommand(component, action) != nullptr) {
         aq_enqueue_action(DialogActionType(), NewEntry(component, action, write, traced));
         return 0;
     }

@@ -103,6 +103,7 @@ struct Palette {
     bool active = false;
     bool needs_update = false;
     uiCmdPaletteId handle = 0;
+    void* extension = nullptr;
 };
 
 // Changing the active flag marks the palette for update.
@@ -474,4 +475,86 @@ void _uicmd_component_take_palette(DBHandle component, uiCmdPaletteId palette) {
 
 DBHandle _uicmd_command_key(uiCmdCommand* command) {
     return AttributesKey(command);
+}
+
+uiCmdPaletteId _uicmd_palette_create(const char* name) {
+    if (name == nullptr || name[0] == '\0') {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Bad Palette name", "_uicmd_palette_create");
+        return 0;
+    }
+    const uiCmdPaletteId found = _uicmd_palette_find(name);
+    return found != 0 ? found : MakePalette(name);
+}
+
+int _uicmd_palette_flags(uiCmdPaletteId palette) {
+    const Palette* record = LookupPalette(palette);
+    return record != nullptr ? int(record->flags) : -1;
+}
+
+int _uicmd_palette_set_flags(uiCmdPaletteId palette, uint8_t flags) {
+    Palette* record = LookupPalette(palette);
+    if (record == nullptr) {
+        return -1;
+    }
+    record->flags = flags;
+    return 0;
+}
+
+int _uicmd_palette_needs_update(uiCmdPaletteId palette) {
+    const Palette* record = LookupPalette(palette);
+    return record != nullptr && record->needs_update ? 1 : 0;
+}
+
+void _uicmd_palette_clear_update(uiCmdPaletteId palette) {
+    if (Palette* record = LookupPalette(palette)) {
+        record->needs_update = false;
+    }
+}
+
+int _uicmd_palette_commands(uiCmdPaletteId palette, uiCmdCommand* const** commands) {
+    const Palette* record = LookupPalette(palette);
+    if (record == nullptr) {
+        return -1;
+    }
+    *commands = record->commands.data();
+    return int(record->commands.size());
+}
+
+void** _uicmd_palette_extension(uiCmdPaletteId palette) {
+    Palette* record = LookupPalette(palette);
+    return record != nullptr ? &record->extension : nullptr;
+}
+
+int _uicmd_palette_count() {
+    return int(Palettes().entries.size());
+}
+
+uiCmdPaletteId _uicmd_palette_at(int index) {
+    PaletteTable& table = Palettes();
+    if (index < 0 || size_t(index) >= table.entries.size() ||
+        table.entries[size_t(index)].palette == nullptr) {
+        return 0;
+    }
+    return table.entries[size_t(index)].palette->handle;
+}
+
+namespace {
+const uicmd_hooks* command_hooks = nullptr;
+const ui_krn_callback_hooks* callback_hooks = nullptr;
+} // namespace
+
+void _ui_krn_set_callback_hooks(const ui_krn_callback_hooks* hooks) {
+    callback_hooks = hooks;
+}
+
+const ui_krn_callback_hooks* _ui_krn_get_callback_hooks() {
+    return callback_hooks;
+}
+
+void _uicmd_set_hooks(const uicmd_hooks* hooks) {
+    command_hooks = hooks;
+}
+
+const uicmd_hooks* _uicmd_get_hooks() {
+    return command_hooks;
 }

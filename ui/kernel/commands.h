@@ -41,6 +41,9 @@ void uicmd_set_char_array_value(uiCmdValue* value, char** texts);
 int uicmd_value_compare(uiCmdValue a, uiCmdValue b);
 
 struct uiCmdCommand;
+// What a defined command carries beyond its name: its functions, hooks, values and group; null for a
+// placeholder. Kept by the command layer above the kernel.
+struct uiCmdCommandDef;
 using uiCmdPaletteId = uint32_t;
 
 // A link of a component (or of one item of it) to a command for an action; the command keeps its links
@@ -85,6 +88,7 @@ struct uiCmdCommand {
     int32_t type;
     DBHandle attributes;
     int32_t priority;
+    uiCmdCommandDef* definition;
 };
 
 // The command of that name, or null ("%s: Bad Command name" for no name).
@@ -120,6 +124,21 @@ int _uicmd_command_get_component_value(uiCmdCommand* command, DBHandle component
 
 // Palettes: handles of the palette table, 0 for none. The default palette is made on first use.
 uiCmdPaletteId _uicmd_palette_find(const char* name);
+// The palette of that name, made when missing; 0 for no name.
+uiCmdPaletteId _uicmd_palette_create(const char* name);
+// The palette's flags (0x04 update on activation, 0x08 GUI update, 0x10, 0x20 access rules); -1 when
+// invalid. Setting gives 0 or -1.
+int _uicmd_palette_flags(uiCmdPaletteId palette);
+int _uicmd_palette_set_flags(uiCmdPaletteId palette, uint8_t flags);
+int _uicmd_palette_needs_update(uiCmdPaletteId palette);
+void _uicmd_palette_clear_update(uiCmdPaletteId palette);
+// The palette's commands in order (the count, -1 when invalid); the array lives until the next change.
+int _uicmd_palette_commands(uiCmdPaletteId palette, uiCmdCommand* const** commands);
+// The slot where the command layer keeps the palette's hooks and context; null when invalid.
+void** _uicmd_palette_extension(uiCmdPaletteId palette);
+// Every palette in the order they were made.
+int _uicmd_palette_count();
+uiCmdPaletteId _uicmd_palette_at(int index);
 uiCmdPaletteId _uicmd_default_palette();
 const char* _uicmd_palette_name(uiCmdPaletteId palette);
 int _uicmd_palette_is_valid(uiCmdPaletteId palette);
@@ -171,3 +190,25 @@ int _ui_krn_unregister_command(DBHandle component, void* command, int action);
 // Adds the command to the component's palette (its own, its device's, else the default one, which the
 // component then keeps); 0 or -1.
 int _ui_krn_inject_command(DBHandle component, void* command, int action);
+
+// What the command layer above the kernel does for it: run the command a component's action names,
+// bring every palette's components up to date, and replay a command read from a trail.
+struct uicmd_hooks {
+    int (*execute_action)(DBHandle component, int action, uiCmdCommand* command);
+    int (*update_interface)();
+    int (*replay)(uiCmdCommand* command, const uiCmdValue* value);
+};
+void _uicmd_set_hooks(const uicmd_hooks* hooks);
+
+class ui_krn_args;
+// The application actions, timers and trail actions of components: the superclass hands their
+// operations here (true when the operation was one of them, its result in *result) and tells of a
+// destroyed component, whose records go with it.
+struct ui_krn_callback_hooks {
+    bool (*operation)(DBHandle component, int operation, ui_krn_args* arguments, int* result);
+    void (*destroyed)(DBHandle component);
+};
+void _ui_krn_set_callback_hooks(const ui_krn_callback_hooks* hooks);
+const ui_krn_callback_hooks* _ui_krn_get_callback_hooks();
+// The installed hooks, or null.
+const uicmd_hooks* _uicmd_get_hooks();

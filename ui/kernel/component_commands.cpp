@@ -168,6 +168,11 @@ int _ui_krn_resolve_commands(DBHandle instance) {
         const bool found = command != nullptr;
         if (!found) {
             command = _uicmd_command_alloc_holder(name);
+            // A placeholder is never accessible, so the control it drives disappears: say why.
+            if (command != nullptr) {
+                _ui_msg_info(UI_MSG_APPLICATION, "Command '%s' of component %s is not defined", name,
+                             _ui_msg_component_path(instance));
+            }
         }
         if (command == nullptr) {
             _ui_msg_error(UI_MSG_APPLICATION, "Failed to find command '%s' on component: %s, attribute: %s",

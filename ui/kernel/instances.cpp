@@ -350,6 +350,10 @@ int SetupInstance(DBHandle instance, DBHandle resource, DBHandle first, bool fro
     if (_ui_krn_is_virtual(instance) == 1) {
         return 0;
     }
+    // A resource names its commands; the copy holds them once resolved.
+    if (from_resource) {
+        _ui_krn_resolve_commands(instance);
+    }
     _ui_krn_each_command(instance, RegisterCommand, nullptr);
     RegisterItemCommands(instance);
     return 0;

@@ -10,6 +10,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/detail/superclass_ops.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -96,7 +97,9 @@ int superclass_do_operation(DBHandle component, int operation, ui_krn_args* argu
         return 0;
     }
     int result = 0;
-    if (_ui_superclass_geometry_operation(component, operation, arguments, &result) ||
+    const ui_krn_callback_hooks* callbacks = _ui_krn_get_callback_hooks();
+    if ((callbacks != nullptr && callbacks->operation(component, operation, arguments, &result)) ||
+        _ui_superclass_geometry_operation(component, operation, arguments, &result) ||
         _ui_superclass_introspection(component, operation, arguments, &result) ||
         _ui_superclass_drop_operation(component, operation, arguments, &result) ||
         _ui_superclass_screen_operation(component, operation, arguments, &result) ||
@@ -219,6 +222,9 @@ int superclass_inquire(DBHandle component, int attribute, void* value, int* coun
 }
 
 int superclass_destroy(DBHandle component, intptr_t) {
+    if (const ui_krn_callback_hooks* callbacks = _ui_krn_get_callback_hooks()) {
+        callbacks->destroyed(component);
+    }
     return _ui_attr_reset_class_parts(component);
 }
 

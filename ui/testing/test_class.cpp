@@ -444,6 +444,11 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
         {uiattr::kModalOverride, 0},
         {uiattr::kAllowMouseWheel, 1},
         {uiattr::k_MenuActivateComp, ui_default_empty_text},
+        // A command it names for its ACTIVATE, as real controls do.
+        {uiattr::kActivateCommand, ui_default_empty_text},
+        {uiattr::k_ActivateCommandID, 0},
+        {uiattr::k_MixedValue, 0},
+        {uiattr::k_PaletteID, 0},
         {UI_ATTR_NONE, 0},
     };
     // A popup holds its own _PopupAncestor, as a menu pane does; the other variants read their
@@ -455,11 +460,23 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
         return defaults;
     }();
     const bool popup = test_class_variant(_ui_krn_get_class_id(class_key)) == TestVariant::popup;
-    static const int32_t kApplication[] = {
-        uiattr::kLabel,      uiattr::kBackgroundColor, uiattr::kSensitive,  uiattr::kVisible,
-        uiattr::kSet,        uiattr::k3State,          uiattr::kValue,      uiattr::kEditable,
-        uiattr::kReadOnly,   uiattr::kPassword,        uiattr::kInteger,    uiattr::kMinInteger,
-        uiattr::kMaxInteger, uiattr::kPageIntervals,   uiattr::k_InitWidth, uiattr::k_InitHeight};
+    static const int32_t kApplication[] = {uiattr::kLabel,
+                                           uiattr::kBackgroundColor,
+                                           uiattr::kSensitive,
+                                           uiattr::kVisible,
+                                           uiattr::kSet,
+                                           uiattr::k3State,
+                                           uiattr::kValue,
+                                           uiattr::kEditable,
+                                           uiattr::kReadOnly,
+                                           uiattr::kPassword,
+                                           uiattr::kInteger,
+                                           uiattr::kMinInteger,
+                                           uiattr::kMaxInteger,
+                                           uiattr::kPageIntervals,
+                                           uiattr::k_InitWidth,
+                                           uiattr::k_InitHeight,
+                                           uiattr::kActivateCommand};
     if (_ui_krn_add_class_table(class_key, nullptr, popup ? kPopupDefaults.data() : kDefaults,
                                 "test_class_get_methods") != 0 ||
         _ui_krn_add_appl_attrs(class_key, kApplication, int(std::size(kApplication))) != 0) {

@@ -15,6 +15,7 @@
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
@@ -98,8 +99,13 @@ void DrainActions() {
     }
 }
 
-// The palettes marked for update come with the command layer; the flag stays as the actions set it.
-void PaletteUpdate() {}
+// The command layer brings every active or marked palette's components up to date.
+void PaletteUpdate() {
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    if (hooks != nullptr && hooks->update_interface != nullptr) {
+        hooks->update_interface();
+    }
+}
 
 void NativeStep() {
     Native().step(nullptr, 0, 0, nullptr);

@@ -1,4 +1,5 @@
 #include "ui/events/settings/colors.h"
+#include "ui/events/settings/schemes.h"
 
 #include "coretools/bind.h"
 #include "platform/win/gdi.h"
@@ -345,6 +346,9 @@ int _ui_color_open() {
     _ui_krn_color_set_system_colors(table.data());
     _ui_krn_color_set_colors(table.data());
     SetArray(kIndexMap, map.data(), kColors);
+    if (_ui_color_init_schemes() != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "Failed to add the built-in color schemes");
+    }
     return result;
 }
 
@@ -426,6 +430,26 @@ int _ui_color_reset_index(int index) {
             s.rgb[size_t(i)] = s.rgb[size_t(index)];
             s.colors_changed = true;
         }
+    }
+    return 0;
+}
+
+int _ui_color_set_index_rgb(int index, int32_t rgb) {
+    int32_t* pixels = _ui_krn_color_get_colors();
+    int32_t* map = _ui_krn_color_get_index_map();
+    if (index < kFirstLogical || index >= UI_COLOR_FIRST_USER || pixels == nullptr || map == nullptr) {
+        return -1;
+    }
+    State& s = S();
+    const int32_t pixel = _ui_color_to_pixel(rgb | UI_COLOR_RGB);
+    if (pixels[index] != pixel) {
+        pixels[index] = pixel;
+        map[index] = -1;
+        s.colors_changed = true;
+    }
+    if (s.rgb[size_t(index)] != (rgb | UI_COLOR_RGB)) {
+        s.rgb[size_t(index)] = rgb | UI_COLOR_RGB;
+        s.colors_changed = true;
     }
     return 0;
 }

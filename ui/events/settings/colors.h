@@ -56,6 +56,8 @@ int _ui_color_map_index(int logical, int target);
 int _ui_color_reset_index(int index);
 // A new RGB for user colour 128-143; 0 or -1.
 int _ui_color_set_user_rgb(int index, int32_t rgb);
+// Gives logical index 16-127 a literal RGB of its own (it then follows nothing); 0 or -1.
+int _ui_color_set_index_rgb(int index, int32_t rgb);
 // 1 when index 16-127 no longer shows its system pixel.
 int _ui_color_is_changed(int index);
 // The standard palette of 8-bit images (256 RGB values), its identity map and the slots of the basic

@@ -1,5 +1,6 @@
 #include "ui/events/trail/playback.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/build_code.h"
@@ -18,6 +19,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -197,6 +199,89 @@ int PlayActionLine(const char16_t* at, int action, const std::string& device_nam
     return 0;
 }
 
+// Reads a command's value as its type writes it; false when the text does not hold one.
+bool ReadCommandValue(const char16_t** at, const uiCmdCommand* command, uiCmdValue* value) {
+    switch (command->type) {
+    case UI_CMD_TYPE_PUSH:
+        uicmd_init_value(value, UI_CMD_VAL_NONE);
+        return true;
+    case UI_CMD_TYPE_TOGGLE:
+    case UI_CMD_TYPE_INTEGER_VALUE:
+        uicmd_init_value(value, command->type == UI_CMD_TYPE_TOGGLE ? UI_CMD_VAL_BOOL : UI_CMD_VAL_INT);
+        return _ui_parser_read_int(at, &value->data.integer) == 1;
+    case UI_CMD_TYPE_DOUBLE_VALUE:
+        uicmd_init_value(value, UI_CMD_VAL_DOUBLE);
+        return _ui_parser_read_double(at, &value->data.number) == 1;
+    case UI_CMD_TYPE_BROWSE_SELECT:
+    case UI_CMD_TYPE_STRING_VALUE: {
+        std::string text;
+        uicmd_init_value(value, UI_CMD_VAL_STRING);
+        if (_ui_parser_read_str(at, &text) != 1) {
+            return false;
+        }
+        uicmd_set_char_value(value, text.c_str());
+        return true;
+    }
+    case UI_CMD_TYPE_WIDE_STRING_VALUE: {
+        std::u16string text;
+        uicmd_init_value(value, UI_CMD_VAL_WSTRING);
+        if (_ui_parser_read_wstr(at, &text) != 1) {
+            return false;
+        }
+        uicmd_set_wchar_value(value, text.c_str());
+        return true;
+    }
+    case UI_CMD_TYPE_MULTI_SELECT: {
+        int32_t count = 0;
+        uicmd_init_value(value, UI_CMD_VAL_STRING_ARRAY);
+        if (_ui_parser_read_int(at, &count) != 1 || count < 0) {
+            return false;
+        }
+        std::vector<std::string> texts(static_cast<size_t>(count));
+        for (std::string& text : texts) {
+            if (_ui_parser_read_str(at, &text) != 1) {
+                return false;
+            }
+        }
+        char** array = static_cast<char**>(xar_alloc(count, int32_t(sizeof(char*)), 3));
+        for (int32_t i = 0; i < count; ++i) {
+            array[i] = texts[size_t(i)].data();
+        }
+        uicmd_set_char_array_value(value, array);
+        xar_free(&array);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// A command line: the command's name and its value, replayed by the command layer.
+bool PlayCommandLine(const char16_t* at, const std::string& word) {
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    if (word != "Command" || hooks == nullptr || hooks->replay == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'",
+                      word.c_str());
+        return false;
+    }
+    std::string name;
+    uiCmdCommand* command = nullptr;
+    if (_ui_parser_read_str(&at, &name) != 1 || (command = uicmd_cmd_find(name.c_str())) == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command '%s'", name.c_str());
+        return false;
+    }
+    uiCmdValue value;
+    uicmd_init_value(&value, UI_CMD_VAL_NONE);
+    const bool read = ReadCommandValue(&at, command, &value);
+    const bool played = read && hooks->replay(command, &value) == 0;
+    uicmd_free_value(&value);
+    if (!read) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file data for command '%s'",
+                      name.c_str());
+    }
+    return played;
+}
+
 // Parses and carries out one "~" line; false when it is in error.
 bool ParseAndPlay(const std::u16string& line) {
     const char16_t* at = line.c_str() + 1;
@@ -209,9 +294,7 @@ bool ParseAndPlay(const std::u16string& line) {
         ++at;
     }
     if (word.compare(0, 7, "Command") == 0) {
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'",
-                      word.c_str());
-        return false;
+        return PlayCommandLine(at, word);
     }
     const int action = _ui_trail_action_of_word(word);
     if (action < 0) {

@@ -1,0 +1,272 @@
+// The access model: access function lists with their per-context cache, the states of palettes,
+// commands and groups, and the palette hook lists around a check.
+#include "ui/events/commands/detail/records.h"
+#include "ui/kernel/msg/msg.h"
+
+#include <algorithm>
+
+namespace {
+
+uiCmdPaletteId update_palette = 0;
+
+int Compute(uiCmdAccessFunc* record, int mode) {
+    if (record->function == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: no access function found to get state from",
+                      "_uicmd_access_list");
+        return ACCESS_AVAILABLE;
+    }
+    return record->function(mode, record->user);
+}
+
+// Cached for display per context; an execution check makes the cache stale.
+int EvaluateList(const std::vector<uiCmdAccessFunc*>& list, int mode, int threshold, int use_cache,
+                 const uiCmdContext* context) {
+    int result = ACCESS_AVAILABLE;
+    for (uiCmdAccessFunc* record : list) {
+        int state = ACCESS_AVAILABLE;
+        if (mode == 0) {
+            auto cached = std::find_if(record->cache.begin(), record->cache.end(),
+                                       [&](const auto& entry) { return entry.second == context; });
+            if (use_cache != 0 && record->cache_used && !record->stale && cached != record->cache.end()) {
+                state = cached->first;
+            } else {
+                state = Compute(record, 0);
+                if (record->stale) {
+                    record->cache.clear();
+                    record->stale = false;
+                }
+                cached = std::find_if(record->cache.begin(), record->cache.end(),
+                                      [&](const auto& entry) { return entry.second == context; });
+                if (cached != record->cache.end()) {
+                    cached->first = state;
+                } else {
+                    record->cache.emplace_back(state, context);
+                }
+                record->cache_used = true;
+            }
+        } else {
+            record->stale = true;
+            state = Compute(record, 1);
+        }
+        result = std::min(result, state);
+        if (state <= threshold) {
+            break;
+        }
+    }
+    return result;
+}
+
+uiCmdPaletteDef* ValidDef(uiCmdPaletteId palette) {
+    return _uicmd_palette_is_valid(palette) == 1 ? uicmd_palette_def(palette) : nullptr;
+}
+
+} // namespace
+
+const char* _uicmd_access_name(int state) {
+    switch (state) {
+    case ACCESS_REMOVE:
+        return "ACCESS_REMOVE";
+    case ACCESS_INVISIBLE:
+        return "ACCESS_INVISIBLE";
+    case ACCESS_UNAVAILABLE:
+        return "ACCESS_UNAVAILABLE";
+    case ACCESS_DISALLOW:
+        return "ACCESS_DISALLOW";
+    case ACCESS_AVAILABLE:
+        return "ACCESS_AVAILABLE";
+    default:
+        return "<ILLEGAL VALUE>";
+    }
+}
+
+uiCmdPaletteId _uicmd_get_update_palette() {
+    return update_palette;
+}
+
+void _uicmd_set_update_palette(uiCmdPaletteId palette) {
+    update_palette = palette;
+}
+
+int _uicmd_palette_is_accessible(uiCmdPaletteId palette, int mode, int threshold, int use_cache,
+                                 uiCmdContext* context) {
+    static const char* const kName = "_uicmd_palette_is_accessible";
+    uiCmdPaletteDef* def = ValidDef(palette);
+    if (def == nullptr) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Palette is NULL", kName);
+        return ACCESS_UNAVAILABLE;
+    }
+    if (_uicmd_palette_is_active(palette) != 1) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Palette \"%s\" is inactive", kName, _uicmd_palette_name(palette));
+        return ACCESS_UNAVAILABLE;
+    }
+    return EvaluateList(def->access, mode, threshold, use_cache, context);
+}
+
+int _uicmd_command_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context,
+                                 int mode, int use_cache, int threshold, int exact) {
+    static const char* const kName = "_uicmd_command_is_accessible";
+    if (command == nullptr) {
+        return ACCESS_REMOVE;
+    }
+    const bool valid = _uicmd_palette_is_valid(palette) == 1;
+    if (!valid) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s - The given palette is NULL", kName);
+    }
+    const int flags = valid ? _uicmd_palette_flags(palette) : 0;
+    int state = ACCESS_AVAILABLE;
+    int palette_state = ACCESS_AVAILABLE;
+    bool disallowed = false;
+    if ((command->flags & UI_CMD_PLACEHOLDER) != 0 || command->definition == nullptr) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Command '%s' not registered - Only a placeholder", kName,
+                     command->name);
+        state = ACCESS_REMOVE;
+    } else {
+        palette_state = _uicmd_palette_is_accessible(palette, mode, threshold, use_cache, context);
+        if (palette_state < ACCESS_AVAILABLE) {
+            state = palette_state;
+        }
+    }
+    if (state > threshold && palette_state != ACCESS_DISALLOW && command->definition != nullptr) {
+        const int own = EvaluateList(command->definition->access, mode, threshold, use_cache, context);
+        if (own == ACCESS_DISALLOW) {
+            disallowed = true;
+        } else if (own < state) {
+            state = own;
+        }
+    }
+    if (command->definition != nullptr && palette_state != ACCESS_DISALLOW) {
+        for (const uiCmdAttrRecord& attribute : command->definition->attributes) {
+            if (state <= threshold || state == ACCESS_DISALLOW) {
+                break;
+            }
+            const int own = EvaluateList(attribute.access, mode, threshold, use_cache, context);
+            if (own == ACCESS_DISALLOW) {
+                disallowed = true;
+            } else if (own < state) {
+                state = own;
+            }
+        }
+    }
+    if (disallowed && exact == 0 && state > threshold &&
+        (state == ACCESS_AVAILABLE || !valid || (flags & UI_PAL_KEEP_UNAVAILABLE) == 0)) {
+        state = ACCESS_DISALLOW;
+    }
+    if (state == ACCESS_AVAILABLE && command->definition != nullptr && command->definition->is_group) {
+        state = _uicmd_command_group_is_accessible(command, palette, context, 0, use_cache, exact);
+    }
+    if (exact == 0 && valid && (flags & UI_PAL_SHOW_DISALLOW) != 0 && state < ACCESS_DISALLOW) {
+        state = ACCESS_DISALLOW;
+    }
+    return state;
+}
+
+int _uicmd_command_group_is_accessible(uiCmdCommand* group, uiCmdPaletteId palette, uiCmdContext* context,
+                                       int mode, int use_cache, int exact) {
+    uiCmdCommandDef* def = group->definition;
+    if (def == nullptr || def->members.empty()) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: attempt to enumerate empty list",
+                      "_uicmd_command_group_is_accessible");
+        return ACCESS_REMOVE;
+    }
+    int best = ACCESS_REMOVE - 1;
+    for (uiCmdCommand* member : def->members) {
+        const int state = _uicmd_command_is_accessible(member, palette, context, mode, use_cache, -1, exact);
+        if (state > best) {
+            best = state;
+            const bool shares = (group->flags & UI_CMD_GROUP_SHARES_ATTRS) != 0 && state == ACCESS_AVAILABLE;
+            def->chosen = shares ? member : nullptr;
+        }
+        if (state == ACCESS_AVAILABLE) {
+            break;
+        }
+    }
+    return best;
+}
+
+int _uicmd_palette_do_list(uiCmdPaletteId palette, uicmd_list_kind kind) {
+    uiCmdPaletteDef* def = ValidDef(palette);
+    if (def == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: palette is NULL", "_uicmd_palette_do_list");
+        return -1;
+    }
+    // A copy: a hook may add to the list it runs from.
+    const std::vector<uiCmdFuncNode> list = def->lists[kind];
+    for (const uiCmdFuncNode& node : list) {
+        if (reinterpret_cast<uicmd_palette_hook_fn>(node.function)(palette, node.user) == 0) {
+            _ui_msg_info(UI_MSG_INTERNAL,
+                         kind == UICMD_POST ? "%s: Post function processing stopped by call to \"%s\""
+                                            : "%s: Pre function processing stopped by call to \"%s\"",
+                         "_uicmd_palette_do_list", node.name.c_str());
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int _uicmd_palette_do_bracket_pre(uiCmdPaletteId palette, uicmd_list_kind kind) {
+    uiCmdPaletteDef* def = ValidDef(palette);
+    if (def == nullptr) {
+        return -1;
+    }
+    const std::vector<uiCmdFuncNode>& list = def->lists[kind];
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (reinterpret_cast<uicmd_palette_bracket_fn>(list[i].function)(palette, 1, list[i].user) == 0) {
+            _ui_msg_info(UI_MSG_INTERNAL, "%s: Brackets terminated by call to function (%s)",
+                         "_uicmd_palette_do_bracket", list[i].name.c_str());
+            return int(i);
+        }
+    }
+    return int(list.size());
+}
+
+void _uicmd_palette_do_bracket_post(uiCmdPaletteId palette, uicmd_list_kind kind, int from) {
+    uiCmdPaletteDef* def = ValidDef(palette);
+    if (def == nullptr) {
+        return;
+    }
+    const std::vector<uiCmdFuncNode>& list = def->lists[kind];
+    for (int i = std::min(from, int(list.size()) - 1); i >= 0; --i) {
+        reinterpret_cast<uicmd_palette_bracket_fn>(list[size_t(i)].function)(palette, 0,
+                                                                             list[size_t(i)].user);
+    }
+}
+
+int _uicmd_cmd_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context,
+                             int with_brackets, int exact) {
+    static const char* const kName = "uicmd_cmd_is_accessible";
+    const uiCmdPaletteId saved = update_palette;
+    update_palette = palette;
+    int state = ACCESS_REMOVE;
+    int stopped = -1;
+    bool opened = true;
+    if (with_brackets != 0) {
+        if (_uicmd_palette_do_list(palette, UICMD_ACCESS_PRE) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access pre funcs for palette", kName);
+            opened = false;
+        } else {
+            stopped = _uicmd_palette_do_bracket_pre(palette, UICMD_ACCESS_BRACKET);
+            const uiCmdPaletteDef* def = ValidDef(palette);
+            if (def != nullptr && stopped < int(def->lists[UICMD_ACCESS_BRACKET].size())) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access bracket funcs for palette", kName);
+                opened = false;
+            }
+        }
+    }
+    if (opened) {
+        state =
+            _uicmd_command_is_accessible(command, palette, context, 0, with_brackets == 0 ? 1 : 0, -1, exact);
+        if (state < ACCESS_AVAILABLE) {
+            _ui_msg_info(UI_MSG_INTERNAL, "%s: Command \"%s\" not accessible", kName, command->name);
+        }
+    }
+    if (with_brackets != 0) {
+        if (stopped >= 0) {
+            _uicmd_palette_do_bracket_post(palette, UICMD_ACCESS_BRACKET, stopped);
+        }
+        if (_uicmd_palette_do_list(palette, UICMD_ACCESS_POST) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access post funcs for palette", kName);
+        }
+    }
+    update_palette = saved;
+    return state;
+}

@@ -1,0 +1,337 @@
+// Application actions and timers on components: records kept per real component, run from the action
+// queue (application actions) or the timer service (timers), freed with the component.
+#include "ui/events/commands/commands.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/timers.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kApplicationAction = 136;
+constexpr int kSetAppAction = 2365;
+constexpr int kAppActionIsSet = 2446;
+constexpr int kRemoveAppAction = 2247;
+constexpr int kSetTimer = 2216;
+constexpr int kSetTimerAction = 2369;
+constexpr int kTimerIsSet = 2089;
+constexpr int kKillTimer = 2217;
+constexpr int kGetTimerTrailOutput = 2374;
+constexpr int kSetTimerTrailOutput = 2375;
+
+enum Kind : uint16_t { kApplication = 1, kTimer = 2 };
+enum : uint16_t { kTrailOutput = 1, kActionTimer = 2 };
+
+struct Record {
+    Kind kind;
+    uint16_t flags;
+    std::string name;
+    void* timer = nullptr;   // the running toolkit timer
+    Record* owner = nullptr; // an action timer's record, for the application action it queued
+    ui_krn_action_fn function;
+    void* data;
+    void* data2;
+    uint64_t id = 0;
+    DBHandle component;
+};
+
+// Front of each list is its newest application action; timers are appended.
+std::map<DBHandle, std::vector<std::unique_ptr<Record>>>& Lists() {
+    static auto* lists = new std::map<DBHandle, std::vector<std::unique_ptr<Record>>>;
+    return *lists;
+}
+
+uint64_t next_timer_id = 0;
+
+std::vector<std::unique_ptr<Record>>& ListOf(DBHandle component) {
+    return Lists()[component];
+}
+
+bool Holds(DBHandle component, const Record* record, uint64_t id) {
+    auto found = Lists().find(component);
+    if (found == Lists().end()) {
+        return false;
+    }
+    return std::any_of(found->second.begin(), found->second.end(),
+                       [&](const auto& each) { return each.get() == record && each->id == id; });
+}
+
+Record* FindTimer(DBHandle component, const char* name) {
+    auto& list = ListOf(component);
+    for (auto at = list.rbegin(); at != list.rend(); ++at) {
+        if ((*at)->kind == kTimer && (*at)->name == name) {
+            return at->get();
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Record> Take(DBHandle component, const Record* record) {
+    auto& list = ListOf(component);
+    auto at = std::find_if(list.begin(), list.end(), [&](const auto& each) { return each.get() == record; });
+    if (at == list.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<Record> taken = std::move(*at);
+    list.erase(at);
+    return taken;
+}
+
+int KillTimer(DBHandle component, const char* name) {
+    Record* timer = name != nullptr && name[0] != '\0' ? FindTimer(component, name) : nullptr;
+    if (timer == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION,
+                      name == nullptr || name[0] == '\0'
+                          ? "KillTimer: No timer name given for %s"
+                          : "KillTimer: A timer named \"%s\" does not exist on %s",
+                      name == nullptr || name[0] == '\0' ? _ui_msg_component_path(component) : name,
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    if (timer->timer != nullptr) {
+        _ui_timer_kill(timer->timer);
+    }
+    Take(component, timer);
+    return 0;
+}
+
+// Runs a timer's function; false when the timer ended.
+bool RunTimer(Record* timer, bool from_toolkit_timer) {
+    const DBHandle component = timer->component;
+    const uint64_t id = timer->id;
+    _ui_krn_push_retrieve_frame();
+    const int result = timer->function(timer->data, timer->data2);
+    _ui_krn_pop_retrieve_frame();
+    if (!db_key_is_valid(component) || !Holds(component, timer, id)) {
+        return false;
+    }
+    if (result != 0) {
+        return true;
+    }
+    if (from_toolkit_timer) {
+        // The toolkit timer stops by itself on 0.
+        timer->timer = nullptr;
+    }
+    KillTimer(component, timer->name.c_str());
+    return false;
+}
+
+int Application(void* data, void*) {
+    const auto component = DBHandle(reinterpret_cast<intptr_t>(data));
+    auto& list = ListOf(component);
+    const int count =
+        int(std::count_if(list.begin(), list.end(), [](const auto& r) { return r->kind == kApplication; }));
+    const int pending = _ui_krn_count_queued_actions(component, kApplicationAction);
+    // The records run in the order they were added: the oldest is at the end.
+    int wanted = count - pending;
+    Record* record = nullptr;
+    for (auto at = list.rbegin(); at != list.rend() && wanted > 0; ++at) {
+        if ((*at)->kind == kApplication && --wanted == 0) {
+            record = at->get();
+        }
+    }
+    if (record == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Application: An application action does not exist on %s",
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    std::unique_ptr<Record> taken = Take(component, record);
+    if ((taken->flags & kActionTimer) != 0) {
+        Record* timer = taken->owner;
+        if (timer != nullptr && Holds(component, timer, taken->id)) {
+            RunTimer(timer, false);
+        }
+        return 0;
+    }
+    return taken->function != nullptr ? taken->function(taken->data, taken->data2) : 0;
+}
+
+int TimerFired(void* data, void*) {
+    auto* timer = static_cast<Record*>(data);
+    if ((timer->flags & kActionTimer) != 0) {
+        auto queued = std::make_unique<Record>(*timer);
+        queued->kind = kApplication;
+        queued->name.clear();
+        queued->timer = nullptr;
+        queued->owner = timer;
+        auto& list = ListOf(timer->component);
+        list.insert(list.begin(), std::move(queued));
+        _ui_krn_push_action(timer->component, kApplicationAction, 0, 0);
+        return 1;
+    }
+    return RunTimer(timer, true) ? 1 : 0;
+}
+
+int PushApplication(DBHandle component, Record record) {
+    auto& list = ListOf(component);
+    list.insert(list.begin(), std::make_unique<Record>(std::move(record)));
+    _ui_krn_class_set_action(component, kApplicationAction, reinterpret_cast<void*>(Application),
+                             reinterpret_cast<void*>(intptr_t(component)), nullptr);
+    return _ui_krn_push_action(component, kApplicationAction, 0, 0) == -1 ? -1 : 0;
+}
+
+int SetTimer(DBHandle component, bool action_timer, ui_krn_args* arguments) {
+    const auto* name = static_cast<const char*>(arguments->next_pointer());
+    const int duration = arguments->next_int();
+    auto function = reinterpret_cast<ui_krn_action_fn>(arguments->next_pointer());
+    void* data = arguments->next_pointer();
+    void* data2 = arguments->next_pointer();
+    const char* path = _ui_msg_component_path(component);
+    if (name == nullptr || name[0] == '\0') {
+        _ui_msg_error(UI_MSG_APPLICATION, "SetTimer: No timer name given for %s", path);
+        return -1;
+    }
+    if (duration <= 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "SetTimer: Timer duration must be > 0 for %s", path);
+        return -1;
+    }
+    if (function == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "SetTimer: No timer function given for %s", path);
+        return -1;
+    }
+    if (FindTimer(component, name) != nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "SetTimer: A timer named \"%s\" already exists on %s", name, path);
+        return -1;
+    }
+    auto record = std::make_unique<Record>(
+        Record{kTimer, uint16_t(action_timer ? kTrailOutput | kActionTimer : kTrailOutput), name, nullptr,
+               nullptr, function, data, data2, ++next_timer_id, component});
+    Record* timer = record.get();
+    ListOf(component).push_back(std::move(record));
+    if (action_timer) {
+        _ui_krn_class_set_action(component, kApplicationAction, reinterpret_cast<void*>(Application),
+                                 reinterpret_cast<void*>(intptr_t(component)), nullptr);
+    }
+    timer->timer = _ui_timer_add_ui(duration, TimerFired, timer, nullptr);
+    return 0;
+}
+
+bool Operation(DBHandle component, int operation, ui_krn_args* arguments, int* result) {
+    switch (operation) {
+    case kSetAppAction:
+    case kAppActionIsSet:
+    case kRemoveAppAction:
+    case kSetTimer:
+    case kSetTimerAction:
+    case kTimerIsSet:
+    case kKillTimer:
+    case kGetTimerTrailOutput:
+    case kSetTimerTrailOutput:
+        break;
+    default:
+        return false;
+    }
+    // They live on the real component: a sub-component's go to its nearest non-virtual ancestor.
+    component = _ui_krn_get_real_component(component);
+    const char* path = _ui_msg_component_path(component);
+    if (operation == kSetTimer || operation == kSetTimerAction) {
+        *result = SetTimer(component, operation == kSetTimerAction, arguments);
+        return true;
+    }
+    if (operation == kSetAppAction || operation == kAppActionIsSet || operation == kRemoveAppAction) {
+        auto function = reinterpret_cast<ui_krn_action_fn>(arguments->next_pointer());
+        void* data = arguments->next_pointer();
+        void* data2 = arguments->next_pointer();
+        static const char* const kNoFunction[] = {"PushCallback: No callback function given for %s",
+                                                  "CallbackIsSet: No callback function given for %s",
+                                                  "PopCallback: No callback function given for %s"};
+        const int which = operation == kSetAppAction ? 0 : operation == kAppActionIsSet ? 1 : 2;
+        if (function == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, kNoFunction[which], path);
+            *result = -1;
+            return true;
+        }
+        if (operation == kSetAppAction) {
+            *result = PushApplication(
+                component,
+                Record{kApplication, 0, {}, nullptr, nullptr, function, data, data2, 0, component});
+            return true;
+        }
+        auto& list = ListOf(component);
+        Record* match = nullptr;
+        for (auto at = list.rbegin(); at != list.rend() && match == nullptr; ++at) {
+            const Record& r = **at;
+            if (r.kind == kApplication && r.flags == 0 && r.function == function && r.data == data &&
+                r.data2 == data2) {
+                match = at->get();
+            }
+        }
+        if (operation == kAppActionIsSet) {
+            if (auto* flag = static_cast<int*>(arguments->next_pointer())) {
+                *flag = match != nullptr ? 1 : 0;
+            }
+            *result = 0;
+            return true;
+        }
+        if (match == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "PopCallback: An application action does not exist on %s",
+                          path);
+        } else {
+            match->function = nullptr;
+        }
+        *result = 0;
+        return true;
+    }
+    const auto* name = static_cast<const char*>(arguments->next_pointer());
+    if (operation == kKillTimer) {
+        *result = KillTimer(component, name);
+        return true;
+    }
+    Record* timer = name != nullptr && name[0] != '\0' ? FindTimer(component, name) : nullptr;
+    if (operation == kTimerIsSet) {
+        auto* flag = static_cast<int*>(arguments->next_pointer());
+        if (name == nullptr || name[0] == '\0') {
+            _ui_msg_error(UI_MSG_APPLICATION, "TimerIsSet: No timer name given for %s", path);
+            *result = -1;
+        } else {
+            if (flag != nullptr) {
+                *flag = timer != nullptr ? 1 : 0;
+            }
+            *result = 0;
+        }
+        return true;
+    }
+    if (operation == kGetTimerTrailOutput) {
+        auto* flag = static_cast<int*>(arguments->next_pointer());
+        *result = timer != nullptr && flag != nullptr ? (*flag = timer->flags & kTrailOutput, 0) : -1;
+        return true;
+    }
+    const int on = arguments->next_int();
+    if (timer != nullptr) {
+        timer->flags = uint16_t(on != 0 ? timer->flags | kTrailOutput : timer->flags & ~kTrailOutput);
+    }
+    *result = timer != nullptr ? 0 : -1;
+    return true;
+}
+
+void Destroyed(DBHandle component) {
+    auto found = Lists().find(component);
+    if (found == Lists().end()) {
+        return;
+    }
+    for (auto at = found->second.rbegin(); at != found->second.rend(); ++at) {
+        if ((*at)->kind == kTimer && (*at)->timer != nullptr) {
+            _ui_timer_kill((*at)->timer);
+        }
+    }
+    Lists().erase(found);
+}
+
+constexpr ui_krn_callback_hooks kCallbackHooks{Operation, Destroyed};
+
+} // namespace
+
+void ui_callbacks_install() {
+    _ui_krn_set_callback_hooks(&kCallbackHooks);
+}

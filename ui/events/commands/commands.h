@@ -1,0 +1,145 @@
+// Defined commands, palettes and contexts above the kernel: their definition calls, the access model,
+// execution with its hooks, and the update of the components linked to a command.
+#pragma once
+
+#include "ui/kernel/commands.h"
+
+#include <cstdint>
+
+// Access states: lower is less accessible; combining takes the minimum.
+enum : int32_t {
+    ACCESS_REMOVE = -1,
+    ACCESS_INVISIBLE = 0,
+    ACCESS_UNAVAILABLE = 1,
+    ACCESS_DISALLOW = 2,
+    ACCESS_AVAILABLE = 3,
+};
+
+// Command flags beyond the placeholder bit.
+enum : uint8_t {
+    UI_CMD_GROUP_FIRST_SUCCESS = 0x04,
+    UI_CMD_GROUP_SHARES_ATTRS = 0x08,
+    UI_CMD_VALUE_WHEN_UNAVAILABLE = 0x10,
+    UI_CMD_HOVER = 0x20,
+    UI_CMD_TOGGLE_MIXED = 0x80,
+};
+
+// Palette flags.
+enum : uint8_t {
+    UI_PAL_UPDATE_ON_ACTIVATE = 0x04,
+    UI_PAL_GUI_UPDATE = 0x08,
+    UI_PAL_SHOW_DISALLOW = 0x10,
+    UI_PAL_KEEP_UNAVAILABLE = 0x20,
+};
+
+struct uiCmdContext;
+
+// The action: the command, its value by address, the caller's extra argument; the execution's status.
+typedef int (*uicmd_action_fn)(uiCmdCommand* command, uiCmdValue* value, void* extra);
+// An access function: mode 0 for display, 1 for execution; an access state.
+typedef int (*uicmd_access_fn)(int mode, void* user);
+// Command pre and post functions: 0 stops the list.
+typedef int (*uicmd_command_hook_fn)(uiCmdCommand* command, void* user);
+// Command brackets: pre 1 before the action, 0 after it; 0 on the pre call refuses.
+typedef int (*uicmd_command_bracket_fn)(uiCmdCommand* command, uiCmdValue* value, int pre, void* user);
+// Palette pre, post, access pre and access post functions: 0 stops the list.
+typedef int (*uicmd_palette_hook_fn)(uiCmdPaletteId palette, void* user);
+// Palette and access brackets: both calls get the palette handle.
+typedef int (*uicmd_palette_bracket_fn)(uiCmdPaletteId palette, int pre, void* user);
+// Fills the command's current value.
+typedef int (*uicmd_value_fn)(uiCmdCommand* command, uiCmdValue* value);
+typedef int (*uicmd_order_fn)(uiCmdCommand** members, int count, uiCmdCommand** ordered);
+
+// The kinds of a command's or a palette's function lists.
+enum uicmd_list_kind : int {
+    UICMD_PRE = 0,
+    UICMD_POST = 1,
+    UICMD_BRACKET = 2,
+    UICMD_ACCESS_PRE = 3,    // palettes only
+    UICMD_ACCESS_POST = 4,   // palettes only
+    UICMD_ACCESS_BRACKET = 5 // palettes only
+};
+
+// Definitions. A command named by a resource before it was defined is a placeholder; defining it
+// keeps its links. Null or -1 after a report.
+uiCmdCommand* uicmd_define_command(const char* name, int32_t type, uicmd_action_fn action,
+                                   const char* action_name);
+uiCmdCommand* uicmd_define_group(const char* name, uint8_t flags);
+int uicmd_group_add_member(uiCmdCommand* group, uiCmdCommand* member);
+int uicmd_group_set_order(uiCmdCommand* group, uicmd_order_fn order, const char* name);
+int uicmd_group_share_attribute(uiCmdCommand* group, int attribute);
+int uicmd_command_set_flags(uiCmdCommand* command, uint8_t flags);
+int uicmd_command_add_access(uiCmdCommand* command, uicmd_access_fn function, void* user, const char* name);
+int uicmd_command_add_hook(uiCmdCommand* command, uicmd_list_kind kind, uicmd_command_hook_fn function,
+                           void* user, const char* name);
+int uicmd_command_add_bracket(uiCmdCommand* command, uicmd_command_bracket_fn function, void* user,
+                              const char* name);
+// A command attribute record (its index, or -1) and its access, pre and post functions.
+int uicmd_command_add_attribute(uiCmdCommand* command);
+int uicmd_attribute_add_access(uiCmdCommand* command, int attribute, uicmd_access_fn function, void* user,
+                               const char* name);
+int uicmd_attribute_add_hook(uiCmdCommand* command, int attribute, uicmd_list_kind kind,
+                             uicmd_command_hook_fn function, void* user, const char* name);
+int uicmd_command_set_value_function(uiCmdCommand* command, uicmd_value_fn function, const char* name);
+// The value the command starts with; keep 1 remembers each palette's last executed value.
+int uicmd_command_set_default_value(uiCmdCommand* command, const uiCmdValue* value, int keep);
+
+uiCmdPaletteId uicmd_define_palette(const char* name, uint8_t flags, uiCmdContext* context);
+int uicmd_palette_add_access(uiCmdPaletteId palette, uicmd_access_fn function, void* user, const char* name);
+int uicmd_palette_add_hook(uiCmdPaletteId palette, uicmd_list_kind kind, uicmd_palette_hook_fn function,
+                           void* user, const char* name);
+int uicmd_palette_add_bracket(uiCmdPaletteId palette, uicmd_list_kind kind, uicmd_palette_bracket_fn function,
+                              void* user, const char* name);
+uiCmdContext* uicmd_define_context(const char* name, DBHandle device);
+int uicmd_context_add_super(uiCmdContext* context, uiCmdContext* super);
+
+// Contexts.
+uiCmdContext* _uicmd_context_find(const char* name);
+const char* _uicmd_context_name(const uiCmdContext* context);
+DBHandle _uicmd_context_device(const uiCmdContext* context);
+uiCmdContext* _uicmd_palette_get_context(uiCmdPaletteId palette);
+
+// The palette whose hooks are open.
+uiCmdPaletteId _uicmd_get_update_palette();
+void _uicmd_set_update_palette(uiCmdPaletteId palette);
+
+// Access states.
+int _uicmd_palette_is_accessible(uiCmdPaletteId palette, int mode, int threshold, int use_cache,
+                                 uiCmdContext* context);
+int _uicmd_command_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context,
+                                 int mode, int use_cache, int threshold, int exact);
+int _uicmd_command_group_is_accessible(uiCmdCommand* group, uiCmdPaletteId palette, uiCmdContext* context,
+                                       int mode, int use_cache, int exact);
+// With the palette's access hooks around the check when asked.
+int _uicmd_cmd_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context,
+                             int with_brackets, int exact);
+// Marks every access function's cache stale.
+void _uicmd_access_mark_stale();
+const char* _uicmd_access_name(int state);
+
+// Hook lists of a palette: 0, or -1 when one stopped them. A bracket walk gives the index where the pre
+// walk stopped (the count when none did); the post walk runs from that index back to the first.
+int _uicmd_palette_do_list(uiCmdPaletteId palette, uicmd_list_kind kind);
+int _uicmd_palette_do_bracket_pre(uiCmdPaletteId palette, uicmd_list_kind kind);
+void _uicmd_palette_do_bracket_post(uiCmdPaletteId palette, uicmd_list_kind kind, int from);
+
+// Execution: the action's result, or -1.
+int _uicmd_cmd_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context, uiCmdValue value,
+                       void* extra);
+int _uicmd_cmd_group_execute(uiCmdCommand* group, uiCmdPaletteId palette, uiCmdContext* context,
+                             uiCmdValue value, void* extra);
+// The command's current value for the palette; the value shares what the command holds.
+int _uicmd_command_get_value(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdValue* value);
+// Brings the linked components of the palette's context up to date: 1, or -1.
+int _uicmd_command_update(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context);
+// Writes the state and value to one link's component: 1, or 0 when a write failed.
+int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId palette, _uiCmdComponent* link,
+                                    int state, const uiCmdValue* value);
+// Every active or marked palette of every context, then those without one; 0 or -1.
+int _uicmd_palette_update_interface();
+// Replays a value read from a trail on the best linked component; 0 or -1.
+int _uicmd_command_replay(uiCmdCommand* command, const uiCmdValue* value);
+
+// Installs the kernel's hooks: commands, and the application actions and timers of components.
+void ui_commands_install();
+void ui_callbacks_install();

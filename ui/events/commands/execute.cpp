@@ -1,0 +1,557 @@
+// Command execution with its palette and command hooks, groups, the update of linked components and
+// the replay of a trail's command line.
+#include "ui/events/commands/detail/records.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/krn.h"
+#include "ui/kernel/msg/msg.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool Live(DBHandle key) {
+    return key != DB_NULL_HANDLE && db_key_is_valid(key);
+}
+
+uiCmdPaletteId ComponentPalette(DBHandle component) {
+    if (_ui_krn_has_attr(component, uiattr::k_PaletteID) != 1) {
+        return 0;
+    }
+    return uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(component, uiattr::k_PaletteID)));
+}
+
+// A link belongs to the palette's context: the same palette when it has none, else any palette of it.
+bool InContext(_uiCmdComponent* link, uiCmdPaletteId palette) {
+    if (palette == 0) {
+        return true;
+    }
+    if (link->palette == 0) {
+        link->palette = ComponentPalette(link->component);
+    }
+    const uiCmdContext* context = _uicmd_palette_get_context(palette);
+    return context == nullptr ? link->palette == palette
+                              : _uicmd_palette_get_context(link->palette) == context;
+}
+
+// Command pre and post functions: false when one returned 0.
+bool RunCommandList(uiCmdCommand* command, const std::vector<uiCmdFuncNode>& list, bool post) {
+    for (const uiCmdFuncNode& node : list) {
+        if (reinterpret_cast<uicmd_command_hook_fn>(node.function)(command, node.user) == 0) {
+            _ui_msg_info(UI_MSG_INTERNAL,
+                         post ? "%s: Post function processing stopped by call to '%s'"
+                              : "%s: Pre function processing stopped by call to '%s'",
+                         "_uicmd_cmd_execute", node.name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+void CheckType(const uiCmdValue& value, uint32_t type) {
+    if (value.type != type) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Value change not implemented", "_uicmd_cmd_execute");
+    }
+}
+
+// Every palette of the context (and its super contexts) that holds the command takes the value.
+void StoreExecutedValue(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context,
+                        const uiCmdValue& value) {
+    uiCmdCommandDef* def = command->definition;
+    if (!def->keeps_values || value.type != uicmd_value_type(command->type)) {
+        return;
+    }
+    std::vector<uiCmdPaletteId> palettes;
+    std::vector<uiCmdContext*> pending{context};
+    std::vector<uiCmdContext*> seen;
+    while (!pending.empty()) {
+        uiCmdContext* next = pending.back();
+        pending.pop_back();
+        if (next == nullptr || std::find(seen.begin(), seen.end(), next) != seen.end()) {
+            continue;
+        }
+        seen.push_back(next);
+        palettes.insert(palettes.end(), next->palettes.begin(), next->palettes.end());
+        pending.insert(pending.end(), next->supers.begin(), next->supers.end());
+    }
+    if (context == nullptr && palette != 0) {
+        palettes.push_back(palette);
+    }
+    for (uiCmdPaletteId each : palettes) {
+        if (_uicmd_palette_find_command(each, command) != 1) {
+            continue;
+        }
+        auto entry = std::find_if(def->stored.begin(), def->stored.end(),
+                                  [&](const auto& stored) { return stored.first == each; });
+        if (entry == def->stored.end()) {
+            def->stored.emplace_back(each, uiCmdValue{});
+            uicmd_init_value(&def->stored.back().second, value.type);
+            entry = def->stored.end() - 1;
+        }
+        uicmd_copy_value(&entry->second, &value);
+    }
+}
+
+// The executing core once access was granted; the result and whether the action ran.
+int RunHooksAndAction(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context, uiCmdValue* value,
+                      void* extra, int result) {
+    static const char* const kName = "_uicmd_cmd_execute";
+    uiCmdCommandDef* def = command->definition;
+    if (_uicmd_palette_do_list(palette, UICMD_PRE) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Palette pre func did not return success - Command '%s' aborted",
+                      kName, command->name);
+        _uicmd_palette_do_list(palette, UICMD_POST);
+        return -1;
+    }
+    const uiCmdPaletteDef* palette_def = uicmd_palette_def(palette);
+    const int palette_brackets = palette_def != nullptr ? int(palette_def->lists[UICMD_BRACKET].size()) : 0;
+    const int palette_stop = _uicmd_palette_do_bracket_pre(palette, UICMD_BRACKET);
+    if (palette_stop < palette_brackets) {
+        _uicmd_palette_do_bracket_post(palette, UICMD_BRACKET, palette_stop);
+        _uicmd_palette_do_list(palette, UICMD_POST);
+        return result;
+    }
+    const uint32_t type = value->type;
+    if (!RunCommandList(command, def->pre, false)) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Command '%s' aborted by pre func", kName, command->name);
+    } else {
+        size_t stop = def->brackets.size();
+        for (size_t i = 0; i < def->brackets.size(); ++i) {
+            const uiCmdFuncNode& node = def->brackets[i];
+            const int go =
+                reinterpret_cast<uicmd_command_bracket_fn>(node.function)(command, value, 1, node.user);
+            CheckType(*value, type);
+            if (go == 0) {
+                _ui_msg_info(UI_MSG_INTERNAL, "%s: Brackets terminated by call to function (%s)", kName,
+                             node.name.c_str());
+                stop = i;
+                break;
+            }
+        }
+        if (stop == def->brackets.size()) {
+            _ui_msg_info(UI_MSG_INTERNAL, "%s: Invoking action func '%s' for command '%s'", kName,
+                         def->action_name.empty() ? "Null" : def->action_name.c_str(), command->name);
+            if (def->action != nullptr) {
+                result = def->action(command, value, extra);
+            }
+            StoreExecutedValue(command, palette, context, *value);
+            if (uicmd_value_type(command->type) != UI_CMD_VAL_NONE) {
+                for (_uiCmdComponent* link = command->components.next; link != &command->components;
+                     link = link->next) {
+                    if (InContext(link, palette)) {
+                        uicmd_free_value(&link->cached);
+                        uicmd_init_value(&link->cached, UI_CMD_VAL_NONE);
+                    }
+                }
+            }
+            if (_uicmd_command_update(command, palette, context) == -1) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s: failed to update command '%s'", kName, command->name);
+            }
+        }
+        for (size_t i = std::min(stop + 1, def->brackets.size()); i-- > 0;) {
+            const uiCmdFuncNode& node = def->brackets[i];
+            reinterpret_cast<uicmd_command_bracket_fn>(node.function)(command, value, 0, node.user);
+            CheckType(*value, type);
+        }
+    }
+    RunCommandList(command, def->post, true);
+    if (_uicmd_palette_is_valid(palette) == 1) {
+        _uicmd_palette_do_bracket_post(palette, UICMD_BRACKET, palette_stop);
+        _uicmd_palette_do_list(palette, UICMD_POST);
+    }
+    return result;
+}
+
+bool Writes(DBHandle component, int attribute, intptr_t value, const char* what) {
+    if (_ui_krn_class_modify(component, attribute, value, 0) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: error modifying %s of component <%s>",
+                      "_uicmd_command_update_component", what, _ui_msg_component_path(component));
+        return false;
+    }
+    return true;
+}
+
+// Writes the value by the command's type; false when a write failed. *changed tells whether it differed.
+bool WriteValue(uiCmdCommand* command, DBHandle component, const uiCmdValue& value, bool* changed) {
+    uiCmdValue now;
+    uicmd_init_value(&now, UI_CMD_VAL_NONE);
+    _uicmd_command_get_component_value(command, component, &now);
+    const bool differs = now.type != value.type || uicmd_value_compare(now, value) != 0;
+    uicmd_free_value(&now);
+    *changed = differs;
+    const bool label = _ui_krn_get_class_id(component) == UI_CLASS_LABEL;
+    switch (command->type) {
+    case UI_CMD_TYPE_TOGGLE: {
+        const int set = value.data.integer;
+        const int mixed = _ui_krn_has_attr(component, uiattr::k_MixedValue) == 1
+                              ? _ui_attr_retrieve_int(component, uiattr::k_MixedValue)
+                              : 0;
+        if ((command->flags & UI_CMD_TOGGLE_MIXED) != 0 && set != 0 && set != 1) {
+            *changed = mixed == 0;
+            return mixed != 0 || Writes(component, uiattr::k_MixedValue, 1, "UI_mixed_value_Attr");
+        }
+        if (!differs && mixed == 0) {
+            return true;
+        }
+        *changed = true;
+        return Writes(component, uiattr::kSet, set != 0 ? 1 : 0, "UI_set_Attr");
+    }
+    case UI_CMD_TYPE_INTEGER_VALUE:
+        return Writes(component, uiattr::kInteger, value.data.integer, "UI_integer_Attr");
+    case UI_CMD_TYPE_DOUBLE_VALUE:
+        return _ui_krn_class_modify(component, uiattr::kDouble, &value.data.number, 0) == 0 ||
+               Writes(component, uiattr::kDouble, 0, "UI_double_Attr");
+    case UI_CMD_TYPE_STRING_VALUE:
+        return !differs ||
+               Writes(component, uiattr::kString,
+                      reinterpret_cast<intptr_t>(value.data.text != nullptr ? value.data.text : ""),
+                      "UI_string_Attr");
+    case UI_CMD_TYPE_WIDE_STRING_VALUE: {
+        static const char16_t kEmpty[] = {0};
+        const int attribute =
+            _ui_krn_has_attr(component, uiattr::kWideString) == 1 ? uiattr::kWideString : uiattr::kValue;
+        return !differs ||
+               Writes(component, attribute,
+                      reinterpret_cast<intptr_t>(value.data.wide != nullptr ? value.data.wide : kEmpty),
+                      "UI_wstring_Attr/UI_value_Attr");
+    }
+    case UI_CMD_TYPE_BROWSE_SELECT:
+    case UI_CMD_TYPE_MULTI_SELECT: {
+        if (label || _ui_krn_has_attr(component, uiattr::k_SelectedNames) != 1 || !differs) {
+            return true;
+        }
+        const char* one[] = {value.data.text};
+        const bool browse = command->type == UI_CMD_TYPE_BROWSE_SELECT;
+        const int count = browse ? (value.data.text != nullptr ? 1 : 0)
+                                 : (value.data.texts != nullptr ? xar_count(&value.data.texts) : 0);
+        void* names = browse ? static_cast<void*>(one) : static_cast<void*>(value.data.texts);
+        if (_ui_krn_class_modify(component, uiattr::k_SelectedNames, count, names, 0) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: error modifying UI_sel_names_Attr of component <%s>",
+                          "_uicmd_command_update_component", _ui_msg_component_path(component));
+            return false;
+        }
+        return true;
+    }
+    default:
+        *changed = false;
+        return true;
+    }
+}
+
+// The linked component the trail replays on: a visible, active one first, else the first other, else
+// the first one inside a popup.
+_uiCmdComponent* ReplayTarget(uiCmdCommand* command) {
+    _uiCmdComponent* fallback = nullptr;
+    _uiCmdComponent* popup = nullptr;
+    for (_uiCmdComponent* link = command->components.next; link != &command->components; link = link->next) {
+        if (!Live(link->component) || _ui_krn_get_class_id(link->component) == UI_CLASS_LABEL) {
+            continue;
+        }
+        const bool in_popup = _ui_krn_in_popup(link->component) != 0;
+        if (in_popup) {
+            popup = popup != nullptr ? popup : link;
+            continue;
+        }
+        if (_ui_attr_retrieve_int(link->component, uiattr::kVisible) != 0) {
+            return link;
+        }
+        fallback = fallback != nullptr ? fallback : link;
+    }
+    return fallback != nullptr ? fallback : popup;
+}
+
+int ExecuteAction(DBHandle component, int, uiCmdCommand* command) {
+    uiCmdValue value;
+    uicmd_init_value(&value, UI_CMD_VAL_NONE);
+    if (_uicmd_command_get_component_value(command, component, &value) != 0) {
+        uicmd_free_value(&value);
+        return -1;
+    }
+    uiCmdPaletteId palette = ComponentPalette(component);
+    if (palette == 0) {
+        palette = _uicmd_default_palette();
+    }
+    const int result =
+        _uicmd_cmd_execute(command, palette, _uicmd_palette_get_context(palette), value, nullptr);
+    uicmd_free_value(&value);
+    return result;
+}
+
+int Replay(uiCmdCommand* command, const uiCmdValue* value) {
+    return _uicmd_command_replay(command, value);
+}
+
+int UpdateInterface() {
+    return _uicmd_palette_update_interface();
+}
+
+constexpr uicmd_hooks kHooks{ExecuteAction, UpdateInterface, Replay};
+
+} // namespace
+
+int _uicmd_cmd_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context, uiCmdValue value,
+                       void* extra) {
+    static const char* const kName = "_uicmd_cmd_execute";
+    if (command == nullptr) {
+        return -1;
+    }
+    if (command->definition != nullptr && command->definition->is_group) {
+        return _uicmd_cmd_group_execute(command, palette, context, value, extra);
+    }
+    const uiCmdPaletteId saved = _uicmd_get_update_palette();
+    _uicmd_set_update_palette(palette);
+    int result = 0;
+    if (_uicmd_palette_do_list(palette, UICMD_ACCESS_PRE) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access pre funcs for palette", kName);
+        result = -1;
+    }
+    int stop = -1;
+    if (result == 0) {
+        const uiCmdPaletteDef* def = uicmd_palette_def(palette);
+        stop = _uicmd_palette_do_bracket_pre(palette, UICMD_ACCESS_BRACKET);
+        if (def != nullptr && stop < int(def->lists[UICMD_ACCESS_BRACKET].size())) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access bracket funcs for palette", kName);
+            result = -1;
+        }
+    }
+    if (result == 0 &&
+        _uicmd_command_is_accessible(command, palette, context, 1, 0, 2, 0) != ACCESS_AVAILABLE) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Command '%s' not accessible", kName, command->name);
+        result = -1;
+    }
+    if (stop >= 0) {
+        _uicmd_palette_do_bracket_post(palette, UICMD_ACCESS_BRACKET, stop);
+    }
+    if (_uicmd_palette_do_list(palette, UICMD_ACCESS_POST) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: error doing access post funcs for palette", kName);
+        result = -1;
+    }
+    if (result == 0) {
+        result = RunHooksAndAction(command, palette, context, &value, extra, result);
+    }
+    _uicmd_set_update_palette(_uicmd_palette_is_valid(saved) == 1 ? saved : 0);
+    return result;
+}
+
+int _uicmd_cmd_group_execute(uiCmdCommand* group, uiCmdPaletteId palette, uiCmdContext* context,
+                             uiCmdValue value, void* extra) {
+    static const char* const kName = "_uicmd_cmd_group_execute";
+    uiCmdCommandDef* def = group->definition;
+    if (def->members.empty()) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: attempt to enumerate empty list", kName);
+        return -1;
+    }
+    if (_uicmd_cmd_is_accessible(group, palette, context, 1, 0) != ACCESS_AVAILABLE) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Command '%s' not accessible", kName, group->name);
+        return -1;
+    }
+    std::vector<uiCmdCommand*> members = def->members;
+    if (def->order != nullptr) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s called for order %s group command", def->order_name.c_str(),
+                     group->name);
+        std::vector<uiCmdCommand*> ordered(members.size(), nullptr);
+        def->order(members.data(), int(members.size()), ordered.data());
+        members.assign(ordered.begin(), ordered.end());
+    }
+    int result = -1;
+    for (uiCmdCommand* member : members) {
+        if (member == nullptr) {
+            continue;
+        }
+        result = _uicmd_cmd_execute(member, palette, context, value, extra);
+        if (result != -1 && (group->flags & UI_CMD_GROUP_FIRST_SUCCESS) != 0) {
+            break;
+        }
+    }
+    return result;
+}
+
+int _uicmd_command_get_value(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdValue* value) {
+    uiCmdCommandDef* def = command->definition;
+    if (def == nullptr) {
+        return -1;
+    }
+    if (def->value_function != nullptr) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Invoking value function (%s) for command '%s'",
+                     "uicmd_command_get_value", def->value_name.empty() ? "Null" : def->value_name.c_str(),
+                     command->name);
+        return def->value_function(command, value);
+    }
+    if (!def->keeps_values) {
+        *value = def->default_value;
+        return 0;
+    }
+    auto entry = std::find_if(def->stored.begin(), def->stored.end(),
+                              [&](const auto& stored) { return stored.first == palette; });
+    if (entry != def->stored.end()) {
+        *value = entry->second;
+        return 0;
+    }
+    if (palette != 0 && def->default_value.type == uicmd_value_type(command->type)) {
+        def->stored.emplace_back(palette, uiCmdValue{});
+        uicmd_init_value(&def->stored.back().second, def->default_value.type);
+        uicmd_copy_value(&def->stored.back().second, &def->default_value);
+    }
+    *value = def->default_value;
+    return 0;
+}
+
+int _uicmd_command_update(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context) {
+    _uiCmdComponent* first = nullptr;
+    for (_uiCmdComponent* link = command->components.next; link != &command->components; link = link->next) {
+        if (InContext(link, palette) && Live(link->component)) {
+            first = link;
+            break;
+        }
+    }
+    if (first == nullptr || command->definition == nullptr) {
+        return 1;
+    }
+    const int state = _uicmd_command_is_accessible(command, palette, context, 0, 1, 0, 0);
+    uiCmdValue value;
+    uicmd_init_value(&value, UI_CMD_VAL_NONE);
+    if (state == ACCESS_AVAILABLE || (command->flags & UI_CMD_VALUE_WHEN_UNAVAILABLE) != 0) {
+        uicmd_init_value(&value, uicmd_value_type(command->type));
+        if (value.type != UI_CMD_VAL_NONE) {
+            _uicmd_command_get_value(command, palette, &value);
+        }
+    }
+    if (palette != 0 &&
+        (_uicmd_palette_is_valid(palette) != 1 || (_uicmd_palette_flags(palette) & UI_PAL_GUI_UPDATE) == 0)) {
+        _ui_msg_info(UI_MSG_INTERNAL, "Not updating command as GUI update is disabled for palette '%s'",
+                     _uicmd_palette_name(palette) != nullptr ? _uicmd_palette_name(palette) : "");
+        return 1;
+    }
+    bool failed = false;
+    for (_uiCmdComponent* link = command->components.next; link != &command->components;) {
+        _uiCmdComponent* next = link->next;
+        if (InContext(link, palette) && Live(link->component) &&
+            _uicmd_command_update_component(command, palette, link, state, &value) == 0) {
+            failed = true;
+        }
+        link = next;
+    }
+    if (failed) {
+        _ui_msg_error(UI_MSG_INTERNAL, "_uicmd_command_update: failed to update commands");
+        return -1;
+    }
+    return 1;
+}
+
+int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCmdComponent* link, int state,
+                                    const uiCmdValue* value) {
+    const DBHandle component = link->component;
+    const int sensitive = state == ACCESS_AVAILABLE || state == ACCESS_DISALLOW ? 1 : 0;
+    const int visible = state == ACCESS_INVISIBLE || state == ACCESS_REMOVE ? 0 : 1;
+    bool ok = true;
+    if (_ui_attr_retrieve_int(component, uiattr::kSensitive) != sensitive) {
+        ok = Writes(component, uiattr::kSensitive, sensitive, "UI_sensitive_Attr") && ok;
+    }
+    if (sensitive == 1 && _ui_krn_has_attr(component, uiattr::k_UserInput) == 1) {
+        ok = Writes(component, uiattr::k_UserInput, state == ACCESS_DISALLOW ? 3 : 0, "UI_user_input_Attr") &&
+             ok;
+    }
+    const bool own_visibility = _ui_krn_has_attr(component, uiattr::kCmdUpdateMode) == 1 &&
+                                _ui_attr_retrieve_int(component, uiattr::kCmdUpdateMode) != 0;
+    if (!own_visibility && _ui_attr_retrieve_int(component, uiattr::kVisible) != visible) {
+        ok = Writes(component, uiattr::kVisible, visible, "UI_visible_Attr") && ok;
+    }
+    if ((state != ACCESS_AVAILABLE && (command->flags & UI_CMD_VALUE_WHEN_UNAVAILABLE) == 0) ||
+        value->type == UI_CMD_VAL_NONE || _ui_krn_has_attr(component, uiattr::k_NoOpCommandID) == 1 ||
+        link->item != nullptr) {
+        return ok ? 1 : 0;
+    }
+    // The user may be typing into the focused field: an unchanged value leaves the text alone.
+    const bool editable = _ui_krn_has_attr(component, uiattr::kEditable) == 1;
+    if (editable && _ui_attr_retrieve_int(component, uiattr::kEditable) != 0 &&
+        _ui_krn_get_real_component(component) == _ui_get_focus_component() &&
+        link->cached.type == value->type && uicmd_value_compare(link->cached, *value) == 0) {
+        return ok ? 1 : 0;
+    }
+    bool changed = false;
+    ok = WriteValue(command, component, *value, &changed) && ok;
+    if (editable) {
+        uicmd_init_value(&link->cached, value->type);
+        uicmd_copy_value(&link->cached, value);
+    }
+    return ok ? 1 : 0;
+}
+
+int _uicmd_palette_update_interface() {
+    const uiCmdPaletteId saved = _uicmd_get_update_palette();
+    _uicmd_access_mark_stale();
+    int result = 0;
+    // Palettes of contexts in context order; then those that belong to none.
+    std::vector<uiCmdPaletteId> order;
+    for (uiCmdContext* context : uicmd_contexts()) {
+        order.insert(order.end(), context->palettes.begin(), context->palettes.end());
+    }
+    for (int i = 0; i < _uicmd_palette_count(); ++i) {
+        const uiCmdPaletteId palette = _uicmd_palette_at(i);
+        if (palette != 0 && _uicmd_palette_get_context(palette) == nullptr) {
+            order.push_back(palette);
+        }
+    }
+    for (uiCmdPaletteId palette : order) {
+        if (_uicmd_palette_is_active(palette) != 1 && _uicmd_palette_needs_update(palette) != 1) {
+            continue;
+        }
+        _uicmd_set_update_palette(palette);
+        bool failed = _uicmd_palette_do_list(palette, UICMD_ACCESS_PRE) != 0;
+        const uiCmdPaletteDef* def = uicmd_palette_def(palette);
+        const int stop = failed ? -1 : _uicmd_palette_do_bracket_pre(palette, UICMD_ACCESS_BRACKET);
+        failed = failed || (def != nullptr && stop < int(def->lists[UICMD_ACCESS_BRACKET].size()));
+        if (!failed) {
+            uiCmdCommand* const* commands = nullptr;
+            const int count = _uicmd_palette_commands(palette, &commands);
+            // A copy: an update may add commands to the palette.
+            const std::vector<uiCmdCommand*> list(commands, commands + std::max(count, 0));
+            for (uiCmdCommand* command : list) {
+                if (_uicmd_command_update(command, palette, _uicmd_palette_get_context(palette)) == -1) {
+                    failed = true;
+                    break;
+                }
+            }
+        }
+        if (stop >= 0) {
+            _uicmd_palette_do_bracket_post(palette, UICMD_ACCESS_BRACKET, stop);
+        }
+        failed = _uicmd_palette_do_list(palette, UICMD_ACCESS_POST) != 0 || failed;
+        _uicmd_palette_clear_update(palette);
+        if (failed) {
+            _ui_msg_error(UI_MSG_INTERNAL, "_uicmd_palette_update_interface: error updating palettes");
+            result = -1;
+            break;
+        }
+    }
+    _uicmd_set_update_palette(saved);
+    _ui_krn_global_call_action(UI_POST_CMD_UPDATE_INTERFACE_ACTION);
+    return result;
+}
+
+int _uicmd_command_replay(uiCmdCommand* command, const uiCmdValue* value) {
+    _uiCmdComponent* link = ReplayTarget(command);
+    if (link == nullptr || value == nullptr) {
+        return -1;
+    }
+    // The chosen component shows the value first, so that its action carries it.
+    if (value->type != UI_CMD_VAL_NONE && link->item == nullptr) {
+        bool changed = false;
+        WriteValue(command, link->component, *value, &changed);
+    }
+    return ExecuteAction(link->component, link->action, command) == -1 ? -1 : 0;
+}
+
+void ui_commands_install() {
+    _uicmd_set_hooks(&kHooks);
+    ui_callbacks_install();
+}

@@ -1,0 +1,134 @@
+// Palette handles and the access model: inactive palettes, disallowing functions, the palette's
+// flags and the display cache.
+#include "start.h"
+#include "ui/events/commands/commands.h"
+#include "ui/events/commands/detail/records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+int calls = 0;
+
+// The state travels in the user data.
+int Says(int, void* user) {
+    ++calls;
+    return int(intptr_t(user));
+}
+
+void* State(int state) {
+    return reinterpret_cast<void*>(intptr_t(state));
+}
+
+struct Checked {
+    uiCmdPaletteId palette;
+    uiCmdCommand* command;
+};
+
+Checked Make(const std::string& name, uint8_t palette_flags) {
+    const uiCmdPaletteId palette = uicmd_define_palette(("p." + name).c_str(), palette_flags, nullptr);
+    uiCmdCommand* command = uicmd_define_command(("c." + name).c_str(), UI_CMD_TYPE_PUSH, nullptr, nullptr);
+    _uicmd_palette_add_command(palette, command);
+    _uicmd_palette_set_active(palette, 1);
+    calls = 0;
+    return {palette, command};
+}
+
+class Access : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartToolkit()); }
+};
+using PaletteHandles = Access;
+
+int Display(const Checked& s, int exact = 0) {
+    return _uicmd_command_is_accessible(s.command, s.palette, nullptr, 0, 1, -1, exact);
+}
+
+TEST_F(PaletteHandles, Bit31AnIndexPastTheTableOrAStaleGenerationAreInvalid) {
+    const uiCmdPaletteId palette = uicmd_define_palette("p.handles", 0, nullptr);
+    ASSERT_EQ(_uicmd_palette_is_valid(palette), 1);
+    const uiCmdPaletteId index_past = (palette & ~0x7FFFFFu) | 0x7FFFF0u;
+    const uiCmdPaletteId stale = palette + (1u << 23);
+    for (uiCmdPaletteId invalid : {palette | 0x80000000u, index_past, stale}) {
+        EXPECT_EQ(_uicmd_palette_is_valid(invalid), 0) << std::hex << invalid;
+        EXPECT_EQ(_uicmd_palette_name(invalid), nullptr);
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_uicmd_palette_is_valid(0), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(Access, AnInactivePaletteIsUnavailableWithoutAskingItsFunctions) {
+    const Checked s = Make("inactive", 0);
+    uicmd_palette_add_access(s.palette, Says, State(ACCESS_AVAILABLE), "palette");
+    _uicmd_palette_set_active(s.palette, 0);
+    EXPECT_EQ(Display(s), ACCESS_UNAVAILABLE);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(Access, DisallowingFunctionsAndThePaletteFlags) {
+    struct Case {
+        const char* name;
+        uint8_t palette_flags;
+        std::vector<int> states;
+        int exact;
+        int expected;
+    };
+    const Case cases[] = {
+        {"disallow", 0, {ACCESS_DISALLOW}, 0, ACCESS_DISALLOW},
+        {"disallow.exact", 0, {ACCESS_DISALLOW}, 1, ACCESS_AVAILABLE},
+        // The command disallows, its attribute record says unavailable.
+        {"mixed.keep", UI_PAL_KEEP_UNAVAILABLE, {ACCESS_DISALLOW, ACCESS_UNAVAILABLE}, 0, ACCESS_UNAVAILABLE},
+        {"mixed.lift", 0, {ACCESS_DISALLOW, ACCESS_UNAVAILABLE}, 0, ACCESS_DISALLOW},
+        {"invisible.shown", UI_PAL_SHOW_DISALLOW, {ACCESS_INVISIBLE}, 0, ACCESS_DISALLOW},
+        {"invisible.exact", UI_PAL_SHOW_DISALLOW, {ACCESS_INVISIBLE}, 1, ACCESS_INVISIBLE},
+        {"none", 0, {}, 0, ACCESS_AVAILABLE},
+    };
+    for (const Case& c : cases) {
+        const Checked s = Make(c.name, c.palette_flags);
+        for (size_t i = 0; i < c.states.size(); ++i) {
+            if (i == 0) {
+                uicmd_command_add_access(s.command, Says, State(c.states[i]), c.name);
+            } else {
+                uicmd_attribute_add_access(s.command, uicmd_command_add_attribute(s.command), Says,
+                                           State(c.states[i]), c.name);
+            }
+        }
+        EXPECT_EQ(Display(s, c.exact), c.expected) << c.name;
+    }
+}
+
+TEST_F(Access, APlaceholderIsRemoved) {
+    uiCmdCommand* holder = _uicmd_command_alloc_holder("c.holder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(_uicmd_command_is_accessible(holder, _uicmd_default_palette(), nullptr, 0, 1, -1, 0),
+              ACCESS_REMOVE);
+}
+
+TEST_F(Access, TwoDisplayChecksCallACachedFunctionOnceUntilAnExecutionCheck) {
+    const Checked s = Make("cache", 0);
+    uicmd_command_add_access(s.command, Says, State(ACCESS_AVAILABLE), "cached");
+    _uicmd_access_mark_stale();
+    calls = 0;
+    EXPECT_EQ(Display(s), ACCESS_AVAILABLE);
+    EXPECT_EQ(Display(s), ACCESS_AVAILABLE);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(_uicmd_command_is_accessible(s.command, s.palette, nullptr, 1, 0, -1, 0), ACCESS_AVAILABLE);
+    EXPECT_EQ(Display(s), ACCESS_AVAILABLE);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_F(Access, AGroupTakesItsFirstAvailableMemberAsChosen) {
+    const Checked s = Make("group.member1", 0);
+    uicmd_command_add_access(s.command, Says, State(ACCESS_UNAVAILABLE), "first");
+    uiCmdCommand* second = uicmd_define_command("c.group.member2", UI_CMD_TYPE_PUSH, nullptr, nullptr);
+    uiCmdCommand* group = uicmd_define_group("c.group", UI_CMD_GROUP_SHARES_ATTRS);
+    uicmd_group_add_member(group, s.command);
+    uicmd_group_add_member(group, second);
+    EXPECT_EQ(_uicmd_command_is_accessible(group, s.palette, nullptr, 0, 0, -1, 0), ACCESS_AVAILABLE);
+    EXPECT_EQ(group->definition->chosen, second);
+}
+
+} // namespace

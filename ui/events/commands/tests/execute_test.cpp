@@ -1,0 +1,177 @@
+// Executing commands: access refused, refusing brackets, value type changes, groups, toggles with a
+// mixed state, and a trail's command line reaching every linked component.
+#include "ui/events/commands/commands.h"
+
+#include "start.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> log;
+
+int Action(uiCmdCommand* command, uiCmdValue*, void* extra) {
+    log.push_back(std::string("action ") + command->name);
+    return int(intptr_t(extra));
+}
+
+int Refuse(int mode, void*) {
+    return mode == 1 ? ACCESS_UNAVAILABLE : ACCESS_AVAILABLE;
+}
+
+int PaletteHook(uiCmdPaletteId, void* user) {
+    log.push_back(static_cast<const char*>(user));
+    return 1;
+}
+
+// "name" answers 1, "name!" refuses; each call is logged with the palette it got.
+uiCmdPaletteId hooked_palette = 0;
+int PaletteBracket(uiCmdPaletteId palette, int pre, void* user) {
+    std::string name = static_cast<const char*>(user);
+    const bool refuses = name.back() == '!';
+    log.push_back(name + (pre != 0 ? " pre" : " post") +
+                  (palette == hooked_palette ? "" : " (other palette)"));
+    return refuses && pre != 0 ? 0 : 1;
+}
+
+int ChangesType(uiCmdCommand*, uiCmdValue* value, int, void*) {
+    value->type = UI_CMD_VAL_DOUBLE;
+    return 1;
+}
+
+uiCmdValue None() {
+    uiCmdValue value;
+    uicmd_init_value(&value, UI_CMD_VAL_NONE);
+    return value;
+}
+
+class Execute : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartToolkit()); }
+    void SetUp() override { log.clear(); }
+
+    uiCmdPaletteId Palette(const std::string& name) {
+        hooked_palette = uicmd_define_palette(("p." + name).c_str(), UI_PAL_GUI_UPDATE, nullptr);
+        _uicmd_palette_set_active(hooked_palette, 1);
+        return hooked_palette;
+    }
+    uiCmdCommand* Command(uiCmdPaletteId palette, const std::string& name, int32_t type = UI_CMD_TYPE_PUSH) {
+        uiCmdCommand* command = uicmd_define_command(name.c_str(), type, Action, "Action");
+        _uicmd_palette_add_command(palette, command);
+        return command;
+    }
+};
+
+TEST_F(Execute, RefusedAccessRunsNoActionButItsAccessHooks) {
+    const uiCmdPaletteId palette = Palette("refused");
+    uiCmdCommand* command = Command(palette, "refused");
+    uicmd_command_add_access(command, Refuse, nullptr, "refuse");
+    uicmd_palette_add_hook(palette, UICMD_ACCESS_PRE, PaletteHook, const_cast<char*>("access pre"), "pre");
+    uicmd_palette_add_bracket(palette, UICMD_ACCESS_BRACKET, PaletteBracket,
+                              const_cast<char*>("access bracket"), "bracket");
+    uicmd_palette_add_hook(palette, UICMD_ACCESS_POST, PaletteHook, const_cast<char*>("access post"), "post");
+    uicmd_palette_add_hook(palette, UICMD_PRE, PaletteHook, const_cast<char*>("palette pre"), "pre");
+    EXPECT_EQ(_uicmd_cmd_execute(command, palette, nullptr, None(), nullptr), -1);
+    EXPECT_EQ(log, (std::vector<std::string>{"access pre", "access bracket pre", "access bracket post",
+                                             "access post"}));
+}
+
+TEST_F(Execute, ARefusingPaletteBracketGetsItsOwnPostOnly) {
+    const uiCmdPaletteId palette = Palette("bracket");
+    uiCmdCommand* command = Command(palette, "bracketed");
+    for (const char* name : {"first", "second!", "third"}) {
+        uicmd_palette_add_bracket(palette, UICMD_BRACKET, PaletteBracket, const_cast<char*>(name), name);
+    }
+    uicmd_palette_add_hook(palette, UICMD_POST, PaletteHook, const_cast<char*>("palette post"), "post");
+    _uicmd_cmd_execute(command, palette, nullptr, None(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"first pre", "second! pre", "second! post", "first post",
+                                             "palette post"}));
+}
+
+TEST_F(Execute, ABracketThatChangesTheValueTypeIsReportedAndTheActionRuns) {
+    const uiCmdPaletteId palette = Palette("type");
+    uiCmdCommand* command = Command(palette, "retyped");
+    uicmd_command_add_bracket(command, ChangesType, nullptr, "retype");
+    ::testing::internal::CaptureStderr();
+    _uicmd_cmd_execute(command, palette, nullptr, None(), nullptr);
+    EXPECT_NE(
+        ::testing::internal::GetCapturedStderr().find("_uicmd_cmd_execute: Value change not implemented"),
+        std::string::npos);
+    EXPECT_EQ(log, (std::vector<std::string>{"action retyped"}));
+}
+
+TEST_F(Execute, AGroupWithFirstSuccessStopsAtTheFirstMemberThatDidNotFail) {
+    const uiCmdPaletteId palette = Palette("group");
+    for (uint8_t flags : {uint8_t(UI_CMD_GROUP_FIRST_SUCCESS), uint8_t(0)}) {
+        const std::string prefix = flags != 0 ? "first." : "all.";
+        uiCmdCommand* failing = Command(palette, prefix + "failing");
+        uicmd_command_add_access(failing, Refuse, nullptr, "refuse");
+        uiCmdCommand* group = uicmd_define_group((prefix + "group").c_str(), flags);
+        _uicmd_palette_add_command(palette, group);
+        for (uiCmdCommand* member :
+             {failing, Command(palette, prefix + "a"), Command(palette, prefix + "b")}) {
+            uicmd_group_add_member(group, member);
+        }
+        log.clear();
+        _uicmd_cmd_execute(group, palette, nullptr, None(), nullptr);
+        const std::vector<std::string> expected =
+            flags != 0 ? std::vector<std::string>{"action first.a"}
+                       : std::vector<std::string>{"action all.a", "action all.b"};
+        EXPECT_EQ(log, expected);
+    }
+}
+
+class Linked : public Execute {
+protected:
+    void SetUp() override {
+        Execute::SetUp();
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(ui_testing::create_device("cmds",
+                                            "(Dialog cmds (Components (CheckButton one) (CheckButton two))"
+                                            " (Resources (one.ActivateCommand \"bold\")"
+                                            " (two.ActivateCommand \"bold\")))"),
+                  0);
+        undefined_report_ = ::testing::internal::GetCapturedStderr();
+        ui_testing::run_until_idle();
+    }
+    std::string undefined_report_;
+    void TearDown() override { ui_testing::destroy_device("cmds"); }
+    static int Int(const char* name, int attribute) {
+        return _ui_attr_retrieve_int(ui_testing::component("cmds", name), attribute);
+    }
+};
+
+TEST_F(Linked, ATrailCommandLineSetsEveryLinkedToggle) {
+    EXPECT_NE(undefined_report_.find("Command 'bold' of component"), std::string::npos) << undefined_report_;
+    uiCmdCommand* bold = uicmd_define_command("bold", UI_CMD_TYPE_TOGGLE, Action, "Action");
+    ASSERT_NE(bold, nullptr);
+    const uiCmdPaletteId palette = _uicmd_default_palette();
+    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
+    _uicmd_palette_set_active(palette, 1);
+    ASSERT_EQ(bold->component_count, 2);
+    const char* trails = std::getenv("UI_TESTING_TRAILS");
+    ASSERT_NE(trails, nullptr);
+    const ui_testing::TrailResult result = ui_testing::play_trail(std::string(trails) + "/bold_on.txt");
+    EXPECT_TRUE(result.ok()) << "line " << result.failed_line;
+    EXPECT_EQ(Int("one", uiattr::kSet), 1);
+    EXPECT_EQ(Int("two", uiattr::kSet), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"action bold"}));
+
+    // A mixed value shows as _MixedValue on a toggle that can show one.
+    uicmd_command_set_flags(bold, UI_CMD_TOGGLE_MIXED);
+    uiCmdValue mixed;
+    uicmd_init_value(&mixed, UI_CMD_VAL_BOOL);
+    mixed.data.integer = 2;
+    EXPECT_EQ(_uicmd_cmd_execute(bold, palette, nullptr, mixed, nullptr), 0);
+    EXPECT_EQ(Int("one", uiattr::k_MixedValue), 1);
+    EXPECT_EQ(Int("two", uiattr::k_MixedValue), 1);
+}
+
+} // namespace
