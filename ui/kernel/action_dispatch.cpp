@@ -90,13 +90,6 @@ int TrailFlag(DBHandle component, int action) {
     return int((_ui_krn_get_action_bits(component, uiattr::k_TrailActionList) >> bit) & 1u);
 }
 
-// ModalOverride: absent or unreadable count as 1 for the virtual pushers.
-int ModalOverrideOr(DBHandle component, int absent) {
-    return _ui_krn_has_attr(component, uiattr::kModalOverride) == 1
-               ? _ui_attr_retrieve_int(component, uiattr::kModalOverride)
-               : absent;
-}
-
 // Asks the component whether the action moves the focus to it; a failure counts as yes.
 bool TakesFocus(DBHandle component, int action) {
     int answer = 1;
@@ -134,8 +127,7 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked) {
         return -1;
     }
     // A working device (DialogStyle 6) records nothing of its own actions.
-    if (_ui_krn_has_attr(device, uiattr::kDialogStyle) == 1 &&
-        _ui_attr_retrieve_int(device, uiattr::kDialogStyle) == 6) {
+    if (_ui_attr_int_or(device, uiattr::kDialogStyle, -1) == 6) {
         return 0;
     }
     // The callers decided from the component's trail flag that the action is written.
@@ -238,7 +230,7 @@ DialogAction* NewEntry(DBHandle component, int action, int write, int traced) {
 
 // A virtual component whose ModalOverride is absent or 1 runs its actions at once.
 bool RunsAtOnce(DBHandle component) {
-    return _ui_krn_is_virtual(component) && ModalOverrideOr(component, 1) == 1;
+    return _ui_krn_is_virtual(component) && _ui_attr_int_or(component, uiattr::kModalOverride, 1) == 1;
 }
 
 struct CountQuery {
@@ -472,11 +464,11 @@ extern "C" int _ui_krn_action_priority(DBHandle component, int action) {
                       "_ui_krn_action_priority", _ui_msg_component_path(component));
         return kUiActionPriorityHigh;
     }
-    if (_ui_krn_has_attr(device, uiattr::kDialogStyle) == 0) {
+    int32_t style = 0;
+    if (!_ui_attr_read_int(device, uiattr::kDialogStyle, &style)) {
         return kUiActionPriorityHigh;
     }
-    const int style = _ui_attr_retrieve_int(device, uiattr::kDialogStyle);
-    const int modal_override = ModalOverrideOr(component, 0);
+    const int modal_override = _ui_attr_int_or(component, uiattr::kModalOverride, 0);
     const bool blocking_style = style == 0 || style == 2 || style == 3 || style == 6 || modal_override == 4;
     const bool plain_override = modal_override == 0 || modal_override == 2 || modal_override == 4;
     return blocking_style && plain_override ? 0 : kUiActionPriorityHigh;

@@ -207,16 +207,20 @@ int _ui_krn_class_remove_action(DBHandle component, int action, void* function, 
 }
 
 int _ui_krn_action_is_set(DBHandle component, int action) {
-    std::vector<ActionEntry> entries;
-    if (!ReadList(component, entries)) {
+    if (!db_key_is_valid(component)) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to retrieve action list for component: %s",
                       "_ui_krn_action_is_set", _ui_msg_component_path(component));
         return -1;
     }
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const ActionEntry& e) { return e.action == action; })
-               ? 1
-               : 0;
+    // Asked on every dispatch: the words are scanned where they lie.
+    void** words = nullptr;
+    const int count = _ui_attr_retrieve(component, uiattr::k_ActionList, &words);
+    for (int i = 0; words != nullptr && i + kEntryWords <= count; i += kEntryWords) {
+        if (int(reinterpret_cast<intptr_t>(words[i])) == action) {
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int _ui_krn_action_or_trail_is_set(DBHandle component, int action) {

@@ -68,10 +68,7 @@ void FreeSubkeys(DBKey* key) {
 
 } // namespace
 
-DBStore& db_store() {
-    static DBStore store;
-    return store;
-}
+constinit DBStore db_store_state;
 
 DBKey* db_slot_key(DBHandle handle) {
     DBStore& s = db_store();

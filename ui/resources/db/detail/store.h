@@ -89,7 +89,12 @@ struct DBStore {
     DBTypeInfo types[DB_TYPE_COUNT]{};
     int version = -1;
 };
-DBStore& db_store();
+// Constant-initialised and trivially destroyed, so that it is there before any static constructor
+// and after every static destructor.
+extern DBStore db_store_state;
+inline DBStore& db_store() {
+    return db_store_state;
+}
 
 inline bool db_is_classed(const DBKey* key) {
     return key->keyclass < DB_KC_DIRECT_CLASS;
@@ -129,6 +134,7 @@ struct DBPlace {
     void* place = nullptr; // what the methods get
     uint32_t* cell_ref = nullptr;
     void* address = nullptr;
+    void* opened_address = nullptr; // what the cell held when opened: closing a read stores nothing
 
     DBPlace() = default;
     DBPlace(const DBPlace&) = delete;
