@@ -24,6 +24,8 @@ struct DBHandleEntry {
     };
 };
 
+struct DBNameIndex;
+
 struct DBKey {
     DBHandle handle;
     char* name;
@@ -35,6 +37,8 @@ struct DBKey {
     int32_t index;
     // A growable array of DBValue records, or a classed key's data block.
     void* values;
+    // Positions of the subkeys by name, built on the first lookup among many subkeys; null otherwise.
+    DBNameIndex* name_index;
 };
 
 struct DBValue {
@@ -120,6 +124,8 @@ DBKey* db_slot_key(DBHandle handle);
 // Decodes a key handle; reports "DB: <op> - handle is not a key handle (%08x)" unless op is null.
 DBKey* db_decode_key(DBHandle handle, const char* op, const char* what = "handle");
 void db_rewrite_entries(DBKey* parent, int from, int to);
+// Forgets the key's name index after its subkeys were renamed, moved, removed or replaced.
+void db_drop_name_index(DBKey* key);
 void db_delete_key_record(DBKey* key, bool release);
 void db_free_key_values(DBKey* key);
 int db_find_value_index(const DBKey* key, int name, int* position);
