@@ -67,6 +67,10 @@ int DialogActionType();
 
 int ProcessDialogActionCb(int, void* data);
 
+// Processes the action with the records of it that the component held when asked.
+int ProcessActPrepost(DBHandle component, int action, int call_data, int with_steps, int traced, int written,
+                      std::vector<ui_action_record>& snapshot);
+
 void DiscardDialogAction(int, void* data) {
     auto* entry = static_cast<DialogAction*>(data);
     if (Live(entry->component)) {
@@ -215,9 +219,12 @@ int ProcessDialogActionCb(int, void* data) {
     if (entry.write != 0 && ProcessDialogAction(entry.component, entry.action, 0) != 0) {
         return 1;
     }
-    if (_ui_krn_action_is_set(entry.component, entry.action) == 1) {
-        return _ui_krn_process_act_prepost(entry.component, entry.action, entry.call_data, 1, entry.traced,
-                                           entry.write);
+    // The records read here are the ones processing calls: the list is read once.
+    std::vector<ui_action_record> snapshot;
+    ui_krn_action_records(entry.component, entry.action, snapshot);
+    if (!snapshot.empty()) {
+        return ProcessActPrepost(entry.component, entry.action, entry.call_data, 1, entry.traced, entry.write,
+                                 snapshot);
     }
     _ui_krn_pre_action(entry.component, entry.action);
     _ui_krn_post_action(entry.component, entry.action, 1);
@@ -354,14 +361,21 @@ extern "C" int _ui_krn_process_action(DBHandle component, int action) {
 
 extern "C" int _ui_krn_process_act_prepost(DBHandle component, int action, int call_data, int with_steps,
                                            int traced, int written) {
+    std::vector<ui_action_record> snapshot;
+    ui_krn_action_records(component, action, snapshot);
+    return ProcessActPrepost(component, action, call_data, with_steps, traced, written, snapshot);
+}
+
+namespace {
+
+int ProcessActPrepost(DBHandle component, int action, int call_data, int with_steps, int traced, int written,
+                      std::vector<ui_action_record>& snapshot) {
     DBHandle device = _ui_krn_get_real_device(component);
     if (device == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get device of component: %s",
                       "_ui_krn_process_act_prepost", _ui_msg_component_path(component));
         return 1;
     }
-    std::vector<ui_action_record> snapshot;
-    ui_krn_action_records(component, action, snapshot);
     const bool any = !snapshot.empty();
     if (any) {
         PushRecord(device, component, action, written);
@@ -414,6 +428,8 @@ extern "C" int _ui_krn_process_act_prepost(DBHandle component, int action, int c
     }
     return result;
 }
+
+} // namespace
 
 extern "C" int _ui_krn_process_queued_action(void) {
     const int type = aq_peek_type();

@@ -251,7 +251,7 @@ int db_reparent_key(DBHandle handle, DBHandle new_parent) {
     record->name_index = key->name_index;
     key->subkeys = nullptr;
     key->subkey_count = 0;
-    key->name_index = nullptr;
+    key->name_index = 0;
     DBStore& s = db_store();
     s.table[handle & DB_SLOT_MASK].address = record;
     db_release_handle(made);

@@ -103,6 +103,35 @@ struct DBNameIndex {
 
 namespace {
 
+// The indexes that keys refer to by number; number 0 means none. Never destroyed, like the store.
+struct NameIndexes {
+    std::vector<DBNameIndex*> indexes{nullptr};
+    std::vector<uint32_t> unused;
+};
+
+NameIndexes& Indexes() {
+    static NameIndexes* all = new NameIndexes;
+    return *all;
+}
+
+DBNameIndex* IndexOf(const DBKey* key) {
+    return key->name_index != 0 ? Indexes().indexes[key->name_index] : nullptr;
+}
+
+uint32_t NewIndex() {
+    NameIndexes& all = Indexes();
+    uint32_t number;
+    if (!all.unused.empty()) {
+        number = all.unused.back();
+        all.unused.pop_back();
+    } else {
+        number = uint32_t(all.indexes.size());
+        all.indexes.push_back(nullptr);
+    }
+    all.indexes[number] = new DBNameIndex;
+    return number;
+}
+
 // The first subkey whose name is the n bytes at name, hash being their NameHash.
 DBKey* FindSubkeyHashed(DBKey* parent, const char* name, size_t n, uint32_t hash) {
     if (parent->subkey_count < kIndexedSubkeys) {
@@ -114,11 +143,11 @@ DBKey* FindSubkeyHashed(DBKey* parent, const char* name, size_t n, uint32_t hash
         }
         return nullptr;
     }
-    if (parent->name_index == nullptr) {
-        parent->name_index = new DBNameIndex;
-        parent->name_index->build(parent);
+    if (parent->name_index == 0) {
+        parent->name_index = NewIndex();
+        IndexOf(parent)->build(parent);
     }
-    const DBNameIndex& index = *parent->name_index;
+    const DBNameIndex& index = *IndexOf(parent);
     const size_t mask = index.slots.size() - 1;
     for (size_t at = hash & mask; index.slots[at].position >= 0; at = (at + 1) & mask) {
         const DBNameIndex::Slot& slot = index.slots[at];
@@ -132,15 +161,20 @@ DBKey* FindSubkeyHashed(DBKey* parent, const char* name, size_t n, uint32_t hash
 } // namespace
 
 void db_drop_name_index(DBKey* key) {
-    delete key->name_index;
-    key->name_index = nullptr;
+    if (key->name_index != 0) {
+        NameIndexes& all = Indexes();
+        delete all.indexes[key->name_index];
+        all.indexes[key->name_index] = nullptr;
+        all.unused.push_back(key->name_index);
+        key->name_index = 0;
+    }
 }
 
 namespace {
 
 // Takes a subkey just appended at position into the parent's index, when it has one.
 void IndexAdded(DBKey* parent, int position) {
-    DBNameIndex* index = parent->name_index;
+    DBNameIndex* index = IndexOf(parent);
     if (index == nullptr) {
         return;
     }

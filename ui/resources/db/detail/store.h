@@ -24,10 +24,11 @@ struct DBHandleEntry {
     };
 };
 
-struct DBNameIndex;
-
 struct DBKey {
     DBHandle handle;
+    // The key's index of its subkeys' names, built on the first lookup among many subkeys; 0 for none.
+    // It sits in what would be padding, so records keep their size.
+    uint32_t name_index;
     char* name;
     DBHandle parent;
     uint16_t keyclass;
@@ -37,8 +38,6 @@ struct DBKey {
     int32_t index;
     // A growable array of DBValue records, or a classed key's data block.
     void* values;
-    // Positions of the subkeys by name, built on the first lookup among many subkeys; null otherwise.
-    DBNameIndex* name_index;
 };
 
 struct DBValue {
