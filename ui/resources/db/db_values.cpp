@@ -782,7 +782,8 @@ DBHandle db_retrieve_value_and_info(DBHandle key_handle, int name, void* out, in
     return 0;
 }
 
-int db_read_value(DBHandle key_handle, int name, void* out, int* kind, int* count) {
+// The kernel reads attributes through here many times an action: the whole path is inlined.
+__attribute__((flatten)) int db_read_value(DBHandle key_handle, int name, void* out, int* kind, int* count) {
     DBKey* key = db_decode_key(key_handle, "db_value_by_name", "key_handle");
     if (key == nullptr) {
         return -1;
