@@ -32,7 +32,7 @@ void ReportNotKey(const char* op, const char* what, DBHandle handle) {
 }
 
 // Keys with fewer subkeys than this are searched in order; more, through a hash of their names.
-constexpr int kIndexedSubkeys = 8;
+constexpr int kIndexedSubkeys = 9;
 
 // A rotate and xor a byte keeps the path walk's scan for '/' at about a cycle a byte; Mixed spreads
 // the result over the buckets once a name is complete.
