@@ -68,6 +68,10 @@ int DialogActionType();
 
 int ProcessDialogActionCb(int, void* data);
 
+// Processes the action with the records of it that the component held when asked.
+int ProcessActPrepost(DBHandle component, int action, int call_data, int with_steps, int traced, int written,
+                      std::vector<ui_action_record>& snapshot);
+
 void DiscardDialogAction(int, void* data) {
     auto* entry = static_cast<DialogAction*>(data);
     if (Live(entry->component)) {
@@ -89,13 +93,6 @@ int TrailFlag(DBHandle component, int action) {
         return 0;
     }
     return int((_ui_krn_get_action_bits(component, uiattr::k_TrailActionList) >> bit) & 1u);
-}
-
-// ModalOverride: absent or unreadable count as 1 for the virtual pushers.
-int ModalOverrideOr(DBHandle component, int absent) {
-    return _ui_krn_has_attr(component, uiattr::kModalOverride) == 1
-               ? _ui_attr_retrieve_int(component, uiattr::kModalOverride)
-               : absent;
 }
 
 // Asks the component whether the action moves the focus to it; a failure counts as yes.
@@ -135,8 +132,7 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked) {
         return -1;
     }
     // A working device (DialogStyle 6) records nothing of its own actions.
-    if (_ui_krn_has_attr(device, uiattr::kDialogStyle) == 1 &&
-        _ui_attr_retrieve_int(device, uiattr::kDialogStyle) == 6) {
+    if (_ui_attr_int_or(device, uiattr::kDialogStyle, -1) == 6) {
         return 0;
     }
     // The callers decided from the component's trail flag that the action is written.
@@ -238,9 +234,12 @@ int ProcessDialogActionCb(int, void* data) {
     if (entry.write != 0 && ProcessDialogAction(entry.component, entry.action, 0) != 0) {
         return 1;
     }
-    if (_ui_krn_action_is_set(entry.component, entry.action) == 1) {
-        const int result = _ui_krn_process_act_prepost(entry.component, entry.action, entry.call_data, 1,
-                                                       entry.traced, entry.write);
+    // The records read here are the ones processing calls: the list is read once.
+    std::vector<ui_action_record> snapshot;
+    ui_krn_action_records(entry.component, entry.action, snapshot);
+    if (!snapshot.empty()) {
+        const int result = ProcessActPrepost(entry.component, entry.action, entry.call_data, 1, entry.traced,
+                                             entry.write, snapshot);
         RunCommand(entry.component, entry.action);
         return result;
     }
@@ -256,7 +255,7 @@ DialogAction* NewEntry(DBHandle component, int action, int write, int traced) {
 
 // A virtual component whose ModalOverride is absent or 1 runs its actions at once.
 bool RunsAtOnce(DBHandle component) {
-    return _ui_krn_is_virtual(component) && ModalOverrideOr(component, 1) == 1;
+    return _ui_krn_is_virtual(component) && _ui_attr_int_or(component, uiattr::kModalOverride, 1) == 1;
 }
 
 struct CountQuery {
@@ -380,14 +379,21 @@ extern "C" int _ui_krn_process_action(DBHandle component, int action) {
 
 extern "C" int _ui_krn_process_act_prepost(DBHandle component, int action, int call_data, int with_steps,
                                            int traced, int written) {
+    std::vector<ui_action_record> snapshot;
+    ui_krn_action_records(component, action, snapshot);
+    return ProcessActPrepost(component, action, call_data, with_steps, traced, written, snapshot);
+}
+
+namespace {
+
+int ProcessActPrepost(DBHandle component, int action, int call_data, int with_steps, int traced, int written,
+                      std::vector<ui_action_record>& snapshot) {
     DBHandle device = _ui_krn_get_real_device(component);
     if (device == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to get device of component: %s",
                       "_ui_krn_process_act_prepost", _ui_msg_component_path(component));
         return 1;
     }
-    std::vector<ui_action_record> snapshot;
-    ui_krn_action_records(component, action, snapshot);
     const bool any = !snapshot.empty();
     if (any) {
         PushRecord(device, component, action, written);
@@ -441,6 +447,8 @@ extern "C" int _ui_krn_process_act_prepost(DBHandle component, int action, int c
     return result;
 }
 
+} // namespace
+
 extern "C" int _ui_krn_process_queued_action(void) {
     const int type = aq_peek_type();
     if (type < 0) {
@@ -490,11 +498,11 @@ extern "C" int _ui_krn_action_priority(DBHandle component, int action) {
                       "_ui_krn_action_priority", _ui_msg_component_path(component));
         return kUiActionPriorityHigh;
     }
-    if (_ui_krn_has_attr(device, uiattr::kDialogStyle) == 0) {
+    int32_t style = 0;
+    if (!_ui_attr_read_int(device, uiattr::kDialogStyle, &style)) {
         return kUiActionPriorityHigh;
     }
-    const int style = _ui_attr_retrieve_int(device, uiattr::kDialogStyle);
-    const int modal_override = ModalOverrideOr(component, 0);
+    const int modal_override = _ui_attr_int_or(component, uiattr::kModalOverride, 0);
     const bool blocking_style = style == 0 || style == 2 || style == 3 || style == 6 || modal_override == 4;
     const bool plain_override = modal_override == 0 || modal_override == 2 || modal_override == 4;
     return blocking_style && plain_override ? 0 : kUiActionPriorityHigh;

@@ -20,19 +20,30 @@ constexpr int32_t kArrayGrowth = 2;
 
 using ActionEntry = ui_action_record;
 
-// The list as records; false when the component's key is not valid.
-bool ReadList(DBHandle component, std::vector<ActionEntry>& entries) {
-    entries.clear();
+// Calls visit with each record of the list where the words lie, until it answers true; false when the
+// component's key is not valid.
+template <typename Visit> bool VisitList(DBHandle component, Visit visit) {
     if (!db_key_is_valid(component)) {
         return false;
     }
     void** words = nullptr;
     const int count = _ui_attr_retrieve(component, uiattr::k_ActionList, &words);
     for (int i = 0; words != nullptr && i + kEntryWords <= count; i += kEntryWords) {
-        entries.push_back({int(reinterpret_cast<intptr_t>(words[i])), words[i + 1], words[i + 2],
-                           words[i + 3], int(reinterpret_cast<intptr_t>(words[i + 4]))});
+        if (visit(ActionEntry{int(reinterpret_cast<intptr_t>(words[i])), words[i + 1], words[i + 2],
+                              words[i + 3], int(reinterpret_cast<intptr_t>(words[i + 4]))})) {
+            break;
+        }
     }
     return true;
+}
+
+// The list as records; false when the component's key is not valid.
+bool ReadList(DBHandle component, std::vector<ActionEntry>& entries) {
+    entries.clear();
+    return VisitList(component, [&](const ActionEntry& e) {
+        entries.push_back(e);
+        return false;
+    });
 }
 
 int WriteList(DBHandle component, const std::vector<ActionEntry>& entries) {
@@ -207,16 +218,13 @@ int _ui_krn_class_remove_action(DBHandle component, int action, void* function, 
 }
 
 int _ui_krn_action_is_set(DBHandle component, int action) {
-    std::vector<ActionEntry> entries;
-    if (!ReadList(component, entries)) {
+    bool set = false;
+    if (!VisitList(component, [&](const ActionEntry& e) { return set = e.action == action; })) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to retrieve action list for component: %s",
                       "_ui_krn_action_is_set", _ui_msg_component_path(component));
         return -1;
     }
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const ActionEntry& e) { return e.action == action; })
-               ? 1
-               : 0;
+    return set ? 1 : 0;
 }
 
 int _ui_krn_action_or_trail_is_set(DBHandle component, int action) {
@@ -225,14 +233,16 @@ int _ui_krn_action_or_trail_is_set(DBHandle component, int action) {
 }
 
 bool ui_krn_action_records(DBHandle component, int action, std::vector<ui_action_record>& records) {
-    std::vector<ActionEntry> entries;
-    if (!ReadList(component, entries)) {
+    if (!db_key_is_valid(component)) {
         return false;
     }
     records.clear();
-    std::copy_if(entries.begin(), entries.end(), std::back_inserter(records),
-                 [&](const ActionEntry& e) { return e.action == action; });
-    return true;
+    return VisitList(component, [&](const ActionEntry& e) {
+        if (e.action == action) {
+            records.push_back(e);
+        }
+        return false;
+    });
 }
 
 int _ui_krn_get_action_callbacks(DBHandle component, int action, int* count, void*** functions, void*** data1,

@@ -19,6 +19,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -235,13 +236,8 @@ int _ui_krn_attr_test(const char* caller, DBHandle component, int id) {
 int _ui_krn_appl_attr_allowed(DBHandle component, int id) {
     const int32_t* attributes = nullptr;
     const int count = _ui_krn_get_appl_attrs(component, &attributes);
-    const int target = ui_krn_text_target(id);
-    for (int i = 0; i < count; ++i) {
-        if (attributes[i] == target) {
-            return 1;
-        }
-    }
-    return 0;
+    // The class keeps its list sorted.
+    return std::binary_search(attributes, attributes + count, ui_krn_text_target(id)) ? 1 : 0;
 }
 
 int _ui_krn_vmodify(DBHandle component, va_list list) {

@@ -62,13 +62,9 @@ int _ui_attr_retrieve(DBHandle key, int attribute, void* slot) {
     if (attribute == UI_ATTR_NONE) {
         return 0;
     }
-    if (db_value_by_name(key, attribute) == DB_NULL_HANDLE) {
-        return -1;
-    }
     int type = 0;
-    int size = 0;
     int count = 0;
-    if (db_retrieve_value_and_info(key, attribute, slot, &type, &size, &count) == DB_NULL_HANDLE) {
+    if (db_read_value(key, attribute, slot, &type, &count) != 0) {
         return -1;
     }
     return (type & DB_KIND_ARRAY) ? count : 1;
@@ -252,6 +248,28 @@ int _ui_attr_remove_array(DBHandle key, int attribute, int count, int position) 
 
 int _ui_krn_has_attr(DBHandle key, int attribute) {
     return db_key_is_valid(key) && db_value_by_name(key, attribute) != DB_NULL_HANDLE ? 1 : 0;
+}
+
+bool _ui_attr_read_int(DBHandle key, int attribute, int32_t* value) {
+    if (!db_key_is_valid(key)) {
+        return false;
+    }
+    int64_t word = 0;
+    if (attribute != UI_ATTR_NONE && db_read_value(key, attribute, &word, nullptr, nullptr) == 0) {
+        std::memcpy(value, &word, sizeof *value);
+        return true;
+    }
+    // A value the key holds but that does not read counts as 0, as _ui_attr_retrieve_int answers.
+    if (db_value_by_name(key, attribute) != DB_NULL_HANDLE) {
+        *value = 0;
+        return true;
+    }
+    return false;
+}
+
+int32_t _ui_attr_int_or(DBHandle key, int attribute, int32_t absent) {
+    int32_t value = 0;
+    return _ui_attr_read_int(key, attribute, &value) ? value : absent;
 }
 
 int _ui_attr_modify(DBHandle key, int attribute, intptr_t value, int count) {

@@ -35,6 +35,11 @@ int _ui_attr_insert_array(DBHandle key, int attribute, const void* elements, int
 int _ui_attr_remove_array(DBHandle key, int attribute, int count, int position);
 // 1 when the key (or its class through the keyclass) holds the attribute.
 int _ui_krn_has_attr(DBHandle key, int attribute);
+// _ui_krn_has_attr and _ui_attr_retrieve_int in one lookup: false when the key is not valid or lacks
+// the attribute, otherwise true with the value in *value.
+bool _ui_attr_read_int(DBHandle key, int attribute, int32_t* value);
+// The value of an integer attribute, absent when the key is not valid or lacks it.
+int32_t _ui_attr_int_or(DBHandle key, int attribute, int32_t absent);
 // Stores a value of the attribute's own type (adding it when missing): integers as the value word,
 // Float and Void through the address of the value, texts as the pointer, arrays as count and elements.
 int _ui_attr_modify(DBHandle key, int attribute, intptr_t value, int count);

@@ -27,10 +27,6 @@ bool Stepless(int action) {
            action == UI_DRAG_CANCELLED_ACTION;
 }
 
-int IntOr(DBHandle key, int attribute, int absent) {
-    return _ui_krn_has_attr(key, attribute) == 1 ? _ui_attr_retrieve_int(key, attribute) : absent;
-}
-
 bool ResizeChecksCrash() {
     static const bool crash = [] {
         const char* value = _ui_getenv_hidden(kResizeCheckSwitch);
@@ -67,9 +63,9 @@ extern "C" int _ui_pre_CB_func(DBHandle component, DBHandle device, int action, 
                       "_ui_pre_CB_func", _ui_msg_component_path(component));
         result = 0;
     }
-    const int style = IntOr(device, uiattr::kDialogStyle, kDialogModeless);
-    const int blocked_in_cb = IntOr(device, uiattr::k_BlockedInCB, 0);
-    int input = IntOr(device, uiattr::k_UserInput, 0);
+    const int style = _ui_attr_int_or(device, uiattr::kDialogStyle, kDialogModeless);
+    const int blocked_in_cb = _ui_attr_int_or(device, uiattr::k_BlockedInCB, 0);
+    int input = _ui_attr_int_or(device, uiattr::k_UserInput, 0);
     if (flags != nullptr) {
         *flags = input;
     }
@@ -105,7 +101,7 @@ extern "C" int _ui_post_CB_func(DBHandle component, DBHandle device, int action,
     _ui_krn_set_default_parent(DB_NULL_HANDLE);
     if (device != DB_NULL_HANDLE && (flags & kInCallback) == 0 &&
         _ui_krn_appl_attr_allowed(device, uiattr::k_UserInput)) {
-        const int input = IntOr(device, uiattr::k_UserInput, 0);
+        const int input = _ui_attr_int_or(device, uiattr::k_UserInput, 0);
         if ((input & kInCallback) != 0 &&
             _ui_krn_class_modify(device, uiattr::k_UserInput, input & ~kInCallback, 0) != 0) {
             _ui_msg_info(UI_MSG_INTERNAL, "_ui_post_CB_func: Can't reset device sensitivity");

@@ -103,6 +103,9 @@ int db_copy_array_out(DBHandle value, void* destination, int kind, int stride, i
 void* db_retrieve_value(DBHandle value, void* out);
 DBHandle db_retrieve_value_and_info(DBHandle key, int name, void* out, int* kind, int* element_size,
                                     int* count);
+// db_retrieve_value_and_info's read with one lookup of the value: 0 when read, -1 without a message
+// when the key holds no such value.
+int db_read_value(DBHandle key, int name, void* out, int* kind, int* count);
 int db_modify_value(DBHandle value, const void* new_value, int position);
 int db_modify_value_by_name(DBHandle key, int name, const void* new_value, int position);
 int db_modify_value_array(DBHandle value, const void* source, int n);

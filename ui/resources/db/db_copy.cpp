@@ -247,8 +247,11 @@ int db_reparent_key(DBHandle handle, DBHandle new_parent) {
     freemem(record->subkeys);
     record->subkeys = key->subkeys;
     record->subkey_count = key->subkey_count;
+    db_drop_name_index(record);
+    record->name_index = key->name_index;
     key->subkeys = nullptr;
     key->subkey_count = 0;
+    key->name_index = 0;
     DBStore& s = db_store();
     s.table[handle & DB_SLOT_MASK].address = record;
     db_release_handle(made);

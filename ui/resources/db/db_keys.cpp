@@ -4,6 +4,7 @@
 #include "ui/resources/db/detail/store.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,161 @@ void ReportNotKey(const char* op, const char* what, DBHandle handle) {
     _ui_msg_error(4, "DB: %s - %s is not a key handle (%08x)", op, what, handle);
 }
 
+// Keys with fewer subkeys than this are searched in order; more, through a hash of their names.
+constexpr int kIndexedSubkeys = 9;
+
+// A rotate and xor a byte keeps the path walk's scan for '/' at about a cycle a byte; Mixed spreads
+// the result over the buckets once a name is complete.
+uint32_t HashStep(uint32_t h, char c) {
+    return ((h << 5) | (h >> 27)) ^ static_cast<unsigned char>(c);
+}
+
+uint32_t Mixed(uint32_t h) {
+    h *= 0x9E3779B1u;
+    return h ^ (h >> 15);
+}
+
+uint32_t NameHash(const char* name, size_t n) {
+    uint32_t h = 0;
+    for (size_t i = 0; i < n; ++i) {
+        h = HashStep(h, name[i]);
+    }
+    return Mixed(h);
+}
+
+// A name the hash matched is most likely equal: a loop in place beats a call to strncmp.
+bool NameIs(const char* candidate, const char* name, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (candidate[i] != name[i]) {
+            return false;
+        }
+    }
+    return candidate[n] == 0;
+}
+
+} // namespace
+
+// Open addressing over the positions in the subkey array. Equal names keep their array order along
+// the probe sequence, so a lookup meets the first of them first.
+struct DBNameIndex {
+    // The name is the subkey's own (renaming a subkey drops the index), so that a probe reads no record.
+    struct Slot {
+        uint32_t hash;
+        int32_t position; // -1: empty
+        const char* name;
+    };
+    std::vector<Slot> slots;
+    int32_t filled = 0;
+
+    void insert(uint32_t hash, int32_t position, const char* name) {
+        const size_t mask = slots.size() - 1;
+        size_t at = hash & mask;
+        while (slots[at].position >= 0) {
+            at = (at + 1) & mask;
+        }
+        slots[at] = {hash, position, name};
+        ++filled;
+    }
+
+    void build(const DBKey* parent) {
+        size_t size = 16;
+        while (size < size_t(parent->subkey_count) * 2) {
+            size *= 2;
+        }
+        slots.assign(size, Slot{0, -1, nullptr});
+        filled = 0;
+        for (int i = 0; i < parent->subkey_count; ++i) {
+            const char* name = parent->subkeys[i].name;
+            insert(NameHash(name, std::strlen(name)), i, name);
+        }
+    }
+};
+
+namespace {
+
+// The indexes that keys refer to by number; number 0 means none. Never destroyed, like the store.
+struct NameIndexes {
+    std::vector<DBNameIndex*> indexes{nullptr};
+    std::vector<uint32_t> unused;
+};
+
+NameIndexes& Indexes() {
+    static NameIndexes* all = new NameIndexes;
+    return *all;
+}
+
+DBNameIndex* IndexOf(const DBKey* key) {
+    return key->name_index != 0 ? Indexes().indexes[key->name_index] : nullptr;
+}
+
+uint32_t NewIndex() {
+    NameIndexes& all = Indexes();
+    uint32_t number;
+    if (!all.unused.empty()) {
+        number = all.unused.back();
+        all.unused.pop_back();
+    } else {
+        number = uint32_t(all.indexes.size());
+        all.indexes.push_back(nullptr);
+    }
+    all.indexes[number] = new DBNameIndex;
+    return number;
+}
+
+// The first subkey whose name is the n bytes at name, hash being their NameHash.
+DBKey* FindSubkeyHashed(DBKey* parent, const char* name, size_t n, uint32_t hash) {
+    if (parent->subkey_count < kIndexedSubkeys) {
+        for (int i = 0; i < parent->subkey_count; ++i) {
+            const char* candidate = parent->subkeys[i].name;
+            if (std::strncmp(candidate, name, n) == 0 && candidate[n] == 0) {
+                return &parent->subkeys[i];
+            }
+        }
+        return nullptr;
+    }
+    if (parent->name_index == 0) {
+        parent->name_index = NewIndex();
+        IndexOf(parent)->build(parent);
+    }
+    const DBNameIndex& index = *IndexOf(parent);
+    const size_t mask = index.slots.size() - 1;
+    for (size_t at = hash & mask; index.slots[at].position >= 0; at = (at + 1) & mask) {
+        const DBNameIndex::Slot& slot = index.slots[at];
+        if (slot.hash == hash && NameIs(slot.name, name, n)) {
+            return &parent->subkeys[slot.position];
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void db_drop_name_index(DBKey* key) {
+    if (key->name_index != 0) {
+        NameIndexes& all = Indexes();
+        delete all.indexes[key->name_index];
+        all.indexes[key->name_index] = nullptr;
+        all.unused.push_back(key->name_index);
+        key->name_index = 0;
+    }
+}
+
+namespace {
+
+// Takes a subkey just appended at position into the parent's index, when it has one.
+void IndexAdded(DBKey* parent, int position) {
+    DBNameIndex* index = IndexOf(parent);
+    if (index == nullptr) {
+        return;
+    }
+    if (size_t(index->filled + 1) * 2 > index->slots.size()) {
+        index->build(parent);
+        return;
+    }
+    const char* name = parent->subkeys[position].name;
+    index->insert(NameHash(name, std::strlen(name)), position, name);
+}
+
 // Moves the record at m to t and rewrites the entries in between.
 void MoveRecord(DBKey* parent, int m, int t) {
     if (m == t) {
@@ -43,6 +199,7 @@ void MoveRecord(DBKey* parent, int m, int t) {
     }
     parent->subkeys[t] = moving;
     db_rewrite_entries(parent, m < t ? m : t, m < t ? t : m);
+    db_drop_name_index(parent);
 }
 
 bool CheckWhere(int where) {
@@ -63,15 +220,13 @@ void FreeSubkeys(DBKey* key) {
     }
     freemem_and_clear(&key->subkeys);
     key->subkey_count = 0;
+    db_drop_name_index(key);
     freemem_and_clear(&key->name);
 }
 
 } // namespace
 
-DBStore& db_store() {
-    static DBStore store;
-    return store;
-}
+constinit DBStore db_store_state;
 
 DBKey* db_slot_key(DBHandle handle) {
     DBStore& s = db_store();
@@ -274,6 +429,7 @@ DBHandle db_add_subkey_low(DBHandle parent_handle, const char* name, int32_t key
     if (moved) {
         db_rewrite_entries(parent, 0, parent->subkey_count - 1);
     }
+    IndexAdded(parent, position);
     return record->handle;
 }
 
@@ -314,21 +470,20 @@ DBHandle db_key_by_name(const char* path) {
             ++at;
             continue;
         }
-        const char* end = std::strchr(at, '/');
-        const size_t n = end ? size_t(end - at) : std::strlen(at);
+        // One pass finds the end of the level's name and hashes it.
+        uint32_t hash = 0;
+        size_t n = 0;
+        for (; at[n] != 0 && at[n] != '/'; ++n) {
+            hash = HashStep(hash, at[n]);
+        }
+        hash = Mixed(hash);
         if (n == 1 && at[0] == '.') {
         } else if (n == 2 && at[0] == '.' && at[1] == '.') {
             if (current->parent != DB_NULL_HANDLE) {
                 current = db_slot_key(current->parent);
             }
         } else {
-            DBKey* found = nullptr;
-            for (int i = 0; i < current->subkey_count && found == nullptr; ++i) {
-                const char* candidate = current->subkeys[i].name;
-                if (std::strncmp(candidate, at, n) == 0 && candidate[n] == 0) {
-                    found = &current->subkeys[i];
-                }
-            }
+            DBKey* found = FindSubkeyHashed(current, at, n, hash);
             if (found == nullptr) {
                 _ui_msg_error(4, "DB: db_key_by_name - No such path <%s>", path);
                 return DB_NULL_HANDLE;
@@ -352,12 +507,16 @@ DBKey* FindSubkey(DBHandle handle, const char* name, const char* op) {
     if (key == nullptr) {
         return nullptr;
     }
-    for (int i = 0; i < key->subkey_count; ++i) {
-        if (std::strcmp(key->subkeys[i].name, name) == 0) {
-            return &key->subkeys[i];
+    if (key->subkey_count < kIndexedSubkeys) {
+        for (int i = 0; i < key->subkey_count; ++i) {
+            if (std::strcmp(key->subkeys[i].name, name) == 0) {
+                return &key->subkeys[i];
+            }
         }
+        return nullptr;
     }
-    return nullptr;
+    const size_t n = std::strlen(name);
+    return FindSubkeyHashed(key, name, n, NameHash(name, n));
 }
 
 } // namespace
@@ -509,6 +668,7 @@ void db_delete_key_record(DBKey* key, bool release) {
                          sizeof(DBKey) * size_t(parent->subkey_count - i - 1));
             --parent->subkey_count;
             db_rewrite_entries(parent, i, parent->subkey_count - 1);
+            db_drop_name_index(parent);
             return;
         }
     }
@@ -531,6 +691,9 @@ int db_rename_key_name(DBHandle handle, const char* name) {
     DBKey* key = db_decode_key(handle, "db_rename_key_name");
     if (key == nullptr || name == nullptr) {
         return 0;
+    }
+    if (DBKey* parent = db_slot_key(key->parent)) {
+        db_drop_name_index(parent);
     }
     if (std::strlen(name) < std::strlen(key->name)) {
         std::strcpy(key->name, name);

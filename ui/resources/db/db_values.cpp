@@ -136,6 +136,7 @@ void DBPlace::open(DBKey* holder, int32_t value_type, void* raw, int value_mask)
         cell_ref = static_cast<uint32_t*>(raw);
         void** cell = db_cell(*cell_ref);
         address = cell ? *cell : nullptr;
+        opened_address = address;
         place = &address;
     } else {
         place = raw;
@@ -144,7 +145,9 @@ void DBPlace::open(DBKey* holder, int32_t value_type, void* raw, int value_mask)
 
 void DBPlace::close() {
     if (cell_ref) {
-        db_cell_store(cell_ref, address);
+        if (address != opened_address) {
+            db_cell_store(cell_ref, address);
+        }
         cell_ref = nullptr;
     }
 }
@@ -713,24 +716,12 @@ void* db_retrieve_value(DBHandle value, void* out) {
     return place.place;
 }
 
-DBHandle db_retrieve_value_and_info(DBHandle key_handle, int name, void* out, int* kind, int* element_size,
-                                    int* count) {
-    static const char* const op = "db_retrieve_value_and_info";
-    DBKey* key = db_decode_key(key_handle, op, "key_handle");
-    if (key == nullptr) {
-        return DB_NULL_HANDLE;
-    }
-    const DBHandle value = db_value_by_name(key_handle, name);
-    if (value == DB_NULL_HANDLE) {
-        if (!db_is_classed(key)) {
-            _ui_msg_info(4, "DB: %s - Could not find value number [%d]", op, name);
-        }
-        return DB_NULL_HANDLE;
-    }
-    DBPlace place;
-    if (!db_decode_value(value, op, place)) {
-        return DB_NULL_HANDLE;
-    }
+namespace {
+
+// The tail of a by-name read once the value's place is open: out, kind, element size and count as
+// db_retrieve_value_and_info hands them out.
+void ReadOpenPlace(const DBPlace& place, const DBKey* key, void* out, int* kind, int* element_size,
+                   int* count) {
     const int size = db_type_info(place.type)->element_size;
     const bool array = place.kind & DB_KIND_ARRAY;
     const int n = array ? Count(place) : 0;
@@ -751,6 +742,57 @@ DBHandle db_retrieve_value_and_info(DBHandle key_handle, int name, void* out, in
     if (count) {
         *count = n;
     }
+}
+
+// Opens the place of the key's value name; false, without a message, when the key holds no such value.
+bool OpenByName(DBKey* key, int name, const char* op, DBPlace& place) {
+    if (db_is_classed(key)) {
+        return db_classed_place(key, name, place) && place.kind >= 0;
+    }
+    DBHandle value = DB_NULL_HANDLE;
+    int position;
+    if (key->keyclass == DB_KC_DIRECT_CLASS) {
+        value = name >= 0 && name < key->value_count ? Records(key)[name].handle : DB_NULL_HANDLE;
+    } else if (db_find_value_index(key, name, &position)) {
+        value = Records(key)[position].handle;
+    }
+    return value != DB_NULL_HANDLE && db_decode_value(value, op, place);
+}
+
+} // namespace
+
+DBHandle db_retrieve_value_and_info(DBHandle key_handle, int name, void* out, int* kind, int* element_size,
+                                    int* count) {
+    static const char* const op = "db_retrieve_value_and_info";
+    DBKey* key = db_decode_key(key_handle, op, "key_handle");
+    if (key == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    if (db_value_by_name(key_handle, name) == DB_NULL_HANDLE) {
+        if (!db_is_classed(key)) {
+            _ui_msg_info(4, "DB: %s - Could not find value number [%d]", op, name);
+        }
+        return DB_NULL_HANDLE;
+    }
+    DBPlace place;
+    if (!OpenByName(key, name, op, place)) {
+        return DB_NULL_HANDLE;
+    }
+    ReadOpenPlace(place, key, out, kind, element_size, count);
+    return 0;
+}
+
+// The kernel reads attributes through here many times an action: the whole path is inlined.
+__attribute__((flatten)) int db_read_value(DBHandle key_handle, int name, void* out, int* kind, int* count) {
+    DBKey* key = db_decode_key(key_handle, "db_value_by_name", "key_handle");
+    if (key == nullptr) {
+        return -1;
+    }
+    DBPlace place;
+    if (!OpenByName(key, name, "db_retrieve_value_and_info", place)) {
+        return -1;
+    }
+    ReadOpenPlace(place, key, out, kind, nullptr, count);
     return 0;
 }
 

@@ -534,4 +534,67 @@ TEST_F(Store, ReparentKeepsHandles) {
               std::string::npos);
 }
 
+// The first subkey of the name, by walking the subkeys in order.
+DBHandle FirstNamed(DBHandle parent, const std::string& name) {
+    for (int i = 0; i < db_num_subkeys(parent); ++i) {
+        const DBHandle sub = db_subkey_by_index(parent, i);
+        if (name == db_key_name(sub)) {
+            return sub;
+        }
+    }
+    return DB_NULL_HANDLE;
+}
+
+// Keys with many subkeys are looked up through a name index: after every kind of change, including
+// repeated names, each name must still find the first subkey of that name, by name and by path.
+TEST_F(Store, ManySubkeysFindTheFirstOfEachNameAfterEveryChange) {
+    const DBHandle parent = Key("/", "many");
+    const DBHandle other = Key("/", "other");
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back("k" + std::to_string(i % 30)); // ten names twice
+        db_add_key_by_handle(parent, names.back().c_str(), DB_DIRECT_KEY);
+    }
+    for (int i = 0; i < 12; ++i) {
+        db_add_key_by_handle(other, ("o" + std::to_string(i)).c_str(), DB_DIRECT_KEY);
+    }
+    const auto agree = [&](const char* after) {
+        SCOPED_TRACE(after);
+        std::vector<std::string> probes = names;
+        probes.push_back("absent");
+        probes.push_back("k1x");
+        ::testing::internal::CaptureStderr();
+        for (const std::string& name : probes) {
+            const DBHandle expected = FirstNamed(parent, name);
+            EXPECT_EQ(db_subkey_by_name(parent, name.c_str()), expected) << name;
+            EXPECT_EQ(db_key_by_name(("/many/" + name).c_str()), expected) << name;
+            EXPECT_EQ(db_subkey_index_by_name(parent, name.c_str()),
+                      expected == DB_NULL_HANDLE ? -1 : db_key_index(expected))
+                << name;
+        }
+        ::testing::internal::GetCapturedStderr();
+    };
+    agree("adding");
+    ASSERT_EQ(db_rename_key_name(db_subkey_by_index(parent, 3), "k7"), 1); // now before the first k7
+    names.push_back("renamed-to-a-much-longer-name");
+    ASSERT_EQ(db_rename_key_name(db_subkey_by_index(parent, 4), names.back().c_str()), 1);
+    agree("renaming");
+    ASSERT_EQ(db_move_key(parent, DB_BEFORE, "k0", "k25"), 1);
+    ASSERT_EQ(db_move_key_by_index(parent, DB_AFTER, -1, 1), 1);
+    agree("moving");
+    ASSERT_EQ(db_del_key(db_subkey_by_name(parent, "k7")), 1);
+    ASSERT_EQ(db_del_key(db_subkey_by_index(parent, 0)), 1);
+    agree("removing");
+    names.push_back("o5");
+    ASSERT_EQ(db_reparent_key(db_subkey_by_name(other, "o5"), parent), 1);
+    ASSERT_EQ(db_reparent_key(db_subkey_by_name(parent, "k12"), other), 1);
+    agree("reparenting");
+    EXPECT_EQ(db_key_by_name("/other/k12"), FirstNamed(other, "k12"));
+    for (int i = 0; i < 60; ++i) { // grows the index past its first size
+        names.push_back("n" + std::to_string(i));
+        db_add_key_by_handle(parent, names.back().c_str(), DB_DIRECT_KEY);
+    }
+    agree("growing");
+}
+
 } // namespace

@@ -26,6 +26,9 @@ struct DBHandleEntry {
 
 struct DBKey {
     DBHandle handle;
+    // The key's index of its subkeys' names, built on the first lookup among many subkeys; 0 for none.
+    // It sits in what would be padding, so records keep their size.
+    uint32_t name_index;
     char* name;
     DBHandle parent;
     uint16_t keyclass;
@@ -89,7 +92,12 @@ struct DBStore {
     DBTypeInfo types[DB_TYPE_COUNT]{};
     int version = -1;
 };
-DBStore& db_store();
+// Constant-initialised and trivially destroyed, so that it is there before any static constructor
+// and after every static destructor.
+extern DBStore db_store_state;
+inline DBStore& db_store() {
+    return db_store_state;
+}
 
 inline bool db_is_classed(const DBKey* key) {
     return key->keyclass < DB_KC_DIRECT_CLASS;
@@ -115,6 +123,8 @@ DBKey* db_slot_key(DBHandle handle);
 // Decodes a key handle; reports "DB: <op> - handle is not a key handle (%08x)" unless op is null.
 DBKey* db_decode_key(DBHandle handle, const char* op, const char* what = "handle");
 void db_rewrite_entries(DBKey* parent, int from, int to);
+// Forgets the key's name index after its subkeys were renamed, moved, removed or replaced.
+void db_drop_name_index(DBKey* key);
 void db_delete_key_record(DBKey* key, bool release);
 void db_free_key_values(DBKey* key);
 int db_find_value_index(const DBKey* key, int name, int* position);
@@ -129,6 +139,7 @@ struct DBPlace {
     void* place = nullptr; // what the methods get
     uint32_t* cell_ref = nullptr;
     void* address = nullptr;
+    void* opened_address = nullptr; // what the cell held when opened: closing a read stores nothing
 
     DBPlace() = default;
     DBPlace(const DBPlace&) = delete;
