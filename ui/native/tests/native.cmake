@@ -1,2 +1,4 @@
 ulmar_test(NAME ui_native_windows_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows_test.cpp
   LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual)
+ulmar_test(NAME ui_native_views_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/views_test.cpp
+  LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual)
