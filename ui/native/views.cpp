@@ -2,6 +2,8 @@
 // native windows.
 #include "ui/native/views.h"
 
+#include "ui/native/routing.h"
+
 #include "coretools/dbg_err.h"
 #include "platform/win/gdi.h"
 
@@ -547,6 +549,7 @@ void _ui_view_set_native_window(uiView* view, uiNativeWindow* window) {
     view->window = window;
     if (window != nullptr) {
         window->view = view;
+        window->callbacks.event = _ui_view_window_event;
         _ui_view_sync_window_rect(view);
     }
 }
@@ -609,7 +612,12 @@ void _ui_view_set_grab_view(uiView* view) {
 void _ui_view_set_pressed(uiView* view, uint32_t buttons) {
     _ui_view_assign(&pressed_view, view);
     pressed_buttons = buttons;
-    current_button = buttons;
+}
+uint32_t _ui_view_current_button() {
+    return current_button;
+}
+void _ui_view_set_current_button(uint32_t button) {
+    current_button = button;
 }
 void _ui_view_set_focus_view(uiView* view) {
     _ui_view_assign(&focus_view, view);

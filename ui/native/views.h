@@ -100,3 +100,6 @@ void _ui_view_set_grab_view(uiView* view);
 void _ui_view_set_pressed(uiView* view, uint32_t buttons);
 void _ui_view_set_focus_view(uiView* view);
 uint32_t _ui_view_pressed_buttons();
+// The button whose press sequence is running (1, 2 or 4), 0 for none.
+uint32_t _ui_view_current_button();
+void _ui_view_set_current_button(uint32_t button);

@@ -2,3 +2,5 @@ ulmar_test(NAME ui_native_windows_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows
   LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual)
 ulmar_test(NAME ui_native_views_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/views_test.cpp
   LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual)
+ulmar_test(NAME ui_native_routing_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/routing_test.cpp
+  LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual)
