@@ -6,6 +6,7 @@
 
 #include "coretools/dbg_err.h"
 #include "platform/win/gdi.h"
+#include "ui/graphics/draw/transitions.h"
 
 #include <cstdlib>
 #include <new>
@@ -164,6 +165,37 @@ void MoveWindows(uiView* view, uiNativeWindow* parent_window) {
     }
 }
 
+// What the drawing layer's transitions need of views.
+int ServiceAlive(void* view) {
+    return view != nullptr && static_cast<uiView*>(view)->defaults != nullptr ? 1 : 0;
+}
+void ServiceRef(void* view) {
+    _ui_view_ref(static_cast<uiView*>(view));
+}
+void ServiceUnref(void* view) {
+    _ui_view_unref(static_cast<uiView*>(view));
+}
+void ServiceInvalidate(void* view) {
+    _ui_view_redraw(static_cast<uiView*>(view));
+}
+void ServiceRedrawNow(void* view) {
+    auto* v = static_cast<uiView*>(view);
+    _ui_view_redraw(v);
+    if (uiNativeWindow* window = _ui_view_nearest_window(v); window != nullptr) {
+        _uint_window_validate(window, nullptr, 1);
+    }
+}
+
+void InstallServices() {
+    static const ui_gfx_view_services services = {
+        ServiceAlive, ServiceRef, ServiceUnref, ServiceRedrawNow, ServiceInvalidate, nullptr, nullptr};
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        _ui_gfx_set_view_services(&services);
+    }
+}
+
 } // namespace
 
 uiView* _ui_view_create(size_t record_size, const uiViewClass* view_class) {
@@ -172,6 +204,7 @@ uiView* _ui_view_create(size_t record_size, const uiViewClass* view_class) {
     if (memory == nullptr) {
         return nullptr;
     }
+    InstallServices();
     auto* view = new (memory) uiView(DefaultView());
     view->defaults = &DefaultView();
     view->ref_count = 1;
@@ -215,6 +248,7 @@ void _ui_view_destroy(uiView** variable) {
         return;
     }
     if (view->defaults != nullptr) {
+        _ui_gfx_view_destroyed(view);
         const uiView& defaults = *view->defaults;
         view->draw = defaults.draw;
         for (int i = 0; i < UI_VIEW_HANDLERS; ++i) {

@@ -190,15 +190,19 @@ void PositionChanged(uiNativeWindow* window, const win::WindowPos* pos) {
 }
 
 void Paint(uiNativeWindow* window) {
-    win::PaintStruct paint;
-    win::BeginPaint(window->hwnd, &paint);
+    uiPaint paint;
+    uiGC gc;
+    if (_ui_gfx_begin_paint(window->hwnd, &paint, &gc) != 0) {
+        return;
+    }
     uiEvent event;
     event.type = UI_EVENT_EXPOSE;
     event.window = window;
+    event.gc = &gc;
     event.x = paint.rcPaint.left;
     event.y = paint.rcPaint.top;
     _uint_dispatch_event(&event);
-    win::EndPaint(window->hwnd, &paint);
+    _ui_gfx_end_paint(window->hwnd, &paint, &gc);
 }
 
 // After a handled key press the window without text input drops the key's character message.

@@ -258,4 +258,31 @@ TEST_F(Views, AChildWindowNeedsANativeAncestor) {
     dbg_err_confirm_callback_set(nullptr);
 }
 
+int draws = 0;
+bool drew_with_context = false;
+void CountDraw(uiView*, uiGC* gc) {
+    ++draws;
+    drew_with_context = gc != nullptr && gc->dc != nullptr;
+}
+
+TEST_F(Views, ARepaintRequestComesBackAsAnExposeOfTheRoot) {
+    root_->draw = CountDraw;
+    uiView* child = Child(root_, {10, 10, 20, 20});
+    ui_testing::run_until_idle();
+    draws = 0;
+    _ui_view_invalidate(child, nullptr);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(draws, 1);
+    EXPECT_TRUE(drew_with_context);
+    // Nothing is asked for a hidden view or a view under a hidden parent.
+    draws = 0;
+    invalidations = 0;
+    uiView* inner = Child(child, {1, 1, 5, 5});
+    invalidations = 0;
+    _ui_view_show(child, 1);
+    invalidations = 0;
+    _ui_view_invalidate(inner, nullptr);
+    EXPECT_EQ(invalidations, 0);
+}
+
 } // namespace
