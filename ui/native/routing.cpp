@@ -1,6 +1,8 @@
 // Routing of toolkit events through the view tree.
 #include "ui/native/routing.h"
 
+#include "ui/native/paint.h"
+
 #include "ui/events/settings/display.h"
 
 #include <vector>
@@ -205,11 +207,7 @@ void _ui_view_dispatch_event(uiView* view, uiEvent* event) {
     }
     const uint32_t type = event->type;
     if (type == UI_EVENT_EXPOSE) {
-        if (view->draw != nullptr) {
-            _ui_view_ref(view);
-            view->draw(view, event->gc);
-            _ui_view_unref(view);
-        }
+        _ui_view_paint(view, event->gc, 1);
     } else if (type >= UI_EVENT_ENTER && type <= UI_EVENT_WHEEL) {
         _ui_view_dispatch_pointer(view, event);
     } else if (type >= UI_EVENT_FOCUS_IN && type <= UI_EVENT_TEXT) {
