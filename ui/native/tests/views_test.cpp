@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -258,24 +259,32 @@ TEST_F(Views, AChildWindowNeedsANativeAncestor) {
     dbg_err_confirm_callback_set(nullptr);
 }
 
-int draws = 0;
+std::map<const uiView*, int> draws;
 bool drew_with_context = false;
-void CountDraw(uiView*, uiGC* gc) {
-    ++draws;
+void CountDraw(uiView* view, uiGC* gc) {
+    ++draws[view];
     drew_with_context = gc != nullptr && gc->dc != nullptr;
 }
 
-TEST_F(Views, ARepaintRequestComesBackAsAnExposeOfTheRoot) {
+TEST_F(Views, ARepaintRequestComesBackAsAPaintOfWhatShowsThere) {
     root_->draw = CountDraw;
     uiView* child = Child(root_, {10, 10, 20, 20});
+    child->draw = CountDraw;
     ui_testing::run_until_idle();
-    draws = 0;
+    draws.clear();
     _ui_view_invalidate(child, nullptr);
     ui_testing::run_until_idle();
-    EXPECT_EQ(draws, 1);
+    // The opaque child covers its whole area: the root is not asked to draw under it.
+    EXPECT_EQ(draws[child], 1);
+    EXPECT_EQ(draws[root_], 0);
     EXPECT_TRUE(drew_with_context);
+    _ui_view_set_opaque(child, 0);
+    draws.clear();
+    _ui_view_invalidate(child, nullptr);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(draws[child], 1);
+    EXPECT_EQ(draws[root_], 1);
     // Nothing is asked for a hidden view or a view under a hidden parent.
-    draws = 0;
     invalidations = 0;
     uiView* inner = Child(child, {1, 1, 5, 5});
     invalidations = 0;
