@@ -23,6 +23,10 @@ uiRect Box(win::Hrgn region) {
     return box;
 }
 
+bool Meets(const uiRect& box, int x, int y, int width, int height) {
+    return x < box.x + box.width && box.x < x + width && y < box.y + box.height && box.y < y + height;
+}
+
 bool IsEmpty(win::Hrgn region) {
     const uiRect box = Box(region);
     return box.width <= 0 || box.height <= 0;
@@ -43,16 +47,19 @@ void PaintTree(uiView* view, int ox, int oy, win::Hrgn area, uiGC* target, int b
     win::Hrgn r = _ui_gfx_create_region_copy(area);
     const uiRect mine{ox, oy, view->width, view->height};
     _ui_gfx_combine_region_rect(&r, &mine, kIntersect);
-    for (const uiView* above = view->prev; above != nullptr; above = above->prev) {
-        if (Covers(above)) {
-            Subtract(&r, ox - view->x + above->x, oy - view->y + above->y, above->width, above->height);
+    uiRect box = Box(r);
+    for (const uiView* above = view->prev; above != nullptr && box.width > 0; above = above->prev) {
+        const int ax = ox - view->x + above->x;
+        const int ay = oy - view->y + above->y;
+        if (Covers(above) && Meets(box, ax, ay, above->width, above->height)) {
+            Subtract(&r, ax, ay, above->width, above->height);
+            box = Box(r);
         }
     }
-    if (IsEmpty(r)) {
+    if (box.width <= 0 || box.height <= 0) {
         _ui_gfx_destroy_region(&r);
         return;
     }
-    const uiRect box = Box(r);
     uiGC layer{};
     uiGC* into = target;
     int into_x = base_x;
@@ -68,7 +75,7 @@ void PaintTree(uiView* view, int ox, int oy, win::Hrgn area, uiGC* target, int b
     if (*skip == nullptr) {
         win::Hrgn drawn = _ui_gfx_create_region_copy(r);
         for (const uiView* child = view->first_child; child != nullptr; child = child->next) {
-            if (Covers(child)) {
+            if (Covers(child) && Meets(box, ox + child->x, oy + child->y, child->width, child->height)) {
                 Subtract(&drawn, ox + child->x, oy + child->y, child->width, child->height);
             }
         }
@@ -88,7 +95,8 @@ void PaintTree(uiView* view, int ox, int oy, win::Hrgn area, uiGC* target, int b
         _ui_gfx_destroy_region(&drawn);
     }
     for (uiView* child = view->last_child; child != nullptr; child = child->prev) {
-        if (child->hidden == 0 && child->opacity > 0 && child->window == nullptr) {
+        if (child->hidden == 0 && child->opacity > 0 && child->window == nullptr &&
+            Meets(box, ox + child->x, oy + child->y, child->width, child->height)) {
             PaintTree(child, ox + child->x, oy + child->y, r, into, into_x, into_y, skip);
         }
     }
