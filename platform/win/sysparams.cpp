@@ -74,7 +74,9 @@ const std::map<Uint, int>& default_spi() {
     static const std::map<Uint, int> m = {{SPI_GETFONTSMOOTHING, 1},      {SPI_GETWHEELSCROLLLINES, 3},
                                           {SPI_GETMENUSHOWDELAY, 400},    {SPI_GETMENUANIMATION, 0},
                                           {SPI_GETKEYBOARDCUES, 1},       {SPI_GETDROPSHADOW, 0},
-                                          {SPI_GETCLIENTAREAANIMATION, 0}};
+                                          {SPI_GETCLIENTAREAANIMATION, 0},
+                                          // Glyphs are grey-scale smoothed, never sub-pixel.
+                                          {SPI_GETFONTSMOOTHINGTYPE, FE_FONTSMOOTHINGSTANDARD}};
     return m;
 }
 
@@ -141,6 +143,11 @@ Bool SystemParametersInfoW(Uint action, Uint, void* out, Uint) {
         m.iMenuWidth = m.iMenuHeight = GetSystemMetrics(SM_CYMENU);
         m.lfMenuFont = m.lfStatusFont = m.lfMessageFont = sans(FW_NORMAL);
         std::memcpy(out, &m, sizeof m);
+        return 1;
+    }
+    if (action == SPI_GETICONTITLELOGFONT) {
+        const LogFontW f = sans(FW_NORMAL);
+        std::memcpy(out, &f, sizeof f);
         return 1;
     }
     Values& v = values();

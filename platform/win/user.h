@@ -148,6 +148,7 @@ inline constexpr int SM_CYVIRTUALSCREEN = 79;
 inline constexpr int SM_CMONITORS = 80;
 inline constexpr int SM_MAXIMUMTOUCHES = 95;
 
+inline constexpr Uint SPI_GETICONTITLELOGFONT = 0x001F;
 inline constexpr Uint SPI_GETNONCLIENTMETRICS = 0x0029;
 inline constexpr Uint SPI_GETWORKAREA = 0x0030;
 inline constexpr Uint SPI_GETFONTSMOOTHING = 0x004A;
@@ -157,6 +158,9 @@ inline constexpr Uint SPI_GETMENUANIMATION = 0x1002;
 inline constexpr Uint SPI_GETKEYBOARDCUES = 0x100A;
 inline constexpr Uint SPI_GETDROPSHADOW = 0x1024;
 inline constexpr Uint SPI_GETCLIENTAREAANIMATION = 0x1042;
+inline constexpr Uint SPI_GETFONTSMOOTHINGTYPE = 0x200A;
+inline constexpr int FE_FONTSMOOTHINGSTANDARD = 1;
+inline constexpr int FE_FONTSMOOTHINGCLEARTYPE = 2;
 
 inline constexpr int COLOR_SCROLLBAR = 0;
 inline constexpr int COLOR_DESKTOP = 1;
