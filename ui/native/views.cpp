@@ -319,6 +319,7 @@ int _ui_view_reparent(uiView* parent, uiView* view, int placement, uiView* sibli
     } else if (view->window != nullptr) {
         RestackWindow(view);
     }
+    _ui_view_update_windows(view, nullptr);
     if (same_parent) {
         bool overlapped = false;
         for (uiView* at = view->next; at != nullptr && at != old_next && !overlapped; at = at->next) {
@@ -351,11 +352,13 @@ void _ui_view_set_geometry(uiView* view, const uiRect* rect, int repaint_new, in
     if (repaint_old != 0 && view->window == nullptr && Shows(view)) {
         _ui_view_invalidate(view, nullptr);
     }
+    const uiRect old{view->x, view->y, view->width, view->height};
     view->x = rect->x;
     view->y = rect->y;
     view->width = rect->width;
     view->height = rect->height;
     _ui_view_sync_window_rect(view);
+    _ui_view_update_windows(view, &old);
     if (repaint_new != 0 && !(view->window != nullptr && only_moved)) {
         Repaint(view);
     }
@@ -386,10 +389,11 @@ void _ui_view_show(uiView* view, int hidden) {
         view->hidden = 0;
         Repaint(view);
     }
-    if (view->window != nullptr && view->parent != nullptr) {
+    if (view->window != nullptr && view->parent != nullptr && hide != 0) {
         uiNativeWindow* window = view->window;
-        _uint_window_show_many(&window, 1, int(hide), 1);
+        _uint_window_show_many(&window, 1, 1, 0);
     }
+    _ui_view_update_windows(view, nullptr);
 }
 
 void _ui_view_set_opacity(uiView* view, int opacity) {
@@ -397,8 +401,12 @@ void _ui_view_set_opacity(uiView* view, int opacity) {
     if (value == view->opacity) {
         return;
     }
+    const bool crossed_zero = (view->opacity == 0) != (value == 0);
     view->opacity = value;
     Repaint(view);
+    if (crossed_zero) {
+        _ui_view_update_windows(view, nullptr);
+    }
 }
 
 void _ui_view_set_opaque(uiView* view, int on) {
@@ -412,7 +420,10 @@ void _ui_view_set_opaque(uiView* view, int on) {
 }
 
 void _ui_view_set_foreign(uiView* view, int on) {
-    view->foreign = Flag(on);
+    if (Flag(on) != view->foreign) {
+        view->foreign = Flag(on);
+        _ui_view_update_windows(view, nullptr);
+    }
 }
 
 void _ui_view_set_mouse_transparent(uiView* view, int on) {
@@ -567,9 +578,7 @@ void _ui_view_add_window(uiView* view) {
     uiNativeWindow* window = _uint_window_new(sizeof(uiNativeWindow), nullptr, 0, found->draw_hwnd);
     _ui_view_set_native_window(view, window);
     RestackWindow(view);
-    if (view->hidden == 0) {
-        _uint_window_show_many(&window, 1, 0, 1);
-    }
+    _ui_view_update_windows(view, nullptr);
 }
 
 void _ui_view_set_native_window(uiView* view, uiNativeWindow* window) {
@@ -585,6 +594,7 @@ void _ui_view_set_native_window(uiView* view, uiNativeWindow* window) {
         window->view = view;
         window->callbacks.event = _ui_view_window_event;
         _ui_view_sync_window_rect(view);
+        _ui_view_update_windows(view, nullptr);
     }
 }
 
@@ -658,4 +668,155 @@ void _ui_view_set_focus_view(uiView* view) {
 }
 uint32_t _ui_view_pressed_buttons() {
     return pressed_buttons;
+}
+
+namespace {
+
+bool Hidden(const uiView* v) {
+    return v->hidden != 0 || v->opacity <= 0;
+}
+
+// The offset of the view in the space of the ancestor (the sum of the positions in between).
+void OffsetIn(const uiView* view, const uiView* ancestor, int* dx, int* dy) {
+    *dx = *dy = 0;
+    for (const uiView* at = view; at != nullptr && at != ancestor; at = at->parent) {
+        *dx += at->x;
+        *dy += at->y;
+    }
+}
+
+} // namespace
+
+win::Hrgn _ui_view_visible_region(uiView* view, win::Hrgn region, int clip_children, int clip_siblings,
+                                  uiView** owner) {
+    if (view == nullptr || region == nullptr || Hidden(view)) {
+        return nullptr;
+    }
+    uiRect box{};
+    _ui_gfx_get_region_box(region, &box);
+    if (box.width <= 0 || box.height <= 0) {
+        return nullptr;
+    }
+    win::Hrgn r = _ui_gfx_create_region_copy(region);
+    const uiRect own{0, 0, view->width, view->height};
+    _ui_gfx_combine_region_rect(&r, &own, 2);
+    int dx = 0;
+    int dy = 0;
+    for (const uiView* at = view; at->parent != nullptr; at = at->parent) {
+        const uiView* up = at->parent;
+        dx -= at->x;
+        dy -= at->y;
+        if (Hidden(up)) {
+            _ui_gfx_destroy_region(&r);
+            return nullptr;
+        }
+        const uiRect clip{dx, dy, up->width, up->height};
+        _ui_gfx_combine_region_rect(&r, &clip, 2);
+    }
+    if (clip_children != 0) {
+        for (const uiView* child = view->first_child; child != nullptr; child = child->next) {
+            if (child->hidden == 0) {
+                const uiRect c{child->x, child->y, child->width, child->height};
+                _ui_gfx_combine_region_rect(&r, &c, 1);
+            }
+        }
+    }
+    if (clip_siblings != 0) {
+        int ux = 0;
+        int uy = 0;
+        for (const uiView* at = view; at->parent != nullptr; at = at->parent) {
+            for (const uiView* above = at->prev; above != nullptr; above = above->prev) {
+                if (above->hidden != 0 || above->opaque == 0 || above->opacity != 255) {
+                    continue;
+                }
+                if (above->window != nullptr && view->window != nullptr && view->foreign != 0) {
+                    continue;
+                }
+                const uiRect s{ux - at->x + above->x, uy - at->y + above->y, above->width, above->height};
+                _ui_gfx_combine_region_rect(&r, &s, 1);
+            }
+            ux -= at->x;
+            uy -= at->y;
+        }
+    }
+    _ui_gfx_get_region_box(r, &box);
+    if (box.width <= 0 || box.height <= 0) {
+        _ui_gfx_destroy_region(&r);
+        return nullptr;
+    }
+    uiView* found = view;
+    while (found != nullptr && !(found->window != nullptr && (found == view || found->foreign == 0))) {
+        found = found->parent;
+    }
+    if (found == nullptr) {
+        _ui_gfx_destroy_region(&r);
+        return nullptr;
+    }
+    int ox = 0;
+    int oy = 0;
+    OffsetIn(view, found, &ox, &oy);
+    _ui_gfx_offset_region(r, ox, oy);
+    if (owner != nullptr) {
+        *owner = found;
+    }
+    return r;
+}
+
+namespace {
+
+// Cuts the view's native window to what no toolkit-drawn view covers; hides it when nothing shows.
+void UpdateWindow(uiView* with_window, const uiView* changed, const uiRect* old) {
+    if (with_window->parent == nullptr) {
+        return;
+    }
+    if (changed != with_window) {
+        // Only a change that overlaps the window concerns it.
+        auto meets = [&](const uiRect& r) {
+            int x = r.x;
+            int y = r.y;
+            _ui_view_translate_coords(with_window, changed->parent, &x, &y);
+            return x < with_window->width && 0 < x + r.width && y < with_window->height && 0 < y + r.height;
+        };
+        const uiRect now{changed->x, changed->y, changed->width, changed->height};
+        if (!meets(now) && (old == nullptr || !meets(*old))) {
+            return;
+        }
+    }
+    uiNativeWindow* window = with_window->window;
+    const uiRect whole{0, 0, with_window->width, with_window->height};
+    win::Hrgn full = _ui_gfx_create_rect_region(&whole);
+    win::Hrgn visible = _ui_view_visible_region(with_window, full, int(with_window->foreign), 1, nullptr);
+    _ui_gfx_destroy_region(&full);
+    if (visible == nullptr) {
+        _uint_window_show_many(&window, 1, 1, 0);
+    }
+    _ui_view_sync_window_rect(with_window);
+    _uint_window_set_region(window, visible);
+    if (visible != nullptr && with_window->hidden == 0) {
+        _uint_window_show_many(&window, 1, 0, 1);
+    }
+}
+
+void UpdateSubtree(uiView* view, const uiView* changed, const uiRect* old) {
+    if (view->window != nullptr) {
+        UpdateWindow(view, changed, old);
+    }
+    for (uiView* child = view->first_child; child != nullptr; child = child->next) {
+        UpdateSubtree(child, changed, old);
+    }
+}
+
+} // namespace
+
+void _ui_view_update_windows(uiView* view, const uiRect* old) {
+    if (view == nullptr) {
+        return;
+    }
+    for (uiView* at = view; at != nullptr; at = at->next) {
+        UpdateSubtree(at, at, at == view ? old : nullptr);
+    }
+    if (view->window == nullptr && view->parent != nullptr && view->parent->window != nullptr &&
+        view->parent->foreign != 0) {
+        UpdateWindow(view->parent, view, old);
+    }
 }

@@ -85,6 +85,13 @@ uiView* _ui_view_common_ancestor(uiView* a, uiView* b);
 void _ui_view_add_window(uiView* view);
 void _ui_view_set_native_window(uiView* view, uiNativeWindow* window);
 void _ui_view_sync_window_rect(uiView* view);
+// The part of the region (view space) that shows, in the space of the native window of the owner
+// view: the view itself when it owns a window, else its nearest ancestor with one that is not
+// foreign. Null when nothing shows. Optionally less the children and the opaque views stacked above.
+plat::win::Hrgn _ui_view_visible_region(uiView* view, plat::win::Hrgn region, int clip_children,
+                                        int clip_siblings, uiView** owner);
+// Re-shapes the native child windows that a change of the view (from the old rectangle) may affect.
+void _ui_view_update_windows(uiView* view, const uiRect* old);
 // Asks for a deferred repaint of the rectangle (view coordinates) of the view; null for all of it.
 void _ui_view_invalidate(uiView* view, const uiRect* rect);
 // Repaints the view's whole area when it shows: visible up to its root, opacity above 0, not empty.

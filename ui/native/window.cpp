@@ -2,6 +2,7 @@
 // operations that compare with the stored state before they call the display level's driver.
 #include "ui/native/window.h"
 
+#include "platform/win/gdi.h"
 #include "ui/events/event_driver.h"
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/images.h"
@@ -201,6 +202,9 @@ void _uint_window_ref(uiNativeWindow* window) {
 
 void _uint_window_unref(uiNativeWindow* window) {
     if (--window->ref_count == 0) {
+        if (window->shape != nullptr) {
+            win::DeleteObject(window->shape);
+        }
         delete window;
     }
 }
@@ -499,6 +503,10 @@ void _uint_window_reparent(uiNativeWindow* window, win::Hwnd parent) {
 void _uint_window_set_region(uiNativeWindow* window, win::Hrgn region) {
     if (region == nullptr && window->shape == nullptr) {
         return;
+    }
+    // The window keeps the region it is given and frees the one it had.
+    if (window->shape != nullptr && window->shape != region) {
+        win::DeleteObject(window->shape);
     }
     window->shape = region;
     Driver().set_shape(window);

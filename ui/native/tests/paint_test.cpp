@@ -108,3 +108,34 @@ TEST_F(Painting, AnExposeOfStackedOpaqueViewsDrawsEachPixelOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Painting, AnOpaqueViewOverAChildWindowCutsAHoleInItsShape) {
+    uiView* owner = Make(root_, {10, 10, 60, 50}, kBlue, Fill);
+    _ui_view_add_window(owner);
+    ASSERT_NE(owner->window, nullptr);
+    const plat::win::Hwnd child = owner->window->hwnd;
+    EXPECT_NE(plat::win::IsWindowVisible(child), 0);
+    uiView* cover = Make(root_, {40, 30, 60, 40}, kGreen, Fill);
+    ui_testing::run_until_idle();
+    plat::win::Hrgn shape = plat::win::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(plat::win::GetWindowRgn(child, shape), 0);
+    // The cover lies over the window's lower right part, (30, 20) on in the window's space.
+    EXPECT_NE(plat::win::PtInRegion(shape, 5, 5), 0);
+    EXPECT_EQ(plat::win::PtInRegion(shape, 35, 25), 0);
+    EXPECT_NE(plat::win::PtInRegion(shape, 55, 5), 0);
+    // Covered entirely it is hidden; uncovered it shows whole again.
+    const uiRect all{0, 0, 120, 100};
+    _ui_view_set_geometry(cover, &all, 1, 1);
+    EXPECT_EQ(plat::win::IsWindowVisible(child), 0);
+    _ui_view_show(cover, 1);
+    EXPECT_NE(plat::win::IsWindowVisible(child), 0);
+    // No region, or one without the hole.
+    if (plat::win::GetWindowRgn(child, shape) != 0) {
+        EXPECT_NE(plat::win::PtInRegion(shape, 35, 25), 0);
+    }
+    plat::win::DeleteObject(shape);
+}
+
+} // namespace
