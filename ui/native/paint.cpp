@@ -3,6 +3,8 @@
 // children's area, translucent views blended over what lies below them.
 #include "ui/native/paint.h"
 
+#include "platform/win/user.h"
+#include "platform/win/winpos.h"
 #include "ui/graphics/draw/gc.h"
 
 namespace win = plat::win;
@@ -162,4 +164,32 @@ void _ui_view_paint(uiView* view, uiGC* gc, int from_root) {
         _ui_gfx_destroy_offscreen_gc(&buffer);
     }
     _ui_gfx_destroy_region(&r);
+}
+
+int _ui_gfx_region_exclude_children(win::Hrgn* region, win::Hwnd window) {
+    if (region == nullptr || *region == nullptr || window == nullptr) {
+        return -1;
+    }
+    for (win::Hwnd child = win::GetWindow(window, win::GW_CHILD); child != nullptr;
+         child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+        const auto ex = win::Dword(win::GetWindowLongPtrW(child, win::GWL_EXSTYLE));
+        if (win::IsWindowVisible(child) == 0 || (ex & win::WS_EX_TRANSPARENT) != 0) {
+            continue;
+        }
+        win::Rect outer;
+        win::GetWindowRect(child, &outer);
+        win::Point origin{outer.left, outer.top};
+        win::ScreenToClient(window, &origin);
+        const uiRect area{origin.x, origin.y, outer.right - outer.left, outer.bottom - outer.top};
+        win::Hrgn covered = _ui_gfx_create_rect_region(&area);
+        win::Hrgn shape = win::CreateRectRgn(0, 0, 0, 0);
+        if (win::GetWindowRgn(child, shape) != win::ERROR_REGION) {
+            _ui_gfx_offset_region(shape, origin.x, origin.y);
+            _ui_gfx_combine_region(&covered, covered, shape, kIntersect);
+        }
+        win::DeleteObject(shape);
+        _ui_gfx_combine_region(region, *region, covered, kSubtract);
+        _ui_gfx_destroy_region(&covered);
+    }
+    return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/win/user_more.h"
 #include "platform/win/winpos.h"
 #include "ui/kernel/native.h"
+#include "ui/native/paint.h"
 
 namespace win = plat::win;
 
@@ -190,11 +191,22 @@ void PositionChanged(uiNativeWindow* window, const win::WindowPos* pos) {
 }
 
 void Paint(uiNativeWindow* window) {
+    win::Hrgn update = win::CreateRectRgn(0, 0, 0, 0);
+    win::GetUpdateRgn(window->hwnd, update, 0);
     uiPaint paint;
     uiGC gc;
     if (_ui_gfx_begin_paint(window->hwnd, &paint, &gc) != 0) {
+        win::DeleteObject(update);
         return;
     }
+    win::Hrgn former = gc.region;
+    if (former != nullptr) {
+        _ui_gfx_combine_region(&update, update, former, 2);
+    }
+    // Child windows paint themselves, even where this window does not clip them.
+    _ui_gfx_region_exclude_children(&update, window->hwnd);
+    gc.region = update;
+    _ui_gfx_set_clip_region(&gc, update, 2);
     uiEvent event;
     event.type = UI_EVENT_EXPOSE;
     event.window = window;
@@ -202,7 +214,9 @@ void Paint(uiNativeWindow* window) {
     event.x = paint.rcPaint.left;
     event.y = paint.rcPaint.top;
     _uint_dispatch_event(&event);
+    gc.region = former;
     _ui_gfx_end_paint(window->hwnd, &paint, &gc);
+    win::DeleteObject(update);
 }
 
 // After a handled key press the window without text input drops the key's character message.
