@@ -35,6 +35,15 @@ uiNativeWindow* ObjectOf(win::Hwnd hwnd) {
     return _uint_window_from_handle(hwnd, &window) != 0 ? window : nullptr;
 }
 
+// The request's record is read only from a frame of this process's own.
+bool SameProcess(win::Hwnd frame, win::Hwnd own) {
+    win::Dword frame_process = 0;
+    win::Dword own_process = 0;
+    win::GetWindowThreadProcessId(frame, &frame_process);
+    win::GetWindowThreadProcessId(own, &own_process);
+    return frame_process == own_process;
+}
+
 bool IsTopLevel(win::Hwnd hwnd) {
     return (win::Dword(win::GetWindowLongPtrW(hwnd, win::GWL_STYLE)) & win::WS_CHILD) == 0;
 }
@@ -493,8 +502,7 @@ win::Lresult _uint_window_proc(win::Hwnd hwnd, win::Uint message, win::Wparam wp
         return 0;
     case kSizeParentRequest:
         if (window != nullptr && window->foreign_parent != nullptr &&
-            win::GetParent(hwnd) == window->foreign_parent &&
-            win::GetWindowThreadProcessId(window->foreign_parent, nullptr) == win::GetCurrentThreadId()) {
+            win::GetParent(hwnd) == window->foreign_parent && SameProcess(window->foreign_parent, hwnd)) {
             const int old_w = window->width;
             const int old_h = window->height;
             window->x = window->y = 0;

@@ -12,6 +12,7 @@
 #include "platform/win/winpos.h"
 #include "ui/events/event_driver.h"
 #include "ui/events/loop/native_events.h"
+#include "ui/kernel/native.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -497,6 +498,43 @@ TEST_F(NativeWindows, ARedeliveredEventReachesTheWindowUnderItsPosition) {
     EXPECT_EQ(seen[below][0].type, UI_EVENT_BUTTON1_PRESS);
     EXPECT_EQ(seen[below][0].x, 20);
     EXPECT_EQ(seen[below][0].y, 22);
+}
+
+} // namespace
+
+namespace {
+
+struct SizeRequest {
+    plat::win::Hdwp batch;
+    plat::win::Rect rect;
+    plat::win::Size total;
+    int32_t stretch;
+};
+
+TEST_F(NativeWindows, AnEmbeddedWindowTakesTheSizeItsOwnFrameAsksFor) {
+    win::WndClassExW wc;
+    wc.lpfnWndProc = win::DefWindowProcW;
+    wc.hInstance = _uint_instance();
+    wc.lpszClassName = u"native_test_frame";
+    win::RegisterClassExW(&wc);
+    const win::Hwnd frame =
+        win::CreateWindowExW(0, u"native_test_frame", u"", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 200, 150,
+                             nullptr, nullptr, _uint_instance(), nullptr);
+    uiNativeWindow* embedded = Make(0, {0, 0, 10, 10}, frame);
+    ASSERT_EQ(embedded->foreign_parent, frame);
+    EXPECT_EQ(embedded->width, 200);
+    EXPECT_EQ(_uint_window_is_listed(embedded), 1);
+    SizeRequest request{nullptr, {0, 0, 120, 90}, {200, 150}, 1};
+    EXPECT_EQ(win::SendMessageW(embedded->hwnd, 0x0361, 0, reinterpret_cast<win::Lparam>(&request)), 0);
+    EXPECT_EQ(embedded->width, 120);
+    EXPECT_EQ(embedded->height, 90);
+    // A frame of another process is answered without its record being read.
+    wt::set_foreign_process(frame, 4242);
+    request.rect = {0, 0, 60, 40};
+    win::SendMessageW(embedded->hwnd, 0x0361, 0, reinterpret_cast<win::Lparam>(&request));
+    EXPECT_EQ(embedded->width, 120);
+    _uint_window_release(&made_.back());
+    win::DestroyWindow(frame);
 }
 
 } // namespace
