@@ -950,8 +950,6 @@ int FocusHandles(uiNativeWindow* window, void* out) {
     return 0;
 }
 
-void ForwardChildInput(uiNativeWindow*) {}
-
 void SetIcons(uiNativeWindow*) {}
 
 constexpr uiWindowDriver kWindows = {Create,        Destroy,
@@ -960,7 +958,7 @@ constexpr uiWindowDriver kWindows = {Create,        Destroy,
                                      SetShape,      ApplyCursor,
                                      HideCursor,    ShowBatch,
                                      Show,          SetSensitive,
-                                     SetBlocked,    ForwardChildInput,
+                                     SetBlocked,    _uint_windows_forward_child_input,
                                      SetIcons,      SetTitle,
                                      Iconify,       Maximize,
                                      Fullscreen,    SetFlags,

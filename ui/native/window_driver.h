@@ -21,6 +21,12 @@ inline constexpr const char16_t* UI_CLASS_PLAIN = u"KRV40725P";
 inline constexpr const char16_t* UI_CLASS_SAVE_BITS = u"KRV40725S";
 inline constexpr const char16_t* UI_CLASS_SHADOW = u"KRV40725D";
 inline constexpr const char16_t* UI_CLASS_SHADOW_SAVE_BITS = u"KRV40725M";
+// Input forwarding of foreign child windows (driver slot), the procedure they are subclassed with
+// and undoing it for a child that forwards to the window.
+void _uint_windows_forward_child_input(uiNativeWindow* window);
+plat::win::Lresult _uint_child_input_proc(plat::win::Hwnd child, plat::win::Uint message,
+                                          plat::win::Wparam wp, plat::win::Lparam lp);
+void _uint_unsubclass_child_proc(plat::win::Hwnd child, uiNativeWindow* window);
 // The system menu's context-help command.
 inline constexpr plat::win::Wparam UI_SC_CONTEXTHELP = 0xF180;
 // The window procedure a window runs, and setting it.

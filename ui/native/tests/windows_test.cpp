@@ -538,3 +538,41 @@ TEST_F(NativeWindows, AnEmbeddedWindowTakesTheSizeItsOwnFrameAsksFor) {
 }
 
 } // namespace
+
+namespace {
+
+int child_own_moves = 0;
+win::Lresult ForeignChild(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    if (message == win::WM_MOUSEMOVE) {
+        ++child_own_moves;
+        return 0;
+    }
+    return win::DefWindowProcW(hwnd, message, wp, lp);
+}
+
+TEST_F(NativeWindows, ForwardedPointerInputOfAForeignChildReachesTheToolkitWindow) {
+    uiNativeWindow* window = Shown(kActivatable, {50, 50, 200, 200});
+    win::WndClassExW wc;
+    wc.lpfnWndProc = ForeignChild;
+    wc.hInstance = _uint_instance();
+    wc.lpszClassName = u"native_test_foreign_child";
+    win::RegisterClassExW(&wc);
+    const win::Hwnd child =
+        win::CreateWindowExW(0, u"native_test_foreign_child", u"", win::WS_CHILD | win::WS_VISIBLE, 10, 10,
+                             50, 50, window->hwnd, nullptr, _uint_instance(), nullptr);
+    child_own_moves = 0;
+    seen.clear();
+    _uint_window_set_forward_child_input(window, 1);
+    win::SendMessageW(child, win::WM_MOUSEMOVE, 0, win::Lparam(3 | (4 << 16)));
+    EXPECT_EQ(child_own_moves, 0);
+    EXPECT_EQ(Types(Take(window)), (std::vector<uint32_t>{UI_EVENT_MOTION}));
+    // Other messages still reach the child's own procedure.
+    EXPECT_EQ(win::SendMessageW(child, win::WM_USER + 5, 0, 0), 0);
+    _uint_window_set_forward_child_input(window, 0);
+    win::SendMessageW(child, win::WM_MOUSEMOVE, 0, win::Lparam(5 | (4 << 16)));
+    EXPECT_EQ(child_own_moves, 1);
+    EXPECT_TRUE(Take(window).empty());
+    win::DestroyWindow(child);
+}
+
+} // namespace
