@@ -4,6 +4,7 @@
 #include "ui/native/views.h"
 
 #include "platform/win/test.h"
+#include "ui/events/settings/display.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -224,7 +225,11 @@ TEST_F(Routing, AfterAGrabTheFirstMotionGivesLeavesOnly) {
     EXPECT_EQ(log, (std::vector<Call>{{"g", UI_EVENT_MOTION, 0, 0}}));
     _ui_view_set_grab(g, 0);
     EXPECT_EQ(_ui_view_get_grab(), nullptr);
-    (void)a;
+    // Where popups may not take the pointer (tutorial playback among others), nothing grabs.
+    const int before = _ui_set_popup_autoclose(0);
+    _ui_view_set_grab(a, 1);
+    EXPECT_EQ(_ui_view_get_grab(), nullptr);
+    _ui_set_popup_autoclose(before);
 }
 
 TEST_F(Routing, FocusMovesWithFocusOutBeforeFocusIn) {
