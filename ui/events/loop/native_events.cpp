@@ -308,7 +308,12 @@ extern "C" DBHandle _uint_window_component(win::Hwnd window) {
     // the toolkit's own without user data stands for its toolkit ancestor.
     for (win::Hwnd at = window; at != nullptr && win::IsWindow(at);
          at = win::GetAncestor(at, win::GA_PARENT)) {
-        if (_uint_is_toolkit_window(at) != 0) {
+        if (DBHandle owner = DB_NULL_HANDLE; _ui_view_window_lookup(at, &owner) != 0) {
+            // A native window object names its component itself.
+            if (owner != DB_NULL_HANDLE) {
+                return owner;
+            }
+        } else if (_uint_is_toolkit_window(at) != 0) {
             // A window's user data starts at 0, which is no component (the store's first key is its root).
             const intptr_t data = win::GetWindowLongPtrW(at, win::GWLP_USERDATA);
             const auto key = DBHandle(uint32_t(data));
@@ -325,7 +330,8 @@ extern "C" DBHandle _uint_window_component(win::Hwnd window) {
 
 extern "C" int _uint_is_toolkit_window(win::Hwnd window) {
     return window != nullptr && win::IsWindow(window) &&
-                   _ui_is_toolkit_window_proc(_uint_get_window_proc(window)) != 0
+                   (_ui_view_window_lookup(window, nullptr) != 0 ||
+                    _ui_is_toolkit_window_proc(_uint_get_window_proc(window)) != 0)
                ? 1
                : 0;
 }

@@ -122,6 +122,18 @@ int _ui_is_toolkit_window_class(win::Atom atom) {
     return atom != 0 && Atoms().Has(atom) ? 1 : 0;
 }
 
+namespace {
+ui_view_window_lookup_fn view_window_lookup = nullptr;
+}
+
+void _ui_set_view_window_lookup(ui_view_window_lookup_fn lookup) {
+    view_window_lookup = lookup;
+}
+
+int _ui_view_window_lookup(win::Hwnd window, DBHandle* component) {
+    return view_window_lookup != nullptr ? view_window_lookup(window, component) : 0;
+}
+
 int _uint_has_capture(win::Hwnd window) {
     return window != nullptr && win::GetCapture() == window ? 1 : 0;
 }

@@ -21,6 +21,11 @@ void _ui_register_window_class_proc(plat::win::WndProc procedure, plat::win::Ato
 // 1 when the procedure (or the atom) is a toolkit window's.
 int _ui_is_toolkit_window_proc(plat::win::WndProc procedure);
 int _ui_is_toolkit_window_class(plat::win::Atom atom);
+// The view layer's branch for its own windows, installed from above: 1 when the window has a native
+// window object, its component (the null handle for none) in *component; 0 otherwise or without hook.
+using ui_view_window_lookup_fn = int (*)(plat::win::Hwnd window, DBHandle* component);
+void _ui_set_view_window_lookup(ui_view_window_lookup_fn lookup);
+int _ui_view_window_lookup(plat::win::Hwnd window, DBHandle* component);
 
 // The mouse capture: setting takes it when popups close automatically (else only reads it) and runs
 // GRAB_SET when there was none; releasing runs GrabRemoved. Each gives the system's answer.

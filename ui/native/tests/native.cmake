@@ -1,0 +1,8 @@
+ulmar_test(NAME ui_native_windows_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows_test.cpp
+  LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual)
+ulmar_test(NAME ui_native_views_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/views_test.cpp
+  LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual)
+ulmar_test(NAME ui_native_routing_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/routing_test.cpp
+  LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual)
+ulmar_test(NAME ui_native_paint_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/paint_test.cpp
+  LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden)

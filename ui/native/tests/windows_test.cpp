@@ -1,0 +1,578 @@
+// Native window objects at level 2: classes by flags, the driver table, the stacking list against
+// the window system's order, batches that change nothing, the window procedure's answers and the
+// dispatch rules, all with input injected through the window system.
+#include "ui/native/events.h"
+#include "ui/native/window.h"
+#include "ui/native/window_driver.h"
+
+#include "platform/win/input.h"
+#include "platform/win/messages.h"
+#include "platform/win/test.h"
+#include "platform/win/user.h"
+#include "platform/win/winpos.h"
+#include "ui/events/event_driver.h"
+#include "ui/events/loop/native_events.h"
+#include "ui/kernel/native.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+namespace wt = plat::win::test;
+
+constexpr uint32_t kActivatable = UI_WIN_ACTIVATABLE;
+
+struct Seen {
+    uint32_t type;
+    int32_t kind;
+    int32_t x;
+    int32_t y;
+    int32_t flag;
+    uint32_t key;
+};
+
+std::map<const uiNativeWindow*, std::vector<Seen>> seen;
+std::map<const uiNativeWindow*, int> closes;
+std::map<const uiNativeWindow*, int> activations;
+bool eat_clicks = false;
+
+int Record(uiEvent* event) {
+    seen[event->window].push_back(
+        {event->type, event->kind, event->x, event->y, event->data.flag, event->key});
+    return 0;
+}
+
+int Query(uiEvent* event) {
+    if (eat_clicks && event->type == UI_EVENT_BUTTON1_PRESS) {
+        event->type = UI_EVENT_NONE;
+    }
+    return 0;
+}
+
+void Closed(uiNativeWindow* window) {
+    ++closes[window];
+}
+
+void Activated(uiNativeWindow* window) {
+    ++activations[window];
+}
+
+// The level-2 driver with its batch and placement slots counted.
+std::map<std::string, int> calls;
+uiWindowDriver counting;
+
+void CountShowBatch(uiNativeWindow** w, int n, uiNativeWindow* a) {
+    ++calls["show_batch"];
+    _uint_builtin_window_driver(2)->show_batch(w, n, a);
+}
+void CountShow(uiNativeWindow* w, int time, int kind) {
+    ++calls["show"];
+    _uint_builtin_window_driver(2)->show(w, time, kind);
+}
+void CountRestack(uiNativeWindow** w, int n, int mode, uiNativeWindow* s) {
+    ++calls["restack"];
+    _uint_builtin_window_driver(2)->restack(w, n, mode, s);
+}
+void CountConfigure(uiNativeWindow* w, int moved, int resized, int min) {
+    ++calls["configure"];
+    _uint_builtin_window_driver(2)->configure(w, moved, resized, min);
+}
+void CountSetFlags(uiNativeWindow* w, uint32_t flags) {
+    ++calls["set_flags"];
+    _uint_builtin_window_driver(2)->set_flags(w, flags);
+}
+
+class NativeWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ui_testing::start());
+        ASSERT_EQ(_ui_sysdep_level(), 2);
+        counting = *_uint_builtin_window_driver(2);
+        counting.show_batch = CountShowBatch;
+        counting.show = CountShow;
+        counting.restack = CountRestack;
+        counting.configure = CountConfigure;
+        counting.set_flags = CountSetFlags;
+        _uint_set_window_driver(2, &counting);
+        seen.clear();
+        closes.clear();
+        activations.clear();
+        calls.clear();
+        eat_clicks = false;
+    }
+
+    void TearDown() override {
+        for (uiNativeWindow*& window : made_) {
+            if (window != nullptr) {
+                _uint_window_release(&window);
+            }
+        }
+        _uint_events_reset();
+        _uint_set_window_driver(2, nullptr);
+        ui_testing::run_until_idle();
+    }
+
+    uiNativeWindow* Make(uint32_t flags, uiRect rect = {100, 100, 80, 60}, win::Hwnd parent = nullptr) {
+        uiWindowCallbacks callbacks;
+        callbacks.event = Record;
+        callbacks.query = Query;
+        callbacks.close = Closed;
+        callbacks.activated = Activated;
+        uiNativeWindow* window = _uint_window_new(sizeof(uiNativeWindow), &callbacks, flags, parent);
+        _uint_window_set_rect(window, &rect);
+        made_.push_back(window);
+        return window;
+    }
+
+    uiNativeWindow* Shown(uint32_t flags, uiRect rect = {100, 100, 80, 60}) {
+        uiNativeWindow* window = Make(flags, rect);
+        _uint_window_show(window, 0, 0, 0);
+        ui_testing::run_until_idle();
+        return window;
+    }
+
+    std::vector<Seen> Take(const uiNativeWindow* window) {
+        std::vector<Seen> out = seen[window];
+        seen.clear();
+        return out;
+    }
+
+    static std::vector<uint32_t> Types(const std::vector<Seen>& events) {
+        std::vector<uint32_t> out;
+        for (const Seen& e : events) {
+            out.push_back(e.type);
+        }
+        return out;
+    }
+
+    std::vector<uiNativeWindow*> made_;
+};
+
+TEST_F(NativeWindows, TheClassFollowsTheFlagsAndAChildIsNotListed) {
+    const struct {
+        uint32_t flags;
+        const char16_t* class_name;
+    } cases[] = {{0, UI_CLASS_PLAIN},
+                 {UI_WIN_SAVE_BITS, UI_CLASS_SAVE_BITS},
+                 {UI_WIN_DROP_SHADOW, UI_CLASS_SHADOW},
+                 {UI_WIN_DROP_SHADOW | UI_WIN_SAVE_BITS, UI_CLASS_SHADOW_SAVE_BITS}};
+    for (const auto& c : cases) {
+        uiNativeWindow* window = Make(c.flags);
+        EXPECT_EQ(win::FindWindowW(c.class_name, nullptr), window->hwnd) << c.flags;
+        EXPECT_EQ(_uint_window_is_listed(window), 1);
+        EXPECT_EQ(window->hidden, 1u);
+        uiNativeWindow* child = Make(0, {5, 6, 20, 10}, window->hwnd);
+        EXPECT_EQ(_uint_window_is_listed(child), 0);
+        EXPECT_NE(win::GetWindowLongPtrW(child->hwnd, win::GWL_STYLE) & win::WS_CHILD, 0);
+        EXPECT_EQ(win::GetParent(child->hwnd), window->hwnd);
+        EXPECT_EQ(child->x, 5);
+        EXPECT_EQ(child->width, 20);
+        uiNativeWindow* found = nullptr;
+        EXPECT_EQ(_uint_window_from_handle(child->hwnd, &found), 1);
+        EXPECT_EQ(found, child);
+        _uint_window_release(&made_.back());
+        _uint_window_release(&made_[made_.size() - 2]);
+    }
+}
+
+TEST_F(NativeWindows, CloseButtonCaptionAndBorderAloneMakeADialogTemplateWindow) {
+    const struct {
+        uint32_t flags;
+        bool dialog;
+    } cases[] = {{UI_WIN_CLOSE | UI_WIN_CAPTION | UI_WIN_DECORATED, true},
+                 {UI_WIN_CLOSE | UI_WIN_CAPTION | UI_WIN_DECORATED | UI_WIN_MOVABLE | kActivatable, true},
+                 {UI_WIN_CLOSE | UI_WIN_CAPTION | UI_WIN_DECORATED | UI_WIN_MINIMIZE, false},
+                 {UI_WIN_CLOSE | UI_WIN_CAPTION | UI_WIN_DECORATED | UI_WIN_CUSTOM_FRAME, false},
+                 {UI_WIN_CAPTION | UI_WIN_DECORATED, false}};
+    for (const auto& c : cases) {
+        uiNativeWindow* window = Make(c.flags);
+        ASSERT_NE(window->hwnd, nullptr);
+        EXPECT_EQ(window->dialog_kind, c.dialog) << std::hex << c.flags;
+        EXPECT_EQ(_uint_get_window_proc(window->hwnd), _uint_window_proc);
+        // Both kinds are the toolkit's windows and find their object.
+        uiNativeWindow* found = nullptr;
+        EXPECT_EQ(_uint_window_from_handle(window->hwnd, &found), 1);
+        EXPECT_EQ(found, window);
+    }
+}
+
+TEST_F(NativeWindows, SetFlagsChangesOnlyTheChangeableBits) {
+    uiNativeWindow* window = Make(UI_WIN_SYSTEM_MENU | UI_WIN_MINIMIZE);
+    const uint32_t before = window->flags;
+    _uint_window_set_flags(window, UI_WIN_CUSTOM_FRAME | UI_WIN_MAXIMIZE | UI_WIN_TEXT_INPUT);
+    EXPECT_EQ(window->flags & UI_WIN_SYSTEM_MENU, UI_WIN_SYSTEM_MENU);
+    EXPECT_EQ(window->flags & UI_WIN_CUSTOM_FRAME, 0u);
+    EXPECT_EQ(window->flags & (UI_WIN_MINIMIZE | UI_WIN_MAXIMIZE | UI_WIN_TEXT_INPUT),
+              UI_WIN_MAXIMIZE | UI_WIN_TEXT_INPUT);
+    EXPECT_NE(window->flags, before);
+    calls.clear();
+    _uint_window_set_flags(window, window->flags);
+    EXPECT_EQ(calls["set_flags"], 0);
+}
+
+TEST_F(NativeWindows, BatchesOfWindowsAlreadyInTheStateCallNoDriverSlot) {
+    uiNativeWindow* a = Make(0);
+    uiNativeWindow* b = Make(0);
+    uiNativeWindow* both[] = {a, b};
+    calls.clear();
+    _uint_window_show_many(both, 2, 1, 0);
+    _uint_window_show(a, 1, 0, 0);
+    uiRect same{a->x, a->y, a->width, a->height};
+    _uint_window_set_rect(a, &same);
+    EXPECT_TRUE(calls.empty());
+
+    _uint_window_show_many(both, 2, 0, 1);
+    EXPECT_EQ(calls["show_batch"], 1);
+    EXPECT_NE(win::IsWindowVisible(a->hwnd), 0);
+    EXPECT_NE(win::IsWindowVisible(b->hwnd), 0);
+    calls.clear();
+    _uint_window_show_many(both, 2, 0, 1);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(NativeWindows, RestackingMakesTheSystemOrderFollowTheListAndKeepsOwners) {
+    uiNativeWindow* w[3] = {Shown(0, {10, 10, 50, 50}), Shown(0, {20, 20, 50, 50}),
+                            Shown(0, {30, 30, 50, 50})};
+    win::Hwnd owners[3];
+    for (int i = 0; i < 3; ++i) {
+        owners[i] = win::GetWindow(w[i]->hwnd, win::GW_OWNER);
+    }
+    const auto system_order = [&] {
+        std::vector<uiNativeWindow*> order;
+        for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr;
+             at = win::GetWindow(at, win::GW_HWNDNEXT)) {
+            for (uiNativeWindow* window : w) {
+                if (window->hwnd == at) {
+                    order.push_back(window);
+                }
+            }
+        }
+        return order;
+    };
+    const auto list_order = [] {
+        std::vector<uiNativeWindow*> order;
+        for (uiNativeWindow* at = _uint_window_first(1, 1); at != nullptr; at = _uint_window_next(at, 1, 1)) {
+            order.push_back(at);
+        }
+        return order;
+    };
+    EXPECT_EQ(list_order(), (std::vector<uiNativeWindow*>{w[2], w[1], w[0]}));
+    EXPECT_EQ(system_order(), list_order());
+
+    const struct {
+        std::vector<int> group;
+        int mode;
+        int sibling;
+    } cases[] = {{{0, 1}, 1, -1}, {{2}, 0, -1}, {{0, 2}, 1, 1}, {{1, 2}, 0, 0}, {{0, 1, 2}, 1, -1}};
+    for (const auto& c : cases) {
+        std::vector<uiNativeWindow*> group;
+        for (int i : c.group) {
+            group.push_back(w[i]);
+        }
+        _uint_window_restack(group.data(), int(group.size()), c.mode,
+                             c.sibling >= 0 ? w[c.sibling] : nullptr);
+        const std::vector<uiNativeWindow*> listed = list_order();
+        // The group stands together, first highest.
+        const auto first = std::find(listed.begin(), listed.end(), group[0]);
+        ASSERT_NE(first, listed.end());
+        for (size_t i = 1; i < group.size(); ++i) {
+            EXPECT_EQ(*(first + std::ptrdiff_t(i)), group[i]);
+        }
+        EXPECT_EQ(system_order(), listed);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(win::GetWindow(w[i]->hwnd, win::GW_OWNER), owners[i]);
+        }
+    }
+}
+
+TEST_F(NativeWindows, WmCloseReportsAndNeverDestroys) {
+    uiNativeWindow* window = Shown(kActivatable);
+    win::SendMessageW(window->hwnd, win::WM_CLOSE, 0, 0);
+    win::PostMessageW(window->hwnd, win::WM_CLOSE, 0, 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(closes[window], 2);
+    EXPECT_NE(win::IsWindow(window->hwnd), 0);
+}
+
+TEST_F(NativeWindows, AConsumedClickOnAnInactiveWindowActivatesItAndIsEaten) {
+    uiNativeWindow* a = Shown(kActivatable, {10, 10, 60, 60});
+    uiNativeWindow* b = Shown(kActivatable, {200, 10, 60, 60});
+    _uint_window_activate(a);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(win::GetForegroundWindow(), a->hwnd);
+    seen.clear();
+    activations.clear();
+    eat_clicks = true;
+    wt::mouse_press(wt::MouseButton::left, 230, 40);
+    wt::mouse_release(wt::MouseButton::left, 230, 40);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(win::GetForegroundWindow(), b->hwnd);
+    EXPECT_EQ(activations[b], 1);
+    const std::vector<uint32_t> types = Types(seen[b]);
+    EXPECT_EQ(std::count(types.begin(), types.end(), UI_EVENT_BUTTON1_PRESS), 0);
+    // Once active, the window's clicks are its own again.
+    seen.clear();
+    wt::mouse_press(wt::MouseButton::left, 230, 40);
+    wt::mouse_release(wt::MouseButton::left, 230, 40);
+    ui_testing::run_until_idle();
+    const std::vector<uint32_t> later = Types(seen[b]);
+    EXPECT_EQ(std::count(later.begin(), later.end(), UI_EVENT_BUTTON1_PRESS), 1);
+}
+
+TEST_F(NativeWindows, CtrlShiftAloneGivesATextEventNamingTheShiftKey) {
+    uiNativeWindow* window = Shown(kActivatable);
+    _uint_window_activate(window);
+    ui_testing::run_until_idle();
+    const struct {
+        win::Uint shift;
+        int right;
+    } cases[] = {{win::VK_RSHIFT, 1}, {win::VK_LSHIFT, 0}};
+    for (const auto& c : cases) {
+        seen.clear();
+        wt::key(win::VK_CONTROL, wt::KeyAction::down);
+        wt::key(c.shift, wt::KeyAction::press);
+        wt::key(win::VK_CONTROL, wt::KeyAction::up);
+        ui_testing::run_until_idle();
+        std::vector<Seen> texts;
+        for (const Seen& e : seen[window]) {
+            if (e.type == UI_EVENT_TEXT && e.kind == UI_TEXT_CTRL_SHIFT) {
+                texts.push_back(e);
+            }
+        }
+        ASSERT_EQ(texts.size(), 1u) << c.shift;
+        EXPECT_EQ(texts[0].flag, c.right);
+    }
+    // Another key between them gives none.
+    seen.clear();
+    wt::key(win::VK_CONTROL, wt::KeyAction::down);
+    wt::key(win::VK_SHIFT, wt::KeyAction::down);
+    wt::key('A', wt::KeyAction::press);
+    wt::key(win::VK_SHIFT, wt::KeyAction::up);
+    wt::key(win::VK_CONTROL, wt::KeyAction::up);
+    ui_testing::run_until_idle();
+    for (const Seen& e : seen[window]) {
+        EXPECT_FALSE(e.type == UI_EVENT_TEXT && e.kind == UI_TEXT_CTRL_SHIFT);
+    }
+}
+
+TEST_F(NativeWindows, AZeroWidthCaretMakesNoSystemCaret) {
+    uiNativeWindow* window = Shown(kActivatable | UI_WIN_TEXT_INPUT);
+    _uint_window_activate(window);
+    ui_testing::run_until_idle();
+    wt::log_take();
+    const uiRect empty{5, 5, 0, 12};
+    _uint_window_set_caret(window, &empty, nullptr);
+    for (const std::string& line : wt::log_take()) {
+        EXPECT_EQ(line.find("caret create"), std::string::npos) << line;
+        EXPECT_EQ(line.find("caret at"), std::string::npos) << line;
+    }
+    EXPECT_EQ(_uint_get_caret_window(), window);
+    const uiRect caret{5, 5, 2, 12};
+    _uint_window_set_caret(window, &caret, nullptr);
+    bool placed = false;
+    for (const std::string& line : wt::log_take()) {
+        placed = placed || line.find("caret at") != std::string::npos;
+    }
+    EXPECT_TRUE(placed);
+}
+
+TEST_F(NativeWindows, ToolkitWindowsNameTheirComponentThroughTheObject) {
+    uiNativeWindow* window = Make(0);
+    EXPECT_EQ(_uint_is_toolkit_window(window->hwnd), 1);
+    EXPECT_EQ(_uint_window_component(window->hwnd), DB_NULL_HANDLE);
+    const DBHandle root = 0x1234;
+    window->component = root;
+    EXPECT_EQ(_uint_window_component(window->hwnd), root);
+    uiNativeWindow* child = Make(0, {1, 1, 5, 5}, window->hwnd);
+    EXPECT_EQ(_uint_window_component(child->hwnd), root);
+}
+
+TEST_F(NativeWindows, LevelsOneAndThreeDoNothing) {
+    for (int level : {1, 3}) {
+        const uiWindowDriver* driver = _uint_builtin_window_driver(level);
+        ASSERT_NE(driver, nullptr);
+        uiNativeWindow record;
+        driver->create(&record, nullptr);
+        EXPECT_EQ(record.hwnd, nullptr);
+        uiNativeWindow* out = &record;
+        EXPECT_EQ(driver->active_window(&out), 0);
+        int x = 3;
+        int y = 4;
+        driver->map_coords(nullptr, &record, &x, &y);
+        EXPECT_EQ(x, 3);
+        EXPECT_EQ(y, 4);
+    }
+    EXPECT_EQ(_uint_builtin_window_driver(0), nullptr);
+}
+
+// Dispatch rules, with messages as the window system gives them.
+TEST_F(NativeWindows, RepeatedMotionIsDroppedAndASecondButtonStartsNoGrab) {
+    uiNativeWindow* window = Shown(kActivatable, {50, 50, 100, 100});
+    uiNativeWindow* other = Shown(kActivatable, {300, 50, 100, 100});
+    seen.clear();
+    win::SendMessageW(window->hwnd, win::WM_MOUSEMOVE, 0, win::Lparam(10 | (10 << 16)));
+    win::SendMessageW(window->hwnd, win::WM_MOUSEMOVE, 0, win::Lparam(10 | (10 << 16)));
+    win::SendMessageW(window->hwnd, win::WM_MOUSEMOVE, 0, win::Lparam(11 | (10 << 16)));
+    EXPECT_EQ(Types(Take(window)), (std::vector<uint32_t>{UI_EVENT_MOTION, UI_EVENT_MOTION}));
+
+    // Button 3 held, then button 1: motions stay button-3 drags, no button-1 grab.
+    wt::mouse_press(wt::MouseButton::right, 80, 80);
+    wt::mouse_press(wt::MouseButton::left, 80, 80);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_uint_event_held_button(), UI_BUTTON3);
+    wt::mouse_release(wt::MouseButton::right, 80, 80);
+    wt::mouse_release(wt::MouseButton::left, 80, 80);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_uint_event_held_button(), 0u);
+
+    // A held button makes motions drags even over another window.
+    wt::mouse_press(wt::MouseButton::left, 80, 80);
+    ui_testing::run_until_idle();
+    seen.clear();
+    win::SendMessageW(other->hwnd, win::WM_MOUSEMOVE, win::MK_LBUTTON, win::Lparam(5 | (5 << 16)));
+    EXPECT_EQ(Types(Take(other)), (std::vector<uint32_t>{UI_EVENT_BUTTON1_MOTION}));
+    wt::mouse_release(wt::MouseButton::left, 80, 80);
+    ui_testing::run_until_idle();
+}
+
+TEST_F(NativeWindows, ControlCharactersAndAltSpaceWithASystemMenuGiveNothing) {
+    uiNativeWindow* plain = Shown(kActivatable | UI_WIN_TEXT_INPUT);
+    uiNativeWindow* menu = Shown(kActivatable | UI_WIN_TEXT_INPUT | UI_WIN_SYSTEM_MENU, {300, 100, 50, 50});
+    seen.clear();
+    win::SendMessageW(plain->hwnd, win::WM_CHAR, 0x1B, 0);
+    win::SendMessageW(plain->hwnd, win::WM_CHAR, u'x', 0);
+    const std::vector<Seen> chars = Take(plain);
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].kind, UI_TEXT_CHAR);
+
+    // Alt+Space is the system menu's key where there is one, else an ordinary key press.
+    wt::set_menu_answer(0);
+    for (uiNativeWindow* window : {menu, plain}) {
+        _uint_window_activate(window);
+        ui_testing::run_until_idle();
+        seen.clear();
+        wt::key(win::VK_MENU, wt::KeyAction::down);
+        wt::key(win::VK_SPACE, wt::KeyAction::press);
+        wt::key(win::VK_MENU, wt::KeyAction::up);
+        ui_testing::run_until_idle();
+        int spaces = 0;
+        for (const Seen& e : seen[window]) {
+            spaces += e.type == UI_EVENT_KEY_PRESS && ((e.key >> 16) & 0xFF) == 32 ? 1 : 0;
+        }
+        EXPECT_EQ(spaces, window == menu ? 0 : 1);
+    }
+}
+
+int redelivered_once = 0;
+int RedeliverFirst(uiEvent* event) {
+    Record(event);
+    if (event->type == UI_EVENT_BUTTON1_PRESS && redelivered_once++ == 0) {
+        _uint_window_show(event->window, 1, 0, 0);
+        _uint_event_redeliver(event);
+    }
+    return 0;
+}
+
+TEST_F(NativeWindows, ARedeliveredEventReachesTheWindowUnderItsPosition) {
+    uiNativeWindow* below = Shown(kActivatable, {50, 50, 200, 200});
+    uiNativeWindow* popup = Shown(kActivatable, {60, 60, 50, 50});
+    // The popup closes on the press, as a menu does, and hands the press on.
+    popup->callbacks.event = RedeliverFirst;
+    redelivered_once = 0;
+    seen.clear();
+    uiEvent press;
+    press.type = UI_EVENT_BUTTON1_PRESS;
+    press.window = popup;
+    press.x = 10;
+    press.y = 12;
+    _uint_dispatch_event(&press);
+    ASSERT_EQ(seen[popup].size(), 1u);
+    ASSERT_EQ(seen[below].size(), 1u);
+    EXPECT_EQ(seen[below][0].type, UI_EVENT_BUTTON1_PRESS);
+    EXPECT_EQ(seen[below][0].x, 20);
+    EXPECT_EQ(seen[below][0].y, 22);
+}
+
+} // namespace
+
+namespace {
+
+struct SizeRequest {
+    plat::win::Hdwp batch;
+    plat::win::Rect rect;
+    plat::win::Size total;
+    int32_t stretch;
+};
+
+TEST_F(NativeWindows, AnEmbeddedWindowTakesTheSizeItsOwnFrameAsksFor) {
+    win::WndClassExW wc;
+    wc.lpfnWndProc = win::DefWindowProcW;
+    wc.hInstance = _uint_instance();
+    wc.lpszClassName = u"native_test_frame";
+    win::RegisterClassExW(&wc);
+    const win::Hwnd frame =
+        win::CreateWindowExW(0, u"native_test_frame", u"", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 200, 150,
+                             nullptr, nullptr, _uint_instance(), nullptr);
+    uiNativeWindow* embedded = Make(0, {0, 0, 10, 10}, frame);
+    ASSERT_EQ(embedded->foreign_parent, frame);
+    EXPECT_EQ(embedded->width, 200);
+    EXPECT_EQ(_uint_window_is_listed(embedded), 1);
+    SizeRequest request{nullptr, {0, 0, 120, 90}, {200, 150}, 1};
+    EXPECT_EQ(win::SendMessageW(embedded->hwnd, 0x0361, 0, reinterpret_cast<win::Lparam>(&request)), 0);
+    EXPECT_EQ(embedded->width, 120);
+    EXPECT_EQ(embedded->height, 90);
+    // A frame of another process is answered without its record being read.
+    wt::set_foreign_process(frame, 4242);
+    request.rect = {0, 0, 60, 40};
+    win::SendMessageW(embedded->hwnd, 0x0361, 0, reinterpret_cast<win::Lparam>(&request));
+    EXPECT_EQ(embedded->width, 120);
+    _uint_window_release(&made_.back());
+    win::DestroyWindow(frame);
+}
+
+} // namespace
+
+namespace {
+
+int child_own_moves = 0;
+win::Lresult ForeignChild(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    if (message == win::WM_MOUSEMOVE) {
+        ++child_own_moves;
+        return 0;
+    }
+    return win::DefWindowProcW(hwnd, message, wp, lp);
+}
+
+TEST_F(NativeWindows, ForwardedPointerInputOfAForeignChildReachesTheToolkitWindow) {
+    uiNativeWindow* window = Shown(kActivatable, {50, 50, 200, 200});
+    win::WndClassExW wc;
+    wc.lpfnWndProc = ForeignChild;
+    wc.hInstance = _uint_instance();
+    wc.lpszClassName = u"native_test_foreign_child";
+    win::RegisterClassExW(&wc);
+    const win::Hwnd child =
+        win::CreateWindowExW(0, u"native_test_foreign_child", u"", win::WS_CHILD | win::WS_VISIBLE, 10, 10,
+                             50, 50, window->hwnd, nullptr, _uint_instance(), nullptr);
+    child_own_moves = 0;
+    seen.clear();
+    _uint_window_set_forward_child_input(window, 1);
+    win::SendMessageW(child, win::WM_MOUSEMOVE, 0, win::Lparam(3 | (4 << 16)));
+    EXPECT_EQ(child_own_moves, 0);
+    EXPECT_EQ(Types(Take(window)), (std::vector<uint32_t>{UI_EVENT_MOTION}));
+    // Other messages still reach the child's own procedure.
+    EXPECT_EQ(win::SendMessageW(child, win::WM_USER + 5, 0, 0), 0);
+    _uint_window_set_forward_child_input(window, 0);
+    win::SendMessageW(child, win::WM_MOUSEMOVE, 0, win::Lparam(5 | (4 << 16)));
+    EXPECT_EQ(child_own_moves, 1);
+    EXPECT_TRUE(Take(window).empty());
+    win::DestroyWindow(child);
+}
+
+} // namespace

@@ -1,0 +1,1043 @@
+// The display levels' window drivers: level 2 works the window system, levels 1 and 3 do nothing.
+#include "ui/native/window_driver.h"
+
+#include "platform/win/ime.h"
+#include "platform/win/input.h"
+#include "platform/win/messages.h"
+#include "platform/win/user.h"
+#include "platform/win/user_more.h"
+#include "platform/win/winpos.h"
+#include "ui/events/hidden_env.h"
+#include "ui/events/settings/window_services.h"
+#include "ui/kernel/native.h"
+
+#include "coretools/dbg_err.h"
+
+#include <string>
+#include <vector>
+
+namespace win = plat::win;
+
+namespace {
+
+constexpr win::Uint kSaveBits = 0x0800;
+constexpr win::Uint kDropShadow = 0x00020000;
+constexpr win::Dword kExContextHelp = 0x00000400;
+constexpr win::Dword kDialogFrameBits = win::DS_ABSALIGN | 0x80 | 0x100; // absolute, modal frame, no idle
+constexpr win::Uint kSystemCommandMove = 0xF012;
+constexpr win::Uint kMenuVertical = 0x0040;
+constexpr win::Uint kMenuNoAnimation = 0x4000;
+constexpr win::Uint kMenuVerticalAnimation = 0x1000;
+constexpr win::Dword kGdiPeak = 2;
+constexpr win::Dword kUserPeak = 4;
+
+win::Atom property_atom = 0;
+bool classes_registered = false;
+
+// The switch that turns the hidden owner windows off: a value beginning with "f".
+constexpr ui_hidden_name kNoOwnerProxies = ui_hide("UI_NO_OWNER_PROXY");
+
+bool ProxiesOff() {
+    static const bool off = [] {
+        const char* value = _ui_getenv_hidden(kNoOwnerProxies);
+        return value != nullptr && (value[0] == 'f' || value[0] == 'F');
+    }();
+    return off;
+}
+
+int Lookup(win::Hwnd hwnd, int* is_toolkit, uiNativeWindow** out);
+
+int ViewWindowLookup(win::Hwnd hwnd, DBHandle* component) {
+    int is_toolkit = 0;
+    uiNativeWindow* window = nullptr;
+    Lookup(hwnd, &is_toolkit, &window);
+    if (window == nullptr) {
+        return 0;
+    }
+    if (component != nullptr) {
+        *component = window->component;
+    }
+    return 1;
+}
+
+void RegisterClasses() {
+    if (classes_registered && property_atom != 0) {
+        return;
+    }
+    struct Class {
+        const char16_t* name;
+        win::Uint style;
+    };
+    static constexpr Class kClasses[] = {{UI_CLASS_PROXY, 0},
+                                         {UI_CLASS_CHILD, win::CS_PARENTDC},
+                                         {UI_CLASS_PLAIN, 0},
+                                         {UI_CLASS_SAVE_BITS, kSaveBits},
+                                         {UI_CLASS_SHADOW, kDropShadow},
+                                         {UI_CLASS_SHADOW_SAVE_BITS, kDropShadow | kSaveBits}};
+    for (const Class& c : kClasses) {
+        win::WndClassExW wc;
+        if (win::GetClassInfoExW(_uint_instance(), c.name, &wc) != 0) {
+            continue;
+        }
+        wc = win::WndClassExW{};
+        wc.style = c.style;
+        wc.lpfnWndProc = _uint_window_proc;
+        wc.hInstance = _uint_instance();
+        wc.hIcon = win::LoadIconW(nullptr, win::make_int_resource(win::IDI_APPLICATION));
+        wc.hCursor = win::LoadCursorW(nullptr, win::make_int_resource(win::IDC_ARROW));
+        wc.hbrBackground = win::GetSysColorBrush(win::COLOR_BTNFACE);
+        wc.lpszClassName = c.name;
+        const win::Atom atom = win::RegisterClassExW(&wc);
+        _ui_register_window_class_proc(_uint_window_proc, atom);
+    }
+    property_atom = _uint_add_atom(UI_WINDOW_PROPERTY_NAME);
+    classes_registered = true;
+    _ui_set_view_window_lookup(ViewWindowLookup);
+}
+
+const char16_t* TopLevelClass(uint32_t flags) {
+    const bool shadow = (flags & UI_WIN_DROP_SHADOW) != 0;
+    const bool save = (flags & UI_WIN_SAVE_BITS) != 0;
+    return shadow ? (save ? UI_CLASS_SHADOW_SAVE_BITS : UI_CLASS_SHADOW)
+                  : (save ? UI_CLASS_SAVE_BITS : UI_CLASS_PLAIN);
+}
+
+win::Dword TopLevelStyle(uint32_t flags) {
+    win::Dword style = win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN | win::WS_POPUP;
+    if ((flags & UI_WIN_DECORATED) != 0) {
+        style |= win::WS_BORDER;
+        if ((flags & UI_WIN_WIDTH_RESIZABLE) != 0 && (flags & UI_WIN_HEIGHT_RESIZABLE) != 0) {
+            style |= win::WS_THICKFRAME;
+        }
+    }
+    if ((flags & (UI_WIN_SYSTEM_MENU | UI_WIN_CLOSE)) != 0) {
+        style |= win::WS_SYSMENU;
+    }
+    if ((flags & UI_WIN_CAPTION) != 0) {
+        style |= win::WS_CAPTION;
+    }
+    if ((flags & UI_WIN_MINIMIZE) != 0) {
+        style |= win::WS_MINIMIZEBOX;
+    }
+    if ((flags & UI_WIN_MAXIMIZE) != 0) {
+        style |= win::WS_MAXIMIZEBOX;
+    }
+    return style;
+}
+
+win::Dword TopLevelExStyle(uint32_t flags) {
+    win::Dword ex = 0;
+    if ((flags & UI_WIN_TASKBAR_BUTTON) != 0) {
+        ex = win::WS_EX_APPWINDOW;
+    } else if ((flags & UI_WIN_TITLE_BAR) == 0) {
+        ex = win::WS_EX_TOOLWINDOW;
+    }
+    if ((flags & UI_WIN_CONTEXT_HELP) != 0) {
+        ex |= kExContextHelp;
+    }
+    if ((flags & UI_WIN_ACTIVATABLE) == 0) {
+        ex |= win::WS_EX_NOACTIVATE;
+    }
+    return ex;
+}
+
+intptr_t DialogIgnores(win::Hwnd, win::Uint, win::Wparam, win::Lparam) {
+    return 0;
+}
+
+win::Hwnd CreateFromTemplate(const uiNativeWindow* window, win::Dword style, win::Dword ex, win::Hwnd owner) {
+    // The template with its menu, class and title words, all 0.
+    struct {
+        win::DlgTemplate head;
+        uint16_t words[3] = {0, 0, 0};
+    } dialog;
+    dialog.head.style = style | kDialogFrameBits;
+    dialog.head.dwExtendedStyle = ex;
+    dialog.head.x = int16_t(window->x);
+    dialog.head.y = int16_t(window->y);
+    dialog.head.cx = int16_t(window->width + window->inset_left + window->inset_right);
+    dialog.head.cy = int16_t(window->height + window->inset_top + window->inset_bottom);
+    win::Hwnd made = win::CreateDialogIndirectParamW(_uint_instance(), &dialog.head, owner, DialogIgnores, 0);
+    if (made != nullptr) {
+        _uint_window_set_proc(made, _uint_window_proc);
+    }
+    return made;
+}
+
+void ReportFailure() {
+    const win::Dword error = win::GetLastError();
+    const win::Handle process = win::GetCurrentProcess();
+    const unsigned gdi = win::GetGuiResources(process, win::GR_GDIOBJECTS);
+    const unsigned gdi_peak = win::GetGuiResources(process, kGdiPeak);
+    const unsigned user = win::GetGuiResources(process, win::GR_USEROBJECTS);
+    const unsigned user_peak = win::GetGuiResources(process, kUserPeak);
+    dbg_err_crash("_uint_window_create", "Error %08x (%04x %04x %04x %04x)", unsigned(error), gdi, gdi_peak,
+                  user, user_peak);
+}
+
+void Create(uiNativeWindow* window, win::Hwnd parent) {
+    RegisterClasses();
+    const char16_t* class_name = nullptr;
+    win::Dword style = 0;
+    win::Dword ex = 0;
+    win::Hwnd parent_or_owner = nullptr;
+    bool from_template = false;
+    if (parent != nullptr) {
+        class_name = UI_CLASS_CHILD;
+        style = win::WS_CHILD | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN;
+        uiNativeWindow* owner_object = nullptr;
+        if (_uint_window_from_handle(parent, &owner_object) == 0) {
+            window->foreign_parent = parent;
+            win::Rect client;
+            win::GetClientRect(parent, &client);
+            window->x = window->y = 0;
+            window->width = client.right - client.left;
+            window->height = client.bottom - client.top;
+        }
+        parent_or_owner = parent;
+    } else {
+        class_name = TopLevelClass(window->flags);
+        style = TopLevelStyle(window->flags);
+        ex = TopLevelExStyle(window->flags);
+        int cues = 0;
+        if (win::SystemParametersInfoW(win::SPI_GETKEYBOARDCUES, 0, &cues, 0) == 0 || cues != 0) {
+            window->flags |= UI_WIN_SHOW_ACCELERATORS | UI_WIN_SHOW_FOCUS;
+        }
+        if ((window->flags & (UI_WIN_DECORATED | UI_WIN_CAPTION)) != 0 &&
+            (window->flags & UI_WIN_CUSTOM_FRAME) == 0) {
+            win::Rect r{0, 0, 0, 0};
+            win::AdjustWindowRectEx(&r, style, 0, ex);
+            window->inset_left = -r.left;
+            window->inset_top = -r.top;
+            window->inset_right = r.right;
+            window->inset_bottom = r.bottom;
+        }
+        from_template = (window->flags & 0xB063u) == 0x8021u;
+        parent_or_owner = _uint_app_window();
+        if (ProxiesOff()) {
+            parent_or_owner = nullptr;
+        } else if ((window->flags & (UI_WIN_MENU_BUTTON | UI_WIN_TASKBAR_BUTTON | UI_WIN_TITLE_BAR)) != 0 ||
+                   _uint_os_version() >= 0x601) {
+            const win::Dword proxy_style = style & (win::WS_POPUP | win::WS_CAPTION | win::WS_THICKFRAME);
+            window->owner_proxy = win::CreateWindowExW(
+                0, UI_CLASS_PROXY, u"", proxy_style, window->x - window->inset_left,
+                window->y - window->inset_top, window->width + window->inset_left + window->inset_right,
+                window->height + window->inset_top + window->inset_bottom, nullptr, nullptr, _uint_instance(),
+                nullptr);
+            if (window->owner_proxy != nullptr) {
+                _uint_window_set_proc(window->owner_proxy, win::DefWindowProcW);
+                parent_or_owner = window->owner_proxy;
+            }
+        }
+    }
+    if (window->hidden == 0) {
+        style |= win::WS_VISIBLE;
+    }
+    if (window->insensitive != 0) {
+        style |= win::WS_DISABLED;
+    }
+    win::Hwnd made = nullptr;
+    if (from_template) {
+        made = CreateFromTemplate(window, style, ex, parent_or_owner);
+        window->dialog_kind = made != nullptr;
+    } else {
+        const int outer_x = parent != nullptr ? window->x : window->x - window->inset_left;
+        const int outer_y = parent != nullptr ? window->y : window->y - window->inset_top;
+        made = win::CreateWindowExW(ex, class_name, u"", style, outer_x, outer_y,
+                                    window->width + window->inset_left + window->inset_right,
+                                    window->height + window->inset_top + window->inset_bottom,
+                                    parent_or_owner, nullptr, _uint_instance(), nullptr);
+    }
+    if (made == nullptr) {
+        ReportFailure();
+        return;
+    }
+    window->hwnd = made;
+    window->instance = _uint_instance();
+    window->draw_hwnd = made;
+    window->ime_context = win::ImmAssociateContext(made, nullptr);
+    win::SetPropW(made, _uint_window_property(), window);
+}
+
+void Destroy(uiNativeWindow* window) {
+    _uint_window_set_proc(window->hwnd, win::DefWindowProcW);
+    if (window->native_large_icon != nullptr) {
+        win::DestroyIcon(window->native_large_icon);
+        window->native_large_icon = nullptr;
+    }
+    if (window->native_small_icon != nullptr) {
+        win::DestroyIcon(window->native_small_icon);
+        window->native_small_icon = nullptr;
+    }
+    window->foreign_parent = nullptr;
+    win::RemovePropW(window->hwnd, _uint_window_property());
+    if (window->owner_proxy != nullptr) {
+        win::DestroyWindow(window->owner_proxy);
+        window->owner_proxy = nullptr;
+    }
+    win::DestroyWindow(window->hwnd);
+    window->hwnd = nullptr;
+    window->draw_hwnd = nullptr;
+}
+
+bool IsChild(win::Hwnd hwnd) {
+    return (win::Dword(win::GetWindowLongPtrW(hwnd, win::GWL_STYLE)) & win::WS_CHILD) != 0;
+}
+
+int Lookup(win::Hwnd hwnd, int* is_toolkit, uiNativeWindow** out) {
+    *is_toolkit = 0;
+    *out = nullptr;
+    if (hwnd == nullptr || win::IsWindow(hwnd) == 0 || property_atom == 0 ||
+        win::GetWindowThreadProcessId(hwnd, nullptr) != win::GetCurrentThreadId() ||
+        reinterpret_cast<win::Hinstance>(win::GetWindowLongPtrW(hwnd, win::GWLP_HINSTANCE)) !=
+            _uint_instance()) {
+        return 0;
+    }
+    const bool own_proc = _uint_window_get_proc(hwnd) == _uint_window_proc;
+    if (!own_proc) {
+        return 0;
+    }
+    *is_toolkit = 1;
+    *out = static_cast<uiNativeWindow*>(win::GetPropW(hwnd, _uint_window_property()));
+    return 1;
+}
+
+void Position(uiNativeWindow* window, win::Hwnd hwnd, int moved, int resized) {
+    win::Uint flags = win::SWP_NOZORDER | win::SWP_NOACTIVATE;
+    if (resized == 0) {
+        flags |= win::SWP_NOSIZE;
+    }
+    if (moved == 0) {
+        flags |= win::SWP_NOMOVE;
+    }
+    const bool child = IsChild(window->hwnd);
+    const int x = child ? window->x : window->x - window->inset_left;
+    const int y = child ? window->y : window->y - window->inset_top;
+    win::SetWindowPos(hwnd, nullptr, x, y, window->width + window->inset_left + window->inset_right,
+                      window->height + window->inset_top + window->inset_bottom, flags);
+}
+
+void Configure(uiNativeWindow* window, int moved, int resized, int min_changed) {
+    if (window->hwnd == nullptr || (moved == 0 && resized == 0)) {
+        return;
+    }
+    if (window->foreign_parent != nullptr && win::GetParent(window->hwnd) == window->foreign_parent &&
+        !(moved != 0 && resized != 0 && min_changed != 0)) {
+        win::Rect client;
+        win::GetClientRect(window->foreign_parent, &client);
+        window->x = window->y = 0;
+        window->width = client.right - client.left;
+        window->height = client.bottom - client.top;
+    }
+    const int saved_w = window->min_width;
+    const int saved_h = window->min_height;
+    if (resized != 0) {
+        window->min_width = window->width;
+        window->min_height = window->height;
+    }
+    Position(window, window->hwnd, moved, resized);
+    if (window->owner_proxy != nullptr) {
+        Position(window, window->owner_proxy, moved, resized);
+    }
+    window->min_width = saved_w;
+    window->min_height = saved_h;
+}
+
+bool Topmost(win::Hwnd hwnd) {
+    return (win::Dword(win::GetWindowLongPtrW(hwnd, win::GWL_EXSTYLE)) & win::WS_EX_TOPMOST) != 0;
+}
+
+win::Hwnd InsertAfter(int mode, uiNativeWindow* sibling) {
+    if (sibling == nullptr) {
+        return mode == 1 ? win::HWND_TOP : win::HWND_BOTTOM;
+    }
+    if (mode == 1) {
+        return sibling->hwnd;
+    }
+    win::Hwnd above = win::GetWindow(sibling->hwnd, win::GW_HWNDPREV);
+    return above != nullptr ? above : win::HWND_TOP;
+}
+
+void Restack(uiNativeWindow** windows, int count, int mode, uiNativeWindow* sibling) {
+    if (count < 1 || windows[0]->hwnd == nullptr) {
+        return;
+    }
+    const win::Hwnd after = InsertAfter(mode, sibling);
+    constexpr win::Uint kPlace = win::SWP_NOACTIVATE | win::SWP_NOMOVE | win::SWP_NOSIZE;
+    if (IsChild(windows[0]->hwnd)) {
+        if (count == 1) {
+            win::SetWindowPos(windows[0]->hwnd, after, 0, 0, 0, 0, kPlace);
+            return;
+        }
+        win::Hdwp batch = win::BeginDeferWindowPos(count);
+        win::Hwnd previous = after;
+        for (int i = 0; i < count && batch != nullptr; ++i) {
+            batch = win::DeferWindowPos(batch, windows[i]->hwnd, previous, 0, 0, 0, 0, kPlace);
+            previous = windows[i]->hwnd;
+        }
+        if (batch != nullptr) {
+            win::EndDeferWindowPos(batch);
+        }
+        return;
+    }
+    int anchor = -1;
+    for (int i = count - 1; i >= 0; --i) {
+        const win::Hwnd top = _uint_window_native_top(windows[i]);
+        if (top != nullptr && !Topmost(top)) {
+            anchor = i;
+            break;
+        }
+    }
+    if (anchor < 0) {
+        return;
+    }
+    const win::Hwnd anchor_top = _uint_window_native_top(windows[anchor]);
+    struct Changed {
+        win::Hwnd hwnd;
+        intptr_t owner;
+    };
+    std::vector<Changed> changed;
+    win::Hwnd below = anchor_top;
+    for (int i = anchor - 1; i >= 0; --i) {
+        const win::Hwnd top = _uint_window_native_top(windows[i]);
+        if (top == nullptr || Topmost(top)) {
+            continue;
+        }
+        changed.push_back({top, win::GetWindowLongPtrW(top, win::GWLP_HWNDPARENT)});
+        win::SetWindowLongPtrW(top, win::GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(below));
+        below = top;
+    }
+    win::SetWindowPos(anchor_top, after, 0, 0, 0, 0, kPlace);
+    for (const Changed& c : changed) {
+        win::SetWindowLongPtrW(c.hwnd, win::GWLP_HWNDPARENT, c.owner);
+    }
+}
+
+void Reparent(uiNativeWindow* window, win::Hwnd parent) {
+    if (window->hwnd != nullptr && win::GetParent(window->hwnd) != parent) {
+        win::SetParent(window->hwnd, parent);
+    }
+}
+
+void SetShape(uiNativeWindow* window) {
+    if (window->hwnd == nullptr) {
+        return;
+    }
+    win::Hrgn copy = nullptr;
+    if (window->shape != nullptr) {
+        copy = win::CreateRectRgn(0, 0, 0, 0);
+        win::CombineRgn(copy, window->shape, nullptr, win::RGN_COPY);
+    }
+    _uint_set_window_region(window->hwnd, copy, IsChild(window->hwnd) ? 1 : 0);
+}
+
+void ApplyCursor(uiNativeWindow* window) {
+    if (window == _uint_get_pointer_window() || window == _uint_get_grab_window()) {
+        win::SetCursor(window->cursor);
+    }
+}
+
+void HideCursor(uiNativeWindow*, int hide) {
+    if (hide != 0) {
+        win::SetCursor(nullptr);
+    }
+}
+
+// The nearest visible listed window above whose native top window is not topmost.
+win::Hwnd VisibleAbove(uiNativeWindow* window) {
+    for (uiNativeWindow* at = _uint_window_above(window, 0, 1); at != nullptr;
+         at = _uint_window_above(at, 0, 1)) {
+        const win::Hwnd top = _uint_window_native_top(at);
+        if (top != nullptr && win::IsWindowVisible(top) != 0 && !Topmost(top)) {
+            return top;
+        }
+    }
+    return nullptr;
+}
+
+constexpr win::Uint kShowBelow =
+    win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE | win::SWP_NOMOVE | win::SWP_NOSIZE;
+constexpr win::Uint kHide =
+    win::SWP_HIDEWINDOW | win::SWP_NOACTIVATE | win::SWP_NOZORDER | win::SWP_NOMOVE | win::SWP_NOSIZE;
+
+void ShowBatch(uiNativeWindow** windows, int count, uiNativeWindow* activate) {
+    if (count == 1) {
+        uiNativeWindow* window = windows[0];
+        if (window->hwnd == nullptr) {
+            return;
+        }
+        if (window->hidden == 0) {
+            if (window->maximized_state != 0 && window->fullscreen == 0) {
+                win::ShowWindow(window->hwnd, win::SW_MAXIMIZE);
+            } else if (IsChild(window->hwnd)) {
+                win::ShowWindow(window->hwnd, win::SW_SHOWNA);
+            } else if (const win::Hwnd above = VisibleAbove(window); above != nullptr) {
+                win::SetWindowPos(window->hwnd, above, 0, 0, 0, 0, kShowBelow);
+            } else {
+                win::ShowWindow(window->hwnd, win::SW_SHOWNA);
+            }
+            return;
+        }
+        if (activate != nullptr && activate->hwnd != nullptr &&
+            (!IsChild(activate->hwnd) || activate->foreign_parent != nullptr)) {
+            win::Hdwp batch = win::BeginDeferWindowPos(2);
+            batch = batch != nullptr ? win::DeferWindowPos(batch, window->hwnd, nullptr, 0, 0, 0, 0, kHide)
+                                     : nullptr;
+            win::Uint raise = win::SWP_NOMOVE | win::SWP_NOSIZE;
+            const win::Hwnd fore = win::GetForegroundWindow();
+            if (fore != nullptr &&
+                win::GetWindowThreadProcessId(fore, nullptr) != win::GetCurrentThreadId()) {
+                raise |= win::SWP_NOACTIVATE | win::SWP_NOZORDER;
+            }
+            batch = batch != nullptr ? win::DeferWindowPos(batch, _uint_window_native_top(activate),
+                                                           win::HWND_TOP, 0, 0, 0, 0, raise)
+                                     : nullptr;
+            if (batch != nullptr) {
+                win::EndDeferWindowPos(batch);
+            }
+            return;
+        }
+        win::ShowWindow(window->hwnd, win::SW_HIDE);
+        return;
+    }
+    win::Hdwp batch = win::BeginDeferWindowPos(count);
+    for (int i = count - 1; i >= 0 && batch != nullptr; --i) {
+        uiNativeWindow* window = windows[i];
+        if (window->hwnd == nullptr) {
+            continue;
+        }
+        if (window->hidden != 0) {
+            batch = win::DeferWindowPos(batch, window->hwnd, nullptr, 0, 0, 0, 0, kHide);
+        } else {
+            const win::Hwnd above = VisibleAbove(window);
+            batch = win::DeferWindowPos(batch, window->hwnd, above, 0, 0, 0, 0,
+                                        above != nullptr ? kShowBelow : kShowBelow | win::SWP_NOZORDER);
+        }
+    }
+    if (batch != nullptr) {
+        win::EndDeferWindowPos(batch);
+    }
+}
+
+win::Dword AnimationFlags(int kind) {
+    switch (kind) {
+    case 1:
+        return win::AW_SLIDE | win::AW_VER_NEGATIVE | win::AW_HOR_NEGATIVE;
+    case 2:
+        return win::AW_SLIDE | win::AW_VER_NEGATIVE;
+    case 3:
+        return win::AW_SLIDE | win::AW_VER_NEGATIVE | win::AW_HOR_POSITIVE;
+    case 4:
+        return win::AW_SLIDE | win::AW_HOR_NEGATIVE;
+    case 5:
+        return win::AW_SLIDE | win::AW_CENTER;
+    case 6:
+        return win::AW_SLIDE | win::AW_HOR_POSITIVE;
+    case 7:
+        return win::AW_SLIDE | win::AW_VER_POSITIVE | win::AW_HOR_NEGATIVE;
+    case 8:
+        return win::AW_SLIDE | win::AW_VER_POSITIVE;
+    case 9:
+        return win::AW_SLIDE | win::AW_VER_POSITIVE | win::AW_HOR_POSITIVE;
+    default:
+        return win::AW_BLEND;
+    }
+}
+
+void Show(uiNativeWindow* window, int time, int kind) {
+    if (window->hwnd == nullptr) {
+        return;
+    }
+    const bool layered =
+        (win::Dword(win::GetWindowLongPtrW(window->hwnd, win::GWL_EXSTYLE)) & win::WS_EX_LAYERED) != 0;
+    if (IsChild(window->hwnd) || layered) {
+        ShowBatch(&window, 1, nullptr);
+        return;
+    }
+    if (window->hidden != 0) {
+        _uint_animate_window(window->hwnd, win::Dword(time), AnimationFlags(kind) | win::AW_HIDE);
+        return;
+    }
+    Restack(&window, 1, 1, nullptr);
+    _uint_animate_window(window->hwnd, win::Dword(time), AnimationFlags(kind));
+}
+
+void SetSensitive(uiNativeWindow* window) {
+    if (window->hwnd == nullptr) {
+        return;
+    }
+    window->flags |= UI_WIN_ENABLING;
+    win::EnableWindow(window->hwnd, window->insensitive == 0 && window->modal_disabled == 0 ? 1 : 0);
+    window->flags &= ~UI_WIN_ENABLING;
+}
+
+void SetBlocked(uiNativeWindow* window) {
+    if (window->hwnd == nullptr || IsChild(window->hwnd) || _uint_os_version() < 0x601) {
+        return;
+    }
+    auto style = win::Dword(win::GetWindowLongPtrW(window->hwnd, win::GWL_STYLE));
+    if (window->blocked != 0) {
+        style &= ~win::WS_MINIMIZEBOX;
+    } else if ((window->flags & UI_WIN_MINIMIZE) != 0) {
+        style |= win::WS_MINIMIZEBOX;
+    }
+    win::SetWindowLongPtrW(window->hwnd, win::GWL_STYLE, intptr_t(style));
+}
+
+void SetTitle(uiNativeWindow* window, const char16_t* text) {
+    if (window->hwnd == nullptr || IsChild(window->hwnd)) {
+        return;
+    }
+    std::u16string crlf;
+    for (const char16_t* at = text != nullptr ? text : u""; *at != 0; ++at) {
+        if (*at == u'\n' && (at == text || at[-1] != u'\r')) {
+            crlf += u'\r';
+        }
+        crlf += *at;
+    }
+    win::SetWindowTextW(window->hwnd, crlf.c_str());
+}
+
+void Iconify(uiNativeWindow* window, int on) {
+    if (window->hwnd == nullptr || IsChild(window->hwnd)) {
+        return;
+    }
+    if (on != 0) {
+        if (win::IsIconic(window->hwnd) != 0) {
+            return;
+        }
+        win::ShowWindow(window->hwnd,
+                        win::GetActiveWindow() == window->hwnd ? win::SW_MINIMIZE : win::SW_SHOWMINNOACTIVE);
+    } else if (win::IsIconic(window->hwnd) != 0) {
+        win::ShowWindow(window->hwnd, win::SW_SHOWNOACTIVATE);
+    }
+}
+
+void Maximize(uiNativeWindow* window, int on) {
+    if (window->hwnd == nullptr || IsChild(window->hwnd)) {
+        return;
+    }
+    if (window->fullscreen != 0 || window->hidden != 0) {
+        window->maximized_state = on != 0 ? 1 : 0;
+        return;
+    }
+    if ((win::IsZoomed(window->hwnd) != 0) != (on != 0)) {
+        win::SendMessageW(window->hwnd, win::WM_SYSCOMMAND, on != 0 ? win::SC_MAXIMIZE : win::SC_RESTORE, 0);
+    }
+}
+
+void Fullscreen(uiNativeWindow* window) {
+    if (window->hwnd == nullptr || IsChild(window->hwnd)) {
+        return;
+    }
+    if ((window->flags & UI_WIN_CUSTOM_FRAME) == 0) {
+        win::SendMessageW(window->hwnd, win::WM_SYSCOMMAND,
+                          window->fullscreen != 0 ? win::SC_MAXIMIZE : win::SC_RESTORE, 0);
+        return;
+    }
+    if (window->fullscreen != 0) {
+        win::MonitorInfo info;
+        win::GetMonitorInfoW(win::MonitorFromWindow(window->hwnd, win::MONITOR_DEFAULTTONEAREST), &info);
+        window->x = info.rcMonitor.left;
+        window->y = info.rcMonitor.top;
+        window->width = info.rcMonitor.right - info.rcMonitor.left;
+        window->height = info.rcMonitor.bottom - info.rcMonitor.top;
+    } else {
+        window->x = window->normal_x;
+        window->y = window->normal_y;
+        window->width = window->normal_width;
+        window->height = window->normal_height;
+    }
+    if (window->maximized_state == 0) {
+        Configure(window, 1, 1, 0);
+        window->callbacks.configured(window);
+    }
+}
+
+void SetFlags(uiNativeWindow* window, uint32_t flags) {
+    const uint32_t changed = window->flags ^ flags;
+    if (window->hwnd != nullptr && !IsChild(window->hwnd)) {
+        if ((changed & (UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE)) != 0 &&
+            (window->flags & UI_WIN_DECORATED) != 0) {
+            auto style = win::Dword(win::GetWindowLongPtrW(window->hwnd, win::GWL_STYLE));
+            const bool sizing =
+                (flags & UI_WIN_WIDTH_RESIZABLE) != 0 && (flags & UI_WIN_HEIGHT_RESIZABLE) != 0;
+            style = sizing ? style | win::WS_THICKFRAME : style & ~win::WS_THICKFRAME;
+            win::SetWindowLongPtrW(window->hwnd, win::GWL_STYLE, intptr_t(style));
+        }
+        if ((changed & 0xF000u) != 0) {
+            if (const win::Hmenu menu = win::GetSystemMenu(window->hwnd, 0); menu != nullptr) {
+                const struct {
+                    uint32_t bit;
+                    win::Uint command;
+                } items[] = {{UI_WIN_MINIMIZE, win::Uint(win::SC_MINIMIZE)},
+                             {UI_WIN_MAXIMIZE, win::Uint(win::SC_MAXIMIZE)},
+                             {UI_WIN_CONTEXT_HELP, win::Uint(UI_SC_CONTEXTHELP)},
+                             {UI_WIN_CLOSE, win::Uint(win::SC_CLOSE)}};
+                for (const auto& item : items) {
+                    win::EnableMenuItem(menu, item.command,
+                                        win::MF_BYCOMMAND |
+                                            ((flags & item.bit) != 0 ? win::MF_ENABLED : win::MF_GRAYED));
+                }
+            }
+        }
+    }
+    if ((changed & UI_WIN_TEXT_INPUT) != 0 && window->hwnd != nullptr) {
+        if ((flags & UI_WIN_TEXT_INPUT) != 0) {
+            win::ImmAssociateContext(window->hwnd, window->ime_context);
+        } else {
+            win::ImmAssociateContext(window->hwnd, nullptr);
+        }
+    }
+    window->flags = flags;
+}
+
+bool InOwnMoveLoop(const uiNativeWindow* window) {
+    win::GuiThreadInfo info;
+    return win::GetGUIThreadInfo(win::GetWindowThreadProcessId(window->hwnd, nullptr), &info) != 0 &&
+           (info.flags & win::GUI_INMOVESIZE) != 0 && info.hwndMoveSize == window->hwnd;
+}
+
+void Grab(uiNativeWindow* window, int on) {
+    if (window->hwnd == nullptr) {
+        return;
+    }
+    if (on == 0) {
+        if (win::GetCapture() == window->hwnd) {
+            win::ReleaseCapture();
+        }
+        return;
+    }
+    if (InOwnMoveLoop(window)) {
+        win::SetCapture(_uint_app_window());
+        return;
+    }
+    if (win::GetCapture() == window->hwnd) {
+        return;
+    }
+    uiEvent press;
+    const win::Hwnd holder = win::GetCapture();
+    uiNativeWindow* holder_object = nullptr;
+    if (holder != nullptr && _uint_window_from_handle(holder, &holder_object) == 0) {
+        if ((win::GetKeyState(win::VK_LBUTTON) & 0x8000) != 0) {
+            press.type = UI_EVENT_BUTTON1_PRESS;
+        } else if ((win::GetKeyState(win::VK_RBUTTON) & 0x8000) != 0) {
+            press.type = UI_EVENT_BUTTON3_PRESS;
+        } else if ((win::GetKeyState(win::VK_MBUTTON) & 0x8000) != 0) {
+            press.type = UI_EVENT_BUTTON2_PRESS;
+        }
+    }
+    win::SetCapture(window->hwnd);
+    win::SetCursor(window->cursor);
+    if (press.type != UI_EVENT_NONE) {
+        _uint_dispatch_event(&press);
+    }
+}
+
+int ActiveWindow(uiNativeWindow** out) {
+    *out = nullptr;
+    const win::Hwnd fore = win::GetForegroundWindow();
+    if (fore == nullptr) {
+        return 0;
+    }
+    uiNativeWindow* object = nullptr;
+    if (_uint_window_from_handle(fore, &object) != 0) {
+        *out = object;
+        return 1;
+    }
+    for (uiNativeWindow* at = _uint_window_first(0, 1); at != nullptr; at = _uint_window_next(at, 0, 1)) {
+        if (at->foreign_parent != nullptr && win::GetAncestor(at->foreign_parent, win::GA_ROOT) == fore) {
+            *out = at;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void PlaceCaret(uiNativeWindow* window) {
+    if (window->caret.width <= 0 || window->caret.height <= 0) {
+        return;
+    }
+    win::GuiThreadInfo info;
+    if (win::GetGUIThreadInfo(win::GetWindowThreadProcessId(window->hwnd, nullptr), &info) == 0 ||
+        info.hwndCaret != window->hwnd) {
+        win::NotifyWinEvent(win::EVENT_OBJECT_FOCUS, window->hwnd, win::OBJID_CARET, 0);
+        win::CreateCaret(window->hwnd, nullptr, 0, 0);
+    }
+    const uiRect& at =
+        window->input_area.width > 0 && window->input_area.height > 0 ? window->input_area : window->caret;
+    const int x = at.x + at.width / 2;
+    const int y = at.y + at.height / 2;
+    win::Point now{};
+    if (win::GetCaretPos(&now) == 0 || now.x != x || now.y != y) {
+        win::SetCaretPos(x, y);
+    }
+}
+
+void Focus(uiNativeWindow* window, int focus, int activate) {
+    if (window->hwnd == nullptr) {
+        return;
+    }
+    const bool child = IsChild(window->hwnd);
+    bool embed_step = false;
+    if (focus != 0 && win::GetFocus() != window->hwnd) {
+        window->flags |= UI_WIN_FOCUSING;
+        win::SetFocus(window->hwnd);
+        if (!child && win::GetActiveWindow() != window->hwnd) {
+            win::SetActiveWindow(window->hwnd);
+        }
+        window->flags &= ~UI_WIN_FOCUSING;
+        embed_step = child;
+    }
+    if (!embed_step && activate != 0) {
+        uiNativeWindow* active = nullptr;
+        ActiveWindow(&active);
+        if (active == nullptr) {
+            if (!child) {
+                win::SetForegroundWindow(window->hwnd);
+            } else {
+                embed_step = true;
+            }
+        }
+    }
+    if (embed_step && window->foreign_parent != nullptr &&
+        win::GetParent(window->hwnd) == window->foreign_parent) {
+        const win::Hwnd top = win::GetAncestor(window->foreign_parent, win::GA_ROOT);
+        const win::Dword other = win::GetWindowThreadProcessId(top, nullptr);
+        const win::Dword self = win::GetCurrentThreadId();
+        if (other != self) {
+            win::AttachThreadInput(other, self, 1);
+            win::SetActiveWindow(window->hwnd);
+            win::AttachThreadInput(other, self, 0);
+        }
+    }
+    PlaceCaret(window);
+}
+
+void Invalidate(uiNativeWindow* window, win::Hrgn region, int invalidate, int paint_now) {
+    if (window->hwnd == nullptr) {
+        return;
+    }
+    if (paint_now != 0) {
+        win::Hrgn pending = win::CreateRectRgn(0, 0, 0, 0);
+        if (win::GetUpdateRgn(window->hwnd, pending, 0) > win::NULLREGION) {
+            if (region != nullptr) {
+                win::CombineRgn(pending, pending, region, win::RGN_AND);
+            }
+            win::Rect box;
+            if (win::GetRgnBox(pending, &box) != win::NULLREGION) {
+                win::RedrawWindow(window->hwnd, nullptr, pending,
+                                  win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW |
+                                      win::RDW_ALLCHILDREN);
+            }
+        }
+        win::DeleteObject(pending);
+    }
+    win::RedrawWindow(window->hwnd, nullptr, region,
+                      (invalidate != 0 ? win::RDW_INVALIDATE | win::RDW_NOERASE : win::RDW_VALIDATE) |
+                          win::RDW_ALLCHILDREN);
+}
+
+void Scroll(uiNativeWindow* window, win::Hrgn region, int dx, int dy) {
+    if (window->hwnd == nullptr) {
+        return;
+    }
+    win::Rect box;
+    if (region != nullptr) {
+        win::GetRgnBox(region, &box);
+        win::ScrollWindow(window->hwnd, dx, dy, &box, nullptr);
+    } else {
+        win::ScrollWindow(window->hwnd, dx, dy, nullptr, nullptr);
+    }
+}
+
+void SystemMenu(uiNativeWindow* window, const uiRect* anchor, int event_type) {
+    if (window->hwnd == nullptr || IsChild(window->hwnd)) {
+        return;
+    }
+    win::Point at{};
+    if (anchor != nullptr) {
+        at = {anchor->x, anchor->y};
+    } else {
+        win::GetCursorPos(&at);
+    }
+    if (event_type == UI_EVENT_KEY_PRESS) {
+        if (const win::Hwnd focus = win::GetFocus(); focus != nullptr) {
+            win::PostMessageW(focus, win::WM_KEYDOWN, win::VK_DOWN,
+                              win::Lparam(1 | (0x50 << 16) | (1 << 24)));
+        }
+    }
+    win::Uint flags = win::TPM_RETURNCMD | kMenuVertical;
+    flags |= event_type == UI_EVENT_KEY_PRESS ? kMenuNoAnimation : kMenuVerticalAnimation;
+    if (event_type == UI_EVENT_BUTTON3_PRESS) {
+        flags |= win::TPM_RIGHTBUTTON;
+    }
+    const auto command = win::Wparam(
+        win::TrackPopupMenuEx(win::GetSystemMenu(window->hwnd, 0), flags, at.x, at.y, window->hwnd, nullptr));
+    if (command == win::SC_CLOSE) {
+        win::PostMessageW(window->hwnd, win::WM_SYSCOMMAND, command, 0);
+    } else if (command != 0) {
+        win::SendMessageW(window->hwnd, win::WM_SYSCOMMAND, command, 0);
+    }
+}
+
+void BeginMoveSize(uiNativeWindow* window, int edge) {
+    if (window->hwnd == nullptr || IsChild(window->hwnd) ||
+        (window->maximized_state != 0 && _uint_os_version() <= 0x600)) {
+        return;
+    }
+    static constexpr win::Wparam kEdges[10] = {
+        0, win::WMSZ_TOPLEFT, win::WMSZ_TOP,        win::WMSZ_TOPRIGHT, win::WMSZ_LEFT,
+        0, win::WMSZ_RIGHT,   win::WMSZ_BOTTOMLEFT, win::WMSZ_BOTTOM,   win::WMSZ_BOTTOMRIGHT};
+    const win::Wparam command =
+        edge >= 1 && edge <= 9 && edge != 5 ? win::SC_SIZE + kEdges[edge] : kSystemCommandMove;
+    win::Point cursor{};
+    win::GetCursorPos(&cursor);
+    win::SendMessageW(window->hwnd, win::WM_SYSCOMMAND, command,
+                      win::Lparam((uint32_t(cursor.y & 0xFFFF) << 16) | uint32_t(cursor.x & 0xFFFF)));
+}
+
+void MapCoords(uiNativeWindow* to, uiNativeWindow* from, int* x, int* y) {
+    win::Point point{*x, *y};
+    win::MapWindowPoints(from != nullptr ? from->hwnd : nullptr, to != nullptr ? to->hwnd : nullptr, &point,
+                         1);
+    *x = point.x;
+    *y = point.y;
+}
+
+int WindowAtPoint(uiNativeWindow*, int x, int y, uiNativeWindow** out) {
+    *out = nullptr;
+    // The top-level window under the point, then down through its children.
+    const win::Hwnd hit = win::WindowFromPoint(win::Point{x, y});
+    win::Hwnd parent = hit != nullptr ? win::GetAncestor(hit, win::GA_ROOT) : nullptr;
+    if (parent == nullptr) {
+        return 0;
+    }
+    uiNativeWindow* object = nullptr;
+    if (_uint_window_from_handle(parent, &object) != 0) {
+        *out = object;
+    }
+    for (;;) {
+        win::Point point{x, y};
+        win::ScreenToClient(parent, &point);
+        const win::Hwnd child =
+            win::ChildWindowFromPointEx(parent, point, win::CWP_SKIPINVISIBLE | win::CWP_SKIPTRANSPARENT);
+        if (child == nullptr || child == parent) {
+            break;
+        }
+        if (_uint_window_from_handle(child, &object) != 0) {
+            *out = object;
+        }
+        parent = child;
+    }
+    return *out != nullptr ? 1 : 0;
+}
+
+int FocusHandles(uiNativeWindow* window, void* out) {
+    auto* record = static_cast<uiNativeWindow*>(out);
+    record->hwnd = nullptr;
+    for (win::Hwnd at = win::GetFocus(); at != nullptr; at = win::GetParent(at)) {
+        uiNativeWindow* object = nullptr;
+        if (_uint_window_from_handle(at, &object) != 0 && object == window) {
+            record->hwnd = record->draw_hwnd = win::GetFocus();
+            record->instance = window->instance;
+            return 1;
+        }
+        if (!IsChild(at)) {
+            break;
+        }
+    }
+    return 0;
+}
+
+void SetIcons(uiNativeWindow*) {}
+
+constexpr uiWindowDriver kWindows = {Create,        Destroy,
+                                     Lookup,        Configure,
+                                     Restack,       Reparent,
+                                     SetShape,      ApplyCursor,
+                                     HideCursor,    ShowBatch,
+                                     Show,          SetSensitive,
+                                     SetBlocked,    _uint_windows_forward_child_input,
+                                     SetIcons,      SetTitle,
+                                     Iconify,       Maximize,
+                                     Fullscreen,    SetFlags,
+                                     Grab,          Focus,
+                                     Invalidate,    Scroll,
+                                     SystemMenu,    BeginMoveSize,
+                                     MapCoords,     _uint_windows_translate_event,
+                                     WindowAtPoint, ActiveWindow,
+                                     FocusHandles};
+
+// The no-op table: every slot does nothing and answers 0.
+template <typename> struct NoOp;
+template <typename R, typename... A> struct NoOp<R (*)(A...)> {
+    static R Call(A...) { return R(); }
+};
+template <typename F> constexpr F Nothing(F) {
+    return &NoOp<F>::Call;
+}
+
+constexpr uiWindowDriver MakeNoOp() {
+    uiWindowDriver d = kWindows;
+    d.create = Nothing(d.create);
+    d.destroy = Nothing(d.destroy);
+    d.lookup = Nothing(d.lookup);
+    d.configure = Nothing(d.configure);
+    d.restack = Nothing(d.restack);
+    d.reparent = Nothing(d.reparent);
+    d.set_shape = Nothing(d.set_shape);
+    d.apply_cursor = Nothing(d.apply_cursor);
+    d.hide_cursor = Nothing(d.hide_cursor);
+    d.show_batch = Nothing(d.show_batch);
+    d.show = Nothing(d.show);
+    d.set_sensitive = Nothing(d.set_sensitive);
+    d.set_blocked = Nothing(d.set_blocked);
+    d.forward_child_input = Nothing(d.forward_child_input);
+    d.set_icons = Nothing(d.set_icons);
+    d.set_title = Nothing(d.set_title);
+    d.iconify = Nothing(d.iconify);
+    d.maximize = Nothing(d.maximize);
+    d.fullscreen = Nothing(d.fullscreen);
+    d.set_flags = Nothing(d.set_flags);
+    d.grab = Nothing(d.grab);
+    d.focus = Nothing(d.focus);
+    d.invalidate = Nothing(d.invalidate);
+    d.scroll = Nothing(d.scroll);
+    d.system_menu = Nothing(d.system_menu);
+    d.begin_move_size = Nothing(d.begin_move_size);
+    d.map_coords = Nothing(d.map_coords);
+    d.translate_event = Nothing(d.translate_event);
+    d.window_at_point = Nothing(d.window_at_point);
+    d.active_window = Nothing(d.active_window);
+    d.focus_handles = Nothing(d.focus_handles);
+    return d;
+}
+constexpr uiWindowDriver kNoOp = MakeNoOp();
+
+} // namespace
+
+const uiWindowDriver* _uint_builtin_window_driver(int level) {
+    switch (level) {
+    case 1:
+    case 3:
+        return &kNoOp;
+    case 2:
+        return &kWindows;
+    default:
+        return nullptr;
+    }
+}
+
+win::WndProc _uint_window_get_proc(win::Hwnd hwnd) {
+    return reinterpret_cast<win::WndProc>(win::GetWindowLongPtrW(hwnd, win::GWLP_WNDPROC));
+}
+
+void _uint_window_set_proc(win::Hwnd hwnd, win::WndProc procedure) {
+    win::SetWindowLongPtrW(hwnd, win::GWLP_WNDPROC, reinterpret_cast<intptr_t>(procedure));
+}
+
+const char16_t* _uint_window_property() {
+    RegisterClasses();
+    return win::make_int_atom(property_atom);
+}

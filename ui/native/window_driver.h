@@ -1,0 +1,36 @@
+// What the window layer's files share beyond the public operations: the level-2 driver's pieces and
+// the reference changes that dispatch makes.
+#pragma once
+
+#include "platform/win/types.h"
+#include "ui/native/events.h"
+#include "ui/native/window.h"
+
+// The Windows translation of one message (driver slot).
+int _uint_windows_translate_event(const plat::win::Msg* message, uiEvent* event);
+// Focus in makes the window the focus and caret window and clears its caret rectangles; focus out
+// clears both references.
+void _uint_window_caret_focus_in(uiNativeWindow* window);
+void _uint_window_caret_focus_out();
+void _uint_clear_grab_window();
+// The window property's atom name and the classes.
+inline constexpr const char16_t* UI_WINDOW_PROPERTY_NAME = u"KRV40725A";
+inline constexpr const char16_t* UI_CLASS_PROXY = u"KRV40725";
+inline constexpr const char16_t* UI_CLASS_CHILD = u"KRV40725C";
+inline constexpr const char16_t* UI_CLASS_PLAIN = u"KRV40725P";
+inline constexpr const char16_t* UI_CLASS_SAVE_BITS = u"KRV40725S";
+inline constexpr const char16_t* UI_CLASS_SHADOW = u"KRV40725D";
+inline constexpr const char16_t* UI_CLASS_SHADOW_SAVE_BITS = u"KRV40725M";
+// Input forwarding of foreign child windows (driver slot), the procedure they are subclassed with
+// and undoing it for a child that forwards to the window.
+void _uint_windows_forward_child_input(uiNativeWindow* window);
+plat::win::Lresult _uint_child_input_proc(plat::win::Hwnd child, plat::win::Uint message,
+                                          plat::win::Wparam wp, plat::win::Lparam lp);
+void _uint_unsubclass_child_proc(plat::win::Hwnd child, uiNativeWindow* window);
+// The system menu's context-help command.
+inline constexpr plat::win::Wparam UI_SC_CONTEXTHELP = 0xF180;
+// The window procedure a window runs, and setting it.
+plat::win::WndProc _uint_window_get_proc(plat::win::Hwnd hwnd);
+void _uint_window_set_proc(plat::win::Hwnd hwnd, plat::win::WndProc procedure);
+// The property the object is kept under (the atom made on first use).
+const char16_t* _uint_window_property();

@@ -1,0 +1,546 @@
+// The window procedure of the toolkit's window classes: input messages become toolkit events, the
+// system's notices become the window's callbacks, and default processing is adjusted where the
+// toolkit draws its own frame.
+#include "ui/native/window_driver.h"
+
+#include "platform/win/gdi.h"
+#include "platform/win/gesture.h"
+#include "platform/win/ime.h"
+#include "platform/win/input.h"
+#include "platform/win/messages.h"
+#include "platform/win/user.h"
+#include "platform/win/user_more.h"
+#include "platform/win/winpos.h"
+#include "ui/kernel/native.h"
+#include "ui/native/paint.h"
+
+namespace win = plat::win;
+
+namespace {
+
+// Posted by the key handling of the event loop ahead of a key of its own; the key follows.
+constexpr win::Uint kKeyAheadNotice = 0x7403;
+constexpr win::Uint kSizeParentRequest = 0x0361;
+constexpr uint32_t kCtrlModifier = 0x2000000;
+constexpr uint32_t kAltSpaceQueryKey = 0x1B0000;
+constexpr win::Uint kCustomFrameActivate1 = 0x00AE;
+constexpr win::Uint kCustomFrameActivate2 = 0x00AF;
+
+// The scan code of a Shift pressed with Ctrl, while no other key came between; 0 for none.
+unsigned pending_ctrl_shift = 0;
+uint32_t gesture_in_progress = UI_EVENT_NONE;
+
+uiNativeWindow* ObjectOf(win::Hwnd hwnd) {
+    uiNativeWindow* window = nullptr;
+    return _uint_window_from_handle(hwnd, &window) != 0 ? window : nullptr;
+}
+
+// The request's record is read only from a frame of this process's own.
+bool SameProcess(win::Hwnd frame, win::Hwnd own) {
+    win::Dword frame_process = 0;
+    win::Dword own_process = 0;
+    win::GetWindowThreadProcessId(frame, &frame_process);
+    win::GetWindowThreadProcessId(own, &own_process);
+    return frame_process == own_process;
+}
+
+bool IsTopLevel(win::Hwnd hwnd) {
+    return (win::Dword(win::GetWindowLongPtrW(hwnd, win::GWL_STYLE)) & win::WS_CHILD) == 0;
+}
+
+bool Translate(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp, uiEvent* event) {
+    win::Msg m;
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wp;
+    m.lParam = lp;
+    _uint_event_input_source(&m, event);
+    return event->type != UI_EVENT_NONE;
+}
+
+void Call(uiNativeWindow* window, uiWindowNotify uiWindowCallbacks::*which) {
+    _uint_window_ref(window);
+    (window->callbacks.*which)(window);
+    _uint_window_unref(window);
+}
+
+void Activate(uiNativeWindow* window) {
+    if (window->hidden == 0 && window->active == 0) {
+        window->active = 1;
+        Call(window, &uiWindowCallbacks::activated);
+    }
+}
+
+void Deactivate(uiNativeWindow* window) {
+    if (window->blocked != 0) {
+        const win::Hwnd capture = win::GetCapture();
+        if (capture != nullptr && (capture == window->hwnd || win::IsChild(window->hwnd, capture) != 0)) {
+            win::ReleaseCapture();
+            win::SendMessageW(capture, win::WM_CANCELMODE, 0, 0);
+        }
+    }
+    if (window->active != 0) {
+        window->active = 0;
+        Call(window, &uiWindowCallbacks::deactivated);
+    }
+}
+
+win::Lresult MouseActivate(win::Hwnd hwnd, win::Wparam wp, win::Lparam lp) {
+    win::Lresult result = win::DefWindowProcW(hwnd, win::WM_MOUSEACTIVATE, wp, lp);
+    uiNativeWindow* target = nullptr;
+    win::Hwnd at = hwnd;
+    for (; at != nullptr; at = win::GetParent(at)) {
+        if (uiNativeWindow* object = ObjectOf(at); object != nullptr) {
+            target = object;
+        }
+        if (IsTopLevel(at)) {
+            break;
+        }
+    }
+    if (target == nullptr) {
+        return result;
+    }
+    if (at != win::GetForegroundWindow()) {
+        const win::Dword pos = win::GetMessagePos();
+        win::Point point{int16_t(pos & 0xFFFF), int16_t(pos >> 16)};
+        win::ScreenToClient(target->hwnd, &point);
+        uiEvent event;
+        const auto packed = win::Lparam((uint32_t(uint16_t(point.y)) << 16) | uint16_t(point.x));
+        if (Translate(target->hwnd, win::Uint((uint32_t(lp) >> 16) & 0xFFFF), 0, packed, &event)) {
+            target->callbacks.query(&event);
+            if (event.type == UI_EVENT_NONE) {
+                result = result == win::MA_ACTIVATE     ? win::MA_ACTIVATEANDEAT
+                         : result == win::MA_NOACTIVATE ? win::MA_NOACTIVATEANDEAT
+                                                        : result;
+            }
+        }
+    }
+    if (result == win::MA_ACTIVATE || result == win::MA_ACTIVATEANDEAT) {
+        win::PostMessageW(target->hwnd, UI_WM_ACTIVATION_NOTICE,
+                          1 | (win::IsIconic(target->hwnd) != 0 ? 0x10000 : 0), 0);
+    }
+    return result;
+}
+
+void ActivationNotice(uiNativeWindow* window, win::Wparam wp) {
+    if ((wp & 0xFFFF) == 0) {
+        Deactivate(window);
+        return;
+    }
+    if (window->hidden != 0 || win::GetAncestor(window->hwnd, win::GA_ROOT) != win::GetForegroundWindow()) {
+        return;
+    }
+    if ((wp & 0xFFFF) == 1 && window->foreign_parent != nullptr) {
+        window->active = 0;
+    }
+    Activate(window);
+}
+
+void Size(uiNativeWindow* window, win::Wparam kind) {
+    if ((kind == win::SIZE_RESTORED || kind == win::SIZE_MAXIMIZED) && window->iconified_state == 1) {
+        window->iconified_state = 0;
+        Call(window, &uiWindowCallbacks::deiconified);
+    }
+    if (window->fullscreen == 0 && (window->flags & UI_WIN_PLACING) == 0) {
+        if (kind == win::SIZE_MAXIMIZED && window->maximized_state == 0) {
+            window->maximized_state = 1;
+            Call(window, &uiWindowCallbacks::maximized);
+            return;
+        }
+        if (kind == win::SIZE_RESTORED && window->maximized_state == 1) {
+            window->maximized_state = 0;
+            Call(window, &uiWindowCallbacks::unmaximized);
+            return;
+        }
+    }
+    if (kind == win::SIZE_MINIMIZED && window->iconified_state == 0) {
+        window->iconified_state = 1;
+        Call(window, &uiWindowCallbacks::iconified);
+    }
+}
+
+void PositionChanged(uiNativeWindow* window, const win::WindowPos* pos) {
+    win::Uint f = pos->flags;
+    if (win::IsIconic(window->hwnd) != 0) {
+        f |= win::SWP_NOSIZE | win::SWP_NOMOVE;
+    } else if (window->iconified_state == 1) {
+        window->iconified_state = 0;
+        Call(window, &uiWindowCallbacks::deiconified);
+    }
+    const bool moved = (f & win::SWP_NOMOVE) == 0;
+    const bool sized = (f & win::SWP_NOSIZE) == 0;
+    if (!moved && !sized) {
+        return;
+    }
+    win::Rect client;
+    win::GetClientRect(window->hwnd, &client);
+    win::Point origin{0, 0};
+    win::ClientToScreen(window->hwnd, &origin);
+    const bool position_changed = origin.x != window->x || origin.y != window->y;
+    const bool size_changed = client.right != window->width || client.bottom != window->height;
+    if (!position_changed && !size_changed) {
+        return;
+    }
+    window->x = origin.x;
+    window->y = origin.y;
+    window->width = client.right;
+    window->height = client.bottom;
+    if (window->maximized_state == 0 && window->fullscreen == 0) {
+        window->normal_x = window->x;
+        window->normal_y = window->y;
+        window->normal_width = window->width;
+        window->normal_height = window->height;
+    }
+    if (window->owner_proxy != nullptr) {
+        win::SetWindowPos(window->owner_proxy, nullptr, pos->x, pos->y, pos->cx, pos->cy,
+                          win::SWP_NOACTIVATE | win::SWP_NOZORDER |
+                              (f & (win::SWP_NOSIZE | win::SWP_NOMOVE)));
+    }
+    Call(window, size_changed ? &uiWindowCallbacks::configured : &uiWindowCallbacks::moved);
+}
+
+void Paint(uiNativeWindow* window) {
+    win::Hrgn update = win::CreateRectRgn(0, 0, 0, 0);
+    win::GetUpdateRgn(window->hwnd, update, 0);
+    uiPaint paint;
+    uiGC gc;
+    if (_ui_gfx_begin_paint(window->hwnd, &paint, &gc) != 0) {
+        win::DeleteObject(update);
+        return;
+    }
+    win::Hrgn former = gc.region;
+    if (former != nullptr) {
+        _ui_gfx_combine_region(&update, update, former, 2);
+    }
+    // Child windows paint themselves, even where this window does not clip them.
+    _ui_gfx_region_exclude_children(&update, window->hwnd);
+    gc.region = update;
+    _ui_gfx_set_clip_region(&gc, update, 2);
+    uiEvent event;
+    event.type = UI_EVENT_EXPOSE;
+    event.window = window;
+    event.gc = &gc;
+    event.x = paint.rcPaint.left;
+    event.y = paint.rcPaint.top;
+    _uint_dispatch_event(&event);
+    gc.region = former;
+    _ui_gfx_end_paint(window->hwnd, &paint, &gc);
+    win::DeleteObject(update);
+}
+
+// After a handled key press the window without text input drops the key's character message.
+void DropCharacter(win::Hwnd hwnd, win::Uint message) {
+    const win::Uint character = message == win::WM_KEYDOWN ? win::WM_CHAR : win::WM_SYSCHAR;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        win::Msg dropped;
+        if (win::PeekMessageW(&dropped, hwnd, character, character,
+                              win::PM_REMOVE | win::PM_QS_INPUT | win::PM_QS_POSTMESSAGE) != 0) {
+            return;
+        }
+    }
+}
+
+win::Lresult KeyDown(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    uiEvent event;
+    if (!Translate(hwnd, message, wp, lp, &event)) {
+        pending_ctrl_shift = 0;
+        return win::DefWindowProcW(hwnd, message, wp, lp);
+    }
+    if (message == win::WM_KEYDOWN && wp == win::VK_SHIFT && (event.key & kCtrlModifier) != 0) {
+        pending_ctrl_shift = (uint32_t(lp) >> 16) & 0xFF;
+    } else {
+        pending_ctrl_shift = 0;
+    }
+    const bool had_text_input = (event.window->flags & UI_WIN_TEXT_INPUT) != 0;
+    const uint32_t key = event.key;
+    _uint_window_ref(event.window);
+    uiNativeWindow* window = event.window;
+    _uint_dispatch_event(&event);
+    if (!had_text_input && key != 0 && event.window != nullptr &&
+        (event.window->flags & UI_WIN_TEXT_INPUT) == 0) {
+        DropCharacter(hwnd, message);
+    }
+    _uint_window_unref(window);
+    return win::DefWindowProcW(hwnd, message, wp, lp);
+}
+
+win::Lresult KeyUp(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    uiEvent event;
+    if (Translate(hwnd, message, wp, lp, &event)) {
+        _uint_dispatch_event(&event);
+        const unsigned scan = (uint32_t(lp) >> 16) & 0xFF;
+        if (message == win::WM_KEYUP && pending_ctrl_shift != 0 && pending_ctrl_shift == scan) {
+            const win::Uint right =
+                win::MapVirtualKeyExW(win::VK_RSHIFT, win::MAPVK_VK_TO_VSC, win::GetKeyboardLayout(0));
+            event.type = UI_EVENT_TEXT;
+            event.kind = UI_TEXT_CTRL_SHIFT;
+            event.data.flag = scan == right ? 1 : 0;
+            _uint_dispatch_event(&event);
+        }
+    }
+    pending_ctrl_shift = 0;
+    return win::DefWindowProcW(hwnd, message, wp, lp);
+}
+
+win::Lresult SystemCommand(uiNativeWindow* window, win::Hwnd hwnd, win::Wparam wp, win::Lparam lp) {
+    const win::Wparam command = wp >= 0xF000 ? (wp & ~win::Wparam(0xF)) : wp;
+    if (command == win::SC_SIZE) {
+        static constexpr int kEdges[8] = {9, 4, 6, 2, 1, 3, 8, 7};
+        window->moving = 0;
+        window->size_edge = kEdges[wp & 0x7];
+        if ((wp & 0xF) > 7) {
+            window->size_edge = 9;
+        }
+        Call(window, &uiWindowCallbacks::size_start);
+        _uint_window_ref(window);
+        const win::Lresult result = win::DefWindowProcW(hwnd, win::WM_SYSCOMMAND, wp, lp);
+        if (window->hwnd != nullptr && window->size_edge != 0) {
+            window->callbacks.size_end(window);
+        }
+        window->moving = 0;
+        window->size_edge = 0;
+        _uint_window_unref(window);
+        return result;
+    }
+    if (command == win::SC_MOVE) {
+        window->moving = 1;
+        window->size_edge = 0;
+        Call(window, &uiWindowCallbacks::move_start);
+        _uint_window_ref(window);
+        const win::Lresult result = win::DefWindowProcW(hwnd, win::WM_SYSCOMMAND, wp, lp);
+        if (window->hwnd != nullptr && window->moving != 0) {
+            window->callbacks.move_end(window);
+        }
+        window->moving = 0;
+        window->size_edge = 0;
+        _uint_window_unref(window);
+        return result;
+    }
+    if (command == win::SC_KEYMENU) {
+        if ((lp & 0xFFFF) != u' ') {
+            return 0;
+        }
+        if (win::GetCapture() == nullptr && (window->flags & UI_WIN_CUSTOM_FRAME) != 0) {
+            uiEvent query;
+            query.type = UI_EVENT_KEY_PRESS;
+            query.window = window;
+            query.time = uint32_t(win::GetMessageTime());
+            query.key = kAltSpaceQueryKey;
+            window->callbacks.query(&query);
+            return 0;
+        }
+        return win::DefWindowProcW(hwnd, win::WM_SYSCOMMAND, wp, lp);
+    }
+    if (command == UI_SC_CONTEXTHELP) {
+        Call(window, &uiWindowCallbacks::context_help);
+        return 1;
+    }
+    return win::DefWindowProcW(hwnd, win::WM_SYSCOMMAND, wp, lp);
+}
+
+win::Lresult GestureMessage(win::Hwnd hwnd, win::Wparam wp, win::Lparam lp) {
+    uiEvent event;
+    Translate(hwnd, win::WM_GESTURE, wp, lp, &event);
+    if (event.type == UI_EVENT_NONE) {
+        if (event.phase == 3 && gesture_in_progress != UI_EVENT_NONE && event.window != nullptr) {
+            event.type = gesture_in_progress;
+            gesture_in_progress = UI_EVENT_NONE;
+            _uint_dispatch_event(&event);
+        }
+        return win::DefWindowProcW(hwnd, win::WM_GESTURE, wp, lp);
+    }
+    gesture_in_progress = event.phase == 3 ? UI_EVENT_NONE : event.type;
+    _uint_dispatch_event(&event);
+    return 0;
+}
+
+} // namespace
+
+win::Lresult _uint_window_proc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    uiNativeWindow* window = ObjectOf(hwnd);
+    switch (message) {
+    case win::WM_SIZE:
+        if (window != nullptr && IsTopLevel(hwnd) && win::IsWindowVisible(hwnd) != 0) {
+            Size(window, wp);
+        }
+        break;
+    case win::WM_SETFOCUS:
+    case win::WM_KILLFOCUS: {
+        uiEvent event;
+        if (!Translate(hwnd, message, wp, lp, &event)) {
+            break;
+        }
+        if (event.type == UI_EVENT_FOCUS_IN) {
+            win::NotifyWinEvent(win::EVENT_OBJECT_FOCUS, hwnd, win::OBJID_CARET, 0);
+            win::CreateCaret(hwnd, nullptr, 0, 0);
+        } else {
+            win::DestroyCaret();
+        }
+        _uint_dispatch_event(&event);
+        return 0;
+    }
+    case win::WM_PAINT:
+        if (window != nullptr) {
+            Paint(window);
+            return 0;
+        }
+        break;
+    case win::WM_CLOSE:
+        if (window != nullptr && IsTopLevel(hwnd)) {
+            Call(window, &uiWindowCallbacks::close);
+        }
+        return 0;
+    case win::WM_CANCELMODE: {
+        uiEvent event;
+        if (Translate(hwnd, message, wp, lp, &event) && window == _uint_get_grab_window()) {
+            _uint_dispatch_event(&event);
+        }
+        const win::Hwnd capture = win::GetCapture();
+        if (capture != nullptr && capture != hwnd && win::IsChild(hwnd, capture) != 0) {
+            win::SendNotifyMessageW(capture, win::WM_CANCELMODE, 0, 0);
+        }
+        break;
+    }
+    case win::WM_SETCURSOR:
+        if (window != nullptr) {
+            win::SetCursor(window->cursor);
+            return 1;
+        }
+        break;
+    case win::WM_ERASEBKGND:
+        return 1;
+    case win::WM_MOUSEACTIVATE:
+        if (window != nullptr) {
+            return MouseActivate(hwnd, wp, lp);
+        }
+        break;
+    case win::WM_GETMINMAXINFO:
+        if (lp != 0 && window != nullptr && IsTopLevel(hwnd)) {
+            win::DefWindowProcW(hwnd, message, wp, lp);
+            auto* info = reinterpret_cast<win::MinMaxInfo*>(lp);
+            info->ptMinTrackSize.x = window->min_width + window->inset_left + window->inset_right;
+            info->ptMinTrackSize.y = window->min_height + window->inset_top + window->inset_bottom;
+            return 0;
+        }
+        break;
+    case win::WM_WINDOWPOSCHANGED:
+        if (lp != 0 && window != nullptr && IsTopLevel(hwnd) && win::IsWindowVisible(hwnd) != 0) {
+            PositionChanged(window, reinterpret_cast<const win::WindowPos*>(lp));
+        }
+        break;
+    case win::WM_INPUTLANGCHANGEREQUEST:
+    case win::WM_INPUTLANGCHANGE:
+        if (_uint_app_window() != nullptr) {
+            win::SendMessageW(_uint_app_window(), message, wp, lp);
+        }
+        [[fallthrough]];
+    case win::WM_CHAR:
+    case win::WM_IME_ENDCOMPOSITION:
+    case UI_WM_INTERIM_CHAR: {
+        uiEvent event;
+        if (Translate(hwnd, message, wp, lp, &event) && (event.window->flags & UI_WIN_TEXT_INPUT) != 0) {
+            _uint_dispatch_event(&event);
+        }
+        break;
+    }
+    case win::WM_IME_STARTCOMPOSITION: {
+        uiEvent event;
+        if (Translate(hwnd, message, wp, lp, &event) && (event.window->flags & UI_WIN_TEXT_INPUT) != 0) {
+            _uint_dispatch_event(&event);
+        }
+        break;
+    }
+    case win::WM_NCPAINT:
+    case kCustomFrameActivate1:
+    case kCustomFrameActivate2:
+        if (window != nullptr && IsTopLevel(hwnd) && (window->flags & UI_WIN_CUSTOM_FRAME) != 0) {
+            return 0;
+        }
+        break;
+    case win::WM_NCACTIVATE:
+        if (window != nullptr && IsTopLevel(hwnd)) {
+            if ((window->flags & UI_WIN_NO_ACTIVATION_CALLBACKS) == 0) {
+                if ((wp & 0xFFFF) != 0) {
+                    Activate(window);
+                } else {
+                    Deactivate(window);
+                }
+            }
+            if ((window->flags & UI_WIN_CUSTOM_FRAME) != 0) {
+                return 1;
+            }
+        }
+        break;
+    case win::WM_KEYDOWN:
+    case win::WM_SYSKEYDOWN:
+        return KeyDown(hwnd, message, wp, lp);
+    case win::WM_KEYUP:
+    case win::WM_SYSKEYUP:
+    case win::WM_APPCOMMAND:
+        return KeyUp(hwnd, message, wp, lp);
+    case win::WM_SYSCOMMAND:
+        if (window != nullptr && IsTopLevel(hwnd)) {
+            return SystemCommand(window, hwnd, wp, lp);
+        }
+        break;
+    case win::WM_GESTURE:
+        return GestureMessage(hwnd, wp, lp);
+    case win::WM_TABLET_FLICK: {
+        uiEvent event;
+        if (Translate(hwnd, message, wp, lp, &event)) {
+            _uint_dispatch_event(&event);
+            return 1;
+        }
+        break;
+    }
+    case UI_WM_ACTIVATION_NOTICE:
+        if (window != nullptr) {
+            ActivationNotice(window, wp);
+        }
+        return 0;
+    case kKeyAheadNotice:
+        return 0;
+    case kSizeParentRequest:
+        if (window != nullptr && window->foreign_parent != nullptr &&
+            win::GetParent(hwnd) == window->foreign_parent && SameProcess(window->foreign_parent, hwnd)) {
+            const int old_w = window->width;
+            const int old_h = window->height;
+            window->x = window->y = 0;
+            if (lp == 0) {
+                win::Rect client;
+                win::GetClientRect(window->foreign_parent, &client);
+                window->width = client.right;
+                window->height = client.bottom;
+            } else {
+                struct Request {
+                    win::Hdwp batch;
+                    win::Rect rect;
+                    win::Size total;
+                    int32_t stretch;
+                };
+                const auto* request = reinterpret_cast<const Request*>(lp);
+                if (request->stretch == 0) {
+                    return 0;
+                }
+                window->width = request->rect.right - request->rect.left;
+                window->height = request->rect.bottom - request->rect.top;
+            }
+            _uint_window_driver()->configure(window, 1, 1, 1);
+            if (window->width != old_w || window->height != old_h) {
+                Call(window, &uiWindowCallbacks::configured);
+            }
+        }
+        return 0;
+    default:
+        if ((message >= win::WM_MOUSEMOVE && message <= win::WM_MBUTTONDBLCLK) ||
+            message == UI_WM_POINTER_ENTER || message == UI_WM_POINTER_LEAVE) {
+            uiEvent event;
+            if (Translate(hwnd, message, wp, lp, &event)) {
+                _uint_dispatch_event(&event);
+                return 0;
+            }
+        }
+        break;
+    }
+    return win::DefWindowProcW(hwnd, message, wp, lp);
+}
