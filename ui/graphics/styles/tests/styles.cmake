@@ -1,0 +1,2 @@
+ulmar_test(NAME ui_styles_manager_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/manager_test.cpp
+  LIBS ui_styles ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT)
