@@ -139,5 +139,7 @@ int _ui_style_comp_update(DBHandle component);
 int _ui_style_comp_update_part(DBHandle component);
 DBHandle _ui_comp_style_font(DBHandle component, int part);
 
+// Installs the looks (the classic look and its fallback copy) for _ui_style_init.
+void _ui_style_install_looks();
 // Puts the style manager behind the kernel's style calls and start-up.
 void ui_styles_install();
