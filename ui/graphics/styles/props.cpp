@@ -66,6 +66,11 @@ int32_t* _ui_style_props_compact(uiStylePartProps* table, const uint8_t* defined
         }
     }
     table[next] = unset;
+    // The records left behind share texts with the moved ones; they hold nothing of their own now.
+    for (int stale = next + 1; stale < UI_STYLE_PART_COUNT; ++stale) {
+        table[stale].font = nullptr;
+        table[stale].font_cache = nullptr;
+    }
     for (int part = 0; part < UI_STYLE_PART_COUNT; ++part) {
         if (defined[part] == 0) {
             map[part] = next;

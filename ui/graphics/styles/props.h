@@ -38,8 +38,6 @@ void _ui_style_props_free(uiStylePartProps* table, int count);
 // or null when more than 240 parts are defined (the table is then left as it is). *count is the number
 // of records kept.
 int32_t* _ui_style_props_compact(uiStylePartProps* table, const uint8_t* defined, int* count);
-// Stores stretchable background images with identical middle columns or rows once.
-void _ui_style_props_trim_images(uiStylePartProps* table, int count);
 
 // The classic look's operations over a part property table (data) and its part map.
 void _ui_style_classic_record(uiStyle* record, uiStylePartProps* table, const int32_t* map);

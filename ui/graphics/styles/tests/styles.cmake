@@ -2,3 +2,5 @@ ulmar_test(NAME ui_styles_manager_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/manager
   LIBS ui_styles ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT)
 ulmar_test(NAME ui_styles_classic_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/classic_test.cpp
   LIBS ui_styles platform_win_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT)
+ulmar_test(NAME ui_styles_file_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/style_file_test.cpp
+  LIBS ui_styles platform_win_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT)
