@@ -17,7 +17,7 @@ void Margins(int32_t* field, int left, int top, int right, int bottom) {
     field[3] = bottom;
 }
 
-// A raised or sunken 3D frame of 6 x 6 pixels with a face in the middle, depth 24 with colour indexes:
+// A raised or sunken 3D frame of 8 x 8 pixels with a face in the middle, depth 24 with colour indexes:
 // the outer ring light and dark, the inner ring lighter and darker.
 DBHandle FrameImage(const char* prefix, int number, bool sunken, bool outlined) {
     char name[64];
@@ -26,7 +26,7 @@ DBHandle FrameImage(const char* prefix, int number, bool sunken, bool outlined) 
     if (image != DB_NULL_HANDLE) {
         return image;
     }
-    constexpr int kSide = 6;
+    constexpr int kSide = 8;
     // The four 3D shades of the scheme (16 lightest to 19 darkest) around a WindowBackground face.
     const uint8_t light = sunken ? 19 : 16;
     const uint8_t lighter = sunken ? 18 : 17;
@@ -35,15 +35,20 @@ DBHandle FrameImage(const char* prefix, int number, bool sunken, bool outlined) 
     auto* pixels = new uint8_t[kSide * kSide * 4]();
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
+            uint8_t* pixel = pixels + (y * kSide + x) * 4;
             uint8_t index = 20;
-            const int ring = std::min(std::min(x, y), std::min(kSide - 1 - x, kSide - 1 - y));
+            int ring = std::min(std::min(x, y), std::min(kSide - 1 - x, kSide - 1 - y));
             const bool far_side = x == kSide - 1 - ring || y == kSide - 1 - ring;
+            if (outlined && ring-- == 0) {
+                pixel[3] = 0x02; // black as a colour: index 0 would read as no pixel
+                continue;
+            }
             if (ring == 0) {
-                index = outlined ? 0 : far_side ? dark : light;
+                index = far_side ? dark : light;
             } else if (ring == 1) {
                 index = far_side ? darker : lighter;
             }
-            pixels[(y * kSide + x) * 4] = index;
+            pixel[0] = index;
         }
     }
     image = _ui_krn_image_add(name, 1);

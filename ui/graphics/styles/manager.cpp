@@ -11,6 +11,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/name_hash.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,6 +36,7 @@ ui_style_release_fn release = nullptr;
 std::string prefix; // the file prefix of style 0's look, empty when none
 
 constexpr int32_t kNoColor = -1;
+constexpr int32_t UI_STYLE_TRANSPARENT_COLOR = 255;
 
 char* Copy(const char* text) {
     const size_t length = std::strlen(text);
@@ -666,4 +668,158 @@ void _ui_style_shutdown() {
         _ui_name_hash_delete(&names, 0);
     }
     prefix.clear();
+}
+
+namespace {
+
+bool NothingDrawn(int part) {
+    return ui_style_in(part, {{4, 8},
+                              {30, 30},
+                              {39, 39},
+                              {41, 41},
+                              {67, 77},
+                              {82, 84},
+                              {89, 92},
+                              {94, 94},
+                              {96, 96},
+                              {103, 103},
+                              {110, 110},
+                              {117, 117},
+                              {145, 146},
+                              {157, 167},
+                              {172, 189},
+                              {191, 191},
+                              {193, 211},
+                              {214, 228},
+                              {231, 241}});
+}
+
+bool FillOnly(int part) {
+    return ui_style_in(part, {{31, 36},
+                              {46, 46},
+                              {48, 48},
+                              {51, 51},
+                              {53, 53},
+                              {95, 95},
+                              {102, 102},
+                              {109, 109},
+                              {116, 116},
+                              {123, 123},
+                              {136, 139},
+                              {141, 144},
+                              {148, 151},
+                              {153, 156}});
+}
+
+bool Drawable(int32_t colour) {
+    return colour != -1 && colour != UI_STYLE_TRANSPARENT_COLOR;
+}
+
+int DrawPart(uiGC* gc, int index, int part, int state, const uiRect* rect, const uiRect* clip_rect,
+             plat::win::Hrgn clip_region, int flags) {
+    if (gc == nullptr || gc->dc == nullptr || rect->width <= 0 || rect->height <= 0) {
+        return -1;
+    }
+    uiRect area = *rect;
+    if (clip_rect != nullptr) {
+        const int32_t left = std::max(rect->x, clip_rect->x);
+        const int32_t top = std::max(rect->y, clip_rect->y);
+        const int32_t right = std::min(rect->x + rect->width, clip_rect->x + clip_rect->width);
+        const int32_t bottom = std::min(rect->y + rect->height, clip_rect->y + clip_rect->height);
+        if (right <= left || bottom <= top) {
+            return 0;
+        }
+        area = {left, top, right - left, bottom - top};
+    }
+    plat::win::Hrgn clip = nullptr;
+    if (clip_rect != nullptr || clip_region != nullptr) {
+        clip = _ui_gfx_create_rect_region(&area);
+        if (clip_region != nullptr) {
+            _ui_gfx_combine_region(&clip, clip, clip_region, 1);
+        }
+    }
+    const uiStyle* chain[3];
+    const int count = Chain(index, chain);
+    int answer = -1;
+    for (int i = 0; i < count && answer != 0; ++i) {
+        if (chain[i]->draw_part != nullptr) {
+            answer =
+                chain[i]->draw_part(gc, chain[i]->data, chain[i]->part_map, part, state, flags, rect, clip);
+        }
+    }
+    if (answer != 0) {
+        answer = 0;
+        const uint32_t saved = _ui_gfx_get_foreground(gc);
+        const int32_t bg = _ui_style_get_bg_color(index, part, state);
+        if (NothingDrawn(part)) {
+        } else if (part == 212 || part == 213 || part == 229 || part == 230) {
+            if (Drawable(bg)) {
+                _ui_gfx_fill_gradient(gc, &area, clip, 0, bg, part <= 213 ? 43 : 44);
+            }
+        } else {
+            if (Drawable(bg)) {
+                _ui_gfx_set_foreground(gc, bg);
+                _ui_gfx_fill_rect(gc, nullptr, area.x, area.y, area.width, area.height);
+            }
+            const int32_t fg = _ui_style_get_fg_color(index, part, state);
+            if (!FillOnly(part) && Drawable(fg)) {
+                _ui_gfx_set_foreground(gc, fg);
+                const uiRect outline{rect->x, rect->y, rect->width - 1, rect->height - 1};
+                _ui_gfx_draw_rect(gc, nullptr, &outline, 1);
+            }
+        }
+        _ui_gfx_set_foreground_pixel(gc, saved);
+    }
+    _ui_gfx_destroy_region(&clip);
+    return answer;
+}
+
+} // namespace
+
+int _ui_style_draw_part(uiGC* gc, int index, int part, int state, const uiRect* rect, const uiRect* clip_rect,
+                        plat::win::Hrgn clip_region) {
+    return DrawPart(gc, index, part, state, rect, clip_rect, clip_region, 0);
+}
+
+int _ui_style_draw_part_ex(uiGC* gc, int index, int part, int state, const uiRect* rect,
+                           const uiRect* clip_rect, plat::win::Hrgn clip_region) {
+    return DrawPart(gc, index, part, state, rect, clip_rect, clip_region, 1) == 0 ? 0 : -1;
+}
+
+int _ui_style_draw_text(uiGC* gc, int index, int part, int state, DBHandle font, const char16_t* text,
+                        uint32_t flags, const uiRect* rect) {
+    const uiStyle* chain[3];
+    const int count = Chain(index, chain);
+    for (int i = 0; i < count; ++i) {
+        if (chain[i]->draw_text != nullptr &&
+            chain[i]->draw_text(gc, chain[i]->data, chain[i]->part_map, part, state, font, text, flags,
+                                rect) == 0) {
+            return 0;
+        }
+    }
+    const uint32_t saved = _ui_gfx_get_foreground(gc);
+    if (part == 194 && (flags & 0x10000) == 0) {
+        _ui_gfx_set_foreground(gc, 29);
+    } else if (part == 200 || part == 212 || part == 213) {
+        _ui_gfx_set_foreground(gc, 31);
+    } else if (part == 217 || part == 229 || part == 230) {
+        _ui_gfx_set_foreground(gc, 34);
+    }
+    const int result =
+        _ui_gfx_draw_text(text, flags & 0xFFFF, font, {rect->x, rect->y}, {rect->width, rect->height}, 0, gc);
+    _ui_gfx_set_foreground_pixel(gc, saved);
+    return result;
+}
+
+int _ui_style_set_window_shape(plat::win::Hwnd window, int index, int part, int state, const uiRect* rect) {
+    const uiStyle* chain[3];
+    const int count = Chain(index, chain);
+    for (int i = 0; i < count; ++i) {
+        if (chain[i]->set_window_shape != nullptr &&
+            chain[i]->set_window_shape(window, chain[i]->data, chain[i]->part_map, part, state, rect) == 0) {
+            return 0;
+        }
+    }
+    // Without a look that shapes it the window keeps its rectangle.
+    return 0;
 }
