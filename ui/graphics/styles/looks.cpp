@@ -155,7 +155,7 @@ char classic_name[64];
 
 int InstallClassic(uiStyle* record) {
     std::snprintf(classic_name, sizeof classic_name, "Windows Classic%s",
-                  _ui_detect_high_contrast() != 0 ? " (High Contrast)" : "");
+                  _ui_style_high_contrast() != 0 ? " (High Contrast)" : "");
     uiStylePartProps* table = _ui_style_classic_table();
     if (table == nullptr) {
         return -1;
@@ -168,7 +168,13 @@ int InstallClassic(uiStyle* record) {
 
 } // namespace
 
-int _ui_look_classic_init(const char*, uiStyle* record) {
+int _ui_look_classic_init(const char* scheme, uiStyle* record) {
+    // The scheme is chosen once a process; later installations keep what the user has since picked.
+    static bool chosen = false;
+    if (!chosen && scheme != nullptr && scheme[0] != '\0') {
+        chosen = true;
+        _ui_style_activate_scheme(scheme);
+    }
     return InstallClassic(record);
 }
 

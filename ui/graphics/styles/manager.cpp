@@ -1,5 +1,6 @@
 // The table of styles and the query chain with its built-in defaults.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/hidden_env.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
@@ -36,6 +37,8 @@ ui_style_release_fn release = nullptr;
 std::string prefix; // the file prefix of style 0's look, empty when none
 
 constexpr int32_t kNoColor = -1;
+// Names a look or a colour scheme in place of the look-and-feel (values as _ui_style_switch_code).
+constexpr ui_hidden_name kVisualStyleSwitch = ui_hide("UI_VISUAL_STYLE");
 constexpr int32_t UI_STYLE_TRANSPARENT_COLOR = 255;
 
 char* Copy(const char* text) {
@@ -620,8 +623,11 @@ int _ui_style_names(char*** out) {
 }
 
 int _ui_style_init(int look_code) {
-    int code = look_code;
-    if (_ui_detect_high_contrast() != 0) {
+    const char* scheme = nullptr;
+    const char* switched = _ui_getenv_hidden(kVisualStyleSwitch);
+    int code =
+        switched != nullptr && switched[0] != '\0' ? _ui_style_switch_code(switched, &scheme) : look_code;
+    if (_ui_style_high_contrast() != 0) {
         code = 5;
     }
     uiStyle chosen{};
@@ -631,7 +637,7 @@ int _ui_style_init(int look_code) {
         for (int i = 0; i < look_count && !installed; ++i) {
             if (looks[i].code == wanted) {
                 chosen = uiStyle{};
-                installed = looks[i].install(nullptr, &chosen) == 0;
+                installed = looks[i].install(scheme, &chosen) == 0;
             }
         }
     }

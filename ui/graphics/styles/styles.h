@@ -134,6 +134,24 @@ struct uiLookChoice {
 // The installers _ui_style_init walks, and the fallback look (null: no fallback).
 void _ui_style_set_looks(const uiLookChoice* choices, int count, const uiStyle* fallback);
 
+// The colour schemes and high contrast as the settings give them: high_contrast(1) asks the system's
+// mode, (0) the current scheme; the stored schemes by position; activating one by its stored name.
+struct ui_style_scheme_hooks {
+    int (*high_contrast)(int system);
+    int (*scheme_count)();
+    const char* (*scheme_name)(int position);
+    int (*set_scheme)(const char* name);
+};
+// Null restores the answers without schemes (no high contrast, no schemes to activate).
+void _ui_style_set_scheme_hooks(const ui_style_scheme_hooks* hooks);
+int _ui_style_high_contrast();
+// Activates the stored scheme whose name equals this one without regard to case, under its stored
+// spelling; 0, or -1 when there is none.
+int _ui_style_activate_scheme(const char* name);
+// The look code and scheme a visual-style switch value stands for: "standard" gives 6 and no scheme,
+// anything else 256 with the scheme it names.
+int _ui_style_switch_code(const char* value, const char** scheme);
+
 // Components: `_StyleID` from `Style`, `_StylePartID` from `StylePart`, and the font of a style part.
 int _ui_style_comp_update(DBHandle component);
 int _ui_style_comp_update_part(DBHandle component);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -153,6 +155,70 @@ TEST_F(Install, WithoutAThemeLibraryTheStandardLookIsTheClassicLook) {
     EXPECT_EQ(_ui_style_get_bg_color(0, 30, 0), 255);
     EXPECT_EQ(_ui_style_get_bg_color(0, 31, 1), 26);
     EXPECT_EQ(_ui_style_has_part(0, 70, 0), 1);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> activated;
+int high_contrast = 0;
+const char* const kSchemes[] = {"Modern", "High Contrast Black", "My Scheme"};
+const ui_style_scheme_hooks kSchemeHooks = {
+    [](int system) { return system != 0 ? high_contrast : 0; },
+    [] { return 3; },
+    [](int position) { return kSchemes[position]; },
+    [](const char* name) {
+        activated.emplace_back(name);
+        return 0;
+    },
+};
+
+class Schemes : public Install {
+protected:
+    void SetUp() override {
+        Install::SetUp();
+        _ui_style_set_scheme_hooks(&kSchemeHooks);
+        _ui_style_install_looks();
+        activated.clear();
+        high_contrast = 0;
+    }
+    void TearDown() override {
+        _ui_style_set_scheme_hooks(nullptr);
+        unsetenv("UI_VISUAL_STYLE");
+        Install::TearDown();
+    }
+};
+
+TEST_F(Schemes, HighContrastInstallsTheClassicLookUnderItsHighContrastName) {
+    high_contrast = 1;
+    ASSERT_EQ(_ui_style_init(6), 0);
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic (High Contrast)");
+}
+
+TEST_F(Schemes, TheVisualStyleSwitchNamesASchemeActivatedUnderItsStoredSpelling) {
+    struct Row {
+        const char* value;
+        int code;
+        const char* scheme;
+    } const rows[] = {{"standard", 6, nullptr},
+                      {"classic", 256, "Modern"},
+                      {"black", 256, "High Contrast Black"},
+                      {"2", 256, "High Contrast #2"},
+                      {"Other", 256, "Other"}};
+    for (const Row& row : rows) {
+        const char* scheme = nullptr;
+        EXPECT_EQ(_ui_style_switch_code(row.value, &scheme), row.code) << row.value;
+        EXPECT_STREQ(scheme, row.scheme) << row.value;
+    }
+    EXPECT_EQ(_ui_style_activate_scheme("my SCHEME"), 0);
+    EXPECT_EQ(_ui_style_activate_scheme("No Such Scheme"), -1);
+    EXPECT_EQ(activated, std::vector<std::string>{"My Scheme"});
+    activated.clear();
+    setenv("UI_VISUAL_STYLE", "black", 1);
+    ASSERT_EQ(_ui_style_init(5), 0);
+    EXPECT_EQ(activated, std::vector<std::string>{"High Contrast Black"});
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic");
 }
 
 } // namespace
