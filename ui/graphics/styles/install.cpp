@@ -3,6 +3,7 @@
 #include "ui/events/startup_services.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/styles/props.h"
+#include "ui/graphics/styles/style_file.h"
 #include "ui/graphics/styles/styles.h"
 
 namespace {
@@ -25,6 +26,8 @@ void _ui_style_install_looks() {
 
 void ui_styles_install() {
     _ui_style_install_looks();
+    _ui_style_set_reader(_ui_style_file_reader);
+    _ui_style_set_release(_ui_style_file_release);
     _ui_style_set_component_hooks(_ui_style_comp_update, _ui_style_comp_update_part);
     _ui_style_set_startup_hook(_ui_style_init);
 }

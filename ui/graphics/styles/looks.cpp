@@ -115,10 +115,25 @@ void Common(uiStylePartProps* table, const char* images) {
     }
 }
 
+// A table whose images went with an earlier image registry is made again: the registry no longer
+// holds its first built-in image under that handle.
+bool Stale(const uiStylePartProps* table, const char* prefix) {
+    if (table == nullptr) {
+        return false;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%d", prefix, 0);
+    return _ui_krn_image_handle(name) != table[70].glyph[0];
+}
+
 } // namespace
 
 uiStylePartProps* _ui_style_default_table() {
     static uiStylePartProps* table = nullptr;
+    if (Stale(table, "UI Style Manager Default Image ")) {
+        _ui_style_props_free(table, UI_STYLE_PART_COUNT);
+        table = nullptr;
+    }
     if (table == nullptr) {
         table = _ui_style_props_alloc();
         Common(table, "UI Style Manager Default Image ");
@@ -128,6 +143,10 @@ uiStylePartProps* _ui_style_default_table() {
 
 uiStylePartProps* _ui_style_classic_table() {
     static uiStylePartProps* table = nullptr;
+    if (Stale(table, "UI Style Manager Image ")) {
+        _ui_style_props_free(table, UI_STYLE_PART_COUNT);
+        table = nullptr;
+    }
     if (table == nullptr) {
         table = _ui_style_props_alloc();
         Common(table, "UI Style Manager Image ");

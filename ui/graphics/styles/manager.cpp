@@ -1,5 +1,6 @@
 // The table of styles and the query chain with its built-in defaults.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/event_driver.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
