@@ -5,6 +5,7 @@
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/internal.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/text.h"
@@ -388,7 +389,18 @@ int _ui_style_get_part_size(int index, int part, int32_t* out) {
 }
 
 int _ui_style_image_size(int index, int part, int state, const char* image, int32_t* out) {
-    return Ask(index, &uiStyle::image_size, part, image, state, out) ? 0 : -1;
+    if (Ask(index, &uiStyle::image_size, part, image, state, out)) {
+        return 0;
+    }
+    // Nobody draws it for the part: the image's own size.
+    uiImageDesc desc;
+    desc.name = image;
+    if (image == nullptr || _ui_image_size(&desc) != 0) {
+        return -1;
+    }
+    out[0] = desc.width;
+    out[1] = desc.height;
+    return 0;
 }
 
 int _ui_style_text_extent(int index, int part, DBHandle font, const char16_t* text, int32_t length,
