@@ -14,105 +14,272 @@
 
 namespace {
 
-const char* const kEventNames[] = {
-    "Thread", "cleanup_retrieved_dls", "is_obj_in_memory", "get_name_list_id", "do_regen_feat_ref_list_local",
-    "create_body_appl_data", "retrieve_named_assembly", "retrieve_named_part", "post_retr_assem",
-    "ugc_retrieve_solid", "update_old_solid", "call_mem_assembly", "call_mem_mfg", "call_mem_drawing",
-    "post_call_mem_part", "dbmsop_retrieve_named_object_low", "retrieve_pick_instance", "load_object",
-    "retrieve_object", "retrieve_instance_object_dbmsop", "pdev_recursive_retrieve_notify", "postread_part",
-    "retr_ref_objs", "retrieve_one_ref_object", "restore_ft_ref_prts", "parse_id_tab_w_func_n_static",
-    "OzmGRVActivate", "erase_nd_make_obj_list_w_input", "erase_nd_erase_obj_list", "GRVGraphMgr::GraphMgrShow",
-    "GRVGraphMgr::EraseDB", "OzmGRVModelNode::ModelContextLoad", "regen_assem_upon_retrieval", "execute_solid",
-    "attach_asyvis_asyfts_low", "update_feat_list", "retrieve_solid_inst", "make_instance_low",
-    "draw_solid_low_w_func", "shade_create", "shd_create_new", "create_object_tree",
-    "ozm_dl_create_display_list_", "ugc_readstruct", "check_feat_geometry", "get_child_node_at_index",
-    "get_solid_feat_ids_w_cfg", "MdlNodeGetChildren", "da_view_get_id_tab", "part_x_feature",
-    "gcpy_shrinkwrap_collect", "mkswfeat", "sw_check_user_collection", "sw_perform_sw_preview", "mkderived",
-    "cr_derived", "drvd_backup_submodels_state", "drvd_copy_solid", "drvd_update_varitems_gen",
-    "drvd_regen_one_copy_model", "drvd_update_all_ft_diffs", "drvd_apply_diffs", "drvd_restore_submodels_state",
-    "copy_derived_geom", "flex_instantiate_all_components", "flex_apply_diffs", "flex_regen_copy_mdl",
-    "is_obj_w_rep_type_in_memory", "dma_multi_repos_create_move_assem", "dma_multi_repos_hide_sel_comps",
-    "dma_multi_repos_action", "DmaCompMoveFindSelInSelData", "DmaCompMoveInit", "DmaCompMoveSetOneCompPos",
-    "DmaCompMoveAddOneComp", "DmaCompMoveAddComps", "DmaCompMoveRmvOneComp", "DmaCompMoveRmvComps",
-    "DmaCompMoveProcessSelection", "DmaCompMoveCreate", "DmaCompMoveDestroy", "DmaCompMoveCommit",
-    "DmaCompMoveSetComps", "DmaCompMoveAddDMASets", "DmaCompMoveUpdateChildren", "DmaCompMoveSetPos",
-    "DmaCompMoveModReverseBack", "DmaCompMoveAddReverseBack", "DmaCompMoveCollectOneDMASetBackup",
-    "DmaCompMoveReplaceItem", "DmaCompMoveCollectCompReposBackup", "CTransactionsDispatcher::openTransaction",
-    "CTransactionsDispatcher::commitTransaction", "CTransactionsDispatcher::rollbackTransaction",
-    "zst_subscribe_to_pis", "zst_unsubscribe_from_pis", "zstt_get_pis", "zstt_find_pis", "zspi_list_chapters",
-    "zspi_get_named_chapters_in_group", "zspi_write_chapters_low", "zschapter_get_name",
-    "zschapterwriter_properties_set", "zschapterwriter_properties_get", "zschapter_get_content",
-    "zschapterwriter_get_content_target", "CStorageServiceAccessor::getPfaInfo",
-    "CStorageServiceAccessor::getPfaInfo0", "CStorageServiceAccessor::queryPfaInfo",
-    "CStorageServiceAccessor::queryPfaInfo0", "CStorageServiceAccessor::getRoots", "disp_draw",
-    "display_part_entities_low", "create_object_tree-HLR", "solid_update_colors", "single_gfx_repaint",
-    "ozm_dl_generate_component_callback", "ozm_dl_validate_view_components", "redraw_dwgview_in_3d",
-    "ZglWindowRender", "create_part_wireframe_data", "record_3d_dtl_wireframe", "draw_part_silhs",
-    "draw_wireframe_part", "shd_part_create"};
+const char* const kEventNames[] = {"Thread",
+                                   "cleanup_retrieved_dls",
+                                   "is_obj_in_memory",
+                                   "get_name_list_id",
+                                   "do_regen_feat_ref_list_local",
+                                   "create_body_appl_data",
+                                   "retrieve_named_assembly",
+                                   "retrieve_named_part",
+                                   "post_retr_assem",
+                                   "ugc_retrieve_solid",
+                                   "update_old_solid",
+                                   "call_mem_assembly",
+                                   "call_mem_mfg",
+                                   "call_mem_drawing",
+                                   "post_call_mem_part",
+                                   "dbmsop_retrieve_named_object_low",
+                                   "retrieve_pick_instance",
+                                   "load_object",
+                                   "retrieve_object",
+                                   "retrieve_instance_object_dbmsop",
+                                   "pdev_recursive_retrieve_notify",
+                                   "postread_part",
+                                   "retr_ref_objs",
+                                   "retrieve_one_ref_object",
+                                   "restore_ft_ref_prts",
+                                   "parse_id_tab_w_func_n_static",
+                                   "OzmGRVActivate",
+                                   "erase_nd_make_obj_list_w_input",
+                                   "erase_nd_erase_obj_list",
+                                   "GRVGraphMgr::GraphMgrShow",
+                                   "GRVGraphMgr::EraseDB",
+                                   "OzmGRVModelNode::ModelContextLoad",
+                                   "regen_assem_upon_retrieval",
+                                   "execute_solid",
+                                   "attach_asyvis_asyfts_low",
+                                   "update_feat_list",
+                                   "retrieve_solid_inst",
+                                   "make_instance_low",
+                                   "draw_solid_low_w_func",
+                                   "shade_create",
+                                   "shd_create_new",
+                                   "create_object_tree",
+                                   "ozm_dl_create_display_list_",
+                                   "ugc_readstruct",
+                                   "check_feat_geometry",
+                                   "get_child_node_at_index",
+                                   "get_solid_feat_ids_w_cfg",
+                                   "MdlNodeGetChildren",
+                                   "da_view_get_id_tab",
+                                   "part_x_feature",
+                                   "gcpy_shrinkwrap_collect",
+                                   "mkswfeat",
+                                   "sw_check_user_collection",
+                                   "sw_perform_sw_preview",
+                                   "mkderived",
+                                   "cr_derived",
+                                   "drvd_backup_submodels_state",
+                                   "drvd_copy_solid",
+                                   "drvd_update_varitems_gen",
+                                   "drvd_regen_one_copy_model",
+                                   "drvd_update_all_ft_diffs",
+                                   "drvd_apply_diffs",
+                                   "drvd_restore_submodels_state",
+                                   "copy_derived_geom",
+                                   "flex_instantiate_all_components",
+                                   "flex_apply_diffs",
+                                   "flex_regen_copy_mdl",
+                                   "is_obj_w_rep_type_in_memory",
+                                   "dma_multi_repos_create_move_assem",
+                                   "dma_multi_repos_hide_sel_comps",
+                                   "dma_multi_repos_action",
+                                   "DmaCompMoveFindSelInSelData",
+                                   "DmaCompMoveInit",
+                                   "DmaCompMoveSetOneCompPos",
+                                   "DmaCompMoveAddOneComp",
+                                   "DmaCompMoveAddComps",
+                                   "DmaCompMoveRmvOneComp",
+                                   "DmaCompMoveRmvComps",
+                                   "DmaCompMoveProcessSelection",
+                                   "DmaCompMoveCreate",
+                                   "DmaCompMoveDestroy",
+                                   "DmaCompMoveCommit",
+                                   "DmaCompMoveSetComps",
+                                   "DmaCompMoveAddDMASets",
+                                   "DmaCompMoveUpdateChildren",
+                                   "DmaCompMoveSetPos",
+                                   "DmaCompMoveModReverseBack",
+                                   "DmaCompMoveAddReverseBack",
+                                   "DmaCompMoveCollectOneDMASetBackup",
+                                   "DmaCompMoveReplaceItem",
+                                   "DmaCompMoveCollectCompReposBackup",
+                                   "CTransactionsDispatcher::openTransaction",
+                                   "CTransactionsDispatcher::commitTransaction",
+                                   "CTransactionsDispatcher::rollbackTransaction",
+                                   "zst_subscribe_to_pis",
+                                   "zst_unsubscribe_from_pis",
+                                   "zstt_get_pis",
+                                   "zstt_find_pis",
+                                   "zspi_list_chapters",
+                                   "zspi_get_named_chapters_in_group",
+                                   "zspi_write_chapters_low",
+                                   "zschapter_get_name",
+                                   "zschapterwriter_properties_set",
+                                   "zschapterwriter_properties_get",
+                                   "zschapter_get_content",
+                                   "zschapterwriter_get_content_target",
+                                   "CStorageServiceAccessor::getPfaInfo",
+                                   "CStorageServiceAccessor::getPfaInfo0",
+                                   "CStorageServiceAccessor::queryPfaInfo",
+                                   "CStorageServiceAccessor::queryPfaInfo0",
+                                   "CStorageServiceAccessor::getRoots",
+                                   "disp_draw",
+                                   "display_part_entities_low",
+                                   "create_object_tree-HLR",
+                                   "solid_update_colors",
+                                   "single_gfx_repaint",
+                                   "ozm_dl_generate_component_callback",
+                                   "ozm_dl_validate_view_components",
+                                   "redraw_dwgview_in_3d",
+                                   "ZglWindowRender",
+                                   "create_part_wireframe_data",
+                                   "record_3d_dtl_wireframe",
+                                   "draw_part_silhs",
+                                   "draw_wireframe_part",
+                                   "shd_part_create"};
 static_assert(sizeof(kEventNames) / sizeof(kEventNames[0]) == 125);
 
 const char* const kLateNames[] = {"save_ui_main", "dbmsop_save_objects", "main_thread_OzmFileSel"};
 const char* const kLateDescriptions[] = {"File Save: Save Part", "File Save: Save Objects",
                                          "File Selection: Browse File"};
 
-// Descriptions of the groups of the built-in table, by first id of each group.
-struct Group {
-    int32_t first;
-    const char* description;
+// The description of each built-in event, by id.
+const char* const kEventDescriptions[] = {
+    "Thread",
+    "Retrieval: Clean Up Retrieved Lists",
+    "Object in memory",
+    "Name List Id",
+    "Regeneration: Feature Reference List",
+    "Body Application Data",
+    "Assembly Retrieval",
+    "Part Retrieval",
+    "Assembly Post-Retrieval",
+    "Solid Retrieval",
+    "Old Solid Update",
+    "Assembly to Memory",
+    "Manufacturing Model to Memory",
+    "Drawing to Memory",
+    "Part Post-Retrieval",
+    "Named Object Retrieval",
+    "Pick Instance Retrieval",
+    "Object Load",
+    "Object Retrieval",
+    "Instance Object Retrieval",
+    "Recursive Retrieval Notification",
+    "Part Post-Read",
+    "Reference Objects Retrieval",
+    "Reference Object Retrieval",
+    "Feature Reference Parts Restore",
+    "Id table",
+    "Model Tree: Activate",
+    "Erase: Object List",
+    "Erase: Erase Objects",
+    "Model Tree: Show",
+    "Model Tree: Erase",
+    "Model Tree: Load Model Context",
+    "Regeneration: Assembly upon Retrieval",
+    "Regeneration: Solid",
+    "Regeneration: Assembly Features",
+    "Regeneration: Feature List",
+    "Solid Instance Retrieval",
+    "Instance Creation",
+    "Display: Draw Solid",
+    "Display: Shade Create",
+    "Display: New Shade",
+    "Model Tree: Create",
+    "Display: Display List",
+    "Reading UGC Structure",
+    "Regeneration: Feature Geometry Check",
+    "Model Tree: Child Node",
+    "Model Tree: Solid Feature Ids",
+    "Model Tree: Children",
+    "Drawing: View Id Table",
+    "Features: Part Feature",
+    "Features: Shrinkwrap Collect",
+    "Features: Shrinkwrap Create",
+    "Features: Shrinkwrap Collection Check",
+    "Features: Shrinkwrap Preview",
+    "Derived Models: Create",
+    "Derived Models: Create Derived",
+    "Derived Models: Back Up Submodels",
+    "Derived Models: Copy Solid",
+    "Derived Models: Update Variable Items",
+    "Derived Models: Regenerate Copy",
+    "Derived Models: Update Feature Differences",
+    "Derived Models: Apply Differences",
+    "Derived Models: Restore Submodels",
+    "Derived Models: Copy Geometry",
+    "Flexible Models: Instantiate Components",
+    "Flexible Models: Apply Differences",
+    "Flexible Models: Regenerate Copy",
+    "Object in Memory with Representation",
+    "dma multi repos create",
+    "dma multi repos hide",
+    "dma multi repos action",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "dma comp move",
+    "sts open txn",
+    "sts commit txn",
+    "sts rollback txn",
+    "sts subscribe pis",
+    "sts unsubscribe pis",
+    "sts pis get",
+    "sts pis find",
+    "sts chapters list",
+    "sts chapters in group",
+    "sts chapters write",
+    "sts chapter name get",
+    "sts chapter properties set",
+    "sts chapter properties get",
+    "sts chapter content get",
+    "sts chapter content target",
+    "sts pfa info get",
+    "sts pfa info get (0)",
+    "sts pfa info query",
+    "sts pfa info query (0)",
+    "sts roots get",
+    "Display: Draw",
+    "Display: Part Entities",
+    "Graphics: HLR creation",
+    "Graphics: colors update",
+    "Graphics: repaint",
+    "Graphics: display list components",
+    "Graphics: display list validation",
+    "Graphics: drawing view in 3D",
+    "Graphics: window render",
+    "Graphics: part wireframe data",
+    "Graphics: detail wireframe",
+    "Graphics: silhouettes",
+    "Graphics: wireframe part",
+    "Graphics: shading",
 };
-const Group kGroups[] = {{0, "Thread"},
-                         {1, "Retrieval"},
-                         {2, "Object in memory"},
-                         {3, "Name list"},
-                         {4, "Regeneration"},
-                         {6, "Assembly Retrieval"},
-                         {7, "Part Retrieval"},
-                         {8, "Retrieval"},
-                         {25, "Id table"},
-                         {26, "Model tree"},
-                         {32, "Regeneration"},
-                         {38, "Display"},
-                         {43, "Reading UGC Structure"},
-                         {44, "Regeneration"},
-                         {45, "Model tree"},
-                         {48, "Drawing"},
-                         {49, "Features"},
-                         {54, "Derived models"},
-                         {64, "Flexible models"},
-                         {67, "Object in memory"},
-                         {68, "dma multi repos"},
-                         {71, "dma comp move"},
-                         {91, "sts open txn"},
-                         {92, "sts commit txn"},
-                         {93, "sts rollback txn"},
-                         {94, "sts subscribe"},
-                         {98, "sts chapters"},
-                         {106, "sts pfa info get"},
-                         {108, "sts pfa info query"},
-                         {110, "sts roots get"},
-                         {111, "Display"},
-                         {113, "Graphics: HLR creation"},
-                         {114, "Graphics: colors update"},
-                         {115, "Graphics: repaint"},
-                         {116, "Graphics: display lists"},
-                         {118, "Graphics: drawing view"},
-                         {119, "Graphics: window render"},
-                         {120, "Graphics: wireframe"},
-                         {122, "Graphics: silhouettes"},
-                         {123, "Graphics: wireframe"},
-                         {124, "Graphics: shading"}};
-
-const char* group_description(int32_t id) {
-    const char* text = kGroups[0].description;
-    for (const Group& group : kGroups) {
-        if (group.first <= id) text = group.description;
-    }
-    return text;
-}
+static_assert(sizeof(kEventDescriptions) / sizeof(kEventDescriptions[0]) == 125);
 
 int32_t built_in_agent_mode(int32_t id) {
-    if ((id >= 6 && id <= 24) || id >= 130) return 0;
-    if (id == 3 || id == 43) return 2;
+    if ((id >= 6 && id <= 24) || id >= 130)
+        return 0;
+    if (id == 3 || id == 43)
+        return 2;
     return 1;
 }
 
@@ -167,12 +334,14 @@ constexpr size_t kMessageSize = 256;
 
 void format_message(char* out, const char* format, va_list args) {
     out[0] = '\0';
-    if (format != nullptr) btk_vsnprintf(out, kMessageSize, format, args);
+    if (format != nullptr)
+        btk_vsnprintf(out, kMessageSize, format, args);
 }
 
 int32_t open_region(int32_t flags, const char* class_text, const char* method_text, const char* message) {
     ozm_bound_fn fn = agent_function(g_start_fn, "DynaTraceStart");
-    if (fn == nullptr) return 0;
+    if (fn == nullptr)
+        return 0;
     int32_t handle = 0;
     const int result = reinterpret_cast<AgentStart>(fn)(&handle, flags, class_text, method_text, message);
     if (result <= 0) {
@@ -184,12 +353,14 @@ int32_t open_region(int32_t flags, const char* class_text, const char* method_te
 
 void close_region(int32_t handle, const char* message) {
     ozm_bound_fn fn = agent_function(g_finish_fn, "DynaTraceFinish");
-    if (fn != nullptr) reinterpret_cast<AgentFinish>(fn)(handle, message);
+    if (fn != nullptr)
+        reinterpret_cast<AgentFinish>(fn)(handle, message);
 }
 
 std::string trim(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
+    if (first == std::string::npos)
+        return {};
     const size_t last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
 }
@@ -205,8 +376,8 @@ PerfTimerEvent::~PerfTimerEvent() = default;
 
 PerfTimerStat::PerfTimerStat() : granularity_(perf_granularity_get()) {
     for (int32_t id = 0; id < 125; ++id) {
-        const char* description = id == 0 ? "Thread" : group_description(id);
-        Register(new PerfTimerEvent(id, kEventNames[id], built_in_level(id), description, built_in_agent_mode(id)));
+        Register(new PerfTimerEvent(id, kEventNames[id], built_in_level(id), kEventDescriptions[id],
+                                    built_in_agent_mode(id)));
     }
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t id = 130 + i;
@@ -214,19 +385,22 @@ PerfTimerStat::PerfTimerStat() : granularity_(perf_granularity_get()) {
                                     built_in_agent_mode(id)));
     }
     FILE* file = btk_fopen("user_timers.cfg", "r");
-    if (file == nullptr) return;
+    if (file == nullptr)
+        return;
     all_selected_ = false;
     char word[256];
     while (std::fscanf(file, "%255s", word) == 1) {
         for (PerfTimerEvent* event : events_) {
-            if (btk_stricmp(event->name.c_str(), word) == 0) event->options[1] = 1;
+            if (btk_stricmp(event->name.c_str(), word) == 0)
+                event->options[1] = 1;
         }
     }
     btk_fclose(file);
 }
 
 PerfTimerStat::~PerfTimerStat() {
-    for (PerfTimerEvent* event : events_) delete event;
+    for (PerfTimerEvent* event : events_)
+        delete event;
 }
 
 PerfTimerStat& PerfTimerStat::instance() {
@@ -243,8 +417,10 @@ PerfTimerStat* PerfTimerStat::existing() {
 }
 
 bool PerfTimerStat::Register(PerfTimerEvent* event) {
-    if (event->level > granularity_) event->enabled = 0;
-    if (find(event->id) != nullptr || find(event->name.c_str()) != nullptr) return false;
+    if (event->level > granularity_)
+        event->enabled = 0;
+    if (find(event->id) != nullptr || find(event->name.c_str()) != nullptr)
+        return false;
     by_id_.insert(std::upper_bound(by_id_.begin(), by_id_.end(), event, id_less), event);
     by_name_.insert(std::upper_bound(by_name_.begin(), by_name_.end(), event, name_less), event);
     events_.push_back(event);
@@ -265,7 +441,8 @@ const PerfTimerEvent* PerfTimerStat::find(const char* name) const {
 
 const char* PerfTimerStat::FormatElapsed(int64_t ns) {
     static char buffer[64];
-    if (ns == 0) return buffer;
+    if (ns == 0)
+        return buffer;
     const int64_t total = (ns + 500000000) / 1000000000;
     const int hours = static_cast<int>(total / 3600);
     const int minutes = static_cast<int>(total % 3600 / 60);
@@ -290,7 +467,8 @@ void PerfTimerStat::GetTimerEvent(PerfTimer* timer, int32_t id) {
         btk_crash("PerfTimerStat::GetTimerEvent - Wrong PerfTimerEventId");
         return;
     }
-    if (event->agent_mode == 2) return;
+    if (event->agent_mode == 2)
+        return;
     std::string class_text;
     std::string method_text;
     const size_t colon = event->description.find(':');
@@ -304,7 +482,8 @@ void PerfTimerStat::GetTimerEvent(PerfTimer* timer, int32_t id) {
         class_text = event->description;
         method_text = event->name;
     }
-    if (class_text.empty()) class_text = event->name;
+    if (class_text.empty())
+        class_text = event->name;
     timer->agent_handle =
         open_region(event->agent_mode == 1 ? 32 : 0, class_text.c_str(), method_text.c_str(), nullptr);
 }
@@ -338,20 +517,24 @@ int perf_timer_start(PerfTimer* timer, int32_t id) {
     timer->agent_handle = 0;
     const PerfTimerHooks* hooks = g_hooks.load(std::memory_order_relaxed);
     const bool agent = agent_active();
-    if (!agent && hooks == nullptr) return 0;
+    if (!agent && hooks == nullptr)
+        return 0;
     timer->start_ns = perf_timer_now_ns();
-    if (agent) PerfTimerStat::instance().GetTimerEvent(timer, id);
+    if (agent)
+        PerfTimerStat::instance().GetTimerEvent(timer, id);
     return hooks != nullptr ? hooks->start(timer, id) : 0;
 }
 
 void perf_timer_stop(PerfTimer* timer) {
     const PerfTimerHooks* hooks = g_hooks.load(std::memory_order_relaxed);
-    if (hooks != nullptr && timer->hook_data != nullptr) hooks->stop(timer);
-    if (!agent_active() || timer->agent_handle == 0) return;
+    if (hooks != nullptr && timer->hook_data != nullptr)
+        hooks->stop(timer);
+    if (!agent_active() || timer->agent_handle == 0)
+        return;
     char message[kMessageSize];
     if (PerfTimerStat::existing() != nullptr && timer->hook_data != nullptr && timer->stats != nullptr) {
-        std::snprintf(message, sizeof message, "Elapsed = %ld Count=%d", static_cast<long>(timer->stats->elapsed_ns),
-                      timer->stats->count);
+        std::snprintf(message, sizeof message, "Elapsed = %ld Count=%d",
+                      static_cast<long>(timer->stats->elapsed_ns), timer->stats->count);
         close_region(timer->agent_handle, message);
     } else {
         close_region(timer->agent_handle, nullptr);
@@ -361,13 +544,17 @@ void perf_timer_stop(PerfTimer* timer) {
 
 int perf_granularity_get() {
     const char* value = btk_getenv("PERF_GRANULARITY");
-    if (value == nullptr) return 3;
-    if (std::strcmp(value, "FINE") == 0) return 1;
-    if (std::strcmp(value, "ROUGH") == 0) return 2;
+    if (value == nullptr)
+        return 3;
+    if (std::strcmp(value, "FINE") == 0)
+        return 1;
+    if (std::strcmp(value, "ROUGH") == 0)
+        return 2;
     return 3;
 }
 
-int32_t DynaTraceStart(int32_t flags, const char* class_text, const char* method_text, const char* format, ...) {
+int32_t DynaTraceStart(int32_t flags, const char* class_text, const char* method_text, const char* format,
+                       ...) {
     char message[kMessageSize];
     va_list args;
     va_start(args, format);
@@ -377,7 +564,8 @@ int32_t DynaTraceStart(int32_t flags, const char* class_text, const char* method
 }
 
 void DynaTraceFinish(int32_t* handle, const char* format, ...) {
-    if (*handle == 0) return;
+    if (*handle == 0)
+        return;
     char message[kMessageSize];
     va_list args;
     va_start(args, format);

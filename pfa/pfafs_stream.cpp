@@ -1,3 +1,4 @@
+#include "basictk/baselib/streamsrc/sandbox.h"
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
@@ -58,6 +59,38 @@ void CopyName(const std::string& name, void* buffer) {
     }
 }
 
+// Under the sandbox every open is reported to the thread's controller, and a replayed run opens the
+// recorded copy of the file in place of the file itself.
+struct SandboxedOpen {
+    SandboxedOpen(const std::string& name, bool writing)
+        : controller(btk_sb_get_mode() != 0 ? btk_sb_get_controller() : nullptr), asked(name), opened(name) {
+        if (controller != nullptr && (btk_sb_get_mode() & BTK_SB_REPLAY) != 0) {
+            btk_sb_guard(1);
+            opened = writing ? controller->ReplayWritePath(name.c_str())
+                             : controller->ReplayReadPath(name.c_str());
+            btk_sb_guard(0);
+        }
+    }
+    void Stream(FILE* stream, const char* mode) const {
+        if (controller != nullptr) {
+            btk_sb_guard(1);
+            controller->OpenedStream(stream, asked.c_str(), opened.c_str(), mode);
+            btk_sb_guard(0);
+        }
+    }
+    void Descriptor(int fd, int flags) const {
+        if (controller != nullptr) {
+            btk_sb_guard(1);
+            controller->OpenedDescriptor(fd, asked.c_str(), opened.c_str(), flags);
+            btk_sb_guard(0);
+        }
+    }
+
+    btkSbController* controller;
+    std::string asked;
+    std::string opened;
+};
+
 int32_t Open(pfa* file, pfa_stream* holder, void* name_buffer, int32_t flags, int32_t permission) {
     if (holder == nullptr) {
         return PFA_BAD_ARG;
@@ -68,8 +101,10 @@ int32_t Open(pfa* file, pfa_stream* holder, void* name_buffer, int32_t flags, in
         return rc == PFA_NO_NAME ? PFA_NO_NAME : rc;
     }
     CopyName(name, name_buffer);
-    const int fd = permission ? btk_open(name.c_str(), flags | O_CLOEXEC, permission)
-                              : btk_open(name.c_str(), flags | O_CLOEXEC);
+    const SandboxedOpen sandboxed(name, (flags & O_ACCMODE) != O_RDONLY);
+    const char* path = sandboxed.opened.c_str();
+    const int fd =
+        permission ? btk_open(path, flags | O_CLOEXEC, permission) : btk_open(path, flags | O_CLOEXEC);
     if (fd < 0) {
         if (errno == EMFILE || errno == ENFILE) {
             dbg_err_crash("pfafs_open_low", "try 'unlimit descriptors'; too many fds in use");
@@ -77,6 +112,7 @@ int32_t Open(pfa* file, pfa_stream* holder, void* name_buffer, int32_t flags, in
         }
         return PFA_FAILED;
     }
+    sandboxed.Descriptor(fd, flags);
     holder->loc = new pfafs_stream{fd, nullptr};
     return PFA_OK;
 }
@@ -93,7 +129,9 @@ int32_t Fopen(pfa* file, pfa_stream* holder, void* name_buffer, void* mode, int3
     }
     CopyName(name, name_buffer);
     // This platform has no text mode: "r" and "rb" open alike.
-    FILE* stream = std::fopen(name.c_str(), static_cast<const char*>(mode));
+    const char* mode_text = static_cast<const char*>(mode);
+    const SandboxedOpen sandboxed(name, std::strpbrk(mode_text, "wa+") != nullptr);
+    FILE* stream = std::fopen(sandboxed.opened.c_str(), mode_text);
     if (stream == nullptr) {
         if (errno == EMFILE || errno == ENFILE) {
             dbg_err_crash("pfafs_fopen_low", "try 'unlimit descriptors'; too many fds in use");
@@ -102,6 +140,7 @@ int32_t Fopen(pfa* file, pfa_stream* holder, void* name_buffer, void* mode, int3
         return PFA_FAILED;
     }
     clearerr(stream);
+    sandboxed.Stream(stream, mode_text);
     holder->loc = new pfafs_stream{-1, stream};
     return PFA_OK;
 }

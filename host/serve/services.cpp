@@ -1,8 +1,11 @@
 #include "host/serve/services.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
+#include "toolkit/async/callbacks.h"
+#include "toolkit/async/rpc_call.h"
 #include "toolkit/async/rpc_records.h"
 #include "toolkit/async/rpc_trace.h"
 
@@ -499,6 +502,60 @@ extern "C" OzmMdl rpc_serve_model(uint64_t handle) {
 
 extern "C" uint64_t rpc_serve_model_handle(OzmMdl model) {
     return reinterpret_cast<uintptr_t>(model);
+}
+
+namespace {
+
+// One call back into the application whose call is being served: the callback's status, or a
+// communication error that ends the visit.
+int call_application_back(int32_t number, int32_t index, const OzmModelitem* item, int status) {
+    rpc_visit_item_args args = {index, item->type, item->id, rpc_serve_model_handle(item->owner), status};
+    rpc_call_header_cs request = {};
+    request.function_code = number; // the application's reply goes out under it
+    request.data = &args;
+    rpc_reply_record reply = {};
+    const bool called = call_server(0, rpc_current_server_marker, number, &request, &reply, 1) != 0;
+    const int answer = called && reply.data != nullptr
+                           ? static_cast<const rpc_visit_item_result*>(reply.data)->status
+                           : OZM_TK_COMM_ERROR;
+    if (reply.data != nullptr) {
+        freemem(reply.data);
+    }
+    session().record("remote", "callback " + std::to_string(number) + " index=" + std::to_string(index) +
+                                   " item=" + std::to_string(item->type) + ":" + std::to_string(item->id) +
+                                   " status=" + std::to_string(answer));
+    return answer;
+}
+
+} // namespace
+
+extern "C" int rpc_serve_visit_action(OzmModelitem* item, int status, void* data) {
+    return call_application_back(kCallbackVisitAction, static_cast<const rpc_visit_indexes*>(data)->action,
+                                 item, status);
+}
+
+extern "C" int rpc_serve_visit_filter(OzmModelitem* item, void* data) {
+    return call_application_back(kCallbackVisitFilter, static_cast<const rpc_visit_indexes*>(data)->filter,
+                                 item, 0);
+}
+
+extern "C" void rpc_serve_dialog_action(char* dialog, char* component, void* data) {
+    const auto index = static_cast<int32_t>(reinterpret_cast<intptr_t>(data));
+    char none[1] = "";
+    rpc_dialog_action_args args = {index, dialog != nullptr ? dialog : none,
+                                   component != nullptr ? component : none};
+    rpc_call_header_cs request = {};
+    request.function_code = kCallbackDialogAction;
+    request.data = &args;
+    rpc_reply_record reply = {};
+    const bool called =
+        call_server(0, rpc_current_server_marker, kCallbackDialogAction, &request, &reply, 1) != 0;
+    if (reply.data != nullptr) {
+        freemem(reply.data);
+    }
+    session().record("remote", "callback " + std::to_string(kCallbackDialogAction) +
+                                   " index=" + std::to_string(index) + " " + args.dialog + " " +
+                                   args.component + (called ? "" : " failed"));
 }
 
 extern "C" void rpc_serve_text_release(char* text) {

@@ -6,6 +6,7 @@
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_rmdir.h"
+#include "pfa/tests/std_streams.h"
 #include "platform/registry/registry.h"
 #include "testing/files.h"
 
@@ -29,15 +30,7 @@ std::string Text(const char16_t* wide) {
     return btk::u16::narrow(wide);
 }
 
-std::string ReadAll(pfa* file) {
-    std::string text;
-    char buffer[64];
-    int32_t n = 0;
-    while (pfa_read_file_low(file, sizeof buffer, &n, buffer, 0) == PFA_OK) {
-        text.append(buffer, size_t(n));
-    }
-    return text;
-}
+using pfa_test::read_all;
 
 class IoTest : public ::testing::Test {
 protected:
@@ -72,7 +65,7 @@ TEST_F(IoTest, VersionRequestsPickTheNamedHighestOrNextVersion) {
             continue;
         }
         ASSERT_NE(file, nullptr) << c.name << " " << c.request;
-        EXPECT_EQ(ReadAll(file), c.expected) << c.name << " " << c.request;
+        EXPECT_EQ(read_all(file), c.expected) << c.name << " " << c.request;
         EXPECT_EQ(pfa_dispose(&file), PFA_OK);
     }
 
@@ -101,7 +94,7 @@ TEST_F(IoTest, VersionOneFallsBackToTheUnversionedFile) {
     pfa* file = pfa_new_file_from_name("io/plain.prt.1");
     ASSERT_EQ(pfa_fopen_mb(file, PFA_VERS_AS_NAMED, "r"), PFA_OK);
     EXPECT_EQ(pfa_get_version(file), 0);
-    EXPECT_EQ(ReadAll(file), "plain");
+    EXPECT_EQ(read_all(file), "plain");
     pfa_dispose(&file);
 }
 
@@ -304,7 +297,7 @@ TEST_F(IoTest, OpenHooksRefuseOrSubstitute) {
 
     pfa* file = pfa_fopen_name("io/virtual.txt", "r", 0);
     ASSERT_NE(file, nullptr) << "opened on the substitute's stream";
-    EXPECT_EQ(ReadAll(file), "real text");
+    EXPECT_EQ(read_all(file), "real text");
     EXPECT_EQ(pfa_close(file), PFA_OK);
     EXPECT_FALSE(pfa_is_open(file));
     pfa_dispose(&file);

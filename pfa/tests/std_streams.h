@@ -35,6 +35,17 @@ inline pfa* open_stream(const std::string& name, const char* mode) {
     return f;
 }
 
+// Everything left to read from an open file object.
+inline std::string read_all(pfa* file) {
+    std::string text;
+    char buffer[64];
+    int32_t n = 0;
+    while (pfa_read_file_low(file, sizeof buffer, &n, buffer, 0) == PFA_OK) {
+        text.append(buffer, size_t(n));
+    }
+    return text;
+}
+
 // Closes the stream and frees the file object.
 inline void close_stream(pfa* f) {
     EXPECT_EQ(pfaloc_call_FL(f, PfaCloseFile), PFA_OK);

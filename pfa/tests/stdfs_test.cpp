@@ -1,5 +1,8 @@
 // A real file handled through the standard file-system location type: opened
-// in each mode, written, positioned, cut and renamed, checked with stat.
+// in each mode, written, positioned, cut and renamed, checked with stat; the
+// network names and the standard streams that inherit from it.
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "pfa/pfa.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "pfa/tests/std_streams.h"
@@ -15,6 +18,10 @@ namespace {
 using pfa_test::close_stream;
 using pfa_test::here;
 using pfa_test::open_stream;
+
+std::string Comp(const pfa* f, int i) {
+    return btk::u16::narrow(std::u16string(pfa_comp_ptr(f, i), size_t(pfa_comp_len(f, i))).c_str());
+}
 
 off_t SizeOf(const std::string& name) {
     struct stat info;
@@ -114,6 +121,56 @@ TEST(PfaStdFs, FreeingAnOpenObjectIsRefused) {
     EXPECT_EQ(pfa_free_ozm_file(&held), PFA_BUSY);
     EXPECT_EQ(held, f);
     close_stream(f);
+}
+
+TEST(PfaStdFs, AShareRootsParentIsItsServerWhoseParentIsTheNetworkWhichHasNone) {
+    pfa* share = pfa_new_dir_from_name("\\\\srv\\share\\");
+    ASSERT_NE(share, nullptr);
+    ASSERT_EQ(share->loc_type, PFA_LOC_UNC);
+    pfa* server = pfa_new_dir_from_name("/tmp/");
+    pfa* network = pfa_new_dir_from_name("/tmp/");
+    pfa* above = pfa_new_dir_from_name("/tmp/");
+    ASSERT_EQ(pfaloc_call_FF(share, PfaMakeParent, server), PFA_OK);
+    EXPECT_EQ(Comp(server, 0), "//srv");
+    EXPECT_EQ(Comp(server, 1), "");
+    ASSERT_EQ(pfaloc_call_FF(server, PfaMakeParent, network), PFA_OK);
+    EXPECT_EQ(Comp(network, 0), "//");
+    EXPECT_EQ(pfaloc_call_FF(network, PfaMakeParent, above), PFA_UNRESOLVABLE);
+    EXPECT_EQ(pfaloc_call_FF(share, PfaMakeParent, nullptr), PFA_UNRESOLVABLE);
+    // Below the share root the general rule of the layer takes over.
+    pfa* inside = pfa_new_dir_from_name("\\\\srv\\share\\d\\");
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(pfaloc_call_FF(inside, PfaMakeParent, above), PFA_FAILED);
+    for (pfa* f : {share, server, network, above, inside}) {
+        pfa* held = f;
+        pfa_free_ozm_file(&held);
+    }
+    // Three slashes are no network name.
+    pfa* local = pfa_new_file_from_name("///x");
+    ASSERT_NE(local, nullptr);
+    EXPECT_NE(local->loc_type, PFA_LOC_UNC);
+    pfa_free_ozm_file(&local);
+}
+
+TEST(PfaStdFs, StandardStreamsGrantOnlyTheirDirectionAndStayOpenWhenClosed) {
+    struct Case {
+        const char* name;
+        int32_t mode;
+        int32_t expected;
+    } cases[] = {
+        {"stdio://out", 2, 1}, {"stdio://err", 2, 1}, {"stdio://in", 4, 1},  {"stdio://out", 0, 0},
+        {"stdio://in", 0, 0},  {"stdio://in", 2, 0},  {"stdio://out", 4, 0},
+    };
+    for (const Case& c : cases) {
+        pfa* f = pfa_new_file_from_name(c.name);
+        ASSERT_NE(f, nullptr) << c.name;
+        EXPECT_EQ(pfaloc_call_FII(f, PfaAccess, c.mode, 0), c.expected) << c.name << " " << c.mode;
+        pfa_free_ozm_file(&f);
+    }
+    pfa* in = open_stream("stdio://in", "r");
+    ASSERT_NE(in, nullptr);
+    close_stream(in);
+    EXPECT_EQ(std::ferror(stdin), 0);
 }
 
 } // namespace

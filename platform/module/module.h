@@ -26,6 +26,22 @@ int close(void* handle);
 // The loader's reason for the last failure of this thread, empty when none.
 std::string last_error();
 
+// Finds a symbol of a loaded library as a function of the given type; false when it has none.
+template <typename Call> bool bind(void* handle, const char* name, Call& call) {
+    void* address = symbol(handle, name);
+    call = reinterpret_cast<Call>(address);
+    return address != nullptr;
+}
+
+// A table of a library's calls, filled once by `bind_all` (library handle, table) from the library
+// opened by name; null when the library or one of its calls cannot be found. The library stays open.
+template <typename Calls, typename BindAll>
+const Calls* open_calls(const char* library_name, BindAll bind_all) {
+    static Calls calls{};
+    void* library = open(library_name, kNow);
+    return library != nullptr && bind_all(library, calls) ? &calls : nullptr;
+}
+
 // A loaded library owned by one object: closed when the object goes.
 class Library {
 public:

@@ -6,24 +6,9 @@
 
 namespace plat::win::detail {
 
-namespace {
+using plat::module::open_calls;
 
-template <typename Call> bool bind_call(void* library, const char* name, Call& call) {
-    void* address = plat::module::symbol(library, name);
-    call = reinterpret_cast<Call>(address);
-    return address != nullptr;
-}
-
-// One missing call leaves the whole table unusable.
-template <typename Calls, typename Bind> const Calls* open_calls(const char* library_name, Bind bind) {
-    static Calls calls{};
-    void* library = plat::module::open(library_name, plat::module::kNow);
-    return library != nullptr && bind(library, calls) ? &calls : nullptr;
-}
-
-#define ULMAR_WIN_BIND(call) bind_call(library, #call, calls.call)
-
-} // namespace
+#define ULMAR_WIN_BIND(call) plat::module::bind(library, #call, calls.call)
 
 const FreeTypeCalls* freetype_calls() {
     static const FreeTypeCalls* const calls =

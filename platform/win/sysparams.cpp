@@ -74,7 +74,9 @@ const std::map<Uint, int>& default_spi() {
     static const std::map<Uint, int> m = {{SPI_GETFONTSMOOTHING, 1},      {SPI_GETWHEELSCROLLLINES, 3},
                                           {SPI_GETMENUSHOWDELAY, 400},    {SPI_GETMENUANIMATION, 0},
                                           {SPI_GETKEYBOARDCUES, 1},       {SPI_GETDROPSHADOW, 0},
-                                          {SPI_GETCLIENTAREAANIMATION, 0}};
+                                          {SPI_GETCLIENTAREAANIMATION, 0},
+                                          // Glyphs are grey-scale smoothed, never sub-pixel.
+                                          {SPI_GETFONTSMOOTHINGTYPE, FE_FONTSMOOTHINGSTANDARD}};
     return m;
 }
 
@@ -143,8 +145,21 @@ Bool SystemParametersInfoW(Uint action, Uint, void* out, Uint) {
         std::memcpy(out, &m, sizeof m);
         return 1;
     }
+    if (action == SPI_GETICONTITLELOGFONT) {
+        const LogFontW f = sans(FW_NORMAL);
+        std::memcpy(out, &f, sizeof f);
+        return 1;
+    }
     Values& v = values();
     std::lock_guard lock(v.mutex);
+    if (action == SPI_GETHIGHCONTRAST) {
+        // The flags come from the parameter's value (off unless a test sets it); no scheme is named.
+        HighContrastW contrast;
+        auto flags = v.spi.find(action);
+        contrast.dwFlags = flags == v.spi.end() ? 0 : Dword(flags->second);
+        std::memcpy(out, &contrast, sizeof contrast);
+        return 1;
+    }
     auto it = v.spi.find(action);
     if (it == v.spi.end())
         return 0;

@@ -148,7 +148,9 @@ inline constexpr int SM_CYVIRTUALSCREEN = 79;
 inline constexpr int SM_CMONITORS = 80;
 inline constexpr int SM_MAXIMUMTOUCHES = 95;
 
+inline constexpr Uint SPI_GETICONTITLELOGFONT = 0x001F;
 inline constexpr Uint SPI_GETNONCLIENTMETRICS = 0x0029;
+inline constexpr Uint SPI_GETHIGHCONTRAST = 0x0042;
 inline constexpr Uint SPI_GETWORKAREA = 0x0030;
 inline constexpr Uint SPI_GETFONTSMOOTHING = 0x004A;
 inline constexpr Uint SPI_GETWHEELSCROLLLINES = 0x0068;
@@ -157,6 +159,9 @@ inline constexpr Uint SPI_GETMENUANIMATION = 0x1002;
 inline constexpr Uint SPI_GETKEYBOARDCUES = 0x100A;
 inline constexpr Uint SPI_GETDROPSHADOW = 0x1024;
 inline constexpr Uint SPI_GETCLIENTAREAANIMATION = 0x1042;
+inline constexpr Uint SPI_GETFONTSMOOTHINGTYPE = 0x200A;
+inline constexpr int FE_FONTSMOOTHINGSTANDARD = 1;
+inline constexpr int FE_FONTSMOOTHINGCLEARTYPE = 2;
 
 inline constexpr int COLOR_SCROLLBAR = 0;
 inline constexpr int COLOR_DESKTOP = 1;
@@ -176,6 +181,14 @@ inline constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
 inline constexpr int COLOR_BTNHIGHLIGHT = 20;
 inline constexpr int COLOR_MENUBAR = 30;
 inline constexpr Uint WM_SYSCOLORCHANGE = 0x0015;
+
+inline constexpr Dword HCF_HIGHCONTRASTON = 0x00000001;
+
+struct HighContrastW {
+    Uint cbSize = sizeof(HighContrastW);
+    Dword dwFlags = 0;
+    char16_t* lpszDefaultScheme = nullptr;
+};
 
 struct NonClientMetricsW {
     Uint cbSize = sizeof(NonClientMetricsW);

@@ -36,6 +36,12 @@ HANDLES = ("OzmMdl",)
 # or fills (a drawing area's size), by their count of words.
 WORD_RECORD_INPUTS = {"OzmUIPlacement": 14, "OzmUIPoint": 2, "OzmUIRectangle": 4}
 WORD_RECORD_OUTPUTS = {"OzmUISize": 2}
+# The visit actions and filters whose item is a model item: a function pointer travels as the index
+# of its row in the application's callback table, and the session calls back by that index.
+VISIT_ACTIONS = ("OzmFeatureVisitAction", "OzmGeomitemVisitAction", "OzmCsysVisitAction",
+                 "OzmModelitemVisitAction")
+VISIT_FILTERS = ("OzmFeatureFilterAction", "OzmGeomitemFilterAction", "OzmCsysFilterAction",
+                 "OzmModelitemFilterAction")
 DECL = re.compile(r"^(?P<type>.*?)\s*(?P<name>[A-Za-z_]\w*)$")
 
 
@@ -78,6 +84,26 @@ class Param:
             self.form, self.out = "text", True
         elif t == "char16_t * *":
             self.form, self.out = "wide", True
+        elif t == "char * * *":
+            self.form, self.out = "text_list", True
+        elif t == "char16_t * * *":
+            self.form, self.out = "wide_list", True
+        elif t == "const OzmModelitem *":
+            self.form, self.out = "item", False
+        elif t in ("OzmModelitem *", "OzmCsys *"):
+            self.form, self.out = "item", True
+        elif t in VISIT_ACTIONS:
+            self.form, self.out = "visit_action", False
+        elif t in VISIT_FILTERS:
+            self.form, self.out = "visit_filter", False
+        elif t == "OzmUIAction":
+            self.form, self.out = "ui_action", False
+        elif t == "OzmAppData" and self.name == "data":
+            # The session keeps the action's callback index as the action's data.
+            self.form, self.out = "ui_data", False
+        elif t == "void *" and self.name == "data":
+            # The application data of a visit stays with the application's callback rows.
+            self.form, self.out = "visit_data", False
         elif t.endswith(" *") and t[:-2] in WORD_RECORD_INPUTS:
             self.form, self.out, self.size = "word_record", False, WORD_RECORD_INPUTS[t[:-2]]
             self.record = t[:-2]
@@ -94,11 +120,30 @@ class Param:
                 "wide_buffer": "char16_t %%s[%d];" % self.size,
                 "byte_buffer": "unsigned char %%s[%d];" % self.size,
                 "int_vector": "int32_t %%s[%d];" % self.size,
-                "word_record": "int32_t %%s[%d];" % self.size}[self.form] % self.name
+                "word_record": "int32_t %%s[%d];" % self.size,
+                "word_records": "int32_t* %s;", "array_count": "int32_t %s;",
+                # A model item: its type, its id and its owner as the session's model handle.
+                "item": "int32_t %s_type;\n    int32_t {0}_id;\n    uint64_t {0}_owner;".replace("{0}", self.name),
+                "list_count": "int32_t %s;", "text_list": "char** %s;",
+                "visit_action": "int32_t %s;", "visit_filter": "int32_t %s;", "ui_action": "int32_t %s;",
+                "wide_list": "char16_t** %s;"}[self.form] % self.name
 
     def coder(self):
         f = "r->%s" % self.name
+        if self.form in ("list_count", "array_count"):
+            return None  # the list or array it counts codes it
+        if self.form == "item":
+            return ("xdr_int(xdrs, &%s_type) && xdr_int(xdrs, &%s_id) && xdr_u_int64_t(xdrs, &%s_owner)"
+                    % (f, f, f))
+        if self.form == "word_records":
+            return "code_word_records(xdrs, &r->%s, &%s, %d)" % (self.count, f, self.size)
+        if self.form in ("text_list", "wide_list"):
+            return "code_list(xdrs, &r->%s, &%s, %s)" % (self.count, f,
+                                                         "code_list_text" if self.form == "text_list" else "xdr_ozm_wstring2")
         return {"int": "xdr_int(xdrs, &%s)" % f,
+                "visit_action": "xdr_int(xdrs, &%s)" % f,
+                "visit_filter": "xdr_int(xdrs, &%s)" % f,
+                "ui_action": "xdr_int(xdrs, &%s)" % f,
                 "double": "xdr_double(xdrs, &%s)" % f,
                 "handle": "xdr_u_int64_t(xdrs, &%s)" % f,
                 "wide": "xdr_ozm_wstring2(xdrs, &%s)" % f,
@@ -115,6 +160,15 @@ class Param:
         f = "r->%s" % self.name
         if self.form == "byte_buffer":
             return "// %s: %d bytes, not shown" % (self.name, self.size)
+        if self.form in ("text_list", "wide_list"):
+            return "// %s: %s texts, not shown" % (self.name, self.count)
+        if self.form == "word_records":
+            return "// %s: %s records, not shown" % (self.name, self.count)
+        if self.form == "item":
+            return ('rpc_display_int(&%s_type, "%s type");\n    rpc_display_int(&%s_id, "%s id");'
+                    % (f, self.name, f, self.name))
+        if self.form in ("list_count", "array_count", "visit_action", "visit_filter", "ui_action"):
+            return 'rpc_display_int(&%s, "%s");' % (f, self.name)
         if self.form in ("int_vector", "word_record"):
             return 'for (const int32_t& word : %s) {\n        rpc_display_int(&word, "%s");\n    }' % (f, self.name)
         routine = {"int": "rpc_display_int", "double": "rpc_display_double", "handle": "rpc_display_unsigned",
@@ -137,10 +191,35 @@ class Remote:
         self.params = [Param(fn, p) for p in fn.params]
         for p, after in zip(self.params, self.params[1:]):
             if p.form == "word_record" and not p.out and after.decl.split()[-1] == "count":
-                # One record travels, never an array of them.
-                raise gen_api.ListError("%s: %s travels by number but its argument %r is an array of records"
-                                        % (fn.where, fn.name, p.decl))
-        self.inputs = [p for p in self.params if not p.out]
+                # An array of records: the count that follows it travels first, then every record's words.
+                if after.form != "int" or after.out:
+                    raise gen_api.ListError("%s: %s travels by number but the count of %r is no int"
+                                            % (fn.where, fn.name, p.decl))
+                p.form, p.count = "word_records", after.name
+                after.form = "array_count"
+        for i, p in enumerate(self.params):
+            if p.form in ("text_list", "wide_list"):
+                # The list's length is the int output just before it.
+                count = self.params[i - 1] if i > 0 else None
+                if count is None or count.form != "int" or not count.out:
+                    raise gen_api.ListError("%s: %s travels by number but its list %r has no count before it"
+                                            % (fn.where, fn.name, p.decl))
+                count.form = "list_count"
+                p.count = count.name
+        if any(p.out and p.name == "status" for p in self.params):
+            raise gen_api.ListError("%s: %s travels by number but an output named status would clash with "
+                                    "the reply's status word" % (fn.where, fn.name))
+        forms = [p.form for p in self.params]
+        if "visit_data" in forms and ("visit_action" not in forms or not self.hand_written):
+            raise gen_api.ListError("%s: %s travels by number but its data pointer belongs to no visit "
+                                    "written by hand" % (fn.where, fn.name))
+        if "visit_action" in forms and "visit_data" not in forms:
+            raise gen_api.ListError("%s: %s travels by number but its visit has no data" % (fn.where, fn.name))
+        if ("ui_data" in forms or "ui_action" in forms) and (
+                "ui_action" not in forms or "ui_data" not in forms or not self.hand_written):
+            raise gen_api.ListError("%s: %s travels by number but its action and data belong to no dialog "
+                                    "action written by hand" % (fn.where, fn.name))
+        self.inputs = [p for p in self.params if not p.out and p.form not in ("visit_data", "ui_data")]
         self.outputs = [p for p in self.params if p.out]
 
     @property
@@ -198,8 +277,14 @@ def write_records(remotes, header, source, header_include):
         h.write("} // extern \"C\"\n")
     with open(source, "w", encoding="utf-8") as s:
         s.write(BANNER)
-        s.write('#include "%s"\n\n#include "toolkit/async/rpc_trace.h"\n\n#include <algorithm>\n\n' % header_include)
+        s.write('#include "%s"\n\n#include "basictk/rtlcore/srcwrappers/memory.h"\n#include "toolkit/async/rpc_trace.h"\n\n#include <algorithm>\n#include <cstdlib>\n#include <cstring>\n#include <iterator>\n\n' % header_include)
         s.write("namespace {\n\n")
+        s.write("// A copy of a decoded text in the runtime's memory.\n"
+                "char* runtime_text(const char* text) {\n"
+                "    const size_t bytes = std::strlen(text) + 1;\n"
+                "    auto* copy = static_cast<char*>(getmem(static_cast<int32_t>(bytes)));\n"
+                "    if (copy != nullptr) {\n        std::memcpy(copy, text, bytes);\n    }\n"
+                "    return copy;\n}\n\n")
         s.write("// A text that is not there travels as the empty text.\n"
                 "bool_t code_text(XDR* xdrs, char** text) {\n"
                 "    char empty[1] = \"\";\n"
@@ -208,6 +293,76 @@ def write_records(remotes, header, source, header_include):
                 "        return xdr_ozm_wrapstring(xdrs, &none);\n"
                 "    }\n"
                 "    return xdr_ozm_wrapstring(xdrs, text);\n}\n\n")
+        s.write("// A text of a list is decoded into the runtime's memory, as the list itself, so that the\n"
+                "// application frees both the same way.\n"
+                "bool_t code_list_text(XDR* xdrs, char** text) {\n"
+                "    if (xdrs->x_op == XDR_FREE) {\n"
+                "        freemem_and_clear(text);\n"
+                "        return 1;\n"
+                "    }\n"
+                "    if (xdrs->x_op == XDR_ENCODE) {\n"
+                "        return code_text(xdrs, text);\n"
+                "    }\n"
+                "    char* decoded = nullptr;\n"
+                "    const bool_t ok = code_text(xdrs, &decoded);\n"
+                "    if (ok) {\n"
+                "        *text = runtime_text(decoded);\n"
+                "    }\n"
+                "    std::free(decoded);\n"
+                "    return ok && *text != nullptr;\n}\n\n")
+        s.write("// A list of texts: its count, then each text. A decoded list is a block of the runtime's memory\n"
+                "// with one more entry than texts, each text a block of its own.\n"
+                "constexpr int32_t kListMax = 1 << 20;\n"
+                "template <class T> bool_t code_list(XDR* xdrs, int32_t* count, T*** items, bool_t (*code)(XDR*, T**)) {\n"
+                "    if (xdrs->x_op == XDR_FREE) {\n"
+                "        for (int32_t i = 0; *items != nullptr && i < *count; ++i) {\n"
+                "            code(xdrs, &(*items)[i]);\n"
+                "        }\n"
+                "        freemem_and_clear(items);\n"
+                "        return 1;\n"
+                "    }\n"
+                "    if (xdrs->x_op == XDR_ENCODE && *items == nullptr) {\n"
+                "        int32_t none = 0;\n"
+                "        return xdr_int(xdrs, &none);\n"
+                "    }\n"
+                "    if (!xdr_int(xdrs, count) || *count < 0 || *count > kListMax) {\n"
+                "        return 0;\n"
+                "    }\n"
+                "    if (xdrs->x_op == XDR_DECODE) {\n"
+                "        *items = static_cast<T**>(getmem(static_cast<int32_t>((*count + 1) * sizeof(T*))));\n"
+                "        if (*items == nullptr) {\n"
+                "            return 0;\n"
+                "        }\n"
+                "    }\n"
+                "    for (int32_t i = 0; i < *count; ++i) {\n"
+                "        if (!code(xdrs, &(*items)[i])) {\n"
+                "            return 0;\n"
+                "        }\n"
+                "    }\n"
+                "    return 1;\n}\n\n")
+        s.write("// An array of records of `per` words: its count, then the words. A decoded array is a block of the\n"
+                "// runtime's memory.\n"
+                "bool_t code_word_records(XDR* xdrs, int32_t* count, int32_t** words, int32_t per) {\n"
+                "    if (xdrs->x_op == XDR_FREE) {\n"
+                "        freemem_and_clear(words);\n"
+                "        return 1;\n"
+                "    }\n"
+                "    if (!xdr_int(xdrs, count) || *count < 0 || *count > kListMax) {\n"
+                "        return 0;\n"
+                "    }\n"
+                "    const int32_t total = *count * per;\n"
+                "    if (xdrs->x_op == XDR_DECODE) {\n"
+                "        *words = static_cast<int32_t*>(getmem(static_cast<int32_t>(std::max(total, 1) * sizeof(int32_t))));\n"
+                "        if (*words == nullptr) {\n"
+                "            return 0;\n"
+                "        }\n"
+                "    }\n"
+                "    for (int32_t i = 0; i < total; ++i) {\n"
+                "        if (!xdr_int(xdrs, &(*words)[i])) {\n"
+                "            return 0;\n"
+                "        }\n"
+                "    }\n"
+                "    return 1;\n}\n\n")
         for r in remotes:
             for kind, params in (("args", r.inputs), ("result", r.outputs)):
                 s.write("void display_%s_%s(const void* data, const char* /*label*/) {\n" % (kind, r.name))
@@ -224,7 +379,8 @@ def write_records(remotes, header, source, header_include):
             for kind, params in (("args", r.inputs), ("result", r.outputs)):
                 s.write('extern "C" bool_t xdr_rpc_%s_%s(XDR* xdrs, void* record) {\n' % (kind, r.name))
                 s.write("    auto* r = static_cast<rpc_%s_%s*>(record);\n" % (kind, r.name))
-                codes = (["xdr_int(xdrs, &r->status)"] if kind == "result" else []) + [p.coder() for p in params]
+                codes = (["xdr_int(xdrs, &r->status)"] if kind == "result" else []) + [
+                    c for c in (p.coder() for p in params) if c is not None]
                 if not codes:
                     s.write("    (void)xdrs;\n    (void)r;\n    return 1;\n}\n\n")
                 else:
@@ -243,10 +399,12 @@ def write_records(remotes, header, source, header_include):
         for n in range(FUNCTION_COUNT):
             s.write('    "%s",\n' % rows[n].name if n in rows else "    nullptr,\n")
         s.write("};\n\n")
-        for kind, const in (("args", "rpc_max_request_size"), ("result", "rpc_max_reply_size")):
-            sizes = ", ".join("sizeof(rpc_%s_%s)" % (kind, r.name) for r in remotes) or "0"
-            s.write('extern "C" const int32_t %s = static_cast<int32_t>(std::max({size_t{0}, %s}));\n'
-                    % (const, sizes))
+        for kind, table, const in (("args", "rpc_request_size_table", "rpc_max_request_size"),
+                                   ("result", "rpc_reply_size_table", "rpc_max_reply_size")):
+            sizes = ", ".join("static_cast<int32_t>(sizeof(rpc_%s_%s))" % (kind, r.name) for r in remotes) or "0"
+            s.write('extern "C" const int32_t %s[] = {%s};\n' % (table, sizes))
+            s.write('extern "C" const int32_t %s_count = static_cast<int32_t>(std::size(%s));\n' % (table, table))
+            s.write('extern "C" const int32_t %s = max_record_size(%s, %s_count);\n' % (const, table, table))
 
 
 def write_stub(s, r):
@@ -256,7 +414,8 @@ def write_stub(s, r):
         # Inside a module the host answers the call (its stub, toolkit/host).
         s.write("    if (tk_host_bound()) {\n        return tk_host_%s(%s);\n    }\n"
                 % (r.name, ", ".join(p.name for p in r.params)))
-    pointers = [p.name for p in r.params if p.out or p.form in ("wide", "text", "word_record")]
+    pointers = [p.name for p in r.params
+                if p.out or p.form in ("wide", "text", "word_record", "word_records", "item")]
     if pointers:
         s.write("    if (%s) {\n        return OZM_TK_BAD_INPUTS;\n    }\n"
                 % " || ".join("%s == nullptr" % n for n in pointers))
@@ -271,6 +430,13 @@ def write_stub(s, r):
         elif p.form == "word_record":
             s.write("    static_assert(sizeof(%s) == sizeof args.%s);\n" % (p.record, p.name))
             s.write("    std::memcpy(args.%s, %s, sizeof args.%s);\n" % (p.name, p.name, p.name))
+        elif p.form == "item":
+            s.write("    args.{0}_type = {0}->type;\n    args.{0}_id = {0}->id;\n"
+                    "    args.{0}_owner = reinterpret_cast<uintptr_t>({0}->owner);\n".format(p.name))
+        elif p.form == "word_records":
+            s.write("    static_assert(sizeof(%s) == %d * sizeof(int32_t));\n" % (p.record, p.size))
+            s.write("    if (%s < 0) {\n        return OZM_TK_BAD_INPUTS;\n    }\n" % p.count)
+            s.write("    args.%s = reinterpret_cast<int32_t*>(%s);\n" % (p.name, p.name))
         else:
             s.write("    args.%s = %s;\n" % (p.name, p.name))
     s.write("    rpc_result_%s result = {};\n" % r.name)
@@ -279,8 +445,14 @@ def write_stub(s, r):
     for p in r.outputs:
         if p.form in ("wide_buffer", "byte_buffer"):
             s.write("    std::copy(std::begin(result.%s), std::end(result.%s), %s);\n" % (p.name, p.name, p.name))
-        elif p.form in ("text", "wide"):
+        elif p.form in ("text", "wide", "text_list", "wide_list"):
             s.write("    *%s = result.%s;\n    result.%s = nullptr;\n" % (p.name, p.name, p.name))
+        elif p.form == "list_count":
+            s.write("    *%s = result.%s;\n" % (p.name, p.name))
+        elif p.form == "item":
+            s.write("    {0}->type = result.{0}_type;\n    {0}->id = result.{0}_id;\n"
+                    "    {0}->owner = reinterpret_cast<OzmMdl>(static_cast<uintptr_t>(result.{0}_owner));\n"
+                    .format(p.name))
         elif p.form == "word_record":
             s.write("    static_assert(sizeof(%s) == sizeof result.%s);\n" % (p.record, p.name))
             s.write("    std::memcpy(%s, result.%s, sizeof result.%s);\n" % (p.name, p.name, p.name))
@@ -311,6 +483,12 @@ def serve_local(p):
     return pointee
 
 
+# The local a serving routine hands the host function for an output of these forms.
+OUTPUT_LOCALS = {"text": "char* %s = nullptr;", "wide": "char16_t* %s = nullptr;",
+                 "text_list": "char** %s = nullptr;", "wide_list": "char16_t** %s = nullptr;",
+                 "list_count": "int %s = 0;", "item": "OzmModelitem %s = {};"}
+
+
 def write_serve_routine(s, r):
     fn = r.fn
     s.write("rpc_reply_record* serve_%s(void* request) {\n" % r.name)
@@ -321,6 +499,10 @@ def write_serve_routine(s, r):
         elif p.form == "wide":
             # The session's text of the last call goes back the way the session made it.
             s.write("    kormo::api::OzmWstringFree_v(0, result.%s);\n" % p.name)
+        elif p.form in ("text_list", "wide_list"):
+            s.write("    if (result.%s != nullptr) {\n        kormo::api::%s(0, result.%s, result.%s);\n    }\n"
+                    % (p.name, "OzmStringarrayFree_v" if p.form == "text_list" else "OzmWstringarrayFree_v",
+                       p.name, p.count))
     s.write("    result = {};\n    reply = {0, 0, &result};\n")
     s.write("    const auto* a = static_cast<const rpc_args_%s*>(static_cast<rpc_call_header*>(request)->data);\n"
             % r.name)
@@ -337,19 +519,38 @@ def write_serve_routine(s, r):
                 args.append(p.name)
             elif p.form == "int":
                 args.append("static_cast<%s>(a->%s)" % (p.decl.rsplit(None, 1)[0].replace("const", "").strip(), p.name))
-            elif p.form == "word_record":
+            elif p.form == "item":
+                s.write("    OzmModelitem {0} = {{a->{0}_type, a->{0}_id, rpc_serve_model(a->{0}_owner)}};\n"
+                        "    if ({0}.owner == nullptr) {{\n        result.status = OZM_TK_BAD_INPUTS;\n"
+                        "        return &reply;\n    }}\n".format(p.name))
+                args.append("&%s" % p.name)
+            elif p.form in ("word_record", "word_records"):
                 args.append("reinterpret_cast<%s*>(const_cast<int32_t*>(a->%s))" % (p.record, p.name))
+            elif p.form in ("visit_action", "visit_filter"):
+                # The session calls the application back by the index; none for no function.
+                s.write("    const %s %s = a->%s >= 0 ? rpc_serve_%s : nullptr;\n"
+                        % (p.decl.rsplit(None, 1)[0], p.name, p.name, p.form))
+                args.append(p.name)
+            elif p.form == "ui_action":
+                s.write("    const OzmUIAction %s = a->%s >= 0 ? rpc_serve_dialog_action : nullptr;\n" % (p.name, p.name))
+                args.append(p.name)
+            elif p.form == "ui_data":
+                action = next(q for q in r.params if q.form == "ui_action")
+                args.append("reinterpret_cast<OzmAppData>(static_cast<intptr_t>(a->%s))" % action.name)
+            elif p.form == "visit_data":
+                action = next(q for q in r.params if q.form == "visit_action")
+                filter_ = next((q for q in r.params if q.form == "visit_filter"), None)
+                s.write("    rpc_visit_indexes %s = {a->%s, %s};\n"
+                        % (p.name, action.name, "a->%s" % filter_.name if filter_ else "-1"))
+                args.append("&%s" % p.name)
             else:
                 args.append("a->%s" % p.name)
         elif p.form in ("wide_buffer", "byte_buffer"):
             args.append("result.%s" % p.name)
         elif p.form == "word_record":
             args.append("reinterpret_cast<%s*>(result.%s)" % (p.record, p.name))
-        elif p.form == "text":
-            s.write("    char* %s = nullptr;\n" % p.name)
-            args.append("&%s" % p.name)
-        elif p.form == "wide":
-            s.write("    char16_t* %s = nullptr;\n" % p.name)
+        elif p.form in OUTPUT_LOCALS:
+            s.write("    %s\n" % OUTPUT_LOCALS[p.form] % p.name)
             args.append("&%s" % p.name)
         else:
             s.write("    %s %s = {};\n" % (serve_local(p), p.name))
@@ -362,8 +563,11 @@ def write_serve_routine(s, r):
     for p in r.outputs:
         if p.form == "handle":
             s.write("    result.%s = rpc_serve_model_handle(%s);\n" % (p.name, p.name))
-        elif p.form in ("int", "double", "text", "wide"):
+        elif p.form in ("int", "double", "text", "wide", "text_list", "wide_list", "list_count"):
             s.write("    result.%s = %s;\n" % (p.name, p.name))
+        elif p.form == "item":
+            s.write("    result.{0}_type = {0}.type;\n    result.{0}_id = {0}.id;\n"
+                    "    result.{0}_owner = rpc_serve_model_handle({0}.owner);\n".format(p.name))
     s.write("    return &reply;\n}\n\n")
 
 
@@ -371,8 +575,8 @@ def write_serve(remotes, source, host_include, records_include):
     served = [r for r in remotes if r.fn.host]
     with open(source, "w", encoding="utf-8") as s:
         s.write(BANNER)
-        s.write('#include "%s"\n#include "%s"\n#include "toolkit/async/rpc_table.h"\n#include "toolkit/async/rpc_trace.h"\n\n'
-                % (host_include, records_include))
+        s.write('#include "%s"\n#include "%s"\n#include "toolkit/async/callbacks.h"\n#include "toolkit/async/rpc_table.h"\n'
+                '#include "toolkit/async/rpc_trace.h"\n\n' % (host_include, records_include))
         s.write("namespace {\n\n")
         for r in served:
             write_serve_routine(s, r)

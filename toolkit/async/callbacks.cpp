@@ -1,6 +1,8 @@
 #include "toolkit/async/callbacks.h"
 
+#include "toolkit/api/ozm_types.h"
 #include "toolkit/async/rpc_call.h"
+#include "toolkit/async/xdr_ext.h"
 
 #include <cstring>
 #include <vector>
@@ -44,6 +46,10 @@ extern "C" int rpc_register_local_callback(const rpc_local_callback_row* row) {
 extern "C" rpc_callback_fn rpc_local_callback_get(int index) {
     return index >= 0 && static_cast<size_t>(index) < local_rows.size() ? local_rows[index].record.function
                                                                         : nullptr;
+}
+
+extern "C" const rpc_callback_record* rpc_local_callback_record(int index) {
+    return index >= 0 && static_cast<size_t>(index) < local_rows.size() ? &local_rows[index].record : nullptr;
 }
 
 extern "C" void rpc_local_callback_release(int index) {
@@ -95,6 +101,81 @@ extern "C" rpc_reply_record* rpc_call_registered_callback(void* request, int32_t
         reinterpret_cast<void (*)(intptr_t)>(record->function)(arguments[0]);
     }
     return &reply;
+}
+
+extern "C" bool_t xdr_rpc_visit_item_args(XDR* xdrs, void* record) {
+    auto* r = static_cast<rpc_visit_item_args*>(record);
+    return xdr_int(xdrs, &r->index) && xdr_int(xdrs, &r->type) && xdr_int(xdrs, &r->id) &&
+           xdr_u_int64_t(xdrs, &r->owner) && xdr_int(xdrs, &r->status);
+}
+
+extern "C" bool_t xdr_rpc_visit_item_result(XDR* xdrs, void* record) {
+    return xdr_int(xdrs, &static_cast<rpc_visit_item_result*>(record)->status);
+}
+
+namespace {
+
+// The visited item of a callback request and the row it names; null without either.
+const rpc_callback_record* visited(void* request, OzmModelitem* item, int32_t* status) {
+    const auto* header = static_cast<const rpc_call_header_cs*>(request);
+    const auto* args = header != nullptr ? static_cast<const rpc_visit_item_args*>(header->data) : nullptr;
+    const rpc_callback_record* row = args != nullptr ? rpc_local_callback_record(args->index) : nullptr;
+    if (row == nullptr || row->function == nullptr) {
+        return nullptr;
+    }
+    *item = {args->type, args->id, reinterpret_cast<OzmMdl>(static_cast<uintptr_t>(args->owner))};
+    *status = args->status;
+    return row;
+}
+
+rpc_reply_record* visit_reply(int32_t number, int status) {
+    static rpc_visit_item_result result;
+    static rpc_reply_record reply;
+    result.status = status;
+    reply = {0, number, &result};
+    return &reply;
+}
+
+} // namespace
+
+extern "C" rpc_reply_record* rpc_visit_action_service(void* request) {
+    OzmModelitem item = {};
+    int32_t status = 0;
+    const rpc_callback_record* row = visited(request, &item, &status);
+    if (row == nullptr) {
+        return visit_reply(kCallbackVisitAction, OZM_TK_BAD_INPUTS);
+    }
+    const auto action = reinterpret_cast<int (*)(OzmModelitem*, int, void*)>(row->function);
+    return visit_reply(kCallbackVisitAction, action(&item, status, row->application_data));
+}
+
+extern "C" rpc_reply_record* rpc_visit_filter_service(void* request) {
+    OzmModelitem item = {};
+    int32_t status = 0;
+    const rpc_callback_record* row = visited(request, &item, &status);
+    if (row == nullptr) {
+        return visit_reply(kCallbackVisitFilter, OZM_TK_BAD_INPUTS);
+    }
+    const auto filter = reinterpret_cast<int (*)(OzmModelitem*, void*)>(row->function);
+    return visit_reply(kCallbackVisitFilter, filter(&item, row->application_data));
+}
+
+extern "C" bool_t xdr_rpc_dialog_action_args(XDR* xdrs, void* record) {
+    auto* r = static_cast<rpc_dialog_action_args*>(record);
+    return xdr_int(xdrs, &r->index) && xdr_ozm_wrapstring(xdrs, &r->dialog) &&
+           xdr_ozm_wrapstring(xdrs, &r->component);
+}
+
+extern "C" rpc_reply_record* rpc_dialog_action_service(void* request) {
+    const auto* header = static_cast<const rpc_call_header_cs*>(request);
+    const auto* args = header != nullptr ? static_cast<const rpc_dialog_action_args*>(header->data) : nullptr;
+    const rpc_callback_record* row = args != nullptr ? rpc_local_callback_record(args->index) : nullptr;
+    if (row == nullptr || row->function == nullptr) {
+        return visit_reply(kCallbackDialogAction, OZM_TK_BAD_INPUTS);
+    }
+    const auto action = reinterpret_cast<void (*)(char*, char*, void*)>(row->function);
+    action(args->dialog, args->component, row->application_data);
+    return visit_reply(kCallbackDialogAction, OZM_TK_NO_ERROR);
 }
 
 extern "C" int32_t rpc_increment(int32_t n) {

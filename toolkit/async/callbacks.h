@@ -3,6 +3,10 @@
 // later calls back with that index.
 #pragma once
 
+#include "toolkit/api/ozm_types.h"
+
+#include <rpc/xdr.h>
+
 #include <cstdint>
 
 extern "C" {
@@ -29,6 +33,8 @@ struct rpc_local_callback_row {
 int rpc_register_local_callback(const rpc_local_callback_row* row);
 // The row's function, or null for an index not below the row count.
 rpc_callback_fn rpc_local_callback_get(int index);
+// The row's record, or null for an index not below the row count.
+const rpc_callback_record* rpc_local_callback_record(int index);
 void rpc_local_callback_release(int index);
 
 // A callback record without use count: first word, the function, two pairs {auxiliary function,
@@ -54,6 +60,52 @@ int rpc_noop_decoder();
 // reply, or null for an index not below the count.
 struct rpc_reply_record;
 rpc_reply_record* rpc_call_registered_callback(void* request, int32_t callback_number);
+
+// A model item that a session's visit meets goes back to the application by the callback index of
+// the visit's action or filter: the index, the item (its owner as the session's model handle) and,
+// for the action, the status the session visits with. The answer is the callback's status.
+constexpr int32_t kCallbackVisitAction = 300;
+constexpr int32_t kCallbackVisitFilter = 301;
+struct rpc_visit_item_args {
+    int32_t index;
+    int32_t type;
+    int32_t id;
+    uint64_t owner;
+    int32_t status;
+};
+struct rpc_visit_item_result {
+    int32_t status;
+};
+// The callback indexes of one visit, as the session keeps them while it visits.
+struct rpc_visit_indexes {
+    int32_t action;
+    int32_t filter;
+};
+bool_t xdr_rpc_visit_item_args(XDR* xdrs, void* record);
+bool_t xdr_rpc_visit_item_result(XDR* xdrs, void* record);
+// The application's services of the two callbacks: the row's function called with the item and the
+// row's application data; a bad-inputs status for an index without a row.
+rpc_reply_record* rpc_visit_action_service(void* request);
+rpc_reply_record* rpc_visit_filter_service(void* request);
+
+// A dialog action that a session runs goes back to the application by its callback index, with the
+// dialog's and the component's names; the answer carries no more than a status of 0.
+constexpr int32_t kCallbackDialogAction = 302;
+struct rpc_dialog_action_args {
+    int32_t index;
+    char* dialog;
+    char* component;
+};
+bool_t xdr_rpc_dialog_action_args(XDR* xdrs, void* record);
+// The application's service: the row's function called with the two names and the row's data.
+rpc_reply_record* rpc_dialog_action_service(void* request);
+
+// The serving program's visit functions: each calls the application back with its index of the
+// rpc_visit_indexes it is given as data; a communication error when the call does not get through.
+int rpc_serve_visit_action(OzmModelitem* item, int status, void* data);
+int rpc_serve_visit_filter(OzmModelitem* item, void* data);
+// The serving program's dialog action: its data is the application's callback index.
+void rpc_serve_dialog_action(char* dialog, char* component, void* data);
 
 // n + 1: the answer to the ping callback.
 int32_t rpc_increment(int32_t n);

@@ -4,9 +4,11 @@
 #include "basictk/rtlcore/srcwrappers/format_calls.h"
 #include "basictk/rtlcore/srcwrappers/local_socket.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/sys_calls.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/background_run.h"
 #include "coretools/ctwcfun/redir_printf.h"
+#include "coretools/dbg_err.h"
 #include "coretools/host_cache.h"
 #include "coretools/run_mode.h"
 #include "platform/clock/clock.h"
@@ -14,6 +16,7 @@
 #include "toolkit/async/net_log.h"
 #include "toolkit/async/peer_db.h"
 #include "toolkit/async/port_registry.h"
+#include "toolkit/async/rpc_table.h"
 #include "toolkit/async/session_stack.h"
 #include "toolkit/async/transport.h"
 #include "toolkit/async/xdr_ext.h"
@@ -173,6 +176,13 @@ int next_message(mm_reply* (*procedure)(mm_request*, CLIENT*), mm_request* reque
     xdr_free(reinterpret_cast<xdrproc_t>(xdr_mm_reply), reinterpret_cast<char*>(reply));
     return result;
 }
+
+// The second client, to a message module on this computer.
+CLIENT* local_mm_client = nullptr;
+int32_t local_mm_program = 0;
+int32_t local_mm_version = 0;
+
+void serve_nothing(svc_req*, SVCXPRT*) {}
 
 void stderr_text(const char* text) {
     redir_fprintf(stderr, "%s", text);
@@ -669,6 +679,7 @@ void open_pipe_channel(int32_t program, int32_t version) {
         return;
     }
     pipe_transport = transport;
+    rpc_transport_map_insert(transport);
     pipe_file = path;
 }
 
@@ -676,6 +687,7 @@ void close_pipe_channel() {
     if (pipe_transport == nullptr) {
         return;
     }
+    rpc_transport_map_remove(pipe_transport->xp_fd);
     svc_destroy(pipe_transport);
     pipe_transport = nullptr;
     btk::local_socket::remove_file(pipe_file);
@@ -728,6 +740,7 @@ int open_in_channel() {
     address.program = program;
     set_in_channel_address(&address);
     in_transport = transport;
+    rpc_transport_map_insert(transport);
     in_listener = fd;
     in_program = program;
     in_version = address.version;
@@ -743,6 +756,7 @@ void close_in_channel() {
         svc_unregister(static_cast<rpcprog_t>(in_program), static_cast<rpcvers_t>(version));
     }
     close_pipe_channel();
+    rpc_transport_map_remove(in_transport->xp_fd);
     svc_destroy(in_transport);
     in_transport = nullptr;
     in_listener = -1;
@@ -878,6 +892,51 @@ int get_msg_module_exe_path(char* buffer) {
     }
     std::strcpy(buffer, path);
     return 1;
+}
+
+void mm_connect_local_set(int32_t program, int32_t version) {
+    if (local_mm_client != nullptr && (program != local_mm_program || version != local_mm_version)) {
+        clnt_destroy(local_mm_client);
+        local_mm_client = nullptr;
+    }
+    local_mm_program = program;
+    local_mm_version = version;
+}
+
+CLIENT* mm_connect_local() {
+    if (local_mm_client != nullptr) {
+        return local_mm_client;
+    }
+    PeerChannelAddress address = {};
+    address.address_type = kAddressRpc;
+    address.program = local_mm_program;
+    address.version = local_mm_version;
+    address.length = comm_own_address_bytes(address.address);
+    local_mm_client = address.length != 0 ? peer_client_create(&address) : nullptr;
+    if (local_mm_client == nullptr) {
+        redir_fprintf(stderr, "UNABLE TO CONNECT TO THE COMM MESSAGE MODULE\n");
+    }
+    return local_mm_client;
+}
+
+int start_server_process(const char* exec_path, int32_t program, int32_t version) {
+    if (exec_path == nullptr) {
+        return 0;
+    }
+    int32_t number = program;
+    if (program == kProgramPlaceholder) {
+        // The started server learns a number that this process holds registered.
+        number = rpc_register_service_tcp(0, kProgramPlaceholder, 0, serve_nothing);
+        if (number == -1) {
+            log2("start_server_process", "Unable to register RPC Service");
+            return 0;
+        }
+    }
+    (void)version;
+    if (!ozm_start_background_process("%s %d %d %d", exec_path, number, 1, btk_process_id())) {
+        return 0;
+    }
+    raise_noncontinuable();
 }
 
 } // extern "C"

@@ -93,4 +93,13 @@ int xdr_encode_peer_address(char** buffer, const PeerChannelAddress* address, u_
 int xdr_decode_peer_address(PeerChannelAddress** address, char* buffer);
 
 int get_msg_module_exe_path(char* buffer);
+
+// A second cached client, to the message module on this computer at the program and version that
+// mm_connect_local_set named; null (with a line on standard error) when none can be made.
+void mm_connect_local_set(int32_t program, int32_t version);
+CLIENT* mm_connect_local();
+// Starts the program as an RPC server: "<path> <program> 1 <own process id>", the program number a
+// new transient one for 322. 0 without a path or when nothing started; after a start this process
+// ends (it does not return).
+int start_server_process(const char* exec_path, int32_t program, int32_t version);
 }

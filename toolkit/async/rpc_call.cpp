@@ -5,11 +5,14 @@
 #include "coretools/build_code.h"
 #include "coretools/dbg_err.h"
 #include "toolkit/api/ozm_types.h"
+#include "toolkit/async/comm_layer.h"
+#include "toolkit/async/message_module.h"
 #include "toolkit/async/net_log.h"
 #include "toolkit/async/rpc_table.h"
 #include "toolkit/async/rpc_trace.h"
 #include "toolkit/async/session_engine.h"
 #include "toolkit/async/session_stack.h"
+#include "toolkit/async/transport.h"
 #include "toolkit/async/wait_hook.h"
 
 #include <cstdlib>
@@ -33,6 +36,19 @@ int32_t timeout_microseconds = 0;
 bool timeout_fixed = false;
 bool timeout_read = false;
 int32_t server_call_error = kServerCallOk;
+
+// The call that a version-1 default peer is to run back through its reverse_mode_prod callback.
+struct ReversedCall {
+    int32_t type_index;
+    int32_t function_number;
+    rpc_call_header* request;
+    rpc_reply_record* reply;
+    int allocate_reply;
+    bool pending;
+    bool done;
+    int result;
+};
+ReversedCall reversed = {};
 int32_t failed_server_prog = 0;
 std::vector<int32_t> called_progs;
 
@@ -199,11 +215,25 @@ extern "C" int prod_client(int32_t type_index, int32_t function_number, rpc_call
             return 0;
         }
         if (comm_version == 0) {
-            // The version-1 protocol's reversed call needs its transport, which this platform does not
-            // carry: the call cannot be delivered.
-            ozm_net_log_at(0, "prod_client", "version 1 peer: reversed call not available");
-            last_call_status = 4;
-            return 0;
+            reversed.done = false;
+            if (prod_peer(peer) != 0 || !fake_session_request()) {
+                if (last_call_status == 0) {
+                    last_call_status = 2;
+                }
+                return 0;
+            }
+            reversed = {type_index, function_number, request, reply, allocate_reply, true, false, 0};
+            // The peer calls back reverse_mode_prod, which runs the call; a layer that goes off meanwhile
+            // ends the wait, as nothing could arrive any more.
+            while (!reversed.done && comm_layer_is_on()) {
+                comm_poll_and_serve(5, 0, 200000, 0);
+            }
+            reversed.pending = false;
+            if (!reversed.done) {
+                last_call_status = 4;
+                return 0;
+            }
+            return reversed.result;
         }
     }
     bool busy_changed = false;
@@ -233,6 +263,17 @@ extern "C" int prod_client(int32_t type_index, int32_t function_number, rpc_call
         rpc_set_prod_call_active(0);
     }
     return result;
+}
+
+extern "C" int make_reversed_call() {
+    ozm_net_log_at(kNetLogLevel, "make_reversed_call", "Revtmp_func = %d", reversed.function_number);
+    if (!reversed.pending) {
+        return 0;
+    }
+    reversed.done = true;
+    reversed.result = call_client(reversed.type_index, reversed.function_number, reversed.request,
+                                  reversed.reply, reversed.allocate_reply);
+    return reversed.result;
 }
 
 namespace {
@@ -330,9 +371,22 @@ extern "C" int call_server(int32_t type_index, int32_t program_id, int32_t funct
     int32_t microseconds = 0;
     call_timeout(peer, "call_server", &seconds, &microseconds);
     if (comm_version == 0) {
-        // The version-1 protocol's call-back program; its transport is not carried here.
-        ozm_net_log_at(0, "call_server", "register_ver_1_rpc failed.");
-        return 0;
+        int32_t comm_type = 0;
+        get_peer_comm_type(peer, &comm_type);
+        if (row->ver1_callback_program == 0 && comm_type == kCommTypeRpc) {
+            const int32_t program =
+                rpc_register_service_tcp(type_index, kProgramPlaceholder, 0, peer_dispatch_v1_client);
+            if (program == -1) {
+                ozm_net_log_at(kNetLogLevel, "call_server", "register_ver_1_rpc failed.");
+                return 0;
+            }
+            row->ver1_callback_program = program;
+        }
+        request->caller_host = const_cast<char*>(rpc_own_host_name());
+        request->caller_program = static_cast<uint32_t>(row->ver1_callback_program);
+        request->caller_version = 1;
+        request->caller_code = static_cast<uint32_t>(type_index * kRpcCodeUnit + 1);
+        request->flags = rpc_function_flagged(row, function_number) ? 1u : 0u;
     }
     rpc_push_called_prog(row->specs[slot].program);
     const bool ends_session = interface == kRpcCallbackInterfaceBase && function_number == kRpcFunctionTerm;
@@ -743,8 +797,9 @@ bool_t code_reply(XDR* xdrs, void* cell, bool server_to_client, const char* area
         ozm_net_log_at(0, area, "XDR_FREE used");
         return 1;
     }
+    // The word travels as a boolean, but a version-1 answer's 3 (call again) must survive decoding.
     int empty = reply->empty;
-    if (!xdr_bool(xdrs, &empty)) {
+    if (!xdr_int(xdrs, &empty)) {
         return 0;
     }
     reply->empty = empty;

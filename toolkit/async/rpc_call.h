@@ -89,6 +89,9 @@ int call_client(int32_t type_index, int32_t function_number, rpc_call_header* re
 // keeps rejecting.
 int prod_client(int32_t type_index, int32_t function_number, rpc_call_header* request,
                 rpc_reply_record* reply, int allocate_reply);
+// Runs the call that prod_client left for a version-1 peer (the service of its reverse_mode_prod
+// callback); the call's result, 0 when none is pending.
+int make_reversed_call();
 // The row's prod flag: the stubs call prod_client when it is set.
 int rpc_client_mode_is_prod(int32_t type_index);
 // The body of the generated client stubs: sends the argument record of a type-index-0 function and

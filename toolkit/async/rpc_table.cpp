@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -295,7 +296,7 @@ extern "C" int setup_serverside_rpc(int32_t t, const rpc_service_entry* services
     }
     if (get_mm_mode() == 2 && row->comm_type == kCommTypeRpc) {
         ulmar_rpc::pmap_unset(static_cast<uint32_t>(own_program), 1);
-        const int registered = rpc_register_service_tcp(t, own_program, port2, peer_dispatch_sunrpc_VER_2_0);
+        const int registered = rpc_register_service_tcp(t, own_program, port2, peer_dispatch_v1_server);
         if (registered == -1) {
             return kServerCallSetup;
         }
@@ -838,8 +839,61 @@ extern "C" int register_ver_1_rpc(int32_t type_index, int32_t program, int32_t p
     return program;
 }
 
+namespace {
+
+std::map<unsigned, SVCXPRT*>& transport_map() {
+    static auto* map = new std::map<unsigned, SVCXPRT*>;
+    return *map;
+}
+
+int32_t listening_port(int socket) {
+    sockaddr_storage address = {};
+    unsigned length = sizeof address;
+    if (btk_getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return -1;
+    }
+    if (address.ss_family == AF_INET6) {
+        return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+    }
+    // A pipe (a local socket) has no port.
+    return address.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port) : -1;
+}
+
+} // namespace
+
+extern "C" void rpc_transport_map_insert(SVCXPRT* transport) {
+    if (transport != nullptr) {
+        transport_map()[static_cast<unsigned>(transport->xp_fd)] = transport;
+    }
+}
+
+extern "C" void rpc_transport_map_remove(int socket) {
+    transport_map().erase(static_cast<unsigned>(socket));
+}
+
+extern "C" SVCXPRT* rpc_transport_map_find(int socket) {
+    const auto found = transport_map().find(static_cast<unsigned>(socket));
+    return found != transport_map().end() ? found->second : nullptr;
+}
+
+extern "C" SVCXPRT* rpc_transport_map_at_port(int32_t port) {
+    if (port <= 0) {
+        return nullptr;
+    }
+    for (const auto& [socket, transport] : transport_map()) {
+        if (listening_port(static_cast<int>(socket)) == port) {
+            return transport;
+        }
+    }
+    return nullptr;
+}
+
 extern "C" int rpc_register_service_tcp(int32_t type_index, int32_t program, int32_t port,
                                         rpc_dispatch_fn dispatcher) {
+    // A port that a transport of ours listens at already: the version goes onto that transport.
+    if (SVCXPRT* existing = rpc_transport_map_at_port(port); existing != nullptr) {
+        return register_ver_1_rpc(type_index, program, port, dispatcher, existing);
+    }
     // A listener of our own on the loopback address: the transport takes it over.
     unsigned char bytes[32] = {};
     const int32_t length = comm_own_address_bytes(bytes);
@@ -849,11 +903,9 @@ extern "C" int rpc_register_service_tcp(int32_t type_index, int32_t program, int
     if (fd < 0) {
         return -1;
     }
-    if (address.ss_family == AF_INET6) {
-        reinterpret_cast<sockaddr_in6*>(&address)->sin6_port = htons(static_cast<uint16_t>(port));
-    } else {
-        reinterpret_cast<sockaddr_in*>(&address)->sin_port = htons(static_cast<uint16_t>(port));
-    }
+    // The version-2 port names the registration the stale check compares with; a port that no
+    // transport of ours holds belongs to another process (the message module's), so the new
+    // listener takes any free one.
     if (btk_bind(fd, reinterpret_cast<sockaddr*>(&address), static_cast<unsigned>(address_length)) != 0 ||
         btk_listen(fd, 16) != 0) {
         btk_closesocket(fd);
@@ -867,6 +919,8 @@ extern "C" int rpc_register_service_tcp(int32_t type_index, int32_t program, int
     const int result = register_ver_1_rpc(type_index, program, port, dispatcher, transport);
     if (result == -1) {
         svc_destroy(transport);
+    } else {
+        rpc_transport_map_insert(transport);
     }
     return result;
 }

@@ -166,6 +166,13 @@ int32_t rpc_find_transient_program(SVCXPRT* transport, int32_t versions, rpc_dis
 int rpc_registration_is_stale(int32_t type_index, int32_t program, int32_t version, int32_t port);
 int rpc_svc_register(SVCXPRT* transport, int32_t program, int32_t version, rpc_dispatch_fn dispatcher);
 void rpc_svc_unregister(int32_t program, int32_t version);
+// The service transports of the process by socket: a version-1 service on a port that one of them
+// already listens at goes onto that transport.
+void rpc_transport_map_insert(SVCXPRT* transport);
+void rpc_transport_map_remove(int socket);
+SVCXPRT* rpc_transport_map_find(int socket);
+// The transport of the map that listens at the port, or null.
+SVCXPRT* rpc_transport_map_at_port(int32_t port);
 // The port registered for (program, version) on this computer, 0 when none.
 int32_t rpc_own_program_port(int32_t program, int32_t version);
 

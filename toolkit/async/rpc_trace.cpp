@@ -147,3 +147,11 @@ extern "C" void rpc_display_unsigned(const void* data, const char* label) {
 extern "C" void rpc_display_double(const void* data, const char* label) {
     redir_printf("\t%s (double) : [%lf]\n", label, *static_cast<const double*>(data));
 }
+
+extern "C" int32_t max_record_size(const int32_t* sizes, int32_t count) {
+    int32_t largest = 0;
+    for (int32_t i = 0; sizes != nullptr && i < count; ++i) {
+        largest = sizes[i] > largest ? sizes[i] : largest;
+    }
+    return largest;
+}

@@ -25,9 +25,15 @@ struct rpc_dispatch_row {
 extern const rpc_dispatch_row rpc_request_dispatch_table[kRpcFunctionCount];
 extern const rpc_dispatch_row rpc_reply_dispatch_table[kRpcFunctionCount];
 extern const char* const rpc_function_name_table[kRpcFunctionCount];
-// The largest argument and result records of the table (generated).
+// The record sizes of the functions that travel by number, and their largest entries.
+extern const int32_t rpc_request_size_table[];
+extern const int32_t rpc_request_size_table_count;
+extern const int32_t rpc_reply_size_table[];
+extern const int32_t rpc_reply_size_table_count;
 extern const int32_t rpc_max_request_size;
 extern const int32_t rpc_max_reply_size;
+// The largest entry of a size table (0 for an empty one).
+int32_t max_record_size(const int32_t* sizes, int32_t count);
 
 // Bit 0 a line per call, bit 1 the call's data: OZMDEV_ULMAR_DEBUG, else OZMTK_ULMAR_DEBUG.
 enum : int32_t {

@@ -689,6 +689,13 @@ int32_t initiate_session(peer_handle peer, int32_t seconds, int32_t* result) {
     }
     ozm_net_log_at(1, "initiate_session", "session ID: %s", session_id_text(&session));
     if (!peer_uses_message_module(peer)) {
+        int32_t type = 0;
+        if (get_peer_type(peer, &type) && type == kPeerTypeCompat && !comm_stack_has_peer(peer)) {
+            // A version-1 peer is woken before anything is sent to it.
+            if (const int32_t prodded = prod_peer(peer); prodded != 0) {
+                return prodded;
+            }
+        }
         ozm_net_log_at(1, "initiate_session", "Simulating ACCEPT from peer without message module");
         comm_make_session_current(&session);
         *result = SR_ACCEPTED;

@@ -23,16 +23,6 @@ void log_at(int level, const char* area, const char* text) {
     ozm_log_printf(kNetLogModule, level, area, "%s", text);
 }
 
-template <class T> T first_word(const unsigned char* channel) {
-    T value = nullptr;
-    std::memcpy(&value, channel, sizeof value);
-    return value;
-}
-
-template <class T> void put_first_word(unsigned char* channel, T value) {
-    std::memcpy(channel, &value, sizeof value);
-}
-
 comm17_packet packet_of(const Session_transp_data& record, bool with_request) {
     comm17_packet packet = {};
     packet.header = record.header;
@@ -75,8 +65,16 @@ const char* transp_status_name(int32_t status) {
     return status >= 0 && status <= 4 ? names[status] : "UNDEFINED";
 }
 
+void comm_dispatch_status_set(int32_t status) {
+    dispatch_status.status = status;
+}
+
 void send_data(Session_transp_data* record, transp_status* status, int32_t seconds) {
     *status = {};
+    if (record->comm_version == 0) {
+        send_data_VER_1(record, status, seconds);
+        return;
+    }
     if (record->comm_version != 1 && record->comm_version != 2) {
         unsupported("send_data", "unknown value of comm_version %d \n", record->comm_version, status);
         return;
@@ -91,6 +89,10 @@ void send_data(Session_transp_data* record, transp_status* status, int32_t secon
 
 void send_ack(Session_transp_data* record, transp_status* status) {
     *status = {};
+    if (record->comm_version == 0) {
+        send_ack_VER_1(record, status);
+        return;
+    }
     if (record->comm_version != 1 && record->comm_version != 2) {
         unsupported("send_ack", "unknown value of comm_version %d \n", record->comm_version, status);
         return;

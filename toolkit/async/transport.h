@@ -11,6 +11,7 @@
 #include <rpc/rpc.h>
 
 #include <cstdint>
+#include <cstring>
 
 extern "C" {
 
@@ -65,6 +66,30 @@ void receive_data_sunrpc(Session_transp_data* record, transp_status* status);
 // The dispatcher of the own incoming channel.
 void peer_dispatch_sunrpc_VER_2_0(svc_req* request, SVCXPRT* transport);
 
+void send_data_VER_1(Session_transp_data* record, transp_status* status, int32_t seconds);
+void send_ack_VER_1(Session_transp_data* record, transp_status* status);
+void send_data_sunrpc_VER_1(Session_transp_data* record, transp_status* status);
+void send_ack_sunrpc_VER_1(Session_transp_data* record, transp_status* status);
+// The dispatchers of version-1 calls: the client side's (its call-back program) and the server side's.
+void peer_dispatch_v1_common(svc_req* request, SVCXPRT* transport, int32_t server_role);
+void peer_dispatch_v1_client(svc_req* request, SVCXPRT* transport);
+void peer_dispatch_v1_server(svc_req* request, SVCXPRT* transport);
+void comm_dispatch_status_set(int32_t status);
+
+// The version-1 framing: interfaces 10..12 travel as the indexes 0..2.
+int32_t comm_interface_to_v1_index(int32_t interface);
+int32_t comm_v1_index_to_interface(int32_t index, int32_t server_role, int32_t reply);
+// The data_kind that the first word of a version-1 answer stands for: kDataAckReply (final), kDataAck
+// (the answer comes later) or kV1AnswerRetry (call again; only on interfaces 0..2).
+constexpr int32_t kV1AnswerRetry = 3;
+struct rpc_reply_record;
+int32_t comm_v1_answer_kind(int32_t interface, const rpc_reply_record* answer);
+// The acknowledgement record of the packet: its reply record, else a static one.
+rpc_reply_record* comm_v1_ack_record(const Session_transp_data* record);
+// Wakes a version-1 peer: the first prod only marks it; later ones connect to the port of its compat
+// info and send one integer. 0, 2 failed, 7 no compat info.
+int32_t prod_peer(peer_handle peer);
+
 // A TCP client to the address's host with its program and version, the port from the port map;
 // null when none can be made.
 CLIENT* peer_client_create(const PeerChannelAddress* address);
@@ -76,4 +101,15 @@ constexpr int32_t kPeerExitFunction = 3;
 int comm_register_peer_exit_interface();
 int pdm_tell_pdmserver_exit(void* in_cell, void* release, void* release_argument, void* out_cell,
                             void* out_free_cell);
+}
+
+// The handle in the first word of a channel.
+template <class T> T first_word(const unsigned char* channel) {
+    T value = nullptr;
+    std::memcpy(&value, channel, sizeof value);
+    return value;
+}
+
+template <class T> void put_first_word(unsigned char* channel, T value) {
+    std::memcpy(channel, &value, sizeof value);
 }

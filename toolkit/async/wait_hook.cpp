@@ -1,5 +1,10 @@
 #include "toolkit/async/wait_hook.h"
 
+#include "platform/win/messages.h"
+#include "platform/win/types.h"
+#include "platform/win/user.h"
+#include "platform/win/winpos.h"
+
 namespace {
 
 rpc_wait_hook_fn wait_hook = nullptr;
@@ -59,4 +64,31 @@ extern "C" intptr_t rpc_get_busy() {
 extern "C" void rpc_set_long_call(intptr_t argument, int flag) {
     rpc_set_busy(flag ? 0 : 1);
     wait_argument = argument;
+}
+
+namespace {
+
+plat::win::Bool take_visible(plat::win::Hwnd window, plat::win::Lparam found) {
+    if (!plat::win::IsWindowVisible(window)) {
+        return 1;
+    }
+    *reinterpret_cast<plat::win::Hwnd*>(found) = window;
+    return 0;
+}
+
+} // namespace
+
+plat::win::HwndTag* rpc_find_visible_window() {
+    plat::win::Hwnd found = nullptr;
+    plat::win::EnumThreadWindows(plat::win::GetCurrentThreadId(), take_visible,
+                                 reinterpret_cast<plat::win::Lparam>(&found));
+    return found;
+}
+
+bool rpc_window_message_waiting() {
+    plat::win::Msg message = {};
+    // The peek makes the thread's queue exist, as a first message call does.
+    plat::win::PeekMessageW(&message, nullptr, 0, 0, plat::win::PM_NOREMOVE);
+    plat::win::Hwnd window = rpc_find_visible_window();
+    return window != nullptr && plat::win::PeekMessageW(&message, window, 0, 0, plat::win::PM_NOREMOVE) != 0;
 }

@@ -27,3 +27,13 @@ intptr_t rpc_get_busy();
 // Busy state := !flag, then wait argument := argument.
 void rpc_set_long_call(intptr_t argument, int flag);
 }
+
+namespace plat::win {
+struct HwndTag;
+}
+
+// The first visible window of the calling thread, or null.
+plat::win::HwndTag* rpc_find_visible_window();
+// Makes sure the thread has its message queue, then tells whether a message for its visible window
+// waits (without taking it).
+bool rpc_window_message_waiting();

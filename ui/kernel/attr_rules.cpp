@@ -1,6 +1,7 @@
 // The value rules of attributes: enumerations and ranges with their symbolic names, and the simple rules
 // that the attribute declarations flag.
 #include "ui/kernel/detail/attr_rules.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/msg/msg.h"
 
@@ -585,9 +586,22 @@ bool IsIntegerKind(int id) {
 
 constexpr double kDoubleLimit = 8.5070586659632215e37;
 
+// 0 clears the accelerator; any other code must be one the key layer takes as an accelerator.
+int ValidateAcceleratorCode(int value) {
+    if (value == 0 || _ui_key_is_accelerator(uint32_t(value)) == 1) {
+        return 0;
+    }
+    _ui_msg_error(UI_MSG_APPLICATION, "Invalid %s \"%ws\"\n", NameOf(uiattr::kAccelerator),
+                  _ui_key_to_text(uint32_t(value), 0, 0));
+    return -1;
+}
+
 } // namespace
 
 int _ui_krn_validate_int(int id, int value) {
+    if (id == uiattr::kAcceleratorCode) {
+        return ValidateAcceleratorCode(value);
+    }
     if (const IntRule* rule = RuleOf(id)) {
         if (Passes(*rule, value)) {
             return 0;

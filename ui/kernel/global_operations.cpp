@@ -11,9 +11,11 @@
 #include "platform/win/user.h"
 #include "ui/events/button_switches.h"
 #include "ui/events/desktop_services.h"
+#include "ui/events/ghost.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/settings/keyboard_language.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
@@ -46,6 +48,9 @@ constexpr int kFirstUserStartLocation = 100;
 constexpr int32_t kRgbColour = 0x01000000;
 // The names of the images: a count and a list of copies.
 constexpr int kImageNames = 4026;
+constexpr int kShortcutCandidates = 4068;
+constexpr int kHighDpiEnabled = 490;
+constexpr int kGhostTopOffset = 11;
 constexpr ui_hidden_name kNullActionDataSwitch = ui_hide("UI_REPORT_NULL_ACTION_DATA");
 constexpr ui_hidden_name kApplicationFlagSwitch = ui_hide("UI_APPLICATION_FLAG");
 
@@ -63,7 +68,6 @@ int stored_flag_4020 = 0;
 int stored_flag_4059 = 1;
 int application_flag = -1;
 intptr_t label_marking = 0;
-int dialog_top_offset = 0;
 int menu_show_delay = 500;
 std::vector<StartLocation> start_locations;
 void* find_context_hook = nullptr;
@@ -652,6 +656,12 @@ int Inquire(int attribute, void* out) {
         return Answer(out, _ui_trail_output_on());
     case 4008:
         return Answer(out, menu_show_delay);
+    case 4064:
+    case 4069:
+    case 4070:
+        return Answer(out, _ui_get_sys_value(attribute));
+    case 4058:
+        return Answer(out, _ui_get_display_flags());
     case 4034:
         return Answer(out, _ui_get_input_language());
     case 4006:
@@ -692,7 +702,7 @@ int Inquire(int attribute, void* out) {
     case 4040:
         return Answer(out, ApplicationFlag());
     case 4041:
-        return Answer(out, _uint_instance());
+        return Answer(out, _ui_get_app_instance());
     case 4042:
         return Answer(out, _ui_thread_safe_enabled());
     case 4044:
@@ -777,8 +787,19 @@ int Modify(int attribute, intptr_t value) {
     case 4037:
         return _ui_trail_set_output_file(reinterpret_cast<const char*>(value)) == 0 ? 0 : -1;
     case 4009:
-        dialog_top_offset = int(value);
+        _ui_set_dialog_top_offset(int(value));
+        _ui_ghost_event(kGhostTopOffset, int(value));
         return 0;
+    case 4058:
+        _ui_msg_error(UI_MSG_APPLICATION, "Bad global attribute: %d", attribute);
+        return -1;
+    case 4064:
+        // The factor comes from the scaling set-up; an application only turns scaling on or off.
+        return _ui_set_sys_value(kHighDpiEnabled, int(value));
+    case 4068:
+        return -1;
+    case 4069:
+        return _ui_set_sys_value(attribute, int(value));
     case 4016:
         return _ui_krn_set_idle_delay(int(value));
     case 4019:
@@ -801,7 +822,7 @@ int Modify(int attribute, intptr_t value) {
         return 0;
     case 4041:
         // The recorded instance stays; the modify succeeds either way.
-        _uint_set_instance(reinterpret_cast<plat::win::Hinstance>(value));
+        _ui_set_app_instance(reinterpret_cast<plat::win::Hinstance>(value));
         return 0;
     case 4042:
         _ui_set_thread_safe(on);
@@ -852,9 +873,45 @@ int Modify(int attribute, intptr_t value) {
     }
 }
 
+const char* CandidateName(DBHandle candidate) {
+    const char* name = db_key_is_valid(candidate) ? db_key_name(candidate) : nullptr;
+    return name != nullptr ? name : "";
+}
+
+// The names of the current shortcut choice's candidates, in one block that goes with the choice.
+int ShortcutCandidates(int* count, const char*** names) {
+    ui_krn_shortcut_choice* record = _ui_krn_shortcut_choice_top();
+    *count = record != nullptr ? record->count : 0;
+    if (names == nullptr) {
+        return 0;
+    }
+    *names = nullptr;
+    if (record == nullptr || record->count <= 0) {
+        return 0;
+    }
+    size_t size = sizeof(const char*) * size_t(record->count);
+    for (int i = 0; i < record->count; ++i) {
+        size += std::strlen(CandidateName(record->candidates[i])) + 1;
+    }
+    if (record->scratch != nullptr) {
+        freemem(record->scratch);
+    }
+    record->scratch = getmem(int32_t(size));
+    auto** list = static_cast<const char**>(record->scratch);
+    char* text = reinterpret_cast<char*>(list + record->count);
+    for (int i = 0; i < record->count; ++i) {
+        const char* name = CandidateName(record->candidates[i]);
+        std::strcpy(text, name);
+        list[i] = text;
+        text += std::strlen(name) + 1;
+    }
+    *names = list;
+    return 0;
+}
+
 // The two-word attributes take a second word from the list.
 bool TakesTwoWords(int attribute) {
-    return attribute == 4025 || attribute == kImageNames || attribute == 4068;
+    return attribute == 4025 || attribute == kImageNames || attribute == kShortcutCandidates;
 }
 
 } // namespace
@@ -879,6 +936,10 @@ int _ui_krn_global_vinquire(int attribute, va_list* list) {
         }
         *static_cast<int*>(out) = _ui_image_get_names(names);
         return 0;
+    }
+    if (attribute == kShortcutCandidates) {
+        auto* names = static_cast<const char***>(va_arg(*list, void*));
+        return out == nullptr ? -1 : ShortcutCandidates(static_cast<int*>(out), names);
     }
     if (TakesTwoWords(attribute)) {
         va_arg(*list, void*);

@@ -40,6 +40,15 @@ int _ui_krn_key_macro_clear() {
     return hooks.keyboard_macro_clear != nullptr ? hooks.keyboard_macro_clear() : 1;
 }
 
+int _ui_krn_key_find_shortcut(DBHandle component, uint32_t key, DBHandle* owner, int* several) {
+    if (hooks.find_shortcut != nullptr) {
+        return hooks.find_shortcut(component, key, owner, several);
+    }
+    *owner = DB_NULL_HANDLE;
+    *several = 0;
+    return 0;
+}
+
 void _ui_krn_push_shortcut_choice(ui_krn_shortcut_choice* record) {
     record->below = top;
     top = record;

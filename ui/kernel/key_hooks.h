@@ -20,17 +20,20 @@ struct ui_krn_key_hooks {
     int (*keyboard_macro_input)();
     // 0 when the bound macro clear took place, else 1.
     int (*keyboard_macro_clear)();
+    // 1 when an owner of the key was found from the component (its owner and whether several own it).
+    int (*find_shortcut)(DBHandle component, uint32_t key, DBHandle* owner, int* several);
 };
 // Installs the key layer's hooks (null: none); the table must outlive its use.
 void _ui_krn_set_key_hooks(const ui_krn_key_hooks* hooks);
 // Each answers as for no shortcut, no macro and nothing taken while no hook is installed: 0, -1,
-// nothing, 0, 0 and 1.
+// nothing, 0, 0, 1 and 0 (with no owner and not several).
 int _ui_krn_key_handles_key(DBHandle component, uint32_t key);
 int _ui_krn_key_accelerator_activate(DBHandle component, uint32_t key);
 void _ui_krn_key_dispatch(DBHandle component, uint32_t key);
 int _ui_krn_key_process(DBHandle component, uint32_t key);
 int _ui_krn_key_macro_input();
 int _ui_krn_key_macro_clear();
+int _ui_krn_key_find_shortcut(DBHandle component, uint32_t key, DBHandle* owner, int* several);
 
 // The native event code's flag that it is processing an event (0 while no probe is installed).
 void _ui_krn_set_event_processing_probe(int (*probe)());

@@ -233,6 +233,8 @@ int _ui_krn_unmanage(DBHandle component) {
 int _ui_krn_unmanage_sub_tree(DBHandle component) {
     SetWhenHeld(component, uiattr::k_Managed, 0);
     _ui_krn_move_focus_from_sub_tree(component);
+    // A focus-out timer of a dialog that leaves the screen would end its focus later, on nothing shown.
+    _ui_cancel_focus_out(component);
     UnmanageWalk(component);
     return 0;
 }
@@ -246,6 +248,7 @@ int ui_krn_destroy(DBHandle key, void*) {
     if (_ui_krn_get_class_id(key) < 0) {
         return 1;
     }
+    _ui_cancel_focus_out(key);
     int result = 1;
     const ui_inst_methods* m = _ui_krn_get_inst_methods(key);
     if (m != nullptr && m->destroy != nullptr && m->destroy(key, 0) == -1) {

@@ -2,15 +2,18 @@
 // the internal selection operations move it by pointer and by key and pass input on to the selected
 // item.
 #include "ui/events/help_bubble.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/key_hooks.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/operations.h"
 
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -219,8 +222,20 @@ int ShortcutKey(DBHandle container, ui_krn_args* arguments) {
             return _ui_krn_do_operation_v(item, kSelShortcutOp, key, handled, keep_open, several);
         }
     }
-    // The container's own shortcuts belong to the shortcut layer, which is not reached from here.
-    Put(handled, 0);
+    // A character key asks for the container's mnemonic of its upper-case letter.
+    const auto code = uint32_t(key);
+    if ((code & 0xFFFF) >= 128) {
+        Put(handled, 0);
+        return 0;
+    }
+    const auto upper = uint32_t(std::toupper(int(code & 0xFFFF)));
+    DBHandle owner = DB_NULL_HANDLE;
+    int many = 0;
+    const int found =
+        _ui_krn_key_find_shortcut(container, ui_key_code(UI_KEY_ALT, upper, upper), &owner, &many);
+    Put(handled, found);
+    Put(keep_open, found == 1 && _ui_krn_is_container_class(owner) == 1 ? 1 : 0);
+    Put(several, many);
     return 0;
 }
 

@@ -17,6 +17,10 @@ plat::win::Hwnd _uint_app_window();
 plat::win::Hinstance _uint_instance();
 // Records the module instance unless one is recorded.
 void _uint_set_instance(plat::win::Hinstance instance);
+// The application's module instance for native windows; setting records it while none is recorded and
+// answers 0 when the recorded one is the given one, else -1.
+plat::win::Hinstance _ui_get_app_instance();
+int _ui_set_app_instance(plat::win::Hinstance instance);
 // Lets the function fill the instance slot while none is recorded.
 void _uint_with_instance(void (*fill)(plat::win::Hinstance* instance, void* unused));
 // Appends a handler: the first handler of a message receives it. 0.

@@ -269,6 +269,15 @@ void _uint_set_instance(Hinstance instance) {
     }
 }
 
+Hinstance _ui_get_app_instance() {
+    return _uint_instance();
+}
+
+int _ui_set_app_instance(Hinstance instance) {
+    _uint_set_instance(instance);
+    return _uint_instance() == instance ? 0 : -1;
+}
+
 void _uint_with_instance(void (*fill)(Hinstance* instance, void* unused)) {
     if (State().instance == nullptr && fill != nullptr) {
         void* unused = nullptr;

@@ -233,8 +233,9 @@ void btkMsgTChannel::deletePeerEntry(PeerT* entry) {
 // Sending.
 
 int32_t btkMsgTChannel::DoSend(btkMsgEnvelopeImpl* envelope, int32_t mode, btkEvHandler* batch) {
+    // While the channel recovers nothing goes out, and that is no failure of the send.
     if (recovering_) {
-        return btkMsg::kNoRoute;
+        return 0;
     }
     if (connection_ == nullptr) {
         return btkComm::kNotConnected;
@@ -908,9 +909,7 @@ void btkMsgTChannel::OnConnectionEnd(btkConnectionImpl* connection) {
         return;
     }
     if ((Flags() & kEnding) != 0) {
-        if (closeAttempts_++ < 2) {
-            endConnection();
-        }
+        endAgain();
         return;
     }
     if (requestPending()) {
@@ -928,9 +927,24 @@ void btkMsgTChannel::OnConnectionEnd(btkConnectionImpl* connection) {
 
 void btkMsgTChannel::OnConnectionError(btkConnectionImpl* connection) {
     std::lock_guard<std::mutex> held(Lock());
-    if (connection == connection_ && !requestPending()) {
+    if (connection != connection_) {
+        return;
+    }
+    if ((Flags() & kEnding) != 0) {
+        endAgain();
+    } else if (!requestPending()) {
         RequestError();
     }
+}
+
+// The connection went while the channel was ending: it is closed (twice at most over the channel's
+// life), and the end is requested afresh, so that its close step runs again and sees the attempts.
+void btkMsgTChannel::endAgain() {
+    if (closeAttempts_++ < 2) {
+        endConnection();
+    }
+    flags_ &= ~kEnding;
+    RequestEnd();
 }
 
 void btkMsgTChannel::OnConnectionOutputCompleted(btkConnectionImpl*, void*) {

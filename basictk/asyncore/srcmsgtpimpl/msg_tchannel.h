@@ -181,6 +181,7 @@ private:
     void bindConnection();
     // Ends the connection, with the lock held; it may finish at once.
     void endConnection();
+    void endAgain();
     void connectionFinished(btkConnectionImpl* connection);
 
     std::map<std::string, ConnectedPeerT*> peers_;

@@ -13,6 +13,9 @@ ulmar_test(NAME asyncore_recovery_test SOURCES tests/srcmsgtpimpl/recovery_test.
 # The virtual-channel protocol between two transport channels of one process: announcements and their
 # withdrawal, a refused connect, data for a peer without virtual channels.
 ulmar_test(NAME asyncore_protocol_test SOURCES tests/srcmsgtpimpl/protocol_test.cpp LIBS asyncore platform_process)
+# A transport channel that recovers sends nothing and reports success; a connection error while the
+# channel ends finishes it (each a program of its own: a stalled recovery holds the transport).
+ulmar_test(NAME asyncore_channel_end_test SOURCES tests/srcmsgtpimpl/channel_end_test.cpp LIBS asyncore OWN_PROGRAM)
 # Frames whose sizes claim more than they hold are refused without a block of the claimed size (the
 # program watches every allocation, so it is a program of its own).
 ulmar_test(NAME asyncore_frame_alloc_test SOURCES tests/srcmsgtpimpl/frame_alloc_test.cpp LIBS asyncore OWN_PROGRAM)

@@ -635,9 +635,22 @@ int w_remove_directory(const char* p) {
 int w_set_current_directory(const char* p) {
     return ::chdir(p) == 0;
 }
+// The full name of a name that ends in a separator ends in one too, and so has no file part.
+bool full_path_of(char* full, const char* name, size_t size) {
+    if (!btk_fullpath(full, name, size))
+        return false;
+    const size_t given = std::strlen(name), n = std::strlen(full);
+    if (given > 0 && (name[given - 1] == '/' || name[given - 1] == '\\') && n > 0 && full[n - 1] != '/') {
+        if (n + 1 >= size)
+            return false;
+        full[n] = '/';
+        full[n + 1] = '\0';
+    }
+    return true;
+}
 uint32_t w_full_path_name(const char* name, uint32_t size, char* buffer, char** file_part) {
     char full[PATH_MAX];
-    if (!btk_fullpath(full, name, sizeof full))
+    if (!full_path_of(full, name, sizeof full))
         return 0;
     const uint32_t n = static_cast<uint32_t>(std::strlen(full));
     if (!buffer || size <= n)
@@ -697,7 +710,7 @@ uint32_t w_full_path_name_w(const char16_t* name, uint32_t size, char16_t* buffe
     NarrowPath n(name);
     char full[PATH_MAX];
     int32_t count = 0;
-    if (!n.ok || !btk_fullpath(full, n.text, sizeof full) ||
+    if (!n.ok || !full_path_of(full, n.text, sizeof full) ||
         btk::conv::builtin_mbs_to_wcs(nullptr, 0, &count, full, -1, 0) != 0)
         return 0;
     if (!buffer || size <= static_cast<uint32_t>(count))

@@ -582,7 +582,8 @@ int btk_GetComputerNameW(char16_t* buffer, uint32_t* size);
 int btk_SetFileAttributesA(const char* path, uint32_t attributes);
 int btk_SetFileAttributesW(const char16_t* path, uint32_t attributes);
 // "<folder>/<up to 3 prefix characters><hex number>.TMP" into a buffer of 260; number 0 draws numbers
-// until a file of that name can be made exclusively and gives the number (0 on failure).
+// until a file of that name can be made exclusively and gives the number (0 on failure). A folder of
+// more than 246 bytes gives 0 with errno ERANGE (a buffer overflow).
 uint32_t btk_GetTempFileNameA(const char* folder, const char* prefix, uint32_t unique, char* out);
 uint32_t btk_GetTempFileNameW(const char16_t* folder, const char16_t* prefix, uint32_t unique, char16_t* out);
 

@@ -581,9 +581,17 @@ int ws_set_file_attributes_w(const char16_t* path, uint32_t attributes) {
     return n.ok && ws_set_file_attributes(n.c_str(), attributes);
 }
 
+constexpr size_t kTempFolderMax = kBtkTmpNameMax - 14;
+
 uint32_t ws_temp_file_name(const char* folder, const char* prefix, uint32_t unique, char* out) {
     if (!folder || !out) {
         errno = EINVAL;
+        return 0;
+    }
+    // Room for the separator, the prefix, the number and the ".TMP" of any name: a longer folder is
+    // refused before anything is tried.
+    if (std::strlen(folder) > kTempFolderMax) {
+        errno = ERANGE;
         return 0;
     }
     std::string base(folder);

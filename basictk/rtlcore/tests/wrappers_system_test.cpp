@@ -249,6 +249,11 @@ TEST(WrapperTempNames, EveryNameIsAFileMadeForTheCaller) {
     EXPECT_EQ(btk_GetTempFileNameA("tmpdir", "q", 0x2A, made), 0x2Au);
     EXPECT_EQ(std::string(made), "tmpdir/q2A.TMP");
     EXPECT_FALSE(is_file(made)) << "a number of the caller's only names the file";
+    const std::string longest = "tmpdir/" + std::string(246 - 7, 'd');
+    EXPECT_EQ(btk_GetTempFileNameA(longest.c_str(), "q", 0x2A, made), 0x2Au);
+    errno = 0;
+    EXPECT_EQ(btk_GetTempFileNameA((longest + "d").c_str(), "q", 0x2A, made), 0u);
+    EXPECT_EQ(errno, ERANGE);
     ::unsetenv("TMPDIR");
 }
 

@@ -187,6 +187,12 @@ TEST(WrapperTable, Win32FileCallsOnThisPlatform) {
     EXPECT_EQ(n, std::strlen(full));
     EXPECT_EQ(std::string(part), "b");
     EXPECT_EQ(btk_GetFullPathNameA("w32dir/b", 2, full, nullptr), n + 1) << "too small: the size needed";
+    part = full;
+    EXPECT_GT(btk_GetFullPathNameA("w32dir/", sizeof full, full, &part), 0u);
+    EXPECT_EQ(part, nullptr) << "a name ending in a separator has no file part: " << full;
+    char cwd_narrow[4096];
+    const uint32_t narrow_length = btk_GetCurrentDirectoryA(sizeof cwd_narrow, cwd_narrow);
+    EXPECT_EQ(btk_GetCurrentDirectoryA(0, nullptr), narrow_length + 1) << "size 0: the size needed";
     char16_t cwd[4096];
     const uint32_t wn = btk_GetCurrentDirectoryW(4096, cwd);
     EXPECT_GT(wn, 0u);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -31,7 +34,8 @@ struct Region {
 };
 std::vector<Region> g_regions;
 
-int agent_start(int32_t* result, int32_t flags, const char* class_text, const char* method_text, const char*) {
+int agent_start(int32_t* result, int32_t flags, const char* class_text, const char* method_text,
+                const char*) {
     g_regions.push_back({flags, class_text, method_text, {}});
     *result = static_cast<int32_t>(g_regions.size());
     return 1;
@@ -59,7 +63,8 @@ const PerfTimerHooks kMonitor = {monitor_start, monitor_stop};
 
 // Declared first: nothing has made the catalogue before it.
 TEST(PerfTimerQuiet, StartWithoutReceiversCostsNothing) {
-    if (agent_run()) GTEST_SKIP() << "an agent is named in this run";
+    if (agent_run())
+        GTEST_SKIP() << "an agent is named in this run";
     PerfTimer timer;
     timer.agent_handle = 7;
     EXPECT_EQ(perf_timer_start(&timer, 7), 0);
@@ -81,7 +86,8 @@ protected:
 TEST_F(PerfTimerCatalogue, BuiltInRowsAndColumns) {
     const PerfTimerStat& stat = PerfTimerStat::instance();
     EXPECT_EQ(stat.events().size(), 128u);
-    for (int32_t id = 125; id <= 129; ++id) EXPECT_EQ(stat.find(id), nullptr) << id;
+    for (int32_t id = 125; id <= 129; ++id)
+        EXPECT_EQ(stat.find(id), nullptr) << id;
 
     struct Case {
         int32_t id;
@@ -116,9 +122,17 @@ TEST_F(PerfTimerCatalogue, BuiltInRowsAndColumns) {
         EXPECT_EQ(event->level, c.level) << c.id;
         EXPECT_EQ(stat.find(c.name), event) << c.name;
     }
-    for (int32_t id = 91; id <= 110; ++id) EXPECT_EQ(stat.find(id)->description.rfind("sts ", 0), 0u) << id;
+    for (int32_t id = 91; id <= 110; ++id)
+        EXPECT_EQ(stat.find(id)->description.rfind("sts ", 0), 0u) << id;
     for (int32_t id = 113; id <= 124; ++id) {
         EXPECT_EQ(stat.find(id)->description.rfind("Graphics: ", 0), 0u) << id;
+    } // Outside the shared "dma comp move" rows every event has a description of its own.
+    std::set<std::string> seen;
+    for (const PerfTimerEvent* event : stat.events()) {
+        EXPECT_FALSE(event->description.empty()) << event->id;
+        if (event->id < 71 || event->id > 90) {
+            EXPECT_TRUE(seen.insert(event->description).second) << event->id << " " << event->description;
+        }
     }
 }
 
@@ -148,7 +162,8 @@ TEST_F(PerfTimerCatalogue, ElapsedAndPercentage) {
         const char* text;
     };
     const Case cases[] = {{65, "  1:05 "}, {3725, " 1:2:05  "}, {59, "  0:59 "}, {3600 + 61, " 1:1:01  "}};
-    for (const Case& c : cases) EXPECT_STREQ(stat.FormatElapsed(c.seconds * 1000000000), c.text) << c.seconds;
+    for (const Case& c : cases)
+        EXPECT_STREQ(stat.FormatElapsed(c.seconds * 1000000000), c.text) << c.seconds;
     // Rounded to whole seconds, and 0 hands back the last text unchanged.
     EXPECT_STREQ(stat.FormatElapsed(9500000000), "  0:10 ");
     EXPECT_STREQ(stat.FormatElapsed(0), "  0:10 ");
@@ -210,7 +225,8 @@ TEST_F(PerfTimerCatalogue, MonitorTimesEventsOnTheTestClock) {
 }
 
 TEST_F(PerfTimerCatalogue, AgentRegionTextsComeFromTheEvent) {
-    if (!agent_run()) GTEST_SKIP() << "no agent is named in this run";
+    if (!agent_run())
+        GTEST_SKIP() << "no agent is named in this run";
     PerfTimerStat::instance().Register(new PerfTimerEvent(210, "with_extra", 1, "Described", 1, "Owner"));
     PerfTimerStat::instance().Register(new PerfTimerEvent(211, "no_class", 1, "", 0));
     struct Case {

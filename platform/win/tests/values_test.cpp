@@ -74,6 +74,12 @@ TEST_F(ValuesTest, MetricsAndColoursHaveFixedValuesUntilSet) {
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0));
     EXPECT_EQ(ncm.lfCaptionFont.lfWeight, FW_BOLD);
     EXPECT_EQ(ncm.lfMessageFont.lfHeight, -12);
+    LogFontW icon;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof icon, &icon, 0));
+    EXPECT_EQ(icon.lfWeight, FW_NORMAL);
+    int smoothing = 0;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETFONTSMOOTHINGTYPE, 0, &smoothing, 0));
+    EXPECT_EQ(smoothing, FE_FONTSMOOTHINGSTANDARD) << "grey-scale glyphs, no sub-pixel colour";
 
     test::set_metric(SM_CXVSCROLL, 21);
     EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 21);

@@ -37,6 +37,15 @@ class RefusesWhatCannotTravel(unittest.TestCase):
             ("text_dir 12 yes int OzmA(const char* key, ...);\n", "cannot take message arguments"),
             ("standard 7974 yes int OzmA(void);\n", "function number 7974 is above 7973"),
             ("remote 12 yes int ozm_a(void);\n", "kind remote has no host function"),
+            ("standard 12 yes int OzmA(const char* d, OzmUIPoint* points, int* count);\n", "is no int"),
+            ("standard 12 yes int OzmA(const char* d, char*** names);\n", "has no count before it"),
+            ("standard 12 yes int OzmA(OzmMdl m, OzmFeatureVisitAction action, void* data);\n",
+             "its data pointer belongs to no visit written by hand"),
+            ("standard,client=hand 12 yes int OzmA(OzmMdl m, OzmFeatureVisitAction action);\n",
+             "its visit has no data"),
+            ("standard 12 yes int OzmA(int* status);\n", "an output named status would clash"),
+            ("standard 12 yes int OzmA(const char* d, OzmUIAction action, OzmAppData data);\n",
+             "belong to no dialog action written by hand"),
         ]
         for text, message in cases:
             status, err, _ = run(text)
@@ -102,6 +111,66 @@ remote,client=hand 1820 - int OzmAnalysisTypeRegister(const OzmAnalysisTypeHead 
         self.assertIn("rows[kRpcFn_OzmMdlNameGet].routine = serve_OzmMdlNameGet;", v)
         # Not offered by the host: no routine.
         self.assertNotIn("serve_OzmMdlLoad", v)
+
+
+class ListsRecordsAndVisits(unittest.TestCase):
+    LIST = """standard 20 yes int OzmUIListNamesGet(const char* dialog, const char* list, int* count, char*** names);
+standard 21 yes int OzmUIAreaRectDraw(const char* dialog, const char* area, OzmUIRectangle* rectangle);
+standard 25 yes int OzmGeomitemFeatureGet(const OzmModelitem* geometry, OzmModelitem* feature);
+standard 24 yes int OzmUIAreaPolygonDraw(const char* dialog, const char* area, OzmUIPoint* points, int count);
+standard,client=hand 23 yes int OzmUIPushbuttonActivateActionSet(const char* dialog, const char* component, OzmUIAction action, OzmAppData data);
+standard,client=hand 22 yes int OzmSolidFeatVisit(OzmMdl solid, OzmFeatureVisitAction action, OzmFeatureFilterAction filter, void* data);
+"""
+
+    def setUp(self):
+        status, err, self.out = run(self.LIST)
+        self.assertEqual(status, 0, err)
+
+    def test_a_list_travels_with_its_count_into_the_runtimes_memory(self):
+        h = self.out["header"]
+        self.assertIn("struct rpc_result_OzmUIListNamesGet {\n    int32_t status;\n    int32_t count;\n    char** names;\n};", h)
+        self.assertIn("code_list(xdrs, &r->count, &r->names, code_list_text)", self.out["source"])
+        self.assertIn("*names = result.names;\n    result.names = nullptr;", self.out["stubs"])
+        # The session's list of the last call goes back the way the session made it.
+        self.assertIn("kormo::api::OzmStringarrayFree_v(0, result.names, result.count);", self.out["serve"])
+
+    def test_a_record_of_words_travels_as_its_words(self):
+        self.assertIn("int32_t rectangle[4];", self.out["header"])
+        self.assertIn("std::memcpy(args.rectangle, rectangle, sizeof args.rectangle);", self.out["stubs"])
+
+    def test_an_array_of_records_travels_as_its_count_then_the_words(self):
+        self.assertIn("int32_t* points;\n    int32_t count;", self.out["header"])
+        self.assertIn("code_word_records(xdrs, &r->count, &r->points, 2)", self.out["source"])
+        self.assertIn("if (count < 0) {\n        return OZM_TK_BAD_INPUTS;", self.out["stubs"])
+        self.assertIn("reinterpret_cast<OzmUIPoint*>(const_cast<int32_t*>(a->points)), a->count)", self.out["serve"])
+
+    def test_a_model_item_travels_as_type_id_and_owner_handle(self):
+        h = self.out["header"]
+        self.assertIn("struct rpc_args_OzmGeomitemFeatureGet {\n    int32_t geometry_type;\n    int32_t geometry_id;\n"
+                      "    uint64_t geometry_owner;\n};", h)
+        self.assertIn("args.geometry_owner = reinterpret_cast<uintptr_t>(geometry->owner);", self.out["stubs"])
+        self.assertIn("feature->owner = reinterpret_cast<OzmMdl>(static_cast<uintptr_t>(result.feature_owner));",
+                      self.out["stubs"])
+        v = self.out["serve"]
+        self.assertIn("OzmModelitem geometry = {a->geometry_type, a->geometry_id, rpc_serve_model(a->geometry_owner)};", v)
+        self.assertIn("result.feature_owner = rpc_serve_model_handle(feature.owner);", v)
+
+    def test_a_visit_sends_callback_indexes_and_the_host_calls_back(self):
+        h = self.out["header"]
+        self.assertIn("struct rpc_args_OzmSolidFeatVisit {\n    uint64_t solid;\n    int32_t action;\n    int32_t filter;\n};", h)
+        self.assertNotIn("OzmSolidFeatVisit(OzmMdl", self.out["stubs"])
+        v = self.out["serve"]
+        self.assertIn("const OzmFeatureVisitAction action = a->action >= 0 ? rpc_serve_visit_action : nullptr;", v)
+        self.assertIn("const OzmFeatureFilterAction filter = a->filter >= 0 ? rpc_serve_visit_filter : nullptr;", v)
+        self.assertIn("rpc_visit_indexes data = {a->action, a->filter};", v)
+        self.assertIn("OzmSolidFeatVisit_v(rpc_serve_application_id(), solid, action, filter, &data)", v)
+
+    def test_a_dialog_action_sends_its_index_which_the_host_keeps_as_the_data(self):
+        self.assertIn("struct rpc_args_OzmUIPushbuttonActivateActionSet {\n    char* dialog;\n    char* component;\n"
+                      "    int32_t action;\n};", self.out["header"])
+        v = self.out["serve"]
+        self.assertIn("const OzmUIAction action = a->action >= 0 ? rpc_serve_dialog_action : nullptr;", v)
+        self.assertIn("a->dialog, a->component, action, reinterpret_cast<OzmAppData>(static_cast<intptr_t>(a->action)))", v)
 
 
 if __name__ == "__main__":

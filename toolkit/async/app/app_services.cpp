@@ -64,6 +64,10 @@ rpc_service_entry* callback_services() {
     table[kCallbackUserInitialize] = service_entry(user_initialize_service);
     table[kCallbackUserTerminate] = service_entry(user_terminate_service);
     table[kCallbackServerExit] = service_entry(server_exit_service);
+    table[kCallbackReverseModeProd] = service_entry(reverse_mode_prod_service);
+    table[kCallbackVisitAction] = service_entry(rpc_visit_action_service);
+    table[kCallbackVisitFilter] = service_entry(rpc_visit_filter_service);
+    table[kCallbackDialogAction] = service_entry(rpc_dialog_action_service);
     return table;
 }
 
@@ -97,7 +101,15 @@ int check_registration(char16_t* text_root, char16_t* app_dir) {
     return skew;
 }
 
-// Step 6: the word sizes of both sides, and in prod mode the session's compatibility word.
+// Only a version-1 session takes a compatibility word; one of version 2.0 need not serve the call.
+bool last_caller_speaks_version_1() {
+    peer_handle caller = {};
+    int32_t comm_version = -1;
+    return get_handle_to_last_caller(&caller) && get_peer_comm_version(caller, &comm_version) &&
+           comm_version == 0;
+}
+
+// Step 6: the word sizes of both sides, and a version-1 session's compatibility word.
 int exchange_word_size() {
     int32_t answer = 0;
     if (const int status = OzmWordsizeSwap(kOwnWordSize, &answer); status != 0) {
@@ -105,8 +117,8 @@ int exchange_word_size() {
     }
     rpc_set_version_relation(answer > kOwnWordSize ? kPeerNewer
                                                    : (answer < kOwnWordSize ? kPeerOlder : kPeerEqual));
-    if (rpc_client_mode_is_prod(0)) {
-        // A version-1 session is prodded at the port it names before every call.
+    if (rpc_client_mode_is_prod(0) && last_caller_speaks_version_1()) {
+        // The word is the port at which a version-1 session is prodded before each call.
         char port_text[kPortInfoTextSize] = {};
         int compat = 0;
         if (get_prod_port_info(port_text, &compat) != 1 || !app_set_compat_info(compat)) {
@@ -162,6 +174,12 @@ extern "C" bool_t xdr_user_initialize_result(XDR* xdrs, void* record) {
 extern "C" void rpc_register_start_coders() {
     ozm_cb_table_set(1, kCallbackUserInitialize, xdr_user_initialize_args, nullptr, nullptr);
     ozm_cb_table_set(0, kCallbackUserInitialize, xdr_user_initialize_result, nullptr, nullptr);
+    for (const int32_t number : {kCallbackVisitAction, kCallbackVisitFilter}) {
+        ozm_cb_table_set(1, number, xdr_rpc_visit_item_args, nullptr, nullptr);
+        ozm_cb_table_set(0, number, xdr_rpc_visit_item_result, nullptr, nullptr);
+    }
+    ozm_cb_table_set(1, kCallbackDialogAction, xdr_rpc_dialog_action_args, nullptr, nullptr);
+    ozm_cb_table_set(0, kCallbackDialogAction, xdr_rpc_visit_item_result, nullptr, nullptr);
 }
 
 extern "C" rpc_app_initialize_fn rpc_set_app_initialize(rpc_app_initialize_fn function) {
@@ -175,6 +193,13 @@ extern "C" const rpc_service_entry* service_table_of_callbacks() {
     // Every start of an application sets up this table: the client calls get the main routine here.
     tk_set_app_main_from_client(rpc_app_main_from_client);
     return callback_services();
+}
+
+extern "C" rpc_reply_record* reverse_mode_prod_service(void*) {
+    static rpc_reply_record reply;
+    make_reversed_call();
+    reply = {1, kCallbackReverseModeProd, nullptr};
+    return &reply;
 }
 
 extern "C" rpc_reply_record* user_initialize_service(void* request) {

@@ -18,6 +18,7 @@ constexpr int32_t kCallbackUserInitialize = 2;
 constexpr int32_t kCallbackUserTerminate = 3;
 // The session announces that it goes away.
 constexpr int32_t kCallbackServerExit = 107;
+constexpr int32_t kCallbackReverseModeProd = 75;
 constexpr int32_t kCallbackArgumentBytes = 1832;
 constexpr int32_t kCallbackResultBytes = 1096;
 
@@ -36,7 +37,7 @@ struct rpc_user_initialize_result {
 // The records' XDR forms: the count, the words, the two texts; the status, the text, the spare word.
 bool_t xdr_user_initialize_args(XDR* xdrs, void* record);
 bool_t xdr_user_initialize_result(XDR* xdrs, void* record);
-// Puts both coders into the callback dispatch's tables.
+// Puts both coders, and those of the visit callbacks, into the callback dispatch's tables.
 void rpc_register_start_coders();
 
 // The application's initialisation: argument count and list, version text, build text, the reply's
@@ -50,6 +51,8 @@ rpc_reply_record* user_initialize_service(void* request);
 [[noreturn]] rpc_reply_record* user_terminate_service(void* request);
 // Calls the callback registered by `ozm_notify_on_svr_exit`, when there is one.
 rpc_reply_record* server_exit_service(void* request);
+// The service of the version-1 peer's reverse_mode_prod callback: runs the pending reversed call.
+rpc_reply_record* reverse_mode_prod_service(void* request);
 
 int rpc_init_status_get(int* status);
 int rpc_release_number_get(int* number);

@@ -1,9 +1,11 @@
 // The message-module client, the session manager and the input detection, each within one process.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/clock/clock.h"
+#include "testing/wait.h"
 #include "toolkit/async/comm_layer.h"
 #include "toolkit/async/message_module.h"
 #include "toolkit/async/named_lock.h"
+#include "toolkit/async/port_registry.h"
 #include "toolkit/async/rpc_call.h"
 #include "toolkit/async/session_engine.h"
 #include "toolkit/async/session_manager.h"
@@ -12,13 +14,20 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -370,6 +379,75 @@ TEST_F(MmClient, SessionResultPredicatesEachNameOneResult) {
             EXPECT_EQ(predicates[p](status), status == tested[p] ? 1 : 0) << p << " " << status;
         }
     }
+}
+
+TEST_F(MmClient, TheLocalModuleClientIsKeptUntilItsProgramChanges) {
+    // A listener that stands for a message module on this computer.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(fd, 4), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    constexpr int32_t kProgram = 0x4ABC0099;
+    ASSERT_EQ(nt_reg_pmap_set(kProgram, 2, IPPROTO_TCP, ntohs(address.sin_port)), 1);
+    mm_connect_local_set(kProgram, 2);
+    CLIENT* first = mm_connect_local();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(mm_connect_local(), first);
+    testing::internal::CaptureStderr();
+    mm_connect_local_set(kProgram + 1, 2);
+    EXPECT_EQ(mm_connect_local(), nullptr) << "nothing is registered for the other program";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("UNABLE TO CONNECT TO THE COMM MESSAGE MODULE"),
+              std::string::npos);
+    nt_reg_pmap_unset(kProgram, 2);
+    close(fd);
+}
+
+TEST_F(MmClient, AStartedServerGetsItsNumberAndTheStarterEnds) {
+    EXPECT_EQ(start_server_process(nullptr, kProgramPlaceholder, 1), 0);
+    const std::string folder = std::filesystem::current_path().string();
+    const std::string script = folder + "/started_server.sh";
+    const std::string out = folder + "/started_server.out";
+    std::remove(out.c_str());
+    {
+        std::ofstream text(script);
+        text << "#!/bin/sh\necho \"$@\" > " << out << ".part && mv " << out << ".part " << out << "\n";
+    }
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    struct Case {
+        int32_t program;
+        bool transient;
+    };
+    for (const Case c : {Case{kProgramPlaceholder, true}, Case{0x40004321, false}}) {
+        std::remove(out.c_str());
+        const pid_t starter = fork();
+        if (starter == 0) {
+            start_server_process(script.c_str(), c.program, 1);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(starter, &status, 0), starter);
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the starter went on after the start";
+        ASSERT_TRUE(ulmar::test::wait_until([&] { return std::filesystem::exists(out); }));
+        std::ifstream text(out);
+        long number = 0;
+        int one = 0;
+        long pid = 0;
+        text >> number >> one >> pid;
+        if (c.transient) {
+            EXPECT_GE(number, 0x40000000L);
+            EXPECT_LE(number, 0x5FFFFFFFL);
+        } else {
+            EXPECT_EQ(number, c.program);
+        }
+        EXPECT_EQ(one, 1);
+        EXPECT_EQ(pid, starter);
+    }
+    std::remove(out.c_str());
+    std::remove(script.c_str());
 }
 
 TEST_F(MmClient, PipeInputIsDetected) {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 
 #include <cstdlib>
@@ -61,6 +63,21 @@ bool round_trip(bool_t (*coder)(XDR*, void*, int), int function, Record& in, Rec
     XDR decode;
     xdrmem_create(&decode, buffer.data(), xdr_getpos(&encode), XDR_DECODE);
     return coder(&decode, &out, function);
+}
+
+TEST(RpcTrace, TheLargestRecordSizesComeFromTheSizeTables) {
+    const int32_t sizes[] = {12, 40, 8, 40, 3};
+    EXPECT_EQ(max_record_size(sizes, 5), 40);
+    EXPECT_EQ(max_record_size(sizes, 1), 12);
+    EXPECT_EQ(max_record_size(sizes, 0), 0);
+    EXPECT_EQ(max_record_size(nullptr, 3), 0);
+    ASSERT_GT(rpc_request_size_table_count, 0);
+    ASSERT_GT(rpc_reply_size_table_count, 0);
+    EXPECT_EQ(rpc_max_request_size, *std::max_element(rpc_request_size_table,
+                                                      rpc_request_size_table + rpc_request_size_table_count));
+    EXPECT_EQ(rpc_max_reply_size,
+              *std::max_element(rpc_reply_size_table, rpc_reply_size_table + rpc_reply_size_table_count));
+    EXPECT_GE(rpc_max_request_size, static_cast<int32_t>(sizeof(rpc_args_OzmMdlLoad)));
 }
 
 TEST(RpcTrace, PerFunctionCodersCarryTheRecords) {

@@ -24,6 +24,18 @@ void free_strings(char16_t** strings, int from, int to) {
     }
 }
 
+// A list of texts the session sent: each text and the list are blocks of the runtime's memory.
+template <class T> int free_text_list(T** array, int count) {
+    if (array == nullptr || count < 0) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    for (int i = 0; i < count; ++i) {
+        freemem(array[i]);
+    }
+    freemem(array);
+    return OZM_TK_NO_ERROR;
+}
+
 } // namespace
 
 extern "C" {
@@ -232,6 +244,20 @@ int OzmWstringFree(char16_t* string) {
         freemem(string);
     }
     return OZM_TK_NO_ERROR;
+}
+
+int OzmStringarrayFree(char** array, int count) {
+    if (tk_host_bound()) {
+        return tk_host_OzmStringarrayFree(array, count);
+    }
+    return free_text_list(array, count);
+}
+
+int OzmWstringarrayFree(char16_t** array, int count) {
+    if (tk_host_bound()) {
+        return tk_host_OzmWstringarrayFree(array, count);
+    }
+    return free_text_list(array, count);
 }
 
 int tk_array_simple_alloc(int count, int element_size, OzmArray* array) {

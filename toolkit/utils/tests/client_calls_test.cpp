@@ -549,6 +549,77 @@ TEST(CallbackArguments, SameActionAndDataShareAnIndex) {
     EXPECT_EQ(reused, first);
 }
 
+// The item a visit callback saw, and the data it came with.
+OzmModelitem called_item = {};
+void* called_data = nullptr;
+
+int seen_action(OzmModelitem* item, int status, void* data) {
+    called_item = *item;
+    called_data = data;
+    return status == 0 ? OZM_TK_E_FOUND : status;
+}
+
+int seen_filter(OzmModelitem* item, void* data) {
+    called_item = *item;
+    called_data = data;
+    return OZM_TK_CONTINUE;
+}
+
+// The callback service's answer to a session's visit callback by index.
+int visit_answer(rpc_reply_record* (*service)(void*), int32_t index) {
+    rpc_visit_item_args args = {index, 3, 17, 0x40, 0};
+    rpc_call_header_cs request = {};
+    request.data = &args;
+    const rpc_reply_record* reply = service(&request);
+    return static_cast<const rpc_visit_item_result*>(reply->data)->status;
+}
+
+TEST(CallbackArguments, TheSessionsCallbackRunsTheRowWithItsDataAndAnswersItsStatus) {
+    int data = 0;
+    int32_t action = -1;
+    int32_t filter = -1;
+    rpc_callback_arg_index(reinterpret_cast<tk_callback_fn>(seen_action), &action, &data);
+    rpc_callback_arg_index(reinterpret_cast<tk_callback_fn>(seen_filter), &filter, &data);
+    EXPECT_EQ(visit_answer(rpc_visit_action_service, action), OZM_TK_E_FOUND);
+    EXPECT_EQ(called_item.type, 3);
+    EXPECT_EQ(called_item.id, 17);
+    EXPECT_EQ(called_item.owner, reinterpret_cast<OzmMdl>(0x40)) << "the session's model handle";
+    EXPECT_EQ(called_data, &data);
+    called_data = nullptr;
+    EXPECT_EQ(visit_answer(rpc_visit_filter_service, filter), OZM_TK_CONTINUE);
+    EXPECT_EQ(called_data, &data);
+    // An index without a row runs nothing.
+    called_data = nullptr;
+    EXPECT_EQ(visit_answer(rpc_visit_action_service, 10000), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(visit_answer(rpc_visit_filter_service, -1), OZM_TK_BAD_INPUTS);
+    EXPECT_EQ(called_data, nullptr);
+}
+
+std::string acted;
+
+void seen_dialog_action(char* dialog, char* component, void* data) {
+    acted = std::string(dialog) + " " + component;
+    called_data = data;
+}
+
+TEST(CallbackArguments, TheSessionsDialogActionRunsTheRowWithTheNames) {
+    int data = 0;
+    int32_t index = -1;
+    rpc_callback_arg_index(reinterpret_cast<tk_callback_fn>(seen_dialog_action), &index, &data);
+    char dialog[] = "d";
+    char component[] = "ok";
+    rpc_dialog_action_args args = {index, dialog, component};
+    rpc_call_header_cs request = {};
+    request.data = &args;
+    const rpc_reply_record* reply = rpc_dialog_action_service(&request);
+    EXPECT_EQ(static_cast<const rpc_visit_item_result*>(reply->data)->status, OZM_TK_NO_ERROR);
+    EXPECT_EQ(acted, "d ok");
+    EXPECT_EQ(called_data, &data);
+    args.index = 10000;
+    reply = rpc_dialog_action_service(&request);
+    EXPECT_EQ(static_cast<const rpc_visit_item_result*>(reply->data)->status, OZM_TK_BAD_INPUTS);
+}
+
 TEST(CallbackArguments, AnalysisTypeRecordGoesOutAsHeadAndIndexes) {
     tk_analysis_type_record record = {};
     std::memset(record.head, 0xAB, sizeof record.head);

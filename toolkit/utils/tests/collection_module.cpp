@@ -1,11 +1,9 @@
 // A plug-in for kormo: at start it runs the collection tests that need only a model over the session's
 // current model, so that "visitcollect.dat" and the test log show the host's own visits.
-#include "plugin/base/host_binding.h"
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/testlib/collection_tests.h"
 #include "toolkit/utils/testlib/test_log.h"
-
-#define COLLECTION_EXPORT extern "C" __attribute__((visibility("default")))
+#include "toolkit/utils/tests/kormo_module.h"
 
 namespace {
 
@@ -31,16 +29,4 @@ int run_collection(int, char**, const char* version, const char* build, char16_t
 
 } // namespace
 
-COLLECTION_EXPORT int user_initialize_plus(int argc, char** argv, const char* version, const char* build, int,
-                                           char16_t* skew_message, const char* text_dir,
-                                           const char16_t* exec_path_wide, const char* exec_path,
-                                           int application_id, int spare, const OzmHostFunctionEntry* table,
-                                           int table_count, int language_key) {
-    // The fields of the start record in their order.
-    const tvq::HostStart start{argc,     argv,           version,     build,          skew_message,
-                               text_dir, exec_path_wide, exec_path,   application_id, spare,
-                               table,    table_count,    language_key};
-    return tvq::attach_to_host(start, run_collection);
-}
-
-COLLECTION_EXPORT void user_terminate_plus() {}
+TK_TEST_MODULE_ENTRIES(run_collection)

@@ -1,10 +1,8 @@
 // A plug-in for kormo: at start it builds a small element tree through the host's calls and draws it
 // into a graphics window, so that the session's dump shows the window and the texts drawn in it.
-#include "plugin/base/host_binding.h"
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/utils/testlib/elemtree_print.h"
-
-#define ELEMTREE_EXPORT extern "C" __attribute__((visibility("default")))
+#include "toolkit/utils/tests/kormo_module.h"
 
 namespace {
 
@@ -30,15 +28,4 @@ int draw_tree(int, char**, const char*, const char*, char16_t*) {
 
 } // namespace
 
-ELEMTREE_EXPORT int user_initialize_plus(int argc, char** argv, const char* version, const char* build, int,
-                                         char16_t* skew_message, const char* text_dir,
-                                         const char16_t* exec_path_wide, const char* exec_path,
-                                         int application_id, int spare, const OzmHostFunctionEntry* table,
-                                         int table_count, int language_key) {
-    const tvq::HostStart start{argc,     argv,           version,     build,          skew_message,
-                               text_dir, exec_path_wide, exec_path,   application_id, spare,
-                               table,    table_count,    language_key};
-    return tvq::attach_to_host(start, draw_tree);
-}
-
-ELEMTREE_EXPORT void user_terminate_plus() {}
+TK_TEST_MODULE_ENTRIES(draw_tree)

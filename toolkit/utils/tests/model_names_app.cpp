@@ -13,6 +13,27 @@
 
 TK_MODULE_VERSION(340000000, "2019292");
 
+namespace {
+
+void print_list(const char* what, int status, int count, char** names) {
+    std::printf("%s=%d", what, status);
+    for (int i = 0; i < count; ++i) {
+        std::printf(" %s", names[i]);
+    }
+    std::printf("\n");
+}
+
+// Run by the session when it shows the dialog: counts, and ends the dialog with a call of its own.
+void on_show(char* dialog, char* component, OzmAppData data) {
+    ++*static_cast<int*>(data);
+    std::printf("action dialog=%s component=%s\n", dialog, component);
+    OzmUIDialogExit(dialog, 7);
+}
+
+void on_press(char*, char*, OzmAppData) {}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: model_names_app COMMAND ROOT MODEL\n");
@@ -47,9 +68,40 @@ int main(int argc, char** argv) {
     std::printf("added=%d\n", OzmUIDialogPushbuttonAdd("remote_dialog", "added", &placement));
     OzmUIRectangle rectangle = {2, 3, 40, 50};
     std::printf("rect=%d\n", OzmUIDrawingareaRectDraw("remote_dialog", "area", &rectangle));
+    // An array of records of words travels with its count.
+    OzmUIPoint corners[3] = {{0, 0}, {10, 0}, {5, 8}};
+    std::printf("polygon=%d fill=%d\n", OzmUIDrawingareaPolygonDraw("remote_dialog", "area", corners, 3),
+                OzmUIDrawingareaPolygonFill("remote_dialog", "area", corners, 3));
+    std::printf("empty=%d\n", OzmUIDrawingareaPolygonDraw("remote_dialog", "area", corners, 0));
     OzmUISize size = {};
     const int sized = OzmUIDrawingareaStringsizeGet("remote_dialog", "area", u"abcd", &size);
     std::printf("size=%d %dx%d\n", sized, size.width, size.height);
+    // Lists of texts travel back with their counts, and are the application's to free.
+    int count = 0;
+    char** names = nullptr;
+    const int children = OzmUIDialogChildnamesGet("remote_dialog", &count, &names);
+    print_list("children", children, count, names);
+    OzmStringarrayFree(names, count);
+    names = nullptr;
+    const int listed = OzmUIListNamesGet("remote_dialog", "holes", &count, &names);
+    print_list("names", listed, count, names);
+    OzmStringarrayFree(names, count);
+    char16_t** labels = nullptr;
+    const int labelled = OzmUIListLabelsGet("remote_dialog", "holes", &count, &labels);
+    std::printf("labels=%d", labelled);
+    for (int i = 0; i < count; ++i) {
+        std::printf(" %s", btk::u16::to_utf8(labels[i]).c_str());
+    }
+    std::printf("\n");
+    OzmWstringarrayFree(labels, count);
+    // Actions travel as callback indexes; the session calls the application back when it runs one.
+    int shows = 0;
+    std::printf("pressed=%d\n", OzmUIPushbuttonActivateActionSet("remote_dialog", "ok", on_press, nullptr));
+    std::printf("unknown=%d\n", OzmUIPushbuttonActivateActionSet("remote_dialog", "none", on_press, nullptr));
+    std::printf("on_show=%d\n", OzmUIDialogActivateActionSet("remote_dialog", on_show, &shows));
+    int exit_status = 0;
+    const int ran = OzmUIDialogActivate("remote_dialog", &exit_status);
+    std::printf("ran=%d exit=%d shows=%d\n", ran, exit_status, shows);
     std::fflush(stdout);
     OzmUtilMultiCADFileInfoWrite(current, stdout);
     return 0;

@@ -27,9 +27,10 @@ TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
     fs::remove_all(root);
     fs::create_directories(root / "app" / "text" / "resource");
     std::ofstream(root / "app" / "text" / "resource" / "remote_dialog.res")
-        << "(Dialog remote_dialog\n  (Components (PushButton ok) (DrawingArea area))\n"
+        << "(Dialog remote_dialog\n  (Components (PushButton ok) (DrawingArea area) (List holes))\n"
            "  (Resources (.Label \"Remote\") (ok.Label \"OK\")\n"
-           "    (.Layout (Grid (Rows 1 1) (Cols 1) ok area))))\n";
+           "    (holes.Names \"h1\" \"h2\") (holes.Labels \"First\" \"Second\")\n"
+           "    (.Layout (Grid (Rows 1 1 1) (Cols 1) ok area holes))))\n";
     // The message modules' sockets live in the runtime folder: a short path, as socket names are.
     char runtime[] = "/tmp/model-names-XXXXXX";
     ASSERT_NE(mkdtemp(runtime), nullptr);
@@ -88,10 +89,24 @@ TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
     });
     EXPECT_NE(dump.find("copy BRACKET_A7 as new_name1BRACKET_A7"), std::string::npos) << dump;
     EXPECT_NE(dump.find("remote_dialog create resource=remote_dialog status=0"), std::string::npos) << dump;
+    // The drawing area holds the rectangle and both polygons; a polygon of no points kormo refuses.
+    EXPECT_NE(text.find("polygon=0 fill=0\nempty=-2\n"), std::string::npos) << text;
+    EXPECT_NE(dump.find("component area drawing=3\n"), std::string::npos) << dump;
     // The dialog calls whose arguments are wide texts out and records of words travel too.
-    for (const char* line : {"create=0\n", "title=0 Remote\n", "added=0\n", "rect=0\n", "size=0 28x12\n"}) {
+    for (const char* line :
+         {"create=0\n", "title=0 Remote\n", "added=0\n", "rect=0\n", "size=0 28x12\n",
+          "children=0 ok area holes added\n", "names=0 h1 h2\n", "labels=0 First Second\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
     }
+    // Actions travel as callback indexes: kormo keeps the index and calls the application back when
+    // it shows the dialog; the action ends the dialog through a call of its own.
+    for (const char* line : {"pressed=0\n", "unknown=-4\n", "on_show=0\n",
+                             "action dialog=remote_dialog component=remote_dialog\nran=0 exit=7 shows=1\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
+    EXPECT_NE(dump.find("remote callback 302 index=1 remote_dialog remote_dialog\n"), std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("dialog remote_dialog ended status=7"), std::string::npos) << dump;
 }
 
 } // namespace

@@ -18,30 +18,26 @@ target_compile_definitions(toolkit_utils_model_names_kormo_test PRIVATE
   ULMAR_MODEL_NAMES_APP="$<TARGET_FILE:toolkit_utils_model_names_app>"
   TESTLIB_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
 add_dependencies(toolkit_utils_model_names_kormo_test ozm_comm_msg kormo toolkit_utils_model_names_app)
+# A test plug-in (tests/<what>_module.cpp) that kormo loads, and the test that runs kormo with it
+# (tests/<what>_kormo_test.cpp), which finds the plug-in as the definition named by `define`.
+function(toolkit_utils_kormo_plugin_test what define)
+  set(module toolkit_utils_${what}_module)
+  set(test toolkit_utils_${what}_kormo_test)
+  add_library(${module} MODULE tests/${what}_module.cpp)
+  target_link_libraries(${module} PRIVATE plugin_base toolkit_testlib)
+  set_target_properties(${module} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/modules)
+  ulmar_test(NAME ${test} SOURCES tests/${what}_kormo_test.cpp LIBS platform_process OWN_PROGRAM TIMEOUT 120)
+  target_compile_definitions(${test} PRIVATE ULMAR_KORMO="$<TARGET_FILE:kormo>" ${define}="$<TARGET_FILE:${module}>"
+    TESTLIB_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  add_dependencies(${test} kormo ${module})
+endfunction()
 # kormo loading a plug-in that runs the collection tests over a JSON part, through the host's own
 # function table.
-add_library(toolkit_utils_collection_module MODULE tests/collection_module.cpp)
-target_link_libraries(toolkit_utils_collection_module PRIVATE plugin_base toolkit_testlib)
-set_target_properties(toolkit_utils_collection_module PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
-  LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/modules)
-ulmar_test(NAME toolkit_utils_collection_kormo_test SOURCES tests/collection_kormo_test.cpp
-  LIBS platform_process OWN_PROGRAM TIMEOUT 120)
-target_compile_definitions(toolkit_utils_collection_kormo_test PRIVATE ULMAR_KORMO="$<TARGET_FILE:kormo>"
-  ULMAR_COLLECTION_MODULE="$<TARGET_FILE:toolkit_utils_collection_module>"
-  TESTLIB_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
-add_dependencies(toolkit_utils_collection_kormo_test kormo toolkit_utils_collection_module)
+toolkit_utils_kormo_plugin_test(collection ULMAR_COLLECTION_MODULE)
 # The older cabling interface over a small cabling model answered in the test program, in the report
 # run mode so that the log shows the older calls' names.
 ulmar_test(NAME toolkit_utils_cabling_test SOURCES tests/cabling_test.cpp tests/engineer_abort.cpp LIBS toolkit_testlib
   OWN_PROGRAM ENV R_OZMDEV_REGRESS=no_crash)
 # kormo loading a plug-in that draws an element tree into a graphics window of the session.
-add_library(toolkit_utils_elemtree_window_module MODULE tests/elemtree_window_module.cpp)
-target_link_libraries(toolkit_utils_elemtree_window_module PRIVATE plugin_base toolkit_testlib)
-set_target_properties(toolkit_utils_elemtree_window_module PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
-  LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/modules)
-ulmar_test(NAME toolkit_utils_elemtree_window_kormo_test SOURCES tests/elemtree_window_kormo_test.cpp
-  LIBS platform_process OWN_PROGRAM TIMEOUT 120)
-target_compile_definitions(toolkit_utils_elemtree_window_kormo_test PRIVATE ULMAR_KORMO="$<TARGET_FILE:kormo>"
-  ULMAR_ELEMTREE_WINDOW_MODULE="$<TARGET_FILE:toolkit_utils_elemtree_window_module>"
-  TESTLIB_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
-add_dependencies(toolkit_utils_elemtree_window_kormo_test kormo toolkit_utils_elemtree_window_module)
+toolkit_utils_kormo_plugin_test(elemtree_window ULMAR_ELEMTREE_WINDOW_MODULE)

@@ -48,3 +48,7 @@ toolkit_utils_kormo_app_test(value_mode)
 # kormo as the session of a toolkit application that hands models over, as a session above 179,999
 # (handles) and as an older one (reference pairs).
 toolkit_utils_kormo_app_test(model_calls)
+# kormo as the session of a toolkit application whose visits kormo answers by calling the application's
+# actions and filters back by their callback indexes.
+toolkit_utils_kormo_app_test(visits)
+target_link_libraries(toolkit_utils_visits_app PRIVATE toolkit_testlib)

@@ -1,9 +1,11 @@
 // The Alt key: a lone Alt press over a toolkit component activates the accelerator for Alt alone;
-// with a menu open, Alt closes the menus instead.
+// with a menu open, Alt closes the menus instead. An application command (a keyboard's media or
+// browser key) goes to the focus component's accelerator when one owns it.
 #include "ui/events/loop/native_events.h"
 
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
@@ -111,6 +113,18 @@ extern "C" void _uint_alt_key_rules(win::Msg* message) {
     if (_uint_is_press_message(message->message)) {
         alt_pending = false;
     }
+}
+
+extern "C" void _uint_check_accelerator(win::Msg* message) {
+    const uint32_t key = _uint_msg_to_key_code(message);
+    const DBHandle focus = _ui_get_focus_component();
+    if (ui_key_value(key) == 0 || focus == DB_NULL_HANDLE || db_key_is_valid(focus) == 0 ||
+        (_ui_krn_get_class_id(focus) & UI_CLASS_ID_MASK) == UI_CLASS_TEXT_AREA ||
+        _ui_krn_handles_key(focus, key) != 1) {
+        return;
+    }
+    message->message = win::WM_NULL;
+    _ui_krn_accelerator_activate(focus, key);
 }
 
 extern "C" int _uint_alt_pending(void) {

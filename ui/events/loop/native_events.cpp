@@ -261,6 +261,8 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
         _uint_mouse_tracking(&message);
     } else if (message.message >= win::WM_KEYDOWN && message.message <= kWmSysKeyUp) {
         _uint_modifier_mouse_move(&message);
+    } else if (message.message == win::WM_APPCOMMAND) {
+        _uint_check_accelerator(&message);
     }
     DBHandle device = DB_NULL_HANDLE;
     if (_uint_window_device(message.hwnd, &device) == 1 && device != DB_NULL_HANDLE &&

@@ -49,6 +49,9 @@ int _uint_wheel_amount(const plat::win::Msg* message);
 // a menu open Alt cancels the capture window's mode and closes the menus instead. Any other press
 // clears the flag.
 void _uint_alt_key_rules(plat::win::Msg* message);
+// An application command that an accelerator of the focus component (not a text area) owns becomes
+// the null message and activates that accelerator.
+void _uint_check_accelerator(plat::win::Msg* message);
 int _uint_alt_pending(void);
 // 1 while a message is being processed; the focus layer reads it.
 int _uint_event_processing(void);

@@ -720,7 +720,11 @@ int32_t _uint_pixel_to_color(void*, void* palette, int32_t pixel) {
 }
 
 int _ui_detect_high_contrast() {
-    return 0;
+    win::HighContrastW contrast;
+    return win::SystemParametersInfoW(win::SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) != 0 &&
+                   (contrast.dwFlags & win::HCF_HIGHCONTRASTON) != 0
+               ? 1
+               : 0;
 }
 
 namespace {

@@ -315,12 +315,11 @@ int gdi_init() {
     int quality = _uiv_gfx_font_quality();
     if (quality == 0) {
         int smoothing = 0;
-        constexpr Uint kSmoothingType = 0x200A; // SPI_GETFONTSMOOTHINGTYPE
-        constexpr int kClearType = 2;
         int type = 0;
         SystemParametersInfoW(SPI_GETFONTSMOOTHING, 0, &smoothing, 0);
         quality = smoothing == 0 ? NONANTIALIASED_QUALITY
-                  : SystemParametersInfoW(kSmoothingType, 0, &type, 0) != 0 && type == kClearType
+                  : SystemParametersInfoW(SPI_GETFONTSMOOTHINGTYPE, 0, &type, 0) != 0 &&
+                            type == FE_FONTSMOOTHINGCLEARTYPE
                       ? CLEARTYPE_QUALITY
                       : ANTIALIASED_QUALITY;
     }
@@ -418,8 +417,7 @@ int gdi_system_fonts(UiSystemFontEntry* table) {
         message = RegistryLogFont(u"MessageFont", &message_log) ? &message_log : nullptr;
         caption = RegistryLogFont(u"CaptionFont", &caption_log) ? &caption_log : nullptr;
     }
-    constexpr Uint kIconTitleFont = 0x001F; // SPI_GETICONTITLELOGFONT
-    if (SystemParametersInfoW(kIconTitleFont, sizeof icon_log, &icon_log, 0) != 0 ||
+    if (SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof icon_log, &icon_log, 0) != 0 ||
         RegistryLogFont(u"IconFont", &icon_log)) {
         icon = &icon_log;
     }

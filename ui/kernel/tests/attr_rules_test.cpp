@@ -1,6 +1,8 @@
 // The value rules of attributes: which values each rule takes and what it reports for the others.
 #include "ui/kernel/tests/kernel_fixture.h"
 
+#include "ui/events/keyboard/keyboard.h"
+
 namespace {
 
 using kernel_test::Errors;
@@ -75,6 +77,12 @@ TEST_F(ValueRules, IntegerRulesTakeTheirValuesAndReportTheOthers) {
         {uiattr::kSet, 3, -1, "Value: 3, found for attribute: Set. Must be TRUE or FALSE"},
         {uiattr::kOrientation, 1, 0, nullptr},
         {uiattr::kHelpTimer, -5, 0, nullptr}, // no rule
+        {uiattr::kAcceleratorCode, 0, 0, nullptr},
+        {uiattr::kAcceleratorCode, int(ui_key_code(UI_KEY_CTRL, 'S')), 0, nullptr},
+        {uiattr::kAcceleratorCode, int(ui_key_code(UI_KEY_ALT, 'S')), -1, "Invalid Accelerator \"Alt+S\""},
+        {uiattr::kAcceleratorCode, int(ui_key_code(0, UI_KEY_TAB)), -1, "Invalid Accelerator \"Tab\""},
+        {uiattr::kAcceleratorCode, int(ui_key_code(0, UI_KEY_ENTER)), -1, "Invalid Accelerator \"Enter\""},
+        {uiattr::kAcceleratorCode, int(ui_key_code(UI_KEY_CTRL, UI_KEY_ENTER)), 0, nullptr},
     };
     for (const IntCase& c : cases) {
         int result = 0;

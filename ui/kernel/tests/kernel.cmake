@@ -28,6 +28,7 @@ ulmar_test(NAME ui_kernel_buttons_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/buttons
 ulmar_test(NAME ui_kernel_fonts_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fonts_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_grid_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/grid_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_desktop_hooks_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/desktop_hooks_test.cpp LIBS ui_kernel)
+ulmar_test(NAME ui_kernel_global_settings_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/global_settings_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_key_operations_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/key_operations_test.cpp LIBS ui_kernel)
 ulmar_test(NAME ui_kernel_menus_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/menus_test.cpp LIBS ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)

@@ -351,6 +351,8 @@ int _ui_mgr_unmanage(const char* name) {
             (void)_ui_krn_exchange_state(0);
         }
     }
+    // Its pending focus-out would otherwise end the focus later, on a dialog no longer shown.
+    _ui_cancel_focus_out(device);
     if (walk && UnmanageWalk(device) != 0) {
         result = -1;
     }

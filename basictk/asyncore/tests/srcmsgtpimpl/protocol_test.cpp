@@ -112,6 +112,41 @@ TEST(MtpProtocol, AnnouncementsAddProxiesThatOnlyTheirOwnChannelMayWithdraw) {
     mtp_end_route(pair.server);
 }
 
+TEST(MtpProtocol, AnAnnouncementOfANameTheTransportKnowsChangesNothing) {
+    LoopbackPair& pair = mtp_lasting<LoopbackPair>();
+    ASSERT_NE(pair.client, nullptr);
+    ASSERT_NE(pair.server, nullptr);
+    btkMsgPeer* knownPeer = mtp_peer("protocol-known");
+    btkChannelAcceptorImpl* known = nullptr;
+    ASSERT_EQ(
+        btk_msg_transport()->CreateChannelAcceptor(&known, nullptr, knownPeer, btkEv::kThreaded, nullptr, 0),
+        0);
+
+    // Envelopes arrive in their order: once the proxy of the second name is there, the first
+    // announcement was handled.
+    pair.SendControl(btkMtp::kVAccept, "protocol-known", nullptr);
+    pair.SendControl(btkMtp::kVAccept, "protocol-marker", nullptr);
+    ASSERT_TRUE(mtp_wait_until([] { return btk_msg_transport()->FindAcceptor(nullptr, "protocol-marker"); }));
+    btkVCAcceptor* found = nullptr;
+    ASSERT_TRUE(btk_msg_transport()->FindAcceptor(&found, "protocol-known"));
+    EXPECT_EQ(found, known);
+    EXPECT_FALSE(found->IsProxy());
+    found->Release();
+
+    // Its withdrawal by the other side changes nothing either: the name was never its own.
+    pair.SendControl(btkMtp::kStopVAccept, "protocol-known", nullptr);
+    pair.SendControl(btkMtp::kStopVAccept, "protocol-marker", nullptr);
+    ASSERT_TRUE(
+        mtp_wait_until([] { return !btk_msg_transport()->FindAcceptor(nullptr, "protocol-marker"); }));
+    EXPECT_TRUE(btk_msg_transport()->FindAcceptor(nullptr, "protocol-known"));
+    EXPECT_TRUE(btk_msg_transport()->RemoveAcceptor(nullptr, "protocol-known"));
+    known->Abandon();
+    known->Release();
+    knownPeer->Release();
+    mtp_end_route(pair.client);
+    mtp_end_route(pair.server);
+}
+
 TEST(MtpProtocol, AConnectToANameWithoutAcceptorIsRefusedAndLeavesNoEntry) {
     LoopbackPair& pair = mtp_lasting<LoopbackPair>();
     ASSERT_NE(pair.client, nullptr);

@@ -3,11 +3,15 @@
 // application's main routine is entered again.
 #include "toolkit/async/app/app_main.h"
 #include "toolkit/async/app/app_services.h"
+#include "toolkit/async/app/app_start.h"
 #include "toolkit/async/callback_trace.h"
+#include "toolkit/async/comm_layer.h"
+#include "toolkit/async/message_module.h"
 #include "toolkit/async/rpc_call.h"
 #include "toolkit/async/rpc_records.h"
 #include "toolkit/async/rpc_table.h"
 #include "toolkit/async/rpc_trace.h"
+#include "toolkit/async/session_engine.h"
 #include "toolkit/async/tests/session_pair.h"
 #include "toolkit/utils/client/client_calls.h"
 
@@ -144,6 +148,49 @@ TEST(SessionEnd, ExitNoticeRunsTheCallbackAndOzmTermEntersTheMainRoutine) {
                                  "(1) own RPC program #\n"
                                  "(2) root directory path for application text files.\n");
     std::remove(output.c_str());
+}
+
+struct Waited {
+    int32_t result = -1;
+    int32_t compat_calls = -1;
+    int32_t result_without_module = -1;
+    int32_t compat_calls_after = -1;
+};
+
+int compat_calls = 0;
+int count_compat(int32_t) {
+    ++compat_calls;
+    return 1;
+}
+
+// An application that others start asks its message module for a session while it waits; nobody
+// connects, so the wait ends after WAIT_FROZME seconds. Without a message module it cannot ask.
+TEST(SessionEnd, AWaitNotStartedByUsAsksForASessionUntilItsTimeOut) {
+    // One runtime folder for the program: the other test may have made it.
+    if (std::getenv("OZM_COMM_MSG_EXE") == nullptr) {
+        ASSERT_FALSE(session_pair::prepare_runtime(ULMAR_MSG_MODULE).empty());
+    }
+    setenv("WAIT_FROZME", "1", 1);
+    session_pair::Node<Waited> application([] { return comm_layer_initialize(0); },
+                                           [](peer_handle) {
+                                               Waited waited;
+                                               comm_set_compat_request_function(count_compat);
+                                               waited.result = wait_for_ozme(nullptr, 0);
+                                               waited.compat_calls = compat_calls;
+                                               set_mm_mode(3);
+                                               waited.result_without_module = wait_for_ozme(nullptr, 0);
+                                               waited.compat_calls_after = compat_calls;
+                                               return waited;
+                                           });
+    session_pair::Node<Waited> unused([] { return comm_layer_initialize(0); },
+                                      session_pair::serve_forever<Waited>);
+    session_pair::pair(application, unused);
+    const Waited waited = application.report();
+    unsetenv("WAIT_FROZME");
+    EXPECT_EQ(waited.result, 0);
+    EXPECT_GE(waited.compat_calls, 1) << "the faked session reached the compat function";
+    EXPECT_EQ(waited.result_without_module, 0);
+    EXPECT_EQ(waited.compat_calls_after, waited.compat_calls);
 }
 
 } // namespace

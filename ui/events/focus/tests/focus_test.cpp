@@ -10,10 +10,13 @@
 #include "platform/win/user.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
+#include "ui/kernel/instances.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,28 @@ TEST_F(Focus, ASecondFocusOutIsIgnored) {
     EXPECT_EQ(_ui_get_focus_device(), DB_NULL_HANDLE);
 }
 
+TEST_F(Focus, UnmanagingOrDestroyingTheDialogCancelsItsFocusOut) {
+    ASSERT_EQ(_ui_focus_out(C("a")), 0);
+    ASSERT_EQ(_ui_focus_out_pending(), 1);
+    ASSERT_EQ(ui_unmanage_device("f"), 0);
+    EXPECT_EQ(_ui_focus_out_pending(), 0);
+    ui_testing::advance(200);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(focus_log, (std::vector<std::string>{})) << "no FocusOut action runs for an unmanaged dialog";
+    EXPECT_EQ(_ui_get_focus_device(), DB_NULL_HANDLE);
+
+    // Shown again and destroyed while its focus-out waits: the timer goes with it.
+    ASSERT_EQ(ui_manage_device("f"), 0);
+    Give("b");
+    ASSERT_EQ(_ui_get_focus_component(), C("b"));
+    ASSERT_EQ(_ui_focus_out(C("b")), 0);
+    ASSERT_EQ(_ui_focus_out_pending(), 1);
+    ASSERT_EQ(ui_testing::destroy_device("f"), 0);
+    EXPECT_EQ(_ui_focus_out_pending(), 0);
+    EXPECT_EQ(_ui_get_focus_device(), DB_NULL_HANDLE);
+    ASSERT_EQ(ui_testing::create_device("f", "(Dialog f (Resources))"), 0) << "for the tear-down";
+}
+
 int FocusOutOfA(void*, void*) {
     return _ui_focus_out(ui_testing::component("f", "a"));
 }
@@ -169,6 +194,52 @@ TEST_F(Focus, AFocusRequestForABusyDialogWaitsForTheCallbacksEnd) {
     ui_testing::run_until_idle();
     EXPECT_EQ(win::GetFocus(), W("c"));
     ASSERT_EQ(_ui_attr_modify(C("f"), uiattr::kDialogStyle, 0, 0), 0);
+}
+
+TEST_F(Focus, TabOnTheLastComponentEntersAChildDialogThatAllowsParentFocus) {
+    ASSERT_EQ(
+        ui_testing::create_device("g", "(Dialog g (Components (PushButton d) (PushButton e)) (Resources))"),
+        0);
+    const DBHandle g = ui_testing::component("g", "g");
+    const DBHandle d = ui_testing::component("g", "d");
+    for (const char* name : {"d", "e"}) {
+        ASSERT_EQ(_ui_attr_modify(ui_testing::component("g", name), uiattr::k_X, 0, 0), 0);
+        ASSERT_EQ(_ui_attr_modify(ui_testing::component("g", name), uiattr::k_Y, 0, 0), 0);
+    }
+    // Modeless both, so that the managed child blocks no input to its parent.
+    const int style = _ui_attr_retrieve_int(C("f"), uiattr::kDialogStyle);
+    for (const DBHandle dialog : {C("f"), g}) {
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kDialogStyle, 1, 0), 0);
+    }
+    ASSERT_EQ(_ui_attr_modify(g, uiattr::kMapped, 1, 0), 0);
+    ASSERT_EQ(_ui_attr_modify(g, uiattr::k_Parent, int32_t(C("f")), 0), 0);
+    struct Case {
+        int allow_parent_focus;
+        DBHandle next;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, d, "the child dialog's first component follows the parent's last"},
+        {0, C("a"), "without AllowParentFocus the parent wraps to its first"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(_ui_attr_modify(g, uiattr::kAllowParentFocus, c.allow_parent_focus, 0), 0);
+        EXPECT_EQ(_ui_krn_get_focus_target_in_parent(C("c")), DB_NULL_HANDLE) << "c is the parent's last";
+        EXPECT_EQ(_ui_next_focus_candidate(C("c"), 1), c.next) << c.why;
+    }
+
+    ASSERT_EQ(_ui_attr_modify(g, uiattr::kAllowParentFocus, 1, 0), 0);
+    Give("c");
+    Tab();
+    EXPECT_EQ(_ui_krn_get_focus(g), d) << "the Tab recorded d as the child dialog's focus";
+    EXPECT_EQ(_ui_krn_get_focus(C("f")), C("c"));
+
+    ASSERT_EQ(_ui_attr_modify(g, uiattr::kAllowParentFocus, 0, 0), 0);
+    Give("c");
+    Tab();
+    EXPECT_EQ(win::GetFocus(), W("a")) << "no companion: Tab wraps";
+    ui_testing::destroy_device("g");
+    ASSERT_EQ(_ui_attr_modify(C("f"), uiattr::kDialogStyle, style, 0), 0);
 }
 
 } // namespace

@@ -92,8 +92,8 @@ int ProcessKeyHook(DBHandle component, uint32_t key) {
 }
 
 const ui_krn_key_hooks kHooks = {
-    _ui_krn_handles_key, _ui_krn_accelerator_activate, _ui_dispatch_key,
-    ProcessKeyHook,      _ui_keyboard_macro_input,     _ui_keyboard_macro_clear,
+    _ui_krn_handles_key,      _ui_krn_accelerator_activate, _ui_dispatch_key,      ProcessKeyHook,
+    _ui_keyboard_macro_input, _ui_keyboard_macro_clear,     _ui_krn_find_shortcut,
 };
 
 } // namespace

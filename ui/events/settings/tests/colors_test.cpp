@@ -24,6 +24,15 @@ TEST_F(Colors, TransparentAndBadColoursPaintTheStandInYellow) {
     EXPECT_EQ(_ui_krn_color_by_index(300), _ui_krn_color_by_index(0)) << "an index out of range is black";
 }
 
+TEST_F(Colors, HighContrastIsTheSystemParametersFlag) {
+    EXPECT_EQ(_ui_detect_high_contrast(), 0);
+    win::test::set_spi(win::SPI_GETHIGHCONTRAST, int(win::HCF_HIGHCONTRASTON));
+    EXPECT_EQ(_ui_detect_high_contrast(), 1);
+    win::test::set_spi(win::SPI_GETHIGHCONTRAST, 0x2);
+    EXPECT_EQ(_ui_detect_high_contrast(), 0) << "another flag alone is no high contrast";
+    win::test::set_spi(win::SPI_GETHIGHCONTRAST, 0);
+}
+
 TEST_F(Colors, LogicalColoursFollowTheSystemColoursTheyStandFor) {
     EXPECT_EQ(_ui_krn_color_by_index(UI_COLOR_WINDOW_BACKGROUND),
               int32_t(win::GetSysColor(win::COLOR_BTNFACE)));

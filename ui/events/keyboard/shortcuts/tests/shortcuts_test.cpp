@@ -12,6 +12,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,60 @@ TEST_F(Shortcuts, AltWithKeypadDigitsIsConsumedWithoutAMnemonic) {
     EXPECT_EQ(win::GetFocus(), ui_testing::test_class_window(C("x")));
     Chord(win::VK_MENU, '6');
     EXPECT_EQ(Logged("mnemonic"), (std::vector<std::string>{"mnemonic save 54"})) << "the digit row's 6";
+}
+
+TEST_F(Shortcuts, AnApplicationCommandGoesToTheAcceleratorThatOwnsIt) {
+    constexpr win::Lparam kBrowserBack = win::Lparam(1) << 16;
+    const uint32_t back = Key(0, 128);
+    Focus("x");
+    const win::Hwnd window = ui_testing::test_class_window(C("x"));
+    win::PostMessageW(window, win::WM_APPCOMMAND, win::Wparam(window), kBrowserBack);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Accelerators(), (std::vector<std::string>{})) << "no owner: nothing taken";
+    ASSERT_EQ(_ui_krn_set_accelerator(C("acc"), back), 0);
+    win::PostMessageW(window, win::WM_APPCOMMAND, win::Wparam(window), kBrowserBack);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Accelerators(), (std::vector<std::string>{"accelerator acc " + std::to_string(back)}));
+}
+
+TEST_F(Shortcuts, AMenuLikeContainerLooksACharacterUpAsTheMnemonicOfItsUpperCase) {
+    constexpr int kShortcutKeyOp = 2196;
+    ASSERT_EQ(ui_testing::create_device("r", "(Dialog r (Components (SubLayout row)) (Resources))"
+                                             " (Layout row (Components (PushButton one) (PushButton two)"
+                                             " (PushButton three)) (Resources))"),
+              0);
+    const DBHandle row = ui_testing::component("r", "row");
+    ASSERT_EQ(_ui_krn_has_attr(row, uiattr::k_MenuSelection), 1);
+    ASSERT_EQ(_ui_krn_set_mnemonic(ui_testing::component("r", "one"), 'o'), 0);
+    ASSERT_EQ(_ui_krn_set_mnemonic(ui_testing::component("r", "two"), 'w'), 0);
+    ASSERT_EQ(_ui_krn_set_mnemonic(ui_testing::component("r", "three"), 'w'), 0);
+    win::SetFocus(ui_testing::test_class_window(ui_testing::component("r", "one")));
+    ui_testing::run_until_idle();
+    struct Case {
+        int key;
+        int handled;
+        int several;
+        const char* why;
+    };
+    const Case cases[] = {
+        {'o', 1, 0, "lower case finds the Alt+O mnemonic"},
+        {'O', 1, 0, "upper case too"},
+        {'w', 1, 1, "two owners of Alt+W"},
+        {'q', 0, 0, "nobody owns Alt+Q"},
+        {0xE9, 0, 0, "a character from 128 on is no shortcut"},
+    };
+    for (const Case& c : cases) {
+        int handled = -1;
+        int keep_open = -1;
+        int several = -1;
+        EXPECT_EQ(_ui_krn_do_operation_v(row, kShortcutKeyOp, c.key, &handled, &keep_open, &several), 0);
+        EXPECT_EQ(handled, c.handled) << c.why;
+        if (c.handled == 1) {
+            EXPECT_EQ(keep_open, 0) << c.why << ": a button owns it, not a container";
+            EXPECT_EQ(several, c.several) << c.why;
+        }
+    }
+    ui_testing::destroy_device("r");
 }
 
 } // namespace

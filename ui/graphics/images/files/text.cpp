@@ -1,0 +1,381 @@
+// The toolkit's own image text: property lines and hexadecimal data, run-length coded for palette
+// depths and LZSS-compressed for deep ones.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "ui/graphics/images/files/files.h"
+#include "ui/graphics/images/files/internal.h"
+
+namespace ui::image_files {
+
+namespace {
+
+constexpr size_t kWindow = 4096;
+constexpr size_t kWindowStart = 4080;
+constexpr size_t kLongestLine = 255;
+// The decoder may produce up to 18 bytes from a two-byte reference, so a stream can never give more.
+constexpr size_t kMostPerByte = 9;
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The first word (one opening parenthesis in front dropped) and the value word of a line.
+struct Words {
+    std::string first;
+    std::string value;
+};
+
+Words split(const char* line, size_t length) {
+    Words words;
+    size_t i = 0;
+    while (i < length && is_blank(line[i])) {
+        ++i;
+    }
+    if (i < length && line[i] == '(') {
+        ++i;
+    }
+    const size_t first = i;
+    while (i < length && !is_blank(line[i])) {
+        ++i;
+    }
+    words.first.assign(line + first, i - first);
+    while (i < length && is_blank(line[i])) {
+        ++i;
+    }
+    const size_t value = i;
+    while (i < length && !is_blank(line[i])) {
+        ++i;
+    }
+    words.value.assign(line + value, i - value);
+    return words;
+}
+
+// A decimal property value; the ")" closing the property line is not part of it.
+bool decimal(const std::string& word, int64_t& out) {
+    size_t end = word.size();
+    if (end > 0 && word[end - 1] == ')') {
+        --end;
+    }
+    if (end == 0 || end > 9) {
+        return false;
+    }
+    int64_t value = 0;
+    for (size_t i = 0; i < end; ++i) {
+        if (word[i] < '0' || word[i] > '9') {
+            return false;
+        }
+        value = value * 10 + (word[i] - '0');
+    }
+    out = value;
+    return true;
+}
+
+// Uppercase digits only: anything else counts as 0, so a lowercase text reads as wrong bytes.
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0;
+}
+
+bool valid_depth(int64_t depth) {
+    return depth == 1 || depth == 2 || depth == 3 || depth == 4 || depth == 8 || depth == 24 || depth == 32;
+}
+
+// Palette data as it arrives: count digits then a value give a run.
+struct Runs {
+    size_t total = 0;
+    uint64_t count = 0;
+    int digits = 0;
+    std::vector<uint8_t>* pixels = nullptr;
+
+    bool add(uint8_t byte) {
+        if (byte >= 0xC0 && byte <= 0xFE) {
+            if (digits >= 6) {
+                return false;
+            }
+            count |= static_cast<uint64_t>(byte & 0x1F) << (5 * digits++);
+            return true;
+        }
+        const uint64_t run = digits ? count + 3 : 1;
+        count = 0, digits = 0;
+        if (run > total - pixels->size()) {
+            return false;
+        }
+        pixels->insert(pixels->end(), static_cast<size_t>(run), byte);
+        return true;
+    }
+};
+
+enum class State { kBefore, kImage, kResources, kData };
+
+} // namespace
+
+size_t lzss_decode(const uint8_t* in, size_t size, uint8_t* out, size_t capacity) {
+    uint8_t window[kWindow];
+    std::memset(window, ' ', sizeof window);
+    size_t r = kWindowStart, at = 0, done = 0;
+    while (at < size && done < capacity) {
+        const unsigned flags = in[at++];
+        for (int bit = 0; bit < 8 && at < size && done < capacity; ++bit) {
+            if (flags & (1u << bit)) {
+                out[done++] = window[r] = in[at++];
+                r = (r + 1) & (kWindow - 1);
+                continue;
+            }
+            if (size - at < 2) {
+                return done;
+            }
+            const size_t position = in[at] | (static_cast<size_t>(in[at + 1] & 0xF0) << 4);
+            const size_t length = (in[at + 1] & 0x0F) + 3u;
+            at += 2;
+            for (size_t k = 0; k < length && done < capacity; ++k) {
+                out[done++] = window[r] = window[(position + k) & (kWindow - 1)];
+                r = (r + 1) & (kWindow - 1);
+            }
+        }
+    }
+    return done;
+}
+
+std::vector<uint8_t> lzss_encode(const uint8_t* in, size_t size) {
+    constexpr size_t kLongest = 16, kShortest = 3, kFarthest = kWindow - kLongest, kChain = 128;
+    std::vector<uint8_t> out;
+    std::vector<int64_t> head(1 << 14, -1), previous(size, -1);
+    const auto hash = [&](size_t i) {
+        return ((in[i] << 6) ^ (in[i + 1] << 3) ^ in[i + 2] ^ (in[i] >> 2)) & ((1 << 14) - 1);
+    };
+    size_t i = 0, flag_at = 0;
+    int bit = 8;
+    const auto insert = [&](size_t j) {
+        if (j + kShortest <= size) {
+            const size_t h = hash(j);
+            previous[j] = head[h];
+            head[h] = static_cast<int64_t>(j);
+        }
+    };
+    while (i < size) {
+        if (bit == 8) {
+            flag_at = out.size();
+            out.push_back(0);
+            bit = 0;
+        }
+        size_t best = 0, from = 0;
+        if (i + kShortest <= size) {
+            const size_t limit = std::min(kLongest, size - i);
+            size_t steps = 0;
+            for (int64_t j = head[hash(i)];
+                 j >= 0 && i - static_cast<size_t>(j) <= kFarthest && steps < kChain;
+                 j = previous[static_cast<size_t>(j)], ++steps) {
+                size_t length = 0;
+                while (length < limit && in[static_cast<size_t>(j) + length] == in[i + length]) {
+                    ++length;
+                }
+                if (length > best) {
+                    best = length, from = static_cast<size_t>(j);
+                    if (length == limit) {
+                        break;
+                    }
+                }
+            }
+        }
+        if (best < kShortest) {
+            out[flag_at] |= static_cast<uint8_t>(1u << bit);
+            out.push_back(in[i]);
+            insert(i);
+            ++i;
+        } else {
+            const size_t position = (kWindowStart + from) & (kWindow - 1);
+            out.push_back(static_cast<uint8_t>(position & 0xFF));
+            out.push_back(static_cast<uint8_t>(((position >> 4) & 0xF0) | (best - kShortest)));
+            for (size_t k = 0; k < best; ++k) {
+                insert(i + k);
+            }
+            i += best;
+        }
+        ++bit;
+    }
+    return out;
+}
+
+int read_text(const char* text, size_t length, Frame& frame, size_t* consumed) {
+    if (consumed) {
+        *consumed = 0;
+    }
+    if (text == nullptr || length == 0) {
+        return -1;
+    }
+    frame = Frame{};
+    State state = State::kBefore;
+    bool faulty = false, closed = false, complete = false;
+    size_t total = 0;
+    std::vector<uint8_t> stream;
+    Runs runs;
+    uint8_t pending = 0;
+    size_t at = 0;
+    while (at < length && !faulty && !closed) {
+        const char* line = text + at;
+        const char* end = static_cast<const char*>(std::memchr(line, '\n', length - at));
+        const size_t full = end ? static_cast<size_t>(end - line) : length - at;
+        at += full + (end ? 1 : 0);
+        const size_t used = std::min(full, kLongestLine);
+        if (state == State::kData) {
+            size_t i = 0;
+            while (i < used && is_blank(line[i])) {
+                ++i;
+            }
+            if (i < used && line[i] == ')') {
+                if (frame.depth < 24) {
+                    complete = frame.pixels.size() == total;
+                } else {
+                    frame.pixels.assign(total, 0);
+                    complete = lzss_decode(stream.data(), stream.size(), frame.pixels.data(), total) == total;
+                }
+                faulty = !complete;
+                state = State::kImage;
+                continue;
+            }
+            for (; i < used; ++i) {
+                if (is_blank(line[i])) {
+                    continue;
+                }
+                if (i + 1 >= used || is_blank(line[i + 1])) {
+                    break;
+                }
+                pending = static_cast<uint8_t>(hex_digit(line[i]) << 4 | hex_digit(line[i + 1]));
+                ++i;
+                if (frame.depth < 24) {
+                    faulty = faulty || !runs.add(pending);
+                } else {
+                    stream.push_back(pending);
+                }
+            }
+            continue;
+        }
+        const Words words = split(line, used);
+        if (words.first.empty()) {
+            continue;
+        }
+        if (state == State::kBefore) {
+            if (words.first == "Image") {
+                state = State::kImage;
+            }
+        } else if (state == State::kImage) {
+            if (words.first == "Resources") {
+                state = State::kResources;
+            } else if (words.first == ")") {
+                closed = true;
+            } else if (words.first == "Data") {
+                if ((frame.flags & kRead) != (kWidth | kHeight | kDepth)) {
+                    faulty = true;
+                    continue;
+                }
+                total = frame_bytes(frame.width, frame.height, frame.depth);
+                frame.flags |= kPixels;
+                runs.total = total;
+                runs.pixels = &frame.pixels;
+                state = State::kData;
+            }
+        } else if (words.first == ")") {
+            state = State::kImage;
+        } else {
+            int64_t value = 0;
+            const bool number = decimal(words.value, value);
+            if (words.first == ".Width" || words.first == ".Height") {
+                faulty = !number || value < 1 || value > kMaxSide;
+                (words.first == ".Width" ? frame.width : frame.height) = static_cast<int32_t>(value);
+                frame.flags |= words.first == ".Width" ? kWidth : kHeight;
+            } else if (words.first == ".Depth") {
+                faulty = !number || !valid_depth(value);
+                frame.depth = static_cast<int32_t>(value);
+                frame.flags |= kDepth;
+            } else if (words.first == ".HotSpot") {
+                faulty = !number || (frame.flags & (kWidth | kHeight)) != (kWidth | kHeight) ||
+                         value >= static_cast<int64_t>(frame.width) * frame.height;
+                if (!faulty) {
+                    frame.hot_x = static_cast<int32_t>(value % frame.width);
+                    frame.hot_y = static_cast<int32_t>(value / frame.width);
+                    frame.flags |= kHotspot;
+                }
+            }
+        }
+    }
+    if (consumed) {
+        *consumed = at;
+    }
+    if (state == State::kBefore) {
+        return -2;
+    }
+    if (faulty || !complete) {
+        frame.pixels.clear();
+        frame.pixels.shrink_to_fit();
+        frame.flags &= ~kPixels;
+        return -1;
+    }
+    return 0;
+}
+
+int write_text(const char* name, const Frame& frame, std::string& out) {
+    out.clear();
+    const size_t total = frame_bytes(frame.width, frame.height, frame.depth);
+    if (name == nullptr || *name == '\0' || total == 0 || !valid_depth(frame.depth) ||
+        frame.pixels.size() < total) {
+        return -1;
+    }
+    std::vector<uint8_t> data;
+    if (frame.depth < 24) {
+        for (size_t i = 0; i < total;) {
+            const uint8_t value = frame.pixels[i];
+            if (value >= 0xC0 && value <= 0xFE) {
+                return -1;
+            }
+            size_t run = 1;
+            while (i + run < total && frame.pixels[i + run] == value) {
+                ++run;
+            }
+            i += run;
+            if (run < 3) {
+                data.insert(data.end(), run, value);
+                continue;
+            }
+            size_t count = run - 3;
+            do {
+                data.push_back(static_cast<uint8_t>(0xC0 | (count & 0x1F)));
+                count >>= 5;
+            } while (count);
+            data.push_back(value);
+        }
+    } else {
+        data = lzss_encode(frame.pixels.data(), total);
+    }
+    char line[96];
+    const auto put = [&](const char* format, const char* word, long value) {
+        std::snprintf(line, sizeof line, format, word, value);
+        out += line;
+    };
+    out += "(Image ";
+    out += name;
+    out += "\n    (Resources\n";
+    put("        (%s     %ld)\n", ".Width", frame.width);
+    put("        (%s    %ld)\n", ".Height", frame.height);
+    put("        (%s     %ld)\n", ".Depth", frame.depth);
+    if ((frame.flags & kHotspot) && frame.hot_x >= 0 && frame.hot_y >= 0) {
+        put("        (%s   %ld)\n", ".HotSpot", static_cast<long>(frame.hot_y) * frame.width + frame.hot_x);
+    }
+    out += "    )\n    (Data";
+    out.reserve(out.size() + data.size() * 2 + data.size() / 32 * 9 + 16);
+    static const char digits[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (i % 32 == 0) {
+            out += "\n        ";
+        }
+        out += digits[data[i] >> 4];
+        out += digits[data[i] & 15];
+    }
+    out += "\n    )\n)\n";
+    return 0;
+}
+
+} // namespace ui::image_files
