@@ -11,6 +11,8 @@ int (*font_shutdown)() = nullptr;
 int (*image_startup)() = nullptr;
 int (*image_shutdown)() = nullptr;
 
+int (*style_startup)(int) = nullptr;
+
 } // namespace
 
 int _ui_help_start() {
@@ -40,6 +42,9 @@ int _ui_image_startup() {
 int _ui_image_shutdown() {
     return image_shutdown != nullptr ? image_shutdown() : 0;
 }
-int _ui_style_startup(int) {
-    return 0;
+void _ui_style_set_startup_hook(int (*startup)(int)) {
+    style_startup = startup;
+}
+int _ui_style_startup(int look_and_feel) {
+    return style_startup != nullptr ? style_startup(look_and_feel) : 0;
 }

@@ -19,6 +19,8 @@ int _ui_image_shutdown();
 // The image library's start-up and shut-down; until it installs them both answer 0.
 void _ui_set_image_startup_hooks(int (*startup)(), int (*shutdown)());
 int _ui_style_startup(int look_and_feel);
+// The style manager's start-up; until it installs one, start-up answers 0.
+void _ui_style_set_startup_hook(int (*startup)(int look_and_feel));
 
 // Trail files: 0 or -1.
 int _ui_trail_set_input_file(const char* name);

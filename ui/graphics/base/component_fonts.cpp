@@ -32,10 +32,20 @@ int _ui_font_refresh() {
     return font_hooks != nullptr ? font_hooks->refresh() : 0;
 }
 
-int _ui_comp_update_style(DBHandle) {
-    return 0;
+namespace {
+int (*style_update)(DBHandle) = nullptr;
+int (*style_update_part)(DBHandle) = nullptr;
+} // namespace
+
+void _ui_style_set_component_hooks(int (*update_style)(DBHandle), int (*update_style_part)(DBHandle)) {
+    style_update = update_style;
+    style_update_part = update_style_part;
 }
 
-int _ui_comp_update_style_part(DBHandle) {
-    return 0;
+int _ui_comp_update_style(DBHandle component) {
+    return style_update != nullptr ? style_update(component) : 0;
+}
+
+int _ui_comp_update_style_part(DBHandle component) {
+    return style_update_part != nullptr ? style_update_part(component) : 0;
 }

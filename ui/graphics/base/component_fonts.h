@@ -32,3 +32,5 @@ struct ui_font_hooks {
 };
 // The font layer's entries (kept by address; null restores the answers without fonts).
 void _ui_font_set_hooks(const ui_font_hooks* hooks);
+// The style manager's entries for the two style calls; null restores the answers without styles.
+void _ui_style_set_component_hooks(int (*update_style)(DBHandle), int (*update_style_part)(DBHandle));

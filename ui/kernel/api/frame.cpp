@@ -12,6 +12,7 @@
 #include "ui/events/loop/native_events.h"
 #include "ui/events/trail/playback.h"
 #include "ui/graphics/images/install.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/install.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
@@ -160,6 +161,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     _ui_krn_set_event_processing_probe(_uint_event_processing);
     ui_text_install();
     ui_images_install();
+    ui_styles_install();
     if (class_name == nullptr) {
         _ui_msg_error(UI_API_MISUSE, "No class name specified for ui_initialize");
         return -1;

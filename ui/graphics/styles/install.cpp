@@ -1,0 +1,33 @@
+// The style manager behind the kernel's style calls and start-up, with the classic look as the look
+// that draws and as the last fallback.
+#include "ui/events/startup_services.h"
+#include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/styles/props.h"
+#include "ui/graphics/styles/style_file.h"
+#include "ui/graphics/styles/styles.h"
+
+namespace {
+
+// Tried in this order for the chosen code; 6 (the themed look) has no theme library here.
+const uiLookChoice kLooks[] = {
+    {256, _ui_look_classic_init},
+    {5, _ui_look_classic_init_plain},
+    {0, _ui_look_nographics_init},
+};
+
+} // namespace
+
+void _ui_style_install_looks() {
+    static uiStyle fallback;
+    _ui_style_classic_record(&fallback, _ui_style_default_table(), _ui_style_identity_map());
+    fallback.name = const_cast<char*>("Default");
+    _ui_style_set_looks(kLooks, int(sizeof kLooks / sizeof kLooks[0]), &fallback);
+}
+
+void ui_styles_install() {
+    _ui_style_install_looks();
+    _ui_style_set_reader(_ui_style_file_reader);
+    _ui_style_set_release(_ui_style_file_release);
+    _ui_style_set_component_hooks(_ui_style_comp_update, _ui_style_comp_update_part);
+    _ui_style_set_startup_hook(_ui_style_init);
+}

@@ -1,0 +1,844 @@
+// The table of styles and the query chain with its built-in defaults.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/event_driver.h"
+#include "ui/events/hidden_env.h"
+#include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/startup_services.h"
+#include "ui/graphics/images/image.h"
+#include "ui/graphics/styles/internal.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/text.h"
+#include "ui/kernel/desktop_hooks.h"
+#include "ui/kernel/fonts.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/name_hash.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    uiStyle record{};
+    char* lookup = nullptr; // null for a freed index
+    char* file = nullptr;   // the lookup name itself, or a copy of the unprefixed name
+};
+
+std::vector<Entry> table;
+ui_name_hash_t* names = nullptr;
+uiStyle fallback{};
+bool have_fallback = false;
+const uiLookChoice* looks = nullptr;
+int look_count = 0;
+ui_style_reader_fn reader = nullptr;
+ui_style_release_fn release = nullptr;
+std::string prefix; // the file prefix of style 0's look, empty when none
+
+constexpr int32_t kNoColor = -1;
+// Names a look or a colour scheme in place of the look-and-feel (values as _ui_style_switch_code).
+constexpr ui_hidden_name kVisualStyleSwitch = ui_hide("UI_VISUAL_STYLE");
+constexpr int32_t UI_STYLE_TRANSPARENT_COLOR = 255;
+
+char* Copy(const char* text) {
+    const size_t length = std::strlen(text);
+    auto* copy = static_cast<char*>(getmem(int32_t(length + 1)));
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+// The records a query asks in turn: the style, style 0 and the fallback look.
+int Chain(int index, const uiStyle** out) {
+    if (table.empty()) {
+        return 0;
+    }
+    int count = 0;
+    if (index >= 0 && index < int(table.size()) && table[size_t(index)].record.loaded != 0) {
+        out[count++] = &table[size_t(index)].record;
+    }
+    if (index != 0 && table[0].record.loaded != 0) {
+        out[count++] = &table[0].record;
+    }
+    if (have_fallback) {
+        out[count++] = &fallback;
+    }
+    return count;
+}
+
+// Asks each record's slot until one answers 0.
+template <typename Slot, typename... Args> bool Ask(int index, Slot uiStyle::*slot, Args... args) {
+    const uiStyle* chain[3];
+    const int count = Chain(index, chain);
+    for (int i = 0; i < count; ++i) {
+        const uiStyle& record = *chain[i];
+        if (record.*slot != nullptr && (record.*slot)(record.data, record.part_map, args...) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Touch(int part) {
+    return (_ui_get_display_flags() & 0x400) != 0 &&
+           ui_style_in(part,
+                       {{0, 31},    {37, 38},   {40, 40},   {42, 54},   {56, 57},   {60, 61},   {68, 68},
+                        {70, 72},   {74, 76},   {83, 83},   {90, 90},   {97, 100},  {104, 107}, {111, 114},
+                        {118, 121}, {124, 126}, {128, 130}, {133, 134}, {163, 163}, {166, 166}, {173, 176},
+                        {178, 178}, {180, 180}, {182, 182}, {184, 211}, {215, 215}, {219, 228}, {232, 232}});
+}
+
+bool ButtonFamily(int part) {
+    return ui_style_in(part, {{0, 29},
+                              {37, 38},
+                              {40, 40},
+                              {42, 45},
+                              {47, 47},
+                              {49, 50},
+                              {52, 52},
+                              {54, 54},
+                              {56, 57},
+                              {60, 61},
+                              {97, 100},
+                              {104, 107},
+                              {111, 114},
+                              {118, 121}});
+}
+
+int32_t DefaultFg(int part, int state) {
+    if (ButtonFamily(part)) {
+        return state == 4 || state == 8 ? 23 : 36;
+    }
+    if (part >= 31 && part <= 36) {
+        return state == 1 || state == 2 ? 27 : state == 6 ? 23 : 25;
+    }
+    if (ui_style_in(part, {{136, 139}, {141, 144}, {148, 151}, {153, 156}})) {
+        return 27;
+    }
+    if (ui_style_in(part, {{55, 55},
+                           {58, 59},
+                           {62, 66},
+                           {78, 81},
+                           {85, 88},
+                           {93, 93},
+                           {132, 132},
+                           {168, 171},
+                           {190, 190},
+                           {192, 192}})) {
+        return 21;
+    }
+    if (part == 84) {
+        return state == 5 ? 19 : 17;
+    }
+    if (ui_style_in(part, {{101, 101},
+                           {108, 108},
+                           {115, 115},
+                           {122, 122},
+                           {124, 131},
+                           {133, 135},
+                           {140, 140},
+                           {147, 147},
+                           {152, 152},
+                           {175, 176}})) {
+        return 18;
+    }
+    if (part == 200 || part == 212 || part == 213) {
+        return 31;
+    }
+    if (part == 217 || part == 229 || part == 230) {
+        return 34;
+    }
+    return kNoColor;
+}
+
+int32_t DefaultBg(int part, int state) {
+    if (ButtonFamily(part) ||
+        ui_style_in(
+            part,
+            {{93, 93}, {95, 95}, {101, 102}, {108, 109}, {115, 116}, {122, 131}, {133, 134}, {190, 190}})) {
+        return 20;
+    }
+    if (part >= 31 && part <= 36) {
+        return state == 1 || state == 2 || state == 6 ? 26 : 24;
+    }
+    if (part == 136 || part == 141 || part == 148 || part == 153) {
+        return 26;
+    }
+    if (part == 46 || part == 48 || part == 51 || part == 53) {
+        return 37;
+    }
+    if (ui_style_in(part, {{58, 58},
+                           {62, 62},
+                           {78, 81},
+                           {132, 132},
+                           {135, 135},
+                           {140, 140},
+                           {147, 147},
+                           {152, 152},
+                           {168, 171},
+                           {192, 192}})) {
+        return 22;
+    }
+    if (part == 137 || part == 142 || part == 149 || part == 154) {
+        return 9;
+    }
+    if (part == 138 || part == 143 || part == 150 || part == 155) {
+        return 11;
+    }
+    if (part == 139 || part == 144 || part == 151 || part == 156) {
+        return 14;
+    }
+    switch (part) {
+    case 212:
+    case 213:
+        return 30;
+    case 214:
+    case 216:
+        return 32;
+    case 229:
+    case 230:
+        return 33;
+    case 231:
+    case 233:
+        return 35;
+    default:
+        return kNoColor;
+    }
+}
+
+int DefaultEdge(int part, bool margins) {
+    if (margins &&
+        (ui_style_in(part, {{37, 38}, {40, 40}, {42, 44}, {200, 200}, {212, 213}, {217, 217}, {229, 230}}))) {
+        return 1;
+    }
+    if (ui_style_in(part, {{55, 55},
+                           {58, 59},
+                           {62, 66},
+                           {78, 81},
+                           {85, 88},
+                           {132, 132},
+                           {135, 135},
+                           {140, 140},
+                           {147, 147},
+                           {152, 152},
+                           {168, 171},
+                           {190, 190},
+                           {192, 192}})) {
+        return 1;
+    }
+    if (ui_style_in(part, {{93, 93}, {124, 131}, {133, 134}})) {
+        return 2;
+    }
+    if (part == 101 || part == 108 || part == 115 || part == 122) {
+        return 3;
+    }
+    if (margins && (part == 215 || part == 232)) {
+        return 4;
+    }
+    return 0;
+}
+
+void DefaultSize(int part, int32_t* out) {
+    out[0] = 0;
+    out[1] = 0;
+    if (part >= 4 && part <= 8) {
+        out[0] = 4;
+        out[1] = 2;
+    } else if (ui_style_in(part, {{10, 12}, {17, 19}, {24, 26}, {133, 134}})) {
+        out[0] = 13;
+    } else if (ui_style_in(part, {{14, 15}, {21, 22}, {28, 29}})) {
+        out[1] = 13;
+    } else if (part == 43) {
+        out[0] = 16;
+    } else if (part >= 124 && part <= 126) {
+        out[0] = 9;
+    } else if (part >= 128 && part <= 130) {
+        out[1] = 9;
+    } else if (part >= 141 && part <= 144) {
+        out[0] = 11;
+    } else if (part >= 153 && part <= 156) {
+        out[1] = 11;
+    } else if (part == 178) {
+        out[0] = 7;
+    } else if (part == 182) {
+        out[1] = 7;
+    }
+    out[0] = _ui_scale_by_dpi(out[0]);
+    out[1] = _ui_scale_by_dpi(out[1]);
+}
+
+bool TransitionPointless(int from_part, int from_state, int to_part, int to_state) {
+    return from_part == -1 || to_part == -1 || (from_part == to_part && from_state == to_state);
+}
+
+void FreeEntry(Entry& entry) {
+    if (entry.file != entry.lookup) {
+        freemem(entry.file);
+    }
+    freemem(entry.lookup);
+    entry.lookup = nullptr;
+    entry.file = nullptr;
+}
+
+} // namespace
+
+int _ui_style_find_part_style(int index, int part, int state) {
+    const auto has = [part, state](const uiStyle& record) {
+        return record.loaded != 0 && record.has_part != nullptr &&
+               record.has_part(record.data, record.part_map, part, state) == 0;
+    };
+    if (table.empty()) {
+        return -1;
+    }
+    if (index >= 0 && index < int(table.size()) && has(table[size_t(index)].record)) {
+        return index;
+    }
+    if (has(table[0].record) || (have_fallback && has(fallback))) {
+        return 0;
+    }
+    return -1;
+}
+
+int _ui_style_has_part(int index, int part, int state) {
+    return _ui_style_find_part_style(index, part, state) != -1 ? 1 : 0;
+}
+
+int _ui_style_part_flag(int index, int part, int state) {
+    int out = 1;
+    return Ask(index, &uiStyle::is_opaque, part, state, &out) ? out : 1;
+}
+
+int _ui_style_part_is_flat(int index, int part, int state) {
+    int out = 1;
+    if (Ask(index, &uiStyle::is_flat, part, state, &out)) {
+        return out;
+    }
+    if (part == 167) {
+        return 0;
+    }
+    if (ButtonFamily(part) || ui_style_in(part, {{9, 29},
+                                                 {55, 66},
+                                                 {78, 81},
+                                                 {85, 88},
+                                                 {93, 93},
+                                                 {97, 101},
+                                                 {104, 108},
+                                                 {111, 115},
+                                                 {118, 122},
+                                                 {124, 135},
+                                                 {140, 140},
+                                                 {147, 147},
+                                                 {152, 152},
+                                                 {168, 171},
+                                                 {190, 190},
+                                                 {192, 192}})) {
+        return _ui_style_get_fg_color(index, part, state) == _ui_style_get_bg_color(index, part, state) ? 1
+                                                                                                        : 0;
+    }
+    return 1;
+}
+
+int _ui_style_get_border(int index, int part, int32_t* out) {
+    if (!Ask(index, &uiStyle::border_widths, part, out)) {
+        const int edge = DefaultEdge(part, false);
+        out[0] = out[1] = out[2] = out[3] = edge;
+    }
+    return 0;
+}
+
+int _ui_style_get_margins(int index, int part, int32_t* out) {
+    if (!Ask(index, &uiStyle::content_margins, part, out)) {
+        const int edge = _ui_scale_by_dpi(DefaultEdge(part, true));
+        out[0] = out[1] = out[2] = out[3] = edge;
+    }
+    if (Touch(part) && part != 133 && part != 134) {
+        for (int side = 0; side < 4; ++side) {
+            out[side] = (out[side] + _ui_touch_extra(out[side])) / 2;
+        }
+    }
+    return 0;
+}
+
+int _ui_style_content_rect(int index, int part, const uiRect* rect, uiRect* out) {
+    int32_t margins[4];
+    _ui_style_get_margins(index, part, margins);
+    *out = {rect->x + margins[0], rect->y + margins[1], rect->width - margins[0] - margins[2],
+            rect->height - margins[1] - margins[3]};
+    return 0;
+}
+
+int _ui_style_outer_rect(int index, int part, const uiRect* rect, uiRect* out) {
+    int32_t margins[4];
+    _ui_style_get_margins(index, part, margins);
+    *out = {rect->x - margins[0], rect->y - margins[1], rect->width + margins[0] + margins[2],
+            rect->height + margins[1] + margins[3]};
+    return 0;
+}
+
+int _ui_style_get_part_size(int index, int part, int32_t* out) {
+    if (!Ask(index, &uiStyle::part_size, part, out)) {
+        DefaultSize(part, out);
+    }
+    if (Touch(part)) {
+        out[0] = _ui_touch_extra(out[0]);
+        out[1] = _ui_touch_extra(out[1]);
+    }
+    return 0;
+}
+
+int _ui_style_image_size(int index, int part, int state, const char* image, int32_t* out) {
+    if (Ask(index, &uiStyle::image_size, part, image, state, out)) {
+        return 0;
+    }
+    // Nobody draws it for the part: the image's own size.
+    uiImageDesc desc;
+    desc.name = image;
+    if (image == nullptr || _ui_image_size(&desc) != 0) {
+        return -1;
+    }
+    out[0] = desc.width;
+    out[1] = desc.height;
+    return 0;
+}
+
+int _ui_style_text_extent(int index, int part, DBHandle font, const char16_t* text, int32_t length,
+                          uint32_t flags, int32_t* out) {
+    if (Ask(index, &uiStyle::text_extent, part, font, text, length, flags, out)) {
+        return 0;
+    }
+    ui_text_size size{};
+    const int result = _ui_text_extent(text, length, flags, font, &size);
+    out[0] = size.width;
+    out[1] = size.height;
+    return result;
+}
+
+DBHandle _ui_style_get_font(int index, int part, DBHandle default_font) {
+    DBHandle font = default_font;
+    if (Ask(index, &uiStyle::part_font, part, &font)) {
+        return font;
+    }
+    if (part == 200 || part == 212 || part == 213 || part == 217 || part == 229 || part == 230) {
+        return _ui_krn_font_by_index(4);
+    }
+    return default_font;
+}
+
+int _ui_style_get_content_offset(int index, int part, int state, int32_t* out) {
+    if (!Ask(index, &uiStyle::content_offset, part, state, out)) {
+        out[0] = 0;
+        out[1] = 0;
+    }
+    return 0;
+}
+
+int32_t _ui_style_get_fg_color(int index, int part, int state) {
+    int32_t colour = kNoColor;
+    return Ask(index, &uiStyle::fg_color, part, state, &colour) ? colour : DefaultFg(part, state);
+}
+
+int32_t _ui_style_get_bg_color(int index, int part, int state) {
+    int32_t colour = kNoColor;
+    return Ask(index, &uiStyle::bg_color, part, state, &colour) ? colour : DefaultBg(part, state);
+}
+
+DBHandle _ui_style_part_image(int index, int part, int state) {
+    DBHandle image = DB_NULL_HANDLE;
+    return Ask(index, &uiStyle::part_image, part, state, &image) ? image : DB_NULL_HANDLE;
+}
+
+int _ui_style_transition_kind(int index, int from_part, int from_state, int to_part, int to_state) {
+    if (TransitionPointless(from_part, from_state, to_part, to_state)) {
+        return 0;
+    }
+    int out = 0;
+    return Ask(index, &uiStyle::can_transition, from_part, from_state, to_part, to_state, &out) ? out : 0;
+}
+
+int _ui_style_transition_time(int index, int from_part, int from_state, int to_part, int to_state) {
+    if (TransitionPointless(from_part, from_state, to_part, to_state) || _ui_trail_playback_active() != 0 ||
+        _ui_modal_hook_active() != 0) {
+        return 0;
+    }
+    int out = 0;
+    return Ask(index, &uiStyle::transition_time, from_part, from_state, to_part, to_state, &out) ? out : 0;
+}
+
+int _ui_style_hit_test(int index, int part, int state, const uiRect* rect, const uiPoint* point) {
+    if (point->x < rect->x || point->y < rect->y || point->x >= rect->x + rect->width ||
+        point->y >= rect->y + rect->height) {
+        return 0;
+    }
+    int out = 1;
+    return Ask(index, &uiStyle::hit_test, part, state, rect, point, &out) ? out : 1;
+}
+
+void _ui_style_fit_margins(const int32_t* size, const int32_t* margins, int32_t* out) {
+    for (int axis = 0; axis < 2; ++axis) {
+        const int32_t length = size[axis];
+        const int32_t low = margins[axis];
+        const int32_t high = margins[axis + 2];
+        out[axis] = low;
+        out[axis + 2] = high;
+        if (length >= low + high) {
+            continue;
+        }
+        const int32_t smaller = low < high ? low : high;
+        if (length < 2 * smaller) {
+            out[axis] = length / 2;
+            out[axis + 2] = length - length / 2;
+        } else if (low == smaller) {
+            out[axis + 2] = length - smaller;
+        } else {
+            out[axis] = length - smaller;
+        }
+    }
+}
+
+void _ui_style_set_reader(ui_style_reader_fn function) {
+    reader = function;
+}
+
+void _ui_style_set_release(ui_style_release_fn function) {
+    release = function;
+}
+
+void _ui_style_set_looks(const uiLookChoice* choices, int count, const uiStyle* look) {
+    looks = choices;
+    look_count = count;
+    have_fallback = look != nullptr;
+    fallback = look != nullptr ? *look : uiStyle{};
+    fallback.loaded = 1;
+}
+
+int _ui_style_count() {
+    return int(table.size());
+}
+
+uiStyle* _ui_style_record(int index) {
+    return index >= 0 && index < int(table.size()) ? &table[size_t(index)].record : nullptr;
+}
+
+int _ui_style_lookup(const char* name) {
+    if (names == nullptr || name == nullptr) {
+        return -1;
+    }
+    const uint32_t value = _ui_name_hash_get(names, name, int32_t(std::strlen(name)));
+    return value == DB_NULL_HANDLE ? -1 : int(value);
+}
+
+int _ui_style_load(const char* name, int style_aware, int search_id, const char* text) {
+    if (name == nullptr || table.empty()) {
+        return -1;
+    }
+    const std::string lookup = style_aware != 0 && !prefix.empty() ? prefix + name : std::string(name);
+    int index = _ui_style_lookup(lookup.c_str());
+    uint32_t style_sum = 0;
+    uint32_t image_sum = 0;
+    if (index != -1) {
+        const uiStyle& known = table[size_t(index)].record;
+        if (known.loaded != 0) {
+            return index;
+        }
+        // A failed load is not read again until the search lists change.
+        if (reader != nullptr) {
+            reader(name, search_id, nullptr, nullptr, &style_sum, &image_sum);
+            if (style_sum == known.style_list_sum && image_sum == known.image_list_sum) {
+                return -1;
+            }
+        }
+    }
+    uiStyle record{};
+    const int read = reader != nullptr ? reader(name, search_id, text, &record, &style_sum, &image_sum) : 1;
+    if (read == 0) {
+        record.loaded = 1;
+        record.in_use = 0;
+        if (record.part_map == nullptr) {
+            record.part_map = _ui_style_identity_map();
+        }
+        _ui_msg_info(2, "Loaded visual style from %s", lookup.c_str());
+    } else if (read == -1) {
+        _ui_msg_error(4, "Could not parse style definition file '%s'", name);
+    } else {
+        _ui_msg_error(4, "Could not open style definition file '%s'", name);
+        record.style_list_sum = style_sum;
+        record.image_list_sum = image_sum;
+    }
+    if (index == -1) {
+        index = 2;
+        while (index < int(table.size()) && table[size_t(index)].lookup != nullptr) {
+            ++index;
+        }
+        if (index == int(table.size())) {
+            table.emplace_back();
+        }
+        Entry& entry = table[size_t(index)];
+        entry.lookup = Copy(lookup.c_str());
+        entry.file = lookup != name ? Copy(name) : entry.lookup;
+        if (names == nullptr) {
+            names = _ui_name_hash_create(31);
+        }
+        _ui_name_hash_insert(names, entry.lookup, uint32_t(index));
+    }
+    table[size_t(index)].record = record;
+    return record.loaded != 0 ? index : -1;
+}
+
+int _ui_style_unload(int index) {
+    if (index < 2 || index >= int(table.size()) || table[size_t(index)].lookup == nullptr) {
+        return -1;
+    }
+    Entry& entry = table[size_t(index)];
+    if (entry.record.loaded != 0) {
+        if (release != nullptr) {
+            release(&entry.record);
+        }
+        freemem(entry.record.name);
+        _ui_msg_info(2, "Unloaded visual style from %s", entry.lookup);
+    }
+    _ui_name_hash_remove(names, entry.lookup, uint32_t(index));
+    FreeEntry(entry);
+    entry.record = uiStyle{};
+    if (index == int(table.size()) - 1) {
+        table.pop_back();
+    }
+    return 0;
+}
+
+const char* _ui_style_name(int index) {
+    return index >= 0 && index < int(table.size()) ? table[size_t(index)].record.name : nullptr;
+}
+
+const char* _ui_style_file_name(int index) {
+    return index >= 2 && index < int(table.size()) && table[size_t(index)].record.loaded != 0 &&
+                   table[size_t(index)].file != nullptr
+               ? table[size_t(index)].file
+               : "";
+}
+
+int _ui_style_names(char*** out) {
+    int count = 0;
+    for (const Entry& entry : table) {
+        count += entry.lookup != nullptr ? 1 : 0;
+    }
+    if (out != nullptr) {
+        *out = static_cast<char**>(getmem(int32_t(sizeof(char*) * size_t(count > 0 ? count : 1))));
+        int at = 0;
+        for (const Entry& entry : table) {
+            if (entry.lookup != nullptr) {
+                (*out)[at++] = Copy(entry.lookup);
+            }
+        }
+    }
+    return count;
+}
+
+int _ui_style_init(int look_code) {
+    const char* scheme = nullptr;
+    const char* switched = _ui_getenv_hidden(kVisualStyleSwitch);
+    int code =
+        switched != nullptr && switched[0] != '\0' ? _ui_style_switch_code(switched, &scheme) : look_code;
+    if (_ui_style_high_contrast() != 0) {
+        code = 5;
+    }
+    uiStyle chosen{};
+    bool installed = false;
+    for (int pass = 0; pass < 2 && !installed; ++pass) {
+        const int wanted = pass == 0 ? code : 5;
+        for (int i = 0; i < look_count && !installed; ++i) {
+            if (looks[i].code == wanted) {
+                chosen = uiStyle{};
+                installed = looks[i].install(scheme, &chosen) == 0;
+            }
+        }
+    }
+    if (!installed) {
+        return -1;
+    }
+    _ui_msg_info(4, "Using %s visual style", chosen.name != nullptr ? chosen.name : "");
+    if (table.size() < 2) {
+        table.resize(2);
+    }
+    chosen.loaded = 1;
+    chosen.in_use = 1;
+    table[0].record = chosen;
+    if (table[0].lookup == nullptr) {
+        table[0].lookup = Copy("Default");
+        table[0].file = table[0].lookup;
+    }
+    // Style 1 is the composited-frame look where the window system has one; here it never answers.
+    table[1].record = uiStyle{};
+    table[1].record.loaded = 1;
+    table[1].record.in_use = 1;
+    return 0;
+}
+
+void _ui_style_shutdown() {
+    for (int index = int(table.size()) - 1; index >= 2; --index) {
+        _ui_style_unload(index);
+    }
+    for (Entry& entry : table) {
+        FreeEntry(entry);
+    }
+    table.clear();
+    if (names != nullptr) {
+        _ui_name_hash_delete(&names, 0);
+    }
+    prefix.clear();
+}
+
+namespace {
+
+bool NothingDrawn(int part) {
+    return ui_style_in(part, {{4, 8},
+                              {30, 30},
+                              {39, 39},
+                              {41, 41},
+                              {67, 77},
+                              {82, 84},
+                              {89, 92},
+                              {94, 94},
+                              {96, 96},
+                              {103, 103},
+                              {110, 110},
+                              {117, 117},
+                              {145, 146},
+                              {157, 167},
+                              {172, 189},
+                              {191, 191},
+                              {193, 211},
+                              {214, 228},
+                              {231, 241}});
+}
+
+bool FillOnly(int part) {
+    return ui_style_in(part, {{31, 36},
+                              {46, 46},
+                              {48, 48},
+                              {51, 51},
+                              {53, 53},
+                              {95, 95},
+                              {102, 102},
+                              {109, 109},
+                              {116, 116},
+                              {123, 123},
+                              {136, 139},
+                              {141, 144},
+                              {148, 151},
+                              {153, 156}});
+}
+
+bool Drawable(int32_t colour) {
+    return colour != -1 && colour != UI_STYLE_TRANSPARENT_COLOR;
+}
+
+int DrawPart(uiGC* gc, int index, int part, int state, const uiRect* rect, const uiRect* clip_rect,
+             plat::win::Hrgn clip_region, int flags) {
+    if (gc == nullptr || gc->dc == nullptr || rect->width <= 0 || rect->height <= 0) {
+        return -1;
+    }
+    uiRect area = *rect;
+    if (clip_rect != nullptr) {
+        const int32_t left = std::max(rect->x, clip_rect->x);
+        const int32_t top = std::max(rect->y, clip_rect->y);
+        const int32_t right = std::min(rect->x + rect->width, clip_rect->x + clip_rect->width);
+        const int32_t bottom = std::min(rect->y + rect->height, clip_rect->y + clip_rect->height);
+        if (right <= left || bottom <= top) {
+            return 0;
+        }
+        area = {left, top, right - left, bottom - top};
+    }
+    plat::win::Hrgn clip = nullptr;
+    if (clip_rect != nullptr || clip_region != nullptr) {
+        clip = _ui_gfx_create_rect_region(&area);
+        if (clip_region != nullptr) {
+            _ui_gfx_combine_region(&clip, clip, clip_region, 1);
+        }
+    }
+    const uiStyle* chain[3];
+    const int count = Chain(index, chain);
+    int answer = -1;
+    for (int i = 0; i < count && answer != 0; ++i) {
+        if (chain[i]->draw_part != nullptr) {
+            answer =
+                chain[i]->draw_part(gc, chain[i]->data, chain[i]->part_map, part, state, flags, rect, clip);
+        }
+    }
+    if (answer != 0) {
+        answer = 0;
+        const uint32_t saved = _ui_gfx_get_foreground(gc);
+        const int32_t bg = _ui_style_get_bg_color(index, part, state);
+        if (NothingDrawn(part)) {
+        } else if (part == 212 || part == 213 || part == 229 || part == 230) {
+            if (Drawable(bg)) {
+                _ui_gfx_fill_gradient(gc, &area, clip, 0, bg, part <= 213 ? 43 : 44);
+            }
+        } else {
+            if (Drawable(bg)) {
+                _ui_gfx_set_foreground(gc, bg);
+                _ui_gfx_fill_rect(gc, nullptr, area.x, area.y, area.width, area.height);
+            }
+            const int32_t fg = _ui_style_get_fg_color(index, part, state);
+            if (!FillOnly(part) && Drawable(fg)) {
+                _ui_gfx_set_foreground(gc, fg);
+                const uiRect outline{rect->x, rect->y, rect->width - 1, rect->height - 1};
+                _ui_gfx_draw_rect(gc, nullptr, &outline, 1);
+            }
+        }
+        _ui_gfx_set_foreground_pixel(gc, saved);
+    }
+    _ui_gfx_destroy_region(&clip);
+    return answer;
+}
+
+} // namespace
+
+int _ui_style_draw_part(uiGC* gc, int index, int part, int state, const uiRect* rect, const uiRect* clip_rect,
+                        plat::win::Hrgn clip_region) {
+    return DrawPart(gc, index, part, state, rect, clip_rect, clip_region, 0);
+}
+
+int _ui_style_draw_part_ex(uiGC* gc, int index, int part, int state, const uiRect* rect,
+                           const uiRect* clip_rect, plat::win::Hrgn clip_region) {
+    return DrawPart(gc, index, part, state, rect, clip_rect, clip_region, 1) == 0 ? 0 : -1;
+}
+
+int _ui_style_draw_text(uiGC* gc, int index, int part, int state, DBHandle font, const char16_t* text,
+                        uint32_t flags, const uiRect* rect) {
+    const uiStyle* chain[3];
+    const int count = Chain(index, chain);
+    for (int i = 0; i < count; ++i) {
+        if (chain[i]->draw_text != nullptr &&
+            chain[i]->draw_text(gc, chain[i]->data, chain[i]->part_map, part, state, font, text, flags,
+                                rect) == 0) {
+            return 0;
+        }
+    }
+    const uint32_t saved = _ui_gfx_get_foreground(gc);
+    if (part == 194 && (flags & 0x10000) == 0) {
+        _ui_gfx_set_foreground(gc, 29);
+    } else if (part == 200 || part == 212 || part == 213) {
+        _ui_gfx_set_foreground(gc, 31);
+    } else if (part == 217 || part == 229 || part == 230) {
+        _ui_gfx_set_foreground(gc, 34);
+    }
+    const int result =
+        _ui_gfx_draw_text(text, flags & 0xFFFF, font, {rect->x, rect->y}, {rect->width, rect->height}, 0, gc);
+    _ui_gfx_set_foreground_pixel(gc, saved);
+    return result;
+}
+
+int _ui_style_set_window_shape(plat::win::Hwnd window, int index, int part, int state, const uiRect* rect) {
+    const uiStyle* chain[3];
+    const int count = Chain(index, chain);
+    for (int i = 0; i < count; ++i) {
+        if (chain[i]->set_window_shape != nullptr &&
+            chain[i]->set_window_shape(window, chain[i]->data, chain[i]->part_map, part, state, rect) == 0) {
+            return 0;
+        }
+    }
+    // Without a look that shapes it the window keeps its rectangle.
+    return 0;
+}

@@ -1,0 +1,70 @@
+// Colour schemes and high contrast for choosing and installing the look.
+#include "ui/events/settings/colors.h"
+#include "ui/graphics/styles/styles.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+const ui_style_scheme_hooks* scheme_hooks = nullptr;
+
+bool SameFolded(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+} // namespace
+
+void _ui_style_set_scheme_hooks(const ui_style_scheme_hooks* hooks) {
+    scheme_hooks = hooks;
+}
+
+int _ui_style_high_contrast() {
+    if (scheme_hooks != nullptr && scheme_hooks->high_contrast != nullptr) {
+        return scheme_hooks->high_contrast(1) != 0 || scheme_hooks->high_contrast(0) != 0 ? 1 : 0;
+    }
+    return _ui_detect_high_contrast() != 0 ? 1 : 0;
+}
+
+int _ui_style_activate_scheme(const char* name) {
+    if (name == nullptr || name[0] == '\0' || scheme_hooks == nullptr ||
+        scheme_hooks->scheme_count == nullptr) {
+        return -1;
+    }
+    // The last stored scheme of that name wins, under its own spelling.
+    for (int position = scheme_hooks->scheme_count() - 1; position >= 0; --position) {
+        const char* stored = scheme_hooks->scheme_name(position);
+        if (stored != nullptr && SameFolded(stored, name)) {
+            return scheme_hooks->set_scheme(stored);
+        }
+    }
+    return -1;
+}
+
+int _ui_style_switch_code(const char* value, const char** scheme) {
+    *scheme = nullptr;
+    if (SameFolded(value, "standard")) {
+        return 6;
+    }
+    struct Alias {
+        const char* value;
+        const char* scheme;
+    };
+    static constexpr Alias kAliases[] = {{"classic", "Modern"},
+                                         {"1", "High Contrast #1"},
+                                         {"2", "High Contrast #2"},
+                                         {"black", "High Contrast Black"},
+                                         {"white", "High Contrast White"}};
+    *scheme = value;
+    for (const Alias& alias : kAliases) {
+        if (SameFolded(value, alias.value)) {
+            *scheme = alias.scheme;
+        }
+    }
+    return 256;
+}

@@ -1,0 +1,294 @@
+// Applying a style file's entries to a part property table, finding the file, and the style manager's
+// reader over both.
+#include "ui/graphics/styles/style_file.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "pfa/pfa.h"
+#include "pfa/pfa_file.h"
+#include "ui/graphics/base/images.h"
+#include "ui/graphics/images/image.h"
+#include "ui/kernel/images.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/resources/parser/search_path.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// Style files are looked for along the list of kind 3 first.
+constexpr int kStyleList = int(UI_SP_COMPILED);
+
+bool Swatch(const std::string& name) {
+    if (name.size() != 11 || name.compare(0, 3, " 0x") != 0) {
+        return false;
+    }
+    for (size_t i = 3; i < name.size(); ++i) {
+        if (std::isxdigit(static_cast<unsigned char>(name[i])) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A 1 x 1 image of depth 32 whose bytes are the numbers as the file wrote them (r, g, b, a).
+DBHandle SwatchImage(const std::string& name) {
+    const DBHandle known = _ui_image_find(name.c_str());
+    if (known != DB_NULL_HANDLE) {
+        return known;
+    }
+    const uint32_t value = uint32_t(std::strtoul(name.c_str() + 3, nullptr, 16));
+    uint8_t pixel[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    const uiImageFrame frame{
+        UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 1, 1, 32, -1, -1, pixel};
+    return _ui_image_add(name.c_str(), &frame);
+}
+
+void CopyState(uiStylePartProps& to, int ts, const uiStylePartProps& from, int fs) {
+    to.fg[ts] = from.fg[fs];
+    to.bg[ts] = from.bg[fs];
+    to.shadow[ts] = from.shadow[fs];
+    to.glow[ts] = from.glow[fs];
+    to.glyph[ts] = from.glyph[fs];
+    to.bg_image[ts] = from.bg_image[fs];
+    to.offset[ts][0] = from.offset[fs][0];
+    to.offset[ts][1] = from.offset[fs][1];
+    to.duration[ts] = from.duration[fs];
+}
+
+void SetText(char** field, const std::string& text) {
+    delete[] * field;
+    *field = new char[text.size() + 1];
+    std::memcpy(*field, text.c_str(), text.size() + 1);
+}
+
+bool HasExtension(const char* path, const char* extension) {
+    const char* dot = std::strrchr(path, '.');
+    if (dot == nullptr || std::strchr(dot, '/') != nullptr) {
+        return false;
+    }
+    for (++dot; *dot != '\0' && *extension != '\0'; ++dot, ++extension) {
+        if (std::tolower(static_cast<unsigned char>(*dot)) != *extension) {
+            return false;
+        }
+    }
+    return *dot == '\0' && *extension == '\0';
+}
+
+// Reads an open file up to the cap; false when it is larger.
+bool ReadCapped(pfa* file, std::string* text) {
+    text->clear();
+    char buffer[4096];
+    for (;;) {
+        const int32_t got = pfa_fread(buffer, 1, int32_t(sizeof buffer), file);
+        if (got <= 0) {
+            return true;
+        }
+        if (text->size() + size_t(got) > size_t(UI_STYLE_TEXT_CAP)) {
+            return false;
+        }
+        text->append(buffer, size_t(got));
+    }
+}
+
+} // namespace
+
+DBHandle _ui_style_load_image(const char* name, int search_id) {
+    DBHandle image = _ui_image_find(name);
+    if (image == DB_NULL_HANDLE && _ui_image_load(name, search_id) == 0) {
+        image = _ui_image_find(name);
+    }
+    if (image == DB_NULL_HANDLE) {
+        _ui_msg_error(4, "Failed to load image \"%s\"", name);
+    }
+    return image;
+}
+
+uiStylePartProps* _ui_style_apply(const std::vector<uiStyleEntry>& entries, int search_id, std::string* name,
+                                  int32_t** map, int* count) {
+    if (map != nullptr) {
+        *map = nullptr;
+    }
+    *count = UI_STYLE_PART_COUNT;
+    if (entries.empty()) {
+        return nullptr;
+    }
+    uiStylePartProps* table = _ui_style_props_alloc();
+    uint8_t touched[UI_STYLE_PART_COUNT] = {};
+    for (const uiStyleEntry& e : entries) {
+        if (e.kind == UI_SDF_NAME) {
+            *name = e.text;
+            continue;
+        }
+        uiStylePartProps& p = table[e.part];
+        const int s = e.state;
+        touched[e.part] = 1;
+        switch (e.kind) {
+        case UI_SDF_COPY: {
+            const uiStylePartProps& from = table[e.values[0]];
+            if (e.values[2] == 0 && e.values[3] == 0) {
+                char* font = nullptr;
+                if (from.font != nullptr) {
+                    SetText(&font, from.font);
+                }
+                const uiStylePartProps copy = from;
+                delete[] p.font;
+                p = copy;
+                p.font = font;
+                p.font_cache = nullptr;
+            } else {
+                CopyState(p, s, table[e.values[0]], e.values[1]);
+            }
+            break;
+        }
+        case UI_SDF_FG:
+            p.fg[s] = e.values[0];
+            break;
+        case UI_SDF_BG:
+            p.bg[s] = e.values[0];
+            if (p.bg_image[s] != DB_NULL_HANDLE) {
+                const char* image = _ui_krn_image_name(p.bg_image[s]);
+                if (image != nullptr && std::strncmp(image, " 0x", 3) == 0) {
+                    p.bg_image[s] = DB_NULL_HANDLE;
+                }
+            }
+            break;
+        case UI_SDF_SHADOW:
+            p.shadow[s] = e.values[0];
+            break;
+        case UI_SDF_GLOW:
+            p.glow[s] = e.values[0];
+            break;
+        case UI_SDF_GLYPH:
+            p.glyph[s] = _ui_style_load_image(e.text.c_str(), search_id);
+            break;
+        case UI_SDF_BG_IMAGE:
+            p.bg_image[s] =
+                Swatch(e.text) ? SwatchImage(e.text) : _ui_style_load_image(e.text.c_str(), search_id);
+            break;
+        case UI_SDF_GLYPH_POSITION:
+            p.glyph_position = e.values[0];
+            break;
+        case UI_SDF_SIZING_TYPE:
+            p.sizing_type = e.values[0];
+            break;
+        case UI_SDF_GLYPH_MARGINS:
+            std::memcpy(p.glyph_margins, e.values, sizeof p.glyph_margins);
+            break;
+        case UI_SDF_CONTENT_MARGINS:
+            std::memcpy(p.content_margins, e.values, sizeof p.content_margins);
+            break;
+        case UI_SDF_SIZING_MARGINS:
+            std::memcpy(p.sizing_margins, e.values, sizeof p.sizing_margins);
+            break;
+        case UI_SDF_SIZE:
+            p.size[0] = e.values[0];
+            p.size[1] = e.values[1];
+            break;
+        case UI_SDF_CONTENT_OFFSET:
+            p.offset[s][0] = e.values[0];
+            p.offset[s][1] = e.values[1];
+            break;
+        case UI_SDF_DURATION:
+            p.duration[s] = e.values[0];
+            break;
+        case UI_SDF_FONT:
+            SetText(&p.font, e.text);
+            break;
+        default:
+            break;
+        }
+    }
+    if (map != nullptr) {
+        *map = _ui_style_props_compact(table, touched, count);
+    }
+    return table;
+}
+
+int _ui_style_find_text(const char* name, int search_id, std::string* text) {
+    char16_t path[UI_FIND_PATH_MAX + 1] = {};
+    pfa* file = nullptr;
+    if (name[0] == '/') {
+        const std::string full = std::string(name) + ".sdf";
+        file = pfa_fopen_name(full.c_str(), "rb", 0);
+    } else {
+        int32_t size = 0;
+        const void* data = _ui_find_in_resource_library(name, ".sdf", search_id, 0, &size);
+        if (data != nullptr && size >= 0 && size <= UI_STYLE_TEXT_CAP) {
+            text->assign(static_cast<const char*>(data), size_t(size));
+            return text->compare(0, 2, "MZ") == 0 ? -1 : 1;
+        }
+        for (const int kind : {kStyleList, int(UI_SP_IMAGE)}) {
+            const char* list = _ui_search_path(search_id, kind);
+            if (list != nullptr && (file = _ui_find_file(list, name, ".sdf", "rb", path)) != nullptr) {
+                break;
+            }
+        }
+    }
+    if (file == nullptr) {
+        return 0;
+    }
+    std::string narrow;
+    for (const char16_t* at = path; *at != u'\0'; ++at) {
+        narrow.push_back(*at < 0x80 ? char(*at) : '_');
+    }
+    const bool fits = ReadCapped(file, text);
+    pfa_dispose(&file);
+    if (!narrow.empty() && !HasExtension(narrow.c_str(), "sdf")) {
+        return 0;
+    }
+    // A resource library is never loaded as code; nor is an over-long text read.
+    return fits && text->compare(0, 2, "MZ") != 0 ? 1 : -1;
+}
+
+int _ui_style_file_reader(const char* name, int search_id, const char* given, uiStyle* record,
+                          uint32_t* style_sum, uint32_t* image_sum) {
+    const char* styles = _ui_search_path(search_id, kStyleList);
+    const char* images = _ui_search_path(search_id, UI_SP_IMAGE);
+    *style_sum = styles != nullptr ? _ui_search_list_checksum(styles) : 0;
+    *image_sum = images != nullptr ? _ui_search_list_checksum(images) : 0;
+    if (record == nullptr) {
+        return 0;
+    }
+    std::string text;
+    if (given != nullptr) {
+        text = given;
+    } else {
+        const int found = _ui_style_find_text(name, search_id, &text);
+        if (found != 1) {
+            return found == 0 ? 1 : -1;
+        }
+    }
+    const std::vector<uiStyleEntry> entries = _ui_style_parse(text.data(), int32_t(text.size()), nullptr);
+    std::string style_name;
+    int32_t* map = nullptr;
+    int count = 0;
+    uiStylePartProps* table = _ui_style_apply(entries, search_id, &style_name, &map, &count);
+    if (table == nullptr) {
+        return -1;
+    }
+    _ui_style_classic_record(record, table, map != nullptr ? map : _ui_style_identity_map());
+    record->name = static_cast<char*>(getmem(int32_t(style_name.size() + 1)));
+    std::memcpy(record->name, style_name.c_str(), style_name.size() + 1);
+    return 0;
+}
+
+void _ui_style_file_release(uiStyle* record) {
+    auto* table = static_cast<uiStylePartProps*>(record->data);
+    if (table == nullptr) {
+        return;
+    }
+    for (int i = 0; i < UI_STYLE_PART_COUNT; ++i) {
+        for (int s = 0; s < UI_STYLE_STATE_COUNT; ++s) {
+            for (DBHandle image : {table[i].glyph[s], table[i].bg_image[s]}) {
+                if (image != DB_NULL_HANDLE && _ui_krn_image_name(image) != nullptr) {
+                    _ui_image_destroy(image);
+                }
+            }
+        }
+    }
+    if (record->part_map != _ui_style_identity_map()) {
+        delete[] record->part_map;
+    }
+    _ui_style_props_free(table, UI_STYLE_PART_COUNT);
+    record->data = nullptr;
+}

@@ -1,0 +1,74 @@
+// Style definition files: the line reader, the applying of its entries to a part property table, and
+// finding a file along the search paths.
+#pragma once
+
+#include "ui/graphics/styles/props.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Largest style text read from a file or an archive member.
+inline constexpr int32_t UI_STYLE_TEXT_CAP = 1 << 20;
+
+enum uiStyleEntryKind {
+    UI_SDF_NAME = 0,
+    UI_SDF_COPY,
+    UI_SDF_FG,
+    UI_SDF_BG,
+    UI_SDF_SHADOW,
+    UI_SDF_GLOW,
+    UI_SDF_GLYPH,
+    UI_SDF_BG_IMAGE,
+    UI_SDF_GLYPH_POSITION,
+    UI_SDF_SIZING_TYPE,
+    UI_SDF_GLYPH_MARGINS,
+    UI_SDF_CONTENT_MARGINS,
+    UI_SDF_SIZING_MARGINS,
+    UI_SDF_SIZE,
+    UI_SDF_CONTENT_OFFSET,
+    UI_SDF_DURATION,
+    UI_SDF_FONT,
+};
+
+// One accepted line: the part and state it applies to, its kind, up to four numbers and a text. A
+// copy holds the source part and state in values 0 and 1 and whether each side named a state in 2, 3.
+struct uiStyleEntry {
+    int part;
+    int state;
+    int kind;
+    int32_t values[4];
+    std::string text;
+};
+
+// A user-defined style's colour scheme: 8 custom slots and the scheme colours 16 to 44.
+struct uiStyleScheme {
+    int32_t custom[8];
+    int32_t colours[29];
+    bool any;
+};
+
+// What a file gives besides its parts, when asked for.
+struct uiStyleExtras {
+    uiStyleScheme scheme;
+    std::string fonts[7];
+};
+
+// Reads the lines of the text (reporting each bad line); the entries in file order.
+std::vector<uiStyleEntry> _ui_style_parse(const char* text, int32_t length, uiStyleExtras* extras);
+// Applies the entries to a fresh table; images are looked up through the search id. With map, the
+// table is compacted and *map receives the part map (null when nothing was compacted). The style name
+// goes into *name. Null when there are no entries.
+uiStylePartProps* _ui_style_apply(const std::vector<uiStyleEntry>& entries, int search_id, std::string* name,
+                                  int32_t** map, int* count);
+// The image for an image name of a style file, the null handle when it cannot be loaded.
+DBHandle _ui_style_load_image(const char* name, int search_id);
+
+// The text of the style file of that name: an absolute name directly, else along the style and then
+// the image list of the search path. 1 when found, 0 when not found, -1 when found but refused.
+int _ui_style_find_text(const char* name, int search_id, std::string* text);
+
+// The style manager's reader over style definition files.
+int _ui_style_file_reader(const char* name, int search_id, const char* text, uiStyle* record,
+                          uint32_t* style_sum, uint32_t* image_sum);
+void _ui_style_file_release(uiStyle* record);

@@ -1,0 +1,224 @@
+// The classic look over a part property table: state fallbacks, compaction, glyph placement, the glow
+// ring, and its installation as the look that draws when there is no theme library.
+#include "ui/graphics/images/tests/image_fixture.h"
+#include "ui/graphics/styles/props.h"
+#include "ui/graphics/styles/styles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kRed = 0x10000FF;
+constexpr int32_t kGrey = 0x1808080;
+
+struct Table {
+    uiStylePartProps* props = _ui_style_props_alloc();
+    uiStyle look{};
+    Table() { _ui_style_classic_record(&look, props, _ui_style_identity_map()); }
+    ~Table() { _ui_style_props_free(props, UI_STYLE_PART_COUNT); }
+    int32_t Fg(int part, int state) {
+        int32_t out = -1;
+        return look.fg_color(look.data, look.part_map, part, state, &out) == 0 ? out : -2;
+    }
+    int32_t Bg(int part, int state) {
+        int32_t out = -1;
+        return look.bg_color(look.data, look.part_map, part, state, &out) == 0 ? out : -2;
+    }
+};
+
+TEST(ClassicLook, EmptyStatesShowTheNormalValuesAndCheckedDisabledReadsDisabled) {
+    Table t;
+    t.props[0].fg[0] = kRed;
+    t.props[0].bg[0] = kGrey;
+    t.props[0].bg[4] = 20;
+    t.props[0].bg[5] = 22;
+    EXPECT_EQ(t.Fg(0, 4), kRed); // no Disabled text colour of its own
+    EXPECT_EQ(t.Bg(0, 4), 20);
+    EXPECT_EQ(t.Bg(0, 8), 20); // CheckedDisabled as Disabled
+    EXPECT_EQ(t.Bg(0, 1), kGrey);
+    EXPECT_EQ(t.Fg(1, 0), -2); // nothing for the part: passed on
+    EXPECT_EQ(t.look.has_part(t.look.data, t.look.part_map, 0, 0), 0);
+    EXPECT_EQ(t.look.has_part(t.look.data, t.look.part_map, 0, 1), -1); // nothing beyond Normal's
+    EXPECT_EQ(t.look.has_part(t.look.data, t.look.part_map, 0, 4), 0);
+    EXPECT_EQ(t.look.has_part(t.look.data, t.look.part_map, 1, 0), -1);
+}
+
+TEST(ClassicLook, MarginsSizesAndOffsetsAnswerOnlyWhenSet) {
+    Table t;
+    int32_t out[4] = {};
+    EXPECT_EQ(t.look.content_margins(t.look.data, t.look.part_map, 0, out), -1);
+    t.props[0].content_margins[0] = 8;
+    t.props[0].content_margins[1] = 4;
+    t.props[0].content_margins[2] = 8;
+    t.props[0].content_margins[3] = 4;
+    ASSERT_EQ(t.look.content_margins(t.look.data, t.look.part_map, 0, out), 0);
+    EXPECT_EQ(std::vector<int32_t>(out, out + 4), (std::vector<int32_t>{8, 4, 8, 4}));
+    EXPECT_EQ(t.look.part_size(t.look.data, t.look.part_map, 0, out), -1);
+    EXPECT_EQ(t.look.content_offset(t.look.data, t.look.part_map, 0, 2, out), -1);
+    t.props[0].offset[5][0] = 1;
+    t.props[0].offset[5][1] = 2;
+    ASSERT_EQ(t.look.content_offset(t.look.data, t.look.part_map, 0, 8, out), 0); // ReadOnly's
+    EXPECT_EQ(out[1], 2);
+    t.props[0].duration[1] = 150;
+    int time = 0;
+    ASSERT_EQ(t.look.transition_time(t.look.data, t.look.part_map, 0, 0, 0, 1, &time), 0);
+    EXPECT_EQ(time, 150);
+}
+
+TEST(PartTable, CompactionSharesOneRecordAmongUndefinedPartsUnlessNearlyAllAreDefined) {
+    uiStylePartProps* table = _ui_style_props_alloc();
+    uint8_t defined[UI_STYLE_PART_COUNT] = {};
+    defined[5] = defined[200] = 1;
+    table[5].fg[0] = kRed;
+    table[200].fg[0] = kGrey;
+    int count = 0;
+    std::unique_ptr<int32_t[]> map(_ui_style_props_compact(table, defined, &count));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(table[map[5]].fg[0], kRed);
+    EXPECT_EQ(table[map[200]].fg[0], kGrey);
+    EXPECT_EQ(map[0], 2);
+    EXPECT_EQ(map[241], 2);
+    EXPECT_EQ(table[map[0]].fg[0], -1);
+    _ui_style_props_free(table, count);
+
+    table = _ui_style_props_alloc();
+    std::fill(defined, defined + UI_STYLE_PART_COUNT, uint8_t(1));
+    defined[0] = 0;
+    EXPECT_EQ(_ui_style_props_compact(table, defined, &count), nullptr);
+    EXPECT_EQ(count, UI_STYLE_PART_COUNT);
+    _ui_style_props_free(table, count);
+}
+
+TEST(Glyphs, PositionAndMarginsPlaceTheGlyph) {
+    uiStylePartProps* table = _ui_style_props_alloc();
+    uiStylePartProps& p = table[0];
+    const uiRect rect{10, 20, 40, 30};
+    struct Row {
+        int position;
+        int32_t x, y;
+    } const rows[] = {{9, 10 + 40 - 2 - 8, 20 + 30 - 2 - 6},
+                      {5, 10 + 2 + (36 - 8) / 2, 20 + 2 + (26 - 6) / 2},
+                      {1, 12, 22}};
+    for (int side = 0; side < 4; ++side) {
+        p.glyph_margins[side] = 2;
+    }
+    for (const Row& row : rows) {
+        p.glyph_position = row.position;
+        int32_t x = 0;
+        int32_t y = 0;
+        _ui_style_props_place(p, 0, &rect, 8, 6, &x, &y);
+        EXPECT_EQ(x, row.x) << row.position;
+        EXPECT_EQ(y, row.y) << row.position;
+    }
+    _ui_style_props_free(table, UI_STYLE_PART_COUNT);
+}
+
+TEST(Glyphs, AGlowWithHalfAlphaGivesEdge128AndCorner75) {
+    int edge = 0;
+    int corner = 0;
+    _ui_style_glow_strength(int32_t(0x800000FFu), &edge, &corner);
+    EXPECT_EQ(edge, 128);
+    EXPECT_EQ(corner, 75);
+    _ui_style_glow_strength(9, &edge, &corner);
+    EXPECT_EQ(edge, 192);
+    EXPECT_EQ(corner, 113);
+    const uint8_t coverage[1] = {255};
+    uint8_t alpha[9];
+    _ui_style_glow_alpha(coverage, 1, 1, 128, 75, alpha);
+    EXPECT_EQ(std::vector<uint8_t>(alpha, alpha + 9),
+              (std::vector<uint8_t>{75, 128, 75, 128, 255, 128, 75, 128, 75}));
+}
+
+class Install : public images_test::ImageTest {
+protected:
+    void TearDown() override {
+        _ui_style_shutdown();
+        ImageTest::TearDown();
+    }
+};
+
+TEST_F(Install, WithoutAThemeLibraryTheStandardLookIsTheClassicLook) {
+    _ui_style_install_looks();
+    ASSERT_EQ(_ui_style_init(6), 0);
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic");
+    int32_t margins[4];
+    _ui_style_get_margins(0, 0, margins);
+    EXPECT_EQ(std::vector<int32_t>(margins, margins + 4), (std::vector<int32_t>{8, 4, 8, 4}));
+    EXPECT_EQ(_ui_style_get_fg_color(0, 0, 4), 23);
+    // The fallback table answers the menu item colours the classic table has too.
+    EXPECT_EQ(_ui_style_get_bg_color(0, 30, 0), 255);
+    EXPECT_EQ(_ui_style_get_bg_color(0, 31, 1), 26);
+    EXPECT_EQ(_ui_style_has_part(0, 70, 0), 1);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> activated;
+int high_contrast = 0;
+const char* const kSchemes[] = {"Modern", "High Contrast Black", "My Scheme"};
+const ui_style_scheme_hooks kSchemeHooks = {
+    [](int system) { return system != 0 ? high_contrast : 0; },
+    [] { return 3; },
+    [](int position) { return kSchemes[position]; },
+    [](const char* name) {
+        activated.emplace_back(name);
+        return 0;
+    },
+};
+
+class Schemes : public Install {
+protected:
+    void SetUp() override {
+        Install::SetUp();
+        _ui_style_set_scheme_hooks(&kSchemeHooks);
+        _ui_style_install_looks();
+        activated.clear();
+        high_contrast = 0;
+    }
+    void TearDown() override {
+        _ui_style_set_scheme_hooks(nullptr);
+        unsetenv("UI_VISUAL_STYLE");
+        Install::TearDown();
+    }
+};
+
+TEST_F(Schemes, HighContrastInstallsTheClassicLookUnderItsHighContrastName) {
+    high_contrast = 1;
+    ASSERT_EQ(_ui_style_init(6), 0);
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic (High Contrast)");
+}
+
+TEST_F(Schemes, TheVisualStyleSwitchNamesASchemeActivatedUnderItsStoredSpelling) {
+    struct Row {
+        const char* value;
+        int code;
+        const char* scheme;
+    } const rows[] = {{"standard", 6, nullptr},
+                      {"classic", 256, "Modern"},
+                      {"black", 256, "High Contrast Black"},
+                      {"2", 256, "High Contrast #2"},
+                      {"Other", 256, "Other"}};
+    for (const Row& row : rows) {
+        const char* scheme = nullptr;
+        EXPECT_EQ(_ui_style_switch_code(row.value, &scheme), row.code) << row.value;
+        EXPECT_STREQ(scheme, row.scheme) << row.value;
+    }
+    EXPECT_EQ(_ui_style_activate_scheme("my SCHEME"), 0);
+    EXPECT_EQ(_ui_style_activate_scheme("No Such Scheme"), -1);
+    EXPECT_EQ(activated, std::vector<std::string>{"My Scheme"});
+    activated.clear();
+    setenv("UI_VISUAL_STYLE", "black", 1);
+    ASSERT_EQ(_ui_style_init(5), 0);
+    EXPECT_EQ(activated, std::vector<std::string>{"High Contrast Black"});
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic");
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+// Components' styles in a started toolkit: a `Style` that names no file, and the font of a style part for the
+// component's style and `_Font`.
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/fonts.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Errors(const std::function<void()>& body) {
+    ::testing::internal::CaptureStderr();
+    body();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+class ComponentStyles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ui_testing::start());
+        static const int made = ui_testing::create_device(
+            "styled", "(Dialog styled (Components (Label go)) (Resources (go.Label \"Go\")))");
+        ASSERT_EQ(made, 0);
+        go_ = ui_testing::component("styled", "go");
+        ASSERT_NE(go_, DB_NULL_HANDLE);
+    }
+    DBHandle go_ = DB_NULL_HANDLE;
+};
+
+TEST_F(ComponentStyles, AStyleThatNamesNoFileFallsBackForAStyleAwareComponent) {
+    // Not style aware: the failure leaves `_StyleID` as it was.
+    _ui_attr_modify_int(go_, uiattr::k_StyleID, 7);
+    _ui_attr_modify(go_, uiattr::kStyle, reinterpret_cast<intptr_t>("Missing"), 1);
+    Errors([&] { EXPECT_EQ(_ui_style_comp_update(go_), -1); });
+    EXPECT_EQ(_ui_attr_retrieve_int(go_, uiattr::k_StyleID), 7);
+    // "Default" names a file like any other name; a style-aware component falls back to style 0.
+    _ui_attr_modify(go_, uiattr::kStyle, reinterpret_cast<intptr_t>("Default"), 1);
+    _ui_attr_modify_int(go_, uiattr::kStyleAware, 1);
+    const std::string errors = Errors([&] { EXPECT_EQ(_ui_style_comp_update(go_), 0); });
+    EXPECT_NE(errors.find("Could not open style definition file 'Default'"), std::string::npos) << errors;
+    EXPECT_EQ(_ui_attr_retrieve_int(go_, uiattr::k_StyleID), 0);
+}
+
+TEST_F(ComponentStyles, TheFontOfAStylePartStartsFromTheComponentsFont) {
+    const DBHandle own = _ui_krn_font_by_index(5);
+    _ui_attr_modify_int(go_, uiattr::k_Font, intptr_t(own));
+    const DBHandle bare = db_add_key("/", "bare", DB_DIRECT_KEY);
+    struct Row {
+        DBHandle component;
+        int part;
+        DBHandle font;
+    } const rows[] = {
+        {go_, 0, own},                        // `_Font` set, a part without a font of its own
+        {bare, 0, _ui_krn_font_by_index(0)},  // no `_Font`: the default font
+        {go_, 200, _ui_krn_font_by_index(4)}, // a title takes the title bar font
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(_ui_comp_style_font(row.component, row.part), row.font) << row.part;
+    }
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// Style definition files: sections and copies, value forms, colour swatches, scheme colours, the
+// messages of bad lines, and files that are refused.
+#include "ui/events/settings/colors.h"
+#include "ui/graphics/images/tests/image_fixture.h"
+#include "ui/graphics/styles/style_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+class StyleFile : public images_test::ImageTest {
+protected:
+    // The table read from the text, uncompacted (indexed by part id).
+    uiStylePartProps* Read(const std::string& text, uiStyleExtras* extras = nullptr) {
+        const auto entries = _ui_style_parse(text.data(), int32_t(text.size()), extras);
+        int count = 0;
+        table_.reset(_ui_style_apply(entries, 0, &name_, nullptr, &count));
+        return table_.get();
+    }
+    struct Free {
+        void operator()(uiStylePartProps* t) const { _ui_style_props_free(t, UI_STYLE_PART_COUNT); }
+    };
+    std::unique_ptr<uiStylePartProps, Free> table_;
+    std::string name_;
+};
+
+TEST_F(StyleFile, ACopyHeaderWithStatesCopiesOneStateOnly) {
+    const auto* t = Read("Name = Copies ; a comment\n"
+                         "[PushButton]\nFGColor = 1 2 3\nBGColor = Red\nContentOffset = 1, 1\n"
+                         "TransitionDuration = 90\n"
+                         "[PushButton(Hot)] = PushButton(Normal)\n");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(name_, "Copies");
+    const uiStylePartProps& p = t[0];
+    EXPECT_EQ(p.fg[1], 0x1030201);
+    EXPECT_EQ(p.bg[1], 9);
+    EXPECT_EQ(p.offset[1][0], 1);
+    EXPECT_EQ(p.duration[1], 90);
+    EXPECT_EQ(p.fg[2], -1);
+    EXPECT_EQ(p.duration[2], 0);
+}
+
+TEST_F(StyleFile, ValueForms) {
+    const auto* t =
+        Read("[ListItem]\nBGColor = 0 120 215\n"
+             "[PushButton]\nGlyphPosition = Middle\nContentOffset = -1, 2\nSizingMargins = 1, 2, 3, 4\n"
+             "[PushButton(Pressed)]\nGlyphPosition = TopLeft\nGlyphPosition = Default\n"
+             "SizingType = Tile\nBGColor = 300 0 0\nFGColor = 200\n");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t[68].bg[0], 0x1D77800);
+    for (int state = 1; state < UI_STYLE_STATE_COUNT; ++state) {
+        EXPECT_EQ(t[68].bg[state], -1) << state;
+    }
+    EXPECT_EQ(t[0].glyph_position, 5);
+    EXPECT_EQ(t[0].offset[0][0], -1); // offsets are signed
+    EXPECT_EQ(t[0].offset[0][1], 2);
+    EXPECT_EQ(t[0].sizing_margins[3], 4);
+    EXPECT_EQ(t[0].sizing_type, 0x101);
+    EXPECT_EQ(t[0].bg[2], -1); // out of range: reported and skipped
+    EXPECT_EQ(t[0].fg[2], -1); // not a colour index: unchanged
+}
+
+TEST_F(StyleFile, FourNumbersMakeAColourSwatchImage) {
+    const auto* t = Read("[PushButton]\nBGColor = 255 0 0 128\n");
+    ASSERT_NE(t, nullptr);
+    const DBHandle image = _ui_image_find(" 0x800000ff");
+    ASSERT_NE(image, DB_NULL_HANDLE);
+    EXPECT_EQ(t[0].bg_image[0], image);
+    int32_t width = 0, height = 0, depth = 0;
+    void* data = nullptr;
+    ASSERT_EQ(_ui_krn_image_get_info(image, &width, &height, &depth, nullptr, &data), 0);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(height, 1);
+    EXPECT_EQ(depth, 32);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    EXPECT_EQ(std::vector<int>(bytes, bytes + 4), (std::vector<int>{255, 0, 0, 128}));
+}
+
+TEST_F(StyleFile, BadLinesAreReportedWithTheirLineAndSkipped) {
+    struct Row {
+        const char* text;
+        const char* message;
+    } const rows[] = {
+        {"[PushButton]\nFoo = 1\n", "Foo = 1: Unknown token at line 2"},
+        {"[PushButton\n", "[PushButton: Missing ] at line 1"},
+        {"[PushButton(Hot]\n", "[PushButton(Hot]: Missing ) at line 1"},
+        {"[NoPart]\n", "[NoPart]: Unknown token at line 1"},
+        {"\n# note\n[PushButton]\nContentMargins = 1, 2\n",
+         "ContentMargins = 1, 2: Missing values at line 4"},
+        {"Bar = 1\n", "Bar = 1: Unknown token at line 1"},
+    };
+    for (const Row& row : rows) {
+        const std::string errors = images_test::Errors([&] { Read(row.text); });
+        EXPECT_NE(errors.find(row.message), std::string::npos) << row.text << errors;
+    }
+}
+
+TEST_F(StyleFile, RgbSchemeColoursBecomeStandardOrCustomIndexes) {
+    std::string text = "WindowText = 255 255 255\n";
+    const char* keys[] = {"WindowBackground", "SunkenBackground", "DisabledText",
+                          "MenuBackground",   "MenuText",         "SelectedBackground",
+                          "SelectedText",     "PopupHelpText",    "3DText"};
+    for (int i = 0; i < 9; ++i) {
+        text += std::string(keys[i]) + " = 1 2 " + std::to_string(10 + i) + "\n";
+    }
+    text += "LinkText = Red\n";
+    uiStyleExtras extras;
+    const auto entries = _ui_style_parse(text.data(), int32_t(text.size()), &extras);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(extras.scheme.colours[21 - 16], 15);
+    const int ids[] = {20, 22, 23, 24, 25, 26, 27, 29, 36};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(extras.scheme.colours[ids[i] - 16], 128 + i) << ids[i];
+    }
+    EXPECT_EQ(extras.scheme.colours[36 - 16], ui_color_rgb(1, 2, 18));
+    EXPECT_EQ(extras.scheme.colours[42 - 16], 9);
+}
+
+TEST_F(StyleFile, ALibraryOrAnOverlongFileIsRefused) {
+    const std::string folder = ::testing::TempDir();
+    const auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(folder + name + ".sdf", std::ios::binary) << bytes;
+        return folder + name;
+    };
+    std::string text;
+    EXPECT_EQ(_ui_style_find_text(write("plain", "[PushButton]\nFGColor = Red\n").c_str(), 0, &text), 1);
+    EXPECT_EQ(text.substr(0, 12), "[PushButton]");
+    EXPECT_EQ(_ui_style_find_text(write("library", "MZ\x90\0[PushButton]\n").c_str(), 0, &text), -1);
+    EXPECT_EQ(_ui_style_find_text(write("large", std::string(UI_STYLE_TEXT_CAP + 1, ';')).c_str(), 0, &text),
+              -1);
+    EXPECT_EQ(_ui_style_find_text((folder + "missing").c_str(), 0, &text), 0);
+}
+
+} // namespace
+
+namespace {
+
+class LoadedStyle : public StyleFile {
+protected:
+    void SetUp() override {
+        StyleFile::SetUp();
+        _ui_style_install_looks();
+        ASSERT_EQ(_ui_style_init(5), 0);
+        _ui_style_set_reader(_ui_style_file_reader);
+        _ui_style_set_release(_ui_style_file_release);
+    }
+    void TearDown() override {
+        _ui_style_shutdown();
+        _ui_style_set_reader(nullptr);
+        _ui_style_set_release(nullptr);
+        StyleFile::TearDown();
+    }
+    std::string Write(const char* name, const std::string& bytes) {
+        const std::string path = ::testing::TempDir() + name;
+        std::ofstream(path + ".sdf", std::ios::binary) << bytes;
+        return path;
+    }
+};
+
+TEST_F(LoadedStyle, AStyleDefiningOnlyPushButtonAnswersTheRestThroughTheClassicLook) {
+    const std::string path = Write("onlypush", "Name = Only Push\n[PushButton]\nFGColor = Red\n");
+    const int index = _ui_style_load(path.c_str(), 0, 0, nullptr);
+    ASSERT_GE(index, 2);
+    EXPECT_STREQ(_ui_style_name(index), "Only Push");
+    EXPECT_EQ(_ui_style_find_part_style(index, 0, 0), index);
+    EXPECT_EQ(_ui_style_get_fg_color(index, 0, 0), 9);
+    EXPECT_EQ(_ui_style_get_fg_color(index, 0, 4), 9);  // its own Normal colour
+    EXPECT_EQ(_ui_style_get_fg_color(index, 1, 4), 23); // style 0's DefaultButton
+    int32_t margins[4];
+    _ui_style_get_margins(index, 1, margins);
+    EXPECT_EQ(margins[0], 8);
+    EXPECT_EQ(_ui_style_unload(index), 0);
+}
+
+TEST_F(LoadedStyle, ALibraryIsRefusedAsUnparsable) {
+    const std::string path = Write("library", "MZ\x90 [PushButton]\n");
+    const std::string errors =
+        images_test::Errors([&] { EXPECT_EQ(_ui_style_load(path.c_str(), 0, 0, nullptr), -1); });
+    EXPECT_NE(errors.find("Could not parse style definition file '" + path + "'"), std::string::npos)
+        << errors;
+    const std::string missing =
+        images_test::Errors([&] { EXPECT_EQ(_ui_style_load("/no/such/style", 0, 0, nullptr), -1); });
+    EXPECT_NE(missing.find("Could not open style definition file '/no/such/style'"), std::string::npos)
+        << missing;
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+ulmar_test(NAME ui_styles_manager_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/manager_test.cpp
+  LIBS ui_styles ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT)
+ulmar_test(NAME ui_styles_classic_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/classic_test.cpp
+  LIBS ui_styles platform_win_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT)
+ulmar_test(NAME ui_styles_file_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/style_file_test.cpp
+  LIBS ui_styles platform_win_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT)
+ulmar_test(NAME ui_styles_golden_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/golden_test.cpp
+  LIBS ui_styles platform_win_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT
+  ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden)
+# Starts the toolkit once.
+ulmar_test(NAME ui_styles_component_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/component_test.cpp
+  LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
