@@ -1,5 +1,5 @@
 // Software composition of image pixels into a pixel buffer: one section stretched or tiled, nine
-// sections cut by insets, and the resize of pixel buffers built on it.
+// sections cut by insets, and the resize of pixel buffers: crop and pad, or scale.
 #include "ui/graphics/images/internal.h"
 
 #include <algorithm>
@@ -120,42 +120,67 @@ int _ui_image_resize_pixels(uiImageFrame* request, int source_width, int source_
                             int target_height, void* source, void** out) {
     const int depth = request->depth;
     const int bytes = ui_image_pixel_bytes(depth);
-    uint8_t* target = pixels_alloc(target_width, target_height, depth);
-    if (target == nullptr) {
-        *out = source;
-        request->pixels = source;
-        return 0;
-    }
     const auto* in = static_cast<const uint8_t*>(source);
+    void* current = source;
+    auto replace = [&](void* pixels) {
+        pixels_free(current);
+        current = pixels;
+    };
     if ((request->flags & UI_FRAME_SCALE_HOTSPOT) == 0) {
         // Crop and pad: the pixels keep their size and what is added is transparent.
-        const int w = std::min(source_width, target_width), h = std::min(source_height, target_height);
-        for (int y = 0; y < target_height; ++y) {
-            uint8_t* row = target + int64_t(y) * target_width * bytes;
-            for (int x = 0; x < target_width; ++x) {
-                uint8_t* p = row + int64_t(x) * bytes;
-                if (y < h && x < w) {
-                    std::memcpy(p, in + (int64_t(y) * source_width + x) * bytes, size_t(bytes));
-                } else if (bytes == 1) {
-                    *p = 255;
-                } else if (depth == 32 && y < h) {
-                    std::memset(p, 0, 4);
-                } else {
-                    const uint8_t transparent[4] = {255, 0, 0, 0};
-                    std::memcpy(p, transparent, 4);
+        uint8_t* target = pixels_alloc(target_width, target_height, depth);
+        if (target != nullptr) {
+            const int w = std::min(source_width, target_width), h = std::min(source_height, target_height);
+            for (int y = 0; y < target_height; ++y) {
+                uint8_t* row = target + int64_t(y) * target_width * bytes;
+                for (int x = 0; x < target_width; ++x) {
+                    uint8_t* p = row + int64_t(x) * bytes;
+                    if (y < h && x < w) {
+                        std::memcpy(p, in + (int64_t(y) * source_width + x) * bytes, size_t(bytes));
+                    } else if (bytes == 1) {
+                        *p = 255;
+                    } else if (depth == 32 && y < h) {
+                        std::memset(p, 0, 4);
+                    } else {
+                        const uint8_t transparent[4] = {255, 0, 0, 0};
+                        std::memcpy(p, transparent, 4);
+                    }
                 }
             }
+            replace(target);
+        }
+    } else if (depth == 32 && (request->flags & UI_FRAME_SMOOTH) != 0) {
+        // Cubic up to a whole multiple of the target, then box averaging down.
+        auto between = [](int from, int to) { return to >= from ? to : (from + to - 1) / to * to; };
+        const int w = between(source_width, target_width), h = between(source_height, target_height);
+        uint8_t* grown = w == source_width && h == source_height ? static_cast<uint8_t*>(source)
+                                                                 : pixels_alloc(w, h, depth);
+        if (grown != nullptr && grown != source) {
+            _ui_image_bicubic(grown, w, h, in, source_width, source_height);
+            replace(grown);
+        }
+        if (grown != nullptr && (w > target_width || h > target_height)) {
+            _ui_image_box_shrink(grown, target_width, target_height, grown, w, h);
         }
     } else {
-        const uiRect dest_rect{0, 0, target_width, target_height};
-        const uiRect source_rect{0, 0, source_width, source_height};
-        _ui_image_compose_section(target, target_width * bytes, &dest_rect, in, source_width * bytes,
-                                  &source_rect, nullptr, 0, 0, bytes == 4 ? 2 : 0);
+        // Stretch what grows, then shrink what shrinks keeping patterns.
+        const int w = std::max(source_width, target_width), h = std::max(source_height, target_height);
+        uint8_t* stretched = w == source_width && h == source_height ? static_cast<uint8_t*>(source)
+                                                                     : pixels_alloc(w, h, depth);
+        if (stretched != nullptr && stretched != source) {
+            const uiRect dest_rect{0, 0, w, h};
+            const uiRect source_rect{0, 0, source_width, source_height};
+            _ui_image_compose_section(stretched, w * bytes, &dest_rect, in, source_width * bytes,
+                                      &source_rect, nullptr, 0, 0, bytes == 4 ? 2 : 0);
+            replace(stretched);
+        }
+        if (stretched != nullptr) {
+            request->pixels = current;
+            _ui_image_shrink_pixels(request, w, h, target_width, target_height);
+            current = request->pixels;
+        }
     }
-    if (source != target) {
-        pixels_free(source);
-    }
-    request->pixels = target;
-    *out = target;
+    request->pixels = current;
+    *out = current;
     return 0;
 }

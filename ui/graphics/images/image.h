@@ -116,6 +116,28 @@ int _ui_image_modify(DBHandle image, uiImageFrame* frame, const uiRect* paste);
 int _ui_image_resize_pixels(uiImageFrame* request, int source_width, int source_height, int target_width,
                             int target_height, void* source, void** out);
 
+// Resampling. Cubic interpolation and box averaging of four-byte pixels (the box shrink by whole
+// factors, and in place when the target is the source), and the shrink that keeps patterns, which
+// replaces the frame's pixels; each dimension shrinks or stays.
+void _ui_image_bicubic(uint8_t* target, int target_width, int target_height, const uint8_t* source,
+                       int source_width, int source_height);
+void _ui_image_box_shrink(uint8_t* target, int target_width, int target_height, const uint8_t* source,
+                          int source_width, int source_height);
+int _ui_image_shrink_pixels(uiImageFrame* frame, int source_width, int source_height, int target_width,
+                            int target_height);
+// One column (or row) of a shrink plan: the rows in which it equals its neighbours at distances 1 and 2
+// (-1 outside), its mark (0 free, -1 kept, 1 to 3 removed by that pass) and its target (or -1).
+struct uiImagePlanEntry {
+    int32_t same_before, same_after, same_before2, same_after2;
+    int32_t mark;
+    int32_t target;
+};
+// The plans of pixel values (one 32-bit value per pixel); they return the lines that remain.
+int _ui_image_plan_columns(const uint32_t* pixels, int width, int height, int target_width,
+                           uiImagePlanEntry* plan);
+int _ui_image_plan_rows(const uint32_t* pixels, int width, int height, int target_height,
+                        uiImagePlanEntry* plan);
+
 // The native layer: one row of eleven operations per display level.
 struct uiImageDriver {
     int (*create_mask)(uiImageDesc*);
