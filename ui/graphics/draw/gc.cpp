@@ -11,9 +11,9 @@ using namespace ui_gfx_detail;
 namespace ui_gfx_detail {
 
 const UiGfxDriverTable& driver() {
-    static const UiGfxDriverTable stubs;
+    static const UiGfxDriverTable none;
     static const UiGfxDriverTable gdi = gdi_driver_row();
-    return _ui_sysdep_level() == 2 ? gdi : stubs;
+    return _ui_sysdep_level() == 2 ? gdi : none;
 }
 
 } // namespace ui_gfx_detail
