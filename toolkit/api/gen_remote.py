@@ -445,7 +445,10 @@ def write_stub(s, r):
     for p in r.outputs:
         if p.form in ("wide_buffer", "byte_buffer"):
             s.write("    std::copy(std::begin(result.%s), std::end(result.%s), %s);\n" % (p.name, p.name, p.name))
-        elif p.form in ("text", "wide", "text_list", "wide_list"):
+        elif p.form in ("text", "wide"):
+            # The decoder's text is released with the record; the application gets its own copy.
+            s.write("    *%s = runtime_copy(result.%s);\n" % (p.name, p.name))
+        elif p.form in ("text_list", "wide_list"):
             s.write("    *%s = result.%s;\n    result.%s = nullptr;\n" % (p.name, p.name, p.name))
         elif p.form == "list_count":
             s.write("    *%s = result.%s;\n" % (p.name, p.name))
@@ -471,7 +474,20 @@ def write_stubs(remotes, source, records_include):
         s.write(BANNER)
         s.write('#include "%s"\n#include "toolkit/api/ozm_calls.h"\n#include "toolkit/async/rpc_call.h"\n'
                 '#include "toolkit/host/host_route.h"\n#include "toolkit/host/host_routed.h"\n\n'
+                '#include "basictk/rtlcore/srcwrappers/memory.h"\n\n'
                 "#include <algorithm>\n#include <cstring>\n#include <iterator>\n\n" % records_include)
+        s.write("namespace {\n\n"
+                "// A text handed to the application is in the runtime's memory, which OzmStringFree and\n"
+                "// OzmWstringFree give back.\n"
+                "template <class C> C* runtime_copy(const C* text) {\n"
+                "    if (text == nullptr) {\n        return nullptr;\n    }\n"
+                "    size_t length = 0;\n"
+                "    while (text[length] != 0) {\n        ++length;\n    }\n"
+                "    const size_t bytes = (length + 1) * sizeof(C);\n"
+                "    auto* copy = static_cast<C*>(getmem(static_cast<int32_t>(bytes)));\n"
+                "    if (copy != nullptr) {\n        std::memcpy(copy, text, bytes);\n    }\n"
+                "    return copy;\n}\n\n"
+                "} // namespace\n\n")
         for r in remotes:
             if not r.hand_written:
                 write_stub(s, r)

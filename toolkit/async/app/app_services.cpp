@@ -263,8 +263,8 @@ extern "C" rpc_reply_record* user_initialize_service(void* request) {
     const int status = app_initialize(kept_argc, kept_argv, from_session ? version : args->release,
                                       args->build, &start_reply.text);
     if (from_session) {
-        // The stub hands out the text as the XDR decoder made it, from malloc.
-        std::free(version);
+        // The stub hands out the text in the runtime's memory, as any toolkit text.
+        freemem(version);
     }
     return reply_of(status);
 }

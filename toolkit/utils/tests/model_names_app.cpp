@@ -1,5 +1,6 @@
 // A toolkit application that starts a CAD session, opens a model in it and prints what the test
 // collection's model-name utilities and the multi-CAD report make of the session's current model.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "toolkit/api/ozm_calls.h"
 #include "toolkit/async/app/app_start.h"
 #include "toolkit/async/version_skew.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 TK_MODULE_VERSION(340000000, "2019292");
 
@@ -62,6 +64,11 @@ int main(int argc, char** argv) {
     char16_t* title = nullptr;
     const int titled = OzmUIDialogTitleGet("remote_dialog", &title);
     std::printf("title=%d %s\n", titled, title != nullptr ? btk::u16::to_utf8(title).c_str() : "(none)");
+    // It is a block of the runtime's memory, which is what OzmWstringFree gives back.
+    const bool runtime_block =
+        title != nullptr &&
+        getmem_size(title) >= int32_t((std::char_traits<char16_t>::length(title) + 1) * 2);
+    std::printf("title block=%s\n", runtime_block ? "runtime" : "other");
     OzmWstringFree(title);
     // Records of words: a placement and a rectangle go out, a size comes back.
     OzmUIPlacement placement = {{1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
