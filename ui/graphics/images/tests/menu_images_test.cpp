@@ -1,4 +1,5 @@
 // The built-in menu images redrawn at the system's menu check size.
+#include "platform/win/testing/golden.h"
 #include "ui/graphics/images/tests/image_fixture.h"
 
 #include <string>
@@ -191,6 +192,31 @@ TEST_F(MenuImagesTest, RadioDotFillsSymmetricRowsOnlyWhenTallEnough) {
     RedrawAt(kDesign + 1);
     EXPECT_EQ(Of("UI Menu RadioGroup sel image").width, kDesign);
     EXPECT_EQ(Of("UI Menu Cascade sel image").width, kDesign + 1);
+}
+
+// The golden shows, at three times the design size and enlarged four times, black on white between
+// grey bars: the right-pointing cascade arrow twice, an empty check box, a check mark, a filled square,
+// an empty radio image, a round dot, and the up and down scroll triangles.
+TEST_F(MenuImagesTest, GoldenAtThreeTimesTheDesignSize) {
+    constexpr int s = 3 * kDesign, zoom = 4, cell = s + 1;
+    RedrawAt(s);
+    plat::win::test::Image img;
+    img.width = (int(std::size(kNames)) * cell + 1) * zoom;
+    img.height = (s + 2) * zoom;
+    img.rgba.assign(size_t(img.width) * size_t(img.height) * 4, 255);
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            const int gx = x / zoom, gy = y / zoom;
+            const int index = gx / cell, ix = gx % cell - 1, iy = gy - 1;
+            uint8_t v = 160;
+            if (ix >= 0 && iy >= 0 && iy < s && index < int(std::size(kNames))) {
+                v = Pixels(kNames[index])[size_t(iy * s + ix)] == 0 ? 0 : 255;
+            }
+            uint8_t* p = &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+            p[0] = p[1] = p[2] = v;
+        }
+    }
+    EXPECT_EQ(plat::win::testing::compare_golden(img, "menu_images_redrawn"), "");
 }
 
 } // namespace
