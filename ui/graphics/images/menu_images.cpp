@@ -50,25 +50,23 @@ struct Mask {
     std::vector<uint8_t> px;
 };
 
-// The menu check size, or 0 when the driver cannot tell.
-int system_size() {
+// The menu check size with the named images and the height of the first, the design size; 0 when the
+// driver cannot tell, an image is missing or the size is not larger than the design size.
+int larger_size(std::initializer_list<const char*> names, DBHandle* out, int* design) {
     int width = 0, height = 0;
-    if (_ui_image_driver().check_size(&width, &height) != 0) {
+    if (_ui_image_driver().check_size(&width, &height) != 0 || height <= 0) {
         return 0;
     }
-    return height;
-}
-
-// All named images, or false when one is missing.
-bool find_all(std::initializer_list<const char*> names, DBHandle* out) {
+    DBHandle* image = out;
     for (const char* name : names) {
-        *out = _ui_image_find(name);
-        if (!entry_usable(*out)) {
-            return false;
+        *image = _ui_image_find(name);
+        if (!entry_usable(*image)) {
+            return 0;
         }
-        ++out;
+        ++image;
     }
-    return true;
+    *design = entry_read(out[0]).height;
+    return *design > 0 && height > *design ? height : 0;
 }
 
 // The image becomes the mask, unscaled by display scaling, its hotspot value kept.
@@ -89,6 +87,21 @@ void replace(DBHandle image, const Mask& mask) {
 int even_span(int s, int n, int a) {
     const int k = 10 * s / n - a;
     return k % 2 != 0 ? k - 1 : k;
+}
+
+// The triangle narrowing by one pixel at each side per line, lines from 5s/n on and the first spanning
+// 4s/n to 10s/n: pointing down when drawn in rows, pointing right in columns.
+Mask narrowing_triangle(int s, int n, bool columns) {
+    Mask m(s);
+    int start = 4 * s / n, k = even_span(s, n, start);
+    for (int line = 5 * s / n; k >= 0; ++line, ++start, k -= 2) {
+        if (columns) {
+            m.column(line, start, k);
+        } else {
+            m.row(line, start, k);
+        }
+    }
+    return m;
 }
 
 struct OutlinePoint {
@@ -143,14 +156,14 @@ std::vector<OutlinePoint> ellipse_outline(double cx, double cy, double rx, doubl
 } // namespace
 
 int _ui_menu_scroll_images() {
-    const int s = system_size();
     DBHandle img[3];
-    if (s <= 0 || !find_all({kCheckUnsel, kScrollUp, kScrollDown}, img)) {
+    int h = 0;
+    const int s = larger_size({kCheckUnsel, kScrollUp, kScrollDown}, img, &h);
+    if (s == 0) {
         return 0;
     }
-    const Entry check = entry_read(img[0]);
-    const int h = check.height, w = check.width;
-    if (s <= h || w <= 0) {
+    const int w = entry_read(img[0]).width;
+    if (w <= 0) {
         return 0;
     }
     Mask up(s);
@@ -158,26 +171,20 @@ int _ui_menu_scroll_images() {
     for (int r = k / 2 + 5 * s / w - 1; k >= 0; --r, ++a, k -= 2) {
         up.row(r, a, k);
     }
-    Mask down(s);
-    a = 4 * s / w;
-    k = even_span(s, w, a);
-    for (int r = 5 * s / w; k >= 0; ++r, ++a, k -= 2) {
-        down.row(r, a, k);
-    }
     replace(img[1], up);
-    replace(img[2], down);
+    replace(img[2], narrowing_triangle(s, w, false));
     return 0;
 }
 
 int _ui_menu_check_images() {
-    const int s = system_size();
     DBHandle img[3];
-    if (s <= 0 || !find_all({kCheckUnsel, kCheckMixed, kCheckSel}, img)) {
+    int h = 0;
+    const int s = larger_size({kCheckUnsel, kCheckMixed, kCheckSel}, img, &h);
+    if (s == 0) {
         return 0;
     }
-    const int h = entry_read(img[0]).height;
     const int hm = entry_read(img[1]).height, hs = entry_read(img[2]).height;
-    if (s <= h || hm <= 0 || hs <= 0) {
+    if (hm <= 0 || hs <= 0) {
         return 0;
     }
     replace(img[0], Mask(s));
@@ -203,40 +210,30 @@ int _ui_menu_check_images() {
 }
 
 int _ui_menu_cascade_images() {
-    const int s = system_size();
     DBHandle img[2];
-    if (s <= 0 || !find_all({kCascadeUnsel, kCascadeSel}, img)) {
+    int h = 0;
+    const int s = larger_size({kCascadeUnsel, kCascadeSel}, img, &h);
+    if (s == 0) {
         return 0;
     }
-    const int h = entry_read(img[0]).height;
-    if (s <= h) {
-        return 0;
-    }
-    Mask arrow(s);
-    int i = 4 * s / h, k = even_span(s, h, i);
-    for (int j = 5 * s / h; k >= 0; ++j, ++i, k -= 2) {
-        arrow.column(j, i, k);
-    }
+    const Mask arrow = narrowing_triangle(s, h, true);
     replace(img[0], arrow);
     replace(img[1], arrow);
     return 0;
 }
 
 int _ui_menu_radio_images() {
-    const int s = system_size();
     DBHandle img[2];
-    if (s <= 0 || !find_all({kRadioUnsel, kRadioSel}, img)) {
-        return 0;
-    }
-    const int h = entry_read(img[0]).height;
-    if (h <= 0) {
+    int h = 0;
+    const int s = larger_size({kRadioUnsel, kRadioSel}, img, &h);
+    if (s == 0) {
         return 0;
     }
     const int x0 = 4 * s / h, y0 = 5 * s / h;
     int width = 8 * s / h - x0, height = 9 * s / h - y0;
     width -= width % 2 == 0 ? 1 : 0;
     height -= height % 2 == 0 ? 1 : 0;
-    if (s <= h || height <= 5) {
+    if (height <= 5) {
         return 0;
     }
     replace(img[0], Mask(s));
