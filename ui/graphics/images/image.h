@@ -182,6 +182,13 @@ int _ui_image_hit_test(uiImageDesc* desc, const uiRect* rect, const uiImageInset
 int _ui_image_draw_in_rect(uiImageDesc* desc, int flags, const uiRect* rect, plat::win::Hrgn clip,
                            const uiImageInsets* insets, int tile_across, int tile_down);
 
+// The built-in menu images redrawn as masks at the system's menu check size when it is larger than
+// theirs; each answers 0.
+int _ui_menu_scroll_images();
+int _ui_menu_check_images();
+int _ui_menu_cascade_images();
+int _ui_menu_radio_images();
+
 // Life cycle.
 int _ui_image_create(uiImageDesc* desc);
 int _ui_image_make_native(uiImageDesc* desc, int refuse_deep);
