@@ -120,6 +120,29 @@ TEST_F(Sets, LeavingTheSetOrMovingToAnotherPaletteStopsPropagation) {
               (std::vector<std::string>{"modify a " + std::to_string(uiattr::kLabel)}));
 }
 
+TEST_F(Sets, ASetWideOperationRunsOnEveryOtherMemberAndOthersStayWithTheirOwn) {
+    constexpr int kIncrementInteger = 2006;
+    constexpr int kDialogReconfigure = 2002;
+    ASSERT_EQ(Join("a", 11), 0);
+    ASSERT_EQ(Join("b", 11), 0);
+    // The test class has neither operation: each component that runs one reports it.
+    struct Case {
+        int operation;
+        bool reaches_b;
+    };
+    for (const Case& c : {Case{kIncrementInteger, true}, Case{kDialogReconfigure, false}}) {
+        ::testing::internal::CaptureStderr();
+        ui_do_operation("sets", "a", c.operation, 1);
+        const std::string report = ::testing::internal::GetCapturedStderr();
+        const std::string code = std::to_string(c.operation);
+        EXPECT_NE(report.find("operation " + code + ", for component: a@sets"), std::string::npos) << report;
+        EXPECT_EQ(report.find("operation " + code + ", for component: b@sets") != std::string::npos,
+                  c.reaches_b)
+            << report;
+        EXPECT_EQ(report.find("for component: c@sets"), std::string::npos) << report;
+    }
+}
+
 TEST_F(Sets, AToggleMembersActionCopiesSetToTheOthers) {
     ASSERT_EQ(Join("a", 9), 0);
     ASSERT_EQ(Join("b", 9), 0);
