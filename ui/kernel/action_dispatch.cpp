@@ -15,6 +15,7 @@
 #include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/component_set_hooks.h"
 #include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -291,11 +292,19 @@ int _ui_krn_action_trail_flag(DBHandle component, int action) {
 }
 
 extern "C" int _ui_krn_pre_action(DBHandle component, int action) {
-    return _ui_krn_pre_callback(component, action);
+    const int result = _ui_krn_pre_callback(component, action);
+    if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
+        sets->pre_action(component, action);
+    }
+    return result;
 }
 
 extern "C" int _ui_krn_post_action(DBHandle component, int action, int result) {
-    return _ui_krn_post_callback(component, action, result);
+    const int status = _ui_krn_post_callback(component, action, result);
+    if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
+        sets->post_action(component, action, result);
+    }
+    return status;
 }
 
 extern "C" int _ui_krn_callback(DBHandle component, int action) {

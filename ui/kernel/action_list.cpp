@@ -6,6 +6,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/component_set_hooks.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -156,14 +157,23 @@ int _ui_krn_class_add_action(DBHandle component, int action, void* function, voi
 }
 
 int _ui_krn_set_action(DBHandle component, int action, void* function, void* data1, void* data2) {
-    // Component sets are not built yet: a member of a set gets the action on itself alone.
-    return Declared(component, action) ? _ui_krn_class_set_action(component, action, function, data1, data2)
-                                       : -1;
+    if (!Declared(component, action)) {
+        return -1;
+    }
+    if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
+        return sets->change_action(UI_SET_SET_ACTION, component, action, function, data1, data2);
+    }
+    return _ui_krn_class_set_action(component, action, function, data1, data2);
 }
 
 int _ui_krn_add_action(DBHandle component, int action, void* function, void* data1, void* data2) {
-    return Declared(component, action) ? _ui_krn_class_add_action(component, action, function, data1, data2)
-                                       : -1;
+    if (!Declared(component, action)) {
+        return -1;
+    }
+    if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
+        return sets->change_action(UI_SET_ADD_ACTION, component, action, function, data1, data2);
+    }
+    return _ui_krn_class_add_action(component, action, function, data1, data2);
 }
 
 int _ui_krn_class_add_action_callback(DBHandle component, int action, void* function, void* data1,
@@ -192,6 +202,9 @@ int _ui_krn_class_remove_action_func(DBHandle component, int action, void* funct
 int _ui_krn_remove_action(DBHandle component, int action, void* function) {
     if (!Declared(component, action)) {
         return -1;
+    }
+    if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
+        return sets->change_action(UI_SET_REMOVE_ACTION, component, action, function, nullptr, nullptr);
     }
     const int result = _ui_krn_class_remove_action_func(component, action, function);
     if (result == 0) {

@@ -12,6 +12,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/component_set_hooks.h"
 #include "ui/kernel/detail/attr_items.h"
 #include "ui/kernel/detail/dispatch_common.h"
 #include "ui/kernel/dispatch.h"
@@ -345,6 +346,11 @@ int _ui_krn_attr_modify(DBHandle component, int id, intptr_t value, int count, u
     }
     if (target != id) {
         return ModifyFromMessageIds(component, id, target, value, count);
+    }
+    if (const ui_krn_component_set_hooks* sets = _ui_krn_get_component_set_hooks();
+        sets != nullptr && _ui_krn_is_virtual(component) != 1 &&
+        sets->attr_modified(component, id, value, count) == 1) {
+        return 0;
     }
     if (!_ui_krn_allow_modify(component, id, value, count)) {
         return 0;

@@ -4,6 +4,10 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/component_set_hooks.h"
 #include "ui/kernel/detail/command_keys.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -541,7 +545,24 @@ uiCmdPaletteId _uicmd_palette_at(int index) {
 namespace {
 const uicmd_hooks* command_hooks = nullptr;
 const ui_krn_callback_hooks* callback_hooks = nullptr;
+const ui_krn_component_set_hooks* component_set_hooks = nullptr;
 } // namespace
+
+void _ui_krn_set_component_set_hooks(const ui_krn_component_set_hooks* hooks) {
+    component_set_hooks = hooks;
+}
+
+const ui_krn_component_set_hooks* _ui_krn_get_component_set_hooks() {
+    return component_set_hooks;
+}
+
+const ui_krn_component_set_hooks* _ui_krn_component_set_hooks_for(DBHandle component) {
+    if (component_set_hooks == nullptr || _ui_krn_is_virtual(component) == 1 ||
+        _ui_attr_retrieve_int(component, uiattr::k_CompSetID) == 0) {
+        return nullptr;
+    }
+    return component_set_hooks;
+}
 
 void _ui_krn_set_callback_hooks(const ui_krn_callback_hooks* hooks) {
     callback_hooks = hooks;

@@ -7,6 +7,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/component_set_hooks.h"
 #include "ui/kernel/detail/command_rows.h"
 #include "ui/kernel/detail/registries.h"
 #include "ui/kernel/devices.h"
@@ -356,6 +357,9 @@ int SetupInstance(DBHandle instance, DBHandle resource, DBHandle first, bool fro
     }
     _ui_krn_each_command(instance, RegisterCommand, nullptr);
     RegisterItemCommands(instance);
+    if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(instance)) {
+        sets->created(instance);
+    }
     return 0;
 }
 
@@ -366,6 +370,9 @@ int _ui_krn_setup_instance(DBHandle instance, DBHandle resource, DBHandle first)
 }
 
 void _ui_krn_forget_instance(DBHandle instance) {
+    if (const ui_krn_component_set_hooks* sets = _ui_krn_get_component_set_hooks()) {
+        sets->destroyed(instance);
+    }
     if (_ui_krn_is_virtual(instance) != 1 && _ui_krn_get_device_value(instance) != DB_NULL_HANDLE) {
         _ui_krn_remove_comp_from_device_hash(instance);
     }

@@ -7,6 +7,7 @@
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/component_set_hooks.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 
@@ -106,16 +107,22 @@ int _ui_krn_do_operation_args(DBHandle component, int operation, ui_krn_args* ar
     if (_ui_krn_op_test("ui_do_operation", component, operation) == 0) {
         return -1;
     }
-    // Component sets and ghost sessions, which see operations too, come with their own layers.
+    // Ghost sessions, which see operations too, come with their own layer.
     va_list trace_storage;
     ui_krn_args trace_arguments = arguments->fork(&trace_storage);
+    va_list set_storage;
+    const ui_krn_args set_arguments = arguments->fork(&set_storage);
     const bool traced = _ui_debug_apis_on() != 0;
     const bool trace_after =
         traced && _ui_krn_trace_operation(component, operation, &trace_arguments, 0) == 1;
-    const int result = _ui_krn_class_do_voperation(component, operation, arguments);
+    int result = _ui_krn_class_do_voperation(component, operation, arguments);
     if (trace_after && result == 0) {
         _ui_krn_trace_operation(component, operation, &trace_arguments, 1);
     }
+    if (const ui_krn_component_set_hooks* sets = _ui_krn_component_set_hooks_for(component)) {
+        result = sets->operation(component, operation, &set_arguments, result);
+    }
+    va_end(set_storage);
     va_end(trace_storage);
     return result;
 }

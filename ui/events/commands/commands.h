@@ -140,6 +140,28 @@ int _uicmd_palette_update_interface();
 // Replays a value read from a trail on the best linked component; 0 or -1.
 int _uicmd_command_replay(uiCmdCommand* command, const uiCmdValue* value);
 
-// Installs the kernel's hooks: commands, and the application actions and timers of components.
+// Component sets: members of one set in one palette share attribute changes, set-wide operations,
+// action changes and the result of each other's actions. Joining happens at creation and when the
+// component's _CompSetID or _PaletteID changes; leaving at destruction or before a move.
+void _ui_component_set_add(DBHandle component);
+void _ui_component_set_remove(DBHandle component);
+// 1 when the set did the modification (the kernel then modifies nothing).
+int _ui_component_set_attr_modified(DBHandle component, int attribute, intptr_t value, int count);
+// Runs a set-wide operation on the other members with the same arguments: the last member's result,
+// else `result`.
+int _ui_component_set_do_operation(DBHandle component, int operation, const ui_krn_args* arguments,
+                                   int result);
+// On every member, the component included: 0 (also for no set), or -1 when its set cannot be found.
+int _ui_component_set_add_action(DBHandle component, int action, void* function, void* data1, void* data2);
+int _ui_component_set_remove_action(DBHandle component, int action, void* function);
+int _ui_component_set_set_action(DBHandle component, int action, void* function, void* data1, void* data2);
+// Around a member's action: the others take its result attributes and their pre and post callbacks.
+void _ui_component_set_pre_action(DBHandle component, int action);
+void _ui_component_set_post_action(DBHandle component, int action, int result);
+DBHandle _ui_component_set_representative(DBHandle component);
+
+// Installs the kernel's hooks: commands, the application actions and timers of components, and
+// component sets.
 void ui_commands_install();
 void ui_callbacks_install();
+void ui_component_sets_install();

@@ -554,4 +554,5 @@ int _uicmd_command_replay(uiCmdCommand* command, const uiCmdValue* value) {
 void ui_commands_install() {
     _uicmd_set_hooks(&kHooks);
     ui_callbacks_install();
+    ui_component_sets_install();
 }
