@@ -1,4 +1,4 @@
-// Fuzz target: a font specification string as resource text or a configuration variable gives it,
+// Fuzz target: a font description string as resource text or a configuration variable gives it,
 // read against a font registry holding the three DejaVu families without a display, and the same
 // text as a face list, a size expression and a style expression.
 #include "ui/graphics/text/fonts.h"

@@ -26,7 +26,7 @@ struct uiStylePartProps {
     int32_t content_margins[4];
     int32_t glyph_margins[4];
     int32_t glyph_position;
-    char* font;       // a font specification, owned by the record
+    char* font;       // a font description, owned by the record
     void* font_cache; // derived fonts of the classic look, made on first use
     int32_t sizing_type;
 };

@@ -1,4 +1,4 @@
-// Font specification strings ("menufont", "+2", "bold italic", "dejavu sans, bold, 12"), the size and
+// Font description strings ("menufont", "+2", "bold italic", "dejavu sans, bold, 12"), the size and
 // style expressions inside them, and the configured font of each named kind.
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/bind.h"
@@ -42,8 +42,8 @@ ConfigEntry* ConfigOf(int kind) {
     return nullptr;
 }
 
-// The specification configured for a kind: the environment, then the bound function.
-const char* SpecificationOf(int kind) {
+// The description configured for a kind: the environment, then the bound function.
+const char* DescriptionOf(int kind) {
     std::string variable = std::string("UI_") + kKindNames[kind] + "_FONT";
     for (char& c : variable) {
         c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -324,7 +324,7 @@ DBHandle _ui_font_configured(int kind, DBHandle font) {
     int current = kind;
     int chain_end = kind;
     while (current != UI_FONT_KIND_END) {
-        if (const char* spec = SpecificationOf(current)) {
+        if (const char* spec = DescriptionOf(current)) {
             return _ui_font_parse_spec(font, spec, nullptr);
         }
         chain_end = current;

@@ -1,5 +1,5 @@
 // Font handles, their native objects and cached metrics, finding, deriving and merging fonts, and the
-// font of a component. Specification strings are in font_spec.cpp, the font set's life cycle and
+// font of a component. Description strings are in font_spec.cpp, the font set's life cycle and
 // lists in font_set.cpp.
 #include "ui/graphics/text/fonts.h"
 

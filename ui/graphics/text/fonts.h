@@ -1,5 +1,5 @@
 // Fonts of the toolkit: font handles (keys of the kernel's font registry, one variant of one family
-// each), the style word, the seven named fonts and their configuration, font specification strings,
+// each), the style word, the seven named fonts and their configuration, font description strings,
 // finding, deriving and merging fonts, the font of a component, cached metrics, the lists font
 // choosers show, the application's font list, private fonts, and start-up, refresh and shut-down of
 // the font set. Native fonts are made by the font driver of the display level (font_driver.h).

@@ -1,5 +1,5 @@
 // Fonts over the window system's font engine: the named fonts and their configuration (this program
-// runs with UI_DEFAULT_FONT=+2 and the quality switch "F"), specification strings, face lists and
+// runs with UI_DEFAULT_FONT=+2 and the quality switch "F"), description strings, face lists and
 // sizes, the driver's native fonts, the family name table and the global font operations.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/lang/lang.h"
@@ -107,7 +107,7 @@ TEST_F(Fonts, NativeFontsOfTheComponentOperationAndBack) {
     ui_testing::destroy_device("native");
 }
 
-TEST_F(Fonts, SpecificationsOnABase) {
+TEST_F(Fonts, DescriptionsOnABase) {
     const DBHandle base = Base(9);
     const DBHandle bold_base = Base(9, UI_FONT_STYLED | UI_FONT_BOLD);
     struct Case {
