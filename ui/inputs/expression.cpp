@@ -54,15 +54,43 @@ Value Text(std::u16string text) {
 
 // Named operations first, in the order of the name table; then by level.
 enum class Op {
-    itos, sin, cos, tan, asin, acos, atan2, atan, sinh, cosh, tanh, sqrt, log, ln, exp, abs,
-    true_value, false_value, pi, min, max, if_then,
-    negate, logical_not,
+    itos,
+    sin,
+    cos,
+    tan,
+    asin,
+    acos,
+    atan2,
+    atan,
+    sinh,
+    cosh,
+    tanh,
+    sqrt,
+    log,
+    ln,
+    exp,
+    abs,
+    true_value,
+    false_value,
+    pi,
+    min,
+    max,
+    if_then,
+    negate,
+    logical_not,
     power,
-    multiply, divide,
-    add, subtract,
-    less, less_equal, greater, greater_equal,
-    equal, not_equal,
-    logical_and, logical_or,
+    multiply,
+    divide,
+    add,
+    subtract,
+    less,
+    less_equal,
+    greater,
+    greater_equal,
+    equal,
+    not_equal,
+    logical_and,
+    logical_or,
     open, // "(" left in the list by a missing ")"
 };
 
@@ -73,14 +101,17 @@ struct Name {
 };
 
 constexpr Name kNames[] = {
-    {"itos", Op::itos, true},   {"sin", Op::sin, true},     {"cos", Op::cos, true},
-    {"tan", Op::tan, true},     {"asin", Op::asin, true},   {"acos", Op::acos, true},
-    {"atan2", Op::atan2, true}, {"atan", Op::atan, true},   {"sinh", Op::sinh, true},
-    {"cosh", Op::cosh, true},   {"tanh", Op::tanh, true},   {"sqrt", Op::sqrt, true},
-    {"log", Op::log, true},     {"ln", Op::ln, true},       {"exp", Op::exp, true},
-    {"abs", Op::abs, true},     {"true", Op::true_value, false}, {"false", Op::false_value, false},
-    {"pi", Op::pi, false},      {"min", Op::min, true},     {"max", Op::max, true},
-    {"if", Op::if_then, true},
+    {"itos", Op::itos, true},        {"sin", Op::sin, true},
+    {"cos", Op::cos, true},          {"tan", Op::tan, true},
+    {"asin", Op::asin, true},        {"acos", Op::acos, true},
+    {"atan2", Op::atan2, true},      {"atan", Op::atan, true},
+    {"sinh", Op::sinh, true},        {"cosh", Op::cosh, true},
+    {"tanh", Op::tanh, true},        {"sqrt", Op::sqrt, true},
+    {"log", Op::log, true},          {"ln", Op::ln, true},
+    {"exp", Op::exp, true},          {"abs", Op::abs, true},
+    {"true", Op::true_value, false}, {"false", Op::false_value, false},
+    {"pi", Op::pi, false},           {"min", Op::min, true},
+    {"max", Op::max, true},          {"if", Op::if_then, true},
 };
 
 int Level(Op op) {
@@ -637,7 +668,8 @@ int Apply(Op op, std::vector<Value>& args, Value* result) {
         if (args[0].kind != Kind::boolean || args[1].kind != Kind::boolean) {
             return EXPR_DOMAIN;
         }
-        *result = Boolean(op == Op::logical_and ? args[0].flag && args[1].flag : args[0].flag || args[1].flag);
+        *result =
+            Boolean(op == Op::logical_and ? args[0].flag && args[1].flag : args[0].flag || args[1].flag);
         return EXPR_OK;
     case Op::less:
     case Op::less_equal:
@@ -692,9 +724,8 @@ int Apply(Op op, std::vector<Value>& args, Value* result) {
     }
     case Op::atan2:
         // a is y, b is x.
-        return number_result(std::fabs(a) < kEqualWithin && std::fabs(b) < kEqualWithin
-                                 ? 0
-                                 : std::atan2(a, b) / degree);
+        return number_result(
+            std::fabs(a) < kEqualWithin && std::fabs(b) < kEqualWithin ? 0 : std::atan2(a, b) / degree);
     case Op::min:
         return number_result(a > b + kEqualWithin ? b : a);
     case Op::max:
@@ -740,6 +771,24 @@ int Evaluate(const std::vector<Token>& list, double* out) {
 
 bool IsSpace(char16_t c) {
     return btk_iswspace(c) != 0;
+}
+
+size_t SkipSpaces(const char16_t* text, size_t i) {
+    while (IsSpace(text[i])) {
+        ++i;
+    }
+    return i;
+}
+
+size_t SkipSign(const char16_t* text, size_t i) {
+    return text[i] == u'+' || text[i] == u'-' ? i + 1 : i;
+}
+
+size_t SkipDigits(const char16_t* text, size_t i) {
+    while (IsDigit(text[i])) {
+        ++i;
+    }
+    return i;
 }
 
 // Largest magnitude a fraction's part may have.
@@ -794,22 +843,11 @@ int text_is_integer(const char16_t* text) {
     if (text == nullptr) {
         return 0;
     }
-    size_t i = 0;
-    while (IsSpace(text[i])) {
-        ++i;
-    }
-    if (text[i] == u'+' || text[i] == u'-') {
-        ++i;
-    }
+    size_t i = SkipSign(text, SkipSpaces(text, 0));
     if (!IsDigit(text[i])) {
         return 0;
     }
-    while (IsDigit(text[i])) {
-        ++i;
-    }
-    while (IsSpace(text[i])) {
-        ++i;
-    }
+    i = SkipSpaces(text, SkipDigits(text, i));
     return text[i] == 0 ? 1 : 0;
 }
 
@@ -817,13 +855,7 @@ int text_is_real(const char16_t* text) {
     if (text == nullptr) {
         return 0;
     }
-    size_t i = 0;
-    while (IsSpace(text[i])) {
-        ++i;
-    }
-    if (text[i] == u'+' || text[i] == u'-') {
-        ++i;
-    }
+    size_t i = SkipSign(text, SkipSpaces(text, 0));
     if (!IsDigit(text[i]) && text[i] != u'.') {
         return 0;
     }
@@ -843,16 +875,12 @@ int text_is_real(const char16_t* text) {
             if (!IsDigit(after)) {
                 return 0;
             }
-            while (IsDigit(text[i])) {
-                ++i;
-            }
+            i = SkipDigits(text, i);
         }
     }
     if (text[i] == u'e' || text[i] == u'E') {
         ++i;
-        if (text[i] == u'+' || text[i] == u'-') {
-            ++i;
-        }
+        i = SkipSign(text, i);
         if (!IsDigit(text[i])) {
             return 0;
         }
@@ -863,13 +891,9 @@ int text_is_real(const char16_t* text) {
         if (leading > 38) {
             return 0;
         }
-        while (IsDigit(text[i])) {
-            ++i;
-        }
+        i = SkipDigits(text, i);
     }
-    while (IsSpace(text[i])) {
-        ++i;
-    }
+    i = SkipSpaces(text, i);
     return text[i] == 0 ? 1 : 0;
 }
 

@@ -315,36 +315,44 @@ TEST(Evaluator, NumericRowsAgreeWithPythonMath) {
     EXPECT_EQ(pclose(pipe), 0);
 }
 
-TEST(PlainNumbers, IntegerTexts) {
-    struct Row {
-        const char16_t* text;
-        int accepted;
-    } const rows[] = {
-        {u" -12 ", 1}, {u"+7", 1},   {u"0", 1},    {u"\t42\n", 1}, {u"+", 0}, {u"1.0", 0},
-        {u"1 2", 0},   {u"- 1", 0},  {u"", 0},     {u"  ", 0},     {u"1e3", 0}, {u"--1", 0},
-    };
-    for (const Row& row : rows) {
+struct Verdict {
+    const char16_t* text;
+    int accepted;
+};
+
+void CheckVerdicts(int (*check)(const char16_t*), const std::vector<Verdict>& rows) {
+    for (const Verdict& row : rows) {
         SCOPED_TRACE(std::string(row.text, row.text + std::char_traits<char16_t>::length(row.text)));
-        EXPECT_EQ(text_is_integer(row.text), row.accepted);
+        EXPECT_EQ(check(row.text), row.accepted);
     }
-    EXPECT_EQ(text_is_integer(nullptr), 0);
+    EXPECT_EQ(check(nullptr), 0);
+}
+
+TEST(PlainNumbers, IntegerTexts) {
+    CheckVerdicts(text_is_integer, {
+                                       {u" -12 ", 1},
+                                       {u"+7", 1},
+                                       {u"0", 1},
+                                       {u"\t42\n", 1},
+                                       {u"+", 0},
+                                       {u"1.0", 0},
+                                       {u"1 2", 0},
+                                       {u"- 1", 0},
+                                       {u"", 0},
+                                       {u"  ", 0},
+                                       {u"1e3", 0},
+                                       {u"--1", 0},
+                                   });
 }
 
 TEST(PlainNumbers, DecimalTexts) {
-    struct Row {
-        const char16_t* text;
-        int accepted;
-    } const rows[] = {
-        {u"5.", 1},   {u".5", 1},   {u"+.5e3", 1}, {u" 1.5 ", 1}, {u"1e0039", 1}, {u"-2.5E-38", 1},
-        {u"5.e3", 1}, {u"7", 1},    {u".", 0},     {u".e3", 0},   {u"e5", 0},     {u"1e", 0},
-        {u"1.2.3", 0}, {u"1e39", 0}, {u"1e-39", 0}, {u"5.x", 0},   {u"- 1", 0},    {u"1e+", 0},
-        {u"", 0},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.text, row.text + std::char_traits<char16_t>::length(row.text)));
-        EXPECT_EQ(text_is_real(row.text), row.accepted);
-    }
-    EXPECT_EQ(text_is_real(nullptr), 0);
+    CheckVerdicts(text_is_real,
+                  {
+                      {u"5.", 1},       {u".5", 1},   {u"+.5e3", 1}, {u" 1.5 ", 1}, {u"1e0039", 1},
+                      {u"-2.5E-38", 1}, {u"5.e3", 1}, {u"7", 1},     {u".", 0},     {u".e3", 0},
+                      {u"e5", 0},       {u"1e", 0},   {u"1.2.3", 0}, {u"1e39", 0},  {u"1e-39", 0},
+                      {u"5.x", 0},      {u"- 1", 0},  {u"1e+", 0},   {u"", 0},
+                  });
 }
 
 TEST(Fractions, WholeFractionAndMixedNumbers) {

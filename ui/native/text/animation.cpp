@@ -166,12 +166,11 @@ double BounceInOut(double x) {
 }
 
 constexpr ui_ease_fn kEasing[UI_EASE_COUNT] = {
-    Linear,        QuadraticIn,   QuadraticOut,   QuadraticInOut,   CubicIn,      CubicOut,
-    CubicInOut,    QuarticIn,     QuarticOut,     QuarticInOut,     QuinticIn,    QuinticOut,
-    QuinticInOut,  SineIn,        SineOut,        SineInOut,        CircularIn,   CircularOut,
-    CircularInOut, ExponentialIn, ExponentialOut, ExponentialInOut, ElasticIn,    ElasticOut,
-    ElasticInOut,  BackIn,        BackOut,        BackInOut,        BounceIn,     BounceOut,
-    BounceInOut,
+    Linear,           QuadraticIn, QuadraticOut, QuadraticInOut, CubicIn,       CubicOut,      CubicInOut,
+    QuarticIn,        QuarticOut,  QuarticInOut, QuinticIn,      QuinticOut,    QuinticInOut,  SineIn,
+    SineOut,          SineInOut,   CircularIn,   CircularOut,    CircularInOut, ExponentialIn, ExponentialOut,
+    ExponentialInOut, ElasticIn,   ElasticOut,   ElasticInOut,   BackIn,        BackOut,       BackInOut,
+    BounceIn,         BounceOut,   BounceInOut,
 };
 
 uiAnimationHandle HandleOf(const uiAnimation* slot) {
@@ -189,8 +188,8 @@ void Free(uiAnimation* slot) {
 }
 
 int32_t Saturated(int64_t value) {
-    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // One step of the animation the handle names; nonzero while it goes on.
@@ -261,8 +260,8 @@ uiAnimationHandle _ui_animation_start(int ease, int32_t from, int32_t to, int32_
         half_pi = pi / 2;
     }
     const uint32_t generation = slot->generation + 1 < kGenerationLimit ? slot->generation + 1 : 1;
-    *slot = uiAnimation{1,        kEasing[ease], from, int64_t(to) - from, 0,         ct_elapsed_msec(),
-                        duration_ms, step,       user_data, nullptr,        generation};
+    *slot = uiAnimation{1,    kEasing[ease], from,    int64_t(to) - from, 0, ct_elapsed_msec(), duration_ms,
+                        step, user_data,     nullptr, generation};
     const uiAnimationHandle handle = HandleOf(slot);
     void* const data = reinterpret_cast<void*>(uintptr_t(handle));
     if (_ui_trail_playback_active() != 0) {

@@ -78,15 +78,14 @@ TEST_F(Animation, RefusesWhatMakesFewerThanTwoFramesOrHasNoOwner) {
         bool step;
         bool started;
     } const rows[] = {
-        {150, 200, 14, true, true},  // 30 frames of 5 ms
-        {9, 200, 0, true, false},    // 1 frame
-        {10, 200, 0, true, true},    // 2 frames
-        {40, 20, 0, true, false},    // 40 / 50: no frame
-        {100, 20, 0, true, true},    // 2 frames
-        {99, 20, 0, true, false},    // 1 frame
-        {0, 20, 0, true, false},     {-5, 20, 0, true, false}, {150, 0, 0, true, false},
-        {150, -1, 0, true, false},   {150, 1001, 0, true, false},
-        {2, 1000, 0, true, true},    // 1 ms apart
+        {150, 200, 14, true, true}, // 30 frames of 5 ms
+        {9, 200, 0, true, false},   // 1 frame
+        {10, 200, 0, true, true},   // 2 frames
+        {40, 20, 0, true, false},   // 40 / 50: no frame
+        {100, 20, 0, true, true},   // 2 frames
+        {99, 20, 0, true, false},   // 1 frame
+        {0, 20, 0, true, false},     {-5, 20, 0, true, false},    {150, 0, 0, true, false},
+        {150, -1, 0, true, false},   {150, 1001, 0, true, false}, {2, 1000, 0, true, true}, // 1 ms apart
         {150, 200, 0, false, false}, // no step function
         {150, 200, 31, true, false}, // no such curve
         {150, 200, -1, true, false},
@@ -94,8 +93,8 @@ TEST_F(Animation, RefusesWhatMakesFewerThanTwoFramesOrHasNoOwner) {
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.duration_ms << " ms at " << row.frames_per_second << " fps");
         Owner owner;
-        const uiAnimationHandle handle = _ui_animation_start(row.ease, 0, 10, row.duration_ms, row.frames_per_second,
-                                                             row.step ? Record : nullptr, &owner);
+        const uiAnimationHandle handle = _ui_animation_start(
+            row.ease, 0, 10, row.duration_ms, row.frames_per_second, row.step ? Record : nullptr, &owner);
         EXPECT_EQ(handle != 0, row.started);
         if (handle != 0) {
             EXPECT_EQ(_ui_animation_stop(handle), 0);
@@ -162,7 +161,8 @@ TEST_F(Animation, BackInEndsOnItsEndValueWhenTheTimeIsUp) {
         ui_testing::advance(50);
     }
     EXPECT_EQ(owner.values.back(), 100);
-    EXPECT_LT(*std::min_element(owner.values.begin(), owner.values.end()), 0) << "back in dips below the start";
+    EXPECT_LT(*std::min_element(owner.values.begin(), owner.values.end()), 0)
+        << "back in dips below the start";
     const size_t steps = owner.values.size();
     ui_testing::advance(500);
     EXPECT_EQ(owner.values.size(), steps);
@@ -247,16 +247,16 @@ TEST_F(Animation, EachCurveHalfwayAndAtItsEnd) {
     // Values of the curves at x = 0.5, worked out by hand from their formulas; a curve past its end
     // value ends there.
     const double halfway[UI_EASE_COUNT] = {
-        0.5,       0.25,      0.75,      0.5, // linear, quadratic
-        0.125,     0.875,     0.5,            // cubic
-        0.0625,    0.9375,    0.5,            // quartic
-        0.03125,   0.96875,   0.5,            // quintic
-        0.2928932, 0.7071068, 0.5,            // sine: 1 - sqrt(1/2), sqrt(1/2)
-        0.1339746, 0.8660254, 0.5,            // circular: 1 - sqrt(3/4), sqrt(3/4)
-        0.03125,   0.96875,   0.5,            // exponential: 2^-5
-        -0.0220971, 1,        0.5,            // elastic: sin(13 pi/4) / 32; out overshoots
-        -0.375,    1,         0.5,            // back: 1/8 - 1/2; out overshoots
-        0.28125,   0.71875,   0.5,            // bounce: 363/160 - 99/20 + 17/5
+        0.5,        0.25,      0.75, 0.5, // linear, quadratic
+        0.125,      0.875,     0.5,       // cubic
+        0.0625,     0.9375,    0.5,       // quartic
+        0.03125,    0.96875,   0.5,       // quintic
+        0.2928932,  0.7071068, 0.5,       // sine: 1 - sqrt(1/2), sqrt(1/2)
+        0.1339746,  0.8660254, 0.5,       // circular: 1 - sqrt(3/4), sqrt(3/4)
+        0.03125,    0.96875,   0.5,       // exponential: 2^-5
+        -0.0220971, 1,         0.5,       // elastic: sin(13 pi/4) / 32; out overshoots
+        -0.375,     1,         0.5,       // back: 1/8 - 1/2; out overshoots
+        0.28125,    0.71875,   0.5,       // bounce: 363/160 - 99/20 + 17/5
     };
     for (int ease = 0; ease < UI_EASE_COUNT; ++ease) {
         SCOPED_TRACE(ease);
