@@ -16,6 +16,23 @@
 
 namespace {
 
+typedef double (*ui_ease_fn)(double x);
+
+// One slot of the pool.
+struct uiAnimation {
+    int32_t active;
+    ui_ease_fn ease;
+    int32_t from;
+    int64_t delta; // end minus start: the full 32-bit range of values fits
+    int64_t offset;
+    int64_t start_ms; // on the elapsed-time clock
+    int32_t duration_ms;
+    ui_animation_step_fn step;
+    void* user_data;
+    void* timer; // the marker 1 during playback (no timer), null once ended
+    uint32_t generation;
+};
+
 constexpr ui_hidden_name kResizeSwitch = ui_hide("UI_ANIMATED_RESIZING");
 constexpr uint32_t kSlotBits = 8;
 constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;

@@ -11,24 +11,8 @@ extern "C" {
 enum { UI_EASE_COUNT = 31 };
 enum { UI_ANIMATION_SLOTS = 256 };
 
-typedef double (*ui_ease_fn)(double x);
 // Nonzero to go on, 0 to end the animation early.
 typedef int (*ui_animation_step_fn)(int32_t value, void* user_data);
-
-// One slot of the service's pool.
-struct uiAnimation {
-    int32_t active;
-    ui_ease_fn ease;
-    int32_t from;
-    int64_t delta; // end minus start: the full 32-bit range of values fits
-    int64_t offset;
-    int64_t start_ms; // on the elapsed-time clock
-    int32_t duration_ms;
-    ui_animation_step_fn step;
-    void* user_data;
-    void* timer; // the marker 1 during playback (no timer), null once ended
-    uint32_t generation;
-};
 
 // A running animation: its slot and the slot's generation at the start, so that a handle kept past
 // the end of its animation names nothing, even once the slot serves another. 0 is none.
