@@ -37,19 +37,20 @@ DBHandle MakeGrid(int side) {
         components += " (Label c" + std::to_string(i) + ")";
         cells += " c" + std::to_string(i);
     }
-    const std::string text = "(Dialog " + name + " (Components" + components + ") (Resources (.Layout (Grid (Rows" +
-                             Weights(side) + ") (Cols" + Weights(side) + ")" + cells + "))))";
+    const std::string text = "(Dialog " + name + " (Components" + components +
+                             ") (Resources (.Layout (Grid (Rows" + Weights(side) + ") (Cols" + Weights(side) +
+                             ")" + cells + "))))";
     if (ui_create_device_from_string(name.c_str(), name.c_str(), text.c_str()) != 0) {
         return DB_NULL_HANDLE;
     }
     for (int i = 0; i < side * side; ++i) {
         const DBHandle child = ui_testing::component(name, "c" + std::to_string(i));
         for (const auto& [attribute, value] : {std::pair{uiattr::k_InitWidth, kChildWidth},
-                                              {uiattr::k_Width, kChildWidth},
-                                              {uiattr::k_MinWidth, kChildWidth},
-                                              {uiattr::k_InitHeight, kChildHeight},
-                                              {uiattr::k_Height, kChildHeight},
-                                              {uiattr::k_MinHeight, kChildHeight}}) {
+                                               {uiattr::k_Width, kChildWidth},
+                                               {uiattr::k_MinWidth, kChildWidth},
+                                               {uiattr::k_InitHeight, kChildHeight},
+                                               {uiattr::k_Height, kChildHeight},
+                                               {uiattr::k_MinHeight, kChildHeight}}) {
             if (_ui_attr_modify(child, attribute, value, 0) != 0) {
                 return DB_NULL_HANDLE;
             }
