@@ -181,7 +181,7 @@ int32_t Measure(DBHandle container, Grid* grid, int axis, int pass, int keep_ini
         // A strip whose items are all hidden is marked by a negative weight and does not stretch.
         int16_t& weight = strips[index].value;
         if (!has_content || visible) {
-            weight = int16_t(std::abs(int32_t(weight)) > INT16_MAX ? INT16_MAX : std::abs(int32_t(weight)));
+            weight = Clamp16(std::abs(int32_t(weight)));
         } else if (weight > 0) {
             weight = int16_t(-weight);
         }
