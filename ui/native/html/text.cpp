@@ -179,7 +179,7 @@ void capitalise(char16_t* text) {
     if (text[0] == 0) {
         return;
     }
-    text[0] = char16_t(btk_towupper(text[0]));
+    text[0] = char16_t(btk_towupper(uint32_t(text[0])));
     btkUBreakIter* iter = nullptr;
     if (btk_break_iter_open(&iter, BTK_BREAK_LINE, 0) != 0 || iter == nullptr) {
         return;
@@ -188,7 +188,7 @@ void capitalise(char16_t* text) {
     if (btk_break_iter_set_text(iter, text) == 0) {
         btk_break_iter_first(iter);
         for (int32_t at = btk_break_iter_next(iter); at >= 0 && at < length; at = btk_break_iter_next(iter)) {
-            text[at] = char16_t(btk_towupper(text[at]));
+            text[at] = char16_t(btk_towupper(uint32_t(text[at])));
         }
     }
     btk_break_iter_close(&iter);
@@ -220,7 +220,7 @@ char16_t* _ui_html_convert_text(const uiHtmlStyle* style, const char* bytes, int
     case 2:
     case 3:
         for (char16_t* p = text; *p; ++p) {
-            *p = char16_t(style->transform == 2 ? btk_towupper(*p) : btk_towlower(*p));
+            *p = char16_t(style->transform == 2 ? btk_towupper(uint32_t(*p)) : btk_towlower(uint32_t(*p)));
         }
         break;
     default:

@@ -2,3 +2,6 @@
 find_package(ICU 72 REQUIRED COMPONENTS uc)
 ulmar_test(NAME ui_native_html_markup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/markup_test.cpp
   LIBS ui_native_html)
+ulmar_test(NAME ui_native_html_text_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_test.cpp
+  LIBS ui_native_html ICU::uc)
+target_compile_definitions(ui_native_html_text_test PRIVATE HTML_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")
