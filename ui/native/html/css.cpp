@@ -157,9 +157,6 @@ void add_rule(btk_arena* arena, uiHtmlStyle* style, char* selector, char* declar
     array_insert(arena, &style->sheet, sizeof(uiCssRule), kRuleGrowth, index, &rule);
 }
 
-bool is(const char* value, const char* keyword) {
-    return btk_stricmp(value, keyword) == 0;
-}
 
 // A keyword of `names` gives the value of the same position; -1 when none matches.
 template <size_t N>
@@ -172,12 +169,6 @@ int32_t keyword(const char* value, const char* const (&names)[N], const int32_t 
     return -1;
 }
 
-void set_colour(char* value, int32_t* field) {
-    int32_t colour = -1;
-    if (_ui_html_parse_colour(value, &colour) == 0) {
-        *field = colour;
-    }
-}
 
 void font_weight(char* value, uiHtmlStyle* style) {
     const uint32_t before = style->font_bits;

@@ -128,7 +128,7 @@ struct uiHtmlImageFields {
     int32_t colour, background_colour;
     uint32_t format;
     int32_t align, valign;
-    int32_t image;
+    uintptr_t image; // 0: none
     int32_t width, height, hspace, vspace;
     int32_t selection_start, selection_end;
 };
@@ -171,7 +171,7 @@ struct uiHtmlRowFields {
 
 struct uiHtmlCellFields {
     int32_t background_colour;
-    int32_t background_image, scaled_background_image;
+    uintptr_t background_image, scaled_background_image;
     int32_t dark_border, light_border;
     int32_t border;
     int32_t padding;
@@ -200,7 +200,7 @@ struct uiHtmlItemFields {
 
 struct uiHtmlRootFields {
     int32_t text_colour, background_colour, link_colour;
-    int32_t background_image, scaled_background_image;
+    uintptr_t background_image, scaled_background_image;
     int32_t fixed_background;
     int32_t margin_left, margin_top, margin_right, margin_bottom;
 };

@@ -1,7 +1,10 @@
 #include "ui/native/html/html_internal.h"
 
+#include "ui/native/html/css.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/unicode/encoding.h"
 #include "pfa/pfa_glob.h"
 
@@ -138,6 +141,17 @@ void upper_in_place(char* text) {
     }
     if (out.size() <= room) {
         std::memcpy(text, out.c_str(), out.size() + 1);
+    }
+}
+
+bool is(const char* value, const char* keyword) {
+    return value != nullptr && btk_stricmp(value, keyword) == 0;
+}
+
+void set_colour(char* text, int32_t* field) {
+    int32_t colour = -1;
+    if (_ui_html_parse_colour(text, &colour) == 0) {
+        *field = colour;
     }
 }
 

@@ -27,6 +27,11 @@ void free_string(btk_arena* arena, char** text);
 // form is longer than itself keeps its case, so the text never grows past its room.
 void upper_in_place(char* text);
 
+// Keywords of documents compare ignoring case; a missing value matches none.
+bool is(const char* value, const char* keyword);
+// Sets the field when the text is a colour.
+void set_colour(char* text, int32_t* field);
+
 // The C library's white space, for bytes below 128 only.
 inline bool is_space(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');

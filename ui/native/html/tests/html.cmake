@@ -6,3 +6,5 @@ ulmar_test(NAME ui_native_html_text_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_
   LIBS ui_native_html ICU::uc)
 target_compile_definitions(ui_native_html_text_test PRIVATE HTML_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")
 ulmar_test(NAME ui_native_html_css_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/css_test.cpp LIBS ui_native_html)
+ulmar_test(NAME ui_native_html_boxes_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/boxes_test.cpp
+  LIBS ui_native_html)
