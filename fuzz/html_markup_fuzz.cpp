@@ -1,9 +1,11 @@
 // HTML and XML text of component labels and documents: the markup reader in both of its memory modes,
-// the element search, and the conversion of every text run by a few character sets.
+// the element search, the conversion of text runs by a few character sets, and the box builder.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "fuzz/support.h"
 #include "ui/native/html/html_doc.h"
 #include "ui/native/html/html_text.h"
 #include "ui/native/html/markup.h"
+#include "ui/native/html/tags.h"
 
 #include <cstdint>
 #include <string>
@@ -47,6 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uiMarkupNode* in_arena = markup_parse(arena, text.data(), int32_t(text.size()));
     if (in_arena != nullptr) {
         markup_find_element(in_arena, nullptr, "href", "x");
+        uiHtmlStyle style{};
+        style.zoom = 100;
+        style.margin_left = style.margin_top = style.margin_right = style.margin_bottom = -1;
+        style.text_colour = style.background_colour = style.link_colour = style.border_colour = -1;
+        style.decoration_colour = style.valign = -1;
+        style.base_font = style.font = UI_HTML_NO_HANDLE;
+        style.point_size = 9;
+        style.font_size = 7;
+        style.wrap = 1;
+        style.base_dir = fuzz::scratch_dir().c_str();
+        uiHtmlBox* boxes = nullptr;
+        _ui_html_build_boxes(in_arena, &style, &boxes);
+        _ui_html_free_boxes(&boxes);
     }
     arena_destroy(arena);
     return 0;
