@@ -273,15 +273,6 @@ void apply_property(const char* name, char* value, uiHtmlStyle* style) {
     }
 }
 
-int upper_hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Three numbers separated by commas, each as the C library's "%d" reads it but saturating.
 bool read_components(const char* p, int32_t out[3]) {
@@ -335,7 +326,7 @@ int32_t _ui_html_parse_colour(char* text, int32_t* colour) {
         if (*p >= 'a' && *p <= 'f') {
             *p = char(*p - 32);
         }
-        if (upper_hex_digit(*p) < 0) {
+        if (hex_value(*p) < 0) {
             all_hex = false;
             break;
         }
@@ -345,7 +336,7 @@ int32_t _ui_html_parse_colour(char* text, int32_t* colour) {
     int32_t b = 0;
     if (all_hex) {
         const size_t n = std::strlen(digits);
-        auto pair = [&](size_t at) { return upper_hex_digit(digits[at]) * 16 + upper_hex_digit(digits[at + 1]); };
+        auto pair = [&](size_t at) { return hex_value(digits[at]) * 16 + hex_value(digits[at + 1]); };
         if (n == 6) {
             r = pair(0), g = pair(2), b = pair(4);
         } else if (n == 4) {
@@ -353,7 +344,7 @@ int32_t _ui_html_parse_colour(char* text, int32_t* colour) {
         } else if (n == 2) {
             r = pair(0);
         } else if (n == 3) {
-            r = upper_hex_digit(digits[0]) * 17, g = upper_hex_digit(digits[1]) * 17, b = upper_hex_digit(digits[2]) * 17;
+            r = hex_value(digits[0]) * 17, g = hex_value(digits[1]) * 17, b = hex_value(digits[2]) * 17;
         } else {
             return -1;
         }

@@ -32,6 +32,20 @@ bool is(const char* value, const char* keyword);
 // Sets the field when the text is a colour.
 void set_colour(char* text, int32_t* field);
 
+// The value of a hexadecimal digit of either case, -1 for any other character.
+inline int hex_value(char16_t c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 // The C library's white space, for bytes below 128 only.
 inline bool is_space(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');

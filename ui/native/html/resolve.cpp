@@ -1,5 +1,7 @@
 #include "ui/native/html/resolve.h"
 
+#include "ui/native/html/html_internal.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include <cstring>
@@ -7,25 +9,13 @@
 
 namespace {
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 std::string percent_decoded(const char* name) {
     std::string out;
     for (const char* p = name; *p; ++p) {
         int high = -1;
         int low = -1;
-        if (*p == '%' && (high = hex_value(p[1])) >= 0 && (low = hex_value(p[2])) >= 0) {
+        if (*p == '%' && (high = ui_html::hex_value(p[1])) >= 0 && (low = ui_html::hex_value(p[2])) >= 0) {
             out += char(high * 16 + low);
             p += 2;
         } else {

@@ -34,19 +34,9 @@ constexpr const char* kMonospace = "courier new, courier";
 
 using Handler = int (*)(uiMarkupNode*, uiHtmlStyle*, uiHtmlBox**);
 
+// The boxes that hold text and blocks: those a paragraph may go into.
 bool block_container(const uiHtmlBox* box) {
-    switch (box != nullptr ? box->type : 0) {
-    case UI_HTML_BOX_INDENT:
-    case UI_HTML_BOX_PARAGRAPH:
-    case UI_HTML_BOX_CELL:
-    case UI_HTML_BOX_ITEM:
-    case UI_HTML_BOX_DEF_TERM:
-    case UI_HTML_BOX_DEF_DESC:
-    case UI_HTML_BOX_ROOT:
-        return true;
-    default:
-        return false;
-    }
+    return box != nullptr && _ui_html_may_hold(box, UI_HTML_BOX_PARAGRAPH);
 }
 
 bool block_or_list(const uiHtmlBox* box) {
@@ -234,24 +224,23 @@ int tag_ignore(uiMarkupNode*, uiHtmlStyle*, uiHtmlBox**) {
     return 0;
 }
 
-int tag_bold(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+// Bold or italic by markup: the font bit (a new font unless it was set already) and the markup bit.
+int font_bit(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current, uint32_t font_bit, uint32_t markup_bit) {
     uiHtmlStyle copy = *style;
-    if (!(copy.font_bits & UI_HTML_FONT_BOLD)) {
-        copy.font_bits |= UI_HTML_FONT_BOLD;
+    if (!(copy.font_bits & font_bit)) {
+        copy.font_bits |= font_bit;
         copy.font = UI_HTML_NO_HANDLE;
     }
-    copy.format |= UI_HTML_BOLD_BY_MARKUP;
+    copy.format |= markup_bit;
     return inline_children(node, style, copy, current);
 }
 
+int tag_bold(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
+    return font_bit(node, style, current, UI_HTML_FONT_BOLD, UI_HTML_BOLD_BY_MARKUP);
+}
+
 int tag_italic(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
-    uiHtmlStyle copy = *style;
-    if (!(copy.font_bits & UI_HTML_FONT_ITALIC)) {
-        copy.font_bits |= UI_HTML_FONT_ITALIC;
-        copy.font = UI_HTML_NO_HANDLE;
-    }
-    copy.format |= UI_HTML_ITALIC_BY_MARKUP;
-    return inline_children(node, style, copy, current);
+    return font_bit(node, style, current, UI_HTML_FONT_ITALIC, UI_HTML_ITALIC_BY_MARKUP);
 }
 
 int tag_u(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {

@@ -76,18 +76,6 @@ bool wide_space(char16_t c) {
     return c < 0x80 && ui_html::is_space(uint8_t(c));
 }
 
-int hex_digit(char16_t c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // The characters of a numeric reference ("#" digits or "#x" hex digits): 1 or 2 units, 0 when it is
 // none or names no character that may be written so.
@@ -102,7 +90,7 @@ int numeric_entity(const char16_t* name, int32_t length, char16_t out[2]) {
     }
     uint32_t value = 0;
     for (int32_t i = first; i < length; ++i) {
-        const int d = hex ? hex_digit(name[i]) : (name[i] >= '0' && name[i] <= '9' ? name[i] - '0' : -1);
+        const int d = hex ? ui_html::hex_value(name[i]) : (name[i] >= '0' && name[i] <= '9' ? name[i] - '0' : -1);
         if (d < 0) {
             return 0;
         }
