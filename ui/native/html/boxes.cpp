@@ -99,10 +99,7 @@ void _ui_html_copy_attrs(uiHtmlBox* box, const uiHtmlStyle* style) {
     box->on_click = own_copy(style->on_click);
     box->on_context_menu = own_copy(style->on_context_menu);
     if (style->title != nullptr) {
-        uiHtmlStyle plain = *style;
-        plain.transform = 0;
-        plain.pre = 0;
-        box->title = _ui_html_convert_text(&plain, style->title, nullptr);
+        box->title = _ui_html_convert_text(style, style->title, nullptr);
     }
 }
 

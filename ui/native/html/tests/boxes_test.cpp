@@ -289,6 +289,30 @@ TEST(Tags, TheFirstMetaCharsetDecidesHowTextReads) {
     EXPECT_EQ(build("<head><meta name=charset content=no-such></head>\x80"), "ROOT(\"\u20ac\")");
 }
 
+TEST(Tags, BoxesKeepCopiesOfTheElementsAttributes) {
+    btk_arena* arena = arena_create(nullptr, 4096, 4);
+    uiMarkupNode* root = markup_parse_text(
+        arena, "<a href=x name=n title=\"T&amp;t\" onclick=go onmousemove=mv oncontextmenu=menu id=i>link</a>");
+    uiHtmlStyle style = creation_style();
+    uiHtmlBox* doc = nullptr;
+    _ui_html_build_boxes(root, &style, &doc);
+    arena_destroy(arena); // the boxes own what they keep
+    ASSERT_EQ(_ui_html_child_count(doc), 1);
+    const uiHtmlBox* run = doc->children[0];
+    EXPECT_STREQ(run->href, "x");
+    EXPECT_STREQ(run->name, "n");
+    EXPECT_STREQ(run->id, "i");
+    EXPECT_EQ(btk::u16::narrow(run->title), "T&t");
+    EXPECT_STREQ(run->on_click, "go");
+    EXPECT_STREQ(run->on_move, "mv");
+    EXPECT_STREQ(run->on_context_menu, "menu");
+    EXPECT_EQ(run->u.text.format & UI_HTML_UNDERLINE, UI_HTML_UNDERLINE);
+    EXPECT_EQ(run->u.text.colour, 42) << "the palette's link colour";
+    EXPECT_LT(run->number, 0) << "numbers stay provisional until the numbering pass";
+    _ui_html_free_boxes(&doc);
+    EXPECT_EQ(doc, nullptr);
+}
+
 TEST(Tags, DeepNestingIsCutOff) {
     std::string text;
     for (int i = 0; i < 100000; ++i) {
