@@ -302,15 +302,18 @@ int32_t _ui_html_font(uiHtmlStyle* style) {
     if (size > 0) {
         size = std::max(size * style->zoom / 100, 1.0);
     }
+    // Asking for the table makes the font set once the toolkit has started; before that there is none.
+    _ui_system_font_table();
+    const bool fonts = _ui_fonts_ready() != 0;
     const char* face = style->face;
-    if (face == nullptr && style->base_font != UI_HTML_NO_HANDLE && _ui_fonts_ready()) {
+    if (face == nullptr && style->base_font != UI_HTML_NO_HANDLE && fonts) {
         int32_t base_style = 0;
         double base_size = 0;
         if (_ui_font_get_info(style->base_font, &face, &base_style, &base_size) != 0) {
             face = nullptr;
         }
     }
-    if (face == nullptr || !_ui_fonts_ready()) {
+    if (face == nullptr || !fonts) {
         return UI_HTML_NO_HANDLE;
     }
     const DBHandle font = _ui_font_find(face, int32_t(style->font_bits), size);

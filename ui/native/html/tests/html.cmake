@@ -8,3 +8,5 @@ target_compile_definitions(ui_native_html_text_test PRIVATE HTML_FIXTURES="${CMA
 ulmar_test(NAME ui_native_html_css_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/css_test.cpp LIBS ui_native_html)
 ulmar_test(NAME ui_native_html_boxes_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/boxes_test.cpp
   LIBS ui_native_html)
+ulmar_test(NAME ui_native_html_fonts_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fonts_test.cpp
+  LIBS ui_native_html ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_PROGRAM)
