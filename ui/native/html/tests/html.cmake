@@ -10,3 +10,5 @@ ulmar_test(NAME ui_native_html_boxes_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/boxe
   LIBS ui_native_html)
 ulmar_test(NAME ui_native_html_fonts_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fonts_test.cpp
   LIBS ui_native_html ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_native_html_legacy_text_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/legacy_text_test.cpp
+  LIBS ui_native_html ENV BTK_UNICODE_DISABLED=1 OWN_PROGRAM)
