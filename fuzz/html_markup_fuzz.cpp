@@ -1,0 +1,68 @@
+// HTML and XML text of component labels and documents: the markup reader in both of its memory modes,
+// the element search, the conversion of text runs by a few character sets, and the box builder.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "fuzz/support.h"
+#include "ui/native/html/html_doc.h"
+#include "ui/native/html/html_text.h"
+#include "ui/native/html/markup.h"
+#include "ui/native/html/tags.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+void convert_texts(const uiMarkupNode* root) {
+    uiHtmlStyle style{};
+    style.zoom = 100;
+    std::vector<const uiMarkupNode*> pending{root};
+    int32_t converted = 0;
+    while (!pending.empty() && converted < 64) {
+        const uiMarkupNode* node = pending.back();
+        pending.pop_back();
+        if (node->kind == UI_MARKUP_TEXT) {
+            style.charset = (converted % 3 == 0) ? 0 : (converted % 3 == 1) ? 45 : 47;
+            style.pre = converted & 1;
+            style.transform = converted % 4;
+            int32_t reorder = 0;
+            char16_t* text = _ui_html_convert_text(&style, node->name, &reorder);
+            freemem_and_clear(&text);
+            ++converted;
+        }
+        pending.insert(pending.end(), node->children, node->children + node->child_count);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    uiMarkupNode* root = markup_parse(nullptr, text.data(), int32_t(text.size()));
+    if (root != nullptr) {
+        markup_find_element(root, "td", "nowrap", nullptr);
+        convert_texts(root);
+    }
+    markup_free_tree(&root);
+
+    btk_arena* arena = arena_create(nullptr, 4096, 4);
+    uiMarkupNode* in_arena = markup_parse(arena, text.data(), int32_t(text.size()));
+    if (in_arena != nullptr) {
+        markup_find_element(in_arena, nullptr, "href", "x");
+        uiHtmlStyle style{};
+        style.zoom = 100;
+        style.margin_left = style.margin_top = style.margin_right = style.margin_bottom = -1;
+        style.text_colour = style.background_colour = style.link_colour = style.border_colour = -1;
+        style.decoration_colour = style.valign = -1;
+        style.base_font = style.font = UI_HTML_NO_HANDLE;
+        style.point_size = 9;
+        style.font_size = 7;
+        style.wrap = 1;
+        style.base_dir = fuzz::scratch_dir().c_str();
+        uiHtmlBox* boxes = nullptr;
+        _ui_html_build_boxes(in_arena, &style, &boxes);
+        _ui_html_free_boxes(&boxes);
+    }
+    arena_destroy(arena);
+    return 0;
+}

@@ -1,0 +1,14 @@
+# The reader, the text conversion and the style sheets need no toolkit: one program.
+find_package(ICU 72 REQUIRED COMPONENTS uc)
+ulmar_test(NAME ui_native_html_markup_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/markup_test.cpp
+  LIBS ui_native_html)
+ulmar_test(NAME ui_native_html_text_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_test.cpp
+  LIBS ui_native_html ICU::uc)
+target_compile_definitions(ui_native_html_text_test PRIVATE HTML_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")
+ulmar_test(NAME ui_native_html_css_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/css_test.cpp LIBS ui_native_html)
+ulmar_test(NAME ui_native_html_boxes_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/boxes_test.cpp
+  LIBS ui_native_html)
+ulmar_test(NAME ui_native_html_fonts_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/fonts_test.cpp
+  LIBS ui_native_html ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_native_html_legacy_text_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/legacy_text_test.cpp
+  LIBS ui_native_html ENV BTK_UNICODE_DISABLED=1 OWN_PROGRAM)
