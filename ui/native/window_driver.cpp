@@ -9,6 +9,7 @@
 #include "platform/win/winpos.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/settings/window_services.h"
+#include "ui/kernel/fonts.h"
 #include "ui/kernel/native.h"
 
 #include "coretools/dbg_err.h"
@@ -692,12 +693,6 @@ void SetFlags(uiNativeWindow* window, uint32_t flags) {
     window->flags = flags;
 }
 
-bool InOwnMoveLoop(const uiNativeWindow* window) {
-    win::GuiThreadInfo info;
-    return win::GetGUIThreadInfo(win::GetWindowThreadProcessId(window->hwnd, nullptr), &info) != 0 &&
-           (info.flags & win::GUI_INMOVESIZE) != 0 && info.hwndMoveSize == window->hwnd;
-}
-
 void Grab(uiNativeWindow* window, int on) {
     if (window->hwnd == nullptr) {
         return;
@@ -708,29 +703,12 @@ void Grab(uiNativeWindow* window, int on) {
         }
         return;
     }
-    if (InOwnMoveLoop(window)) {
+    if (_uint_window_in_move_size(window) != 0) {
         win::SetCapture(_uint_app_window());
         return;
     }
-    if (win::GetCapture() == window->hwnd) {
-        return;
-    }
-    uiEvent press;
-    const win::Hwnd holder = win::GetCapture();
-    uiNativeWindow* holder_object = nullptr;
-    if (holder != nullptr && _uint_window_from_handle(holder, &holder_object) == 0) {
-        if ((win::GetKeyState(win::VK_LBUTTON) & 0x8000) != 0) {
-            press.type = UI_EVENT_BUTTON1_PRESS;
-        } else if ((win::GetKeyState(win::VK_RBUTTON) & 0x8000) != 0) {
-            press.type = UI_EVENT_BUTTON3_PRESS;
-        } else if ((win::GetKeyState(win::VK_MBUTTON) & 0x8000) != 0) {
-            press.type = UI_EVENT_BUTTON2_PRESS;
-        }
-    }
-    win::SetCapture(window->hwnd);
-    win::SetCursor(window->cursor);
-    if (press.type != UI_EVENT_NONE) {
-        _uint_dispatch_event(&press);
+    if (win::GetCapture() != window->hwnd) {
+        _uint_window_take_capture(window);
     }
 }
 
@@ -772,6 +750,7 @@ void PlaceCaret(uiNativeWindow* window) {
     if (win::GetCaretPos(&now) == 0 || now.x != x || now.y != y) {
         win::SetCaretPos(x, y);
     }
+    _uint_window_update_ime(window, 1);
 }
 
 void Focus(uiNativeWindow* window, int focus, int activate) {
@@ -1035,6 +1014,121 @@ win::WndProc _uint_window_get_proc(win::Hwnd hwnd) {
 
 void _uint_window_set_proc(win::Hwnd hwnd, win::WndProc procedure) {
     win::SetWindowLongPtrW(hwnd, win::GWLP_WNDPROC, reinterpret_cast<intptr_t>(procedure));
+}
+
+win::Hwnd _uint_top_level_ancestor(win::Hwnd hwnd) {
+    while (hwnd != nullptr && IsChild(hwnd)) {
+        hwnd = win::GetParent(hwnd);
+    }
+    return hwnd;
+}
+
+namespace {
+
+bool ThreadInfoOf(const uiNativeWindow* window, win::GuiThreadInfo* info) {
+    return window->hwnd != nullptr &&
+           win::GetGUIThreadInfo(win::GetWindowThreadProcessId(window->hwnd, nullptr), info) != 0;
+}
+
+} // namespace
+
+int _uint_window_in_menu_mode(const uiNativeWindow* window) {
+    win::GuiThreadInfo info;
+    constexpr win::Dword kMenuModes = win::GUI_INMENUMODE | win::GUI_SYSTEMMENUMODE | win::GUI_POPUPMENUMODE;
+    return ThreadInfoOf(window, &info) && (info.flags & kMenuModes) != 0 && info.hwndMenuOwner == window->hwnd
+               ? 1
+               : 0;
+}
+
+int _uint_window_in_move_size(const uiNativeWindow* window) {
+    win::GuiThreadInfo info;
+    return ThreadInfoOf(window, &info) && (info.flags & win::GUI_INMOVESIZE) != 0 &&
+                   info.hwndMoveSize == window->hwnd
+               ? 1
+               : 0;
+}
+
+void _uint_window_cancel_capture(const uiNativeWindow* window) {
+    const win::Hwnd capture = win::GetCapture();
+    if (capture == nullptr || window->hwnd == nullptr ||
+        (capture != window->hwnd && win::IsChild(window->hwnd, capture) == 0)) {
+        return;
+    }
+    win::ReleaseCapture();
+    win::SendMessageW(capture, win::WM_CANCELMODE, 0, 0);
+}
+
+void _uint_window_take_capture(uiNativeWindow* window) {
+    const win::Hwnd holder = win::GetCapture();
+    uiNativeWindow* holder_object = nullptr;
+    if (holder != nullptr && _uint_window_from_handle(holder, &holder_object) != 0 &&
+        win::GetWindowThreadProcessId(holder, nullptr) == win::GetCurrentThreadId()) {
+        win::SetCapture(window->hwnd);
+        win::SetCursor(window->cursor);
+        return;
+    }
+    // A button held in a foreign window's capture becomes the layer's held button.
+    uiEvent press;
+    if (holder != nullptr) {
+        if ((win::GetKeyState(win::VK_LBUTTON) & 0x8000) != 0) {
+            press.type = UI_EVENT_BUTTON1_PRESS;
+        } else if ((win::GetKeyState(win::VK_RBUTTON) & 0x8000) != 0) {
+            press.type = UI_EVENT_BUTTON3_PRESS;
+        } else if ((win::GetKeyState(win::VK_MBUTTON) & 0x8000) != 0) {
+            press.type = UI_EVENT_BUTTON2_PRESS;
+        }
+    }
+    win::SetCapture(window->hwnd);
+    win::SetCursor(window->cursor);
+    if (press.type != UI_EVENT_NONE) {
+        _uint_dispatch_event(&press);
+    }
+}
+
+void _uint_window_update_ime(uiNativeWindow* window, int caret_only) {
+    if (window->hwnd == nullptr) {
+        return;
+    }
+    _uint_window_ref(window);
+    uiEvent question;
+    question.type = UI_EVENT_TEXT;
+    question.window = window;
+    question.kind = UI_TEXT_CARET_QUESTION;
+    question.data.rect = window->caret;
+    _uint_dispatch_event(&question);
+    const uiRect area = question.data.rect;
+    question.type = UI_EVENT_TEXT;
+    question.window = window;
+    question.kind = UI_TEXT_AREA_QUESTION;
+    const bool has_input_area = window->input_area.width > 0 && window->input_area.height > 0;
+    question.data.rect = has_input_area ? window->input_area : window->caret;
+    _uint_dispatch_event(&question);
+    _uint_ime_set_window(window->hwnd, question.data.rect.x, question.data.rect.y, area.x, area.y,
+                         area.x + area.width, area.y + area.height);
+    if (caret_only == 0) {
+        question.type = UI_EVENT_TEXT;
+        question.window = window;
+        question.kind = UI_TEXT_FONT_QUESTION;
+        question.data.font = nullptr;
+        _uint_dispatch_event(&question);
+        auto font = DBHandle(reinterpret_cast<uintptr_t>(question.data.font));
+        if (font == DB_NULL_HANDLE) {
+            font = _ui_krn_font_by_index(0);
+        }
+        if (void* native = _ui_krn_font_get_sysdep_handle(font); native != nullptr) {
+            _uint_ime_set_font(window->hwnd, static_cast<win::Hfont>(native));
+        }
+    }
+    _uint_window_unref(window);
+}
+
+win::Lresult _uint_send_to_window(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    if (hwnd == nullptr || win::GetWindowLongPtrW(hwnd, win::GWLP_HINSTANCE) !=
+                               reinterpret_cast<intptr_t>(_uint_instance())) {
+        return 0;
+    }
+    const auto procedure = reinterpret_cast<win::WndProc>(win::GetWindowLongPtrW(hwnd, win::GWLP_WNDPROC));
+    return procedure != nullptr ? win::CallWindowProcW(procedure, hwnd, message, wp, lp) : 0;
 }
 
 const char16_t* _uint_window_property() {
