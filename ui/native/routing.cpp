@@ -181,6 +181,9 @@ int _ui_view_window_event(uiEvent* event) {
     }
     const uint32_t type = event->type;
     if (type == UI_EVENT_EXPOSE) {
+        if (_ui_view_queue_paint(event) != 0) {
+            event->type = UI_EVENT_NONE;
+        }
         _ui_view_dispatch_event(view, event);
     } else if ((type >= UI_EVENT_ENTER && type <= UI_EVENT_BUTTON3_RELEASE) || type == UI_EVENT_WHEEL ||
                type >= UI_EVENT_FLICK) {

@@ -89,27 +89,6 @@ bool Overlap(const uiView* a, const uiView* b) {
 }
 
 // The native window a view draws into and the view's offset in it.
-uiNativeWindow* DrawTarget(const uiView* view, int* dx, int* dy) {
-    *dx = *dy = 0;
-    for (const uiView* at = view; at != nullptr; at = at->parent) {
-        if (at->window != nullptr) {
-            return at->window;
-        }
-        *dx += at->x;
-        *dy += at->y;
-    }
-    return nullptr;
-}
-
-bool VisibleUpToRoot(const uiView* view) {
-    for (const uiView* at = view; at != nullptr; at = at->parent) {
-        if (at->hidden != 0 || at->opacity == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void Repaint(uiView* view) {
     if (Shows(view)) {
         _ui_view_invalidate(view, nullptr);
@@ -610,23 +589,6 @@ void _ui_view_sync_window_rect(uiView* view) {
     }
     const uiRect rect{dx, dy, view->width, view->height};
     _uint_window_set_rect(view->window, &rect);
-}
-
-void _ui_view_invalidate(uiView* view, const uiRect* rect) {
-    if (!VisibleUpToRoot(view)) {
-        return;
-    }
-    int dx = 0;
-    int dy = 0;
-    uiNativeWindow* window = DrawTarget(view, &dx, &dy);
-    if (window == nullptr) {
-        return;
-    }
-    const uiRect area = rect != nullptr ? *rect : uiRect{0, 0, view->width, view->height};
-    win::Hrgn region =
-        win::CreateRectRgn(area.x + dx, area.y + dy, area.x + dx + area.width, area.y + dy + area.height);
-    _uint_window_invalidate(window, region);
-    win::DeleteObject(region);
 }
 
 void _ui_view_redraw(uiView* view) {
