@@ -423,11 +423,7 @@ void _ui_view_set_text_input(uiView* view, int on) {
     }
     view->text_input = Flag(on);
     if (view == focus_view) {
-        if (uiNativeWindow* window = _ui_view_root_window(view); window != nullptr) {
-            const uint32_t flags =
-                on != 0 ? window->flags | UI_WIN_TEXT_INPUT : window->flags & ~UI_WIN_TEXT_INPUT;
-            _uint_window_set_flags(window, flags);
-        }
+        _ui_view_update_ime(view);
     }
 }
 
@@ -599,6 +595,18 @@ void _ui_view_redraw(uiView* view) {
 
 uiView* _ui_view_get_focus() {
     return focus_view;
+}
+uiView* _ui_view_get_text_input() {
+    return text_input_view;
+}
+uiView* _ui_view_get_touch() {
+    return touch_view;
+}
+void _ui_view_set_text_input_view(uiView* view) {
+    _ui_view_assign(&text_input_view, view);
+}
+void _ui_view_set_touch_view(uiView* view) {
+    _ui_view_assign(&touch_view, view);
 }
 uiView* _ui_view_get_grab() {
     return grab_view;
@@ -780,5 +788,11 @@ void _ui_view_update_windows(uiView* view, const uiRect* old) {
     if (view->window == nullptr && view->parent != nullptr && view->parent->window != nullptr &&
         view->parent->foreign != 0) {
         UpdateWindow(view->parent, view, old);
+    }
+    for (const uiView* at = text_input_view; at != nullptr; at = at->parent) {
+        if (at == view) {
+            _ui_view_update_caret(text_input_view);
+            break;
+        }
     }
 }
