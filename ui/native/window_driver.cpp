@@ -8,6 +8,7 @@
 #include "platform/win/user_more.h"
 #include "platform/win/winpos.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/settings/theme.h"
 #include "ui/events/settings/window_services.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/native.h"
@@ -599,18 +600,69 @@ void SetTitle(uiNativeWindow* window, const char16_t* text) {
     win::SetWindowTextW(window->hwnd, crlf.c_str());
 }
 
+constexpr win::Dword kTransitionsForceDisabled = 3;
+
+bool Composed() {
+    win::Bool on = 0;
+    return _uint_dwm_is_composition_enabled(&on) >= 0 && on != 0;
+}
+
+// Runs a change that the system would animate with its transitions off, or, without desktop
+// composition, with drawing off and one repaint afterwards.
+template <typename Change> void WithoutTransitions(win::Hwnd hwnd, bool composed, Change change) {
+    if (composed) {
+        win::Bool off = 1;
+        _uint_dwm_set_window_attribute(hwnd, kTransitionsForceDisabled, &off, sizeof off);
+        change();
+        off = 0;
+        _uint_dwm_set_window_attribute(hwnd, kTransitionsForceDisabled, &off, sizeof off);
+        return;
+    }
+    win::SendMessageW(hwnd, win::WM_SETREDRAW, 0, 0);
+    change();
+    win::SendMessageW(hwnd, win::WM_SETREDRAW, 1, 0);
+    win::RedrawWindow(hwnd, nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+}
+
 void Iconify(uiNativeWindow* window, int on) {
     if (window->hwnd == nullptr || IsChild(window->hwnd)) {
         return;
     }
+    const win::Hwnd hwnd = window->hwnd;
+    const bool composed = Composed();
     if (on != 0) {
-        if (win::IsIconic(window->hwnd) != 0) {
+        if (win::IsIconic(hwnd) != 0) {
             return;
         }
-        win::ShowWindow(window->hwnd,
-                        win::GetActiveWindow() == window->hwnd ? win::SW_MINIMIZE : win::SW_SHOWMINNOACTIVE);
-    } else if (win::IsIconic(window->hwnd) != 0) {
-        win::ShowWindow(window->hwnd, win::SW_SHOWNOACTIVATE);
+        if (win::GetActiveWindow() == hwnd) {
+            win::ShowWindow(hwnd, win::SW_MINIMIZE);
+            return;
+        }
+        win::Rect was{};
+        win::GetWindowRect(hwnd, &was);
+        WithoutTransitions(hwnd, composed, [&] { win::ShowWindow(hwnd, win::SW_SHOWMINNOACTIVE); });
+        if (!composed) {
+            // What the window covered shows again at once.
+            win::RedrawWindow(nullptr, &was, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_ERASENOW |
+                                  win::RDW_FRAME);
+        }
+        return;
+    }
+    if (win::IsIconic(hwnd) == 0) {
+        return;
+    }
+    WithoutTransitions(hwnd, composed, [&] {
+        if (!composed) {
+            window->flags |= UI_WIN_NO_ACTIVATION_CALLBACKS;
+            win::ShowWindow(hwnd, win::SW_HIDE);
+        }
+        win::ShowWindow(hwnd, win::SW_SHOWNOACTIVATE);
+    });
+    if (!composed) {
+        win::ShowWindow(hwnd, win::SW_SHOWNA);
+        window->flags &= ~UI_WIN_NO_ACTIVATION_CALLBACKS;
     }
 }
 
@@ -625,6 +677,23 @@ void Maximize(uiNativeWindow* window, int on) {
     if ((win::IsZoomed(window->hwnd) != 0) != (on != 0)) {
         win::SendMessageW(window->hwnd, win::WM_SYSCOMMAND, on != 0 ? win::SC_MAXIMIZE : win::SC_RESTORE, 0);
     }
+}
+
+void SetNormalPlacement(win::Hwnd hwnd, const win::Rect& normal) {
+    win::WindowPlacement placement;
+    if (win::GetWindowPlacement(hwnd, &placement) != 0) {
+        placement.rcNormalPosition = normal;
+        win::SetWindowPlacement(hwnd, &placement);
+    }
+}
+
+// A maximized window leaves or takes its maximized state while placing, so that its size messages
+// are no state changes of its own.
+void PlaceMaximized(uiNativeWindow* window, win::Wparam command) {
+    const win::Hwnd hwnd = window->hwnd;
+    window->flags |= UI_WIN_PLACING;
+    WithoutTransitions(hwnd, Composed(), [&] { win::SendMessageW(hwnd, win::WM_SYSCOMMAND, command, 0); });
+    window->flags &= ~UI_WIN_PLACING;
 }
 
 void Fullscreen(uiNativeWindow* window) {
@@ -643,16 +712,26 @@ void Fullscreen(uiNativeWindow* window) {
         window->y = info.rcMonitor.top;
         window->width = info.rcMonitor.right - info.rcMonitor.left;
         window->height = info.rcMonitor.bottom - info.rcMonitor.top;
+        if (window->maximized_state != 0) {
+            SetNormalPlacement(window->hwnd, info.rcMonitor);
+            PlaceMaximized(window, win::SC_RESTORE);
+            return;
+        }
     } else {
         window->x = window->normal_x;
         window->y = window->normal_y;
         window->width = window->normal_width;
         window->height = window->normal_height;
+        if (window->maximized_state != 0) {
+            PlaceMaximized(window, win::SC_MAXIMIZE);
+            SetNormalPlacement(window->hwnd, {window->normal_x - window->inset_left, window->normal_y - window->inset_top,
+                                              window->normal_x + window->normal_width + window->inset_right,
+                                              window->normal_y + window->normal_height + window->inset_bottom});
+            return;
+        }
     }
-    if (window->maximized_state == 0) {
-        Configure(window, 1, 1, 0);
-        window->callbacks.configured(window);
-    }
+    Configure(window, 1, 1, 0);
+    window->callbacks.configured(window);
 }
 
 void SetFlags(uiNativeWindow* window, uint32_t flags) {

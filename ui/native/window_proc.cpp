@@ -163,9 +163,20 @@ void PositionChanged(uiNativeWindow* window, const win::WindowPos* pos) {
     win::Uint f = pos->flags;
     if (win::IsIconic(window->hwnd) != 0) {
         f |= win::SWP_NOSIZE | win::SWP_NOMOVE;
-    } else if (window->iconified_state == 1) {
-        window->iconified_state = 0;
-        Call(window, &uiWindowCallbacks::deiconified);
+    } else {
+        if (window->iconified_state == 1) {
+            window->iconified_state = 0;
+            Call(window, &uiWindowCallbacks::deiconified);
+        }
+        // The state is known before the rectangle is taken, so that a maximized one is never the normal.
+        const uint32_t zoomed = win::IsZoomed(window->hwnd) != 0 ? 1 : 0;
+        if (window->fullscreen == 0 && window->maximized_state != zoomed) {
+            window->maximized_state = zoomed;
+            if ((window->flags & UI_WIN_PLACING) == 0) {
+                Call(window, zoomed != 0 ? &uiWindowCallbacks::maximized : &uiWindowCallbacks::unmaximized);
+            }
+            f &= ~win::SWP_NOSIZE;
+        }
     }
     const bool moved = (f & win::SWP_NOMOVE) == 0;
     const bool sized = (f & win::SWP_NOSIZE) == 0;
@@ -468,12 +479,13 @@ win::Lresult CalcSize(uiNativeWindow* window, win::Hwnd hwnd, win::Wparam wp, wi
     if (!IsCustomFrame(window)) {
         return win::DefWindowProcW(hwnd, win::WM_NCCALCSIZE, wp, lp);
     }
-    if (window->maximized_state == 0 && !placing) {
+    const bool maximized = win::IsZoomed(hwnd) != 0;
+    if (!maximized && !placing) {
         return 0; // the whole window is client area
     }
     const win::Lresult result = win::DefWindowProcW(hwnd, win::WM_NCCALCSIZE, wp, lp);
     const win::MonitorInfo monitor = MonitorOf(hwnd);
-    *first = window->maximized_state != 0 ? monitor.rcWork : monitor.rcMonitor;
+    *first = placing ? monitor.rcMonitor : monitor.rcWork;
     return result;
 }
 

@@ -820,3 +820,61 @@ TEST_F(NativeWindows, TheSystemsMoveLoopLendsTheApplicationWindowAsOwner) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NativeWindows, IconifyingAndRestoringAnInactiveWindowLeavesTheActiveOneAlone) {
+    uiNativeWindow* a = Shown(kActivatable | UI_WIN_MINIMIZE, {10, 10, 60, 60});
+    uiNativeWindow* b = Shown(kActivatable | UI_WIN_MINIMIZE | UI_WIN_DECORATED | UI_WIN_CAPTION, {200, 10, 60, 60});
+    _uint_window_activate(a);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(win::GetForegroundWindow(), a->hwnd);
+    activations.clear();
+    const struct {
+        int on;
+        bool iconic;
+    } steps[] = {{1, true}, {0, false}};
+    for (const auto& step : steps) {
+        _uint_window_iconify(b, step.on);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(win::IsIconic(b->hwnd) != 0, step.iconic);
+        EXPECT_EQ(b->iconified_state, step.on);
+        EXPECT_NE(win::IsWindowVisible(b->hwnd), 0);
+        EXPECT_EQ(win::GetForegroundWindow(), a->hwnd);
+        EXPECT_EQ(activations[b], 0);
+        EXPECT_EQ(b->flags & UI_WIN_NO_ACTIVATION_CALLBACKS, 0u);
+    }
+    EXPECT_EQ(b->width, 60);
+    EXPECT_EQ(b->x, 200);
+}
+
+TEST_F(NativeWindows, FullScreenOfAMaximizedCustomFrameCoversTheMonitorAndComesBackMaximized) {
+    uiNativeWindow* w =
+        Shown(kActivatable | UI_WIN_CUSTOM_FRAME | UI_WIN_MAXIMIZE | UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE,
+              {100, 100, 200, 150});
+    const auto outer = [&] {
+        win::Rect r;
+        win::GetWindowRect(w->hwnd, &r);
+        return std::vector<int>{r.left, r.top, r.right, r.bottom};
+    };
+    _uint_window_maximize(w, 1);
+    ui_testing::run_until_idle();
+    ASSERT_NE(win::IsZoomed(w->hwnd), 0);
+    EXPECT_EQ(w->maximized_state, 1u);
+    _uint_window_set_fullscreen(w, 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(outer(), (std::vector<int>{0, 0, 1280, 1024}));
+    EXPECT_EQ(w->width, 1280);
+    EXPECT_EQ(w->height, 1024);
+    EXPECT_EQ(w->maximized_state, 1u);
+    _uint_window_set_fullscreen(w, 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(win::IsZoomed(w->hwnd), 0);
+    EXPECT_EQ(w->maximized_state, 1u);
+    // The normal rectangle survived both changes.
+    _uint_window_maximize(w, 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(outer(), (std::vector<int>{100, 100, 300, 250}));
+}
+
+} // namespace
