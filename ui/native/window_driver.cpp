@@ -1190,8 +1190,9 @@ void _uint_window_update_ime(uiNativeWindow* window, int caret_only) {
         question.kind = UI_TEXT_FONT_QUESTION;
         question.data.font = nullptr;
         _uint_dispatch_event(&question);
+        // The answer is a font key in the pointer word; none leaves it null.
         auto font = DBHandle(reinterpret_cast<uintptr_t>(question.data.font));
-        if (font == DB_NULL_HANDLE) {
+        if (question.data.font == nullptr || font == DB_NULL_HANDLE) {
             font = _ui_krn_font_by_index(0);
         }
         if (void* native = _ui_krn_font_get_sysdep_handle(font); native != nullptr) {

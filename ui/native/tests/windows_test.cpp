@@ -5,6 +5,7 @@
 #include "ui/native/window.h"
 #include "ui/native/window_driver.h"
 
+#include "platform/win/ime.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
 #include "platform/win/test.h"
@@ -875,6 +876,56 @@ TEST_F(NativeWindows, FullScreenOfAMaximizedCustomFrameCoversTheMonitorAndComesB
     _uint_window_maximize(w, 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(outer(), (std::vector<int>{100, 100, 300, 250}));
+}
+
+} // namespace
+
+namespace {
+
+// Answers the input method's questions as a text field does: the caret a little lower.
+int CaretAnswer(uiEvent* event) {
+    if (event->type == UI_EVENT_TEXT && event->kind == UI_TEXT_CARET_QUESTION) {
+        event->data.rect.y += 3;
+    }
+    return Record(event);
+}
+
+TEST_F(NativeWindows, TheCompositionWindowGoesWhereTheWindowSaysItsCaretIs) {
+    // The input method comes with the text-input flag.
+    uiNativeWindow* window = Shown(kActivatable);
+    _uint_window_set_flags(window, window->flags | UI_WIN_TEXT_INPUT);
+    window->callbacks.event = CaretAnswer;
+    _uint_window_activate(window);
+    ui_testing::run_until_idle();
+    const struct {
+        uiRect caret;
+        uiRect area;
+        std::string line;
+    } cases[] = {
+        {{5, 5, 2, 12}, {0, 0, 0, 0}, "window 1 at 5,5 area 5,8 2x12"},
+        {{20, 6, 2, 12}, {18, 4, 30, 16}, "window 1 at 18,4 area 20,9 2x12"},
+    };
+    for (const auto& c : cases) {
+        wt::log_take();
+        _uint_window_set_caret(window, &c.caret, &c.area);
+        bool placed = false;
+        for (const std::string& line : wt::log_take()) {
+            placed = placed || (line.find("ime") == 0 && line.find(c.line) != std::string::npos);
+        }
+        EXPECT_TRUE(placed) << c.line;
+    }
+    // The same place again sets nothing; a composition that starts also sets the font.
+    wt::log_take();
+    _uint_window_set_caret(window, &cases[1].caret, &cases[1].area);
+    for (const std::string& line : wt::log_take()) {
+        EXPECT_EQ(line.find("ime"), std::string::npos) << line;
+    }
+    win::SendMessageW(window->hwnd, win::WM_IME_STARTCOMPOSITION, 0, 0);
+    bool font = false;
+    for (const std::string& line : wt::log_take()) {
+        font = font || (line.find("ime") == 0 && line.find(" font ") != std::string::npos);
+    }
+    EXPECT_TRUE(font);
 }
 
 } // namespace
