@@ -47,6 +47,8 @@ struct CreateStructW {
 Atom RegisterClassExW(const WndClassExW* wc);
 Bool UnregisterClassW(const char16_t* class_name, Hinstance instance);
 Bool GetClassInfoExW(Hinstance instance, const char16_t* class_name, WndClassExW* out);
+// The window's class name as registered, cut to count - 1 characters; its length, 0 on failure.
+int GetClassNameW(Hwnd hwnd, char16_t* buffer, int count);
 Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t* window_name, Dword style,
                      int x, int y, int width, int height, Hwnd parent, Hmenu menu, Hinstance instance,
                      void* param);

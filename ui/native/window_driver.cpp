@@ -1211,6 +1211,53 @@ win::Lresult _uint_send_to_window(win::Hwnd hwnd, win::Uint message, win::Wparam
     return procedure != nullptr ? win::CallWindowProcW(procedure, hwnd, message, wp, lp) : 0;
 }
 
+namespace {
+
+win::Bool CopyProperty(win::Hwnd, char16_t* name, win::Handle data, uintptr_t to) {
+    win::SetPropW(reinterpret_cast<win::Hwnd>(to), name, data);
+    return 1;
+}
+
+} // namespace
+
+void _uint_window_recreate(uiNativeWindow* window) {
+    const win::Hwnd old = window->hwnd;
+    const win::Hwnd app = _uint_app_window();
+    if (old == nullptr || app == nullptr || _uint_app_window_going_down() != 0) {
+        return;
+    }
+    char16_t class_name[256];
+    if (win::GetClassNameW(old, class_name, 256) == 0) {
+        return;
+    }
+    win::Rect client{};
+    win::GetClientRect(old, &client);
+    const auto style = win::Dword(win::GetWindowLongPtrW(old, win::GWL_STYLE));
+    const auto ex = win::Dword(win::GetWindowLongPtrW(old, win::GWL_EXSTYLE));
+    const win::Hwnd made = win::CreateWindowExW(ex, class_name, u"", style, 0, 0, client.right - client.left,
+                                                client.bottom - client.top, app, nullptr, window->instance, nullptr);
+    if (made == nullptr) {
+        ReportFailure();
+        return;
+    }
+    win::EnumPropsExW(old, CopyProperty, reinterpret_cast<win::Lparam>(made));
+    _uint_window_set_proc(made, _uint_window_get_proc(old));
+    win::SetWindowLongPtrW(made, win::GWLP_USERDATA, win::GetWindowLongPtrW(old, win::GWLP_USERDATA));
+    window->ime_context = win::ImmAssociateContext(made, nullptr);
+    std::vector<win::Hwnd> children;
+    for (win::Hwnd child = win::GetWindow(old, win::GW_CHILD); child != nullptr;
+         child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        win::SetParent(*child, made);
+    }
+    // The old window ends as a foreign one.
+    win::RemovePropW(old, _uint_window_property());
+    window->hwnd = made;
+    window->draw_hwnd = made;
+}
+
 const char16_t* _uint_window_property() {
     RegisterClasses();
     return win::make_int_atom(property_atom);

@@ -49,3 +49,6 @@ void _uint_window_update_ime(uiNativeWindow* window, int caret_only);
 // Calls the procedure of a window of the toolkit's module directly; 0 for any other window.
 plat::win::Lresult _uint_send_to_window(plat::win::Hwnd hwnd, plat::win::Uint message, plat::win::Wparam wp,
                                         plat::win::Lparam lp);
+// A top-level window destroyed from outside gets a replacement that takes over its properties,
+// procedure, user data and children; not while the application window or the process ends.
+void _uint_window_recreate(uiNativeWindow* window);

@@ -714,6 +714,11 @@ win::Lresult PrintClient(uiNativeWindow* window, win::Hwnd hwnd, win::Wparam wp,
 win::Lresult _uint_window_proc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
     uiNativeWindow* window = ObjectOf(hwnd);
     switch (message) {
+    case win::WM_DESTROY:
+        if (window != nullptr && IsTopLevel(hwnd)) {
+            _uint_window_recreate(window);
+        }
+        break;
     case win::WM_ENABLE:
         if (window != nullptr && IsTopLevel(hwnd)) {
             Enable(window, hwnd, wp);
