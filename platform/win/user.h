@@ -162,6 +162,9 @@ inline constexpr Uint SPI_GETKEYBOARDCUES = 0x100A;
 inline constexpr Uint SPI_GETDROPSHADOW = 0x1024;
 inline constexpr Uint SPI_GETCLIENTAREAANIMATION = 0x1042;
 inline constexpr Uint SPI_GETFONTSMOOTHINGTYPE = 0x200A;
+// Later versions' wheel routing (2: to the window under the mouse); the system here (6.2) does not
+// know it, so it fails unless test::set_spi gives it.
+inline constexpr Uint SPI_GETMOUSEWHEELROUTING = 0x201C;
 inline constexpr int FE_FONTSMOOTHINGSTANDARD = 1;
 inline constexpr int FE_FONTSMOOTHINGCLEARTYPE = 2;
 

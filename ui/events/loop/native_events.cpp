@@ -295,6 +295,11 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
     return 0;
 }
 
+extern "C" int _uint_process_hosted_event(const win::Msg* message, int* queued) {
+    ProcessingScope scope;
+    return _uint_process_ozme_event(message, queued);
+}
+
 extern "C" win::WndProc _uint_get_window_proc(win::Hwnd window) {
     return reinterpret_cast<win::WndProc>(win::GetWindowLongPtrW(window, win::GWLP_WNDPROC));
 }

@@ -22,6 +22,12 @@ extern "C" {
 // With a previous window procedure the message goes through it and its result into *result.
 int _uint_krn_process_event(const plat::win::Msg* message, plat::win::WndProc previous,
                             plat::win::Lresult* result);
+// A message a host application's own loop hands in: 1 when the toolkit delivered or swallowed it, 0
+// when the host is to deliver it, or when actions were queued or the working device stopped (then
+// *queued is 1 too).
+int _uint_process_ozme_event(const plat::win::Msg* message, int* queued);
+// The same with the event-processing flag set for its duration (the step's form with a message).
+int _uint_process_hosted_event(const plat::win::Msg* message, int* queued);
 // The pre-filter: changes the message in place.
 void _uint_filter_message(plat::win::Msg* message);
 // The global ARM on a first button press and DISARM on a last release.
