@@ -58,16 +58,8 @@ bool IsKeyDown(win::Uint id) {
     return id == win::WM_KEYDOWN || id == kSysKeyDown;
 }
 
-bool ButtonHeld(const win::Msg& m) {
-    return (m.wParam & 0x13) != 0;
-}
-
-// Input that blocking looks at: keys, mouse messages but a move with no button held, focus.
 bool IsBlockable(const win::Msg& m) {
-    if (m.message == win::WM_MOUSEMOVE) {
-        return ButtonHeld(m);
-    }
-    return _uint_is_input_message(m.message) != 0;
+    return _uint_is_blockable_input(&m) != 0;
 }
 
 bool OwnWindow(win::Hwnd hwnd) {

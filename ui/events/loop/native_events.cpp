@@ -61,10 +61,7 @@ bool ButtonHeld(const win::Msg& message) {
 }
 
 bool IsBlockableInput(const win::Msg& message) {
-    if (message.message == win::WM_MOUSEMOVE) {
-        return ButtonHeld(message);
-    }
-    return _uint_is_input_message(message.message) != 0;
+    return _uint_is_blockable_input(&message) != 0;
 }
 
 constexpr win::Wparam kLeftHeld = 0x0001;
@@ -178,6 +175,13 @@ extern "C" int _uint_is_input_message(win::Uint message) {
                    message == win::WM_SETFOCUS
                ? 1
                : 0;
+}
+
+extern "C" int _uint_is_blockable_input(const win::Msg* message) {
+    if (message->message == win::WM_MOUSEMOVE) {
+        return ButtonHeld(*message) ? 1 : 0;
+    }
+    return _uint_is_input_message(message->message);
 }
 
 extern "C" int _uint_is_press_message(win::Uint message) {

@@ -62,6 +62,9 @@ int _uint_alt_pending(void);
 // 1 while a message is being processed; the focus layer reads it.
 int _uint_event_processing(void);
 int _uint_is_input_message(plat::win::Uint message);
+// The input that blocking under a modal device looks at: keys, focus and mouse messages but a move
+// with no button held.
+int _uint_is_blockable_input(const plat::win::Msg* message);
 // Key down, system key down and button down or double click.
 int _uint_is_press_message(plat::win::Uint message);
 

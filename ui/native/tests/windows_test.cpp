@@ -929,3 +929,38 @@ TEST_F(NativeWindows, TheCompositionWindowGoesWhereTheWindowSaysItsCaretIs) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NativeWindows, ATitleChangeDrawsNoSystemCaptionOverACustomFrame) {
+    const struct {
+        uint32_t flags;
+        bool caption_drawn;
+    } cases[] = {
+        {kActivatable | UI_WIN_DECORATED | UI_WIN_CAPTION | UI_WIN_CUSTOM_FRAME, false},
+        {kActivatable | UI_WIN_DECORATED | UI_WIN_CAPTION, true},
+    };
+    for (const auto& c : cases) {
+        uiNativeWindow* window = Shown(c.flags, {100, 100, 120, 80});
+        // The whole window painted white, then a new title.
+        const win::Hdc dc = win::GetWindowDC(window->hwnd);
+        const win::Rect all{0, 0, 400, 400};
+        win::FillRect(dc, &all, static_cast<win::Hbrush>(win::GetStockObject(win::WHITE_BRUSH)));
+        win::ReleaseDC(window->hwnd, dc);
+        win::SetWindowTextW(window->hwnd, u"Title");
+        EXPECT_NE(win::IsWindowVisible(window->hwnd), 0);
+        char16_t text[16] = {};
+        win::GetWindowTextW(window->hwnd, text, 16);
+        EXPECT_EQ(std::u16string(text), u"Title");
+        const wt::Image image = wt::snapshot_window(window->hwnd, wt::Area::window);
+        bool white = true;
+        for (int x = 4; x < 60; ++x) {
+            const uint8_t* p = &image.rgba[size_t(10 * image.width + x) * 4];
+            white = white && p[0] == 255 && p[1] == 255 && p[2] == 255;
+        }
+        EXPECT_EQ(!white, c.caption_drawn) << std::hex << c.flags;
+        _uint_window_release(&made_.back());
+    }
+}
+
+} // namespace
