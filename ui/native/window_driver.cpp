@@ -1223,7 +1223,7 @@ win::Bool CopyProperty(win::Hwnd, char16_t* name, win::Handle data, uintptr_t to
 void _uint_window_recreate(uiNativeWindow* window) {
     const win::Hwnd old = window->hwnd;
     const win::Hwnd app = _uint_app_window();
-    if (old == nullptr || app == nullptr || _uint_app_window_going_down() != 0) {
+    if (old == nullptr || app == nullptr || win::IsWindow(app) == 0 || _uint_app_window_going_down() != 0) {
         return;
     }
     char16_t class_name[256];
