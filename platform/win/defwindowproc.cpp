@@ -309,8 +309,44 @@ Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
         if (GetCapture() == hwnd)
             ReleaseCapture();
         return 0;
+    case WM_QUERYUISTATE: {
+        std::lock_guard lock(user().mutex);
+        const Window* w = find_window(hwnd);
+        return w ? static_cast<Lresult>(w->ui_state) : 0;
+    }
+    case WM_CHANGEUISTATE: {
+        WindowFacts s;
+        if (!facts_of(hwnd, &s))
+            return 0;
+        if (s.child && s.parent)
+            return SendMessageW(s.parent, WM_CHANGEUISTATE, wp, lp);
+        SendMessageW(hwnd, WM_UPDATEUISTATE, wp, lp);
+        return 0;
+    }
+    case WM_UPDATEUISTATE: {
+        const Wparam action = loword(wp);
+        const Wparam bits = hiword(wp) & (UISF_HIDEFOCUS | UISF_HIDEACCEL);
+        std::vector<Hwnd> children;
+        {
+            std::lock_guard lock(user().mutex);
+            Window* w = find_window(hwnd);
+            if (!w)
+                return 0;
+            if (action == UIS_SET)
+                w->ui_state |= bits;
+            else if (action == UIS_CLEAR)
+                w->ui_state &= ~bits;
+            else if (action == UIS_INITIALIZE)
+                w->ui_state = bits;
+            children = w->children;
+        }
+        for (Hwnd child : children)
+            SendMessageW(child, WM_UPDATEUISTATE, wp, lp);
+        return 0;
+    }
     case WM_PRINT: {
-        constexpr Lparam kClient = 0x04, kChildren = 0x10, kCheckVisible = 0x01, kErase = 0x08;
+        constexpr Lparam kClient = PRF_CLIENT, kChildren = PRF_CHILDREN, kCheckVisible = PRF_CHECKVISIBLE,
+                         kErase = PRF_ERASEBKGND;
         const Hdc hdc = reinterpret_cast<Hdc>(wp);
         if ((lp & kCheckVisible) && !IsWindowVisible(hwnd))
             return 0;

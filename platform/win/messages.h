@@ -88,6 +88,8 @@ inline constexpr Dword WS_OVERLAPPEDWINDOW = 0x00CF0000;
 inline constexpr Uint WM_SETTEXT = 0x000C;
 inline constexpr Uint WM_GETTEXT = 0x000D;
 inline constexpr Uint WM_GETTEXTLENGTH = 0x000E;
+inline constexpr Uint WM_GETICON = 0x007F;
+inline constexpr Uint WM_SETICON = 0x0080;
 
 // Window words
 inline constexpr int GWLP_WNDPROC = -4;

@@ -390,10 +390,13 @@ int ScrollWindowEx(Hwnd hwnd, int dx, int dy, const Rect* scroll, const Rect* cl
             return ERROR;
         }
         const Rect extent = client_extent(*w);
-        Region area(scroll ? *scroll : extent);
-        area = Region::combine(area, Region(extent), RGN_AND);
+        // The pixels of the scroll rectangle move and may land outside it, within the clip rectangle
+        // (the client area without one).
+        Region bounds(extent);
         if (clip)
-            area = Region::combine(area, Region(*clip), RGN_AND);
+            bounds = Region::combine(bounds, Region(*clip), RGN_AND);
+        Region area(scroll ? *scroll : extent);
+        area = Region::combine(area, bounds, RGN_AND);
         // Pixels move within what the window may draw; what they leave, and what had nothing visible to
         // bring, is to be painted.
         const Rect c = client_rect_on_screen(*w);
@@ -403,13 +406,13 @@ int ScrollWindowEx(Hwnd hwnd, int dx, int dy, const Rect* scroll, const Rect* cl
         const Region source = Region::combine(area, visible, RGN_AND);
         Region moved = source;
         moved.offset(dx, dy);
-        const Region target = Region::combine(moved, Region::combine(area, visible, RGN_AND), RGN_AND);
+        const Region target = Region::combine(moved, Region::combine(bounds, visible, RGN_AND), RGN_AND);
         uncovered = Region::combine(Region::combine(area, visible, RGN_AND), target, RGN_DIFF);
         if (w->update.overlaps(area.box())) { // what was still to paint moves with the pixels
             Region pending = Region::combine(w->update, area, RGN_AND);
             Region rest = Region::combine(w->update, area, RGN_DIFF);
             pending.offset(dx, dy);
-            w->update = Region::combine(rest, Region::combine(pending, area, RGN_AND), RGN_OR);
+            w->update = Region::combine(rest, Region::combine(pending, bounds, RGN_AND), RGN_OR);
         }
         {
             GdiState& g = gdi();

@@ -42,6 +42,8 @@ constexpr MessageName kMessageNames[] = {
     {WM_SETTEXT, "WM_SETTEXT"},
     {WM_GETTEXT, "WM_GETTEXT"},
     {WM_GETTEXTLENGTH, "WM_GETTEXTLENGTH"},
+    {WM_GETICON, "WM_GETICON"},
+    {WM_SETICON, "WM_SETICON"},
     {WM_PAINT, "WM_PAINT"},
     {WM_CLOSE, "WM_CLOSE"},
     {WM_QUIT, "WM_QUIT"},

@@ -47,6 +47,8 @@ struct CreateStructW {
 Atom RegisterClassExW(const WndClassExW* wc);
 Bool UnregisterClassW(const char16_t* class_name, Hinstance instance);
 Bool GetClassInfoExW(Hinstance instance, const char16_t* class_name, WndClassExW* out);
+// The window's class name as registered, cut to count - 1 characters; its length, 0 on failure.
+int GetClassNameW(Hwnd hwnd, char16_t* buffer, int count);
 Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t* window_name, Dword style,
                      int x, int y, int width, int height, Hwnd parent, Hmenu menu, Hinstance instance,
                      void* param);
@@ -160,6 +162,9 @@ inline constexpr Uint SPI_GETKEYBOARDCUES = 0x100A;
 inline constexpr Uint SPI_GETDROPSHADOW = 0x1024;
 inline constexpr Uint SPI_GETCLIENTAREAANIMATION = 0x1042;
 inline constexpr Uint SPI_GETFONTSMOOTHINGTYPE = 0x200A;
+// Later versions' wheel routing (2: to the window under the mouse); the system here (6.2) does not
+// know it, so it fails unless test::set_spi gives it.
+inline constexpr Uint SPI_GETMOUSEWHEELROUTING = 0x201C;
 inline constexpr int FE_FONTSMOOTHINGSTANDARD = 1;
 inline constexpr int FE_FONTSMOOTHINGCLEARTYPE = 2;
 

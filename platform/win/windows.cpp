@@ -180,6 +180,22 @@ Bool GetClassInfoExW(Hinstance, const char16_t* class_name, WndClassExW* out) {
     return c->atom;
 }
 
+int GetClassNameW(Hwnd hwnd, char16_t* buffer, int count) {
+    std::lock_guard lock(user().mutex);
+    const Window* w = window_or_error(hwnd);
+    if (!w || !buffer || count < 1)
+        return 0;
+    for (const Class& c : user().classes)
+        if (c.atom == w->class_atom) {
+            const int n = std::min(count - 1, static_cast<int>(c.name.size()));
+            std::copy_n(c.name.begin(), n, buffer);
+            buffer[n] = 0;
+            return n;
+        }
+    buffer[0] = 0;
+    return 0;
+}
+
 Hwnd CreateWindowExW(Dword ex_style, const char16_t* class_name, const char16_t* window_name, Dword style,
                      int x, int y, int width, int height, Hwnd parent, Hmenu menu, Hinstance instance,
                      void* param) {
@@ -288,7 +304,6 @@ Bool DestroyWindow(Hwnd hwnd) {
         if (w->destroying)
             return 1;
         w->destroying = true;
-        children = w->children;
         user().windows.for_each([&](const Window& o) {
             if (o.owner == hwnd)
                 owned.push_back(o.hwnd);
@@ -302,6 +317,12 @@ Bool DestroyWindow(Hwnd hwnd) {
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     window_going(hwnd);
     SendMessageW(hwnd, WM_DESTROY, 0, 0);
+    // The children it has after WM_DESTROY go with it; one moved away meanwhile stays.
+    {
+        std::lock_guard lock(user().mutex);
+        if (const Window* w = find_window(hwnd))
+            children = w->children;
+    }
     for (Hwnd child : children)
         DestroyWindow(child);
     SendMessageW(hwnd, WM_NCDESTROY, 0, 0);

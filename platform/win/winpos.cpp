@@ -712,6 +712,7 @@ Bool ShowWindow(Hwnd hwnd, int command) {
         break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
+    case SW_SHOWNOACTIVATE: // SW_SHOWNORMAL without activation
     case SW_SHOWDEFAULT:
         if (minimized || maximized) {
             placing = true;

@@ -61,6 +61,9 @@ inline constexpr Uint WM_COMMAND = 0x0111;
 inline constexpr Uint WM_SYSCOMMAND = 0x0112;
 inline constexpr Uint WM_INITMENU = 0x0116;
 inline constexpr Uint WM_INITMENUPOPUP = 0x0117;
+inline constexpr Uint WM_CHANGEUISTATE = 0x0127;
+inline constexpr Uint WM_UPDATEUISTATE = 0x0128;
+inline constexpr Uint WM_QUERYUISTATE = 0x0129;
 inline constexpr Uint WM_ENTERIDLE = 0x0121;
 inline constexpr Uint WM_ENTERMENULOOP = 0x0211;
 inline constexpr Uint WM_EXITMENULOOP = 0x0212;
@@ -72,6 +75,23 @@ inline constexpr Uint WM_EXITSIZEMOVE = 0x0232;
 inline constexpr Uint WM_PRINT = 0x0317;
 inline constexpr Uint WM_PRINTCLIENT = 0x0318;
 inline constexpr Uint WM_APPCOMMAND = 0x0319;
+
+// WM_CHANGEUISTATE and WM_UPDATEUISTATE: the action in the low word of wParam, the flags in the
+// high word; WM_QUERYUISTATE answers the flags. A top-level window's default processing of
+// WM_CHANGEUISTATE updates it, a child's hands the message to its parent; WM_UPDATEUISTATE changes the
+// window's flags and goes on to its children. With keyboard cues on, windows start with none.
+inline constexpr Wparam UIS_SET = 1;
+inline constexpr Wparam UIS_CLEAR = 2;
+inline constexpr Wparam UIS_INITIALIZE = 3;
+inline constexpr Wparam UISF_HIDEFOCUS = 0x1;
+inline constexpr Wparam UISF_HIDEACCEL = 0x2;
+
+// WM_PRINT and WM_PRINTCLIENT (lParam). The frame of PRF_NONCLIENT is not drawn here.
+inline constexpr Lparam PRF_CHECKVISIBLE = 0x01;
+inline constexpr Lparam PRF_NONCLIENT = 0x02;
+inline constexpr Lparam PRF_CLIENT = 0x04;
+inline constexpr Lparam PRF_ERASEBKGND = 0x08;
+inline constexpr Lparam PRF_CHILDREN = 0x10;
 
 // WM_ACTIVATE
 inline constexpr Wparam WA_INACTIVE = 0;
@@ -91,6 +111,7 @@ inline constexpr int HTNOWHERE = 0;
 inline constexpr int HTCLIENT = 1;
 inline constexpr int HTCAPTION = 2;
 inline constexpr int HTSYSMENU = 3;
+inline constexpr int HTSIZE = 4;
 inline constexpr int HTMENU = 5;
 inline constexpr int HTHSCROLL = 6;
 inline constexpr int HTVSCROLL = 7;

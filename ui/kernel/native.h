@@ -14,6 +14,8 @@ int _uint_close();
 int _uint_create_app_window();
 int _uint_destroy_app_window();
 plat::win::Hwnd _uint_app_window();
+// 1 while the application window is being destroyed or the process ends.
+int _uint_app_window_going_down();
 plat::win::Hinstance _uint_instance();
 // Records the module instance unless one is recorded.
 void _uint_set_instance(plat::win::Hinstance instance);

@@ -20,10 +20,19 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 using namespace plat::win;
+
+namespace {
+
+// While the application window or the process ends, windows that go with it are not replaced.
+bool app_window_going = false;
+bool process_ending = false;
+
+} // namespace
 
 namespace {
 
@@ -214,8 +223,14 @@ int _uint_close() {
     return _uint_destroy_app_window();
 }
 
+int _uint_app_window_going_down() {
+    return app_window_going || process_ending ? 1 : 0;
+}
+
 int _uint_create_app_window() {
     static const char* const kName = "_uint_create_app_window";
+    static const bool exit_noted = [] { return std::atexit([] { process_ending = true; }) == 0; }();
+    (void)exit_noted;
     NativeState& s = State();
     if (s.class_atom == 0) {
         WndClassExW wc;
@@ -244,7 +259,9 @@ int _uint_create_app_window() {
 int _uint_destroy_app_window() {
     NativeState& s = State();
     if (s.window != nullptr) {
+        app_window_going = true;
         DestroyWindow(s.window);
+        app_window_going = false;
         s.window = nullptr;
     }
     for (auto atom = s.atoms.rbegin(); atom != s.atoms.rend(); ++atom) {

@@ -118,16 +118,8 @@ void Crossing(uiView* target, const uiEvent& copy) {
             _ui_view_unref(target);
         }
     }
-    if (_ui_view_get_hover() != start && _ui_view_get_hover() != nullptr) {
-        if (uiNativeWindow* window = _ui_view_nearest_window(_ui_view_get_hover()); window != nullptr) {
-            // The cursor in force: the view's own, else its nearest ancestor's.
-            DBHandle cursor = DB_NULL_HANDLE;
-            for (uiView* at = _ui_view_get_hover(); at != nullptr && cursor == DB_NULL_HANDLE;
-                 at = at->parent) {
-                cursor = at->cursor;
-            }
-            _uint_window_set_cursor(window, cursor);
-        }
+    if (_ui_view_get_hover() != start) {
+        _ui_view_update_cursor(_ui_view_get_hover());
     }
 }
 
@@ -147,12 +139,34 @@ void CapturePointerFor(uiView* view) {
     if (window == nullptr) {
         return;
     }
-    DBHandle cursor = DB_NULL_HANDLE;
-    for (uiView* at = view; at != nullptr && cursor == DB_NULL_HANDLE; at = at->parent) {
-        cursor = at->cursor;
-    }
-    _uint_window_set_cursor(window, cursor);
+    _uint_window_set_cursor(window, _ui_view_get_cursor(view));
     _uint_window_grab(window, 1);
+}
+
+// A pan becomes wheel movement from where it started: the content follows the finger.
+struct PanTrack {
+    bool on = false;
+    int origin_x = 0, origin_y = 0;
+    int last_x = 0, last_y = 0;
+};
+PanTrack pan;
+
+void Pan(uiEvent* copy) {
+    if (copy->phase == 1) {
+        pan = {true, copy->x, copy->y, copy->x, copy->y};
+    } else if (copy->phase == 2 && pan.on) {
+        uiEvent wheel = *copy;
+        wheel.type = UI_EVENT_WHEEL;
+        wheel.wheel_dx = copy->x - pan.last_x;
+        wheel.wheel_dy = copy->y - pan.last_y;
+        wheel.x = pan.origin_x;
+        wheel.y = pan.origin_y;
+        pan.last_x = copy->x;
+        pan.last_y = copy->y;
+        _ui_view_wheel_event(_ui_view_event_target(&wheel), &wheel);
+    } else if (copy->phase == 3) {
+        pan = PanTrack{};
+    }
 }
 
 void ReleaseNativeCapture() {
@@ -181,6 +195,9 @@ int _ui_view_window_event(uiEvent* event) {
     }
     const uint32_t type = event->type;
     if (type == UI_EVENT_EXPOSE) {
+        if (_ui_view_queue_paint(event) != 0) {
+            event->type = UI_EVENT_NONE;
+        }
         _ui_view_dispatch_event(view, event);
     } else if ((type >= UI_EVENT_ENTER && type <= UI_EVENT_BUTTON3_RELEASE) || type == UI_EVENT_WHEEL ||
                type >= UI_EVENT_FLICK) {
@@ -225,9 +242,11 @@ uiView* _ui_view_event_target(const uiEvent* event) {
     const uint32_t type = event->type;
     const bool pointer =
         (type >= UI_EVENT_ENTER && type <= UI_EVENT_BUTTON3_RELEASE) || type == UI_EVENT_WHEEL;
-    const bool gesture_update =
-        type >= UI_EVENT_FLICK && type <= UI_EVENT_ROTATE && (event->phase == 2 || event->phase == 3);
-    if (pointer || (type >= UI_EVENT_FLICK && type <= UI_EVENT_ROTATE && !gesture_update)) {
+    const bool gesture = type >= UI_EVENT_FLICK && type <= UI_EVENT_ROTATE;
+    if (gesture && (event->phase == 2 || event->phase == 3) && _ui_view_get_touch() != nullptr) {
+        return _ui_view_get_touch();
+    }
+    if (pointer || gesture) {
         if (_ui_view_get_grab() != nullptr) {
             return _ui_view_get_grab();
         }
@@ -243,9 +262,6 @@ uiView* _ui_view_event_target(const uiEvent* event) {
             _uint_window_map_coords(window, event->window, &x, &y);
         }
         return _ui_view_at_point(window->view, x, y);
-    }
-    if (gesture_update) {
-        return nullptr;
     }
     if (type == UI_EVENT_GRAB_LOST) {
         return _ui_view_get_grab();
@@ -354,14 +370,13 @@ void _ui_view_dispatch_key(uiView* root, uiEvent* event) {
     if (event->type == UI_EVENT_FOCUS_IN || event->type == UI_EVENT_FOCUS_OUT) {
         uiView* target = focus != nullptr && (focus == root || SameTree(focus, root)) ? focus : root;
         if (event->type == UI_EVENT_FOCUS_IN) {
+            _ui_view_set_text_input_view(target);
             target->caret = {};
-            if (uiNativeWindow* window = _ui_view_root_window(target); window != nullptr) {
-                const uint32_t flags = target->text_input != 0 ? window->flags | UI_WIN_TEXT_INPUT
-                                                               : window->flags & ~UI_WIN_TEXT_INPUT;
-                _uint_window_set_flags(window, flags);
-            }
+            _ui_view_update_ime(target);
             _ui_view_call_handler(target, event);
+            _ui_view_update_caret(_ui_view_get_text_input());
         } else {
+            _ui_view_set_text_input_view(nullptr);
             if (target == focus) {
                 _ui_view_set_focus_view(nullptr);
             }
@@ -394,6 +409,15 @@ void _ui_view_dispatch_gesture(uiView* root, const uiEvent* event) {
             _ui_view_dispatch_pointer(root, &copy);
         }
         return;
+    }
+    if (copy.type == UI_EVENT_PAN && IsDefault(target, UI_EVENT_PAN)) {
+        Pan(&copy);
+        return;
+    }
+    if (copy.phase == 1) {
+        _ui_view_set_touch_view(target);
+    } else if (copy.phase == 3) {
+        _ui_view_set_touch_view(nullptr);
     }
     ToWindow(&copy, _ui_view_root_window(target));
     _ui_view_call_handler(target, &copy);
@@ -485,6 +509,10 @@ void _ui_view_capture_pointer(uiView* view, int on) {
 
 void _ui_view_routing_reset() {
     clicks = Clicks{};
+    pan = PanTrack{};
+    _ui_view_set_text_input_view(nullptr);
+    _ui_view_set_touch_view(nullptr);
+    _ui_view_wheel_reset();
     _ui_view_set_current_button(0);
     _ui_view_set_hover(nullptr);
     _ui_view_set_grab_view(nullptr);

@@ -89,27 +89,6 @@ bool Overlap(const uiView* a, const uiView* b) {
 }
 
 // The native window a view draws into and the view's offset in it.
-uiNativeWindow* DrawTarget(const uiView* view, int* dx, int* dy) {
-    *dx = *dy = 0;
-    for (const uiView* at = view; at != nullptr; at = at->parent) {
-        if (at->window != nullptr) {
-            return at->window;
-        }
-        *dx += at->x;
-        *dy += at->y;
-    }
-    return nullptr;
-}
-
-bool VisibleUpToRoot(const uiView* view) {
-    for (const uiView* at = view; at != nullptr; at = at->parent) {
-        if (at->hidden != 0 || at->opacity == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void Repaint(uiView* view) {
     if (Shows(view)) {
         _ui_view_invalidate(view, nullptr);
@@ -444,11 +423,7 @@ void _ui_view_set_text_input(uiView* view, int on) {
     }
     view->text_input = Flag(on);
     if (view == focus_view) {
-        if (uiNativeWindow* window = _ui_view_root_window(view); window != nullptr) {
-            const uint32_t flags =
-                on != 0 ? window->flags | UI_WIN_TEXT_INPUT : window->flags & ~UI_WIN_TEXT_INPUT;
-            _uint_window_set_flags(window, flags);
-        }
+        _ui_view_update_ime(view);
     }
 }
 
@@ -612,23 +587,6 @@ void _ui_view_sync_window_rect(uiView* view) {
     _uint_window_set_rect(view->window, &rect);
 }
 
-void _ui_view_invalidate(uiView* view, const uiRect* rect) {
-    if (!VisibleUpToRoot(view)) {
-        return;
-    }
-    int dx = 0;
-    int dy = 0;
-    uiNativeWindow* window = DrawTarget(view, &dx, &dy);
-    if (window == nullptr) {
-        return;
-    }
-    const uiRect area = rect != nullptr ? *rect : uiRect{0, 0, view->width, view->height};
-    win::Hrgn region =
-        win::CreateRectRgn(area.x + dx, area.y + dy, area.x + dx + area.width, area.y + dy + area.height);
-    _uint_window_invalidate(window, region);
-    win::DeleteObject(region);
-}
-
 void _ui_view_redraw(uiView* view) {
     if (view != nullptr && Shows(view)) {
         _ui_view_invalidate(view, nullptr);
@@ -637,6 +595,18 @@ void _ui_view_redraw(uiView* view) {
 
 uiView* _ui_view_get_focus() {
     return focus_view;
+}
+uiView* _ui_view_get_text_input() {
+    return text_input_view;
+}
+uiView* _ui_view_get_touch() {
+    return touch_view;
+}
+void _ui_view_set_text_input_view(uiView* view) {
+    _ui_view_assign(&text_input_view, view);
+}
+void _ui_view_set_touch_view(uiView* view) {
+    _ui_view_assign(&touch_view, view);
 }
 uiView* _ui_view_get_grab() {
     return grab_view;
@@ -818,5 +788,11 @@ void _ui_view_update_windows(uiView* view, const uiRect* old) {
     if (view->window == nullptr && view->parent != nullptr && view->parent->window != nullptr &&
         view->parent->foreign != 0) {
         UpdateWindow(view->parent, view, old);
+    }
+    for (const uiView* at = text_input_view; at != nullptr; at = at->parent) {
+        if (at == view) {
+            _ui_view_update_caret(text_input_view);
+            break;
+        }
     }
 }

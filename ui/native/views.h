@@ -97,7 +97,28 @@ void _ui_view_invalidate(uiView* view, const uiRect* rect);
 // Repaints the view's whole area when it shows: visible up to its root, opacity above 0, not empty.
 void _ui_view_redraw(uiView* view);
 
+// Cursors: by image name (null or empty: inherit), the one in force (the view's, else the nearest
+// ancestor's), and applying it to the window the view draws in.
+void _ui_view_set_cursor(uiView* view, const char* name);
+DBHandle _ui_view_get_cursor(const uiView* view);
+void _ui_view_update_cursor(uiView* view);
+// Text input: the caret and input area (view space; null for none), the text-input view's caret sent
+// to its window, and the window's input method following the view's text-input flag.
+void _ui_view_set_caret_rect(uiView* view, const uiRect* caret, const uiRect* input_area);
+void _ui_view_update_caret(uiView* view);
+void _ui_view_update_ime(uiView* view);
+// The component under the screen point that can take input now, or the null handle.
+DBHandle _ui_view_component_at_screen_point(int x, int y);
+// A wheel event on a view without a wheel handler of its own scrolls its component by whole lines
+// and characters of the toolkit's first font; the rest carries over to the next event.
+void _ui_view_wheel_event(uiView* view, const uiEvent* event);
+void _ui_view_wheel_reset();
+
 uiView* _ui_view_get_focus();
+uiView* _ui_view_get_text_input();
+uiView* _ui_view_get_touch();
+void _ui_view_set_text_input_view(uiView* view);
+void _ui_view_set_touch_view(uiView* view);
 uiView* _ui_view_get_grab();
 uiView* _ui_view_get_hover();
 uiView* _ui_view_get_pressed();

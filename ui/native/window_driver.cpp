@@ -8,7 +8,9 @@
 #include "platform/win/user_more.h"
 #include "platform/win/winpos.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/settings/theme.h"
 #include "ui/events/settings/window_services.h"
+#include "ui/kernel/fonts.h"
 #include "ui/kernel/native.h"
 
 #include "coretools/dbg_err.h"
@@ -598,18 +600,69 @@ void SetTitle(uiNativeWindow* window, const char16_t* text) {
     win::SetWindowTextW(window->hwnd, crlf.c_str());
 }
 
+constexpr win::Dword kTransitionsForceDisabled = 3;
+
+bool Composed() {
+    win::Bool on = 0;
+    return _uint_dwm_is_composition_enabled(&on) >= 0 && on != 0;
+}
+
+// Runs a change that the system would animate with its transitions off, or, without desktop
+// composition, with drawing off and one repaint afterwards.
+template <typename Change> void WithoutTransitions(win::Hwnd hwnd, bool composed, Change change) {
+    if (composed) {
+        win::Bool off = 1;
+        _uint_dwm_set_window_attribute(hwnd, kTransitionsForceDisabled, &off, sizeof off);
+        change();
+        off = 0;
+        _uint_dwm_set_window_attribute(hwnd, kTransitionsForceDisabled, &off, sizeof off);
+        return;
+    }
+    win::SendMessageW(hwnd, win::WM_SETREDRAW, 0, 0);
+    change();
+    win::SendMessageW(hwnd, win::WM_SETREDRAW, 1, 0);
+    win::RedrawWindow(hwnd, nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+}
+
 void Iconify(uiNativeWindow* window, int on) {
     if (window->hwnd == nullptr || IsChild(window->hwnd)) {
         return;
     }
+    const win::Hwnd hwnd = window->hwnd;
+    const bool composed = Composed();
     if (on != 0) {
-        if (win::IsIconic(window->hwnd) != 0) {
+        if (win::IsIconic(hwnd) != 0) {
             return;
         }
-        win::ShowWindow(window->hwnd,
-                        win::GetActiveWindow() == window->hwnd ? win::SW_MINIMIZE : win::SW_SHOWMINNOACTIVE);
-    } else if (win::IsIconic(window->hwnd) != 0) {
-        win::ShowWindow(window->hwnd, win::SW_SHOWNOACTIVATE);
+        if (win::GetActiveWindow() == hwnd) {
+            win::ShowWindow(hwnd, win::SW_MINIMIZE);
+            return;
+        }
+        win::Rect was{};
+        win::GetWindowRect(hwnd, &was);
+        WithoutTransitions(hwnd, composed, [&] { win::ShowWindow(hwnd, win::SW_SHOWMINNOACTIVE); });
+        if (!composed) {
+            // What the window covered shows again at once.
+            win::RedrawWindow(nullptr, &was, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_ERASENOW |
+                                  win::RDW_FRAME);
+        }
+        return;
+    }
+    if (win::IsIconic(hwnd) == 0) {
+        return;
+    }
+    WithoutTransitions(hwnd, composed, [&] {
+        if (!composed) {
+            window->flags |= UI_WIN_NO_ACTIVATION_CALLBACKS;
+            win::ShowWindow(hwnd, win::SW_HIDE);
+        }
+        win::ShowWindow(hwnd, win::SW_SHOWNOACTIVATE);
+    });
+    if (!composed) {
+        win::ShowWindow(hwnd, win::SW_SHOWNA);
+        window->flags &= ~UI_WIN_NO_ACTIVATION_CALLBACKS;
     }
 }
 
@@ -624,6 +677,23 @@ void Maximize(uiNativeWindow* window, int on) {
     if ((win::IsZoomed(window->hwnd) != 0) != (on != 0)) {
         win::SendMessageW(window->hwnd, win::WM_SYSCOMMAND, on != 0 ? win::SC_MAXIMIZE : win::SC_RESTORE, 0);
     }
+}
+
+void SetNormalPlacement(win::Hwnd hwnd, const win::Rect& normal) {
+    win::WindowPlacement placement;
+    if (win::GetWindowPlacement(hwnd, &placement) != 0) {
+        placement.rcNormalPosition = normal;
+        win::SetWindowPlacement(hwnd, &placement);
+    }
+}
+
+// A maximized window leaves or takes its maximized state while placing, so that its size messages
+// are no state changes of its own.
+void PlaceMaximized(uiNativeWindow* window, win::Wparam command) {
+    const win::Hwnd hwnd = window->hwnd;
+    window->flags |= UI_WIN_PLACING;
+    WithoutTransitions(hwnd, Composed(), [&] { win::SendMessageW(hwnd, win::WM_SYSCOMMAND, command, 0); });
+    window->flags &= ~UI_WIN_PLACING;
 }
 
 void Fullscreen(uiNativeWindow* window) {
@@ -642,16 +712,26 @@ void Fullscreen(uiNativeWindow* window) {
         window->y = info.rcMonitor.top;
         window->width = info.rcMonitor.right - info.rcMonitor.left;
         window->height = info.rcMonitor.bottom - info.rcMonitor.top;
+        if (window->maximized_state != 0) {
+            SetNormalPlacement(window->hwnd, info.rcMonitor);
+            PlaceMaximized(window, win::SC_RESTORE);
+            return;
+        }
     } else {
         window->x = window->normal_x;
         window->y = window->normal_y;
         window->width = window->normal_width;
         window->height = window->normal_height;
+        if (window->maximized_state != 0) {
+            PlaceMaximized(window, win::SC_MAXIMIZE);
+            SetNormalPlacement(window->hwnd, {window->normal_x - window->inset_left, window->normal_y - window->inset_top,
+                                              window->normal_x + window->normal_width + window->inset_right,
+                                              window->normal_y + window->normal_height + window->inset_bottom});
+            return;
+        }
     }
-    if (window->maximized_state == 0) {
-        Configure(window, 1, 1, 0);
-        window->callbacks.configured(window);
-    }
+    Configure(window, 1, 1, 0);
+    window->callbacks.configured(window);
 }
 
 void SetFlags(uiNativeWindow* window, uint32_t flags) {
@@ -692,12 +772,6 @@ void SetFlags(uiNativeWindow* window, uint32_t flags) {
     window->flags = flags;
 }
 
-bool InOwnMoveLoop(const uiNativeWindow* window) {
-    win::GuiThreadInfo info;
-    return win::GetGUIThreadInfo(win::GetWindowThreadProcessId(window->hwnd, nullptr), &info) != 0 &&
-           (info.flags & win::GUI_INMOVESIZE) != 0 && info.hwndMoveSize == window->hwnd;
-}
-
 void Grab(uiNativeWindow* window, int on) {
     if (window->hwnd == nullptr) {
         return;
@@ -708,29 +782,12 @@ void Grab(uiNativeWindow* window, int on) {
         }
         return;
     }
-    if (InOwnMoveLoop(window)) {
+    if (_uint_window_in_move_size(window) != 0) {
         win::SetCapture(_uint_app_window());
         return;
     }
-    if (win::GetCapture() == window->hwnd) {
-        return;
-    }
-    uiEvent press;
-    const win::Hwnd holder = win::GetCapture();
-    uiNativeWindow* holder_object = nullptr;
-    if (holder != nullptr && _uint_window_from_handle(holder, &holder_object) == 0) {
-        if ((win::GetKeyState(win::VK_LBUTTON) & 0x8000) != 0) {
-            press.type = UI_EVENT_BUTTON1_PRESS;
-        } else if ((win::GetKeyState(win::VK_RBUTTON) & 0x8000) != 0) {
-            press.type = UI_EVENT_BUTTON3_PRESS;
-        } else if ((win::GetKeyState(win::VK_MBUTTON) & 0x8000) != 0) {
-            press.type = UI_EVENT_BUTTON2_PRESS;
-        }
-    }
-    win::SetCapture(window->hwnd);
-    win::SetCursor(window->cursor);
-    if (press.type != UI_EVENT_NONE) {
-        _uint_dispatch_event(&press);
+    if (win::GetCapture() != window->hwnd) {
+        _uint_window_take_capture(window);
     }
 }
 
@@ -772,6 +829,7 @@ void PlaceCaret(uiNativeWindow* window) {
     if (win::GetCaretPos(&now) == 0 || now.x != x || now.y != y) {
         win::SetCaretPos(x, y);
     }
+    _uint_window_update_ime(window, 1);
 }
 
 void Focus(uiNativeWindow* window, int focus, int activate) {
@@ -1035,6 +1093,169 @@ win::WndProc _uint_window_get_proc(win::Hwnd hwnd) {
 
 void _uint_window_set_proc(win::Hwnd hwnd, win::WndProc procedure) {
     win::SetWindowLongPtrW(hwnd, win::GWLP_WNDPROC, reinterpret_cast<intptr_t>(procedure));
+}
+
+win::Hwnd _uint_top_level_ancestor(win::Hwnd hwnd) {
+    while (hwnd != nullptr && IsChild(hwnd)) {
+        hwnd = win::GetParent(hwnd);
+    }
+    return hwnd;
+}
+
+namespace {
+
+bool ThreadInfoOf(const uiNativeWindow* window, win::GuiThreadInfo* info) {
+    return window->hwnd != nullptr &&
+           win::GetGUIThreadInfo(win::GetWindowThreadProcessId(window->hwnd, nullptr), info) != 0;
+}
+
+} // namespace
+
+int _uint_window_in_menu_mode(const uiNativeWindow* window) {
+    win::GuiThreadInfo info;
+    constexpr win::Dword kMenuModes = win::GUI_INMENUMODE | win::GUI_SYSTEMMENUMODE | win::GUI_POPUPMENUMODE;
+    return ThreadInfoOf(window, &info) && (info.flags & kMenuModes) != 0 && info.hwndMenuOwner == window->hwnd
+               ? 1
+               : 0;
+}
+
+int _uint_window_in_move_size(const uiNativeWindow* window) {
+    win::GuiThreadInfo info;
+    return ThreadInfoOf(window, &info) && (info.flags & win::GUI_INMOVESIZE) != 0 &&
+                   info.hwndMoveSize == window->hwnd
+               ? 1
+               : 0;
+}
+
+void _uint_window_cancel_capture(const uiNativeWindow* window) {
+    const win::Hwnd capture = win::GetCapture();
+    if (capture == nullptr || window->hwnd == nullptr ||
+        (capture != window->hwnd && win::IsChild(window->hwnd, capture) == 0)) {
+        return;
+    }
+    win::ReleaseCapture();
+    win::SendMessageW(capture, win::WM_CANCELMODE, 0, 0);
+}
+
+void _uint_window_take_capture(uiNativeWindow* window) {
+    const win::Hwnd holder = win::GetCapture();
+    uiNativeWindow* holder_object = nullptr;
+    if (holder != nullptr && _uint_window_from_handle(holder, &holder_object) != 0 &&
+        win::GetWindowThreadProcessId(holder, nullptr) == win::GetCurrentThreadId()) {
+        win::SetCapture(window->hwnd);
+        win::SetCursor(window->cursor);
+        return;
+    }
+    // A button held in a foreign window's capture becomes the layer's held button.
+    uiEvent press;
+    if (holder != nullptr) {
+        if ((win::GetKeyState(win::VK_LBUTTON) & 0x8000) != 0) {
+            press.type = UI_EVENT_BUTTON1_PRESS;
+        } else if ((win::GetKeyState(win::VK_RBUTTON) & 0x8000) != 0) {
+            press.type = UI_EVENT_BUTTON3_PRESS;
+        } else if ((win::GetKeyState(win::VK_MBUTTON) & 0x8000) != 0) {
+            press.type = UI_EVENT_BUTTON2_PRESS;
+        }
+    }
+    win::SetCapture(window->hwnd);
+    win::SetCursor(window->cursor);
+    if (press.type != UI_EVENT_NONE) {
+        _uint_dispatch_event(&press);
+    }
+}
+
+void _uint_window_update_ime(uiNativeWindow* window, int caret_only) {
+    if (window->hwnd == nullptr) {
+        return;
+    }
+    _uint_window_ref(window);
+    uiEvent question;
+    question.type = UI_EVENT_TEXT;
+    question.window = window;
+    question.kind = UI_TEXT_CARET_QUESTION;
+    question.data.rect = window->caret;
+    _uint_dispatch_event(&question);
+    const uiRect area = question.data.rect;
+    question.type = UI_EVENT_TEXT;
+    question.window = window;
+    question.kind = UI_TEXT_AREA_QUESTION;
+    const bool has_input_area = window->input_area.width > 0 && window->input_area.height > 0;
+    question.data.rect = has_input_area ? window->input_area : window->caret;
+    _uint_dispatch_event(&question);
+    _uint_ime_set_window(window->hwnd, question.data.rect.x, question.data.rect.y, area.x, area.y,
+                         area.x + area.width, area.y + area.height);
+    if (caret_only == 0) {
+        question.type = UI_EVENT_TEXT;
+        question.window = window;
+        question.kind = UI_TEXT_FONT_QUESTION;
+        question.data.font = nullptr;
+        _uint_dispatch_event(&question);
+        // The answer is a font key in the pointer word; none leaves it null.
+        auto font = DBHandle(reinterpret_cast<uintptr_t>(question.data.font));
+        if (question.data.font == nullptr || font == DB_NULL_HANDLE) {
+            font = _ui_krn_font_by_index(0);
+        }
+        if (void* native = _ui_krn_font_get_sysdep_handle(font); native != nullptr) {
+            _uint_ime_set_font(window->hwnd, static_cast<win::Hfont>(native));
+        }
+    }
+    _uint_window_unref(window);
+}
+
+win::Lresult _uint_send_to_window(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    if (hwnd == nullptr || win::GetWindowLongPtrW(hwnd, win::GWLP_HINSTANCE) !=
+                               reinterpret_cast<intptr_t>(_uint_instance())) {
+        return 0;
+    }
+    const auto procedure = reinterpret_cast<win::WndProc>(win::GetWindowLongPtrW(hwnd, win::GWLP_WNDPROC));
+    return procedure != nullptr ? win::CallWindowProcW(procedure, hwnd, message, wp, lp) : 0;
+}
+
+namespace {
+
+win::Bool CopyProperty(win::Hwnd, char16_t* name, win::Handle data, uintptr_t to) {
+    win::SetPropW(reinterpret_cast<win::Hwnd>(to), name, data);
+    return 1;
+}
+
+} // namespace
+
+void _uint_window_recreate(uiNativeWindow* window) {
+    const win::Hwnd old = window->hwnd;
+    const win::Hwnd app = _uint_app_window();
+    if (old == nullptr || app == nullptr || win::IsWindow(app) == 0 || _uint_app_window_going_down() != 0) {
+        return;
+    }
+    char16_t class_name[256];
+    if (win::GetClassNameW(old, class_name, 256) == 0) {
+        return;
+    }
+    win::Rect client{};
+    win::GetClientRect(old, &client);
+    const auto style = win::Dword(win::GetWindowLongPtrW(old, win::GWL_STYLE));
+    const auto ex = win::Dword(win::GetWindowLongPtrW(old, win::GWL_EXSTYLE));
+    const win::Hwnd made = win::CreateWindowExW(ex, class_name, u"", style, 0, 0, client.right - client.left,
+                                                client.bottom - client.top, app, nullptr, window->instance, nullptr);
+    if (made == nullptr) {
+        ReportFailure();
+        return;
+    }
+    win::EnumPropsExW(old, CopyProperty, reinterpret_cast<win::Lparam>(made));
+    _uint_window_set_proc(made, _uint_window_get_proc(old));
+    win::SetWindowLongPtrW(made, win::GWLP_USERDATA, win::GetWindowLongPtrW(old, win::GWLP_USERDATA));
+    window->ime_context = win::ImmAssociateContext(made, nullptr);
+    std::vector<win::Hwnd> children;
+    for (win::Hwnd child = win::GetWindow(old, win::GW_CHILD); child != nullptr;
+         child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        win::SetParent(*child, made);
+    }
+    // The old window ends as a foreign one.
+    win::RemovePropW(old, _uint_window_property());
+    window->hwnd = made;
+    window->draw_hwnd = made;
 }
 
 const char16_t* _uint_window_property() {

@@ -34,3 +34,21 @@ plat::win::WndProc _uint_window_get_proc(plat::win::Hwnd hwnd);
 void _uint_window_set_proc(plat::win::Hwnd hwnd, plat::win::WndProc procedure);
 // The property the object is kept under (the atom made on first use).
 const char16_t* _uint_window_property();
+// The window or its nearest ancestor that is not a child window.
+plat::win::Hwnd _uint_top_level_ancestor(plat::win::Hwnd hwnd);
+// 1 when the window's thread is in a menu loop the window owns, or in the window's own move or size
+// loop.
+int _uint_window_in_menu_mode(const uiNativeWindow* window);
+int _uint_window_in_move_size(const uiNativeWindow* window);
+// Releases a capture held by the window or a window inside it and cancels that window's mode.
+void _uint_window_cancel_capture(const uiNativeWindow* window);
+// Takes the capture; a button held under a foreign capture becomes the layer's held button.
+void _uint_window_take_capture(uiNativeWindow* window);
+// Places the input method's composition window at the caret and, unless caret_only, sets its font.
+void _uint_window_update_ime(uiNativeWindow* window, int caret_only);
+// Calls the procedure of a window of the toolkit's module directly; 0 for any other window.
+plat::win::Lresult _uint_send_to_window(plat::win::Hwnd hwnd, plat::win::Uint message, plat::win::Wparam wp,
+                                        plat::win::Lparam lp);
+// A top-level window destroyed from outside gets a replacement that takes over its properties,
+// procedure, user data and children; not while the application window or the process ends.
+void _uint_window_recreate(uiNativeWindow* window);

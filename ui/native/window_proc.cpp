@@ -11,6 +11,8 @@
 #include "platform/win/user.h"
 #include "platform/win/user_more.h"
 #include "platform/win/winpos.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/settings/window_services.h"
 #include "ui/kernel/native.h"
 #include "ui/native/paint.h"
 
@@ -25,6 +27,8 @@ constexpr uint32_t kCtrlModifier = 0x2000000;
 constexpr uint32_t kAltSpaceQueryKey = 0x1B0000;
 constexpr win::Uint kCustomFrameActivate1 = 0x00AE;
 constexpr win::Uint kCustomFrameActivate2 = 0x00AF;
+// CS_INSERTCHAR and CS_NOMOVECARET: an interim character the input method shows in place.
+constexpr win::Lparam kInsertWithoutCaretMove = 0x6000;
 
 // The scan code of a Shift pressed with Ctrl, while no other key came between; 0 for none.
 unsigned pending_ctrl_shift = 0;
@@ -73,11 +77,7 @@ void Activate(uiNativeWindow* window) {
 
 void Deactivate(uiNativeWindow* window) {
     if (window->blocked != 0) {
-        const win::Hwnd capture = win::GetCapture();
-        if (capture != nullptr && (capture == window->hwnd || win::IsChild(window->hwnd, capture) != 0)) {
-            win::ReleaseCapture();
-            win::SendMessageW(capture, win::WM_CANCELMODE, 0, 0);
-        }
+        _uint_window_cancel_capture(window);
     }
     if (window->active != 0) {
         window->active = 0;
@@ -163,9 +163,20 @@ void PositionChanged(uiNativeWindow* window, const win::WindowPos* pos) {
     win::Uint f = pos->flags;
     if (win::IsIconic(window->hwnd) != 0) {
         f |= win::SWP_NOSIZE | win::SWP_NOMOVE;
-    } else if (window->iconified_state == 1) {
-        window->iconified_state = 0;
-        Call(window, &uiWindowCallbacks::deiconified);
+    } else {
+        if (window->iconified_state == 1) {
+            window->iconified_state = 0;
+            Call(window, &uiWindowCallbacks::deiconified);
+        }
+        // The state is known before the rectangle is taken, so that a maximized one is never the normal.
+        const uint32_t zoomed = win::IsZoomed(window->hwnd) != 0 ? 1 : 0;
+        if (window->fullscreen == 0 && window->maximized_state != zoomed) {
+            window->maximized_state = zoomed;
+            if ((window->flags & UI_WIN_PLACING) == 0) {
+                Call(window, zoomed != 0 ? &uiWindowCallbacks::maximized : &uiWindowCallbacks::unmaximized);
+            }
+            f &= ~win::SWP_NOSIZE;
+        }
     }
     const bool moved = (f & win::SWP_NOMOVE) == 0;
     const bool sized = (f & win::SWP_NOSIZE) == 0;
@@ -354,11 +365,372 @@ win::Lresult GestureMessage(win::Hwnd hwnd, win::Wparam wp, win::Lparam lp) {
     return 0;
 }
 
+// The capture window met during the window's own move or size loop, taken back when the loop ends.
+win::Hwnd capture_handover = nullptr;
+
+bool IsCustomFrame(const uiNativeWindow* window) {
+    return (window->flags & UI_WIN_CUSTOM_FRAME) != 0;
+}
+
+bool IsOwnToolkitWindow(win::Hwnd hwnd) {
+    return hwnd != nullptr && ObjectOf(hwnd) != nullptr &&
+           win::GetWindowThreadProcessId(hwnd, nullptr) == win::GetCurrentThreadId();
+}
+
+win::MonitorInfo MonitorOf(win::Hwnd hwnd) {
+    win::MonitorInfo info;
+    win::GetMonitorInfoW(win::MonitorFromWindow(hwnd, win::MONITOR_DEFAULTTONEAREST), &info);
+    return info;
+}
+
+// A foreign modal window disables the toolkit's windows with the owner it disables.
+void Enable(uiNativeWindow* window, win::Hwnd hwnd, win::Wparam enabled) {
+    if ((window->flags & UI_WIN_ENABLING) != 0) {
+        return;
+    }
+    for (uiNativeWindow* at = _uint_window_first(0, 1); at != nullptr; at = _uint_window_next(at, 0, 1)) {
+        if (at->hwnd != nullptr && IsTopLevel(at->hwnd)) {
+            at->modal_disabled = enabled != 0 ? 0 : 1;
+            _uint_window_driver()->set_sensitive(at);
+        }
+    }
+    if (enabled != 0 && win::GetActiveWindow() == hwnd &&
+        _uint_top_level_ancestor(win::GetFocus()) != hwnd) {
+        win::SetFocus(hwnd);
+    }
+}
+
+// The default processing without the visible bit, so that the system paints no caption.
+win::Lresult CaptionQuietly(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    const auto style = win::Dword(win::GetWindowLongPtrW(hwnd, win::GWL_STYLE));
+    win::SetWindowLongPtrW(hwnd, win::GWL_STYLE, intptr_t(style & ~win::WS_VISIBLE));
+    const win::Lresult result = win::DefWindowProcW(hwnd, message, wp, lp);
+    win::SetWindowLongPtrW(hwnd, win::GWL_STYLE, intptr_t(style));
+    return result;
+}
+
+bool OwnedBy(win::Hwnd hwnd, win::Hwnd owner) {
+    for (win::Hwnd at = win::GetWindow(hwnd, win::GW_OWNER); at != nullptr; at = win::GetWindow(at, win::GW_OWNER)) {
+        if (at == owner) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Keeps the system's z-order of the toolkit's top-level windows that of the stacking list.
+void PositionChanging(uiNativeWindow* window, win::Hwnd hwnd, win::WindowPos* pos) {
+    if (window == nullptr) {
+        return;
+    }
+    const int edge = window->size_edge;
+    if ((pos->flags & win::SWP_NOSIZE) == 0 && edge != 0 && edge != 6 && edge != 8 && edge != 9) {
+        pos->flags |= win::SWP_NOCOPYBITS;
+    }
+    if ((pos->flags & win::SWP_NOZORDER) != 0 || !IsTopLevel(hwnd) ||
+        (win::IsWindowVisible(hwnd) == 0 && (pos->flags & win::SWP_SHOWWINDOW) == 0)) {
+        return;
+    }
+    if ((window->flags & UI_WIN_FOCUSING) != 0 && (pos->flags & win::SWP_NOACTIVATE) == 0) {
+        pos->flags |= win::SWP_NOZORDER;
+        return;
+    }
+    const bool topmost =
+        (win::Dword(win::GetWindowLongPtrW(hwnd, win::GWL_EXSTYLE)) & win::WS_EX_TOPMOST) != 0;
+    uiNativeWindow* nearest = _uint_window_above(window, 0, 1);
+    uiNativeWindow* start = nullptr;
+    if (!topmost && nearest != nullptr && nearest->hwnd != nullptr) {
+        start = nearest;
+    } else if (IsOwnToolkitWindow(pos->hwndInsertAfter)) {
+        start = topmost ? window : nearest;
+    } else {
+        return;
+    }
+    win::Hwnd after = win::HWND_TOP;
+    for (uiNativeWindow* at = start; at != nullptr; at = _uint_window_above(at, 0, 1)) {
+        const win::Hwnd top = _uint_window_native_top(at);
+        // Windows the moving one owns go with it, so they cannot be what it goes below.
+        if (top != nullptr && !OwnedBy(top, hwnd) &&
+            (win::Dword(win::GetWindowLongPtrW(top, win::GWL_EXSTYLE)) & win::WS_EX_TOPMOST) == 0) {
+            after = top;
+            break;
+        }
+    }
+    pos->hwndInsertAfter = after;
+}
+
+win::Lresult CalcSize(uiNativeWindow* window, win::Hwnd hwnd, win::Wparam wp, win::Lparam lp) {
+    auto* first = wp != 0 ? &reinterpret_cast<win::NcCalcSizeParams*>(lp)->rgrc[0] : reinterpret_cast<win::Rect*>(lp);
+    const bool placing = (window->flags & UI_WIN_PLACING) != 0;
+    if (window->fullscreen != 0 && !placing) {
+        const win::Lresult result = win::DefWindowProcW(hwnd, win::WM_NCCALCSIZE, wp, lp);
+        const win::MonitorInfo monitor = MonitorOf(hwnd);
+        if (IsCustomFrame(window)) {
+            *first = monitor.rcMonitor;
+        } else {
+            const int moved = monitor.rcMonitor.bottom - first->bottom;
+            first->bottom = monitor.rcMonitor.bottom;
+            if (wp != 0) {
+                reinterpret_cast<win::NcCalcSizeParams*>(lp)->rgrc[1].bottom += moved;
+            }
+        }
+        return result;
+    }
+    if (!IsCustomFrame(window)) {
+        return win::DefWindowProcW(hwnd, win::WM_NCCALCSIZE, wp, lp);
+    }
+    const bool maximized = win::IsZoomed(hwnd) != 0;
+    if (!maximized && !placing) {
+        return 0; // the whole window is client area
+    }
+    const win::Lresult result = win::DefWindowProcW(hwnd, win::WM_NCCALCSIZE, wp, lp);
+    const win::MonitorInfo monitor = MonitorOf(hwnd);
+    *first = placing ? monitor.rcMonitor : monitor.rcWork;
+    return result;
+}
+
+win::Lresult HitTest(uiNativeWindow* window, win::Hwnd hwnd, win::Wparam wp, win::Lparam lp) {
+    win::Point at{int16_t(lp & 0xFFFF), int16_t((lp >> 16) & 0xFFFF)};
+    win::ScreenToClient(hwnd, &at);
+    uiEvent query;
+    query.type = UI_EVENT_MOTION;
+    query.window = window;
+    query.x = at.x;
+    query.y = at.y;
+    query.direction = 0;
+    window->callbacks.query(&query);
+    win::Lresult hit = win::HTCLIENT;
+    if (IsCustomFrame(window)) {
+        static constexpr int kByEdge[10] = {win::HTCLIENT,  win::HTTOPLEFT, win::HTTOP,         win::HTTOPRIGHT,
+                                            win::HTLEFT,    win::HTCLIENT,  win::HTRIGHT,       win::HTBOTTOMLEFT,
+                                            win::HTBOTTOM, win::HTBOTTOMRIGHT};
+        hit = query.direction >= 0 && query.direction <= 9 ? kByEdge[query.direction] : win::HTCLIENT;
+    } else {
+        hit = win::DefWindowProcW(hwnd, win::WM_NCHITTEST, wp, lp);
+    }
+    const uint32_t resizable = window->flags & (UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE);
+    if (resizable == 0 || window->maximized_state != 0 || window->fullscreen != 0) {
+        if (hit == win::HTSIZE || (hit >= win::HTLEFT && hit <= win::HTBORDER)) {
+            hit = win::HTCAPTION;
+        }
+        return hit;
+    }
+    if ((resizable & UI_WIN_WIDTH_RESIZABLE) == 0) {
+        switch (hit) {
+        case win::HTLEFT:
+        case win::HTRIGHT:
+            return win::HTCAPTION;
+        case win::HTTOPLEFT:
+        case win::HTTOPRIGHT:
+            return win::HTTOP;
+        case win::HTBOTTOMLEFT:
+        case win::HTBOTTOMRIGHT:
+            return win::HTBOTTOM;
+        default:
+            return hit;
+        }
+    }
+    if ((resizable & UI_WIN_HEIGHT_RESIZABLE) == 0) {
+        switch (hit) {
+        case win::HTTOP:
+        case win::HTBOTTOM:
+            return win::HTCAPTION;
+        case win::HTTOPLEFT:
+        case win::HTBOTTOMLEFT:
+            return win::HTLEFT;
+        case win::HTTOPRIGHT:
+        case win::HTBOTTOMRIGHT:
+            return win::HTRIGHT;
+        default:
+            return hit;
+        }
+    }
+    return hit;
+}
+
+// The system menu's items follow the state of a window that draws its own frame.
+win::Lresult InitMenu(uiNativeWindow* window, win::Hwnd hwnd, win::Wparam wp, win::Lparam lp) {
+    const auto menu = reinterpret_cast<win::Hmenu>(wp);
+    const uint32_t f = window->flags;
+    const bool resizable = (f & (UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE)) != 0;
+    if (IsCustomFrame(window) || window->fullscreen != 0) {
+        const bool iconic = win::IsIconic(hwnd) != 0;
+        const bool full_or_max = window->fullscreen != 0 || window->maximized_state != 0;
+        const int count = win::GetMenuItemCount(menu);
+        for (int i = 0; i < count; ++i) {
+            bool enabled = true;
+            switch (win::GetMenuItemID(menu, i)) {
+            case win::SC_SIZE:
+                enabled = resizable && !full_or_max;
+                break;
+            case win::SC_MOVE:
+                enabled = (f & UI_WIN_MOVABLE) != 0 && !full_or_max;
+                break;
+            case win::SC_MINIMIZE:
+                enabled = (f & UI_WIN_MINIMIZE) != 0 && !iconic;
+                break;
+            case win::SC_MAXIMIZE:
+                enabled = (f & UI_WIN_MAXIMIZE) != 0 && !full_or_max;
+                break;
+            case win::SC_CLOSE:
+                enabled = (f & UI_WIN_CLOSE) != 0;
+                break;
+            case win::SC_RESTORE:
+                enabled = iconic || window->maximized_state != 0;
+                break;
+            case UI_SC_CONTEXTHELP:
+                enabled = (f & UI_WIN_CONTEXT_HELP) != 0;
+                break;
+            default:
+                continue;
+            }
+            win::EnableMenuItem(menu, win::Uint(i), win::MF_BYPOSITION | (enabled ? win::MF_ENABLED : win::MF_GRAYED));
+        }
+        return 0;
+    }
+    if (!resizable) {
+        win::EnableMenuItem(menu, win::Uint(win::SC_SIZE), win::MF_BYCOMMAND | win::MF_GRAYED);
+        return 0;
+    }
+    return win::DefWindowProcW(hwnd, win::WM_INITMENU, wp, lp);
+}
+
+void UpdateUiState(uiNativeWindow* window, win::Hwnd hwnd) {
+    const auto state = win::Wparam(_uint_send_to_window(hwnd, win::WM_QUERYUISTATE, 0, 0));
+    uint32_t flags = window->flags & ~(UI_WIN_SHOW_ACCELERATORS | UI_WIN_SHOW_FOCUS);
+    if ((state & win::UISF_HIDEFOCUS) == 0) {
+        flags |= UI_WIN_SHOW_FOCUS;
+    }
+    if ((state & win::UISF_HIDEACCEL) == 0) {
+        flags |= UI_WIN_SHOW_ACCELERATORS;
+    }
+    if (flags != window->flags) {
+        window->flags = flags;
+        Call(window, &uiWindowCallbacks::ui_state_changed);
+    }
+}
+
+void CaptureChanged(uiNativeWindow* window, win::Hwnd hwnd, win::Hwnd next) {
+    if (IsTopLevel(hwnd) && _uint_window_in_move_size(window) != 0) {
+        if (next == _uint_app_window()) {
+            capture_handover = hwnd;
+            return;
+        }
+        capture_handover = next;
+    }
+    if (IsOwnToolkitWindow(next)) {
+        return;
+    }
+    uiEvent event;
+    if (Translate(hwnd, win::WM_CANCELMODE, 0, 0, &event) && window == _uint_get_grab_window()) {
+        _uint_dispatch_event(&event);
+    }
+}
+
+// During the system's move or size loop the owner proxies give way to the application window, so
+// that the toolkit's windows move as one.
+void SizeMoveLoop(win::Uint message) {
+    const win::Hwnd app = _uint_app_window();
+    if (_uint_os_version() < 0x601 || app == nullptr) {
+        return;
+    }
+    const bool entering = message == win::WM_ENTERSIZEMOVE;
+    for (uiNativeWindow* at = _uint_window_first(entering ? 0 : 1, 1); at != nullptr;
+         at = _uint_window_next(at, entering ? 0 : 1, 1)) {
+        if (at->hwnd == nullptr || at->owner_proxy == nullptr) {
+            continue;
+        }
+        if (entering && IsTopLevel(at->hwnd)) {
+            win::SetWindowLongPtrW(at->hwnd, win::GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(app));
+        } else if (!entering && win::GetWindow(at->hwnd, win::GW_OWNER) == app) {
+            win::SetWindowLongPtrW(at->hwnd, win::GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(at->owner_proxy));
+        }
+    }
+    if (entering) {
+        return;
+    }
+    const win::Hwnd handover = capture_handover;
+    capture_handover = nullptr;
+    if (handover == nullptr || win::IsWindow(handover) == 0) {
+        return;
+    }
+    if (uiNativeWindow* object = ObjectOf(handover); object != nullptr) {
+        _uint_window_take_capture(object);
+    } else {
+        win::SetCapture(handover);
+    }
+}
+
+void SetCursorByHit(uiNativeWindow* window, int hit) {
+    const char16_t* shape = nullptr;
+    switch (hit) {
+    case win::HTCAPTION:
+        if (_uint_window_in_menu_mode(window) != 0) {
+            shape = win::make_int_resource(win::IDC_ARROW);
+        }
+        break;
+    case win::HTLEFT:
+    case win::HTRIGHT:
+        shape = win::make_int_resource(win::IDC_SIZEWE);
+        break;
+    case win::HTTOP:
+    case win::HTBOTTOM:
+        shape = win::make_int_resource(win::IDC_SIZENS);
+        break;
+    case win::HTTOPLEFT:
+    case win::HTBOTTOMRIGHT:
+        shape = win::make_int_resource(win::IDC_SIZENWSE);
+        break;
+    case win::HTTOPRIGHT:
+    case win::HTBOTTOMLEFT:
+        shape = win::make_int_resource(win::IDC_SIZENESW);
+        break;
+    default:
+        break;
+    }
+    win::SetCursor(shape != nullptr ? win::LoadCursorW(nullptr, shape) : window->cursor);
+}
+
+win::Lresult PrintClient(uiNativeWindow* window, win::Hwnd hwnd, win::Wparam wp, win::Lparam lp) {
+    if ((lp & win::PRF_CHECKVISIBLE) != 0 && win::IsWindowVisible(hwnd) == 0) {
+        return 0;
+    }
+    if (window == nullptr) {
+        return 0;
+    }
+    uiGC gc;
+    if (_ui_gfx_wrap_dc(hwnd, reinterpret_cast<win::Hdc>(wp), &gc) == 0) {
+        uiEvent event;
+        event.type = UI_EVENT_EXPOSE;
+        event.window = window;
+        event.gc = &gc;
+        _uint_dispatch_event(&event);
+    }
+    return 0;
+}
+
 } // namespace
 
 win::Lresult _uint_window_proc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
     uiNativeWindow* window = ObjectOf(hwnd);
     switch (message) {
+    case win::WM_DESTROY:
+        if (window != nullptr && IsTopLevel(hwnd)) {
+            _uint_window_recreate(window);
+        }
+        break;
+    case win::WM_ENABLE:
+        if (window != nullptr && IsTopLevel(hwnd)) {
+            Enable(window, hwnd, wp);
+        }
+        break;
+    case win::WM_SETTEXT:
+    case win::WM_SETICON:
+        if (window != nullptr && IsCustomFrame(window) && IsTopLevel(hwnd) && win::IsWindowVisible(hwnd) != 0 &&
+            (win::Dword(win::GetWindowLongPtrW(hwnd, win::GWL_STYLE)) & win::WS_CAPTION) == win::WS_CAPTION) {
+            return CaptionQuietly(hwnd, message, wp, lp);
+        }
+        break;
     case win::WM_SIZE:
         if (window != nullptr && IsTopLevel(hwnd) && win::IsWindowVisible(hwnd) != 0) {
             Size(window, wp);
@@ -403,7 +775,7 @@ win::Lresult _uint_window_proc(win::Hwnd hwnd, win::Uint message, win::Wparam wp
     }
     case win::WM_SETCURSOR:
         if (window != nullptr) {
-            win::SetCursor(window->cursor);
+            SetCursorByHit(window, int16_t(lp & 0xFFFF));
             return 1;
         }
         break;
@@ -421,6 +793,55 @@ win::Lresult _uint_window_proc(win::Hwnd hwnd, win::Uint message, win::Wparam wp
             info->ptMinTrackSize.x = window->min_width + window->inset_left + window->inset_right;
             info->ptMinTrackSize.y = window->min_height + window->inset_top + window->inset_bottom;
             return 0;
+        }
+        break;
+    case win::WM_WINDOWPOSCHANGING:
+        if (lp != 0) {
+            PositionChanging(window, hwnd, reinterpret_cast<win::WindowPos*>(lp));
+        }
+        break;
+    case win::WM_NCCALCSIZE:
+        if (lp != 0 && window != nullptr && IsTopLevel(hwnd) && win::IsIconic(hwnd) == 0) {
+            return CalcSize(window, hwnd, wp, lp);
+        }
+        break;
+    case win::WM_NCHITTEST:
+        if (window != nullptr && IsTopLevel(hwnd)) {
+            return HitTest(window, hwnd, wp, lp);
+        }
+        break;
+    case win::WM_INITMENU:
+        if (window != nullptr && IsTopLevel(hwnd)) {
+            return InitMenu(window, hwnd, wp, lp);
+        }
+        break;
+    case win::WM_UPDATEUISTATE:
+        if (window != nullptr && IsTopLevel(hwnd)) {
+            const win::Lresult result = win::DefWindowProcW(hwnd, message, wp, lp);
+            UpdateUiState(window, hwnd);
+            return result;
+        }
+        break;
+    case win::WM_CAPTURECHANGED:
+        if (lp != 0 && window != nullptr && (window->flags & UI_WIN_CAPTURE_HANDOVER) == 0) {
+            CaptureChanged(window, hwnd, reinterpret_cast<win::Hwnd>(lp));
+        }
+        break;
+    case win::WM_ENTERSIZEMOVE:
+    case win::WM_EXITSIZEMOVE:
+        SizeMoveLoop(message);
+        break;
+    case win::WM_PRINT:
+        if ((lp & win::PRF_NONCLIENT) != 0 && window != nullptr && IsCustomFrame(window) && IsTopLevel(hwnd)) {
+            return win::DefWindowProcW(hwnd, message, wp, lp & ~win::PRF_NONCLIENT);
+        }
+        break;
+    case win::WM_PRINTCLIENT:
+        return PrintClient(window, hwnd, wp, lp);
+    case win::WM_IME_COMPOSITION:
+        if (_ui_lang_is_multibyte_or_generic() != 0 && _ui_check_language() != 1 &&
+            (lp & kInsertWithoutCaretMove) == kInsertWithoutCaretMove) {
+            win::PostMessageW(hwnd, UI_WM_INTERIM_CHAR, wp, lp);
         }
         break;
     case win::WM_WINDOWPOSCHANGED:
@@ -446,6 +867,7 @@ win::Lresult _uint_window_proc(win::Hwnd hwnd, win::Uint message, win::Wparam wp
     case win::WM_IME_STARTCOMPOSITION: {
         uiEvent event;
         if (Translate(hwnd, message, wp, lp, &event) && (event.window->flags & UI_WIN_TEXT_INPUT) != 0) {
+            _uint_window_update_ime(event.window, 0);
             _uint_dispatch_event(&event);
         }
         break;

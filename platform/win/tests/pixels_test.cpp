@@ -384,6 +384,30 @@ TEST_F(Pixels, ScrollWindowExMovesPixelsAndInvalidatesWhatItUncovers) {
     DeleteObject(uncovered);
 }
 
+TEST_F(Pixels, ScrolledPixelsOfARectangleLandOutsideItWithinTheClip) {
+    const Hwnd w = popup(0, 0, 100, 100);
+    pump();
+    // The rectangle 50 to 100 moves 20 to the left: its stripe at 60 lands at 40, outside it, unless
+    // a clip rectangle keeps it in.
+    const Rect scroll{50, 0, 100, 100};
+    const struct {
+        const Rect* clip;
+        Rgb at_45;
+    } cases[] = {{nullptr, Rgb{255, 0, 0}}, {&scroll, Rgb{0, 0, 255}}};
+    for (const auto& c : cases) {
+        fill(w, Rect{0, 0, 100, 100}, rgb(0, 0, 255));
+        fill(w, Rect{60, 0, 70, 100}, rgb(255, 0, 0));
+        ValidateRect(w, nullptr);
+        EXPECT_NE(ScrollWindow(w, -20, 0, &scroll, c.clip), 0);
+        const test::Image image = test::snapshot_window(w);
+        EXPECT_EQ(at(image, 45, 50), c.at_45);
+        EXPECT_EQ(at(image, 65, 50), (Rgb{0, 0, 255}));
+        Rect update;
+        ASSERT_TRUE(GetUpdateRect(w, &update, 0));
+        EXPECT_EQ(edges(update), (std::vector<int>{80, 0, 100, 100}));
+    }
+}
+
 TEST_F(Pixels, WindowTextGoesThroughItsMessages) {
     const Hwnd w = popup(0, 0, 10, 10);
     EXPECT_TRUE(SetWindowTextW(w, u"Hello"));

@@ -215,3 +215,74 @@ TEST_F(DeviceContexts, BitmapsSelectIntoOneContextAtATime) {
 
 } // namespace
 } // namespace plat::win::testing
+
+namespace plat::win::testing {
+namespace {
+
+TEST_F(Windows, AWindowNamesItsClassCutToTheBuffer) {
+    const Hwnd w = make_window();
+    char16_t name[8];
+    EXPECT_EQ(GetClassNameW(w, name, 8), 5);
+    EXPECT_EQ(std::u16string(name), u"Probe");
+    char16_t short_name[3];
+    EXPECT_EQ(GetClassNameW(w, short_name, 3), 2);
+    EXPECT_EQ(std::u16string(short_name), u"Pr");
+    DestroyWindow(w);
+    EXPECT_EQ(GetClassNameW(w, name, 8), 0);
+}
+
+TEST_F(Windows, AChildMovedAwayDuringWmDestroyOutlivesItsFormerParent) {
+    const Hwnd parent = make_window();
+    const Hwnd refuge = make_window();
+    const Hwnd moved = make_window(WS_CHILD);
+    const Hwnd kept = make_window(WS_CHILD);
+    SetParent(moved, parent);
+    SetParent(kept, parent);
+    answers[WM_DESTROY] = [&](Hwnd hwnd, Wparam, Lparam) -> Lresult {
+        if (hwnd == parent)
+            SetParent(moved, refuge);
+        return 0;
+    };
+    DestroyWindow(parent);
+    EXPECT_FALSE(IsWindow(kept));
+    ASSERT_TRUE(IsWindow(moved));
+    EXPECT_EQ(GetParent(moved), refuge);
+}
+
+TEST_F(Windows, ShowingWithoutActivationRestoresAMinimizedWindow) {
+    const Hwnd w = CreateWindowExW(0, u"Probe", u"", WS_POPUP | WS_VISIBLE, 20, 30, 100, 80, nullptr, nullptr,
+                                   nullptr, nullptr);
+    ShowWindow(w, SW_SHOWMINNOACTIVE);
+    ASSERT_TRUE(IsIconic(w));
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    EXPECT_FALSE(IsIconic(w));
+    Rect r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(std::vector<int>({r.left, r.top, r.right, r.bottom}), (std::vector<int>{20, 30, 120, 110}));
+}
+
+TEST_F(Windows, UiStateChangesGoUpToTheTopLevelWindowAndDownToItsChildren) {
+    const Hwnd top = make_window();
+    const Hwnd child = make_window(WS_CHILD);
+    SetParent(child, top);
+    const struct {
+        Hwnd asked_at;
+        Wparam action;
+        Wparam bits;
+        Lresult state;
+    } steps[] = {
+        {child, UIS_SET, UISF_HIDEFOCUS, Lresult(UISF_HIDEFOCUS)},
+        {top, UIS_SET, UISF_HIDEACCEL, Lresult(UISF_HIDEFOCUS | UISF_HIDEACCEL)},
+        {child, UIS_CLEAR, UISF_HIDEFOCUS, Lresult(UISF_HIDEACCEL)},
+        {top, UIS_INITIALIZE, 0, 0},
+    };
+    EXPECT_EQ(SendMessageW(top, WM_QUERYUISTATE, 0, 0), 0);
+    for (const auto& step : steps) {
+        SendMessageW(step.asked_at, WM_CHANGEUISTATE, step.action | (step.bits << 16), 0);
+        EXPECT_EQ(SendMessageW(top, WM_QUERYUISTATE, 0, 0), step.state);
+        EXPECT_EQ(SendMessageW(child, WM_QUERYUISTATE, 0, 0), step.state);
+    }
+}
+
+} // namespace
+} // namespace plat::win::testing

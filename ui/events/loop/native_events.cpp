@@ -61,10 +61,7 @@ bool ButtonHeld(const win::Msg& message) {
 }
 
 bool IsBlockableInput(const win::Msg& message) {
-    if (message.message == win::WM_MOUSEMOVE) {
-        return ButtonHeld(message);
-    }
-    return _uint_is_input_message(message.message) != 0;
+    return _uint_is_blockable_input(&message) != 0;
 }
 
 constexpr win::Wparam kLeftHeld = 0x0001;
@@ -180,6 +177,13 @@ extern "C" int _uint_is_input_message(win::Uint message) {
                : 0;
 }
 
+extern "C" int _uint_is_blockable_input(const win::Msg* message) {
+    if (message->message == win::WM_MOUSEMOVE) {
+        return ButtonHeld(*message) ? 1 : 0;
+    }
+    return _uint_is_input_message(message->message);
+}
+
 extern "C" int _uint_is_press_message(win::Uint message) {
     switch (message) {
     case 256:
@@ -293,6 +297,11 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
         }
     }
     return 0;
+}
+
+extern "C" int _uint_process_hosted_event(const win::Msg* message, int* queued) {
+    ProcessingScope scope;
+    return _uint_process_ozme_event(message, queued);
 }
 
 extern "C" win::WndProc _uint_get_window_proc(win::Hwnd window) {

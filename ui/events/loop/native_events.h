@@ -22,6 +22,12 @@ extern "C" {
 // With a previous window procedure the message goes through it and its result into *result.
 int _uint_krn_process_event(const plat::win::Msg* message, plat::win::WndProc previous,
                             plat::win::Lresult* result);
+// A message a host application's own loop hands in: 1 when the toolkit delivered or swallowed it, 0
+// when the host is to deliver it, or when actions were queued or the working device stopped (then
+// *queued is 1 too).
+int _uint_process_ozme_event(const plat::win::Msg* message, int* queued);
+// The same with the event-processing flag set for its duration (the step's form with a message).
+int _uint_process_hosted_event(const plat::win::Msg* message, int* queued);
 // The pre-filter: changes the message in place.
 void _uint_filter_message(plat::win::Msg* message);
 // The global ARM on a first button press and DISARM on a last release.
@@ -56,6 +62,9 @@ int _uint_alt_pending(void);
 // 1 while a message is being processed; the focus layer reads it.
 int _uint_event_processing(void);
 int _uint_is_input_message(plat::win::Uint message);
+// The input that blocking under a modal device looks at: keys, focus and mouse messages but a move
+// with no button held.
+int _uint_is_blockable_input(const plat::win::Msg* message);
 // Key down, system key down and button down or double click.
 int _uint_is_press_message(plat::win::Uint message);
 

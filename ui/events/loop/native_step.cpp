@@ -123,7 +123,7 @@ extern "C" int _uint_process_next_event(const win::Msg* message, intptr_t, intpt
     }
     if (message != nullptr) {
         // A host's own message loop hands messages in; the toolkit's loops never do.
-        return 0;
+        return _uint_process_hosted_event(message, queued);
     }
     if (_uint_embedded_step() == 1) {
         return 1;

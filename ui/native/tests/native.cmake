@@ -6,3 +6,9 @@ ulmar_test(NAME ui_native_routing_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/routing
   LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual)
 ulmar_test(NAME ui_native_paint_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/paint_test.cpp
   LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden)
+# Starts the toolkit with the test class, so in a program of its own.
+ulmar_test(NAME ui_native_view_input_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_input_test.cpp
+  LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+# Ends the application window, so in a program of its own.
+ulmar_test(NAME ui_native_recreation_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/recreation_test.cpp
+  LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual OWN_PROGRAM)

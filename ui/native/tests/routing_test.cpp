@@ -240,7 +240,15 @@ TEST_F(Routing, FocusMovesWithFocusOutBeforeFocusIn) {
     EXPECT_EQ(_ui_view_get_focus(), a);
     log.clear();
     _ui_view_set_focus(b);
-    EXPECT_EQ(log, (std::vector<Call>{{"a", UI_EVENT_FOCUS_OUT, 0, 0}, {"b", UI_EVENT_FOCUS_IN, 0, 0}}));
+    // The caret questions of the input method (text events) follow; only the focus events count here.
+    std::vector<Call> focus_events;
+    for (const Call& c : log) {
+        if (c.type == UI_EVENT_FOCUS_IN || c.type == UI_EVENT_FOCUS_OUT) {
+            focus_events.push_back(c);
+        }
+    }
+    EXPECT_EQ(focus_events,
+              (std::vector<Call>{{"a", UI_EVENT_FOCUS_OUT, 0, 0}, {"b", UI_EVENT_FOCUS_IN, 0, 0}}));
     EXPECT_EQ(_ui_view_get_focus(), b);
     // Keys go to the focus view wherever the pointer is.
     log.clear();

@@ -5,6 +5,7 @@
 #include "ui/native/window.h"
 #include "ui/native/window_driver.h"
 
+#include "platform/win/ime.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
 #include "platform/win/test.h"
@@ -42,6 +43,8 @@ std::map<const uiNativeWindow*, std::vector<Seen>> seen;
 std::map<const uiNativeWindow*, int> closes;
 std::map<const uiNativeWindow*, int> activations;
 bool eat_clicks = false;
+// The edge a test's query callback names for a hit test.
+int32_t edge_answer = 0;
 
 int Record(uiEvent* event) {
     seen[event->window].push_back(
@@ -50,6 +53,9 @@ int Record(uiEvent* event) {
 }
 
 int Query(uiEvent* event) {
+    if (event->type == UI_EVENT_MOTION) {
+        event->direction = edge_answer;
+    }
     if (eat_clicks && event->type == UI_EVENT_BUTTON1_PRESS) {
         event->type = UI_EVENT_NONE;
     }
@@ -62,6 +68,11 @@ void Closed(uiNativeWindow* window) {
 
 void Activated(uiNativeWindow* window) {
     ++activations[window];
+}
+
+std::map<const uiNativeWindow*, int> ui_state_changes;
+void UiStateChanged(uiNativeWindow* window) {
+    ++ui_state_changes[window];
 }
 
 // The level-2 driver with its batch and placement slots counted.
@@ -105,7 +116,9 @@ protected:
         closes.clear();
         activations.clear();
         calls.clear();
+        ui_state_changes.clear();
         eat_clicks = false;
+        edge_answer = 0;
     }
 
     void TearDown() override {
@@ -125,6 +138,7 @@ protected:
         callbacks.query = Query;
         callbacks.close = Closed;
         callbacks.activated = Activated;
+        callbacks.ui_state_changed = UiStateChanged;
         uiNativeWindow* window = _uint_window_new(sizeof(uiNativeWindow), &callbacks, flags, parent);
         _uint_window_set_rect(window, &rect);
         made_.push_back(window);
@@ -573,6 +587,380 @@ TEST_F(NativeWindows, ForwardedPointerInputOfAForeignChildReachesTheToolkitWindo
     EXPECT_EQ(child_own_moves, 1);
     EXPECT_TRUE(Take(window).empty());
     win::DestroyWindow(child);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NativeWindows, AForeignModalWindowDisablingOneToolkitWindowDisablesThemAll) {
+    uiNativeWindow* a = Shown(kActivatable, {10, 10, 60, 60});
+    uiNativeWindow* b = Shown(kActivatable, {200, 10, 60, 60});
+    uiNativeWindow* hidden = Make(kActivatable);
+    win::EnableWindow(a->hwnd, 0);
+    for (uiNativeWindow* w : {a, b}) {
+        EXPECT_EQ(w->modal_disabled, 1);
+        EXPECT_EQ(win::IsWindowEnabled(w->hwnd), 0);
+    }
+    EXPECT_EQ(hidden->modal_disabled, 0);
+    win::EnableWindow(a->hwnd, 1);
+    for (uiNativeWindow* w : {a, b}) {
+        EXPECT_EQ(w->modal_disabled, 0);
+        EXPECT_NE(win::IsWindowEnabled(w->hwnd), 0);
+    }
+    // The toolkit's own enabling is no foreign modal window.
+    _uint_window_set_insensitive(b, 1);
+    EXPECT_EQ(a->modal_disabled, 0);
+    EXPECT_NE(win::IsWindowEnabled(a->hwnd), 0);
+}
+
+TEST_F(NativeWindows, ACustomFrameIsAllClientAreaAndItsEdgesFollowTheResizeFlags) {
+    constexpr uint32_t kFrame = kActivatable | UI_WIN_CUSTOM_FRAME | UI_WIN_DECORATED | UI_WIN_CAPTION;
+    constexpr uint32_t kBoth = UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE;
+    const struct {
+        uint32_t flags;
+        int32_t edge;
+        int hit;
+    } cases[] = {
+        {kFrame | kBoth, 0, win::HTCLIENT},
+        {kFrame | kBoth, 4, win::HTLEFT},
+        {kFrame | kBoth, 9, win::HTBOTTOMRIGHT},
+        {kFrame | UI_WIN_WIDTH_RESIZABLE, 2, win::HTCAPTION},
+        {kFrame | UI_WIN_WIDTH_RESIZABLE, 7, win::HTLEFT},
+        {kFrame | UI_WIN_WIDTH_RESIZABLE, 6, win::HTRIGHT},
+        {kFrame | UI_WIN_HEIGHT_RESIZABLE, 4, win::HTCAPTION},
+        {kFrame | UI_WIN_HEIGHT_RESIZABLE, 3, win::HTTOP},
+        {kFrame | UI_WIN_HEIGHT_RESIZABLE, 8, win::HTBOTTOM},
+        {kFrame, 1, win::HTCAPTION},
+        {kFrame, 0, win::HTCLIENT},
+    };
+    for (const auto& c : cases) {
+        uiNativeWindow* window = Shown(c.flags, {100, 100, 80, 60});
+        win::Rect client;
+        win::Rect outer;
+        win::GetClientRect(window->hwnd, &client);
+        win::GetWindowRect(window->hwnd, &outer);
+        EXPECT_EQ(client.right, outer.right - outer.left);
+        EXPECT_EQ(client.bottom, outer.bottom - outer.top);
+        EXPECT_EQ(client.right, 80);
+        edge_answer = c.edge;
+        EXPECT_EQ(win::SendMessageW(window->hwnd, win::WM_NCHITTEST, 0, win::Lparam(110 | (120 << 16))), c.hit)
+            << std::hex << c.flags << " edge " << c.edge;
+        _uint_window_release(&made_.back());
+    }
+    // A native frame keeps the system's frame and answers.
+    uiNativeWindow* native = Shown(kActivatable | UI_WIN_DECORATED | UI_WIN_CAPTION | kBoth, {100, 100, 80, 60});
+    win::Rect client;
+    win::GetClientRect(native->hwnd, &client);
+    EXPECT_EQ(client.right, 80);
+    win::Rect outer;
+    win::GetWindowRect(native->hwnd, &outer);
+    EXPECT_GT(outer.right - outer.left, 80);
+    EXPECT_EQ(win::SendMessageW(native->hwnd, win::WM_NCHITTEST, 0, win::Lparam(120 | (130 << 16))),
+              win::HTCLIENT);
+}
+
+TEST_F(NativeWindows, AForeignRaiseKeepsTheSystemOrderThatOfTheStackingList) {
+    uiNativeWindow* w[3] = {Shown(kActivatable, {10, 10, 50, 50}), Shown(kActivatable, {20, 20, 50, 50}),
+                            Shown(kActivatable, {30, 30, 50, 50})};
+    const auto toolkit_order = [&] {
+        std::vector<uiNativeWindow*> order;
+        for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr; at = win::GetWindow(at, win::GW_HWNDNEXT)) {
+            for (uiNativeWindow* window : w) {
+                if (window->hwnd == at) {
+                    order.push_back(window);
+                }
+            }
+        }
+        return order;
+    };
+    const std::vector<uiNativeWindow*> listed{w[2], w[1], w[0]};
+    ASSERT_EQ(toolkit_order(), listed);
+    for (int i : {0, 1}) {
+        win::SetWindowPos(w[i]->hwnd, win::HWND_TOP, 0, 0, 0, 0,
+                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+        EXPECT_EQ(toolkit_order(), listed) << i;
+    }
+    // The list's own restacking still moves them.
+    _uint_window_restack(&w[0], 1, 1, nullptr);
+    EXPECT_EQ(toolkit_order(), (std::vector<uiNativeWindow*>{w[0], w[2], w[1]}));
+}
+
+TEST_F(NativeWindows, UiStateChangesReachTheWindowOnceEach) {
+    uiNativeWindow* window = Shown(kActivatable);
+    ASSERT_EQ(window->flags & (UI_WIN_SHOW_FOCUS | UI_WIN_SHOW_ACCELERATORS),
+              UI_WIN_SHOW_FOCUS | UI_WIN_SHOW_ACCELERATORS);
+    const auto change = [&](win::Wparam action, win::Wparam bits) {
+        win::SendMessageW(window->hwnd, win::WM_CHANGEUISTATE, action | (bits << 16), 0);
+    };
+    const struct {
+        win::Wparam action;
+        win::Wparam bits;
+        uint32_t shown;
+        int calls;
+    } steps[] = {
+        {win::UIS_SET, win::UISF_HIDEFOCUS, UI_WIN_SHOW_ACCELERATORS, 1},
+        {win::UIS_SET, win::UISF_HIDEFOCUS, UI_WIN_SHOW_ACCELERATORS, 1},
+        {win::UIS_SET, win::UISF_HIDEACCEL, 0, 2},
+        {win::UIS_CLEAR, win::UISF_HIDEFOCUS | win::UISF_HIDEACCEL, UI_WIN_SHOW_FOCUS | UI_WIN_SHOW_ACCELERATORS, 3},
+    };
+    for (const auto& step : steps) {
+        change(step.action, step.bits);
+        EXPECT_EQ(window->flags & (UI_WIN_SHOW_FOCUS | UI_WIN_SHOW_ACCELERATORS), step.shown);
+        EXPECT_EQ(ui_state_changes[window], step.calls);
+    }
+}
+
+TEST_F(NativeWindows, TheCursorFollowsTheHitCode) {
+    uiNativeWindow* window = Shown(kActivatable | UI_WIN_CUSTOM_FRAME | UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE);
+    window->cursor = win::LoadCursorW(nullptr, win::make_int_resource(win::IDC_IBEAM));
+    const struct {
+        int hit;
+        uint16_t shape;
+    } cases[] = {{win::HTCLIENT, win::IDC_IBEAM},     {win::HTCAPTION, win::IDC_IBEAM},
+                 {win::HTLEFT, win::IDC_SIZEWE},      {win::HTBOTTOM, win::IDC_SIZENS},
+                 {win::HTTOPLEFT, win::IDC_SIZENWSE}, {win::HTBOTTOMLEFT, win::IDC_SIZENESW}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(win::SendMessageW(window->hwnd, win::WM_SETCURSOR, reinterpret_cast<win::Wparam>(window->hwnd),
+                                    win::Lparam(uint16_t(c.hit) | (win::WM_MOUSEMOVE << 16))),
+                  1);
+        EXPECT_EQ(win::GetCursor(), win::LoadCursorW(nullptr, win::make_int_resource(c.shape))) << c.hit;
+    }
+}
+
+TEST_F(NativeWindows, PrintingAWindowExposesItUnlessItIsHiddenAndChecked) {
+    uiNativeWindow* shown = Shown(kActivatable | UI_WIN_CUSTOM_FRAME);
+    uiNativeWindow* hidden = Make(kActivatable);
+    const win::Hdc screen = win::GetDC(nullptr);
+    const win::Hdc dc = win::CreateCompatibleDC(screen);
+    const win::Hbitmap bitmap = win::CreateCompatibleBitmap(screen, 80, 60);
+    const win::Hgdiobj former = win::SelectObject(dc, bitmap);
+    const auto dc_word = reinterpret_cast<win::Wparam>(dc);
+    const struct {
+        uiNativeWindow* window;
+        win::Uint message;
+        win::Lparam flags;
+        size_t exposes;
+    } cases[] = {
+        {shown, win::WM_PRINTCLIENT, win::PRF_CLIENT | win::PRF_CHECKVISIBLE, 1},
+        {shown, win::WM_PRINT, win::PRF_CLIENT | win::PRF_NONCLIENT, 1},
+        {hidden, win::WM_PRINTCLIENT, win::PRF_CLIENT | win::PRF_CHECKVISIBLE, 0},
+        {hidden, win::WM_PRINTCLIENT, win::PRF_CLIENT, 1},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        EXPECT_EQ(win::SendMessageW(c.window->hwnd, c.message, dc_word, c.flags), 0);
+        EXPECT_EQ(Types(seen[c.window]), std::vector<uint32_t>(c.exposes, UI_EVENT_EXPOSE)) << c.message;
+    }
+    win::SelectObject(dc, former);
+    win::DeleteObject(bitmap);
+    win::DeleteDC(dc);
+    win::ReleaseDC(nullptr, screen);
+}
+
+TEST_F(NativeWindows, ACaptureTakenOutsideTheToolkitEndsTheGrab) {
+    uiNativeWindow* window = Shown(kActivatable, {10, 10, 60, 60});
+    uiNativeWindow* other = Shown(kActivatable, {200, 10, 60, 60});
+    win::WndClassExW wc;
+    wc.lpfnWndProc = win::DefWindowProcW;
+    wc.hInstance = _uint_instance();
+    wc.lpszClassName = u"native_test_capture";
+    win::RegisterClassExW(&wc);
+    const win::Hwnd foreign = win::CreateWindowExW(0, u"native_test_capture", u"", win::WS_POPUP | win::WS_VISIBLE,
+                                                   400, 10, 50, 50, nullptr, nullptr, _uint_instance(), nullptr);
+    const struct {
+        win::Hwnd taker;
+        size_t lost;
+    } cases[] = {{other->hwnd, 0}, {foreign, 1}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(_uint_window_grab(window, 1), 0);
+        ASSERT_EQ(win::GetCapture(), window->hwnd);
+        seen.clear();
+        win::SetCapture(c.taker);
+        const std::vector<uint32_t> types = Types(seen[window]);
+        EXPECT_EQ(size_t(std::count(types.begin(), types.end(), UI_EVENT_GRAB_LOST)), c.lost);
+        _uint_window_grab(window, 0);
+        win::ReleaseCapture();
+    }
+    win::DestroyWindow(foreign);
+}
+
+TEST_F(NativeWindows, TheSystemMenuOfACustomFrameFollowsTheWindowsFlags) {
+    uiNativeWindow* window = Shown(kActivatable | UI_WIN_CUSTOM_FRAME | UI_WIN_SYSTEM_MENU | UI_WIN_MOVABLE |
+                                   UI_WIN_CLOSE | UI_WIN_MINIMIZE);
+    const win::Hmenu menu = win::GetSystemMenu(window->hwnd, 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(win::SendMessageW(window->hwnd, win::WM_INITMENU, reinterpret_cast<win::Wparam>(menu), 0), 0);
+    const struct {
+        win::Wparam command;
+        bool greyed;
+    } items[] = {{win::SC_SIZE, true},      {win::SC_MOVE, false},    {win::SC_MINIMIZE, false},
+                 {win::SC_MAXIMIZE, true},  {win::SC_CLOSE, false},   {win::SC_RESTORE, true}};
+    for (const auto& item : items) {
+        // Setting the state it has reads it back.
+        const int state = win::EnableMenuItem(menu, win::Uint(item.command), win::MF_BYCOMMAND | win::MF_GRAYED);
+        EXPECT_EQ((state & int(win::MF_GRAYED)) != 0, item.greyed) << std::hex << item.command;
+        if (!item.greyed) {
+            win::EnableMenuItem(menu, win::Uint(item.command), win::MF_BYCOMMAND | win::MF_ENABLED);
+        }
+    }
+}
+
+TEST_F(NativeWindows, TheSystemsMoveLoopLendsTheApplicationWindowAsOwner) {
+    uiNativeWindow* a = Shown(kActivatable, {10, 10, 60, 60});
+    uiNativeWindow* b = Shown(kActivatable, {200, 10, 60, 60});
+    ASSERT_NE(a->owner_proxy, nullptr);
+    win::SendMessageW(a->hwnd, win::WM_ENTERSIZEMOVE, 0, 0);
+    for (uiNativeWindow* w : {a, b}) {
+        EXPECT_EQ(win::GetWindow(w->hwnd, win::GW_OWNER), _uint_app_window());
+    }
+    win::SendMessageW(a->hwnd, win::WM_EXITSIZEMOVE, 0, 0);
+    for (uiNativeWindow* w : {a, b}) {
+        EXPECT_EQ(win::GetWindow(w->hwnd, win::GW_OWNER), w->owner_proxy);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NativeWindows, IconifyingAndRestoringAnInactiveWindowLeavesTheActiveOneAlone) {
+    uiNativeWindow* a = Shown(kActivatable | UI_WIN_MINIMIZE, {10, 10, 60, 60});
+    uiNativeWindow* b = Shown(kActivatable | UI_WIN_MINIMIZE | UI_WIN_DECORATED | UI_WIN_CAPTION, {200, 10, 60, 60});
+    _uint_window_activate(a);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(win::GetForegroundWindow(), a->hwnd);
+    activations.clear();
+    const struct {
+        int on;
+        bool iconic;
+    } steps[] = {{1, true}, {0, false}};
+    for (const auto& step : steps) {
+        _uint_window_iconify(b, step.on);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(win::IsIconic(b->hwnd) != 0, step.iconic);
+        EXPECT_EQ(b->iconified_state, step.on);
+        EXPECT_NE(win::IsWindowVisible(b->hwnd), 0);
+        EXPECT_EQ(win::GetForegroundWindow(), a->hwnd);
+        EXPECT_EQ(activations[b], 0);
+        EXPECT_EQ(b->flags & UI_WIN_NO_ACTIVATION_CALLBACKS, 0u);
+    }
+    EXPECT_EQ(b->width, 60);
+    EXPECT_EQ(b->x, 200);
+}
+
+TEST_F(NativeWindows, FullScreenOfAMaximizedCustomFrameCoversTheMonitorAndComesBackMaximized) {
+    uiNativeWindow* w =
+        Shown(kActivatable | UI_WIN_CUSTOM_FRAME | UI_WIN_MAXIMIZE | UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE,
+              {100, 100, 200, 150});
+    const auto outer = [&] {
+        win::Rect r;
+        win::GetWindowRect(w->hwnd, &r);
+        return std::vector<int>{r.left, r.top, r.right, r.bottom};
+    };
+    _uint_window_maximize(w, 1);
+    ui_testing::run_until_idle();
+    ASSERT_NE(win::IsZoomed(w->hwnd), 0);
+    EXPECT_EQ(w->maximized_state, 1u);
+    _uint_window_set_fullscreen(w, 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(outer(), (std::vector<int>{0, 0, 1280, 1024}));
+    EXPECT_EQ(w->width, 1280);
+    EXPECT_EQ(w->height, 1024);
+    EXPECT_EQ(w->maximized_state, 1u);
+    _uint_window_set_fullscreen(w, 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(win::IsZoomed(w->hwnd), 0);
+    EXPECT_EQ(w->maximized_state, 1u);
+    // The normal rectangle survived both changes.
+    _uint_window_maximize(w, 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(outer(), (std::vector<int>{100, 100, 300, 250}));
+}
+
+} // namespace
+
+namespace {
+
+// Answers the input method's questions as a text field does: the caret a little lower.
+int CaretAnswer(uiEvent* event) {
+    if (event->type == UI_EVENT_TEXT && event->kind == UI_TEXT_CARET_QUESTION) {
+        event->data.rect.y += 3;
+    }
+    return Record(event);
+}
+
+TEST_F(NativeWindows, TheCompositionWindowGoesWhereTheWindowSaysItsCaretIs) {
+    // The input method comes with the text-input flag.
+    uiNativeWindow* window = Shown(kActivatable);
+    _uint_window_set_flags(window, window->flags | UI_WIN_TEXT_INPUT);
+    window->callbacks.event = CaretAnswer;
+    _uint_window_activate(window);
+    ui_testing::run_until_idle();
+    const struct {
+        uiRect caret;
+        uiRect area;
+        std::string line;
+    } cases[] = {
+        {{5, 5, 2, 12}, {0, 0, 0, 0}, "window 1 at 5,5 area 5,8 2x12"},
+        {{20, 6, 2, 12}, {18, 4, 30, 16}, "window 1 at 18,4 area 20,9 2x12"},
+    };
+    for (const auto& c : cases) {
+        wt::log_take();
+        _uint_window_set_caret(window, &c.caret, &c.area);
+        bool placed = false;
+        for (const std::string& line : wt::log_take()) {
+            placed = placed || (line.find("ime") == 0 && line.find(c.line) != std::string::npos);
+        }
+        EXPECT_TRUE(placed) << c.line;
+    }
+    // The same place again sets nothing; a composition that starts also sets the font.
+    wt::log_take();
+    _uint_window_set_caret(window, &cases[1].caret, &cases[1].area);
+    for (const std::string& line : wt::log_take()) {
+        EXPECT_EQ(line.find("ime"), std::string::npos) << line;
+    }
+    win::SendMessageW(window->hwnd, win::WM_IME_STARTCOMPOSITION, 0, 0);
+    bool font = false;
+    for (const std::string& line : wt::log_take()) {
+        font = font || (line.find("ime") == 0 && line.find(" font ") != std::string::npos);
+    }
+    EXPECT_TRUE(font);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NativeWindows, ATitleChangeDrawsNoSystemCaptionOverACustomFrame) {
+    const struct {
+        uint32_t flags;
+        bool caption_drawn;
+    } cases[] = {
+        {kActivatable | UI_WIN_DECORATED | UI_WIN_CAPTION | UI_WIN_CUSTOM_FRAME, false},
+        {kActivatable | UI_WIN_DECORATED | UI_WIN_CAPTION, true},
+    };
+    for (const auto& c : cases) {
+        uiNativeWindow* window = Shown(c.flags, {100, 100, 120, 80});
+        // The whole window painted white, then a new title.
+        const win::Hdc dc = win::GetWindowDC(window->hwnd);
+        const win::Rect all{0, 0, 400, 400};
+        win::FillRect(dc, &all, static_cast<win::Hbrush>(win::GetStockObject(win::WHITE_BRUSH)));
+        win::ReleaseDC(window->hwnd, dc);
+        win::SetWindowTextW(window->hwnd, u"Title");
+        EXPECT_NE(win::IsWindowVisible(window->hwnd), 0);
+        char16_t text[16] = {};
+        win::GetWindowTextW(window->hwnd, text, 16);
+        EXPECT_EQ(std::u16string(text), u"Title");
+        const wt::Image image = wt::snapshot_window(window->hwnd, wt::Area::window);
+        bool white = true;
+        for (int x = 4; x < 60; ++x) {
+            const uint8_t* p = &image.rgba[size_t(10 * image.width + x) * 4];
+            white = white && p[0] == 255 && p[1] == 255 && p[2] == 255;
+        }
+        EXPECT_EQ(!white, c.caption_drawn) << std::hex << c.flags;
+        _uint_window_release(&made_.back());
+    }
 }
 
 } // namespace

@@ -14,6 +14,10 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/timers.h"
+#include "ui/events/loop/loop.h"
+#include "coretools/bind.h"
+
+#include <algorithm>
 
 #include <cstdint>
 #include <vector>
@@ -156,6 +160,155 @@ TEST_F(NativeTest, ClickUnderAModalDialogIsSwallowedWithOneBeep) {
     _ui_krn_unmanage_sub_tree(behind);
     _ui_krn_destroy_sub_tree(modal);
     _ui_krn_destroy_sub_tree(behind);
+}
+
+// A host application's loop hands its messages in: the toolkit delivers those of its free devices,
+// swallows input under a modal one (with a beep, unless the application lets a foreign window have it)
+// and leaves the host's own to the host.
+int accept_blocked = 0;
+std::vector<win::Uint> foreign_delivered;
+
+int AllowBlocked(win::Msg*) {
+    return accept_blocked;
+}
+
+win::Lresult ForeignRecord(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    foreign_delivered.push_back(message);
+    return win::DefWindowProcW(hwnd, message, wp, lp);
+}
+
+TEST_F(NativeTest, AHostsMessagesAreDeliveredSwallowedOrLeftToTheHost) {
+    // Bound before the first use: the hook is looked up once.
+    ozm_bind("_ui_allow_blocked_input", reinterpret_cast<ozm_bound_fn>(AllowBlocked));
+    const DBHandle behind = events_test::MakeDialog("hosted_behind", UI_PARENT_MODAL);
+    const DBHandle modal = events_test::MakeDialog("hosted_modal", UI_APPLICATION_MODAL);
+    ASSERT_EQ(_ui_krn_manage_sub_tree(behind), 0);
+    ASSERT_EQ(_ui_krn_manage_sub_tree(modal), 0);
+
+    win::WndClassExW toolkit_class;
+    toolkit_class.lpfnWndProc = Record;
+    toolkit_class.lpszClassName = u"HostedToolkit";
+    const win::Atom atom = win::RegisterClassExW(&toolkit_class);
+    ASSERT_NE(atom, 0);
+    _ui_register_window_class_proc(Record, atom);
+    win::WndClassExW foreign_class;
+    foreign_class.lpfnWndProc = ForeignRecord;
+    foreign_class.lpszClassName = u"HostedForeign";
+    ASSERT_NE(win::RegisterClassExW(&foreign_class), 0);
+    const auto make = [](const char16_t* cls, win::Dword style, win::Hwnd parent, DBHandle component) {
+        const win::Hwnd hwnd = win::CreateWindowExW(0, cls, u"", style | win::WS_VISIBLE, 0, 0, 100, 100, parent,
+                                                    nullptr, nullptr, nullptr);
+        if (component != DB_NULL_HANDLE) {
+            win::SetWindowLongPtrW(hwnd, win::GWLP_USERDATA, intptr_t(component));
+        }
+        return hwnd;
+    };
+    const win::Hwnd blocked = make(u"HostedToolkit", win::WS_POPUP, nullptr, behind);
+    const win::Hwnd free = make(u"HostedToolkit", win::WS_POPUP, nullptr, modal);
+    const win::Hwnd child = make(u"HostedForeign", win::WS_CHILD, blocked, DB_NULL_HANDLE);
+    const win::Hwnd host = make(u"HostedForeign", win::WS_POPUP, nullptr, DB_NULL_HANDLE);
+    const win::Hwnd gone = make(u"HostedForeign", win::WS_POPUP, nullptr, DB_NULL_HANDLE);
+    win::DestroyWindow(gone);
+
+    const ui_beep_service_fn saved = _ui_set_beep_service(Beep);
+    const struct {
+        const char* what;
+        win::Hwnd hwnd;
+        win::Uint message;
+        win::Wparam wp;
+        int accept;
+        int result;
+        bool delivered;
+        size_t beeps;
+    } cases[] = {
+        {"click on a free device", free, win::WM_LBUTTONDOWN, 1, 0, 1, true, 0},
+        {"click under the modal one", blocked, win::WM_LBUTTONDOWN, 1, 0, 1, false, 1},
+        {"key under the modal one", blocked, win::WM_KEYDOWN, 'A', 0, 1, false, 1},
+        {"click on a foreign child under it", child, win::WM_LBUTTONDOWN, 1, 0, 1, false, 1},
+        {"the same, let through by the application", child, win::WM_LBUTTONDOWN, 1, 1, 0, false, 0},
+        {"click on the host's own window", host, win::WM_LBUTTONDOWN, 1, 0, 0, false, 0},
+        {"a window that is gone", gone, win::WM_LBUTTONDOWN, 1, 0, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        delivered.clear();
+        foreign_delivered.clear();
+        beeps.clear();
+        accept_blocked = c.accept;
+        win::Msg message;
+        message.hwnd = c.hwnd;
+        message.message = c.message;
+        message.wParam = c.wp;
+        message.time = uint32_t(win::GetMessageTime());
+        int queued = 0;
+        EXPECT_EQ(_uint_process_ozme_event(&message, &queued), c.result) << c.what;
+        const std::vector<win::Uint>& got = c.hwnd == free || c.hwnd == blocked ? delivered : foreign_delivered;
+        EXPECT_EQ(std::count(got.begin(), got.end(), c.message) > 0, c.delivered) << c.what;
+        EXPECT_EQ(beeps.size(), c.beeps) << c.what;
+    }
+    accept_blocked = 0;
+    _ui_set_beep_service(saved);
+    for (win::Hwnd hwnd : {child, blocked, free, host}) {
+        win::DestroyWindow(hwnd);
+    }
+    win::UnregisterClassW(u"HostedToolkit", nullptr);
+    win::UnregisterClassW(u"HostedForeign", nullptr);
+    _ui_krn_unmanage_sub_tree(modal);
+    _ui_krn_unmanage_sub_tree(behind);
+    _ui_krn_destroy_sub_tree(modal);
+    _ui_krn_destroy_sub_tree(behind);
+}
+
+// While input is held back (trail playback, flushes) the loop drains the queue: the application's
+// hook may take a message, which ends the drain; input is thrown away, presses as INPUT actions.
+constexpr win::Uint kTaken = win::WM_USER + 2;
+int inputs = 0;
+
+int TakeOwn(win::Msg* message) {
+    return message->message == kTaken ? 1 : 0;
+}
+
+int Input(void*, void*) {
+    ++inputs;
+    return 0;
+}
+
+TEST_F(NativeTest, HeldBackInputIsThrownAwayAndTheApplicationTakesItsOwnMessages) {
+    ozm_bind("_ui_process_external_msgs", reinterpret_cast<ozm_bound_fn>(TakeOwn));
+    win::WndClassExW toolkit_class;
+    toolkit_class.lpfnWndProc = Record;
+    toolkit_class.lpszClassName = u"HeldBack";
+    const win::Atom atom = win::RegisterClassExW(&toolkit_class);
+    ASSERT_NE(atom, 0);
+    _ui_register_window_class_proc(Record, atom);
+    const win::Hwnd window = win::CreateWindowExW(0, u"HeldBack", u"", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 50,
+                                                  50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(_ui_krn_global_add_action(UI_INPUT_ACTION, Input, nullptr, nullptr), 0);
+    inputs = 0;
+    win::PostMessageW(window, win::WM_USER + 1, 0, 0);
+    win::PostMessageW(window, kTaken, 0, 0);
+    win::PostMessageW(window, win::WM_USER + 3, 0, 0);
+    win::test::queue_input(window, win::WM_KEYDOWN, 'A', 0);
+    win::test::queue_input(window, win::WM_LBUTTONDOWN, 1, 0);
+    const struct {
+        std::vector<win::Uint> delivered;
+        int inputs;
+    } drains[] = {{{win::WM_USER + 1}, 0}, {{win::WM_USER + 3}, 2}};
+    for (const auto& drain : drains) {
+        delivered.clear();
+        _uint_process_external_msgs(nullptr, 0);
+        // Painting and the system's own messages go through as well; here only these count.
+        std::vector<win::Uint> counted;
+        for (win::Uint id : delivered) {
+            if (id >= win::WM_USER || _uint_is_input_message(id) != 0) {
+                counted.push_back(id);
+            }
+        }
+        EXPECT_EQ(counted, drain.delivered);
+        EXPECT_EQ(inputs, drain.inputs);
+    }
+    _ui_krn_global_remove_action(UI_INPUT_ACTION, Input);
+    win::DestroyWindow(window);
+    win::UnregisterClassW(u"HeldBack", nullptr);
 }
 
 } // namespace
