@@ -304,6 +304,12 @@ Tag ReadTag(const char16_t* tag, size_t n, const uiTextFormat* format, SpanBuild
 
 } // namespace
 
+std::u16string ui_richtext::EscapePictureName(const char16_t* name, size_t count) {
+    std::u16string out;
+    AppendEscaped(out, name, count, true);
+    return out;
+}
+
 int _ui_richtext_write_html(const char16_t* text, const uiTextFormat* format, const uiTextSpan* first,
                             const uiTextSpan** state, char16_t** out) {
     if (text == nullptr || out == nullptr) {
@@ -334,7 +340,7 @@ int _ui_richtext_write_html(const char16_t* text, const uiTextFormat* format, co
         } else if (picture) {
             markup += u'<';
             markup += kImageTag;
-            AppendEscaped(markup, characters, count, true);
+            markup += EscapePictureName(characters, count);
             markup += u"\">";
             wrote = true;
         } else {

@@ -54,8 +54,26 @@ struct SpanCursor {
 
 // The wide form of a symbol's name for the token of a symbol picture, empty when the context lacks it.
 std::u16string SymbolName(const uiTextFormat* format, char16_t number);
+// A picture name as it stands inside its IMG tag: "&", "<", ">" and the quote as entities.
+std::u16string EscapePictureName(const char16_t* name, size_t count);
 // The default span every chain without a caller's state starts from.
 const uiTextSpan& DefaultSpan();
+
+// Whether the body between two token delimiters is a link (holds the link mark) or a symbol name.
+bool IsTokenBody(const char16_t* body, size_t n, const uiTextFormat* format);
+
+inline bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c < 0xDC00;
+}
+
+inline bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c < 0xE000;
+}
+
+// Points of Hebrew (cantillation and vowel marks), not its punctuation.
+inline bool IsHebrewPoint(char16_t c) {
+    return c >= 0x0591 && c <= 0x05C7 && c != 0x05BE && c != 0x05C0 && c != 0x05C3 && c != 0x05C6;
+}
 
 inline bool IsHexDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');

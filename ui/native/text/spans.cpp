@@ -56,6 +56,24 @@ std::u16string SymbolName(const uiTextFormat* format, char16_t number) {
     return name;
 }
 
+bool IsTokenBody(const char16_t* body, size_t n, const uiTextFormat* format) {
+    if (format == nullptr) {
+        return false;
+    }
+    const char16_t mark = format->highlight != nullptr ? format->highlight->link_mark : 0;
+    if (mark != 0 && std::find(body, body + n, mark) != body + n) {
+        return true;
+    }
+    char* narrow = ct_wcs_to_mbs_dup(std::u16string(body, n).c_str());
+    bool found = false;
+    for (int i = 0; narrow != nullptr && format->symbol_names != nullptr && i < format->symbol_count && !found;
+         ++i) {
+        found = format->symbol_names[i] != nullptr && std::strcmp(narrow, format->symbol_names[i]) == 0;
+    }
+    freemem_and_clear(&narrow);
+    return found;
+}
+
 SpanBuilder::SpanBuilder(uiTextSpan* first)
     : scratch_(kDefaultSpan), current_(first != nullptr ? first : &scratch_), keeps_spans_(first != nullptr) {
     current_->length = 0;

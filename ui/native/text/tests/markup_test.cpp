@@ -293,3 +293,21 @@ TEST(MarkupColours, DigitFormsAndHexValues) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MarkupRoundTrip, PlainUnderlineAfterASpellingMarkComesBackPlain) {
+    uiTextSpan spelling = _ui_richtext_default_span();
+    spelling.style = UI_SPAN_SPELLING;
+    spelling.length = 1;
+    uiTextSpan underline = _ui_richtext_default_span();
+    underline.style = UI_SPAN_UNDERLINE;
+    spelling.next = &underline;
+    const std::u16string rtf = Write(u"ab", &spelling, kRtf);
+    EXPECT_EQ(rtf, u"\\ulspell a\\ulnone\\ul b");
+    const Read read = ReadMarkup(rtf.c_str(), kRtf);
+    ASSERT_EQ(read.spans.size(), 2u);
+    EXPECT_EQ(read.spans[1].style, UI_SPAN_UNDERLINE);
+}
+
+} // namespace
