@@ -59,6 +59,8 @@ std::u16string EscapePictureName(const char16_t* name, size_t count);
 // The default span every chain without a caller's state starts from.
 const uiTextSpan& DefaultSpan();
 
+// Whether the context brings a link mark, keywords or attached spans.
+bool HasHighlight(const uiTextFormat* format);
 // Whether the body between two token delimiters is a link (holds the link mark) or a symbol name.
 bool IsTokenBody(const char16_t* body, size_t n, const uiTextFormat* format);
 

@@ -18,10 +18,6 @@ namespace {
 
 constexpr char16_t kEmpty[] = u"";
 
-bool HasHighlight(const uiTextFormat* format) {
-    const uiTextHighlight* h = format->highlight;
-    return h != nullptr && (h->link_mark != 0 || h->keyword_count > 0 || h->spans != nullptr);
-}
 
 bool HasSymbols(const uiTextFormat* format) {
     return format->symbol_count > 0 && format->symbol_names != nullptr && format->symbol_images != nullptr;

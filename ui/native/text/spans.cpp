@@ -56,6 +56,11 @@ std::u16string SymbolName(const uiTextFormat* format, char16_t number) {
     return name;
 }
 
+bool HasHighlight(const uiTextFormat* format) {
+    const uiTextHighlight* h = format != nullptr ? format->highlight : nullptr;
+    return h != nullptr && (h->link_mark != 0 || h->keyword_count > 0 || h->spans != nullptr);
+}
+
 bool IsTokenBody(const char16_t* body, size_t n, const uiTextFormat* format) {
     if (format == nullptr) {
         return false;

@@ -1,0 +1,217 @@
+// Measuring, drawing, wrapping, truncating and tab columns of formatted text on the window system:
+// the calls the layer makes are counted or faked where the numbers matter, the real fonts elsewhere,
+// and one reviewed picture.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/test.h"
+#include "platform/win/testing/golden.h"
+#include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/native/text/layout.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::u16string Take(char16_t* text) {
+    std::u16string result = text != nullptr ? text : u"";
+    freemem_and_clear(&text);
+    return result;
+}
+
+// Fake metrics: every character `per_char` pixels wide, a line one and a half times the point size
+// high; draw calls are recorded.
+struct Drawn {
+    std::u16string text;
+    int x;
+    int y;
+    double points;
+};
+int per_char = 10;
+int extents = 0;
+std::vector<Drawn> drawn;
+
+double Points(DBHandle font) {
+    const char* face = nullptr;
+    int32_t style = 0;
+    double size = 0;
+    return _ui_font_get_info(int32_t(font), &face, &style, &size) == 0 ? size : 0;
+}
+
+int FakeExtent(const char16_t* text, int32_t, uint32_t, DBHandle font, ui_text_size* out) {
+    ++extents;
+    *out = {int(std::char_traits<char16_t>::length(text)) * per_char, int(Points(font) * 1.5)};
+    return 0;
+}
+
+int FakeDraw(const char16_t* text, uint32_t, DBHandle font, ui_text_point at, ui_text_size, int, uiGC*) {
+    drawn.push_back({text, at.x, at.y, Points(font)});
+    return 0;
+}
+
+int FakeStyleExtent(int, int, DBHandle, const char16_t*, int32_t, uint32_t, int32_t*) {
+    return -1;
+}
+
+int FakeStyleDraw(uiGC*, int, int, int, DBHandle, const char16_t*, uint32_t, const uiRect*) {
+    return -1;
+}
+
+int FakeCharWidth(DBHandle) {
+    return 7;
+}
+
+const ui_richtext_primitives kFake = {FakeExtent, FakeDraw, FakeStyleExtent, FakeStyleDraw, FakeCharWidth};
+
+class RichTextLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ui_testing::start());
+        font_ = _ui_font_find("dejavu sans", UI_FONT_STYLED, 10);
+        ASSERT_NE(font_, DB_NULL_HANDLE);
+        per_char = 10;
+        extents = 0;
+        drawn.clear();
+    }
+    void TearDown() override { _ui_richtext_set_primitives(nullptr); }
+    void Fake() { _ui_richtext_set_primitives(&kFake); }
+
+    std::vector<int> ColumnStarts(const char16_t* text, int count, const int32_t* stops, int tab) {
+        drawn.clear();
+        uiRect rect{0, 0, 1000, 20};
+        _ui_richtext_draw_tabbed(text, nullptr, 0, count, stops, tab, font_, &rect, 0, 3, nullptr, nullptr);
+        std::vector<int> xs;
+        for (const Drawn& d : drawn) {
+            xs.push_back(d.x);
+        }
+        return xs;
+    }
+
+    DBHandle font_ = DB_NULL_HANDLE;
+};
+
+TEST_F(RichTextLayout, TabColumnsStartAtStopsThenEveryTabWidth) {
+    Fake();
+    const int32_t stops[] = {100, 200};
+    EXPECT_EQ(ColumnStarts(u"a\tb\tc\td", 2, stops, 50), (std::vector<int>{0, 100, 200, 250}));
+    EXPECT_EQ(ColumnStarts(u"a\tb\tc", 0, nullptr, 30), (std::vector<int>{0, 30, 60}));
+    EXPECT_EQ(ColumnStarts(u"ab\tc", 0, nullptr, 0), (std::vector<int>{0, 20})) << "packed";
+    // Four average widths of 7 are 28: a column after one ending at 30 starts at 56, after 56 at 84.
+    per_char = 2;
+    EXPECT_EQ(ColumnStarts(u"123456789012345\tb", 0, nullptr, -4), (std::vector<int>{0, 56}));
+    EXPECT_EQ(ColumnStarts(u"1234567890123456789012345678\tb", 0, nullptr, -4), (std::vector<int>{0, 84}));
+    ui_text_size size{};
+    per_char = 10;
+    ASSERT_EQ(_ui_richtext_tabbed_extent(u"<b>a</b>\tb\tc\tdd", nullptr, UI_RICH_HTML, 2, stops, 50, font_, &size), 0);
+    EXPECT_EQ(size.width, 270) << "the last stop, one tab width, the last column";
+    ASSERT_EQ(_ui_richtext_tabbed_extent(u"<b>a</b>\tbbbbbbbbbbbbbbb", nullptr, UI_RICH_HTML, 2, stops, 50, font_,
+                                         &size),
+              0);
+    EXPECT_EQ(size.width, 200) << "not beyond the next stop";
+}
+
+TEST_F(RichTextLayout, APlainLabelCostsOneExtentAndOneDrawCall) {
+    Fake();
+    uiRect rect{5, 5, 200, 20};
+    ASSERT_EQ(_ui_richtext_draw(u"Plain label", nullptr, UI_TEXT_MNEMONIC, font_, &rect, 0, 3, nullptr), 0);
+    EXPECT_EQ(extents, 1);
+    EXPECT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(rect.width, 110) << "the width becomes the text's";
+    extents = 0;
+    drawn.clear();
+    rect = {5, 5, 200, 20};
+    _ui_richtext_draw(u"<b>rich</b> label", nullptr, UI_RICH_HTML, font_, &rect, 0, 3, nullptr);
+    EXPECT_EQ(drawn.size(), 2u) << "one call per segment";
+    EXPECT_EQ(drawn[1].x, 5 + 40);
+}
+
+TEST_F(RichTextLayout, LinesAlignWithinTheWidestOne) {
+    Fake();
+    uiRect rect{10, 0, 300, 40};
+    _ui_richtext_draw(u"ab\nabcd", nullptr, UI_RICH_HTML, font_, &rect, 1, 3, nullptr);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].x, 10 + 20) << "the shorter line flush right with the longer";
+    EXPECT_EQ(drawn[1].x, 10);
+    EXPECT_EQ(drawn[1].y, 15) << "below the first line";
+    EXPECT_EQ(rect.width, 40);
+}
+
+TEST_F(RichTextLayout, SuperscriptIsSmallerAtTheTopSubscriptAtTheBottom) {
+    Fake();
+    uiRect rect{0, 0, 300, 40};
+    _ui_richtext_draw(u"x<SUP>2</SUP>y<SUB>3</SUB>", nullptr, UI_RICH_HTML, font_, &rect, 0, 0, nullptr);
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn[1].text, u"2");
+    EXPECT_DOUBLE_EQ(drawn[1].points, 7.0) << "0.7 of the size";
+    EXPECT_EQ(drawn[1].y, 0) << "at the top of the line";
+    EXPECT_EQ(drawn[3].text, u"3");
+    EXPECT_EQ(drawn[3].y, 15 - 10) << "the line's height less the small font's";
+    ui_text_size size{};
+    ASSERT_EQ(_ui_richtext_extent(u"x<SUP>2</SUP>", nullptr, UI_RICH_HTML, font_, &size), 0);
+    EXPECT_EQ(size.height, 15) << "a superscript is as high as M in the full size";
+}
+
+TEST_F(RichTextLayout, WrapsAtBreaksAndStartsAfreshAfterAnOverLongPiece) {
+    Fake();
+    struct Case {
+        const char* what;
+        const char16_t* text;
+        uint32_t flags;
+        const char16_t* wrapped;
+    };
+    const Case cases[] = {
+        {"pieces that fit stay together", u"aa bb", 0, u"aa bb"},
+        {"the space before a piece that does not fit breaks", u"aaa bbb ccc", 0, u"aaa\nbbb\nccc"},
+        {"an over-long piece has its own line, then wrapping goes on", u"aaaaaaaaaa bb cc", 0, u"aaaaaaaaaa\nbb cc"},
+        {"a line feed starts a full line", u"a\nbbbbbbbbbbbb c", 0, u"a\nbbbbbbbbbbbb\nc"},
+        {"a single over-long word stays", u"abcdefghijkl", 0, u"abcdefghijkl"},
+        {"without a space a line feed goes in", u"aaa-bbb", 0, u"aaa-\nbbb"},
+        {"markup is written back", u"<b>aaa bbb</b> c", UI_RICH_HTML, u"<B>aaa\nbbb</B> c"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Take(_ui_richtext_wrap(c.text, nullptr, c.flags, font_, 50)), c.wrapped)
+            << c.what;
+    }
+}
+
+TEST_F(RichTextLayout, TruncationEndsInDotsAndFits) {
+    const int width = _ui_text_width(u"Hello", UI_TEXT_TO_END, 0, font_);
+    const std::u16string plain = Take(_ui_richtext_truncate(u"Hello world", nullptr, 0, font_, width));
+    ASSERT_GE(plain.size(), 3u);
+    EXPECT_EQ(plain.substr(plain.size() - 3), u"...");
+    EXPECT_LE(_ui_text_width(plain.c_str(), UI_TEXT_TO_END, 0, font_), width);
+
+    const std::u16string rich = Take(_ui_richtext_truncate(u"<b>Hello</b> world", nullptr, UI_RICH_HTML, font_, width));
+    EXPECT_EQ(rich.substr(rich.size() - 3), u"...");
+    ui_text_size size{};
+    ASSERT_EQ(_ui_richtext_extent(rich.c_str(), nullptr, UI_RICH_HTML, font_, &size), 0);
+    EXPECT_LE(size.width, width);
+    EXPECT_EQ(rich.substr(0, 3), u"<B>") << "written back in its markup";
+    EXPECT_EQ(Take(_ui_richtext_truncate(u"Hello", nullptr, 0, font_, 0)), u"");
+    EXPECT_EQ(Take(_ui_richtext_truncate(u"Hi", nullptr, UI_RICH_HTML, font_, 500)), u"Hi") << "fits already";
+}
+
+TEST_F(RichTextLayout, PlainTextDropsMarkupAndSymbols) {
+    char name[] = "ok";
+    char image[] = "ok.png";
+    char* names[] = {name};
+    char* images[] = {image};
+    uiTextFormat format{};
+    format.token_start = u'[';
+    format.token_end = u']';
+    format.symbol_count = 1;
+    format.symbol_names = names;
+    format.symbol_images = images;
+    format.style_part = -1;
+    char16_t* out = nullptr;
+    ASSERT_EQ(_ui_richtext_plain_text(u"<b>a</b>[ok]b", &format, UI_RICH_HTML, &out), 0);
+    EXPECT_EQ(Take(out), u"ab");
+    ASSERT_EQ(_ui_richtext_plain_text(u"\\b a\\b0 b", nullptr, UI_RICH_RTF, &out), 0);
+    EXPECT_EQ(Take(out), u"ab");
+    EXPECT_EQ(_ui_richtext_plain_text(nullptr, nullptr, 0, &out), -1);
+}
+
+} // namespace
