@@ -69,6 +69,10 @@ struct Lines {
     int height = 0;
 };
 
+// Where each tab column of a line starts, as the tabbed drawing places it.
+std::vector<int> ColumnStarts(const std::u16string& line, const uiTextFormat* format, uint32_t flags,
+                              int tab_count, const int32_t* stops, int tab, DBHandle font);
+
 // The primitives of the installed table.
 int CharWidth(DBHandle font);
 ui_text_size MeasurePlain(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font);

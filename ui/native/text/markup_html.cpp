@@ -312,47 +312,24 @@ std::u16string ui_richtext::EscapePictureName(const char16_t* name, size_t count
 
 int _ui_richtext_write_html(const char16_t* text, const uiTextFormat* format, const uiTextSpan* first,
                             const uiTextSpan** state, char16_t** out) {
-    if (text == nullptr || out == nullptr) {
-        return -1;
-    }
-    if (first == nullptr) {
-        *out = ct_wcsdup(text);
-        return 0;
-    }
-    std::u16string markup;
-    SpanCursor cursor(text, first, state);
-    const uiTextSpan* span = nullptr;
-    const char16_t* characters = nullptr;
-    size_t count = 0;
-    while (cursor.Next(&span, &characters, &count)) {
-        bool wrote = WriteTags(markup, *cursor.previous, *span);
-        const bool picture = (span->style & UI_SPAN_PICTURE) != 0;
-        const bool symbol = picture && (span->style & UI_SPAN_SYMBOL) != 0;
-        if (symbol) {
-            if (format != nullptr && format->token_start != 0) {
-                markup += format->token_start;
-            }
-            markup += SymbolName(format, count > 0 ? characters[0] : 0);
-            if (format != nullptr && format->token_end != 0) {
-                markup += format->token_end;
-            }
-            wrote = true;
-        } else if (picture) {
-            markup += u'<';
-            markup += kImageTag;
-            markup += EscapePictureName(characters, count);
-            markup += u"\">";
-            wrote = true;
-        } else {
-            AppendEscaped(markup, characters, count, false);
-        }
-        if (wrote) {
-            cursor.previous = span;
-        }
-    }
-    cursor.Finish(cursor.previous);
-    *out = HandOut(markup);
-    return 0;
+    return WriteChain(text, first, state, out,
+                      [format](std::u16string& markup, const uiTextSpan& previous, const uiTextSpan& span,
+                               const char16_t* characters, size_t count) {
+                          const bool wrote = WriteTags(markup, previous, span);
+                          if ((span.style & UI_SPAN_PICTURE) == 0) {
+                              AppendEscaped(markup, characters, count, false);
+                              return wrote;
+                          }
+                          if ((span.style & UI_SPAN_SYMBOL) != 0) {
+                              AppendSymbolToken(markup, format, characters, count);
+                          } else {
+                              markup += u'<';
+                              markup += kImageTag;
+                              markup += EscapePictureName(characters, count);
+                              markup += u"\">";
+                          }
+                          return true;
+                      });
 }
 
 int _ui_richtext_read_html(const char16_t* markup, const uiTextFormat* format, uiTextSpan* first,

@@ -5,6 +5,7 @@
 #include "ui/native/text/richtext.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ui_richtext {
@@ -52,6 +53,15 @@ struct SpanCursor {
     const uiTextSpan** state;
 };
 
+// One span of a writer: appends its markup and characters; true when the span is now the one open.
+using SpanWriter = std::function<bool(std::u16string& markup, const uiTextSpan& previous, const uiTextSpan& span,
+                                      const char16_t* characters, size_t count)>;
+// The writers' walk: a copy of the text without a chain, else each span through the writer.
+int WriteChain(const char16_t* text, const uiTextSpan* first, const uiTextSpan** state, char16_t** out,
+               const SpanWriter& write);
+// A symbol picture's token: the delimiters the context has around the symbol's name.
+void AppendSymbolToken(std::u16string& markup, const uiTextFormat* format, const char16_t* characters,
+                       size_t count);
 // The wide form of a symbol's name for the token of a symbol picture, empty when the context lacks it.
 std::u16string SymbolName(const uiTextFormat* format, char16_t number);
 // A picture name as it stands inside its IMG tag: "&", "<", ">" and the quote as entities.

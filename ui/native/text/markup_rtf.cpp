@@ -166,55 +166,34 @@ size_t ReadWord(const std::u16string& word, SpanBuilder& builder) {
 
 int _ui_richtext_write_rtf(const char16_t* text, const uiTextFormat* format, const uiTextSpan* first,
                            const uiTextSpan** state, char16_t** out) {
-    if (text == nullptr || out == nullptr) {
-        return -1;
-    }
-    if (first == nullptr) {
-        *out = ct_wcsdup(text);
-        return 0;
-    }
-    std::u16string markup;
-    SpanCursor cursor(text, first, state);
-    const uiTextSpan* span = nullptr;
-    const char16_t* characters = nullptr;
-    size_t count = 0;
-    while (cursor.Next(&span, &characters, &count)) {
-        const bool wrote = WriteWords(markup, *cursor.previous, *span);
-        const bool picture = (span->style & UI_SPAN_PICTURE) != 0;
-        if (wrote || picture) {
-            cursor.previous = span;
-        }
-        if (picture && (span->style & UI_SPAN_SYMBOL) != 0) {
-            // A token right after a word would be read as part of the word.
-            if (wrote) {
-                markup += u' ';
-            }
-            if (format != nullptr && format->token_start != 0) {
-                markup += format->token_start;
-            }
-            markup += SymbolName(format, count > 0 ? characters[0] : 0);
-            if (format != nullptr && format->token_end != 0) {
-                markup += format->token_end;
-            }
-        } else if (picture) {
-            markup += u"\\pict";
-            markup.append(characters, count);
-            markup += u' ';
-        } else {
-            if (wrote) {
-                markup += u' ';
-            }
-            for (size_t i = 0; i < count; ++i) {
-                markup += characters[i];
-                if (characters[i] == u'\\') {
-                    markup += u'\\';
-                }
-            }
-        }
-    }
-    cursor.Finish(cursor.previous);
-    *out = HandOut(markup);
-    return 0;
+    return WriteChain(text, first, state, out,
+                      [format](std::u16string& markup, const uiTextSpan& previous, const uiTextSpan& span,
+                               const char16_t* characters, size_t count) {
+                          const bool wrote = WriteWords(markup, previous, span);
+                          const bool picture = (span.style & UI_SPAN_PICTURE) != 0;
+                          if (picture && (span.style & UI_SPAN_SYMBOL) != 0) {
+                              // A token right after a word would be read as part of the word.
+                              if (wrote) {
+                                  markup += u' ';
+                              }
+                              AppendSymbolToken(markup, format, characters, count);
+                          } else if (picture) {
+                              markup += u"\\pict";
+                              markup.append(characters, count);
+                              markup += u' ';
+                          } else {
+                              if (wrote) {
+                                  markup += u' ';
+                              }
+                              for (size_t i = 0; i < count; ++i) {
+                                  markup += characters[i];
+                                  if (characters[i] == u'\\') {
+                                      markup += u'\\';
+                                  }
+                              }
+                          }
+                          return wrote || picture;
+                      });
 }
 
 int _ui_richtext_read_rtf(const char16_t* markup, const uiTextFormat*, uiTextSpan* first, uiTextSpan** last,

@@ -134,6 +134,41 @@ int SpanBuilder::Finish(uiTextSpan** last, char16_t** out) {
     return 0;
 }
 
+int WriteChain(const char16_t* text, const uiTextSpan* first, const uiTextSpan** state, char16_t** out,
+               const SpanWriter& write) {
+    if (text == nullptr || out == nullptr) {
+        return -1;
+    }
+    if (first == nullptr) {
+        *out = ct_wcsdup(text);
+        return 0;
+    }
+    std::u16string markup;
+    SpanCursor cursor(text, first, state);
+    const uiTextSpan* span = nullptr;
+    const char16_t* characters = nullptr;
+    size_t count = 0;
+    while (cursor.Next(&span, &characters, &count)) {
+        if (write(markup, *cursor.previous, *span, characters, count)) {
+            cursor.previous = span;
+        }
+    }
+    cursor.Finish(cursor.previous);
+    *out = HandOut(markup);
+    return 0;
+}
+
+void AppendSymbolToken(std::u16string& markup, const uiTextFormat* format, const char16_t* characters,
+                       size_t count) {
+    if (format != nullptr && format->token_start != 0) {
+        markup += format->token_start;
+    }
+    markup += SymbolName(format, count > 0 ? characters[0] : 0);
+    if (format != nullptr && format->token_end != 0) {
+        markup += format->token_end;
+    }
+}
+
 SpanCursor::SpanCursor(const char16_t* text_in, const uiTextSpan* first, const uiTextSpan** state_in)
     : text(text_in),
       left(text_in != nullptr ? ct_wcslen(text_in) : 0),

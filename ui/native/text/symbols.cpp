@@ -31,6 +31,14 @@ std::u16string Wide(const char* text) {
     return result;
 }
 
+// The component's symbol images and their number; -1 when names and images differ in count.
+int SymbolImages(DBHandle component, char*** images) {
+    char** names = nullptr;
+    const int name_count = _ui_attr_retrieve(component, uiattr::kSymbolNames, &names);
+    const int image_count = _ui_attr_retrieve(component, uiattr::kSymbolImages, images);
+    return name_count == image_count && image_count >= 0 ? image_count : -1;
+}
+
 } // namespace
 
 int _ui_comp_get_formatted_text(DBHandle component, const char16_t* text, char16_t** out) {
@@ -117,11 +125,9 @@ int _ui_richtext_load_symbol_image(const char* name, int flags) {
 }
 
 int _ui_comp_load_symbol_images(DBHandle component, int flags) {
-    char** names = nullptr;
     char** images = nullptr;
-    const int name_count = _ui_attr_retrieve(component, uiattr::kSymbolNames, &names);
-    const int image_count = _ui_attr_retrieve(component, uiattr::kSymbolImages, &images);
-    if (name_count != image_count || image_count < 0) {
+    const int image_count = SymbolImages(component, &images);
+    if (image_count < 0) {
         return -1;
     }
     for (int i = image_count - 1; i >= 0; --i) {
@@ -134,11 +140,9 @@ int _ui_comp_load_symbol_images(DBHandle component, int flags) {
 }
 
 int _ui_comp_free_symbol_images(DBHandle component) {
-    char** names = nullptr;
     char** images = nullptr;
-    const int name_count = _ui_attr_retrieve(component, uiattr::kSymbolNames, &names);
-    const int image_count = _ui_attr_retrieve(component, uiattr::kSymbolImages, &images);
-    if (name_count != image_count || image_count < 0) {
+    const int image_count = SymbolImages(component, &images);
+    if (image_count < 0) {
         return -1;
     }
     for (int i = 0; i < image_count; ++i) {

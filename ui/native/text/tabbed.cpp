@@ -97,6 +97,16 @@ int LineWidth(const std::vector<Column>& columns, const Tabs& tabs, bool ends_wi
 
 } // namespace
 
+std::vector<int> ui_richtext::ColumnStarts(const std::u16string& line, const uiTextFormat* format, uint32_t flags,
+                                           int tab_count, const int32_t* stops, int tab, DBHandle font) {
+    const Tabs tabs{tab_count, stops, (flags & UI_TEXT_GAP) != 0 ? 0 : tab, font};
+    std::vector<int> starts;
+    for (const Column& c : Columns(line, format, flags, tabs)) {
+        starts.push_back(c.start);
+    }
+    return starts;
+}
+
 int _ui_richtext_tabbed_extent(const char16_t* text, const uiTextFormat* format, uint32_t flags, int tab_count,
                                const int32_t* stops, int tab_width, DBHandle font, ui_text_size* size) {
     if (size == nullptr) {

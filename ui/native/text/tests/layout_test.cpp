@@ -5,8 +5,12 @@
 #include "platform/win/test.h"
 #include "platform/win/testing/golden.h"
 #include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/graphics/text/fonts.h"
+#include "ui/graphics/base/images.h"
+#include "ui/native/text/hittest.h"
 #include "ui/native/text/layout.h"
+#include "ui/native/text/tests/support.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +20,8 @@
 
 namespace {
 
-std::u16string Take(char16_t* text) {
-    std::u16string result = text != nullptr ? text : u"";
-    freemem_and_clear(&text);
-    return result;
-}
+using richtext_test::Symbols;
+using richtext_test::Take;
 
 // Fake metrics: every character `per_char` pixels wide, a line one and a half times the point size
 // high; draw calls are recorded.
@@ -195,23 +196,98 @@ TEST_F(RichTextLayout, TruncationEndsInDotsAndFits) {
 }
 
 TEST_F(RichTextLayout, PlainTextDropsMarkupAndSymbols) {
-    char name[] = "ok";
-    char image[] = "ok.png";
-    char* names[] = {name};
-    char* images[] = {image};
-    uiTextFormat format{};
-    format.token_start = u'[';
-    format.token_end = u']';
-    format.symbol_count = 1;
-    format.symbol_names = names;
-    format.symbol_images = images;
-    format.style_part = -1;
+    Symbols symbols(u'[', u']', {"ok"});
+    const uiTextFormat& format = symbols.format;
     char16_t* out = nullptr;
     ASSERT_EQ(_ui_richtext_plain_text(u"<b>a</b>[ok]b", &format, UI_RICH_HTML, &out), 0);
     EXPECT_EQ(Take(out), u"ab");
     ASSERT_EQ(_ui_richtext_plain_text(u"\\b a\\b0 b", nullptr, UI_RICH_RTF, &out), 0);
     EXPECT_EQ(Take(out), u"ab");
     EXPECT_EQ(_ui_richtext_plain_text(nullptr, nullptr, 0, &out), -1);
+}
+
+TEST_F(RichTextLayout, IndexUnderXCountsCharactersWhoseLeftHalfLiesLeftOfIt) {
+    Fake();
+    struct Case {
+        int x;
+        int index;
+    };
+    for (const Case& c : {Case{-5, 0}, Case{4, 0}, Case{5, 1}, Case{14, 1}, Case{15, 2}, Case{200, 5}}) {
+        EXPECT_EQ(_ui_richtext_index_at(u"abcde", nullptr, 0, font_, c.x), c.index) << "x = " << c.x;
+    }
+    for (int x = 0; x < 40; ++x) {
+        EXPECT_NE(_ui_richtext_index_at(u"a\xD83D\xDE00" u"b", nullptr, 0, font_, x), 2) << "never inside the pair";
+    }
+    const int32_t stops[] = {100};
+    EXPECT_EQ(_ui_richtext_index_at_tabbed(u"ab\tcd", nullptr, 0, 1, stops, 50, font_, 60), 2)
+        << "left of a column: just before its tab";
+    EXPECT_EQ(_ui_richtext_index_at_tabbed(u"ab\tcd", nullptr, 0, 1, stops, 50, font_, 100), 3)
+        << "at its start: just after the tab";
+}
+
+TEST_F(RichTextLayout, ASymbolImageIsOneUnit) {
+    Fake();
+    std::vector<uint8_t> pixels(20 * 10 * 4, 0);
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 20, 10, 32, -1, -1,
+                       pixels.data()};
+    ASSERT_EQ(_ui_image_define("hit_symbol", &frame, nullptr), 0);
+    Symbols symbols(u'[', u']', {"ok"}, {"hit_symbol"});
+    const uiTextFormat& format = symbols.format;
+    EXPECT_EQ(_ui_richtext_index_at(u"[ok]ab", &format, 0, font_, 9), 0);
+    EXPECT_EQ(_ui_richtext_index_at(u"[ok]ab", &format, 0, font_, 10), 4) << "the token with its delimiters";
+    EXPECT_EQ(_ui_richtext_index_to_x(u"[ok]ab", &format, 0, font_, 5), 30);
+    ui_text_size size{};
+    ASSERT_EQ(_ui_richtext_extent(u"[ok]", &format, 0, font_, &size), 0);
+    EXPECT_EQ(size.height, 15) << "a line of images is as high as M";
+}
+
+TEST_F(RichTextLayout, CaretsAndSelectionsFollowTheVisualOrder) {
+    Fake();
+    _ui_text_install_rtl_letters(1);
+    const char16_t hebrew[] = u"\x05D0\x05D1\x05D2";
+    EXPECT_EQ(_ui_richtext_index_to_x(hebrew, nullptr, 0, font_, 0), 30) << "index 0 of a right-to-left line";
+    EXPECT_EQ(_ui_richtext_index_to_x(hebrew, nullptr, 0, font_, 1), 20);
+    EXPECT_EQ(_ui_richtext_index_at(hebrew, nullptr, 0, font_, 26), 0) << "the right edge is the start";
+    const char16_t number[] = u"\x05D0 12.5";
+    EXPECT_EQ(_ui_richtext_index_to_x(number, nullptr, 0, font_, 3), 10) << "inside the number, shown first: after the 1";
+    _ui_text_install_rtl_letters(0);
+    const uiSelectionRange* ranges = nullptr;
+    ASSERT_EQ(_ui_richtext_selection_ranges(u"abcdefg", nullptr, 0, 0, nullptr, 0, font_, 2, 5, &ranges), 1);
+    EXPECT_EQ(ranges[0].x, 20);
+    EXPECT_EQ(ranges[0].width, 30);
+    EXPECT_EQ(_ui_richtext_selection_ranges(u"abcdefg", nullptr, 0, 0, nullptr, 0, font_, 3, 3, &ranges), 0);
+}
+
+TEST_F(RichTextLayout, MarkupOverARightToLeftLineMatchesItsGolden) {
+    if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty())
+        GTEST_SKIP() << why;
+    plat::win::Hdc screen_dc = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    _ui_gfx_wrap_dc(nullptr, screen_dc, &screen);
+    uiGC gc{};
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 180, 44, &gc), 0);
+    ASSERT_EQ(_ui_gfx_set_depth(&gc, 32), 0);
+    _ui_gfx_set_foreground(&gc, 0x01FFFFFF);
+    _ui_gfx_fill_rect(&gc, ui_gfx_alpha_value(255), 0, 0, 180, 44);
+    _ui_gfx_fill_rect(&gc, nullptr, 0, 0, 180, 44);
+    _ui_gfx_set_foreground(&gc, 0x01000000);
+    _ui_text_install_rtl_letters(1);
+    uiRect top{4, 4, 172, 18};
+    EXPECT_EQ(_ui_richtext_draw(u"<b>bold</B> <FONT color=#f00>red</FONT> x<SUP>2</SUP>", nullptr, UI_RICH_HTML,
+                                font_, &top, 0, 0, &gc),
+              0);
+    uiRect bottom{4, 22, 172, 18};
+    EXPECT_EQ(_ui_richtext_draw(u"\x05D0\x05D1\x05D2 12.5 \x05D3\x05D4", nullptr, UI_RICH_HTML, font_, &bottom, 0,
+                                0, &gc),
+              0);
+    _ui_text_install_rtl_letters(0);
+    const plat::win::test::Image image = plat::win::test::snapshot_bitmap(gc.bitmap);
+    _ui_gfx_destroy_offscreen_gc(&gc);
+    plat::win::ReleaseDC(nullptr, screen_dc);
+    EXPECT_TRUE(ui_testing::expect_golden(
+        image, "richtext_markup_over_rtl",
+        "DejaVu Sans 10 pt on white: \"bold\" in bold, \"red\" in red, x with a small raised 2; below, the "
+        "Hebrew letters he dalet, then 12.5 reading left to right, then gimel bet alef"));
 }
 
 } // namespace

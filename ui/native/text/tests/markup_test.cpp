@@ -2,6 +2,7 @@
 // spans, and what survives writing and reading back.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/native/text/richtext.h"
+#include "ui/native/text/tests/support.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace {
+
+using richtext_test::Symbols;
+using richtext_test::Take;
 
 // One span as the tests compare it; a user value of -1 here means the tag is off.
 struct Span {
@@ -24,12 +28,6 @@ struct Read {
     std::vector<Span> spans;
     std::vector<std::vector<int32_t>> users;
 };
-
-std::u16string Take(char16_t* text) {
-    std::u16string result = text != nullptr ? text : u"";
-    freemem_and_clear(&text);
-    return result;
-}
 
 Read ReadMarkup(const char16_t* markup, int mode, const uiTextFormat* format = nullptr) {
     uiTextSpan first = _ui_richtext_default_span();
@@ -146,16 +144,8 @@ TEST(MarkupRead, WithoutAFirstSpanMarkupAndPicturesGo) {
 }
 
 TEST(MarkupRead, SupStaysTextWhenItIsASymbolToken) {
-    char name[] = "sup";
-    char image[] = "sup.png";
-    char* names[] = {name};
-    char* images[] = {image};
-    uiTextFormat format{};
-    format.token_start = u'<';
-    format.token_end = u'>';
-    format.symbol_count = 1;
-    format.symbol_names = names;
-    format.symbol_images = images;
+    Symbols symbols(u'<', u'>', {"sup"});
+    const uiTextFormat& format = symbols.format;
     EXPECT_EQ(ReadMarkup(u"a<sup>b", kHtml, &format).text, u"a<sup>b");
     EXPECT_EQ(ReadMarkup(u"a<SUP>b", kHtml, &format).spans.size(), 2u) << "the name is matched as written";
 }
@@ -230,16 +220,8 @@ TEST(MarkupRoundTrip, PictureNamesWithQuotesAndBracketsComeBackWhole) {
 }
 
 TEST(MarkupRoundTrip, SymbolPicturesComeBackAsTokens) {
-    char name[] = "ok";
-    char image[] = "ok.png";
-    char* names[] = {name};
-    char* images[] = {image};
-    uiTextFormat format{};
-    format.token_start = u'[';
-    format.token_end = u']';
-    format.symbol_count = 1;
-    format.symbol_names = names;
-    format.symbol_images = images;
+    Symbols symbols(u'[', u']', {"ok"});
+    const uiTextFormat& format = symbols.format;
     uiTextSpan bold = _ui_richtext_default_span();
     bold.length = 1;
     uiTextSpan symbol = _ui_richtext_default_span();

@@ -7,6 +7,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/native/text/bidi.h"
 #include "ui/native/text/segments.h"
+#include "ui/native/text/tests/support.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,8 @@
 
 namespace {
 
-std::u16string Take(char16_t* text) {
-    std::u16string result = text != nullptr ? text : u"";
-    freemem_and_clear(&text);
-    return result;
-}
+using richtext_test::Symbols;
+using richtext_test::Take;
 
 // A segment as the tests compare it: the kind and its text, index or picture name.
 struct Seg {
@@ -48,30 +46,6 @@ std::vector<Seg> Segments(const char16_t* text, const uiTextFormat& format) {
     _ui_richtext_free_segments(&segments, count);
     return out;
 }
-
-// A format context with symbols by name and their images "<name>.png".
-struct Symbols {
-    Symbols(char16_t start, char16_t end, std::vector<std::string> names_in) : names(std::move(names_in)) {
-        for (const std::string& n : names) {
-            images.push_back(n + ".png");
-        }
-        for (size_t i = 0; i < names.size(); ++i) {
-            name_ptrs.push_back(names[i].data());
-            image_ptrs.push_back(images[i].data());
-        }
-        format.token_start = start;
-        format.token_end = end;
-        format.symbol_count = int32_t(names.size());
-        format.symbol_names = name_ptrs.data();
-        format.symbol_images = image_ptrs.data();
-        format.style_part = -1;
-    }
-    std::vector<std::string> names;
-    std::vector<std::string> images;
-    std::vector<char*> name_ptrs;
-    std::vector<char*> image_ptrs;
-    uiTextFormat format{};
-};
 
 class RichTextSegments : public ::testing::Test {
 protected:
