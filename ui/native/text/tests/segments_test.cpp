@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/text/text.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/native/text/bidi.h"
@@ -208,6 +209,15 @@ TEST_F(RichTextComponent, SymbolTokensBecomePictureMarkupAndBack) {
     ASSERT_EQ(_ui_attr_modify(button, uiattr::kRichText, 2, 0), 0);
     EXPECT_EQ(_ui_comp_get_symbol_text(button, u"<B>a<IMG src=\"warn.png\"></B>", &out), 0);
     EXPECT_EQ(Take(out), u"<B>a[warn]") << "formatting stays around the token; nothing is closed at the end";
+}
+
+TEST_F(RichTextComponent, TheOperationsReachTheRichText) {
+    ASSERT_EQ(_ui_attr_modify(button, uiattr::kRichText, 2, 0), 0);
+    char16_t* out = nullptr;
+    ASSERT_EQ(ui_do_operation("sym", "b", 2447, u"x[ok]", &out), 0);
+    EXPECT_EQ(Take(out), u"x<IMG src=\"ok.png\">");
+    ASSERT_EQ(ui_do_operation("sym", "b", 2448, u"<IMG src=\"warn.png\">", &out), 0);
+    EXPECT_EQ(Take(out), u"[warn]");
 }
 
 TEST_F(RichTextSegments, SymbolImagesLoadOnceAndReportMissingOnes) {
