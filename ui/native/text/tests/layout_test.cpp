@@ -195,6 +195,24 @@ TEST_F(RichTextLayout, TruncationEndsInDotsAndFits) {
     EXPECT_EQ(Take(_ui_richtext_truncate(u"Hi", nullptr, UI_RICH_HTML, font_, 500)), u"Hi") << "fits already";
 }
 
+TEST_F(RichTextLayout, AColumnTooWideForItsGapEndsInDots) {
+    Fake();
+    std::vector<uint8_t> pixels(20 * 10 * 4, 0);
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 20, 10, 32, -1, -1,
+                       pixels.data()};
+    ASSERT_EQ(_ui_image_define("column_symbol", &frame, nullptr), 0);
+    Symbols symbols(u'[', u']', {"ok"}, {"column_symbol"});
+    EXPECT_EQ(Take(_ui_richtext_truncate(u"ab[ok]cd", &symbols.format, 0, font_, 35)), u"ab")
+        << "an image at the edge goes without dots";
+    const int32_t stops[] = {40};
+    uiRect rect{0, 0, 200, 20};
+    _ui_richtext_draw_tabbed(u"ab[ok]cd\tx", &symbols.format, UI_TEXT_GAP, 1, stops, 5, font_, &rect, 0, 3, nullptr,
+                             nullptr);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].text, u"ab...") << "in a column it gives way to dots";
+    EXPECT_EQ(drawn[1].x, 40);
+}
+
 TEST_F(RichTextLayout, PlainTextDropsMarkupAndSymbols) {
     Symbols symbols(u'[', u']', {"ok"});
     const uiTextFormat& format = symbols.format;
