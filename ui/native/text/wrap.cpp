@@ -122,6 +122,11 @@ char16_t* _ui_richtext_wrap(const char16_t* text, const uiTextFormat* format, ui
     }
     breaks.SetText(t.text.c_str());
     uiTextFormat caret = format != nullptr ? *format : uiTextFormat{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr};
+    // The caret step finds pictures in the spans read from the markup.
+    uiTextHighlight highlight = caret.highlight != nullptr ? *caret.highlight : uiTextHighlight{};
+    t.Link();
+    highlight.spans = t.spans.empty() ? nullptr : t.spans.data();
+    caret.highlight = &highlight;
     int remaining = width;
     size_t line_start = 0;
     size_t previous = 0;

@@ -176,6 +176,9 @@ TEST_F(RichTextLayout, WrapsAtBreaksAndStartsAfreshAfterAnOverLongPiece) {
         EXPECT_EQ(Take(_ui_richtext_wrap(c.text, nullptr, c.flags, font_, 50)), c.wrapped)
             << c.what;
     }
+    Symbols symbols(u'[', u']', {"b c"});
+    EXPECT_EQ(Take(_ui_richtext_wrap(u"aaa [b c]", &symbols.format, 0, font_, 40)), u"aaa [b c]")
+        << "never inside a symbol token";
 }
 
 TEST_F(RichTextLayout, TruncationEndsInDotsAndFits) {
