@@ -67,6 +67,14 @@ int FakeCharWidth(DBHandle) {
 
 const ui_richtext_primitives kFake = {FakeExtent, FakeDraw, FakeStyleExtent, FakeStyleDraw, FakeCharWidth};
 
+// A blank image 20 by 10 pixels under the name.
+bool DefineSymbolImage(const char* name) {
+    std::vector<uint8_t> pixels(20 * 10 * 4, 0);
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 20, 10, 32, -1, -1,
+                       pixels.data()};
+    return _ui_image_define(name, &frame, nullptr) == 0;
+}
+
 class RichTextLayout : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -200,10 +208,7 @@ TEST_F(RichTextLayout, TruncationEndsInDotsAndFits) {
 
 TEST_F(RichTextLayout, AColumnTooWideForItsGapEndsInDots) {
     Fake();
-    std::vector<uint8_t> pixels(20 * 10 * 4, 0);
-    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 20, 10, 32, -1, -1,
-                       pixels.data()};
-    ASSERT_EQ(_ui_image_define("column_symbol", &frame, nullptr), 0);
+    ASSERT_TRUE(DefineSymbolImage("column_symbol"));
     Symbols symbols(u'[', u']', {"ok"}, {"column_symbol"});
     EXPECT_EQ(Take(_ui_richtext_truncate(u"ab[ok]cd", &symbols.format, 0, font_, 35)), u"ab")
         << "an image at the edge goes without dots";
@@ -248,10 +253,7 @@ TEST_F(RichTextLayout, IndexUnderXCountsCharactersWhoseLeftHalfLiesLeftOfIt) {
 
 TEST_F(RichTextLayout, ASymbolImageIsOneUnit) {
     Fake();
-    std::vector<uint8_t> pixels(20 * 10 * 4, 0);
-    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 20, 10, 32, -1, -1,
-                       pixels.data()};
-    ASSERT_EQ(_ui_image_define("hit_symbol", &frame, nullptr), 0);
+    ASSERT_TRUE(DefineSymbolImage("hit_symbol"));
     Symbols symbols(u'[', u']', {"ok"}, {"hit_symbol"});
     const uiTextFormat& format = symbols.format;
     EXPECT_EQ(_ui_richtext_index_at(u"[ok]ab", &format, 0, font_, 9), 0);
