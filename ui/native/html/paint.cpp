@@ -7,6 +7,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/graphics/text/text.h"
@@ -40,11 +41,21 @@ bool meets(const uiHtmlRect& r, int32_t ox, int32_t oy, const uiRect& clip) {
            top + r.height > clip.y;
 }
 
+// Palette colours through the settings' colour table, so they draw without one in the driver.
+void foreground(uiGC* gc, int32_t colour) {
+    if (!(colour & 0x01000000)) {
+        int32_t rgb = 0;
+        _ui_get_color_by_index(colour, &rgb);
+        colour = 0x01000000 | ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    }
+    _ui_gfx_set_foreground(gc, colour);
+}
+
 void fill(uiGC* gc, int32_t colour, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) {
         return;
     }
-    _ui_gfx_set_foreground(gc, colour);
+    foreground(gc, colour);
     _ui_gfx_fill_rect(gc, nullptr, x, y, width, height);
 }
 
@@ -202,7 +213,7 @@ private:
         const int32_t colour = drawn_colour(f.marker_colour) ? f.marker_colour : 0x01000000;
         const int32_t x = X(box->x) - 16;
         const int32_t y = Y(box->y) + 6;
-        _ui_gfx_set_foreground(gc_, colour);
+        foreground(gc_, colour);
         if (f.list_style == UI_HTML_LIST_DISC) {
             const uiRect r{x, y, 5, 5};
             _ui_gfx_fill_ellipse(gc_, nullptr, &r, 1);
@@ -273,7 +284,7 @@ private:
             const bool cut = (t.format & UI_HTML_ELLIPSIS) && x + f.width > clip_.x + clip_.width;
             const int32_t room = cut ? std::max(0, clip_.x + clip_.width - x) : f.width;
             ui_text_size size{room, line_height};
-            _ui_gfx_set_foreground(gc_, colour);
+            foreground(gc_, colour);
             _ui_gfx_set_background(gc_, 255);
             _ui_gfx_draw_text(piece.c_str(), cut ? UI_TEXT_ELLIPSIS : 0, font, {x, y}, size, 0, gc_);
             const int32_t sel_from = std::clamp(from - begin, 0, offset - begin);
@@ -283,7 +294,7 @@ private:
                 const int32_t right = x + _ui_text_width(piece.c_str(), sel_to, 0, font);
                 fill(gc_, kSelectionBack, left, top, right - left, height);
                 const std::u16string part(piece, size_t(sel_from), size_t(sel_to - sel_from));
-                _ui_gfx_set_foreground(gc_, kSelectionText);
+                foreground(gc_, kSelectionText);
                 _ui_gfx_draw_text(part.c_str(), 0, font, {left, y}, {right - left, line_height}, 0, gc_);
             }
             Decorations(t, x, top, cut ? room : f.width, height, colour);
