@@ -14,6 +14,7 @@
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/graphics/text/text.h"
+#include "ui/native/text/layout.h"
 #include "ui/native/text/richtext.h"
 #include "ui/testing/fixture.h"
 
@@ -336,6 +337,30 @@ TEST_F(HtmlLayout, OnlyBoxesMeetingTheClipAreDrawn) {
     EXPECT_GT(Inked(drawn, 0, 0, 400, lower->y), 0);
     EXPECT_EQ(Inked(drawn, 0, lower->y, 400, drawn.height), 0) << "the lower table is outside the clip";
     EXPECT_EQ(_ui_html_paint(nullptr, doc.root(), &clip, nullptr, -1, -1), -1);
+}
+
+TEST_F(HtmlLayout, ComponentTextsBeginningWithTheMarkerAreDocuments) {
+    const int32_t line = _ui_font_char_height(font_);
+    ui_text_size size{0, 0};
+    ASSERT_EQ(_ui_richtext_extent(u"<HTML>a<br><br>b", nullptr, UI_RICH_HTML, font_, &size), 0);
+    EXPECT_EQ(size.height, 3 * line) << "laid out as a document without margins: the second BR makes a line";
+    ui_text_size rich{0, 0};
+    ASSERT_EQ(_ui_richtext_extent(u"a<br><br>b", nullptr, UI_RICH_HTML, font_, &rich), 0);
+    EXPECT_NE(rich.height, size.height) << "without the marker it stays rich text";
+
+    char16_t* plain = nullptr;
+    ASSERT_EQ(_ui_richtext_plain_text(u"<HTML><table><tr><td>a</td><td>b</td></tr></table>", nullptr, UI_RICH_HTML,
+                                      &plain),
+              0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(std::u16string(plain), u"a b\n\n");
+    freemem(plain);
+
+    Surface(&gc_, 100, 40);
+    uiRect rect{5, 5, 100, 0};
+    EXPECT_EQ(_ui_richtext_draw(u"<HTML><b>bold</b>", nullptr, UI_RICH_HTML, font_, &rect, 0, 0, &gc_), 0);
+    EXPECT_EQ(rect.height, line);
+    EXPECT_GT(Inked(plat::win::test::snapshot_bitmap(gc_.bitmap), 5, 5, 60, 5 + line), 0);
 }
 
 TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {
