@@ -410,8 +410,6 @@ void roman(int32_t n, char* out, int32_t size) {
 
 class Exporter {
 public:
-    explicit Exporter(bool want_spans) : want_spans_(want_spans) {}
-
     // Gives the number of characters the box added.
     int64_t Box(const uiHtmlBox* box) {
         const int64_t before = text_.size();
@@ -521,10 +519,7 @@ private:
         }
         text_.append(t.text, t.text + n);
         lengths_.back() += n;
-        (void)want_spans_;
     }
-
-    bool want_spans_;
 };
 
 template <typename T>
@@ -769,7 +764,7 @@ int _ui_html_to_richtext(uiHtmlDoc doc, char16_t** text, uiTextSpan** spans, int
         return -1;
     }
     _ui_html_number_boxes(doc, nullptr);
-    Exporter exporter(spans != nullptr);
+    Exporter exporter;
     exporter.Box(doc);
     if (exporter.text_.empty()) {
         return -1;
