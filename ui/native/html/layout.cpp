@@ -249,6 +249,10 @@ private:
                 MeasureBreak(child);
             } else {
                 MeasureBlock(child, Bounded() ? std::max(0, Right() - x_) : kUnbounded);
+                if (child->type == UI_HTML_BOX_RULE && Bounded()) {
+                    // A rule takes the rest of its line.
+                    child->width = std::max(1, Right() - x_);
+                }
             }
             if (Bounded() && child->width > 0 && x_ > line_left_ && x_ + child->width > Right()) {
                 FinishLine();
@@ -442,6 +446,12 @@ void measure_cell(uiHtmlBox* cell, int32_t available, int real) {
         c.content_height = h;
         cell->width = std::max(w + b, available);
         cell->height = std::max(h + b, c.height > 0 ? c.height : 0);
+        return;
+    }
+    // The widths are measured once: a table inside a cell would otherwise be measured again for
+    // every measuring of each table around it.
+    if (c.min_width >= 0 && c.max_width >= 0) {
+        cell->width = c.max_width;
         return;
     }
     flow(cell, inset, inset, kUnbounded, real, 0, &w, &h);

@@ -203,6 +203,26 @@ TEST_F(HtmlLayout, ASpanningCellSpreadsItsExcessOverTheColumnsItSpans) {
     EXPECT_GT(w[1], w[0]) << "the wider column takes the larger share";
 }
 
+TEST_F(HtmlLayout, RulesTakeTheirLineAndNestedTablesLayOutOnce) {
+    const Doc rule("a<hr>b");
+    const uiHtmlBox* hr = rule.find(UI_HTML_BOX_RULE);
+    ASSERT_NE(hr, nullptr);
+    EXPECT_EQ(hr->width, 400 - 20) << "the width between the margins";
+
+    // Cell widths are measured once; measuring them again for every table around them took time
+    // that grew threefold with each level.
+    std::string nested;
+    for (int i = 0; i < 25; ++i) {
+        nested += "<table><tr><td>";
+    }
+    nested += "deep";
+    const Doc doc(nested.c_str());
+    const uiHtmlBox* deep = doc.find(UI_HTML_BOX_TEXT);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_GT(deep->x, 25 * 2) << "inside the spacing of every table";
+    EXPECT_NE(doc.text().find(u"deep\n"), std::u16string::npos);
+}
+
 TEST_F(HtmlLayout, ListMarkers) {
     struct Case {
         const char* what;
