@@ -41,6 +41,23 @@ constexpr PairOperation kPairOperations[] = {
 };
 
 constexpr int kTakeFocusOnActionOp = 2137;
+constexpr int kGetFormattedTextOp = 2447;
+constexpr int kGetSymbolTextOp = 2448;
+
+const ui_superclass_text_hooks* text_hooks = nullptr;
+
+bool TextOperation(DBHandle component, int operation, ui_krn_args* arguments, int* result) {
+    if (operation != kGetFormattedTextOp && operation != kGetSymbolTextOp) {
+        return false;
+    }
+    const auto* text = static_cast<const char16_t*>(arguments->next_pointer());
+    auto* out = static_cast<char16_t**>(arguments->next_pointer());
+    const auto answer = text_hooks == nullptr                   ? nullptr
+                        : operation == kGetFormattedTextOp ? text_hooks->formatted_text
+                                                           : text_hooks->symbol_text;
+    *result = answer != nullptr ? answer(component, text, out) : -1;
+    return true;
+}
 
 // The operations every class offers the application through the superclass: geometry and the screen,
 // the trail and command flags of actions, native images, fonts, colours and texts, popup menus and the
@@ -104,6 +121,7 @@ int superclass_do_operation(DBHandle component, int operation, ui_krn_args* argu
         _ui_superclass_drop_operation(component, operation, arguments, &result) ||
         _ui_superclass_screen_operation(component, operation, arguments, &result) ||
         _ui_superclass_image_operation(component, operation, arguments, &result) ||
+        TextOperation(component, operation, arguments, &result) ||
         _ui_superclass_internal_operation(component, operation, arguments, &result)) {
         return result;
     }
@@ -452,4 +470,8 @@ int _ui_superclass_get_methods(DBHandle class_key, ui_class_methods* class_metho
     methods->child_resize = superclass_child_resize;
     return _ui_krn_add_available_operations(class_key, kAvailableOperations,
                                             int(std::size(kAvailableOperations)));
+}
+
+void _ui_superclass_set_text_hooks(const ui_superclass_text_hooks* hooks) {
+    text_hooks = hooks;
 }

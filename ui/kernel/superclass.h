@@ -19,6 +19,15 @@ struct ui_superclass_view_hooks {
 void _ui_superclass_set_view_hooks(const ui_superclass_view_hooks* hooks);
 inline constexpr int UI_VIEW_LEVEL = 4;
 
+// The rich text's answers to get_formatted_text (2447: symbol tokens into picture markup) and
+// get_symbol_text (2448: pictures back into tokens), each with a wide text and the address of the new
+// text it makes; the rich text installs them. Without them both operations fail.
+struct ui_superclass_text_hooks {
+    int (*formatted_text)(DBHandle component, const char16_t* text, char16_t** out);
+    int (*symbol_text)(DBHandle component, const char16_t* markup, char16_t** out);
+};
+void _ui_superclass_set_text_hooks(const ui_superclass_text_hooks* hooks);
+
 // Registers the trail attributes of the timer and trail actions for a class, each unless the class
 // gave that action attributes of its own.
 void _ui_superclass_register_callback_trail_attrs(int class_id, bool own_timer, bool own_trail);

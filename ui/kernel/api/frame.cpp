@@ -14,6 +14,7 @@
 #include "ui/graphics/images/install.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/install.h"
+#include "ui/native/text/install.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/kernel.h"
@@ -160,6 +161,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     ui_shortcuts_install();
     _ui_krn_set_event_processing_probe(_uint_event_processing);
     ui_text_install();
+    ui_richtext_install();
     ui_images_install();
     ui_styles_install();
     if (class_name == nullptr) {

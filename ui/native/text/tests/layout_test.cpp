@@ -1,0 +1,316 @@
+// Measuring, drawing, wrapping, truncating and tab columns of formatted text on the window system:
+// the calls the layer makes are counted or faked where the numbers matter, the real fonts elsewhere,
+// and one reviewed picture.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/test.h"
+#include "platform/win/testing/golden.h"
+#include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/graphics/base/images.h"
+#include "ui/native/text/hittest.h"
+#include "ui/native/text/layout.h"
+#include "ui/native/text/tests/support.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using richtext_test::Symbols;
+using richtext_test::Take;
+
+// Fake metrics: every character `per_char` pixels wide, a line one and a half times the point size
+// high; draw calls are recorded.
+struct Drawn {
+    std::u16string text;
+    int x;
+    int y;
+    double points;
+};
+int per_char = 10;
+int extents = 0;
+std::vector<Drawn> drawn;
+
+double Points(DBHandle font) {
+    const char* face = nullptr;
+    int32_t style = 0;
+    double size = 0;
+    return _ui_font_get_info(int32_t(font), &face, &style, &size) == 0 ? size : 0;
+}
+
+int FakeExtent(const char16_t* text, int32_t, uint32_t, DBHandle font, ui_text_size* out) {
+    ++extents;
+    *out = {int(std::char_traits<char16_t>::length(text)) * per_char, int(Points(font) * 1.5)};
+    return 0;
+}
+
+int FakeDraw(const char16_t* text, uint32_t, DBHandle font, ui_text_point at, ui_text_size, int, uiGC*) {
+    drawn.push_back({text, at.x, at.y, Points(font)});
+    return 0;
+}
+
+int FakeStyleExtent(int, int, DBHandle, const char16_t*, int32_t, uint32_t, int32_t*) {
+    return -1;
+}
+
+int FakeStyleDraw(uiGC*, int, int, int, DBHandle, const char16_t*, uint32_t, const uiRect*) {
+    return -1;
+}
+
+int FakeCharWidth(DBHandle) {
+    return 7;
+}
+
+const ui_richtext_primitives kFake = {FakeExtent, FakeDraw, FakeStyleExtent, FakeStyleDraw, FakeCharWidth};
+
+// A blank image 20 by 10 pixels under the name.
+bool DefineSymbolImage(const char* name) {
+    std::vector<uint8_t> pixels(20 * 10 * 4, 0);
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 20, 10, 32, -1, -1,
+                       pixels.data()};
+    return _ui_image_define(name, &frame, nullptr) == 0;
+}
+
+class RichTextLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ui_testing::start());
+        font_ = _ui_font_find("dejavu sans", UI_FONT_STYLED, 10);
+        ASSERT_NE(font_, DB_NULL_HANDLE);
+        per_char = 10;
+        extents = 0;
+        drawn.clear();
+    }
+    void TearDown() override { _ui_richtext_set_primitives(nullptr); }
+    void Fake() { _ui_richtext_set_primitives(&kFake); }
+
+    std::vector<int> ColumnStarts(const char16_t* text, int count, const int32_t* stops, int tab) {
+        drawn.clear();
+        uiRect rect{0, 0, 1000, 20};
+        _ui_richtext_draw_tabbed(text, nullptr, 0, count, stops, tab, font_, &rect, 0, 3, nullptr, nullptr);
+        std::vector<int> xs;
+        for (const Drawn& d : drawn) {
+            xs.push_back(d.x);
+        }
+        return xs;
+    }
+
+    DBHandle font_ = DB_NULL_HANDLE;
+};
+
+TEST_F(RichTextLayout, TabColumnsStartAtStopsThenEveryTabWidth) {
+    Fake();
+    const int32_t stops[] = {100, 200};
+    EXPECT_EQ(ColumnStarts(u"a\tb\tc\td", 2, stops, 50), (std::vector<int>{0, 100, 200, 250}));
+    EXPECT_EQ(ColumnStarts(u"a\tb\tc", 0, nullptr, 30), (std::vector<int>{0, 30, 60}));
+    EXPECT_EQ(ColumnStarts(u"ab\tc", 0, nullptr, 0), (std::vector<int>{0, 20})) << "packed";
+    // Four average widths of 7 are 28: a column after one ending at 30 starts at 56, after 56 at 84.
+    per_char = 2;
+    EXPECT_EQ(ColumnStarts(u"123456789012345\tb", 0, nullptr, -4), (std::vector<int>{0, 56}));
+    EXPECT_EQ(ColumnStarts(u"1234567890123456789012345678\tb", 0, nullptr, -4), (std::vector<int>{0, 84}));
+    ui_text_size size{};
+    per_char = 10;
+    ASSERT_EQ(_ui_richtext_tabbed_extent(u"<b>a</b>\tb\tc\tdd", nullptr, UI_RICH_HTML, 2, stops, 50, font_, &size), 0);
+    EXPECT_EQ(size.width, 270) << "the last stop, one tab width, the last column";
+    ASSERT_EQ(_ui_richtext_tabbed_extent(u"<b>a</b>\tbbbbbbbbbbbbbbb", nullptr, UI_RICH_HTML, 2, stops, 50, font_,
+                                         &size),
+              0);
+    EXPECT_EQ(size.width, 200) << "not beyond the next stop";
+}
+
+TEST_F(RichTextLayout, APlainLabelCostsOneExtentAndOneDrawCall) {
+    Fake();
+    uiRect rect{5, 5, 200, 20};
+    ASSERT_EQ(_ui_richtext_draw(u"Plain label", nullptr, UI_TEXT_MNEMONIC, font_, &rect, 0, 3, nullptr), 0);
+    EXPECT_EQ(extents, 1);
+    EXPECT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(rect.width, 110) << "the width becomes the text's";
+    extents = 0;
+    drawn.clear();
+    rect = {5, 5, 200, 20};
+    _ui_richtext_draw(u"<b>rich</b> label", nullptr, UI_RICH_HTML, font_, &rect, 0, 3, nullptr);
+    EXPECT_EQ(drawn.size(), 2u) << "one call per segment";
+    EXPECT_EQ(drawn[1].x, 5 + 40);
+}
+
+TEST_F(RichTextLayout, LinesAlignWithinTheWidestOne) {
+    Fake();
+    uiRect rect{10, 0, 300, 40};
+    _ui_richtext_draw(u"ab\nabcd", nullptr, UI_RICH_HTML, font_, &rect, 1, 3, nullptr);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].x, 10 + 20) << "the shorter line flush right with the longer";
+    EXPECT_EQ(drawn[1].x, 10);
+    EXPECT_EQ(drawn[1].y, 15) << "below the first line";
+    EXPECT_EQ(rect.width, 40);
+}
+
+TEST_F(RichTextLayout, SuperscriptIsSmallerAtTheTopSubscriptAtTheBottom) {
+    Fake();
+    uiRect rect{0, 0, 300, 40};
+    _ui_richtext_draw(u"x<SUP>2</SUP>y<SUB>3</SUB>", nullptr, UI_RICH_HTML, font_, &rect, 0, 0, nullptr);
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn[1].text, u"2");
+    EXPECT_DOUBLE_EQ(drawn[1].points, 7.0) << "0.7 of the size";
+    EXPECT_EQ(drawn[1].y, 0) << "at the top of the line";
+    EXPECT_EQ(drawn[3].text, u"3");
+    EXPECT_EQ(drawn[3].y, 15 - 10) << "the line's height less the small font's";
+    ui_text_size size{};
+    ASSERT_EQ(_ui_richtext_extent(u"x<SUP>2</SUP>", nullptr, UI_RICH_HTML, font_, &size), 0);
+    EXPECT_EQ(size.height, 15) << "a superscript is as high as M in the full size";
+}
+
+TEST_F(RichTextLayout, WrapsAtBreaksAndStartsAfreshAfterAnOverLongPiece) {
+    Fake();
+    struct Case {
+        const char* what;
+        const char16_t* text;
+        uint32_t flags;
+        const char16_t* wrapped;
+    };
+    const Case cases[] = {
+        {"pieces that fit stay together", u"aa bb", 0, u"aa bb"},
+        {"the space before a piece that does not fit breaks", u"aaa bbb ccc", 0, u"aaa\nbbb\nccc"},
+        {"an over-long piece has its own line, then wrapping goes on", u"aaaaaaaaaa bb cc", 0, u"aaaaaaaaaa\nbb cc"},
+        {"a line feed starts a full line", u"a\nbbbbbbbbbbbb c", 0, u"a\nbbbbbbbbbbbb\nc"},
+        {"a single over-long word stays", u"abcdefghijkl", 0, u"abcdefghijkl"},
+        {"without a space a line feed goes in", u"aaa-bbb", 0, u"aaa-\nbbb"},
+        {"markup is written back", u"<b>aaa bbb</b> c", UI_RICH_HTML, u"<B>aaa\nbbb</B> c"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Take(_ui_richtext_wrap(c.text, nullptr, c.flags, font_, 50)), c.wrapped)
+            << c.what;
+    }
+    Symbols symbols(u'[', u']', {"b c"});
+    EXPECT_EQ(Take(_ui_richtext_wrap(u"aaa [b c]", &symbols.format, 0, font_, 40)), u"aaa [b c]")
+        << "never inside a symbol token";
+}
+
+TEST_F(RichTextLayout, TruncationEndsInDotsAndFits) {
+    const int width = _ui_text_width(u"Hello", UI_TEXT_TO_END, 0, font_);
+    const std::u16string plain = Take(_ui_richtext_truncate(u"Hello world", nullptr, 0, font_, width));
+    ASSERT_GE(plain.size(), 3u);
+    EXPECT_EQ(plain.substr(plain.size() - 3), u"...");
+    EXPECT_LE(_ui_text_width(plain.c_str(), UI_TEXT_TO_END, 0, font_), width);
+
+    const std::u16string rich = Take(_ui_richtext_truncate(u"<b>Hello</b> world", nullptr, UI_RICH_HTML, font_, width));
+    EXPECT_EQ(rich.substr(rich.size() - 3), u"...");
+    ui_text_size size{};
+    ASSERT_EQ(_ui_richtext_extent(rich.c_str(), nullptr, UI_RICH_HTML, font_, &size), 0);
+    EXPECT_LE(size.width, width);
+    EXPECT_EQ(rich.substr(0, 3), u"<B>") << "written back in its markup";
+    EXPECT_EQ(Take(_ui_richtext_truncate(u"Hello", nullptr, 0, font_, 0)), u"");
+    EXPECT_EQ(Take(_ui_richtext_truncate(u"Hi", nullptr, UI_RICH_HTML, font_, 500)), u"Hi") << "fits already";
+}
+
+TEST_F(RichTextLayout, AColumnTooWideForItsGapEndsInDots) {
+    Fake();
+    ASSERT_TRUE(DefineSymbolImage("column_symbol"));
+    Symbols symbols(u'[', u']', {"ok"}, {"column_symbol"});
+    EXPECT_EQ(Take(_ui_richtext_truncate(u"ab[ok]cd", &symbols.format, 0, font_, 35)), u"ab")
+        << "an image at the edge goes without dots";
+    const int32_t stops[] = {40};
+    uiRect rect{0, 0, 200, 20};
+    _ui_richtext_draw_tabbed(u"ab[ok]cd\tx", &symbols.format, UI_TEXT_GAP, 1, stops, 5, font_, &rect, 0, 3, nullptr,
+                             nullptr);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].text, u"ab...") << "in a column it gives way to dots";
+    EXPECT_EQ(drawn[1].x, 40);
+}
+
+TEST_F(RichTextLayout, PlainTextDropsMarkupAndSymbols) {
+    Symbols symbols(u'[', u']', {"ok"});
+    const uiTextFormat& format = symbols.format;
+    char16_t* out = nullptr;
+    ASSERT_EQ(_ui_richtext_plain_text(u"<b>a</b>[ok]b", &format, UI_RICH_HTML, &out), 0);
+    EXPECT_EQ(Take(out), u"ab");
+    ASSERT_EQ(_ui_richtext_plain_text(u"\\b a\\b0 b", nullptr, UI_RICH_RTF, &out), 0);
+    EXPECT_EQ(Take(out), u"ab");
+    EXPECT_EQ(_ui_richtext_plain_text(nullptr, nullptr, 0, &out), -1);
+}
+
+TEST_F(RichTextLayout, IndexUnderXCountsCharactersWhoseLeftHalfLiesLeftOfIt) {
+    Fake();
+    struct Case {
+        int x;
+        int index;
+    };
+    for (const Case& c : {Case{-5, 0}, Case{4, 0}, Case{5, 1}, Case{14, 1}, Case{15, 2}, Case{200, 5}}) {
+        EXPECT_EQ(_ui_richtext_index_at(u"abcde", nullptr, 0, font_, c.x), c.index) << "x = " << c.x;
+    }
+    for (int x = 0; x < 40; ++x) {
+        EXPECT_NE(_ui_richtext_index_at(u"a\xD83D\xDE00" u"b", nullptr, 0, font_, x), 2) << "never inside the pair";
+    }
+    const int32_t stops[] = {100};
+    EXPECT_EQ(_ui_richtext_index_at_tabbed(u"ab\tcd", nullptr, 0, 1, stops, 50, font_, 60), 2)
+        << "left of a column: just before its tab";
+    EXPECT_EQ(_ui_richtext_index_at_tabbed(u"ab\tcd", nullptr, 0, 1, stops, 50, font_, 100), 3)
+        << "at its start: just after the tab";
+}
+
+TEST_F(RichTextLayout, ASymbolImageIsOneUnit) {
+    Fake();
+    ASSERT_TRUE(DefineSymbolImage("hit_symbol"));
+    Symbols symbols(u'[', u']', {"ok"}, {"hit_symbol"});
+    const uiTextFormat& format = symbols.format;
+    EXPECT_EQ(_ui_richtext_index_at(u"[ok]ab", &format, 0, font_, 9), 0);
+    EXPECT_EQ(_ui_richtext_index_at(u"[ok]ab", &format, 0, font_, 10), 4) << "the token with its delimiters";
+    EXPECT_EQ(_ui_richtext_index_to_x(u"[ok]ab", &format, 0, font_, 5), 30);
+    ui_text_size size{};
+    ASSERT_EQ(_ui_richtext_extent(u"[ok]", &format, 0, font_, &size), 0);
+    EXPECT_EQ(size.height, 15) << "a line of images is as high as M";
+}
+
+TEST_F(RichTextLayout, CaretsAndSelectionsFollowTheVisualOrder) {
+    Fake();
+    _ui_text_install_rtl_letters(1);
+    const char16_t hebrew[] = u"\x05D0\x05D1\x05D2";
+    EXPECT_EQ(_ui_richtext_index_to_x(hebrew, nullptr, 0, font_, 0), 30) << "index 0 of a right-to-left line";
+    EXPECT_EQ(_ui_richtext_index_to_x(hebrew, nullptr, 0, font_, 1), 20);
+    EXPECT_EQ(_ui_richtext_index_at(hebrew, nullptr, 0, font_, 26), 0) << "the right edge is the start";
+    const char16_t number[] = u"\x05D0 12.5";
+    EXPECT_EQ(_ui_richtext_index_to_x(number, nullptr, 0, font_, 3), 10) << "inside the number, shown first: after the 1";
+    _ui_text_install_rtl_letters(0);
+    const uiSelectionRange* ranges = nullptr;
+    ASSERT_EQ(_ui_richtext_selection_ranges(u"abcdefg", nullptr, 0, 0, nullptr, 0, font_, 2, 5, &ranges), 1);
+    EXPECT_EQ(ranges[0].x, 20);
+    EXPECT_EQ(ranges[0].width, 30);
+    EXPECT_EQ(_ui_richtext_selection_ranges(u"abcdefg", nullptr, 0, 0, nullptr, 0, font_, 3, 3, &ranges), 0);
+}
+
+TEST_F(RichTextLayout, MarkupOverARightToLeftLineMatchesItsGolden) {
+    if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty())
+        GTEST_SKIP() << why;
+    plat::win::Hdc screen_dc = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    _ui_gfx_wrap_dc(nullptr, screen_dc, &screen);
+    uiGC gc{};
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 180, 44, &gc), 0);
+    ASSERT_EQ(_ui_gfx_set_depth(&gc, 32), 0);
+    _ui_gfx_set_foreground(&gc, 0x01FFFFFF);
+    _ui_gfx_fill_rect(&gc, ui_gfx_alpha_value(255), 0, 0, 180, 44);
+    _ui_gfx_fill_rect(&gc, nullptr, 0, 0, 180, 44);
+    _ui_gfx_set_foreground(&gc, 0x01000000);
+    _ui_text_install_rtl_letters(1);
+    uiRect top{4, 4, 172, 18};
+    EXPECT_EQ(_ui_richtext_draw(u"<b>bold</B> <FONT color=#f00>red</FONT> x<SUP>2</SUP>", nullptr, UI_RICH_HTML,
+                                font_, &top, 0, 0, &gc),
+              0);
+    uiRect bottom{4, 22, 172, 18};
+    EXPECT_EQ(_ui_richtext_draw(u"\x05D0\x05D1\x05D2 12.5 \x05D3\x05D4", nullptr, UI_RICH_HTML, font_, &bottom, 0,
+                                0, &gc),
+              0);
+    _ui_text_install_rtl_letters(0);
+    const plat::win::test::Image image = plat::win::test::snapshot_bitmap(gc.bitmap);
+    _ui_gfx_destroy_offscreen_gc(&gc);
+    plat::win::ReleaseDC(nullptr, screen_dc);
+    EXPECT_TRUE(ui_testing::expect_golden(
+        image, "richtext_markup_over_rtl",
+        "DejaVu Sans 10 pt on white: \"bold\" in bold, \"red\" in red, x with a small raised 2; below, the "
+        "Hebrew letters he dalet, then 12.5 reading left to right, then gimel bet alef"));
+}
+
+} // namespace
