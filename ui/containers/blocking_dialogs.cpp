@@ -15,7 +15,9 @@ namespace {
 
 std::vector<DBHandle> blocking;
 
-int ManageDialog(DBHandle dialog) {
+} // namespace
+
+int _ui_blocking_dialog_managed(DBHandle dialog) {
     if (_ui_dialog_style_blocks(_ui_attr_retrieve_int(dialog, uiattr::kDialogStyle)) &&
         !_ui_is_blocking_dialog(dialog)) {
         blocking.push_back(dialog);
@@ -23,12 +25,10 @@ int ManageDialog(DBHandle dialog) {
     return 0;
 }
 
-int UnmanageDialog(DBHandle dialog) {
+int _ui_blocking_dialog_unmanaged(DBHandle dialog) {
     blocking.erase(std::remove(blocking.begin(), blocking.end(), dialog), blocking.end());
     return 0;
 }
-
-} // namespace
 
 int _ui_dialog_style_blocks(int style) {
     return style == UI_MENU_MODAL || style == UI_PARENT_MODAL || style == UI_APPLICATION_MODAL ||
@@ -64,17 +64,6 @@ int TopBlockingDialog(DBHandle* top) {
 
 } // namespace
 
-int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods*,
-                           ui_inst_methods* methods) {
-    // What a user does to a dialog window is recorded in trails and played from them.
-    static const int32_t kTrailActions[] = {UI_CLOSE_ACTION,    UI_RESIZE_ACTION,  UI_MOVE_ACTION,
-                                            UI_MINIMIZE_ACTION, UI_RESTORE_ACTION, UI_DEFAULT_BUTTON_ACTION};
-    if (_ui_dialog_class_table(class_key) != 0 ||
-        _ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
-        return -1;
-    }
-    methods->manage = ManageDialog;
-    methods->unmanage = UnmanageDialog;
+void _ui_blocking_dialogs_install() {
     _ui_krn_set_blocking_dialog_hook(TopBlockingDialog);
-    return 0;
 }

@@ -25,7 +25,7 @@ DBHandle _ui_current_blocking_dialog();
 // The blocking dialog that blocks the device: the topmost one unless it is the device itself.
 DBHandle _ui_which_blocking_dialog(DBHandle device);
 
-// The Dialog class's set-up: its manage and unmanage methods keep the stack. A program installs it
-// with _ui_krn_set_class_setup before start-up; a class set-up of its own may call it first.
-int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods* class_methods,
-                           ui_creation_methods* creation_methods, ui_inst_methods* methods);
+// The Dialog's manage and unmanage keep the stack; install hands the kernel's input test the stack.
+int _ui_blocking_dialog_managed(DBHandle dialog);
+int _ui_blocking_dialog_unmanaged(DBHandle dialog);
+void _ui_blocking_dialogs_install();
