@@ -436,7 +436,7 @@ DBHandle _ui_which_blocking_dialog(DBHandle dialog) {
     return blocker;
 }
 
-int _ui_dialog_raise(DBHandle dialog, int explicit_raise, int automatic, const DBHandle** list) {
+int _ui_dialog_raise(DBHandle dialog, int explicit_raise, int automatic, DBHandle** list) {
     using namespace blocking_lists;
     const bool auto_raise = Int(dialog, uiattr::kAutoRaise) != 0;
     int front = 0;
@@ -455,7 +455,7 @@ int _ui_dialog_raise(DBHandle dialog, int explicit_raise, int automatic, const D
     return front;
 }
 
-int _ui_dialog_stack_index(DBHandle dialog, const DBHandle** list) {
+int _ui_dialog_stack_index(DBHandle dialog, DBHandle** list) {
     using namespace blocking_lists;
     if (list != nullptr) {
         *list = stacking.data();

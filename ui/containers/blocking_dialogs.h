@@ -55,12 +55,12 @@ DBHandle _ui_which_blocking_dialog(DBHandle dialog);
 // The stacking list, front first. Raise moves the dialog to the front with its blocking children,
 // its modal parents and the dialogs AlwaysAbove each of them, behind the AlwaysOnTop dialogs; the
 // number of dialogs moved to the front, with the list (valid until the next change) when asked.
-int _ui_dialog_raise(DBHandle dialog, int explicit_raise, int automatic, const DBHandle** list);
+int _ui_dialog_raise(DBHandle dialog, int explicit_raise, int automatic, DBHandle** list);
 // Raises the dialog and orders the native windows of the dialogs in front by the list; 0.
 int _ui_dialog_restack(DBHandle dialog);
 // The dialog's 1-based position in the stacking list (0 when absent; the list's size for the null
 // handle), with the list when asked.
-int _ui_dialog_stack_index(DBHandle dialog, const DBHandle** list);
+int _ui_dialog_stack_index(DBHandle dialog, DBHandle** list);
 
 // The handler of the blocked-state action that a realized top-level dialog carries (data: the
 // dialog): the window's blocked state follows the dialog's, dimmed under UI_DIM_BLOCKED_DIALOGS.
