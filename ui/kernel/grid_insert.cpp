@@ -11,6 +11,9 @@
 
 namespace {
 
+// A span is a signed byte of the cell record.
+constexpr int kMaxSpan = 127;
+
 int Count(const GridStrip* strip) {
     return strip != nullptr ? strip->count : 0;
 }
@@ -65,7 +68,12 @@ Placement Place(const Grid* grid, int row, int column, int h, int v) {
 int Insert(Grid** grid, uint8_t kind, void* content, int row, int column, int h, int v, int h_resize,
            int v_resize) {
     static const char* const kName = "_ui_grid_insert_component";
-    if (grid == nullptr || h < 1 || v < 1 || h > 127 || v > 127) {
+    if (grid == nullptr || h < 1 || v < 1) {
+        return -1;
+    }
+    if (h > kMaxSpan || v > kMaxSpan) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s - a span of %d columns and %d rows is above %d cells", kName, h, v,
+                      kMaxSpan);
         return -1;
     }
     const Grid* old = *grid;

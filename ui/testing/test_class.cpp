@@ -469,6 +469,17 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
         {uiattr::k_ActivateCommandID, 0},
         {uiattr::k_MixedValue, 0},
         {uiattr::k_PaletteID, 0},
+        // What a grid reads of a child: its attachments and gaps, unset by default.
+        {uiattr::kAttachLeft, 0},
+        {uiattr::kAttachRight, 0},
+        {uiattr::kAttachTop, 0},
+        {uiattr::kAttachBottom, 0},
+        {uiattr::kHorzOffset, -1},
+        {uiattr::kVertOffset, -1},
+        {uiattr::kLeftOffset, -1},
+        {uiattr::kRightOffset, -1},
+        {uiattr::kTopOffset, -1},
+        {uiattr::kBottomOffset, -1},
         {UI_ATTR_NONE, 0},
     };
     // A popup holds its own _PopupAncestor, as a menu pane does; the other variants read their

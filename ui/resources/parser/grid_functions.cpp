@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int32_t kMaxStrip = 128;
+// A span is a signed byte of the cell record.
+constexpr int kMaxSpan = 127;
 
 void GridReport(const char* message, const ui_parse_context_t* context) {
     _ui_msg_error(1, message, ui_parse_path(context), context->line);
@@ -119,6 +121,9 @@ ui_parse_node_t* Pair(ui_parse_node_t* function, ui_parse_context_t* context, in
         }
     } else if (values[0] < 1 || values[0] > rows || values[1] < 1 || values[1] > cols) {
         GridReport("%s Line %d: Rows/Cols number too big or too small (< 1)", context);
+        return nullptr;
+    } else if (values[0] > kMaxSpan || values[1] > kMaxSpan) {
+        GridReport("%s Line %d: Rows/Cols span too big (> 127)", context);
         return nullptr;
     }
     const int32_t cluster = function->cluster;

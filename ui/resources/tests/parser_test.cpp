@@ -79,6 +79,14 @@ TEST_F(Parser, ReportsEachFaultWithItsLine) {
          "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows" + Repeat(" 1", 128) +
              ") (Cols 1) l1))))",
          true, "", 2},
+        {"a span of 128 rows",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows" + Repeat(" 1", 128) +
+             ") (Cols 1) (Size 128 1) l1))))",
+         false, "demo.res Line 2: Rows/Cols span too big (> 127)", 2},
+        {"a span of 127 rows is read",
+         "(Dialog d (Components (Label l1))\n (Resources (.Layout (Grid (Rows" + Repeat(" 1", 128) +
+             ") (Cols 1) (Size 127 1) l1))))",
+         true, "", 2},
         {"LabelMsgID after Label",
          "(Dialog d (Components (Label l1))\n (Resources (l1.Label \"x\")\n  (l1.LabelMsgID 42)))", true,
          "demo.res Line 3: Duplicate attribute (LabelMsgID) on component (l1).", 3},

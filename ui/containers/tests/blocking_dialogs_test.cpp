@@ -1,0 +1,221 @@
+// The blocking stack and the stacking list on dialogs from resource text: which dialogs an
+// application-modal or working dialog blocks, what each one hears and keeps, and the front-to-back
+// order that raising gives with AlwaysAbove, AlwaysOnTop and a parent-modal child.
+#include "ui/containers/blocking_dialogs.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/focus.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ui_testing::component;
+
+std::map<DBHandle, int> blocked_calls;
+
+int CountBlockedCall(void* data, void*) {
+    ++blocked_calls[DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)))];
+    return 0;
+}
+
+DBHandle MakeDialog(const std::string& name, int style) {
+    EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components) (Resources (.DialogStyle " +
+                                                  std::to_string(style) + ")))"),
+              0)
+        << name;
+    const DBHandle dialog = component(name, name);
+    // Shown through the public calls a menu-modeless dialog is made modeless: its style is set here.
+    if (style == UI_MENU_MODELESS) {
+        EXPECT_EQ(_ui_attr_modify(dialog, uiattr::kDialogStyle, style, 0), 0);
+    }
+    return dialog;
+}
+
+class BlockingDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ui_testing::start());
+        blocked_calls.clear();
+    }
+};
+
+TEST_F(BlockingDialogs, ApplicationModalBlocksAllButMessageModelessAndWorkingBlocksAll) {
+    struct Watched {
+        const char* name;
+        int style;
+        bool blocked_by_modal;
+    };
+    const Watched watched[] = {{"modeless", UI_MODELESS, true},
+                               {"menu_modeless", UI_MENU_MODELESS, true},
+                               {"message_modeless", UI_MESSAGE_MODELESS, false}};
+    std::vector<DBHandle> dialogs;
+    for (const Watched& w : watched) {
+        dialogs.push_back(MakeDialog(w.name, w.style));
+        ASSERT_EQ(_ui_krn_class_add_action(dialogs.back(), UI_BLOCKED_STATE_ACTION,
+                                           reinterpret_cast<void*>(CountBlockedCall),
+                                           reinterpret_cast<void*>(uintptr_t(dialogs.back())), nullptr),
+                  0);
+        EXPECT_EQ(_ui_dialog_is_blocked(dialogs.back()), 0) << w.name;
+    }
+
+    const DBHandle modal = MakeDialog("modal", UI_APPLICATION_MODAL);
+    ASSERT_EQ(_ui_current_blocking_dialog(), modal);
+    const int32_t id = _ui_attr_int_or(modal, uiattr::k_BlockingID, 0);
+    EXPECT_GT(id, 0);
+    for (size_t i = 0; i < dialogs.size(); ++i) {
+        SCOPED_TRACE(watched[i].name);
+        const bool blocked = watched[i].blocked_by_modal;
+        EXPECT_EQ(blocked_calls[dialogs[i]], blocked ? 1 : 0);
+        EXPECT_EQ(_ui_attr_int_or(dialogs[i], uiattr::k_BlockingLevel, 0), blocked ? -id : 0);
+        EXPECT_EQ(_ui_dialog_is_blocked(dialogs[i]), blocked ? 1 : 0);
+        EXPECT_EQ(_ui_dlg_can_get_user_input(dialogs[i]) == 2, blocked);
+        EXPECT_EQ(_ui_which_blocking_dialog(dialogs[i]), blocked ? modal : DB_NULL_HANDLE);
+    }
+
+    ASSERT_EQ(ui_testing::destroy_device("modal"), 0);
+    EXPECT_EQ(_ui_blocking_dialog_count(), 0);
+    for (size_t i = 0; i < dialogs.size(); ++i) {
+        SCOPED_TRACE(watched[i].name);
+        EXPECT_EQ(blocked_calls[dialogs[i]], watched[i].blocked_by_modal ? 2 : 0);
+        EXPECT_EQ(_ui_attr_int_or(dialogs[i], uiattr::k_BlockingLevel, 0), 0);
+        EXPECT_EQ(_ui_dialog_is_blocked(dialogs[i]), 0);
+    }
+
+    blocked_calls.clear();
+    const DBHandle working = MakeDialog("working", UI_WORKING);
+    const int32_t working_id = _ui_attr_int_or(working, uiattr::k_BlockingID, 0);
+    EXPECT_GT(working_id, id);
+    for (size_t i = 0; i < dialogs.size(); ++i) {
+        SCOPED_TRACE(watched[i].name);
+        EXPECT_EQ(blocked_calls[dialogs[i]], 1);
+        EXPECT_EQ(_ui_attr_int_or(dialogs[i], uiattr::k_BlockingLevel, 0), -working_id);
+        EXPECT_EQ(_ui_dialog_is_blocked(dialogs[i]), 1);
+    }
+    ASSERT_EQ(ui_testing::destroy_device("working"), 0);
+    for (const Watched& w : watched) {
+        ASSERT_EQ(ui_testing::destroy_device(w.name), 0);
+    }
+}
+
+TEST_F(BlockingDialogs, StackQueriesAnswerTopSecondAndCopy) {
+    DBHandle none = 1;
+    EXPECT_EQ(_ui_blocking_second(&none), 0);
+    EXPECT_EQ(none, DB_NULL_HANDLE);
+    const DBHandle first = MakeDialog("first", UI_APPLICATION_MODAL);
+    const DBHandle second = MakeDialog("second", UI_PARENT_MODAL);
+    DBHandle top = DB_NULL_HANDLE;
+    DBHandle below = DB_NULL_HANDLE;
+    EXPECT_EQ(_ui_current_blocking_dialog(&top), 2);
+    EXPECT_EQ(_ui_blocking_second(&below), 2);
+    EXPECT_EQ(top, second);
+    EXPECT_EQ(below, first);
+    EXPECT_EQ(_ui_dialog_is_blocking(first), 1);
+    DBHandle* copy = nullptr;
+    ASSERT_EQ(_ui_blocking_list(&copy), 2);
+    EXPECT_EQ(copy[0], first);
+    EXPECT_EQ(copy[1], second);
+    freemem(copy);
+    ASSERT_EQ(ui_testing::destroy_device("second"), 0);
+    ASSERT_EQ(ui_testing::destroy_device("first"), 0);
+    EXPECT_EQ(_ui_dialog_is_blocking(first), 0);
+    EXPECT_EQ(_ui_current_blocking_dialog(&top), 0);
+    EXPECT_EQ(top, DB_NULL_HANDLE);
+}
+
+// Each dialog of a case; the parent and the AlwaysAbove target name dialogs made before it.
+struct Made {
+    const char* name;
+    int style;
+    bool always_on_top = false;
+    const char* above = "";
+    const char* parent = "";
+};
+
+struct RaiseCase {
+    const char* what;
+    std::vector<Made> dialogs;
+    std::vector<const char*> raised; // explicit raises, in order
+    std::vector<const char*> front;  // the stacking list's front after the last raise
+};
+
+const RaiseCase kRaiseCases[] = {
+    {"a dialog AlwaysAbove another comes in front of it whenever the other is raised",
+     {{"base", UI_MODELESS}, {"other", UI_MODELESS}, {"above", UI_MODELESS, false, "base"}},
+     {"other", "base"},
+     {"above", "base", "other"}},
+    {"an AlwaysOnTop dialog stays in front of a raised ordinary dialog",
+     {{"top", UI_MODELESS, true}, {"plain", UI_MODELESS}},
+     {"top", "plain"},
+     {"top", "plain"}},
+    {"a raised application-modal dialog comes in front of an AlwaysOnTop one",
+     {{"top", UI_MODELESS, true}, {"modal", UI_APPLICATION_MODAL}},
+     {"top", "modal"},
+     {"modal", "top"}},
+    {"raising a parent brings its parent-modal child in front, the parent directly behind",
+     {{"parent", UI_MODELESS}, {"other", UI_MODELESS}, {"child", UI_PARENT_MODAL, false, "", "parent"}},
+     {"other", "parent"},
+     {"child", "parent", "other"}},
+};
+
+TEST_F(BlockingDialogs, RaiseOrdersTheStackingList) {
+    int number = 0;
+    for (const RaiseCase& c : kRaiseCases) {
+        SCOPED_TRACE(c.what);
+        const std::string prefix = "r" + std::to_string(++number) + "_";
+        std::map<std::string, DBHandle> made;
+        for (const Made& m : c.dialogs) {
+            const DBHandle dialog = MakeDialog(prefix + m.name, m.style);
+            made[m.name] = dialog;
+            if (m.always_on_top) {
+                ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kAlwaysOnTop, 1, 0), 0);
+            }
+            if (*m.above != 0) {
+                ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_Associate, made.at(m.above), 0), 0);
+            }
+            if (*m.parent != 0) {
+                ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_Parent, made.at(m.parent), 0), 0);
+            }
+        }
+        for (const char* name : c.raised) {
+            _ui_dialog_raise(made.at(name), 1, 0, nullptr);
+        }
+        DBHandle* list = nullptr;
+        ASSERT_GE(_ui_dialog_stack_index(DB_NULL_HANDLE, &list), int(c.front.size()));
+        std::vector<DBHandle> expected;
+        std::vector<DBHandle> actual(list, list + c.front.size());
+        for (const char* name : c.front) {
+            expected.push_back(made.at(name));
+        }
+        EXPECT_EQ(actual, expected);
+        for (auto at = c.dialogs.rbegin(); at != c.dialogs.rend(); ++at) {
+            ASSERT_EQ(ui_testing::destroy_device(prefix + at->name), 0);
+            EXPECT_EQ(_ui_dialog_stack_index(made.at(at->name), nullptr), 0);
+        }
+    }
+}
+
+TEST_F(BlockingDialogs, DialogOfTheBlockersFamilyIsNotBlockedByIt) {
+    const DBHandle child = MakeDialog("owned", UI_MODELESS);
+    const DBHandle stranger = MakeDialog("stranger", UI_MODELESS);
+    const DBHandle modal = MakeDialog("owner", UI_APPLICATION_MODAL);
+    ASSERT_EQ(_ui_attr_modify(child, uiattr::k_Parent, modal, 0), 0);
+    ASSERT_EQ(_ui_dlg_can_get_user_input(child), 2);
+    EXPECT_EQ(_ui_which_blocking_dialog(child), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_which_blocking_dialog(stranger), modal);
+    EXPECT_EQ(_ui_which_blocking_dialog(modal), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_which_blocking_dialog(DB_NULL_HANDLE), modal);
+    for (const char* name : {"owner", "stranger", "owned"}) {
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+// Placement of dialogs on one 1920 by 1080 monitor: start locations on the work area and around the
+// pointer, remembered positions refitted to their work area, keeping on the screen, cascading, the
+// application's start-location functions and trail playback. Expected positions are worked out from
+// the work area the event layer reports for the monitor, the dialog's size and the pointer.
+#include "ui/containers/dialog_placement.h"
+
+#include "platform/win/test.h"
+#include "platform/win/user.h"
+#include "ui/containers/blocking_dialogs.h"
+#include "ui/containers/detail/dialog_ids.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ui_testing::component;
+
+constexpr int W = 400;
+constexpr int H = 300;
+
+struct Setting {
+    int attribute;
+    int value;
+};
+
+struct Expected {
+    int x, y, width, height, shrunk;
+};
+
+struct Case {
+    const char* what;
+    std::vector<Setting> settings;
+    int width, height;
+    int pointer_x, pointer_y; // where the pointer stands
+    std::function<Expected(const ui_monitor_rect& work)> expected;
+};
+
+const Case kCases[] = {
+    {"StartLocation 5 centres the outer rectangle on the work area",
+     {{uiattr::kStartLocation, 5}},
+     W, H, 0, 0,
+     [](const ui_monitor_rect& w) {
+         return Expected{w.x + (w.width - W) / 2, w.y + (w.height - H) / 2, W, H, 0};
+     }},
+    {"StartLocation 1 and 9 take the corners of the work area",
+     {{uiattr::kStartLocation, 9}},
+     W, H, 0, 0,
+     [](const ui_monitor_rect& w) { return Expected{w.x + w.width - W, w.y + w.height - H, W, H, 0}; }},
+    {"StartLocation 10 near the right edge becomes 12: the right edge at the pointer",
+     {{uiattr::kStartLocation, 10}},
+     W, H, 1800, 500,
+     [](const ui_monitor_rect&) { return Expected{1800 - W, 500, W, H, 0}; }},
+    {"StartLocation 14 stays centred on the pointer when it and its mirror both overflow",
+     {{uiattr::kStartLocation, 14}, {uiattr::kForceOnScreen, 0}},
+     W, H, 1800, 500,
+     [](const ui_monitor_rect&) { return Expected{1800 - W / 2, 500 - H / 2, W, H, 0}; }},
+    {"a dialog taller than the screen moves to its top and shrinks to its height",
+     {{uiattr::kStartLocation, 2}, {uiattr::k_MinHeight, 100}},
+     W, 2000, 0, 0,
+     [](const ui_monitor_rect& w) { return Expected{w.x + (w.width - W) / 2, w.y, W, w.height, 1}; }},
+    {"Gravity 1 with remembered offsets 30 and 32 that no longer fit is centred",
+     {{uiattr::kRememberPosition, 1}, {uiattr::kX_Pos, 500}, {uiattr::kY_Pos, 50},
+      {uiattr::k_LeftScreenOffset, 30}, {uiattr::k_RightScreenOffset, 32},
+      {uiattr::k_TopScreenOffset, 50}, {uiattr::k_BottomScreenOffset, 60}},
+     1900, H, 0, 0,
+     [](const ui_monitor_rect& w) { return Expected{w.x + (w.width - 1900) / 2, w.y + 50, 1900, H, 0}; }},
+    {"Gravity 1 with remembered offsets 30 and 90 keeps the left offset",
+     {{uiattr::kRememberPosition, 1}, {uiattr::kX_Pos, 500}, {uiattr::kY_Pos, 50}, {uiattr::kForceOnScreen, 0},
+      {uiattr::k_LeftScreenOffset, 30}, {uiattr::k_RightScreenOffset, 90},
+      {uiattr::k_TopScreenOffset, 50}, {uiattr::k_BottomScreenOffset, 60}},
+     1900, H, 0, 0,
+     [](const ui_monitor_rect& w) { return Expected{w.x + 30, w.y + 50, 1900, H, 0}; }},
+    {"an absolute position places the dialog's centre at per mille of the work area",
+     {{uiattr::kHorzMethod, 0}, {uiattr::kHorzPosition, 250}, {uiattr::kHorzPoint, 2},
+      {uiattr::kVertMethod, 0}, {uiattr::kVertPosition, 1000}, {uiattr::kVertPoint, 4}},
+     W, H, 0, 0,
+     [](const ui_monitor_rect& w) {
+         return Expected{w.x + (250 * w.width + 500) / 1000 - W / 2, w.y + w.height - H, W, H, 0};
+     }},
+};
+
+class DialogPlacement : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The trail activates a Label: the test class raises ACTIVATE on it.
+        ui_testing::StartOptions options;
+        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain}};
+        ASSERT_TRUE(ui_testing::start(options));
+        ASSERT_TRUE(plat::win::test::set_screen("1920x1080@96"));
+        ASSERT_EQ(_ui_get_monitor_rect(0, nullptr, &work, nullptr, nullptr), 0);
+        ASSERT_GT(work.width, 0);
+    }
+
+    // A fresh dialog of its own name, still without a position.
+    DBHandle Fresh(const std::string& name) {
+        EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components) (Resources))"), 0);
+        const DBHandle dialog = component(name, name);
+        for (int attribute : {uiattr::kX_Pos, uiattr::kY_Pos, uiattr::k_X, uiattr::k_Y}) {
+            _ui_attr_modify(dialog, attribute, UI_UNPLACED, 0);
+        }
+        _ui_attr_modify(dialog, uiattr::kStartLocation, 0, 0);
+        return dialog;
+    }
+
+    ui_monitor_rect work{};
+};
+
+TEST_F(DialogPlacement, PlacesByStartLocationRememberedAndPrecisePosition) {
+    int number = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "p" + std::to_string(++number);
+        const DBHandle dialog = Fresh(name);
+        _ui_attr_modify(dialog, uiattr::k_Width, c.width, 0);
+        _ui_attr_modify(dialog, uiattr::k_Height, c.height, 0);
+        // The work area the dialog was last shown on.
+        _ui_attr_modify(dialog, dialog_attr::k_ScreenRectX, work.x, 0);
+        _ui_attr_modify(dialog, dialog_attr::k_ScreenRectY, work.y, 0);
+        _ui_attr_modify(dialog, dialog_attr::k_ScreenRectWidth, work.width, 0);
+        _ui_attr_modify(dialog, dialog_attr::k_ScreenRectHeight, work.height, 0);
+        for (const Setting& s : c.settings) {
+            ASSERT_EQ(_ui_attr_modify(dialog, s.attribute, s.value, 0), 0) << s.attribute;
+        }
+        plat::win::test::mouse_move(c.pointer_x, c.pointer_y);
+        int shrunk = -1;
+        EXPECT_EQ(_ui_position_dialog(dialog, UI_MODELESS, c.width, c.height, &shrunk), 0);
+        const Expected e = c.expected(work);
+        EXPECT_EQ((std::vector<int>{_ui_attr_int_or(dialog, uiattr::kX_Pos, 0), _ui_attr_int_or(dialog, uiattr::kY_Pos, 0),
+                                    _ui_attr_int_or(dialog, uiattr::k_Width, 0),
+                                    _ui_attr_int_or(dialog, uiattr::k_Height, 0), shrunk}),
+                  (std::vector<int>{e.x, e.y, e.width, e.height, e.shrunk}));
+        EXPECT_EQ(_ui_attr_int_or(dialog, uiattr::k_X, 0), e.x);
+        EXPECT_EQ(_ui_attr_int_or(dialog, uiattr::k_Y, 0), e.y);
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+TEST_F(DialogPlacement, CascadedDialogsStepRightAndDown) {
+    const int step = plat::win::GetSystemMetrics(plat::win::SM_CYFRAME) +
+                     plat::win::GetSystemMetrics(plat::win::SM_CYCAPTION);
+    ASSERT_GT(step, 0);
+    std::vector<std::vector<int>> positions;
+    for (const char* name : {"c1", "c2", "c3"}) {
+        const DBHandle dialog = Fresh(name);
+        _ui_attr_modify(dialog, uiattr::kStartLocation, 5, 0);
+        _ui_attr_modify(dialog, uiattr::kCascade, 1, 0);
+        ASSERT_EQ(_ui_position_dialog(dialog, UI_MODELESS, W, H, nullptr), 0);
+        positions.push_back({_ui_attr_int_or(dialog, uiattr::kX_Pos, 0), _ui_attr_int_or(dialog, uiattr::kY_Pos, 0)});
+    }
+    const int x = work.x + (work.width - W) / 2;
+    const int y = work.y + (work.height - H) / 2;
+    EXPECT_EQ(positions, (std::vector<std::vector<int>>{{x, y}, {x + step, y + step}, {x + 2 * step, y + 2 * step}}));
+    for (const char* name : {"c3", "c2", "c1"}) {
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+TEST_F(DialogPlacement, UnboundStartLocationIsReportedAndPlacementGoesOn) {
+    const DBHandle dialog = Fresh("unbound");
+    _ui_attr_modify(dialog, uiattr::kStartLocation, 100, 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(dialog_position_pre_display(dialog, W, H), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("dialog_position_pre_display: No function bound for start location 100 on dialog"),
+              std::string::npos)
+        << messages;
+    EXPECT_EQ(_ui_attr_int_or(dialog, uiattr::k_Width, 0), W);
+    EXPECT_EQ(_ui_attr_int_or(dialog, uiattr::k_Height, 0), H);
+    ASSERT_EQ(ui_testing::destroy_device("unbound"), 0);
+}
+
+DBHandle placed_dialog = DB_NULL_HANDLE;
+
+int PlaceFromTrail(void*, void*) {
+    return _ui_position_dialog(placed_dialog, UI_MODELESS, W, H, nullptr);
+}
+
+TEST_F(DialogPlacement, PointerLocationsActAsCentredDuringPlayback) {
+    ASSERT_EQ(ui_testing::create_device("placed", "(Dialog placed (Components (Label go)) (Resources))"), 0);
+    placed_dialog = Fresh("target");
+    _ui_attr_modify(placed_dialog, uiattr::kStartLocation, 10, 0);
+    ASSERT_EQ(_ui_krn_class_add_action(component("placed", "go"), UI_ACTIVATE_ACTION,
+                                       reinterpret_cast<void*>(PlaceFromTrail), nullptr, nullptr),
+              0);
+    plat::win::test::mouse_move(1800, 500);
+    const ui_testing::TrailResult played = ui_testing::play_trail(std::string(std::getenv("UI_CONTAINERS_TRAILS")) + "/activate_placed.txt");
+    EXPECT_TRUE(played.ok()) << played.failed_line;
+    EXPECT_EQ(played.lines_played, 1);
+    EXPECT_EQ(_ui_attr_int_or(placed_dialog, uiattr::kX_Pos, 0), work.x + (work.width - W) / 2);
+    EXPECT_EQ(_ui_attr_int_or(placed_dialog, uiattr::kY_Pos, 0), work.y + (work.height - H) / 2);
+    ASSERT_EQ(ui_testing::destroy_device("target"), 0);
+    ASSERT_EQ(ui_testing::destroy_device("placed"), 0);
+}
+
+} // namespace
