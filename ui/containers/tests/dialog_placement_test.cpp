@@ -102,9 +102,13 @@ protected:
         ASSERT_GT(work.width, 0);
     }
 
-    // A fresh dialog of its own name, still without a position.
+    // A fresh dialog of its own name, still without a position; without a frame its outer size is
+    // its content size.
     DBHandle Fresh(const std::string& name) {
-        EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components) (Resources))"), 0);
+        EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name +
+                                                      " (Components) (Resources (.Decorated 0) (.TitleBar 0)"
+                                                      " (.Resizeable 0)))"),
+                  0);
         const DBHandle dialog = component(name, name);
         for (int attribute : {uiattr::kX_Pos, uiattr::kY_Pos, uiattr::k_X, uiattr::k_Y}) {
             _ui_attr_modify(dialog, attribute, UI_UNPLACED, 0);
