@@ -131,8 +131,9 @@ void ReportGeometry(uiNativeWindow* window) {
     if (view == nullptr || window->hidden != 0) {
         return;
     }
-    const uiRect rect{window->x, window->y, window->width, window->height};
-    _ui_view_set_geometry(view, &rect, 0, 0);
+    // The main view covers the client area; the window carries the position.
+    const uiRect rect{0, 0, window->width, window->height};
+    _ui_view_set_geometry(view, &rect, 1, 0);
     const ui_krn_rect reported{window->x, window->y, window->width, window->height};
     _ui_dialog_resize_CB(dialog, &reported);
 }
@@ -345,14 +346,14 @@ void ApplyGeometry(DBHandle dialog) {
     }
     const int32_t x = dialog::Int(dialog, uiattr::kX_Pos);
     const int32_t y = dialog::Int(dialog, uiattr::kY_Pos);
+    // The window first, so that the view's repaint covers its new size.
     if (x != dialog::kUnsetPosition && y != dialog::kUnsetPosition) {
         const uiRect rect{x, y, width, height};
-        _ui_view_set_geometry(view, &rect, 1, 0);
         _uint_window_set_rect(window, &rect);
     } else {
-        _ui_view_resize(view, width, height, 1, 0);
         _uint_window_set_size(window, width, height);
     }
+    _ui_view_resize(view, width, height, 1, 0);
 }
 
 void Show(DBHandle dialog) {
@@ -540,6 +541,10 @@ int SysdepUpdate(DBHandle dialog, int geometry_only) {
         return 0;
     }
     ApplyGeometry(dialog);
+    // The children may have moved: what they uncovered shows the dialog's background again.
+    if (DialogView* view = MainView(dialog); view != nullptr) {
+        _ui_view_invalidate(view, nullptr);
+    }
     _ui_dialog_sysdep_display().set_min_size(dialog);
     if (geometry_only == 0 && dialog::Int(dialog, uiattr::kMapped) != 0) {
         Show(dialog);
