@@ -25,7 +25,6 @@
 
 namespace {
 
-
 // Colours with bit 24 set are literal; an index paints the classic face.
 constexpr int32_t kLiteralColour = 1 << 24;
 constexpr int32_t kFaceColour = kLiteralColour | 0xC8D0D4;
@@ -37,8 +36,6 @@ struct DialogView : uiView {
     int32_t saved_gravity = 0;
     int32_t zone = 0;
 };
-
-
 
 DialogView* MainView(DBHandle dialog) {
     return static_cast<DialogView*>(_ui_dialog_main_view(dialog));
@@ -67,8 +64,10 @@ void Run(DBHandle dialog, int action, int immediate) {
 }
 
 bool HasSystemButtons(DBHandle dialog) {
-    return dialog::Int(dialog, uiattr::kSystemMenuButton) != 0 || dialog::Int(dialog, uiattr::kMinimizeButton) != 0 ||
-           dialog::Int(dialog, uiattr::kMaximizeButton) != 0 || dialog::Int(dialog, uiattr::kCloseButton) == 1;
+    return dialog::Int(dialog, uiattr::kSystemMenuButton) != 0 ||
+           dialog::Int(dialog, uiattr::kMinimizeButton) != 0 ||
+           dialog::Int(dialog, uiattr::kMaximizeButton) != 0 ||
+           dialog::Int(dialog, uiattr::kCloseButton) == 1;
 }
 
 uint32_t ResizeFlags(DBHandle dialog) {
@@ -175,7 +174,8 @@ void EndMoveOrSize(DBHandle dialog) {
         }
         dialog::Set(dialog, uiattr::k_Banding, 0);
         Run(dialog, UI_EXIT_ACTION, 1);
-        Run(dialog, dialog::Int(dialog, uiattr::k_SizingType) == 1 ? UI_END_RESIZE_ACTION : UI_END_MOVE_ACTION, 0);
+        Run(dialog,
+            dialog::Int(dialog, uiattr::k_SizingType) == 1 ? UI_END_RESIZE_ACTION : UI_END_MOVE_ACTION, 0);
     }
 }
 
@@ -275,8 +275,8 @@ int EventFilter(uiEvent* event) {
     const DBHandle dialog = DialogOf(event->window);
     const bool press = event->type == UI_EVENT_BUTTON1_PRESS || event->type == UI_EVENT_BUTTON2_PRESS ||
                        event->type == UI_EVENT_BUTTON3_PRESS;
-    if (press && event->window != nullptr && event->window->active == 0 && _ui_comp_can_get_input(dialog) != 1 &&
-        !Playing()) {
+    if (press && event->window != nullptr && event->window->active == 0 &&
+        _ui_comp_can_get_input(dialog) != 1 && !Playing()) {
         event->type = UI_EVENT_NONE;
         return 1;
     }
@@ -322,7 +322,8 @@ const uiWindowCallbacks kEmbeddedCallbacks = [] {
 // The dialog's background; the frame is the system's.
 void Draw(uiView* view, uiGC* gc) {
     const int32_t background = dialog::Int(view->component, uiattr::kBackgroundColor);
-    _ui_gfx_set_foreground(gc, (background & kLiteralColour) != 0 && background > 0 ? background : kFaceColour);
+    _ui_gfx_set_foreground(gc,
+                           (background & kLiteralColour) != 0 && background > 0 ? background : kFaceColour);
     _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
 }
 
@@ -493,8 +494,9 @@ int SysdepCreate(DBHandle dialog) {
             }
         }
     }
-    uiNativeWindow* window = _uint_window_new(sizeof(uiNativeWindow), embedded ? &kEmbeddedCallbacks : &kTopLevelCallbacks,
-                                              embedded ? 0 : TopLevelFlags(dialog), parent);
+    uiNativeWindow* window =
+        _uint_window_new(sizeof(uiNativeWindow), embedded ? &kEmbeddedCallbacks : &kTopLevelCallbacks,
+                         embedded ? 0 : TopLevelFlags(dialog), parent);
     if (window == nullptr) {
         return -1;
     }
@@ -520,10 +522,11 @@ int SysdepCreate(DBHandle dialog) {
     }
     if (!embedded) {
         // The window follows the dialog's blocked state.
-        _ui_krn_class_add_action(dialog, UI_BLOCKED_STATE_ACTION, reinterpret_cast<void*>(_ui_dialog_blocked_CB),
+        _ui_krn_class_add_action(dialog, UI_BLOCKED_STATE_ACTION,
+                                 reinterpret_cast<void*>(_ui_dialog_blocked_CB),
                                  reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
     }
-    void** parts = new void*[3]{view, view, view};
+    void** parts = new void* [3] { view, view, view };
     if (_ui_attr_modify(dialog, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
         delete[] parts;
         _ui_view_destroy(reinterpret_cast<uiView**>(&view));
@@ -558,7 +561,8 @@ int SysdepDestroy(DBHandle dialog) {
         return 0;
     }
     if (_ui_dialog_is_embedded(dialog) == 0) {
-        _ui_krn_class_remove_action_func(dialog, UI_BLOCKED_STATE_ACTION, reinterpret_cast<void*>(_ui_dialog_blocked_CB));
+        _ui_krn_class_remove_action_func(dialog, UI_BLOCKED_STATE_ACTION,
+                                         reinterpret_cast<void*>(_ui_dialog_blocked_CB));
     }
     auto* view = static_cast<uiView*>(parts[0]);
     uiNativeWindow* window = static_cast<DialogView*>(view)->kept_window;
@@ -587,7 +591,8 @@ int SysdepAllowEvent(DBHandle dialog, void* event) {
 int SysdepSetMinSize(DBHandle dialog) {
     uiNativeWindow* window = WindowOf(dialog);
     if (window != nullptr && _ui_dialog_is_top_level(dialog) == 1) {
-        _uint_window_set_min_size(window, dialog::Int(dialog, uiattr::k_MinWidth), dialog::Int(dialog, uiattr::k_MinHeight));
+        _uint_window_set_min_size(window, dialog::Int(dialog, uiattr::k_MinWidth),
+                                  dialog::Int(dialog, uiattr::k_MinHeight));
     }
     return 0;
 }
@@ -607,7 +612,6 @@ int SysdepSetFocus(DBHandle dialog) {
     }
     return 0;
 }
-
 
 int SysdepDoOperation(DBHandle dialog, int operation, ui_krn_args* arguments) {
     uiNativeWindow* window = WindowOf(dialog);
@@ -685,11 +689,12 @@ int NothingFor(DBHandle, void*) {
     return 0;
 }
 
-const ui_dialog_sysdep kNoDisplay{NothingWith, Nothing,     NoDisplayDoOperation, NothingWith, Nothing,
-                                  Nothing,     NothingFor,  Nothing,              Nothing,     Nothing};
-const ui_dialog_sysdep kDisplay{SysdepModify,     SysdepCreate,  SysdepDoOperation, SysdepUpdate,
-                                SysdepHide,       SysdepDestroy, SysdepAllowEvent,  SysdepSetMinSize,
-                                SysdepRefresh,    SysdepSetFocus};
+const ui_dialog_sysdep kNoDisplay{NothingWith, Nothing, NoDisplayDoOperation, NothingWith,
+                                  Nothing,     Nothing, NothingFor,           Nothing,
+                                  Nothing,     Nothing};
+const ui_dialog_sysdep kDisplay{SysdepModify,  SysdepCreate,  SysdepDoOperation, SysdepUpdate,
+                                SysdepHide,    SysdepDestroy, SysdepAllowEvent,  SysdepSetMinSize,
+                                SysdepRefresh, SysdepSetFocus};
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/grid.h"
+#include "ui/kernel/menu_stack.h"
 #include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
 
@@ -49,7 +50,8 @@ protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
         options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain},
-                                {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+                                {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button},
+                                {UI_CLASS_NAKED_WINDOW, ui_testing::TestVariant::popup}};
         ASSERT_TRUE(ui_testing::start(options));
     }
 };
@@ -79,26 +81,30 @@ const Case kCases[] = {
      uiattr::k_Width, 300, nullptr},
     {"DialogStyle modeless while the dialog runs its own loop is refused", "(.DialogStyle 3)", true, nullptr,
      uiattr::k_InEventloop, 1, uiattr::kDialogStyle, 1, nullptr, -1,
-     "Cannot modify DialogStyle for Dialog: {d} from 3 to 1 whilst running", uiattr::kDialogStyle, 3, nullptr},
+     "Cannot modify DialogStyle for Dialog: {d} from 3 to 1 whilst running", uiattr::kDialogStyle, 3,
+     nullptr},
     {"DialogStyle working while the dialog runs its own loop is accepted", "(.DialogStyle 3)", true, nullptr,
-     uiattr::k_InEventloop, 1, uiattr::kDialogStyle, 6, nullptr, 0, nullptr, uiattr::kDialogStyle, 6, nullptr},
-    {"_Maximized without a maximize button is refused", "", true, nullptr, 0, 0, uiattr::k_Maximized, 1, nullptr, -1,
-     "Attempt to maximize a dialog with no maximize button: {d}", uiattr::k_Maximized, 0, nullptr},
-    {"a change of a set MinimizeButton while ToolStyle is set clears ToolStyle", "(.MinimizeButton True) (.ToolStyle True)", true, nullptr,
-     0, 0, uiattr::kMinimizeButton, 0, nullptr, 0, "Conflicting attributes: cannot have Min/Maximize button and ToolStyle",
-     uiattr::kToolStyle, 0, nullptr},
-    {"DefaultButton naming a non-button is refused", "", true, nullptr, 0, 0, uiattr::kDefaultButton, 0, "a", -1,
-     "Attempt to set non-button <a> as default button in dialog <{d}>", uiattr::kDefaultButton, 0, "ok"},
-    {"DefaultButton naming nothing clears it", "", true, nullptr, 0, 0, uiattr::kDefaultButton, 0, "", 0, nullptr,
-     uiattr::kDefaultButton, 0, ""},
-    {"ButtonAlignment 5 is stored as 0", "", false, nullptr, 0, 0, uiattr::kButtonAlignment, 5, nullptr, 0, nullptr,
-     uiattr::kButtonAlignment, 0, nullptr},
-    {"AlwaysAbove naming the dialog itself is refused", "", true, nullptr, 0, 0, uiattr::kAlwaysAbove, 0, "{d}", -1,
-     "Dialog <{d}> cannot be AlwaysAbove itself", uiattr::kAlwaysAbove, 0, ""},
-    {"AlwaysAbove naming an unknown device is refused", "", true, nullptr, 0, 0, uiattr::kAlwaysAbove, 0, "nosuch", -1,
-     "Dialog <nosuch> does not exist: {d}", uiattr::kAlwaysAbove, 0, ""},
+     uiattr::k_InEventloop, 1, uiattr::kDialogStyle, 6, nullptr, 0, nullptr, uiattr::kDialogStyle, 6,
+     nullptr},
+    {"_Maximized without a maximize button is refused", "", true, nullptr, 0, 0, uiattr::k_Maximized, 1,
+     nullptr, -1, "Attempt to maximize a dialog with no maximize button: {d}", uiattr::k_Maximized, 0,
+     nullptr},
+    {"a change of a set MinimizeButton while ToolStyle is set clears ToolStyle",
+     "(.MinimizeButton True) (.ToolStyle True)", true, nullptr, 0, 0, uiattr::kMinimizeButton, 0, nullptr, 0,
+     "Conflicting attributes: cannot have Min/Maximize button and ToolStyle", uiattr::kToolStyle, 0, nullptr},
+    {"DefaultButton naming a non-button is refused", "", true, nullptr, 0, 0, uiattr::kDefaultButton, 0, "a",
+     -1, "Attempt to set non-button <a> as default button in dialog <{d}>", uiattr::kDefaultButton, 0, "ok"},
+    {"DefaultButton naming nothing clears it", "", true, nullptr, 0, 0, uiattr::kDefaultButton, 0, "", 0,
+     nullptr, uiattr::kDefaultButton, 0, ""},
+    {"ButtonAlignment 5 is stored as 0", "", false, nullptr, 0, 0, uiattr::kButtonAlignment, 5, nullptr, 0,
+     nullptr, uiattr::kButtonAlignment, 0, nullptr},
+    {"AlwaysAbove naming the dialog itself is refused", "", true, nullptr, 0, 0, uiattr::kAlwaysAbove, 0,
+     "{d}", -1, "Dialog <{d}> cannot be AlwaysAbove itself", uiattr::kAlwaysAbove, 0, ""},
+    {"AlwaysAbove naming an unknown device is refused", "", true, nullptr, 0, 0, uiattr::kAlwaysAbove, 0,
+     "nosuch", -1, "Dialog <nosuch> does not exist: {d}", uiattr::kAlwaysAbove, 0, ""},
     {"AlwaysAbove naming a dialog that names it back is refused", "", true, "(.AlwaysAbove \"{d}\")", 0, 0,
-     uiattr::kAlwaysAbove, 0, "{o}", -1, "Dialog <{o}> is mutually AlwaysAbove: {d}", uiattr::kAlwaysAbove, 0, ""},
+     uiattr::kAlwaysAbove, 0, "{o}", -1, "Dialog <{o}> is mutually AlwaysAbove: {d}", uiattr::kAlwaysAbove, 0,
+     ""},
 };
 
 TEST_F(DialogClass, AttributeChangesAreCheckedByTheTable) {
@@ -108,12 +114,14 @@ TEST_F(DialogClass, AttributeChangesAreCheckedByTheTable) {
         const std::string name = "attr" + std::to_string(++number);
         const std::string other = "other" + std::to_string(number);
         const auto fill = [&](const char* text) { return Replace(Replace(text, "{d}", name), "{o}", other); };
-        ASSERT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components (Label a) (PushButton ok))" +
-                                                      " (Resources (.Layout (Grid (Rows 1) (Cols 0 0) a ok))" +
-                                                      " (.DefaultButton \"ok\") " + fill(c.resources) + "))"),
-                  0);
+        ASSERT_EQ(
+            ui_testing::create_device(name, "(Dialog " + name + " (Components (Label a) (PushButton ok))" +
+                                                " (Resources (.Layout (Grid (Rows 1) (Cols 0 0) a ok))" +
+                                                " (.DefaultButton \"ok\") " + fill(c.resources) + "))"),
+            0);
         if (c.other != nullptr) {
-            ASSERT_EQ(ui_testing::create_device(other, "(Dialog " + other + " (Components) (Resources " +
+            ASSERT_EQ(ui_testing::create_device(other, "(Dialog " + other +
+                                                           " (Components) (Resources (.DialogStyle 1) " +
                                                            fill(c.other) + "))"),
                       0);
         }
@@ -126,8 +134,9 @@ TEST_F(DialogClass, AttributeChangesAreCheckedByTheTable) {
         }
         const std::string text = c.text != nullptr ? fill(c.text) : "";
         ::testing::internal::CaptureStderr();
-        const int result = c.text != nullptr ? ui_modify(name.c_str(), name.c_str(), c.attribute, text.c_str(), 0)
-                                             : ui_modify(name.c_str(), name.c_str(), c.attribute, c.number, 0);
+        const int result = c.text != nullptr
+                               ? ui_modify(name.c_str(), name.c_str(), c.attribute, text.c_str(), 0)
+                               : ui_modify(name.c_str(), name.c_str(), c.attribute, c.number, 0);
         const std::string messages = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, c.result) << messages;
         if (c.message != nullptr) {
@@ -190,13 +199,16 @@ constexpr int kMinimizeButtonHit = 8;
 // A dialog with a minimize button whose MINIMIZE and RESTORE actions are counted.
 DBHandle Minimizable(const std::string& name) {
     // Four boxes make the title bar wide enough to show its buttons.
-    EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name +
-                                                  " (Components (Label a) (Label b) (Label c) (Label d)) (Resources"
-                                                  " (.MinimizeButton True)"
-                                                  " (.Layout (Grid (Rows 1) (Cols 0 0 0 0) a b c d))))"),
+    EXPECT_EQ(
+        ui_testing::create_device(name, "(Dialog " + name +
+                                            " (Components (Label a) (Label b) (Label c) (Label d)) (Resources"
+                                            " (.MinimizeButton True)"
+                                            " (.Layout (Grid (Rows 1) (Cols 0 0 0 0) a b c d))))"),
+        0);
+    EXPECT_EQ(ui_set_action(name.c_str(), name.c_str(), UI_MINIMIZE_ACTION, CountMinimize, nullptr, nullptr),
               0);
-    EXPECT_EQ(ui_set_action(name.c_str(), name.c_str(), UI_MINIMIZE_ACTION, CountMinimize, nullptr, nullptr), 0);
-    EXPECT_EQ(ui_set_action(name.c_str(), name.c_str(), UI_RESTORE_ACTION, CountRestore, nullptr, nullptr), 0);
+    EXPECT_EQ(ui_set_action(name.c_str(), name.c_str(), UI_RESTORE_ACTION, CountRestore, nullptr, nullptr),
+              0);
     minimized_calls = 0;
     restored_calls = 0;
     return component(name, name);
@@ -230,6 +242,45 @@ TEST_F(DialogClass, MinimizingThroughTheAttributeFiresNoActionAndTheUsersMinimiz
     ASSERT_EQ(ui_testing::destroy_device("mini_user"), 0);
 }
 
+std::vector<DBHandle> ActiveMenus() {
+    const DBHandle* menus = nullptr;
+    const int count = _ui_get_active_menus(&menus);
+    return std::vector<DBHandle>(menus, menus + (count > 0 ? count : 0));
+}
+
+TEST_F(DialogClass, UnmanagingADialogClosesItsOpenMenusDownToAnotherDialogs) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "owner", "(Dialog owner (Components (NakedWindow own)) (Resources (.DialogStyle 1)))"),
+              0);
+    ASSERT_EQ(
+        ui_testing::create_device(
+            "neighbour", "(Dialog neighbour (Components (NakedWindow theirs)) (Resources (.DialogStyle 1)))"),
+        0);
+    const DBHandle own = component("owner", "own");
+    const DBHandle theirs = component("neighbour", "theirs");
+    ASSERT_EQ(ui_testing::post_test_popup(theirs), 0);
+    ASSERT_EQ(ui_testing::post_test_popup(own), 0);
+    ASSERT_EQ(ActiveMenus(), (std::vector<DBHandle>{theirs, own}));
+
+    ASSERT_EQ(ui_unmanage_device("owner"), 0);
+    EXPECT_EQ(ActiveMenus(), (std::vector<DBHandle>{theirs}))
+        << "the owner's menu closed, the other stayed open";
+
+    // With another dialog's menu on top, the owner's menu below it stays open.
+    // The test class keeps its window up after the unmanage; only the stack matters here.
+    ASSERT_EQ(ui_testing::unpost_test_popup(own), 0);
+    ASSERT_EQ(ui_testing::unpost_test_popup(theirs), 0);
+    ASSERT_EQ(ui_manage_device("owner"), 0);
+    ASSERT_EQ(ui_testing::post_test_popup(own), 0);
+    ASSERT_EQ(ui_testing::post_test_popup(theirs), 0);
+    ASSERT_EQ(ui_unmanage_device("owner"), 0);
+    EXPECT_EQ(ActiveMenus(), (std::vector<DBHandle>{own, theirs}));
+    ASSERT_EQ(ui_testing::unpost_test_popup(theirs), 0);
+    ASSERT_EQ(ui_testing::unpost_test_popup(own), 0);
+    ASSERT_EQ(ui_testing::destroy_device("owner"), 0);
+    ASSERT_EQ(ui_testing::destroy_device("neighbour"), 0);
+}
+
 std::vector<int> Strips(const GridStrip* strips) {
     std::vector<int> sizes;
     for (int i = 0; strips != nullptr && i < strips->count; ++i) {
@@ -245,13 +296,16 @@ TEST_F(DialogClass, TheFirstDialogIsLaidOutByItsGridResizedByATrailAndRendered) 
     const char* kNames[] = {"a", "b", "c", "d"};
     for (int i = 0; i < 4; ++i) {
         const std::string n = kNames[i];
-        resources += " (" + n + ".AttachLeft True) (" + n + ".AttachRight True) (" + n + ".AttachTop True) (" + n +
-                     ".AttachBottom True) (" + n + ".LeftOffset 0) (" + n + ".RightOffset 0) (" + n +
-                     ".TopOffset 0) (" + n + ".BottomOffset 0) (" + n + ".BackgroundColor " + kColours[i] + ")";
+        resources += " (" + n + ".AttachLeft True) (" + n + ".AttachRight True) (" + n +
+                     ".AttachTop True) (" + n + ".AttachBottom True) (" + n + ".LeftOffset 0) (" + n +
+                     ".RightOffset 0) (" + n + ".TopOffset 0) (" + n + ".BottomOffset 0) (" + n +
+                     ".BackgroundColor " + kColours[i] + ")";
     }
-    ASSERT_EQ(ui_testing::create_device("Grid", "(Dialog Grid (Components (Label a) (Label b) (Label c) (Label d))"
-                                                " (Resources " + resources + "))"),
-              0);
+    ASSERT_EQ(
+        ui_testing::create_device("Grid", "(Dialog Grid (Components (Label a) (Label b) (Label c) (Label d))"
+                                          " (Resources " +
+                                              resources + "))"),
+        0);
     const DBHandle dialog = component("Grid", "Grid");
     const Grid* grid = _ui_krn_layout_grid(dialog);
     ASSERT_NE(grid, nullptr);
@@ -284,9 +338,10 @@ TEST_F(DialogClass, TheFirstDialogIsLaidOutByItsGridResizedByATrailAndRendered) 
     EXPECT_EQ(Strips(grid->cols), (std::vector<int>{44, 46}));
     EXPECT_EQ(Strips(grid->rows), (std::vector<int>{24, 26}));
 
-    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(dialog), "grid_dialog_resized",
-                                          "a system frame titled \"Grid\" around four boxes in distinct colours, "
-                                          "each with a black frame; the second column and the second row wider"));
+    EXPECT_TRUE(
+        ui_testing::expect_golden(ui_testing::snapshot(dialog), "grid_dialog_resized",
+                                  "a system frame titled \"Grid\" around four boxes in distinct colours, "
+                                  "each with a black frame; the second column and the second row wider"));
     ASSERT_EQ(ui_testing::destroy_device("Grid"), 0);
 }
 
