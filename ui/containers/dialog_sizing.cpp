@@ -165,11 +165,19 @@ void Outline(DBHandle dialog, int x, int y, int width, int height, int mode) {
     }
 }
 
-// Waits on the toolkit's clock (virtual in tests) until the deadline, painting meanwhile.
-void FlushUntil(uint64_t deadline) {
+// Paints, then waits on the toolkit's clock (virtual in tests) until the deadline; *now follows.
+// The clock is read only after a wait or when none was needed: a virtual clock counts a second read
+// without a wait as a busy wait.
+void FlushUntil(uint64_t deadline, uint64_t* now) {
     _ui_redraw_list_flush_all();
-    for (uint64_t now = plat::win::GetTickCount64(); now < deadline; now = plat::win::GetTickCount64()) {
-        plat::win::MsgWaitForMultipleObjectsEx(0, nullptr, plat::win::Dword(deadline - now), 0, 0);
+    bool waited = false;
+    while (*now < deadline) {
+        plat::win::MsgWaitForMultipleObjectsEx(0, nullptr, plat::win::Dword(deadline - *now), 0, 0);
+        *now = plat::win::GetTickCount64();
+        waited = true;
+    }
+    if (!waited) {
+        *now = plat::win::GetTickCount64();
     }
 }
 
@@ -641,6 +649,7 @@ int dialog_replay_geometry(DBHandle dialog, int x, int y, int width, int height)
     int gx = 0;
     int gy = 0;
     grab(start_width, start_height, &gx, &gy);
+    const uint64_t start = plat::win::GetTickCount64();
     // The pointer is the window system's to move; without it the replay still paces and lands.
     (void)_ui_krn_do_operation_v(dialog, kMoveCursor, gx, gy);
     Outline(dialog, start_x, start_y, start_width, start_height, kOutlineDraw);
@@ -654,7 +663,7 @@ int dialog_replay_geometry(DBHandle dialog, int x, int y, int width, int height)
     const int64_t delay = Valid(desktop) ? std::max(Int(desktop, uiattr::kDelay), 0) : 0;
     // The whole replay in thousandths of a millisecond: about Delay x distance / extent milliseconds.
     const int64_t total = distance * 1000 < extent ? distance * delay * 1000 / extent : delay * (distance * 1000 / extent);
-    const uint64_t start = plat::win::GetTickCount64();
+    uint64_t now = start;
     for (int step = 1; step <= steps; ++step) {
         const int sx = start_x + int(int64_t(step) * dx / steps);
         const int sy = start_y + int(int64_t(step) * dy / steps);
@@ -663,9 +672,9 @@ int dialog_replay_geometry(DBHandle dialog, int x, int y, int width, int height)
         Outline(dialog, sx, sy, sw, sh, kOutlineRedraw);
         grab(sw, sh, &gx, &gy);
         (void)_ui_krn_do_operation_v(dialog, kSetCursorPos, gx + sx - start_x, gy + sy - start_y);
-        FlushUntil(start + uint64_t(int64_t(step) * total / (int64_t(steps) * 1000)));
+        FlushUntil(start + uint64_t(int64_t(step) * total / (int64_t(steps) * 1000)), &now);
         // Behind time: jump to the step the elapsed time has reached.
-        const int64_t elapsed_us = int64_t(plat::win::GetTickCount64() - start) * 1000;
+        const int64_t elapsed_us = int64_t(now - start) * 1000;
         if (total > 0) {
             const int due = int(std::min<int64_t>(steps, elapsed_us * steps / total));
             step = std::max(step, due);
