@@ -1,8 +1,7 @@
 #include "ui/containers/blocking_dialogs.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "ui/containers/detail/class_tables.h"
-#include "ui/containers/detail/dialog_ids.h"
+#include "ui/containers/detail/dialog.h"
 #include "ui/events/hidden_env.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -13,6 +12,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/menu_stack.h"
+#include "ui/containers/detail/dialog.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
@@ -247,20 +247,19 @@ int Raise(DBHandle dialog, bool raising) {
     return int(KeepAlwaysOnTop(front));
 }
 
-uiView* MainView(DBHandle dialog) {
+uiView* MainView(DBHandle component) {
     void** parts = nullptr;
-    if (_ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
-        return nullptr;
-    }
-    return static_cast<uiView*>(parts[0]);
+    return _ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr
+               ? static_cast<uiView*>(parts[0])
+               : nullptr;
 }
 
-// The dialog's own top-level window: none while it is docked or not realized.
+// The dialog's own top-level window: none while it is embedded, docked or not realized.
 uiNativeWindow* TopWindow(DBHandle dialog) {
-    if (!Valid(dialog) || _ui_krn_is_realized(dialog) != 1 || Valid(Handle(dialog, dialog_attr::k_DockedParent))) {
+    if (!Valid(dialog) || _ui_dialog_is_top_level(dialog) == 0) {
         return nullptr;
     }
-    uiView* view = MainView(dialog);
+    auto* view = static_cast<uiView*>(_ui_dialog_main_view(dialog));
     return view != nullptr ? view->window : nullptr;
 }
 
@@ -274,7 +273,12 @@ bool DimBlocked() {
     return dim;
 }
 
-int ManageDialog(DBHandle dialog) {
+} // namespace
+} // namespace blocking_lists
+
+// The resource manager keeps the lists when it manages a dialog; these keep them for a dialog managed
+// without it.
+int _ui_blocking_dialog_managed(DBHandle dialog) {
     if (_ui_dialog_style_blocks(_ui_attr_retrieve_int(dialog, uiattr::kDialogStyle)) &&
         !_ui_dialog_is_blocking(dialog)) {
         _ui_blocking_push(dialog);
@@ -282,15 +286,12 @@ int ManageDialog(DBHandle dialog) {
     return 0;
 }
 
-int UnmanageDialog(DBHandle dialog) {
+int _ui_blocking_dialog_unmanaged(DBHandle dialog) {
     if (_ui_dialog_is_blocking(dialog)) {
         _ui_blocking_pop(dialog);
     }
     return 0;
 }
-
-} // namespace
-} // namespace blocking_lists
 
 int _ui_dialog_style_blocks(int style) {
     using namespace blocking_lists;
@@ -507,7 +508,7 @@ int _ui_dialog_restack(DBHandle dialog) {
 
 void _ui_dialog_set_blocked_look(DBHandle dialog, int blocked) {
     using namespace blocking_lists;
-    if (uiView* view = MainView(dialog)) {
+    if (auto* view = static_cast<uiView*>(_ui_dialog_main_view(dialog))) {
         _ui_view_set_opacity(view, blocked != 0 ? 128 : 255);
     }
 }
@@ -515,7 +516,7 @@ void _ui_dialog_set_blocked_look(DBHandle dialog, int blocked) {
 int _ui_dialog_blocked_CB(void* data, void*) {
     using namespace blocking_lists;
     const auto dialog = DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)));
-    if (!Valid(dialog) || Valid(Handle(dialog, dialog_attr::k_DockedParent))) {
+    if (!Valid(dialog) || _ui_dialog_is_docked(dialog) != 0) {
         return 0;
     }
     const int blocked = CannotTakeInput(dialog) ? 1 : 0;
@@ -538,18 +539,6 @@ int TopBlockingDialog(DBHandle* top) {
 
 } // namespace
 
-int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods*,
-                           ui_inst_methods* methods) {
-    using namespace blocking_lists;
-    // What a user does to a dialog window is recorded in trails and played from them.
-    static const int32_t kTrailActions[] = {UI_CLOSE_ACTION,    UI_RESIZE_ACTION,  UI_MOVE_ACTION,
-                                            UI_MINIMIZE_ACTION, UI_RESTORE_ACTION, UI_DEFAULT_BUTTON_ACTION};
-    if (_ui_dialog_class_table(class_key) != 0 ||
-        _ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
-        return -1;
-    }
-    methods->manage = ManageDialog;
-    methods->unmanage = UnmanageDialog;
+void _ui_blocking_dialogs_install() {
     _ui_krn_set_blocking_dialog_hook(TopBlockingDialog);
-    return 0;
 }

@@ -68,7 +68,7 @@ int _ui_dialog_blocked_CB(void* data, void* data2);
 // Opacity 128 for a blocked dialog, 255 for a free one, on its main view.
 void _ui_dialog_set_blocked_look(DBHandle dialog, int blocked);
 
-// The Dialog class's set-up: its manage and unmanage methods keep the stack. A program installs it
-// with _ui_krn_set_class_setup before start-up; a class set-up of its own may call it first.
-int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods* class_methods,
-                           ui_creation_methods* creation_methods, ui_inst_methods* methods);
+// The Dialog's manage and unmanage keep the stack; install hands the kernel's input test the stack.
+int _ui_blocking_dialog_managed(DBHandle dialog);
+int _ui_blocking_dialog_unmanaged(DBHandle dialog);
+void _ui_blocking_dialogs_install();

@@ -4,7 +4,7 @@
 #include "ui/containers/dialog_sizing.h"
 
 #include "platform/clock/tick.h"
-#include "ui/containers/detail/dialog_ids.h"
+#include "ui/containers/detail/dialog.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -72,8 +72,8 @@ protected:
         const DBHandle dialog = component(name, name);
         const std::pair<int, int> placed[] = {{uiattr::kX_Pos, x}, {uiattr::kY_Pos, y},
                                               {uiattr::k_X, x},    {uiattr::k_Y, y},
-                                              {dialog_attr::k_InsideScreenHorz, 1},
-                                              {dialog_attr::k_InsideScreenVert, 1}};
+                                              {dialog::k_InsideScreenHorz, 1},
+                                              {dialog::k_InsideScreenVert, 1}};
         for (auto [attribute, value] : placed) {
             _ui_attr_modify(dialog, attribute, value, 0);
         }
@@ -123,7 +123,7 @@ TEST_F(DialogSizing, ChildResizedWhileRedrawIsOffOnlyRecordsIt) {
     Grow(child, 10);
     EXPECT_EQ(dialog_child_resized_wrapper(dialog, child), 0);
     EXPECT_EQ(Rect(dialog), before);
-    EXPECT_EQ(_ui_attr_int_or(dialog, dialog_attr::k_HaveChildResized, 0), 1);
+    EXPECT_EQ(_ui_attr_int_or(dialog, dialog::k_HaveChildResized, 0), 1);
     _ui_attr_modify(dialog, uiattr::k_Redraw, 1, 0);
     EXPECT_EQ(dialog_child_resized_wrapper(dialog, child), 0);
     EXPECT_EQ(Rect(dialog), (std::vector<int>{600, 400, before[2] + 10, before[3] + 10}));
@@ -135,11 +135,16 @@ TEST_F(DialogSizing, ReplayedMoveTakesItsTimeOnTheVirtualClock) {
     ASSERT_NE(desktop, DB_NULL_HANDLE);
     ASSERT_EQ(_ui_attr_modify(desktop, uiattr::kDelay, 1000, 0), 0);
     const DBHandle dialog = Make("moved", 100, 100);
-    ASSERT_EQ(dialog_resize(dialog, 100, 100, 400, 300), 0);
-    ASSERT_EQ(Rect(dialog), (std::vector<int>{100, 100, 400, 300}));
+    // 400 by 300 with its frame.
+    const int width = 400 - _ui_attr_int_or(dialog, uiattr::k_LeftDecorDim, 0) -
+                      _ui_attr_int_or(dialog, uiattr::k_RightDecorDim, 0);
+    const int height = 300 - _ui_attr_int_or(dialog, uiattr::k_TopDecorDim, 0) -
+                       _ui_attr_int_or(dialog, uiattr::k_BottomDecorDim, 0);
+    ASSERT_EQ(dialog_resize(dialog, 100, 100, width, height), 0);
+    ASSERT_EQ(Rect(dialog), (std::vector<int>{100, 100, width, height}));
     outline = {};
     EXPECT_EQ(dialog_replay_geometry(dialog, 300, 100, -1, -1), 0);
-    EXPECT_EQ(Rect(dialog), (std::vector<int>{300, 100, 400, 300}));
+    EXPECT_EQ(Rect(dialog), (std::vector<int>{300, 100, width, height}));
     // 200 pixels on a dialog 400 wide: Delay x 200 / 400 milliseconds, one step a pixel at most.
     EXPECT_GT(outline.steps, 0);
     EXPECT_LE(outline.steps, 200);
