@@ -2,7 +2,9 @@
 // value is stored, and the side effects after it; and the attributes that are computed when asked.
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
-#include "ui/containers/detail/dialog_peers.h"
+#include "ui/containers/dialog_placement.h"
+#include "ui/containers/dialog_sizing.h"
+#include "ui/containers/grid_layout.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -23,19 +25,6 @@
 
 namespace {
 
-using dialog::Int;
-using dialog::kActivateAppOp;
-using dialog::kActivateDialogOp;
-using dialog::kDependentInfoOp;
-using dialog::kIconifyDialogOp;
-using dialog::kRaiseDialogAfterOp;
-using dialog::kRaiseDialogOp;
-using dialog::kRedrawButtonOp;
-using dialog::kRestoreDialogOp;
-using dialog::kUnset;
-using dialog::kUnsetPosition;
-using dialog::Set;
-using dialog::Text;
 
 
 
@@ -87,13 +76,13 @@ bool NeverModified(int attribute) {
 }
 
 int ValidateDialogStyle(DBHandle dialog, int style) {
-    const int stored = Int(dialog, uiattr::kDialogStyle);
+    const int stored = dialog::Int(dialog, uiattr::kDialogStyle);
     if (_ui_dialog_is_blocking(dialog) == 1 && _ui_current_blocking_dialog() != dialog) {
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s for Dialog: %s from %d to %d whilst blocked",
                       AttrName(dialog, uiattr::kDialogStyle), _ui_dialog_name(dialog), stored, style);
         return -1;
     }
-    if (Int(dialog, uiattr::k_InEventloop) != 0 && _ui_dialog_style_blocks(style) == 0) {
+    if (dialog::Int(dialog, uiattr::k_InEventloop) != 0 && _ui_dialog_style_blocks(style) == 0) {
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s for Dialog: %s from %d to %d whilst running",
                       AttrName(dialog, uiattr::kDialogStyle), _ui_dialog_name(dialog), stored, style);
         return -1;
@@ -142,7 +131,7 @@ void ClearToolStyle(DBHandle dialog, const char* message) {
 DBHandle NamedDialog(const char* name) {
     DBHandle found = _ui_krn_global_device_hash_find(name);
     if (found != DB_NULL_HANDLE && _ui_krn_is_virtual_dialog(found) == 1) {
-        found = DBHandle(Int(found, uiattr::k_Parent));
+        found = DBHandle(dialog::Int(found, uiattr::k_Parent));
     }
     return found;
 }
@@ -165,7 +154,7 @@ int ValidateAlwaysAbove(DBHandle dialog, const char* name) {
         _ui_msg_error(UI_MSG_APPLICATION, "Referenced component <%s> is not a dialog", name);
         return -1;
     }
-    const char* back = Text(other, uiattr::kAlwaysAbove);
+    const char* back = dialog::Text(other, uiattr::kAlwaysAbove);
     if (back != nullptr && std::strcmp(back, _ui_dialog_name(dialog)) == 0) {
         _ui_msg_error(UI_MSG_APPLICATION, "Dialog <%s> is mutually AlwaysAbove: %s", name, _ui_dialog_name(dialog));
         return -1;
@@ -199,12 +188,12 @@ int ValidateDefaultButton(DBHandle dialog, const char* name) {
         }
     }
     // The old default button loses its look before the new name is stored.
-    const char* old_name = Text(dialog, uiattr::kDefaultButton);
+    const char* old_name = dialog::Text(dialog, uiattr::kDefaultButton);
     const DBHandle old_button =
         old_name != nullptr && *old_name != '\0' ? _ui_krn_find_instance(dialog, old_name) : DB_NULL_HANDLE;
     _ui_attr_modify(dialog, uiattr::kDefaultButton, intptr_t(""), 0);
     if (old_button != DB_NULL_HANDLE) {
-        _ui_krn_do_operation_v(old_button, kRedrawButtonOp);
+        _ui_krn_do_operation_v(old_button, dialog::kRedrawButtonOp);
     }
     return 0;
 }
@@ -217,13 +206,13 @@ void DisplayOnMap(DBHandle dialog) {
     if (size_changed == 0) {
         return;
     }
-    ui_krn_rect rect{0, 0, Int(dialog, uiattr::k_Width), Int(dialog, uiattr::k_Height)};
+    ui_krn_rect rect{0, 0, dialog::Int(dialog, uiattr::k_Width), dialog::Int(dialog, uiattr::k_Height)};
     DBHandle resized = DB_NULL_HANDLE;
     _ui_dialog_layout(dialog, &rect, 0, &resized);
     if (resized != DB_NULL_HANDLE) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s - child '%s' resized in _ui_adjust_layout", "dialog_pre_modify",
                      _ui_dialog_name(resized));
-        if (Int(dialog, uiattr::k_InChildResize) == 0 && dialog_child_resized(dialog) != 0) {
+        if (dialog::Int(dialog, uiattr::k_InChildResize) == 0 && dialog_child_resized(dialog) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s: error resizing dialog <%s> after child resized", "dialog_pre_modify",
                           _ui_dialog_name(dialog));
         }
@@ -266,14 +255,14 @@ int dialog_validate(DBHandle dialog, int attribute, intptr_t value, int) {
     case uiattr::kFocus:
         return ValidateFocus(dialog, text);
     case uiattr::k_Maximized:
-        if (value != 0 && Int(dialog, uiattr::kMaximizeButton) == 0) {
+        if (value != 0 && dialog::Int(dialog, uiattr::kMaximizeButton) == 0) {
             _ui_msg_error(UI_MSG_APPLICATION, "Attempt to maximize a dialog with no maximize button: %s",
                           _ui_dialog_name(dialog));
             return -1;
         }
         return 0;
     case uiattr::k_Minimized:
-        if (value != 0 && Int(dialog, uiattr::kMinimizeButton) == 0) {
+        if (value != 0 && dialog::Int(dialog, uiattr::kMinimizeButton) == 0) {
             _ui_msg_error(UI_MSG_APPLICATION, "Attempt to minimize a dialog with no minimize button: %s",
                           _ui_dialog_name(dialog));
             return -1;
@@ -281,15 +270,15 @@ int dialog_validate(DBHandle dialog, int attribute, intptr_t value, int) {
         return 0;
     case uiattr::kMaximizeButton:
     case uiattr::kMinimizeButton:
-        if (Int(dialog, attribute) != 0 && Int(dialog, uiattr::kToolStyle) != 0) {
+        if (dialog::Int(dialog, attribute) != 0 && dialog::Int(dialog, uiattr::kToolStyle) != 0) {
             ClearToolStyle(dialog, "Conflicting attributes: cannot have Min/Maximize button and ToolStyle");
         }
         return 0;
     case uiattr::kToolStyle:
-        if (Int(dialog, uiattr::kToolStyle) != 0 && Int(dialog, uiattr::kMinimizeButton) != 0) {
+        if (dialog::Int(dialog, uiattr::kToolStyle) != 0 && dialog::Int(dialog, uiattr::kMinimizeButton) != 0) {
             ClearToolStyle(dialog, "Conflicting attributes: cannot have Minimize button and ToolStyle");
         }
-        if (Int(dialog, uiattr::kToolStyle) != 0 && Int(dialog, uiattr::kMaximizeButton) != 0) {
+        if (dialog::Int(dialog, uiattr::kToolStyle) != 0 && dialog::Int(dialog, uiattr::kMaximizeButton) != 0) {
             ClearToolStyle(dialog, "Conflicting attributes: cannot have Maximize button and ToolStyle");
         }
         return 0;
@@ -307,16 +296,16 @@ int dialog_validate(DBHandle dialog, int attribute, intptr_t value, int) {
 int dialog_pre_modify(DBHandle dialog, int attribute, intptr_t value, int) {
     switch (attribute) {
     case uiattr::kStartLocation:
-        _ui_attr_modify(dialog, uiattr::kX_Pos, kUnsetPosition, 0);
-        _ui_attr_modify(dialog, uiattr::kY_Pos, kUnsetPosition, 0);
+        _ui_attr_modify(dialog, uiattr::kX_Pos, dialog::kUnsetPosition, 0);
+        _ui_attr_modify(dialog, uiattr::kY_Pos, dialog::kUnsetPosition, 0);
         return 0;
     case uiattr::kMapped:
-        if (Managed(dialog) && Int(dialog, uiattr::kMapped) == 0 && value != 0) {
+        if (Managed(dialog) && dialog::Int(dialog, uiattr::kMapped) == 0 && value != 0) {
             if (_ui_trail_playback_active() == 0) {
-                _ui_attr_modify(dialog, uiattr::k_ProgFocusChange, Int(dialog, uiattr::kAutoFocus) == 1, 0);
+                _ui_attr_modify(dialog, uiattr::k_ProgFocusChange, dialog::Int(dialog, uiattr::kAutoFocus) == 1, 0);
                 _ui_attr_modify(dialog, dialog::k_ProgResize, 1, 0);
             }
-            if (Int(dialog, uiattr::kX_Pos) == kUnsetPosition && Int(dialog, uiattr::kY_Pos) == kUnsetPosition) {
+            if (dialog::Int(dialog, uiattr::kX_Pos) == dialog::kUnsetPosition && dialog::Int(dialog, uiattr::kY_Pos) == dialog::kUnsetPosition) {
                 DisplayOnMap(dialog);
             } else if (_ui_dialog_is_realized(dialog) == 1) {
                 _ui_dialog_sysdep().update(dialog, 0);
@@ -356,7 +345,7 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
             } else {
                 _ui_dialog_stack_remove(dialog);
             }
-            if (_ui_dialog_style_blocks(Int(dialog, uiattr::kDialogStyle)) == 1) {
+            if (_ui_dialog_style_blocks(dialog::Int(dialog, uiattr::kDialogStyle)) == 1) {
                 _ui_blocking_push(dialog);
             } else {
                 _ui_dialog_stack_add(dialog);
@@ -365,28 +354,28 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         return 0;
     case uiattr::kX_Pos:
     case uiattr::kY_Pos: {
-        const int32_t position = Int(dialog, attribute);
-        if (position != kUnsetPosition) {
+        const int32_t position = dialog::Int(dialog, attribute);
+        if (position != dialog::kUnsetPosition) {
             _ui_attr_modify(dialog, attribute == uiattr::kX_Pos ? uiattr::k_X : uiattr::k_Y, position, 0);
         }
         return 0;
     }
     case uiattr::kDefaultButton: {
-        const char* name = Text(dialog, uiattr::kDefaultButton);
+        const char* name = dialog::Text(dialog, uiattr::kDefaultButton);
         const DBHandle button =
             name != nullptr && *name != '\0' ? _ui_krn_find_instance(dialog, name) : DB_NULL_HANDLE;
         if (button != DB_NULL_HANDLE && _ui_dialog_is_button_class(button) == 1) {
-            _ui_krn_do_operation_v(button, kRedrawButtonOp);
+            _ui_krn_do_operation_v(button, dialog::kRedrawButtonOp);
         }
         return 0;
     }
     case uiattr::kAlwaysOnTop:
-        if (Int(dialog, uiattr::kAlwaysOnTop) != 0 && _ui_dialog_is_realized(dialog) == 1) {
-            _ui_krn_do_operation_v(dialog, kRaiseDialogOp);
+        if (dialog::Int(dialog, uiattr::kAlwaysOnTop) != 0 && _ui_dialog_is_realized(dialog) == 1) {
+            _ui_krn_do_operation_v(dialog, dialog::kRaiseDialogOp);
         }
         return 0;
     case uiattr::kMapped:
-        if (Int(dialog, uiattr::kMapped) == 0 && _ui_get_focus_device() == dialog) {
+        if (dialog::Int(dialog, uiattr::kMapped) == 0 && _ui_get_focus_device() == dialog) {
             _ui_clear_pending_focus();
         }
         return 0;
@@ -400,8 +389,8 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
         attribute = uiattr::kMapped;
     }
     const bool managed = Managed(dialog);
-    const int32_t mapped_before = Int(dialog, uiattr::kMapped);
-    const int32_t redraw_before = Int(dialog, uiattr::k_Redraw);
+    const int32_t mapped_before = dialog::Int(dialog, uiattr::kMapped);
+    const int32_t redraw_before = dialog::Int(dialog, uiattr::k_Redraw);
     if (attribute == uiattr::kMapped && managed && (value != 0) != (mapped_before != 0)) {
         if (value != 0) {
             _ui_attr_modify(dialog, uiattr::k_DisplayFlags, 5, 0);
@@ -416,13 +405,13 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     int result = 0;
     switch (attribute) {
     case uiattr::k_UserInput:
-        if (value != Int(dialog, attribute)) {
+        if (value != dialog::Int(dialog, attribute)) {
             result = _ui_genclass_modify(dialog, attribute, value, count, Validate, PreModify, dialog_post_modify,
                                          NativeModify);
         }
         break;
     case uiattr::k_Activated:
-        result = value != 0 ? _ui_krn_do_operation_v(dialog, kActivateDialogOp) : -1;
+        result = value != 0 ? _ui_krn_do_operation_v(dialog, dialog::kActivateDialogOp) : -1;
         break;
     default:
         result = _ui_genclass_modify(dialog, attribute, value, count, Validate, PreModify, dialog_post_modify,
@@ -432,8 +421,8 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     if (result != 0) {
         return result;
     }
-    if (attribute == uiattr::k_Redraw && redraw_before == 0 && Int(dialog, uiattr::k_Redraw) != 0 &&
-        Int(dialog, dialog::k_HaveChildResized) != 0) {
+    if (attribute == uiattr::k_Redraw && redraw_before == 0 && dialog::Int(dialog, uiattr::k_Redraw) != 0 &&
+        dialog::Int(dialog, dialog::k_HaveChildResized) != 0) {
         _ui_attr_modify(dialog, dialog::k_HaveChildResized, 0, 0);
         return dialog_child_resized(dialog);
     }
@@ -452,12 +441,12 @@ int dialog_inquire(DBHandle dialog, int attribute, void* value, int* count) {
     case uiattr::k_BottomDecorDim:
     case uiattr::k_LeftDecorDim:
     case uiattr::k_RightDecorDim: {
-        int32_t dimension = Managed(dialog) ? Int(dialog, attribute) : 0;
+        int32_t dimension = Managed(dialog) ? dialog::Int(dialog, attribute) : 0;
         if (dimension < 0) {
             dimension = 0;
         }
         if (attribute == uiattr::k_BottomDecorDim && Managed(dialog)) {
-            dimension += Int(dialog, uiattr::k_ListItemHeight);
+            dimension += dialog::Int(dialog, uiattr::k_ListItemHeight);
         }
         *static_cast<int32_t*>(value) = dimension;
         return 0;

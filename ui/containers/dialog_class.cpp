@@ -8,7 +8,9 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/container_classes.h"
-#include "ui/containers/detail/dialog_peers.h"
+#include "ui/containers/dialog_placement.h"
+#include "ui/containers/dialog_sizing.h"
+#include "ui/containers/grid_layout.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/readers.h"
 #include "ui/kernel/action_list.h"
@@ -277,19 +279,6 @@ int _ui_dialog_class_table(DBHandle class_key) {
 
 namespace {
 
-using dialog::Int;
-using dialog::kActivateAppOp;
-using dialog::kActivateDialogOp;
-using dialog::kDependentInfoOp;
-using dialog::kIconifyDialogOp;
-using dialog::kRaiseDialogAfterOp;
-using dialog::kRaiseDialogOp;
-using dialog::kRedrawButtonOp;
-using dialog::kRestoreDialogOp;
-using dialog::kUnset;
-using dialog::kUnsetPosition;
-using dialog::Set;
-using dialog::Text;
 
 
 // What an application may set or inquire on a Dialog; the kernel refuses the rest.
@@ -341,8 +330,8 @@ ui_inst_methods super_methods{};
 
 // Resolves AlwaysAbove when the dialog is realized; a name that cannot be followed leaves none.
 void ResolveAlwaysAbove(DBHandle dialog) {
-    Set(dialog, uiattr::k_Associate, DB_NULL_HANDLE);
-    const char* name = Text(dialog, uiattr::kAlwaysAbove);
+    dialog::Set(dialog, uiattr::k_Associate, DB_NULL_HANDLE);
+    const char* name = dialog::Text(dialog, uiattr::kAlwaysAbove);
     if (name == nullptr || *name == '\0') {
         return;
     }
@@ -355,12 +344,12 @@ void ResolveAlwaysAbove(DBHandle dialog) {
         _ui_msg_error(UI_MSG_APPLICATION, "Dialog <%s> cannot be AlwaysAbove itself", name);
         return;
     }
-    const char* back = _ui_krn_has_attr(other, uiattr::kAlwaysAbove) == 1 ? Text(other, uiattr::kAlwaysAbove) : nullptr;
+    const char* back = _ui_krn_has_attr(other, uiattr::kAlwaysAbove) == 1 ? dialog::Text(other, uiattr::kAlwaysAbove) : nullptr;
     if (back != nullptr && std::strcmp(back, _ui_dialog_name(dialog)) == 0) {
         _ui_msg_error(UI_MSG_APPLICATION, "Dialog <%s> is AlwaysAbove: %s", name, _ui_dialog_name(dialog));
         return;
     }
-    Set(dialog, uiattr::k_Associate, other);
+    dialog::Set(dialog, uiattr::k_Associate, other);
 }
 
 // The DEFAULT_BUTTON action of every dialog: presses its default button when it can take input.
@@ -384,9 +373,9 @@ int dialog_press_default_button(void* data, void*) {
 int dialog_create_instance(DBHandle dialog) {
     int result = 0;
     ResolveAlwaysAbove(dialog);
-    Set(dialog, dialog::k_FrameStyleID, Int(dialog, uiattr::k_StyleID));
+    dialog::Set(dialog, dialog::k_FrameStyleID, dialog::Int(dialog, uiattr::k_StyleID));
     // A child that asked for the nursery first may have realized the dialog already.
-    if (Int(dialog, uiattr::k_Virtual) == 0 && _ui_dialog_is_docked(dialog) == 0 &&
+    if (dialog::Int(dialog, uiattr::k_Virtual) == 0 && _ui_dialog_is_docked(dialog) == 0 &&
         _ui_dialog_is_realized(dialog) == 0 && _ui_dialog_sysdep().create(dialog) == -1) {
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to realize dialog <%s>", _ui_dialog_name(dialog));
         result = -1;
@@ -401,7 +390,7 @@ void FreeGrid(DBHandle dialog) {
     if (_ui_attr_retrieve(dialog, uiattr::kLayout, &grid) >= 0 && grid != nullptr) {
         _ui_free_grid(static_cast<Grid*>(grid));
     }
-    Set(dialog, uiattr::kLayout, 0);
+    dialog::Set(dialog, uiattr::kLayout, 0);
 }
 
 int dialog_destroy(DBHandle dialog, intptr_t word) {
@@ -409,7 +398,7 @@ int dialog_destroy(DBHandle dialog, intptr_t word) {
     const bool realized = _ui_dialog_is_realized(dialog) == 1;
     if (_ui_dialog_is_docked(dialog) == 1) {
         const char* name = _ui_dialog_name(dialog);
-        _ui_krn_do_operation_v(DBHandle(Int(dialog, dialog::k_DockedParent)), kRemoveDialogOp, name);
+        _ui_krn_do_operation_v(DBHandle(dialog::Int(dialog, dialog::k_DockedParent)), kRemoveDialogOp, name);
     }
     int result = 0;
     if (realized && _ui_dialog_sysdep().destroy(dialog) == -1) {
@@ -428,23 +417,23 @@ int dialog_destroy(DBHandle dialog, intptr_t word) {
 
 // Measures the dialog, sets its size, lays it out and shows it; the display result.
 int dialog_manage(DBHandle dialog) {
-    const int32_t remembered_width = Int(dialog, uiattr::k_Width);
-    const int32_t remembered_height = Int(dialog, uiattr::k_Height);
+    const int32_t remembered_width = dialog::Int(dialog, uiattr::k_Width);
+    const int32_t remembered_height = dialog::Int(dialog, uiattr::k_Height);
     _ui_adjust_layout(dialog, 0, 0, 0, 0, 0, nullptr);
     // With the system frame and no button band the outer size is the content size.
-    const int32_t min_width = std::max(0, Int(dialog, uiattr::k_MinWidth));
-    const int32_t min_height = std::max(0, Int(dialog, uiattr::k_MinHeight));
-    int32_t width = std::max(Int(dialog, uiattr::k_Width), min_width);
-    int32_t height = std::max(Int(dialog, uiattr::k_Height), min_height);
+    const int32_t min_width = std::max(0, dialog::Int(dialog, uiattr::k_MinWidth));
+    const int32_t min_height = std::max(0, dialog::Int(dialog, uiattr::k_MinHeight));
+    int32_t width = std::max(dialog::Int(dialog, uiattr::k_Width), min_width);
+    int32_t height = std::max(dialog::Int(dialog, uiattr::k_Height), min_height);
     _ui_krn_set_min_size(dialog, min_width, min_height);
-    if (Int(dialog, uiattr::kCollapsable) == 0) {
+    if (dialog::Int(dialog, uiattr::kCollapsable) == 0) {
         _ui_krn_set_min_size(dialog, width, height);
     }
     if (remembered_width > 0 || remembered_height > 0) {
         const int32_t kept_width = remembered_width > 0 ? remembered_width : width;
         const int32_t kept_height = remembered_height > 0 ? remembered_height : height;
-        const int32_t floor_width = Int(dialog, uiattr::k_MinWidth);
-        const int32_t floor_height = Int(dialog, uiattr::k_MinHeight);
+        const int32_t floor_width = dialog::Int(dialog, uiattr::k_MinWidth);
+        const int32_t floor_height = dialog::Int(dialog, uiattr::k_MinHeight);
         if (kept_width >= floor_width && kept_height >= floor_height) {
             width = kept_width;
             height = kept_height;
@@ -458,11 +447,11 @@ int dialog_manage(DBHandle dialog) {
     ui_krn_rect rect{0, 0, width, height};
     DBHandle resized = DB_NULL_HANDLE;
     _ui_dialog_layout(dialog, &rect, 1, &resized);
-    Set(dialog, uiattr::k_Managed, 1);
+    dialog::Set(dialog, uiattr::k_Managed, 1);
     int size_changed = 0;
     const int result = display_dialog(dialog, 1, &size_changed);
     if (size_changed != 0) {
-        ui_krn_rect again{0, 0, Int(dialog, uiattr::k_Width), Int(dialog, uiattr::k_Height)};
+        ui_krn_rect again{0, 0, dialog::Int(dialog, uiattr::k_Width), dialog::Int(dialog, uiattr::k_Height)};
         _ui_dialog_layout(dialog, &again, 1, &resized);
     }
     if (resized != DB_NULL_HANDLE) {
@@ -474,22 +463,22 @@ int dialog_manage(DBHandle dialog) {
 }
 
 int dialog_manage_method(DBHandle dialog) {
-    if (Int(dialog, uiattr::k_Managed) != 0) {
-        Set(dialog, uiattr::k_Managed, 0);
+    if (dialog::Int(dialog, uiattr::k_Managed) != 0) {
+        dialog::Set(dialog, uiattr::k_Managed, 0);
         return dialog_manage(dialog);
     }
-    Set(dialog, uiattr::k_DisplayFlags, 5);
-    const bool minimized = Int(dialog, uiattr::k_Minimized) != 0;
-    const bool maximized = Int(dialog, uiattr::k_Maximized) != 0;
-    const int32_t auto_focus = Int(dialog, uiattr::kAutoFocus);
+    dialog::Set(dialog, uiattr::k_DisplayFlags, 5);
+    const bool minimized = dialog::Int(dialog, uiattr::k_Minimized) != 0;
+    const bool maximized = dialog::Int(dialog, uiattr::k_Maximized) != 0;
+    const int32_t auto_focus = dialog::Int(dialog, uiattr::kAutoFocus);
     if (minimized) {
-        Set(dialog, uiattr::k_Minimized, 0);
+        dialog::Set(dialog, uiattr::k_Minimized, 0);
         if (auto_focus == 1) {
-            Set(dialog, uiattr::kAutoFocus, 0);
+            dialog::Set(dialog, uiattr::kAutoFocus, 0);
         }
     }
     if (maximized) {
-        Set(dialog, uiattr::k_Maximized, 0);
+        dialog::Set(dialog, uiattr::k_Maximized, 0);
     }
     _ui_blocking_dialog_managed(dialog);
     const int result = dialog_manage(dialog);
@@ -497,7 +486,7 @@ int dialog_manage_method(DBHandle dialog) {
         dialog_modify(dialog, uiattr::k_Maximized, 1, 0);
     }
     if (minimized) {
-        Set(dialog, uiattr::kAutoFocus, auto_focus);
+        dialog::Set(dialog, uiattr::kAutoFocus, auto_focus);
         dialog_modify(dialog, uiattr::k_Minimized, 1, 0);
     }
     return result;
@@ -506,24 +495,24 @@ int dialog_manage_method(DBHandle dialog) {
 int unmanage_dialog(DBHandle dialog) {
     const bool realized = _ui_dialog_is_realized(dialog) == 1;
     const int result = realized ? _ui_dialog_sysdep().hide(dialog) : 0;
-    if (realized && Int(dialog, uiattr::kRememberPosition) == 0) {
+    if (realized && dialog::Int(dialog, uiattr::kRememberPosition) == 0) {
         for (const int attribute : {uiattr::k_InitWidth, uiattr::k_InitHeight, uiattr::k_LeftScreenOffset,
                                     uiattr::k_TopScreenOffset, uiattr::k_RightScreenOffset,
                                     uiattr::k_BottomScreenOffset}) {
-            Set(dialog, attribute, kUnset);
+            dialog::Set(dialog, attribute, dialog::kUnset);
         }
-        Set(dialog, uiattr::kX_Pos, kUnsetPosition);
-        Set(dialog, uiattr::kY_Pos, kUnsetPosition);
+        dialog::Set(dialog, uiattr::kX_Pos, dialog::kUnsetPosition);
+        dialog::Set(dialog, uiattr::kY_Pos, dialog::kUnsetPosition);
     }
-    if (realized && Int(dialog, uiattr::kRememberSize) == 0) {
+    if (realized && dialog::Int(dialog, uiattr::kRememberSize) == 0) {
         for (const int attribute : {int(uiattr::k_Width), int(uiattr::k_Height), int(dialog::k_NaturalWidth),
                                     int(dialog::k_NaturalHeight), int(uiattr::k_MinWidth), int(uiattr::k_MinHeight)}) {
-            Set(dialog, attribute, kUnset);
+            dialog::Set(dialog, attribute, dialog::kUnset);
         }
     }
     _ui_blocking_dialog_unmanaged(dialog);
-    Set(dialog, uiattr::k_Managed, 0);
-    Set(dialog, uiattr::k_Parent, DB_NULL_HANDLE);
+    dialog::Set(dialog, uiattr::k_Managed, 0);
+    dialog::Set(dialog, uiattr::k_Parent, DB_NULL_HANDLE);
     return result;
 }
 
@@ -540,13 +529,13 @@ int dialog_do_operation(DBHandle dialog, int operation, ui_krn_args* arguments) 
     case kSetComponentSizeOp: {
         const int32_t width = arguments->next_int();
         const int32_t height = arguments->next_int();
-        const ui_krn_rect rect{kUnsetPosition, kUnsetPosition, width, height};
+        const ui_krn_rect rect{dialog::kUnsetPosition, dialog::kUnsetPosition, width, height};
         return dialog_reconfigure(dialog, &rect, 1);
     }
     case kSetComponentPosOp: {
         const int32_t x = arguments->next_int();
         const int32_t y = arguments->next_int();
-        const ui_krn_rect rect{x, y, kUnset, kUnset};
+        const ui_krn_rect rect{x, y, dialog::kUnset, dialog::kUnset};
         return dialog_reconfigure(dialog, &rect, 1);
     }
     case 2010:
@@ -571,7 +560,7 @@ int dialog_set_callback(DBHandle dialog, int action) {
 
 int dialog_pre_callback(DBHandle dialog, int action) {
     if (action == UI_FOCUSIN_ACTION && _ui_dialog_is_top_level(dialog) == 0) {
-        _ui_krn_do_operation_v(dialog, kRaiseDialogOp);
+        _ui_krn_do_operation_v(dialog, dialog::kRaiseDialogOp);
     }
     return super_methods.pre_callback != nullptr ? super_methods.pre_callback(dialog, action) : 0;
 }
@@ -623,7 +612,7 @@ int dialog_read_trail_data(DBHandle dialog, intptr_t word1, intptr_t word2) {
     case UI_MOVE_ACTION: {
         const int result = action == UI_RESIZE_ACTION ? _ui_trl_get_resize(dialog, action, data)
                                                       : _ui_trl_get_move(dialog, action, data);
-        Set(dialog, uiattr::k_UserResize, 1);
+        dialog::Set(dialog, uiattr::k_UserResize, 1);
         return result;
     }
     case UI_MINIMIZE_ACTION:
@@ -646,7 +635,7 @@ int dialog_pre_reparent_child(DBHandle dialog, DBHandle child) {
     if (_ui_attr_retrieve(dialog, uiattr::kLayout, &grid) >= 0 && grid != nullptr) {
         Grid* layout = static_cast<Grid*>(grid);
         _ui_grid_delete_component(&layout, child);
-        Set(dialog, uiattr::kLayout, intptr_t(layout));
+        dialog::Set(dialog, uiattr::kLayout, intptr_t(layout));
     }
     return 0;
 }
@@ -667,11 +656,11 @@ const char* _ui_dialog_name(DBHandle component) {
 }
 
 int _ui_dialog_is_embedded(DBHandle dialog) {
-    return Int(dialog, uiattr::k_Container) != 0 ? 1 : 0;
+    return dialog::Int(dialog, uiattr::k_Container) != 0 ? 1 : 0;
 }
 
 int _ui_dialog_is_docked(DBHandle dialog) {
-    return DBHandle(Int(dialog, dialog::k_DockedParent)) != DB_NULL_HANDLE ? 1 : 0;
+    return DBHandle(dialog::Int(dialog, dialog::k_DockedParent)) != DB_NULL_HANDLE ? 1 : 0;
 }
 
 int _ui_dialog_is_top_level(DBHandle dialog) {
@@ -694,8 +683,8 @@ int _ui_dialog_is_button_class(DBHandle component) {
 }
 
 int _ui_dialog_has_attachment(DBHandle component) {
-    return Int(component, uiattr::kAttachLeft) != 0 || Int(component, uiattr::kAttachRight) != 0 ||
-                   Int(component, uiattr::kAttachTop) != 0 || Int(component, uiattr::kAttachBottom) != 0
+    return dialog::Int(component, uiattr::kAttachLeft) != 0 || dialog::Int(component, uiattr::kAttachRight) != 0 ||
+                   dialog::Int(component, uiattr::kAttachTop) != 0 || dialog::Int(component, uiattr::kAttachBottom) != 0
                ? 1
                : 0;
 }

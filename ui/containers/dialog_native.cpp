@@ -1,7 +1,10 @@
 // A realized dialog's native window and main view: the operations that touch the window system, one
 // table per display level, and the callbacks through which the window reports what the system did.
+#include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
-#include "ui/containers/detail/dialog_peers.h"
+#include "ui/containers/dialog_placement.h"
+#include "ui/containers/dialog_sizing.h"
+#include "ui/containers/grid_layout.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/kernel/action_dispatch.h"
@@ -21,19 +24,6 @@
 
 namespace {
 
-using dialog::Int;
-using dialog::kActivateAppOp;
-using dialog::kActivateDialogOp;
-using dialog::kDependentInfoOp;
-using dialog::kIconifyDialogOp;
-using dialog::kRaiseDialogAfterOp;
-using dialog::kRaiseDialogOp;
-using dialog::kRedrawButtonOp;
-using dialog::kRestoreDialogOp;
-using dialog::kUnset;
-using dialog::kUnsetPosition;
-using dialog::Set;
-using dialog::Text;
 
 // Colours with bit 24 set are literal; an index paints the classic face.
 constexpr int32_t kLiteralColour = 1 << 24;
@@ -76,54 +66,54 @@ void Run(DBHandle dialog, int action, int immediate) {
 }
 
 bool HasSystemButtons(DBHandle dialog) {
-    return Int(dialog, uiattr::kSystemMenuButton) != 0 || Int(dialog, uiattr::kMinimizeButton) != 0 ||
-           Int(dialog, uiattr::kMaximizeButton) != 0 || Int(dialog, uiattr::kCloseButton) == 1;
+    return dialog::Int(dialog, uiattr::kSystemMenuButton) != 0 || dialog::Int(dialog, uiattr::kMinimizeButton) != 0 ||
+           dialog::Int(dialog, uiattr::kMaximizeButton) != 0 || dialog::Int(dialog, uiattr::kCloseButton) == 1;
 }
 
 uint32_t ResizeFlags(DBHandle dialog) {
-    if (Int(dialog, uiattr::kResizeable) == 0) {
+    if (dialog::Int(dialog, uiattr::kResizeable) == 0) {
         return 0;
     }
-    return (Int(dialog, uiattr::kFixedWidth) == 0 ? uint32_t(UI_WIN_WIDTH_RESIZABLE) : 0u) |
-           (Int(dialog, uiattr::kFixedHeight) == 0 ? uint32_t(UI_WIN_HEIGHT_RESIZABLE) : 0u);
+    return (dialog::Int(dialog, uiattr::kFixedWidth) == 0 ? uint32_t(UI_WIN_WIDTH_RESIZABLE) : 0u) |
+           (dialog::Int(dialog, uiattr::kFixedHeight) == 0 ? uint32_t(UI_WIN_HEIGHT_RESIZABLE) : 0u);
 }
 
 // The window flags of a top-level dialog.
 uint32_t TopLevelFlags(DBHandle dialog) {
     uint32_t flags = UI_WIN_MOVABLE;
-    if (Int(dialog, uiattr::kDecorated) != 0) {
+    if (dialog::Int(dialog, uiattr::kDecorated) != 0) {
         flags |= UI_WIN_DECORATED;
     }
-    if (Int(dialog, uiattr::kSystemFrame) == 0) {
+    if (dialog::Int(dialog, uiattr::kSystemFrame) == 0) {
         flags |= UI_WIN_CUSTOM_FRAME;
     }
-    if (Int(dialog, uiattr::kTitleBar) != 0) {
+    if (dialog::Int(dialog, uiattr::kTitleBar) != 0) {
         flags |= UI_WIN_TITLE_BAR | UI_WIN_CAPTION;
     }
-    if (Int(dialog, uiattr::kDropShadow) != 0) {
+    if (dialog::Int(dialog, uiattr::kDropShadow) != 0) {
         flags |= UI_WIN_DROP_SHADOW;
     }
-    if (Int(dialog, uiattr::kSystemMenuButton) != 0) {
+    if (dialog::Int(dialog, uiattr::kSystemMenuButton) != 0) {
         flags |= UI_WIN_SYSTEM_MENU | UI_WIN_MENU_BUTTON;
     } else if (HasSystemButtons(dialog)) {
         flags |= UI_WIN_SYSTEM_MENU;
     }
-    const int close = Int(dialog, uiattr::kCloseButton);
+    const int close = dialog::Int(dialog, uiattr::kCloseButton);
     if (close == 1 || (close != 0 && (flags & UI_WIN_MENU_BUTTON) != 0)) {
         flags |= UI_WIN_CLOSE;
     }
-    if (Int(dialog, uiattr::kMinimizeButton) != 0) {
+    if (dialog::Int(dialog, uiattr::kMinimizeButton) != 0) {
         flags |= UI_WIN_MINIMIZE;
     }
-    if (Int(dialog, uiattr::kMaximizeButton) != 0) {
+    if (dialog::Int(dialog, uiattr::kMaximizeButton) != 0) {
         flags |= UI_WIN_MAXIMIZE;
     }
     flags |= ResizeFlags(dialog);
-    const int taskbar = Int(dialog, uiattr::kTaskBarButton);
+    const int taskbar = dialog::Int(dialog, uiattr::kTaskBarButton);
     if (taskbar == 1 || (flags & UI_WIN_MINIMIZE) != 0 || (taskbar != 0 && (flags & UI_WIN_CAPTION) != 0)) {
         flags |= UI_WIN_TASKBAR_BUTTON;
     }
-    if (Int(dialog, uiattr::kAutoFocus) != 2) {
+    if (dialog::Int(dialog, uiattr::kAutoFocus) != 2) {
         flags |= UI_WIN_ACTIVATABLE;
     }
     return flags;
@@ -148,8 +138,8 @@ void ReportGeometry(uiNativeWindow* window) {
 
 void BeginMove(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
-    Set(dialog, uiattr::k_SizingType, 0);
-    Set(dialog, uiattr::k_Banding, 1);
+    dialog::Set(dialog, uiattr::k_SizingType, 0);
+    dialog::Set(dialog, uiattr::k_Banding, 1);
     Run(dialog, UI_ENTER_ACTION, 1);
     Run(dialog, UI_BEGIN_MOVE_ACTION, 0);
 }
@@ -157,33 +147,33 @@ void BeginMove(uiNativeWindow* window) {
 void BeginSize(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
     if (DialogView* view = MainView(dialog); view != nullptr) {
-        view->saved_gravity = Int(dialog, uiattr::kGravity);
+        view->saved_gravity = dialog::Int(dialog, uiattr::kGravity);
     }
     // The keypad position opposite the edge that is dragged stays in place.
     const int edge = window->size_edge;
     if (edge >= 1 && edge <= 9) {
-        Set(dialog, uiattr::kGravity, 9 - ((edge - 1) / 3) * 3 - (edge - 1) % 3);
+        dialog::Set(dialog, uiattr::kGravity, 9 - ((edge - 1) / 3) * 3 - (edge - 1) % 3);
     }
-    Set(dialog, uiattr::k_SizingType, 1);
-    Set(dialog, uiattr::k_Banding, 1);
+    dialog::Set(dialog, uiattr::k_SizingType, 1);
+    dialog::Set(dialog, uiattr::k_Banding, 1);
     Run(dialog, UI_ENTER_ACTION, 1);
     Run(dialog, UI_BEGIN_RESIZE_ACTION, 0);
 }
 
 void EndMoveOrSize(DBHandle dialog) {
-    const int banding = Int(dialog, uiattr::k_Banding);
+    const int banding = dialog::Int(dialog, uiattr::k_Banding);
     if (banding != 0) {
         if ((banding & 4) != 0) {
-            Set(dialog, uiattr::k_UserResize, 1);
+            dialog::Set(dialog, uiattr::k_UserResize, 1);
             Run(dialog, UI_RESIZE_ACTION, 0);
         }
         if ((banding & 2) != 0) {
-            Set(dialog, uiattr::k_UserResize, 1);
+            dialog::Set(dialog, uiattr::k_UserResize, 1);
             Run(dialog, UI_MOVE_ACTION, 0);
         }
-        Set(dialog, uiattr::k_Banding, 0);
+        dialog::Set(dialog, uiattr::k_Banding, 0);
         Run(dialog, UI_EXIT_ACTION, 1);
-        Run(dialog, Int(dialog, uiattr::k_SizingType) == 1 ? UI_END_RESIZE_ACTION : UI_END_MOVE_ACTION, 0);
+        Run(dialog, dialog::Int(dialog, uiattr::k_SizingType) == 1 ? UI_END_RESIZE_ACTION : UI_END_MOVE_ACTION, 0);
     }
 }
 
@@ -194,7 +184,7 @@ void EndMove(uiNativeWindow* window) {
 void EndSize(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
     if (DialogView* view = MainView(dialog); view != nullptr && view->saved_gravity != 0) {
-        Set(dialog, uiattr::kGravity, view->saved_gravity);
+        dialog::Set(dialog, uiattr::kGravity, view->saved_gravity);
         view->saved_gravity = 0;
     }
     EndMoveOrSize(dialog);
@@ -202,8 +192,8 @@ void EndSize(uiNativeWindow* window) {
 
 void Minimized(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
-    const int before = Int(dialog, uiattr::k_Minimized);
-    Set(dialog, uiattr::k_Minimized, 1);
+    const int before = dialog::Int(dialog, uiattr::k_Minimized);
+    dialog::Set(dialog, uiattr::k_Minimized, 1);
     if (before == 0) {
         Run(dialog, UI_MINIMIZE_ACTION, 0);
     }
@@ -211,21 +201,21 @@ void Minimized(uiNativeWindow* window) {
 
 void Restored(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
-    const int before = Int(dialog, uiattr::k_Minimized);
-    Set(dialog, uiattr::k_Minimized, 0);
+    const int before = dialog::Int(dialog, uiattr::k_Minimized);
+    dialog::Set(dialog, uiattr::k_Minimized, 0);
     if (before == 1) {
-        Set(dialog, dialog::k_DelayedSelect, 0);
+        dialog::Set(dialog, dialog::k_DelayedSelect, 0);
         Run(dialog, UI_RESTORE_ACTION, 0);
     }
 }
 
 void MaximizeChanged(uiNativeWindow* window, int maximized) {
     const DBHandle dialog = DialogOf(window);
-    if (Int(dialog, uiattr::k_Maximized) == maximized) {
+    if (dialog::Int(dialog, uiattr::k_Maximized) == maximized) {
         return;
     }
     // The next size counts as a change.
-    Set(dialog, uiattr::k_Width, 0);
+    dialog::Set(dialog, uiattr::k_Width, 0);
     dialog_modify(dialog, uiattr::k_Maximized, maximized, 0);
 }
 
@@ -252,12 +242,12 @@ void Close(uiNativeWindow* window) {
 
 void DisplayFlags(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
-    const int before = Int(dialog, uiattr::k_DisplayFlags);
+    const int before = dialog::Int(dialog, uiattr::k_DisplayFlags);
     int flags = before;
     flags = (window->flags & UI_WIN_SHOW_ACCELERATORS) != 0 ? (flags | 1) : (flags & ~3);
     flags = (window->flags & UI_WIN_SHOW_FOCUS) != 0 ? (flags | 4) : (flags & ~12);
     if (flags != before) {
-        Set(dialog, uiattr::k_DisplayFlags, flags);
+        dialog::Set(dialog, uiattr::k_DisplayFlags, flags);
         if (DialogView* view = MainView(dialog); view != nullptr) {
             _ui_view_redraw(view);
         }
@@ -267,8 +257,8 @@ void DisplayFlags(uiNativeWindow* window) {
 void Activated(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
     if (window->iconified_state != 0) {
-        Set(dialog, dialog::k_DelayedSelect, 1);
-        Set(dialog, dialog::k_IssuedSelect, 0);
+        dialog::Set(dialog, dialog::k_DelayedSelect, 1);
+        dialog::Set(dialog, dialog::k_IssuedSelect, 0);
     }
     dialog_modify(dialog, dialog::k_Focused, 1, 0);
     _ui_dialog_restack(dialog);
@@ -329,7 +319,7 @@ const uiWindowCallbacks kEmbeddedCallbacks = [] {
 
 // The dialog's background; the frame is the system's.
 void Draw(uiView* view, uiGC* gc) {
-    const int32_t background = Int(view->component, uiattr::kBackgroundColor);
+    const int32_t background = dialog::Int(view->component, uiattr::kBackgroundColor);
     _ui_gfx_set_foreground(gc, (background & kLiteralColour) != 0 && background > 0 ? background : kFaceColour);
     _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
 }
@@ -340,21 +330,21 @@ void ApplyGeometry(DBHandle dialog) {
     if (view == nullptr || window == nullptr) {
         return;
     }
-    const int32_t width = Int(dialog, uiattr::k_Width);
-    const int32_t height = Int(dialog, uiattr::k_Height);
+    const int32_t width = dialog::Int(dialog, uiattr::k_Width);
+    const int32_t height = dialog::Int(dialog, uiattr::k_Height);
     if (width < 0 || height < 0) {
         return;
     }
     if (_ui_dialog_is_embedded(dialog) == 1) {
         _uint_window_set_size(window, width, height);
-        Set(dialog, uiattr::k_Width, window->width);
-        Set(dialog, uiattr::k_Height, window->height);
+        dialog::Set(dialog, uiattr::k_Width, window->width);
+        dialog::Set(dialog, uiattr::k_Height, window->height);
         _ui_view_resize(view, window->width, window->height, 1, 0);
         return;
     }
-    const int32_t x = Int(dialog, uiattr::kX_Pos);
-    const int32_t y = Int(dialog, uiattr::kY_Pos);
-    if (x != kUnsetPosition && y != kUnsetPosition) {
+    const int32_t x = dialog::Int(dialog, uiattr::kX_Pos);
+    const int32_t y = dialog::Int(dialog, uiattr::kY_Pos);
+    if (x != dialog::kUnsetPosition && y != dialog::kUnsetPosition) {
         const uiRect rect{x, y, width, height};
         _ui_view_set_geometry(view, &rect, 1, 0);
         _uint_window_set_rect(window, &rect);
@@ -378,11 +368,11 @@ void Show(DBHandle dialog) {
     _ui_dialog_restack(dialog);
     const DBHandle desktop = _ui_krn_get_desktop();
     if (desktop != DB_NULL_HANDLE && _ui_krn_has_attr(desktop, uiattr::k_Redraw) == 1 &&
-        Int(desktop, uiattr::k_Redraw) == 0) {
+        dialog::Int(desktop, uiattr::k_Redraw) == 0) {
         return;
     }
     _uint_window_show_many(&window, 1, 0, 1);
-    if (!Playing() && Int(dialog, uiattr::kAutoFocus) == 1) {
+    if (!Playing() && dialog::Int(dialog, uiattr::kAutoFocus) == 1) {
         _uint_window_set_focus(window);
     }
 }
@@ -421,7 +411,7 @@ int SysdepModify(DBHandle dialog, int attribute) {
         ApplyGeometry(dialog);
         return 0;
     case uiattr::k_UserInput: {
-        const int value = Int(dialog, uiattr::k_UserInput);
+        const int value = dialog::Int(dialog, uiattr::k_UserInput);
         if (value == 2 && window->insensitive == 0) {
             _uint_window_set_insensitive(window, 1);
         } else if (value != 2 && window->insensitive != 0) {
@@ -433,21 +423,21 @@ int SysdepModify(DBHandle dialog, int attribute) {
         return 0;
     }
     case uiattr::kMapped:
-        if (Int(dialog, uiattr::kMapped) == 0) {
+        if (dialog::Int(dialog, uiattr::kMapped) == 0) {
             return SysdepHide(dialog);
         }
         Show(dialog);
         return 0;
     case uiattr::k_FullScreen:
-        if (!embedded && (window->fullscreen != 0) != (Int(dialog, uiattr::k_FullScreen) != 0)) {
-            Set(dialog, dialog::k_ProgResize, 1);
-            _uint_window_set_fullscreen(window, Int(dialog, uiattr::k_FullScreen) != 0);
+        if (!embedded && (window->fullscreen != 0) != (dialog::Int(dialog, uiattr::k_FullScreen) != 0)) {
+            dialog::Set(dialog, dialog::k_ProgResize, 1);
+            _uint_window_set_fullscreen(window, dialog::Int(dialog, uiattr::k_FullScreen) != 0);
         }
         return 0;
     case uiattr::k_Maximized:
-        if (!embedded && (window->maximized_state != 0) != (Int(dialog, uiattr::k_Maximized) != 0)) {
-            Set(dialog, dialog::k_ProgResize, 1);
-            _uint_window_maximize(window, Int(dialog, uiattr::k_Maximized) != 0);
+        if (!embedded && (window->maximized_state != 0) != (dialog::Int(dialog, uiattr::k_Maximized) != 0)) {
+            dialog::Set(dialog, dialog::k_ProgResize, 1);
+            _uint_window_maximize(window, dialog::Int(dialog, uiattr::k_Maximized) != 0);
         }
         return 0;
     case uiattr::kResizeable:
@@ -466,12 +456,12 @@ int SysdepModify(DBHandle dialog, int attribute) {
             return 0;
         }
         // The callbacks see the marks and turn them into 1 and 0 without firing MINIMIZE or RESTORE.
-        const int value = Int(dialog, uiattr::k_Minimized);
+        const int value = dialog::Int(dialog, uiattr::k_Minimized);
         if (value == 1 && window->iconified_state == 0) {
-            Set(dialog, uiattr::k_Minimized, dialog::kMinimizingByProgram);
+            dialog::Set(dialog, uiattr::k_Minimized, dialog::kMinimizingByProgram);
             _uint_window_iconify(window, 1);
         } else if (value == 0 && window->iconified_state != 0) {
-            Set(dialog, uiattr::k_Minimized, dialog::kRestoringByProgram);
+            dialog::Set(dialog, uiattr::k_Minimized, dialog::kRestoringByProgram);
             _uint_window_iconify(window, 0);
         }
         return 0;
@@ -482,7 +472,7 @@ int SysdepModify(DBHandle dialog, int attribute) {
         }
         return 0;
     case uiattr::kMouseInput:
-        _ui_view_set_mouse_transparent(view, Int(dialog, uiattr::kMouseInput) == 0);
+        _ui_view_set_mouse_transparent(view, dialog::Int(dialog, uiattr::kMouseInput) == 0);
         return 0;
     default:
         return 0;
@@ -494,7 +484,7 @@ int SysdepCreate(DBHandle dialog) {
     plat::win::Hwnd parent = nullptr;
     if (embedded) {
         void* host = nullptr;
-        const DBHandle container = DBHandle(Int(dialog, uiattr::k_Container));
+        const DBHandle container = DBHandle(dialog::Int(dialog, uiattr::k_Container));
         if (_ui_krn_get_nursery(container, dialog, &host) != -1 && host != nullptr) {
             if (uiNativeWindow* host_window = _ui_view_nearest_window(static_cast<uiView*>(host))) {
                 parent = host_window->hwnd;
@@ -520,11 +510,16 @@ int SysdepCreate(DBHandle dialog) {
     _ui_view_show(view, 0);
     window->component = dialog;
     _ui_view_set_native_window(view, window);
-    if (Int(dialog, uiattr::kSystemFrame) != 0) {
-        Set(dialog, uiattr::k_LeftDecorDim, window->inset_left);
-        Set(dialog, uiattr::k_TopDecorDim, window->inset_top);
-        Set(dialog, uiattr::k_RightDecorDim, window->inset_right);
-        Set(dialog, uiattr::k_BottomDecorDim, window->inset_bottom);
+    if (dialog::Int(dialog, uiattr::kSystemFrame) != 0) {
+        dialog::Set(dialog, uiattr::k_LeftDecorDim, window->inset_left);
+        dialog::Set(dialog, uiattr::k_TopDecorDim, window->inset_top);
+        dialog::Set(dialog, uiattr::k_RightDecorDim, window->inset_right);
+        dialog::Set(dialog, uiattr::k_BottomDecorDim, window->inset_bottom);
+    }
+    if (!embedded) {
+        // The window follows the dialog's blocked state.
+        _ui_krn_class_add_action(dialog, UI_BLOCKED_STATE_ACTION, reinterpret_cast<void*>(_ui_dialog_blocked_CB),
+                                 reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
     }
     void** parts = new void*[3]{view, view, view};
     if (_ui_attr_modify(dialog, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
@@ -545,7 +540,7 @@ int SysdepUpdate(DBHandle dialog, int geometry_only) {
     }
     ApplyGeometry(dialog);
     _ui_dialog_sysdep_display().set_min_size(dialog);
-    if (geometry_only == 0 && Int(dialog, uiattr::kMapped) != 0) {
+    if (geometry_only == 0 && dialog::Int(dialog, uiattr::kMapped) != 0) {
         Show(dialog);
     }
     return 0;
@@ -555,6 +550,9 @@ int SysdepDestroy(DBHandle dialog) {
     void** parts = nullptr;
     if (_ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
         return 0;
+    }
+    if (_ui_dialog_is_embedded(dialog) == 0) {
+        _ui_krn_class_remove_action_func(dialog, UI_BLOCKED_STATE_ACTION, reinterpret_cast<void*>(_ui_dialog_blocked_CB));
     }
     auto* view = static_cast<uiView*>(parts[0]);
     uiNativeWindow* window = static_cast<DialogView*>(view)->kept_window;
@@ -577,13 +575,13 @@ int SysdepAllowEvent(DBHandle dialog, void* event) {
     const auto* record = static_cast<const uiEvent*>(event);
     const bool button1 = record != nullptr && record->type >= UI_EVENT_BUTTON1_PRESS &&
                          record->type <= UI_EVENT_BUTTON1_RELEASE;
-    return button1 && Int(dialog, uiattr::kSystemFrame) == 0 ? 1 : 0;
+    return button1 && dialog::Int(dialog, uiattr::kSystemFrame) == 0 ? 1 : 0;
 }
 
 int SysdepSetMinSize(DBHandle dialog) {
     uiNativeWindow* window = WindowOf(dialog);
     if (window != nullptr && _ui_dialog_is_top_level(dialog) == 1) {
-        _uint_window_set_min_size(window, Int(dialog, uiattr::k_MinWidth), Int(dialog, uiattr::k_MinHeight));
+        _uint_window_set_min_size(window, dialog::Int(dialog, uiattr::k_MinWidth), dialog::Int(dialog, uiattr::k_MinHeight));
     }
     return 0;
 }
@@ -612,38 +610,38 @@ int SysdepDoOperation(DBHandle dialog, int operation, ui_krn_args* arguments) {
     }
     const bool top_level = _ui_dialog_is_top_level(dialog) == 1;
     switch (operation) {
-    case kActivateDialogOp:
-    case kActivateAppOp:
+    case dialog::kActivateDialogOp:
+    case dialog::kActivateAppOp:
         if (Playing()) {
             return 0;
         }
         if (!top_level) {
             _ui_view_set_focus_view(MainView(dialog));
             _ui_dialog_restack(dialog);
-        } else if (operation == kActivateAppOp) {
+        } else if (operation == dialog::kActivateAppOp) {
             _uint_window_activate(window);
         } else {
             _uint_window_set_focus(window);
         }
         return 0;
-    case kRaiseDialogOp:
-    case kRaiseDialogAfterOp:
-        if (!Playing() && (!top_level || Int(dialog, uiattr::kAllowBackgroundRaise) != 0 ||
+    case dialog::kRaiseDialogOp:
+    case dialog::kRaiseDialogAfterOp:
+        if (!Playing() && (!top_level || dialog::Int(dialog, uiattr::kAllowBackgroundRaise) != 0 ||
                            _uint_get_active_window() != nullptr)) {
             _ui_dialog_restack(dialog);
         }
         return 0;
-    case kIconifyDialogOp:
+    case dialog::kIconifyDialogOp:
         if (top_level) {
             _uint_window_show_many(&window, 1, 1, 0);
         }
         return 0;
-    case kRestoreDialogOp:
-        if (top_level && Int(dialog, uiattr::kMapped) != 0 && _ui_krn_is_managed(dialog) == 1) {
+    case dialog::kRestoreDialogOp:
+        if (top_level && dialog::Int(dialog, uiattr::kMapped) != 0 && _ui_krn_is_managed(dialog) == 1) {
             _uint_window_show_many(&window, 1, 0, 1);
         }
         return 0;
-    case kDependentInfoOp: {
+    case dialog::kDependentInfoOp: {
         arguments->next_pointer();
         auto* handle = static_cast<plat::win::Hwnd*>(arguments->next_pointer());
         auto* view = static_cast<void**>(arguments->next_pointer());
@@ -662,7 +660,7 @@ int SysdepDoOperation(DBHandle dialog, int operation, ui_krn_args* arguments) {
 
 // Without a display a dialog has no window; activating it only moves the focus into it.
 int NoDisplayDoOperation(DBHandle dialog, int operation, ui_krn_args*) {
-    if (operation == kActivateDialogOp || operation == kActivateAppOp) {
+    if (operation == dialog::kActivateDialogOp || operation == dialog::kActivateAppOp) {
         const DBHandle focus = _ui_krn_get_focus(dialog);
         if (focus != DB_NULL_HANDLE && db_key_is_valid(focus) != 0 && _ui_comp_can_get_input(focus) == 1) {
             _ui_krn_set_focus(focus);

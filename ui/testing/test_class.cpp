@@ -293,10 +293,11 @@ bool RegisterWindowClass() {
     return atom != 0;
 }
 
-// The native window of a realized container of another class that takes the child's window (a
-// Dialog), null for none.
+// The native window of a Dialog that lays the child out in its grid, null for none: children of a
+// dialog without a grid keep top-level windows of their own, placed as before.
 win::Hwnd NurseryWindow(DBHandle parent, DBHandle child) {
-    if ((_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) != UI_CLASS_DIALOG) {
+    if ((_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) != UI_CLASS_DIALOG ||
+        _ui_attr_retrieve_ptr(parent, uiattr::kLayout) == nullptr) {
         return nullptr;
     }
     void* nursery = nullptr;

@@ -117,7 +117,7 @@ protected:
         ASSERT_GT(work.width, 0);
     }
 
-    // A fresh dialog of its own name, still without a position.
+    // A fresh dialog of its own name with the system frame, still without a position.
     DBHandle Fresh(const std::string& name) {
         EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components) (Resources))"), 0);
         const DBHandle dialog = component(name, name);
