@@ -4,7 +4,13 @@
 #include "ui/containers/dialog_sizing.h"
 
 #include "platform/clock/tick.h"
+#include "platform/win/user.h"
+#include "ui/native/views.h"
 #include "ui/containers/detail/dialog.h"
+#include "platform/win/test.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -115,18 +121,20 @@ TEST_F(DialogSizing, GravityKeepsItsCornerWhenTheContentGrows) {
     }
 }
 
-TEST_F(DialogSizing, ChildResizedWhileRedrawIsOffOnlyRecordsIt) {
+TEST_F(DialogSizing, ChildResizedWhileRedrawIsOffResizesTheDialogOnceRedrawIsOn) {
     const DBHandle dialog = Make("quiet", 600, 400);
     const DBHandle child = component("quiet", "a");
     const std::vector<int> before = Rect(dialog);
-    _ui_attr_modify(dialog, uiattr::k_Redraw, 0, 0);
+    ASSERT_EQ(ui_modify("quiet", "quiet", uiattr::k_Redraw, 0, 0), 0);
+    Grow(child, 10);
+    EXPECT_EQ(dialog_child_resized_wrapper(dialog, child), 0);
     Grow(child, 10);
     EXPECT_EQ(dialog_child_resized_wrapper(dialog, child), 0);
     EXPECT_EQ(Rect(dialog), before);
     EXPECT_EQ(_ui_attr_int_or(dialog, dialog::k_HaveChildResized, 0), 1);
-    _ui_attr_modify(dialog, uiattr::k_Redraw, 1, 0);
-    EXPECT_EQ(dialog_child_resized_wrapper(dialog, child), 0);
-    EXPECT_EQ(Rect(dialog), (std::vector<int>{600, 400, before[2] + 10, before[3] + 10}));
+    ASSERT_EQ(ui_modify("quiet", "quiet", uiattr::k_Redraw, 1, 0), 0);
+    EXPECT_EQ(Rect(dialog), (std::vector<int>{600, 400, before[2] + 20, before[3] + 20}));
+    EXPECT_EQ(_ui_attr_int_or(dialog, dialog::k_HaveChildResized, 0), 0);
     ASSERT_EQ(ui_testing::destroy_device("quiet"), 0);
 }
 
@@ -151,6 +159,36 @@ TEST_F(DialogSizing, ReplayedMoveTakesItsTimeOnTheVirtualClock) {
     ASSERT_EQ(outline.drawn_at.size(), 2u);
     EXPECT_EQ(outline.drawn_at[1] - outline.drawn_at[0], 500u);
     ASSERT_EQ(ui_testing::destroy_device("moved"), 0);
+}
+
+int gravity_on_enter = 0;
+
+int RecordGravity(void* data, void*) {
+    gravity_on_enter = _ui_attr_int_or(DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data))), uiattr::kGravity, 0);
+    return 0;
+}
+
+TEST_F(DialogSizing, SizingFromTheTopLeftCornerHoldsGravity9AndRestoresIt) {
+    ASSERT_EQ(ui_testing::create_device("corner", "(Dialog corner (Components (Label a)) (Resources (.Layout "
+                                                  "(Grid (Rows 1) (Cols 1) a))))"),
+              0);
+    const DBHandle dialog = component("corner", "corner");
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kGravity, 1, 0), 0);
+    ASSERT_EQ(_ui_krn_class_add_action(dialog, UI_ENTER_ACTION, reinterpret_cast<void*>(RecordGravity),
+                                       reinterpret_cast<void*>(uintptr_t(dialog)), nullptr),
+              0);
+    auto* view = static_cast<uiView*>(_ui_dialog_main_view(dialog));
+    ASSERT_TRUE(view != nullptr && view->window != nullptr);
+    plat::win::Rect before{};
+    ASSERT_TRUE(plat::win::GetWindowRect(view->window->hwnd, &before));
+    // The user drags the top left corner 30 pixels up and left.
+    plat::win::test::mouse_press(plat::win::test::MouseButton::left, before.left + 1, before.top + 1);
+    plat::win::test::mouse_move(before.left - 29, before.top - 29);
+    plat::win::test::mouse_release(plat::win::test::MouseButton::left, before.left - 29, before.top - 29);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(gravity_on_enter, 9);
+    EXPECT_EQ(_ui_attr_int_or(dialog, uiattr::kGravity, 0), 1);
+    ASSERT_EQ(ui_testing::destroy_device("corner"), 0);
 }
 
 } // namespace
