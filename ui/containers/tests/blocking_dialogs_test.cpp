@@ -10,10 +10,10 @@
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/class.h"
-#include "ui/native/views.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
+#include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +35,13 @@ int CountActivation(void* data, void*) {
 }
 
 // Whether the dialog's window refuses input, and whether a click on its child gets through.
+// The program runs with UI_DIM_BLOCKED_DIALOGS: a blocked dialog is also shown at half opacity.
 bool WindowBlocked(DBHandle dialog) {
     const auto* view = static_cast<const uiView*>(_ui_dialog_main_view(dialog));
     EXPECT_TRUE(view != nullptr && view->window != nullptr);
-    return view != nullptr && view->window != nullptr && view->window->blocked != 0;
+    const bool blocked = view != nullptr && view->window != nullptr && view->window->blocked != 0;
+    EXPECT_EQ(view != nullptr ? view->opacity : -1, blocked ? 128 : 255);
+    return blocked;
 }
 
 bool ClickGetsThrough(DBHandle dialog) {
