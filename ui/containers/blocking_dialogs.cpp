@@ -1,8 +1,7 @@
 #include "ui/containers/blocking_dialogs.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "ui/containers/detail/class_tables.h"
-#include "ui/containers/detail/dialog_ids.h"
+#include "ui/containers/detail/dialog.h"
 #include "ui/events/hidden_env.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -13,6 +12,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/menu_stack.h"
+#include "ui/containers/detail/dialog.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
@@ -248,20 +248,12 @@ int Raise(DBHandle dialog, bool raising) {
     return int(KeepAlwaysOnTop(front));
 }
 
-uiView* MainView(DBHandle dialog) {
-    void** parts = nullptr;
-    if (_ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
-        return nullptr;
-    }
-    return static_cast<uiView*>(parts[0]);
-}
-
-// The dialog's own top-level window: none while it is docked or not realized.
+// The dialog's own top-level window: none while it is embedded, docked or not realized.
 uiNativeWindow* TopWindow(DBHandle dialog) {
-    if (!Valid(dialog) || _ui_krn_is_realized(dialog) != 1 || Valid(Handle(dialog, dialog_attr::k_DockedParent))) {
+    if (!Valid(dialog) || _ui_dialog_is_top_level(dialog) == 0) {
         return nullptr;
     }
-    uiView* view = MainView(dialog);
+    auto* view = static_cast<uiView*>(_ui_dialog_main_view(dialog));
     return view != nullptr ? view->window : nullptr;
 }
 
@@ -288,6 +280,8 @@ bool DimBlocked() {
 } // namespace
 } // namespace blocking_lists
 
+// The resource manager keeps the lists when it manages a dialog; these keep them for a dialog managed
+// without it.
 int _ui_blocking_dialog_managed(DBHandle dialog) {
     if (_ui_dialog_style_blocks(_ui_attr_retrieve_int(dialog, uiattr::kDialogStyle)) &&
         !_ui_dialog_is_blocking(dialog)) {
@@ -518,7 +512,7 @@ int _ui_dialog_restack(DBHandle dialog) {
 
 void _ui_dialog_set_blocked_look(DBHandle dialog, int blocked) {
     using namespace blocking_lists;
-    if (uiView* view = MainView(dialog)) {
+    if (auto* view = static_cast<uiView*>(_ui_dialog_main_view(dialog))) {
         _ui_view_set_opacity(view, blocked != 0 ? 128 : 255);
     }
 }
@@ -526,7 +520,7 @@ void _ui_dialog_set_blocked_look(DBHandle dialog, int blocked) {
 int _ui_dialog_blocked_CB(void* data, void*) {
     using namespace blocking_lists;
     const auto dialog = DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)));
-    if (!Valid(dialog) || Valid(Handle(dialog, dialog_attr::k_DockedParent))) {
+    if (!Valid(dialog) || _ui_dialog_is_docked(dialog) != 0) {
         return 0;
     }
     const int blocked = CannotTakeInput(dialog) ? 1 : 0;

@@ -843,6 +843,5 @@ int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
     methods->pre_reparent_child = dialog_pre_reparent_child;
     methods->post_reparent_child = dialog_post_reparent_child;
     _ui_blocking_dialogs_install();
-    _ui_dialog_install_native_hooks();
     return 0;
 }

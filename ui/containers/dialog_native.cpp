@@ -2,7 +2,6 @@
 // table per display level, and the callbacks through which the window reports what the system did.
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
-#include "ui/containers/dialog_native_hooks.h"
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/dialog_sizing.h"
 #include "ui/containers/grid_layout.h"
@@ -697,27 +696,6 @@ const ui_dialog_sysdep kDisplay{SysdepModify,  SysdepCreate,  SysdepDoOperation,
                                 SysdepRefresh, SysdepSetFocus};
 
 } // namespace
-
-namespace {
-
-int ApplyStoredGeometry(DBHandle dialog, int hidden) {
-    return _ui_dialog_sysdep().update(dialog, hidden);
-}
-
-int PassMinimumSize(DBHandle dialog) {
-    return _ui_dialog_sysdep().set_min_size(dialog);
-}
-
-int MoveOnly(DBHandle dialog) {
-    return _ui_dialog_sysdep().update(dialog, 1);
-}
-
-} // namespace
-
-void _ui_dialog_install_native_hooks() {
-    static const ui_dialog_native_hooks kHooks{ApplyStoredGeometry, PassMinimumSize, MoveOnly};
-    _ui_dialog_set_native_hooks(&kHooks);
-}
 
 const ui_dialog_sysdep& _ui_dialog_sysdep() {
     return _ui_sysdep_class_level() == 0 ? kNoDisplay : kDisplay;

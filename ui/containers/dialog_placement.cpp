@@ -3,8 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
-#include "ui/containers/detail/dialog_ids.h"
-#include "ui/containers/dialog_native_hooks.h"
+#include "ui/containers/detail/dialog.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -27,13 +26,8 @@ namespace {
 constexpr int kGetCompScreenRect = 2348;
 constexpr int kFirstBoundLocation = 100;
 
-int32_t Int(DBHandle dialog, int attribute) {
-    return _ui_attr_int_or(dialog, attribute, 0);
-}
-
-void Set(DBHandle dialog, int attribute, int32_t value) {
-    _ui_attr_modify_int(dialog, attribute, value);
-}
+using dialog::Int;
+using dialog::Set;
 
 DBHandle Handle(DBHandle dialog, int attribute) {
     return DBHandle(uint32_t(_ui_attr_int_or(dialog, attribute, int32_t(DB_NULL_HANDLE))));
@@ -78,17 +72,17 @@ ui_monitor_rect WorkAreaOf(DBHandle component) {
 }
 
 ui_monitor_rect StoredScreen(DBHandle dialog) {
-    const ui_monitor_rect stored{Int(dialog, dialog_attr::k_ScreenRectX), Int(dialog, dialog_attr::k_ScreenRectY),
-                                 Int(dialog, dialog_attr::k_ScreenRectWidth),
-                                 Int(dialog, dialog_attr::k_ScreenRectHeight)};
+    const ui_monitor_rect stored{Int(dialog, dialog::k_ScreenRectX), Int(dialog, dialog::k_ScreenRectY),
+                                 Int(dialog, dialog::k_ScreenRectWidth),
+                                 Int(dialog, dialog::k_ScreenRectHeight)};
     return stored;
 }
 
 void StoreScreen(DBHandle dialog, const ui_monitor_rect& area) {
-    Set(dialog, dialog_attr::k_ScreenRectX, area.x);
-    Set(dialog, dialog_attr::k_ScreenRectY, area.y);
-    Set(dialog, dialog_attr::k_ScreenRectWidth, area.width);
-    Set(dialog, dialog_attr::k_ScreenRectHeight, area.height);
+    Set(dialog, dialog::k_ScreenRectX, area.x);
+    Set(dialog, dialog::k_ScreenRectY, area.y);
+    Set(dialog, dialog::k_ScreenRectWidth, area.width);
+    Set(dialog, dialog::k_ScreenRectHeight, area.height);
 }
 
 bool Within(int position, int extent, int area_position, int area_extent) {
@@ -200,7 +194,7 @@ ui_monitor_rect CentreRect(DBHandle reference, const ui_monitor_rect& working) {
         return working;
     }
     DBHandle device = reference;
-    const DBHandle dock = Handle(reference, dialog_attr::k_DockedParent);
+    const DBHandle dock = Handle(reference, dialog::k_DockedParent);
     if (Valid(dock)) {
         device = _ui_krn_get_real_device(dock);
     }
@@ -498,7 +492,7 @@ void _ui_cascade_dialog(DBHandle dialog, int* x, int* y) {
 int _ui_force_on_screen(DBHandle dialog, int* x, int* y, int* width, int* height) {
     using namespace dialog_placement;
     if (Int(dialog, uiattr::kForceOnScreen) == 0 || Int(dialog, uiattr::k_FullScreen) != 0 ||
-        Valid(Handle(dialog, dialog_attr::k_DockedParent))) {
+        Valid(Handle(dialog, dialog::k_DockedParent))) {
         return 0;
     }
     ui_monitor_rect screen = StoredScreen(dialog);
@@ -625,9 +619,9 @@ int _ui_position_dialog(DBHandle dialog, int style, int width, int height, int* 
         Set(dialog, uiattr::kY_Pos, at.y);
         StoreScreen(dialog, working);
         shrunk = _ui_force_on_screen(dialog, &at.x, &at.y, &width, &height);
-        Set(dialog, dialog_attr::k_InsideScreenHorz,
+        Set(dialog, dialog::k_InsideScreenHorz,
             Within(at.x, OuterWidth(dialog, width), working.x, working.width) ? 1 : 0);
-        Set(dialog, dialog_attr::k_InsideScreenVert,
+        Set(dialog, dialog::k_InsideScreenVert,
             Within(at.y, OuterHeight(dialog, height), working.y, working.height) ? 1 : 0);
     }
     Set(dialog, uiattr::kX_Pos, at.x);
@@ -668,16 +662,16 @@ int dialog_position_pre_display(DBHandle dialog, int width, int height) {
 
 int display_dialog(DBHandle dialog, int position, int* size_changed) {
     using namespace dialog_placement;
-    const bool first = Int(dialog, dialog_attr::k_NaturalWidth) == -1 && Int(dialog, dialog_attr::k_NaturalHeight) == -1;
+    const bool first = Int(dialog, dialog::k_NaturalWidth) == -1 && Int(dialog, dialog::k_NaturalHeight) == -1;
     const int width = Int(dialog, uiattr::k_Width);
     const int height = Int(dialog, uiattr::k_Height);
     if (first) {
-        Set(dialog, dialog_attr::k_NaturalWidth, width);
-        Set(dialog, dialog_attr::k_NaturalHeight, height);
+        Set(dialog, dialog::k_NaturalWidth, width);
+        Set(dialog, dialog::k_NaturalHeight, height);
     }
-    const ui_dialog_native_hooks& native = _ui_dialog_native_hooks();
+    const ui_dialog_sysdep& native = _ui_dialog_sysdep();
     int result = 0;
-    if (native.apply_geometry != nullptr && native.apply_geometry(dialog, 1) != 0) {
+    if (native.update != nullptr && native.update(dialog, 1) != 0) {
         result = -1;
     }
     if (Int(dialog, uiattr::kMapped) != 0) {
@@ -688,9 +682,9 @@ int display_dialog(DBHandle dialog, int position, int* size_changed) {
             Set(dialog, uiattr::k_ProgFocusChange, Int(dialog, uiattr::kAutoFocus) == 1 ? 1 : 0);
         }
         if (_ui_trail_playback_active() == 0) {
-            Set(dialog, dialog_attr::k_ProgResize, 1);
+            Set(dialog, dialog::k_ProgResize, 1);
         }
-        if (native.apply_geometry != nullptr && native.apply_geometry(dialog, 0) != 0) {
+        if (native.update != nullptr && native.update(dialog, 0) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to manage dialog: %s", "display_dialog", Path(dialog));
             result = -1;
         }
@@ -702,8 +696,8 @@ int display_dialog(DBHandle dialog, int position, int* size_changed) {
         *size_changed = changed ? 1 : 0;
     }
     if (changed && first) {
-        Set(dialog, dialog_attr::k_NaturalWidth, new_width);
-        Set(dialog, dialog_attr::k_NaturalHeight, new_height);
+        Set(dialog, dialog::k_NaturalWidth, new_width);
+        Set(dialog, dialog::k_NaturalHeight, new_height);
     }
     return result;
 }

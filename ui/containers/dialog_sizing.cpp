@@ -3,8 +3,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
-#include "ui/containers/detail/dialog_ids.h"
-#include "ui/containers/dialog_native_hooks.h"
+#include "ui/containers/detail/dialog.h"
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/grid_layout.h"
 #include "ui/events/desktop/delay.h"
@@ -17,6 +16,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -40,15 +40,8 @@ constexpr int kBandingLoop = 1;
 constexpr int kBandingMoved = 2;
 constexpr int kBandingResized = 4;
 
-ui_dialog_native_hooks native_hooks{};
-
-int32_t Int(DBHandle dialog, int attribute) {
-    return _ui_attr_int_or(dialog, attribute, 0);
-}
-
-void Set(DBHandle dialog, int attribute, int32_t value) {
-    _ui_attr_modify_int(dialog, attribute, value);
-}
+using dialog::Int;
+using dialog::Set;
 
 bool Valid(DBHandle key) {
     return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
@@ -63,16 +56,17 @@ const char* Path(DBHandle dialog) {
 }
 
 bool Docked(DBHandle dialog) {
-    return Valid(Handle(dialog, dialog_attr::k_DockedParent));
+    return Valid(Handle(dialog, dialog::k_DockedParent));
 }
 
-int ApplyGeometry(DBHandle dialog, int hidden) {
-    return native_hooks.apply_geometry != nullptr ? native_hooks.apply_geometry(dialog, hidden) : 0;
+// The stored geometry to the window, which stays hidden or shown as it is.
+int ApplyGeometry(DBHandle dialog) {
+    return _ui_dialog_sysdep().update != nullptr ? _ui_dialog_sysdep().update(dialog, 1) : 0;
 }
 
 void PassMinimum(DBHandle dialog) {
-    if (native_hooks.set_min_size != nullptr) {
-        native_hooks.set_min_size(dialog);
+    if (_ui_dialog_sysdep().set_min_size != nullptr) {
+        _ui_dialog_sysdep().set_min_size(dialog);
     }
 }
 
@@ -105,10 +99,10 @@ void RestoreFocus(DBHandle focus) {
 
 // Runs the pending recomputation once the outermost layout pass is over.
 int ReplayChildResize(DBHandle dialog, bool pass_was_running, const char* function) {
-    if (pass_was_running || Int(dialog, dialog_attr::k_HaveChildResized) == 0) {
+    if (pass_was_running || Int(dialog, dialog::k_HaveChildResized) == 0) {
         return 0;
     }
-    Set(dialog, dialog_attr::k_HaveChildResized, 0);
+    Set(dialog, dialog::k_HaveChildResized, 0);
     if (dialog_child_resized(dialog) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: error resizing dialog <%s> after child resized", function, Path(dialog));
         return -1;
@@ -156,8 +150,8 @@ int GrabOffset(int index, int near_decor, int extent, int far_decor) {
 // The outer rectangle as four bars on the desktop.
 void Outline(DBHandle dialog, int x, int y, int width, int height, int mode) {
     const Decor d = DecorOf(dialog);
-    const int left = x + Int(dialog, dialog_attr::k_DialogXOffset);
-    const int top = y + Int(dialog, dialog_attr::k_DialogYOffset);
+    const int left = x + Int(dialog, dialog::k_DialogXOffset);
+    const int top = y + Int(dialog, dialog::k_DialogYOffset);
     const int outer_width = width + d.left + d.right;
     const int outer_height = height + d.top + d.bottom;
     ui_krn_rect bars[4] = {{left, top, outer_width, kOutlineBar},
@@ -171,24 +165,24 @@ void Outline(DBHandle dialog, int x, int y, int width, int height, int mode) {
     }
 }
 
-// Waits on the toolkit's clock (virtual in tests) until the deadline, painting meanwhile.
-void FlushUntil(uint64_t deadline) {
+// Paints, then waits on the toolkit's clock (virtual in tests) until the deadline; *now follows.
+// The clock is read only after a wait or when none was needed: a virtual clock counts a second read
+// without a wait as a busy wait.
+void FlushUntil(uint64_t deadline, uint64_t* now) {
     _ui_redraw_list_flush_all();
-    for (uint64_t now = plat::win::GetTickCount64(); now < deadline; now = plat::win::GetTickCount64()) {
-        plat::win::MsgWaitForMultipleObjectsEx(0, nullptr, plat::win::Dword(deadline - now), 0, 0);
+    bool waited = false;
+    while (*now < deadline) {
+        plat::win::MsgWaitForMultipleObjectsEx(0, nullptr, plat::win::Dword(deadline - *now), 0, 0);
+        *now = plat::win::GetTickCount64();
+        waited = true;
+    }
+    if (!waited) {
+        *now = plat::win::GetTickCount64();
     }
 }
 
 } // namespace
 } // namespace dialog_sizing
-
-void _ui_dialog_set_native_hooks(const ui_dialog_native_hooks* hooks) {
-    dialog_sizing::native_hooks = hooks != nullptr ? *hooks : ui_dialog_native_hooks{};
-}
-
-const ui_dialog_native_hooks& _ui_dialog_native_hooks() {
-    return dialog_sizing::native_hooks;
-}
 
 int _ui_dialog_layout(DBHandle dialog, ui_krn_rect* rect, int set_size, DBHandle* resized_child) {
     using namespace dialog_sizing;
@@ -218,7 +212,7 @@ int dialog_resize(DBHandle dialog, int x, int y, int width, int height) {
     _ui_dialog_layout(dialog, &rect, 0, &resized);
     LogChildResize(resized, "dialog_resize");
     _ui_krn_set_size(dialog, width, height);
-    ApplyGeometry(dialog, 1);
+    ApplyGeometry(dialog);
     RestoreFocus(focus);
     ReplayChildResize(dialog, pass_was_running, "dialog_resize");
     Set(dialog, uiattr::k_InChildResize, pass_was_running ? 1 : 0);
@@ -269,8 +263,8 @@ int dialog_child_resized(DBHandle dialog) {
         Set(dialog, uiattr::kY_Pos, old_y);
     }
 
-    const bool inside_horz = Int(dialog, dialog_attr::k_InsideScreenHorz) != 0;
-    const bool inside_vert = Int(dialog, dialog_attr::k_InsideScreenVert) != 0;
+    const bool inside_horz = Int(dialog, dialog::k_InsideScreenHorz) != 0;
+    const bool inside_vert = Int(dialog, dialog::k_InsideScreenVert) != 0;
     if (!maximized && !docked && (inside_horz || inside_vert) &&
         (mapped || old_x != UI_UNPLACED || old_y != UI_UNPLACED)) {
         const bool unset = old_x == UI_UNPLACED || old_y == UI_UNPLACED || old_width < 0 || old_height < 0;
@@ -304,15 +298,15 @@ int dialog_child_resized(DBHandle dialog) {
         }
     }
     if (!maximized) {
-        Set(dialog, dialog_attr::k_NaturalWidth, width);
-        Set(dialog, dialog_attr::k_NaturalHeight, height);
+        Set(dialog, dialog::k_NaturalWidth, width);
+        Set(dialog, dialog::k_NaturalHeight, height);
     }
     const bool changed = width != old_width || height != old_height;
     const int x = Int(dialog, uiattr::kX_Pos);
     const int y = Int(dialog, uiattr::kY_Pos);
     if (docked) {
         if (changed) {
-            _ui_krn_child_resized(Handle(dialog, dialog_attr::k_DockedParent), dialog);
+            _ui_krn_child_resized(Handle(dialog, dialog::k_DockedParent), dialog);
         }
         if (_ui_krn_is_resized(dialog) != 1 && dialog_resize(dialog, x, y, width, height) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - error resizing dialog <%s>", kName, Path(dialog));
@@ -322,7 +316,7 @@ int dialog_child_resized(DBHandle dialog) {
         return result;
     }
     if (mapped && Int(dialog, uiattr::k_Minimized) == 0 && changed) {
-        Set(dialog, dialog_attr::k_ProgResize, 1);
+        Set(dialog, dialog::k_ProgResize, 1);
     }
     if (dialog_resize(dialog, x, y, width, height) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error resizing dialog <%s>", kName, Path(dialog));
@@ -334,7 +328,7 @@ int dialog_child_resized(DBHandle dialog) {
 int dialog_child_resized_wrapper(DBHandle dialog, DBHandle child) {
     using namespace dialog_sizing;
     if (Int(dialog, uiattr::k_Redraw) == 0) {
-        Set(dialog, dialog_attr::k_HaveChildResized, 1);
+        Set(dialog, dialog::k_HaveChildResized, 1);
         if (Valid(child)) {
             Set(child, uiattr::k_Resized, 0);
         }
@@ -353,7 +347,7 @@ int dialog_child_resized_wrapper(DBHandle dialog, DBHandle child) {
         result = -1;
     }
     if (Int(dialog, uiattr::k_InChildResize) != 0) {
-        Set(dialog, dialog_attr::k_HaveChildResized, 1);
+        Set(dialog, dialog::k_HaveChildResized, 1);
     }
     return result;
 }
@@ -405,9 +399,9 @@ int _ui_dialog_resize_CB(DBHandle dialog, const ui_krn_rect* native_rect) {
     using namespace dialog_sizing;
     static const char* const kName = "_ui_dialog_resize_CB";
     const DBHandle focus = FocusIn(dialog);
-    const bool program = Int(dialog, dialog_attr::k_ProgResize) != 0;
+    const bool program = Int(dialog, dialog::k_ProgResize) != 0;
     Set(dialog, uiattr::k_UserResize, program ? 0 : 1);
-    Set(dialog, dialog_attr::k_ProgResize, 0);
+    Set(dialog, dialog::k_ProgResize, 0);
 
     bool moved = false;
     if (native_rect->x != Int(dialog, uiattr::kX_Pos) || native_rect->y != Int(dialog, uiattr::kY_Pos)) {
@@ -425,13 +419,13 @@ int _ui_dialog_resize_CB(DBHandle dialog, const ui_krn_rect* native_rect) {
     ui_monitor_rect work{};
     const ui_monitor_rect placed{native_rect->x, native_rect->y, width, height};
     _ui_get_comp_screen_rect(DB_NULL_HANDLE, &placed, nullptr, &work, nullptr, nullptr);
-    Set(dialog, dialog_attr::k_ScreenRectX, work.x);
-    Set(dialog, dialog_attr::k_ScreenRectY, work.y);
-    Set(dialog, dialog_attr::k_ScreenRectWidth, work.width);
-    Set(dialog, dialog_attr::k_ScreenRectHeight, work.height);
-    Set(dialog, dialog_attr::k_InsideScreenHorz,
+    Set(dialog, dialog::k_ScreenRectX, work.x);
+    Set(dialog, dialog::k_ScreenRectY, work.y);
+    Set(dialog, dialog::k_ScreenRectWidth, work.width);
+    Set(dialog, dialog::k_ScreenRectHeight, work.height);
+    Set(dialog, dialog::k_InsideScreenHorz,
         native_rect->x >= work.x && native_rect->x + width <= work.x + work.width ? 1 : 0);
-    Set(dialog, dialog_attr::k_InsideScreenVert,
+    Set(dialog, dialog::k_InsideScreenVert,
         native_rect->y >= work.y && native_rect->y + height <= work.y + work.height ? 1 : 0);
 
     const bool managed = _ui_krn_is_managed(dialog) == 1;
@@ -457,7 +451,7 @@ int _ui_dialog_resize_CB(DBHandle dialog, const ui_krn_rect* native_rect) {
         LogChildResize(resized, kName);
         ReplayChildResize(dialog, pass_was_running, kName);
         if (managed) {
-            ApplyGeometry(dialog, 1);
+            ApplyGeometry(dialog);
         }
         Set(dialog, uiattr::k_InChildResize, pass_was_running ? 1 : 0);
         if (program || CannotTakeInput(dialog)) {
@@ -550,12 +544,12 @@ int dialog_reconfigure(DBHandle dialog, const ui_krn_rect* rect, int rect_mode) 
         ui_monitor_rect work{};
         const ui_monitor_rect placed{x, y, width, height};
         _ui_get_comp_screen_rect(DB_NULL_HANDLE, &placed, nullptr, &work, nullptr, nullptr);
-        Set(dialog, dialog_attr::k_ScreenRectX, work.x);
-        Set(dialog, dialog_attr::k_ScreenRectY, work.y);
-        Set(dialog, dialog_attr::k_ScreenRectWidth, work.width);
-        Set(dialog, dialog_attr::k_ScreenRectHeight, work.height);
-        Set(dialog, dialog_attr::k_InsideScreenHorz, x >= work.x && x + width <= work.x + work.width ? 1 : 0);
-        Set(dialog, dialog_attr::k_InsideScreenVert, y >= work.y && y + height <= work.y + work.height ? 1 : 0);
+        Set(dialog, dialog::k_ScreenRectX, work.x);
+        Set(dialog, dialog::k_ScreenRectY, work.y);
+        Set(dialog, dialog::k_ScreenRectWidth, work.width);
+        Set(dialog, dialog::k_ScreenRectHeight, work.height);
+        Set(dialog, dialog::k_InsideScreenHorz, x >= work.x && x + width <= work.x + work.width ? 1 : 0);
+        Set(dialog, dialog::k_InsideScreenVert, y >= work.y && y + height <= work.y + work.height ? 1 : 0);
     }
     _ui_force_on_screen(dialog, &x, &y, &width, &height);
     if (Int(dialog, uiattr::k_Maximized) != 0 && mapped && complete) {
@@ -563,23 +557,23 @@ int dialog_reconfigure(DBHandle dialog, const ui_krn_rect* rect, int rect_mode) 
     }
     Set(dialog, uiattr::kX_Pos, x);
     Set(dialog, uiattr::kY_Pos, y);
-    Set(dialog, dialog_attr::k_NaturalWidth, width);
-    Set(dialog, dialog_attr::k_NaturalHeight, height);
+    Set(dialog, dialog::k_NaturalWidth, width);
+    Set(dialog, dialog::k_NaturalHeight, height);
     if (mapped && Int(dialog, uiattr::k_Minimized) == 0) {
         const bool same_size = width == old_width && height == old_height;
         const bool moved = x != old_x || y != old_y;
         if (same_size) {
             if (moved && _ui_krn_action_or_trail_is_set(dialog, UI_MOVE_ACTION) == 1) {
-                Set(dialog, dialog_attr::k_ProgResize, 1);
+                Set(dialog, dialog::k_ProgResize, 1);
             }
             if (rect_mode != 0) {
-                if (moved && _ui_krn_is_realized(dialog) == 1 && native_hooks.move != nullptr) {
-                    native_hooks.move(dialog);
+                if (moved && _ui_krn_is_realized(dialog) == 1 && _ui_dialog_sysdep().modify != nullptr) {
+                    _ui_dialog_sysdep().modify(dialog, uiattr::kX_Pos);
                 }
                 return 0;
             }
         } else if (_ui_krn_action_or_trail_is_set(dialog, UI_RESIZE_ACTION) == 1) {
-            Set(dialog, dialog_attr::k_ProgResize, 1);
+            Set(dialog, dialog::k_ProgResize, 1);
         }
     }
     if (dialog_resize(dialog, x, y, width, height) != 0) {
@@ -647,6 +641,7 @@ int dialog_replay_geometry(DBHandle dialog, int x, int y, int width, int height)
     int gx = 0;
     int gy = 0;
     grab(start_width, start_height, &gx, &gy);
+    const uint64_t start = plat::win::GetTickCount64();
     // The pointer is the window system's to move; without it the replay still paces and lands.
     (void)_ui_krn_do_operation_v(dialog, kMoveCursor, gx, gy);
     Outline(dialog, start_x, start_y, start_width, start_height, kOutlineDraw);
@@ -660,7 +655,7 @@ int dialog_replay_geometry(DBHandle dialog, int x, int y, int width, int height)
     const int64_t delay = Valid(desktop) ? std::max(Int(desktop, uiattr::kDelay), 0) : 0;
     // The whole replay in thousandths of a millisecond: about Delay x distance / extent milliseconds.
     const int64_t total = distance * 1000 < extent ? distance * delay * 1000 / extent : delay * (distance * 1000 / extent);
-    const uint64_t start = plat::win::GetTickCount64();
+    uint64_t now = start;
     for (int step = 1; step <= steps; ++step) {
         const int sx = start_x + int(int64_t(step) * dx / steps);
         const int sy = start_y + int(int64_t(step) * dy / steps);
@@ -669,9 +664,9 @@ int dialog_replay_geometry(DBHandle dialog, int x, int y, int width, int height)
         Outline(dialog, sx, sy, sw, sh, kOutlineRedraw);
         grab(sw, sh, &gx, &gy);
         (void)_ui_krn_do_operation_v(dialog, kSetCursorPos, gx + sx - start_x, gy + sy - start_y);
-        FlushUntil(start + uint64_t(int64_t(step) * total / (int64_t(steps) * 1000)));
+        FlushUntil(start + uint64_t(int64_t(step) * total / (int64_t(steps) * 1000)), &now);
         // Behind time: jump to the step the elapsed time has reached.
-        const int64_t elapsed_us = int64_t(plat::win::GetTickCount64() - start) * 1000;
+        const int64_t elapsed_us = int64_t(now - start) * 1000;
         if (total > 0) {
             const int due = int(std::min<int64_t>(steps, elapsed_us * steps / total));
             step = std::max(step, due);

@@ -85,8 +85,6 @@ struct ui_dialog_sysdep {
 // The table of the running display level: level 0 has no display.
 const ui_dialog_sysdep& _ui_dialog_sysdep();
 const ui_dialog_sysdep& _ui_dialog_sysdep_display();
-// Hands the placement and sizing of dialogs the window steps they take.
-void _ui_dialog_install_native_hooks();
 
 // The superclass's methods, kept when the class was set up.
 const ui_inst_methods& _ui_dialog_super();

@@ -1,13 +1,19 @@
 // The blocking stack and the stacking list on dialogs from resource text: which dialogs an
-// application-modal or working dialog blocks, what each one hears and keeps, and the front-to-back
-// order that raising gives with AlwaysAbove, AlwaysOnTop and a parent-modal child.
+// application-modal or working dialog blocks, what each one hears and keeps, whether its window
+// refuses input and an injected click on it is swallowed, and the front-to-back order that raising
+// gives with AlwaysAbove, AlwaysOnTop and a parent-modal child.
 #include "ui/containers/blocking_dialogs.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/user.h"
+#include "ui/containers/detail/dialog.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
+#include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +27,48 @@ namespace {
 using ui_testing::component;
 
 std::map<DBHandle, int> blocked_calls;
+std::map<DBHandle, int> activations;
+
+int CountActivation(void* data, void*) {
+    ++activations[DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)))];
+    return 0;
+}
+
+// Whether the dialog's window refuses input, and whether a click on its child gets through.
+// The program runs with UI_DIM_BLOCKED_DIALOGS: a blocked dialog is also shown at half opacity.
+bool WindowBlocked(DBHandle dialog) {
+    const auto* view = static_cast<const uiView*>(_ui_dialog_main_view(dialog));
+    EXPECT_TRUE(view != nullptr && view->window != nullptr);
+    const bool blocked = view != nullptr && view->window != nullptr && view->window->blocked != 0;
+    EXPECT_EQ(view != nullptr ? view->opacity : -1, blocked ? 128 : 255);
+    return blocked;
+}
+
+bool ClickGetsThrough(DBHandle dialog) {
+    const DBHandle go = ui_testing::component(db_key_name(dialog), "go");
+    const int before = activations[go];
+    EXPECT_TRUE(ui_testing::click(go));
+    return activations[go] == before + 1;
+}
 
 int CountBlockedCall(void* data, void*) {
     ++blocked_calls[DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)))];
     return 0;
 }
 
-DBHandle MakeDialog(const std::string& name, int style) {
-    EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components) (Resources (.DialogStyle " +
-                                                  std::to_string(style) + ")))"),
+// A dialog of the style with one test-class child, "go"; the children's windows stand side by side
+// and a first click acts.
+DBHandle MakeDialog(const std::string& name, int style, int start_location = 5) {
+    EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components (Label go)) (Resources (.DialogStyle " +
+                                                  std::to_string(style) + ") (.StartLocation " +
+                                                  std::to_string(start_location) +
+                                                  ") (.AcceptFirstMouse 1)))"),
               0)
         << name;
     const DBHandle dialog = component(name, name);
+    static int made = 0;
+    plat::win::SetWindowPos(ui_testing::test_class_window(component(name, "go")), nullptr, 60 * ++made, 300, 0, 0,
+                            plat::win::SWP_NOSIZE | plat::win::SWP_NOZORDER);
     // Shown through the public calls a menu-modeless dialog is made modeless: its style is set here.
     if (style == UI_MENU_MODELESS) {
         EXPECT_EQ(_ui_attr_modify(dialog, uiattr::kDialogStyle, style, 0), 0);
@@ -43,8 +79,11 @@ DBHandle MakeDialog(const std::string& name, int style) {
 class BlockingDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ui_testing::start());
+        ui_testing::StartOptions options;
+        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain}};
+        ASSERT_TRUE(ui_testing::start(options));
         blocked_calls.clear();
+        activations.clear();
     }
 };
 
@@ -52,22 +91,28 @@ TEST_F(BlockingDialogs, ApplicationModalBlocksAllButMessageModelessAndWorkingBlo
     struct Watched {
         const char* name;
         int style;
+        int start_location;
         bool blocked_by_modal;
     };
-    const Watched watched[] = {{"modeless", UI_MODELESS, true},
-                               {"menu_modeless", UI_MENU_MODELESS, true},
-                               {"message_modeless", UI_MESSAGE_MODELESS, false}};
+    const Watched watched[] = {{"modeless", UI_MODELESS, 1, true},
+                               {"menu_modeless", UI_MENU_MODELESS, 3, true},
+                               {"message_modeless", UI_MESSAGE_MODELESS, 7, false}};
     std::vector<DBHandle> dialogs;
     for (const Watched& w : watched) {
-        dialogs.push_back(MakeDialog(w.name, w.style));
+        dialogs.push_back(MakeDialog(w.name, w.style, w.start_location));
         ASSERT_EQ(_ui_krn_class_add_action(dialogs.back(), UI_BLOCKED_STATE_ACTION,
                                            reinterpret_cast<void*>(CountBlockedCall),
                                            reinterpret_cast<void*>(uintptr_t(dialogs.back())), nullptr),
                   0);
+        const DBHandle go = component(w.name, "go");
+        ASSERT_EQ(_ui_krn_class_add_action(go, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(CountActivation),
+                                           reinterpret_cast<void*>(uintptr_t(go)), nullptr),
+                  0);
         EXPECT_EQ(_ui_dialog_is_blocked(dialogs.back()), 0) << w.name;
+        EXPECT_TRUE(ClickGetsThrough(dialogs.back())) << w.name;
     }
 
-    const DBHandle modal = MakeDialog("modal", UI_APPLICATION_MODAL);
+    const DBHandle modal = MakeDialog("modal", UI_APPLICATION_MODAL, 9);
     ASSERT_EQ(_ui_current_blocking_dialog(), modal);
     const int32_t id = _ui_attr_int_or(modal, uiattr::k_BlockingID, 0);
     EXPECT_GT(id, 0);
@@ -79,6 +124,8 @@ TEST_F(BlockingDialogs, ApplicationModalBlocksAllButMessageModelessAndWorkingBlo
         EXPECT_EQ(_ui_dialog_is_blocked(dialogs[i]), blocked ? 1 : 0);
         EXPECT_EQ(_ui_dlg_can_get_user_input(dialogs[i]) == 2, blocked);
         EXPECT_EQ(_ui_which_blocking_dialog(dialogs[i]), blocked ? modal : DB_NULL_HANDLE);
+        EXPECT_EQ(WindowBlocked(dialogs[i]), blocked);
+        EXPECT_EQ(ClickGetsThrough(dialogs[i]), !blocked);
     }
 
     ASSERT_EQ(ui_testing::destroy_device("modal"), 0);
@@ -88,10 +135,12 @@ TEST_F(BlockingDialogs, ApplicationModalBlocksAllButMessageModelessAndWorkingBlo
         EXPECT_EQ(blocked_calls[dialogs[i]], watched[i].blocked_by_modal ? 2 : 0);
         EXPECT_EQ(_ui_attr_int_or(dialogs[i], uiattr::k_BlockingLevel, 0), 0);
         EXPECT_EQ(_ui_dialog_is_blocked(dialogs[i]), 0);
+        EXPECT_FALSE(WindowBlocked(dialogs[i]));
+        EXPECT_TRUE(ClickGetsThrough(dialogs[i]));
     }
 
     blocked_calls.clear();
-    const DBHandle working = MakeDialog("working", UI_WORKING);
+    const DBHandle working = MakeDialog("working", UI_WORKING, 9);
     const int32_t working_id = _ui_attr_int_or(working, uiattr::k_BlockingID, 0);
     EXPECT_GT(working_id, id);
     for (size_t i = 0; i < dialogs.size(); ++i) {
@@ -99,6 +148,7 @@ TEST_F(BlockingDialogs, ApplicationModalBlocksAllButMessageModelessAndWorkingBlo
         EXPECT_EQ(blocked_calls[dialogs[i]], 1);
         EXPECT_EQ(_ui_attr_int_or(dialogs[i], uiattr::k_BlockingLevel, 0), -working_id);
         EXPECT_EQ(_ui_dialog_is_blocked(dialogs[i]), 1);
+        EXPECT_TRUE(WindowBlocked(dialogs[i]));
     }
     ASSERT_EQ(ui_testing::destroy_device("working"), 0);
     for (const Watched& w : watched) {

@@ -7,7 +7,7 @@
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
-#include "ui/containers/detail/dialog_ids.h"
+#include "ui/containers/detail/dialog.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -38,55 +38,70 @@ struct Expected {
     int x, y, width, height, shrunk;
 };
 
+// The dialog's frame around its inner size: the outer rectangle is what placement positions.
+struct Frame {
+    int left, top, right, bottom;
+    int Width(int inner) const { return inner + left + right; }
+    int Height(int inner) const { return inner + top + bottom; }
+};
+
 struct Case {
     const char* what;
     std::vector<Setting> settings;
     int width, height;
     int pointer_x, pointer_y; // where the pointer stands
-    std::function<Expected(const ui_monitor_rect& work)> expected;
+    std::function<Expected(const ui_monitor_rect& work, const Frame& f)> expected;
 };
 
 const Case kCases[] = {
     {"StartLocation 5 centres the outer rectangle on the work area",
      {{uiattr::kStartLocation, 5}},
      W, H, 0, 0,
-     [](const ui_monitor_rect& w) {
-         return Expected{w.x + (w.width - W) / 2, w.y + (w.height - H) / 2, W, H, 0};
+     [](const ui_monitor_rect& w, const Frame& f) {
+         return Expected{w.x + (w.width - f.Width(W)) / 2, w.y + (w.height - f.Height(H)) / 2, W, H, 0};
      }},
     {"StartLocation 1 and 9 take the corners of the work area",
      {{uiattr::kStartLocation, 9}},
      W, H, 0, 0,
-     [](const ui_monitor_rect& w) { return Expected{w.x + w.width - W, w.y + w.height - H, W, H, 0}; }},
+     [](const ui_monitor_rect& w, const Frame& f) {
+         return Expected{w.x + w.width - f.Width(W), w.y + w.height - f.Height(H), W, H, 0};
+     }},
     {"StartLocation 10 near the right edge becomes 12: the right edge at the pointer",
      {{uiattr::kStartLocation, 10}},
      W, H, 1800, 500,
-     [](const ui_monitor_rect&) { return Expected{1800 - W, 500, W, H, 0}; }},
+     [](const ui_monitor_rect&, const Frame& f) { return Expected{1800 - f.Width(W), 500, W, H, 0}; }},
     {"StartLocation 14 stays centred on the pointer when it and its mirror both overflow",
      {{uiattr::kStartLocation, 14}, {uiattr::kForceOnScreen, 0}},
      W, H, 1800, 500,
-     [](const ui_monitor_rect&) { return Expected{1800 - W / 2, 500 - H / 2, W, H, 0}; }},
+     [](const ui_monitor_rect&, const Frame& f) {
+         return Expected{1800 - f.Width(W) / 2, 500 - f.Height(H) / 2, W, H, 0};
+     }},
     {"a dialog taller than the screen moves to its top and shrinks to its height",
      {{uiattr::kStartLocation, 2}, {uiattr::k_MinHeight, 100}},
      W, 2000, 0, 0,
-     [](const ui_monitor_rect& w) { return Expected{w.x + (w.width - W) / 2, w.y, W, w.height, 1}; }},
+     [](const ui_monitor_rect& w, const Frame& f) {
+         return Expected{w.x + (w.width - f.Width(W)) / 2, w.y, W, w.height - f.top - f.bottom, 1};
+     }},
     {"Gravity 1 with remembered offsets 30 and 32 that no longer fit is centred",
      {{uiattr::kRememberPosition, 1}, {uiattr::kX_Pos, 500}, {uiattr::kY_Pos, 50},
       {uiattr::k_LeftScreenOffset, 30}, {uiattr::k_RightScreenOffset, 32},
       {uiattr::k_TopScreenOffset, 50}, {uiattr::k_BottomScreenOffset, 60}},
      1900, H, 0, 0,
-     [](const ui_monitor_rect& w) { return Expected{w.x + (w.width - 1900) / 2, w.y + 50, 1900, H, 0}; }},
+     // The remembered offsets are refitted with the inner width.
+     [](const ui_monitor_rect& w, const Frame&) { return Expected{w.x + (w.width - 1900) / 2, w.y + 50, 1900, H, 0}; }},
     {"Gravity 1 with remembered offsets 30 and 90 keeps the left offset",
      {{uiattr::kRememberPosition, 1}, {uiattr::kX_Pos, 500}, {uiattr::kY_Pos, 50}, {uiattr::kForceOnScreen, 0},
       {uiattr::k_LeftScreenOffset, 30}, {uiattr::k_RightScreenOffset, 90},
       {uiattr::k_TopScreenOffset, 50}, {uiattr::k_BottomScreenOffset, 60}},
      1900, H, 0, 0,
-     [](const ui_monitor_rect& w) { return Expected{w.x + 30, w.y + 50, 1900, H, 0}; }},
+     [](const ui_monitor_rect& w, const Frame&) { return Expected{w.x + 30, w.y + 50, 1900, H, 0}; }},
     {"an absolute position places the dialog's centre at per mille of the work area",
      {{uiattr::kHorzMethod, 0}, {uiattr::kHorzPosition, 250}, {uiattr::kHorzPoint, 2},
       {uiattr::kVertMethod, 0}, {uiattr::kVertPosition, 1000}, {uiattr::kVertPoint, 4}},
      W, H, 0, 0,
-     [](const ui_monitor_rect& w) {
-         return Expected{w.x + (250 * w.width + 500) / 1000 - W / 2, w.y + w.height - H, W, H, 0};
+     [](const ui_monitor_rect& w, const Frame& f) {
+         return Expected{w.x + (250 * w.width + 500) / 1000 - (f.Width(W) + 1) / 2, w.y + w.height - f.Height(H), W,
+                         H, 0};
      }},
 };
 
@@ -102,13 +117,9 @@ protected:
         ASSERT_GT(work.width, 0);
     }
 
-    // A fresh dialog of its own name, still without a position; without a frame its outer size is
-    // its content size.
+    // A fresh dialog of its own name with the system frame, still without a position.
     DBHandle Fresh(const std::string& name) {
-        EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name +
-                                                      " (Components) (Resources (.Decorated 0) (.TitleBar 0)"
-                                                      " (.Resizeable 0)))"),
-                  0);
+        EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components) (Resources))"), 0);
         const DBHandle dialog = component(name, name);
         for (int attribute : {uiattr::kX_Pos, uiattr::kY_Pos, uiattr::k_X, uiattr::k_Y}) {
             _ui_attr_modify(dialog, attribute, UI_UNPLACED, 0);
@@ -129,17 +140,22 @@ TEST_F(DialogPlacement, PlacesByStartLocationRememberedAndPrecisePosition) {
         _ui_attr_modify(dialog, uiattr::k_Width, c.width, 0);
         _ui_attr_modify(dialog, uiattr::k_Height, c.height, 0);
         // The work area the dialog was last shown on.
-        _ui_attr_modify(dialog, dialog_attr::k_ScreenRectX, work.x, 0);
-        _ui_attr_modify(dialog, dialog_attr::k_ScreenRectY, work.y, 0);
-        _ui_attr_modify(dialog, dialog_attr::k_ScreenRectWidth, work.width, 0);
-        _ui_attr_modify(dialog, dialog_attr::k_ScreenRectHeight, work.height, 0);
+        _ui_attr_modify(dialog, dialog::k_ScreenRectX, work.x, 0);
+        _ui_attr_modify(dialog, dialog::k_ScreenRectY, work.y, 0);
+        _ui_attr_modify(dialog, dialog::k_ScreenRectWidth, work.width, 0);
+        _ui_attr_modify(dialog, dialog::k_ScreenRectHeight, work.height, 0);
         for (const Setting& s : c.settings) {
             ASSERT_EQ(_ui_attr_modify(dialog, s.attribute, s.value, 0), 0) << s.attribute;
         }
         plat::win::test::mouse_move(c.pointer_x, c.pointer_y);
         int shrunk = -1;
         EXPECT_EQ(_ui_position_dialog(dialog, UI_MODELESS, c.width, c.height, &shrunk), 0);
-        const Expected e = c.expected(work);
+        const Frame frame{_ui_attr_int_or(dialog, uiattr::k_LeftDecorDim, 0),
+                          _ui_attr_int_or(dialog, uiattr::k_TopDecorDim, 0),
+                          _ui_attr_int_or(dialog, uiattr::k_RightDecorDim, 0),
+                          _ui_attr_int_or(dialog, uiattr::k_BottomDecorDim, 0) +
+                              _ui_attr_int_or(dialog, uiattr::k_ListItemHeight, 0)};
+        const Expected e = c.expected(work, frame);
         EXPECT_EQ((std::vector<int>{_ui_attr_int_or(dialog, uiattr::kX_Pos, 0), _ui_attr_int_or(dialog, uiattr::kY_Pos, 0),
                                     _ui_attr_int_or(dialog, uiattr::k_Width, 0),
                                     _ui_attr_int_or(dialog, uiattr::k_Height, 0), shrunk}),
@@ -162,8 +178,13 @@ TEST_F(DialogPlacement, CascadedDialogsStepRightAndDown) {
         ASSERT_EQ(_ui_position_dialog(dialog, UI_MODELESS, W, H, nullptr), 0);
         positions.push_back({_ui_attr_int_or(dialog, uiattr::kX_Pos, 0), _ui_attr_int_or(dialog, uiattr::kY_Pos, 0)});
     }
-    const int x = work.x + (work.width - W) / 2;
-    const int y = work.y + (work.height - H) / 2;
+    const DBHandle first = component("c1", "c1");
+    const int x = work.x + (work.width - W - _ui_attr_int_or(first, uiattr::k_LeftDecorDim, 0) -
+                            _ui_attr_int_or(first, uiattr::k_RightDecorDim, 0)) /
+                               2;
+    const int y = work.y + (work.height - H - _ui_attr_int_or(first, uiattr::k_TopDecorDim, 0) -
+                            _ui_attr_int_or(first, uiattr::k_BottomDecorDim, 0)) /
+                               2;
     EXPECT_EQ(positions, (std::vector<std::vector<int>>{{x, y}, {x + step, y + step}, {x + 2 * step, y + 2 * step}}));
     for (const char* name : {"c3", "c2", "c1"}) {
         ASSERT_EQ(ui_testing::destroy_device(name), 0);
@@ -201,8 +222,12 @@ TEST_F(DialogPlacement, PointerLocationsActAsCentredDuringPlayback) {
     const ui_testing::TrailResult played = ui_testing::play_trail(std::string(std::getenv("UI_CONTAINERS_TRAILS")) + "/activate_placed.txt");
     EXPECT_TRUE(played.ok()) << played.failed_line;
     EXPECT_EQ(played.lines_played, 1);
-    EXPECT_EQ(_ui_attr_int_or(placed_dialog, uiattr::kX_Pos, 0), work.x + (work.width - W) / 2);
-    EXPECT_EQ(_ui_attr_int_or(placed_dialog, uiattr::kY_Pos, 0), work.y + (work.height - H) / 2);
+    const int outer_width = W + _ui_attr_int_or(placed_dialog, uiattr::k_LeftDecorDim, 0) +
+                            _ui_attr_int_or(placed_dialog, uiattr::k_RightDecorDim, 0);
+    const int outer_height = H + _ui_attr_int_or(placed_dialog, uiattr::k_TopDecorDim, 0) +
+                             _ui_attr_int_or(placed_dialog, uiattr::k_BottomDecorDim, 0);
+    EXPECT_EQ(_ui_attr_int_or(placed_dialog, uiattr::kX_Pos, 0), work.x + (work.width - outer_width) / 2);
+    EXPECT_EQ(_ui_attr_int_or(placed_dialog, uiattr::kY_Pos, 0), work.y + (work.height - outer_height) / 2);
     ASSERT_EQ(ui_testing::destroy_device("target"), 0);
     ASSERT_EQ(ui_testing::destroy_device("placed"), 0);
 }
