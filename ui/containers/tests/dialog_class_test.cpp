@@ -226,6 +226,31 @@ bool FramePoint(win::Hwnd window, int code, int* x, int* y) {
 
 constexpr int kMinimizeButtonHit = 8;
 
+std::u16string Title(win::Hwnd window) {
+    char16_t text[64] = {};
+    win::GetWindowTextW(window, text, 64);
+    return text;
+}
+
+TEST_F(DialogClass, MappedAndLabelReachTheWindow) {
+    ASSERT_EQ(ui_testing::create_device("shy", "(Dialog shy (Components (Label a)) (Resources (.DialogStyle 1)"
+                                               " (.Mapped False) (.Label \"First\") (.Layout (Grid (Rows 1) (Cols 1) a))))"),
+              0);
+    const win::Hwnd window = WindowOf(component("shy", "shy"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(win::IsWindowVisible(window), 0) << "managed but not mapped";
+    EXPECT_EQ(Title(window), u"First");
+
+    ASSERT_EQ(ui_modify("shy", "shy", uiattr::kMapped, 1, uiattr::kLabel, u"Second", 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(win::IsWindowVisible(window), 0);
+    EXPECT_EQ(Title(window), u"Second");
+    ASSERT_EQ(ui_modify("shy", "shy", uiattr::kVisible, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(win::IsWindowVisible(window), 0) << "Visible stands for Mapped";
+    ASSERT_EQ(ui_testing::destroy_device("shy"), 0);
+}
+
 // A dialog with a minimize button whose MINIMIZE and RESTORE actions are counted.
 DBHandle Minimizable(const std::string& name) {
     // Four boxes make the title bar wide enough to show its buttons.
