@@ -17,6 +17,7 @@
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 
@@ -231,6 +232,40 @@ void DisplayOnMap(DBHandle dialog) {
     }
 }
 
+bool ShownDevice(DBHandle device) {
+    return device != DB_NULL_HANDLE && db_key_is_valid(device) != 0 && _ui_krn_is_managed(device) == 1 &&
+           dialog::Int(device, uiattr::kMapped) != 0;
+}
+
+// A managed dialog about to be shown takes the device of the running action (or its own parent) as
+// parent, and hands its own parent on to the devices it parented.
+void ParentOnShow(DBHandle dialog) {
+    DBHandle candidate = _ui_krn_current_action_device();
+    if (candidate == dialog) {
+        candidate = DBHandle(uint32_t(dialog::Int(dialog, uiattr::k_Parent)));
+    }
+    if (ShownDevice(candidate) && candidate != dialog && candidate != _ui_krn_get_desktop()) {
+        if (_ui_dialog_style_blocks(dialog::Int(candidate, uiattr::kDialogStyle)) == 1 &&
+            _ui_dialog_is_blocking(candidate) == 0) {
+            candidate = DB_NULL_HANDLE;
+        }
+        _ui_krn_set_default_parent(candidate);
+    }
+    if (_ui_krn_parent_device(dialog) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to set parent of device: %s", "dialog_modify",
+                      _ui_dialog_name(dialog));
+    }
+    const int32_t own_parent = dialog::Int(dialog, uiattr::k_Parent);
+    for (DBHandle device = _ui_krn_next_dialog(DB_NULL_HANDLE); device != DB_NULL_HANDLE;
+         device = _ui_krn_next_dialog(device)) {
+        if (device != dialog && _ui_krn_is_managed(device) == 1 &&
+            DBHandle(uint32_t(dialog::Int(device, uiattr::k_Parent))) == dialog) {
+            dialog::Set(device, uiattr::k_Parent, own_parent);
+        }
+    }
+    dialog::Set(dialog, uiattr::k_DisplayFlags, 5);
+}
+
 int NativeModify(DBHandle dialog, int attribute) {
     return _ui_dialog_is_realized(dialog) == 1 ? _ui_dialog_sysdep().modify(dialog, attribute) : 0;
 }
@@ -420,7 +455,7 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     const int32_t redraw_before = dialog::Int(dialog, uiattr::k_Redraw);
     if (attribute == uiattr::kMapped && managed && (value != 0) != (mapped_before != 0)) {
         if (value != 0) {
-            _ui_attr_modify(dialog, uiattr::k_DisplayFlags, 5, 0);
+            ParentOnShow(dialog);
         } else if (_ui_krn_reset_device_parent(dialog) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to set active, parent of device: %s", "dialog_modify",
                           _ui_dialog_name(dialog));
