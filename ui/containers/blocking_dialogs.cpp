@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/detail/dialog_geometry.h"
 #include "ui/events/hidden_env.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -12,7 +13,6 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/menu_stack.h"
-#include "ui/containers/detail/dialog.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
@@ -23,6 +23,8 @@
 
 namespace blocking_lists {
 namespace {
+
+using namespace dialog_geometry;
 
 constexpr int kBlockedInput = 2;
 constexpr ui_hidden_name kDimSwitch = ui_hide("UI_DIM_BLOCKED_DIALOGS");
@@ -37,14 +39,6 @@ int32_t blocking_id = 0;
 
 int32_t Int(DBHandle dialog, int attribute) {
     return _ui_attr_int_or(dialog, attribute, 0);
-}
-
-DBHandle Handle(DBHandle dialog, int attribute) {
-    return DBHandle(uint32_t(_ui_attr_int_or(dialog, attribute, int32_t(DB_NULL_HANDLE))));
-}
-
-bool Valid(DBHandle dialog) {
-    return dialog != DB_NULL_HANDLE && db_key_is_valid(dialog) != 0;
 }
 
 bool CannotTakeInput(DBHandle dialog) {

@@ -4,6 +4,7 @@
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/detail/dialog_geometry.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -28,31 +29,10 @@ constexpr int kFirstBoundLocation = 100;
 
 using dialog::Int;
 using dialog::Set;
-
-DBHandle Handle(DBHandle dialog, int attribute) {
-    return DBHandle(uint32_t(_ui_attr_int_or(dialog, attribute, int32_t(DB_NULL_HANDLE))));
-}
-
-bool Valid(DBHandle key) {
-    return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
-}
+using namespace dialog_geometry;
 
 bool ValidManaged(DBHandle key) {
     return Valid(key) && _ui_krn_is_managed(key) == 1;
-}
-
-const char* Path(DBHandle dialog) {
-    return _ui_msg_component_path(dialog);
-}
-
-// The decoration around the inner size.
-struct Decor {
-    int left, top, right, bottom;
-};
-
-Decor DecorOf(DBHandle dialog) {
-    return {Int(dialog, uiattr::k_LeftDecorDim), Int(dialog, uiattr::k_TopDecorDim), Int(dialog, uiattr::k_RightDecorDim),
-            Int(dialog, uiattr::k_BottomDecorDim) + Int(dialog, uiattr::k_ListItemHeight)};
 }
 
 int OuterWidth(DBHandle dialog, int width) {
@@ -76,13 +56,6 @@ ui_monitor_rect StoredScreen(DBHandle dialog) {
                                  Int(dialog, dialog::k_ScreenRectWidth),
                                  Int(dialog, dialog::k_ScreenRectHeight)};
     return stored;
-}
-
-void StoreScreen(DBHandle dialog, const ui_monitor_rect& area) {
-    Set(dialog, dialog::k_ScreenRectX, area.x);
-    Set(dialog, dialog::k_ScreenRectY, area.y);
-    Set(dialog, dialog::k_ScreenRectWidth, area.width);
-    Set(dialog, dialog::k_ScreenRectHeight, area.height);
 }
 
 bool Within(int position, int extent, int area_position, int area_extent) {
@@ -109,13 +82,13 @@ DBHandle OtherDialog(DBHandle dialog, int attribute, const char* function) {
     const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, attribute));
     if (name == nullptr || *name == '\0') {
         _ui_msg_error(UI_MSG_APPLICATION, "%s - no dialog name given for relative positioning of dialog: %s", function,
-                      Path(dialog));
+                      _ui_msg_component_path(dialog));
         return DB_NULL_HANDLE;
     }
     const DBHandle other = _ui_krn_device_by_name(name);
     if (!Valid(other)) {
         _ui_msg_error(UI_MSG_APPLICATION, "%s - error finding dialog: %s, for relative positiong of dialog: %s",
-                      function, name, Path(dialog));
+                      function, name, _ui_msg_component_path(dialog));
         return DB_NULL_HANDLE;
     }
     return other;
@@ -351,14 +324,14 @@ int _ui_precise_xpos(DBHandle dialog, const ui_monitor_rect* reference, int* x) 
     case 0:
         if (_ui_absolute_xpos(dialog, reference, x) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating absolute x position for dialog: %s",
-                          "_ui_precise_xpos", Path(dialog));
+                          "_ui_precise_xpos", _ui_msg_component_path(dialog));
             return -1;
         }
         return 0;
     case 1:
         if (_ui_relative_xpos(dialog, reference, x) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating relative x position for dialog: %s",
-                          "_ui_precise_xpos", Path(dialog));
+                          "_ui_precise_xpos", _ui_msg_component_path(dialog));
             return -1;
         }
         return 0;
@@ -374,14 +347,14 @@ int _ui_precise_ypos(DBHandle dialog, const ui_monitor_rect* reference, int* y) 
     case 0:
         if (_ui_absolute_ypos(dialog, reference, y) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating absolute y position for dialog: %s",
-                          "_ui_precise_ypos", Path(dialog));
+                          "_ui_precise_ypos", _ui_msg_component_path(dialog));
             return -1;
         }
         return 0;
     case 1:
         if (_ui_relative_ypos(dialog, reference, y) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating relative y position for dialog: %s",
-                          "_ui_precise_ypos", Path(dialog));
+                          "_ui_precise_ypos", _ui_msg_component_path(dialog));
             return -1;
         }
         return 0;
@@ -395,12 +368,12 @@ int _ui_precise_position(DBHandle dialog, const ui_monitor_rect* reference, int*
     int result = 0;
     if (_ui_precise_xpos(dialog, reference, x) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating precise x position for dialog: %s",
-                      "_ui_precise_position", Path(dialog));
+                      "_ui_precise_position", _ui_msg_component_path(dialog));
         result = -1;
     }
     if (_ui_precise_ypos(dialog, reference, y) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating precise y position for dialog: %s",
-                      "_ui_precise_position", Path(dialog));
+                      "_ui_precise_position", _ui_msg_component_path(dialog));
         result = -1;
     }
     return result;
@@ -480,10 +453,10 @@ void _ui_cascade_dialog(DBHandle dialog, int* x, int* y) {
         }
     }
     if (walk.candidate[0] == *x && walk.candidate[1] == *y) {
-        _ui_msg_info(UI_MSG_INTERNAL, "%s: Cascadable dialog %s not cascaded", "dialog_manage", Path(dialog));
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Cascadable dialog %s not cascaded", "dialog_manage", _ui_msg_component_path(dialog));
         return;
     }
-    _ui_msg_info(UI_MSG_INTERNAL, "%s: Cascade dialog %s from (%d,%d) to (%d,%d)", "dialog_manage", Path(dialog), *x,
+    _ui_msg_info(UI_MSG_INTERNAL, "%s: Cascade dialog %s from (%d,%d) to (%d,%d)", "dialog_manage", _ui_msg_component_path(dialog), *x,
                  *y, walk.candidate[0], walk.candidate[1]);
     *x = walk.candidate[0];
     *y = walk.candidate[1];
@@ -546,14 +519,14 @@ int _ui_position_dialog(DBHandle dialog, int style, int width, int height, int* 
     }
     Placement precise;
     if (_ui_precise_position(dialog, &working, &precise.x, &precise.y) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting precise position for dialog: %s", kName, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting precise position for dialog: %s", kName, _ui_msg_component_path(dialog));
         result = -1;
     }
     int location = 0;
     bool location_known = true;
     if (_ui_get_start_location(dialog, &location) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error inquiring UI_start_location_Attr of dialog: %s", kName,
-                      Path(dialog));
+                      _ui_msg_component_path(dialog));
         result = -1;
         location_known = false;
     }
@@ -640,7 +613,7 @@ int dialog_position_pre_display(DBHandle dialog, int width, int height) {
     int result = 0;
     int location = 0;
     if (_ui_get_start_location(dialog, &location) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Couldn't get get start_location for dialog %s", kName, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Couldn't get get start_location for dialog %s", kName, _ui_msg_component_path(dialog));
         result = -1;
     }
     if (location >= kFirstBoundLocation) {
@@ -650,11 +623,11 @@ int dialog_position_pre_display(DBHandle dialog, int width, int height) {
             function(db_key_name(dialog));
         } else {
             _ui_msg_error(UI_MSG_APPLICATION, "%s: No function bound for start location %d on dialog %s", kName,
-                          location, Path(dialog));
+                          location, _ui_msg_component_path(dialog));
         }
     }
     if (_ui_position_dialog(dialog, Int(dialog, uiattr::kDialogStyle), width, height, nullptr) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to set position of dialog: %s", kName, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to set position of dialog: %s", kName, _ui_msg_component_path(dialog));
         result = -1;
     }
     return result;
@@ -685,7 +658,7 @@ int display_dialog(DBHandle dialog, int position, int* size_changed) {
             Set(dialog, dialog::k_ProgResize, 1);
         }
         if (native.update != nullptr && native.update(dialog, 0) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to manage dialog: %s", "display_dialog", Path(dialog));
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to manage dialog: %s", "display_dialog", _ui_msg_component_path(dialog));
             result = -1;
         }
     }
