@@ -14,6 +14,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 
 #include <algorithm>
 #include <climits>
@@ -241,13 +242,6 @@ int Raise(DBHandle dialog, bool raising) {
     return int(KeepAlwaysOnTop(front));
 }
 
-uiView* MainView(DBHandle component) {
-    void** parts = nullptr;
-    return _ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr
-               ? static_cast<uiView*>(parts[0])
-               : nullptr;
-}
-
 // The dialog's own top-level window: none while it is embedded, docked or not realized.
 uiNativeWindow* TopWindow(DBHandle dialog) {
     if (!Valid(dialog) || _ui_dialog_is_top_level(dialog) == 0) {
@@ -257,9 +251,19 @@ uiNativeWindow* TopWindow(DBHandle dialog) {
     return view != nullptr ? view->window : nullptr;
 }
 
+// The toolkit window that shows the menu, found among the toolkit's windows: a menu of a class
+// without views of its own (a stand-in) keeps its native parts in a form of its own.
 uiNativeWindow* MenuWindow(DBHandle menu) {
-    uiView* view = Valid(menu) ? MainView(menu) : nullptr;
-    return view != nullptr ? _ui_view_nearest_window(view) : nullptr;
+    if (!Valid(menu)) {
+        return nullptr;
+    }
+    for (uiNativeWindow* window = _uint_window_first(1, 1); window != nullptr;
+         window = _uint_window_next(window, 1, 1)) {
+        if (window->component == menu) {
+            return window;
+        }
+    }
+    return nullptr;
 }
 
 bool DimBlocked() {

@@ -25,10 +25,6 @@
 
 namespace {
 
-
-
-
-
 const char* AttrName(DBHandle dialog, int attribute) {
     const char* name = _ui_krn_attr_name(dialog, attribute);
     return name != nullptr ? name : "?";
@@ -92,8 +88,8 @@ int ValidateDialogStyle(DBHandle dialog, int style) {
 
 int ValidateFocus(DBHandle dialog, const char* name) {
     if (name == nullptr || *name == '\0') {
-        _ui_msg_error(UI_MSG_APPLICATION, "Name is NULL modifying %s for Dialog %s", AttrName(dialog, uiattr::kFocus),
-                      _ui_dialog_name(dialog));
+        _ui_msg_error(UI_MSG_APPLICATION, "Name is NULL modifying %s for Dialog %s",
+                      AttrName(dialog, uiattr::kFocus), _ui_dialog_name(dialog));
         return -1;
     }
     const DBHandle target = _ui_krn_find_instance(dialog, name);
@@ -103,14 +99,15 @@ int ValidateFocus(DBHandle dialog, const char* name) {
         return -1;
     }
     if (_ui_krn_is_focusable(target) != 1) {
-        _ui_msg_error(UI_MSG_APPLICATION, "Attempt to set focus on a non-focusable component %s, in Dialog %s",
-                      name, _ui_dialog_name(dialog));
+        _ui_msg_error(UI_MSG_APPLICATION,
+                      "Attempt to set focus on a non-focusable component %s, in Dialog %s", name,
+                      _ui_dialog_name(dialog));
         return -1;
     }
     if (_ui_dialog_is_realized(dialog) == 1) {
         const DBHandle real = _ui_get_focus_component();
-        const bool elsewhere_here = real != target && real != DB_NULL_HANDLE &&
-                                    _ui_krn_get_device_value(real) == dialog;
+        const bool elsewhere_here =
+            real != target && real != DB_NULL_HANDLE && _ui_krn_get_device_value(real) == dialog;
         if (_ui_device_focus_component(dialog) != target || elsewhere_here) {
             _ui_attr_modify(dialog, uiattr::k_ProgFocusChange, 1, 0);
             _ui_msg_info(UI_MSG_INTERNAL, "Setting focus onto component <%s> in Dialog <%s>\n", name,
@@ -156,7 +153,8 @@ int ValidateAlwaysAbove(DBHandle dialog, const char* name) {
     }
     const char* back = dialog::Text(other, uiattr::kAlwaysAbove);
     if (back != nullptr && std::strcmp(back, _ui_dialog_name(dialog)) == 0) {
-        _ui_msg_error(UI_MSG_APPLICATION, "Dialog <%s> is mutually AlwaysAbove: %s", name, _ui_dialog_name(dialog));
+        _ui_msg_error(UI_MSG_APPLICATION, "Dialog <%s> is mutually AlwaysAbove: %s", name,
+                      _ui_dialog_name(dialog));
         return -1;
     }
     _ui_attr_modify(dialog, uiattr::k_Associate, other, 0);
@@ -164,7 +162,8 @@ int ValidateAlwaysAbove(DBHandle dialog, const char* name) {
 }
 
 int ValidateParentName(DBHandle dialog, const char* name) {
-    const DBHandle parent = name != nullptr && *name != '\0' ? _ui_krn_global_device_hash_find(name) : DB_NULL_HANDLE;
+    const DBHandle parent =
+        name != nullptr && *name != '\0' ? _ui_krn_global_device_hash_find(name) : DB_NULL_HANDLE;
     if (parent == DB_NULL_HANDLE || _ui_krn_get_class_id(parent) != _ui_krn_get_class_id(dialog) ||
         _ui_dialog_is_realized(parent) != 1) {
         return -1;
@@ -177,13 +176,14 @@ int ValidateDefaultButton(DBHandle dialog, const char* name) {
     if (name != nullptr && *name != '\0') {
         const DBHandle button = _ui_krn_find_instance(dialog, name);
         if (button == DB_NULL_HANDLE) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Attempt to set invalid default button <%s> in dialog <%s>", name,
-                          _ui_dialog_name(dialog));
+            _ui_msg_error(UI_MSG_APPLICATION, "Attempt to set invalid default button <%s> in dialog <%s>",
+                          name, _ui_dialog_name(dialog));
             return -1;
         }
         if (_ui_dialog_is_button_class(button) != 1) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Attempt to set non-button <%s> as default button in dialog <%s>",
-                          name, _ui_dialog_name(dialog));
+            _ui_msg_error(UI_MSG_APPLICATION,
+                          "Attempt to set non-button <%s> as default button in dialog <%s>", name,
+                          _ui_dialog_name(dialog));
             return -1;
         }
     }
@@ -213,8 +213,8 @@ void DisplayOnMap(DBHandle dialog) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s - child '%s' resized in _ui_adjust_layout", "dialog_pre_modify",
                      _ui_dialog_name(resized));
         if (dialog::Int(dialog, uiattr::k_InChildResize) == 0 && dialog_child_resized(dialog) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s: error resizing dialog <%s> after child resized", "dialog_pre_modify",
-                          _ui_dialog_name(dialog));
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: error resizing dialog <%s> after child resized",
+                          "dialog_pre_modify", _ui_dialog_name(dialog));
         }
     }
 }
@@ -275,10 +275,12 @@ int dialog_validate(DBHandle dialog, int attribute, intptr_t value, int) {
         }
         return 0;
     case uiattr::kToolStyle:
-        if (dialog::Int(dialog, uiattr::kToolStyle) != 0 && dialog::Int(dialog, uiattr::kMinimizeButton) != 0) {
+        if (dialog::Int(dialog, uiattr::kToolStyle) != 0 &&
+            dialog::Int(dialog, uiattr::kMinimizeButton) != 0) {
             ClearToolStyle(dialog, "Conflicting attributes: cannot have Minimize button and ToolStyle");
         }
-        if (dialog::Int(dialog, uiattr::kToolStyle) != 0 && dialog::Int(dialog, uiattr::kMaximizeButton) != 0) {
+        if (dialog::Int(dialog, uiattr::kToolStyle) != 0 &&
+            dialog::Int(dialog, uiattr::kMaximizeButton) != 0) {
             ClearToolStyle(dialog, "Conflicting attributes: cannot have Maximize button and ToolStyle");
         }
         return 0;
@@ -302,10 +304,12 @@ int dialog_pre_modify(DBHandle dialog, int attribute, intptr_t value, int) {
     case uiattr::kMapped:
         if (Managed(dialog) && dialog::Int(dialog, uiattr::kMapped) == 0 && value != 0) {
             if (_ui_trail_playback_active() == 0) {
-                _ui_attr_modify(dialog, uiattr::k_ProgFocusChange, dialog::Int(dialog, uiattr::kAutoFocus) == 1, 0);
+                _ui_attr_modify(dialog, uiattr::k_ProgFocusChange,
+                                dialog::Int(dialog, uiattr::kAutoFocus) == 1, 0);
                 _ui_attr_modify(dialog, dialog::k_ProgResize, 1, 0);
             }
-            if (dialog::Int(dialog, uiattr::kX_Pos) == dialog::kUnsetPosition && dialog::Int(dialog, uiattr::kY_Pos) == dialog::kUnsetPosition) {
+            if (dialog::Int(dialog, uiattr::kX_Pos) == dialog::kUnsetPosition &&
+                dialog::Int(dialog, uiattr::kY_Pos) == dialog::kUnsetPosition) {
                 DisplayOnMap(dialog);
             } else if (_ui_dialog_is_realized(dialog) == 1) {
                 _ui_dialog_sysdep().update(dialog, 0);
@@ -379,6 +383,25 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
             _ui_clear_pending_focus();
         }
         return 0;
+    case uiattr::kBackgroundColor:
+    case uiattr::kStylePart:
+    case uiattr::kStyle:
+    case uiattr::kStyleAware:
+        if (_ui_dialog_is_realized(dialog) == 1) {
+            _ui_dialog_sysdep().refresh_colors(dialog);
+        }
+        return 0;
+    case dialog::k_Focused: {
+        const bool focused = dialog::Int(dialog, dialog::k_Focused) != 0;
+        if (focused && Managed(dialog)) {
+            _ui_dialog_raise(dialog, 0, 1, nullptr);
+        }
+        const int action = focused ? UI_WINDOW_ACTIVATE_ACTION : UI_WINDOW_DEACTIVATE_ACTION;
+        if (_ui_krn_action_is_set(dialog, action) == 1) {
+            _ui_krn_callback_with_data(dialog, action, 0);
+        }
+        return 0;
+    }
     default:
         return 0;
     }
@@ -406,8 +429,8 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     switch (attribute) {
     case uiattr::k_UserInput:
         if (value != dialog::Int(dialog, attribute)) {
-            result = _ui_genclass_modify(dialog, attribute, value, count, Validate, PreModify, dialog_post_modify,
-                                         NativeModify);
+            result = _ui_genclass_modify(dialog, attribute, value, count, Validate, PreModify,
+                                         dialog_post_modify, NativeModify);
         }
         break;
     case uiattr::k_Activated:
@@ -455,8 +478,8 @@ int dialog_inquire(DBHandle dialog, int attribute, void* value, int* count) {
         break;
     }
     if (_ui_genclass_inquire(dialog, attribute, value, count) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire attribute: %s, of Dialog: %s", "dialog_inquire",
-                      AttrName(dialog, attribute), _ui_dialog_name(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire attribute: %s, of Dialog: %s",
+                      "dialog_inquire", AttrName(dialog, attribute), _ui_dialog_name(dialog));
         return -1;
     }
     return 0;

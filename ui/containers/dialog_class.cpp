@@ -1,32 +1,33 @@
 // The Dialog class's table: its own attributes and the defaults every Dialog starts from.
-#include "ui/containers/detail/class_tables.h"
-#include "ui/containers/detail/dialog.h"
-#include "ui/events/hidden_env.h"
-#include "ui/events/settings/display.h"
-#include "ui/events/startup_services.h"
-#include "ui/kernel/attr.h"
-#include "ui/kernel/attr_store.h"
+#include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/container_classes.h"
+#include "ui/containers/detail/class_tables.h"
+#include "ui/containers/detail/dialog.h"
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/dialog_sizing.h"
 #include "ui/containers/grid_layout.h"
+#include "ui/events/hidden_env.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/startup_services.h"
 #include "ui/events/trail/readers.h"
-#include "ui/kernel/action_list.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/buttons.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
-#include "platform/win/user.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +35,6 @@
 #include <vector>
 
 namespace {
-
 
 const ui_class_attr_name kDialogAttrNames[] = {
     {dialog::k_InsideScreenHorz, "_InsideScreenHorz"},
@@ -279,37 +279,122 @@ int _ui_dialog_class_table(DBHandle class_key) {
 
 namespace {
 
-
-
 // What an application may set or inquire on a Dialog; the kernel refuses the rest.
 const int32_t kApplicationAttrs[] = {
-    uiattr::kLabel, uiattr::kBitmap, uiattr::kTitleBarImage, uiattr::kX_Pos, uiattr::kY_Pos,
-    uiattr::k_UserInput, uiattr::kFocus, uiattr::kRevertFocus, uiattr::kRevertDialogFocus,
-    uiattr::kAllowParentFocus, uiattr::kVisible, uiattr::kMapped, uiattr::kGravity, uiattr::kDialogStyle,
-    uiattr::kAcceptFirstMouse, uiattr::kTaskBarButton, uiattr::kSystemMenuButton, uiattr::kLowerButton,
-    uiattr::kCloseButton, uiattr::kHelpButton, uiattr::kMaximizeButton, uiattr::kMinimizeButton,
-    uiattr::k_Maximized, uiattr::k_FullScreen, uiattr::k_Minimized, uiattr::k_UserResize, uiattr::kSystemFrame,
-    uiattr::kSystemTitleBar, uiattr::kLabelAlignment, uiattr::kButtonAlignment, uiattr::kTruncateLabel,
-    uiattr::kStartLocation, uiattr::kForceOnScreen, uiattr::k_OverlayPlane, uiattr::kHorzPoint,
-    uiattr::kHorzMethod, uiattr::kHorzPosition, uiattr::kHorzDialog, uiattr::kHorzAtPoint,
-    uiattr::kHorzPosOffset, uiattr::kVertPoint, uiattr::kVertMethod, uiattr::kVertPosition,
-    uiattr::kVertDialog, uiattr::kVertAtPoint, uiattr::kVertPosOffset, uiattr::kRememberPosition,
-    uiattr::k_BlockedInCB, uiattr::kTitleBar, uiattr::kToolStyle, uiattr::kHelpType, uiattr::k_Width,
-    uiattr::k_Height, uiattr::kDefaultButton, uiattr::k_HorzSize, uiattr::k_VertSize, uiattr::k_UserData,
-    uiattr::kUserClass, uiattr::k_ContextID, uiattr::kAutoFocus, uiattr::kAutoRaise,
-    uiattr::kAllowBackgroundRaise, uiattr::kPlaceHolderMenu, uiattr::kRememberSize, uiattr::kCursor,
-    uiattr::kStyle, uiattr::kStyleAware, uiattr::kStylePart, uiattr::kPalette, uiattr::kSelectCommand,
-    uiattr::k_SelectCommandID, uiattr::kActivateCommand, uiattr::k_ActivateCommandID, uiattr::kCmdUpdateMode,
-    uiattr::k_TopScreenOffset, uiattr::k_BottomScreenOffset, uiattr::k_LeftScreenOffset,
-    uiattr::k_RightScreenOffset, uiattr::kDecorated, uiattr::k_LeftDecorDim, uiattr::k_TopDecorDim,
-    uiattr::k_RightDecorDim, uiattr::k_BottomDecorDim, uiattr::kValidDropSite, uiattr::kValidDropTypes,
-    uiattr::kAlwaysAboveMenus, uiattr::kResizeable, uiattr::kFixedWidth, uiattr::kFixedHeight,
-    uiattr::kCheckDefaultButton, uiattr::k_Owner, uiattr::k_Redraw, uiattr::kModalOverride,
-    uiattr::kAccelerator, uiattr::kAcceleratorCode, uiattr::kAlphaValue, uiattr::kDropShadow,
-    uiattr::k_SizingType, uiattr::kTracking, uiattr::k_Virtual, uiattr::kColumns, uiattr::kMinColumns,
-    uiattr::kRows, uiattr::kMinRows, uiattr::k_TrailTagList, uiattr::kBackgroundColor, uiattr::kSizeBox,
-    uiattr::kSizeToFit, uiattr::kCollapsable, uiattr::kGridFixedRows, uiattr::kGridFixedColumns,
-    uiattr::k_Activated, uiattr::kCascadeDirection, uiattr::kMouseInput,
+    uiattr::kLabel,
+    uiattr::kBitmap,
+    uiattr::kTitleBarImage,
+    uiattr::kX_Pos,
+    uiattr::kY_Pos,
+    uiattr::k_UserInput,
+    uiattr::kFocus,
+    uiattr::kRevertFocus,
+    uiattr::kRevertDialogFocus,
+    uiattr::kAllowParentFocus,
+    uiattr::kVisible,
+    uiattr::kMapped,
+    uiattr::kGravity,
+    uiattr::kDialogStyle,
+    uiattr::kAcceptFirstMouse,
+    uiattr::kTaskBarButton,
+    uiattr::kSystemMenuButton,
+    uiattr::kLowerButton,
+    uiattr::kCloseButton,
+    uiattr::kHelpButton,
+    uiattr::kMaximizeButton,
+    uiattr::kMinimizeButton,
+    uiattr::k_Maximized,
+    uiattr::k_FullScreen,
+    uiattr::k_Minimized,
+    uiattr::k_UserResize,
+    uiattr::kSystemFrame,
+    uiattr::kSystemTitleBar,
+    uiattr::kLabelAlignment,
+    uiattr::kButtonAlignment,
+    uiattr::kTruncateLabel,
+    uiattr::kStartLocation,
+    uiattr::kForceOnScreen,
+    uiattr::k_OverlayPlane,
+    uiattr::kHorzPoint,
+    uiattr::kHorzMethod,
+    uiattr::kHorzPosition,
+    uiattr::kHorzDialog,
+    uiattr::kHorzAtPoint,
+    uiattr::kHorzPosOffset,
+    uiattr::kVertPoint,
+    uiattr::kVertMethod,
+    uiattr::kVertPosition,
+    uiattr::kVertDialog,
+    uiattr::kVertAtPoint,
+    uiattr::kVertPosOffset,
+    uiattr::kRememberPosition,
+    uiattr::k_BlockedInCB,
+    uiattr::kTitleBar,
+    uiattr::kToolStyle,
+    uiattr::kHelpType,
+    uiattr::k_Width,
+    uiattr::k_Height,
+    uiattr::kDefaultButton,
+    uiattr::k_HorzSize,
+    uiattr::k_VertSize,
+    uiattr::k_UserData,
+    uiattr::kUserClass,
+    uiattr::k_ContextID,
+    uiattr::kAutoFocus,
+    uiattr::kAutoRaise,
+    uiattr::kAllowBackgroundRaise,
+    uiattr::kPlaceHolderMenu,
+    uiattr::kRememberSize,
+    uiattr::kCursor,
+    uiattr::kStyle,
+    uiattr::kStyleAware,
+    uiattr::kStylePart,
+    uiattr::kPalette,
+    uiattr::kSelectCommand,
+    uiattr::k_SelectCommandID,
+    uiattr::kActivateCommand,
+    uiattr::k_ActivateCommandID,
+    uiattr::kCmdUpdateMode,
+    uiattr::k_TopScreenOffset,
+    uiattr::k_BottomScreenOffset,
+    uiattr::k_LeftScreenOffset,
+    uiattr::k_RightScreenOffset,
+    uiattr::kDecorated,
+    uiattr::k_LeftDecorDim,
+    uiattr::k_TopDecorDim,
+    uiattr::k_RightDecorDim,
+    uiattr::k_BottomDecorDim,
+    uiattr::kValidDropSite,
+    uiattr::kValidDropTypes,
+    uiattr::kAlwaysAboveMenus,
+    uiattr::kResizeable,
+    uiattr::kFixedWidth,
+    uiattr::kFixedHeight,
+    uiattr::kCheckDefaultButton,
+    uiattr::k_Owner,
+    uiattr::k_Redraw,
+    uiattr::kModalOverride,
+    uiattr::kAccelerator,
+    uiattr::kAcceleratorCode,
+    uiattr::kAlphaValue,
+    uiattr::kDropShadow,
+    uiattr::k_SizingType,
+    uiattr::kTracking,
+    uiattr::k_Virtual,
+    uiattr::kColumns,
+    uiattr::kMinColumns,
+    uiattr::kRows,
+    uiattr::kMinRows,
+    uiattr::k_TrailTagList,
+    uiattr::kBackgroundColor,
+    uiattr::kSizeBox,
+    uiattr::kSizeToFit,
+    uiattr::kCollapsable,
+    uiattr::kGridFixedRows,
+    uiattr::kGridFixedColumns,
+    uiattr::k_Activated,
+    uiattr::kCascadeDirection,
+    uiattr::kMouseInput,
 };
 static_assert(std::size(kApplicationAttrs) == 114, "a Dialog offers 114 attributes to applications");
 
@@ -324,9 +409,6 @@ constexpr int kSetComponentRectOp = 2297;
 constexpr int kRemoveDialogOp = 2311;
 
 ui_inst_methods super_methods{};
-
-
-
 
 // Resolves AlwaysAbove when the dialog is realized; a name that cannot be followed leaves none.
 void ResolveAlwaysAbove(DBHandle dialog) {
@@ -344,7 +426,9 @@ void ResolveAlwaysAbove(DBHandle dialog) {
         _ui_msg_error(UI_MSG_APPLICATION, "Dialog <%s> cannot be AlwaysAbove itself", name);
         return;
     }
-    const char* back = _ui_krn_has_attr(other, uiattr::kAlwaysAbove) == 1 ? dialog::Text(other, uiattr::kAlwaysAbove) : nullptr;
+    const char* back = _ui_krn_has_attr(other, uiattr::kAlwaysAbove) == 1
+                           ? dialog::Text(other, uiattr::kAlwaysAbove)
+                           : nullptr;
     if (back != nullptr && std::strcmp(back, _ui_dialog_name(dialog)) == 0) {
         _ui_msg_error(UI_MSG_APPLICATION, "Dialog <%s> is AlwaysAbove: %s", name, _ui_dialog_name(dialog));
         return;
@@ -360,8 +444,8 @@ int dialog_press_default_button(void* data, void*) {
         return 0;
     }
     const int action = _ui_krn_action_is_set(button, UI_ACTIVATE_ACTION) == 1 ? UI_ACTIVATE_ACTION
-                       : _ui_krn_action_is_set(button, UI_ARM_ACTION) == 1 ? UI_ARM_ACTION
-                                                                            : 0;
+                       : _ui_krn_action_is_set(button, UI_ARM_ACTION) == 1    ? UI_ARM_ACTION
+                                                                              : 0;
     if (action != 0 && _ui_krn_callback_with_data(button, action, 1) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to press button <%s> in dialog <%s>",
                       "_ui_krn_press_default_button", _ui_dialog_name(button), _ui_dialog_name(dialog));
@@ -403,12 +487,14 @@ int dialog_destroy(DBHandle dialog, intptr_t word) {
     int result = 0;
     if (realized && _ui_dialog_sysdep().destroy(dialog) == -1) {
         // What the dialog owns goes even when its window would not.
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to destroy dependent level - %s", kName, _ui_dialog_name(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to destroy dependent level - %s", kName,
+                      _ui_dialog_name(dialog));
         result = -1;
     }
     FreeGrid(dialog);
     if (result == 0 && super_methods.destroy != nullptr && super_methods.destroy(dialog, word) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: - failed to destroy independant level - %s", kName, _ui_dialog_name(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: - failed to destroy independant level - %s", kName,
+                      _ui_dialog_name(dialog));
         result = -1;
     }
     _ui_krn_delete_shortcut_table(dialog);
@@ -438,9 +524,9 @@ int dialog_manage(DBHandle dialog) {
             width = kept_width;
             height = kept_height;
         } else {
-            _ui_msg_info(UI_MSG_INTERNAL, "%s - remembered size of dialog %s [%d,%d] less than min size [%d,%d]",
-                         "dialog_manage", _ui_dialog_name(dialog), kept_width, kept_height, floor_width,
-                         floor_height);
+            _ui_msg_info(
+                UI_MSG_INTERNAL, "%s - remembered size of dialog %s [%d,%d] less than min size [%d,%d]",
+                "dialog_manage", _ui_dialog_name(dialog), kept_width, kept_height, floor_width, floor_height);
         }
     }
     _ui_krn_set_size(dialog, width, height);
@@ -492,21 +578,46 @@ int dialog_manage_method(DBHandle dialog) {
     return result;
 }
 
+// The open menus of the dialog close with it; a menu of another dialog on top stops the walk.
+void CloseOwnMenus(DBHandle dialog) {
+    for (;;) {
+        const DBHandle menu = _ui_active_menu_top();
+        if (menu == DB_NULL_HANDLE) {
+            return;
+        }
+        if (db_key_is_valid(menu) == 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - Stale menu handle left on active menu stack",
+                          "unmanage_dialog");
+            _ui_pop_active_menu();
+            continue;
+        }
+        if (_ui_krn_get_device_value(menu) != dialog) {
+            return;
+        }
+        _ui_krn_unmanage_sub_tree(menu);
+        if (_ui_active_menu_top() == menu) {
+            _ui_pop_active_menu();
+        }
+    }
+}
+
 int unmanage_dialog(DBHandle dialog) {
     const bool realized = _ui_dialog_is_realized(dialog) == 1;
+    CloseOwnMenus(dialog);
     const int result = realized ? _ui_dialog_sysdep().hide(dialog) : 0;
     if (realized && dialog::Int(dialog, uiattr::kRememberPosition) == 0) {
-        for (const int attribute : {uiattr::k_InitWidth, uiattr::k_InitHeight, uiattr::k_LeftScreenOffset,
-                                    uiattr::k_TopScreenOffset, uiattr::k_RightScreenOffset,
-                                    uiattr::k_BottomScreenOffset}) {
+        for (const int attribute :
+             {uiattr::k_InitWidth, uiattr::k_InitHeight, uiattr::k_LeftScreenOffset,
+              uiattr::k_TopScreenOffset, uiattr::k_RightScreenOffset, uiattr::k_BottomScreenOffset}) {
             dialog::Set(dialog, attribute, dialog::kUnset);
         }
         dialog::Set(dialog, uiattr::kX_Pos, dialog::kUnsetPosition);
         dialog::Set(dialog, uiattr::kY_Pos, dialog::kUnsetPosition);
     }
     if (realized && dialog::Int(dialog, uiattr::kRememberSize) == 0) {
-        for (const int attribute : {int(uiattr::k_Width), int(uiattr::k_Height), int(dialog::k_NaturalWidth),
-                                    int(dialog::k_NaturalHeight), int(uiattr::k_MinWidth), int(uiattr::k_MinHeight)}) {
+        for (const int attribute :
+             {int(uiattr::k_Width), int(uiattr::k_Height), int(dialog::k_NaturalWidth),
+              int(dialog::k_NaturalHeight), int(uiattr::k_MinWidth), int(uiattr::k_MinHeight)}) {
             dialog::Set(dialog, attribute, dialog::kUnset);
         }
     }
@@ -521,7 +632,8 @@ int dialog_do_operation(DBHandle dialog, int operation, ui_krn_args* arguments) 
     case kSetComponentRectOp: {
         const auto* rect = static_cast<const ui_krn_rect*>(arguments->next_pointer());
         if (rect == nullptr) {
-            _ui_msg_error(UI_MSG_APPLICATION, "SetComponentRect: Arguments are NULL for %s", _ui_dialog_name(dialog));
+            _ui_msg_error(UI_MSG_APPLICATION, "SetComponentRect: Arguments are NULL for %s",
+                          _ui_dialog_name(dialog));
             return 0;
         }
         return dialog_reconfigure(dialog, rect, 1);
@@ -547,7 +659,9 @@ int dialog_do_operation(DBHandle dialog, int operation, ui_krn_args* arguments) 
     case 2092:
         return _ui_dialog_sysdep().do_operation(dialog, operation, arguments);
     default:
-        return super_methods.do_operation != nullptr ? super_methods.do_operation(dialog, operation, arguments) : -1;
+        return super_methods.do_operation != nullptr
+                   ? super_methods.do_operation(dialog, operation, arguments)
+                   : -1;
     }
 }
 
@@ -592,7 +706,8 @@ int dialog_get_nursery(DBHandle dialog, DBHandle, void** nursery) {
         return 0;
     }
     void** parts = nullptr;
-    *nursery = _ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr ? parts[1] : nullptr;
+    *nursery =
+        _ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr ? parts[1] : nullptr;
     return 0;
 }
 
@@ -622,7 +737,8 @@ int dialog_read_trail_data(DBHandle dialog, intptr_t word1, intptr_t word2) {
     case UI_FOCUSIN_ACTION:
         return 0;
     default:
-        return super_methods.read_trail_data != nullptr ? super_methods.read_trail_data(dialog, word1, word2) : 0;
+        return super_methods.read_trail_data != nullptr ? super_methods.read_trail_data(dialog, word1, word2)
+                                                        : 0;
     }
 }
 
@@ -674,7 +790,8 @@ int _ui_dialog_is_realized(DBHandle dialog) {
 
 void* _ui_dialog_main_view(DBHandle dialog) {
     void** parts = nullptr;
-    return _ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr ? parts[0] : nullptr;
+    return _ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr ? parts[0]
+                                                                                            : nullptr;
 }
 
 int _ui_dialog_is_button_class(DBHandle component) {
@@ -683,8 +800,10 @@ int _ui_dialog_is_button_class(DBHandle component) {
 }
 
 int _ui_dialog_has_attachment(DBHandle component) {
-    return dialog::Int(component, uiattr::kAttachLeft) != 0 || dialog::Int(component, uiattr::kAttachRight) != 0 ||
-                   dialog::Int(component, uiattr::kAttachTop) != 0 || dialog::Int(component, uiattr::kAttachBottom) != 0
+    return dialog::Int(component, uiattr::kAttachLeft) != 0 ||
+                   dialog::Int(component, uiattr::kAttachRight) != 0 ||
+                   dialog::Int(component, uiattr::kAttachTop) != 0 ||
+                   dialog::Int(component, uiattr::kAttachBottom) != 0
                ? 1
                : 0;
 }

@@ -24,7 +24,6 @@
 
 namespace {
 
-
 // Colours with bit 24 set are literal; an index paints the classic face.
 constexpr int32_t kLiteralColour = 1 << 24;
 constexpr int32_t kFaceColour = kLiteralColour | 0xC8D0D4;
@@ -36,8 +35,6 @@ struct DialogView : uiView {
     int32_t saved_gravity = 0;
     int32_t zone = 0;
 };
-
-
 
 DialogView* MainView(DBHandle dialog) {
     return static_cast<DialogView*>(_ui_dialog_main_view(dialog));
@@ -66,8 +63,10 @@ void Run(DBHandle dialog, int action, int immediate) {
 }
 
 bool HasSystemButtons(DBHandle dialog) {
-    return dialog::Int(dialog, uiattr::kSystemMenuButton) != 0 || dialog::Int(dialog, uiattr::kMinimizeButton) != 0 ||
-           dialog::Int(dialog, uiattr::kMaximizeButton) != 0 || dialog::Int(dialog, uiattr::kCloseButton) == 1;
+    return dialog::Int(dialog, uiattr::kSystemMenuButton) != 0 ||
+           dialog::Int(dialog, uiattr::kMinimizeButton) != 0 ||
+           dialog::Int(dialog, uiattr::kMaximizeButton) != 0 ||
+           dialog::Int(dialog, uiattr::kCloseButton) == 1;
 }
 
 uint32_t ResizeFlags(DBHandle dialog) {
@@ -130,8 +129,9 @@ void ReportGeometry(uiNativeWindow* window) {
     if (view == nullptr || window->hidden != 0) {
         return;
     }
-    const uiRect rect{window->x, window->y, window->width, window->height};
-    _ui_view_set_geometry(view, &rect, 0, 0);
+    // The main view covers the client area; the window carries the position.
+    const uiRect rect{0, 0, window->width, window->height};
+    _ui_view_set_geometry(view, &rect, 1, 0);
     const ui_krn_rect reported{window->x, window->y, window->width, window->height};
     _ui_dialog_resize_CB(dialog, &reported);
 }
@@ -173,7 +173,8 @@ void EndMoveOrSize(DBHandle dialog) {
         }
         dialog::Set(dialog, uiattr::k_Banding, 0);
         Run(dialog, UI_EXIT_ACTION, 1);
-        Run(dialog, dialog::Int(dialog, uiattr::k_SizingType) == 1 ? UI_END_RESIZE_ACTION : UI_END_MOVE_ACTION, 0);
+        Run(dialog,
+            dialog::Int(dialog, uiattr::k_SizingType) == 1 ? UI_END_RESIZE_ACTION : UI_END_MOVE_ACTION, 0);
     }
 }
 
@@ -273,8 +274,8 @@ int EventFilter(uiEvent* event) {
     const DBHandle dialog = DialogOf(event->window);
     const bool press = event->type == UI_EVENT_BUTTON1_PRESS || event->type == UI_EVENT_BUTTON2_PRESS ||
                        event->type == UI_EVENT_BUTTON3_PRESS;
-    if (press && event->window != nullptr && event->window->active == 0 && _ui_comp_can_get_input(dialog) != 1 &&
-        !Playing()) {
+    if (press && event->window != nullptr && event->window->active == 0 &&
+        _ui_comp_can_get_input(dialog) != 1 && !Playing()) {
         event->type = UI_EVENT_NONE;
         return 1;
     }
@@ -320,7 +321,8 @@ const uiWindowCallbacks kEmbeddedCallbacks = [] {
 // The dialog's background; the frame is the system's.
 void Draw(uiView* view, uiGC* gc) {
     const int32_t background = dialog::Int(view->component, uiattr::kBackgroundColor);
-    _ui_gfx_set_foreground(gc, (background & kLiteralColour) != 0 && background > 0 ? background : kFaceColour);
+    _ui_gfx_set_foreground(gc,
+                           (background & kLiteralColour) != 0 && background > 0 ? background : kFaceColour);
     _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
 }
 
@@ -344,14 +346,14 @@ void ApplyGeometry(DBHandle dialog) {
     }
     const int32_t x = dialog::Int(dialog, uiattr::kX_Pos);
     const int32_t y = dialog::Int(dialog, uiattr::kY_Pos);
+    // The window first, so that the view's repaint covers its new size.
     if (x != dialog::kUnsetPosition && y != dialog::kUnsetPosition) {
         const uiRect rect{x, y, width, height};
-        _ui_view_set_geometry(view, &rect, 1, 0);
         _uint_window_set_rect(window, &rect);
     } else {
-        _ui_view_resize(view, width, height, 1, 0);
         _uint_window_set_size(window, width, height);
     }
+    _ui_view_resize(view, width, height, 1, 0);
 }
 
 void Show(DBHandle dialog) {
@@ -491,8 +493,9 @@ int SysdepCreate(DBHandle dialog) {
             }
         }
     }
-    uiNativeWindow* window = _uint_window_new(sizeof(uiNativeWindow), embedded ? &kEmbeddedCallbacks : &kTopLevelCallbacks,
-                                              embedded ? 0 : TopLevelFlags(dialog), parent);
+    uiNativeWindow* window =
+        _uint_window_new(sizeof(uiNativeWindow), embedded ? &kEmbeddedCallbacks : &kTopLevelCallbacks,
+                         embedded ? 0 : TopLevelFlags(dialog), parent);
     if (window == nullptr) {
         return -1;
     }
@@ -518,10 +521,11 @@ int SysdepCreate(DBHandle dialog) {
     }
     if (!embedded) {
         // The window follows the dialog's blocked state.
-        _ui_krn_class_add_action(dialog, UI_BLOCKED_STATE_ACTION, reinterpret_cast<void*>(_ui_dialog_blocked_CB),
+        _ui_krn_class_add_action(dialog, UI_BLOCKED_STATE_ACTION,
+                                 reinterpret_cast<void*>(_ui_dialog_blocked_CB),
                                  reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
     }
-    void** parts = new void*[3]{view, view, view};
+    void** parts = new void* [3] { view, view, view };
     if (_ui_attr_modify(dialog, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
         delete[] parts;
         _ui_view_destroy(reinterpret_cast<uiView**>(&view));
@@ -539,6 +543,10 @@ int SysdepUpdate(DBHandle dialog, int geometry_only) {
         return 0;
     }
     ApplyGeometry(dialog);
+    // The children may have moved: what they uncovered shows the dialog's background again.
+    if (DialogView* view = MainView(dialog); view != nullptr) {
+        _ui_view_invalidate(view, nullptr);
+    }
     _ui_dialog_sysdep_display().set_min_size(dialog);
     if (geometry_only == 0 && dialog::Int(dialog, uiattr::kMapped) != 0) {
         Show(dialog);
@@ -552,7 +560,8 @@ int SysdepDestroy(DBHandle dialog) {
         return 0;
     }
     if (_ui_dialog_is_embedded(dialog) == 0) {
-        _ui_krn_class_remove_action_func(dialog, UI_BLOCKED_STATE_ACTION, reinterpret_cast<void*>(_ui_dialog_blocked_CB));
+        _ui_krn_class_remove_action_func(dialog, UI_BLOCKED_STATE_ACTION,
+                                         reinterpret_cast<void*>(_ui_dialog_blocked_CB));
     }
     auto* view = static_cast<uiView*>(parts[0]);
     uiNativeWindow* window = static_cast<DialogView*>(view)->kept_window;
@@ -581,7 +590,8 @@ int SysdepAllowEvent(DBHandle dialog, void* event) {
 int SysdepSetMinSize(DBHandle dialog) {
     uiNativeWindow* window = WindowOf(dialog);
     if (window != nullptr && _ui_dialog_is_top_level(dialog) == 1) {
-        _uint_window_set_min_size(window, dialog::Int(dialog, uiattr::k_MinWidth), dialog::Int(dialog, uiattr::k_MinHeight));
+        _uint_window_set_min_size(window, dialog::Int(dialog, uiattr::k_MinWidth),
+                                  dialog::Int(dialog, uiattr::k_MinHeight));
     }
     return 0;
 }
@@ -601,7 +611,6 @@ int SysdepSetFocus(DBHandle dialog) {
     }
     return 0;
 }
-
 
 int SysdepDoOperation(DBHandle dialog, int operation, ui_krn_args* arguments) {
     uiNativeWindow* window = WindowOf(dialog);
@@ -679,11 +688,12 @@ int NothingFor(DBHandle, void*) {
     return 0;
 }
 
-const ui_dialog_sysdep kNoDisplay{NothingWith, Nothing,     NoDisplayDoOperation, NothingWith, Nothing,
-                                  Nothing,     NothingFor,  Nothing,              Nothing,     Nothing};
-const ui_dialog_sysdep kDisplay{SysdepModify,     SysdepCreate,  SysdepDoOperation, SysdepUpdate,
-                                SysdepHide,       SysdepDestroy, SysdepAllowEvent,  SysdepSetMinSize,
-                                SysdepRefresh,    SysdepSetFocus};
+const ui_dialog_sysdep kNoDisplay{NothingWith, Nothing, NoDisplayDoOperation, NothingWith,
+                                  Nothing,     Nothing, NothingFor,           Nothing,
+                                  Nothing,     Nothing};
+const ui_dialog_sysdep kDisplay{SysdepModify,  SysdepCreate,  SysdepDoOperation, SysdepUpdate,
+                                SysdepHide,    SysdepDestroy, SysdepAllowEvent,  SysdepSetMinSize,
+                                SysdepRefresh, SysdepSetFocus};
 
 } // namespace
 

@@ -60,6 +60,12 @@ void PassMinimum(DBHandle dialog) {
     }
 }
 
+// What the dialog draws around its grid inside its own size: nothing while the system draws the
+// frame outside the window's client area (and there is no button band yet).
+Decor OwnDecorOf(DBHandle dialog) {
+    return Int(dialog, uiattr::kSystemFrame) != 0 ? Decor{0, 0, 0, 0} : DecorOf(dialog);
+}
+
 // The focus component when it lies in the dialog, to give the native focus back after a change.
 DBHandle FocusIn(DBHandle dialog) {
     const DBHandle focus = _ui_get_focus_component();
@@ -175,7 +181,7 @@ int _ui_dialog_layout(DBHandle dialog, ui_krn_rect* rect, int set_size, DBHandle
     using namespace dialog_sizing;
     const int outer_width = rect->width;
     const int outer_height = rect->height;
-    const Decor d = DecorOf(dialog);
+    const Decor d = OwnDecorOf(dialog);
     // The system frame draws no title bar, menu bar or button band of its own: the content is the
     // grid area.
     *rect = {d.left, d.top, outer_width - d.left - d.right, outer_height - d.top - d.bottom};
@@ -231,7 +237,7 @@ int dialog_child_resized(DBHandle dialog) {
         _ui_krn_set_size(dialog, old_width, old_height);
         return -1;
     }
-    const Decor d = DecorOf(dialog);
+    const Decor d = OwnDecorOf(dialog);
     int width = old_width;
     int height = old_height;
     if (!maximized) {
@@ -361,7 +367,7 @@ int dialog_child_min_resized(DBHandle dialog, DBHandle child) {
         _ui_krn_set_size(dialog, old_width, old_height);
         return -1;
     }
-    const Decor d = DecorOf(dialog);
+    const Decor d = OwnDecorOf(dialog);
     const int min_width = Int(dialog, uiattr::k_MinWidth) + d.left + d.right;
     const int min_height = Int(dialog, uiattr::k_MinHeight) + d.top + d.bottom;
     const int width = Int(dialog, uiattr::k_Width) + d.left + d.right;

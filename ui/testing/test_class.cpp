@@ -165,7 +165,9 @@ void Typed(DBHandle component, char16_t character) {
 void Paint(DBHandle component, win::Hwnd window) {
     win::PaintStruct paint;
     const win::Hdc dc = win::BeginPaint(window, &paint);
+    // A container may have stretched the window past the natural size: paint all of it.
     win::Rect area{0, 0, Width(component), Height(component)};
+    win::GetClientRect(window, &area);
     const win::Hbrush background = win::CreateSolidBrush(Colour(Int(component, uiattr::kBackgroundColor)));
     win::FillRect(dc, &area, background);
     win::DeleteObject(background);

@@ -40,10 +40,10 @@ enum : int32_t {
     k_DialogGroupWidths = 699,
     k_DialogGroupHeights = 700,
 };
-// Values the native layer stores in _Minimized while it minimizes or restores the window itself, so
-// that its callbacks know the change was the program's.
-inline constexpr int32_t kMinimizingByProgram = 129;
-inline constexpr int32_t kRestoringByProgram = 128;
+// Values the native layer stores in _Minimized (a one-byte attribute) while it minimizes or restores
+// the window itself, so that its callbacks know the change was the program's.
+inline constexpr int32_t kMinimizingByProgram = 2;
+inline constexpr int32_t kRestoringByProgram = 3;
 
 inline constexpr int32_t kUnsetPosition = -32768;
 inline constexpr int32_t kUnset = -1;

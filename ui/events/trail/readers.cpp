@@ -202,6 +202,8 @@ const ui_trail_class_row kRows[] = {
     // the readers below and notes that the user resized it.
     {UI_CLASS_DIALOG, UI_RESIZE_ACTION, nullptr, WriteRect},
     {UI_CLASS_DIALOG, UI_MOVE_ACTION, nullptr, WriteRect},
+    {UI_CLASS_DIALOG, UI_MINIMIZE_ACTION, nullptr, nullptr},
+    {UI_CLASS_DIALOG, UI_RESTORE_ACTION, nullptr, nullptr},
     {UI_CLASS_DIALOG, UI_FOCUSIN_ACTION, ReadNothing, nullptr},
     {kEveryClass, UI_FOCUSIN_ACTION, _ui_trl_get_focus, nullptr},
     {kEveryClass, UI_KEY_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
