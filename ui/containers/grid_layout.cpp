@@ -103,7 +103,8 @@ void _ui_adjust_layout(DBHandle container, int mode, int x, int y, int width, in
     }
 }
 
-int resize_layout(DBHandle container, int mode, int x, int y, int width, int height, DBHandle* resized_child) {
+int resize_layout(DBHandle container, int mode, int x, int y, int width, int height,
+                  DBHandle* resized_child) {
     Grid* grid = _ui_krn_layout_grid(container);
     if (grid == nullptr) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s: no grid specified for %s layout\n", "resize_layout",
@@ -165,8 +166,9 @@ int set_children_size_posn(DBHandle container, int mode, Grid* grid, int x, int 
                     return 0;
                 }
             } else if (Grid* sub = SubGrid(cell); sub != nullptr && (cell.flags & UI_CELL_FIRST) != 0) {
-                if (set_children_size_posn(container, mode, sub, Strips(grid, 0)->elements[column].geometry[kOrigin],
-                                           Strips(grid, 1)->elements[row].geometry[kOrigin], resized_child) != 0) {
+                if (set_children_size_posn(
+                        container, mode, sub, Strips(grid, 0)->elements[column].geometry[kOrigin],
+                        Strips(grid, 1)->elements[row].geometry[kOrigin], resized_child) != 0) {
                     return -1;
                 }
             }

@@ -35,7 +35,8 @@ void ReadOffsets(DBHandle key, int both, int lead_id, int trail_id, int32_t* lea
 }
 
 bool Shown(DBHandle child) {
-    return _ui_attr_int_or(child, uiattr::kVisible, 0) != 0 || _ui_attr_int_or(child, uiattr::kMapped, 0) != 0;
+    return _ui_attr_int_or(child, uiattr::kVisible, 0) != 0 ||
+           _ui_attr_int_or(child, uiattr::kMapped, 0) != 0;
 }
 
 // The child's size with its gaps along the axis; 0 with shown false when it is hidden or missing.
@@ -180,7 +181,7 @@ int32_t Measure(DBHandle container, Grid* grid, int axis, int pass, int keep_ini
         // A strip whose items are all hidden is marked by a negative weight and does not stretch.
         int16_t& weight = strips[index].value;
         if (!has_content || visible) {
-            weight = int16_t(std::abs(int32_t(weight)) > INT16_MAX ? INT16_MAX : std::abs(int32_t(weight)));
+            weight = Clamp16(std::abs(int32_t(weight)));
         } else if (weight > 0) {
             weight = int16_t(-weight);
         }
@@ -261,9 +262,9 @@ int Distribute(DBHandle container, Grid* grid, int axis, int32_t target, int pas
         if (growing) {
             weight = PositiveSum(strips, count, false);
         } else {
-            base = pass == UI_GRID_MINIMUM ? natural
-                                           : Measure(container, grid, axis, UI_GRID_MINIMUM, keep_init, nullptr,
-                                                     depth);
+            base = pass == UI_GRID_MINIMUM
+                       ? natural
+                       : Measure(container, grid, axis, UI_GRID_MINIMUM, keep_init, nullptr, depth);
             if (target < base) {
                 // Below the minimum every strip keeps its minimum and the grid overflows its target.
                 target = base;

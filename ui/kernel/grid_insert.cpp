@@ -72,8 +72,8 @@ int Insert(Grid** grid, uint8_t kind, void* content, int row, int column, int h,
         return -1;
     }
     if (h > kMaxSpan || v > kMaxSpan) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s - a span of %d columns and %d rows is above %d cells", kName, h, v,
-                      kMaxSpan);
+        _ui_msg_error(UI_MSG_APPLICATION, "%s - a span of %d columns and %d rows is above %d cells", kName, h,
+                      v, kMaxSpan);
         return -1;
     }
     const Grid* old = *grid;

@@ -79,13 +79,17 @@ const Case kCases[] = {
     {"target 0 leaves every strip at its natural size",
      "(Label a) (Label b) (Label c) (Label d)",
      "(.Layout (Grid (Rows 1 2) (Cols 1 2) a b c d))",
-     {{{}, UI_LAYOUT_PLACE, 0, 0, {40, 40}, {20, 20},
+     {{{},
+       UI_LAYOUT_PLACE,
+       0,
+       0,
+       {40, 40},
+       {20, 20},
        {{"a", 0, 0, 40, 20}, {"b", 40, 0, 40, 20}, {"c", 0, 20, 40, 20}, {"d", 40, 20, 40, 20}}}}},
     {"10 extra pixels over weights 1 and 2 give 3 and 6, the odd one to the first",
      "(Label a) (Label b) (Label c) (Label d)",
      "(.Layout (Grid (Rows 1 2) (Cols 1 2) a b c d))",
-     {{{}, UI_LAYOUT_PLACE, 90, 50, {44, 46}, {24, 26},
-       {{"a", 2, 2, 40, 20}, {"d", 47, 27, 40, 20}}}}},
+     {{{}, UI_LAYOUT_PLACE, 90, 50, {44, 46}, {24, 26}, {{"a", 2, 2, 40, 20}, {"d", 47, 27, 40, 20}}}}},
     {"extra width without a stretchable column stays after the last column",
      "(Label a) (Label b)",
      "(.Layout (Grid (Rows 1) (Cols 0 0) a b))",
@@ -95,7 +99,12 @@ const Case kCases[] = {
     {"a target between minimum and natural shrinks by slack",
      "(Label a) (Label b)",
      "(.Layout (Grid (Rows 1) (Cols 1 1) a b))",
-     {{{{"a", MinW, 20}, {"b", MinW, 30}}, UI_LAYOUT_PLACE, 66, 20, {31, 35}, {20},
+     {{{{"a", MinW, 20}, {"b", MinW, 30}},
+       UI_LAYOUT_PLACE,
+       66,
+       20,
+       {31, 35},
+       {20},
        {{"a", 0, 0, 31, 20}, {"b", 31, 0, 35, 20}}}}},
     {"a target below the minimum sets every strip to its minimum",
      "(Label a) (Label b)",
@@ -105,7 +114,13 @@ const Case kCases[] = {
      "(Label a) (Label b)",
      "(.Layout (Grid (Rows 1) (Cols 0 0) a b))",
      {{{{"", uiattr::kGridFixedColumns, 1}, {"a", W, 70}, {"a", uiattr::k_Width, 70}},
-       UI_LAYOUT_SIZE, 0, 0, {70, 70}, {20}, {}, {140, 20, 80, 20}}}},
+       UI_LAYOUT_SIZE,
+       0,
+       0,
+       {70, 70},
+       {20},
+       {},
+       {140, 20, 80, 20}}}},
     // Excess 100 - 80 = 20 over weights 1 and 2: 6 and 13, the odd pixel to the first.
     {"a spanning child wider than its columns widens them by weight",
      "(Label a) (Label b) (Label c)",
@@ -131,19 +146,29 @@ const Case kCases[] = {
      "(.Layout (Grid (Rows 0 0 0) (Cols 1) a b c)) (b.AttachRight True) (c.AttachLeft True)"
      " (c.AttachRight True)",
      {{{{"a", W, 50}, {"b", W, 50}, {"c", W, 50}},
-       UI_LAYOUT_PLACE, 61, 60, {61}, {20, 20, 20},
+       UI_LAYOUT_PLACE,
+       61,
+       60,
+       {61},
+       {20, 20, 20},
        {{"a", 5, 0, 50, 20}, {"b", 11, 20, 50, 20}, {"c", 0, 40, 61, 20}}}}},
     {"a child that cannot reduce keeps its current width as its natural width when sized",
      "(Label a) (Label b)",
      "(.Layout (Grid (Rows 1 1) (Cols 1) a b))",
      {{{{"a", uiattr::k_Width, 70}, {"b", uiattr::k_Width, 70}, {"b", uiattr::kCanReduceWidth, 1}},
-       UI_LAYOUT_SIZE, 0, 0, {70}, {20, 20}, {}, {70, 40, 40, 40}, {{"a", W, 70}, {"b", W, 40}}}}},
+       UI_LAYOUT_SIZE,
+       0,
+       0,
+       {70},
+       {20, 20},
+       {},
+       {70, 40, 40, 40},
+       {{"a", W, 70}, {"b", W, 40}}}}},
     // The dialog's 3 on both sides; b's own 7 replaces the leading 3 only.
     {"the container's offsets apply to every child and a child's own replaces one side",
      "(Label a) (Label b)",
      "(.Layout (Grid (Rows 1) (Cols 0 0) a b)) (.HorzOffset 3) (b.LeftOffset 7)",
-     {{{}, UI_LAYOUT_PLACE, 0, 0, {46, 50}, {20},
-       {{"a", 3, 0, 40, 20}, {"b", 53, 0, 40, 20}}}}},
+     {{{}, UI_LAYOUT_PLACE, 0, 0, {46, 50}, {20}, {{"a", 3, 0, 40, 20}, {"b", 53, 0, 40, 20}}}}},
     {"a container without a grid is told so and answers 0",
      "(Label a)",
      "",
@@ -153,10 +178,23 @@ const Case kCases[] = {
     {"strips summing past 32767 clamp",
      "(Label a) (Label b) (Label c)",
      "(.Layout (Grid (Rows 1) (Cols 0 0 0) a b c))",
-     {{{{"a", W, 20000}, {"b", W, 20000}, {"c", W, 20000}}, UI_LAYOUT_PLACE, 0, 0, {20000, 20000, 20000}, {20},
+     {{{{"a", W, 20000}, {"b", W, 20000}, {"c", W, 20000}},
+       UI_LAYOUT_PLACE,
+       0,
+       0,
+       {20000, 20000, 20000},
+       {20},
        {{"b", 20000, 0, 20000, 20}, {"c", 32767, 0, 20000, 20}}},
-      {{{"a", uiattr::kCanReduceWidth, 1}, {"b", uiattr::kCanReduceWidth, 1}, {"c", uiattr::kCanReduceWidth, 1}},
-       UI_LAYOUT_SIZE, 0, 0, {20000, 20000, 20000}, {20}, {}, {32767, 20, 120, 20}}}},
+      {{{"a", uiattr::kCanReduceWidth, 1},
+        {"b", uiattr::kCanReduceWidth, 1},
+        {"c", uiattr::kCanReduceWidth, 1}},
+       UI_LAYOUT_SIZE,
+       0,
+       0,
+       {20000, 20000, 20000},
+       {20},
+       {},
+       {32767, 20, 120, 20}}}},
     {"a child that makes the container re-lay out stops the placement of its grid level",
      "(Label a) (Label b)",
      "(.Layout (Grid (Rows 1) (Cols 1 1) a b))",
@@ -207,8 +245,7 @@ TEST_F(GridEngine, SizesAndPlacesByTheTable) {
                     << value.child << " " << value.attribute;
             }
             for (const Box& box : step.boxes) {
-                EXPECT_EQ(Geometry(child(box.child)),
-                          (std::vector<int>{box.x, box.y, box.width, box.height}))
+                EXPECT_EQ(Geometry(child(box.child)), (std::vector<int>{box.x, box.y, box.width, box.height}))
                     << box.child;
             }
             if (!step.dialog_size.empty()) {
@@ -223,6 +260,43 @@ TEST_F(GridEngine, SizesAndPlacesByTheTable) {
         EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
         ASSERT_EQ(ui_testing::destroy_device(name), 0);
     }
+}
+
+// A cell naming no child is skipped with a message and counts as hidden; an axis other than 0 and 1,
+// and a grid nested past the depth a grid may have, fail the run, which _ui_adjust_layout reports.
+TEST_F(GridEngine, ReportsWhatItCannotLayOut) {
+    ASSERT_EQ(ui_testing::create_device("bad", "(Dialog bad (Components (Label a) (Label b) (Label b_1))"
+                                               " (Resources (.Layout (Grid (Rows 1) (Cols 1 1) a b))))"),
+              0);
+    const DBHandle dialog = component("bad", "bad");
+    Grid* grid = _ui_krn_layout_grid(dialog);
+    ASSERT_NE(grid, nullptr);
+    // The cells now name a_1, which is missing, and b_1.
+    _ui_grid_suffix_names(dialog, grid, '_', "1");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(resize_layout(dialog, UI_LAYOUT_PLACE, 0, 0, 100, 20, nullptr), 0);
+    EXPECT_EQ(distribute_strips(dialog, grid, 2, 0, UI_GRID_NATURAL, 1), -1);
+    std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("set_children_size_posn: Failed to get component from cell"), std::string::npos)
+        << messages;
+    // The missing child's column is empty of shown children: the other one takes all 60 extra pixels.
+    EXPECT_EQ(StripSizes(grid->cols), (std::vector<int>{0, 100}));
+    EXPECT_EQ(Geometry(component("bad", "b_1")), (std::vector<int>{30, 0, 40, 20}));
+
+    Grid* deep = nullptr;
+    ASSERT_EQ(_ui_grid_insert_sub_grid(&deep, "level", 0, 0, 1, 1, 1, 1), 0);
+    Grid* inner = deep;
+    for (int level = 0; level <= kGridMaxDepth; ++level) {
+        inner = static_cast<Grid*>(inner->cells[0].content);
+        ASSERT_EQ(_ui_grid_insert_sub_grid(&inner, "level", 0, 0, 1, 1, 1, 1), 0);
+    }
+    _ui_free_grid(grid);
+    ASSERT_NE(db_modify_value_by_name(dialog, uiattr::kLayout, &deep, 0), 0);
+    ::testing::internal::CaptureStderr();
+    _ui_adjust_layout(dialog, UI_LAYOUT_PLACE, 0, 0, 100, 20, nullptr);
+    messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("_ui_adjust_layout: can't adjust layout"), std::string::npos) << messages;
+    ASSERT_EQ(ui_testing::destroy_device("bad"), 0);
 }
 
 } // namespace

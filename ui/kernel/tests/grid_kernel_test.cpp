@@ -70,8 +70,10 @@ TEST_F(KernelGrid, ASpanAbove127CellsIsRefused) {
     EXPECT_EQ(_ui_krn_grid_insert(a, nullptr, 0, 0, 128, 1, 1, 1), -1);
     EXPECT_EQ(_ui_krn_grid_insert(a, nullptr, 0, 0, 1, 128, 1, 1), -1);
     const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("a span of 128 columns and 1 rows is above 127 cells"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("a span of 1 columns and 128 rows is above 127 cells"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("a span of 128 columns and 1 rows is above 127 cells"), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("a span of 1 columns and 128 rows is above 127 cells"), std::string::npos)
+        << errors;
     EXPECT_EQ(_ui_krn_layout_grid(dialog_), nullptr) << "a refused insert makes no grid";
     ASSERT_EQ(_ui_krn_grid_insert(a, nullptr, 0, 0, 127, 1, 1, 1), 0);
     const GridCell& last = _ui_krn_layout_grid(dialog_)->cells[126];
