@@ -13,6 +13,8 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/methods.h"
+#include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,6 +206,26 @@ TEST_F(DialogPlacement, UnboundStartLocationIsReportedAndPlacementGoesOn) {
     EXPECT_EQ(_ui_attr_int_or(dialog, uiattr::k_Width, 0), W);
     EXPECT_EQ(_ui_attr_int_or(dialog, uiattr::k_Height, 0), H);
     ASSERT_EQ(ui_testing::destroy_device("unbound"), 0);
+}
+
+TEST_F(DialogPlacement, ParentModalDialogIgnoresItsRememberedPositionAndCentresOnItsParent) {
+    const DBHandle parent = Fresh("parent");
+    _ui_attr_modify(parent, uiattr::kStartLocation, 1, 0);
+    ASSERT_EQ(_ui_position_dialog(parent, UI_MODELESS, 600, 500, nullptr), 0);
+    const DBHandle child = Fresh("child");
+    const std::pair<int, int> remembered[] = {{uiattr::kRememberPosition, 1}, {uiattr::kX_Pos, 1000},
+                                              {uiattr::kY_Pos, 600},          {uiattr::k_Width, W},
+                                              {uiattr::k_Height, H},          {uiattr::k_Parent, int(parent)}};
+    for (auto [attribute, value] : remembered) {
+        ASSERT_EQ(_ui_attr_modify(child, attribute, value, 0), 0);
+    }
+    ASSERT_EQ(_ui_position_dialog(child, UI_PARENT_MODAL, W, H, nullptr), 0);
+    ui_krn_rect around{};
+    ASSERT_EQ(_ui_krn_do_operation_v(parent, 2348, &around), 0);
+    EXPECT_EQ(_ui_attr_int_or(child, uiattr::kX_Pos, 0), around.x + (around.width - W) / 2);
+    EXPECT_EQ(_ui_attr_int_or(child, uiattr::kY_Pos, 0), around.y + (around.height - H) / 2);
+    ASSERT_EQ(ui_testing::destroy_device("child"), 0);
+    ASSERT_EQ(ui_testing::destroy_device("parent"), 0);
 }
 
 DBHandle placed_dialog = DB_NULL_HANDLE;

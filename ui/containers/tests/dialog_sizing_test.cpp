@@ -161,6 +161,58 @@ TEST_F(DialogSizing, ReplayedMoveTakesItsTimeOnTheVirtualClock) {
     ASSERT_EQ(ui_testing::destroy_device("moved"), 0);
 }
 
+TEST_F(DialogSizing, MaximizedDialogKeepsItsSizeAndPositionWhenAChildGrows) {
+    const DBHandle dialog = Make("big", 300, 200);
+    const std::vector<int> before = Rect(dialog);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_Maximized, 1, 0), 0);
+    Grow(component("big", "a"), 40);
+    EXPECT_EQ(dialog_child_resized(dialog), 0);
+    EXPECT_EQ(Rect(dialog), before);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_Maximized, 0, 0), 0);
+    ASSERT_EQ(ui_testing::destroy_device("big"), 0);
+}
+
+TEST_F(DialogSizing, GrownMinimumThatStillFitsLeavesTheSize) {
+    const DBHandle dialog = Make("roomy", 300, 200);
+    const DBHandle child = component("roomy", "a");
+    const std::vector<int> natural = Rect(dialog);
+    ASSERT_EQ(dialog_resize(dialog, 300, 200, natural[2] + 100, natural[3] + 100), 0);
+    const std::vector<int> before = Rect(dialog);
+    _ui_attr_modify(child, uiattr::k_MinWidth, 30, 0);
+    _ui_attr_modify(child, uiattr::k_MinHeight, 15, 0);
+    EXPECT_EQ(dialog_child_min_resized(dialog, child), 0);
+    EXPECT_EQ(Rect(dialog), before);
+    ASSERT_EQ(ui_testing::destroy_device("roomy"), 0);
+}
+
+TEST_F(DialogSizing, ReconfigureRefusesAFullScreenDialogAndMovesAShownOneAlone) {
+    const DBHandle dialog = Make("moving", 300, 200);
+    const std::vector<int> before = Rect(dialog);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_FullScreen, 1, 0), 0);
+    const ui_krn_rect moved{350, 260, -1, -1};
+    EXPECT_EQ(dialog_reconfigure(dialog, &moved, 1), -1);
+    EXPECT_EQ(Rect(dialog), before);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_FullScreen, 0, 0), 0);
+
+    auto* view = static_cast<uiView*>(_ui_dialog_main_view(dialog));
+    ASSERT_TRUE(view != nullptr && view->window != nullptr);
+    plat::win::Rect start{};
+    ASSERT_TRUE(plat::win::GetWindowRect(view->window->hwnd, &start));
+    const std::vector<int> shown = Rect(dialog);
+    ui_testing::slot_log_take();
+    EXPECT_EQ(dialog_reconfigure(dialog, &moved, 1), 0);
+    EXPECT_EQ(Rect(dialog), (std::vector<int>{350, 260, before[2], before[3]}));
+    plat::win::Rect window{};
+    ASSERT_TRUE(plat::win::GetWindowRect(view->window->hwnd, &window));
+    EXPECT_EQ((std::vector<int>{window.left - start.left, window.top - start.top, window.right - window.left}),
+              (std::vector<int>{350 - shown[0], 260 - shown[1], start.right - start.left}));
+    // No layout pass: the child was not placed again.
+    for (const std::string& line : ui_testing::slot_log_take()) {
+        EXPECT_NE(line.rfind("resize ", 0), 0u) << line;
+    }
+    ASSERT_EQ(ui_testing::destroy_device("moving"), 0);
+}
+
 int gravity_on_enter = 0;
 
 int RecordGravity(void* data, void*) {
