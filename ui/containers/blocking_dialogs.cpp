@@ -72,8 +72,9 @@ void BlockingUpdate(change_fn change, DBHandle dialog) {
     after.insert(after.end(), blocking.begin(), blocking.end());
     const auto recorded = before_state;
     for (DBHandle d : after) {
-        const auto was = std::find_if(recorded.begin(), recorded.end(),
-                                      [d](const std::pair<DBHandle, bool>& entry) { return entry.first == d; });
+        const auto was =
+            std::find_if(recorded.begin(), recorded.end(),
+                         [d](const std::pair<DBHandle, bool>& entry) { return entry.first == d; });
         if (was == recorded.end() || !Valid(d)) {
             continue;
         }
@@ -176,7 +177,8 @@ bool StopsAlwaysOnTop(DBHandle dialog) {
         return true;
     }
     const DBHandle associate = Handle(dialog, uiattr::k_Associate);
-    return Valid(associate) && _ui_krn_is_managed(associate) == 1 && Int(associate, uiattr::kAlwaysOnTop) != 0;
+    return Valid(associate) && _ui_krn_is_managed(associate) == 1 &&
+           Int(associate, uiattr::kAlwaysOnTop) != 0;
 }
 
 // The AlwaysOnTop dialogs behind the front part come in front of the raised ones, stopping behind an
@@ -198,7 +200,8 @@ size_t KeepAlwaysOnTop(size_t front) {
     }
     for (size_t moved = front; moved <= k; ++moved) {
         const DBHandle dialog = stacking[k];
-        if (Int(dialog, uiattr::kDialogStyle) == UI_MESSAGE_MODELESS && Int(dialog, uiattr::k_BlockingLevel) == 0) {
+        if (Int(dialog, uiattr::kDialogStyle) == UI_MESSAGE_MODELESS &&
+            Int(dialog, uiattr::k_BlockingLevel) == 0) {
             MoveTo(dialog, 0);
             ++l;
         } else {
@@ -395,7 +398,8 @@ int _ui_dialog_is_blocked(DBHandle dialog) {
         return 1;
     }
     const int style = Int(dialog, uiattr::kDialogStyle);
-    if ((style != UI_MODELESS && style != UI_MESSAGE_MODELESS && style != UI_MENU_MODELESS) || blocking.empty()) {
+    if ((style != UI_MODELESS && style != UI_MESSAGE_MODELESS && style != UI_MENU_MODELESS) ||
+        blocking.empty()) {
         return 0;
     }
     const int top = Int(blocking.back(), uiattr::kDialogStyle);
@@ -476,7 +480,9 @@ int _ui_dialog_restack(DBHandle dialog) {
         }
         count = index;
     }
-    const std::vector<DBHandle> front(stacking.begin(), stacking.begin() + std::min<std::ptrdiff_t>(count, std::ptrdiff_t(stacking.size())));
+    const std::vector<DBHandle> front(stacking.begin(),
+                                      stacking.begin() +
+                                          std::min<std::ptrdiff_t>(count, std::ptrdiff_t(stacking.size())));
     std::vector<uiNativeWindow*> order;
     size_t above_menus = 0;
     bool leading = true;

@@ -81,14 +81,15 @@ int VertPointOffset(int point, int outer) {
 DBHandle OtherDialog(DBHandle dialog, int attribute, const char* function) {
     const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, attribute));
     if (name == nullptr || *name == '\0') {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s - no dialog name given for relative positioning of dialog: %s", function,
-                      _ui_msg_component_path(dialog));
+        _ui_msg_error(UI_MSG_APPLICATION, "%s - no dialog name given for relative positioning of dialog: %s",
+                      function, _ui_msg_component_path(dialog));
         return DB_NULL_HANDLE;
     }
     const DBHandle other = _ui_krn_device_by_name(name);
     if (!Valid(other)) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s - error finding dialog: %s, for relative positiong of dialog: %s",
-                      function, name, _ui_msg_component_path(dialog));
+        _ui_msg_error(UI_MSG_APPLICATION,
+                      "%s - error finding dialog: %s, for relative positiong of dialog: %s", function, name,
+                      _ui_msg_component_path(dialog));
         return DB_NULL_HANDLE;
     }
     return other;
@@ -136,7 +137,8 @@ int FitAxis(const Axis& a) {
 int CascadeStep(DBHandle dialog, int attribute, bool horizontal) {
     const int offset = Int(dialog, attribute);
     if (offset < 0) {
-        return plat::win::GetSystemMetrics(plat::win::SM_CYFRAME) + plat::win::GetSystemMetrics(plat::win::SM_CYCAPTION);
+        return plat::win::GetSystemMetrics(plat::win::SM_CYFRAME) +
+               plat::win::GetSystemMetrics(plat::win::SM_CYCAPTION);
     }
     const DBHandle font = _ui_krn_font_by_index(0);
     const int unit = horizontal ? _ui_font_char_width(font) : _ui_font_char_height(font);
@@ -274,7 +276,8 @@ int _ui_absolute_xpos(DBHandle dialog, const ui_monitor_rect* reference, int* x)
         return 0;
     }
     *x = PerMille(position, reference->width) -
-         HorzPointOffset(Int(dialog, uiattr::kHorzPoint), OuterWidth(dialog, Int(dialog, uiattr::k_Width))) + reference->x;
+         HorzPointOffset(Int(dialog, uiattr::kHorzPoint), OuterWidth(dialog, Int(dialog, uiattr::k_Width))) +
+         reference->x;
     return 0;
 }
 
@@ -285,9 +288,10 @@ int _ui_absolute_ypos(DBHandle dialog, const ui_monitor_rect* reference, int* y)
         *y = UI_UNPLACED;
         return 0;
     }
-    *y = PerMille(position, reference->height) -
-         VertPointOffset(Int(dialog, uiattr::kVertPoint), OuterHeight(dialog, Int(dialog, uiattr::k_Height))) +
-         reference->y;
+    *y =
+        PerMille(position, reference->height) -
+        VertPointOffset(Int(dialog, uiattr::kVertPoint), OuterHeight(dialog, Int(dialog, uiattr::k_Height))) +
+        reference->y;
     return 0;
 }
 
@@ -311,9 +315,10 @@ int _ui_relative_ypos(DBHandle dialog, const ui_monitor_rect* reference, int* y)
         *y = 0;
         return -1;
     }
-    *y = Int(other, uiattr::kY_Pos) + PerMille(Int(dialog, uiattr::kVertPosOffset), reference->height) -
-         VertPointOffset(Int(dialog, uiattr::kVertPoint), OuterHeight(dialog, Int(dialog, uiattr::k_Height))) +
-         VertPointOffset(Int(dialog, uiattr::kVertAtPoint), OuterHeight(other, Int(other, uiattr::k_Height)));
+    *y =
+        Int(other, uiattr::kY_Pos) + PerMille(Int(dialog, uiattr::kVertPosOffset), reference->height) -
+        VertPointOffset(Int(dialog, uiattr::kVertPoint), OuterHeight(dialog, Int(dialog, uiattr::k_Height))) +
+        VertPointOffset(Int(dialog, uiattr::kVertAtPoint), OuterHeight(other, Int(other, uiattr::k_Height)));
     return 0;
 }
 
@@ -387,15 +392,19 @@ void _ui_dialog_fit_remembered_position(DBHandle dialog, int* x, int* y, ui_moni
     }
     *area = screen;
     const int gravity = Int(dialog, uiattr::kGravity);
-    const int horz_anchor = gravity == 2 || gravity == 5 || gravity == 8 ? 1 : gravity == 3 || gravity == 6 || gravity == 9 ? 2 : 0;
+    const int horz_anchor = gravity == 2 || gravity == 5 || gravity == 8   ? 1
+                            : gravity == 3 || gravity == 6 || gravity == 9 ? 2
+                                                                           : 0;
     const int vert_anchor = gravity >= 4 && gravity <= 6 ? 1 : gravity >= 7 && gravity <= 9 ? 2 : 0;
-    const int left = FitAxis({Int(dialog, uiattr::k_LeftScreenOffset), Int(dialog, uiattr::k_RightScreenOffset),
-                              Int(dialog, uiattr::k_Width), screen.width, horz_anchor});
+    const int left =
+        FitAxis({Int(dialog, uiattr::k_LeftScreenOffset), Int(dialog, uiattr::k_RightScreenOffset),
+                 Int(dialog, uiattr::k_Width), screen.width, horz_anchor});
     if (left != UI_UNPLACED) {
         *x = screen.x + left;
     }
-    const int top = FitAxis({Int(dialog, uiattr::k_TopScreenOffset), Int(dialog, uiattr::k_BottomScreenOffset),
-                             Int(dialog, uiattr::k_Height), screen.height, vert_anchor});
+    const int top =
+        FitAxis({Int(dialog, uiattr::k_TopScreenOffset), Int(dialog, uiattr::k_BottomScreenOffset),
+                 Int(dialog, uiattr::k_Height), screen.height, vert_anchor});
     if (top != UI_UNPLACED) {
         *y = screen.y + top;
     }
@@ -428,7 +437,8 @@ int _ui_cascade_collision_CB(DBHandle device, void* data1, void* data2) {
     if (x == UI_UNPLACED || y == UI_UNPLACED) {
         return 0;
     }
-    if (std::abs(x - walk->candidate[0]) < walk->step[0] && std::abs(y - walk->candidate[1]) < walk->step[1]) {
+    if (std::abs(x - walk->candidate[0]) < walk->step[0] &&
+        std::abs(y - walk->candidate[1]) < walk->step[1]) {
         walk->candidate[0] = x + walk->step[0];
         walk->candidate[1] = y + walk->step[1];
     }
@@ -453,11 +463,12 @@ void _ui_cascade_dialog(DBHandle dialog, int* x, int* y) {
         }
     }
     if (walk.candidate[0] == *x && walk.candidate[1] == *y) {
-        _ui_msg_info(UI_MSG_INTERNAL, "%s: Cascadable dialog %s not cascaded", "dialog_manage", _ui_msg_component_path(dialog));
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Cascadable dialog %s not cascaded", "dialog_manage",
+                     _ui_msg_component_path(dialog));
         return;
     }
-    _ui_msg_info(UI_MSG_INTERNAL, "%s: Cascade dialog %s from (%d,%d) to (%d,%d)", "dialog_manage", _ui_msg_component_path(dialog), *x,
-                 *y, walk.candidate[0], walk.candidate[1]);
+    _ui_msg_info(UI_MSG_INTERNAL, "%s: Cascade dialog %s from (%d,%d) to (%d,%d)", "dialog_manage",
+                 _ui_msg_component_path(dialog), *x, *y, walk.candidate[0], walk.candidate[1]);
     *x = walk.candidate[0];
     *y = walk.candidate[1];
 }
@@ -519,7 +530,8 @@ int _ui_position_dialog(DBHandle dialog, int style, int width, int height, int* 
     }
     Placement precise;
     if (_ui_precise_position(dialog, &working, &precise.x, &precise.y) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting precise position for dialog: %s", kName, _ui_msg_component_path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting precise position for dialog: %s", kName,
+                      _ui_msg_component_path(dialog));
         result = -1;
     }
     int location = 0;
@@ -613,7 +625,8 @@ int dialog_position_pre_display(DBHandle dialog, int width, int height) {
     int result = 0;
     int location = 0;
     if (_ui_get_start_location(dialog, &location) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Couldn't get get start_location for dialog %s", kName, _ui_msg_component_path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Couldn't get get start_location for dialog %s", kName,
+                      _ui_msg_component_path(dialog));
         result = -1;
     }
     if (location >= kFirstBoundLocation) {
@@ -622,12 +635,13 @@ int dialog_position_pre_display(DBHandle dialog, int width, int height) {
         if (auto function = reinterpret_cast<start_location_fn>(_ui_krn_get_start_location_func(location))) {
             function(db_key_name(dialog));
         } else {
-            _ui_msg_error(UI_MSG_APPLICATION, "%s: No function bound for start location %d on dialog %s", kName,
-                          location, _ui_msg_component_path(dialog));
+            _ui_msg_error(UI_MSG_APPLICATION, "%s: No function bound for start location %d on dialog %s",
+                          kName, location, _ui_msg_component_path(dialog));
         }
     }
     if (_ui_position_dialog(dialog, Int(dialog, uiattr::kDialogStyle), width, height, nullptr) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to set position of dialog: %s", kName, _ui_msg_component_path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to set position of dialog: %s", kName,
+                      _ui_msg_component_path(dialog));
         result = -1;
     }
     return result;
@@ -635,7 +649,8 @@ int dialog_position_pre_display(DBHandle dialog, int width, int height) {
 
 int display_dialog(DBHandle dialog, int position, int* size_changed) {
     using namespace dialog_placement;
-    const bool first = Int(dialog, dialog::k_NaturalWidth) == -1 && Int(dialog, dialog::k_NaturalHeight) == -1;
+    const bool first =
+        Int(dialog, dialog::k_NaturalWidth) == -1 && Int(dialog, dialog::k_NaturalHeight) == -1;
     const int width = Int(dialog, uiattr::k_Width);
     const int height = Int(dialog, uiattr::k_Height);
     if (first) {
@@ -658,7 +673,8 @@ int display_dialog(DBHandle dialog, int position, int* size_changed) {
             Set(dialog, dialog::k_ProgResize, 1);
         }
         if (native.update != nullptr && native.update(dialog, 0) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to manage dialog: %s", "display_dialog", _ui_msg_component_path(dialog));
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to manage dialog: %s", "display_dialog",
+                          _ui_msg_component_path(dialog));
             result = -1;
         }
     }

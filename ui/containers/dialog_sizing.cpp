@@ -10,6 +10,7 @@
 #include "ui/events/desktop/delay.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -17,7 +18,6 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
-#include "ui/kernel/action_list.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -85,7 +85,8 @@ int ReplayChildResize(DBHandle dialog, bool pass_was_running, const char* functi
     }
     Set(dialog, dialog::k_HaveChildResized, 0);
     if (dialog_child_resized(dialog) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: error resizing dialog <%s> after child resized", function, _ui_msg_component_path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: error resizing dialog <%s> after child resized", function,
+                      _ui_msg_component_path(dialog));
         return -1;
     }
     return 0;
@@ -93,7 +94,8 @@ int ReplayChildResize(DBHandle dialog, bool pass_was_running, const char* functi
 
 void LogChildResize(DBHandle child, const char* function) {
     if (Valid(child)) {
-        _ui_msg_info(UI_MSG_INTERNAL, "%s - child '%s' resized in _ui_adjust_layout", function, _ui_msg_component_path(child));
+        _ui_msg_info(UI_MSG_INTERNAL, "%s - child '%s' resized in _ui_adjust_layout", function,
+                     _ui_msg_component_path(child));
     }
 }
 
@@ -221,7 +223,8 @@ int dialog_child_resized(DBHandle dialog) {
         return 0;
     }
     if (managed < 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get the managed state of the dialog <%s>", kName, _ui_msg_component_path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get the managed state of the dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         result = -1;
     }
     const bool maximized = Int(dialog, uiattr::k_Maximized) != 0 || Int(dialog, uiattr::k_FullScreen) != 0;
@@ -233,7 +236,8 @@ int dialog_child_resized(DBHandle dialog) {
     const int old_height = Int(dialog, uiattr::k_Height);
 
     if (resize_layout(dialog, UI_LAYOUT_SIZE, 0, 0, 0, 0, nullptr) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating new size of whole dialog <%s>", kName, _ui_msg_component_path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating new size of whole dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         _ui_krn_set_size(dialog, old_width, old_height);
         return -1;
     }
@@ -302,7 +306,8 @@ int dialog_child_resized(DBHandle dialog) {
             _ui_krn_child_resized(Handle(dialog, dialog::k_DockedParent), dialog);
         }
         if (_ui_krn_is_resized(dialog) != 1 && dialog_resize(dialog, x, y, width, height) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - error resizing dialog <%s>", kName, _ui_msg_component_path(dialog));
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error resizing dialog <%s>", kName,
+                          _ui_msg_component_path(dialog));
             result = -1;
         }
         Queue(dialog, UI_RESIZE_ACTION);
@@ -312,7 +317,8 @@ int dialog_child_resized(DBHandle dialog) {
         Set(dialog, dialog::k_ProgResize, 1);
     }
     if (dialog_resize(dialog, x, y, width, height) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error resizing dialog <%s>", kName, _ui_msg_component_path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error resizing dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         result = -1;
     }
     return result;
@@ -327,7 +333,8 @@ int dialog_child_resized_wrapper(DBHandle dialog, DBHandle child) {
         }
         return 0;
     }
-    const bool placed = Valid(child) && Int(child, uiattr::k_X) != UI_UNPLACED && Int(child, uiattr::k_Y) != UI_UNPLACED;
+    const bool placed =
+        Valid(child) && Int(child, uiattr::k_X) != UI_UNPLACED && Int(child, uiattr::k_Y) != UI_UNPLACED;
     const bool relevant = !Valid(child) || placed || _ui_krn_get_class_id(child) == UI_CLASS_MENU_BAR ||
                           _ui_krn_logical_parent(child) == dialog;
     if (!relevant) {
@@ -467,19 +474,22 @@ int dialog_reconfigure(DBHandle dialog, const ui_krn_rect* rect, int rect_mode) 
     static const char* const kName = "dialog_reconfigure";
     const int managed_state = _ui_krn_is_managed(dialog);
     if (managed_state < 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get the managed state of the dialog <%s>", kName, _ui_msg_component_path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get the managed state of the dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         return -1;
     }
     const bool managed = managed_state == 1;
     if (managed && _ui_redraw_list_enable(dialog) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to enabled redraw list for dialog <%s>", kName, _ui_msg_component_path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to enabled redraw list for dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         return -1;
     }
     if (Int(dialog, uiattr::k_FullScreen) != 0) {
         return -1;
     }
     const bool mapped = Int(dialog, uiattr::kMapped) != 0;
-    const bool complete = rect->x != UI_UNPLACED && rect->y != UI_UNPLACED && rect->width >= 0 && rect->height >= 0;
+    const bool complete =
+        rect->x != UI_UNPLACED && rect->y != UI_UNPLACED && rect->width >= 0 && rect->height >= 0;
     if (managed && Int(dialog, uiattr::k_Maximized) != 0 && (!mapped || !complete)) {
         Set(dialog, uiattr::k_Maximized, 0);
     }
@@ -540,7 +550,8 @@ int dialog_reconfigure(DBHandle dialog, const ui_krn_rect* rect, int rect_mode) 
         }
     }
     if (dialog_resize(dialog, x, y, width, height) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error reconfiguring dialog <%s>", kName, _ui_msg_component_path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error reconfiguring dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         return -1;
     }
     return 0;
@@ -558,14 +569,16 @@ int dialog_reposition(DBHandle dialog) {
     }
     int size_changed = 0;
     if (display_dialog(dialog, 1, &size_changed) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error displaying dialog <%s>", kName, _ui_msg_component_path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error displaying dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         return -1;
     }
     if (size_changed != 0) {
         ui_krn_rect rect{0, 0, Int(dialog, uiattr::k_Width), Int(dialog, uiattr::k_Height)};
         DBHandle resized = DB_NULL_HANDLE;
         if (_ui_dialog_layout(dialog, &rect, 0, &resized) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - error adjusting dialog <%s>", kName, _ui_msg_component_path(dialog));
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error adjusting dialog <%s>", kName,
+                          _ui_msg_component_path(dialog));
             return -1;
         }
         if (Valid(resized)) {
@@ -617,7 +630,8 @@ int dialog_replay_geometry(DBHandle dialog, int x, int y, int width, int height)
     const DBHandle desktop = _ui_krn_get_desktop();
     const int64_t delay = Valid(desktop) ? std::max(Int(desktop, uiattr::kDelay), 0) : 0;
     // The whole replay in thousandths of a millisecond: about Delay x distance / extent milliseconds.
-    const int64_t total = distance * 1000 < extent ? distance * delay * 1000 / extent : delay * (distance * 1000 / extent);
+    const int64_t total =
+        distance * 1000 < extent ? distance * delay * 1000 / extent : delay * (distance * 1000 / extent);
     uint64_t now = start;
     for (int step = 1; step <= steps; ++step) {
         const int sx = start_x + int(int64_t(step) * dx / steps);

@@ -9,9 +9,9 @@
 #include "ui/containers/detail/dialog.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
-#include "ui/kernel/class.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
 #include "ui/native/views.h"
 #include "ui/testing/fixture.h"
@@ -59,16 +59,16 @@ int CountBlockedCall(void* data, void*) {
 // A dialog of the style with one test-class child, "go"; the children's windows stand side by side
 // and a first click acts.
 DBHandle MakeDialog(const std::string& name, int style, int start_location = 5) {
-    EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components (Label go)) (Resources (.DialogStyle " +
-                                                  std::to_string(style) + ") (.StartLocation " +
-                                                  std::to_string(start_location) +
-                                                  ") (.AcceptFirstMouse 1)))"),
+    EXPECT_EQ(ui_testing::create_device(
+                  name, "(Dialog " + name + " (Components (Label go)) (Resources (.DialogStyle " +
+                            std::to_string(style) + ") (.StartLocation " + std::to_string(start_location) +
+                            ") (.AcceptFirstMouse 1)))"),
               0)
         << name;
     const DBHandle dialog = component(name, name);
     static int made = 0;
-    plat::win::SetWindowPos(ui_testing::test_class_window(component(name, "go")), nullptr, 60 * ++made, 300, 0, 0,
-                            plat::win::SWP_NOSIZE | plat::win::SWP_NOZORDER);
+    plat::win::SetWindowPos(ui_testing::test_class_window(component(name, "go")), nullptr, 60 * ++made, 300,
+                            0, 0, plat::win::SWP_NOSIZE | plat::win::SWP_NOZORDER);
     // Shown through the public calls a menu-modeless dialog is made modeless: its style is set here.
     if (style == UI_MENU_MODELESS) {
         EXPECT_EQ(_ui_attr_modify(dialog, uiattr::kDialogStyle, style, 0), 0);

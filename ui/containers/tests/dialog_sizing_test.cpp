@@ -4,10 +4,9 @@
 #include "ui/containers/dialog_sizing.h"
 
 #include "platform/clock/tick.h"
-#include "platform/win/user.h"
-#include "ui/native/views.h"
-#include "ui/containers/detail/dialog.h"
 #include "platform/win/test.h"
+#include "platform/win/user.h"
+#include "ui/containers/detail/dialog.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -16,6 +15,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/kernel.h"
+#include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -71,13 +71,16 @@ protected:
 
     // A managed dialog of one child, measured once, placed inside its screen at x, y.
     DBHandle Make(const std::string& name, int x, int y) {
-        EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name +
-                                                      " (Components (Label a)) (Resources (.Layout (Grid (Rows 1) "
-                                                      "(Cols 1) a))))"),
-                  0);
+        EXPECT_EQ(
+            ui_testing::create_device(name, "(Dialog " + name +
+                                                " (Components (Label a)) (Resources (.Layout (Grid (Rows 1) "
+                                                "(Cols 1) a))))"),
+            0);
         const DBHandle dialog = component(name, name);
-        const std::pair<int, int> placed[] = {{uiattr::kX_Pos, x}, {uiattr::kY_Pos, y},
-                                              {uiattr::k_X, x},    {uiattr::k_Y, y},
+        const std::pair<int, int> placed[] = {{uiattr::kX_Pos, x},
+                                              {uiattr::kY_Pos, y},
+                                              {uiattr::k_X, x},
+                                              {uiattr::k_Y, y},
                                               {dialog::k_InsideScreenHorz, 1},
                                               {dialog::k_InsideScreenVert, 1}};
         for (auto [attribute, value] : placed) {
@@ -204,8 +207,9 @@ TEST_F(DialogSizing, ReconfigureRefusesAFullScreenDialogAndMovesAShownOneAlone) 
     EXPECT_EQ(Rect(dialog), (std::vector<int>{350, 260, before[2], before[3]}));
     plat::win::Rect window{};
     ASSERT_TRUE(plat::win::GetWindowRect(view->window->hwnd, &window));
-    EXPECT_EQ((std::vector<int>{window.left - start.left, window.top - start.top, window.right - window.left}),
-              (std::vector<int>{350 - shown[0], 260 - shown[1], start.right - start.left}));
+    EXPECT_EQ(
+        (std::vector<int>{window.left - start.left, window.top - start.top, window.right - window.left}),
+        (std::vector<int>{350 - shown[0], 260 - shown[1], start.right - start.left}));
     // No layout pass: the child was not placed again.
     for (const std::string& line : ui_testing::slot_log_take()) {
         EXPECT_NE(line.rfind("resize ", 0), 0u) << line;
@@ -216,7 +220,8 @@ TEST_F(DialogSizing, ReconfigureRefusesAFullScreenDialogAndMovesAShownOneAlone) 
 int gravity_on_enter = 0;
 
 int RecordGravity(void* data, void*) {
-    gravity_on_enter = _ui_attr_int_or(DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data))), uiattr::kGravity, 0);
+    gravity_on_enter =
+        _ui_attr_int_or(DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data))), uiattr::kGravity, 0);
     return 0;
 }
 
