@@ -14,6 +14,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,35 @@ TEST_F(BlockingDialogs, RaiseOrdersTheStackingList) {
             ASSERT_EQ(ui_testing::destroy_device(prefix + at->name), 0);
             EXPECT_EQ(_ui_dialog_stack_index(made.at(at->name), nullptr), 0);
         }
+    }
+}
+
+// The dialogs' windows in the window layer's stacking order, topmost first.
+std::vector<DBHandle> WindowOrder(const std::vector<DBHandle>& dialogs) {
+    std::vector<DBHandle> order;
+    for (uiNativeWindow* window = _uint_window_first(1, 1); window != nullptr;
+         window = _uint_window_next(window, 1, 1)) {
+        for (DBHandle dialog : dialogs) {
+            const auto* view = static_cast<const uiView*>(_ui_dialog_main_view(dialog));
+            if (view != nullptr && view->window == window) {
+                order.push_back(dialog);
+            }
+        }
+    }
+    return order;
+}
+
+TEST_F(BlockingDialogs, RestackOrdersTheWindowsAsTheStackingList) {
+    const DBHandle base = MakeDialog("w_base", UI_MODELESS, 1);
+    const DBHandle other = MakeDialog("w_other", UI_MODELESS, 3);
+    const DBHandle above = MakeDialog("w_above", UI_MODELESS, 7);
+    ASSERT_EQ(_ui_attr_modify(above, uiattr::k_Associate, base, 0), 0);
+    EXPECT_EQ(_ui_dialog_restack(other), 0);
+    EXPECT_EQ(WindowOrder({base, other, above}).front(), other);
+    EXPECT_EQ(_ui_dialog_restack(base), 0);
+    EXPECT_EQ(WindowOrder({base, other, above}), (std::vector<DBHandle>{above, base, other}));
+    for (const char* name : {"w_above", "w_other", "w_base"}) {
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
     }
 }
 
