@@ -217,6 +217,60 @@ TEST_F(DialogSizing, ReconfigureRefusesAFullScreenDialogAndMovesAShownOneAlone) 
     ASSERT_EQ(ui_testing::destroy_device("moving"), 0);
 }
 
+int resize_actions = 0;
+int move_actions = 0;
+
+int CountResize(void*, void*) {
+    ++resize_actions;
+    return 0;
+}
+
+int CountMove(void*, void*) {
+    ++move_actions;
+    return 0;
+}
+
+TEST_F(DialogSizing, NativeChangesTellTheUsersFromTheProgramsAndReportThem) {
+    struct Case {
+        const char* what;
+        bool program;       // _ProgResize set before the change
+        int dx, dw;         // the reported rectangle against the dialog's
+        int user_resize;    // _UserResize after
+        int resizes, moves; // RESIZE and MOVE actions run
+    };
+    const Case cases[] = {
+        {"the user sizes the window", false, 0, 30, 1, 1, 0},
+        {"the user moves the window", false, 25, 0, 1, 0, 1},
+        {"the program sizes the window", true, 0, 30, 0, 1, 1},
+        {"the program moves the window", true, 25, 0, 0, 1, 1},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "n" + std::to_string(++number);
+        const DBHandle dialog = Make(name, 300, 200);
+        ASSERT_EQ(_ui_krn_class_add_action(dialog, UI_RESIZE_ACTION, reinterpret_cast<void*>(CountResize),
+                                           nullptr, nullptr),
+                  0);
+        ASSERT_EQ(_ui_krn_class_add_action(dialog, UI_MOVE_ACTION, reinterpret_cast<void*>(CountMove),
+                                           nullptr, nullptr),
+                  0);
+        ui_testing::run_until_idle();
+        resize_actions = 0;
+        move_actions = 0;
+        const std::vector<int> before = Rect(dialog);
+        _ui_attr_modify(dialog, dialog::k_ProgResize, c.program ? 1 : 0, 0);
+        const ui_krn_rect reported{before[0] + c.dx, before[1], before[2] + c.dw, before[3]};
+        EXPECT_EQ(_ui_dialog_resize_CB(dialog, &reported), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Rect(dialog), (std::vector<int>{reported.x, reported.y, reported.width, reported.height}));
+        EXPECT_EQ(_ui_attr_int_or(dialog, uiattr::k_UserResize, -1), c.user_resize);
+        EXPECT_EQ(_ui_attr_int_or(dialog, dialog::k_ProgResize, -1), 0);
+        EXPECT_EQ((std::vector<int>{resize_actions, move_actions}), (std::vector<int>{c.resizes, c.moves}));
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
 int gravity_on_enter = 0;
 
 int RecordGravity(void* data, void*) {
