@@ -124,6 +124,15 @@ void ClearToolStyle(DBHandle dialog, const char* message) {
     _ui_attr_modify(dialog, uiattr::kToolStyle, 0, 0);
 }
 
+// A window state that its frame button must offer: a true value without the button is refused.
+int NeedsButton(DBHandle dialog, intptr_t value, int button, const char* message) {
+    if (value != 0 && dialog::Int(dialog, button) == 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, message, _ui_dialog_name(dialog));
+        return -1;
+    }
+    return 0;
+}
+
 // The dialog named, or its parent when that is a virtual dialog.
 DBHandle NamedDialog(const char* name) {
     DBHandle found = _ui_krn_global_device_hash_find(name);
@@ -255,19 +264,11 @@ int dialog_validate(DBHandle dialog, int attribute, intptr_t value, int) {
     case uiattr::kFocus:
         return ValidateFocus(dialog, text);
     case uiattr::k_Maximized:
-        if (value != 0 && dialog::Int(dialog, uiattr::kMaximizeButton) == 0) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Attempt to maximize a dialog with no maximize button: %s",
-                          _ui_dialog_name(dialog));
-            return -1;
-        }
-        return 0;
+        return NeedsButton(dialog, value, uiattr::kMaximizeButton,
+                           "Attempt to maximize a dialog with no maximize button: %s");
     case uiattr::k_Minimized:
-        if (value != 0 && dialog::Int(dialog, uiattr::kMinimizeButton) == 0) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Attempt to minimize a dialog with no minimize button: %s",
-                          _ui_dialog_name(dialog));
-            return -1;
-        }
-        return 0;
+        return NeedsButton(dialog, value, uiattr::kMinimizeButton,
+                           "Attempt to minimize a dialog with no minimize button: %s");
     case uiattr::kMaximizeButton:
     case uiattr::kMinimizeButton:
         if (dialog::Int(dialog, attribute) != 0 && dialog::Int(dialog, uiattr::kToolStyle) != 0) {

@@ -286,35 +286,32 @@ int EventFilter(uiEvent* event) {
     return 0;
 }
 
-const uiWindowCallbacks kTopLevelCallbacks = [] {
+// What an embedded dialog's window reports; a top-level one reports its moves and states as well.
+uiWindowCallbacks EmbeddedCallbacks() {
     uiWindowCallbacks callbacks;
-    callbacks.move_start = BeginMove;
-    callbacks.move_end = EndMove;
-    callbacks.moved = ReportGeometry;
-    callbacks.size_start = BeginSize;
-    callbacks.size_end = EndSize;
     callbacks.configured = ReportGeometry;
-    callbacks.iconified = Minimized;
-    callbacks.deiconified = Restored;
-    callbacks.maximized = Maximized;
-    callbacks.unmaximized = Unmaximized;
-    callbacks.context_help = Help;
     callbacks.close = Close;
     callbacks.ui_state_changed = DisplayFlags;
     callbacks.activated = Activated;
     callbacks.deactivated = Deactivated;
     callbacks.query = EventFilter;
     return callbacks;
-}();
+}
 
-const uiWindowCallbacks kEmbeddedCallbacks = [] {
-    uiWindowCallbacks callbacks;
-    callbacks.configured = ReportGeometry;
-    callbacks.close = Close;
-    callbacks.ui_state_changed = DisplayFlags;
-    callbacks.activated = Activated;
-    callbacks.deactivated = Deactivated;
-    callbacks.query = EventFilter;
+const uiWindowCallbacks kEmbeddedCallbacks = EmbeddedCallbacks();
+
+const uiWindowCallbacks kTopLevelCallbacks = [] {
+    uiWindowCallbacks callbacks = EmbeddedCallbacks();
+    callbacks.move_start = BeginMove;
+    callbacks.move_end = EndMove;
+    callbacks.moved = ReportGeometry;
+    callbacks.size_start = BeginSize;
+    callbacks.size_end = EndSize;
+    callbacks.iconified = Minimized;
+    callbacks.deiconified = Restored;
+    callbacks.maximized = Maximized;
+    callbacks.unmaximized = Unmaximized;
+    callbacks.context_help = Help;
     return callbacks;
 }();
 

@@ -198,8 +198,16 @@ const Case kCases[] = {
     {"a child that makes the container re-lay out stops the placement of its grid level",
      "(Label a) (Label b)",
      "(.Layout (Grid (Rows 1) (Cols 1 1) a b))",
-     {{{{"b", uiattr::k_X, UI_UNPLACED}, {"", kHaveChildResized, 1}}, UI_LAYOUT_PLACE, 80, 20, {40, 40}, {20}, {{"a", 0, 0, 40, 20}}, {},
-       {{"b", uiattr::k_X, UI_UNPLACED}}, "a"}}},
+     {{{{"b", uiattr::k_X, UI_UNPLACED}, {"", kHaveChildResized, 1}},
+       UI_LAYOUT_PLACE,
+       80,
+       20,
+       {40, 40},
+       {20},
+       {{"a", 0, 0, 40, 20}},
+       {},
+       {{"b", uiattr::k_X, UI_UNPLACED}},
+       "a"}}},
 };
 
 class GridEngine : public ::testing::Test {
