@@ -246,6 +246,31 @@ void PlaceByStartLocation(DBHandle dialog, int location, int width, int height, 
     }
 }
 
+// One coordinate of a precise position: by its method attribute absolute (0), relative to another
+// dialog (1) or none.
+struct PreciseAxis {
+    int method;
+    char name;
+    const char* function;
+    int (*absolute)(DBHandle, const ui_monitor_rect*, int*);
+    int (*relative)(DBHandle, const ui_monitor_rect*, int*);
+};
+
+int PreciseCoordinate(DBHandle dialog, const ui_monitor_rect* reference, int* value,
+                      const PreciseAxis& axis) {
+    *value = UI_UNPLACED;
+    const int method = Int(dialog, axis.method);
+    if (method != 0 && method != 1) {
+        return 0;
+    }
+    if ((method == 0 ? axis.absolute : axis.relative)(dialog, reference, value) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating %s %c position for dialog: %s", axis.function,
+                      method == 0 ? "absolute" : "relative", axis.name, _ui_msg_component_path(dialog));
+        return -1;
+    }
+    return 0;
+}
+
 bool ModalToParent(int style) {
     return style == UI_MENU_MODAL || style == UI_PARENT_MODAL;
 }
@@ -324,48 +349,16 @@ int _ui_relative_ypos(DBHandle dialog, const ui_monitor_rect* reference, int* y)
 
 int _ui_precise_xpos(DBHandle dialog, const ui_monitor_rect* reference, int* x) {
     using namespace dialog_placement;
-    *x = UI_UNPLACED;
-    switch (Int(dialog, uiattr::kHorzMethod)) {
-    case 0:
-        if (_ui_absolute_xpos(dialog, reference, x) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating absolute x position for dialog: %s",
-                          "_ui_precise_xpos", _ui_msg_component_path(dialog));
-            return -1;
-        }
-        return 0;
-    case 1:
-        if (_ui_relative_xpos(dialog, reference, x) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating relative x position for dialog: %s",
-                          "_ui_precise_xpos", _ui_msg_component_path(dialog));
-            return -1;
-        }
-        return 0;
-    default:
-        return 0;
-    }
+    return PreciseCoordinate(
+        dialog, reference, x,
+        {uiattr::kHorzMethod, 'x', "_ui_precise_xpos", _ui_absolute_xpos, _ui_relative_xpos});
 }
 
 int _ui_precise_ypos(DBHandle dialog, const ui_monitor_rect* reference, int* y) {
     using namespace dialog_placement;
-    *y = UI_UNPLACED;
-    switch (Int(dialog, uiattr::kVertMethod)) {
-    case 0:
-        if (_ui_absolute_ypos(dialog, reference, y) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating absolute y position for dialog: %s",
-                          "_ui_precise_ypos", _ui_msg_component_path(dialog));
-            return -1;
-        }
-        return 0;
-    case 1:
-        if (_ui_relative_ypos(dialog, reference, y) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating relative y position for dialog: %s",
-                          "_ui_precise_ypos", _ui_msg_component_path(dialog));
-            return -1;
-        }
-        return 0;
-    default:
-        return 0;
-    }
+    return PreciseCoordinate(
+        dialog, reference, y,
+        {uiattr::kVertMethod, 'y', "_ui_precise_ypos", _ui_absolute_ypos, _ui_relative_ypos});
 }
 
 int _ui_precise_position(DBHandle dialog, const ui_monitor_rect* reference, int* x, int* y) {

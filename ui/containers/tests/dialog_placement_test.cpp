@@ -275,6 +275,45 @@ TEST_F(DialogPlacement, ParentModalDialogIgnoresItsRememberedPositionAndCentresO
     ASSERT_EQ(ui_testing::destroy_device("parent"), 0);
 }
 
+TEST_F(DialogPlacement, RelativePositionAlignsPointsOfTwoDialogsAndReportsAMissingOne) {
+    const DBHandle other = Fresh("anchor");
+    _ui_attr_modify(other, uiattr::kStartLocation, 1, 0);
+    ASSERT_EQ(_ui_position_dialog(other, UI_MODELESS, 300, 200, nullptr), 0);
+    const DBHandle dialog = Fresh("follower");
+    _ui_attr_modify(dialog, uiattr::k_Width, W, 0);
+    _ui_attr_modify(dialog, uiattr::k_Height, H, 0);
+    // The follower's left edge at the anchor's right edge, its top at the anchor's top plus 10 per mille.
+    const std::pair<int, int> relative[] = {{uiattr::kHorzMethod, 1},  {uiattr::kHorzPoint, 0},
+                                            {uiattr::kHorzAtPoint, 1}, {uiattr::kHorzPosOffset, 0},
+                                            {uiattr::kVertMethod, 1},  {uiattr::kVertPoint, 3},
+                                            {uiattr::kVertAtPoint, 3}, {uiattr::kVertPosOffset, 10}};
+    for (auto [attribute, value] : relative) {
+        ASSERT_EQ(_ui_attr_modify(dialog, attribute, value, 0), 0);
+    }
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kHorzDialog, reinterpret_cast<intptr_t>("anchor"), 0), 0);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kVertDialog, reinterpret_cast<intptr_t>("anchor"), 0), 0);
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(_ui_precise_position(dialog, &work, &x, &y), 0);
+    const int anchor_width = 300 + _ui_attr_int_or(other, uiattr::k_LeftDecorDim, 0) +
+                             _ui_attr_int_or(other, uiattr::k_RightDecorDim, 0);
+    EXPECT_EQ(x, _ui_attr_int_or(other, uiattr::kX_Pos, 0) + anchor_width);
+    EXPECT_EQ(y, _ui_attr_int_or(other, uiattr::kY_Pos, 0) + (10 * work.height + 500) / 1000);
+
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kHorzDialog, reinterpret_cast<intptr_t>(""), 0), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_position_dialog(dialog, UI_MODELESS, W, H, nullptr), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("_ui_relative_xpos - no dialog name given for relative positioning of dialog"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("_ui_position_dialog - error getting precise position for dialog"),
+              std::string::npos)
+        << messages;
+    ASSERT_EQ(ui_testing::destroy_device("follower"), 0);
+    ASSERT_EQ(ui_testing::destroy_device("anchor"), 0);
+}
+
 DBHandle placed_dialog = DB_NULL_HANDLE;
 
 int PlaceFromTrail(void*, void*) {
