@@ -490,8 +490,9 @@ int dialog_reconfigure(DBHandle dialog, const ui_krn_rect* rect, int rect_mode) 
     const bool mapped = Int(dialog, uiattr::kMapped) != 0;
     const bool complete =
         rect->x != UI_UNPLACED && rect->y != UI_UNPLACED && rect->width >= 0 && rect->height >= 0;
+    // Leaving the maximized state goes through the class, so that the window follows.
     if (managed && Int(dialog, uiattr::k_Maximized) != 0 && (!mapped || !complete)) {
-        Set(dialog, uiattr::k_Maximized, 0);
+        dialog_modify(dialog, uiattr::k_Maximized, 0, 0);
     }
     const int old_x = Int(dialog, uiattr::kX_Pos);
     const int old_y = Int(dialog, uiattr::kY_Pos);
@@ -526,7 +527,7 @@ int dialog_reconfigure(DBHandle dialog, const ui_krn_rect* rect, int rect_mode) 
     }
     _ui_force_on_screen(dialog, &x, &y, &width, &height);
     if (Int(dialog, uiattr::k_Maximized) != 0 && mapped && complete) {
-        Set(dialog, uiattr::k_Maximized, 0);
+        dialog_modify(dialog, uiattr::k_Maximized, 0, 0);
     }
     Set(dialog, uiattr::kX_Pos, x);
     Set(dialog, uiattr::kY_Pos, y);
