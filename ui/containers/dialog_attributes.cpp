@@ -20,6 +20,9 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 
+#include "coretools/ctwcfun/ct_wcs.h"
+#include "platform/win/user.h"
+
 #include <cstring>
 #include <string>
 
@@ -453,8 +456,48 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     return 0;
 }
 
+namespace {
+
+// A copy (getmem) of the name of the component the attribute holds, an empty one for none.
+char* NameCopy(DBHandle dialog, int attribute) {
+    const auto held = DBHandle(uint32_t(dialog::Int(dialog, attribute)));
+    const char* name = held != DB_NULL_HANDLE && db_key_is_valid(held) != 0 ? db_key_name(held) : nullptr;
+    return ct_strdup(name != nullptr ? name : "");
+}
+
+// The size in per mille of the screen's extent, rounded to nearest.
+int32_t PerMille(int32_t size, int screen_metric) {
+    const int64_t screen = plat::win::GetSystemMetrics(screen_metric);
+    return screen > 0 ? int32_t((int64_t(size) * 2000 + screen) / (2 * screen)) : 0;
+}
+
+} // namespace
+
 int dialog_inquire(DBHandle dialog, int attribute, void* value, int* count) {
     switch (attribute) {
+    case uiattr::kFocus: {
+        const DBHandle real = _ui_get_focus_component();
+        if (real != DB_NULL_HANDLE && db_key_is_valid(real) != 0 &&
+            _ui_krn_get_device_value(real) == dialog && _ui_krn_is_focusable(real) == 1) {
+            *static_cast<char**>(value) = ct_strdup(db_key_name(real));
+            return 0;
+        }
+        break;
+    }
+    case uiattr::k_HorzSize:
+        *static_cast<int32_t*>(value) =
+            PerMille(dialog::Int(dialog, uiattr::k_Width), plat::win::SM_CXSCREEN);
+        return 0;
+    case uiattr::k_VertSize:
+        *static_cast<int32_t*>(value) =
+            PerMille(dialog::Int(dialog, uiattr::k_Height), plat::win::SM_CYSCREEN);
+        return 0;
+    case uiattr::k_ParentName:
+        *static_cast<char**>(value) = NameCopy(dialog, uiattr::k_Parent);
+        return 0;
+    case uiattr::k_Owner:
+        *static_cast<char**>(value) = NameCopy(dialog, uiattr::k_OwnerID);
+        return 0;
     case uiattr::kVisible:
         attribute = uiattr::kMapped;
         break;

@@ -155,6 +155,36 @@ TEST_F(DialogClass, AttributeChangesAreCheckedByTheTable) {
     }
 }
 
+TEST_F(DialogClass, ComputedAttributesAreAnsweredWhenAsked) {
+    ASSERT_EQ(ui_testing::create_device("asked",
+                                        "(Dialog asked (Components (Label a)) (Resources (.DialogStyle 1)"
+                                        " (.Layout (Grid (Rows 1) (Cols 1) a))))"),
+              0);
+    ASSERT_EQ(ui_testing::create_device("boss", "(Dialog boss (Components) (Resources (.DialogStyle 1)))"),
+              0);
+    ASSERT_EQ(ui_modify("asked", "asked", uiattr::k_Owner, "boss", 0), 0);
+    int32_t horz = -1;
+    int32_t vert = -1;
+    int32_t visible = -1;
+    char* owner = nullptr;
+    char* parent = nullptr;
+    ASSERT_EQ(ui_inquire("asked", "asked", uiattr::k_HorzSize, &horz, uiattr::k_VertSize, &vert,
+                         uiattr::kVisible, &visible, uiattr::k_Owner, &owner, uiattr::k_ParentName, &parent,
+                         0),
+              0);
+    // 40 by 20 on the 1280 by 1024 screen, in per mille rounded to nearest.
+    EXPECT_EQ(horz, 31);
+    EXPECT_EQ(vert, 20);
+    EXPECT_EQ(visible, 1) << "Visible answers Mapped";
+    ASSERT_NE(owner, nullptr);
+    EXPECT_STREQ(owner, "boss");
+    ASSERT_NE(parent, nullptr);
+    EXPECT_STREQ(parent, "") << "no parent dialog";
+    ui_free(uiattr::k_Owner, &owner, uiattr::k_ParentName, &parent, 0);
+    ASSERT_EQ(ui_testing::destroy_device("asked"), 0);
+    ASSERT_EQ(ui_testing::destroy_device("boss"), 0);
+}
+
 int minimized_calls = 0;
 int restored_calls = 0;
 
@@ -195,6 +225,31 @@ bool FramePoint(win::Hwnd window, int code, int* x, int* y) {
 }
 
 constexpr int kMinimizeButtonHit = 8;
+
+std::u16string Title(win::Hwnd window) {
+    char16_t text[64] = {};
+    win::GetWindowTextW(window, text, 64);
+    return text;
+}
+
+TEST_F(DialogClass, MappedAndLabelReachTheWindow) {
+    ASSERT_EQ(ui_testing::create_device("shy", "(Dialog shy (Components (Label a)) (Resources (.DialogStyle 1)"
+                                               " (.Mapped False) (.Label \"First\") (.Layout (Grid (Rows 1) (Cols 1) a))))"),
+              0);
+    const win::Hwnd window = WindowOf(component("shy", "shy"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(win::IsWindowVisible(window), 0) << "managed but not mapped";
+    EXPECT_EQ(Title(window), u"First");
+
+    ASSERT_EQ(ui_modify("shy", "shy", uiattr::kMapped, 1, uiattr::kLabel, u"Second", 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(win::IsWindowVisible(window), 0);
+    EXPECT_EQ(Title(window), u"Second");
+    ASSERT_EQ(ui_modify("shy", "shy", uiattr::kVisible, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(win::IsWindowVisible(window), 0) << "Visible stands for Mapped";
+    ASSERT_EQ(ui_testing::destroy_device("shy"), 0);
+}
 
 // A dialog with a minimize button whose MINIMIZE and RESTORE actions are counted.
 DBHandle Minimizable(const std::string& name) {
