@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/detail/dialog_geometry.h"
 #include "ui/events/hidden_env.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -12,7 +13,6 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/menu_stack.h"
-#include "ui/containers/detail/dialog.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
@@ -24,6 +24,8 @@
 
 namespace blocking_lists {
 namespace {
+
+using namespace dialog_geometry;
 
 constexpr int kBlockedInput = 2;
 constexpr ui_hidden_name kDimSwitch = ui_hide("UI_DIM_BLOCKED_DIALOGS");
@@ -38,14 +40,6 @@ int32_t blocking_id = 0;
 
 int32_t Int(DBHandle dialog, int attribute) {
     return _ui_attr_int_or(dialog, attribute, 0);
-}
-
-DBHandle Handle(DBHandle dialog, int attribute) {
-    return DBHandle(uint32_t(_ui_attr_int_or(dialog, attribute, int32_t(DB_NULL_HANDLE))));
-}
-
-bool Valid(DBHandle dialog) {
-    return dialog != DB_NULL_HANDLE && db_key_is_valid(dialog) != 0;
 }
 
 bool CannotTakeInput(DBHandle dialog) {
@@ -78,8 +72,9 @@ void BlockingUpdate(change_fn change, DBHandle dialog) {
     after.insert(after.end(), blocking.begin(), blocking.end());
     const auto recorded = before_state;
     for (DBHandle d : after) {
-        const auto was = std::find_if(recorded.begin(), recorded.end(),
-                                      [d](const std::pair<DBHandle, bool>& entry) { return entry.first == d; });
+        const auto was =
+            std::find_if(recorded.begin(), recorded.end(),
+                         [d](const std::pair<DBHandle, bool>& entry) { return entry.first == d; });
         if (was == recorded.end() || !Valid(d)) {
             continue;
         }
@@ -182,7 +177,8 @@ bool StopsAlwaysOnTop(DBHandle dialog) {
         return true;
     }
     const DBHandle associate = Handle(dialog, uiattr::k_Associate);
-    return Valid(associate) && _ui_krn_is_managed(associate) == 1 && Int(associate, uiattr::kAlwaysOnTop) != 0;
+    return Valid(associate) && _ui_krn_is_managed(associate) == 1 &&
+           Int(associate, uiattr::kAlwaysOnTop) != 0;
 }
 
 // The AlwaysOnTop dialogs behind the front part come in front of the raised ones, stopping behind an
@@ -204,7 +200,8 @@ size_t KeepAlwaysOnTop(size_t front) {
     }
     for (size_t moved = front; moved <= k; ++moved) {
         const DBHandle dialog = stacking[k];
-        if (Int(dialog, uiattr::kDialogStyle) == UI_MESSAGE_MODELESS && Int(dialog, uiattr::k_BlockingLevel) == 0) {
+        if (Int(dialog, uiattr::kDialogStyle) == UI_MESSAGE_MODELESS &&
+            Int(dialog, uiattr::k_BlockingLevel) == 0) {
             MoveTo(dialog, 0);
             ++l;
         } else {
@@ -401,7 +398,8 @@ int _ui_dialog_is_blocked(DBHandle dialog) {
         return 1;
     }
     const int style = Int(dialog, uiattr::kDialogStyle);
-    if ((style != UI_MODELESS && style != UI_MESSAGE_MODELESS && style != UI_MENU_MODELESS) || blocking.empty()) {
+    if ((style != UI_MODELESS && style != UI_MESSAGE_MODELESS && style != UI_MENU_MODELESS) ||
+        blocking.empty()) {
         return 0;
     }
     const int top = Int(blocking.back(), uiattr::kDialogStyle);
@@ -482,7 +480,9 @@ int _ui_dialog_restack(DBHandle dialog) {
         }
         count = index;
     }
-    const std::vector<DBHandle> front(stacking.begin(), stacking.begin() + std::min<std::ptrdiff_t>(count, std::ptrdiff_t(stacking.size())));
+    const std::vector<DBHandle> front(stacking.begin(),
+                                      stacking.begin() +
+                                          std::min<std::ptrdiff_t>(count, std::ptrdiff_t(stacking.size())));
     std::vector<uiNativeWindow*> order;
     size_t above_menus = 0;
     bool leading = true;

@@ -4,6 +4,7 @@
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/detail/dialog_geometry.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -28,31 +29,10 @@ constexpr int kFirstBoundLocation = 100;
 
 using dialog::Int;
 using dialog::Set;
-
-DBHandle Handle(DBHandle dialog, int attribute) {
-    return DBHandle(uint32_t(_ui_attr_int_or(dialog, attribute, int32_t(DB_NULL_HANDLE))));
-}
-
-bool Valid(DBHandle key) {
-    return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
-}
+using namespace dialog_geometry;
 
 bool ValidManaged(DBHandle key) {
     return Valid(key) && _ui_krn_is_managed(key) == 1;
-}
-
-const char* Path(DBHandle dialog) {
-    return _ui_msg_component_path(dialog);
-}
-
-// The decoration around the inner size.
-struct Decor {
-    int left, top, right, bottom;
-};
-
-Decor DecorOf(DBHandle dialog) {
-    return {Int(dialog, uiattr::k_LeftDecorDim), Int(dialog, uiattr::k_TopDecorDim), Int(dialog, uiattr::k_RightDecorDim),
-            Int(dialog, uiattr::k_BottomDecorDim) + Int(dialog, uiattr::k_ListItemHeight)};
 }
 
 int OuterWidth(DBHandle dialog, int width) {
@@ -78,13 +58,6 @@ ui_monitor_rect StoredScreen(DBHandle dialog) {
     return stored;
 }
 
-void StoreScreen(DBHandle dialog, const ui_monitor_rect& area) {
-    Set(dialog, dialog::k_ScreenRectX, area.x);
-    Set(dialog, dialog::k_ScreenRectY, area.y);
-    Set(dialog, dialog::k_ScreenRectWidth, area.width);
-    Set(dialog, dialog::k_ScreenRectHeight, area.height);
-}
-
 bool Within(int position, int extent, int area_position, int area_extent) {
     return position >= area_position && position + extent <= area_position + area_extent;
 }
@@ -108,14 +81,15 @@ int VertPointOffset(int point, int outer) {
 DBHandle OtherDialog(DBHandle dialog, int attribute, const char* function) {
     const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, attribute));
     if (name == nullptr || *name == '\0') {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s - no dialog name given for relative positioning of dialog: %s", function,
-                      Path(dialog));
+        _ui_msg_error(UI_MSG_APPLICATION, "%s - no dialog name given for relative positioning of dialog: %s",
+                      function, _ui_msg_component_path(dialog));
         return DB_NULL_HANDLE;
     }
     const DBHandle other = _ui_krn_device_by_name(name);
     if (!Valid(other)) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s - error finding dialog: %s, for relative positiong of dialog: %s",
-                      function, name, Path(dialog));
+        _ui_msg_error(UI_MSG_APPLICATION,
+                      "%s - error finding dialog: %s, for relative positiong of dialog: %s", function, name,
+                      _ui_msg_component_path(dialog));
         return DB_NULL_HANDLE;
     }
     return other;
@@ -163,7 +137,8 @@ int FitAxis(const Axis& a) {
 int CascadeStep(DBHandle dialog, int attribute, bool horizontal) {
     const int offset = Int(dialog, attribute);
     if (offset < 0) {
-        return plat::win::GetSystemMetrics(plat::win::SM_CYFRAME) + plat::win::GetSystemMetrics(plat::win::SM_CYCAPTION);
+        return plat::win::GetSystemMetrics(plat::win::SM_CYFRAME) +
+               plat::win::GetSystemMetrics(plat::win::SM_CYCAPTION);
     }
     const DBHandle font = _ui_krn_font_by_index(0);
     const int unit = horizontal ? _ui_font_char_width(font) : _ui_font_char_height(font);
@@ -271,6 +246,31 @@ void PlaceByStartLocation(DBHandle dialog, int location, int width, int height, 
     }
 }
 
+// One coordinate of a precise position: by its method attribute absolute (0), relative to another
+// dialog (1) or none.
+struct PreciseAxis {
+    int method;
+    char name;
+    const char* function;
+    int (*absolute)(DBHandle, const ui_monitor_rect*, int*);
+    int (*relative)(DBHandle, const ui_monitor_rect*, int*);
+};
+
+int PreciseCoordinate(DBHandle dialog, const ui_monitor_rect* reference, int* value,
+                      const PreciseAxis& axis) {
+    *value = UI_UNPLACED;
+    const int method = Int(dialog, axis.method);
+    if (method != 0 && method != 1) {
+        return 0;
+    }
+    if ((method == 0 ? axis.absolute : axis.relative)(dialog, reference, value) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating %s %c position for dialog: %s", axis.function,
+                      method == 0 ? "absolute" : "relative", axis.name, _ui_msg_component_path(dialog));
+        return -1;
+    }
+    return 0;
+}
+
 bool ModalToParent(int style) {
     return style == UI_MENU_MODAL || style == UI_PARENT_MODAL;
 }
@@ -301,7 +301,8 @@ int _ui_absolute_xpos(DBHandle dialog, const ui_monitor_rect* reference, int* x)
         return 0;
     }
     *x = PerMille(position, reference->width) -
-         HorzPointOffset(Int(dialog, uiattr::kHorzPoint), OuterWidth(dialog, Int(dialog, uiattr::k_Width))) + reference->x;
+         HorzPointOffset(Int(dialog, uiattr::kHorzPoint), OuterWidth(dialog, Int(dialog, uiattr::k_Width))) +
+         reference->x;
     return 0;
 }
 
@@ -312,9 +313,10 @@ int _ui_absolute_ypos(DBHandle dialog, const ui_monitor_rect* reference, int* y)
         *y = UI_UNPLACED;
         return 0;
     }
-    *y = PerMille(position, reference->height) -
-         VertPointOffset(Int(dialog, uiattr::kVertPoint), OuterHeight(dialog, Int(dialog, uiattr::k_Height))) +
-         reference->y;
+    *y =
+        PerMille(position, reference->height) -
+        VertPointOffset(Int(dialog, uiattr::kVertPoint), OuterHeight(dialog, Int(dialog, uiattr::k_Height))) +
+        reference->y;
     return 0;
 }
 
@@ -338,56 +340,25 @@ int _ui_relative_ypos(DBHandle dialog, const ui_monitor_rect* reference, int* y)
         *y = 0;
         return -1;
     }
-    *y = Int(other, uiattr::kY_Pos) + PerMille(Int(dialog, uiattr::kVertPosOffset), reference->height) -
-         VertPointOffset(Int(dialog, uiattr::kVertPoint), OuterHeight(dialog, Int(dialog, uiattr::k_Height))) +
-         VertPointOffset(Int(dialog, uiattr::kVertAtPoint), OuterHeight(other, Int(other, uiattr::k_Height)));
+    *y =
+        Int(other, uiattr::kY_Pos) + PerMille(Int(dialog, uiattr::kVertPosOffset), reference->height) -
+        VertPointOffset(Int(dialog, uiattr::kVertPoint), OuterHeight(dialog, Int(dialog, uiattr::k_Height))) +
+        VertPointOffset(Int(dialog, uiattr::kVertAtPoint), OuterHeight(other, Int(other, uiattr::k_Height)));
     return 0;
 }
 
 int _ui_precise_xpos(DBHandle dialog, const ui_monitor_rect* reference, int* x) {
     using namespace dialog_placement;
-    *x = UI_UNPLACED;
-    switch (Int(dialog, uiattr::kHorzMethod)) {
-    case 0:
-        if (_ui_absolute_xpos(dialog, reference, x) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating absolute x position for dialog: %s",
-                          "_ui_precise_xpos", Path(dialog));
-            return -1;
-        }
-        return 0;
-    case 1:
-        if (_ui_relative_xpos(dialog, reference, x) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating relative x position for dialog: %s",
-                          "_ui_precise_xpos", Path(dialog));
-            return -1;
-        }
-        return 0;
-    default:
-        return 0;
-    }
+    return PreciseCoordinate(
+        dialog, reference, x,
+        {uiattr::kHorzMethod, 'x', "_ui_precise_xpos", _ui_absolute_xpos, _ui_relative_xpos});
 }
 
 int _ui_precise_ypos(DBHandle dialog, const ui_monitor_rect* reference, int* y) {
     using namespace dialog_placement;
-    *y = UI_UNPLACED;
-    switch (Int(dialog, uiattr::kVertMethod)) {
-    case 0:
-        if (_ui_absolute_ypos(dialog, reference, y) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating absolute y position for dialog: %s",
-                          "_ui_precise_ypos", Path(dialog));
-            return -1;
-        }
-        return 0;
-    case 1:
-        if (_ui_relative_ypos(dialog, reference, y) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating relative y position for dialog: %s",
-                          "_ui_precise_ypos", Path(dialog));
-            return -1;
-        }
-        return 0;
-    default:
-        return 0;
-    }
+    return PreciseCoordinate(
+        dialog, reference, y,
+        {uiattr::kVertMethod, 'y', "_ui_precise_ypos", _ui_absolute_ypos, _ui_relative_ypos});
 }
 
 int _ui_precise_position(DBHandle dialog, const ui_monitor_rect* reference, int* x, int* y) {
@@ -395,12 +366,12 @@ int _ui_precise_position(DBHandle dialog, const ui_monitor_rect* reference, int*
     int result = 0;
     if (_ui_precise_xpos(dialog, reference, x) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating precise x position for dialog: %s",
-                      "_ui_precise_position", Path(dialog));
+                      "_ui_precise_position", _ui_msg_component_path(dialog));
         result = -1;
     }
     if (_ui_precise_ypos(dialog, reference, y) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating precise y position for dialog: %s",
-                      "_ui_precise_position", Path(dialog));
+                      "_ui_precise_position", _ui_msg_component_path(dialog));
         result = -1;
     }
     return result;
@@ -414,15 +385,19 @@ void _ui_dialog_fit_remembered_position(DBHandle dialog, int* x, int* y, ui_moni
     }
     *area = screen;
     const int gravity = Int(dialog, uiattr::kGravity);
-    const int horz_anchor = gravity == 2 || gravity == 5 || gravity == 8 ? 1 : gravity == 3 || gravity == 6 || gravity == 9 ? 2 : 0;
+    const int horz_anchor = gravity == 2 || gravity == 5 || gravity == 8   ? 1
+                            : gravity == 3 || gravity == 6 || gravity == 9 ? 2
+                                                                           : 0;
     const int vert_anchor = gravity >= 4 && gravity <= 6 ? 1 : gravity >= 7 && gravity <= 9 ? 2 : 0;
-    const int left = FitAxis({Int(dialog, uiattr::k_LeftScreenOffset), Int(dialog, uiattr::k_RightScreenOffset),
-                              Int(dialog, uiattr::k_Width), screen.width, horz_anchor});
+    const int left =
+        FitAxis({Int(dialog, uiattr::k_LeftScreenOffset), Int(dialog, uiattr::k_RightScreenOffset),
+                 Int(dialog, uiattr::k_Width), screen.width, horz_anchor});
     if (left != UI_UNPLACED) {
         *x = screen.x + left;
     }
-    const int top = FitAxis({Int(dialog, uiattr::k_TopScreenOffset), Int(dialog, uiattr::k_BottomScreenOffset),
-                             Int(dialog, uiattr::k_Height), screen.height, vert_anchor});
+    const int top =
+        FitAxis({Int(dialog, uiattr::k_TopScreenOffset), Int(dialog, uiattr::k_BottomScreenOffset),
+                 Int(dialog, uiattr::k_Height), screen.height, vert_anchor});
     if (top != UI_UNPLACED) {
         *y = screen.y + top;
     }
@@ -455,7 +430,8 @@ int _ui_cascade_collision_CB(DBHandle device, void* data1, void* data2) {
     if (x == UI_UNPLACED || y == UI_UNPLACED) {
         return 0;
     }
-    if (std::abs(x - walk->candidate[0]) < walk->step[0] && std::abs(y - walk->candidate[1]) < walk->step[1]) {
+    if (std::abs(x - walk->candidate[0]) < walk->step[0] &&
+        std::abs(y - walk->candidate[1]) < walk->step[1]) {
         walk->candidate[0] = x + walk->step[0];
         walk->candidate[1] = y + walk->step[1];
     }
@@ -480,11 +456,12 @@ void _ui_cascade_dialog(DBHandle dialog, int* x, int* y) {
         }
     }
     if (walk.candidate[0] == *x && walk.candidate[1] == *y) {
-        _ui_msg_info(UI_MSG_INTERNAL, "%s: Cascadable dialog %s not cascaded", "dialog_manage", Path(dialog));
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Cascadable dialog %s not cascaded", "dialog_manage",
+                     _ui_msg_component_path(dialog));
         return;
     }
-    _ui_msg_info(UI_MSG_INTERNAL, "%s: Cascade dialog %s from (%d,%d) to (%d,%d)", "dialog_manage", Path(dialog), *x,
-                 *y, walk.candidate[0], walk.candidate[1]);
+    _ui_msg_info(UI_MSG_INTERNAL, "%s: Cascade dialog %s from (%d,%d) to (%d,%d)", "dialog_manage",
+                 _ui_msg_component_path(dialog), *x, *y, walk.candidate[0], walk.candidate[1]);
     *x = walk.candidate[0];
     *y = walk.candidate[1];
 }
@@ -546,14 +523,15 @@ int _ui_position_dialog(DBHandle dialog, int style, int width, int height, int* 
     }
     Placement precise;
     if (_ui_precise_position(dialog, &working, &precise.x, &precise.y) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting precise position for dialog: %s", kName, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting precise position for dialog: %s", kName,
+                      _ui_msg_component_path(dialog));
         result = -1;
     }
     int location = 0;
     bool location_known = true;
     if (_ui_get_start_location(dialog, &location) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error inquiring UI_start_location_Attr of dialog: %s", kName,
-                      Path(dialog));
+                      _ui_msg_component_path(dialog));
         result = -1;
         location_known = false;
     }
@@ -640,7 +618,8 @@ int dialog_position_pre_display(DBHandle dialog, int width, int height) {
     int result = 0;
     int location = 0;
     if (_ui_get_start_location(dialog, &location) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Couldn't get get start_location for dialog %s", kName, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Couldn't get get start_location for dialog %s", kName,
+                      _ui_msg_component_path(dialog));
         result = -1;
     }
     if (location >= kFirstBoundLocation) {
@@ -649,12 +628,13 @@ int dialog_position_pre_display(DBHandle dialog, int width, int height) {
         if (auto function = reinterpret_cast<start_location_fn>(_ui_krn_get_start_location_func(location))) {
             function(db_key_name(dialog));
         } else {
-            _ui_msg_error(UI_MSG_APPLICATION, "%s: No function bound for start location %d on dialog %s", kName,
-                          location, Path(dialog));
+            _ui_msg_error(UI_MSG_APPLICATION, "%s: No function bound for start location %d on dialog %s",
+                          kName, location, _ui_msg_component_path(dialog));
         }
     }
     if (_ui_position_dialog(dialog, Int(dialog, uiattr::kDialogStyle), width, height, nullptr) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to set position of dialog: %s", kName, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to set position of dialog: %s", kName,
+                      _ui_msg_component_path(dialog));
         result = -1;
     }
     return result;
@@ -662,7 +642,8 @@ int dialog_position_pre_display(DBHandle dialog, int width, int height) {
 
 int display_dialog(DBHandle dialog, int position, int* size_changed) {
     using namespace dialog_placement;
-    const bool first = Int(dialog, dialog::k_NaturalWidth) == -1 && Int(dialog, dialog::k_NaturalHeight) == -1;
+    const bool first =
+        Int(dialog, dialog::k_NaturalWidth) == -1 && Int(dialog, dialog::k_NaturalHeight) == -1;
     const int width = Int(dialog, uiattr::k_Width);
     const int height = Int(dialog, uiattr::k_Height);
     if (first) {
@@ -685,7 +666,8 @@ int display_dialog(DBHandle dialog, int position, int* size_changed) {
             Set(dialog, dialog::k_ProgResize, 1);
         }
         if (native.update != nullptr && native.update(dialog, 0) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to manage dialog: %s", "display_dialog", Path(dialog));
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to manage dialog: %s", "display_dialog",
+                          _ui_msg_component_path(dialog));
             result = -1;
         }
     }

@@ -4,11 +4,13 @@
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/detail/dialog_geometry.h"
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/grid_layout.h"
 #include "ui/events/desktop/delay.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -16,7 +18,6 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
-#include "ui/kernel/action_list.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -42,18 +43,7 @@ constexpr int kBandingResized = 4;
 
 using dialog::Int;
 using dialog::Set;
-
-bool Valid(DBHandle key) {
-    return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
-}
-
-DBHandle Handle(DBHandle dialog, int attribute) {
-    return DBHandle(uint32_t(_ui_attr_int_or(dialog, attribute, int32_t(DB_NULL_HANDLE))));
-}
-
-const char* Path(DBHandle dialog) {
-    return _ui_msg_component_path(dialog);
-}
+using namespace dialog_geometry;
 
 bool Docked(DBHandle dialog) {
     return Valid(Handle(dialog, dialog::k_DockedParent));
@@ -68,15 +58,6 @@ void PassMinimum(DBHandle dialog) {
     if (_ui_dialog_sysdep().set_min_size != nullptr) {
         _ui_dialog_sysdep().set_min_size(dialog);
     }
-}
-
-struct Decor {
-    int left, top, right, bottom;
-};
-
-Decor DecorOf(DBHandle dialog) {
-    return {Int(dialog, uiattr::k_LeftDecorDim), Int(dialog, uiattr::k_TopDecorDim), Int(dialog, uiattr::k_RightDecorDim),
-            Int(dialog, uiattr::k_BottomDecorDim) + Int(dialog, uiattr::k_ListItemHeight)};
 }
 
 // What the dialog draws around its grid inside its own size: nothing while the system draws the
@@ -104,7 +85,8 @@ int ReplayChildResize(DBHandle dialog, bool pass_was_running, const char* functi
     }
     Set(dialog, dialog::k_HaveChildResized, 0);
     if (dialog_child_resized(dialog) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: error resizing dialog <%s> after child resized", function, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: error resizing dialog <%s> after child resized", function,
+                      _ui_msg_component_path(dialog));
         return -1;
     }
     return 0;
@@ -112,7 +94,8 @@ int ReplayChildResize(DBHandle dialog, bool pass_was_running, const char* functi
 
 void LogChildResize(DBHandle child, const char* function) {
     if (Valid(child)) {
-        _ui_msg_info(UI_MSG_INTERNAL, "%s - child '%s' resized in _ui_adjust_layout", function, Path(child));
+        _ui_msg_info(UI_MSG_INTERNAL, "%s - child '%s' resized in _ui_adjust_layout", function,
+                     _ui_msg_component_path(child));
     }
 }
 
@@ -129,6 +112,18 @@ void Queue(DBHandle dialog, int action) {
 
 void RunNow(DBHandle dialog, int action) {
     _ui_krn_callback_with_data(dialog, action, 1);
+}
+
+// During an interactive move or size loop a change is noted once, by its _Banding bit, and reported
+// as it happens only with Tracking; the loop's end reports it otherwise.
+void NoteInLoop(DBHandle dialog, int bit, int action, bool tracking) {
+    const int banding = Int(dialog, uiattr::k_Banding);
+    if ((banding & bit) == 0) {
+        Set(dialog, uiattr::k_Banding, banding | bit);
+    }
+    if (tracking) {
+        Queue(dialog, action);
+    }
 }
 
 bool CannotTakeInput(DBHandle dialog) {
@@ -228,7 +223,8 @@ int dialog_child_resized(DBHandle dialog) {
         return 0;
     }
     if (managed < 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get the managed state of the dialog <%s>", kName, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get the managed state of the dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         result = -1;
     }
     const bool maximized = Int(dialog, uiattr::k_Maximized) != 0 || Int(dialog, uiattr::k_FullScreen) != 0;
@@ -240,7 +236,8 @@ int dialog_child_resized(DBHandle dialog) {
     const int old_height = Int(dialog, uiattr::k_Height);
 
     if (resize_layout(dialog, UI_LAYOUT_SIZE, 0, 0, 0, 0, nullptr) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating new size of whole dialog <%s>", kName, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating new size of whole dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         _ui_krn_set_size(dialog, old_width, old_height);
         return -1;
     }
@@ -309,7 +306,8 @@ int dialog_child_resized(DBHandle dialog) {
             _ui_krn_child_resized(Handle(dialog, dialog::k_DockedParent), dialog);
         }
         if (_ui_krn_is_resized(dialog) != 1 && dialog_resize(dialog, x, y, width, height) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - error resizing dialog <%s>", kName, Path(dialog));
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error resizing dialog <%s>", kName,
+                          _ui_msg_component_path(dialog));
             result = -1;
         }
         Queue(dialog, UI_RESIZE_ACTION);
@@ -319,7 +317,8 @@ int dialog_child_resized(DBHandle dialog) {
         Set(dialog, dialog::k_ProgResize, 1);
     }
     if (dialog_resize(dialog, x, y, width, height) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error resizing dialog <%s>", kName, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error resizing dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         result = -1;
     }
     return result;
@@ -334,7 +333,8 @@ int dialog_child_resized_wrapper(DBHandle dialog, DBHandle child) {
         }
         return 0;
     }
-    const bool placed = Valid(child) && Int(child, uiattr::k_X) != UI_UNPLACED && Int(child, uiattr::k_Y) != UI_UNPLACED;
+    const bool placed =
+        Valid(child) && Int(child, uiattr::k_X) != UI_UNPLACED && Int(child, uiattr::k_Y) != UI_UNPLACED;
     const bool relevant = !Valid(child) || placed || _ui_krn_get_class_id(child) == UI_CLASS_MENU_BAR ||
                           _ui_krn_logical_parent(child) == dialog;
     if (!relevant) {
@@ -343,7 +343,7 @@ int dialog_child_resized_wrapper(DBHandle dialog, DBHandle child) {
     int result = 0;
     if (dialog_child_resized(dialog) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: error resizing dialog <%s> after child resized",
-                      "dialog_child_resized_wrapper", Path(dialog));
+                      "dialog_child_resized_wrapper", _ui_msg_component_path(dialog));
         result = -1;
     }
     if (Int(dialog, uiattr::k_InChildResize) != 0) {
@@ -361,7 +361,7 @@ int dialog_child_min_resized(DBHandle dialog, DBHandle child) {
     int result = 0;
     if (managed < 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get the managed state of the dialog <%s>",
-                      "dialog_child_min_resized", Path(dialog));
+                      "dialog_child_min_resized", _ui_msg_component_path(dialog));
         result = -1;
     }
     const int old_width = Int(dialog, uiattr::k_Width);
@@ -370,7 +370,7 @@ int dialog_child_min_resized(DBHandle dialog, DBHandle child) {
     const int old_min_height = Int(dialog, uiattr::k_MinHeight);
     if (resize_layout(dialog, UI_LAYOUT_SIZE, 0, 0, 0, 0, nullptr) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating new size of whole dialog <%s>",
-                      "dialog_child_min_resized", Path(dialog));
+                      "dialog_child_min_resized", _ui_msg_component_path(dialog));
         _ui_krn_set_size(dialog, old_width, old_height);
         return -1;
     }
@@ -416,21 +416,10 @@ int _ui_dialog_resize_CB(DBHandle dialog, const ui_krn_rect* native_rect) {
     const bool sized = native_rect->width >= 0 && native_rect->height >= 0;
     const int width = sized ? native_rect->width : old_width;
     const int height = sized ? native_rect->height : old_height;
-    ui_monitor_rect work{};
-    const ui_monitor_rect placed{native_rect->x, native_rect->y, width, height};
-    _ui_get_comp_screen_rect(DB_NULL_HANDLE, &placed, nullptr, &work, nullptr, nullptr);
-    Set(dialog, dialog::k_ScreenRectX, work.x);
-    Set(dialog, dialog::k_ScreenRectY, work.y);
-    Set(dialog, dialog::k_ScreenRectWidth, work.width);
-    Set(dialog, dialog::k_ScreenRectHeight, work.height);
-    Set(dialog, dialog::k_InsideScreenHorz,
-        native_rect->x >= work.x && native_rect->x + width <= work.x + work.width ? 1 : 0);
-    Set(dialog, dialog::k_InsideScreenVert,
-        native_rect->y >= work.y && native_rect->y + height <= work.y + work.height ? 1 : 0);
+    StoreScreenOf(dialog, {native_rect->x, native_rect->y, width, height});
 
     const bool managed = _ui_krn_is_managed(dialog) == 1;
-    const int banding = Int(dialog, uiattr::k_Banding);
-    const bool in_loop = (banding & kBandingLoop) != 0;
+    const bool in_loop = (Int(dialog, uiattr::k_Banding) & kBandingLoop) != 0;
     const bool tracking = Int(dialog, uiattr::kTracking) != 0;
     if (!sized || (width == old_width && height == old_height)) {
         if (managed) {
@@ -462,12 +451,7 @@ int _ui_dialog_resize_CB(DBHandle dialog, const ui_krn_rect* native_rect) {
                 return 0;
             }
         } else if (in_loop) {
-            if ((banding & kBandingResized) == 0) {
-                Set(dialog, uiattr::k_Banding, banding | kBandingResized);
-            }
-            if (tracking) {
-                Queue(dialog, UI_RESIZE_ACTION);
-            }
+            NoteInLoop(dialog, kBandingResized, UI_RESIZE_ACTION, tracking);
         } else {
             RunNow(dialog, UI_RESIZE_ACTION);
         }
@@ -476,13 +460,7 @@ int _ui_dialog_resize_CB(DBHandle dialog, const ui_krn_rect* native_rect) {
         if (CannotTakeInput(dialog)) {
             Queue(dialog, UI_MOVE_ACTION);
         } else if (in_loop) {
-            const int now = Int(dialog, uiattr::k_Banding);
-            if ((now & kBandingMoved) == 0) {
-                Set(dialog, uiattr::k_Banding, now | kBandingMoved);
-            }
-            if (tracking) {
-                Queue(dialog, UI_MOVE_ACTION);
-            }
+            NoteInLoop(dialog, kBandingMoved, UI_MOVE_ACTION, tracking);
         } else {
             RunNow(dialog, UI_MOVE_ACTION);
         }
@@ -496,21 +474,25 @@ int dialog_reconfigure(DBHandle dialog, const ui_krn_rect* rect, int rect_mode) 
     static const char* const kName = "dialog_reconfigure";
     const int managed_state = _ui_krn_is_managed(dialog);
     if (managed_state < 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get the managed state of the dialog <%s>", kName, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to get the managed state of the dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         return -1;
     }
     const bool managed = managed_state == 1;
     if (managed && _ui_redraw_list_enable(dialog) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to enabled redraw list for dialog <%s>", kName, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to enabled redraw list for dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         return -1;
     }
     if (Int(dialog, uiattr::k_FullScreen) != 0) {
         return -1;
     }
     const bool mapped = Int(dialog, uiattr::kMapped) != 0;
-    const bool complete = rect->x != UI_UNPLACED && rect->y != UI_UNPLACED && rect->width >= 0 && rect->height >= 0;
+    const bool complete =
+        rect->x != UI_UNPLACED && rect->y != UI_UNPLACED && rect->width >= 0 && rect->height >= 0;
+    // Leaving the maximized state goes through the class, so that the window follows.
     if (managed && Int(dialog, uiattr::k_Maximized) != 0 && (!mapped || !complete)) {
-        Set(dialog, uiattr::k_Maximized, 0);
+        dialog_modify(dialog, uiattr::k_Maximized, 0, 0);
     }
     const int old_x = Int(dialog, uiattr::kX_Pos);
     const int old_y = Int(dialog, uiattr::kY_Pos);
@@ -541,19 +523,11 @@ int dialog_reconfigure(DBHandle dialog, const ui_krn_rect* rect, int rect_mode) 
         return 0;
     }
     if (!mapped || rect_mode != 0) {
-        ui_monitor_rect work{};
-        const ui_monitor_rect placed{x, y, width, height};
-        _ui_get_comp_screen_rect(DB_NULL_HANDLE, &placed, nullptr, &work, nullptr, nullptr);
-        Set(dialog, dialog::k_ScreenRectX, work.x);
-        Set(dialog, dialog::k_ScreenRectY, work.y);
-        Set(dialog, dialog::k_ScreenRectWidth, work.width);
-        Set(dialog, dialog::k_ScreenRectHeight, work.height);
-        Set(dialog, dialog::k_InsideScreenHorz, x >= work.x && x + width <= work.x + work.width ? 1 : 0);
-        Set(dialog, dialog::k_InsideScreenVert, y >= work.y && y + height <= work.y + work.height ? 1 : 0);
+        StoreScreenOf(dialog, {x, y, width, height});
     }
     _ui_force_on_screen(dialog, &x, &y, &width, &height);
     if (Int(dialog, uiattr::k_Maximized) != 0 && mapped && complete) {
-        Set(dialog, uiattr::k_Maximized, 0);
+        dialog_modify(dialog, uiattr::k_Maximized, 0, 0);
     }
     Set(dialog, uiattr::kX_Pos, x);
     Set(dialog, uiattr::kY_Pos, y);
@@ -577,7 +551,8 @@ int dialog_reconfigure(DBHandle dialog, const ui_krn_rect* rect, int rect_mode) 
         }
     }
     if (dialog_resize(dialog, x, y, width, height) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error reconfiguring dialog <%s>", kName, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error reconfiguring dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         return -1;
     }
     return 0;
@@ -595,14 +570,16 @@ int dialog_reposition(DBHandle dialog) {
     }
     int size_changed = 0;
     if (display_dialog(dialog, 1, &size_changed) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error displaying dialog <%s>", kName, Path(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error displaying dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         return -1;
     }
     if (size_changed != 0) {
         ui_krn_rect rect{0, 0, Int(dialog, uiattr::k_Width), Int(dialog, uiattr::k_Height)};
         DBHandle resized = DB_NULL_HANDLE;
         if (_ui_dialog_layout(dialog, &rect, 0, &resized) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - error adjusting dialog <%s>", kName, Path(dialog));
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error adjusting dialog <%s>", kName,
+                          _ui_msg_component_path(dialog));
             return -1;
         }
         if (Valid(resized)) {
@@ -654,7 +631,8 @@ int dialog_replay_geometry(DBHandle dialog, int x, int y, int width, int height)
     const DBHandle desktop = _ui_krn_get_desktop();
     const int64_t delay = Valid(desktop) ? std::max(Int(desktop, uiattr::kDelay), 0) : 0;
     // The whole replay in thousandths of a millisecond: about Delay x distance / extent milliseconds.
-    const int64_t total = distance * 1000 < extent ? distance * delay * 1000 / extent : delay * (distance * 1000 / extent);
+    const int64_t total =
+        distance * 1000 < extent ? distance * delay * 1000 / extent : delay * (distance * 1000 / extent);
     uint64_t now = start;
     for (int step = 1; step <= steps; ++step) {
         const int sx = start_x + int(int64_t(step) * dx / steps);

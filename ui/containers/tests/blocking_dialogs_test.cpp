@@ -9,11 +9,12 @@
 #include "ui/containers/detail/dialog.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
-#include "ui/kernel/class.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -59,16 +60,16 @@ int CountBlockedCall(void* data, void*) {
 // A dialog of the style with one test-class child, "go"; the children's windows stand side by side
 // and a first click acts.
 DBHandle MakeDialog(const std::string& name, int style, int start_location = 5) {
-    EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components (Label go)) (Resources (.DialogStyle " +
-                                                  std::to_string(style) + ") (.StartLocation " +
-                                                  std::to_string(start_location) +
-                                                  ") (.AcceptFirstMouse 1)))"),
+    EXPECT_EQ(ui_testing::create_device(
+                  name, "(Dialog " + name + " (Components (Label go)) (Resources (.DialogStyle " +
+                            std::to_string(style) + ") (.StartLocation " + std::to_string(start_location) +
+                            ") (.AcceptFirstMouse 1)))"),
               0)
         << name;
     const DBHandle dialog = component(name, name);
     static int made = 0;
-    plat::win::SetWindowPos(ui_testing::test_class_window(component(name, "go")), nullptr, 60 * ++made, 300, 0, 0,
-                            plat::win::SWP_NOSIZE | plat::win::SWP_NOZORDER);
+    plat::win::SetWindowPos(ui_testing::test_class_window(component(name, "go")), nullptr, 60 * ++made, 300,
+                            0, 0, plat::win::SWP_NOSIZE | plat::win::SWP_NOZORDER);
     // Shown through the public calls a menu-modeless dialog is made modeless: its style is set here.
     if (style == UI_MENU_MODELESS) {
         EXPECT_EQ(_ui_attr_modify(dialog, uiattr::kDialogStyle, style, 0), 0);
@@ -250,6 +251,35 @@ TEST_F(BlockingDialogs, RaiseOrdersTheStackingList) {
             ASSERT_EQ(ui_testing::destroy_device(prefix + at->name), 0);
             EXPECT_EQ(_ui_dialog_stack_index(made.at(at->name), nullptr), 0);
         }
+    }
+}
+
+// The dialogs' windows in the window layer's stacking order, topmost first.
+std::vector<DBHandle> WindowOrder(const std::vector<DBHandle>& dialogs) {
+    std::vector<DBHandle> order;
+    for (uiNativeWindow* window = _uint_window_first(1, 1); window != nullptr;
+         window = _uint_window_next(window, 1, 1)) {
+        for (DBHandle dialog : dialogs) {
+            const auto* view = static_cast<const uiView*>(_ui_dialog_main_view(dialog));
+            if (view != nullptr && view->window == window) {
+                order.push_back(dialog);
+            }
+        }
+    }
+    return order;
+}
+
+TEST_F(BlockingDialogs, RestackOrdersTheWindowsAsTheStackingList) {
+    const DBHandle base = MakeDialog("w_base", UI_MODELESS, 1);
+    const DBHandle other = MakeDialog("w_other", UI_MODELESS, 3);
+    const DBHandle above = MakeDialog("w_above", UI_MODELESS, 7);
+    ASSERT_EQ(_ui_attr_modify(above, uiattr::k_Associate, base, 0), 0);
+    EXPECT_EQ(_ui_dialog_restack(other), 0);
+    EXPECT_EQ(WindowOrder({base, other, above}).front(), other);
+    EXPECT_EQ(_ui_dialog_restack(base), 0);
+    EXPECT_EQ(WindowOrder({base, other, above}), (std::vector<DBHandle>{above, base, other}));
+    for (const char* name : {"w_above", "w_other", "w_base"}) {
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
     }
 }
 

@@ -4,10 +4,9 @@
 #include "ui/containers/dialog_sizing.h"
 
 #include "platform/clock/tick.h"
-#include "platform/win/user.h"
-#include "ui/native/views.h"
-#include "ui/containers/detail/dialog.h"
 #include "platform/win/test.h"
+#include "platform/win/user.h"
+#include "ui/containers/detail/dialog.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -16,6 +15,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/kernel.h"
+#include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -71,13 +71,16 @@ protected:
 
     // A managed dialog of one child, measured once, placed inside its screen at x, y.
     DBHandle Make(const std::string& name, int x, int y) {
-        EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name +
-                                                      " (Components (Label a)) (Resources (.Layout (Grid (Rows 1) "
-                                                      "(Cols 1) a))))"),
-                  0);
+        EXPECT_EQ(
+            ui_testing::create_device(name, "(Dialog " + name +
+                                                " (Components (Label a)) (Resources (.Layout (Grid (Rows 1) "
+                                                "(Cols 1) a))))"),
+            0);
         const DBHandle dialog = component(name, name);
-        const std::pair<int, int> placed[] = {{uiattr::kX_Pos, x}, {uiattr::kY_Pos, y},
-                                              {uiattr::k_X, x},    {uiattr::k_Y, y},
+        const std::pair<int, int> placed[] = {{uiattr::kX_Pos, x},
+                                              {uiattr::kY_Pos, y},
+                                              {uiattr::k_X, x},
+                                              {uiattr::k_Y, y},
                                               {dialog::k_InsideScreenHorz, 1},
                                               {dialog::k_InsideScreenVert, 1}};
         for (auto [attribute, value] : placed) {
@@ -161,10 +164,118 @@ TEST_F(DialogSizing, ReplayedMoveTakesItsTimeOnTheVirtualClock) {
     ASSERT_EQ(ui_testing::destroy_device("moved"), 0);
 }
 
+TEST_F(DialogSizing, MaximizedDialogKeepsItsSizeAndPositionWhenAChildGrows) {
+    const DBHandle dialog = Make("big", 300, 200);
+    const std::vector<int> before = Rect(dialog);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_Maximized, 1, 0), 0);
+    Grow(component("big", "a"), 40);
+    EXPECT_EQ(dialog_child_resized(dialog), 0);
+    EXPECT_EQ(Rect(dialog), before);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_Maximized, 0, 0), 0);
+    ASSERT_EQ(ui_testing::destroy_device("big"), 0);
+}
+
+TEST_F(DialogSizing, GrownMinimumThatStillFitsLeavesTheSize) {
+    const DBHandle dialog = Make("roomy", 300, 200);
+    const DBHandle child = component("roomy", "a");
+    const std::vector<int> natural = Rect(dialog);
+    ASSERT_EQ(dialog_resize(dialog, 300, 200, natural[2] + 100, natural[3] + 100), 0);
+    const std::vector<int> before = Rect(dialog);
+    _ui_attr_modify(child, uiattr::k_MinWidth, 30, 0);
+    _ui_attr_modify(child, uiattr::k_MinHeight, 15, 0);
+    EXPECT_EQ(dialog_child_min_resized(dialog, child), 0);
+    EXPECT_EQ(Rect(dialog), before);
+    ASSERT_EQ(ui_testing::destroy_device("roomy"), 0);
+}
+
+TEST_F(DialogSizing, ReconfigureRefusesAFullScreenDialogAndMovesAShownOneAlone) {
+    const DBHandle dialog = Make("moving", 300, 200);
+    const std::vector<int> before = Rect(dialog);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_FullScreen, 1, 0), 0);
+    const ui_krn_rect moved{350, 260, -1, -1};
+    EXPECT_EQ(dialog_reconfigure(dialog, &moved, 1), -1);
+    EXPECT_EQ(Rect(dialog), before);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_FullScreen, 0, 0), 0);
+
+    auto* view = static_cast<uiView*>(_ui_dialog_main_view(dialog));
+    ASSERT_TRUE(view != nullptr && view->window != nullptr);
+    plat::win::Rect start{};
+    ASSERT_TRUE(plat::win::GetWindowRect(view->window->hwnd, &start));
+    const std::vector<int> shown = Rect(dialog);
+    ui_testing::slot_log_take();
+    EXPECT_EQ(dialog_reconfigure(dialog, &moved, 1), 0);
+    EXPECT_EQ(Rect(dialog), (std::vector<int>{350, 260, before[2], before[3]}));
+    plat::win::Rect window{};
+    ASSERT_TRUE(plat::win::GetWindowRect(view->window->hwnd, &window));
+    EXPECT_EQ(
+        (std::vector<int>{window.left - start.left, window.top - start.top, window.right - window.left}),
+        (std::vector<int>{350 - shown[0], 260 - shown[1], start.right - start.left}));
+    // No layout pass: the child was not placed again.
+    for (const std::string& line : ui_testing::slot_log_take()) {
+        EXPECT_NE(line.rfind("resize ", 0), 0u) << line;
+    }
+    ASSERT_EQ(ui_testing::destroy_device("moving"), 0);
+}
+
+int resize_actions = 0;
+int move_actions = 0;
+
+int CountResize(void*, void*) {
+    ++resize_actions;
+    return 0;
+}
+
+int CountMove(void*, void*) {
+    ++move_actions;
+    return 0;
+}
+
+TEST_F(DialogSizing, NativeChangesTellTheUsersFromTheProgramsAndReportThem) {
+    struct Case {
+        const char* what;
+        bool program;       // _ProgResize set before the change
+        int dx, dw;         // the reported rectangle against the dialog's
+        int user_resize;    // _UserResize after
+        int resizes, moves; // RESIZE and MOVE actions run
+    };
+    const Case cases[] = {
+        {"the user sizes the window", false, 0, 30, 1, 1, 0},
+        {"the user moves the window", false, 25, 0, 1, 0, 1},
+        {"the program sizes the window", true, 0, 30, 0, 1, 1},
+        {"the program moves the window", true, 25, 0, 0, 1, 1},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "n" + std::to_string(++number);
+        const DBHandle dialog = Make(name, 300, 200);
+        ASSERT_EQ(_ui_krn_class_add_action(dialog, UI_RESIZE_ACTION, reinterpret_cast<void*>(CountResize),
+                                           nullptr, nullptr),
+                  0);
+        ASSERT_EQ(_ui_krn_class_add_action(dialog, UI_MOVE_ACTION, reinterpret_cast<void*>(CountMove),
+                                           nullptr, nullptr),
+                  0);
+        ui_testing::run_until_idle();
+        resize_actions = 0;
+        move_actions = 0;
+        const std::vector<int> before = Rect(dialog);
+        _ui_attr_modify(dialog, dialog::k_ProgResize, c.program ? 1 : 0, 0);
+        const ui_krn_rect reported{before[0] + c.dx, before[1], before[2] + c.dw, before[3]};
+        EXPECT_EQ(_ui_dialog_resize_CB(dialog, &reported), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Rect(dialog), (std::vector<int>{reported.x, reported.y, reported.width, reported.height}));
+        EXPECT_EQ(_ui_attr_int_or(dialog, uiattr::k_UserResize, -1), c.user_resize);
+        EXPECT_EQ(_ui_attr_int_or(dialog, dialog::k_ProgResize, -1), 0);
+        EXPECT_EQ((std::vector<int>{resize_actions, move_actions}), (std::vector<int>{c.resizes, c.moves}));
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
 int gravity_on_enter = 0;
 
 int RecordGravity(void* data, void*) {
-    gravity_on_enter = _ui_attr_int_or(DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data))), uiattr::kGravity, 0);
+    gravity_on_enter =
+        _ui_attr_int_or(DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data))), uiattr::kGravity, 0);
     return 0;
 }
 
