@@ -5,6 +5,7 @@
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/dialog_sizing.h"
 #include "ui/containers/grid_layout.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -355,6 +356,11 @@ int dialog_pre_modify(DBHandle dialog, int attribute, intptr_t value, int) {
             }
         }
         return 0;
+    case uiattr::kAcceleratorCode:
+        if (const int32_t key = dialog::Int(dialog, uiattr::kAcceleratorCode); key != 0) {
+            _ui_krn_remove_accelerator(dialog, uint32_t(key));
+        }
+        return 0;
     case uiattr::k_Owner: {
         const char* name = reinterpret_cast<const char*>(value);
         DBHandle owner = DB_NULL_HANDLE;
@@ -412,6 +418,11 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         }
         return 0;
     }
+    case uiattr::kAcceleratorCode:
+        if (const int32_t key = dialog::Int(dialog, uiattr::kAcceleratorCode); key != 0) {
+            _ui_krn_set_accelerator(dialog, uint32_t(key));
+        }
+        return 0;
     case uiattr::kAlwaysOnTop:
         if (dialog::Int(dialog, uiattr::kAlwaysOnTop) != 0 && _ui_dialog_is_realized(dialog) == 1) {
             _ui_krn_do_operation_v(dialog, dialog::kRaiseDialogOp);
