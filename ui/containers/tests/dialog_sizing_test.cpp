@@ -7,6 +7,7 @@
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -215,6 +216,26 @@ TEST_F(DialogSizing, ReconfigureRefusesAFullScreenDialogAndMovesAShownOneAlone) 
         EXPECT_NE(line.rfind("resize ", 0), 0u) << line;
     }
     ASSERT_EQ(ui_testing::destroy_device("moving"), 0);
+}
+
+TEST_F(DialogSizing, RepositionPlacesAShownDialogAgainAndMakesAHiddenOneForgetItsPosition) {
+    const DBHandle dialog = Make("again", 10, 10);
+    // A new start location forgets the remembered position.
+    ASSERT_EQ(ui_modify("again", "again", uiattr::kStartLocation, 9, 0), 0);
+    EXPECT_EQ(dialog_reposition(dialog), 0);
+    ui_monitor_rect work{};
+    ASSERT_EQ(_ui_get_monitor_rect(0, nullptr, &work, nullptr, nullptr), 0);
+    const int outer_width = _ui_attr_int_or(dialog, uiattr::k_Width, 0) +
+                            _ui_attr_int_or(dialog, uiattr::k_LeftDecorDim, 0) +
+                            _ui_attr_int_or(dialog, uiattr::k_RightDecorDim, 0);
+    EXPECT_EQ(_ui_attr_int_or(dialog, uiattr::kX_Pos, 0), work.x + work.width - outer_width);
+
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kMapped, 0, 0), 0);
+    EXPECT_EQ(dialog_reposition(dialog), 0);
+    for (int attribute : {uiattr::kX_Pos, uiattr::kY_Pos, uiattr::k_X, uiattr::k_Y}) {
+        EXPECT_EQ(_ui_attr_int_or(dialog, attribute, 0), UI_UNPLACED) << attribute;
+    }
+    ASSERT_EQ(ui_testing::destroy_device("again"), 0);
 }
 
 int resize_actions = 0;
