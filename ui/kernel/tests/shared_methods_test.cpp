@@ -1,9 +1,10 @@
-// The mnemonic and wheel methods that several classes share, on test-class buttons in a Dialog.
+// The mnemonic and wheel methods that several classes share: a Dialog's focus child among test-class
+// text fields, and the wheel on a PushButton (a class with `_KeyPressed`).
 #include "ui/kernel/shared_methods.h"
 
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
-#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -25,13 +26,15 @@ class SharedMethods : public ::testing::Test {
 protected:
     void SetUp() override {
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+        options.test_classes = {{UI_CLASS_TEXT_AREA, ui_testing::TestVariant::text_field}};
         options.keyboard = true;
         ASSERT_TRUE(ui_testing::start(options));
-        ASSERT_EQ(ui_testing::create_device("panel", "(Dialog panel (Components (PushButton a) (PushButton b))"
-                                                     " (Resources (a.Label \"A\") (b.Label \"B\")))"),
+        ASSERT_EQ(ui_testing::create_device(
+                      "panel", "(Dialog panel (Components (TextArea a) (TextArea b) (PushButton button)) (Resources))"),
                   0);
         panel_ = ui_testing::component("panel", "panel");
+        button_ = ui_testing::component("panel", "button");
+        ASSERT_NE(button_, DB_NULL_HANDLE);
         a_ = ui_testing::component("panel", "a");
         b_ = ui_testing::component("panel", "b");
         ASSERT_NE(a_, DB_NULL_HANDLE);
@@ -47,6 +50,7 @@ protected:
     }
 
     DBHandle panel_ = DB_NULL_HANDLE;
+    DBHandle button_ = DB_NULL_HANDLE;
     DBHandle a_ = DB_NULL_HANDLE;
     DBHandle b_ = DB_NULL_HANDLE;
 };
@@ -64,7 +68,9 @@ TEST_F(SharedMethods, TheMnemonicGivesTheFocusToTheChildThatFocusNames) {
 }
 
 TEST_F(SharedMethods, TheWheelStoresItsKeyCodeAndRunsTheWheelAction) {
-    ASSERT_EQ(ui_set_action("panel", "a", UI_WHEEL_ACTION, CountWheel, nullptr, nullptr), 0);
+    // The button's class declares no WHEEL action: set it past the declaration check.
+    ASSERT_EQ(_ui_krn_class_set_action(button_, UI_WHEEL_ACTION, reinterpret_cast<void*>(CountWheel), nullptr, nullptr),
+              0);
     struct Case {
         const char* what;
         uint32_t value;
@@ -80,9 +86,9 @@ TEST_F(SharedMethods, TheWheelStoresItsKeyCodeAndRunsTheWheelAction) {
     int expected_actions = 0;
     for (const Case& c : cases) {
         const uint32_t key = ui_key_code(0, c.value);
-        EXPECT_EQ(_ui_comp_wheel_action(a_, 10, 10, intptr_t(key), c.count), 1) << c.what;
+        EXPECT_EQ(_ui_comp_wheel_action(button_, 10, 10, intptr_t(key), c.count), 1) << c.what;
         ui_testing::run_until_idle();
-        EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(a_, uiattr::k_KeyPressed)), ui_key_code(c.stored_modifiers, c.value))
+        EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(button_, uiattr::k_KeyPressed)), ui_key_code(c.stored_modifiers, c.value))
             << c.what;
         EXPECT_EQ(wheel_actions, ++expected_actions) << c.what;
     }
