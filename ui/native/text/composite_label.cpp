@@ -93,6 +93,8 @@ public:
             label.image = nullptr;
         }
         if (text == 0) {
+            // Only while the real text is in place can a copy be told from the text itself.
+            FreeShownCopy(label);
             label.text = nullptr;
         }
         if (shortcut == 0) {

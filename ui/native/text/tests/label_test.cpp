@@ -240,6 +240,26 @@ TEST_F(CompositeLabel, LayoutPlacesImageAndTextByTheirCells) {
     }
 }
 
+TEST_F(CompositeLabel, HidingTheTextLaterNeverFreesTheText) {
+    const std::u16string text = u"Hello world";
+    uiCompositeLabel label = Label(text.c_str(), kImage, 551);
+    label.rect = {0, 0, 200, 20};
+    ASSERT_EQ(_ui_label_layout(&label, 0), 0);
+    ASSERT_EQ(label.shown_text, label.text) << "shown as it is";
+    label.position = 5512;
+    ASSERT_EQ(_ui_label_layout(&label, 0), 0);
+    EXPECT_EQ(label.shown_text, nullptr);
+    EXPECT_EQ(label.text, text.c_str());
+    EXPECT_EQ(label.image_x, (200 - 16) / 2) << "the image alone";
+    label.position = 551;
+    label.rect.width = 60;
+    ASSERT_EQ(_ui_label_layout(&label, 0), 0);
+    ASSERT_NE(label.shown_text, label.text) << "a cut copy";
+    label.position = 5512;
+    ASSERT_EQ(_ui_label_layout(&label, 0), 0);
+    EXPECT_EQ(label.shown_text, nullptr) << "the copy freed";
+}
+
 TEST_F(CompositeLabel, MenuLayoutKeepsTheTextColumnAndCentresTheImageInItsColumn) {
     uiCompositeLabel label = Label(u"Open", kImage, 5);
     label.rect = {0, 0, 200, 30};
