@@ -2,12 +2,16 @@
 // replaced). Each reader reads it; writing what it read in the same language and reading that back
 // must give the same text and the same formatting, but for the losses the languages document
 // (underline with the spelling mark comes back as the spelling mark; in the HTML-like language a
-// background ended inside upper case ends the upper case).
+// background ended inside upper case ends the upper case). The text read is also segmented and
+// reordered right to left, which must keep every character.
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/native/text/bidi.h"
 #include "ui/native/text/richtext.h"
+#include "ui/native/text/segments.h"
 
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -76,6 +80,36 @@ Read ReadBack(const char16_t* markup, int mode) {
     return read;
 }
 
+// What the text read goes through before it is drawn: segments (with symbols and the spans read) and
+// right-to-left reordering, which must keep every character.
+void Lay(const char16_t* text, uiTextSpan* spans) {
+    static char ok[] = "ok";
+    static char image[] = "ok.png";
+    static char* names[] = {ok};
+    static char* images[] = {image};
+    uiTextHighlight highlight{};
+    highlight.spans = spans;
+    highlight.link_mark = u'|';
+    uiTextFormat format{u'[', u']', 1, names, images, 0, 0, 0, 0, -1, 0, &highlight};
+    uiTextSegment* segments = nullptr;
+    int count = 0;
+    _ui_richtext_segment(text, &format, &segments, &count);
+    _ui_richtext_free_segments(&segments, count);
+    char16_t* visual = nullptr;
+    uiTextSpan* reordered = nullptr;
+    if (_ui_richtext_bidi_reorder(text, &format, 0x4, &visual, &reordered) == 1) {
+        std::u16string before(text);
+        std::u16string after(visual);
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        if (before != after) {
+            std::abort();
+        }
+    }
+    freemem_and_clear(&visual);
+    _ui_richtext_free_spans(&reordered);
+}
+
 void RoundTrip(const char16_t* markup, int mode) {
     uiTextSpan first = _ui_richtext_default_span();
     uiTextSpan* last = nullptr;
@@ -83,6 +117,7 @@ void RoundTrip(const char16_t* markup, int mode) {
     _ui_richtext_from_markup(markup, mode, &first, &last, &text);
     char16_t* written = nullptr;
     _ui_richtext_to_markup(text, mode, &first, nullptr, &written);
+    Lay(text, &first);
     const Read once = ReadBack(markup, mode);
     const Read twice = ReadBack(written, mode);
     if (twice.text != once.text || (!once.lossy && twice.runs != once.runs)) {

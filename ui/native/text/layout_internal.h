@@ -69,6 +69,11 @@ struct Lines {
     int height = 0;
 };
 
+// The truncation of _ui_richtext_truncate; with `dots_for_units` an image, link or keyword at the
+// crossing point becomes dots instead of going without them, as columns of tabbed drawing need.
+char16_t* Truncate(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font, int width,
+                   bool dots_for_units);
+
 // Where each tab column of a line starts, as the tabbed drawing places it.
 std::vector<int> ColumnStarts(const std::u16string& line, const uiTextFormat* format, uint32_t flags,
                               int tab_count, const int32_t* stops, int tab, DBHandle font);

@@ -153,7 +153,7 @@ int _ui_richtext_draw_tabbed(const char16_t* text, const uiTextFormat* format, u
             if (gap && j + 1 < columns.size()) {
                 const int room = columns[j + 1].start - c.start - tab;
                 if (c.size.width > room) {
-                    char16_t* cut = _ui_richtext_truncate(c.text.c_str(), format, flags, font, room);
+                    char16_t* cut = Truncate(c.text.c_str(), format, flags, font, room, true);
                     shown = cut != nullptr ? cut : u"";
                     freemem_and_clear(&cut);
                 }

@@ -122,6 +122,11 @@ char16_t* _ui_richtext_wrap(const char16_t* text, const uiTextFormat* format, ui
     }
     breaks.SetText(t.text.c_str());
     uiTextFormat caret = format != nullptr ? *format : uiTextFormat{0, 0, 0, nullptr, nullptr, 0, 0, 0, 0, -1, 0, nullptr};
+    // The caret step finds pictures in the spans read from the markup.
+    uiTextHighlight highlight = caret.highlight != nullptr ? *caret.highlight : uiTextHighlight{};
+    t.Link();
+    highlight.spans = t.spans.empty() ? nullptr : t.spans.data();
+    caret.highlight = &highlight;
     int remaining = width;
     size_t line_start = 0;
     size_t previous = 0;
@@ -167,6 +172,11 @@ char16_t* _ui_richtext_wrap(const char16_t* text, const uiTextFormat* format, ui
 
 char16_t* _ui_richtext_truncate(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font,
                                 int width) {
+    return ui_richtext::Truncate(text, format, flags, font, width, false);
+}
+
+char16_t* ui_richtext::Truncate(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font,
+                                int width, bool dots_for_units) {
     if (text == nullptr) {
         return nullptr;
     }
@@ -206,7 +216,14 @@ char16_t* _ui_richtext_truncate(const char16_t* text, const uiTextFormat* format
         }
         --k;
     }
-    const bool cut_text = k >= 0 && segments[k].kind == UI_SEGMENT_TEXT;
+    if (dots_for_units && k >= 0 && segments[k].kind != UI_SEGMENT_TEXT) {
+        // In a column an image, link or keyword at the edge gives way to dots.
+        std::unique_ptr<char16_t[]> fitted(_ui_text_ellipsize(u"...", flags & UI_TEXT_MNEMONIC,
+                                                              SpanFont(font, segments[k].span, true),
+                                                              width - starts[size_t(k)]));
+        cut = fitted != nullptr ? fitted.get() : u"";
+    }
+    const bool cut_text = k >= 0 && (segments[k].kind == UI_SEGMENT_TEXT || dots_for_units);
     const int kept = std::max(k, 0);
     SpannedText out;
     const uiTextFormat& work = line.format();
@@ -225,6 +242,9 @@ char16_t* _ui_richtext_truncate(const char16_t* text, const uiTextFormat* format
         }
         out.text += piece;
         uiTextSpan span = *segments[i].span;
+        if (i == kept && cut_text) {
+            span.style &= ~(UI_SPAN_PICTURE | UI_SPAN_SYMBOL);
+        }
         span.length = int32_t(piece.size());
         out.spans.push_back(span);
     }

@@ -67,6 +67,14 @@ int FakeCharWidth(DBHandle) {
 
 const ui_richtext_primitives kFake = {FakeExtent, FakeDraw, FakeStyleExtent, FakeStyleDraw, FakeCharWidth};
 
+// A blank image 20 by 10 pixels under the name.
+bool DefineSymbolImage(const char* name) {
+    std::vector<uint8_t> pixels(20 * 10 * 4, 0);
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 20, 10, 32, -1, -1,
+                       pixels.data()};
+    return _ui_image_define(name, &frame, nullptr) == 0;
+}
+
 class RichTextLayout : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -176,6 +184,9 @@ TEST_F(RichTextLayout, WrapsAtBreaksAndStartsAfreshAfterAnOverLongPiece) {
         EXPECT_EQ(Take(_ui_richtext_wrap(c.text, nullptr, c.flags, font_, 50)), c.wrapped)
             << c.what;
     }
+    Symbols symbols(u'[', u']', {"b c"});
+    EXPECT_EQ(Take(_ui_richtext_wrap(u"aaa [b c]", &symbols.format, 0, font_, 40)), u"aaa [b c]")
+        << "never inside a symbol token";
 }
 
 TEST_F(RichTextLayout, TruncationEndsInDotsAndFits) {
@@ -193,6 +204,21 @@ TEST_F(RichTextLayout, TruncationEndsInDotsAndFits) {
     EXPECT_EQ(rich.substr(0, 3), u"<B>") << "written back in its markup";
     EXPECT_EQ(Take(_ui_richtext_truncate(u"Hello", nullptr, 0, font_, 0)), u"");
     EXPECT_EQ(Take(_ui_richtext_truncate(u"Hi", nullptr, UI_RICH_HTML, font_, 500)), u"Hi") << "fits already";
+}
+
+TEST_F(RichTextLayout, AColumnTooWideForItsGapEndsInDots) {
+    Fake();
+    ASSERT_TRUE(DefineSymbolImage("column_symbol"));
+    Symbols symbols(u'[', u']', {"ok"}, {"column_symbol"});
+    EXPECT_EQ(Take(_ui_richtext_truncate(u"ab[ok]cd", &symbols.format, 0, font_, 35)), u"ab")
+        << "an image at the edge goes without dots";
+    const int32_t stops[] = {40};
+    uiRect rect{0, 0, 200, 20};
+    _ui_richtext_draw_tabbed(u"ab[ok]cd\tx", &symbols.format, UI_TEXT_GAP, 1, stops, 5, font_, &rect, 0, 3, nullptr,
+                             nullptr);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].text, u"ab...") << "in a column it gives way to dots";
+    EXPECT_EQ(drawn[1].x, 40);
 }
 
 TEST_F(RichTextLayout, PlainTextDropsMarkupAndSymbols) {
@@ -227,10 +253,7 @@ TEST_F(RichTextLayout, IndexUnderXCountsCharactersWhoseLeftHalfLiesLeftOfIt) {
 
 TEST_F(RichTextLayout, ASymbolImageIsOneUnit) {
     Fake();
-    std::vector<uint8_t> pixels(20 * 10 * 4, 0);
-    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 20, 10, 32, -1, -1,
-                       pixels.data()};
-    ASSERT_EQ(_ui_image_define("hit_symbol", &frame, nullptr), 0);
+    ASSERT_TRUE(DefineSymbolImage("hit_symbol"));
     Symbols symbols(u'[', u']', {"ok"}, {"hit_symbol"});
     const uiTextFormat& format = symbols.format;
     EXPECT_EQ(_ui_richtext_index_at(u"[ok]ab", &format, 0, font_, 9), 0);

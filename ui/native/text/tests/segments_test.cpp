@@ -18,6 +18,7 @@
 
 namespace {
 
+using richtext_test::Attached;
 using richtext_test::Symbols;
 using richtext_test::Take;
 
@@ -109,19 +110,8 @@ TEST_F(RichTextSegments, KeywordsAreWholeWords) {
 }
 
 TEST_F(RichTextSegments, PicturesAndSpansCutTheText) {
-    uiTextSpan caps = _ui_richtext_default_span();
-    caps.style = UI_SPAN_CAPS;
-    caps.length = 2;
-    uiTextSpan picture = _ui_richtext_default_span();
-    picture.style = UI_SPAN_PICTURE;
-    picture.length = 7;
-    uiTextSpan rest = _ui_richtext_default_span();
-    caps.next = &picture;
-    picture.next = &rest;
-    uiTextHighlight highlight{};
-    highlight.spans = &caps;
-    uiTextFormat format{};
-    format.highlight = &highlight;
+    Attached attached({{UI_SPAN_CAPS, 2}, {UI_SPAN_PICTURE, 7}, {0, 0}});
+    const uiTextFormat& format = attached.format;
     EXPECT_EQ(Segments(u"abmy\\~picz", format),
               (std::vector<Seg>{{UI_SEGMENT_TEXT, u"AB", -1},
                                 {UI_SEGMENT_IMAGE, u"my pic", -1},
@@ -251,18 +241,8 @@ TEST_F(RichTextSegments, CaretStepsOverTokensSurrogatesPointsAndPictures) {
         EXPECT_EQ(_ui_richtext_step_caret(c.text, &s.format, c.forward), 0);
         EXPECT_EQ(s.format.caret, c.moved) << c.what;
     }
-    uiTextSpan text = _ui_richtext_default_span();
-    text.length = 1;
-    uiTextSpan picture = _ui_richtext_default_span();
-    picture.style = UI_SPAN_PICTURE;
-    picture.length = 3;
-    uiTextSpan rest = _ui_richtext_default_span();
-    text.next = &picture;
-    picture.next = &rest;
-    uiTextHighlight highlight{};
-    highlight.spans = &text;
-    uiTextFormat format{};
-    format.highlight = &highlight;
+    Attached attached({{0, 1}, {UI_SPAN_PICTURE, 3}, {0, 0}});
+    uiTextFormat& format = attached.format;
     format.caret = 2;
     _ui_richtext_step_caret(u"apicb", &format, 1);
     EXPECT_EQ(format.caret, 4) << "inside a picture, forward";
@@ -334,15 +314,8 @@ TEST_F(RichTextBidi, TokensSurrogatePairsAndLatinTextStayWhole) {
 }
 
 TEST_F(RichTextBidi, AttachedSpansFollowTheirCharacters) {
-    uiTextSpan bold = _ui_richtext_default_span();
-    bold.style = UI_SPAN_BOLD;
-    bold.length = 1;
-    uiTextSpan rest = _ui_richtext_default_span();
-    bold.next = &rest;
-    uiTextHighlight highlight{};
-    highlight.spans = &bold;
-    uiTextFormat format{};
-    format.highlight = &highlight;
+    Attached attached({{UI_SPAN_BOLD, 1}, {0, 0}});
+    const uiTextFormat& format = attached.format;
     char16_t* out = nullptr;
     uiTextSpan* spans = nullptr;
     ASSERT_EQ(_ui_richtext_bidi_reorder(u"\x05D0\x05D1\x05D2", &format, 0, &out, &spans), 1);

@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/native/text/richtext.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,31 @@ struct Symbols {
     std::vector<std::string> images;
     std::vector<char*> name_ptrs;
     std::vector<char*> image_ptrs;
+    uiTextFormat format{};
+};
+
+// A format context with a chain of spans attached, each {style, length}; the last covers the rest.
+struct Attached {
+    explicit Attached(std::vector<std::pair<uint32_t, int32_t>> runs) {
+        for (const auto& [style, length] : runs) {
+            uiTextSpan span = _ui_richtext_default_span();
+            span.style = style;
+            span.length = length;
+            spans.push_back(span);
+        }
+        spans.back().length = 0;
+        for (size_t i = 0; i + 1 < spans.size(); ++i) {
+            spans[i].next = &spans[i + 1];
+        }
+        highlight.spans = spans.data();
+        format.highlight = &highlight;
+        format.style_part = -1;
+    }
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+
+    std::vector<uiTextSpan> spans;
+    uiTextHighlight highlight{};
     uiTextFormat format{};
 };
 
