@@ -469,6 +469,48 @@ TEST_F(CompositeLabel, FocusRectangleFrameAndBackgroundFallWhereTheyBelong) {
     EXPECT_EQ(Pixel(image, 5, 5), Pixel(Canvas(1, 1).image(), 0, 0)) << "nothing outside the rectangle";
 }
 
+// The pixel a colour paints in a canvas.
+uint32_t Painted(int32_t colour) {
+    Canvas canvas(1, 1);
+    _ui_gfx_set_foreground(canvas.gc(), colour);
+    _ui_gfx_fill_rect(canvas.gc(), nullptr, 0, 0, 1, 1);
+    return Pixel(canvas.image(), 0, 0);
+}
+
+TEST_F(CompositeLabel, OneBitImagesTakeTheLabelsColours) {
+    std::vector<uint8_t> bits(4 * 4, 0);
+    bits[5] = 1; // one pixel of the second colour
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 4, 4, 1, -1, -1,
+                       bits.data()};
+    ASSERT_EQ(_ui_image_define("label_test_bits", &frame, nullptr), 0);
+    struct Case {
+        const char* what;
+        int32_t image_fg;
+        int32_t image_bg;
+        int32_t foreground;
+        int32_t background;
+    };
+    const Case cases[] = {
+        {"the label's colours", 0x0100C000, 0x01C00000, 0x0100C000, 0x01C00000},
+        {"255: the context's colour, index 15", 255, 255, 0x010000C0, 15},
+        {"-1 likewise", -1, -1, 0x010000C0, 15},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(20, 20);
+        ASSERT_TRUE(canvas.ok());
+        uiCompositeLabel label = Label(nullptr, "label_test_bits", 1);
+        label.rect = {4, 4, 10, 10};
+        label.image_fg = c.image_fg;
+        label.image_bg = c.image_bg;
+        _ui_gfx_set_foreground(canvas.gc(), 0x010000C0);
+        _ui_label_draw(canvas.gc(), &label, 0);
+        const plat::win::test::Image image = canvas.image();
+        // Compared without alpha: drawing a 1-bit image does not keep the surface's alpha.
+        EXPECT_EQ(Pixel(image, 4, 4) >> 8, Painted(c.foreground) >> 8) << c.what;
+        EXPECT_EQ(Pixel(image, 5, 5) >> 8, Painted(c.background) >> 8) << c.what;
+    }
+}
+
 TEST_F(CompositeLabel, TheStylePartsStateShiftsTheContentAndKeepsItsOwnColour) {
     const std::string path = ::testing::TempDir() + "label_states";
     std::ofstream(path + ".sdf") << "Name = Label States\n[PushButton]\nFGColor = 0 0 0\n"
