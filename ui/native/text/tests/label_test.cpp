@@ -469,6 +469,19 @@ TEST_F(CompositeLabel, FocusRectangleFrameAndBackgroundFallWhereTheyBelong) {
     EXPECT_EQ(Pixel(image, 5, 5), Pixel(Canvas(1, 1).image(), 0, 0)) << "nothing outside the rectangle";
 }
 
+TEST_F(CompositeLabel, DrawingOffscreenGivesTheSamePicture) {
+    _ui_richtext_set_primitives(nullptr);
+    Canvas direct(120, 50), buffered(120, 50);
+    ASSERT_TRUE(direct.ok() && buffered.ok());
+    uiCompositeLabel label = Label(u"&Offscreen", kImage, 4);
+    label.rect = {7, 5, 100, 40};
+    const uint32_t flags = UI_LABEL_FOCUS | UI_LABEL_FRAME;
+    _ui_label_draw(direct.gc(), &label, flags);
+    _ui_label_draw(buffered.gc(), &label, flags | UI_LABEL_OFFSCREEN);
+    EXPECT_TRUE(direct.image() == buffered.image());
+    EXPECT_FALSE(direct.image() == Canvas(120, 50).image()) << "something was drawn";
+}
+
 // The pixel a colour paints in a canvas.
 uint32_t Painted(int32_t colour) {
     Canvas canvas(1, 1);
