@@ -21,7 +21,8 @@ int _ui_comp_focus_mnemonic(DBHandle component, int) {
         return 0;
     }
     const char* name = static_cast<const char*>(_ui_attr_retrieve_ptr(component, uiattr::kFocus));
-    const DBHandle child = name != nullptr && name[0] != '\0' ? db_subkey_by_name(component, name) : DB_NULL_HANDLE;
+    const DBHandle child =
+        name != nullptr && name[0] != '\0' ? db_subkey_by_name(component, name) : DB_NULL_HANDLE;
     if (child != DB_NULL_HANDLE && db_key_is_valid(child)) {
         // A failure is reported there; the key is taken either way.
         _ui_krn_set_focus(child);

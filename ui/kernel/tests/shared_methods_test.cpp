@@ -29,9 +29,9 @@ protected:
         options.test_classes = {{UI_CLASS_TEXT_AREA, ui_testing::TestVariant::text_field}};
         options.keyboard = true;
         ASSERT_TRUE(ui_testing::start(options));
-        ASSERT_EQ(ui_testing::create_device(
-                      "panel", "(Dialog panel (Components (TextArea a) (TextArea b) (PushButton button)) (Resources))"),
-                  0);
+        const char* const resource =
+            "(Dialog panel (Components (TextArea a) (TextArea b) (PushButton button)) (Resources))";
+        ASSERT_EQ(ui_testing::create_device("panel", resource), 0);
         panel_ = ui_testing::component("panel", "panel");
         button_ = ui_testing::component("panel", "button");
         ASSERT_NE(button_, DB_NULL_HANDLE);
@@ -69,7 +69,8 @@ TEST_F(SharedMethods, TheMnemonicGivesTheFocusToTheChildThatFocusNames) {
 
 TEST_F(SharedMethods, TheWheelStoresItsKeyCodeAndRunsTheWheelAction) {
     // The button's class declares no WHEEL action: set it past the declaration check.
-    ASSERT_EQ(_ui_krn_class_set_action(button_, UI_WHEEL_ACTION, reinterpret_cast<void*>(CountWheel), nullptr, nullptr),
+    ASSERT_EQ(_ui_krn_class_set_action(button_, UI_WHEEL_ACTION, reinterpret_cast<void*>(CountWheel), nullptr,
+                                       nullptr),
               0);
     struct Case {
         const char* what;
@@ -88,7 +89,8 @@ TEST_F(SharedMethods, TheWheelStoresItsKeyCodeAndRunsTheWheelAction) {
         const uint32_t key = ui_key_code(0, c.value);
         EXPECT_EQ(_ui_comp_wheel_action(button_, 10, 10, intptr_t(key), c.count), 1) << c.what;
         ui_testing::run_until_idle();
-        EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(button_, uiattr::k_KeyPressed)), ui_key_code(c.stored_modifiers, c.value))
+        EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(button_, uiattr::k_KeyPressed)),
+                  ui_key_code(c.stored_modifiers, c.value))
             << c.what;
         EXPECT_EQ(wheel_actions, ++expected_actions) << c.what;
     }

@@ -48,7 +48,8 @@ uint32_t MeasureFlags(uint32_t flags) {
 }
 
 bool AllMarginsZero(const uiCompositeLabel& label) {
-    return label.margin_left == 0 && label.margin_top == 0 && label.margin_right == 0 && label.margin_bottom == 0;
+    return label.margin_left == 0 && label.margin_top == 0 && label.margin_right == 0 &&
+           label.margin_bottom == 0;
 }
 
 // Left and top inset, and the horizontal and vertical sums of the margins (or of the padding).
@@ -137,8 +138,8 @@ void MeasureImage(uiCompositeLabel& label) {
     }
     if (Styled(label)) {
         int32_t size[2] = {0, 0};
-        if (_ui_style_image_size(label.format.style, label.format.style_part, label.format.style_state, label.image,
-                                 size) == 0) {
+        if (_ui_style_image_size(label.format.style, label.format.style_part, label.format.style_state,
+                                 label.image, size) == 0) {
             label.image_width = size[0];
             label.image_height = size[1];
         }
@@ -156,7 +157,8 @@ void Measure(uiCompositeLabel& label, uint32_t flags) {
     MeasureImage(label);
     const uint32_t text_flags = MeasureFlags(flags);
     if (label.wrap_width > 0 && NonEmpty(label.text)) {
-        ReplaceShown(label, _ui_richtext_wrap(label.text, &label.format, text_flags, label.font, label.wrap_width));
+        ReplaceShown(label,
+                     _ui_richtext_wrap(label.text, &label.format, text_flags, label.font, label.wrap_width));
     } else {
         ReplaceShown(label, nullptr);
     }
@@ -304,7 +306,8 @@ void Place(uiCompositeLabel& label, uint32_t flags) {
             label.text_width = available_width;
             label.text_height = size.height;
         } else if (!Has(flags, UI_LABEL_NO_TRUNCATE)) {
-            ReplaceShown(label, _ui_richtext_truncate(Shown(label), &label.format, text_flags, label.font, room));
+            ReplaceShown(label,
+                         _ui_richtext_truncate(Shown(label), &label.format, text_flags, label.font, room));
             const ui_text_size size = TextSize(label, Shown(label), text_flags, 0);
             label.text_width = size.width;
             label.text_height = size.height;
@@ -341,7 +344,8 @@ void Place(uiCompositeLabel& label, uint32_t flags) {
     if (Styled(label)) {
         // Pressed buttons shift their content.
         int32_t offset[2] = {0, 0};
-        _ui_style_get_content_offset(label.format.style, label.format.style_part, label.format.style_state, offset);
+        _ui_style_get_content_offset(label.format.style, label.format.style_part, label.format.style_state,
+                                     offset);
         label.text_x += offset[0];
         label.text_y += offset[1];
         label.image_x += offset[0];
@@ -376,13 +380,14 @@ bool ColourWins(const uiCompositeLabel& label) {
         return true;
     }
     // A style that colours this state differently from the normal one keeps its colour.
-    const int32_t state = _ui_style_get_fg_color(label.format.style, label.format.style_part, label.format.style_state);
+    const int32_t state =
+        _ui_style_get_fg_color(label.format.style, label.format.style_part, label.format.style_state);
     return state == -1 || state == _ui_style_get_fg_color(label.format.style, label.format.style_part, 0);
 }
 
 void FillBackground(uiGC* gc, const uiCompositeLabel& label, uint32_t background) {
-    if (Styled(label) && _ui_style_draw_part(gc, label.format.style, label.format.style_part, label.format.style_state,
-                                             &label.rect, nullptr, nullptr) == 0) {
+    if (Styled(label) && _ui_style_draw_part(gc, label.format.style, label.format.style_part,
+                                             label.format.style_state, &label.rect, nullptr, nullptr) == 0) {
         return;
     }
     const uint32_t foreground = _ui_gfx_get_foreground(gc);
@@ -426,7 +431,8 @@ void DrawTexts(uiGC* gc, const uiCompositeLabel& label, uint32_t flags, uint32_t
     const int x = label.rect.x, y = label.rect.y;
     for (int shift = 0; shift <= (emphasis && overstrike ? 1 : 0); ++shift) {
         if (!key.empty()) {
-            uiRect at{x + label.shortcut_x + shift, y + label.text_y, label.shortcut_width, label.text_height};
+            uiRect at{x + label.shortcut_x + shift, y + label.text_y, label.shortcut_width,
+                      label.text_height};
             _ui_richtext_draw(key.c_str(), &label.format, colour_flag, font, &at, 0, 0, gc);
         }
         if (NonEmpty(text)) {
@@ -461,7 +467,8 @@ void DrawImage(uiGC* gc, const uiCompositeLabel& label, uint32_t flags) {
 
 uiRect Clip(const uiRect& r, const uiRect& to) {
     const int left = std::max(r.x, to.x), top = std::max(r.y, to.y);
-    const int right = std::min(r.x + r.width, to.x + to.width), bottom = std::min(r.y + r.height, to.y + to.height);
+    const int right = std::min(r.x + r.width, to.x + to.width),
+              bottom = std::min(r.y + r.height, to.y + to.height);
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
@@ -475,9 +482,9 @@ void DrawFocus(uiGC* gc, const uiCompositeLabel& label, uint32_t flags) {
     }
     const int grow = _ui_scaled_pixels(2);
     const bool text = NonEmpty(Shown(label));
-    const uiRect around = text ? uiRect{r.x + label.text_x, r.y + label.text_y, label.text_width, label.text_height}
-                               : uiRect{r.x + label.image_x, r.y + label.image_y, label.image_width,
-                                        label.image_height};
+    const uiRect around =
+        text ? uiRect{r.x + label.text_x, r.y + label.text_y, label.text_width, label.text_height}
+             : uiRect{r.x + label.image_x, r.y + label.image_y, label.image_width, label.image_height};
     const uiRect focus =
         Clip({around.x - grow, around.y - grow, around.width + 2 * grow, around.height + 2 * grow}, r);
     _ui_gfx_draw_focus_rect(gc, &focus);
@@ -519,7 +526,8 @@ void DrawLaidOut(uiGC* gc, const uiCompositeLabel& label, uint32_t flags) {
 
 } // namespace
 
-int _ui_label_position_flags(const uiCompositeLabel* label, uint32_t flags, int* image, int* text, int* shortcut) {
+int _ui_label_position_flags(const uiCompositeLabel* label, uint32_t flags, int* image, int* text,
+                             int* shortcut) {
     if (label == nullptr) {
         return -1;
     }
@@ -577,13 +585,14 @@ int _ui_label_draw(uiGC* gc, const uiCompositeLabel* label, uint32_t flags) {
         copy.shown_text = Has(flags, UI_LABEL_KEEP_SIZES) ? ct_wcsdup(copy.shown_text) : nullptr;
     }
     uiGC offscreen{};
-    const bool buffered = Has(flags, UI_LABEL_OFFSCREEN) &&
-                          _ui_gfx_create_offscreen_gc(gc, label->rect.width, label->rect.height, &offscreen) == 0;
+    const bool buffered =
+        Has(flags, UI_LABEL_OFFSCREEN) &&
+        _ui_gfx_create_offscreen_gc(gc, label->rect.width, label->rect.height, &offscreen) == 0;
     uiGC* target = gc;
     if (buffered) {
         // What lies under the label shows through where it does not paint.
-        _ui_gfx_copy_area(&offscreen, 0, 0, label->rect.width, label->rect.height, gc, label->rect.x, label->rect.y,
-                          0);
+        _ui_gfx_copy_area(&offscreen, 0, 0, label->rect.width, label->rect.height, gc, label->rect.x,
+                          label->rect.y, 0);
         copy.rect.x = 0;
         copy.rect.y = 0;
         target = &offscreen;
@@ -594,8 +603,8 @@ int _ui_label_draw(uiGC* gc, const uiCompositeLabel* label, uint32_t flags) {
         DrawLaidOut(target, copy, flags);
     }
     if (buffered) {
-        _ui_gfx_copy_area(gc, label->rect.x, label->rect.y, label->rect.width, label->rect.height, &offscreen, 0, 0,
-                          0);
+        _ui_gfx_copy_area(gc, label->rect.x, label->rect.y, label->rect.width, label->rect.height, &offscreen,
+                          0, 0, 0);
         _ui_gfx_destroy_offscreen_gc(&offscreen);
     }
     FreeShownCopy(copy);

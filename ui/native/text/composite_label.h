@@ -44,7 +44,7 @@ struct uiCompositeLabel {
     int32_t image_y;
     int32_t image_width;
     int32_t image_height;
-    uint32_t shortcut; // key code, 0 none
+    uint32_t shortcut;  // key code, 0 none
     int32_t shortcut_x; // set by the component
     int32_t shortcut_y; // not read: the shortcut stands on the text's line
     int32_t shortcut_width;
@@ -67,7 +67,8 @@ inline constexpr uint32_t UI_LABEL_HTML = 0x800;
 inline constexpr uint32_t UI_LABEL_INSENSITIVE = 0x1000;
 
 // Which of image, text and shortcut the label's position code shows (each 1 or 0).
-int _ui_label_position_flags(const uiCompositeLabel* label, uint32_t flags, int* image, int* text, int* shortcut);
+int _ui_label_position_flags(const uiCompositeLabel* label, uint32_t flags, int* image, int* text,
+                             int* shortcut);
 // Measures the shown parts into the record and computes `width` and `height`; 0, -1 without a record.
 int _ui_label_set(uiCompositeLabel* label, uint32_t flags);
 // Measures (unless UI_LABEL_KEEP_SIZES) and places the shown parts for `rect`. A `shown_text` that

@@ -18,8 +18,8 @@ TEST(ScaledLabel, NegativeGapsAreScaledPixels) {
     const DBHandle font = _ui_font_find("dejavu sans", UI_FONT_STYLED, 10);
     ASSERT_NE(font, DB_NULL_HANDLE);
     std::vector<uint8_t> pixels(10 * 10 * 4, 0xFF);
-    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 10, 10, 32, -1, -1,
-                       pixels.data()};
+    constexpr int32_t kFields = UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS;
+    uiImageFrame frame{kFields, 10, 10, 32, -1, -1, pixels.data()};
     ASSERT_EQ(_ui_image_define("label_scaled_image", &frame, nullptr), 0);
     struct Case {
         int32_t gap;

@@ -52,7 +52,8 @@ int FakeExtent(const char16_t* text, int32_t, uint32_t, DBHandle, ui_text_size* 
     return 0;
 }
 
-int FakeDraw(const char16_t* text, uint32_t flags, DBHandle font, ui_text_point at, ui_text_size, int, uiGC* gc) {
+int FakeDraw(const char16_t* text, uint32_t flags, DBHandle font, ui_text_point at, ui_text_size, int,
+             uiGC* gc) {
     drawn.push_back({text, at.x, at.y, font, flags, gc != nullptr ? _ui_gfx_get_foreground(gc) : 0});
     return 0;
 }
@@ -64,7 +65,8 @@ int FakeStyleExtent(int, int, DBHandle, const char16_t* text, int32_t, uint32_t,
     return 0;
 }
 
-int FakeStyleDraw(uiGC* gc, int, int, int, DBHandle font, const char16_t* text, uint32_t flags, const uiRect* r) {
+int FakeStyleDraw(uiGC* gc, int, int, int, DBHandle font, const char16_t* text, uint32_t flags,
+                  const uiRect* r) {
     drawn.push_back({text, r->x, r->y, font, flags, gc != nullptr ? _ui_gfx_get_foreground(gc) : 0});
     return 0;
 }
@@ -76,6 +78,7 @@ int FakeCharWidth(DBHandle) {
 const ui_richtext_primitives kFake = {FakeExtent, FakeDraw, FakeStyleExtent, FakeStyleDraw, FakeCharWidth};
 
 constexpr const char* kImage = "label_test_image";
+constexpr int32_t kFrameFields = UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS;
 
 class CompositeLabel : public ::testing::Test {
 protected:
@@ -88,8 +91,7 @@ protected:
             pixels[i + 2] = 0xC0; // opaque blue
             pixels[i + 3] = 0xFF;
         }
-        uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 16, 16, 32, -1, -1,
-                           pixels.data()};
+        uiImageFrame frame{kFrameFields, 16, 16, 32, -1, -1, pixels.data()};
         ASSERT_EQ(_ui_image_define(kImage, &frame, nullptr), 0);
         _ui_richtext_set_primitives(&kFake);
         drawn.clear();
@@ -122,20 +124,20 @@ TEST(LabelPosition, CodesNormaliseToImageCellTextCellAndRelation) {
         uiLabelParts parts;
     };
     const Case cases[] = {
-        {5, 551, {4, 4, 1}, {true, true, true}},
-        {55, 551, {4, 4, 1}, {true, true, true}},
-        {12345, 551, {4, 4, 1}, {true, true, true}},
-        {0, 551, {4, 4, 1}, {true, true, true}},
-        {-7, 551, {4, 4, 1}, {true, true, true}},
-        {9, 991, {8, 8, 1}, {true, true, true}},
+        {5, 551, {4, 4, 1}, {true, true, true}},      // one digit: both in that cell
+        {55, 551, {4, 4, 1}, {true, true, true}},     // two digits: image cell, text cell
+        {12345, 551, {4, 4, 1}, {true, true, true}},  // too long
+        {0, 551, {4, 4, 1}, {true, true, true}},      // none
+        {-7, 551, {4, 4, 1}, {true, true, true}},     // negative
+        {9, 991, {8, 8, 1}, {true, true, true}},      // bottom right
         {50, 501, {4, 4, 1}, {true, true, true}},     // text cell 0: the image's
-        {918, 918, {8, 0, 1}, {true, true, true}},   // relation 8 counts as 1
-        {5123, 512, {4, 0, 2}, {false, true, true}}, // 3 hides the image
-        {5121, 512, {4, 0, 2}, {true, true, true}},
-        {5122, 512, {4, 0, 2}, {true, false, true}},
-        {5120, 512, {4, 0, 2}, {false, true, true}},
-        {5124, 512, {4, 0, 2}, {true, true, false}},
-        {9146, 914, {8, 0, 4}, {false, true, false}},
+        {918, 918, {8, 0, 1}, {true, true, true}},    // relation 8 counts as 1
+        {5123, 512, {4, 0, 2}, {false, true, true}},  // 3 hides the image
+        {5121, 512, {4, 0, 2}, {true, true, true}},   // 1 shows all
+        {5122, 512, {4, 0, 2}, {true, false, true}},  // 2 hides the text
+        {5120, 512, {4, 0, 2}, {false, true, true}},  // 0 hides the image
+        {5124, 512, {4, 0, 2}, {true, true, false}},  // 4 and up hide the shortcut
+        {9146, 914, {8, 0, 4}, {false, true, false}}, // 6: no image, no shortcut
     };
     for (const Case& c : cases) {
         EXPECT_EQ(_ui_label_normalize_position(c.code), c.normal) << c.code;
@@ -382,7 +384,8 @@ public:
     Canvas(int width, int height) {
         screen_dc_ = plat::win::GetDC(nullptr);
         _ui_gfx_wrap_dc(nullptr, screen_dc_, &screen_);
-        ok_ = _ui_gfx_create_offscreen_gc(&screen_, width, height, &gc_) == 0 && _ui_gfx_set_depth(&gc_, 32) == 0;
+        ok_ = _ui_gfx_create_offscreen_gc(&screen_, width, height, &gc_) == 0 &&
+              _ui_gfx_set_depth(&gc_, 32) == 0;
         _ui_gfx_set_foreground(&gc_, 0x01FFFFFF);
         _ui_gfx_fill_rect(&gc_, ui_gfx_alpha_value(255), 0, 0, width, height);
         _ui_gfx_fill_rect(&gc_, nullptr, 0, 0, width, height);
@@ -408,8 +411,8 @@ private:
 
 uint32_t Pixel(const plat::win::test::Image& image, int x, int y) {
     const size_t at = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
-    return uint32_t(image.rgba[at]) << 24 | uint32_t(image.rgba[at + 1]) << 16 | uint32_t(image.rgba[at + 2]) << 8 |
-           image.rgba[at + 3];
+    return uint32_t(image.rgba[at]) << 24 | uint32_t(image.rgba[at + 1]) << 16 |
+           uint32_t(image.rgba[at + 2]) << 8 | image.rgba[at + 3];
 }
 
 // The smallest rectangle holding every pixel in which two pictures differ.
@@ -430,9 +433,9 @@ uiRect Difference(const plat::win::test::Image& a, const plat::win::test::Image&
     if (a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "{" << a.x << ", " << a.y << ", " << a.width << ", " << a.height
-                                         << "} is not {" << b.x << ", " << b.y << ", " << b.width << ", "
-                                         << b.height << "}";
+    return ::testing::AssertionFailure()
+           << "{" << a.x << ", " << a.y << ", " << a.width << ", " << a.height << "} is not {" << b.x << ", "
+           << b.y << ", " << b.width << ", " << b.height << "}";
 }
 
 TEST_F(CompositeLabel, FocusRectangleFrameAndBackgroundFallWhereTheyBelong) {
@@ -464,7 +467,8 @@ TEST_F(CompositeLabel, FocusRectangleFrameAndBackgroundFallWhereTheyBelong) {
     _ui_gfx_set_background(canvas.gc(), 0x010000FF);
     _ui_label_draw(canvas.gc(), &label, UI_LABEL_FRAME | UI_LABEL_FILL);
     const plat::win::test::Image image = canvas.image();
-    EXPECT_EQ(Pixel(image, 60, 30), Pixel(image, 12, 12)) << "the background in the context's background colour";
+    EXPECT_EQ(Pixel(image, 60, 30), Pixel(image, 12, 12))
+        << "the background in the context's background colour";
     EXPECT_NE(Pixel(image, 11, 11), Pixel(image, 12, 12)) << "the frame is 2 pixels wide";
     EXPECT_EQ(Pixel(image, 5, 5), Pixel(Canvas(1, 1).image(), 0, 0)) << "nothing outside the rectangle";
 }
@@ -493,8 +497,7 @@ uint32_t Painted(int32_t colour) {
 TEST_F(CompositeLabel, OneBitImagesTakeTheLabelsColours) {
     std::vector<uint8_t> bits(4 * 4, 0);
     bits[5] = 1; // one pixel of the second colour
-    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 4, 4, 1, -1, -1,
-                       bits.data()};
+    uiImageFrame frame{kFrameFields, 4, 4, 1, -1, -1, bits.data()};
     ASSERT_EQ(_ui_image_define("label_test_bits", &frame, nullptr), 0);
     struct Case {
         const char* what;
@@ -598,8 +601,9 @@ TEST_F(CompositeLabel, LabelsMatchTheirGolden) {
         canvas.image(), "label_placements",
         "DejaVu Sans 10 pt on white, four labels with a blue square: the square left of \"Image left\" (l "
         "underlined) in a dotted focus rectangle; the square centred above \"Image above\"; \"Image right\" "
-        "centred with the square right of it, in a 2-pixel black frame along the whole row; a menu row with the "
-        "square in its left column, \"Open\" (O underlined) and \"Ctrl+O\" further right on the same line"));
+        "centred with the square right of it, in a 2-pixel black frame along the whole row; a menu row with "
+        "the square in its left column, \"Open\" (O underlined) and \"Ctrl+O\" further right on the same "
+        "line"));
 }
 
 } // namespace
