@@ -12,8 +12,38 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
+
+// The _ClassId of a valid key, or -1 when it holds none. One action reads the class of the same few
+// keys a dozen times (methods, virtual checks, declared actions, priorities): the values read stay
+// here until the store reports that a _ClassId may have changed.
+int32_t RawClassId(DBHandle component) {
+    struct Entry {
+        DBHandle key;
+        int32_t raw;
+    };
+    constexpr uint32_t kEntries = 64;
+    // The toolkit's store is used from one thread, and so is this.
+    static Entry cache[kEntries];
+    static uint64_t epoch = 0;
+    const uint64_t now = db_value_epoch(uiattr::k_ClassId);
+    if (now != epoch) {
+        std::fill(std::begin(cache), std::end(cache), Entry{DB_NULL_HANDLE, -1});
+        epoch = now;
+    }
+    Entry& entry = cache[component % kEntries];
+    if (entry.key == component) {
+        return entry.raw;
+    }
+    int32_t raw = -1;
+    if (_ui_attr_retrieve(component, uiattr::k_ClassId, &raw) < 0) {
+        return -1;
+    }
+    entry = {component, raw};
+    return raw;
+}
 
 int KindOf(DBHandle component, const char* caller) {
     const ui_class_record* record = ui_krn_class_record_of(component);
@@ -28,21 +58,13 @@ int KindOf(DBHandle component, const char* caller) {
 } // namespace
 
 int _ui_krn_get_class_id(DBHandle component) {
-    int32_t raw = -1;
-    if (!db_key_is_valid(component) || _ui_attr_retrieve(component, uiattr::k_ClassId, &raw) < 0 ||
-        raw == -1) {
-        return -1;
-    }
-    return raw & UI_CLASS_ID_MASK;
+    const int32_t raw = db_key_is_valid(component) ? RawClassId(component) : -1;
+    return raw == -1 ? -1 : raw & UI_CLASS_ID_MASK;
 }
 
 int _ui_krn_is_virtual(DBHandle component) {
-    int32_t raw = -1;
-    if (!db_key_is_valid(component) || _ui_attr_retrieve(component, uiattr::k_ClassId, &raw) < 0 ||
-        raw == -1) {
-        return 0;
-    }
-    return (raw & UI_CLASS_VIRTUAL) ? 1 : 0;
+    const int32_t raw = db_key_is_valid(component) ? RawClassId(component) : -1;
+    return raw != -1 && (raw & UI_CLASS_VIRTUAL) ? 1 : 0;
 }
 
 DBHandle _ui_krn_get_real_component(DBHandle component) {

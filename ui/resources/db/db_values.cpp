@@ -127,6 +127,34 @@ void db_cells_reset() {
     c.unused.clear();
 }
 
+constinit uint32_t db_name_writes[DB_MAX_VALUE_NAME] = {};
+constinit uint32_t db_structure_changes = 0;
+
+void db_note_value_write(DBHandle value) {
+    int name = -1;
+    if (value != DB_NULL_HANDLE && (value & DB_CLASS_FLAG)) {
+        const DBKey* key = db_slot_key(value);
+        const int n = int((value >> 20) & 0x7FF);
+        // A key of the direct keyclass numbers its values by position.
+        name = key == nullptr                             ? -1
+               : key->keyclass != DB_KC_DIRECT_CLASS      ? n
+               : n < key->value_count                     ? Records(key)[n].name
+                                                          : -1;
+    } else {
+        const DBStore& s = db_store();
+        const uint32_t slot = value & DB_SLOT_MASK;
+        if (value != DB_NULL_HANDLE && int32_t(slot) < s.entries && s.table[slot].type == DB_SLOT_VALUE) {
+            name = static_cast<const DBValue*>(s.table[slot].address)->name;
+        }
+    }
+    db_note_name_write(name);
+}
+
+uint64_t db_value_epoch(int name) {
+    const uint32_t writes = name >= 0 && name < DB_MAX_VALUE_NAME ? db_name_writes[name] : 0;
+    return (uint64_t(db_structure_changes) << 32) | writes;
+}
+
 void DBPlace::open(DBKey* holder, int32_t value_type, void* raw, int value_mask) {
     key = holder;
     type = value_type;
@@ -371,6 +399,7 @@ DBHandle db_add_value(DBHandle key_handle, int name, int32_t type, const void* s
         _ui_msg_error(4, "DB: db_add_value - Negative initial array size (%d)", count);
         return DB_NULL_HANDLE;
     }
+    db_note_name_write(name);
     DBStore& s = db_store();
     if (db_is_classed(key)) {
         const DBKeyClass& klass = s.keyclasses[key->keyclass];
@@ -459,6 +488,8 @@ int db_del_value(DBHandle key_handle, int name) {
     if (key == nullptr) {
         return 0;
     }
+    // The later values of a direct-class key move down a position.
+    db_note_structure_change();
     if (db_is_classed(key)) {
         _ui_msg_error(4, "DB: db_del_value - illegal for classed key");
         return 0;
@@ -797,6 +828,7 @@ __attribute__((flatten)) int db_read_value(DBHandle key_handle, int name, void* 
 }
 
 int db_modify_value(DBHandle value, const void* new_value, int position) {
+    db_note_value_write(value);
     DBPlace place;
     if (!db_decode_value(value, "db_modify_value", place)) {
         return 0;
@@ -830,6 +862,7 @@ int db_modify_value_by_name(DBHandle key, int name, const void* new_value, int p
 }
 
 int db_append_to_value_array(DBHandle value, const void* source, int n) {
+    db_note_value_write(value);
     DBPlace place;
     if (!db_decode_value(value, "db_append_to_value_array", place)) {
         return 0;
@@ -867,6 +900,7 @@ int db_append_to_value_array(DBHandle value, const void* source, int n) {
 }
 
 int db_insert_into_value_array(DBHandle value, const void* source, int n, int position) {
+    db_note_value_write(value);
     DBPlace place;
     if (!db_decode_value(value, "db_insert_into_value_array", place)) {
         return 0;
@@ -904,6 +938,7 @@ int db_insert_into_value_array(DBHandle value, const void* source, int n, int po
 }
 
 int db_remove_from_value_array(DBHandle value, int position, int n) {
+    db_note_value_write(value);
     DBPlace place;
     if (!db_decode_value(value, "db_remove_from_value_array", place)) {
         return 0;
@@ -929,6 +964,7 @@ int db_remove_from_value_array(DBHandle value, int position, int n) {
 }
 
 int db_modify_value_array(DBHandle value, const void* source, int n) {
+    db_note_value_write(value);
     int kind = 0;
     int count = 0;
     if (!db_value_info_tsc(value, &kind, nullptr, &count)) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -595,6 +596,53 @@ TEST_F(Store, ManySubkeysFindTheFirstOfEachNameAfterEveryChange) {
         db_add_key_by_handle(parent, names.back().c_str(), DB_DIRECT_KEY);
     }
     agree("growing");
+}
+
+// A reader keeps what it read of a value name while the name's epoch stays: every write of the name,
+// and every change that can alter what a key reads, moves it; writes of other names do not.
+TEST_F(Store, ValueEpochMovesWithEveryChangeThatCanAlterAValueOfItsName) {
+    constexpr int kName = 5;
+    const DBHandle direct = Key("/", "direct");
+    ASSERT_NE(db_add_value(direct, kName, DB_Int8, db_int(3), 0), DB_NULL_HANDLE);
+    ASSERT_NE(db_add_value(direct, 6, DB_IntArray, nullptr, 0), DB_NULL_HANDLE);
+    const DBHandle classed = Key("/", "classed");
+    db_add_value(classed, kName, DB_Int8, db_int(4), 0);
+    db_add_value(classed, 6, DB_Int32, db_int(1), 0);
+    const DBHandle child = db_add_key_by_handle(classed, "child", DB_DIRECT_KEY);
+    uint16_t number = 0;
+    ASSERT_EQ(db_add_keyclass(classed, &number), 1);
+    const DBHandle spare = Key("/", "spare");
+    const DBHandle moved = db_add_key_by_handle(direct, "moved", DB_DIRECT_KEY);
+    const int32_t one = 1;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"another name written", [&] { db_modify_value_by_name(classed, 6, db_int(2), 0); }, false},
+        {"another name's array grown", [&] { db_append_to_value_array(db_value_by_name(direct, 6), &one, 1); },
+         false},
+        {"another name added", [&] { db_add_value(direct, 7, DB_Int32, db_int(1), 0); }, false},
+        {"a key added", [&] { Key("/", "more"); }, false},
+        {"a key renamed", [&] { db_rename_key_name(spare, "renamed"); }, false},
+        {"written in a direct key", [&] { db_modify_value_by_name(direct, kName, db_int(8), 0); }, true},
+        {"written in a classed key", [&] { db_modify_value_by_name(classed, kName, db_int(9), 0); }, true},
+        {"copied onto",
+         [&] { db_copy_value(db_value_by_name(direct, kName), db_value_by_name(classed, kName)); }, true},
+        {"added", [&] { db_add_value(child, kName, DB_Int8, db_int(1), 0); }, true},
+        {"deleted", [&] { db_del_value(direct, kName); }, true},
+        {"a key removed", [&] { db_del_key(spare); }, true},
+        {"a key given a keyclass", [&] { db_add_keyclass(child, &number); }, true},
+        {"a value shared", [&] { db_set_shared_values(number, 1, &one); }, true},
+        {"a key reparented", [&] { db_reparent_key(moved, classed); }, true},
+        {"the store set up anew", [&] { db_terminate(), db_initialize(29); }, true},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = db_value_epoch(kName);
+        c.change();
+        EXPECT_EQ(db_value_epoch(kName) != before, c.moves) << c.what;
+    }
 }
 
 } // namespace
