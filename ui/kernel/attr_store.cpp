@@ -70,6 +70,33 @@ int _ui_attr_retrieve(DBHandle key, int attribute, void* slot) {
     return (type & DB_KIND_ARRAY) ? count : 1;
 }
 
+bool _ui_attr_retrieve_int_cached(DBHandle key, int attribute, int32_t* value) {
+    struct Entry {
+        DBHandle key;
+        int attribute;
+        uint64_t epoch;
+        int32_t value;
+    };
+    constexpr uint32_t kEntries = 128;
+    // The toolkit's store is used from one thread, and so is this.
+    static Entry cache[kEntries] = {};
+    const uint64_t epoch = db_value_epoch(attribute);
+    Entry& entry = cache[(key * 31u + uint32_t(attribute)) % kEntries];
+    if (entry.key == key && entry.attribute == attribute && entry.epoch == epoch && key != DB_NULL_HANDLE) {
+        *value = entry.value;
+        return true;
+    }
+    int64_t word = 0;
+    if (_ui_attr_retrieve(key, attribute, &word) < 0) {
+        return false;
+    }
+    int32_t read = 0;
+    std::memcpy(&read, &word, sizeof read);
+    entry = {key, attribute, epoch, read};
+    *value = read;
+    return true;
+}
+
 int32_t _ui_attr_retrieve_int(DBHandle key, int attribute) {
     // Room for a whole word: a value stored as a word (a handle, an address) fills eight bytes.
     int64_t word = 0;

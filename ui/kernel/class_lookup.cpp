@@ -12,37 +12,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace {
 
 // The _ClassId of a valid key, or -1 when it holds none. One action reads the class of the same few
-// keys a dozen times (methods, virtual checks, declared actions, priorities): the values read stay
-// here until the store reports that a _ClassId may have changed.
+// keys a dozen times (methods, virtual checks, declared actions, priorities): through the cache.
 int32_t RawClassId(DBHandle component) {
-    struct Entry {
-        DBHandle key;
-        int32_t raw;
-    };
-    constexpr uint32_t kEntries = 64;
-    // The toolkit's store is used from one thread, and so is this.
-    static Entry cache[kEntries];
-    static uint64_t epoch = 0;
-    const uint64_t now = db_value_epoch(uiattr::k_ClassId);
-    if (now != epoch) {
-        std::fill(std::begin(cache), std::end(cache), Entry{DB_NULL_HANDLE, -1});
-        epoch = now;
-    }
-    Entry& entry = cache[component % kEntries];
-    if (entry.key == component) {
-        return entry.raw;
-    }
     int32_t raw = -1;
-    if (_ui_attr_retrieve(component, uiattr::k_ClassId, &raw) < 0) {
-        return -1;
-    }
-    entry = {component, raw};
-    return raw;
+    return _ui_attr_retrieve_int_cached(component, uiattr::k_ClassId, &raw) ? raw : -1;
 }
 
 int KindOf(DBHandle component, const char* caller) {
