@@ -190,20 +190,34 @@ DBKey* db_shared_holder(DBKey* key, int name) {
     return key && db_is_classed(key) && key->keyclass < s.keyclass_count ? key : nullptr;
 }
 
-bool db_classed_place(DBKey* key, int name, DBPlace& place) {
+namespace {
+
+// The key that holds value name of a classed key and the keyclass's entry for it; null when the
+// keyclass does not hold the name.
+DBKey* ClassedHolder(DBKey* key, int name, int* entry, int* type) {
     if (name < 0 || name >= DB_MAX_VALUE_NAME) {
-        return false;
+        return nullptr;
     }
     DBKey* holder = db_shared_holder(key, name);
+    if (holder == nullptr) {
+        return nullptr;
+    }
+    const DBKeyClass& klass = db_store().keyclasses[holder->keyclass];
+    *entry = klass.place[name];
+    *type = klass.type[name];
+    return *entry < 0 || *type < 0 ? nullptr : holder;
+}
+
+} // namespace
+
+bool db_classed_place(DBKey* key, int name, DBPlace& place) {
+    int entry = -1;
+    int type = -1;
+    DBKey* holder = ClassedHolder(key, name, &entry, &type);
     if (holder == nullptr) {
         return false;
     }
     const DBKeyClass& klass = db_store().keyclasses[holder->keyclass];
-    const int entry = klass.place[name];
-    const int type = klass.type[name];
-    if (entry < 0 || type < 0) {
-        return false;
-    }
     auto* block = static_cast<unsigned char*>(holder->values);
     if (type == DB_Int1) {
         place.open(holder, type, block + klass.bit_base + (entry >> 8), entry & 0xFF);
@@ -528,8 +542,11 @@ DBHandle db_value_by_name(DBHandle key_handle, int name) {
         return DB_NULL_HANDLE;
     }
     if (db_is_classed(key)) {
-        DBPlace place;
-        return db_classed_place(key, name, place) ? db_classed_handle(key, name) : DB_NULL_HANDLE;
+        // Only whether the keyclass holds it: no place is opened.
+        int entry = -1;
+        int type = -1;
+        return ClassedHolder(key, name, &entry, &type) != nullptr ? db_classed_handle(key, name)
+                                                                  : DB_NULL_HANDLE;
     }
     if (key->keyclass == DB_KC_DIRECT_CLASS) {
         return name >= 0 && name < key->value_count ? Records(key)[name].handle : DB_NULL_HANDLE;
@@ -799,14 +816,12 @@ DBHandle db_retrieve_value_and_info(DBHandle key_handle, int name, void* out, in
     if (key == nullptr) {
         return DB_NULL_HANDLE;
     }
-    if (db_value_by_name(key_handle, name) == DB_NULL_HANDLE) {
-        if (!db_is_classed(key)) {
-            _ui_msg_info(4, "DB: %s - Could not find value number [%d]", op, name);
-        }
-        return DB_NULL_HANDLE;
-    }
+    // One lookup when the value is there; a missing one is told apart from one that does not open.
     DBPlace place;
     if (!OpenByName(key, name, op, place)) {
+        if (!db_is_classed(key) && db_value_by_name(key_handle, name) == DB_NULL_HANDLE) {
+            _ui_msg_info(4, "DB: %s - Could not find value number [%d]", op, name);
+        }
         return DB_NULL_HANDLE;
     }
     ReadOpenPlace(place, key, out, kind, element_size, count);
