@@ -82,12 +82,13 @@ bool _ui_attr_retrieve_int_cached(DBHandle key, int attribute, int32_t* value) {
     static Entry cache[kEntries] = {};
     const uint64_t epoch = db_value_epoch(attribute);
     Entry& entry = cache[(key * 31u + uint32_t(attribute)) % kEntries];
-    if (entry.key == key && entry.attribute == attribute && entry.epoch == epoch && key != DB_NULL_HANDLE) {
+    if (entry.key == key && entry.attribute == attribute && entry.epoch == epoch) {
         *value = entry.value;
         return true;
     }
+    // Only a valid key is kept: a kept answer stands for a key no removal has touched since.
     int64_t word = 0;
-    if (_ui_attr_retrieve(key, attribute, &word) < 0) {
+    if (!db_key_is_valid(key) || _ui_attr_retrieve(key, attribute, &word) < 0) {
         return false;
     }
     int32_t read = 0;

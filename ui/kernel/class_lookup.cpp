@@ -15,7 +15,7 @@
 
 namespace {
 
-// The _ClassId of a valid key, or -1 when it holds none. One action reads the class of the same few
+// The _ClassId of a valid key, or -1 for none (or a key that is not valid). One action reads the class of the same few
 // keys a dozen times (methods, virtual checks, declared actions, priorities): through the cache.
 int32_t RawClassId(DBHandle component) {
     int32_t raw = -1;
@@ -35,12 +35,12 @@ int KindOf(DBHandle component, const char* caller) {
 } // namespace
 
 int _ui_krn_get_class_id(DBHandle component) {
-    const int32_t raw = db_key_is_valid(component) ? RawClassId(component) : -1;
+    const int32_t raw = RawClassId(component);
     return raw == -1 ? -1 : raw & UI_CLASS_ID_MASK;
 }
 
 int _ui_krn_is_virtual(DBHandle component) {
-    const int32_t raw = db_key_is_valid(component) ? RawClassId(component) : -1;
+    const int32_t raw = RawClassId(component);
     return raw != -1 && (raw & UI_CLASS_VIRTUAL) ? 1 : 0;
 }
 

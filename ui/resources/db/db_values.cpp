@@ -150,11 +150,6 @@ void db_note_value_write(DBHandle value) {
     db_note_name_write(name);
 }
 
-uint64_t db_value_epoch(int name) {
-    const uint32_t writes = name >= 0 && name < DB_MAX_VALUE_NAME ? db_name_writes[name] : 0;
-    return (uint64_t(db_structure_changes) << 32) | writes;
-}
-
 void DBPlace::open(DBKey* holder, int32_t value_type, void* raw, int value_mask) {
     key = holder;
     type = value_type;

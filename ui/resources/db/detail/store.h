@@ -150,9 +150,7 @@ struct DBPlace {
     ~DBPlace() { close(); }
 };
 
-// The counters behind db_value_epoch.
-extern uint32_t db_name_writes[DB_MAX_VALUE_NAME];
-extern uint32_t db_structure_changes;
+// The counters behind db_value_epoch (declared in db.h).
 inline void db_note_name_write(int name) {
     if (name >= 0 && name < DB_MAX_VALUE_NAME) {
         ++db_name_writes[name];
