@@ -70,23 +70,23 @@ int _ui_attr_retrieve(DBHandle key, int attribute, void* slot) {
     return (type & DB_KIND_ARRAY) ? count : 1;
 }
 
-bool _ui_attr_retrieve_int_cached(DBHandle key, int attribute, int32_t* value) {
-    struct Entry {
-        DBHandle key;
-        int attribute;
-        uint64_t epoch;
-        int32_t value;
-    };
-    constexpr uint32_t kEntries = 128;
-    // The toolkit's store is used from one thread, and so is this.
-    static Entry cache[kEntries] = {};
-    const uint64_t epoch = db_value_epoch(attribute);
-    Entry& entry = cache[(key * 31u + uint32_t(attribute)) % kEntries];
-    if (entry.key == key && entry.attribute == attribute && entry.epoch == epoch) {
-        *value = entry.value;
-        return true;
-    }
-    // Only a valid key is kept: a kept answer stands for a key no removal has touched since.
+namespace {
+
+struct KeptRead {
+    DBHandle key;
+    int attribute;
+    uint64_t epoch;
+    int32_t value;
+};
+
+constexpr uint32_t kKeptReads = 128;
+// The toolkit's store is used from one thread, and so is this.
+KeptRead kept_reads[kKeptReads] = {};
+
+// Only a valid key is kept: a kept answer stands for a key no removal has touched since. Out of
+// line, so that a kept answer costs a few instructions.
+[[gnu::noinline]] bool ReadAndKeep(KeptRead& entry, DBHandle key, int attribute, uint64_t epoch,
+                                   int32_t* value) {
     int64_t word = 0;
     if (!db_key_is_valid(key) || _ui_attr_retrieve(key, attribute, &word) < 0) {
         return false;
@@ -96,6 +96,18 @@ bool _ui_attr_retrieve_int_cached(DBHandle key, int attribute, int32_t* value) {
     entry = {key, attribute, epoch, read};
     *value = read;
     return true;
+}
+
+} // namespace
+
+bool _ui_attr_retrieve_int_cached(DBHandle key, int attribute, int32_t* value) {
+    const uint64_t epoch = db_value_epoch(attribute);
+    KeptRead& entry = kept_reads[(key * 31u + uint32_t(attribute)) % kKeptReads];
+    if (entry.key == key && entry.attribute == attribute && entry.epoch == epoch) {
+        *value = entry.value;
+        return true;
+    }
+    return ReadAndKeep(entry, key, attribute, epoch, value);
 }
 
 int32_t _ui_attr_retrieve_int(DBHandle key, int attribute) {

@@ -53,8 +53,32 @@ bool IsStringArray(int kind) {
     return kind == (DB_KIND_ARRAY | 3) || kind == (DB_KIND_ARRAY | 4);
 }
 
+// An integer value of kind Int32 (1), Int1 (6), Int8 (7) or Int16 (8) at its place, as an int32_t.
+int32_t IntegerAt(int kind, const void* place, int int1_mask) {
+    switch (kind) {
+    case 6:
+        return (*static_cast<const unsigned char*>(place) & int1_mask) ? 1 : 0;
+    case 7:
+        return *static_cast<const int8_t*>(place);
+    case 8: {
+        int16_t v;
+        std::memcpy(&v, place, sizeof v);
+        return v;
+    }
+    default: {
+        int32_t v;
+        std::memcpy(&v, place, sizeof v);
+        return v;
+    }
+    }
+}
+
 // Reads a value into out as db_retrieve_value does.
 void RetrieveInto(const DBPlace& place, void* out, int int1_mask) {
+    if (db_is_integer_kind(place.kind)) {
+        *static_cast<int32_t*>(out) = IntegerAt(place.kind, place.place, int1_mask);
+        return;
+    }
     switch (place.kind) {
     case 2:
         std::memcpy(out, place.place, sizeof(double));
@@ -68,21 +92,6 @@ void RetrieveInto(const DBPlace& place, void* out, int int1_mask) {
         std::memcpy(out, &text, sizeof text);
         break;
     }
-    case 6:
-        *static_cast<int32_t*>(out) = (*static_cast<unsigned char*>(place.place) & int1_mask) ? 1 : 0;
-        break;
-    case 7:
-        *static_cast<int32_t*>(out) = *static_cast<int8_t*>(place.place);
-        break;
-    case 8: {
-        int16_t v;
-        std::memcpy(&v, place.place, sizeof v);
-        *static_cast<int32_t*>(out) = v;
-        break;
-    }
-    case 1:
-        std::memcpy(out, place.place, sizeof(int32_t));
-        break;
     default: // addresses and arrays
         std::memcpy(out, place.place, sizeof(void*));
         break;
@@ -203,6 +212,14 @@ DBKey* ClassedHolder(DBKey* key, int name, int* entry, int* type) {
     return *entry < 0 || *type < 0 ? nullptr : holder;
 }
 
+// Where the holder's data block keeps the entry's value, and the mask an Int1 is read with.
+unsigned char* ClassedRaw(const DBKey* holder, int entry, int type, int* mask) {
+    const DBKeyClass& klass = db_store().keyclasses[holder->keyclass];
+    auto* block = static_cast<unsigned char*>(holder->values);
+    *mask = type == DB_Int1 ? entry & 0xFF : 0xFF;
+    return type == DB_Int1 ? block + klass.bit_base + (entry >> 8) : block + entry;
+}
+
 } // namespace
 
 bool db_classed_place(DBKey* key, int name, DBPlace& place) {
@@ -212,13 +229,9 @@ bool db_classed_place(DBKey* key, int name, DBPlace& place) {
     if (holder == nullptr) {
         return false;
     }
-    const DBKeyClass& klass = db_store().keyclasses[holder->keyclass];
-    auto* block = static_cast<unsigned char*>(holder->values);
-    if (type == DB_Int1) {
-        place.open(holder, type, block + klass.bit_base + (entry >> 8), entry & 0xFF);
-    } else {
-        place.open(holder, type, block + entry, 0xFF);
-    }
+    int mask = 0xFF;
+    unsigned char* raw = ClassedRaw(holder, entry, type, &mask);
+    place.open(holder, type, raw, mask);
     return true;
 }
 
@@ -828,6 +841,56 @@ __attribute__((flatten)) int db_read_value(DBHandle key_handle, int name, void* 
     DBKey* key = db_decode_key(key_handle, "db_value_by_name", "key_handle");
     if (key == nullptr) {
         return -1;
+    }
+    // Most reads are integers: read from the record or the data block, no place opened.
+    if (key->keyclass == DB_KC_DIRECT) {
+        int position = -1;
+        if (!db_find_value_index(key, name, &position)) {
+            return -1;
+        }
+        const DBValue& record = Records(key)[position];
+        const int value_kind = db_type_kind(record.type);
+        if (value_kind < 0) {
+            return -1;
+        }
+        if (db_is_integer_kind(value_kind)) {
+            if (out) {
+                *static_cast<int32_t*>(out) = IntegerAt(value_kind, record.data.bytes, 1);
+            }
+            if (kind) {
+                *kind = value_kind;
+            }
+            if (count) {
+                *count = 0;
+            }
+            return 0;
+        }
+    } else if (db_is_classed(key)) {
+        int entry = -1;
+        int type = -1;
+        DBKey* holder = ClassedHolder(key, name, &entry, &type);
+        const int value_kind = holder != nullptr ? db_type_kind(type) : -1;
+        if (holder == nullptr || value_kind < 0) {
+            return -1;
+        }
+        int mask = 0xFF;
+        unsigned char* raw = ClassedRaw(holder, entry, type, &mask);
+        if (!db_is_integer_kind(value_kind)) {
+            DBPlace place;
+            place.open(holder, type, raw, mask);
+            ReadOpenPlace(place, key, out, kind, nullptr, count);
+            return 0;
+        }
+        if (out) {
+            *static_cast<int32_t*>(out) = IntegerAt(value_kind, raw, mask);
+        }
+        if (kind) {
+            *kind = value_kind;
+        }
+        if (count) {
+            *count = 0;
+        }
+        return 0;
     }
     DBPlace place;
     if (!OpenByName(key, name, "db_retrieve_value_and_info", place)) {

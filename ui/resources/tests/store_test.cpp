@@ -374,6 +374,65 @@ TEST_F(Store, NineBitsTakeASecondByte) {
     }
 }
 
+// db_read_value reads integers of every kind straight from the record or the data block: it answers
+// as the general read does, for direct, direct-class and classed keys and for a value shared from the
+// parent, and reads texts and arrays too.
+TEST_F(Store, ReadValueAnswersAsTheGeneralReadForEveryKindOfKey) {
+    struct Value {
+        int name;
+        int32_t type;
+        intptr_t value;
+    };
+    const Value values[] = {{1, DB_Int32, -70000}, {2, DB_Int8, -5},  {3, DB_Int16, -300}, {4, DB_Int1, 1},
+                            {5, DB_Int1, 0},       {6, DB_Int1, 1},   {7, DB_Int1, 1},     {8, DB_Int1, 0},
+                            {9, DB_Int1, 1},       {10, DB_Int1, 1},  {11, DB_Int1, 0},    {12, DB_Int1, 1}};
+    const auto fill = [&](DBHandle key) {
+        for (const Value& v : values) {
+            ASSERT_NE(db_add_value(key, v.name, v.type, db_int(v.value), 0), DB_NULL_HANDLE) << v.name;
+        }
+        ASSERT_NE(db_add_value(key, 13, DB_Ascii, "text", 0), DB_NULL_HANDLE);
+        const int32_t elements[] = {7, 8, 9};
+        ASSERT_NE(db_add_value(key, 14, DB_IntArray, elements, 3), DB_NULL_HANDLE);
+    };
+    const DBHandle direct = Key("/", "direct");
+    fill(direct);
+    const DBHandle classed = Key("/", "classed");
+    fill(classed);
+    uint16_t number = 0;
+    ASSERT_EQ(db_add_keyclass(classed, &number), 1);
+    const uint16_t sharing = db_duplicate_keyclass(number);
+    const int32_t shared[] = {2, 9};
+    db_set_shared_values(sharing, 2, shared);
+    const DBHandle child = db_add_key_by_handle(classed, "child", sharing);
+    db_modify_value_by_name(child, 1, db_int(123), 0);
+    const DBHandle direct_class = Key("/", "direct_class", DB_DIRECT_KEYCLASS);
+    db_add_value(direct_class, 0, DB_Int16, db_int(-2), 0);
+    db_add_value(direct_class, 1, DB_Int1, db_int(1), 0);
+
+    for (const DBHandle key : {direct, classed, child, direct_class}) {
+        for (int name = 0; name <= 15; ++name) {
+            int64_t fast = 0x5555555555555555;
+            int64_t general = 0x5555555555555555;
+            int fast_kind = -9, general_kind = -9, fast_count = -9, general_count = -9, size = 0;
+            const int read = db_read_value(key, name, &fast, &fast_kind, &fast_count);
+            const bool found = db_retrieve_value_and_info(key, name, &general, &general_kind, &size,
+                                                          &general_count) != DB_NULL_HANDLE;
+            SCOPED_TRACE(std::string(db_key_name(key)) + " value " + std::to_string(name));
+            ASSERT_EQ(read == 0, found);
+            if (found) {
+                EXPECT_EQ(fast, general);
+                EXPECT_EQ(fast_kind, general_kind);
+                EXPECT_EQ(fast_count, general_count);
+            }
+        }
+    }
+    int64_t out = 0;
+    ASSERT_EQ(db_read_value(child, 2, &out, nullptr, nullptr), 0);
+    EXPECT_EQ(int32_t(out), -5) << "shared from the parent";
+    ASSERT_EQ(db_read_value(classed, 3, &out, nullptr, nullptr), 0);
+    EXPECT_EQ(int32_t(out), -300);
+}
+
 TEST_F(Store, SharedValuesComeFromTheParent) {
     const DBHandle t = Key("/", "class");
     db_add_value(t, 10, DB_Int32, db_int(1), 0);
