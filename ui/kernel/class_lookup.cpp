@@ -15,8 +15,8 @@
 
 namespace {
 
-// The _ClassId of a valid key, or -1 for none (or a key that is not valid). One action reads the class of the same few
-// keys a dozen times (methods, virtual checks, declared actions, priorities): through the cache.
+// The _ClassId of a valid key, or -1 for none (or a key that is not valid). One action reads the class of the
+// same few keys a dozen times (methods, virtual checks, declared actions, priorities): through the cache.
 int32_t RawClassId(DBHandle component) {
     int32_t raw = -1;
     return _ui_attr_retrieve_int_cached(component, uiattr::k_ClassId, &raw) ? raw : -1;

@@ -145,10 +145,10 @@ void db_note_value_write(DBHandle value) {
         const DBKey* key = db_slot_key(value);
         const int n = int((value >> 20) & 0x7FF);
         // A key of the direct keyclass numbers its values by position.
-        name = key == nullptr                             ? -1
-               : key->keyclass != DB_KC_DIRECT_CLASS      ? n
-               : n < key->value_count                     ? Records(key)[n].name
-                                                          : -1;
+        name = key == nullptr                        ? -1
+               : key->keyclass != DB_KC_DIRECT_CLASS ? n
+               : n < key->value_count                ? Records(key)[n].name
+                                                     : -1;
     } else {
         const DBStore& s = db_store();
         const uint32_t slot = value & DB_SLOT_MASK;

@@ -383,9 +383,9 @@ TEST_F(Store, ReadValueAnswersAsTheGeneralReadForEveryKindOfKey) {
         int32_t type;
         intptr_t value;
     };
-    const Value values[] = {{1, DB_Int32, -70000}, {2, DB_Int8, -5},  {3, DB_Int16, -300}, {4, DB_Int1, 1},
-                            {5, DB_Int1, 0},       {6, DB_Int1, 1},   {7, DB_Int1, 1},     {8, DB_Int1, 0},
-                            {9, DB_Int1, 1},       {10, DB_Int1, 1},  {11, DB_Int1, 0},    {12, DB_Int1, 1}};
+    const Value values[] = {{1, DB_Int32, -70000}, {2, DB_Int8, -5}, {3, DB_Int16, -300}, {4, DB_Int1, 1},
+                            {5, DB_Int1, 0},       {6, DB_Int1, 1},  {7, DB_Int1, 1},     {8, DB_Int1, 0},
+                            {9, DB_Int1, 1},       {10, DB_Int1, 1}, {11, DB_Int1, 0},    {12, DB_Int1, 1}};
     const auto fill = [&](DBHandle key) {
         for (const Value& v : values) {
             ASSERT_NE(db_add_value(key, v.name, v.type, db_int(v.value), 0), DB_NULL_HANDLE) << v.name;
@@ -680,8 +680,8 @@ TEST_F(Store, ValueEpochMovesWithEveryChangeThatCanAlterAValueOfItsName) {
     };
     const Case cases[] = {
         {"another name written", [&] { db_modify_value_by_name(classed, 6, db_int(2), 0); }, false},
-        {"another name's array grown", [&] { db_append_to_value_array(db_value_by_name(direct, 6), &one, 1); },
-         false},
+        {"another name's array grown",
+         [&] { db_append_to_value_array(db_value_by_name(direct, 6), &one, 1); }, false},
         {"another name added", [&] { db_add_value(direct, 7, DB_Int32, db_int(1), 0); }, false},
         {"a key added", [&] { Key("/", "more"); }, false},
         {"a key renamed", [&] { db_rename_key_name(spare, "renamed"); }, false},
