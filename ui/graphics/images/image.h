@@ -208,6 +208,22 @@ int _ui_image_write_data(const char* name, const uiImageFrame* frame, void** byt
 // The first search's PNG-first decision starts from this value; the previous one.
 int _ui_image_set_png_first(int value);
 
+// Start-up and shut-down of the table: the logo and built-in images, the system's pictures in their
+// place, the two-minute pass that releases the bitmaps of images not drawn since the last one.
+int _ui_image_initialize();
+int _ui_image_load_system_images();
+int _ui_image_clean_cache();
+int _ui_image_destroy_all();
+
+// Animations run while watched. A watcher's callback takes its two data words; 0 stops the telling of
+// the watchers before it for that frame.
+using ui_image_watch_fn = int (*)(void* first, void* second);
+int _ui_image_watch_animation(const char* name, ui_image_watch_fn callback, void* first, void* second);
+int _ui_image_unwatch_animation(const char* name, ui_image_watch_fn callback, void* first, void* second);
+int _ui_image_add_watcher(DBHandle image, ui_image_watch_fn callback, void* first, void* second);
+int _ui_image_remove_watcher(DBHandle image, ui_image_watch_fn callback, void* first, void* second);
+int _ui_image_animation_tick(DBHandle image);
+
 // Life cycle.
 int _ui_image_create(uiImageDesc* desc);
 int _ui_image_make_native(uiImageDesc* desc, int refuse_deep);
