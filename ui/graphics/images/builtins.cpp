@@ -30,6 +30,7 @@ static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 79);
 constexpr int kCleaningPeriod = 120000;
 constexpr const char* kLogoIcon = "Ulmar logo icon";
 constexpr const char* kScratch = "UI Icon";
+constexpr int kLogoSide = 174;
 
 void* cleaning_timer = nullptr;
 
@@ -52,8 +53,30 @@ void enter_static_copy(const char* name, const uiImageDesc& desc, DBHandle base)
     _ui_krn_image_set_related(image, base);
 }
 
+// The logo is decoded when its pixels are first read, so that a program that shows no image never
+// opens the PNG library. Until then its entries hold sizes without pixels.
+bool logo_decoded = false;
+bool logo_decoding = false;
+
+void enter_pending(const char* name, int side, DBHandle base) {
+    const DBHandle image = _ui_krn_image_add(name, 1);
+    _ui_krn_image_set_flag(image, UI_IMAGE_STATIC);
+    _ui_krn_image_set_info(image, side, side, 32, -1, nullptr);
+    if (base != DB_NULL_HANDLE) {
+        _ui_krn_image_set_related(image, base);
+    }
+}
+
 void enter_logo() {
-    const DBHandle icon = _ui_krn_image_add(kLogoIcon, 1);
+    logo_decoded = false;
+    enter_pending(kLogoIcon, kLogoSide, DB_NULL_HANDLE);
+    const DBHandle icon = _ui_krn_image_handle(kLogoIcon);
+    enter_pending("Ulmar logo image", 32, icon);
+    enter_pending("Ulmar small logo image", 16, icon);
+}
+
+void decode_logo() {
+    const DBHandle icon = _ui_krn_image_handle(kLogoIcon);
     uiImageDesc desc;
     desc.name = kLogoIcon;
     desc.handle = icon;
@@ -169,6 +192,23 @@ int clean_tick(void*, void*) {
 } // namespace
 
 namespace ui_images {
+
+bool fill_pending(DBHandle image) {
+    if (logo_decoded || logo_decoding) {
+        return false;
+    }
+    const char* name = _ui_krn_image_name(image);
+    if (name == nullptr || std::strncmp(name, "Ulmar ", 6) != 0 ||
+        (std::strcmp(name, kLogoIcon) != 0 && std::strcmp(name, "Ulmar logo image") != 0 &&
+         std::strcmp(name, "Ulmar small logo image") != 0)) {
+        return false;
+    }
+    logo_decoding = true;
+    decode_logo();
+    logo_decoding = false;
+    logo_decoded = true;
+    return true;
+}
 
 const char* builtin_text(const char* name, int look, int display_bits) {
     for (const BuiltinRow& row : kBuiltins) {

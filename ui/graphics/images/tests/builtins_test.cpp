@@ -126,8 +126,13 @@ TEST_F(BuiltinImagesTest, EveryBuiltinHasItsSizeDepthAndHotspot) {
     EXPECT_EQ(Of("UI arrow cursor image").pixels[0], 0);
 }
 
-TEST_F(BuiltinImagesTest, TheLogoIconIsDecodedAndItsSmallerImagesHaveItAsBase) {
+TEST_F(BuiltinImagesTest, TheLogoIconIsDecodedOnFirstUseAndItsSmallerImagesHaveItAsBase) {
     const DBHandle icon = _ui_image_find("Ulmar logo icon");
+    void* pixels = &pixels;
+    int32_t width = 0;
+    _ui_krn_image_get_info(icon, &width, nullptr, nullptr, nullptr, &pixels);
+    EXPECT_EQ(pixels, nullptr) << "not decoded at start-up";
+    EXPECT_EQ(width, 174) << "but its size is known";
     const ui_images::Entry e = ui_images::entry_read(icon);
     EXPECT_EQ(e.width, 174);
     EXPECT_EQ(e.height, 174);
@@ -141,7 +146,13 @@ TEST_F(BuiltinImagesTest, TheLogoIconIsDecodedAndItsSmallerImagesHaveItAsBase) {
         EXPECT_EQ(Of(c.name).width, c.side) << c.name;
         EXPECT_EQ(Of(c.name).height, c.side) << c.name;
         EXPECT_EQ(_ui_krn_image_get_related(image), icon) << c.name;
+        EXPECT_NE(Of(c.name).pixels, nullptr) << c.name;
     }
+    // The picture: an opaque green leaf in the middle, transparent corners.
+    EXPECT_EQ(e.pixels[3], 0);
+    const uint8_t* middle = e.pixels + (87 * 174 + 87) * 4;
+    EXPECT_EQ(middle[3], 255);
+    EXPECT_GT(middle[1], middle[0]);
 }
 
 // The classic pictures stand in only with the classic looks on a display of fewer than 24 bits.

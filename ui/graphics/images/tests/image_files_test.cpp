@@ -37,14 +37,17 @@ std::string Encode(int code, uiImageFrame frame) {
     return out;
 }
 
-// Two folders for the image search; the search list names the first.
+// Two folders for the image search; the search list names the first. The list's checksum is a light
+// one: folder names of different lengths keep the two apart.
 class ImageFilesTest : public ImageTest {
 protected:
+    static constexpr const char* kSecond = "a/second/folder/much/longer";
+
     void SetUp() override {
         ImageTest::SetUp();
         root_ = fs::temp_directory_path() / ("image_files_test_" + std::to_string(::getpid()));
         fs::create_directories(root_ / "one");
-        fs::create_directories(root_ / "two");
+        fs::create_directories(root_ / kSecond);
         UseFolder("one");
     }
     void TearDown() override {
@@ -125,8 +128,8 @@ TEST_F(ImageFilesTest, AFailedNameIsSearchedAgainOnlyWhenThePathChangesOrWhenFor
     EXPECT_EQ(_ui_krn_image_get_flag(placeholder) & UI_IMAGE_PLACEHOLDER, 0) << "the same entry, filled";
 
     EXPECT_EQ(Find("phantom").first, -1);
-    Put("two", "phantom.png", Png(8));
-    UseFolder("two");
+    Put(kSecond, "phantom.png", Png(8));
+    UseFolder(kSecond);
     EXPECT_EQ(Find("phantom"), std::make_pair(0, 1)) << "another folder";
     EXPECT_EQ(Width("phantom"), 8);
     EXPECT_EQ(Find("phantom"), std::make_pair(0, 0)) << "present: no search";
