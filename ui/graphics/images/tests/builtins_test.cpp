@@ -272,6 +272,43 @@ TEST_F(BuiltinImagesTest, GoldenArrowImages) {
     EXPECT_EQ(plat::win::testing::compare_golden(Sheet(names, 8), "builtin_arrows"), "");
 }
 
+// At level 2 the window system's own pictures replace the built-ins that it has.
+class SystemImagesTest : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        for (const char* name : {"UI arrow cursor image", "UI ibeam cursor image"}) {
+            const char* text = ui_images::builtin_text(name, 0, 32);
+            uiImageFrame frame{};
+            ASSERT_EQ(_ui_image_parse_text(name, &text, &frame), 0);
+            ASSERT_NE(_ui_image_add(name, &frame), DB_NULL_HANDLE);
+            freemem(frame.pixels);
+            _ui_krn_image_set_flag(_ui_image_find(name), UI_IMAGE_STATIC);
+        }
+    }
+};
+
+TEST_F(SystemImagesTest, ALargerSystemCursorIsFittedKeepingItsHotspotInside) {
+    plat::win::test::set_metric(plat::win::SM_CXCURSOR, 48);
+    plat::win::test::set_metric(plat::win::SM_CYCURSOR, 48);
+    const std::vector<uint8_t> before = [] {
+        const ui_images::Entry e = ui_images::entry_read(_ui_image_find("UI arrow cursor image"));
+        return std::vector<uint8_t>(e.pixels, e.pixels + 32 * 32);
+    }();
+    ASSERT_EQ(_ui_image_load_system_images(), 0);
+    for (const char* name : {"UI arrow cursor image", "UI ibeam cursor image"}) {
+        SCOPED_TRACE(name);
+        const ui_images::Entry e = ui_images::entry_read(_ui_image_find(name));
+        EXPECT_EQ(e.width, 32) << "the built-in's size";
+        EXPECT_EQ(e.height, 32);
+        EXPECT_TRUE(e.flags & UI_IMAGE_STATIC);
+    }
+    const ui_images::Entry arrow = ui_images::entry_read(_ui_image_find("UI arrow cursor image"));
+    EXPECT_EQ(arrow.hotspot, 0) << "the hotspot (0, 0) keeps the top-left part";
+    EXPECT_NE(std::vector<uint8_t>(arrow.pixels, arrow.pixels + 32 * 32), before) << "the system's picture";
+    EXPECT_EQ(_ui_krn_image_handle("UI Icon") != DB_NULL_HANDLE, true) << "fitted through the scratch image";
+}
+
 // An animation of three frames (delays 100, 200, 300) entered as a file's frames are.
 class AnimationTest : public ImageTest {
 protected:
