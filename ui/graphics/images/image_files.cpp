@@ -287,6 +287,16 @@ bool uses_scheme_colours(const files::Frame& frame) {
     return false;
 }
 
+// The entry a file's frame goes into: a new one, or the known one emptied with its flags cleared.
+DBHandle fresh_entry(DBHandle known, const std::string& name) {
+    if (known == DB_NULL_HANDLE) {
+        return _ui_krn_image_add(name.c_str(), 0);
+    }
+    pixels_free(entry_read(known).pixels);
+    _ui_krn_image_set_flag(known, 0);
+    return known;
+}
+
 bool pcx_runs_on() {
     static const bool on = [] {
         const char* value = _ui_getenv_hidden(kPcxRunsSwitch);
@@ -413,14 +423,10 @@ int _ui_image_load_file_data(uiImageDesc* desc, const void* bytes, int32_t size)
         desc->hot_x = -1;
         desc->hot_y = -1;
     }
-    DBHandle image = desc->handle != 0 && desc->handle != DB_NULL_HANDLE ? desc->handle
-                                                                         : _ui_krn_image_handle(name.c_str());
-    if (image == DB_NULL_HANDLE) {
-        image = _ui_krn_image_add(name.c_str(), 0);
-    } else {
-        pixels_free(entry_read(image).pixels);
-        _ui_krn_image_set_flag(image, 0);
-    }
+    const DBHandle image =
+        fresh_entry(desc->handle != 0 && desc->handle != DB_NULL_HANDLE ? desc->handle
+                                                                        : _ui_krn_image_handle(name.c_str()),
+                    name);
     if (image == DB_NULL_HANDLE) {
         free_frames(frames, count);
         pixels_free(delays);
@@ -432,13 +438,7 @@ int _ui_image_load_file_data(uiImageDesc* desc, const void* bytes, int32_t size)
         std::vector<int32_t> members{int32_t(image)};
         for (int i = 1; i < count; ++i) {
             const std::string frame_name = name + ":" + std::to_string(i);
-            DBHandle member = _ui_krn_image_handle(frame_name.c_str());
-            if (member == DB_NULL_HANDLE) {
-                member = _ui_krn_image_add(frame_name.c_str(), 0);
-            } else {
-                pixels_free(entry_read(member).pixels);
-                _ui_krn_image_set_flag(member, 0);
-            }
+            const DBHandle member = fresh_entry(_ui_krn_image_handle(frame_name.c_str()), frame_name);
             if (member == DB_NULL_HANDLE) {
                 pixels_free(frames[i].pixels);
                 continue;

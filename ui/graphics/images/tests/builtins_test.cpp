@@ -84,6 +84,10 @@ protected:
     static void ASSERT_RESULT(int result, const char* name) { EXPECT_EQ(result, 0) << name; }
 };
 
+const std::vector<const char*> kMessageImages = {
+    "UI error image", "UI small error image", "UI warning image",  "UI small warning image",
+    "UI info image",  "UI small info image",  "UI question image", "UI small question image"};
+
 struct Shape {
     const char* name;
     int width, height, depth, hot_x, hot_y;
@@ -193,19 +197,13 @@ TEST_F(BuiltinImagesTest, GoldenCursors) {
 // exclamation mark, blue disc with a white i, blue disc with a white question mark, large and small,
 // smooth-edged (depth 32).
 TEST_F(BuiltinImagesTest, GoldenMessageImages) {
-    const std::vector<const char*> names = {"UI error image",    "UI small error image",    "UI warning image",
-                                            "UI small warning image", "UI info image", "UI small info image",
-                                            "UI question image", "UI small question image"};
-    EXPECT_EQ(plat::win::testing::compare_golden(Sheet(names, 4), "builtin_messages"), "");
+    EXPECT_EQ(plat::win::testing::compare_golden(Sheet(kMessageImages, 4), "builtin_messages"), "");
 }
 
 // The same symbols in the basic colours of a low-colour classic display, with hard black edges.
 TEST_F(BuiltinImagesTest, GoldenClassicMessageImages) {
-    const std::vector<const char*> kinds = {"UI error image",    "UI small error image",    "UI warning image",
-                                            "UI small warning image", "UI info image", "UI small info image",
-                                            "UI question image", "UI small question image"};
     std::vector<std::string> entered;
-    for (const char* name : kinds) {
+    for (const char* name : kMessageImages) {
         const char* text = ui_images::builtin_text(name, 5, 8);
         uiImageFrame frame{};
         ASSERT_EQ(_ui_image_parse_text(name, &text, &frame), 0);
