@@ -81,6 +81,12 @@ void decode_logo() {
     desc.name = kLogoIcon;
     desc.handle = icon;
     if (_ui_image_load_file_data(&desc, kLogoPng, int32_t(sizeof kLogoPng)) != 0) {
+        // Without the PNG library the logo images stay empty rather than sized without pixels.
+        for (const char* name : {kLogoIcon, "Ulmar logo image", "Ulmar small logo image"}) {
+            const DBHandle image = _ui_krn_image_handle(name);
+            _ui_krn_image_set_flag(image, UI_IMAGE_STATIC);
+            _ui_krn_image_set_info(image, 0, 0, 32, -1, nullptr);
+        }
         return;
     }
     _ui_krn_image_set_flag(icon, _ui_krn_image_get_flag(icon) | UI_IMAGE_STATIC);
