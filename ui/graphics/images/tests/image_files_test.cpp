@@ -188,6 +188,15 @@ TEST_F(ImageFilesTest, AThreeFrameGifBecomesAnAnimationOfThreeEntries) {
     EXPECT_EQ(delays[0], 90) << "50 ms is shown for 90";
     EXPECT_EQ(delays[1], 90) << "no delay is shown for 90";
     EXPECT_EQ(Width("spin:2"), 20) << "every frame is the whole canvas";
+
+    // Cut inside the second frame's descriptor: the first frame stands, without a word.
+    const size_t second = gif.find('!', gif.find(',') + 1);
+    ASSERT_NE(second, std::string::npos);
+    const std::string cut = gif.substr(0, second + 12);
+    EXPECT_EQ(Errors([&] { EXPECT_EQ(_ui_image_load_data("cut", cut.data(), int32_t(cut.size())), 0); }), "");
+    EXPECT_EQ(Width("cut"), 20);
+    EXPECT_TRUE(ui_images::entry_members(_ui_krn_image_handle("cut")).empty());
+    EXPECT_EQ(_ui_krn_image_handle("cut:1"), DB_NULL_HANDLE);
 }
 
 TEST_F(ImageFilesTest, AnIconsImagesBecomeMembersWithoutDelays) {
