@@ -11,18 +11,33 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
 
 constexpr int kLines = 10000;
-const char* const kTrail = "bench_ui_trail.txt";
+
+// The trail file, in a folder of its own under the temporary folder, removed at exit.
+const std::string& TrailPath() {
+    static const std::string path = [] {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("ulmar-bench-trail-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        std::atexit([] { std::filesystem::remove_all(std::filesystem::path(TrailPath()).parent_path()); });
+        return (folder / "bench_ui_trail.txt").string();
+    }();
+    return path;
+}
 
 bool Ready() {
     static const bool ready = [] {
-        std::ofstream trail(kTrail, std::ios::binary);
+        std::ofstream trail(TrailPath(), std::ios::binary);
         trail << "!UI trail file version 1\n!Application name  `bench`\n";
         for (int i = 0; i < kLines / 2; ++i) {
             trail << "~ Input `bench` `name` `value number " << i << "`\n~ Activate `bench` `ok`\n";
@@ -52,7 +67,7 @@ void OursPlayback(benchmark::State& state) {
     FILE* console = stdout;
     stdout = std::fopen("/dev/null", "w");
     for (auto _ : state) {
-        _ui_trail_set_input_file(kTrail);
+        _ui_trail_set_input_file(TrailPath().c_str());
         _ui_krn_open_trail();
         while (_ui_trail_play_step() != 0) {
             while (_ui_krn_actions_pending() != 0) {
@@ -71,7 +86,7 @@ void RefReadLines(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        std::ifstream trail(kTrail, std::ios::binary);
+        std::ifstream trail(TrailPath(), std::ios::binary);
         size_t bytes = 0;
         for (std::string line; std::getline(trail, line);) {
             bytes += line.size();

@@ -15,7 +15,9 @@
 #include "coretools/unicode/euc_text.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 uint16_t* uni2wchr_tbl = nullptr;
@@ -223,48 +225,83 @@ void unquote(char16_t* text) {
     *out = 0;
 }
 
-// One cell of the dumps' round-trip checks: the unit, its byte count, four bytes, the unit read back.
-void dump_cell(uint16_t unit, int count, const char* bytes, uint16_t back) {
-    ct_printf("%6x", unit);
-    ct_printf(" %1d", count);
-    for (int k = 0; k < 4; ++k) {
-        ct_printf(" %02x", static_cast<unsigned char>(bytes[k]));
+// The dumps print a few hundred thousand cells, and every print flushes the stream and asks whether
+// a debugger listens: cells are formatted as ct_printf would and printed a few kilobytes at a time
+// (less than the debugger's buffer takes).
+class DumpText {
+public:
+    DumpText() = default;
+    DumpText(const DumpText&) = delete;
+    DumpText& operator=(const DumpText&) = delete;
+    ~DumpText() { flush(); }
+
+    void add(const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        const char* text = ct_vsprintf(nullptr, format, args);
+        va_end(args);
+        if (text != nullptr) {
+            text_ += text;
+        }
+        if (text_.size() >= kChunk) {
+            flush();
+        }
     }
-    ct_printf("%6x%s", back, back == unit ? "(OK)" : "(XX)");
+
+    void flush() {
+        if (!text_.empty()) {
+            redir_printf("%s", text_.c_str());
+            text_.clear();
+        }
+    }
+
+private:
+    static constexpr size_t kChunk = 3072;
+    std::string text_;
+};
+
+// One cell of the dumps' round-trip checks: the unit, its byte count, four bytes, the unit read back.
+void dump_cell(DumpText& out, uint16_t unit, int count, const char* bytes, uint16_t back) {
+    out.add("%6x", unit);
+    out.add(" %1d", count);
+    for (int k = 0; k < 4; ++k) {
+        out.add(" %02x", static_cast<unsigned char>(bytes[k]));
+    }
+    out.add("%6x%s", back, back == unit ? "(OK)" : "(XX)");
 }
 
-void dump_round_trips() {
-    ct_printf("{,un}translatable wchar_t, per wctomb/mbtowc\n");
+void dump_round_trips(DumpText& out) {
+    out.add("{,un}translatable wchar_t, per wctomb/mbtowc\n");
     for (int32_t u = 0; u <= 0xFFFF; ++u) {
         char bytes[8] = {};
         char16_t back = 0;
         const int n = btk_wctomb(bytes, u);
         btk_mbtowc(&back, bytes, n > 0 ? static_cast<size_t>(n) : 1);
-        dump_cell(static_cast<uint16_t>(u), n, bytes, back);
-        ct_printf(u % 2 == 1 ? "\n" : "  ");
+        dump_cell(out, static_cast<uint16_t>(u), n, bytes, back);
+        out.add(u % 2 == 1 ? "\n" : "  ");
     }
-    ct_printf("{,un}translatable wchar_t, per wcstombs/mbstowcs\n");
+    out.add("{,un}translatable wchar_t, per wcstombs/mbstowcs\n");
     for (int32_t u = 0; u <= 0xFFFF; ++u) {
         const char16_t wide[2] = {static_cast<char16_t>(u), 0};
         char bytes[8] = {};
         char16_t back[2] = {};
         const long n = btk_wcstombs(bytes, wide, 4);
         btk_mbstowcs(back, bytes, 1);
-        dump_cell(static_cast<uint16_t>(u), static_cast<int>(n), bytes, back[0]);
-        ct_printf(u % 2 == 1 ? "\n" : "  ");
+        dump_cell(out, static_cast<uint16_t>(u), static_cast<int>(n), bytes, back[0]);
+        out.add(u % 2 == 1 ? "\n" : "  ");
     }
-    ct_printf("{,un}translatable wchar_t, per wstrtos/strtows\n");
+    out.add("{,un}translatable wchar_t, per wstrtos/strtows\n");
     for (int32_t u = 0; u <= 0xFFFF; ++u) {
         const char16_t wide[2] = {static_cast<char16_t>(u), 0};
         char bytes[8] = {};
         char16_t back[6] = {};
         const bool to = ct_wcs_to_mbs(bytes, wide) != nullptr;
         const bool from = ct_mbs_to_wcs(back, bytes) != nullptr;
-        ct_printf("%6x %c", u, to ? 'Y' : 'N');
+        out.add("%6x %c", u, to ? 'Y' : 'N');
         for (int k = 0; k < 4; ++k) {
-            ct_printf(" %02x", static_cast<unsigned char>(bytes[k]));
+            out.add(" %02x", static_cast<unsigned char>(bytes[k]));
         }
-        ct_printf("  %c  %4x%s\n", from ? 'Y' : 'N', back[0], back[0] == u ? "(OK)" : "(XX)");
+        out.add("  %c  %4x%s\n", from ? 'Y' : 'N', back[0], back[0] == u ? "(OK)" : "(XX)");
     }
 }
 
@@ -362,37 +399,38 @@ void dump_unicode_tables() {
     if (!table_trace() || uni2wchr_tbl == nullptr) {
         return;
     }
-    ct_printf("\n\tFILLED UNICODE->WCHAR_T TABLE\n");
+    DumpText out;
+    out.add("\n\tFILLED UNICODE->WCHAR_T TABLE\n");
     for (int32_t u = 0; u < kTableSize; ++u) {
         if (u % 8 == 0) {
-            ct_printf("%4x ", u);
+            out.add("%4x ", u);
         }
-        ct_printf(u % 8 == 7 ? "%8x \n" : "%8x ", uni2wchr_tbl[u]);
+        out.add(u % 8 == 7 ? "%8x \n" : "%8x ", uni2wchr_tbl[u]);
     }
-    ct_printf(
+    out.add(
         "\n\tWCHAR_T->UNICODE TABLE\nINDEX   wchar_t  Uni   wchar_t  Uni   wchar_t  Uni   wchar_t  Uni\n");
     for (int32_t i = 0; i < wchr2uni_count; ++i) {
         if (i % 4 == 0) {
-            ct_printf("%5d", i);
+            out.add("%5d", i);
         }
-        ct_printf(i % 4 == 3 ? " %8x %4x\n" : " %8x %4x", wchr2uni_tbl[i].wide, wchr2uni_tbl[i].uni);
+        out.add(i % 4 == 3 ? " %8x %4x\n" : " %8x %4x", wchr2uni_tbl[i].wide, wchr2uni_tbl[i].uni);
     }
-    ct_printf("\n\tEUC equivalents of supported wchar_t:\n");
+    out.add("\n\tEUC equivalents of supported wchar_t:\n");
     for (int32_t i = 0; i < wchr2uni_count; ++i) {
         char bytes[8] = {};
         char16_t back = 0;
         const int n = btk_wctomb(bytes, wchr2uni_tbl[i].wide);
         btk_mbtowc(&back, bytes, n > 0 ? static_cast<size_t>(n) : 1);
-        ct_printf("%8x", wchr2uni_tbl[i].wide);
-        ct_printf(" %1d", n);
+        out.add("%8x", wchr2uni_tbl[i].wide);
+        out.add(" %1d", n);
         for (int k = 0; k < 4; ++k) {
-            ct_printf(" %02x", static_cast<unsigned char>(bytes[k]));
+            out.add(" %02x", static_cast<unsigned char>(bytes[k]));
         }
-        ct_printf("   %8x%s", back, back == wchr2uni_tbl[i].wide ? "(OK)" : "(XX)");
-        ct_printf(i % 2 == 1 ? "\n" : "  ");
+        out.add("   %8x%s", back, back == wchr2uni_tbl[i].wide ? "(OK)" : "(XX)");
+        out.add(i % 2 == 1 ? "\n" : "  ");
     }
-    dump_round_trips();
-    ct_printf("\n\n");
+    dump_round_trips(out);
+    out.add("\n\n");
 }
 
 int set__display_florin(int flag) {

@@ -5,6 +5,12 @@
 
 #include "ui/kernel/methods.h"
 
+// The Dialog class: its methods, its native window and its part in the blocking stack.
+int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                           ui_creation_methods* creation_methods, ui_inst_methods* methods);
+// 1 when any of AttachLeft, AttachRight, AttachTop, AttachBottom is set on the component.
+int _ui_dialog_has_attachment(DBHandle component);
+
 int _ui_layout_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                            ui_creation_methods* creation_methods, ui_inst_methods* methods);
 int _ui_scrlayout_get_methods(DBHandle class_key, ui_class_methods* class_methods,

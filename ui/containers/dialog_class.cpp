@@ -1,50 +1,40 @@
 // The Dialog class's table: its own attributes and the defaults every Dialog starts from.
+#include "platform/win/user.h"
+#include "ui/containers/blocking_dialogs.h"
+#include "ui/containers/container_classes.h"
 #include "ui/containers/detail/class_tables.h"
+#include "ui/containers/detail/dialog.h"
+#include "ui/containers/dialog_placement.h"
+#include "ui/containers/dialog_sizing.h"
+#include "ui/containers/grid_layout.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail/readers.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
-#include "ui/kernel/class.h"
+#include "ui/kernel/buttons.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/grid.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
 namespace {
-
-// Ids 600 to 775 belong to the class; the kernel keeps their names.
-namespace dialog {
-enum : int32_t {
-    k_InsideScreenHorz = 600,
-    k_InsideScreenVert = 601,
-    k_HaveChildResized = 602,
-    k_ProgResize = 603,
-    k_Focused = 604,
-    k_DelayedSelect = 605,
-    k_IssuedSelect = 606,
-    k_RegisteredSelect = 607,
-    k_StdButtonCnt = 617,
-    k_MenubarOffset = 618,
-    k_ScreenRectX = 619,
-    k_ScreenRectY = 620,
-    k_ScreenRectWidth = 621,
-    k_ScreenRectHeight = 622,
-    k_FrameStyleID = 623,
-    k_FrameMargins = 624,
-    k_NaturalWidth = 625,
-    k_NaturalHeight = 626,
-    k_DockedParent = 627,
-    k_DialogXOffset = 628,
-    k_DialogYOffset = 629,
-    k_StdSeparator = 648,
-    k_DependentData = 680,
-    k_SystemFunctions = 696,
-    k_DialogRect = 697,
-    k_DialogClientRect = 698,
-    k_DialogGroupWidths = 699,
-    k_DialogGroupHeights = 700,
-};
-} // namespace dialog
 
 const ui_class_attr_name kDialogAttrNames[] = {
     {dialog::k_InsideScreenHorz, "_InsideScreenHorz"},
@@ -181,6 +171,10 @@ const ui_attr_default kDialogDefaults[] = {
     {uiattr::kSizeToFit, 0},
     {dialog::k_DialogXOffset, 0},
     {dialog::k_DialogYOffset, 0},
+    {uiattr::k_TopDecorDim, 0},
+    {uiattr::k_BottomDecorDim, 0},
+    {uiattr::k_LeftDecorDim, 0},
+    {uiattr::k_RightDecorDim, 0},
     {uiattr::k_ListItemHeight, 0},
     {dialog::k_DialogGroupWidths, 0},
     {dialog::k_DialogGroupHeights, 0},
@@ -281,4 +275,582 @@ int _ui_dialog_class_table(DBHandle class_key) {
                    _ui_create_class_record(class_key, defaults.data()) != 0
                ? -1
                : 0;
+}
+
+namespace {
+
+// What an application may set or inquire on a Dialog; the kernel refuses the rest.
+const int32_t kApplicationAttrs[] = {
+    uiattr::kLabel,
+    uiattr::kBitmap,
+    uiattr::kTitleBarImage,
+    uiattr::kX_Pos,
+    uiattr::kY_Pos,
+    uiattr::k_UserInput,
+    uiattr::kFocus,
+    uiattr::kRevertFocus,
+    uiattr::kRevertDialogFocus,
+    uiattr::kAllowParentFocus,
+    uiattr::kVisible,
+    uiattr::kMapped,
+    uiattr::kGravity,
+    uiattr::kDialogStyle,
+    uiattr::kAcceptFirstMouse,
+    uiattr::kTaskBarButton,
+    uiattr::kSystemMenuButton,
+    uiattr::kLowerButton,
+    uiattr::kCloseButton,
+    uiattr::kHelpButton,
+    uiattr::kMaximizeButton,
+    uiattr::kMinimizeButton,
+    uiattr::k_Maximized,
+    uiattr::k_FullScreen,
+    uiattr::k_Minimized,
+    uiattr::k_UserResize,
+    uiattr::kSystemFrame,
+    uiattr::kSystemTitleBar,
+    uiattr::kLabelAlignment,
+    uiattr::kButtonAlignment,
+    uiattr::kTruncateLabel,
+    uiattr::kStartLocation,
+    uiattr::kForceOnScreen,
+    uiattr::k_OverlayPlane,
+    uiattr::kHorzPoint,
+    uiattr::kHorzMethod,
+    uiattr::kHorzPosition,
+    uiattr::kHorzDialog,
+    uiattr::kHorzAtPoint,
+    uiattr::kHorzPosOffset,
+    uiattr::kVertPoint,
+    uiattr::kVertMethod,
+    uiattr::kVertPosition,
+    uiattr::kVertDialog,
+    uiattr::kVertAtPoint,
+    uiattr::kVertPosOffset,
+    uiattr::kRememberPosition,
+    uiattr::k_BlockedInCB,
+    uiattr::kTitleBar,
+    uiattr::kToolStyle,
+    uiattr::kHelpType,
+    uiattr::k_Width,
+    uiattr::k_Height,
+    uiattr::kDefaultButton,
+    uiattr::k_HorzSize,
+    uiattr::k_VertSize,
+    uiattr::k_UserData,
+    uiattr::kUserClass,
+    uiattr::k_ContextID,
+    uiattr::kAutoFocus,
+    uiattr::kAutoRaise,
+    uiattr::kAllowBackgroundRaise,
+    uiattr::kPlaceHolderMenu,
+    uiattr::kRememberSize,
+    uiattr::kCursor,
+    uiattr::kStyle,
+    uiattr::kStyleAware,
+    uiattr::kStylePart,
+    uiattr::kPalette,
+    uiattr::kSelectCommand,
+    uiattr::k_SelectCommandID,
+    uiattr::kActivateCommand,
+    uiattr::k_ActivateCommandID,
+    uiattr::kCmdUpdateMode,
+    uiattr::k_TopScreenOffset,
+    uiattr::k_BottomScreenOffset,
+    uiattr::k_LeftScreenOffset,
+    uiattr::k_RightScreenOffset,
+    uiattr::kDecorated,
+    uiattr::k_LeftDecorDim,
+    uiattr::k_TopDecorDim,
+    uiattr::k_RightDecorDim,
+    uiattr::k_BottomDecorDim,
+    uiattr::kValidDropSite,
+    uiattr::kValidDropTypes,
+    uiattr::kAlwaysAboveMenus,
+    uiattr::kResizeable,
+    uiattr::kFixedWidth,
+    uiattr::kFixedHeight,
+    uiattr::kCheckDefaultButton,
+    uiattr::k_Owner,
+    uiattr::k_Redraw,
+    uiattr::kModalOverride,
+    uiattr::kAccelerator,
+    uiattr::kAcceleratorCode,
+    uiattr::kAlphaValue,
+    uiattr::kDropShadow,
+    uiattr::k_SizingType,
+    uiattr::kTracking,
+    uiattr::k_Virtual,
+    uiattr::kColumns,
+    uiattr::kMinColumns,
+    uiattr::kRows,
+    uiattr::kMinRows,
+    uiattr::k_TrailTagList,
+    uiattr::kBackgroundColor,
+    uiattr::kSizeBox,
+    uiattr::kSizeToFit,
+    uiattr::kCollapsable,
+    uiattr::kGridFixedRows,
+    uiattr::kGridFixedColumns,
+    uiattr::k_Activated,
+    uiattr::kCascadeDirection,
+    uiattr::kMouseInput,
+};
+static_assert(std::size(kApplicationAttrs) == 114, "a Dialog offers 114 attributes to applications");
+
+// The operations an application may ask of a Dialog.
+const int32_t kOperations[] = {2009, 2119, 2010, 2120, 2092, 2294, 2011, 2012, 2013, 2157,
+                               2158, 2156, 2297, 2116, 2053, 2087, 2368, 2085, 2138, 2213,
+                               2288, 2201, 2202, 2203, 2330, 2339, 2173, 2077, 2081};
+
+constexpr int kSetComponentSizeOp = 2156;
+constexpr int kSetComponentPosOp = 2157;
+constexpr int kSetComponentRectOp = 2297;
+constexpr int kRemoveDialogOp = 2311;
+
+ui_inst_methods super_methods{};
+
+// Resolves AlwaysAbove when the dialog is realized; a name that cannot be followed leaves none.
+void ResolveAlwaysAbove(DBHandle dialog) {
+    dialog::Set(dialog, uiattr::k_Associate, DB_NULL_HANDLE);
+    const char* name = dialog::Text(dialog, uiattr::kAlwaysAbove);
+    if (name == nullptr || *name == '\0') {
+        return;
+    }
+    const DBHandle other = _ui_krn_global_device_hash_find(name);
+    if (other == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Dialog <%s> does not exist: %s", name, _ui_dialog_name(dialog));
+        return;
+    }
+    if (other == dialog) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Dialog <%s> cannot be AlwaysAbove itself", name);
+        return;
+    }
+    const char* back = _ui_krn_has_attr(other, uiattr::kAlwaysAbove) == 1
+                           ? dialog::Text(other, uiattr::kAlwaysAbove)
+                           : nullptr;
+    if (back != nullptr && std::strcmp(back, _ui_dialog_name(dialog)) == 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Dialog <%s> is AlwaysAbove: %s", name, _ui_dialog_name(dialog));
+        return;
+    }
+    dialog::Set(dialog, uiattr::k_Associate, other);
+}
+
+// The DEFAULT_BUTTON action of every dialog: presses its default button when it can take input.
+int dialog_press_default_button(void* data, void*) {
+    const DBHandle dialog = DBHandle(uintptr_t(data));
+    const DBHandle button = _ui_krn_find_default_button(dialog);
+    if (button == DB_NULL_HANDLE || _ui_comp_can_get_input(button) != 1) {
+        return 0;
+    }
+    const int action = _ui_krn_action_is_set(button, UI_ACTIVATE_ACTION) == 1 ? UI_ACTIVATE_ACTION
+                       : _ui_krn_action_is_set(button, UI_ARM_ACTION) == 1    ? UI_ARM_ACTION
+                                                                              : 0;
+    if (action != 0 && _ui_krn_callback_with_data(button, action, 1) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to press button <%s> in dialog <%s>",
+                      "_ui_krn_press_default_button", _ui_dialog_name(button), _ui_dialog_name(dialog));
+        return -1;
+    }
+    return 0;
+}
+
+// The dialog's own accelerator key, when it has one, reaches its accelerator slot.
+int dialog_init_instance(DBHandle, DBHandle dialog, const char*) {
+    if (const int32_t key = dialog::Int(dialog, uiattr::kAcceleratorCode); key != 0) {
+        _ui_krn_set_accelerator(dialog, uint32_t(key));
+    }
+    return 0;
+}
+
+int dialog_create_instance(DBHandle dialog) {
+    int result = 0;
+    ResolveAlwaysAbove(dialog);
+    dialog::Set(dialog, dialog::k_FrameStyleID, dialog::Int(dialog, uiattr::k_StyleID));
+    // A child that asked for the nursery first may have realized the dialog already.
+    if (dialog::Int(dialog, uiattr::k_Virtual) == 0 && _ui_dialog_is_docked(dialog) == 0 &&
+        _ui_dialog_is_realized(dialog) == 0 && _ui_dialog_sysdep().create(dialog) == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "Failed to realize dialog <%s>", _ui_dialog_name(dialog));
+        result = -1;
+    }
+    _ui_krn_set_action(dialog, UI_DEFAULT_BUTTON_ACTION, reinterpret_cast<void*>(dialog_press_default_button),
+                       reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
+    return result;
+}
+
+void FreeGrid(DBHandle dialog) {
+    void* grid = nullptr;
+    if (_ui_attr_retrieve(dialog, uiattr::kLayout, &grid) >= 0 && grid != nullptr) {
+        _ui_free_grid(static_cast<Grid*>(grid));
+    }
+    dialog::Set(dialog, uiattr::kLayout, 0);
+}
+
+int dialog_destroy(DBHandle dialog, intptr_t word) {
+    static const char* const kName = "dialog_destroy";
+    const bool realized = _ui_dialog_is_realized(dialog) == 1;
+    if (_ui_dialog_is_docked(dialog) == 1) {
+        const char* name = _ui_dialog_name(dialog);
+        _ui_krn_do_operation_v(DBHandle(dialog::Int(dialog, dialog::k_DockedParent)), kRemoveDialogOp, name);
+    }
+    int result = 0;
+    if (realized && _ui_dialog_sysdep().destroy(dialog) == -1) {
+        // What the dialog owns goes even when its window would not.
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to destroy dependent level - %s", kName,
+                      _ui_dialog_name(dialog));
+        result = -1;
+    }
+    FreeGrid(dialog);
+    if (result == 0 && super_methods.destroy != nullptr && super_methods.destroy(dialog, word) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: - failed to destroy independant level - %s", kName,
+                      _ui_dialog_name(dialog));
+        result = -1;
+    }
+    _ui_krn_delete_shortcut_table(dialog);
+    return result;
+}
+
+// Measures the dialog, sets its size, lays it out and shows it; the display result.
+int dialog_manage(DBHandle dialog) {
+    const int32_t remembered_width = dialog::Int(dialog, uiattr::k_Width);
+    const int32_t remembered_height = dialog::Int(dialog, uiattr::k_Height);
+    _ui_adjust_layout(dialog, 0, 0, 0, 0, 0, nullptr);
+    // With the system frame and no button band the outer size is the content size.
+    const int32_t min_width = std::max(0, dialog::Int(dialog, uiattr::k_MinWidth));
+    const int32_t min_height = std::max(0, dialog::Int(dialog, uiattr::k_MinHeight));
+    int32_t width = std::max(dialog::Int(dialog, uiattr::k_Width), min_width);
+    int32_t height = std::max(dialog::Int(dialog, uiattr::k_Height), min_height);
+    _ui_krn_set_min_size(dialog, min_width, min_height);
+    if (dialog::Int(dialog, uiattr::kCollapsable) == 0) {
+        _ui_krn_set_min_size(dialog, width, height);
+    }
+    if (remembered_width > 0 || remembered_height > 0) {
+        const int32_t kept_width = remembered_width > 0 ? remembered_width : width;
+        const int32_t kept_height = remembered_height > 0 ? remembered_height : height;
+        const int32_t floor_width = dialog::Int(dialog, uiattr::k_MinWidth);
+        const int32_t floor_height = dialog::Int(dialog, uiattr::k_MinHeight);
+        if (kept_width >= floor_width && kept_height >= floor_height) {
+            width = kept_width;
+            height = kept_height;
+        } else {
+            _ui_msg_info(
+                UI_MSG_INTERNAL, "%s - remembered size of dialog %s [%d,%d] less than min size [%d,%d]",
+                "dialog_manage", _ui_dialog_name(dialog), kept_width, kept_height, floor_width, floor_height);
+        }
+    }
+    _ui_krn_set_size(dialog, width, height);
+    ui_krn_rect rect{0, 0, width, height};
+    DBHandle resized = DB_NULL_HANDLE;
+    _ui_dialog_layout(dialog, &rect, 1, &resized);
+    dialog::Set(dialog, uiattr::k_Managed, 1);
+    int size_changed = 0;
+    const int result = display_dialog(dialog, 1, &size_changed);
+    if (size_changed != 0) {
+        ui_krn_rect again{0, 0, dialog::Int(dialog, uiattr::k_Width), dialog::Int(dialog, uiattr::k_Height)};
+        _ui_dialog_layout(dialog, &again, 1, &resized);
+    }
+    if (resized != DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Unexpected child resize from component '%s'", "dialog_manage",
+                      _ui_dialog_name(resized));
+    }
+    _ui_dialog_sysdep().set_min_size(dialog);
+    return result;
+}
+
+int dialog_manage_method(DBHandle dialog) {
+    if (dialog::Int(dialog, uiattr::k_Managed) != 0) {
+        dialog::Set(dialog, uiattr::k_Managed, 0);
+        return dialog_manage(dialog);
+    }
+    dialog::Set(dialog, uiattr::k_DisplayFlags, 5);
+    const bool minimized = dialog::Int(dialog, uiattr::k_Minimized) != 0;
+    const bool maximized = dialog::Int(dialog, uiattr::k_Maximized) != 0;
+    const int32_t auto_focus = dialog::Int(dialog, uiattr::kAutoFocus);
+    if (minimized) {
+        dialog::Set(dialog, uiattr::k_Minimized, 0);
+        if (auto_focus == 1) {
+            dialog::Set(dialog, uiattr::kAutoFocus, 0);
+        }
+    }
+    if (maximized) {
+        dialog::Set(dialog, uiattr::k_Maximized, 0);
+    }
+    _ui_blocking_dialog_managed(dialog);
+    const int result = dialog_manage(dialog);
+    if (maximized) {
+        dialog_modify(dialog, uiattr::k_Maximized, 1, 0);
+    }
+    if (minimized) {
+        dialog::Set(dialog, uiattr::kAutoFocus, auto_focus);
+        dialog_modify(dialog, uiattr::k_Minimized, 1, 0);
+    }
+    return result;
+}
+
+// The open menus of the dialog close with it; a menu of another dialog on top stops the walk.
+void CloseOwnMenus(DBHandle dialog) {
+    for (;;) {
+        const DBHandle menu = _ui_active_menu_top();
+        if (menu == DB_NULL_HANDLE) {
+            return;
+        }
+        if (db_key_is_valid(menu) == 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - Stale menu handle left on active menu stack",
+                          "unmanage_dialog");
+            _ui_pop_active_menu();
+            continue;
+        }
+        if (_ui_krn_get_device_value(menu) != dialog) {
+            return;
+        }
+        _ui_krn_unmanage_sub_tree(menu);
+        if (_ui_active_menu_top() == menu) {
+            _ui_pop_active_menu();
+        }
+    }
+}
+
+int unmanage_dialog(DBHandle dialog) {
+    const bool realized = _ui_dialog_is_realized(dialog) == 1;
+    CloseOwnMenus(dialog);
+    const int result = realized ? _ui_dialog_sysdep().hide(dialog) : 0;
+    if (realized && dialog::Int(dialog, uiattr::kRememberPosition) == 0) {
+        for (const int attribute :
+             {uiattr::k_InitWidth, uiattr::k_InitHeight, uiattr::k_LeftScreenOffset,
+              uiattr::k_TopScreenOffset, uiattr::k_RightScreenOffset, uiattr::k_BottomScreenOffset}) {
+            dialog::Set(dialog, attribute, dialog::kUnset);
+        }
+        dialog::Set(dialog, uiattr::kX_Pos, dialog::kUnsetPosition);
+        dialog::Set(dialog, uiattr::kY_Pos, dialog::kUnsetPosition);
+    }
+    if (realized && dialog::Int(dialog, uiattr::kRememberSize) == 0) {
+        for (const int attribute :
+             {int(uiattr::k_Width), int(uiattr::k_Height), int(dialog::k_NaturalWidth),
+              int(dialog::k_NaturalHeight), int(uiattr::k_MinWidth), int(uiattr::k_MinHeight)}) {
+            dialog::Set(dialog, attribute, dialog::kUnset);
+        }
+    }
+    _ui_blocking_dialog_unmanaged(dialog);
+    dialog::Set(dialog, uiattr::k_Managed, 0);
+    dialog::Set(dialog, uiattr::k_Parent, DB_NULL_HANDLE);
+    return result;
+}
+
+int dialog_do_operation(DBHandle dialog, int operation, ui_krn_args* arguments) {
+    switch (operation) {
+    case kSetComponentRectOp: {
+        const auto* rect = static_cast<const ui_krn_rect*>(arguments->next_pointer());
+        if (rect == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "SetComponentRect: Arguments are NULL for %s",
+                          _ui_dialog_name(dialog));
+            return 0;
+        }
+        return dialog_reconfigure(dialog, rect, 1);
+    }
+    case kSetComponentSizeOp: {
+        const int32_t width = arguments->next_int();
+        const int32_t height = arguments->next_int();
+        const ui_krn_rect rect{dialog::kUnsetPosition, dialog::kUnsetPosition, width, height};
+        return dialog_reconfigure(dialog, &rect, 1);
+    }
+    case kSetComponentPosOp: {
+        const int32_t x = arguments->next_int();
+        const int32_t y = arguments->next_int();
+        const ui_krn_rect rect{x, y, dialog::kUnset, dialog::kUnset};
+        return dialog_reconfigure(dialog, &rect, 1);
+    }
+    case 2010:
+    case 2120:
+    case 2009:
+    case 2119:
+    case 2011:
+    case 2012:
+    case 2092:
+        return _ui_dialog_sysdep().do_operation(dialog, operation, arguments);
+    default:
+        return super_methods.do_operation != nullptr
+                   ? super_methods.do_operation(dialog, operation, arguments)
+                   : -1;
+    }
+}
+
+int dialog_set_callback(DBHandle dialog, int action) {
+    if (action == UI_CLOSE_ACTION && _ui_dialog_is_realized(dialog) == 1) {
+        _ui_dialog_sysdep().modify(dialog, uiattr::k_Action);
+    }
+    return super_methods.set_callback != nullptr ? super_methods.set_callback(dialog, action) : 0;
+}
+
+int dialog_pre_callback(DBHandle dialog, int action) {
+    if (action == UI_FOCUSIN_ACTION && _ui_dialog_is_top_level(dialog) == 0) {
+        _ui_krn_do_operation_v(dialog, dialog::kRaiseDialogOp);
+    }
+    return super_methods.pre_callback != nullptr ? super_methods.pre_callback(dialog, action) : 0;
+}
+
+int dialog_refresh_colors(DBHandle dialog, int) {
+    return _ui_dialog_is_realized(dialog) == 1 ? _ui_dialog_sysdep().refresh_colors(dialog) : 0;
+}
+
+int dialog_set_focus(DBHandle dialog) {
+    return _ui_dialog_is_realized(dialog) == 1 ? _ui_dialog_sysdep().set_focus(dialog) : 0;
+}
+
+int dialog_accelerator(DBHandle dialog, int) {
+    if (_ui_comp_can_get_input(dialog) == 1) {
+        return _ui_krn_callback_with_data(dialog, UI_CLOSE_ACTION, 0);
+    }
+    plat::win::MessageBeep(0);
+    return 0;
+}
+
+int dialog_allow_event(DBHandle dialog, void* event) {
+    return _ui_dialog_is_realized(dialog) == 1 ? _ui_dialog_sysdep().allow_event(dialog, event) : 0;
+}
+
+int dialog_get_nursery(DBHandle dialog, DBHandle, void** nursery) {
+    if (_ui_dialog_is_realized(dialog) != 1 && _ui_sysdep_class_level() != 0 &&
+        _ui_dialog_sysdep().create(dialog) != 0) {
+        *nursery = nullptr;
+        return 0;
+    }
+    void** parts = nullptr;
+    *nursery =
+        _ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr ? parts[1] : nullptr;
+    return 0;
+}
+
+int dialog_write_trail_data(DBHandle dialog, void* data) {
+    const int action = int(intptr_t(data));
+    if (action == UI_RESIZE_ACTION || action == UI_MOVE_ACTION) {
+        return _ui_trail_write_class_data(dialog, action);
+    }
+    return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(dialog, data) : -1;
+}
+
+int dialog_read_trail_data(DBHandle dialog, intptr_t word1, intptr_t word2) {
+    const int action = int(word1);
+    const auto* data = reinterpret_cast<const char16_t*>(word2);
+    switch (action) {
+    case UI_RESIZE_ACTION:
+    case UI_MOVE_ACTION: {
+        const int result = action == UI_RESIZE_ACTION ? _ui_trl_get_resize(dialog, action, data)
+                                                      : _ui_trl_get_move(dialog, action, data);
+        dialog::Set(dialog, uiattr::k_UserResize, 1);
+        return result;
+    }
+    case UI_MINIMIZE_ACTION:
+        return _ui_trl_get_minimize(dialog, action, data);
+    case UI_RESTORE_ACTION:
+        return _ui_trl_get_restore(dialog, action, data);
+    case UI_FOCUSIN_ACTION:
+        return 0;
+    default:
+        return super_methods.read_trail_data != nullptr ? super_methods.read_trail_data(dialog, word1, word2)
+                                                        : 0;
+    }
+}
+
+int dialog_resize_method(DBHandle dialog, int x, int y, int width, int height) {
+    return dialog_resize(dialog, x, y, width, height);
+}
+
+int dialog_pre_reparent_child(DBHandle dialog, DBHandle child) {
+    void* grid = nullptr;
+    if (_ui_attr_retrieve(dialog, uiattr::kLayout, &grid) >= 0 && grid != nullptr) {
+        Grid* layout = static_cast<Grid*>(grid);
+        _ui_grid_delete_component(&layout, child);
+        dialog::Set(dialog, uiattr::kLayout, intptr_t(layout));
+    }
+    return 0;
+}
+
+int dialog_post_reparent_child(DBHandle dialog, DBHandle) {
+    return _ui_krn_is_managed(dialog) == 1 ? dialog_child_resized_wrapper(dialog, DB_NULL_HANDLE) : 0;
+}
+
+} // namespace
+
+const ui_inst_methods& _ui_dialog_super() {
+    return super_methods;
+}
+
+const char* _ui_dialog_name(DBHandle component) {
+    const char* name = component != DB_NULL_HANDLE ? db_key_name(component) : nullptr;
+    return name != nullptr ? name : "?";
+}
+
+int _ui_dialog_is_embedded(DBHandle dialog) {
+    return dialog::Int(dialog, uiattr::k_Container) != 0 ? 1 : 0;
+}
+
+int _ui_dialog_is_docked(DBHandle dialog) {
+    return DBHandle(dialog::Int(dialog, dialog::k_DockedParent)) != DB_NULL_HANDLE ? 1 : 0;
+}
+
+int _ui_dialog_is_top_level(DBHandle dialog) {
+    return _ui_dialog_is_embedded(dialog) == 0 && _ui_dialog_is_docked(dialog) == 0 ? 1 : 0;
+}
+
+int _ui_dialog_is_realized(DBHandle dialog) {
+    void* parts = nullptr;
+    return _ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr ? 1 : 0;
+}
+
+void* _ui_dialog_main_view(DBHandle dialog) {
+    void** parts = nullptr;
+    return _ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr ? parts[0]
+                                                                                            : nullptr;
+}
+
+int _ui_dialog_is_button_class(DBHandle component) {
+    const int id = _ui_krn_get_class_id(component) & UI_CLASS_ID_MASK;
+    return id == UI_CLASS_PUSH_BUTTON || id == UI_CLASS_STD_BUTTON || id == UI_CLASS_CASCADE_BUTTON ? 1 : 0;
+}
+
+int _ui_dialog_has_attachment(DBHandle component) {
+    return dialog::Int(component, uiattr::kAttachLeft) != 0 ||
+                   dialog::Int(component, uiattr::kAttachRight) != 0 ||
+                   dialog::Int(component, uiattr::kAttachTop) != 0 ||
+                   dialog::Int(component, uiattr::kAttachBottom) != 0
+               ? 1
+               : 0;
+}
+
+int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation,
+                           ui_inst_methods* methods) {
+    // What a user does to a dialog window is recorded in trails and played from them.
+    static const int32_t kTrailActions[] = {UI_ACTIVATE_ACTION, UI_FOCUSIN_ACTION,  UI_FOCUSOUT_ACTION,
+                                            UI_CLOSE_ACTION,    UI_MINIMIZE_ACTION, UI_RESTORE_ACTION,
+                                            UI_RESIZE_ACTION,   UI_MOVE_ACTION,     UI_DEFAULT_BUTTON_ACTION};
+    if (_ui_dialog_class_table(class_key) != 0 ||
+        _ui_krn_add_appl_attrs(class_key, kApplicationAttrs, int(std::size(kApplicationAttrs))) != 0) {
+        return -1;
+    }
+    _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));
+    _ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions)));
+    super_methods = *methods;
+    creation->init_instance = dialog_init_instance;
+    creation->create_instance = dialog_create_instance;
+    methods->modify = dialog_modify;
+    methods->inquire = dialog_inquire;
+    methods->do_operation = dialog_do_operation;
+    methods->set_callback = dialog_set_callback;
+    methods->pre_callback = dialog_pre_callback;
+    methods->manage = dialog_manage_method;
+    methods->unmanage = unmanage_dialog;
+    methods->destroy = dialog_destroy;
+    methods->refresh_colors = dialog_refresh_colors;
+    methods->resize = dialog_resize_method;
+    methods->set_focus = dialog_set_focus;
+    methods->accelerator = dialog_accelerator;
+    methods->allow_event = dialog_allow_event;
+    methods->get_nursery = dialog_get_nursery;
+    methods->child_resized = dialog_child_resized_wrapper;
+    methods->child_min_resized = dialog_child_min_resized;
+    methods->write_trail_data = dialog_write_trail_data;
+    methods->read_trail_data = dialog_read_trail_data;
+    methods->pre_reparent_child = dialog_pre_reparent_child;
+    methods->post_reparent_child = dialog_post_reparent_child;
+    _ui_blocking_dialogs_install();
+    return 0;
 }

@@ -27,6 +27,8 @@
 #include "ui/kernel/operations.h"
 #include "ui/kernel/timers.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -482,13 +484,19 @@ extern "C" int _ui_krn_actions_pending(void) {
 extern "C" int _ui_krn_action_priority(DBHandle component, int action) {
     static constexpr int kAlwaysHigh[] = {6,  9,  12, 25, 26, 27, 31, 32, 39, 40, 44, 54, 66,
                                           68, 70, 78, 79, 81, 82, 86, 87, 88, 89, 90, 91};
+    // The list as bits, tested once an action.
+    static constexpr std::array<uint64_t, 2> kAlwaysHighBits = [] {
+        std::array<uint64_t, 2> bits{};
+        for (int id : kAlwaysHigh) {
+            bits[size_t(id) / 64] |= uint64_t(1) << (id % 64);
+        }
+        return bits;
+    }();
     if (action >= UI_COMMAND_HOVER_ACTION) {
         return kUiActionPriorityHigh;
     }
-    for (int id : kAlwaysHigh) {
-        if (id == action) {
-            return kUiActionPriorityHigh;
-        }
+    if (action >= 0 && action < 128 && ((kAlwaysHighBits[size_t(action) / 64] >> (action % 64)) & 1) != 0) {
+        return kUiActionPriorityHigh;
     }
     if (!Live(component)) {
         return 0;

@@ -70,6 +70,46 @@ int _ui_attr_retrieve(DBHandle key, int attribute, void* slot) {
     return (type & DB_KIND_ARRAY) ? count : 1;
 }
 
+namespace {
+
+struct KeptRead {
+    DBHandle key;
+    int attribute;
+    uint64_t epoch;
+    int32_t value;
+};
+
+constexpr uint32_t kKeptReads = 128;
+// The toolkit's store is used from one thread, and so is this.
+KeptRead kept_reads[kKeptReads] = {};
+
+// Only a valid key is kept: a kept answer stands for a key no removal has touched since. Out of
+// line, so that a kept answer costs a few instructions.
+[[gnu::noinline]] bool ReadAndKeep(KeptRead& entry, DBHandle key, int attribute, uint64_t epoch,
+                                   int32_t* value) {
+    int64_t word = 0;
+    if (!db_key_is_valid(key) || _ui_attr_retrieve(key, attribute, &word) < 0) {
+        return false;
+    }
+    int32_t read = 0;
+    std::memcpy(&read, &word, sizeof read);
+    entry = {key, attribute, epoch, read};
+    *value = read;
+    return true;
+}
+
+} // namespace
+
+bool _ui_attr_retrieve_int_cached(DBHandle key, int attribute, int32_t* value) {
+    const uint64_t epoch = db_value_epoch(attribute);
+    KeptRead& entry = kept_reads[(key * 31u + uint32_t(attribute)) % kKeptReads];
+    if (entry.key == key && entry.attribute == attribute && entry.epoch == epoch) {
+        *value = entry.value;
+        return true;
+    }
+    return ReadAndKeep(entry, key, attribute, epoch, value);
+}
+
 int32_t _ui_attr_retrieve_int(DBHandle key, int attribute) {
     // Room for a whole word: a value stored as a word (a handle, an address) fills eight bytes.
     int64_t word = 0;

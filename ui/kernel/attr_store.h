@@ -17,6 +17,10 @@ char* _ui_attr_copy_text(const char* text);
 int _ui_attr_retrieve(DBHandle key, int attribute, void* slot);
 // The value of an integer attribute, 0 when missing.
 int32_t _ui_attr_retrieve_int(DBHandle key, int attribute);
+// _ui_attr_retrieve_int for integer attributes that one action reads many times over (the class id,
+// the device): false when the key is not valid or lacks it. What was read stays in a small cache
+// until the store's epoch for the attribute moves.
+bool _ui_attr_retrieve_int_cached(DBHandle key, int attribute, int32_t* value);
 // The stored text, array or address without copy, null on error.
 void* _ui_attr_retrieve_ptr(DBHandle key, int attribute);
 double _ui_attr_retrieve_double(DBHandle key, int attribute);

@@ -15,6 +15,13 @@
 
 namespace {
 
+// The _ClassId of a valid key, or -1 for none (or a key that is not valid). One action reads the class of the
+// same few keys a dozen times (methods, virtual checks, declared actions, priorities): through the cache.
+int32_t RawClassId(DBHandle component) {
+    int32_t raw = -1;
+    return _ui_attr_retrieve_int_cached(component, uiattr::k_ClassId, &raw) ? raw : -1;
+}
+
 int KindOf(DBHandle component, const char* caller) {
     const ui_class_record* record = ui_krn_class_record_of(component);
     if (record == nullptr) {
@@ -28,21 +35,13 @@ int KindOf(DBHandle component, const char* caller) {
 } // namespace
 
 int _ui_krn_get_class_id(DBHandle component) {
-    int32_t raw = -1;
-    if (!db_key_is_valid(component) || _ui_attr_retrieve(component, uiattr::k_ClassId, &raw) < 0 ||
-        raw == -1) {
-        return -1;
-    }
-    return raw & UI_CLASS_ID_MASK;
+    const int32_t raw = RawClassId(component);
+    return raw == -1 ? -1 : raw & UI_CLASS_ID_MASK;
 }
 
 int _ui_krn_is_virtual(DBHandle component) {
-    int32_t raw = -1;
-    if (!db_key_is_valid(component) || _ui_attr_retrieve(component, uiattr::k_ClassId, &raw) < 0 ||
-        raw == -1) {
-        return 0;
-    }
-    return (raw & UI_CLASS_VIRTUAL) ? 1 : 0;
+    const int32_t raw = RawClassId(component);
+    return raw != -1 && (raw & UI_CLASS_VIRTUAL) ? 1 : 0;
 }
 
 DBHandle _ui_krn_get_real_component(DBHandle component) {

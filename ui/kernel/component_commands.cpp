@@ -29,10 +29,21 @@ const ui_krn_command_row* RowOfAction(int action) {
     return nullptr;
 }
 
+// Whether the component holds the command attribute, with its command, in one read.
+bool HoldsCommand(DBHandle component, int attribute, uiCmdCommand** command) {
+    void* held = nullptr;
+    if (!db_key_is_valid(component) || _ui_attr_retrieve(component, attribute, &held) < 0) {
+        *command = nullptr;
+        return false;
+    }
+    *command = static_cast<uiCmdCommand*>(held);
+    return true;
+}
+
 uiCmdCommand* HeldCommand(DBHandle component, int attribute) {
-    return _ui_krn_has_attr(component, attribute) == 1
-               ? static_cast<uiCmdCommand*>(_ui_attr_retrieve_ptr(component, attribute))
-               : nullptr;
+    uiCmdCommand* command = nullptr;
+    HoldsCommand(component, attribute, &command);
+    return command;
 }
 
 uiCmdCommand* FirstSelectedItemCommand(DBHandle component) {
@@ -116,10 +127,10 @@ int _ui_krn_command_attr_action(int attribute) {
 
 uiCmdCommand* _ui_krn_comp_command(DBHandle component, int action) {
     const ui_krn_command_row* row = RowOfAction(action);
-    if (row == nullptr || _ui_krn_has_attr(component, row->id_attribute) != 1) {
+    uiCmdCommand* command = nullptr;
+    if (row == nullptr || !HoldsCommand(component, row->id_attribute, &command)) {
         return nullptr;
     }
-    uiCmdCommand* command = HeldCommand(component, row->id_attribute);
     if (command == nullptr && action == kSelectAction) {
         command = FirstSelectedItemCommand(component);
     }

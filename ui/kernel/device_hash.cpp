@@ -42,7 +42,8 @@ ui_name_hash_t* HashOf(DBHandle device) {
 
 // The real device a virtual device took its sub-tree from, or the null handle.
 DBHandle VirtualParent(DBHandle device) {
-    if (_ui_attr_retrieve_int(device, uiattr::k_Virtual) == 0) {
+    int32_t is_virtual = 0;
+    if (!_ui_attr_retrieve_int_cached(device, uiattr::k_Virtual, &is_virtual) || is_virtual == 0) {
         return DB_NULL_HANDLE;
     }
     const DBHandle parent = DBHandle(_ui_attr_retrieve_int(device, uiattr::k_Parent));
@@ -194,7 +195,7 @@ DBHandle _ui_krn_get_device_value(DBHandle component) {
         return component;
     }
     int32_t device = int32_t(DB_NULL_HANDLE);
-    if (_ui_attr_retrieve(component, uiattr::k_DeviceValue, &device) < 0 ||
+    if (!_ui_attr_retrieve_int_cached(component, uiattr::k_DeviceValue, &device) ||
         !db_key_is_valid(DBHandle(device))) {
         return DB_NULL_HANDLE;
     }

@@ -59,9 +59,13 @@ bool LiveKey(DBHandle key) {
 
 // A non-empty text the device holds for the attribute, else null.
 const char* DeviceText(DBHandle device, int attribute) {
-    const char* text = device != DB_NULL_HANDLE && _ui_krn_has_attr(device, attribute) == 1
-                           ? static_cast<const char*>(_ui_attr_retrieve_ptr(device, attribute))
-                           : nullptr;
+    // One read: every action's focus step asks.
+    void* stored = nullptr;
+    if (device == DB_NULL_HANDLE || !db_key_is_valid(device) ||
+        _ui_attr_retrieve(device, attribute, &stored) < 0) {
+        return nullptr;
+    }
+    const char* text = static_cast<const char*>(stored);
     return text != nullptr && text[0] != '\0' ? text : nullptr;
 }
 

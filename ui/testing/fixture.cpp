@@ -9,8 +9,11 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/main_thread.h"
+#include "ui/native/views.h"
+#include "ui/native/window.h"
 
 #include <algorithm>
 
@@ -60,8 +63,18 @@ bool RunPending() {
     return ran;
 }
 
+// A test-class component's window, or a dialog's own.
 win::Hwnd WindowOf(DBHandle component) {
-    return test_class_window(component);
+    if (const win::Hwnd window = test_class_window(component); window != nullptr) {
+        return window;
+    }
+    void* view = nullptr;
+    if ((_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) != UI_CLASS_DIALOG ||
+        _ui_krn_get_nursery(component, DB_NULL_HANDLE, &view) == -1 || view == nullptr) {
+        return nullptr;
+    }
+    const uiNativeWindow* window = _ui_view_root_window(static_cast<uiView*>(view));
+    return window != nullptr ? window->hwnd : nullptr;
 }
 
 } // namespace

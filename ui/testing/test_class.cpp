@@ -16,6 +16,9 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/methods.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/native/views.h"
+#include "ui/native/window.h"
 
 #include <algorithm>
 #include <array>
@@ -162,7 +165,9 @@ void Typed(DBHandle component, char16_t character) {
 void Paint(DBHandle component, win::Hwnd window) {
     win::PaintStruct paint;
     const win::Hdc dc = win::BeginPaint(window, &paint);
+    // A container may have stretched the window past the natural size: paint all of it.
     win::Rect area{0, 0, Width(component), Height(component)};
+    win::GetClientRect(window, &area);
     const win::Hbrush background = win::CreateSolidBrush(Colour(Int(component, uiattr::kBackgroundColor)));
     win::FillRect(dc, &area, background);
     win::DeleteObject(background);
@@ -290,6 +295,21 @@ bool RegisterWindowClass() {
     return atom != 0;
 }
 
+// The native window of a Dialog that lays the child out in its grid, null for none: children of a
+// dialog without a grid keep top-level windows of their own, placed as before.
+win::Hwnd NurseryWindow(DBHandle parent, DBHandle child) {
+    if ((_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) != UI_CLASS_DIALOG ||
+        _ui_attr_retrieve_ptr(parent, uiattr::kLayout) == nullptr) {
+        return nullptr;
+    }
+    void* nursery = nullptr;
+    if (_ui_krn_get_nursery(parent, child, &nursery) == -1 || nursery == nullptr) {
+        return nullptr;
+    }
+    const uiNativeWindow* window = _ui_view_nearest_window(static_cast<uiView*>(nursery));
+    return window != nullptr ? window->hwnd : nullptr;
+}
+
 int CreateInstance(DBHandle component) {
     Log("create_instance", component);
     if (!RegisterWindowClass()) {
@@ -297,7 +317,10 @@ int CreateInstance(DBHandle component) {
     }
     // Inside a realized test-class parent the window is its child, else a top-level window of the device.
     const Parts* parent = PartsOf(db_parent_key(component));
-    const win::Hwnd parent_window = parent != nullptr ? parent->window : nullptr;
+    win::Hwnd parent_window = parent != nullptr ? parent->window : nullptr;
+    if (parent_window == nullptr) {
+        parent_window = NurseryWindow(db_parent_key(component), component);
+    }
     const DBHandle rows =
         parent_window != nullptr ? db_parent_key(component) : _ui_krn_get_device_value(component);
     int x = Int(component, uiattr::k_X);

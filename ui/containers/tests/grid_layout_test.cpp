@@ -198,7 +198,7 @@ const Case kCases[] = {
     {"a child that makes the container re-lay out stops the placement of its grid level",
      "(Label a) (Label b)",
      "(.Layout (Grid (Rows 1) (Cols 1 1) a b))",
-     {{{{"", kHaveChildResized, 1}},
+     {{{{"b", uiattr::k_X, UI_UNPLACED}, {"", kHaveChildResized, 1}},
        UI_LAYOUT_PLACE,
        80,
        20,

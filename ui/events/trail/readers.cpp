@@ -198,10 +198,12 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_LAYOUT, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
     {UI_CLASS_NAKED_WINDOW, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
     {UI_CLASS_NAKED_WINDOW, UI_KEY_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
-    {UI_CLASS_DIALOG, UI_RESIZE_ACTION, _ui_trl_get_resize, WriteRect},
-    {UI_CLASS_DIALOG, UI_MOVE_ACTION, _ui_trl_get_move, WriteRect},
-    {UI_CLASS_DIALOG, UI_MINIMIZE_ACTION, _ui_trl_get_minimize, nullptr},
-    {UI_CLASS_DIALOG, UI_RESTORE_ACTION, _ui_trl_get_restore, nullptr},
+    // The Dialog reads its geometry and window states through its own trail-data slot, which calls
+    // the readers below and notes that the user resized it.
+    {UI_CLASS_DIALOG, UI_RESIZE_ACTION, nullptr, WriteRect},
+    {UI_CLASS_DIALOG, UI_MOVE_ACTION, nullptr, WriteRect},
+    {UI_CLASS_DIALOG, UI_MINIMIZE_ACTION, nullptr, nullptr},
+    {UI_CLASS_DIALOG, UI_RESTORE_ACTION, nullptr, nullptr},
     {UI_CLASS_DIALOG, UI_FOCUSIN_ACTION, ReadNothing, nullptr},
     {kEveryClass, UI_FOCUSIN_ACTION, _ui_trl_get_focus, nullptr},
     {kEveryClass, UI_KEY_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},

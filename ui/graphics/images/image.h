@@ -189,6 +189,41 @@ int _ui_menu_check_images();
 int _ui_menu_cascade_images();
 int _ui_menu_radio_images();
 
+// Image files: the name search with its memory of failed names, the reader table, entering a file's
+// frames and the writer table (the format code in the top byte of the frame's flag word).
+int _dui_find_palette(uiImageDesc* desc, const char* name, int search_id, int force, int* attempted);
+int _ui_image_load_file_data(uiImageDesc* desc, const void* bytes, int32_t size);
+int _ui_image_load_data(const char* name, const void* bytes, int32_t size);
+int _ui_image_preload(const char* name, int search_id);
+// The number of frames (with new pixels) and, for more than one, a new list of delays; -1 or below.
+int _ui_image_parse(const char* name, const void* bytes, int32_t size, uiImageFrame** frames,
+                    int32_t** delays);
+int _ui_image_parse_data(const char* name, const void* bytes, int32_t size, uiImageFrame* frame);
+// The image text at *text (moved past the image read), and a frame as a new text.
+int _ui_image_parse_text(const char* name, const char** text, uiImageFrame* frame);
+int _ui_image_write_text(const char* name, const uiImageFrame* frame, char** text);
+// Defines an image from its text form.
+int _ui_image_define_text(const char* name, const char* text, void* out);
+int _ui_image_write_data(const char* name, const uiImageFrame* frame, void** bytes, int32_t* size);
+// The first search's PNG-first decision starts from this value; the previous one.
+int _ui_image_set_png_first(int value);
+
+// Start-up and shut-down of the table: the logo and built-in images, the system's pictures in their
+// place, the two-minute pass that releases the bitmaps of images not drawn since the last one.
+int _ui_image_initialize();
+int _ui_image_load_system_images();
+int _ui_image_clean_cache();
+int _ui_image_destroy_all();
+
+// Animations run while watched. A watcher's callback takes its two data words; 0 stops the telling of
+// the watchers before it for that frame.
+using ui_image_watch_fn = int (*)(void* first, void* second);
+int _ui_image_watch_animation(const char* name, ui_image_watch_fn callback, void* first, void* second);
+int _ui_image_unwatch_animation(const char* name, ui_image_watch_fn callback, void* first, void* second);
+int _ui_image_add_watcher(DBHandle image, ui_image_watch_fn callback, void* first, void* second);
+int _ui_image_remove_watcher(DBHandle image, ui_image_watch_fn callback, void* first, void* second);
+int _ui_image_animation_tick(DBHandle image);
+
 // Life cycle.
 int _ui_image_create(uiImageDesc* desc);
 int _ui_image_make_native(uiImageDesc* desc, int refuse_deep);

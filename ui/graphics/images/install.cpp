@@ -16,7 +16,7 @@ uint32_t find_handle(const char* name) {
 
 constexpr ui_image_hooks kHooks = {
     load,   cursor_load, find_handle, destroy_by_name, get_info,    define,
-    remove, get_names,   get_rgba,    sysdep,          refresh_all, capture,
+    ui_images::remove, get_names, get_rgba, sysdep, refresh_all, capture,
 };
 
 } // namespace
@@ -67,21 +67,11 @@ int sysdep(const char* name, void** colour, void** mask, void** luminance) {
 }
 
 int startup() {
-    return 0;
+    return _ui_image_initialize();
 }
 
 int shutdown() {
-    DBHandle* keys = nullptr;
-    const int count = _ui_krn_image_get_all(&keys);
-    for (int i = 0; i < count; ++i) {
-        if (_ui_krn_image_get_related(keys[i]) == DB_NULL_HANDLE) {
-            _ui_image_destroy(keys[i]);
-        }
-    }
-    if (keys != nullptr) {
-        freemem(keys);
-    }
-    return 0;
+    return _ui_image_destroy_all();
 }
 
 } // namespace ui_images

@@ -73,6 +73,13 @@ int capture(uint32_t component, int width, int height, void** bitmap, uiImageFra
 int startup();
 int shutdown();
 
+// Fills a static entry whose pixels wait to be decoded on first use; whether it did.
+bool fill_pending(DBHandle image);
+// The image text a built-in is entered from with that look-and-feel code and display depth.
+const char* builtin_text(const char* name, int look, int display_bits);
+// Stops every animation and forgets its watchers.
+void forget_watchers();
+
 // The toolkit colour a uniform image is filled with: that of its first pixel.
 int32_t first_pixel_colour(const Entry& e);
 

@@ -153,6 +153,9 @@ Entry entry_read(DBHandle image) {
     e.flags = _ui_krn_image_get_flag(image);
     _ui_krn_image_get_info(image, &e.width, &e.height, &e.depth, &e.hotspot, &pixels);
     e.pixels = static_cast<uint8_t*>(pixels);
+    if (e.pixels == nullptr && (e.flags & UI_IMAGE_STATIC) && e.width > 0 && fill_pending(image)) {
+        return entry_read(image);
+    }
     return e;
 }
 
@@ -291,9 +294,10 @@ int style_draw_image(DBHandle image, uiGC* gc, int x, int y, int width, int heig
     return style_hooks->draw_image(gc, part, x, y, width, height);
 }
 
-int load(const char* name, int) {
-    // Image files are searched by the file layer; without it only images already entered load.
-    return name != nullptr && entry_usable(_ui_krn_image_handle(name)) ? 0 : -1;
+int load(const char* name, int search_id) {
+    uiImageDesc desc;
+    desc.name = name;
+    return name != nullptr ? _dui_find_palette(&desc, name, search_id, 0, nullptr) : -1;
 }
 
 int get_info(const char* name, uiImageFrame* frame, const uiRect* rect) {

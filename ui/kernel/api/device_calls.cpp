@@ -228,7 +228,7 @@ void ExitDeviceBody(UiApiTask* task) {
     if (device == DB_NULL_HANDLE) {
         return;
     }
-    if (_ui_krn_is_managed(device) != 1 || !_ui_is_blocking_dialog(device)) {
+    if (_ui_krn_is_managed(device) != 1 || !_ui_dialog_is_blocking(device)) {
         return ui_api_result(task, 0);
     }
     if (device != ui_api_innermost_device()) {

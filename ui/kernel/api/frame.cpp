@@ -6,6 +6,7 @@
 #include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/bind.h"
 #include "ui/classes/builtin_classes.h"
+#include "ui/containers/blocking_dialogs.h"
 #include "ui/events/commands/commands.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/loop/loop.h"
@@ -32,6 +33,14 @@ namespace {
 bool initialized = false;
 DBHandle innermost_device = DB_NULL_HANDLE;
 ui_pre_manage_fn pre_manage_hook = nullptr;
+// The manager keeps its open dialogs in the Dialog's lists, which tell the dialogs they block.
+int PopBlocking(DBHandle dialog) {
+    return _ui_blocking_pop(dialog) < 0 ? 0 : _ui_blocking_dialog_count();
+}
+const ui_mgr_dialog_lists kDialogLists{
+    _ui_current_blocking_dialog, _ui_blocking_push,    PopBlocking,           _ui_dialog_is_blocking,
+    _ui_blocking_list,           _ui_dialog_stack_add, _ui_dialog_stack_remove};
+
 int CreateSearchPathHook(int count, const char** directories) {
     return _ui_create_search_path(count, directories);
 }
@@ -181,6 +190,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     _ui_krn_set_resource_hooks(&kResourceHooks);
     _ui_krn_set_resource_operations(&kResourceOperations);
     ui_install_builtin_classes();
+    _ui_mgr_set_dialog_lists(&kDialogLists);
     if (_ui_initialize(argc, argv, class_name, application_name) == -1) {
         _ui_msg_error(UI_API_USER_FAILURE, "Initialization failed");
         return -1;

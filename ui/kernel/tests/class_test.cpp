@@ -1,5 +1,6 @@
 // The class registry: the built-in classes, user-defined classes and the declarations of set-ups.
 #include "ui/kernel/actions.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 
@@ -310,6 +311,31 @@ TEST_F(ClassRegistry, TextDependentsBringTheirMessageIds) {
     EXPECT_EQ(record->dependents[0].flags, (std::vector<int32_t>{2, 1, 0, 0}));
     EXPECT_EQ(_ui_krn_attr_count_partner(list, uiattr::kLabels), uiattr::kNames);
     EXPECT_EQ(_ui_krn_attr_count_partner(list, uiattr::kNames), UI_ATTR_NONE);
+}
+
+TEST_F(ClassRegistry, AComponentsClassIsReadAnewAfterEveryChangeOfIt) {
+    const DBHandle key = db_add_key_by_handle(root_, "probe", DB_DIRECT_KEY);
+    ASSERT_EQ(_ui_attr_modify(key, uiattr::k_ClassId, UI_CLASS_PUSH_BUTTON, 0), 0);
+    EXPECT_EQ(_ui_krn_get_class_id(key), UI_CLASS_PUSH_BUTTON);
+    EXPECT_EQ(_ui_krn_is_virtual(key), 0);
+    ASSERT_EQ(_ui_attr_modify(key, uiattr::k_ClassId, UI_CLASS_LABEL | UI_CLASS_VIRTUAL, 0), 0);
+    EXPECT_EQ(_ui_krn_get_class_id(key), UI_CLASS_LABEL);
+    EXPECT_EQ(_ui_krn_is_virtual(key), 1);
+    // Written straight into the store, past the kernel.
+    ASSERT_EQ(db_modify_value_by_name(key, uiattr::k_ClassId, db_int(UI_CLASS_DIALOG), 0), 1);
+    EXPECT_EQ(_ui_krn_get_class_id(key), UI_CLASS_DIALOG);
+    EXPECT_EQ(_ui_krn_is_virtual(key), 0);
+    ASSERT_EQ(db_del_value(key, uiattr::k_ClassId), 1);
+    EXPECT_EQ(_ui_krn_get_class_id(key), -1);
+    ASSERT_EQ(_ui_attr_modify(key, uiattr::k_ClassId, UI_CLASS_TEXT_AREA, 0), 0);
+    EXPECT_EQ(_ui_krn_get_class_id(key), UI_CLASS_TEXT_AREA);
+    ASSERT_EQ(db_del_key(key), 1);
+    EXPECT_EQ(_ui_krn_get_class_id(key), -1);
+    // The next key takes the slot again; it reads its own class.
+    const DBHandle next = db_add_key_by_handle(root_, "next", DB_DIRECT_KEY);
+    ASSERT_EQ(next & 0xFFFFF, key & 0xFFFFF);
+    ASSERT_EQ(_ui_attr_modify(next, uiattr::k_ClassId, UI_CLASS_LABEL, 0), 0);
+    EXPECT_EQ(_ui_krn_get_class_id(next), UI_CLASS_LABEL);
 }
 
 TEST_F(ClassRegistry, DeclarationsOnAKeyWithoutClassAreReported) {

@@ -120,6 +120,16 @@ int db_value_info_type(DBHandle value, int* kind);
 int db_value_info_tsc(DBHandle value, int* kind, int* element_size, int* count);
 int db_value_info_count(DBHandle value, int* count);
 int db_value_info_name(DBHandle value, int* name);
+// A number that changes whenever a value of this name may have changed on any key: it is written,
+// added or deleted, or keys are removed, a key takes a keyclass, shared values change, or the store
+// is set up or torn down. A reader may keep what it read of such values while the number stays.
+// Inline: the kernel asks before every read it keeps.
+extern uint32_t db_name_writes[DB_MAX_VALUE_NAME];
+extern uint32_t db_structure_changes;
+inline uint64_t db_value_epoch(int name) {
+    const uint32_t writes = name >= 0 && name < DB_MAX_VALUE_NAME ? db_name_writes[name] : 0;
+    return (uint64_t(db_structure_changes) << 32) | writes;
+}
 
 // Keyclasses.
 int db_add_keyclass(DBHandle key, uint16_t* number);

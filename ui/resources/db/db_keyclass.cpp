@@ -114,6 +114,7 @@ int db_add_keyclass(DBHandle handle, uint16_t* number) {
         _ui_msg_error(4, "DB: %s - invalid key handle %08x for source", op, handle);
         return 0;
     }
+    db_note_structure_change();
     std::swap(key->values, dummy->values);
     std::swap(key->value_count, dummy->value_count);
     key->keyclass = made;
@@ -144,6 +145,7 @@ int db_set_shared_values(uint16_t number, int count, const int32_t* names) {
     if (number >= s.keyclass_count) {
         return 0;
     }
+    db_note_structure_change();
     for (int i = 0; i < count; ++i) {
         if (names[i] >= 0 && names[i] < DB_MAX_VALUE_NAME) {
             s.keyclasses[number].place[names[i]] = -2;

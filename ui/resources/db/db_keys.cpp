@@ -281,6 +281,7 @@ DBHandle db_alloc_handle(int slot_type, void* address) {
 }
 
 void db_release_handle(DBHandle handle) {
+    db_note_structure_change();
     DBStore& s = db_store();
     const uint32_t slot = handle & DB_SLOT_MASK;
     DBHandleEntry& e = s.table[slot];
@@ -311,6 +312,7 @@ void db_rewrite_entries(DBKey* parent, int from, int to) {
 }
 
 int db_initialize(int version) {
+    db_note_structure_change();
     DBStore& s = db_store();
     s.table = static_cast<DBHandleEntry*>(getmem(int32_t(sizeof(DBHandleEntry)) * DB_TABLE_STEP));
     s.entries = DB_TABLE_STEP;
@@ -340,6 +342,7 @@ int db_get_version() {
 }
 
 int db_terminate() {
+    db_note_structure_change();
     DBStore& s = db_store();
     if (s.table == nullptr) {
         return 1;

@@ -53,8 +53,32 @@ bool IsStringArray(int kind) {
     return kind == (DB_KIND_ARRAY | 3) || kind == (DB_KIND_ARRAY | 4);
 }
 
+// An integer value of kind Int32 (1), Int1 (6), Int8 (7) or Int16 (8) at its place, as an int32_t.
+int32_t IntegerAt(int kind, const void* place, int int1_mask) {
+    switch (kind) {
+    case 6:
+        return (*static_cast<const unsigned char*>(place) & int1_mask) ? 1 : 0;
+    case 7:
+        return *static_cast<const int8_t*>(place);
+    case 8: {
+        int16_t v;
+        std::memcpy(&v, place, sizeof v);
+        return v;
+    }
+    default: {
+        int32_t v;
+        std::memcpy(&v, place, sizeof v);
+        return v;
+    }
+    }
+}
+
 // Reads a value into out as db_retrieve_value does.
 void RetrieveInto(const DBPlace& place, void* out, int int1_mask) {
+    if (db_is_integer_kind(place.kind)) {
+        *static_cast<int32_t*>(out) = IntegerAt(place.kind, place.place, int1_mask);
+        return;
+    }
     switch (place.kind) {
     case 2:
         std::memcpy(out, place.place, sizeof(double));
@@ -68,21 +92,6 @@ void RetrieveInto(const DBPlace& place, void* out, int int1_mask) {
         std::memcpy(out, &text, sizeof text);
         break;
     }
-    case 6:
-        *static_cast<int32_t*>(out) = (*static_cast<unsigned char*>(place.place) & int1_mask) ? 1 : 0;
-        break;
-    case 7:
-        *static_cast<int32_t*>(out) = *static_cast<int8_t*>(place.place);
-        break;
-    case 8: {
-        int16_t v;
-        std::memcpy(&v, place.place, sizeof v);
-        *static_cast<int32_t*>(out) = v;
-        break;
-    }
-    case 1:
-        std::memcpy(out, place.place, sizeof(int32_t));
-        break;
     default: // addresses and arrays
         std::memcpy(out, place.place, sizeof(void*));
         break;
@@ -127,6 +136,29 @@ void db_cells_reset() {
     c.unused.clear();
 }
 
+constinit uint32_t db_name_writes[DB_MAX_VALUE_NAME] = {};
+constinit uint32_t db_structure_changes = 0;
+
+void db_note_value_write(DBHandle value) {
+    int name = -1;
+    if (value != DB_NULL_HANDLE && (value & DB_CLASS_FLAG)) {
+        const DBKey* key = db_slot_key(value);
+        const int n = int((value >> 20) & 0x7FF);
+        // A key of the direct keyclass numbers its values by position.
+        name = key == nullptr                        ? -1
+               : key->keyclass != DB_KC_DIRECT_CLASS ? n
+               : n < key->value_count                ? Records(key)[n].name
+                                                     : -1;
+    } else {
+        const DBStore& s = db_store();
+        const uint32_t slot = value & DB_SLOT_MASK;
+        if (value != DB_NULL_HANDLE && int32_t(slot) < s.entries && s.table[slot].type == DB_SLOT_VALUE) {
+            name = static_cast<const DBValue*>(s.table[slot].address)->name;
+        }
+    }
+    db_note_name_write(name);
+}
+
 void DBPlace::open(DBKey* holder, int32_t value_type, void* raw, int value_mask) {
     key = holder;
     type = value_type;
@@ -162,26 +194,44 @@ DBKey* db_shared_holder(DBKey* key, int name) {
     return key && db_is_classed(key) && key->keyclass < s.keyclass_count ? key : nullptr;
 }
 
-bool db_classed_place(DBKey* key, int name, DBPlace& place) {
+namespace {
+
+// The key that holds value name of a classed key and the keyclass's entry for it; null when the
+// keyclass does not hold the name.
+DBKey* ClassedHolder(DBKey* key, int name, int* entry, int* type) {
     if (name < 0 || name >= DB_MAX_VALUE_NAME) {
-        return false;
+        return nullptr;
     }
     DBKey* holder = db_shared_holder(key, name);
     if (holder == nullptr) {
-        return false;
+        return nullptr;
     }
     const DBKeyClass& klass = db_store().keyclasses[holder->keyclass];
-    const int entry = klass.place[name];
-    const int type = klass.type[name];
-    if (entry < 0 || type < 0) {
+    *entry = klass.place[name];
+    *type = klass.type[name];
+    return *entry < 0 || *type < 0 ? nullptr : holder;
+}
+
+// Where the holder's data block keeps the entry's value, and the mask an Int1 is read with.
+unsigned char* ClassedRaw(const DBKey* holder, int entry, int type, int* mask) {
+    const DBKeyClass& klass = db_store().keyclasses[holder->keyclass];
+    auto* block = static_cast<unsigned char*>(holder->values);
+    *mask = type == DB_Int1 ? entry & 0xFF : 0xFF;
+    return type == DB_Int1 ? block + klass.bit_base + (entry >> 8) : block + entry;
+}
+
+} // namespace
+
+bool db_classed_place(DBKey* key, int name, DBPlace& place) {
+    int entry = -1;
+    int type = -1;
+    DBKey* holder = ClassedHolder(key, name, &entry, &type);
+    if (holder == nullptr) {
         return false;
     }
-    auto* block = static_cast<unsigned char*>(holder->values);
-    if (type == DB_Int1) {
-        place.open(holder, type, block + klass.bit_base + (entry >> 8), entry & 0xFF);
-    } else {
-        place.open(holder, type, block + entry, 0xFF);
-    }
+    int mask = 0xFF;
+    unsigned char* raw = ClassedRaw(holder, entry, type, &mask);
+    place.open(holder, type, raw, mask);
     return true;
 }
 
@@ -371,6 +421,7 @@ DBHandle db_add_value(DBHandle key_handle, int name, int32_t type, const void* s
         _ui_msg_error(4, "DB: db_add_value - Negative initial array size (%d)", count);
         return DB_NULL_HANDLE;
     }
+    db_note_name_write(name);
     DBStore& s = db_store();
     if (db_is_classed(key)) {
         const DBKeyClass& klass = s.keyclasses[key->keyclass];
@@ -459,6 +510,8 @@ int db_del_value(DBHandle key_handle, int name) {
     if (key == nullptr) {
         return 0;
     }
+    // The later values of a direct-class key move down a position.
+    db_note_structure_change();
     if (db_is_classed(key)) {
         _ui_msg_error(4, "DB: db_del_value - illegal for classed key");
         return 0;
@@ -497,8 +550,11 @@ DBHandle db_value_by_name(DBHandle key_handle, int name) {
         return DB_NULL_HANDLE;
     }
     if (db_is_classed(key)) {
-        DBPlace place;
-        return db_classed_place(key, name, place) ? db_classed_handle(key, name) : DB_NULL_HANDLE;
+        // Only whether the keyclass holds it: no place is opened.
+        int entry = -1;
+        int type = -1;
+        return ClassedHolder(key, name, &entry, &type) != nullptr ? db_classed_handle(key, name)
+                                                                  : DB_NULL_HANDLE;
     }
     if (key->keyclass == DB_KC_DIRECT_CLASS) {
         return name >= 0 && name < key->value_count ? Records(key)[name].handle : DB_NULL_HANDLE;
@@ -768,14 +824,12 @@ DBHandle db_retrieve_value_and_info(DBHandle key_handle, int name, void* out, in
     if (key == nullptr) {
         return DB_NULL_HANDLE;
     }
-    if (db_value_by_name(key_handle, name) == DB_NULL_HANDLE) {
-        if (!db_is_classed(key)) {
-            _ui_msg_info(4, "DB: %s - Could not find value number [%d]", op, name);
-        }
-        return DB_NULL_HANDLE;
-    }
+    // One lookup when the value is there; a missing one is told apart from one that does not open.
     DBPlace place;
     if (!OpenByName(key, name, op, place)) {
+        if (!db_is_classed(key) && db_value_by_name(key_handle, name) == DB_NULL_HANDLE) {
+            _ui_msg_info(4, "DB: %s - Could not find value number [%d]", op, name);
+        }
         return DB_NULL_HANDLE;
     }
     ReadOpenPlace(place, key, out, kind, element_size, count);
@@ -788,6 +842,56 @@ __attribute__((flatten)) int db_read_value(DBHandle key_handle, int name, void* 
     if (key == nullptr) {
         return -1;
     }
+    // Most reads are integers: read from the record or the data block, no place opened.
+    if (key->keyclass == DB_KC_DIRECT) {
+        int position = -1;
+        if (!db_find_value_index(key, name, &position)) {
+            return -1;
+        }
+        const DBValue& record = Records(key)[position];
+        const int value_kind = db_type_kind(record.type);
+        if (value_kind < 0) {
+            return -1;
+        }
+        if (db_is_integer_kind(value_kind)) {
+            if (out) {
+                *static_cast<int32_t*>(out) = IntegerAt(value_kind, record.data.bytes, 1);
+            }
+            if (kind) {
+                *kind = value_kind;
+            }
+            if (count) {
+                *count = 0;
+            }
+            return 0;
+        }
+    } else if (db_is_classed(key)) {
+        int entry = -1;
+        int type = -1;
+        DBKey* holder = ClassedHolder(key, name, &entry, &type);
+        const int value_kind = holder != nullptr ? db_type_kind(type) : -1;
+        if (holder == nullptr || value_kind < 0) {
+            return -1;
+        }
+        int mask = 0xFF;
+        unsigned char* raw = ClassedRaw(holder, entry, type, &mask);
+        if (!db_is_integer_kind(value_kind)) {
+            DBPlace place;
+            place.open(holder, type, raw, mask);
+            ReadOpenPlace(place, key, out, kind, nullptr, count);
+            return 0;
+        }
+        if (out) {
+            *static_cast<int32_t*>(out) = IntegerAt(value_kind, raw, mask);
+        }
+        if (kind) {
+            *kind = value_kind;
+        }
+        if (count) {
+            *count = 0;
+        }
+        return 0;
+    }
     DBPlace place;
     if (!OpenByName(key, name, "db_retrieve_value_and_info", place)) {
         return -1;
@@ -797,6 +901,7 @@ __attribute__((flatten)) int db_read_value(DBHandle key_handle, int name, void* 
 }
 
 int db_modify_value(DBHandle value, const void* new_value, int position) {
+    db_note_value_write(value);
     DBPlace place;
     if (!db_decode_value(value, "db_modify_value", place)) {
         return 0;
@@ -830,6 +935,7 @@ int db_modify_value_by_name(DBHandle key, int name, const void* new_value, int p
 }
 
 int db_append_to_value_array(DBHandle value, const void* source, int n) {
+    db_note_value_write(value);
     DBPlace place;
     if (!db_decode_value(value, "db_append_to_value_array", place)) {
         return 0;
@@ -867,6 +973,7 @@ int db_append_to_value_array(DBHandle value, const void* source, int n) {
 }
 
 int db_insert_into_value_array(DBHandle value, const void* source, int n, int position) {
+    db_note_value_write(value);
     DBPlace place;
     if (!db_decode_value(value, "db_insert_into_value_array", place)) {
         return 0;
@@ -904,6 +1011,7 @@ int db_insert_into_value_array(DBHandle value, const void* source, int n, int po
 }
 
 int db_remove_from_value_array(DBHandle value, int position, int n) {
+    db_note_value_write(value);
     DBPlace place;
     if (!db_decode_value(value, "db_remove_from_value_array", place)) {
         return 0;
@@ -929,6 +1037,7 @@ int db_remove_from_value_array(DBHandle value, int position, int n) {
 }
 
 int db_modify_value_array(DBHandle value, const void* source, int n) {
+    db_note_value_write(value);
     int kind = 0;
     int count = 0;
     if (!db_value_info_tsc(value, &kind, nullptr, &count)) {

@@ -502,6 +502,7 @@ bool BecomeClassed(DBHandle handle, uint16_t keyclass) {
         return false;
     }
     std::memset(block, 0, klass.data_size);
+    db_note_structure_change();
     db_free_key_values(key);
     key->values = block;
     key->value_count = int16_t(klass.value_count);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,65 @@ TEST_F(Store, NineBitsTakeASecondByte) {
     }
 }
 
+// db_read_value reads integers of every kind straight from the record or the data block: it answers
+// as the general read does, for direct, direct-class and classed keys and for a value shared from the
+// parent, and reads texts and arrays too.
+TEST_F(Store, ReadValueAnswersAsTheGeneralReadForEveryKindOfKey) {
+    struct Value {
+        int name;
+        int32_t type;
+        intptr_t value;
+    };
+    const Value values[] = {{1, DB_Int32, -70000}, {2, DB_Int8, -5}, {3, DB_Int16, -300}, {4, DB_Int1, 1},
+                            {5, DB_Int1, 0},       {6, DB_Int1, 1},  {7, DB_Int1, 1},     {8, DB_Int1, 0},
+                            {9, DB_Int1, 1},       {10, DB_Int1, 1}, {11, DB_Int1, 0},    {12, DB_Int1, 1}};
+    const auto fill = [&](DBHandle key) {
+        for (const Value& v : values) {
+            ASSERT_NE(db_add_value(key, v.name, v.type, db_int(v.value), 0), DB_NULL_HANDLE) << v.name;
+        }
+        ASSERT_NE(db_add_value(key, 13, DB_Ascii, "text", 0), DB_NULL_HANDLE);
+        const int32_t elements[] = {7, 8, 9};
+        ASSERT_NE(db_add_value(key, 14, DB_IntArray, elements, 3), DB_NULL_HANDLE);
+    };
+    const DBHandle direct = Key("/", "direct");
+    fill(direct);
+    const DBHandle classed = Key("/", "classed");
+    fill(classed);
+    uint16_t number = 0;
+    ASSERT_EQ(db_add_keyclass(classed, &number), 1);
+    const uint16_t sharing = db_duplicate_keyclass(number);
+    const int32_t shared[] = {2, 9};
+    db_set_shared_values(sharing, 2, shared);
+    const DBHandle child = db_add_key_by_handle(classed, "child", sharing);
+    db_modify_value_by_name(child, 1, db_int(123), 0);
+    const DBHandle direct_class = Key("/", "direct_class", DB_DIRECT_KEYCLASS);
+    db_add_value(direct_class, 0, DB_Int16, db_int(-2), 0);
+    db_add_value(direct_class, 1, DB_Int1, db_int(1), 0);
+
+    for (const DBHandle key : {direct, classed, child, direct_class}) {
+        for (int name = 0; name <= 15; ++name) {
+            int64_t fast = 0x5555555555555555;
+            int64_t general = 0x5555555555555555;
+            int fast_kind = -9, general_kind = -9, fast_count = -9, general_count = -9, size = 0;
+            const int read = db_read_value(key, name, &fast, &fast_kind, &fast_count);
+            const bool found = db_retrieve_value_and_info(key, name, &general, &general_kind, &size,
+                                                          &general_count) != DB_NULL_HANDLE;
+            SCOPED_TRACE(std::string(db_key_name(key)) + " value " + std::to_string(name));
+            ASSERT_EQ(read == 0, found);
+            if (found) {
+                EXPECT_EQ(fast, general);
+                EXPECT_EQ(fast_kind, general_kind);
+                EXPECT_EQ(fast_count, general_count);
+            }
+        }
+    }
+    int64_t out = 0;
+    ASSERT_EQ(db_read_value(child, 2, &out, nullptr, nullptr), 0);
+    EXPECT_EQ(int32_t(out), -5) << "shared from the parent";
+    ASSERT_EQ(db_read_value(classed, 3, &out, nullptr, nullptr), 0);
+    EXPECT_EQ(int32_t(out), -300);
+}
+
 TEST_F(Store, SharedValuesComeFromTheParent) {
     const DBHandle t = Key("/", "class");
     db_add_value(t, 10, DB_Int32, db_int(1), 0);
@@ -595,6 +655,53 @@ TEST_F(Store, ManySubkeysFindTheFirstOfEachNameAfterEveryChange) {
         db_add_key_by_handle(parent, names.back().c_str(), DB_DIRECT_KEY);
     }
     agree("growing");
+}
+
+// A reader keeps what it read of a value name while the name's epoch stays: every write of the name,
+// and every change that can alter what a key reads, moves it; writes of other names do not.
+TEST_F(Store, ValueEpochMovesWithEveryChangeThatCanAlterAValueOfItsName) {
+    constexpr int kName = 5;
+    const DBHandle direct = Key("/", "direct");
+    ASSERT_NE(db_add_value(direct, kName, DB_Int8, db_int(3), 0), DB_NULL_HANDLE);
+    ASSERT_NE(db_add_value(direct, 6, DB_IntArray, nullptr, 0), DB_NULL_HANDLE);
+    const DBHandle classed = Key("/", "classed");
+    db_add_value(classed, kName, DB_Int8, db_int(4), 0);
+    db_add_value(classed, 6, DB_Int32, db_int(1), 0);
+    const DBHandle child = db_add_key_by_handle(classed, "child", DB_DIRECT_KEY);
+    uint16_t number = 0;
+    ASSERT_EQ(db_add_keyclass(classed, &number), 1);
+    const DBHandle spare = Key("/", "spare");
+    const DBHandle moved = db_add_key_by_handle(direct, "moved", DB_DIRECT_KEY);
+    const int32_t one = 1;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"another name written", [&] { db_modify_value_by_name(classed, 6, db_int(2), 0); }, false},
+        {"another name's array grown",
+         [&] { db_append_to_value_array(db_value_by_name(direct, 6), &one, 1); }, false},
+        {"another name added", [&] { db_add_value(direct, 7, DB_Int32, db_int(1), 0); }, false},
+        {"a key added", [&] { Key("/", "more"); }, false},
+        {"a key renamed", [&] { db_rename_key_name(spare, "renamed"); }, false},
+        {"written in a direct key", [&] { db_modify_value_by_name(direct, kName, db_int(8), 0); }, true},
+        {"written in a classed key", [&] { db_modify_value_by_name(classed, kName, db_int(9), 0); }, true},
+        {"copied onto",
+         [&] { db_copy_value(db_value_by_name(direct, kName), db_value_by_name(classed, kName)); }, true},
+        {"added", [&] { db_add_value(child, kName, DB_Int8, db_int(1), 0); }, true},
+        {"deleted", [&] { db_del_value(direct, kName); }, true},
+        {"a key removed", [&] { db_del_key(spare); }, true},
+        {"a key given a keyclass", [&] { db_add_keyclass(child, &number); }, true},
+        {"a value shared", [&] { db_set_shared_values(number, 1, &one); }, true},
+        {"a key reparented", [&] { db_reparent_key(moved, classed); }, true},
+        {"the store set up anew", [&] { db_terminate(), db_initialize(29); }, true},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = db_value_epoch(kName);
+        c.change();
+        EXPECT_EQ(db_value_epoch(kName) != before, c.moves) << c.what;
+    }
 }
 
 } // namespace

@@ -47,10 +47,11 @@ protected:
     void SetUp() override {
         ASSERT_EQ(
             ui_testing::create_device(
-                "f", "(Dialog f (Components (PushButton a) (PushButton b) (PushButton c)) (Resources))"),
+                "f", "(Dialog f (Components (PushButton a) (PushButton b) (PushButton c))"
+                     " (Resources (.Layout (Grid (Rows 1) (Cols 1 1 1) a b c))))"),
             0);
-        // The dialog has no window of its own here and places nothing: it counts as shown and its
-        // components as placed, so that the focus moves.
+        // The dialog lays its buttons out in its window; it counts as shown and its components as
+        // placed, so that the focus moves.
         ASSERT_EQ(_ui_attr_modify(C("f"), uiattr::kMapped, 1, 0), 0);
         for (const char* name : {"a", "b", "c"}) {
             ASSERT_EQ(_ui_attr_modify(C(name), uiattr::k_X, 0, 0), 0);

@@ -1,6 +1,7 @@
 #include "ui/events/loop/tests/events_world.h"
 
 #include "ui/containers/blocking_dialogs.h"
+#include "ui/containers/container_classes.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/native.h"

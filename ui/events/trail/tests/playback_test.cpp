@@ -188,8 +188,8 @@ TEST_F(Trails, TrailOutputOffStillRecordsTheDefaultButton) {
     ASSERT_EQ(_ui_trail_write_action(Part("ok"), UI_ACTIVATE_ACTION), 0);
     ASSERT_EQ(_ui_trail_write_action(Part("login"), UI_DEFAULT_BUTTON_ACTION), 0);
     _ui_attr_modify(Part("login"), uiattr::kTrailOutput, 1, 0);
-    // The dialog's class has no trail bit for Activate: nothing is written.
-    ASSERT_EQ(_ui_trail_write_action(Part("login"), UI_ACTIVATE_ACTION), 0);
+    // The dialog's class has no trail bit for Select: nothing is written.
+    ASSERT_EQ(_ui_trail_write_action(Part("login"), UI_SELECT_ACTION), 0);
     tc_flush_output();
     const std::string recorded = ReadFile(kOutput);
     const std::string tail = recorded.substr(recorded.rfind("~ Activate `login` `ok`\n") + 24);

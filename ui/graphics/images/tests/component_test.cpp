@@ -3,6 +3,8 @@
 #include "platform/win/gdi.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/images/image.h"
+#include "ui/graphics/images/internal.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
@@ -125,6 +127,35 @@ TEST_F(ComponentImages, ColoursBecomeNativePixels) {
                   EXPECT_EQ(_ui_krn_do_operation_v(go_, 2084, 3, nullptr), -1);
               }).find("GetSysdepColor: NULL return pointer given"),
               std::string::npos);
+}
+
+// The toolkit's start-up entered the built-in images and keeps the cleaning pass running every two
+// minutes of the virtual clock: an image drawn once and then not for four minutes has no bitmaps.
+TEST_F(ComponentImages, AnImageNotDrawnForFourMinutesHasNoBitmaps) {
+    EXPECT_EQ(_ui_image_width("UI arrow cursor image"), 32);
+    EXPECT_EQ(_ui_image_width("Ulmar logo image"), 32);
+    std::vector<uint8_t> px(16, 9);
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 4, 4, 8, -1, -1,
+                       px.data()};
+    ASSERT_EQ(_ui_krn_global_do_operation(6031, "red square", &frame, nullptr), 0);
+    const auto bitmap = [] {
+        uiImageDesc d;
+        ui_images::entry_natives_get(_ui_image_find("red square"), &d);
+        return d.colour;
+    };
+    uiImageDesc desc;
+    desc.name = "red square";
+    ASSERT_EQ(_ui_image_create(&desc), 0);
+    ASSERT_NE(bitmap(), nullptr);
+    ui_testing::advance(120000);
+    EXPECT_NE(bitmap(), nullptr) << "marked by the first pass";
+    ui_testing::advance(120000);
+    EXPECT_EQ(bitmap(), nullptr) << "released by the second";
+    uiImageDesc again;
+    again.name = "red square";
+    ASSERT_EQ(_ui_image_create(&again), 0);
+    EXPECT_NE(bitmap(), nullptr) << "drawing makes it again";
+    EXPECT_EQ(_ui_krn_global_do_operation(6032, "red square"), 0);
 }
 
 } // namespace

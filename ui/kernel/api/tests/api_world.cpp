@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 #include "ui/containers/blocking_dialogs.h"
+#include "ui/containers/container_classes.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"

@@ -150,6 +150,20 @@ struct DBPlace {
     ~DBPlace() { close(); }
 };
 
+// The counters behind db_value_epoch (declared in db.h).
+inline void db_note_name_write(int name) {
+    if (name >= 0 && name < DB_MAX_VALUE_NAME) {
+        ++db_name_writes[name];
+    } else {
+        ++db_structure_changes;
+    }
+}
+inline void db_note_structure_change() {
+    ++db_structure_changes;
+}
+// A write through a value handle, counted under the value's name.
+void db_note_value_write(DBHandle value);
+
 // Address cells of classed keys.
 void** db_cell(uint32_t ref);
 void db_cell_store(uint32_t* ref, void* address);

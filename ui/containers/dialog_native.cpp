@@ -1,0 +1,715 @@
+// A realized dialog's native window and main view: the operations that touch the window system, one
+// table per display level, and the callbacks through which the window reports what the system did.
+#include "ui/containers/blocking_dialogs.h"
+#include "ui/containers/detail/dialog.h"
+#include "ui/containers/dialog_placement.h"
+#include "ui/containers/dialog_sizing.h"
+#include "ui/containers/grid_layout.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/events/startup_services.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/native/events.h"
+#include "ui/native/views.h"
+#include "ui/native/window.h"
+
+#include "platform/win/user.h"
+
+namespace {
+
+// Colours with bit 24 set are literal; an index paints the classic face.
+constexpr int32_t kLiteralColour = 1 << 24;
+constexpr int32_t kFaceColour = kLiteralColour | 0xC8D0D4;
+
+// The main view: a view with the window kept aside while docked, the Gravity saved during an
+// interactive size loop and the resize zone under the pointer.
+struct DialogView : uiView {
+    uiNativeWindow* kept_window = nullptr;
+    int32_t saved_gravity = 0;
+    int32_t zone = 0;
+};
+
+DialogView* MainView(DBHandle dialog) {
+    return static_cast<DialogView*>(_ui_dialog_main_view(dialog));
+}
+
+uiNativeWindow* WindowOf(DBHandle dialog) {
+    DialogView* view = MainView(dialog);
+    if (view == nullptr) {
+        return nullptr;
+    }
+    return view->kept_window != nullptr ? view->kept_window : view->window;
+}
+
+DBHandle DialogOf(uiNativeWindow* window) {
+    return window != nullptr ? window->component : DB_NULL_HANDLE;
+}
+
+bool Playing() {
+    return _ui_trail_playback_active() != 0;
+}
+
+void Run(DBHandle dialog, int action, int immediate) {
+    if (_ui_krn_action_is_set(dialog, action) == 1) {
+        _ui_krn_callback_with_data(dialog, action, immediate);
+    }
+}
+
+bool HasSystemButtons(DBHandle dialog) {
+    return dialog::Int(dialog, uiattr::kSystemMenuButton) != 0 ||
+           dialog::Int(dialog, uiattr::kMinimizeButton) != 0 ||
+           dialog::Int(dialog, uiattr::kMaximizeButton) != 0 ||
+           dialog::Int(dialog, uiattr::kCloseButton) == 1;
+}
+
+uint32_t ResizeFlags(DBHandle dialog) {
+    if (dialog::Int(dialog, uiattr::kResizeable) == 0) {
+        return 0;
+    }
+    return (dialog::Int(dialog, uiattr::kFixedWidth) == 0 ? uint32_t(UI_WIN_WIDTH_RESIZABLE) : 0u) |
+           (dialog::Int(dialog, uiattr::kFixedHeight) == 0 ? uint32_t(UI_WIN_HEIGHT_RESIZABLE) : 0u);
+}
+
+// The window flags of a top-level dialog.
+uint32_t TopLevelFlags(DBHandle dialog) {
+    uint32_t flags = UI_WIN_MOVABLE;
+    if (dialog::Int(dialog, uiattr::kDecorated) != 0) {
+        flags |= UI_WIN_DECORATED;
+    }
+    if (dialog::Int(dialog, uiattr::kSystemFrame) == 0) {
+        flags |= UI_WIN_CUSTOM_FRAME;
+    }
+    if (dialog::Int(dialog, uiattr::kTitleBar) != 0) {
+        flags |= UI_WIN_TITLE_BAR | UI_WIN_CAPTION;
+    }
+    if (dialog::Int(dialog, uiattr::kDropShadow) != 0) {
+        flags |= UI_WIN_DROP_SHADOW;
+    }
+    if (dialog::Int(dialog, uiattr::kSystemMenuButton) != 0) {
+        flags |= UI_WIN_SYSTEM_MENU | UI_WIN_MENU_BUTTON;
+    } else if (HasSystemButtons(dialog)) {
+        flags |= UI_WIN_SYSTEM_MENU;
+    }
+    const int close = dialog::Int(dialog, uiattr::kCloseButton);
+    if (close == 1 || (close != 0 && (flags & UI_WIN_MENU_BUTTON) != 0)) {
+        flags |= UI_WIN_CLOSE;
+    }
+    if (dialog::Int(dialog, uiattr::kMinimizeButton) != 0) {
+        flags |= UI_WIN_MINIMIZE;
+    }
+    if (dialog::Int(dialog, uiattr::kMaximizeButton) != 0) {
+        flags |= UI_WIN_MAXIMIZE;
+    }
+    flags |= ResizeFlags(dialog);
+    const int taskbar = dialog::Int(dialog, uiattr::kTaskBarButton);
+    if (taskbar == 1 || (flags & UI_WIN_MINIMIZE) != 0 || (taskbar != 0 && (flags & UI_WIN_CAPTION) != 0)) {
+        flags |= UI_WIN_TASKBAR_BUTTON;
+    }
+    if (dialog::Int(dialog, uiattr::kAutoFocus) != 2) {
+        flags |= UI_WIN_ACTIVATABLE;
+    }
+    return flags;
+}
+
+void SetFlag(uiNativeWindow* window, uint32_t flag, bool on) {
+    _uint_window_set_flags(window, on ? (window->flags | flag) : (window->flags & ~flag));
+}
+
+// The native rectangle the window reports, handed to the sizing of the dialog.
+void ReportGeometry(uiNativeWindow* window) {
+    const DBHandle dialog = DialogOf(window);
+    DialogView* view = MainView(dialog);
+    if (view == nullptr || window->hidden != 0) {
+        return;
+    }
+    // The main view covers the client area; the window carries the position.
+    const uiRect rect{0, 0, window->width, window->height};
+    _ui_view_set_geometry(view, &rect, 1, 0);
+    const ui_krn_rect reported{window->x, window->y, window->width, window->height};
+    _ui_dialog_resize_CB(dialog, &reported);
+}
+
+void BeginMove(uiNativeWindow* window) {
+    const DBHandle dialog = DialogOf(window);
+    dialog::Set(dialog, uiattr::k_SizingType, 0);
+    dialog::Set(dialog, uiattr::k_Banding, 1);
+    Run(dialog, UI_ENTER_ACTION, 1);
+    Run(dialog, UI_BEGIN_MOVE_ACTION, 0);
+}
+
+void BeginSize(uiNativeWindow* window) {
+    const DBHandle dialog = DialogOf(window);
+    if (DialogView* view = MainView(dialog); view != nullptr) {
+        view->saved_gravity = dialog::Int(dialog, uiattr::kGravity);
+    }
+    // The keypad position opposite the edge that is dragged stays in place.
+    const int edge = window->size_edge;
+    if (edge >= 1 && edge <= 9) {
+        dialog::Set(dialog, uiattr::kGravity, 9 - ((edge - 1) / 3) * 3 - (edge - 1) % 3);
+    }
+    dialog::Set(dialog, uiattr::k_SizingType, 1);
+    dialog::Set(dialog, uiattr::k_Banding, 1);
+    Run(dialog, UI_ENTER_ACTION, 1);
+    Run(dialog, UI_BEGIN_RESIZE_ACTION, 0);
+}
+
+void EndMoveOrSize(DBHandle dialog) {
+    const int banding = dialog::Int(dialog, uiattr::k_Banding);
+    if (banding != 0) {
+        if ((banding & 4) != 0) {
+            dialog::Set(dialog, uiattr::k_UserResize, 1);
+            Run(dialog, UI_RESIZE_ACTION, 0);
+        }
+        if ((banding & 2) != 0) {
+            dialog::Set(dialog, uiattr::k_UserResize, 1);
+            Run(dialog, UI_MOVE_ACTION, 0);
+        }
+        dialog::Set(dialog, uiattr::k_Banding, 0);
+        Run(dialog, UI_EXIT_ACTION, 1);
+        Run(dialog,
+            dialog::Int(dialog, uiattr::k_SizingType) == 1 ? UI_END_RESIZE_ACTION : UI_END_MOVE_ACTION, 0);
+    }
+}
+
+void EndMove(uiNativeWindow* window) {
+    EndMoveOrSize(DialogOf(window));
+}
+
+void EndSize(uiNativeWindow* window) {
+    const DBHandle dialog = DialogOf(window);
+    if (DialogView* view = MainView(dialog); view != nullptr && view->saved_gravity != 0) {
+        dialog::Set(dialog, uiattr::kGravity, view->saved_gravity);
+        view->saved_gravity = 0;
+    }
+    EndMoveOrSize(dialog);
+}
+
+void Minimized(uiNativeWindow* window) {
+    const DBHandle dialog = DialogOf(window);
+    const int before = dialog::Int(dialog, uiattr::k_Minimized);
+    dialog::Set(dialog, uiattr::k_Minimized, 1);
+    if (before == 0) {
+        Run(dialog, UI_MINIMIZE_ACTION, 0);
+    }
+}
+
+void Restored(uiNativeWindow* window) {
+    const DBHandle dialog = DialogOf(window);
+    const int before = dialog::Int(dialog, uiattr::k_Minimized);
+    dialog::Set(dialog, uiattr::k_Minimized, 0);
+    if (before == 1) {
+        dialog::Set(dialog, dialog::k_DelayedSelect, 0);
+        Run(dialog, UI_RESTORE_ACTION, 0);
+    }
+}
+
+void MaximizeChanged(uiNativeWindow* window, int maximized) {
+    const DBHandle dialog = DialogOf(window);
+    if (dialog::Int(dialog, uiattr::k_Maximized) == maximized) {
+        return;
+    }
+    // The next size counts as a change.
+    dialog::Set(dialog, uiattr::k_Width, 0);
+    dialog_modify(dialog, uiattr::k_Maximized, maximized, 0);
+}
+
+void Maximized(uiNativeWindow* window) {
+    MaximizeChanged(window, 1);
+}
+
+void Unmaximized(uiNativeWindow* window) {
+    MaximizeChanged(window, 0);
+}
+
+void Help(uiNativeWindow* window) {
+    Run(DialogOf(window), UI_HELP_ACTION, 0);
+}
+
+void Close(uiNativeWindow* window) {
+    const DBHandle dialog = DialogOf(window);
+    if (_ui_comp_can_get_input(dialog) == 1) {
+        _ui_krn_callback_with_data(dialog, UI_CLOSE_ACTION, 0);
+    } else {
+        plat::win::MessageBeep(0);
+    }
+}
+
+void DisplayFlags(uiNativeWindow* window) {
+    const DBHandle dialog = DialogOf(window);
+    const int before = dialog::Int(dialog, uiattr::k_DisplayFlags);
+    int flags = before;
+    flags = (window->flags & UI_WIN_SHOW_ACCELERATORS) != 0 ? (flags | 1) : (flags & ~3);
+    flags = (window->flags & UI_WIN_SHOW_FOCUS) != 0 ? (flags | 4) : (flags & ~12);
+    if (flags != before) {
+        dialog::Set(dialog, uiattr::k_DisplayFlags, flags);
+        if (DialogView* view = MainView(dialog); view != nullptr) {
+            _ui_view_redraw(view);
+        }
+    }
+}
+
+void Activated(uiNativeWindow* window) {
+    const DBHandle dialog = DialogOf(window);
+    if (window->iconified_state != 0) {
+        dialog::Set(dialog, dialog::k_DelayedSelect, 1);
+        dialog::Set(dialog, dialog::k_IssuedSelect, 0);
+    }
+    dialog_modify(dialog, dialog::k_Focused, 1, 0);
+    _ui_dialog_restack(dialog);
+}
+
+void Deactivated(uiNativeWindow* window) {
+    dialog_modify(DialogOf(window), dialog::k_Focused, 0, 0);
+}
+
+// Presses on a dialog that cannot take input are swallowed; the rest goes on.
+int EventFilter(uiEvent* event) {
+    const DBHandle dialog = DialogOf(event->window);
+    const bool press = event->type == UI_EVENT_BUTTON1_PRESS || event->type == UI_EVENT_BUTTON2_PRESS ||
+                       event->type == UI_EVENT_BUTTON3_PRESS;
+    if (press && event->window != nullptr && event->window->active == 0 &&
+        _ui_comp_can_get_input(dialog) != 1 && !Playing()) {
+        event->type = UI_EVENT_NONE;
+        return 1;
+    }
+    if (event->type == UI_EVENT_BUTTON1_RELEASE || event->type == UI_EVENT_BUTTON2_RELEASE ||
+        event->type == UI_EVENT_BUTTON3_RELEASE) {
+        _ui_dialog_restack(dialog);
+    }
+    return 0;
+}
+
+// What an embedded dialog's window reports; a top-level one reports its moves and states as well.
+uiWindowCallbacks EmbeddedCallbacks() {
+    uiWindowCallbacks callbacks;
+    callbacks.configured = ReportGeometry;
+    callbacks.close = Close;
+    callbacks.ui_state_changed = DisplayFlags;
+    callbacks.activated = Activated;
+    callbacks.deactivated = Deactivated;
+    callbacks.query = EventFilter;
+    return callbacks;
+}
+
+const uiWindowCallbacks kEmbeddedCallbacks = EmbeddedCallbacks();
+
+const uiWindowCallbacks kTopLevelCallbacks = [] {
+    uiWindowCallbacks callbacks = EmbeddedCallbacks();
+    callbacks.move_start = BeginMove;
+    callbacks.move_end = EndMove;
+    callbacks.moved = ReportGeometry;
+    callbacks.size_start = BeginSize;
+    callbacks.size_end = EndSize;
+    callbacks.iconified = Minimized;
+    callbacks.deiconified = Restored;
+    callbacks.maximized = Maximized;
+    callbacks.unmaximized = Unmaximized;
+    callbacks.context_help = Help;
+    return callbacks;
+}();
+
+// The dialog's background; the frame is the system's.
+void Draw(uiView* view, uiGC* gc) {
+    const int32_t background = dialog::Int(view->component, uiattr::kBackgroundColor);
+    _ui_gfx_set_foreground(gc,
+                           (background & kLiteralColour) != 0 && background > 0 ? background : kFaceColour);
+    _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
+}
+
+// A key the window did not give to a component goes to the dialog's key handling, once.
+int KeyPressed(uiView* view, uiEvent* event) {
+    const uint32_t key = event->key;
+    event->key = 0;
+    if (key != 0) {
+        _ui_dispatch_key(view->component, key);
+    }
+    return 0;
+}
+
+void ApplyGeometry(DBHandle dialog) {
+    DialogView* view = MainView(dialog);
+    uiNativeWindow* window = WindowOf(dialog);
+    if (view == nullptr || window == nullptr) {
+        return;
+    }
+    const int32_t width = dialog::Int(dialog, uiattr::k_Width);
+    const int32_t height = dialog::Int(dialog, uiattr::k_Height);
+    if (width < 0 || height < 0) {
+        return;
+    }
+    if (_ui_dialog_is_embedded(dialog) == 1) {
+        _uint_window_set_size(window, width, height);
+        dialog::Set(dialog, uiattr::k_Width, window->width);
+        dialog::Set(dialog, uiattr::k_Height, window->height);
+        _ui_view_resize(view, window->width, window->height, 1, 0);
+        return;
+    }
+    const int32_t x = dialog::Int(dialog, uiattr::kX_Pos);
+    const int32_t y = dialog::Int(dialog, uiattr::kY_Pos);
+    // The window first, so that the view's repaint covers its new size.
+    if (x != dialog::kUnsetPosition && y != dialog::kUnsetPosition) {
+        const uiRect rect{x, y, width, height};
+        _uint_window_set_rect(window, &rect);
+    } else {
+        _uint_window_set_size(window, width, height);
+    }
+    _ui_view_resize(view, width, height, 1, 0);
+}
+
+void Show(DBHandle dialog) {
+    uiNativeWindow* window = WindowOf(dialog);
+    if (_ui_dialog_is_docked(dialog) == 1) {
+        _ui_view_show(MainView(dialog), 0);
+        return;
+    }
+    if (window == nullptr || window->hidden == 0) {
+        return;
+    }
+    DisplayFlags(window);
+    SetFlag(window, UI_WIN_CLOSE, (window->flags & UI_WIN_CLOSE) != 0);
+    _ui_dialog_restack(dialog);
+    const DBHandle desktop = _ui_krn_get_desktop();
+    if (desktop != DB_NULL_HANDLE && _ui_krn_has_attr(desktop, uiattr::k_Redraw) == 1 &&
+        dialog::Int(desktop, uiattr::k_Redraw) == 0) {
+        return;
+    }
+    _uint_window_show_many(&window, 1, 0, 1);
+    if (!Playing() && dialog::Int(dialog, uiattr::kAutoFocus) == 1) {
+        _uint_window_set_focus(window);
+    }
+}
+
+int SysdepHide(DBHandle dialog) {
+    if (_ui_dialog_is_docked(dialog) == 1) {
+        _ui_view_show(MainView(dialog), 1);
+        return 0;
+    }
+    uiNativeWindow* window = WindowOf(dialog);
+    if (window == nullptr || window->hidden != 0) {
+        return 0;
+    }
+    _uint_window_show_many(&window, 1, 1, 0);
+    _uint_window_set_focus_return(nullptr);
+    return 0;
+}
+
+int SysdepModify(DBHandle dialog, int attribute) {
+    uiNativeWindow* window = WindowOf(dialog);
+    DialogView* view = MainView(dialog);
+    if (window == nullptr || view == nullptr) {
+        return 0;
+    }
+    const bool embedded = _ui_dialog_is_embedded(dialog) == 1;
+    switch (attribute) {
+    case uiattr::kLabel: {
+        const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(dialog, uiattr::kLabel));
+        _uint_window_set_title(window, label != nullptr ? label : u"");
+        return 0;
+    }
+    case uiattr::kX_Pos:
+    case uiattr::kY_Pos:
+    case uiattr::k_Width:
+    case uiattr::k_Height:
+        ApplyGeometry(dialog);
+        return 0;
+    case uiattr::k_UserInput: {
+        const int value = dialog::Int(dialog, uiattr::k_UserInput);
+        if (value == 2 && window->insensitive == 0) {
+            _uint_window_set_insensitive(window, 1);
+        } else if (value != 2 && window->insensitive != 0) {
+            _uint_window_set_insensitive(window, 0);
+        }
+        if (_ui_dialog_is_docked(dialog) == 0) {
+            _uint_window_set_blocked(window, value != 0 && value != 2 ? 1 : 0);
+        }
+        return 0;
+    }
+    case uiattr::kMapped:
+        if (dialog::Int(dialog, uiattr::kMapped) == 0) {
+            return SysdepHide(dialog);
+        }
+        Show(dialog);
+        return 0;
+    case uiattr::k_FullScreen:
+        if (!embedded && (window->fullscreen != 0) != (dialog::Int(dialog, uiattr::k_FullScreen) != 0)) {
+            dialog::Set(dialog, dialog::k_ProgResize, 1);
+            _uint_window_set_fullscreen(window, dialog::Int(dialog, uiattr::k_FullScreen) != 0);
+        }
+        return 0;
+    case uiattr::k_Maximized:
+        if (!embedded && (window->maximized_state != 0) != (dialog::Int(dialog, uiattr::k_Maximized) != 0)) {
+            dialog::Set(dialog, dialog::k_ProgResize, 1);
+            _uint_window_maximize(window, dialog::Int(dialog, uiattr::k_Maximized) != 0);
+        }
+        return 0;
+    case uiattr::kResizeable:
+    case uiattr::kFixedWidth:
+    case uiattr::kFixedHeight:
+        if (!embedded) {
+            const uint32_t flags =
+                (window->flags & ~(UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE)) | ResizeFlags(dialog);
+            if (flags != window->flags) {
+                _uint_window_set_flags(window, flags);
+            }
+        }
+        return 0;
+    case uiattr::k_Minimized: {
+        if (embedded) {
+            return 0;
+        }
+        // The callbacks see the marks and turn them into 1 and 0 without firing MINIMIZE or RESTORE.
+        const int value = dialog::Int(dialog, uiattr::k_Minimized);
+        if (value == 1 && window->iconified_state == 0) {
+            dialog::Set(dialog, uiattr::k_Minimized, dialog::kMinimizingByProgram);
+            _uint_window_iconify(window, 1);
+        } else if (value == 0 && window->iconified_state != 0) {
+            dialog::Set(dialog, uiattr::k_Minimized, dialog::kRestoringByProgram);
+            _uint_window_iconify(window, 0);
+        }
+        return 0;
+    }
+    case uiattr::k_Action:
+        if (!embedded) {
+            SetFlag(window, UI_WIN_CLOSE, _ui_krn_action_is_set(dialog, UI_CLOSE_ACTION) == 1);
+        }
+        return 0;
+    case uiattr::kMouseInput:
+        _ui_view_set_mouse_transparent(view, dialog::Int(dialog, uiattr::kMouseInput) == 0);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int SysdepCreate(DBHandle dialog) {
+    const bool embedded = _ui_dialog_is_embedded(dialog) == 1;
+    plat::win::Hwnd parent = nullptr;
+    if (embedded) {
+        void* host = nullptr;
+        const DBHandle container = DBHandle(dialog::Int(dialog, uiattr::k_Container));
+        if (_ui_krn_get_nursery(container, dialog, &host) != -1 && host != nullptr) {
+            if (uiNativeWindow* host_window = _ui_view_nearest_window(static_cast<uiView*>(host))) {
+                parent = host_window->hwnd;
+            }
+        }
+    }
+    uiNativeWindow* window =
+        _uint_window_new(sizeof(uiNativeWindow), embedded ? &kEmbeddedCallbacks : &kTopLevelCallbacks,
+                         embedded ? 0 : TopLevelFlags(dialog), parent);
+    if (window == nullptr) {
+        return -1;
+    }
+    uiViewClass view_class;
+    view_class.draw = Draw;
+    view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = KeyPressed;
+    auto* view = static_cast<DialogView*>(_ui_view_create(sizeof(DialogView), &view_class));
+    if (view == nullptr) {
+        _uint_window_release(&window);
+        return -1;
+    }
+    view->kept_window = nullptr;
+    view->saved_gravity = 0;
+    view->zone = 0;
+    view->component = dialog;
+    _ui_view_show(view, 0);
+    window->component = dialog;
+    _ui_view_set_native_window(view, window);
+    if (dialog::Int(dialog, uiattr::kSystemFrame) != 0) {
+        dialog::Set(dialog, uiattr::k_LeftDecorDim, window->inset_left);
+        dialog::Set(dialog, uiattr::k_TopDecorDim, window->inset_top);
+        dialog::Set(dialog, uiattr::k_RightDecorDim, window->inset_right);
+        dialog::Set(dialog, uiattr::k_BottomDecorDim, window->inset_bottom);
+    }
+    if (!embedded) {
+        // The window follows the dialog's blocked state.
+        _ui_krn_class_add_action(dialog, UI_BLOCKED_STATE_ACTION,
+                                 reinterpret_cast<void*>(_ui_dialog_blocked_CB),
+                                 reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
+    }
+    void** parts = new void* [3] { view, view, view };
+    if (_ui_attr_modify(dialog, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
+        delete[] parts;
+        _ui_view_destroy(reinterpret_cast<uiView**>(&view));
+        _uint_window_release(&window);
+        return -1;
+    }
+    for (const int attribute : {uiattr::kMouseInput, uiattr::kLabel, uiattr::kCursor}) {
+        SysdepModify(dialog, attribute);
+    }
+    return 0;
+}
+
+int SysdepUpdate(DBHandle dialog, int geometry_only) {
+    if (_ui_dialog_is_realized(dialog) != 1) {
+        return 0;
+    }
+    ApplyGeometry(dialog);
+    // The children may have moved: what they uncovered shows the dialog's background again.
+    if (DialogView* view = MainView(dialog); view != nullptr) {
+        _ui_view_invalidate(view, nullptr);
+    }
+    _ui_dialog_sysdep_display().set_min_size(dialog);
+    if (geometry_only == 0 && dialog::Int(dialog, uiattr::kMapped) != 0) {
+        Show(dialog);
+    }
+    return 0;
+}
+
+int SysdepDestroy(DBHandle dialog) {
+    void** parts = nullptr;
+    if (_ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
+        return 0;
+    }
+    if (_ui_dialog_is_embedded(dialog) == 0) {
+        _ui_krn_class_remove_action_func(dialog, UI_BLOCKED_STATE_ACTION,
+                                         reinterpret_cast<void*>(_ui_dialog_blocked_CB));
+    }
+    auto* view = static_cast<uiView*>(parts[0]);
+    uiNativeWindow* window = static_cast<DialogView*>(view)->kept_window;
+    if (window == nullptr) {
+        window = view->window;
+        _ui_view_set_native_window(view, nullptr);
+    }
+    if (window != nullptr) {
+        window->component = DB_NULL_HANDLE;
+        _uint_window_release(&window);
+    }
+    _ui_view_destroy(&view);
+    delete[] parts;
+    _ui_attr_modify(dialog, uiattr::k_ClassParts, 0, 0);
+    return 0;
+}
+
+// A blocked dialog with its own frame can still be moved by it.
+int SysdepAllowEvent(DBHandle dialog, void* event) {
+    const auto* record = static_cast<const uiEvent*>(event);
+    const bool button1 = record != nullptr && record->type >= UI_EVENT_BUTTON1_PRESS &&
+                         record->type <= UI_EVENT_BUTTON1_RELEASE;
+    return button1 && dialog::Int(dialog, uiattr::kSystemFrame) == 0 ? 1 : 0;
+}
+
+int SysdepSetMinSize(DBHandle dialog) {
+    uiNativeWindow* window = WindowOf(dialog);
+    if (window != nullptr && _ui_dialog_is_top_level(dialog) == 1) {
+        _uint_window_set_min_size(window, dialog::Int(dialog, uiattr::k_MinWidth),
+                                  dialog::Int(dialog, uiattr::k_MinHeight));
+    }
+    return 0;
+}
+
+int SysdepRefresh(DBHandle dialog) {
+    if (DialogView* view = MainView(dialog); view != nullptr) {
+        _ui_view_redraw(view);
+    }
+    return 0;
+}
+
+int SysdepSetFocus(DBHandle dialog) {
+    if (_ui_dialog_is_docked(dialog) == 1) {
+        _ui_view_set_focus_view(MainView(dialog));
+    } else if (uiNativeWindow* window = WindowOf(dialog); window != nullptr) {
+        _uint_window_set_focus(window);
+    }
+    return 0;
+}
+
+int SysdepDoOperation(DBHandle dialog, int operation, ui_krn_args* arguments) {
+    uiNativeWindow* window = WindowOf(dialog);
+    if (window == nullptr) {
+        return 0;
+    }
+    const bool top_level = _ui_dialog_is_top_level(dialog) == 1;
+    switch (operation) {
+    case dialog::kActivateDialogOp:
+    case dialog::kActivateAppOp:
+        if (Playing()) {
+            return 0;
+        }
+        if (!top_level) {
+            _ui_view_set_focus_view(MainView(dialog));
+            _ui_dialog_restack(dialog);
+        } else if (operation == dialog::kActivateAppOp) {
+            _uint_window_activate(window);
+        } else {
+            _uint_window_set_focus(window);
+        }
+        return 0;
+    case dialog::kRaiseDialogOp:
+    case dialog::kRaiseDialogAfterOp:
+        if (!Playing() && (!top_level || dialog::Int(dialog, uiattr::kAllowBackgroundRaise) != 0 ||
+                           _uint_get_active_window() != nullptr)) {
+            _ui_dialog_restack(dialog);
+        }
+        return 0;
+    case dialog::kIconifyDialogOp:
+        if (top_level) {
+            _uint_window_show_many(&window, 1, 1, 0);
+        }
+        return 0;
+    case dialog::kRestoreDialogOp:
+        if (top_level && dialog::Int(dialog, uiattr::kMapped) != 0 && _ui_krn_is_managed(dialog) == 1) {
+            _uint_window_show_many(&window, 1, 0, 1);
+        }
+        return 0;
+    case dialog::kDependentInfoOp: {
+        arguments->next_pointer();
+        auto* handle = static_cast<plat::win::Hwnd*>(arguments->next_pointer());
+        auto* view = static_cast<void**>(arguments->next_pointer());
+        if (handle != nullptr) {
+            *handle = window->hwnd;
+        }
+        if (view != nullptr) {
+            *view = MainView(dialog);
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// Without a display a dialog has no window; activating it only moves the focus into it.
+int NoDisplayDoOperation(DBHandle dialog, int operation, ui_krn_args*) {
+    if (operation == dialog::kActivateDialogOp || operation == dialog::kActivateAppOp) {
+        const DBHandle focus = _ui_krn_get_focus(dialog);
+        if (focus != DB_NULL_HANDLE && db_key_is_valid(focus) != 0 && _ui_comp_can_get_input(focus) == 1) {
+            _ui_krn_set_focus(focus);
+        }
+    }
+    return 0;
+}
+
+int Nothing(DBHandle) {
+    return 0;
+}
+int NothingWith(DBHandle, int) {
+    return 0;
+}
+int NothingFor(DBHandle, void*) {
+    return 0;
+}
+
+const ui_dialog_sysdep kNoDisplay{NothingWith, Nothing, NoDisplayDoOperation, NothingWith,
+                                  Nothing,     Nothing, NothingFor,           Nothing,
+                                  Nothing,     Nothing};
+const ui_dialog_sysdep kDisplay{SysdepModify,  SysdepCreate,  SysdepDoOperation, SysdepUpdate,
+                                SysdepHide,    SysdepDestroy, SysdepAllowEvent,  SysdepSetMinSize,
+                                SysdepRefresh, SysdepSetFocus};
+
+} // namespace
+
+const ui_dialog_sysdep& _ui_dialog_sysdep() {
+    return _ui_sysdep_class_level() == 0 ? kNoDisplay : kDisplay;
+}
+
+const ui_dialog_sysdep& _ui_dialog_sysdep_display() {
+    return kDisplay;
+}

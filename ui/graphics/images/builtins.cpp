@@ -1,0 +1,345 @@
+// The image table at start-up and shut-down: the logo images from an embedded PNG file, the built-in
+// images from their texts (the classic ones on a low-colour display with the classic looks), the
+// system's own pictures in their place where it has them, and the pass that every two minutes
+// releases the bitmaps of images nobody drew since the last one.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/settings/display.h"
+#include "ui/graphics/images/files/files.h"
+#include "ui/graphics/images/internal.h"
+#include "ui/kernel/images.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/timers.h"
+
+#include <cstring>
+
+using namespace ui_images;
+
+namespace {
+
+struct BuiltinRow {
+    const char* name;
+    const char* classic;
+    const char* rich;
+};
+
+#include "ui/graphics/images/builtin_images.inc"
+
+static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 79);
+
+constexpr int kCleaningPeriod = 120000;
+constexpr const char* kLogoIcon = "Ulmar logo icon";
+constexpr const char* kScratch = "UI Icon";
+constexpr int kLogoSide = 174;
+
+void* cleaning_timer = nullptr;
+
+void log_line(const char* format, const char* name) {
+    if (_ui_image_log_enabled()) {
+        _ui_msg_info(UI_MSG_INTERNAL, format, name != nullptr ? name : "");
+    }
+}
+
+// An entry made static that owns a copy of the descriptor's pixels, with the base image given.
+void enter_static_copy(const char* name, const uiImageDesc& desc, DBHandle base) {
+    uint8_t* copy = pixels_copy(desc.pixels, desc.width, desc.height, desc.depth);
+    if (copy == nullptr) {
+        return;
+    }
+    const DBHandle image = _ui_krn_image_add(name, 1);
+    pixels_free(entry_read(image).pixels);
+    _ui_krn_image_set_flag(image, UI_IMAGE_STATIC);
+    _ui_krn_image_set_info(image, desc.width, desc.height, desc.depth, -1, copy);
+    _ui_krn_image_set_related(image, base);
+}
+
+// The logo is decoded when its pixels are first read, so that a program that shows no image never
+// opens the PNG library. Until then its entries hold sizes without pixels.
+bool logo_decoded = false;
+bool logo_decoding = false;
+
+void enter_pending(const char* name, int side, DBHandle base) {
+    const DBHandle image = _ui_krn_image_add(name, 1);
+    _ui_krn_image_set_flag(image, UI_IMAGE_STATIC);
+    _ui_krn_image_set_info(image, side, side, 32, -1, nullptr);
+    if (base != DB_NULL_HANDLE) {
+        _ui_krn_image_set_related(image, base);
+    }
+}
+
+void enter_logo() {
+    logo_decoded = false;
+    enter_pending(kLogoIcon, kLogoSide, DB_NULL_HANDLE);
+    const DBHandle icon = _ui_krn_image_handle(kLogoIcon);
+    enter_pending("Ulmar logo image", 32, icon);
+    enter_pending("Ulmar small logo image", 16, icon);
+}
+
+void decode_logo() {
+    const DBHandle icon = _ui_krn_image_handle(kLogoIcon);
+    uiImageDesc desc;
+    desc.name = kLogoIcon;
+    desc.handle = icon;
+    if (_ui_image_load_file_data(&desc, kLogoPng, int32_t(sizeof kLogoPng)) != 0) {
+        // Without the PNG library the logo images stay empty rather than sized without pixels.
+        for (const char* name : {kLogoIcon, "Ulmar logo image", "Ulmar small logo image"}) {
+            const DBHandle image = _ui_krn_image_handle(name);
+            _ui_krn_image_set_flag(image, UI_IMAGE_STATIC);
+            _ui_krn_image_set_info(image, 0, 0, 32, -1, nullptr);
+        }
+        return;
+    }
+    _ui_krn_image_set_flag(icon, _ui_krn_image_get_flag(icon) | UI_IMAGE_STATIC);
+    uiImageDesc work;
+    desc_from_entry(icon, &work);
+    if (work.width != 32 || work.height != 32) {
+        _ui_image_desc_fit(&work, 32, 32, 1);
+    }
+    enter_static_copy("Ulmar logo image", work, icon);
+    uiImageDesc small;
+    desc_from_entry(icon, &small);
+    if (_ui_image_desc_fit(&small, 16, 16, 1) == 1) {
+        enter_static_copy("Ulmar small logo image", small, icon);
+    }
+}
+
+const char* text_of(const BuiltinRow& row, int look, int display_bits) {
+    const bool classic = (look == 5 || look == 6) && display_bits < 24;
+    return classic && row.classic != nullptr ? row.classic : row.rich != nullptr ? row.rich : row.classic;
+}
+
+void enter_builtins() {
+    const int look = _ui_get_look_and_feel();
+    const int bits = display_depth();
+    for (const BuiltinRow& row : kBuiltins) {
+        const char* text = text_of(row, look, bits);
+        ui::image_files::Frame frame;
+        if (text == nullptr || ui::image_files::read_text(text, std::strlen(text), frame) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "Could not parse image \"%s\"", row.name);
+            continue;
+        }
+        uint8_t* pixels = pixels_copy(frame.pixels.data(), frame.width, frame.height, frame.depth);
+        if (pixels == nullptr) {
+            continue;
+        }
+        const int32_t hotspot =
+            (frame.flags & ui::image_files::kHotspot) ? frame.hot_y * frame.width + frame.hot_x : -1;
+        const DBHandle image = _ui_krn_image_add(row.name, 1);
+        pixels_free(entry_read(image).pixels);
+        _ui_krn_image_set_flag(image, UI_IMAGE_STATIC);
+        _ui_krn_image_set_info(image, frame.width, frame.height, frame.depth, hotspot, pixels);
+    }
+}
+
+// The offset of a system picture of `system` pixels in a built-in of `builtin`, keeping the hotspot
+// (when there is one) inside.
+int fit_offset(int builtin, int system, int hotspot) {
+    if (builtin >= system || hotspot < 0) {
+        return (builtin - system) / 2;
+    }
+    const int half = builtin / 2;
+    if (hotspot < half) {
+        return 0;
+    }
+    if (system - hotspot >= half) {
+        return half - hotspot;
+    }
+    return builtin - system;
+}
+
+// The system picture pasted into the built-in's size through the scratch image.
+bool fit_system_picture(DBHandle image, const Entry& builtin, uiImageFrame& system) {
+    std::vector<uint8_t> clear(size_t(builtin.width) * size_t(builtin.height), 255);
+    uiImageFrame blank{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS,
+                       builtin.width, builtin.height, 8, -1, -1, clear.data()};
+    DBHandle scratch = _ui_krn_image_handle(kScratch);
+    if (!entry_usable(scratch)) {
+        scratch = _ui_image_add(kScratch, &blank);
+        if (scratch == DB_NULL_HANDLE) {
+            return false;
+        }
+        _ui_krn_image_set_flag(scratch, _ui_krn_image_get_flag(scratch) | UI_IMAGE_SCRATCH);
+    } else if (_ui_image_modify(scratch, &blank, nullptr) != 0) {
+        return false;
+    }
+    uiImageFrame depth{UI_FRAME_DEPTH, 0, 0, system.depth, -1, -1, nullptr};
+    _ui_image_modify(scratch, &depth, nullptr);
+    const bool hot = system.hot_x >= 0 && system.hot_y >= 0;
+    const int dx = fit_offset(builtin.width, system.width, hot ? system.hot_x : -1);
+    const int dy = fit_offset(builtin.height, system.height, hot ? system.hot_y : -1);
+    uiImageFrame paste{0x97, system.width, system.height, system.depth, -1, -1, system.pixels};
+    const uiRect at{dx, dy, system.width, system.height};
+    if (_ui_image_modify(scratch, &paste, &at) != 0) {
+        return false;
+    }
+    uiImageFrame fitted{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 0, 0, 0, -1, -1,
+                        nullptr};
+    if (get_info(kScratch, &fitted, nullptr) != 0) {
+        return false;
+    }
+    _ui_image_destroy(scratch);
+    pixels_free(system.pixels);
+    system.pixels = fitted.pixels;
+    system.width = fitted.width;
+    system.height = fitted.height;
+    system.depth = fitted.depth;
+    if (hot) {
+        system.hot_x += dx;
+        system.hot_y += dy;
+    }
+    (void)image;
+    return true;
+}
+
+int clean_tick(void*, void*) {
+    return _ui_image_clean_cache();
+}
+
+} // namespace
+
+namespace ui_images {
+
+bool fill_pending(DBHandle image) {
+    if (logo_decoded || logo_decoding) {
+        return false;
+    }
+    const char* name = _ui_krn_image_name(image);
+    if (name == nullptr || std::strncmp(name, "Ulmar ", 6) != 0 ||
+        (std::strcmp(name, kLogoIcon) != 0 && std::strcmp(name, "Ulmar logo image") != 0 &&
+         std::strcmp(name, "Ulmar small logo image") != 0)) {
+        return false;
+    }
+    logo_decoding = true;
+    decode_logo();
+    logo_decoding = false;
+    logo_decoded = true;
+    return true;
+}
+
+const char* builtin_text(const char* name, int look, int display_bits) {
+    for (const BuiltinRow& row : kBuiltins) {
+        if (std::strcmp(row.name, name) == 0) {
+            return text_of(row, look, display_bits);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace ui_images
+
+int _ui_image_load_system_images() {
+    for (const BuiltinRow& row : kBuiltins) {
+        const DBHandle image = _ui_krn_image_handle(row.name);
+        if (!entry_usable(image)) {
+            continue;
+        }
+        uiImageDesc desc;
+        desc_from_entry(image, &desc);
+        plat::win::Hbitmap over_black = nullptr, over_white = nullptr;
+        if (_ui_image_driver().system(&desc, &over_black, &over_white) != 0 || over_black == nullptr) {
+            continue;
+        }
+        uiImageFrame system{};
+        const int made = _ui_image_pixels_from_pair(over_black, over_white, &system);
+        plat::win::DeleteObject(over_black);
+        if (over_white != nullptr) {
+            plat::win::DeleteObject(over_white);
+        }
+        if (made != 0 || system.pixels == nullptr) {
+            continue;
+        }
+        system.hot_x = desc.hot_x;
+        system.hot_y = desc.hot_y;
+        if (system.hot_x < 0 || system.hot_y < 0) {
+            system.hot_x = system.hot_y = -1;
+        }
+        const Entry builtin = entry_read(image);
+        if ((system.width != builtin.width || system.height != builtin.height) &&
+            !fit_system_picture(image, builtin, system)) {
+            pixels_free(system.pixels);
+            continue;
+        }
+        pixels_free(builtin.pixels);
+        const int32_t hotspot = system.hot_x >= 0 ? system.hot_y * system.width + system.hot_x : -1;
+        _ui_krn_image_set_info(image, system.width, system.height, system.depth, hotspot, system.pixels);
+    }
+    return 0;
+}
+
+int _ui_image_initialize() {
+    enter_logo();
+    enter_builtins();
+    _ui_image_load_system_images();
+    const int look = _ui_get_look_and_feel();
+    if (look >= 4 && look <= 6) {
+        _ui_menu_scroll_images();
+        _ui_menu_check_images();
+        _ui_menu_cascade_images();
+        _ui_menu_radio_images();
+    }
+    if (_ui_sysdep_class_level() != 0 && cleaning_timer == nullptr) {
+        cleaning_timer = _ui_timer_add(kCleaningPeriod, clean_tick, nullptr, nullptr);
+    }
+    return 0;
+}
+
+int _ui_image_clean_cache() {
+    DBHandle* keys = nullptr;
+    const int count = _ui_krn_image_get_all(&keys);
+    for (int i = 0; i < count; ++i) {
+        const int32_t flags = _ui_krn_image_get_flag(keys[i]);
+        uiImageDesc d;
+        d.handle = keys[i];
+        d.name = _ui_krn_image_name(keys[i]);
+        entry_natives_get(keys[i], &d);
+        const bool bitmaps = d.colour != nullptr || d.mask != nullptr || d.luminance != nullptr;
+        if (flags & UI_IMAGE_CLEAN_MARK) {
+            _ui_krn_image_set_flag(keys[i], flags & ~UI_IMAGE_CLEAN_MARK);
+            if (bitmaps) {
+                log_line("Cleaning image \"%s\"", d.name);
+                _ui_image_driver().destroy(&d);
+                entry_natives_store(keys[i], &d);
+            }
+        } else if (bitmaps) {
+            _ui_krn_image_set_flag(keys[i], flags | UI_IMAGE_CLEAN_MARK);
+        }
+    }
+    if (keys != nullptr) {
+        freemem(keys);
+    }
+    return 1;
+}
+
+int _ui_image_destroy_all() {
+    if (cleaning_timer != nullptr) {
+        _ui_timer_kill(cleaning_timer);
+        cleaning_timer = nullptr;
+    }
+    forget_watchers();
+    DBHandle* keys = nullptr;
+    const int count = _ui_krn_image_get_all(&keys);
+    for (int i = 0; i < count; ++i) {
+        const Entry e = entry_read(keys[i]);
+        if ((e.flags & UI_IMAGE_STATIC) == 0) {
+            pixels_free(e.pixels);
+            _ui_krn_image_set_info(keys[i], 0, 0, e.depth, e.hotspot, nullptr);
+        }
+        uiImageDesc d;
+        d.handle = keys[i];
+        d.name = _ui_krn_image_name(keys[i]);
+        entry_natives_get(keys[i], &d);
+        if (d.colour != nullptr || d.mask != nullptr || d.luminance != nullptr) {
+            log_line("Destroying image \"%s\"", d.name);
+            _ui_image_driver().destroy(&d);
+        }
+        if (d.cursor != nullptr) {
+            log_line("Destroying cursor \"%s\"", d.name);
+            _ui_image_driver().destroy_cursor(&d);
+        }
+        entry_natives_store(keys[i], &d);
+    }
+    if (keys != nullptr) {
+        freemem(keys);
+    }
+    return 0;
+}
