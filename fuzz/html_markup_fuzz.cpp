@@ -1,10 +1,13 @@
 // HTML and XML text of component labels and documents: the markup reader in both of its memory modes,
-// the element search, the conversion of text runs by a few character sets, and the box builder.
+// the element search, the conversion of text runs by a few character sets, the box builder, and the
+// layout at 400 pixels with hit testing and the text export.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "fuzz/support.h"
 #include "ui/native/html/html_doc.h"
 #include "ui/native/html/html_text.h"
+#include "ui/native/html/layout.h"
 #include "ui/native/html/markup.h"
+#include "ui/native/html/paint.h"
 #include "ui/native/html/tags.h"
 
 #include <cstdint>
@@ -31,6 +34,28 @@ void convert_texts(const uiMarkupNode* root) {
             ++converted;
         }
         pending.insert(pending.end(), node->children, node->children + node->child_count);
+    }
+}
+
+// Lays the boxes out at 400 pixels, places them, hit-tests the middle and exports the text.
+void lay_out_and_export(uiHtmlBox* boxes) {
+    if (boxes == nullptr) {
+        return;
+    }
+    _ui_html_layout(boxes, 400);
+    const uiHtmlRect at{0, 0, 400, 0};
+    _ui_html_place(boxes, &at);
+    _ui_html_box_at(boxes, 200, boxes->height / 2);
+    _ui_html_box_near(boxes, 200, boxes->height / 2);
+    char16_t* text = nullptr;
+    uiTextSpan* spans = nullptr;
+    int32_t* lengths = nullptr;
+    int32_t* numbers = nullptr;
+    if (_ui_html_to_richtext(boxes, &text, &spans, &lengths, &numbers) == 0) {
+        xar_free(&text);
+        xar_free(&spans);
+        xar_free(&lengths);
+        xar_free(&numbers);
     }
 }
 
@@ -61,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         style.base_dir = fuzz::scratch_dir().c_str();
         uiHtmlBox* boxes = nullptr;
         _ui_html_build_boxes(in_arena, &style, &boxes);
+        lay_out_and_export(boxes);
         _ui_html_free_boxes(&boxes);
     }
     arena_destroy(arena);

@@ -67,6 +67,10 @@ bool starts_with_digit(const char* text) {
 
 } // namespace
 
+int32_t ui_html::child_count(const uiHtmlBox* box) {
+    return _ui_html_child_count(box);
+}
+
 int32_t _ui_html_child_count(const uiHtmlBox* box) {
     return box->children != nullptr ? xar_count(&box->children) : 0;
 }

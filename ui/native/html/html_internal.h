@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct btk_arena;
+struct uiHtmlBox;
 
 namespace ui_html {
 
@@ -26,6 +27,18 @@ void free_string(btk_arena* arena, char** text);
 // Upper-cases a name in place by the running mode's case conversion. A character whose upper-case
 // form is longer than itself keeps its case, so the text never grows past its room.
 void upper_in_place(char* text);
+
+// The units of a terminated wide text; 0 for none.
+inline int32_t text_length(const char16_t* text) {
+    int32_t n = 0;
+    while (text != nullptr && text[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+// The children of a box.
+int32_t child_count(const uiHtmlBox* box);
 
 // Keywords of documents compare ignoring case; a missing value matches none.
 bool is(const char* value, const char* keyword);

@@ -3,6 +3,7 @@
 #include "ui/native/html/html_doc.h"
 #include "ui/native/html/markup.h"
 #include "ui/native/html/tags.h"
+#include "ui/native/html/tests/support.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
@@ -18,22 +19,6 @@
 #include <vector>
 
 namespace {
-
-uiHtmlStyle creation_style() {
-    uiHtmlStyle s{};
-    s.zoom = 100;
-    s.style = s.style_part = -1;
-    s.margin_left = s.margin_top = s.margin_right = s.margin_bottom = -1;
-    s.text_colour = s.background_colour = s.link_colour = s.border_colour = s.decoration_colour = -1;
-    s.base_font = UI_HTML_NO_HANDLE;
-    s.font = UI_HTML_NO_HANDLE;
-    s.point_size = 9;
-    s.font_size = 7;
-    s.image_valign = UI_HTML_VALIGN_BASELINE;
-    s.valign = -1;
-    s.wrap = 1;
-    return s;
-}
 
 std::string dump(const uiHtmlBox* box) {
     std::string out;

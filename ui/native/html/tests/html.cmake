@@ -12,3 +12,7 @@ ulmar_test(NAME ui_native_html_fonts_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/font
   LIBS ui_native_html ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_native_html_legacy_text_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/legacy_text_test.cpp
   LIBS ui_native_html ENV BTK_UNICODE_DISABLED=1 OWN_PROGRAM)
+# Layout, drawing and export on the window system, with the reviewed snippet.
+ulmar_test(NAME ui_native_html_layout_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/layout_test.cpp
+  LIBS ui_native_html ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=.
+  ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)

@@ -1,0 +1,402 @@
+// Layout, drawing, selection and the text export of documents on the window system: line heights of
+// breaks, words that overflow, floats, spans capped at 1,000 columns, percentage columns, the markers
+// of lists, the ellipsis of a cut line, drawing only what meets the clip, and a reviewed snippet.
+#include "ui/native/html/html_doc.h"
+#include "ui/native/html/layout.h"
+#include "ui/native/html/markup.h"
+#include "ui/native/html/paint.h"
+#include "ui/native/html/tags.h"
+#include "ui/native/html/tests/support.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/gdi.h"
+#include "platform/win/test.h"
+#include "platform/win/testing/golden.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/graphics/text/text.h"
+#include "ui/native/text/layout.h"
+#include "ui/native/text/richtext.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using plat::win::test::Image;
+
+constexpr int32_t kWhite = 0x01FFFFFF;
+
+uiHtmlStyle document_style() {
+    uiHtmlStyle s = creation_style();
+    s.face = "DejaVu Sans";
+    return s;
+}
+
+// A document read, built, laid out at a width and placed at the origin.
+class Doc {
+public:
+    explicit Doc(const char* html, int32_t width = 400, uiHtmlStyle style = document_style()) {
+        arena_ = arena_create(nullptr, 4096, 4);
+        uiMarkupNode* root = markup_parse_text(arena_, html);
+        _ui_html_build_boxes(root, &style, &doc_);
+        _ui_html_layout(doc_, width);
+        const uiHtmlRect at{0, 0, width, 0};
+        _ui_html_place(doc_, &at);
+    }
+    ~Doc() {
+        _ui_html_free_boxes(&doc_);
+        arena_destroy(arena_);
+    }
+    Doc(const Doc&) = delete;
+    Doc& operator=(const Doc&) = delete;
+
+    uiHtmlBox* root() const { return doc_; }
+    // The first box of a type in pre-order.
+    uiHtmlBox* find(int32_t type, int32_t skip = 0) const {
+        uiHtmlBox** boxes = nullptr;
+        const int32_t n = _ui_html_number_boxes(doc_, &boxes);
+        uiHtmlBox* found = nullptr;
+        for (int32_t i = 0; i < n && found == nullptr; ++i) {
+            if (boxes[i]->type == type && skip-- == 0) {
+                found = boxes[i];
+            }
+        }
+        freemem(boxes);
+        return found;
+    }
+    std::u16string text() const {
+        char16_t* out = nullptr;
+        if (_ui_html_to_richtext(doc_, &out, nullptr, nullptr, nullptr) != 0) {
+            return u"(none)";
+        }
+        std::u16string result(out);
+        xar_free(&out);
+        return result;
+    }
+
+private:
+    btk_arena* arena_ = nullptr;
+    uiHtmlBox* doc_ = nullptr;
+};
+
+class HtmlLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ui_testing::start());
+        font_ = _ui_font_find("DejaVu Sans", 0, 9);
+        ASSERT_NE(_ui_font_native_handle(font_), nullptr);
+        screen_dc_ = plat::win::GetDC(nullptr);
+        _ui_gfx_wrap_dc(nullptr, screen_dc_, &screen_);
+    }
+    void TearDown() override {
+        for (uiGC* gc : {&gc_, &other_}) {
+            if (gc->dc != nullptr) {
+                _ui_gfx_destroy_offscreen_gc(gc);
+            }
+        }
+        plat::win::ReleaseDC(nullptr, screen_dc_);
+    }
+    void Surface(uiGC* gc, int width, int height) {
+        ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen_, width, height, gc), 0);
+        ASSERT_EQ(_ui_gfx_set_depth(gc, 32), 0);
+        _ui_gfx_set_foreground(gc, kWhite);
+        _ui_gfx_fill_rect(gc, ui_gfx_alpha_value(255), 0, 0, width, height);
+        _ui_gfx_fill_rect(gc, nullptr, 0, 0, width, height);
+    }
+    static int Inked(const Image& image, int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1 && y < image.height; ++y) {
+            for (int x = x0; x < x1 && x < image.width; ++x) {
+                const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+                count += (p[0] < 200 || p[1] < 200 || p[2] < 200) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    DBHandle font_ = DB_NULL_HANDLE;
+    plat::win::Hdc screen_dc_ = nullptr;
+    uiGC screen_{};
+    uiGC gc_{};
+    uiGC other_{};
+};
+
+TEST_F(HtmlLayout, BreaksGiveALineOnlyAtTheStartOfOne) {
+    const int32_t line = _ui_font_char_height(font_);
+    const Doc one("a<br>b");
+    const Doc two("a<br><br>b");
+    const Doc trailing("a<br>");
+    const Doc plain("a");
+    EXPECT_EQ(two.root()->height - one.root()->height, line) << "the second BR starts its line";
+    EXPECT_EQ(trailing.root()->height, plain.root()->height) << "a BR ending a line adds nothing";
+    const uiHtmlBox* b = two.find(UI_HTML_BOX_TEXT, 1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->y, two.root()->u.root.margin_top + 2 * line);
+}
+
+TEST_F(HtmlLayout, WordsWrapAndAWordWiderThanTheLineOverflowsWhole) {
+    const Doc doc("aaaaaaaaaaaaaaaaaaaaaaaa bb cc", 80);
+    const uiHtmlBox* run = doc.find(UI_HTML_BOX_TEXT);
+    ASSERT_NE(run, nullptr);
+    ASSERT_GE(run->fragment_count, 2);
+    EXPECT_EQ(run->u.text.fragment_chars[0], 25) << "the long word and its space stay together";
+    EXPECT_GT(run->fragments[0].width, 80 - 20) << "it overflows the 60 pixels between the margins";
+    EXPECT_GT(run->fragments[1].y, run->fragments[0].y) << "the rest goes to the next line";
+    EXPECT_EQ(run->fragments[1].x, doc.root()->u.root.margin_left);
+}
+
+TEST_F(HtmlLayout, ALeftFloatPushesTheLinesBesideIt) {
+    const Doc doc("<img align=left width=50 height=40>text beside<br clear>below");
+    const uiHtmlBox* image = doc.find(UI_HTML_BOX_IMAGE);
+    const uiHtmlBox* beside = doc.find(UI_HTML_BOX_TEXT);
+    const uiHtmlBox* below = doc.find(UI_HTML_BOX_TEXT, 1);
+    ASSERT_TRUE(image && beside && below);
+    const int32_t margin = doc.root()->u.root.margin_left;
+    EXPECT_EQ(image->x, margin);
+    EXPECT_EQ(beside->x, margin + 50);
+    EXPECT_EQ(beside->y, image->y) << "the float does not count towards its line's height";
+    EXPECT_EQ(below->x, margin) << "CLEAR moves below the float";
+    EXPECT_GE(below->y, image->y + 40);
+}
+
+TEST_F(HtmlLayout, TablesCapSpansAtAThousandColumns) {
+    const Doc doc("<table><tr><td colspan=100000>a</td></tr><tr><td>b</td><td colspan=2000>c</td></tr></table>");
+    const uiHtmlBox* table = doc.find(UI_HTML_BOX_TABLE);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->u.table.columns, 1001) << "each span counts 1,000 columns at most";
+    const uiHtmlBox* c = doc.find(UI_HTML_BOX_CELL, 2);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->u.cell.first_column, 1);
+}
+
+TEST_F(HtmlLayout, PercentColumnsOfAHundredBesideAFreeColumnScaleTo99) {
+    // At 100 % the free column would keep its natural width and then take all the room left over;
+    // scaled to 99 % the percentage columns take that room and the free one keeps its minimum.
+    const Doc doc("<table width=300 cellspacing=0 cellpadding=0>"
+                  "<tr><td width=50%>a</td><td width=50%>b</td><td>x</td></tr></table>");
+    const uiHtmlBox* table = doc.find(UI_HTML_BOX_TABLE);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->u.table.columns, 3);
+    const int32_t* w = table->u.table.column_widths;
+    const int32_t x_width = _ui_text_width(u"x", 1, 0, font_);
+    EXPECT_GE(w[2], x_width);
+    EXPECT_LE(w[2], x_width + 2) << "the free column keeps its minimum and the rounding rest, not 200 pixels";
+    EXPECT_NEAR(w[0], w[1], 1);
+    EXPECT_EQ(w[0] + w[1] + w[2], 300);
+}
+
+TEST_F(HtmlLayout, ASpanningCellSpreadsItsExcessOverTheColumnsItSpans) {
+    const Doc doc("<table cellspacing=0 cellpadding=0><tr><td>a</td><td>bbbb</td></tr>"
+                  "<tr><td colspan=2>wwwwwwwwwwwwwwwwwwwwwwwwwwwwwww</td></tr></table>");
+    const uiHtmlBox* table = doc.find(UI_HTML_BOX_TABLE);
+    ASSERT_NE(table, nullptr);
+    const uiHtmlBox* wide = doc.find(UI_HTML_BOX_CELL, 2);
+    ASSERT_NE(wide, nullptr);
+    const int32_t* w = table->u.table.column_widths;
+    EXPECT_EQ(w[0] + w[1], wide->width) << "the two columns hold the spanning cell";
+    EXPECT_GT(w[1], w[0]) << "the wider column takes the larger share";
+}
+
+TEST_F(HtmlLayout, RulesTakeTheirLineAndNestedTablesLayOutOnce) {
+    const Doc rule("a<hr>b");
+    const uiHtmlBox* hr = rule.find(UI_HTML_BOX_RULE);
+    ASSERT_NE(hr, nullptr);
+    EXPECT_EQ(hr->width, 400 - 20) << "the width between the margins";
+
+    // Cell widths are measured once; measuring them again for every table around them took time
+    // that grew threefold with each level.
+    std::string nested;
+    for (int i = 0; i < 25; ++i) {
+        nested += "<table><tr><td>";
+    }
+    nested += "deep";
+    const Doc doc(nested.c_str());
+    const uiHtmlBox* deep = doc.find(UI_HTML_BOX_TEXT);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_GT(deep->x, 25 * 2) << "inside the spacing of every table";
+    EXPECT_NE(doc.text().find(u"deep\n"), std::u16string::npos);
+}
+
+TEST_F(HtmlLayout, ListMarkers) {
+    struct Case {
+        const char* what;
+        const char* html;
+        const char16_t* text;
+    } cases[] = {
+        {"OL without TYPE shows discs", "<ol><li>a<li>b</ol>", u"o a\no b\n\n"},
+        {"TYPE=1 numbers", "<ol type=1><li>a<li>b<li>c</ol>", u"1 a\n2 b\n3 c\n\n"},
+        {"square", "<ul type=square><li>a</ul>", u"x a\n\n"},
+        {"lower roman", "<ol type=i><li>a<li>b<li>c<li>d</ol>", u"i a\nii b\niii c\niv d\n\n"},
+        {"upper roman", "<ol type=I><li>a<li>b<li>c<li>d</ol>", u"I a\nII b\nIII c\nIV d\n\n"},
+        {"letters", "<ol type=a><li>a<li>b</ol>", u"a a\nb b\n\n"},
+    };
+    for (const Case& c : cases) {
+        const Doc doc(c.html);
+        EXPECT_EQ(doc.text(), c.text) << c.what;
+    }
+    char marker[16];
+    _ui_html_marker_text(UI_HTML_LIST_LOWER_ROMAN, 999, marker, sizeof marker);
+    EXPECT_STREQ(marker, "cmxcix");
+    _ui_html_marker_text(UI_HTML_LIST_UPPER_ROMAN, 1000, marker, sizeof marker);
+    EXPECT_STREQ(marker, "1000") << "past 999 in digits";
+}
+
+TEST_F(HtmlLayout, TheExportWritesRowsTablesRulesAndSpans) {
+    EXPECT_EQ(Doc("<table><tr><td>one</td><td>two</td></tr></table>").text(), u"one two\n\n")
+        << "two cells, one space, the table's line feed, then the document's";
+    EXPECT_EQ(Doc("a<hr>b").text(), u"a\n" + std::u16string(80, u'-') + u"\nb\n");
+
+    const Doc doc("<b>bold</b> <i><u>it</u></i>");
+    char16_t* text = nullptr;
+    uiTextSpan* spans = nullptr;
+    int32_t* lengths = nullptr;
+    int32_t* numbers = nullptr;
+    ASSERT_EQ(_ui_html_to_richtext(doc.root(), &text, &spans, &lengths, &numbers), 0);
+    EXPECT_EQ(std::u16string(text), u"bold it\n");
+    ASSERT_EQ(xar_count(&spans), 3);
+    EXPECT_EQ(spans[0].style, UI_SPAN_BOLD);
+    EXPECT_EQ(spans[1].style, 0u);
+    EXPECT_EQ(spans[2].style, UI_SPAN_ITALIC | UI_SPAN_UNDERLINE);
+    EXPECT_EQ(lengths[0], 4);
+    EXPECT_EQ(lengths[2], 3) << "the document's line feed lengthens the last span";
+    EXPECT_EQ(numbers[0], doc.find(UI_HTML_BOX_TEXT)->number);
+    for (void* array : {static_cast<void*>(&text), static_cast<void*>(&spans), static_cast<void*>(&lengths),
+                        static_cast<void*>(&numbers)}) {
+        xar_free(array);
+    }
+    char16_t* none = nullptr;
+    EXPECT_EQ(Doc("<table></table>").text(), u"(none)");
+    EXPECT_EQ(_ui_html_to_richtext(nullptr, &none, nullptr, nullptr, nullptr), -1);
+}
+
+TEST_F(HtmlLayout, HitTestingAndSelection) {
+    const Doc doc("<p>first</p><p>second <b>bold</b></p>");
+    uiHtmlBox** boxes = nullptr;
+    const int32_t n = _ui_html_number_boxes(doc.root(), &boxes);
+    ASSERT_GT(n, 3);
+    for (int32_t i = 0; i < n; ++i) {
+        EXPECT_EQ(boxes[i]->number, i) << "pre-order numbering";
+    }
+    EXPECT_EQ(boxes[0], doc.root());
+    freemem(boxes);
+
+    uiHtmlBox* second = doc.find(UI_HTML_BOX_TEXT, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(_ui_html_box_at(doc.root(), second->x + 2, second->y + 2), second);
+    EXPECT_EQ(_ui_html_box_at(doc.root(), 395, 2), nullptr) << "in the margin, on no leaf";
+
+    int32_t start = 0, end = 0;
+    _ui_html_set_selection(second, 2, 99);
+    ASSERT_EQ(_ui_html_get_selection(second, &start, &end), 0);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, INT32_MAX) << "clamped to the end, which reads as the largest integer";
+    _ui_html_set_selection(second, -1, 3);
+    _ui_html_get_selection(second, &start, &end);
+    EXPECT_EQ(start, 2) << "a negative side stays";
+    EXPECT_EQ(end, 3);
+    EXPECT_EQ(_ui_html_get_selection(doc.root(), &start, &end), -1);
+
+    uiHtmlBox* at = second;
+    _ui_html_select_at(&at, second->x + _ui_text_width(u"sec", 3, 0, font_), second->y + 2, 1);
+    _ui_html_get_selection(second, &start, &end);
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 3);
+    _ui_html_select_at(&at, second->x + 1, second->y + 2, 2 | 1);
+    _ui_html_get_selection(second, &start, &end);
+    EXPECT_EQ(start, 0) << "widened to the word";
+    EXPECT_EQ(end, 6);
+}
+
+TEST_F(HtmlLayout, ACutLineEndsInAnEllipsisAndStopsTheDrawing) {
+    uiHtmlStyle style = document_style();
+    style.format = UI_HTML_ELLIPSIS;
+    style.wrap = 0;
+    const Doc doc("a long line of text that does not fit<br>next line", 400, style);
+    const uiHtmlBox* run = doc.find(UI_HTML_BOX_TEXT);
+    ASSERT_NE(run, nullptr);
+    Surface(&gc_, 200, 60);
+    Surface(&other_, 200, 60);
+    const uiRect clip{0, 0, 80, 60};
+    EXPECT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
+    // The same text cut with an ellipsis by the text layer.
+    ui_text_size size{80 - run->x, _ui_font_char_height(font_)};
+    _ui_gfx_set_foreground(&other_, 0x01000000);
+    _ui_gfx_set_background(&other_, 255);
+    _ui_gfx_draw_text(run->u.text.text, UI_TEXT_ELLIPSIS, font_, {run->x, run->y}, size, 0, &other_);
+    const Image drawn = plat::win::test::snapshot_bitmap(gc_.bitmap);
+    const Image expected = plat::win::test::snapshot_bitmap(other_.bitmap);
+    EXPECT_EQ(drawn.rgba, expected.rgba) << "the fragment ends in \"...\" at the clip and the next line is not drawn";
+    EXPECT_GT(Inked(drawn, 60, run->y, 80, run->y + size.height), 0) << "the dots";
+}
+
+TEST_F(HtmlLayout, OnlyBoxesMeetingTheClipAreDrawn) {
+    const Doc doc("<table border=2 bgcolor=#FF0000><tr><td>top</td></tr></table><hr>"
+                  "<table border=2 bgcolor=#00FF00><tr><td>bottom</td></tr></table>");
+    const uiHtmlBox* lower = doc.find(UI_HTML_BOX_TABLE, 1);
+    ASSERT_NE(lower, nullptr);
+    Surface(&gc_, 400, lower->y + lower->height + 10);
+    const uiRect clip{0, 0, 400, lower->y};
+    EXPECT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
+    const Image drawn = plat::win::test::snapshot_bitmap(gc_.bitmap);
+    EXPECT_GT(Inked(drawn, 0, 0, 400, lower->y), 0);
+    EXPECT_EQ(Inked(drawn, 0, lower->y, 400, drawn.height), 0) << "the lower table is outside the clip";
+    EXPECT_EQ(_ui_html_paint(nullptr, doc.root(), &clip, nullptr, -1, -1), -1);
+}
+
+TEST_F(HtmlLayout, ComponentTextsBeginningWithTheMarkerAreDocuments) {
+    const int32_t line = _ui_font_char_height(font_);
+    ui_text_size size{0, 0};
+    ASSERT_EQ(_ui_richtext_extent(u"<HTML>a<br><br>b", nullptr, UI_RICH_HTML, font_, &size), 0);
+    EXPECT_EQ(size.height, 3 * line) << "laid out as a document without margins: the second BR makes a line";
+    ui_text_size rich{0, 0};
+    ASSERT_EQ(_ui_richtext_extent(u"a<br><br>b", nullptr, UI_RICH_HTML, font_, &rich), 0);
+    EXPECT_NE(rich.height, size.height) << "without the marker it stays rich text";
+
+    char16_t* plain = nullptr;
+    ASSERT_EQ(_ui_richtext_plain_text(u"<HTML><table><tr><td>a</td><td>b</td></tr></table>", nullptr, UI_RICH_HTML,
+                                      &plain),
+              0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(std::u16string(plain), u"a b\n\n");
+    freemem(plain);
+
+    Surface(&gc_, 100, 40);
+    uiRect rect{5, 5, 100, 0};
+    EXPECT_EQ(_ui_richtext_draw(u"<HTML><b>bold</b>", nullptr, UI_RICH_HTML, font_, &rect, 0, 0, &gc_), 0);
+    EXPECT_EQ(rect.height, line);
+    EXPECT_GT(Inked(plat::win::test::snapshot_bitmap(gc_.bitmap), 5, 5, 60, 5 + line), 0);
+}
+
+TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {
+    if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const Doc doc("<html><head><style type=\"text/css\">\n"
+                  ".note { color: red }\n#key { color: blue; font-weight: 700 }\n"
+                  "</style></head><body>"
+                  "<h1>Heading</h1>"
+                  "<p>Plain, <b>bold</b>, <i>italic</i> and <u>underlined</u> words.</p>"
+                  "<table border=1 width=50%><tr><td colspan=2>both columns</td></tr>"
+                  "<tr><td>left</td><td>right</td></tr></table>"
+                  "<ol type=i><li>first<li>second<li>third<li>fourth</ol>"
+                  "<img width=40 height=20>"
+                  "<p class=note>A red note</p><p id=key>A blue bold key</p>"
+                  "</body></html>");
+    const int32_t height = std::min(doc.root()->height, 600);
+    Surface(&gc_, 400, height);
+    const uiRect clip{0, 0, 400, height};
+    ASSERT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
+    EXPECT_TRUE(ui_testing::expect_golden(
+        plat::win::test::snapshot_bitmap(gc_.bitmap), "html_snippet",
+        "at 400 pixels: a bold heading; a line with bold, italic and underlined words; a table of half "
+        "the width with a raised 1-pixel border, one cell across both columns above two cells; a list "
+        "numbered i to iv; an empty 40 by 20 image box; a red note and a blue bold key"));
+}
+
+} // namespace
