@@ -484,6 +484,11 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     }
     case 6032:
         return RemoveImage(static_cast<const char*>(a.next_pointer()));
+    case 6033: {
+        const auto* name = static_cast<const char*>(a.next_pointer());
+        const auto* text = static_cast<const char*>(a.next_pointer());
+        return text == nullptr ? -1 : DefineImageText(name, text, a.next_pointer());
+    }
     case 6017: {
         const int index = a.next_int();
         return _ui_color_set_user_rgb(index, a.next_int());

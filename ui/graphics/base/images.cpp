@@ -36,6 +36,10 @@ int _ui_image_define(const char* name, uiImageFrame* frame, void* out) {
     return hooks != nullptr ? hooks->define(name, frame, out) : -1;
 }
 
+int DefineImageText(const char* name, const char* text, void* out) {
+    return hooks != nullptr && hooks->define_text != nullptr ? hooks->define_text(name, text, out) : -1;
+}
+
 int RemoveImage(const char* name) {
     return hooks != nullptr ? hooks->remove(name) : -1;
 }

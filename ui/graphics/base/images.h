@@ -49,6 +49,7 @@ struct ui_image_hooks {
     int (*sysdep)(const char* name, void** colour, void** mask, void** luminance);
     int (*refresh_all)();
     int (*capture)(uint32_t component, int width, int height, void** bitmap, uiImageFrame* frame);
+    int (*define_text)(const char* name, const char* text, void* out);
 };
 
 // Installs the image library's side; null uninstalls it.
@@ -67,6 +68,8 @@ int GetImageInfo(const char* name, uiImageFrame* frame, const uiRect* rect);
 // Defines a missing image from caller pixels, or changes an existing one; 0 or -1.
 int _ui_image_define(const char* name, uiImageFrame* frame, void* out);
 int RemoveImage(const char* name);
+// Defines an image from its image text, as `_ui_image_define` does from pixels; 0 or -1.
+int DefineImageText(const char* name, const char* text, void* out);
 // The number of images; with `out`, a new array of new copies of their names (the caller frees both).
 int _ui_image_get_names(char*** out);
 // The image as new depth-32 pixels in the frame (the caller frees them); 0 or -1.

@@ -39,6 +39,24 @@ int Modify(int attribute, ...) {
     return result;
 }
 
+// 6033 defines an image from its image text; a text that does not parse defines nothing.
+TEST_F(KernelCallsTest, GlobalOperationDefinesAnImageFromItsText) {
+    std::vector<uint8_t> px{255, 36, 255, 36, 36, 36};
+    const uiImageFrame frame = images_test::Frame(3, 2, 8, px.data());
+    char* text = nullptr;
+    ASSERT_EQ(_ui_image_write_text("spin", &frame, &text), 0);
+    ASSERT_EQ(_ui_krn_global_do_operation(6033, "spin", text, nullptr), 0);
+    freemem(text);
+    uiImageFrame asked{UI_FRAME_WIDTH | UI_FRAME_HEIGHT, 0, 0, 0, 0, 0, nullptr};
+    ASSERT_EQ(_ui_krn_global_do_operation(6030, "spin", &asked, nullptr), 0);
+    EXPECT_EQ(asked.width, 3);
+    EXPECT_EQ(asked.height, 2);
+    EXPECT_EQ(_ui_krn_global_do_operation(6033, "none", "(Image x\n)\n", nullptr), -1);
+    EXPECT_EQ(_ui_image_handle_by_name("none"), 0u);
+    EXPECT_EQ(_ui_krn_global_do_operation(6033, "none", nullptr, nullptr), -1);
+    EXPECT_EQ(_ui_krn_global_do_operation(6032, "spin"), 0);
+}
+
 TEST_F(KernelCallsTest, GlobalOperationsInquireDefineAndRemoveImages) {
     std::vector<uint8_t> px{1, 2, 3, 4};
     uiImageFrame frame = images_test::Frame(2, 2, 8, px.data());
