@@ -1,0 +1,18 @@
+#include "ui/events/desktop/install.h"
+
+#include "ui/events/desktop/clipboard.h"
+#include "ui/events/desktop/cursors.h"
+
+namespace {
+
+const ui_desktop_hooks kHooks = {
+    _ui_desktop_clipboard_get,        _ui_desktop_clipboard_set,      _ui_desktop_set_cursor_image,
+    _ui_desktop_cursor_image_name,    _ui_desktop_get_mouse_position, _ui_desktop_set_mouse_position,
+    _ui_desktop_get_cursor_extents,
+};
+
+} // namespace
+
+void ui_desktop_install() {
+    _ui_set_desktop_hooks(&kHooks);
+}
