@@ -2,6 +2,8 @@
 
 #include "ui/events/desktop/clipboard.h"
 #include "ui/events/desktop/cursors.h"
+#include "ui/events/desktop/help.h"
+#include "ui/events/help_bubble.h"
 
 namespace {
 
@@ -11,8 +13,15 @@ const ui_desktop_hooks kHooks = {
     _ui_desktop_get_cursor_extents,
 };
 
+void HelpEvent(uint32_t component, int event) {
+    _ui_help_event(component, event);
+}
+
+const ui_help_hooks kHelpHooks = {HelpEvent, _ui_help_startup, _ui_help_shutdown_bubble};
+
 } // namespace
 
 void ui_desktop_install() {
     _ui_set_desktop_hooks(&kHooks);
+    _ui_help_set_hooks(&kHelpHooks);
 }

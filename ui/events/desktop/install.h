@@ -1,4 +1,4 @@
-// Puts the desktop library behind the clipboard and cursor calls of the event layer.
+// Puts the desktop library behind the clipboard, cursor and help calls of the event layer.
 #pragma once
 
 void ui_desktop_install();

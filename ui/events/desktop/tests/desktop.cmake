@@ -6,3 +6,6 @@ ulmar_test(NAME ui_desktop_clipboard_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/clip
   LIBS ui_desktop ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_desktop_cursors_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/cursors_test.cpp
   LIBS ui_desktop ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_desktop_help_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/help_test.cpp
+  LIBS ui_desktop ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)
