@@ -148,23 +148,14 @@ int RecordFileData(va_list* arguments) {
     return _ui_ghost_write_file(name, resource ? u".crc" : extension, data, size);
 }
 
-// Reads the next text token of a line.
-bool ReadText(const char16_t** cursor, std::u16string* out) {
-    return _ui_parser_read_wstr(cursor, out) == 1;
-}
-
 int PlayFile(const char16_t* values) {
     std::u16string name;
     std::u16string extension;
-    std::u16string file;
-    if (!ReadText(&values, &name) || !ReadText(&values, &extension) || !ReadText(&values, &file)) {
+    std::string file_name;
+    if (!_ui_ghost_read_file_line(values, &name, &extension, &file_name)) {
         return -1;
     }
-    const std::string file_name = Narrow(file);
-    if (!_ui_ghost_file_name_ok(file_name)) {
-        return -1;
-    }
-    GhostFile record{file_name, name, extension, 0, Wide(Directory()) + file};
+    GhostFile record{file_name, name, extension, 0, Wide(Directory() + file_name)};
     auto& files = ghost().files;
     const auto same = [&](const GhostFile& f) {
         return f.name == record.name && f.extension == record.extension && f.size == 0 && f.path == record.path;
@@ -319,6 +310,31 @@ bool _ui_ghost_file_name_ok(std::string_view name) {
            std::all_of(extension.begin() + 1, extension.end(), alnum);
 }
 
+bool _ui_ghost_read_file_line(const char16_t* values, std::u16string* name, std::u16string* extension,
+                              std::string* file_name) {
+    std::u16string file;
+    if (_ui_parser_read_wstr(&values, name) != 1 || _ui_parser_read_wstr(&values, extension) != 1 ||
+        _ui_parser_read_wstr(&values, &file) != 1) {
+        return false;
+    }
+    if (std::any_of(file.begin(), file.end(), [](char16_t c) { return c >= 0x80; })) {
+        return false;
+    }
+    *file_name = Narrow(file);
+    return _ui_ghost_file_name_ok(*file_name);
+}
+
+const char16_t* _ui_ghost_line_values(const char16_t* line) {
+    const std::u16string_view text(line);
+    const size_t word = text.find_first_not_of(u" \t", 1);
+    const size_t values = word == std::u16string_view::npos ? std::u16string_view::npos : text.find_first_of(u" \t", word);
+    const char16_t* cursor = values == std::u16string_view::npos ? line + text.size() : line + values;
+    while (*cursor == u' ' || *cursor == u'\t') {
+        ++cursor;
+    }
+    return cursor;
+}
+
 int _ui_ghost_replay_line(const char16_t* line) {
     if (_ui_ghost_playback_on() == 0 || line == nullptr) {
         return -1;
@@ -331,12 +347,7 @@ int _ui_ghost_replay_line(const char16_t* line) {
     if (kind < 0) {
         return -1;
     }
-    const size_t word = text.find(u"Ghost");
-    const size_t values = text.find_first_of(u" \t", word);
-    const char16_t* cursor = values == std::u16string_view::npos ? line + text.size() : line + values;
-    while (*cursor == u' ' || *cursor == u'\t') {
-        ++cursor;
-    }
+    const char16_t* cursor = _ui_ghost_line_values(line);
     // Only the file players stand here; every other ghost line is reported as not replayed.
     const int result = kind == kFileFound || kind == kFileData ? PlayFile(cursor) : -1;
     if (result != 0 && result != -2) {

@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // 1 when the word occurs in the ghost option.
@@ -26,6 +27,12 @@ int _ui_ghost_record(int kind, va_list* arguments);
 bool _ui_ghost_classify(std::u16string_view line, int* kind);
 // A ghost file name as this program writes them: "ghost", six digits, "." and letters and digits.
 bool _ui_ghost_file_name_ok(std::string_view name);
+// The values of an action line: after "~", the blanks, the word and the blanks behind it.
+const char16_t* _ui_ghost_line_values(const char16_t* line);
+// The name, extension and checked ghost file name of a File line's values; false when a value is
+// missing or the file name is not a ghost file name.
+bool _ui_ghost_read_file_line(const char16_t* values, std::u16string* name, std::u16string* extension,
+                              std::string* file_name);
 // 0 consumed, -1 for the trail to process, -2 when an "Exit" ended its device.
 int _ui_ghost_replay_line(const char16_t* line);
 // During playback the kept copy of the file, else null (valid until the table changes).
