@@ -7,11 +7,17 @@
 #include "ui/events/hidden_env.h"
 #include "ui/events/trail/tokens.h"
 #include "ui/events/trail_files.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -25,7 +31,15 @@ constexpr size_t kOptionLength = 255;
 constexpr size_t kWordLength = 63;
 constexpr int kFileFound = 0;
 constexpr int kFileData = 1;
+constexpr int kCreate = 2;
+constexpr int kCreateFromText = 3;
+constexpr int kExit = 8;
+constexpr int kModify = 9;
 constexpr int kTrailText = 16;
+// Storage kinds of attribute values.
+constexpr int kIntegerKind = 1;
+constexpr int kTextKind = 3;
+constexpr int kWideTextKind = 4;
 
 const char* const kKindNames[] = {"File",   "File",     "Create",   "Create",       "Destroy",       "Manage",
                                   "Unmanage", "Activate", "Exit",   "Modify",       "Execute",       "GlobalModify",
@@ -107,12 +121,90 @@ std::u16string Wide(std::string_view text) {
     return std::u16string(text.begin(), text.end());
 }
 
-void WriteLine(const char* kind, std::initializer_list<std::u16string> values) {
+// A ghost line of text values; `tail`, when given, goes on a continuation line.
+void WriteLine(const char* kind, std::initializer_list<std::u16string> values, const std::u16string& tail = {}) {
     std::u16string line = u"~ Ghost" + Wide(kind);
     for (const std::u16string& value : values) {
-        line += _ui_parser_write_wstr(value);
+        line += value;
     }
+    if (!tail.empty()) {
+        line += u" \\\n" + tail;
+    }
+    line += u"\n";
     _ui_trail_write_text(line.c_str());
+}
+
+std::u16string Token(std::u16string_view text) {
+    return _ui_parser_write_wstr(text);
+}
+
+std::u16string Token(const char* text) {
+    return _ui_parser_write_str(text != nullptr ? text : "");
+}
+
+// Device lines: the device name, and for Create the resource name.
+int RecordDevice(int kind, va_list* arguments) {
+    const char* device = va_arg(*arguments, const char*);
+    if (device == nullptr || *device == '\0') {
+        return -1;
+    }
+    if (kind != kCreate && kind != kCreateFromText) {
+        WriteLine(kKindNames[kind], {Token(device)});
+        return 0;
+    }
+    const char* resource = va_arg(*arguments, const char*);
+    if (resource == nullptr || *resource == '\0') {
+        return -1;
+    }
+    if (kind == kCreateFromText) {
+        const char* text = va_arg(*arguments, const char*);
+        if (text == nullptr || *text == '\0' ||
+            _ui_ghost_write_file(Wide(resource).c_str(), u".res", text, int32_t(std::strlen(text))) != 0) {
+            return -1;
+        }
+    }
+    WriteLine(kKindNames[kind], {Token(device), Token(resource)});
+    return 0;
+}
+
+// Modify lines of the value types a trail writes as one token; a password field's Value as
+// asterisks.
+int RecordModify(va_list* arguments) {
+    const auto component = DBHandle(va_arg(*arguments, uint32_t));
+    const int attribute = va_arg(*arguments, int);
+    const intptr_t value = va_arg(*arguments, intptr_t);
+    if (_ui_krn_is_virtual(component) || _ui_krn_appl_attr_allowed(component, attribute) != 1) {
+        return -1;
+    }
+    std::u16string written;
+    switch (_ui_attr_data_type(attribute)) {
+    case kIntegerKind:
+        written = _ui_parser_write_int(int32_t(value));
+        break;
+    case kTextKind:
+        written = Token(reinterpret_cast<const char*>(value));
+        break;
+    case kWideTextKind: {
+        const auto* text = reinterpret_cast<const char16_t*>(value);
+        std::u16string shown = text != nullptr ? text : u"";
+        if (attribute == uiattr::kValue && _ui_krn_has_attr(component, uiattr::kPassword) &&
+            _ui_attr_retrieve_int(component, uiattr::kPassword) != 0) {
+            shown.assign(shown.size(), u'*');
+        }
+        written = Token(shown);
+        break;
+    }
+    default:
+        // Doubles, arrays and pointers are not recorded here.
+        return -1;
+    }
+    char device[256] = "";
+    _ui_krn_get_device_name(component, device);
+    WriteLine("Modify",
+              {Token(device), Token(_ui_krn_component_name(component)), Token(_ui_attr_name_text(component, attribute)),
+               _ui_parser_write_int(attribute)},
+              written);
+    return 0;
 }
 
 int RecordFoundFile(va_list* arguments) {
@@ -220,7 +312,7 @@ int _ui_ghost_write_file(const char16_t* name, const char16_t* extension, const 
     }
     ++g.written;
     g.files.insert(std::upper_bound(g.files.begin(), g.files.end(), record, Before), record);
-    WriteLine("File", {record.name, record.extension, Wide(record.file)});
+    WriteLine("File", {Token(record.name), Token(record.extension), Token(Wide(record.file))});
     return 0;
 }
 
@@ -252,10 +344,12 @@ int _ui_ghost_record(int kind, va_list* arguments) {
         return RecordFoundFile(arguments);
     case kFileData:
         return RecordFileData(arguments);
+    case kModify:
+        return RecordModify(arguments);
     case kTrailText:
         return _ui_ghost_write_text(va_arg(*arguments, const char16_t*));
     default:
-        return -1;
+        return kind >= kCreate && kind <= kExit ? RecordDevice(kind, arguments) : -1;
     }
 }
 

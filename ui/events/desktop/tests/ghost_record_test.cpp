@@ -7,6 +7,10 @@
 #include "ui/events/trail/playback.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/class.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -70,9 +74,42 @@ TEST_F(GhostRecord, OneFileSavedTwiceIsWrittenOnce) {
     EXPECT_FALSE(fs::exists(kDirectory / "ghost000004.res"));
     tc_flush_output();
     const std::string trail = Read(kTrail);
-    EXPECT_NE(trail.find("~ GhostFile `login` `.crc` `ghost000001.crc`"), std::string::npos) << trail;
-    EXPECT_NE(trail.find("~ GhostFile `other` `.res` `ghost000002.res`"), std::string::npos) << trail;
-    EXPECT_NE(trail.find("~ GhostFile `found` `.res` `ghost000003.res`"), std::string::npos) << trail;
+    EXPECT_NE(trail.find("\n~ GhostFile `login` `.crc` `ghost000001.crc`\n"), std::string::npos) << trail;
+    EXPECT_NE(trail.find("\n~ GhostFile `other` `.res` `ghost000002.res`\n"), std::string::npos) << trail;
+    EXPECT_NE(trail.find("\n~ GhostFile `found` `.res` `ghost000003.res`\n"), std::string::npos) << trail;
+}
+
+// The first attribute of a wide text that the application may set on the component.
+int WideTextAttribute(DBHandle component) {
+    const int32_t* attributes = nullptr;
+    const int count = _ui_krn_get_appl_attrs(component, &attributes);
+    for (int i = 0; i < count; ++i) {
+        if (_ui_attr_data_type(attributes[i]) == 4) {
+            return attributes[i];
+        }
+    }
+    return 0;
+}
+
+TEST_F(GhostRecord, DevicesAndModificationsBecomeLines) {
+    const std::string text = "(Dialog login (Components (PushButton name)) (Resources))";
+    ASSERT_EQ(ui_testing::create_device("login", text), 0);
+    const DBHandle name = ui_testing::component("login", "name");
+    const int attribute = WideTextAttribute(name);
+    ASSERT_NE(attribute, 0);
+    ASSERT_EQ(_ui_ghost_event(9, uint32_t(name), attribute, intptr_t(u"Your name"), 1), 0);
+    // Attributes the application may not set, and virtual components, leave no line.
+    EXPECT_EQ(_ui_ghost_event(9, uint32_t(name), int(uiattr::k_Shadow), intptr_t(0), 1), -1);
+    ui_testing::destroy_device("login");
+    tc_flush_output();
+    const std::string trail = Read(kTrail);
+    EXPECT_NE(trail.find("\n~ GhostCreate `login` `login`\n"), std::string::npos) << trail;
+    const std::string modify = "\n~ GhostModify `login` `name` `" + std::string(_ui_krn_attr_name(name, attribute)) +
+                               "` " + std::to_string(attribute) + " \\\n `Your name`\n";
+    EXPECT_NE(trail.find(modify), std::string::npos) << trail;
+    EXPECT_NE(trail.find("\n~ GhostDestroy `login`\n"), std::string::npos) << trail;
+    // The resource text is kept as a ghost file.
+    EXPECT_EQ(Read(kDirectory / "ghost000004.res"), text);
 }
 
 TEST_F(GhostRecord, GhostTextBeginsWithItsHeading) {
