@@ -54,10 +54,7 @@ extern "C" int _ui_set_clipboard(int kind, ...) {
 }
 
 extern "C" int _ui_clipboard_has(int kind) {
-    return desktop_hooks != nullptr && kind != UI_CLIPBOARD_RICH_TEXT2 &&
-                   desktop_hooks->clipboard_get(kind, nullptr) == 0
-               ? 1
-               : 0;
+    return desktop_hooks != nullptr && desktop_hooks->clipboard_get(kind, nullptr) == 0 ? 1 : 0;
 }
 
 extern "C" int _ui_set_cursor_image(const char* image, int flags) {

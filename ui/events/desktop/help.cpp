@@ -256,16 +256,22 @@ void EnterOrMove(DBHandle component, int event) {
     }
 }
 
+// Stops the help delay and clears the current component's message help; `keep` leaves it marked shown.
+void EndHover(bool keep) {
+    HelpState& s = state();
+    StopTimer(s.help_timer);
+    if (s.message_shown) {
+        _ui_help_clear_message(s.current);
+        s.message_shown = keep;
+    }
+}
+
 void Leave() {
     HelpState& s = state();
     if (s.current == DB_NULL_HANDLE) {
         return;
     }
-    StopTimer(s.help_timer);
-    if (s.message_shown) {
-        _ui_help_clear_message(s.current);
-        s.message_shown = false;
-    }
+    EndHover(false);
     if (s.bubble_shown) {
         s.bubble_shown = false;
         s.quick = true;
@@ -283,11 +289,7 @@ void Press() {
     }
     const bool keep = _ui_krn_get_class_id(s.current) == UI_CLASS_NAKED_WINDOW &&
                       _ui_attr_retrieve_ptr(s.current, uiattr::k_NakedWindow) != nullptr;
-    StopTimer(s.help_timer);
-    if (s.message_shown) {
-        _ui_help_clear_message(s.current);
-        s.message_shown = keep;
-    }
+    EndHover(keep);
     if (s.bubble_shown) {
         s.bubble_shown = keep;
         HideBubble(false);
@@ -300,11 +302,7 @@ void FocusChange(DBHandle component) {
     if (s.current != component) {
         return;
     }
-    StopTimer(s.help_timer);
-    if (s.message_shown) {
-        _ui_help_clear_message(s.current);
-        s.message_shown = false;
-    }
+    EndHover(false);
     if (s.bubble_shown) {
         HideBubble(false);
         s.bubble_shown = false;
