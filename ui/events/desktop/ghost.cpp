@@ -121,6 +121,18 @@ std::u16string Wide(std::string_view text) {
     return std::u16string(text.begin(), text.end());
 }
 
+// An extension that keeps the ghost file's name inside the ghost directory: none, or "." and
+// letters and digits.
+bool ExtensionOk(const char16_t* extension) {
+    if (extension == nullptr || *extension == 0) {
+        return true;
+    }
+    const std::u16string_view text(extension);
+    return text.size() > 1 && text.front() == u'.' && std::all_of(text.begin() + 1, text.end(), [](char16_t c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+           });
+}
+
 // A ghost line of text values; `tail`, when given, goes on a continuation line.
 void WriteLine(const char* kind, std::initializer_list<std::u16string> values, const std::u16string& tail = {}) {
     std::u16string line = u"~ Ghost" + Wide(kind);
@@ -288,7 +300,7 @@ int _ui_ghost_recording_on() {
 }
 
 int _ui_ghost_write_file(const char16_t* name, const char16_t* extension, const void* data, int32_t size) {
-    if (size <= 0 || data == nullptr) {
+    if (size <= 0 || data == nullptr || !ExtensionOk(extension)) {
         return -1;
     }
     GhostState& g = ghost();

@@ -61,6 +61,8 @@ TEST_F(GhostRecord, OneFileSavedTwiceIsWrittenOnce) {
     const char other[] = "(Dialog other)";
     ASSERT_EQ(_ui_ghost_write_file(u"other", u".res", other, int32_t(sizeof other)), 0);
     EXPECT_EQ(_ui_ghost_write_file(u"empty", u".res", other, 0), -1);
+    // An extension could lead the copy out of the ghost directory.
+    EXPECT_EQ(_ui_ghost_write_file(u"away", u".res/../../x", other, int32_t(sizeof other)), -1);
     // A file found along a search list is copied whole.
     const fs::path found = kDirectory / "found.res";
     std::ofstream(found) << "(Dialog found)";
