@@ -1,17 +1,12 @@
-// The clipboard holds text for this process alone and beeps make no sound until the window system
-// offers a clipboard and sounds; the image and rich-text kinds are not served.
+// The clipboard and the cursor are the desktop library's; beeps make no sound until the window
+// system offers sounds.
 #include "ui/events/desktop_services.h"
 
-#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/startup_services.h"
-
-#include <cstring>
-#include <string>
 
 namespace {
 
-std::u16string clipboard_text;
-std::string cursor_image;
+const ui_desktop_hooks* desktop_hooks = nullptr;
 int sound_enabled = 1;
 
 int SilentBeep(int) {
@@ -22,33 +17,73 @@ ui_beep_service_fn beep_service = SilentBeep;
 
 } // namespace
 
+extern "C" void _ui_set_desktop_hooks(const ui_desktop_hooks* hooks) {
+    desktop_hooks = hooks;
+}
+
 extern "C" int _ui_clipboard_get(int kind, va_list* arguments) {
-    char16_t** destination = va_arg(*arguments, char16_t**);
-    if (kind != UI_CLIPBOARD_TEXT || destination == nullptr) {
+    void* out = va_arg(*arguments, void*);
+    if (desktop_hooks == nullptr || (kind == UI_CLIPBOARD_RICH_TEXT2 && out == nullptr)) {
         return -1;
     }
-    const size_t bytes = (clipboard_text.size() + 1) * sizeof(char16_t);
-    auto* copy = static_cast<char16_t*>(getmem(static_cast<int32_t>(bytes)));
-    if (copy == nullptr) {
-        return -1;
-    }
-    std::memcpy(copy, clipboard_text.c_str(), bytes);
-    *destination = copy;
-    return 0;
+    return desktop_hooks->clipboard_get(kind, out);
 }
 
 extern "C" int _ui_clipboard_set(int kind, va_list* arguments) {
-    const char16_t* text = va_arg(*arguments, const char16_t*);
-    if (kind != UI_CLIPBOARD_TEXT) {
+    const void* data = va_arg(*arguments, const void*);
+    if (desktop_hooks == nullptr || (kind == UI_CLIPBOARD_RICH_TEXT2 && data == nullptr)) {
         return -1;
     }
-    clipboard_text = text != nullptr ? text : u"";
-    return 0;
+    return desktop_hooks->clipboard_set(kind, data);
 }
 
-extern "C" int _ui_set_cursor_image(const char* image, int) {
-    cursor_image = image != nullptr ? image : "";
-    return 0;
+extern "C" int _ui_get_clipboard(int kind, ...) {
+    va_list arguments;
+    va_start(arguments, kind);
+    const int result = _ui_clipboard_get(kind, &arguments);
+    va_end(arguments);
+    return result;
+}
+
+extern "C" int _ui_set_clipboard(int kind, ...) {
+    va_list arguments;
+    va_start(arguments, kind);
+    const int result = _ui_clipboard_set(kind, &arguments);
+    va_end(arguments);
+    return result;
+}
+
+extern "C" int _ui_clipboard_has(int kind) {
+    return desktop_hooks != nullptr && desktop_hooks->clipboard_get(kind, nullptr) == 0 ? 1 : 0;
+}
+
+extern "C" int _ui_set_cursor_image(const char* image, int flags) {
+    return desktop_hooks != nullptr ? desktop_hooks->set_cursor_image(image, flags) : 0;
+}
+
+extern "C" const char* _ui_get_cursor_image_name(void) {
+    return desktop_hooks != nullptr ? desktop_hooks->cursor_image_name() : nullptr;
+}
+
+extern "C" int _ui_get_mouse_position(plat::win::Point* out) {
+    if (out == nullptr) {
+        return -1;
+    }
+    if (desktop_hooks == nullptr) {
+        *out = {};
+        return 0;
+    }
+    return desktop_hooks->get_mouse_position(out);
+}
+
+extern "C" void _ui_set_mouse_position(int x, int y) {
+    if (desktop_hooks != nullptr) {
+        desktop_hooks->set_mouse_position(x, y);
+    }
+}
+
+extern "C" int _ui_get_cursor_extents(int* left, int* top, int* right, int* bottom) {
+    return desktop_hooks != nullptr ? desktop_hooks->get_cursor_extents(left, top, right, bottom) : -1;
 }
 
 extern "C" int _ui_sound_beep(int kind) {

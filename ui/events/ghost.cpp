@@ -1,10 +1,27 @@
-// No ghost session records or plays back in this build.
+// Ghost events reach the desktop library through its hooks.
 #include "ui/events/ghost.h"
 
-int _ui_ghost_event(int, ...) {
-    return 0;
+namespace {
+
+const ui_ghost_hooks* ghost_hooks = nullptr;
+
+} // namespace
+
+void _ui_ghost_set_hooks(const ui_ghost_hooks* hooks) {
+    ghost_hooks = hooks;
 }
 
-const char16_t* ui_files_have_versions_helper(const char16_t*, const char16_t*) {
-    return nullptr;
+int _ui_ghost_event(int kind, ...) {
+    if (ghost_hooks == nullptr) {
+        return -1;
+    }
+    va_list arguments;
+    va_start(arguments, kind);
+    const int result = ghost_hooks->record(kind, &arguments);
+    va_end(arguments);
+    return result;
+}
+
+const char16_t* ui_files_have_versions_helper(const char16_t* name, const char16_t* extension) {
+    return ghost_hooks != nullptr ? ghost_hooks->find_file(name, extension) : nullptr;
 }

@@ -1,13 +1,24 @@
-// Hooks of ghost sessions (recorded file accesses played back in a later session).
+// Hooks of ghost sessions (recorded file accesses played back in a later session). The desktop
+// library (ui/events/desktop) serves them once it installs itself; until then nothing is recorded
+// or played back.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 enum { UI_GHOST_FILE_FOUND = 0, UI_GHOST_LIBRARY_ENTRY = 1 };
 
-// Records a file access: kind UI_GHOST_FILE_FOUND (name, extension, path) for a file found along a
-// search list; kind UI_GHOST_LIBRARY_ENTRY (name, extension, data, size) for an entry found in a
-// resource library. 0.
+struct ui_ghost_hooks {
+    int (*record)(int kind, va_list* arguments);
+    const char16_t* (*find_file)(const char16_t* name, const char16_t* extension);
+};
+// Installs the desktop library's side; null uninstalls it.
+void _ui_ghost_set_hooks(const ui_ghost_hooks* hooks);
+
+// Records an event of the kind while a session records: kind UI_GHOST_FILE_FOUND (name, extension,
+// path) for a file found along a search list; kind UI_GHOST_LIBRARY_ENTRY (name, extension, data,
+// size) for an entry found in a resource library; the kernel's device, modify and operation kinds.
+// The recorder's result, -1 when nothing records.
 int _ui_ghost_event(int kind, ...);
 // During ghost playback the recorded path of the file (wide), else null.
 const char16_t* ui_files_have_versions_helper(const char16_t* name, const char16_t* extension);

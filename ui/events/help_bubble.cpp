@@ -1,4 +1,28 @@
-// Help stays disabled until bubbles can be drawn, and a disabled help ignores every event.
+// Help events, and help's start-up and shut-down, reach the desktop library through its hooks.
 #include "ui/events/help_bubble.h"
 
-void _ui_help_bubble_event(uint32_t, int) {}
+#include "ui/events/startup_services.h"
+
+namespace {
+
+const ui_help_hooks* help_hooks = nullptr;
+
+} // namespace
+
+void _ui_help_set_hooks(const ui_help_hooks* hooks) {
+    help_hooks = hooks;
+}
+
+void _ui_help_bubble_event(uint32_t component, int event) {
+    if (help_hooks != nullptr) {
+        help_hooks->event(component, event);
+    }
+}
+
+int _ui_help_start() {
+    return help_hooks != nullptr ? help_hooks->start() : 0;
+}
+
+int _ui_help_shutdown() {
+    return help_hooks != nullptr ? help_hooks->shutdown() : 0;
+}

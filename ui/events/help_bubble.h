@@ -1,4 +1,5 @@
-// The help bubbles' state machine as components feed it events.
+// The help bubbles' state machine as components feed it events. The desktop library
+// (ui/events/desktop) serves it once it installs its hooks; until then help ignores every event.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,14 @@ enum ui_help_event {
     UI_HELP_FOCUS = 5,
     UI_HELP_TEXT_CHANGED = 7,
 };
+
+struct ui_help_hooks {
+    void (*event)(uint32_t component, int event);
+    int (*start)();
+    int (*shutdown)();
+};
+// Installs the desktop library's side; null uninstalls it.
+void _ui_help_set_hooks(const ui_help_hooks* hooks);
 
 // Feeds the state machine an event of the component (a DB handle, or the null handle).
 void _ui_help_bubble_event(uint32_t component, int event);

@@ -1,6 +1,6 @@
-// The services of start-up before their own layers exist: no help text, images or styles to set
-// up; fonts and images come from their layers' hooks. Trail files go through the hooks of
-// trail_files.cpp.
+// The services of start-up before their own layers exist: no images or styles to set up; fonts
+// and images come from their layers' hooks (help's are in help_bubble.cpp). Trail files go through
+// the hooks of trail_files.cpp.
 #include "ui/events/startup_services.h"
 
 namespace {
@@ -14,13 +14,6 @@ int (*image_shutdown)() = nullptr;
 int (*style_startup)(int) = nullptr;
 
 } // namespace
-
-int _ui_help_start() {
-    return 0;
-}
-int _ui_help_shutdown() {
-    return 0;
-}
 
 void _ui_font_set_startup_hooks(int (*startup)(), int (*shutdown)()) {
     font_startup = startup;

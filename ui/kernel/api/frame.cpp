@@ -8,6 +8,7 @@
 #include "ui/classes/builtin_classes.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/events/commands/commands.h"
+#include "ui/events/desktop/install.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/loop/loop.h"
 #include "ui/events/loop/native_events.h"
@@ -168,6 +169,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     // The options name the trail files, so the trail library stands behind its calls first.
     ui_trail_install();
     ui_commands_install();
+    ui_desktop_install();
     ui_shortcuts_install();
     _ui_krn_set_event_processing_probe(_uint_event_processing);
     ui_text_install();

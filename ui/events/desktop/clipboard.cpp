@@ -1,0 +1,404 @@
+// The clipboard through the driver of the system-dependent level: the window system's clipboard, or
+// an in-process one without a display. Images travel on the window system's clipboard as PNG data
+// under the registered format "PNG", read back through the image file layer's checked reader.
+#include "ui/events/desktop/clipboard.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/user.h"
+#include "ui/events/event_driver.h"
+#include "ui/events/settings/colors.h"
+#include "ui/graphics/images/files/files.h"
+#include "ui/native/text/richtext.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+namespace files = ui::image_files;
+
+constexpr int32_t kUsableBits = 0x01 | 0x02 | 0x04 | 0x10;
+constexpr int kMarkupRtf = 1;
+constexpr int kMarkupHtml = 2;
+
+char16_t* CopyText(const char16_t* text, size_t length) {
+    auto* copy = static_cast<char16_t*>(getmem(static_cast<int32_t>((length + 1) * sizeof(char16_t))));
+    if (copy != nullptr) {
+        std::memcpy(copy, text, length * sizeof(char16_t));
+        copy[length] = 0;
+    }
+    return copy;
+}
+
+int GiveText(const std::u16string& text, void* out) {
+    char16_t* copy = CopyText(text.data(), text.size());
+    if (copy == nullptr) {
+        return -1;
+    }
+    *static_cast<char16_t**>(out) = copy;
+    return 0;
+}
+
+size_t PixelBytes(const uiClipboardImage& image) {
+    return size_t(image.width) * size_t(image.height) * (image.depth < 24 ? 1 : 4);
+}
+
+bool Usable(const uiClipboardImage* image) {
+    return image != nullptr && image->width > 0 && image->height > 0 && image->depth > 0 &&
+           (image->flags & kUsableBits) == kUsableBits && image->pixels != nullptr;
+}
+
+// The in-process clipboard holds at most one kind.
+struct LocalBoard {
+    std::optional<std::u16string> text;
+    std::optional<std::u16string> rtf;
+    std::optional<std::u16string> html;
+    bool has_image = false;
+    uiClipboardImage image{};
+    std::vector<uint8_t> pixels;
+};
+
+LocalBoard& local() {
+    static LocalBoard* board = new LocalBoard;
+    return *board;
+}
+
+int StoreLocal(std::optional<std::u16string> LocalBoard::*kind, void* data) {
+    _ui_clipboard_clear_local();
+    const auto* text = static_cast<const char16_t*>(data);
+    local().*kind = text != nullptr ? text : u"";
+    return 0;
+}
+
+int ReadLocal(std::optional<std::u16string> LocalBoard::*kind, void* out) {
+    const auto& stored = local().*kind;
+    if (!stored) {
+        return -1;
+    }
+    return out != nullptr ? GiveText(*stored, out) : 0;
+}
+
+// Plain text from the markup the board holds, empty when it holds none or the markup does not read.
+std::u16string PlainFromMarkup(const std::u16string& markup, int kind) {
+    uiTextSpan first = _ui_richtext_default_span();
+    char16_t* plain = nullptr;
+    std::u16string result;
+    if (_ui_richtext_from_markup(markup.c_str(), kind, &first, nullptr, &plain) == 0 && plain != nullptr) {
+        result = plain;
+    }
+    freemem_and_clear(&plain);
+    _ui_richtext_free_spans(&first.next);
+    return result;
+}
+
+int LocalWriteText(void* data) {
+    return StoreLocal(&LocalBoard::text, data);
+}
+
+int LocalReadText(void* out) {
+    const LocalBoard& b = local();
+    if (out == nullptr) {
+        return b.text || b.rtf || b.html ? 0 : -1;
+    }
+    if (b.text) {
+        return GiveText(*b.text, out);
+    }
+    if (b.html) {
+        return GiveText(PlainFromMarkup(*b.html, kMarkupHtml), out);
+    }
+    if (b.rtf) {
+        return GiveText(PlainFromMarkup(*b.rtf, kMarkupRtf), out);
+    }
+    return GiveText(u"", out);
+}
+
+int LocalWriteImage(void* data) {
+    _ui_clipboard_clear_local();
+    const auto* image = static_cast<const uiClipboardImage*>(data);
+    if (!Usable(image)) {
+        return 0;
+    }
+    LocalBoard& b = local();
+    b.image = *image;
+    const auto* pixels = static_cast<const uint8_t*>(image->pixels);
+    b.pixels.assign(pixels, pixels + PixelBytes(*image));
+    b.image.pixels = nullptr;
+    b.has_image = true;
+    return 0;
+}
+
+int LocalReadImage(void* out) {
+    const LocalBoard& b = local();
+    if (out == nullptr) {
+        return b.has_image ? 0 : -1;
+    }
+    auto* image = static_cast<uiClipboardImage*>(out);
+    if (!b.has_image) {
+        *image = {};
+        image->extra = -1;
+        return 0;
+    }
+    void* pixels = getmem(static_cast<int32_t>(b.pixels.size()));
+    if (pixels == nullptr) {
+        return -1;
+    }
+    std::memcpy(pixels, b.pixels.data(), b.pixels.size());
+    *image = b.image;
+    image->pixels = pixels;
+    return 0;
+}
+
+int LocalWriteRtf(void* data) {
+    return StoreLocal(&LocalBoard::rtf, data);
+}
+
+int LocalReadRtf(void* out) {
+    return ReadLocal(&LocalBoard::rtf, out);
+}
+
+int LocalWriteHtml(void* data) {
+    return StoreLocal(&LocalBoard::html, data);
+}
+
+int LocalReadHtml(void* out) {
+    return ReadLocal(&LocalBoard::html, out);
+}
+
+int SystemWriteText(void* data) {
+    return _uint_clipboard_set_text(static_cast<const char16_t*>(data));
+}
+
+int SystemReadText(void* out) {
+    if (out == nullptr) {
+        return win::IsClipboardFormatAvailable(win::CF_UNICODETEXT) ? 0 : -1;
+    }
+    return _uint_clipboard_get_text(static_cast<char16_t**>(out));
+}
+
+int SystemWriteImage(void* data) {
+    return _uint_clipboard_set_image(static_cast<const uiClipboardImage*>(data));
+}
+
+int SystemReadImage(void* out) {
+    return _uint_clipboard_read_image(static_cast<uiClipboardImage*>(out));
+}
+
+int SystemWriteRtf(void* data) {
+    return _uint_clipboard_put_rich_text(kMarkupRtf, static_cast<const char16_t*>(data));
+}
+
+int SystemReadRtf(void* out) {
+    return _uint_clipboard_read_rich_text(kMarkupRtf, static_cast<char16_t**>(out));
+}
+
+int SystemWriteHtml(void* data) {
+    return _uint_clipboard_put_rich_text(kMarkupHtml, static_cast<const char16_t*>(data));
+}
+
+int SystemReadHtml(void* out) {
+    return _uint_clipboard_read_rich_text(kMarkupHtml, static_cast<char16_t**>(out));
+}
+
+int Unserved(void*) {
+    return -1;
+}
+
+const ui_clipboard_slot kClipboardDrivers[UI_CLIPBOARD_DRIVERS][UI_CLIPBOARD_SLOTS] = {
+    {LocalWriteText, LocalReadText, LocalWriteImage, LocalReadImage, LocalWriteRtf, LocalReadRtf, LocalWriteHtml,
+     LocalReadHtml},
+    {Unserved, Unserved, LocalWriteImage, LocalReadImage, Unserved, Unserved, Unserved, Unserved},
+    {SystemWriteText, SystemReadText, SystemWriteImage, SystemReadImage, SystemWriteRtf, SystemReadRtf,
+     SystemWriteHtml, SystemReadHtml},
+    {Unserved, Unserved, Unserved, Unserved, Unserved, Unserved, Unserved, Unserved},
+};
+
+int CurrentDriver() {
+    const int level = _ui_sysdep_level();
+    return level > 0 && level < UI_CLIPBOARD_DRIVERS ? level : 0;
+}
+
+// The toolkit's colours as the image writers take them.
+files::Colours ToolkitColours() {
+    files::Colours colours{};
+    for (int i = 0; i < 256; ++i) {
+        const int32_t pixel = _ui_krn_color_by_index(i);
+        colours.rgb[i][0] = uint8_t(pixel & 0xFF);
+        colours.rgb[i][1] = uint8_t(pixel >> 8 & 0xFF);
+        colours.rgb[i][2] = uint8_t(pixel >> 16 & 0xFF);
+    }
+    return colours;
+}
+
+win::Uint PngFormat() {
+    static const win::Uint format = win::RegisterClipboardFormatW(u"PNG");
+    return format;
+}
+
+bool PutBlock(win::Uint format, const void* bytes, size_t size) {
+    const win::Hglobal memory = win::GlobalAlloc(win::GMEM_MOVEABLE, size);
+    void* target = memory != nullptr ? win::GlobalLock(memory) : nullptr;
+    if (target == nullptr) {
+        if (memory != nullptr) {
+            win::GlobalFree(memory);
+        }
+        return false;
+    }
+    std::memcpy(target, bytes, size);
+    win::GlobalUnlock(memory);
+    if (win::SetClipboardData(format, memory) == nullptr) {
+        win::GlobalFree(memory);
+        return false;
+    }
+    return true;
+}
+
+// The bytes of a format on the open clipboard.
+bool TakeBlock(win::Uint format, std::vector<uint8_t>& out) {
+    const win::Hglobal memory = win::GetClipboardData(format);
+    const void* source = memory != nullptr ? win::GlobalLock(memory) : nullptr;
+    if (source == nullptr) {
+        return false;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(source);
+    out.assign(bytes, bytes + win::GlobalSize(memory));
+    win::GlobalUnlock(memory);
+    return true;
+}
+
+} // namespace
+
+ui_clipboard_slot _ui_clipboard_driver_slot(int driver, int slot) {
+    if (driver < 0 || driver >= UI_CLIPBOARD_DRIVERS || slot < 0 || slot >= UI_CLIPBOARD_SLOTS) {
+        return nullptr;
+    }
+    return kClipboardDrivers[driver][slot];
+}
+
+int _ui_desktop_clipboard_get(int kind, void* out) {
+    if (kind < UI_CLIPBOARD_TEXT || kind > UI_CLIPBOARD_RICH_TEXT2) {
+        return -1;
+    }
+    return kClipboardDrivers[CurrentDriver()][2 * kind + 1](out);
+}
+
+int _ui_desktop_clipboard_set(int kind, const void* data) {
+    if (kind < UI_CLIPBOARD_TEXT || kind > UI_CLIPBOARD_RICH_TEXT2) {
+        return -1;
+    }
+    return kClipboardDrivers[CurrentDriver()][2 * kind](const_cast<void*>(data));
+}
+
+void _ui_clipboard_clear_local() {
+    LocalBoard& b = local();
+    b.text.reset();
+    b.rtf.reset();
+    b.html.reset();
+    b.has_image = false;
+    b.image = {};
+    b.pixels.clear();
+    b.pixels.shrink_to_fit();
+}
+
+int _uint_clipboard_set_text(const char16_t* text) {
+    if (text == nullptr || *text == 0) {
+        return 0;
+    }
+    std::u16string crlf;
+    for (const char16_t* c = text; *c != 0; ++c) {
+        if (*c == u'\n' && (c == text || c[-1] != u'\r')) {
+            crlf += u'\r';
+        }
+        crlf += *c;
+    }
+    if (!win::OpenClipboard(nullptr)) {
+        return 0;
+    }
+    win::EmptyClipboard();
+    PutBlock(win::CF_UNICODETEXT, crlf.c_str(), (crlf.size() + 1) * sizeof(char16_t));
+    win::CloseClipboard();
+    return 0;
+}
+
+int _uint_clipboard_get_text(char16_t** out) {
+    std::u16string text;
+    std::vector<uint8_t> bytes;
+    if (win::IsClipboardFormatAvailable(win::CF_UNICODETEXT) && win::OpenClipboard(nullptr)) {
+        if (TakeBlock(win::CF_UNICODETEXT, bytes)) {
+            const size_t count = bytes.size() / sizeof(char16_t);
+            std::u16string raw(count, u'\0');
+            std::memcpy(raw.data(), bytes.data(), count * sizeof(char16_t));
+            raw.resize(std::char_traits<char16_t>::length(raw.c_str()));
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (!(raw[i] == u'\r' && i + 1 < raw.size() && raw[i + 1] == u'\n')) {
+                    text += raw[i];
+                }
+            }
+        }
+        win::CloseClipboard();
+    }
+    return GiveText(text, out);
+}
+
+int _uint_clipboard_set_image(const uiClipboardImage* image) {
+    if (!win::OpenClipboard(nullptr)) {
+        return -1;
+    }
+    win::EmptyClipboard();
+    int result = 0;
+    if (Usable(image)) {
+        files::Frame frame;
+        frame.flags = files::kRead;
+        frame.width = image->width;
+        frame.height = image->height;
+        frame.depth = image->depth;
+        const auto* pixels = static_cast<const uint8_t*>(image->pixels);
+        frame.pixels.assign(pixels, pixels + PixelBytes(*image));
+        std::vector<uint8_t> png;
+        const int depth = image->depth == 32 ? 32 : 24;
+        if (files::write_png(frame, ToolkitColours(), depth, png) != 0 || !PutBlock(PngFormat(), png.data(), png.size())) {
+            result = -1;
+        }
+    }
+    win::CloseClipboard();
+    return result;
+}
+
+int _uint_clipboard_read_image(uiClipboardImage* out) {
+    if (out == nullptr) {
+        return win::IsClipboardFormatAvailable(PngFormat()) ? 0 : -1;
+    }
+    *out = {};
+    std::vector<uint8_t> png;
+    if (!win::OpenClipboard(nullptr)) {
+        return -1;
+    }
+    const bool taken = TakeBlock(PngFormat(), png);
+    win::CloseClipboard();
+    std::vector<files::Frame> frames;
+    if (!taken || files::read_png(png.data(), png.size(), frames, 1) != 0 || frames.empty()) {
+        return -1;
+    }
+    const files::Frame& frame = frames.front();
+    void* pixels = getmem(static_cast<int32_t>(frame.pixels.size()));
+    if (pixels == nullptr) {
+        return -1;
+    }
+    std::memcpy(pixels, frame.pixels.data(), frame.pixels.size());
+    out->flags = kUsableBits;
+    out->width = frame.width;
+    out->height = frame.height;
+    out->depth = frame.depth;
+    out->pixels = pixels;
+    return 0;
+}
+
+int _uint_clipboard_put_rich_text(int, const char16_t*) {
+    return 0;
+}
+
+int _uint_clipboard_read_rich_text(int, char16_t**) {
+    return -1;
+}

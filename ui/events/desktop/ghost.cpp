@@ -1,0 +1,477 @@
+// Ghost sessions: the option words, ghost data files and ghost.txt, and replaying ghost lines. The
+// file table is kept sorted by name, extension, size and file name, so that one file saved twice is
+// written once.
+#include "ui/events/desktop/ghost.h"
+
+#include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "ui/events/hidden_env.h"
+#include "ui/events/trail/tokens.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/msg/msg.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr ui_hidden_name kOptionSwitch = ui_hide("UI_GHOST");
+constexpr ui_hidden_name kDirectorySwitch = ui_hide("UI_GHOST_DIRECTORY");
+constexpr size_t kOptionLength = 255;
+constexpr size_t kWordLength = 63;
+constexpr int kFileFound = 0;
+constexpr int kFileData = 1;
+constexpr int kCreate = 2;
+constexpr int kCreateFromText = 3;
+constexpr int kExit = 8;
+constexpr int kModify = 9;
+constexpr int kTrailText = 16;
+// Storage kinds of attribute values.
+constexpr int kIntegerKind = 1;
+constexpr int kTextKind = 3;
+constexpr int kWideTextKind = 4;
+
+const char* const kKindNames[] = {"File",   "File",     "Create",   "Create",       "Destroy",       "Manage",
+                                  "Unmanage", "Activate", "Exit",   "Modify",       "Execute",       "GlobalModify",
+                                  "GlobalExecute", "Begin", "End", "Perform", "Trail"};
+constexpr int kKinds = int(sizeof kKindNames / sizeof kKindNames[0]);
+
+struct GhostFile {
+    std::string file;
+    std::u16string name;
+    std::u16string extension;
+    int32_t size;
+    std::u16string path;
+};
+
+bool Before(const GhostFile& a, const GhostFile& b) {
+    return std::tie(a.name, a.extension, a.size, a.file) < std::tie(b.name, b.extension, b.size, b.file);
+}
+
+struct GhostState {
+    std::vector<GhostFile> files;
+    int written = 0;
+    FILE* text = nullptr;
+    bool text_failed = false;
+};
+
+GhostState& ghost() {
+    static GhostState* g = [] {
+        auto* state = new GhostState;
+        state->files.reserve(256);
+        return state;
+    }();
+    return *g;
+}
+
+const std::string& Option() {
+    static const std::string option = [] {
+        const char* value = _ui_getenv_hidden(kOptionSwitch);
+        std::string text = value != nullptr ? std::string(value).substr(0, kOptionLength) : std::string();
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return text;
+    }();
+    return option;
+}
+
+// The ghost directory with its separator, empty for the current one.
+const std::string& Directory() {
+    static const std::string directory = [] {
+        const char* value = _ui_getenv_hidden(kDirectorySwitch);
+        if (value == nullptr || *value == '\0' || btk_is_directory(value) != 1) {
+            return std::string();
+        }
+        std::string text = value;
+        if (text.back() != '/') {
+            text += '/';
+        }
+        return text;
+    }();
+    return directory;
+}
+
+std::string Narrow(std::u16string_view text) {
+    std::string out;
+    for (const char16_t c : text) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6);
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | c >> 12);
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string Wide(std::string_view text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+// An extension that keeps the ghost file's name inside the ghost directory: none, or "." and
+// letters and digits.
+bool ExtensionOk(const char16_t* extension) {
+    if (extension == nullptr || *extension == 0) {
+        return true;
+    }
+    const std::u16string_view text(extension);
+    return text.size() > 1 && text.front() == u'.' && std::all_of(text.begin() + 1, text.end(), [](char16_t c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+           });
+}
+
+// A ghost line of text values; `tail`, when given, goes on a continuation line.
+void WriteLine(const char* kind, std::initializer_list<std::u16string> values, const std::u16string& tail = {}) {
+    std::u16string line = u"~ Ghost" + Wide(kind);
+    for (const std::u16string& value : values) {
+        line += value;
+    }
+    if (!tail.empty()) {
+        line += u" \\\n" + tail;
+    }
+    line += u"\n";
+    _ui_trail_write_text(line.c_str());
+}
+
+std::u16string Token(std::u16string_view text) {
+    return _ui_parser_write_wstr(text);
+}
+
+std::u16string Token(const char* text) {
+    return _ui_parser_write_str(text != nullptr ? text : "");
+}
+
+// Device lines: the device name, and for Create the resource name.
+int RecordDevice(int kind, va_list* arguments) {
+    const char* device = va_arg(*arguments, const char*);
+    if (device == nullptr || *device == '\0') {
+        return -1;
+    }
+    if (kind != kCreate && kind != kCreateFromText) {
+        WriteLine(kKindNames[kind], {Token(device)});
+        return 0;
+    }
+    const char* resource = va_arg(*arguments, const char*);
+    if (resource == nullptr || *resource == '\0') {
+        return -1;
+    }
+    if (kind == kCreateFromText) {
+        const char* text = va_arg(*arguments, const char*);
+        if (text == nullptr || *text == '\0' ||
+            _ui_ghost_write_file(Wide(resource).c_str(), u".res", text, int32_t(std::strlen(text))) != 0) {
+            return -1;
+        }
+    }
+    WriteLine(kKindNames[kind], {Token(device), Token(resource)});
+    return 0;
+}
+
+// Modify lines of the value types a trail writes as one token; a password field's Value as
+// asterisks.
+int RecordModify(va_list* arguments) {
+    const auto component = DBHandle(va_arg(*arguments, uint32_t));
+    const int attribute = va_arg(*arguments, int);
+    const intptr_t value = va_arg(*arguments, intptr_t);
+    if (_ui_krn_is_virtual(component) || _ui_krn_appl_attr_allowed(component, attribute) != 1) {
+        return -1;
+    }
+    std::u16string written;
+    switch (_ui_attr_data_type(attribute)) {
+    case kIntegerKind:
+        written = _ui_parser_write_int(int32_t(value));
+        break;
+    case kTextKind:
+        written = Token(reinterpret_cast<const char*>(value));
+        break;
+    case kWideTextKind: {
+        const auto* text = reinterpret_cast<const char16_t*>(value);
+        std::u16string shown = text != nullptr ? text : u"";
+        if (attribute == uiattr::kValue && _ui_krn_has_attr(component, uiattr::kPassword) &&
+            _ui_attr_retrieve_int(component, uiattr::kPassword) != 0) {
+            shown.assign(shown.size(), u'*');
+        }
+        written = Token(shown);
+        break;
+    }
+    default:
+        // Doubles, arrays and pointers are not recorded here.
+        return -1;
+    }
+    char device[256] = "";
+    _ui_krn_get_device_name(component, device);
+    WriteLine("Modify",
+              {Token(device), Token(_ui_krn_component_name(component)), Token(_ui_attr_name_text(component, attribute)),
+               _ui_parser_write_int(attribute)},
+              written);
+    return 0;
+}
+
+int RecordFoundFile(va_list* arguments) {
+    const auto* name = va_arg(*arguments, const char16_t*);
+    const auto* extension = va_arg(*arguments, const char16_t*);
+    const auto* path = va_arg(*arguments, const char16_t*);
+    if (path == nullptr) {
+        return -1;
+    }
+    FILE* file = btk_fopen(Narrow(path).c_str(), "rb");
+    if (file == nullptr) {
+        return -1;
+    }
+    std::vector<char> data;
+    char buffer[4096];
+    for (size_t got; (got = btk_fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        data.insert(data.end(), buffer, buffer + got);
+    }
+    btk_fclose(file);
+    if (data.size() > size_t(INT32_MAX)) {
+        return -1;
+    }
+    return _ui_ghost_write_file(name, extension, data.data(), int32_t(data.size()));
+}
+
+int RecordFileData(va_list* arguments) {
+    const auto* name = va_arg(*arguments, const char16_t*);
+    const auto* extension = va_arg(*arguments, const char16_t*);
+    const void* data = va_arg(*arguments, const void*);
+    const int32_t size = va_arg(*arguments, int32_t);
+    // Data in memory is a compiled resource.
+    const bool resource = extension != nullptr && std::u16string_view(extension) == u".res";
+    return _ui_ghost_write_file(name, resource ? u".crc" : extension, data, size);
+}
+
+int PlayFile(const char16_t* values) {
+    std::u16string name;
+    std::u16string extension;
+    std::string file_name;
+    if (!_ui_ghost_read_file_line(values, &name, &extension, &file_name)) {
+        return -1;
+    }
+    GhostFile record{file_name, name, extension, 0, Wide(Directory() + file_name)};
+    auto& files = ghost().files;
+    const auto same = [&](const GhostFile& f) {
+        return f.name == record.name && f.extension == record.extension && f.size == 0 && f.path == record.path;
+    };
+    if (std::any_of(files.begin(), files.end(), same)) {
+        return -1;
+    }
+    files.insert(std::upper_bound(files.begin(), files.end(), record, Before), record);
+    return 0;
+}
+
+} // namespace
+
+int _ui_ghost_option(const char* word) {
+    return word != nullptr && *word != '\0' && Option().find(word) != std::string::npos ? 1 : 0;
+}
+
+int _ui_ghost_playback_on() {
+    static const int on = [] {
+        const int play = _ui_ghost_option("play");
+        if (play != 0) {
+            _ui_msg_info(UI_MSG_INTERNAL, "Using ghost session playback");
+        }
+        return play;
+    }();
+    return on;
+}
+
+int _ui_ghost_recording_on() {
+    static const int on = [] {
+        const int record = _ui_ghost_option("rec") != 0 && _ui_ghost_playback_on() == 0 ? 1 : 0;
+        if (record != 0) {
+            _ui_msg_info(UI_MSG_INTERNAL, "Using ghost session recording");
+        }
+        return record;
+    }();
+    return on;
+}
+
+int _ui_ghost_write_file(const char16_t* name, const char16_t* extension, const void* data, int32_t size) {
+    if (size <= 0 || data == nullptr || !ExtensionOk(extension)) {
+        return -1;
+    }
+    GhostState& g = ghost();
+    GhostFile record{"", name != nullptr ? name : u"", extension != nullptr ? extension : u"", size, u""};
+    const auto kept = std::find_if(g.files.begin(), g.files.end(), [&](const GhostFile& f) {
+        return f.name == record.name && f.extension == record.extension && f.size == record.size;
+    });
+    if (kept != g.files.end()) {
+        return 0;
+    }
+    char file_name[64];
+    std::snprintf(file_name, sizeof file_name, "ghost%06d%s", g.written + 1, Narrow(record.extension).c_str());
+    record.file = file_name;
+    FILE* file = btk_fopen((Directory() + record.file).c_str(), "wb");
+    if (file == nullptr) {
+        return -1;
+    }
+    const bool written = btk_fwrite(data, 1, size_t(size), file) == size_t(size);
+    if (btk_fclose(file) != 0 || !written) {
+        return -1;
+    }
+    ++g.written;
+    g.files.insert(std::upper_bound(g.files.begin(), g.files.end(), record, Before), record);
+    WriteLine("File", {Token(record.name), Token(record.extension), Token(Wide(record.file))});
+    return 0;
+}
+
+int _ui_ghost_write_text(const char16_t* text) {
+    GhostState& g = ghost();
+    if (_ui_ghost_option("trail") == 0 || g.text_failed) {
+        return -1;
+    }
+    if (g.text == nullptr) {
+        g.text = btk_fopen((Directory() + "ghost.txt").c_str(), "w+");
+        if (g.text == nullptr) {
+            g.text_failed = true;
+            return -1;
+        }
+        btk_fputs("!UI Ghost Session\n", g.text);
+    }
+    const std::string narrow = Narrow(text != nullptr ? text : u"");
+    const bool written = btk_fputs(narrow.c_str(), g.text) >= 0;
+    std::fflush(g.text);
+    return written ? 0 : -1;
+}
+
+int _ui_ghost_record(int kind, va_list* arguments) {
+    if (_ui_ghost_recording_on() == 0) {
+        return -1;
+    }
+    switch (kind) {
+    case kFileFound:
+        return RecordFoundFile(arguments);
+    case kFileData:
+        return RecordFileData(arguments);
+    case kModify:
+        return RecordModify(arguments);
+    case kTrailText:
+        return _ui_ghost_write_text(va_arg(*arguments, const char16_t*));
+    default:
+        return kind >= kCreate && kind <= kExit ? RecordDevice(kind, arguments) : -1;
+    }
+}
+
+bool _ui_ghost_classify(std::u16string_view line, int* kind) {
+    *kind = -1;
+    if (line.empty() || line.front() != u'~') {
+        return false;
+    }
+    size_t at = 1;
+    while (at < line.size() && (line[at] == u' ' || line[at] == u'\t')) {
+        ++at;
+    }
+    size_t end = at;
+    while (end < line.size() && end - at < kWordLength && line[end] != u' ' && line[end] != u'\t' &&
+           line[end] != u'\r' && line[end] != u'\n') {
+        ++end;
+    }
+    const std::u16string_view word = line.substr(at, end - at);
+    if (word == u"Command") {
+        return false;
+    }
+    if (word.substr(0, 5) != u"Ghost") {
+        return true;
+    }
+    const std::u16string_view rest = word.substr(5);
+    for (int k = kKinds - 1; k >= 0; --k) {
+        const std::string_view candidate = kKindNames[k];
+        const bool same = rest.size() == candidate.size() &&
+                          std::equal(rest.begin(), rest.end(), candidate.begin(), [](char16_t a, char b) {
+                              return a < 0x80 && std::tolower(int(a)) == std::tolower(int(b));
+                          });
+        if (same) {
+            *kind = k;
+            break;
+        }
+    }
+    return true;
+}
+
+bool _ui_ghost_file_name_ok(std::string_view name) {
+    constexpr std::string_view prefix = "ghost";
+    if (name.size() < prefix.size() + 8 || name.substr(0, prefix.size()) != prefix) {
+        return false;
+    }
+    const std::string_view digits = name.substr(prefix.size(), 6);
+    const std::string_view extension = name.substr(prefix.size() + 6);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto alnum = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    return std::all_of(digits.begin(), digits.end(), digit) && extension.front() == '.' &&
+           std::all_of(extension.begin() + 1, extension.end(), alnum);
+}
+
+bool _ui_ghost_read_file_line(const char16_t* values, std::u16string* name, std::u16string* extension,
+                              std::string* file_name) {
+    std::u16string file;
+    if (_ui_parser_read_wstr(&values, name) != 1 || _ui_parser_read_wstr(&values, extension) != 1 ||
+        _ui_parser_read_wstr(&values, &file) != 1) {
+        return false;
+    }
+    if (std::any_of(file.begin(), file.end(), [](char16_t c) { return c >= 0x80; })) {
+        return false;
+    }
+    *file_name = Narrow(file);
+    return _ui_ghost_file_name_ok(*file_name);
+}
+
+const char16_t* _ui_ghost_line_values(const char16_t* line) {
+    const std::u16string_view text(line);
+    const size_t word = text.find_first_not_of(u" \t", 1);
+    const size_t values = word == std::u16string_view::npos ? std::u16string_view::npos : text.find_first_of(u" \t", word);
+    const char16_t* cursor = values == std::u16string_view::npos ? line + text.size() : line + values;
+    while (*cursor == u' ' || *cursor == u'\t') {
+        ++cursor;
+    }
+    return cursor;
+}
+
+int _ui_ghost_replay_line(const char16_t* line) {
+    if (_ui_ghost_playback_on() == 0 || line == nullptr) {
+        return -1;
+    }
+    const std::u16string_view text(line);
+    int kind = -1;
+    if (!_ui_ghost_classify(text, &kind)) {
+        return 0;
+    }
+    if (kind < 0) {
+        return -1;
+    }
+    const char16_t* cursor = _ui_ghost_line_values(line);
+    // Only the file players stand here; every other ghost line is reported as not replayed.
+    const int result = kind == kFileFound || kind == kFileData ? PlayFile(cursor) : -1;
+    if (result != 0 && result != -2) {
+        _ui_msg_error(UI_MSG_USER, "Unable to replay \"%s\"\n", Narrow(text).c_str());
+    }
+    return 0;
+}
+
+const char16_t* _ui_ghost_find_file(const char16_t* name, const char16_t* extension) {
+    if (_ui_ghost_playback_on() == 0) {
+        return nullptr;
+    }
+    const std::u16string_view wanted_name = name != nullptr ? name : u"";
+    const std::u16string_view wanted_extension = extension != nullptr ? extension : u"";
+    for (const GhostFile& f : ghost().files) {
+        if (f.name == wanted_name && f.extension == wanted_extension) {
+            return f.path.c_str();
+        }
+    }
+    return nullptr;
+}

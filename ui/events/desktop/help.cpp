@@ -1,0 +1,649 @@
+// Help tags, the help bubble state machine, showing the bubble and message help. One state for the
+// whole toolkit: the component under the pointer for help, its device's help type and delays, and
+// the pending timers of the help delay, of the reset window and of a quick show.
+#include "ui/events/desktop/help.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/gdi.h"
+#include "platform/win/messages.h"
+#include "platform/win/user.h"
+#include "platform/win/winpos.h"
+#include "ui/events/desktop_services.h"
+#include "ui/events/event_driver.h"
+#include "ui/events/help_bubble.h"
+#include "ui/events/startup_services.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/text/text.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/fonts.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/timers.h"
+#include "ui/native/base/window_services.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace win = plat::win;
+
+constexpr int kHelpTimerEvent = 6;
+constexpr int kLongTimerEvent = 8;
+constexpr int kShowFailedEvent = -1;
+constexpr int kQuickDelay = 50;
+constexpr int kNoOffset = -32768;
+constexpr int kPointerExtent = 21;
+constexpr int kPlacementAbove = 3;
+constexpr int kPlacementBelow = 4;
+constexpr int kQuickMode = 2;
+constexpr int kPopupHelpFont = 2;
+// The popup help's colours: pale yellow under black.
+constexpr int32_t kBubbleBackground = 0x01000000 | 0xE1FFFF;
+constexpr int32_t kBubbleInk = 0x01000000;
+
+struct HelpState {
+    bool enabled = true;
+    bool name_prefix = false;
+    DBHandle current = DB_NULL_HANDLE;
+    int type = UI_NO_HELP;
+    int delay = 1000;
+    int reset = 500;
+    void* help_timer = nullptr;
+    void* deferred = nullptr;
+    bool bubble_shown = false;
+    bool message_shown = false;
+    bool suppressed = false;
+    bool quick = false;
+    bool in_help_action = false;
+    std::optional<std::u16string> override_text;
+    DBHandle message_component = DB_NULL_HANDLE;
+    ui_message_help_fn message_function = nullptr;
+};
+
+HelpState& state() {
+    static HelpState* s = new HelpState;
+    return *s;
+}
+
+struct Bubble {
+    win::Hwnd window = nullptr;
+    std::u16string text;
+    ui_help_bubble_view view{};
+};
+
+Bubble& bubble() {
+    static Bubble* b = new Bubble;
+    return *b;
+}
+
+// A handle attribute reads 0 when unset.
+bool Present(DBHandle handle) {
+    return handle != DB_NULL_HANDLE && handle != 0;
+}
+
+bool Valid(DBHandle component) {
+    return Present(component) && _ui_krn_get_class_by_comp(component) != DB_NULL_HANDLE;
+}
+
+// The component that holds the help settings.
+DBHandle HelpOwner(DBHandle component) {
+    if (const DBHandle copy = _ui_krn_get_sub_comp_copy(component); Present(copy)) {
+        return copy;
+    }
+    if (_ui_krn_is_virtual(component) && !_ui_krn_has_attr(component, uiattr::kHelpText)) {
+        return _ui_krn_get_device(component);
+    }
+    return component;
+}
+
+// The component an event stands for, null when the event is to be ignored.
+DBHandle Resolve(DBHandle component) {
+    const DBHandle copy = _ui_krn_get_sub_comp_copy(component);
+    const DBHandle checked = Present(copy) ? copy : _ui_krn_get_real_component(component);
+    if (!Valid(checked) || Present(DBHandle(uint32_t(_ui_attr_retrieve_int(checked, uiattr::k_Shadow))))) {
+        return DB_NULL_HANDLE;
+    }
+    return Present(copy) ? copy : component;
+}
+
+void ReadSettings(DBHandle component) {
+    HelpState& s = state();
+    const DBHandle device = _ui_krn_get_device(component);
+    const bool has_device = Present(device);
+    if (_ui_krn_has_attr(component, uiattr::kHelpType)) {
+        s.type = _ui_attr_retrieve_int(component, uiattr::kHelpType);
+    } else {
+        s.type = has_device ? _ui_attr_retrieve_int(device, uiattr::kHelpType) : -1;
+    }
+    s.delay = has_device ? _ui_attr_retrieve_int(device, uiattr::kHelpTimer) : -1;
+    s.reset = has_device ? _ui_attr_retrieve_int(device, uiattr::kHelpReset) : -1;
+    // No bubbles while a trail plays.
+    if (_ui_trail_playback_active() != 0) {
+        if (s.type == UI_POP_HELP) {
+            s.type = UI_NO_HELP;
+        } else if (s.type == UI_ALL_HELP) {
+            s.type = UI_MSG_HELP;
+        }
+    }
+}
+
+bool WantsMessage() {
+    return state().type == UI_MSG_HELP || state().type == UI_ALL_HELP;
+}
+
+void StopTimer(void*& timer) {
+    if (timer != nullptr) {
+        _ui_timer_kill(timer);
+        timer = nullptr;
+    }
+}
+
+int HelpTimerFired(void*, void*) {
+    _ui_help_event(DB_NULL_HANDLE, kHelpTimerEvent);
+    return 0;
+}
+
+void StartHelpTimer(int milliseconds) {
+    HelpState& s = state();
+    StopTimer(s.help_timer);
+    s.help_timer = _ui_timer_add(std::max(milliseconds, 0), HelpTimerFired, nullptr, nullptr);
+}
+
+void RunHelpAction(DBHandle component) {
+    HelpState& s = state();
+    const DBHandle owner = HelpOwner(component);
+    if (s.in_help_action || !_ui_krn_action_is_set(owner, UI_HELP_ACTION)) {
+        return;
+    }
+    s.in_help_action = true;
+    _ui_krn_process_action(owner, UI_HELP_ACTION);
+    s.in_help_action = false;
+}
+
+void HideBubble(bool) {
+    Bubble& b = bubble();
+    StopTimer(state().deferred);
+    if (b.window != nullptr) {
+        win::ShowWindow(b.window, win::SW_HIDE);
+    }
+    b.view.visible = 0;
+}
+
+int DeferredShow(void* component, void* quick) {
+    state().deferred = nullptr;
+    if (_ui_help_show_bubble(DBHandle(reinterpret_cast<uintptr_t>(component)), quick != nullptr ? 1 : 0) != 0) {
+        _ui_help_event(DB_NULL_HANDLE, kShowFailedEvent);
+    }
+    return 0;
+}
+
+// A show in 50 ms without animation; false when the timer could not be made.
+bool ScheduleQuickShow(DBHandle component) {
+    HelpState& s = state();
+    StopTimer(s.deferred);
+    s.deferred = _ui_timer_add(kQuickDelay, DeferredShow, reinterpret_cast<void*>(uintptr_t(component)),
+                               reinterpret_cast<void*>(1));
+    return s.deferred != nullptr;
+}
+
+// The help text after the class had its chance to refresh it, with the name prefix when on.
+std::u16string HelpText(DBHandle component) {
+    const DBHandle owner = HelpOwner(component);
+    _ui_krn_inquire_notify(owner, uiattr::kHelpText);
+    std::u16string text;
+    if (state().override_text) {
+        text = *state().override_text;
+    } else if (_ui_krn_has_attr(owner, uiattr::kHelpText)) {
+        if (const auto* stored = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(owner, uiattr::kHelpText));
+            stored != nullptr) {
+            text = stored;
+        }
+    }
+    if (state().name_prefix && !text.empty()) {
+        char device[256] = "";
+        _ui_krn_get_device_name(component, device);
+        const char* name = _ui_krn_component_name(component);
+        const std::string prefix = "<" + std::string(device) + "><" + (name != nullptr ? name : "") + ">";
+        text.insert(0, std::u16string(prefix.begin(), prefix.end()));
+    }
+    return text;
+}
+
+bool InPopup(DBHandle component) {
+    return _ui_krn_has_popup_ancestor(component);
+}
+
+void EnterOrMove(DBHandle component, int event) {
+    HelpState& s = state();
+    if (event == UI_HELP_ENTER || s.current == DB_NULL_HANDLE || s.current != component) {
+        s.current = component;
+        s.suppressed = false;
+        ReadSettings(component);
+        if (s.type == UI_MSG_HELP || s.type == UI_NO_HELP || InPopup(component)) {
+            s.suppressed = true;
+        } else {
+            if (s.bubble_shown) {
+                HideBubble(true);
+                s.bubble_shown = false;
+                s.quick = true;
+            }
+            if (s.quick) {
+                StopTimer(s.help_timer);
+                RunHelpAction(component);
+                s.bubble_shown = ScheduleQuickShow(component);
+                if (s.bubble_shown || InPopup(component)) {
+                    s.quick = false;
+                }
+            }
+        }
+        if (WantsMessage()) {
+            _ui_help_show_message(component);
+            s.message_shown = true;
+        }
+    }
+    if (s.current != DB_NULL_HANDLE && !s.bubble_shown && !s.suppressed) {
+        StartHelpTimer(s.delay);
+    }
+}
+
+// Stops the help delay and clears the current component's message help; `keep` leaves it marked shown.
+void EndHover(bool keep) {
+    HelpState& s = state();
+    StopTimer(s.help_timer);
+    if (s.message_shown) {
+        _ui_help_clear_message(s.current);
+        s.message_shown = keep;
+    }
+}
+
+void Leave() {
+    HelpState& s = state();
+    if (s.current == DB_NULL_HANDLE) {
+        return;
+    }
+    EndHover(false);
+    if (s.bubble_shown) {
+        s.bubble_shown = false;
+        s.quick = true;
+        HideBubble(true);
+        StartHelpTimer(s.reset);
+    }
+    s.suppressed = true;
+    s.current = DB_NULL_HANDLE;
+}
+
+void Press() {
+    HelpState& s = state();
+    if (s.current == DB_NULL_HANDLE) {
+        return;
+    }
+    const bool keep = _ui_krn_get_class_id(s.current) == UI_CLASS_NAKED_WINDOW &&
+                      _ui_attr_retrieve_ptr(s.current, uiattr::k_NakedWindow) != nullptr;
+    EndHover(keep);
+    if (s.bubble_shown) {
+        s.bubble_shown = keep;
+        HideBubble(false);
+    }
+    s.quick = false;
+}
+
+void FocusChange(DBHandle component) {
+    HelpState& s = state();
+    if (s.current != component) {
+        return;
+    }
+    EndHover(false);
+    if (s.bubble_shown) {
+        HideBubble(false);
+        s.bubble_shown = false;
+    }
+    s.suppressed = true;
+}
+
+void HelpTimerEnded() {
+    HelpState& s = state();
+    if (s.help_timer == nullptr) {
+        return;
+    }
+    // The timer answered 0 and ends itself.
+    s.help_timer = nullptr;
+    if (s.quick) {
+        s.quick = false;
+        return;
+    }
+    if (!s.bubble_shown && s.current != DB_NULL_HANDLE) {
+        RunHelpAction(s.current);
+        StopTimer(s.deferred);
+        s.bubble_shown = _ui_help_show_bubble(s.current, 0) == 0;
+    }
+}
+
+void TextChanged(DBHandle component) {
+    HelpState& s = state();
+    if (s.current != component) {
+        return;
+    }
+    if (s.bubble_shown && !s.in_help_action) {
+        HideBubble(true);
+        RunHelpAction(component);
+        s.bubble_shown = ScheduleQuickShow(component);
+    }
+    if (WantsMessage()) {
+        _ui_help_show_message(component);
+    }
+}
+
+win::Rect WorkArea(win::Point at) {
+    win::MonitorInfo info;
+    const win::Hmonitor monitor = win::MonitorFromPoint(at, win::MONITOR_DEFAULTTONEAREST);
+    if (monitor == nullptr || !win::GetMonitorInfoW(monitor, &info)) {
+        return win::Rect{0, 0, 32767, 32767};
+    }
+    return info.rcWork;
+}
+
+win::Lresult BubbleProc(win::Hwnd window, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    if (message == win::WM_ERASEBKGND) {
+        return 1;
+    }
+    if (message != win::WM_PAINT) {
+        return win::DefWindowProcW(window, message, wp, lp);
+    }
+    uiPaint paint;
+    uiGC gc{};
+    if (_ui_gfx_begin_paint(window, &paint, &gc) != 0) {
+        return 0;
+    }
+    const Bubble& b = bubble();
+    const int width = b.view.rect.right - b.view.rect.left;
+    const int height = b.view.rect.bottom - b.view.rect.top;
+    uiBrush fill = _ui_gfx_create_brush(&gc, kBubbleBackground, 0);
+    _ui_gfx_fill_rect(&gc, fill, 0, 0, width, height);
+    _ui_gfx_destroy_brush(&fill);
+    uiPen frame = _ui_gfx_create_pen(&gc, kBubbleInk, 0, 1);
+    const uiRect outline{0, 0, width - 1, height - 1};
+    _ui_gfx_draw_rect(&gc, frame, &outline, 1);
+    _ui_gfx_destroy_pen(&frame);
+    _ui_gfx_set_foreground(&gc, kBubbleInk);
+    _ui_gfx_draw_text(b.text.c_str(), 0, _ui_krn_font_by_index(kPopupHelpFont), ui_text_point{2, 1},
+                      ui_text_size{width - 4, height - 2}, 0, &gc);
+    _ui_gfx_end_paint(window, &paint, &gc);
+    return 0;
+}
+
+win::Hwnd BubbleWindow() {
+    Bubble& b = bubble();
+    if (b.window != nullptr) {
+        return b.window;
+    }
+    static const win::Atom registered = [] {
+        win::WndClassExW wc{};
+        wc.lpfnWndProc = BubbleProc;
+        wc.lpszClassName = u"UIHelpBubble";
+        return win::RegisterClassExW(&wc);
+    }();
+    (void)registered;
+    b.window = win::CreateWindowExW(win::WS_EX_TOOLWINDOW | win::WS_EX_TOPMOST, u"UIHelpBubble", u"", win::WS_POPUP,
+                                    0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    return b.window;
+}
+
+// Shows the kept text in the rectangle; without a display nothing shows.
+int DisplayShow(const win::Rect& rect, int placement, int mode) {
+    Bubble& b = bubble();
+    b.view.rect = rect;
+    b.view.placement = placement;
+    b.view.mode = mode;
+    if (_ui_sysdep_level() <= 0) {
+        return 0;
+    }
+    const win::Hwnd window = BubbleWindow();
+    if (window == nullptr) {
+        return -1;
+    }
+    win::SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                      win::SWP_NOACTIVATE);
+    win::InvalidateRect(window, nullptr, 1);
+    win::ShowWindow(window, win::SW_SHOWNOACTIVATE);
+    b.view.visible = 1;
+    b.view.window = window;
+    return 0;
+}
+
+} // namespace
+
+int _ui_help_get_helptag(DBHandle component, char** tag) {
+    if (tag == nullptr) {
+        _ui_msg_error(UI_MSG_API, "GetHelptag: NULL pointer for HelpTag");
+        return -1;
+    }
+    *tag = nullptr;
+    const DBHandle device = _ui_krn_get_device(component);
+    if (!Present(device)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to get device of component\n", _ui_krn_component_name(component));
+    }
+    const int command_ids[] = {uiattr::k_ActivateCommandID, uiattr::k_SelectCommandID, uiattr::k_UpdateCommandID,
+                               uiattr::k_ExtActivateCommandID, uiattr::k_DisarmCommandID};
+    for (const int id : command_ids) {
+        void* command = nullptr;
+        if (_ui_attr_retrieve(component, id, &command) < 0) {
+            continue;
+        }
+        const auto* found = static_cast<const uiCmdCommand*>(command);
+        if (found == nullptr) {
+            continue;
+        }
+        const char* name = found->name == nullptr ? "<NULL CMD>" : *found->name == '\0' ? "<NONE>" : found->name;
+        const std::string made = std::string(name) + "@CMD";
+        *tag = _ui_attr_copy_text(made.c_str());
+        return 0;
+    }
+    DBHandle node = component;
+    DBHandle last = component;
+    while (Present(node)) {
+        last = node;
+        const auto* help_tag = static_cast<const char*>(_ui_attr_retrieve_ptr(node, uiattr::kHelpTag));
+        if (help_tag != nullptr && *help_tag != '\0') {
+            *tag = _ui_attr_copy_text(help_tag);
+            return 0;
+        }
+        const DBHandle parent = _ui_krn_logical_parent(node);
+        if (parent == node) {
+            break;
+        }
+        node = parent;
+    }
+    if (!Present(device) || last != device) {
+        return 0;
+    }
+    const DBHandle resource = _ui_krn_get_resource(device);
+    const char* resource_name = resource != DB_NULL_HANDLE ? _ui_krn_component_name(resource) : nullptr;
+    if (resource_name == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to get resource name of device", _ui_krn_component_name(device));
+        return -1;
+    }
+    *tag = _ui_attr_copy_text((std::string(resource_name) + "@DLG").c_str());
+    return 0;
+}
+
+void _ui_help_event(DBHandle component, int event) {
+    HelpState& s = state();
+    if (!s.enabled) {
+        return;
+    }
+    if (!Present(component)) {
+        component = DB_NULL_HANDLE;
+    } else {
+        component = Resolve(component);
+        if (component == DB_NULL_HANDLE) {
+            return;
+        }
+    }
+    switch (event) {
+    case UI_HELP_ENTER:
+    case UI_HELP_MOVE:
+        if (component != DB_NULL_HANDLE) {
+            EnterOrMove(component, event);
+        }
+        break;
+    case UI_HELP_LEAVE:
+        Leave();
+        break;
+    case UI_HELP_INPUT:
+        Press();
+        break;
+    case UI_HELP_FOCUS:
+        FocusChange(component);
+        break;
+    case kHelpTimerEvent:
+        HelpTimerEnded();
+        break;
+    case UI_HELP_TEXT_CHANGED:
+        TextChanged(component);
+        break;
+    case kShowFailedEvent:
+        s.bubble_shown = false;
+        break;
+    default:
+        break;
+    }
+}
+
+int _ui_help_show_bubble(DBHandle component, int quick) {
+    if (!Valid(component)) {
+        return 0;
+    }
+    const std::u16string text = HelpText(component);
+    if (text.empty()) {
+        return 0;
+    }
+    const DBHandle owner = HelpOwner(component);
+    ui_text_size size{};
+    if (_ui_text_extent(text.c_str(), UI_TEXT_TO_END, 0, _ui_krn_font_by_index(kPopupHelpFont), &size) != 0 ||
+        size.width < 1 || size.height < 1) {
+        return -1;
+    }
+    // A one-pixel frame around the text, two pixels wider and one taller.
+    const int width = size.width + 2 + 2;
+    const int height = size.height + 2 + 1;
+    win::Point pointer{};
+    _ui_get_mouse_position(&pointer);
+    int x = pointer.x;
+    int y = pointer.y;
+    int reference_y = pointer.y;
+    win::Point monitor_point = pointer;
+    const int class_id = _ui_krn_get_class_id(owner);
+    const int help_x = _ui_attr_int_or(owner, uiattr::k_HelpX, kNoOffset);
+    const int help_y = _ui_attr_int_or(owner, uiattr::k_HelpY, kNoOffset);
+    int left = 0, top = 0;
+    if (help_x != kNoOffset && help_y != kNoOffset && _ui_get_comp_screen_pos(component, &left, &top) == 0) {
+        x = left + help_x;
+        y = top + help_y;
+        reference_y = y;
+        monitor_point = win::Point{x, y};
+    } else if ((class_id == UI_CLASS_INPUT_PANEL || class_id == UI_CLASS_SPIN_BOX) &&
+               _ui_get_comp_screen_pos(owner, &left, &top) == 0) {
+        x = left + (_ui_attr_retrieve_int(owner, uiattr::k_Width) - width) / 2;
+        y = top + _ui_attr_retrieve_int(owner, uiattr::k_Height) + 1;
+        reference_y = top;
+    } else {
+        int extent_left = 0, extent_top = 0, extent_right = 0, extent_bottom = kPointerExtent;
+        if (_ui_get_cursor_extents(&extent_left, &extent_top, &extent_right, &extent_bottom) != 0) {
+            extent_bottom = kPointerExtent;
+        }
+        y = pointer.y + extent_bottom;
+    }
+    const win::Rect area = WorkArea(monitor_point);
+    x = std::max(std::min(x, area.right - width), area.left);
+    int placement = kPlacementBelow;
+    if (y + height + 16 > area.bottom) {
+        y = std::max(std::min(area.bottom - height, reference_y - height - 1), area.top);
+        placement = kPlacementAbove;
+    }
+    bubble().text = text;
+    return DisplayShow(win::Rect{x, y, x + width, y + height}, placement, quick != 0 ? kQuickMode : placement);
+}
+
+void _ui_help_show_message(DBHandle component) {
+    HelpState& s = state();
+    DBHandle owner = HelpOwner(component);
+    if (_ui_krn_is_virtual(owner)) {
+        owner = _ui_krn_get_real_component(owner);
+    }
+    s.message_component = owner;
+    if (s.message_function != nullptr) {
+        char device[256] = "";
+        _ui_krn_get_device_name(component, device);
+        s.message_function(HelpText(component).c_str(), device);
+    }
+}
+
+void _ui_help_clear_message(DBHandle component) {
+    HelpState& s = state();
+    s.message_component = DB_NULL_HANDLE;
+    if (s.message_function != nullptr) {
+        char device[256] = "";
+        _ui_krn_get_device_name(component, device);
+        s.message_function(u"", device);
+    }
+}
+
+char16_t* _ui_help_set_override_text(const char16_t* text) {
+    HelpState& s = state();
+    char16_t* previous = nullptr;
+    if (s.override_text) {
+        const size_t bytes = (s.override_text->size() + 1) * sizeof(char16_t);
+        previous = static_cast<char16_t*>(getmem(int32_t(bytes)));
+        if (previous != nullptr) {
+            std::memcpy(previous, s.override_text->c_str(), bytes);
+        }
+    }
+    if (text != nullptr) {
+        s.override_text = text;
+    } else {
+        s.override_text.reset();
+    }
+    return previous;
+}
+
+void _ui_help_set_enabled(int on) {
+    state().enabled = on != 0;
+}
+
+void _ui_help_set_name_prefix(int on) {
+    state().name_prefix = on != 0;
+}
+
+void _ui_help_set_message_function(ui_message_help_fn function) {
+    state().message_function = function;
+}
+
+int _ui_help_startup() {
+    return 0;
+}
+
+int _ui_help_shutdown_bubble() {
+    Bubble& b = bubble();
+    HideBubble(false);
+    if (b.window != nullptr) {
+        win::DestroyWindow(b.window);
+        b.window = nullptr;
+    }
+    b.text.clear();
+    b.view = {};
+    return 0;
+}
+
+ui_help_bubble_view _ui_help_bubble_view() {
+    return bubble().view;
+}

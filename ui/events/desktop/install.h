@@ -1,0 +1,4 @@
+// Puts the desktop library behind the clipboard, cursor and help calls of the event layer.
+#pragma once
+
+void ui_desktop_install();

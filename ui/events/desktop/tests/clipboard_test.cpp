@@ -1,0 +1,269 @@
+// The clipboard through the drivers: the in-process board without a display (each write replaces
+// every kind), the window system's clipboard with CR-LF text and PNG images, and the rows that serve
+// nothing.
+#include "ui/events/desktop/clipboard.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/user.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+
+constexpr int kNoDisplay = 0;
+
+int Slot(int driver, int slot, const void* data) {
+    return _ui_clipboard_driver_slot(driver, slot)(const_cast<void*>(data));
+}
+
+// Reads text through a driver's read slot; "<none>" when the slot fails.
+std::u16string ReadText(int driver, int slot) {
+    char16_t* text = nullptr;
+    if (Slot(driver, slot, &text) != 0) {
+        return u"<none>";
+    }
+    std::u16string result = text != nullptr ? text : u"<null>";
+    freemem_and_clear(&text);
+    return result;
+}
+
+uiClipboardImage Image(int width, int height, int depth, std::vector<uint8_t>& pixels) {
+    pixels.resize(size_t(width) * height * (depth < 24 ? 1 : 4));
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = uint8_t(i * 7 + 1);
+    }
+    return uiClipboardImage{0x17, width, height, depth, 0x1234567890LL, pixels.data()};
+}
+
+// A block of bytes put straight on the window system's clipboard, as another program would.
+void PutForeign(const char16_t* format_name, win::Uint format, const void* bytes, size_t size) {
+    if (format_name != nullptr) {
+        format = win::RegisterClipboardFormatW(format_name);
+    }
+    ASSERT_TRUE(win::OpenClipboard(nullptr));
+    win::EmptyClipboard();
+    const win::Hglobal memory = win::GlobalAlloc(win::GMEM_MOVEABLE, size);
+    std::memcpy(win::GlobalLock(memory), bytes, size);
+    win::GlobalUnlock(memory);
+    ASSERT_NE(win::SetClipboardData(format, memory), nullptr);
+    win::CloseClipboard();
+}
+
+std::u16string SystemText() {
+    std::u16string text;
+    EXPECT_TRUE(win::OpenClipboard(nullptr));
+    if (const win::Hglobal memory = win::GetClipboardData(win::CF_UNICODETEXT); memory != nullptr) {
+        text = static_cast<const char16_t*>(win::GlobalLock(memory));
+        win::GlobalUnlock(memory);
+    }
+    win::CloseClipboard();
+    return text;
+}
+
+TEST(LocalClipboard, TextComesFromWhicheverKindIsStored) {
+    struct Case {
+        const char* what;
+        int write_slot;
+        const char16_t* written;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"plain text", 0, u"one\ntwo", u"one\ntwo"},
+        {"no text written", 0, nullptr, u""},
+        {"HTML-like markup", 6, u"<B>bold</B> plain", u"bold plain"},
+        {"RTF-like markup", 4, u"\\b bold", u"bold"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Slot(kNoDisplay, c.write_slot, c.written), 0) << c.what;
+        EXPECT_EQ(Slot(kNoDisplay, 1, nullptr), 0) << c.what;
+        EXPECT_EQ(ReadText(kNoDisplay, 1), c.text) << c.what;
+    }
+    _ui_clipboard_clear_local();
+    EXPECT_EQ(Slot(kNoDisplay, 1, nullptr), -1);
+    EXPECT_EQ(ReadText(kNoDisplay, 1), u"");
+}
+
+TEST(LocalClipboard, EachWriteReplacesEveryKind) {
+    std::vector<uint8_t> pixels;
+    const uiClipboardImage image = Image(2, 2, 32, pixels);
+    ASSERT_EQ(Slot(kNoDisplay, 4, u"\\i rtf"), 0);
+    EXPECT_EQ(ReadText(kNoDisplay, 5), u"\\i rtf");
+    EXPECT_EQ(Slot(kNoDisplay, 7, nullptr), -1);
+    ASSERT_EQ(Slot(kNoDisplay, 2, &image), 0);
+    EXPECT_EQ(Slot(kNoDisplay, 5, nullptr), -1);
+    EXPECT_EQ(Slot(kNoDisplay, 1, nullptr), -1);
+    EXPECT_EQ(Slot(kNoDisplay, 3, nullptr), 0);
+    ASSERT_EQ(Slot(kNoDisplay, 6, u"<I>x</I>"), 0);
+    EXPECT_EQ(Slot(kNoDisplay, 3, nullptr), -1);
+    EXPECT_EQ(ReadText(kNoDisplay, 7), u"<I>x</I>");
+}
+
+TEST(LocalClipboard, ImagesCopyTheirPixelsByDepth) {
+    struct Case {
+        int width;
+        int height;
+        int depth;
+        size_t bytes;
+    };
+    const Case cases[] = {{3, 2, 8, 6}, {3, 2, 24, 24}, {3, 2, 32, 24}, {1, 1, 1, 1}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> pixels;
+        const uiClipboardImage image = Image(c.width, c.height, c.depth, pixels);
+        ASSERT_EQ(pixels.size(), c.bytes);
+        ASSERT_EQ(Slot(kNoDisplay, 2, &image), 0);
+        pixels.assign(pixels.size(), 0);
+        uiClipboardImage out{};
+        ASSERT_EQ(Slot(kNoDisplay, 3, &out), 0) << c.depth;
+        EXPECT_EQ(out.width, c.width);
+        EXPECT_EQ(out.depth, c.depth);
+        EXPECT_EQ(out.flags, 0x17);
+        EXPECT_EQ(out.extra, 0x1234567890LL);
+        ASSERT_NE(out.pixels, nullptr);
+        std::vector<uint8_t> expected;
+        Image(c.width, c.height, c.depth, expected);
+        EXPECT_EQ(std::memcmp(out.pixels, expected.data(), c.bytes), 0) << c.depth;
+        freemem(out.pixels);
+    }
+}
+
+TEST(LocalClipboard, AnUnusableImageLeavesNoImage) {
+    std::vector<uint8_t> pixels;
+    uiClipboardImage usable = Image(2, 2, 8, pixels);
+    struct Case {
+        const char* what;
+        uiClipboardImage image;
+    };
+    const Case cases[] = {
+        {"zero width", {0x17, 0, 2, 8, 0, pixels.data()}},
+        {"no depth", {0x17, 2, 2, 0, 0, pixels.data()}},
+        {"pixels not valid", {0x07, 2, 2, 8, 0, pixels.data()}},
+        {"no pixels", {0x17, 2, 2, 8, 0, nullptr}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Slot(kNoDisplay, 2, &usable), 0);
+        EXPECT_EQ(Slot(kNoDisplay, 2, &c.image), 0) << c.what;
+        EXPECT_EQ(Slot(kNoDisplay, 3, nullptr), -1) << c.what;
+        uiClipboardImage out{1, 1, 1, 1, 0, &usable};
+        ASSERT_EQ(Slot(kNoDisplay, 3, &out), 0) << c.what;
+        EXPECT_EQ(out.flags | out.width | out.height | out.depth, 0) << c.what;
+        EXPECT_EQ(out.extra, -1) << c.what;
+        EXPECT_EQ(out.pixels, nullptr) << c.what;
+    }
+}
+
+TEST(ClipboardDrivers, RowsOneAndThreeServeLittle) {
+    std::vector<uint8_t> pixels;
+    const uiClipboardImage image = Image(2, 1, 8, pixels);
+    char16_t* text = nullptr;
+    for (int slot = 0; slot < UI_CLIPBOARD_SLOTS; ++slot) {
+        const void* data = slot == 2 ? static_cast<const void*>(&image) : slot % 2 == 0 ? u"x" : nullptr;
+        EXPECT_EQ(Slot(3, slot, data), -1) << slot;
+        if (slot != 2 && slot != 3) {
+            EXPECT_EQ(Slot(1, slot, slot % 2 == 0 ? data : &text), -1) << slot;
+        }
+    }
+    ASSERT_EQ(Slot(1, 2, &image), 0);
+    EXPECT_EQ(Slot(1, 3, nullptr), 0);
+    EXPECT_EQ(_ui_clipboard_driver_slot(4, 0), nullptr);
+    EXPECT_EQ(_ui_clipboard_driver_slot(0, 8), nullptr);
+}
+
+TEST(SystemClipboard, TextTravelsWithCrLfLineEnds) {
+    ASSERT_TRUE(ui_testing::start());
+    ASSERT_EQ(_ui_set_clipboard(UI_CLIPBOARD_TEXT, u"one\ntwo\r\nthree\n"), 0);
+    EXPECT_EQ(SystemText(), u"one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(_ui_clipboard_has(UI_CLIPBOARD_TEXT), 1);
+    char16_t* text = nullptr;
+    ASSERT_EQ(_ui_get_clipboard(UI_CLIPBOARD_TEXT, &text), 0);
+    EXPECT_EQ(std::u16string(text), u"one\ntwo\nthree\n");
+    freemem_and_clear(&text);
+    // An empty text changes nothing.
+    ASSERT_EQ(_ui_set_clipboard(UI_CLIPBOARD_TEXT, u""), 0);
+    EXPECT_EQ(SystemText(), u"one\r\ntwo\r\nthree\r\n");
+    // A lone CR stays.
+    const char16_t foreign[] = u"a\rb\r\n";
+    PutForeign(nullptr, win::CF_UNICODETEXT, foreign, sizeof foreign);
+    ASSERT_EQ(_ui_get_clipboard(UI_CLIPBOARD_TEXT, &text), 0);
+    EXPECT_EQ(std::u16string(text), u"a\rb\n");
+    freemem_and_clear(&text);
+}
+
+TEST(SystemClipboard, NoTextGivesAnEmptyText) {
+    ASSERT_TRUE(ui_testing::start());
+    const char bytes[] = "x";
+    PutForeign(u"Some Other Format", 0, bytes, sizeof bytes);
+    EXPECT_EQ(_ui_clipboard_has(UI_CLIPBOARD_TEXT), 0);
+    char16_t* text = nullptr;
+    ASSERT_EQ(_ui_get_clipboard(UI_CLIPBOARD_TEXT, &text), 0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text), u"");
+    freemem_and_clear(&text);
+    EXPECT_EQ(_ui_get_clipboard(7, &text), -1);
+    EXPECT_EQ(_ui_set_clipboard(-1, u"x"), -1);
+}
+
+TEST(SystemClipboard, ImagesTravelAsPng) {
+    ASSERT_TRUE(ui_testing::start());
+    std::vector<uint8_t> pixels(4 * 3 * 2);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = uint8_t(i * 11);
+    }
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        pixels[i] = 255;
+    }
+    const uiClipboardImage image{0x17, 3, 2, 32, 0, pixels.data()};
+    ASSERT_EQ(_ui_set_clipboard(UI_CLIPBOARD_IMAGE, &image), 0);
+    EXPECT_EQ(_ui_clipboard_has(UI_CLIPBOARD_IMAGE), 1);
+    EXPECT_EQ(_ui_clipboard_has(UI_CLIPBOARD_TEXT), 0);
+    uiClipboardImage out{};
+    ASSERT_EQ(_ui_get_clipboard(UI_CLIPBOARD_IMAGE, &out), 0);
+    EXPECT_EQ(out.width, 3);
+    EXPECT_EQ(out.height, 2);
+    EXPECT_EQ(out.depth, 32);
+    ASSERT_NE(out.pixels, nullptr);
+    EXPECT_EQ(std::memcmp(out.pixels, pixels.data(), pixels.size()), 0);
+    freemem(out.pixels);
+}
+
+TEST(SystemClipboard, ForeignImageDataIsRefused) {
+    ASSERT_TRUE(ui_testing::start());
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"not PNG", {'G', 'I', 'F', '8', '9', 'a'}},
+        {"a cut signature", {0x89, 'P', 'N', 'G'}},
+        {"a header without data", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                   0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 8, 6, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        PutForeign(u"PNG", 0, c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(_ui_clipboard_has(UI_CLIPBOARD_IMAGE), 1) << c.what;
+        uiClipboardImage out{};
+        EXPECT_EQ(_ui_get_clipboard(UI_CLIPBOARD_IMAGE, &out), -1) << c.what;
+        EXPECT_EQ(out.pixels, nullptr) << c.what;
+    }
+}
+
+TEST(SystemClipboard, RichTextWithoutARichEditLibrary) {
+    ASSERT_TRUE(ui_testing::start());
+    ASSERT_EQ(_ui_set_clipboard(UI_CLIPBOARD_TEXT, u"kept"), 0);
+    EXPECT_EQ(_ui_set_clipboard(UI_CLIPBOARD_RICH_TEXT, u"\\b x"), 0);
+    EXPECT_EQ(_ui_set_clipboard(UI_CLIPBOARD_RICH_TEXT2, u"<B>x</B>"), 0);
+    EXPECT_EQ(_ui_set_clipboard(UI_CLIPBOARD_RICH_TEXT2, nullptr), -1);
+    char16_t* text = nullptr;
+    EXPECT_EQ(_ui_get_clipboard(UI_CLIPBOARD_RICH_TEXT, &text), -1);
+    EXPECT_EQ(_ui_get_clipboard(UI_CLIPBOARD_RICH_TEXT2, &text), -1);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(SystemText(), u"kept");
+}
+
+} // namespace

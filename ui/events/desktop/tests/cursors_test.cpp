@@ -1,0 +1,172 @@
+// The pointer through the drivers: the cursor image by name, hiding the pointer behind a capture, the
+// pointer position and the extents of a cursor around its hotspot.
+#include "ui/events/desktop/cursors.h"
+
+#include "platform/win/gdi.h"
+#include "platform/win/input.h"
+#include "platform/win/user.h"
+#include "ui/events/desktop_services.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+
+constexpr int kNoDisplay = 0;
+constexpr int kSystem = 2;
+
+win::Hcursor Arrow() {
+    return win::LoadCursorW(nullptr, win::make_int_resource(win::IDC_ARROW));
+}
+
+win::Hwnd Window() {
+    static const win::Atom registered = [] {
+        win::WndClassExW wc{};
+        wc.lpfnWndProc = win::DefWindowProcW;
+        wc.lpszClassName = u"CursorTest";
+        return win::RegisterClassExW(&wc);
+    }();
+    (void)registered;
+    return win::CreateWindowExW(0, u"CursorTest", u"", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 20, 20, nullptr,
+                                nullptr, nullptr, nullptr);
+}
+
+// A 32 x 32 cursor whose mask is visible (bit 0) at the given pixels; with `colour` it has a colour
+// bitmap, else it is monochrome with an empty XOR half.
+win::Hcursor MakeCursor(std::vector<std::pair<int, int>> visible, int hx, int hy, bool colour, bool icon = false) {
+    const int rows = colour ? 32 : 64;
+    std::vector<uint8_t> bits(size_t(4) * rows, 0xFF);
+    for (int y = 32; y < rows; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            bits[size_t(y) * 4 + x] = 0;
+        }
+    }
+    for (const auto& [x, y] : visible) {
+        bits[size_t(y) * 4 + size_t(x) / 8] &= uint8_t(~(0x80 >> (x % 8)));
+    }
+    win::IconInfo info;
+    info.fIcon = icon ? 1 : 0;
+    info.xHotspot = win::Dword(hx);
+    info.yHotspot = win::Dword(hy);
+    info.hbmMask = win::CreateBitmap(32, rows, 1, 1, bits.data());
+    info.hbmColor = colour ? win::CreateBitmap(32, 32, 1, 32, nullptr) : nullptr;
+    return reinterpret_cast<win::Hcursor>(win::CreateIconIndirect(&info));
+}
+
+TEST(CursorExtents, ReachAroundTheHotspot) {
+    ASSERT_TRUE(ui_testing::start());
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> visible;
+        int hx, hy;
+        bool colour;
+        bool icon;
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"colour, pixels on both sides", {{0, 2}, {3, 3}}, 1, 1, true, false, 1, 0, 3, 3},
+        {"colour, one pixel at the hotspot", {{5, 6}}, 5, 6, true, false, 0, 0, 1, 1},
+        // Halved, the XOR half (rows 32-63, all 0) does not count as visible pixels.
+        {"monochrome", {{2, 1}, {4, 9}}, 3, 3, false, false, 1, 2, 2, 7},
+        {"an icon has its hotspot at the centre", {{10, 12}}, 0, 0, true, true, 6, 4, -5, -3},
+    };
+    for (const Case& c : cases) {
+        const win::Hcursor cursor = MakeCursor(c.visible, c.hx, c.hy, c.colour, c.icon);
+        ASSERT_NE(cursor, nullptr) << c.what;
+        win::SetCursor(cursor);
+        int left = 0, top = 0, right = 0, bottom = 0;
+        ASSERT_EQ(_ui_get_cursor_extents(&left, &top, &right, &bottom), 0) << c.what;
+        EXPECT_EQ(left, c.left) << c.what;
+        EXPECT_EQ(top, c.top) << c.what;
+        EXPECT_EQ(right, c.right) << c.what;
+        EXPECT_EQ(bottom, c.bottom) << c.what;
+    }
+    // The system arrow is monochrome: its reach stays inside its 32 rows.
+    win::SetCursor(Arrow());
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(_ui_get_cursor_extents(&left, &top, &right, &bottom), 0);
+    EXPECT_GT(bottom, 10);
+    EXPECT_LE(bottom, 32);
+    EXPECT_EQ(_ui_get_cursor_extents(nullptr, &top, &right, &bottom), -1);
+    EXPECT_EQ(_ui_cursor_driver(kNoDisplay)->cursor_extents(&left, &top, &right, &bottom), -1);
+}
+
+TEST(CursorImage, NamedImagesAndTheArrow) {
+    ASSERT_TRUE(ui_testing::start());
+    win::SetCursor(nullptr);
+    // Nothing was set: clearing does nothing.
+    EXPECT_EQ(_ui_set_cursor_image(nullptr, 0), 0);
+    EXPECT_EQ(win::GetCursor(), nullptr);
+    ASSERT_EQ(_ui_set_cursor_image("UI busy cursor image", 0), 0);
+    ASSERT_NE(_ui_get_cursor_image_name(), nullptr);
+    EXPECT_EQ(std::string(_ui_get_cursor_image_name()), "UI busy cursor image");
+    EXPECT_NE(win::GetCursor(), nullptr);
+    // While a window holds the capture, the system cursor stays.
+    const win::Hcursor own = MakeCursor({{1, 1}}, 0, 0, true);
+    win::SetCursor(own);
+    const win::Hwnd window = Window();
+    win::SetCapture(window);
+    ASSERT_EQ(_ui_set_cursor_image("UI ibeam cursor image", 0), 0);
+    EXPECT_EQ(win::GetCursor(), own);
+    EXPECT_EQ(std::string(_ui_get_cursor_image_name()), "UI ibeam cursor image");
+    win::ReleaseCapture();
+    EXPECT_EQ(_ui_set_cursor_image("", 0), 0);
+    EXPECT_EQ(_ui_get_cursor_image_name(), nullptr);
+    EXPECT_EQ(win::GetCursor(), Arrow());
+    win::DestroyWindow(window);
+}
+
+TEST(HiddenPointer, TheHidingWindowTakesTheCapture) {
+    ASSERT_TRUE(ui_testing::start());
+    const ui_cursor_driver& system = *_ui_cursor_driver(kSystem);
+    const win::Hwnd hider = Window();
+    const win::Hwnd other = Window();
+    win::SetCursor(Arrow());
+    EXPECT_EQ(system.hide_pointer(hider, 0), 1);
+    EXPECT_EQ(win::GetCapture(), hider);
+    EXPECT_EQ(win::GetCursor(), nullptr);
+    EXPECT_EQ(system.hide_pointer(other, 0), 0);
+    EXPECT_EQ(system.hide_pointer(other, 5), 5);
+    EXPECT_EQ(win::GetCapture(), hider);
+    EXPECT_EQ(system.hide_pointer(hider, 1), 0);
+    EXPECT_EQ(win::GetCapture(), nullptr);
+    // Setting a cursor shows a hidden pointer again.
+    ASSERT_EQ(system.hide_pointer(other, 0), 1);
+    EXPECT_EQ(system.set_cursor(Arrow()), 0);
+    EXPECT_EQ(win::GetCapture(), nullptr);
+    EXPECT_EQ(win::GetCursor(), Arrow());
+    // A window that holds the capture itself keeps the pointer shown.
+    win::SetCapture(other);
+    EXPECT_EQ(system.hide_pointer(hider, 0), 0);
+    win::ReleaseCapture();
+    EXPECT_EQ(_ui_cursor_driver(kNoDisplay)->hide_pointer(hider, 3), 3);
+    win::DestroyWindow(hider);
+    win::DestroyWindow(other);
+}
+
+TEST(PointerPosition, MovesTheSystemPointer) {
+    ASSERT_TRUE(ui_testing::start());
+    _ui_set_mouse_position(37, 41);
+    win::Point at{};
+    ASSERT_EQ(_ui_get_mouse_position(&at), 0);
+    EXPECT_EQ(at.x, 37);
+    EXPECT_EQ(at.y, 41);
+    win::GetCursorPos(&at);
+    EXPECT_EQ(at.x, 37);
+    EXPECT_EQ(_ui_get_mouse_position(nullptr), -1);
+    const ui_cursor_driver& none = *_ui_cursor_driver(kNoDisplay);
+    EXPECT_EQ(none.set_pointer_pos(1, 2), 0);
+    ASSERT_EQ(none.get_pointer_pos(&at), 0);
+    EXPECT_EQ(at.x, 0);
+    EXPECT_EQ(at.y, 0);
+    EXPECT_EQ(_ui_cursor_driver(1)->get_pointer_pos(&at), -1);
+    EXPECT_EQ(_ui_cursor_driver(3)->tutorial_cursor_supported(), 0);
+    EXPECT_EQ(_ui_cursor_driver(4), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// Ghost recording ("rec trail"): data files are numbered, one file saved twice is written once, each
+// written file is announced by a GhostFile line of the trail, and ghost.txt begins with its heading.
+#include "ui/events/desktop/ghost.h"
+
+#include "ui/events/ghost.h"
+#include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/playback.h"
+#include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/class.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kTrail = "ghost_record_trail.txt";
+// The ghost directory the test's environment names.
+const fs::path kDirectory = "ghost_record";
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class GhostRecord : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        fs::remove_all(kDirectory);
+        fs::create_directories(kDirectory);
+        std::remove(kTrail);
+        ui_trail_install();
+        ASSERT_EQ(_ui_trail_set_output_file(kTrail), 0);
+        ASSERT_TRUE(ui_testing::start());
+    }
+};
+
+TEST_F(GhostRecord, RecordsWhenRecAndNotPlay) {
+    EXPECT_EQ(_ui_ghost_recording_on(), 1);
+    EXPECT_EQ(_ui_ghost_playback_on(), 0);
+    EXPECT_EQ(_ui_ghost_option("trail"), 1);
+    EXPECT_EQ(_ui_ghost_option("spy"), 0);
+}
+
+TEST_F(GhostRecord, OneFileSavedTwiceIsWrittenOnce) {
+    const char data[] = "(Dialog login)";
+    ASSERT_EQ(_ui_ghost_event(UI_GHOST_LIBRARY_ENTRY, u"login", u".res", data, int32_t(sizeof data)), 0);
+    ASSERT_EQ(_ui_ghost_event(UI_GHOST_LIBRARY_ENTRY, u"login", u".res", data, int32_t(sizeof data)), 0);
+    const char other[] = "(Dialog other)";
+    ASSERT_EQ(_ui_ghost_write_file(u"other", u".res", other, int32_t(sizeof other)), 0);
+    EXPECT_EQ(_ui_ghost_write_file(u"empty", u".res", other, 0), -1);
+    // An extension could lead the copy out of the ghost directory.
+    EXPECT_EQ(_ui_ghost_write_file(u"away", u".res/../../x", other, int32_t(sizeof other)), -1);
+    // A file found along a search list is copied whole.
+    const fs::path found = kDirectory / "found.res";
+    std::ofstream(found) << "(Dialog found)";
+    const std::u16string path = found.u16string();
+    ASSERT_EQ(_ui_ghost_event(UI_GHOST_FILE_FOUND, u"found", u".res", path.c_str()), 0);
+    EXPECT_EQ(_ui_ghost_event(UI_GHOST_FILE_FOUND, u"gone", u".res", u"ghost_record/no such file"), -1);
+
+    EXPECT_EQ(Read(kDirectory / "ghost000001.crc"), std::string(data, sizeof data));
+    EXPECT_EQ(Read(kDirectory / "ghost000002.res"), std::string(other, sizeof other));
+    EXPECT_EQ(Read(kDirectory / "ghost000003.res"), "(Dialog found)");
+    EXPECT_FALSE(fs::exists(kDirectory / "ghost000004.res"));
+    tc_flush_output();
+    const std::string trail = Read(kTrail);
+    EXPECT_NE(trail.find("\n~ GhostFile `login` `.crc` `ghost000001.crc`\n"), std::string::npos) << trail;
+    EXPECT_NE(trail.find("\n~ GhostFile `other` `.res` `ghost000002.res`\n"), std::string::npos) << trail;
+    EXPECT_NE(trail.find("\n~ GhostFile `found` `.res` `ghost000003.res`\n"), std::string::npos) << trail;
+}
+
+// The first attribute of a wide text that the application may set on the component.
+int WideTextAttribute(DBHandle component) {
+    const int32_t* attributes = nullptr;
+    const int count = _ui_krn_get_appl_attrs(component, &attributes);
+    for (int i = 0; i < count; ++i) {
+        if (_ui_attr_data_type(attributes[i]) == 4) {
+            return attributes[i];
+        }
+    }
+    return 0;
+}
+
+TEST_F(GhostRecord, DevicesAndModificationsBecomeLines) {
+    const std::string text = "(Dialog login (Components (PushButton name)) (Resources))";
+    ASSERT_EQ(ui_testing::create_device("login", text), 0);
+    const DBHandle name = ui_testing::component("login", "name");
+    const int attribute = WideTextAttribute(name);
+    ASSERT_NE(attribute, 0);
+    ASSERT_EQ(_ui_ghost_event(9, uint32_t(name), attribute, intptr_t(u"Your name"), 1), 0);
+    // Attributes the application may not set, and virtual components, leave no line.
+    EXPECT_EQ(_ui_ghost_event(9, uint32_t(name), int(uiattr::k_Shadow), intptr_t(0), 1), -1);
+    ui_testing::destroy_device("login");
+    tc_flush_output();
+    const std::string trail = Read(kTrail);
+    EXPECT_NE(trail.find("\n~ GhostCreate `login` `login`\n"), std::string::npos) << trail;
+    const std::string modify = "\n~ GhostModify `login` `name` `" + std::string(_ui_krn_attr_name(name, attribute)) +
+                               "` " + std::to_string(attribute) + " \\\n `Your name`\n";
+    EXPECT_NE(trail.find(modify), std::string::npos) << trail;
+    EXPECT_NE(trail.find("\n~ GhostDestroy `login`\n"), std::string::npos) << trail;
+    // The resource text is kept as a ghost file.
+    EXPECT_EQ(Read(kDirectory / "ghost000004.res"), text);
+}
+
+TEST_F(GhostRecord, GhostTextBeginsWithItsHeading) {
+    ASSERT_EQ(_ui_ghost_event(16, u"~ Activate `login` `ok`\n"), 0);
+    ASSERT_EQ(_ui_ghost_write_text(u"! comment\n"), 0);
+    const std::string text = Read(kDirectory / "ghost.txt");
+    EXPECT_EQ(text, "!UI Ghost Session\n~ Activate `login` `ok`\n! comment\n");
+}
+
+TEST(GhostLines, KindsByTheWordAfterGhost) {
+    struct Case {
+        const char16_t* line;
+        bool classified;
+        int kind;
+    };
+    const Case cases[] = {
+        {u"~ GhostFile `a` `.res` `ghost000001.res`", true, 1},
+        {u"~ GhostFILE `a`", true, 1},
+        {u"~  GhostCreate `login` `login`", true, 3},
+        {u"~ GhostGlobalExecute `RemoveImage` 6032", true, 12},
+        {u"~ GhostBogus 1", true, -1},
+        {u"~ Ghost", true, -1},
+        {u"~ ghostFile `a`", true, -1},
+        {u"~ Activate `login` `ok`", true, -1},
+        {u"~ Command `bold` 1", false, -1},
+        {u"! a comment", false, -1},
+        {u"", false, -1},
+    };
+    for (const Case& c : cases) {
+        int kind = 99;
+        EXPECT_EQ(_ui_ghost_classify(c.line, &kind), c.classified) << std::string(c.line, c.line + 20);
+        EXPECT_EQ(kind, c.kind);
+    }
+}
+
+TEST(GhostLines, OnlyGhostFileNamesAreAccepted) {
+    struct Case {
+        const char* name;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"ghost000001.res", true}, {"ghost123456.crc", true}, {"ghost000001.", false},
+        {"../x.res", false},       {"ghost000001.r/s", false}, {"ghost00001.res", false},
+        {"ghost0000011res", false}, {"/tmp/ghost000001.res", false}, {"ghost000001..res", false},
+        {"xghost000001.res", false}, {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(_ui_ghost_file_name_ok(c.name), c.ok) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// Help bubbles on the virtual clock: the help delay, the quick show after a recent bubble, hiding on a
+// press, message help by help type, the bubble's place by the screen's edges, and help tags.
+#include "ui/events/desktop/help.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/test.h"
+#include "platform/win/user.h"
+#include "ui/events/desktop_services.h"
+#include "ui/events/help_bubble.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+
+std::vector<std::pair<std::u16string, std::string>> messages;
+
+void RecordMessage(const char16_t* text, const char* device) {
+    messages.emplace_back(text, device);
+}
+
+class Help : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(ui_testing::start());
+    }
+    void SetUp() override {
+        ASSERT_EQ(ui_testing::create_device("helped", "(Dialog helped (Components (PushButton a) (PushButton b)"
+                                                      " (PushButton silent)) (Resources))"),
+                  0);
+        SetHelp("helped", UI_POP_HELP, 1000, 500);
+        ASSERT_EQ(_ui_attr_modify(C("a"), uiattr::kHelpText, reinterpret_cast<intptr_t>(u"Opens the file"), 1), 0);
+        ASSERT_EQ(_ui_attr_modify(C("b"), uiattr::kHelpText, reinterpret_cast<intptr_t>(u"Saves it"), 1), 0);
+        _ui_help_set_message_function(RecordMessage);
+        messages.clear();
+        _ui_set_mouse_position(200, 200);
+        ui_testing::run_until_idle();
+    }
+    void TearDown() override {
+        _ui_help_event(C("a"), UI_HELP_LEAVE);
+        // Outside the reset window, so the next test starts afresh.
+        ui_testing::advance(1000);
+        _ui_help_set_message_function(nullptr);
+        ui_testing::destroy_device("helped");
+    }
+
+    // The dialog's help settings come from its resource; the store takes them directly.
+    static void SetHelp(const char* device, int type, int delay, int reset) {
+        const DBHandle dialog = ui_testing::component(device, device);
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kHelpType, type, 1), 0);
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kHelpTimer, delay, 1), 0);
+        ASSERT_EQ(_ui_attr_modify(dialog, uiattr::kHelpReset, reset, 1), 0);
+    }
+    static DBHandle C(const char* name) { return ui_testing::component("helped", name); }
+    static bool Visible() { return _ui_help_bubble_view().visible != 0; }
+};
+
+TEST_F(Help, TheBubbleWaitsTheHelpDelayThenComesQuickly) {
+    _ui_help_event(C("a"), UI_HELP_ENTER);
+    ui_testing::advance(999);
+    EXPECT_FALSE(Visible());
+    ui_testing::advance(1);
+    ASSERT_TRUE(Visible());
+    EXPECT_EQ(_ui_help_bubble_view().mode, 4);
+    // Leaving and entering another within the reset delay: 50 ms, without animation.
+    _ui_help_event(C("a"), UI_HELP_LEAVE);
+    EXPECT_FALSE(Visible());
+    ui_testing::advance(300);
+    _ui_help_event(C("b"), UI_HELP_ENTER);
+    ui_testing::advance(49);
+    EXPECT_FALSE(Visible());
+    ui_testing::advance(1);
+    ASSERT_TRUE(Visible());
+    EXPECT_EQ(_ui_help_bubble_view().mode, 2);
+    // Past the reset delay outside, the next bubble waits the whole delay again.
+    _ui_help_event(C("b"), UI_HELP_LEAVE);
+    ui_testing::advance(600);
+    _ui_help_event(C("a"), UI_HELP_ENTER);
+    ui_testing::advance(999);
+    EXPECT_FALSE(Visible());
+    ui_testing::advance(1);
+    EXPECT_TRUE(Visible());
+}
+
+TEST_F(Help, APressHidesTheBubbleUntilTheDelayPassesAgain) {
+    _ui_help_event(C("a"), UI_HELP_ENTER);
+    ui_testing::advance(1000);
+    ASSERT_TRUE(Visible());
+    _ui_help_event(C("a"), UI_HELP_INPUT);
+    EXPECT_FALSE(Visible());
+    ui_testing::advance(2000);
+    EXPECT_FALSE(Visible());
+    _ui_help_event(C("a"), UI_HELP_MOVE);
+    ui_testing::advance(999);
+    EXPECT_FALSE(Visible());
+    ui_testing::advance(1);
+    EXPECT_TRUE(Visible());
+    // A focus change hides it and keeps it away until the pointer enters again.
+    _ui_help_event(C("a"), UI_HELP_FOCUS);
+    EXPECT_FALSE(Visible());
+    _ui_help_event(C("a"), UI_HELP_MOVE);
+    ui_testing::advance(2000);
+    EXPECT_FALSE(Visible());
+}
+
+TEST_F(Help, TheHelpTypeChoosesBubbleOrMessage) {
+    struct Case {
+        int type;
+        bool bubble;
+        size_t messages;
+    };
+    const Case cases[] = {{UI_POP_HELP, true, 0}, {UI_MSG_HELP, false, 2}, {UI_ALL_HELP, true, 2}, {UI_NO_HELP, false, 0}};
+    for (const Case& c : cases) {
+        SetHelp("helped", c.type, 1000, 500);
+        messages.clear();
+        _ui_help_event(C("a"), UI_HELP_ENTER);
+        ui_testing::advance(1000);
+        EXPECT_EQ(Visible(), c.bubble) << c.type;
+        _ui_help_event(C("a"), UI_HELP_LEAVE);
+        ui_testing::advance(1000);
+        ASSERT_EQ(messages.size(), c.messages) << c.type;
+        if (c.messages != 0) {
+            EXPECT_EQ(messages[0].first, u"Opens the file");
+            EXPECT_EQ(messages[0].second, "helped");
+            EXPECT_EQ(messages[1].first, u"");
+        }
+    }
+}
+
+TEST_F(Help, NoTextNoBubble) {
+    EXPECT_EQ(_ui_help_show_bubble(C("silent"), 0), 0);
+    EXPECT_FALSE(Visible());
+    _ui_help_event(C("silent"), UI_HELP_ENTER);
+    ui_testing::advance(1000);
+    EXPECT_FALSE(Visible());
+    // Help switched off ignores every event.
+    _ui_help_set_enabled(0);
+    _ui_help_event(C("a"), UI_HELP_ENTER);
+    ui_testing::advance(1000);
+    EXPECT_FALSE(Visible());
+    _ui_help_set_enabled(1);
+}
+
+TEST_F(Help, TheBubbleStaysOnTheWorkArea) {
+    win::MonitorInfo info;
+    ASSERT_TRUE(win::GetMonitorInfoW(win::MonitorFromPoint(win::Point{0, 0}, win::MONITOR_DEFAULTTOPRIMARY), &info));
+    const win::Rect area = info.rcWork;
+    struct Case {
+        const char* what;
+        int x, y;
+        int placement;
+    };
+    const Case cases[] = {
+        {"in the middle: below the pointer", 200, 200, 4},
+        {"near the bottom: above the pointer", 200, area.bottom - 10, 3},
+        {"near the right edge: moved left", area.right - 5, 200, 4},
+    };
+    for (const Case& c : cases) {
+        _ui_set_mouse_position(c.x, c.y);
+        ASSERT_EQ(_ui_help_show_bubble(C("a"), 0), 0) << c.what;
+        const ui_help_bubble_view view = _ui_help_bubble_view();
+        EXPECT_EQ(view.placement, c.placement) << c.what;
+        EXPECT_LE(view.rect.right, area.right) << c.what;
+        EXPECT_GE(view.rect.left, area.left) << c.what;
+        if (c.placement == 3) {
+            EXPECT_LT(view.rect.bottom, c.y) << c.what;
+        } else {
+            EXPECT_GT(view.rect.top, c.y) << c.what;
+        }
+    }
+}
+
+TEST_F(Help, TheBubbleAsItShows) {
+    ASSERT_EQ(_ui_help_show_bubble(C("a"), 1), 0);
+    const ui_help_bubble_view view = _ui_help_bubble_view();
+    ASSERT_NE(view.window, nullptr);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(win::test::snapshot_window(view.window), "help_bubble",
+                                          "a pale yellow box with a black frame around \"Opens the file\""));
+}
+
+TEST_F(Help, TagsFromCommandsParentsAndTheDialog) {
+    char* tag = nullptr;
+    ASSERT_EQ(_ui_help_get_helptag(C("a"), &tag), 0);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_STREQ(tag, "helped@DLG");
+    freemem_and_clear(&tag);
+    ASSERT_EQ(_ui_attr_modify(C("helped"), uiattr::kHelpTag, reinterpret_cast<intptr_t>("file_dialog"), 1), 0);
+    ASSERT_EQ(_ui_help_get_helptag(C("a"), &tag), 0);
+    EXPECT_STREQ(tag, "file_dialog");
+    freemem_and_clear(&tag);
+    uiCmdCommand* save = _uicmd_command_find("help_save");
+    if (save == nullptr) {
+        save = _uicmd_command_alloc_holder("help_save");
+    }
+    ASSERT_NE(save, nullptr);
+    ASSERT_EQ(_ui_attr_modify(C("b"), uiattr::k_ActivateCommandID, reinterpret_cast<intptr_t>(save), 0), 0);
+    ASSERT_EQ(_ui_help_get_helptag(C("b"), &tag), 0);
+    EXPECT_STREQ(tag, "help_save@CMD");
+    freemem_and_clear(&tag);
+    EXPECT_EQ(_ui_help_get_helptag(C("b"), nullptr), -1);
+}
+
+} // namespace
