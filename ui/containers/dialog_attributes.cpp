@@ -5,6 +5,7 @@
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/dialog_sizing.h"
 #include "ui/containers/grid_layout.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -17,6 +18,7 @@
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 
@@ -231,6 +233,40 @@ void DisplayOnMap(DBHandle dialog) {
     }
 }
 
+bool ShownDevice(DBHandle device) {
+    return device != DB_NULL_HANDLE && db_key_is_valid(device) != 0 && _ui_krn_is_managed(device) == 1 &&
+           dialog::Int(device, uiattr::kMapped) != 0;
+}
+
+// A managed dialog about to be shown takes the device of the running action (or its own parent) as
+// parent, and hands its own parent on to the devices it parented.
+void ParentOnShow(DBHandle dialog) {
+    DBHandle candidate = _ui_krn_current_action_device();
+    if (candidate == dialog) {
+        candidate = DBHandle(uint32_t(dialog::Int(dialog, uiattr::k_Parent)));
+    }
+    if (ShownDevice(candidate) && candidate != dialog && candidate != _ui_krn_get_desktop()) {
+        if (_ui_dialog_style_blocks(dialog::Int(candidate, uiattr::kDialogStyle)) == 1 &&
+            _ui_dialog_is_blocking(candidate) == 0) {
+            candidate = DB_NULL_HANDLE;
+        }
+        _ui_krn_set_default_parent(candidate);
+    }
+    if (_ui_krn_parent_device(dialog) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to set parent of device: %s", "dialog_modify",
+                      _ui_dialog_name(dialog));
+    }
+    const int32_t own_parent = dialog::Int(dialog, uiattr::k_Parent);
+    for (DBHandle device = _ui_krn_next_dialog(DB_NULL_HANDLE); device != DB_NULL_HANDLE;
+         device = _ui_krn_next_dialog(device)) {
+        if (device != dialog && _ui_krn_is_managed(device) == 1 &&
+            DBHandle(uint32_t(dialog::Int(device, uiattr::k_Parent))) == dialog) {
+            dialog::Set(device, uiattr::k_Parent, own_parent);
+        }
+    }
+    dialog::Set(dialog, uiattr::k_DisplayFlags, 5);
+}
+
 int NativeModify(DBHandle dialog, int attribute) {
     return _ui_dialog_is_realized(dialog) == 1 ? _ui_dialog_sysdep().modify(dialog, attribute) : 0;
 }
@@ -320,6 +356,11 @@ int dialog_pre_modify(DBHandle dialog, int attribute, intptr_t value, int) {
             }
         }
         return 0;
+    case uiattr::kAcceleratorCode:
+        if (const int32_t key = dialog::Int(dialog, uiattr::kAcceleratorCode); key != 0) {
+            _ui_krn_remove_accelerator(dialog, uint32_t(key));
+        }
+        return 0;
     case uiattr::k_Owner: {
         const char* name = reinterpret_cast<const char*>(value);
         DBHandle owner = DB_NULL_HANDLE;
@@ -377,6 +418,11 @@ int dialog_post_modify(DBHandle dialog, int attribute) {
         }
         return 0;
     }
+    case uiattr::kAcceleratorCode:
+        if (const int32_t key = dialog::Int(dialog, uiattr::kAcceleratorCode); key != 0) {
+            _ui_krn_set_accelerator(dialog, uint32_t(key));
+        }
+        return 0;
     case uiattr::kAlwaysOnTop:
         if (dialog::Int(dialog, uiattr::kAlwaysOnTop) != 0 && _ui_dialog_is_realized(dialog) == 1) {
             _ui_krn_do_operation_v(dialog, dialog::kRaiseDialogOp);
@@ -420,7 +466,7 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     const int32_t redraw_before = dialog::Int(dialog, uiattr::k_Redraw);
     if (attribute == uiattr::kMapped && managed && (value != 0) != (mapped_before != 0)) {
         if (value != 0) {
-            _ui_attr_modify(dialog, uiattr::k_DisplayFlags, 5, 0);
+            ParentOnShow(dialog);
         } else if (_ui_krn_reset_device_parent(dialog) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to set active, parent of device: %s", "dialog_modify",
                           _ui_dialog_name(dialog));

@@ -454,6 +454,14 @@ int dialog_press_default_button(void* data, void*) {
     return 0;
 }
 
+// The dialog's own accelerator key, when it has one, reaches its accelerator slot.
+int dialog_init_instance(DBHandle, DBHandle dialog, const char*) {
+    if (const int32_t key = dialog::Int(dialog, uiattr::kAcceleratorCode); key != 0) {
+        _ui_krn_set_accelerator(dialog, uint32_t(key));
+    }
+    return 0;
+}
+
 int dialog_create_instance(DBHandle dialog) {
     int result = 0;
     ResolveAlwaysAbove(dialog);
@@ -821,6 +829,7 @@ int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
     _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));
     _ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions)));
     super_methods = *methods;
+    creation->init_instance = dialog_init_instance;
     creation->create_instance = dialog_create_instance;
     methods->modify = dialog_modify;
     methods->inquire = dialog_inquire;
