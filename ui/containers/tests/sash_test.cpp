@@ -28,7 +28,7 @@ class Sash : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain}};
+        options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::plain}};
         ASSERT_TRUE(ui_testing::start(options));
     }
 };
@@ -41,9 +41,9 @@ int Int(DBHandle key, int attribute) {
 // boxes); `extra` adds resources of the sash.
 DBHandle Split(const std::string& name, const std::string& extra = "", int width = 0) {
     const std::string text = "(Dialog " + name +
-                             " (Components (SashLayout sash) (Label after))"
+                             " (Components (SashLayout sash) (PushButton after))"
                              " (Resources (after.Label \"After\") (.Layout (Grid (Rows 1 1) (Cols 1) sash after))))"
-                             "(Sash sash (Components (Label left) (Label right)) (Resources"
+                             "(Sash sash (Components (PushButton left) (PushButton right)) (Resources"
                              " (left.Label \"Left\") (right.Label \"Right\")"
                              " (left.AttachLeft True) (left.AttachRight True) (left.AttachTop True)"
                              " (left.AttachBottom True) (right.AttachLeft True) (right.AttachRight True)"
@@ -84,7 +84,7 @@ int Counter(void* data1, void*) {
 TEST_F(Sash, TakesTwoPanesAtMost) {
     ASSERT_NE(Split("three"), DB_NULL_HANDLE);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ui_do_operation("three", "sash", kAddComponentOp, "third", "Label", 0), -1);
+    EXPECT_EQ(ui_do_operation("three", "sash", kAddComponentOp, "third", "PushButton", 0), -1);
     const std::string messages = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("Sash AddComponent: Sash <"), std::string::npos) << messages;
     EXPECT_NE(messages.find("> can only have 2 children"), std::string::npos) << messages;
@@ -212,6 +212,18 @@ TEST_F(Sash, ADoubleClickOnTheBarActivates) {
     }
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(ui_testing::destroy_device("twice"), 0);
+}
+
+TEST_F(Sash, ItsPanesAndTheDialogsOtherChildrenTakeClicks) {
+    ASSERT_NE(Split("clicked", "", 286), DB_NULL_HANDLE);
+    for (const char* name : {"left", "right", "after"}) {
+        SCOPED_TRACE(name);
+        int activations = 0;
+        ASSERT_EQ(ui_add_action("clicked", name, UI_ACTIVATE_ACTION, Counter, &activations, nullptr), 0);
+        ASSERT_TRUE(ui_testing::click(component("clicked", name)));
+        EXPECT_EQ(activations, 1);
+    }
+    EXPECT_EQ(ui_testing::destroy_device("clicked"), 0);
 }
 
 TEST_F(Sash, SwappingThePanesMirrorsPositionAndGravity) {
