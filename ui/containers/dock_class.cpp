@@ -1,6 +1,7 @@
 // The Dock class: an area of a dialog that holds one docked modeless dialog. The dock takes the
 // docked dialog's size as its own and hands its own geometry on to it.
 #include "ui/containers/container_classes.h"
+#include "ui/containers/detail/class_setup.h"
 
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/args.h"
@@ -363,11 +364,7 @@ int dock_set_focus(DBHandle dock) {
 } // namespace
 
 int _ui_dock_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
-    if (_ui_krn_add_class_table(class_key, kDockAttrNames, kDockDefaults, "_ui_dock_get_methods") != 0) {
-        return -1;
-    }
-    if (_ui_krn_add_appl_attrs(class_key, kDockApplicationAttrs, int(std::size(kDockApplicationAttrs))) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to set application attributes", "_ui_dock_get_methods");
+    if (_ui_container_class_setup(class_key, kDockAttrNames, kDockDefaults, kDockApplicationAttrs, int(std::size(kDockApplicationAttrs)), "_ui_dock_get_methods") != 0) {
         return -1;
     }
     _ui_krn_add_available_operations(class_key, kDockOperations, int(std::size(kDockOperations)));

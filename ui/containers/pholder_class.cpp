@@ -2,6 +2,7 @@
 // and ResName are known the resource manager puts that component in its place; until then the
 // values given to it are kept in its ".values" key for the component that replaces it.
 #include "ui/containers/container_classes.h"
+#include "ui/containers/detail/class_setup.h"
 
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
@@ -193,11 +194,7 @@ int InitResource(DBHandle instance, DBHandle resource) {
 
 int _ui_pholder_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
                             ui_inst_methods* methods) {
-    if (_ui_krn_add_class_table(class_key, nullptr, kPHolderDefaults, "_ui_pholder_get_methods") != 0) {
-        return -1;
-    }
-    if (_ui_krn_add_appl_attrs(class_key, kPHolderApplicationAttrs, int(std::size(kPHolderApplicationAttrs))) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to set application attributes", "_ui_pholder_get_methods");
+    if (_ui_container_class_setup(class_key, nullptr, kPHolderDefaults, kPHolderApplicationAttrs, int(std::size(kPHolderApplicationAttrs)), "_ui_pholder_get_methods") != 0) {
         return -1;
     }
     class_methods->init_resource = InitResource;

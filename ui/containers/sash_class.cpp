@@ -2,6 +2,7 @@
 // that the user drags. The division is kept as a percentage of the free space (SashPosition, bit
 // 0x80 when the sash worked it out itself) and in pixels (_FineSashPosition within _FineSashWidth).
 #include "ui/containers/container_classes.h"
+#include "ui/containers/detail/class_setup.h"
 
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
@@ -1083,11 +1084,7 @@ int sash_unrealize(DBHandle sash) {
 } // namespace
 
 int _ui_sash_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods*, ui_inst_methods* methods) {
-    if (_ui_krn_add_class_table(class_key, kSashAttrNames, kSashDefaults, "_ui_sash_get_methods") != 0) {
-        return -1;
-    }
-    if (_ui_krn_add_appl_attrs(class_key, kSashApplicationAttrs, int(std::size(kSashApplicationAttrs))) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to set application attributes", "_ui_sash_get_methods");
+    if (_ui_container_class_setup(class_key, kSashAttrNames, kSashDefaults, kSashApplicationAttrs, int(std::size(kSashApplicationAttrs)), "_ui_sash_get_methods") != 0) {
         return -1;
     }
     _ui_krn_add_available_operations(class_key, kSashOperations, int(std::size(kSashOperations)));
