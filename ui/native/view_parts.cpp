@@ -23,6 +23,8 @@ uiView* _uint_view_part_create(DBHandle component, uiView* parent) {
         return nullptr;
     }
     view->component = component;
+    // It draws nothing of its own: what lies below it shows through.
+    _ui_view_set_opaque(view, 0);
     if (parent != nullptr) {
         _ui_view_reparent(parent, view, 1, nullptr);
     }

@@ -1,4 +1,5 @@
 // Placeholders filled from a second resource file, and docks that hold one modeless dialog.
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,7 +25,7 @@ constexpr int kRemoveDialogOp = 2311;
 
 // The second resource file the placeholders name: a layout whose Label shows what it was given.
 constexpr char kPanes[] = R"((Layout side
-  (Components (Label inner))
+  (Components (PushButton inner))
   (Resources (.Label "Side") (inner.Label "Inner")))
 )";
 
@@ -36,7 +38,8 @@ protected:
         }
         ui_testing::StartOptions options;
         options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain},
-                                {UI_CLASS_LAYOUT, ui_testing::TestVariant::plain}};
+                                {UI_CLASS_LAYOUT, ui_testing::TestVariant::plain},
+                                {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::plain}};
         ASSERT_TRUE(ui_testing::start(options));
     }
 };
@@ -82,6 +85,35 @@ TEST_F(Containers, APlaceholderIsFilledOnceBothNamesAreKnownAndPassesOnWhatItWas
     EXPECT_EQ(ui_testing::destroy_device("filled"), 0);
 }
 
+int Counter(void* data1, void*) {
+    ++*static_cast<int*>(data1);
+    return 0;
+}
+
+std::string Trail(const char* name) {
+    return std::string(std::getenv("UI_CONTAINERS_TRAILS")) + "/" + name;
+}
+
+TEST_F(Containers, ATrailDrivesTheComponentThatFilledAPlaceholder) {
+    ASSERT_EQ(ui_testing::create_device("pfilled", Dialog("pfilled", " (slot.FileName \"panes\")")), 0);
+    // Kept for the layout: a label and room enough to show it beside its button.
+    ASSERT_EQ(ui_modify("pfilled", "slot", uiattr::kLabel, u"From panes", uiattr::k_InitWidth, 120,
+                        uiattr::k_InitHeight, 50, uiattr::kResName, "side", 0),
+              0);
+    ui_testing::run_until_idle();
+    // The layout took the placeholder's name; its children carry it as a prefix.
+    int activations = 0;
+    ASSERT_EQ(ui_add_action("pfilled", "slot.inner", UI_ACTIVATE_ACTION, Counter, &activations, nullptr), 0);
+    const ui_testing::TrailResult played = ui_testing::play_trail(Trail("pholder_activate.txt"));
+    EXPECT_TRUE(played.ok()) << "failed at line " << played.failed_line;
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(component("pfilled", "pfilled")), "pholder_filled",
+                                          "a dialog with Top above the 120 by 50 layout from panes.res, which "
+                                          "shows the Label given to the placeholder, From panes, and its button "
+                                          "Inner at its top left"));
+    EXPECT_EQ(ui_testing::destroy_device("pfilled"), 0);
+}
+
 TEST_F(Containers, APlaceholderThatCannotBeFilledSaysSoAndStays) {
     ASSERT_EQ(ui_testing::create_device("unfilled", Dialog("unfilled", " (slot.FileName \"panes\")")), 0);
     ::testing::internal::CaptureStderr();
@@ -117,7 +149,7 @@ void Host(const std::string& name) {
 }
 
 void Docked(const std::string& name, int style) {
-    ASSERT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components (Label body))"
+    ASSERT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components (PushButton body))"
                                                   " (Resources (body.Label \"Body\")"
                                                   " (.Layout (Grid (Rows 1) (Cols 1) body))"
                                                   " (.DialogStyle " + std::to_string(style) + ")))"),
@@ -158,6 +190,15 @@ TEST_F(Containers, ADockRefusesWhatItCannotHoldAndSaysWhy) {
     }
     const DBHandle tool = component("tool", "tool");
     EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(tool, 627)), dock);
+    // A trail drives the docked dialog as any other.
+    int activations = 0;
+    ASSERT_EQ(ui_add_action("tool", "body", UI_ACTIVATE_ACTION, Counter, &activations, nullptr), 0);
+    const ui_testing::TrailResult played = ui_testing::play_trail(Trail("dock_activate.txt"));
+    EXPECT_TRUE(played.ok()) << "failed at line " << played.failed_line;
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(host), "dock_occupied",
+                                          "the host dialog with Top and, below it, the dock's area grown to the "
+                                          "docked dialog's size (the dialog itself keeps its own window)"));
     // Docked, the dock takes the dialog's size.
     EXPECT_EQ(_ui_attr_retrieve_int(dock, uiattr::k_Width), _ui_attr_retrieve_int(tool, uiattr::k_Width));
     EXPECT_EQ(_ui_attr_retrieve_int(dock, uiattr::k_Height), _ui_attr_retrieve_int(tool, uiattr::k_Height));
