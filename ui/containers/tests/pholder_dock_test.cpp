@@ -6,6 +6,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/view_parts.h"
 #include "ui/resources/db/db.h"
 #include "ui/testing/fixture.h"
 
@@ -164,9 +165,12 @@ TEST_F(Containers, ADockRefusesWhatItCannotHoldAndSaysWhy) {
     const DBHandle host = component("harbour", "harbour");
     const int empty_height = _ui_attr_retrieve_int(host, uiattr::k_Height);
     ASSERT_EQ(ClassOf(dock), UI_CLASS_DOCK);
-    // Empty, it is 0 by 0 and its view stays hidden.
+    // Empty, it is 0 by 0 and its view stays hidden, also when Visible is set again.
     EXPECT_EQ(_ui_attr_retrieve_int(dock, uiattr::k_Width), 0);
     EXPECT_EQ(_ui_attr_retrieve_int(dock, uiattr::k_Height), 0);
+    ASSERT_EQ(ui_modify("harbour", "dock", uiattr::kVisible, 1, 0), 0);
+    ASSERT_NE(_uint_view_part(dock), nullptr);
+    EXPECT_NE(_uint_view_part(dock)->hidden, 0u);
     struct Case {
         const char* dialog;
         int result;
@@ -205,6 +209,7 @@ TEST_F(Containers, ADockRefusesWhatItCannotHoldAndSaysWhy) {
     EXPECT_GT(_ui_attr_retrieve_int(dock, uiattr::k_Width), 0);
     ui_testing::run_until_idle();
     const int docked_height = _ui_attr_retrieve_int(host, uiattr::k_Height);
+    EXPECT_EQ(_uint_view_part(dock)->hidden, 0u);
     EXPECT_EQ(ui_do_operation("harbour", "dock", kRemoveDialogOp, "tool"), 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(tool, 627)), DB_NULL_HANDLE);

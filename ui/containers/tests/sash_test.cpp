@@ -2,6 +2,7 @@
 // ghost or live, double clicks, swapping the panes, and a trail that moves the bar.
 #include "platform/win/test.h"
 #include "platform/win/user.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -194,6 +195,29 @@ TEST_F(Sash, ADragWithoutTrackingShowsAGhostAndMovesThePanesOnRelease) {
     EXPECT_EQ(Width("dragged", "right"), 40);
     EXPECT_EQ(moves, 2);
     EXPECT_EQ(ui_testing::destroy_device("dragged"), 0);
+}
+
+TEST_F(Sash, WithTrackingAndFullWindowDraggingThePanesFollowThePointer) {
+    ASSERT_EQ(_ui_get_drag_full_windows(), 1) << "UI_DRAG_FULL_WINDOWS, set for this program";
+    const DBHandle sash = Split("live", "", 286);
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    ASSERT_EQ(Int(sash, uiattr::kTracking), 1); // turned on when the sash got its views
+    int moves = 0;
+    ASSERT_EQ(ui_add_action("live", "sash", UI_MOVE_ACTION, Counter, &moves, nullptr), 0);
+    const int before = Width("live", "left");
+    int x = 0;
+    int y = 0;
+    BarPoint("live", &x, &y);
+    win::test::mouse_press(win::test::MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    win::test::mouse_move(x + 30, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Width("live", "left"), before + 30);
+    EXPECT_EQ(moves, 1);
+    win::test::mouse_release(win::test::MouseButton::left, x + 30, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Width("live", "left"), before + 30);
+    EXPECT_EQ(ui_testing::destroy_device("live"), 0);
 }
 
 TEST_F(Sash, ADoubleClickOnTheBarActivates) {
