@@ -24,6 +24,7 @@ using ui_testing::component;
 
 constexpr int kAddComponentOp = 2053;
 constexpr int kSwapChildrenOp = 2103;
+constexpr int kMoveSashToChildOp = 2289;
 
 class Sash : public ::testing::Test {
 protected:
@@ -71,8 +72,9 @@ int Width(const std::string& device, const char* pane) {
 
 // The sash given `width` pixels at its place: the free space is width less 86 (two panes of 40 and
 // the bar of 6).
-void Give(DBHandle sash, int width) {
-    ASSERT_EQ(_ui_krn_resize(sash, Int(sash, uiattr::k_X), Int(sash, uiattr::k_Y), width, Int(sash, uiattr::k_Height)),
+void Give(DBHandle sash, int width, int height = -1) {
+    ASSERT_EQ(_ui_krn_resize(sash, Int(sash, uiattr::k_X), Int(sash, uiattr::k_Y), width,
+                             height > 0 ? height : Int(sash, uiattr::k_Height)),
               0);
     ui_testing::run_until_idle();
 }
@@ -108,6 +110,42 @@ TEST_F(Sash, APercentageOfTheFreeSpaceGoesToTheFirstPaneAndReadsBackWithoutTheCo
     ASSERT_EQ(ui_inquire("percent", "sash", uiattr::kSashPosition, &position, 0), 0);
     EXPECT_EQ(position, 30);
     EXPECT_EQ(ui_testing::destroy_device("percent"), 0);
+}
+
+TEST_F(Sash, StackedPanesShareTheHeight) {
+    const DBHandle sash = Split("stacked", " (.Orientation 1)");
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    // Two panes of 20 and the bar: 46 high, 40 wide.
+    EXPECT_EQ(Int(sash, uiattr::k_MinHeight), 46);
+    EXPECT_EQ(Int(sash, uiattr::k_MinWidth), 40);
+    Give(sash, 40, 246);
+    ASSERT_EQ(ui_modify("stacked", "sash", uiattr::kSashPosition, 30, 0), 0);
+    const DBHandle top = component("stacked", "left");
+    const DBHandle bottom = component("stacked", "right");
+    EXPECT_EQ(Int(top, uiattr::k_Y), 0);
+    EXPECT_EQ(Int(top, uiattr::k_Height), 80);
+    EXPECT_EQ(Int(top, uiattr::k_Width), 40);
+    EXPECT_EQ(Int(bottom, uiattr::k_Y), 86);
+    EXPECT_EQ(Int(bottom, uiattr::k_Height), 160);
+    EXPECT_EQ(Int(bottom, uiattr::k_X), 0);
+    EXPECT_EQ(ui_testing::destroy_device("stacked"), 0);
+}
+
+TEST_F(Sash, MoveSashToChildGivesThatPaneItsNaturalSize) {
+    const DBHandle sash = Split("natural", "", 286);
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_modify("natural", "sash", uiattr::kSashPosition, 50, 0), 0);
+    ASSERT_EQ(Width("natural", "left"), 140);
+    // The panes' natural width is their minimum, 40.
+    EXPECT_EQ(ui_do_operation("natural", "sash", kMoveSashToChildOp, 0), 0);
+    EXPECT_EQ(Width("natural", "left"), 40);
+    EXPECT_EQ(ui_do_operation("natural", "sash", kMoveSashToChildOp, 1), 0);
+    EXPECT_EQ(Width("natural", "right"), 40);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation("natural", "sash", kMoveSashToChildOp, 2), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("MoveSashToChild: Invalid child"), std::string::npos) << messages;
+    EXPECT_EQ(ui_testing::destroy_device("natural"), 0);
 }
 
 TEST_F(Sash, GravityDecidesWhichPaneKeepsItsSizeWhenTheSashGrows) {
