@@ -331,6 +331,12 @@ int Round(double value) {
     return int(value + 0.5);
 }
 
+void Repaint(DBHandle sash, int view) {
+    if (SashParts* parts = PartsOf(sash); parts != nullptr) {
+        _ui_view_redraw(parts->views[view]);
+    }
+}
+
 // Lays the panes out in the sash's rectangle; `changed` is the pane whose size changed, if any.
 void Layout(DBHandle sash, int x, int y, int width, int height, bool recompute, DBHandle changed) {
     ui_krn_size size{};
@@ -421,6 +427,8 @@ void Layout(DBHandle sash, int x, int y, int width, int height, bool recompute, 
     };
     place(first, first_box);
     place(second, second_box);
+    // Panes that moved uncover parts of the sash that nothing else repaints.
+    Repaint(sash, 0);
 }
 
 // Only a sash that was given a place can lay its panes out again; the kernel clears _Resized when a
@@ -432,11 +440,6 @@ void Relayout(DBHandle sash, DBHandle changed) {
     }
 }
 
-void Repaint(DBHandle sash, int view) {
-    if (SashParts* parts = PartsOf(sash); parts != nullptr) {
-        _ui_view_redraw(parts->views[view]);
-    }
-}
 
 // The full recomputation after a change of orientation or of what waited while _Redraw was off.
 int Recompute(DBHandle sash) {

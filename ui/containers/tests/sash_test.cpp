@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -30,7 +32,15 @@ class Sash : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::plain}};
+        // The second resource file that a placeholder pane is filled from.
+        for (const char* folder : {".", "text/resource"}) {
+            std::filesystem::create_directories(folder);
+            std::ofstream(std::string(folder) + "/sashpanes.res")
+                << "(Layout side (Components (PushButton inner)) (Resources (.Label \"Side\")"
+                   " (inner.Label \"Inner\")))\n";
+        }
+        options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::plain},
+                                {UI_CLASS_LAYOUT, ui_testing::TestVariant::plain}};
         ASSERT_TRUE(ui_testing::start(options));
     }
 };
@@ -328,6 +338,45 @@ TEST_F(Sash, ATrailMovesTheBar) {
                                           "a dialog with panes Left (180 wide) and Right (60 wide) side by side, a "
                                           "raised grey bar between them, and After below"));
     EXPECT_EQ(ui_testing::destroy_device("trailed"), 0);
+}
+
+TEST_F(Sash, APlaceholderPaneFilledFromAnotherFileMovesWithTheBar) {
+    const std::string text =
+        "(Dialog mixed (Components (SashLayout sash) (PushButton after)) (Resources (after.Label \"After\")"
+        " (.Layout (Grid (Rows 1 1) (Cols 1) sash after))))"
+        "(Sash sash (Components (PushButton left) (PHolder right)) (Resources (left.Label \"Left\")"
+        " (left.AttachLeft True) (left.AttachRight True) (left.AttachTop True) (left.AttachBottom True)"
+        " (right.FileName \"sashpanes\") (right.ResName \"side\")))";
+    ASSERT_EQ(ui_create_device_from_string("mixed", "mixed", text.c_str()), 0);
+    // A wide After makes the dialog, and so the sash, 246 wide.
+    _ui_attr_modify(component("mixed", "after"), uiattr::k_InitWidth, 246, 0);
+    ASSERT_EQ(_ui_krn_manage_sub_tree(component("mixed", "mixed")), 0);
+    ASSERT_EQ(ui_manage_device("mixed"), 0);
+    ui_testing::run_until_idle();
+    // Naming the layout again fills the placeholder, the size kept for it reaching the layout.
+    ASSERT_EQ(ui_modify("mixed", "right", uiattr::k_InitWidth, 100, uiattr::k_InitHeight, 40, uiattr::kResName,
+                        "side", 0),
+              0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_krn_get_class_id(component("mixed", "right")) & UI_CLASS_ID_MASK, UI_CLASS_LAYOUT);
+    const DBHandle sash = component("mixed", "sash");
+    ASSERT_EQ(Int(sash, uiattr::k_Width), 246);
+    ASSERT_EQ(Int(sash, uiattr::k_Height), 40);
+    const int free_space = 246 - 40 - 100 - 6;
+    ASSERT_EQ(free_space, 100);
+    const ui_testing::TrailResult played =
+        ui_testing::play_trail(std::string(std::getenv("UI_CONTAINERS_TRAILS")) + "/sash_pholder_move.txt");
+    EXPECT_TRUE(played.ok()) << "failed at line " << played.failed_line;
+    EXPECT_EQ(Width("mixed", "left"), 40 + 60);
+    // Unattached, the layout keeps its natural width, centred in its 140-pixel box after the bar.
+    EXPECT_EQ(Width("mixed", "right"), 100);
+    EXPECT_EQ(Int(component("mixed", "right"), uiattr::k_X), 106 + 20);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(component("mixed", "mixed")), "sash_pholder_moved",
+                                          "a dialog split by a sash moved to 60 %: Left 100 wide, the bar, then "
+                                          "the layout Side from sashpanes.res, 100 wide and centred in the 140 "
+                                          "pixels right of the bar, with its button Inner at its top left; "
+                                          "After below"));
+    EXPECT_EQ(ui_testing::destroy_device("mixed"), 0);
 }
 
 } // namespace
