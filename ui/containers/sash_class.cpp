@@ -612,7 +612,8 @@ int sash_modify(DBHandle sash, int attribute, intptr_t value, int count) {
 
 int sash_inquire(DBHandle sash, int attribute, void* value, int* count) {
     if (attribute == uiattr::kSashPosition && value != nullptr) {
-        *static_cast<int32_t*>(value) = Percentage(Int(sash, uiattr::kSashPosition));
+        const int32_t position = Int(sash, uiattr::kSashPosition);
+        *static_cast<int32_t*>(value) = position == kUnset ? kUnset : (position & ~kComputed);
         return 0;
     }
     if (_ui_genclass_inquire(sash, attribute, value, count) != 0) {
@@ -788,8 +789,9 @@ int sash_unmanage(DBHandle sash) {
     return 0;
 }
 
+// While its dialog is blocked, a sash still moves when moving it runs no application code.
 int sash_allow_event(DBHandle sash, void*) {
-    return _ui_krn_class_has_action(sash, UI_MOVE_ACTION) == 1 ? 0 : 1;
+    return _ui_krn_action_is_set(sash, UI_MOVE_ACTION) == 1 ? 0 : 1;
 }
 
 // --- The bar and the drag -------------------------------------------------------------------
