@@ -5,6 +5,7 @@
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/dialog_sizing.h"
 #include "ui/containers/grid_layout.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/kernel/action_dispatch.h"
@@ -323,6 +324,16 @@ void Draw(uiView* view, uiGC* gc) {
     _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
 }
 
+// A key the window did not give to a component goes to the dialog's key handling, once.
+int KeyPressed(uiView* view, uiEvent* event) {
+    const uint32_t key = event->key;
+    event->key = 0;
+    if (key != 0) {
+        _ui_dispatch_key(view->component, key);
+    }
+    return 0;
+}
+
 void ApplyGeometry(DBHandle dialog) {
     DialogView* view = MainView(dialog);
     uiNativeWindow* window = WindowOf(dialog);
@@ -498,6 +509,7 @@ int SysdepCreate(DBHandle dialog) {
     }
     uiViewClass view_class;
     view_class.draw = Draw;
+    view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = KeyPressed;
     auto* view = static_cast<DialogView*>(_ui_view_create(sizeof(DialogView), &view_class));
     if (view == nullptr) {
         _uint_window_release(&window);

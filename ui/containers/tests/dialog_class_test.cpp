@@ -3,6 +3,7 @@
 // rendered.
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/grid_layout.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -12,6 +13,7 @@
 #include "ui/kernel/grid.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/window.h"
 #include "ui/testing/fixture.h"
 
 #include "platform/win/user.h"
@@ -233,8 +235,9 @@ std::u16string Title(win::Hwnd window) {
 }
 
 TEST_F(DialogClass, MappedAndLabelReachTheWindow) {
-    ASSERT_EQ(ui_testing::create_device("shy", "(Dialog shy (Components (Label a)) (Resources (.DialogStyle 1)"
-                                               " (.Mapped False) (.Label \"First\") (.Layout (Grid (Rows 1) (Cols 1) a))))"),
+    ASSERT_EQ(ui_testing::create_device(
+                  "shy", "(Dialog shy (Components (Label a)) (Resources (.DialogStyle 1)"
+                         " (.Mapped False) (.Label \"First\") (.Layout (Grid (Rows 1) (Cols 1) a))))"),
               0);
     const win::Hwnd window = WindowOf(component("shy", "shy"));
     ASSERT_NE(window, nullptr);
@@ -249,6 +252,69 @@ TEST_F(DialogClass, MappedAndLabelReachTheWindow) {
     ui_testing::run_until_idle();
     EXPECT_EQ(win::IsWindowVisible(window), 0) << "Visible stands for Mapped";
     ASSERT_EQ(ui_testing::destroy_device("shy"), 0);
+}
+
+struct FlagCase {
+    const char* what;
+    const char* resources;
+    uint32_t flag;
+    bool set;
+};
+
+const FlagCase kFlagCases[] = {
+    {"CloseButton 2 without SystemMenuButton gives no close box",
+     "(.CloseButton 2) (.SystemMenuButton False)", UI_WIN_CLOSE, false},
+    {"CloseButton 2 with SystemMenuButton gives a close box", "(.CloseButton 2) (.SystemMenuButton True)",
+     UI_WIN_CLOSE, true},
+    {"TaskBarButton 2 with a title bar gives a taskbar button", "(.TaskBarButton 2) (.TitleBar True)",
+     UI_WIN_TASKBAR_BUTTON, true},
+    {"TaskBarButton 2 without title bar or minimize button gives none",
+     "(.TaskBarButton 2) (.TitleBar False)", UI_WIN_TASKBAR_BUTTON, false},
+    {"TaskBarButton 2 with a minimize button gives one",
+     "(.TaskBarButton 2) (.TitleBar False) (.MinimizeButton True)", UI_WIN_TASKBAR_BUTTON, true},
+};
+
+TEST_F(DialogClass, TheWindowFlagsFollowTheFrameAttributes) {
+    int number = 0;
+    for (const FlagCase& c : kFlagCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "flags" + std::to_string(++number);
+        ASSERT_EQ(ui_testing::create_device(name, "(Dialog " + name +
+                                                      " (Components) (Resources (.DialogStyle 1) " +
+                                                      c.resources + "))"),
+                  0);
+        uiNativeWindow* window = nullptr;
+        ASSERT_EQ(_uint_window_from_handle(WindowOf(component(name, name)), &window), 1);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ((window->flags & c.flag) != 0, c.set);
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+int closes = 0;
+
+int CountClose(void*, void*) {
+    ++closes;
+    return 0;
+}
+
+TEST_F(DialogClass, TheDialogsAcceleratorKeyClosesIt) {
+    win::Msg f4;
+    f4.message = win::WM_KEYDOWN;
+    f4.wParam = win::VK_F4;
+    const uint32_t key = _uint_msg_to_key_code(&f4);
+    ASSERT_NE(key, 0u);
+    ASSERT_EQ(ui_testing::create_device("quick",
+                                        "(Dialog quick (Components (Label a)) (Resources (.DialogStyle 1)"
+                                        " (.AcceleratorCode " +
+                                            std::to_string(key) + ") (.Layout (Grid (Rows 1) (Cols 1) a))))"),
+              0);
+    ASSERT_EQ(ui_set_action("quick", "quick", UI_CLOSE_ACTION, CountClose, nullptr, nullptr), 0);
+    closes = 0;
+    win::SetFocus(WindowOf(component("quick", "quick")));
+    ui_testing::key(win::VK_F4);
+    EXPECT_EQ(closes, 1);
+    ASSERT_EQ(ui_testing::destroy_device("quick"), 0);
 }
 
 // A dialog with a minimize button whose MINIMIZE and RESTORE actions are counted.
