@@ -17,3 +17,7 @@ int _ui_scrlayout_get_methods(DBHandle class_key, ui_class_methods* class_method
                               ui_creation_methods* creation_methods, ui_inst_methods* methods);
 int _ui_pholder_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                             ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_dock_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                         ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_sash_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                         ui_creation_methods* creation_methods, ui_inst_methods* methods);

@@ -288,6 +288,22 @@ DBHandle _ui_krn_copy_sub_tree(DBHandle parent, char separator, const char* suff
                                           : DB_NULL_HANDLE;
 }
 
+DBHandle _ui_krn_fixup_pholder(DBHandle pholder, const char* file_name, const char* res_name, int copy) {
+    const ui_krn_manager_hooks& hooks = ui_krn_manager();
+    return hooks.fixup_pholder != nullptr ? hooks.fixup_pholder(pholder, file_name, res_name, copy)
+                                          : DB_NULL_HANDLE;
+}
+
+int _ui_krn_manage_device(const char* name) {
+    const ui_krn_manager_hooks& hooks = ui_krn_manager();
+    return hooks.manage_device != nullptr ? hooks.manage_device(name) : -1;
+}
+
+int _ui_krn_unmanage_device(const char* name) {
+    const ui_krn_manager_hooks& hooks = ui_krn_manager();
+    return hooks.unmanage_device != nullptr ? hooks.unmanage_device(name) : -1;
+}
+
 int _ui_krn_create_search_path(int count, const char** directories) {
     const ui_krn_resource_hooks& hooks = ui_krn_resources();
     return hooks.create_search_path != nullptr ? hooks.create_search_path(count, directories) : -1;

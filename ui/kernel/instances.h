@@ -57,6 +57,11 @@ int _ui_krn_create_search_path(int count, const char** directories);
 // The resource layer's copy of the source's sub-tree under the parent (names joined to the suffix by
 // the separator); null without that layer.
 DBHandle _ui_krn_copy_sub_tree(DBHandle parent, char separator, const char* suffix, DBHandle source);
+// The resource manager's fill of one placeholder (null when it fails or is missing) and its managing
+// and unmanaging of a device by name (-1 without the manager).
+DBHandle _ui_krn_fixup_pholder(DBHandle pholder, const char* file_name, const char* res_name, int copy);
+int _ui_krn_manage_device(const char* name);
+int _ui_krn_unmanage_device(const char* name);
 // Realizes the component through its class: 1, or -1.
 int _ui_krn_create_instance(DBHandle component);
 int _ui_krn_init_group_sizes(DBHandle component);

@@ -27,6 +27,16 @@ struct ui_krn_resource_hooks {
 };
 void _ui_krn_set_resource_hooks(const ui_krn_resource_hooks* hooks);
 
+// What the resource manager does for container classes below it: fill one placeholder from its
+// file (the new component, or null with the placeholder kept) and manage or unmanage a device by
+// name (0 or -1). Missing: nothing is filled and the calls fail.
+struct ui_krn_manager_hooks {
+    DBHandle (*fixup_pholder)(DBHandle pholder, const char* file_name, const char* res_name, int copy);
+    int (*manage_device)(const char* name);
+    int (*unmanage_device)(const char* name);
+};
+void _ui_krn_set_manager_hooks(const ui_krn_manager_hooks* hooks);
+
 // Global operations that the resource layer answers: whether a dialog's resource is found along the
 // search path of the id (1 or 0), and the texts of strings translated from translation files (each
 // an owned wide text, freemem; a context, when given, is the string's resource id). Missing: the

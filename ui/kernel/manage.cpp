@@ -35,6 +35,11 @@ bool SkippedByManage(DBHandle child) {
 }
 
 // Pre-order realize walk over non-virtual components; the component where it stopped, or null.
+// A placeholder's only subkey holds the values kept for the component that replaces it: it is no child.
+bool HasChildComponents(DBHandle component) {
+    return (_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) != UI_CLASS_PHOLDER;
+}
+
 DBHandle Realize(DBHandle component) {
     if (_ui_krn_is_virtual(component) == 1) {
         return DB_NULL_HANDLE;
@@ -42,7 +47,7 @@ DBHandle Realize(DBHandle component) {
     if (_ui_krn_create_instance(component) == -1) {
         return component;
     }
-    for (int i = 0; i < db_num_subkeys(component); ++i) {
+    for (int i = 0; HasChildComponents(component) && i < db_num_subkeys(component); ++i) {
         const DBHandle stopped = Realize(db_subkey_by_index(component, i));
         if (stopped != DB_NULL_HANDLE) {
             return stopped;
@@ -53,7 +58,7 @@ DBHandle Realize(DBHandle component) {
 
 // Post-order manage walk; the component where it stopped and the result there.
 DBHandle ManageWalk(DBHandle component, int* result) {
-    for (int i = 0; i < db_num_subkeys(component); ++i) {
+    for (int i = 0; HasChildComponents(component) && i < db_num_subkeys(component); ++i) {
         const DBHandle child = db_subkey_by_index(component, i);
         if (SkippedByManage(child)) {
             continue;
@@ -68,7 +73,7 @@ DBHandle ManageWalk(DBHandle component, int* result) {
 }
 
 bool UnmanageWalk(DBHandle component) {
-    for (int i = 0; i < db_num_subkeys(component); ++i) {
+    for (int i = 0; HasChildComponents(component) && i < db_num_subkeys(component); ++i) {
         const DBHandle child = db_subkey_by_index(component, i);
         if (_ui_krn_get_class_id(child) == UI_CLASS_MENU_PANE) {
             continue;

@@ -48,6 +48,7 @@ bool debug_functions = false;
 bool debug_apis = false;
 DBHandle root_key = DB_NULL_HANDLE;
 ui_krn_resource_hooks resource_hooks{};
+ui_krn_manager_hooks manager_hooks{};
 
 int NoThread() {
     return -1;
@@ -150,6 +151,14 @@ int NotifyDesktopImages() {
 
 void _ui_krn_set_resource_hooks(const ui_krn_resource_hooks* hooks) {
     resource_hooks = hooks != nullptr ? *hooks : ui_krn_resource_hooks{};
+}
+
+void _ui_krn_set_manager_hooks(const ui_krn_manager_hooks* hooks) {
+    manager_hooks = hooks != nullptr ? *hooks : ui_krn_manager_hooks{};
+}
+
+const ui_krn_manager_hooks& ui_krn_manager() {
+    return manager_hooks;
 }
 
 const ui_krn_resource_hooks& ui_krn_resources() {

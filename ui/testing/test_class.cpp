@@ -55,6 +55,9 @@ struct Parts {
     win::Hwnd window = nullptr;
     bool pressed = false;
     bool posted = false;
+    // Inside a container's view that has no window of its own (a Sash's): that view, against which
+    // the container places the child.
+    uiView* placed_in = nullptr;
 };
 std::map<DBHandle, std::unique_ptr<Parts>> parts_of;
 // The next free row of each device: test-class windows stack from the top left until a container
@@ -295,11 +298,14 @@ bool RegisterWindowClass() {
     return atom != 0;
 }
 
-// The native window of a Dialog that lays the child out in its grid, null for none: children of a
-// dialog without a grid keep top-level windows of their own, placed as before.
-win::Hwnd NurseryWindow(DBHandle parent, DBHandle child) {
-    if ((_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) != UI_CLASS_DIALOG ||
-        _ui_attr_retrieve_ptr(parent, uiattr::kLayout) == nullptr) {
+// The native window of a Dialog that lays the child out in its grid, or of the view of a Sash that
+// holds it as a pane, null for none: children of a dialog without a grid keep top-level windows of
+// their own, placed as before. A Sash's view is kept in *placed_in.
+win::Hwnd NurseryWindow(DBHandle parent, DBHandle child, uiView** placed_in) {
+    const int parent_class = _ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK;
+    const bool grid_dialog =
+        parent_class == UI_CLASS_DIALOG && _ui_attr_retrieve_ptr(parent, uiattr::kLayout) != nullptr;
+    if (!grid_dialog && parent_class != UI_CLASS_SASH) {
         return nullptr;
     }
     void* nursery = nullptr;
@@ -307,7 +313,20 @@ win::Hwnd NurseryWindow(DBHandle parent, DBHandle child) {
         return nullptr;
     }
     const uiNativeWindow* window = _ui_view_nearest_window(static_cast<uiView*>(nursery));
+    if (window != nullptr && !grid_dialog) {
+        *placed_in = static_cast<uiView*>(nursery);
+    }
     return window != nullptr ? window->hwnd : nullptr;
+}
+
+// A position in the container's view as one in the window that holds the child's window.
+void ToWindow(const Parts& parts, int* x, int* y) {
+    if (parts.placed_in == nullptr) {
+        return;
+    }
+    if (const uiNativeWindow* window = _ui_view_nearest_window(parts.placed_in); window != nullptr) {
+        _ui_view_translate_coords(window->view, parts.placed_in, x, y);
+    }
 }
 
 int CreateInstance(DBHandle component) {
@@ -318,8 +337,9 @@ int CreateInstance(DBHandle component) {
     // Inside a realized test-class parent the window is its child, else a top-level window of the device.
     const Parts* parent = PartsOf(db_parent_key(component));
     win::Hwnd parent_window = parent != nullptr ? parent->window : nullptr;
+    uiView* placed_in = nullptr;
     if (parent_window == nullptr) {
-        parent_window = NurseryWindow(db_parent_key(component), component);
+        parent_window = NurseryWindow(db_parent_key(component), component, &placed_in);
     }
     const DBHandle rows =
         parent_window != nullptr ? db_parent_key(component) : _ui_krn_get_device_value(component);
@@ -351,6 +371,7 @@ int CreateInstance(DBHandle component) {
     }
     auto parts = std::make_unique<Parts>();
     parts->window = window;
+    parts->placed_in = placed_in != nullptr ? _ui_view_ref(placed_in) : nullptr;
     Parts* kept = parts.get();
     parts_of[component] = std::move(parts);
     win::SetWindowLongPtrW(window, win::GWLP_USERDATA, intptr_t(component));
@@ -386,6 +407,7 @@ int Resize(DBHandle component, int x, int y, int width, int height) {
     Log("resize", component);
     if (Parts* parts = PartsOf(component);
         parts != nullptr && parts->window != nullptr && width > 0 && height > 0) {
+        ToWindow(*parts, &x, &y);
         win::MoveWindow(parts->window, x, y, width, height, 1);
     }
     return 0;
@@ -399,6 +421,9 @@ int Destroy(DBHandle component, intptr_t) {
             unpost_test_popup(component);
         }
         win::DestroyWindow(it->second->window);
+        if (it->second->placed_in != nullptr) {
+            _ui_view_unref(it->second->placed_in);
+        }
         parts_of.erase(it);
         next_row.erase(component);
     }

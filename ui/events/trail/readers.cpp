@@ -7,6 +7,7 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
@@ -404,8 +405,13 @@ int _ui_trail_read_class_action_attrs(DBHandle component, int action, const char
         if (ReadAttr(attribute, &value, &data) != 0) {
             return -1;
         }
-        // The modify's own result counts, for every attribute.
-        if (_ui_trail_set_attr_value(component, attribute, value) != 0) {
+        // The modify's own result counts, for every attribute. A plain number goes through the
+        // class's modify, so that the component follows it as it followed the user (a sash moves).
+        const int type = _ui_attr_data_type(attribute);
+        const bool number = (type & DB_KIND_ARRAY) == 0 && type != 2 && type != 3 && type != 4 && !value.ints.empty();
+        const int status = number ? _ui_krn_class_modify(component, attribute, intptr_t(value.ints[0]), 0)
+                                  : _ui_trail_set_attr_value(component, attribute, value);
+        if (status != 0) {
             return -1;
         }
     }

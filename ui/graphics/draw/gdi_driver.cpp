@@ -202,7 +202,8 @@ int open_window(Hwnd window, uiGC* gc) {
     if (layered_open(window, gc)) {
         return 0;
     }
-    gc->dc = GetDC(window);
+    // Over the children (a ghost drawn across child windows) the context leaves them unclipped.
+    gc->dc = (gc->flags & UI_GC_OVER_CHILDREN) != 0 ? GetDCEx(window, nullptr, DCX_CACHE) : GetDC(window);
     gc->window = window;
     gc->depth = 24;
     return gc->dc ? 0 : -1;

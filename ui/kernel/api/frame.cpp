@@ -24,6 +24,7 @@
 #include "ui/kernel/key_hooks.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/manager/device_manage.h"
+#include "ui/resources/manager/placeholders.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/manager/translations.h"
@@ -51,6 +52,8 @@ const ui_krn_resource_hooks kResourceHooks{
     _ui_mgr_init,         _ui_mgr_instance_root, _ui_search_path_init,   nullptr,
     CreateSearchPathHook, _ui_mgr_exit,          _ui_mgr_fixup_pholders,
 };
+
+const ui_krn_manager_hooks kManagerHooks{_ui_fixup_pholder_refs, _ui_mgr_manage, _ui_mgr_unmanage};
 
 const ui_krn_resource_operations kResourceOperations{_ui_mgr_resource_exists, _ui_trans_translate_strings};
 
@@ -191,6 +194,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     }
     _ui_krn_set_resource_hooks(&kResourceHooks);
     _ui_krn_set_resource_operations(&kResourceOperations);
+    _ui_krn_set_manager_hooks(&kManagerHooks);
     ui_install_builtin_classes();
     _ui_mgr_set_dialog_lists(&kDialogLists);
     if (_ui_initialize(argc, argv, class_name, application_name) == -1) {

@@ -12,5 +12,6 @@ int _ui_krn_create_device_hash();
 void _ui_krn_release_desktop();
 // The hooks that the resource layer installed.
 const ui_krn_resource_hooks& ui_krn_resources();
+const ui_krn_manager_hooks& ui_krn_manager();
 // Registers the built-in classes and builds their keyclass table; 0 or -1.
 int _ui_krn_register_classes();

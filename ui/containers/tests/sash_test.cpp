@@ -1,0 +1,382 @@
+// The Sash: its two panes laid out by percentage and gravity, the bar dragged with the pointer as a
+// ghost or live, double clicks, swapping the panes, and a trail that moves the bar.
+#include "platform/win/test.h"
+#include "platform/win/user.h"
+#include "ui/events/settings/display.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace win = plat::win;
+using ui_testing::component;
+
+constexpr int kAddComponentOp = 2053;
+constexpr int kSwapChildrenOp = 2103;
+constexpr int kMoveSashToChildOp = 2289;
+
+class Sash : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        // The second resource file that a placeholder pane is filled from.
+        for (const char* folder : {".", "text/resource"}) {
+            std::filesystem::create_directories(folder);
+            std::ofstream(std::string(folder) + "/sashpanes.res")
+                << "(Layout side (Components (PushButton inner)) (Resources (.Label \"Side\")"
+                   " (inner.Label \"Inner\")))\n";
+        }
+        options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::plain},
+                                {UI_CLASS_LAYOUT, ui_testing::TestVariant::plain}};
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+};
+
+int Int(DBHandle key, int attribute) {
+    return _ui_attr_retrieve_int(key, attribute);
+}
+
+// A dialog whose grid holds one sash with the panes left and right (40 by 20 each, filling their
+// boxes); `extra` adds resources of the sash.
+DBHandle Split(const std::string& name, const std::string& extra = "", int width = 0) {
+    const std::string text = "(Dialog " + name +
+                             " (Components (SashLayout sash) (PushButton after))"
+                             " (Resources (after.Label \"After\") (.Layout (Grid (Rows 1 1) (Cols 1) sash after))))"
+                             "(Sash sash (Components (PushButton left) (PushButton right)) (Resources"
+                             " (left.Label \"Left\") (right.Label \"Right\")"
+                             " (left.AttachLeft True) (left.AttachRight True) (left.AttachTop True)"
+                             " (left.AttachBottom True) (right.AttachLeft True) (right.AttachRight True)"
+                             " (right.AttachTop True) (right.AttachBottom True)" +
+                             extra + "))";
+    if (ui_create_device_from_string(name.c_str(), name.c_str(), text.c_str()) != 0) {
+        return DB_NULL_HANDLE;
+    }
+    // A wide After widens the dialog's one column, and the sash with it.
+    if (width > 0) {
+        _ui_attr_modify(component(name, "after"), uiattr::k_InitWidth, width, 0);
+    }
+    const DBHandle dialog = component(name, name);
+    if (_ui_krn_manage_sub_tree(dialog) != 0 || ui_manage_device(name.c_str()) != 0) {
+        return DB_NULL_HANDLE;
+    }
+    ui_testing::run_until_idle();
+    return component(name, "sash");
+}
+
+int Width(const std::string& device, const char* pane) {
+    return Int(component(device, pane), uiattr::k_Width);
+}
+
+// The sash given `width` pixels at its place: the free space is width less 86 (two panes of 40 and
+// the bar of 6).
+void Give(DBHandle sash, int width, int height = -1) {
+    ASSERT_EQ(_ui_krn_resize(sash, Int(sash, uiattr::k_X), Int(sash, uiattr::k_Y), width,
+                             height > 0 ? height : Int(sash, uiattr::k_Height)),
+              0);
+    ui_testing::run_until_idle();
+}
+
+int Counter(void* data1, void*) {
+    ++*static_cast<int*>(data1);
+    return 0;
+}
+
+TEST_F(Sash, TakesTwoPanesAtMost) {
+    ASSERT_NE(Split("three"), DB_NULL_HANDLE);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation("three", "sash", kAddComponentOp, "third", "PushButton", 0), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Sash AddComponent: Sash <"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("> can only have 2 children"), std::string::npos) << messages;
+    EXPECT_EQ(component("three", "third"), DB_NULL_HANDLE);
+    EXPECT_EQ(ui_testing::destroy_device("three"), 0);
+}
+
+TEST_F(Sash, APercentageOfTheFreeSpaceGoesToTheFirstPaneAndReadsBackWithoutTheComputedBit) {
+    const DBHandle sash = Split("percent");
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    // Worked out by the sash itself: with no free space the first pane gets none.
+    int32_t position = -1;
+    ASSERT_EQ(ui_inquire("percent", "sash", uiattr::kSashPosition, &position, 0), 0);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(Int(sash, uiattr::kSashPosition) & 0x80, 0x80);
+    Give(sash, 286);
+    ASSERT_EQ(ui_modify("percent", "sash", uiattr::kSashPosition, 30, 0), 0);
+    EXPECT_EQ(Width("percent", "left"), 40 + 60);
+    EXPECT_EQ(Width("percent", "right"), 286 - 100 - 6);
+    ASSERT_EQ(ui_inquire("percent", "sash", uiattr::kSashPosition, &position, 0), 0);
+    EXPECT_EQ(position, 30);
+    EXPECT_EQ(ui_testing::destroy_device("percent"), 0);
+}
+
+TEST_F(Sash, StackedPanesShareTheHeight) {
+    const DBHandle sash = Split("stacked", " (.Orientation 1)");
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    // Two panes of 20 and the bar: 46 high, 40 wide.
+    EXPECT_EQ(Int(sash, uiattr::k_MinHeight), 46);
+    EXPECT_EQ(Int(sash, uiattr::k_MinWidth), 40);
+    Give(sash, 40, 246);
+    ASSERT_EQ(ui_modify("stacked", "sash", uiattr::kSashPosition, 30, 0), 0);
+    const DBHandle top = component("stacked", "left");
+    const DBHandle bottom = component("stacked", "right");
+    EXPECT_EQ(Int(top, uiattr::k_Y), 0);
+    EXPECT_EQ(Int(top, uiattr::k_Height), 80);
+    EXPECT_EQ(Int(top, uiattr::k_Width), 40);
+    EXPECT_EQ(Int(bottom, uiattr::k_Y), 86);
+    EXPECT_EQ(Int(bottom, uiattr::k_Height), 160);
+    EXPECT_EQ(Int(bottom, uiattr::k_X), 0);
+    EXPECT_EQ(ui_testing::destroy_device("stacked"), 0);
+}
+
+TEST_F(Sash, MoveSashToChildGivesThatPaneItsNaturalSize) {
+    const DBHandle sash = Split("natural", "", 286);
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_modify("natural", "sash", uiattr::kSashPosition, 50, 0), 0);
+    ASSERT_EQ(Width("natural", "left"), 140);
+    // The panes' natural width is their minimum, 40.
+    EXPECT_EQ(ui_do_operation("natural", "sash", kMoveSashToChildOp, 0), 0);
+    EXPECT_EQ(Width("natural", "left"), 40);
+    EXPECT_EQ(ui_do_operation("natural", "sash", kMoveSashToChildOp, 1), 0);
+    EXPECT_EQ(Width("natural", "right"), 40);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation("natural", "sash", kMoveSashToChildOp, 2), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("MoveSashToChild: Invalid child"), std::string::npos) << messages;
+    EXPECT_EQ(ui_testing::destroy_device("natural"), 0);
+}
+
+TEST_F(Sash, GravityDecidesWhichPaneKeepsItsSizeWhenTheSashGrows) {
+    struct Case {
+        int gravity;
+        int left;
+        int right;
+    };
+    // From 286 pixels at 30 % (left 100, right 180) to 336.
+    const Case cases[] = {
+        {1, 100, 230}, // the first pane keeps its size
+        {9, 150, 180}, // the second does
+        {5, 115, 215}, // both keep the proportion: 30 % of 250 free pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gravity);
+        const std::string name = "gravity" + std::to_string(c.gravity);
+        const DBHandle sash = Split(name, " (.Gravity " + std::to_string(c.gravity) + ")");
+        ASSERT_NE(sash, DB_NULL_HANDLE);
+        Give(sash, 286);
+        ASSERT_EQ(ui_modify(name.c_str(), "sash", uiattr::kSashPosition, 30, 0), 0);
+        ASSERT_EQ(Width(name, "left"), 100);
+        Give(sash, 336);
+        EXPECT_EQ(Width(name, "left"), c.left);
+        EXPECT_EQ(Width(name, "right"), c.right);
+        EXPECT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+// The middle of the bar on the screen: just right of the left pane's window.
+void BarPoint(const std::string& device, int* x, int* y) {
+    win::Rect rect{};
+    ASSERT_TRUE(win::GetWindowRect(ui_testing::test_class_window(component(device, "left")), &rect));
+    *x = rect.right + 3;
+    *y = (rect.top + rect.bottom) / 2;
+}
+
+TEST_F(Sash, ADragWithoutTrackingShowsAGhostAndMovesThePanesOnRelease) {
+    const DBHandle sash = Split("dragged", "", 286);
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    ASSERT_EQ(Int(sash, uiattr::k_Width), 286);
+    ASSERT_EQ(ui_modify("dragged", "sash", uiattr::kSashPosition, 30, 0), 0);
+    ASSERT_EQ(ui_modify("dragged", "sash", uiattr::kTracking, 0, 0), 0);
+    int moves = 0;
+    ASSERT_EQ(ui_add_action("dragged", "sash", UI_MOVE_ACTION, Counter, &moves, nullptr), 0);
+    int x = 0;
+    int y = 0;
+    BarPoint("dragged", &x, &y);
+    const win::test::Image before = ui_testing::snapshot(component("dragged", "dragged"));
+    win::test::mouse_press(win::test::MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    win::test::mouse_move(x + 40, y);
+    ui_testing::run_until_idle();
+    // During the drag only the ghost moved.
+    EXPECT_EQ(Width("dragged", "left"), 100);
+    const win::test::Image during = ui_testing::snapshot(component("dragged", "dragged"));
+    EXPECT_TRUE(ui_testing::expect_golden(during, "sash_ghost_bar",
+                                          "a dialog with panes Left and Right, the bar after Left, and an inverted "
+                                          "ghost bar 40 pixels to the right of it over Right"));
+    // The ghost lies over Right: its light face shows inverted, dark, where the bar will go.
+    win::Rect frame{};
+    ASSERT_TRUE(win::GetWindowRect(ui_testing::test_class_window(component("dragged", "left")), &frame));
+    win::Rect dialog_rect{};
+    ASSERT_TRUE(win::GetWindowRect(win::GetAncestor(ui_testing::test_class_window(component("dragged", "left")),
+                                                    win::GA_ROOT),
+                                   &dialog_rect));
+    auto red = [&](const win::test::Image& image) {
+        return image.rgba[size_t(((y - dialog_rect.top) * image.width + (x + 40 - dialog_rect.left)) * 4)];
+    };
+    EXPECT_GT(red(before), 0xC0);
+    EXPECT_LT(red(during), 0x40);
+    win::test::mouse_release(win::test::MouseButton::left, x + 40, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Width("dragged", "left"), 140);
+    EXPECT_EQ(moves, 1);
+    // Past the end of the free space the bar stops there.
+    BarPoint("dragged", &x, &y);
+    win::test::mouse_press(win::test::MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    win::test::mouse_move(x + 500, y);
+    ui_testing::run_until_idle();
+    win::test::mouse_release(win::test::MouseButton::left, x + 500, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Width("dragged", "left"), 40 + 200);
+    EXPECT_EQ(Width("dragged", "right"), 40);
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(ui_testing::destroy_device("dragged"), 0);
+}
+
+TEST_F(Sash, WithTrackingAndFullWindowDraggingThePanesFollowThePointer) {
+    ASSERT_EQ(_ui_get_drag_full_windows(), 1) << "UI_DRAG_FULL_WINDOWS, set for this program";
+    const DBHandle sash = Split("live", "", 286);
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    ASSERT_EQ(Int(sash, uiattr::kTracking), 1); // turned on when the sash got its views
+    int moves = 0;
+    ASSERT_EQ(ui_add_action("live", "sash", UI_MOVE_ACTION, Counter, &moves, nullptr), 0);
+    const int before = Width("live", "left");
+    int x = 0;
+    int y = 0;
+    BarPoint("live", &x, &y);
+    win::test::mouse_press(win::test::MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    win::test::mouse_move(x + 30, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Width("live", "left"), before + 30);
+    EXPECT_EQ(moves, 1);
+    win::test::mouse_release(win::test::MouseButton::left, x + 30, y);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Width("live", "left"), before + 30);
+    EXPECT_EQ(ui_testing::destroy_device("live"), 0);
+}
+
+TEST_F(Sash, ADoubleClickOnTheBarActivates) {
+    const DBHandle sash = Split("twice");
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    Give(sash, 286);
+    int activations = 0;
+    ASSERT_EQ(ui_add_action("twice", "sash", UI_ACTIVATE_ACTION, Counter, &activations, nullptr), 0);
+    int x = 0;
+    int y = 0;
+    BarPoint("twice", &x, &y);
+    for (int i = 0; i < 2; ++i) {
+        win::test::mouse_press(win::test::MouseButton::left, x, y);
+        win::test::mouse_release(win::test::MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+    }
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(ui_testing::destroy_device("twice"), 0);
+}
+
+TEST_F(Sash, ItsPanesAndTheDialogsOtherChildrenTakeClicks) {
+    ASSERT_NE(Split("clicked", "", 286), DB_NULL_HANDLE);
+    for (const char* name : {"left", "right", "after"}) {
+        SCOPED_TRACE(name);
+        int activations = 0;
+        ASSERT_EQ(ui_add_action("clicked", name, UI_ACTIVATE_ACTION, Counter, &activations, nullptr), 0);
+        ASSERT_TRUE(ui_testing::click(component("clicked", name)));
+        EXPECT_EQ(activations, 1);
+    }
+    EXPECT_EQ(ui_testing::destroy_device("clicked"), 0);
+}
+
+TEST_F(Sash, SwappingThePanesMirrorsPositionAndGravity) {
+    const DBHandle sash = Split("swapped", " (.Gravity 1)");
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    Give(sash, 286);
+    ASSERT_EQ(ui_modify("swapped", "sash", uiattr::kSashPosition, 30, 0), 0);
+    ASSERT_EQ(ui_do_operation("swapped", "sash", kSwapChildrenOp), 0);
+    int32_t position = -1;
+    ASSERT_EQ(ui_inquire("swapped", "sash", uiattr::kSashPosition, &position, 0), 0);
+    EXPECT_EQ(position, 70);
+    EXPECT_EQ(Int(sash, uiattr::kGravity), 3);
+    // Right comes first now and keeps Left's old size.
+    EXPECT_EQ(Int(component("swapped", "right"), uiattr::k_X), 0);
+    EXPECT_EQ(Width("swapped", "right"), 180);
+    EXPECT_EQ(ui_testing::destroy_device("swapped"), 0);
+}
+
+TEST_F(Sash, OneShownPaneTakesTheWholeSashAndNoBarIsDrawn) {
+    const DBHandle sash = Split("alone");
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    Give(sash, 286);
+    ASSERT_EQ(ui_modify("alone", "right", uiattr::kVisible, 0, 0), 0);
+    ui_testing::run_until_idle();
+    Give(sash, 290);
+    EXPECT_EQ(Width("alone", "left"), 290);
+    EXPECT_EQ(Int(sash, 618), 0); // the bar's offset
+    EXPECT_EQ(ui_testing::destroy_device("alone"), 0);
+}
+
+TEST_F(Sash, ATrailMovesTheBar) {
+    const DBHandle sash = Split("trailed", "", 286);
+    ASSERT_NE(sash, DB_NULL_HANDLE);
+    ASSERT_EQ(Int(sash, uiattr::k_Width), 286);
+    const ui_testing::TrailResult played =
+        ui_testing::play_trail(std::string(std::getenv("UI_CONTAINERS_TRAILS")) + "/sash_move.txt");
+    EXPECT_TRUE(played.ok()) << "failed at line " << played.failed_line;
+    EXPECT_EQ(Width("trailed", "left"), 40 + 140) << Int(sash, uiattr::kSashPosition);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(component("trailed", "trailed")), "sash_moved",
+                                          "a dialog with panes Left (180 wide) and Right (60 wide) side by side, a "
+                                          "raised grey bar between them, and After below"));
+    EXPECT_EQ(ui_testing::destroy_device("trailed"), 0);
+}
+
+TEST_F(Sash, APlaceholderPaneFilledFromAnotherFileMovesWithTheBar) {
+    const std::string text =
+        "(Dialog mixed (Components (SashLayout sash) (PushButton after)) (Resources (after.Label \"After\")"
+        " (.Layout (Grid (Rows 1 1) (Cols 1) sash after))))"
+        "(Sash sash (Components (PushButton left) (PHolder right)) (Resources (left.Label \"Left\")"
+        " (left.AttachLeft True) (left.AttachRight True) (left.AttachTop True) (left.AttachBottom True)"
+        " (right.FileName \"sashpanes\") (right.ResName \"side\")))";
+    ASSERT_EQ(ui_create_device_from_string("mixed", "mixed", text.c_str()), 0);
+    // A wide After makes the dialog, and so the sash, 246 wide.
+    _ui_attr_modify(component("mixed", "after"), uiattr::k_InitWidth, 246, 0);
+    ASSERT_EQ(_ui_krn_manage_sub_tree(component("mixed", "mixed")), 0);
+    ASSERT_EQ(ui_manage_device("mixed"), 0);
+    ui_testing::run_until_idle();
+    // Naming the layout again fills the placeholder, the size kept for it reaching the layout.
+    ASSERT_EQ(ui_modify("mixed", "right", uiattr::k_InitWidth, 100, uiattr::k_InitHeight, 40, uiattr::kResName,
+                        "side", 0),
+              0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_krn_get_class_id(component("mixed", "right")) & UI_CLASS_ID_MASK, UI_CLASS_LAYOUT);
+    const DBHandle sash = component("mixed", "sash");
+    ASSERT_EQ(Int(sash, uiattr::k_Width), 246);
+    ASSERT_EQ(Int(sash, uiattr::k_Height), 40);
+    const int free_space = 246 - 40 - 100 - 6;
+    ASSERT_EQ(free_space, 100);
+    const ui_testing::TrailResult played =
+        ui_testing::play_trail(std::string(std::getenv("UI_CONTAINERS_TRAILS")) + "/sash_pholder_move.txt");
+    EXPECT_TRUE(played.ok()) << "failed at line " << played.failed_line;
+    EXPECT_EQ(Width("mixed", "left"), 40 + 60);
+    // Unattached, the layout keeps its natural width, centred in its 140-pixel box after the bar.
+    EXPECT_EQ(Width("mixed", "right"), 100);
+    EXPECT_EQ(Int(component("mixed", "right"), uiattr::k_X), 106 + 20);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(component("mixed", "mixed")), "sash_pholder_moved",
+                                          "a dialog split by a sash moved to 60 %: Left 100 wide, the bar, then "
+                                          "the layout Side from sashpanes.res, 100 wide and centred in the 140 "
+                                          "pixels right of the bar, with its button Inner at its top left; "
+                                          "After below"));
+    EXPECT_EQ(ui_testing::destroy_device("mixed"), 0);
+}
+
+} // namespace
