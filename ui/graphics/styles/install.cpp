@@ -1,10 +1,12 @@
 // The style manager behind the kernel's style calls and start-up, with the classic look as the look
 // that draws and as the last fallback.
+#include "pfa/pfa_archive.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/style_file.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/styles/zip_archive.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ void _ui_style_install_looks() {
 }
 
 void ui_styles_install() {
+    // Style files may come in ZIP archives; libzip itself is opened at the first archive.
+    pfa_archive_install(_ui_zip_archive_handler());
     _ui_style_install_looks();
     _ui_style_set_reader(_ui_style_file_reader);
     _ui_style_set_release(_ui_style_file_release);
