@@ -34,6 +34,7 @@ uiStyle fallback{};
 bool have_fallback = false;
 const uiLookChoice* looks = nullptr;
 int look_count = 0;
+int (*glass_install)(const char*, uiStyle*) = nullptr;
 ui_style_reader_fn reader = nullptr;
 ui_style_release_fn release = nullptr;
 std::string prefix; // the file prefix of style 0's look, empty when none
@@ -635,6 +636,10 @@ int _ui_style_names(char*** out) {
     return count;
 }
 
+void _ui_style_set_glass(int (*install)(const char* scheme, uiStyle* record)) {
+    glass_install = install;
+}
+
 int _ui_style_init(int look_code) {
     const char* scheme = nullptr;
     const char* switched = _ui_getenv_hidden(kVisualStyleSwitch);
@@ -668,8 +673,13 @@ int _ui_style_init(int look_code) {
         table[0].lookup = Copy("Default");
         table[0].file = table[0].lookup;
     }
-    // Style 1 is the composited-frame look where the window system has one; here it never answers.
+    // Style 1 is the composited-frame look while the desktop is composited; else it never answers.
     table[1].record = uiStyle{};
+    if (glass_install != nullptr && glass_install(nullptr, &table[1].record) == 0) {
+        table[1].record.name = const_cast<char*>("Glass");
+    } else {
+        table[1].record = uiStyle{};
+    }
     table[1].record.loaded = 1;
     table[1].record.in_use = 1;
     return 0;

@@ -134,6 +134,9 @@ struct uiLookChoice {
 // The installers _ui_style_init walks, and the fallback look (null: no fallback).
 void _ui_style_set_looks(const uiLookChoice* choices, int count, const uiStyle* fallback);
 
+// The installer of style 1, the composited-frame look (null: style 1 never answers).
+void _ui_style_set_glass(int (*install)(const char* scheme, uiStyle* record));
+
 // The colour schemes and high contrast as the settings give them: high_contrast(1) asks the system's
 // mode, (0) the current scheme; the stored schemes by position; activating one by its stored name.
 struct ui_style_scheme_hooks {
