@@ -45,6 +45,34 @@ struct Theme {
     std::u16string classes;
 };
 
+// Opaque pixels, as a theme's drawing gives them on a 32-bit surface: a one-pixel frame round a face.
+inline void Paint(win::Hdc dc, const win::Rect& r, win::Colorref edge, win::Colorref face) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    win::BitmapInfo info;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const win::Hdc memory = win::CreateCompatibleDC(dc);
+    const win::Hbitmap bitmap = win::CreateDIBSection(memory, &info, 0, &bits, nullptr, 0);
+    auto* px = static_cast<uint8_t*>(bits);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const win::Colorref c = x == 0 || y == 0 || x == w - 1 || y == h - 1 ? edge : face;
+            uint8_t* p = px + (size_t(y) * w + x) * 4;
+            p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = 255;
+        }
+    }
+    const win::Hgdiobj old = win::SelectObject(memory, bitmap);
+    win::BitBlt(dc, r.left, r.top, w, h, memory, 0, 0, win::SRCCOPY);
+    win::SelectObject(memory, old);
+    win::DeleteObject(bitmap);
+    win::DeleteDC(memory);
+}
+
 inline win::Htheme Open(win::Hwnd, const char16_t* classes) {
     ++calls().opened;
     return reinterpret_cast<win::Htheme>(new Theme{classes});
@@ -60,13 +88,7 @@ inline win::Hresult DrawBackground(win::Htheme, win::Hdc dc, int part, int state
     calls().last_state = state;
     for (const Fill& f : kFills) {
         if (f.part == part && f.state == state) {
-            const win::Hbrush edge = win::CreateSolidBrush(f.edge);
-            const win::Hbrush face = win::CreateSolidBrush(f.face);
-            win::FillRect(dc, rect, edge);
-            const win::Rect inner{rect->left + 1, rect->top + 1, rect->right - 1, rect->bottom - 1};
-            win::FillRect(dc, &inner, face);
-            win::DeleteObject(edge);
-            win::DeleteObject(face);
+            Paint(dc, *rect, f.edge, f.face);
             return 0;
         }
     }
@@ -82,9 +104,7 @@ inline win::Hresult DrawText(win::Htheme, win::Hdc, int, int, const char16_t*, i
 // Text as an opaque red box over the rectangle, so that copies of it can be measured.
 inline win::Hresult DrawTextEx(win::Htheme, win::Hdc dc, int, int, const char16_t*, int, win::Dword,
                                win::Rect* rect, const win::DttOpts*) {
-    const win::Hbrush red = win::CreateSolidBrush(0x0000FF);
-    win::FillRect(dc, rect, red);
-    win::DeleteObject(red);
+    Paint(dc, *rect, 0x0000FF, 0x0000FF);
     return 0;
 }
 inline win::Hresult ContentRect(win::Htheme, win::Hdc, int, int, const win::Rect* bounds, win::Rect* content) {

@@ -9,6 +9,7 @@
 #include "ui/graphics/styles/theme.h"
 #include "ui/graphics/styles/themed.h"
 #include "ui/graphics/text/fonts.h"
+#include "platform/win/testing/golden.h"
 #include "ui/graphics/images/tests/image_fixture.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,41 @@ TEST_F(Themed, AnInactiveTitleIsCopiedAtHalfOpacity) {
     fake_theme::calls().composition = false;
     EXPECT_EQ(_ui_look_glass_init(nullptr, &glass), -1);
     fake_theme::calls().composition = true;
+}
+
+TEST_F(Themed, PushButtonStatesDrawnByTheTheme) {
+    struct Row {
+        int part;
+        int state;
+        uint32_t edge; // as 0xRRGGBB
+        uint32_t face;
+        const char* golden;
+    } const rows[] = {
+        // A grey one-pixel frame around a pale blue-grey face.
+        {0, 0, 0x707070, 0xE0E8F0, "themed_push_normal"},
+        // Hot: a blue frame around a light blue face.
+        {0, 1, 0x3C7AB1, 0xD8EAFB, "themed_push_hot"},
+        // Pressed: a dark blue frame around a deeper blue face.
+        {0, 2, 0x2C5A8B, 0xBCD7F7, "themed_push_pressed"},
+        // Disabled: a light grey frame around a near-white face.
+        {0, 4, 0xBFBFBF, 0xF4F4F4, "themed_push_disabled"},
+        // The default button: a bright blue frame around the normal face.
+        {1, 0, 0x0078D7, 0xE0E8F0, "themed_push_default"},
+    };
+    const uiRect rect{0, 0, kWidth, 40};
+    for (const Row& row : rows) {
+        Clear();
+        ASSERT_EQ(_ui_style_draw_part(&gc_, 0, row.part, row.state, &rect, nullptr, nullptr), 0) << row.golden;
+        const auto img = Pixels();
+        EXPECT_EQ(At(0, 0), row.edge) << row.golden;
+        EXPECT_EQ(At(kWidth - 1, 39), row.edge) << row.golden;
+        EXPECT_EQ(At(60, 20), row.face) << row.golden;
+        EXPECT_EQ(img.rgba[(20 * size_t(kWidth) + 60) * 4 + 3], 255) << row.golden; // opaque
+        EXPECT_EQ(At(60, 45), 0xFFFFFFu) << row.golden; // nothing below the rectangle
+        plat::win::test::Image crop{kWidth, 40, std::vector<uint8_t>(img.rgba.begin(),
+                                                                   img.rgba.begin() + kWidth * 40 * 4)};
+        EXPECT_EQ(plat::win::testing::compare_golden(crop, row.golden), "") << row.golden;
+    }
 }
 
 } // namespace
