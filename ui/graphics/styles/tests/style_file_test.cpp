@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,21 @@ protected:
     struct Free {
         void operator()(uiStylePartProps* t) const { _ui_style_props_free(t, UI_STYLE_PART_COUNT); }
     };
+    // Width, height, depth and the pixel bytes of an image.
+    struct Info {
+        int32_t width = 0, height = 0, depth = 0;
+        std::vector<uint8_t> bytes;
+    };
+    static Info ImageInfo(DBHandle image) {
+        Info info;
+        void* data = nullptr;
+        EXPECT_EQ(_ui_krn_image_get_info(image, &info.width, &info.height, &info.depth, nullptr, &data), 0);
+        const auto* px = static_cast<const uint8_t*>(data);
+        if (px != nullptr) {
+            info.bytes.assign(px, px + size_t(info.width) * size_t(info.height) * 4);
+        }
+        return info;
+    }
     std::unique_ptr<uiStylePartProps, Free> table_;
     std::string name_;
 };
@@ -75,13 +91,11 @@ TEST_F(StyleFile, FourNumbersMakeAColourSwatchImage) {
     const DBHandle image = _ui_image_find(" 0x800000ff");
     ASSERT_NE(image, DB_NULL_HANDLE);
     EXPECT_EQ(t[0].bg_image[0], image);
-    int32_t width = 0, height = 0, depth = 0;
-    void* data = nullptr;
-    ASSERT_EQ(_ui_krn_image_get_info(image, &width, &height, &depth, nullptr, &data), 0);
-    EXPECT_EQ(width, 1);
-    EXPECT_EQ(height, 1);
-    EXPECT_EQ(depth, 32);
-    const auto* bytes = static_cast<const uint8_t*>(data);
+    const Info info = ImageInfo(image);
+    EXPECT_EQ(info.width, 1);
+    EXPECT_EQ(info.height, 1);
+    EXPECT_EQ(info.depth, 32);
+    const uint8_t* bytes = info.bytes.data();
     EXPECT_EQ(std::vector<int>(bytes, bytes + 4), (std::vector<int>{255, 0, 0, 128}));
 }
 
@@ -244,21 +258,20 @@ TEST_F(ZippedStyle, TheSameStyleInAZipReadsTheSameTableAndItsImagesFromTheArchiv
     EXPECT_EQ(pfa_archive_close(&source.archive), PFA_OK);
     ASSERT_NE(zipped, nullptr);
 
-    // The image came from the archive (no search path holds it) and is shared by both names' lookups.
+    // The image came from the archive (no search path holds it); "Dot.PNG" finds the member too.
     const DBHandle dot = _ui_image_find("dot.png");
     ASSERT_NE(dot, DB_NULL_HANDLE);
     EXPECT_EQ(zipped.get()[0].glyph[0], dot);
     EXPECT_EQ(zipped.get()[0].glyph[1], dot);
     EXPECT_NE(zipped.get()[0].bg_image[0], DB_NULL_HANDLE);
-    int32_t width = 0, height = 0, depth = 0;
-    void* data = nullptr;
-    ASSERT_EQ(_ui_krn_image_get_info(dot, &width, &height, &depth, nullptr, &data), 0);
-    EXPECT_EQ(width, 3);
-    EXPECT_EQ(height, 2);
-    EXPECT_EQ(depth, 32);
-    const auto* px = static_cast<const uint8_t*>(data);
-    EXPECT_EQ(std::vector<uint8_t>(px, px + 8), (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255}));
-    EXPECT_EQ(px[23], 128);
+    const Info info = ImageInfo(dot);
+    EXPECT_EQ(info.width, 3);
+    EXPECT_EQ(info.height, 2);
+    EXPECT_EQ(info.depth, 32);
+    ASSERT_EQ(info.bytes.size(), 24u);
+    EXPECT_EQ(std::vector<uint8_t>(info.bytes.begin(), info.bytes.begin() + 8),
+              (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255}));
+    EXPECT_EQ(info.bytes[23], 128);
 
     // The same text as a plain file gives the same table.
     const auto* plain = Read(text);

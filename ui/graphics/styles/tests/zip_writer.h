@@ -92,31 +92,27 @@ inline std::string Archive(const std::vector<Member>& members) {
         const uint32_t crc = Crc32(m.bytes);
         const uint32_t offset = uint32_t(out.size());
         const uint32_t method = m.deflate ? 8 : 0;
+        // From the flags to the extra field's length, both headers are the same.
+        const auto common = [&](std::string& to) {
+            Le(to, 0, 2);
+            Le(to, method, 2);
+            Le(to, 0, 2);
+            Le(to, 0x21, 2); // 1980-01-01
+            Le(to, crc, 4);
+            Le(to, uint32_t(data.size()), 4);
+            Le(to, uint32_t(m.bytes.size()), 4);
+            Le(to, uint32_t(m.name.size()), 2);
+            Le(to, 0, 2);
+        };
         Le(out, 0x04034b50, 4);
         Le(out, 20, 2);
-        Le(out, 0, 2);
-        Le(out, method, 2);
-        Le(out, 0, 2);
-        Le(out, 0x21, 2);
-        Le(out, crc, 4);
-        Le(out, uint32_t(data.size()), 4);
-        Le(out, uint32_t(m.bytes.size()), 4);
-        Le(out, uint32_t(m.name.size()), 2);
-        Le(out, 0, 2);
+        common(out);
         out += m.name;
         out += data;
         Le(central, 0x02014b50, 4);
         Le(central, 20, 2);
         Le(central, 20, 2);
-        Le(central, 0, 2);
-        Le(central, method, 2);
-        Le(central, 0, 2);
-        Le(central, 0x21, 2);
-        Le(central, crc, 4);
-        Le(central, uint32_t(data.size()), 4);
-        Le(central, uint32_t(m.bytes.size()), 4);
-        Le(central, uint32_t(m.name.size()), 2);
-        Le(central, 0, 2);
+        common(central);
         Le(central, 0, 2);
         Le(central, 0, 2);
         Le(central, 0, 2);
