@@ -3,22 +3,25 @@
 #include "pfa/pfa_archive.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/base/component_fonts.h"
-#include "ui/graphics/styles/glass.h"
+#include "ui/graphics/styles/look_driver.h"
 #include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/style_file.h"
 #include "ui/graphics/styles/styles.h"
-#include "ui/graphics/styles/themed.h"
 #include "ui/graphics/styles/zip_archive.h"
 
 namespace {
 
 // The themed look with the system's own colours.
 int StandardInit(const char* scheme, uiStyle* record) {
-    if (_ui_look_themed_init(scheme, record) != 0) {
+    if (_ui_look_driver()->themed_init(scheme, record) != 0) {
         return -1;
     }
     _ui_style_activate_scheme("Standard");
     return 0;
+}
+
+int GlassInit(const char* scheme, uiStyle* record) {
+    return _ui_look_driver()->glass_init(scheme, record);
 }
 
 // Tried in this order for the chosen code; 6 (the themed look) needs a theme library, so here it
@@ -37,7 +40,7 @@ void _ui_style_install_looks() {
     _ui_style_classic_record(&fallback, _ui_style_default_table(), _ui_style_identity_map());
     fallback.name = const_cast<char*>("Default");
     _ui_style_set_looks(kLooks, int(sizeof kLooks / sizeof kLooks[0]), &fallback);
-    _ui_style_set_glass(_ui_look_glass_init);
+    _ui_style_set_glass(GlassInit);
 }
 
 void ui_styles_install() {

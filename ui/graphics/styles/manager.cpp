@@ -8,6 +8,7 @@
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/internal.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/styles/look_driver.h"
 #include "ui/graphics/text/text.h"
 #include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/fonts.h"
@@ -849,6 +850,7 @@ int _ui_style_set_window_shape(plat::win::Hwnd window, int index, int part, int 
             return 0;
         }
     }
-    // Without a look that shapes it the window keeps its rectangle.
+    // No look shapes it: the display driver's default shape.
+    _ui_look_driver()->default_window_shape(window, rect, nullptr);
     return 0;
 }

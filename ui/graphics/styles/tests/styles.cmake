@@ -14,3 +14,5 @@ ulmar_test(NAME ui_styles_component_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/compo
 ulmar_test(NAME ui_styles_themed_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/themed_test.cpp
   LIBS ui_styles platform_win_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT
   UI_DESKTOP_COMPOSITION=1 ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)
+ulmar_test(NAME ui_styles_driver_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/driver_test.cpp
+  LIBS ui_styles platform_win_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT)
