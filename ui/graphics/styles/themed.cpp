@@ -3,9 +3,12 @@
 #include "ui/graphics/styles/themed.h"
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
+#include "platform/win/user_more.h"
 #include "platform/win/winpos.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/settings/theme.h"
+#include "ui/events/settings/window_services.h"
+#include "ui/graphics/draw/layered.h"
 #include "ui/graphics/styles/internal.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/styles/theme.h"
@@ -577,12 +580,186 @@ int DrawText(uiGC* gc, void*, const int32_t*, int part, int state, DBHandle font
     return drawn == 0 ? 0 : -1;
 }
 
+// The message-box images draw the system's stock icons: big ones in `part`, small ones in `glyph_part`.
+bool IconPart(const uiThemePart* p, int* icon, bool* small) {
+    if (p == nullptr || p->class_name != nullptr) {
+        return false;
+    }
+    *small = p->part <= 0;
+    *icon = *small ? p->glyph_part : p->part;
+    return *icon > 0;
+}
+
+win::Hicon StockIcon(int icon) {
+    return win::LoadIconW(nullptr, reinterpret_cast<const char16_t*>(uintptr_t(icon)));
+}
+
+int ImageSize(void*, const int32_t*, int part, const char* image, int state, int32_t* out) {
+    const uiThemePart* p = _ui_theme_part(part);
+    if (image != nullptr || p == nullptr) {
+        return -1;
+    }
+    int icon = 0;
+    bool small = false;
+    if (IconPart(p, &icon, &small)) {
+        out[0] = Ratio(win::GetSystemMetrics(small ? win::SM_CXSMICON : win::SM_CXICON));
+        out[1] = Ratio(win::GetSystemMetrics(small ? win::SM_CYSMICON : win::SM_CYICON));
+        return 0;
+    }
+    if (p->class_name != nullptr && p->class_name[0] == u'\0') {
+        out[0] = out[1] = 0;
+        return 0;
+    }
+    if (p->class_name != nullptr && p->glyph_part > 0) {
+        const win::Htheme theme = _uint_theme_handle(part);
+        if (theme == nullptr || theme == UI_THEME_UNOPENED) {
+            return -1;
+        }
+        const int gs = p->glyph_states[0] != 0 ? p->glyph_states[0] : p->states[0];
+        win::Size size{};
+        WindowDc dc(p);
+        if (_uint_theme_part_size(theme, dc.get(), p->glyph_part, gs, nullptr, win::TS_TRUE, &size) != 0) {
+            return -1;
+        }
+        if (p->part >= 0) {
+            const win::Rect content{0, 0, size.cx, size.cy};
+            win::Rect extent{};
+            if (_uint_theme_extent(theme, dc.get(), p->part, _ui_theme_state(p->states, 0), &content, &extent) ==
+                0) {
+                size.cx = std::max<int32_t>(size.cx, extent.right - extent.left);
+                size.cy = std::max<int32_t>(size.cy, extent.bottom - extent.top);
+            }
+        }
+        out[0] = Ratio(size.cx);
+        out[1] = Ratio(size.cy);
+        return 0;
+    }
+    // Menu check and radio marks ask their partner once.
+    const int partner = part == 32 || part == 34 ? 33 : part == 33 ? 32 : part == 35 ? 36 : part == 36 ? 35 : -1;
+    return partner >= 0 && state != -1 ? ImageSize(nullptr, nullptr, partner, nullptr, -1, out) : -1;
+}
+
+int PartImage(void*, const int32_t*, int part, int state, DBHandle* out) {
+    const Record r = Mapped(part, state);
+    const uiThemePart* p = r.p;
+    if (p == nullptr) {
+        return -1;
+    }
+    *out = DB_NULL_HANDLE;
+    int icon = 0;
+    bool small = false;
+    if (IconPart(p, &icon, &small)) {
+        return StockIcon(icon) != nullptr ? 0 : -1;
+    }
+    if (p->class_name == nullptr || p->class_name[0] == u'\0' || p->glyph_part <= 0) {
+        return -1;
+    }
+    if (p->part >= 0) {
+        return 0;
+    }
+    const win::Htheme theme = _uint_theme_handle(r.part);
+    const int gs = _ui_theme_state(p->glyph_states, state);
+    return theme != nullptr && theme != UI_THEME_UNOPENED &&
+                   (_uint_theme_is_part_defined(theme, p->glyph_part, 0) != 0 ||
+                    _uint_theme_is_part_defined(theme, p->glyph_part, gs) != 0)
+               ? 0
+               : -1;
+}
+
+int HitTest(void*, const int32_t*, int part, int state, const uiRect* rect, const uiPoint* point, int* out) {
+    const Record r = Mapped(part, state);
+    const int ts = r.p != nullptr ? _ui_theme_state(r.p->states, state) : 0;
+    const win::Htheme theme = Usable(r.p, ts);
+    if (theme == nullptr) {
+        return -1;
+    }
+    const bool inside = point->x >= rect->x && point->x < rect->x + rect->width && point->y >= rect->y &&
+                        point->y < rect->y + rect->height;
+    if (!inside) {
+        *out = 0;
+        return 0;
+    }
+    const win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    uint16_t code = 0;
+    WindowDc dc(r.p);
+    *out = _uint_theme_hit_test(theme, dc.get(), r.p->part, ts, 0, &box, nullptr, {point->x, point->y}, &code) !=
+                       0 ||
+                   code != 0
+               ? 1
+               : 0;
+    return 0;
+}
+
+int PartRegion(void*, const int32_t*, int part, int state, const uiRect* rect, win::Hrgn* out) {
+    const Record r = Mapped(part, state);
+    const int ts = r.p != nullptr ? _ui_theme_state(r.p->states, state) : 0;
+    const win::Htheme theme = Usable(r.p, ts);
+    if (theme == nullptr) {
+        return -1;
+    }
+    const win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    win::Hrgn region = nullptr;
+    WindowDc dc(r.p);
+    if (_uint_theme_background_region(theme, dc.get(), r.p->part, ts, &box, &region) != 0 || region == nullptr) {
+        return -1;
+    }
+    win::Hrgn plain = win::CreateRectRgnIndirect(&box);
+    const bool same = win::EqualRgn(region, plain) != 0;
+    win::DeleteObject(plain);
+    if (same) {
+        win::DeleteObject(region);
+        return -1;
+    }
+    *out = region;
+    return 0;
+}
+
+int SetWindowShape(win::Hwnd window, void*, const int32_t*, int part, int state, const uiRect* rect) {
+    win::Hrgn region = nullptr;
+    if (PartRegion(nullptr, nullptr, part, state, rect, &region) != 0) {
+        return -1;
+    }
+    _ui_gfx_set_layered(window, 0, 0);
+    _uint_set_window_region(window, region, 1);
+    return 0;
+}
+
+int DrawImage(uiGC* gc, void*, const int32_t*, int part, int state, const char* image, int, const uiRect* rect) {
+    const Record r = Mapped(part, state);
+    const uiThemePart* p = r.p;
+    if (image != nullptr || p == nullptr || gc == nullptr || gc->dc == nullptr) {
+        return -1;
+    }
+    int icon = 0;
+    bool small = false;
+    if (IconPart(p, &icon, &small)) {
+        const win::Hicon handle = StockIcon(icon);
+        return handle != nullptr && win::DrawIconEx(gc->dc, rect->x, rect->y, handle, rect->width, rect->height, 0,
+                                                    nullptr, 7) != 0
+                   ? 0
+                   : -1;
+    }
+    if (p->class_name == nullptr || p->class_name[0] == u'\0' || p->glyph_part <= 0) {
+        return -1;
+    }
+    if (p->part >= 0) {
+        return 0; // the part and its glyph are drawn together by draw_part
+    }
+    const win::Htheme theme = _uint_theme_handle(r.part);
+    const int gs = _ui_theme_state(p->glyph_states, state);
+    if (theme == nullptr || theme == UI_THEME_UNOPENED || _uint_theme_is_part_defined(theme, p->glyph_part, gs) == 0) {
+        return -1;
+    }
+    const win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    return _uint_theme_draw_background(theme, gc->dc, p->glyph_part, gs, &box, &box) == 0 ? 0 : -1;
+}
+
 const uiStyle kThemed = {
-    HasPart,        IsOpaque,     IsFlat,        BorderWidths,  ContentMargins, nullptr,
-    PartSize,       nullptr,      TextExtent,    PartFont,      ContentOffset,  FgColor,
-    BgColor,        nullptr,      CanTransition, TransitionTime, nullptr,       nullptr,
-    nullptr,        DrawPart,     nullptr,       DrawText,      nullptr,        nullptr,
-    nullptr,        1,            0,             0,             0,
+    HasPart,   IsOpaque,      IsFlat,         BorderWidths, ContentMargins, nullptr,        PartSize,
+    ImageSize, TextExtent,    PartFont,       ContentOffset, FgColor,       BgColor,        PartImage,
+    CanTransition, TransitionTime, HitTest,   PartRegion,   SetWindowShape, DrawPart,       DrawImage,
+    DrawText,  nullptr,       nullptr,        nullptr,      1,              0,              0,
+    0,
 };
 
 char g_name[1600];

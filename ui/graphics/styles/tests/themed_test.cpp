@@ -102,6 +102,37 @@ TEST_F(Themed, AStateWhoseEntryIsZeroDrawsTheNormalThemeState) {
     }
 }
 
+TEST_F(Themed, GlyphOnlyPartsAreMeasuredAndDrawnAsImages) {
+    const uiRect rect{0, 0, 13, 13};
+    // A check box's mark (BUTTON glyph part 3) is no background.
+    EXPECT_EQ(themed_->draw_part(&gc_, nullptr, nullptr, 4, 1, 0, &rect, nullptr), -1);
+    fake_theme::calls().last_part = -1;
+    ASSERT_EQ(themed_->draw_image(&gc_, nullptr, nullptr, 4, 1, nullptr, 0, &rect), 0);
+    EXPECT_EQ(fake_theme::calls().last_part, 3);
+    EXPECT_EQ(fake_theme::calls().last_state, 2); // Hot
+    EXPECT_EQ(themed_->draw_image(&gc_, nullptr, nullptr, 4, 1, "named", 0, &rect), -1);
+    struct Case {
+        int part;
+        int result;
+        int width;
+        int height;
+    } const cases[] = {
+        {4, 0, 75, 23},  // the glyph's true size from the theme
+        {32, 0, 75, 23}, // a menu check without a class asks its partner
+        {39, 0, 0, 0},   // an empty class is never drawn
+        {31, -1, 0, 0},  // no class and no partner
+    };
+    for (const Case& c : cases) {
+        int32_t size[2] = {};
+        EXPECT_EQ(themed_->image_size(nullptr, nullptr, c.part, nullptr, 0, size), c.result) << c.part;
+        EXPECT_EQ(size[0], c.width) << c.part;
+        EXPECT_EQ(size[1], c.height) << c.part;
+    }
+    // The fake theme has no background regions: a part keeps its rectangle.
+    win::Hrgn region = nullptr;
+    EXPECT_EQ(themed_->part_region(nullptr, nullptr, 0, 0, &rect, &region), -1);
+}
+
 TEST_F(Themed, MarginsFollowTheThemeScaleRatio) {
     _ui_themed_set_ratio(384);
     int32_t m[4] = {};
