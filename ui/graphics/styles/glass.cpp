@@ -6,10 +6,14 @@
 #include "platform/win/user.h"
 #include "platform/win/winpos.h"
 #include "ui/events/settings/theme.h"
+#include "ui/events/settings/window_services.h"
+#include "ui/graphics/draw/layered.h"
 #include "ui/graphics/styles/internal.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/styles/theme.h"
 #include "ui/graphics/text/fonts.h"
+#include "ui/graphics/text/text.h"
+#include "ui/kernel/fonts.h"
 
 #include <algorithm>
 #include <string>
@@ -157,6 +161,110 @@ int PartRegion(void*, const int32_t*, int part, int, const uiRect*, win::Hrgn* o
     return 0;
 }
 
+int PartSize(void*, const int32_t*, int part, int32_t* out) {
+    if (ui_style_in(part, {{194, 194}, {200, 201}, {214, 214}, {216, 218}, {231, 231}, {233, 233}})) {
+        out[0] = out[1] = 0;
+    } else if (ui_style_in(part, {{212, 213}, {229, 230}})) {
+        out[0] = 0;
+        out[1] = win::GetSystemMetrics(win::SM_CYCAPTION);
+    } else {
+        return -1; // caption buttons: the system's button sizes are not known here
+    }
+    return 0;
+}
+
+// The caption font for the titles, the status font for "PopupHelp": the toolkit's title-bar and popup
+// help fonts, which it makes from the same system metrics at start-up.
+int PartFont(void*, const int32_t*, int part, DBHandle* out) {
+    const bool title = Title(part);
+    if (part != 194 && !title) {
+        return -1;
+    }
+    *out = _ui_krn_font_by_index(title ? 4 : 2);
+    return *out != DB_NULL_HANDLE && _ui_font_native_handle(*out) != nullptr ? 0 : -1;
+}
+
+std::u16string Displayed(const char16_t* text, int32_t length, uint32_t flags) {
+    std::u16string s = text == nullptr ? u"" : length >= 0 ? std::u16string(text, size_t(length)) : text;
+    if ((flags & 1u) != 0) {
+        s.erase(std::remove(s.begin(), s.end(), u'&'), s.end());
+    }
+    if (s.size() >= 2 && s.compare(s.size() - 2, 2, u"\r\n") == 0) {
+        s.resize(s.size() - 2);
+    }
+    return s;
+}
+
+// The theme record of a title's title bar, with its theme; false when it cannot be used.
+bool TitleRecord(int part, const uiThemePart** p, win::Htheme* theme) {
+    *p = _ui_theme_part(part);
+    if (*p != nullptr && (*p)->alias >= 0) {
+        *p = _ui_theme_part((*p)->alias);
+    }
+    *theme = *p != nullptr ? _uint_theme_handle(int(*p - _ui_theme_part(0))) : nullptr;
+    return *theme != nullptr && *theme != UI_THEME_UNOPENED && ((*p)->part >= 0 || (*p)->glyph_part > 0);
+}
+
+int TextExtent(void*, const int32_t*, int part, DBHandle font, const char16_t* text, int32_t length,
+               uint32_t flags, int32_t* out) {
+    if (part == 194) {
+        DBHandle own = 0;
+        ui_text_size size{};
+        if (_ui_text_extent(text, length, flags, PartFont(nullptr, nullptr, 194, &own) == 0 ? own : font, &size) !=
+            0) {
+            return -1;
+        }
+        out[0] = size.width;
+        out[1] = size.height;
+        return 0;
+    }
+    const uiThemePart* p = nullptr;
+    win::Htheme theme = nullptr;
+    if (!Title(part) || !TitleRecord(part, &p, &theme)) {
+        return -1;
+    }
+    std::u16string s = Displayed(text, length, flags);
+    const bool empty = s.empty();
+    if (empty) {
+        s.assign(1, u'M');
+    }
+    DBHandle caption = 0;
+    const DBHandle used = PartFont(nullptr, nullptr, part, &caption) == 0 ? caption : font;
+    const win::Hdc dc = win::GetDC(p->window);
+    const win::Hgdiobj old = win::SelectObject(dc, static_cast<win::Hgdiobj>(_ui_font_native_handle(used)));
+    win::Rect extent{};
+    const win::Hresult measured =
+        _uint_theme_text_extent(theme, dc, p->part, _ui_theme_state(p->states, 0), s.c_str(), int(s.size()), 0xC00,
+                                nullptr, &extent);
+    win::SelectObject(dc, old);
+    win::ReleaseDC(p->window, dc);
+    if (measured != 0) {
+        return -1;
+    }
+    out[0] = empty ? 0 : extent.right - extent.left;
+    out[1] = extent.bottom - extent.top;
+    return 0;
+}
+
+int SetWindowShape(win::Hwnd window, void*, const int32_t*, int part, int, const uiRect* rect) {
+    if (!Handled(part)) {
+        return -1;
+    }
+    if (part == 194) {
+        _uint_set_window_region(window, nullptr, 1);
+    } else if (part == 214 || part == 216 || part == 231 || part == 233) {
+        win::Margins margins;
+        margins.cxLeftWidth = rect->x;
+        margins.cyTopHeight = rect->y;
+        margins.cxRightWidth = rect->width;
+        margins.cyBottomHeight = rect->height;
+        _uint_dwm_extend_frame(window, &margins);
+        _ui_gfx_set_layered(window, 0, 0);
+        _uint_set_window_region(window, nullptr, 1);
+    }
+    return 0;
+}
+
 int DrawPart(uiGC* gc, void*, const int32_t*, int part, int, int, const uiRect* rect, win::Hrgn clip) {
     if (!Handled(part) || gc == nullptr || gc->dc == nullptr) {
         return -1;
@@ -181,20 +289,15 @@ int DrawText(uiGC* gc, void*, const int32_t*, int part, int state, DBHandle font
     if (!Title(part)) {
         return part == 194 || part == 94 ? -1 : 0;
     }
-    const uiThemePart* p = _ui_theme_part(part);
-    if (p != nullptr && p->alias >= 0) {
-        p = _ui_theme_part(p->alias);
-    }
-    const win::Htheme theme = p != nullptr ? _uint_theme_handle(int(p - _ui_theme_part(0))) : nullptr;
-    if (theme == nullptr || theme == UI_THEME_UNOPENED || (p->part < 0 && p->glyph_part <= 0)) {
+    const uiThemePart* p = nullptr;
+    win::Htheme theme = nullptr;
+    if (!TitleRecord(part, &p, &theme)) {
         return -1;
     }
-    std::u16string s = text != nullptr ? text : u"";
-    if ((flags & 1u) != 0) {
-        s.erase(std::remove(s.begin(), s.end(), u'&'), s.end());
-    }
-    if (s.size() >= 2 && s.compare(s.size() - 2, 2, u"\r\n") == 0) {
-        s.resize(s.size() - 2);
+    const std::u16string s = Displayed(text, -1, flags);
+    DBHandle caption = 0;
+    if (PartFont(nullptr, nullptr, part, &caption) == 0) {
+        font = caption;
     }
     win::BitmapInfo info;
     info.bmiHeader.biWidth = rect->width;
@@ -235,10 +338,10 @@ int DrawText(uiGC* gc, void*, const int32_t*, int part, int state, DBHandle font
 }
 
 const uiStyle kGlass = {
-    HasPart,      IsOpaque,      IsFlat,         BorderWidths, ContentMargins, nullptr,  nullptr,
-    nullptr,      nullptr,       nullptr,        ContentOffset, FgColor,       BgColor,  PartImage,
-    CanTransition, TransitionTime, HitTest,      PartRegion,   nullptr,        DrawPart, nullptr,
-    DrawText,     nullptr,       nullptr,        nullptr,      1,              0,        0,
+    HasPart,       IsOpaque,       IsFlat,   BorderWidths, ContentMargins, nullptr,  PartSize,
+    nullptr,       TextExtent,     PartFont, ContentOffset, FgColor,       BgColor,  PartImage,
+    CanTransition, TransitionTime, HitTest,  PartRegion,   SetWindowShape, DrawPart, nullptr,
+    DrawText,      nullptr,        nullptr,  nullptr,      1,              0,        0,
     0,
 };
 

@@ -2,6 +2,7 @@
 // handles and their reopening after a theme change, theme states, scaled margins, fonts that are not
 // the theme's, and inactive titles.
 #include "platform/win/messages.h"
+#include "platform/win/user.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/glass.h"
 #include "ui/graphics/styles/styles.h"
@@ -173,6 +174,15 @@ TEST_F(Themed, AnInactiveTitleIsCopiedAtHalfOpacity) {
     EXPECT_EQ(half >> 16, 0xFFu);
     EXPECT_NEAR(int(half >> 8 & 0xFF), 127, 1); // white under red at alpha 128
     EXPECT_NEAR(int(half & 0xFF), 127, 1);
+
+    // Titles measure through the title bar's theme record; a title bar is a caption high.
+    int32_t size[2] = {};
+    ASSERT_EQ(glass.text_extent(nullptr, nullptr, 200, font_, u"Title\r\n", -1, 0, size), 0);
+    EXPECT_EQ(size[0], 35);
+    ASSERT_EQ(glass.part_size(nullptr, nullptr, 212, size), 0);
+    EXPECT_EQ(size[0], 0);
+    EXPECT_EQ(size[1], win::GetSystemMetrics(win::SM_CYCAPTION));
+    EXPECT_EQ(glass.part_size(nullptr, nullptr, 94, size), -1);
 
     fake_theme::calls().composition = false;
     EXPECT_EQ(_ui_look_glass_init(nullptr, &glass), -1);
