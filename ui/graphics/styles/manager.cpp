@@ -7,11 +7,13 @@
 #include "ui/events/startup_services.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/internal.h"
+#include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/styles/look_driver.h"
 #include "ui/graphics/text/text.h"
 #include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/fonts.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/name_hash.h"
 
@@ -637,6 +639,10 @@ int _ui_style_names(char*** out) {
     return count;
 }
 
+namespace {
+void RecomputePrefix();
+} // namespace
+
 void _ui_style_set_glass(int (*install)(const char* scheme, uiStyle* record)) {
     glass_install = install;
 }
@@ -683,6 +689,7 @@ int _ui_style_init(int look_code) {
     }
     table[1].record.loaded = 1;
     table[1].record.in_use = 1;
+    RecomputePrefix();
     return 0;
 }
 
@@ -853,4 +860,141 @@ int _ui_style_set_window_shape(plat::win::Hwnd window, int index, int part, int 
     // No look shapes it: the display driver's default shape.
     _ui_look_driver()->default_window_shape(window, rect, nullptr);
     return 0;
+}
+
+namespace {
+
+// {look name, file prefix} pairs; the prefix of the pair named like style 0 applies.
+std::vector<std::pair<std::string, std::string>> prefixes;
+
+void RecomputePrefix() {
+    prefix.clear();
+    const char* look = table.empty() ? nullptr : table[0].record.name;
+    for (const auto& [name, file_prefix] : prefixes) {
+        if (look != nullptr && name == look) {
+            prefix = file_prefix;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int _ui_style_set_prefixes(int count, const char* const* looks, const char* const* file_prefixes) {
+    if (count < 0 || (count > 0 && looks == nullptr)) {
+        return -1;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (looks[i] == nullptr || looks[i][0] == '\0') {
+            return -1;
+        }
+    }
+    prefixes.clear();
+    for (int i = 0; i < count; ++i) {
+        const char* p = file_prefixes != nullptr && file_prefixes[i] != nullptr ? file_prefixes[i] : "";
+        prefixes.emplace_back(looks[i], p);
+    }
+    RecomputePrefix();
+    return 0;
+}
+
+const char* _ui_style_prefix() {
+    return prefix.c_str();
+}
+
+int _ui_style_unload_named(const char* name) {
+    const int index = name != nullptr ? _ui_style_lookup(name) : -1;
+    return index >= 2 ? _ui_style_unload(index) : -1;
+}
+
+int _ui_style_images(int index, char*** names) {
+    if (index < 0 || index >= int(table.size()) || table[size_t(index)].record.loaded == 0 ||
+        !_ui_style_is_classic_record(&table[size_t(index)].record) || names == nullptr) {
+        return -1;
+    }
+    const uiStyle& record = table[size_t(index)].record;
+    // Only the table-driven looks hold data: a part property table behind the part map.
+    const auto* props = static_cast<const uiStylePartProps*>(record.data);
+    std::vector<DBHandle> seen;
+    for (int part = 0; part < UI_STYLE_PART_COUNT; ++part) {
+        const int32_t at = record.part_map != nullptr ? record.part_map[part] : part;
+        if (at < 0) {
+            continue;
+        }
+        for (int s = 0; s < UI_STYLE_STATE_COUNT; ++s) {
+            for (const DBHandle image : {props[at].glyph[s], props[at].bg_image[s]}) {
+                if (image != DB_NULL_HANDLE && std::find(seen.begin(), seen.end(), image) == seen.end() &&
+                    _ui_krn_image_name(image) != nullptr) {
+                    seen.push_back(image);
+                }
+            }
+        }
+    }
+    *names = static_cast<char**>(getmem(int32_t(sizeof(char*) * (seen.size() + 1))));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        (*names)[i] = Copy(_ui_krn_image_name(seen[i]));
+    }
+    (*names)[seen.size()] = nullptr;
+    return int(seen.size());
+}
+
+int _ui_style_images_named(const char* name, char*** names, int* count) {
+    if (count == nullptr) {
+        return -1;
+    }
+    int index = 0;
+    const char* own = table.empty() ? nullptr : table[0].record.name;
+    if (name != nullptr && name[0] != '\0' && (own == nullptr || std::strcmp(name, own) != 0)) {
+        index = _ui_style_lookup(name);
+    }
+    const int found = _ui_style_images(index, names);
+    if (found < 0) {
+        return -1;
+    }
+    *count = found;
+    return 0;
+}
+
+int _ui_style_draw_image(uiGC* gc, int index, int part, int state, const char* image, int flags,
+                         const uiRect* rect) {
+    const char* first = image;
+    // A built-in image that stands for a part the style draws is drawn as that part.
+    const DBHandle handle = image != nullptr ? _ui_image_find(image) : DB_NULL_HANDLE;
+    const int d = handle != DB_NULL_HANDLE ? _ui_image_style_index(handle) : -1;
+    if (d >= 0 && (_ui_style_has_part(index, d, state) != 0 || _ui_style_has_part(index, d, 0) != 0)) {
+        if (_ui_style_state_disabled(d, state) == 0 || _ui_style_has_part(index, d, state) != 0) {
+            part = d;
+            image = nullptr;
+        } else {
+            const DBHandle own = _ui_style_part_image(index, d, state);
+            const char* own_name = own != DB_NULL_HANDLE ? _ui_krn_image_name(own) : nullptr;
+            if (own_name != nullptr) {
+                image = own_name;
+            }
+        }
+    }
+    const uiStyle* chain[3];
+    const int count = Chain(index, chain);
+    for (int i = 0; i < count; ++i) {
+        if (chain[i]->draw_image != nullptr &&
+            chain[i]->draw_image(gc, chain[i]->data, chain[i]->part_map, part, state, image, flags, rect) == 0) {
+            return 0;
+        }
+    }
+    if (first == nullptr) {
+        return -1;
+    }
+    uiImageDesc desc;
+    desc.name = first;
+    desc.gc = gc;
+    if (_ui_image_size(&desc) != 0 || desc.width <= 0 || desc.height <= 0) {
+        return -1;
+    }
+    desc.x = rect->x + (rect->width - desc.width) / 2;
+    desc.y = rect->y + (rect->height - desc.height) / 2;
+    const int plain = flags & ~(1 | 8);
+    if (_ui_style_state_disabled(part, state) != 0 && (flags & 0x10000) == 0) {
+        return _ui_style_draw_disabled(&desc, plain, _ui_style_get_fg_color(index, part, state));
+    }
+    return _ui_image_draw(&desc, plain);
 }

@@ -195,6 +195,48 @@ TEST_F(LoadedStyle, AStyleDefiningOnlyPushButtonAnswersTheRestThroughTheClassicL
     EXPECT_EQ(_ui_style_unload(index), 0);
 }
 
+TEST_F(LoadedStyle, AStylesImagesPrefixesAndUnloadingByName) {
+    const std::string path = Write("swatches", "[PushButton]\nBGColor = 1 2 3 4\n[ListItem]\nBGColor = 1 2 3 4\n"
+                                               "[PushButton(Hot)]\nBGColor = 9 9 9 9\n");
+    const int index = _ui_style_load(path.c_str(), 0, 0, nullptr);
+    ASSERT_GE(index, 2);
+    char** names = nullptr;
+    ASSERT_EQ(_ui_style_images(index, &names), 2); // each image once
+    EXPECT_STREQ(names[0], " 0x04030201");
+    EXPECT_STREQ(names[1], " 0x09090909");
+    EXPECT_EQ(names[2], nullptr);
+    for (char** at = names; *at != nullptr; ++at) {
+        freemem(*at);
+    }
+    freemem(names);
+    int count = -1;
+    ASSERT_EQ(_ui_style_images_named(path.c_str(), &names, &count), 0);
+    EXPECT_EQ(count, 2);
+    for (char** at = names; *at != nullptr; ++at) {
+        freemem(*at);
+    }
+    freemem(names);
+    EXPECT_EQ(_ui_style_images_named(path.c_str(), &names, nullptr), -1);
+    EXPECT_EQ(_ui_style_images(99, &names), -1);
+
+    // The prefix of the pair named like style 0 ("Windows Classic"); an empty look name is refused.
+    const char* looks[] = {"Other", "Windows Classic"};
+    const char* prefixes[] = {"o_", nullptr};
+    ASSERT_EQ(_ui_style_set_prefixes(2, looks, prefixes), 0);
+    EXPECT_STREQ(_ui_style_prefix(), "");
+    prefixes[1] = "c_";
+    ASSERT_EQ(_ui_style_set_prefixes(2, looks, prefixes), 0);
+    EXPECT_STREQ(_ui_style_prefix(), "c_");
+    const char* empty[] = {""};
+    EXPECT_EQ(_ui_style_set_prefixes(1, empty, nullptr), -1);
+    EXPECT_STREQ(_ui_style_prefix(), "c_"); // unchanged
+    _ui_style_set_prefixes(0, nullptr, nullptr);
+
+    EXPECT_EQ(_ui_style_unload_named("Default"), -1);
+    EXPECT_EQ(_ui_style_unload_named(path.c_str()), 0);
+    EXPECT_EQ(_ui_style_unload_named(path.c_str()), -1);
+}
+
 TEST_F(LoadedStyle, ALibraryIsRefusedAsUnparsable) {
     const std::string path = Write("library", "MZ\x90 [PushButton]\n");
     const std::string errors =
