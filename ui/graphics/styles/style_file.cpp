@@ -368,6 +368,24 @@ int _ui_style_find_text(const char* name, int search_id, std::string* text, uiSt
     return fits && text->compare(0, 2, "MZ") != 0 ? 1 : -1;
 }
 
+const char* _ui_style_resolve_image_path(pfa* style_file, const char* image) {
+    static std::string resolved;
+    resolved = image != nullptr ? image : "";
+    char full[PFA_MB_SIZE] = {};
+    if (image == nullptr || style_file == nullptr || pfa_get_full_name_mb(style_file, full) != 0) {
+        return resolved.c_str();
+    }
+    pfa* name = pfa_new_file_from_name(image);
+    const bool relative = name != nullptr && pfa_is_absolute(name) == 0;
+    pfa_free_ozm_file(&name);
+    const char* slash = std::strrchr(full, '/');
+    if (relative && slash != nullptr) {
+        resolved.assign(full, size_t(slash - full) + 1);
+        resolved += std::strncmp(image, "./", 2) == 0 ? image + 2 : image;
+    }
+    return resolved.c_str();
+}
+
 uiStylePartProps* _ui_style_read_file(const char* name, int search_id, std::string* style_name,
                                       uiStyleExtras* extras, int unload, int32_t** map, int* count) {
     std::string text;

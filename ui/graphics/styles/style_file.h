@@ -93,6 +93,10 @@ int _ui_style_image_from_bytes(const char* name, const void* bytes, size_t size)
 // found but refused.
 int _ui_style_find_text(const char* name, int search_id, std::string* text, uiStyleSource* source = nullptr);
 
+// An image name of a style file resolved against the file's folder (a name with its own absolute
+// folder unchanged; the name itself when a step fails), in a buffer valid until the next call.
+const char* _ui_style_resolve_image_path(pfa* style_file, const char* image);
+
 // Reads a style file into a new table (compacted, with its part map), collecting the scheme colours
 // and fonts into extras when given; with unload above 1 that style is unloaded first. Null when the
 // file cannot be found or read or holds no entries.

@@ -3,6 +3,7 @@
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/images/tests/image_fixture.h"
 #include "pfa/pfa_archive.h"
+#include "pfa/pfa_name.h"
 #include "ui/graphics/images/files/files.h"
 #include "ui/graphics/styles/style_file.h"
 #include "ui/graphics/styles/tests/zip_writer.h"
@@ -152,6 +153,25 @@ TEST_F(StyleFile, ALibraryOrAnOverlongFileIsRefused) {
     EXPECT_EQ(_ui_style_find_text(write("large", std::string(UI_STYLE_TEXT_CAP + 1, ';')).c_str(), 0, &text),
               -1);
     EXPECT_EQ(_ui_style_find_text((folder + "missing").c_str(), 0, &text), 0);
+}
+
+TEST_F(StyleFile, ImageNamesResolveAgainstTheStyleFilesFolder) {
+    pfa* file = pfa_new_file_from_name("/styles/dark/dark.sdf");
+    ASSERT_NE(file, nullptr);
+    struct Case {
+        const char* image;
+        const char* resolved;
+    } const cases[] = {
+        {"knob.png", "/styles/dark/knob.png"},
+        {"icons/knob.png", "/styles/dark/icons/knob.png"},
+        {"./knob.png", "/styles/dark/knob.png"},
+        {"/shared/knob.png", "/shared/knob.png"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(_ui_style_resolve_image_path(file, c.image), c.resolved) << c.image;
+    }
+    EXPECT_STREQ(_ui_style_resolve_image_path(nullptr, "knob.png"), "knob.png");
+    pfa_free_ozm_file(&file);
 }
 
 } // namespace
