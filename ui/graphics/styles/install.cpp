@@ -49,6 +49,7 @@ void ui_styles_install() {
     _ui_style_install_looks();
     _ui_style_set_reader(_ui_style_file_reader);
     _ui_style_set_release(_ui_style_file_release);
+    _ui_style_set_user_reader(_ui_style_user_reader);
     _ui_style_set_component_hooks(_ui_style_comp_update, _ui_style_comp_update_part);
     _ui_style_set_startup_hook(_ui_style_init);
 }

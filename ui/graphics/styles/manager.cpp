@@ -38,6 +38,10 @@ bool have_fallback = false;
 const uiLookChoice* looks = nullptr;
 int look_count = 0;
 int (*glass_install)(const char*, uiStyle*) = nullptr;
+ui_style_user_reader_fn user_reader = nullptr;
+std::string user_file;   // the style file given by the user (attribute 4045), empty when none
+bool style0_user = false; // style 0 is the user-defined style, whose table and name are its own
+constexpr ui_hidden_name kStyleFileSwitch = ui_hide("UI_STYLE_FILE");
 ui_style_reader_fn reader = nullptr;
 ui_style_release_fn release = nullptr;
 std::string prefix; // the file prefix of style 0's look, empty when none
@@ -643,6 +647,36 @@ namespace {
 void RecomputePrefix();
 } // namespace
 
+// Frees what a user-defined style 0 holds.
+void ReleaseUserStyle() {
+    if (style0_user && !table.empty()) {
+        if (release != nullptr) {
+            release(&table[0].record);
+        }
+        freemem(table[0].record.name);
+        table[0].record = uiStyle{};
+    }
+    style0_user = false;
+}
+
+void _ui_style_set_user_reader(ui_style_user_reader_fn reader_fn) {
+    user_reader = reader_fn;
+}
+
+int _ui_style_set_user_file(const char* name) {
+    const std::string given = name != nullptr ? name : "";
+    if (given == user_file) {
+        return 0;
+    }
+    user_file = given;
+    // An empty name unloads the user-defined style; the next set-up installs the chosen look again.
+    return 0;
+}
+
+const char* _ui_style_user_file() {
+    return user_file.c_str();
+}
+
 void _ui_style_set_glass(int (*install)(const char* scheme, uiStyle* record)) {
     glass_install = install;
 }
@@ -652,11 +686,20 @@ int _ui_style_init(int look_code) {
     const char* switched = _ui_getenv_hidden(kVisualStyleSwitch);
     int code =
         switched != nullptr && switched[0] != '\0' ? _ui_style_switch_code(switched, &scheme) : look_code;
-    if (_ui_style_high_contrast() != 0) {
-        code = 5;
-    }
     uiStyle chosen{};
     bool installed = false;
+    bool user = false;
+    // A style file given by switch, or else (without high contrast or a style switch) by the user.
+    const char* style_file = _ui_getenv_hidden(kStyleFileSwitch);
+    if (user_reader != nullptr && style_file != nullptr && style_file[0] != '\0') {
+        user = installed = user_reader(style_file, -1, &chosen) == 0;
+    }
+    if (!installed && _ui_style_high_contrast() != 0) {
+        code = 5;
+    } else if (!installed && (switched == nullptr || switched[0] == '\0') && user_reader != nullptr &&
+               !user_file.empty()) {
+        user = installed = user_reader(user_file.c_str(), 0, &chosen) == 0;
+    }
     for (int pass = 0; pass < 2 && !installed; ++pass) {
         const int wanted = pass == 0 ? code : 5;
         for (int i = 0; i < look_count && !installed; ++i) {
@@ -669,7 +712,11 @@ int _ui_style_init(int look_code) {
     if (!installed) {
         return -1;
     }
-    _ui_msg_info(4, "Using %s visual style", chosen.name != nullptr ? chosen.name : "");
+    if (!user) {
+        _ui_msg_info(4, "Using %s visual style", chosen.name != nullptr ? chosen.name : "");
+    }
+    ReleaseUserStyle();
+    style0_user = user;
     if (table.size() < 2) {
         table.resize(2);
     }
@@ -694,6 +741,7 @@ int _ui_style_init(int look_code) {
 }
 
 void _ui_style_shutdown() {
+    ReleaseUserStyle();
     for (int index = int(table.size()) - 1; index >= 2; --index) {
         _ui_style_unload(index);
     }

@@ -460,3 +460,20 @@ void _ui_style_file_release(uiStyle* record) {
     _ui_style_props_free(table, UI_STYLE_PART_COUNT);
     record->data = nullptr;
 }
+
+int _ui_style_user_reader(const char* name, int search_id, uiStyle* record) {
+    std::string style_name = "User-Defined";
+    uiStyleExtras extras{};
+    int32_t* map = nullptr;
+    int count = 0;
+    uiStylePartProps* table = _ui_style_read_file(name, search_id, &style_name, &extras, 0, &map, &count);
+    if (table == nullptr) {
+        return -1;
+    }
+    _ui_style_classic_record(record, table, map != nullptr ? map : _ui_style_identity_map());
+    record->name = static_cast<char*>(getmem(int32_t(style_name.size() + 1)));
+    std::memcpy(record->name, style_name.c_str(), style_name.size() + 1);
+    record->in_use = 1;
+    _ui_msg_info(1, "Using %s visual style from %s", record->name, name);
+    return 0;
+}

@@ -103,6 +103,9 @@ const char* _ui_style_resolve_image_path(pfa* style_file, const char* image);
 uiStylePartProps* _ui_style_read_file(const char* name, int search_id, std::string* style_name,
                                       uiStyleExtras* extras, int unload, int32_t** map, int* count);
 
+// The style manager's reader of a user-defined style (named "User-Defined" unless the file names it).
+int _ui_style_user_reader(const char* name, int search_id, uiStyle* record);
+
 // The style manager's reader over style definition files.
 int _ui_style_file_reader(const char* name, int search_id, const char* text, uiStyle* record,
                           uint32_t* style_sum, uint32_t* image_sum);

@@ -151,6 +151,15 @@ struct uiLookChoice {
 // The installers _ui_style_init walks, and the fallback look (null: no fallback).
 void _ui_style_set_looks(const uiLookChoice* choices, int count, const uiStyle* fallback);
 
+// How a user-defined style is read into a record (a classic record over the file's table, its name
+// allocated): 0, or -1 when it cannot be read. Search id -1 opens the name as given.
+using ui_style_user_reader_fn = int (*)(const char* name, int search_id, uiStyle* record);
+void _ui_style_set_user_reader(ui_style_user_reader_fn reader);
+// The user's style file (attribute 4045): stored for the next set-up, which reads it as style 0 unless
+// high contrast or a style switch decides; an empty name goes back to the chosen look.
+int _ui_style_set_user_file(const char* name);
+const char* _ui_style_user_file();
+
 // The installer of style 1, the composited-frame look (null: style 1 never answers).
 void _ui_style_set_glass(int (*install)(const char* scheme, uiStyle* record));
 

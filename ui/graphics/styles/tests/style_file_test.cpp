@@ -257,6 +257,32 @@ TEST_F(LoadedStyle, AStylesImagesPrefixesAndUnloadingByName) {
     EXPECT_EQ(_ui_style_unload_named(path.c_str()), -1);
 }
 
+TEST_F(LoadedStyle, AUserStyleFileBecomesStyleZero) {
+    _ui_style_set_user_reader(_ui_style_user_reader);
+    const std::string named = Write("mine", "Name = Mine\n[PushButton]\nFGColor = Red\n");
+    const std::string unnamed = Write("plain", "[ListItem]\nFGColor = Blue\n");
+    _ui_style_set_user_file(named.c_str());
+    const std::string log = images_test::Errors([&] { ASSERT_EQ(_ui_style_init(5), 0); });
+    EXPECT_STREQ(_ui_style_name(0), "Mine");
+    EXPECT_NE(log.find("Using Mine visual style from " + named), std::string::npos) << log;
+    EXPECT_EQ(_ui_style_get_fg_color(0, 0, 0), 9);
+    EXPECT_EQ(_ui_style_get_fg_color(0, 1, 4), 23); // the rest from the fallback look
+
+    _ui_style_set_user_file(unnamed.c_str());
+    ASSERT_EQ(_ui_style_init(5), 0);
+    EXPECT_STREQ(_ui_style_name(0), "User-Defined");
+    EXPECT_EQ(_ui_style_get_fg_color(0, 68, 0), 12);
+
+    // A file that cannot be read, or no file, leaves the chosen look.
+    _ui_style_set_user_file((::testing::TempDir() + "missing").c_str());
+    images_test::Errors([&] { ASSERT_EQ(_ui_style_init(5), 0); });
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic");
+    _ui_style_set_user_file("");
+    ASSERT_EQ(_ui_style_init(5), 0);
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic");
+    _ui_style_set_user_reader(nullptr);
+}
+
 TEST_F(LoadedStyle, ALibraryIsRefusedAsUnparsable) {
     const std::string path = Write("library", "MZ\x90 [PushButton]\n");
     const std::string errors =
