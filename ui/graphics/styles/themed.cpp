@@ -82,6 +82,13 @@ private:
     win::Hdc dc_;
 };
 
+// The part's record and, when it is usable, its theme for state 0.
+const uiThemePart* StateZero(int part, win::Htheme* theme) {
+    const uiThemePart* p = _ui_theme_part(part);
+    *theme = Usable(p, p != nullptr ? _ui_theme_state(p->states, 0) : 0);
+    return p;
+}
+
 int HasPart(void*, const int32_t*, int part, int state) {
     const Record r = Mapped(part, state);
     const uiThemePart* p = r.p;
@@ -140,8 +147,8 @@ void Arrange(int layout, int32_t* m) {
 }
 
 int BorderWidths(void*, const int32_t*, int part, int32_t* out) {
-    const uiThemePart* p = _ui_theme_part(part);
-    const win::Htheme theme = Usable(p, p != nullptr ? _ui_theme_state(p->states, 0) : 0);
+    win::Htheme theme = nullptr;
+    const uiThemePart* p = StateZero(part, &theme);
     if (theme == nullptr) {
         return -1;
     }
@@ -178,8 +185,8 @@ const Fixed kFixedMargins[] = {
 };
 
 int Measured(int part, int32_t* out) {
-    const uiThemePart* p = _ui_theme_part(part);
-    const win::Htheme theme = Usable(p, p != nullptr ? _ui_theme_state(p->states, 0) : 0);
+    win::Htheme theme = nullptr;
+    const uiThemePart* p = StateZero(part, &theme);
     if (theme == nullptr) {
         return -1;
     }
@@ -243,8 +250,8 @@ int PartSize(void*, const int32_t*, int part, int32_t* out) {
     } else if (ui_style_in(part, {{202, 204}, {206, 206}, {219, 223}})) {
         part = 205;
     }
-    const uiThemePart* p = _ui_theme_part(part);
-    const win::Htheme theme = Usable(p, p != nullptr ? _ui_theme_state(p->states, 0) : 0);
+    win::Htheme theme = nullptr;
+    const uiThemePart* p = StateZero(part, &theme);
     if (theme == nullptr) {
         return -1;
     }
