@@ -494,6 +494,67 @@ win::Rect NativeRect(const uiRect* r) {
     return {r->x, r->y, r->x + r->width, r->y + r->height};
 }
 
+// A 32-bit top-down surface of its own.
+struct Surface {
+    Surface(win::Hdc like, int width, int height) : w(width), h(height) {
+        win::BitmapInfo info;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biBitCount = 32;
+        dc = win::CreateCompatibleDC(like);
+        bitmap = win::CreateDIBSection(dc, &info, 0, &bits, nullptr, 0);
+        old = bitmap != nullptr ? win::SelectObject(dc, bitmap) : nullptr;
+    }
+    ~Surface() {
+        if (bitmap != nullptr) {
+            win::SelectObject(dc, old);
+            win::DeleteObject(bitmap);
+        }
+        win::DeleteDC(dc);
+    }
+    uint32_t* at(int x, int y) const { return static_cast<uint32_t*>(bits) + size_t(y) * size_t(w) + size_t(x); }
+    int w, h;
+    win::Hdc dc = nullptr;
+    win::Hbitmap bitmap = nullptr;
+    win::Hgdiobj old = nullptr;
+    void* bits = nullptr;
+};
+
+// Layouts 1-4: the part drawn upright (transposed for 2-4) and turned into place: 1 mirrored top to
+// bottom, 2 transposed, 3 transposed and mirrored left to right, 4 transposed and mirrored top to bottom.
+win::Hresult DrawTurned(win::Htheme theme, win::Hdc dc, int part, int state, const win::Rect& box, int layout) {
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    if (w <= 0 || h <= 0) {
+        return 0;
+    }
+    const bool transposed = layout != 1;
+    Surface upright(dc, transposed ? h : w, transposed ? w : h);
+    Surface turned(dc, w, h);
+    if (upright.bits == nullptr || turned.bits == nullptr) {
+        return -1;
+    }
+    // Start from what is there, so that a part with transparent pixels keeps its background.
+    win::BitBlt(turned.dc, 0, 0, w, h, dc, box.left, box.top, win::SRCCOPY);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int sx = layout == 1 ? x : layout == 3 ? y : layout == 4 ? h - 1 - y : y;
+            const int sy = layout == 1 ? h - 1 - y : layout == 3 ? w - 1 - x : x;
+            *upright.at(sx, sy) = *turned.at(x, y);
+        }
+    }
+    const win::Rect inside{0, 0, upright.w, upright.h};
+    const win::Hresult drawn = _uint_theme_draw_background(theme, upright.dc, part, state, &inside, &inside);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int sx = layout == 1 ? x : layout == 3 ? y : layout == 4 ? h - 1 - y : y;
+            const int sy = layout == 1 ? h - 1 - y : layout == 3 ? w - 1 - x : x;
+            *turned.at(x, y) = *upright.at(sx, sy);
+        }
+    }
+    win::BitBlt(dc, box.left, box.top, w, h, turned.dc, 0, 0, win::SRCCOPY);
+    return drawn;
+}
+
 int DrawPart(uiGC* gc, void*, const int32_t*, int part, int state, int, const uiRect* rect, win::Hrgn clip) {
     const Record r = Mapped(part, state);
     const int ts = r.p != nullptr ? _ui_theme_state(r.p->states, state) : 0;
@@ -522,7 +583,9 @@ int DrawPart(uiGC* gc, void*, const int32_t*, int part, int state, int, const ui
             box.bottom += r.p->layout == 13 ? m.cyBottomHeight : 0;
         }
     }
-    const win::Hresult drawn = _uint_theme_draw_background(theme, gc->dc, r.p->part, ts, &box, &clip_box);
+    const win::Hresult drawn = r.p->layout >= 1 && r.p->layout <= 4
+                                   ? DrawTurned(theme, gc->dc, r.p->part, ts, box, r.p->layout)
+                                   : _uint_theme_draw_background(theme, gc->dc, r.p->part, ts, &box, &clip_box);
     if (drawn == 0 && r.p->tint != -1) {
         const int32_t t = r.p->tint;
         _uint_theme_recolour(gc->dc, &clip_box, win::Colorref(t & 0xFFFFFF));

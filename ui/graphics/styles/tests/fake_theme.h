@@ -82,10 +82,17 @@ inline win::Hresult Close(win::Htheme theme) {
     delete reinterpret_cast<Theme*>(theme);
     return 0;
 }
-inline win::Hresult DrawBackground(win::Htheme, win::Hdc dc, int part, int state, const win::Rect* rect,
+inline win::Hresult DrawBackground(win::Htheme theme, win::Hdc dc, int part, int state, const win::Rect* rect,
                                    const win::Rect*) {
     calls().last_part = part;
     calls().last_state = state;
+    // Tabs are drawn upright, red above blue, so that turned drawings show which way they turned.
+    if (reinterpret_cast<Theme*>(theme)->classes == u"TAB") {
+        const int middle = (rect->top + rect->bottom) / 2;
+        Paint(dc, {rect->left, rect->top, rect->right, middle}, 0x0000FF, 0x0000FF);
+        Paint(dc, {rect->left, middle, rect->right, rect->bottom}, 0xFF0000, 0xFF0000);
+        return 0;
+    }
     for (const Fill& f : kFills) {
         if (f.part == part && f.state == state) {
             Paint(dc, *rect, f.edge, f.face);

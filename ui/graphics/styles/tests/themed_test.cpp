@@ -134,6 +134,33 @@ TEST_F(Themed, GlyphOnlyPartsAreMeasuredAndDrawnAsImages) {
     EXPECT_EQ(themed_->part_region(nullptr, nullptr, 0, 0, &rect, &region), -1);
 }
 
+TEST_F(Themed, TabsOnOtherSidesAreDrawnTurned) {
+    // The fake draws every tab upright: red above, blue below.
+    struct Case {
+        int part;
+        uint32_t top_left;     // as 0xRRGGBB
+        uint32_t bottom_right;
+    } const cases[] = {
+        {97, 0xFF0000, 0x0000FF},  // top tab: upright
+        {104, 0x0000FF, 0xFF0000}, // bottom tab: mirrored top to bottom
+        {111, 0xFF0000, 0x0000FF}, // left tab: transposed, red on the left
+        {118, 0x0000FF, 0xFF0000}, // right tab: transposed and mirrored, red on the right
+    };
+    const uiRect rect{0, 0, 40, 20};
+    for (const Case& c : cases) {
+        Clear();
+        ASSERT_EQ(_ui_style_draw_part(&gc_, 0, c.part, 0, &rect, nullptr, nullptr), 0) << c.part;
+        EXPECT_EQ(At(1, 1), c.top_left) << c.part;
+        EXPECT_EQ(At(38, 18), c.bottom_right) << c.part;
+        EXPECT_EQ(At(45, 5), 0xFFFFFFu) << c.part; // nothing outside the rectangle
+    }
+    // Left and right tabs split along the width, top and bottom ones along the height.
+    Clear();
+    ASSERT_EQ(_ui_style_draw_part(&gc_, 0, 111, 0, &rect, nullptr, nullptr), 0);
+    EXPECT_EQ(At(1, 18), 0xFF0000u);
+    EXPECT_EQ(At(38, 1), 0x0000FFu);
+}
+
 TEST_F(Themed, MarginsFollowTheThemeScaleRatio) {
     _ui_themed_set_ratio(384);
     int32_t m[4] = {};
