@@ -603,6 +603,60 @@ int DrawPart(uiGC* gc, void*, const int32_t*, int part, int state, int, const ui
     return drawn == 0 ? 0 : -1;
 }
 
+// Text on a 32-bit surface, which the theme's text drawing leaves without alpha: drawn once in its colour
+// over a copy of the background and once white on black for its coverage, which gives the alpha
+// and blends the edges over the background.
+win::Hresult DrawTextWithAlpha(win::Htheme theme, win::Hdc dc, int part, int state, const std::u16string& text,
+                               win::Dword format, const win::Rect& box, win::DttOpts options, win::Hgdiobj font) {
+    const int w = box.right - box.left + 1, h = box.bottom - box.top;
+    if (w <= 1 || h <= 0) {
+        return 0;
+    }
+    Surface saved(dc, w, h), coloured(dc, w, h), coverage(dc, w, h);
+    if (saved.bits == nullptr || coloured.bits == nullptr || coverage.bits == nullptr) {
+        return -1;
+    }
+    win::BitBlt(saved.dc, 0, 0, w, h, dc, box.left, box.top, win::SRCCOPY);
+    std::memcpy(coloured.bits, saved.bits, size_t(w) * size_t(h) * 4);
+    win::Rect inside{0, 0, w - 1, h};
+    const win::Hgdiobj old_coloured = win::SelectObject(coloured.dc, font);
+    const win::Hresult drawn =
+        _uint_theme_draw_text(theme, coloured.dc, part, state, text.c_str(), int(text.size()), format, &inside, &options);
+    win::SelectObject(coloured.dc, old_coloured);
+    if (drawn != 0) {
+        return drawn;
+    }
+    win::PatBlt(coverage.dc, 0, 0, w, h, win::BLACKNESS);
+    options.dwFlags |= 0x1; // DTT_TEXTCOLOR
+    options.crText = 0xFFFFFF;
+    inside = {0, 0, w - 1, h};
+    const win::Hgdiobj old_coverage = win::SelectObject(coverage.dc, font);
+    _uint_theme_draw_text(theme, coverage.dc, part, state, text.c_str(), int(text.size()), format, &inside, &options);
+    win::SelectObject(coverage.dc, old_coverage);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            auto* out = reinterpret_cast<uint8_t*>(coloured.at(x, y));
+            const auto* back = reinterpret_cast<const uint8_t*>(saved.at(x, y));
+            const auto* white = reinterpret_cast<const uint8_t*>(coverage.at(x, y));
+            if (back[3] == 255) {
+                out[3] = 255;
+                continue;
+            }
+            // Blue, green, red in memory order.
+            const int n = (306 * white[2] + 601 * white[1] + 117 * white[0]) >> 10;
+            out[3] = uint8_t(std::max<int>(back[3], n));
+            if (n > 0 && n < 255) {
+                for (int c = 0; c < 3; ++c) {
+                    const int b = back[c];
+                    out[c] = uint8_t(b + (out[c] * n / 255 - b) * n / 255);
+                }
+            }
+        }
+    }
+    win::BitBlt(dc, box.left, box.top, w, h, coloured.dc, 0, 0, win::SRCCOPY);
+    return 0;
+}
+
 int DrawText(uiGC* gc, void*, const int32_t*, int part, int state, DBHandle font, const char16_t* text,
              uint32_t flags, const uiRect* rect) {
     if (ui_style_in(part, {{37, 38}, {40, 40}, {42, 44}, {97, 100}, {104, 107}, {111, 114}, {118, 121}}) &&
@@ -642,11 +696,15 @@ int DrawText(uiGC* gc, void*, const int32_t*, int part, int state, DBHandle font
         }
     }
     const win::Dword format = (flags & 1u) == 0 ? 0x800u : ((flags & 0x10u) << 16);
-    const win::Hgdiobj previous =
-        win::SelectObject(gc->dc, static_cast<win::Hgdiobj>(_ui_font_native_handle(font)));
-    const win::Hresult drawn =
-        _uint_theme_draw_text(theme, gc->dc, p->part, ts, s.c_str(), int(s.size()), format, &box, &options);
-    win::SelectObject(gc->dc, previous);
+    const auto native = static_cast<win::Hgdiobj>(_ui_font_native_handle(font));
+    win::Hresult drawn = -1;
+    if (win::GetDeviceCaps(gc->dc, win::BITSPIXEL) < 32) {
+        const win::Hgdiobj previous = win::SelectObject(gc->dc, native);
+        drawn = _uint_theme_draw_text(theme, gc->dc, p->part, ts, s.c_str(), int(s.size()), format, &box, &options);
+        win::SelectObject(gc->dc, previous);
+    } else {
+        drawn = DrawTextWithAlpha(theme, gc->dc, p->part, ts, s, format, box, options, native);
+    }
     return drawn == 0 ? 0 : -1;
 }
 

@@ -104,15 +104,20 @@ inline win::Hresult DrawBackground(win::Htheme theme, win::Hdc dc, int part, int
 inline win::Hresult DrawEdge(win::Htheme, win::Hdc, int, int, const win::Rect*, win::Uint, win::Uint, win::Rect*) {
     return 0;
 }
-inline win::Hresult DrawText(win::Htheme, win::Hdc, int, int, const char16_t*, int, win::Dword, win::Dword,
-                             const win::Rect*) {
+// Text as a box over the rectangle, red unless a text colour is given, so that copies of it can be
+// measured.
+inline win::Hresult DrawTextEx(win::Htheme, win::Hdc dc, int, int, const char16_t*, int, win::Dword,
+                               win::Rect* rect, const win::DttOpts* options) {
+    const win::Colorref colour = options != nullptr && (options->dwFlags & 0x1) != 0 ? options->crText : 0x0000FF;
+    // As text drawing does, with no alpha of its own.
+    const win::Hbrush brush = win::CreateSolidBrush(colour);
+    win::FillRect(dc, rect, brush);
+    win::DeleteObject(brush);
     return 0;
 }
-// Text as an opaque red box over the rectangle, so that copies of it can be measured.
-inline win::Hresult DrawTextEx(win::Htheme, win::Hdc dc, int, int, const char16_t*, int, win::Dword,
-                               win::Rect* rect, const win::DttOpts*) {
-    Paint(dc, *rect, 0x0000FF, 0x0000FF);
-    return 0;
+inline win::Hresult DrawText(win::Htheme, win::Hdc dc, int, int, const char16_t*, int, win::Dword, win::Dword,
+                             const win::Rect* rect) {
+    return DrawTextEx(nullptr, dc, 0, 0, nullptr, 0, 0, const_cast<win::Rect*>(rect), nullptr);
 }
 inline win::Hresult ContentRect(win::Htheme, win::Hdc, int, int, const win::Rect* bounds, win::Rect* content) {
     *content = {bounds->left + 3, bounds->top + 3, bounds->right - 3, bounds->bottom - 3};

@@ -161,6 +161,26 @@ TEST_F(Themed, TabsOnOtherSidesAreDrawnTurned) {
     EXPECT_EQ(At(38, 1), 0x0000FFu);
 }
 
+TEST_F(Themed, TextOnATransparentSurfaceGetsTheAlphaOfItsCoverage) {
+    // Make the surface transparent: the text must bring its own alpha.
+    win::BitmapDesc desc;
+    ASSERT_NE(win::GetObjectW(gc_.bitmap, sizeof desc, &desc), 0);
+    auto* bits = static_cast<uint8_t*>(desc.bmBits);
+    ASSERT_NE(bits, nullptr);
+    for (size_t i = 0; i < size_t(desc.bmWidth) * size_t(std::abs(desc.bmHeight)); ++i) {
+        bits[i * 4 + 3] = 0;
+    }
+    const uiRect rect{10, 10, 30, 12};
+    ASSERT_EQ(themed_->draw_text(&gc_, nullptr, nullptr, 0, 0, font_, u"Go", 0, &rect), 0);
+    const auto img = Pixels();
+    const auto pixel = [&](int x, int y) { return &img.rgba[(size_t(y) * img.width + x) * 4]; };
+    EXPECT_EQ(At(15, 15), 0xFF0000u); // the fake's text box, red
+    EXPECT_EQ(pixel(15, 15)[3], 255);
+    EXPECT_EQ(pixel(5, 5)[3], 0); // outside the text nothing changed
+    // A font other than the theme's is left to the next look.
+    EXPECT_EQ(themed_->draw_text(&gc_, nullptr, nullptr, 0, 0, other_font_, u"Go", 0, &rect), -1);
+}
+
 TEST_F(Themed, MarginsFollowTheThemeScaleRatio) {
     _ui_themed_set_ratio(384);
     int32_t m[4] = {};
