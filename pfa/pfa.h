@@ -21,6 +21,8 @@ enum : int32_t {
     PFA_NOT_OPEN = 10,
     PFA_INVALID = 11,
     PFA_IS_FOLDER = 12,
+    // No archive handler is installed (pfa_archive.h).
+    PFA_NO_ARCHIVE_HANDLER = 13,
     PFA_UNRESOLVABLE = 14,
     // The text was written, but characters the file's encoding cannot hold
     // were replaced.

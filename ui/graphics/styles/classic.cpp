@@ -439,3 +439,7 @@ void _ui_style_classic_record(uiStyle* record, uiStylePartProps* table, const in
     record->data = table;
     record->part_map = map;
 }
+
+bool _ui_style_is_classic_record(const uiStyle* record) {
+    return record->has_part == HasPart && record->data != nullptr;
+}

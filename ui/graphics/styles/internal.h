@@ -1,6 +1,7 @@
 // What the style manager's files share.
 #pragma once
 
+#include <cctype>
 #include <initializer_list>
 #include <utility>
 
@@ -12,4 +13,14 @@ inline bool ui_style_in(int part, std::initializer_list<std::pair<int, int>> ran
         }
     }
     return false;
+}
+
+// Equal texts without regard to ASCII case.
+inline bool ui_style_same_folded(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) {
+            return false;
+        }
+    }
+    return *a == *b;
 }

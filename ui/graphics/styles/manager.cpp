@@ -7,10 +7,13 @@
 #include "ui/events/startup_services.h"
 #include "ui/graphics/images/image.h"
 #include "ui/graphics/styles/internal.h"
+#include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/styles/look_driver.h"
 #include "ui/graphics/text/text.h"
 #include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/fonts.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/name_hash.h"
 
@@ -34,6 +37,11 @@ uiStyle fallback{};
 bool have_fallback = false;
 const uiLookChoice* looks = nullptr;
 int look_count = 0;
+int (*glass_install)(const char*, uiStyle*) = nullptr;
+ui_style_user_reader_fn user_reader = nullptr;
+std::string user_file;   // the style file given by the user (attribute 4045), empty when none
+bool style0_user = false; // style 0 is the user-defined style, whose table and name are its own
+constexpr ui_hidden_name kStyleFileSwitch = ui_hide("UI_STYLE_FILE");
 ui_style_reader_fn reader = nullptr;
 ui_style_release_fn release = nullptr;
 std::string prefix; // the file prefix of style 0's look, empty when none
@@ -635,16 +643,63 @@ int _ui_style_names(char*** out) {
     return count;
 }
 
+namespace {
+void RecomputePrefix();
+} // namespace
+
+// Frees what a user-defined style 0 holds.
+void ReleaseUserStyle() {
+    if (style0_user && !table.empty()) {
+        if (release != nullptr) {
+            release(&table[0].record);
+        }
+        freemem(table[0].record.name);
+        table[0].record = uiStyle{};
+    }
+    style0_user = false;
+}
+
+void _ui_style_set_user_reader(ui_style_user_reader_fn reader_fn) {
+    user_reader = reader_fn;
+}
+
+int _ui_style_set_user_file(const char* name) {
+    const std::string given = name != nullptr ? name : "";
+    if (given == user_file) {
+        return 0;
+    }
+    user_file = given;
+    // An empty name unloads the user-defined style; the next set-up installs the chosen look again.
+    return 0;
+}
+
+const char* _ui_style_user_file() {
+    return user_file.c_str();
+}
+
+void _ui_style_set_glass(int (*install)(const char* scheme, uiStyle* record)) {
+    glass_install = install;
+}
+
 int _ui_style_init(int look_code) {
     const char* scheme = nullptr;
     const char* switched = _ui_getenv_hidden(kVisualStyleSwitch);
     int code =
         switched != nullptr && switched[0] != '\0' ? _ui_style_switch_code(switched, &scheme) : look_code;
-    if (_ui_style_high_contrast() != 0) {
-        code = 5;
-    }
     uiStyle chosen{};
     bool installed = false;
+    bool user = false;
+    // A style file given by switch, or else (without high contrast or a style switch) by the user.
+    const char* style_file = _ui_getenv_hidden(kStyleFileSwitch);
+    if (user_reader != nullptr && style_file != nullptr && style_file[0] != '\0') {
+        user = installed = user_reader(style_file, -1, &chosen) == 0;
+    }
+    if (!installed && _ui_style_high_contrast() != 0) {
+        code = 5;
+    } else if (!installed && (switched == nullptr || switched[0] == '\0') && user_reader != nullptr &&
+               !user_file.empty()) {
+        user = installed = user_reader(user_file.c_str(), 0, &chosen) == 0;
+    }
     for (int pass = 0; pass < 2 && !installed; ++pass) {
         const int wanted = pass == 0 ? code : 5;
         for (int i = 0; i < look_count && !installed; ++i) {
@@ -657,7 +712,11 @@ int _ui_style_init(int look_code) {
     if (!installed) {
         return -1;
     }
-    _ui_msg_info(4, "Using %s visual style", chosen.name != nullptr ? chosen.name : "");
+    if (!user) {
+        _ui_msg_info(4, "Using %s visual style", chosen.name != nullptr ? chosen.name : "");
+    }
+    ReleaseUserStyle();
+    style0_user = user;
     if (table.size() < 2) {
         table.resize(2);
     }
@@ -668,14 +727,21 @@ int _ui_style_init(int look_code) {
         table[0].lookup = Copy("Default");
         table[0].file = table[0].lookup;
     }
-    // Style 1 is the composited-frame look where the window system has one; here it never answers.
+    // Style 1 is the composited-frame look while the desktop is composited; else it never answers.
     table[1].record = uiStyle{};
+    if (glass_install != nullptr && glass_install(nullptr, &table[1].record) == 0) {
+        table[1].record.name = const_cast<char*>("Glass");
+    } else {
+        table[1].record = uiStyle{};
+    }
     table[1].record.loaded = 1;
     table[1].record.in_use = 1;
+    RecomputePrefix();
     return 0;
 }
 
 void _ui_style_shutdown() {
+    ReleaseUserStyle();
     for (int index = int(table.size()) - 1; index >= 2; --index) {
         _ui_style_unload(index);
     }
@@ -839,6 +905,144 @@ int _ui_style_set_window_shape(plat::win::Hwnd window, int index, int part, int 
             return 0;
         }
     }
-    // Without a look that shapes it the window keeps its rectangle.
+    // No look shapes it: the display driver's default shape.
+    _ui_look_driver()->default_window_shape(window, rect, nullptr);
     return 0;
+}
+
+namespace {
+
+// {look name, file prefix} pairs; the prefix of the pair named like style 0 applies.
+std::vector<std::pair<std::string, std::string>> prefixes;
+
+void RecomputePrefix() {
+    prefix.clear();
+    const char* look = table.empty() ? nullptr : table[0].record.name;
+    for (const auto& [name, file_prefix] : prefixes) {
+        if (look != nullptr && name == look) {
+            prefix = file_prefix;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int _ui_style_set_prefixes(int count, const char* const* looks, const char* const* file_prefixes) {
+    if (count < 0 || (count > 0 && looks == nullptr)) {
+        return -1;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (looks[i] == nullptr || looks[i][0] == '\0') {
+            return -1;
+        }
+    }
+    prefixes.clear();
+    for (int i = 0; i < count; ++i) {
+        const char* p = file_prefixes != nullptr && file_prefixes[i] != nullptr ? file_prefixes[i] : "";
+        prefixes.emplace_back(looks[i], p);
+    }
+    RecomputePrefix();
+    return 0;
+}
+
+const char* _ui_style_prefix() {
+    return prefix.c_str();
+}
+
+int _ui_style_unload_named(const char* name) {
+    const int index = name != nullptr ? _ui_style_lookup(name) : -1;
+    return index >= 2 ? _ui_style_unload(index) : -1;
+}
+
+int _ui_style_images(int index, char*** names) {
+    if (index < 0 || index >= int(table.size()) || table[size_t(index)].record.loaded == 0 ||
+        !_ui_style_is_classic_record(&table[size_t(index)].record) || names == nullptr) {
+        return -1;
+    }
+    const uiStyle& record = table[size_t(index)].record;
+    // Only the table-driven looks hold data: a part property table behind the part map.
+    const auto* props = static_cast<const uiStylePartProps*>(record.data);
+    std::vector<DBHandle> seen;
+    for (int part = 0; part < UI_STYLE_PART_COUNT; ++part) {
+        const int32_t at = record.part_map != nullptr ? record.part_map[part] : part;
+        if (at < 0) {
+            continue;
+        }
+        for (int s = 0; s < UI_STYLE_STATE_COUNT; ++s) {
+            for (const DBHandle image : {props[at].glyph[s], props[at].bg_image[s]}) {
+                if (image != DB_NULL_HANDLE && std::find(seen.begin(), seen.end(), image) == seen.end() &&
+                    _ui_krn_image_name(image) != nullptr) {
+                    seen.push_back(image);
+                }
+            }
+        }
+    }
+    *names = static_cast<char**>(getmem(int32_t(sizeof(char*) * (seen.size() + 1))));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        (*names)[i] = Copy(_ui_krn_image_name(seen[i]));
+    }
+    (*names)[seen.size()] = nullptr;
+    return int(seen.size());
+}
+
+int _ui_style_images_named(const char* name, char*** names, int* count) {
+    if (count == nullptr) {
+        return -1;
+    }
+    int index = 0;
+    const char* own = table.empty() ? nullptr : table[0].record.name;
+    if (name != nullptr && name[0] != '\0' && (own == nullptr || std::strcmp(name, own) != 0)) {
+        index = _ui_style_lookup(name);
+    }
+    const int found = _ui_style_images(index, names);
+    if (found < 0) {
+        return -1;
+    }
+    *count = found;
+    return 0;
+}
+
+int _ui_style_draw_image(uiGC* gc, int index, int part, int state, const char* image, int flags,
+                         const uiRect* rect) {
+    const char* first = image;
+    // A built-in image that stands for a part the style draws is drawn as that part.
+    const DBHandle handle = image != nullptr ? _ui_image_find(image) : DB_NULL_HANDLE;
+    const int d = handle != DB_NULL_HANDLE ? _ui_image_style_index(handle) : -1;
+    if (d >= 0 && (_ui_style_has_part(index, d, state) != 0 || _ui_style_has_part(index, d, 0) != 0)) {
+        if (_ui_style_state_disabled(d, state) == 0 || _ui_style_has_part(index, d, state) != 0) {
+            part = d;
+            image = nullptr;
+        } else {
+            const DBHandle own = _ui_style_part_image(index, d, state);
+            const char* own_name = own != DB_NULL_HANDLE ? _ui_krn_image_name(own) : nullptr;
+            if (own_name != nullptr) {
+                image = own_name;
+            }
+        }
+    }
+    const uiStyle* chain[3];
+    const int count = Chain(index, chain);
+    for (int i = 0; i < count; ++i) {
+        if (chain[i]->draw_image != nullptr &&
+            chain[i]->draw_image(gc, chain[i]->data, chain[i]->part_map, part, state, image, flags, rect) == 0) {
+            return 0;
+        }
+    }
+    if (first == nullptr) {
+        return -1;
+    }
+    uiImageDesc desc;
+    desc.name = first;
+    desc.gc = gc;
+    if (_ui_image_size(&desc) != 0 || desc.width <= 0 || desc.height <= 0) {
+        return -1;
+    }
+    desc.x = rect->x + (rect->width - desc.width) / 2;
+    desc.y = rect->y + (rect->height - desc.height) / 2;
+    const int plain = flags & ~(1 | 8);
+    if (_ui_style_state_disabled(part, state) != 0 && (flags & 0x10000) == 0) {
+        return _ui_style_draw_disabled(&desc, plain, _ui_style_get_fg_color(index, part, state));
+    }
+    return _ui_image_draw(&desc, plain);
 }

@@ -30,15 +30,6 @@ constexpr const char* kStates[4][UI_STYLE_STATE_COUNT] = {
      "Activated", "CheckedActivated"},
 };
 
-bool SameFolded(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
-
 int Family(int part) {
     if (ui_style_in(part, {{0, 29}, {37, 38}, {40, 40}, {42, 54}, {124, 131}, {202, 211}, {219, 228}})) {
         return 0;
@@ -72,8 +63,8 @@ int _ui_style_part_id(const char* name) {
         return -1;
     }
     for (int i = 0; i < UI_STYLE_PART_COUNT; ++i) {
-        if (SameFolded(kParts[i].first, name) ||
-            (kParts[i].second[0] != '\0' && SameFolded(kParts[i].second, name))) {
+        if (ui_style_same_folded(kParts[i].first, name) ||
+            (kParts[i].second[0] != '\0' && ui_style_same_folded(kParts[i].second, name))) {
             return i;
         }
     }
@@ -88,11 +79,11 @@ int _ui_style_state_id(int part, const char* name) {
     if (name == nullptr) {
         return -1;
     }
-    if (SameFolded(name, "Blended")) {
+    if (ui_style_same_folded(name, "Blended")) {
         return 7;
     }
     for (int state = 0; state < UI_STYLE_STATE_COUNT; ++state) {
-        if (SameFolded(kStates[Family(part)][state], name)) {
+        if (ui_style_same_folded(kStates[Family(part)][state], name)) {
             return state;
         }
     }

@@ -41,6 +41,8 @@ int32_t* _ui_style_props_compact(uiStylePartProps* table, const uint8_t* defined
 
 // The classic look's operations over a part property table (data) and its part map.
 void _ui_style_classic_record(uiStyle* record, uiStylePartProps* table, const int32_t* map);
+// True for a record of the classic look's operations over a part property table.
+bool _ui_style_is_classic_record(const uiStyle* record);
 // Draws the glyph of a part: placed by the glyph position and margins with flag 0x40000, greyed when
 // disabled, with a glow when the part has one.
 int _ui_style_props_draw_image(uiGC* gc, void* table, const int32_t* map, int part, int state,

@@ -1,5 +1,6 @@
 // Colour schemes and high contrast for choosing and installing the look.
 #include "ui/events/settings/colors.h"
+#include "ui/graphics/styles/internal.h"
 #include "ui/graphics/styles/styles.h"
 
 #include <cctype>
@@ -8,15 +9,6 @@
 namespace {
 
 const ui_style_scheme_hooks* scheme_hooks = nullptr;
-
-bool SameFolded(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
 
 } // namespace
 
@@ -39,7 +31,7 @@ int _ui_style_activate_scheme(const char* name) {
     // The last stored scheme of that name wins, under its own spelling.
     for (int position = scheme_hooks->scheme_count() - 1; position >= 0; --position) {
         const char* stored = scheme_hooks->scheme_name(position);
-        if (stored != nullptr && SameFolded(stored, name)) {
+        if (stored != nullptr && ui_style_same_folded(stored, name)) {
             return scheme_hooks->set_scheme(stored);
         }
     }
@@ -48,7 +40,7 @@ int _ui_style_activate_scheme(const char* name) {
 
 int _ui_style_switch_code(const char* value, const char** scheme) {
     *scheme = nullptr;
-    if (SameFolded(value, "standard")) {
+    if (ui_style_same_folded(value, "standard")) {
         return 6;
     }
     struct Alias {
@@ -62,7 +54,7 @@ int _ui_style_switch_code(const char* value, const char** scheme) {
                                          {"white", "High Contrast White"}};
     *scheme = value;
     for (const Alias& alias : kAliases) {
-        if (SameFolded(value, alias.value)) {
+        if (ui_style_same_folded(value, alias.value)) {
             *scheme = alias.scheme;
         }
     }

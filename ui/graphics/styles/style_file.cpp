@@ -3,14 +3,19 @@
 #include "ui/graphics/styles/style_file.h"
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "pfa/pfa.h"
+#include "pfa/pfa_archive.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/images/files/files.h"
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/parser/search_path.h"
+#include "ui/graphics/styles/styles.h"
 
 #include <cctype>
+#include <utility>
 #include <cstring>
 
 namespace {
@@ -74,9 +79,8 @@ bool HasExtension(const char* path, const char* extension) {
     return *dot == '\0' && *extension == '\0';
 }
 
-// Reads an open file up to the cap; false when it is larger.
+// Reads an open file up to the cap after the bytes already read; false when it is larger.
 bool ReadCapped(pfa* file, std::string* text) {
-    text->clear();
     char buffer[4096];
     for (;;) {
         const int32_t got = pfa_fread(buffer, 1, int32_t(sizeof buffer), file);
@@ -90,10 +94,118 @@ bool ReadCapped(pfa* file, std::string* text) {
     }
 }
 
+// The last component of a style name, which names its member in an archive.
+std::string BaseName(const char* name) {
+    const char* slash = std::strrchr(name, '/');
+    return slash != nullptr ? slash + 1 : name;
+}
+
+// The style's member of the archive at path; -1 when there is no handler, the archive cannot be
+// opened or the member is missing or over the cap.
+int ReadArchive(const char* path, const char* name, std::string* text, uiStyleSource* source) {
+    if (pfa_archive_hook_installed() == 0) {
+        return -1;
+    }
+    pfa* file = pfa_new_file_from_name(path);
+    pfa* folder = nullptr;
+    const int32_t opened = file != nullptr ? pfa_archive_open(file, &folder) : PFA_INVALID;
+    pfa_free_ozm_file(&file);
+    if (opened != PFA_OK) {
+        return -1;
+    }
+    void* data = nullptr;
+    int64_t size = 0;
+    const std::string member = BaseName(name) + ".sdf";
+    const int32_t read = pfa_archive_read_member(folder, member.c_str(), UI_STYLE_TEXT_CAP, &data, &size);
+    if (read == PFA_OK) {
+        text->assign(static_cast<const char*>(data), size_t(size));
+        freemem(data);
+    }
+    // A library inside an archive is refused like one found on its own.
+    if (read == PFA_OK && text->compare(0, 2, "MZ") == 0) {
+        pfa_archive_close(&folder);
+        return -1;
+    }
+    if (read == PFA_OK && source != nullptr) {
+        source->archive = folder;
+    } else {
+        pfa_archive_close(&folder);
+    }
+    return read == PFA_OK ? 1 : -1;
+}
+
 } // namespace
 
-DBHandle _ui_style_load_image(const char* name, int search_id) {
+void _ui_style_source_close(uiStyleSource* source) {
+    if (source->archive != nullptr) {
+        pfa_archive_close(&source->archive);
+        source->archive = nullptr;
+    }
+}
+
+int _ui_style_decode_image(const void* bytes, size_t size, ui::image_files::Frame* out) {
+    namespace files = ui::image_files;
+    const auto* data = static_cast<const uint8_t*>(bytes);
+    std::vector<files::Frame> frames(1);
+    int read = files::read_png(data, size, frames, 1);
+    if (read == -2) {
+        read = files::read_gif(data, size, frames, 1);
+    }
+    if (read == -2) {
+        read = files::read_jpeg(data, size, frames[0]);
+    }
+    if (read == -2) {
+        read = files::read_bmp(data, size, frames[0]);
+    }
+    if (read == -2) {
+        read = files::read_ico(data, size, frames);
+    }
+    if (read == -2) {
+        frames.assign(1, files::Frame{});
+        read = files::read_text(static_cast<const char*>(bytes), size, frames[0]);
+    }
+    if (read != 0 || frames.empty() || frames[0].pixels.empty()) {
+        return -1;
+    }
+    *out = std::move(frames[0]);
+    return 0;
+}
+
+int _ui_style_image_from_bytes(const char* name, const void* bytes, size_t size) {
+    ui::image_files::Frame f;
+    if (_ui_style_decode_image(bytes, size, &f) != 0) {
+        return -1;
+    }
+    const uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS |
+                                 ((f.flags & ui::image_files::kHotspot) != 0 ? UI_FRAME_HOTSPOT : 0),
+                             f.width,
+                             f.height,
+                             f.depth,
+                             f.hot_x,
+                             f.hot_y,
+                             f.pixels.data()};
+    return _ui_image_add(name, &frame) != DB_NULL_HANDLE ? 0 : -1;
+}
+
+DBHandle _ui_style_load_image(const char* name, int search_id, const uiStyleSource* source) {
     DBHandle image = _ui_image_find(name);
+    if (image == DB_NULL_HANDLE && source != nullptr && source->library) {
+        int32_t size = 0;
+        const void* data = _ui_find_in_resource_library(name, "", search_id, 0, &size);
+        if (data != nullptr && size > 0 && size <= UI_STYLE_IMAGE_CAP &&
+            _ui_style_image_from_bytes(name, data, size_t(size)) == 0) {
+            image = _ui_image_find(name);
+        }
+    } else if (image == DB_NULL_HANDLE && source != nullptr && source->archive != nullptr) {
+        void* data = nullptr;
+        int64_t size = 0;
+        if (pfa_archive_read_member(source->archive, name, UI_STYLE_IMAGE_CAP, &data, &size) == PFA_OK) {
+            if (_ui_style_image_from_bytes(name, data, size_t(size)) == 0) {
+                image = _ui_image_find(name);
+            }
+            freemem(data);
+        }
+    }
     if (image == DB_NULL_HANDLE && _ui_image_load(name, search_id) == 0) {
         image = _ui_image_find(name);
     }
@@ -103,8 +215,8 @@ DBHandle _ui_style_load_image(const char* name, int search_id) {
     return image;
 }
 
-uiStylePartProps* _ui_style_apply(const std::vector<uiStyleEntry>& entries, int search_id, std::string* name,
-                                  int32_t** map, int* count) {
+uiStylePartProps* _ui_style_apply(const std::vector<uiStyleEntry>& entries, int search_id,
+                                  const uiStyleSource* source, std::string* name, int32_t** map, int* count) {
     if (map != nullptr) {
         *map = nullptr;
     }
@@ -159,11 +271,11 @@ uiStylePartProps* _ui_style_apply(const std::vector<uiStyleEntry>& entries, int 
             p.glow[s] = e.values[0];
             break;
         case UI_SDF_GLYPH:
-            p.glyph[s] = _ui_style_load_image(e.text.c_str(), search_id);
+            p.glyph[s] = _ui_style_load_image(e.text.c_str(), search_id, source);
             break;
         case UI_SDF_BG_IMAGE:
             p.bg_image[s] =
-                Swatch(e.text) ? SwatchImage(e.text) : _ui_style_load_image(e.text.c_str(), search_id);
+                Swatch(e.text) ? SwatchImage(e.text) : _ui_style_load_image(e.text.c_str(), search_id, source);
             break;
         case UI_SDF_GLYPH_POSITION:
             p.glyph_position = e.values[0];
@@ -204,10 +316,13 @@ uiStylePartProps* _ui_style_apply(const std::vector<uiStyleEntry>& entries, int 
     return table;
 }
 
-int _ui_style_find_text(const char* name, int search_id, std::string* text) {
+int _ui_style_find_text(const char* name, int search_id, std::string* text, uiStyleSource* source) {
     char16_t path[UI_FIND_PATH_MAX + 1] = {};
     pfa* file = nullptr;
-    if (name[0] == '/') {
+    text->clear();
+    if (search_id == -1) {
+        file = pfa_fopen_name(name, "rb", 0);
+    } else if (name[0] == '/') {
         const std::string full = std::string(name) + ".sdf";
         file = pfa_fopen_name(full.c_str(), "rb", 0);
     } else {
@@ -215,6 +330,9 @@ int _ui_style_find_text(const char* name, int search_id, std::string* text) {
         const void* data = _ui_find_in_resource_library(name, ".sdf", search_id, 0, &size);
         if (data != nullptr && size >= 0 && size <= UI_STYLE_TEXT_CAP) {
             text->assign(static_cast<const char*>(data), size_t(size));
+            if (source != nullptr) {
+                source->library = true;
+            }
             return text->compare(0, 2, "MZ") == 0 ? -1 : 1;
         }
         for (const int kind : {kStyleList, int(UI_SP_IMAGE)}) {
@@ -231,13 +349,60 @@ int _ui_style_find_text(const char* name, int search_id, std::string* text) {
     for (const char16_t* at = path; *at != u'\0'; ++at) {
         narrow.push_back(*at < 0x80 ? char(*at) : '_');
     }
-    const bool fits = ReadCapped(file, text);
-    pfa_dispose(&file);
     if (!narrow.empty() && !HasExtension(narrow.c_str(), "sdf")) {
+        pfa_dispose(&file);
         return 0;
     }
+    char head[4] = {};
+    const int32_t got = pfa_fread(head, 1, 4, file);
+    if (got == 4 && std::memcmp(head, "PK\3\4", 4) == 0) {
+        char full[PFA_MB_SIZE] = {};
+        const bool named = pfa_get_full_name_mb(file, full) == 0;
+        pfa_dispose(&file);
+        return named ? ReadArchive(full, name, text, source) : -1;
+    }
+    text->assign(head, size_t(got > 0 ? got : 0));
+    const bool fits = ReadCapped(file, text);
+    pfa_dispose(&file);
     // A resource library is never loaded as code; nor is an over-long text read.
     return fits && text->compare(0, 2, "MZ") != 0 ? 1 : -1;
+}
+
+const char* _ui_style_resolve_image_path(pfa* style_file, const char* image) {
+    static std::string resolved;
+    resolved = image != nullptr ? image : "";
+    char full[PFA_MB_SIZE] = {};
+    if (image == nullptr || style_file == nullptr || pfa_get_full_name_mb(style_file, full) != 0) {
+        return resolved.c_str();
+    }
+    pfa* name = pfa_new_file_from_name(image);
+    const bool relative = name != nullptr && pfa_is_absolute(name) == 0;
+    pfa_free_ozm_file(&name);
+    const char* slash = std::strrchr(full, '/');
+    if (relative && slash != nullptr) {
+        resolved.assign(full, size_t(slash - full) + 1);
+        resolved += std::strncmp(image, "./", 2) == 0 ? image + 2 : image;
+    }
+    return resolved.c_str();
+}
+
+uiStylePartProps* _ui_style_read_file(const char* name, int search_id, std::string* style_name,
+                                      uiStyleExtras* extras, int unload, int32_t** map, int* count) {
+    std::string text;
+    uiStyleSource source;
+    *map = nullptr;
+    *count = 0;
+    if (_ui_style_find_text(name, search_id, &text, &source) != 1) {
+        _ui_style_source_close(&source);
+        return nullptr;
+    }
+    const std::vector<uiStyleEntry> entries = _ui_style_parse(text.data(), int32_t(text.size()), extras);
+    if (!entries.empty() && unload > 1) {
+        _ui_style_unload(unload);
+    }
+    uiStylePartProps* table = _ui_style_apply(entries, search_id, &source, style_name, map, count);
+    _ui_style_source_close(&source);
+    return table;
 }
 
 int _ui_style_file_reader(const char* name, int search_id, const char* given, uiStyle* record,
@@ -250,11 +415,13 @@ int _ui_style_file_reader(const char* name, int search_id, const char* given, ui
         return 0;
     }
     std::string text;
+    uiStyleSource source;
     if (given != nullptr) {
         text = given;
     } else {
-        const int found = _ui_style_find_text(name, search_id, &text);
+        const int found = _ui_style_find_text(name, search_id, &text, &source);
         if (found != 1) {
+            _ui_style_source_close(&source);
             return found == 0 ? 1 : -1;
         }
     }
@@ -262,7 +429,8 @@ int _ui_style_file_reader(const char* name, int search_id, const char* given, ui
     std::string style_name;
     int32_t* map = nullptr;
     int count = 0;
-    uiStylePartProps* table = _ui_style_apply(entries, search_id, &style_name, &map, &count);
+    uiStylePartProps* table = _ui_style_apply(entries, search_id, &source, &style_name, &map, &count);
+    _ui_style_source_close(&source);
     if (table == nullptr) {
         return -1;
     }
@@ -291,4 +459,21 @@ void _ui_style_file_release(uiStyle* record) {
     }
     _ui_style_props_free(table, UI_STYLE_PART_COUNT);
     record->data = nullptr;
+}
+
+int _ui_style_user_reader(const char* name, int search_id, uiStyle* record) {
+    std::string style_name = "User-Defined";
+    uiStyleExtras extras{};
+    int32_t* map = nullptr;
+    int count = 0;
+    uiStylePartProps* table = _ui_style_read_file(name, search_id, &style_name, &extras, 0, &map, &count);
+    if (table == nullptr) {
+        return -1;
+    }
+    _ui_style_classic_record(record, table, map != nullptr ? map : _ui_style_identity_map());
+    record->name = static_cast<char*>(getmem(int32_t(style_name.size() + 1)));
+    std::memcpy(record->name, style_name.c_str(), style_name.size() + 1);
+    record->in_use = 1;
+    _ui_msg_info(1, "Using %s visual style from %s", record->name, name);
+    return 0;
 }

@@ -4,12 +4,29 @@
 
 #include "ui/graphics/styles/props.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // Largest style text read from a file or an archive member.
 inline constexpr int32_t UI_STYLE_TEXT_CAP = 1 << 20;
+// Largest image file read from an archive or a resource library.
+inline constexpr int32_t UI_STYLE_IMAGE_CAP = 16 << 20;
+
+struct pfa;
+namespace ui::image_files {
+struct Frame;
+}
+
+// Where a style's text came from, and so where its images are looked for first: an opened ZIP
+// archive, or the resource libraries of the search path.
+struct uiStyleSource {
+    pfa* archive = nullptr;
+    bool library = false;
+};
+// Closes the archive of a source.
+void _ui_style_source_close(uiStyleSource* source);
 
 enum uiStyleEntryKind {
     UI_SDF_NAME = 0,
@@ -59,14 +76,35 @@ std::vector<uiStyleEntry> _ui_style_parse(const char* text, int32_t length, uiSt
 // Applies the entries to a fresh table; images are looked up through the search id. With map, the
 // table is compacted and *map receives the part map (null when nothing was compacted). The style name
 // goes into *name. Null when there are no entries.
-uiStylePartProps* _ui_style_apply(const std::vector<uiStyleEntry>& entries, int search_id, std::string* name,
-                                  int32_t** map, int* count);
-// The image for an image name of a style file, the null handle when it cannot be loaded.
-DBHandle _ui_style_load_image(const char* name, int search_id);
+uiStylePartProps* _ui_style_apply(const std::vector<uiStyleEntry>& entries, int search_id,
+                                  const uiStyleSource* source, std::string* name, int32_t** map, int* count);
+// The image for an image name of a style file, the null handle when it cannot be loaded: one already
+// loaded, else from the source's archive or resource library, else through the search id.
+DBHandle _ui_style_load_image(const char* name, int search_id, const uiStyleSource* source);
+// Decodes an image file's bytes (PNG, GIF, JPEG, BMP, icon or image text) into its first frame; 0 or -1.
+int _ui_style_decode_image(const void* bytes, size_t size, ui::image_files::Frame* frame);
+// Enters an image file's bytes (PNG, GIF, JPEG, BMP, icon or image text) as the named image; 0 or -1.
+int _ui_style_image_from_bytes(const char* name, const void* bytes, size_t size);
 
-// The text of the style file of that name: an absolute name directly, else along the style and then
-// the image list of the search path. 1 when found, 0 when not found, -1 when found but refused.
-int _ui_style_find_text(const char* name, int search_id, std::string* text);
+// The text of the style file of that name: an absolute name (search id -1: the name as given)
+// directly, else from the resource libraries, else along the style and then the image list of the
+// search path. A ZIP archive gives its member of the style's name with ".sdf"; with a source the
+// archive stays open in it for the images, else it is closed. 1 when found, 0 when not found, -1 when
+// found but refused.
+int _ui_style_find_text(const char* name, int search_id, std::string* text, uiStyleSource* source = nullptr);
+
+// An image name of a style file resolved against the file's folder (a name with its own absolute
+// folder unchanged; the name itself when a step fails), in a buffer valid until the next call.
+const char* _ui_style_resolve_image_path(pfa* style_file, const char* image);
+
+// Reads a style file into a new table (compacted, with its part map), collecting the scheme colours
+// and fonts into extras when given; with unload above 1 that style is unloaded first. Null when the
+// file cannot be found or read or holds no entries.
+uiStylePartProps* _ui_style_read_file(const char* name, int search_id, std::string* style_name,
+                                      uiStyleExtras* extras, int unload, int32_t** map, int* count);
+
+// The style manager's reader of a user-defined style (named "User-Defined" unless the file names it).
+int _ui_style_user_reader(const char* name, int search_id, uiStyle* record);
 
 // The style manager's reader over style definition files.
 int _ui_style_file_reader(const char* name, int search_id, const char* text, uiStyle* record,

@@ -98,6 +98,12 @@ int _ui_style_draw_part_ex(uiGC* gc, int index, int part, int state, const uiRec
 int _ui_style_draw_text(uiGC* gc, int index, int part, int state, DBHandle font, const char16_t* text,
                         uint32_t flags, const uiRect* rect);
 
+// A part's glyph or a named image; a built-in image that stands for a part the style draws is drawn as
+// that part, and an image no look draws is centred in the rectangle (with the disabled effect in a
+// disabled state unless flag 0x10000 is given).
+int _ui_style_draw_image(uiGC* gc, int index, int part, int state, const char* image, int flags,
+                         const uiRect* rect);
+
 // Fits sizing margins {left, top, right, bottom} to a target {width, height} smaller than them.
 void _ui_style_fit_margins(const int32_t* size, const int32_t* margins, int32_t* out);
 
@@ -114,6 +120,17 @@ int _ui_style_unload(int index);
 const char* _ui_style_name(int index);
 const char* _ui_style_file_name(int index);
 int _ui_style_names(char*** names);
+// Unloads a style read from a file by its lookup name; -1 when unknown or built-in.
+int _ui_style_unload_named(const char* name);
+// The distinct images of the style's table as a new array of new names (null-terminated; the caller
+// frees both); their number, -1 for a bad index or a style without a table.
+int _ui_style_images(int index, char*** names);
+// The same by style name: empty or style 0's own name means style 0. 0 with *count set, or -1.
+int _ui_style_images_named(const char* name, char*** names, int* count);
+// Replaces the {look name, file prefix} table (look names non-empty; a null prefix is ""); the prefix
+// of the pair named like style 0 is put before the names of style-aware loads. 0 or -1.
+int _ui_style_set_prefixes(int count, const char* const* looks, const char* const* prefixes);
+const char* _ui_style_prefix();
 
 // How a style definition is read: found and parsed into a record (data, part map and name set,
 // loaded left to the manager); 0 on success, 1 when nothing was found, -1 when it could not be parsed.
@@ -133,6 +150,18 @@ struct uiLookChoice {
 };
 // The installers _ui_style_init walks, and the fallback look (null: no fallback).
 void _ui_style_set_looks(const uiLookChoice* choices, int count, const uiStyle* fallback);
+
+// How a user-defined style is read into a record (a classic record over the file's table, its name
+// allocated): 0, or -1 when it cannot be read. Search id -1 opens the name as given.
+using ui_style_user_reader_fn = int (*)(const char* name, int search_id, uiStyle* record);
+void _ui_style_set_user_reader(ui_style_user_reader_fn reader);
+// The user's style file (attribute 4045): stored for the next set-up, which reads it as style 0 unless
+// high contrast or a style switch decides; an empty name goes back to the chosen look.
+int _ui_style_set_user_file(const char* name);
+const char* _ui_style_user_file();
+
+// The installer of style 1, the composited-frame look (null: style 1 never answers).
+void _ui_style_set_glass(int (*install)(const char* scheme, uiStyle* record));
 
 // The colour schemes and high contrast as the settings give them: high_contrast(1) asks the system's
 // mode, (0) the current scheme; the stored schemes by position; activating one by its stored name.

@@ -2,7 +2,12 @@
 // messages of bad lines, and files that are refused.
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/images/tests/image_fixture.h"
+#include "pfa/pfa_archive.h"
+#include "pfa/pfa_name.h"
+#include "ui/graphics/images/files/files.h"
 #include "ui/graphics/styles/style_file.h"
+#include "ui/graphics/styles/tests/zip_writer.h"
+#include "ui/graphics/styles/zip_archive.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,12 +25,27 @@ protected:
     uiStylePartProps* Read(const std::string& text, uiStyleExtras* extras = nullptr) {
         const auto entries = _ui_style_parse(text.data(), int32_t(text.size()), extras);
         int count = 0;
-        table_.reset(_ui_style_apply(entries, 0, &name_, nullptr, &count));
+        table_.reset(_ui_style_apply(entries, 0, nullptr, &name_, nullptr, &count));
         return table_.get();
     }
     struct Free {
         void operator()(uiStylePartProps* t) const { _ui_style_props_free(t, UI_STYLE_PART_COUNT); }
     };
+    // Width, height, depth and the pixel bytes of an image.
+    struct Info {
+        int32_t width = 0, height = 0, depth = 0;
+        std::vector<uint8_t> bytes;
+    };
+    static Info ImageInfo(DBHandle image) {
+        Info info;
+        void* data = nullptr;
+        EXPECT_EQ(_ui_krn_image_get_info(image, &info.width, &info.height, &info.depth, nullptr, &data), 0);
+        const auto* px = static_cast<const uint8_t*>(data);
+        if (px != nullptr) {
+            info.bytes.assign(px, px + size_t(info.width) * size_t(info.height) * 4);
+        }
+        return info;
+    }
     std::unique_ptr<uiStylePartProps, Free> table_;
     std::string name_;
 };
@@ -71,13 +92,11 @@ TEST_F(StyleFile, FourNumbersMakeAColourSwatchImage) {
     const DBHandle image = _ui_image_find(" 0x800000ff");
     ASSERT_NE(image, DB_NULL_HANDLE);
     EXPECT_EQ(t[0].bg_image[0], image);
-    int32_t width = 0, height = 0, depth = 0;
-    void* data = nullptr;
-    ASSERT_EQ(_ui_krn_image_get_info(image, &width, &height, &depth, nullptr, &data), 0);
-    EXPECT_EQ(width, 1);
-    EXPECT_EQ(height, 1);
-    EXPECT_EQ(depth, 32);
-    const auto* bytes = static_cast<const uint8_t*>(data);
+    const Info info = ImageInfo(image);
+    EXPECT_EQ(info.width, 1);
+    EXPECT_EQ(info.height, 1);
+    EXPECT_EQ(info.depth, 32);
+    const uint8_t* bytes = info.bytes.data();
     EXPECT_EQ(std::vector<int>(bytes, bytes + 4), (std::vector<int>{255, 0, 0, 128}));
 }
 
@@ -136,6 +155,25 @@ TEST_F(StyleFile, ALibraryOrAnOverlongFileIsRefused) {
     EXPECT_EQ(_ui_style_find_text((folder + "missing").c_str(), 0, &text), 0);
 }
 
+TEST_F(StyleFile, ImageNamesResolveAgainstTheStyleFilesFolder) {
+    pfa* file = pfa_new_file_from_name("/styles/dark/dark.sdf");
+    ASSERT_NE(file, nullptr);
+    struct Case {
+        const char* image;
+        const char* resolved;
+    } const cases[] = {
+        {"knob.png", "/styles/dark/knob.png"},
+        {"icons/knob.png", "/styles/dark/icons/knob.png"},
+        {"./knob.png", "/styles/dark/knob.png"},
+        {"/shared/knob.png", "/shared/knob.png"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(_ui_style_resolve_image_path(file, c.image), c.resolved) << c.image;
+    }
+    EXPECT_STREQ(_ui_style_resolve_image_path(nullptr, "knob.png"), "knob.png");
+    pfa_free_ozm_file(&file);
+}
+
 } // namespace
 
 namespace {
@@ -177,6 +215,74 @@ TEST_F(LoadedStyle, AStyleDefiningOnlyPushButtonAnswersTheRestThroughTheClassicL
     EXPECT_EQ(_ui_style_unload(index), 0);
 }
 
+TEST_F(LoadedStyle, AStylesImagesPrefixesAndUnloadingByName) {
+    const std::string path = Write("swatches", "[PushButton]\nBGColor = 1 2 3 4\n[ListItem]\nBGColor = 1 2 3 4\n"
+                                               "[PushButton(Hot)]\nBGColor = 9 9 9 9\n");
+    const int index = _ui_style_load(path.c_str(), 0, 0, nullptr);
+    ASSERT_GE(index, 2);
+    char** names = nullptr;
+    ASSERT_EQ(_ui_style_images(index, &names), 2); // each image once
+    EXPECT_STREQ(names[0], " 0x04030201");
+    EXPECT_STREQ(names[1], " 0x09090909");
+    EXPECT_EQ(names[2], nullptr);
+    for (char** at = names; *at != nullptr; ++at) {
+        freemem(*at);
+    }
+    freemem(names);
+    int count = -1;
+    ASSERT_EQ(_ui_style_images_named(path.c_str(), &names, &count), 0);
+    EXPECT_EQ(count, 2);
+    for (char** at = names; *at != nullptr; ++at) {
+        freemem(*at);
+    }
+    freemem(names);
+    EXPECT_EQ(_ui_style_images_named(path.c_str(), &names, nullptr), -1);
+    EXPECT_EQ(_ui_style_images(99, &names), -1);
+
+    // The prefix of the pair named like style 0 ("Windows Classic"); an empty look name is refused.
+    const char* looks[] = {"Other", "Windows Classic"};
+    const char* prefixes[] = {"o_", nullptr};
+    ASSERT_EQ(_ui_style_set_prefixes(2, looks, prefixes), 0);
+    EXPECT_STREQ(_ui_style_prefix(), "");
+    prefixes[1] = "c_";
+    ASSERT_EQ(_ui_style_set_prefixes(2, looks, prefixes), 0);
+    EXPECT_STREQ(_ui_style_prefix(), "c_");
+    const char* empty[] = {""};
+    EXPECT_EQ(_ui_style_set_prefixes(1, empty, nullptr), -1);
+    EXPECT_STREQ(_ui_style_prefix(), "c_"); // unchanged
+    _ui_style_set_prefixes(0, nullptr, nullptr);
+
+    EXPECT_EQ(_ui_style_unload_named("Default"), -1);
+    EXPECT_EQ(_ui_style_unload_named(path.c_str()), 0);
+    EXPECT_EQ(_ui_style_unload_named(path.c_str()), -1);
+}
+
+TEST_F(LoadedStyle, AUserStyleFileBecomesStyleZero) {
+    _ui_style_set_user_reader(_ui_style_user_reader);
+    const std::string named = Write("mine", "Name = Mine\n[PushButton]\nFGColor = Red\n");
+    const std::string unnamed = Write("plain", "[ListItem]\nFGColor = Blue\n");
+    _ui_style_set_user_file(named.c_str());
+    const std::string log = images_test::Errors([&] { ASSERT_EQ(_ui_style_init(5), 0); });
+    EXPECT_STREQ(_ui_style_name(0), "Mine");
+    EXPECT_NE(log.find("Using Mine visual style from " + named), std::string::npos) << log;
+    EXPECT_EQ(_ui_style_get_fg_color(0, 0, 0), 9);
+    EXPECT_EQ(_ui_style_get_fg_color(0, 1, 4), 23); // the rest from the fallback look
+
+    _ui_style_set_user_file(unnamed.c_str());
+    ASSERT_EQ(_ui_style_init(5), 0);
+    EXPECT_STREQ(_ui_style_name(0), "User-Defined");
+    EXPECT_EQ(_ui_style_get_fg_color(0, 68, 0), 12);
+
+    // A file that cannot be read, or no file, leaves the chosen look.
+    _ui_style_set_user_file((::testing::TempDir() + "missing").c_str());
+    images_test::Errors([&] { ASSERT_EQ(_ui_style_init(5), 0); });
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic");
+    _ui_style_set_user_file("");
+    ASSERT_EQ(_ui_style_init(5), 0);
+    EXPECT_STREQ(_ui_style_name(0), "Windows Classic");
+    _ui_style_set_user_reader(nullptr);
+}
+
 TEST_F(LoadedStyle, ALibraryIsRefusedAsUnparsable) {
     const std::string path = Write("library", "MZ\x90 [PushButton]\n");
     const std::string errors =
@@ -187,6 +293,137 @@ TEST_F(LoadedStyle, ALibraryIsRefusedAsUnparsable) {
         images_test::Errors([&] { EXPECT_EQ(_ui_style_load("/no/such/style", 0, 0, nullptr), -1); });
     EXPECT_NE(missing.find("Could not open style definition file '/no/such/style'"), std::string::npos)
         << missing;
+}
+
+} // namespace
+
+namespace {
+
+// Style files inside ZIP archives, read through the file layer's handler.
+class ZippedStyle : public LoadedStyle {
+protected:
+    void SetUp() override {
+        LoadedStyle::SetUp();
+        pfa_archive_install(_ui_zip_archive_handler());
+    }
+    void TearDown() override {
+        pfa_archive_install(nullptr);
+        LoadedStyle::TearDown();
+    }
+    // A 3 x 2 depth-32 PNG: red, green, blue over three shades of grey, the last half transparent.
+    static std::string Png() {
+        ui::image_files::Frame frame;
+        frame.flags = ui::image_files::kRead;
+        frame.width = 3;
+        frame.height = 2;
+        frame.depth = 32;
+        frame.pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                        10, 10, 10, 255, 20, 20, 20, 255, 30, 30, 30, 128};
+        ui::image_files::Colours colours{};
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(ui::image_files::write_png(frame, colours, 32, bytes), 0);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    std::string Zip(const char* name, const std::vector<zip_test::Member>& members) {
+        return Write(name, zip_test::Archive(members));
+    }
+};
+
+const char kZippedText[] = "Name = Zipped\n[PushButton]\nFGColor = Red\nGlyph = dot.png\n"
+                           "BGImage = Dot.PNG\nContentMargins = 1, 2, 3, 4\n"
+                           "[PushButton(Hot)] = PushButton(Normal)\n[ListItem]\nBGColor = 0 120 215\n";
+
+TEST_F(ZippedStyle, TheSameStyleInAZipReadsTheSameTableAndItsImagesFromTheArchive) {
+    const std::string path = Zip("zipped", {{"zipped.sdf", kZippedText}, {"dot.png", Png()}});
+    std::string text;
+    uiStyleSource source;
+    ASSERT_EQ(_ui_style_find_text(path.c_str(), 0, &text, &source), 1);
+    EXPECT_EQ(text, kZippedText);
+    ASSERT_NE(source.archive, nullptr);
+    const auto entries = _ui_style_parse(text.data(), int32_t(text.size()), nullptr);
+    int count = 0;
+    std::unique_ptr<uiStylePartProps, Free> zipped(_ui_style_apply(entries, 0, &source, &name_, nullptr, &count));
+    EXPECT_EQ(pfa_archive_close(&source.archive), PFA_OK);
+    ASSERT_NE(zipped, nullptr);
+
+    // The image came from the archive (no search path holds it); "Dot.PNG" finds the member too.
+    const DBHandle dot = _ui_image_find("dot.png");
+    ASSERT_NE(dot, DB_NULL_HANDLE);
+    EXPECT_EQ(zipped.get()[0].glyph[0], dot);
+    EXPECT_EQ(zipped.get()[0].glyph[1], dot);
+    EXPECT_NE(zipped.get()[0].bg_image[0], DB_NULL_HANDLE);
+    const Info info = ImageInfo(dot);
+    EXPECT_EQ(info.width, 3);
+    EXPECT_EQ(info.height, 2);
+    EXPECT_EQ(info.depth, 32);
+    ASSERT_EQ(info.bytes.size(), 24u);
+    EXPECT_EQ(std::vector<uint8_t>(info.bytes.begin(), info.bytes.begin() + 8),
+              (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255}));
+    EXPECT_EQ(info.bytes[23], 128);
+
+    // The same text as a plain file gives the same table.
+    const auto* plain = Read(text);
+    ASSERT_NE(plain, nullptr);
+    for (const int part : {0, 68}) {
+        const uiStylePartProps& a = zipped.get()[part];
+        const uiStylePartProps& b = plain[part];
+        for (int s = 0; s < UI_STYLE_STATE_COUNT; ++s) {
+            EXPECT_EQ(a.fg[s], b.fg[s]) << part << " " << s;
+            EXPECT_EQ(a.bg[s], b.bg[s]) << part << " " << s;
+            EXPECT_EQ(a.glyph[s], b.glyph[s]) << part << " " << s;
+            EXPECT_EQ(a.bg_image[s], b.bg_image[s]) << part << " " << s;
+        }
+        EXPECT_EQ(std::vector<int32_t>(a.content_margins, a.content_margins + 4),
+                  std::vector<int32_t>(b.content_margins, b.content_margins + 4));
+    }
+
+    // Loaded as a style, by name and through the manager.
+    const int index = _ui_style_load(path.c_str(), 0, 0, nullptr);
+    ASSERT_GE(index, 2);
+    EXPECT_STREQ(_ui_style_name(index), "Zipped");
+    EXPECT_EQ(_ui_style_get_fg_color(index, 0, 1), 9);
+    EXPECT_EQ(_ui_style_unload(index), 0);
+}
+
+TEST_F(ZippedStyle, ArchivesThatCannotGiveTheStyleAreRefused) {
+    const std::string over(size_t(UI_STYLE_TEXT_CAP) + 1, ';');
+    const std::string tight(600 * 1024, ';'); // under the size cap, but packed about 160 times
+    struct Case {
+        const char* what;
+        std::vector<zip_test::Member> members;
+        int found;
+    } const cases[] = {
+        {"fine", {{"style.sdf", "[PushButton]\nFGColor = Red\n"}}, 1},
+        {"packed, fine", {{"style.sdf", std::string(1000, ';'), true}}, 1},
+        {"member over the cap", {{"style.sdf", over}}, -1},
+        {"member over the ratio cap", {{"style.sdf", tight, true}}, -1},
+        {"no member of the style's name", {{"other.sdf", "[PushButton]\n"}}, -1},
+        {"a library inside", {{"style.sdf", "MZ\x90 [PushButton]\n"}}, -1},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Zip("style", c.members);
+        std::string text;
+        uiStyleSource source;
+        EXPECT_EQ(_ui_style_find_text(path.c_str(), 0, &text, &source), c.found) << c.what;
+        EXPECT_EQ(source.archive != nullptr, c.found == 1) << c.what;
+        _ui_style_source_close(&source);
+    }
+    // Without a handler an archive cannot be read at all.
+    const std::string path = Zip("style", cases[0].members);
+    pfa_archive_install(nullptr);
+    std::string text;
+    EXPECT_EQ(_ui_style_find_text(path.c_str(), 0, &text), -1);
+}
+
+TEST_F(ZippedStyle, AnImageMissingFromTheArchiveIsReportedAndNotLoaded) {
+    const std::string path = Zip("images", {{"images.sdf", "[PushButton]\nGlyph = gone.png\n"}});
+    std::string text;
+    uiStyleSource source;
+    ASSERT_EQ(_ui_style_find_text(path.c_str(), 0, &text, &source), 1);
+    const std::string errors = images_test::Errors(
+        [&] { EXPECT_EQ(_ui_style_load_image("gone.png", 0, &source), DB_NULL_HANDLE); });
+    EXPECT_NE(errors.find("Failed to load image \"gone.png\""), std::string::npos) << errors;
+    _ui_style_source_close(&source);
 }
 
 } // namespace

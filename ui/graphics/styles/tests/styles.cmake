@@ -10,3 +10,9 @@ ulmar_test(NAME ui_styles_golden_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/golden_t
 # Starts the toolkit once.
 ulmar_test(NAME ui_styles_component_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/component_test.cpp
   LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+# Over the fake theme library of fake_theme.h, which the process must meet first.
+ulmar_test(NAME ui_styles_themed_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/themed_test.cpp
+  LIBS ui_styles platform_win_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT
+  UI_DESKTOP_COMPOSITION=1 ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)
+ulmar_test(NAME ui_styles_driver_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/driver_test.cpp
+  LIBS ui_styles platform_win_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT)

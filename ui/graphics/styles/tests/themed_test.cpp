@@ -1,0 +1,274 @@
+// The themed and composited-frame looks in a started toolkit over a fake theme library: shared theme
+// handles and their reopening after a theme change, theme states, scaled margins, fonts that are not
+// the theme's, and inactive titles.
+#include "platform/win/messages.h"
+#include "platform/win/user.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/styles/glass.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/styles/tests/fake_theme.h"
+#include "ui/graphics/styles/theme.h"
+#include "ui/graphics/styles/themed.h"
+#include "ui/graphics/text/fonts.h"
+#include "platform/win/testing/golden.h"
+#include "ui/graphics/images/tests/image_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+namespace win = plat::win;
+
+class Themed : public images_test::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        // After the window system's reset, before the process first asks for the theme library.
+        fake_theme::install();
+        ASSERT_EQ(_ui_fonts_init(), 0);
+        _ui_style_install_looks();
+        font_ = _ui_font_find("dejavu sans", UI_FONT_STYLED, 10);
+        other_font_ = _ui_font_find("dejavu serif", UI_FONT_STYLED, 10);
+        ASSERT_NE(_ui_font_native_handle(font_), nullptr);
+        // The theme's font is the toolkit's "dejavu sans".
+        ASSERT_NE(win::GetObjectW(static_cast<win::Hgdiobj>(_ui_font_native_handle(font_)),
+                                  sizeof(win::LogFontW), &fake_theme::calls().font),
+                  0);
+        ASSERT_EQ(_ui_style_init(6), 0);
+        themed_ = _ui_style_record(0);
+    }
+    void TearDown() override {
+        _ui_themed_set_ratio(256);
+        _ui_theme_parts_load(); // closes the themes and their windows
+        _ui_style_shutdown();
+        _ui_fonts_destroy();
+        DrawTest::TearDown();
+    }
+    uint32_t At(int x, int y) const { return DrawTest::At(Pixels(), x, y); }
+    void Clear() { DrawTest::Clear(0xFFFFFF); }
+    DBHandle font_ = DB_NULL_HANDLE;
+    DBHandle other_font_ = DB_NULL_HANDLE;
+    uiStyle* themed_ = nullptr;
+};
+
+TEST_F(Themed, TheThemedLookIsInstalledNamedAfterTheThemeFile) {
+    EXPECT_STREQ(_ui_style_name(0), "Fake Glass (Blue)"); // composition is on
+    EXPECT_STREQ(_ui_style_name(1), "Glass");
+    fake_theme::calls().composition = false;
+    ASSERT_EQ(_ui_style_init(6), 0);
+    EXPECT_STREQ(_ui_style_name(0), "Fake Basic (Blue)");
+    fake_theme::calls().composition = true;
+    EXPECT_EQ(themed_->glyph_margins, nullptr); // slot 5 passes every question on
+}
+
+TEST_F(Themed, TwoButtonPartsOpenOneThemeAndAThemeChangeReopensIt) {
+    _ui_theme_parts_load();
+    const int opened = fake_theme::calls().opened;
+    const win::Htheme push = _uint_theme_handle(0);
+    ASSERT_NE(push, nullptr);
+    EXPECT_EQ(_uint_theme_handle(2), push);
+    EXPECT_EQ(fake_theme::calls().opened, opened + 1);
+    EXPECT_NE(_uint_theme_handle(45), push); // another class, another theme
+
+    const int closed = fake_theme::calls().closed;
+    win::SendMessageW(_ui_theme_part(0)->window, 0x031A /* WM_THEMECHANGED */, 0, 0);
+    EXPECT_EQ(fake_theme::calls().closed, closed + 1);
+    EXPECT_EQ(_ui_theme_part(0)->theme, UI_THEME_UNOPENED);
+    EXPECT_EQ(_ui_theme_part(2)->theme, UI_THEME_UNOPENED);
+    EXPECT_NE(_ui_theme_part(45)->theme, UI_THEME_UNOPENED); // its own window stays
+    EXPECT_NE(_uint_theme_handle(2), nullptr);
+    EXPECT_EQ(fake_theme::calls().opened, opened + 3);
+    EXPECT_EQ(_uint_theme_handle(0), _uint_theme_handle(2));
+}
+
+TEST_F(Themed, AStateWhoseEntryIsZeroDrawsTheNormalThemeState) {
+    const uiRect rect{0, 0, 120, 40};
+    struct Case {
+        int part;
+        int state;
+        int theme_part;
+        int theme_state;
+    } const cases[] = {
+        {0, 3, 1, 1}, // Focused has no entry of its own
+        {0, 2, 1, 3}, // Pressed
+        {1, 0, 1, 5}, // the default button
+        {2, 6, 1, 6}, // a selected toggle button draws as a tool button (TOOLBAR part 1)
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(_ui_style_draw_part(&gc_, 0, c.part, c.state, &rect, nullptr, nullptr), 0) << c.part;
+        EXPECT_EQ(fake_theme::calls().last_part, c.theme_part) << c.part << " " << c.state;
+        EXPECT_EQ(fake_theme::calls().last_state, c.theme_state) << c.part << " " << c.state;
+    }
+}
+
+TEST_F(Themed, GlyphOnlyPartsAreMeasuredAndDrawnAsImages) {
+    const uiRect rect{0, 0, 13, 13};
+    // A check box's mark (BUTTON glyph part 3) is no background.
+    EXPECT_EQ(themed_->draw_part(&gc_, nullptr, nullptr, 4, 1, 0, &rect, nullptr), -1);
+    fake_theme::calls().last_part = -1;
+    ASSERT_EQ(themed_->draw_image(&gc_, nullptr, nullptr, 4, 1, nullptr, 0, &rect), 0);
+    EXPECT_EQ(fake_theme::calls().last_part, 3);
+    EXPECT_EQ(fake_theme::calls().last_state, 2); // Hot
+    EXPECT_EQ(themed_->draw_image(&gc_, nullptr, nullptr, 4, 1, "named", 0, &rect), -1);
+    struct Case {
+        int part;
+        int result;
+        int width;
+        int height;
+    } const cases[] = {
+        {4, 0, 75, 23},  // the glyph's true size from the theme
+        {32, 0, 75, 23}, // a menu check without a class asks its partner
+        {39, 0, 0, 0},   // an empty class is never drawn
+        {31, -1, 0, 0},  // no class and no partner
+    };
+    for (const Case& c : cases) {
+        int32_t size[2] = {};
+        EXPECT_EQ(themed_->image_size(nullptr, nullptr, c.part, nullptr, 0, size), c.result) << c.part;
+        EXPECT_EQ(size[0], c.width) << c.part;
+        EXPECT_EQ(size[1], c.height) << c.part;
+    }
+    // The fake theme has no background regions: a part keeps its rectangle.
+    win::Hrgn region = nullptr;
+    EXPECT_EQ(themed_->part_region(nullptr, nullptr, 0, 0, &rect, &region), -1);
+}
+
+TEST_F(Themed, TabsOnOtherSidesAreDrawnTurned) {
+    // The fake draws every tab upright: red above, blue below.
+    struct Case {
+        int part;
+        uint32_t top_left;     // as 0xRRGGBB
+        uint32_t bottom_right;
+    } const cases[] = {
+        {97, 0xFF0000, 0x0000FF},  // top tab: upright
+        {104, 0x0000FF, 0xFF0000}, // bottom tab: mirrored top to bottom
+        {111, 0xFF0000, 0x0000FF}, // left tab: transposed, red on the left
+        {118, 0x0000FF, 0xFF0000}, // right tab: transposed and mirrored, red on the right
+    };
+    const uiRect rect{0, 0, 40, 20};
+    for (const Case& c : cases) {
+        Clear();
+        ASSERT_EQ(_ui_style_draw_part(&gc_, 0, c.part, 0, &rect, nullptr, nullptr), 0) << c.part;
+        EXPECT_EQ(At(1, 1), c.top_left) << c.part;
+        EXPECT_EQ(At(38, 18), c.bottom_right) << c.part;
+        EXPECT_EQ(At(45, 5), 0xFFFFFFu) << c.part; // nothing outside the rectangle
+    }
+    // Left and right tabs split along the width, top and bottom ones along the height.
+    Clear();
+    ASSERT_EQ(_ui_style_draw_part(&gc_, 0, 111, 0, &rect, nullptr, nullptr), 0);
+    EXPECT_EQ(At(1, 18), 0xFF0000u);
+    EXPECT_EQ(At(38, 1), 0x0000FFu);
+}
+
+TEST_F(Themed, TextOnATransparentSurfaceGetsTheAlphaOfItsCoverage) {
+    // Make the surface transparent: the text must bring its own alpha.
+    win::BitmapDesc desc;
+    ASSERT_NE(win::GetObjectW(gc_.bitmap, sizeof desc, &desc), 0);
+    auto* bits = static_cast<uint8_t*>(desc.bmBits);
+    ASSERT_NE(bits, nullptr);
+    for (size_t i = 0; i < size_t(desc.bmWidth) * size_t(std::abs(desc.bmHeight)); ++i) {
+        bits[i * 4 + 3] = 0;
+    }
+    const uiRect rect{10, 10, 30, 12};
+    ASSERT_EQ(themed_->draw_text(&gc_, nullptr, nullptr, 0, 0, font_, u"Go", 0, &rect), 0);
+    const auto img = Pixels();
+    const auto pixel = [&](int x, int y) { return &img.rgba[(size_t(y) * img.width + x) * 4]; };
+    EXPECT_EQ(At(15, 15), 0xFF0000u); // the fake's text box, red
+    EXPECT_EQ(pixel(15, 15)[3], 255);
+    EXPECT_EQ(pixel(5, 5)[3], 0); // outside the text nothing changed
+    // A font other than the theme's is left to the next look.
+    EXPECT_EQ(themed_->draw_text(&gc_, nullptr, nullptr, 0, 0, other_font_, u"Go", 0, &rect), -1);
+}
+
+TEST_F(Themed, MarginsFollowTheThemeScaleRatio) {
+    _ui_themed_set_ratio(384);
+    int32_t m[4] = {};
+    ASSERT_EQ(themed_->content_margins(nullptr, nullptr, 0, m), 0);
+    EXPECT_EQ(std::vector<int32_t>(m, m + 4), (std::vector<int32_t>{12, 6, 12, 6}));
+    ASSERT_EQ(themed_->content_margins(nullptr, nullptr, 97, m), 0); // a top tab
+    EXPECT_EQ(std::vector<int32_t>(m, m + 4), (std::vector<int32_t>{9, 4, 9, 3}));
+    EXPECT_EQ(themed_->content_margins(nullptr, nullptr, 68, m), -1); // "ListItem" has none
+}
+
+TEST_F(Themed, TextInAFontOtherThanTheThemesIsMeasuredByTheClassicLook) {
+    int32_t size[2] = {};
+    ASSERT_EQ(themed_->text_extent(nullptr, nullptr, 0, font_, u"Go", 2, 0, size), 0);
+    EXPECT_EQ(size[0], 14);
+    EXPECT_EQ(size[1], 13);
+    ASSERT_EQ(themed_->text_extent(nullptr, nullptr, 0, font_, u"", 0, 0, size), 0);
+    EXPECT_EQ(size[0], 0); // measured as "M"
+    EXPECT_EQ(size[1], 13);
+
+    EXPECT_EQ(themed_->text_extent(nullptr, nullptr, 0, other_font_, u"Go", 2, 0, size), -1);
+    size[0] = size[1] = 0;
+    ASSERT_EQ(_ui_style_text_extent(0, 0, other_font_, u"Go", 2, 0, size), 0);
+    EXPECT_NE(size[0], 14); // not the fake theme's 7 pixels a character
+    EXPECT_GT(size[0], 0);
+}
+
+TEST_F(Themed, AnInactiveTitleIsCopiedAtHalfOpacity) {
+    uiStyle glass{};
+    ASSERT_EQ(_ui_look_glass_init(nullptr, &glass), 0);
+    EXPECT_EQ(glass.has_part(nullptr, nullptr, 212, 1), -1); // Hot passes on to style 0
+    const uiRect rect{0, 0, 120, 40};
+    Clear();
+    ASSERT_EQ(glass.draw_text(&gc_, nullptr, nullptr, 212, 0, font_, u"Title", 0, &rect), 0);
+    EXPECT_EQ(At(10, 10), 0xFF0000u); // the active title opaque
+    Clear();
+    ASSERT_EQ(glass.draw_text(&gc_, nullptr, nullptr, 229, 0, font_, u"Title", 0, &rect), 0);
+    const uint32_t half = At(10, 10);
+    EXPECT_EQ(half >> 16, 0xFFu);
+    EXPECT_NEAR(int(half >> 8 & 0xFF), 127, 1); // white under red at alpha 128
+    EXPECT_NEAR(int(half & 0xFF), 127, 1);
+
+    // Titles measure through the title bar's theme record; a title bar is a caption high.
+    int32_t size[2] = {};
+    ASSERT_EQ(glass.text_extent(nullptr, nullptr, 200, font_, u"Title\r\n", -1, 0, size), 0);
+    EXPECT_EQ(size[0], 35);
+    ASSERT_EQ(glass.part_size(nullptr, nullptr, 212, size), 0);
+    EXPECT_EQ(size[0], 0);
+    EXPECT_EQ(size[1], win::GetSystemMetrics(win::SM_CYCAPTION));
+    EXPECT_EQ(glass.part_size(nullptr, nullptr, 94, size), -1);
+
+    fake_theme::calls().composition = false;
+    EXPECT_EQ(_ui_look_glass_init(nullptr, &glass), -1);
+    fake_theme::calls().composition = true;
+}
+
+TEST_F(Themed, PushButtonStatesDrawnByTheTheme) {
+    struct Row {
+        int part;
+        int state;
+        uint32_t edge; // as 0xRRGGBB
+        uint32_t face;
+        const char* golden;
+    } const rows[] = {
+        // A grey one-pixel frame around a pale blue-grey face.
+        {0, 0, 0x707070, 0xE0E8F0, "themed_push_normal"},
+        // Hot: a blue frame around a light blue face.
+        {0, 1, 0x3C7AB1, 0xD8EAFB, "themed_push_hot"},
+        // Pressed: a dark blue frame around a deeper blue face.
+        {0, 2, 0x2C5A8B, 0xBCD7F7, "themed_push_pressed"},
+        // Disabled: a light grey frame around a near-white face.
+        {0, 4, 0xBFBFBF, 0xF4F4F4, "themed_push_disabled"},
+        // The default button: a bright blue frame around the normal face.
+        {1, 0, 0x0078D7, 0xE0E8F0, "themed_push_default"},
+    };
+    const uiRect rect{0, 0, kWidth, 40};
+    for (const Row& row : rows) {
+        Clear();
+        ASSERT_EQ(_ui_style_draw_part(&gc_, 0, row.part, row.state, &rect, nullptr, nullptr), 0) << row.golden;
+        const auto img = Pixels();
+        EXPECT_EQ(At(0, 0), row.edge) << row.golden;
+        EXPECT_EQ(At(kWidth - 1, 39), row.edge) << row.golden;
+        EXPECT_EQ(At(60, 20), row.face) << row.golden;
+        EXPECT_EQ(img.rgba[(20 * size_t(kWidth) + 60) * 4 + 3], 255) << row.golden; // opaque
+        EXPECT_EQ(At(60, 45), 0xFFFFFFu) << row.golden; // nothing below the rectangle
+        plat::win::test::Image crop{kWidth, 40, std::vector<uint8_t>(img.rgba.begin(),
+                                                                   img.rgba.begin() + kWidth * 40 * 4)};
+        EXPECT_EQ(plat::win::testing::compare_golden(crop, row.golden), "") << row.golden;
+    }
+}
+
+} // namespace

@@ -1,0 +1,932 @@
+// The themed look: parts measured, coloured and drawn by the visual-styles library through the theme
+// part table. A part without a usable theme record answers -1, so the classic look takes it.
+#include "ui/graphics/styles/themed.h"
+#include "platform/win/gdi.h"
+#include "platform/win/user.h"
+#include "platform/win/user_more.h"
+#include "platform/win/winpos.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/settings/theme.h"
+#include "ui/events/settings/window_services.h"
+#include "ui/graphics/draw/layered.h"
+#include "ui/graphics/styles/internal.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/styles/theme.h"
+#include "ui/graphics/text/fonts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace themed_look {
+
+namespace win = plat::win;
+
+constexpr int TMT_FONT = 210;
+constexpr int TMT_SIZINGMARGINS = 3601;
+constexpr int TMT_FILLCOLOR = 3802;
+constexpr int TMT_TEXTCOLOR = 3803;
+constexpr int TMT_FILLTYPE = 4003;
+constexpr int TMT_TRANSITIONDURATIONS = 6000;
+constexpr DBHandle kNoFont = 0x80000001u;
+
+int g_ratio = 256;
+
+const win::Rect kReference{100, 100, 200, 200};
+
+// A fixed number of pixels as the ratio asks: scaled for the display when the ratio is 1.
+int Scaled(int n) {
+    return g_ratio == 256 ? _ui_scaled_pixels(n) : n;
+}
+int Ratio(int n) {
+    return (n * g_ratio) >> 8;
+}
+
+struct Record {
+    uiThemePart* p;
+    int part;
+};
+
+Record Mapped(int part, int state) {
+    _uint_theme_map_part(&part, state);
+    return {_ui_theme_part(part), part};
+}
+
+// A record with a class, not glyph-only, whose theme opens and defines the part.
+win::Htheme Usable(const uiThemePart* p, int theme_state) {
+    if (p == nullptr || p->class_name == nullptr || p->class_name[0] == u'\0' ||
+        (p->part < 0 && p->glyph_part > 0)) {
+        return nullptr;
+    }
+    const win::Htheme theme = _uint_theme_handle(int(p - _ui_theme_part(0)));
+    if (theme == nullptr || theme == UI_THEME_UNOPENED) {
+        return nullptr;
+    }
+    if (p->part != 0 && _uint_theme_is_part_defined(theme, p->part, 0) == 0 &&
+        _uint_theme_is_part_defined(theme, p->part, theme_state) == 0) {
+        return nullptr;
+    }
+    return theme;
+}
+
+// A device context of the part's theme window for one measuring call.
+class WindowDc {
+public:
+    explicit WindowDc(const uiThemePart* p) : window_(p->window), dc_(win::GetDC(window_)) {}
+    ~WindowDc() { win::ReleaseDC(window_, dc_); }
+    win::Hdc get() const { return dc_; }
+
+private:
+    win::Hwnd window_;
+    win::Hdc dc_;
+};
+
+// The part's record and, when it is usable, its theme for state 0.
+const uiThemePart* StateZero(int part, win::Htheme* theme) {
+    const uiThemePart* p = _ui_theme_part(part);
+    *theme = Usable(p, p != nullptr ? _ui_theme_state(p->states, 0) : 0);
+    return p;
+}
+
+int HasPart(void*, const int32_t*, int part, int state) {
+    const Record r = Mapped(part, state);
+    const uiThemePart* p = r.p;
+    if (p == nullptr || p->class_name == nullptr || state < 0 || state > 10) {
+        return -1;
+    }
+    if (p->part >= 0 && (p->states[state] != 0 || state == 0)) {
+        return 0;
+    }
+    return p->glyph_part > 0 && p->glyph_states[state] != 0 ? 0 : -1;
+}
+
+int IsOpaque(void*, const int32_t*, int part, int state, int* out) {
+    const Record r = Mapped(part, state);
+    const int ts = r.p != nullptr ? _ui_theme_state(r.p->states, state) : 0;
+    const win::Htheme theme = Usable(r.p, ts);
+    if (theme == nullptr) {
+        return -1;
+    }
+    *out = _uint_theme_is_partially_transparent(theme, r.p->part, ts) == 0 ? 1 : 0;
+    return 0;
+}
+
+int IsFlat(void*, const int32_t*, int part, int state, int* out) {
+    const Record r = Mapped(part, state);
+    const int ts = r.p != nullptr ? _ui_theme_state(r.p->states, state) : 0;
+    const win::Htheme theme = Usable(r.p, ts);
+    if (theme == nullptr) {
+        return -1;
+    }
+    int fill = -1;
+    *out = _uint_theme_enum_value(theme, r.p->part, ts, TMT_FILLTYPE, &fill) == 0 && fill == 0 ? 1 : 0;
+    return 0;
+}
+
+// Margins {left, top, right, bottom} as the part's layout turns them.
+void Arrange(int layout, int32_t* m) {
+    const int32_t l = m[0], t = m[1], r = m[2], b = m[3];
+    switch (layout) {
+    case 1:
+        m[1] = b;
+        m[3] = t;
+        break;
+    case 2:
+        m[0] = t, m[1] = l, m[2] = b, m[3] = r;
+        break;
+    case 3:
+        m[0] = b, m[1] = l, m[2] = t, m[3] = r;
+        break;
+    case 4:
+        m[0] = t, m[1] = r, m[2] = b, m[3] = l;
+        break;
+    default:
+        break;
+    }
+}
+
+int BorderWidths(void*, const int32_t*, int part, int32_t* out) {
+    win::Htheme theme = nullptr;
+    const uiThemePart* p = StateZero(part, &theme);
+    if (theme == nullptr) {
+        return -1;
+    }
+    win::Margins m;
+    WindowDc dc(p);
+    if (_uint_theme_margins(theme, dc.get(), p->part, 0, TMT_SIZINGMARGINS, &kReference, &m) != 0) {
+        return -1;
+    }
+    out[0] = m.cxLeftWidth, out[1] = m.cyTopHeight, out[2] = m.cxRightWidth, out[3] = m.cyBottomHeight;
+    Arrange(p->layout, out);
+    for (int i = 0; i < 4; ++i) {
+        out[i] = Ratio(out[i]);
+    }
+    return 0;
+}
+
+struct Fixed {
+    std::initializer_list<std::pair<int, int>> parts;
+    int margins[4];
+};
+const Fixed kFixedMargins[] = {
+    {{{0, 2}, {9, 9}, {13, 13}, {16, 16}, {20, 20}}, {8, 4, 8, 4}},
+    {{{3, 3}, {23, 23}, {27, 27}, {91, 91}, {190, 190}}, {4, 4, 4, 4}},
+    {{{4, 8}, {37, 38}, {40, 40}, {42, 44}}, {2, 2, 2, 2}},
+    {{{10, 12}, {17, 19}}, {3, 4, 8, 4}},
+    {{{14, 15}, {21, 22}}, {8, 3, 8, 4}},
+    {{{24, 26}}, {3, 4, 4, 4}},
+    {{{28, 29}}, {4, 3, 4, 4}},
+    {{{57, 57}, {61, 61}}, {0, 0, 0, 0}},
+    {{{97, 100}}, {6, 3, 6, 2}},
+    {{{104, 107}}, {6, 2, 6, 3}},
+    {{{111, 114}}, {6, 3, 4, 3}},
+    {{{118, 121}}, {4, 3, 6, 3}},
+};
+
+int Measured(int part, int32_t* out) {
+    win::Htheme theme = nullptr;
+    const uiThemePart* p = StateZero(part, &theme);
+    if (theme == nullptr) {
+        return -1;
+    }
+    win::Rect content{};
+    WindowDc dc(p);
+    if (_uint_theme_content_rect(theme, dc.get(), p->part, 0, &kReference, &content) != 0) {
+        return -1;
+    }
+    out[0] = content.left - kReference.left;
+    out[1] = content.top - kReference.top;
+    out[2] = kReference.right - content.right;
+    out[3] = kReference.bottom - content.bottom;
+    Arrange(p->layout, out);
+    if (part == 30 || part == 92) {
+        std::fill(out, out + 4, 0);
+    } else if (part == 161) {
+        std::fill(out, out + 4, Scaled(3));
+    } else if (part == 165) {
+        out[0] = out[1] = out[2] = 0, out[3] = 1;
+    } else if (part == 167 || part == 177 || part == 181 || part == 212) {
+        std::fill(out, out + 4, Scaled(1));
+    } else if (ui_style_in(part, {{101, 101}, {108, 108}, {115, 115}, {122, 122}})) {
+        out[0] /= 2, out[1] /= 2, out[3] -= 1;
+    }
+    return 0;
+}
+
+int ContentMargins(void*, const int32_t*, int part, int32_t* out) {
+    if (part == 68) {
+        return -1;
+    }
+    if (part == 56 || part == 60) {
+        part = 59;
+    } else if (part == 133 || part == 134) {
+        part = 132;
+    } else if (ui_style_in(part, {{200, 201}, {213, 213}, {217, 218}, {229, 230}})) {
+        part = 212;
+    }
+    bool fixed = false;
+    for (const Fixed& f : kFixedMargins) {
+        if (ui_style_in(part, f.parts)) {
+            for (int i = 0; i < 4; ++i) {
+                out[i] = Scaled(f.margins[i]);
+            }
+            fixed = true;
+            break;
+        }
+    }
+    if (!fixed && Measured(part, out) != 0) {
+        return -1;
+    }
+    for (int i = 0; i < 4; ++i) {
+        out[i] = Ratio(out[i]);
+    }
+    return 0;
+}
+
+int PartSize(void*, const int32_t*, int part, int32_t* out) {
+    if (ui_style_in(part, {{10, 12}, {17, 19}, {24, 25}})) {
+        part = 26;
+    } else if (ui_style_in(part, {{202, 204}, {206, 206}, {219, 223}})) {
+        part = 205;
+    }
+    win::Htheme theme = nullptr;
+    const uiThemePart* p = StateZero(part, &theme);
+    if (theme == nullptr) {
+        return -1;
+    }
+    win::Size size{};
+    WindowDc dc(p);
+    const win::ThemeSize kind = p->layout == 15 ? win::TS_MIN : win::TS_TRUE;
+    if (_uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, kind, &size) != 0) {
+        return -1;
+    }
+    if (size.cx == 100 && size.cy == 100 &&
+        _uint_theme_part_size(theme, dc.get(), p->part, 0, nullptr, win::TS_MIN, &size) != 0) {
+        size = {100, 100};
+    }
+    if (p->layout >= 2 && p->layout <= 4) {
+        std::swap(size.cx, size.cy);
+    }
+    if (part == 26) {
+        size.cx = std::max<int32_t>(size.cx, Scaled(12));
+        if (size.cx > 0) {
+            size.cx += Scaled(2);
+        }
+    } else if (part == 43) {
+        size.cx = std::max<int32_t>(size.cx, Scaled(16));
+    } else if (part == 124 || part == 133 || part == 134) {
+        size.cx = std::max<int32_t>(size.cx, Scaled(part == 124 ? 11 : 15));
+    }
+    out[0] = Ratio(size.cx);
+    out[1] = Ratio(size.cy);
+    return 0;
+}
+
+const uiThemePart* AliasRecord(int part) {
+    const uiThemePart* p = _ui_theme_part(part);
+    return p != nullptr && p->alias >= 0 ? _ui_theme_part(p->alias) : p;
+}
+
+bool SameFont(const win::LogFontW& a, const win::LogFontW& b) {
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight &&
+           a.lfItalic == b.lfItalic && a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut &&
+           std::u16string_view(a.lfFaceName) == std::u16string_view(b.lfFaceName);
+}
+
+// The theme's font equals the toolkit font.
+bool ThemeFont(win::Htheme theme, const uiThemePart* p, int state, DBHandle font) {
+    void* native = _ui_font_native_handle(font);
+    win::LogFontW wanted, given;
+    if (native == nullptr || win::GetObjectW(static_cast<win::Hgdiobj>(native), sizeof wanted, &wanted) == 0) {
+        return false;
+    }
+    WindowDc dc(p);
+    return _uint_theme_font(theme, dc.get(), p->part, state, TMT_FONT, &given) == 0 && SameFont(wanted, given);
+}
+
+std::u16string Displayed(const char16_t* text, int32_t length, uint32_t flags) {
+    std::u16string s = length >= 0 ? std::u16string(text, size_t(length)) : std::u16string(text);
+    if ((flags & 1u) != 0) {
+        s.erase(std::remove(s.begin(), s.end(), u'&'), s.end());
+    }
+    if (s.size() >= 2 && s.compare(s.size() - 2, 2, u"\r\n") == 0) {
+        s.resize(s.size() - 2);
+    }
+    return s;
+}
+
+int TextExtent(void*, const int32_t*, int part, DBHandle font, const char16_t* text, int32_t length,
+               uint32_t flags, int32_t* out) {
+    const uiThemePart* p = AliasRecord(part);
+    const int ts = p != nullptr ? _ui_theme_state(p->states, 0) : 0;
+    const win::Htheme theme = Usable(p, ts);
+    if (theme == nullptr || !ThemeFont(theme, p, ts, font)) {
+        return -1;
+    }
+    std::u16string s = Displayed(text, length, flags);
+    const bool empty = s.empty();
+    if (empty) {
+        s.assign(1, u'M');
+    }
+    win::Rect extent{};
+    WindowDc dc(p);
+    if (_uint_theme_text_extent(theme, dc.get(), p->part, ts, s.c_str(), int(s.size()), 0xC00, nullptr,
+                                &extent) != 0) {
+        return -1;
+    }
+    out[0] = empty ? 0 : extent.right - extent.left;
+    out[1] = extent.bottom - extent.top;
+    return 0;
+}
+
+int PartFont(void*, const int32_t*, int part, DBHandle* out) {
+    const uiThemePart* alias = AliasRecord(part);
+    const win::Htheme theme = Usable(alias, alias != nullptr ? _ui_theme_state(alias->states, 0) : 0);
+    if (theme == nullptr) {
+        return -1;
+    }
+    uiThemePart* p = const_cast<uiThemePart*>(alias);
+    if (p->font == 0) {
+        win::LogFontW lf;
+        WindowDc dc(p);
+        p->font = kNoFont;
+        if (_uint_theme_font(theme, dc.get(), p->part, _ui_theme_state(p->states, 0), TMT_FONT, &lf) == 0) {
+            if (win::Hfont made = win::CreateFontIndirectW(&lf); made != nullptr) {
+                const DBHandle font = _ui_font_from_native(made);
+                p->font = font != 0 ? font : kNoFont;
+            }
+        }
+    }
+    if (p->font == kNoFont) {
+        return -1;
+    }
+    *out = p->font;
+    return 0;
+}
+
+int ContentOffset(void*, const int32_t*, int part, int state, int32_t* out) {
+    if (state != 2 && state != 5 && state != 6 && state != 8 && state != 9 && state != 10) {
+        return -1;
+    }
+    if (ui_style_in(part, {{0, 2}, {9, 22}, {45, 45}, {49, 50}, {54, 54}, {56, 57}, {60, 61}, {133, 134}, {166, 166}})) {
+        out[0] = out[1] = 0;
+        return 0;
+    }
+    if (ui_style_in(part, {{3, 3}, {23, 29}, {37, 38}, {40, 40}, {42, 44}})) {
+        out[0] = out[1] = _ui_scaled_pixels(1);
+        return 0;
+    }
+    return -1;
+}
+
+int32_t ToolkitColour(win::Colorref c) {
+    return int32_t(0x01000000u | (c & 0xFFFFFFu));
+}
+
+// The colour of a property for the part in the state; -1 when unreadable or equal to Normal's.
+int ThemeColour(const uiThemePart* p, int state, int property, int32_t* out) {
+    const int ts = _ui_theme_state(p->states, state);
+    const win::Htheme theme = Usable(p, ts);
+    if (theme == nullptr) {
+        return -1;
+    }
+    win::Colorref c = 0, normal = 0;
+    if (_uint_theme_color(theme, p->part, ts, property, &c) != 0) {
+        *out = -1;
+    } else if (state != 0 && _uint_theme_color(theme, p->part, _ui_theme_state(p->states, 0), property,
+                                               &normal) == 0 &&
+               normal == c) {
+        *out = -1;
+    } else {
+        *out = ToolkitColour(c);
+    }
+    return 0;
+}
+
+int FgColor(void*, const int32_t*, int part, int state, int32_t* out) {
+    const uiThemePart* own = _ui_theme_part(part);
+    if (own == nullptr) {
+        return -1;
+    }
+    if (own->alias >= 0 && ui_style_in(part, {{3, 3}, {23, 29}, {91, 91}})) {
+        part = own->alias;
+    }
+    if (ui_style_in(part, {{37, 38}, {40, 40}, {42, 44}, {97, 100}, {104, 107}, {111, 114}, {118, 121}}) &&
+        (state == 4 || state == 8)) {
+        part = 2;
+    } else if (ui_style_in(part, {{55, 55}, {59, 59}, {85, 85}, {90, 90}, {132, 132}})) {
+        if (state != 4 && state != 5) {
+            return -1;
+        }
+        part = 90;
+    } else if (!ui_style_in(part, {{0, 2}, {9, 22}, {30, 30}, {37, 38}, {40, 40}, {42, 44}, {68, 68},
+                                   {83, 83}, {92, 93}, {97, 100}, {104, 107}, {111, 114}, {118, 121},
+                                   {166, 166}, {174, 174}, {194, 194}})) {
+        return -1;
+    }
+    const Record r = Mapped(part, state);
+    return r.p != nullptr ? ThemeColour(r.p, state, TMT_TEXTCOLOR, out) : -1;
+}
+
+int BgColor(void*, const int32_t*, int part, int state, int32_t* out) {
+    if (ui_style_in(part, {{55, 55}, {59, 59}, {85, 85}, {90, 90}, {132, 132}})) {
+        if (state == 6 && part == 55) {
+            *out = 255;
+            return 0;
+        }
+        if (state != 4 && state != 5) {
+            return -1;
+        }
+        part = 90;
+    } else if (!ui_style_in(part, {{68, 68}, {83, 83}, {93, 93}, {174, 174}})) {
+        return -1;
+    }
+    const Record r = Mapped(part, state);
+    return r.p != nullptr ? ThemeColour(r.p, state, TMT_FILLCOLOR, out) : -1;
+}
+
+// Both theme states of a change between two parts, when the theme has an answer for it.
+bool TransitionStates(int from_part, int from_state, int to_part, int to_state, const uiThemePart** p, int* a,
+                      int* b, win::Htheme* theme) {
+    Record from = Mapped(from_part, from_state);
+    Record to = Mapped(to_part, to_state);
+    if (from.p == nullptr || to.p == nullptr) {
+        return false;
+    }
+    *p = to.p;
+    if (to.p->part == from.p->part && to.p->part >= 0) {
+        *a = _ui_theme_state(from.p->states, from_state);
+        *b = _ui_theme_state(to.p->states, to_state);
+    } else {
+        return false;
+    }
+    *theme = Usable(to.p, *b);
+    return *theme != nullptr && *a != *b && _uint_theme_is_part_defined(*theme, to.p->part, *a) != 0 &&
+           _uint_theme_is_part_defined(*theme, to.p->part, *b) != 0;
+}
+
+int CanTransition(void*, const int32_t*, int fp, int fs, int tp, int ts, int* out) {
+    const uiThemePart* p = nullptr;
+    int a = 0, b = 0;
+    win::Htheme theme = nullptr;
+    if (!TransitionStates(fp, fs, tp, ts, &p, &a, &b, &theme)) {
+        return -1;
+    }
+    *out = 1;
+    return 0;
+}
+
+int TransitionTime(void*, const int32_t*, int fp, int fs, int tp, int ts, int* out) {
+    const uiThemePart* p = nullptr;
+    int a = 0, b = 0;
+    win::Htheme theme = nullptr;
+    win::Dword duration = 0;
+    if (!TransitionStates(fp, fs, tp, ts, &p, &a, &b, &theme) ||
+        _uint_theme_transition_duration(theme, p->part, a, b, TMT_TRANSITIONDURATIONS, &duration) != 0) {
+        return -1;
+    }
+    *out = int(duration);
+    return 0;
+}
+
+win::Rect NativeRect(const uiRect* r) {
+    return {r->x, r->y, r->x + r->width, r->y + r->height};
+}
+
+// A 32-bit top-down surface of its own.
+struct Surface {
+    Surface(win::Hdc like, int width, int height) : w(width), h(height) {
+        win::BitmapInfo info;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biBitCount = 32;
+        dc = win::CreateCompatibleDC(like);
+        bitmap = win::CreateDIBSection(dc, &info, 0, &bits, nullptr, 0);
+        old = bitmap != nullptr ? win::SelectObject(dc, bitmap) : nullptr;
+    }
+    ~Surface() {
+        if (bitmap != nullptr) {
+            win::SelectObject(dc, old);
+            win::DeleteObject(bitmap);
+        }
+        win::DeleteDC(dc);
+    }
+    uint32_t* at(int x, int y) const { return static_cast<uint32_t*>(bits) + size_t(y) * size_t(w) + size_t(x); }
+    int w, h;
+    win::Hdc dc = nullptr;
+    win::Hbitmap bitmap = nullptr;
+    win::Hgdiobj old = nullptr;
+    void* bits = nullptr;
+};
+
+// Layouts 1-4: the part drawn upright (transposed for 2-4) and turned into place: 1 mirrored top to
+// bottom, 2 transposed, 3 transposed and mirrored left to right, 4 transposed and mirrored top to bottom.
+win::Hresult DrawTurned(win::Htheme theme, win::Hdc dc, int part, int state, const win::Rect& box, int layout) {
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    if (w <= 0 || h <= 0) {
+        return 0;
+    }
+    const bool transposed = layout != 1;
+    Surface upright(dc, transposed ? h : w, transposed ? w : h);
+    Surface turned(dc, w, h);
+    if (upright.bits == nullptr || turned.bits == nullptr) {
+        return -1;
+    }
+    // Start from what is there, so that a part with transparent pixels keeps its background.
+    win::BitBlt(turned.dc, 0, 0, w, h, dc, box.left, box.top, win::SRCCOPY);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int sx = layout == 1 ? x : layout == 3 ? y : layout == 4 ? h - 1 - y : y;
+            const int sy = layout == 1 ? h - 1 - y : layout == 3 ? w - 1 - x : x;
+            *upright.at(sx, sy) = *turned.at(x, y);
+        }
+    }
+    const win::Rect inside{0, 0, upright.w, upright.h};
+    const win::Hresult drawn = _uint_theme_draw_background(theme, upright.dc, part, state, &inside, &inside);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int sx = layout == 1 ? x : layout == 3 ? y : layout == 4 ? h - 1 - y : y;
+            const int sy = layout == 1 ? h - 1 - y : layout == 3 ? w - 1 - x : x;
+            *turned.at(x, y) = *upright.at(sx, sy);
+        }
+    }
+    win::BitBlt(dc, box.left, box.top, w, h, turned.dc, 0, 0, win::SRCCOPY);
+    return drawn;
+}
+
+int DrawPart(uiGC* gc, void*, const int32_t*, int part, int state, int, const uiRect* rect, win::Hrgn clip) {
+    const Record r = Mapped(part, state);
+    const int ts = r.p != nullptr ? _ui_theme_state(r.p->states, state) : 0;
+    const win::Htheme theme = Usable(r.p, ts);
+    if (theme == nullptr || gc == nullptr || gc->dc == nullptr) {
+        return -1;
+    }
+    win::Rect box = NativeRect(rect);
+    win::Rect clip_box = box;
+    win::Hrgn saved = nullptr;
+    if (clip != nullptr) {
+        saved = win::CreateRectRgn(0, 0, 0, 0);
+        if (win::GetClipRgn(gc->dc, saved) != 1) {
+            win::DeleteObject(saved);
+            saved = nullptr;
+        }
+        win::ExtSelectClipRgn(gc->dc, clip, win::RGN_AND);
+    }
+    // The cut edge of a split button's piece lies outside the rectangle.
+    if (r.p->layout >= 10 && r.p->layout <= 13) {
+        win::Margins m;
+        if (_uint_theme_margins(theme, gc->dc, r.p->part, ts, TMT_SIZINGMARGINS, &box, &m) == 0) {
+            box.left -= r.p->layout == 10 ? m.cxLeftWidth : 0;
+            box.top -= r.p->layout == 11 ? m.cyTopHeight : 0;
+            box.right += r.p->layout == 12 ? m.cxRightWidth : 0;
+            box.bottom += r.p->layout == 13 ? m.cyBottomHeight : 0;
+        }
+    }
+    const win::Hresult drawn = r.p->layout >= 1 && r.p->layout <= 4
+                                   ? DrawTurned(theme, gc->dc, r.p->part, ts, box, r.p->layout)
+                                   : _uint_theme_draw_background(theme, gc->dc, r.p->part, ts, &box, &clip_box);
+    if (drawn == 0 && r.p->tint != -1) {
+        const int32_t t = r.p->tint;
+        _uint_theme_recolour(gc->dc, &clip_box, win::Colorref(t & 0xFFFFFF));
+    }
+    if (drawn == 0 && r.p->glyph_part > 0) {
+        const int gs = r.p->glyph_states[state] != 0 ? r.p->glyph_states[state] : ts;
+        _uint_theme_draw_background(theme, gc->dc, r.p->glyph_part, gs, &clip_box, &clip_box);
+    }
+    if (clip != nullptr) {
+        win::SelectClipRgn(gc->dc, saved);
+        if (saved != nullptr) {
+            win::DeleteObject(saved);
+        }
+    }
+    return drawn == 0 ? 0 : -1;
+}
+
+// Text on a 32-bit surface, which the theme's text drawing leaves without alpha: drawn once in its colour
+// over a copy of the background and once white on black for its coverage, which gives the alpha
+// and blends the edges over the background.
+win::Hresult DrawTextWithAlpha(win::Htheme theme, win::Hdc dc, int part, int state, const std::u16string& text,
+                               win::Dword format, const win::Rect& box, win::DttOpts options, win::Hgdiobj font) {
+    const int w = box.right - box.left + 1, h = box.bottom - box.top;
+    if (w <= 1 || h <= 0) {
+        return 0;
+    }
+    Surface saved(dc, w, h), coloured(dc, w, h), coverage(dc, w, h);
+    if (saved.bits == nullptr || coloured.bits == nullptr || coverage.bits == nullptr) {
+        return -1;
+    }
+    win::BitBlt(saved.dc, 0, 0, w, h, dc, box.left, box.top, win::SRCCOPY);
+    std::memcpy(coloured.bits, saved.bits, size_t(w) * size_t(h) * 4);
+    win::Rect inside{0, 0, w - 1, h};
+    const win::Hgdiobj old_coloured = win::SelectObject(coloured.dc, font);
+    const win::Hresult drawn =
+        _uint_theme_draw_text(theme, coloured.dc, part, state, text.c_str(), int(text.size()), format, &inside, &options);
+    win::SelectObject(coloured.dc, old_coloured);
+    if (drawn != 0) {
+        return drawn;
+    }
+    win::PatBlt(coverage.dc, 0, 0, w, h, win::BLACKNESS);
+    options.dwFlags |= 0x1; // DTT_TEXTCOLOR
+    options.crText = 0xFFFFFF;
+    inside = {0, 0, w - 1, h};
+    const win::Hgdiobj old_coverage = win::SelectObject(coverage.dc, font);
+    _uint_theme_draw_text(theme, coverage.dc, part, state, text.c_str(), int(text.size()), format, &inside, &options);
+    win::SelectObject(coverage.dc, old_coverage);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            auto* out = reinterpret_cast<uint8_t*>(coloured.at(x, y));
+            const auto* back = reinterpret_cast<const uint8_t*>(saved.at(x, y));
+            const auto* white = reinterpret_cast<const uint8_t*>(coverage.at(x, y));
+            if (back[3] == 255) {
+                out[3] = 255;
+                continue;
+            }
+            // Blue, green, red in memory order.
+            const int n = (306 * white[2] + 601 * white[1] + 117 * white[0]) >> 10;
+            out[3] = uint8_t(std::max<int>(back[3], n));
+            if (n > 0 && n < 255) {
+                for (int c = 0; c < 3; ++c) {
+                    const int b = back[c];
+                    out[c] = uint8_t(b + (out[c] * n / 255 - b) * n / 255);
+                }
+            }
+        }
+    }
+    win::BitBlt(dc, box.left, box.top, w, h, coloured.dc, 0, 0, win::SRCCOPY);
+    return 0;
+}
+
+int DrawText(uiGC* gc, void*, const int32_t*, int part, int state, DBHandle font, const char16_t* text,
+             uint32_t flags, const uiRect* rect) {
+    if (ui_style_in(part, {{37, 38}, {40, 40}, {42, 44}, {97, 100}, {104, 107}, {111, 114}, {118, 121}}) &&
+        state == 4) {
+        int32_t colour = -1;
+        if (FgColor(nullptr, nullptr, part, state, &colour) == 0 && colour != -1 && gc != nullptr) {
+            _ui_gfx_set_foreground(gc, colour);
+        }
+        return -1;
+    }
+    if (part == 90 || gc == nullptr || gc->dc == nullptr) {
+        return -1;
+    }
+    if (ui_style_in(part, {{136, 136}, {141, 141}, {148, 148}, {153, 153}})) {
+        return 0;
+    }
+    const uiThemePart* p = AliasRecord(part);
+    if ((flags & 0x10000u) != 0 && state != 4 && state != 8) {
+        return -1;
+    }
+    int ts = p != nullptr ? _ui_theme_state(p->states, state) : 0;
+    if (p != nullptr && p->part < 0 && p->glyph_part > 0) {
+        ts = _ui_theme_state(p->glyph_states, state);
+    }
+    const win::Htheme theme = Usable(p, ts);
+    if (theme == nullptr || !ThemeFont(theme, p, ts, font)) {
+        return -1;
+    }
+    const std::u16string s = Displayed(text, -1, flags);
+    win::Rect box = NativeRect(rect);
+    win::DttOpts options;
+    if (ui_style_in(part, {{200, 201}, {212, 213}, {217, 218}, {229, 230}})) {
+        const int32_t colour = _ui_style_get_fg_color(0, part, state);
+        if (colour >= 0 && (colour & 0x01000000) != 0) {
+            options.dwFlags = 0x1; // DTT_TEXTCOLOR
+            options.crText = win::Colorref(colour & 0xFFFFFF);
+        }
+    }
+    const win::Dword format = (flags & 1u) == 0 ? 0x800u : ((flags & 0x10u) << 16);
+    const auto native = static_cast<win::Hgdiobj>(_ui_font_native_handle(font));
+    win::Hresult drawn = -1;
+    if (win::GetDeviceCaps(gc->dc, win::BITSPIXEL) < 32) {
+        const win::Hgdiobj previous = win::SelectObject(gc->dc, native);
+        drawn = _uint_theme_draw_text(theme, gc->dc, p->part, ts, s.c_str(), int(s.size()), format, &box, &options);
+        win::SelectObject(gc->dc, previous);
+    } else {
+        drawn = DrawTextWithAlpha(theme, gc->dc, p->part, ts, s, format, box, options, native);
+    }
+    return drawn == 0 ? 0 : -1;
+}
+
+// The message-box images draw the system's stock icons: big ones in `part`, small ones in `glyph_part`.
+bool IconPart(const uiThemePart* p, int* icon, bool* small) {
+    if (p == nullptr || p->class_name != nullptr) {
+        return false;
+    }
+    *small = p->part <= 0;
+    *icon = *small ? p->glyph_part : p->part;
+    return *icon > 0;
+}
+
+win::Hicon StockIcon(int icon) {
+    return win::LoadIconW(nullptr, reinterpret_cast<const char16_t*>(uintptr_t(icon)));
+}
+
+int ImageSize(void*, const int32_t*, int part, const char* image, int state, int32_t* out) {
+    const uiThemePart* p = _ui_theme_part(part);
+    if (image != nullptr || p == nullptr) {
+        return -1;
+    }
+    int icon = 0;
+    bool small = false;
+    if (IconPart(p, &icon, &small)) {
+        out[0] = Ratio(win::GetSystemMetrics(small ? win::SM_CXSMICON : win::SM_CXICON));
+        out[1] = Ratio(win::GetSystemMetrics(small ? win::SM_CYSMICON : win::SM_CYICON));
+        return 0;
+    }
+    if (p->class_name != nullptr && p->class_name[0] == u'\0') {
+        out[0] = out[1] = 0;
+        return 0;
+    }
+    if (p->class_name != nullptr && p->glyph_part > 0) {
+        const win::Htheme theme = _uint_theme_handle(part);
+        if (theme == nullptr || theme == UI_THEME_UNOPENED) {
+            return -1;
+        }
+        const int gs = p->glyph_states[0] != 0 ? p->glyph_states[0] : p->states[0];
+        win::Size size{};
+        WindowDc dc(p);
+        if (_uint_theme_part_size(theme, dc.get(), p->glyph_part, gs, nullptr, win::TS_TRUE, &size) != 0) {
+            return -1;
+        }
+        if (p->part >= 0) {
+            const win::Rect content{0, 0, size.cx, size.cy};
+            win::Rect extent{};
+            if (_uint_theme_extent(theme, dc.get(), p->part, _ui_theme_state(p->states, 0), &content, &extent) ==
+                0) {
+                size.cx = std::max<int32_t>(size.cx, extent.right - extent.left);
+                size.cy = std::max<int32_t>(size.cy, extent.bottom - extent.top);
+            }
+        }
+        out[0] = Ratio(size.cx);
+        out[1] = Ratio(size.cy);
+        return 0;
+    }
+    // Menu check and radio marks ask their partner once.
+    const int partner = part == 32 || part == 34 ? 33 : part == 33 ? 32 : part == 35 ? 36 : part == 36 ? 35 : -1;
+    return partner >= 0 && state != -1 ? ImageSize(nullptr, nullptr, partner, nullptr, -1, out) : -1;
+}
+
+int PartImage(void*, const int32_t*, int part, int state, DBHandle* out) {
+    const Record r = Mapped(part, state);
+    const uiThemePart* p = r.p;
+    if (p == nullptr) {
+        return -1;
+    }
+    *out = DB_NULL_HANDLE;
+    int icon = 0;
+    bool small = false;
+    if (IconPart(p, &icon, &small)) {
+        return StockIcon(icon) != nullptr ? 0 : -1;
+    }
+    if (p->class_name == nullptr || p->class_name[0] == u'\0' || p->glyph_part <= 0) {
+        return -1;
+    }
+    if (p->part >= 0) {
+        return 0;
+    }
+    const win::Htheme theme = _uint_theme_handle(r.part);
+    const int gs = _ui_theme_state(p->glyph_states, state);
+    return theme != nullptr && theme != UI_THEME_UNOPENED &&
+                   (_uint_theme_is_part_defined(theme, p->glyph_part, 0) != 0 ||
+                    _uint_theme_is_part_defined(theme, p->glyph_part, gs) != 0)
+               ? 0
+               : -1;
+}
+
+int HitTest(void*, const int32_t*, int part, int state, const uiRect* rect, const uiPoint* point, int* out) {
+    const Record r = Mapped(part, state);
+    const int ts = r.p != nullptr ? _ui_theme_state(r.p->states, state) : 0;
+    const win::Htheme theme = Usable(r.p, ts);
+    if (theme == nullptr) {
+        return -1;
+    }
+    const bool inside = point->x >= rect->x && point->x < rect->x + rect->width && point->y >= rect->y &&
+                        point->y < rect->y + rect->height;
+    if (!inside) {
+        *out = 0;
+        return 0;
+    }
+    const win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    uint16_t code = 0;
+    WindowDc dc(r.p);
+    *out = _uint_theme_hit_test(theme, dc.get(), r.p->part, ts, 0, &box, nullptr, {point->x, point->y}, &code) !=
+                       0 ||
+                   code != 0
+               ? 1
+               : 0;
+    return 0;
+}
+
+int PartRegion(void*, const int32_t*, int part, int state, const uiRect* rect, win::Hrgn* out) {
+    const Record r = Mapped(part, state);
+    const int ts = r.p != nullptr ? _ui_theme_state(r.p->states, state) : 0;
+    const win::Htheme theme = Usable(r.p, ts);
+    if (theme == nullptr) {
+        return -1;
+    }
+    const win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    win::Hrgn region = nullptr;
+    WindowDc dc(r.p);
+    if (_uint_theme_background_region(theme, dc.get(), r.p->part, ts, &box, &region) != 0 || region == nullptr) {
+        return -1;
+    }
+    win::Hrgn plain = win::CreateRectRgnIndirect(&box);
+    const bool same = win::EqualRgn(region, plain) != 0;
+    win::DeleteObject(plain);
+    if (same) {
+        win::DeleteObject(region);
+        return -1;
+    }
+    *out = region;
+    return 0;
+}
+
+int SetWindowShape(win::Hwnd window, void*, const int32_t*, int part, int state, const uiRect* rect) {
+    win::Hrgn region = nullptr;
+    if (PartRegion(nullptr, nullptr, part, state, rect, &region) != 0) {
+        return -1;
+    }
+    _ui_gfx_set_layered(window, 0, 0);
+    _uint_set_window_region(window, region, 1);
+    return 0;
+}
+
+int DrawImage(uiGC* gc, void*, const int32_t*, int part, int state, const char* image, int, const uiRect* rect) {
+    const Record r = Mapped(part, state);
+    const uiThemePart* p = r.p;
+    if (image != nullptr || p == nullptr || gc == nullptr || gc->dc == nullptr) {
+        return -1;
+    }
+    int icon = 0;
+    bool small = false;
+    if (IconPart(p, &icon, &small)) {
+        const win::Hicon handle = StockIcon(icon);
+        return handle != nullptr && win::DrawIconEx(gc->dc, rect->x, rect->y, handle, rect->width, rect->height, 0,
+                                                    nullptr, 7) != 0
+                   ? 0
+                   : -1;
+    }
+    if (p->class_name == nullptr || p->class_name[0] == u'\0' || p->glyph_part <= 0) {
+        return -1;
+    }
+    if (p->part >= 0) {
+        return 0; // the part and its glyph are drawn together by draw_part
+    }
+    const win::Htheme theme = _uint_theme_handle(r.part);
+    const int gs = _ui_theme_state(p->glyph_states, state);
+    if (theme == nullptr || theme == UI_THEME_UNOPENED || _uint_theme_is_part_defined(theme, p->glyph_part, gs) == 0) {
+        return -1;
+    }
+    const win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    return _uint_theme_draw_background(theme, gc->dc, p->glyph_part, gs, &box, &box) == 0 ? 0 : -1;
+}
+
+const uiStyle kThemed = {
+    HasPart,   IsOpaque,      IsFlat,         BorderWidths, ContentMargins, nullptr,        PartSize,
+    ImageSize, TextExtent,    PartFont,       ContentOffset, FgColor,       BgColor,        PartImage,
+    CanTransition, TransitionTime, HitTest,   PartRegion,   SetWindowShape, DrawPart,       DrawImage,
+    DrawText,  nullptr,       nullptr,        nullptr,      1,              0,              0,
+    0,
+};
+
+char g_name[1600];
+
+} // namespace themed_look
+
+
+void _ui_themed_set_ratio(int ratio) {
+    themed_look::g_ratio = ratio;
+}
+
+int _ui_look_themed_init(const char*, uiStyle* record) {
+    if (_uint_theme_is_active() == 0) {
+        return -1;
+    }
+    _ui_theme_parts_load();
+    const char* suffix = _uint_composition_enabled() != 0 ? " Glass" : " Basic";
+    char16_t file[1024] = {}, colour[1024] = {}, size[1024] = {};
+    if (_uint_theme_current_name(file, 1024, colour, 1024, size, 1024) == 0) {
+        std::string base;
+        for (const char16_t* at = file; *at != u'\0'; ++at) {
+            base.push_back(*at < 0x80 ? char(*at) : '?');
+        }
+        const size_t slash = base.find_last_of("/\\");
+        if (slash != std::string::npos) {
+            base.erase(0, slash + 1);
+        }
+        if (const size_t dot = base.find('.'); dot != std::string::npos) {
+            base.resize(dot);
+        }
+        std::string colour_name;
+        for (const char16_t* at = colour; *at != u'\0'; ++at) {
+            colour_name.push_back(*at < 0x80 ? char(*at) : '?');
+        }
+        std::snprintf(themed_look::g_name, sizeof themed_look::g_name, "%s%s (%s)", base.c_str(), suffix, colour_name.c_str());
+    }
+    *record = themed_look::kThemed;
+    record->name = themed_look::g_name;
+    const int divisor = _ui_get_sys_value(4070);
+    themed_look::g_ratio = divisor > 0 ? _ui_get_sys_value(4064) * 256 / divisor : 256;
+    return 0;
+}
