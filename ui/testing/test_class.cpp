@@ -17,6 +17,9 @@
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/native/text/composite_label.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
@@ -43,6 +46,8 @@ constexpr int32_t kLiteralColour = 1 << 24;
 constexpr win::Colorref kFaceColour = win::rgb(212, 208, 200);
 constexpr int32_t kDefaultBackground = kLiteralColour | 0xF0F0F0;
 constexpr char16_t kWindowClass[] = u"UlmarTestClass";
+// The label's position code: the text alone, centred.
+constexpr int32_t kCentredText = 551;
 
 std::array<TestVariant, UI_BUILTIN_CLASS_COUNT> variants{};
 std::vector<std::string> slot_log;
@@ -53,6 +58,8 @@ bool have_super = false;
 // What a realized component keeps: its window and the state of a press.
 struct Parts {
     win::Hwnd window = nullptr;
+    // The view of a windowless container (a Layout) the window is placed in, null for none.
+    uiView* nursery = nullptr;
     bool pressed = false;
     bool posted = false;
 };
@@ -162,6 +169,30 @@ void Typed(DBHandle component, char16_t character) {
     Repaint(component);
 }
 
+// The label as the toolkit's own components draw theirs: a composite label centred in the window, in
+// the default GUI font, its mnemonic underlined.
+void DrawLabel(DBHandle component, win::Hdc dc, win::Hwnd window, const win::Rect& area,
+               const std::u16string& text) {
+    uiGC gc;
+    if (_ui_gfx_wrap_dc(window, dc, &gc) != 0) {
+        return;
+    }
+    uiCompositeLabel label{};
+    label.text_colour = -1;
+    label.image_fg = -1;
+    label.image_bg = -1;
+    label.format.style_part = -1;
+    label.format.token_start = u'<';
+    label.format.token_end = u'>';
+    label.font = _ui_font_from_native(win::GetStockObject(win::DEFAULT_GUI_FONT));
+    label.position = kCentredText;
+    label.text = text.c_str();
+    label.rect = uiRect{area.left, area.top, area.right - area.left, area.bottom - area.top};
+    _ui_gfx_set_foreground(&gc, kLiteralColour);
+    // A text field shows its value as typed.
+    _ui_label_draw(&gc, &label, VariantOf(component) == TestVariant::text_field ? UI_LABEL_HIDE_MNEMONIC : 0);
+}
+
 void Paint(DBHandle component, win::Hwnd window) {
     win::PaintStruct paint;
     const win::Hdc dc = win::BeginPaint(window, &paint);
@@ -180,16 +211,11 @@ void Paint(DBHandle component, win::Hwnd window) {
         win::FillRect(dc, &edge, frame);
     }
     std::u16string shown = Text(component, uiattr::kLabel);
-    shown.erase(std::remove(shown.begin(), shown.end(), u'&'), shown.end());
     if (VariantOf(component) == TestVariant::text_field) {
         shown = Text(component, uiattr::kValue);
     }
     if (!shown.empty()) {
-        const win::Hgdiobj old_font = win::SelectObject(dc, win::GetStockObject(win::DEFAULT_GUI_FONT));
-        win::SetBkMode(dc, win::TRANSPARENT);
-        win::DrawTextW(dc, shown.c_str(), int(shown.size()), &area,
-                       win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
-        win::SelectObject(dc, old_font);
+        DrawLabel(component, dc, window, area, shown);
     }
     win::EndPaint(window, &paint);
 }
@@ -295,11 +321,14 @@ bool RegisterWindowClass() {
     return atom != 0;
 }
 
-// The native window of a Dialog that lays the child out in its grid, null for none: children of a
-// dialog without a grid keep top-level windows of their own, placed as before.
-win::Hwnd NurseryWindow(DBHandle parent, DBHandle child) {
-    if ((_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) != UI_CLASS_DIALOG ||
-        _ui_attr_retrieve_ptr(parent, uiattr::kLayout) == nullptr) {
+// The native window of a Dialog that lays the child out in its grid, or of the window a Layout's view
+// draws in (the view goes to *view), null for none: children of a dialog without a grid keep top-level
+// windows of their own, placed as before.
+win::Hwnd NurseryWindow(DBHandle parent, DBHandle child, uiView** view) {
+    *view = nullptr;
+    const int parent_class = _ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK;
+    const bool layout = parent_class == UI_CLASS_LAYOUT;
+    if (!layout && (parent_class != UI_CLASS_DIALOG || _ui_attr_retrieve_ptr(parent, uiattr::kLayout) == nullptr)) {
         return nullptr;
     }
     void* nursery = nullptr;
@@ -307,7 +336,21 @@ win::Hwnd NurseryWindow(DBHandle parent, DBHandle child) {
         return nullptr;
     }
     const uiNativeWindow* window = _ui_view_nearest_window(static_cast<uiView*>(nursery));
+    if (layout) {
+        *view = static_cast<uiView*>(nursery);
+    }
     return window != nullptr ? window->hwnd : nullptr;
+}
+
+// The position in the window of a point of the nursery view.
+void InWindow(uiView* nursery, int* x, int* y) {
+    uiView* owner = nursery;
+    while (owner != nullptr && owner->window == nullptr) {
+        owner = owner->parent;
+    }
+    if (owner != nullptr && owner != nursery) {
+        _ui_view_translate_coords(owner, nursery, x, y);
+    }
 }
 
 int CreateInstance(DBHandle component) {
@@ -318,8 +361,9 @@ int CreateInstance(DBHandle component) {
     // Inside a realized test-class parent the window is its child, else a top-level window of the device.
     const Parts* parent = PartsOf(db_parent_key(component));
     win::Hwnd parent_window = parent != nullptr ? parent->window : nullptr;
+    uiView* nursery = nullptr;
     if (parent_window == nullptr) {
-        parent_window = NurseryWindow(db_parent_key(component), component);
+        parent_window = NurseryWindow(db_parent_key(component), component, &nursery);
     }
     const DBHandle rows =
         parent_window != nullptr ? db_parent_key(component) : _ui_krn_get_device_value(component);
@@ -351,6 +395,7 @@ int CreateInstance(DBHandle component) {
     }
     auto parts = std::make_unique<Parts>();
     parts->window = window;
+    parts->nursery = nursery;
     Parts* kept = parts.get();
     parts_of[component] = std::move(parts);
     win::SetWindowLongPtrW(window, win::GWLP_USERDATA, intptr_t(component));
@@ -386,6 +431,9 @@ int Resize(DBHandle component, int x, int y, int width, int height) {
     Log("resize", component);
     if (Parts* parts = PartsOf(component);
         parts != nullptr && parts->window != nullptr && width > 0 && height > 0) {
+        if (parts->nursery != nullptr) {
+            InWindow(parts->nursery, &x, &y);
+        }
         win::MoveWindow(parts->window, x, y, width, height, 1);
     }
     return 0;
