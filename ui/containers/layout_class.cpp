@@ -28,6 +28,8 @@
 #include "ui/native/text/animation.h"
 
 #include <iterator>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -355,6 +357,31 @@ int ForceModify(DBHandle layout, int attribute, intptr_t value, int) {
     return 0;
 }
 
+// Where each layout's view last stood in its window. Children that keep native windows of their own
+// are placed again when it moved, even where their own box in the grid did not change.
+std::map<DBHandle, std::pair<int, int>> view_origins;
+
+void ReplaceChildrenWhenMoved(DBHandle layout) {
+    uiView* view = ViewOf(layout);
+    if (view == nullptr) {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    _ui_view_translate_coords(_ui_view_root(view), view, &x, &y);
+    const auto it = view_origins.find(layout);
+    const bool moved = it == view_origins.end() || it->second != std::make_pair(x, y);
+    view_origins[layout] = {x, y};
+    if (!moved) {
+        return;
+    }
+    for (DBHandle child = db_first_subkey(layout); child != DB_NULL_HANDLE; child = db_next_subkey(layout, child)) {
+        if (_ui_krn_has_attr(child, uiattr::k_Resized) == 1) {
+            Set(child, uiattr::k_Resized, 0);
+        }
+    }
+}
+
 int GetSize(DBHandle layout, ui_krn_size* size, ui_krn_size* minimum) {
     return CreateInstance(layout, size, minimum);
 }
@@ -378,6 +405,9 @@ int Resize(DBHandle layout, int x, int y, int width, int height) {
         result = -1;
     }
     // While it grows or shrinks, its children stay where they are.
+    if (result == 0 && !Animating(layout)) {
+        ReplaceChildrenWhenMoved(layout);
+    }
     if (result == 0 && !Animating(layout) &&
         resize_layout(layout, UI_LAYOUT_PLACE, Int(layout, uiattr::k_LeftDecorDim),
                       Int(layout, uiattr::k_TopDecorDim), content_width, content_height, nullptr) != 0) {
@@ -444,6 +474,7 @@ int Unmanage(DBHandle layout) {
 
 int Destroy(DBHandle layout, intptr_t word) {
     StopAnimation(layout);
+    view_origins.erase(layout);
     if (Grid* grid = _ui_krn_layout_grid(layout)) {
         _ui_free_grid(grid);
         Set(layout, uiattr::kLayout, 0);

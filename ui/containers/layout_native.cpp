@@ -32,13 +32,19 @@ void** PartsOf(DBHandle layout) {
     return _ui_attr_retrieve(layout, uiattr::k_ClassParts, &parts) >= 0 ? parts : nullptr;
 }
 
+} // namespace
+
 DBHandle FontOf(DBHandle layout) {
     const auto font = DBHandle(uint32_t(Int(layout, uiattr::k_Font)));
-    if (font != DB_NULL_HANDLE) {
+    if (font != 0 && font != DB_NULL_HANDLE) {
         return font;
     }
-    return _ui_font_from_native(plat::win::GetStockObject(plat::win::DEFAULT_GUI_FONT));
+    // The toolkit's default font: the first entry of the system font table.
+    const UiSystemFontEntry* table = _ui_system_font_table();
+    return table != nullptr && table[0].kind == UI_FONT_DEFAULT ? table[0].font : DB_NULL_HANDLE;
 }
+
+namespace {
 
 void Repaint(DBHandle layout) {
     if (uiView* view = ViewOf(layout)) {

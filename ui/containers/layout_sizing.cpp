@@ -69,7 +69,7 @@ int Step(int32_t value, void* data) {
 
 // Average character width and line height of the layout's font (its style part's when styled).
 ui_font_metrics Metrics(DBHandle layout) {
-    auto font = DBHandle(uint32_t(Int(layout, uiattr::k_Font)));
+    DBHandle font = FontOf(layout);
     const int style = StyleOf(layout);
     if (style != 0) {
         font = _ui_style_get_font(style, StylePart(layout), font);

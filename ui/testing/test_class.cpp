@@ -170,7 +170,7 @@ void Typed(DBHandle component, char16_t character) {
 }
 
 // The label as the toolkit's own components draw theirs: a composite label centred in the window, in
-// the default GUI font, its mnemonic underlined.
+// the toolkit's default font, its mnemonic underlined.
 void DrawLabel(DBHandle component, win::Hdc dc, win::Hwnd window, const win::Rect& area,
                const std::u16string& text) {
     uiGC gc;
@@ -184,7 +184,8 @@ void DrawLabel(DBHandle component, win::Hdc dc, win::Hwnd window, const win::Rec
     label.format.style_part = -1;
     label.format.token_start = u'<';
     label.format.token_end = u'>';
-    label.font = _ui_font_from_native(win::GetStockObject(win::DEFAULT_GUI_FONT));
+    const UiSystemFontEntry* fonts = _ui_system_font_table();
+    label.font = fonts != nullptr && fonts[0].kind == UI_FONT_DEFAULT ? fonts[0].font : DB_NULL_HANDLE;
     label.position = kCentredText;
     label.text = text.c_str();
     label.rect = uiRect{area.left, area.top, area.right - area.left, area.bottom - area.top};
@@ -342,14 +343,11 @@ win::Hwnd NurseryWindow(DBHandle parent, DBHandle child, uiView** view) {
     return window != nullptr ? window->hwnd : nullptr;
 }
 
-// The position in the window of a point of the nursery view.
+// The position in the window of a point of the nursery view: the window's client area is its root view.
 void InWindow(uiView* nursery, int* x, int* y) {
-    uiView* owner = nursery;
-    while (owner != nullptr && owner->window == nullptr) {
-        owner = owner->parent;
-    }
-    if (owner != nullptr && owner != nursery) {
-        _ui_view_translate_coords(owner, nursery, x, y);
+    uiView* root = _ui_view_root(nursery);
+    if (root != nullptr && root != nursery) {
+        _ui_view_translate_coords(root, nursery, x, y);
     }
 }
 

@@ -30,17 +30,22 @@ inline constexpr int kGroupFramePart = 93;
 // The layout's own part when nothing else names one.
 inline constexpr int kDefaultPart = 94;
 
+// Values the component does not hold read as 0 or null, silently.
 inline int32_t Int(DBHandle component, int attribute) {
-    return _ui_attr_retrieve_int(component, attribute);
+    return _ui_attr_int_or(component, attribute, 0);
 }
 inline void Set(DBHandle component, int attribute, intptr_t value) {
     _ui_attr_modify(component, attribute, value, 0);
 }
 inline const char16_t* Wide(DBHandle component, int attribute) {
-    return static_cast<const char16_t*>(_ui_attr_retrieve_ptr(component, attribute));
+    return _ui_krn_has_attr(component, attribute) == 1
+               ? static_cast<const char16_t*>(_ui_attr_retrieve_ptr(component, attribute))
+               : nullptr;
 }
 inline const char* Text(DBHandle component, int attribute) {
-    return static_cast<const char*>(_ui_attr_retrieve_ptr(component, attribute));
+    return _ui_krn_has_attr(component, attribute) == 1
+               ? static_cast<const char*>(_ui_attr_retrieve_ptr(component, attribute))
+               : nullptr;
 }
 
 // The group frame's title: the composite label of Label and Bitmap and where it stands (y is 0).
@@ -55,6 +60,8 @@ struct Title {
 bool GetTitle(DBHandle layout, int32_t layout_width, Title* title);
 // The decoration margins {left, top, right, bottom} for the current _LabelOffset.
 void DecorationMargins(DBHandle layout, int32_t* margins);
+// The layout's _Font, else the toolkit's default font.
+DBHandle FontOf(DBHandle layout);
 // The part the layout is drawn with (Part table of SystemFunction, else _StylePartID, else 94).
 int StylePart(DBHandle layout);
 // The style index when the layout has one, 0 otherwise.
