@@ -6,6 +6,7 @@
 #include "platform/win/test.h"
 #include "ui/containers/detail/layout_internal.h"
 #include "ui/graphics/text/fonts.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -48,7 +49,8 @@ class LayoutClass : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain}};
+        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain},
+                                {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
         ASSERT_TRUE(ui_testing::start(options));
     }
 
@@ -243,9 +245,11 @@ TEST_F(LayoutClass, ItemsAndCellsAreInquiredAndMoved) {
 
 // The dialog of the golden and the animation: a titled Layout "options" holding two Layouts of two
 // labels each, stretched with the dialog.
-std::string OptionsDialog(const std::string& name, const std::string& options_resources) {
-    return "(Dialog " + name + " (Components (SubLayout options)) (Resources (.Layout (Grid (Rows 1) (Cols 1) options))"
-    "))"
+std::string OptionsDialog(const std::string& name, const std::string& options_resources, bool button = false) {
+    return "(Dialog " + name + (button ? " (Components (SubLayout options) (PushButton hide)) (Resources (.Layout "
+                                         "(Grid (Rows 1 1) (Cols 1) options hide))))"
+                                       : " (Components (SubLayout options)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                                         "options))))") +
     " (Layout options (Components (SubLayout left) (SubLayout right)) (Resources"
     " (.Layout (Grid (Rows 1) (Cols 1 1) left right)) (.Decorated True) (.Label \"&Options\") " +
            options_resources + "))"
@@ -321,6 +325,41 @@ TEST_F(LayoutClass, HidingAnimatesTheSizeThenHides) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->hidden, 1u);
     ASSERT_EQ(ui_testing::destroy_device("anim"), 0);
+}
+
+// What the hiding callback saw right after it hid the layout.
+struct HiddenAtOnce {
+    int visible = -1;
+    bool animating = true;
+};
+
+int HideOptions(void* data1, void*) {
+    auto* seen = static_cast<HiddenAtOnce*>(data1);
+    ui_modify("played", "options", uiattr::kVisible, 0, 0);
+    const DBHandle options = component("played", "options");
+    seen->visible = Stored(options, uiattr::kVisible);
+    seen->animating = layout::Animating(options);
+    return 0;
+}
+
+// In playback the same hiding takes one step: the layout is hidden when the change returns.
+TEST_F(LayoutClass, HidingDuringPlaybackTakesOneStep) {
+    ASSERT_EQ(ui_testing::create_device("played", OptionsDialog("played", "(.Mapped False)", true)), 0);
+    HiddenAtOnce seen;
+    ASSERT_EQ(ui_set_action("played", "hide", UI_ACTIVATE_ACTION, HideOptions, &seen, nullptr), 0);
+    {
+        std::ofstream trail("layout_hide.txt", std::ios::binary);
+        trail << "!UI trail file version 1\n~Activate `played` hide\n";
+    }
+    const ui_testing::TrailResult played = ui_testing::play_trail("layout_hide.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 1);
+    EXPECT_EQ(seen.visible, 0);
+    EXPECT_FALSE(seen.animating);
+    const uiView* view = layout::ViewOf(component("played", "options"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->hidden, 1u);
+    ASSERT_EQ(ui_testing::destroy_device("played"), 0);
 }
 
 } // namespace
