@@ -10,7 +10,6 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
-#include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/grid.h"
@@ -20,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -270,15 +268,7 @@ TEST_F(LayoutClass, TitledLayoutsAfterAPlayedResize) {
     const int options_width = Stored(options, uiattr::k_Width);
     const int32_t wider = width + 30;
     const int32_t higher = height + 20;
-    double units_x = 0;
-    double units_y = 0;
-    _ui_trail_pixels_to_units(&wider, &higher, &units_x, &units_y);
-    char line[160];
-    std::snprintf(line, sizeof line, "~ Resize `opts` `opts` 2 %.9f %.9f\n", units_x + 1e-6, units_y + 1e-6);
-    {
-        std::ofstream trail("layout_resize.txt", std::ios::binary);
-        trail << "!UI trail file version 1\n" << line;
-    }
+    ui_testing::write_resize_trail("layout_resize.txt", "opts", wider, higher);
     const ui_testing::TrailResult played = ui_testing::play_trail("layout_resize.txt");
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
     EXPECT_EQ(played.lines_played, 1);
