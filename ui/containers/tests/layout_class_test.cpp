@@ -102,6 +102,7 @@ TEST_F(LayoutClass, SizeFollowsGridColumnsRowsAndTitle) {
         if (c.title != nullptr) {
             _ui_attr_modify(box, uiattr::kDecorated, 1, 0);
             _ui_attr_modify(box, uiattr::kLabel, intptr_t(c.title), 0);
+            _ui_attr_modify(box, uiattr::kAlignment, 2, 0); // centred, were there room
         }
         ui_krn_size size{};
         ui_krn_size minimum{};
@@ -120,7 +121,7 @@ TEST_F(LayoutClass, SizeFollowsGridColumnsRowsAndTitle) {
             EXPECT_GT(title.width, plain.width);
             EXPECT_EQ(size.width, title.width + Stored(box, uiattr::k_LeftDecorDim) + Stored(box, uiattr::k_RightDecorDim));
             EXPECT_EQ(Stored(box, layout::k_LabelOffset), title.height);
-            EXPECT_EQ(title.x, 7 * 2) << "a title as wide as the frame stands at the left";
+            EXPECT_EQ(title.x, 7 * 2) << "a title as wide as the frame stands at the left, centred or not";
         }
         if (c.min_is_natural) {
             EXPECT_EQ(minimum.width, size.width);
