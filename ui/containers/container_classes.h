@@ -1,6 +1,6 @@
-// The set-ups of the Layout, ScrolledLayout and PHolder classes, handed to the kernel with
-// _ui_krn_set_class_setup. So far each registers its own attribute names and stores its class
-// defaults; the classes keep the superclass's methods.
+// The set-ups of the container classes, handed to the kernel with _ui_krn_set_class_setup. Dialog
+// and Layout fill their method slots; ScrolledLayout and PHolder so far register their own attribute
+// names and store their class defaults, and keep the superclass's methods.
 #pragma once
 
 #include "ui/kernel/methods.h"

@@ -8,6 +8,7 @@
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
@@ -16,6 +17,8 @@
 #include "ui/native/window.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 
 namespace win = plat::win;
 
@@ -232,6 +235,19 @@ win::test::Image snapshot(DBHandle component) {
     }
     win::test::save_png(image, name + ".actual.png");
     return ::testing::AssertionFailure() << name << " (" << what_it_shows << "): " << miss;
+}
+
+void write_resize_trail(const std::string& file, const std::string& dialog, int width, int height) {
+    const int32_t x = width;
+    const int32_t y = height;
+    double units_x = 0;
+    double units_y = 0;
+    _ui_trail_pixels_to_units(&x, &y, &units_x, &units_y);
+    char line[400];
+    std::snprintf(line, sizeof line, "~ Resize `%s` `%s` 2 %.9f %.9f\n", dialog.c_str(), dialog.c_str(),
+                  units_x + 1e-6, units_y + 1e-6);
+    std::ofstream trail(file, std::ios::binary);
+    trail << "!UI trail file version 1\n" << line;
 }
 
 TrailResult play_trail(const std::string& file) {

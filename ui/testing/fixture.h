@@ -73,5 +73,8 @@ struct TrailResult {
     bool ok() const { return failed_line == 0; }
 };
 TrailResult play_trail(const std::string& file);
+// Writes a trail file of one Resize line: the dialog resized to width x height pixels, in trail units
+// (a hair over, since the reader truncates to whole pixels).
+void write_resize_trail(const std::string& file, const std::string& dialog, int width, int height);
 
 } // namespace ui_testing

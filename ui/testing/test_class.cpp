@@ -17,6 +17,9 @@
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/native/text/composite_label.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
@@ -43,6 +46,8 @@ constexpr int32_t kLiteralColour = 1 << 24;
 constexpr win::Colorref kFaceColour = win::rgb(212, 208, 200);
 constexpr int32_t kDefaultBackground = kLiteralColour | 0xF0F0F0;
 constexpr char16_t kWindowClass[] = u"UlmarTestClass";
+// The label's position code: the text alone, centred.
+constexpr int32_t kCentredText = 551;
 
 std::array<TestVariant, UI_BUILTIN_CLASS_COUNT> variants{};
 std::vector<std::string> slot_log;
@@ -165,6 +170,31 @@ void Typed(DBHandle component, char16_t character) {
     Repaint(component);
 }
 
+// The label as the toolkit's own components draw theirs: a composite label centred in the window, in
+// the toolkit's default font, its mnemonic underlined.
+void DrawLabel(DBHandle component, win::Hdc dc, win::Hwnd window, const win::Rect& area,
+               const std::u16string& text) {
+    uiGC gc;
+    if (_ui_gfx_wrap_dc(window, dc, &gc) != 0) {
+        return;
+    }
+    uiCompositeLabel label{};
+    label.text_colour = -1;
+    label.image_fg = -1;
+    label.image_bg = -1;
+    label.format.style_part = -1;
+    label.format.token_start = u'<';
+    label.format.token_end = u'>';
+    const UiSystemFontEntry* fonts = _ui_system_font_table();
+    label.font = fonts != nullptr && fonts[0].kind == UI_FONT_DEFAULT ? fonts[0].font : DB_NULL_HANDLE;
+    label.position = kCentredText;
+    label.text = text.c_str();
+    label.rect = uiRect{area.left, area.top, area.right - area.left, area.bottom - area.top};
+    _ui_gfx_set_foreground(&gc, kLiteralColour);
+    // A text field shows its value as typed.
+    _ui_label_draw(&gc, &label, VariantOf(component) == TestVariant::text_field ? UI_LABEL_HIDE_MNEMONIC : 0);
+}
+
 void Paint(DBHandle component, win::Hwnd window) {
     win::PaintStruct paint;
     const win::Hdc dc = win::BeginPaint(window, &paint);
@@ -183,16 +213,11 @@ void Paint(DBHandle component, win::Hwnd window) {
         win::FillRect(dc, &edge, frame);
     }
     std::u16string shown = Text(component, uiattr::kLabel);
-    shown.erase(std::remove(shown.begin(), shown.end(), u'&'), shown.end());
     if (VariantOf(component) == TestVariant::text_field) {
         shown = Text(component, uiattr::kValue);
     }
     if (!shown.empty()) {
-        const win::Hgdiobj old_font = win::SelectObject(dc, win::GetStockObject(win::DEFAULT_GUI_FONT));
-        win::SetBkMode(dc, win::TRANSPARENT);
-        win::DrawTextW(dc, shown.c_str(), int(shown.size()), &area,
-                       win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
-        win::SelectObject(dc, old_font);
+        DrawLabel(component, dc, window, area, shown);
     }
     win::EndPaint(window, &paint);
 }
@@ -298,14 +323,15 @@ bool RegisterWindowClass() {
     return atom != 0;
 }
 
-// The native window of a Dialog that lays the child out in its grid, or of the view of a Sash that
-// holds it as a pane, null for none: children of a dialog without a grid keep top-level windows of
-// their own, placed as before. A Sash's view is kept in *placed_in.
+// The native window of a Dialog that lays the child out in its grid, or of the view of a windowless
+// container (a Sash's pane, a Layout's child) that holds it, null for none: children of a dialog
+// without a grid keep top-level windows of their own, placed as before. The container's view is kept
+// in *placed_in.
 win::Hwnd NurseryWindow(DBHandle parent, DBHandle child, uiView** placed_in) {
     const int parent_class = _ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK;
     const bool grid_dialog =
         parent_class == UI_CLASS_DIALOG && _ui_attr_retrieve_ptr(parent, uiattr::kLayout) != nullptr;
-    if (!grid_dialog && parent_class != UI_CLASS_SASH) {
+    if (!grid_dialog && parent_class != UI_CLASS_SASH && parent_class != UI_CLASS_LAYOUT) {
         return nullptr;
     }
     void* nursery = nullptr;

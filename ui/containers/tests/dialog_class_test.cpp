@@ -8,7 +8,6 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
-#include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/menu_stack.h"
@@ -21,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -437,19 +434,8 @@ TEST_F(DialogClass, TheFirstDialogIsLaidOutByItsGridResizedByATrailAndRendered) 
     EXPECT_EQ(width, 80);
     EXPECT_EQ(height, 40);
 
-    // One Resize line, 10 pixels wider and higher, in trail units.
-    const int32_t wider = width + 10;
-    const int32_t higher = height + 10;
-    double units_x = 0;
-    double units_y = 0;
-    _ui_trail_pixels_to_units(&wider, &higher, &units_x, &units_y);
-    char line[160];
-    // A hair over the exact units, since the reader truncates to whole pixels.
-    std::snprintf(line, sizeof line, "~ Resize `Grid` `Grid` 2 %.9f %.9f\n", units_x + 1e-6, units_y + 1e-6);
-    {
-        std::ofstream trail("grid_resize.txt", std::ios::binary);
-        trail << "!UI trail file version 1\n" << line;
-    }
+    // One Resize line, 10 pixels wider and higher.
+    ui_testing::write_resize_trail("grid_resize.txt", "Grid", width + 10, height + 10);
     const ui_testing::TrailResult played = ui_testing::play_trail("grid_resize.txt");
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
     EXPECT_EQ(played.lines_played, 1);

@@ -44,6 +44,7 @@ int SizedSetup(DBHandle key, ui_class_methods* classes, ui_creation_methods* cre
         return -1;
     }
     methods->get_size = TestSize;
+    creation->create_instance = nullptr;
     creation->copy_instance = CopyStep;
     return _ui_attr_modify(key, uiattr::kMaxLen, 10, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::kWidthGroup, 0, 0) != 0

@@ -63,7 +63,8 @@ TEST_F(Fixture, TheButtonsPictureIsOpaqueAndMatchesItsGolden) {
         ASSERT_EQ(image.rgba[i], 255) << "pixel " << i / 4;
     }
     EXPECT_TRUE(ui_testing::expect_golden(
-        image, "test_class_button", "a light grey 40x20 box with a black 1-pixel frame and \"Go\" centred"));
+        image, "test_class_button",
+        "a light grey 40x20 box with a black 1-pixel frame and \"Go\" centred, its G underlined"));
 }
 
 TEST_F(Fixture, ATrailPlaysEveryLine) {

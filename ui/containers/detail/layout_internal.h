@@ -1,0 +1,92 @@
+// What the Layout class's files share: its own attribute ids, value helpers, the title of its group
+// frame, its native view and the steps of its sizing that its operations call.
+#pragma once
+
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/grid.h"
+#include "ui/kernel/methods.h"
+#include "ui/native/text/composite_label.h"
+#include "ui/native/views.h"
+
+#include <cstdint>
+
+namespace layout {
+
+// Ids 600 to 775 belong to the class; the kernel keeps their names.
+enum : int32_t {
+    kReuse = 600,
+    k_InChildResize = 601,
+    k_HaveChildResized = 602,
+    k_WasResized = 603,
+    k_LayoutAnimated = 604,
+    k_LayoutBorderOffset = 616,
+    k_LabelOffset = 617,
+    k_LayoutAnimationData = 680,
+};
+
+// The style part of the group frame.
+inline constexpr int kGroupFramePart = 93;
+// The layout's own part when nothing else names one.
+inline constexpr int kDefaultPart = 94;
+
+// Values the component does not hold read as 0 or null, silently.
+inline int32_t Int(DBHandle component, int attribute) {
+    return _ui_attr_int_or(component, attribute, 0);
+}
+inline void Set(DBHandle component, int attribute, intptr_t value) {
+    _ui_attr_modify(component, attribute, value, 0);
+}
+inline const char16_t* Wide(DBHandle component, int attribute) {
+    return _ui_krn_has_attr(component, attribute) == 1
+               ? static_cast<const char16_t*>(_ui_attr_retrieve_ptr(component, attribute))
+               : nullptr;
+}
+inline const char* Text(DBHandle component, int attribute) {
+    return _ui_krn_has_attr(component, attribute) == 1
+               ? static_cast<const char*>(_ui_attr_retrieve_ptr(component, attribute))
+               : nullptr;
+}
+
+// The group frame's title: the composite label of Label and Bitmap and where it stands (y is 0).
+struct Title {
+    uiCompositeLabel label;
+    uint32_t flags;
+    int32_t x;
+    int32_t width;
+    int32_t height;
+};
+// True when the decorated layout shows a title; its size and place for a layout of that width.
+bool GetTitle(DBHandle layout, int32_t layout_width, Title* title);
+// The decoration margins {left, top, right, bottom} for the current _LabelOffset.
+void DecorationMargins(DBHandle layout, int32_t* margins);
+// The layout's _Font, else the toolkit's default font.
+DBHandle FontOf(DBHandle layout);
+// The part the layout is drawn with (Part table of SystemFunction, else _StylePartID, else 94).
+int StylePart(DBHandle layout);
+// The style index when the layout has one, 0 otherwise.
+int StyleOf(DBHandle layout);
+
+// The native level: the view, its creation, showing, geometry and reactions to attributes.
+uiView* ViewOf(DBHandle layout);
+int NativeCreate(DBHandle layout);
+int NativeHide(DBHandle layout);
+int NativeDestroy(DBHandle layout);
+int NativeAttrChanged(DBHandle layout, int attribute);
+int NativeSetGeometry(DBHandle layout, int x, int y, int width, int height);
+// 1 when the layout has its native part.
+bool Realized(DBHandle layout);
+
+// Sizing and the show/hide animation.
+int CreateInstance(DBHandle layout, ui_krn_size* size, ui_krn_size* minimum);
+int ChildResized(DBHandle layout, DBHandle child);
+// Stops a running show/hide animation; nothing when none runs.
+void StopAnimation(DBHandle layout);
+bool Animating(DBHandle layout);
+void StartAnimation(DBHandle layout, bool showing);
+
+// Operations.
+int DoOperation(DBHandle layout, int operation, ui_krn_args* arguments, const ui_inst_methods& super);
+int PreReparentChild(DBHandle layout, DBHandle child);
+
+} // namespace layout

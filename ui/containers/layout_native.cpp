@@ -1,0 +1,401 @@
+// The Layout's native level: one lightweight view in its parent's view, the group frame with its
+// title, and the view's reactions to the pointer and to attribute changes.
+#include "platform/win/gdi.h"
+#include "ui/containers/detail/layout_internal.h"
+#include "ui/events/startup_services.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/genclass.h"
+#include "ui/native/paint.h"
+
+#include <algorithm>
+
+namespace layout {
+namespace {
+
+constexpr int32_t kLiteralColour = 1 << 24;
+constexpr int32_t kNoColour = 255;
+constexpr int32_t kDefaultForeground = 21;
+constexpr int32_t kShadow = kLiteralColour | 0x808080;
+constexpr int32_t kHighlight = kLiteralColour | 0xFFFFFF;
+constexpr int32_t kBlack = kLiteralColour;
+// Crossing details of enter and leave: from or into a child view, and virtual crossings.
+constexpr int32_t kCrossingChild = 4;
+constexpr int32_t kCrossingVirtual = 2;
+
+void** PartsOf(DBHandle layout) {
+    void** parts = nullptr;
+    return _ui_attr_retrieve(layout, uiattr::k_ClassParts, &parts) >= 0 ? parts : nullptr;
+}
+
+} // namespace
+
+DBHandle FontOf(DBHandle layout) {
+    const auto font = DBHandle(uint32_t(Int(layout, uiattr::k_Font)));
+    if (font != 0 && font != DB_NULL_HANDLE) {
+        return font;
+    }
+    // The toolkit's default font: the first entry of the system font table.
+    const UiSystemFontEntry* table = _ui_system_font_table();
+    return table != nullptr && table[0].kind == UI_FONT_DEFAULT ? table[0].font : DB_NULL_HANDLE;
+}
+
+namespace {
+
+void Repaint(DBHandle layout) {
+    if (uiView* view = ViewOf(layout)) {
+        _ui_view_invalidate(view, nullptr);
+    }
+    _ui_krn_child_overlap_notify(layout, 0);
+}
+
+void ApplyCursor(DBHandle layout) {
+    const char* cursor = Int(layout, uiattr::kSensitive) != 0 ? Text(layout, uiattr::kCursor) : nullptr;
+    if (uiView* view = ViewOf(layout)) {
+        _ui_view_set_cursor(view, cursor != nullptr && *cursor != '\0' ? cursor : nullptr);
+    }
+}
+
+// The classic etched group frame: a shadow line with a highlight line inside it, the top edge
+// broken where the title stands.
+void DrawEtchedFrame(uiGC* gc, const uiRect& frame, int32_t gap_left, int32_t gap_right) {
+    const int32_t left = frame.x;
+    const int32_t top = frame.y;
+    const int32_t right = frame.x + frame.width;
+    const int32_t bottom = frame.y + frame.height;
+    if (frame.width < 4 || frame.height < 4) {
+        return;
+    }
+    const auto top_edge = [&](int32_t colour, int32_t y, int32_t from, int32_t to) {
+        _ui_gfx_set_foreground(gc, colour);
+        if (gap_right <= gap_left) {
+            _ui_gfx_fill_rect(gc, nullptr, from, y, to - from, 1);
+            return;
+        }
+        if (gap_left > from) {
+            _ui_gfx_fill_rect(gc, nullptr, from, y, std::min(gap_left, to) - from, 1);
+        }
+        if (gap_right < to) {
+            _ui_gfx_fill_rect(gc, nullptr, std::max(gap_right, from), y, to - std::max(gap_right, from), 1);
+        }
+    };
+    top_edge(kShadow, top, left, right - 1);
+    _ui_gfx_fill_rect(gc, nullptr, left, top, 1, bottom - top - 1);
+    _ui_gfx_fill_rect(gc, nullptr, left, bottom - 2, right - left - 1, 1);
+    _ui_gfx_fill_rect(gc, nullptr, right - 2, top, 1, bottom - top - 1);
+    top_edge(kHighlight, top + 1, left + 1, right - 2);
+    _ui_gfx_fill_rect(gc, nullptr, left + 1, top + 1, 1, bottom - top - 3);
+    _ui_gfx_fill_rect(gc, nullptr, left, bottom - 1, right - left, 1);
+    _ui_gfx_fill_rect(gc, nullptr, right - 1, top, 1, bottom - top);
+}
+
+void DrawGroupFrame(DBHandle layout, uiGC* gc, const uiRect& area) {
+    const int32_t b = Int(layout, k_LayoutBorderOffset);
+    Title title{};
+    const bool has_title = GetTitle(layout, area.width, &title);
+    uiRect frame = area;
+    if (has_title && title.height > 0) {
+        const int32_t drop = title.height / 2 - b / 2;
+        frame.y += drop;
+        frame.height -= drop;
+    }
+    const int style = StyleOf(layout);
+    if (style != 0) {
+        plat::win::Hrgn ring = _ui_gfx_create_rect_region(&frame);
+        uiRect content{};
+        if (_ui_style_content_rect(style, kGroupFramePart, &frame, &content) == 0) {
+            _ui_gfx_combine_region_rect(&ring, &content, plat::win::RGN_DIFF);
+        }
+        if (has_title) {
+            const uiRect cut{area.x + title.x, area.y, title.width, title.height};
+            _ui_gfx_combine_region_rect(&ring, &cut, plat::win::RGN_DIFF);
+        }
+        const int state = Int(layout, uiattr::kSensitive) != 0 ? 0 : 4;
+        _ui_style_draw_part(gc, style, kGroupFramePart, state, &frame, nullptr, ring);
+        _ui_gfx_destroy_region(&ring);
+    } else {
+        const int32_t gap_left = has_title ? area.x + title.x : 0;
+        DrawEtchedFrame(gc, frame, gap_left, has_title ? gap_left + title.width : 0);
+    }
+    if (!has_title) {
+        return;
+    }
+    const int32_t foreground = Int(layout, uiattr::kForegroundColor);
+    _ui_gfx_set_foreground(gc, foreground == kDefaultForeground || (foreground & kLiteralColour) == 0
+                                   ? kBlack
+                                   : foreground);
+    title.label.rect = uiRect{area.x + title.x, area.y, title.width, title.height};
+    _ui_label_draw(gc, &title.label, title.flags);
+}
+
+void Draw(uiView* view, uiGC* gc) {
+    const DBHandle layout = view->component;
+    const uiRect area{0, 0, view->width, view->height};
+    const int32_t background = Int(layout, uiattr::kBackgroundColor);
+    if (background != kNoColour && (background & kLiteralColour) != 0) {
+        _ui_gfx_set_foreground(gc, background);
+        _ui_gfx_fill_rect(gc, nullptr, 0, 0, area.width, area.height);
+    }
+    const int style = StyleOf(layout);
+    const int part = StylePart(layout);
+    if (style != 0 && !(part == kDefaultPart && _ui_style_has_part(style, part, 0) == 0)) {
+        _ui_style_draw_part(gc, style, part, Int(layout, uiattr::k_DisplayFlags), &area, nullptr, nullptr);
+    }
+    if (Int(layout, uiattr::kDecorated) != 0) {
+        DrawGroupFrame(layout, gc, area);
+    }
+}
+
+bool StyleHoverPart(DBHandle layout) {
+    const int style = StyleOf(layout);
+    return style != 0 && _ui_style_has_part(style, StylePart(layout), 1) != 0;
+}
+
+void RunAction(DBHandle layout, int action) {
+    if (_ui_trail_playback_active() == 0 && _ui_krn_action_is_set(layout, action) == 1) {
+        _ui_krn_callback_with_data(layout, action, 0);
+    }
+}
+
+int Entered(uiView* view, uiEvent* event) {
+    const DBHandle layout = view->component;
+    if (event->detail != kCrossingChild) {
+        Set(layout, uiattr::k_DisplayFlags, 1);
+        if (StyleHoverPart(layout)) {
+            Repaint(layout);
+        }
+        RunAction(layout, UI_ENTER_ACTION);
+    }
+    return 0;
+}
+
+int Left(uiView* view, uiEvent* event) {
+    const DBHandle layout = view->component;
+    if (event->detail != kCrossingChild) {
+        Set(layout, uiattr::k_DisplayFlags, 0);
+        if (StyleHoverPart(layout)) {
+            Repaint(layout);
+        }
+        RunAction(layout, UI_EXIT_ACTION);
+    }
+    return 0;
+}
+
+int Pressed(uiView* view, uiEvent* event) {
+    RunAction(view->component, event->type == UI_EVENT_BUTTON1_PRESS ? UI_LBUTTON_ARM_ACTION
+                                                                      : UI_RBUTTON_ARM_ACTION);
+    return 0;
+}
+
+} // namespace
+
+int StyleOf(DBHandle layout) {
+    return std::max(0, Int(layout, uiattr::k_StyleID));
+}
+
+int StylePart(DBHandle layout) {
+    switch (Int(layout, uiattr::kSystemFunction)) {
+    case 1:
+        return 212;
+    case 33:
+        return 213;
+    case 65:
+        return 229;
+    case 97:
+        return 230;
+    default: {
+        const int32_t part = Int(layout, uiattr::k_StylePartID);
+        return part == -1 ? kDefaultPart : part;
+    }
+    }
+}
+
+bool GetTitle(DBHandle layout, int32_t layout_width, Title* title) {
+    const char16_t* text = Wide(layout, uiattr::kLabel);
+    if (text == nullptr || *text == u'\0') {
+        return false;
+    }
+    *title = Title{};
+    uiCompositeLabel& label = title->label;
+    label.text = text;
+    const char* image = Text(layout, uiattr::kBitmap);
+    label.image = image != nullptr && *image != '\0' ? image : nullptr;
+    label.position = Int(layout, uiattr::kButtonAlignment);
+    label.text_colour = -1;
+    label.image_fg = -1;
+    label.image_bg = -1;
+    label.format.token_start = char16_t(Int(layout, uiattr::k_TokenStart));
+    label.format.token_end = char16_t(Int(layout, uiattr::k_TokenEnd));
+    label.format.style = StyleOf(layout);
+    label.format.style_part = kGroupFramePart;
+    label.font = FontOf(layout);
+    const int32_t rich = Int(layout, uiattr::kRichText);
+    title->flags = rich == 1 ? UI_LABEL_RTF : rich == 2 ? UI_LABEL_HTML : 0;
+    int shows_image = 0;
+    int shows_text = 0;
+    int shows_shortcut = 0;
+    _ui_label_position_flags(&label, title->flags, &shows_image, &shows_text, &shows_shortcut);
+    if (shows_text == 0 || _ui_label_set(&label, title->flags) != 0) {
+        return false;
+    }
+    const int32_t b = Int(layout, k_LayoutBorderOffset);
+    title->width = label.width + 4 * b;
+    title->height = label.height;
+    // A title that does not fit beside the frame's corners starts at the left whatever the alignment.
+    const int32_t alignment = title->width >= layout_width - 10 * b ? 0 : Int(layout, uiattr::kAlignment);
+    switch (alignment) {
+    case 1:
+        title->x = b + (layout_width - 6 * b - title->width);
+        break;
+    case 2:
+        title->x = b + (layout_width - title->width) / 2;
+        break;
+    default:
+        title->x = b + 6 * b;
+        break;
+    }
+    return true;
+}
+
+void DecorationMargins(DBHandle layout, int32_t* margins) {
+    std::fill(margins, margins + 4, 0);
+    const int style = StyleOf(layout);
+    if (Int(layout, uiattr::kDecorated) != 0) {
+        const int32_t b = Int(layout, k_LayoutBorderOffset);
+        const int32_t t = Int(layout, k_LabelOffset);
+        if (style != 0) {
+            _ui_style_get_margins(style, kGroupFramePart, margins);
+            if (t > 0) {
+                margins[1] = t + b;
+            }
+        } else {
+            margins[0] = margins[2] = margins[3] = 4 * b;
+            margins[1] = t + b;
+        }
+    }
+    if (style != 0) {
+        int32_t own[4] = {};
+        _ui_style_get_margins(style, StylePart(layout), own);
+        for (int side = 0; side < 4; ++side) {
+            margins[side] += own[side];
+        }
+    }
+}
+
+uiView* ViewOf(DBHandle layout) {
+    void** parts = PartsOf(layout);
+    return parts != nullptr ? static_cast<uiView*>(parts[0]) : nullptr;
+}
+
+bool Realized(DBHandle layout) {
+    return PartsOf(layout) != nullptr;
+}
+
+int NativeCreate(DBHandle layout) {
+    void* nursery = nullptr;
+    const DBHandle parent = _ui_krn_logical_parent(layout);
+    if (_ui_krn_get_nursery(parent, layout, &nursery) == -1 || nursery == nullptr) {
+        return -1;
+    }
+    uiViewClass view_class;
+    view_class.draw = Draw;
+    view_class.handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = Entered;
+    view_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = Left;
+    view_class.handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = Pressed;
+    view_class.handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = Pressed;
+    uiView* view = _ui_view_create(sizeof(uiView), &view_class);
+    if (view == nullptr) {
+        return -1;
+    }
+    view->component = layout;
+    // Without a background of its own the parent shows through.
+    _ui_view_set_opaque(view, 0);
+    if (_ui_view_reparent(static_cast<uiView*>(nursery), view, 1, nullptr) != 0) {
+        _ui_view_destroy(&view);
+        return -1;
+    }
+    void** parts = new void* [3] { view, view, view };
+    if (_ui_attr_modify(layout, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
+        delete[] parts;
+        _ui_view_destroy(&view);
+        return -1;
+    }
+    _ui_view_set_mouse_transparent(view, Int(layout, uiattr::kMouseInput) == 0 ? 1 : 0);
+    ApplyCursor(layout);
+    return 0;
+}
+
+int NativeHide(DBHandle layout) {
+    if (uiView* view = ViewOf(layout)) {
+        _ui_view_show(view, 1);
+    }
+    return 0;
+}
+
+int NativeDestroy(DBHandle layout) {
+    void** parts = PartsOf(layout);
+    if (parts == nullptr) {
+        return 0;
+    }
+    auto* view = static_cast<uiView*>(parts[0]);
+    _ui_view_destroy(&view);
+    delete[] parts;
+    Set(layout, uiattr::k_ClassParts, 0);
+    return 0;
+}
+
+int NativeAttrChanged(DBHandle layout, int attribute) {
+    uiView* view = ViewOf(layout);
+    if (view == nullptr) {
+        return 0;
+    }
+    switch (attribute) {
+    case uiattr::kVisible: {
+        const uint32_t hidden = Int(layout, uiattr::kVisible) != 0 ? 0 : 1;
+        if (view->hidden != hidden) {
+            _ui_view_show(view, int(hidden));
+            _ui_krn_child_overlap_notify(layout, 0);
+        }
+        break;
+    }
+    case uiattr::kSensitive:
+        ApplyCursor(layout);
+        Repaint(layout);
+        break;
+    case uiattr::kBitmap:
+    case uiattr::kLabel:
+    case uiattr::kForegroundColor:
+    case uiattr::kBackgroundColor:
+        Repaint(layout);
+        break;
+    case uiattr::kCursor:
+        ApplyCursor(layout);
+        break;
+    case uiattr::kMouseInput:
+        _ui_view_set_mouse_transparent(view, Int(layout, uiattr::kMouseInput) == 0 ? 1 : 0);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int NativeSetGeometry(DBHandle layout, int x, int y, int width, int height) {
+    uiView* view = ViewOf(layout);
+    if (view == nullptr) {
+        return -1;
+    }
+    const uiRect rect{x, y, width, height};
+    _ui_view_set_geometry(view, &rect, 1, 1);
+    if (Int(layout, uiattr::kVisible) != 0) {
+        _ui_view_show(view, 0);
+    }
+    _ui_krn_child_overlap_notify(layout, 0);
+    return 0;
+}
+
+} // namespace layout

@@ -1,0 +1,356 @@
+// The Layout class in a dialog of labelled test-class children: its natural and minimum size from its
+// grid, its columns and rows of characters and its group frame's title; the attributes it refuses once
+// managed; the operations on items and cells; the titled frame as it shows after a resize played from
+// a trail; and the size animation that hides it.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/test.h"
+#include "ui/containers/detail/layout_internal.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/grid.h"
+#include "ui/kernel/operations.h"
+#include "ui/native/views.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+using ui_testing::component;
+
+constexpr int kItemModifyOp = 2201;
+constexpr int kItemInquireOp = 2202;
+constexpr int kGridInquireOp = 2330;
+constexpr int kGetGridSizeOp = 2213;
+
+int Stored(DBHandle key, int attribute) {
+    return _ui_attr_retrieve_int(key, attribute);
+}
+
+// A dialog holding the Layout "box": its grid is one 40 x 20 label, or two labels over a sub-grid.
+std::string BoxDialog(const std::string& name, bool one_label) {
+    return "(Dialog " + name + " (Components (SubLayout box)) (Resources (.Layout (Grid (Rows 1) (Cols 1) box))))" +
+           (one_label ? " (Layout box (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) a))))"
+                      : " (Layout box (Components (Label a) (Label b) (Label c)) (Resources (.Layout (Grid (Rows 1 1) "
+                        "(Cols 1 1) a b (Grid \"inner\" (Rows 1) (Cols 1) c)))))");
+}
+
+class LayoutClass : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain},
+                                {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+
+    // DejaVu Sans at the size whose average character is 7 pixels wide (5 points).
+    static DBHandle FontOfAverageWidth7() {
+        for (double size = 4; size <= 14; size += 0.5) {
+            const DBHandle font = _ui_font_get("DejaVu Sans", 0, size);
+            ui_font_metrics metrics{};
+            if (font != DB_NULL_HANDLE && _ui_font_get_metrics(font, &metrics) == 0 && metrics.average_width == 7) {
+                return font;
+            }
+        }
+        return DB_NULL_HANDLE;
+    }
+};
+
+// The natural and minimum size the get_size slot gives for values set on a managed box.
+TEST_F(LayoutClass, SizeFollowsGridColumnsRowsAndTitle) {
+    const DBHandle font = FontOfAverageWidth7();
+    ASSERT_NE(font, DB_NULL_HANDLE);
+    struct Case {
+        const char* what;
+        int attribute;
+        intptr_t value;
+        const char16_t* title; // with Decorated on, null for none
+        int min_width;         // at least
+        int min_min_width;     // minimum width at least
+        bool min_is_natural;
+    };
+    const Case cases[] = {
+        {"Columns 20 at 7 pixels a character", uiattr::kColumns, 20, nullptr, 140, 0, false},
+        {"MinColumns 10 raises the minimum and the columns", uiattr::kMinColumns, 10, nullptr, 70, 70, false},
+        {"a title wider than the grid widens the layout", 0, 0,
+         u"A title far wider than the label of the grid", 0, 0, false},
+        {"without Collapsable the minimum is the natural size", uiattr::kCollapsable, 0, nullptr, 0, 0, true},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "size" + std::to_string(++number);
+        ASSERT_EQ(ui_testing::create_device(name, BoxDialog(name, true)), 0);
+        const DBHandle box = component(name, "box");
+        ASSERT_NE(box, DB_NULL_HANDLE);
+        _ui_attr_modify(box, uiattr::k_Font, intptr_t(font), 0);
+        ui_krn_size plain{};
+        ui_krn_size plain_min{};
+        ASSERT_EQ(_ui_krn_get_size(box, &plain, &plain_min), 0);
+        if (c.attribute != 0) {
+            _ui_attr_modify(box, c.attribute, c.value, 0);
+        }
+        if (c.title != nullptr) {
+            _ui_attr_modify(box, uiattr::kDecorated, 1, 0);
+            _ui_attr_modify(box, uiattr::kLabel, intptr_t(c.title), 0);
+            _ui_attr_modify(box, uiattr::kAlignment, 2, 0); // centred, were there room
+        }
+        ui_krn_size size{};
+        ui_krn_size minimum{};
+        ASSERT_EQ(_ui_krn_get_size(box, &size, &minimum), 0);
+        EXPECT_GE(size.width, c.min_width);
+        EXPECT_GE(minimum.width, c.min_min_width);
+        if (c.min_width > 0) {
+            EXPECT_LT(plain.width, c.min_width) << "the grid alone is narrower";
+        }
+        if (c.attribute == uiattr::kMinColumns) {
+            EXPECT_LT(plain_min.width, 70);
+        }
+        if (c.title != nullptr) {
+            layout::Title title{};
+            ASSERT_TRUE(layout::GetTitle(box, size.width, &title));
+            EXPECT_GT(title.width, plain.width);
+            EXPECT_EQ(size.width, title.width + Stored(box, uiattr::k_LeftDecorDim) + Stored(box, uiattr::k_RightDecorDim));
+            EXPECT_EQ(Stored(box, layout::k_LabelOffset), title.height);
+            EXPECT_EQ(title.x, 7 * 2) << "a title as wide as the frame stands at the left, centred or not";
+        }
+        if (c.min_is_natural) {
+            EXPECT_EQ(minimum.width, size.width);
+            EXPECT_EQ(minimum.height, size.height);
+        }
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+TEST_F(LayoutClass, GridShapeCannotChangeOnceManaged) {
+    ASSERT_EQ(ui_testing::create_device("shape", BoxDialog("shape", false)), 0);
+    for (const int attribute :
+         {uiattr::kRows, uiattr::kColumns, uiattr::kDecorated, uiattr::kMinColumns, uiattr::kMinRows}) {
+        SCOPED_TRACE(attribute);
+        ::testing::internal::CaptureStderr();
+        const int result = ui_modify("shape", "box", attribute, attribute == uiattr::kDecorated ? 1 : 3, 0);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, -1);
+        const std::string expected = std::string("Cannot modify ") +
+                                     _ui_krn_attr_name(component("shape", "box"), attribute) +
+                                     " after managing Layout: ";
+        EXPECT_NE(messages.find(expected), std::string::npos) << messages;
+        EXPECT_EQ(Stored(component("shape", "box"), attribute), 0) << "unchanged";
+    }
+    ASSERT_EQ(ui_testing::destroy_device("shape"), 0);
+}
+
+struct Inquiry {
+    int row = 0;
+    int column = 0;
+    int class_id = 0;
+    char* class_name = nullptr;
+    ~Inquiry() { freemem(class_name); }
+};
+
+TEST_F(LayoutClass, ItemsAndCellsAreInquiredAndMoved) {
+    ASSERT_EQ(ui_testing::create_device("items", BoxDialog("items", false)), 0);
+    const DBHandle box = component("items", "box");
+    const DBHandle b = component("items", "b");
+    ASSERT_NE(b, DB_NULL_HANDLE);
+
+    // The sub-grid by its name: where it stands, and that it is no component.
+    {
+        Inquiry inner;
+        ASSERT_EQ(_ui_krn_do_operation_v(box, kItemInquireOp, "inner", uiattr::k_ClassId, &inner.class_id,
+                                         uiattr::k_ClassName, &inner.class_name, uiattr::k_GridRow, &inner.row,
+                                         uiattr::k_GridCol, &inner.column, 0),
+                  0);
+        EXPECT_EQ(inner.class_id, 38);
+        ASSERT_NE(inner.class_name, nullptr);
+        EXPECT_STREQ(inner.class_name, "SubGrid");
+        EXPECT_EQ(inner.row, 1);
+        EXPECT_EQ(inner.column, 0);
+    }
+    int columns = 0;
+    int rows = 0;
+    ASSERT_EQ(_ui_krn_do_operation_v(box, kGetGridSizeOp, nullptr, &columns, &rows), 0);
+    EXPECT_EQ(columns, 2);
+    EXPECT_EQ(rows, 2);
+
+    struct Case {
+        const char* what;
+        int operation;
+        int row;
+        int column;
+        int result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a placed item cannot be placed again", kItemModifyOp, 1, 1, -1,
+         "Layout ItemModify: item 'b@items' already has a grid position"},
+        {"the cell past the last row", kGridInquireOp, 2, 0, -1,
+         "Layout GridInquire: grid row or column out of range for component 'box@items'"},
+        {"the cell past the last column", kGridInquireOp, 0, 2, -1,
+         "Layout GridInquire: grid row or column out of range for component 'box@items'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int class_id = 0;
+        ::testing::internal::CaptureStderr();
+        const int result =
+            c.operation == kItemModifyOp
+                ? _ui_krn_do_operation_v(box, kItemModifyOp, "b", uiattr::k_GridRow, c.row, uiattr::k_GridCol,
+                                         c.column, 0)
+                : _ui_krn_do_operation_v(box, kGridInquireOp, nullptr, c.column, c.row, uiattr::k_ClassId,
+                                         &class_id, 0);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.result) << messages;
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+    }
+
+    // Both given as -32768 take the item out of the grid; its cell then holds nothing, and it can be
+    // placed again.
+    ASSERT_EQ(_ui_krn_do_operation_v(box, kItemModifyOp, "b", uiattr::k_GridRow, -32768, uiattr::k_GridCol,
+                                     -32768, 0),
+              0);
+    EXPECT_EQ(_ui_krn_comp_in_grid(b), 0);
+    {
+        Inquiry placed;
+        ASSERT_EQ(_ui_krn_do_operation_v(box, kItemInquireOp, "b", uiattr::k_GridRow, &placed.row,
+                                         uiattr::k_GridCol, &placed.column, 0),
+                  0);
+        EXPECT_EQ(placed.row, -32768);
+        EXPECT_EQ(placed.column, -32768);
+    }
+    ASSERT_EQ(_ui_krn_do_operation_v(box, kItemModifyOp, "b", uiattr::k_GridRow, 1, uiattr::k_GridCol, 1, 0), 0);
+    {
+        Inquiry cell;
+        char* name = nullptr;
+        ASSERT_EQ(_ui_krn_do_operation_v(box, kGridInquireOp, nullptr, 1, 1, uiattr::k_ClassId, &cell.class_id,
+                                         uiattr::k_Name, &name, 0),
+                  0);
+        EXPECT_EQ(cell.class_id, UI_CLASS_LABEL);
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, "b");
+        freemem(name);
+    }
+    ASSERT_EQ(ui_testing::destroy_device("items"), 0);
+}
+
+// The dialog of the golden and the animation: a titled Layout "options" holding two Layouts of two
+// labels each, stretched with the dialog.
+std::string OptionsDialog(const std::string& name, const std::string& options_resources, bool button = false) {
+    return "(Dialog " + name + (button ? " (Components (SubLayout options) (PushButton hide)) (Resources (.Layout "
+                                         "(Grid (Rows 1 1) (Cols 1) options hide))))"
+                                       : " (Components (SubLayout options)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                                         "options))))") +
+    " (Layout options (Components (SubLayout left) (SubLayout right)) (Resources"
+    " (.Layout (Grid (Rows 1) (Cols 1 1) left right)) (.Decorated True) (.Label \"&Options\") " +
+           options_resources + "))"
+    " (Layout left (Components (Label a) (Label b)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1) a b))"
+    " (a.Label \"Alpha\") (b.Label \"Beta\")))"
+    " (Layout right (Components (Label c) (Label d)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1) c d))"
+    " (c.Label \"Gamma\") (d.Label \"&Delta\")))";
+}
+
+TEST_F(LayoutClass, TitledLayoutsAfterAPlayedResize) {
+    ASSERT_EQ(ui_testing::create_device("opts", OptionsDialog("opts", "")), 0);
+    const DBHandle dialog = component("opts", "opts");
+    const DBHandle options = component("opts", "options");
+    ASSERT_NE(options, DB_NULL_HANDLE);
+    const int width = Stored(dialog, uiattr::k_Width);
+    const int height = Stored(dialog, uiattr::k_Height);
+    const int options_x = Stored(options, uiattr::k_X);
+    const int options_width = Stored(options, uiattr::k_Width);
+    const int32_t wider = width + 30;
+    const int32_t higher = height + 20;
+    ui_testing::write_resize_trail("layout_resize.txt", "opts", wider, higher);
+    const ui_testing::TrailResult played = ui_testing::play_trail("layout_resize.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 1);
+    EXPECT_EQ(Stored(dialog, uiattr::k_Width), wider);
+    // A Layout keeps its natural size, centred in its box.
+    EXPECT_EQ(Stored(options, uiattr::k_Width), options_width);
+    EXPECT_EQ(Stored(options, uiattr::k_X), options_x + 15);
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(dialog), "layout_titled_resized",
+        "an etched frame titled \"Options\" (the O underlined) centred in the dialog, holding two columns of "
+        "two framed labels, Alpha over Beta and Gamma (cut to \"Gam...\") over Delta (the D underlined)"));
+    ASSERT_EQ(ui_testing::destroy_device("opts"), 0);
+}
+
+// Hiding with the animation switch on: the layout stays shown while it shrinks to nothing over 150 ms
+// of the virtual clock, then hides. The window system runs timers at most every 10 ms, so the 30
+// frames of 5 ms at 200 per second come as 15 steps, each on time.
+TEST_F(LayoutClass, HidingAnimatesTheSizeThenHides) {
+    // Not Mapped: hidden, it gives its room back, so its size is what animates.
+    ASSERT_EQ(ui_testing::create_device("anim", OptionsDialog("anim", "(.Mapped False)")), 0);
+    const DBHandle options = component("anim", "options");
+    ASSERT_NE(options, DB_NULL_HANDLE);
+    const int start_width = Stored(options, uiattr::k_Width);
+    ASSERT_GT(start_width, 0);
+    ASSERT_EQ(ui_modify("anim", "options", uiattr::kVisible, 0, 0), 0);
+    EXPECT_EQ(Stored(options, uiattr::kVisible), 1) << "shown while it shrinks";
+    // One step a tick: each tick ends with the layout smaller, or at 0 for the last ones.
+    int steps = 0;
+    int elapsed = 0;
+    int last_width = start_width;
+    while (layout::Animating(options) && elapsed < 400) {
+        ui_testing::advance(10);
+        elapsed += 10;
+        ++steps;
+        const int now = Stored(options, uiattr::k_Width);
+        EXPECT_TRUE(now < last_width || now == 0) << elapsed << " ms";
+        last_width = now;
+    }
+    EXPECT_EQ(Stored(options, uiattr::kVisible), 0);
+    EXPECT_EQ(elapsed, 150);
+    EXPECT_EQ(steps, 15);
+    EXPECT_EQ(Stored(options, uiattr::k_Width), 0);
+    const uiView* view = layout::ViewOf(options);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->hidden, 1u);
+    ASSERT_EQ(ui_testing::destroy_device("anim"), 0);
+}
+
+// What the hiding callback saw right after it hid the layout.
+struct HiddenAtOnce {
+    int visible = -1;
+    bool animating = true;
+};
+
+int HideOptions(void* data1, void*) {
+    auto* seen = static_cast<HiddenAtOnce*>(data1);
+    ui_modify("played", "options", uiattr::kVisible, 0, 0);
+    const DBHandle options = component("played", "options");
+    seen->visible = Stored(options, uiattr::kVisible);
+    seen->animating = layout::Animating(options);
+    return 0;
+}
+
+// In playback the same hiding takes one step: the layout is hidden when the change returns.
+TEST_F(LayoutClass, HidingDuringPlaybackTakesOneStep) {
+    ASSERT_EQ(ui_testing::create_device("played", OptionsDialog("played", "(.Mapped False)", true)), 0);
+    HiddenAtOnce seen;
+    ASSERT_EQ(ui_set_action("played", "hide", UI_ACTIVATE_ACTION, HideOptions, &seen, nullptr), 0);
+    {
+        std::ofstream trail("layout_hide.txt", std::ios::binary);
+        trail << "!UI trail file version 1\n~Activate `played` hide\n";
+    }
+    const ui_testing::TrailResult played = ui_testing::play_trail("layout_hide.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 1);
+    EXPECT_EQ(seen.visible, 0);
+    EXPECT_FALSE(seen.animating);
+    const uiView* view = layout::ViewOf(component("played", "options"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->hidden, 1u);
+    ASSERT_EQ(ui_testing::destroy_device("played"), 0);
+}
+
+} // namespace
