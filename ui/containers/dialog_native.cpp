@@ -2,6 +2,7 @@
 // table per display level, and the callbacks through which the window reports what the system did.
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/detail/dialog_frame.h"
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/dialog_sizing.h"
 #include "ui/containers/grid_layout.h"
@@ -328,7 +329,9 @@ void Draw(uiView* view, uiGC* gc) {
 int KeyPressed(uiView* view, uiEvent* event) {
     const uint32_t key = event->key;
     event->key = 0;
-    if (key != 0) {
+    if (key != 0 && _ui_dialog_has_own_frame(view->component) == 1 && _ui_dialog_is_system_menu_key(key) == 1) {
+        _ui_dialog_system_menu(view->component, nullptr, 1);
+    } else if (key != 0) {
         _ui_dispatch_key(view->component, key);
     }
     return 0;
