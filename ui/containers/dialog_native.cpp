@@ -649,7 +649,12 @@ int SysdepDoOperation(DBHandle dialog, int operation, ui_krn_args* arguments) {
     case dialog::kRaiseDialogAfterOp:
         if (!Playing() && (!top_level || dialog::Int(dialog, uiattr::kAllowBackgroundRaise) != 0 ||
                            _uint_get_active_window() != nullptr)) {
-            _ui_dialog_restack(dialog);
+            // Raising after a named dialog moves the window only, never the dialog's stacking place.
+            if (operation == dialog::kRaiseDialogAfterOp && top_level) {
+                _uint_window_restack(&window, 1, 1, nullptr);
+            } else {
+                _ui_dialog_restack(dialog);
+            }
         }
         return 0;
     case dialog::kIconifyDialogOp:

@@ -233,6 +233,14 @@ int ShowNewChild(DBHandle dialog, DBHandle child, const char* realized_text) {
     return result;
 }
 
+DBHandle CreateChild(DBHandle dialog, const char* name, int class_id, ...) {
+    va_list none;
+    va_start(none, class_id);
+    const DBHandle child = _ui_krn_vcreate_child(dialog, name, uintptr_t(class_id), none);
+    va_end(none);
+    return child;
+}
+
 int AddComponent(DBHandle dialog, ui_krn_args* arguments) {
     const auto* name = static_cast<const char*>(arguments->next_pointer());
     const auto* class_name = static_cast<const char*>(arguments->next_pointer());
@@ -264,7 +272,12 @@ int AddComponent(DBHandle dialog, ui_krn_args* arguments) {
                                        pairs[6], pairs[7], pairs[8], pairs[9], pairs[10], pairs[11], pairs[12],
                                        pairs[13], pairs[14], pairs[15]);
     }
-    const DBHandle child = _ui_krn_vcreate_child(dialog, name, uintptr_t(class_id), attributes.list);
+    // The list goes on after creation, where the kernel also takes the grid placement from it.
+    DBHandle child = CreateChild(dialog, name, class_id, 0);
+    if (child != DB_NULL_HANDLE && _ui_krn_appl_vmodify(child, 0, attributes.list) != 0) {
+        _ui_krn_destroy_sub_tree(child);
+        child = DB_NULL_HANDLE;
+    }
     if (child == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create new component in Dialog '%s'", "dialog_add_component",
                       Name(dialog));
@@ -303,6 +316,10 @@ int DeleteComponent(DBHandle dialog, ui_krn_args* arguments) {
     const bool resize = id == UI_CLASS_MENU_BAR ||
                         (_ui_krn_is_private_class(child) != 1 && _ui_krn_comp_in_grid(child) == 1);
     const std::string kept = name;
+    // The grid holds the child itself: it leaves the grid before its key goes.
+    if (_ui_krn_comp_in_grid(child) == 1) {
+        _ui_krn_grid_delete(child);
+    }
     if (_ui_krn_delete_component_handle(dialog, child) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to delete '%s' from Dialog '%s'", "dialog_delete_component",
                       kept.c_str(), Name(dialog));
