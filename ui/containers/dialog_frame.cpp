@@ -47,6 +47,13 @@ bool Valid(DBHandle key) {
     return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
 }
 
+// A part may be any component an application marked: it gets only the attributes its class has.
+void Put(DBHandle part, int attribute, intptr_t value) {
+    if (_ui_krn_has_attr(part, attribute) == 1) {
+        _ui_attr_modify(part, attribute, value, 0);
+    }
+}
+
 bool MaximizedOrFull(DBHandle dialog) {
     return Int(dialog, uiattr::k_Maximized) != 0 || Int(dialog, uiattr::k_FullScreen) != 0;
 }
@@ -96,9 +103,18 @@ std::u16string Translated(int32_t id, const char* fallback) {
     return wide;
 }
 
-DBHandle MakeSub(DBHandle owner, const char* name, int class_id, int index, std::vector<intptr_t> pairs) {
-    pairs.push_back(0);
-    return _ui_krn_create_sub_component(owner, name, class_id, -1, index, pairs.data());
+DBHandle MakeSub(DBHandle owner, const char* name, int class_id, int index, const std::vector<intptr_t>& pairs) {
+    // A class that stands in for another takes the values it has attributes for.
+    const char* class_name = _ui_krn_class_name(uintptr_t(class_id));
+    std::vector<intptr_t> kept;
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        if (_ui_krn_class_has_attr(class_name, int(pairs[i])) == 1) {
+            kept.push_back(pairs[i]);
+            kept.push_back(pairs[i + 1]);
+        }
+    }
+    kept.push_back(0);
+    return _ui_krn_create_sub_component(owner, name, class_id, -1, index, kept.data());
 }
 
 DBHandle MakeLayout(DBHandle owner, const char* name, int code, int index) {
@@ -122,11 +138,11 @@ DBHandle MakeButton(DBHandle layout, int code, int column, int alignment, int bu
     _ui_grid_insert_component(&grid, uint32_t(button), 0, column, 1, 1, stretch ? 1 : 0, 0);
     Set(layout, uiattr::kLayout, intptr_t(grid));
     if (code == UI_PART_TITLE) {
-        Set(button, uiattr::kAttachTop, 1);
-        Set(button, uiattr::kAttachBottom, 1);
+        Put(button, uiattr::kAttachTop, 1);
+        Put(button, uiattr::kAttachBottom, 1);
     } else if (code >= UI_PART_GROUP_CLOSE) {
-        Set(button, uiattr::kAttachLeft, 1);
-        Set(button, uiattr::kAttachRight, 1);
+        Put(button, uiattr::kAttachLeft, 1);
+        Put(button, uiattr::kAttachRight, 1);
     }
     return button;
 }
@@ -194,7 +210,7 @@ DBHandle BuildSystemMenu(DBHandle dialog) {
             continue;
         }
         if (item.image != nullptr) {
-            _ui_attr_modify(button, uiattr::kBitmap, intptr_t(item.image), 0);
+            Put(button, uiattr::kBitmap, intptr_t(item.image));
         }
         const uintptr_t data = (uintptr_t(dialog) << 8) | uintptr_t(item.code);
         _ui_krn_set_action(button, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(SystemMenuChosen),
@@ -314,24 +330,24 @@ DBHandle _ui_dialog_system_part(DBHandle dialog, int code) {
 }
 
 void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
-    const DBHandle part = _ui_dialog_system_part(dialog, code);
+    const DBHandle part = _ui_dialog_system_part(dialog, code == 0 || code == UI_PART_SIZE ? UI_PART_TITLE_BAR : code);
     if (!Valid(part)) {
         return;
     }
     const bool grouped = Int(dialog, uiattr::kButtonAlignment) == 0;
     const auto hide_for_group = [&](int group_code) {
         if (grouped && Valid(_ui_dialog_system_part(dialog, group_code))) {
-            _ui_attr_modify(part, uiattr::kVisible, 0, 0);
+            Put(part, uiattr::kVisible, 0);
         }
     };
     switch (code) {
     case UI_PART_TITLE: {
         if (full != 0) {
-            _ui_attr_modify(part, uiattr::kForegroundColor, -1, 0);
+            Put(part, uiattr::kForegroundColor, -1);
         }
-        _ui_attr_modify(part, uiattr::k_ResizeHorz, 1, 0);
+        Put(part, uiattr::k_ResizeHorz, 1);
         const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(dialog, uiattr::kLabel));
-        _ui_attr_modify(part, uiattr::kLabel, intptr_t(label != nullptr && label[0] != 0 ? label : u"\r"), 0);
+        Put(part, uiattr::kLabel, intptr_t(label != nullptr && label[0] != 0 ? label : u"\r"));
         break;
     }
     case UI_PART_CLOSE:
@@ -339,7 +355,7 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
         if (code == UI_PART_CLOSE) {
             hide_for_group(UI_PART_GROUP_CLOSE);
         }
-        _ui_attr_modify(part, uiattr::kSensitive, HasAction(dialog, UI_CLOSE_ACTION) ? 1 : 0, 0);
+        Put(part, uiattr::kSensitive, HasAction(dialog, UI_CLOSE_ACTION) ? 1 : 0);
         break;
     case UI_PART_MINIMIZE:
     case UI_PART_GROUP_CLOSE + 1:
@@ -347,7 +363,7 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
             hide_for_group(UI_PART_GROUP_CLOSE + 1);
         }
         if (full != 0) {
-            _ui_attr_modify(part, uiattr::kSensitive, Int(dialog, uiattr::kMinimizeButton) != 0 ? 1 : 0, 0);
+            Put(part, uiattr::kSensitive, Int(dialog, uiattr::kMinimizeButton) != 0 ? 1 : 0);
         }
         break;
     case UI_PART_MAXIMIZE:
@@ -355,13 +371,12 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
         if (code == UI_PART_MAXIMIZE) {
             hide_for_group(UI_PART_GROUP_CLOSE + 2);
         }
-        _ui_attr_modify(part, uiattr::kSensitive,
-                        Int(dialog, uiattr::kMaximizeButton) != 0 && Int(dialog, uiattr::k_FullScreen) == 0 ? 1 : 0,
-                        0);
+        Put(part, uiattr::kSensitive,
+                        Int(dialog, uiattr::kMaximizeButton) != 0 && Int(dialog, uiattr::k_FullScreen) == 0 ? 1 : 0);
         const bool maximized = MaximizedOrFull(dialog);
         const int32_t function = Int(part, uiattr::kSystemFunction);
-        _ui_attr_modify(part, uiattr::kSystemFunction,
-                        maximized ? function | UI_PART_MAXIMIZED_BIT : function & ~UI_PART_MAXIMIZED_BIT, 0);
+        Put(part, uiattr::kSystemFunction,
+                        maximized ? function | UI_PART_MAXIMIZED_BIT : function & ~UI_PART_MAXIMIZED_BIT);
         break;
     }
     case UI_PART_HELP:
@@ -369,17 +384,27 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
         if (code == UI_PART_HELP) {
             hide_for_group(UI_PART_GROUP_HELP);
         }
-        _ui_attr_modify(part, uiattr::kSensitive, HasAction(dialog, UI_HELP_ACTION) ? 1 : 0, 0);
+        Put(part, uiattr::kSensitive, HasAction(dialog, UI_HELP_ACTION) ? 1 : 0);
         break;
     case UI_PART_GROUP:
-        _ui_attr_modify(part, uiattr::kVisible, grouped ? 1 : 0, 0);
+        Put(part, uiattr::kVisible, grouped ? 1 : 0);
         break;
-    case UI_PART_TITLE_BAR: {
-        const int32_t function = Int(part, uiattr::kSystemFunction);
+    case 0:
+    case UI_PART_TITLE_BAR:
+    case UI_PART_SIZE: {
+        // Every part takes the inactive look while the dialog is not focused; the title bar redraws.
         const bool inactive = Int(dialog, dialog::k_Focused) == 0;
-        _ui_krn_class_modify(part, uiattr::kSystemFunction,
-                             intptr_t(inactive ? function | UI_PART_INACTIVE_BIT : function & ~UI_PART_INACTIVE_BIT),
-                             0);
+        for (int each = UI_PART_TITLE_BAR; each <= UI_PART_GROUP_HELP; ++each) {
+            const DBHandle other = _ui_dialog_system_part(dialog, each);
+            if (!Valid(other)) {
+                continue;
+            }
+            const int32_t function = Int(other, uiattr::kSystemFunction);
+            const intptr_t value = inactive ? function | UI_PART_INACTIVE_BIT : function & ~UI_PART_INACTIVE_BIT;
+            // Stored directly: a modify through the class would hand the title bar's value on to
+            // the buttons it owns.
+            Put(other, uiattr::kSystemFunction, value);
+        }
         break;
     }
     default:
@@ -387,14 +412,14 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
     }
     if (full != 0 && code != UI_PART_TITLE_BAR && code != UI_PART_GROUP) {
         if (Int(part, uiattr::k_StyleID) == 0) {
-            _ui_attr_modify(part, uiattr::k_StyleID, Int(dialog, dialog::k_FrameStyleID), 0);
-            _ui_attr_modify(part, uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware), 0);
+            Put(part, uiattr::k_StyleID, Int(dialog, dialog::k_FrameStyleID));
+            Put(part, uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware));
         }
         if (const ButtonText* text = ButtonOf(code); text != nullptr && text->help != nullptr) {
             const bool restore = (code == UI_PART_MAXIMIZE || code == UI_PART_GROUP_CLOSE + 2) && MaximizedOrFull(dialog);
             const std::u16string help =
                 restore ? Translated(kRestoreHelpId, "Restore Down") : Translated(text->help_id, text->help);
-            _ui_attr_modify(part, uiattr::kHelpText, intptr_t(help.c_str()), 0);
+            Put(part, uiattr::kHelpText, intptr_t(help.c_str()));
         }
     }
 }
@@ -551,7 +576,7 @@ int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboar
         default:
             break;
         }
-        _ui_attr_modify(button, uiattr::kSensitive, sensitive ? 1 : 0, 0);
+        Put(button, uiattr::kSensitive, sensitive ? 1 : 0);
     }
     if (rect != nullptr) {
         constexpr int kMenuSetLocationOp = 2295;
