@@ -4,7 +4,6 @@
 
 #include "msgcat/msg.h"
 #include "ui/containers/detail/dialog.h"
-#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/styles/styles.h"
@@ -584,8 +583,4 @@ int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboar
     }
     (void)keyboard;
     return _ui_krn_popup_menu_over(dialog, menu);
-}
-
-int _ui_dialog_is_system_menu_key(uint32_t key) {
-    return ui_key_modifiers(key) == UI_KEY_ALT && ((key & 0xFFFF) == u' ' || ui_key_value(key) == ' ') ? 1 : 0;
 }

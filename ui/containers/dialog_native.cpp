@@ -272,6 +272,9 @@ void Deactivated(uiNativeWindow* window) {
 }
 
 // Presses on a dialog that cannot take input are swallowed; the rest goes on.
+// The query the window sends for Alt+Space: the menu key's value.
+constexpr uint32_t kSystemMenuQueryKey = 0x1B0000;
+
 int EventFilter(uiEvent* event) {
     const DBHandle dialog = DialogOf(event->window);
     const bool press = event->type == UI_EVENT_BUTTON1_PRESS || event->type == UI_EVENT_BUTTON2_PRESS ||
@@ -279,6 +282,12 @@ int EventFilter(uiEvent* event) {
     if (press && event->window != nullptr && event->window->active == 0 &&
         _ui_comp_can_get_input(dialog) != 1 && !Playing()) {
         event->type = UI_EVENT_NONE;
+        return 1;
+    }
+    // Alt+Space on a window whose frame the dialog draws opens the dialog's own system menu.
+    if (event->type == UI_EVENT_KEY_PRESS && event->key == kSystemMenuQueryKey &&
+        _ui_dialog_has_own_frame(dialog) == 1) {
+        _ui_dialog_system_menu(dialog, nullptr, 1);
         return 1;
     }
     if (event->type == UI_EVENT_BUTTON1_RELEASE || event->type == UI_EVENT_BUTTON2_RELEASE ||
@@ -329,9 +338,7 @@ void Draw(uiView* view, uiGC* gc) {
 int KeyPressed(uiView* view, uiEvent* event) {
     const uint32_t key = event->key;
     event->key = 0;
-    if (key != 0 && _ui_dialog_has_own_frame(view->component) == 1 && _ui_dialog_is_system_menu_key(key) == 1) {
-        _ui_dialog_system_menu(view->component, nullptr, 1);
-    } else if (key != 0) {
+    if (key != 0) {
         _ui_dispatch_key(view->component, key);
     }
     return 0;

@@ -42,5 +42,3 @@ int _ui_dialog_decor_rect(DBHandle dialog, ui_krn_rect* rect, int outer);
 int _ui_dialog_resize_hit(DBHandle dialog, int x, int y, const char** cursor);
 // Opens the dialog's own system menu below the rectangle (null: over the dialog); 0 or -1.
 int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboard);
-// 1 for the key that opens the system menu (Alt+Space).
-int _ui_dialog_is_system_menu_key(uint32_t key);

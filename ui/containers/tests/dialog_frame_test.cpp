@@ -160,9 +160,6 @@ TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
     ui_testing::key(win::VK_SPACE);
     ui_testing::key(win::VK_MENU, plat::win::test::KeyAction::up);
     ui_testing::run_until_idle();
-    if (_ui_active_menu_top() == DB_NULL_HANDLE) {
-        ADD_FAILURE() << "no menu from the key; direct: " << _ui_dialog_system_menu(dialog, nullptr, 1);
-    }
     const DBHandle menu = _ui_active_menu_top();
     ASSERT_NE(menu, DB_NULL_HANDLE);
     EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
