@@ -155,6 +155,33 @@ TEST_F(DialogOperations, ChildrenAreAddedAndDeleted) {
     ui_testing::destroy_device("children");
 }
 
+TEST_F(DialogOperations, ItemInquireAnswersTheItemsCell) {
+    const DBHandle dialog = Make("inquire");
+    constexpr int kItemInquire = 2202;
+    int row = 7, column = 7, spans = 0, class_id = 0;
+    char* class_name = nullptr;
+    char* name = nullptr;
+    int32_t rect[4] = {-1, -1, -1, -1};
+    std::string messages;
+    ASSERT_EQ(Run(dialog, kItemInquire, &messages, "a", uiattr::k_GridRow, &row, uiattr::k_GridCol, &column,
+                  uiattr::k_GridHorzCells, &spans, uiattr::k_ClassId, &class_id, uiattr::k_ClassName, &class_name,
+                  uiattr::k_Name, &name, uiattr::k_Rectangle, rect, 0),
+              0)
+        << messages;
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, 0);
+    EXPECT_EQ(spans, 1);
+    EXPECT_EQ(class_id & UI_CLASS_ID_MASK, UI_CLASS_LABEL);
+    EXPECT_STREQ(class_name, "Label");
+    EXPECT_STREQ(name, "a");
+    // The test class is 40 by 20: the cell is its size.
+    EXPECT_EQ(rect[2], 40);
+    EXPECT_EQ(rect[3], 20);
+    EXPECT_EQ(Run(dialog, kItemInquire, &messages, "a", uiattr::kLabel, &name, 0), -1);
+    EXPECT_NE(messages.find("Invalid attribute for component 'a'"), std::string::npos) << messages;
+    ui_testing::destroy_device("inquire");
+}
+
 TEST_F(DialogOperations, ArgumentErrorsAreReported) {
     EXPECT_EQ(ui_testing::create_device("nogrid", "(Dialog nogrid (Components (Label a)) (Resources (.DialogStyle 1)))"), 0);
     const DBHandle bare = component("nogrid", "nogrid");
