@@ -467,7 +467,8 @@ int dialog_create_instance(DBHandle dialog) {
     dialog::Set(dialog, dialog::k_FrameStyleID, dialog::Int(dialog, uiattr::k_StyleID));
     // The frame decides the window's flags, so it is settled before the window is made.
     if (_ui_dialog_build_title_bar(dialog) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "Failed to build the title bar of dialog <%s>", _ui_dialog_name(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "Failed to build the title bar of dialog <%s>",
+                      _ui_dialog_name(dialog));
         result = -1;
     }
     // A child that asked for the nursery first may have realized the dialog already.

@@ -102,7 +102,8 @@ std::u16string Translated(int32_t id, const char* fallback) {
     return wide;
 }
 
-DBHandle MakeSub(DBHandle owner, const char* name, int class_id, int index, const std::vector<intptr_t>& pairs) {
+DBHandle MakeSub(DBHandle owner, const char* name, int class_id, int index,
+                 const std::vector<intptr_t>& pairs) {
     // A class that stands in for another takes the values it has attributes for.
     const char* class_name = _ui_krn_class_name(uintptr_t(class_id));
     std::vector<intptr_t> kept;
@@ -123,13 +124,14 @@ DBHandle MakeLayout(DBHandle owner, const char* name, int code, int index) {
 }
 
 // A button of the title bar at the next column of the layout's grid.
-DBHandle MakeButton(DBHandle layout, int code, int column, int alignment, int button_alignment, bool stretch) {
+DBHandle MakeButton(DBHandle layout, int code, int column, int alignment, int button_alignment,
+                    bool stretch) {
     const ButtonText* text = ButtonOf(code);
-    const DBHandle button = MakeSub(layout, text->name, UI_CLASS_PUSH_BUTTON, code,
-                                    {uiattr::kSystemFunction, code, uiattr::kAlignment, alignment,
-                                     uiattr::kButtonAlignment, button_alignment, uiattr::kUseStandardWidth, 0,
-                                     uiattr::kResizeable, 0, uiattr::kKeyboardInput, 0, uiattr::kTrailOutput, 0,
-                                     uiattr::kModalOverride, 1});
+    const DBHandle button =
+        MakeSub(layout, text->name, UI_CLASS_PUSH_BUTTON, code,
+                {uiattr::kSystemFunction, code, uiattr::kAlignment, alignment, uiattr::kButtonAlignment,
+                 button_alignment, uiattr::kUseStandardWidth, 0, uiattr::kResizeable, 0,
+                 uiattr::kKeyboardInput, 0, uiattr::kTrailOutput, 0, uiattr::kModalOverride, 1});
     if (button == DB_NULL_HANDLE) {
         return button;
     }
@@ -144,6 +146,14 @@ DBHandle MakeButton(DBHandle layout, int code, int column, int alignment, int bu
         Put(button, uiattr::kAttachRight, 1);
     }
     return button;
+}
+
+// Adds (sign 1) or removes (-1) margins {left, top, right, bottom} around the rectangle.
+void Widen(ui_krn_rect* rect, const int32_t* margins, int sign) {
+    rect->x -= sign * margins[0];
+    rect->y -= sign * margins[1];
+    rect->width += sign * (margins[0] + margins[2]);
+    rect->height += sign * (margins[1] + margins[3]);
 }
 
 bool HasAction(DBHandle dialog, int action) {
@@ -203,8 +213,8 @@ DBHandle BuildSystemMenu(DBHandle dialog) {
         const std::u16string label = Translated(item.message_id, item.label);
         const DBHandle button =
             MakeSub(menu, item.name, UI_CLASS_PUSH_BUTTON, index++,
-                    {uiattr::kLabel, intptr_t(label.c_str()), uiattr::kAcceleratorCode, intptr_t(item.accelerator),
-                     uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware)});
+                    {uiattr::kLabel, intptr_t(label.c_str()), uiattr::kAcceleratorCode,
+                     intptr_t(item.accelerator), uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware)});
         if (button == DB_NULL_HANDLE) {
             continue;
         }
@@ -239,10 +249,12 @@ int _ui_dialog_build_title_bar(DBHandle dialog) {
         return 0;
     }
     const bool tool_title = Int(dialog, uiattr::kToolStyle) != 0 && Int(dialog, uiattr::kTitleBar) != 0;
-    const bool own_look = Int(dialog, uiattr::kLabelAlignment) != 0 || Int(dialog, uiattr::kButtonAlignment) != 1 ||
-                          Int(dialog, uiattr::kTruncateLabel) == 0 || Int(dialog, uiattr::kSystemTitleBar) == 0;
+    const bool own_look =
+        Int(dialog, uiattr::kLabelAlignment) != 0 || Int(dialog, uiattr::kButtonAlignment) != 1 ||
+        Int(dialog, uiattr::kTruncateLabel) == 0 || Int(dialog, uiattr::kSystemTitleBar) == 0;
     bool switched = false;
-    if (Int(dialog, uiattr::kDecorated) != 0 && Int(dialog, uiattr::kSystemFrame) != 0 && !tool_title && own_look) {
+    if (Int(dialog, uiattr::kDecorated) != 0 && Int(dialog, uiattr::kSystemFrame) != 0 && !tool_title &&
+        own_look) {
         Set(dialog, uiattr::kSystemFrame, 0);
         switched = true;
     }
@@ -300,8 +312,10 @@ int _ui_dialog_build_title_bar(DBHandle dialog) {
             MakeButton(bar, UI_PART_MENU_ICON, column++, label_alignment, aligned, false);
         }
         MakeButton(bar, UI_PART_TITLE, column++, label_alignment, aligned, true);
-        const std::pair<bool, int> rest[] = {
-            {help, UI_PART_HELP}, {minimize, UI_PART_MINIMIZE}, {maximize, UI_PART_MAXIMIZE}, {close, UI_PART_CLOSE}};
+        const std::pair<bool, int> rest[] = {{help, UI_PART_HELP},
+                                             {minimize, UI_PART_MINIMIZE},
+                                             {maximize, UI_PART_MAXIMIZE},
+                                             {close, UI_PART_CLOSE}};
         for (const auto& [on, code] : rest) {
             if (on) {
                 MakeButton(bar, code, column++, label_alignment, aligned, false);
@@ -329,7 +343,8 @@ DBHandle _ui_dialog_system_part(DBHandle dialog, int code) {
 }
 
 void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
-    const DBHandle part = _ui_dialog_system_part(dialog, code == 0 || code == UI_PART_SIZE ? UI_PART_TITLE_BAR : code);
+    const DBHandle part =
+        _ui_dialog_system_part(dialog, code == 0 || code == UI_PART_SIZE ? UI_PART_TITLE_BAR : code);
     if (!Valid(part)) {
         return;
     }
@@ -371,11 +386,11 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
             hide_for_group(UI_PART_GROUP_CLOSE + 2);
         }
         Put(part, uiattr::kSensitive,
-                        Int(dialog, uiattr::kMaximizeButton) != 0 && Int(dialog, uiattr::k_FullScreen) == 0 ? 1 : 0);
+            Int(dialog, uiattr::kMaximizeButton) != 0 && Int(dialog, uiattr::k_FullScreen) == 0 ? 1 : 0);
         const bool maximized = MaximizedOrFull(dialog);
         const int32_t function = Int(part, uiattr::kSystemFunction);
         Put(part, uiattr::kSystemFunction,
-                        maximized ? function | UI_PART_MAXIMIZED_BIT : function & ~UI_PART_MAXIMIZED_BIT);
+            maximized ? function | UI_PART_MAXIMIZED_BIT : function & ~UI_PART_MAXIMIZED_BIT);
         break;
     }
     case UI_PART_HELP:
@@ -399,7 +414,8 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
                 continue;
             }
             const int32_t function = Int(other, uiattr::kSystemFunction);
-            const intptr_t value = inactive ? function | UI_PART_INACTIVE_BIT : function & ~UI_PART_INACTIVE_BIT;
+            const intptr_t value =
+                inactive ? function | UI_PART_INACTIVE_BIT : function & ~UI_PART_INACTIVE_BIT;
             // Stored directly: a modify through the class would hand the title bar's value on to
             // the buttons it owns.
             Put(other, uiattr::kSystemFunction, value);
@@ -415,7 +431,8 @@ void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
             Put(part, uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware));
         }
         if (const ButtonText* text = ButtonOf(code); text != nullptr && text->help != nullptr) {
-            const bool restore = (code == UI_PART_MAXIMIZE || code == UI_PART_GROUP_CLOSE + 2) && MaximizedOrFull(dialog);
+            const bool restore =
+                (code == UI_PART_MAXIMIZE || code == UI_PART_GROUP_CLOSE + 2) && MaximizedOrFull(dialog);
             const std::u16string help =
                 restore ? Translated(kRestoreHelpId, "Restore Down") : Translated(text->help_id, text->help);
             Put(part, uiattr::kHelpText, intptr_t(help.c_str()));
@@ -440,12 +457,9 @@ int _ui_dialog_decor_rect(DBHandle dialog, ui_krn_rect* rect, int outer) {
         }
         if (Int(dialog, uiattr::kDecorated) != 0) {
             int32_t margins[4] = {};
-            _ui_style_get_margins(Int(dialog, dialog::k_FrameStyleID), MaximizedOrFull(dialog) ? kMaxFramePart : kFramePart,
-                                  margins);
-            rect->x -= sign * margins[0];
-            rect->y -= sign * margins[1];
-            rect->width += sign * (margins[0] + margins[2]);
-            rect->height += sign * (margins[1] + margins[3]);
+            _ui_style_get_margins(Int(dialog, dialog::k_FrameStyleID),
+                                  MaximizedOrFull(dialog) ? kMaxFramePart : kFramePart, margins);
+            Widen(rect, margins, sign);
         }
         rect->y -= sign * title_height;
         rect->height += sign * title_height;
@@ -455,10 +469,7 @@ int _ui_dialog_decor_rect(DBHandle dialog, ui_krn_rect* rect, int outer) {
     if (_ui_style_has_part(style, own_part == -1 ? kDefaultStylePart : own_part, 0) == 1) {
         int32_t margins[4] = {};
         _ui_style_get_margins(style, own_part == -1 ? kDefaultStylePart : own_part, margins);
-        rect->x -= sign * margins[0];
-        rect->y -= sign * margins[1];
-        rect->width += sign * (margins[0] + margins[2]);
-        rect->height += sign * (margins[1] + margins[3]);
+        Widen(rect, margins, sign);
     }
     return 0;
 }

@@ -190,10 +190,10 @@ int Anchor(DBHandle dialog, ui_krn_args* arguments) {
     int32_t x = arguments->next_int();
     int32_t y = arguments->next_int();
     const int anchor = arguments->next_int();
-    const int32_t width =
-        Int(dialog, uiattr::k_Width) + Int(dialog, uiattr::k_LeftDecorDim) + Int(dialog, uiattr::k_RightDecorDim);
-    const int32_t height =
-        Int(dialog, uiattr::k_Height) + Int(dialog, uiattr::k_TopDecorDim) + Int(dialog, uiattr::k_BottomDecorDim);
+    const int32_t width = Int(dialog, uiattr::k_Width) + Int(dialog, uiattr::k_LeftDecorDim) +
+                          Int(dialog, uiattr::k_RightDecorDim);
+    const int32_t height = Int(dialog, uiattr::k_Height) + Int(dialog, uiattr::k_TopDecorDim) +
+                           Int(dialog, uiattr::k_BottomDecorDim);
     const int column = (anchor - 1) % 3;
     const int row = (anchor - 1) / 3;
     if (anchor >= 1 && anchor <= 9) {
@@ -268,9 +268,9 @@ int AddComponent(DBHandle dialog, ui_krn_args* arguments) {
         if (status == -1) {
             return -1;
         }
-        return _ui_krn_create_sub_grid(dialog, name, pairs[0], pairs[1], pairs[2], pairs[3], pairs[4], pairs[5],
-                                       pairs[6], pairs[7], pairs[8], pairs[9], pairs[10], pairs[11], pairs[12],
-                                       pairs[13], pairs[14], pairs[15]);
+        return _ui_krn_create_sub_grid(dialog, name, pairs[0], pairs[1], pairs[2], pairs[3], pairs[4],
+                                       pairs[5], pairs[6], pairs[7], pairs[8], pairs[9], pairs[10], pairs[11],
+                                       pairs[12], pairs[13], pairs[14], pairs[15]);
     }
     // The list goes on after creation, where the kernel also takes the grid placement from it.
     DBHandle child = CreateChild(dialog, name, class_id, 0);
@@ -279,8 +279,8 @@ int AddComponent(DBHandle dialog, ui_krn_args* arguments) {
         child = DB_NULL_HANDLE;
     }
     if (child == DB_NULL_HANDLE) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create new component in Dialog '%s'", "dialog_add_component",
-                      Name(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to create new component in Dialog '%s'",
+                      "dialog_add_component", Name(dialog));
         return -1;
     }
     if (ShowNewChild(dialog, child, "%s - error determining if Dialog <%s> is managed") != 0) {
@@ -302,8 +302,8 @@ DBHandle ChildNamed(DBHandle dialog, const char* name) {
 int DeleteComponent(DBHandle dialog, ui_krn_args* arguments) {
     const auto* name = static_cast<const char*>(arguments->next_pointer());
     if (name == nullptr) {
-        _ui_msg_error(UI_MSG_APPLICATION, "NULL name given, attempting to delete a component from a Dialog '%s'",
-                      Name(dialog));
+        _ui_msg_error(UI_MSG_APPLICATION,
+                      "NULL name given, attempting to delete a component from a Dialog '%s'", Name(dialog));
         return -1;
     }
     const DBHandle child = ChildNamed(dialog, name);
@@ -313,16 +313,16 @@ int DeleteComponent(DBHandle dialog, ui_krn_args* arguments) {
         return -1;
     }
     const int id = _ui_krn_get_class_id(child) & UI_CLASS_ID_MASK;
-    const bool resize = id == UI_CLASS_MENU_BAR ||
-                        (_ui_krn_is_private_class(child) != 1 && _ui_krn_comp_in_grid(child) == 1);
+    const bool resize =
+        id == UI_CLASS_MENU_BAR || (_ui_krn_is_private_class(child) != 1 && _ui_krn_comp_in_grid(child) == 1);
     const std::string kept = name;
     // The grid holds the child itself: it leaves the grid before its key goes.
     if (_ui_krn_comp_in_grid(child) == 1) {
         _ui_krn_grid_delete(child);
     }
     if (_ui_krn_delete_component_handle(dialog, child) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to delete '%s' from Dialog '%s'", "dialog_delete_component",
-                      kept.c_str(), Name(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to delete '%s' from Dialog '%s'",
+                      "dialog_delete_component", kept.c_str(), Name(dialog));
         return -1;
     }
     if (resize && dialog_child_resized(dialog) != 0) {
@@ -406,8 +406,8 @@ int ReparentComponent(DBHandle dialog, ui_krn_args* arguments) {
     const DBHandle device = _ui_krn_get_real_device(dialog);
     const DBHandle component = _ui_krn_find_instance(device, name);
     if (!Valid(component)) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s: Could not find component named <%s> in device <%s>", kName, name,
-                      Name(device));
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Could not find component named <%s> in device <%s>", kName,
+                      name, Name(device));
         return -1;
     }
     const DBHandle old_parent = db_parent_key(component);
@@ -416,16 +416,17 @@ int ReparentComponent(DBHandle dialog, ui_krn_args* arguments) {
     }
     const int class_id = _ui_krn_get_class_id(component) & UI_CLASS_ID_MASK;
     if (_ui_krn_class_accepts_child(UI_CLASS_DIALOG, class_id) != 1) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s: Component <%s> of class <%s> not allowed as child of Dialog <%s>",
-                      kName, name, _ui_krn_get_type_name(component), Name(dialog));
+        _ui_msg_error(UI_MSG_APPLICATION,
+                      "%s: Component <%s> of class <%s> not allowed as child of Dialog <%s>", kName, name,
+                      _ui_krn_get_type_name(component), Name(dialog));
         return 0;
     }
     if (_ui_krn_pre_reparent(component, dialog) == -1) {
         return -1;
     }
     if (_ui_krn_reparent(component, dialog) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to reparent <%s> to Dialog <%s>", "dialog_reparent_component",
-                      name, Name(dialog));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to reparent <%s> to Dialog <%s>",
+                      "dialog_reparent_component", name, Name(dialog));
         return -1;
     }
     AttrList attributes(arguments);
@@ -662,15 +663,15 @@ int AnswerItem(DBHandle dialog, const Located& cell, ui_krn_args* arguments, con
             break;
         }
         case uiattr::k_ClassName:
-            *static_cast<const char**>(out) = CopyText(
-                cell.sub_grid != nullptr ? "SubGrid"
-                : Valid(cell.component) ? _ui_krn_get_type_name(cell.component)
-                                        : "");
+            *static_cast<const char**>(out) =
+                CopyText(cell.sub_grid != nullptr ? "SubGrid"
+                         : Valid(cell.component)  ? _ui_krn_get_type_name(cell.component)
+                                                  : "");
             break;
         case uiattr::k_ParentGridName:
-            *static_cast<const char**>(out) =
-                CopyText(cell.grid != nullptr && cell.grid != _ui_krn_layout_grid(dialog) ? ui_grid_name(cell.grid)
-                                                                                          : "");
+            *static_cast<const char**>(out) = CopyText(
+                cell.grid != nullptr && cell.grid != _ui_krn_layout_grid(dialog) ? ui_grid_name(cell.grid)
+                                                                                 : "");
             break;
         case uiattr::k_GridRow:
             *static_cast<int*>(out) = row;
@@ -692,17 +693,17 @@ int AnswerItem(DBHandle dialog, const Located& cell, ui_krn_args* arguments, con
             break;
         case uiattr::k_Name:
             *static_cast<const char**>(out) = CopyText(cell.sub_grid != nullptr ? ui_grid_name(cell.sub_grid)
-                                                       : Valid(cell.component) ? db_key_name(cell.component)
-                                                                               : "");
+                                                       : Valid(cell.component)  ? db_key_name(cell.component)
+                                                                                : "");
             break;
         case uiattr::k_ClassId:
             *static_cast<int*>(out) = cell.sub_grid != nullptr ? kSubGridClassId
-                                      : Valid(cell.component) ? _ui_krn_get_class_id(cell.component)
-                                                              : -1;
+                                      : Valid(cell.component)  ? _ui_krn_get_class_id(cell.component)
+                                                               : -1;
             break;
         default:
-            _ui_msg_error(UI_MSG_APPLICATION, "%s: Invalid attribute for component '%s'", "Dialog ItemInquire",
-                          name);
+            _ui_msg_error(UI_MSG_APPLICATION, "%s: Invalid attribute for component '%s'",
+                          "Dialog ItemInquire", name);
             return -1;
         }
     }
@@ -901,9 +902,10 @@ const Row kRows[] = {
          }
          return 0;
      }},
-    {2077, [](DBHandle d, int, ui_krn_args* a) { return ContentSize(d, a, uiattr::k_Width, uiattr::k_Height); }},
-    {2081,
-     [](DBHandle d, int, ui_krn_args* a) { return ContentSize(d, a, uiattr::k_MinWidth, uiattr::k_MinHeight); }},
+    {2077,
+     [](DBHandle d, int, ui_krn_args* a) { return ContentSize(d, a, uiattr::k_Width, uiattr::k_Height); }},
+    {2081, [](DBHandle d, int,
+              ui_krn_args* a) { return ContentSize(d, a, uiattr::k_MinWidth, uiattr::k_MinHeight); }},
     {2085,
      [](DBHandle d, int, ui_krn_args* a) {
          if (DeleteComponent(d, a) != 0) {

@@ -44,11 +44,12 @@ protected:
 
     // A managed modeless dialog of one label, with more resources.
     DBHandle Make(const std::string& name, const std::string& resources) {
-        EXPECT_EQ(ui_testing::create_device(name, "(Dialog " + name +
-                                                      " (Components (Label a)) (Resources (.Layout (Grid (Rows 1) "
-                                                      "(Cols 1) a)) (.DialogStyle 1) " +
-                                                      resources + "))"),
-                  0);
+        EXPECT_EQ(
+            ui_testing::create_device(name, "(Dialog " + name +
+                                                " (Components (Label a)) (Resources (.Layout (Grid (Rows 1) "
+                                                "(Cols 1) a)) (.DialogStyle 1) " +
+                                                resources + "))"),
+            0);
         ui_testing::run_until_idle();
         return component(name, name);
     }
@@ -64,13 +65,26 @@ TEST_F(DialogFrame, TheFrameAndTheTitleBarButtonsFollowTheDialogsLook) {
     };
     const Case kCases[] = {
         {"the system look keeps the system frame", "", false, {}, 0},
-        {"a centred label takes the own frame", "(.LabelAlignment 1) (.SystemMenuButton 0)", true,
-         {UI_PART_TITLE_BAR, UI_PART_TITLE}, 661},
-        {"a right label aligns the title 551", "(.LabelAlignment 2) (.SystemMenuButton 0)", true,
-         {UI_PART_TITLE_BAR, UI_PART_TITLE}, 551},
-        {"a maximize button brings minimize and close", "(.LabelAlignment 1) (.SystemMenuButton 0) (.MaximizeButton 1)",
-         true, {UI_PART_TITLE_BAR, UI_PART_TITLE, UI_PART_CLOSE, UI_PART_MINIMIZE, UI_PART_MAXIMIZE}, 661},
-        {"a tool window with a title bar keeps the system frame", "(.LabelAlignment 1) (.ToolStyle 1)", false, {}, 0},
+        {"a centred label takes the own frame",
+         "(.LabelAlignment 1) (.SystemMenuButton 0)",
+         true,
+         {UI_PART_TITLE_BAR, UI_PART_TITLE},
+         661},
+        {"a right label aligns the title 551",
+         "(.LabelAlignment 2) (.SystemMenuButton 0)",
+         true,
+         {UI_PART_TITLE_BAR, UI_PART_TITLE},
+         551},
+        {"a maximize button brings minimize and close",
+         "(.LabelAlignment 1) (.SystemMenuButton 0) (.MaximizeButton 1)",
+         true,
+         {UI_PART_TITLE_BAR, UI_PART_TITLE, UI_PART_CLOSE, UI_PART_MINIMIZE, UI_PART_MAXIMIZE},
+         661},
+        {"a tool window with a title bar keeps the system frame",
+         "(.LabelAlignment 1) (.ToolStyle 1)",
+         false,
+         {},
+         0},
         {"an undecorated dialog keeps the system frame", "(.LabelAlignment 1) (.Decorated 0)", false, {}, 0},
     };
     int number = 0;
@@ -117,11 +131,13 @@ TEST_F(DialogFrame, ResizeZonesLieOnTheFrameOfAResizableDialog) {
     };
     const Case kCases[] = {
         {"the lower right corner", "", false, -10, -10, 9, "UI NWSE size cursor image"},
-        {"the lower right corner of a fixed width", "(.FixedWidth 1)", false, -10, -10, 8, "UI vert size cursor image"},
+        {"the lower right corner of a fixed width", "(.FixedWidth 1)", false, -10, -10, 8,
+         "UI vert size cursor image"},
         {"the upper right corner", "", false, -10, 10, 3, "UI NESW size cursor image"},
         {"the left edge", "", false, 10, 60, 4, "UI horz size cursor image"},
         {"the left edge of a fixed width", "(.FixedWidth 1)", false, 10, 60, 0, nullptr},
-        {"the lower left corner of a fixed height", "(.FixedHeight 1)", false, 10, -10, 4, "UI horz size cursor image"},
+        {"the lower left corner of a fixed height", "(.FixedHeight 1)", false, 10, -10, 4,
+         "UI horz size cursor image"},
         {"the middle", "", false, 100, 60, 0, nullptr},
         {"a maximized dialog", "", true, -10, -10, 0, nullptr},
         {"a dialog that cannot be resized", "(.Resizeable 0)", false, -10, -10, 0, nullptr},
@@ -141,8 +157,8 @@ TEST_F(DialogFrame, ResizeZonesLieOnTheFrameOfAResizableDialog) {
         ASSERT_GT(width, 200);
         ASSERT_GT(height, 120);
         const char* cursor = nullptr;
-        const int zone =
-            _ui_dialog_resize_hit(dialog, c.dx < 0 ? width + c.dx : c.dx, c.dy < 0 ? height + c.dy : c.dy, &cursor);
+        const int zone = _ui_dialog_resize_hit(dialog, c.dx < 0 ? width + c.dx : c.dx,
+                                               c.dy < 0 ? height + c.dy : c.dy, &cursor);
         EXPECT_EQ(zone, c.zone);
         EXPECT_STREQ(cursor, c.cursor != nullptr ? c.cursor : "UI arrow cursor image");
         if (c.maximized) {
@@ -169,7 +185,7 @@ TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
         int sensitive;
     };
     // Move and Size are never offered; Restore only for a minimized or maximized dialog.
-    const Item kItems[] = {{".DialogRestore", 0}, {".DialogMove", 0},     {".DialogSize", 0},
+    const Item kItems[] = {{".DialogRestore", 0},  {".DialogMove", 0},     {".DialogSize", 0},
                            {".DialogMinimize", 1}, {".DialogMaximize", 1}, {".DialogClose", 0}};
     std::vector<std::pair<std::string, int>> seen;
     std::vector<std::pair<std::string, int>> wanted;

@@ -86,14 +86,15 @@ TEST_F(DialogOperations, GeometryByRectangleAndByAnchor) {
     std::string messages;
     const int32_t x = Stored(dialog, uiattr::kX_Pos);
     EXPECT_EQ(Run(dialog, kSetRect, &messages, static_cast<void*>(nullptr)), 0);
-    EXPECT_NE(messages.find("SetComponentRect: Arguments are NULL for geometry"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("SetComponentRect: Arguments are NULL for geometry"), std::string::npos)
+        << messages;
     EXPECT_EQ(Stored(dialog, uiattr::kX_Pos), x);
 
     // Anchor 5 puts the middle of the outer rectangle, frame included, on the point.
-    const int32_t outer_width =
-        Stored(dialog, uiattr::k_Width) + Stored(dialog, uiattr::k_LeftDecorDim) + Stored(dialog, uiattr::k_RightDecorDim);
-    const int32_t outer_height =
-        Stored(dialog, uiattr::k_Height) + Stored(dialog, uiattr::k_TopDecorDim) + Stored(dialog, uiattr::k_BottomDecorDim);
+    const int32_t outer_width = Stored(dialog, uiattr::k_Width) + Stored(dialog, uiattr::k_LeftDecorDim) +
+                                Stored(dialog, uiattr::k_RightDecorDim);
+    const int32_t outer_height = Stored(dialog, uiattr::k_Height) + Stored(dialog, uiattr::k_TopDecorDim) +
+                                 Stored(dialog, uiattr::k_BottomDecorDim);
     ASSERT_GT(outer_width, Stored(dialog, uiattr::k_Width));
     EXPECT_EQ(Run(dialog, kAnchorPos, &messages, 600, 400, 5), 0) << messages;
     EXPECT_EQ(Stored(dialog, uiattr::kX_Pos), 600 - outer_width / 2);
@@ -127,7 +128,8 @@ TEST_F(DialogOperations, ItemModifyMovesItemsInAndOutOfTheGrid) {
         std::string messages;
         int result = 0;
         if (c.give_row && c.give_column) {
-            result = Run(dialog, kItemModify, &messages, c.item, uiattr::k_GridRow, c.row, uiattr::k_GridCol, c.column, 0);
+            result = Run(dialog, kItemModify, &messages, c.item, uiattr::k_GridRow, c.row, uiattr::k_GridCol,
+                         c.column, 0);
         } else {
             result = Run(dialog, kItemModify, &messages, c.item, uiattr::k_GridRow, c.row, 0);
         }
@@ -140,7 +142,8 @@ TEST_F(DialogOperations, ItemModifyMovesItemsInAndOutOfTheGrid) {
 TEST_F(DialogOperations, ChildrenAreAddedAndDeleted) {
     const DBHandle dialog = Make("children");
     std::string messages;
-    ASSERT_EQ(Run(dialog, kAddComponent, &messages, "c", "Label", uiattr::k_GridRow, 0, uiattr::k_GridCol, 1, 0), 0)
+    ASSERT_EQ(
+        Run(dialog, kAddComponent, &messages, "c", "Label", uiattr::k_GridRow, 0, uiattr::k_GridCol, 1, 0), 0)
         << messages;
     const DBHandle added = component("children", "c");
     ASSERT_NE(added, DB_NULL_HANDLE);
@@ -164,8 +167,8 @@ TEST_F(DialogOperations, ItemInquireAnswersTheItemsCell) {
     int32_t rect[4] = {-1, -1, -1, -1};
     std::string messages;
     ASSERT_EQ(Run(dialog, kItemInquire, &messages, "a", uiattr::k_GridRow, &row, uiattr::k_GridCol, &column,
-                  uiattr::k_GridHorzCells, &spans, uiattr::k_ClassId, &class_id, uiattr::k_ClassName, &class_name,
-                  uiattr::k_Name, &name, uiattr::k_Rectangle, rect, 0),
+                  uiattr::k_GridHorzCells, &spans, uiattr::k_ClassId, &class_id, uiattr::k_ClassName,
+                  &class_name, uiattr::k_Name, &name, uiattr::k_Rectangle, rect, 0),
               0)
         << messages;
     EXPECT_EQ(row, 0);
@@ -183,7 +186,9 @@ TEST_F(DialogOperations, ItemInquireAnswersTheItemsCell) {
 }
 
 TEST_F(DialogOperations, ArgumentErrorsAreReported) {
-    EXPECT_EQ(ui_testing::create_device("nogrid", "(Dialog nogrid (Components (Label a)) (Resources (.DialogStyle 1)))"), 0);
+    EXPECT_EQ(ui_testing::create_device(
+                  "nogrid", "(Dialog nogrid (Components (Label a)) (Resources (.DialogStyle 1)))"),
+              0);
     const DBHandle bare = component("nogrid", "nogrid");
     const DBHandle dialog = Make("errors");
     struct Case {
@@ -194,7 +199,9 @@ TEST_F(DialogOperations, ArgumentErrorsAreReported) {
     };
     const Case kCases[] = {
         {"ItemModify without a name",
-         [](DBHandle d, DBHandle, std::string* m) { return Run(d, kItemModify, m, static_cast<const char*>(nullptr), 0); },
+         [](DBHandle d, DBHandle, std::string* m) {
+             return Run(d, kItemModify, m, static_cast<const char*>(nullptr), 0);
+         },
          -1, "Dialog ItemModify: Item name is NULL for errors"},
         {"ItemModify of an unknown item",
          [](DBHandle d, DBHandle, std::string* m) { return Run(d, kItemModify, m, "zz", 0); }, -1,
@@ -205,8 +212,8 @@ TEST_F(DialogOperations, ArgumentErrorsAreReported) {
          },
          -1, "Dialog AddComponent: New component name is NULL"},
         {"AddComponent of an unknown class",
-         [](DBHandle d, DBHandle, std::string* m) { return Run(d, kAddComponent, m, "n", "NoSuchClass", 0); }, -1,
-         "Dialog AddComponent: New component class is NULL"},
+         [](DBHandle d, DBHandle, std::string* m) { return Run(d, kAddComponent, m, "n", "NoSuchClass", 0); },
+         -1, "Dialog AddComponent: New component class is NULL"},
         {"DeleteComponent of an unknown child",
          [](DBHandle d, DBHandle, std::string* m) { return Run(d, kDeleteComponent, m, "zz"); }, -1,
          "DeleteComponent: Failed to find component named 'zz' in Dialog 'errors'"},
