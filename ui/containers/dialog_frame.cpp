@@ -19,6 +19,7 @@
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/base/window_services.h"
 
 #include <algorithm>
 #include <cstring>
@@ -594,4 +595,112 @@ int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboar
     }
     (void)keyboard;
     return _ui_krn_popup_menu_over(dialog, menu);
+}
+
+void _ui_dialog_frame_insets(const int32_t margins[4], int32_t content_width, int32_t content_height,
+                             int32_t reference_width, int32_t reference_height,
+                             const std::vector<ui_dialog_measured>& components, int32_t insets[4]) {
+    int32_t near[2] = {0, 0};
+    int32_t far[2] = {0, 0};
+    const int32_t reference[2] = {reference_width, reference_height};
+    for (const ui_dialog_measured& c : components) {
+        const int32_t offset[2] = {c.dx, c.dy};
+        const int32_t size[2] = {c.width, c.height};
+        for (int axis = 0; axis < 2; ++axis) {
+            if (offset[axis] <= 0 && size[axis] >= reference[axis]) {
+                continue; // spans the whole axis
+            }
+            if (offset[axis] < reference[axis] - offset[axis] - size[axis]) {
+                near[axis] = std::max(near[axis], offset[axis] + size[axis]);
+            } else {
+                far[axis] = std::max(far[axis], reference[axis] - offset[axis]);
+            }
+        }
+    }
+    const int32_t content[2] = {content_width, content_height};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (content[axis] < near[axis] + far[axis]) {
+            insets[axis] = insets[axis + 2] = -1;
+        } else {
+            insets[axis] = margins[axis] + near[axis];
+            insets[axis + 2] = margins[axis + 2] + far[axis];
+        }
+    }
+}
+
+namespace dialog_frame {
+namespace {
+
+// The visible style-1 components, the dialog first; below a measured one nothing is visited.
+void Measure(DBHandle component, int32_t origin_x, int32_t origin_y, std::vector<ui_dialog_measured>* out) {
+    if (_ui_krn_has_attr(component, uiattr::kVisible) == 1 && Int(component, uiattr::kVisible) != 0 &&
+        _ui_krn_has_attr(component, uiattr::k_StyleID) == 1 && Int(component, uiattr::k_StyleID) == 1) {
+        int x = 0;
+        int y = 0;
+        if (_ui_get_comp_screen_pos(component, &x, &y) == 1) {
+            out->push_back({x - origin_x, y - origin_y, Int(component, uiattr::k_Width),
+                            Int(component, uiattr::k_Height)});
+        }
+        return;
+    }
+    for (DBHandle child = db_first_subkey(component); child != DB_NULL_HANDLE;
+         child = db_next_subkey(component, child)) {
+        if (_ui_krn_get_class_id(child) >= 0 && _ui_krn_is_virtual(child) != 1) {
+            Measure(child, origin_x, origin_y, out);
+        }
+    }
+}
+
+} // namespace
+} // namespace dialog_frame
+
+int _ui_dialog_set_window_shape(DBHandle dialog, plat::win::Hwnd window, int32_t width, int32_t height) {
+    if (_ui_dialog_is_top_level(dialog) != 1) {
+        return 0;
+    }
+    const int state = Int(dialog, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
+    uiRect values{0, 0, width, height};
+    const bool decorated = Int(dialog, uiattr::kDecorated) != 0;
+    const bool title_bar = Int(dialog, uiattr::kTitleBar) != 0;
+    if (!decorated && !title_bar) {
+        const int32_t own = Int(dialog, uiattr::k_StylePartID);
+        const int part = own == -1 ? kDefaultStylePart : own;
+        const int style = Int(dialog, uiattr::k_StyleID);
+        return _ui_style_has_part(style, part, state) == 1
+                   ? _ui_style_set_window_shape(window, style, part, state, &values)
+                   : 0;
+    }
+    if (Int(dialog, uiattr::kSystemFrame) != 0) {
+        return 0;
+    }
+    const int part = MaximizedOrFull(dialog) || !decorated ? kMaxFramePart : kFramePart;
+    const int style = decorated ? Int(dialog, dialog::k_FrameStyleID) : -1;
+    if (style == 1) {
+        uiRect content{};
+        _ui_style_content_rect(style, part, &values, &content);
+        const int32_t margins[4] = {content.x, content.y, width - content.width - content.x,
+                                    height - content.height - content.y};
+        const int32_t packed =
+            int32_t(uint32_t(uint8_t(margins[0])) | uint32_t(uint8_t(margins[1])) << 8 |
+                    uint32_t(uint8_t(margins[2])) << 16 | uint32_t(uint8_t(margins[3])) << 24);
+        if (packed == Int(dialog, dialog::k_FrameMargins)) {
+            return 0;
+        }
+        Set(dialog, dialog::k_FrameMargins, packed);
+        // The client rectangle is not kept yet: the reference is then empty at the dialog's place.
+        int origin_x = 0;
+        int origin_y = 0;
+        _ui_get_comp_screen_pos(dialog, &origin_x, &origin_y);
+        std::vector<ui_dialog_measured> measured;
+        dialog_frame::Measure(dialog, origin_x, origin_y, &measured);
+        int32_t insets[4] = {};
+        _ui_dialog_frame_insets(margins, content.width, content.height, 0, 0, measured, insets);
+        values = {insets[0], insets[1], insets[2], insets[3]};
+    } else {
+        Set(dialog, dialog::k_FrameMargins, -1);
+    }
+    if (part != kMaxFramePart && _ui_style_has_part(style, part, state) != 1) {
+        return 0;
+    }
+    return _ui_style_set_window_shape(window, style, part, state, &values);
 }

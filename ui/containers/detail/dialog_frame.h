@@ -3,8 +3,12 @@
 // system menu.
 #pragma once
 
+#include "platform/win/types.h"
 #include "ui/kernel/methods.h"
 #include "ui/resources/db/db.h"
+
+#include <cstdint>
+#include <vector>
 
 // Frame-part codes (the SystemFunction value without its flag bits).
 enum ui_dialog_part {
@@ -42,3 +46,18 @@ int _ui_dialog_decor_rect(DBHandle dialog, ui_krn_rect* rect, int outer);
 int _ui_dialog_resize_hit(DBHandle dialog, int x, int y, const char** cursor);
 // Opens the dialog's own system menu below the rectangle (null: over the dialog); 0 or -1.
 int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboard);
+
+// A style-1 component measured against the client rectangle: its offset from the rectangle's top
+// left corner and its size.
+struct ui_dialog_measured {
+    int32_t dx, dy, width, height;
+};
+// The insets {left, top, right, bottom} by which a style-1 frame reaches into the client area: a
+// component nearer the left (top) side widens the left (top) inset to its far edge; one nearer the
+// right (bottom) side widens the right (bottom) inset by its thickness from that side, measured from
+// its near edge; insets that would meet cover the whole axis (-1 on both sides).
+void _ui_dialog_frame_insets(const int32_t margins[4], int32_t content_width, int32_t content_height,
+                             int32_t reference_width, int32_t reference_height,
+                             const std::vector<ui_dialog_measured>& components, int32_t insets[4]);
+// Shapes the window of a top-level dialog of size width by height through the style manager.
+int _ui_dialog_set_window_shape(DBHandle dialog, plat::win::Hwnd window, int32_t width, int32_t height);

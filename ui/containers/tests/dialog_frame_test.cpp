@@ -168,6 +168,34 @@ TEST_F(DialogFrame, ResizeZonesLieOnTheFrameOfAResizableDialog) {
     }
 }
 
+// The frame reaches into the client area over the style-1 components along its sides; a component
+// near the right or bottom side counts by its thickness from that side. The strips span the other
+// axis, so that each case measures one axis.
+TEST_F(DialogFrame, StyleOneFrameInsetsCoverTheComponentsAlongTheSides) {
+    struct Case {
+        const char* what;
+        std::vector<ui_dialog_measured> components;
+        std::vector<int32_t> insets;
+    };
+    const int32_t margins[4] = {4, 30, 4, 4};
+    const Case kCases[] = {
+        {"nothing measured leaves the margins", {}, {4, 30, 4, 4}},
+        {"a strip along the left edge", {{0, 0, 20, 134}}, {24, 30, 4, 4}},
+        {"a strip along the right edge counts its width", {{180, 0, 28, 134}}, {4, 30, 32, 4}},
+        {"a strip along the bottom counts its height", {{0, 120, 208, 14}}, {4, 30, 4, 18}},
+        {"a component spanning the whole width counts only vertically", {{0, 0, 208, 10}}, {4, 40, 4, 4}},
+        {"left and right strips that meet cover the whole width",
+         {{0, 0, 120, 134}, {110, 0, 98, 134}},
+         {-1, 30, -1, 4}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        int32_t insets[4] = {};
+        _ui_dialog_frame_insets(margins, 200, 100, 208, 134, c.components, insets);
+        EXPECT_EQ(std::vector<int32_t>(insets, insets + 4), c.insets);
+    }
+}
+
 TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
     const DBHandle dialog = Make("sysmenu", "(.LabelAlignment 1) (.MinimizeButton 1)");
     ASSERT_EQ(_ui_dialog_has_own_frame(dialog), 1);
