@@ -372,6 +372,7 @@ void ApplyGeometry(DBHandle dialog) {
         _uint_window_set_size(window, width, height);
     }
     _ui_view_resize(view, width, height, 1, 0);
+    _ui_dialog_set_window_shape(dialog, window->hwnd, width, height);
 }
 
 void Show(DBHandle dialog) {
