@@ -4,6 +4,8 @@
 #include "ui/containers/container_classes.h"
 #include "ui/containers/detail/class_tables.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/detail/dialog_frame.h"
+#include "ui/containers/dialog_operations.h"
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/dialog_sizing.h"
 #include "ui/containers/grid_layout.h"
@@ -403,9 +405,6 @@ const int32_t kOperations[] = {2009, 2119, 2010, 2120, 2092, 2294, 2011, 2012, 2
                                2158, 2156, 2297, 2116, 2053, 2087, 2368, 2085, 2138, 2213,
                                2288, 2201, 2202, 2203, 2330, 2339, 2173, 2077, 2081};
 
-constexpr int kSetComponentSizeOp = 2156;
-constexpr int kSetComponentPosOp = 2157;
-constexpr int kSetComponentRectOp = 2297;
 constexpr int kRemoveDialogOp = 2311;
 
 ui_inst_methods super_methods{};
@@ -466,6 +465,12 @@ int dialog_create_instance(DBHandle dialog) {
     int result = 0;
     ResolveAlwaysAbove(dialog);
     dialog::Set(dialog, dialog::k_FrameStyleID, dialog::Int(dialog, uiattr::k_StyleID));
+    // The frame decides the window's flags, so it is settled before the window is made.
+    if (_ui_dialog_build_title_bar(dialog) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "Failed to build the title bar of dialog <%s>",
+                      _ui_dialog_name(dialog));
+        result = -1;
+    }
     // A child that asked for the nursery first may have realized the dialog already.
     if (dialog::Int(dialog, uiattr::k_Virtual) == 0 && _ui_dialog_is_docked(dialog) == 0 &&
         _ui_dialog_is_realized(dialog) == 0 && _ui_dialog_sysdep().create(dialog) == -1) {
@@ -587,7 +592,9 @@ int dialog_manage_method(DBHandle dialog) {
 }
 
 // The open menus of the dialog close with it; a menu of another dialog on top stops the walk.
-void CloseOwnMenus(DBHandle dialog) {
+} // namespace
+
+void _ui_dialog_close_menus(DBHandle dialog) {
     for (;;) {
         const DBHandle menu = _ui_active_menu_top();
         if (menu == DB_NULL_HANDLE) {
@@ -609,9 +616,11 @@ void CloseOwnMenus(DBHandle dialog) {
     }
 }
 
+namespace {
+
 int unmanage_dialog(DBHandle dialog) {
     const bool realized = _ui_dialog_is_realized(dialog) == 1;
-    CloseOwnMenus(dialog);
+    _ui_dialog_close_menus(dialog);
     const int result = realized ? _ui_dialog_sysdep().hide(dialog) : 0;
     if (realized && dialog::Int(dialog, uiattr::kRememberPosition) == 0) {
         for (const int attribute :
@@ -633,44 +642,6 @@ int unmanage_dialog(DBHandle dialog) {
     dialog::Set(dialog, uiattr::k_Managed, 0);
     dialog::Set(dialog, uiattr::k_Parent, DB_NULL_HANDLE);
     return result;
-}
-
-int dialog_do_operation(DBHandle dialog, int operation, ui_krn_args* arguments) {
-    switch (operation) {
-    case kSetComponentRectOp: {
-        const auto* rect = static_cast<const ui_krn_rect*>(arguments->next_pointer());
-        if (rect == nullptr) {
-            _ui_msg_error(UI_MSG_APPLICATION, "SetComponentRect: Arguments are NULL for %s",
-                          _ui_dialog_name(dialog));
-            return 0;
-        }
-        return dialog_reconfigure(dialog, rect, 1);
-    }
-    case kSetComponentSizeOp: {
-        const int32_t width = arguments->next_int();
-        const int32_t height = arguments->next_int();
-        const ui_krn_rect rect{dialog::kUnsetPosition, dialog::kUnsetPosition, width, height};
-        return dialog_reconfigure(dialog, &rect, 1);
-    }
-    case kSetComponentPosOp: {
-        const int32_t x = arguments->next_int();
-        const int32_t y = arguments->next_int();
-        const ui_krn_rect rect{x, y, dialog::kUnset, dialog::kUnset};
-        return dialog_reconfigure(dialog, &rect, 1);
-    }
-    case 2010:
-    case 2120:
-    case 2009:
-    case 2119:
-    case 2011:
-    case 2012:
-    case 2092:
-        return _ui_dialog_sysdep().do_operation(dialog, operation, arguments);
-    default:
-        return super_methods.do_operation != nullptr
-                   ? super_methods.do_operation(dialog, operation, arguments)
-                   : -1;
-    }
 }
 
 int dialog_set_callback(DBHandle dialog, int action) {

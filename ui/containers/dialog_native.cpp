@@ -2,6 +2,7 @@
 // table per display level, and the callbacks through which the window reports what the system did.
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/detail/dialog_frame.h"
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/dialog_sizing.h"
 #include "ui/containers/grid_layout.h"
@@ -271,6 +272,9 @@ void Deactivated(uiNativeWindow* window) {
 }
 
 // Presses on a dialog that cannot take input are swallowed; the rest goes on.
+// The query the window sends for Alt+Space: the menu key's value.
+constexpr uint32_t kSystemMenuQueryKey = 0x1B0000;
+
 int EventFilter(uiEvent* event) {
     const DBHandle dialog = DialogOf(event->window);
     const bool press = event->type == UI_EVENT_BUTTON1_PRESS || event->type == UI_EVENT_BUTTON2_PRESS ||
@@ -278,6 +282,12 @@ int EventFilter(uiEvent* event) {
     if (press && event->window != nullptr && event->window->active == 0 &&
         _ui_comp_can_get_input(dialog) != 1 && !Playing()) {
         event->type = UI_EVENT_NONE;
+        return 1;
+    }
+    // Alt+Space on a window whose frame the dialog draws opens the dialog's own system menu.
+    if (event->type == UI_EVENT_KEY_PRESS && event->key == kSystemMenuQueryKey &&
+        _ui_dialog_has_own_frame(dialog) == 1) {
+        _ui_dialog_system_menu(dialog, nullptr, 1);
         return 1;
     }
     if (event->type == UI_EVENT_BUTTON1_RELEASE || event->type == UI_EVENT_BUTTON2_RELEASE ||
@@ -362,6 +372,7 @@ void ApplyGeometry(DBHandle dialog) {
         _uint_window_set_size(window, width, height);
     }
     _ui_view_resize(view, width, height, 1, 0);
+    _ui_dialog_set_window_shape(dialog, window->hwnd, width, height);
 }
 
 void Show(DBHandle dialog) {
@@ -646,7 +657,12 @@ int SysdepDoOperation(DBHandle dialog, int operation, ui_krn_args* arguments) {
     case dialog::kRaiseDialogAfterOp:
         if (!Playing() && (!top_level || dialog::Int(dialog, uiattr::kAllowBackgroundRaise) != 0 ||
                            _uint_get_active_window() != nullptr)) {
-            _ui_dialog_restack(dialog);
+            // Raising after a named dialog moves the window only, never the dialog's stacking place.
+            if (operation == dialog::kRaiseDialogAfterOp && top_level) {
+                _uint_window_restack(&window, 1, 1, nullptr);
+            } else {
+                _ui_dialog_restack(dialog);
+            }
         }
         return 0;
     case dialog::kIconifyDialogOp:

@@ -108,3 +108,6 @@ int dialog_inquire(DBHandle dialog, int attribute, void* value, int* count);
 
 // The name of the component, "?" for none.
 const char* _ui_dialog_name(DBHandle component);
+
+// Closes the open menus of the dialog, from the top of the active menu stack down.
+void _ui_dialog_close_menus(DBHandle dialog);

@@ -183,11 +183,13 @@ TEST_F(ApiFrame, PointHelpChecksItsDialogFirst) {
             EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         }
     }
-    // No class adds the shadow yet: the pick does not start and the mouse conveniences stay on.
+    // The dialog adds the shadow: the pick starts and the mouse conveniences are off while it runs.
     ASSERT_EQ(apitest::MakeDialog("pointed", 1), 0);
-    Errors([&] { EXPECT_EQ(ui_begin_point_help("pointed", help, nullptr, nullptr), -1); });
-    EXPECT_EQ(_ui_button2_enabled_get(), 1);
-    EXPECT_EQ(_ui_button3_enabled_get(), 1);
+    Errors([&] { EXPECT_EQ(ui_begin_point_help("pointed", help, nullptr, nullptr), 0); });
+    EXPECT_EQ(_ui_button2_enabled_get(), 0);
+    EXPECT_EQ(_ui_button3_enabled_get(), 0);
+    _ui_button2_enabled_set(1);
+    _ui_button3_enabled_set(1);
 }
 
 TEST_F(ApiFrame, ClipboardTextComesBackAsACopy) {

@@ -1,0 +1,706 @@
+// A dialog's own frame: the decision to draw it, the title bar of sub-components, the frame parts'
+// state, the decoration around the content, the resize zones and the own system menu.
+#include "ui/containers/detail/dialog_frame.h"
+
+#include "msgcat/msg.h"
+#include "ui/containers/detail/dialog.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/startup_services.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/buttons.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/grid.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/operations.h"
+#include "ui/native/base/window_services.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace dialog_frame {
+namespace {
+
+using dialog::Int;
+using dialog::Set;
+
+constexpr int kTitleBarIndex = 1;
+constexpr int kMenuIndex = 0;
+constexpr int kSystemFunctionOp = 2449;
+constexpr int kKeyAction = 34;
+constexpr int kDefaultStylePart = 193;
+constexpr int kFramePart = 214;
+constexpr int kFocusedGripPart = 215;
+constexpr int kMaxFramePart = 216;
+constexpr int kUnfocusedGripPart = 232;
+constexpr int kZoneEdge = 20;
+
+bool Valid(DBHandle key) {
+    return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
+}
+
+// A part may be any component an application marked: it gets only the attributes its class has.
+void Put(DBHandle part, int attribute, intptr_t value) {
+    if (_ui_krn_has_attr(part, attribute) == 1) {
+        _ui_attr_modify(part, attribute, value, 0);
+    }
+}
+
+bool MaximizedOrFull(DBHandle dialog) {
+    return Int(dialog, uiattr::k_Maximized) != 0 || Int(dialog, uiattr::k_FullScreen) != 0;
+}
+
+// The part's component inside its owner: the title bar holds parts 2 to 8, the group 9 to 12, each at
+// its code as sub-component index.
+DBHandle Sub(DBHandle owner, int index) {
+    return Valid(owner) ? _ui_krn_get_sub_component(owner, index) : DB_NULL_HANDLE;
+}
+
+struct ButtonText {
+    int code;
+    const char* name;
+    int32_t help_id;
+    const char* help;
+};
+const ButtonText kButtons[] = {
+    {UI_PART_MENU_ICON, ".DialogMenu", 0, nullptr},
+    {UI_PART_TITLE, ".DialogTitle", 0, nullptr},
+    {UI_PART_CLOSE, ".DialogClose", 0x1044010, "Close"},
+    {UI_PART_MINIMIZE, ".DialogMinimize", 0x104400d, "Minimize"},
+    {UI_PART_MAXIMIZE, ".DialogMaximize", 0x104400e, "Maximize"},
+    {UI_PART_HELP, ".DialogHelp", 0x104400f, "Help"},
+};
+constexpr int32_t kRestoreHelpId = 0x104400c;
+
+const ButtonText* ButtonOf(int code) {
+    const int title_code = code >= UI_PART_GROUP_CLOSE ? code - 5 : code;
+    for (const ButtonText& button : kButtons) {
+        if (button.code == title_code) {
+            return &button;
+        }
+    }
+    return nullptr;
+}
+
+// The catalogue's text for the message id, the default otherwise.
+std::u16string Translated(int32_t id, const char* fallback) {
+    char16_t* text = nullptr;
+    if (id != 0 && msg_translate(id, &text) == 1 && text != nullptr && text[0] != 0) {
+        return text;
+    }
+    std::u16string wide;
+    for (const char* c = fallback; c != nullptr && *c != '\0'; ++c) {
+        wide.push_back(char16_t(uint8_t(*c)));
+    }
+    return wide;
+}
+
+DBHandle MakeSub(DBHandle owner, const char* name, int class_id, int index,
+                 const std::vector<intptr_t>& pairs) {
+    // A class that stands in for another takes the values it has attributes for.
+    const char* class_name = _ui_krn_class_name(uintptr_t(class_id));
+    std::vector<intptr_t> kept;
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        if (_ui_krn_class_has_attr(class_name, int(pairs[i])) == 1) {
+            kept.push_back(pairs[i]);
+            kept.push_back(pairs[i + 1]);
+        }
+    }
+    kept.push_back(0);
+    return _ui_krn_create_sub_component(owner, name, class_id, -1, index, kept.data());
+}
+
+DBHandle MakeLayout(DBHandle owner, const char* name, int code, int index) {
+    return MakeSub(owner, name, UI_CLASS_LAYOUT, index,
+                   {uiattr::kSystemFunction, code, uiattr::kLeftOffset, 0, uiattr::kRightOffset, 0,
+                    uiattr::kTopOffset, 0, uiattr::kBottomOffset, 0, uiattr::kDecorated, 0});
+}
+
+// A button of the title bar at the next column of the layout's grid.
+DBHandle MakeButton(DBHandle layout, int code, int column, int alignment, int button_alignment,
+                    bool stretch) {
+    const ButtonText* text = ButtonOf(code);
+    const DBHandle button =
+        MakeSub(layout, text->name, UI_CLASS_PUSH_BUTTON, code,
+                {uiattr::kSystemFunction, code, uiattr::kAlignment, alignment, uiattr::kButtonAlignment,
+                 button_alignment, uiattr::kUseStandardWidth, 0, uiattr::kResizeable, 0,
+                 uiattr::kKeyboardInput, 0, uiattr::kTrailOutput, 0, uiattr::kModalOverride, 1});
+    if (button == DB_NULL_HANDLE) {
+        return button;
+    }
+    Grid* grid = _ui_krn_layout_grid(layout);
+    _ui_grid_insert_component(&grid, uint32_t(button), 0, column, 1, 1, stretch ? 1 : 0, 0);
+    Set(layout, uiattr::kLayout, intptr_t(grid));
+    if (code == UI_PART_TITLE) {
+        Put(button, uiattr::kAttachTop, 1);
+        Put(button, uiattr::kAttachBottom, 1);
+    } else if (code >= UI_PART_GROUP_CLOSE) {
+        Put(button, uiattr::kAttachLeft, 1);
+        Put(button, uiattr::kAttachRight, 1);
+    }
+    return button;
+}
+
+// Adds (sign 1) or removes (-1) margins {left, top, right, bottom} around the rectangle.
+void Widen(ui_krn_rect* rect, const int32_t* margins, int sign) {
+    rect->x -= sign * margins[0];
+    rect->y -= sign * margins[1];
+    rect->width += sign * (margins[0] + margins[2]);
+    rect->height += sign * (margins[1] + margins[3]);
+}
+
+bool HasAction(DBHandle dialog, int action) {
+    return _ui_krn_action_is_set(dialog, action) == 1;
+}
+
+// The code the dialog performs for a part: group codes map to the title bar's.
+int PerformedCode(int code) {
+    const int bare = code & ~UI_PART_MAXIMIZED_BIT & ~UI_PART_INACTIVE_BIT;
+    if ((code & UI_PART_MAXIMIZED_BIT) != 0 && (bare == 1 || bare == 6 || bare == 11)) {
+        return bare == 11 ? UI_PART_RESTORE : bare + UI_PART_MAXIMIZED_BIT;
+    }
+    return bare >= UI_PART_GROUP_CLOSE && bare <= UI_PART_GROUP_HELP ? bare - 5 : bare;
+}
+
+// An item of the own system menu chosen: the dialog performs its code as a key request.
+int SystemMenuChosen(void* data, void*) {
+    const auto word = uintptr_t(data);
+    const DBHandle dialog = DBHandle(uint32_t(word >> 8));
+    const int code = int(word & 0xFF);
+    if (!Valid(dialog)) {
+        return 0;
+    }
+    return _ui_krn_class_do_operation(dialog, kSystemFunctionOp, PerformedCode(code), kKeyAction);
+}
+
+struct MenuItem {
+    const char* name;
+    int32_t message_id;
+    const char* label;
+    const char* image;
+    uint32_t accelerator;
+    int code;
+};
+const MenuItem kMenuItems[] = {
+    {".DialogRestore", 0x1044005, "&Restore", "UI restore image", 0, UI_PART_RESTORE},
+    {".DialogMove", 0x1044006, "&Move", nullptr, 0, 3},
+    {".DialogSize", 0x1044007, "&Size", nullptr, 0, UI_PART_SIZE},
+    {".DialogMinimize", 0x1044008, "Mi&nimize", "UI minimize image", 0, UI_PART_MINIMIZE},
+    {".DialogMaximize", 0x1044009, "Ma&ximize", "UI maximize image", 0, UI_PART_MAXIMIZE},
+    {".DialogSep", 0, nullptr, nullptr, 0, 0},
+    {".DialogClose", 0x104400a, "&Close", "UI close image", 0x4120000, UI_PART_CLOSE},
+};
+
+DBHandle BuildSystemMenu(DBHandle dialog) {
+    const DBHandle menu = MakeSub(dialog, ".DialogSystemMenu", UI_CLASS_MENU_PANE, kMenuIndex,
+                                  {uiattr::kReplayDismissEvent, 1});
+    if (menu == DB_NULL_HANDLE) {
+        return menu;
+    }
+    int index = 0;
+    for (const MenuItem& item : kMenuItems) {
+        if (item.label == nullptr) {
+            MakeSub(menu, item.name, UI_CLASS_SEPARATOR, index++, {});
+            continue;
+        }
+        const std::u16string label = Translated(item.message_id, item.label);
+        const DBHandle button =
+            MakeSub(menu, item.name, UI_CLASS_PUSH_BUTTON, index++,
+                    {uiattr::kLabel, intptr_t(label.c_str()), uiattr::kAcceleratorCode,
+                     intptr_t(item.accelerator), uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware)});
+        if (button == DB_NULL_HANDLE) {
+            continue;
+        }
+        if (item.image != nullptr) {
+            Put(button, uiattr::kBitmap, intptr_t(item.image));
+        }
+        const uintptr_t data = (uintptr_t(dialog) << 8) | uintptr_t(item.code);
+        _ui_krn_set_action(button, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(SystemMenuChosen),
+                           reinterpret_cast<void*>(data), nullptr);
+    }
+    if (_ui_krn_create_instance(menu) == -1) {
+        return DB_NULL_HANDLE;
+    }
+    return menu;
+}
+
+} // namespace
+} // namespace dialog_frame
+
+using namespace dialog_frame;
+
+int _ui_dialog_has_own_frame(DBHandle dialog) {
+    return _ui_dialog_is_top_level(dialog) == 1 && Int(dialog, uiattr::kSystemFrame) == 0 ? 1 : 0;
+}
+
+int _ui_dialog_build_title_bar(DBHandle dialog) {
+    if (_ui_dialog_is_embedded(dialog) == 1) {
+        Set(dialog, uiattr::kSystemFrame, 1);
+        return 0;
+    }
+    if (_ui_dialog_is_top_level(dialog) != 1) {
+        return 0;
+    }
+    const bool tool_title = Int(dialog, uiattr::kToolStyle) != 0 && Int(dialog, uiattr::kTitleBar) != 0;
+    const bool own_look =
+        Int(dialog, uiattr::kLabelAlignment) != 0 || Int(dialog, uiattr::kButtonAlignment) != 1 ||
+        Int(dialog, uiattr::kTruncateLabel) == 0 || Int(dialog, uiattr::kSystemTitleBar) == 0;
+    bool switched = false;
+    if (Int(dialog, uiattr::kDecorated) != 0 && Int(dialog, uiattr::kSystemFrame) != 0 && !tool_title &&
+        own_look) {
+        Set(dialog, uiattr::kSystemFrame, 0);
+        switched = true;
+    }
+    const bool title_bar = switched && Int(dialog, uiattr::kTitleBar) != 0;
+    Set(dialog, uiattr::kSystemTitleBar, title_bar ? 0 : 1);
+    if (!title_bar || Valid(_ui_dialog_system_part(dialog, UI_PART_TITLE_BAR))) {
+        return 0;
+    }
+    const DBHandle bar = MakeLayout(dialog, ".DialogSystemTitleBar", UI_PART_TITLE_BAR, kTitleBarIndex);
+    if (bar == DB_NULL_HANDLE) {
+        return -1;
+    }
+    const int button_alignment = Int(dialog, uiattr::kButtonAlignment);
+    bool menu_icon = button_alignment != 0 && Int(dialog, uiattr::kSystemMenuButton) != 0;
+    const bool close_action = HasAction(dialog, UI_CLOSE_ACTION);
+    bool close = Int(dialog, uiattr::kSystemMenuButton) != 0 || Int(dialog, uiattr::kCloseButton) == 1;
+    if (!close_action) {
+        close = false;
+    } else if (close) {
+        Set(dialog, uiattr::kCloseButton, 1);
+        Set(dialog, uiattr::kMinimizeButton, 1);
+        Set(dialog, uiattr::kMaximizeButton, 1);
+    }
+    // A window that can be minimized or maximized shows all three buttons.
+    if (Int(dialog, uiattr::kMinimizeButton) != 0 || Int(dialog, uiattr::kMaximizeButton) != 0) {
+        Set(dialog, uiattr::kMinimizeButton, 1);
+        Set(dialog, uiattr::kMaximizeButton, 1);
+        Set(dialog, uiattr::kCloseButton, 1);
+        close = true;
+    }
+    const int label_alignment = Int(dialog, uiattr::kLabelAlignment);
+    const int aligned = label_alignment == 1 ? 661 : label_alignment == 2 ? 551 : 441;
+    const bool minimize = Int(dialog, uiattr::kMinimizeButton) != 0;
+    const bool maximize = Int(dialog, uiattr::kMaximizeButton) != 0;
+    const bool help = Int(dialog, uiattr::kHelpButton) != 0;
+    int column = 0;
+    if (button_alignment == 0) {
+        const DBHandle group = MakeLayout(bar, ".DialogSystemButtons", UI_PART_GROUP, UI_PART_GROUP);
+        if (group == DB_NULL_HANDLE) {
+            return -1;
+        }
+        Grid* grid = _ui_krn_layout_grid(bar);
+        _ui_grid_insert_component(&grid, uint32_t(group), 0, column++, 1, 1, 0, 0);
+        Set(bar, uiattr::kLayout, intptr_t(grid));
+        int group_column = 0;
+        const bool enabled[] = {close, minimize, maximize, help};
+        for (int i = 0; i < 4; ++i) {
+            if (enabled[i]) {
+                MakeButton(group, UI_PART_GROUP_CLOSE + i, group_column++, label_alignment, aligned, false);
+            }
+        }
+        MakeButton(bar, UI_PART_TITLE, column, label_alignment, aligned, true);
+    } else {
+        if (menu_icon) {
+            MakeButton(bar, UI_PART_MENU_ICON, column++, label_alignment, aligned, false);
+        }
+        MakeButton(bar, UI_PART_TITLE, column++, label_alignment, aligned, true);
+        const std::pair<bool, int> rest[] = {{help, UI_PART_HELP},
+                                             {minimize, UI_PART_MINIMIZE},
+                                             {maximize, UI_PART_MAXIMIZE},
+                                             {close, UI_PART_CLOSE}};
+        for (const auto& [on, code] : rest) {
+            if (on) {
+                MakeButton(bar, code, column++, label_alignment, aligned, false);
+            }
+        }
+    }
+    for (int code = UI_PART_TITLE_BAR; code <= UI_PART_GROUP_HELP; ++code) {
+        _ui_dialog_update_system_part(dialog, code, 1);
+    }
+    return 0;
+}
+
+DBHandle _ui_dialog_system_part(DBHandle dialog, int code) {
+    const DBHandle bar = Sub(dialog, kTitleBarIndex);
+    if (code == UI_PART_TITLE_BAR) {
+        return bar;
+    }
+    if (code >= UI_PART_MENU_ICON && code <= UI_PART_GROUP) {
+        return Sub(bar, code);
+    }
+    if (code >= UI_PART_GROUP_CLOSE && code <= UI_PART_GROUP_HELP) {
+        return Sub(Sub(bar, UI_PART_GROUP), code);
+    }
+    return DB_NULL_HANDLE;
+}
+
+void _ui_dialog_update_system_part(DBHandle dialog, int code, int full) {
+    const DBHandle part =
+        _ui_dialog_system_part(dialog, code == 0 || code == UI_PART_SIZE ? UI_PART_TITLE_BAR : code);
+    if (!Valid(part)) {
+        return;
+    }
+    const bool grouped = Int(dialog, uiattr::kButtonAlignment) == 0;
+    const auto hide_for_group = [&](int group_code) {
+        if (grouped && Valid(_ui_dialog_system_part(dialog, group_code))) {
+            Put(part, uiattr::kVisible, 0);
+        }
+    };
+    switch (code) {
+    case UI_PART_TITLE: {
+        if (full != 0) {
+            Put(part, uiattr::kForegroundColor, -1);
+        }
+        Put(part, uiattr::k_ResizeHorz, 1);
+        const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(dialog, uiattr::kLabel));
+        Put(part, uiattr::kLabel, intptr_t(label != nullptr && label[0] != 0 ? label : u"\r"));
+        break;
+    }
+    case UI_PART_CLOSE:
+    case UI_PART_GROUP_CLOSE:
+        if (code == UI_PART_CLOSE) {
+            hide_for_group(UI_PART_GROUP_CLOSE);
+        }
+        Put(part, uiattr::kSensitive, HasAction(dialog, UI_CLOSE_ACTION) ? 1 : 0);
+        break;
+    case UI_PART_MINIMIZE:
+    case UI_PART_GROUP_CLOSE + 1:
+        if (code == UI_PART_MINIMIZE) {
+            hide_for_group(UI_PART_GROUP_CLOSE + 1);
+        }
+        if (full != 0) {
+            Put(part, uiattr::kSensitive, Int(dialog, uiattr::kMinimizeButton) != 0 ? 1 : 0);
+        }
+        break;
+    case UI_PART_MAXIMIZE:
+    case UI_PART_GROUP_CLOSE + 2: {
+        if (code == UI_PART_MAXIMIZE) {
+            hide_for_group(UI_PART_GROUP_CLOSE + 2);
+        }
+        Put(part, uiattr::kSensitive,
+            Int(dialog, uiattr::kMaximizeButton) != 0 && Int(dialog, uiattr::k_FullScreen) == 0 ? 1 : 0);
+        const bool maximized = MaximizedOrFull(dialog);
+        const int32_t function = Int(part, uiattr::kSystemFunction);
+        Put(part, uiattr::kSystemFunction,
+            maximized ? function | UI_PART_MAXIMIZED_BIT : function & ~UI_PART_MAXIMIZED_BIT);
+        break;
+    }
+    case UI_PART_HELP:
+    case UI_PART_GROUP_HELP:
+        if (code == UI_PART_HELP) {
+            hide_for_group(UI_PART_GROUP_HELP);
+        }
+        Put(part, uiattr::kSensitive, HasAction(dialog, UI_HELP_ACTION) ? 1 : 0);
+        break;
+    case UI_PART_GROUP:
+        Put(part, uiattr::kVisible, grouped ? 1 : 0);
+        break;
+    case 0:
+    case UI_PART_TITLE_BAR:
+    case UI_PART_SIZE: {
+        // Every part takes the inactive look while the dialog is not focused; the title bar redraws.
+        const bool inactive = Int(dialog, dialog::k_Focused) == 0;
+        for (int each = UI_PART_TITLE_BAR; each <= UI_PART_GROUP_HELP; ++each) {
+            const DBHandle other = _ui_dialog_system_part(dialog, each);
+            if (!Valid(other)) {
+                continue;
+            }
+            const int32_t function = Int(other, uiattr::kSystemFunction);
+            const intptr_t value =
+                inactive ? function | UI_PART_INACTIVE_BIT : function & ~UI_PART_INACTIVE_BIT;
+            // Stored directly: a modify through the class would hand the title bar's value on to
+            // the buttons it owns.
+            Put(other, uiattr::kSystemFunction, value);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (full != 0 && code != UI_PART_TITLE_BAR && code != UI_PART_GROUP) {
+        if (Int(part, uiattr::k_StyleID) == 0) {
+            Put(part, uiattr::k_StyleID, Int(dialog, dialog::k_FrameStyleID));
+            Put(part, uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware));
+        }
+        if (const ButtonText* text = ButtonOf(code); text != nullptr && text->help != nullptr) {
+            const bool restore =
+                (code == UI_PART_MAXIMIZE || code == UI_PART_GROUP_CLOSE + 2) && MaximizedOrFull(dialog);
+            const std::u16string help =
+                restore ? Translated(kRestoreHelpId, "Restore Down") : Translated(text->help_id, text->help);
+            Put(part, uiattr::kHelpText, intptr_t(help.c_str()));
+        }
+    }
+}
+
+void _ui_dialog_refresh_focus_look(DBHandle dialog) {
+    _ui_dialog_update_system_part(dialog, UI_PART_TITLE_BAR, 0);
+}
+
+int _ui_dialog_decor_rect(DBHandle dialog, ui_krn_rect* rect, int outer) {
+    const int sign = outer != 0 ? 1 : -1;
+    if (_ui_dialog_has_own_frame(dialog) == 1) {
+        int32_t title_height = 0;
+        const DBHandle bar = _ui_dialog_system_part(dialog, UI_PART_TITLE_BAR);
+        if (Int(dialog, uiattr::kSystemTitleBar) == 0 && Valid(bar)) {
+            title_height = std::max(0, Int(bar, uiattr::k_InitHeight));
+            if (outer != 0 && Int(dialog, uiattr::kTruncateLabel) == 0) {
+                rect->width = std::max(rect->width, Int(bar, uiattr::k_InitWidth));
+            }
+        }
+        if (Int(dialog, uiattr::kDecorated) != 0) {
+            int32_t margins[4] = {};
+            _ui_style_get_margins(Int(dialog, dialog::k_FrameStyleID),
+                                  MaximizedOrFull(dialog) ? kMaxFramePart : kFramePart, margins);
+            Widen(rect, margins, sign);
+        }
+        rect->y -= sign * title_height;
+        rect->height += sign * title_height;
+    }
+    const int32_t own_part = Int(dialog, uiattr::k_StylePartID);
+    const int32_t style = Int(dialog, uiattr::k_StyleID);
+    if (_ui_style_has_part(style, own_part == -1 ? kDefaultStylePart : own_part, 0) == 1) {
+        int32_t margins[4] = {};
+        _ui_style_get_margins(style, own_part == -1 ? kDefaultStylePart : own_part, margins);
+        Widen(rect, margins, sign);
+    }
+    return 0;
+}
+
+int _ui_dialog_resize_hit(DBHandle dialog, int x, int y, const char** cursor) {
+    if (cursor != nullptr) {
+        *cursor = dialog::Text(dialog, uiattr::kCursor);
+    }
+    const bool can_input = _ui_comp_can_get_input(dialog) == 1 || _ui_trail_playback_active() != 0;
+    if (_ui_dialog_has_own_frame(dialog) != 1 || Int(dialog, uiattr::kDecorated) == 0 ||
+        Int(dialog, uiattr::kResizeable) == 0 || MaximizedOrFull(dialog) || !can_input) {
+        return 0;
+    }
+    const int32_t width = Int(dialog, uiattr::k_Width);
+    const int32_t height = Int(dialog, uiattr::k_Height);
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        return 0;
+    }
+    const int ux = _ui_unscale_by_dpi(x);
+    const int uy = _ui_unscale_by_dpi(y);
+    const int uw = _ui_unscale_by_dpi(width);
+    const int uh = _ui_unscale_by_dpi(height);
+    const int column = ux < kZoneEdge ? 1 : ux >= uw - kZoneEdge ? 3 : 2;
+    const int row = uy < kZoneEdge ? 1 : uy >= uh - kZoneEdge ? 7 : 4;
+    int zone = row + column - 1;
+    if (Int(dialog, uiattr::kFixedWidth) != 0) {
+        zone = row == 1 ? 2 : row == 7 ? 8 : 0;
+    }
+    if (zone != 0 && Int(dialog, uiattr::kFixedHeight) != 0) {
+        zone = column == 1 ? (zone == 2 || zone == 8 ? 0 : 4) : column == 3 ? 6 : 0;
+    }
+    if (zone == 5 || zone == 0) {
+        return 0;
+    }
+    // The zone counts on the frame only.
+    const int style = Int(dialog, dialog::k_FrameStyleID);
+    const int grip = Int(dialog, dialog::k_Focused) != 0 ? kFocusedGripPart : kUnfocusedGripPart;
+    const uiRect whole{0, 0, width, height};
+    if (_ui_style_has_part(style, grip, 0) == 1) {
+        int32_t margins[4] = {};
+        _ui_style_get_margins(style, grip, margins);
+        if (margins[0] + margins[1] + margins[2] + margins[3] > 0) {
+            if (x >= margins[0] && y >= margins[1] && x < width - margins[2] && y < height - margins[3]) {
+                return 0;
+            }
+        } else {
+            const uiPoint point{x, y};
+            if (_ui_style_hit_test(style, kFramePart, 0, &whole, &point) != 1) {
+                return 0;
+            }
+        }
+    } else {
+        const uiPoint point{x, y};
+        if (_ui_style_hit_test(style, kFramePart, 0, &whole, &point) != 1) {
+            return 0;
+        }
+    }
+    if (cursor != nullptr) {
+        static const char* const kCursors[] = {
+            nullptr,
+            "UI NWSE size cursor image",
+            "UI vert size cursor image",
+            "UI NESW size cursor image",
+            "UI horz size cursor image",
+            nullptr,
+            "UI horz size cursor image",
+            "UI NESW size cursor image",
+            "UI vert size cursor image",
+            "UI NWSE size cursor image",
+        };
+        *cursor = kCursors[zone];
+    }
+    return zone;
+}
+
+int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboard) {
+    DBHandle menu = Sub(dialog, kMenuIndex);
+    if (!Valid(menu)) {
+        menu = BuildSystemMenu(dialog);
+        if (!Valid(menu)) {
+            return -1;
+        }
+    }
+    const bool minimized = Int(dialog, uiattr::k_Minimized) != 0;
+    const bool maximized = Int(dialog, uiattr::k_Maximized) != 0;
+    const bool full = Int(dialog, uiattr::k_FullScreen) != 0;
+    int index = 0;
+    for (const MenuItem& item : kMenuItems) {
+        const DBHandle button = Sub(menu, index++);
+        if (!Valid(button)) {
+            continue;
+        }
+        bool sensitive = true;
+        switch (item.code) {
+        case UI_PART_CLOSE:
+            sensitive = HasAction(dialog, UI_CLOSE_ACTION);
+            break;
+        case UI_PART_MINIMIZE:
+            sensitive = Int(dialog, uiattr::kMinimizeButton) != 0 && !minimized;
+            break;
+        case UI_PART_MAXIMIZE:
+            sensitive = Int(dialog, uiattr::kMaximizeButton) != 0 && !maximized && !full;
+            break;
+        case UI_PART_HELP:
+            sensitive = Int(dialog, uiattr::kHelpButton) != 0;
+            break;
+        case 3:
+        case UI_PART_SIZE:
+            sensitive = false;
+            break;
+        case UI_PART_RESTORE:
+            sensitive = minimized || maximized || full;
+            break;
+        default:
+            break;
+        }
+        Put(button, uiattr::kSensitive, sensitive ? 1 : 0);
+    }
+    if (rect != nullptr) {
+        constexpr int kMenuSetLocationOp = 2295;
+        _ui_krn_class_do_operation(menu, kMenuSetLocationOp, rect->x, rect->y + rect->height, rect);
+    }
+    (void)keyboard;
+    return _ui_krn_popup_menu_over(dialog, menu);
+}
+
+void _ui_dialog_frame_insets(const int32_t margins[4], int32_t content_width, int32_t content_height,
+                             int32_t reference_width, int32_t reference_height,
+                             const std::vector<ui_dialog_measured>& components, int32_t insets[4]) {
+    int32_t near[2] = {0, 0};
+    int32_t far[2] = {0, 0};
+    const int32_t reference[2] = {reference_width, reference_height};
+    for (const ui_dialog_measured& c : components) {
+        const int32_t offset[2] = {c.dx, c.dy};
+        const int32_t size[2] = {c.width, c.height};
+        for (int axis = 0; axis < 2; ++axis) {
+            if (offset[axis] <= 0 && size[axis] >= reference[axis]) {
+                continue; // spans the whole axis
+            }
+            if (offset[axis] < reference[axis] - offset[axis] - size[axis]) {
+                near[axis] = std::max(near[axis], offset[axis] + size[axis]);
+            } else {
+                far[axis] = std::max(far[axis], reference[axis] - offset[axis]);
+            }
+        }
+    }
+    const int32_t content[2] = {content_width, content_height};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (content[axis] < near[axis] + far[axis]) {
+            insets[axis] = insets[axis + 2] = -1;
+        } else {
+            insets[axis] = margins[axis] + near[axis];
+            insets[axis + 2] = margins[axis + 2] + far[axis];
+        }
+    }
+}
+
+namespace dialog_frame {
+namespace {
+
+// The visible style-1 components, the dialog first; below a measured one nothing is visited.
+void Measure(DBHandle component, int32_t origin_x, int32_t origin_y, std::vector<ui_dialog_measured>* out) {
+    if (_ui_krn_has_attr(component, uiattr::kVisible) == 1 && Int(component, uiattr::kVisible) != 0 &&
+        _ui_krn_has_attr(component, uiattr::k_StyleID) == 1 && Int(component, uiattr::k_StyleID) == 1) {
+        int x = 0;
+        int y = 0;
+        if (_ui_get_comp_screen_pos(component, &x, &y) == 1) {
+            out->push_back({x - origin_x, y - origin_y, Int(component, uiattr::k_Width),
+                            Int(component, uiattr::k_Height)});
+        }
+        return;
+    }
+    for (DBHandle child = db_first_subkey(component); child != DB_NULL_HANDLE;
+         child = db_next_subkey(component, child)) {
+        if (_ui_krn_get_class_id(child) >= 0 && _ui_krn_is_virtual(child) != 1) {
+            Measure(child, origin_x, origin_y, out);
+        }
+    }
+}
+
+} // namespace
+} // namespace dialog_frame
+
+int _ui_dialog_set_window_shape(DBHandle dialog, plat::win::Hwnd window, int32_t width, int32_t height) {
+    if (_ui_dialog_is_top_level(dialog) != 1) {
+        return 0;
+    }
+    const int state = Int(dialog, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
+    uiRect values{0, 0, width, height};
+    const bool decorated = Int(dialog, uiattr::kDecorated) != 0;
+    const bool title_bar = Int(dialog, uiattr::kTitleBar) != 0;
+    if (!decorated && !title_bar) {
+        const int32_t own = Int(dialog, uiattr::k_StylePartID);
+        const int part = own == -1 ? kDefaultStylePart : own;
+        const int style = Int(dialog, uiattr::k_StyleID);
+        return _ui_style_has_part(style, part, state) == 1
+                   ? _ui_style_set_window_shape(window, style, part, state, &values)
+                   : 0;
+    }
+    if (Int(dialog, uiattr::kSystemFrame) != 0) {
+        return 0;
+    }
+    const int part = MaximizedOrFull(dialog) || !decorated ? kMaxFramePart : kFramePart;
+    const int style = decorated ? Int(dialog, dialog::k_FrameStyleID) : -1;
+    if (style == 1) {
+        uiRect content{};
+        _ui_style_content_rect(style, part, &values, &content);
+        const int32_t margins[4] = {content.x, content.y, width - content.width - content.x,
+                                    height - content.height - content.y};
+        const int32_t packed =
+            int32_t(uint32_t(uint8_t(margins[0])) | uint32_t(uint8_t(margins[1])) << 8 |
+                    uint32_t(uint8_t(margins[2])) << 16 | uint32_t(uint8_t(margins[3])) << 24);
+        if (packed == Int(dialog, dialog::k_FrameMargins)) {
+            return 0;
+        }
+        Set(dialog, dialog::k_FrameMargins, packed);
+        // The client rectangle is not kept yet: the reference is then empty at the dialog's place.
+        int origin_x = 0;
+        int origin_y = 0;
+        _ui_get_comp_screen_pos(dialog, &origin_x, &origin_y);
+        std::vector<ui_dialog_measured> measured;
+        dialog_frame::Measure(dialog, origin_x, origin_y, &measured);
+        int32_t insets[4] = {};
+        _ui_dialog_frame_insets(margins, content.width, content.height, 0, 0, measured, insets);
+        values = {insets[0], insets[1], insets[2], insets[3]};
+    } else {
+        Set(dialog, dialog::k_FrameMargins, -1);
+    }
+    if (part != kMaxFramePart && _ui_style_has_part(style, part, state) != 1) {
+        return 0;
+    }
+    return _ui_style_set_window_shape(window, style, part, state, &values);
+}

@@ -1,0 +1,233 @@
+// A dialog's own frame on the native layer: when a dialog draws its frame itself and which title-bar
+// buttons it builds, the title's label, the resize zones near its edges with their cursors, and the
+// own system menu that Alt+Space opens.
+#include "ui/containers/detail/dialog.h"
+#include "ui/containers/detail/dialog_frame.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/operations.h"
+#include "ui/testing/fixture.h"
+
+#include "platform/win/user.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+using ui_testing::component;
+
+int32_t Stored(DBHandle component, int attribute) {
+    return _ui_attr_retrieve_int(component, attribute);
+}
+
+std::u16string Label(DBHandle component) {
+    const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(component, uiattr::kLabel));
+    return text != nullptr ? text : u"";
+}
+
+class DialogFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain},
+                                {UI_CLASS_SEPARATOR, ui_testing::TestVariant::plain},
+                                {UI_CLASS_MENU_PANE, ui_testing::TestVariant::popup}};
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+
+    // A managed modeless dialog of one label, with more resources.
+    DBHandle Make(const std::string& name, const std::string& resources) {
+        EXPECT_EQ(
+            ui_testing::create_device(name, "(Dialog " + name +
+                                                " (Components (Label a)) (Resources (.Layout (Grid (Rows 1) "
+                                                "(Cols 1) a)) (.DialogStyle 1) " +
+                                                resources + "))"),
+            0);
+        ui_testing::run_until_idle();
+        return component(name, name);
+    }
+};
+
+TEST_F(DialogFrame, TheFrameAndTheTitleBarButtonsFollowTheDialogsLook) {
+    struct Case {
+        const char* what;
+        const char* resources;
+        bool own_frame;
+        std::vector<int> parts; // the frame parts that exist, in code order
+        int title_alignment;    // ButtonAlignment of the title, 0 without a title
+    };
+    const Case kCases[] = {
+        {"the system look keeps the system frame", "", false, {}, 0},
+        {"a centred label takes the own frame",
+         "(.LabelAlignment 1) (.SystemMenuButton 0)",
+         true,
+         {UI_PART_TITLE_BAR, UI_PART_TITLE},
+         661},
+        {"a right label aligns the title 551",
+         "(.LabelAlignment 2) (.SystemMenuButton 0)",
+         true,
+         {UI_PART_TITLE_BAR, UI_PART_TITLE},
+         551},
+        {"a maximize button brings minimize and close",
+         "(.LabelAlignment 1) (.SystemMenuButton 0) (.MaximizeButton 1)",
+         true,
+         {UI_PART_TITLE_BAR, UI_PART_TITLE, UI_PART_CLOSE, UI_PART_MINIMIZE, UI_PART_MAXIMIZE},
+         661},
+        {"a tool window with a title bar keeps the system frame",
+         "(.LabelAlignment 1) (.ToolStyle 1)",
+         false,
+         {},
+         0},
+        {"an undecorated dialog keeps the system frame", "(.LabelAlignment 1) (.Decorated 0)", false, {}, 0},
+    };
+    int number = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "look" + std::to_string(++number);
+        const DBHandle dialog = Make(name, c.resources);
+        EXPECT_EQ(_ui_dialog_has_own_frame(dialog) == 1, c.own_frame);
+        EXPECT_EQ(Stored(dialog, uiattr::kSystemTitleBar), c.own_frame ? 0 : 1);
+        std::vector<int> parts;
+        for (int code = UI_PART_TITLE_BAR; code <= UI_PART_GROUP_HELP; ++code) {
+            if (_ui_dialog_system_part(dialog, code) != DB_NULL_HANDLE) {
+                parts.push_back(code);
+            }
+        }
+        EXPECT_EQ(parts, c.parts);
+        const DBHandle title = _ui_dialog_system_part(dialog, UI_PART_TITLE);
+        EXPECT_EQ(title != DB_NULL_HANDLE ? Stored(title, uiattr::kButtonAlignment) : 0, c.title_alignment);
+        if (title != DB_NULL_HANDLE) {
+            // The flag bits aside (an unfocused dialog's parts carry the inactive bit).
+            EXPECT_EQ(Stored(title, uiattr::kSystemFunction) & 0x1f, UI_PART_TITLE);
+        }
+        ui_testing::destroy_device(name);
+    }
+}
+
+TEST_F(DialogFrame, AnEmptyLabelGivesTheTitleACarriageReturn) {
+    const DBHandle empty = Make("untitled", "(.LabelAlignment 1)");
+    const DBHandle named = Make("titled", "(.LabelAlignment 1) (.Label \"Report\")");
+    EXPECT_EQ(Label(_ui_dialog_system_part(empty, UI_PART_TITLE)), u"\r");
+    EXPECT_EQ(Label(_ui_dialog_system_part(named, UI_PART_TITLE)), u"Report");
+    ui_testing::destroy_device("untitled");
+    ui_testing::destroy_device("titled");
+}
+
+TEST_F(DialogFrame, ResizeZonesLieOnTheFrameOfAResizableDialog) {
+    struct Case {
+        const char* what;
+        const char* resources;
+        bool maximized;
+        int dx, dy; // from the lower right corner when negative
+        int zone;
+        const char* cursor; // null: the dialog's own cursor
+    };
+    const Case kCases[] = {
+        {"the lower right corner", "", false, -10, -10, 9, "UI NWSE size cursor image"},
+        {"the lower right corner of a fixed width", "(.FixedWidth 1)", false, -10, -10, 8,
+         "UI vert size cursor image"},
+        {"the upper right corner", "", false, -10, 10, 3, "UI NESW size cursor image"},
+        {"the left edge", "", false, 10, 60, 4, "UI horz size cursor image"},
+        {"the left edge of a fixed width", "(.FixedWidth 1)", false, 10, 60, 0, nullptr},
+        {"the lower left corner of a fixed height", "(.FixedHeight 1)", false, 10, -10, 4,
+         "UI horz size cursor image"},
+        {"the middle", "", false, 100, 60, 0, nullptr},
+        {"a maximized dialog", "", true, -10, -10, 0, nullptr},
+        {"a dialog that cannot be resized", "(.Resizeable 0)", false, -10, -10, 0, nullptr},
+    };
+    int number = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "zones" + std::to_string(++number);
+        const DBHandle dialog = Make(name, std::string("(.LabelAlignment 1) ") + c.resources);
+        constexpr int kSetSize = 2156;
+        ASSERT_EQ(_ui_krn_do_operation_v(dialog, kSetSize, 240, 140), 0);
+        if (c.maximized) {
+            _ui_attr_modify(dialog, uiattr::k_Maximized, 1, 0);
+        }
+        const int width = Stored(dialog, uiattr::k_Width);
+        const int height = Stored(dialog, uiattr::k_Height);
+        ASSERT_GT(width, 200);
+        ASSERT_GT(height, 120);
+        const char* cursor = nullptr;
+        const int zone = _ui_dialog_resize_hit(dialog, c.dx < 0 ? width + c.dx : c.dx,
+                                               c.dy < 0 ? height + c.dy : c.dy, &cursor);
+        EXPECT_EQ(zone, c.zone);
+        EXPECT_STREQ(cursor, c.cursor != nullptr ? c.cursor : "UI arrow cursor image");
+        if (c.maximized) {
+            _ui_attr_modify(dialog, uiattr::k_Maximized, 0, 0);
+        }
+        ui_testing::destroy_device(name);
+    }
+}
+
+// The frame reaches into the client area over the style-1 components along its sides; a component
+// near the right or bottom side counts by its thickness from that side. The strips span the other
+// axis, so that each case measures one axis.
+TEST_F(DialogFrame, StyleOneFrameInsetsCoverTheComponentsAlongTheSides) {
+    struct Case {
+        const char* what;
+        std::vector<ui_dialog_measured> components;
+        std::vector<int32_t> insets;
+    };
+    const int32_t margins[4] = {4, 30, 4, 4};
+    const Case kCases[] = {
+        {"nothing measured leaves the margins", {}, {4, 30, 4, 4}},
+        {"a strip along the left edge", {{0, 0, 20, 134}}, {24, 30, 4, 4}},
+        {"a strip along the right edge counts its width", {{180, 0, 28, 134}}, {4, 30, 32, 4}},
+        {"a strip along the bottom counts its height", {{0, 120, 208, 14}}, {4, 30, 4, 18}},
+        {"a component spanning the whole width counts only vertically", {{0, 0, 208, 10}}, {4, 40, 4, 4}},
+        {"left and right strips that meet cover the whole width",
+         {{0, 0, 120, 134}, {110, 0, 98, 134}},
+         {-1, 30, -1, 4}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        int32_t insets[4] = {};
+        _ui_dialog_frame_insets(margins, 200, 100, 208, 134, c.components, insets);
+        EXPECT_EQ(std::vector<int32_t>(insets, insets + 4), c.insets);
+    }
+}
+
+TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
+    const DBHandle dialog = Make("sysmenu", "(.LabelAlignment 1) (.MinimizeButton 1)");
+    ASSERT_EQ(_ui_dialog_has_own_frame(dialog), 1);
+    ASSERT_TRUE(ui_testing::click_at(dialog, 2, 2));
+    ui_testing::key(win::VK_MENU, plat::win::test::KeyAction::down);
+    ui_testing::key(win::VK_SPACE);
+    ui_testing::key(win::VK_MENU, plat::win::test::KeyAction::up);
+    ui_testing::run_until_idle();
+    const DBHandle menu = _ui_active_menu_top();
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
+    EXPECT_TRUE(ui_testing::test_popup_posted(menu));
+    struct Item {
+        const char* name;
+        int sensitive;
+    };
+    // Move and Size are never offered; Restore only for a minimized or maximized dialog.
+    const Item kItems[] = {{".DialogRestore", 0},  {".DialogMove", 0},     {".DialogSize", 0},
+                           {".DialogMinimize", 1}, {".DialogMaximize", 1}, {".DialogClose", 0}};
+    std::vector<std::pair<std::string, int>> seen;
+    std::vector<std::pair<std::string, int>> wanted;
+    for (DBHandle item = db_first_subkey(menu); item != DB_NULL_HANDLE; item = db_next_subkey(menu, item)) {
+        if ((_ui_krn_get_class_id(item) & UI_CLASS_ID_MASK) == UI_CLASS_PUSH_BUTTON) {
+            seen.emplace_back(db_key_name(item), Stored(item, uiattr::kSensitive));
+        }
+    }
+    for (const Item& item : kItems) {
+        wanted.emplace_back(item.name, item.sensitive);
+    }
+    EXPECT_EQ(seen, wanted);
+    ui_testing::unpost_test_popup(menu);
+    ui_testing::destroy_device("sysmenu");
+}
+
+} // namespace
