@@ -15,11 +15,11 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
-#include "ui/kernel/key_hooks.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/kernel/focus.h"
-#include "ui/kernel/fonts.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/menus/detail/push_button.h"
 #include "ui/native/routing.h"
@@ -151,6 +151,7 @@ enum : int32_t {
     kGetImageSizeOp = 2073,
     kGetStringSizeOp = 2074,
     kSetFontOp = 2121,
+    kRedrawComponentOp = 2142,
     kToolbarSelectionOp = 2152,
     kToolbarActivateOp = 2153,
 };
@@ -213,13 +214,17 @@ uint32_t ShownMnemonic(DBHandle button) {
     return text != 0 ? Mnemonic(label.text) : 0;
 }
 
-int InitResource(DBHandle button, DBHandle) {
+void DetachStdButton(DBHandle button) {
     if (ClassId(button) == UI_CLASS_STD_BUTTON) {
         for (const int attach : {uiattr::kAttachLeft, uiattr::kAttachTop, uiattr::kAttachRight,
                                  uiattr::kAttachBottom}) {
             Set(button, attach, 0);
         }
     }
+}
+
+int InitResource(DBHandle button, DBHandle) {
+    DetachStdButton(button);
     if (push_button::InMenu(button)) {
         Set(button, uiattr::kFontClass, 1);
         if (Int(button, uiattr::kForegroundColor) == k3DText) {
@@ -253,6 +258,8 @@ int InitInstance(DBHandle, DBHandle button, const char*) {
 }
 
 int CreateInstance(DBHandle button) {
+    // The resource values may reach the key after init_resource: a StdButton is detached again.
+    DetachStdButton(button);
     const int32_t style = Int(button, uiattr::kButtonStyle);
     if (Int(button, uiattr::kKeyboardInput) == 2) {
         Set(button, uiattr::kKeyboardInput, style == kToolStyle || style == kFlatStyle || style == kLinkStyle ? 0 : 1);
@@ -356,6 +363,11 @@ int PreCallback(DBHandle button, int action) {
     return 0;
 }
 
+int DispatchLater(void* button, void* key) {
+    _ui_dispatch_key(DBHandle(uintptr_t(button)), uint32_t(uintptr_t(key)));
+    return 0;
+}
+
 int PostCallback(DBHandle button, int action, int flag) {
     switch (action) {
     case UI_ARM_ACTION:
@@ -373,7 +385,9 @@ int PostCallback(DBHandle button, int action, int flag) {
             if (ui_key_value(key) == UI_KEY_TAB) {
                 _ui_krn_move_focus(button, int(key));
             } else {
-                _ui_krn_key_dispatch(button, key);
+                // Once the KEY action is over: the dialog's own handling may run actions of its own.
+                _main_thread_add_callback(DispatchLater, reinterpret_cast<void*>(uintptr_t(button)),
+                                          reinterpret_cast<void*>(uintptr_t(key)));
             }
         }
         break;
@@ -526,6 +540,9 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
         size->height = label.height;
         return 0;
     }
+    case kRedrawComponentOp:
+        push_button::Redraw(button);
+        return 0;
     default:
         return super.do_operation != nullptr ? super.do_operation(button, operation, args) : -1;
     }

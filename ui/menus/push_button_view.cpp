@@ -16,10 +16,10 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
-#include "ui/kernel/key_hooks.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/fonts.h"
-#include "ui/kernel/key_hooks.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/kernel/native.h"
 #include "ui/native/paint.h"
 #include "ui/native/routing.h"
@@ -260,7 +260,7 @@ int KeyPress(uiView* base, uiEvent* event) {
         return 0;
     }
     if (Event(button, UI_KEY_ACTION, 0, key) == 0) {
-        _ui_krn_key_dispatch(button, key);
+        _ui_dispatch_key(button, key);
     }
     return 0;
 }
@@ -397,7 +397,8 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
     label->text_align = Int(button, uiattr::kAlignment);
     label->format.token_start = char16_t(Int(button, uiattr::k_TokenStart));
     label->format.token_end = char16_t(Int(button, uiattr::k_TokenEnd));
-    label->text_colour = Int(button, uiattr::kForegroundColor);
+    // An insensitive button takes the style's Disabled colours, not its own.
+    label->text_colour = sensitive != 0 ? Int(button, uiattr::kForegroundColor) : -1;
     label->format.style = Int(button, uiattr::k_StyleID);
     label->format.style_part = -1;
     label->gap_x = -4;
