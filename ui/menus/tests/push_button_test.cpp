@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,22 @@ TEST_F(PushButtons, LooksOfThePressedAndTheFocusedButton) {
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C(device.c_str())), "buttons_focused",
                                           "the focus moved to \"Cancel\": drawn Focused, in a black frame; "
                                           "\"Start\" keeps the default button's frame, without the dotted rectangle"));
+}
+
+// trails/activate_both.txt: one Activate line for each button, played in order.
+TEST_F(PushButtons, ATrailActivatesTheButtons) {
+    ASSERT_EQ(ui_testing::create_device("pushtrail", std::string("(Dialog pushtrail ") + kDialog), 0);
+    for (const char* name : {"start", "cancel"}) {
+        ASSERT_EQ(ui_add_action("pushtrail", name, UI_ACTIVATE_ACTION, Log, const_cast<char*>(name),
+                                reinterpret_cast<void*>(intptr_t(UI_ACTIVATE_ACTION))),
+                  0);
+    }
+    const ui_testing::TrailResult played =
+        ui_testing::play_trail(std::string(std::getenv("UI_MENUS_TRAILS")) + "/activate_both.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 2);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"start ACTIVATE", "cancel ACTIVATE"}));
+    ui_testing::destroy_device("pushtrail");
 }
 
 } // namespace
