@@ -5,6 +5,7 @@
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -437,14 +438,19 @@ int GetSize(DBHandle button, ui_krn_size* size, ui_krn_size* minimum) {
     _ui_label_set(&label, flags);
     int32_t width = label.width;
     int32_t height = label.height;
-    if (const int32_t columns = Int(button, uiattr::kColumns); columns > 0 || Int(button, uiattr::kMaxColumns) > 0) {
-        int32_t average[2] = {0, 0};
-        _ui_style_text_extent(label.format.style, label.format.style_part, label.font, u"x", 1, 0, average);
-        if (columns > 0 && width < columns * average[0]) {
-            width = columns * average[0];
+    const int32_t columns = Int(button, uiattr::kColumns);
+    const int32_t most = Int(button, uiattr::kMaxColumns);
+    if (columns > 0 || most > 0) {
+        const DBHandle font = label.format.style_part >= 0
+                                  ? _ui_style_get_font(label.format.style, label.format.style_part, label.font)
+                                  : label.font;
+        ui_font_metrics metrics{0, 0};
+        _ui_font_get_metrics(font, &metrics);
+        if (columns > 0 && width < columns * metrics.average_width) {
+            width = columns * metrics.average_width;
         }
-        if (const int32_t most = Int(button, uiattr::kMaxColumns); most > 0 && width > most * average[0]) {
-            width = most * average[0];
+        if (most > 0 && width > most * metrics.average_width) {
+            width = most * metrics.average_width;
         }
     }
     size->width = width;
