@@ -39,8 +39,13 @@ inline int ClassTable(DBHandle key, ui_class_methods* c, ui_creation_methods* m,
         return _ui_pholder_get_methods(key, c, m, i);
     case UI_CLASS_MENU_PANE:
         return _ui_menu_get_methods(key, c, m, i);
-    case UI_CLASS_PUSH_BUTTON:
-        return _ui_pushbtn_get_methods(key, c, m, i);
+    case UI_CLASS_PUSH_BUTTON: {
+        // These tests use a push button as a plain component: its table, not its methods.
+        ui_class_methods classes = *c;
+        ui_creation_methods creation = *m;
+        ui_inst_methods methods = *i;
+        return _ui_pushbtn_get_methods(key, &classes, &creation, &methods);
+    }
     case UI_CLASS_CASCADE_BUTTON:
         return _ui_cascadebtn_get_methods(key, c, m, i);
     case UI_CLASS_LABEL:
