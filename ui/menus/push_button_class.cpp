@@ -400,7 +400,8 @@ int PostCallback(DBHandle button, int action, int flag) {
 
 int Destroy(DBHandle button, intptr_t word) {
     push_button::DestroyParts(button);
-    if (push_button::IsDefaultButton(button) && Int(button, uiattr::kDefaultButtonAction) >= 0) {
+    // A dialog whose default button goes has none; "/" (every button) stays.
+    if (push_button::IsDefaultButton(button)) {
         const DBHandle dialog = _ui_krn_get_dialog_parent(button);
         const char* name = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, uiattr::kDefaultButton));
         if (name != nullptr && name[0] != '/') {
