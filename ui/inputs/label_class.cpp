@@ -3,9 +3,11 @@
 #include "ui/inputs/input_classes.h"
 
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/events/trail/recording.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -648,6 +650,12 @@ int _ui_label_get_methods(DBHandle class_key, ui_class_methods* class_methods, u
         _ui_krn_add_dependent_attr(class_key, uiattr::kNames, attribute, 0);
     }
     _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));
+    // The link of an HTML label that an HTML action names goes to the trail with the action.
+    static const int32_t kHtmlTrailAttrs[] = {uiattr::k_HTMLID, uiattr::k_HTMLAction};
+    for (const int action : {UI_HTML_ENTER_ACTION, UI_HTML_EXIT_ACTION, UI_HTML_ACTIVATE_ACTION,
+                             UI_HTML_RBUTTON_ARM_ACTION}) {
+        _ui_trail_register_class_action_list(UI_CLASS_LABEL, action, 2, kHtmlTrailAttrs);
+    }
     super = *methods;
     class_methods->init_resource = InitResource;
     creation->init_instance = InitInstance;

@@ -4,6 +4,7 @@
 
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/events/trail/recording.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -568,6 +569,12 @@ int _ui_pushbtn_get_methods(DBHandle class_key, ui_class_methods* class_methods,
         return -1;
     }
     _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));
+    // The link of an HTML label that an HTML action names goes to the trail with the action.
+    static const int32_t kHtmlTrailAttrs[] = {uiattr::k_HTMLID, uiattr::k_HTMLAction};
+    for (const int action : {UI_HTML_ENTER_ACTION, UI_HTML_EXIT_ACTION, UI_HTML_ACTIVATE_ACTION,
+                             UI_HTML_RBUTTON_ARM_ACTION}) {
+        _ui_trail_register_class_action_list(_ui_krn_get_class_id(class_key) & UI_CLASS_ID_MASK, action, 2, kHtmlTrailAttrs);
+    }
     if (_ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
         return -1;
     }

@@ -12,6 +12,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/trail/recording.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,18 @@ TEST_F(PushButtons, LooksOfThePressedAndTheFocusedButton) {
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C(device.c_str())), "buttons_focused",
                                           "the focus moved to \"Cancel\": drawn Focused, in a black frame; "
                                           "\"Start\" keeps the default button's frame, without the dotted rectangle"));
+}
+
+TEST_F(PushButtons, HtmlActionsCarryTheLinkToTheTrail) {
+    const std::vector<int32_t> link{uiattr::k_HTMLID, uiattr::k_HTMLAction};
+    for (const int class_id : {int(UI_CLASS_PUSH_BUTTON), int(UI_CLASS_STD_BUTTON)}) {
+        for (const int action : {UI_HTML_ENTER_ACTION, UI_HTML_EXIT_ACTION, UI_HTML_ACTIVATE_ACTION,
+                                 UI_HTML_RBUTTON_ARM_ACTION}) {
+            const std::vector<int32_t>* written = _ui_trail_class_action_attrs(class_id, action);
+            ASSERT_NE(written, nullptr) << class_id << " " << action;
+            EXPECT_EQ(*written, link) << class_id << " " << action;
+        }
+    }
 }
 
 // trails/activate_both.txt: one Activate line for each button, played in order.
