@@ -284,6 +284,20 @@ TEST_F(PushButtons, HtmlActionsCarryTheLinkToTheTrail) {
     }
 }
 
+TEST_F(PushButtons, SizeQueriesNeedBothArguments) {
+    Create();
+    constexpr int kGetStringSize = 2074;
+    ui_krn_size size{-1, -1};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "start", kGetStringSize, u"Start", &size), 0);
+    EXPECT_GT(size.width, 0);
+    EXPECT_GT(size.height, 0);
+    ui_krn_size empty{-1, -1};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "start", kGetStringSize, u"", &empty), 0);
+    EXPECT_LT(empty.width, size.width) << "an empty text is narrower";
+    EXPECT_EQ(ui_do_operation(device.c_str(), "start", kGetStringSize, u"Start", nullptr), -1);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "start", kGetStringSize, nullptr, &size), -1);
+}
+
 // trails/activate_both.txt: one Activate line for each button, played in order.
 TEST_F(PushButtons, ATrailActivatesTheButtons) {
     ASSERT_EQ(ui_testing::create_device("pushtrail", std::string("(Dialog pushtrail ") + kDialog), 0);
