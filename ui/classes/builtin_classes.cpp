@@ -34,7 +34,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_SASH, "Sash", _ui_sash_get_methods},
     {UI_CLASS_SCROLL_BAR, "ScrollBar", nullptr},
     {UI_CLASS_SCROLLED_LAYOUT, "ScrolledLayout", _ui_scrlayout_get_methods},
-    {UI_CLASS_SEPARATOR, "Separator", nullptr},
+    {UI_CLASS_SEPARATOR, "Separator", _ui_separator_get_methods},
     {UI_CLASS_SHADOW, "Shadow", nullptr},
     {UI_CLASS_SLIDER, "Slider", nullptr},
     {UI_CLASS_SPIN_BOX, "SpinBox", nullptr},

@@ -1,6 +1,6 @@
-// The set-ups of the MenuPane, PushButton and CascadeButton classes, handed to the kernel with
-// _ui_krn_set_class_setup. So far each registers its own attribute names and stores its class
-// defaults; the classes keep the superclass's methods.
+// The set-ups of the menu and button classes, handed to the kernel with _ui_krn_set_class_setup:
+// PushButton (and StdButton) and Separator with their methods; MenuPane and CascadeButton so far
+// register their own attribute names and class defaults and keep the superclass's methods.
 #pragma once
 
 #include "ui/kernel/methods.h"
@@ -11,3 +11,5 @@ int _ui_pushbtn_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                             ui_creation_methods* creation_methods, ui_inst_methods* methods);
 int _ui_cascadebtn_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                                ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_separator_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                              ui_creation_methods* creation_methods, ui_inst_methods* methods);

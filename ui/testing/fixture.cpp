@@ -7,6 +7,8 @@
 #include "ui/events/trail/playback.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
@@ -15,6 +17,7 @@
 #include "ui/kernel/main_thread.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
+#include "platform/win/winpos.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -80,6 +83,35 @@ win::Hwnd WindowOf(DBHandle component) {
     return window != nullptr ? window->hwnd : nullptr;
 }
 
+// A component that draws in a view of its dialog's window (its `_ClassParts` holds its views): the
+// view's rectangle on the screen.
+bool ViewScreenRect(DBHandle component, win::Rect* rect) {
+    void** parts = nullptr;
+    if (test_class_window(component) != nullptr ||
+        (_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_DIALOG ||
+        _ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
+        return false;
+    }
+    auto* view = static_cast<uiView*>(parts[0]);
+    const uiNativeWindow* window = view != nullptr ? _ui_view_root_window(view) : nullptr;
+    if (window == nullptr) {
+        return false;
+    }
+    int x = 0;
+    int y = 0;
+    _ui_view_translate_coords(_ui_view_root(view), view, &x, &y);
+    win::Point origin{x, y};
+    win::ClientToScreen(window->hwnd, &origin);
+    *rect = win::Rect{origin.x, origin.y, origin.x + view->width, origin.y + view->height};
+    return true;
+}
+
+// The rectangle input goes to: the component's own window, else its view.
+bool ScreenRect(DBHandle component, win::Rect* rect) {
+    const win::Hwnd window = WindowOf(component);
+    return window != nullptr ? bool(win::GetWindowRect(window, rect)) : ViewScreenRect(component, rect);
+}
+
 } // namespace
 
 bool start(const StartOptions& options) {
@@ -126,9 +158,8 @@ void advance(uint64_t ms) {
 }
 
 bool point_of(DBHandle component, int* x, int* y) {
-    const win::Hwnd window = WindowOf(component);
     win::Rect rect;
-    if (window == nullptr || !win::GetWindowRect(window, &rect)) {
+    if (!ScreenRect(component, &rect)) {
         return false;
     }
     *x = (rect.left + rect.right) / 2;
@@ -137,9 +168,8 @@ bool point_of(DBHandle component, int* x, int* y) {
 }
 
 bool click_at(DBHandle component, int dx, int dy, MouseButton button) {
-    const win::Hwnd window = WindowOf(component);
     win::Rect rect;
-    if (window == nullptr || !win::GetWindowRect(window, &rect)) {
+    if (!ScreenRect(component, &rect)) {
         return false;
     }
     win::test::mouse_press(button, rect.left + dx, rect.top + dy);
@@ -179,9 +209,8 @@ bool drag(DBHandle from, DBHandle to, MouseButton button) {
 }
 
 bool move_at(DBHandle component, int dx, int dy) {
-    const win::Hwnd window = WindowOf(component);
     win::Rect rect;
-    if (window == nullptr || !win::GetWindowRect(window, &rect)) {
+    if (!ScreenRect(component, &rect)) {
         return false;
     }
     win::test::mouse_move(rect.left + dx, rect.top + dy);

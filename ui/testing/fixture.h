@@ -45,7 +45,8 @@ void run_until_idle();
 // Moves the virtual clock on, then runs until idle.
 void advance(uint64_t ms);
 
-// Injected input at a component's point: the middle of its window, or an offset from its top left.
+// Injected input at a component's point: the middle of its window (or of its view in its dialog's
+// window), or an offset from its top left.
 // False when the component has no window.
 using plat::win::test::MouseButton;
 bool click(DBHandle component, MouseButton button = MouseButton::left);

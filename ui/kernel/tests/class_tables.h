@@ -27,6 +27,15 @@ inline int DialogTable(DBHandle key, ui_inst_methods* i) {
 }
 
 // The set-up of the key's class from its folder, 0 for a class that has none yet.
+// These tests use push buttons and labels as plain components: their tables, not their methods.
+inline int TableOnly(ui_get_methods_fn setup, DBHandle key, const ui_class_methods* c, const ui_creation_methods* m,
+                     const ui_inst_methods* i) {
+    ui_class_methods classes = *c;
+    ui_creation_methods creation = *m;
+    ui_inst_methods methods = *i;
+    return setup(key, &classes, &creation, &methods);
+}
+
 inline int ClassTable(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
     switch (_ui_krn_get_class_id(key)) {
     case UI_CLASS_DIALOG:
@@ -40,11 +49,11 @@ inline int ClassTable(DBHandle key, ui_class_methods* c, ui_creation_methods* m,
     case UI_CLASS_MENU_PANE:
         return _ui_menu_get_methods(key, c, m, i);
     case UI_CLASS_PUSH_BUTTON:
-        return _ui_pushbtn_get_methods(key, c, m, i);
+        return TableOnly(_ui_pushbtn_get_methods, key, c, m, i);
     case UI_CLASS_CASCADE_BUTTON:
         return _ui_cascadebtn_get_methods(key, c, m, i);
     case UI_CLASS_LABEL:
-        return _ui_label_get_methods(key, c, m, i);
+        return TableOnly(_ui_label_get_methods, key, c, m, i);
     default:
         return 0;
     }

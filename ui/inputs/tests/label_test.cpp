@@ -1,0 +1,111 @@
+// Label in a dialog from resource text: its mnemonic handed to the component its Focus names, its
+// named alternatives (shown one at a time, sized for the largest), the changes it refuses, its look.
+#include "ui/testing/fixture.h"
+
+#include "platform/win/input.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+namespace win = plat::win;
+using win::test::KeyAction;
+
+int activated = 0;
+
+int Count(void*, void*) {
+    ++activated;
+    return 0;
+}
+
+class Labels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void TearDown() override {
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
+    }
+    // A device's resource text is read once per name: every dialog gets a new name.
+    static int Create(const std::string& resources) {
+        device = "l" + std::to_string(++made);
+        return ui_testing::create_device(
+            device, "(Dialog " + device +
+                        " (Components (Label name) (PushButton ok)) (Resources (.Label \"Label\")"
+                        " (.Layout (Grid (Rows 1) (Cols 1 1) name ok)) (ok.Label \"OK\") " +
+                        resources + "))");
+    }
+    static DBHandle Name() { return ui_testing::component(device, "name"); }
+    static std::u16string Shown() {
+        const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Name(), uiattr::kLabel));
+        return text != nullptr ? text : u"";
+    }
+    static inline std::string device;
+    static inline int made = 0;
+};
+
+TEST_F(Labels, TheMnemonicGoesToTheComponentThatFocusNames) {
+    struct Case {
+        const char* focus;
+        int activations;
+    };
+    for (const Case& c : {Case{"ok", 1}, Case{"", 0}}) {
+        ASSERT_EQ(Create(std::string("(name.Label \"&Name\") (name.Focus \"") + c.focus + "\") (ok.Label \"Go\")"), 0);
+        ASSERT_EQ(ui_add_action(device.c_str(), "ok", UI_ACTIVATE_ACTION, Count, nullptr, nullptr), 0);
+        activated = 0;
+        ui_testing::key(win::VK_MENU, KeyAction::down);
+        ui_testing::key('N');
+        ui_testing::key(win::VK_MENU, KeyAction::up);
+        EXPECT_EQ(activated, c.activations) << "Focus \"" << c.focus << "\"";
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(Labels, AlternativesShowOneAtATimeAndSizeForTheLargest) {
+    ASSERT_EQ(Create("(name.Names \"short\" \"long\") (name.Labels \"Hi\" \"A much longer text\")"), 0);
+    EXPECT_EQ(Shown(), u"Hi");
+    const int width = _ui_attr_retrieve_int(Name(), uiattr::k_Width);
+    const char* second[] = {"long"};
+    ASSERT_EQ(ui_modify(device.c_str(), "name", uiattr::k_SelectedNames, 1, second, 0), 0);
+    EXPECT_EQ(Shown(), u"A much longer text");
+    EXPECT_EQ(_ui_attr_retrieve_int(Name(), uiattr::k_Width), width) << "sized for the largest from the start";
+
+    struct Case {
+        const char* what;
+        int attribute;
+        const char* const* names;
+        int count;
+    };
+    const char* both[] = {"short", "long"};
+    const char* missing[] = {"other"};
+    const Case refused[] = {
+        {"two names selected", uiattr::k_SelectedNames, both, 2},
+        {"a name that is not there", uiattr::k_SelectedNames, missing, 1},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(ui_modify(device.c_str(), "name", c.attribute, c.count, c.names, 0), -1) << c.what;
+        EXPECT_EQ(Shown(), u"A much longer text") << c.what;
+    }
+    const char16_t* three[] = {u"a", u"b", u"c"};
+    EXPECT_EQ(ui_modify(device.c_str(), "name", uiattr::kLabels, 3, three, 0), -1) << "three texts, two names";
+}
+
+TEST_F(Labels, AResourceWithMoreTextsThanNamesIsRefused) {
+    EXPECT_EQ(Create("(name.Names \"a\" \"b\") (name.Labels \"A\" \"B\" \"C\")"), -1);
+}
+
+TEST_F(Labels, ALabelBesideAButton) {
+    ASSERT_EQ(Create("(name.Label \"&Name:\")"), 0);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),
+                                          "label_beside_button",
+                                          "a dialog titled \"Label\": the text \"Name:\" with its N underlined, "
+                                          "left of a raised button \"OK\" whose right edge meets the frame"));
+}
+
+} // namespace

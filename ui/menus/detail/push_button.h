@@ -1,0 +1,51 @@
+// What the PushButton class's files share: the button's view record, its part and look, and the
+// event handler through which pointer, key and menu input reach its actions.
+#pragma once
+
+#include "ui/kernel/methods.h"
+#include "ui/native/views.h"
+#include "ui/native/text/composite_label.h"
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+
+namespace push_button {
+
+// The class's own attribute.
+enum : int32_t { k_InCallback = 600 };
+
+// The pointer bits of the view.
+enum : uint32_t { kInside = 1, kPressed = 2 };
+
+struct View : uiView {
+    uint32_t pointer = 0;
+    // The key that pressed the button from the keyboard, 0 for none.
+    uint32_t pressing_key = 0;
+};
+
+int Int(DBHandle button, int attribute);
+const char16_t* Text(DBHandle button, int attribute);
+View* ViewOf(DBHandle button);
+bool InMenu(DBHandle button);
+bool IsDefaultButton(DBHandle button);
+
+// The style part of the button (title-bar parts for SystemFunction, else menu, default, tool or
+// push button).
+int PartOf(DBHandle button);
+// Fills the label for a look; answers the label flags.
+uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int sensitive, int in_callback,
+                   uint32_t focus, uint32_t pointer);
+
+// The event handler: 0 or 1 as the class's rules give (1: repaint).
+int Event(DBHandle button, int action, uint32_t time = 0, uint32_t state = 0);
+// ARM, DISARM and SELECT without a pointer position: mnemonics, accelerators, menu activation.
+void ActivationSequence(DBHandle button);
+
+// The native layer: creation, attribute changes, destruction, placement.
+int CreateParts(DBHandle button);
+void AttributeChanged(DBHandle button, int attribute);
+void DestroyParts(DBHandle button);
+int Place(DBHandle button, int x, int y, int width, int height);
+void Redraw(DBHandle button);
+
+} // namespace push_button

@@ -1,0 +1,664 @@
+// The PushButton's look and input: the style part and state of each look, the composite label it
+// draws, the view that takes pointer and key input, and the event handler that turns both into the
+// button's actions.
+#include "ui/menus/detail/push_button.h"
+
+#include "ui/events/focus/focus_events.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/settings/display.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/fonts.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/kernel/native.h"
+#include "ui/native/paint.h"
+#include "ui/native/routing.h"
+
+#include <cstring>
+
+namespace push_button {
+namespace {
+
+enum : int32_t { kToolStyle = 2, kFlatStyle = 3, kLinkStyle = 4 };
+enum : int {
+    kPushButtonPart = 0,
+    kDefaultButtonPart = 1,
+    kToolButtonPart = 3,
+    kMenuButtonPart = 30,
+};
+enum : int {
+    kNormal = 0,
+    kHot = 1,
+    kPressedState = 2,
+    kFocused = 3,
+    kDisabled = 4,
+    kHotDisabled = 6,
+    kActivated = 9,
+};
+constexpr int32_t kNoColour = 255;
+
+// The double-click memo: the button armed last and when; main thread only, as all input is.
+DBHandle last_armed = DB_NULL_HANDLE;
+uint32_t last_arm_time = 0;
+bool double_click = false;
+
+int SystemFunctionPart(int32_t function) {
+    const bool maximized = (function & 0x20) != 0;
+    const bool inactive = (function & 0x40) != 0;
+    const char* name = nullptr;
+    switch (function & ~0x60) {
+    case 1:
+    case 2:
+        name = maximized ? "MaxTitleBar" : "TitleBar";
+        break;
+    case 3:
+        name = maximized ? "MaxTitle" : "Title";
+        break;
+    case 4:
+        name = "CloseButton";
+        break;
+    case 5:
+        name = "MinButton";
+        break;
+    case 6:
+        name = maximized ? "RestoreButton" : "MaxButton";
+        break;
+    case 7:
+        name = "HelpButton";
+        break;
+    case 9:
+        name = "CloseButtonLeft";
+        break;
+    case 10:
+        name = "MinButtonLeft";
+        break;
+    case 11:
+        name = maximized ? "RestoreButtonLeft" : "MaxButtonLeft";
+        break;
+    case 12:
+        name = "HelpButtonLeft";
+        break;
+    default:
+        return -1;
+    }
+    if (!inactive) {
+        return _ui_style_part_id(name);
+    }
+    char inactive_name[40] = "Inactive";
+    std::strncat(inactive_name, name, sizeof inactive_name - 9);
+    return _ui_style_part_id(inactive_name);
+}
+
+bool Sensitive(DBHandle button) {
+    return Int(button, uiattr::kSensitive) != 0;
+}
+
+bool Free(DBHandle button) {
+    return Int(button, uiattr::k_UserInput) == 0;
+}
+
+void Fire(DBHandle button, int action) {
+    if (_ui_krn_action_is_set(button, action) == 1) {
+        _ui_krn_callback_with_data(button, action, 0);
+    }
+}
+
+bool IsSpace(uint32_t key) {
+    return ui_key_value(key) == 0x20 || (ui_key_value(key) == 0 && (key & 0xFFFF) == u' ');
+}
+
+bool IsActivationKey(DBHandle button, uint32_t key) {
+    return IsSpace(key) ||
+           (ui_key_value(key) == UI_KEY_ENTER && (InMenu(button) || _ui_krn_in_popup(button) == 1));
+}
+
+void Repaint(View* view) {
+    if (view != nullptr) {
+        _ui_view_invalidate(view, nullptr);
+    }
+}
+
+void SetPointer(View* view, int x, int y) {
+    const bool inside = x >= 0 && y >= 0 && x < view->width && y < view->height;
+    view->pointer = inside ? (view->pointer | kInside) : (view->pointer & ~kInside);
+}
+
+void Paint(uiView* base, uiGC* gc) {
+    auto* view = static_cast<View*>(base);
+    const DBHandle button = view->component;
+    uint32_t focus = _ui_view_get_focus() == view ? UI_LABEL_FOCUS : 0;
+    uint32_t pointer = view->pointer;
+    if (!Free(button)) {
+        focus = 0;
+        pointer = 0;
+    }
+    const int highlight = Int(button, uiattr::k_Highlight);
+    const int sensitive = Int(button, uiattr::kSensitive);
+    const int in_callback = Int(button, k_InCallback);
+    uiCompositeLabel label{};
+    const uint32_t flags = FillLabel(button, &label, highlight, sensitive, in_callback, focus, pointer);
+    label.rect = uiRect{0, 0, view->width, view->height};
+    _ui_label_draw(gc, &label, flags);
+    const int32_t look[5] = {highlight, sensitive, in_callback, int32_t(focus), int32_t(pointer)};
+    _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(look), 5);
+}
+
+int Enter(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    SetPointer(view, event->x, event->y);
+    view->pointer |= kInside;
+    if (Event(view->component, UI_ENTER_ACTION) != 0) {
+        Repaint(view);
+    }
+    Repaint(view);
+    return 0;
+}
+
+int Leave(uiView* base, uiEvent*) {
+    auto* view = static_cast<View*>(base);
+    view->pointer &= ~kInside;
+    if (Event(view->component, UI_EXIT_ACTION) != 0) {
+        Repaint(view);
+    }
+    Repaint(view);
+    return 0;
+}
+
+// While pressed, the button pops out and in as the pointer leaves and re-enters it.
+int Motion(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    const uint32_t before = view->pointer;
+    SetPointer(view, event->x, event->y);
+    if ((view->pointer & kPressed) != 0 && before != view->pointer) {
+        Repaint(view);
+    }
+    return 0;
+}
+
+void Release(View* view) {
+    _ui_view_set_grab(view, 0);
+    view->pointer &= ~kPressed;
+    Repaint(view);
+}
+
+int Press(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    const DBHandle button = view->component;
+    if (Sensitive(button) && Int(button, uiattr::kKeyboardInput) != 0) {
+        _ui_view_set_focus(view);
+    }
+    _ui_view_set_grab(view, 1);
+    SetPointer(view, event->x, event->y);
+    view->pointer |= kPressed;
+    Repaint(view);
+    // An ARM callback takes the whole click: no DISARM or ACTIVATE follows.
+    if (Event(button, UI_ARM_ACTION, event->time, event->state) == 0 && ViewOf(button) == view) {
+        Release(view);
+    }
+    return 0;
+}
+
+int ReleaseButton(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    if ((view->pointer & kPressed) == 0) {
+        return 0;
+    }
+    const DBHandle button = view->component;
+    SetPointer(view, event->x, event->y);
+    const bool inside = (view->pointer & kInside) != 0;
+    Release(view);
+    Event(button, UI_DISARM_ACTION);
+    if (inside) {
+        Event(button, UI_ACTIVATE_ACTION);
+    }
+    return 0;
+}
+
+int RightPress(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    if ((view->pointer & kPressed) == 0) {
+        Event(view->component, UI_RBUTTON_ARM_ACTION, event->time, event->state);
+    }
+    return 0;
+}
+
+int FocusChange(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    const int action = event->type == UI_EVENT_FOCUS_IN ? UI_FOCUSIN_ACTION : UI_FOCUSOUT_ACTION;
+    if (Event(view->component, action) != 0) {
+        Repaint(view);
+    }
+    return 0;
+}
+
+int KeyPress(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    const DBHandle button = view->component;
+    const uint32_t key = event->key;
+    if (key == 0) {
+        return 0;
+    }
+    // The key is the button's: the dialog does not see it again.
+    event->key = 0;
+    if (IsActivationKey(button, key)) {
+        if (event->count == 0 && view->pressing_key == 0) {
+            view->pressing_key = key;
+            _ui_view_set_grab(view, 1);
+            view->pointer |= kPressed;
+            Repaint(view);
+        }
+        return 0;
+    }
+    if (Event(button, UI_KEY_ACTION, 0, key) == 0) {
+        _ui_dispatch_key(button, key);
+    }
+    return 0;
+}
+
+int KeyRelease(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    if (view->pressing_key == 0 || ui_key_value(event->key) != ui_key_value(view->pressing_key)) {
+        return 0;
+    }
+    event->key = 0;
+    view->pressing_key = 0;
+    Release(view);
+    Event(view->component, UI_ACTIVATE_ACTION);
+    return 0;
+}
+
+void ApplyOpacity(DBHandle button, View* view) {
+    const int32_t background = Int(button, uiattr::kBackgroundColor);
+    const bool see_through = background == kNoColour || (background & 0x3000000) == 0x3000000 ||
+                             Int(button, uiattr::k_OverlayPlane) != 0;
+    _ui_view_set_opaque(view, see_through ? 0 : 1);
+}
+
+void ApplyCursor(DBHandle button, View* view) {
+    _ui_view_set_cursor(view, Sensitive(button) ? static_cast<const char*>(_ui_attr_retrieve_ptr(button, uiattr::kCursor))
+                                                 : nullptr);
+}
+
+} // namespace
+
+int Int(DBHandle button, int attribute) {
+    return _ui_attr_retrieve_int(button, attribute);
+}
+
+const char16_t* Text(DBHandle button, int attribute) {
+    return static_cast<const char16_t*>(_ui_attr_retrieve_ptr(button, attribute));
+}
+
+View* ViewOf(DBHandle button) {
+    void** parts = nullptr;
+    return _ui_attr_retrieve(button, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr
+               ? static_cast<View*>(parts[0])
+               : nullptr;
+}
+
+bool InMenu(DBHandle button) {
+    DBHandle menu = DB_NULL_HANDLE;
+    return _ui_krn_in_menu(button, &menu) == 1;
+}
+
+bool IsDefaultButton(DBHandle button) {
+    const DBHandle dialog = _ui_krn_get_dialog_parent(button);
+    const char* name = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, uiattr::kDefaultButton));
+    if (name == nullptr || name[0] == 0) {
+        return false;
+    }
+    const char* own = db_key_name(button);
+    return std::strcmp(name, "/") == 0 || (own != nullptr && std::strcmp(name, own) == 0);
+}
+
+int PartOf(DBHandle button) {
+    if (const int32_t function = Int(button, uiattr::kSystemFunction); function != 0) {
+        if (const int part = SystemFunctionPart(function); part >= 0) {
+            return part;
+        }
+    }
+    if (InMenu(button)) {
+        return kMenuButtonPart;
+    }
+    if (IsDefaultButton(button)) {
+        return kDefaultButtonPart;
+    }
+    const int32_t style = Int(button, uiattr::kButtonStyle);
+    return style == kFlatStyle || style == kLinkStyle ? kToolButtonPart : kPushButtonPart;
+}
+
+namespace {
+
+int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_callback, uint32_t* focus,
+            uint32_t pointer) {
+    const int style = Int(button, uiattr::k_StyleID);
+    const int callback_state =
+        _ui_style_transition_kind(style, part, kNormal, part, kActivated) > 0 ? kActivated : kPressedState;
+    if (InMenu(button)) {
+        int state = kNormal;
+        if (highlight != 0) {
+            state = sensitive != 0 ? kHot : kHotDisabled;
+        } else if (sensitive == 0) {
+            state = kDisabled;
+        } else if (*focus != 0) {
+            state = kHot;
+        } else if (in_callback != 0) {
+            state = callback_state;
+        }
+        *focus = 0;
+        return state;
+    }
+    int state = kNormal;
+    if (sensitive == 0) {
+        state = kDisabled;
+    } else if (Int(button, uiattr::kButtonStyle) == kLinkStyle) {
+        state = kNormal;
+    } else if ((pointer & (kInside | kPressed)) == (kInside | kPressed) &&
+               _ui_krn_action_is_set(button, UI_ARM_ACTION) != 1) {
+        state = kPressedState;
+    } else if (in_callback != 0) {
+        state = callback_state;
+    } else if (highlight != 0) {
+        state = part == kToolButtonPart ? kHot : kPressedState;
+    } else if (*focus != 0) {
+        state = kFocused;
+    }
+    if (part == kToolButtonPart) {
+        *focus = 0;
+    }
+    return state;
+}
+
+} // namespace
+
+uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int sensitive, int in_callback,
+                   uint32_t focus, uint32_t pointer) {
+    *label = uiCompositeLabel{};
+    label->text = Text(button, uiattr::kLabel);
+    const char* image = static_cast<const char*>(_ui_attr_retrieve_ptr(button, uiattr::kBitmap));
+    label->image = image != nullptr && image[0] != 0 ? image : nullptr;
+    label->image_fg = Int(button, uiattr::k_ImageFG);
+    label->image_bg = Int(button, uiattr::k_ImageBG);
+    // An unresolved font (0 or the null handle) is the font of the button's font class.
+    const auto font = DBHandle(uint32_t(Int(button, uiattr::k_Font)));
+    label->font = font != 0 && font != DB_NULL_HANDLE ? font : _ui_krn_font_by_index(Int(button, uiattr::kFontClass));
+    label->shortcut = uint32_t(Int(button, uiattr::kAcceleratorCode));
+    label->position = Int(button, uiattr::kButtonAlignment);
+    label->text_align = Int(button, uiattr::kAlignment);
+    label->format.token_start = char16_t(Int(button, uiattr::k_TokenStart));
+    label->format.token_end = char16_t(Int(button, uiattr::k_TokenEnd));
+    // An insensitive button takes the style's Disabled colours, not its own.
+    label->text_colour = sensitive != 0 ? Int(button, uiattr::kForegroundColor) : -1;
+    label->format.style = Int(button, uiattr::k_StyleID);
+    label->format.style_part = -1;
+    label->gap_x = -4;
+    label->gap_y = -4;
+    uint32_t flags = 0;
+    if (InMenu(button)) {
+        flags |= UI_LABEL_MENU | (IsDefaultButton(button) ? UI_LABEL_EMPHASIS : 0);
+    }
+    const int32_t style = Int(button, uiattr::kButtonStyle);
+    const bool has_content = (label->text != nullptr && label->text[0] != 0) || label->image != nullptr;
+    if (style != kLinkStyle || has_content) {
+        int part = PartOf(button);
+        if (style == kFlatStyle && (part == kPushButtonPart || part == kDefaultButtonPart)) {
+            part = kToolButtonPart;
+        }
+        label->format.style_part = part;
+        flags |= UI_LABEL_FILL;
+        int32_t margins[4] = {0, 0, 0, 0};
+        if (_ui_style_get_margins(label->format.style, part, margins) == 0) {
+            if (style == kToolStyle) {
+                margins[0] = margins[1] = std::min(margins[0], margins[1]);
+                margins[2] = margins[3] = std::min(margins[2], margins[3]);
+            }
+            label->margin_left = margins[0];
+            label->margin_top = margins[1];
+            label->margin_right = margins[2];
+            label->margin_bottom = margins[3];
+        }
+        label->format.style_state = StateOf(button, part, highlight, sensitive, in_callback, &focus, pointer);
+    }
+    if (Int(button, uiattr::kTruncateLabel) == 0) {
+        flags |= UI_LABEL_NO_TRUNCATE;
+    }
+    if (Int(button, uiattr::k_BoldShadow) != 0) {
+        flags |= UI_LABEL_FRAME;
+    }
+    if (const int32_t rich = Int(button, uiattr::kRichText); rich == 1 || rich == 2) {
+        flags |= rich == 1 ? UI_LABEL_RTF : UI_LABEL_HTML;
+    }
+    const DBHandle dialog = _ui_krn_get_dialog_parent(button);
+    const int32_t display = Int(dialog, uiattr::k_DisplayFlags);
+    if (focus != 0 && Int(button, uiattr::kKeyboardInput) != 0 && (display & 0xC) != 0 &&
+        _ui_krn_in_popup(button) != 1) {
+        flags |= UI_LABEL_FOCUS;
+    }
+    if ((display & 0x3) == 0) {
+        flags |= UI_LABEL_HIDE_MNEMONIC;
+    }
+    if (sensitive == 0) {
+        flags |= UI_LABEL_INSENSITIVE;
+    }
+    return flags;
+}
+
+int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
+    if (!Sensitive(button)) {
+        return 1;
+    }
+    switch (action) {
+    case UI_ARM_ACTION: {
+        Fire(button, UI_LBUTTON_ARM_ACTION);
+        if (!Free(button)) {
+            return 1;
+        }
+        // Two arms of the same button closer than the double-click time make a double click.
+        if (last_armed == button && last_arm_time != 0 && time != 0 && last_arm_time <= time &&
+            time - last_arm_time < uint32_t(_ui_get_double_click_time())) {
+            double_click = true;
+            last_arm_time = 0;
+        } else {
+            double_click = false;
+            last_armed = button;
+            last_arm_time = time;
+        }
+        _ui_attr_modify(button, uiattr::k_KeyPressed, intptr_t(state), 0);
+        if (_ui_krn_action_is_set(button, UI_ARM_ACTION) == 1) {
+            _ui_krn_callback_with_data(button, UI_ARM_ACTION, 0);
+            return 0;
+        }
+        return 1;
+    }
+    case UI_DISARM_ACTION:
+        if (Free(button)) {
+            Fire(button, UI_DISARM_ACTION);
+        }
+        return 1;
+    case UI_ACTIVATE_ACTION:
+    case UI_SELECT_ACTION:
+        if (Free(button)) {
+            _ui_krn_callback_with_data(button, UI_ACTIVATE_ACTION, 0);
+            Fire(button, double_click ? UI_LBUTTON_DBLCLK_ACTION : UI_LBUTTON_ACTIVATE_ACTION);
+            double_click = false;
+        }
+        return 1;
+    case UI_RBUTTON_ARM_ACTION:
+        Fire(button, UI_RBUTTON_ARM_ACTION);
+        return 1;
+    case UI_FOCUSIN_ACTION:
+        _ui_focus_in(button);
+        return 1;
+    case UI_FOCUSOUT_ACTION:
+        _ui_focus_out(button);
+        return 1;
+    case UI_KEY_ACTION: {
+        const uint32_t key = state;
+        if (IsSpace(key)) {
+            return 1;
+        }
+        if (Int(button, uiattr::kKeyboardInput) != 0 && _ui_krn_action_is_set(button, UI_KEY_ACTION) == 1) {
+            _ui_attr_modify(button, uiattr::k_KeyPressed, intptr_t(key), 0);
+            _ui_attr_modify(button, uiattr::k_LastKeyPressed, intptr_t(key), 0);
+            _ui_krn_callback_with_data(button, UI_KEY_ACTION, 0);
+            return 1;
+        }
+        if (ui_key_value(key) == UI_KEY_TAB) {
+            _ui_krn_move_focus(button, int(key));
+            return 1;
+        }
+        return 0;
+    }
+    case UI_ENTER_ACTION:
+    case UI_EXIT_ACTION: {
+        if (!Free(button) || _ui_comp_can_get_input(button) != 1) {
+            return 0;
+        }
+        const bool enter = action == UI_ENTER_ACTION;
+        if (InMenu(button)) {
+            if ((Int(button, uiattr::k_Highlight) != 0) != enter) {
+                _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(enter ? 1 : 0), 0);
+            }
+            return 0;
+        }
+        Fire(button, action);
+        const int style = Int(button, uiattr::k_StyleID);
+        const int part = PartOf(button);
+        return enter && (_ui_style_has_part(style, part, kHot) == 1 || _ui_style_has_part(style, part, 7) == 1)
+                   ? 1
+                   : 0;
+    }
+    default:
+        if (Free(button)) {
+            _ui_krn_callback_with_data(button, action, 0);
+        }
+        return 1;
+    }
+}
+
+void ActivationSequence(DBHandle button) {
+    Event(button, UI_ARM_ACTION, 0, 0);
+    Event(button, UI_DISARM_ACTION);
+    Event(button, UI_SELECT_ACTION);
+}
+
+int CreateParts(DBHandle button) {
+    void* nursery = nullptr;
+    const DBHandle parent = db_parent_key(button);
+    if (_ui_krn_get_nursery(parent, button, &nursery) == -1 || nursery == nullptr) {
+        return -1;
+    }
+    uiViewClass view_class;
+    view_class.draw = Paint;
+    auto handler = [&](uint32_t type, uiViewHandler fn) { view_class.handlers[type - UI_EVENT_ENTER] = fn; };
+    handler(UI_EVENT_ENTER, Enter);
+    handler(UI_EVENT_LEAVE, Leave);
+    handler(UI_EVENT_MOTION, Motion);
+    handler(UI_EVENT_BUTTON1_MOTION, Motion);
+    handler(UI_EVENT_BUTTON1_PRESS, Press);
+    handler(UI_EVENT_BUTTON1_RELEASE, ReleaseButton);
+    handler(UI_EVENT_BUTTON3_PRESS, RightPress);
+    handler(UI_EVENT_FOCUS_IN, FocusChange);
+    handler(UI_EVENT_FOCUS_OUT, FocusChange);
+    handler(UI_EVENT_KEY_PRESS, KeyPress);
+    handler(UI_EVENT_KEY_RELEASE, KeyRelease);
+    auto* view = static_cast<View*>(_ui_view_create(sizeof(View), &view_class));
+    if (view == nullptr) {
+        return -1;
+    }
+    view->pointer = 0;
+    view->pressing_key = 0;
+    view->component = button;
+    ApplyOpacity(button, view);
+    _ui_view_reparent(static_cast<uiView*>(nursery), view, 0, nullptr);
+    void** parts = new void* [3] { view, view, view };
+    if (_ui_attr_modify(button, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
+        delete[] parts;
+        uiView* doomed = view;
+        _ui_view_destroy(&doomed);
+        return -1;
+    }
+    _ui_view_set_mouse_transparent(view, Int(button, uiattr::kMouseInput) == 0);
+    ApplyCursor(button, view);
+    return 0;
+}
+
+void AttributeChanged(DBHandle button, int attribute) {
+    View* view = ViewOf(button);
+    if (view == nullptr) {
+        return;
+    }
+    switch (attribute) {
+    case uiattr::kVisible:
+        if ((view->hidden != 0) == (Int(button, uiattr::kVisible) != 0)) {
+            _ui_view_show(view, Int(button, uiattr::kVisible) == 0);
+        }
+        break;
+    case uiattr::kCursor:
+        ApplyCursor(button, view);
+        break;
+    case uiattr::kSensitive:
+        ApplyCursor(button, view);
+        Repaint(view);
+        break;
+    case uiattr::kBackgroundColor:
+    case uiattr::k_OverlayPlane:
+        ApplyOpacity(button, view);
+        Repaint(view);
+        break;
+    case uiattr::kMouseInput:
+        _ui_view_set_mouse_transparent(view, Int(button, uiattr::kMouseInput) == 0);
+        break;
+    default:
+        Repaint(view);
+        break;
+    }
+}
+
+void DestroyParts(DBHandle button) {
+    void** parts = nullptr;
+    if (_ui_attr_retrieve(button, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
+        return;
+    }
+    auto* view = static_cast<uiView*>(parts[0]);
+    if (_ui_view_get_grab() == view) {
+        _ui_view_set_grab(view, 0);
+    }
+    _ui_view_destroy(&view);
+    delete[] parts;
+    _ui_attr_modify(button, uiattr::k_ClassParts, 0, 0);
+    if (last_armed == button) {
+        last_armed = DB_NULL_HANDLE;
+    }
+}
+
+int Place(DBHandle button, int x, int y, int width, int height) {
+    View* view = ViewOf(button);
+    if (view == nullptr) {
+        return 0;
+    }
+    const uiRect rect{x, y, width, height};
+    _ui_view_set_geometry(view, &rect, 1, 1);
+    if (view->hidden != 0 && Int(button, uiattr::kVisible) != 0) {
+        _ui_view_show(view, 0);
+    }
+    return 0;
+}
+
+void Redraw(DBHandle button) {
+    if (View* view = ViewOf(button); view != nullptr) {
+        _ui_view_paint_now(view, nullptr, 1);
+    }
+}
+
+} // namespace push_button

@@ -1,0 +1,379 @@
+// The Separator class: a passive groove drawn by the style manager between the items of a menu,
+// a tool bar or a dialog; its length counts average characters of its font.
+#include "ui/menus/menu_classes.h"
+
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/args.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/fonts.h"
+#include "ui/kernel/genclass.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/native/views.h"
+
+#include <iterator>
+
+namespace {
+
+// A Float default is stored through its address.
+const double kUnsetFontSize = 0.0;
+
+enum : int {
+    kHorzPart = 159,
+    kVertPart = 160,
+    kMenuHorzPart = 164,
+    kToolBarHorzPart = 179,
+    kToolBarVertPart = 183,
+};
+constexpr int32_t kSetFontOp = 2121;
+constexpr int32_t kNoColour = 255;
+
+const ui_attr_default kSeparatorDefaults[] = {
+    {uiattr::kAttachLeft, 1},
+    {uiattr::kAttachRight, 1},
+    {uiattr::kAttachTop, 0},
+    {uiattr::kAttachBottom, 0},
+    {uiattr::kHorzOffset, 0},
+    {uiattr::kVertOffset, 0},
+    {uiattr::kLeftOffset, 0},
+    {uiattr::kTopOffset, 0},
+    {uiattr::kRightOffset, 0},
+    {uiattr::kBottomOffset, 0},
+    {uiattr::k_Width, -1},
+    {uiattr::k_Height, -1},
+    {uiattr::k_ClassParts, 0},
+    {uiattr::kCursor, ui_default_empty_text},
+    {uiattr::kStyle, ui_default_empty_text},
+    {uiattr::kFontName, ui_default_empty_text},
+    {uiattr::kVisible, 1},
+    {uiattr::kStyleAware, 0},
+    {uiattr::k_StyleID, 0},
+    {uiattr::kFontClass, 0},
+    {uiattr::kFontStyle, 0},
+    {uiattr::k_Font, 0},
+    {uiattr::kFontSize, reinterpret_cast<intptr_t>(&kUnsetFontSize)},
+    {uiattr::kForegroundColor, 21},
+    {uiattr::kBackgroundColor, kNoColour},
+    {uiattr::kValidDropSite, 1},
+    {uiattr::kValidDropTypes, 0},
+    {uiattr::kOrientation, 0},
+    {uiattr::kLength, 0},
+    {uiattr::kModalOverride, 0},
+    {uiattr::k_UserData, 0},
+    {uiattr::kMapped, 0},
+    {uiattr::kUseOffsets, 0},
+    {uiattr::kMouseInput, 1},
+    {uiattr::kCanReduceWidth, 0},
+    {uiattr::kCanReduceHeight, 0},
+    {UI_ATTR_NONE, 0},
+};
+
+const int32_t kApplicationAttrs[] = {
+    uiattr::kCursor,         uiattr::kVisible,         uiattr::kStyle,          uiattr::kStyleAware,
+    uiattr::kFontClass,      uiattr::kFontName,        uiattr::kFontStyle,      uiattr::kFontSize,
+    uiattr::kForegroundColor, uiattr::kBackgroundColor, uiattr::kValidDropSite, uiattr::kValidDropTypes,
+    uiattr::kOrientation,    uiattr::kLength,          uiattr::kModalOverride,  uiattr::k_UserData,
+    uiattr::kMapped,         uiattr::kUseOffsets,      uiattr::kMouseInput,
+};
+static_assert(std::size(kApplicationAttrs) == 19, "the application attributes of a separator");
+
+const int32_t kOperations[] = {kSetFontOp};
+
+ui_inst_methods super{};
+
+int Int(DBHandle separator, int attribute) {
+    return _ui_attr_retrieve_int(separator, attribute);
+}
+
+void Set(DBHandle separator, int attribute, intptr_t value) {
+    _ui_attr_modify(separator, attribute, value, 0);
+}
+
+int ParentClass(DBHandle separator) {
+    return _ui_krn_get_class_id(db_parent_key(separator)) & UI_CLASS_ID_MASK;
+}
+
+bool InMenu(DBHandle separator) {
+    DBHandle menu = DB_NULL_HANDLE;
+    return _ui_krn_in_menu(separator, &menu) == 1;
+}
+
+bool Vertical(DBHandle separator) {
+    return Int(separator, uiattr::kOrientation) != 0;
+}
+
+int PartOf(DBHandle separator) {
+    const int parent = ParentClass(separator);
+    if (Vertical(separator)) {
+        return parent == UI_CLASS_TOOL_BAR ? kToolBarVertPart : kVertPart;
+    }
+    return parent == UI_CLASS_MENU_PANE ? kMenuHorzPart : parent == UI_CLASS_TOOL_BAR ? kToolBarHorzPart : kHorzPart;
+}
+
+DBHandle FontOf(DBHandle separator) {
+    const auto font = DBHandle(uint32_t(Int(separator, uiattr::k_Font)));
+    return font != 0 && font != DB_NULL_HANDLE ? font : _ui_krn_font_by_index(Int(separator, uiattr::kFontClass));
+}
+
+uiView* ViewOf(DBHandle separator) {
+    void** parts = nullptr;
+    return _ui_attr_retrieve(separator, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr
+               ? static_cast<uiView*>(parts[0])
+               : nullptr;
+}
+
+void DrawSeparator(DBHandle separator, uiGC* gc, const uiRect& area) {
+    if (const int32_t background = Int(separator, uiattr::kBackgroundColor); background != kNoColour) {
+        _ui_gfx_set_foreground(gc, background);
+        _ui_gfx_fill_rect(gc, nullptr, area.x, area.y, area.width, area.height);
+    }
+    const int style = Int(separator, uiattr::k_StyleID);
+    const int part = PartOf(separator);
+    int32_t size[2] = {0, 0};
+    _ui_style_get_part_size(style, part, size);
+    const uiRect line = Vertical(separator)
+                            ? uiRect{area.x + (area.width - size[0]) / 2, area.y, size[0], area.height}
+                            : uiRect{area.x, area.y + (area.height - size[1]) / 2, area.width, size[1]};
+    _ui_style_draw_part(gc, style, part, 0, &line, nullptr, nullptr);
+}
+
+void Paint(uiView* view, uiGC* gc) {
+    DrawSeparator(view->component, gc, uiRect{0, 0, view->width, view->height});
+}
+
+int InitResource(DBHandle separator, DBHandle) {
+    if (InMenu(separator)) {
+        if (Int(separator, uiattr::kForegroundColor) == 21) {
+            Set(separator, uiattr::kForegroundColor, 25);
+        }
+        if (Int(separator, uiattr::kBackgroundColor) == 20) {
+            Set(separator, uiattr::kBackgroundColor, 24);
+        }
+        if (Int(separator, uiattr::kFontClass) == 0) {
+            Set(separator, uiattr::kFontClass, 1);
+        }
+        Set(separator, uiattr::kOrientation, 0);
+    }
+    if (Int(separator, uiattr::kUseOffsets) == 0) {
+        const bool vertical = Vertical(separator);
+        Set(separator, uiattr::kAttachLeft, vertical ? 0 : 1);
+        Set(separator, uiattr::kAttachRight, vertical ? 0 : 1);
+        Set(separator, uiattr::kAttachTop, vertical ? 1 : 0);
+        Set(separator, uiattr::kAttachBottom, vertical ? 1 : 0);
+    }
+    Set(separator, uiattr::kCanReduceWidth, 1);
+    Set(separator, uiattr::kCanReduceHeight, 1);
+    return 0;
+}
+
+int InitInstance(DBHandle, DBHandle separator, const char*) {
+    _ui_style_comp_update(separator);
+    return 0;
+}
+
+int Validate(DBHandle separator, int attribute, intptr_t, int) {
+    if (attribute == uiattr::kOrientation && InMenu(separator)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s of a Separator within a MenuPane: %s",
+                      _ui_attr_name_text(separator, attribute), _ui_msg_component_path(separator));
+        return -1;
+    }
+    if (attribute == uiattr::kUseOffsets) {
+        return -1;
+    }
+    const bool fixed = attribute == uiattr::kLength || attribute == uiattr::kFontName ||
+                       attribute == uiattr::kFontStyle || attribute == uiattr::kFontSize ||
+                       attribute == uiattr::kFontClass;
+    if (fixed && _ui_krn_is_managed(separator) == 1) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing Separator: %s",
+                      _ui_attr_name_text(separator, attribute), _ui_msg_component_path(separator));
+        return -1;
+    }
+    return 0;
+}
+
+int GetSize(DBHandle separator, ui_krn_size* size, ui_krn_size* second);
+
+int PostModify(DBHandle separator, int attribute) {
+    if (attribute != uiattr::kVisible && attribute != uiattr::kMapped) {
+        return 0;
+    }
+    const int other = attribute == uiattr::kVisible ? uiattr::kMapped : uiattr::kVisible;
+    if (Int(separator, attribute) != 0 && Int(separator, other) == 0) {
+        ui_krn_size size{0, 0};
+        GetSize(separator, &size, nullptr);
+        Set(separator, uiattr::k_Width, size.width);
+        Set(separator, uiattr::k_Height, size.height);
+    }
+    _ui_attr_visibility_changed(separator, attribute);
+    return 0;
+}
+
+int NativeModify(DBHandle separator, int attribute) {
+    uiView* view = ViewOf(separator);
+    if (view == nullptr) {
+        return 0;
+    }
+    switch (attribute) {
+    case uiattr::kVisible:
+        _ui_view_show(view, Int(separator, uiattr::kVisible) == 0);
+        break;
+    case uiattr::kStyleAware:
+    case uiattr::kForegroundColor:
+    case uiattr::kBackgroundColor:
+    case uiattr::kStyle:
+        _ui_view_invalidate(view, nullptr);
+        break;
+    case uiattr::kCursor:
+        _ui_view_set_cursor(view, static_cast<const char*>(_ui_attr_retrieve_ptr(separator, uiattr::kCursor)));
+        break;
+    case uiattr::kMouseInput:
+        _ui_view_set_mouse_transparent(view, Int(separator, uiattr::kMouseInput) == 0);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int Modify(DBHandle separator, int attribute, intptr_t value, int count) {
+    return _ui_genclass_modify(separator, attribute, value, count, Validate, nullptr, PostModify, NativeModify);
+}
+
+int DoOperation(DBHandle separator, int operation, ui_krn_args* args) {
+    if (operation != kSetFontOp) {
+        return super.do_operation != nullptr ? super.do_operation(separator, operation, args) : -1;
+    }
+    if (_ui_krn_is_managed(separator) == 1) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Cannot change the font after managing Separator: %s",
+                      _ui_msg_component_path(separator));
+        return -1;
+    }
+    const auto* name = static_cast<const char*>(args->next_pointer());
+    const int style = args->next_int();
+    const double size = args->next_double();
+    const DBHandle font = _ui_font_get(name, style, size);
+    if (font == DB_NULL_HANDLE) {
+        return -1;
+    }
+    Set(separator, uiattr::k_Font, intptr_t(font));
+    return 0;
+}
+
+int Realize(DBHandle separator) {
+    void* nursery = nullptr;
+    if (_ui_krn_get_nursery(db_parent_key(separator), separator, &nursery) == -1 || nursery == nullptr) {
+        return -1;
+    }
+    uiViewClass view_class;
+    view_class.draw = Paint;
+    uiView* view = _ui_view_create(sizeof(uiView), &view_class);
+    if (view == nullptr) {
+        return -1;
+    }
+    view->component = separator;
+    _ui_view_set_opaque(view, 0);
+    _ui_view_reparent(static_cast<uiView*>(nursery), view, 0, nullptr);
+    void** parts = new void* [3] { view, view, view };
+    if (_ui_attr_modify(separator, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
+        delete[] parts;
+        _ui_view_destroy(&view);
+        return -1;
+    }
+    _ui_view_set_mouse_transparent(view, Int(separator, uiattr::kMouseInput) == 0);
+    _ui_view_set_cursor(view, static_cast<const char*>(_ui_attr_retrieve_ptr(separator, uiattr::kCursor)));
+    return 0;
+}
+
+int Unrealize(DBHandle separator) {
+    void** parts = nullptr;
+    if (_ui_attr_retrieve(separator, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
+        return 0;
+    }
+    auto* view = static_cast<uiView*>(parts[0]);
+    _ui_view_destroy(&view);
+    delete[] parts;
+    _ui_attr_modify(separator, uiattr::k_ClassParts, 0, 0);
+    return 0;
+}
+
+int Destroy(DBHandle separator, intptr_t word) {
+    Unrealize(separator);
+    return super.destroy != nullptr ? super.destroy(separator, word) : 0;
+}
+
+int Resize(DBHandle separator, int x, int y, int width, int height) {
+    if (ViewOf(separator) == nullptr && Realize(separator) != 0) {
+        return 0;
+    }
+    uiView* view = ViewOf(separator);
+    const uiRect rect{x, y, width, height};
+    _ui_view_set_geometry(view, &rect, 1, 1);
+    if (Int(separator, uiattr::kVisible) != 0 && view->hidden != 0) {
+        _ui_view_show(view, 0);
+    }
+    return 0;
+}
+
+int GetSize(DBHandle separator, ui_krn_size* size, ui_krn_size* second) {
+    int32_t part_size[2] = {0, 0};
+    _ui_style_get_part_size(Int(separator, uiattr::k_StyleID), PartOf(separator), part_size);
+    ui_font_metrics metrics{0, 0};
+    _ui_font_get_metrics(FontOf(separator), &metrics);
+    const int32_t length = metrics.average_width * Int(separator, uiattr::kLength);
+    ui_krn_size answer{part_size[0], part_size[1]};
+    if (Vertical(separator)) {
+        answer.height = length;
+    } else {
+        answer.width = length;
+        if (InMenu(separator) && _ui_krn_in_popup(separator) == 1) {
+            answer.height += metrics.line_height / 2;
+        }
+    }
+    if (size != nullptr) {
+        *size = answer;
+    }
+    if (second != nullptr) {
+        *second = answer;
+    }
+    return 0;
+}
+
+int DrawForeground(DBHandle separator, void* target, void* paint) {
+    const auto* area = static_cast<const uiRect*>(paint);
+    if (target == nullptr || area == nullptr) {
+        return -1;
+    }
+    DrawSeparator(separator, static_cast<uiGC*>(target), *area);
+    return 0;
+}
+
+} // namespace
+
+int _ui_separator_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
+                              ui_inst_methods* methods) {
+    if (_ui_krn_add_class_table(class_key, nullptr, kSeparatorDefaults, "_ui_separator_get_methods") != 0) {
+        return -1;
+    }
+    if (_ui_krn_add_appl_attrs(class_key, kApplicationAttrs, int(std::size(kApplicationAttrs))) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to set application attributes", "_ui_separator_get_methods");
+        return -1;
+    }
+    _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));
+    super = *methods;
+    class_methods->init_resource = InitResource;
+    creation->init_instance = InitInstance;
+    methods->modify = Modify;
+    methods->do_operation = DoOperation;
+    methods->destroy = Destroy;
+    methods->resize = Resize;
+    methods->get_size = GetSize;
+    methods->unrealize = Unrealize;
+    methods->draw_foreground = DrawForeground;
+    return 0;
+}

@@ -1,0 +1,317 @@
+// PushButton and StdButton in a dialog, driven by injected pointer and key input: the actions each
+// gesture fires, the attributes creation decides, the changes refused once managed, and the looks.
+#include "ui/testing/fixture.h"
+
+#include "platform/win/input.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/focus.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/trail/recording.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+using win::test::KeyAction;
+using win::test::MouseButton;
+
+std::vector<std::string> fired;
+
+int Log(void* name, void* action) {
+    fired.push_back(std::string(static_cast<const char*>(name)) + " " +
+                    _ui_action_short_name(int(intptr_t(action))));
+    return 0;
+}
+
+// A device's resource text is read once per name: every dialog gets a new name.
+const char kDialog[] =
+    "(Components (PushButton start) (StdButton cancel))"
+    " (Resources (.Label \"Buttons\") (.Layout (Grid (Rows 1) (Cols 1 1) start cancel))"
+    " (start.Label \"&Start\") (cancel.Label \"Cancel\")))";
+
+class PushButtons : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void SetUp() override { fired.clear(); }
+    void TearDown() override { Destroy(); }
+
+    static void Create(const std::string& extra = "") {
+        device = "b" + std::to_string(++made);
+        std::string text = "(Dialog " + device + " " + kDialog;
+        text.insert(text.size() - 2, " " + extra);
+        ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    }
+    static void Destroy() {
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
+    }
+    static void SetAccelerator(const char16_t* text) {
+        ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kAccelerator, text, 0), 0);
+        ASSERT_NE(Int("start", uiattr::kAcceleratorCode), 0);
+    }
+    static void Watch(const char* name, std::initializer_list<int> actions) {
+        for (const int action : actions) {
+            ASSERT_EQ(ui_add_action(device.c_str(), name, action, Log, const_cast<char*>(name),
+                                    reinterpret_cast<void*>(intptr_t(action))),
+                      0);
+        }
+    }
+    static DBHandle C(const char* name) { return ui_testing::component(device, name); }
+    static int Int(const char* name, int attribute) { return _ui_attr_retrieve_int(C(name), attribute); }
+    static inline std::string device;
+    static inline int made = 0;
+
+    static std::vector<std::string> Take() {
+        ui_testing::run_until_idle();
+        std::vector<std::string> taken;
+        taken.swap(fired);
+        return taken;
+    }
+};
+
+// ARM is not watched here: a button with an ARM action gives the whole click to it.
+TEST_F(PushButtons, APressActivatesOnlyWhenReleasedInside) {
+    struct Case {
+        const char* what;
+        bool back_inside;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"press, leave, release", false, {"start DISARM"}},
+        {"press, leave, re-enter, release", true,
+         {"start DISARM", "start ACTIVATE", "start LBUTTON_ACTIVATE"}},
+    };
+    for (const Case& c : cases) {
+        Create();
+        Watch("start", {UI_DISARM_ACTION, UI_ACTIVATE_ACTION, UI_LBUTTON_ACTIVATE_ACTION});
+        int x = 0;
+        int y = 0;
+        int out_x = 0;
+        int out_y = 0;
+        ASSERT_TRUE(ui_testing::point_of(C("start"), &x, &y));
+        ASSERT_TRUE(ui_testing::point_of(C("cancel"), &out_x, &out_y));
+        win::test::mouse_press(MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        win::test::mouse_move(out_x, out_y);
+        ui_testing::run_until_idle();
+        if (c.back_inside) {
+            win::test::mouse_move(x, y);
+            ui_testing::run_until_idle();
+        }
+        win::test::mouse_release(MouseButton::left, c.back_inside ? x : out_x, c.back_inside ? y : out_y);
+        EXPECT_EQ(Take(), c.expected) << c.what;
+        Destroy();
+    }
+}
+
+TEST_F(PushButtons, AnArmActionTakesTheWholeClick) {
+    Create();
+    Watch("start", {UI_ARM_ACTION, UI_DISARM_ACTION, UI_ACTIVATE_ACTION, UI_LBUTTON_ACTIVATE_ACTION});
+    ASSERT_TRUE(ui_testing::click(C("start")));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"start ARM"}));
+}
+
+TEST_F(PushButtons, TwoClicksWithinTheDoubleClickTimeGiveADoubleClick) {
+    ASSERT_EQ(_ui_get_double_click_time(), 500) << "the pinned double-click time";
+    struct Case {
+        uint64_t apart_ms;
+        const char* second;
+    };
+    for (const Case& c : {Case{499, "start LBUTTON_DBLCLK"}, Case{501, "start LBUTTON_ACTIVATE"}}) {
+        Create();
+        Watch("start", {UI_ACTIVATE_ACTION, UI_LBUTTON_ACTIVATE_ACTION, UI_LBUTTON_DBLCLK_ACTION});
+        ASSERT_TRUE(ui_testing::click(C("start")));
+        ui_testing::advance(c.apart_ms);
+        ASSERT_TRUE(ui_testing::click(C("start")));
+        EXPECT_EQ(Take(), (std::vector<std::string>{"start ACTIVATE", "start LBUTTON_ACTIVATE", "start ACTIVATE",
+                                                     c.second}))
+            << c.apart_ms << " ms apart";
+        Destroy();
+        ui_testing::advance(1000);
+    }
+}
+
+TEST_F(PushButtons, SpaceActivatesAtReleaseWithoutArmingAndOnceWhenHeld) {
+    Create();
+    Watch("start", {UI_ARM_ACTION, UI_DISARM_ACTION, UI_ACTIVATE_ACTION,
+                    UI_LBUTTON_ACTIVATE_ACTION});
+    ASSERT_EQ(_ui_krn_set_focus(C("start")), 0);
+    ui_testing::run_until_idle();
+    ui_testing::key(win::VK_SPACE, KeyAction::down);
+    ui_testing::key(win::VK_SPACE, KeyAction::down);
+    ui_testing::key(win::VK_SPACE, KeyAction::down);
+    EXPECT_EQ(Take(), std::vector<std::string>{}) << "nothing before the release";
+    ui_testing::key(win::VK_SPACE, KeyAction::up);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"start ACTIVATE", "start LBUTTON_ACTIVATE"}));
+}
+
+TEST_F(PushButtons, ReturnOutsideAMenuGoesToKeyThenToTheDialog) {
+    Create("(.DefaultButton \"cancel\")");
+    Watch("start", {UI_KEY_ACTION, UI_ACTIVATE_ACTION});
+    ASSERT_EQ(_ui_krn_class_add_action(C(device.c_str()), UI_DEFAULT_BUTTON_ACTION, reinterpret_cast<void*>(Log),
+                                       const_cast<char*>("dialog"),
+                                       reinterpret_cast<void*>(intptr_t(UI_DEFAULT_BUTTON_ACTION))),
+              0);
+    ASSERT_EQ(_ui_krn_set_focus(C("start")), 0);
+    ui_testing::run_until_idle();
+    ui_testing::key(win::VK_RETURN);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"start KEY", "dialog DEFAULT_BUTTON"}));
+}
+
+TEST_F(PushButtons, AnInsensitiveButtonFiresNothingAndDrawsDisabled) {
+    Create("(start.Sensitive False)");
+    SetAccelerator(u"Ctrl+T");
+    Watch("start", {UI_ARM_ACTION, UI_DISARM_ACTION, UI_ACTIVATE_ACTION, UI_KEY_ACTION});
+    ASSERT_TRUE(ui_testing::click(C("start")));
+    ui_testing::key(win::VK_MENU, KeyAction::down);
+    ui_testing::key('S');
+    ui_testing::key(win::VK_MENU, KeyAction::up);
+    ui_testing::key(win::VK_CONTROL, KeyAction::down);
+    ui_testing::key('T');
+    ui_testing::key(win::VK_CONTROL, KeyAction::up);
+    ui_testing::key(win::VK_SPACE);
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+    EXPECT_EQ(Int("start", uiattr::k_Highlight), 0);
+    const auto* look = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(C("start"), uiattr::k_StyleStates));
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look[1], 0) << "drawn insensitive";
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C(device.c_str())), "buttons_insensitive",
+                                          "two raised buttons \"Start\" and \"Cancel\": the classic look draws the Disabled "
+                                          "state of \"Start\" with the normal face and black text"));
+
+    ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSensitive, 1, 0), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_krn_class_modify(C("start"), uiattr::k_Highlight, intptr_t(1), 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "start", uiattr::kSensitive, 0, 0), 0);
+    EXPECT_EQ(Int("start", uiattr::k_Highlight), 0) << "an insensitive button loses its highlight";
+}
+
+TEST_F(PushButtons, MnemonicAndAcceleratorRunTheWholeActivationSequence) {
+    Create();
+    SetAccelerator(u"Ctrl+T");
+    Watch("start", {UI_ARM_ACTION, UI_DISARM_ACTION, UI_ACTIVATE_ACTION, UI_LBUTTON_ACTIVATE_ACTION});
+    const std::vector<std::string> sequence{"start ARM", "start DISARM", "start ACTIVATE",
+                                            "start LBUTTON_ACTIVATE"};
+    ui_testing::key(win::VK_MENU, KeyAction::down);
+    ui_testing::key('S');
+    ui_testing::key(win::VK_MENU, KeyAction::up);
+    EXPECT_EQ(Take(), sequence) << "Alt+S";
+    ui_testing::key(win::VK_CONTROL, KeyAction::down);
+    ui_testing::key('T');
+    ui_testing::key(win::VK_CONTROL, KeyAction::up);
+    EXPECT_EQ(Take(), sequence) << "Ctrl+T";
+}
+
+TEST_F(PushButtons, CreationDecidesKeyboardInputAndTheStandardWidthGroup) {
+    struct Case {
+        const char* resources;
+        const char* name;
+        int keyboard_input;
+        int width_group;
+    };
+    const Case cases[] = {
+        {"(start.ButtonStyle 1)", "start", 1, -32768},
+        {"(start.ButtonStyle 2)", "start", 0, 0},
+        {"(start.ButtonStyle 3)", "start", 0, 0},
+        {"(start.ButtonStyle 4)", "start", 0, 0},
+        {"(start.ButtonStyle 0)", "start", 1, 0},
+        {"(start.AttachLeft True)", "start", 1, 0},
+        {"(cancel.AttachLeft True) (cancel.AttachTop True)", "cancel", 1, -32768},
+        {"(start.UseStandardWidth 0)", "start", 1, 0},
+        {"(start.KeyboardInput 0)", "start", 0, -32768},
+    };
+    for (const Case& c : cases) {
+        Create(c.resources);
+        EXPECT_EQ(Int(c.name, uiattr::kKeyboardInput), c.keyboard_input) << c.resources;
+        EXPECT_EQ(Int(c.name, uiattr::kWidthGroup), c.width_group) << c.resources;
+        Destroy();
+    }
+}
+
+TEST_F(PushButtons, ButtonStyleAndFontAreFixedOnceManaged) {
+    Create();
+    for (const int attribute : {uiattr::kButtonStyle, uiattr::kFontClass}) {
+        const int before = Int("start", attribute);
+        EXPECT_EQ(ui_modify(device.c_str(), "start", attribute, 3, 0), -1);
+        EXPECT_EQ(Int("start", attribute), before);
+    }
+}
+
+TEST_F(PushButtons, LooksOfThePressedAndTheFocusedButton) {
+    Create("(.DefaultButton \"start\")");
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C(device.c_str())), "buttons_normal",
+                                          "a dialog titled \"Buttons\": \"Start\", the default button with the "
+                                          "focus, in a black frame with a dotted focus rectangle; \"Cancel\" raised"));
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("start"), &x, &y));
+    win::test::mouse_press(MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C(device.c_str())), "buttons_pressed",
+                                          "\"Start\" held down: its face drawn pressed, the text one pixel down "
+                                          "and right"));
+    win::test::mouse_release(MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_krn_set_focus(C("cancel")), 0);
+    _ui_krn_class_modify(C(device.c_str()), uiattr::k_DisplayFlags, intptr_t(0xF), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C(device.c_str())), "buttons_focused",
+                                          "the focus moved to \"Cancel\": drawn Focused, in a black frame; "
+                                          "\"Start\" keeps the default button's frame, without the dotted rectangle"));
+}
+
+TEST_F(PushButtons, HtmlActionsCarryTheLinkToTheTrail) {
+    const std::vector<int32_t> link{uiattr::k_HTMLID, uiattr::k_HTMLAction};
+    for (const int class_id : {int(UI_CLASS_PUSH_BUTTON), int(UI_CLASS_STD_BUTTON)}) {
+        for (const int action : {UI_HTML_ENTER_ACTION, UI_HTML_EXIT_ACTION, UI_HTML_ACTIVATE_ACTION,
+                                 UI_HTML_RBUTTON_ARM_ACTION}) {
+            const std::vector<int32_t>* written = _ui_trail_class_action_attrs(class_id, action);
+            ASSERT_NE(written, nullptr) << class_id << " " << action;
+            EXPECT_EQ(*written, link) << class_id << " " << action;
+        }
+    }
+}
+
+TEST_F(PushButtons, SizeQueriesNeedBothArguments) {
+    Create();
+    constexpr int kGetStringSize = 2074;
+    ui_krn_size size{-1, -1};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "start", kGetStringSize, u"Start", &size), 0);
+    EXPECT_GT(size.width, 0);
+    EXPECT_GT(size.height, 0);
+    ui_krn_size empty{-1, -1};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "start", kGetStringSize, u"", &empty), 0);
+    EXPECT_LT(empty.width, size.width) << "an empty text is narrower";
+    EXPECT_EQ(ui_do_operation(device.c_str(), "start", kGetStringSize, u"Start", nullptr), -1);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "start", kGetStringSize, nullptr, &size), -1);
+}
+
+// trails/activate_both.txt: one Activate line for each button, played in order.
+TEST_F(PushButtons, ATrailActivatesTheButtons) {
+    ASSERT_EQ(ui_testing::create_device("pushtrail", std::string("(Dialog pushtrail ") + kDialog), 0);
+    for (const char* name : {"start", "cancel"}) {
+        ASSERT_EQ(ui_add_action("pushtrail", name, UI_ACTIVATE_ACTION, Log, const_cast<char*>(name),
+                                reinterpret_cast<void*>(intptr_t(UI_ACTIVATE_ACTION))),
+                  0);
+    }
+    const ui_testing::TrailResult played =
+        ui_testing::play_trail(std::string(std::getenv("UI_MENUS_TRAILS")) + "/activate_both.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 2);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"start ACTIVATE", "cancel ACTIVATE"}));
+    ui_testing::destroy_device("pushtrail");
+}
+
+} // namespace
