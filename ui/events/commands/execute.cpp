@@ -294,7 +294,15 @@ int UpdateInterface() {
     return _uicmd_palette_update_interface();
 }
 
-constexpr uicmd_hooks kHooks{ExecuteAction, UpdateInterface, Replay};
+void* FindContext(const char* name) {
+    return _uicmd_context_find(name);
+}
+
+const char* ContextName(const void* context) {
+    return _uicmd_context_name(static_cast<const uiCmdContext*>(context));
+}
+
+constexpr uicmd_hooks kHooks{ExecuteAction, UpdateInterface, Replay, FindContext, ContextName};
 
 } // namespace
 
