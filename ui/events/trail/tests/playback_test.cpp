@@ -327,4 +327,38 @@ TEST_F(Trails, AGivenLinePlaysAtOnceAndAPlayingTrailIsTerminated) {
     EXPECT_FALSE(tc_is_driven());
 }
 
+// A line acts only where a user could: an unavailable button is reported and, with the filter
+// answering 0, its line fails; a dialog blocked by a modal one always fails the line.
+TEST_F(Trails, AnUnavailableComponentOrABlockedDialogIsReported) {
+    struct Case {
+        const char* component;
+        int attribute;
+        int value;
+        bool filter_stops;
+        int failed;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"ok", uiattr::kSensitive, 0, false, 0, "Component: ok is not available (insensitive). Cannot do action: Activate"},
+        {"ok", uiattr::kSensitive, 0, true, 1, "Component: ok is not available (insensitive). Cannot do action: Activate"},
+        {"ok", uiattr::kVisible, 0, true, 1, "Component: ok is not available (invisible). Cannot do action: Activate"},
+        {"login", uiattr::k_BlockingLevel, 1, false, 1,
+         "Device: login, is blocked by device login. Cannot do action: Activate, on component: ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const int before = _ui_attr_retrieve_int(Part(c.component), c.attribute);
+        ASSERT_EQ(_ui_attr_modify(Part(c.component), c.attribute, c.value, 0), 0);
+        ui_trail_set_error_filter(c.filter_stops ? +[] { return 0; } : nullptr);
+        ::testing::internal::CaptureStderr();
+        const int failed = PlayAll(WriteTrail("unavailable_trail.txt", kHeader + "~ Activate `login` `ok`\n"));
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        ui_trail_set_error_filter(nullptr);
+        ASSERT_EQ(_ui_attr_modify(Part(c.component), c.attribute, before, 0), 0);
+        EXPECT_EQ(failed, c.failed) << messages;
+        EXPECT_NE(messages.find(c.report), std::string::npos) << messages;
+        EXPECT_EQ(activations, 0);
+    }
+}
+
 } // namespace
