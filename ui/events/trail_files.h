@@ -27,6 +27,9 @@ struct ui_trail_hooks {
     void (*trace_activity)(int kind, const char* name);
     int (*global_operation)(int code, void* argument);
     const char* (*file_name)(int output);
+    int (*record_command)(const char* context, const void* command, const void* value, int action,
+                          uint32_t source);
+    int (*command_output_on)(uint32_t component);
 };
 
 // Installs the trail library's functions (null: none); the table must outlive its use.
@@ -75,4 +78,11 @@ int _ui_trail_global_operation(int code, void* argument);
 const char* _ui_trail_file_name(int output);
 // The action line of an action on the component (a DB store key) (its class decides the data); 0 or -1.
 int _ui_trail_write_action(uint32_t component, int action);
+// The command line of an executed command (a uiCmdCommand and its uiCmdValue, the context's name or
+// null, the component it came from or 0); 0 or -1.
+int _ui_trail_record_command(const char* context, const void* command, const void* value, int action,
+                             uint32_t source);
+// 1 when an executed command of the component (0: none) is recorded as a command line, 0 when the
+// component's action line stands for it.
+int _ui_trail_command_output_on(uint32_t component);
 }

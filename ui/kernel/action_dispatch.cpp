@@ -138,6 +138,12 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked) {
     if (_ui_attr_int_or(device, uiattr::kDialogStyle, -1) == 6) {
         return 0;
     }
+    // A command the trail records as a command line stands for the component's action line.
+    const uicmd_hooks* commands = _uicmd_get_hooks();
+    if (commands != nullptr && commands->execute_action != nullptr &&
+        _ui_krn_comp_command(component, action) != nullptr && _ui_trail_command_output_on(component) == 1) {
+        return 0;
+    }
     // The callers decided from the component's trail flag that the action is written.
     if (_ui_trail_write_action(component, action) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error writing action: %d, to trail, for component: %s",

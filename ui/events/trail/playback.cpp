@@ -8,6 +8,7 @@
 #include "coretools/run_mode.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/trail/command_lines.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/readers.h"
@@ -592,6 +593,15 @@ const char* FileName(int output) {
     return output != 0 ? _ui_trail_output_file_name() : play.name.c_str();
 }
 
+int RecordCommand(const char* context, const void* command, const void* value, int action, uint32_t source) {
+    return _ui_trail_write_command(context, static_cast<const uiCmdCommand*>(command),
+                                   static_cast<const uiCmdValue*>(value), action, DBHandle(source));
+}
+
+int CommandOutputOn(uint32_t component) {
+    return _ui_trail_cmd_output_enabled(DBHandle(component)) ? 1 : 0;
+}
+
 const ui_trail_hooks kHooks = {
     SetInputFile,
     OpenTrail,
@@ -611,6 +621,8 @@ const ui_trail_hooks kHooks = {
     _ui_trail_trace_activity,
     GlobalOperation,
     FileName,
+    RecordCommand,
+    CommandOutputOn,
 };
 
 } // namespace
