@@ -7,11 +7,13 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/operations.h"
+#include "ui/events/startup_services.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,28 @@ TEST_F(Linked, CommandLinesPlayByNameAndContext) {
         EXPECT_EQ((bold->flags & UI_CMD_HOVER) != 0, on == 1);
     }
     EXPECT_TRUE(log.empty());
+}
+
+// A toggle that runs a command is recorded as the command's line, not as its own action line, and
+// that line plays back on the linked toggles.
+TEST_F(Linked, AToggleRunningACommandRecordsTheCommandLine) {
+    uiCmdCommand* bold = uicmd_cmd_find("bold");
+    ASSERT_NE(bold, nullptr);
+    if (bold->definition == nullptr) {
+        ASSERT_NE(uicmd_define_command("bold", UI_CMD_TYPE_TOGGLE, Action, "Action"), nullptr);
+    }
+    _uicmd_palette_set_flags(_uicmd_default_palette(), UI_PAL_GUI_UPDATE);
+    _uicmd_palette_set_active(_uicmd_default_palette(), 1);
+    ASSERT_EQ(_ui_trail_set_output_file("commands_recorded.txt"), 0);
+    std::ofstream("toggle_one.txt") << "!UI trail file version 1\n~ Activate `cmds` `one` 0\n";
+    ASSERT_TRUE(ui_testing::play_trail("toggle_one.txt").ok());
+    EXPECT_EQ(log, (std::vector<std::string>{"action bold"}));
+    std::ifstream in("commands_recorded.txt");
+    std::stringstream recorded;
+    recorded << in.rdbuf();
+    const std::string text = recorded.str();
+    EXPECT_NE(text.find("\n~ Command `bold` 0\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("~ Activate `cmds` `one`"), std::string::npos) << text;
 }
 
 } // namespace
