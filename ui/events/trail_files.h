@@ -66,8 +66,8 @@ enum {
 void _ui_trace_activity(int kind, const char* name);
 // 1 while a trail is played so that each step shows (tutorial mode), else 0.
 int _ui_trail_tutorial_mode(void);
-// A global operation or attribute change the trail library serves, by its number: 6002 and 6058 add
-// an input or mapped-key fixer, 6060 and 6061 install the line source and the playback-state hook
+// A global operation or attribute change the trail library serves, by its number: 6002, 6058 and
+// 6097 add an input, mapped-key or command-context fixer, 6060 and 6061 install the line source and the playback-state hook
 // (argument: the function), 6016 ends playback, 6063 plays one wide trail line (argument: the text),
 // 6037 sets whether the coordinator drives input and 4043 sets or clears playback (argument: the
 // flag). The operation's answer; -1 for a number the
