@@ -18,7 +18,6 @@
 #include "ui/kernel/action_queue.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
-#include "ui/kernel/args.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/availability.h"
 #include "ui/kernel/class.h"
@@ -31,7 +30,6 @@
 #include "ui/kernel/krn.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/notifiers.h"
-#include "ui/kernel/operations.h"
 #include "ui/kernel/timers.h"
 
 #include <cstdio>
@@ -43,7 +41,6 @@ namespace {
 
 constexpr size_t kNameMax = 255;
 constexpr size_t kFixedNameMax = 260;
-constexpr int kTakeFocusOnActionOp = 2137;
 
 struct Playback {
     ui_trail_line_source line_source = nullptr;
@@ -168,24 +165,11 @@ DBHandle FindDevice(const std::string& name) {
                                     : _ui_krn_global_device_hash_find(name.substr(0, dot).c_str());
 }
 
-// Whether the component's class moves the focus to it for the action; a failure counts as yes.
-bool TakesFocus(DBHandle component, int action) {
-    int answer = 1;
-    intptr_t words[] = {action, reinterpret_cast<intptr_t>(&answer), 0};
-    ui_krn_args arguments(words);
-    if (_ui_krn_do_operation_args(component, kTakeFocusOnActionOp, &arguments) == -1) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error doing %s for component %s", "_ui_parse_action_component_id",
-                      "UI_take_focus_on_action_Op", _ui_msg_component_path(component));
-        return true;
-    }
-    return answer != 0;
-}
-
 // A line may act on a component only as a user could: its dialog not blocked by a modal one, the
 // component itself available. -1 when the line is in error, else 0.
 int CheckAvailable(DBHandle device, DBHandle component, int action, const std::string& device_name,
                    const std::string& component_name, const std::string& word) {
-    const bool takes_focus = TakesFocus(component, action);
+    const bool takes_focus = _ui_krn_take_focus_on_action(component, action, "_ui_parse_action_component_id") != 0;
     if (takes_focus && (_ui_krn_get_class_id(device) & UI_CLASS_ID_MASK) == UI_CLASS_DIALOG) {
         const int input = _ui_dlg_can_get_user_input(device);
         if (input == 2) {

@@ -7,7 +7,6 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/operations.h"
-#include "ui/events/startup_services.h"
 
 #include <gtest/gtest.h>
 
@@ -178,19 +177,25 @@ TEST_F(Linked, ATrailCommandLineSetsEveryLinkedToggle) {
     EXPECT_EQ(Int("two", uiattr::k_MixedValue), 1);
 }
 
+// "bold" defined (once in the program) and shown through the active default palette.
+uiCmdCommand* DefinedBold() {
+    uiCmdCommand* bold = uicmd_cmd_find("bold");
+    if (bold != nullptr && bold->definition == nullptr) {
+        bold = uicmd_define_command("bold", UI_CMD_TYPE_TOGGLE, Action, "Action");
+    }
+    _uicmd_palette_set_flags(_uicmd_default_palette(), UI_PAL_GUI_UPDATE);
+    _uicmd_palette_set_active(_uicmd_default_palette(), 1);
+    return bold;
+}
+
 const char* OldIsMain(const char* context) {
     return std::string(context) == "old" ? "main" : nullptr;
 }
 
 // Each trail holds the header and one command line; a refused line fails at line 2 and runs nothing.
 TEST_F(Linked, CommandLinesPlayByNameAndContext) {
-    uiCmdCommand* bold = uicmd_cmd_find("bold");
+    uiCmdCommand* bold = DefinedBold();
     ASSERT_NE(bold, nullptr);
-    if (bold->definition == nullptr) {
-        ASSERT_NE(uicmd_define_command("bold", UI_CMD_TYPE_TOGGLE, Action, "Action"), nullptr);
-    }
-    _uicmd_palette_set_flags(_uicmd_default_palette(), UI_PAL_GUI_UPDATE);
-    _uicmd_palette_set_active(_uicmd_default_palette(), 1);
     ASSERT_NE(uicmd_define_context("main", ui_testing::component("cmds", "cmds")), nullptr);
     ASSERT_EQ(_ui_krn_global_do_operation(6097, reinterpret_cast<void*>(&OldIsMain)), 0);
     struct Case {
@@ -236,14 +241,8 @@ TEST_F(Linked, CommandLinesPlayByNameAndContext) {
 // A toggle that runs a command is recorded as the command's line, not as its own action line, and
 // that line plays back on the linked toggles.
 TEST_F(Linked, AToggleRunningACommandRecordsTheCommandLine) {
-    uiCmdCommand* bold = uicmd_cmd_find("bold");
+    uiCmdCommand* bold = DefinedBold();
     ASSERT_NE(bold, nullptr);
-    if (bold->definition == nullptr) {
-        ASSERT_NE(uicmd_define_command("bold", UI_CMD_TYPE_TOGGLE, Action, "Action"), nullptr);
-    }
-    _uicmd_palette_set_flags(_uicmd_default_palette(), UI_PAL_GUI_UPDATE);
-    _uicmd_palette_set_active(_uicmd_default_palette(), 1);
-    ASSERT_EQ(_ui_trail_set_output_file("commands_recorded.txt"), 0);
     std::ofstream("toggle_one.txt") << "!UI trail file version 1\n~ Activate `cmds` `one` 0\n";
     ASSERT_TRUE(ui_testing::play_trail("toggle_one.txt").ok());
     EXPECT_EQ(log, (std::vector<std::string>{"action bold"}));
