@@ -84,6 +84,15 @@ extern "C" int _ui_trail_write_action(uint32_t component, int action) {
     return hooks != nullptr ? hooks->write_action(component, action) : 0;
 }
 
+extern "C" int _ui_trail_record_command(const char* context, const void* command, const void* value, int action,
+                                        uint32_t source) {
+    return hooks != nullptr ? hooks->record_command(context, command, value, action, source) : 0;
+}
+
+extern "C" int _ui_trail_command_output_on(uint32_t component) {
+    return hooks != nullptr ? hooks->command_output_on(component) : 0;
+}
+
 extern "C" int _ui_trail_tutorial_mode(void) {
     return hooks != nullptr ? hooks->tutorial_mode() : 0;
 }

@@ -27,6 +27,9 @@ struct ui_trail_hooks {
     void (*trace_activity)(int kind, const char* name);
     int (*global_operation)(int code, void* argument);
     const char* (*file_name)(int output);
+    int (*record_command)(const char* context, const void* command, const void* value, int action,
+                          uint32_t source);
+    int (*command_output_on)(uint32_t component);
 };
 
 // Installs the trail library's functions (null: none); the table must outlive its use.
@@ -63,8 +66,8 @@ enum {
 void _ui_trace_activity(int kind, const char* name);
 // 1 while a trail is played so that each step shows (tutorial mode), else 0.
 int _ui_trail_tutorial_mode(void);
-// A global operation or attribute change the trail library serves, by its number: 6002 and 6058 add
-// an input or mapped-key fixer, 6060 and 6061 install the line source and the playback-state hook
+// A global operation or attribute change the trail library serves, by its number: 6002, 6058 and
+// 6097 add an input, mapped-key or command-context fixer, 6060 and 6061 install the line source and the playback-state hook
 // (argument: the function), 6016 ends playback, 6063 plays one wide trail line (argument: the text),
 // 6037 sets whether the coordinator drives input and 4043 sets or clears playback (argument: the
 // flag). The operation's answer; -1 for a number the
@@ -75,4 +78,11 @@ int _ui_trail_global_operation(int code, void* argument);
 const char* _ui_trail_file_name(int output);
 // The action line of an action on the component (a DB store key) (its class decides the data); 0 or -1.
 int _ui_trail_write_action(uint32_t component, int action);
+// The command line of an executed command (a uiCmdCommand and its uiCmdValue, the context's name or
+// null, the component it came from or 0); 0 or -1.
+int _ui_trail_record_command(const char* context, const void* command, const void* value, int action,
+                             uint32_t source);
+// 1 when an executed command of the component (0: none) is recorded as a command line, 0 when the
+// component's action line stands for it.
+int _ui_trail_command_output_on(uint32_t component);
 }

@@ -98,17 +98,8 @@ int TrailFlag(DBHandle component, int action) {
     return int((_ui_krn_get_action_bits(component, uiattr::k_TrailActionList) >> bit) & 1u);
 }
 
-// Asks the component whether the action moves the focus to it; a failure counts as yes.
 bool TakesFocus(DBHandle component, int action) {
-    int answer = 1;
-    intptr_t words[] = {action, reinterpret_cast<intptr_t>(&answer), 0};
-    ui_krn_args arguments(words);
-    if (_ui_krn_do_operation_args(component, kTakeFocusOnActionOp, &arguments) == -1) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - error doing %s for component %s", "_ui_krn_callback_regardless",
-                      "ui_take_focus_on_action_Op", _ui_msg_component_path(component));
-        return true;
-    }
-    return answer != 0;
+    return _ui_krn_take_focus_on_action(component, action, "_ui_krn_callback_regardless") != 0;
 }
 
 void NotifyFocusComponent(DBHandle component) {
@@ -136,6 +127,12 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked) {
     }
     // A working device (DialogStyle 6) records nothing of its own actions.
     if (_ui_attr_int_or(device, uiattr::kDialogStyle, -1) == 6) {
+        return 0;
+    }
+    // A command the trail records as a command line stands for the component's action line.
+    const uicmd_hooks* commands = _uicmd_get_hooks();
+    if (commands != nullptr && commands->execute_action != nullptr &&
+        _ui_krn_comp_command(component, action) != nullptr && _ui_trail_command_output_on(component) == 1) {
         return 0;
     }
     // The callers decided from the component's trail flag that the action is written.
@@ -315,6 +312,18 @@ extern "C" int _ui_krn_callback(DBHandle component, int action) {
         return 0;
     }
     return _ui_krn_callback_regardless(component, action, nullptr, 0, nullptr, 0);
+}
+
+extern "C" int _ui_krn_take_focus_on_action(DBHandle component, int action, const char* caller) {
+    int answer = 1;
+    intptr_t words[] = {action, reinterpret_cast<intptr_t>(&answer), 0};
+    ui_krn_args arguments(words);
+    if (_ui_krn_do_operation_args(component, kTakeFocusOnActionOp, &arguments) == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error doing %s for component %s", caller, "ui_take_focus_on_action_Op",
+                      _ui_msg_component_path(component));
+        return 1;
+    }
+    return answer != 0 ? 1 : 0;
 }
 
 extern "C" int _ui_krn_callback_with_data(DBHandle component, int action, int immediate) {

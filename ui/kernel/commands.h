@@ -62,6 +62,7 @@ struct _uiCmdComponent {
 
 enum : uint8_t {
     UI_CMD_PLACEHOLDER = 0x02,
+    UI_CMD_HOVER = 0x20, // a trail's CommandHover line sets and clears it
 };
 // What a command does with its value, and the component attribute that holds it.
 enum : int32_t {
@@ -192,11 +193,14 @@ int _ui_krn_unregister_command(DBHandle component, void* command, int action);
 int _ui_krn_inject_command(DBHandle component, void* command, int action);
 
 // What the command layer above the kernel does for it: run the command a component's action names,
-// bring every palette's components up to date, and replay a command read from a trail.
+// bring every palette's components up to date, replay a command read from a trail, and find a context
+// by name (null when none has it) or a context's name (null for no name).
 struct uicmd_hooks {
     int (*execute_action)(DBHandle component, int action, uiCmdCommand* command);
     int (*update_interface)();
     int (*replay)(uiCmdCommand* command, const uiCmdValue* value);
+    void* (*find_context)(const char* name);
+    const char* (*context_name)(const void* context);
 };
 void _uicmd_set_hooks(const uicmd_hooks* hooks);
 

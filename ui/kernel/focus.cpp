@@ -733,6 +733,11 @@ void _ui_krn_set_blocking_dialog_hook(ui_krn_blocking_dialog_fn hook) {
     blocking_dialog_hook = hook;
 }
 
+DBHandle _ui_krn_blocking_dialog() {
+    DBHandle top = DB_NULL_HANDLE;
+    return blocking_dialog_hook != nullptr && blocking_dialog_hook(&top) == 0 ? top : DB_NULL_HANDLE;
+}
+
 int _ui_dlg_can_get_user_input(DBHandle component) {
     static const char* const kName = "_ui_dlg_can_get_user_input";
     if (!LiveKey(component)) {

@@ -85,6 +85,8 @@ int _ui_dlg_can_get_user_input(DBHandle component);
 // -1 when the stack cannot be read. Installed by the Dialog class; without it no dialog blocks.
 using ui_krn_blocking_dialog_fn = int (*)(DBHandle* top);
 void _ui_krn_set_blocking_dialog_hook(ui_krn_blocking_dialog_fn hook);
+// The topmost blocking dialog, the null handle for none or when it cannot be read.
+DBHandle _ui_krn_blocking_dialog();
 // 1 when the component may get user input now: its device is free, or it has ModalOverride while
 // the device takes input only for such components.
 int _ui_comp_can_get_input(DBHandle component);

@@ -365,6 +365,7 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     }
     case 6002:
     case 6058:
+    case 6097:
     case 6060:
     case 6061:
     case 6063:

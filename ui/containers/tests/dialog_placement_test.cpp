@@ -321,8 +321,9 @@ int PlaceFromTrail(void*, void*) {
 }
 
 TEST_F(DialogPlacement, PointerLocationsActAsCentredDuringPlayback) {
-    ASSERT_EQ(ui_testing::create_device("placed", "(Dialog placed (Components (Label go)) (Resources))"), 0);
+    // The dialog that plays the line opens last: a modal dialog opened after it would block it.
     placed_dialog = Fresh("target");
+    ASSERT_EQ(ui_testing::create_device("placed", "(Dialog placed (Components (Label go)) (Resources))"), 0);
     _ui_attr_modify(placed_dialog, uiattr::kStartLocation, 10, 0);
     ASSERT_EQ(_ui_krn_class_add_action(component("placed", "go"), UI_ACTIVATE_ACTION,
                                        reinterpret_cast<void*>(PlaceFromTrail), nullptr, nullptr),

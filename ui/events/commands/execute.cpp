@@ -1,6 +1,7 @@
 // Command execution with its palette and command hooks, groups, the update of linked components and
 // the replay of a trail's command line.
 #include "ui/events/commands/detail/records.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -269,7 +270,7 @@ _uiCmdComponent* ReplayTarget(uiCmdCommand* command) {
     return fallback != nullptr ? fallback : popup;
 }
 
-int ExecuteAction(DBHandle component, int, uiCmdCommand* command) {
+int ExecuteAction(DBHandle component, int action, uiCmdCommand* command) {
     uiCmdValue value;
     uicmd_init_value(&value, UI_CMD_VAL_NONE);
     if (_uicmd_command_get_component_value(command, component, &value) != 0) {
@@ -280,8 +281,12 @@ int ExecuteAction(DBHandle component, int, uiCmdCommand* command) {
     if (palette == 0) {
         palette = _uicmd_default_palette();
     }
-    const int result =
-        _uicmd_cmd_execute(command, palette, _uicmd_palette_get_context(palette), value, nullptr);
+    uiCmdContext* context = _uicmd_palette_get_context(palette);
+    if (_ui_trail_command_output_on(component) == 1 &&
+        _ui_trail_record_command(_uicmd_context_name(context), command, &value, action, component) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to write command to trail file", "_uicmd_execute_action");
+    }
+    const int result = _uicmd_cmd_execute(command, palette, context, value, nullptr);
     uicmd_free_value(&value);
     return result;
 }
@@ -294,7 +299,15 @@ int UpdateInterface() {
     return _uicmd_palette_update_interface();
 }
 
-constexpr uicmd_hooks kHooks{ExecuteAction, UpdateInterface, Replay};
+void* FindContext(const char* name) {
+    return _uicmd_context_find(name);
+}
+
+const char* ContextName(const void* context) {
+    return _uicmd_context_name(static_cast<const uiCmdContext*>(context));
+}
+
+constexpr uicmd_hooks kHooks{ExecuteAction, UpdateInterface, Replay, FindContext, ContextName};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "coretools/run_mode.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/trail/command_lines.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/readers.h"
@@ -18,13 +19,17 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/availability.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/desktop_hooks.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/notifiers.h"
 #include "ui/kernel/timers.h"
 
 #include <cstdio>
@@ -43,6 +48,7 @@ struct Playback {
     ui_trail_state_hook state_hook = nullptr;
     std::vector<ui_trail_input_fixer> input_fixers;
     std::vector<ui_trail_mapkey_fixer> mapkey_fixers;
+    std::vector<ui_trail_context_fixer> context_fixers;
     std::string name;
     bool started = false;
     bool playing = false;
@@ -159,6 +165,46 @@ DBHandle FindDevice(const std::string& name) {
                                     : _ui_krn_global_device_hash_find(name.substr(0, dot).c_str());
 }
 
+// A line may act on a component only as a user could: its dialog not blocked by a modal one, the
+// component itself available. -1 when the line is in error, else 0.
+int CheckAvailable(DBHandle device, DBHandle component, int action, const std::string& device_name,
+                   const std::string& component_name, const std::string& word) {
+    const bool takes_focus = _ui_krn_take_focus_on_action(component, action, "_ui_parse_action_component_id") != 0;
+    if (takes_focus && (_ui_krn_get_class_id(device) & UI_CLASS_ID_MASK) == UI_CLASS_DIALOG) {
+        const int input = _ui_dlg_can_get_user_input(device);
+        if (input == 2) {
+            const DBHandle top = _ui_krn_blocking_dialog();
+            const char* blocker = top != DB_NULL_HANDLE ? _ui_krn_component_name(top) : nullptr;
+            _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API,
+                          "Device: %s, is blocked by device %s. Cannot do action: %s, on component: %s",
+                          device_name.c_str(), blocker != nullptr ? blocker : "<INVALID>", word.c_str(),
+                          component_name.c_str());
+            return -1;
+        }
+        if (input == 1 && _ui_comp_has_modal_override(component) == 0) {
+            _ui_msg_info(UI_MSG_APPLICATION, "Device: %s, is in callback. Cannot do action: %s, on component: %s",
+                         device_name.c_str(), word.c_str(), component_name.c_str());
+        }
+    }
+    if (component == device || !takes_focus || _ui_krn_is_available(component, 1) != 0) {
+        return 0;
+    }
+    const bool sensitive_decides = action == UI_SELECT_ACTION || action == UI_ACTIVATE_ACTION ||
+                                   action == UI_UPDATE_ACTION || action == UI_FOCUSIN_ACTION;
+    const bool insensitive = sensitive_decides && _ui_krn_has_attr(component, uiattr::kSensitive) == 1 &&
+                             _ui_attr_retrieve_int(component, uiattr::kSensitive) == 0;
+    _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Component: %s is not available %s. Cannot do action: %s",
+                  component_name.c_str(), insensitive ? "(insensitive)" : "(invisible)", word.c_str());
+    if (!insensitive && _ui_get_invisible_pick_mode() != 0) {
+        return 0;
+    }
+    if (FilterLetsGoOn()) {
+        return 0;
+    }
+    play.failed = true;
+    return -1;
+}
+
 // -1: the line is in error; 0 played; -2 the reader carried the action out.
 int PlayActionLine(const char16_t* at, int action, const std::string& device_name,
                    const std::string& component_name, const std::string& word) {
@@ -172,8 +218,17 @@ int PlayActionLine(const char16_t* at, int action, const std::string& device_nam
                       device_name.c_str(), component_name.c_str());
         return -1;
     }
+    const int usable = CheckAvailable(device, component, action, device_name, component_name, word);
     while (*at == u' ' || *at == u'\t') {
         ++at;
+    }
+    if (usable == -1) {
+        // A continued line in error takes its continuation with it.
+        if (*at == u'\\') {
+            std::u16string rest;
+            ReadLine(&rest);
+        }
+        return -1;
     }
     const char16_t* data = *at == 0 || *at == u'\\' ? nullptr : at;
     if (_ui_krn_class_trail_bit(_ui_krn_get_class_id(component), action) == 255) {
@@ -256,23 +311,62 @@ bool ReadCommandValue(const char16_t** at, const uiCmdCommand* command, uiCmdVal
     }
 }
 
-// A command line: the command's name and its value, replayed by the command layer.
+// A command line: "Command" (or "CommandHover") then `name` or `name@context` and the value the
+// command's type writes; the command layer replays it.
 bool PlayCommandLine(const char16_t* at, const std::string& word) {
     const uicmd_hooks* hooks = _uicmd_get_hooks();
-    if (word != "Command" || hooks == nullptr || hooks->replay == nullptr) {
+    const bool hover = word == "CommandHover";
+    if ((word != "Command" && !hover) || hooks == nullptr || hooks->replay == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action type '%s'",
                       word.c_str());
         return false;
     }
     std::string name;
-    uiCmdCommand* command = nullptr;
-    if (_ui_parser_read_str(&at, &name) != 1 || (command = uicmd_cmd_find(name.c_str())) == nullptr) {
-        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command '%s'", name.c_str());
+    if (_ui_parser_read_str(&at, &name) != 1) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
         return false;
+    }
+    std::string context_name;
+    const size_t sign = name.find('@');
+    if (sign != std::string::npos) {
+        context_name = name.substr(sign + 1);
+        name.resize(sign);
+        for (const ui_trail_context_fixer fixer : play.context_fixers) {
+            if (const char* fixed = fixer(context_name.c_str())) {
+                context_name = fixed;
+                break;
+            }
+        }
+    }
+    uiCmdCommand* command = uicmd_cmd_find(name.c_str());
+    if (command == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action, '%s'", name.c_str());
+        return false;
+    }
+    if (sign != std::string::npos &&
+        (hooks->find_context == nullptr || hooks->find_context(context_name.c_str()) == nullptr)) {
+        _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file command action, '%s@%s'",
+                      name.c_str(), context_name.c_str());
+        return false;
+    }
+    if (hover) {
+        // A hover line carries the hover flag alone; nothing is executed.
+        int32_t on = 0;
+        if (_ui_parser_read_int(&at, &on) != 1) {
+            _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file data for command '%s'",
+                          name.c_str());
+            return false;
+        }
+        command->flags = uint8_t(on != 0 ? command->flags | UI_CMD_HOVER : command->flags & ~UI_CMD_HOVER);
+        return true;
     }
     uiCmdValue value;
     uicmd_init_value(&value, UI_CMD_VAL_NONE);
     const bool read = ReadCommandValue(&at, command, &value);
+    if (read && _ui_modal_hook_active() != 0) {
+        const std::string text = sign == std::string::npos ? name : name + "@" + context_name;
+        _ui_krn_call_mapkey_notifiers(UI_ACTIVATE_ACTION, text.c_str());
+    }
     const bool played = read && hooks->replay(command, &value) == 0;
     uicmd_free_value(&value);
     if (!read) {
@@ -456,6 +550,9 @@ int GlobalOperation(int code, void* argument) {
     case 6058:
         _ui_trail_add_mapkey_input_fixer(reinterpret_cast<ui_trail_mapkey_fixer>(argument));
         return 0;
+    case 6097:
+        _ui_trail_add_context_input_fixer(reinterpret_cast<ui_trail_context_fixer>(argument));
+        return 0;
     case 6060:
         _ui_trail_set_line_source(reinterpret_cast<ui_trail_line_source>(argument));
         return 0;
@@ -480,6 +577,15 @@ const char* FileName(int output) {
     return output != 0 ? _ui_trail_output_file_name() : play.name.c_str();
 }
 
+int RecordCommand(const char* context, const void* command, const void* value, int action, uint32_t source) {
+    return _ui_trail_write_command(context, static_cast<const uiCmdCommand*>(command),
+                                   static_cast<const uiCmdValue*>(value), action, DBHandle(source));
+}
+
+int CommandOutputOn(uint32_t component) {
+    return _ui_trail_cmd_output_enabled(DBHandle(component)) ? 1 : 0;
+}
+
 const ui_trail_hooks kHooks = {
     SetInputFile,
     OpenTrail,
@@ -499,6 +605,8 @@ const ui_trail_hooks kHooks = {
     _ui_trail_trace_activity,
     GlobalOperation,
     FileName,
+    RecordCommand,
+    CommandOutputOn,
 };
 
 } // namespace
@@ -592,5 +700,11 @@ void _ui_trail_add_input_fixer(ui_trail_input_fixer fixer) {
 void _ui_trail_add_mapkey_input_fixer(ui_trail_mapkey_fixer fixer) {
     if (fixer != nullptr) {
         play.mapkey_fixers.push_back(fixer);
+    }
+}
+
+void _ui_trail_add_context_input_fixer(ui_trail_context_fixer fixer) {
+    if (fixer != nullptr) {
+        play.context_fixers.push_back(fixer);
     }
 }

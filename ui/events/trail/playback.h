@@ -22,12 +22,16 @@ using ui_trail_input_fixer = int (*)(const char* device, char* fixed);
 using ui_trail_mapkey_fixer = int (*)(const char* device, char* fixed_device, const char* component,
                                       char* fixed_component);
 
+// Renames the context of a command line: the new name (kept by the fixer), null to pass.
+using ui_trail_context_fixer = const char* (*)(const char* context);
+
 void _ui_trail_set_line_source(ui_trail_line_source source);
 void _ui_trail_set_playback_state_hook(ui_trail_state_hook hook);
 void _ui_trail_set_modal_state_hook(ui_trail_state_hook hook);
 // The first fixer that answers non-zero wins.
 void _ui_trail_add_input_fixer(ui_trail_input_fixer fixer);
 void _ui_trail_add_mapkey_input_fixer(ui_trail_mapkey_fixer fixer);
+void _ui_trail_add_context_input_fixer(ui_trail_context_fixer fixer);
 
 // Plays the next line: 1 when a line was played (or playback waits for its sync tags), -1 when the
 // line failed (reported; playback goes on), 0 when no trail is played or it has ended.

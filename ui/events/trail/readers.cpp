@@ -228,6 +228,10 @@ const ui_trail_class_row* _ui_trail_class_row(int class_id, int action) {
     return every;
 }
 
+bool _ui_trail_is_password(DBHandle component) {
+    return IsPassword(component);
+}
+
 void _ui_trail_mask_secret(DBHandle component, int attribute, ui_trail_value* value) {
     if (attribute != uiattr::kValue || !IsPassword(component)) {
         return;

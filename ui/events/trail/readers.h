@@ -24,6 +24,8 @@ int _ui_trail_write_class_data(DBHandle component, int action);
 int _ui_trail_read_class_data(DBHandle component, int action, const char16_t* data);
 
 // A secret (the text of a Password component) as asterisks, one for each character.
+// True for a component whose text is a secret (a password field).
+bool _ui_trail_is_password(DBHandle component);
 void _ui_trail_mask_secret(DBHandle component, int attribute, ui_trail_value* value);
 
 // The shared readers.

@@ -6,10 +6,13 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,6 +175,83 @@ TEST_F(Linked, ATrailCommandLineSetsEveryLinkedToggle) {
     EXPECT_EQ(_uicmd_cmd_execute(bold, palette, nullptr, mixed, nullptr), 0);
     EXPECT_EQ(Int("one", uiattr::k_MixedValue), 1);
     EXPECT_EQ(Int("two", uiattr::k_MixedValue), 1);
+}
+
+// "bold" defined (once in the program) and shown through the active default palette.
+uiCmdCommand* DefinedBold() {
+    uiCmdCommand* bold = uicmd_cmd_find("bold");
+    if (bold != nullptr && bold->definition == nullptr) {
+        bold = uicmd_define_command("bold", UI_CMD_TYPE_TOGGLE, Action, "Action");
+    }
+    _uicmd_palette_set_flags(_uicmd_default_palette(), UI_PAL_GUI_UPDATE);
+    _uicmd_palette_set_active(_uicmd_default_palette(), 1);
+    return bold;
+}
+
+const char* OldIsMain(const char* context) {
+    return std::string(context) == "old" ? "main" : nullptr;
+}
+
+// Each trail holds the header and one command line; a refused line fails at line 2 and runs nothing.
+TEST_F(Linked, CommandLinesPlayByNameAndContext) {
+    uiCmdCommand* bold = DefinedBold();
+    ASSERT_NE(bold, nullptr);
+    ASSERT_NE(uicmd_define_context("main", ui_testing::component("cmds", "cmds")), nullptr);
+    ASSERT_EQ(_ui_krn_global_do_operation(6097, reinterpret_cast<void*>(&OldIsMain)), 0);
+    struct Case {
+        const char* line;
+        int failed_line;
+        int set; // of both toggles afterwards, -1 when not looked at
+        const char* report;
+    };
+    const Case cases[] = {
+        {"~ Command `bold` 1", 0, 1, nullptr},
+        {"~ Command `bold@main` 0", 0, 0, nullptr},
+        {"~ Command `bold@old` 1", 0, 1, nullptr},
+        {"~ Command `bold@nowhere` 0", 2, 1, "Invalid trail file command action, 'bold@nowhere'"},
+        {"~ Command `nothing` 0", 2, 1, "Invalid trail file command action, 'nothing'"},
+        {"~ Commands `bold` 0", 2, 1, "Invalid trail file command action type 'Commands'"},
+        {"~ Command `bold` x", 2, 1, "Invalid trail file data for command 'bold'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        log.clear();
+        std::ofstream("command_line.txt") << "!UI trail file version 1\n" << c.line << "\n";
+        ::testing::internal::CaptureStderr();
+        const ui_testing::TrailResult result = ui_testing::play_trail("command_line.txt");
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result.failed_line, c.failed_line) << messages;
+        EXPECT_EQ(log.size(), c.failed_line == 0 ? 1u : 0u);
+        EXPECT_EQ(Int("one", uiattr::kSet), c.set);
+        EXPECT_EQ(Int("two", uiattr::kSet), c.set);
+        if (c.report != nullptr) {
+            EXPECT_NE(messages.find(c.report), std::string::npos) << messages;
+        }
+    }
+    // A hover line sets and clears the hover flag and executes nothing.
+    log.clear();
+    for (int on : {1, 0}) {
+        std::ofstream("command_line.txt") << "!UI trail file version 1\n~ CommandHover `bold` " << on << "\n";
+        EXPECT_TRUE(ui_testing::play_trail("command_line.txt").ok());
+        EXPECT_EQ((bold->flags & UI_CMD_HOVER) != 0, on == 1);
+    }
+    EXPECT_TRUE(log.empty());
+}
+
+// A toggle that runs a command is recorded as the command's line, not as its own action line, and
+// that line plays back on the linked toggles.
+TEST_F(Linked, AToggleRunningACommandRecordsTheCommandLine) {
+    uiCmdCommand* bold = DefinedBold();
+    ASSERT_NE(bold, nullptr);
+    std::ofstream("toggle_one.txt") << "!UI trail file version 1\n~ Activate `cmds` `one` 0\n";
+    ASSERT_TRUE(ui_testing::play_trail("toggle_one.txt").ok());
+    EXPECT_EQ(log, (std::vector<std::string>{"action bold"}));
+    std::ifstream in("commands_recorded.txt");
+    std::stringstream recorded;
+    recorded << in.rdbuf();
+    const std::string text = recorded.str();
+    EXPECT_NE(text.find("\n~ Command `bold` 0\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("~ Activate `cmds` `one`"), std::string::npos) << text;
 }
 
 } // namespace

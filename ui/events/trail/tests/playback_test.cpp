@@ -2,6 +2,7 @@
 // class readers, directives and failing lines.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail/command_lines.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/playback.h"
@@ -12,6 +13,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
@@ -325,6 +327,113 @@ TEST_F(Trails, AGivenLinePlaysAtOnceAndAPlayingTrailIsTerminated) {
     EXPECT_TRUE(tc_is_driven());
     EXPECT_EQ(_ui_krn_global_do_operation(6037, 0), 0);
     EXPECT_FALSE(tc_is_driven());
+}
+
+// A line acts only where a user could: an unavailable button is reported and, with the filter
+// answering 0, its line fails; a dialog blocked by a modal one always fails the line.
+TEST_F(Trails, AnUnavailableComponentOrABlockedDialogIsReported) {
+    struct Case {
+        const char* component;
+        int attribute;
+        int value;
+        bool filter_stops;
+        int failed;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"ok", uiattr::kSensitive, 0, false, 0, "Component: ok is not available (insensitive). Cannot do action: Activate"},
+        {"ok", uiattr::kSensitive, 0, true, 1, "Component: ok is not available (insensitive). Cannot do action: Activate"},
+        {"ok", uiattr::kVisible, 0, true, 1, "Component: ok is not available (invisible). Cannot do action: Activate"},
+        {"login", uiattr::k_BlockingLevel, 1, false, 1,
+         "Device: login, is blocked by device login. Cannot do action: Activate, on component: ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const int before = _ui_attr_retrieve_int(Part(c.component), c.attribute);
+        ASSERT_EQ(_ui_attr_modify(Part(c.component), c.attribute, c.value, 0), 0);
+        ui_trail_set_error_filter(c.filter_stops ? +[] { return 0; } : nullptr);
+        ::testing::internal::CaptureStderr();
+        const int failed = PlayAll(WriteTrail("unavailable_trail.txt", kHeader + "~ Activate `login` `ok`\n"));
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        ui_trail_set_error_filter(nullptr);
+        ASSERT_EQ(_ui_attr_modify(Part(c.component), c.attribute, before, 0), 0);
+        EXPECT_EQ(failed, c.failed) << messages;
+        EXPECT_NE(messages.find(c.report), std::string::npos) << messages;
+        EXPECT_EQ(activations, 0);
+    }
+}
+
+uiCmdCommand* TypedCommand(const char* name, int32_t type) {
+    uiCmdCommand* command = uicmd_cmd_find(name);
+    if (command == nullptr) {
+        command = _uicmd_command_alloc_holder(name);
+    }
+    command->type = type;
+    return command;
+}
+
+// Each executed command gives one line: its name (with the context), then its value as its type
+// writes it; a text typed in a password field travels as asterisks only.
+TEST_F(Trails, CommandLinesCarryTheValueByTheCommandsType) {
+    uiCmdCommand* secret = TypedCommand("secret", UI_CMD_TYPE_STRING_VALUE);
+    ASSERT_EQ(_uicmd_cmd_register_action(secret, Part("name"), UI_ACTIVATE_ACTION), 0);
+    ASSERT_EQ(_ui_attr_modify(Part("name"), uiattr::kPassword, 1, 0), 0);
+    char a[] = "a";
+    char bc[] = "bc";
+    char* texts[] = {a, bc};
+    char** array = static_cast<char**>(xar_alloc(2, int32_t(sizeof(char*)), 3));
+    array[0] = texts[0];
+    array[1] = texts[1];
+    uiCmdValue many;
+    uicmd_init_value(&many, UI_CMD_VAL_STRING_ARRAY);
+    uicmd_set_char_array_value(&many, array);
+    xar_free(&array);
+    uiCmdValue on;
+    uicmd_init_value(&on, UI_CMD_VAL_BOOL)->data.integer = 1;
+    uiCmdValue word;
+    uicmd_init_value(&word, UI_CMD_VAL_STRING);
+    uicmd_set_char_value(&word, "abc");
+    uiCmdValue open;
+    uicmd_init_value(&open, UI_CMD_VAL_STRING);
+    uicmd_set_char_value(&open, "open");
+    struct Case {
+        uiCmdCommand* command;
+        const char* context;
+        const uiCmdValue* value;
+        int action;
+        int result;
+        const char* line;
+    };
+    const Case cases[] = {
+        {TypedCommand("bold", UI_CMD_TYPE_TOGGLE), nullptr, &on, UI_ACTIVATE_ACTION, 0, "~ Command `bold` 1\n"},
+        {TypedCommand("bold", UI_CMD_TYPE_TOGGLE), "main", &on, UI_ACTIVATE_ACTION, 0, "~ Command `bold@main` 1\n"},
+        {TypedCommand("bold", UI_CMD_TYPE_TOGGLE), nullptr, &word, UI_ACTIVATE_ACTION, -1, "~ Command `bold`\n"},
+        {TypedCommand("bold", UI_CMD_TYPE_TOGGLE), nullptr, &on, UI_COMMAND_HOVER_ACTION, 0,
+         "~ CommandHover `bold` 0\n"},
+        {secret, nullptr, &word, UI_ACTIVATE_ACTION, 0, "~ Command `secret` `***`\n"},
+        {TypedCommand("plain", UI_CMD_TYPE_STRING_VALUE), nullptr, &open, UI_ACTIVATE_ACTION, 0,
+         "~ Command `plain` `open`\n"},
+        {TypedCommand("pick", UI_CMD_TYPE_MULTI_SELECT), nullptr, &many, UI_ACTIVATE_ACTION, 0,
+         "~ Command `pick` 2 `a` `bc`\n"},
+        {TypedCommand("go", UI_CMD_TYPE_PUSH), nullptr, &on, UI_ACTIVATE_ACTION, 0, "~ Command `go`\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(_ui_trail_write_command(c.context, c.command, c.value, c.action, DB_NULL_HANDLE), c.result);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        tc_flush_output();
+        const std::string recorded = ReadFile(kOutput);
+        EXPECT_EQ(recorded.substr(recorded.rfind("~ ")), c.line) << messages;
+        if (c.result == -1) {
+            EXPECT_NE(messages.find("conflicting cmd and value type for cmd 'bold'"), std::string::npos) << messages;
+        }
+    }
+    ASSERT_EQ(_ui_attr_modify(Part("name"), uiattr::kPassword, 0, 0), 0);
+    uicmd_free_value(&many);
+    uicmd_free_value(&word);
+    uicmd_free_value(&open);
+    EXPECT_EQ(ReadFile(kOutput).find("abc"), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,13 @@
+// Command lines of a recorded trail.
+#pragma once
+
+#include "ui/kernel/commands.h"
+
+// Writes "~ Command `name`" (or `name@context`) and the executed value by the command's type, or
+// "~ CommandHover `name`" and the hover flag for the hover action; a text from a password field is
+// written as asterisks. 0, or -1 after a report (a value of the wrong type is left out).
+int _ui_trail_write_command(const char* context, const uiCmdCommand* command, const uiCmdValue* value,
+                            int action, DBHandle source);
+// Whether an executed command of the component (none: the null handle) is recorded as a command
+// line: a hidden switch turns them all off, else the component's CmdTrailOutput decides when set.
+bool _ui_trail_cmd_output_enabled(DBHandle component);
