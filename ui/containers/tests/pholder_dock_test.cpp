@@ -194,6 +194,8 @@ TEST_F(Containers, ADockRefusesWhatItCannotHoldAndSaysWhy) {
     }
     const DBHandle tool = component("tool", "tool");
     EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(tool, 627)), dock);
+    // The application-modal dialog served only to be refused; left up, it would block the others.
+    ASSERT_EQ(ui_testing::destroy_device("modal"), 0);
     // A trail drives the docked dialog as any other.
     int activations = 0;
     ASSERT_EQ(ui_add_action("tool", "body", UI_ACTIVATE_ACTION, Counter, &activations, nullptr), 0);
@@ -220,7 +222,7 @@ TEST_F(Containers, ADockRefusesWhatItCannotHoldAndSaysWhy) {
     EXPECT_EQ(_ui_attr_retrieve_int(host, uiattr::k_Height), empty_height);
     // A dialog that is not docked there cannot be removed.
     EXPECT_EQ(ui_do_operation("harbour", "dock", kRemoveDialogOp, "tool"), -1);
-    for (const char* name : {"tool", "modal", "harbour"}) {
+    for (const char* name : {"tool", "harbour"}) {
         EXPECT_EQ(ui_testing::destroy_device(name), 0);
     }
 }
