@@ -1,5 +1,5 @@
-// Global operations and global attributes. Images, fonts and colours answer through their layers'
-// calls. The operations and attributes whose layers (colour schemes, image texts and files, styles,
+// Global operations and global attributes. Images, fonts, colours and styles answer through their
+// layers' calls. The operations and attributes whose layers (colour schemes, image texts and files,
 // drag and drop, translations, trail playback, shortcuts, help and the command layer) are not in the
 // tree yet are refused as not available, after their argument words are taken.
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -50,7 +50,11 @@ constexpr int32_t kRgbColour = 0x01000000;
 constexpr int kImageNames = 4026;
 constexpr int kShortcutCandidates = 4068;
 constexpr int kHighDpiEnabled = 490;
-constexpr int kGhostTopOffset = 11;
+// The ghost event of a global modify.
+constexpr int kGhostGlobalModify = 11;
+// The style manager's attributes: the current style, the loaded styles.
+constexpr int kStyleName = 4045;
+constexpr int kStyleNames = 4047;
 constexpr ui_hidden_name kNullActionDataSwitch = ui_hide("UI_REPORT_NULL_ACTION_DATA");
 constexpr ui_hidden_name kApplicationFlagSwitch = ui_hide("UI_APPLICATION_FLAG");
 
@@ -250,6 +254,24 @@ int FontOperation(int operation, ui_krn_args& a) {
         break;
     }
     return _ui_font_global_operation(operation - 6001, words, number);
+}
+
+// The style manager's operations: unload a style (6070), a style's images (6076) and the look
+// prefixes (6082, a count first).
+int StyleOperation(int operation, ui_krn_args& a) {
+    intptr_t words[3] = {};
+    if (operation == 6082) {
+        words[0] = a.next_int();
+        words[1] = a.next_word();
+        words[2] = a.next_word();
+    } else if (operation == 6076) {
+        for (intptr_t& word : words) {
+            word = a.next_word();
+        }
+    } else {
+        words[0] = a.next_word();
+    }
+    return _ui_style_global_operation(operation - 6001, words);
 }
 
 ui_krn_resource_operations resource_operations{};
@@ -526,6 +548,10 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         auto* frame = static_cast<uiImageFrame*>(a.next_pointer());
         return name == nullptr || frame == nullptr ? -1 : _ui_image_get_rgba(name, frame);
     }
+    case 6070:
+    case 6076:
+    case 6082:
+        return StyleOperation(operation, a);
     default:
         return Unavailable("Global operation", operation);
     }
@@ -738,6 +764,9 @@ int Inquire(int attribute, void* out) {
         const int written = _ui_krn_current_action_written();
         return written == -1 ? -1 : Answer(out, written);
     }
+    case kStyleName:
+    case kStyleNames:
+        return _ui_style_global_inquire(attribute, out);
     default:
         return Unavailable("Global attribute", attribute);
     }
@@ -794,7 +823,7 @@ int Modify(int attribute, intptr_t value) {
         return _ui_trail_set_output_file(reinterpret_cast<const char*>(value)) == 0 ? 0 : -1;
     case 4009:
         _ui_set_dialog_top_offset(int(value));
-        _ui_ghost_event(kGhostTopOffset, int(value));
+        _ui_ghost_event(kGhostGlobalModify, int(value));
         return 0;
     case 4058:
         _ui_msg_error(UI_MSG_APPLICATION, "Bad global attribute: %d", attribute);
@@ -874,6 +903,14 @@ int Modify(int attribute, intptr_t value) {
         return 0;
     case kImageNames:
         return ReadOnly("Cannot modify the list of images\n");
+    case kStyleName:
+        if (_ui_style_global_modify(attribute, value) != 0) {
+            return -1;
+        }
+        _ui_ghost_event(kGhostGlobalModify, value);
+        return 0;
+    case kStyleNames:
+        return ReadOnly("Cannot modify the list of loaded styles\n");
     default:
         return Unavailable("Global attribute", attribute);
     }

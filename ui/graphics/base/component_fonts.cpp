@@ -33,19 +33,29 @@ int _ui_font_refresh() {
 }
 
 namespace {
-int (*style_update)(DBHandle) = nullptr;
-int (*style_update_part)(DBHandle) = nullptr;
+const ui_style_hooks* style_hooks = nullptr;
 } // namespace
 
-void _ui_style_set_component_hooks(int (*update_style)(DBHandle), int (*update_style_part)(DBHandle)) {
-    style_update = update_style;
-    style_update_part = update_style_part;
+void _ui_style_set_hooks(const ui_style_hooks* installed) {
+    style_hooks = installed;
 }
 
 int _ui_comp_update_style(DBHandle component) {
-    return style_update != nullptr ? style_update(component) : 0;
+    return style_hooks != nullptr ? style_hooks->update_style(component) : 0;
 }
 
 int _ui_comp_update_style_part(DBHandle component) {
-    return style_update_part != nullptr ? style_update_part(component) : 0;
+    return style_hooks != nullptr ? style_hooks->update_style_part(component) : 0;
+}
+
+int _ui_style_global_operation(int code, const intptr_t* words) {
+    return style_hooks != nullptr ? style_hooks->global_operation(code, words) : -1;
+}
+
+int _ui_style_global_inquire(int attribute, void* out) {
+    return style_hooks != nullptr ? style_hooks->global_inquire(attribute, out) : -1;
+}
+
+int _ui_style_global_modify(int attribute, intptr_t value) {
+    return style_hooks != nullptr ? style_hooks->global_modify(attribute, value) : -1;
 }

@@ -32,5 +32,19 @@ struct ui_font_hooks {
 };
 // The font layer's entries (kept by address; null restores the answers without fonts).
 void _ui_font_set_hooks(const ui_font_hooks* hooks);
-// The style manager's entries for the two style calls; null restores the answers without styles.
-void _ui_style_set_component_hooks(int (*update_style)(DBHandle), int (*update_style_part)(DBHandle));
+// The style manager's global operations (code = operation id - 6001: 69, 75 and 81) with their
+// argument words; -1 without a style manager.
+int _ui_style_global_operation(int code, const intptr_t* words);
+// The style manager's global attributes (4045, 4047); -1 without a style manager.
+int _ui_style_global_inquire(int attribute, void* out);
+int _ui_style_global_modify(int attribute, intptr_t value);
+
+struct ui_style_hooks {
+    int (*update_style)(DBHandle component);
+    int (*update_style_part)(DBHandle component);
+    int (*global_operation)(int code, const intptr_t* words);
+    int (*global_inquire)(int attribute, void* out);
+    int (*global_modify)(int attribute, intptr_t value);
+};
+// The style manager's entries (kept by address); null restores the answers without styles.
+void _ui_style_set_hooks(const ui_style_hooks* hooks);

@@ -1,5 +1,6 @@
 // The style manager behind the kernel's style calls and start-up, with the classic look as the look
 // that draws and as the last fallback.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "pfa/pfa_archive.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/base/component_fonts.h"
@@ -8,6 +9,8 @@
 #include "ui/graphics/styles/style_file.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/styles/zip_archive.h"
+
+#include <cstring>
 
 namespace {
 
@@ -33,6 +36,43 @@ const uiLookChoice kLooks[] = {
     {0, _ui_look_nographics_init},
 };
 
+// The kernel's global operations of the style manager, by code (operation id - 6001).
+int GlobalOperation(int code, const intptr_t* words) {
+    switch (code) {
+    case 69:
+        return _ui_style_unload_named(reinterpret_cast<const char*>(words[0]));
+    case 75:
+        return _ui_style_images_named(reinterpret_cast<const char*>(words[0]),
+                                      reinterpret_cast<char***>(words[1]), reinterpret_cast<int*>(words[2]));
+    case 81:
+        return _ui_style_set_prefixes(int(words[0]), reinterpret_cast<const char* const*>(words[1]),
+                                      reinterpret_cast<const char* const*>(words[2]));
+    default:
+        return -1;
+    }
+}
+
+// The current style's name (4045) as a copy the caller frees, and the loaded styles' names (4047).
+int GlobalInquire(int attribute, void* out) {
+    if (attribute == 4047) {
+        _ui_style_names(static_cast<char***>(out));
+        return 0;
+    }
+    const char* name = _ui_style_name(0);
+    const char* text = name != nullptr ? name : "";
+    char* copy = static_cast<char*>(getmem(int32_t(std::strlen(text) + 1)));
+    std::strcpy(copy, text);
+    *static_cast<char**>(out) = copy;
+    return 0;
+}
+
+int GlobalModify(int attribute, intptr_t value) {
+    return attribute == 4045 ? _ui_style_set_user_file(reinterpret_cast<const char*>(value)) : -1;
+}
+
+const ui_style_hooks kStyleHooks = {_ui_style_comp_update, _ui_style_comp_update_part, GlobalOperation,
+                                    GlobalInquire, GlobalModify};
+
 } // namespace
 
 void _ui_style_install_looks() {
@@ -50,6 +90,6 @@ void ui_styles_install() {
     _ui_style_set_reader(_ui_style_file_reader);
     _ui_style_set_release(_ui_style_file_release);
     _ui_style_set_user_reader(_ui_style_user_reader);
-    _ui_style_set_component_hooks(_ui_style_comp_update, _ui_style_comp_update_part);
+    _ui_style_set_hooks(&kStyleHooks);
     _ui_style_set_startup_hook(_ui_style_init);
 }

@@ -632,13 +632,15 @@ int _ui_style_names(char*** out) {
         count += entry.lookup != nullptr ? 1 : 0;
     }
     if (out != nullptr) {
-        *out = static_cast<char**>(getmem(int32_t(sizeof(char*) * size_t(count > 0 ? count : 1))));
+        // Null-terminated, as callers given only the list need its end.
+        *out = static_cast<char**>(getmem(int32_t(sizeof(char*) * size_t(count + 1))));
         int at = 0;
         for (const Entry& entry : table) {
             if (entry.lookup != nullptr) {
                 (*out)[at++] = Copy(entry.lookup);
             }
         }
+        (*out)[at] = nullptr;
     }
     return count;
 }

@@ -119,6 +119,7 @@ int _ui_style_lookup(const char* name);
 int _ui_style_unload(int index);
 const char* _ui_style_name(int index);
 const char* _ui_style_file_name(int index);
+// The lookup names of the loaded styles as a new null-terminated array of new names; their number.
 int _ui_style_names(char*** names);
 // Unloads a style read from a file by its lookup name; -1 when unknown or built-in.
 int _ui_style_unload_named(const char* name);

@@ -4,15 +4,19 @@
 #include "ui/graphics/images/tests/image_fixture.h"
 #include "pfa/pfa_archive.h"
 #include "pfa/pfa_name.h"
+#include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/images/files/files.h"
 #include "ui/graphics/styles/style_file.h"
 #include "ui/graphics/styles/tests/zip_writer.h"
 #include "ui/graphics/styles/zip_archive.h"
+#include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +285,105 @@ TEST_F(LoadedStyle, AUserStyleFileBecomesStyleZero) {
     ASSERT_EQ(_ui_style_init(5), 0);
     EXPECT_STREQ(_ui_style_name(0), "Windows Classic");
     _ui_style_set_user_reader(nullptr);
+}
+
+// Frees a null-terminated list of names and gives them as strings.
+std::vector<std::string> TakeNames(char** names) {
+    std::vector<std::string> taken;
+    for (char** at = names; at != nullptr && *at != nullptr; ++at) {
+        taken.emplace_back(*at);
+        freemem(*at);
+    }
+    freemem(names);
+    return taken;
+}
+
+TEST_F(LoadedStyle, TheKernelsGlobalCallsReachTheStyleManager) {
+    ui_styles_install();
+    const std::string path = Write("global", "[PushButton]\nBGColor = 1 2 3 4\n[ListItem]\nBGColor = 5 6 7 8\n");
+    const std::string mine = Write("global_mine", "Name = Mine\n[PushButton]\nFGColor = Red\n");
+    ASSERT_GE(_ui_style_load(path.c_str(), 0, 0, nullptr), 2);
+    char** names = nullptr;
+    char* name = nullptr;
+    int count = -1;
+    const char* looks[] = {"Other", "Windows Classic"};
+    const char* prefixes[] = {"o_", "c_"};
+    const char* empty_look[] = {""};
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        int answer;
+        const char* message;             // logged, or null
+        std::function<void()> then = {}; // what the call left behind
+    };
+    const Case cases[] = {
+        {"a built-in style is not unloaded", [&] { return _ui_krn_global_do_operation(6070, "Default"); }, -1,
+         nullptr},
+        {"the images of a style read from a file",
+         [&] { return _ui_krn_global_do_operation(6076, path.c_str(), &names, &count); }, 0, nullptr,
+         [&] {
+             EXPECT_EQ(count, 2);
+             EXPECT_EQ(TakeNames(names), (std::vector<std::string>{" 0x04030201", " 0x08070605"}));
+         }},
+        {"an empty name means style 0", [&] { return _ui_krn_global_do_operation(6076, "", &names, &count); },
+         0, nullptr,
+         [&] {
+             TakeNames(names);
+             char** own = nullptr;
+             EXPECT_EQ(count, _ui_style_images(0, &own));
+             TakeNames(own);
+         }},
+        {"images without a count out",
+         [&] { return _ui_krn_global_do_operation(6076, path.c_str(), &names, nullptr); }, -1, nullptr},
+        {"prefixes with an empty look name",
+         [&] { return _ui_krn_global_do_operation(6082, 1, empty_look, nullptr); }, -1, nullptr,
+         [&] { EXPECT_STREQ(_ui_style_prefix(), ""); }},
+        {"prefixes: the pair named like style 0 counts",
+         [&] { return _ui_krn_global_do_operation(6082, 2, looks, prefixes); }, 0, nullptr,
+         [&] { EXPECT_STREQ(_ui_style_prefix(), "c_"); }},
+        {"the loaded styles", [&] { return _ui_krn_global_inquire(4047, &names, 0); }, 0, nullptr,
+         [&] {
+             const auto loaded = TakeNames(names);
+             EXPECT_NE(std::find(loaded.begin(), loaded.end(), path), loaded.end());
+         }},
+        {"the loaded styles are read only", [&] { return _ui_krn_global_modify(4047, nullptr, 0); }, -1,
+         "Cannot modify the list of loaded styles"},
+        {"a style read from a file is unloaded", [&] { return _ui_krn_global_do_operation(6070, path.c_str()); },
+         0, nullptr, [&] { EXPECT_EQ(_ui_style_lookup(path.c_str()), -1); }},
+        {"an unknown style is not unloaded", [&] { return _ui_krn_global_do_operation(6070, path.c_str()); },
+         -1, nullptr},
+        {"the current style's name", [&] { return _ui_krn_global_inquire(4045, &name, 0); }, 0, nullptr,
+         [&] {
+             EXPECT_STREQ(name, "Windows Classic");
+             freemem(name);
+         }},
+        {"the current style's name without an out", [&] { return _ui_krn_global_inquire(4045, nullptr, 0); },
+         -1, nullptr},
+        {"the user's style file is stored for the next set-up",
+         [&] { return _ui_krn_global_modify(4045, mine.c_str(), 0); }, 0, nullptr,
+         [&] {
+             EXPECT_EQ(_ui_style_user_file(), mine);
+             images_test::Errors([] { ASSERT_EQ(_ui_style_init(5), 0); });
+             ASSERT_EQ(_ui_krn_global_inquire(4045, &name, 0), 0);
+             EXPECT_STREQ(name, "Mine");
+             freemem(name);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int answer = 0;
+        const std::string log = images_test::Errors([&] { answer = c.call(); });
+        EXPECT_EQ(answer, c.answer);
+        if (c.message != nullptr) {
+            EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        }
+        if (c.then) {
+            c.then();
+        }
+    }
+    _ui_krn_global_modify(4045, "", 0);
+    _ui_style_set_user_reader(nullptr);
+    _ui_style_set_hooks(nullptr);
 }
 
 TEST_F(LoadedStyle, ALibraryIsRefusedAsUnparsable) {
