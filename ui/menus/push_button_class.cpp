@@ -370,6 +370,25 @@ int DispatchLater(void* button, void* key) {
     return 0;
 }
 
+} // namespace
+
+// A key the callback left alone goes on to the dialog.
+void push_button::KeyDone(DBHandle button, int flag) {
+    if (flag == 0 || Int(button, uiattr::k_KeyPressed) != Int(button, uiattr::k_LastKeyPressed)) {
+        return;
+    }
+    const uint32_t key = uint32_t(Int(button, uiattr::k_KeyPressed));
+    if (ui_key_value(key) == UI_KEY_TAB) {
+        _ui_krn_move_focus(button, int(key));
+    } else {
+        // Once the KEY action is over: the dialog's own handling may run actions of its own.
+        _main_thread_add_callback(DispatchLater, reinterpret_cast<void*>(uintptr_t(button)),
+                                  reinterpret_cast<void*>(uintptr_t(key)));
+    }
+}
+
+namespace {
+
 int PostCallback(DBHandle button, int action, int flag) {
     switch (action) {
     case UI_ARM_ACTION:
@@ -381,17 +400,7 @@ int PostCallback(DBHandle button, int action, int flag) {
         Set(button, uiattr::kDefaultButtonAction, 0);
         break;
     case UI_KEY_ACTION:
-        // A key the callback left alone goes on to the dialog.
-        if (flag != 0 && Int(button, uiattr::k_KeyPressed) == Int(button, uiattr::k_LastKeyPressed)) {
-            const uint32_t key = uint32_t(Int(button, uiattr::k_KeyPressed));
-            if (ui_key_value(key) == UI_KEY_TAB) {
-                _ui_krn_move_focus(button, int(key));
-            } else {
-                // Once the KEY action is over: the dialog's own handling may run actions of its own.
-                _main_thread_add_callback(DispatchLater, reinterpret_cast<void*>(uintptr_t(button)),
-                                          reinterpret_cast<void*>(uintptr_t(key)));
-            }
-        }
+        push_button::KeyDone(button, flag);
         break;
     default:
         break;
@@ -558,6 +567,23 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
 
 } // namespace
 
+void push_button::ShareMethods(ui_creation_methods* creation, ui_inst_methods* methods) {
+    super = *methods;
+    creation->init_instance = InitInstance;
+    methods->pre_callback = PreCallback;
+    methods->do_operation = DoOperation;
+    methods->resize = Resize;
+    methods->unrealize = Unrealize;
+    methods->get_size = GetSize;
+    methods->mnemonic = MnemonicSlot;
+    methods->accelerator = AcceleratorSlot;
+    methods->set_focus = SetFocus;
+}
+
+int push_button::Mnemonic(DBHandle button) {
+    return int(ShownMnemonic(button));
+}
+
 int _ui_pushbtn_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
                             ui_inst_methods* methods) {
     if (_ui_krn_add_class_table(class_key, kPushButtonAttrNames, kPushButtonDefaults,
@@ -578,21 +604,12 @@ int _ui_pushbtn_get_methods(DBHandle class_key, ui_class_methods* class_methods,
     if (_ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
         return -1;
     }
-    super = *methods;
+    push_button::ShareMethods(creation, methods);
     class_methods->init_resource = InitResource;
-    creation->init_instance = InitInstance;
     creation->create_instance = CreateInstance;
     methods->modify = Modify;
-    methods->do_operation = DoOperation;
-    methods->pre_callback = PreCallback;
     methods->post_callback = PostCallback;
     methods->destroy = Destroy;
-    methods->resize = Resize;
-    methods->unrealize = Unrealize;
-    methods->get_size = GetSize;
-    methods->mnemonic = MnemonicSlot;
-    methods->accelerator = AcceleratorSlot;
     methods->allow_event = AllowEvent;
-    methods->set_focus = SetFocus;
     return 0;
 }
