@@ -144,13 +144,12 @@ const int32_t kTrailActions[] = {UI_KEY_ACTION,        UI_ACTIVATE_ACTION, UI_LB
                                  UI_LBUTTON_DBLCLK_ACTION, UI_RBUTTON_ARM_ACTION, UI_FOCUSIN_ACTION,
                                  UI_FOCUSOUT_ACTION,   UI_ENTER_ACTION,    UI_EXIT_ACTION};
 
-constexpr int32_t kStandardWidthGroup = -32768;
 constexpr int32_t kWindowText = 21;
 constexpr int32_t kMenuText = 25;
 constexpr int32_t k3DText = 36;
 constexpr int32_t kWindowBackground = 20;
 constexpr int32_t kMenuBackground = 24;
-enum : int32_t { kCheckStyle = 0, kToggleStyle = 1, kToolStyle = 2, kFlatStyle = 3 };
+enum : int32_t { kCheckStyle = 0, kToolStyle = 2, kFlatStyle = 3 };
 
 ui_inst_methods super{};
 
@@ -181,26 +180,12 @@ int CreateInstance(DBHandle button) {
     if (Int(button, uiattr::kKeyboardInput) == 2) {
         Set(button, uiattr::kKeyboardInput, style == kToolStyle || style == kFlatStyle ? 0 : 1);
     }
-    if (Int(button, uiattr::kWidthGroup) == 0) {
-        const int32_t standard = Int(button, uiattr::kUseStandardWidth);
-        const bool attached = Int(button, uiattr::kAttachLeft) != 0 || Int(button, uiattr::kAttachRight) != 0 ||
-                              Int(button, uiattr::kAttachTop) != 0 || Int(button, uiattr::kAttachBottom) != 0;
-        if (standard == 1 ||
-            (standard != 0 && style == kToggleStyle && !attached && !push_button::InMenu(button))) {
-            Set(button, uiattr::kWidthGroup, kStandardWidthGroup);
-        }
-    }
+    push_button::JoinStandardWidth(button);
     return 0;
 }
 
 int Validate(DBHandle button, int attribute, intptr_t, int) {
     switch (attribute) {
-    case uiattr::kLabel:
-    case uiattr::kButtonAlignment:
-        if (const int letter = push_button::Mnemonic(button); letter != 0) {
-            _ui_krn_remove_mnemonic(button, uint32_t(letter));
-        }
-        return 0;
     case uiattr::kSet:
         // Setting the value always ends the mixed state.
         if (Int(button, uiattr::k_MixedValue) != 0) {
@@ -219,59 +204,8 @@ int Validate(DBHandle button, int attribute, intptr_t, int) {
     }
 }
 
-int PreModify(DBHandle button, int attribute, intptr_t, int) {
-    if (attribute == uiattr::kAcceleratorCode) {
-        if (const int32_t key = Int(button, attribute); key != 0) {
-            _ui_krn_remove_accelerator(button, uint32_t(key));
-        }
-    }
-    return 0;
-}
-
-int PostModify(DBHandle button, int attribute) {
-    switch (attribute) {
-    case uiattr::kLabel:
-    case uiattr::kButtonAlignment:
-        if (const int letter = push_button::Mnemonic(button); letter != 0) {
-            _ui_krn_set_mnemonic(button, uint32_t(letter));
-        }
-        break;
-    case uiattr::kVisible:
-    case uiattr::kMapped:
-        if (_ui_krn_is_managed(button) == 1) {
-            _ui_attr_visibility_changed(button, attribute);
-        }
-        break;
-    case uiattr::kSensitive:
-        if (Int(button, uiattr::kSensitive) == 0 && Int(button, uiattr::k_Highlight) != 0) {
-            _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(0), 0);
-        }
-        break;
-    case uiattr::k_Highlight: {
-        const int action = Int(button, uiattr::k_Highlight) != 0 ? UI_ENTER_ACTION : UI_EXIT_ACTION;
-        if (_ui_krn_action_is_set(button, action) == 1 && _ui_comp_can_get_input(button) == 1) {
-            _ui_krn_push_action(button, action, 1, 0);
-        }
-        break;
-    }
-    case uiattr::kAcceleratorCode:
-        if (const int32_t key = Int(button, attribute); key != 0) {
-            _ui_krn_set_accelerator(button, uint32_t(key));
-        }
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-int NativeModify(DBHandle button, int attribute) {
-    push_button::AttributeChanged(button, attribute);
-    return 0;
-}
-
 int Modify(DBHandle button, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(button, attribute, value, count, Validate, PreModify, PostModify, NativeModify);
+    return push_button::Modify(button, attribute, value, count, Validate);
 }
 
 // While mixed, a modify of Set is carried out even when the value is unchanged.
@@ -306,12 +240,7 @@ int PostCallback(DBHandle button, int action, int flag) {
 
 int Destroy(DBHandle button, intptr_t word) {
     push_button::DestroyParts(button);
-    if (const int32_t key = Int(button, uiattr::kAcceleratorCode); key != 0) {
-        _ui_krn_remove_accelerator(button, uint32_t(key));
-    }
-    if (const int letter = push_button::Mnemonic(button); letter != 0) {
-        _ui_krn_remove_mnemonic(button, uint32_t(letter));
-    }
+    push_button::RemoveShortcuts(button);
     return super.destroy != nullptr ? super.destroy(button, word) : 0;
 }
 

@@ -266,14 +266,7 @@ int CreateInstance(DBHandle button) {
     if (Int(button, uiattr::kKeyboardInput) == 2) {
         Set(button, uiattr::kKeyboardInput, style == kToolStyle || style == kFlatStyle || style == kLinkStyle ? 0 : 1);
     }
-    if (Int(button, uiattr::kWidthGroup) == 0) {
-        const int32_t standard = Int(button, uiattr::kUseStandardWidth);
-        const bool attached = Int(button, uiattr::kAttachLeft) != 0 || Int(button, uiattr::kAttachRight) != 0 ||
-                              Int(button, uiattr::kAttachTop) != 0 || Int(button, uiattr::kAttachBottom) != 0;
-        if (standard == 1 || (standard != 0 && style == 1 && !attached && !push_button::InMenu(button))) {
-            Set(button, uiattr::kWidthGroup, kStandardWidthGroup);
-        }
-    }
+    push_button::JoinStandardWidth(button);
     return 0;
 }
 
@@ -283,12 +276,6 @@ bool FixedOnceManaged(int attribute) {
 }
 
 int Validate(DBHandle button, int attribute, intptr_t, int) {
-    if (attribute == uiattr::kLabel || attribute == uiattr::kButtonAlignment) {
-        if (const uint32_t letter = ShownMnemonic(button); letter != 0) {
-            _ui_krn_remove_mnemonic(button, letter);
-        }
-        return 0;
-    }
     if (FixedOnceManaged(attribute) && Managed(button)) {
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing PushButton: %s",
                       _ui_attr_name_text(button, attribute), _ui_msg_component_path(button));
@@ -352,7 +339,7 @@ int NativeModify(DBHandle button, int attribute) {
 }
 
 int Modify(DBHandle button, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(button, attribute, value, count, Validate, PreModify, PostModify, NativeModify);
+    return push_button::Modify(button, attribute, value, count, Validate);
 }
 
 int PreCallback(DBHandle button, int action) {
@@ -371,6 +358,38 @@ int DispatchLater(void* button, void* key) {
 }
 
 } // namespace
+
+void push_button::JoinStandardWidth(DBHandle button) {
+    if (Int(button, uiattr::kWidthGroup) != 0) {
+        return;
+    }
+    const int32_t standard = Int(button, uiattr::kUseStandardWidth);
+    const bool attached = Int(button, uiattr::kAttachLeft) != 0 || Int(button, uiattr::kAttachRight) != 0 ||
+                          Int(button, uiattr::kAttachTop) != 0 || Int(button, uiattr::kAttachBottom) != 0;
+    if (standard == 1 ||
+        (standard != 0 && Int(button, uiattr::kButtonStyle) == 1 && !attached && !push_button::InMenu(button))) {
+        Set(button, uiattr::kWidthGroup, kStandardWidthGroup);
+    }
+}
+
+int push_button::Modify(DBHandle button, int attribute, intptr_t value, int count,
+                        int (*validate)(DBHandle, int, intptr_t, int)) {
+    if (attribute == uiattr::kLabel || attribute == uiattr::kButtonAlignment) {
+        if (const uint32_t letter = ShownMnemonic(button); letter != 0) {
+            _ui_krn_remove_mnemonic(button, letter);
+        }
+    }
+    return _ui_genclass_modify(button, attribute, value, count, validate, PreModify, PostModify, NativeModify);
+}
+
+void push_button::RemoveShortcuts(DBHandle button) {
+    if (const int32_t key = Int(button, uiattr::kAcceleratorCode); key != 0) {
+        _ui_krn_remove_accelerator(button, uint32_t(key));
+    }
+    if (const uint32_t letter = ShownMnemonic(button); letter != 0) {
+        _ui_krn_remove_mnemonic(button, letter);
+    }
+}
 
 // A key the callback left alone goes on to the dialog.
 void push_button::KeyDone(DBHandle button, int flag) {
@@ -418,12 +437,7 @@ int Destroy(DBHandle button, intptr_t word) {
             _ui_krn_class_modify(dialog, uiattr::kDefaultButton, intptr_t(""), 0);
         }
     }
-    if (const int32_t key = Int(button, uiattr::kAcceleratorCode); key != 0) {
-        _ui_krn_remove_accelerator(button, uint32_t(key));
-    }
-    if (const uint32_t letter = ShownMnemonic(button); letter != 0) {
-        _ui_krn_remove_mnemonic(button, letter);
-    }
+    push_button::RemoveShortcuts(button);
     return super.destroy != nullptr ? super.destroy(button, word) : 0;
 }
 
@@ -578,10 +592,6 @@ void push_button::ShareMethods(ui_creation_methods* creation, ui_inst_methods* m
     methods->mnemonic = MnemonicSlot;
     methods->accelerator = AcceleratorSlot;
     methods->set_focus = SetFocus;
-}
-
-int push_button::Mnemonic(DBHandle button) {
-    return int(ShownMnemonic(button));
 }
 
 int _ui_pushbtn_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,

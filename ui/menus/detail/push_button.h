@@ -50,7 +50,14 @@ void ActivationSequence(DBHandle button);
 void ShareMethods(ui_creation_methods* creation, ui_inst_methods* methods);
 // After a KEY action: Tab moves the focus, other keys go to the dialog.
 void KeyDone(DBHandle button, int flag);
-int Mnemonic(DBHandle button);
+// The generic modify with the push button's steps around a class's own validate step; the old
+// mnemonic of a changing label leaves the shortcut table first.
+int Modify(DBHandle button, int attribute, intptr_t value, int count,
+           int (*validate)(DBHandle, int, intptr_t, int));
+// Creation: WidthGroup 0 becomes the dialog's standard-width group where UseStandardWidth asks for it.
+void JoinStandardWidth(DBHandle button);
+// Destruction: the accelerator and the shown mnemonic leave the shortcut table.
+void RemoveShortcuts(DBHandle button);
 
 // The native layer: creation, attribute changes, destruction, placement.
 int CreateParts(DBHandle button);

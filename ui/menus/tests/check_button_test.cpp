@@ -193,8 +193,9 @@ TEST_F(CheckButtons, CreationDecidesKeyboardInputAndButtonStyleIsFixedOnceManage
 TEST_F(CheckButtons, LooksOfTheSetAndTheInsensitiveButton) {
     Create("(wrap.Set 1)");
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)), "check_set",
-                                          "a dialog titled \"Checks\": a check box with a tick beside \"Wrap\", "
-                                          "then the raised push button \"Start\""));
+                                          "a dialog titled \"Checks\": a white check box with a black tick, "
+                                          "then \"Wrap\" with its W underlined, then the text \"Start\" "
+                                          "of the push button"));
     struct Case {
         const char* resources;
         const char* image;
