@@ -145,10 +145,7 @@ const int32_t kTrailActions[] = {UI_KEY_ACTION,        UI_ACTIVATE_ACTION, UI_LB
                                  UI_FOCUSOUT_ACTION,   UI_ENTER_ACTION,    UI_EXIT_ACTION};
 
 constexpr int32_t kWindowText = 21;
-constexpr int32_t kMenuText = 25;
 constexpr int32_t k3DText = 36;
-constexpr int32_t kWindowBackground = 20;
-constexpr int32_t kMenuBackground = 24;
 enum : int32_t { kCheckStyle = 0, kToolStyle = 2, kFlatStyle = 3 };
 
 ui_inst_methods super{};
@@ -161,13 +158,7 @@ void Set(DBHandle button, int attribute, intptr_t value) {
 
 int InitResource(DBHandle button, DBHandle) {
     if (push_button::InMenu(button)) {
-        Set(button, uiattr::kFontClass, 1);
-        if (Int(button, uiattr::kForegroundColor) == kWindowText) {
-            Set(button, uiattr::kForegroundColor, kMenuText);
-        }
-        if (Int(button, uiattr::kBackgroundColor) == kWindowBackground) {
-            Set(button, uiattr::kBackgroundColor, kMenuBackground);
-        }
+        push_button::UseMenuLook(button, kWindowText);
     } else if (Int(button, uiattr::kButtonStyle) != kCheckStyle &&
                Int(button, uiattr::kForegroundColor) == kWindowText) {
         Set(button, uiattr::kForegroundColor, k3DText);

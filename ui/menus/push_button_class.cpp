@@ -228,13 +228,7 @@ void DetachStdButton(DBHandle button) {
 int InitResource(DBHandle button, DBHandle) {
     DetachStdButton(button);
     if (push_button::InMenu(button)) {
-        Set(button, uiattr::kFontClass, 1);
-        if (Int(button, uiattr::kForegroundColor) == k3DText) {
-            Set(button, uiattr::kForegroundColor, kMenuText);
-        }
-        if (Int(button, uiattr::kBackgroundColor) == kWindowBackground) {
-            Set(button, uiattr::kBackgroundColor, kMenuBackground);
-        }
+        push_button::UseMenuLook(button, k3DText);
     }
     if (Int(button, uiattr::kButtonStyle) == kLinkStyle) {
         const char* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(button, uiattr::kCursor));
@@ -358,6 +352,16 @@ int DispatchLater(void* button, void* key) {
 }
 
 } // namespace
+
+void push_button::UseMenuLook(DBHandle button, int32_t text_colour) {
+    Set(button, uiattr::kFontClass, 1);
+    if (Int(button, uiattr::kForegroundColor) == text_colour) {
+        Set(button, uiattr::kForegroundColor, kMenuText);
+    }
+    if (Int(button, uiattr::kBackgroundColor) == kWindowBackground) {
+        Set(button, uiattr::kBackgroundColor, kMenuBackground);
+    }
+}
 
 void push_button::JoinStandardWidth(DBHandle button) {
     if (Int(button, uiattr::kWidthGroup) != 0) {

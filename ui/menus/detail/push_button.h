@@ -54,6 +54,9 @@ void KeyDone(DBHandle button, int flag);
 // mnemonic of a changing label leaves the shortcut table first.
 int Modify(DBHandle button, int attribute, intptr_t value, int count,
            int (*validate)(DBHandle, int, intptr_t, int));
+// In a menu: the menu font class, and the given default text colour and the window background
+// become the menu's.
+void UseMenuLook(DBHandle button, int32_t text_colour);
 // Creation: WidthGroup 0 becomes the dialog's standard-width group where UseStandardWidth asks for it.
 void JoinStandardWidth(DBHandle button);
 // Destruction: the accelerator and the shown mnemonic leave the shortcut table.
