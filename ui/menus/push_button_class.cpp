@@ -228,13 +228,7 @@ void DetachStdButton(DBHandle button) {
 int InitResource(DBHandle button, DBHandle) {
     DetachStdButton(button);
     if (push_button::InMenu(button)) {
-        Set(button, uiattr::kFontClass, 1);
-        if (Int(button, uiattr::kForegroundColor) == k3DText) {
-            Set(button, uiattr::kForegroundColor, kMenuText);
-        }
-        if (Int(button, uiattr::kBackgroundColor) == kWindowBackground) {
-            Set(button, uiattr::kBackgroundColor, kMenuBackground);
-        }
+        push_button::UseMenuLook(button, k3DText);
     }
     if (Int(button, uiattr::kButtonStyle) == kLinkStyle) {
         const char* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(button, uiattr::kCursor));
@@ -266,14 +260,7 @@ int CreateInstance(DBHandle button) {
     if (Int(button, uiattr::kKeyboardInput) == 2) {
         Set(button, uiattr::kKeyboardInput, style == kToolStyle || style == kFlatStyle || style == kLinkStyle ? 0 : 1);
     }
-    if (Int(button, uiattr::kWidthGroup) == 0) {
-        const int32_t standard = Int(button, uiattr::kUseStandardWidth);
-        const bool attached = Int(button, uiattr::kAttachLeft) != 0 || Int(button, uiattr::kAttachRight) != 0 ||
-                              Int(button, uiattr::kAttachTop) != 0 || Int(button, uiattr::kAttachBottom) != 0;
-        if (standard == 1 || (standard != 0 && style == 1 && !attached && !push_button::InMenu(button))) {
-            Set(button, uiattr::kWidthGroup, kStandardWidthGroup);
-        }
-    }
+    push_button::JoinStandardWidth(button);
     return 0;
 }
 
@@ -283,12 +270,6 @@ bool FixedOnceManaged(int attribute) {
 }
 
 int Validate(DBHandle button, int attribute, intptr_t, int) {
-    if (attribute == uiattr::kLabel || attribute == uiattr::kButtonAlignment) {
-        if (const uint32_t letter = ShownMnemonic(button); letter != 0) {
-            _ui_krn_remove_mnemonic(button, letter);
-        }
-        return 0;
-    }
     if (FixedOnceManaged(attribute) && Managed(button)) {
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing PushButton: %s",
                       _ui_attr_name_text(button, attribute), _ui_msg_component_path(button));
@@ -352,7 +333,7 @@ int NativeModify(DBHandle button, int attribute) {
 }
 
 int Modify(DBHandle button, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(button, attribute, value, count, Validate, PreModify, PostModify, NativeModify);
+    return push_button::Modify(button, attribute, value, count, Validate);
 }
 
 int PreCallback(DBHandle button, int action) {
@@ -370,6 +351,67 @@ int DispatchLater(void* button, void* key) {
     return 0;
 }
 
+} // namespace
+
+void push_button::UseMenuLook(DBHandle button, int32_t text_colour) {
+    Set(button, uiattr::kFontClass, 1);
+    if (Int(button, uiattr::kForegroundColor) == text_colour) {
+        Set(button, uiattr::kForegroundColor, kMenuText);
+    }
+    if (Int(button, uiattr::kBackgroundColor) == kWindowBackground) {
+        Set(button, uiattr::kBackgroundColor, kMenuBackground);
+    }
+}
+
+void push_button::JoinStandardWidth(DBHandle button) {
+    if (Int(button, uiattr::kWidthGroup) != 0) {
+        return;
+    }
+    const int32_t standard = Int(button, uiattr::kUseStandardWidth);
+    const bool attached = Int(button, uiattr::kAttachLeft) != 0 || Int(button, uiattr::kAttachRight) != 0 ||
+                          Int(button, uiattr::kAttachTop) != 0 || Int(button, uiattr::kAttachBottom) != 0;
+    if (standard == 1 ||
+        (standard != 0 && Int(button, uiattr::kButtonStyle) == 1 && !attached && !push_button::InMenu(button))) {
+        Set(button, uiattr::kWidthGroup, kStandardWidthGroup);
+    }
+}
+
+int push_button::Modify(DBHandle button, int attribute, intptr_t value, int count,
+                        int (*validate)(DBHandle, int, intptr_t, int)) {
+    if (attribute == uiattr::kLabel || attribute == uiattr::kButtonAlignment) {
+        if (const uint32_t letter = ShownMnemonic(button); letter != 0) {
+            _ui_krn_remove_mnemonic(button, letter);
+        }
+    }
+    return _ui_genclass_modify(button, attribute, value, count, validate, PreModify, PostModify, NativeModify);
+}
+
+void push_button::RemoveShortcuts(DBHandle button) {
+    if (const int32_t key = Int(button, uiattr::kAcceleratorCode); key != 0) {
+        _ui_krn_remove_accelerator(button, uint32_t(key));
+    }
+    if (const uint32_t letter = ShownMnemonic(button); letter != 0) {
+        _ui_krn_remove_mnemonic(button, letter);
+    }
+}
+
+// A key the callback left alone goes on to the dialog.
+void push_button::KeyDone(DBHandle button, int flag) {
+    if (flag == 0 || Int(button, uiattr::k_KeyPressed) != Int(button, uiattr::k_LastKeyPressed)) {
+        return;
+    }
+    const uint32_t key = uint32_t(Int(button, uiattr::k_KeyPressed));
+    if (ui_key_value(key) == UI_KEY_TAB) {
+        _ui_krn_move_focus(button, int(key));
+    } else {
+        // Once the KEY action is over: the dialog's own handling may run actions of its own.
+        _main_thread_add_callback(DispatchLater, reinterpret_cast<void*>(uintptr_t(button)),
+                                  reinterpret_cast<void*>(uintptr_t(key)));
+    }
+}
+
+namespace {
+
 int PostCallback(DBHandle button, int action, int flag) {
     switch (action) {
     case UI_ARM_ACTION:
@@ -381,17 +423,7 @@ int PostCallback(DBHandle button, int action, int flag) {
         Set(button, uiattr::kDefaultButtonAction, 0);
         break;
     case UI_KEY_ACTION:
-        // A key the callback left alone goes on to the dialog.
-        if (flag != 0 && Int(button, uiattr::k_KeyPressed) == Int(button, uiattr::k_LastKeyPressed)) {
-            const uint32_t key = uint32_t(Int(button, uiattr::k_KeyPressed));
-            if (ui_key_value(key) == UI_KEY_TAB) {
-                _ui_krn_move_focus(button, int(key));
-            } else {
-                // Once the KEY action is over: the dialog's own handling may run actions of its own.
-                _main_thread_add_callback(DispatchLater, reinterpret_cast<void*>(uintptr_t(button)),
-                                          reinterpret_cast<void*>(uintptr_t(key)));
-            }
-        }
+        push_button::KeyDone(button, flag);
         break;
     default:
         break;
@@ -409,12 +441,7 @@ int Destroy(DBHandle button, intptr_t word) {
             _ui_krn_class_modify(dialog, uiattr::kDefaultButton, intptr_t(""), 0);
         }
     }
-    if (const int32_t key = Int(button, uiattr::kAcceleratorCode); key != 0) {
-        _ui_krn_remove_accelerator(button, uint32_t(key));
-    }
-    if (const uint32_t letter = ShownMnemonic(button); letter != 0) {
-        _ui_krn_remove_mnemonic(button, letter);
-    }
+    push_button::RemoveShortcuts(button);
     return super.destroy != nullptr ? super.destroy(button, word) : 0;
 }
 
@@ -558,6 +585,19 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
 
 } // namespace
 
+void push_button::ShareMethods(ui_creation_methods* creation, ui_inst_methods* methods) {
+    super = *methods;
+    creation->init_instance = InitInstance;
+    methods->pre_callback = PreCallback;
+    methods->do_operation = DoOperation;
+    methods->resize = Resize;
+    methods->unrealize = Unrealize;
+    methods->get_size = GetSize;
+    methods->mnemonic = MnemonicSlot;
+    methods->accelerator = AcceleratorSlot;
+    methods->set_focus = SetFocus;
+}
+
 int _ui_pushbtn_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
                             ui_inst_methods* methods) {
     if (_ui_krn_add_class_table(class_key, kPushButtonAttrNames, kPushButtonDefaults,
@@ -578,21 +618,12 @@ int _ui_pushbtn_get_methods(DBHandle class_key, ui_class_methods* class_methods,
     if (_ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
         return -1;
     }
-    super = *methods;
+    push_button::ShareMethods(creation, methods);
     class_methods->init_resource = InitResource;
-    creation->init_instance = InitInstance;
     creation->create_instance = CreateInstance;
     methods->modify = Modify;
-    methods->do_operation = DoOperation;
-    methods->pre_callback = PreCallback;
     methods->post_callback = PostCallback;
     methods->destroy = Destroy;
-    methods->resize = Resize;
-    methods->unrealize = Unrealize;
-    methods->get_size = GetSize;
-    methods->mnemonic = MnemonicSlot;
-    methods->accelerator = AcceleratorSlot;
     methods->allow_event = AllowEvent;
-    methods->set_focus = SetFocus;
     return 0;
 }

@@ -35,6 +35,8 @@ enum : int {
     kDefaultButtonPart = 1,
     kToolButtonPart = 3,
     kMenuButtonPart = 30,
+    kCheckButtonUnsetPart = 4,
+    kMenuCheckButtonUnsetPart = 32,
 };
 enum : int {
     kNormal = 0,
@@ -42,7 +44,9 @@ enum : int {
     kPressedState = 2,
     kFocused = 3,
     kDisabled = 4,
+    kChecked = 5,
     kHotDisabled = 6,
+    kCheckedDisabled = 8,
     kActivated = 9,
 };
 constexpr int32_t kNoColour = 255;
@@ -321,7 +325,41 @@ bool IsDefaultButton(DBHandle button) {
     return std::strcmp(name, "/") == 0 || (own != nullptr && std::strcmp(name, own) == 0);
 }
 
+bool IsCheckStyle(DBHandle button) {
+    return IsCheckButton(button) && Int(button, uiattr::kButtonStyle) == 0;
+}
+
+// 2 while mixed, else the value.
+int ImageIndex(DBHandle button) {
+    if (Int(button, uiattr::k_MixedValue) != 0) {
+        return 2;
+    }
+    const int value = Int(button, uiattr::kSet);
+    return value >= 0 && value <= 2 ? value : 1;
+}
+
+const char* CheckImage(DBHandle button) {
+    static const int kAttrs[3] = {uiattr::kUnselected_image, uiattr::kSelected_image, uiattr::kDont_care_image};
+    static const char* const kMenu[3] = {"UI Menu CheckButton unsel image", "UI Menu CheckButton sel image",
+                                         "UI Menu CheckButton mv image"};
+    static const char* const kPlain[3] = {"UI CheckButton unsel image", "UI CheckButton sel image",
+                                          "UI CheckButton mv image"};
+    const int index = ImageIndex(button);
+    const char* image = static_cast<const char*>(_ui_attr_retrieve_ptr(button, kAttrs[index]));
+    if (image != nullptr && image[0] != 0) {
+        return image;
+    }
+    return InMenu(button) && _ui_krn_in_popup(button) == 1 ? kMenu[index] : kPlain[index];
+}
+
+bool IsCheckButton(DBHandle button) {
+    return (_ui_krn_get_class_id(button) & UI_CLASS_ID_MASK) == UI_CLASS_CHECK_BUTTON;
+}
+
 int PartOf(DBHandle button) {
+    if (IsCheckStyle(button)) {
+        return (InMenu(button) ? kMenuCheckButtonUnsetPart : kCheckButtonUnsetPart) + ImageIndex(button);
+    }
     if (const int32_t function = Int(button, uiattr::kSystemFunction); function != 0) {
         if (const int part = SystemFunctionPart(function); part >= 0) {
             return part;
@@ -358,9 +396,12 @@ int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_call
         *focus = 0;
         return state;
     }
+    // A set toggle-style button stays in its Checked states.
+    const bool checked = IsCheckButton(button) && Int(button, uiattr::kButtonStyle) != 0 &&
+                         (Int(button, uiattr::kSet) != 0 || Int(button, uiattr::k_MixedValue) != 0);
     int state = kNormal;
     if (sensitive == 0) {
-        state = kDisabled;
+        state = checked ? kCheckedDisabled : kDisabled;
     } else if (Int(button, uiattr::kButtonStyle) == kLinkStyle) {
         state = kNormal;
     } else if ((pointer & (kInside | kPressed)) == (kInside | kPressed) &&
@@ -372,6 +413,8 @@ int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_call
         state = part == kToolButtonPart ? kHot : kPressedState;
     } else if (*focus != 0) {
         state = kFocused;
+    } else if (checked) {
+        state = kChecked;
     }
     if (part == kToolButtonPart) {
         *focus = 0;
@@ -387,6 +430,9 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
     label->text = Text(button, uiattr::kLabel);
     const char* image = static_cast<const char*>(_ui_attr_retrieve_ptr(button, uiattr::kBitmap));
     label->image = image != nullptr && image[0] != 0 ? image : nullptr;
+    if (IsCheckStyle(button)) {
+        label->image = CheckImage(button);
+    }
     label->image_fg = Int(button, uiattr::k_ImageFG);
     label->image_bg = Int(button, uiattr::k_ImageBG);
     // An unresolved font (0 or the null handle) is the font of the button's font class.
@@ -475,6 +521,9 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
         }
         _ui_attr_modify(button, uiattr::k_KeyPressed, intptr_t(state), 0);
         if (_ui_krn_action_is_set(button, UI_ARM_ACTION) == 1) {
+            if (IsCheckButton(button)) {
+                Toggle(button);
+            }
             _ui_krn_callback_with_data(button, UI_ARM_ACTION, 0);
             return 0;
         }
@@ -488,6 +537,10 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
     case UI_ACTIVATE_ACTION:
     case UI_SELECT_ACTION:
         if (Free(button)) {
+            // Without an ARM action the value changes here, so the callbacks already see it.
+            if (IsCheckButton(button) && _ui_krn_action_is_set(button, UI_ARM_ACTION) != 1) {
+                Toggle(button);
+            }
             _ui_krn_callback_with_data(button, UI_ACTIVATE_ACTION, 0);
             Fire(button, double_click ? UI_LBUTTON_DBLCLK_ACTION : UI_LBUTTON_ACTIVATE_ACTION);
             double_click = false;

@@ -28,6 +28,10 @@ const char16_t* Text(DBHandle button, int attribute);
 View* ViewOf(DBHandle button);
 bool InMenu(DBHandle button);
 bool IsDefaultButton(DBHandle button);
+// A CheckButton shares the push button's view, label and events; it adds a value that activation toggles.
+bool IsCheckButton(DBHandle button);
+// The check button's value one step on: 0 -> 1 -> 0, or 0 -> 1 -> 2 -> 0 with 3State; mixed -> 1.
+void Toggle(DBHandle button);
 
 // The style part of the button (title-bar parts for SystemFunction, else menu, default, tool or
 // push button).
@@ -40,6 +44,23 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
 int Event(DBHandle button, int action, uint32_t time = 0, uint32_t state = 0);
 // ARM, DISARM and SELECT without a pointer position: mnemonics, accelerators, menu activation.
 void ActivationSequence(DBHandle button);
+
+// Fills the method slots a check button shares with the push button (sizes, placement, shortcuts,
+// operations, focus); the inherited methods are saved first.
+void ShareMethods(ui_creation_methods* creation, ui_inst_methods* methods);
+// After a KEY action: Tab moves the focus, other keys go to the dialog.
+void KeyDone(DBHandle button, int flag);
+// The generic modify with the push button's steps around a class's own validate step; the old
+// mnemonic of a changing label leaves the shortcut table first.
+int Modify(DBHandle button, int attribute, intptr_t value, int count,
+           int (*validate)(DBHandle, int, intptr_t, int));
+// In a menu: the menu font class, and the given default text colour and the window background
+// become the menu's.
+void UseMenuLook(DBHandle button, int32_t text_colour);
+// Creation: WidthGroup 0 becomes the dialog's standard-width group where UseStandardWidth asks for it.
+void JoinStandardWidth(DBHandle button);
+// Destruction: the accelerator and the shown mnemonic leave the shortcut table.
+void RemoveShortcuts(DBHandle button);
 
 // The native layer: creation, attribute changes, destruction, placement.
 int CreateParts(DBHandle button);

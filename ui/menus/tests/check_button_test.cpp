@@ -1,0 +1,244 @@
+// CheckButton in a dialog, driven by injected pointer and key input: the value each gesture leaves,
+// the actions it fires, the mixed state, the changes refused once managed, and the look.
+#include "ui/testing/fixture.h"
+
+#include "platform/win/input.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/focus.h"
+#include "ui/menus/detail/push_button.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+using win::test::KeyAction;
+using win::test::MouseButton;
+
+std::vector<std::string> fired;
+
+// Each entry carries the value the callback saw: the toggle happens before the callbacks run.
+int Log(void* button, void* action) {
+    const int value = _ui_attr_retrieve_int(DBHandle(uintptr_t(button)), uiattr::kSet);
+    fired.push_back(std::string(_ui_action_short_name(int(intptr_t(action)))) + " " + std::to_string(value));
+    return 0;
+}
+
+// A device's resource text is read once per name: every dialog gets a new name.
+const char kDialog[] =
+    "(Components (CheckButton wrap) (PushButton start))"
+    " (Resources (.Label \"Checks\") (.Layout (Grid (Rows 1) (Cols 1 1) wrap start))"
+    " (wrap.Label \"&Wrap\") (start.Label \"Start\")))";
+
+class CheckButtons : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void SetUp() override { fired.clear(); }
+    void TearDown() override { Destroy(); }
+
+    static void Create(const std::string& extra = "") {
+        device = "c" + std::to_string(++made);
+        std::string text = "(Dialog " + device + " " + kDialog;
+        text.insert(text.size() - 2, " " + extra);
+        ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    }
+    static void Destroy() {
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
+    }
+    static void Watch(std::initializer_list<int> actions) {
+        for (const int action : actions) {
+            ASSERT_EQ(ui_add_action(device.c_str(), "wrap", action, Log, reinterpret_cast<void*>(uintptr_t(Wrap())),
+                                    reinterpret_cast<void*>(intptr_t(action))),
+                      0);
+        }
+    }
+    static DBHandle Wrap() { return ui_testing::component(device, "wrap"); }
+    static int Int(int attribute) { return _ui_attr_retrieve_int(Wrap(), attribute); }
+    static std::vector<std::string> Take() {
+        ui_testing::run_until_idle();
+        std::vector<std::string> taken;
+        taken.swap(fired);
+        return taken;
+    }
+    static inline std::string device;
+    static inline int made = 0;
+};
+
+TEST_F(CheckButtons, ClicksCycleTheValue) {
+    struct Case {
+        const char* resources;
+        std::vector<int> values;
+    };
+    const Case cases[] = {
+        {"", {1, 0, 1}},
+        {"(wrap.3State True)", {1, 2, 0, 1}},
+        {"(wrap.Set 2)", {0, 1}},
+    };
+    for (const Case& c : cases) {
+        Create(c.resources);
+        Watch({UI_ACTIVATE_ACTION});
+        std::vector<int> seen;
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            ASSERT_TRUE(ui_testing::click(Wrap()));
+            ui_testing::run_until_idle();
+            ui_testing::advance(1000);
+            seen.push_back(Int(uiattr::kSet));
+            expected.push_back("ACTIVATE " + std::to_string(c.values[i]));
+        }
+        EXPECT_EQ(seen, c.values) << c.resources;
+        EXPECT_EQ(Take(), expected) << c.resources << ": ACTIVATE already sees the new value";
+        Destroy();
+    }
+}
+
+TEST_F(CheckButtons, SpaceAndTheMnemonicToggleOnce) {
+    Create();
+    Watch({UI_ACTIVATE_ACTION});
+    ASSERT_EQ(_ui_krn_set_focus(Wrap()), 0);
+    ui_testing::run_until_idle();
+    ui_testing::key(win::VK_SPACE, KeyAction::down);
+    ui_testing::key(win::VK_SPACE, KeyAction::down);
+    EXPECT_EQ(Int(uiattr::kSet), 0) << "nothing before the release";
+    ui_testing::key(win::VK_SPACE, KeyAction::up);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ACTIVATE 1"})) << "Space toggles at the release";
+
+    // With an ARM action the value changes at ARM: Space, which does not arm, leaves it.
+    Watch({UI_ARM_ACTION, UI_DISARM_ACTION});
+    ui_testing::key(win::VK_SPACE);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ACTIVATE 1"})) << "Space with an ARM action";
+    ui_testing::key(win::VK_MENU, KeyAction::down);
+    ui_testing::key('W');
+    ui_testing::key(win::VK_MENU, KeyAction::up);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ARM 0", "DISARM 0", "ACTIVATE 0"}))
+        << "Alt+W with an ARM action: toggled once, at ARM";
+}
+
+TEST_F(CheckButtons, AnArmActionTakesTheClickAndTheToggle) {
+    Create();
+    Watch({UI_ARM_ACTION, UI_DISARM_ACTION, UI_ACTIVATE_ACTION, UI_RBUTTON_ARM_ACTION});
+    ASSERT_TRUE(ui_testing::click(Wrap()));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ARM 1"}));
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(Wrap(), &x, &y));
+    ui_testing::advance(1000);
+    win::test::mouse_press(MouseButton::right, x, y);
+    win::test::mouse_release(MouseButton::right, x, y);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"RBUTTON_ARM 1"})) << "a right click leaves the value";
+}
+
+TEST_F(CheckButtons, TheMixedStateHidesTheValueUntilItIsSet) {
+    struct Case {
+        const char* what;
+        bool by_click;
+        int value;
+    };
+    for (const Case& c : {Case{"a click", true, 1}, Case{"a modify to the stored value", false, 0}}) {
+        Create();
+        ASSERT_EQ(_ui_krn_class_modify(Wrap(), uiattr::k_MixedValue, intptr_t(1), 0), 0);
+        int value = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ui_inquire(device.c_str(), "wrap", uiattr::kSet, &value, 0), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("checkbtn_inquire - Cannot inquire attribute Set, of component: "), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("when it is in mixed-value state"), std::string::npos) << said;
+        if (c.by_click) {
+            ASSERT_TRUE(ui_testing::click(Wrap()));
+        } else {
+            ASSERT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kSet, 0, 0), 0);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int(uiattr::k_MixedValue), 0) << c.what;
+        EXPECT_EQ(ui_inquire(device.c_str(), "wrap", uiattr::kSet, &value, 0), 0) << c.what;
+        EXPECT_EQ(value, c.value) << c.what;
+        Destroy();
+    }
+}
+
+TEST_F(CheckButtons, CreationDecidesKeyboardInputAndButtonStyleIsFixedOnceManaged) {
+    struct Case {
+        const char* resources;
+        int keyboard_input;
+    };
+    const Case cases[] = {
+        {"", 1}, {"(wrap.ButtonStyle 1)", 1}, {"(wrap.ButtonStyle 2)", 0},
+        {"(wrap.ButtonStyle 3)", 0}, {"(wrap.ButtonStyle 4)", 1},
+    };
+    for (const Case& c : cases) {
+        Create(c.resources);
+        EXPECT_EQ(Int(uiattr::kKeyboardInput), c.keyboard_input) << c.resources;
+        EXPECT_EQ(Int(uiattr::kWidthGroup), 0) << c.resources << ": no standard width by default";
+        Destroy();
+    }
+    Create();
+    EXPECT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kButtonStyle, 1, 0), -1);
+    EXPECT_EQ(Int(uiattr::kButtonStyle), 0);
+    EXPECT_EQ(ui_modify(device.c_str(), "wrap", uiattr::kFontClass, 2, 0), 0) << "the font may change";
+}
+
+TEST_F(CheckButtons, LooksOfTheSetAndTheInsensitiveButton) {
+    Create("(wrap.Set 1)");
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)), "check_set",
+                                          "a dialog titled \"Checks\": a white check box with a black tick, "
+                                          "then \"Wrap\" with its W underlined, then the text \"Start\" "
+                                          "of the push button"));
+    struct Case {
+        const char* resources;
+        const char* image;
+        int part;
+        int state;
+    };
+    // The part and state the label is drawn with: check parts 4 to 6 follow the value; a set toggle
+    // button stays Checked (5), and CheckedDisabled (8) when insensitive.
+    const Case cases[] = {
+        {"", "UI CheckButton unsel image", 4, 0},
+        {"(wrap.Set 1) (wrap.Sensitive False)", "UI CheckButton sel image", 5, 4},
+        {"(wrap.3State True) (wrap.Set 2) (wrap.Dont_care_image \"UI RadioGroup sel image\")",
+         "UI RadioGroup sel image", 6, 0},
+        {"mixed", "UI CheckButton mv image", 6, 0},
+        {"(wrap.ButtonStyle 1) (wrap.Set 1)", nullptr, 0, 5},
+        {"(wrap.ButtonStyle 1) (wrap.Set 1) (wrap.Sensitive False)", nullptr, 0, 8},
+    };
+    for (const Case& c : cases) {
+        Destroy();
+        const bool mixed = std::string(c.resources) == "mixed";
+        Create(mixed ? "" : c.resources);
+        if (mixed) {
+            ASSERT_EQ(_ui_krn_class_modify(Wrap(), uiattr::k_MixedValue, intptr_t(1), 0), 0);
+        }
+        uiCompositeLabel label{};
+        push_button::FillLabel(Wrap(), &label, 0, Int(uiattr::kSensitive), 0, 0, 0);
+        EXPECT_EQ(label.image == nullptr ? std::string() : std::string(label.image),
+                  c.image == nullptr ? std::string() : std::string(c.image))
+            << c.resources;
+        EXPECT_EQ(label.format.style_part, c.part) << c.resources;
+        EXPECT_EQ(label.format.style_state, c.state) << c.resources;
+    }
+}
+
+// trails/toggle_wrap.txt: three Activate lines for the check box, each one step of the cycle.
+TEST_F(CheckButtons, ATrailTogglesTheButton) {
+    ASSERT_EQ(ui_testing::create_device("checktrail", std::string("(Dialog checktrail ") + kDialog), 0);
+    const ui_testing::TrailResult played =
+        ui_testing::play_trail(std::string(std::getenv("UI_MENUS_TRAILS")) + "/toggle_wrap.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 3);
+    EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("checktrail", "wrap"), uiattr::kSet), 1);
+    ui_testing::destroy_device("checktrail");
+}
+
+} // namespace
