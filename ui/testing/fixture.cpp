@@ -246,7 +246,10 @@ win::test::Image snapshot(DBHandle component) {
     if (window == nullptr) {
         return {};
     }
-    win::test::Image image = win::test::snapshot_window(window);
+    return opaque(win::test::snapshot_window(window));
+}
+
+win::test::Image opaque(win::test::Image image) {
     for (size_t i = 3; i < image.rgba.size(); i += 4) {
         image.rgba[i] = 255;
     }

@@ -61,6 +61,8 @@ bool point_of(DBHandle component, int* x, int* y);
 
 // The component's window as it shows on the screen, every pixel opaque; empty without a window.
 plat::win::test::Image snapshot(DBHandle component);
+// The picture with every pixel made opaque, as goldens are kept.
+plat::win::test::Image opaque(plat::win::test::Image image);
 // Compares with tests/golden/<name>.png of the test's folder (ULMAR_GOLDEN_DIR) within the window
 // system's tolerance; a miss writes <name>.actual.png and <name>.diff.png into the working folder.
 // `what_it_shows` says what a person checked in the golden; it heads the failure message.
