@@ -2,11 +2,10 @@
 // behind the rich text layer's hooks.
 #include "ui/native/html/hooks.h"
 
+#include "ui/native/html/document.h"
 #include "ui/native/html/html_doc.h"
 #include "ui/native/html/layout.h"
-#include "ui/native/html/markup.h"
 #include "ui/native/html/paint.h"
-#include "ui/native/html/tags.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/graphics/base/component_fonts.h"
@@ -19,36 +18,26 @@
 
 namespace {
 
-// A document read from a component text, in the component's font, without margins.
+// A document read from a component text, in the component's font, without margins. Released when it
+// goes: a document drawn in the current frame stays for hit testing until the next frame starts.
 class TextDocument {
 public:
     TextDocument(const char16_t* text, const uiTextFormat* format, DBHandle font) {
-        arena_ = arena_create(nullptr, 4096, 4);
-        uiMarkupNode* root = markup_parse_wide(arena_, text);
+        _ui_html_is_html(&text);
         uiHtmlStyle style{};
         style.zoom = 100;
         style.style = format != nullptr ? format->style : -1;
         style.style_part = format != nullptr ? format->style_part : -1;
         style.style_state = format != nullptr ? format->style_state : 0;
         style.text_colour = style.background_colour = style.link_colour = -1;
-        style.border_colour = style.decoration_colour = -1;
         style.base_font = font != 0 ? int32_t(font) : UI_HTML_NO_HANDLE;
-        style.font = UI_HTML_NO_HANDLE;
         style.point_size = 9;
-        double size = 0;
-        if (font != 0 && _ui_font_get_info(int32_t(font), nullptr, nullptr, &size) == 0 && size > 0) {
-            style.point_size = size;
-        }
         style.font_size = 7;
+        style.charset = 2;
         style.image_valign = UI_HTML_VALIGN_BASELINE;
-        style.valign = -1;
-        style.wrap = 1;
-        _ui_html_build_boxes(root, &style, &doc_);
+        doc_ = _ui_html_create_document(text, &style);
     }
-    ~TextDocument() {
-        _ui_html_free_boxes(&doc_);
-        arena_destroy(arena_);
-    }
+    ~TextDocument() { _ui_html_release_document(&doc_, 0); }
     TextDocument(const TextDocument&) = delete;
     TextDocument& operator=(const TextDocument&) = delete;
 
@@ -64,12 +53,11 @@ public:
     uiHtmlBox* doc() const { return doc_; }
 
 private:
-    btk_arena* arena_ = nullptr;
     uiHtmlBox* doc_ = nullptr;
 };
 
 int is_html(const char16_t* text) {
-    return text != nullptr ? 1 : 0;
+    return _ui_html_is_html(&text);
 }
 
 int extent(const char16_t* text, const uiTextFormat* format, uint32_t, DBHandle font, ui_text_size* size) {
@@ -95,7 +83,13 @@ int draw(const char16_t* text, const uiTextFormat* format, uint32_t, DBHandle fo
         return 0;
     }
     const uiRect clip = area != nullptr ? *area : uiRect{rect->x, rect->y, doc->width, doc->height};
-    const int result = _ui_html_paint(gc, document.doc(), &clip, nullptr, -1, -1);
+    int result = 0;
+    if (gc != nullptr) {
+        result = _ui_html_paint(gc, document.doc(), &clip, nullptr, -1, -1);
+    } else {
+        _ui_html_number_boxes(document.doc(), nullptr);
+        _ui_html_list_drawn(document.doc(), &clip, nullptr);
+    }
     rect->width = doc->width;
     rect->height = doc->height;
     return result;

@@ -396,7 +396,8 @@ TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {
         plat::win::test::snapshot_bitmap(gc_.bitmap), "html_snippet",
         "at 400 pixels: a bold heading; a line with bold, italic and underlined words; a table of half "
         "the width with a raised 1-pixel border, one cell across both columns above two cells; a list "
-        "numbered i to iv; an empty 40 by 20 image box; a red note and a blue bold key"));
+        "numbered i to iv; an image box without a source showing the placeholder, a page in a frame dark "
+        "at the top and left; a red note and a blue bold key"));
 }
 
 } // namespace
