@@ -186,6 +186,41 @@ TEST_F(HtmlComponents, ALabelFiresTheLinkActionsAsThePointerMovesAndPresses) {
         << "a link with ONCLICK only has no id: pressing it fires nothing";
 }
 
+int button_activations = 0;
+int CountActivation(void*, void*) {
+    ++button_activations;
+    return 0;
+}
+
+TEST_F(HtmlComponents, APressOnALinkOfAPushButtonIsTheLinksAndAPressBesideItTheButtons) {
+    device_ = "button";
+    ASSERT_EQ(ui_testing::create_device(
+                  "button", "(Dialog button (Components (PushButton go)) (Resources (.Label \"Button\")"
+                            " (.Layout (Grid (Rows 1) (Cols 1) go)) (go.RichText 2) (go.Columns 20)"
+                            " (go.Label \"<HTML><a title=t onclick=link onmousemove=over>here</a>\")))"),
+              0);
+    watched = ui_testing::component("button", "go");
+    for (const Watch& w : kWatched) {
+        ASSERT_EQ(ui_add_action("button", "go", w.action, Log, const_cast<char*>(w.name), nullptr), 0);
+    }
+    ASSERT_EQ(ui_add_action("button", "go", UI_ACTIVATE_ACTION, CountActivation, nullptr, nullptr), 0);
+    button_activations = 0;
+    // The label is centred: its link lies at the middle of the button.
+    const int width = _ui_attr_retrieve_int(watched, uiattr::k_Width);
+    const int height = _ui_attr_retrieve_int(watched, uiattr::k_Height);
+    ASSERT_TRUE(ui_testing::move_at(watched, 2, 2));
+    ASSERT_TRUE(ui_testing::move_at(watched, width / 2, height / 2));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::click_at(watched, width / 2, height / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, (std::vector<std::string>{"enter ::1 over", "activate ::1 link"}));
+    EXPECT_EQ(button_activations, 0) << "the link took the press";
+    ASSERT_TRUE(ui_testing::click_at(watched, 3, 3));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(button_activations, 1) << "beside the link the button is pressed";
+    EXPECT_EQ(fired.back(), "exit ::1 over");
+}
+
 TEST_F(HtmlComponents, TheRightButtonOnALinkFiresWithoutACallbackAndNamesItsMenu) {
     Dialog("context", "<HTML><a oncontextmenu=ctx>menu</a>", " (MenuPane ctx (Components (PushButton item)) (Resources))");
     ASSERT_TRUE(ui_testing::move_at(watched, 3, Height() / 2));
