@@ -85,7 +85,7 @@ uint8_t nearest_basic_colour(int r, int g, int b) {
         if (_ui_get_color_by_index(index, &rgb) != 0) {
             continue;
         }
-        const int dr = ((rgb >> 16) & 0xFF) - r, dg = ((rgb >> 8) & 0xFF) - g, db = (rgb & 0xFF) - b;
+        const int dr = (rgb & 0xFF) - r, dg = ((rgb >> 8) & 0xFF) - g, db = ((rgb >> 16) & 0xFF) - b;
         const int64_t distance = int64_t(dr) * dr + int64_t(dg) * dg + int64_t(db) * db;
         if (distance < best_distance) {
             best_distance = distance;
@@ -319,8 +319,11 @@ uintptr_t _ui_html_placeholder_image() {
 }
 
 int _ui_html_image_usable(uintptr_t image) {
+    if (image == 0) {
+        return 0;
+    }
     const DBHandle handle = DBHandle(uint32_t(image));
     const bool marked =
         db_key_is_valid(handle) == 1 && (_ui_krn_image_get_flag(handle) & UI_IMAGE_PLACEHOLDER) != 0;
-    return image != 0 && !marked ? 1 : 0;
+    return marked ? 0 : 1;
 }

@@ -44,12 +44,13 @@ bool meets(const uiHtmlRect& r, int32_t ox, int32_t oy, const uiRect& clip) {
            top + r.height > clip.y;
 }
 
-// Palette colours through the settings' colour table, so they draw without one in the driver.
+// Palette colours through the settings' colour table, so they draw without one in the driver. The
+// table gives colour values, red in the low byte.
 void foreground(uiGC* gc, int32_t colour) {
     if (!(colour & 0x01000000)) {
         int32_t rgb = 0;
         _ui_get_color_by_index(colour, &rgb);
-        colour = 0x01000000 | ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+        colour = 0x01000000 | (rgb & 0xFFFFFF);
     }
     _ui_gfx_set_foreground(gc, colour);
 }

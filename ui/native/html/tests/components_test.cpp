@@ -8,6 +8,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/gdi.h"
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/images/image.h"
@@ -284,7 +285,7 @@ TEST_F(HtmlComponents, ATrailPlaysTheLinkActionsBack) {
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component("htmltrail", "htmltrail")),
                                           "html_label_dialog",
                                           "a dialog titled \"Links\" holding one white label, left-aligned: \"See the "
-                                          "first link\" with \"first\" underlined in the link colour, red"));
+                                          "first link\" with \"first\" underlined in the link colour, blue"));
 }
 
 TEST_F(HtmlComponents, HtmlTextBecomesSpans) {
@@ -337,6 +338,93 @@ TEST_F(HtmlComponents, MissingAndRefusedImagesTakeThePlaceholder) {
     }
 }
 
+// An image of one colour but for its top left pixel (white), in the table under the name that a
+// document in "pictures" reaches it by.
+void DefineImage(const char* name, int width, int height, uint8_t index) {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height), index);
+    pixels[0] = 15;
+    uiImageFrame frame{};
+    frame.flags = UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS;
+    frame.width = width;
+    frame.height = height;
+    frame.depth = 8;
+    frame.pixels = pixels.data();
+    ASSERT_EQ(_ui_image_define((std::string("pictures/") + name).c_str(), &frame, nullptr), 0);
+}
+
+TEST_F(HtmlComponents, ImagesAreDrawnStretchedAndBackgroundsTiled) {
+    DefineImage("red", 2, 2, 12);
+    DefineImage("green", 3, 3, 10);
+    uiHtmlStyle style = WideStyle();
+    style.base_dir = "pictures";
+    uiHtmlDoc doc = _ui_html_create_document(
+        u"<img src=red width=20 height=10><table cellspacing=0 cellpadding=0><tr>"
+        u"<td background=green width=30 height=12></td></tr></table><img src=missing>",
+        &style);
+    ASSERT_NE(doc, nullptr);
+    _ui_html_layout(doc, 200);
+    const uiHtmlRect at{0, 0, 200, 0};
+    _ui_html_place(doc, &at);
+    uiHtmlBox** boxes = nullptr;
+    const int32_t n = _ui_html_number_boxes(doc, &boxes);
+    const uiHtmlBox* image = nullptr;
+    const uiHtmlBox* cell = nullptr;
+    for (int32_t i = 0; i < n; ++i) {
+        if (boxes[i]->type == UI_HTML_BOX_IMAGE && image == nullptr) {
+            image = boxes[i];
+        } else if (boxes[i]->type == UI_HTML_BOX_CELL) {
+            cell = boxes[i];
+        }
+    }
+    freemem(boxes);
+    ASSERT_TRUE(image && cell);
+    ASSERT_NE(image->u.image.image, 0u);
+
+    uiGC screen{}, gc{};
+    win::Hdc dc = win::GetDC(nullptr);
+    _ui_gfx_wrap_dc(nullptr, dc, &screen);
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 200, 120, &gc), 0);
+    ASSERT_EQ(_ui_gfx_set_depth(&gc, 32), 0);
+    _ui_gfx_set_foreground(&gc, 0x01FFFFFF);
+    _ui_gfx_fill_rect(&gc, ui_gfx_alpha_value(255), 0, 0, 200, 120);
+    _ui_gfx_fill_rect(&gc, nullptr, 0, 0, 200, 120);
+    const uiRect clip{0, 0, 200, 120};
+    ASSERT_EQ(_ui_html_paint(&gc, doc, &clip, nullptr, -1, -1), 0);
+    const win::test::Image drawn = win::test::snapshot_bitmap(gc.bitmap);
+    auto rgb = [&](int x, int y) {
+        const uint8_t* p = &drawn.rgba[(size_t(y) * size_t(drawn.width) + size_t(x)) * 4];
+        return (int32_t(p[0]) << 16) | (int32_t(p[1]) << 8) | p[2];
+    };
+    int32_t red = 0, green = 0;
+    _ui_get_color_by_index(12, &red);
+    _ui_get_color_by_index(10, &green);
+    // Colour values hold red in the low byte; the picture's pixels read here as 0xRRGGBB.
+    auto as_rgb = [](int32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
+    red = as_rgb(red);
+    green = as_rgb(green);
+    struct Pixel {
+        const char* what;
+        int x, y;
+        int32_t rgb;
+    } pixels[] = {
+        {"the white quarter of the stretched image", image->x + 2, image->y + 2, 0xFFFFFF},
+        {"its quarter of palette colour 12", image->x + 12, image->y + 2, red},
+        {"stretched to its 20 by 10 box", image->x + 19, image->y + 9, red},
+        {"beside the image", image->x + 20, image->y + 9, 0xFFFFFF},
+        {"the cell's first tile", cell->x + 1, cell->y + 1, green},
+        {"the corner of the second tile", cell->x + 3, cell->y, 0xFFFFFF},
+        {"tiled over the whole cell", cell->x + 29, cell->y + 11, green},
+        {"beside the cell", cell->x + 30, cell->y + 11, 0xFFFFFF},
+    };
+    for (const Pixel& p : pixels) {
+        EXPECT_EQ(rgb(p.x, p.y), p.rgb) << p.what;
+    }
+    _ui_gfx_destroy_offscreen_gc(&gc);
+    win::ReleaseDC(nullptr, dc);
+    _ui_html_release_document(&doc, 1);
+    EXPECT_EQ(_ui_image_handle_by_name("pictures/red"), 0u) << "loaded by name and released with the flag";
+}
+
 TEST_F(HtmlComponents, ZoomedImagesAreScaledCopiesThatGoWithTheDocument) {
     const uintptr_t file = _ui_image_handle_by_name("UI file image");
     ASSERT_NE(file, 0u);
@@ -353,6 +441,18 @@ TEST_F(HtmlComponents, ZoomedImagesAreScaledCopiesThatGoWithTheDocument) {
     EXPECT_EQ(name.rfind("UI HTML Scaled Image ", 0), 0u) << name;
     EXPECT_EQ(_ui_image_width(name.c_str()), 2 * _ui_image_width("UI file image"));
     RemoveImage(name.c_str());
+
+    DefineImage("paper", 4, 4, 15);
+    style.base_dir = "pictures";
+    uiHtmlDoc doc = _ui_html_create_document(u"<body background=paper>text</body>", &style);
+    ASSERT_NE(doc, nullptr);
+    const uintptr_t copy = doc->u.root.scaled_background_image;
+    ASSERT_NE(copy, doc->u.root.background_image);
+    const std::string copy_name = _ui_krn_image_name(DBHandle(uint32_t(copy)));
+    EXPECT_EQ(_ui_image_width(copy_name.c_str()), 8);
+    _ui_html_release_document(&doc, 0);
+    EXPECT_EQ(_ui_image_handle_by_name(copy_name.c_str()), 0u) << "the scaled copy goes with the document";
+    EXPECT_NE(_ui_image_handle_by_name("pictures/paper"), 0u) << "the loaded image stays without the flag";
 }
 
 } // namespace
