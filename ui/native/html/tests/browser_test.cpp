@@ -22,24 +22,13 @@
 
 namespace {
 
-const char* const kSnippet =
-    "<html><head><style type=\"text/css\">\n"
-    ".note { color: red }\n#key { color: blue; font-weight: 700 }\n"
-    "</style></head><body>"
-    "<h1>Heading</h1>"
-    "<p>Plain, <b>bold</b>, <i>italic</i> and <u>underlined</u> words.</p>"
-    "<table border=1 width=50%><tr><td colspan=2>both columns</td></tr>"
-    "<tr><td>left</td><td>right</td></tr></table>"
-    "<ol type=i><li>first<li>second<li>third<li>fourth</ol>"
-    "<p class=note>A red note</p><p id=key>A blue bold key</p>"
-    "</body></html>";
 
 // The browser's part: the page at 400 pixels in 9-point DejaVu Sans with the margins the renderer
 // gives a document, and a script that writes each block's rectangle into the page.
 const char* const kBrowserFrame =
     "<style>html { width: 400px } body { margin: 10px; font-family: 'DejaVu Sans'; font-size: 12px }</style>"
     "<script>addEventListener('load', function () { var out = '';"
-    " for (var e of document.body.children) { if (e.tagName == 'SCRIPT' || e.tagName == 'STYLE') continue;"
+    " for (var e of document.body.children) { if (e.tagName == 'SCRIPT' || e.tagName == 'STYLE' || e.tagName == 'IMG') continue;"
     " var r = e.getBoundingClientRect(); out += 'BOX ' + e.tagName + ' ' + Math.round(r.x) + ' ' +"
     " Math.round(r.y) + ' ' + Math.round(r.width) + ' ' + Math.round(r.height) + '\\n'; }"
     " var p = document.createElement('pre'); p.textContent = out; document.body.appendChild(p); });</script>";
@@ -56,7 +45,7 @@ std::vector<Block> BrowserBlocks(std::string* why) {
         return {};
     }
     const std::string page = "browser_snippet.html";
-    std::ofstream(page) << kBrowserFrame << kSnippet;
+    std::ofstream(page) << kBrowserFrame << html_snippet();
     char* cwd = realpath(".", nullptr);
     const std::string url = std::string("file://") + cwd + "/" + page;
     std::free(cwd);
@@ -110,7 +99,7 @@ TEST(HtmlBrowser, BlockBoxesOfTheSnippetMatchChromium) {
     uiHtmlStyle style = creation_style();
     style.face = "DejaVu Sans";
     uiHtmlBox* doc = nullptr;
-    _ui_html_build_boxes(markup_parse_text(arena, kSnippet), &style, &doc);
+    _ui_html_build_boxes(markup_parse_text(arena, html_snippet()), &style, &doc);
     _ui_html_layout(doc, 400);
     const uiHtmlRect at{0, 0, 400, 0};
     _ui_html_place(doc, &at);

@@ -8,6 +8,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/gdi.h"
+#include "ui/events/desktop/help.h"
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
@@ -171,6 +172,10 @@ TEST_F(HtmlComponents, ALabelFiresTheLinkActionsAsThePointerMovesAndPresses) {
     ASSERT_TRUE(ui_testing::move_at(watched, 3, line / 2));
     ui_testing::run_until_idle();
     EXPECT_EQ(fired, (std::vector<std::string>{"enter " + first + " one"}));
+    char16_t* help = _ui_help_set_override_text(nullptr);
+    EXPECT_EQ(std::u16string(help != nullptr ? help : u"(none)"), u"t") << "the link's TITLE is the help text";
+    _ui_help_set_override_text(help);
+    freemem(help);
     ASSERT_TRUE(ui_testing::click_at(watched, 3, line / 2));
     ui_testing::run_until_idle();
     ASSERT_TRUE(ui_testing::move_at(watched, 3, line + line / 2));
