@@ -228,13 +228,27 @@ TEST_F(HtmlComponents, APressOnALinkOfAPushButtonIsTheLinksAndAPressBesideItTheB
 }
 
 TEST_F(HtmlComponents, TheRightButtonOnALinkFiresWithoutACallbackAndNamesItsMenu) {
-    Dialog("context", "<HTML><a oncontextmenu=ctx>menu</a>", " (MenuPane ctx (Components (PushButton item)) (Resources))");
-    ASSERT_TRUE(ui_testing::move_at(watched, 3, Height() / 2));
-    ASSERT_TRUE(ui_testing::click_at(watched, 3, Height() / 2, MouseButton::right));
+    ASSERT_EQ(ui_testing::create_device("elsewhere", "(Dialog elsewhere (Components (Label x)) (Resources))"
+                                                     " (MenuPane foreign (Components (PushButton item)) (Resources))"),
+              0);
+    Dialog("context", "<HTML><a oncontextmenu=ctx>menu</a><br><a oncontextmenu=foreign>other</a>",
+           " (MenuPane ctx (Components (PushButton item)) (Resources))");
+    const int line = Height() / 2;
+    ASSERT_TRUE(ui_testing::move_at(watched, 3, line / 2));
+    ASSERT_TRUE(ui_testing::click_at(watched, 3, line / 2, MouseButton::right));
     ui_testing::run_until_idle();
     EXPECT_EQ(Text(watched, uiattr::k_HTMLAction), "ctx") << "fired with no callback set";
-    EXPECT_TRUE(ui_testing::test_popup_posted(ui_testing::component("context", "ctx")))
-        << "the right button pops up the pane the link names";
+    const DBHandle ctx = ui_testing::component("context", "ctx");
+    EXPECT_TRUE(ui_testing::test_popup_posted(ctx)) << "the right button pops up the pane the link names";
+    ui_testing::unpost_test_popup(ctx);
+
+    ASSERT_TRUE(ui_testing::move_at(watched, 3, line + line / 2));
+    ASSERT_TRUE(ui_testing::click_at(watched, 3, line + line / 2, MouseButton::right));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Text(watched, uiattr::k_HTMLAction), "foreign");
+    EXPECT_FALSE(ui_testing::test_popup_posted(ui_testing::component("elsewhere", "foreign")))
+        << "a pane of another dialog is never opened for a document";
+    ui_testing::destroy_device("elsewhere");
 }
 
 TEST_F(HtmlComponents, AReleasedDocumentStaysListedAndItsLinkExitsWithItsOwnText) {
