@@ -22,7 +22,7 @@ namespace {
 // goes: a document drawn in the current frame stays for hit testing until the next frame starts.
 class TextDocument {
 public:
-    TextDocument(const char16_t* text, const uiTextFormat* format, DBHandle font) {
+    TextDocument(const char16_t* text, const uiTextFormat* format, DBHandle font, uint32_t flags = 0) {
         _ui_html_is_html(&text);
         uiHtmlStyle style{};
         style.zoom = 100;
@@ -34,7 +34,10 @@ public:
         style.point_size = 9;
         style.font_size = 7;
         style.charset = 2;
-        style.image_valign = UI_HTML_VALIGN_BASELINE;
+        style.image_valign = UI_HTML_VALIGN_MIDDLE;
+        // The text flags' underline, line-through and ellipsis, and the caller's own upper bits.
+        style.format = (flags & 0xFFFF0000u) | ((flags & 0x40) ? UI_HTML_UNDERLINE : 0) |
+                       ((flags & 0x80) ? UI_HTML_LINE_THROUGH : 0) | ((flags & 0x400) ? UI_HTML_ELLIPSIS : 0);
         doc_ = _ui_html_create_document(text, &style);
     }
     ~TextDocument() { _ui_html_release_document(&doc_, 0); }
@@ -60,23 +63,23 @@ int is_html(const char16_t* text) {
     return _ui_html_is_html(&text);
 }
 
-int extent(const char16_t* text, const uiTextFormat* format, uint32_t, DBHandle font, ui_text_size* size) {
+int extent(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font, ui_text_size* size) {
     if (text == nullptr || size == nullptr) {
         return -1;
     }
-    TextDocument document(text, format, font);
+    TextDocument document(text, format, font, flags);
     const uiHtmlBox* doc = document.LayOut(size->width, 0, 0);
     size->width = doc != nullptr ? doc->width : 0;
     size->height = doc != nullptr ? doc->height : 0;
     return 0;
 }
 
-int draw(const char16_t* text, const uiTextFormat* format, uint32_t, DBHandle font, uiRect* rect, const uiRect* area,
-         uiGC* gc) {
+int draw(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font, uiRect* rect,
+         const uiRect* area, uiGC* gc) {
     if (text == nullptr || rect == nullptr) {
         return -1;
     }
-    TextDocument document(text, format, font);
+    TextDocument document(text, format, font, flags);
     const uiHtmlBox* doc = document.LayOut(rect->width, rect->x, rect->y);
     if (doc == nullptr) {
         rect->width = rect->height = 0;
@@ -99,10 +102,10 @@ int plain_text(const char16_t* text, char16_t** out) {
     if (text == nullptr || out == nullptr) {
         return -1;
     }
-    TextDocument document(text, nullptr, 0);
+    _ui_html_is_html(&text);
     char16_t* exported = nullptr;
     int32_t length = 0;
-    if (document.doc() != nullptr && _ui_html_to_richtext(document.doc(), &exported, nullptr, nullptr, nullptr) == 0) {
+    if (_ui_html_to_spans(text, &exported, nullptr, nullptr, nullptr) == 0) {
         length = xar_count(&exported) - 1;
     }
     *out = static_cast<char16_t*>(getmem(int32_t(sizeof(char16_t)) * (length + 1)));
