@@ -143,11 +143,12 @@ bool HtmlLabel(DBHandle button) {
            1;
 }
 
-// The links of an HTML label follow the pointer while the button takes input. Non-zero when a link
-// took the event.
+// The links of an HTML label follow the pointer while the button takes input (a check button has no
+// link actions). Non-zero when a link took the event.
 int HtmlHover(View* view, int action, int x, int y) {
     const DBHandle button = view->component;
-    if (!Free(button) || _ui_comp_can_get_input(button) != 1 || InMenu(button) || !HtmlLabel(button)) {
+    if (IsCheckButton(button) || !Free(button) || _ui_comp_can_get_input(button) != 1 || InMenu(button) ||
+        !HtmlLabel(button)) {
         return 0;
     }
     return _ui_html_hover_event(button, action, x, y);
@@ -169,7 +170,8 @@ void Paint(uiView* base, uiGC* gc) {
     const uint32_t flags = FillLabel(button, &label, highlight, sensitive, in_callback, focus, pointer);
     label.rect = uiRect{0, 0, view->width, view->height};
     // Drawn under the pointer, the label's documents are kept for its link hit testing.
-    const bool frame = (pointer & kInside) != 0 && (pointer & kPressed) == 0 && HtmlLabel(button);
+    const bool frame =
+        (pointer & kInside) != 0 && (pointer & kPressed) == 0 && !IsCheckButton(button) && HtmlLabel(button);
     if (frame) {
         _ui_html_clear_hover(label.rect.x, label.rect.y);
     }
