@@ -69,29 +69,24 @@ void set_help_override(const char16_t* text) {
     }
 }
 
-// Shows the box's TITLE as the help text and names its ONCONTEXTMENU pane for the right button; no
-// box clears both.
+// Shows the box's TITLE as the help text and names its ONCONTEXTMENU pane for the right button; a box
+// without them (or no box) clears them, so a link's title does not outlive the pointer's stay on it.
 void show_tip_and_menu(const uiHtmlBox* box) {
     Hover& h = hover();
-    if (box == nullptr) {
-        _ui_set_popup_menu_name(nullptr);
-        if (h.help_override) {
-            set_help_override(nullptr);
-            h.help_override = false;
-            if (live(h.component)) {
-                _ui_help_bubble_event(h.component, UI_HELP_LEAVE);
-            }
-        }
-        return;
-    }
-    if (box->title != nullptr && box->title[0] != 0) {
+    if (box != nullptr && box->title != nullptr && box->title[0] != 0) {
         set_help_override(box->title);
         h.help_override = true;
         if (live(h.component)) {
             _ui_help_bubble_event(h.component, UI_HELP_MOVE);
         }
+    } else if (h.help_override) {
+        set_help_override(nullptr);
+        h.help_override = false;
+        if (live(h.component)) {
+            _ui_help_bubble_event(h.component, UI_HELP_LEAVE);
+        }
     }
-    _ui_set_popup_menu_name(empty(box->on_context_menu) ? nullptr : box->on_context_menu);
+    _ui_set_popup_menu_name(box == nullptr || empty(box->on_context_menu) ? nullptr : box->on_context_menu);
 }
 
 // The hovered box at a point of the component.
@@ -249,6 +244,7 @@ int _ui_html_hover_event(DBHandle component, int action, int32_t x, int32_t y) {
             fire(component, UI_HTML_EXIT_ACTION, previous_id.c_str(), previous_move.c_str(), true);
         }
         if (id.empty()) {
+            show_tip_and_menu(h.box);
             return 0;
         }
         h.entered_id = id;

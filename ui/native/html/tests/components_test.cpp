@@ -190,6 +190,11 @@ TEST_F(HtmlComponents, ALabelFiresTheLinkActionsAsThePointerMovesAndPresses) {
     ui_testing::run_until_idle();
     EXPECT_EQ(fired, (std::vector<std::string>{"exit " + second + " two"}))
         << "a link with ONCLICK only has no id: pressing it fires nothing";
+    help = _ui_help_set_override_text(nullptr);
+    EXPECT_EQ(help, nullptr) << "the title went with its link";
+    if (help != nullptr) {
+        freemem(help);
+    }
 }
 
 int button_activations = 0;
