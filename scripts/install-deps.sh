@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache git lld
   libicu-dev icu-devtools
+  libxml2-dev
   zlib1g-dev libpng-dev libjpeg-dev libzip-dev
   libgif-dev
   libx11-dev xvfb

@@ -20,6 +20,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/native/html/document.h"
 #include "ui/native/text/composite_label.h"
 #include "ui/native/views.h"
 
@@ -263,6 +264,14 @@ void Repaint(DBHandle label) {
     }
 }
 
+// The label the pointer is in; its drawing starts a frame of the link hit testing.
+DBHandle pointer_in = DB_NULL_HANDLE;
+
+bool HtmlText(DBHandle label) {
+    return _ui_html_comp_text_is_html(label, static_cast<const char16_t*>(_ui_attr_retrieve_ptr(label, uiattr::kLabel))) ==
+           1;
+}
+
 void Paint(uiView* view, uiGC* gc) {
     uiCompositeLabel record{};
     const uint32_t flags = Fill(view->component, &record);
@@ -271,7 +280,54 @@ void Paint(uiView* view, uiGC* gc) {
         _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
     }
     record.rect = uiRect{0, 0, view->width, view->height};
+    const bool frame = view->component == pointer_in && HtmlText(view->component);
+    if (frame) {
+        _ui_html_clear_hover(0, 0);
+    }
     _ui_label_draw(gc, &record, flags);
+    if (frame) {
+        _ui_html_refresh_hover();
+    }
+}
+
+// The links of an HTML text follow the pointer while the label takes input.
+int Pointer(uiView* view, uiEvent* event) {
+    const DBHandle label = view->component;
+    if (Int(label, uiattr::kSensitive) == 0 || Int(label, uiattr::k_UserInput) != 0) {
+        return 0;
+    }
+    int action = UI_MOVE_ACTION;
+    switch (event->type) {
+    case UI_EVENT_ENTER:
+        action = UI_ENTER_ACTION;
+        pointer_in = label;
+        break;
+    case UI_EVENT_LEAVE:
+        action = UI_EXIT_ACTION;
+        if (pointer_in == label) {
+            pointer_in = DB_NULL_HANDLE;
+        }
+        break;
+    case UI_EVENT_BUTTON1_PRESS:
+        action = UI_LBUTTON_ARM_ACTION;
+        break;
+    case UI_EVENT_BUTTON3_PRESS:
+        action = UI_RBUTTON_ARM_ACTION;
+        break;
+    default:
+        break;
+    }
+    _ui_html_hover_event(label, action, event->x, event->y);
+    if (action == UI_ENTER_ACTION && HtmlText(label)) {
+        // The link rectangles of the label as it now stands.
+        uiCompositeLabel record{};
+        const uint32_t flags = Fill(label, &record);
+        record.rect = uiRect{0, 0, view->width, view->height};
+        _ui_html_clear_hover(0, 0);
+        _ui_label_list_links(&record, flags);
+        _ui_html_refresh_hover();
+    }
+    return 0;
 }
 
 // The alternative of that index becomes the shown text and image.
@@ -560,6 +616,10 @@ int Realize(DBHandle label) {
     }
     uiViewClass view_class;
     view_class.draw = Paint;
+    for (const uint32_t type : {UI_EVENT_ENTER, UI_EVENT_LEAVE, UI_EVENT_MOTION, UI_EVENT_BUTTON1_PRESS,
+                                UI_EVENT_BUTTON3_PRESS}) {
+        view_class.handlers[type - UI_EVENT_ENTER] = Pointer;
+    }
     uiView* view = _ui_view_create(sizeof(uiView), &view_class);
     if (view == nullptr) {
         return -1;
@@ -579,6 +639,9 @@ int Realize(DBHandle label) {
 }
 
 int Unrealize(DBHandle label) {
+    if (pointer_in == label) {
+        pointer_in = DB_NULL_HANDLE;
+    }
     void** parts = nullptr;
     if (_ui_attr_retrieve(label, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
         return 0;

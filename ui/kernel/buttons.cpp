@@ -18,6 +18,7 @@
 #include "ui/kernel/operations.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -27,6 +28,12 @@ constexpr int kMenuPopupActionOp = 2350;
 constexpr int kMenuCloseOp = 2025;
 // Under this run mode the default button's action is queued like any other instead of run at once.
 constexpr int32_t kQueuedDefaultButtonMode = 6784;
+
+// Main thread only, as all pointer handling is.
+std::string& PopupMenuName() {
+    static std::string* name = new std::string;
+    return *name;
+}
 
 // Set and unset, as 0 or 1; an attribute the component does not hold counts as `absent`.
 bool Flag(DBHandle component, int attribute, bool absent) {
@@ -162,11 +169,21 @@ int _ui_krn_process_button2(DBHandle component) {
     return _ui_krn_press_default_button(real);
 }
 
+void _ui_set_popup_menu_name(const char* name) {
+    PopupMenuName() = name != nullptr ? name : "";
+}
+
 int _ui_krn_process_button3(DBHandle component, DBHandle menu) {
     if (!Live(component)) {
         return 0;
     }
     DBHandle over = component;
+    if (menu == DB_NULL_HANDLE && !PopupMenuName().empty()) {
+        // Only a pane of the component's own dialog: the name may come from a document.
+        const std::string name = PopupMenuName();
+        PopupMenuName().clear();
+        menu = _ui_krn_find_menu(component, name.c_str());
+    }
     if (menu == DB_NULL_HANDLE) {
         int shows = 1;
         if (_ui_krn_do_operation_v(component, kShowsMenuOp, &shows) == 0 && shows == 0) {

@@ -21,6 +21,7 @@
 #include "ui/kernel/fonts.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/kernel/native.h"
+#include "ui/native/html/document.h"
 #include "ui/native/paint.h"
 #include "ui/native/routing.h"
 
@@ -137,6 +138,22 @@ void SetPointer(View* view, int x, int y) {
     view->pointer = inside ? (view->pointer | kInside) : (view->pointer & ~kInside);
 }
 
+bool HtmlLabel(DBHandle button) {
+    return _ui_html_comp_text_is_html(button, static_cast<const char16_t*>(_ui_attr_retrieve_ptr(button, uiattr::kLabel))) ==
+           1;
+}
+
+// The links of an HTML label follow the pointer while the button takes input (a check button has no
+// link actions). Non-zero when a link took the event.
+int HtmlHover(View* view, int action, int x, int y) {
+    const DBHandle button = view->component;
+    if (IsCheckButton(button) || !Free(button) || _ui_comp_can_get_input(button) != 1 || InMenu(button) ||
+        !HtmlLabel(button)) {
+        return 0;
+    }
+    return _ui_html_hover_event(button, action, x, y);
+}
+
 void Paint(uiView* base, uiGC* gc) {
     auto* view = static_cast<View*>(base);
     const DBHandle button = view->component;
@@ -152,7 +169,16 @@ void Paint(uiView* base, uiGC* gc) {
     uiCompositeLabel label{};
     const uint32_t flags = FillLabel(button, &label, highlight, sensitive, in_callback, focus, pointer);
     label.rect = uiRect{0, 0, view->width, view->height};
+    // Drawn under the pointer, the label's documents are kept for its link hit testing.
+    const bool frame =
+        (pointer & kInside) != 0 && (pointer & kPressed) == 0 && !IsCheckButton(button) && HtmlLabel(button);
+    if (frame) {
+        _ui_html_clear_hover(label.rect.x, label.rect.y);
+    }
     _ui_label_draw(gc, &label, flags);
+    if (frame) {
+        _ui_html_refresh_hover();
+    }
     const int32_t look[5] = {highlight, sensitive, in_callback, int32_t(focus), int32_t(pointer)};
     _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(look), 5);
 }
@@ -161,6 +187,7 @@ int Enter(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     SetPointer(view, event->x, event->y);
     view->pointer |= kInside;
+    HtmlHover(view, UI_ENTER_ACTION, event->x, event->y);
     if (Event(view->component, UI_ENTER_ACTION) != 0) {
         Repaint(view);
     }
@@ -171,6 +198,7 @@ int Enter(uiView* base, uiEvent* event) {
 int Leave(uiView* base, uiEvent*) {
     auto* view = static_cast<View*>(base);
     view->pointer &= ~kInside;
+    HtmlHover(view, UI_EXIT_ACTION, -0x8000, -0x8000);
     if (Event(view->component, UI_EXIT_ACTION) != 0) {
         Repaint(view);
     }
@@ -183,6 +211,9 @@ int Motion(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     const uint32_t before = view->pointer;
     SetPointer(view, event->x, event->y);
+    if ((view->pointer & kPressed) == 0) {
+        HtmlHover(view, UI_MOVE_ACTION, event->x, event->y);
+    }
     if ((view->pointer & kPressed) != 0 && before != view->pointer) {
         Repaint(view);
     }
@@ -200,6 +231,10 @@ int Press(uiView* base, uiEvent* event) {
     const DBHandle button = view->component;
     if (Sensitive(button) && Int(button, uiattr::kKeyboardInput) != 0) {
         _ui_view_set_focus(view);
+    }
+    // A press on a link of an HTML label is the link's.
+    if (HtmlHover(view, UI_LBUTTON_ARM_ACTION, event->x, event->y) != 0) {
+        return 0;
     }
     _ui_view_set_grab(view, 1);
     SetPointer(view, event->x, event->y);
@@ -230,7 +265,7 @@ int ReleaseButton(uiView* base, uiEvent* event) {
 
 int RightPress(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
-    if ((view->pointer & kPressed) == 0) {
+    if ((view->pointer & kPressed) == 0 && HtmlHover(view, UI_RBUTTON_ARM_ACTION, event->x, event->y) == 0) {
         Event(view->component, UI_RBUTTON_ARM_ACTION, event->time, event->state);
     }
     return 0;

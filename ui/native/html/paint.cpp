@@ -1,6 +1,7 @@
 // Drawing of placed boxes, numbering, hit testing, selection and the text export.
 #include "ui/native/html/paint.h"
 
+#include "ui/native/html/document.h"
 #include "ui/native/html/html_internal.h"
 #include "ui/native/html/layout.h"
 #include "ui/native/html/tags.h"
@@ -9,8 +10,10 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/graphics/text/text.h"
+#include "ui/kernel/images.h"
 #include "ui/native/text/richtext.h"
 
 #include <algorithm>
@@ -41,12 +44,13 @@ bool meets(const uiHtmlRect& r, int32_t ox, int32_t oy, const uiRect& clip) {
            top + r.height > clip.y;
 }
 
-// Palette colours through the settings' colour table, so they draw without one in the driver.
+// Palette colours through the settings' colour table, so they draw without one in the driver. The
+// table gives colour values, red in the low byte.
 void foreground(uiGC* gc, int32_t colour) {
     if (!(colour & 0x01000000)) {
         int32_t rgb = 0;
         _ui_get_color_by_index(colour, &rgb);
-        colour = 0x01000000 | ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+        colour = 0x01000000 | (rgb & 0xFFFFFF);
     }
     _ui_gfx_set_foreground(gc, colour);
 }
@@ -108,6 +112,26 @@ void selected_part(const uiHtmlBox* box, const Selection& s, int32_t length, int
     }
 }
 
+// An image of the table drawn into `rect`, clipped to `clip`: stretched to the rectangle, or tiled
+// over it from its top left corner at the image's own size.
+void picture(uiGC* gc, uintptr_t image, const uiRect& rect, const uiRect& clip, bool tiled) {
+    if (image == 0 || rect.width <= 0 || rect.height <= 0 || clip.width <= 0 || clip.height <= 0) {
+        return;
+    }
+    uiImageDesc desc;
+    desc.handle = DBHandle(uint32_t(image));
+    desc.gc = gc;
+    plat::win::Hrgn region = _ui_gfx_create_rect_region(&clip);
+    _ui_image_draw_in_rect(&desc, 0, &rect, region, nullptr, tiled ? 1 : 0, tiled ? 1 : 0);
+    _ui_gfx_destroy_region(&region);
+}
+
+uiRect intersection(const uiRect& a, const uiRect& b) {
+    const int32_t left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int32_t right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
 class Painter {
 public:
     Painter(uiGC* gc, const uiRect& clip, int32_t ox, int32_t oy, Selection s)
@@ -161,15 +185,17 @@ private:
     int32_t Y(int32_t y) const { return y + oy_; }
 
     void Root(const uiHtmlBox* box) {
-        const int32_t colour = box->u.root.background_colour;
-        if (!drawn_colour(colour)) {
-            return;
+        const uiHtmlRootFields& r = box->u.root;
+        const uiRect whole{X(box->x), Y(box->y), box->width, box->height};
+        const uiRect inside = intersection(whole, clip_);
+        if (drawn_colour(r.background_colour)) {
+            fill(gc_, r.background_colour, inside.x, inside.y, inside.width, inside.height);
         }
-        const int32_t left = std::max(X(box->x), clip_.x);
-        const int32_t top = std::max(Y(box->y), clip_.y);
-        const int32_t right = std::min(X(box->x) + box->width, clip_.x + clip_.width);
-        const int32_t bottom = std::min(Y(box->y) + box->height, clip_.y + clip_.height);
-        fill(gc_, colour, left, top, right - left, bottom - top);
+        // A fixed background stays with the clip as the document scrolls under it.
+        const uiRect tiles = r.fixed_background ? uiRect{clip_.x, clip_.y, std::max(whole.width, clip_.width),
+                                                         std::max(whole.height, clip_.height)}
+                                                : whole;
+        picture(gc_, r.scaled_background_image, tiles, inside, true);
     }
 
     void Table(const uiHtmlBox* box) {
@@ -185,6 +211,8 @@ private:
         if (drawn_colour(c.background_colour)) {
             fill(gc_, c.background_colour, X(box->x), Y(box->y), box->width, box->height);
         }
+        const uiRect whole{X(box->x), Y(box->y), box->width, box->height};
+        picture(gc_, c.scaled_background_image, whole, intersection(whole, clip_), true);
         frame(gc_, X(box->x), Y(box->y), box->width, box->height, c.border, c.dark_border, c.light_border);
     }
 
@@ -246,7 +274,18 @@ private:
         } else if (drawn_colour(f.background_colour)) {
             fill(gc_, f.background_colour, X(box->x), Y(box->y), box->width, box->height);
         }
-        // Pictures are not drawn yet: a missing or unloaded image leaves its box empty.
+        const uiRect whole{X(box->x), Y(box->y), box->width, box->height};
+        const uiRect content{whole.x + std::max(0, f.hspace), whole.y + std::max(0, f.vspace), f.width, f.height};
+        const uiRect visible = intersection(intersection(whole, content), clip_);
+        if (_ui_html_image_usable(f.image)) {
+            picture(gc_, f.image, content, visible, false);
+        } else if (const uintptr_t placeholder = _ui_html_placeholder_image(); placeholder != 0) {
+            // At its own size, cut to the box.
+            uiRect own{content.x, content.y, 0, 0};
+            own.width = _ui_image_width(_ui_krn_image_name(DBHandle(uint32_t(placeholder))));
+            own.height = _ui_image_height(_ui_krn_image_name(DBHandle(uint32_t(placeholder))));
+            picture(gc_, placeholder, own, visible, false);
+        }
         return 0;
     }
 
@@ -541,6 +580,7 @@ int _ui_html_paint(uiGC* gc, uiHtmlDoc doc, const uiRect* clip, const uiHtmlRect
         return 0;
     }
     _ui_html_number_boxes(doc, nullptr);
+    _ui_html_list_drawn(doc, clip, origin);
     Painter painter(gc, *clip, origin != nullptr ? origin->x : 0, origin != nullptr ? origin->y : 0,
                     Selection{anchor, focus});
     painter.Box(doc);

@@ -2,6 +2,7 @@
 #include "ui/native/html/tags.h"
 
 #include "ui/native/html/css.h"
+#include "ui/native/html/document.h"
 #include "ui/native/html/html_internal.h"
 #include "ui/native/html/html_text.h"
 #include "ui/native/html/markup.h"
@@ -10,6 +11,8 @@
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/images/image.h"
+#include "ui/kernel/images.h"
 
 #include <algorithm>
 #include <climits>
@@ -406,8 +409,7 @@ int tag_body(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     _ui_html_do_children(node, &copy, current);
     style->space_allowed = 0;
     style->line_open = 1;
-    // No scaled copy of images exists yet; the background is drawn as it is.
-    r.scaled_background_image = r.background_image;
+    r.scaled_background_image = _ui_html_scaled_image(r.background_image, &copy);
     r.margin_left = scaled(&copy, margins[0]);
     r.margin_top = scaled(&copy, margins[1]);
     r.margin_right = scaled(&copy, margins[2]);
@@ -844,7 +846,7 @@ int cell(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current, bool heade
         _ui_html_remove_boxes(row, index_of(row, box), 1);
     } else {
         uiHtmlCellFields& c = box->u.cell;
-        c.scaled_background_image = c.background_image;
+        c.scaled_background_image = _ui_html_scaled_image(c.background_image, style);
         const int32_t frame = 2 * c.border + 2 * c.padding;
         if (c.width > 0) {
             c.width = scaled(style, int32_t(std::min<int64_t>(int64_t(c.width) + frame, INT32_MAX)));
@@ -893,13 +895,17 @@ int tag_img(uiMarkupNode* node, uiHtmlStyle* style, uiHtmlBox** current) {
     const bool has_height = _ui_html_parse_length(attr(node, "HEIGHT"), &f.height);
     _ui_html_parse_number(attr(node, "HSPACE"), &f.hspace);
     _ui_html_parse_number(attr(node, "VSPACE"), &f.vspace);
-    if (f.image != 0) {
-        if (!has_width) {
-            f.width = own_width;
-        }
-        if (!has_height) {
-            f.height = own_height;
-        }
+    if (!_ui_html_image_usable(f.image)) {
+        // A missing image is shown as the placeholder, at its size.
+        const char* placeholder = _ui_krn_image_name(DBHandle(uint32_t(_ui_html_placeholder_image())));
+        own_width = placeholder != nullptr ? _ui_image_width(placeholder) : 0;
+        own_height = placeholder != nullptr ? _ui_image_height(placeholder) : 0;
+    }
+    if (!has_width) {
+        f.width = std::max(0, own_width);
+    }
+    if (!has_height) {
+        f.height = std::max(0, own_height);
     }
     f.width = scaled(&copy, f.width);
     f.height = scaled(&copy, f.height);

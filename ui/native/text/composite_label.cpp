@@ -610,3 +610,24 @@ int _ui_label_draw(uiGC* gc, const uiCompositeLabel* label, uint32_t flags) {
     FreeShownCopy(copy);
     return 0;
 }
+
+int _ui_label_list_links(const uiCompositeLabel* label, uint32_t flags) {
+    if (label == nullptr || label->rect.width <= 0 || label->rect.height <= 0 ||
+        _ui_richtext_html_document_hooks(label->text, MeasureFlags(flags)) == nullptr) {
+        return 0;
+    }
+    uiCompositeLabel copy = *label;
+    if (copy.shown_text != nullptr && copy.shown_text != copy.text) {
+        copy.shown_text = nullptr;
+    }
+    {
+        const HiddenParts hidden(copy, flags);
+        _ui_label_layout(&copy, flags);
+        if (NonEmpty(Shown(copy))) {
+            uiRect at{copy.rect.x + copy.text_x, copy.rect.y + copy.text_y, copy.text_width, copy.text_height};
+            _ui_richtext_draw_html(Shown(copy), &copy.format, MeasureFlags(flags), copy.font, &at, nullptr, nullptr);
+        }
+    }
+    FreeShownCopy(copy);
+    return 0;
+}

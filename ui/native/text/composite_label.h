@@ -76,3 +76,6 @@ int _ui_label_set(uiCompositeLabel* label, uint32_t flags);
 int _ui_label_layout(uiCompositeLabel* label, uint32_t flags);
 // Lays out a private copy of the record and draws it; the caller's record is not changed. 0.
 int _ui_label_draw(uiGC* gc, const uiCompositeLabel* label, uint32_t flags);
+// For a label whose text is an HTML document: lays it out as drawing would and lists it for the link
+// hit testing of the current frame, without drawing. 0.
+int _ui_label_list_links(const uiCompositeLabel* label, uint32_t flags);

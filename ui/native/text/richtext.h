@@ -108,7 +108,8 @@ struct ui_richtext_html_hooks {
     int (*extent)(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font,
                   ui_text_size* size);
     // Draws the document in the rectangle, clipped to the area when given; the rectangle's size
-    // becomes the document's.
+    // becomes the document's. Without a graphics context the document is only laid out and kept for
+    // the link hit testing of the current frame.
     int (*draw)(const char16_t* text, const uiTextFormat* format, uint32_t flags, DBHandle font, uiRect* rect,
                 const uiRect* area, uiGC* gc);
     // The document's text without its markup (getmem).

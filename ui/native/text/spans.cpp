@@ -309,9 +309,8 @@ void _ui_richtext_set_html_hooks(const ui_richtext_html_hooks* hooks) {
 }
 
 const ui_richtext_html_hooks* _ui_richtext_html_document_hooks(const char16_t* text, uint32_t flags) {
-    static constexpr char16_t kMarker[] = u"<HTML>";
-    if (html_hooks == nullptr || (flags & 0x100) == 0 || text == nullptr ||
-        ct_wcsncmp(text, kMarker, 6) != 0 || html_hooks->is_html == nullptr ||
+    // The renderer knows the marker's forms (any case, after a text-origin mark).
+    if (html_hooks == nullptr || (flags & 0x100) == 0 || text == nullptr || html_hooks->is_html == nullptr ||
         html_hooks->is_html(text) == 0) {
         return nullptr;
     }

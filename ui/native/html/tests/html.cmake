@@ -16,3 +16,10 @@ ulmar_test(NAME ui_native_html_legacy_text_test SOURCES ${CMAKE_CURRENT_LIST_DIR
 ulmar_test(NAME ui_native_html_layout_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/layout_test.cpp
   LIBS ui_native_html ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=.
   ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)
+# HTML texts in components: a Label's links in a dialog, played from a trail, with its golden.
+ulmar_test(NAME ui_native_html_components_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/components_test.cpp
+  LIBS ui_native_html ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden HTML_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails OWN_PROGRAM)
+# The snippet's block boxes beside headless chromium's; skips without it.
+ulmar_test(NAME ui_native_html_browser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/browser_test.cpp
+  LIBS ui_native_html ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. TIMEOUT 120 OWN_PROGRAM)

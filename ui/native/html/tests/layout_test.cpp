@@ -377,17 +377,7 @@ TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {
     if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const Doc doc("<html><head><style type=\"text/css\">\n"
-                  ".note { color: red }\n#key { color: blue; font-weight: 700 }\n"
-                  "</style></head><body>"
-                  "<h1>Heading</h1>"
-                  "<p>Plain, <b>bold</b>, <i>italic</i> and <u>underlined</u> words.</p>"
-                  "<table border=1 width=50%><tr><td colspan=2>both columns</td></tr>"
-                  "<tr><td>left</td><td>right</td></tr></table>"
-                  "<ol type=i><li>first<li>second<li>third<li>fourth</ol>"
-                  "<img width=40 height=20>"
-                  "<p class=note>A red note</p><p id=key>A blue bold key</p>"
-                  "</body></html>");
+    const Doc doc(html_snippet());
     const int32_t height = std::min(doc.root()->height, 600);
     Surface(&gc_, 400, height);
     const uiRect clip{0, 0, 400, height};
@@ -396,7 +386,8 @@ TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {
         plat::win::test::snapshot_bitmap(gc_.bitmap), "html_snippet",
         "at 400 pixels: a bold heading; a line with bold, italic and underlined words; a table of half "
         "the width with a raised 1-pixel border, one cell across both columns above two cells; a list "
-        "numbered i to iv; an empty 40 by 20 image box; a red note and a blue bold key"));
+        "numbered i to iv; an image box without a source showing the placeholder, a page in a frame dark "
+        "at the top and left; a red note and a blue bold key"));
 }
 
 } // namespace
