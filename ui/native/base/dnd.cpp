@@ -58,6 +58,7 @@ void _ui_dnd_reset_data() {
     s.files.clear();
     s.file_pointers.clear();
     s.component_data = DB_NULL_HANDLE;
+    s.link = false;
     s.names[0].clear();
     s.names[1].clear();
     s.target = DB_NULL_HANDLE;
@@ -101,6 +102,10 @@ void _ui_dnd_store_files(const std::vector<std::string>& names) {
     for (const std::string& name : s.files) {
         s.file_pointers.push_back(name.c_str());
     }
+}
+
+int _ui_dnd_get_link() {
+    return _ui_dnd_state().link ? 1 : 0;
 }
 
 DBHandle _ui_dnd_get_source() {

@@ -41,6 +41,8 @@ struct ui_dnd_state {
     int32_t origin[2] = {0, 0};
     int key_state = 0;
     int corner = 1;
+    // The file data is one link dropped from another program, not a file name.
+    bool link = false;
     // Names the kernel's attribute interface hands for component data (device, component).
     std::string names[2];
 };
@@ -59,6 +61,9 @@ int64_t _ui_dnd_image_bytes(int32_t width, int32_t height, int32_t depth);
 int _ui_dnd_store_image(const uiImageFrame* frame);
 // Stores copies of the names (an empty name for a null entry).
 void _ui_dnd_store_files(const std::vector<std::string>& names);
+
+// 1 when the file data is a link dropped from another program.
+int _ui_dnd_get_link();
 
 // Each answers the null handle when none is set.
 DBHandle _ui_dnd_get_source();
