@@ -6,6 +6,7 @@
 #include "ui/containers/detail/class_setup.h"
 #include "ui/containers/desktop_class.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
@@ -664,6 +665,27 @@ int desktop_do_operation(DBHandle desktop, int operation, ui_krn_args* arguments
         }
         if (second != nullptr) {
             *second = size ? r.height : r.y;
+        }
+        return 0;
+    }
+    case kGetScreenRectsOp: {
+        auto* count = static_cast<int32_t*>(arguments->next_pointer());
+        auto** screens = static_cast<ui_monitor_rect**>(arguments->next_pointer());
+        auto** works = static_cast<ui_monitor_rect**>(arguments->next_pointer());
+        ui_monitor_rect all[UI_MAX_MONITORS] = {};
+        ui_monitor_rect areas[UI_MAX_MONITORS] = {};
+        const int found = _ui_get_monitors(all, areas, nullptr);
+        // Arrays of 32 rectangles for the caller, who frees them.
+        for (auto [out, from] : {std::pair{screens, all}, std::pair{works, areas}}) {
+            if (out != nullptr) {
+                *out = static_cast<ui_monitor_rect*>(getmem(int32_t(sizeof all)));
+                if (*out != nullptr) {
+                    std::memcpy(*out, from, sizeof all);
+                }
+            }
+        }
+        if (count != nullptr) {
+            *count = found;
         }
         return 0;
     }

@@ -3,7 +3,9 @@
 // top-level components, and the MOVE target as trails carry it.
 #include "ui/containers/desktop_class.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/power.h"
+#include "ui/events/settings/display.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop_services.h"
 #include "ui/kernel/action_list.h"
@@ -181,6 +183,20 @@ TEST_F(DesktopClass, TheMoveTargetTravelsInThousandthsOfItsSize) {
     ASSERT_EQ(_ui_desktop_apply_move(Desktop(), move), 0);
     EXPECT_EQ(_ui_attr_retrieve_int(Desktop(), kTargetX), 100) << "on a target twice as wide";
     EXPECT_EQ(DBHandle(uint32_t(_ui_attr_retrieve_int(Desktop(), kTarget))), a);
+}
+
+TEST_F(DesktopClass, TheScreensComeInArraysOfThirtyTwoForTheCaller) {
+    int32_t count = 0;
+    ui_monitor_rect* screens = nullptr;
+    ui_monitor_rect* works = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), 2349, &count, &screens, &works), 0);
+    ASSERT_GE(count, 1);
+    ASSERT_NE(screens, nullptr);
+    ASSERT_NE(works, nullptr);
+    EXPECT_GT(screens[0].width, 0);
+    EXPECT_LE(works[0].height, screens[0].height) << "the work area lies within its screen";
+    freemem(screens);
+    freemem(works);
 }
 
 TEST_F(DesktopClass, APointerMoveAcrossTheScreenTakesDelayOfVirtualTime) {
