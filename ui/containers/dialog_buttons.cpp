@@ -16,6 +16,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,24 +133,57 @@ void Share(int n, int room, int cell, int* per_line, int* lines) {
     *lines = (n + *per_line - 1) / *per_line;
 }
 
-int NoSize(const char* function, DBHandle dialog) {
-    _ui_msg_error(UI_MSG_INTERNAL, "calc_dimensions - Negative or zero button size");
-    _ui_msg_error(UI_MSG_INTERNAL, "%s - unable to size dialog for buttons", function);
-    (void)dialog;
+// The dialog's children and the button cell of a band; false after the band's messages when there
+// are no children or the cell has no size across the band.
+bool BandOf(DBHandle dialog, const char* function, bool vertical, std::vector<DBHandle>* children, Cell* cell) {
+    if (!Children(dialog, children) || children->empty()) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Error counting children of dialog: %s", function, Path(dialog));
+        return false;
+    }
+    *cell = get_button_size(dialog, *children, vertical);
+    if ((vertical ? cell->height : cell->width) < 1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "calc_dimensions - Negative or zero button size");
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - unable to size dialog for buttons", function);
+        return false;
+    }
+    return true;
+}
+
+// Places the first n band buttons in child order at place(index); false when one could not be placed.
+template <typename Place>
+bool PlaceButtons(const std::vector<DBHandle>& children, int n, Place place) {
+    int placed = 0;
+    for (const DBHandle child : children) {
+        if (placed == n) {
+            break;
+        }
+        if (!BandButton(child)) {
+            continue;
+        }
+        const auto [x, y] = place(placed++);
+        if (set_position(child, uiattr::k_X, x, uiattr::k_Y, y, 0) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The left of a cell centred in slot `slot` of `slots` equal shares of `extent` from `origin`.
+int32_t Centred(int32_t origin, int32_t extent, int slot, int slots, int32_t cell) {
+    return origin + int32_t((int64_t(extent) * (2 * slot + 1) + slots) / (2 * slots)) - (cell + 1) / 2;
+}
+
+int Failed(const char* function, DBHandle dialog) {
+    _ui_msg_error(UI_MSG_INTERNAL, "%s - Error occurred for dialog: %s", function, Path(dialog));
     return -1;
 }
 
 int arrange_horizontally(DBHandle dialog, int n, int mode, ui_krn_rect* r) {
     static const char* const kName = "arrange_horizontally";
     std::vector<DBHandle> children;
-    if (!Children(dialog, &children) || children.empty()) {
-        _ui_msg_error(UI_MSG_INTERNAL, "arrange_horizontally - Error counting children of dialog: %s",
-                      Path(dialog));
+    Cell cell;
+    if (!BandOf(dialog, kName, false, &children, &cell)) {
         return -1;
-    }
-    const Cell cell = get_button_size(dialog, children, false);
-    if (cell.width < 1) {
-        return NoSize(kName, dialog);
     }
     const int32_t sh = cell.separator == DB_NULL_HANDLE ? 0 : std::max(0, Int(cell.separator, uiattr::k_Height));
     int per_row = 0;
@@ -164,43 +198,24 @@ int arrange_horizontally(DBHandle dialog, int n, int mode, ui_krn_rect* r) {
     }
     r->height -= band;
     const int32_t y0 = r->y + r->height;
-    bool failed = cell.separator != DB_NULL_HANDLE &&
-                  set_position(cell.separator, uiattr::k_X, r->x, uiattr::k_Y, y0, uiattr::k_Width, r->width, 0) != 0;
-    int placed = 0;
-    for (const DBHandle child : children) {
-        if (failed || placed == n) {
-            break;
-        }
-        if (!BandButton(child)) {
-            continue;
-        }
-        const int row = placed / per_row;
-        const int j = placed % per_row;
-        const int32_t top = y0 + (cell.height + 1) / 2 + row * cell.height;
-        // Centred in its share of the whole width.
-        const int32_t left =
-            r->x + int32_t((int64_t(r->width) * (2 * j + 1) + per_row) / (2 * per_row)) - (cell.width + 1) / 2;
-        failed = set_position(child, uiattr::k_X, left, uiattr::k_Y, top, 0) != 0;
-        ++placed;
+    if (cell.separator != DB_NULL_HANDLE &&
+        set_position(cell.separator, uiattr::k_X, r->x, uiattr::k_Y, y0, uiattr::k_Width, r->width, 0) != 0) {
+        return Failed(kName, dialog);
     }
-    if (failed) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Error occurred for dialog: %s", kName, Path(dialog));
-        return -1;
-    }
-    return 0;
+    // Rows a cell apart from half a cell below the separator, each button centred in its share.
+    const bool placed = PlaceButtons(children, n, [&](int index) {
+        return std::pair{Centred(r->x, r->width, index % per_row, per_row, cell.width),
+                         y0 + (cell.height + 1) / 2 + (index / per_row) * cell.height};
+    });
+    return placed ? 0 : Failed(kName, dialog);
 }
 
 int arrange_vertically(DBHandle dialog, int n, int mode, ui_krn_rect* r) {
     static const char* const kName = "arrange_vertically";
     std::vector<DBHandle> children;
-    if (!Children(dialog, &children) || children.empty()) {
-        _ui_msg_error(UI_MSG_INTERNAL, "arrange_vertically - Error counting children of dialog: %s",
-                      Path(dialog));
+    Cell cell;
+    if (!BandOf(dialog, kName, true, &children, &cell)) {
         return -1;
-    }
-    const Cell cell = get_button_size(dialog, children, true);
-    if (cell.height < 1) {
-        return NoSize(kName, dialog);
     }
     const int32_t sw = cell.separator == DB_NULL_HANDLE ? 0 : std::max(0, Int(cell.separator, uiattr::k_Width));
     int per_column = 0;
@@ -216,29 +231,15 @@ int arrange_vertically(DBHandle dialog, int n, int mode, ui_krn_rect* r) {
     }
     r->width -= band;
     const int32_t x0 = r->x + r->width;
-    bool failed = cell.separator != DB_NULL_HANDLE &&
-                  set_position(cell.separator, uiattr::k_X, x0, uiattr::k_Y, r->y, uiattr::k_Height, r->height,
-                               0) != 0;
-    int placed = 0;
-    for (const DBHandle child : children) {
-        if (failed || placed == n) {
-            break;
-        }
-        if (!BandButton(child)) {
-            continue;
-        }
-        const int column = placed / per_column;
-        const int i = placed % per_column;
-        const int32_t left =
-            x0 + sw + int32_t((int64_t(band) * (2 * column + 1) + columns) / (2 * columns)) - (cell.width + 1) / 2;
-        failed = set_position(child, uiattr::k_X, left, uiattr::k_Y, r->y + sw + i * cell.height, 0) != 0;
-        ++placed;
+    if (cell.separator != DB_NULL_HANDLE &&
+        set_position(cell.separator, uiattr::k_X, x0, uiattr::k_Y, r->y, uiattr::k_Height, r->height, 0) != 0) {
+        return Failed(kName, dialog);
     }
-    if (failed) {
-        _ui_msg_error(UI_MSG_INTERNAL, "arrange_vertically - Error occurred for dialog: %s", Path(dialog));
-        return -1;
-    }
-    return 0;
+    const bool placed = PlaceButtons(children, n, [&](int index) {
+        return std::pair{Centred(x0 + sw, band, index / per_column, columns, cell.width),
+                         r->y + sw + (index % per_column) * cell.height};
+    });
+    return placed ? 0 : Failed(kName, dialog);
 }
 
 int position_menubar(DBHandle dialog, int mode, ui_krn_rect* r) {
