@@ -9,7 +9,7 @@
 namespace {
 
 constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
-    {UI_CLASS_DESKTOP, "UI Desktop", nullptr},
+    {UI_CLASS_DESKTOP, "UI Desktop", _ui_desktop_get_methods},
     {UI_CLASS_BROWSER_WINDOW, "BrowserWindow", nullptr},
     {UI_CLASS_CASCADE_BUTTON, "CascadeButton", _ui_cascadebtn_get_methods},
     {UI_CLASS_CHECK_BUTTON, "CheckButton", _ui_checkbtn_get_methods},

@@ -21,3 +21,6 @@ int _ui_dock_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                          ui_creation_methods* creation_methods, ui_inst_methods* methods);
 int _ui_sash_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                          ui_creation_methods* creation_methods, ui_inst_methods* methods);
+// The "UI Desktop" device's class.
+int _ui_desktop_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                            ui_creation_methods* creation_methods, ui_inst_methods* methods);

@@ -2,6 +2,7 @@
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/container_classes.h"
+#include "ui/containers/dialog_buttons.h"
 #include "ui/containers/detail/class_tables.h"
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/detail/dialog_frame.h"
@@ -519,7 +520,9 @@ int dialog_manage(DBHandle dialog) {
     const int32_t remembered_width = dialog::Int(dialog, uiattr::k_Width);
     const int32_t remembered_height = dialog::Int(dialog, uiattr::k_Height);
     _ui_adjust_layout(dialog, 0, 0, 0, 0, 0, nullptr);
-    // With the system frame and no button band the outer size is the content size.
+    ui_krn_rect band{};
+    _ui_adjust_dialog(dialog, UI_ADJUST_MEASURE, &band);
+    // With the system frame the outer size is the content size with its menu bar and button band.
     const int32_t min_width = std::max(0, dialog::Int(dialog, uiattr::k_MinWidth));
     const int32_t min_height = std::max(0, dialog::Int(dialog, uiattr::k_MinHeight));
     int32_t width = std::max(dialog::Int(dialog, uiattr::k_Width), min_width);
@@ -580,6 +583,7 @@ int dialog_manage_method(DBHandle dialog) {
         dialog::Set(dialog, uiattr::k_Maximized, 0);
     }
     _ui_blocking_dialog_managed(dialog);
+    _ui_count_std_buttons(dialog);
     const int result = dialog_manage(dialog);
     if (maximized) {
         dialog_modify(dialog, uiattr::k_Maximized, 1, 0);

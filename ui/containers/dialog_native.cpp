@@ -19,6 +19,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/native/events.h"
+#include "ui/native/drop_target.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
@@ -544,6 +545,8 @@ int SysdepCreate(DBHandle dialog) {
         _ui_krn_class_add_action(dialog, UI_BLOCKED_STATE_ACTION,
                                  reinterpret_cast<void*>(_ui_dialog_blocked_CB),
                                  reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
+        // Other programs may drop on it; without a target the dialog works all the same.
+        _ui_dnd_register_drop_target(window->hwnd);
     }
     void** parts = new void* [3] { view, view, view };
     if (_ui_attr_modify(dialog, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
@@ -590,6 +593,9 @@ int SysdepDestroy(DBHandle dialog) {
         _ui_view_set_native_window(view, nullptr);
     }
     if (window != nullptr) {
+        if (_ui_dialog_is_embedded(dialog) == 0) {
+            _ui_dnd_revoke_drop_target(window->hwnd);
+        }
         window->component = DB_NULL_HANDLE;
         _uint_window_release(&window);
     }

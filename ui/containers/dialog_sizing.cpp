@@ -4,6 +4,7 @@
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/dialog_buttons.h"
 #include "ui/containers/detail/dialog_geometry.h"
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/grid_layout.h"
@@ -90,6 +91,15 @@ int ReplayChildResize(DBHandle dialog, bool pass_was_running, const char* functi
         return -1;
     }
     return 0;
+}
+
+// The grid's measuring pass, then the menu bar and the button band, counted afresh.
+int MeasureContent(DBHandle dialog) {
+    if (resize_layout(dialog, UI_LAYOUT_SIZE, 0, 0, 0, 0, nullptr) != 0 || _ui_count_std_buttons(dialog) < 0) {
+        return -1;
+    }
+    ui_krn_rect band{};
+    return _ui_adjust_dialog(dialog, UI_ADJUST_MEASURE, &band);
 }
 
 void LogChildResize(DBHandle child, const char* function) {
@@ -184,9 +194,11 @@ int _ui_dialog_layout(DBHandle dialog, ui_krn_rect* rect, int set_size, DBHandle
     const int outer_width = rect->width;
     const int outer_height = rect->height;
     const Decor d = OwnDecorOf(dialog);
-    // The system frame draws no title bar, menu bar or button band of its own: the content is the
-    // grid area.
     *rect = {d.left, d.top, outer_width - d.left - d.right, outer_height - d.top - d.bottom};
+    // The menu bar and the button band take their room; the rest is the grid area.
+    if (_ui_adjust_dialog(dialog, UI_ADJUST_PLACE, rect) != 0) {
+        return -1;
+    }
     if (set_size != 0) {
         _ui_krn_set_size(dialog, outer_width, outer_height);
     }
@@ -235,7 +247,7 @@ int dialog_child_resized(DBHandle dialog) {
     const int old_width = Int(dialog, uiattr::k_Width);
     const int old_height = Int(dialog, uiattr::k_Height);
 
-    if (resize_layout(dialog, UI_LAYOUT_SIZE, 0, 0, 0, 0, nullptr) != 0) {
+    if (MeasureContent(dialog) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating new size of whole dialog <%s>", kName,
                       _ui_msg_component_path(dialog));
         _ui_krn_set_size(dialog, old_width, old_height);
@@ -368,7 +380,7 @@ int dialog_child_min_resized(DBHandle dialog, DBHandle child) {
     const int old_height = Int(dialog, uiattr::k_Height);
     const int old_min_width = Int(dialog, uiattr::k_MinWidth);
     const int old_min_height = Int(dialog, uiattr::k_MinHeight);
-    if (resize_layout(dialog, UI_LAYOUT_SIZE, 0, 0, 0, 0, nullptr) != 0) {
+    if (MeasureContent(dialog) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error calculating new size of whole dialog <%s>",
                       "dialog_child_min_resized", _ui_msg_component_path(dialog));
         _ui_krn_set_size(dialog, old_width, old_height);

@@ -36,6 +36,9 @@ public:
         return ui_krn_args(storage);
     }
 
+    // True for a cursor over a variadic list (a fork of it needs va_end).
+    bool over_list() const { return list_ != nullptr; }
+
 private:
     va_list* list_ = nullptr;
     const intptr_t* words_ = nullptr;

@@ -153,7 +153,7 @@ Handling HandDragData(DBHandle component, int attribute, intptr_t value, int cou
     if (!IsDragEnd(component)) {
         return Handling::Fail;
     }
-    return _ui_dnd_set_data(DragDataKind(attribute), value, count) == 0 ? Handling::Skip : Handling::Fail;
+    return _ui_dnd_set_kind_data(DragDataKind(attribute), value, count) == 0 ? Handling::Skip : Handling::Fail;
 }
 
 Handling SelectItems(DBHandle component, intptr_t value, int count) {
@@ -604,7 +604,7 @@ int ItemName(DBHandle component, int attribute, void* value) {
 int DragData(DBHandle component, int attribute, void* value, int* count) {
     intptr_t data = 0;
     int data_count = 0;
-    if (!IsDragEnd(component) || _ui_dnd_get_data(DragDataKind(attribute), &data, &data_count) != 0) {
+    if (!IsDragEnd(component) || _ui_dnd_get_kind_data(DragDataKind(attribute), &data, &data_count) != 0) {
         return -1;
     }
     if (attribute == uiattr::k_DragText) {

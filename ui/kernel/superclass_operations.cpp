@@ -430,6 +430,16 @@ bool _ui_superclass_introspection(DBHandle component, int operation, ui_krn_args
 }
 
 bool _ui_superclass_drop_operation(DBHandle component, int operation, ui_krn_args* arguments, int* result) {
+    // What the drag layer tells every component it crosses: a class that takes no part ignores it, and
+    // leaves the answer of the questions (which component takes the drop, is dragged, scrolls) alone.
+    switch (operation) {
+    case 2112: case 2122: case 2123: case 2124: case 2125: case 2170:
+    case 2192: case 2193: case 2387: case 2388: case 2389: case 2390:
+        *result = 0;
+        return true;
+    default:
+        break;
+    }
     if (operation < 2376 || operation > 2379) {
         return false;
     }

@@ -1,6 +1,8 @@
 // The display levels' window drivers: level 2 works the window system, levels 1 and 3 do nothing.
 #include "ui/native/window_driver.h"
 
+#include "ui/native/drop_target.h"
+
 #include "platform/win/ime.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
@@ -295,7 +297,9 @@ int Lookup(win::Hwnd hwnd, int* is_toolkit, uiNativeWindow** out) {
             _uint_instance()) {
         return 0;
     }
-    const bool own_proc = _uint_window_get_proc(hwnd) == _uint_window_proc;
+    // A window that takes shell file drops keeps its object behind the drop procedure.
+    const win::WndProc proc = _uint_window_get_proc(hwnd);
+    const bool own_proc = proc == _uint_window_proc || proc == _ui_dnd_drop_files_proc;
     if (!own_proc) {
         return 0;
     }

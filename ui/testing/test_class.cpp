@@ -1,5 +1,6 @@
 #include "ui/testing/test_class.h"
 
+#include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
@@ -20,6 +21,7 @@
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/native/text/composite_label.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
@@ -282,8 +284,23 @@ win::Lresult WindowProc(win::Hwnd window, win::Uint message, win::Wparam wp, win
         return 0;
     case win::WM_LBUTTONDOWN:
         parts->pressed = true;
+        // A drag site arms a drag on the press; leaving its own rectangle starts it.
+        // It holds the pointer, as a real control's press grab does, so that it sees the pointer leave.
+        if (Int(component, uiattr::kValidDragSite) != 0) {
+            win::SetCapture(window);
+            _ui_dnd_arm(component, x, int(int16_t(lp >> 16)), nullptr);
+        }
+        return 0;
+    case win::WM_MOUSEMOVE:
+        if (parts->pressed && (wp & win::MK_LBUTTON) != 0 && Int(component, uiattr::kValidDragSite) != 0 &&
+            _ui_dnd_check_start(component, x, int(int16_t(lp >> 16))) == 0) {
+            parts->pressed = false;
+        }
         return 0;
     case win::WM_LBUTTONUP:
+        if (Int(component, uiattr::kValidDragSite) != 0 && win::GetCapture() == window) {
+            win::ReleaseCapture();
+        }
         if (parts->pressed) {
             parts->pressed = false;
             Clicked(component, x);
@@ -513,6 +530,7 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
         {uiattr::kMinInteger, 0},
         {uiattr::kMaxInteger, 100},
         {uiattr::kPageIntervals, 10},
+        {uiattr::kValidDragSite, 0},
         {uiattr::k_Width, -1},
         {uiattr::k_Height, -1},
         {uiattr::kModalOverride, 0},
@@ -559,6 +577,7 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
                                            uiattr::kMinInteger,
                                            uiattr::kMaxInteger,
                                            uiattr::kPageIntervals,
+                                           uiattr::kValidDragSite,
                                            uiattr::k_InitWidth,
                                            uiattr::k_InitHeight,
                                            uiattr::kActivateCommand};

@@ -488,6 +488,15 @@ TEST_F(GenclassTest, DragAttributesReachTheDragOnlyOnItsSourceAndTarget) {
     ASSERT_EQ(_ui_dnd_start(list_), 0);
     ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_DragType, &type, nullptr), 0);
     EXPECT_EQ(type, UI_DND_COMPONENT);
+    // The target goes with the data when a new type is set, so it is asked first.
+    char* name = nullptr;
+    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_DropDevice, &name, nullptr), 0);
+    EXPECT_STREQ(name, "dlg");
+    freemem(name);
+    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_DropComponent, &name, nullptr), 0);
+    EXPECT_STREQ(name, "list");
+    freemem(name);
+    EXPECT_EQ(_ui_genclass_inquire(label, uiattr::k_DropComponent, &name, nullptr), -1);
     ASSERT_EQ(_ui_genclass_inquire(label, uiattr::k_DragType, &type, nullptr), 0);
     EXPECT_EQ(type, -1) << "the label takes no part in the drag";
     EXPECT_EQ(GenericModify(list_, uiattr::k_DragType, 3, 0), -1);
@@ -504,14 +513,6 @@ TEST_F(GenclassTest, DragAttributesReachTheDragOnlyOnItsSourceAndTarget) {
     ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_DragText, &text, nullptr), 0);
     EXPECT_TRUE(text != nullptr && std::u16string(text) == u"dragged");
     EXPECT_EQ(_ui_attr_free(uiattr::k_DragText, &text, 0), 0);
-    char* name = nullptr;
-    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_DropDevice, &name, nullptr), 0);
-    EXPECT_STREQ(name, "dlg");
-    freemem(name);
-    ASSERT_EQ(_ui_genclass_inquire(list_, uiattr::k_DropComponent, &name, nullptr), 0);
-    EXPECT_STREQ(name, "list");
-    freemem(name);
-    EXPECT_EQ(_ui_genclass_inquire(label, uiattr::k_DropComponent, &name, nullptr), -1);
 
     ASSERT_EQ(GenericModify(list_, uiattr::k_DragType, UI_DND_FILES, 0), 0);
     ASSERT_EQ(GenericModify(list_, uiattr::k_DragFiles, intptr_t(files), 1), 0);

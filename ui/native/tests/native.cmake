@@ -12,3 +12,9 @@ ulmar_test(NAME ui_native_view_input_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/view
 # Ends the application window, so in a program of its own.
 ulmar_test(NAME ui_native_recreation_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/recreation_test.cpp
   LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual OWN_PROGRAM)
+# Starts the toolkit with the test class as a drag site, so in a program of its own.
+ulmar_test(NAME ui_native_drag_drop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drag_drop_test.cpp
+  LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+# Drags from other programs over dialogs of the class table, so in a program of its own.
+ulmar_test(NAME ui_native_foreign_drop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/foreign_drop_test.cpp
+  LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)

@@ -1,0 +1,219 @@
+// The Desktop on the native layer: inverting feedback on the composed screen and its cache, the
+// feedback shapes, pointer moves on the toolkit's clock, power queries, Focus, adding and deleting
+// top-level components, and the MOVE target as trails carry it.
+#include "ui/containers/desktop_class.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/power.h"
+#include "ui/events/settings/display.h"
+#include "platform/win/user.h"
+#include "ui/events/desktop_services.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/operations.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+using ui_testing::component;
+
+constexpr int kFillRect = 2063;
+constexpr int kClearArea = 2055;
+constexpr int kIndicator = 2171;
+constexpr int kRubberBand = 2194;
+constexpr int kMoveCursor = 2185;
+constexpr int kAddComponent = 2053;
+constexpr int kDeleteComponent = 2085;
+constexpr int kTargetX = 617;
+constexpr int kTarget = 616;
+
+DBHandle Desktop() {
+    return _ui_krn_get_desktop();
+}
+
+std::vector<int32_t> Cache() {
+    return _ui_desktop_feedback_rects();
+}
+
+int power_answer = -1;
+std::vector<int> power_states;
+
+int OnPower(void*, void*) {
+    power_states.push_back(_ui_attr_retrieve_int(Desktop(), uiattr::k_PowerState));
+    if (power_answer >= 0) {
+        _ui_attr_modify(Desktop(), uiattr::k_PowerState, power_answer, 0);
+    }
+    return 0;
+}
+
+class DesktopClass : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain}};
+        ASSERT_TRUE(ui_testing::start(options));
+        // A dialog under the feedback, so that it draws into a window the screen shows.
+        ASSERT_EQ(ui_testing::create_device(
+                      "under", "(Dialog under (Components (Label a)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                               "a)) (.DialogStyle 1) (.X_Pos 100) (.Y_Pos 100) (a.Label \"Feedback over me\")))"),
+                  0);
+        ui_testing::run_until_idle();
+    }
+    static win::Rect UnderRect() {
+        win::Rect r{};
+        const auto* parts = static_cast<void**>(_ui_attr_retrieve_ptr(component("under", "under"), uiattr::k_ClassParts));
+        (void)parts;
+        int x = 0;
+        int y = 0;
+        ui_testing::point_of(component("under", "a"), &x, &y);
+        r = {x - 15, y - 8, x + 15, y + 8};
+        return r;
+    }
+};
+
+TEST_F(DesktopClass, FillingARectangleTwiceRestoresTheScreenAndClearAreaRestoresAll) {
+    const win::Rect r = UnderRect();
+    const win::test::Image before = win::test::snapshot_screen();
+    const int32_t one[4] = {r.left, r.top, 10, 6};
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kFillRect, one), 0);
+    EXPECT_NE(win::test::snapshot_screen(), before) << "the rectangle shows inverted";
+    EXPECT_EQ(Cache(), (std::vector<int32_t>{r.left, r.top, 10, 6}));
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kFillRect, one), 0);
+    EXPECT_EQ(win::test::snapshot_screen(), before) << "twice leaves the screen as it was";
+    EXPECT_TRUE(Cache().empty());
+
+    const int32_t rects[3][4] = {{r.left, r.top, 4, 4}, {r.left + 8, r.top, 5, 3}, {r.left, r.top + 6, 7, 2}};
+    for (const auto& rect : rects) {
+        ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kFillRect, rect), 0);
+    }
+    EXPECT_EQ(Cache().size(), 12u);
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kClearArea), 0);
+    EXPECT_EQ(win::test::snapshot_screen(), before) << "ClearArea takes all three away";
+    EXPECT_TRUE(Cache().empty());
+}
+
+TEST_F(DesktopClass, FeedbackShapesReplaceTheShapeShown) {
+    const win::Rect r = UnderRect();
+    const win::test::Image before = win::test::snapshot_screen();
+    const int32_t mark[4] = {r.left, r.top + 5, 20, 0};
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kIndicator, mark, 0), 0);
+    const std::vector<int32_t> cache = Cache();
+    ASSERT_EQ(cache.size(), 20u);
+    std::vector<int32_t> widths;
+    std::vector<int32_t> heights;
+    for (size_t i = 0; i < cache.size(); i += 4) {
+        widths.push_back(cache[i + 2]);
+        heights.push_back(cache[i + 3]);
+    }
+    EXPECT_EQ(widths, (std::vector<int32_t>{1, 1, 16, 1, 1}));
+    EXPECT_EQ(heights, (std::vector<int32_t>{6, 4, 2, 4, 6}));
+    const win::test::Image marked = win::test::snapshot_screen();
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kIndicator, mark, 0), 0);
+    EXPECT_EQ(win::test::snapshot_screen(), marked) << "the same mark again changes nothing";
+
+    const int32_t band[4] = {r.left, r.top, 24, 12};
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kRubberBand, band, 1), 0);
+    EXPECT_EQ(Cache().size(), 16u) << "the band replaced the mark";
+    const int32_t flat[4] = {r.left, r.top, 0, 12};
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kRubberBand, flat, 1), 0);
+    EXPECT_TRUE(Cache().empty()) << "a zero width only takes the old band away";
+    EXPECT_EQ(win::test::snapshot_screen(), before);
+}
+
+TEST_F(DesktopClass, APowerQueryRunsPowerAndIsDeniedWhenTheCallbackSaysSo) {
+    ASSERT_EQ(_ui_krn_add_action(Desktop(), UI_POWER_ACTION, reinterpret_cast<void*>(OnPower), nullptr, nullptr), 0);
+    struct Case {
+        int answer; // what the callback writes, -1 for nothing
+        win::Lresult result;
+    };
+    for (const Case c : {Case{-1, 1}, Case{0, win::BROADCAST_QUERY_DENY}}) {
+        power_states.clear();
+        power_answer = c.answer;
+        const win::Lresult result = win::test::power_broadcast(win::PBT_APMQUERYSUSPEND, 1);
+        ui_testing::run_until_idle();
+        ASSERT_FALSE(power_states.empty());
+        EXPECT_EQ(power_states.front(), 2) << "the user may be asked";
+        EXPECT_EQ(result, c.result);
+    }
+    power_answer = -1;
+    _ui_krn_remove_action(Desktop(), UI_POWER_ACTION, reinterpret_cast<void*>(OnPower));
+}
+
+TEST_F(DesktopClass, FocusNamesARealizedDialogAndTopLevelComponentsComeAndGoByName) {
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kAddComponent, "never", "Dialog", 0), 0);
+    ::testing::internal::CaptureStderr();
+    const int refused = _ui_krn_get_inst_methods(Desktop())->modify(Desktop(), uiattr::kFocus,
+                                                                     reinterpret_cast<intptr_t>("never"), 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(refused, -1) << "a dialog that was never realized takes no focus";
+    EXPECT_NE(messages.find("Cannot set Focus on to "), std::string::npos) << messages;
+    EXPECT_EQ(_ui_krn_get_inst_methods(Desktop())->modify(Desktop(), uiattr::kFocus,
+                                                          reinterpret_cast<intptr_t>("under"), 0),
+              0);
+
+    EXPECT_EQ(_ui_krn_do_operation_v(Desktop(), kDeleteComponent, "never"), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_do_operation_v(Desktop(), kDeleteComponent, "never"), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Failed to find component named 'never'"),
+              std::string::npos);
+}
+
+TEST_F(DesktopClass, TheMoveTargetTravelsInThousandthsOfItsSize) {
+    const DBHandle a = component("under", "a");
+    _ui_attr_modify(a, uiattr::k_Width, 200, 0);
+    _ui_attr_modify(Desktop(), kTarget, intptr_t(uint32_t(a)), 0);
+    _ui_attr_modify(Desktop(), kTargetX, 50, 0);
+    const ui_desktop_move move = _ui_desktop_move_values(Desktop());
+    EXPECT_EQ(move.dialog, "under");
+    EXPECT_EQ(move.component, "a");
+    EXPECT_EQ(move.x_per_mille, 250);
+    _ui_attr_modify(a, uiattr::k_Width, 400, 0);
+    ASSERT_EQ(_ui_desktop_apply_move(Desktop(), move), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(Desktop(), kTargetX), 100) << "on a target twice as wide";
+    EXPECT_EQ(DBHandle(uint32_t(_ui_attr_retrieve_int(Desktop(), kTarget))), a);
+}
+
+TEST_F(DesktopClass, TheScreensComeInArraysOfThirtyTwoForTheCaller) {
+    int32_t count = 0;
+    ui_monitor_rect* screens = nullptr;
+    ui_monitor_rect* works = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), 2349, &count, &screens, &works), 0);
+    ASSERT_GE(count, 1);
+    ASSERT_NE(screens, nullptr);
+    ASSERT_NE(works, nullptr);
+    EXPECT_GT(screens[0].width, 0);
+    EXPECT_LE(works[0].height, screens[0].height) << "the work area lies within its screen";
+    freemem(screens);
+    freemem(works);
+}
+
+TEST_F(DesktopClass, APointerMoveAcrossTheScreenTakesDelayOfVirtualTime) {
+    ASSERT_TRUE(win::test::set_screen("1920x1080"));
+    _ui_set_mouse_position(0, 500);
+    const uint64_t start = win::GetTickCount64();
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kMoveCursor, 1919, 500, 0), 0);
+    const uint64_t took = win::GetTickCount64() - start;
+    EXPECT_GE(took, 3900u);
+    EXPECT_LE(took, 4100u);
+    win::Point p{};
+    _ui_get_mouse_position(&p);
+    EXPECT_EQ(p.x, 1919);
+
+    const uint64_t again = win::GetTickCount64();
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kMoveCursor, 1919, 500, 1), 0);
+    EXPECT_LE(win::GetTickCount64() - again, 5u) << "a move of no length takes no time, no pause either";
+}
+
+} // namespace

@@ -1,0 +1,329 @@
+// Drag and drop between the components of two dialogs, driven by injected input: arming on a press,
+// the start once the pointer leaves the armed rectangle, the notifications of the components crossed
+// and dropped on, cancelling by Escape and by a modal dialog, and the typed drag data.
+#include "ui/native/drag_drop.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/input.h"
+#include "platform/win/user.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/native/window.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+using ui_testing::component;
+using win::test::MouseButton;
+
+struct Logged {
+    std::string name;
+    int action;
+};
+std::vector<std::string> actions;
+int drop_corner = 0;
+
+int Log(void* data1, void* data2) {
+    const auto* what = static_cast<const Logged*>(data1);
+    (void)data2;
+    actions.push_back(what->name + " " + _ui_action_short_name(what->action));
+    if (what->action == UI_DROP_ACTION) {
+        drop_corner = _ui_dnd_get_corner();
+    }
+    return 0;
+}
+
+const int kSourceActions[] = {UI_DRAG_ACTION, UI_DRAG_OVER_NOTHING_ACTION, UI_DROP_OVER_NOTHING_ACTION,
+                              UI_DRAG_CANCELLED_ACTION, UI_DRAG_FINISHED_ACTION};
+const int kTargetActions[] = {UI_DRAG_ENTER_ACTION, UI_DRAG_OVER_ACTION, UI_DRAG_LEAVE_ACTION, UI_DROP_ACTION};
+
+class DragDrop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        // The source is the test class under a class that raises the drag actions.
+        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain},
+                                {UI_CLASS_CASCADE_BUTTON, ui_testing::TestVariant::plain}};
+        ASSERT_TRUE(ui_testing::start(options));
+        // The source: a drag site of its own window.
+        ASSERT_EQ(ui_testing::create_device(
+                      "src", "(Dialog src (Components (CascadeButton from)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
+                             "from)) (.DialogStyle 1) (.X_Pos 20) (.Y_Pos 20) (from.ValidDragSite 1)))"),
+                  0);
+        // The targets, check buttons that draw in their dialog's window: one takes only text, the other
+        // components.
+        ASSERT_EQ(ui_testing::create_device(
+                      "dst", "(Dialog dst (Components (CheckButton texts) (CheckButton takes)) (Resources (.Layout "
+                             "(Grid (Rows 1) (Cols 1 1) texts takes)) (.DialogStyle 1) (.X_Pos 400) (.Y_Pos 300)"
+                             " (texts.Label \"Texts only here\") (texts.ValidDropTypes 1)"
+                             " (takes.Label \"Components go here\") (takes.ValidDropTypes 8)))"),
+                  0);
+        ui_testing::run_until_idle();
+        static std::vector<Logged> logged;
+        logged.reserve(16);
+        for (int action : kSourceActions) {
+            logged.push_back({"from", action});
+            ASSERT_EQ(ui_add_action("src", "from", action, Log, &logged.back(), nullptr), 0);
+        }
+        for (const char* name : {"texts", "takes"}) {
+            for (int action : kTargetActions) {
+                logged.push_back({name, action});
+                ASSERT_EQ(ui_add_action("dst", name, action, Log, &logged.back(), nullptr), 0);
+            }
+        }
+    }
+    void SetUp() override {
+        actions.clear();
+        drop_corner = 0;
+    }
+    void TearDown() override {
+        win::test::mouse_release(MouseButton::left);
+        ui_testing::run_until_idle();
+        if (_ui_dnd_get_source() != DB_NULL_HANDLE) {
+            _ui_dnd_event(_ui_dnd_get_source(), UI_DRAG_CANCELLED_ACTION);
+            ui_testing::run_until_idle();
+        }
+    }
+
+    static DBHandle Source() { return component("src", "from"); }
+    static win::Rect SourceRect() {
+        win::Rect rect{};
+        win::GetWindowRect(ui_testing::test_class_window(Source()), &rect);
+        return rect;
+    }
+    // Presses on the source and leaves its rectangle by one pixel to the right: the drag runs.
+    static void StartDrag() {
+        const win::Rect r = SourceRect();
+        win::test::mouse_press(MouseButton::left, r.left + 5, r.top + 5);
+        ui_testing::run_until_idle();
+        win::test::mouse_move(r.right, r.top + 5);
+        ui_testing::run_until_idle();
+    }
+    // A point in a target's lower right quarter.
+    static void LowerRightOf(const char* name, int* x, int* y) {
+        const DBHandle target = component("dst", name);
+        ASSERT_TRUE(ui_testing::point_of(target, x, y));
+        *x += _ui_attr_retrieve_int(target, uiattr::k_Width) / 4;
+        *y += _ui_attr_retrieve_int(target, uiattr::k_Height) / 4;
+    }
+    static bool Logs(const std::string& line) {
+        for (const std::string& a : actions) {
+            if (a == line) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(DragDrop, ADragStartsOnlyOutsideTheArmedRectangleAndDropsOnTheComponentThatTakesItsType) {
+    const win::Rect r = SourceRect();
+    win::test::mouse_press(MouseButton::left, r.left + 5, r.top + 5);
+    ui_testing::run_until_idle();
+    for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{10, 8}, {r.right - r.left - 1, 3}, {0, 0}}) {
+        win::test::mouse_move(r.left + dx, r.top + dy);
+        ui_testing::run_until_idle();
+    }
+    EXPECT_TRUE(actions.empty()) << "moves inside the armed rectangle start nothing: " << actions.front();
+    EXPECT_EQ(_ui_dnd_get_source(), DB_NULL_HANDLE);
+
+    win::test::mouse_move(r.right, r.top + 3);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_dnd_get_source(), Source()) << "one pixel outside starts the drag";
+    ASSERT_FALSE(actions.empty());
+    EXPECT_EQ(actions.front(), "from DRAG");
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_EQ(_ui_dnd_get_position(&x, &y), 0);
+    EXPECT_EQ(std::vector<int32_t>({x, y}), std::vector<int32_t>({r.right, r.top + 3}))
+        << "the first DRAG_OVER comes at the pointer";
+    EXPECT_EQ(_ui_dnd_feedback_running(), 1);
+    EXPECT_EQ(_ui_dnd_get_type(), UI_DND_COMPONENT);
+
+    // Over the component that takes text only: no notifications, the illegal cursor, and the source
+    // hears that the drag is over nothing.
+    actions.clear();
+    int tx = 0;
+    int ty = 0;
+    LowerRightOf("texts", &tx, &ty);
+    win::test::mouse_move(tx, ty);
+    ui_testing::run_until_idle();
+    for (const char* line : {"texts DRAG_ENTER", "texts DRAG_OVER", "texts DRAG_LEAVE"}) {
+        EXPECT_FALSE(Logs(line)) << line;
+    }
+    EXPECT_TRUE(Logs("from DRAG_OVER_NOTHING"));
+    ASSERT_NE(_ui_dnd_shown_cursor(), nullptr);
+    EXPECT_STREQ(_ui_dnd_shown_cursor(), "UI illegal cursor image");
+
+    // Into the one that takes components, released in its lower right quarter.
+    actions.clear();
+    LowerRightOf("takes", &tx, &ty);
+    win::test::mouse_move(tx, ty);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Logs("takes DRAG_ENTER"));
+    EXPECT_STREQ(_ui_dnd_shown_cursor(), "UI arrow cursor image");
+    win::test::mouse_release(MouseButton::left, tx, ty);
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Logs("takes DROP"));
+    EXPECT_EQ(drop_corner, 9);
+    EXPECT_EQ(actions.back(), "from DRAG_FINISHED");
+    EXPECT_FALSE(Logs("from DROP_OVER_NOTHING"));
+    EXPECT_EQ(_ui_dnd_get_source(), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_dnd_feedback_running(), 0);
+    EXPECT_EQ(_ui_dnd_get_drag_component(), Source()) << "the dragged component stays after the drag";
+}
+
+TEST_F(DragDrop, AReleaseOverAComponentWithoutTheTypeDropsOverNothing) {
+    StartDrag();
+    ASSERT_EQ(_ui_dnd_get_source(), Source());
+    int tx = 0;
+    int ty = 0;
+    LowerRightOf("texts", &tx, &ty);
+    win::test::mouse_move(tx, ty);
+    win::test::mouse_release(MouseButton::left, tx, ty);
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(Logs("texts DROP"));
+    EXPECT_TRUE(Logs("from DROP_OVER_NOTHING"));
+    EXPECT_EQ(actions.back(), "from DRAG_FINISHED");
+}
+
+TEST_F(DragDrop, EscapeCancelsTheDragAndGivesTheFocusBack) {
+    uiNativeWindow* focus_before = _uint_get_focus_window();
+    StartDrag();
+    ASSERT_EQ(_ui_dnd_get_source(), Source());
+    ASSERT_NE(_ui_dnd_feedback_window(), nullptr);
+    EXPECT_EQ(_uint_get_keyboard_grab_window(), _ui_dnd_feedback_window()) << "the feedback holds the keyboard";
+    actions.clear();
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(actions, (std::vector<std::string>{"from DRAG_CANCELLED", "from DRAG_FINISHED"}));
+    EXPECT_EQ(_ui_dnd_feedback_running(), 0);
+    EXPECT_EQ(_ui_dnd_get_source(), DB_NULL_HANDLE);
+    EXPECT_EQ(_uint_get_focus_window(), focus_before);
+}
+
+TEST_F(DragDrop, AModalDialogOpenedDuringTheDragCancelsIt) {
+    StartDrag();
+    ASSERT_EQ(_ui_dnd_get_source(), Source());
+    actions.clear();
+    ASSERT_EQ(ui_testing::create_device("modal", "(Dialog modal (Components (Label m)) (Resources (.Layout (Grid "
+                                                 "(Rows 1) (Cols 1) m)) (.DialogStyle 3)))"),
+              0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Logs("from DRAG_CANCELLED"));
+    EXPECT_TRUE(Logs("from DRAG_FINISHED"));
+    EXPECT_EQ(_ui_dnd_get_source(), DB_NULL_HANDLE);
+    ui_testing::destroy_device("modal");
+    ui_testing::run_until_idle();
+}
+
+TEST_F(DragDrop, AMissingCoordinateStartsTheDragAtOnce) {
+    ASSERT_EQ(_ui_dnd_arm(Source(), 0, 0, nullptr), 0);
+    EXPECT_EQ(_ui_dnd_check_start(Source(), 5, 5), -1) << "inside the rectangle";
+    EXPECT_EQ(_ui_dnd_check_start(Source(), -32768, 5), 0);
+    EXPECT_EQ(_ui_dnd_get_source(), Source());
+    EXPECT_EQ(_ui_dnd_check_start(Source(), -32768, 5), -1) << "a drag runs";
+}
+
+TEST_F(DragDrop, TheCornerIsTheQuarterOfTheTargetUnderThePosition) {
+    const DBHandle target = component("dst", "takes");
+    const int w = _ui_attr_retrieve_int(target, uiattr::k_Width);
+    const int h = _ui_attr_retrieve_int(target, uiattr::k_Height);
+    const struct {
+        int x, y, corner;
+    } kCases[] = {{0, 0, 1}, {(w + 1) / 2, 0, 3}, {0, (h + 1) / 2, 7}, {(w + 1) / 2, (h + 1) / 2, 9},
+                   {(w + 1) / 2 - 1, (h + 1) / 2 - 1, 1}};
+    for (const auto& c : kCases) {
+        _ui_dnd_set_position(c.x, c.y);
+        _ui_dnd_update_corner(target);
+        EXPECT_EQ(_ui_dnd_get_corner(), c.corner) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(DragDrop, DataIsStoredByTypeAndIncompleteOrOversizedDataLeavesNone) {
+    EXPECT_EQ(_ui_dnd_set_type(UI_DND_DROP_SITE), -1);
+
+    // A 24-bit image of 2 by 2 reads back whole, 4 bytes a pixel.
+    uint8_t pixels[16];
+    for (int i = 0; i < 16; ++i) {
+        pixels[i] = uint8_t(i * 7 + 1);
+    }
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 2, 2, 24, -1, -1, pixels};
+    ASSERT_EQ(_ui_dnd_set_data(UI_DND_IMAGE, &frame), 0);
+    EXPECT_EQ(_ui_dnd_get_type(), UI_DND_IMAGE);
+    pixels[0] = 0; // the drag keeps its own copy
+    uiImageFrame read{};
+    ASSERT_EQ(_ui_dnd_get_data(UI_DND_IMAGE, &read), 0);
+    EXPECT_EQ(std::vector<int32_t>({read.width, read.height, read.depth}), std::vector<int32_t>({2, 2, 24}));
+    ASSERT_NE(read.pixels, nullptr);
+    EXPECT_EQ(static_cast<uint8_t*>(read.pixels)[0], 1);
+    EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(read.pixels) + 1, pixels + 1, 15), 0);
+    freemem(read.pixels);
+
+    const struct {
+        const char* what;
+        uiImageFrame frame;
+    } kRefused[] = {
+        {"no pixel flag", {UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH, 2, 2, 24, -1, -1, pixels}},
+        {"no pixels", {UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 2, 2, 24, -1, -1, nullptr}},
+        {"zero width", {UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 0, 2, 24, -1, -1, pixels}},
+        // Past the size cap: refused before anything is read or allocated.
+        {"65536 by 65536",
+         {UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 65536, 65536, 24, -1, -1, pixels}},
+    };
+    for (const auto& c : kRefused) {
+        ASSERT_EQ(_ui_dnd_set_data(UI_DND_IMAGE, &c.frame), 0);
+        EXPECT_EQ(_ui_dnd_get_type(), UI_DND_NONE) << c.what;
+        EXPECT_EQ(_ui_dnd_get_data(UI_DND_IMAGE, &read), -1) << c.what;
+    }
+
+    ASSERT_EQ(_ui_dnd_set_data(UI_DND_FILES, 0, static_cast<const char* const*>(nullptr), 0), 0);
+    EXPECT_EQ(_ui_dnd_get_type(), UI_DND_NONE) << "an empty file list is no data";
+
+    // Names are made absolute against the current directory when asked.
+    const char* const names[] = {"a.txt", "sub/b.txt", nullptr};
+    ASSERT_EQ(_ui_dnd_set_data(UI_DND_FILES, 3, names, 1), 0);
+    int count = 0;
+    char** copies = nullptr;
+    ASSERT_EQ(_ui_dnd_get_data(UI_DND_FILES, &count, &copies), 0);
+    ASSERT_EQ(count, 3);
+    const std::string first = copies[0];
+    const std::string second = copies[1];
+    EXPECT_EQ(std::string(copies[2]), "") << "a null entry is an empty name";
+    for (int i = 0; i < count; ++i) {
+        freemem(copies[i]);
+    }
+    freemem(copies);
+    EXPECT_EQ(first.front(), '/') << first;
+    EXPECT_NE(first.find("a.txt"), std::string::npos) << first;
+    EXPECT_NE(second.find("sub/b.txt"), std::string::npos) << second;
+
+    ASSERT_EQ(_ui_dnd_set_data(UI_DND_TEXT, u"dragged"), 0);
+    char16_t* text = nullptr;
+    ASSERT_EQ(_ui_dnd_get_data(UI_DND_TEXT, &text), 0);
+    EXPECT_EQ(std::u16string(text), u"dragged");
+    freemem(text);
+
+    ASSERT_EQ(_ui_dnd_set_data(UI_DND_COMPONENT, "dst", "takes"), 0);
+    char* device = nullptr;
+    char* name = nullptr;
+    ASSERT_EQ(_ui_dnd_get_data(UI_DND_COMPONENT, &device, &name), 0);
+    EXPECT_STREQ(device, "dst");
+    EXPECT_STREQ(name, "takes");
+    freemem(device);
+    freemem(name);
+    _ui_dnd_reset_data();
+    EXPECT_EQ(_ui_dnd_get_data(UI_DND_NONE), -1);
+}
+
+} // namespace
