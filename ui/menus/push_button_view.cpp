@@ -317,6 +317,10 @@ bool InMenu(DBHandle button) {
 
 bool IsDefaultButton(DBHandle button) {
     const DBHandle dialog = _ui_krn_get_dialog_parent(button);
+    // A button in a popup menu pane has the pane, which has no default button, above it.
+    if (_ui_krn_has_attr(dialog, uiattr::kDefaultButton) != 1) {
+        return false;
+    }
     const char* name = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, uiattr::kDefaultButton));
     if (name == nullptr || name[0] == 0) {
         return false;
@@ -424,6 +428,23 @@ int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_call
 
 } // namespace
 
+namespace {
+
+// The pane's column geometry: the image column's width, the label's x and the accelerator's x.
+void MenuColumns(DBHandle button, uiCompositeLabel* label) {
+    DBHandle menu = DB_NULL_HANDLE;
+    const int32_t* pos = nullptr;
+    if (_ui_krn_in_menu(button, &menu) != 1 || menu == DB_NULL_HANDLE ||
+        _ui_attr_retrieve(menu, uiattr::k_MenuPos, &pos) < 5 || pos == nullptr) {
+        return;
+    }
+    label->image_column = pos[0] + pos[1];
+    label->text_x = pos[2];
+    label->shortcut_x = pos[4];
+}
+
+} // namespace
+
 uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int sensitive, int in_callback,
                    uint32_t focus, uint32_t pointer) {
     *label = uiCompositeLabel{};
@@ -452,6 +473,7 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
     uint32_t flags = 0;
     if (InMenu(button)) {
         flags |= UI_LABEL_MENU | (IsDefaultButton(button) ? UI_LABEL_EMPHASIS : 0);
+        MenuColumns(button, label);
     }
     const int32_t style = Int(button, uiattr::kButtonStyle);
     const bool has_content = (label->text != nullptr && label->text[0] != 0) || label->image != nullptr;

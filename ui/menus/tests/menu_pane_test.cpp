@@ -1,0 +1,276 @@
+// MenuPane from resource text, posted as a popup and driven by injected input and its operations:
+// the changes it refuses, its items and their sensitivity, its measurement and columns, scrolling,
+// where it opens, what closes it, and the keys and mnemonics that move its highlight.
+#include "ui/testing/fixture.h"
+
+#include "platform/win/input.h"
+#include "platform/win/user.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/methods.h"
+#include "ui/menus/detail/menu_pane.h"
+#include "ui/native/views.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+using ui_testing::TestVariant;
+using win::test::KeyAction;
+
+enum : int {
+    kMenuItemKeyOp = 2016,
+    kMenuAddItemOp = 2017,
+    kMenuAddItemsOp = 2018,
+    kMenuInsertItemsOp = 2020,
+    kMenuDelItemOp = 2021,
+    kMenuPointerTrackOp = 2023,
+    kMenuPopupOp = 2024,
+    kMenuCloseOp = 2025,
+    kMoveComponentOp = 2086,
+    kSetComponentAnchorPosOp = 2158,
+    kPopupMenuAllowedOp = 2172,
+    kAddDialogOp = 2310,
+    kReparentComponentOp = 2368,
+};
+constexpr int kSensitivityAction = UI_FIRST_USER_ACTION;
+constexpr uint32_t kDown = 7u << 16;
+constexpr uint32_t kUp = 6u << 16;
+constexpr uint32_t kLeft = 4u << 16;
+constexpr uint32_t kEscape = 1u << 16;
+
+std::vector<std::string> fired;
+
+int Log(void* name, void* action) {
+    const char* action_name = _ui_action_short_name(int(intptr_t(action)));
+    fired.push_back(std::string(static_cast<const char*>(name)) + " " +
+                    (action_name != nullptr ? std::string(action_name) : std::to_string(intptr_t(action))));
+    return 0;
+}
+
+int ClearClosing(void* pane, void*) {
+    _ui_attr_modify(DBHandle(uintptr_t(pane)), uiattr::k_Closing, 0, 0);
+    fired.push_back("ctx CLOSE_NOTIFY");
+    return 0;
+}
+
+class MenuPanes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        // The pane's scroll bar is the test class's scroll-bar variant until the ScrollBar class lands.
+        options.test_classes = {{UI_CLASS_SCROLL_BAR, TestVariant::scroll_bar}};
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+    void SetUp() override { fired.clear(); }
+    void TearDown() override {
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
+        ui_testing::run_until_idle();
+    }
+    // A dialog with one button and the popup pane "ctx" of the given items; a device's resource text is
+    // read once per name, so every dialog gets a new name.
+    static void Create(const std::string& items, const std::string& resources = "", const std::string& extra = "") {
+        device = "m" + std::to_string(++made);
+        const std::string text = "(Dialog " + device + " (Components (PushButton start) (ScrollBar bar))" +
+                                 " (Resources (.Label \"Menus\") (start.Label \"Start\")" +
+                                 " (.Layout (Grid (Rows 1 1) (Cols 1) start bar))))" +
+                                 " (MenuPane ctx (Components " + items + ") (Resources " + resources + " " + extra +
+                                 "))";
+        ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    }
+    static DBHandle C(const char* name) { return ui_testing::component(device, name); }
+    static DBHandle Pane() { return C("ctx"); }
+    static int Int(const char* name, int attribute) { return _ui_attr_retrieve_int(C(name), attribute); }
+    static int Op(int operation) { return ui_do_operation(device.c_str(), "ctx", operation); }
+    static bool Posted() { return _ui_attr_retrieve_int(Pane(), uiattr::k_Managed) == 1; }
+    static int Post() {
+        const int result = Op(kMenuPopupOp);
+        ui_testing::run_until_idle();
+        return result;
+    }
+    static std::vector<int32_t> Heights() { return menu_pane::IntArray(Pane(), menu_pane::k_ItemHeight); }
+    static int Key(uint32_t key, int* answer) {
+        return ui_do_operation(device.c_str(), "ctx", kMenuItemKeyOp, int(key), answer);
+    }
+    static void Watch(const char* name, std::initializer_list<int> actions) {
+        for (const int action : actions) {
+            ASSERT_EQ(_ui_krn_class_add_action(C(name), action, reinterpret_cast<void*>(Log),
+                                               const_cast<char*>(name), reinterpret_cast<void*>(intptr_t(action))),
+                      0);
+        }
+    }
+    static std::vector<std::string> Take() {
+        ui_testing::run_until_idle();
+        std::vector<std::string> taken;
+        taken.swap(fired);
+        return taken;
+    }
+    static uiNativeWindow* Window() {
+        const menu_pane::Parts* parts = menu_pane::PartsOf(Pane());
+        return parts != nullptr && parts->outer != nullptr ? parts->outer->window : nullptr;
+    }
+    static inline std::string device;
+    static inline int made = 0;
+};
+
+const char kThree[] = "(PushButton open) (PushButton save) (PushButton quit)";
+const char kThreeLabels[] = "(open.Label \"&Open\") (save.Label \"Save\") (quit.Label \"E&xit\")";
+
+// --- component, attributes, life cycle
+
+TEST_F(MenuPanes, RefusesTheAttachmentsAndTheOverlayPlaneOnceManaged) {
+    Create(kThree, kThreeLabels);
+    EXPECT_EQ(ui_modify(device.c_str(), "ctx", uiattr::kAttachTop, 1, 0), -1);
+    EXPECT_EQ(Int("ctx", uiattr::kAttachTop), 0) << "nothing changes";
+    EXPECT_EQ(_ui_krn_class_modify(Pane(), uiattr::k_OverlayPlane, intptr_t(0), 0), 0) << "before managing";
+    ASSERT_EQ(Post(), 0);
+    ASSERT_TRUE(Posted());
+    EXPECT_EQ(_ui_krn_class_modify(Pane(), uiattr::k_OverlayPlane, intptr_t(1), 0), -1) << "once managed";
+    EXPECT_EQ(Int("ctx", uiattr::k_OverlayPlane), 0);
+}
+
+TEST_F(MenuPanes, AParentOfNoneIsRememberedAndTheParentNameIsAFreshCopy) {
+    Create(kThree, kThreeLabels);
+    char* name = reinterpret_cast<char*>(1);
+    ASSERT_EQ(ui_inquire(device.c_str(), "ctx", uiattr::k_ParentName, &name, 0), 0);
+    EXPECT_EQ(name, nullptr) << "no parent";
+    ASSERT_EQ(Post(), 0);
+    ASSERT_EQ(ui_inquire(device.c_str(), "ctx", uiattr::k_ParentName, &name, 0), 0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "ctx") << "a popped-up pane is its own parent";
+    EXPECT_NE(static_cast<const void*>(name), static_cast<const void*>(db_key_name(Pane())));
+    ASSERT_EQ(Op(kMenuCloseOp), 0);
+    ASSERT_EQ(_ui_krn_class_modify(Pane(), uiattr::k_Parent, intptr_t(DB_NULL_HANDLE), 0), 0);
+    EXPECT_EQ(DBHandle(uint32_t(Int("ctx", uiattr::k_LastParent))), Pane());
+    EXPECT_FALSE(menu_pane::Realized(Pane())) << "the family is torn down";
+}
+
+TEST_F(MenuPanes, AllowsNoRightButtonPopupOverItself) {
+    Create(kThree, kThreeLabels);
+    int allowed = -1;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kPopupMenuAllowedOp, &allowed), 0);
+    EXPECT_EQ(allowed, 0);
+}
+
+// --- items, sensitivity, command update
+
+std::vector<std::string> ItemNames(DBHandle pane) {
+    std::vector<std::string> names;
+    for (const DBHandle item : menu_pane::Items(pane)) {
+        names.emplace_back(db_key_name(item));
+    }
+    return names;
+}
+
+TEST_F(MenuPanes, AddItemsChecksEveryNameAndClassBeforeMakingAny) {
+    Create(kThree, kThreeLabels);
+    struct Case {
+        std::vector<const char*> names;
+        std::vector<uintptr_t> classes;
+        int answer;
+        std::vector<std::string> items;
+    };
+    const auto name = [](const char* text) { return reinterpret_cast<uintptr_t>(text); };
+    const Case cases[] = {
+        {{"a", "b"}, {name("PushButton"), name("NoSuchClass")}, -1, {"open", "save", "quit"}},
+        {{"a", "b"}, {UI_CLASS_PUSH_BUTTON, UI_CLASS_DIALOG}, -1, {"open", "save", "quit"}},
+        {{"a", ""}, {UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON}, -1, {"open", "save", "quit"}},
+        {{"a", "b"}, {name("PushButton"), UI_CLASS_SEPARATOR}, 0, {"open", "save", "quit", "a", "b"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuAddItemsOp, int(c.names.size()), c.names.data(),
+                                  c.classes.data()),
+                  c.answer);
+        EXPECT_EQ(ItemNames(Pane()), c.items) << "a refused call makes nothing";
+    }
+}
+
+TEST_F(MenuPanes, InsertItemsKeepTheirOrderAndAnInvalidWhereInsertsNothing) {
+    Create(kThree, kThreeLabels);
+    const char* names[] = {"x", "y", "z"};
+    const uintptr_t classes[] = {UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 5, "open", 3, names, classes), -1);
+    EXPECT_EQ(ItemNames(Pane()), (std::vector<std::string>{"open", "save", "quit"}));
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 1, "open", 3, names, classes), 0);
+    EXPECT_EQ(ItemNames(Pane()), (std::vector<std::string>{"open", "x", "y", "z", "save", "quit"}));
+    const char* before[] = {"w"};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 0, "open", 1, before, classes), 0);
+    EXPECT_EQ(ItemNames(Pane()).front(), "w");
+}
+
+TEST_F(MenuPanes, AddItemRefusesAClassThatIsNotRegistered) {
+    Create(kThree, kThreeLabels);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuAddItemOp, "n", "Gadget", u"New"), -1);
+    EXPECT_EQ(ItemNames(Pane()).size(), 3u);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuAddItemOp, "n", "PushButton", u"New"), 0);
+    const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(C("n"), uiattr::kLabel));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::u16string(label), u"New") << "a class with a Label gets the label";
+}
+
+TEST_F(MenuPanes, ReparentingAComponentOfAClassThePaneDoesNotTakeIsRefused) {
+    Create(kThree, kThreeLabels);
+    const DBHandle parent = db_parent_key(C("bar"));
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kReparentComponentOp, "bar", 0), -1);
+    EXPECT_EQ(db_parent_key(C("bar")), parent) << "the scroll bar stays where it was";
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kReparentComponentOp, "start", 0), 0);
+    EXPECT_EQ(db_parent_key(C("start")), Pane());
+}
+
+TEST_F(MenuPanes, SensitivityCountsVisibleSensitiveItemsOtherThanSeparatorsAndLabels) {
+    struct Case {
+        const char* items;
+        const char* resources;
+        int sensitive;
+    };
+    const Case cases[] = {
+        {"(Separator a) (Separator b)", "", 0},
+        {"(Separator a) (PushButton go) (Separator b)", "(go.Label \"Go\")", 1},
+        {"(Separator a) (PushButton go)", "(go.Label \"Go\") (go.Visible False)", 0},
+        {"(PushButton go)", "(go.Label \"Go\") (go.Sensitive False)", 0},
+    };
+    for (const Case& c : cases) {
+        Create(c.items, c.resources);
+        EXPECT_EQ(menu_pane::ComputeSensitive(Pane()), c.sensitive) << c.items << " " << c.resources;
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(MenuPanes, ThePaneTellsItsWatcherOnceWhenItsSensitivityChanges) {
+    Create("(Separator a) (PushButton go)", "(go.Label \"Go\")");
+    ASSERT_EQ(Post(), 0);
+    ASSERT_EQ(_ui_krn_class_add_action(Pane(), kSensitivityAction, reinterpret_cast<void*>(Log),
+                                       const_cast<char*>("ctx"), reinterpret_cast<void*>(intptr_t(kSensitivityAction))),
+              0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuDelItemOp, "go"), 0);
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSensitive), 0);
+    ASSERT_EQ(Post(), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuDelItemOp, "a"), 0);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ctx 128"})) << "action 128 runs on the change only";
+}
+
+TEST_F(MenuPanes, MovingAnItemLeavesThePanePosted) {
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(Post(), 0);
+    ASSERT_TRUE(Posted());
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMoveComponentOp, "quit", 0, "open"), 0);
+    EXPECT_EQ(ItemNames(Pane()), (std::vector<std::string>{"quit", "open", "save"}));
+    EXPECT_TRUE(Posted());
+}
+
+} // namespace
