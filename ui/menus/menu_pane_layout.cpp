@@ -362,8 +362,8 @@ int ScrollUpdate(void* data, void*) {
 
 int MakeScrollBar(DBHandle pane, int band, int last, int page) {
     const ui_krn_rect content = ContentRect(pane);
-    const intptr_t pairs[] = {uiattr::kStyle, intptr_t(_ui_attr_retrieve_ptr(pane, uiattr::kStyle)),
-                              uiattr::kStyleAware, Int(pane, uiattr::kStyleAware),
+    const intptr_t all[] = {uiattr::kStyle, intptr_t(_ui_attr_retrieve_ptr(pane, uiattr::kStyle)),
+                            uiattr::kStyleAware, Int(pane, uiattr::kStyleAware),
                               uiattr::kOrientation, 1, uiattr::kLength, 1,
                               uiattr::kMinInteger, last, uiattr::kMaxInteger, 0,
                               uiattr::kIntervals, last, uiattr::kLineIntervals, 1,
@@ -372,9 +372,19 @@ int MakeScrollBar(DBHandle pane, int band, int last, int page) {
                               uiattr::kKeyboardInput, 0, uiattr::kAlwaysAvailable, 1,
                               uiattr::k_ListItemHeight, band, uiattr::kAutoSensitive, band > 0 ? 1 : 0,
                               uiattr::k_LabelPos, band > 0 ? IntArray(pane, uiattr::k_MenuPos).at(2) : 0, 0};
+    // Only what the scroll bar's class holds is given to it.
+    std::vector<intptr_t> pairs;
+    for (size_t i = 0; all[i] != 0; i += 2) {
+        if (_ui_krn_class_index_has_attr(ScrollBarClass(), int(all[i])) != 0) {
+            pairs.push_back(all[i]);
+            pairs.push_back(all[i + 1]);
+        }
+    }
+    pairs.push_back(0);
     DBHandle bar = ScrollBarOf(pane);
     if (bar == DB_NULL_HANDLE) {
-        bar = _ui_krn_create_sub_component(pane, ".MenuPaneScrollBar", ScrollBarClass(), -1, kScrollBarSlot, pairs);
+        bar = _ui_krn_create_sub_component(pane, ".MenuPaneScrollBar", ScrollBarClass(), -1, kScrollBarSlot,
+                                           pairs.data());
     }
     if (bar == DB_NULL_HANDLE) {
         return -1;

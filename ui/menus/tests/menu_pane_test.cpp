@@ -5,6 +5,7 @@
 
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -16,6 +17,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/methods.h"
+#include "ui/kernel/devices.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/native/views.h"
 
@@ -271,6 +273,170 @@ TEST_F(MenuPanes, MovingAnItemLeavesThePanePosted) {
     EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMoveComponentOp, "quit", 0, "open"), 0);
     EXPECT_EQ(ItemNames(Pane()), (std::vector<std::string>{"quit", "open", "save"}));
     EXPECT_TRUE(Posted());
+}
+
+// --- layout, scrolling, drawing
+
+int PackedHeight(int32_t packed) {
+    return int(uint32_t(packed) & 0xFFFF);
+}
+int PackedRows(int32_t packed) {
+    return int(uint32_t(packed) >> 16);
+}
+
+// The monitors for one test; the default one again at its end.
+struct Screen {
+    explicit Screen(const char* layout) { EXPECT_TRUE(win::test::set_screen(layout)); }
+    ~Screen() { win::test::set_screen("1280x1024"); }
+};
+
+TEST_F(MenuPanes, ReservesTheCheckMarkAndCascadeColumnsWithoutImages) {
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(ui_modify(device.c_str(), "quit", uiattr::kAcceleratorCode, int(_ui_split_key_text(u"Ctrl+X")), 0), 0);
+    ASSERT_EQ(Post(), 0);
+    const std::vector<int32_t> pos = menu_pane::IntArray(Pane(), uiattr::k_MenuPos);
+    ASSERT_EQ(pos.size(), 6u);
+    EXPECT_GT(pos[1], 0) << "the image column keeps the check mark's width";
+    EXPECT_GE(pos[2], pos[0] + pos[1]) << "the label follows the image column";
+    EXPECT_GT(pos[4], pos[2]) << "the accelerator column follows the labels";
+    EXPECT_GT(Int("ctx", uiattr::k_Width), pos[4] + 16) << "the accelerator and the cascade column follow";
+    EXPECT_GT(Int("quit", uiattr::k_Width), 0);
+    EXPECT_EQ(Int("open", uiattr::k_Width), Int("quit", uiattr::k_Width)) << "every item spans the column";
+}
+
+TEST_F(MenuPanes, OnlySeparatorsBetweenItemsTakeRoomAndOnlyTheLastOfARun) {
+    Create("(Separator top) (PushButton a) (Separator s1) (Separator s2) (PushButton b) (Separator end)",
+           "(a.Label \"A\") (b.Label \"B\")");
+    ASSERT_EQ(Post(), 0);
+    const std::vector<int32_t> heights = Heights();
+    ASSERT_EQ(heights.size(), 6u);
+    const int row = PackedHeight(heights[1]);
+    EXPECT_GT(row, 0);
+    const std::vector<int> rows = {PackedRows(heights[0]), PackedRows(heights[1]), PackedRows(heights[2]),
+                                   PackedRows(heights[3]), PackedRows(heights[4]), PackedRows(heights[5])};
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 0, 1, 1, 0}));
+    EXPECT_EQ(PackedHeight(heights[3]), Int("s2", uiattr::k_Height)) << "the separator in a popup pane";
+    int32_t frame[4];
+    menu_pane::FrameMargins(Pane(), frame);
+    EXPECT_EQ(Int("ctx", uiattr::k_Height), 2 * row + PackedHeight(heights[3]) + frame[1] + frame[3]);
+}
+
+TEST_F(MenuPanes, AScrollBarShowsVisibleRowsOfALongPaneOnly) {
+    struct Case {
+        int items;
+        bool scrolls;
+    };
+    for (const Case c : {Case{20, true}, Case{5, false}}) {
+        std::string items;
+        std::string labels;
+        for (int i = 0; i < c.items; ++i) {
+            items += " (PushButton i" + std::to_string(i) + ")";
+            labels += " (i" + std::to_string(i) + ".Label \"Item " + std::to_string(i) + "\")";
+        }
+        Create(items, labels + " (.ScrollBarsWhenNeeded True) (.VisibleRows 8)");
+        ASSERT_EQ(Post(), 0);
+        const DBHandle bar = _ui_krn_get_sub_component(Pane(), menu_pane::kScrollBarSlot);
+        EXPECT_EQ(bar != DB_NULL_HANDLE, c.scrolls) << c.items << " items";
+        int32_t frame[4];
+        menu_pane::FrameMargins(Pane(), frame);
+        const int row = PackedHeight(Heights()[0]);
+        EXPECT_EQ(Int("ctx", uiattr::k_Height), (c.scrolls ? 8 : c.items) * row + frame[1] + frame[3]);
+        EXPECT_EQ(Int("ctx", uiattr::k_VertScroll), c.scrolls ? 0 : -1);
+        EXPECT_EQ(Int("ctx", uiattr::kAllowMouseWheel), c.scrolls ? 1 : 0);
+        if (c.scrolls) {
+            EXPECT_GT(Int("ctx", uiattr::k_VertScrollWidth), 0);
+            // The scroll bar's UPDATE moves the items: the first visible row is Integer less the page.
+            // (Stored directly: the stand-in clamps Integer to its own range, not the pane's inverted one.)
+            ASSERT_EQ(_ui_attr_modify(bar, uiattr::kInteger, 8 + 3, 0), 0);
+            ASSERT_EQ(_ui_krn_call_action(bar, UI_UPDATE_ACTION), 1);
+            EXPECT_EQ(Int("ctx", uiattr::k_VertScroll), 3);
+            EXPECT_EQ(Int("i3", uiattr::k_Y), menu_pane::ContentRect(Pane()).y) << "the fourth item is on top";
+            EXPECT_LT(Int("i0", uiattr::k_Y), 0) << "the first item is above the view";
+        }
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+        EXPECT_EQ(_ui_krn_get_sub_component(Pane(), menu_pane::kScrollBarSlot), DB_NULL_HANDLE)
+            << "closing destroys the scroll bar";
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(MenuPanes, APaneTallerThanTheScreenGetsArrowBandsOfOneRow) {
+    const Screen screen("400x200");
+    std::string items;
+    for (int i = 0; i < 30; ++i) {
+        items += " (PushButton i" + std::to_string(i) + ")";
+    }
+    Create(items, "(i0.Label \"First\")");
+    ASSERT_EQ(Post(), 0);
+    const int row = PackedHeight(Heights()[0]);
+    EXPECT_EQ(Int("ctx", uiattr::k_ListItemHeight), row);
+    EXPECT_EQ(Int("ctx", uiattr::kAllowMouseWheel), 1);
+    EXPECT_LE(Int("ctx", uiattr::k_Height), 200);
+    EXPECT_NE(_ui_krn_get_sub_component(Pane(), menu_pane::kScrollBarSlot), DB_NULL_HANDLE);
+}
+
+TEST_F(MenuPanes, WrappingFillsColumnsWithATwoPixelLineBetweenThem) {
+    const Screen screen("400x200");
+    std::string items;
+    for (int i = 0; i < 30; ++i) {
+        items += " (PushButton i" + std::to_string(i) + ")";
+    }
+    Create(items, "(.Wrap True) (i0.Label \"First\")");
+    ASSERT_EQ(Post(), 0);
+    const int columns = Int("ctx", uiattr::k_VisibleLines);
+    ASSERT_GT(columns, 1);
+    const int column_width = Int("ctx", uiattr::k_MaxWidth);
+    int32_t frame[4];
+    menu_pane::FrameMargins(Pane(), frame);
+    EXPECT_EQ(Int("ctx", uiattr::k_Width), (column_width + 2) * columns + frame[0] + frame[2] - 2);
+    EXPECT_NE(_ui_krn_get_sub_component(Pane(), menu_pane::kColumnSeparatorSlot), DB_NULL_HANDLE);
+    // The pointer on the line between the first two columns is outside the pane.
+    const uiNativeWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    const ui_krn_rect content = menu_pane::ContentRect(Pane());
+    int inside = -1;
+    int over = -1;
+    const int line_x = window->x + content.x + (content.width + 2) / columns - 1;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuPointerTrackOp, line_x, window->y + content.y + 3, &inside,
+                              &over, 0),
+              0);
+    EXPECT_EQ(inside, 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuPointerTrackOp, line_x - 10, window->y + content.y + 3,
+                              &inside, &over, 0),
+              0);
+    EXPECT_EQ(inside, 1);
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 0);
+}
+
+TEST_F(MenuPanes, AnAnchoredPositionPutsThatCornerAtThePoint) {
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kSetComponentAnchorPosOp, 100, 200, 9), 0);
+    ASSERT_EQ(Post(), 0);
+    const uiNativeWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->x + window->width, 100);
+    EXPECT_EQ(window->y + window->height, 200);
+}
+
+TEST_F(MenuPanes, APaneWithoutVisibleItemsIsNotPosted) {
+    Create("(PushButton a)", "(a.Visible False)");
+    EXPECT_EQ(Post(), 0);
+    EXPECT_FALSE(Posted());
+    EXPECT_EQ(Int("ctx", uiattr::k_Shown), 0);
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+}
+
+TEST_F(MenuPanes, PlacingStopsAtAnItemTheMeasurementDidNotSee) {
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(Post(), 0);
+    const std::vector<int32_t> heights = Heights();
+    ASSERT_EQ(heights.size(), 3u);
+    // Rows of no height and rows taller than their item are passed over, not divided by.
+    menu_pane::SetIntArray(Pane(), menu_pane::k_ItemHeight, {int32_t(3u << 16), int32_t(2u | 5u << 16)});
+    ASSERT_EQ(_ui_krn_class_modify(Pane(), uiattr::k_VertScroll, intptr_t(0), 0), 0);
+    EXPECT_EQ(menu_pane::ItemShow(Pane(), 1), 0);
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(Pane());
+    EXPECT_EQ(methods->resize(Pane(), 0, 0, Int("ctx", uiattr::k_Width), Int("ctx", uiattr::k_Height)), -1);
 }
 
 } // namespace
