@@ -96,12 +96,13 @@ void StartWatching(DBHandle pane, uiView* outer) {
     watched.push_back({pane, outer, Gallery(pane), true});
 }
 
-// The screen point of a view-relative event point.
-void ToScreen(uiView* view, int* x, int* y) {
-    if (const uiNativeWindow* window = _ui_view_nearest_window(view); window != nullptr) {
-        _ui_view_translate_coords(window->view, view, x, y);
-        *x += window->x;
-        *y += window->y;
+// The screen point of a pointer event: where the pointer is, since a grabbing view may get points
+// pinned to its own window.
+void ToScreen(uiView*, int* x, int* y) {
+    plat::win::Point pointer{0, 0};
+    if (_ui_get_mouse_position(&pointer) == 0) {
+        *x = int(pointer.x);
+        *y = int(pointer.y);
     }
 }
 
@@ -190,6 +191,7 @@ int Motion(uiView* view, uiEvent* event) {
 
 int Press(uiView* view, uiEvent* event) {
     const DBHandle pane = PaneOf(view);
+
     if (HoldsGrab(pane)) {
         int x = event->x;
         int y = event->y;
@@ -588,11 +590,12 @@ int DelayedPopup(DBHandle pane, int with_actions) {
         return 0;
     }
     if (with_actions != 0) {
-        if (_ui_krn_call_action(pane, UI_POPUP_OVER_ACTION) < 0) {
+        if (_ui_krn_action_is_set(pane, UI_POPUP_OVER_ACTION) == 1 &&
+            _ui_krn_call_action(pane, UI_POPUP_OVER_ACTION) < 0) {
             return Message(UI_MSG_INTERNAL, "%s - error calling UI_POPUP_OVER_ACTION action for Menu: %s", kName,
                            Path(pane));
         }
-        if (_ui_krn_call_action(pane, UI_OPEN_ACTION) < 0) {
+        if (_ui_krn_action_is_set(pane, UI_OPEN_ACTION) == 1 && _ui_krn_call_action(pane, UI_OPEN_ACTION) < 0) {
             return Message(UI_MSG_INTERNAL, "%s - error calling UI_OPEN_ACTION action for Menu: %s", kName,
                            Path(pane));
         }
@@ -756,7 +759,8 @@ int Close(DBHandle pane) {
 
 int CloseWithNotification(DBHandle pane) {
     Set(pane, uiattr::k_Closing, 1);
-    if (_ui_krn_call_action(pane, UI_CLOSE_NOTIFY_ACTION) < 0) {
+    if (_ui_krn_action_is_set(pane, UI_CLOSE_NOTIFY_ACTION) == 1 &&
+        _ui_krn_call_action(pane, UI_CLOSE_NOTIFY_ACTION) < 0) {
         return -1;
     }
     if (db_key_is_valid(pane) == 0 || Int(pane, uiattr::k_Closing) == 0) {
@@ -781,16 +785,27 @@ int Unmanage(DBHandle pane) {
         return 0;
     }
     const bool popup = !Embedded(pane);
-    const DBHandle top = _ui_active_menu_top();
-    if (popup && top != DB_NULL_HANDLE && top != pane) {
+    if (const DBHandle top = _ui_active_menu_top(); popup && top != DB_NULL_HANDLE && top != pane) {
         const std::string top_path = Path(top);
         Message(UI_MSG_INTERNAL, "%s - menu '%s' is top of stack when unmanaging '%s'", "menu_unmanage",
                 top_path.c_str(), db_key_name(pane));
-        return Close(top) == 0 ? Close(pane) : -1;
+        // The menus above this one close first; one that does not leave the stack is taken off it, so
+        // that this pane's own unmanaging never comes back here.
+        for (DBHandle above = _ui_active_menu_top(); above != DB_NULL_HANDLE && above != pane;
+             above = _ui_active_menu_top()) {
+            if (db_key_is_valid(above) != 0 && ClassOf(above) == UI_CLASS_MENU_PANE) {
+                Close(above);
+            } else if (db_key_is_valid(above) != 0) {
+                _ui_krn_do_operation_v(above, kMenuCloseOp);
+            }
+            if (_ui_active_menu_top() == above) {
+                _ui_pop_active_menu();
+            }
+        }
     }
     Set(pane, uiattr::k_Managed, 0);
     Set(pane, k_MenuManaged, 0);
-    if (popup && top == pane) {
+    if (popup && _ui_active_menu_top() == pane) {
         _ui_pop_active_menu();
     }
     if (PartsOf(pane) != nullptr) {

@@ -15,6 +15,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/devices.h"
@@ -45,7 +46,6 @@ enum : int {
     kMoveComponentOp = 2086,
     kSetComponentAnchorPosOp = 2158,
     kPopupMenuAllowedOp = 2172,
-    kAddDialogOp = 2310,
     kReparentComponentOp = 2368,
 };
 constexpr int kSensitivityAction = UI_FIRST_USER_ACTION;
@@ -437,6 +437,180 @@ TEST_F(MenuPanes, PlacingStopsAtAnItemTheMeasurementDidNotSee) {
     EXPECT_EQ(menu_pane::ItemShow(Pane(), 1), 0);
     const ui_inst_methods* methods = _ui_krn_get_inst_methods(Pane());
     EXPECT_EQ(methods->resize(Pane(), 0, 0, Int("ctx", uiattr::k_Width), Int("ctx", uiattr::k_Height)), -1);
+}
+
+// --- posting, grab, closing
+
+std::vector<std::string> Slides() {
+    std::vector<std::string> slides;
+    for (const std::string& line : win::test::log_take()) {
+        if (line.find("animate") != std::string::npos && line.find("slide") != std::string::npos) {
+            slides.push_back(line.substr(line.find("show")));
+        }
+    }
+    return slides;
+}
+
+TEST_F(MenuPanes, NearTheBottomRightCornerItOpensAboveAndLeftWithASlide) {
+    const Screen screen("800x600");
+    win::test::set_spi(win::SPI_GETMENUANIMATION, 1);
+    Create(kThree, kThreeLabels);
+    struct Case {
+        int animated;
+        int resizing;
+        std::vector<std::string> slides;
+    };
+    for (const Case& c : {Case{1, 1, {"show slide left up 100 ms"}}, Case{0, 0, {}}}) {
+        ASSERT_EQ(_ui_krn_class_modify(Pane(), menu_pane::k_MenuAnimated, intptr_t(c.animated), 0), 0);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 790, 590), 0);
+        win::test::log_take();
+        ASSERT_EQ(Post(), 0);
+        const uiNativeWindow* window = Window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->x + window->width, 790) << "right-aligned to the point";
+        EXPECT_EQ(window->y + window->height, 590) << "above the point";
+        EXPECT_EQ(Int("ctx", uiattr::k_Resizing), c.resizing);
+        EXPECT_EQ(Slides(), c.slides);
+        EXPECT_EQ(Int("ctx", menu_pane::k_MenuAnimated), 1) << "animation is re-armed";
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+    }
+    win::test::set_spi(win::SPI_GETMENUANIMATION, 0);
+}
+
+TEST_F(MenuPanes, APopupWhileActionsAreQueuedWaitsForTheDelayAction) {
+    Create(kThree, kThreeLabels);
+    Watch("start", {UI_ACTIVATE_ACTION});
+    ASSERT_EQ(_ui_krn_push_action(C("start"), UI_ACTIVATE_ACTION, 0, 0), 0);
+    ASSERT_NE(_ui_krn_actions_pending(), 0);
+    EXPECT_EQ(Op(kMenuPopupOp), 0);
+    EXPECT_FALSE(Posted()) << "not before the queue reaches the delay";
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Posted());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"start ACTIVATE"}));
+}
+
+TEST_F(MenuPanes, APressOutsideClosesThePaneAndReachesTheComponentWithReplay) {
+    for (const bool replay : {false, true}) {
+        Create(kThree, std::string(kThreeLabels) + (replay ? " (.ReplayDismissEvent True)" : ""));
+        Watch("start", {UI_ACTIVATE_ACTION});
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 600, 400), 0);
+        ASSERT_EQ(Post(), 0);
+        ASSERT_TRUE(Posted());
+        ASSERT_TRUE(ui_testing::click(C("start")));
+        EXPECT_FALSE(Posted()) << "replay " << replay;
+        EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+        const std::vector<std::string> expected =
+            replay ? std::vector<std::string>{"start ACTIVATE"} : std::vector<std::string>{};
+        EXPECT_EQ(Take(), expected) << "replay " << replay;
+        ui_testing::destroy_device(device);
+        ui_testing::advance(1000);
+    }
+}
+
+TEST_F(MenuPanes, ACloseNotifyThatClearsClosingKeepsThePanePosted) {
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(Post(), 0);
+    ASSERT_EQ(_ui_krn_class_add_action(Pane(), UI_CLOSE_NOTIFY_ACTION, reinterpret_cast<void*>(ClearClosing),
+                                       reinterpret_cast<void*>(uintptr_t(Pane())), nullptr),
+              0);
+    ui_testing::key(win::VK_ESCAPE);
+    EXPECT_TRUE(Posted());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ctx CLOSE_NOTIFY"}));
+    ASSERT_EQ(_ui_krn_class_remove_action_func(Pane(), UI_CLOSE_NOTIFY_ACTION, reinterpret_cast<void*>(ClearClosing)),
+              0);
+    ui_testing::key(win::VK_ESCAPE);
+    EXPECT_FALSE(Posted());
+}
+
+TEST_F(MenuPanes, UnmanagingAPaneBelowTheTopOfTheStackClosesTheMenusAboveIt) {
+    Create(kThree, kThreeLabels, ")) (MenuPane two (Components (PushButton deep)) (Resources (deep.Label \"Deep\")");
+    ASSERT_EQ(Post(), 0);
+    // A second pane opened over the first without taking the grab from it, as a cascade's would be.
+    _ui_push_active_menu(C("two"));
+    EXPECT_EQ(_ui_krn_unmanage(Pane()), 1);
+    EXPECT_FALSE(Posted());
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE) << "the pane above is closed, not left on the stack";
+}
+
+// --- selection, keys, mnemonics
+
+TEST_F(MenuPanes, ArrowKeysSkipWhatTakesNoHighlightAndWrapAround) {
+    Create("(PushButton open) (PushButton save) (Separator line) (PushButton quit)",
+           "(open.Label \"&Open\") (save.Label \"Save\") (save.Sensitive False) (quit.Label \"E&xit\")");
+    ASSERT_EQ(Post(), 0);
+    struct Case {
+        uint32_t key;
+        int selection;
+    };
+    const Case walk[] = {{kDown, 0}, {kDown, 3}, {kDown, 0}, {kUp, 3}, {kUp, 0}};
+    for (const Case& c : walk) {
+        int answer = -1;
+        ASSERT_EQ(Key(c.key, &answer), 0);
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), c.selection);
+    }
+    EXPECT_EQ(Int("save", uiattr::k_Highlight), 0) << "the insensitive item never keeps the highlight";
+    EXPECT_EQ(Int("open", uiattr::k_Highlight), 1);
+    int answer = -1;
+    ASSERT_EQ(Key(kEscape, &answer), 0);
+    EXPECT_EQ(answer, 1) << "Escape on a push button closes the pane";
+    ASSERT_EQ(Key(kLeft, &answer), 0);
+    EXPECT_EQ(answer, 0) << "Left on an application popup does nothing";
+}
+
+TEST_F(MenuPanes, DownInAPaneOfSeparatorsFindsNothing) {
+    Create("(Separator a) (PushButton go) (Separator b)", "(go.Label \"Go\") (go.Sensitive False)");
+    ASSERT_EQ(Post(), 0);
+    int answer = -1;
+    ASSERT_EQ(Key(kDown, &answer), 0);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), -1);
+}
+
+TEST_F(MenuPanes, AMnemonicSharedByTwoItemsMovesTheHighlightWithoutActivating) {
+    Create("(PushButton file) (PushButton find) (PushButton quit)",
+           "(file.Label \"&File\") (find.Label \"&Find\") (quit.Label \"E&xit\")");
+    Watch("file", {UI_ACTIVATE_ACTION});
+    Watch("find", {UI_ACTIVATE_ACTION});
+    Watch("quit", {UI_ACTIVATE_ACTION});
+    ASSERT_EQ(Post(), 0);
+    const uint32_t alt_f = 'F' | uint32_t('F' | 0x400) << 16;
+    const uint32_t alt_x = 'X' | uint32_t('X' | 0x400) << 16;
+    std::vector<int> selections;
+    for (int i = 0; i < 2; ++i) {
+        int answer = -1;
+        ASSERT_EQ(Key(alt_f, &answer), 0);
+        EXPECT_EQ(answer, 0) << "nothing activated";
+        selections.push_back(Int("ctx", uiattr::k_MenuSelection));
+    }
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+    EXPECT_NE(selections[0], selections[1]) << "repeated presses cycle";
+    EXPECT_TRUE((selections[0] == 0 || selections[0] == 1) && (selections[1] == 0 || selections[1] == 1));
+    int answer = -1;
+    ASSERT_EQ(Key(alt_x, &answer), 0);
+    EXPECT_EQ(answer, 1) << "one owner: activated, the pane is to close";
+    EXPECT_EQ(Take(), (std::vector<std::string>{"quit ACTIVATE"}));
+}
+
+TEST_F(MenuPanes, PointerAndKeysPickAnItemAndThePickClosesThePane) {
+    Create(kThree, kThreeLabels);
+    Watch("save", {UI_ARM_ACTION, UI_DISARM_ACTION, UI_ACTIVATE_ACTION});
+    ASSERT_EQ(Post(), 0);
+    // The first motion over the grabbing pane is its enter; the next one tracks.
+    ASSERT_TRUE(ui_testing::move_at(C("save"), 4, 4));
+    ASSERT_TRUE(ui_testing::move_at(C("save"), 5, 5));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 1) << "the highlight follows the pointer";
+    EXPECT_EQ(Int("save", uiattr::k_Highlight), 1);
+    ASSERT_TRUE(ui_testing::click(C("save")));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"save ARM", "save DISARM", "save ACTIVATE"}));
+    EXPECT_FALSE(Posted()) << "the queued activation closes the pane";
+    ASSERT_EQ(Post(), 0);
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_RETURN);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"save ARM", "save DISARM", "save ACTIVATE"}));
+    EXPECT_FALSE(Posted());
 }
 
 } // namespace

@@ -71,6 +71,10 @@ DBHandle ChoiceParent(DBHandle candidate) {
             return parent;
         }
     }
+    // An item without a _Parent of its own belongs to the menu pane its key lies under.
+    if (const DBHandle holder = db_parent_key(candidate); Valid(holder) && IsMenuPane(holder)) {
+        return holder;
+    }
     return _ui_krn_get_device_value(candidate);
 }
 
