@@ -464,8 +464,9 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
     label->text_align = Int(button, uiattr::kAlignment);
     label->format.token_start = char16_t(Int(button, uiattr::k_TokenStart));
     label->format.token_end = char16_t(Int(button, uiattr::k_TokenEnd));
-    // An insensitive button takes the style's Disabled colours, not its own.
-    label->text_colour = sensitive != 0 ? Int(button, uiattr::kForegroundColor) : -1;
+    // An insensitive button takes the style's Disabled colours, not its own, and a highlighted menu
+    // item the colours of its highlight.
+    label->text_colour = sensitive != 0 && !(highlight != 0 && InMenu(button)) ? Int(button, uiattr::kForegroundColor) : -1;
     label->format.style = Int(button, uiattr::k_StyleID);
     label->format.style_part = -1;
     label->gap_x = -4;
