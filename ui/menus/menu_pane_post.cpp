@@ -175,30 +175,35 @@ int Leave(uiView* view, uiEvent*) {
     return 0;
 }
 
+// Tracks the pointer of an event over the pane: whether it is inside and over an item, the screen point.
+int Track(uiView* view, const uiEvent* event, int press, int* inside, int* over, int* x, int* y) {
+    *x = event->x;
+    *y = event->y;
+    ToScreen(view, x, y);
+    *inside = 0;
+    *over = 0;
+    return PointerTrack(PaneOf(view), *x, *y, inside, over, press);
+}
+
 int Motion(uiView* view, uiEvent* event) {
-    const DBHandle pane = PaneOf(view);
-    if (!HoldsGrab(pane)) {
-        return 0;
+    if (HoldsGrab(PaneOf(view))) {
+        int inside = 0;
+        int over = 0;
+        int x = 0;
+        int y = 0;
+        Track(view, event, 0, &inside, &over, &x, &y);
     }
-    int x = event->x;
-    int y = event->y;
-    ToScreen(view, &x, &y);
-    int inside = 0;
-    int over = 0;
-    PointerTrack(pane, x, y, &inside, &over, 0);
     return 0;
 }
 
 int Press(uiView* view, uiEvent* event) {
     const DBHandle pane = PaneOf(view);
-
     if (HoldsGrab(pane)) {
-        int x = event->x;
-        int y = event->y;
-        ToScreen(view, &x, &y);
         int inside = 0;
         int over = 0;
-        PointerTrack(pane, x, y, &inside, &over, event->type == UI_EVENT_BUTTON1_PRESS ? 1 : 0);
+        int x = 0;
+        int y = 0;
+        Track(view, event, event->type == UI_EVENT_BUTTON1_PRESS ? 1 : 0, &inside, &over, &x, &y);
         if (inside == 0) {
             const uiEvent press = *event;
             TrackOff(pane);
@@ -219,12 +224,11 @@ int Press(uiView* view, uiEvent* event) {
 int ReleaseButton(uiView* view, uiEvent* event) {
     const DBHandle pane = PaneOf(view);
     if (HoldsGrab(pane)) {
-        int x = event->x;
-        int y = event->y;
-        ToScreen(view, &x, &y);
         int inside = 0;
         int over = 0;
-        if (PointerTrack(pane, x, y, &inside, &over, 0) != -1 && inside != 0 &&
+        int x = 0;
+        int y = 0;
+        if (Track(view, event, 0, &inside, &over, &x, &y) != -1 && inside != 0 &&
             Int(pane, uiattr::k_MenuSelection) >= 0) {
             Activate(pane, uint32_t(over));
             if (over == 0) {

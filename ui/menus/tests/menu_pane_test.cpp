@@ -360,13 +360,18 @@ TEST_F(MenuPanes, AScrollBarShowsVisibleRowsOfALongPaneOnly) {
     }
 }
 
-TEST_F(MenuPanes, APaneTallerThanTheScreenGetsArrowBandsOfOneRow) {
-    const Screen screen("400x200");
+// Push buttons i0, i1, ... as a pane's components.
+std::string Buttons(int count) {
     std::string items;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < count; ++i) {
         items += " (PushButton i" + std::to_string(i) + ")";
     }
-    Create(items, "(i0.Label \"First\")");
+    return items;
+}
+
+TEST_F(MenuPanes, APaneTallerThanTheScreenGetsArrowBandsOfOneRow) {
+    const Screen screen("400x200");
+    Create(Buttons(30), "(i0.Label \"First\")");
     ASSERT_EQ(Post(), 0);
     const int row = PackedHeight(Heights()[0]);
     EXPECT_EQ(Int("ctx", uiattr::k_ListItemHeight), row);
@@ -377,11 +382,7 @@ TEST_F(MenuPanes, APaneTallerThanTheScreenGetsArrowBandsOfOneRow) {
 
 TEST_F(MenuPanes, WrappingFillsColumnsWithATwoPixelLineBetweenThem) {
     const Screen screen("400x200");
-    std::string items;
-    for (int i = 0; i < 30; ++i) {
-        items += " (PushButton i" + std::to_string(i) + ")";
-    }
-    Create(items, "(.Wrap True) (i0.Label \"First\")");
+    Create(Buttons(30), "(.Wrap True) (i0.Label \"First\")");
     ASSERT_EQ(Post(), 0);
     const int columns = Int("ctx", uiattr::k_VisibleLines);
     ASSERT_GT(columns, 1);
