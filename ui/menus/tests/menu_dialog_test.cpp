@@ -5,6 +5,7 @@
 
 #include "platform/win/input.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/trail/recording.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
@@ -106,11 +107,31 @@ std::string Expected(const char* name) {
     return text.str();
 }
 
+// The trail lines written since `from` bytes, without the file's header lines.
+std::string TrailSince(std::streamoff from) {
+    std::ifstream in(_ui_trail_output_file_name(), std::ios::binary);
+    in.seekg(from);
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '!') {
+            text += line + "\n";
+        }
+    }
+    return text;
+}
+
+std::streamoff TrailSize() {
+    std::ifstream in(_ui_trail_output_file_name(), std::ios::binary | std::ios::ate);
+    return in ? std::streamoff(in.tellg()) : 0;
+}
+
 // fixtures/menu_dialog_keys.txt: the reviewed record of a right press, three Downs and Return: the
 // packed item heights (height|rows; the line between Save and Wrap is 7 pixels), the highlight going
-// Open, Wrap, Exit (Save refuses it), Exit's ACTIVATE and the pane closed by it.
+// Open, Wrap, Exit (Save refuses it), Exit's ACTIVATE, the pane closed by it, and the trail lines the
+// gestures wrote (the pick, then the close of the application popup).
 TEST_F(MenuDialog, ARightPressPopsThePaneAndKeysPickExitPastTheInsensitiveSave) {
     std::ostringstream record;
+    const std::streamoff trail_start = TrailSize();
     ASSERT_TRUE(ui_testing::click(C("cancel"), MouseButton::right));
     ui_testing::run_until_idle();
     record << "posted " << Int("ctx", uiattr::k_Managed) << "\n";
@@ -125,6 +146,7 @@ TEST_F(MenuDialog, ARightPressPopsThePaneAndKeysPickExitPastTheInsensitiveSave) 
         record << line << "\n";
     }
     record << "posted " << Int("ctx", uiattr::k_Managed) << "\n";
+    record << "trail:\n" << TrailSince(trail_start);
     EXPECT_EQ(record.str(), Expected("menu_dialog_keys.txt"));
 }
 
