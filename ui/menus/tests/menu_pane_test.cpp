@@ -478,6 +478,35 @@ TEST_F(MenuPanes, NearTheBottomRightCornerItOpensAboveAndLeftWithASlide) {
     win::test::set_spi(win::SPI_GETMENUANIMATION, 0);
 }
 
+TEST_F(MenuPanes, AnExclusionRectangleNearAnEdgeAlignsThePaneToIt) {
+    // The work area ends above the screen's bottom (560 of 600 pixels here).
+    const Screen screen("800x600");
+    Create(kThree, kThreeLabels);
+    struct Case {
+        ui_krn_point point;
+        ui_krn_rect rect;
+        int resizing;
+        bool right_aligned; // else left edge at the point
+        bool above;         // else top at the point
+    };
+    const Case cases[] = {
+        {{760, 100}, {690, 80, 100, 20}, 7, true, false},
+        {{100, 520}, {90, 500, 50, 20}, 3, false, true},
+        {{100, 100}, {90, 80, 50, 20}, 9, false, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2295, &c.point, &c.rect), 0);
+        ASSERT_EQ(Post(), 0);
+        const uiNativeWindow* window = Window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(Int("ctx", uiattr::k_Resizing), c.resizing);
+        EXPECT_EQ(c.right_aligned ? window->x + window->width : window->x,
+                  c.right_aligned ? c.rect.x + c.rect.width : c.point.x);
+        EXPECT_EQ(c.above ? window->y + window->height : window->y, c.above ? c.rect.y : c.point.y);
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+    }
+}
+
 TEST_F(MenuPanes, APopupWhileActionsAreQueuedWaitsForTheDelayAction) {
     Create(kThree, kThreeLabels);
     Watch("start", {UI_ACTIVATE_ACTION});
