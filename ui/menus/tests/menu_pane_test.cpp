@@ -202,6 +202,15 @@ TEST_F(MenuPanes, AddItemsChecksEveryNameAndClassBeforeMakingAny) {
     }
 }
 
+TEST_F(MenuPanes, APaneRefusesAnItemItsSixteenBitSelectionCouldNotIndex) {
+    Create(kThree, kThreeLabels);
+    const int count = menu_pane::kMaxItems - 3 + 1;
+    const std::vector<const char*> names(size_t(count), "x");
+    const std::vector<uintptr_t> classes(size_t(count), UI_CLASS_PUSH_BUTTON);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuAddItemsOp, count, names.data(), classes.data()), -1);
+    EXPECT_EQ(ItemNames(Pane()).size(), 3u) << "the 32,768th item is refused before any is made";
+}
+
 TEST_F(MenuPanes, InsertItemsKeepTheirOrderAndAnInvalidWhereInsertsNothing) {
     Create(kThree, kThreeLabels);
     const char* names[] = {"x", "y", "z"};
