@@ -175,23 +175,27 @@ int Leave(uiView* view, uiEvent*) {
     return 0;
 }
 
-// Tracks the pointer of an event over the pane: whether it is inside and over an item, the screen point.
-int Track(uiView* view, const uiEvent* event, int press, int* inside, int* over, int* x, int* y) {
-    *x = event->x;
-    *y = event->y;
-    ToScreen(view, x, y);
-    *inside = 0;
-    *over = 0;
-    return PointerTrack(PaneOf(view), *x, *y, inside, over, press);
+// Where the pointer of an event is for the pane: inside it, over an item, at which screen point.
+struct Tracked {
+    int status = 0;
+    int inside = 0;
+    int over = 0;
+    int x = 0;
+    int y = 0;
+};
+
+Tracked Track(uiView* view, const uiEvent* event, int press) {
+    Tracked t;
+    t.x = event->x;
+    t.y = event->y;
+    ToScreen(view, &t.x, &t.y);
+    t.status = PointerTrack(PaneOf(view), t.x, t.y, &t.inside, &t.over, press);
+    return t;
 }
 
 int Motion(uiView* view, uiEvent* event) {
     if (HoldsGrab(PaneOf(view))) {
-        int inside = 0;
-        int over = 0;
-        int x = 0;
-        int y = 0;
-        Track(view, event, 0, &inside, &over, &x, &y);
+        Track(view, event, 0);
     }
     return 0;
 }
@@ -199,12 +203,8 @@ int Motion(uiView* view, uiEvent* event) {
 int Press(uiView* view, uiEvent* event) {
     const DBHandle pane = PaneOf(view);
     if (HoldsGrab(pane)) {
-        int inside = 0;
-        int over = 0;
-        int x = 0;
-        int y = 0;
-        Track(view, event, event->type == UI_EVENT_BUTTON1_PRESS ? 1 : 0, &inside, &over, &x, &y);
-        if (inside == 0) {
+        const Tracked at = Track(view, event, event->type == UI_EVENT_BUTTON1_PRESS ? 1 : 0);
+        if (at.inside == 0) {
             const uiEvent press = *event;
             TrackOff(pane);
             Dismiss(pane);
@@ -213,7 +213,7 @@ int Press(uiView* view, uiEvent* event) {
                 if (const Parts* parts = PartsOf(pane); parts != nullptr && _ui_view_get_grab() == parts->outer) {
                     _ui_view_set_grab(parts->outer, 0);
                 }
-                Replay(&press, x, y);
+                Replay(&press, at.x, at.y);
             }
         }
     }
@@ -224,14 +224,10 @@ int Press(uiView* view, uiEvent* event) {
 int ReleaseButton(uiView* view, uiEvent* event) {
     const DBHandle pane = PaneOf(view);
     if (HoldsGrab(pane)) {
-        int inside = 0;
-        int over = 0;
-        int x = 0;
-        int y = 0;
-        if (Track(view, event, 0, &inside, &over, &x, &y) != -1 && inside != 0 &&
-            Int(pane, uiattr::k_MenuSelection) >= 0) {
-            Activate(pane, uint32_t(over));
-            if (over == 0) {
+        const Tracked at = Track(view, event, 0);
+        if (at.status != -1 && at.inside != 0 && Int(pane, uiattr::k_MenuSelection) >= 0) {
+            Activate(pane, uint32_t(at.over));
+            if (at.over == 0) {
                 CloseWithNotification(pane);
             }
         }
