@@ -352,6 +352,10 @@ bool InMenu(DBHandle button) {
 
 bool IsDefaultButton(DBHandle button) {
     const DBHandle dialog = _ui_krn_get_dialog_parent(button);
+    // A button in a popup menu pane has the pane, which has no default button, above it.
+    if (_ui_krn_has_attr(dialog, uiattr::kDefaultButton) != 1) {
+        return false;
+    }
     const char* name = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, uiattr::kDefaultButton));
     if (name == nullptr || name[0] == 0) {
         return false;
@@ -459,6 +463,23 @@ int StateOf(DBHandle button, int part, int highlight, int sensitive, int in_call
 
 } // namespace
 
+namespace {
+
+// The pane's column geometry: the image column's width, the label's x and the accelerator's x.
+void MenuColumns(DBHandle button, uiCompositeLabel* label) {
+    DBHandle menu = DB_NULL_HANDLE;
+    const int32_t* pos = nullptr;
+    if (_ui_krn_in_menu(button, &menu) != 1 || menu == DB_NULL_HANDLE ||
+        _ui_attr_retrieve(menu, uiattr::k_MenuPos, &pos) < 5 || pos == nullptr) {
+        return;
+    }
+    label->image_column = pos[0] + pos[1];
+    label->text_x = pos[2];
+    label->shortcut_x = pos[4];
+}
+
+} // namespace
+
 uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int sensitive, int in_callback,
                    uint32_t focus, uint32_t pointer) {
     *label = uiCompositeLabel{};
@@ -478,8 +499,9 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
     label->text_align = Int(button, uiattr::kAlignment);
     label->format.token_start = char16_t(Int(button, uiattr::k_TokenStart));
     label->format.token_end = char16_t(Int(button, uiattr::k_TokenEnd));
-    // An insensitive button takes the style's Disabled colours, not its own.
-    label->text_colour = sensitive != 0 ? Int(button, uiattr::kForegroundColor) : -1;
+    // An insensitive button takes the style's Disabled colours, not its own, and a highlighted menu
+    // item the colours of its highlight.
+    label->text_colour = sensitive != 0 && !(highlight != 0 && InMenu(button)) ? Int(button, uiattr::kForegroundColor) : -1;
     label->format.style = Int(button, uiattr::k_StyleID);
     label->format.style_part = -1;
     label->gap_x = -4;
@@ -487,6 +509,7 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
     uint32_t flags = 0;
     if (InMenu(button)) {
         flags |= UI_LABEL_MENU | (IsDefaultButton(button) ? UI_LABEL_EMPHASIS : 0);
+        MenuColumns(button, label);
     }
     const int32_t style = Int(button, uiattr::kButtonStyle);
     const bool has_content = (label->text != nullptr && label->text[0] != 0) || label->image != nullptr;

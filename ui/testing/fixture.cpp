@@ -75,7 +75,10 @@ win::Hwnd WindowOf(DBHandle component) {
         return window;
     }
     void* view = nullptr;
-    if ((_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) != UI_CLASS_DIALOG ||
+    // A dialog's window, or the window of a posted menu pane.
+    const int class_id = _ui_krn_get_class_id(component) & UI_CLASS_ID_MASK;
+    if ((class_id != UI_CLASS_DIALOG && class_id != UI_CLASS_MENU_PANE) ||
+        (class_id == UI_CLASS_MENU_PANE && _ui_krn_is_realized(component) != 1) ||
         _ui_krn_get_nursery(component, DB_NULL_HANDLE, &view) == -1 || view == nullptr) {
         return nullptr;
     }

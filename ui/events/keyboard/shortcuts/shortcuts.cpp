@@ -71,6 +71,10 @@ DBHandle ChoiceParent(DBHandle candidate) {
             return parent;
         }
     }
+    // An item without a _Parent of its own belongs to the menu pane its key lies under.
+    if (const DBHandle holder = db_parent_key(candidate); Valid(holder) && IsMenuPane(holder)) {
+        return holder;
+    }
     return _ui_krn_get_device_value(candidate);
 }
 
@@ -464,7 +468,8 @@ int _ui_krn_mnemonic_activate(DBHandle component, uint32_t key, DBHandle* owner_
     }
     const DBHandle parent = ChoiceParent(owner);
     if (IsMenuPane(parent)) {
-        _ui_krn_do_operation_v(parent, kSelectionClearOp);
+        // The selection operation reads all five of its arguments: none may be left out.
+        _ui_krn_do_operation_v(parent, kSelectionClearOp, 0, static_cast<int*>(nullptr), -1, -1, 0);
         DBHandle* children = nullptr;
         const int count = _ui_krn_build_child_list(parent, &children);
         for (int i = 0; i < count; ++i) {
@@ -475,7 +480,7 @@ int _ui_krn_mnemonic_activate(DBHandle component, uint32_t key, DBHandle* owner_
         if (children != nullptr) {
             freemem(children);
         }
-        _ui_krn_do_operation_v(owner, kSelectionClearOp, 1);
+        _ui_krn_do_operation_v(owner, kSelectionClearOp, 1, static_cast<int*>(nullptr), -1, -1, 0);
         return 0;
     }
     if (_ui_krn_is_focusable(owner) == 1) {

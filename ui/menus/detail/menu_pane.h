@@ -1,0 +1,136 @@
+// What the MenuPane class's files share: its own attribute ids, the pane's native parts, and the
+// steps of items, measuring and placing, posting and closing, and selection that call each other.
+#pragma once
+
+#include "ui/kernel/methods.h"
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+#include <vector>
+
+class ui_krn_args;
+struct uiView;
+
+namespace menu_pane {
+
+// Ids 600 to 775 belong to the class; the kernel keeps their names.
+enum : int32_t {
+    k_MenuAnimated = 600,
+    k_MenuAllowReplay = 601,
+    k_MenuGalleryGrab = 602,
+    kReuse = 603,
+    k_MenuManaged = 604,
+    k_MenuCommandRevnum = 616,
+    k_MenuSavedGrab = 680,
+    k_MenuFocus = 681,
+    k_MenuFocusParent = 682,
+    k_MenuFocusEmbedded = 683,
+    k_MenuPosition = 696,
+    k_MenuExcludeRect = 697,
+    k_ItemHeight = 698,
+    k_MenuModalOverrides = 699,
+};
+
+// Sub-component slots: the check button measured for the row height and the scroll bar share 16; the
+// column separators follow.
+enum : int { kCheckSlot = 16, kScrollBarSlot = 16, kColumnSeparatorSlot = 17 };
+
+// The scroll bar's class. Until the ScrollBar class is installed, tests put the test class's
+// scroll-bar variant under this id.
+int ScrollBarClass();
+
+// The unplaced rectangle a (re)posted pane starts from.
+inline constexpr int32_t kUnplaced = -32768;
+// A pane refuses an item whose index _MenuSelection (Int16) could not hold.
+inline constexpr int kMaxItems = 32767;
+
+// Key kinds the pane acts on (bits 16-23 of a key code).
+enum : uint32_t { kKeyEscape = 1, kKeyLeft = 4, kKeyRight = 5, kKeyUp = 6, kKeyDown = 7, kKeyReturn = 13 };
+
+// Native parts, in _ClassParts: {outer view, second view (none), content view}.
+struct Parts {
+    uiView* outer = nullptr;
+    uiView* second = nullptr;
+    uiView* content = nullptr;
+};
+
+int Int(DBHandle component, int attribute);
+// The value, or `absent` when the component does not hold the attribute.
+int IntOr(DBHandle component, int attribute, int absent);
+void Set(DBHandle component, int attribute, intptr_t value);
+int ClassOf(DBHandle component);
+const char* Path(DBHandle component);
+// The pane's items: its complete child list in DB order, sub-components left out.
+std::vector<DBHandle> Items(DBHandle pane);
+// A parent of class Dialog, Layout or ScrolledLayout embeds the pane.
+bool Embedding(DBHandle parent);
+bool Embedded(DBHandle pane);
+bool Managed(DBHandle component);
+bool Realized(DBHandle pane);
+Parts* PartsOf(DBHandle pane);
+bool IsContainerItem(DBHandle item);
+// 0 for an item of a private class, else its Visible (1 without one).
+int ItemVisible(DBHandle item);
+// The toolkit's command revision, 0 when none is bound.
+int CommandRevision();
+// The integers of an int-array attribute.
+std::vector<int32_t> IntArray(DBHandle component, int attribute);
+void SetIntArray(DBHandle component, int attribute, const std::vector<int32_t>& values);
+int Message(int level, const char* format, ...);
+
+// Frame margins {left, top, right, bottom} of the style's menu frame (none when not Decorated).
+void FrameMargins(DBHandle pane, int32_t margins[4]);
+// The content rectangle of the pane at its current size, relative to its outer view.
+ui_krn_rect ContentRect(DBHandle pane);
+
+// Items, sensitivity and command update.
+int FamilyChanged(DBHandle pane);
+int FamilyDestroy(DBHandle pane);
+void RefreshSensitivity(DBHandle pane);
+int ComputeSensitive(DBHandle pane);
+int SetSensitive(DBHandle pane);
+int ChildChanged(DBHandle pane, DBHandle child);
+// The item operations; true when the operation is one of them, with its answer.
+bool ItemOperation(DBHandle pane, int operation, ui_krn_args* args, int* result);
+
+// Measuring, placing, scrolling, drawing.
+int GetComponentSize(DBHandle pane, ui_krn_size* size, ui_krn_size* minimum, int update, int reset);
+int MenuResize(DBHandle pane, int x, int y, int width, int height, int posting);
+int ItemShow(DBHandle pane, int index);
+int ChildResized(DBHandle pane, DBHandle child);
+int ChildMinResized(DBHandle pane, DBHandle child);
+int SetComponentSize(DBHandle pane, int width, int height);
+int DrawBackground(DBHandle parent, DBHandle child, const ui_krn_rect* area, void* target,
+                   const ui_krn_point* offset, void* paint);
+int DrawForeground(DBHandle pane, void* target, void* paint);
+// Paints the outer (frame) or content view of a pane.
+void PaintView(DBHandle pane, uiView* view, void* gc, bool outer);
+
+// Native parts, posting, grab and closing.
+int Realize(DBHandle pane);
+// The native resize: places and shows the window (popup) or the content view (embedded).
+int NativeResize(DBHandle pane, const ui_krn_rect& rect, int posting);
+void Unrealize(DBHandle pane);
+void NativeAttributeChanged(DBHandle pane, int attribute);
+int DelayedPopup(DBHandle pane, int with_actions);
+int Popup(DBHandle pane);
+int Close(DBHandle pane);
+int CloseWithNotification(DBHandle pane);
+void Dismiss(DBHandle pane);
+int Unmanage(DBHandle pane);
+void TrackOff(DBHandle pane);
+int GetScreenRect(DBHandle pane, ui_krn_rect* rect);
+int SetPosition(DBHandle pane, int x, int y, int anchor);
+int SetLocation(DBHandle pane, const ui_krn_point* point, const ui_krn_rect* rect);
+int AcceleratorSlot(DBHandle pane, int key);
+// A key given to a posted pane.
+void RouteKey(DBHandle pane, uint32_t key);
+
+// Selection, keys and mnemonics.
+int Selection(DBHandle pane, int on, int* accepted, int x, int y, int flag);
+int Activate(DBHandle pane, uint32_t key);
+int Keypress(DBHandle pane, uint32_t key, int* answer);
+int PointerTrack(DBHandle pane, int x, int y, int* inside, int* over, int press);
+int FindKey(DBHandle pane, uint32_t key, int* found, int* container, int* several);
+
+} // namespace menu_pane

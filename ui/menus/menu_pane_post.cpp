@@ -1,0 +1,925 @@
+// Posting a popup MenuPane: its native window and views, where it goes on the work area, the pointer
+// grab and keyboard focus it takes while it is up, the events of its window, the grab watch, the
+// queued actions that close it, and closing it again with grab and focus given back.
+#include "ui/menus/detail/menu_pane.h"
+
+#include "ui/events/desktop_services.h"
+#include "ui/events/help_bubble.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/startup_services.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/action_queue.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/buttons.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
+#include "ui/native/routing.h"
+#include "ui/native/views.h"
+#include "ui/native/window.h"
+
+#include <algorithm>
+#include <string>
+
+namespace menu_pane {
+namespace {
+
+enum : int32_t { kMenuCloseOp = 2025, kActionDismissesMenusOp = 2312 };
+enum : int { kFramePart = 161 };
+enum : uint32_t { kPopupWindowFlags = 0x10008, kDropShadowFlag = 0x4 };
+
+// The pane of a view.
+DBHandle PaneOf(uiView* view) {
+    return view != nullptr ? view->component : DB_NULL_HANDLE;
+}
+
+bool Playing() {
+    return _ui_trail_playback_active() != 0;
+}
+
+bool HoldsGrab(DBHandle pane) {
+    const Parts* parts = PartsOf(pane);
+    return parts != nullptr && parts->outer != nullptr && _ui_view_get_grab() == parts->outer;
+}
+
+uiNativeWindow* WindowOf(DBHandle pane) {
+    const Parts* parts = PartsOf(pane);
+    return parts != nullptr && parts->outer != nullptr && !Embedded(pane) ? parts->outer->window : nullptr;
+}
+
+bool Gallery(DBHandle pane) {
+    const DBHandle first = db_first_subkey(pane);
+    return Int(pane, uiattr::kGalleryEventHandling) != 0 || ClassOf(first) == UI_CLASS_LAYOUT;
+}
+
+// The watch list: the last record is the one watched.
+struct Watch {
+    DBHandle pane;
+    uiView* outer;
+    bool gallery;
+    bool managed;
+};
+std::vector<Watch> watched;
+bool notification_on = false;
+
+int GrabWatch(const uiEvent* event, void*);
+int QueueNotification(void*);
+
+void StopWatching(DBHandle pane) {
+    watched.erase(std::remove_if(watched.begin(), watched.end(), [&](const Watch& w) { return w.pane == pane; }),
+                  watched.end());
+    if (watched.empty()) {
+        _ui_event_hook_set(nullptr, nullptr);
+    }
+}
+
+void StartWatching(DBHandle pane, uiView* outer) {
+    StopWatching(pane);
+    if (watched.empty()) {
+        _ui_event_hook_set(GrabWatch, nullptr);
+    }
+    watched.push_back({pane, outer, Gallery(pane), true});
+}
+
+// The screen point of a pointer event: where the pointer is, since a grabbing view may get points
+// pinned to its own window.
+void ToScreen(uiView*, int* x, int* y) {
+    plat::win::Point pointer{0, 0};
+    if (_ui_get_mouse_position(&pointer) == 0) {
+        *x = int(pointer.x);
+        *y = int(pointer.y);
+    }
+}
+
+bool InsideWindow(DBHandle pane, int x, int y) {
+    const uiNativeWindow* window = WindowOf(pane);
+    if (window == nullptr || window->hidden != 0) {
+        return false;
+    }
+    const int lx = x - window->x;
+    const int ly = y - window->y;
+    if (lx < 0 || ly < 0 || lx >= window->width || ly >= window->height) {
+        return false;
+    }
+    if (Int(pane, uiattr::kDecorated) == 0) {
+        return true;
+    }
+    const uiRect rect{0, 0, window->width, window->height};
+    const uiPoint point{lx, ly};
+    const int style = Int(pane, uiattr::k_StyleID);
+    const int state = Int(pane, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
+    return _ui_style_hit_test(style, kFramePart, state, &rect, &point) != 0;
+}
+
+bool OverrideWindowAt(DBHandle pane, int x, int y) {
+    const uiNativeWindow* under = _uint_window_at(x, y, 0, 0);
+    if (under == nullptr || under->component == DB_NULL_HANDLE) {
+        return false;
+    }
+    const DBHandle device = _ui_krn_get_device_value(under->component);
+    const std::vector<int32_t> overrides = IntArray(pane, k_MenuModalOverrides);
+    return std::find(overrides.begin(), overrides.end(), int32_t(device)) != overrides.end() ||
+           std::find(overrides.begin(), overrides.end(), int32_t(under->component)) != overrides.end();
+}
+
+void Replay(const uiEvent* event, int x, int y) {
+    uiNativeWindow* under = _uint_window_at(x, y, 0, 0);
+    if (under == nullptr || under->view == nullptr) {
+        return;
+    }
+    uiEvent again = *event;
+    again.window = under;
+    again.x = x - under->x;
+    again.y = y - under->y;
+    _ui_view_dispatch_event(under->view, &again);
+}
+
+int Paint(uiView* view, uiGC* gc, bool outer) {
+    PaintView(PaneOf(view), view, gc, outer);
+    return 0;
+}
+
+void PaintOuter(uiView* view, uiGC* gc) {
+    Paint(view, gc, true);
+}
+
+void PaintContent(uiView* view, uiGC* gc) {
+    Paint(view, gc, false);
+}
+
+int Enter(uiView* view, uiEvent* event) {
+    const DBHandle pane = PaneOf(view);
+    if ((event->state & 0x4) == 0 && !HoldsGrab(pane)) {
+        _ui_help_bubble_event(uint32_t(pane), 1);
+    }
+    return 0;
+}
+
+int Leave(uiView* view, uiEvent*) {
+    _ui_help_bubble_event(uint32_t(PaneOf(view)), 2);
+    return 0;
+}
+
+// Where the pointer of an event is for the pane: inside it, over an item, at which screen point.
+struct Tracked {
+    int status = 0;
+    int inside = 0;
+    int over = 0;
+    int x = 0;
+    int y = 0;
+};
+
+Tracked Track(uiView* view, const uiEvent* event, int press) {
+    Tracked t;
+    t.x = event->x;
+    t.y = event->y;
+    ToScreen(view, &t.x, &t.y);
+    t.status = PointerTrack(PaneOf(view), t.x, t.y, &t.inside, &t.over, press);
+    return t;
+}
+
+int Motion(uiView* view, uiEvent* event) {
+    if (HoldsGrab(PaneOf(view))) {
+        Track(view, event, 0);
+    }
+    return 0;
+}
+
+int Press(uiView* view, uiEvent* event) {
+    const DBHandle pane = PaneOf(view);
+    if (HoldsGrab(pane)) {
+        const Tracked at = Track(view, event, event->type == UI_EVENT_BUTTON1_PRESS ? 1 : 0);
+        if (at.inside == 0) {
+            const uiEvent press = *event;
+            TrackOff(pane);
+            Dismiss(pane);
+            if (db_key_is_valid(pane) != 0 && Int(pane, uiattr::kReplayDismissEvent) != 0 &&
+                Int(pane, uiattr::k_Closing) != 0) {
+                if (const Parts* parts = PartsOf(pane); parts != nullptr && _ui_view_get_grab() == parts->outer) {
+                    _ui_view_set_grab(parts->outer, 0);
+                }
+                Replay(&press, at.x, at.y);
+            }
+        }
+    }
+    _ui_help_bubble_event(uint32_t(pane), 4);
+    return 0;
+}
+
+int ReleaseButton(uiView* view, uiEvent* event) {
+    const DBHandle pane = PaneOf(view);
+    if (HoldsGrab(pane)) {
+        const Tracked at = Track(view, event, 0);
+        if (at.status != -1 && at.inside != 0 && Int(pane, uiattr::k_MenuSelection) >= 0) {
+            Activate(pane, uint32_t(at.over));
+            if (at.over == 0) {
+                CloseWithNotification(pane);
+            }
+        }
+    }
+    _ui_help_bubble_event(uint32_t(pane), 4);
+    return 0;
+}
+
+int GrabLost(uiView* view, uiEvent*) {
+    const DBHandle pane = PaneOf(view);
+    if (!Gallery(pane) && Managed(pane)) {
+        RouteKey(pane, ui_key_code(0, kKeyEscape));
+    }
+    return 0;
+}
+
+int KeyPress(uiView* view, uiEvent* event) {
+    const uint32_t key = event->key;
+    if (key != 0) {
+        event->key = 0;
+        RouteKey(PaneOf(view), key);
+    }
+    return 0;
+}
+
+uiView* MakeView(DBHandle pane, bool outer) {
+    uiViewClass view_class;
+    view_class.draw = outer ? PaintOuter : PaintContent;
+    if (outer) {
+        auto handler = [&](uint32_t type, uiViewHandler fn) { view_class.handlers[type - UI_EVENT_ENTER] = fn; };
+        handler(UI_EVENT_ENTER, Enter);
+        handler(UI_EVENT_LEAVE, Leave);
+        handler(UI_EVENT_MOTION, Motion);
+        handler(UI_EVENT_BUTTON1_MOTION, Motion);
+        handler(UI_EVENT_BUTTON3_MOTION, Motion);
+        handler(UI_EVENT_BUTTON1_PRESS, Press);
+        handler(UI_EVENT_BUTTON3_PRESS, Press);
+        handler(UI_EVENT_BUTTON1_RELEASE, ReleaseButton);
+        handler(UI_EVENT_BUTTON3_RELEASE, ReleaseButton);
+        handler(UI_EVENT_GRAB_LOST, GrabLost);
+        handler(UI_EVENT_KEY_PRESS, KeyPress);
+    }
+    uiView* view = _ui_view_create(sizeof(uiView), &view_class);
+    if (view != nullptr) {
+        view->component = pane;
+    }
+    return view;
+}
+
+// Without a display every pane shares one record of no views.
+Parts placeholder;
+
+void RestoreFocus(DBHandle pane, bool was_active) {
+    if (!was_active) {
+        return;
+    }
+    if (const Parts* parts = PartsOf(pane); parts != nullptr && _ui_view_get_focus() == parts->outer) {
+        uiEvent out;
+        out.type = UI_EVENT_FOCUS_OUT;
+        _ui_view_call_handler(parts->outer, &out);
+    }
+    auto* parent = reinterpret_cast<uiNativeWindow*>(_ui_attr_retrieve_ptr(pane, k_MenuFocusParent));
+    Set(pane, k_MenuFocusParent, 0);
+    if (parent != nullptr) {
+        _uint_window_activate(parent);
+        _uint_window_unref(parent);
+    }
+    auto* focus = reinterpret_cast<uiView*>(_ui_attr_retrieve_ptr(pane, k_MenuFocus));
+    Set(pane, k_MenuFocus, 0);
+    if (focus != nullptr) {
+        _ui_view_set_focus(focus);
+        _ui_view_unref(focus);
+    }
+}
+
+void NativeHide(DBHandle pane) {
+    TrackOff(pane);
+    uiNativeWindow* window = WindowOf(pane);
+    if (window == nullptr) {
+        if (const Parts* parts = PartsOf(pane); parts != nullptr && parts->content != nullptr && Embedded(pane)) {
+            _ui_view_show(parts->content, 1);
+        }
+        return;
+    }
+    const bool was_active = _uint_get_active_window() == window;
+    const int32_t unplaced[4] = {kUnplaced, kUnplaced, 0, 0};
+    _ui_attr_modify(pane, uiattr::k_Rectangle, intptr_t(unplaced), 4);
+    _uint_window_show(window, 1, 0, 0);
+    RestoreFocus(pane, was_active);
+}
+
+void TrackOn(DBHandle pane) {
+    Parts* parts = PartsOf(pane);
+    if (parts == nullptr || parts->outer == nullptr || Embedded(pane)) {
+        return;
+    }
+    if (uiView* focus = _ui_view_get_focus(); focus != nullptr && focus != parts->outer &&
+                                             _ui_attr_retrieve_ptr(pane, k_MenuFocus) == nullptr) {
+        Set(pane, k_MenuFocus, intptr_t(_ui_view_ref(focus)));
+    }
+    if (uiNativeWindow* active = _uint_get_active_window(); active != nullptr && active != parts->outer->window &&
+                                                           _ui_attr_retrieve_ptr(pane, k_MenuFocusParent) == nullptr) {
+        _uint_window_ref(active);
+        Set(pane, k_MenuFocusParent, intptr_t(active));
+    }
+    if (uiView* grab = _ui_view_get_grab(); grab != nullptr && grab != parts->outer &&
+                                           _ui_attr_retrieve_ptr(pane, k_MenuSavedGrab) == nullptr) {
+        Set(pane, k_MenuSavedGrab, intptr_t(_ui_view_ref(grab)));
+    }
+    if (Int(pane, uiattr::kAutoFocus) != 0 && parts->outer->window != nullptr) {
+        _uint_window_activate(parts->outer->window);
+        _ui_view_set_focus(parts->outer);
+    }
+    if (Int(pane, k_MenuGalleryGrab) == 0) {
+        if (!notification_on) {
+            aq_add_notification(QueueNotification, nullptr);
+            notification_on = true;
+        }
+        Set(pane, k_MenuGalleryGrab, 1);
+    }
+    StartWatching(pane, parts->outer);
+    if (!Gallery(pane)) {
+        _ui_view_set_grab(parts->outer, 1);
+    }
+}
+
+bool Inside(DBHandle component, DBHandle pane) {
+    for (DBHandle at = component; at != DB_NULL_HANDLE && db_key_is_valid(at) != 0; at = db_parent_key(at)) {
+        if (at == pane) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Asked before each queued action runs: an action of an item of a tracking pane closes the pane first.
+int QueueNotification(void*) {
+    DBHandle component = DB_NULL_HANDLE;
+    int action = 0;
+    if (_ui_krn_queued_dialog_action(&component, &action) != 1) {
+        return 1;
+    }
+    const std::vector<Watch> panes = watched;
+    for (auto it = panes.rbegin(); it != panes.rend(); ++it) {
+        const DBHandle pane = it->pane;
+        if (db_key_is_valid(pane) == 0 || Int(pane, k_MenuGalleryGrab) == 0 || !Inside(component, pane)) {
+            continue;
+        }
+        if (action == UI_SELECT_ACTION && ClassOf(component) == UI_CLASS_CASCADE_BUTTON) {
+            continue;
+        }
+        int dismisses = 0;
+        if (action == UI_NO_ACTION) {
+            dismisses = 1;
+        } else if (_ui_krn_do_operation_v(component, kActionDismissesMenusOp, action, &dismisses) != 0) {
+            dismisses = action == UI_SELECT_ACTION || action == UI_ACTIVATE_ACTION ||
+                        action == UI_LBUTTON_ACTIVATE_ACTION;
+        }
+        if (dismisses != 0) {
+            Dismiss(pane);
+            if (db_key_is_valid(pane) != 0 && Int(pane, uiattr::k_Closing) != 0 && Realized(pane)) {
+                TrackOff(pane);
+            }
+        }
+    }
+    return 1;
+}
+
+int GrabWatch(const uiEvent* event, void*) {
+    const uint32_t type = event->type;
+    if (watched.empty() || !((type >= 3 && type <= 15) || (type >= 18 && type <= 20))) {
+        return 1;
+    }
+    Watch& watch = watched.back();
+    const DBHandle pane = watch.pane;
+    if (db_key_is_valid(pane) == 0) {
+        watched.pop_back();
+        if (watched.empty()) {
+            _ui_event_hook_set(nullptr, nullptr);
+        }
+        return 1;
+    }
+    watch.managed = Managed(pane);
+    if (!watch.managed) {
+        TrackOff(pane);
+        return 1;
+    }
+    if (type < UI_EVENT_ENTER || type > UI_EVENT_BUTTON3_RELEASE || event->window == nullptr) {
+        return 1;
+    }
+    int x = event->x + event->window->x;
+    int y = event->y + event->window->y;
+    const bool inside = InsideWindow(pane, x, y);
+    const bool override_window = !inside && OverrideWindowAt(pane, x, y);
+    if (HoldsGrab(pane)) {
+        if ((override_window && !watch.gallery) || (inside && watch.gallery)) {
+            _ui_view_set_grab(watch.outer, 0);
+        }
+    } else if (_ui_view_get_grab() == nullptr && !watch.gallery) {
+        if (inside || !(override_window && (type == UI_EVENT_ENTER || type == UI_EVENT_MOTION))) {
+            if (!override_window) {
+                _ui_view_set_grab(watch.outer, 1);
+            }
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+int Realize(DBHandle pane) {
+    if (_ui_get_display_type() == UI_DISPLAY_NONE || _uint_window_driver() == nullptr) {
+        return _ui_attr_modify(pane, uiattr::k_ClassParts, intptr_t(&placeholder), 0);
+    }
+    auto* parts = new Parts;
+    const bool embedded = Embedded(pane);
+    parts->content = MakeView(pane, embedded);
+    if (embedded) {
+        void* nursery = nullptr;
+        const auto parent = DBHandle(uint32_t(Int(pane, uiattr::k_Parent)));
+        if (_ui_krn_get_nursery(parent, pane, &nursery) == -1 || nursery == nullptr) {
+            _ui_view_destroy(&parts->content);
+            delete parts;
+            return -1;
+        }
+        _ui_view_reparent(static_cast<uiView*>(nursery), parts->content, 1, nullptr);
+        parts->outer = parts->content;
+    } else {
+        uint32_t flags = kPopupWindowFlags;
+        if (Int(pane, uiattr::kDropShadow) != 0 && _ui_get_drop_shadow() != 0) {
+            flags |= kDropShadowFlag;
+        }
+        uiWindowCallbacks callbacks;
+        uiNativeWindow* window = _uint_window_new(sizeof(uiNativeWindow), &callbacks, flags, nullptr);
+        parts->outer = MakeView(pane, true);
+        if (window == nullptr || parts->outer == nullptr) {
+            if (window != nullptr) {
+                _uint_window_release(&window);
+            }
+            _ui_view_destroy(&parts->outer);
+            _ui_view_destroy(&parts->content);
+            delete parts;
+            return -1;
+        }
+        window->component = pane;
+        _ui_view_show(parts->outer, 0);
+        _ui_view_set_native_window(parts->outer, window);
+        _ui_view_reparent(parts->outer, parts->content, 1, nullptr);
+        _ui_view_show(parts->content, 0);
+    }
+    for (uiView* view : {parts->outer, parts->content}) {
+        view->component = pane;
+    }
+    _ui_view_set_mouse_transparent(parts->outer, Int(pane, uiattr::kMouseInput) == 0);
+    _ui_view_set_cursor(parts->outer, static_cast<const char*>(_ui_attr_retrieve_ptr(pane, uiattr::kCursor)));
+    if (_ui_attr_modify(pane, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
+        Unrealize(pane);
+        return -1;
+    }
+    Set(pane, uiattr::k_NakedWindow, intptr_t(parts->outer));
+    return 0;
+}
+
+void Unrealize(DBHandle pane) {
+    Parts* parts = PartsOf(pane);
+    if (parts == nullptr) {
+        return;
+    }
+    if (parts != &placeholder) {
+        StopWatching(pane);
+        if (_ui_view_get_grab() == parts->outer) {
+            _ui_view_set_grab(parts->outer, 0);
+        }
+        uiNativeWindow* window = Embedded(pane) || parts->outer == nullptr ? nullptr : parts->outer->window;
+        if (window != nullptr) {
+            _ui_view_set_native_window(parts->outer, nullptr);
+            window->component = DB_NULL_HANDLE;
+            _uint_window_release(&window);
+        }
+        const bool shared = parts->outer == parts->content;
+        _ui_view_destroy(&parts->content);
+        if (!shared) {
+            _ui_view_destroy(&parts->outer);
+        }
+        delete parts;
+    }
+    _ui_attr_modify(pane, uiattr::k_ClassParts, 0, 0);
+    Set(pane, uiattr::k_NakedWindow, 0);
+}
+
+void NativeAttributeChanged(DBHandle pane, int attribute) {
+    Parts* parts = PartsOf(pane);
+    if (parts == nullptr || parts->outer == nullptr) {
+        return;
+    }
+    switch (attribute) {
+    case uiattr::kVisible:
+        if (Embedded(pane)) {
+            _ui_view_show(parts->content, Int(pane, uiattr::kVisible) == 0);
+        }
+        break;
+    case uiattr::kCursor:
+        _ui_view_set_cursor(parts->outer, static_cast<const char*>(_ui_attr_retrieve_ptr(pane, uiattr::kCursor)));
+        break;
+    case uiattr::kMouseInput:
+        _ui_view_set_mouse_transparent(parts->outer, Int(pane, uiattr::kMouseInput) == 0);
+        break;
+    default:
+        break;
+    }
+}
+
+int NativeResize(DBHandle pane, const ui_krn_rect& rect, int) {
+    Parts* parts = PartsOf(pane);
+    if (parts == nullptr || parts->outer == nullptr) {
+        return 0;
+    }
+    const ui_krn_rect content = ContentRect(pane);
+    if (Embedded(pane)) {
+        const uiRect at{rect.x + content.x, rect.y + content.y, content.width, content.height};
+        _ui_view_set_geometry(parts->content, &at, 1, 1);
+        if (Int(pane, uiattr::kVisible) != 0) {
+            _ui_view_show(parts->content, 0);
+        }
+        return 0;
+    }
+    uiNativeWindow* window = parts->outer->window;
+    const uiRect inner{content.x, content.y, content.width, content.height};
+    _ui_view_set_geometry(parts->content, &inner, 1, 1);
+    const uiRect whole{0, 0, rect.width, rect.height};
+    _ui_view_set_geometry(parts->outer, &whole, 1, 1);
+    const uiRect screen{rect.x, rect.y, rect.width, rect.height};
+    _uint_window_set_rect(window, &screen);
+    const int state = Int(pane, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
+    if (Int(pane, uiattr::kDecorated) != 0) {
+        _ui_style_set_window_shape(window->hwnd, Int(pane, uiattr::k_StyleID), kFramePart, state, &whole);
+    }
+    _ui_view_invalidate(parts->outer, nullptr);
+    const int direction = Int(pane, uiattr::k_Resizing);
+    int slide = 0;
+    int fade = 0;
+    if (direction != 0 && !Playing() && _ui_get_animation_setting(2, &slide, &fade) != 0) {
+        _uint_window_show(window, 0, fade != 0 ? 200 : 100, fade != 0 ? 0 : direction);
+    } else {
+        _uint_window_show(window, 0, 0, 0);
+    }
+    return 0;
+}
+
+int DelayedPopup(DBHandle pane, int with_actions) {
+    static const char* const kName = "delayed_menu_popup";
+    if (!Playing() && !_ui_krn_is_virtual(pane) && _ui_krn_actions_pending() != 0) {
+        _ui_krn_class_set_action(pane, UI_DELAY_ACTION,
+                                 reinterpret_cast<void*>(+[](void* data, void* with) {
+                                     DelayedPopup(DBHandle(uintptr_t(data)), int(intptr_t(with)));
+                                     return 0;
+                                 }),
+                                 reinterpret_cast<void*>(uintptr_t(pane)), reinterpret_cast<void*>(intptr_t(with_actions)));
+        _ui_krn_push_action(pane, UI_DELAY_ACTION, 0, 0);
+        return 0;
+    }
+    if (with_actions != 0) {
+        if (_ui_krn_action_is_set(pane, UI_POPUP_OVER_ACTION) == 1 &&
+            _ui_krn_call_action(pane, UI_POPUP_OVER_ACTION) < 0) {
+            return Message(UI_MSG_INTERNAL, "%s - error calling UI_POPUP_OVER_ACTION action for Menu: %s", kName,
+                           Path(pane));
+        }
+        if (_ui_krn_action_is_set(pane, UI_OPEN_ACTION) == 1 && _ui_krn_call_action(pane, UI_OPEN_ACTION) < 0) {
+            return Message(UI_MSG_INTERNAL, "%s - error calling UI_OPEN_ACTION action for Menu: %s", kName,
+                           Path(pane));
+        }
+    }
+    const int posted = Popup(pane);
+    if (posted == -1) {
+        return -1;
+    }
+    if (posted == 0 && with_actions != 0) {
+        _ui_krn_callback(pane, UI_CLOSE_ACTION);
+    }
+    return 0;
+}
+
+int Popup(DBHandle pane) {
+    const bool others = _ui_active_menu_top() != DB_NULL_HANDLE;
+    if (Managed(pane)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "MenuPopup: MenuPane %s is already displayed", Path(pane));
+    }
+    _ui_krn_class_remove_action(pane, UI_DELAY_ACTION, nullptr, reinterpret_cast<void*>(uintptr_t(pane)), nullptr);
+    const std::vector<int32_t> position = IntArray(pane, k_MenuPosition);
+    const std::vector<int32_t> exclude = IntArray(pane, k_MenuExcludeRect);
+    plat::win::Point mouse{0, 0};
+    _ui_get_mouse_position(&mouse);
+    int px = position.size() >= 2 ? position[0] : int(mouse.x);
+    int py = position.size() >= 2 ? position[1] : int(mouse.y);
+    ui_monitor_rect r = exclude.size() >= 4 ? ui_monitor_rect{exclude[0], exclude[1], exclude[2], exclude[3]}
+                                            : ui_monitor_rect{px, py, 1, 1};
+    ui_monitor_rect monitor{};
+    ui_monitor_rect area{};
+    _ui_get_comp_screen_rect(DB_NULL_HANDLE, &r, &monitor, &area, nullptr, nullptr);
+    if (exclude.size() < 4) {
+        r.width = r.height = 0;
+    }
+    Set(pane, uiattr::k_MaxHeight, _ui_get_display_type() == UI_DISPLAY_NONE ? 0 : area.height);
+    if (_ui_krn_class_modify(pane, uiattr::k_Parent, intptr_t(pane), 0) != 0) {
+        return -1;
+    }
+    if (Int(pane, uiattr::kVisible) == 0 || Int(pane, uiattr::k_Height) < 1 || Int(pane, uiattr::k_Shown) == 0) {
+        return 0;
+    }
+    if (position.size() >= 2) {
+        px = Int(pane, uiattr::k_X);
+        py = Int(pane, uiattr::k_Y);
+    }
+    const int w = Int(pane, uiattr::k_Width);
+    const int h = Int(pane, uiattr::k_Height);
+    SetIntArray(pane, k_MenuPosition, {});
+    SetIntArray(pane, k_MenuExcludeRect, {});
+    const int right = area.x + area.width;
+    const int bottom = area.y + area.height;
+    int code = 9;
+    int x = px;
+    if (_ui_get_menu_drop_alignment() == 1 && r.x + r.width - w >= area.x) {
+        x = r.x + r.width - w;
+        code = 7;
+    } else if (x + w > right) {
+        const int limit = std::min(right, r.x + r.width > area.x ? r.x + r.width : right);
+        if (limit - w >= area.x) {
+            x = limit - w;
+            code = 7;
+        }
+    }
+    x = std::max(x, int(area.x));
+    int y = py;
+    if (y + h > bottom) {
+        const int above = r.y <= bottom ? r.y - h : py - h;
+        if (above >= area.y) {
+            y = above;
+            code -= 6;
+        }
+    }
+    y = std::max(y, int(area.y));
+    if (Int(pane, k_MenuAnimated) == 0) {
+        code = 0;
+        Set(pane, k_MenuAnimated, 1);
+    }
+    Set(pane, uiattr::k_Resizing, code);
+    if (MenuResize(pane, x, y, w, h, 1) != 0) {
+        return -1;
+    }
+    if (const Parts* parts = PartsOf(pane); parts != nullptr && parts->outer != nullptr) {
+        TrackOn(pane);
+        if (!others) {
+            if (auto* saved = reinterpret_cast<uiView*>(_ui_attr_retrieve_ptr(pane, k_MenuSavedGrab)); saved != nullptr) {
+                _ui_view_unref(saved);
+            }
+            Set(pane, k_MenuSavedGrab, 0);
+        }
+    }
+    return 1;
+}
+
+void TrackOff(DBHandle pane) {
+    StopWatching(pane);
+    Parts* parts = PartsOf(pane);
+    if (parts != nullptr && parts->outer != nullptr && _ui_view_get_grab() == parts->outer) {
+        _ui_view_set_grab(parts->outer, 0);
+        if (auto* saved = reinterpret_cast<uiView*>(_ui_attr_retrieve_ptr(pane, k_MenuSavedGrab)); saved != nullptr) {
+            Set(pane, k_MenuSavedGrab, 0);
+            _ui_view_set_grab(saved, 1);
+            _ui_view_unref(saved);
+        }
+    }
+    if (Int(pane, k_MenuGalleryGrab) != 0) {
+        Set(pane, k_MenuGalleryGrab, 0);
+        const bool any = std::any_of(watched.begin(), watched.end(),
+                                     [](const Watch& w) { return Int(w.pane, k_MenuGalleryGrab) != 0; });
+        if (!any && notification_on) {
+            aq_remove_notification(QueueNotification);
+            notification_on = false;
+        }
+    }
+}
+
+int Close(DBHandle pane) {
+    int status = 0;
+    const std::vector<DBHandle> items = Items(pane);
+    const int selection = Int(pane, uiattr::k_MenuSelection);
+    if (selection >= 0 && selection < int(items.size())) {
+        if (IsContainerItem(items[size_t(selection)])) {
+            _ui_krn_do_operation_v(items[size_t(selection)], kMenuCloseOp);
+        }
+        if (_ui_krn_has_attr(items[size_t(selection)], uiattr::k_Highlight) == 1) {
+            _ui_krn_class_modify(items[size_t(selection)], uiattr::k_Highlight, intptr_t(0), 0);
+        }
+    } else {
+        const DBHandle* menus = nullptr;
+        const int count = _ui_get_active_menus(&menus);
+        for (int i = 0; i + 1 < count; ++i) {
+            if (menus[i] == pane) {
+                const DBHandle poster = _ui_krn_logical_parent(menus[i + 1]);
+                if (poster != DB_NULL_HANDLE && db_parent_key(poster) == pane) {
+                    _ui_krn_do_operation_v(poster, kMenuCloseOp);
+                }
+                break;
+            }
+        }
+    }
+    Set(pane, uiattr::k_MenuSelection, -1);
+    if (Managed(pane)) {
+        if (_ui_krn_unmanage(pane) != 1) {
+            status = -1;
+        }
+        for (const DBHandle item : items) {
+            if (!_ui_krn_is_virtual(item) && Managed(item)) {
+                _ui_krn_unmanage(item);
+            }
+        }
+    }
+    Set(pane, uiattr::kAllowMouseWheel, 0);
+    const DBHandle dialog = _ui_krn_get_dialog_parent(pane);
+    if (dialog != DB_NULL_HANDLE && dialog != pane) {
+        const DBHandle focus = _ui_krn_get_focus(dialog);
+        if (focus != DB_NULL_HANDLE && _ui_krn_get_popup_ancestor(focus) == pane) {
+            _ui_krn_class_modify(dialog, uiattr::kFocus, intptr_t(""), 0);
+        }
+    }
+    return status;
+}
+
+int CloseWithNotification(DBHandle pane) {
+    Set(pane, uiattr::k_Closing, 1);
+    if (_ui_krn_action_is_set(pane, UI_CLOSE_NOTIFY_ACTION) == 1 &&
+        _ui_krn_call_action(pane, UI_CLOSE_NOTIFY_ACTION) < 0) {
+        return -1;
+    }
+    if (db_key_is_valid(pane) == 0 || Int(pane, uiattr::k_Closing) == 0) {
+        return 0;
+    }
+    Close(pane);
+    if (DBHandle(uint32_t(Int(pane, uiattr::k_Parent))) == pane) {
+        _ui_krn_callback(pane, UI_CLOSE_ACTION);
+    }
+    Set(pane, uiattr::k_Changed, 0);
+    return 0;
+}
+
+// The toolkit's global menu flag that would add EXIT after a dismissal is not kept by this kernel:
+// a dismissal is the close with notification alone.
+void Dismiss(DBHandle pane) {
+    CloseWithNotification(pane);
+}
+
+int Unmanage(DBHandle pane) {
+    if (Int(pane, uiattr::k_Managed) == 0 && Int(pane, k_MenuManaged) == 0) {
+        return 0;
+    }
+    const bool popup = !Embedded(pane);
+    if (const DBHandle top = _ui_active_menu_top(); popup && top != DB_NULL_HANDLE && top != pane) {
+        const std::string top_path = Path(top);
+        Message(UI_MSG_INTERNAL, "%s - menu '%s' is top of stack when unmanaging '%s'", "menu_unmanage",
+                top_path.c_str(), db_key_name(pane));
+        // The menus above this one close first; one that does not leave the stack is taken off it, so
+        // that this pane's own unmanaging never comes back here.
+        for (DBHandle above = _ui_active_menu_top(); above != DB_NULL_HANDLE && above != pane;
+             above = _ui_active_menu_top()) {
+            if (db_key_is_valid(above) != 0 && ClassOf(above) == UI_CLASS_MENU_PANE) {
+                Close(above);
+            } else if (db_key_is_valid(above) != 0) {
+                _ui_krn_do_operation_v(above, kMenuCloseOp);
+            }
+            if (_ui_active_menu_top() == above) {
+                _ui_pop_active_menu();
+            }
+        }
+    }
+    Set(pane, uiattr::k_Managed, 0);
+    Set(pane, k_MenuManaged, 0);
+    if (popup && _ui_active_menu_top() == pane) {
+        _ui_pop_active_menu();
+    }
+    if (PartsOf(pane) != nullptr) {
+        NativeHide(pane);
+    }
+    const int32_t* slots = nullptr;
+    const int count = _ui_krn_get_sub_components(pane, &slots);
+    for (int i = count - 1; i >= kScrollBarSlot; --i) {
+        const DBHandle sub = _ui_krn_get_sub_component(pane, i);
+        if (sub != DB_NULL_HANDLE && db_key_is_valid(sub) != 0) {
+            _ui_krn_destroy_notify(sub);
+            _ui_krn_destroy_sub_tree(sub);
+        }
+    }
+    Set(pane, uiattr::k_Resized, 0);
+    return 0;
+}
+
+int GetScreenRect(DBHandle pane, ui_krn_rect* rect) {
+    if (rect == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "GetScreenRect: NULL rectangle specified for %s", Path(pane));
+        return -1;
+    }
+    if (const uiNativeWindow* window = WindowOf(pane); window != nullptr && Managed(pane)) {
+        *rect = {window->x, window->y, window->width, window->height};
+        return 0;
+    }
+    int x = Int(pane, uiattr::k_X);
+    int y = Int(pane, uiattr::k_Y);
+    if (x == kUnplaced || y == kUnplaced) {
+        plat::win::Point mouse{0, 0};
+        _ui_get_mouse_position(&mouse);
+        x = int(mouse.x);
+        y = int(mouse.y);
+    }
+    *rect = {x, y, std::max(0, Int(pane, uiattr::k_Width)), std::max(0, Int(pane, uiattr::k_Height))};
+    return 0;
+}
+
+int SetPosition(DBHandle pane, int x, int y, int anchor) {
+    SetIntArray(pane, k_MenuPosition, {x, y, anchor});
+    SetIntArray(pane, k_MenuExcludeRect, {});
+    Set(pane, uiattr::k_X, x);
+    Set(pane, uiattr::k_Y, y);
+    return 0;
+}
+
+int SetLocation(DBHandle pane, const ui_krn_point* point, const ui_krn_rect* rect) {
+    if (point != nullptr) {
+        SetIntArray(pane, k_MenuPosition, {point->x, point->y, 1});
+        Set(pane, uiattr::k_X, point->x);
+        Set(pane, uiattr::k_Y, point->y);
+    }
+    if (rect != nullptr) {
+        SetIntArray(pane, k_MenuExcludeRect, {rect->x, rect->y, rect->width, rect->height});
+    } else {
+        SetIntArray(pane, k_MenuExcludeRect, {});
+    }
+    return 0;
+}
+
+int AcceleratorSlot(DBHandle pane, int) {
+    const DBHandle focus = _ui_get_focus_component();
+    if (focus == DB_NULL_HANDLE) {
+        return 0;
+    }
+    if (IntArray(pane, k_MenuPosition).size() < 3) {
+        ui_monitor_rect monitor{};
+        ui_krn_rect at{0, 0, 0, 0};
+        _ui_krn_do_operation_v(focus, 2268, &at);
+        (void)monitor;
+        SetIntArray(pane, k_MenuExcludeRect, {at.x, at.y, at.width, at.height});
+        SetIntArray(pane, k_MenuPosition, {at.x, at.y + at.height, 1});
+    }
+    Set(pane, k_MenuAnimated, 0);
+    if (_ui_krn_is_virtual(pane)) {
+        return DelayedPopup(pane, 0);
+    }
+    return _ui_krn_popup_menu_over(focus, pane);
+}
+
+void RouteKey(DBHandle pane, uint32_t key) {
+    int consumed = 0;
+    if (Keypress(pane, key, &consumed) == -1) {
+        return;
+    }
+    const uint32_t kind = ui_key_value(key);
+    if (kind == kKeyEscape) {
+        if (consumed != 0) {
+            CloseWithNotification(pane);
+        }
+        return;
+    }
+    if (kind == kKeyReturn) {
+        if (consumed != 0) {
+            Activate(pane, 1);
+            CloseWithNotification(pane);
+        }
+        return;
+    }
+    if (kind == kKeyLeft || kind == kKeyRight || kind == kKeyUp || kind == kKeyDown) {
+        if ((kind == kKeyLeft || kind == kKeyRight) && consumed != 0) {
+            CloseWithNotification(pane);
+        }
+        return;
+    }
+    DBHandle owner = DB_NULL_HANDLE;
+    if (_ui_krn_find_accelerator(pane, key, &owner) == 1 && owner != DB_NULL_HANDLE &&
+        (_ui_krn_get_device_value(owner) == _ui_krn_get_desktop() || _ui_krn_get_popup_ancestor(owner) == pane)) {
+        _ui_process_key(pane, key, 0);
+    }
+    if (consumed != 0 && db_key_is_valid(pane) != 0) {
+        CloseWithNotification(pane);
+    }
+}
+
+} // namespace menu_pane

@@ -1,0 +1,655 @@
+// MenuPane from resource text, posted as a popup and driven by injected input and its operations:
+// the changes it refuses, its items and their sensitivity, its measurement and columns, scrolling,
+// where it opens, what closes it, and the keys and mnemonics that move its highlight.
+#include "ui/testing/fixture.h"
+
+#include "platform/win/input.h"
+#include "platform/win/user.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/methods.h"
+#include "ui/kernel/devices.h"
+#include "ui/menus/detail/menu_pane.h"
+#include "ui/native/views.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+using ui_testing::TestVariant;
+using win::test::KeyAction;
+
+enum : int {
+    kMenuItemKeyOp = 2016,
+    kMenuAddItemOp = 2017,
+    kMenuAddItemsOp = 2018,
+    kMenuInsertItemsOp = 2020,
+    kMenuDelItemOp = 2021,
+    kMenuPointerTrackOp = 2023,
+    kMenuPopupOp = 2024,
+    kMenuCloseOp = 2025,
+    kMoveComponentOp = 2086,
+    kSetComponentAnchorPosOp = 2158,
+    kPopupMenuAllowedOp = 2172,
+    kReparentComponentOp = 2368,
+};
+constexpr int kSensitivityAction = UI_FIRST_USER_ACTION;
+constexpr uint32_t kDown = 7u << 16;
+constexpr uint32_t kUp = 6u << 16;
+constexpr uint32_t kLeft = 4u << 16;
+constexpr uint32_t kEscape = 1u << 16;
+
+std::vector<std::string> fired;
+
+int Log(void* name, void* action) {
+    const char* action_name = _ui_action_short_name(int(intptr_t(action)));
+    fired.push_back(std::string(static_cast<const char*>(name)) + " " +
+                    (action_name != nullptr ? std::string(action_name) : std::to_string(intptr_t(action))));
+    return 0;
+}
+
+int ClearClosing(void* pane, void*) {
+    _ui_attr_modify(DBHandle(uintptr_t(pane)), uiattr::k_Closing, 0, 0);
+    fired.push_back("ctx CLOSE_NOTIFY");
+    return 0;
+}
+
+class MenuPanes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        // The pane's scroll bar is the test class's scroll-bar variant until the ScrollBar class lands.
+        options.test_classes = {{UI_CLASS_SCROLL_BAR, TestVariant::scroll_bar}};
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+    void SetUp() override { fired.clear(); }
+    void TearDown() override {
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
+        ui_testing::run_until_idle();
+    }
+    // A dialog with one button and the popup pane "ctx" of the given items; a device's resource text is
+    // read once per name, so every dialog gets a new name.
+    static void Create(const std::string& items, const std::string& resources = "", const std::string& extra = "") {
+        device = "m" + std::to_string(++made);
+        const std::string text = "(Dialog " + device + " (Components (PushButton start) (ScrollBar bar))" +
+                                 " (Resources (.Label \"Menus\") (start.Label \"Start\")" +
+                                 " (.Layout (Grid (Rows 1 1) (Cols 1) start bar))))" +
+                                 " (MenuPane ctx (Components " + items + ") (Resources " + resources + " " + extra +
+                                 "))";
+        ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    }
+    static DBHandle C(const char* name) { return ui_testing::component(device, name); }
+    static DBHandle Pane() { return C("ctx"); }
+    static int Int(const char* name, int attribute) { return _ui_attr_retrieve_int(C(name), attribute); }
+    static int Op(int operation) { return ui_do_operation(device.c_str(), "ctx", operation); }
+    static bool Posted() { return _ui_attr_retrieve_int(Pane(), uiattr::k_Managed) == 1; }
+    static int Post() {
+        const int result = Op(kMenuPopupOp);
+        ui_testing::run_until_idle();
+        return result;
+    }
+    static std::vector<int32_t> Heights() { return menu_pane::IntArray(Pane(), menu_pane::k_ItemHeight); }
+    static int Key(uint32_t key, int* answer) {
+        return ui_do_operation(device.c_str(), "ctx", kMenuItemKeyOp, int(key), answer);
+    }
+    static void Watch(const char* name, std::initializer_list<int> actions) {
+        for (const int action : actions) {
+            ASSERT_EQ(_ui_krn_class_add_action(C(name), action, reinterpret_cast<void*>(Log),
+                                               const_cast<char*>(name), reinterpret_cast<void*>(intptr_t(action))),
+                      0);
+        }
+    }
+    static std::vector<std::string> Take() {
+        ui_testing::run_until_idle();
+        std::vector<std::string> taken;
+        taken.swap(fired);
+        return taken;
+    }
+    static uiNativeWindow* Window() {
+        const menu_pane::Parts* parts = menu_pane::PartsOf(Pane());
+        return parts != nullptr && parts->outer != nullptr ? parts->outer->window : nullptr;
+    }
+    static inline std::string device;
+    static inline int made = 0;
+};
+
+const char kThree[] = "(PushButton open) (PushButton save) (PushButton quit)";
+const char kThreeLabels[] = "(open.Label \"&Open\") (save.Label \"Save\") (quit.Label \"E&xit\")";
+
+// --- component, attributes, life cycle
+
+TEST_F(MenuPanes, RefusesTheAttachmentsAndTheOverlayPlaneOnceManaged) {
+    Create(kThree, kThreeLabels);
+    EXPECT_EQ(ui_modify(device.c_str(), "ctx", uiattr::kAttachTop, 1, 0), -1);
+    EXPECT_EQ(Int("ctx", uiattr::kAttachTop), 0) << "nothing changes";
+    EXPECT_EQ(_ui_krn_class_modify(Pane(), uiattr::k_OverlayPlane, intptr_t(0), 0), 0) << "before managing";
+    ASSERT_EQ(Post(), 0);
+    ASSERT_TRUE(Posted());
+    EXPECT_EQ(_ui_krn_class_modify(Pane(), uiattr::k_OverlayPlane, intptr_t(1), 0), -1) << "once managed";
+    EXPECT_EQ(Int("ctx", uiattr::k_OverlayPlane), 0);
+}
+
+TEST_F(MenuPanes, AParentOfNoneIsRememberedAndTheParentNameIsAFreshCopy) {
+    Create(kThree, kThreeLabels);
+    char* name = reinterpret_cast<char*>(1);
+    ASSERT_EQ(ui_inquire(device.c_str(), "ctx", uiattr::k_ParentName, &name, 0), 0);
+    EXPECT_EQ(name, nullptr) << "no parent";
+    ASSERT_EQ(Post(), 0);
+    ASSERT_EQ(ui_inquire(device.c_str(), "ctx", uiattr::k_ParentName, &name, 0), 0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "ctx") << "a popped-up pane is its own parent";
+    EXPECT_NE(static_cast<const void*>(name), static_cast<const void*>(db_key_name(Pane())));
+    ASSERT_EQ(Op(kMenuCloseOp), 0);
+    ASSERT_EQ(_ui_krn_class_modify(Pane(), uiattr::k_Parent, intptr_t(DB_NULL_HANDLE), 0), 0);
+    EXPECT_EQ(DBHandle(uint32_t(Int("ctx", uiattr::k_LastParent))), Pane());
+    EXPECT_FALSE(menu_pane::Realized(Pane())) << "the family is torn down";
+}
+
+TEST_F(MenuPanes, AllowsNoRightButtonPopupOverItself) {
+    Create(kThree, kThreeLabels);
+    int allowed = -1;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kPopupMenuAllowedOp, &allowed), 0);
+    EXPECT_EQ(allowed, 0);
+}
+
+// --- items, sensitivity, command update
+
+std::vector<std::string> ItemNames(DBHandle pane) {
+    std::vector<std::string> names;
+    for (const DBHandle item : menu_pane::Items(pane)) {
+        names.emplace_back(db_key_name(item));
+    }
+    return names;
+}
+
+TEST_F(MenuPanes, AddItemsChecksEveryNameAndClassBeforeMakingAny) {
+    Create(kThree, kThreeLabels);
+    struct Case {
+        std::vector<const char*> names;
+        std::vector<uintptr_t> classes;
+        int answer;
+        std::vector<std::string> items;
+    };
+    const auto name = [](const char* text) { return reinterpret_cast<uintptr_t>(text); };
+    const Case cases[] = {
+        {{"a", "b"}, {name("PushButton"), name("NoSuchClass")}, -1, {"open", "save", "quit"}},
+        {{"a", "b"}, {UI_CLASS_PUSH_BUTTON, UI_CLASS_DIALOG}, -1, {"open", "save", "quit"}},
+        {{"a", ""}, {UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON}, -1, {"open", "save", "quit"}},
+        {{"a", "b"}, {name("PushButton"), UI_CLASS_SEPARATOR}, 0, {"open", "save", "quit", "a", "b"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuAddItemsOp, int(c.names.size()), c.names.data(),
+                                  c.classes.data()),
+                  c.answer);
+        EXPECT_EQ(ItemNames(Pane()), c.items) << "a refused call makes nothing";
+    }
+}
+
+TEST_F(MenuPanes, APaneRefusesAnItemItsSixteenBitSelectionCouldNotIndex) {
+    Create(kThree, kThreeLabels);
+    const int count = menu_pane::kMaxItems - 3 + 1;
+    const std::vector<const char*> names(size_t(count), "x");
+    const std::vector<uintptr_t> classes(size_t(count), UI_CLASS_PUSH_BUTTON);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuAddItemsOp, count, names.data(), classes.data()), -1);
+    EXPECT_EQ(ItemNames(Pane()).size(), 3u) << "the 32,768th item is refused before any is made";
+}
+
+TEST_F(MenuPanes, InsertItemsKeepTheirOrderAndAnInvalidWhereInsertsNothing) {
+    Create(kThree, kThreeLabels);
+    const char* names[] = {"x", "y", "z"};
+    const uintptr_t classes[] = {UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON, UI_CLASS_PUSH_BUTTON};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 5, "open", 3, names, classes), -1);
+    EXPECT_EQ(ItemNames(Pane()), (std::vector<std::string>{"open", "save", "quit"}));
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 1, "open", 3, names, classes), 0);
+    EXPECT_EQ(ItemNames(Pane()), (std::vector<std::string>{"open", "x", "y", "z", "save", "quit"}));
+    const char* before[] = {"w"};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 0, "open", 1, before, classes), 0);
+    EXPECT_EQ(ItemNames(Pane()).front(), "w");
+}
+
+TEST_F(MenuPanes, AddItemRefusesAClassThatIsNotRegistered) {
+    Create(kThree, kThreeLabels);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuAddItemOp, "n", "Gadget", u"New"), -1);
+    EXPECT_EQ(ItemNames(Pane()).size(), 3u);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuAddItemOp, "n", "PushButton", u"New"), 0);
+    const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(C("n"), uiattr::kLabel));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::u16string(label), u"New") << "a class with a Label gets the label";
+}
+
+TEST_F(MenuPanes, ReparentingAComponentOfAClassThePaneDoesNotTakeIsRefused) {
+    Create(kThree, kThreeLabels);
+    const DBHandle parent = db_parent_key(C("bar"));
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kReparentComponentOp, "bar", 0), -1);
+    EXPECT_EQ(db_parent_key(C("bar")), parent) << "the scroll bar stays where it was";
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kReparentComponentOp, "start", 0), 0);
+    EXPECT_EQ(db_parent_key(C("start")), Pane());
+}
+
+TEST_F(MenuPanes, SensitivityCountsVisibleSensitiveItemsOtherThanSeparatorsAndLabels) {
+    struct Case {
+        const char* items;
+        const char* resources;
+        int sensitive;
+    };
+    const Case cases[] = {
+        {"(Separator a) (Separator b)", "", 0},
+        {"(Separator a) (PushButton go) (Separator b)", "(go.Label \"Go\")", 1},
+        {"(Separator a) (PushButton go)", "(go.Label \"Go\") (go.Visible False)", 0},
+        {"(PushButton go)", "(go.Label \"Go\") (go.Sensitive False)", 0},
+    };
+    for (const Case& c : cases) {
+        Create(c.items, c.resources);
+        EXPECT_EQ(menu_pane::ComputeSensitive(Pane()), c.sensitive) << c.items << " " << c.resources;
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(MenuPanes, ThePaneTellsItsWatcherOnceWhenItsSensitivityChanges) {
+    Create("(Separator a) (PushButton go)", "(go.Label \"Go\")");
+    ASSERT_EQ(Post(), 0);
+    ASSERT_EQ(_ui_krn_class_add_action(Pane(), kSensitivityAction, reinterpret_cast<void*>(Log),
+                                       const_cast<char*>("ctx"), reinterpret_cast<void*>(intptr_t(kSensitivityAction))),
+              0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuDelItemOp, "go"), 0);
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSensitive), 0);
+    ASSERT_EQ(Post(), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuDelItemOp, "a"), 0);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ctx 128"})) << "action 128 runs on the change only";
+}
+
+TEST_F(MenuPanes, MovingAnItemLeavesThePanePosted) {
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(Post(), 0);
+    ASSERT_TRUE(Posted());
+    EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMoveComponentOp, "quit", 0, "open"), 0);
+    EXPECT_EQ(ItemNames(Pane()), (std::vector<std::string>{"quit", "open", "save"}));
+    EXPECT_TRUE(Posted());
+}
+
+// --- layout, scrolling, drawing
+
+int PackedHeight(int32_t packed) {
+    return int(uint32_t(packed) & 0xFFFF);
+}
+int PackedRows(int32_t packed) {
+    return int(uint32_t(packed) >> 16);
+}
+
+// The monitors for one test; the default one again at its end.
+struct Screen {
+    explicit Screen(const char* layout) { EXPECT_TRUE(win::test::set_screen(layout)); }
+    ~Screen() { win::test::set_screen("1280x1024"); }
+};
+
+TEST_F(MenuPanes, ReservesTheCheckMarkAndCascadeColumnsWithoutImages) {
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(ui_modify(device.c_str(), "quit", uiattr::kAcceleratorCode, int(_ui_split_key_text(u"Ctrl+X")), 0), 0);
+    ASSERT_EQ(Post(), 0);
+    const std::vector<int32_t> pos = menu_pane::IntArray(Pane(), uiattr::k_MenuPos);
+    ASSERT_EQ(pos.size(), 6u);
+    EXPECT_GT(pos[1], 0) << "the image column keeps the check mark's width";
+    EXPECT_GE(pos[2], pos[0] + pos[1]) << "the label follows the image column";
+    EXPECT_GT(pos[4], pos[2]) << "the accelerator column follows the labels";
+    EXPECT_GT(Int("ctx", uiattr::k_Width), pos[4] + 16) << "the accelerator and the cascade column follow";
+    EXPECT_GT(Int("quit", uiattr::k_Width), 0);
+    EXPECT_EQ(Int("open", uiattr::k_Width), Int("quit", uiattr::k_Width)) << "every item spans the column";
+}
+
+TEST_F(MenuPanes, OnlySeparatorsBetweenItemsTakeRoomAndOnlyTheLastOfARun) {
+    Create("(Separator top) (PushButton a) (Separator s1) (Separator s2) (PushButton b) (Separator end)",
+           "(a.Label \"A\") (b.Label \"B\")");
+    ASSERT_EQ(Post(), 0);
+    const std::vector<int32_t> heights = Heights();
+    ASSERT_EQ(heights.size(), 6u);
+    const int row = PackedHeight(heights[1]);
+    EXPECT_GT(row, 0);
+    const std::vector<int> rows = {PackedRows(heights[0]), PackedRows(heights[1]), PackedRows(heights[2]),
+                                   PackedRows(heights[3]), PackedRows(heights[4]), PackedRows(heights[5])};
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 0, 1, 1, 0}));
+    EXPECT_EQ(PackedHeight(heights[3]), Int("s2", uiattr::k_Height)) << "the separator in a popup pane";
+    int32_t frame[4];
+    menu_pane::FrameMargins(Pane(), frame);
+    EXPECT_EQ(Int("ctx", uiattr::k_Height), 2 * row + PackedHeight(heights[3]) + frame[1] + frame[3]);
+}
+
+TEST_F(MenuPanes, AScrollBarShowsVisibleRowsOfALongPaneOnly) {
+    struct Case {
+        int items;
+        bool scrolls;
+    };
+    for (const Case c : {Case{20, true}, Case{5, false}}) {
+        std::string items;
+        std::string labels;
+        for (int i = 0; i < c.items; ++i) {
+            items += " (PushButton i" + std::to_string(i) + ")";
+            labels += " (i" + std::to_string(i) + ".Label \"Item " + std::to_string(i) + "\")";
+        }
+        Create(items, labels + " (.ScrollBarsWhenNeeded True) (.VisibleRows 8)");
+        ASSERT_EQ(Post(), 0);
+        const DBHandle bar = _ui_krn_get_sub_component(Pane(), menu_pane::kScrollBarSlot);
+        EXPECT_EQ(bar != DB_NULL_HANDLE, c.scrolls) << c.items << " items";
+        int32_t frame[4];
+        menu_pane::FrameMargins(Pane(), frame);
+        const int row = PackedHeight(Heights()[0]);
+        EXPECT_EQ(Int("ctx", uiattr::k_Height), (c.scrolls ? 8 : c.items) * row + frame[1] + frame[3]);
+        EXPECT_EQ(Int("ctx", uiattr::k_VertScroll), c.scrolls ? 0 : -1);
+        EXPECT_EQ(Int("ctx", uiattr::kAllowMouseWheel), c.scrolls ? 1 : 0);
+        if (c.scrolls) {
+            EXPECT_GT(Int("ctx", uiattr::k_VertScrollWidth), 0);
+            // The scroll bar's UPDATE moves the items: the first visible row is Integer less the page.
+            // (Stored directly: the stand-in clamps Integer to its own range, not the pane's inverted one.)
+            ASSERT_EQ(_ui_attr_modify(bar, uiattr::kInteger, 8 + 3, 0), 0);
+            ASSERT_EQ(_ui_krn_call_action(bar, UI_UPDATE_ACTION), 1);
+            EXPECT_EQ(Int("ctx", uiattr::k_VertScroll), 3);
+            EXPECT_EQ(Int("i3", uiattr::k_Y), menu_pane::ContentRect(Pane()).y) << "the fourth item is on top";
+            EXPECT_LT(Int("i0", uiattr::k_Y), 0) << "the first item is above the view";
+        }
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+        EXPECT_EQ(_ui_krn_get_sub_component(Pane(), menu_pane::kScrollBarSlot), DB_NULL_HANDLE)
+            << "closing destroys the scroll bar";
+        ui_testing::destroy_device(device);
+    }
+}
+
+// Push buttons i0, i1, ... as a pane's components.
+std::string Buttons(int count) {
+    std::string items;
+    for (int i = 0; i < count; ++i) {
+        items += " (PushButton i" + std::to_string(i) + ")";
+    }
+    return items;
+}
+
+TEST_F(MenuPanes, APaneTallerThanTheScreenGetsArrowBandsOfOneRow) {
+    const Screen screen("400x200");
+    Create(Buttons(30), "(i0.Label \"First\")");
+    ASSERT_EQ(Post(), 0);
+    const int row = PackedHeight(Heights()[0]);
+    EXPECT_EQ(Int("ctx", uiattr::k_ListItemHeight), row);
+    EXPECT_EQ(Int("ctx", uiattr::kAllowMouseWheel), 1);
+    EXPECT_LE(Int("ctx", uiattr::k_Height), 200);
+    EXPECT_NE(_ui_krn_get_sub_component(Pane(), menu_pane::kScrollBarSlot), DB_NULL_HANDLE);
+}
+
+TEST_F(MenuPanes, WrappingFillsColumnsWithATwoPixelLineBetweenThem) {
+    const Screen screen("400x200");
+    Create(Buttons(30), "(.Wrap True) (i0.Label \"First\")");
+    ASSERT_EQ(Post(), 0);
+    const int columns = Int("ctx", uiattr::k_VisibleLines);
+    ASSERT_GT(columns, 1);
+    const int column_width = Int("ctx", uiattr::k_MaxWidth);
+    int32_t frame[4];
+    menu_pane::FrameMargins(Pane(), frame);
+    EXPECT_EQ(Int("ctx", uiattr::k_Width), (column_width + 2) * columns + frame[0] + frame[2] - 2);
+    EXPECT_NE(_ui_krn_get_sub_component(Pane(), menu_pane::kColumnSeparatorSlot), DB_NULL_HANDLE);
+    // The pointer on the line between the first two columns is outside the pane.
+    const uiNativeWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    const ui_krn_rect content = menu_pane::ContentRect(Pane());
+    int inside = -1;
+    int over = -1;
+    const int line_x = window->x + content.x + (content.width + 2) / columns - 1;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuPointerTrackOp, line_x, window->y + content.y + 3, &inside,
+                              &over, 0),
+              0);
+    EXPECT_EQ(inside, 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuPointerTrackOp, line_x - 10, window->y + content.y + 3,
+                              &inside, &over, 0),
+              0);
+    EXPECT_EQ(inside, 1);
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 0);
+}
+
+TEST_F(MenuPanes, AnAnchoredPositionPutsThatCornerAtThePoint) {
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kSetComponentAnchorPosOp, 100, 200, 9), 0);
+    ASSERT_EQ(Post(), 0);
+    const uiNativeWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->x + window->width, 100);
+    EXPECT_EQ(window->y + window->height, 200);
+}
+
+TEST_F(MenuPanes, APaneWithoutVisibleItemsIsNotPosted) {
+    Create("(PushButton a)", "(a.Visible False)");
+    EXPECT_EQ(Post(), 0);
+    EXPECT_FALSE(Posted());
+    EXPECT_EQ(Int("ctx", uiattr::k_Shown), 0);
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+}
+
+TEST_F(MenuPanes, PlacingStopsAtAnItemTheMeasurementDidNotSee) {
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(Post(), 0);
+    const std::vector<int32_t> heights = Heights();
+    ASSERT_EQ(heights.size(), 3u);
+    // Rows of no height and rows taller than their item are passed over, not divided by.
+    menu_pane::SetIntArray(Pane(), menu_pane::k_ItemHeight, {int32_t(3u << 16), int32_t(2u | 5u << 16)});
+    ASSERT_EQ(_ui_krn_class_modify(Pane(), uiattr::k_VertScroll, intptr_t(0), 0), 0);
+    EXPECT_EQ(menu_pane::ItemShow(Pane(), 1), 0);
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(Pane());
+    EXPECT_EQ(methods->resize(Pane(), 0, 0, Int("ctx", uiattr::k_Width), Int("ctx", uiattr::k_Height)), -1);
+}
+
+// --- posting, grab, closing
+
+std::vector<std::string> Slides() {
+    std::vector<std::string> slides;
+    for (const std::string& line : win::test::log_take()) {
+        if (line.find("animate") != std::string::npos && line.find("slide") != std::string::npos) {
+            slides.push_back(line.substr(line.find("show")));
+        }
+    }
+    return slides;
+}
+
+TEST_F(MenuPanes, NearTheBottomRightCornerItOpensAboveAndLeftWithASlide) {
+    const Screen screen("800x600");
+    win::test::set_spi(win::SPI_GETMENUANIMATION, 1);
+    Create(kThree, kThreeLabels);
+    struct Case {
+        int animated;
+        int resizing;
+        std::vector<std::string> slides;
+    };
+    for (const Case& c : {Case{1, 1, {"show slide left up 100 ms"}}, Case{0, 0, {}}}) {
+        ASSERT_EQ(_ui_krn_class_modify(Pane(), menu_pane::k_MenuAnimated, intptr_t(c.animated), 0), 0);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 790, 590), 0);
+        win::test::log_take();
+        ASSERT_EQ(Post(), 0);
+        const uiNativeWindow* window = Window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->x + window->width, 790) << "right-aligned to the point";
+        EXPECT_EQ(window->y + window->height, 590) << "above the point";
+        EXPECT_EQ(Int("ctx", uiattr::k_Resizing), c.resizing);
+        EXPECT_EQ(Slides(), c.slides);
+        EXPECT_EQ(Int("ctx", menu_pane::k_MenuAnimated), 1) << "animation is re-armed";
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+    }
+    win::test::set_spi(win::SPI_GETMENUANIMATION, 0);
+}
+
+TEST_F(MenuPanes, AnExclusionRectangleNearAnEdgeAlignsThePaneToIt) {
+    // The work area ends above the screen's bottom (560 of 600 pixels here).
+    const Screen screen("800x600");
+    Create(kThree, kThreeLabels);
+    struct Case {
+        ui_krn_point point;
+        ui_krn_rect rect;
+        int resizing;
+        bool right_aligned; // else left edge at the point
+        bool above;         // else top at the point
+    };
+    const Case cases[] = {
+        {{760, 100}, {690, 80, 100, 20}, 7, true, false},
+        {{100, 520}, {90, 500, 50, 20}, 3, false, true},
+        {{100, 100}, {90, 80, 50, 20}, 9, false, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2295, &c.point, &c.rect), 0);
+        ASSERT_EQ(Post(), 0);
+        const uiNativeWindow* window = Window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(Int("ctx", uiattr::k_Resizing), c.resizing);
+        EXPECT_EQ(c.right_aligned ? window->x + window->width : window->x,
+                  c.right_aligned ? c.rect.x + c.rect.width : c.point.x);
+        EXPECT_EQ(c.above ? window->y + window->height : window->y, c.above ? c.rect.y : c.point.y);
+        ASSERT_EQ(Op(kMenuCloseOp), 0);
+    }
+}
+
+TEST_F(MenuPanes, APopupWhileActionsAreQueuedWaitsForTheDelayAction) {
+    Create(kThree, kThreeLabels);
+    Watch("start", {UI_ACTIVATE_ACTION});
+    ASSERT_EQ(_ui_krn_push_action(C("start"), UI_ACTIVATE_ACTION, 0, 0), 0);
+    ASSERT_NE(_ui_krn_actions_pending(), 0);
+    EXPECT_EQ(Op(kMenuPopupOp), 0);
+    EXPECT_FALSE(Posted()) << "not before the queue reaches the delay";
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Posted());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"start ACTIVATE"}));
+}
+
+TEST_F(MenuPanes, APressOutsideClosesThePaneAndReachesTheComponentWithReplay) {
+    for (const bool replay : {false, true}) {
+        Create(kThree, std::string(kThreeLabels) + (replay ? " (.ReplayDismissEvent True)" : ""));
+        Watch("start", {UI_ACTIVATE_ACTION});
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", 2157, 600, 400), 0);
+        ASSERT_EQ(Post(), 0);
+        ASSERT_TRUE(Posted());
+        ASSERT_TRUE(ui_testing::click(C("start")));
+        EXPECT_FALSE(Posted()) << "replay " << replay;
+        EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+        const std::vector<std::string> expected =
+            replay ? std::vector<std::string>{"start ACTIVATE"} : std::vector<std::string>{};
+        EXPECT_EQ(Take(), expected) << "replay " << replay;
+        ui_testing::destroy_device(device);
+        ui_testing::advance(1000);
+    }
+}
+
+TEST_F(MenuPanes, ACloseNotifyThatClearsClosingKeepsThePanePosted) {
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(Post(), 0);
+    ASSERT_EQ(_ui_krn_class_add_action(Pane(), UI_CLOSE_NOTIFY_ACTION, reinterpret_cast<void*>(ClearClosing),
+                                       reinterpret_cast<void*>(uintptr_t(Pane())), nullptr),
+              0);
+    ui_testing::key(win::VK_ESCAPE);
+    EXPECT_TRUE(Posted());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ctx CLOSE_NOTIFY"}));
+    ASSERT_EQ(_ui_krn_class_remove_action_func(Pane(), UI_CLOSE_NOTIFY_ACTION, reinterpret_cast<void*>(ClearClosing)),
+              0);
+    ui_testing::key(win::VK_ESCAPE);
+    EXPECT_FALSE(Posted());
+}
+
+TEST_F(MenuPanes, UnmanagingAPaneBelowTheTopOfTheStackClosesTheMenusAboveIt) {
+    Create(kThree, kThreeLabels, ")) (MenuPane two (Components (PushButton deep)) (Resources (deep.Label \"Deep\")");
+    ASSERT_EQ(Post(), 0);
+    // A second pane opened over the first without taking the grab from it, as a cascade's would be.
+    _ui_push_active_menu(C("two"));
+    EXPECT_EQ(_ui_krn_unmanage(Pane()), 1);
+    EXPECT_FALSE(Posted());
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE) << "the pane above is closed, not left on the stack";
+}
+
+// --- selection, keys, mnemonics
+
+TEST_F(MenuPanes, ArrowKeysSkipWhatTakesNoHighlightAndWrapAround) {
+    Create("(PushButton open) (PushButton save) (Separator line) (PushButton quit)",
+           "(open.Label \"&Open\") (save.Label \"Save\") (save.Sensitive False) (quit.Label \"E&xit\")");
+    ASSERT_EQ(Post(), 0);
+    struct Case {
+        uint32_t key;
+        int selection;
+    };
+    const Case walk[] = {{kDown, 0}, {kDown, 3}, {kDown, 0}, {kUp, 3}, {kUp, 0}};
+    for (const Case& c : walk) {
+        int answer = -1;
+        ASSERT_EQ(Key(c.key, &answer), 0);
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), c.selection);
+    }
+    EXPECT_EQ(Int("save", uiattr::k_Highlight), 0) << "the insensitive item never keeps the highlight";
+    EXPECT_EQ(Int("open", uiattr::k_Highlight), 1);
+    int answer = -1;
+    ASSERT_EQ(Key(kEscape, &answer), 0);
+    EXPECT_EQ(answer, 1) << "Escape on a push button closes the pane";
+    ASSERT_EQ(Key(kLeft, &answer), 0);
+    EXPECT_EQ(answer, 0) << "Left on an application popup does nothing";
+}
+
+TEST_F(MenuPanes, DownInAPaneOfSeparatorsFindsNothing) {
+    Create("(Separator a) (PushButton go) (Separator b)", "(go.Label \"Go\") (go.Sensitive False)");
+    ASSERT_EQ(Post(), 0);
+    int answer = -1;
+    ASSERT_EQ(Key(kDown, &answer), 0);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), -1);
+}
+
+TEST_F(MenuPanes, AMnemonicSharedByTwoItemsMovesTheHighlightWithoutActivating) {
+    Create("(PushButton file) (PushButton find) (PushButton quit)",
+           "(file.Label \"&File\") (find.Label \"&Find\") (quit.Label \"E&xit\")");
+    Watch("file", {UI_ACTIVATE_ACTION});
+    Watch("find", {UI_ACTIVATE_ACTION});
+    Watch("quit", {UI_ACTIVATE_ACTION});
+    ASSERT_EQ(Post(), 0);
+    const uint32_t alt_f = 'F' | uint32_t('F' | 0x400) << 16;
+    const uint32_t alt_x = 'X' | uint32_t('X' | 0x400) << 16;
+    std::vector<int> selections;
+    for (int i = 0; i < 2; ++i) {
+        int answer = -1;
+        ASSERT_EQ(Key(alt_f, &answer), 0);
+        EXPECT_EQ(answer, 0) << "nothing activated";
+        selections.push_back(Int("ctx", uiattr::k_MenuSelection));
+    }
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+    EXPECT_NE(selections[0], selections[1]) << "repeated presses cycle";
+    EXPECT_TRUE((selections[0] == 0 || selections[0] == 1) && (selections[1] == 0 || selections[1] == 1));
+    int answer = -1;
+    ASSERT_EQ(Key(alt_x, &answer), 0);
+    EXPECT_EQ(answer, 1) << "one owner: activated, the pane is to close";
+    EXPECT_EQ(Take(), (std::vector<std::string>{"quit ACTIVATE"}));
+}
+
+TEST_F(MenuPanes, PointerAndKeysPickAnItemAndThePickClosesThePane) {
+    Create(kThree, kThreeLabels);
+    Watch("save", {UI_ARM_ACTION, UI_DISARM_ACTION, UI_ACTIVATE_ACTION});
+    ASSERT_EQ(Post(), 0);
+    // The first motion over the grabbing pane is its enter; the next one tracks.
+    ASSERT_TRUE(ui_testing::move_at(C("save"), 4, 4));
+    ASSERT_TRUE(ui_testing::move_at(C("save"), 5, 5));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 1) << "the highlight follows the pointer";
+    EXPECT_EQ(Int("save", uiattr::k_Highlight), 1);
+    ASSERT_TRUE(ui_testing::click(C("save")));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"save ARM", "save DISARM", "save ACTIVATE"}));
+    EXPECT_FALSE(Posted()) << "the queued activation closes the pane";
+    ASSERT_EQ(Post(), 0);
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_RETURN);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"save ARM", "save DISARM", "save ACTIVATE"}));
+    EXPECT_FALSE(Posted());
+}
+
+} // namespace
