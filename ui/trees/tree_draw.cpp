@@ -9,6 +9,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
+#include "ui/events/settings/colors.h"
 
 #include <algorithm>
 
@@ -21,6 +22,9 @@ constexpr int kDisabledText = 23;
 constexpr int kDefaultLinkColour = 18;
 constexpr int kDropFrame = 26;
 constexpr int kDotted = 1;
+// Table colours the classic look uses where a style gives none.
+constexpr int kWindow = 22, kWindowText = 21, kFace = 17, kLight = 16, kShadow = 18;
+constexpr int kSelection = 4, kSelectionText = 15, kInactiveSelection = 7;
 
 int DrwS(int pixels) {
     return graph_scaled(pixels);
@@ -38,17 +42,24 @@ int StyleOf(DBHandle tree) {
     return DrwInt(tree, k_StyleID);
 }
 
+// A colour index of the toolkit's table as the literal colour the drawing layer takes.
+int32_t Pixel(int32_t colour) {
+    if ((colour & 0x01000000) != 0) {
+        return colour;
+    }
+    return 0x01000000 | (_ui_krn_color_by_index(colour) & 0x00FFFFFF);
+}
+
 void Fill(uiGC* gc, int32_t colour, int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) {
         return;
     }
-    uiBrush brush = _ui_gfx_create_brush(gc, colour, 0);
-    _ui_gfx_fill_rect(gc, brush, x, y, width, height);
-    _ui_gfx_destroy_brush(&brush);
+    _ui_gfx_set_foreground(gc, Pixel(colour));
+    _ui_gfx_fill_rect(gc, nullptr, x, y, width, height);
 }
 
 void Line(uiGC* gc, int32_t colour, int style, int x1, int y1, int x2, int y2) {
-    uiPen pen = _ui_gfx_create_pen(gc, colour, style, 1);
+    uiPen pen = _ui_gfx_create_pen(gc, Pixel(colour), style, 1);
     _ui_gfx_draw_line(gc, pen, x1, y1, x2, y2);
     _ui_gfx_destroy_pen(&pen);
 }
@@ -66,7 +77,7 @@ void DrwText(uiGC* gc, DBHandle tree, int32_t colour, const std::u16string& text
     if (text.empty() || width <= 0) {
         return;
     }
-    _ui_gfx_set_foreground(gc, colour);
+    _ui_gfx_set_foreground(gc, Pixel(colour));
     _ui_gfx_draw_text(text.c_str(), 0, Font(tree), {x, y}, {width, height}, 0, gc);
 }
 
@@ -90,15 +101,15 @@ void DrawExpander(uiGC* gc, DBHandle tree, uiGraphNode* n, int x, int y, int w, 
     }
     const int size = std::min(w, h - 1) | 1;
     const int bx = x + (w - size) / 2, by = y + (h - size) / 2;
-    Fill(gc, 22, bx, by, size, size);
-    uiPen pen = _ui_gfx_create_pen(gc, 16, 0, 1);
+    Fill(gc, kWindow, bx, by, size, size);
+    uiPen pen = _ui_gfx_create_pen(gc, Pixel(kShadow), 0, 1);
     const uiRect box{bx, by, size, size};
     _ui_gfx_draw_rect(gc, pen, &box, 1);
     _ui_gfx_destroy_pen(&pen);
     const int cx = bx + size / 2, cy = by + size / 2;
-    Line(gc, 21, 0, bx + 2, cy, bx + size - 2, cy);
+    Line(gc, kWindowText, 0, bx + 2, cy, bx + size - 2, cy);
     if ((n->flags & kNodeExpanded) == 0) {
-        Line(gc, 21, 0, cx, by + 2, cx, by + size - 2);
+        Line(gc, kWindowText, 0, cx, by + 2, cx, by + size - 2);
     }
 }
 
@@ -139,6 +150,29 @@ int tree_draw_frame(TreeWindow* w, uiGC* gc, const uiRect* rect) {
     return 0;
 }
 
+// Alternate bands one row high, counted from the root so that they stay with the rows when the Tree
+// scrolls.
+void tree_paint_bands(TreeWindow* w, const uiRect* r, uiGC* gc) {
+    const uiGraphTop* g = w->graph;
+    const uiGraphNode* root = w->data->root;
+    if (!Real(w->alternate) || DrwInt(w->component, kTreeColorStrip) == 0 || g == nullptr || root == nullptr) {
+        return;
+    }
+    const int row = root->height > 0 ? root->height : g->row_height;
+    if (row <= 0) {
+        return;
+    }
+    const int origin = (root->y != -1 ? root->y : 0) - g->y_offset;
+    for (int band = std::max(0, (r->y - origin) / row); origin + band * row < r->y + r->height; ++band) {
+        if ((band & 1) == 0) {
+            continue;
+        }
+        const int top = std::max(r->y, origin + band * row);
+        const int bottom = std::min(r->y + r->height, origin + (band + 1) * row);
+        Fill(gc, w->alternate, r->x, top, r->width, bottom - top);
+    }
+}
+
 void tree_paint_row_background(TreeDrawContext* context, const uiRect* r, uiGC* gc) {
     TreeWindow* w = context->window;
     const DBHandle tree = w->component;
@@ -147,22 +181,9 @@ void tree_paint_row_background(TreeDrawContext* context, const uiRect* r, uiGC* 
     if (_ui_style_has_part(StyleOf(tree), part, state) != 0) {
         _ui_style_draw_part(gc, StyleOf(tree), part, state, r, nullptr, nullptr);
     } else {
-        Fill(gc, Real(w->background) ? w->background : 22, r->x, r->y, r->width, r->height);
+        Fill(gc, Real(w->background) ? w->background : kWindow, r->x, r->y, r->width, r->height);
     }
-    // Alternate bands one row high, counted from the root so that they stay with the rows.
-    const uiGraphTop* g = w->graph;
-    const int strip = DrwInt(tree, kTreeColorStrip);
-    if (Real(w->alternate) && strip != 0 && g != nullptr && g->row_height > 0 && w->data->root != nullptr) {
-        const int first = (r->y + g->y_offset) / g->row_height;
-        for (int band = first; band * g->row_height - g->y_offset < r->y + r->height; ++band) {
-            if ((band & 1) == 0) {
-                continue;
-            }
-            const int top = std::max(r->y, band * g->row_height - g->y_offset);
-            const int bottom = std::min(r->y + r->height, (band + 1) * g->row_height - g->y_offset);
-            Fill(gc, w->alternate, r->x, top, r->width, bottom - top);
-        }
-    }
+    tree_paint_bands(w, r, gc);
 }
 
 int _ui_tree_draw_link_points(uiGraphLink* l, uiGC* gc, const uiGraphPoint* points, int count) {
@@ -173,7 +194,7 @@ int _ui_tree_draw_link_points(uiGraphLink* l, uiGC* gc, const uiGraphPoint* poin
         pts.push_back({points[i].x, points[i].y});
     }
     const bool style95 = g->expander_at != nullptr;
-    uiPen pen = _ui_gfx_create_pen(gc, style95 ? LineColour(tree) : kDefaultLinkColour, style95 ? kDotted : 0, 1);
+    uiPen pen = _ui_gfx_create_pen(gc, Pixel(style95 ? LineColour(tree) : kDefaultLinkColour), style95 ? kDotted : 0, 1);
     const int r = _ui_gfx_draw_polyline(gc, pen, pts.data(), count);
     _ui_gfx_destroy_pen(&pen);
     return r;
@@ -196,7 +217,7 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
             Fill(gc, n->row_background, 0, top, pane, n->height);
         }
         if (whole_row && state != 0 && (n->flags & kNodeSelected) != 0) {
-            Fill(gc, state == 2 ? 15 : 13, 0, top, pane, n->height);
+            Fill(gc, state == 2 ? kInactiveSelection : kSelection, 0, top, pane, n->height);
         }
     }
     // 2. The colour strip.
@@ -231,21 +252,21 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
     }
     const bool selected = (n->flags & kNodeSelected) != 0;
     if (!whole_row && selected && state != 0) {
-        Fill(gc, state == 2 ? 15 : 13, x, ty, tw + 2, text_height);
+        Fill(gc, state == 2 ? kInactiveSelection : kSelection, x, ty, tw + 2, text_height);
     }
     int32_t colour = w->foreground;
     if (!sensitive) {
         const int32_t c = _ui_style_get_fg_color(StyleOf(tree), 174, 4);
         colour = Real(c) ? c : kDisabledText;
     } else if (selected && state != 0) {
-        colour = state == 2 ? 21 : 14;
+        colour = state == 2 ? kWindowText : kSelectionText;
     } else if (Real(n->foreground)) {
         colour = n->foreground;
     }
     DrwText(gc, tree, colour, text, x + 1, ty, tw + 1, text_height);
     // 9. The drop target.
     if (g->drop_node == n && DrwInt(tree, kAutoHighlight) != 0) {
-        uiPen pen = _ui_gfx_create_pen(gc, kDropFrame, 0, 1);
+        uiPen pen = _ui_gfx_create_pen(gc, Pixel(kDropFrame), 0, 1);
         const uiRect frame{x - 1, ty - 1, tw + 4, text_height + 2};
         _ui_gfx_draw_rect(gc, pen, &frame, 1);
         _ui_gfx_destroy_pen(&pen);
@@ -282,7 +303,7 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
 
 int _ui_tree_draw_attr_background(TreeDrawContext* context, int with_columns, uiGC* gc, const uiRect* r) {
     TreeWindow* w = context->window;
-    Fill(gc, Real(w->background) ? w->background : 22, r->x, r->y, r->width, r->height);
+    Fill(gc, Real(w->background) ? w->background : kWindow, r->x, r->y, r->width, r->height);
     if (with_columns == 0) {
         return 0;
     }
@@ -296,7 +317,7 @@ int _ui_tree_draw_attr_background(TreeDrawContext* context, int with_columns, ui
             Fill(gc, c->background, x, r->y, c->width_pixels, r->height);
         }
         if (DrwInt(w->component, kShowGrid) != 0) {
-            Line(gc, 16, 0, x + c->width_pixels - 1, r->y, x + c->width_pixels - 1, r->y + r->height);
+            Line(gc, kShadow, 0, x + c->width_pixels - 1, r->y, x + c->width_pixels - 1, r->y + r->height);
         }
         x += c->width_pixels;
     }
@@ -346,7 +367,7 @@ int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int, uiTreeNode* 
                      std::min(available, size.width), size.height);
             }
             if (DrwInt(tree, kShowGrid) != 0) {
-                Line(gc, 16, 0, x, top + n->height - 1, x + c->width_pixels, top + n->height - 1);
+                Line(gc, kShadow, 0, x, top + n->height - 1, x + c->width_pixels, top + n->height - 1);
             }
         }
         x += c->width_pixels;
@@ -363,15 +384,16 @@ void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* dam
     TreeDrawContext context{w, attr_pane};
     w->painting[attr_pane != 0 ? 1 : 0] = gc;
     ++g->area_repaint;
-    tree_paint_row_background(&context, damaged, gc);
     if (attr_pane != 0) {
         _ui_tree_draw_attr_background(&context, 1, gc, damaged);
+        tree_paint_bands(w, damaged, gc);
         for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
             if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->y != -1) {
                 _ui_tree_draw_attr_row(&context, gc, 1, tree_node_of(data, n));
             }
         }
     } else {
+        tree_paint_row_background(&context, damaged, gc);
         // Links first, then the rows over them.
         for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
             if ((n->flags & kNodeVisible) == 0 || n->x == -1) {
@@ -387,7 +409,7 @@ void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* dam
             }
         }
         if (_ui_tree_has_visible_columns(data) != 0) {
-            Line(gc, 16, 0, damaged->x + damaged->width - 1, damaged->y, damaged->x + damaged->width - 1,
+            Line(gc, kShadow, 0, damaged->x + damaged->width - 1, damaged->y, damaged->x + damaged->width - 1,
                  damaged->y + damaged->height);
         }
     }
@@ -403,11 +425,11 @@ void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRe
     const DBHandle tree = w->component;
     auto header = [&](const char16_t* title, int x, int width, int justification) {
         const uiRect r{x, area->y, width, area->height};
-        Fill(gc, 15, r.x, r.y, r.width, r.height);
-        Line(gc, 20, 0, r.x, r.y, r.x + r.width - 1, r.y);
-        Line(gc, 20, 0, r.x, r.y, r.x, r.y + r.height - 1);
-        Line(gc, 16, 0, r.x + r.width - 1, r.y, r.x + r.width - 1, r.y + r.height);
-        Line(gc, 16, 0, r.x, r.y + r.height - 1, r.x + r.width, r.y + r.height - 1);
+        Fill(gc, kFace, r.x, r.y, r.width, r.height);
+        Line(gc, kLight, 0, r.x, r.y, r.x + r.width - 1, r.y);
+        Line(gc, kLight, 0, r.x, r.y, r.x, r.y + r.height - 1);
+        Line(gc, kShadow, 0, r.x + r.width - 1, r.y, r.x + r.width - 1, r.y + r.height);
+        Line(gc, kShadow, 0, r.x, r.y + r.height - 1, r.x + r.width, r.y + r.height - 1);
         if (title == nullptr || title[0] == 0) {
             return;
         }
@@ -416,7 +438,7 @@ void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRe
         _ui_text_extent(text.c_str(), int32_t(text.size()), 0, Font(tree), &size);
         const int free = std::max(0, width - 8 - size.width);
         const int shift = justification == 3 ? free : (justification == 2 ? free / 2 : 0);
-        DrwText(gc, tree, 21, text, x + 4 + shift, r.y + (r.height - size.height) / 2, std::min(width - 8, size.width),
+        DrwText(gc, tree, kWindowText, text, x + 4 + shift, r.y + (r.height - size.height) / 2, std::min(width - 8, size.width),
              size.height);
     };
     if (attr_pane == 0) {

@@ -31,3 +31,4 @@ int tree_draw_frame(TreeWindow*, uiGC*, const uiRect* rect);
 void tree_repaint_area(TreeWindow*, int attr_pane, uiGC*, const uiRect* damaged);
 void tree_paint_header_window(TreeWindow*, int attr_pane, uiGC*, const uiRect* area);
 void tree_paint_row_background(TreeDrawContext*, const uiRect*, uiGC*);
+void tree_paint_bands(TreeWindow*, const uiRect*, uiGC*);

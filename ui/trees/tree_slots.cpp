@@ -34,9 +34,32 @@ int CreateInstance(DBHandle tree) {
     return _uiTreeRealize(nursery, tree) != nullptr ? 0 : -1;
 }
 
+// The preferred size: Columns characters of tree area beside the columns, Rows rows high.
+void SetSizes(DBHandle tree, TreeData* data) {
+    uiGraphTop* g = data->graph;
+    if (g == nullptr) {
+        return;
+    }
+    auto larger = [&](int a, int b) { return std::max(_ui_attr_retrieve_int(tree, a), _ui_attr_retrieve_int(tree, b)); };
+    const int decor_w = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + _ui_attr_retrieve_int(tree, k_RightDecorDim);
+    const int decor_h = _ui_attr_retrieve_int(tree, k_TopDecorDim) + _ui_attr_retrieve_int(tree, k_BottomDecorDim);
+    const int bar = std::max(0, tree_scroll_bar_thickness(tree, kTreeVsb));
+    const int header = _ui_tree_has_header(data) != 0 ? g->row_height + graph_scaled(4) : 0;
+    const int columns = larger(kColumns, kMinColumns) * g->char_width + data->columns_width;
+    const int width = std::max(100, columns + bar + decor_w);
+    const int height = larger(kRows, kMinRows) * g->row_height + bar + header + decor_h;
+    const int min_width = std::max(100, _ui_attr_retrieve_int(tree, kMinColumns) * g->char_width + bar + decor_w);
+    const int min_height = _ui_attr_retrieve_int(tree, kMinRows) * g->row_height + bar + header + decor_h;
+    _ui_krn_set_size(tree, width, height);
+    _ui_krn_set_min_size(tree, min_width, min_height);
+}
+
 int Manage(DBHandle tree) {
     if (tree_scroll_bar(tree, kTreeVsb) == DB_NULL_HANDLE) {
         tree_create_scroll_bars(tree);
+    }
+    if (TreeData* data = tree_data_of(tree); data != nullptr) {
+        SetSizes(tree, data);
     }
     const ui_inst_methods& up = tree_inherited_methods();
     const int result = up.manage != nullptr ? up.manage(tree) : 0;
@@ -49,12 +72,13 @@ int Manage(DBHandle tree) {
 }
 
 int Resize(DBHandle tree, int x, int y, int width, int height) {
-    const ui_inst_methods& up = tree_inherited_methods();
-    int result = up.resize != nullptr ? up.resize(tree, x, y, width, height) : 0;
+    // The Tree places its own views: the main view takes the rectangle, the panes follow the sash.
+    _ui_attr_modify(tree, k_X, x, 0);
+    _ui_attr_modify(tree, k_Y, y, 0);
     _ui_attr_modify(tree, k_Width, width, 0);
     _ui_attr_modify(tree, k_Height, height, 0);
     tree_relayout(tree, 1);
-    return result;
+    return 0;
 }
 
 int Destroy(DBHandle tree, intptr_t word) {
