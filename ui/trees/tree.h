@@ -310,3 +310,7 @@ int _ui_tree_draw_link_points(uiGraphLink*, uiGC*, const uiGraphPoint* points, i
 // The draw state of a row (0 normal, 1 hot, 2 selected, 3 focused, 4 disabled, 5 hot selected,
 // 6 focused selected).
 int tree_row_state(DBHandle component, uiGraphNode*, int has_focus, int draw_focus);
+// The image a row shows without a Bitmap of its own: its type's expanded or collapsed image.
+const char* tree_node_image_name(const uiGraphNode*);
+// The colour of a row's text in the draw state.
+int32_t tree_node_text_colour(DBHandle component, const uiGraphNode*, int state, int32_t tree_foreground);

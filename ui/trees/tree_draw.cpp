@@ -122,6 +122,26 @@ void tree_get_colors(DBHandle tree, TreeWindow* w) {
     w->own_background = Real(w->background) && _ui_style_has_part(StyleOf(tree), 172, 0) == 0;
 }
 
+const char* tree_node_image_name(const uiGraphNode* n) {
+    // A node's own Bitmap is drawn as its image handle; only a node without one shows its type's.
+    if (n->image != kNoImage || n->type == nullptr) {
+        return nullptr;
+    }
+    return (n->flags & kNodeExpanded) != 0 ? n->type->image_name : n->type->second_image_name;
+}
+
+int32_t tree_node_text_colour(DBHandle tree, const uiGraphNode* n, int state, int32_t tree_foreground) {
+    const bool sensitive = DrwInt(tree, kSensitive) != 0 && (n->flags & kNodeSensitive) != 0;
+    if (!sensitive) {
+        const int32_t c = _ui_style_get_fg_color(StyleOf(tree), 174, 4);
+        return Real(c) ? c : kDisabledText;
+    }
+    if ((n->flags & kNodeSelected) != 0 && state != 0) {
+        return state == 2 ? kWindowText : kSelectionText;
+    }
+    return Real(n->foreground) ? n->foreground : tree_foreground;
+}
+
 int tree_row_state(DBHandle tree, uiGraphNode* n, int has_focus, int draw_focus) {
     const bool sensitive = DrwInt(tree, kSensitive) != 0 && (n->flags & kNodeSensitive) != 0;
     const bool selected = (n->flags & kNodeSelected) != 0;
@@ -237,6 +257,11 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
     }
     // 5. The image.
     if (g->max_image_width > 0) {
+        if (const char* image = tree_node_image_name(n); image != nullptr && image[0] != '\0') {
+            const int image_state = !sensitive && DrwInt(tree, kAutoSensitive) != 0 ? 4 : state;
+            const uiRect box{x, top + (n->height - g->max_image_height) / 2, g->max_image_width, g->max_image_height};
+            _ui_style_draw_image(gc, StyleOf(tree), -1, image_state, image, 0, &box);
+        }
         x += g->max_image_width + DrwS(4);
     }
     // 6-8. The text box and its text.
@@ -254,15 +279,7 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
     if (!whole_row && selected && state != 0) {
         Fill(gc, state == 2 ? kInactiveSelection : kSelection, x, ty, tw + 2, text_height);
     }
-    int32_t colour = w->foreground;
-    if (!sensitive) {
-        const int32_t c = _ui_style_get_fg_color(StyleOf(tree), 174, 4);
-        colour = Real(c) ? c : kDisabledText;
-    } else if (selected && state != 0) {
-        colour = state == 2 ? kWindowText : kSelectionText;
-    } else if (Real(n->foreground)) {
-        colour = n->foreground;
-    }
+    const int32_t colour = tree_node_text_colour(tree, n, state, w->foreground);
     DrwText(gc, tree, colour, text, x + 1, ty, tw + 1, text_height);
     // 9. The drop target.
     if (g->drop_node == n && DrwInt(tree, kAutoHighlight) != 0) {

@@ -445,3 +445,26 @@ TEST_F(TreeTest, Style95LinksStartBelowTheParentOrThePreviousSibling) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TreeTest, RowStateImageAndTextColourFollowTheNode) {
+    TreeData* data = Make();
+    uiGraphNode* n = Add(data, "n");
+    n->flags |= kNodeSelected;
+    EXPECT_EQ(tree_row_state(tree_, n, 0, 1), 6) << "SelectionVisible is on by default";
+    _ui_attr_modify(tree_, kSelectionVisible, 0, 0);
+    EXPECT_EQ(tree_row_state(tree_, n, 0, 1), 2);
+    EXPECT_EQ(tree_row_state(tree_, n, 1, 1), 6);
+    ui_tree_ntype_op_t folder{"folder", nullptr, nullptr, nullptr, "open image", "shut image", 0};
+    ASSERT_EQ(_ui_tree_add_nodetype_op(tree_, &folder), 0);
+    _ui_graph_set_node_type(n, _ui_graph_find_node_type(data->graph, "folder"));
+    EXPECT_STREQ(tree_node_image_name(n), "shut image");
+    n->flags |= kNodeExpanded;
+    EXPECT_STREQ(tree_node_image_name(n), "open image");
+    n->flags &= ~(kNodeSensitive | kNodeSelected);
+    EXPECT_EQ(tree_node_text_colour(tree_, n, 0, 21), 23);
+    data->root = nullptr;
+}
+
+} // namespace

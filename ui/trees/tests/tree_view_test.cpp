@@ -93,3 +93,53 @@ TEST_F(TreeView, DialogResizedByATrailMovesTheSashWithTheTree) {
 }
 
 } // namespace
+
+namespace {
+
+// The pixel at (x, y) of a picture as 0xRRGGBB.
+uint32_t PixelAt(const plat::win::test::Image& image, int x, int y) {
+    const size_t i = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+    return uint32_t(image.rgba[i]) << 16 | uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2];
+}
+
+TEST_F(TreeView, WholeRowHighlightCoversTheRowAndKeepsItsLines) {
+    ASSERT_EQ(ui_testing::create_device("whole", "(Dialog whole (Components (Tree t))"
+                                                 " (Resources (.Layout (Grid (Rows 1) (Cols 1) t))"
+                                                 " (t.TreeLinkStyle 95) (t.HighlightStyle 0)))"),
+              0);
+    const DBHandle tree = ui_testing::component("whole", "t");
+    TreeData* data = tree_data_of(tree);
+    Add(data, "root", nullptr, u"Root");
+    uiGraphNode* a = Add(data, "a", "root", u"A");
+    Add(data, "b", "root", u"B");
+    _ui_tree_expand_node(data, data->root, 0);
+    _ui_graph_select_node(data->graph, a, 1, 1);
+    ui_testing::run_until_idle();
+    const plat::win::test::Image image = ui_testing::snapshot(ui_testing::component("whole", "whole"));
+    ASSERT_GT(image.width, 0);
+    // The Tree fills the dialog: count the rows of the selection colour near its right edge.
+    int selected_rows = 0, first_row = -1;
+    for (int y = 0; y < image.height; ++y) {
+        if (PixelAt(image, image.width - 20, y) == 0x000080) {
+            first_row = first_row < 0 ? y : first_row;
+            ++selected_rows;
+        }
+    }
+    ASSERT_EQ(selected_rows, a->height) << "the highlight spans the whole row at the pane's right";
+    // The dotted lines of the row are drawn again over the highlight: between the row's left end and
+    // its item, some pixels of the row are not the highlight's.
+    int start = 0;
+    while (start < image.width && PixelAt(image, start, first_row) != 0x000080) {
+        ++start;
+    }
+    int line_pixels = 0;
+    for (int y = first_row; y < first_row + selected_rows; ++y) {
+        for (int x = start; x < start + a->x - 2; ++x) {
+            line_pixels += PixelAt(image, x, y) != 0x000080 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(line_pixels, 0);
+    ui_testing::destroy_device("whole");
+}
+
+} // namespace
