@@ -3,6 +3,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
@@ -465,6 +466,65 @@ TEST_F(TreeTest, RowStateImageAndTextColourFollowTheNode) {
     n->flags &= ~(kNodeSensitive | kNodeSelected);
     EXPECT_EQ(tree_node_text_colour(tree_, n, 0, 21), 23);
     data->root = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::vector<uiGraphPoint>> strokes;
+int RecordStroke(uiGraphTop*, uiGraphLink*, const uiGraphPoint* points, int count) {
+    strokes.emplace_back(points, points + count);
+    return 1;
+}
+
+TEST_F(TreeTest, Style95VerticalLinesStartAtTheParentOrBelowTheSibling) {
+    TreeData* data = Make(" (t.TreeLinkStyle 95)");
+    Add(data, "r");
+    Add(data, "a", "r");
+    Add(data, "b", "r");
+    uiGraphTop* g = data->graph;
+    _ui_tree_expand_node(data, data->root, 0);
+    g->window_height = 400;
+    UiGraphSysdepOps recording = *ui_graph_sysdep_level(0);
+    recording.erase_link_as_line = RecordStroke;
+    ui_graph_set_sysdep(&recording);
+    uiGraphNode* r = data->root;
+    uiGraphNode* a = _ui_graph_find_node(g, "a");
+    uiGraphNode* b = _ui_graph_find_node(g, "b");
+    strokes.clear();
+    _ui_tree_95link_redraw(g, _ui_graph_parent_link(a), 1);
+    ASSERT_EQ(strokes.size(), 2u);
+    // Dotted lines stay in step: an odd length starts one pixel lower.
+    auto in_step = [&](int from, const uiGraphNode* child) {
+        return from + ((child->y + child->height / 2 - g->y_offset - from) & 1);
+    };
+    EXPECT_EQ(strokes[1][0].y, in_step(r->y + r->height - g->y_offset, a))
+        << "the first child's line starts at the parent's bottom";
+    strokes.clear();
+    _ui_tree_95link_redraw(g, _ui_graph_parent_link(b), 1);
+    ASSERT_EQ(strokes.size(), 2u);
+    EXPECT_EQ(strokes[1][0].y, in_step(a->y + a->height / 2 + 4 - g->y_offset, b)) << "a later child's line starts 4 pixels below the sibling's middle";
+    ui_graph_set_sysdep(nullptr);
+    data->root = nullptr;
+}
+
+TEST_F(TreeTest, VerticalBarValueZeroShowsTheBottom) {
+    TreeData* data = Make();
+    uiGraphTop* g = data->graph;
+    const DBHandle bar = _ui_krn_get_sub_component(tree_, 2);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    g->window_height = 100;
+    g->extent_height = 1000;
+    g->max_y_offset = 900;
+    _ui_attr_modify(bar, kMaxInteger, 1000, 0);
+    _ui_attr_modify(bar, kPageIntervals, 100, 0);
+    _ui_attr_modify(bar, kInteger, 0, 0);
+    tree_scrollbar_cb(tree_, 2);
+    EXPECT_EQ(g->y_offset, 900);
+    _ui_attr_modify(bar, kInteger, 900, 0);
+    tree_scrollbar_cb(tree_, 2);
+    EXPECT_EQ(g->y_offset, 0) << "the largest value shows the top";
 }
 
 } // namespace
