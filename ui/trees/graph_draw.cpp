@@ -99,14 +99,7 @@ void* _uiGraphRealize(void* parent, void* component, uiGraphTop* g) {
     if (g->measure_text == nullptr) {
         g->measure_text = level0_text;
     }
-    int w = graph_scaled(2) + 2 * g->char_width;
-    if (g->max_image_width > 0) {
-        w += graph_scaled(4) + g->max_image_width;
-    }
-    g->min_node_width = std::max(w, graph_scaled(20));
-    int rh = std::max(g->line_height, g->max_image_height);
-    rh += rh & 1;
-    g->row_height = std::max(rh, graph_scaled(16));
+    _ui_tree_measure(g);
     return g->native_window;
 }
 

@@ -252,7 +252,6 @@ int _ui_tree_inquire_nodetype_op(DBHandle component, ui_tree_ntype_op_t*);
 int _ui_tree_delete_nodetype_op(DBHandle component, const char* const* name);
 
 // Pane geometry, the sash and the scroll bars.
-void _ui_tree_measure(uiGraphTop*);
 int _ui_tree_has_header(TreeData*);
 void _ui_tree_pane_rects(DBHandle component, const uiRect* size, uiRect* tree, uiRect* header, uiRect* attr,
                          uiRect* attr_header, TreeData*);

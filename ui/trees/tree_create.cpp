@@ -224,7 +224,6 @@ void* _uiTreeRealize(void* parent, DBHandle component) {
     }
     uiGraphTop* g = data->graph;
     void* window = _uiGraphRealize(parent, reinterpret_cast<void*>(uintptr_t(component)), g);
-    _ui_tree_measure(g);
     data->columns_width = 0;
     for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next) {
         if (c->width_chars >= 0) {

@@ -67,7 +67,7 @@ bool Placed(int sash) {
 
 void _ui_tree_measure(uiGraphTop* g) {
     const DBHandle tree = ComponentOf(g);
-    if (_ui_sysdep_class_level() != 0 && tree != DB_NULL_HANDLE) {
+    if (_ui_sysdep_class_level() != 0 && g->component != nullptr) {
         const DBHandle font = TreeFont(tree);
         if (font != DB_NULL_HANDLE) {
             g->char_width = std::max(1, _ui_font_char_width(font));

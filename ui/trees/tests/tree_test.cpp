@@ -66,6 +66,15 @@ protected:
         }
         return n;
     }
+    // A style-95 Tree of a root "r" with the children "a" and "b", expanded.
+    TreeData* Style95Family() {
+        TreeData* data = Make(" (t.TreeLinkStyle 95)");
+        Add(data, "r");
+        Add(data, "a", "r");
+        Add(data, "b", "r");
+        _ui_tree_expand_node(data, data->root, 0);
+        return data;
+    }
     std::string device_;
     DBHandle tree_ = DB_NULL_HANDLE;
 };
@@ -419,13 +428,9 @@ TEST_F(TreeTest, DeepChainExpandsCollapsesAndCollectsOnTheDefaultStack) {
     data->root = nullptr;
 }
 
-TEST_F(TreeTest, Style95LinksStartBelowTheParentOrThePreviousSibling) {
-    TreeData* data = Make(" (t.TreeLinkStyle 95)");
-    Add(data, "r");
-    Add(data, "a", "r");
-    Add(data, "b", "r");
+TEST_F(TreeTest, Style95ExpanderEdgeIsInsideAndUnplacedParentsAreReported) {
+    TreeData* data = Style95Family();
     uiGraphTop* g = data->graph;
-    _ui_tree_expand_node(data, data->root, 0);
     _ui_graph_relayout(g);
     uiGraphNode* r = data->root;
     uiGraphNode* a = _ui_graph_find_node(g, "a");
@@ -479,12 +484,8 @@ int RecordStroke(uiGraphTop*, uiGraphLink*, const uiGraphPoint* points, int coun
 }
 
 TEST_F(TreeTest, Style95VerticalLinesStartAtTheParentOrBelowTheSibling) {
-    TreeData* data = Make(" (t.TreeLinkStyle 95)");
-    Add(data, "r");
-    Add(data, "a", "r");
-    Add(data, "b", "r");
+    TreeData* data = Style95Family();
     uiGraphTop* g = data->graph;
-    _ui_tree_expand_node(data, data->root, 0);
     g->window_height = 400;
     UiGraphSysdepOps recording = *ui_graph_sysdep_level(0);
     recording.erase_link_as_line = RecordStroke;
