@@ -260,18 +260,7 @@ int _ui_tree_layout_attr_window(TreeData* data, int recompute) {
     }
     ++data->attr_layout_running;
     if (recompute != 0) {
-        int v = 0, h = 0, av = 0, ah = 0;
-        _ui_tree_get_scrollbar_size(g, &v, &h, &av, &ah);
-        if (v != g->vbar_width || h != g->hbar_height || av != g->attr_vbar_width || ah != g->attr_hbar_height) {
-            g->vbar_width = v;
-            g->hbar_height = h;
-            g->attr_vbar_width = av;
-            g->attr_hbar_height = ah;
-            for (int bar = 0; bar < 3; ++bar) {
-                tree_place_scroll_bar(g, bar);
-            }
-            tree_apply_geometry(g);
-        }
+        _ui_graph_refresh_bar_sizes(g);
     }
     const int room = data->pane_width - g->attr_vbar_width;
     const int before = data->h_offset;
