@@ -8,13 +8,20 @@
 #include <cstdint>
 #include <string>
 
+namespace {
+bool started = false;
+}
+
+// The toolkit starts once, before the first input: what start-up keeps is not the inputs' doing.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ui_testing::StartOptions options;
+    options.level = 0;
+    options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
+    started = ui_testing::start(options);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool started = [] {
-        ui_testing::StartOptions options;
-        options.level = 0;
-        options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
-        return ui_testing::start(options);
-    }();
     if (!started) {
         return 0;
     }
