@@ -5,6 +5,7 @@
 #include "ui/inputs/input_classes.h"
 #include "ui/kernel/class.h"
 #include "ui/menus/menu_classes.h"
+#include "ui/trees/tree.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_THUMB_WHEEL, "ThumbWheel", nullptr},
     {UI_CLASS_TOOL_BAR, "ToolBar", nullptr},
     {UI_CLASS_DOCK, "Dock", _ui_dock_get_methods},
-    {UI_CLASS_TREE, "Tree", nullptr},
+    {UI_CLASS_TREE, "Tree", _ui_tree_get_methods},
     {UI_CLASS_EXTERNAL_FILE, "ExternalFile", nullptr},
     {UI_CLASS_SUB_GRID, "SubGrid", nullptr},
 };

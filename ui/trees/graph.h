@@ -329,6 +329,8 @@ int _ui_graph_collapse_node(uiGraphNode*);
 int _ui_graph_set_current_node(uiGraphTop*, uiGraphNode*, int notify, int mode);
 void _ui_graph_update_extent(uiGraphTop*, uiGraphNode*, int grow);
 int _ui_graph_update_scrolling(uiGraphTop*, int recompute);
+// Takes the scroll-bar sizes again; when one changed the bars and panes are placed again: 1, else 0.
+int _ui_graph_refresh_bar_sizes(uiGraphTop*);
 void _ui_graph_publish_selected_names(uiGraphTop*, int code);
 int _ui_graph_default_layout(uiGraphTop*);
 int _ui_graph_default_node_redraw(uiGraphTop*, uiGraphNode*);

@@ -99,14 +99,7 @@ void* _uiGraphRealize(void* parent, void* component, uiGraphTop* g) {
     if (g->measure_text == nullptr) {
         g->measure_text = level0_text;
     }
-    int w = graph_scaled(2) + 2 * g->char_width;
-    if (g->max_image_width > 0) {
-        w += graph_scaled(4) + g->max_image_width;
-    }
-    g->min_node_width = std::max(w, graph_scaled(20));
-    int rh = std::max(g->line_height, g->max_image_height);
-    rh += rh & 1;
-    g->row_height = std::max(rh, graph_scaled(16));
+    _ui_tree_measure(g);
     return g->native_window;
 }
 
@@ -577,28 +570,29 @@ void _ui_graph_update_extent(uiGraphTop* g, uiGraphNode* n, int grow) {
     }
 }
 
+int _ui_graph_refresh_bar_sizes(uiGraphTop* g) {
+    int v = 0, h = 0, av = 0, ah = 0;
+    _ui_tree_get_scrollbar_size(g, &v, &h, &av, &ah);
+    if (v == g->vbar_width && h == g->hbar_height && av == g->attr_vbar_width && ah == g->attr_hbar_height) {
+        return 0;
+    }
+    g->vbar_width = v;
+    g->hbar_height = h;
+    g->attr_vbar_width = av;
+    g->attr_hbar_height = ah;
+    for (int bar = 0; bar < 3; ++bar) {
+        tree_place_scroll_bar(g, bar);
+    }
+    tree_apply_geometry(g);
+    return 1;
+}
+
 int _ui_graph_update_scrolling(uiGraphTop* g, int recompute) {
     if (g->in_update_scrolling != 0) {
         return 0;
     }
     g->in_update_scrolling = 1;
-    int changed = 0;
-    if (recompute != 0) {
-        int v = 0, h = 0, av = 0, ah = 0;
-        _ui_tree_get_scrollbar_size(g, &v, &h, &av, &ah);
-        if (v != g->vbar_width || h != g->hbar_height || av != g->attr_vbar_width ||
-            ah != g->attr_hbar_height) {
-            g->vbar_width = v;
-            g->hbar_height = h;
-            g->attr_vbar_width = av;
-            g->attr_hbar_height = ah;
-            for (int bar = 0; bar < 3; ++bar) {
-                tree_place_scroll_bar(g, bar);
-            }
-            tree_apply_geometry(g);
-            changed = 1;
-        }
-    }
+    const int changed = recompute != 0 ? _ui_graph_refresh_bar_sizes(g) : 0;
     const UiGraphSysdepOps* ops = ui_graph_sysdep();
     bool clamped = false;
     auto axis = [&](int window, int bar, int extent, int* visible, int* max_offset, int* offset, int dir) {

@@ -47,12 +47,11 @@ int _ui_graph_set_node_type(uiGraphNode* n, uiGraphNodeType* t) {
 int _ui_graph_set_node_shown(uiGraphNode* n, int shown) {
     uiGraphTop* g = n->graph;
     uiGraphNode* parent = first_parent(n);
-    if (shown != 0) {
-        for (uiGraphNode* up = parent; up != nullptr; up = first_parent(up)) {
-            if ((up->flags & (kNodeExpanded | kNodeVisible)) != (kNodeExpanded | kNodeVisible)) {
-                return 0;
-            }
-        }
+    // A node is shown only under a shown, expanded parent, so the parent alone answers for every
+    // ancestor: walking them all would make expanding a deep chain quadratic.
+    if (shown != 0 && parent != nullptr &&
+        (parent->flags & (kNodeExpanded | kNodeVisible)) != (kNodeExpanded | kNodeVisible)) {
+        return 0;
     }
     const bool expander_before = parent != nullptr && shows_expander(parent);
     if (shown != 0) {

@@ -1,6 +1,9 @@
 // The level rows of the graph's system-dependent operations and the Tree routines the graph calls.
 #include "ui/trees/graph_sysdep.h"
 
+#include "ui/kernel/kernel.h"
+#include "ui/trees/tree_native.h"
+
 namespace {
 
 // Without a display: create stores an empty three-word parts record, destroy frees it.
@@ -54,26 +57,18 @@ int select_runs = 0;
 } // namespace
 
 const UiGraphSysdepOps* ui_graph_sysdep_level(int level) {
-    return level == 0 ? &kLevel0 : &kOther;
+    if (level == 4) {
+        return tree_graph_native_ops();
+    }
+    return level <= 0 ? &kLevel0 : &kOther;
 }
 const UiGraphSysdepOps* ui_graph_sysdep(void) {
-    return installed != nullptr ? installed : &kLevel0;
+    return installed != nullptr ? installed : ui_graph_sysdep_level(_ui_sysdep_class_level());
 }
 void ui_graph_set_sysdep(const UiGraphSysdepOps* ops) {
     installed = ops;
 }
 
-void _ui_tree_get_scrollbar_size(uiGraphTop* g, int* vbar, int* hbar, int* attr_vbar, int* attr_hbar) {
-    *vbar = g->vbar_width;
-    *hbar = g->hbar_height;
-    *attr_vbar = g->attr_vbar_width;
-    *attr_hbar = g->attr_hbar_height;
-}
-void tree_place_scroll_bar(uiGraphTop*, int) {}
-void tree_update_scroll_bar(uiGraphTop*, int) {}
-int tree_apply_geometry(uiGraphTop*) {
-    return 1;
-}
 void tree_place_all_cell_components(uiGraphTop*) {}
 int tree_process_event(uiGraphTop*, int) {
     return 1;

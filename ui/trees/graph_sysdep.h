@@ -24,6 +24,8 @@ void ui_graph_set_sysdep(const UiGraphSysdepOps* ops);
 const UiGraphSysdepOps* ui_graph_sysdep_level(int level);
 
 // Tree routines the graph calls; the Tree class gives them their full bodies.
+// Character and row metrics from the Tree's font; the node widths and row height follow.
+void _ui_tree_measure(uiGraphTop*);
 void _ui_tree_get_scrollbar_size(uiGraphTop*, int* vbar, int* hbar, int* attr_vbar, int* attr_hbar);
 void tree_place_scroll_bar(uiGraphTop*, int bar);
 void tree_update_scroll_bar(uiGraphTop*, int bar);

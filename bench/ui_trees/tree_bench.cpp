@@ -1,0 +1,169 @@
+// The Tree at 1,000, 10,000 and 100,000 nodes, with fan-out 10 and as one chain: expanding and
+// collapsing the whole tree and drawing the rows in view, each beside a std::map model doing the same
+// flag and visible-row work. Expand and collapse should grow about 10x from 10,000 to 100,000 nodes;
+// drawing should not grow with the tree.
+#include "ui/kernel/class.h"
+#include "ui/testing/fixture.h"
+#include "ui/trees/tree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tree_bench {
+
+enum Shape { kFanOut = 0, kChain = 1 };
+
+int parent_of(int i, int shape) {
+    return shape == kFanOut ? (i - 1) / 10 : i - 1;
+}
+
+std::string name_of(int i) {
+    return "node " + std::to_string(i);
+}
+
+// A Tree without a display holding the nodes, each but the first linked from its parent.
+TreeData* build(int count, int shape) {
+    static const bool started = [] {
+        // The toolkit's messages stay quiet and its clock virtual, as in the tests.
+        setenv("ULMAR_CLOCK", "virtual", 0);
+        setenv("UITESTING_DIRECTORY", ".", 0);
+        ui_testing::StartOptions options;
+        options.level = 0;
+        options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
+        return ui_testing::start(options);
+    }();
+    static int made = 0;
+    const std::string device = "bench" + std::to_string(++made);
+    if (!started || ui_testing::create_device(device, "(Dialog " + device + " (Components (Tree t)) (Resources (.Label \"B\")))") != 0) {
+        return nullptr;
+    }
+    TreeData* data = tree_data_of(ui_testing::component(device, "t"));
+    uiGraphTop* g = data->graph;
+    g->window_width = 400;
+    g->window_height = 600;
+    ++g->hold_count;
+    std::vector<uiGraphNode*> nodes;
+    nodes.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string name = name_of(i);
+        uiGraphNodeRequest r;
+        r.name = name.c_str();
+        r.mask = kReqVisible;
+        r.visible = i == 0 ? 1 : 0;
+        int added = 0;
+        nodes.push_back(_ui_graph_add_node(g, &r, &added));
+        if (i > 0) {
+            _ui_graph_add_link(g, nullptr, nullptr, nodes[size_t(parent_of(i, shape))], nodes.back(), nullptr, 0);
+        }
+    }
+    data->root = nodes[0];
+    --g->hold_count;
+    _ui_graph_relayout(g);
+    return data;
+}
+
+// The reference: nodes by name in a map, children by name, an expanded flag and the visible rows.
+struct Model {
+    struct Node {
+        std::vector<std::string> children;
+        bool expanded = false;
+    };
+    std::map<std::string, Node> nodes;
+    std::vector<const std::string*> rows;
+
+    void set_all(bool expanded) {
+        rows.clear();
+        std::vector<const std::string*> stack{&nodes.find(name_of(0))->first};
+        while (!stack.empty()) {
+            const std::string* n = stack.back();
+            stack.pop_back();
+            rows.push_back(n);
+            Node& node = nodes[*n];
+            node.expanded = expanded;
+            if (expanded) {
+                for (auto c = node.children.rbegin(); c != node.children.rend(); ++c) {
+                    stack.push_back(&nodes.find(*c)->first);
+                }
+            }
+        }
+        if (!expanded) {
+            for (auto& entry : nodes) {
+                entry.second.expanded = false;
+            }
+        }
+    }
+};
+
+Model build_model(int count, int shape) {
+    Model m;
+    for (int i = 0; i < count; ++i) {
+        m.nodes[name_of(i)];
+        if (i > 0) {
+            m.nodes[name_of(parent_of(i, shape))].children.push_back(name_of(i));
+        }
+    }
+    return m;
+}
+
+void ours_expand_collapse(benchmark::State& state) {
+    TreeData* data = build(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        _ui_tree_expand_node(data, data->root, 1);
+        _ui_tree_collapse_node(data, data->root);
+        benchmark::DoNotOptimize(data->graph->extent_height);
+    }
+}
+
+void ref_expand_collapse(benchmark::State& state) {
+    Model m = build_model(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        m.set_all(true);
+        m.set_all(false);
+        benchmark::DoNotOptimize(m.rows.data());
+    }
+}
+
+void ours_draw_rows(benchmark::State& state) {
+    TreeData* data = build(int(state.range(0)), int(state.range(1)));
+    _ui_tree_expand_node(data, data->root, 1);
+    uiGraphTop* g = data->graph;
+    for (auto _ : state) {
+        ++g->area_repaint;
+        g->area_redraw(g, 0, g->y_offset, g->window_width, g->y_offset + g->window_height);
+        --g->area_repaint;
+        benchmark::DoNotOptimize(g->node_redraw_count);
+    }
+}
+
+void ref_draw_rows(benchmark::State& state) {
+    Model m = build_model(int(state.range(0)), int(state.range(1)));
+    m.set_all(true);
+    const size_t in_view = 600 / 18 + 1;
+    for (auto _ : state) {
+        size_t drawn = 0;
+        for (size_t i = 0; i < m.rows.size() && i < in_view; ++i) {
+            drawn += m.nodes.find(*m.rows[i])->second.expanded ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(drawn);
+    }
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int shape : {kFanOut, kChain}) {
+        for (int n : {1000, 10000, 100000}) {
+            b->Args({n, shape});
+        }
+    }
+    b->ArgNames({"nodes", "chain"})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(ours_expand_collapse)->Name("ours/expand_collapse")->Apply(sizes);
+BENCHMARK(ref_expand_collapse)->Name("ref/expand_collapse")->Apply(sizes);
+BENCHMARK(ours_draw_rows)->Name("ours/draw_rows")->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ref_draw_rows)->Name("ref/draw_rows")->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+} // namespace tree_bench

@@ -1,0 +1,531 @@
+// The Tree at level 0: its tree data and node pool, creation from resource text, the column list,
+// cells, node types, the sash and scroll bars, expanding and collapsing, and the link styles.
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/testing/fixture.h"
+#include "ui/trees/graph_flags.h"
+#include "ui/trees/tree.h"
+#include "ui/trees/tree_native.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace uiattr;
+
+std::string Messages(const std::function<void()>& body) {
+    ::testing::internal::CaptureStderr();
+    body();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+class TreeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        options.level = 0;
+        options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+    void TearDown() override {
+        if (!device_.empty()) {
+            ui_testing::destroy_device(device_);
+        }
+    }
+    // A dialog holding one Tree "t" with the given resource lines.
+    TreeData* Make(const std::string& resources = "") {
+        static int made = 0;
+        device_ = "tree" + std::to_string(++made);
+        const std::string text = "(Dialog " + device_ + " (Components (Tree t)) (Resources (.Label \"T\")" +
+                                 resources + "))";
+        EXPECT_EQ(ui_testing::create_device(device_, text), 0);
+        tree_ = ui_testing::component(device_, "t");
+        return tree_data_of(tree_);
+    }
+    uiGraphNode* Add(TreeData* data, const char* name, const char* parent = nullptr) {
+        uiGraphNodeRequest r;
+        r.name = name;
+        r.visible = 1;
+        r.mask = kReqVisible;
+        int added = 0;
+        uiGraphNode* n = _ui_graph_add_node(data->graph, &r, &added);
+        if (n != nullptr && parent != nullptr) {
+            _ui_graph_add_link(data->graph, nullptr, nullptr, _ui_graph_find_node(data->graph, parent), n, nullptr, 0);
+        }
+        if (n != nullptr && parent == nullptr && data->root == nullptr) {
+            data->root = n;
+        }
+        if (n != nullptr) {
+            tree_node_of(data, n);
+        }
+        return n;
+    }
+    // A style-95 Tree of a root "r" with the children "a" and "b", expanded.
+    TreeData* Style95Family() {
+        TreeData* data = Make(" (t.TreeLinkStyle 95)");
+        Add(data, "r");
+        Add(data, "a", "r");
+        Add(data, "b", "r");
+        _ui_tree_expand_node(data, data->root, 0);
+        return data;
+    }
+    std::string device_;
+    DBHandle tree_ = DB_NULL_HANDLE;
+};
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) {
+        out += (out.empty() ? "" : ",") + n;
+    }
+    return out;
+}
+
+TEST_F(TreeTest, NewTreeHasOneInvisibleDefaultColumn) {
+    TreeData* data = Make();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->column_count, 1);
+    EXPECT_EQ(Join(tree_column_names(data)), "Default");
+    const TreeColumn* d = _ui_tree_col_default(data);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->flags & kColumnVisible, 0);
+    EXPECT_EQ(data->v_scroll_side, 1);
+    EXPECT_EQ(data->sash_position, kSashUnplaced);
+}
+
+TEST_F(TreeTest, NodePoolGrowsByTheIncrementAndReusesFreedNodesFirst) {
+    TreeData* data = Make(" (t.TreeIncNodeNum 7)");
+    std::vector<uiTreeNode*> taken;
+    for (int i = 0; i < 52; ++i) {
+        taken.push_back(_ui_tree_node_tree_alloc(data, nullptr));
+    }
+    EXPECT_EQ(data->block_count, 2);
+    EXPECT_EQ(data->node_capacity, 57);
+    uiTreeNode* freed = taken[10];
+    uiGraphNode fake;
+    fake.tree_node = freed;
+    freed->node = &fake;
+    _ui_tree_node_tree_free(data->graph, &fake);
+    EXPECT_EQ(_ui_tree_node_tree_alloc(data, nullptr), freed);
+    for (uiTreeNode* t : taken) {
+        t->node = nullptr;
+    }
+    data->nodes_in_use = 0;
+}
+
+TEST_F(TreeTest, FreeingTreeDataWithNodesInUseReportsAndFreesEveryBlock) {
+    TreeData* data = _ui_tree_alloc_tree_data();
+    for (int i = 0; i < 120; ++i) {
+        _ui_tree_node_tree_alloc(data, nullptr);
+    }
+    EXPECT_EQ(data->block_count, 3);
+    const std::string text = Messages([&] { _ui_tree_free_tree_data(&data); });
+    EXPECT_NE(text.find("_ui_tree_free_tree_data: uiTreeNode still in use"), std::string::npos) << text;
+    EXPECT_EQ(data, nullptr);
+}
+
+TEST_F(TreeTest, ReleaseChecksTheRedrawMarkAgainstTheQueue) {
+    TreeData* data = Make();
+    uiGraphNode* a = Add(data, "a");
+    uiGraphNode* b = Add(data, "b");
+    auto* ta = static_cast<uiTreeNode*>(a->tree_node);
+    auto* tb = static_cast<uiTreeNode*>(b->tree_node);
+    tree_queue_row(data, ta);
+    tree_queue_row(data, tb);
+    ta->flags &= ~kTreeNodeRedraw;
+    const std::string text = Messages([&] { _ui_graph_release_node(data->graph, a); });
+    EXPECT_NE(text.find("TreeNode <a> on redraw queue but not marked for redraw"), std::string::npos) << text;
+    EXPECT_EQ(data->redraw_count, 1);
+    EXPECT_EQ(data->redraw_queue, tb);
+    tb->flags |= kTreeNodeRedraw;
+    tree_unqueue_row(data, tb);
+    tb->flags |= kTreeNodeRedraw;
+    const std::string second = Messages([&] { _ui_graph_release_node(data->graph, b); });
+    EXPECT_NE(second.find("TreeNode <b> marked for redraw but not on redraw queue"), std::string::npos) << second;
+    data->root = nullptr;
+}
+
+struct CreationCase {
+    const char* resources;
+    int sash_percent;
+    const char* message;
+};
+
+TEST_F(TreeTest, CreationClampsTheSashAndChecksTheIndent) {
+    const CreationCase cases[] = {
+        {" (t.TreeAttributeWindow 1) (t.TreeInitialSashPercent 2)", 5,
+         "Bad SashPercent val 2 (not between 5 and 95 inclusive)"},
+        {" (t.TreeAttributeWindow 1) (t.TreeInitialSashPercent 120)", 95,
+         "Bad SashPercent val 120 (not between 5 and 95 inclusive)"},
+        {" (t.TreeAttributeWindow 1) (t.TreeInitialSashPercent 40)", 40, nullptr},
+    };
+    for (const CreationCase& c : cases) {
+        TreeData* data = nullptr;
+        const std::string text = Messages([&] { data = Make(c.resources); });
+        ASSERT_NE(data, nullptr) << c.resources;
+        EXPECT_EQ(data->sash_percent, c.sash_percent) << c.resources;
+        if (c.message != nullptr) {
+            EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        }
+        ui_testing::destroy_device(device_);
+        device_.clear();
+    }
+}
+
+TEST_F(TreeTest, ChildIndentChoosesTheLinkStyle) {
+    TreeData* data = Make(" (t.TreeChildIndent 0) (t.TreeLinkStyle 95)");
+    EXPECT_EQ(data->graph->link_style, 1);
+    EXPECT_EQ(data->graph->expander_at, nullptr);
+    ui_testing::destroy_device(device_);
+    const std::string text = Messages([&] { data = Make(" (t.TreeChildIndent -5) (t.TreeLinkStyle 95)"); });
+    EXPECT_NE(text.find("Illegal ChildIndent value -5"), std::string::npos) << text;
+    EXPECT_EQ(data->child_indent, 3);
+    EXPECT_EQ(data->graph->expander_at, _ui_tree_expander_at);
+    EXPECT_EQ(data->expander_width, 20);
+}
+
+TEST_F(TreeTest, WithoutADisplayEveryGraphOperationButCreateAndDestroyAnswersOne) {
+    const UiGraphSysdepOps* ops = ui_graph_sysdep_level(0);
+    uiGraphPoint pts[2] = {{0, 0}, {1, 1}};
+    EXPECT_EQ(ops->draw_link_as_line(nullptr, nullptr, pts, 2), 1);
+    EXPECT_EQ(ops->draw_node(nullptr, nullptr), 1);
+    EXPECT_EQ(ops->erase_link_as_line(nullptr, nullptr, pts, 2), 1);
+    EXPECT_EQ(ops->erase_node(nullptr, nullptr), 1);
+    EXPECT_EQ(ops->scroll(nullptr, 9, 3), 1);
+    void* window = nullptr;
+    EXPECT_EQ(ops->create(nullptr, nullptr, &window), 0);
+    EXPECT_NE(window, nullptr);
+}
+
+TEST_F(TreeTest, ColumnsKeepTheirOrderAndWidths) {
+    TreeData* data = Make();
+    for (const char* name : {"A", "B", "C"}) {
+        TreeColumnSpec spec;
+        spec.name = name;
+        EXPECT_NE(_ui_tree_col_create(data, &spec), 0);
+    }
+    EXPECT_EQ(Join(tree_column_names(data)), "Default,A,B,C");
+    TreeColumnSpec d;
+    d.name = "D";
+    d.mask = kColBefore;
+    _ui_tree_col_create(data, &d);
+    EXPECT_EQ(Join(tree_column_names(data)), "Default,D,A,B,C");
+    const char* order[] = {"C", "B"};
+    EXPECT_EQ(_ui_tree_col_order(data, "A", order, 2), 1);
+    EXPECT_EQ(Join(tree_column_names(data)), "Default,D,A,C,B");
+    const char* bad[] = {"C", "A"};
+    Messages([&] { EXPECT_EQ(_ui_tree_col_order(data, "A", bad, 2), 0); });
+    EXPECT_EQ(Join(tree_column_names(data)), "Default,D,A,C,B");
+    TreeColumn* b = _ui_tree_col_find(data, "B");
+    b->width_pixels = 80;
+    data->columns_width = 4 * 80;
+    EXPECT_EQ(_ui_tree_col_delete(data, "B"), 1);
+    EXPECT_EQ(data->columns_width, 3 * 80);
+    TreeColumnSpec again;
+    again.name = "Default";
+    again.title = u"Items";
+    again.mask = kColTitle;
+    Messages([&] { EXPECT_NE(_ui_tree_col_create(data, &again), 0); });
+    EXPECT_EQ(std::u16string(_ui_tree_col_default(data)->title), u"Items");
+    EXPECT_EQ(data->column_count, 4);
+}
+
+TEST_F(TreeTest, CellsDefaultAndStoreWithoutNeedlessRedraws) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"Size\")");
+    uiGraphNode* n = Add(data, "n");
+    TreeColumn* size = _ui_tree_col_find(data, "Size");
+    ASSERT_NE(size, nullptr);
+    char16_t* label = nullptr;
+    char16_t* help = nullptr;
+    int32_t sensitive = 0, fg = 0, bg = 0, font = 7;
+    const TreeCellPair inquire[] = {{kLabel, intptr_t(&label)},       {kHelpText, intptr_t(&help)},
+                                    {kSensitive, intptr_t(&sensitive)}, {kForegroundColor, intptr_t(&fg)},
+                                    {kBackgroundColor, intptr_t(&bg)}, {kFontStyle, intptr_t(&font)}};
+    ASSERT_EQ(tree_cell_inquire(tree_, "n", "Size", inquire, 6), 0);
+    EXPECT_EQ(std::u16string(label), u"");
+    EXPECT_EQ(std::u16string(help), u"");
+    EXPECT_EQ(sensitive, 1);
+    EXPECT_EQ(fg, -1);
+    EXPECT_EQ(bg, -1);
+    EXPECT_EQ(font, 0);
+    std::free(label);
+    std::free(help);
+    _ui_tree_begin_hold(data);
+    EXPECT_EQ(_ui_tree_set_cell_attr(data, n, size, kForegroundColor, 255), 1);
+    EXPECT_EQ(data->redraw_count, 0) << "none to real-none is no visible change";
+    EXPECT_EQ(_ui_tree_set_cell_attr(data, n, size, kForegroundColor, 3), 1);
+    EXPECT_EQ(data->redraw_count, 1);
+    _ui_tree_end_hold(data);
+    const TreeCellPair bad[] = {{kForegroundColor, 4}, {kRows, 2}};
+    Messages([&] { EXPECT_EQ(tree_cell_modify(tree_, "n", "Size", bad, 2), -1); });
+    int32_t now = 0;
+    _ui_tree_get_cell_attr(data, n, size, kForegroundColor, &now);
+    EXPECT_EQ(now, 3) << "a refused modify changes nothing";
+    _ui_tree_set_cell_selected(data, "n", "Size");
+    EXPECT_EQ(_ui_tree_cell_is_highlighted(data, n, size), 0) << "SelectByCell is off";
+    data->root = nullptr;
+}
+
+TEST_F(TreeTest, NodeTypesKeepTheSixArraysInStep) {
+    TreeData* data = Make();
+    ui_tree_ntype_op_t plain;
+    plain.name = "plain";
+    ASSERT_EQ(_ui_tree_add_nodetype_op(tree_, &plain), 0);
+    ui_tree_ntype_op_t full{"full", u"help", u"<", u">", "open", "shut", 0};
+    ASSERT_EQ(_ui_tree_add_nodetype_op(tree_, &full), 0);
+    Messages([&] { EXPECT_EQ(_ui_tree_add_nodetype_op(tree_, &plain), -1); });
+    const int arrays[] = {kTreeNodeTypeNames,   kTreeNodeTypeHelpTexts,      kTreeNodeTypePrefixs,
+                          kTreeNodeTypeAppends, kTreeNodeTypeExpandedImages, kTreeNodeTypeCollapsedImages};
+    for (int a : arrays) {
+        EXPECT_EQ(_ui_attr_count(tree_, a), 2) << a;
+    }
+    uiGraphNodeRequest r;
+    r.name = "user";
+    r.node_type = "full";
+    r.visible = 1;
+    r.mask = kReqVisible | kReqNodeType;
+    int added = 0;
+    data->root = _ui_graph_add_node(data->graph, &r, &added);
+    const char* full_name = "full";
+    Messages([&] { EXPECT_EQ(_ui_tree_delete_nodetype_op(tree_, &full_name), -1); });
+    const char* plain_name = "plain";
+    EXPECT_EQ(_ui_tree_delete_nodetype_op(tree_, &plain_name), 0);
+    for (int a : arrays) {
+        EXPECT_EQ(_ui_attr_count(tree_, a), 1) << a;
+    }
+    auto* prefixes = static_cast<char16_t**>(_ui_attr_retrieve_ptr(tree_, kTreeNodeTypePrefixs));
+    EXPECT_EQ(std::u16string(prefixes[0]), u"<");
+    data->root = nullptr;
+}
+
+struct SashCase {
+    int gravity;
+    int first_width, second_width;
+    int first_sash, second_sash;
+};
+
+TEST_F(TreeTest, SashFollowsGravity) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\" \"B\")");
+    Messages([&] { _ui_tree_layout_sash(data, 0, 400); });
+    data->layout_flags &= ~kTreeAttrWindow;
+    _ui_tree_layout_sash(data, 0, 400);
+    EXPECT_EQ(data->sash_percent, 100) << "no visible attribute column";
+    data->layout_flags |= kTreeAttrWindow;
+    const SashCase cases[] = {
+        {5, 400, 600, 200, 300},
+        {9, 400, 500, 200, 300},
+    };
+    for (const SashCase& c : cases) {
+        data->sash_percent = 50;
+        data->sash_position = kSashUnplaced;
+        data->pane_width = 0;
+        _ui_attr_modify(tree_, kGravity, c.gravity, 0);
+        EXPECT_EQ(_ui_tree_layout_sash(data, 0, c.first_width), c.first_sash) << c.gravity;
+        const int pane = data->pane_width;
+        EXPECT_EQ(_ui_tree_layout_sash(data, 0, c.second_width), c.second_sash) << c.gravity;
+        if (c.gravity == 9) {
+            EXPECT_EQ(data->pane_width, pane) << "right gravity keeps the attribute window's width";
+        }
+    }
+}
+
+TEST_F(TreeTest, ScrollBarsShowOnlyWhenNeeded) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\" \"B\")");
+    uiGraphTop* g = data->graph;
+    _ui_tree_layout_sash(data, 0, 400);
+    g->window_height = 300;
+    g->extent_width = 50;
+    g->extent_height = 100;
+    data->columns_width = 100;
+    int v = 0, h = 0, av = 0, ah = 0;
+    _ui_tree_get_scrollbar_size(g, &v, &h, &av, &ah);
+    EXPECT_EQ(v + h + av + ah, 0) << "content that fits shows no bar";
+    data->columns_width = 1000;
+    _ui_tree_get_scrollbar_size(g, &v, &h, &av, &ah);
+    EXPECT_GT(ah, 0);
+    EXPECT_GT(h, 0) << "the tree pane shows a horizontal bar beside the attribute window's";
+}
+
+TEST_F(TreeTest, ExpandingShowsOneOrAllLevelsAndCollapsingKeepsStateConsistent) {
+    TreeData* data = Make();
+    Add(data, "r");
+    Add(data, "a", "r");
+    Add(data, "a1", "a");
+    Add(data, "a11", "a1");
+    Add(data, "b", "r");
+    uiGraphTop* g = data->graph;
+    for (const char* name : {"a", "a1", "a11", "b"}) {
+        _ui_graph_set_node_shown(_ui_graph_find_node(g, name), 0);
+    }
+    auto shown = [&](const char* name) { return (_ui_graph_find_node(g, name)->flags & kNodeVisible) != 0; };
+    _ui_tree_expand_node(data, data->root, 0);
+    EXPECT_TRUE(shown("a"));
+    EXPECT_TRUE(shown("b"));
+    EXPECT_FALSE(shown("a1"));
+    _ui_tree_expand_node(data, data->root, 1);
+    EXPECT_TRUE(shown("a11"));
+    _ui_tree_set_cell_selected(data, "a11", "Default");
+    g->current = _ui_graph_find_node(g, "a1");
+    _ui_tree_collapse_node(data, _ui_graph_find_node(g, "a"));
+    EXPECT_FALSE(shown("a1"));
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(tree_, k_TreeCellSelNode)), "");
+    EXPECT_EQ(g->current, _ui_graph_find_node(g, "a"));
+    std::vector<std::string> names;
+    EXPECT_EQ(tree_get_viewable_nodes(tree_, "b", "b", &names), 1);
+    data->root = nullptr;
+}
+
+int row_redraws = 0;
+int CountRow(TreeData*, uiTreeNode*, int) {
+    ++row_redraws;
+    return 1;
+}
+
+TEST_F(TreeTest, ChangesInOneHoldRepaintEachRowOnce) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    Add(data, "r");
+    Add(data, "x", "r");
+    _ui_tree_expand_node(data, data->root, 0);
+    UiTreeSysdepOps counting = *tree_sysdep_level(0);
+    counting.redraw_attr_row = CountRow;
+    tree_set_sysdep(&counting);
+    data->graph->window_height = 400;
+    TreeColumn* a = _ui_tree_col_find(data, "A");
+    _ui_tree_begin_hold(data);
+    for (int i = 0; i < 10; ++i) {
+        _ui_tree_set_cell_attr(data, _ui_graph_find_node(data->graph, i % 2 == 0 ? "r" : "x"), a, kFontStyle, i + 1);
+    }
+    row_redraws = 0;
+    _ui_tree_end_hold(data);
+    EXPECT_EQ(row_redraws, 2);
+    tree_set_sysdep(nullptr);
+    data->root = nullptr;
+}
+
+TEST_F(TreeTest, DeepChainExpandsCollapsesAndCollectsOnTheDefaultStack) {
+    TreeData* data = Make();
+    constexpr int kDepth = 100000;
+    Add(data, "n0");
+    uiGraphTop* g = data->graph;
+    ++g->hold_count;
+    for (int i = 1; i < kDepth; ++i) {
+        const std::string name = "n" + std::to_string(i), parent = "n" + std::to_string(i - 1);
+        Add(data, name.c_str(), parent.c_str());
+    }
+    --g->hold_count;
+    _ui_tree_expand_node(data, data->root, 1);
+    _ui_tree_collapse_node(data, data->root);
+    std::vector<std::string> names;
+    _ui_graph_collect_names(data->root, &names);
+    ASSERT_EQ(names.size(), size_t(kDepth));
+    EXPECT_EQ(names.back(), "n99999");
+    data->root = nullptr;
+}
+
+TEST_F(TreeTest, Style95ExpanderEdgeIsInsideAndUnplacedParentsAreReported) {
+    TreeData* data = Style95Family();
+    uiGraphTop* g = data->graph;
+    _ui_graph_relayout(g);
+    uiGraphNode* r = data->root;
+    uiGraphNode* a = _ui_graph_find_node(g, "a");
+    uiGraphNode* b = _ui_graph_find_node(g, "b");
+    ASSERT_NE(a->x, -1);
+    // The expander box's edge of b is inside.
+    b->flags |= kNodeIndicateChildren;
+    EXPECT_EQ(_ui_tree_expander_at(g, r->x + 8 + 4, b->y + b->height / 2 + 4), b);
+    EXPECT_EQ(_ui_tree_expander_at(g, r->x + 8 + 5, b->y + b->height / 2), nullptr);
+    uiGraphNode orphan_parent;
+    orphan_parent.name = const_cast<char*>("p");
+    uiGraphLink l;
+    l.parent = &orphan_parent;
+    l.child = a;
+    const std::string text = Messages([&] { _ui_tree_95link_redraw(g, &l, 1); });
+    EXPECT_NE(text.find("_ui_tree_95link_redraw: Bad coord <p> -> <a>"), std::string::npos) << text;
+    data->root = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TreeTest, RowStateImageAndTextColourFollowTheNode) {
+    TreeData* data = Make();
+    uiGraphNode* n = Add(data, "n");
+    n->flags |= kNodeSelected;
+    EXPECT_EQ(tree_row_state(tree_, n, 0, 1), 6) << "SelectionVisible is on by default";
+    _ui_attr_modify(tree_, kSelectionVisible, 0, 0);
+    EXPECT_EQ(tree_row_state(tree_, n, 0, 1), 2);
+    EXPECT_EQ(tree_row_state(tree_, n, 1, 1), 6);
+    ui_tree_ntype_op_t folder{"folder", nullptr, nullptr, nullptr, "open image", "shut image", 0};
+    ASSERT_EQ(_ui_tree_add_nodetype_op(tree_, &folder), 0);
+    _ui_graph_set_node_type(n, _ui_graph_find_node_type(data->graph, "folder"));
+    EXPECT_STREQ(tree_node_image_name(n), "shut image");
+    n->flags |= kNodeExpanded;
+    EXPECT_STREQ(tree_node_image_name(n), "open image");
+    n->flags &= ~(kNodeSensitive | kNodeSelected);
+    EXPECT_EQ(tree_node_text_colour(tree_, n, 0, 21), 23);
+    data->root = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::vector<uiGraphPoint>> strokes;
+int RecordStroke(uiGraphTop*, uiGraphLink*, const uiGraphPoint* points, int count) {
+    strokes.emplace_back(points, points + count);
+    return 1;
+}
+
+TEST_F(TreeTest, Style95VerticalLinesStartAtTheParentOrBelowTheSibling) {
+    TreeData* data = Style95Family();
+    uiGraphTop* g = data->graph;
+    g->window_height = 400;
+    UiGraphSysdepOps recording = *ui_graph_sysdep_level(0);
+    recording.erase_link_as_line = RecordStroke;
+    ui_graph_set_sysdep(&recording);
+    uiGraphNode* r = data->root;
+    uiGraphNode* a = _ui_graph_find_node(g, "a");
+    uiGraphNode* b = _ui_graph_find_node(g, "b");
+    strokes.clear();
+    _ui_tree_95link_redraw(g, _ui_graph_parent_link(a), 1);
+    ASSERT_EQ(strokes.size(), 2u);
+    // Dotted lines stay in step: an odd length starts one pixel lower.
+    auto in_step = [&](int from, const uiGraphNode* child) {
+        return from + ((child->y + child->height / 2 - g->y_offset - from) & 1);
+    };
+    EXPECT_EQ(strokes[1][0].y, in_step(r->y + r->height - g->y_offset, a))
+        << "the first child's line starts at the parent's bottom";
+    strokes.clear();
+    _ui_tree_95link_redraw(g, _ui_graph_parent_link(b), 1);
+    ASSERT_EQ(strokes.size(), 2u);
+    EXPECT_EQ(strokes[1][0].y, in_step(a->y + a->height / 2 + 4 - g->y_offset, b)) << "a later child's line starts 4 pixels below the sibling's middle";
+    ui_graph_set_sysdep(nullptr);
+    data->root = nullptr;
+}
+
+TEST_F(TreeTest, VerticalBarValueZeroShowsTheBottom) {
+    TreeData* data = Make();
+    uiGraphTop* g = data->graph;
+    const DBHandle bar = _ui_krn_get_sub_component(tree_, 2);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    g->window_height = 100;
+    g->extent_height = 1000;
+    g->max_y_offset = 900;
+    _ui_attr_modify(bar, kMaxInteger, 1000, 0);
+    _ui_attr_modify(bar, kPageIntervals, 100, 0);
+    _ui_attr_modify(bar, kInteger, 0, 0);
+    tree_scrollbar_cb(tree_, 2);
+    EXPECT_EQ(g->y_offset, 900);
+    _ui_attr_modify(bar, kInteger, 900, 0);
+    tree_scrollbar_cb(tree_, 2);
+    EXPECT_EQ(g->y_offset, 0) << "the largest value shows the top";
+}
+
+} // namespace

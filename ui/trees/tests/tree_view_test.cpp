@@ -1,0 +1,145 @@
+// The Tree with the native layer: a dialog from resource text, laid out by its grid and resized by a
+// trail, with the golden picture of a three-level Tree beside its attribute window.
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/testing/fixture.h"
+#include "ui/trees/graph_flags.h"
+#include "ui/trees/tree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace uiattr;
+
+class TreeView : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+    static uiGraphNode* Add(TreeData* data, const char* name, const char* parent, const char16_t* label,
+                            uint32_t extra_mask = 0, int check = 0, int strip = -1) {
+        uiGraphNodeRequest r;
+        r.name = name;
+        r.label = label;
+        r.visible = 1;
+        r.check_visible = 1;
+        r.check_sensitive = 1;
+        r.check_state = check;
+        r.colour_strip = strip;
+        r.mask = kReqVisible | kReqLabel | kReqCheckVisible | kReqCheckSensitive | kReqCheckState | kReqColourStrip | extra_mask;
+        int added = 0;
+        uiGraphNode* n = _ui_graph_add_node(data->graph, &r, &added);
+        if (n != nullptr && parent != nullptr) {
+            _ui_graph_add_link(data->graph, nullptr, nullptr, _ui_graph_find_node(data->graph, parent), n, nullptr, 0);
+        } else if (n != nullptr && data->root == nullptr) {
+            data->root = n;
+        }
+        return n;
+    }
+};
+
+// The dialog's Tree fills its one grid cell; the dialog's frame adds the rest.
+const char kDialog[] =
+    "(Dialog shown (Components (Tree t))"
+    " (Resources (.Label \"Parts\") (.Layout (Grid (Rows 1) (Cols 1) t))"
+    " (t.Label \"Item\") (t.TreeLinkStyle 95) (t.ListType 2) (t.TreeColorStrip 1) (t.AlternateColor 7)"
+    " (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"size\" \"kind\") (t.TreeColumnsTitles \"Size\" \"Kind\")"
+    " (t.TreeColumnsWidths 10 12) (t.Gravity 5) (t.TreeInitialSashPercent 50) (t.Rows 8)))";
+
+TEST_F(TreeView, DialogResizedByATrailMovesTheSashWithTheTree) {
+    ASSERT_EQ(ui_testing::create_device("shown", kDialog), 0);
+    const DBHandle tree = ui_testing::component("shown", "t");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "root", nullptr, u"Assembly");
+    Add(data, "bolt", "root", u"Bolts", 0, 1, 4);
+    Add(data, "m6", "bolt", u"M6 x 20", 0, 1);
+    Add(data, "m8", "bolt", u"M8 x 30", 0, 2);
+    Add(data, "plate", "root", u"Plates", 0, 0, 5);
+    Add(data, "base", "plate", u"Base plate");
+    _ui_tree_expand_node(data, data->root, 1);
+    TreeColumn* size = _ui_tree_col_find(data, "size");
+    TreeColumn* kind = _ui_tree_col_find(data, "kind");
+    _ui_tree_set_cell_attr(data, _ui_graph_find_node(data->graph, "m6"), size, kLabel, intptr_t(u"20 mm"));
+    _ui_tree_set_cell_attr(data, _ui_graph_find_node(data->graph, "m6"), kind, kLabel, intptr_t(u"Hex"));
+    _ui_tree_set_cell_attr(data, _ui_graph_find_node(data->graph, "m8"), size, kLabel, intptr_t(u"30 mm"));
+    _ui_tree_set_cell_attr(data, _ui_graph_find_node(data->graph, "base"), kind, kLabel, intptr_t(u"Steel"));
+    // The trail sizes the dialog so that its Tree is 400 pixels wide, then 600.
+    const DBHandle dialog = ui_testing::component("shown", "shown");
+    const int frame = _ui_attr_retrieve_int(dialog, k_Width) - _ui_attr_retrieve_int(tree, k_Width);
+    const std::string narrow = "tree_narrow.txt", wide = "tree_wide.txt";
+    ui_testing::write_resize_trail(narrow, "shown", 400 + frame, 260);
+    ASSERT_TRUE(ui_testing::play_trail(narrow).ok());
+    ASSERT_EQ(_ui_attr_retrieve_int(tree, k_Width), 400);
+    EXPECT_EQ(data->sash_position, 200);
+    ui_testing::write_resize_trail(wide, "shown", 600 + frame, 260);
+    const ui_testing::TrailResult played = ui_testing::play_trail(wide);
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 1);
+    ASSERT_EQ(_ui_attr_retrieve_int(tree, k_Width), 600);
+    EXPECT_EQ(data->sash_position, 300);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component("shown", "shown")),
+                                          "tree_foundation",
+                                          "dotted links and expanders, a mixed check box, the strip bands, both "
+                                          "column headers and the sash at 300 px of the Tree's 600"));
+    ui_testing::destroy_device("shown");
+}
+
+} // namespace
+
+namespace {
+
+// The pixel at (x, y) of a picture as 0xRRGGBB.
+uint32_t PixelAt(const plat::win::test::Image& image, int x, int y) {
+    const size_t i = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+    return uint32_t(image.rgba[i]) << 16 | uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2];
+}
+
+TEST_F(TreeView, WholeRowHighlightCoversTheRowAndKeepsItsLines) {
+    ASSERT_EQ(ui_testing::create_device("whole", "(Dialog whole (Components (Tree t))"
+                                                 " (Resources (.Layout (Grid (Rows 1) (Cols 1) t))"
+                                                 " (t.TreeLinkStyle 95) (t.HighlightStyle 0)))"),
+              0);
+    const DBHandle tree = ui_testing::component("whole", "t");
+    TreeData* data = tree_data_of(tree);
+    Add(data, "root", nullptr, u"Root");
+    uiGraphNode* a = Add(data, "a", "root", u"A");
+    Add(data, "b", "root", u"B");
+    _ui_tree_expand_node(data, data->root, 0);
+    _ui_graph_select_node(data->graph, a, 1, 1);
+    ui_testing::run_until_idle();
+    const plat::win::test::Image image = ui_testing::snapshot(ui_testing::component("whole", "whole"));
+    ASSERT_GT(image.width, 0);
+    // The Tree fills the dialog: count the rows of the selection colour near its right edge.
+    int selected_rows = 0, first_row = -1;
+    for (int y = 0; y < image.height; ++y) {
+        if (PixelAt(image, image.width - 20, y) == 0x000080) {
+            first_row = first_row < 0 ? y : first_row;
+            ++selected_rows;
+        }
+    }
+    ASSERT_EQ(selected_rows, a->height) << "the highlight spans the whole row at the pane's right";
+    // The dotted lines of the row are drawn again over the highlight: between the row's left end and
+    // its item, some pixels of the row are not the highlight's.
+    int start = 0;
+    while (start < image.width && PixelAt(image, start, first_row) != 0x000080) {
+        ++start;
+    }
+    int line_pixels = 0;
+    for (int y = first_row; y < first_row + selected_rows; ++y) {
+        for (int x = start; x < start + a->x - 2; ++x) {
+            line_pixels += PixelAt(image, x, y) != 0x000080 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(line_pixels, 0);
+    ui_testing::destroy_device("whole");
+}
+
+} // namespace

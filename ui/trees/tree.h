@@ -1,0 +1,315 @@
+// The Tree: a hierarchical list over the graph layer. Each item is a graph node with a small record of
+// its cells, each item class a node type; columns shown beside the tree pane form the attribute window.
+// The tree data below is what the Tree's `_Tree` attribute holds from creation on; it owns the graph.
+#pragma once
+
+#include "ui/resources/db/db.h"
+#include "ui/trees/graph.h"
+#include "ui/trees/graph_sysdep.h"
+
+#include <string>
+
+#include <cstdint>
+#include <vector>
+
+struct uiGC;
+struct uiRect;
+struct TreeData;
+
+// Class-specific attribute ids of the Tree.
+enum : int32_t {
+    k_TreeDragging = 600,
+    k_FocusColumn = 616,
+    k_Tree = 680,
+    k_TreeSelectTimer = 681,
+    k_DependentData = 682,
+    k_InitSelectedColumns = 696,
+};
+
+// Column flags.
+enum : int32_t {
+    kColumnHeader = 0x1,
+    kColumnDefault = 0x2,
+    kColumnVisible = 0x4,
+    kColumnResizable = 0x8,
+    kColumnPressed = 0x10,
+    kColumnMenuPosted = 0x20,
+};
+
+struct TreeColumn {
+    TreeColumn* next = nullptr;
+    TreeColumn* prev = nullptr;
+    char* name = nullptr;
+    char16_t* title = nullptr;
+    int32_t width_chars = 10; // -1: fit to the title
+    int32_t width_pixels = 0;
+    int32_t justification = 2; // 1 left, 2 centre, 3 right
+    int32_t sort_arrow = 0;
+    int32_t foreground = -1, background = -1;
+    DBHandle popup_menu = DB_NULL_HANDLE;
+    char* child_menu = nullptr;
+    int32_t flags = kColumnVisible | kColumnResizable;
+};
+
+// Spec mask bits.
+enum : uint32_t {
+    kColTitle = 0x1,
+    kColWidthChars = 0x2,
+    kColVisible = 0x4,
+    kColJustification = 0x8,
+    kColWidthPixels = 0x10,
+    kColWidthFactor = 0x20,
+    kColPopupMenu = 0x40,
+    kColChildMenu = 0x80,
+    kColRelative = 0x100,
+    kColSortArrow = 0x200,
+    kColResizable = 0x400,
+    kColBackground = 0x800,
+    kColForeground = 0x1000,
+    kColBefore = 0x2000,
+};
+
+struct TreeColumnSpec {
+    const char* name = nullptr;
+    const char* relative_to = nullptr;
+    const char16_t* title = nullptr;
+    int32_t width_chars = 0;
+    int32_t visible = 0;
+    int32_t resizable = 0;
+    int32_t justification = 0;
+    int32_t sort_arrow = 0;
+    int32_t foreground = -1, background = -1;
+    DBHandle popup_menu = DB_NULL_HANDLE;
+    const char* child_menu = nullptr;
+    int32_t width_pixels = 0;
+    double width_factor = 0.0;
+    int32_t operation = 1; // 1 create, 2 modify, 3 obsolete inquire
+    uint32_t mask = 0;
+    // Inquiry results (owned by the caller).
+    std::u16string title_out;
+};
+
+struct TreeCell {
+    TreeColumn* column = nullptr;
+    char16_t* label = nullptr;
+    char* link = nullptr;
+    char16_t* help_text = nullptr;
+    int32_t sensitive = 1;
+    int32_t foreground = -1, background = -1;
+    int32_t font_style = 0;
+};
+
+enum : int32_t { kTreeNodeRedraw = 0x1 };
+
+struct uiTreeNode {
+    uiGraphNode* node = nullptr;
+    uiTreeNode* next = nullptr; // free list or row redraw queue
+    uiTreeNode* prev = nullptr; // row redraw queue, so that a release leaves it at once
+    std::vector<TreeCell> cells;
+    int32_t flags = 0;
+};
+
+constexpr int32_t kTreeNodeBlockType = 1234;
+
+struct uiTreeNodeBlock {
+    uiTreeNodeBlock* next = nullptr;
+    int32_t type = kTreeNodeBlockType;
+    int32_t sequence = 0;
+    int32_t node_count = 0;
+    int32_t node_size = static_cast<int32_t>(sizeof(uiTreeNode));
+    uiTreeNode* nodes = nullptr;
+};
+
+// Layout flags of the tree data.
+enum : int32_t {
+    kTreeAttrWindow = 0x2,
+    kTreeRedrawAllRows = 0x4,
+    kTreeColumnLayout = 0x8,
+    kTreeMultiCellHighlight = 0x10,
+    kTreeAlternateColours = 0x20,
+};
+
+struct TreeCellComponent {
+    DBHandle component = DB_NULL_HANDLE;
+    uiGraphNode* node = nullptr;
+    TreeColumn* column = nullptr;
+};
+
+constexpr int32_t kSashUnplaced = -32768;
+constexpr int32_t kSashFit = -65536;
+
+struct TreeData {
+    int32_t block_count = 0;
+    int32_t node_capacity = 0;
+    int32_t nodes_in_use = 0;
+    uiTreeNodeBlock* block_list = nullptr;
+    uiTreeNode* free_nodes = nullptr;
+    uiTreeNode* redraw_queue = nullptr;
+    int32_t redraw_count = 0;
+    uiGraphTop* graph = nullptr;
+    uiGraphNode* root = nullptr;
+    TreeColumn columns; // the list header
+    int32_t column_count = 0;
+    uiGraphNode* last_entered_node = nullptr;
+    TreeColumn* last_entered_column = nullptr;
+    std::vector<TreeCellComponent>* cell_components = nullptr;
+    int32_t h_offset = 0, h_max = 0, h_prev_width = 0;
+    int32_t pane_width = 0;
+    int32_t columns_width = 0;
+    int32_t v_scroll_side = 1;
+    int32_t h_scroll_mode = 4;
+    int32_t sash_percent = 50;
+    int32_t expander_width = 0;
+    int32_t layout_flags = 0;
+    int32_t sash_position = kSashUnplaced;
+    // What the layout reads beside the graph.
+    DBHandle component = DB_NULL_HANDLE;
+    int32_t child_indent = 3;
+    int32_t attr_layout_running = 0;
+    int32_t scrollbar_cb_running = 0;
+    int32_t tree_width = 0; // the tree area's width
+    int32_t creation_hold = 0; // the hold taken at creation is still on
+};
+
+// Tree data, nodes (the records behind every graph node) and the row redraw queue.
+TreeData* _ui_tree_alloc_tree_data();
+void _ui_tree_free_tree_data(TreeData** data);
+uiTreeNode* _ui_tree_node_tree_alloc(TreeData* data, uiGraphNode* node);
+void _ui_tree_node_tree_free(uiGraphTop* graph, uiGraphNode* node);
+// The tree data of a Tree (null for none) and the tree data of a graph.
+TreeData* tree_data_of(DBHandle component);
+TreeData* tree_data_of_graph(const uiGraphTop* graph);
+// The record behind a graph node, made when the node has none yet.
+uiTreeNode* tree_node_of(TreeData* data, uiGraphNode* node);
+
+// The class.
+int _ui_tree_get_methods(DBHandle class_key, struct ui_class_methods*, struct ui_creation_methods*,
+                         struct ui_inst_methods*);
+
+// Creation, realization and destruction.
+int _uiGraphCreate(DBHandle component, TreeData* data);
+int _uiGraphDestroy(DBHandle component, TreeData* data);
+int _uiTreeCreate(DBHandle component);
+void* _uiTreeRealize(void* parent, DBHandle component);
+int _uiTreeDestroy(DBHandle component);
+int tree_scrollbar_cb(DBHandle component, int bar);
+int _ui_graph_collect_names(uiGraphNode* node, std::vector<std::string>* names);
+
+// The column list.
+int _ui_tree_col_create(TreeData*, const TreeColumnSpec*);
+int _ui_tree_col_delete(TreeData*, const char* name);
+int _ui_tree_col_order(TreeData*, const char* anchor, const char* const* names, int count);
+int _ui_tree_col_modify(TreeData*, const TreeColumnSpec*);
+int _ui_tree_col_inquire(TreeData*, TreeColumnSpec*);
+int ui_tree_col_insert_start(TreeData*, TreeColumn*);
+int ui_tree_col_insert_end(TreeData*, TreeColumn*);
+int _ui_tree_col_insert_after(TreeData*, TreeColumn*, TreeColumn* anchor);
+int _ui_tree_col_insert_before(TreeData*, TreeColumn*, TreeColumn* anchor);
+int ui_tree_col_unlink(TreeData*, TreeColumn*);
+int _ui_tree_col_delete_all(TreeData*);
+TreeColumn* _ui_tree_col_find(TreeData*, const char* name);
+TreeColumn* _ui_tree_col_default(TreeData*);
+int _ui_tree_col_offset(TreeData*, const TreeColumn*);
+int _ui_tree_col_shown_width(TreeData*, const TreeColumn*);
+int _ui_tree_col_relayout(TreeData*);
+int modify_tree_col(TreeData*, TreeColumn*, const TreeColumnSpec*);
+// The names of the columns in list order, the default column included.
+std::vector<std::string> tree_column_names(TreeData*);
+
+// Cells.
+TreeCell* _ui_tree_find_cell(std::vector<TreeCell>* cells, const TreeColumn* column);
+int _ui_tree_get_cell_attr(TreeData*, uiGraphNode*, TreeColumn*, int attribute, void* out);
+int _ui_tree_set_cell_attr(TreeData*, uiGraphNode*, TreeColumn*, int attribute, intptr_t value);
+int _ui_tree_has_visible_columns(TreeData*);
+int _ui_tree_cell_selected(TreeData*, const char* node, const char* column);
+int _ui_tree_cell_is_highlighted(TreeData*, uiGraphNode*, TreeColumn*);
+DBHandle _ui_tree_cell_component(DBHandle component, const char* node, const char* column);
+int _ui_tree_set_cell_selected(TreeData*, const char* node, const char* column);
+// {attribute, value} pairs; inquiry values are written through the pointers the pairs carry.
+struct TreeCellPair {
+    int32_t attribute;
+    intptr_t value;
+};
+int tree_cell_inquire(DBHandle component, const char* node, const char* column, const TreeCellPair* pairs,
+                      int count);
+int tree_cell_modify(DBHandle component, const char* node, const char* column, const TreeCellPair* pairs,
+                     int count);
+
+// Node types.
+struct ui_tree_ntype_op_t {
+    const char* name = nullptr;
+    const char16_t* help_text = nullptr;
+    const char16_t* prefix = nullptr;
+    const char16_t* append = nullptr;
+    const char* expanded_image = nullptr;
+    const char* collapsed_image = nullptr;
+    uint32_t mask = 0; // 1 help text, 2 prefix, 4 append, 8 expanded image, 16 collapsed image
+};
+int _ui_tree_add_nodetype_op(DBHandle component, const ui_tree_ntype_op_t*);
+int _ui_tree_modify_nodetype_op(DBHandle component, const ui_tree_ntype_op_t*);
+// Inquiry results are new copies the caller frees (delete[]).
+int _ui_tree_inquire_nodetype_op(DBHandle component, ui_tree_ntype_op_t*);
+int _ui_tree_delete_nodetype_op(DBHandle component, const char* const* name);
+
+// Pane geometry, the sash and the scroll bars.
+int _ui_tree_has_header(TreeData*);
+void _ui_tree_pane_rects(DBHandle component, const uiRect* size, uiRect* tree, uiRect* header, uiRect* attr,
+                         uiRect* attr_header, TreeData*);
+int _ui_tree_layout_sash(TreeData*, int left, int width);
+int _ui_tree_layout_attr_window(TreeData*, int recompute);
+void _ui_tree_expander_rect(uiGraphTop*, uiGraphNode*, int* x, int* y, int* width, int* height);
+int _ui_tree_layout_rows(uiGraphTop*);
+int _ui_tree_request_resize(DBHandle component);
+int tree_place_node(TreeData*, uiGraphNode*, int x, int* y);
+uiGraphNode* tree_first_visible_node(uiGraphTop*);
+int tree_area_redraw(uiGraphTop*, int x1, int y1, int x2, int y2);
+TreeColumn* tree_column_at_width(TreeData*, int width);
+// The Tree's layout after a size change: scroll bars, sash, panes.
+int tree_relayout(DBHandle component, int recompute);
+
+// Expanding, collapsing and row redraws.
+using TreeWalkFn = int (*)(TreeData*, uiGraphTop*, uiGraphNode*, intptr_t value);
+int _ui_tree_walk_subtree(TreeData*, uiGraphTop*, uiGraphNode*, TreeWalkFn, intptr_t value);
+int _ui_tree_expand_one(TreeData*, uiGraphTop*, uiGraphNode*, int expand);
+int _ui_tree_expand_node(TreeData*, uiGraphNode*, int all_levels);
+int _ui_tree_collapse_node(TreeData*, uiGraphNode*);
+void _ui_tree_begin_hold(TreeData*);
+void _ui_tree_end_hold(TreeData*);
+int _ui_tree_redraw_row(TreeData*, uiTreeNode*);
+void _ui_tree_redraw_all_rows(TreeData*);
+int _ui_tree_refresh_alternate_colours(TreeData*);
+int _ui_tree_queue_rows_in_range(TreeData*, int y0, int y1);
+int tree_get_viewable_nodes(DBHandle component, const char* first, const char* last,
+                            std::vector<std::string>* names);
+int _ui_tree_cell_component_entry(DBHandle component, DBHandle child, uiGraphNode** node, TreeColumn** column);
+int _ui_tree_ancestors_expanded(uiGraphNode*);
+int _ui_tree_is_ancestor(uiGraphNode* candidate, uiGraphNode* node);
+uiGraphNode* _ui_tree_first_parent(uiGraphNode*);
+// Puts a tree node on the row redraw queue (marked), unless it is marked already.
+void tree_queue_row(TreeData*, uiTreeNode*);
+// Takes a tree node off the row redraw queue; the consistency of its mark is reported.
+void tree_unqueue_row(TreeData*, uiTreeNode*);
+
+// Link styles, the expander hit test and lookups by position.
+int _ui_tree_link_redraw(uiGraphTop*, uiGraphLink*, int draw);
+int _ui_tree_boxlink_redraw(uiGraphTop*, uiGraphLink*, int draw);
+int _ui_tree_link_arrow_redraw(uiGraphTop*, uiGraphLink*, int draw);
+int _ui_tree_95link_redraw(uiGraphTop*, uiGraphLink*, int draw);
+uiGraphNode* _ui_tree_expander_at(uiGraphTop*, int x, int y);
+uiGraphNode* _ui_tree_node_at(uiGraphTop*, int x, int y);
+uiGraphNode* _ui_tree_last_visible_node(uiGraphTop*);
+bool tree_shows_expander(const uiGraphNode*);
+
+// Drawing.
+struct TreeDrawContext;
+int _ui_tree_draw_node(TreeDrawContext*, uiGC*, int draw_focus, uiGraphNode*);
+int _ui_tree_draw_attr_row(TreeDrawContext*, uiGC*, int draw_focus, uiTreeNode*);
+int _ui_tree_draw_attr_background(TreeDrawContext*, int with_columns, uiGC*, const uiRect*);
+int _ui_tree_draw_link_points(uiGraphLink*, uiGC*, const uiGraphPoint* points, int count);
+// The draw state of a row (0 normal, 1 hot, 2 selected, 3 focused, 4 disabled, 5 hot selected,
+// 6 focused selected).
+int tree_row_state(DBHandle component, uiGraphNode*, int has_focus, int draw_focus);
+// The image a row shows without a Bitmap of its own: its type's expanded or collapsed image.
+const char* tree_node_image_name(const uiGraphNode*);
+// The colour of a row's text in the draw state.
+int32_t tree_node_text_colour(DBHandle component, const uiGraphNode*, int state, int32_t tree_foreground);

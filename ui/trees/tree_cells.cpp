@@ -1,0 +1,360 @@
+// Cells of a Tree: one record per node and column that was ever given a value, the selected cell,
+// the highlight tests, the components placed in cells, and CellInquire and CellModify.
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/trees/graph_detail.h"
+#include "ui/trees/tree.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using namespace uiattr;
+
+const TreeCell kDefaultCell{};
+
+bool RealColour(int c) {
+    return c != -1 && c != 255;
+}
+
+void RedrawRow(TreeData* data, uiGraphNode* node) {
+    if (auto* t = static_cast<uiTreeNode*>(node->tree_node); t != nullptr) {
+        _ui_tree_redraw_row(data, t);
+    }
+}
+
+void ReplaceWide(char16_t** field, const char16_t* value) {
+    std::free(*field);
+    *field = graph_wcsdup(value != nullptr ? value : u"");
+}
+
+const char* CelText(DBHandle tree, int attribute, bool* ok) {
+    const char* text = nullptr;
+    *ok = _ui_attr_retrieve(tree, attribute, &text) >= 0;
+    return text;
+}
+
+} // namespace
+
+TreeCell* _ui_tree_find_cell(std::vector<TreeCell>* cells, const TreeColumn* column) {
+    if (cells == nullptr) {
+        return nullptr;
+    }
+    for (TreeCell& cell : *cells) {
+        if (cell.column == column) {
+            return &cell;
+        }
+    }
+    return nullptr;
+}
+
+int _ui_tree_get_cell_attr(TreeData*, uiGraphNode* node, TreeColumn* column, int attribute, void* out) {
+    if (out == nullptr) {
+        return 0;
+    }
+    auto* t = static_cast<uiTreeNode*>(node->tree_node);
+    const TreeCell* cell = t != nullptr ? _ui_tree_find_cell(&t->cells, column) : nullptr;
+    if (cell == nullptr) {
+        cell = &kDefaultCell;
+    }
+    switch (attribute) {
+    case kLabel:
+        *static_cast<const char16_t**>(out) = cell->label;
+        break;
+    case kHelpText:
+        *static_cast<const char16_t**>(out) = cell->help_text;
+        break;
+    case k_Link:
+        *static_cast<const char**>(out) = cell->link;
+        break;
+    case kSensitive:
+        *static_cast<int32_t*>(out) = cell->sensitive;
+        break;
+    case kForegroundColor:
+        *static_cast<int32_t*>(out) = cell->foreground;
+        break;
+    case kBackgroundColor:
+        *static_cast<int32_t*>(out) = cell->background;
+        break;
+    case kFontStyle:
+        *static_cast<int32_t*>(out) = cell->font_style;
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int _ui_tree_set_cell_attr(TreeData* data, uiGraphNode* node, TreeColumn* column, int attribute, intptr_t value) {
+    if (column == nullptr) {
+        return 0;
+    }
+    uiTreeNode* t = tree_node_of(data, node);
+    if (t == nullptr) {
+        return 0;
+    }
+    TreeCell* cell = _ui_tree_find_cell(&t->cells, column);
+    if (cell == nullptr) {
+        t->cells.push_back(kDefaultCell);
+        cell = &t->cells.back();
+        cell->column = column;
+    }
+    bool redraw = false;
+    switch (attribute) {
+    case kLabel:
+        ReplaceWide(&cell->label, reinterpret_cast<const char16_t*>(value));
+        redraw = true;
+        break;
+    case kSensitive:
+        if ((cell->sensitive != 0) != (value != 0)) {
+            cell->sensitive = value != 0 ? 1 : 0;
+            redraw = true;
+        }
+        break;
+    case kHelpText:
+        ReplaceWide(&cell->help_text, reinterpret_cast<const char16_t*>(value));
+        break;
+    case kForegroundColor:
+    case kBackgroundColor: {
+        int32_t& field = attribute == kForegroundColor ? cell->foreground : cell->background;
+        const int32_t colour = int32_t(value);
+        if (field != colour) {
+            redraw = RealColour(field) || RealColour(colour);
+            field = colour;
+        }
+        break;
+    }
+    case kFontStyle:
+        if (cell->font_style != int32_t(value)) {
+            cell->font_style = int32_t(value);
+            redraw = true;
+        }
+        break;
+    case k_Link:
+        std::free(cell->link);
+        cell->link = graph_strdup(value != 0 ? reinterpret_cast<const char*>(value) : "");
+        redraw = true;
+        break;
+    default:
+        break;
+    }
+    if (redraw) {
+        RedrawRow(data, node);
+    }
+    return 1;
+}
+
+int _ui_tree_cell_selected(TreeData* data, const char* node, const char* column) {
+    if (node == nullptr || column == nullptr) {
+        return 0;
+    }
+    bool ok = false;
+    const char* selected_node = CelText(data->component, k_TreeCellSelNode, &ok);
+    if (!ok) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to inquire selected Node", "_ui_tree_cell_selected");
+        return 0;
+    }
+    const char* selected_column = CelText(data->component, k_TreeCellSelCol, &ok);
+    if (!ok) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to inquire selected Col", "_ui_tree_cell_selected");
+        return 0;
+    }
+    if (selected_node == nullptr || selected_column == nullptr) {
+        return 0;
+    }
+    return std::strcmp(selected_node, node) == 0 && std::strcmp(selected_column, column) == 0 ? 1 : 0;
+}
+
+int _ui_tree_cell_is_highlighted(TreeData* data, uiGraphNode* node, TreeColumn* column) {
+    int32_t by_cell = 0;
+    if (_ui_attr_retrieve(data->component, kSelectByCell, &by_cell) < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s:, _ui_attr_retrieve(1) FAILED", "_ui_tree_cell_is_highlighted");
+        return 0;
+    }
+    if (by_cell == 0 || node == nullptr || column == nullptr) {
+        return 0;
+    }
+    if ((data->layout_flags & kTreeMultiCellHighlight) == 0) {
+        return _ui_tree_cell_selected(data, node->name, column->name);
+    }
+    bool ok = false;
+    const char* selected_column = CelText(data->component, k_TreeCellSelCol, &ok);
+    if (!ok) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s:, _ui_attr_retrieve(2) FAILED", "_ui_tree_cell_is_highlighted");
+        return 0;
+    }
+    return (node->flags & kNodeSelected) != 0 && selected_column != nullptr &&
+                   std::strcmp(selected_column, column->name) == 0
+               ? 1
+               : 0;
+}
+
+int _ui_tree_set_cell_selected(TreeData* data, const char* node, const char* column) {
+    _ui_attr_modify(data->component, k_TreeCellSelNode, intptr_t(node != nullptr ? node : ""), 0);
+    _ui_attr_modify(data->component, k_TreeCellSelCol, intptr_t(column != nullptr ? column : ""), 0);
+    return 1;
+}
+
+DBHandle _ui_tree_cell_component(DBHandle component, const char* node_name, const char* column_name) {
+    TreeData* data = tree_data_of(component);
+    if (data == nullptr || data->cell_components == nullptr || data->graph == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    uiGraphNode* node = _ui_graph_find_node(data->graph, node_name);
+    if (node == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    TreeColumn* column = nullptr;
+    if (column_name != nullptr && column_name[0] != '\0') {
+        column = _ui_tree_col_find(data, column_name);
+        if (column == nullptr) {
+            return DB_NULL_HANDLE;
+        }
+    }
+    for (const TreeCellComponent& entry : *data->cell_components) {
+        if (entry.node == node && entry.column == column) {
+            return entry.component;
+        }
+    }
+    return DB_NULL_HANDLE;
+}
+
+namespace {
+
+struct CellTarget {
+    TreeData* data = nullptr;
+    uiGraphNode* node = nullptr;
+    TreeColumn* column = nullptr;
+};
+
+bool Resolve(DBHandle component, const char* node, const char* column, const char* op, CellTarget* out) {
+    out->data = tree_data_of(component);
+    if (out->data == nullptr || out->data->graph == nullptr) {
+        return false;
+    }
+    out->node = _ui_graph_find_node(out->data->graph, node);
+    out->column = _ui_tree_col_find(out->data, column);
+    if (out->node == nullptr || out->column == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree %s: No cell <%s> <%s>", op, node != nullptr ? node : "",
+                      column != nullptr ? column : "");
+        return false;
+    }
+    return true;
+}
+
+char16_t* WideOrEmpty(const char16_t* s) {
+    return graph_wcsdup(s != nullptr ? s : u"");
+}
+
+} // namespace
+
+int tree_cell_inquire(DBHandle component, const char* node, const char* column, const TreeCellPair* pairs,
+                      int count) {
+    CellTarget target;
+    if (!Resolve(component, node, column, "CellInquire", &target)) {
+        return -1;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int attribute = pairs[i].attribute;
+        void* out = reinterpret_cast<void*>(pairs[i].value);
+        switch (attribute) {
+        case kLabel:
+        case kHelpText: {
+            const char16_t* text = nullptr;
+            _ui_tree_get_cell_attr(target.data, target.node, target.column, attribute, &text);
+            *static_cast<char16_t**>(out) = WideOrEmpty(text);
+            break;
+        }
+        case k_Link: {
+            const char* text = nullptr;
+            _ui_tree_get_cell_attr(target.data, target.node, target.column, attribute, &text);
+            *static_cast<char**>(out) = graph_strdup(text != nullptr ? text : "");
+            break;
+        }
+        case kSensitive:
+        case kForegroundColor:
+        case kBackgroundColor:
+        case kFontStyle:
+            _ui_tree_get_cell_attr(target.data, target.node, target.column, attribute, out);
+            break;
+        case kComponent: {
+            const DBHandle placed = _ui_tree_cell_component(component, node, column);
+            const char* name = placed != DB_NULL_HANDLE ? db_key_name(placed) : nullptr;
+            *static_cast<char**>(out) = graph_strdup(name != nullptr ? name : "");
+            break;
+        }
+        case k_Rectangle: {
+            auto* rect = static_cast<int32_t*>(out);
+            rect[0] = rect[1] = rect[2] = rect[3] = 0;
+            if (_ui_krn_is_managed(component) == 1 && target.node->y != -1) {
+                rect[0] = _ui_tree_col_offset(target.data, target.column);
+                rect[1] = target.node->y;
+                rect[2] = _ui_tree_col_shown_width(target.data, target.column);
+                rect[3] = target.node->height;
+            }
+            break;
+        }
+        default:
+            _ui_msg_error(UI_MSG_APPLICATION, "Tree CellInquire: Cannot inquire %s",
+                          _ui_attr_name_text(component, attribute));
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int tree_cell_modify(DBHandle component, const char* node, const char* column, const TreeCellPair* pairs,
+                     int count) {
+    CellTarget target;
+    if (!Resolve(component, node, column, "CellModify", &target)) {
+        return -1;
+    }
+    // Every pair is checked before the first is applied: a failed modify leaves the cell as it was.
+    for (int i = 0; i < count; ++i) {
+        switch (pairs[i].attribute) {
+        case kLabel:
+        case kHelpText:
+        case kSensitive:
+        case kForegroundColor:
+        case kBackgroundColor:
+        case kFontStyle:
+        case k_Link:
+            break;
+        case k_LabelMsgID:
+        case k_HelpTextMsgID:
+            _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x whilst modifying component: %s",
+                          unsigned(pairs[i].value), _ui_msg_component_path(component));
+            return -1;
+        case kComponent: {
+            const char* name = reinterpret_cast<const char*>(pairs[i].value);
+            if (name != nullptr && name[0] != '\0') {
+                _ui_msg_error(UI_MSG_APPLICATION, "Cannot find child <%s> whilst modifying component: %s", name,
+                              _ui_msg_component_path(component));
+                return -1;
+            }
+            break;
+        }
+        default:
+            _ui_msg_error(UI_MSG_APPLICATION, "Tree CellModify: Cannot modify %s",
+                          _ui_attr_name_text(component, pairs[i].attribute));
+            return -1;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const int attribute = pairs[i].attribute;
+        intptr_t value = pairs[i].value;
+        if ((attribute == kLabel || attribute == kHelpText) && value == 0) {
+            value = intptr_t(u"");
+        }
+        if (attribute == kComponent) {
+            continue; // an empty name removes the component of the cell: none is placed here yet
+        }
+        _ui_tree_set_cell_attr(target.data, target.node, target.column, attribute, value);
+    }
+    return 0;
+}

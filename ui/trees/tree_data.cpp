@@ -1,0 +1,203 @@
+// The tree data of a Tree: the pool of node records behind the graph nodes, in blocks with a free
+// list, and the row redraw queue.
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/trees/tree.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+bool AddBlock(TreeData* data) {
+    const uiGraphTop* g = data->graph;
+    int count = 50;
+    if (g != nullptr) {
+        count = data->block_list == nullptr ? g->node_block_initial : g->node_block_increment;
+    }
+    if (count <= 0) {
+        count = 50;
+    }
+    auto* block = new (std::nothrow) uiTreeNodeBlock;
+    if (block == nullptr) {
+        return false;
+    }
+    block->nodes = new (std::nothrow) uiTreeNode[size_t(count)];
+    if (block->nodes == nullptr) {
+        delete block;
+        return false;
+    }
+    block->node_count = count;
+    block->sequence = data->block_count + 1;
+    uiTreeNodeBlock** end = &data->block_list;
+    while (*end != nullptr) {
+        end = &(*end)->next;
+    }
+    *end = block;
+    // In order onto the front: the block's first record is handed out first.
+    for (int i = count - 1; i >= 0; --i) {
+        block->nodes[i].next = data->free_nodes;
+        data->free_nodes = &block->nodes[i];
+    }
+    ++data->block_count;
+    data->node_capacity += count;
+    return true;
+}
+
+void FreeCell(TreeCell& cell) {
+    std::free(cell.label);
+    std::free(cell.link);
+    std::free(cell.help_text);
+    cell.label = nullptr;
+    cell.link = nullptr;
+    cell.help_text = nullptr;
+}
+
+} // namespace
+
+TreeData* _ui_tree_alloc_tree_data() {
+    auto* data = new (std::nothrow) TreeData;
+    if (data == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "_ui_tree_alloc_tree_data: allocation failed");
+        return nullptr;
+    }
+    data->columns.flags = kColumnHeader;
+    data->columns.next = data->columns.prev = &data->columns;
+    TreeColumnSpec spec;
+    spec.name = "Default";
+    spec.width_chars = 10;
+    spec.justification = 2;
+    spec.visible = 0;
+    spec.mask = kColWidthChars | kColJustification | kColVisible;
+    _ui_tree_col_create(data, &spec);
+    return data;
+}
+
+void _ui_tree_free_tree_data(TreeData** pointer) {
+    if (pointer == nullptr || *pointer == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "_ui_tree_free_tree_data: NULL pointer passed in");
+        return;
+    }
+    TreeData* data = *pointer;
+    delete data->cell_components;
+    data->cell_components = nullptr;
+    _ui_tree_col_delete_all(data);
+    if (data->nodes_in_use != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "_ui_tree_free_tree_data: uiTreeNode still in use");
+    }
+    uiTreeNodeBlock** link = &data->block_list;
+    while (*link != nullptr) {
+        uiTreeNodeBlock* block = *link;
+        if (block->type != kTreeNodeBlockType) {
+            _ui_msg_error(UI_MSG_INTERNAL, "free_tree_node_block: Bad uiTreeNodeBlock type (%d)", block->type);
+            link = &block->next;
+            continue;
+        }
+        *link = block->next;
+        --data->block_count;
+        data->node_capacity -= block->node_count;
+        for (int i = 0; i < block->node_count; ++i) {
+            for (TreeCell& cell : block->nodes[i].cells) {
+                FreeCell(cell);
+            }
+        }
+        delete[] block->nodes;
+        delete block;
+    }
+    data->free_nodes = nullptr;
+    data->redraw_queue = nullptr;
+    delete data;
+    *pointer = nullptr;
+}
+
+uiTreeNode* _ui_tree_node_tree_alloc(TreeData* data, uiGraphNode* node) {
+    if (data->free_nodes == nullptr && !AddBlock(data)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "_ui_tree_node_tree_alloc: Allocation failed");
+        return nullptr;
+    }
+    uiTreeNode* t = data->free_nodes;
+    data->free_nodes = t->next;
+    t->node = node;
+    t->next = t->prev = nullptr;
+    t->cells.clear();
+    t->flags = 0;
+    ++data->nodes_in_use;
+    return t;
+}
+
+void tree_queue_row(TreeData* data, uiTreeNode* t) {
+    if ((t->flags & kTreeNodeRedraw) != 0) {
+        return;
+    }
+    t->flags |= kTreeNodeRedraw;
+    t->prev = nullptr;
+    t->next = data->redraw_queue;
+    if (data->redraw_queue != nullptr) {
+        data->redraw_queue->prev = t;
+    }
+    data->redraw_queue = t;
+    ++data->redraw_count;
+}
+
+void tree_unqueue_row(TreeData* data, uiTreeNode* t) {
+    // The links say whether the record is on the queue; its mark must agree.
+    const bool linked = t->prev != nullptr || data->redraw_queue == t;
+    const bool marked = (t->flags & kTreeNodeRedraw) != 0;
+    const char* name = t->node != nullptr && t->node->name != nullptr ? t->node->name : "";
+    if (linked) {
+        if (t->prev != nullptr) {
+            t->prev->next = t->next;
+        } else {
+            data->redraw_queue = t->next;
+        }
+        if (t->next != nullptr) {
+            t->next->prev = t->prev;
+        }
+        --data->redraw_count;
+        if (!marked) {
+            _ui_msg_error(UI_MSG_INTERNAL, "TreeNode <%s> on redraw queue but not marked for redraw", name);
+        }
+    } else if (marked) {
+        _ui_msg_error(UI_MSG_INTERNAL, "TreeNode <%s> marked for redraw but not on redraw queue", name);
+    }
+    t->next = t->prev = nullptr;
+    t->flags &= ~kTreeNodeRedraw;
+}
+
+void _ui_tree_node_tree_free(uiGraphTop* graph, uiGraphNode* node) {
+    TreeData* data = tree_data_of_graph(graph);
+    auto* t = static_cast<uiTreeNode*>(node->tree_node);
+    if (data == nullptr || t == nullptr) {
+        return;
+    }
+    for (TreeCell& cell : t->cells) {
+        FreeCell(cell);
+    }
+    t->cells.clear();
+    t->cells.shrink_to_fit();
+    tree_unqueue_row(data, t);
+    t->node = nullptr;
+    t->next = data->free_nodes;
+    data->free_nodes = t;
+    --data->nodes_in_use;
+    node->tree_node = nullptr;
+}
+
+TreeData* tree_data_of(DBHandle component) {
+    void* data = nullptr;
+    if (_ui_attr_retrieve(component, k_Tree, &data) < 0) {
+        return nullptr;
+    }
+    return static_cast<TreeData*>(data);
+}
+
+TreeData* tree_data_of_graph(const uiGraphTop* graph) {
+    return graph != nullptr ? static_cast<TreeData*>(graph->tree_data) : nullptr;
+}
+
+uiTreeNode* tree_node_of(TreeData* data, uiGraphNode* node) {
+    if (node->tree_node == nullptr) {
+        node->tree_node = _ui_tree_node_tree_alloc(data, node);
+    }
+    return static_cast<uiTreeNode*>(node->tree_node);
+}

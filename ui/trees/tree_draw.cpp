@@ -1,0 +1,477 @@
+// Painting a Tree: its frame and background, the rows of the tree pane (strip, check box, image,
+// text, expander and dotted lines), the rows and cells of the attribute window, link strokes and the
+// headers.
+#include "ui/trees/tree_draw.h"
+
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/graphics/text/text.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/focus.h"
+#include "ui/events/settings/colors.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace uiattr;
+
+constexpr int32_t kNone = 255;
+constexpr int kDisabledText = 23;
+constexpr int kDefaultLinkColour = 18;
+constexpr int kDropFrame = 26;
+constexpr int kDotted = 1;
+// Table colours the classic look uses where a style gives none.
+constexpr int kWindow = 22, kWindowText = 21, kFace = 17, kLight = 16, kShadow = 18;
+constexpr int kSelection = 4, kSelectionText = 15, kInactiveSelection = 7;
+
+int DrwS(int pixels) {
+    return graph_scaled(pixels);
+}
+
+bool Real(int c) {
+    return c != -1 && c != kNone;
+}
+
+int DrwInt(DBHandle tree, int attribute) {
+    return _ui_attr_retrieve_int(tree, attribute);
+}
+
+int StyleOf(DBHandle tree) {
+    return DrwInt(tree, k_StyleID);
+}
+
+// A colour index of the toolkit's table as the literal colour the drawing layer takes.
+int32_t Pixel(int32_t colour) {
+    if ((colour & 0x01000000) != 0) {
+        return colour;
+    }
+    return 0x01000000 | (_ui_krn_color_by_index(colour) & 0x00FFFFFF);
+}
+
+void Fill(uiGC* gc, int32_t colour, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    _ui_gfx_set_foreground(gc, Pixel(colour));
+    _ui_gfx_fill_rect(gc, nullptr, x, y, width, height);
+}
+
+void Line(uiGC* gc, int32_t colour, int style, int x1, int y1, int x2, int y2) {
+    uiPen pen = _ui_gfx_create_pen(gc, Pixel(colour), style, 1);
+    _ui_gfx_draw_line(gc, pen, x1, y1, x2, y2);
+    _ui_gfx_destroy_pen(&pen);
+}
+
+DBHandle Font(DBHandle tree) {
+    DBHandle font = DB_NULL_HANDLE;
+    if (_ui_attr_retrieve(tree, k_Font, &font) < 0 || font == DB_NULL_HANDLE) {
+        const UiSystemFontEntry* fonts = _ui_system_font_table();
+        font = fonts != nullptr && fonts[0].kind == UI_FONT_DEFAULT ? fonts[0].font : DB_NULL_HANDLE;
+    }
+    return font;
+}
+
+void DrwText(uiGC* gc, DBHandle tree, int32_t colour, const std::u16string& text, int x, int y, int width, int height) {
+    if (text.empty() || width <= 0) {
+        return;
+    }
+    _ui_gfx_set_foreground(gc, Pixel(colour));
+    _ui_gfx_draw_text(text.c_str(), 0, Font(tree), {x, y}, {width, height}, 0, gc);
+}
+
+// The colour of the tree lines: the style's, else the default link colour.
+int32_t LineColour(DBHandle tree) {
+    const int32_t c = _ui_style_get_fg_color(StyleOf(tree), 176, 0);
+    return Real(c) ? c : kDefaultLinkColour;
+}
+
+bool HasFocus(DBHandle tree) {
+    return _ui_get_focus_component() == tree;
+}
+
+// The expander: the style's part, or a classic box with a plus or a minus.
+void DrawExpander(uiGC* gc, DBHandle tree, uiGraphNode* n, int x, int y, int w, int h) {
+    const int part = (n->flags & kNodeExpanded) != 0 ? 176 : 175;
+    const uiRect r{x, y, w, h};
+    if (_ui_style_has_part(StyleOf(tree), part, 0) != 0) {
+        _ui_style_draw_part(gc, StyleOf(tree), part, 0, &r, nullptr, nullptr);
+        return;
+    }
+    const int size = std::min(w, h - 1) | 1;
+    const int bx = x + (w - size) / 2, by = y + (h - size) / 2;
+    Fill(gc, kWindow, bx, by, size, size);
+    uiPen pen = _ui_gfx_create_pen(gc, Pixel(kShadow), 0, 1);
+    const uiRect box{bx, by, size, size};
+    _ui_gfx_draw_rect(gc, pen, &box, 1);
+    _ui_gfx_destroy_pen(&pen);
+    const int cx = bx + size / 2, cy = by + size / 2;
+    Line(gc, kWindowText, 0, bx + 2, cy, bx + size - 2, cy);
+    if ((n->flags & kNodeExpanded) == 0) {
+        Line(gc, kWindowText, 0, cx, by + 2, cx, by + size - 2);
+    }
+}
+
+} // namespace
+
+void tree_get_colors(DBHandle tree, TreeWindow* w) {
+    w->foreground = DrwInt(tree, kForegroundColor);
+    w->background = DrwInt(tree, kBackgroundColor);
+    w->alternate = DrwInt(tree, kAlternateColor);
+    w->own_background = Real(w->background) && _ui_style_has_part(StyleOf(tree), 172, 0) == 0;
+}
+
+const char* tree_node_image_name(const uiGraphNode* n) {
+    // A node's own Bitmap is drawn as its image handle; only a node without one shows its type's.
+    if (n->image != kNoImage || n->type == nullptr) {
+        return nullptr;
+    }
+    return (n->flags & kNodeExpanded) != 0 ? n->type->image_name : n->type->second_image_name;
+}
+
+int32_t tree_node_text_colour(DBHandle tree, const uiGraphNode* n, int state, int32_t tree_foreground) {
+    const bool sensitive = DrwInt(tree, kSensitive) != 0 && (n->flags & kNodeSensitive) != 0;
+    if (!sensitive) {
+        const int32_t c = _ui_style_get_fg_color(StyleOf(tree), 174, 4);
+        return Real(c) ? c : kDisabledText;
+    }
+    if ((n->flags & kNodeSelected) != 0 && state != 0) {
+        return state == 2 ? kWindowText : kSelectionText;
+    }
+    return Real(n->foreground) ? n->foreground : tree_foreground;
+}
+
+int tree_row_state(DBHandle tree, uiGraphNode* n, int has_focus, int draw_focus) {
+    const bool sensitive = DrwInt(tree, kSensitive) != 0 && (n->flags & kNodeSensitive) != 0;
+    const bool selected = (n->flags & kNodeSelected) != 0;
+    if (!sensitive) {
+        return selected ? 2 : 0;
+    }
+    const bool hot = n->graph != nullptr && n->graph->last_entered == n && DrwInt(tree, kTracking) != 0;
+    if (selected) {
+        return hot ? 5 : (has_focus != 0 || DrwInt(tree, kSelectionVisible) != 0 ? 6 : 2);
+    }
+    if (hot) {
+        return 1;
+    }
+    return n->graph != nullptr && n->graph->current == n && has_focus != 0 && draw_focus != 0 ? 3 : 0;
+}
+
+int tree_draw_frame(TreeWindow* w, uiGC* gc, const uiRect* rect) {
+    const DBHandle tree = w->component;
+    const int state = DrwInt(tree, kSensitive) == 0 ? 4 : (DrwInt(tree, k_Highlight) != 0 ? 1 : 0);
+    const int style = StyleOf(tree);
+    if (DrwInt(tree, kDecorated) != 0 && _ui_style_has_part(style, 168, state) != 0) {
+        _ui_style_draw_part(gc, style, 168, state, rect, nullptr, nullptr);
+    } else if (Real(w->background)) {
+        Fill(gc, w->background, rect->x, rect->y, rect->width, rect->height);
+    }
+    return 0;
+}
+
+// Alternate bands one row high, counted from the root so that they stay with the rows when the Tree
+// scrolls.
+void tree_paint_bands(TreeWindow* w, const uiRect* r, uiGC* gc) {
+    const uiGraphTop* g = w->graph;
+    const uiGraphNode* root = w->data->root;
+    if (!Real(w->alternate) || DrwInt(w->component, kTreeColorStrip) == 0 || g == nullptr || root == nullptr) {
+        return;
+    }
+    const int row = root->height > 0 ? root->height : g->row_height;
+    if (row <= 0) {
+        return;
+    }
+    const int origin = (root->y != -1 ? root->y : 0) - g->y_offset;
+    for (int band = std::max(0, (r->y - origin) / row); origin + band * row < r->y + r->height; ++band) {
+        if ((band & 1) == 0) {
+            continue;
+        }
+        const int top = std::max(r->y, origin + band * row);
+        const int bottom = std::min(r->y + r->height, origin + (band + 1) * row);
+        Fill(gc, w->alternate, r->x, top, r->width, bottom - top);
+    }
+}
+
+void tree_paint_row_background(TreeDrawContext* context, const uiRect* r, uiGC* gc) {
+    TreeWindow* w = context->window;
+    const DBHandle tree = w->component;
+    const int part = context->attr_pane != 0 ? 82 : 172;
+    const int state = DrwInt(tree, kSensitive) == 0 ? 4 : 0;
+    if (_ui_style_has_part(StyleOf(tree), part, state) != 0) {
+        _ui_style_draw_part(gc, StyleOf(tree), part, state, r, nullptr, nullptr);
+    } else {
+        Fill(gc, Real(w->background) ? w->background : kWindow, r->x, r->y, r->width, r->height);
+    }
+    tree_paint_bands(w, r, gc);
+}
+
+int _ui_tree_draw_link_points(uiGraphLink* l, uiGC* gc, const uiGraphPoint* points, int count) {
+    const uiGraphTop* g = l->parent->graph;
+    const DBHandle tree = DBHandle(uintptr_t(g->component));
+    std::vector<plat::win::Point> pts;
+    for (int i = 0; i < count; ++i) {
+        pts.push_back({points[i].x, points[i].y});
+    }
+    const bool style95 = g->expander_at != nullptr;
+    uiPen pen = _ui_gfx_create_pen(gc, Pixel(style95 ? LineColour(tree) : kDefaultLinkColour), style95 ? kDotted : 0, 1);
+    const int r = _ui_gfx_draw_polyline(gc, pen, pts.data(), count);
+    _ui_gfx_destroy_pen(&pen);
+    return r;
+}
+
+int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGraphNode* n) {
+    TreeWindow* w = context->window;
+    const DBHandle tree = w->component;
+    uiGraphTop* g = w->graph;
+    TreeData* data = w->data;
+    const int focus = HasFocus(tree) ? 1 : 0;
+    const int state = tree_row_state(tree, n, focus, draw_focus);
+    const bool sensitive = DrwInt(tree, kSensitive) != 0 && (n->flags & kNodeSensitive) != 0;
+    const bool whole_row = (n->flags & kNodeHighlightWholeRow) != 0 || DrwInt(tree, kHighlightStyle) == 0;
+    const int top = n->y - g->y_offset;
+    const int pane = std::max(g->window_width, g->extent_width);
+    // 1. The row.
+    if (whole_row || (n->flags & kNodeOwnBackground) != 0) {
+        if (Real(n->row_background)) {
+            Fill(gc, n->row_background, 0, top, pane, n->height);
+        }
+        if (whole_row && state != 0 && (n->flags & kNodeSelected) != 0) {
+            Fill(gc, state == 2 ? kInactiveSelection : kSelection, 0, top, pane, n->height);
+        }
+    }
+    // 2. The colour strip.
+    if (DrwInt(tree, kTreeColorStrip) != 0 && Real(n->colour_strip)) {
+        Fill(gc, n->colour_strip, DrwS(4) - g->x_offset, top + 1, DrwS(8), n->height - 2);
+    }
+    int x = n->x - g->x_offset;
+    // 4. The check box.
+    if (g->check_boxes != 0 && (n->flags & kNodeCheckVisible) != 0) {
+        const bool mixed = (n->flags & kNodeDontCare) != 0;
+        const bool checked = (n->flags & kNodeChecked) != 0;
+        const char* image = mixed ? "UI CheckButton mv image" : (checked ? "UI CheckButton sel image" : "UI CheckButton unsel image");
+        const int part = mixed ? 6 : (checked ? 5 : 4);
+        const uiRect box{x, top + (n->height - g->check_height) / 2, g->check_width, g->check_height};
+        _ui_style_draw_image(gc, StyleOf(tree), part, sensitive && (n->flags & kNodeCheckSensitive) != 0 ? 0 : 4, image, 0, &box);
+        x += g->check_width + DrwS(4);
+    }
+    // 5. The image.
+    if (g->max_image_width > 0) {
+        if (const char* image = tree_node_image_name(n); image != nullptr && image[0] != '\0') {
+            const int image_state = !sensitive && DrwInt(tree, kAutoSensitive) != 0 ? 4 : state;
+            const uiRect box{x, top + (n->height - g->max_image_height) / 2, g->max_image_width, g->max_image_height};
+            _ui_style_draw_image(gc, StyleOf(tree), -1, image_state, image, 0, &box);
+        }
+        x += g->max_image_width + DrwS(4);
+    }
+    // 6-8. The text box and its text.
+    const int text_height = n->text_height > 0 ? n->text_height : g->line_height;
+    const int ty = top + (n->height - text_height) / 2;
+    const std::u16string text = _ui_graph_get_node_label(g, n);
+    int tw = 0, th = 0;
+    if (g->measure_text != nullptr) {
+        g->measure_text(g, n, text, &tw, &th);
+    }
+    if (Real(n->background)) {
+        Fill(gc, n->background, x, ty, tw + 2, text_height);
+    }
+    const bool selected = (n->flags & kNodeSelected) != 0;
+    if (!whole_row && selected && state != 0) {
+        Fill(gc, state == 2 ? kInactiveSelection : kSelection, x, ty, tw + 2, text_height);
+    }
+    const int32_t colour = tree_node_text_colour(tree, n, state, w->foreground);
+    DrwText(gc, tree, colour, text, x + 1, ty, tw + 1, text_height);
+    // 9. The drop target.
+    if (g->drop_node == n && DrwInt(tree, kAutoHighlight) != 0) {
+        uiPen pen = _ui_gfx_create_pen(gc, Pixel(kDropFrame), 0, 1);
+        const uiRect frame{x - 1, ty - 1, tw + 4, text_height + 2};
+        _ui_gfx_draw_rect(gc, pen, &frame, 1);
+        _ui_gfx_destroy_pen(&pen);
+    }
+    // 10. The focus.
+    if (g->current == n && focus != 0 && draw_focus != 0) {
+        const uiRect r{x, ty, tw + 2, text_height};
+        _ui_gfx_draw_focus_rect(gc, &r);
+    }
+    // 12. The expander and the row's own part of the lines.
+    const uiGraphNode* parent = _ui_tree_first_parent(n);
+    if (g->expander_at != nullptr && parent != nullptr && (parent->flags & kNodeHiddenRow) == 0) {
+        int ex = 0, ey = 0, ew = 0, eh = 0;
+        _ui_tree_expander_rect(g, n, &ex, &ey, &ew, &eh);
+        const bool expander = tree_shows_expander(n);
+        if (!expander || whole_row) {
+            const int cx = ex + ew / 2, cy = top + n->height / 2;
+            const int32_t line = LineColour(tree);
+            Line(gc, line, kDotted, cx, cy, n->x - g->x_offset, cy);
+            const bool last = _ui_graph_next_sibling(n) == nullptr;
+            int y0 = top;
+            if (((cy - y0) & 1) != 0) {
+                ++y0;
+            }
+            Line(gc, line, kDotted, cx, y0, cx, last ? cy : top + n->height);
+        }
+        if (expander) {
+            DrawExpander(gc, tree, n, ex, ey, ew, eh);
+        }
+    }
+    (void)data;
+    return 0;
+}
+
+int _ui_tree_draw_attr_background(TreeDrawContext* context, int with_columns, uiGC* gc, const uiRect* r) {
+    TreeWindow* w = context->window;
+    Fill(gc, Real(w->background) ? w->background : kWindow, r->x, r->y, r->width, r->height);
+    if (with_columns == 0) {
+        return 0;
+    }
+    TreeData* data = w->data;
+    int x = -data->h_offset;
+    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next) {
+        if ((c->flags & (kColumnVisible | kColumnDefault)) != kColumnVisible) {
+            continue;
+        }
+        if (Real(c->background)) {
+            Fill(gc, c->background, x, r->y, c->width_pixels, r->height);
+        }
+        if (DrwInt(w->component, kShowGrid) != 0) {
+            Line(gc, kShadow, 0, x + c->width_pixels - 1, r->y, x + c->width_pixels - 1, r->y + r->height);
+        }
+        x += c->width_pixels;
+    }
+    return 0;
+}
+
+int _ui_tree_draw_attr_row(TreeDrawContext* context, uiGC* gc, int, uiTreeNode* row) {
+    TreeWindow* w = context->window;
+    TreeData* data = w->data;
+    const uiGraphTop* g = data->graph;
+    const DBHandle tree = w->component;
+    uiGraphNode* n = row->node;
+    const int top = n->y - g->y_offset;
+    if ((n->flags & kNodeOwnBackground) != 0 && Real(n->row_background)) {
+        Fill(gc, n->row_background, 0, top, data->pane_width, n->height);
+    }
+    int x = -data->h_offset;
+    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next) {
+        if ((c->flags & (kColumnVisible | kColumnDefault)) != kColumnVisible) {
+            continue;
+        }
+        if (x > data->pane_width) {
+            break;
+        }
+        if (x + c->width_pixels >= 0) {
+            const TreeCell* cell = _ui_tree_find_cell(&row->cells, c);
+            const int available = c->width_pixels - DrwS(2);
+            if (cell != nullptr && Real(cell->background)) {
+                Fill(gc, cell->background, x, top, c->width_pixels, n->height);
+            }
+            if (cell != nullptr && cell->label != nullptr && cell->label[0] != 0) {
+                const std::u16string label = cell->label;
+                ui_text_size size{0, 0};
+                _ui_text_extent(label.c_str(), int32_t(label.size()), 0, Font(tree), &size);
+                const int free = std::max(0, available - size.width);
+                const int shift = c->justification == 3 ? free : (c->justification == 2 ? free / 2 : 0);
+                const int highlighted = _ui_tree_cell_is_highlighted(data, n, c);
+                int32_t colour = w->foreground;
+                if (cell->sensitive == 0) {
+                    colour = kDisabledText;
+                } else if (highlighted == 0 && Real(cell->foreground)) {
+                    colour = cell->foreground;
+                } else if (highlighted == 0 && Real(c->foreground)) {
+                    colour = c->foreground;
+                }
+                DrwText(gc, tree, colour, label, x + DrwS(1) + shift, top + (n->height - size.height) / 2,
+                     std::min(available, size.width), size.height);
+            }
+            if (DrwInt(tree, kShowGrid) != 0) {
+                Line(gc, kShadow, 0, x, top + n->height - 1, x + c->width_pixels, top + n->height - 1);
+            }
+        }
+        x += c->width_pixels;
+    }
+    return 0;
+}
+
+void tree_repaint_area(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* damaged) {
+    TreeData* data = w->data;
+    uiGraphTop* g = w->graph;
+    if (data == nullptr || g == nullptr || damaged->width <= 0 || damaged->height <= 0) {
+        return;
+    }
+    TreeDrawContext context{w, attr_pane};
+    w->painting[attr_pane != 0 ? 1 : 0] = gc;
+    ++g->area_repaint;
+    if (attr_pane != 0) {
+        _ui_tree_draw_attr_background(&context, 1, gc, damaged);
+        tree_paint_bands(w, damaged, gc);
+        for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+            if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->y != -1) {
+                _ui_tree_draw_attr_row(&context, gc, 1, tree_node_of(data, n));
+            }
+        }
+    } else {
+        tree_paint_row_background(&context, damaged, gc);
+        // Links first, then the rows over them.
+        for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+            if ((n->flags & kNodeVisible) == 0 || n->x == -1) {
+                continue;
+            }
+            if (uiGraphLink* l = _ui_graph_parent_link(n); l != nullptr && (l->parent->flags & kNodeVisible) != 0) {
+                g->link_redraw_fn(g, l, 1);
+            }
+        }
+        for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+            if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0 && n->x != -1) {
+                _ui_tree_draw_node(&context, gc, 1, n);
+            }
+        }
+        if (_ui_tree_has_visible_columns(data) != 0) {
+            Line(gc, kShadow, 0, damaged->x + damaged->width - 1, damaged->y, damaged->x + damaged->width - 1,
+                 damaged->y + damaged->height);
+        }
+    }
+    --g->area_repaint;
+    w->painting[attr_pane != 0 ? 1 : 0] = nullptr;
+}
+
+void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRect* area) {
+    TreeData* data = w->data;
+    if (data == nullptr) {
+        return;
+    }
+    const DBHandle tree = w->component;
+    auto header = [&](const char16_t* title, int x, int width, int justification) {
+        const uiRect r{x, area->y, width, area->height};
+        Fill(gc, kFace, r.x, r.y, r.width, r.height);
+        Line(gc, kLight, 0, r.x, r.y, r.x + r.width - 1, r.y);
+        Line(gc, kLight, 0, r.x, r.y, r.x, r.y + r.height - 1);
+        Line(gc, kShadow, 0, r.x + r.width - 1, r.y, r.x + r.width - 1, r.y + r.height);
+        Line(gc, kShadow, 0, r.x, r.y + r.height - 1, r.x + r.width, r.y + r.height - 1);
+        if (title == nullptr || title[0] == 0) {
+            return;
+        }
+        const std::u16string text = title;
+        ui_text_size size{0, 0};
+        _ui_text_extent(text.c_str(), int32_t(text.size()), 0, Font(tree), &size);
+        const int free = std::max(0, width - 8 - size.width);
+        const int shift = justification == 3 ? free : (justification == 2 ? free / 2 : 0);
+        DrwText(gc, tree, kWindowText, text, x + 4 + shift, r.y + (r.height - size.height) / 2, std::min(width - 8, size.width),
+             size.height);
+    };
+    if (attr_pane == 0) {
+        const TreeColumn* d = _ui_tree_col_default(data);
+        header(d != nullptr ? d->title : nullptr, area->x, area->width, d != nullptr ? d->justification : 1);
+        return;
+    }
+    int x = -data->h_offset;
+    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next) {
+        if ((c->flags & (kColumnVisible | kColumnDefault)) != kColumnVisible) {
+            continue;
+        }
+        header(c->title, x, c->width_pixels, c->justification);
+        x += c->width_pixels;
+    }
+    if (x < area->width) {
+        header(nullptr, x, area->width - x, 1);
+    }
+}

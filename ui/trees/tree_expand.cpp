@@ -1,0 +1,297 @@
+// Expanding and collapsing subtrees, the end of a redraw hold with the row redraw queue, row
+// redraws of the attribute window, the viewable-node range and the ancestry helpers.
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/trees/tree.h"
+#include "ui/trees/tree_native.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using namespace uiattr;
+
+bool Shown(const uiGraphNode* n) {
+    return n != nullptr && (n->flags & kNodeVisible) != 0;
+}
+
+bool Held(const uiGraphTop* g) {
+    return graph_held(g);
+}
+
+int ExpandWalk(TreeData* data, uiGraphTop* g, uiGraphNode* n, intptr_t expand) {
+    _ui_tree_expand_one(data, g, n, int(expand));
+    return 1;
+}
+
+// After a hold: the expander of a node changed its look.
+void RedrawExpander(TreeData* data, uiGraphNode* n) {
+    uiGraphTop* g = data->graph;
+    if (g->expander_at == nullptr) {
+        return;
+    }
+    if (Held(g)) {
+        if (uiGraphLink* l = _ui_graph_parent_link(n); l != nullptr) {
+            _ui_graph_queue_link_redraw(l);
+        }
+        return;
+    }
+    _ui_graph_draw_node(g, n);
+}
+
+const char* ExpText(DBHandle tree, int attribute) {
+    const auto* text = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, attribute));
+    return text != nullptr ? text : "";
+}
+
+} // namespace
+
+int _ui_tree_walk_subtree(TreeData* data, uiGraphTop* g, uiGraphNode* node, TreeWalkFn fn, intptr_t value) {
+    // Node first, then its children in child order; a node whose call answers 0 is not descended.
+    // An explicit stack keeps a deep tree off the call stack.
+    std::vector<uiGraphNode*> stack{node};
+    while (!stack.empty()) {
+        uiGraphNode* n = stack.back();
+        stack.pop_back();
+        if (fn(data, g, n, value) == 0) {
+            if (n == node) {
+                return 0;
+            }
+            continue;
+        }
+        const size_t mark = stack.size();
+        for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
+            stack.push_back(c);
+        }
+        std::reverse(stack.begin() + long(mark), stack.end());
+    }
+    return 1;
+}
+
+int _ui_tree_expand_one(TreeData*, uiGraphTop*, uiGraphNode* n, int expand) {
+    const int result = expand != 0 ? _ui_graph_expand_node(n) : _ui_graph_collapse_node(n);
+    for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
+        _ui_graph_set_node_shown(c, expand);
+    }
+    return result;
+}
+
+void _ui_tree_begin_hold(TreeData* data) {
+    ++data->graph->hold_count;
+}
+
+int _ui_tree_expand_node(TreeData* data, uiGraphNode* n, int all_levels) {
+    uiGraphTop* g = data->graph;
+    _ui_tree_begin_hold(data);
+    int result = 1;
+    if (all_levels != 0) {
+        result = _ui_tree_walk_subtree(data, g, n, ExpandWalk, 1);
+    } else {
+        result = _ui_tree_expand_one(data, g, n, 1);
+    }
+    _ui_tree_end_hold(data);
+    RedrawExpander(data, n);
+    return result;
+}
+
+int _ui_tree_collapse_node(TreeData* data, uiGraphNode* n) {
+    uiGraphTop* g = data->graph;
+    const DBHandle tree = data->component;
+    _ui_tree_begin_hold(data);
+    const int result = _ui_tree_walk_subtree(data, g, n, ExpandWalk, 0);
+    const char* cell_node = ExpText(tree, k_TreeCellSelNode);
+    if (cell_node[0] != '\0' && !Shown(_ui_graph_find_node(g, cell_node))) {
+        _ui_tree_set_cell_selected(data, "", "");
+    }
+    _ui_tree_end_hold(data);
+    RedrawExpander(data, n);
+    if (g->current != nullptr && !Shown(g->current) && g->current != n) {
+        _ui_graph_set_current_node(g, n, 1, 0);
+    }
+    return result;
+}
+
+void _ui_tree_end_hold(TreeData* data) {
+    uiGraphTop* g = data->graph;
+    _ui_graph_end_hold(g);
+    if (Held(g)) {
+        return;
+    }
+    if ((data->layout_flags & kTreeAlternateColours) != 0) {
+        _ui_tree_refresh_alternate_colours(data);
+    }
+    if ((data->layout_flags & kTreeAttrWindow) != 0) {
+        if ((data->layout_flags & kTreeRedrawAllRows) != 0) {
+            _ui_tree_redraw_all_rows(data);
+            while (data->redraw_queue != nullptr) {
+                tree_unqueue_row(data, data->redraw_queue);
+            }
+            if ((data->layout_flags & kTreeColumnLayout) == 0) {
+                tree_sysdep()->redraw_headers(data);
+            }
+            data->layout_flags &= ~kTreeRedrawAllRows;
+        } else {
+            while (data->redraw_queue != nullptr) {
+                uiTreeNode* t = data->redraw_queue;
+                tree_unqueue_row(data, t);
+                _ui_tree_redraw_row(data, t);
+            }
+        }
+    }
+    if ((data->layout_flags & kTreeColumnLayout) != 0) {
+        data->layout_flags &= ~kTreeColumnLayout;
+        _ui_tree_layout_attr_window(data, 1);
+    }
+}
+
+int _ui_tree_redraw_row(TreeData* data, uiTreeNode* t) {
+    if ((data->layout_flags & kTreeAttrWindow) == 0) {
+        return 0;
+    }
+    uiGraphTop* g = data->graph;
+    if (Held(g)) {
+        tree_queue_row(data, t);
+        return 0;
+    }
+    int drawn = 0;
+    uiGraphNode* n = t->node;
+    if (Shown(n) && n->y != -1 && n->y + n->height > g->y_offset && n->y < g->y_offset + g->window_height) {
+        tree_sysdep()->redraw_attr_row(data, t, 1);
+        drawn = 1;
+    }
+    t->flags &= ~kTreeNodeRedraw;
+    return drawn;
+}
+
+void _ui_tree_redraw_all_rows(TreeData* data) {
+    uiGraphTop* g = data->graph;
+    if (Held(g)) {
+        data->layout_flags |= kTreeRedrawAllRows;
+        return;
+    }
+    for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+        auto* t = static_cast<uiTreeNode*>(n->tree_node);
+        if (t == nullptr) {
+            continue;
+        }
+        if (Shown(n)) {
+            _ui_tree_redraw_row(data, t);
+        } else {
+            t->flags &= ~kTreeNodeRedraw;
+        }
+    }
+}
+
+int _ui_tree_refresh_alternate_colours(TreeData* data) {
+    const int colour = _ui_attr_retrieve_int(data->component, kAlternateColor);
+    if (colour == -1 || colour == 255) {
+        return 0;
+    }
+    if (Held(data->graph)) {
+        data->layout_flags |= kTreeAlternateColours;
+        return 0;
+    }
+    data->layout_flags &= ~kTreeAlternateColours;
+    data->graph->visible_nodes.clear();
+    _ui_krn_refresh_colors(data->component, 0);
+    return 0;
+}
+
+int _ui_tree_queue_rows_in_range(TreeData* data, int y0, int y1) {
+    uiGraphTop* g = data->graph;
+    if ((data->layout_flags & kTreeAttrWindow) != 0) {
+        for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+            if (!Shown(n) || (n->flags & kNodeHiddenRow) != 0 || n->y == -1) {
+                continue;
+            }
+            if (n->y + n->height > y0 && n->y < y1) {
+                tree_queue_row(data, tree_node_of(data, n));
+            }
+        }
+    }
+    _ui_tree_end_hold(data);
+    return 1;
+}
+
+int tree_get_viewable_nodes(DBHandle component, const char* first, const char* last,
+                            std::vector<std::string>* names) {
+    TreeData* data = tree_data_of(component);
+    if (data == nullptr || data->graph == nullptr || first == nullptr || last == nullptr) {
+        return -1;
+    }
+    uiGraphNode* a = _ui_graph_find_node(data->graph, first);
+    uiGraphNode* b = _ui_graph_find_node(data->graph, last);
+    if (!Shown(a) || !Shown(b)) {
+        return -1;
+    }
+    if (b->y < a->y) {
+        std::swap(a, b);
+    }
+    std::vector<std::string> found;
+    int count = 0;
+    for (uiGraphNode* n = a; n != nullptr; n = _ui_graph_next_node(n)) {
+        if (!Shown(n)) {
+            continue;
+        }
+        ++count;
+        found.emplace_back(n->name);
+        if (n == b) {
+            if (names != nullptr) {
+                *names = std::move(found);
+            }
+            return count;
+        }
+    }
+    return 0;
+}
+
+int _ui_tree_cell_component_entry(DBHandle component, DBHandle child, uiGraphNode** node, TreeColumn** column) {
+    TreeData* data = tree_data_of(component);
+    if (data == nullptr) {
+        return -1;
+    }
+    if (data->cell_components == nullptr) {
+        data->cell_components = new std::vector<TreeCellComponent>;
+    }
+    for (const TreeCellComponent& entry : *data->cell_components) {
+        if (entry.component == child) {
+            *node = entry.node;
+            *column = entry.column;
+            return 0;
+        }
+    }
+    data->cell_components->push_back({child, nullptr, nullptr});
+    _ui_attr_modify(child, k_X, UI_UNPLACED, 0);
+    _ui_attr_modify(child, k_Y, UI_UNPLACED, 0);
+    _ui_attr_modify(child, k_Width, -1, 0);
+    _ui_attr_modify(child, k_Height, -1, 0);
+    *node = nullptr;
+    *column = nullptr;
+    return 0;
+}
+
+uiGraphNode* _ui_tree_first_parent(uiGraphNode* n) {
+    uiGraphLink* l = _ui_graph_parent_link(n);
+    return l != nullptr ? l->parent : nullptr;
+}
+
+int _ui_tree_ancestors_expanded(uiGraphNode* n) {
+    for (uiGraphNode* p = _ui_tree_first_parent(n); p != nullptr; p = _ui_tree_first_parent(p)) {
+        if ((p->flags & kNodeExpanded) == 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int _ui_tree_is_ancestor(uiGraphNode* candidate, uiGraphNode* n) {
+    for (uiGraphNode* p = n; p != nullptr; p = _ui_tree_first_parent(p)) {
+        if (p == candidate) {
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,446 @@
+// A Tree's measurements, the sash between the tree pane and the attribute window, which scroll
+// bars show, the pane rectangles, the attribute window's horizontal range, the expander box, and the
+// row layout of the tree pane.
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/graphics/text/text.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/trees/graph_detail.h"
+#include "ui/trees/tree.h"
+#include "ui/trees/tree_native.h"
+#include "ui/trees/tree_slots.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace uiattr;
+
+DBHandle ComponentOf(const uiGraphTop* g) {
+    return DBHandle(uintptr_t(g->component));
+}
+
+int PanInt(DBHandle tree, int attribute) {
+    return _ui_attr_retrieve_int(tree, attribute);
+}
+
+DBHandle TreeFont(DBHandle tree) {
+    DBHandle font = DB_NULL_HANDLE;
+    if (_ui_attr_retrieve(tree, k_Font, &font) < 0) {
+        font = DB_NULL_HANDLE;
+    }
+    if (font == DB_NULL_HANDLE && _ui_fonts_ready() != 0) {
+        const UiSystemFontEntry* fonts = _ui_system_font_table();
+        if (fonts != nullptr && fonts[0].kind == UI_FONT_DEFAULT) {
+            font = fonts[0].font;
+        }
+    }
+    return font;
+}
+
+void MeasureWithFont(uiGraphTop* g, uiGraphNode*, const std::u16string& text, int* width, int* height) {
+    const DBHandle font = TreeFont(ComponentOf(g));
+    ui_text_size size{0, 0};
+    if (text.empty() || _ui_text_extent(text.c_str(), int32_t(text.size()), 0, font, &size) != 0) {
+        size.width = int(text.size()) * g->char_width;
+        size.height = g->line_height;
+    }
+    *width = size.width;
+    *height = std::max(size.height, g->line_height);
+}
+
+int Percent(int total, int percent) {
+    return int(std::lround(double(total) * percent / 100.0));
+}
+
+bool Placed(int sash) {
+    return sash != kSashUnplaced && sash != kSashFit;
+}
+
+} // namespace
+
+void _ui_tree_measure(uiGraphTop* g) {
+    const DBHandle tree = ComponentOf(g);
+    if (_ui_sysdep_class_level() != 0 && g->component != nullptr) {
+        const DBHandle font = TreeFont(tree);
+        if (font != DB_NULL_HANDLE) {
+            g->char_width = std::max(1, _ui_font_char_width(font));
+            g->line_height = std::max(1, _ui_font_char_height(font));
+            g->measure_text = MeasureWithFont;
+        }
+    }
+    int w = graph_scaled(2) + 2 * g->char_width;
+    if (g->max_image_width > 0) {
+        w += graph_scaled(4) + g->max_image_width;
+    }
+    g->min_node_width = std::max(w, graph_scaled(20));
+    int rh = std::max(g->max_image_height, g->line_height);
+    rh += rh & 1;
+    g->row_height = std::max(rh, graph_scaled(16));
+}
+
+int _ui_tree_has_visible_columns(TreeData* data) {
+    if ((data->layout_flags & kTreeAttrWindow) == 0) {
+        return 0;
+    }
+    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next) {
+        if ((c->flags & (kColumnVisible | kColumnDefault)) == kColumnVisible) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int _ui_tree_has_header(TreeData* data) {
+    const TreeColumn* d = _ui_tree_col_default(data);
+    if (d != nullptr && d->child_menu != nullptr && d->child_menu[0] != '\0') {
+        return 1;
+    }
+    if (_ui_tree_has_visible_columns(data) != 0) {
+        return 1;
+    }
+    return (PanInt(data->component, kListType) & 1) != 0 ? 1 : 0;
+}
+
+void _ui_tree_pane_rects(DBHandle component, const uiRect* size, uiRect* tree, uiRect* header, uiRect* attr,
+                         uiRect* attr_header, TreeData* data) {
+    *tree = *header = *attr = *attr_header = uiRect{0, 0, 0, 0};
+    const int width = size != nullptr ? size->width : PanInt(component, k_Width);
+    const int height = size != nullptr ? size->height : PanInt(component, k_Height);
+    if (width <= 0 || height <= 0 || data->graph == nullptr) {
+        return;
+    }
+    const uiGraphTop* g = data->graph;
+    const int left = PanInt(component, k_LeftDecorDim);
+    const int top = PanInt(component, k_TopDecorDim);
+    const int header_height = _ui_tree_has_header(data) != 0 ? g->header_height : 0;
+    tree->x = left + (data->v_scroll_side == 0 ? g->vbar_width : 0);
+    tree->y = top + header_height;
+    tree->width = std::max(0, g->window_width - g->vbar_width);
+    tree->height = std::max(0, g->window_height - g->hbar_height);
+    if (header_height > 0) {
+        *header = uiRect{left, top, data->tree_width, header_height};
+    }
+    if (_ui_tree_has_visible_columns(data) != 0) {
+        const int sash = data->sash_position;
+        const int right = PanInt(component, k_RightDecorDim);
+        *attr_header = uiRect{sash, top, std::max(0, width - sash - right), header_height};
+        *attr = uiRect{sash, top + header_height, std::max(0, data->pane_width - g->attr_vbar_width),
+                       std::max(0, g->window_height - g->attr_hbar_height)};
+    }
+}
+
+void _ui_tree_get_scrollbar_size(uiGraphTop* g, int* vbar, int* hbar, int* attr_vbar, int* attr_hbar) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr) {
+        *vbar = g->vbar_width;
+        *hbar = g->hbar_height;
+        *attr_vbar = g->attr_vbar_width;
+        *attr_hbar = g->attr_hbar_height;
+        return;
+    }
+    const DBHandle tree = data->component;
+    const int v = tree_scroll_bar_thickness(tree, kTreeVsb);
+    const int h = tree_scroll_bar_thickness(tree, kTreeHsb);
+    const bool columns = _ui_tree_has_visible_columns(data) != 0;
+    const int ah = columns ? tree_scroll_bar_thickness(tree, kTreeAttribHsb) : 0;
+    if (v < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to retrieve vscroll width", "_ui_tree_get_scrollbar_size");
+    }
+    if (h < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to retrieve hscroll height", "_ui_tree_get_scrollbar_size");
+    }
+    if (ah < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to retrieve aw_hscroll height", "_ui_tree_get_scrollbar_size");
+    }
+    int tv = 0, th = 0, av = 0, aa = 0;
+    if (columns) {
+        (data->v_scroll_side == 1 ? av : tv) = data->v_scroll_side == 2 ? 0 : std::max(0, v);
+        if (data->h_scroll_mode != 2) {
+            th = std::max(0, h);
+            aa = std::max(0, ah);
+        }
+    } else {
+        tv = data->v_scroll_side == 2 ? 0 : std::max(0, v);
+        th = data->h_scroll_mode == 2 ? 0 : std::max(0, h);
+    }
+    if (PanInt(tree, kScrollBarsWhenNeeded) != 0) {
+        const int height = g->window_height;
+        const int bar_h = th, bar_v = tv, bar_ah = aa, bar_av = av;
+        th = data->tree_width < g->extent_width ? bar_h : 0;
+        tv = height - th < g->extent_height ? bar_v : 0;
+        th = data->tree_width - tv < g->extent_width ? bar_h : 0;
+        if (columns) {
+            aa = (data->pane_width < data->columns_width || th > 0) ? bar_ah : 0;
+            av = height - aa < g->extent_height ? bar_av : 0;
+            aa = (data->pane_width - av < data->columns_width || th > 0) ? bar_ah : 0;
+            if (th > 0 || aa > 0) {
+                th = bar_h;
+                aa = bar_ah;
+            }
+        }
+    }
+    *vbar = tv;
+    *hbar = th;
+    *attr_vbar = av;
+    *attr_hbar = aa;
+}
+
+int _ui_tree_layout_sash(TreeData* data, int left, int width) {
+    uiGraphTop* g = data->graph;
+    const DBHandle tree = data->component;
+    const int decor = PanInt(tree, k_LeftDecorDim);
+    if (_ui_tree_has_visible_columns(data) == 0) {
+        data->sash_percent = 100;
+        data->sash_position = width - left;
+        data->tree_width = data->sash_position - decor;
+        data->pane_width = 0;
+        if (g != nullptr) {
+            g->window_width = data->tree_width;
+            _ui_graph_update_scrolling(g, 1);
+        }
+        return data->sash_position;
+    }
+    const int sash = data->sash_position;
+    const int previous_right = Placed(sash) ? sash + left + data->pane_width : 0;
+    const bool unchanged = Placed(sash) && previous_right == width;
+    const int span = width - left;
+    int low = Percent(span, 5);
+    int high = Percent(span, 95);
+    const int vbar = tree_scroll_bar_thickness(tree, kTreeVsb);
+    if (data->v_scroll_side == 0 || data->v_scroll_side == 2) {
+        low = std::max(low, std::max(0, vbar) + decor);
+    } else {
+        high = std::min(high, width - std::max(0, vbar) - left);
+    }
+    const int gravity = PanInt(tree, kGravity);
+    int position = 0;
+    if (gravity == 3 || gravity == 6 || gravity == 9) {
+        if (sash == kSashFit) {
+            position = width - (g != nullptr ? g->attr_vbar_width : 0) - data->columns_width - left;
+            data->sash_percent = std::max(data->sash_percent, span > 0 ? position * 100 / span : 0);
+        } else if (Placed(sash) && (unchanged || sash + (width - previous_right) >= low)) {
+            position = sash + (width - previous_right);
+        } else {
+            position = Percent(width, data->sash_percent);
+        }
+    } else if (gravity == 2 || gravity == 5 || gravity == 8) {
+        position = Percent(width, data->sash_percent);
+    } else {
+        if (sash == kSashFit) {
+            position = (g != nullptr ? g->vbar_width + g->extent_width : 0) + decor;
+            data->sash_percent = std::min(data->sash_percent, span > 0 ? position * 100 / span : 0);
+        } else if (Placed(sash)) {
+            position = sash;
+        } else {
+            position = Percent(width, data->sash_percent);
+        }
+    }
+    position = std::clamp(position, low, std::max(low, high));
+    data->sash_position = position;
+    data->tree_width = position - decor;
+    data->pane_width = width - position - left;
+    if (g != nullptr) {
+        g->window_width = data->tree_width;
+        _ui_graph_update_scrolling(g, 1);
+    }
+    return position;
+}
+
+int _ui_tree_layout_attr_window(TreeData* data, int recompute) {
+    uiGraphTop* g = data->graph;
+    if (data->attr_layout_running != 0 || g == nullptr) {
+        return 1;
+    }
+    ++data->attr_layout_running;
+    if (recompute != 0) {
+        _ui_graph_refresh_bar_sizes(g);
+    }
+    const int room = data->pane_width - g->attr_vbar_width;
+    const int before = data->h_offset;
+    if (data->columns_width > room) {
+        data->h_max = data->columns_width + g->attr_vbar_width - data->pane_width;
+        const int d = room - data->h_prev_width;
+        if (d > 0 && d < data->h_offset) {
+            data->h_offset -= d;
+        }
+        data->h_offset = std::clamp(data->h_offset, 0, std::max(0, data->h_max));
+    } else {
+        data->h_offset = data->h_max = 0;
+    }
+    if (data->h_offset != before) {
+        tree_sysdep()->scroll_attr_window(data, 11, before - data->h_offset);
+    }
+    tree_update_scroll_bar(g, kTreeAttribHsb);
+    tree_place_all_cell_components(g);
+    --data->attr_layout_running;
+    return 1;
+}
+
+void _ui_tree_expander_rect(uiGraphTop* g, uiGraphNode* n, int* x, int* y, int* width, int* height) {
+    if (n == nullptr) {
+        *x = *y = *width = *height = -1;
+        return;
+    }
+    const int box = graph_scaled(9); // the classic expander box
+    const uiGraphNode* p = _ui_tree_first_parent(n);
+    const int mid = n->y + n->height / 2 - g->y_offset;
+    *height = box + 1;
+    *width = box;
+    if (p != nullptr && p->x != -1) {
+        const int junction = p->x + graph_scaled(8) - g->x_offset;
+        *x = junction - box / 2;
+    } else {
+        *x = n->x - g->x_offset - graph_scaled(16);
+        *width = box + graph_scaled(2);
+    }
+    *y = mid - *height / 2;
+}
+
+int tree_place_node(TreeData* data, uiGraphNode* root, int x, int* y) {
+    // Display order with an explicit stack of (node, x): a deep tree must not exhaust the call stack.
+    uiGraphTop* g = data->graph;
+    struct Step {
+        uiGraphNode* node;
+        int x;
+    };
+    std::vector<Step> stack{{root, x}};
+    const bool touches_children = g->expander_at != nullptr;
+    int first_child_x = x;
+    while (!stack.empty()) {
+        const Step step = stack.back();
+        stack.pop_back();
+        uiGraphNode* n = step.node;
+        if ((n->flags & kNodeVisible) == 0) {
+            continue;
+        }
+        const bool hidden = (n->flags & kNodeHiddenRow) != 0;
+        if ((n->new_x != step.x || n->new_y != *y) && !hidden) {
+            graph_push_node_redraw(g, n);
+            for (uiGraphLink* l = n->ring.parent_next; l != &n->ring && l != nullptr;
+                 l = l->parent == n ? l->parent_next : l->child_next) {
+                graph_push_link_redraw(g, l);
+            }
+        }
+        n->new_x = step.x;
+        n->new_y = *y;
+        if (n->height < 0 || (n->flags & kNodeChanged) != 0 || n->measured_width <= 0) {
+            _ui_graph_measure_node(g, n, &n->measured_width, nullptr);
+            n->width = n->measured_width;
+            n->flags &= ~kNodeChanged;
+        }
+        int child_x = step.x;
+        if (hidden) {
+            child_x = step.x + (touches_children ? data->expander_width : 0);
+        } else {
+            const int indent = data->child_indent >= 0 ? data->child_indent : n->measured_width + graph_scaled(4);
+            *y += n->height;
+            child_x = step.x + indent + data->expander_width;
+        }
+        if (n == root) {
+            first_child_x = child_x;
+        }
+        if ((n->flags & kNodeExpanded) != 0 && n->child_count > 0) {
+            const size_t mark = stack.size();
+            for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
+                stack.push_back({c, child_x});
+            }
+            std::reverse(stack.begin() + long(mark), stack.end());
+        }
+    }
+    return first_child_x;
+}
+
+int _ui_tree_layout_rows(uiGraphTop* g) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr || data->root == nullptr) {
+        return 0;
+    }
+    int x = graph_scaled(3);
+    if (PanInt(data->component, kTreeColorStrip) != 0) {
+        x += graph_scaled(16);
+    }
+    int y = 0;
+    tree_place_node(data, data->root, x, &y);
+    return 0;
+}
+
+int _ui_tree_request_resize(DBHandle component) {
+    if (_ui_krn_is_realized(component) != 1) {
+        return 0;
+    }
+    return _ui_krn_child_resize(component, nullptr);
+}
+
+TreeColumn* tree_column_at_width(TreeData* data, int width) {
+    int sum = 0;
+    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next) {
+        if ((c->flags & (kColumnVisible | kColumnDefault)) != kColumnVisible) {
+            continue;
+        }
+        sum += c->width_pixels;
+        if (sum >= width) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+uiGraphNode* tree_first_visible_node(uiGraphTop* g) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr || data->root == nullptr) {
+        return nullptr;
+    }
+    // Level by level, the last shown child that starts above the view's top.
+    uiGraphNode* n = data->root;
+    for (;;) {
+        uiGraphNode* pick = nullptr;
+        for (uiGraphNode* c = _ui_graph_last_child(n); c != nullptr; c = _ui_graph_prev_sibling(c)) {
+            if ((c->flags & kNodeVisible) != 0 && c->y != -1 && c->y < g->y_offset) {
+                pick = c;
+                break;
+            }
+        }
+        if (pick == nullptr || (n->flags & kNodeExpanded) == 0) {
+            break;
+        }
+        n = pick;
+    }
+    if (n == data->root && (n->y == -1 || n->y >= g->y_offset) && (n->flags & kNodeHiddenRow) == 0) {
+        return n;
+    }
+    uiGraphNode* next = _ui_graph_next_node(n);
+    return next != nullptr ? next : n;
+}
+
+int tree_area_redraw(uiGraphTop* g, int x1, int y1, int x2, int y2) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr || data->root == nullptr) {
+        return 1;
+    }
+    for (uiGraphNode* n = data->root; n != nullptr; n = _ui_graph_next_node(n)) {
+        if ((n->flags & kNodeVisible) == 0 || n->y == -1) {
+            continue;
+        }
+        uiGraphLink* l = _ui_graph_parent_link(n);
+        if (n->y >= y2) {
+            if (l != nullptr && g->link_in_area(g, l, x1, y1, x2, y2) != 0) {
+                _ui_graph_draw_link(g, l);
+            }
+            return 0;
+        }
+        if (n->y + n->height > y1) {
+            if (l != nullptr) {
+                _ui_graph_draw_link(g, l);
+            }
+            _ui_graph_draw_node(g, n);
+        }
+    }
+    return 1;
+}

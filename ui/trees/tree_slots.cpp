@@ -1,0 +1,154 @@
+// The Tree's life-cycle slots that creation and layout need: instance set-up, realization, the
+// scroll bars made when it is managed, resizing, and destruction.
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/trees/tree.h"
+#include "ui/trees/tree_native.h"
+#include "ui/trees/tree_slots.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace uiattr;
+
+constexpr const char* kBarNames[3] = {".TreeHsb", ".TreeAttribHsb", ".TreeVsb"};
+
+int InitInstance(DBHandle, DBHandle tree, const char*) {
+    return _uiTreeCreate(tree) == 0 && tree_data_of(tree) != nullptr ? 0 : -1;
+}
+
+int CreateInstance(DBHandle tree) {
+    void* nursery = nullptr;
+    const DBHandle parent = db_parent_key(tree);
+    if (_ui_sysdep_class_level() != 0 && (_ui_krn_get_nursery(parent, tree, &nursery) == -1 || nursery == nullptr)) {
+        return -1;
+    }
+    return _uiTreeRealize(nursery, tree) != nullptr ? 0 : -1;
+}
+
+// The preferred size: Columns characters of tree area beside the columns, Rows rows high.
+void SetSizes(DBHandle tree, TreeData* data) {
+    uiGraphTop* g = data->graph;
+    if (g == nullptr) {
+        return;
+    }
+    auto larger = [&](int a, int b) { return std::max(_ui_attr_retrieve_int(tree, a), _ui_attr_retrieve_int(tree, b)); };
+    const int decor_w = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + _ui_attr_retrieve_int(tree, k_RightDecorDim);
+    const int decor_h = _ui_attr_retrieve_int(tree, k_TopDecorDim) + _ui_attr_retrieve_int(tree, k_BottomDecorDim);
+    const int bar = std::max(0, tree_scroll_bar_thickness(tree, kTreeVsb));
+    const int header = _ui_tree_has_header(data) != 0 ? g->row_height + graph_scaled(4) : 0;
+    const int columns = larger(kColumns, kMinColumns) * g->char_width + data->columns_width;
+    const int width = std::max(100, columns + bar + decor_w);
+    const int height = larger(kRows, kMinRows) * g->row_height + bar + header + decor_h;
+    const int min_width = std::max(100, _ui_attr_retrieve_int(tree, kMinColumns) * g->char_width + bar + decor_w);
+    const int min_height = _ui_attr_retrieve_int(tree, kMinRows) * g->row_height + bar + header + decor_h;
+    _ui_krn_set_size(tree, width, height);
+    _ui_krn_set_min_size(tree, min_width, min_height);
+}
+
+int Manage(DBHandle tree) {
+    if (tree_scroll_bar(tree, kTreeVsb) == DB_NULL_HANDLE) {
+        tree_create_scroll_bars(tree);
+    }
+    if (TreeData* data = tree_data_of(tree); data != nullptr) {
+        SetSizes(tree, data);
+    }
+    const ui_inst_methods& up = tree_inherited_methods();
+    const int result = up.manage != nullptr ? up.manage(tree) : 0;
+    // The hold taken at creation ends once the Tree is managed and laid out.
+    if (TreeData* data = tree_data_of(tree); data != nullptr && data->creation_hold != 0 && data->graph != nullptr) {
+        data->creation_hold = 0;
+        _ui_tree_end_hold(data);
+    }
+    return result;
+}
+
+int Resize(DBHandle tree, int x, int y, int width, int height) {
+    // The Tree places its own views: the main view takes the rectangle, the panes follow the sash.
+    _ui_attr_modify(tree, k_X, x, 0);
+    _ui_attr_modify(tree, k_Y, y, 0);
+    _ui_attr_modify(tree, k_Width, width, 0);
+    _ui_attr_modify(tree, k_Height, height, 0);
+    tree_relayout(tree, 1);
+    return 0;
+}
+
+int Destroy(DBHandle tree, intptr_t word) {
+    _uiTreeDestroy(tree);
+    const ui_inst_methods& up = tree_inherited_methods();
+    return up.destroy != nullptr ? up.destroy(tree, word) : 0;
+}
+
+// The callback data carries the Tree and the bar's index.
+int BarCallback(void* data, void*) {
+    const auto word = uintptr_t(data);
+    return tree_scrollbar_cb(DBHandle(uint32_t(word >> 8)), int(word & 0xFF));
+}
+
+} // namespace
+
+void tree_fill_slots(ui_creation_methods* creation, ui_inst_methods* methods) {
+    creation->init_instance = InitInstance;
+    creation->create_instance = CreateInstance;
+    methods->manage = Manage;
+    methods->resize = Resize;
+    methods->destroy = Destroy;
+}
+
+int tree_create_scroll_bars(DBHandle tree) {
+    for (int bar = 0; bar < 3; ++bar) {
+        const intptr_t pairs[] = {kOrientation, bar == kTreeVsb ? 1 : 0, 0};
+        const DBHandle sub = _ui_krn_create_sub_component(tree, kBarNames[bar], UI_CLASS_SCROLL_BAR, -1, bar, pairs);
+        if (sub == DB_NULL_HANDLE) {
+            return -1;
+        }
+        _ui_krn_set_action(sub, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarCallback),
+                          reinterpret_cast<void*>((uintptr_t(tree) << 8) | uintptr_t(bar)), nullptr);
+    }
+    return 0;
+}
+
+DBHandle tree_scroll_bar(DBHandle tree, int bar) {
+    return _ui_krn_get_sub_component(tree, bar);
+}
+
+int tree_scroll_bar_thickness(DBHandle tree, int bar) {
+    const DBHandle sub = tree_scroll_bar(tree, bar);
+    if (sub == DB_NULL_HANDLE) {
+        return 0;
+    }
+    ui_krn_size size{0, 0}, second{0, 0};
+    if (_ui_krn_get_size(sub, &size, &second) != 0) {
+        return -1;
+    }
+    return bar == kTreeVsb ? size.width : size.height;
+}
+
+int tree_relayout(DBHandle tree, int recompute) {
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr || data->graph == nullptr) {
+        return 0;
+    }
+    uiGraphTop* g = data->graph;
+    const int width = _ui_attr_retrieve_int(tree, k_Width);
+    const int height = _ui_attr_retrieve_int(tree, k_Height);
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    const int left = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + _ui_attr_retrieve_int(tree, k_RightDecorDim);
+    const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim) + _ui_attr_retrieve_int(tree, k_BottomDecorDim);
+    g->header_height = _ui_tree_has_header(data) != 0 ? g->row_height + graph_scaled(4) : 0;
+    g->window_height = std::max(0, height - top - g->header_height);
+    _ui_tree_layout_sash(data, left, width);
+    _ui_tree_layout_attr_window(data, recompute);
+    tree_apply_geometry(g);
+    return 1;
+}

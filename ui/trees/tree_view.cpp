@@ -1,0 +1,398 @@
+// The native level of the Tree: its window record, the main view with the node area, the attribute
+// window and their header views, the rows of operations both tables hold at level 4, and the pane
+// geometry and scroll bars the graph asks the Tree to place.
+#include "ui/graphics/draw/gc.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/native/paint.h"
+#include "ui/native/routing.h"
+#include "ui/native/views.h"
+#include "ui/trees/tree.h"
+#include "ui/trees/tree_draw.h"
+#include "ui/trees/tree_native.h"
+#include "ui/trees/tree_slots.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace uiattr;
+
+enum PaneKind { kMain = 0, kNodes = 1, kAttr = 2, kNodeHeader = 3, kAttrHeader = 4 };
+
+struct PaneView : uiView {
+    TreeWindow* record;
+    int kind;
+};
+
+TreeWindow* RecordOf(DBHandle tree) {
+    void** parts = nullptr;
+    if (_ui_attr_retrieve(tree, k_ClassParts, &parts) < 0 || parts == nullptr || parts[0] == nullptr) {
+        return nullptr;
+    }
+    return static_cast<PaneView*>(parts[0])->record;
+}
+
+TreeWindow* RecordOfGraph(uiGraphTop* g) {
+    return RecordOf(DBHandle(uintptr_t(g->component)));
+}
+
+void PaintPane(uiView* base, uiGC* gc) {
+    auto* view = static_cast<PaneView*>(base);
+    TreeWindow* w = view->record;
+    if (w == nullptr || w->data == nullptr) {
+        return;
+    }
+    const uiRect area{0, 0, view->width, view->height};
+    switch (view->kind) {
+    case kMain:
+        tree_draw_frame(w, gc, &area);
+        break;
+    case kNodes:
+    case kAttr:
+        tree_repaint_area(w, view->kind == kAttr ? 1 : 0, gc, &area);
+        break;
+    default:
+        tree_paint_header_window(w, view->kind == kAttrHeader ? 1 : 0, gc, &area);
+        break;
+    }
+}
+
+PaneView* NewPane(TreeWindow* w, uiView* parent, int kind) {
+    uiViewClass view_class;
+    view_class.draw = PaintPane;
+    auto* view = static_cast<PaneView*>(_ui_view_create(sizeof(PaneView), &view_class));
+    if (view == nullptr) {
+        return nullptr;
+    }
+    view->record = w;
+    view->kind = kind;
+    view->component = w->component;
+    _ui_view_reparent(parent, view, 0, nullptr);
+    _ui_view_show(view, 0);
+    return view;
+}
+
+void Invalidate(uiView* view, const uiRect* rect) {
+    if (view != nullptr) {
+        _ui_view_invalidate(view, rect);
+    }
+}
+
+int GraphDestroy(void* component) {
+    const DBHandle tree = DBHandle(uintptr_t(component));
+    void** parts = nullptr;
+    if (_ui_attr_retrieve(tree, k_ClassParts, &parts) < 0 || parts == nullptr) {
+        return -1;
+    }
+    TreeWindow* w = static_cast<PaneView*>(parts[0])->record;
+    for (uiView** v : {&w->attr_header, &w->attr, &w->node_header, &w->nodes, &w->main}) {
+        if (*v != nullptr) {
+            if (_ui_view_get_grab() == *v) {
+                _ui_view_set_grab(*v, 0);
+            }
+            _ui_view_destroy(v);
+        }
+    }
+    delete w;
+    delete[] parts;
+    _ui_attr_modify(tree, k_ClassParts, 0, 0);
+    return 1;
+}
+
+int GraphCreate(void* parent, void* component, void** window) {
+    const DBHandle tree = DBHandle(uintptr_t(component));
+    auto* w = new TreeWindow;
+    w->component = tree;
+    w->data = tree_data_of(tree);
+    w->graph = w->data != nullptr ? w->data->graph : nullptr;
+    tree_get_colors(tree, w);
+    auto* main = NewPane(w, static_cast<uiView*>(parent), kMain);
+    if (main == nullptr) {
+        delete w;
+        return -1;
+    }
+    w->main = main;
+    w->nodes = NewPane(w, main, kNodes);
+    w->node_header = NewPane(w, main, kNodeHeader);
+    void** parts = new void*[3]{main, main, nullptr};
+    _ui_attr_modify(tree, k_ClassParts, intptr_t(parts), 0);
+    _ui_attr_modify(tree, k_DependentData, intptr_t(w->nodes), 0);
+    _ui_view_set_mouse_transparent(main, _ui_attr_retrieve_int(tree, kMouseInput) == 0);
+    *window = main;
+    return 0;
+}
+
+int DrawLink(uiGraphTop* g, uiGraphLink* l, const uiGraphPoint* points, int count) {
+    TreeWindow* w = RecordOfGraph(g);
+    if (w == nullptr || w->painting[0] == nullptr) {
+        return 1;
+    }
+    return _ui_tree_draw_link_points(l, w->painting[0], points, count) >= 0 ? 1 : 0;
+}
+
+int DrawNode(uiGraphTop* g, uiGraphNode* n) {
+    TreeWindow* w = RecordOfGraph(g);
+    if (w == nullptr || w->painting[0] == nullptr) {
+        return 1;
+    }
+    TreeDrawContext context{w, 0};
+    return _ui_tree_draw_node(&context, w->painting[0], 1, n) >= 0 ? 1 : 0;
+}
+
+int EraseLink(uiGraphTop* g, uiGraphLink*, const uiGraphPoint* points, int count) {
+    TreeWindow* w = RecordOfGraph(g);
+    if (w == nullptr) {
+        return 1;
+    }
+    for (int i = 0; i + 1 < count; ++i) {
+        const int x = std::min(points[i].x, points[i + 1].x);
+        const int y = std::min(points[i].y, points[i + 1].y);
+        const uiRect r{x, y, std::abs(points[i].x - points[i + 1].x) + 1, std::abs(points[i].y - points[i + 1].y) + 1};
+        Invalidate(w->nodes, &r);
+    }
+    return 1;
+}
+
+int EraseNode(uiGraphTop* g, uiGraphNode* n) {
+    TreeWindow* w = RecordOfGraph(g);
+    if (w == nullptr) {
+        return 1;
+    }
+    // The whole row: the lines, the strip and the cells beside the item all follow the node.
+    const uiRect r{0, n->y - g->y_offset, std::max(0, g->window_width), n->height};
+    Invalidate(w->nodes, &r);
+    if (w->data != nullptr && _ui_tree_has_visible_columns(w->data) != 0) {
+        const uiRect a{0, n->y - g->y_offset, std::max(0, w->data->pane_width), n->height};
+        Invalidate(w->attr, &a);
+    }
+    return 1;
+}
+
+int Scroll(uiGraphTop* g, int kind, int) {
+    TreeWindow* w = RecordOfGraph(g);
+    if (w != nullptr && (kind == 8 || kind == 9)) {
+        Invalidate(w->nodes, nullptr);
+    }
+    return 1;
+}
+
+constexpr UiGraphSysdepOps kGraphOps = {GraphDestroy, DrawLink, DrawNode, EraseLink, EraseNode, Scroll, GraphCreate};
+
+int CreateAttr(DBHandle tree, void*, TreeData* data) {
+    TreeWindow* w = RecordOf(tree);
+    if (w == nullptr) {
+        return -1;
+    }
+    w->data = data;
+    w->attr = NewPane(w, w->main, kAttr);
+    w->attr_header = NewPane(w, w->main, kAttrHeader);
+    void** parts = nullptr;
+    _ui_attr_retrieve(tree, k_ClassParts, &parts);
+    parts[2] = w->attr;
+    return w->attr != nullptr ? 0 : -1;
+}
+
+int DrawAttrRow(void* record, uiTreeNode* row) {
+    auto* w = static_cast<TreeWindow*>(record);
+    if (w->painting[1] == nullptr) {
+        return 1;
+    }
+    TreeDrawContext context{w, 1};
+    return _ui_tree_draw_attr_row(&context, w->painting[1], 1, row);
+}
+
+int RedrawAttrRow(TreeData* data, uiTreeNode* row, int) {
+    TreeWindow* w = RecordOf(data->component);
+    if (w == nullptr || row->node == nullptr) {
+        return 1;
+    }
+    const uiGraphTop* g = data->graph;
+    const uiRect r{0, row->node->y - g->y_offset, data->pane_width, row->node->height};
+    Invalidate(w->attr, &r);
+    return 1;
+}
+
+int ScrollAttr(TreeData* data, int kind, int) {
+    TreeWindow* w = RecordOf(data->component);
+    if (w != nullptr) {
+        Invalidate(w->attr, nullptr);
+        if (kind == 11) {
+            Invalidate(w->attr_header, nullptr);
+            Invalidate(w->node_header, nullptr);
+        }
+    }
+    return 1;
+}
+
+int Relayout(TreeData* data) {
+    return tree_relayout(data->component, 1);
+}
+
+int SetFocus(TreeData* data, int to_attr) {
+    TreeWindow* w = RecordOf(data->component);
+    if (w == nullptr) {
+        return 0;
+    }
+    const bool attr = to_attr != 0 && _ui_tree_has_visible_columns(data) != 0;
+    _ui_view_set_focus_view(attr ? w->attr : w->nodes);
+    _ui_attr_modify(data->component, k_TreeAttributeFocus, attr ? 1 : 0, 0);
+    return 0;
+}
+
+int RefreshColours(DBHandle tree, int flags) {
+    if (TreeWindow* w = RecordOf(tree); w != nullptr && (flags & 1) != 0) {
+        tree_get_colors(tree, w);
+    }
+    return 0;
+}
+
+int RedrawHeaders(TreeData* data) {
+    if (TreeWindow* w = RecordOf(data->component); w != nullptr) {
+        Invalidate(w->node_header, nullptr);
+        Invalidate(w->attr_header, nullptr);
+    }
+    return 0;
+}
+
+void Place(uiView* view, const uiRect& r, bool show) {
+    if (view == nullptr) {
+        return;
+    }
+    _ui_view_set_geometry(view, &r, 1, 1);
+    _ui_view_show(view, show && r.width > 0 && r.height > 0 ? 0 : 1);
+}
+
+int ApplyGeometry(DBHandle tree, int, const uiRect* rects, TreeData* data) {
+    TreeWindow* w = RecordOf(tree);
+    if (w == nullptr) {
+        return 0;
+    }
+    if (w->data == nullptr) {
+        w->data = data;
+    }
+    const bool header = _ui_tree_has_header(data) != 0;
+    const bool columns = _ui_tree_has_visible_columns(data) != 0;
+    const uiRect all{_ui_attr_retrieve_int(tree, k_X), _ui_attr_retrieve_int(tree, k_Y),
+                     _ui_attr_retrieve_int(tree, k_Width), _ui_attr_retrieve_int(tree, k_Height)};
+    if (all.width > 0 && all.height > 0 && all.x != UI_UNPLACED) {
+        _ui_view_set_geometry(w->main, &all, 1, 1);
+    }
+    Place(w->nodes, rects[0], true);
+    Place(w->node_header, rects[1], header);
+    Place(w->attr, rects[2], columns);
+    Place(w->attr_header, rects[3], header && columns);
+    _ui_view_show(w->main, _ui_attr_retrieve_int(tree, kVisible) == 0 ? 1 : 0);
+    return 0;
+}
+
+int Modify(DBHandle tree, int attribute) {
+    TreeWindow* w = RecordOf(tree);
+    if (w == nullptr) {
+        return 0;
+    }
+    if (attribute == kVisible) {
+        _ui_view_show(w->main, _ui_attr_retrieve_int(tree, kVisible) == 0 ? 1 : 0);
+    } else if (attribute == kMouseInput) {
+        _ui_view_set_mouse_transparent(w->main, _ui_attr_retrieve_int(tree, kMouseInput) == 0);
+    } else {
+        Invalidate(w->main, nullptr);
+    }
+    return 0;
+}
+
+int PaintPaneOp(void* view, uiGC* gc, const uiRect* rect, int attr) {
+    auto* pane = static_cast<PaneView*>(view);
+    tree_repaint_area(pane->record, attr, gc, rect);
+    return 0;
+}
+
+constexpr UiTreeSysdepOps kTreeOps = {CreateAttr,  DrawAttrRow, RedrawAttrRow,  ScrollAttr,   Relayout, SetFocus,
+                                      RefreshColours, RedrawHeaders, ApplyGeometry, Modify, PaintPaneOp};
+
+} // namespace
+
+const UiTreeSysdepOps* tree_native_ops() {
+    return &kTreeOps;
+}
+
+const UiGraphSysdepOps* tree_graph_native_ops() {
+    return &kGraphOps;
+}
+
+int tree_apply_geometry(uiGraphTop* g) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr) {
+        return 1;
+    }
+    uiRect rects[4];
+    _ui_tree_pane_rects(data->component, nullptr, &rects[0], &rects[1], &rects[2], &rects[3], data);
+    return tree_sysdep()->apply_geometry(data->component, 0, rects, data);
+}
+
+void tree_place_scroll_bar(uiGraphTop* g, int bar) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr) {
+        return;
+    }
+    const DBHandle tree = data->component;
+    const DBHandle sub = tree_scroll_bar(tree, bar);
+    if (sub == DB_NULL_HANDLE) {
+        return;
+    }
+    const int left = _ui_attr_retrieve_int(tree, k_LeftDecorDim);
+    const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim) + g->header_height;
+    int x = -32768, y = -32768, w = 1, h = 1;
+    if (bar == kTreeHsb && g->hbar_height > 0) {
+        x = left;
+        y = top + g->window_height - g->hbar_height;
+        w = std::max(1, data->tree_width - g->vbar_width);
+        h = g->hbar_height;
+    } else if (bar == kTreeAttribHsb && g->attr_hbar_height > 0) {
+        x = data->sash_position;
+        y = top + g->window_height - g->attr_hbar_height;
+        w = std::max(1, data->pane_width - g->attr_vbar_width);
+        h = g->attr_hbar_height;
+    } else if (bar == kTreeVsb && (g->vbar_width > 0 || g->attr_vbar_width > 0)) {
+        const bool attr = g->attr_vbar_width > 0;
+        w = attr ? g->attr_vbar_width : g->vbar_width;
+        x = attr ? data->sash_position + data->pane_width - w : (data->v_scroll_side == 0 ? left : left + data->tree_width - w);
+        y = top;
+        h = std::max(1, g->window_height - std::max(g->hbar_height, g->attr_hbar_height));
+    }
+    _ui_attr_modify(sub, k_X, x, 0);
+    _ui_attr_modify(sub, k_Y, y, 0);
+    _ui_krn_resize(sub, x, y, w, h);
+}
+
+void tree_update_scroll_bar(uiGraphTop* g, int bar) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr) {
+        return;
+    }
+    const DBHandle sub = tree_scroll_bar(data->component, bar);
+    if (sub == DB_NULL_HANDLE || data->scrollbar_cb_running != 0) {
+        return;
+    }
+    int value = 0, max = 0, page = 1;
+    if (bar == kTreeHsb) {
+        value = g->x_offset;
+        max = g->max_x_offset;
+        page = std::max(1, g->visible_width);
+    } else if (bar == kTreeAttribHsb) {
+        value = data->h_offset;
+        max = data->h_max;
+        page = std::max(1, data->pane_width);
+    } else {
+        // The vertical bar counts from the bottom: 0 shows the end of the graph.
+        value = g->max_y_offset - g->y_offset;
+        max = g->max_y_offset;
+        page = std::max(1, g->visible_height);
+    }
+    _ui_attr_modify(sub, kMinInteger, 0, 0);
+    _ui_attr_modify(sub, kMaxInteger, max + page, 0);
+    _ui_attr_modify(sub, kPageIntervals, page, 0);
+    _ui_attr_modify(sub, kInteger, value, 0);
+}
