@@ -27,7 +27,8 @@ inline int DialogTable(DBHandle key, ui_inst_methods* i) {
 }
 
 // The set-up of the key's class from its folder, 0 for a class that has none yet.
-// These tests use push buttons and labels as plain components: their tables, not their methods.
+// These tests use push buttons, labels and menu panes as plain components: their tables, not their
+// methods (a real pane measures its items with sub-components of classes these tests do not set up).
 inline int TableOnly(ui_get_methods_fn setup, DBHandle key, const ui_class_methods* c, const ui_creation_methods* m,
                      const ui_inst_methods* i) {
     ui_class_methods classes = *c;
@@ -47,7 +48,7 @@ inline int ClassTable(DBHandle key, ui_class_methods* c, ui_creation_methods* m,
     case UI_CLASS_PHOLDER:
         return _ui_pholder_get_methods(key, c, m, i);
     case UI_CLASS_MENU_PANE:
-        return _ui_menu_get_methods(key, c, m, i);
+        return TableOnly(_ui_menu_get_methods, key, c, m, i);
     case UI_CLASS_PUSH_BUTTON:
         return TableOnly(_ui_pushbtn_get_methods, key, c, m, i);
     case UI_CLASS_CASCADE_BUTTON:
