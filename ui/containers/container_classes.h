@@ -21,3 +21,5 @@ int _ui_dock_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                          ui_creation_methods* creation_methods, ui_inst_methods* methods);
 int _ui_sash_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                          ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_tab_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                        ui_creation_methods* creation_methods, ui_inst_methods* methods);
