@@ -84,7 +84,6 @@ int Step(int32_t progress, void* data) {
 
 void AnimateResize(DBHandle tab, const ui_krn_size& size, const ui_krn_size& minimum) {
     auto record = std::make_unique<uiTabAnimation>();
-    PlacePages(tab, {0, 0, size.width, size.height});
     record->from_width = Int(tab, uiattr::k_Width);
     record->from_height = Int(tab, uiattr::k_Height);
     record->from_min_width = Int(tab, uiattr::k_MinWidth);
@@ -96,6 +95,8 @@ void AnimateResize(DBHandle tab, const ui_krn_size& size, const ui_krn_size& min
     const bool shrinks = size.width < record->from_width || size.height < record->from_height;
     uiTabAnimation* kept = record.get();
     animations[tab] = std::move(record);
+    // The new page gets its final layout at once; the Tab follows it step by step.
+    PlacePages(tab, {0, 0, size.width, size.height});
     if (shrinks) {
         Redraw(tab);
     }
@@ -358,7 +359,8 @@ int TabResize(DBHandle tab, int x, int y, int width, int height) {
 }
 
 int TabChildResized(DBHandle tab, DBHandle child) {
-    if (Int(tab, uiattr::k_Redraw) == 0) {
+    // While the Tab grows or shrinks towards its new size, its pages were placed for that size.
+    if (Int(tab, uiattr::k_Redraw) == 0 || Animating(tab)) {
         return 0;
     }
     const int32_t width = Int(tab, uiattr::k_Width);
