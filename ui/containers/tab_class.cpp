@@ -206,7 +206,7 @@ void SetMnemonics(DBHandle tab, bool add) {
     for (const std::u16string& label : WStrs(tab, uiattr::kLabels)) {
         if (const char16_t letter = MnemonicOf(label); letter != 0) {
             if (add) {
-                _ui_krn_set_mnemonic(tab, letter);
+                _ui_krn_add_mnemonic(tab, letter);
             } else {
                 _ui_krn_remove_mnemonic(tab, letter);
             }

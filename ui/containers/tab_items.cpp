@@ -683,7 +683,7 @@ int AddComponent(DBHandle tab, ui_krn_args* list) {
     }
     if (decorated) {
         if (const char16_t letter = MnemonicOf(label); letter != 0) {
-            _ui_krn_set_mnemonic(tab, letter);
+            _ui_krn_add_mnemonic(tab, letter);
         }
     }
     if (_ui_krn_is_private_class(child) == 0) {
