@@ -7,6 +7,8 @@
 #include "ui/kernel/action_list.h"
 
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/events/trail/format.h"
+#include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/base/images.h"
@@ -920,11 +922,30 @@ int Resize(DBHandle tab, int x, int y, int width, int height) {
     return TabResize(tab, x, y, width, height);
 }
 
+// A selection is written and read as the selected names, through the class's attribute list.
 int WriteTrailData(DBHandle tab, void* data) {
-    return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(tab, data) : 0;
+    if (int(intptr_t(data)) == kTrailSelect) {
+        return _ui_trail_write_attr_value(tab, uiattr::k_SelectedNames, 1, 1) == 0 ? 0 : -1;
+    }
+    return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(tab, data) : -1;
 }
 
 int ReadTrailData(DBHandle tab, intptr_t word1, intptr_t word2) {
+    if (int(word1) == kTrailSelect) {
+        // The selection goes through the Tab's own modify, so that the page follows as it followed
+        // the user.
+        ui_trail_value value;
+        const char16_t* data = reinterpret_cast<const char16_t*>(word2);
+        if (data == nullptr ||
+            _ui_trail_read_value_by_type(&value, &data, _ui_attr_data_type(uiattr::k_SelectedNames)) < 0) {
+            return -1;
+        }
+        std::vector<const char*> names;
+        for (const std::string& name : value.texts) {
+            names.push_back(name.c_str());
+        }
+        return TabModify(tab, uiattr::k_SelectedNames, intptr_t(names.data()), int(names.size()));
+    }
     return super_methods.read_trail_data != nullptr ? super_methods.read_trail_data(tab, word1, word2) : 0;
 }
 
@@ -1167,8 +1188,6 @@ int _ui_tab_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_
     static const int32_t kTrailActions[] = {UI_SELECT_ACTION, UI_RBUTTON_ARM_ACTION, UI_FOCUSIN_ACTION,
                                             UI_FOCUSOUT_ACTION};
     _ui_krn_set_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions)));
-    // A trail records a selection by the selected name and plays it back through the Tab's modify.
-    _ui_trail_register_class_action_attr(UI_CLASS_TAB, kTrailSelect, uiattr::k_SelectedNames);
     super_methods = *methods;
     super_creation = *creation;
     // The resource check runs once the instance holds its resource's values (its set-up).

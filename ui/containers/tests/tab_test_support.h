@@ -1,5 +1,5 @@
 // What the Tab tests share: a dialog whose grid holds one Tab of three Layout pages ("one", "two",
-// "three"), each holding labelled test-class children, and readers of the Tab's arrays.
+// "three"), each holding labels, and readers of the Tab's arrays.
 #pragma once
 
 #include "ui/containers/detail/tab.h"
@@ -16,8 +16,9 @@ namespace tab_test {
 
 inline void Start() {
     ui_testing::StartOptions options;
-    options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain},
-                            {UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
+    // The pages hold real labels: they draw in their page's view and so hide with it, where the
+    // test class's own windows would stay. The strip's scroll bar is the test class's.
+    options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
     options.keyboard = true;
     ASSERT_TRUE(ui_testing::start(options));
 }
@@ -43,7 +44,7 @@ inline std::string TabDialog(const std::string& name, const std::string& tab_res
     for (size_t at = labels.find('"'); at != std::string::npos; at = labels.find('"', labels.find('"', at + 1) + 1)) {
         page_labels.push_back(labels.substr(at, labels.find('"', at + 1) - at + 1));
     }
-    // Page k holds k + 1 labels of 40 x 20 in one column.
+    // Page k holds k + 1 labels in one column.
     const char* pages[] = {"one", "two", "three"};
     for (int k = 0; k < 3; ++k) {
         const std::string p = pages[k];
@@ -56,7 +57,7 @@ inline std::string TabDialog(const std::string& name, const std::string& tab_res
             components += " (Label " + child + ")";
             rows += " 1";
             cells += " " + child;
-            labels_of += " (" + child + ".Label \"" + p + " " + char('a' + i) + "\")";
+            labels_of += " (" + child + ".Label \"Label " + char('a' + i) + " of page " + p + "\")";
         }
         const std::string page_label = k < int(page_labels.size()) ? " (.Label " + page_labels[k] + ")" : "";
         text += "(Layout " + p + " (Components" + components + ") (Resources (.Layout (Grid (Rows" + rows +
