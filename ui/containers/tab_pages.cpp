@@ -117,6 +117,15 @@ void PagesSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum) {
     ui_krn_size largest{0, 0};
     ui_krn_size least{0, 0};
     for (DBHandle child = db_first_subkey(tab); child != DB_NULL_HANDLE; child = db_next_subkey(tab, child)) {
+        // A page that was never shown has not been measured yet.
+        if (Int(child, uiattr::k_Width) < 0 || Int(child, uiattr::k_Height) < 0) {
+            ui_krn_size natural{};
+            ui_krn_size smallest{};
+            if (_ui_krn_get_size(child, &natural, &smallest) == 0) {
+                _ui_krn_set_size(child, natural.width, natural.height);
+                _ui_krn_set_min_size(child, smallest.width, smallest.height);
+            }
+        }
         largest.width = std::max(largest.width, Int(child, uiattr::k_Width));
         largest.height = std::max(largest.height, Int(child, uiattr::k_Height));
         least.width = std::max(least.width, Int(child, uiattr::k_MinWidth));
