@@ -2,6 +2,7 @@
 // change, the side effects that follow, its life cycle and its operation dispatcher.
 #include "ui/containers/container_classes.h"
 #include "ui/containers/detail/tab.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/detail/class_setup.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -979,6 +980,29 @@ std::string NameAt(DBHandle tab, int index) {
     return index >= 0 && index < int(names.size()) ? names[index] : std::string();
 }
 
+// A drag over the strip: the item under the point, where in its button, and the first time in a drag
+// over a selectable button that is not the selected one, its page opens.
+int DragOver(DBHandle tab, int x, int y, int32_t* accepted) {
+    const int item = ItemAtPoint(tab, x, y);
+    Set(tab, uiattr::k_LastEnteredItemId, item);
+    Set(tab, uiattr::k_DropItemIndex, item);
+    std::vector<int32_t> at{0, 0};
+    if (item >= 0) {
+        const ui_krn_rect r = ItemRect(tab, item);
+        at[0] = r.width < 1 ? 0 : int32_t(int64_t(x - r.x) * 1000 / r.width);
+        at[1] = r.height < 1 ? 0 : int32_t(int64_t(y - r.y) * 1000 / r.height);
+    }
+    PutInts(tab, uiattr::k_CursorPos, at);
+    if (Int(tab, uiattr::k_Changed) == 0 && item >= 0 && ItemSelectable(tab, item, true) && item != Selected(tab)) {
+        Set(tab, uiattr::k_Changed, 1);
+        SelectPage(tab, item, false, false, true);
+    }
+    if (accepted != nullptr) {
+        *accepted = item >= 0 ? 1 : 0;
+    }
+    return 0;
+}
+
 int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
     switch (operation) {
     case 2053:
@@ -1121,6 +1145,68 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
         }
         return 0;
     }
+    case 2122:
+    case 2123: {
+        const int x = arguments->next_int();
+        const int y = arguments->next_int();
+        auto* accepted = static_cast<int32_t*>(arguments->next_pointer());
+        return DragOver(tab, x, y, accepted);
+    }
+    case 2075: {
+        auto* point = static_cast<ui_krn_point*>(arguments->next_pointer());
+        if (point == nullptr) {
+            return -1;
+        }
+        *point = {0, 0};
+        const std::vector<int32_t> at = Ints(tab, uiattr::k_CursorPos);
+        const int item = Int(tab, uiattr::k_DropItemIndex);
+        if (at.size() == 2 && item >= 0 && item < int(Strs(tab, uiattr::kNames).size())) {
+            const ui_krn_rect r = ItemRect(tab, item);
+            *point = {int32_t(int64_t(at[0]) * r.width / 1000), int32_t(int64_t(at[1]) * r.height / 1000)};
+        }
+        return 0;
+    }
+    case 2148: {
+        const char* name = static_cast<const char*>(arguments->next_pointer());
+        auto* rect = static_cast<ui_krn_rect*>(arguments->next_pointer());
+        _ui_msg_error(UI_MSG_APPLICATION, "Tab UI_get_item_rect_Op is obsolete - use UI_item_inquire_Op");
+        const int item = name != nullptr ? IndexOf(Strs(tab, uiattr::kNames), name) : -1;
+        if (!Managed(tab) || item < 0 || rect == nullptr) {
+            return -1;
+        }
+        *rect = ItemRect(tab, item);
+        return 0;
+    }
+    case 2309: {
+        auto* point = static_cast<const ui_krn_point*>(arguments->next_pointer());
+        auto* rect = static_cast<ui_krn_rect*>(arguments->next_pointer());
+        auto* label = static_cast<char16_t**>(arguments->next_pointer());
+        auto* help = static_cast<char16_t**>(arguments->next_pointer());
+        const int item = point != nullptr ? ItemAtPoint(tab, point->x, point->y) : -1;
+        if (rect != nullptr) {
+            *rect = item >= 0 ? ItemRect(tab, item) : ui_krn_rect{};
+        }
+        auto copy = [](const std::u16string& text) {
+            auto* out = static_cast<char16_t*>(getmem(int32_t((text.size() + 1) * sizeof(char16_t))));
+            if (out != nullptr) {
+                std::copy(text.begin(), text.end(), out);
+                out[text.size()] = 0;
+            }
+            return out;
+        };
+        const std::vector<std::u16string> labels = WStrs(tab, uiattr::kLabels);
+        if (label != nullptr) {
+            *label = item >= 0 && item < int(labels.size()) ? copy(labels[item]) : nullptr;
+        }
+        if (help != nullptr) {
+            const std::vector<std::u16string> helps = WStrs(tab, uiattr::kItemHelpText);
+            const DBHandle page = PageOf(tab, item);
+            *help = item < 0 ? nullptr
+                    : item < int(helps.size()) ? copy(helps[item])
+                                               : copy(page != DB_NULL_HANDLE ? Wide(page, uiattr::kHelpText) : u"");
+        }
+        return 0;
+    }
     case 2124:
         Set(tab, uiattr::k_Changed, 0);
         return 0;
@@ -1209,7 +1295,6 @@ int _ui_tab_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_
     methods->unrealize = Unrealize;
     methods->write_trail_data = WriteTrailData;
     methods->read_trail_data = ReadTrailData;
-    methods->draw_background = DrawBackground;
     (void)PartsOfTab;
     return 0;
 }

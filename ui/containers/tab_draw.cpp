@@ -279,16 +279,6 @@ int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
     return 0;
 }
 
-int DrawBackground(DBHandle tab, DBHandle child, const ui_krn_rect* area, void* target, const ui_krn_point* offset,
-                   void* paint) {
-    (void)child;
-    (void)area;
-    (void)target;
-    (void)offset;
-    (void)paint;
-    return 0;
-}
-
 int Redraw(DBHandle tab) {
     if (Int(tab, uiattr::k_Redraw) == 0 || Int(tab, uiattr::k_VisibleLines) <= 0 || Int(tab, uiattr::k_Width) <= 0 ||
         Int(tab, uiattr::k_Height) <= 0 || !Realized(tab)) {

@@ -180,7 +180,5 @@ int Redraw(DBHandle tab);
 int DrawStrip(DBHandle tab, uiGC* gc, int x, int y);
 int TabMnemonic(DBHandle tab, int key);
 int HandleKey(DBHandle tab, uint32_t key);
-int DrawBackground(DBHandle tab, DBHandle child, const ui_krn_rect* area, void* target,
-                   const ui_krn_point* offset, void* paint);
 
 } // namespace tab

@@ -212,3 +212,34 @@ TEST_F(TabDraw, MovingOverTheStripFollowsTheItemUnderThePointer) {
 }
 
 } // namespace
+
+namespace {
+
+// A drag over the strip opens the page of the button under it once per drag.
+TEST_F(TabDraw, ADragOverAButtonOpensItsPageOncePerDrag) {
+    const DBHandle tabs = Make("dragover", "(.Decorated True)");
+    ASSERT_NE(tabs, DB_NULL_HANDLE);
+    auto over = [&](int item) {
+        const ui_krn_rect r = tab::ItemRect(tabs, item);
+        int32_t accepted = -1;
+        EXPECT_EQ(ui_do_operation("dragover", "tabs", 2123, r.x + r.width / 4, r.y + r.height / 2, &accepted), 0);
+        return accepted;
+    };
+    EXPECT_EQ(over(2), 1);
+    EXPECT_EQ(SelectedName(tabs), "three");
+    const std::vector<int32_t> at = tab::Ints(tabs, uiattr::k_CursorPos);
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_NEAR(at[0], 250, 20) << "a quarter into the button";
+    EXPECT_NEAR(at[1], 500, 40);
+    over(1);
+    EXPECT_EQ(SelectedName(tabs), "three") << "once per drag";
+    EXPECT_EQ(ui_do_operation("dragover", "tabs", 2124), 0);
+    over(1);
+    EXPECT_EQ(SelectedName(tabs), "two") << "after the drag left, the next one opens again";
+    int32_t accepted = -1;
+    EXPECT_EQ(ui_do_operation("dragover", "tabs", 2123, -5, -5, &accepted), 0);
+    EXPECT_EQ(accepted, 0) << "nothing under the point";
+    EXPECT_EQ(ui_testing::destroy_device("dragover"), 0);
+}
+
+} // namespace
