@@ -52,15 +52,6 @@ bool Live(DBHandle tab) {
     return db_key_is_valid(tab) != 0;
 }
 
-DBHandle FontOf(DBHandle tab) {
-    const auto font = DBHandle(uint32_t(Int(tab, uiattr::k_Font)));
-    if (font != 0 && font != DB_NULL_HANDLE) {
-        return font;
-    }
-    const UiSystemFontEntry* table = _ui_system_font_table();
-    return table != nullptr && table[0].kind == UI_FONT_DEFAULT ? table[0].font : DB_NULL_HANDLE;
-}
-
 void Line(uiGC* gc, int32_t colour, int x, int y, int width, int height) {
     if (width > 0 && height > 0) {
         _ui_gfx_set_foreground(gc, colour);

@@ -85,6 +85,24 @@ std::u16string FromCatalogue(int32_t id, bool* found) {
     return *found ? std::u16string(text) : std::u16string();
 }
 
+// An item text given as such or as a message id (by_message); false after the report of a message id
+// the catalogue lacks.
+bool GivenText(DBHandle tab, bool by_message, ui_krn_args* list, std::u16string* text) {
+    if (!by_message) {
+        const char16_t* given = static_cast<const char16_t*>(list->next_pointer());
+        *text = given != nullptr ? given : u"";
+        return true;
+    }
+    const int32_t message = list->next_int();
+    bool found = false;
+    *text = FromCatalogue(message, &found);
+    if (!found) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x found modifying component: %s", message,
+                      Path(tab));
+    }
+    return found;
+}
+
 void AfterChange(DBHandle tab) {
     if (Int(tab, uiattr::k_Redraw) != 0 && Managed(tab)) {
         CalcButtonSizes(tab);
@@ -432,18 +450,8 @@ int ItemModify(DBHandle tab, int item, ui_krn_args* list) {
         case uiattr::kLabel:
         case uiattr::k_LabelMsgID: {
             std::u16string text;
-            if (id == uiattr::kLabel) {
-                const char16_t* given = static_cast<const char16_t*>(list->next_pointer());
-                text = given != nullptr ? given : u"";
-            } else {
-                const int32_t message = list->next_int();
-                bool found = false;
-                text = FromCatalogue(message, &found);
-                if (!found) {
-                    _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x found modifying component: %s",
-                                  message, Path(tab));
-                    return -1;
-                }
+            if (!GivenText(tab, id == uiattr::k_LabelMsgID, list, &text)) {
+                return -1;
             }
             if (Decorated(tab)) {
                 SetMnemonics(tab, false);
@@ -459,18 +467,8 @@ int ItemModify(DBHandle tab, int item, ui_krn_args* list) {
         case uiattr::kHelpText:
         case uiattr::k_HelpTextMsgID: {
             std::u16string text;
-            if (id == uiattr::kHelpText) {
-                const char16_t* given = static_cast<const char16_t*>(list->next_pointer());
-                text = given != nullptr ? given : u"";
-            } else {
-                const int32_t message = list->next_int();
-                bool found = false;
-                text = FromCatalogue(message, &found);
-                if (!found) {
-                    _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x found modifying component: %s",
-                                  message, Path(tab));
-                    return -1;
-                }
+            if (!GivenText(tab, id == uiattr::k_HelpTextMsgID, list, &text)) {
+                return -1;
             }
             if (items.help.empty()) {
                 const std::u16string own = Wide(tab, uiattr::kHelpText);

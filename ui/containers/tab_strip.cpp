@@ -60,15 +60,6 @@ int RoleOf(DBHandle tab, int part) {
     return part - Base(tab);
 }
 
-DBHandle FontOf(DBHandle tab) {
-    const auto font = DBHandle(uint32_t(Int(tab, uiattr::k_Font)));
-    if (font != 0 && font != DB_NULL_HANDLE) {
-        return font;
-    }
-    const UiSystemFontEntry* table = _ui_system_font_table();
-    return table != nullptr && table[0].kind == UI_FONT_DEFAULT ? table[0].font : DB_NULL_HANDLE;
-}
-
 int64_t Sum(const std::vector<int32_t>& values, size_t from, size_t to) {
     int64_t total = 0;
     for (size_t i = from; i < to && i < values.size(); ++i) {
@@ -78,6 +69,15 @@ int64_t Sum(const std::vector<int32_t>& values, size_t from, size_t to) {
 }
 
 } // namespace
+
+DBHandle FontOf(DBHandle tab) {
+    const auto font = DBHandle(uint32_t(Int(tab, uiattr::k_Font)));
+    if (font != 0 && font != DB_NULL_HANDLE) {
+        return font;
+    }
+    const UiSystemFontEntry* table = _ui_system_font_table();
+    return table != nullptr && table[0].kind == UI_FONT_DEFAULT ? table[0].font : DB_NULL_HANDLE;
+}
 
 void PartMargins(DBHandle tab, int part, int32_t* margins) {
     if (StyleHas(tab, part)) {
@@ -260,59 +260,49 @@ int CalcAreas(DBHandle tab, int mode, int rows, ui_krn_rect* outer, ui_krn_rect*
         }
         return 0;
     }
+    // Along the strip and across it: x and width for a top or bottom strip, y and height otherwise.
     const StripMetrics m = Metrics(tab);
-    const int32_t h = Int(tab, k_TabButtonHeight);
+    const bool horizontal = Horizontal(tab);
     const int side = Side(tab);
-    const int32_t room = BarRoom(tab);
-    const bool bar = BarVisible(tab);
-    const std::vector<int32_t> lengths = VisibleMinWidths(tab);
-    if (Horizontal(tab)) {
-        if (mode == 1) {
-            page->width = outer->width - m.dr - m.dl;
-        }
-        if (rows < 0 || mode == 0) {
-            if (mode == 0) {
-                outer->width = page->width + m.dr + m.dl;
-                for (auto it = lengths.rbegin(); it != lengths.rend(); ++it) {
-                    outer->width = std::max<int32_t>(outer->width, *it + m.cx + m.mr + m.ml + room);
-                }
-                page->width = outer->width - m.dr - m.dl;
-            }
-            rows = bar ? 1 : CountRows(lengths, m.mr + m.cx + m.ml, outer->width);
-        }
-        const int32_t t = rows >= 2 ? rows * h : h + (side == kTop ? m.mt : m.mb);
-        const int32_t g = side == kTop ? std::min(m.dt, m.mb) : m.dt;
-        const int32_t f = side == kTop ? m.db : std::min(m.mt, m.db);
-        if (mode == 0) {
-            outer->height = page->height + t + f + g;
-        }
-        page->x = m.dl;
-        page->y = side == kTop ? t + g : g;
-        page->height = outer->height - t - f - g;
-        return rows;
-    }
+    const bool leading = side == kTop || side == kLeft; // the strip before the page across
+    int32_t& outer_along = horizontal ? outer->width : outer->height;
+    int32_t& outer_across = horizontal ? outer->height : outer->width;
+    int32_t& page_along = horizontal ? page->width : page->height;
+    int32_t& page_across = horizontal ? page->height : page->width;
+    int32_t& page_along_at = horizontal ? page->x : page->y;
+    int32_t& page_across_at = horizontal ? page->y : page->x;
+    const int32_t decor_along = horizontal ? m.dl + m.dr : m.dt + m.db;
+    const int32_t strip_along = horizontal ? m.ml + m.cx + m.mr : m.mt + m.cy + m.mb;
+    const int32_t decor_start = horizontal ? m.dt : m.dl;
+    const int32_t decor_end = horizontal ? m.db : m.dr;
+    const int32_t outer_margin = side == kTop ? m.mt : side == kBottom ? m.mb : side == kLeft ? m.ml : m.mr;
+    const int32_t page_margin = side == kTop ? m.mb : side == kBottom ? m.mt : side == kLeft ? m.mr : m.ml;
+    const int32_t h = Int(tab, k_TabButtonHeight);
     if (mode == 1) {
-        page->height = outer->height - m.db - m.dt;
+        page_along = outer_along - decor_along;
     }
     if (rows < 0 || mode == 0) {
+        const std::vector<int32_t> lengths = VisibleMinWidths(tab);
         if (mode == 0) {
-            outer->height = page->height + m.db + m.dt;
+            // At least as long as the longest single button with the room of the scroll bar.
+            outer_along = page_along + decor_along;
+            const int32_t room = BarRoom(tab);
             for (auto it = lengths.rbegin(); it != lengths.rend(); ++it) {
-                outer->height = std::max<int32_t>(outer->height, *it + m.mb + m.cy + m.mt + room);
+                outer_along = std::max<int32_t>(outer_along, *it + strip_along + room);
             }
-            page->height = outer->height - m.db - m.dt;
+            page_along = outer_along - decor_along;
         }
-        rows = bar ? 1 : CountRows(lengths, m.mb + m.cy + m.mt, outer->height);
+        rows = BarVisible(tab) ? 1 : CountRows(lengths, strip_along, outer_along);
     }
-    const int32_t t = rows >= 2 ? rows * h : h + (side == kLeft ? m.ml : m.mr);
-    const int32_t g = side == kLeft ? std::min(m.dl, m.mr) : m.dl;
-    const int32_t f = side == kLeft ? m.dr : std::min(m.ml, m.dr);
+    const int32_t t = rows >= 2 ? rows * h : h + outer_margin;
+    const int32_t g = leading ? std::min(decor_start, page_margin) : decor_start;
+    const int32_t f = leading ? decor_end : std::min(page_margin, decor_end);
     if (mode == 0) {
-        outer->width = page->width + t + f + g;
+        outer_across = page_across + t + f + g;
     }
-    page->x = side == kLeft ? t + g : g;
-    page->y = m.dt;
-    page->width = outer->width - t - f - g;
+    page_along_at = horizontal ? m.dl : m.dt;
+    page_across_at = leading ? t + g : g;
+    page_across = outer_across - t - f - g;
     return rows;
 }
 

@@ -114,6 +114,8 @@ struct StripMetrics {
 StripMetrics Metrics(DBHandle tab);
 // The margins {l, t, r, b} of a style part, with the classic look's own for the tab parts it lacks.
 void PartMargins(DBHandle tab, int part, int32_t* margins);
+// The Tab's _Font, else the toolkit's default font.
+DBHandle FontOf(DBHandle tab);
 void ContentOffset(DBHandle tab, int part, int32_t* offset);
 // The page frame and body parts, with the side-less fallback.
 int PagePart(DBHandle tab);
