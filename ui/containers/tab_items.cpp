@@ -410,7 +410,15 @@ int DeleteItems(DBHandle tab, int count, const char* const* names) {
             items.selected = {items.names[0]};
         }
     }
+    // The removed labels give up their mnemonics.
+    const bool decorated = Decorated(tab);
+    if (decorated) {
+        SetMnemonics(tab, false);
+    }
     items.Store(tab);
+    if (decorated) {
+        SetMnemonics(tab, true);
+    }
     _ui_attr_modify(tab, uiattr::kHelpText, intptr_t(u""), 0);
     AfterChange(tab);
     return 0;
