@@ -5,6 +5,7 @@
 
 #include "platform/win/input.h"
 #include "ui/events/trail/recording.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -208,6 +209,16 @@ TEST_F(TabDraw, MovingOverTheStripFollowsTheItemUnderThePointer) {
     ui_testing::run_until_idle();
     EXPECT_EQ(tab::Int(tabs, uiattr::k_LastEnteredItemId), 2);
     EXPECT_EQ(tab::Wide(tabs, uiattr::kHelpText), u"third help");
+    // Without a hot state of the button part the move to another button paints nothing.
+    ASSERT_EQ(_ui_style_has_part(0, 96 + tab::kButton, tab::kHot), 0);
+    plat::win::test::trace_take();
+    const ui_krn_rect first = tab::ItemRect(tabs, 0);
+    ASSERT_TRUE(ui_testing::move_at(tabs, first.x + first.width / 2, first.y + first.height / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(tab::Int(tabs, uiattr::k_LastEnteredItemId), 0);
+    for (const std::string& line : plat::win::test::trace_take()) {
+        EXPECT_EQ(line.find("WM_PAINT"), std::string::npos) << line;
+    }
     EXPECT_EQ(ui_testing::destroy_device("hover"), 0);
 }
 
