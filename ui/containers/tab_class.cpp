@@ -654,11 +654,10 @@ int PostModify(DBHandle tab, int attribute) {
         return 0;
     case uiattr::kWrap:
         if (Decorated(tab) && Realized(tab)) {
-            UpdateScrollBar(tab, true);
-            if (Int(tab, uiattr::kWrap) != 0) {
-                if (const DBHandle bar = ScrollBar(tab); bar != DB_NULL_HANDLE) {
-                    _ui_krn_destroy_sub_tree(bar);
-                }
+            if (Int(tab, uiattr::kWrap) == 0) {
+                UpdateScrollBar(tab, true);
+            } else if (const DBHandle bar = ScrollBar(tab); bar != DB_NULL_HANDLE) {
+                _ui_krn_destroy_sub_tree(bar);
             }
             _ui_krn_child_update(tab);
             Redraw(tab);

@@ -135,7 +135,7 @@ StripMetrics Metrics(DBHandle tab) {
 
 DBHandle ScrollBar(DBHandle tab) {
     const DBHandle bar = _ui_krn_get_sub_component(tab, 0);
-    return bar != DB_NULL_HANDLE && bar != 0 ? bar : DB_NULL_HANDLE;
+    return bar != DB_NULL_HANDLE && bar != 0 && db_key_is_valid(bar) != 0 ? bar : DB_NULL_HANDLE;
 }
 
 namespace {

@@ -234,3 +234,21 @@ TEST_F(TabStrip, AScrolledRowShowsWhatFitsAndKeepsTheSelectedButton) {
 }
 
 } // namespace
+
+namespace {
+
+// Wrap switched on drops the scroll bar; switched off again, the Tab makes a new one.
+TEST_F(TabStrip, WrapDecidesWhetherTheScrollBarExists) {
+    const DBHandle tabs = Make("wrap", "(.Decorated True) (.Wrap False)");
+    ASSERT_NE(tabs, DB_NULL_HANDLE);
+    EXPECT_NE(tab::ScrollBar(tabs), DB_NULL_HANDLE);
+    ASSERT_EQ(ModifyTab("wrap", uiattr::kWrap, 1), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(tab::ScrollBar(tabs), DB_NULL_HANDLE);
+    ASSERT_EQ(ModifyTab("wrap", uiattr::kWrap, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(tab::ScrollBar(tabs), DB_NULL_HANDLE);
+    EXPECT_EQ(ui_testing::destroy_device("wrap"), 0);
+}
+
+} // namespace
