@@ -111,3 +111,22 @@ TEST_F(TabPages, ACollapsableTabGrowsOverTimeAndANewSelectionStopsIt) {
 }
 
 } // namespace
+
+namespace {
+
+// FixedWidth keeps the widest page's width while the height follows the selected page.
+TEST_F(TabPages, FixedWidthKeepsTheWidestPageWhileTheHeightFollowsTheSelection) {
+    const DBHandle tabs = Make("fixed", "(.Decorated True) (.Collapsable True) (.FixedWidth True)");
+    ASSERT_NE(tabs, DB_NULL_HANDLE);
+    tab::SelectPage(tabs, 2, false, false, false);
+    ui_testing::advance(300);
+    const int wide = tab::Int(tabs, uiattr::k_Width);
+    const int tall = Height(tabs);
+    tab::SelectPage(tabs, 0, false, false, false);
+    ui_testing::advance(300);
+    EXPECT_EQ(tab::Int(tabs, uiattr::k_Width), wide) << "the widest page's width";
+    EXPECT_LT(Height(tabs), tall) << "the first page is lower";
+    EXPECT_EQ(ui_testing::destroy_device("fixed"), 0);
+}
+
+} // namespace
