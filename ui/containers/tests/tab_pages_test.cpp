@@ -6,6 +6,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/grid.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,36 @@ TEST_F(TabPages, FixedWidthKeepsTheWidestPageWhileTheHeightFollowsTheSelection) 
     EXPECT_EQ(tab::Int(tabs, uiattr::k_Width), wide) << "the widest page's width";
     EXPECT_LT(Height(tabs), tall) << "the first page is lower";
     EXPECT_EQ(ui_testing::destroy_device("fixed"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// With Collapsable the Tab's column in the dialog's grid stretches only while the selected page can.
+TEST_F(TabPages, TheTabsColumnStretchesOnlyWithItsSelectedPage) {
+    const std::string text =
+        "(Dialog stretch (Components (Tab tabs wide fixed) (Label other)) (Resources"
+        " (.Layout (Grid (Rows 1) (Cols 1 1) tabs other)) (other.Label \"Other\") (tabs.Decorated True)"
+        " (tabs.Collapsable True)))"
+        "(Layout wide (Components (Label w)) (Resources (.Label \"Wide\") (w.Label \"stretches\")"
+        " (.Layout (Grid (Rows 1) (Cols 1) w))))"
+        "(Layout fixed (Components (Label f)) (Resources (.Label \"Fixed\") (f.Label \"does not\")"
+        " (.Layout (Grid (Rows 1) (Cols 0) f))))";
+    ASSERT_EQ(ui_testing::create_device("stretch", text), 0);
+    ui_testing::run_until_idle();
+    const DBHandle tabs = component("stretch", "tabs");
+    Grid* grid = _ui_krn_layout_grid(component("stretch", "stretch"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_GT(_ui_grid_get_sizeability(grid, tabs, 0), 0);
+    tab::SelectPage(tabs, 1, false, false, false);
+    ui_testing::advance(300);
+    EXPECT_EQ(_ui_grid_get_sizeability(grid, tabs, 0), 0) << "the fixed page holds the column";
+    EXPECT_GT(_ui_grid_get_sizeability(grid, tabs, 1), 0) << "its row still stretches";
+    tab::SelectPage(tabs, 0, false, false, false);
+    ui_testing::advance(300);
+    EXPECT_GT(_ui_grid_get_sizeability(grid, tabs, 0), 0) << "back to the resource's weight";
+    EXPECT_EQ(ui_testing::destroy_device("stretch"), 0);
 }
 
 } // namespace
