@@ -8,7 +8,9 @@
 #include "ui/kernel/action_list.h"
 
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/trail/format.h"
+#include "ui/events/trail_files.h"
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/base/component_fonts.h"
@@ -24,6 +26,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/native/routing.h"
 
 #include <cctype>
@@ -944,6 +947,9 @@ int ReadTrailData(DBHandle tab, intptr_t word1, intptr_t word2) {
         for (const std::string& name : value.texts) {
             names.push_back(name.c_str());
         }
+        if (_ui_trail_tutorial_mode() != 0) {
+            return _ui_krn_do_operation_v(tab, 2182, kTrailSelect, int(names.size()), names.data()) == 0 ? 0 : -1;
+        }
         return TabModify(tab, uiattr::k_SelectedNames, intptr_t(names.data()), int(names.size()));
     }
     return super_methods.read_trail_data != nullptr ? super_methods.read_trail_data(tab, word1, word2) : 0;
@@ -1000,6 +1006,58 @@ int DragOver(DBHandle tab, int x, int y, int32_t* accepted) {
         *accepted = item >= 0 ? 1 : 0;
     }
     return 0;
+}
+
+constexpr int kNotReplayed = -2;
+constexpr int kMoveCursorOp = 2185;
+
+// The pointer to the middle of the item's button, as a person's hand would go.
+void PointAt(DBHandle tab, int item, int flag) {
+    const ui_krn_rect r = ItemRect(tab, item);
+    _ui_krn_do_operation_v(tab, kMoveCursorOp, r.x + r.width / 2, r.y + r.height / 2, flag);
+}
+
+// A recorded action shown as it happened (tutorial playback): SELECT with the selected names, the
+// others with an item index.
+int Replay(DBHandle tab, ui_krn_args* cursor) {
+    const int action = cursor->next_int();
+    const int items = int(Strs(tab, uiattr::kNames).size());
+    switch (action) {
+    case UI_SELECT_ACTION: {
+        const int count = cursor->next_int();
+        const auto* names = static_cast<const char* const*>(cursor->next_pointer());
+        const int item = CheckSelection(tab, names, count);
+        if (item < 0) {
+            return -1;
+        }
+        PointAt(tab, item, 1);
+        UpdateHelpText(tab, item);
+        _ui_help_bubble_event(uint32_t(tab), 1);
+        return TabModify(tab, uiattr::k_SelectedNames, intptr_t(names), count);
+    }
+    case UI_RBUTTON_ARM_ACTION: {
+        const int item = cursor->next_int();
+        Set(tab, uiattr::k_LastEnteredItemId, item);
+        if (item >= 0 && item < items) {
+            PointAt(tab, item, 1);
+            UpdateHelpText(tab, item);
+            _ui_help_bubble_event(uint32_t(tab), 1);
+        }
+        return 0;
+    }
+    case UI_DROP_ACTION:
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_ENTER_ACTION: {
+        const int item = cursor->next_int();
+        Set(tab, uiattr::k_DropItemIndex, item);
+        if (item >= 0 && item < items) {
+            PointAt(tab, item, action == UI_DROP_ACTION ? 1 : 0);
+        }
+        return 0;
+    }
+    default:
+        return kNotReplayed;
+    }
 }
 
 int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
@@ -1205,6 +1263,16 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
                                                : copy(page != DB_NULL_HANDLE ? Wide(page, uiattr::kHelpText) : u"");
         }
         return 0;
+    }
+    case 2182: {
+        va_list storage;
+        ui_krn_args cursor = arguments->fork(&storage);
+        const int result = Replay(tab, &cursor);
+        va_end(storage);
+        if (result != kNotReplayed) {
+            return result;
+        }
+        break;
     }
     case 2124:
         Set(tab, uiattr::k_Changed, 0);

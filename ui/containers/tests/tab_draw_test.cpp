@@ -254,3 +254,23 @@ TEST_F(TabDraw, ADragOverAButtonOpensItsPageOncePerDrag) {
 }
 
 } // namespace
+
+namespace {
+
+// A recorded selection shown as it happened: the pointer goes to the button, then the page opens.
+TEST_F(TabDraw, AReplayedSelectionPointsAtTheButtonAndSelects) {
+    const DBHandle tabs = Make("replay", "(.Decorated True) (.SelectableNames \"one\" \"three\")");
+    ASSERT_NE(tabs, DB_NULL_HANDLE);
+    const char* three[] = {"three"};
+    EXPECT_EQ(ui_do_operation("replay", "tabs", 2182, UI_SELECT_ACTION, 1, three), 0);
+    EXPECT_EQ(SelectedName(tabs), "three");
+    EXPECT_EQ(tab::Int(component("replay", "three"), uiattr::kVisible), 1);
+    const char* two[] = {"two"};
+    EXPECT_EQ(ui_do_operation("replay", "tabs", 2182, UI_SELECT_ACTION, 1, two), -1) << "not selectable";
+    EXPECT_EQ(SelectedName(tabs), "three");
+    EXPECT_EQ(ui_do_operation("replay", "tabs", 2182, UI_RBUTTON_ARM_ACTION, 0), 0);
+    EXPECT_EQ(tab::Int(tabs, uiattr::k_LastEnteredItemId), 0);
+    EXPECT_EQ(ui_testing::destroy_device("replay"), 0);
+}
+
+} // namespace
