@@ -136,33 +136,11 @@ int32_t TextColour(DBHandle tab, int item, int part, int state) {
 }
 
 void DrawLabel(DBHandle tab, uiGC* gc, int item, const uiRect& rect, int state, uint32_t flags) {
-    const std::vector<std::u16string> labels = WStrs(tab, uiattr::kLabels);
-    if (item >= int(labels.size())) {
-        return;
-    }
-    const std::vector<std::string> images = Strs(tab, uiattr::kItemImage);
-    const DBHandle page = PageOf(tab, item);
-    const std::string image = item < int(images.size()) ? images[item] : page != DB_NULL_HANDLE ? Text(page, uiattr::kBitmap) : "";
-    int32_t margins[4];
-    PartMargins(tab, Base(tab) + kButton, margins);
-    uiCompositeLabel label{};
-    label.margin_left = margins[0];
-    label.margin_top = margins[1];
-    label.margin_right = margins[2];
-    label.margin_bottom = margins[3];
-    label.font = FontOf(tab);
+    ButtonText text;
+    uiCompositeLabel label;
+    flags |= ButtonLabel(tab, item, &text, &label);
     label.text_align = Int(tab, uiattr::kAlignment);
-    label.position = Side(tab) == kLeft ? 441 : Side(tab) == kRight ? 661 : 551;
-    label.image_fg = -1;
-    label.image_bg = -1;
-    label.text_colour = -1;
-    label.format.style = StyleOf(tab);
-    label.format.style_part = -1;
-    label.text = labels[item].c_str();
-    label.image = image.empty() ? nullptr : image.c_str();
     label.rect = rect;
-    const int32_t rich = page != DB_NULL_HANDLE ? Int(page, uiattr::kRichText) : 0;
-    flags |= rich == 2 ? UI_LABEL_HTML : rich == 1 ? UI_LABEL_RTF : 0;
     _ui_gfx_set_foreground(gc, TextColour(tab, item, Base(tab) + kButton, state));
     _ui_label_draw(gc, &label, flags);
 }

@@ -201,37 +201,47 @@ int CountRows(const std::vector<int32_t>& lengths, int64_t start, int64_t limit)
 
 } // namespace
 
+uint32_t ButtonLabel(DBHandle tab, int item, ButtonText* text, uiCompositeLabel* label) {
+    const std::vector<std::u16string> labels = WStrs(tab, uiattr::kLabels);
+    const std::vector<std::string> images = Strs(tab, uiattr::kItemImage);
+    const DBHandle page = PageOf(tab, item);
+    text->text = item >= 0 && item < int(labels.size()) ? labels[item] : u"";
+    text->image = item >= 0 && item < int(images.size()) ? images[item]
+                  : page != DB_NULL_HANDLE                ? Text(page, uiattr::kBitmap)
+                                                          : "";
+    int32_t margins[4];
+    PartMargins(tab, Base(tab) + kButton, margins);
+    *label = uiCompositeLabel{};
+    label->margin_left = margins[0];
+    label->margin_top = margins[1];
+    label->margin_right = margins[2];
+    label->margin_bottom = margins[3];
+    label->font = FontOf(tab);
+    label->position = Side(tab) == kLeft ? 441 : Side(tab) == kRight ? 661 : 551;
+    label->text_colour = -1;
+    label->image_fg = -1;
+    label->image_bg = -1;
+    label->format.style = StyleOf(tab);
+    label->format.style_part = -1;
+    label->text = text->text.c_str();
+    label->image = text->image.empty() ? nullptr : text->image.c_str();
+    const int32_t rich = page != DB_NULL_HANDLE ? Int(page, uiattr::kRichText) : 0;
+    return rich == 2 ? UI_LABEL_HTML : rich == 1 ? UI_LABEL_RTF : 0;
+}
+
 void CalcButtonSizes(DBHandle tab) {
     if (!Decorated(tab)) {
         return;
     }
-    int32_t margins[4];
-    PartMargins(tab, Base(tab) + kButton, margins);
-    const std::vector<std::u16string> labels = WStrs(tab, uiattr::kLabels);
-    const std::vector<std::string> images = Strs(tab, uiattr::kItemImage);
+    const int count = int(WStrs(tab, uiattr::kLabels).size());
     const bool truncate = Int(tab, uiattr::kTruncateLabel) != 0 && Horizontal(tab) && ScrollBar(tab) == DB_NULL_HANDLE;
     std::vector<int32_t> widths;
     std::vector<int32_t> minimum;
     int32_t thickness = 0;
-    for (size_t i = 0; i < labels.size(); ++i) {
-        const DBHandle page = PageOf(tab, int(i));
-        std::string image = i < images.size() ? images[i] : page != DB_NULL_HANDLE ? Text(page, uiattr::kBitmap) : "";
-        uiCompositeLabel label{};
-        label.margin_left = margins[0];
-        label.margin_top = margins[1];
-        label.margin_right = margins[2];
-        label.margin_bottom = margins[3];
-        label.font = FontOf(tab);
-        label.position = Side(tab) == kLeft ? 441 : Side(tab) == kRight ? 661 : 551;
-        label.text_colour = -1;
-        label.image_fg = -1;
-        label.image_bg = -1;
-        label.format.style = StyleOf(tab);
-        label.format.style_part = -1;
-        label.text = labels[i].c_str();
-        label.image = image.empty() ? nullptr : image.c_str();
-        const int32_t rich = page != DB_NULL_HANDLE ? Int(page, uiattr::kRichText) : 0;
-        const uint32_t flags = rich == 2 ? UI_LABEL_HTML : rich == 1 ? UI_LABEL_RTF : 0;
+    for (int i = 0; i < count; ++i) {
+        ButtonText text;
+        uiCompositeLabel label;
+        const uint32_t flags = ButtonLabel(tab, i, &text, &label);
         _ui_label_set(&label, flags);
         int32_t least = 0;
         if (truncate) {

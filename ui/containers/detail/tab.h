@@ -5,6 +5,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/methods.h"
+#include "ui/native/text/composite_label.h"
 #include "ui/native/views.h"
 
 #include <cstdint>
@@ -121,6 +122,13 @@ void ContentOffset(DBHandle tab, int part, int32_t* offset);
 int PagePart(DBHandle tab);
 int BodyPart(DBHandle tab);
 void CalcDecorDims(DBHandle tab, int32_t* dims);
+// The composite label of an item's button (its text and image kept in `text`); the label flags of its
+// page's rich text.
+struct ButtonText {
+    std::u16string text;
+    std::string image;
+};
+uint32_t ButtonLabel(DBHandle tab, int item, ButtonText* text, uiCompositeLabel* label);
 void CalcButtonSizes(DBHandle tab);
 // Mode 0: the outer size from the page size; mode 1: the page rectangle from the outer size. Rows
 // below 0 are computed. The rows.
