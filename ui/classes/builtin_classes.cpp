@@ -40,7 +40,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_SLIDER, "Slider", nullptr},
     {UI_CLASS_SPIN_BOX, "SpinBox", nullptr},
     {UI_CLASS_STD_BUTTON, "StdButton", _ui_pushbtn_get_methods},
-    {UI_CLASS_TAB, "Tab", nullptr},
+    {UI_CLASS_TAB, "Tab", _ui_tab_get_methods},
     {UI_CLASS_TABLE, "Table", nullptr},
     {UI_CLASS_TEXT_AREA, "TextArea", nullptr},
     {UI_CLASS_THUMB_WHEEL, "ThumbWheel", nullptr},

@@ -24,3 +24,5 @@ int _ui_sash_get_methods(DBHandle class_key, ui_class_methods* class_methods,
 // The "UI Desktop" device's class.
 int _ui_desktop_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                             ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_tab_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                        ui_creation_methods* creation_methods, ui_inst_methods* methods);

@@ -1,0 +1,194 @@
+// What the Tab class's files share: its own attribute ids, the per-item arrays as plain vectors, the
+// geometry of its button strip, page selection and sizing, the item operations and the drawing.
+#pragma once
+
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/methods.h"
+#include "ui/native/text/composite_label.h"
+#include "ui/native/views.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ui_krn_args;
+
+namespace tab {
+
+// Ids 600 to 775 belong to the class; the kernel keeps their names.
+enum : int32_t {
+    k_TabResized = 600,
+    k_TabUnchanged = 601,
+    k_PrevScrollVal = 616,
+    k_PrevOuterWidth = 617,
+    k_PrevOuterHeight = 618,
+    k_TabButtonHeight = 619,
+    k_TabDragComponent = 620,
+    k_TabAnimationData = 680,
+    k_TabButtonWidths = 696,
+    k_TabButtonMinWidths = 697,
+    k_TabButtonLayout = 698,
+};
+
+// Sides of the strip (LabelAlignment).
+enum : int32_t { kLeft = 0, kRight = 1, kTop = 3, kBottom = 4 };
+
+// Style parts: each side's base; base + k for the roles below.
+enum : int {
+    kStrip = 0,
+    kButton = 1,
+    kFirstButton = 2,
+    kLastButton = 3,
+    kBothButton = 4,
+    kPage = 5,
+    kBody = 6,
+};
+inline constexpr int kTabPagePart = 101;
+inline constexpr int kTabBodyPart = 102;
+
+// Button states of the style.
+enum : int { kNormal = 0, kHot = 1, kDisabled = 4, kSelected = 6 };
+
+inline constexpr const char* kScrollName = ".TabScroll";
+
+// Values the component does not hold read as 0, silently.
+inline int32_t Int(DBHandle component, int attribute) {
+    return _ui_attr_int_or(component, attribute, 0);
+}
+inline void Set(DBHandle component, int attribute, intptr_t value) {
+    _ui_attr_modify(component, attribute, value, 0);
+}
+
+// The arrays of a component as copies; empty when it holds none.
+std::vector<std::string> Strs(DBHandle component, int attribute);
+std::vector<std::u16string> WStrs(DBHandle component, int attribute);
+std::vector<int32_t> Ints(DBHandle component, int attribute);
+// Stores the whole array (an empty one for no entries); 0 or -1.
+int PutStrs(DBHandle component, int attribute, const std::vector<std::string>& values);
+int PutWStrs(DBHandle component, int attribute, const std::vector<std::u16string>& values);
+int PutInts(DBHandle component, int attribute, const std::vector<int32_t>& values);
+std::string Text(DBHandle component, int attribute);
+std::u16string Wide(DBHandle component, int attribute);
+const char* Path(DBHandle component);
+
+int IndexOf(const std::vector<std::string>& names, const std::string& name);
+// The selected item's index in Names, -1 for none.
+int Selected(DBHandle tab);
+bool Decorated(DBHandle tab);
+bool Managed(DBHandle tab);
+int Side(DBHandle tab);
+bool Horizontal(DBHandle tab);
+int Base(DBHandle tab);
+int StyleOf(DBHandle tab);
+// The page component of the item (through VisibleNames when it has entries), null for none.
+DBHandle PageOf(DBHandle tab, int item);
+// 1 when the item may be selected; with `sensitivity`, an insensitive Tab has none.
+bool ItemSelectable(DBHandle tab, int item, bool sensitivity);
+// Puts SelectableNames into Names order; the number of selectables.
+int SortSelectables(DBHandle tab);
+// Adds or removes the mnemonics of all labels.
+void SetMnemonics(DBHandle tab, bool add);
+char16_t MnemonicOf(const std::u16string& label);
+// The item's help text (ItemHelpText, else the page's) as the Tab's HelpText; true when it changed.
+bool UpdateHelpText(DBHandle tab, int item);
+// Rebuilds Labels, ItemImage and ItemHelpText from the pages (missing ones only, or all with reset).
+void ItemsFromPages(DBHandle tab, bool reset);
+// The Tab's own modify (validation, side effects), for changes that must look like the caller's.
+int Modify(DBHandle tab, int attribute, intptr_t value, int count);
+// Native part.
+uiView* ViewOf(DBHandle tab);
+bool Realized(DBHandle tab);
+void Repaint(DBHandle tab);
+// The selection checks; the item index or -1 after the report.
+int CheckSelection(DBHandle tab, const char* const* names, int count);
+int CheckSelectables(DBHandle tab, const char* const* names, int count);
+
+// --- The button strip ---------------------------------------------------------------------------
+
+// The strip's quantities from the style (or the classic look's own when the style has no tab parts).
+struct StripMetrics {
+    int32_t ml = 0, mt = 0, mr = 0, mb = 0; // strip margins
+    int32_t cx = 0, cy = 0;                 // strip content offset
+    int32_t dl = 0, dt = 0, dr = 0, db = 0; // decoration dimensions
+};
+StripMetrics Metrics(DBHandle tab);
+// The margins {l, t, r, b} of a style part, with the classic look's own for the tab parts it lacks.
+void PartMargins(DBHandle tab, int part, int32_t* margins);
+// The Tab's _Font, else the toolkit's default font.
+DBHandle FontOf(DBHandle tab);
+void ContentOffset(DBHandle tab, int part, int32_t* offset);
+// The page frame and body parts, with the side-less fallback.
+int PagePart(DBHandle tab);
+int BodyPart(DBHandle tab);
+void CalcDecorDims(DBHandle tab, int32_t* dims);
+// The composite label of an item's button (its text and image kept in `text`); the label flags of its
+// page's rich text.
+struct ButtonText {
+    std::u16string text;
+    std::string image;
+};
+uint32_t ButtonLabel(DBHandle tab, int item, ButtonText* text, uiCompositeLabel* label);
+void CalcButtonSizes(DBHandle tab);
+// Mode 0: the outer size from the page size; mode 1: the page rectangle from the outer size. Rows
+// below 0 are computed. The rows.
+int CalcAreas(DBHandle tab, int mode, int rows, ui_krn_rect* outer, ui_krn_rect* page);
+void CalcRows(DBHandle tab, const ui_krn_rect& outer);
+// The distribution of buttons of these lengths over `rows` rows within `available`: the narrowest
+// widest row, then the most even, then the first of the walk over compositions in descending order.
+std::vector<int32_t> DistributeRows(const std::vector<int32_t>& lengths, int rows, int64_t available);
+int RowRotation(DBHandle tab);
+struct Buttons {
+    ui_krn_rect outer{};
+    ui_krn_rect page{};
+    std::vector<ui_krn_rect> rects;
+    std::vector<int> parts;
+    int selected = -1;
+    int first = 0; // the visible range [first, count) of a scrolled strip
+    int count = 0;
+};
+bool CalcButtonRects(DBHandle tab, Buttons* buttons);
+// Chooses the visible range of a scrolled strip and shifts the rectangles; `after_scroll` after the
+// user moved the scroll bar.
+void VisibleRange(DBHandle tab, Buttons* buttons, bool after_scroll);
+int ItemAtPoint(DBHandle tab, int x, int y);
+ui_krn_rect ItemRect(DBHandle tab, int item);
+DBHandle ScrollBar(DBHandle tab);
+void UpdateScrollBar(DBHandle tab, bool manage);
+void PlaceScrollBar(DBHandle tab, const ui_krn_rect& outer);
+void SyncScrollSensitivity(DBHandle tab);
+
+// --- Selection and sizing -----------------------------------------------------------------------
+
+int SelectPage(DBHandle tab, int item, bool focus_wanted, bool focus_move, bool fire_select);
+void Relayout(DBHandle tab);
+void PlacePages(DBHandle tab, const ui_krn_rect& outer);
+DBHandle SelectedPage(DBHandle tab);
+void SetChildVisible(DBHandle tab, DBHandle child, bool visible);
+void StopAnimation(DBHandle tab);
+bool Animating(DBHandle tab);
+void CalcSize(DBHandle tab, ui_krn_size* size, ui_krn_size* minimum);
+int SetSizeability(DBHandle tab, DBHandle page);
+int TabResize(DBHandle tab, int x, int y, int width, int height);
+int TabChildResized(DBHandle tab, DBHandle child);
+int TabChildMinResized(DBHandle tab, DBHandle child);
+
+// --- Item operations ----------------------------------------------------------------------------
+
+int InsertItems(DBHandle tab, const char* at, int count, const char* const* names, ui_krn_args* list);
+int DeleteItems(DBHandle tab, int count, const char* const* names);
+int ItemModify(DBHandle tab, int item, ui_krn_args* list);
+int ItemInquire(DBHandle tab, int item, ui_krn_args* list);
+int AddComponent(DBHandle tab, ui_krn_args* list);
+int DeleteComponent(DBHandle tab, const char* name);
+int MoveComponent(DBHandle tab, const char* name, int position, const char* reference);
+
+// --- Drawing and input --------------------------------------------------------------------------
+
+void FillViewClass(uiViewClass* view_class);
+int Redraw(DBHandle tab);
+int DrawStrip(DBHandle tab, uiGC* gc, int x, int y);
+int TabMnemonic(DBHandle tab, int key);
+int HandleKey(DBHandle tab, uint32_t key);
+
+} // namespace tab
