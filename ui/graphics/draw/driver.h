@@ -97,7 +97,8 @@ bool surface_add(Hbitmap bitmap, uint8_t* pixels, int stride);
 bool surface_remove(Hbitmap bitmap);
 bool surface_find(Hbitmap bitmap, uint8_t** pixels, int* stride);
 
-// A toolkit colour as a native pixel: RGB colours (bit 24) directly; -1 and 255 the default colour.
+// A toolkit colour as a native pixel: RGB colours (bit 24) directly, indices through the colour table;
+// -1 and 255 the default colour.
 uint32_t color_to_pixel(int32_t colour);
 
 } // namespace ui_gfx_detail

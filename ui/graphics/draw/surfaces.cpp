@@ -1,5 +1,6 @@
 // The registry of 32-bit surfaces the driver made: sorted by handle value, searched by halves.
 #include "ui/graphics/draw/driver.h"
+#include "ui/events/settings/colors.h"
 
 #include <algorithm>
 #include <vector>
@@ -60,7 +61,9 @@ bool surface_find(Hbitmap bitmap, uint8_t** pixels, int* stride) {
 uint32_t color_to_pixel(int32_t colour) {
     if (colour != -1 && (colour & 0x01000000))
         return static_cast<uint32_t>(colour) & 0x00FFFFFF;
-    return 0; // the default colour; colour indices need the event layer's colour table
+    if (colour == -1 || colour == 255)
+        return 0; // the default colour
+    return static_cast<uint32_t>(_ui_krn_color_by_index(colour)) & 0x00FFFFFF;
 }
 
 } // namespace ui_gfx_detail

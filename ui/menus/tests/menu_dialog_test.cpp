@@ -181,8 +181,8 @@ TEST_F(MenuDialog, ThePostedPaneShowsItsItemsWithOpenHighlighted) {
     ASSERT_EQ(Int("ctx", uiattr::k_MenuSelection), 0);
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(C("ctx")), "menu_posted",
-        "a grey pane with a raised two-pixel frame: Open's row is a solid bar (the classic highlight colours are "
-        "colour-table indices, which the drawing layer paints black), then \"Save\", a 7-pixel gap for the line, "
+        "a grey pane with a raised two-pixel frame: Open's row highlighted, white \"Open\" and \"Ctrl+O\" on dark "
+        "blue, then \"Save\" greyed, a 7-pixel gap for the line, "
         "\"Wrap\" and \"Exit\", their labels aligned after the empty check-mark column"));
     ASSERT_EQ(ui_do_operation("menudlg", "ctx", kMenuCloseOp), 0);
 }

@@ -601,7 +601,7 @@ TEST_F(CompositeLabel, LabelsMatchTheirGolden) {
         ui_testing::opaque(canvas.image()), "label_placements",
         "DejaVu Sans 10 pt on white, four labels with a blue square: the square left of \"Image left\" (l "
         "underlined) in a dotted focus rectangle; the square centred above \"Image above\"; \"Image right\" "
-        "centred with the square right of it, in a 2-pixel black frame along the whole row; a menu row with "
+        "centred with the square right of it, in a 2-pixel grey frame along the whole row; a menu row with "
         "the square in its left column, \"Open\" (O underlined) and \"Ctrl+O\" further right on the same "
         "line"));
 }
