@@ -15,6 +15,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
+#include "ui/inputs/scroll_bar_sides.h"
 
 #include <gtest/gtest.h>
 
@@ -334,6 +335,38 @@ TEST_F(ScrollBars, WithoutTrackingAPressArmsOnceAndReleasesWithOneUpdate) {
         EXPECT_EQ(Take(), c.at_release) << c.what;
         TearDown();
     }
+}
+
+TEST_F(ScrollBars, ScrollBarPositionNamesTheSidesThatGetBars) {
+    ASSERT_EQ(ui_testing::create_device("sides", "(Dialog sides (Components (SubLayout lay))"
+                                                 " (Resources (.Layout (Grid (Rows 1) (Cols 1) lay))))"
+                                                 " (Layout lay (Components (Label l))"
+                                                 " (Resources (.Layout (Grid (Rows 1) (Cols 1) l))))"),
+              0);
+    device = "sides";
+    const DBHandle layout = ui_testing::component(device, "lay");
+    struct Case {
+        int position;
+        int horizontal;
+        int vertical;
+    };
+    // Row by row from the top left: the middle row has no horizontal bar, the middle column no vertical.
+    const Case cases[] = {{1, 1, 1}, {2, 1, 0}, {3, 1, 1}, {4, 0, 1}, {5, 0, 0},
+                          {6, 0, 1}, {7, 1, 1}, {8, 1, 0}, {9, 1, 1}};
+    for (const Case& c : cases) {
+        // Fixed once the layout exists: the value is stored as a resource would give it.
+        ASSERT_EQ(_ui_attr_modify(layout, uiattr::kScrollBarPosition, c.position, 0), 0);
+        int horizontal = -1;
+        int vertical = -1;
+        EXPECT_EQ(_ui_scrollbar_position_sides(layout, &horizontal, &vertical), 0);
+        EXPECT_EQ(horizontal, c.horizontal) << c.position;
+        EXPECT_EQ(vertical, c.vertical) << c.position;
+    }
+    int horizontal = -1;
+    int vertical = -1;
+    EXPECT_EQ(_ui_scrollbar_position_sides(ui_testing::component(device, device), &horizontal, &vertical), -1)
+        << "a dialog has no ScrollBarPosition";
+    EXPECT_EQ(horizontal + vertical, 0);
 }
 
 TEST_F(ScrollBars, LooksOfTheBar) {
