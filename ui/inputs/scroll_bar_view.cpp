@@ -26,7 +26,6 @@ namespace scroll_bar {
 namespace {
 
 enum : int { kNormal = 0, kHot = 1, kPressedState = 2, kDisabled = 4, kHover = 7 };
-enum : uint32_t { kUp = 6, kDown = 7, kPageUp = 10, kPageDown = 11 };
 
 // Style parts: increasing arrow, decreasing arrow, thumb, track towards the top or left, track towards
 // the bottom or right.
@@ -342,34 +341,6 @@ int Motion(uiView* base, uiEvent* event) {
     return 0;
 }
 
-// The thumb follows the pointer pixel by pixel; the value follows by steps, snapped at the release.
-void DragThumb(DBHandle bar, int32_t x, int32_t y) {
-    const bool vertical = Vertical(bar);
-    const int32_t top = Int(bar, uiattr::k_TopPos);
-    const int32_t before = Int(bar, uiattr::k_LeftPos);
-    const int32_t after = Int(bar, uiattr::k_RightPos);
-    const int32_t anchor = Int(bar, uiattr::k_SelAnchorPos);
-    const int32_t free_space = before + after;
-    const int64_t d = vertical ? int64_t(top) + free_space + anchor - y : int64_t(x) - top - anchor;
-    const int32_t value = DragValue(RangeOf(bar), d, free_space, PageOf(bar));
-    const int32_t start = std::clamp((vertical ? y : x) - anchor, top, top + free_space);
-    if (start == top + before) {
-        return;
-    }
-    _ui_attr_modify(bar, uiattr::k_LeftPos, intptr_t(start - top), 0);
-    _ui_attr_modify(bar, uiattr::k_RightPos, intptr_t(free_space - (start - top)), 0);
-    if (View* thumb = PartOf(bar, kThumb); thumb != nullptr) {
-        _ui_view_move(thumb, vertical ? 0 : start, vertical ? start : 0, 1, 1);
-    }
-    Repaint(TrackOf(bar));
-    if (value != Int(bar, uiattr::kInteger)) {
-        StoreValue(bar, value);
-        if (Int(bar, uiattr::kTracking) != 0) {
-            TrackingUpdate(bar);
-        }
-    }
-}
-
 int Press(uiView* base, uiEvent* event) {
     auto* view = static_cast<View*>(base);
     const DBHandle bar = view->component;
@@ -425,7 +396,7 @@ int Drag(uiView* base, uiEvent* event) {
     ToBar(view, &x, &y);
     Remember(bar, view, event->x, event->y);
     if (view->role == kThumb) {
-        DragThumb(bar, x, y);
+        DragThumbTo(bar, x, y);
         return 0;
     }
     const uint32_t key = AreaKey(bar, view->role, x, y);
@@ -617,6 +588,34 @@ int RefreshColors(DBHandle, int) {
 }
 
 } // namespace
+
+// The thumb follows the pointer pixel by pixel; the value follows by steps, snapped at the release.
+void DragThumbTo(DBHandle bar, int32_t x, int32_t y) {
+    const bool vertical = Vertical(bar);
+    const int32_t top = Int(bar, uiattr::k_TopPos);
+    const int32_t before = Int(bar, uiattr::k_LeftPos);
+    const int32_t after = Int(bar, uiattr::k_RightPos);
+    const int32_t anchor = Int(bar, uiattr::k_SelAnchorPos);
+    const int32_t free_space = before + after;
+    const int64_t d = vertical ? int64_t(top) + free_space + anchor - y : int64_t(x) - top - anchor;
+    const int32_t value = DragValue(RangeOf(bar), d, free_space, PageOf(bar));
+    const int32_t start = std::clamp((vertical ? y : x) - anchor, top, top + free_space);
+    if (start == top + before) {
+        return;
+    }
+    _ui_attr_modify(bar, uiattr::k_LeftPos, intptr_t(start - top), 0);
+    _ui_attr_modify(bar, uiattr::k_RightPos, intptr_t(free_space - (start - top)), 0);
+    if (View* thumb = PartOf(bar, kThumb); thumb != nullptr) {
+        _ui_view_move(thumb, vertical ? 0 : start, vertical ? start : 0, 1, 1);
+    }
+    Repaint(TrackOf(bar));
+    if (value != Int(bar, uiattr::kInteger)) {
+        StoreValue(bar, value);
+        if (Int(bar, uiattr::kTracking) != 0) {
+            TrackingUpdate(bar);
+        }
+    }
+}
 
 Geometry Layout(DBHandle bar, int32_t width, int32_t height) {
     const bool vertical = Vertical(bar);

@@ -24,6 +24,8 @@ enum : int32_t {
 
 // The views' roles, as the part views' indexes plus one; the main view draws the track.
 enum Role : int32_t { kTrack = 0, kIncreasing = 1, kDecreasing = 2, kThumb = 3 };
+// Key kinds the bar steps by (bits 16-23 of a key code).
+enum : uint32_t { kUp = 6, kDown = 7, kPageUp = 10, kPageDown = 11, kHome = 12, kEnd = 14 };
 // The pointer bits of a view.
 enum : uint32_t { kHovered = 1, kPressed = 2 };
 
@@ -63,6 +65,8 @@ void RepaintAll(DBHandle bar);
 void DestroyParts(DBHandle bar);
 void AttributeChanged(DBHandle bar, int attribute);
 int FocusThumb(DBHandle bar);
+// The thumb follows the pointer at a point in bar coordinates, its anchor _SelAnchorPos.
+void DragThumbTo(DBHandle bar, int32_t x, int32_t y);
 // A menu pane's press forwarded to the bar at a point in bar coordinates: the view that holds the
 // grab gives it up until the bar's button is released.
 void ForwardedPress(DBHandle bar, int32_t x, int32_t y);

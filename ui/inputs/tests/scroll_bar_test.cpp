@@ -15,7 +15,10 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
+#include "ui/inputs/scroll_bar_menu.h"
 #include "ui/inputs/scroll_bar_sides.h"
+#include "msgcat/msg.h"
+#include "pfa/pfa_search.h"
 
 #include <gtest/gtest.h>
 
@@ -65,17 +68,18 @@ protected:
     }
 
     // A vertical bar 0..100 in steps of one, ten to a page, with more resources; a resource text naming
-    // MinInteger gives the whole range itself.
+    // an Integer and the Intervals gives the whole range itself, one naming Orientation the orientation.
     void Create(const std::string& resources = "", const std::string& name = "") {
         device = name.empty() ? "s" + std::to_string(++made) : name;
         const bool own_range = resources.find("Integer ") != std::string::npos &&
                                resources.find("Intervals") != std::string::npos;
         const std::string range =
             own_range ? "" : "(bar.MinInteger 0) (bar.MaxInteger 100) (bar.Intervals 100) (bar.PageIntervals 10) ";
+        const std::string orientation =
+            resources.find("Orientation") == std::string::npos ? " (bar.Orientation True)" : "";
         const std::string text = "(Dialog " + device + " (Components (ScrollBar bar))" +
                                  " (Resources (.Label \"Bar\") (.Layout (Grid (Rows 1) (Cols 1) bar))"
-                                 " (bar.Orientation True) (bar.Length 16) " +
-                                 range + resources + "))";
+                                 " (bar.Length 16) " + range + resources + orientation + "))";
         ASSERT_EQ(ui_testing::create_device(device, text), 0);
         ui_testing::run_until_idle();
     }
@@ -367,6 +371,79 @@ TEST_F(ScrollBars, ScrollBarPositionNamesTheSidesThatGetBars) {
     EXPECT_EQ(_ui_scrollbar_position_sides(ui_testing::component(device, device), &horizontal, &vertical), -1)
         << "a dialog has no ScrollBarPosition";
     EXPECT_EQ(horizontal + vertical, 0);
+}
+
+std::string Narrow(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
+}
+
+TEST_F(ScrollBars, TheContextMenuTakesItsLabelsFromTheToolkitsMessageFile) {
+    const std::string folder = std::getenv("UI_INPUTS_TEXT");
+    ASSERT_GE(ozm_search_component_set(u"OZM_TEXT_DIR", std::u16string(folder.begin(), folder.end()).c_str()), 0);
+    msg_init(u"uimsg.ndx");
+    const char* const kTexts[] = {"Scroll Here", "Left Edge",  "Right Edge", "Top",       "Bottom",
+                                  "Page Left",   "Page Right", "Page Up",    "Page Down", "Scroll Left",
+                                  "Scroll Right", "Scroll Up", "Scroll Down"};
+    for (int i = 0; i < 13; ++i) {
+        char16_t* text = nullptr;
+        ASSERT_EQ(msg_translate(0x1044083 + i, &text), 1) << std::hex << 0x1044083 + i;
+        EXPECT_EQ(Narrow(text), kTexts[i]);
+    }
+    struct Case {
+        bool vertical;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {true, {"Scroll Here", "", "Top", "Bottom", "", "Page Up", "Page Down", "", "Scroll Up", "Scroll Down"}},
+        {false,
+         {"Scroll Here", "", "Left Edge", "Right Edge", "", "Page Left", "Page Right", "", "Scroll Left",
+          "Scroll Right"}},
+    };
+    for (const Case& c : cases) {
+        Create(c.vertical ? "" : "(bar.Orientation False)");
+        ui_scrollbar_menu_entry entries[UI_SCROLLBAR_MENU_ENTRIES];
+        _ui_scrollbar_menu_entries(Bar(), true, entries);
+        std::vector<std::string> labels;
+        for (const ui_scrollbar_menu_entry& e : entries) {
+            labels.push_back(Narrow(e.label));
+            EXPECT_EQ(e.separator, e.label.empty()) << e.name;
+        }
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_FALSE(entries[0].sensitive) << "opened by a key, Scroll Here is insensitive";
+        EXPECT_STREQ(entries[9].name, ".ScrollBarScroll2");
+        TearDown();
+    }
+}
+
+TEST_F(ScrollBars, ContextMenuEntriesStepTheBarAsTheirKeysDo) {
+    struct Case {
+        const char* what;
+        int entry;
+        int value;
+        std::vector<std::string> fired;
+    };
+    // A vertical bar at 50: its top is the highest value, 90.
+    const Case cases[] = {
+        {"Top", 2, 90, {"UPDATE 90"}},
+        {"Bottom", 3, 0, {"UPDATE 0"}},
+        {"Page Up", 5, 60, {"ARM 60", "UPDATE 60", "DISARM 60"}},
+        {"Scroll Down", 9, 49, {"ARM 49", "UPDATE 49", "DISARM 49"}},
+    };
+    for (const Case& c : cases) {
+        Create("(bar.Integer 50) (bar.MinInteger 0) (bar.MaxInteger 100) (bar.Intervals 100) (bar.PageIntervals 10)");
+        Watch({UI_ARM_ACTION, UI_DISARM_ACTION, UI_UPDATE_ACTION});
+        EXPECT_EQ(_ui_scrollbar_menu_activate(Bar(), c.entry), 0) << c.what;
+        EXPECT_EQ(Int(uiattr::kInteger), c.value) << c.what;
+        EXPECT_EQ(Take(), c.fired) << c.what;
+        TearDown();
+    }
+    Create("(bar.Integer 50) (bar.MinInteger 0) (bar.MaxInteger 100) (bar.Intervals 100) (bar.PageIntervals 10)");
+    EXPECT_EQ(_ui_scrollbar_menu_activate(Bar(), 1), -1) << "a separator does nothing";
+    // Scroll Here at the track's top: the thumb's middle cannot rise above half its length.
+    _ui_attr_modify(Bar(), uiattr::k_SelAnchorPos, Int(uiattr::k_TopPos), 0);
+    EXPECT_EQ(_ui_scrollbar_menu_activate(Bar(), 0), 0);
+    EXPECT_EQ(Int(uiattr::kInteger), 90);
+    EXPECT_EQ(Int(uiattr::k_LeftPos), 0) << "the thumb at the top";
 }
 
 TEST_F(ScrollBars, LooksOfTheBar) {
