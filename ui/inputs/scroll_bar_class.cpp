@@ -511,6 +511,17 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
             return -1;
         }
         break;
+    case kMenuItemSelectOp: {
+        // A menu pane forwards a press on its scroll bar: on, out accepted, x, y, press flag.
+        args->next_int();
+        args->next_pointer();
+        const int32_t x = args->next_int();
+        const int32_t y = args->next_int();
+        if (args->next_int() != 0) {
+            ForwardedPress(bar, x, y);
+        }
+        return 0;
+    }
     case kPopupMenuAllowedOp:
         if (auto* allowed = static_cast<int*>(args->next_pointer()); allowed != nullptr) {
             *allowed = 0;

@@ -1,7 +1,9 @@
-// The ScrollBar's arithmetic, free of the toolkit: the value grid its Integer moves on (steps, the
+// The ScrollBar's arithmetic, which needs no running toolkit: the value grid its Integer moves on (steps, the
 // index of a value, clamping and snapping) and the split of its rectangle into arrows, track and
 // thumb. Ranges reach 2^32 - 2, so every product is taken in 64 bits or in double precision.
 #pragma once
+
+#include "ui/kernel/methods.h"
 
 #include <cstdint>
 
@@ -49,17 +51,10 @@ struct GeometryInput {
     int64_t step = 0;
 };
 
-struct Rect {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-};
-
 struct Geometry {
-    Rect increasing;
-    Rect decreasing;
-    Rect thumb;
+    ui_krn_rect increasing{};
+    ui_krn_rect decreasing{};
+    ui_krn_rect thumb{};
     // Track length, track before and after the thumb (above and below it when vertical), arrow sizes
     // at the top or left end and at the bottom or right end.
     int32_t max_width = 0;

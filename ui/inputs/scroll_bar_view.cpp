@@ -18,6 +18,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/instances.h"
+#include "ui/native/events.h"
 #include "ui/native/routing.h"
 
 #include <algorithm>
@@ -731,7 +732,7 @@ int CreateParts(DBHandle bar) {
 
 namespace {
 
-uiRect ToUi(const Rect& r) {
+uiRect ToUi(const ui_krn_rect& r) {
     return uiRect{r.x, r.y, r.width, r.height};
 }
 
@@ -851,19 +852,20 @@ void ForwardedPress(DBHandle bar, int32_t x, int32_t y) {
         _ui_attr_modify(bar, k_DependentData, intptr_t(holder), 0);
         _ui_view_set_grab(holder, 0);
     }
-    View* target = track;
-    for (const Role role : {kIncreasing, kDecreasing, kThumb}) {
-        View* view = PartOf(bar, role);
-        if (view != nullptr && view->hidden == 0 && x >= view->x && x < view->x + view->width && y >= view->y &&
-            y < view->y + view->height) {
-            target = view;
-        }
-    }
+    // A press event through the window layer, so that its button tracking holds the button for the
+    // release that ends the press.
     uiEvent press;
     press.type = UI_EVENT_BUTTON1_PRESS;
-    press.x = target == track ? x : x - target->x;
-    press.y = target == track ? y : y - target->y;
-    Press(target, &press);
+    press.window = _ui_view_nearest_window(track);
+    if (press.window == nullptr || press.window->view == nullptr) {
+        return;
+    }
+    int32_t wx = x;
+    int32_t wy = y;
+    _ui_view_translate_coords(press.window->view, track, &wx, &wy);
+    press.x = wx;
+    press.y = wy;
+    _uint_dispatch_event(&press);
 }
 
 void ShareViewMethods(ui_inst_methods* methods) {

@@ -15,6 +15,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/operations.h"
 #include "ui/inputs/scroll_bar_menu.h"
 #include "ui/inputs/scroll_bar_sides.h"
 #include "msgcat/msg.h"
@@ -315,6 +316,30 @@ TEST_F(ScrollBars, HoldingOnTheTrackPagesUntilTheThumbReachesThePointer) {
     EXPECT_GE(bottom, below) << "the thumb came under the pointer";
     Release(middle, below);
     EXPECT_EQ(Int(uiattr::kInteger), value);
+}
+
+// A menu pane hands a press on its scroll bar over with menu_item_select (2014) and the press flag.
+TEST_F(ScrollBars, AForwardedPressStepsUntilTheButtonComesUp) {
+    Create();
+    Watch({UI_ARM_ACTION, UI_DISARM_ACTION, UI_UPDATE_ACTION});
+    const int middle = Int(uiattr::k_Width) / 2;
+    // The button went down elsewhere, over the pane that forwards the press.
+    int x = 0;
+    int y = 0;
+    At(middle + 40, UpArrowY(), &x, &y);
+    win::test::mouse_press(MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    int accepted = 0;
+    ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2014, 1, &accepted, middle, UpArrowY(), 1), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(uiattr::kInteger), 1);
+    ui_testing::advance(500);
+    EXPECT_EQ(Int(uiattr::kInteger), 2) << "the press repeats as a real one";
+    Release(middle, UpArrowY());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ARM 1", "UPDATE 2", "DISARM 2"}));
+    ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2014, 0, &accepted, middle, UpArrowY(), 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(uiattr::kInteger), 2) << "without the press flag nothing happens";
 }
 
 TEST_F(ScrollBars, WithoutTrackingAPressArmsOnceAndReleasesWithOneUpdate) {
