@@ -3,6 +3,7 @@
 // (auto-repeat, delayed UPDATE, end of a wheel sequence).
 #include "ui/inputs/input_classes.h"
 
+#include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
@@ -393,6 +394,7 @@ bool MoveBySteps(DBHandle bar, int64_t steps) {
 }
 
 int MouseWheel(DBHandle bar, intptr_t, intptr_t, intptr_t code, intptr_t count) {
+    _ui_help_bubble_event(bar, UI_HELP_INPUT);
     const uint32_t kind = ui_key_value(uint32_t(code));
     const int64_t page = std::max<int64_t>(1, PageOf(bar));
     int64_t n = count;
@@ -482,7 +484,9 @@ int ReplayAction(DBHandle bar, ui_krn_args* args) {
                           "scrollbar_validate", Path(bar));
             return -1;
         }
-        return _ui_krn_class_modify(bar, uiattr::kInteger, intptr_t(value), 0);
+        const int result = _ui_krn_class_modify(bar, uiattr::kInteger, intptr_t(value), 0);
+        _ui_help_bubble_event(bar, UI_HELP_ENTER);
+        return result;
     }
     default:
         return -2;

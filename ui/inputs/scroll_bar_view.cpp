@@ -2,6 +2,7 @@
 // with the arrow and thumb views inside it, the look of each part, and the pointer and key input that
 // drives the value model.
 #include "ui/events/focus/focus_events.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/graphics/images/image.h"
@@ -299,6 +300,7 @@ int Enter(uiView* base, uiEvent* event) {
     }
     Fire(bar, UI_ENTER_ACTION);
     highlight ? RepaintAll(bar) : Repaint(view);
+    _ui_help_bubble_event(bar, UI_HELP_ENTER);
     return 0;
 }
 
@@ -309,6 +311,7 @@ int Leave(uiView* base, uiEvent*) {
         return 0;
     }
     view->pointer &= ~kHovered;
+    _ui_help_bubble_event(bar, UI_HELP_LEAVE);
     _ui_attr_modify(bar, uiattr::k_KeyPressed, 0, 0);
     const bool highlight = Int(bar, uiattr::k_Highlight) != 0;
     if (highlight) {
@@ -339,6 +342,7 @@ int Motion(uiView* base, uiEvent* event) {
     } else if (before != view->pointer) {
         Repaint(view);
     }
+    _ui_help_bubble_event(bar, UI_HELP_MOVE);
     return 0;
 }
 
@@ -365,6 +369,7 @@ int Press(uiView* base, uiEvent* event) {
         track->last_x = x;
         track->last_y = y;
     }
+    _ui_help_bubble_event(bar, UI_HELP_INPUT);
     if (view->role == kThumb) {
         Fire(bar, UI_ARM_ACTION);
         const int32_t along = Vertical(bar) ? y : x;
@@ -460,6 +465,14 @@ int RightPress(uiView* base, uiEvent* event) {
     StopRepeat(bar);
     Remember(bar, view, event->x, event->y);
     OpenContextMenu(bar, 0);
+    _ui_help_bubble_event(bar, UI_HELP_INPUT);
+    return 0;
+}
+
+int MiddlePress(uiView* base, uiEvent*) {
+    if (_ui_view_get_grab() != base) {
+        _ui_help_bubble_event(static_cast<View*>(base)->component, UI_HELP_INPUT);
+    }
     return 0;
 }
 
@@ -471,6 +484,7 @@ int KeyPress(uiView* base, uiEvent* event) {
         return 0;
     }
     event->key = 0;
+    _ui_help_bubble_event(bar, UI_HELP_INPUT);
     if (KeyStep(bar, key)) {
         return 0;
     }
@@ -511,6 +525,7 @@ View* NewView(DBHandle bar, Role role, uiView* parent) {
     handler(UI_EVENT_BUTTON1_PRESS, Press);
     handler(UI_EVENT_BUTTON1_MOTION, Drag);
     handler(UI_EVENT_BUTTON1_RELEASE, ReleaseButton);
+    handler(UI_EVENT_BUTTON2_PRESS, MiddlePress);
     handler(UI_EVENT_BUTTON3_PRESS, RightPress);
     handler(UI_EVENT_GRAB_LOST, GrabLost);
     if (role != kTrack) {

@@ -318,6 +318,46 @@ TEST_F(ScrollBars, HoldingOnTheTrackPagesUntilTheThumbReachesThePointer) {
     EXPECT_EQ(Int(uiattr::kInteger), value);
 }
 
+TEST_F(ScrollBars, KeysOfTheFocusedBarStepAndEndWithTheirRelease) {
+    struct Case {
+        const char* what;
+        int start;
+        win::Uint vk;
+        int value;
+        std::vector<std::string> fired;
+    };
+    const Case cases[] = {
+        {"Up steps up a line", 50, win::VK_UP, 51, {"ARM 51", "UPDATE 51", "DISARM 51"}},
+        {"Page Down steps down a page", 50, win::VK_NEXT, 40, {"ARM 40", "UPDATE 40", "DISARM 40"}},
+        {"End goes to the highest value", 50, win::VK_END, 90, {"UPDATE 90"}},
+        {"Home on a bar at MinInteger fires nothing", 0, win::VK_HOME, 0, {}},
+    };
+    for (const Case& c : cases) {
+        Create("(bar.Integer " + std::to_string(c.start) +
+               ") (bar.MinInteger 0) (bar.MaxInteger 100) (bar.Intervals 100) (bar.PageIntervals 10)");
+        Watch({UI_ARM_ACTION, UI_DISARM_ACTION, UI_UPDATE_ACTION});
+        ASSERT_EQ(_ui_krn_set_focus(Bar()), 0);
+        ui_testing::run_until_idle();
+        ui_testing::key(c.vk);
+        EXPECT_EQ(Int(uiattr::kInteger), c.value) << c.what;
+        EXPECT_EQ(Take(), c.fired) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(ScrollBars, WithAutoSensitiveTheArrowAtTheEndDrawsDisabled) {
+    Create("(bar.AutoSensitive True)");
+    // Slots: top arrow, top track, thumb, bottom track, bottom arrow; Disabled is 4.
+    const auto States = [this] {
+        const auto* states = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Bar(), uiattr::k_StyleStates));
+        return states != nullptr ? std::vector<int>{states[0], states[4]} : std::vector<int>{};
+    };
+    EXPECT_EQ(States(), (std::vector<int>{0, 4})) << "at MinInteger the decreasing arrow at the bottom";
+    ASSERT_EQ(ui_modify(device.c_str(), "bar", uiattr::kInteger, 90, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(States(), (std::vector<int>{4, 0})) << "at the highest value the increasing arrow at the top";
+}
+
 // A menu pane hands a press on its scroll bar over with menu_item_select (2014) and the press flag.
 TEST_F(ScrollBars, AForwardedPressStepsUntilTheButtonComesUp) {
     Create();
