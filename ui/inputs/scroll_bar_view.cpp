@@ -594,6 +594,45 @@ int Resize(DBHandle bar, int x, int y, int width, int height) {
     return 0;
 }
 
+int StoredState(DBHandle bar, int slot, int fallback) {
+    const auto* states = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(bar, uiattr::k_StyleStates));
+    return states != nullptr && _ui_attr_count(bar, uiattr::k_StyleStates) >= 5 && states[slot] >= 0 ? states[slot]
+                                                                                                     : fallback;
+}
+
+// The whole bar into a context at a rectangle (a capture of the component): the track over the
+// rectangle, then the arrows and the thumb, each in the state it was last drawn in.
+int DrawForeground(DBHandle bar, void* target, void* paint) {
+    const auto* area = static_cast<const ui_krn_rect*>(target);
+    auto* gc = static_cast<uiGC*>(paint);
+    if (area == nullptr || gc == nullptr) {
+        return -1;
+    }
+    const Geometry g = Layout(bar, area->width, area->height);
+    const Parts& parts = PartsOf(bar);
+    const bool vertical = Vertical(bar);
+    const auto at = [area](const ui_krn_rect& r) { return uiRect{area->x + r.x, area->y + r.y, r.width, r.height}; };
+    const uiRect whole{area->x, area->y, area->width, area->height};
+    const int first = Sensitive(bar) ? StoredState(bar, kFirstTrackSlot, kNormal) : kDisabled;
+    DrawPart(bar, gc, parts.first_track, first, whole);
+    const struct {
+        ui_krn_rect rect;
+        int part;
+        int slot;
+        int state;
+    } pieces[] = {
+        {g.increasing, parts.increasing, vertical ? kFirstArrowSlot : kSecondArrowSlot, ArrowState(bar, true, 0)},
+        {g.decreasing, parts.decreasing, vertical ? kSecondArrowSlot : kFirstArrowSlot, ArrowState(bar, false, 0)},
+        {g.thumb, parts.thumb, kThumbSlot, ThumbState(bar, 0)},
+    };
+    for (const auto& piece : pieces) {
+        if (piece.rect.width > 0 && piece.rect.height > 0) {
+            DrawPart(bar, gc, piece.part, StoredState(bar, piece.slot, piece.state), at(piece.rect));
+        }
+    }
+    return 0;
+}
+
 int SetFocus(DBHandle bar) {
     return FocusThumb(bar);
 }
@@ -888,6 +927,7 @@ void ShareViewMethods(ui_inst_methods* methods) {
     methods->resize = Resize;
     methods->set_focus = SetFocus;
     methods->get_size = GetSize;
+    methods->draw_foreground = DrawForeground;
 }
 
 } // namespace scroll_bar

@@ -16,6 +16,10 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/graphics/draw/gc.h"
+#include "platform/win/gdi.h"
+#include "platform/win/user.h"
 #include "ui/inputs/scroll_bar_menu.h"
 #include "ui/inputs/scroll_bar_sides.h"
 #include "msgcat/msg.h"
@@ -343,6 +347,27 @@ TEST_F(ScrollBars, KeysOfTheFocusedBarStepAndEndWithTheirRelease) {
         EXPECT_EQ(Take(), c.fired) << c.what;
         TearDown();
     }
+}
+
+// What a capture of the component draws: the bar for a rectangle of the capture's choosing.
+TEST_F(ScrollBars, DrawingIntoAContextLaysTheBarOutForItsRectangle) {
+    Create();
+    EXPECT_EQ(_ui_krn_draw_foreground(Bar(), nullptr, nullptr), -1);
+    const win::Hdc desktop = win::GetDC(nullptr);
+    uiGC screen{};
+    uiGC offscreen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 27, 110, &offscreen), 0);
+    const ui_krn_rect area{10, 10, 17, 100};
+    EXPECT_EQ(_ui_krn_draw_foreground(Bar(), const_cast<ui_krn_rect*>(&area), &offscreen), 0);
+    EXPECT_EQ(Int(uiattr::k_MaxWidth), 100 - 17 - 17) << "the geometry of the rectangle is stored";
+    const win::Colorref track = win::GetPixel(offscreen.dc, 18, 10 + 17 + 2);
+    const win::Colorref arrow_face = win::GetPixel(offscreen.dc, 18, 10 + 8);
+    EXPECT_EQ(track & 0xFFFFFF, 0xC8C8C8u) << "the scroll-bar colour below the top arrow";
+    EXPECT_NE(arrow_face & 0xFFFFFF, track & 0xFFFFFF) << "the arrow over the track";
+    EXPECT_EQ(win::GetPixel(offscreen.dc, 2, 2) & 0xFFFFFF, 0u) << "nothing outside the rectangle";
+    _ui_gfx_destroy_offscreen_gc(&offscreen);
+    win::ReleaseDC(nullptr, desktop);
 }
 
 TEST_F(ScrollBars, WithAutoSensitiveTheArrowAtTheEndDrawsDisabled) {
