@@ -1,10 +1,12 @@
 // The Unicode layer's UTF-8/UTF-16 routines against ICU's u_strFromUTF8/u_strToUTF8 and glibc iconv,
-// its CP1252 and Shift_JIS engines against ucnv_convertEx, and its caseless comparison against
-// u_strCaseCompare, on ASCII-heavy text and on text mixed with CJK.
+// its CP1252 and Shift_JIS engines against ucnv_convertEx, its Shift_JIS to EUC-JP bytes against
+// iconv, and its caseless comparison against u_strCaseCompare, on ASCII-heavy text and on text mixed
+// with CJK.
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "coretools/unicode/casemap.h"
 #include "coretools/unicode/decode.h"
 #include "coretools/unicode/encode.h"
+#include "coretools/unicode/sjis_euc.h"
 #include "coretools/unicode/utf8_utf16.h"
 
 #include <benchmark/benchmark.h>
@@ -137,6 +139,18 @@ void Iconv(benchmark::State& state, const char* to, const char* from, const std:
         benchmark::DoNotOptimize(out.data());
     }
     iconv_close(cd);
+    Bytes(state, in.size());
+}
+
+// Shift_JIS text to EUC-JP: our byte converter against glibc's iconv on the same bytes.
+void OursSjisToEuc(benchmark::State& state, const std::string& in) {
+    std::vector<char> out(in.size() * 3 + 1);
+    for (auto _ : state) {
+        int32_t count = 0;
+        if (sjis_to_euc(in.c_str(), int32_t(out.size()), out.data(), &count) != 0)
+            state.SkipWithError("no room");
+        benchmark::DoNotOptimize(out.data());
+    }
     Bytes(state, in.size());
 }
 
@@ -280,6 +294,17 @@ const bool registered = [] {
     Register("ours/sjis_encode", [](benchmark::State& s) { OursEncode(s, kSjis, t.cjk16); });
     Register("ref/sjis_encode",
              [](benchmark::State& s) { IcuConvertEx(s, "SJIS", "UTF-16LE", cjk_le, cjk_le.size()); });
+
+    // A megabyte of the Shift_JIS text, whole characters only.
+    static const std::string sjis_mb = [] {
+        std::string s;
+        while (s.size() < 1024 * 1024)
+            s += t.sjis;
+        return s;
+    }();
+    Register("ours/sjis_to_euc", [](benchmark::State& s) { OursSjisToEuc(s, sjis_mb); });
+    Register("ref/sjis_to_euc",
+             [](benchmark::State& s) { Iconv(s, "EUC-JP", "SHIFT_JIS", sjis_mb, sjis_mb.size() * 3 + 1); });
 
     static const std::u16string ascii_upper = Upper(t.ascii16);
     static const std::u16string cjk_upper = Upper(t.cjk16);

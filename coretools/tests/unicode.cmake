@@ -9,3 +9,4 @@ ulmar_test(NAME unicode_layer_end_test SOURCES tests/unicode/layer_end_test.cpp 
 ulmar_test(NAME unicode_wide_tables_test SOURCES tests/unicode/wide_tables_test.cpp LIBS coretools)
 ulmar_test(NAME unicode_wide_tables_legacy_test SOURCES tests/unicode/wide_tables_legacy_test.cpp LIBS coretools
   ENV BTK_UNICODE_DISABLED=1 LANG=C)
+ulmar_test(NAME unicode_sjis_euc_test SOURCES tests/unicode/sjis_euc_test.cpp LIBS coretools)

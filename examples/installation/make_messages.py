@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the launcher's message index (rvnmsg.ndx) and its ID-based catalogue
-(rvnmsg.msg) from the source list of message ids and texts."""
+"""Writes a message index (NAME.ndx) and its ID-based catalogue (NAME.msg) from
+the source list of message ids and texts; NAME is the launcher's "rvnmsg" unless
+a third argument names another catalogue (the toolkit's "uimsg")."""
 import sys
 from pathlib import Path
 
 
-def main(source: Path, out_dir: Path) -> None:
+def main(source: Path, out_dir: Path, name: str = "rvnmsg") -> None:
     messages = {}
     for line in source.read_text(encoding="utf-8").splitlines():
         if not line.strip() or line.startswith("#"):
@@ -40,9 +41,9 @@ def main(source: Path, out_dir: Path) -> None:
         header += str(value).encode("ascii").ljust(20)
     header += f"{file_number} 3502019292".encode("ascii").ljust(20) + b"\n\n"
     out_dir.mkdir(parents=True, exist_ok=True)
-    (out_dir / "rvnmsg.msg").write_bytes(header + index + texts)
-    (out_dir / "rvnmsg.ndx").write_text("rvnmsg.msg\n", encoding="ascii")
+    (out_dir / f"{name}.msg").write_bytes(header + index + texts)
+    (out_dir / f"{name}.ndx").write_text(f"{name}.msg\n", encoding="ascii")
 
 
 if __name__ == "__main__":
-    main(Path(sys.argv[1]), Path(sys.argv[2]))
+    main(Path(sys.argv[1]), Path(sys.argv[2]), *sys.argv[3:4])

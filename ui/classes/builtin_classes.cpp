@@ -33,7 +33,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_PUSH_BUTTON, "PushButton", _ui_pushbtn_get_methods},
     {UI_CLASS_RADIO_GROUP, "RadioGroup", nullptr},
     {UI_CLASS_SASH, "Sash", _ui_sash_get_methods},
-    {UI_CLASS_SCROLL_BAR, "ScrollBar", nullptr},
+    {UI_CLASS_SCROLL_BAR, "ScrollBar", _ui_scrollbar_get_methods},
     {UI_CLASS_SCROLLED_LAYOUT, "ScrolledLayout", _ui_scrlayout_get_methods},
     {UI_CLASS_SEPARATOR, "Separator", _ui_separator_get_methods},
     {UI_CLASS_SHADOW, "Shadow", nullptr},

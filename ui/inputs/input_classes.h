@@ -1,8 +1,9 @@
-// The set-up of the Label class, handed to the kernel with _ui_krn_set_class_setup. So far it stores
-// the class defaults; the class keeps the superclass's methods.
+// The set-ups of the input classes, handed to the kernel with _ui_krn_set_class_setup.
 #pragma once
 
 #include "ui/kernel/methods.h"
 
 int _ui_label_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                           ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_scrollbar_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                              ui_creation_methods* creation_methods, ui_inst_methods* methods);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -113,6 +114,9 @@ void Common(uiStylePartProps* table, const char* images) {
     for (int part : {45, 47, 49, 50, 52, 54}) {
         table[part].size[0] = table[part].size[1] = 17;
     }
+    // The scroll-bar width is also the thickness of the tracks.
+    table[46].size[0] = table[48].size[0] = 17;
+    table[51].size[1] = table[53].size[1] = 17;
 }
 
 // A table whose images went with an earlier image registry is made again: the registry no longer
@@ -159,6 +163,33 @@ uiStylePartProps* _ui_style_classic_table() {
             Button(p, 2);
             p.bg_image[0] = raised;
             p.bg_image[2] = pressed;
+        }
+        // Scroll bars: raised arrows that sink while pressed, with the built-in arrow images, a raised
+        // thumb, and the track in the scroll-bar colour, darker while it pages.
+        const std::pair<int, const char*> arrows[] = {{45, "UI ScrollBar up image"},
+                                                      {49, "UI ScrollBar down image"},
+                                                      {50, "UI ScrollBar left image"},
+                                                      {54, "UI ScrollBar right image"}};
+        for (const auto& [part, glyph] : arrows) {
+            uiStylePartProps& p = table[part];
+            Margins(p.sizing_margins, 2, 2, 2, 2);
+            p.bg_image[0] = raised;
+            p.bg_image[2] = pressed;
+            p.glyph[0] = _ui_krn_image_handle(glyph);
+            p.offset[2][0] = 1;
+            p.offset[2][1] = 1;
+        }
+        for (int part : {47, 52}) {
+            Margins(table[part].sizing_margins, 2, 2, 2, 2);
+            table[part].bg_image[0] = raised;
+        }
+        int32_t track = 0;
+        int32_t paging = 0;
+        _ui_get_color_by_index(37, &track);
+        _ui_get_color_by_index(19, &paging);
+        for (int part : {46, 48, 51, 53}) {
+            table[part].bg[0] = track;
+            table[part].bg[2] = paging;
         }
         uiStylePartProps& fallback_default = table[1];
         Button(fallback_default, 3);
