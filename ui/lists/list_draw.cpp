@@ -1,6 +1,7 @@
 // How a List paints itself: the frame, the items with their highlight, check boxes, images and
 // labels, the group headings (a scrolled-away heading pinned half-transparent at the top), the column
 // header and the text of an empty list. Only the rows inside the target are visited.
+#include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
@@ -35,13 +36,18 @@ int Style(DBHandle list) {
     return Int(list, a::k_StyleID);
 }
 
+// Colours are indexes of the colour table or literal colours; the context takes pixels.
+void SetColour(uiGC* gc, int32_t colour) {
+    _ui_gfx_set_foreground_pixel(gc, uint32_t(_ui_color_to_pixel(colour)));
+}
+
 bool HasPart(DBHandle list, int part, int state) {
     return _ui_style_has_part(Style(list), part, state) == 1;
 }
 
 void Fill(uiGC* gc, int32_t colour, int x, int y, int width, int height) {
     if (width > 0 && height > 0) {
-        _ui_gfx_set_foreground(gc, colour);
+        SetColour(gc, colour);
         _ui_gfx_fill_rect(gc, nullptr, x, y, width, height);
     }
 }
@@ -77,7 +83,7 @@ void DrawText(DBHandle list, uiGC* gc, const char16_t* text, const std::vector<i
     }
     const uiTextFormat format = Format(list, kItemPart, 0);
     uiRect rect = box;
-    _ui_gfx_set_foreground(gc, colour);
+    SetColour(gc, colour);
     _ui_richtext_draw_tabbed(text, &format, TextFlags(list), int(stops.size()), stops.data(), 0, font, &rect,
                              horizontal, 5, &box, gc);
 }
@@ -444,7 +450,7 @@ void DrawHeader(DBHandle list, uiGC* gc, int origin_x, int origin_y) {
             _ui_style_draw_part(gc, Style(list), part, state, &cell, nullptr, nullptr);
         } else {
             // A look without header cells parts the columns with a line.
-            _ui_gfx_set_foreground(gc, 19);
+            SetColour(gc, 19);
             _ui_gfx_fill_rect(gc, nullptr, cell.x + cell.width - 1, cell.y, 1, cell.height);
         }
         if (column < Count(list, k_ListColumnLabels)) {
@@ -454,13 +460,13 @@ void DrawHeader(DBHandle list, uiGC* gc, int origin_x, int origin_y) {
                               cell.height};
             uiRect at = text;
             const uiTextFormat format = Format(list, kHeaderPart, state);
-            _ui_gfx_set_foreground(gc, sensitive ? Int(list, a::kForegroundColor) : kDisabledText);
+            SetColour(gc, sensitive ? Int(list, a::kForegroundColor) : kDisabledText);
             _ui_richtext_draw_tabbed(Wides(list, k_ListColumnLabels)[column], &format, TextFlags(list), 0, nullptr, 0,
                                      font, &at, horizontal, 5, &text, gc);
         }
         left = right;
     }
-    _ui_gfx_set_foreground(gc, 19);
+    SetColour(gc, 19);
     _ui_gfx_fill_rect(gc, nullptr, header.x - origin_x, header.y + header.height - 1 - origin_y, header.width, 1);
 }
 
