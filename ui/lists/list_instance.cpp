@@ -8,6 +8,7 @@
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
@@ -498,6 +499,21 @@ int AllowEvent(DBHandle list, void* event) {
                                                                           : 0;
 }
 
+// A trail stores the recorded names of ACTIVATE straight on the key: before the action the indexes
+// follow them, or, when the names do not pass the policy's checks, the names go back to the indexes.
+int PreCallback(DBHandle list, int action) {
+    if (action == UI_ACTIVATE_ACTION) {
+        const int count = Count(list, a::k_SelectedNames);
+        if (CheckSelectedNames(list, count, Texts(list, a::k_SelectedNames)) == 0) {
+            ItemsFromNames(list);
+        } else {
+            NamesFromItems(list);
+        }
+        Redraw(list, 1);
+    }
+    return super.pre_callback != nullptr ? super.pre_callback(list, action) : 0;
+}
+
 int ActionNotifySlot(DBHandle list) {
     return ActionNotify(list);
 }
@@ -591,6 +607,7 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->get_size = GetSize;
     methods->get_nursery = GetNursery;
     methods->action_notify = ActionNotifySlot;
+    methods->pre_callback = PreCallback;
     methods->unrealize = Unrealize;
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -431,6 +432,27 @@ TEST_F(Lists, CellQueriesAnswerTheirOwnPositions) {
         EXPECT_EQ(row, c.row) << c.operation;
         EXPECT_EQ(column, -1) << c.operation;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A trail drives the List: each Activate line sets the recorded selection and fires ACTIVATE.
+TEST_F(Lists, ATrailSelectsAndActivates) {
+    device = "listtrail";
+    ASSERT_EQ(ui_testing::create_device(device, "(Dialog listtrail (Components (List l)) (Resources (.Layout (Grid "
+                                                "(Rows 1) (Cols 1) l)) (l.Names \"a\" \"b\" \"c\") "
+                                                "(l.SelectionPolicy 3)))"),
+              0);
+    Watch({UI_SELECT_ACTION, UI_ACTIVATE_ACTION, UI_EXPAND_ACTION});
+    const char* trails = std::getenv("UI_LISTS_TRAILS");
+    ASSERT_NE(trails, nullptr);
+    const ui_testing::TrailResult played = ui_testing::play_trail(std::string(trails) + "/select_and_activate.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 4);
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ACTIVATE", "SELECT", "ACTIVATE", "EXPAND"}));
 }
 
 } // namespace
