@@ -814,21 +814,13 @@ int ColumnX(DBHandle list, int column) {
     return stop + Int(list, k_ListInnerShadow) + Int(list, a::k_LeftDecorDim) - Int(list, k_ListHScrollPos);
 }
 
-int HScroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw) {
-    const int code = int((reason >> 16) & 0xFF);
-    const int max = Int(list, k_ListHScrollMax);
-    const int current = Int(list, k_ListHScrollPos);
-    const bool wrapped_vertical = WrappedVertical(list);
-    const int line = wrapped_vertical ? 1 : std::max(1, AverageWidth(PartFont(list, kItemPart)));
+namespace {
+
+// The position a scroll code asks for (bits 16 to 23 of the reason): 0 the given position, 4 and 6 a
+// line back, 5 and 7 a line on, 10 and 11 a page, 12 the start, 14 the end; clamped into 0..max.
+int ScrolledTo(int code, int current, int line, int amount, int page, int position, int max) {
     int next = current;
-    int step = code;
-    if ((reason & kControl) != 0 && (code == 4 || code == 6)) {
-        step = 12;
-    } else if ((reason & kControl) != 0 && (code == 5 || code == 7)) {
-        step = 14;
-    }
-    const int page = wrapped_vertical ? Int(list, a::k_VisibleLines) : Int(list, k_ListCellWidth) - max;
-    switch (step) {
+    switch (code) {
     case 0:
         next = position;
         break;
@@ -855,58 +847,47 @@ int HScroll(DBHandle list, uint32_t reason, int amount, int position, bool redra
     default:
         break;
     }
-    next = Clamp(next, 0, max);
-    if (next != current) {
-        SetInt(list, k_ListHScrollPos, next);
-        Redraw(list, redraw ? 11 : 10);
-        return 1;
-    }
-    return 0;
+    return Clamp(next, 0, max);
 }
 
-// Vertical scrolling by rows (or pixels while headings are shown): 0 a position, 6 and 7 a line, 10
-// and 11 a page, 12 the start, 14 the end.
+// Stores a new position and repaints; 1 when it moved.
+int MoveTo(DBHandle list, int attribute, int current, int next, int flags) {
+    if (next == current) {
+        return 0;
+    }
+    SetInt(list, attribute, next);
+    Redraw(list, flags);
+    return 1;
+}
+
+} // namespace
+
+int HScroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw) {
+    int code = int((reason >> 16) & 0xFF);
+    // With control the line codes jump to the start or the end.
+    if ((reason & kControl) != 0 && (code == 4 || code == 6)) {
+        code = 12;
+    } else if ((reason & kControl) != 0 && (code == 5 || code == 7)) {
+        code = 14;
+    }
+    const int max = Int(list, k_ListHScrollMax);
+    const int current = Int(list, k_ListHScrollPos);
+    const bool wrapped_vertical = WrappedVertical(list);
+    const int line = wrapped_vertical ? 1 : std::max(1, AverageWidth(PartFont(list, kItemPart)));
+    const int page = wrapped_vertical ? Int(list, a::k_VisibleLines) : Int(list, k_ListCellWidth) - max;
+    return MoveTo(list, k_ListHScrollPos, current, ScrolledTo(code, current, line, amount, page, position, max),
+                  redraw ? 11 : 10);
+}
+
+// Vertical scrolling by rows, or by pixels while headings are shown.
 int VScroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw) {
-    const int code = int((reason >> 16) & 0xFF);
     const int max = Int(list, k_ListVScrollMax);
     const int current = Int(list, k_ListVScrollPos);
     const int line = HeadingsShown(list) ? std::max(1, Int(list, k_ListCellHeight)) : 1;
-    const int page = std::max(1, Int(list, k_ListVScrollSize));
-    int next = current;
-    switch (code) {
-    case 0:
-        next = position;
-        break;
-    case 4:
-    case 6:
-        next = current - amount * line;
-        break;
-    case 5:
-    case 7:
-        next = current + amount * line;
-        break;
-    case 10:
-        next = current - page;
-        break;
-    case 11:
-        next = current + page;
-        break;
-    case 12:
-        next = 0;
-        break;
-    case 14:
-        next = max;
-        break;
-    default:
-        break;
-    }
-    next = Clamp(next, 0, max);
-    if (next != current) {
-        SetInt(list, k_ListVScrollPos, next);
-        Redraw(list, redraw ? 17 : 16);
-        return 1;
-    }
-    return 0;
+    return MoveTo(list, k_ListVScrollPos, current,
+                  ScrolledTo(int((reason >> 16) & 0xFF), current, line, amount, Int(list, k_ListVScrollSize),
+                             position, max),
+                  redraw ? 17 : 16);
 }
 
 void ScrollIntoView(DBHandle list, int32_t code) {

@@ -87,6 +87,18 @@ const char* Word(ui_krn_args* args) {
     return static_cast<const char*>(args->next_pointer());
 }
 
+// 1 to go on with the names or indexes, 0 for a count of 0 (nothing to do), -1 after the message.
+int Counted(const Row& row, int count, const void* values, const char* what) {
+    if (count == 0) {
+        return 0;
+    }
+    if (count < 0 || values == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: No %s specified", row.words, what);
+        return -1;
+    }
+    return 1;
+}
+
 int InsertItem(DBHandle list, const Row& row, ui_krn_args* args) {
     const char* relative = row.kind == 0 ? Word(args) : nullptr;
     const int index = row.kind == 1 ? args->next_int() : -1;
@@ -103,12 +115,8 @@ int InsertItemsOp(DBHandle list, const Row& row, ui_krn_args* args) {
     const int index = row.kind == 1 ? args->next_int() : -1;
     const int count = args->next_int();
     const auto* names = static_cast<const char* const*>(args->next_pointer());
-    if (count == 0) {
-        return 0;
-    }
-    if (count < 0 || names == nullptr) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s: No items specified", row.words);
-        return -1;
+    if (const int go = Counted(row, count, names, "items"); go != 1) {
+        return go;
     }
     return InsertItems(list, relative, index, count, names, args);
 }
@@ -125,12 +133,8 @@ int DeleteItem(DBHandle list, const Row& row, ui_krn_args* args) {
 int DeleteItemsOp(DBHandle list, const Row& row, ui_krn_args* args) {
     const int count = args->next_int();
     const void* values = args->next_pointer();
-    if (count == 0) {
-        return 0;
-    }
-    if (count < 0 || values == nullptr) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s: No items specified", row.words);
-        return -1;
+    if (const int go = Counted(row, count, values, "items"); go != 1) {
+        return go;
     }
     return row.kind == 0 ? DeleteItems(list, count, static_cast<const char* const*>(values), nullptr)
                          : DeleteItems(list, count, nullptr, static_cast<const int32_t*>(values));
@@ -141,12 +145,8 @@ int MoveItemsOp(DBHandle list, const Row& row, ui_krn_args* args) {
     const int index = row.kind == 1 ? args->next_int() : -1;
     const int count = args->next_int();
     const void* values = args->next_pointer();
-    if (count == 0) {
-        return 0;
-    }
-    if (count < 0 || values == nullptr) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s: No items specified", row.words);
-        return -1;
+    if (const int go = Counted(row, count, values, "items"); go != 1) {
+        return go;
     }
     return row.kind == 0 ? MoveItems(list, relative, -1, count, static_cast<const char* const*>(values), nullptr)
                          : MoveItems(list, nullptr, index, count, nullptr, static_cast<const int32_t*>(values));
@@ -166,21 +166,45 @@ int NamedItem(DBHandle list, const Row& row, const char* name, int names_attribu
     return index;
 }
 
-int ItemByName(DBHandle list, const Row& row, ui_krn_args* args) {
-    const int item = NamedItem(list, row, Word(args), a::kNames, "an item");
-    if (item < 0) {
+// What the named and indexed item and group operations differ in.
+struct Entries {
+    int names_attribute;
+    const char* kind;
+    int (*count)(DBHandle);
+    int (*modify)(DBHandle, int, ui_krn_args*);
+    int (*inquire)(DBHandle, int, ui_krn_args*, bool);
+};
+const Entries kItems{a::kNames, "an item", ItemCount, ItemModify, ItemInquire};
+const Entries kGroups{a::kGroupNames, "a group", GroupCount, GroupModify, GroupInquire};
+
+int ByName(DBHandle list, const Row& row, ui_krn_args* args, const Entries& entries) {
+    const int index = NamedItem(list, row, Word(args), entries.names_attribute, entries.kind);
+    if (index < 0) {
         return -1;
     }
-    return row.kind == 0 ? ItemModify(list, item, args) : ItemInquire(list, item, args, row.kind == 2);
+    return row.kind == 0 ? entries.modify(list, index, args) : entries.inquire(list, index, args, row.kind == 2);
 }
 
-int ItemByIndex(DBHandle list, const Row& row, ui_krn_args* args) {
-    const int item = args->next_int();
+// A negative index is the modification's own to judge (for groups: every group); an inquiry refuses it.
+int ByIndex(DBHandle list, const Row& row, ui_krn_args* args, const Entries& entries) {
+    const int index = args->next_int();
     if (row.kind == 0) {
-        // A negative index is the modification's own to judge.
-        return item >= ItemCount(list) ? -1 : ItemModify(list, item, args);
+        return index >= entries.count(list) ? -1 : entries.modify(list, index, args);
     }
-    return item < 0 || item >= ItemCount(list) ? -1 : ItemInquire(list, item, args, row.kind == 2);
+    return index < 0 || index >= entries.count(list) ? -1 : entries.inquire(list, index, args, row.kind == 2);
+}
+
+int ItemByName(DBHandle list, const Row& row, ui_krn_args* args) {
+    return ByName(list, row, args, kItems);
+}
+int ItemByIndex(DBHandle list, const Row& row, ui_krn_args* args) {
+    return ByIndex(list, row, args, kItems);
+}
+int GroupByName(DBHandle list, const Row& row, ui_krn_args* args) {
+    return ByName(list, row, args, kGroups);
+}
+int GroupByIndex(DBHandle list, const Row& row, ui_krn_args* args) {
+    return ByIndex(list, row, args, kGroups);
 }
 
 int InsertGroup(DBHandle list, const Row& row, ui_krn_args* args) {
@@ -197,12 +221,8 @@ int InsertGroupsOp(DBHandle list, const Row& row, ui_krn_args* args) {
     const char* relative = Word(args);
     const int count = args->next_int();
     const auto* names = static_cast<const char* const*>(args->next_pointer());
-    if (count == 0) {
-        return 0;
-    }
-    if (count < 0 || names == nullptr) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s: No groups specified", row.words);
-        return -1;
+    if (const int go = Counted(row, count, names, "groups"); go != 1) {
+        return go;
     }
     return InsertGroups(list, relative, count, names, args);
 }
@@ -219,31 +239,10 @@ int DeleteGroup(DBHandle list, const Row&, ui_krn_args* args) {
 int DeleteGroupsOp(DBHandle list, const Row& row, ui_krn_args* args) {
     const int count = args->next_int();
     const auto* names = static_cast<const char* const*>(args->next_pointer());
-    if (count == 0) {
-        return 0;
-    }
-    if (count < 0 || names == nullptr) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s: No groups specified", row.words);
-        return -1;
+    if (const int go = Counted(row, count, names, "groups"); go != 1) {
+        return go;
     }
     return DeleteGroups(list, count, names);
-}
-
-int GroupByName(DBHandle list, const Row& row, ui_krn_args* args) {
-    const int group = NamedItem(list, row, Word(args), a::kGroupNames, "a group");
-    if (group < 0) {
-        return -1;
-    }
-    return row.kind == 0 ? GroupModify(list, group, args) : GroupInquire(list, group, args, row.kind == 2);
-}
-
-int GroupByIndex(DBHandle list, const Row& row, ui_krn_args* args) {
-    const int group = args->next_int();
-    if (row.kind == 0) {
-        // A negative index modifies every group.
-        return group >= GroupCount(list) ? -1 : GroupModify(list, group, args);
-    }
-    return group < 0 || group >= GroupCount(list) ? -1 : GroupInquire(list, group, args, row.kind == 2);
 }
 
 // Columns exist from the resource alone: before the List is managed they are computed here.
