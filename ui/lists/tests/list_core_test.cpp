@@ -456,3 +456,74 @@ TEST_F(Lists, ATrailSelectsAndActivates) {
 }
 
 } // namespace
+
+namespace {
+
+using win::test::MouseButton;
+
+// Presses at one point of the List, moves to the next ones and releases at the last.
+// The pointer rests step_ms after each move, and hold_steps times step_ms more before the release.
+void PressMoveRelease(DBHandle l, std::initializer_list<std::pair<int, int>> points, uint64_t step_ms = 0,
+                      int hold_steps = 0) {
+    auto at = points.begin();
+    ASSERT_TRUE(ui_testing::move_at(l, at->first, at->second));
+    win::test::mouse_press(MouseButton::left);
+    ui_testing::run_until_idle();
+    for (++at; at != points.end(); ++at) {
+        ASSERT_TRUE(ui_testing::move_at(l, at->first, at->second));
+        if (step_ms > 0) {
+            ui_testing::advance(step_ms);
+        }
+    }
+    for (int i = 0; i < hold_steps; ++i) {
+        ui_testing::advance(step_ms);
+    }
+    win::test::mouse_release(MouseButton::left);
+    ui_testing::run_until_idle();
+}
+
+TEST_F(Lists, DraggingAHeaderBorderResizesItsColumn) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"Name\tSize\") (l.Names \"x\" \"y\") (l.Labels \"One\t1\" \"Two\t2\")"),
+              0);
+    const int y = Int(a::k_TopDecorDim) + Int(list::k_ListHeaderHeight) / 2;
+    const int edge = list::ColumnX(L(), 0);
+    PressMoveRelease(L(), {{edge - 2, y}, {edge + 10, y}, {edge + 28, y}});
+    EXPECT_NEAR(list::ColumnX(L(), 0), edge + 30 - 1, 2) << "the border follows the pointer";
+    EXPECT_LT(list::ColumnX(L(), 0), list::ColumnX(L(), 1)) << "the next column keeps its width after it";
+}
+
+TEST_F(Lists, ADoubleClickOnAHeaderBorderSizesTheColumnToItsContents) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"Name\tSize\") (l.Names \"x\" \"y\") (l.Labels \"One\t1\" \"Two\t2\") "
+                     "(l.TabStops 12) (l.Columns 30)"),
+              0);
+    const int y = Int(a::k_TopDecorDim) + Int(list::k_ListHeaderHeight) / 2;
+    const int edge = list::ColumnX(L(), 0);
+    ASSERT_TRUE(ui_testing::click_at(L(), edge - 2, y));
+    ui_testing::advance(100);
+    ASSERT_TRUE(ui_testing::click_at(L(), edge - 2, y));
+    const int narrowed = list::ColumnX(L(), 0);
+    EXPECT_LT(narrowed, edge - 30) << "twelve characters shrink to the width of \"One\" and \"Two\"";
+    EXPECT_GT(narrowed, list::ColumnX(L(), -1) + 10);
+}
+
+TEST_F(Lists, DraggingBelowTheLastRowScrollsAndExtends) {
+    std::string names;
+    for (int i = 0; i < 20; ++i) {
+        names += " \"n" + std::to_string(i) + "\"";
+    }
+    ASSERT_EQ(Create("(l.Names" + names + ") (l.VisibleRows 5) (l.SelectionPolicy 4)"), 0);
+    ui_krn_rect first{};
+    ASSERT_EQ(list::PositionRect(L(), 1, true, true, &first), 0);
+    const int below = Int(a::k_Height) + 10;
+    PressMoveRelease(L(), {{first.x + 20, first.y + 2}, {first.x + 20, below}, {first.x + 20, below + 1}}, 50, 4);
+    const int focus = Int(a::k_FocusItem);
+    EXPECT_GE(focus, 6) << "one row a step: the focus passed the last visible row";
+    EXPECT_GE(Int(list::k_ListVScrollPos), 1) << "the rows scrolled with it";
+    std::vector<int32_t> range;
+    for (int i = 1; i <= focus; ++i) {
+        range.push_back(i);
+    }
+    EXPECT_EQ(Ints(a::k_SelectedItems), range) << "the selection extends from the pressed row";
+}
+
+} // namespace
