@@ -5,6 +5,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/instances.h"
 #include "ui/lists/detail/list.h"
+#include "ui/lists/list_class.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -43,7 +44,7 @@ void Exercise(const char* device, DBHandle l) {
         list::HeaderColumnAt(l, y);
     }
     list::HScroll(l, 11u << 16, 1, 0, false);
-    list::VScroll(l, 11u << 16, 1, 0, false);
+    _ui_list_vscroll(l, 11u << 16, 1, 0, false);
     for (const int attribute : {uiattr::kItemVisible, uiattr::kFocus, uiattr::k_FocusGroup,
                                 uiattr::k_LastEnteredItem}) {
         char* text = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/lists/detail/list.h"
+#include "ui/lists/list_class.h"
 #include "ui/native/paint.h"
 #include "ui/testing/fixture.h"
 
@@ -121,7 +122,7 @@ void Draw(benchmark::State& state, bool large) {
     if (made == nullptr) {
         return;
     }
-    list::VScroll(made->list, 0, 0, int(made->names.size()) / 2, false);
+    _ui_list_vscroll(made->list, 0, 0, int(made->names.size()) / 2, false);
     for (auto _ : state) {
         PaintBody(made->list);
     }
@@ -135,11 +136,11 @@ void Scroll(benchmark::State& state, bool large) {
     const int middle = int(made->names.size()) / 2;
     bool down = true;
     for (auto _ : state) {
-        list::VScroll(made->list, (down ? 11u : 10u) << 16, 1, 0, false);
+        _ui_list_vscroll(made->list, (down ? 11u : 10u) << 16, 1, 0, false);
         down = !down;
         PaintBody(made->list);
     }
-    list::VScroll(made->list, 0, 0, middle, false);
+    _ui_list_vscroll(made->list, 0, 0, middle, false);
 }
 
 std::vector<const char*> Chosen(const Made& made) {

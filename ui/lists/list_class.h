@@ -26,3 +26,9 @@ int _ui_selectable_names_to_items(DBHandle component, int names_attribute, int s
                                   int items_attribute);
 int _ui_selectable_items_to_names(DBHandle component, int names_attribute, int items_attribute,
                                   int selectable_attribute);
+
+// Vertical scrolling (reason code in bits 16 to 23: 0 to a position, 6 and 7 a line, 10 and 11 a page,
+// 12 the start, 14 the end), by rows or, while group headings are shown, by pixels; 1 when it moved.
+int _ui_list_vscroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw);
+// Scrolls the item or heading of the position code into view.
+void _ui_list_scroll_into_view(DBHandle list, int32_t code);

@@ -16,7 +16,9 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/timers.h"
 #include "ui/lists/detail/list.h"
+#include "ui/lists/list_class.h"
 #include "ui/native/paint.h"
+#include "ui/native/window.h"
 #include "ui/native/routing.h"
 
 #include <algorithm>
@@ -580,7 +582,7 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
         HScroll(list, 0, 0, x, true);
         return 0;
     case 0x8002:
-        VScroll(list, 0, 0, x, true);
+        _ui_list_vscroll(list, 0, 0, x, true);
         return 0;
     case 0x8003:
         return Sensitive(list) && HeaderColumnAt(list, x).border ? 1 : 0;
@@ -615,7 +617,20 @@ DBHandle ListOf(uiView* view) {
     return view->component;
 }
 
+// Event points are in the coordinates of the native window the view lies in; the List's are those of
+// its frame view.
 void ToList(uiView* view, int* x, int* y) {
+    uiView* frame = view;
+    while (frame->parent != nullptr && static_cast<ListView*>(frame)->kind != 0) {
+        frame = frame->parent;
+    }
+    if (const uiNativeWindow* window = _ui_view_nearest_window(view); window != nullptr) {
+        _ui_view_translate_coords(frame, window->view, x, y);
+    }
+}
+
+// The offset of a view within its List, for painting.
+void OffsetInList(uiView* view, int* x, int* y) {
     for (uiView* v = view; v != nullptr && v->parent != nullptr && static_cast<ListView*>(v)->kind != 0;
          v = v->parent) {
         *x += v->x;
@@ -630,7 +645,7 @@ uint32_t Modifiers(const uiEvent* event) {
 int PaintOrigin(uiView* view, int* x, int* y) {
     *x = 0;
     *y = 0;
-    ToList(view, x, y);
+    OffsetInList(view, x, y);
     return 0;
 }
 

@@ -879,49 +879,6 @@ int HScroll(DBHandle list, uint32_t reason, int amount, int position, bool redra
                   redraw ? 11 : 10);
 }
 
-// Vertical scrolling by rows, or by pixels while headings are shown.
-int VScroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw) {
-    const int max = Int(list, k_ListVScrollMax);
-    const int current = Int(list, k_ListVScrollPos);
-    const int line = HeadingsShown(list) ? std::max(1, Int(list, k_ListCellHeight)) : 1;
-    return MoveTo(list, k_ListVScrollPos, current,
-                  ScrolledTo(int((reason >> 16) & 0xFF), current, line, amount, Int(list, k_ListVScrollSize),
-                             position, max),
-                  redraw ? 17 : 16);
-}
-
-void ScrollIntoView(DBHandle list, int32_t code) {
-    if (code < 0 || Int(list, a::k_Width) < 0) {
-        return;
-    }
-    ui_krn_rect rect{};
-    if (PositionRect(list, code, true, true, &rect) != 0) {
-        return;
-    }
-    Areas areas{};
-    ListAreas(list, Int(list, a::k_Width), Int(list, a::k_Height), &areas);
-    const int shadow = Int(list, k_ListInnerShadow);
-    const int top = areas.items.y + shadow;
-    const int bottom = top + std::max(0, areas.items.height - 2 * shadow);
-    if (WrappedVertical(list)) {
-        const int left = areas.items.x + shadow;
-        const int right = left + std::max(0, areas.items.width - 2 * shadow);
-        const int cell_w = std::max(1, Int(list, k_ListCellWidth));
-        if (rect.x < left) {
-            HScroll(list, 0, 0, Int(list, k_ListHScrollPos) - CeilDiv(left - rect.x, cell_w), true);
-        } else if (rect.x + rect.width > right) {
-            HScroll(list, 0, 0, Int(list, k_ListHScrollPos) + CeilDiv(rect.x + rect.width - right, cell_w), true);
-        }
-        return;
-    }
-    const int unit = HeadingsShown(list) ? 1 : std::max(1, Int(list, k_ListCellHeight));
-    if (rect.y < top) {
-        VScroll(list, 0, 0, Int(list, k_ListVScrollPos) - CeilDiv(top - rect.y, unit), true);
-    } else if (rect.y + rect.height > bottom) {
-        VScroll(list, 0, 0, Int(list, k_ListVScrollPos) + CeilDiv(rect.y + rect.height - bottom, unit), true);
-    }
-}
-
 void SetColumnWidth(DBHandle list, int column, int width) {
     std::vector<int32_t> stops = IntVector(list, k_ListColumnStops);
     if (column < 0 || column >= int(stops.size())) {
@@ -972,3 +929,51 @@ void SizeColumnToContents(DBHandle list, int column) {
 }
 
 } // namespace list
+
+// Vertical scrolling by rows, or by pixels while headings are shown.
+int _ui_list_vscroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw) {
+    using namespace list;
+    namespace a = uiattr;
+    const int max = Int(list, k_ListVScrollMax);
+    const int current = Int(list, k_ListVScrollPos);
+    const int line = HeadingsShown(list) ? std::max(1, Int(list, k_ListCellHeight)) : 1;
+    return MoveTo(list, k_ListVScrollPos, current,
+                  ScrolledTo(int((reason >> 16) & 0xFF), current, line, amount, Int(list, k_ListVScrollSize),
+                             position, max),
+                  redraw ? 17 : 16);
+}
+
+void _ui_list_scroll_into_view(DBHandle list, int32_t code) {
+    using namespace list;
+    namespace a = uiattr;
+    if (code < 0 || Int(list, a::k_Width) < 0) {
+        return;
+    }
+    ui_krn_rect rect{};
+    if (PositionRect(list, code, true, true, &rect) != 0) {
+        return;
+    }
+    Areas areas{};
+    ListAreas(list, Int(list, a::k_Width), Int(list, a::k_Height), &areas);
+    const int shadow = Int(list, k_ListInnerShadow);
+    const int top = areas.items.y + shadow;
+    const int bottom = top + std::max(0, areas.items.height - 2 * shadow);
+    if (WrappedVertical(list)) {
+        const int left = areas.items.x + shadow;
+        const int right = left + std::max(0, areas.items.width - 2 * shadow);
+        const int cell_w = std::max(1, Int(list, k_ListCellWidth));
+        if (rect.x < left) {
+            HScroll(list, 0, 0, Int(list, k_ListHScrollPos) - CeilDiv(left - rect.x, cell_w), true);
+        } else if (rect.x + rect.width > right) {
+            HScroll(list, 0, 0, Int(list, k_ListHScrollPos) + CeilDiv(rect.x + rect.width - right, cell_w), true);
+        }
+        return;
+    }
+    const int unit = HeadingsShown(list) ? 1 : std::max(1, Int(list, k_ListCellHeight));
+    if (rect.y < top) {
+        _ui_list_vscroll(list, 0, 0, Int(list, k_ListVScrollPos) - CeilDiv(top - rect.y, unit), true);
+    } else if (rect.y + rect.height > bottom) {
+        _ui_list_vscroll(list, 0, 0, Int(list, k_ListVScrollPos) + CeilDiv(rect.y + rect.height - bottom, unit), true);
+    }
+}
+

@@ -564,7 +564,7 @@ int PostModify(DBHandle list, int attribute) {
         const int item = list_name_to_index(list, a::kNames,
                                             static_cast<const char*>(_ui_attr_retrieve_ptr(list, a::kItemVisible)));
         if (item >= 0 && !HeadingsShown(list) && !WrappedVertical(list)) {
-            VScroll(list, 0, 0, HorizontalMode(list) ? item / PerRow(list) : item, false);
+            _ui_list_vscroll(list, 0, 0, HorizontalMode(list) ? item / PerRow(list) : item, false);
         }
         break;
     }

@@ -513,7 +513,7 @@ int ShowChild(DBHandle list, const Row&, ui_krn_args* args) {
     const int slots = Count(list, k_ListChildren);
     for (int i = 0; i < slots && i < Count(list, k_ListChildItems); ++i) {
         if (DBHandle(uint32_t(Ints(list, k_ListChildren)[i])) == child) {
-            ScrollIntoView(list, Ints(list, k_ListChildItems)[i]);
+            _ui_list_scroll_into_view(list, Ints(list, k_ListChildItems)[i]);
             break;
         }
     }

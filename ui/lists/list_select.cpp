@@ -423,21 +423,21 @@ int ReplaySelection(DBHandle list, int action, int count, const char* const* nam
     if ((policy == kSingle || policy == kBrowse) && recorded.size() == 1) {
         if (current.empty() || current[0] != recorded[0] || action == UI_ACTIVATE_ACTION ||
             (policy == kBrowse && Int(list, a::kSelectCBRegardless) != 0)) {
-            ScrollIntoView(list, recorded[0]);
+            _ui_list_scroll_into_view(list, recorded[0]);
             if (!(current.size() == 1 && current[0] == recorded[0])) {
                 SelectItem(list, recorded[0], 0, true);
             }
         }
     } else if (policy == kSingle && recorded.empty()) {
         if (current.size() == 1) {
-            ScrollIntoView(list, current[0]);
+            _ui_list_scroll_into_view(list, current[0]);
             SelectItem(list, current[0], 0, true);
         }
     } else if (policy == kMultiple || policy == kExtended) {
         const int items = ItemCount(list);
         for (int i = 0; i < items; ++i) {
             if (Contains(current, i) != Contains(recorded, i)) {
-                ScrollIntoView(list, i);
+                _ui_list_scroll_into_view(list, i);
                 SelectItem(list, i, kControl, true);
             }
         }
@@ -590,7 +590,7 @@ int SetFocusItem(DBHandle list, int32_t position, bool redraw) {
         changed = true;
     }
     const int before = Int(list, k_ListVScrollPos) ^ (Int(list, k_ListHScrollPos) << 16);
-    ScrollIntoView(list, position);
+    _ui_list_scroll_into_view(list, position);
     changed = changed || before != (Int(list, k_ListVScrollPos) ^ (Int(list, k_ListHScrollPos) << 16));
     if (redraw && changed) {
         Redraw(list, 1);

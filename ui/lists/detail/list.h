@@ -178,8 +178,6 @@ struct HeaderHit {
 HeaderHit HeaderColumnAt(DBHandle list, int x);
 int ColumnX(DBHandle list, int column);
 int HScroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw);
-int VScroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw);
-void ScrollIntoView(DBHandle list, int32_t code);
 void SetColumnWidth(DBHandle list, int column, int width);
 void SizeColumnToContents(DBHandle list, int column);
 

@@ -219,10 +219,10 @@ TEST_F(Lists, SizeByContentsStaysWithinMaxColumns) {
 
 TEST_F(Lists, ScrolledRowsAndCollapsedGroupsInGeometry) {
     ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\" \"h\" \"i\" \"j\") (l.VisibleRows 3)"), 0);
-    list::VScroll(L(), 0, 0, 5, false);
+    _ui_list_vscroll(L(), 0, 0, 5, false);
     EXPECT_EQ(Int(list::k_ListVScrollPos), 5);
     EXPECT_EQ(Text(a::kItemVisible), "f") << "five rows scrolled: the sixth name is at the top";
-    list::VScroll(L(), 0, 0, 100, false);
+    _ui_list_vscroll(L(), 0, 0, 100, false);
     EXPECT_EQ(Int(list::k_ListVScrollPos), 7) << "clamped to items minus the page";
     Destroy();
 

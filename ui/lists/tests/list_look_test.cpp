@@ -8,6 +8,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/lists/detail/list.h"
+#include "ui/lists/list_class.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +44,27 @@ TEST(ListLook, FourListsInOneDialog) {
     ASSERT_EQ(ui_modify("looks", "plain", a::k_SelectedNames, 1, beta, 0), 0);
     const DBHandle grouped = ui_testing::component("looks", "grouped");
     const DBHandle checks = ui_testing::component("looks", "checks");
-    const int8_t states[3] = {1, 0, 0};
-    _ui_attr_modify(checks, a::k_ItemStates, intptr_t(states), 3);
-    list::RecountChecks(checks);
-    list::SetColumnWidth(checks, 0, 60);
-    list::VScroll(grouped, 0, 0, list::Int(grouped, list::k_ListGroupHeight) + 6, true);
+    // The check box of "One" clicked, the border of the first column dragged 20 pixels right.
+    ui_krn_rect one{};
+    ASSERT_EQ(list::PositionRect(checks, 0, true, true, &one), 0);
+    ASSERT_TRUE(ui_testing::click_at(checks, one.x + 3, one.y + one.height / 2));
+    ui_testing::advance(1000);
+    const int header_y = list::Int(checks, a::k_TopDecorDim) + list::Int(checks, list::k_ListHeaderHeight) / 2;
+    const int edge = list::ColumnX(checks, 0);
+    ASSERT_TRUE(ui_testing::move_at(checks, edge - 2, header_y));
+    plat::win::test::mouse_press(plat::win::test::MouseButton::left);
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::move_at(checks, edge + 18, header_y));
+    plat::win::test::mouse_release(plat::win::test::MouseButton::left);
+    ui_testing::run_until_idle();
+    _ui_list_vscroll(grouped, 0, 0, list::Int(grouped, list::k_ListGroupHeight) + 6, true);
     ui_testing::run_until_idle();
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(ui_testing::component("looks", "looks")), "list_core",
         "a dialog \"Lists\" with four lists: Alpha..Epsilon with Beta and Delta on a light row and Beta's "
         "label alone highlighted; fruits scrolled under a half-transparent pinned heading \"Fruits with A\" "
         "above the heading \"Fruits with B\"; a check list with a header \"Name | Size\", its first column "
-        "60 pixels wide, a mixed all-items box and One checked; \"Disabled\" and \"List\" in grey"));
+        "dragged 20 pixels wider, a mixed all-items box and One checked; \"Disabled\" and \"List\" in grey"));
 }
 
 } // namespace
