@@ -527,3 +527,27 @@ TEST_F(Lists, DraggingBelowTheLastRowScrollsAndExtends) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Lists, OnlyApplicationAttributesAreOpenToTheApplication) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\")"), 0);
+    int32_t value = 0;
+    EXPECT_EQ(ui_inquire(device.c_str(), "l", a::kVisibleRows, &value, 0), 0);
+    EXPECT_EQ(ui_inquire(device.c_str(), "l", a::k_FocusItem, &value, 0), -1)
+        << "stored on the List, but not an application attribute";
+    EXPECT_EQ(ui_inquire(device.c_str(), "l", list::k_ListCellHeight, &value, 0), -1);
+}
+
+TEST_F(Lists, HorzCellsAndVertCellsAreAppliedEvenWhenUnchanged) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\") (l.HorzCells 2)"), 0);
+    EXPECT_EQ(ui_modify(device.c_str(), "l", a::kHorzCells, 2, 0), 0) << "the same value is taken";
+    ui_inst_methods* methods = _ui_krn_get_inst_methods(L());
+    ASSERT_NE(methods, nullptr);
+    ASSERT_NE(methods->force_modify, nullptr);
+    EXPECT_EQ(methods->force_modify(L(), a::kHorzCells, 2, 0), 1);
+    EXPECT_EQ(methods->force_modify(L(), a::kVertCells, -1, 0), 1);
+    EXPECT_EQ(methods->force_modify(L(), a::kColumns, 16, 0), 0) << "other attributes keep the kernel's rule";
+}
+
+} // namespace
