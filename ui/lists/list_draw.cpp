@@ -7,7 +7,9 @@
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/native/routing.h"
 #include "ui/lists/detail/list.h"
 #include "ui/native/text/layout.h"
 
@@ -110,21 +112,21 @@ int8_t ItemState(DBHandle list, int item) {
 }
 
 struct Painter {
-    DBHandle list;
-    uiGC* gc;
-    int ox;
-    int oy;
-    bool focus;
-    bool record;
+    DBHandle list = DB_NULL_HANDLE;
+    uiGC* gc = nullptr;
+    int ox = 0;
+    int oy = 0;
+    bool focus = false;
+    bool record = false;
     std::vector<int32_t> label_rects;
     std::vector<int32_t> stops;
     std::vector<int32_t> selection;
-    DBHandle font;
-    int32_t background;
-    int body_x;
-    int body_y;
-    int body_w;
-    int body_h;
+    DBHandle font = DB_NULL_HANDLE;
+    int32_t background = 0;
+    int body_x = 0;
+    int body_y = 0;
+    int body_w = 0;
+    int body_h = 0;
 
     bool Selected(int item) const {
         return std::binary_search(selection.begin(), selection.end(), item);
@@ -288,7 +290,13 @@ void DrawFrame(DBHandle list, uiGC* gc, int origin_x, int origin_y, bool with_ba
 
 void DrawItems(DBHandle list, uiGC* gc, const ui_krn_rect& target, int origin_x, int origin_y, bool has_focus,
                bool record) {
-    Painter p{list, gc, origin_x, origin_y, has_focus, record};
+    Painter p{};
+    p.list = list;
+    p.gc = gc;
+    p.ox = origin_x;
+    p.oy = origin_y;
+    p.focus = has_focus;
+    p.record = record;
     const bool sensitive = Sensitive(list);
     p.background = Int(list, a::kBackgroundColor);
     if (!sensitive && HasPart(list, kFramePart, kDisabled)) {
@@ -468,6 +476,62 @@ void DrawHeader(DBHandle list, uiGC* gc, int origin_x, int origin_y) {
     }
     SetColour(gc, 19);
     _ui_gfx_fill_rect(gc, nullptr, header.x - origin_x, header.y + header.height - 1 - origin_y, header.width, 1);
+}
+
+} // namespace list
+
+namespace list {
+
+// The background the List shows under the asker: its frame for itself and its scroll bars, its rows
+// for a component in a cell, so that the component stands on its row's background. The offset places
+// the List's coordinates in the target's.
+int DrawBackground(DBHandle list, DBHandle asker, const ui_krn_rect* area, void* target,
+                   const ui_krn_point* offset, void*) {
+    auto* gc = static_cast<uiGC*>(target);
+    if (gc == nullptr || area == nullptr || offset == nullptr) {
+        return -1;
+    }
+    const int origin_x = -offset->x;
+    const int origin_y = -offset->y;
+    if (asker == list || asker == _ui_krn_get_sub_component(list, 0) || asker == _ui_krn_get_sub_component(list, 1)) {
+        DrawFrame(list, gc, origin_x, origin_y, true);
+        return 0;
+    }
+    const ui_krn_rect rect{area->x + origin_x, area->y + origin_y, area->width, area->height};
+    DrawItems(list, gc, rect, origin_x, origin_y, false, false);
+    return 0;
+}
+
+// The whole List into the target at the painted area: frame, the scroll bars' foregrounds, header,
+// and the rows painted offscreen and copied in one operation.
+int DrawForeground(DBHandle list, void* target, void* paint) {
+    auto* gc = static_cast<uiGC*>(target);
+    const auto* area = static_cast<const uiRect*>(paint);
+    if (gc == nullptr || area == nullptr) {
+        return -1;
+    }
+    DrawFrame(list, gc, -area->x, -area->y, false);
+    for (const int index : {0, 1}) {
+        if (const DBHandle bar = _ui_krn_get_sub_component(list, index);
+            bar != DB_NULL_HANDLE && Int(bar, uiattr::kVisible) != 0) {
+            _ui_krn_draw_foreground(bar, target, paint);
+        }
+    }
+    Areas areas{};
+    ListAreas(list, std::max(0, Int(list, uiattr::k_Width)), std::max(0, Int(list, uiattr::k_Height)), &areas);
+    if (areas.header.height > 0) {
+        DrawHeader(list, gc, -area->x, -area->y);
+    }
+    const ui_krn_rect& items = areas.items;
+    uiGC offscreen{};
+    if (items.width > 0 && items.height > 0 && _ui_gfx_create_offscreen_gc(gc, items.width, items.height, &offscreen) == 0) {
+        Parts* parts = PartsOf(list);
+        const bool focused = parts != nullptr && _ui_view_get_focus() == parts->body;
+        DrawItems(list, &offscreen, items, items.x, items.y, focused, true);
+        _ui_gfx_copy_area(gc, area->x + items.x, area->y + items.y, items.width, items.height, &offscreen, 0, 0, 0);
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+    }
+    return 0;
 }
 
 } // namespace list

@@ -608,6 +608,8 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->get_nursery = GetNursery;
     methods->action_notify = ActionNotifySlot;
     methods->pre_callback = PreCallback;
+    methods->draw_background = DrawBackground;
+    methods->draw_foreground = DrawForeground;
     methods->unrealize = Unrealize;
 }
 

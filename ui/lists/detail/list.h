@@ -186,6 +186,10 @@ void DrawFrame(DBHandle list, uiGC* gc, int origin_x, int origin_y, bool with_ba
 void DrawItems(DBHandle list, uiGC* gc, const ui_krn_rect& target, int origin_x, int origin_y, bool has_focus,
                bool record);
 void DrawHeader(DBHandle list, uiGC* gc, int origin_x, int origin_y);
+// The draw_background and draw_foreground slots.
+int DrawBackground(DBHandle list, DBHandle asker, const ui_krn_rect* area, void* target,
+                   const ui_krn_point* offset, void* paint);
+int DrawForeground(DBHandle list, void* target, void* paint);
 
 // Input.
 int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y);
