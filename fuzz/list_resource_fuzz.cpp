@@ -63,6 +63,13 @@ void Exercise(const char* device, DBHandle l) {
 
 } // namespace
 
+// The toolkit starts before the first input, so that what start-up keeps for the process is not
+// counted against an input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Started();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Started()) {
         return 0;
