@@ -791,36 +791,39 @@ int HeaderGrabLost(uiView* view, uiEvent* event) {
     return Event(ListOf(view), 0x8007, event->time, 0, 0, 0);
 }
 
-void Handler(uiViewClass* view_class, uint32_t type, uiViewHandler fn) {
-    view_class->handlers[type - UI_EVENT_ENTER] = fn;
-}
+struct HandlerRow {
+    uint32_t type;
+    uiViewHandler handler;
+};
+const HandlerRow kBodyHandlers[] = {
+    {UI_EVENT_ENTER, BodyEnter},          {UI_EVENT_MOTION, BodyMotion},
+    {UI_EVENT_BUTTON1_MOTION, BodyMotion}, {UI_EVENT_LEAVE, BodyLeave},
+    {UI_EVENT_BUTTON1_PRESS, BodyPress},   {UI_EVENT_BUTTON1_RELEASE, BodyRelease},
+    {UI_EVENT_BUTTON3_PRESS, BodyRightPress}, {UI_EVENT_GRAB_LOST, BodyGrabLost},
+    {UI_EVENT_FOCUS_IN, BodyFocusIn},      {UI_EVENT_FOCUS_OUT, BodyFocusOut},
+    {UI_EVENT_KEY_PRESS, BodyKey},
+};
+const HandlerRow kHeaderHandlers[] = {
+    {UI_EVENT_ENTER, HeaderEnter},         {UI_EVENT_MOTION, HeaderMotion},
+    {UI_EVENT_BUTTON1_MOTION, HeaderMotion}, {UI_EVENT_LEAVE, HeaderLeave},
+    {UI_EVENT_BUTTON1_PRESS, HeaderPressHandler}, {UI_EVENT_BUTTON1_RELEASE, HeaderReleaseHandler},
+    {UI_EVENT_GRAB_LOST, HeaderGrabLost},
+};
 
+// The frame view (kind 0) only paints; the body (1) and the header (2) take input.
 ListView* MakeView(DBHandle list, int kind, uiView* parent) {
+    static const uiViewDraw kDraw[] = {PaintFrame, PaintBody, PaintHeader};
     uiViewClass view_class;
-    if (kind == 0) {
-        view_class.draw = PaintFrame;
-    } else if (kind == 1) {
-        view_class.draw = PaintBody;
-        Handler(&view_class, UI_EVENT_ENTER, BodyEnter);
-        Handler(&view_class, UI_EVENT_MOTION, BodyMotion);
-        Handler(&view_class, UI_EVENT_BUTTON1_MOTION, BodyMotion);
-        Handler(&view_class, UI_EVENT_LEAVE, BodyLeave);
-        Handler(&view_class, UI_EVENT_BUTTON1_PRESS, BodyPress);
-        Handler(&view_class, UI_EVENT_BUTTON1_RELEASE, BodyRelease);
-        Handler(&view_class, UI_EVENT_BUTTON3_PRESS, BodyRightPress);
-        Handler(&view_class, UI_EVENT_GRAB_LOST, BodyGrabLost);
-        Handler(&view_class, UI_EVENT_FOCUS_IN, BodyFocusIn);
-        Handler(&view_class, UI_EVENT_FOCUS_OUT, BodyFocusOut);
-        Handler(&view_class, UI_EVENT_KEY_PRESS, BodyKey);
-    } else {
-        view_class.draw = PaintHeader;
-        Handler(&view_class, UI_EVENT_ENTER, HeaderEnter);
-        Handler(&view_class, UI_EVENT_MOTION, HeaderMotion);
-        Handler(&view_class, UI_EVENT_BUTTON1_MOTION, HeaderMotion);
-        Handler(&view_class, UI_EVENT_LEAVE, HeaderLeave);
-        Handler(&view_class, UI_EVENT_BUTTON1_PRESS, HeaderPressHandler);
-        Handler(&view_class, UI_EVENT_BUTTON1_RELEASE, HeaderReleaseHandler);
-        Handler(&view_class, UI_EVENT_GRAB_LOST, HeaderGrabLost);
+    view_class.draw = kDraw[kind];
+    const auto take = [&view_class](const auto& rows) {
+        for (const HandlerRow& row : rows) {
+            view_class.handlers[row.type - UI_EVENT_ENTER] = row.handler;
+        }
+    };
+    if (kind == 1) {
+        take(kBodyHandlers);
+    } else if (kind == 2) {
+        take(kHeaderHandlers);
     }
     auto* view = static_cast<ListView*>(_ui_view_create(sizeof(ListView), &view_class));
     if (view == nullptr) {

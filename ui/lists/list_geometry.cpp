@@ -476,35 +476,18 @@ int ListAreas(DBHandle list, int width, int height, Areas* areas) {
     const int hb = hneed ? hbar_h : 0;
     const int vb = vneed ? vbar_w : 0;
     ui_krn_rect& items = areas->items;
-    int hbar_y = items.y + items.height;
-    int vbar_x = items.x + items.width;
-    switch (Int(list, a::kScrollBarPosition)) {
-    case 1:
-        hbar_y = items.y;
-        vbar_x = items.x;
-        items.x += vb;
+    // A bar on the top (positions 1 to 3) or on the left (1, 4, 7) moves the items away from it; the
+    // others stand below and to the right of them.
+    const int position = Int(list, a::kScrollBarPosition);
+    const bool bar_top = position >= 1 && position <= 3;
+    const bool bar_left = position == 1 || position == 4 || position == 7;
+    const int hbar_y = bar_top ? items.y : items.y + items.height;
+    const int vbar_x = bar_left ? items.x : items.x + items.width;
+    if (bar_top) {
         items.y += hb;
-        break;
-    case 2:
-        hbar_y = items.y;
-        items.y += hb;
-        break;
-    case 3:
-        hbar_y = items.y;
-        items.y += hb;
-        vbar_x = items.x + items.width;
-        break;
-    case 4:
-        vbar_x = items.x;
+    }
+    if (bar_left) {
         items.x += vb;
-        break;
-    case 7:
-        vbar_x = items.x;
-        items.x += vb;
-        hbar_y = items.y + items.height;
-        break;
-    default:
-        break;
     }
     areas->hbar = ui_krn_rect{items.x, hbar_y, items.width, hb};
     areas->vbar = ui_krn_rect{vbar_x, items.y, vb, items.height};

@@ -24,6 +24,7 @@
 #include "ui/native/text/segments.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cstring>
 #include <string>
 
@@ -461,9 +462,21 @@ int Resize(DBHandle list, int x, int y, int width, int height) {
     if (width < 0 || height < 0) {
         return 0;
     }
+    UpdateScrollBars(list, false);
     Areas areas{};
     ListAreas(list, width, height, &areas);
     ScrollRanges(list);
+    // A bar that is not needed is parked out of sight.
+    for (const auto& [index, needed, rect] :
+         {std::tuple{0, areas.hbar_needed, areas.hbar}, std::tuple{1, areas.vbar_needed, areas.vbar}}) {
+        if (const DBHandle bar = _ui_krn_get_sub_component(list, index); bar != DB_NULL_HANDLE) {
+            if (needed) {
+                _ui_krn_resize(bar, rect.x, rect.y, rect.width, rect.height);
+            } else {
+                _ui_krn_resize(bar, UI_UNPLACED, UI_UNPLACED, rect.width, rect.height);
+            }
+        }
+    }
     if (PartsOf(list) != nullptr && Sysdep().set_geometry != nullptr) {
         const ui_krn_rect frame{x, y, width, height};
         Sysdep().set_geometry(list, &frame, &areas.items, &areas.header);

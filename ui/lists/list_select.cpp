@@ -480,20 +480,20 @@ int Callback(DBHandle list, int kind) {
     }
     case 129:
     case 130:
-        SetInt(list, a::k_Closing, kind == 129 ? 1 : 0);
-        return Callback(list, 3);
     case 131:
-        SetInt(list, k_ListLastColumn, -1);
-        SetInt(list, a::k_Closing, 0);
-        return Callback(list, 3);
     case 132:
     case 133:
-        SetInt(list, a::k_Closing, kind == 132 ? 1 : 0);
-        return Callback(list, 128);
-    case 134:
-        SetInt(list, k_ListLastColumn, -1);
-        SetInt(list, a::k_Closing, 0);
-        return Callback(list, 128);
+    case 134: {
+        // 129 to 131 fire at once, 132 to 134 by the delay; 129 and 132 close, 131 and 134 forget the
+        // pressed column.
+        const bool delayed = kind >= 132;
+        const int base = delayed ? kind - 3 : kind;
+        if (base == 131) {
+            SetInt(list, k_ListLastColumn, -1);
+        }
+        SetInt(list, a::k_Closing, base == 129 ? 1 : 0);
+        return Callback(list, delayed ? 128 : 3);
+    }
     default:
         Callback(list, 0);
         FireNow(list, kind);

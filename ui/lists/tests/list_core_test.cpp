@@ -551,3 +551,45 @@ TEST_F(Lists, HorzCellsAndVertCellsAreAppliedEvenWhenUnchanged) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Lists, ScrollBarPositionsPlaceTheBarsAroundTheItems) {
+    struct Case {
+        int position;
+        bool horizontal;
+        bool vertical;
+        bool top;
+        bool left;
+    };
+    const Case cases[] = {
+        {1, true, true, true, true},    {2, true, false, true, false}, {3, true, true, true, false},
+        {4, false, true, false, true},  {5, false, false, false, false}, {6, false, true, false, false},
+        {7, true, true, false, true},   {8, true, false, false, false}, {9, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names \"a\") (l.ScrollBarsWhenNeeded False) (l.ScrollBarPosition " +
+                         std::to_string(c.position) + ")"),
+                  0);
+        EXPECT_EQ(_ui_list_scrollbar_sides(L()), (c.horizontal ? 1 : 0) | (c.vertical ? 2 : 0)) << c.position;
+        list::Areas areas{};
+        list::ListAreas(L(), 100, 80, &areas);
+        const int hb = c.horizontal ? Int(a::k_HorzScrollHeight) : 0;
+        const int vb = c.vertical ? Int(a::k_VertScrollWidth) : 0;
+        ASSERT_TRUE(!c.horizontal || hb > 0) << c.position;
+        const ui_krn_rect& inner = areas.inner;
+        EXPECT_EQ(areas.items.x, inner.x + (c.left ? vb : 0)) << c.position;
+        EXPECT_EQ(areas.items.y, inner.y + (c.top ? hb : 0)) << c.position;
+        EXPECT_EQ(areas.items.width, inner.width - vb) << c.position;
+        EXPECT_EQ(areas.items.height, inner.height - hb) << c.position;
+        if (c.horizontal) {
+            EXPECT_EQ(areas.hbar.y, c.top ? inner.y : areas.items.y + areas.items.height) << c.position;
+        }
+        if (c.vertical) {
+            EXPECT_EQ(areas.vbar.x, c.left ? inner.x : areas.items.x + areas.items.width) << c.position;
+        }
+        Destroy();
+    }
+}
+
+} // namespace
