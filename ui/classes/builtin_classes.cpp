@@ -4,6 +4,7 @@
 #include "ui/containers/container_classes.h"
 #include "ui/inputs/input_classes.h"
 #include "ui/kernel/class.h"
+#include "ui/lists/list_class.h"
 #include "ui/menus/menu_classes.h"
 #include "ui/trees/tree.h"
 
@@ -22,7 +23,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_INPUT_PANEL, "InputPanel", nullptr},
     {UI_CLASS_LABEL, "Label", _ui_label_get_methods},
     {UI_CLASS_LAYOUT, "Layout", _ui_layout_get_methods},
-    {UI_CLASS_LIST, "List", nullptr},
+    {UI_CLASS_LIST, "List", _ui_list_get_methods},
     {UI_CLASS_MENU_BAR, "MenuBar", nullptr},
     {UI_CLASS_MENU_PANE, "MenuPane", _ui_menu_get_methods},
     {UI_CLASS_NAKED_WINDOW, "NakedWindow", nullptr},

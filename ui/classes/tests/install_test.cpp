@@ -2,6 +2,7 @@
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/container_classes.h"
 #include "ui/kernel/class.h"
+#include "ui/lists/list_class.h"
 #include "ui/kernel/detail/class_record.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/menus/menu_classes.h"
@@ -54,7 +55,8 @@ TEST(BuiltinClasses, InitializeInstallsTheClassesAndKeepsAnEarlierOverride) {
     EXPECT_EQ(_ui_krn_get_class_setup(UI_CLASS_LAYOUT), _ui_layout_get_methods);
     EXPECT_EQ(_ui_krn_get_class_setup(UI_CLASS_PUSH_BUTTON), _ui_pushbtn_get_methods);
     EXPECT_EQ(_ui_krn_get_class_setup(UI_CLASS_STD_BUTTON), _ui_pushbtn_get_methods);
-    EXPECT_EQ(_ui_krn_get_class_setup(UI_CLASS_LIST), nullptr);
+    EXPECT_EQ(_ui_krn_get_class_setup(UI_CLASS_LIST), _ui_list_get_methods);
+    EXPECT_EQ(_ui_krn_get_class_setup(UI_CLASS_EXTERNAL_FILE), nullptr);
     // The override survived and is the Label's set-up that registration ran.
     EXPECT_EQ(_ui_krn_get_class_setup(UI_CLASS_LABEL), CountingLabelSetup);
     EXPECT_EQ(labels_made, 1);

@@ -1,0 +1,95 @@
+// Fuzz target: the resources of a List from outside text, through the resource parser into a List
+// that is set up, sized, laid out, hit-tested and inquired at level 0.
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/instances.h"
+#include "ui/lists/detail/list.h"
+#include "ui/lists/list_class.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Started() {
+    static const bool started = [] {
+        std::vector<std::string> words{"list_resource_fuzz", "-nographics"};
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        int argc = int(words.size());
+        return ui_initialize(&argc, argv.data(), "ListFuzz", "listfuzz") == 0;
+    }();
+    return started;
+}
+
+void Exercise(const char* device, DBHandle l) {
+    ui_krn_size size{};
+    ui_krn_size minimum{};
+    list::GetSize(l, &size, &minimum);
+    list::ScrollRanges(l);
+    for (const int32_t code : {0, 1, -1, list::kHeading, list::kHeading + 1, 1 << 20}) {
+        ui_krn_rect rect{};
+        list::PositionRect(l, code, true, true, &rect);
+    }
+    for (const int y : {-5, 0, 7, 40, 400}) {
+        list::HitTest(l, 5, y, false);
+        list::HitTest(l, 5, y, true);
+        list::HeaderColumnAt(l, y);
+    }
+    list::HScroll(l, 11u << 16, 1, 0, false);
+    _ui_list_vscroll(l, 11u << 16, 1, 0, false);
+    for (const int attribute : {uiattr::kItemVisible, uiattr::kFocus, uiattr::k_FocusGroup,
+                                uiattr::k_LastEnteredItem}) {
+        char* text = nullptr;
+        if (ui_inquire(device, "l", attribute, &text, 0) == 0) {
+            _ui_attr_free(attribute, &text, 0);
+        }
+    }
+    int count = 0;
+    char16_t** labels = nullptr;
+    if (ui_inquire(device, "l", uiattr::kColumnLabels, &count, &labels, 0) == 0) {
+        _ui_attr_free(uiattr::kColumnLabels, &labels, count);
+    }
+    int32_t width = 0;
+    ui_inquire(device, "l", uiattr::kImageWidth, &width, 0);
+}
+
+} // namespace
+
+// The toolkit starts before the first input, so that what start-up keeps for the process is not
+// counted against an input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Started();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (!Started()) {
+        return 0;
+    }
+    std::string resources(reinterpret_cast<const char*>(data), size);
+    // The text stands for the List's resources; a terminator inside it would only cut it short.
+    resources.erase(std::find(resources.begin(), resources.end(), '\0'), resources.end());
+    // A resource text is read once per name: every input gets a device of its own.
+    static int inputs = 0;
+    const std::string device = "fuzzlist" + std::to_string(++inputs);
+    const std::string text = "(Dialog " + device + " (Components (List l)) (Resources (.Layout (Grid (Rows 1) (Cols 1) l)) " +
+                             resources + "))";
+    if (ui_create_device_from_string(device.c_str(), device.c_str(), text.c_str()) == 0) {
+        const DBHandle dialog = _ui_krn_global_device_hash_find(device.c_str());
+        const DBHandle l = dialog != DB_NULL_HANDLE ? _ui_krn_find_instance(dialog, "l") : DB_NULL_HANDLE;
+        if (l != DB_NULL_HANDLE) {
+            _ui_krn_manage_sub_tree(dialog);
+            Exercise(device.c_str(), l);
+        }
+        ui_destroy_device(device.c_str());
+    }
+    return 0;
+}

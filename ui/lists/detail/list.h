@@ -1,0 +1,254 @@
+// What the List's files share: its own attribute ids, the position codes, the small readers of its
+// attributes, and the routines of layout, drawing, input, selection and operations.
+#pragma once
+
+#include "ui/kernel/attr.h"
+#include "ui/kernel/methods.h"
+#include "ui/native/views.h"
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct uiGC;
+
+namespace list {
+
+// The class's own attributes.
+enum : int32_t {
+    k_ListGroupMenuShown = 600,
+    k_ListGroupMenuHot = 601,
+    k_ListGroupMenuDown = 602,
+    k_ListSelectable = 603,
+    k_ListHotHeader = 604,
+    k_ListHScrollPos = 616,
+    k_ListHScrollMax = 617,
+    k_ListVScrollPos = 618,
+    k_ListVScrollSize = 619,
+    k_ListVScrollMax = 620,
+    k_ListCheckWidth = 621,
+    k_ListImageWidth = 622,
+    k_ListHeaderHeight = 623,
+    k_ListGroupWidth = 624,
+    k_ListGroupHeight = 625,
+    k_ListHotItem = 626,
+    k_ListCellWidth = 627,
+    k_ListCellHeight = 628,
+    k_ListCellRows = 629,
+    k_ListCellColumns = 630,
+    k_ListLabelSpacing = 631,
+    k_ListLinkHelpText = 664,
+    k_ListSelectTimer = 680,
+    k_DependentData = 681,
+    k_GroupPopupMenus = 696,
+    k_GroupItemIndices = 697,
+    k_ListGroupButtonRect = 698,
+    k_ListColumnArrows = 699,
+    k_ListCheckSensitive = 700,
+    k_ListCheckVisible = 701,
+    k_GroupSensitivities = 702,
+    k_InitSelectedItems = 703,
+    k_ListChildren = 704,
+    k_ListChildItems = 705,
+    k_ListChildColumns = 706,
+    k_ListChildRects = 707,
+    k_ListLabelRects = 708,
+    k_ListColumnStops = 709,
+    k_GroupStyleIDs = 710,
+    k_GroupStyleNames = 728,
+    k_ListColumnLabels = 744,
+    k_GroupUserData = 760,
+    k_ListCheckState = 801,
+    k_ListLastColumn = 802,
+    k_ListKeyTime = 803,
+    k_ListInnerShadow = 804,
+};
+
+// Values of the List's enumerated attributes.
+enum : int32_t { kNoSelect = 0, kSingle = 1, kBrowse = 2, kMultiple = 3, kExtended = 4 };
+enum : int32_t { kStandardList = 0, kTabList = 1, kCheckList = 2, kTabCheckList = 3 };
+enum : int32_t { kHorizontal = 0, kVertical = 1 };
+enum : int32_t { kHighlightAll = 0, kHighlightItem = 1 };
+enum : int32_t { kAutomaticSize = -32768, kStretch = -32768, kMeasured = 0x10000 };
+
+// Position codes: an item index, a heading (0x10000000 + group), or -1.
+inline constexpr int32_t kHeading = 0x10000000;
+inline bool IsHeading(int32_t code) {
+    return code >= 0 && ((code >> 28) & 7) == 1;
+}
+inline int32_t GroupOf(int32_t code) {
+    return code & 0x0FFFFFFF;
+}
+
+// Modifier bits of a key or pointer state.
+inline constexpr uint32_t kShift = 0x1000000;
+inline constexpr uint32_t kControl = 0x2000000;
+inline constexpr uint32_t kAfterKey = 0x4000000;
+inline constexpr uint32_t kAnyModifier = 0xF000000;
+
+// Readers.
+int32_t Int(DBHandle list, int attribute);
+void SetInt(DBHandle list, int attribute, int32_t value);
+int Count(DBHandle list, int attribute);
+const int32_t* Ints(DBHandle list, int attribute);
+char* const* Texts(DBHandle list, int attribute);
+char16_t* const* Wides(DBHandle list, int attribute);
+std::vector<int32_t> IntVector(DBHandle list, int attribute);
+void SetInts(DBHandle list, int attribute, const std::vector<int32_t>& values);
+int ItemCount(DBHandle list);
+int GroupCount(DBHandle list);
+bool Sensitive(DBHandle list);
+bool Wrapped(DBHandle list);
+bool HorizontalMode(DBHandle list);
+bool WrappedVertical(DBHandle list);
+bool HeadingsShown(DBHandle list);
+DBHandle FontOf(DBHandle list);
+int AverageWidth(DBHandle font);
+// The item's label (its name when the List has no labels).
+const char16_t* LabelOf(DBHandle list, int item, std::u16string* storage);
+
+// The native parts: frame, body and header views.
+struct Parts {
+    uiView* frame = nullptr;
+    uiView* body = nullptr;
+    uiView* header = nullptr;
+};
+Parts* PartsOf(DBHandle list);
+
+// The List's system-dependent routines of the current level.
+struct SysdepOps {
+    int (*create_parts)(DBHandle list);
+    void (*attribute_changed)(DBHandle list, int attribute);
+    void (*destroy_parts)(DBHandle list);
+    void (*set_geometry)(DBHandle list, const ui_krn_rect* frame, const ui_krn_rect* body, const ui_krn_rect* header);
+    void (*repaint_frame)(DBHandle list, int flags);
+    int (*set_focus)(DBHandle list);
+    int (*event_accepted)(DBHandle list, void* event);
+    void (*repaint)(DBHandle list, int flags);
+};
+const SysdepOps& Sysdep();
+// Repaints by flags (1 or 16 body, 8 header, 2 frame) while _Redraw is on and the List is realized.
+void Redraw(DBHandle list, int flags);
+
+// Layout.
+struct Areas {
+    ui_krn_rect inner;
+    ui_krn_rect header;
+    ui_krn_rect items;
+    ui_krn_rect hbar;
+    ui_krn_rect vbar;
+    bool hbar_needed;
+    bool vbar_needed;
+};
+void SplitColumnLabels(DBHandle list);
+void HeaderHeight(DBHandle list);
+void ColumnStops(DBHandle list, bool keep);
+void CellSize(DBHandle list);
+void GroupHeadingSize(DBHandle list);
+int ListAreas(DBHandle list, int width, int height, Areas* areas);
+void ScrollRanges(DBHandle list);
+void PreferredSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
+int GetSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
+// Makes the bars the position allows and takes their sizes (again with refresh).
+void UpdateScrollBars(DBHandle list, bool refresh);
+// The items per row of a horizontal list (at least 1).
+int PerRow(DBHandle list);
+int BlockHeight(DBHandle list, int group);
+int GroupFirstItem(DBHandle list, int group);
+int GroupEnd(DBHandle list, int group);
+bool GroupExpanded(DBHandle list, int group);
+bool GroupSensitive(DBHandle list, int group);
+// The stop of a column in pixels from the label area's start (a stretching stop resolved).
+int ResolvedStop(DBHandle list, int column, int body_width);
+int PositionRect(DBHandle list, int32_t code, bool with_origin, bool scrolled, ui_krn_rect* rect);
+struct HitResult {
+    int32_t code = -1;
+    int direction = 0;
+    bool on_toggle = false;
+    bool on_link = false;
+};
+// The point in List coordinates.
+HitResult HitTest(DBHandle list, int x, int y, bool clip);
+struct HeaderHit {
+    int column = -1;
+    bool border = false;
+    bool all_items = false;
+};
+HeaderHit HeaderColumnAt(DBHandle list, int x);
+int ColumnX(DBHandle list, int column);
+int HScroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw);
+void SetColumnWidth(DBHandle list, int column, int width);
+void SizeColumnToContents(DBHandle list, int column);
+
+// Drawing (List coordinates, drawn at minus the origin).
+void DrawFrame(DBHandle list, uiGC* gc, int origin_x, int origin_y, bool with_background);
+void DrawItems(DBHandle list, uiGC* gc, const ui_krn_rect& target, int origin_x, int origin_y, bool has_focus,
+               bool record);
+void DrawHeader(DBHandle list, uiGC* gc, int origin_x, int origin_y);
+// The draw_background and draw_foreground slots.
+int DrawBackground(DBHandle list, DBHandle asker, const ui_krn_rect* area, void* target,
+                   const ui_krn_point* offset, void* paint);
+int DrawForeground(DBHandle list, void* target, void* paint);
+
+// Input.
+int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y);
+void ForgetPress(DBHandle list);
+
+// Selections and checks.
+bool Selectable(DBHandle list, int item);
+int SelectableCount(DBHandle list);
+bool CheckCountable(DBHandle list, int item);
+int CheckCountableCount(DBHandle list);
+void RecountChecks(DBHandle list);
+bool IsSelected(DBHandle list, int item);
+void NamesFromItems(DBHandle list);
+void ItemsFromNames(DBHandle list);
+void GroupIndicesFromItems(DBHandle list);
+int CheckSelectedItems(DBHandle list, int count, const int32_t* items);
+int CheckSelectedNames(DBHandle list, int count, const char* const* names);
+int CheckSelectableItems(DBHandle list, int count, const int32_t* items);
+int CheckSelectableNames(DBHandle list, int count, const char* const* names);
+int SelectItem(DBHandle list, int32_t position, uint32_t key_state, bool redraw);
+int SetItemSelected(DBHandle list, int item, bool selected);
+void BrowseDefault(DBHandle list);
+int KeySelect(DBHandle list, int item, uint32_t key_state, bool redraw);
+void FocusSelect(DBHandle list, int32_t position, bool redraw);
+int ReplaySelection(DBHandle list, int action, int count, const char* const* names);
+
+// Actions, checks and groups.
+int Callback(DBHandle list, int kind);
+int SetCheckState(DBHandle list, int32_t position, int state, bool mark, bool force, bool redraw);
+void PressCheck(DBHandle list, int item, uint32_t modifiers, bool redraw);
+int SetFocusItem(DBHandle list, int32_t position, bool redraw);
+int SelectGroup(DBHandle list, int group, uint32_t modifiers, bool redraw);
+int ToggleGroup(DBHandle list, int group);
+void FireAction(DBHandle list, int action);
+int ActionNotify(DBHandle list);
+
+// Operations.
+int DoOperation(DBHandle list, int operation, ui_krn_args* arguments);
+extern int (*super_do_operation)(DBHandle, int, ui_krn_args*);
+
+// The workers the List's edit operations complete later.
+int InsertItems(DBHandle list, const char* relative, int index, int count, const char* const* names,
+                ui_krn_args* attributes);
+int DeleteItems(DBHandle list, int count, const char* const* names, const int32_t* indexes);
+int MoveItems(DBHandle list, const char* relative, int index, int count, const char* const* names,
+              const int32_t* indexes);
+int ItemModify(DBHandle list, int item, ui_krn_args* attributes);
+int ItemInquire(DBHandle list, int item, ui_krn_args* attributes, bool retrieve);
+int InsertGroups(DBHandle list, const char* relative, int count, const char* const* names, ui_krn_args* attributes);
+int DeleteGroups(DBHandle list, int count, const char* const* names);
+int GroupModify(DBHandle list, int group, ui_krn_args* attributes);
+int GroupInquire(DBHandle list, int group, ui_krn_args* attributes, bool retrieve);
+int ColumnModify(DBHandle list, int column, ui_krn_args* attributes);
+int ColumnInquire(DBHandle list, int column, ui_krn_args* attributes);
+int CellModify(DBHandle list, int item, int column, ui_krn_args* attributes);
+int CellInquire(DBHandle list, int item, int column, ui_krn_args* attributes);
+int ListKey(DBHandle list, uint32_t key);
+
+// Modify side effects the geometry needs once the List is sized.
+int PostModify(DBHandle list, int attribute);
+
+} // namespace list

@@ -1,0 +1,537 @@
+// How a List paints itself: the frame, the items with their highlight, check boxes, images and
+// labels, the group headings (a scrolled-away heading pinned half-transparent at the top), the column
+// header and the text of an empty list. Only the rows inside the target are visited.
+#include "ui/events/settings/colors.h"
+#include "ui/events/settings/display.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/native/routing.h"
+#include "ui/lists/detail/list.h"
+#include "ui/native/text/layout.h"
+
+#include <algorithm>
+#include <string>
+
+namespace list {
+
+namespace a = uiattr;
+
+namespace {
+
+enum : int32_t {
+    kFramePart = 63,
+    kBodyPart = 67,
+    kItemPart = 68,
+    kHeaderPart = 37,
+    kCollapsedPart = 70,
+    kExpandedPart = 74,
+};
+enum : int32_t { kNoColour = 255, kDisabledText = 23, kHighlightBg = 26, kHighlightText = 27, kFace = 20 };
+enum : int { kNormal = 0, kHot = 1, kSelectedHidden = 2, kFocusState = 3, kDisabled = 4, kHotSelected = 5,
+             kSelected = 6 };
+
+int Style(DBHandle list) {
+    return Int(list, a::k_StyleID);
+}
+
+// Colours are indexes of the colour table or literal colours; the context takes pixels.
+void SetColour(uiGC* gc, int32_t colour) {
+    _ui_gfx_set_foreground_pixel(gc, uint32_t(_ui_color_to_pixel(colour)));
+}
+
+bool HasPart(DBHandle list, int part, int state) {
+    return _ui_style_has_part(Style(list), part, state) == 1;
+}
+
+void Fill(uiGC* gc, int32_t colour, int x, int y, int width, int height) {
+    if (width > 0 && height > 0) {
+        SetColour(gc, colour);
+        _ui_gfx_fill_rect(gc, nullptr, x, y, width, height);
+    }
+}
+
+uiTextFormat Format(DBHandle list, int part, int state) {
+    uiTextFormat format{};
+    format.token_start = char16_t(Int(list, a::k_TokenStart));
+    format.token_end = char16_t(Int(list, a::k_TokenEnd));
+    format.colour_override = -1;
+    format.style = Style(list);
+    format.style_part = part;
+    format.style_state = state;
+    return format;
+}
+
+uint32_t TextFlags(DBHandle list) {
+    return Int(list, a::kRichText) == 1 ? UI_RICH_RTF : 0;
+}
+
+int TextWidth(DBHandle list, const char16_t* text, const std::vector<int32_t>& stops, DBHandle font) {
+    ui_text_size size{0, 0};
+    if (text != nullptr && text[0] != 0) {
+        const uiTextFormat format = Format(list, kItemPart, 0);
+        _ui_richtext_tabbed_extent(text, &format, TextFlags(list), int(stops.size()), stops.data(), 0, font, &size);
+    }
+    return size.width;
+}
+
+void DrawText(DBHandle list, uiGC* gc, const char16_t* text, const std::vector<int32_t>& stops, DBHandle font,
+              int32_t colour, const uiRect& box, int horizontal) {
+    if (text == nullptr || text[0] == 0) {
+        return;
+    }
+    const uiTextFormat format = Format(list, kItemPart, 0);
+    uiRect rect = box;
+    SetColour(gc, colour);
+    _ui_richtext_draw_tabbed(text, &format, TextFlags(list), int(stops.size()), stops.data(), 0, font, &rect,
+                             horizontal, 5, &box, gc);
+}
+
+int32_t ItemColour(DBHandle list, int attribute, int item, int32_t fallback) {
+    if (item < Count(list, attribute)) {
+        const int32_t colour = Ints(list, attribute)[item];
+        if (colour != -1 && colour != kNoColour) {
+            return colour;
+        }
+    }
+    return fallback;
+}
+
+const char* CheckImage(DBHandle list, int state) {
+    static const int kImages[3] = {a::kUnselected_image, a::kSelected_image, a::kDont_care_image};
+    return static_cast<const char*>(_ui_attr_retrieve_ptr(list, kImages[std::clamp(state, 0, 2)]));
+}
+
+int8_t ItemState(DBHandle list, int item) {
+    return item < Count(list, a::k_ItemStates)
+               ? static_cast<const int8_t*>(_ui_attr_retrieve_ptr(list, a::k_ItemStates))[item]
+               : 0;
+}
+
+struct Painter {
+    DBHandle list = DB_NULL_HANDLE;
+    uiGC* gc = nullptr;
+    int ox = 0;
+    int oy = 0;
+    bool focus = false;
+    bool record = false;
+    std::vector<int32_t> label_rects;
+    std::vector<int32_t> stops;
+    std::vector<int32_t> selection;
+    DBHandle font = DB_NULL_HANDLE;
+    int32_t background = 0;
+    int body_x = 0;
+    int body_y = 0;
+    int body_w = 0;
+    int body_h = 0;
+
+    bool Selected(int item) const {
+        return std::binary_search(selection.begin(), selection.end(), item);
+    }
+
+    void Heading(int group, int x, int y, int width, int height, uiGC* target, int tx, int ty) {
+        const bool expanded = GroupExpanded(list, group);
+        const int part = expanded ? kExpandedPart : kCollapsedPart;
+        int state = kNormal;
+        if (!GroupSensitive(list, group) || !Sensitive(list)) {
+            state = kDisabled;
+        } else if (Int(list, k_ListHotItem) == kHeading + group) {
+            state = 1;
+        }
+        const uiRect band{x - tx, y - ty, width, height};
+        _ui_style_draw_part(target, Style(list), part, state, &band, nullptr, nullptr);
+        uiRect content = band;
+        _ui_style_content_rect(Style(list), part, &band, &content);
+        const DBHandle heading_font = _ui_style_get_font(Style(list), kExpandedPart, FontOf(list));
+        int left = content.x + _ui_scaled_pixels(4);
+        if (group < Count(list, a::kGroupImages)) {
+            const char* image = Texts(list, a::kGroupImages)[group];
+            if (image != nullptr && image[0] != 0) {
+                const uiRect box{left, content.y, content.height, content.height};
+                _ui_style_draw_image(target, Style(list), -1, state, image, 0, &box);
+                left += content.height + _ui_scaled_pixels(8);
+            }
+        }
+        if (group < Count(list, a::kGroupLabels)) {
+            const char16_t* label = Wides(list, a::kGroupLabels)[group];
+            const uiRect box{left, content.y, std::max(0, content.x + content.width - left), content.height};
+            const int32_t colour = state == kDisabled ? kDisabledText : Int(list, a::kForegroundColor);
+            DrawText(list, target, label, {}, heading_font, colour, box, 0);
+            if (record && target == gc) {
+                const int w = TextWidth(list, label, {}, heading_font);
+                label_rects.insert(label_rects.end(), {kHeading + group, box.x + ox, y, w, height});
+            }
+        }
+    }
+
+    void Item(int item, int x, int y, int width, int height) {
+        const bool sensitive = Sensitive(list);
+        const bool selectable = Selectable(list, item);
+        const int32_t own_bg =
+            ItemColour(list, a::kItemBackgroundColors, item,
+                       (item % 2 == 1 && Int(list, a::kAlternateColor) != kNoColour) ? Int(list, a::kAlternateColor)
+                                                                                     : background);
+        if (own_bg != background) {
+            Fill(gc, own_bg, x - ox, y - oy, width, height);
+        }
+        int32_t text = selectable ? ItemColour(list, a::kItemForegroundColors, item, Int(list, a::kForegroundColor))
+                                  : kDisabledText;
+        if (!sensitive) {
+            text = kDisabledText;
+        }
+        const bool selected = Selected(item);
+        const bool menu_open = Int(list, k_ListGroupMenuShown) != 0;
+        int state = -1;
+        if (!sensitive || !selectable) {
+            state = kDisabled;
+        } else if (Int(list, k_ListHotItem) == item && HasPart(list, kItemPart, kHot)) {
+            state = selected ? kHotSelected : kHot;
+        } else if (focus && Int(list, a::k_FocusItem) == item && !selected) {
+            state = kFocusState;
+        } else if (selected && !menu_open) {
+            state = Int(list, a::kSelectionVisible) != 0 ? kSelected : kSelectedHidden;
+        }
+        const int check_w = Int(list, k_ListCheckWidth);
+        const int image_w = Int(list, k_ListImageWidth);
+        const int label_x = x + check_w + image_w;
+        std::u16string storage;
+        const char16_t* label = LabelOf(list, item, &storage);
+        const int label_w = std::min(TextWidth(list, label, stops, font), std::max(0, x + width - label_x));
+        const bool highlight = sensitive && (state == kSelected || state == kSelectedHidden || state == kHotSelected);
+        if (highlight) {
+            const int32_t box_bg = state == kSelectedHidden ? kFace : kHighlightBg;
+            const int32_t box_fg = state == kSelectedHidden ? Int(list, a::kForegroundColor) : kHighlightText;
+            if (Int(list, a::kHighlightStyle) == kHighlightItem) {
+                Fill(gc, box_bg, label_x - 1 - ox, y - oy, label_w + 2, height);
+                text = box_fg;
+            } else if (HasPart(list, kItemPart, state)) {
+                const uiRect row{x - ox, y - oy, width, height};
+                _ui_style_draw_part(gc, Style(list), kItemPart, state, &row, nullptr, nullptr);
+                text = _ui_style_get_fg_color(Style(list), kItemPart, state);
+            } else {
+                // A look without an item part highlights the row as a filled box.
+                Fill(gc, box_bg, x - ox, y - oy, width, height);
+                text = box_fg;
+            }
+        }
+        if ((Int(list, a::kListType) & 2) != 0 && check_w > 0 &&
+            (item >= Count(list, k_ListCheckVisible) || Ints(list, k_ListCheckVisible)[item] != 0)) {
+            const bool check_sensitive = item >= Count(list, k_ListCheckSensitive) ||
+                                         Ints(list, k_ListCheckSensitive)[item] != 0;
+            const int check_state = !sensitive || !selectable || !check_sensitive
+                                        ? kDisabled
+                                        : (Int(list, k_ListHotItem) == item ? kHot : kNormal);
+            const uiRect box{x - ox, y - oy, check_w, height};
+            _ui_style_draw_image(gc, Style(list), -1, check_state, CheckImage(list, ItemState(list, item)), 0, &box);
+        }
+        if (image_w > 0 && item < Count(list, a::kItemImage)) {
+            const char* image = Texts(list, a::kItemImage)[item];
+            if (image != nullptr && image[0] != 0) {
+                const uiRect box{x + check_w - ox, y - oy, image_w, height};
+                _ui_style_draw_image(gc, Style(list), -1, sensitive ? kNormal : kDisabled, image, 0, &box);
+            }
+        }
+        const uiRect box{label_x - ox, y - oy, std::max(0, x + width - label_x), height};
+        DrawText(list, gc, label, stops, font, text, box, Int(list, a::kLabelAlignment));
+        if (focus && Int(list, a::k_FocusItem) == item) {
+            const uiRect around = Int(list, a::kHighlightStyle) == kHighlightItem
+                                      ? uiRect{label_x - 1 - ox, y - oy, label_w + 2, height}
+                                      : uiRect{x - ox, y - oy, width, height};
+            _ui_gfx_draw_focus_rect(gc, &around);
+        }
+        if (record) {
+            label_rects.insert(label_rects.end(), {item, label_x, y, label_w, height});
+        }
+    }
+};
+
+} // namespace
+
+void DrawFrame(DBHandle list, uiGC* gc, int origin_x, int origin_y, bool with_background) {
+    const int width = std::max(0, Int(list, a::k_Width));
+    const int height = std::max(0, Int(list, a::k_Height));
+    Areas areas{};
+    ListAreas(list, width, height, &areas);
+    const bool decorated = Int(list, a::k_LeftDecorDim) != 0 || Int(list, a::k_TopDecorDim) != 0 ||
+                           Int(list, a::k_RightDecorDim) != 0 || Int(list, a::k_BottomDecorDim) != 0;
+    int part = -1;
+    if (decorated) {
+        part = kFramePart;
+        const int position = Int(list, a::kScrollBarPosition);
+        if (position == 6 && areas.vbar_needed) {
+            part = 65;
+        } else if (position == 8 && areas.hbar_needed) {
+            part = 64;
+        } else if (position == 9) {
+            part = areas.hbar_needed && areas.vbar_needed ? 66 : (areas.hbar_needed ? 64 : (areas.vbar_needed ? 65 : 63));
+        }
+    }
+    const int state = !Sensitive(list) ? kDisabled : (Int(list, a::k_Highlight) != 0 ? kHot : kNormal);
+    const uiRect rect{-origin_x, -origin_y, width, height};
+    if (with_background) {
+        if (part >= 0 && HasPart(list, part, state)) {
+            _ui_style_draw_part(gc, Style(list), part, state, &rect, nullptr, nullptr);
+        } else {
+            const int32_t background = Int(list, a::kBackgroundColor);
+            Fill(gc, background == kNoColour ? kFace : background, rect.x, rect.y, width, height);
+        }
+    }
+    if (areas.hbar.height > 0 && areas.vbar.width > 0 && areas.hbar_needed && areas.vbar_needed && with_background) {
+        int32_t corner = _ui_style_get_bg_color(Style(list), 95, state);
+        if (corner < 0 || !HasPart(list, 95, state)) {
+            corner = kFace;
+        }
+        Fill(gc, corner, areas.vbar.x - origin_x, areas.hbar.y - origin_y, areas.vbar.width, areas.hbar.height);
+    }
+}
+
+void DrawItems(DBHandle list, uiGC* gc, const ui_krn_rect& target, int origin_x, int origin_y, bool has_focus,
+               bool record) {
+    Painter p{};
+    p.list = list;
+    p.gc = gc;
+    p.ox = origin_x;
+    p.oy = origin_y;
+    p.focus = has_focus;
+    p.record = record;
+    const bool sensitive = Sensitive(list);
+    p.background = Int(list, a::kBackgroundColor);
+    if (!sensitive && HasPart(list, kFramePart, kDisabled)) {
+        p.background = _ui_style_get_bg_color(Style(list), kFramePart, kDisabled);
+    }
+    if (p.background == kNoColour) {
+        p.background = kFace;
+    }
+    Fill(gc, p.background, target.x - origin_x, target.y - origin_y, target.width, target.height);
+    if (HasPart(list, kBodyPart, sensitive ? kNormal : kDisabled)) {
+        const uiRect body{target.x - origin_x, target.y - origin_y, target.width, target.height};
+        _ui_style_draw_part(gc, Style(list), kBodyPart, sensitive ? kNormal : kDisabled, &body, nullptr, nullptr);
+    }
+    Areas areas{};
+    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    const int shadow = Int(list, k_ListInnerShadow);
+    p.body_x = areas.items.x + shadow;
+    p.body_y = areas.items.y + shadow;
+    p.body_w = std::max(0, areas.items.width - 2 * shadow);
+    p.body_h = std::max(0, areas.items.height - 2 * shadow);
+    p.stops = IntVector(list, k_ListColumnStops);
+    if (!p.stops.empty() && p.stops.back() < 0) {
+        p.stops.pop_back();
+    }
+    p.selection = IntVector(list, a::k_SelectedItems);
+    p.font = _ui_style_get_font(Style(list), kItemPart, FontOf(list));
+    const int items = ItemCount(list);
+    const int groups = GroupCount(list);
+    if (items == 0 && groups == 0) {
+        const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, a::kLabel));
+        if (label != nullptr && label[0] != 0) {
+            const uiRect box{p.body_x - origin_x, p.body_y - origin_y, p.body_w, p.body_h};
+            DrawText(list, gc, label, {}, p.font, sensitive ? Int(list, a::kForegroundColor) : kDisabledText, box, 2);
+        } else if (has_focus) {
+            const uiRect box{p.body_x - origin_x, p.body_y - origin_y, p.body_w, p.body_h};
+            _ui_gfx_draw_focus_rect(gc, &box);
+        }
+        if (record) {
+            _ui_attr_modify(list, k_ListLabelRects, 0, 0);
+        }
+        return;
+    }
+    const int cell_w = Int(list, k_ListCellWidth);
+    const int cell_h = std::max(1, Int(list, k_ListCellHeight));
+    const bool headings = HeadingsShown(list);
+    const int heading_h = headings ? Int(list, k_ListGroupHeight) : 0;
+    int y = p.body_y - (headings ? Int(list, k_ListVScrollPos) : Int(list, k_ListVScrollPos) * cell_h);
+    const int view_top = std::max(target.y, p.body_y);
+    const int view_bottom = std::min(target.y + target.height, p.body_y + p.body_h);
+    const bool wrapped_vertical = WrappedVertical(list);
+    const bool horizontal = HorizontalMode(list);
+    int top_group = -2;
+    for (int group = -1; group < groups && y < view_bottom; ++group) {
+        const int block = BlockHeight(list, group);
+        if (y + block <= view_top) {
+            y += block;
+            continue;
+        }
+        if (group >= 0 && heading_h > 0) {
+            if (y + heading_h > view_top) {
+                p.Heading(group, p.body_x, y, std::max(p.body_w, Int(list, k_ListGroupWidth)), heading_h, gc, origin_x,
+                          origin_y);
+            }
+            if (top_group == -2 && y < p.body_y) {
+                top_group = group;
+            }
+        }
+        if (GroupExpanded(list, group)) {
+            const int first = GroupFirstItem(list, group);
+            const int end = group < 0 ? (groups > 0 ? GroupFirstItem(list, 0) : items) : GroupEnd(list, group);
+            const int items_top = y + (group >= 0 ? heading_h : 0);
+            if (wrapped_vertical) {
+                const int rows = std::max(1, Int(list, k_ListCellRows));
+                for (int k = 0; first + k < end; ++k) {
+                    const int x = p.body_x + (k / rows - Int(list, k_ListHScrollPos)) * cell_w;
+                    if (x + cell_w > p.body_x && x < p.body_x + p.body_w) {
+                        p.Item(first + k, x, items_top + (k % rows) * cell_h, cell_w, cell_h);
+                    }
+                }
+            } else {
+                const int per_row = horizontal ? PerRow(list) : 1;
+                const int first_row = std::max(0, (view_top - items_top) / cell_h);
+                for (int row = first_row; items_top + row * cell_h < view_bottom; ++row) {
+                    for (int column = 0; column < per_row; ++column) {
+                        const int item = first + row * per_row + column;
+                        if (item >= end) {
+                            break;
+                        }
+                        const int x = p.body_x + (horizontal ? column * cell_w : 0) - Int(list, k_ListHScrollPos);
+                        p.Item(item, x, items_top + row * cell_h, horizontal ? cell_w : std::max(p.body_w, cell_w),
+                               cell_h);
+                    }
+                    if (first + (row + 1) * per_row >= end) {
+                        break;
+                    }
+                }
+            }
+        }
+        y += block;
+    }
+    // The heading of the group at the top, scrolled out of sight, stays pinned half-transparent.
+    if (Int(list, a::kShowGroupHeading) != 0 && heading_h > 0 && top_group >= 0 && p.body_w > 0) {
+        uiGC offscreen{};
+        if (_ui_gfx_create_offscreen_gc(gc, p.body_w, heading_h, &offscreen) == 0) {
+            Fill(&offscreen, p.background, 0, 0, p.body_w, heading_h);
+            const bool saved = p.record;
+            p.record = false;
+            p.Heading(top_group, p.body_x, p.body_y, p.body_w, heading_h, &offscreen, p.body_x, p.body_y);
+            p.record = saved;
+            _ui_gfx_alpha_blend(gc, p.body_x - origin_x, p.body_y - origin_y, p.body_w, heading_h, &offscreen, 0, 0,
+                                p.body_w, heading_h, 128, 1);
+            _ui_gfx_destroy_offscreen_gc(&offscreen);
+        }
+    }
+    if (record) {
+        SetInts(list, k_ListLabelRects, p.label_rects);
+    }
+}
+
+void DrawHeader(DBHandle list, uiGC* gc, int origin_x, int origin_y) {
+    Areas areas{};
+    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    const ui_krn_rect& header = areas.header;
+    if (header.height <= 0 || header.width <= 0) {
+        return;
+    }
+    const bool sensitive = Sensitive(list);
+    const int state = sensitive ? kNormal : kDisabled;
+    const int32_t parent_background = kFace;
+    Fill(gc, parent_background, header.x - origin_x, header.y - origin_y, header.width, header.height);
+    const DBHandle font = _ui_style_get_font(Style(list), kHeaderPart, FontOf(list));
+    int x = header.x - Int(list, k_ListHScrollPos);
+    const int check_w = Int(list, k_ListCheckWidth) + Int(list, k_ListInnerShadow);
+    if (Int(list, a::kListType) == kTabCheckList) {
+        const int count = CheckCountableCount(list);
+        const int total = Int(list, k_ListCheckState);
+        const int image = total == count && count > 0 ? 1 : (total == -count ? 0 : 2);
+        const uiRect box{x - origin_x, header.y - origin_y, check_w, header.height};
+        if (HasPart(list, kHeaderPart, state)) {
+            _ui_style_draw_part(gc, Style(list), kHeaderPart, state, &box, nullptr, nullptr);
+        }
+        _ui_style_draw_image(gc, Style(list), -1, count == 0 || !sensitive ? kDisabled : kNormal,
+                             CheckImage(list, image), 0, &box);
+        x += check_w;
+    } else {
+        x += Int(list, k_ListInnerShadow);
+    }
+    const int columns = Count(list, k_ListColumnStops);
+    const int body_w = std::max(0, areas.items.width - 2 * Int(list, k_ListInnerShadow));
+    const std::vector<int32_t> arrows = IntVector(list, k_ListColumnArrows);
+    int left = x;
+    for (int column = 0; column < columns; ++column) {
+        // The first column also covers the image column.
+        const int right = x + Int(list, k_ListImageWidth) + ResolvedStop(list, column, body_w);
+        const int arrow = column < int(arrows.size()) ? arrows[column] : 0;
+        const int part = arrow == 0 ? kHeaderPart : (arrow == 1 ? 38 : 40);
+        const uiRect cell{left - origin_x, header.y - origin_y, std::max(0, right - left), header.height};
+        if (HasPart(list, part, state)) {
+            _ui_style_draw_part(gc, Style(list), part, state, &cell, nullptr, nullptr);
+        } else {
+            // A look without header cells parts the columns with a line.
+            SetColour(gc, 19);
+            _ui_gfx_fill_rect(gc, nullptr, cell.x + cell.width - 1, cell.y, 1, cell.height);
+        }
+        if (column < Count(list, k_ListColumnLabels)) {
+            const int align = Int(list, a::kAlignment);
+            const int horizontal = align == 1 ? 1 : (align == 2 ? 2 : 0);
+            const uiRect text{cell.x + _ui_scaled_pixels(3), cell.y, std::max(0, cell.width - _ui_scaled_pixels(6)),
+                              cell.height};
+            uiRect at = text;
+            const uiTextFormat format = Format(list, kHeaderPart, state);
+            SetColour(gc, sensitive ? Int(list, a::kForegroundColor) : kDisabledText);
+            _ui_richtext_draw_tabbed(Wides(list, k_ListColumnLabels)[column], &format, TextFlags(list), 0, nullptr, 0,
+                                     font, &at, horizontal, 5, &text, gc);
+        }
+        left = right;
+    }
+    SetColour(gc, 19);
+    _ui_gfx_fill_rect(gc, nullptr, header.x - origin_x, header.y + header.height - 1 - origin_y, header.width, 1);
+}
+
+} // namespace list
+
+namespace list {
+
+// The background the List shows under the asker: its frame for itself and its scroll bars, its rows
+// for a component in a cell, so that the component stands on its row's background. The offset places
+// the List's coordinates in the target's.
+int DrawBackground(DBHandle list, DBHandle asker, const ui_krn_rect* area, void* target,
+                   const ui_krn_point* offset, void*) {
+    auto* gc = static_cast<uiGC*>(target);
+    if (gc == nullptr || area == nullptr || offset == nullptr) {
+        return -1;
+    }
+    const int origin_x = -offset->x;
+    const int origin_y = -offset->y;
+    if (asker == list || asker == _ui_krn_get_sub_component(list, 0) || asker == _ui_krn_get_sub_component(list, 1)) {
+        DrawFrame(list, gc, origin_x, origin_y, true);
+        return 0;
+    }
+    const ui_krn_rect rect{area->x + origin_x, area->y + origin_y, area->width, area->height};
+    DrawItems(list, gc, rect, origin_x, origin_y, false, false);
+    return 0;
+}
+
+// The whole List into the target at the painted area: frame, the scroll bars' foregrounds, header,
+// and the rows painted offscreen and copied in one operation.
+int DrawForeground(DBHandle list, void* target, void* paint) {
+    auto* gc = static_cast<uiGC*>(target);
+    const auto* area = static_cast<const uiRect*>(paint);
+    if (gc == nullptr || area == nullptr) {
+        return -1;
+    }
+    DrawFrame(list, gc, -area->x, -area->y, false);
+    for (const int index : {0, 1}) {
+        if (const DBHandle bar = _ui_krn_get_sub_component(list, index);
+            bar != DB_NULL_HANDLE && Int(bar, uiattr::kVisible) != 0) {
+            _ui_krn_draw_foreground(bar, target, paint);
+        }
+    }
+    Areas areas{};
+    ListAreas(list, std::max(0, Int(list, uiattr::k_Width)), std::max(0, Int(list, uiattr::k_Height)), &areas);
+    if (areas.header.height > 0) {
+        DrawHeader(list, gc, -area->x, -area->y);
+    }
+    const ui_krn_rect& items = areas.items;
+    uiGC offscreen{};
+    if (items.width > 0 && items.height > 0 && _ui_gfx_create_offscreen_gc(gc, items.width, items.height, &offscreen) == 0) {
+        Parts* parts = PartsOf(list);
+        const bool focused = parts != nullptr && _ui_view_get_focus() == parts->body;
+        DrawItems(list, &offscreen, items, items.x, items.y, focused, true);
+        _ui_gfx_copy_area(gc, area->x + items.x, area->y + items.y, items.width, items.height, &offscreen, 0, 0, 0);
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+    }
+    return 0;
+}
+
+} // namespace list

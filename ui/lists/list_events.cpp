@@ -1,0 +1,1003 @@
+// The List's input: its three views (frame, body, header) and their handlers, the system-dependent
+// routines of each level, and the central event routine that turns presses, releases, motion, keys,
+// timers and header gestures into selections, check toggles, group actions, scrolling and actions.
+#include "ui/events/help_bubble.h"
+#include "ui/events/focus/focus_events.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/events/settings/display.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/timers.h"
+#include "ui/lists/detail/list.h"
+#include "ui/lists/list_class.h"
+#include "ui/native/paint.h"
+#include "ui/native/window.h"
+#include "ui/native/routing.h"
+
+#include <algorithm>
+
+namespace list {
+
+namespace a = uiattr;
+
+namespace {
+
+// Press tracking shared by all Lists: there is one pointer. Main thread only.
+struct Press {
+    DBHandle list = DB_NULL_HANDLE;
+    int x = 0;
+    int y = 0;
+    uint32_t modifiers = 0;
+    int32_t code = -1;
+    bool on_toggle = false;
+    uint32_t time = 0;
+    bool double_click = false;
+    bool held = false;
+    bool pending = false;
+    bool changed = false;
+    void* auto_timer = nullptr;
+    uint32_t auto_key = 0;
+    // Header column resizing.
+    DBHandle header_list = DB_NULL_HANDLE;
+    uint32_t header_time = 0;
+    int resize_column = -1;
+    int grab_offset = 0;
+    int left_edge = 0;
+    int guide_x = -1;
+};
+Press press;
+
+bool Fire(DBHandle list, int action) {
+    if (_ui_krn_action_is_set(list, action) != 1) {
+        return false;
+    }
+    FireAction(list, action);
+    return true;
+}
+
+void StopAutoScroll() {
+    if (press.auto_timer != nullptr) {
+        _ui_timer_kill(press.auto_timer);
+        press.auto_timer = nullptr;
+    }
+}
+
+int AutoScrollDue(void* data, void*) {
+    press.auto_timer = nullptr;
+    Event(DBHandle(uintptr_t(data)), 9, 0, 0, 0, 0);
+    return 0;
+}
+
+void StartAutoScroll(DBHandle list) {
+    StopAutoScroll();
+    press.auto_timer = _ui_timer_add(50, AutoScrollDue, reinterpret_cast<void*>(uintptr_t(list)), nullptr);
+}
+
+void AutoScrollStep(DBHandle list) {
+    press.auto_timer = nullptr;
+    const int32_t before = Int(list, a::k_FocusItem);
+    ListKey(list, press.auto_key);
+    if (Int(list, a::k_FocusItem) != before && press.held) {
+        StartAutoScroll(list);
+    }
+}
+
+void SelectionDone(DBHandle list) {
+    NamesFromItems(list);
+    SetInt(list, a::k_Closing, 1);
+    Callback(list, 128);
+}
+
+// Help text of a place: the item's own, the heading's, or the default; 1 when HelpText changed or an
+// item's own text applies.
+int UpdateHelpText(DBHandle list, int32_t code) {
+    const char16_t* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, a::kDefaultHelpText));
+    bool own = false;
+    if (IsHeading(code)) {
+        const int group = GroupOf(code);
+        if (group < Count(list, a::kGroupHelpText) && Wides(list, a::kGroupHelpText)[group] != nullptr) {
+            text = Wides(list, a::kGroupHelpText)[group];
+        }
+    } else if (code >= 0 && code < Count(list, a::kItemHelpText)) {
+        own = true;
+        if (Wides(list, a::kItemHelpText)[code] != nullptr) {
+            text = Wides(list, a::kItemHelpText)[code];
+        }
+    }
+    const auto* current = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, a::kHelpText));
+    const std::u16string now = current != nullptr ? current : u"";
+    const std::u16string next = text != nullptr ? text : u"";
+    if (now != next) {
+        _ui_attr_modify(list, a::kHelpText, intptr_t(next.c_str()), 0);
+        return 1;
+    }
+    return own ? 1 : 0;
+}
+
+void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
+    _ui_help_bubble_event(uint32_t(list), 4);
+    if (!Sensitive(list)) {
+        return;
+    }
+    const uint32_t modifiers = state & kAnyModifier;
+    const HitResult hit = HitTest(list, x, y, false);
+    const bool drag_site = Int(list, a::kValidDragSite) != 0;
+    if (press.list == list && press.code == hit.code && press.time != 0 &&
+        _ui_is_double_click(press.time, press.x, press.y, time, x, y) != 0) {
+        press.time = 0;
+        press.double_click = true;
+        if (IsHeading(hit.code)) {
+            if (GroupSensitive(list, GroupOf(hit.code))) {
+                SelectGroup(list, GroupOf(hit.code), modifiers, true);
+            }
+        } else if (Selectable(list, hit.code) && !IsSelected(list, hit.code)) {
+            SelectItem(list, hit.code, modifiers, true);
+        }
+    } else {
+        const HeaderHit column = HeaderColumnAt(list, x);
+        SetInt(list, k_ListLastColumn, column.column);
+        if (drag_site) {
+            SetInt(list, a::k_LastEnteredItemId, hit.code);
+            SetInt(list, a::k_DragItemIndex, hit.code);
+        }
+        press.changed = false;
+        if (hit.code == -1) {
+            if (Int(list, a::kSelectionPolicy) != kBrowse && SelectItem(list, -1, modifiers, true) == 0) {
+                NamesFromItems(list);
+            }
+            press.held = true;
+            press.pending = true;
+            press.time = 0;
+        } else if (IsHeading(hit.code)) {
+            const int group = GroupOf(hit.code);
+            if (hit.on_toggle || _ui_krn_action_is_set(list, UI_DISARM_ACTION) == 1) {
+                SetInt(list, k_ListGroupMenuDown, 1);
+                Redraw(list, 1);
+            } else if (GroupSensitive(list, group)) {
+                if (!drag_site || modifiers != 0) {
+                    press.changed = SelectGroup(list, group, modifiers, false) != 0;
+                    if (press.changed) {
+                        Redraw(list, 1);
+                    }
+                } else {
+                    SetFocusItem(list, hit.code, true);
+                }
+            }
+            press.held = true;
+            press.pending = true;
+        } else if (hit.on_toggle) {
+            PressCheck(list, hit.code, modifiers, true);
+            press.pending = true;
+        } else if (Selectable(list, hit.code)) {
+            if (drag_site) {
+                press.changed = IsSelected(list, hit.code);
+                if (!press.changed || modifiers != 0) {
+                    SelectItem(list, hit.code, modifiers, true);
+                } else {
+                    SetFocusItem(list, hit.code, true);
+                }
+            } else {
+                SelectItem(list, hit.code, modifiers, true);
+            }
+            press.held = true;
+            press.pending = true;
+        }
+        if (hit.code != -1) {
+            press.time = time != 0 ? time : 1;
+        }
+        press.double_click = false;
+    }
+    press.list = list;
+    press.x = x;
+    press.y = y;
+    press.modifiers = modifiers;
+    press.code = hit.code;
+    press.on_toggle = hit.on_toggle;
+    Fire(list, UI_ARM_ACTION);
+}
+
+void LeftRelease(DBHandle list, bool grab_lost) {
+    if (!Sensitive(list)) {
+        return;
+    }
+    const bool drag_site = Int(list, a::kValidDragSite) != 0;
+    const int32_t code = press.list == list ? press.code : -1;
+    if (!grab_lost && press.list == list && press.double_click) {
+        if (IsHeading(code)) {
+            SetInt(list, k_ListGroupMenuDown, 0);
+            if (!Fire(list, UI_GROUP_ACTIVATE_ACTION)) {
+                ToggleGroup(list, GroupOf(code));
+            }
+        } else if (Selectable(list, code)) {
+            NamesFromItems(list);
+            FireAction(list, UI_ACTIVATE_ACTION);
+        }
+        press.held = false;
+        press.pending = false;
+    } else if (press.list == list && press.held) {
+        StopAutoScroll();
+        press.held = false;
+        if (press.pending) {
+            press.pending = false;
+            bool changed = false;
+            if (!drag_site || press.modifiers != 0) {
+                changed = IsHeading(code) ? press.changed : code >= 0;
+            } else {
+                if (!IsHeading(code) && code >= 0 && press.changed) {
+                    SelectItem(list, code, press.modifiers, true);
+                }
+                changed = code >= 0;
+            }
+            if (changed) {
+                SelectionDone(list);
+            }
+        }
+    } else if (press.list == list && IsHeading(code) && Int(list, k_ListGroupMenuDown) != 0) {
+        SetInt(list, k_ListGroupMenuDown, 0);
+        ToggleGroup(list, GroupOf(code));
+    }
+    press.pending = press.pending && !press.held ? false : press.pending;
+    press.double_click = false;
+    Fire(list, UI_DISARM_ACTION);
+}
+
+void Motion(DBHandle list, int x, int y) {
+    if (press.list == list && press.held && press.code != -1 - 1) {
+        StopAutoScroll();
+        if (Int(list, a::kValidDragSite) != 0) {
+            return;
+        }
+        const HitResult hit = HitTest(list, x, y, true);
+        if (hit.code >= 0) {
+            if (hit.code != Int(list, a::k_FocusItem)) {
+                FocusSelect(list, hit.code, true);
+            }
+        } else if (hit.direction != 0) {
+            press.auto_key = (uint32_t(hit.direction) << 16) | kShift;
+            AutoScrollStep(list);
+        }
+        return;
+    }
+    _ui_help_bubble_event(uint32_t(list), 3);
+    const HitResult hit = HitTest(list, x, y, false);
+    const int32_t old = Int(list, a::k_LastEnteredItemId);
+    if (hit.code != old) {
+        if (UpdateHelpText(list, hit.code) != 0) {
+            _ui_help_bubble_event(uint32_t(list), 7);
+        }
+        SetInt(list, a::k_LastEnteredItemId, hit.code);
+        SetInt(list, k_ListHotHeader, 0);
+        if (Sensitive(list)) {
+            SetInt(list, k_ListHotItem, hit.code);
+            const bool trigger =
+                _ui_krn_action_is_set(list, UI_TRIGGER_HIGHLIGHT_ACTION) == 1 && _ui_comp_can_get_input(list) == 1;
+            if ((Int(list, a::kListType) & 2) != 0 && (old >= 0 || hit.code >= 0)) {
+                Redraw(list, 1);
+            }
+            if (trigger) {
+                FireAction(list, UI_TRIGGER_HIGHLIGHT_ACTION);
+            }
+        }
+    }
+}
+
+void Leave(DBHandle list, bool from_bar) {
+    if (!from_bar) {
+        _ui_help_bubble_event(uint32_t(list), 2);
+        SetInt(list, k_ListHotHeader, 0);
+    }
+    SetInt(list, a::k_Highlight, 0);
+    const int32_t entered = Int(list, a::k_LastEnteredItemId);
+    SetInt(list, a::k_LastEnteredItemId, -1);
+    SetInt(list, k_ListHotItem, -1);
+    UpdateHelpText(list, -1);
+    if ((Int(list, a::kListType) & 2) != 0 && entered >= 0) {
+        Redraw(list, 1);
+    }
+    if (Sensitive(list) && entered >= 0 && _ui_krn_action_is_set(list, UI_TRIGGER_HIGHLIGHT_ACTION) == 1 &&
+        _ui_comp_can_get_input(list) == 1) {
+        FireAction(list, UI_TRIGGER_HIGHLIGHT_ACTION);
+    }
+}
+
+void FinishPendingPress(DBHandle list) {
+    StopAutoScroll();
+    if (press.list == list && press.pending) {
+        const int32_t code = press.code;
+        bool fire = true;
+        if (code >= 0 && !IsHeading(code) && !IsSelected(list, code)) {
+            SelectItem(list, code, kControl, true);
+            press.changed = false;
+        } else if (press.changed && press.modifiers == 0) {
+            fire = false;
+        }
+        if (fire) {
+            NamesFromItems(list);
+            SetInt(list, k_ListLastColumn, -1);
+            SetInt(list, a::k_Closing, 0);
+            FireAction(list, UI_SELECT_ACTION);
+        }
+    }
+    press.held = false;
+    press.pending = false;
+}
+
+Parts* Realized(DBHandle list) {
+    return PartsOf(list);
+}
+
+// The guide line of a column resize, inverted on the frame view.
+void InvertGuide(DBHandle list, int x) {
+    Parts* parts = Realized(list);
+    if (parts == nullptr || x < 0) {
+        return;
+    }
+    uiGC gc{};
+    if (_ui_view_get_gc(parts->frame, nullptr, 1, &gc) == 0) {
+        const uiRect rect{x, 0, 2, parts->frame->height};
+        _ui_gfx_invert_rect(&gc, &rect);
+        _ui_view_release_gc(&gc);
+    }
+}
+
+int HeaderPress(DBHandle list, uint32_t time, int x) {
+    _ui_help_bubble_event(uint32_t(list), 4);
+    if (!Sensitive(list)) {
+        return 0;
+    }
+    const HeaderHit hit = HeaderColumnAt(list, x);
+    if (hit.border) {
+        const int double_click = _ui_get_double_click_time();
+        const uint32_t last = press.header_list == list ? std::max(press.header_time, press.list == list ? press.time : 0u)
+                                                         : 0u;
+        if (last != 0 && time >= last && time - last < uint32_t(double_click)) {
+            SizeColumnToContents(list, hit.column);
+            press.header_time = 0;
+            press.time = 0;
+            return 0;
+        }
+        press.header_list = list;
+        press.header_time = time != 0 ? time : 1;
+        press.resize_column = hit.column;
+        press.grab_offset = x - ColumnX(list, hit.column);
+        press.left_edge = ColumnX(list, hit.column - 1);
+        press.guide_x = -1;
+        return 1;
+    }
+    press.header_list = list;
+    press.header_time = 0;
+    if (hit.all_items) {
+        SetInt(list, a::k_LastEnteredItemId, -1);
+        const int count = CheckCountableCount(list);
+        const int total = Int(list, k_ListCheckState);
+        const int next = total == count ? 0 : 1;
+        SetCheckState(list, -1, next, false, false, false);
+        SetInt(list, k_ListCheckState, next == 1 ? count : -count);
+        Redraw(list, 9);
+        SetInt(list, a::k_FocusItem, -1);
+        FireAction(list, UI_UPDATE_ACTION);
+        return 0;
+    }
+    if (hit.column >= 0) {
+        SetInts(list, a::k_SelectedColumns, {hit.column});
+    } else {
+        _ui_attr_modify(list, a::k_SelectedColumns, 0, 0);
+    }
+    Fire(list, UI_COLUMN_SELECT_ACTION);
+    return 0;
+}
+
+void HeaderDrag(DBHandle list, int x) {
+    if (press.resize_column < 0) {
+        return;
+    }
+    const int edge = std::max(x - press.grab_offset, press.left_edge) - 1;
+    if (edge == press.guide_x) {
+        return;
+    }
+    if (_ui_get_drag_full_windows() != 0) {
+        const int width = edge - press.left_edge;
+        Event(list, 27, 0, uint32_t(press.resize_column), width < 1 ? 0 : width, 0);
+        press.left_edge = ColumnX(list, press.resize_column - 1);
+        press.guide_x = edge;
+        return;
+    }
+    InvertGuide(list, press.guide_x);
+    press.guide_x = edge;
+    InvertGuide(list, press.guide_x);
+}
+
+void HeaderRelease(DBHandle list, int x) {
+    if (press.resize_column < 0) {
+        return;
+    }
+    if (_ui_get_drag_full_windows() == 0) {
+        InvertGuide(list, press.guide_x);
+    }
+    const int edge = std::max(x - press.grab_offset, press.left_edge) - 1;
+    SetColumnWidth(list, press.resize_column, std::max(0, edge - press.left_edge));
+    press.resize_column = -1;
+    press.guide_x = -1;
+}
+
+} // namespace
+
+void ForgetPress(DBHandle list) {
+    if (press.list == list) {
+        StopAutoScroll();
+        press = Press{};
+    }
+    if (press.header_list == list) {
+        press.header_list = DB_NULL_HANDLE;
+    }
+}
+
+// The keyboard's navigation keys and Space, as the pointer's auto-scroll and the insert_key operation
+// need them: the focus moves one row (or page, or to an end) and selects as focus movement does.
+int ListKey(DBHandle list, uint32_t key) {
+    const int items = ItemCount(list);
+    if (items == 0) {
+        return 0;
+    }
+    const int32_t focus = IsHeading(Int(list, a::k_FocusItem)) ? 0 : std::max(0, Int(list, a::k_FocusItem));
+    const int step = HorizontalMode(list) ? PerRow(list) : 1;
+    const int page = std::max(1, Int(list, k_ListVScrollSize));
+    int32_t next = focus;
+    switch (ui_key_value(key)) {
+    case 4:
+        next = HorizontalMode(list) ? focus - 1 : focus;
+        break;
+    case 5:
+        next = HorizontalMode(list) ? focus + 1 : focus;
+        break;
+    case 6:
+        next = focus - step;
+        break;
+    case 7:
+    case 14 + 0:
+        next = ui_key_value(key) == 7 ? focus + step : items - 1;
+        break;
+    case 10:
+        next = focus - page;
+        break;
+    case 11:
+        next = focus + page;
+        break;
+    case 12:
+        next = 0;
+        break;
+    default:
+        if ((key & 0xFFFF) == u' ' && ui_key_value(key) == 0) {
+            return KeySelect(list, focus, key & kAnyModifier, true);
+        }
+        return 0;
+    }
+    next = std::clamp(next, 0, items - 1);
+    if ((key & kShift) != 0) {
+        FocusSelect(list, next, true);
+    } else if (Int(list, a::kSelectionPolicy) == kBrowse || Int(list, a::kSelectionPolicy) == kExtended) {
+        if (SelectItem(list, next, key & kAnyModifier, true) == 0) {
+            NamesFromItems(list);
+        }
+    } else {
+        SetFocusItem(list, next, true);
+    }
+    return 1;
+}
+
+int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) {
+    switch (code) {
+    case 1:
+        LeftPress(list, time, state, x, y);
+        return 0;
+    case 2:
+    case 52:
+        if (code == 52 && press.list != list) {
+            return 0;
+        }
+        LeftRelease(list, code == 52);
+        return 0;
+    case 12:
+        Motion(list, x, y);
+        return 0;
+    case 39:
+        if (Sensitive(list) && Int(list, a::k_Highlight) == 0) {
+            SetInt(list, a::k_Highlight, 1);
+        }
+        _ui_help_bubble_event(uint32_t(list), 1);
+        Motion(list, x, y);
+        return 0;
+    case 40:
+        Leave(list, false);
+        return 0;
+    case 21: {
+        _ui_help_bubble_event(uint32_t(list), 4);
+        if (!Sensitive(list)) {
+            return 0;
+        }
+        SetInt(list, a::k_LastEnteredItemId, HitTest(list, x, y, false).code);
+        StopAutoScroll();
+        if (press.list == list) {
+            press.held = false;
+        }
+        return 0;
+    }
+    case 31:
+    case 32:
+        if (code == 31) {
+            _ui_focus_in(list);
+        } else {
+            _ui_help_bubble_event(uint32_t(list), 5);
+            _ui_focus_out(list);
+            if (press.list == list) {
+                press.held = false;
+                press.pending = false;
+            }
+        }
+        Redraw(list, 16);
+        return 0;
+    case 34: {
+        SetInt(list, k_ListKeyTime, int32_t(time));
+        const uint32_t key = state;
+        const int order = Int(list, a::k_KeyProcessOrder);
+        if (order == 0 && (key & kAfterKey) == 0 && ListKey(list, key) != 0) {
+            return 1;
+        }
+        if (_ui_krn_action_is_set(list, UI_KEY_ACTION) == 1) {
+            SetInt(list, a::k_KeyPressed, int32_t(key));
+            SetInt(list, a::k_LastKeyPressed, int32_t(key));
+            FireAction(list, UI_KEY_ACTION);
+            return 1;
+        }
+        if (order == 1 && (key & kAfterKey) == 0) {
+            return ListKey(list, key);
+        }
+        return 0;
+    }
+    case 9:
+        AutoScrollStep(list);
+        return 0;
+    case 27:
+        SetColumnWidth(list, int(state), x);
+        return 0;
+    case 61:
+        FinishPendingPress(list);
+        return 0;
+    case 128:
+        Callback(list, 3);
+        return 0;
+    case 0x8000:
+        if (Sensitive(list)) {
+            Fire(list, UI_FOCUS_ACTION);
+        }
+        return 0;
+    case 0x8001:
+        HScroll(list, 0, 0, x, true);
+        return 0;
+    case 0x8002:
+        _ui_list_vscroll(list, 0, 0, x, true);
+        return 0;
+    case 0x8003:
+        return Sensitive(list) && HeaderColumnAt(list, x).border ? 1 : 0;
+    case 0x8004:
+        return HeaderPress(list, time, x);
+    case 0x8005:
+        HeaderDrag(list, x);
+        return 0;
+    case 0x8006:
+        HeaderRelease(list, x);
+        return 0;
+    case 0x8007:
+        if (_ui_get_drag_full_windows() == 0) {
+            InvertGuide(list, press.guide_x);
+        }
+        press.resize_column = -1;
+        press.guide_x = -1;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+// The views: each carries its List; points go to the event routine in List coordinates.
+struct ListView : uiView {
+    int kind = 0; // 0 frame, 1 body, 2 header
+};
+
+DBHandle ListOf(uiView* view) {
+    return view->component;
+}
+
+// Event points are in the coordinates of the native window the view lies in; the List's are those of
+// its frame view.
+void ToList(uiView* view, int* x, int* y) {
+    uiView* frame = view;
+    while (frame->parent != nullptr && static_cast<ListView*>(frame)->kind != 0) {
+        frame = frame->parent;
+    }
+    if (const uiNativeWindow* window = _ui_view_nearest_window(view); window != nullptr) {
+        _ui_view_translate_coords(frame, window->view, x, y);
+    }
+}
+
+// The offset of a view within its List, for painting.
+void OffsetInList(uiView* view, int* x, int* y) {
+    for (uiView* v = view; v != nullptr && v->parent != nullptr && static_cast<ListView*>(v)->kind != 0;
+         v = v->parent) {
+        *x += v->x;
+        *y += v->y;
+    }
+}
+
+uint32_t Modifiers(const uiEvent* event) {
+    return event->key & kAnyModifier;
+}
+
+int PaintOrigin(uiView* view, int* x, int* y) {
+    *x = 0;
+    *y = 0;
+    OffsetInList(view, x, y);
+    return 0;
+}
+
+void PaintFrame(uiView* view, uiGC* gc) {
+    DrawFrame(ListOf(view), gc, 0, 0, true);
+}
+
+void PaintBody(uiView* view, uiGC* gc) {
+    const DBHandle list = ListOf(view);
+    int ox = 0;
+    int oy = 0;
+    PaintOrigin(view, &ox, &oy);
+    const ui_krn_rect target{ox, oy, view->width, view->height};
+    DrawItems(list, gc, target, ox, oy, _ui_view_get_focus() == view, true);
+}
+
+void PaintHeader(uiView* view, uiGC* gc) {
+    int ox = 0;
+    int oy = 0;
+    PaintOrigin(view, &ox, &oy);
+    DrawHeader(ListOf(view), gc, ox, oy);
+}
+
+int BodyEvent(uiView* view, uiEvent* event, int code) {
+    int x = event->x;
+    int y = event->y;
+    ToList(view, &x, &y);
+    return Event(ListOf(view), code, event->time, Modifiers(event), x, y);
+}
+
+int BodyEnter(uiView* view, uiEvent* event) {
+    return BodyEvent(view, event, 39);
+}
+int BodyMotion(uiView* view, uiEvent* event) {
+    return BodyEvent(view, event, 12);
+}
+int BodyLeave(uiView* view, uiEvent* event) {
+    return BodyEvent(view, event, 40);
+}
+int BodyPress(uiView* view, uiEvent* event) {
+    const DBHandle list = ListOf(view);
+    Event(list, 0x8000, event->time, 0, 0, 0);
+    if (Sensitive(list)) {
+        _ui_view_set_focus(view);
+    }
+    _ui_view_set_grab(view, 1);
+    return BodyEvent(view, event, 1);
+}
+int BodyRelease(uiView* view, uiEvent* event) {
+    if (_ui_view_get_grab() != view) {
+        return 0;
+    }
+    _ui_view_set_grab(view, 0);
+    return BodyEvent(view, event, 2);
+}
+int BodyRightPress(uiView* view, uiEvent* event) {
+    const DBHandle list = ListOf(view);
+    Event(list, 0x8000, event->time, 0, 0, 0);
+    if (Sensitive(list)) {
+        _ui_view_set_focus(view);
+    }
+    return BodyEvent(view, event, 21);
+}
+int BodyGrabLost(uiView* view, uiEvent* event) {
+    return BodyEvent(view, event, 52);
+}
+int BodyFocusIn(uiView* view, uiEvent* event) {
+    return BodyEvent(view, event, 31);
+}
+int BodyFocusOut(uiView* view, uiEvent* event) {
+    if (_ui_view_get_grab() == view) {
+        _ui_view_set_grab(view, 0);
+        BodyEvent(view, event, 52);
+    }
+    return BodyEvent(view, event, 32);
+}
+int BodyKey(uiView* view, uiEvent* event) {
+    const uint32_t key = event->key;
+    if (key == 0) {
+        return 0;
+    }
+    event->key = 0;
+    if (Event(ListOf(view), 34, event->time, key, 0, 0) == 0) {
+        _ui_dispatch_key(ListOf(view), key);
+    }
+    return 0;
+}
+
+bool HeaderHoldsGrab(uiView* view) {
+    return _ui_view_get_grab() == view;
+}
+
+void HeaderCursor(uiView* view, bool border) {
+    _ui_view_set_cursor(view, border ? "UI vert header cursor image" : nullptr);
+}
+
+int HeaderEnter(uiView* view, uiEvent* event) {
+    const DBHandle list = ListOf(view);
+    if (!HeaderHoldsGrab(view)) {
+        int x = event->x;
+        int y = event->y;
+        ToList(view, &x, &y);
+        HeaderCursor(view, Event(list, 0x8003, 0, 0, x, y) != 0);
+        SetInt(list, a::k_LastEnteredItemId, -1);
+        SetInt(list, k_ListHotHeader, 1);
+    }
+    return 0;
+}
+int HeaderMotion(uiView* view, uiEvent* event) {
+    int x = event->x;
+    int y = event->y;
+    ToList(view, &x, &y);
+    if (HeaderHoldsGrab(view)) {
+        return Event(ListOf(view), 0x8005, event->time, 0, x, y);
+    }
+    HeaderCursor(view, Event(ListOf(view), 0x8003, 0, 0, x, y) != 0);
+    return 0;
+}
+int HeaderLeave(uiView* view, uiEvent*) {
+    SetInt(ListOf(view), k_ListHotHeader, 0);
+    return 0;
+}
+int HeaderPressHandler(uiView* view, uiEvent* event) {
+    int x = event->x;
+    int y = event->y;
+    ToList(view, &x, &y);
+    if (Event(ListOf(view), 0x8004, event->time, 0, x, y) != 0) {
+        _ui_view_set_grab(view, 1);
+    }
+    return 0;
+}
+int HeaderReleaseHandler(uiView* view, uiEvent* event) {
+    if (!HeaderHoldsGrab(view)) {
+        return 0;
+    }
+    _ui_view_set_grab(view, 0);
+    int x = event->x;
+    int y = event->y;
+    ToList(view, &x, &y);
+    return Event(ListOf(view), 0x8006, event->time, 0, x, y);
+}
+int HeaderGrabLost(uiView* view, uiEvent* event) {
+    return Event(ListOf(view), 0x8007, event->time, 0, 0, 0);
+}
+
+struct HandlerRow {
+    uint32_t type;
+    uiViewHandler handler;
+};
+const HandlerRow kBodyHandlers[] = {
+    {UI_EVENT_ENTER, BodyEnter},          {UI_EVENT_MOTION, BodyMotion},
+    {UI_EVENT_BUTTON1_MOTION, BodyMotion}, {UI_EVENT_LEAVE, BodyLeave},
+    {UI_EVENT_BUTTON1_PRESS, BodyPress},   {UI_EVENT_BUTTON1_RELEASE, BodyRelease},
+    {UI_EVENT_BUTTON3_PRESS, BodyRightPress}, {UI_EVENT_GRAB_LOST, BodyGrabLost},
+    {UI_EVENT_FOCUS_IN, BodyFocusIn},      {UI_EVENT_FOCUS_OUT, BodyFocusOut},
+    {UI_EVENT_KEY_PRESS, BodyKey},
+};
+const HandlerRow kHeaderHandlers[] = {
+    {UI_EVENT_ENTER, HeaderEnter},         {UI_EVENT_MOTION, HeaderMotion},
+    {UI_EVENT_BUTTON1_MOTION, HeaderMotion}, {UI_EVENT_LEAVE, HeaderLeave},
+    {UI_EVENT_BUTTON1_PRESS, HeaderPressHandler}, {UI_EVENT_BUTTON1_RELEASE, HeaderReleaseHandler},
+    {UI_EVENT_GRAB_LOST, HeaderGrabLost},
+};
+
+// The frame view (kind 0) only paints; the body (1) and the header (2) take input.
+ListView* MakeView(DBHandle list, int kind, uiView* parent) {
+    static const uiViewDraw kDraw[] = {PaintFrame, PaintBody, PaintHeader};
+    uiViewClass view_class;
+    view_class.draw = kDraw[kind];
+    const auto take = [&view_class](const auto& rows) {
+        for (const HandlerRow& row : rows) {
+            view_class.handlers[row.type - UI_EVENT_ENTER] = row.handler;
+        }
+    };
+    if (kind == 1) {
+        take(kBodyHandlers);
+    } else if (kind == 2) {
+        take(kHeaderHandlers);
+    }
+    auto* view = static_cast<ListView*>(_ui_view_create(sizeof(ListView), &view_class));
+    if (view == nullptr) {
+        return nullptr;
+    }
+    view->kind = kind;
+    view->component = list;
+    _ui_view_reparent(parent, view, 0, nullptr);
+    return view;
+}
+
+void ApplyCursor(DBHandle list) {
+    if (Parts* parts = Realized(list); parts != nullptr) {
+        _ui_view_set_cursor(parts->body, Sensitive(list) ? static_cast<const char*>(
+                                                               _ui_attr_retrieve_ptr(list, a::kCursor))
+                                                         : nullptr);
+    }
+}
+
+int CreateParts(DBHandle list) {
+    void* nursery = nullptr;
+    if (_ui_krn_get_nursery(db_parent_key(list), list, &nursery) == -1 || nursery == nullptr) {
+        return -1;
+    }
+    auto* parts = new Parts();
+    parts->frame = MakeView(list, 0, static_cast<uiView*>(nursery));
+    parts->body = parts->frame != nullptr ? MakeView(list, 1, parts->frame) : nullptr;
+    if (parts->body != nullptr && (Int(list, a::kListType) & 1) != 0) {
+        parts->header = MakeView(list, 2, parts->frame);
+    }
+    if (parts->body == nullptr || _ui_attr_modify(list, a::k_ClassParts, intptr_t(parts), 0) != 0) {
+        for (uiView* view : {parts->header, parts->body, parts->frame}) {
+            if (view != nullptr) {
+                _ui_view_destroy(&view);
+            }
+        }
+        delete parts;
+        return -1;
+    }
+    _ui_view_set_mouse_transparent(parts->frame, Int(list, a::kMouseInput) == 0);
+    ApplyCursor(list);
+    return 0;
+}
+
+void TellAncestors(DBHandle list) {
+    _ui_krn_child_overlap_notify(list, 0);
+}
+
+void AttributeChanged(DBHandle list, int attribute) {
+    Parts* parts = Realized(list);
+    switch (attribute) {
+    case a::kVisible:
+        if ((parts->frame->hidden != 0) == (Int(list, a::kVisible) != 0)) {
+            _ui_view_show(parts->frame, Int(list, a::kVisible) == 0);
+        }
+        break;
+    case a::kSensitive:
+        _ui_view_invalidate(parts->frame, nullptr);
+        TellAncestors(list);
+        ApplyCursor(list);
+        break;
+    case a::kCursor:
+        ApplyCursor(list);
+        break;
+    case a::kForegroundColor:
+    case a::kBackgroundColor:
+    case a::kAlternateColor:
+        _ui_view_invalidate(parts->body, nullptr);
+        TellAncestors(list);
+        break;
+    case a::kMouseInput:
+        _ui_view_set_mouse_transparent(parts->frame, Int(list, a::kMouseInput) == 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void DestroyParts(DBHandle list) {
+    Parts* parts = Realized(list);
+    if (parts == nullptr) {
+        return;
+    }
+    for (uiView* view : {parts->header, parts->body, parts->frame}) {
+        if (view != nullptr) {
+            if (_ui_view_get_grab() == view) {
+                _ui_view_set_grab(view, 0);
+            }
+            _ui_view_destroy(&view);
+        }
+    }
+    delete parts;
+    _ui_attr_modify(list, a::k_ClassParts, 0, 0);
+}
+
+void Place(uiView* view, const ui_krn_rect* rect, bool repaint) {
+    if (view != nullptr && rect != nullptr) {
+        const uiRect r{rect->x, rect->y, rect->width, rect->height};
+        _ui_view_set_geometry(view, &r, 1, 1);
+        if (view->hidden != 0) {
+            _ui_view_show(view, 0);
+        }
+        if (repaint) {
+            _ui_view_invalidate(view, nullptr);
+        }
+    }
+}
+
+void SetGeometry(DBHandle list, const ui_krn_rect* frame, const ui_krn_rect* body, const ui_krn_rect* header) {
+    Parts* parts = Realized(list);
+    if (frame != nullptr) {
+        const uiRect r{frame->x, frame->y, frame->width, frame->height};
+        _ui_view_set_geometry(parts->frame, &r, 1, 1);
+    }
+    Place(parts->body, body, frame == nullptr);
+    Place(parts->header, header, frame == nullptr);
+    if (Int(list, a::kVisible) != 0 && parts->frame->hidden != 0) {
+        _ui_view_show(parts->frame, 0);
+        TellAncestors(list);
+    }
+}
+
+void RepaintFrame(DBHandle list, int flags) {
+    if ((flags & 2) != 0) {
+        _ui_view_invalidate(Realized(list)->frame, nullptr);
+    }
+}
+
+int FocusBody(DBHandle list) {
+    _ui_view_set_focus(Realized(list)->body);
+    return 0;
+}
+
+int EventAccepted(DBHandle list, void* event) {
+    auto* e = static_cast<uiEvent*>(event);
+    Parts* parts = Realized(list);
+    return e != nullptr && _ui_view_get_focus() == parts->body ? 0 : 1;
+}
+
+void Repaint(DBHandle list, int flags) {
+    Parts* parts = Realized(list);
+    if ((flags & (1 | 16)) != 0) {
+        _ui_view_invalidate(parts->body, nullptr);
+    }
+    if ((flags & 8) != 0 && parts->header != nullptr) {
+        _ui_view_invalidate(parts->header, nullptr);
+    }
+    if ((flags & 2) != 0) {
+        _ui_view_invalidate(parts->frame, nullptr);
+    }
+    TellAncestors(list);
+}
+
+int StubFails(DBHandle) {
+    return -1;
+}
+void StubNothing(DBHandle, int) {}
+void StubDestroy(DBHandle) {}
+void StubGeometry(DBHandle, const ui_krn_rect*, const ui_krn_rect*, const ui_krn_rect*) {}
+int StubAccepts(DBHandle, void*) {
+    return 0;
+}
+
+const SysdepOps kNative = {CreateParts, AttributeChanged, DestroyParts, SetGeometry,
+                           RepaintFrame, FocusBody,        EventAccepted, Repaint};
+const SysdepOps kStubs = {StubFails,    StubNothing, StubDestroy, StubGeometry,
+                          StubNothing, StubFails,   StubAccepts, StubNothing};
+const SysdepOps kNone = {};
+
+} // namespace
+
+const SysdepOps& Sysdep() {
+    const int level = _ui_sysdep_class_level();
+    return level >= 4 ? kNative : (level >= 1 ? kStubs : kNone);
+}
+
+} // namespace list

@@ -1,0 +1,629 @@
+// The List instance: the readers of its attributes, the resource check, instance set-up and inquire,
+// the modify path that keeps names and indexes in step, sizing and placement, and destruction.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/events/settings/display.h"
+#include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/base/images.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/fonts.h"
+#include "ui/kernel/genclass.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/timers.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/lists/detail/list.h"
+#include "ui/lists/detail/list_slots.h"
+#include "ui/lists/list_class.h"
+#include "ui/native/text/segments.h"
+
+#include <algorithm>
+#include <tuple>
+#include <cstring>
+#include <string>
+
+namespace list {
+
+namespace a = uiattr;
+
+int32_t Int(DBHandle list, int attribute) {
+    return _ui_attr_retrieve_int(list, attribute);
+}
+
+void SetInt(DBHandle list, int attribute, int32_t value) {
+    _ui_attr_modify(list, attribute, intptr_t(value), 0);
+}
+
+int Count(DBHandle list, int attribute) {
+    const int count = _ui_attr_count(list, attribute);
+    return count < 0 || _ui_attr_retrieve_ptr(list, attribute) == nullptr ? 0 : count;
+}
+
+const int32_t* Ints(DBHandle list, int attribute) {
+    return static_cast<const int32_t*>(_ui_attr_retrieve_ptr(list, attribute));
+}
+
+char* const* Texts(DBHandle list, int attribute) {
+    return static_cast<char* const*>(_ui_attr_retrieve_ptr(list, attribute));
+}
+
+char16_t* const* Wides(DBHandle list, int attribute) {
+    return static_cast<char16_t* const*>(_ui_attr_retrieve_ptr(list, attribute));
+}
+
+std::vector<int32_t> IntVector(DBHandle list, int attribute) {
+    const int count = Count(list, attribute);
+    const int32_t* values = Ints(list, attribute);
+    return count > 0 && values != nullptr ? std::vector<int32_t>(values, values + count) : std::vector<int32_t>{};
+}
+
+void SetInts(DBHandle list, int attribute, const std::vector<int32_t>& values) {
+    _ui_attr_modify(list, attribute, intptr_t(values.data()), int(values.size()));
+}
+
+int ItemCount(DBHandle list) {
+    return Count(list, a::kNames);
+}
+
+int GroupCount(DBHandle list) {
+    return Count(list, a::kGroupNames);
+}
+
+bool Sensitive(DBHandle list) {
+    return Int(list, a::kSensitive) != 0;
+}
+
+bool Wrapped(DBHandle list) {
+    return Int(list, a::kWrap) != 0;
+}
+
+bool HorizontalMode(DBHandle list) {
+    return Int(list, a::kOrientation) == kHorizontal;
+}
+
+bool WrappedVertical(DBHandle list) {
+    return !HorizontalMode(list) && Wrapped(list);
+}
+
+bool HeadingsShown(DBHandle list) {
+    return Int(list, k_ListGroupHeight) > 0;
+}
+
+DBHandle FontOf(DBHandle list) {
+    const auto font = DBHandle(uint32_t(Int(list, a::k_Font)));
+    return font != 0 && font != DB_NULL_HANDLE ? font : _ui_krn_font_by_index(Int(list, a::kFontClass));
+}
+
+int AverageWidth(DBHandle font) {
+    ui_font_metrics metrics{0, 0};
+    return _ui_font_get_metrics(font, &metrics) == 0 ? metrics.average_width : 0;
+}
+
+const char16_t* LabelOf(DBHandle list, int item, std::u16string* storage) {
+    if (item < Count(list, a::kLabels)) {
+        if (const char16_t* label = Wides(list, a::kLabels)[item]; label != nullptr) {
+            return label;
+        }
+    }
+    storage->clear();
+    if (item >= 0 && item < ItemCount(list)) {
+        for (const char* c = Texts(list, a::kNames)[item]; c != nullptr && *c != 0; ++c) {
+            storage->push_back(char16_t(static_cast<unsigned char>(*c)));
+        }
+    }
+    return storage->c_str();
+}
+
+Parts* PartsOf(DBHandle list) {
+    void* parts = nullptr;
+    return _ui_attr_retrieve(list, a::k_ClassParts, &parts) >= 0 ? static_cast<Parts*>(parts) : nullptr;
+}
+
+void Redraw(DBHandle list, int flags) {
+    if (Int(list, a::k_Redraw) != 0 && PartsOf(list) != nullptr && Sysdep().repaint != nullptr) {
+        Sysdep().repaint(list, flags);
+    }
+}
+
+namespace {
+
+const char* Path(DBHandle list) {
+    return _ui_msg_component_path(list);
+}
+
+const char* Name(DBHandle list, int attribute) {
+    return _ui_attr_name_text(list, attribute);
+}
+
+// Each per-item array must match the names; a mismatch is reported and the array dropped.
+void CheckItemArrays(DBHandle list) {
+    const int names = ItemCount(list);
+    for (const int attribute :
+         {a::kLabels, a::kItemImage, a::kItemHelpText, a::kItemForegroundColors, a::kItemBackgroundColors}) {
+        const int count = Count(list, attribute);
+        if (count != 0 && count != names) {
+            _ui_msg_error(UI_MSG_USER, "Number of: %s, does not match number of: %s, for List resource: %s",
+                          Name(list, attribute), Name(list, a::kNames), Path(list));
+            _ui_attr_modify(list, attribute, 0, 0);
+        }
+    }
+}
+
+int InitResource(DBHandle list, DBHandle) {
+    CheckItemArrays(list);
+    _ui_attr_modify(list, a::kDefaultHelpText, intptr_t(_ui_attr_retrieve_ptr(list, a::kHelpText)), 0);
+    for (const int attribute : {a::kImageWidth, a::kImageHeight}) {
+        const int32_t value = Int(list, attribute);
+        if (value != kAutomaticSize && (value < 0 || value > 65535)) {
+            _ui_msg_error(UI_MSG_USER, "Cannot set %s to %d: %s", Name(list, attribute), value, Path(list));
+            SetInt(list, attribute, kAutomaticSize);
+        }
+    }
+    const int32_t type = Int(list, a::kListType);
+    if (HorizontalMode(list) && type != kStandardList) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Cannot set %s to UI_HORIZONTAL for a non-standard type List: %s",
+                      Name(list, a::kOrientation), Path(list));
+        SetInt(list, a::kOrientation, kVertical);
+    }
+    if (Wrapped(list) && type != kStandardList) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Cannot set %s to TRUE for a non-standard type List: %s",
+                      Name(list, a::kWrap), Path(list));
+        SetInt(list, a::kWrap, 0);
+    }
+    if (HorizontalMode(list) && !Wrapped(list)) {
+        SetInt(list, a::kWrap, 1);
+    }
+    SetInt(list, k_ListLabelSpacing, _ui_scaled_pixels(Int(list, k_ListLabelSpacing)));
+    return 0;
+}
+
+int InitInstance(DBHandle, DBHandle list, const char*) {
+    // Resources read from text reach the List without the resource check: it runs here on the copy.
+    // Its repairs leave nothing to repair a second time.
+    if (_ui_attr_retrieve_int(list, a::k_ResourceId) != 0) {
+        InitResource(list, DB_NULL_HANDLE);
+    }
+    _ui_comp_update_style(list);
+    _ui_comp_rescale_font(list);
+    _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
+    _ui_selectable_items_to_names(list, a::kNames, a::k_SelectableItems, a::kSelectableNames);
+    GroupIndicesFromItems(list);
+    if (Count(list, a::k_SelectedNames) > 0 &&
+        CheckSelectedNames(list, Count(list, a::k_SelectedNames), Texts(list, a::k_SelectedNames)) == 0) {
+        ItemsFromNames(list);
+    } else {
+        BrowseDefault(list);
+    }
+    RecountChecks(list);
+    return 0;
+}
+
+void LoadImage(const char* name, int search_id, bool cursor) {
+    if (name != nullptr && name[0] != 0) {
+        if (cursor) {
+            _ui_cursor_image_load(name, search_id);
+        } else {
+            _ui_image_load(name, search_id);
+        }
+    }
+}
+
+int CreateInstance(DBHandle list) {
+    const int search_id = _ui_krn_get_search_id(list);
+    _ui_comp_load_symbol_images(list, 0);
+    for (const int attribute : {a::kItemImage, a::kGroupImages}) {
+        const int count = Count(list, attribute);
+        for (int i = 0; i < count; ++i) {
+            LoadImage(Texts(list, attribute)[i], search_id, false);
+        }
+    }
+    for (const int attribute : {a::kUnselected_image, a::kSelected_image, a::kDont_care_image}) {
+        LoadImage(static_cast<const char*>(_ui_attr_retrieve_ptr(list, attribute)), search_id, false);
+    }
+    for (const int attribute : {a::kCursor, a::kDragCursor, a::kIllegalDragCursor}) {
+        LoadImage(static_cast<const char*>(_ui_attr_retrieve_ptr(list, attribute)), search_id, true);
+    }
+    int32_t margins[4] = {0, 0, 0, 0};
+    if (Int(list, a::kDecorated) == 0 || _ui_style_get_margins(Int(list, a::k_StyleID), 63, margins) != 0) {
+        std::fill(std::begin(margins), std::end(margins), 0);
+    }
+    SetInt(list, a::k_LeftDecorDim, margins[0]);
+    SetInt(list, a::k_TopDecorDim, margins[1]);
+    SetInt(list, a::k_RightDecorDim, margins[2]);
+    SetInt(list, a::k_BottomDecorDim, margins[3]);
+    SetInt(list, k_ListInnerShadow, 0);
+    return 0;
+}
+
+char* CopyText(const char* text) {
+    return ct_strdup(text != nullptr ? text : "");
+}
+
+// The name of the item or group at a position code, "" when the code is not of that kind.
+char* NameAt(DBHandle list, int32_t code, bool group) {
+    if (group && IsHeading(code) && GroupOf(code) < GroupCount(list)) {
+        return CopyText(Texts(list, a::kGroupNames)[GroupOf(code)]);
+    }
+    if (!group && code >= 0 && !IsHeading(code) && code < ItemCount(list)) {
+        return CopyText(Texts(list, a::kNames)[code]);
+    }
+    return CopyText("");
+}
+
+// The first item shown at the top (or left) of the view.
+int FirstVisibleItem(DBHandle list) {
+    const int items = ItemCount(list);
+    if (WrappedVertical(list)) {
+        return std::min(items - 1, Int(list, k_ListHScrollPos) * std::max(1, Int(list, k_ListCellRows)));
+    }
+    const int cell = std::max(1, Int(list, k_ListCellHeight));
+    const int per_row = HorizontalMode(list) ? PerRow(list) : 1;
+    const bool pixels = HeadingsShown(list);
+    int offset = pixels ? Int(list, k_ListVScrollPos) : Int(list, k_ListVScrollPos) * cell;
+    int top = 0;
+    for (int group = -1; group < GroupCount(list); ++group) {
+        const int height = BlockHeight(list, group);
+        if (top + height > offset && GroupExpanded(list, group)) {
+            const int heading = group >= 0 ? Int(list, k_ListGroupHeight) : 0;
+            const int into = std::max(0, offset - top - heading);
+            const int first = GroupFirstItem(list, group);
+            return std::min(items - 1, first + (into / cell) * per_row);
+        }
+        top += height;
+    }
+    return std::max(0, items - 1);
+}
+
+int InquireColumnLabels(DBHandle list, void* value, int* count) {
+    if (_ui_krn_is_managed(list) != 1) {
+        SplitColumnLabels(list);
+        ColumnStops(list, true);
+    }
+    const int labels = Count(list, k_ListColumnLabels);
+    const int columns = std::max(Count(list, k_ListColumnStops), labels);
+    auto** out = static_cast<char16_t**>(getmem(int32_t(std::max(1, columns) * sizeof(char16_t*))));
+    for (int i = 0; i < columns; ++i) {
+        const char16_t* label = i < labels ? Wides(list, k_ListColumnLabels)[i] : nullptr;
+        out[i] = ct_wcsdup(label != nullptr ? label : u"");
+    }
+    *static_cast<char16_t***>(value) = out;
+    if (count != nullptr) {
+        *count = columns;
+    }
+    return 0;
+}
+
+int Inquire(DBHandle list, int attribute, void* value, int* count) {
+    static const char* const kInquire = "list_inquire";
+    if (attribute == a::kRows) {
+        attribute = a::kVisibleRows;
+    }
+    switch (attribute) {
+    case a::kVisibleRows:
+    case a::kItemVisible:
+    case a::kImageWidth:
+    case a::kImageHeight:
+    case a::kHorzCells:
+    case a::kVertCells:
+        if (Int(list, a::k_Redraw) == 0 && _ui_krn_is_managed(list) == 1) {
+            CellSize(list);
+            ScrollRanges(list);
+        }
+        break;
+    default:
+        break;
+    }
+    const int32_t focus = Int(list, a::k_FocusItem);
+    switch (attribute) {
+    case a::kFocus:
+        *static_cast<char**>(value) = NameAt(list, focus, false);
+        return 0;
+    case a::k_FocusGroup:
+        *static_cast<char**>(value) = NameAt(list, focus, true);
+        return 0;
+    case a::k_LastEnteredItem:
+    case a::k_LastEnteredGroup:
+        *static_cast<char**>(value) =
+            NameAt(list, Int(list, a::k_LastEnteredItemId), attribute == a::k_LastEnteredGroup);
+        return 0;
+    case a::k_DragItem:
+    case a::k_DragGroup:
+        *static_cast<char**>(value) = NameAt(list, Int(list, a::k_DragItemIndex), attribute == a::k_DragGroup);
+        return 0;
+    case a::k_DropItem:
+    case a::k_DropGroup:
+        *static_cast<char**>(value) = NameAt(list, Int(list, a::k_DropItemIndex), attribute == a::k_DropGroup);
+        return 0;
+    case a::kItemVisible: {
+        if (value == nullptr) {
+            return -1;
+        }
+        const int items = ItemCount(list);
+        const int first = items == 0 ? -1 : (_ui_krn_is_managed(list) == 1 ? FirstVisibleItem(list) : 0);
+        *static_cast<char**>(value) = first < 0 ? CopyText("") : CopyText(Texts(list, a::kNames)[first]);
+        return 0;
+    }
+    case a::k_SelectedNames:
+        if (Int(list, a::k_MixedValue) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL,
+                          "%s - Cannot inquire attribute %s, of component: %s when it is in mixed-value state",
+                          kInquire, Name(list, attribute), Path(list));
+            return -1;
+        }
+        break;
+    case a::kColumnLabels:
+        return InquireColumnLabels(list, value, count);
+    case a::kColumnNames: {
+        if (value != nullptr) {
+            *static_cast<void**>(value) = nullptr;
+        }
+        if (count != nullptr) {
+            *count = std::max(Count(list, k_ListColumnStops), Count(list, k_ListColumnLabels));
+        }
+        return -1;
+    }
+    case a::kImageWidth:
+    case a::kImageHeight: {
+        int32_t stored = Int(list, attribute);
+        if (stored != kAutomaticSize && (stored & kMeasured) != 0) {
+            stored = _ui_unscale_by_dpi(stored & 0xFFFF);
+        }
+        *static_cast<int32_t*>(value) = stored;
+        return 0;
+    }
+    default:
+        break;
+    }
+    if (_ui_genclass_inquire(list, attribute, value, count) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire attribute: %s, of component: %s", kInquire,
+                      Name(list, attribute), Path(list));
+        return -1;
+    }
+    return 0;
+}
+
+int Validate(DBHandle list, int attribute, intptr_t value, int count) {
+    switch (attribute) {
+    case a::k_SelectedNames:
+        return CheckSelectedNames(list, count, reinterpret_cast<const char* const*>(value));
+    case a::k_SelectedItems:
+        return CheckSelectedItems(list, count, reinterpret_cast<const int32_t*>(value));
+    case a::kSelectableNames:
+        return CheckSelectableNames(list, count, reinterpret_cast<const char* const*>(value));
+    case a::k_SelectableItems:
+        return CheckSelectableItems(list, count, reinterpret_cast<const int32_t*>(value));
+    default:
+        return 0;
+    }
+}
+
+int AfterModify(DBHandle list, int attribute) {
+    return PostModify(list, attribute);
+}
+
+int NativeModify(DBHandle list, int attribute) {
+    if (PartsOf(list) != nullptr && Sysdep().attribute_changed != nullptr) {
+        Sysdep().attribute_changed(list, attribute);
+    }
+    return 0;
+}
+
+int Modify(DBHandle list, int attribute, intptr_t value, int count) {
+    return _ui_genclass_modify(list, attribute, value, count, Validate, nullptr, AfterModify, NativeModify);
+}
+
+// HorzCells and VertCells re-run the layout even when unchanged.
+int ForceModify(DBHandle, int attribute, intptr_t, int) {
+    return attribute == a::kHorzCells || attribute == a::kVertCells ? 1 : 0;
+}
+
+ui_inst_methods super{};
+
+int Destroy(DBHandle list, intptr_t word) {
+    if (PartsOf(list) != nullptr && Sysdep().destroy_parts != nullptr) {
+        Sysdep().destroy_parts(list);
+    }
+    ForgetPress(list);
+    if (void* timer = _ui_attr_retrieve_ptr(list, k_ListSelectTimer); timer != nullptr) {
+        _ui_timer_kill(timer);
+        _ui_attr_modify(list, k_ListSelectTimer, 0, 0);
+    }
+    _ui_comp_free_symbol_images(list);
+    for (const int attribute : {a::kItemImage, a::kGroupImages}) {
+        const int images = Count(list, attribute);
+        for (int i = 0; i < images; ++i) {
+            if (const char* name = Texts(list, attribute)[i]; name != nullptr && name[0] != 0) {
+                _ui_image_destroy_by_name(name);
+            }
+        }
+    }
+    for (const int attribute : {a::kUnselected_image, a::kSelected_image, a::kDont_care_image, a::kCursor,
+                                a::kDragCursor, a::kIllegalDragCursor}) {
+        if (const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(list, attribute));
+            name != nullptr && name[0] != 0) {
+            _ui_image_destroy_by_name(name);
+        }
+    }
+    list_forget_names(list);
+    _ui_attr_reset_class_parts(list);
+    return super.destroy != nullptr ? super.destroy(list, word) : 0;
+}
+
+int Resize(DBHandle list, int x, int y, int width, int height) {
+    if (PartsOf(list) == nullptr && Sysdep().create_parts != nullptr && Sysdep().create_parts(list) != 0) {
+        return 0;
+    }
+    if (width < 0 || height < 0) {
+        return 0;
+    }
+    UpdateScrollBars(list, false);
+    Areas areas{};
+    ListAreas(list, width, height, &areas);
+    ScrollRanges(list);
+    // A bar that is not needed is parked out of sight.
+    for (const auto& [index, needed, rect] :
+         {std::tuple{0, areas.hbar_needed, areas.hbar}, std::tuple{1, areas.vbar_needed, areas.vbar}}) {
+        if (const DBHandle bar = _ui_krn_get_sub_component(list, index); bar != DB_NULL_HANDLE) {
+            if (needed) {
+                _ui_krn_resize(bar, rect.x, rect.y, rect.width, rect.height);
+            } else {
+                _ui_krn_resize(bar, UI_UNPLACED, UI_UNPLACED, rect.width, rect.height);
+            }
+        }
+    }
+    if (PartsOf(list) != nullptr && Sysdep().set_geometry != nullptr) {
+        const ui_krn_rect frame{x, y, width, height};
+        Sysdep().set_geometry(list, &frame, &areas.items, &areas.header);
+    }
+    return 0;
+}
+
+int Unrealize(DBHandle list) {
+    if (PartsOf(list) != nullptr && Sysdep().destroy_parts != nullptr) {
+        Sysdep().destroy_parts(list);
+    }
+    return 0;
+}
+
+int GetNursery(DBHandle list, DBHandle child, void** nursery) {
+    Parts* parts = PartsOf(list);
+    if (parts == nullptr) {
+        return super.get_nursery != nullptr ? super.get_nursery(list, child, nursery) : -1;
+    }
+    const int class_id = _ui_krn_get_class_id(child) & UI_CLASS_ID_MASK;
+    const bool bar = class_id == UI_CLASS_SCROLL_BAR && (child == _ui_krn_get_sub_component(list, 0) ||
+                                                         child == _ui_krn_get_sub_component(list, 1));
+    *nursery = bar ? parts->frame : parts->body;
+    return 0;
+}
+
+int SetFocus(DBHandle list) {
+    return PartsOf(list) != nullptr && Sysdep().set_focus != nullptr ? Sysdep().set_focus(list) : 0;
+}
+
+int AllowEvent(DBHandle list, void* event) {
+    return PartsOf(list) != nullptr && Sysdep().event_accepted != nullptr ? Sysdep().event_accepted(list, event)
+                                                                          : 0;
+}
+
+// A trail stores the recorded names of ACTIVATE straight on the key: before the action the indexes
+// follow them, or, when the names do not pass the policy's checks, the names go back to the indexes.
+int PreCallback(DBHandle list, int action) {
+    if (action == UI_ACTIVATE_ACTION) {
+        const int count = Count(list, a::k_SelectedNames);
+        if (CheckSelectedNames(list, count, Texts(list, a::k_SelectedNames)) == 0) {
+            ItemsFromNames(list);
+        } else {
+            NamesFromItems(list);
+        }
+        Redraw(list, 1);
+    }
+    return super.pre_callback != nullptr ? super.pre_callback(list, action) : 0;
+}
+
+int ActionNotifySlot(DBHandle list) {
+    return ActionNotify(list);
+}
+
+} // namespace
+
+// The side effects that keep the two forms of names and indexes in step and show a change.
+int PostModify(DBHandle list, int attribute) {
+    switch (attribute) {
+    case a::kNames:
+        list_forget_names(list);
+        _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
+        GroupIndicesFromItems(list);
+        BrowseDefault(list);
+        RecountChecks(list);
+        SetInt(list, k_ListCellHeight, 0);
+        break;
+    case a::k_SelectedNames:
+        ItemsFromNames(list);
+        break;
+    case a::k_SelectedItems:
+        NamesFromItems(list);
+        break;
+    case a::kSelectableNames:
+        _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
+        RecountChecks(list);
+        break;
+    case a::k_SelectableItems:
+        _ui_selectable_items_to_names(list, a::kNames, a::k_SelectableItems, a::kSelectableNames);
+        RecountChecks(list);
+        break;
+    case a::kSelectionPolicy:
+        if (Count(list, a::k_SelectedNames) == 0 || Int(list, a::kSelectionPolicy) == kBrowse) {
+            if (!(Int(list, a::kSelectionPolicy) == kBrowse && Count(list, a::k_SelectedItems) == 1)) {
+                BrowseDefault(list);
+            }
+        }
+        break;
+    case a::kGroupNames:
+    case a::kGroupItems:
+        list_forget_names(list);
+        GroupIndicesFromItems(list);
+        break;
+    case a::k_ItemStates:
+        RecountChecks(list);
+        break;
+    case a::kItemVisible: {
+        const int item = list_name_to_index(list, a::kNames,
+                                            static_cast<const char*>(_ui_attr_retrieve_ptr(list, a::kItemVisible)));
+        if (item >= 0 && !HeadingsShown(list) && !WrappedVertical(list)) {
+            _ui_list_vscroll(list, 0, 0, HorizontalMode(list) ? item / PerRow(list) : item, false);
+        }
+        break;
+    }
+    case a::kFocus: {
+        const int item =
+            list_name_to_index(list, a::kNames, static_cast<const char*>(_ui_attr_retrieve_ptr(list, a::kFocus)));
+        if (item >= 0) {
+            SetFocusItem(list, item, false);
+        }
+        break;
+    }
+    case a::kLabels:
+    case a::kFontClass:
+    case a::kItemImage:
+        SetInt(list, k_ListCellHeight, 0);
+        break;
+    default:
+        break;
+    }
+    Redraw(list, 9);
+    return 0;
+}
+
+int (*super_do_operation)(DBHandle, int, ui_krn_args*) = nullptr;
+
+void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, ui_inst_methods* methods) {
+    super = *methods;
+    super_do_operation = methods->do_operation;
+    class_methods->init_resource = InitResource;
+    creation->init_instance = InitInstance;
+    creation->create_instance = CreateInstance;
+    methods->force_modify = ForceModify;
+    methods->modify = Modify;
+    methods->inquire = Inquire;
+    methods->do_operation = DoOperation;
+    methods->destroy = Destroy;
+    methods->resize = Resize;
+    methods->set_focus = SetFocus;
+    methods->allow_event = AllowEvent;
+    methods->get_size = GetSize;
+    methods->get_nursery = GetNursery;
+    methods->action_notify = ActionNotifySlot;
+    methods->pre_callback = PreCallback;
+    methods->draw_background = DrawBackground;
+    methods->draw_foreground = DrawForeground;
+    methods->unrealize = Unrealize;
+}
+
+} // namespace list

@@ -1,0 +1,70 @@
+// The look of Lists in one dialog from resource text: a plain list with alternate rows and label-only
+// highlight, a grouped list scrolled under its pinned heading, a two-column check list with a mixed
+// all-items box and a resized column, and a disabled list.
+#include "ui/testing/fixture.h"
+
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/lists/detail/list.h"
+#include "ui/lists/list_class.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+namespace a = uiattr;
+
+// The four Lists of the pictures.
+const char kDialog[] =
+    "(Dialog looks (Components (List plain) (List grouped) (List checks) (List off))"
+    " (Resources (.Label \"Lists\") (.Layout (Grid (Rows 1) (Cols 1 1 1 1) plain grouped checks off))"
+    " (plain.Names \"a\" \"b\" \"c\" \"d\" \"e\") (plain.Labels \"Alpha\" \"Beta\" \"Gamma\" \"Delta\" \"Epsilon\")"
+    " (plain.AlternateColor 17) (plain.HighlightStyle 1) (plain.Columns 10)"
+    " (plain.VisibleRows 5)"
+    " (grouped.Names \"a1\" \"a2\" \"a3\" \"b1\" \"b2\" \"b3\")"
+    " (grouped.Labels \"Apple\" \"Apricot\" \"Avocado\" \"Banana\" \"Blueberry\" \"Boysenberry\")"
+    " (grouped.GroupNames \"A\" \"B\") (grouped.GroupLabels \"Fruits with A\" \"Fruits with B\")"
+    " (grouped.GroupItems \"a1\" \"b1\") (grouped.ShowGroupHeading True) (grouped.VisibleRows 4)"
+    " (grouped.Columns 12)"
+    " (checks.ListType 3) (checks.ColumnLabel \"Name\tSize\") (checks.Names \"x\" \"y\" \"z\")"
+    " (checks.Labels \"One\t10\" \"Two\t200\" \"Three\t3\") (checks.VisibleRows 4) (checks.Columns 14)"
+    " (off.Names \"p\" \"q\") (off.Labels \"Disabled\" \"List\") (off.Sensitive False) (off.Columns 8)"
+    " (off.VisibleRows 5)))";
+
+TEST(ListLook, FourListsInOneDialog) {
+    ui_testing::StartOptions options;
+    options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
+    ASSERT_TRUE(ui_testing::start(options));
+    ASSERT_EQ(ui_testing::create_device("looks", kDialog), 0);
+    const char* beta[] = {"b"};
+    ASSERT_EQ(ui_modify("looks", "plain", a::k_SelectedNames, 1, beta, 0), 0);
+    const DBHandle grouped = ui_testing::component("looks", "grouped");
+    const DBHandle checks = ui_testing::component("looks", "checks");
+    // The check box of "One" clicked, the border of the first column dragged 20 pixels right.
+    ui_krn_rect one{};
+    ASSERT_EQ(list::PositionRect(checks, 0, true, true, &one), 0);
+    ASSERT_TRUE(ui_testing::click_at(checks, one.x + 3, one.y + one.height / 2));
+    ui_testing::advance(1000);
+    const int header_y = list::Int(checks, a::k_TopDecorDim) + list::Int(checks, list::k_ListHeaderHeight) / 2;
+    const int edge = list::ColumnX(checks, 0);
+    ASSERT_TRUE(ui_testing::move_at(checks, edge - 2, header_y));
+    plat::win::test::mouse_press(plat::win::test::MouseButton::left);
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::move_at(checks, edge + 18, header_y));
+    plat::win::test::mouse_release(plat::win::test::MouseButton::left);
+    ui_testing::run_until_idle();
+    _ui_list_vscroll(grouped, 0, 0, list::Int(grouped, list::k_ListGroupHeight) + 6, true);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(ui_testing::component("looks", "looks")), "list_core",
+        "a dialog \"Lists\" with four lists: Alpha..Epsilon with Beta and Delta on a light row and Beta's "
+        "label alone highlighted; fruits scrolled under a half-transparent pinned heading \"Fruits with A\" "
+        "above the heading \"Fruits with B\"; a check list with a header \"Name | Size\", its first column "
+        "dragged 20 pixels wider, a mixed all-items box and One checked; \"Disabled\" and \"List\" in grey"));
+}
+
+} // namespace
