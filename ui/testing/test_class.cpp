@@ -123,12 +123,16 @@ void Raise(DBHandle component, int action) {
     _ui_krn_callback_with_data(component, action, 0);
 }
 
-// The scroll bar's value kept within its range: MinInteger .. MaxInteger - PageIntervals.
+// The scroll bar's value kept within its range: MinInteger .. MaxInteger - PageIntervals, or for a bar
+// that runs backwards (MaxInteger below MinInteger) MaxInteger + PageIntervals .. MinInteger.
 int ClampedInteger(DBHandle component, int value) {
-    const int low = Int(component, uiattr::kMinInteger);
-    const int high =
-        std::max(low, Int(component, uiattr::kMaxInteger) - Int(component, uiattr::kPageIntervals));
-    return std::clamp(value, low, high);
+    const int min = Int(component, uiattr::kMinInteger);
+    const int max = Int(component, uiattr::kMaxInteger);
+    const int page = Int(component, uiattr::kPageIntervals);
+    if (max < min) {
+        return std::clamp(value, std::min(min, max + page), min);
+    }
+    return std::clamp(value, min, std::max(min, max - page));
 }
 
 void Clicked(DBHandle component, int x) {
@@ -331,7 +335,8 @@ win::Hwnd NurseryWindow(DBHandle parent, DBHandle child, uiView** placed_in) {
     const int parent_class = _ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK;
     const bool grid_dialog =
         parent_class == UI_CLASS_DIALOG && _ui_attr_retrieve_ptr(parent, uiattr::kLayout) != nullptr;
-    if (!grid_dialog && parent_class != UI_CLASS_SASH && parent_class != UI_CLASS_LAYOUT) {
+    if (!grid_dialog && parent_class != UI_CLASS_SASH && parent_class != UI_CLASS_LAYOUT &&
+        parent_class != UI_CLASS_SCROLLED_LAYOUT) {
         return nullptr;
     }
     void* nursery = nullptr;
