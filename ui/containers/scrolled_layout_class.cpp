@@ -170,6 +170,9 @@ constexpr int kFramePart = 192;
 constexpr int kAreaPart = 95;
 constexpr int kDefaultBackground = 20;
 constexpr int kNoColour = 255;
+constexpr int32_t kClassicShadow = (1 << 24) | 0x808080;
+constexpr int32_t kClassicLight = (1 << 24) | 0xFFFFFF;
+constexpr int32_t kClassicFace = (1 << 24) | 0xC8D0D4;
 // Crossing details: the bit of a virtual crossing.
 constexpr int32_t kCrossingVirtual = 2;
 
@@ -297,6 +300,11 @@ bool Transparent(int32_t colour) {
     return colour == kNoColour || (colour != -1 && (colour & (3 << 24)) == (3 << 24));
 }
 
+// A literal colour as it is; a colour-table entry in the classic face colour, as the Dialog fills.
+int32_t Fill(int32_t colour) {
+    return (colour & (1 << 24)) != 0 && colour > 0 ? colour : kClassicFace;
+}
+
 // --- Native parts --------------------------------------------------------------------------------
 
 // _ClassParts: the frame view, the frame view again, the content view (inside the viewport).
@@ -339,7 +347,7 @@ void PaintFrame(uiView* view, uiGC* gc) {
     }
     const int32_t colour = Int(layout, uiattr::kBackgroundColor);
     if (colour != -1 && colour != kNoColour) {
-        _ui_gfx_set_foreground(gc, colour);
+        _ui_gfx_set_foreground(gc, Fill(colour));
         _ui_gfx_fill_rect(gc, nullptr, 0, 0, rc.width, rc.height);
     }
 }
@@ -352,7 +360,7 @@ void PaintViewport(uiView* view, uiGC* gc) {
         DrawFrame(layout, rc, nullptr, nullptr, gc, true, false, false);
         return;
     }
-    _ui_gfx_set_foreground(gc, colour);
+    _ui_gfx_set_foreground(gc, Fill(colour));
     _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
 }
 
@@ -415,6 +423,8 @@ int NativeCreate(DBHandle layout) {
     }
     _ui_view_reparent(frame, viewport, 1, nullptr);
     _ui_view_reparent(viewport, content, 1, nullptr);
+    // The content draws nothing of its own: the viewport's fill shows through it.
+    _ui_view_set_opaque(content, 0);
     _ui_view_show(viewport, 0);
     _ui_view_show(content, 0);
     parts->views[0] = frame;
@@ -527,6 +537,16 @@ void NativePlaceViewport(DBHandle layout, int x, int y, int w, int h) {
 
 // --- Drawing ---------------------------------------------------------------------------------------
 
+// The classic look's border: the insets in the shadow colour, darker on the top and left edges.
+void DrawClassicFrame(uiGC* gc, const uiRect& rc, int l, int t, int r, int b) {
+    _ui_gfx_set_foreground(gc, kClassicShadow);
+    _ui_gfx_fill_rect(gc, nullptr, rc.x, rc.y, rc.width, t);
+    _ui_gfx_fill_rect(gc, nullptr, rc.x, rc.y, l, rc.height);
+    _ui_gfx_set_foreground(gc, kClassicLight);
+    _ui_gfx_fill_rect(gc, nullptr, rc.x, rc.y + rc.height - b, rc.width, b);
+    _ui_gfx_fill_rect(gc, nullptr, rc.x + rc.width - r, rc.y, r, rc.height);
+}
+
 int DrawFrame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRect* area, uiGC* gc, bool frame,
               bool bars, bool fill) {
     const DBHandle v = VerticalBar(layout);
@@ -568,7 +588,7 @@ int DrawFrame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRec
                 inherited.draw_background(layout, layout, &drawn, nullptr, &origin, gc);
             }
         }
-        if (insets) {
+        if (insets && style != 0 && _ui_style_has_part(style, kFramePart, 0) != 0) {
             // The frame drawn around everything, kept off the working area.
             plat::win::Hrgn ring = _ui_gfx_create_rect_region(&rc);
             if (working != nullptr) {
@@ -576,11 +596,13 @@ int DrawFrame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRec
             }
             result = _ui_style_draw_part(gc, style, kFramePart, 0, &rc, clip, ring);
             _ui_gfx_destroy_region(&ring);
+        } else if (insets) {
+            DrawClassicFrame(gc, rc, l, t, r, b);
         }
     }
     const int32_t colour = Int(layout, uiattr::kBackgroundColor);
     if (fill && k.width > 0 && k.height > 0 && !Transparent(colour) && colour != -1) {
-        _ui_gfx_set_foreground(gc, colour);
+        _ui_gfx_set_foreground(gc, Fill(colour));
         _ui_gfx_fill_rect(gc, nullptr, k.x, k.y, k.width, k.height);
     }
     if (!frame && (Transparent(colour) || colour == -1)) {
@@ -592,7 +614,7 @@ int DrawFrame(DBHandle layout, const uiRect& rc, const uiRect* clip, const uiRec
             _ui_krn_parent_draw_background(layout, &corner, nullptr, nullptr, gc);
         } else {
             const int32_t face = _ui_style_get_bg_color(style, kAreaPart, 0);
-            _ui_gfx_set_foreground(gc, face == -1 ? kDefaultBackground : face);
+            _ui_gfx_set_foreground(gc, Fill(face == -1 ? kDefaultBackground : face));
             _ui_gfx_fill_rect(gc, nullptr, q.x, q.y, q.width, q.height);
         }
     }
@@ -644,7 +666,7 @@ int scrlayout_draw_foreground(DBHandle layout, void* target, void* paint) {
     if (content.width > 0 && content.height > 0) {
         const int32_t colour = Int(layout, uiattr::kBackgroundColor);
         if (colour != -1 && !Transparent(colour)) {
-            _ui_gfx_set_foreground(gc, colour);
+            _ui_gfx_set_foreground(gc, Fill(colour));
             _ui_gfx_fill_rect(gc, nullptr, content.x, content.y, content.width, content.height);
         }
         const DBHandle v = VerticalBar(layout);

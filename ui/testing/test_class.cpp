@@ -390,7 +390,8 @@ int CreateInstance(DBHandle component) {
         y = (parent_window != nullptr ? 5 : 10) + row;
         row += Height(component) + 5;
     }
-    const bool shown = VariantOf(component) != TestVariant::popup;
+    const bool shown = VariantOf(component) != TestVariant::popup &&
+                       !(VariantOf(component) == TestVariant::scroll_bar && Int(component, uiattr::kVisible) == 0);
     const std::u16string label = Text(component, uiattr::kLabel);
     const win::Dword style =
         (parent_window != nullptr ? win::WS_CHILD : win::WS_POPUP) | (shown ? win::WS_VISIBLE : 0);
@@ -416,6 +417,12 @@ int Modify(DBHandle component, int attribute, intptr_t value, int count) {
                            : _ui_attr_modify(component, attribute, value, count);
     if (result == 0 && attribute == uiattr::kInteger && VariantOf(component) == TestVariant::scroll_bar) {
         _ui_attr_modify(component, uiattr::kInteger, ClampedInteger(component, Int(component, attribute)), 0);
+    }
+    // A scroll bar that its owner hides takes its window off the screen, as a real one does.
+    if (result == 0 && attribute == uiattr::kVisible && VariantOf(component) == TestVariant::scroll_bar) {
+        if (Parts* parts = PartsOf(component); parts != nullptr && parts->window != nullptr) {
+            win::ShowWindow(parts->window, Int(component, uiattr::kVisible) != 0 ? win::SW_SHOWNOACTIVATE : win::SW_HIDE);
+        }
     }
     Repaint(component);
     return result;

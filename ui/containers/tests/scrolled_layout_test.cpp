@@ -54,7 +54,7 @@ std::string Resource(const std::string& name, const std::string& extra = "",
     return "(Dialog " + name +
            " (Components (ScrolledLayout rows)) (Resources (.Layout (Grid (Rows 1) (Cols 1) rows))))"
            "(Layout rows (Components " + templates + ") (Resources (.VisibleRows 5)" + extra + "))"
-           "(Layout row (Components (Label text)) (Resources (.Decorated False) (text.Label \"Row\")"
+           "(Layout row (Components (Label text)) (Resources (.Decorated False) (text.Label \"Row number 000\")"
            " (.Layout (Grid (Rows 1) (Cols 1) text))))";
 }
 
