@@ -369,4 +369,42 @@ TEST_F(ScrolledLayout, ANewNamesListKeepsTheHandlesOfTheNamesItKeeps) {
     EXPECT_EQ(ui_testing::destroy_device("relist"), 0);
 }
 
+// Stripes: each row a Layout filled with its own colour, so that a picture shows how far the rows
+// scrolled.
+constexpr char kStripes[] =
+    "(Dialog stripes (Components (ScrolledLayout rows)) (Resources (.Layout (Grid (Rows 1) (Cols 1) rows))))"
+    "(Layout rows (Components (SubLayout row)) (Resources (.VisibleRows 5)))"
+    "(Layout row (Components) (Resources (.Decorated False) (.Columns 12) (.Rows 1)))";
+
+void Colour(const std::string& device, int count) {
+    static const int32_t kColours[] = {0x01FFFFFF, 0x01F0C080, 0x0180C0F0};
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "row.r" + std::to_string(i);
+        ui_modify(device.c_str(), name.c_str(), uiattr::kBackgroundColor, kColours[i % 3], 0);
+    }
+    ui_testing::run_until_idle();
+}
+
+TEST_F(ScrolledLayout, ThreeNotchesScrollTheStripesUnderTheFrame) {
+    ASSERT_EQ(ui_testing::create_device("stripes", kStripes), 0);
+    ASSERT_EQ(AddRows("stripes", RowNames(60), std::vector<std::string>(60, "row")), 0);
+    const DBHandle rows = component("stripes", "rows");
+    Colour("stripes", 60);
+    const int row_height = Int(component("stripes", "row.r0"), uiattr::k_Height);
+    ASSERT_GT(row_height, 0);
+    // The loop gives a window's wheel to the window's component, so the notches go to the kernel's
+    // wheel dispatch from the row under the pointer, as the view layer does.
+    for (int notch = 0; notch < 3; ++notch) {
+        EXPECT_EQ(_ui_krn_mousewheel(component("stripes", "row.r1"), 0, 0, kWheelDown, 1, nullptr), 1);
+        ui_testing::run_until_idle();
+    }
+    EXPECT_EQ(Top(rows), 3 * kLine);
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(component("stripes", "stripes")), "scrolled_stripes",
+        "a sunken frame over 15-pixel stripes white, blue, orange repeating, from a white one cut to 12 pixels by the "
+        "48 pixels of scrolling, "
+        "the last orange one cut to 3, and the stand-in vertical bar (grey, framed in black) on the right"));
+    EXPECT_EQ(ui_testing::destroy_device("stripes"), 0);
+}
+
 } // namespace
