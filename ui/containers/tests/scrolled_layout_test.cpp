@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,13 @@ constexpr int kLine = 16;
 class ScrolledLayout : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // The second resource file a placeholder pane is filled from: a block of one colour.
+        for (const char* folder : {".", "text/resource"}) {
+            std::filesystem::create_directories(folder);
+            std::ofstream(std::string(folder) + "/sidepanes.res")
+                << "(Layout side (Components) (Resources (.Decorated False) (.Columns 8) (.Rows 4)"
+                   " (.BackgroundColor 25198720)))\n";
+        }
         ui_testing::StartOptions options;
         // The bars: the test class keeps Integer within the bar's range and runs UPDATE after a change.
         options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
@@ -405,6 +415,49 @@ TEST_F(ScrolledLayout, ThreeNotchesScrollTheStripesUnderTheFrame) {
         "48 pixels of scrolling, "
         "the last orange one cut to 3, and the stand-in vertical bar (grey, framed in black) on the right"));
     EXPECT_EQ(ui_testing::destroy_device("stripes"), 0);
+}
+
+TEST_F(ScrolledLayout, ASashMovedByATrailWidensTheScrolledRowsBesideAPlaceholderPane) {
+    const std::string text =
+        "(Dialog mix (Components (SashLayout sash) (SubLayout wide)) (Resources (.Layout (Grid (Rows 1 1) (Cols 1)"
+        " sash wide))))"
+        "(Layout wide (Components) (Resources (.Decorated False) (.Columns 40) (.Rows 1)))"
+        "(Sash sash (Components (ScrolledLayout rows) (PHolder right)) (Resources (right.FileName \"sidepanes\")"
+        " (right.ResName \"side\")))"
+        "(Layout rows (Components (SubLayout row)) (Resources (.VisibleRows 5) (.AttachLeft True)"
+        " (.AttachRight True) (.AttachTop True) (.AttachBottom True)))"
+        "(Layout row (Components) (Resources (.Decorated False) (.Columns 12) (.Rows 1) (.AttachLeft True)"
+        " (.AttachRight True)))";
+    ASSERT_EQ(ui_testing::create_device("mix", text), 0);
+    // Naming the resource again once the dialog is managed fills the placeholder.
+    ASSERT_EQ(ui_modify("mix", "right", uiattr::kResName, "side", 0), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_krn_get_class_id(component("mix", "right")) & UI_CLASS_ID_MASK, UI_CLASS_LAYOUT);
+    ASSERT_EQ(AddRows("mix", RowNames(50), std::vector<std::string>(50, "row")), 0);
+    Colour("mix", 50);
+    const DBHandle rows = component("mix", "rows");
+    const int before = Int(rows, uiattr::k_Width);
+    const ui_testing::TrailResult played =
+        ui_testing::play_trail(std::string(std::getenv("UI_CONTAINERS_TRAILS")) + "/sash_scrolled_move.txt");
+    ASSERT_TRUE(played.ok()) << "failed at line " << played.failed_line;
+    // The sash worked out a first pane that took all the free space; the trail leaves it 70 per cent.
+    int32_t position = 0;
+    ASSERT_EQ(ui_inquire("mix", "sash", uiattr::kSashPosition, &position, 0), 0);
+    EXPECT_EQ(position, 70);
+    EXPECT_LT(Int(rows, uiattr::k_Width), before);
+    // Attached on both sides, the rows stretch to the wider visible width.
+    EXPECT_EQ(Int(component("mix", "row.r0"), uiattr::k_Width), Int(rows, uiattr::k_Width) - 2 - 17);
+    for (int notch = 0; notch < 2; ++notch) {
+        EXPECT_EQ(_ui_krn_mousewheel(component("mix", "row.r1"), 0, 0, kWheelDown, 1, nullptr), 1);
+        ui_testing::run_until_idle();
+    }
+    EXPECT_EQ(Top(rows), 2 * kLine);
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(component("mix", "mix")), "sash_scrolled_moved",
+        "a sash moved to 70 per cent with, on the left, the framed stripes (white, blue, orange) scrolled by 32 pixels, an orange stripe "
+        "cut at the top, the stand-in bar at their right; the sash bar; on the right the grey block "
+        "from the second file on the light face, narrower than the stripes; an empty band below"));
+    EXPECT_EQ(ui_testing::destroy_device("mix"), 0);
 }
 
 } // namespace
