@@ -41,25 +41,8 @@
 
 namespace scrlayout {
 
-int Int(DBHandle key, int attribute) {
-    return _ui_attr_retrieve_int(key, attribute);
-}
-
-void Set(DBHandle key, int attribute, int32_t value) {
-    _ui_attr_modify(key, attribute, value, 0);
-}
-
-bool Live(DBHandle key) {
-    return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
-}
-
 bool Shown(DBHandle key) {
     return db_value_by_name(key, uiattr::kVisible) == DB_NULL_HANDLE || Int(key, uiattr::kVisible) != 0;
-}
-
-const char* Path(DBHandle component) {
-    const char* path = _ui_msg_component_path(component);
-    return path != nullptr ? path : "?";
 }
 
 std::vector<DBHandle> Instances(DBHandle layout) {

@@ -5,6 +5,7 @@
 #include "ui/containers/user_defined.h"
 
 #include "ui/containers/detail/class_setup.h"
+#include "ui/containers/detail/component_values.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -64,22 +65,10 @@ const int32_t kUserDefinedOperations[] = {kAddComponentOp, kDeleteComponentOp, k
 
 ui_inst_methods inherited{};
 
-int Int(DBHandle key, int attribute) {
-    return _ui_attr_retrieve_int(key, attribute);
-}
-
-void Set(DBHandle key, int attribute, int32_t value) {
-    _ui_attr_modify(key, attribute, value, 0);
-}
-
-bool Live(DBHandle key) {
-    return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
-}
-
-const char* Path(DBHandle component) {
-    const char* path = _ui_msg_component_path(component);
-    return path != nullptr ? path : "?";
-}
+using containers_detail::Int;
+using containers_detail::Live;
+using containers_detail::Path;
+using containers_detail::Set;
 
 const char* NameOf(DBHandle key) {
     const char* name = db_key_name(key);

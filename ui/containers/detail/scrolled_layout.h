@@ -2,6 +2,7 @@
 // and the steps that one file runs for another (stacking, re-layout, manage).
 #pragma once
 
+#include "ui/containers/detail/component_values.h"
 #include "ui/kernel/methods.h"
 #include "ui/resources/db/db.h"
 
@@ -23,11 +24,11 @@ enum : int32_t {
     k_DragTimer = 680,
 };
 
-int Int(DBHandle key, int attribute);
-void Set(DBHandle key, int attribute, int32_t value);
-bool Live(DBHandle key);
+using containers_detail::Int;
+using containers_detail::Live;
+using containers_detail::Path;
+using containers_detail::Set;
 bool Shown(DBHandle key); // Visible, or no Visible value at all
-const char* Path(DBHandle component);
 
 // The instance lists: _SelectedItems (handles, display order) and Names, kept entry for entry.
 std::vector<DBHandle> Instances(DBHandle layout);
