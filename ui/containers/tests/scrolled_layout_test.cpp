@@ -395,6 +395,15 @@ void Colour(const std::string& device, int count) {
     ui_testing::run_until_idle();
 }
 
+// Wheel notches towards the end over row r1. The loop gives a window's wheel to the window's component,
+// so they go to the kernel's wheel dispatch from the row under the pointer, as the view layer does.
+void Notches(const std::string& device, int count) {
+    for (int notch = 0; notch < count; ++notch) {
+        EXPECT_EQ(_ui_krn_mousewheel(component(device, "row.r1"), 0, 0, kWheelDown, 1, nullptr), 1);
+        ui_testing::run_until_idle();
+    }
+}
+
 TEST_F(ScrolledLayout, ThreeNotchesScrollTheStripesUnderTheFrame) {
     ASSERT_EQ(ui_testing::create_device("stripes", kStripes), 0);
     ASSERT_EQ(AddRows("stripes", RowNames(60), std::vector<std::string>(60, "row")), 0);
@@ -402,18 +411,12 @@ TEST_F(ScrolledLayout, ThreeNotchesScrollTheStripesUnderTheFrame) {
     Colour("stripes", 60);
     const int row_height = Int(component("stripes", "row.r0"), uiattr::k_Height);
     ASSERT_GT(row_height, 0);
-    // The loop gives a window's wheel to the window's component, so the notches go to the kernel's
-    // wheel dispatch from the row under the pointer, as the view layer does.
-    for (int notch = 0; notch < 3; ++notch) {
-        EXPECT_EQ(_ui_krn_mousewheel(component("stripes", "row.r1"), 0, 0, kWheelDown, 1, nullptr), 1);
-        ui_testing::run_until_idle();
-    }
+    Notches("stripes", 3);
     EXPECT_EQ(Top(rows), 3 * kLine);
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(component("stripes", "stripes")), "scrolled_stripes",
-        "a sunken frame over 15-pixel stripes white, blue, orange repeating, from a white one cut to 12 pixels by the "
-        "48 pixels of scrolling, "
-        "the last orange one cut to 3, and the stand-in vertical bar (grey, framed in black) on the right"));
+        "a sunken frame over 15-pixel stripes white, blue, orange repeating, from a white one cut to 12 pixels by "
+        "the 48 pixels of scrolling, the last orange one cut to 3, and the stand-in vertical bar (grey, framed in black) on the right"));
     EXPECT_EQ(ui_testing::destroy_device("stripes"), 0);
 }
 
@@ -447,15 +450,12 @@ TEST_F(ScrolledLayout, ASashMovedByATrailWidensTheScrolledRowsBesideAPlaceholder
     EXPECT_LT(Int(rows, uiattr::k_Width), before);
     // Attached on both sides, the rows stretch to the wider visible width.
     EXPECT_EQ(Int(component("mix", "row.r0"), uiattr::k_Width), Int(rows, uiattr::k_Width) - 2 - 17);
-    for (int notch = 0; notch < 2; ++notch) {
-        EXPECT_EQ(_ui_krn_mousewheel(component("mix", "row.r1"), 0, 0, kWheelDown, 1, nullptr), 1);
-        ui_testing::run_until_idle();
-    }
+    Notches("mix", 2);
     EXPECT_EQ(Top(rows), 2 * kLine);
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(component("mix", "mix")), "sash_scrolled_moved",
-        "a sash moved to 70 per cent with, on the left, the framed stripes (white, blue, orange) scrolled by 32 pixels, an orange stripe "
-        "cut at the top, the stand-in bar at their right; the sash bar; on the right the grey block "
+        "a sash moved to 70 per cent with, on the left, the framed stripes (white, blue, orange) scrolled by 32 "
+        "pixels, an orange stripe cut at the top, the stand-in bar at their right; the sash bar; on the right the grey block "
         "from the second file on the light face, narrower than the stripes; an empty band below"));
     EXPECT_EQ(ui_testing::destroy_device("mix"), 0);
 }
