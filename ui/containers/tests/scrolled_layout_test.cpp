@@ -29,6 +29,8 @@ constexpr int kAddInstancesOp = 2107;
 constexpr int kDelInstanceOp = 2108;
 constexpr int kDelInstanceRangeOp = 2109;
 constexpr int kNumInstancesOp = 2110;
+constexpr int kShowInstanceOp = 2111;
+constexpr int kGetInstCompNameOp = 2150;
 constexpr int kDragStartOp = 2388;
 constexpr int kDragEndOp = 2390;
 // The wheel's backward notch (towards the end of the content).
@@ -361,6 +363,27 @@ TEST_F(ScrolledLayout, RangesAndTemplatesAreDeletedOnlyWhereTheyExist) {
     EXPECT_NE(messages.find("ScrolledLayout DeleteComponent: Component name is not a template"), std::string::npos)
         << messages;
     EXPECT_EQ(ui_testing::destroy_device("range"), 0);
+}
+
+TEST_F(ScrolledLayout, AHiddenInstanceTakesNoRoomAndNamesItsComponent) {
+    const DBHandle rows = Rows("show", 4);
+    ASSERT_NE(rows, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_do_operation("show", "rows", kShowInstanceOp, "r1", 0), 0);
+    EXPECT_EQ(Int(component("show", "row.r2"), uiattr::k_Y), kRowHeight);
+    EXPECT_EQ(Int(component("show", "row.r3"), uiattr::k_Y), 2 * kRowHeight);
+    ASSERT_EQ(ui_do_operation("show", "rows", kShowInstanceOp, "r1", 1), 0);
+    EXPECT_EQ(Int(component("show", "row.r2"), uiattr::k_Y), 2 * kRowHeight);
+    const char* name = "untouched";
+    EXPECT_EQ(ui_do_operation("show", "rows", kGetInstCompNameOp, "r3", &name), 0);
+    EXPECT_STREQ(name, "row.r3");
+    // No name: 0, and the out value stays.
+    const char* kept = "untouched";
+    EXPECT_EQ(ui_do_operation("show", "rows", kGetInstCompNameOp, nullptr, &kept), 0);
+    EXPECT_STREQ(kept, "untouched");
+    const std::string messages =
+        Captured([] { EXPECT_EQ(ui_do_operation("show", "rows", kShowInstanceOp, "nobody", 1), -1); });
+    EXPECT_NE(messages.find("Failed to find instance of 'nobody' on component"), std::string::npos) << messages;
+    EXPECT_EQ(ui_testing::destroy_device("show"), 0);
 }
 
 TEST_F(ScrolledLayout, ANewNamesListKeepsTheHandlesOfTheNamesItKeeps) {
