@@ -362,7 +362,7 @@ int DelInstanceRangeOp(DBHandle layout, int first, int count) {
     }
     std::vector<DBHandle> instances = Instances(layout);
     const int total = int(instances.size());
-    if (count < 0 || first + count > total) {
+    if (count < 0 || count > total - first) {
         count = total - first;
     }
     for (int i = first; i < first + count; ++i) {
