@@ -281,13 +281,6 @@ TEST_F(ScrolledLayout, ContentThatShrinksAtTheBottomKeepsTheLastPage) {
 
 TEST_F(ScrolledLayout, WithoutTemplatesItIsAHundredSquareAndRefusesDecoratedOnceManaged) {
     std::string messages = Captured([] {
-        ASSERT_EQ(ui_testing::create_device("empty", Resource("empty", "", "(Label only)")), 0);
-    });
-    const DBHandle rows = component("empty", "rows");
-    ASSERT_NE(rows, DB_NULL_HANDLE);
-    // The Label is a template here, so a model exists: remove it for the empty case.
-    EXPECT_EQ(ui_testing::destroy_device("empty"), 0);
-    messages = Captured([] {
         ASSERT_EQ(ui_testing::create_device(
                       "none", "(Dialog none (Components (ScrolledLayout rows)) (Resources (.Layout (Grid (Rows 1) "
                               "(Cols 1) rows)))) (Layout rows (Components) (Resources (.VisibleRows 5)))"),
@@ -296,6 +289,8 @@ TEST_F(ScrolledLayout, WithoutTemplatesItIsAHundredSquareAndRefusesDecoratedOnce
     const DBHandle none = component("none", "rows");
     ASSERT_NE(none, DB_NULL_HANDLE);
     EXPECT_NE(messages.find("Failed to get handle of first child"), std::string::npos) << messages;
+    EXPECT_EQ(Int(none, uiattr::k_Width), 100);
+    EXPECT_EQ(Int(none, uiattr::k_Height), 100);
     EXPECT_EQ(Int(none, uiattr::k_MinWidth), 100);
     EXPECT_EQ(Int(none, uiattr::k_MinHeight), 0);
     messages = Captured([] { EXPECT_EQ(ui_modify("none", "rows", uiattr::kDecorated, 0, 0), -1); });
