@@ -2,6 +2,7 @@
 
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/container_classes.h"
+#include "ui/containers/user_defined.h"
 #include "ui/inputs/input_classes.h"
 #include "ui/kernel/class.h"
 #include "ui/lists/list_class.h"
@@ -76,6 +77,10 @@ int ui_install_builtin_classes() {
             _ui_krn_set_class_setup(row.class_id, row.get_methods);
             ++installed;
         }
+    }
+    // The classes that applications register share the UserDefined methods.
+    if (_ui_krn_get_class_setup(UI_USER_CLASS_SETUP) == nullptr) {
+        _ui_krn_set_class_setup(UI_USER_CLASS_SETUP, _ui_userdef_get_methods);
     }
     return installed;
 }

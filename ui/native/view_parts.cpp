@@ -53,3 +53,11 @@ int _uint_view_part_destroy(DBHandle component) {
     _ui_attr_modify(component, uiattr::k_ClassParts, 0, 0);
     return 0;
 }
+
+int _uint_comp_hide_view(DBHandle component) {
+    uiViewParts* parts = PartsOf(component);
+    if (parts != nullptr && parts->views[0] != nullptr) {
+        _ui_view_show(parts->views[0], 1);
+    }
+    return 0;
+}

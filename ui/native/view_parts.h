@@ -15,3 +15,6 @@ uiView* _uint_view_part_create(DBHandle component, uiView* parent);
 uiView* _uint_view_part(DBHandle component);
 // Destroys the view, frees the record and clears _ClassParts; 0, also for a component without one.
 int _uint_view_part_destroy(DBHandle component);
+// The hide operation component classes share: hides the first view of the component's _ClassParts
+// record (any record whose first word is a view); 0.
+int _uint_comp_hide_view(DBHandle component);

@@ -125,12 +125,16 @@ void Raise(DBHandle component, int action) {
     _ui_krn_callback_with_data(component, action, 0);
 }
 
-// The scroll bar's value kept within its range: MinInteger .. MaxInteger - PageIntervals.
+// The scroll bar's value kept within its range: MinInteger .. MaxInteger - PageIntervals, or for a bar
+// that runs backwards (MaxInteger below MinInteger) MaxInteger + PageIntervals .. MinInteger.
 int ClampedInteger(DBHandle component, int value) {
-    const int low = Int(component, uiattr::kMinInteger);
-    const int high =
-        std::max(low, Int(component, uiattr::kMaxInteger) - Int(component, uiattr::kPageIntervals));
-    return std::clamp(value, low, high);
+    const int min = Int(component, uiattr::kMinInteger);
+    const int max = Int(component, uiattr::kMaxInteger);
+    const int page = Int(component, uiattr::kPageIntervals);
+    if (max < min) {
+        return std::clamp(value, std::min(min, max + page), min);
+    }
+    return std::clamp(value, min, std::max(min, max - page));
 }
 
 void Clicked(DBHandle component, int x) {
@@ -348,7 +352,8 @@ win::Hwnd NurseryWindow(DBHandle parent, DBHandle child, uiView** placed_in) {
     const int parent_class = _ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK;
     const bool grid_dialog =
         parent_class == UI_CLASS_DIALOG && _ui_attr_retrieve_ptr(parent, uiattr::kLayout) != nullptr;
-    if (!grid_dialog && parent_class != UI_CLASS_SASH && parent_class != UI_CLASS_LAYOUT) {
+    if (!grid_dialog && parent_class != UI_CLASS_SASH && parent_class != UI_CLASS_LAYOUT &&
+        parent_class != UI_CLASS_SCROLLED_LAYOUT) {
         return nullptr;
     }
     void* nursery = nullptr;
@@ -402,7 +407,8 @@ int CreateInstance(DBHandle component) {
         y = (parent_window != nullptr ? 5 : 10) + row;
         row += Height(component) + 5;
     }
-    const bool shown = VariantOf(component) != TestVariant::popup;
+    const bool shown = VariantOf(component) != TestVariant::popup &&
+                       !(VariantOf(component) == TestVariant::scroll_bar && Int(component, uiattr::kVisible) == 0);
     const std::u16string label = Text(component, uiattr::kLabel);
     const win::Dword style =
         (parent_window != nullptr ? win::WS_CHILD : win::WS_POPUP) | (shown ? win::WS_VISIBLE : 0);
@@ -428,6 +434,12 @@ int Modify(DBHandle component, int attribute, intptr_t value, int count) {
                            : _ui_attr_modify(component, attribute, value, count);
     if (result == 0 && attribute == uiattr::kInteger && VariantOf(component) == TestVariant::scroll_bar) {
         _ui_attr_modify(component, uiattr::kInteger, ClampedInteger(component, Int(component, attribute)), 0);
+    }
+    // A scroll bar that its owner hides takes its window off the screen, as a real one does.
+    if (result == 0 && attribute == uiattr::kVisible && VariantOf(component) == TestVariant::scroll_bar) {
+        if (Parts* parts = PartsOf(component); parts != nullptr && parts->window != nullptr) {
+            win::ShowWindow(parts->window, Int(component, uiattr::kVisible) != 0 ? win::SW_SHOWNOACTIVATE : win::SW_HIDE);
+        }
     }
     Repaint(component);
     return result;

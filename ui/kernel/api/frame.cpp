@@ -27,6 +27,7 @@
 #include "ui/resources/manager/placeholders.h"
 #include "ui/resources/manager/resource_files.h"
 #include "ui/resources/manager/resource_manager.h"
+#include "ui/resources/manager/sub_trees.h"
 #include "ui/resources/manager/translations.h"
 #include "ui/resources/parser/search_path.h"
 
@@ -50,7 +51,7 @@ int CreateSearchPathHook(int count, const char** directories) {
 // The resource layer's steps of start-up.
 const ui_krn_resource_hooks kResourceHooks{
     _ui_mgr_init,         _ui_mgr_instance_root, _ui_search_path_init,   nullptr,
-    CreateSearchPathHook, _ui_mgr_exit,          _ui_mgr_fixup_pholders,
+    CreateSearchPathHook, _ui_mgr_exit,          _ui_mgr_fixup_pholders, _ui_mgr_copy_sub_tree,
 };
 
 const ui_krn_manager_hooks kManagerHooks{_ui_fixup_pholder_refs, _ui_mgr_manage, _ui_mgr_unmanage};

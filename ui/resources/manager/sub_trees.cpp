@@ -389,6 +389,10 @@ int _ui_mgr_copy_info_from_instance(DBHandle new_instance, DBHandle template_ins
 
 int _ui_mgr_copy_names_from_inst(DBHandle new_instance, DBHandle template_instance, int attribute) {
     static const char* const op = "_ui_mgr_copy_names_from_inst";
+    // A template without the list (a Layout that names no menus) has nothing to copy.
+    if (_ui_krn_has_attr(template_instance, attribute) != 1) {
+        return 0;
+    }
     std::vector<std::string> names;
     if (!Names(template_instance, attribute, &names)) {
         _ui_msg_error(4, "%s - error inquiring names: %s", op, NameOf(template_instance));
@@ -573,6 +577,9 @@ int add_suffix_to_menu_names(DBHandle key, char separator, const char* suffix, D
         return 0;
     }
     const DBHandle from = source != DB_NULL_HANDLE ? source : key;
+    if (_ui_krn_has_attr(from, uiattr::k_MenuNames) != 1) {
+        return 0;
+    }
     std::vector<std::string> names;
     if (!Names(from, uiattr::k_MenuNames, &names)) {
         _ui_msg_error(4, "%s - error inquiring UI_menu_names_Attr of layout: %s", op, NameOf(key));

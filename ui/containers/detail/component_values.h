@@ -1,0 +1,28 @@
+// The few reads and writes of component values that the container classes' files share.
+#pragma once
+
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/kernel.h"
+#include "ui/resources/db/db.h"
+
+namespace containers_detail {
+
+inline int Int(DBHandle key, int attribute) {
+    return _ui_attr_retrieve_int(key, attribute);
+}
+
+inline void Set(DBHandle key, int attribute, int32_t value) {
+    _ui_attr_modify(key, attribute, value, 0);
+}
+
+inline bool Live(DBHandle key) {
+    return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
+}
+
+// The component's path for messages.
+inline const char* Path(DBHandle component) {
+    const char* path = _ui_msg_component_path(component);
+    return path != nullptr ? path : "?";
+}
+
+} // namespace containers_detail

@@ -1,0 +1,172 @@
+// A component class that the application registers: its do_operation comes first, its items are found
+// only through it, and each simple item keeps a child view at its position.
+#include "ui/containers/user_defined.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/args.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/operations.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ui_testing::component;
+
+constexpr int kAddComponentOp = 2053;
+constexpr int kDeleteComponentOp = 2085;
+constexpr int kItemModifyOp = 2201;
+
+// What the class's do_operation does with an AddComponent: leave it, take it over, or make an item of
+// its own through the component's operation before leaving the rest to the toolkit.
+enum class Mode { leave, take, nested };
+Mode mode = Mode::leave;
+std::vector<std::string> taken;
+
+int BoxOperation(const char* dialog, const char* name, int* handled, int operation, ui_krn_args* arguments) {
+    if (operation != kAddComponentOp) {
+        return 0;
+    }
+    const auto* child = static_cast<const char*>(arguments->next_pointer());
+    switch (mode) {
+    case Mode::take:
+        taken.push_back(child != nullptr ? child : "");
+        *handled = 1;
+        return 0;
+    case Mode::nested:
+        // Its own call on its own component goes to the built-in creation.
+        *handled = 1;
+        return ui_do_operation(dialog, name, kAddComponentOp, (std::string(child) + "_own").c_str(), "Label", 0);
+    case Mode::leave:
+        return 0;
+    }
+    return 0;
+}
+
+int BoxSetup(const char*, int*, void**, int*, int32_t**, int*, int32_t**, void** words, int* accepting_count,
+             int32_t** accepting, int* child_count, int32_t** children) {
+    static int32_t parents[] = {UI_CLASS_DIALOG};
+    static int32_t kids[] = {UI_CLASS_LABEL, UI_CLASS_PUSH_BUTTON};
+    words[UI_USERDEF_DO_OPERATION] = reinterpret_cast<void*>(BoxOperation);
+    *accepting_count = 1;
+    *accepting = parents;
+    *child_count = 2;
+    *children = kids;
+    return 0;
+}
+
+class UserDefined : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(ui_testing::start());
+        // The new class id.
+        ASSERT_GE(_ui_krn_register_component_class("Box", BoxSetup), UI_BUILTIN_CLASS_COUNT);
+    }
+    void SetUp() override {
+        mode = Mode::leave;
+        taken.clear();
+    }
+};
+
+// A dialog holding a Label "top" and a Box "box" added after creation.
+DBHandle Box(const std::string& device) {
+    const std::string text = "(Dialog " + device +
+                             " (Components (Label top)) (Resources (top.Label \"Top\")"
+                             " (.Layout (Grid (Rows 1) (Cols 1) top))))";
+    if (ui_testing::create_device(device, text) != 0 ||
+        ui_do_operation(device.c_str(), device.c_str(), kAddComponentOp, "box", "Box", 0) != 0) {
+        return DB_NULL_HANDLE;
+    }
+    ui_testing::run_until_idle();
+    return component(device, "box");
+}
+
+std::string Captured(const std::function<void()>& run) {
+    ::testing::internal::CaptureStderr();
+    run();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+TEST_F(UserDefined, TheClassOperationComesFirstAndItsOwnCallsReachTheToolkit) {
+    const DBHandle box = Box("first");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    mode = Mode::take;
+    EXPECT_EQ(ui_do_operation("first", "box", kAddComponentOp, "kept", "Label", 0), 0);
+    EXPECT_EQ(taken, std::vector<std::string>{"kept"});
+    EXPECT_EQ(db_subkey_by_name(box, "kept"), DB_NULL_HANDLE);
+    mode = Mode::nested;
+    EXPECT_EQ(ui_do_operation("first", "box", kAddComponentOp, "inner", "Label", 0), 0);
+    EXPECT_EQ(db_subkey_by_name(box, "inner"), DB_NULL_HANDLE);
+    const DBHandle own = db_subkey_by_name(box, "inner_own");
+    ASSERT_NE(own, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_is_virtual(own), 1);
+    mode = Mode::leave;
+    EXPECT_EQ(ui_do_operation("first", "box", kAddComponentOp, "plain", "Label", 0), 0);
+    EXPECT_NE(db_subkey_by_name(box, "plain"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_retrieve_int(box, uiattr::k_ComponentFlags), 0);
+    EXPECT_EQ(ui_testing::destroy_device("first"), 0);
+}
+
+TEST_F(UserDefined, ItemsAreFoundOnlyThroughTheirOwner) {
+    const DBHandle box = Box("items");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_do_operation("items", "items", kAddComponentOp, "box2", "Box", 0), 0);
+    // Two items named alike, one in each box, and then a dialog component of that name: the items
+    // stay out of the dialog's name table, so its look-up finds the dialog's own.
+    EXPECT_EQ(ui_do_operation("items", "box", kAddComponentOp, "same", "Label", 0), 0);
+    EXPECT_EQ(ui_do_operation("items", "box2", kAddComponentOp, "same", "Label", 0), 0);
+    ASSERT_EQ(ui_do_operation("items", "items", kAddComponentOp, "same", "Label", 0), 0);
+    const DBHandle own = component("items", "same");
+    ASSERT_NE(own, DB_NULL_HANDLE);
+    EXPECT_EQ(db_parent_key(own), component("items", "items"));
+    EXPECT_EQ(ui_do_operation("items", "box", kItemModifyOp, "same", uiattr::kLabel, u"Item", 0), 0);
+    const auto* item_label =
+        static_cast<const char16_t*>(_ui_attr_retrieve_ptr(db_subkey_by_name(box, "same"), uiattr::kLabel));
+    ASSERT_NE(item_label, nullptr);
+    EXPECT_EQ(std::u16string(item_label), u"Item");
+    const auto* own_label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(own, uiattr::kLabel));
+    EXPECT_TRUE(own_label == nullptr || std::u16string(own_label) != u"Item");
+    // A child the kernel created the ordinary way is no item.
+    ASSERT_NE(_ui_krn_create_component(box, "ordinary", uintptr_t(UI_CLASS_LABEL), 0), DB_NULL_HANDLE);
+    const std::string messages = Captured(
+        [] { EXPECT_EQ(ui_do_operation("items", "box", kItemModifyOp, "ordinary", uiattr::kLabel, u"x", 0), -1); });
+    EXPECT_NE(messages.find("ItemModify: name 'ordinary' is not a sub-component of"), std::string::npos) << messages;
+    EXPECT_EQ(ui_testing::destroy_device("items"), 0);
+}
+
+TEST_F(UserDefined, DeletingTheSecondOfThreeItemsMovesTheThirdsViewUp) {
+    const DBHandle box = Box("views");
+    ASSERT_NE(box, DB_NULL_HANDLE);
+    for (const char* name : {"one", "two", "three"}) {
+        ASSERT_EQ(ui_do_operation("views", "box", kAddComponentOp, name, "Label", 0), 0);
+    }
+    const DBHandle three = db_subkey_by_name(box, "three");
+    void* before = nullptr;
+    ASSERT_EQ(_ui_krn_get_nursery(box, three, &before), 0);
+    ASSERT_NE(before, nullptr);
+    void* second = nullptr;
+    ASSERT_EQ(_ui_krn_get_nursery(box, db_subkey_by_name(box, "two"), &second), 0);
+    EXPECT_NE(second, before);
+    ASSERT_EQ(ui_do_operation("views", "box", kDeleteComponentOp, "two"), 0);
+    EXPECT_EQ(db_subkey_by_name(box, "two"), DB_NULL_HANDLE);
+    EXPECT_EQ(db_key_index(three), 1);
+    void* after = nullptr;
+    ASSERT_EQ(_ui_krn_get_nursery(box, three, &after), 0);
+    EXPECT_EQ(after, before);
+    const std::string messages =
+        Captured([] { EXPECT_EQ(ui_do_operation("views", "box", kDeleteComponentOp, "two"), -1); });
+    EXPECT_NE(messages.find("UserDefined DeleteComponent: Could not find component named <two>"), std::string::npos)
+        << messages;
+    EXPECT_EQ(ui_testing::destroy_device("views"), 0);
+}
+
+} // namespace
