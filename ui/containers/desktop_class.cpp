@@ -960,7 +960,7 @@ const ui_attr_default kDefaults[] = {
     {uiattr::kArcDirection, 0},
     {uiattr::kArcFillMode, 0},
     {uiattr::kPolygonFillMode, 0},
-    {uiattr::kAccelerator, ui_default_empty_text},
+    {uiattr::kAccelerator, ui_default_empty_wide},
     {uiattr::kAcceleratorCode, 0x30F0000},
     {uiattr::k_CursorPos, 0},
     {uiattr::k_PowerState, 0},
