@@ -275,6 +275,17 @@ int _ui_gfx_set_clip_region(uiGC* gc, Hrgn region, int mode) {
     return drawable(gc) ? driver().clip_region(gc, region, mode) : -1;
 }
 
+int _ui_gfx_and_logical_clip(const uiGC* gc, Hrgn region) {
+    if (gc == nullptr || gc->dc == nullptr || region == nullptr)
+        return -1;
+    Hrgn device = plat::win::CreateRectRgn(0, 0, 0, 0);
+    plat::win::CombineRgn(device, region, nullptr, plat::win::RGN_COPY);
+    plat::win::OffsetRgn(device, gc->origin_x, gc->origin_y);
+    plat::win::ExtSelectClipRgn(gc->dc, device, plat::win::RGN_AND);
+    plat::win::DeleteObject(device);
+    return 0;
+}
+
 int _ui_gfx_draw_points(uiGC* gc, int32_t colour, const Point* points, int count) {
     return drawable(gc) ? driver().points(gc, colour, points, count) : -1;
 }

@@ -89,6 +89,9 @@ int _ui_gfx_set_arc_fill_mode(uiGC* gc, int chord);
 int _ui_gfx_set_arc_direction(uiGC* gc, int counter_clockwise);
 int _ui_gfx_set_clip_rects(uiGC* gc, const uiRect* rects, int count);
 int _ui_gfx_set_clip_region(uiGC* gc, plat::win::Hrgn region, int mode);
+// Narrows the device clip of a drawing call by a region of the context's logical space (the context's
+// own region and the clips that the style and image layers pass are logical; the device clip is not).
+int _ui_gfx_and_logical_clip(const uiGC* gc, plat::win::Hrgn region);
 
 // Drawing; points are pairs of 32-bit x, y.
 int _ui_gfx_draw_points(uiGC* gc, int32_t colour, const plat::win::Point* points, int count);

@@ -447,10 +447,10 @@ int gdi_draw_nine(uiGC* gc, const uiRect* dest, uiImageDesc* d, int flags, const
     const Hrgn saved = CreateRectRgn(0, 0, 0, 0);
     const bool had_clip = GetClipRgn(dst, saved) == 1;
     if (gc->region != nullptr) {
-        ExtSelectClipRgn(dst, gc->region, RGN_AND);
+        _ui_gfx_and_logical_clip(gc, gc->region);
     }
     if (clip != nullptr) {
-        ExtSelectClipRgn(dst, clip, RGN_AND);
+        _ui_gfx_and_logical_clip(gc, clip);
     }
     const uiRect s = source != nullptr && source->width > 0 && source->height > 0
                          ? *source

@@ -270,13 +270,22 @@ int DrawPart(uiGC* gc, void*, const int32_t*, int part, int, int, const uiRect* 
         return -1;
     }
     const win::Rect box{rect->x, rect->y, rect->x + rect->width, rect->y + rect->height};
+    win::Hrgn saved = nullptr;
     if (clip != nullptr) {
-        win::ExtSelectClipRgn(gc->dc, clip, win::RGN_AND);
+        saved = win::CreateRectRgn(0, 0, 0, 0);
+        if (win::GetClipRgn(gc->dc, saved) != 1) {
+            win::DeleteObject(saved);
+            saved = nullptr;
+        }
+        _ui_gfx_and_logical_clip(gc, clip);
     }
     // Black is clear to the compositor, so its glass shows through.
     win::FillRect(gc->dc, &box, static_cast<win::Hbrush>(win::GetStockObject(win::BLACK_BRUSH)));
     if (clip != nullptr) {
-        win::SelectClipRgn(gc->dc, gc->region);
+        win::SelectClipRgn(gc->dc, saved);
+        if (saved != nullptr) {
+            win::DeleteObject(saved);
+        }
     }
     return 0;
 }

@@ -164,6 +164,9 @@ uiStylePartProps* _ui_style_classic_table() {
             p.bg_image[0] = raised;
             p.bg_image[2] = pressed;
         }
+        // A tool button is flat until the pointer is over it; labels without a Text part draw as one.
+        table[3].bg_image[0] = DB_NULL_HANDLE;
+        table[3].bg_image[1] = raised;
         // Scroll bars: raised arrows that sink while pressed, with the built-in arrow images, a raised
         // thumb, and the track in the scroll-bar colour, darker while it pages.
         const std::pair<int, const char*> arrows[] = {{45, "UI ScrollBar up image"},

@@ -571,7 +571,7 @@ int DrawPart(uiGC* gc, void*, const int32_t*, int part, int state, int, const ui
             win::DeleteObject(saved);
             saved = nullptr;
         }
-        win::ExtSelectClipRgn(gc->dc, clip, win::RGN_AND);
+        _ui_gfx_and_logical_clip(gc, clip);
     }
     // The cut edge of a split button's piece lies outside the rectangle.
     if (r.p->layout >= 10 && r.p->layout <= 13) {

@@ -551,8 +551,7 @@ TEST_F(ScrollBars, LooksOfTheBar) {
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(dialog), "scrollbar_normal",
                                           "a vertical bar, its thumb two thirds of the way up (50 of 0..75), and "
                                           "a horizontal bar with its thumb at the left: raised arrows with black "
-                                          "arrow heads and raised thumbs on grey tracks; the horizontal bar's right "
-                                          "arrow shows its arrow head without its raised frame"));
+                                          "arrow heads and raised thumbs on grey tracks"));
     int mx = 0;
     int my = 0;
     ASSERT_TRUE(ui_testing::point_of(vbar, &mx, &my));

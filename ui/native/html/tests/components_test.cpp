@@ -308,7 +308,7 @@ TEST_F(HtmlComponents, ATrailPlaysTheLinkActionsBack) {
     }
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component("htmltrail", "htmltrail")),
                                           "html_label_dialog",
-                                          "a dialog titled \"Links\" holding one white label, left-aligned: \"See the "
+                                          "a dialog titled \"Links\" holding one label, left-aligned: \"See the "
                                           "first link\" with \"first\" underlined in the link colour, blue"));
 }
 
