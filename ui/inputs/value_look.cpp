@@ -14,13 +14,49 @@ constexpr int32_t kNoColour = 255;
 constexpr int32_t kDarkShadow = 18;
 constexpr int32_t kLightShadow = 16;
 
-} // namespace
+int32_t RgbOf(int32_t colour);
 
-int32_t rgb_of(int32_t colour) {
+// A sunken edge: dark along the top and left, light along the bottom and right.
+void DrawEdges(uiGC* gc, const uiRect& rect, const int32_t* border, const uiRect& area) {
+    const struct {
+        int32_t colour;
+        uiRect strip;
+    } edges[] = {
+        {kDarkShadow, {rect.x, rect.y, rect.width, border[1]}},
+        {kDarkShadow, {rect.x, rect.y, border[0], rect.height}},
+        {kLightShadow, {rect.x, rect.y + rect.height - border[3], rect.width, border[3]}},
+        {kLightShadow, {rect.x + rect.width - border[2], rect.y, border[2], rect.height}},
+    };
+    for (const auto& edge : edges) {
+        const int32_t left = std::max(edge.strip.x, area.x);
+        const int32_t top = std::max(edge.strip.y, area.y);
+        const int32_t right = std::min(edge.strip.x + edge.strip.width, area.x + area.width);
+        const int32_t bottom = std::min(edge.strip.y + edge.strip.height, area.y + area.height);
+        if (right > left && bottom > top) {
+            _ui_gfx_set_foreground(gc, RgbOf(edge.colour));
+            _ui_gfx_fill_rect(gc, nullptr, left, top, right - left, bottom - top);
+        }
+    }
+}
+
+int32_t RgbOf(int32_t colour) {
     if ((colour & kRgb) != 0) {
         return colour;
     }
     return kRgb | (_ui_color_to_pixel(colour) & 0x00FFFFFF);
+}
+
+} // namespace
+
+void draw_sunken_edge(uiGC* gc, const uiRect& rect, int width, const uiRect* clip) {
+    const int32_t border[4] = {width, width, width, width};
+    const uint32_t saved = _ui_gfx_get_foreground(gc);
+    DrawEdges(gc, rect, border, clip != nullptr ? *clip : rect);
+    _ui_gfx_set_foreground_pixel(gc, saved);
+}
+
+int32_t rgb_of(int32_t colour) {
+    return RgbOf(colour);
 }
 
 void draw_part(uiGC* gc, int style, int part, int state, const uiRect& rect, const uiRect* clip) {
@@ -46,26 +82,7 @@ void draw_part(uiGC* gc, int style, int part, int state, const uiRect& rect, con
     }
     int32_t border[4] = {0, 0, 0, 0};
     _ui_style_get_border(style, part, border);
-    // A sunken edge: dark along the top and left, light along the bottom and right.
-    const struct {
-        int32_t colour;
-        uiRect strip;
-    } edges[] = {
-        {kDarkShadow, {rect.x, rect.y, rect.width, border[1]}},
-        {kDarkShadow, {rect.x, rect.y, border[0], rect.height}},
-        {kLightShadow, {rect.x, rect.y + rect.height - border[3], rect.width, border[3]}},
-        {kLightShadow, {rect.x + rect.width - border[2], rect.y, border[2], rect.height}},
-    };
-    for (const auto& edge : edges) {
-        const int32_t left = std::max(edge.strip.x, area.x);
-        const int32_t top = std::max(edge.strip.y, area.y);
-        const int32_t right = std::min(edge.strip.x + edge.strip.width, area.x + area.width);
-        const int32_t bottom = std::min(edge.strip.y + edge.strip.height, area.y + area.height);
-        if (right > left && bottom > top) {
-            _ui_gfx_set_foreground(gc, rgb_of(edge.colour));
-            _ui_gfx_fill_rect(gc, nullptr, left, top, right - left, bottom - top);
-        }
-    }
+    DrawEdges(gc, rect, border, area);
     _ui_gfx_set_foreground_pixel(gc, saved);
 }
 
