@@ -697,7 +697,9 @@ int InitInstance(DBHandle, DBHandle bar, const char*) {
     return 0;
 }
 
+// The resource's own values may reach the key after init_resource: the clamp is made again here.
 int CreateInstance(DBHandle bar) {
+    InitResource(bar, DB_NULL_HANDLE);
     if (Int(bar, uiattr::kInteger) == kNoValue) {
         const int32_t low = Int(bar, uiattr::kMinInteger);
         const bool whole = low == kLowest && Int(bar, uiattr::kMaxInteger) == kHighest;

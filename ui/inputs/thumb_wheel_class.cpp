@@ -727,6 +727,11 @@ int InitResource(DBHandle wheel, DBHandle) {
     return 0;
 }
 
+// The resource's own values may reach the key after init_resource: they are checked again here.
+int CreateInstance(DBHandle wheel) {
+    return InitResource(wheel, DB_NULL_HANDLE);
+}
+
 int InitInstance(DBHandle, DBHandle wheel, const char*) {
     _ui_style_comp_update(wheel);
     return 0;
@@ -797,6 +802,7 @@ int GetMethods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_
     super = *methods;
     class_methods->init_resource = InitResource;
     creation->init_instance = InitInstance;
+    creation->create_instance = CreateInstance;
     methods->modify = Modify;
     methods->do_operation = DoOperation;
     methods->destroy = Destroy;

@@ -11,13 +11,15 @@ namespace {
 
 constexpr int32_t kRgb = 0x01000000;
 constexpr int32_t kNoColour = 255;
-constexpr int32_t kDarkShadow = 18;
-constexpr int32_t kLightShadow = 16;
+constexpr int32_t kDark = 18;
+constexpr int32_t kLight = 16;
 
 int32_t RgbOf(int32_t colour);
 
-// A sunken edge: dark along the top and left, light along the bottom and right.
-void DrawEdges(uiGC* gc, const uiRect& rect, const int32_t* border, const uiRect& area) {
+// A sunken edge: dark along the top and left, light along the bottom and right; raised the other way.
+void DrawEdges(uiGC* gc, const uiRect& rect, const int32_t* border, const uiRect& area, bool sunken = true) {
+    const int32_t kDarkShadow = sunken ? kDark : kLight;
+    const int32_t kLightShadow = sunken ? kLight : kDark;
     const struct {
         int32_t colour;
         uiRect strip;
@@ -59,7 +61,7 @@ int32_t rgb_of(int32_t colour) {
     return RgbOf(colour);
 }
 
-void draw_part(uiGC* gc, int style, int part, int state, const uiRect& rect, const uiRect* clip) {
+void draw_part(uiGC* gc, int style, int part, int state, const uiRect& rect, const uiRect* clip, bool sunken) {
     if (_ui_style_has_part(style, part, state) == 1) {
         _ui_style_draw_part(gc, style, part, state, &rect, clip, nullptr);
         return;
@@ -82,7 +84,7 @@ void draw_part(uiGC* gc, int style, int part, int state, const uiRect& rect, con
     }
     int32_t border[4] = {0, 0, 0, 0};
     _ui_style_get_border(style, part, border);
-    DrawEdges(gc, rect, border, area);
+    DrawEdges(gc, rect, border, area, sunken);
     _ui_gfx_set_foreground_pixel(gc, saved);
 }
 

@@ -11,10 +11,11 @@ namespace value_look {
 
 // The colour index as an RGB toolkit colour (an RGB colour stays as it is).
 int32_t rgb_of(int32_t colour);
-// Draws the part in the rectangle, clipped to `clip` when given. A part the style does not define
-// gets its background colour and a sunken border of the style's border widths.
 // A sunken edge `width` pixels wide inside the rectangle, clipped to `clip` when given.
 void draw_sunken_edge(uiGC* gc, const uiRect& rect, int width, const uiRect* clip = nullptr);
-void draw_part(uiGC* gc, int style, int part, int state, const uiRect& rect, const uiRect* clip);
+// Draws the part in the rectangle, clipped to `clip` when given. A part the style does not define
+// gets its background colour and a sunken (or raised) border of the style's border widths.
+void draw_part(uiGC* gc, int style, int part, int state, const uiRect& rect, const uiRect* clip,
+               bool sunken = true);
 
 } // namespace value_look

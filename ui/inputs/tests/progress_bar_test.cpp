@@ -68,12 +68,13 @@ protected:
     static inline int made = 0;
 };
 
-TEST_F(ProgressBars, StartsAtZeroOrTheMinimum) {
+TEST_F(ProgressBars, StartsAtZeroOrTheMinimumAndWithinTheRange) {
     struct Case {
         const char* resources;
         int integer;
     };
-    for (const Case& c : {Case{"", 0}, Case{"(bar.MinInteger 5) (bar.MaxInteger 9)", 5}}) {
+    for (const Case& c : {Case{"", 0}, Case{"(bar.MinInteger 5) (bar.MaxInteger 9)", 5},
+                          Case{"(bar.MinInteger 0) (bar.MaxInteger 10) (bar.Integer 20)", 10}}) {
         ASSERT_EQ(Create(c.resources), 0) << c.resources;
         EXPECT_EQ(Get(uiattr::kInteger), c.integer) << c.resources;
         ui_testing::destroy_device(device);

@@ -201,6 +201,14 @@ TEST_F(ThumbWheels, TheAngleFollowsTheValueAndBadValuesAreRefused) {
     EXPECT_EQ(Get(uiattr::kInteger), 100) << "the value follows the lowered maximum";
 }
 
+TEST_F(ThumbWheels, AResourceValueOutsideTheRangeIsRefused) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Create("(wheel.MinInteger 0) (wheel.MaxInteger 10) (wheel.Integer 11)"), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("thumbwheel_init_resource - integer value specified is outside"), std::string::npos)
+        << messages;
+}
+
 // trails/wheel_update.txt: two Update lines; the value and the angle follow each.
 TEST_F(ThumbWheels, ATrailTurnsTheWheel) {
     device = "wtrail";
