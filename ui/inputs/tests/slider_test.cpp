@@ -217,3 +217,61 @@ TEST_F(Sliders, ATrailMovesTheSlider) {
 }
 
 } // namespace
+
+namespace {
+
+// The value classes side by side, as a person sees them in each state.
+class Values : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void TearDown() override { ui_testing::destroy_device(device); }
+    static void Create(const std::string& extra) {
+        device = "values" + std::to_string(++made);
+        ASSERT_EQ(ui_testing::create_device(
+                      device, "(Dialog " + device +
+                                  " (Components (Slider level) (ThumbWheel wheel) (ProgressBar done))"
+                                  " (Resources (.Label \"Values\") (.Layout (Grid (Rows 1 1 1) (Cols 1) level wheel done))"
+                                  " (level.Length 22) (level.MinInteger 0) (level.MaxInteger 255) (level.Intervals 5)"
+                                  " (level.Integer 153) (wheel.Length 22) (wheel.Integer 15) (done.Length 22)"
+                                  " (done.MinInteger 0) (done.MaxInteger 10) (done.Integer 5) " +
+                                  extra + "))"),
+                  0);
+        ui_testing::run_until_idle();
+    }
+    static plat::win::test::Image Picture() { return ui_testing::snapshot(ui_testing::component(device, device)); }
+    static inline std::string device;
+    static inline int made = 0;
+};
+
+TEST_F(Values, Normal) {
+    Create("");
+    EXPECT_TRUE(ui_testing::expect_golden(
+        Picture(), "values_normal",
+        "a dialog titled \"Values\": a slider whose raised thumb stands at 60 % of a sunken groove; a ridged "
+        "wheel; a white bar filled blue over its left half with \"50%\" centred, the text legible over the "
+        "blue and over the white"));
+}
+
+TEST_F(Values, Insensitive) {
+    Create("(level.Sensitive 0) (wheel.Sensitive 0)");
+    EXPECT_TRUE(ui_testing::expect_golden(Picture(), "values_insensitive",
+                                          "as the normal picture, but the wheel embossed grey without highlights "
+                                          "or light ridges; the slider looks as before (the classic look gives its "
+                                          "groove and thumb no disabled colours) and the bar is unchanged"));
+}
+
+TEST_F(Values, Focused) {
+    Create("");
+    DBHandle level = ui_testing::component(device, "level");
+    const int width = _ui_attr_retrieve_int(level, uiattr::k_Width);
+    const int travel = width - 4 - 9;
+    ASSERT_TRUE(ui_testing::click_at(level, 2 + 4 + travel * 6 / 10, _ui_attr_retrieve_int(level, uiattr::k_Height) / 2));
+    // Round the two focusable components by Tab, which turns the keyboard cues on.
+    ui_testing::key(win::VK_TAB);
+    ui_testing::key(win::VK_TAB);
+    EXPECT_TRUE(ui_testing::expect_golden(Picture(), "values_focused",
+                                          "as the normal picture, the slider framed by a dotted focus rectangle "
+                                          "along the dialog's edges"));
+}
+
+} // namespace
