@@ -3,6 +3,7 @@
 // or, with InfiniteRange, a marquee that runs on a toolkit timer. It takes no input.
 #include "ui/inputs/input_classes.h"
 #include "ui/inputs/progress_bar.h"
+#include "ui/inputs/value_component.h"
 #include "ui/inputs/value_look.h"
 
 #include "ui/events/help_bubble.h"
@@ -146,8 +147,7 @@ bool Chunked(DBHandle bar) {
 }
 
 DBHandle FontOf(DBHandle bar) {
-    const auto font = DBHandle(uint32_t(Int(bar, uiattr::k_Font)));
-    return font != 0 && font != DB_NULL_HANDLE ? font : _ui_krn_font_by_index(Int(bar, uiattr::kFontClass));
+    return value_component::font_of(bar);
 }
 
 ui_font_metrics Metrics(DBHandle bar) {
@@ -213,16 +213,11 @@ int ChunkLength(DBHandle bar, const Parts& parts) {
 }
 
 uiView* ViewOf(DBHandle bar) {
-    void** parts = nullptr;
-    return _ui_attr_retrieve(bar, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr
-               ? static_cast<uiView*>(parts[0])
-               : nullptr;
+    return value_component::view_of(bar);
 }
 
 void Repaint(DBHandle bar) {
-    if (uiView* view = ViewOf(bar); view != nullptr) {
-        _ui_view_invalidate(view, nullptr);
-    }
+    value_component::repaint(bar);
 }
 
 uiRect ContentOf(DBHandle bar, int frame, const uiRect& rect) {
@@ -415,12 +410,7 @@ int Validate(DBHandle bar, int attribute, intptr_t value, int) {
     case uiattr::kFontStyle:
     case uiattr::kFontSize:
     case uiattr::kFontClass:
-        if (_ui_krn_is_managed(bar) == 1) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing ProgressBar: %s",
-                          _ui_attr_name_text(bar, attribute), Path(bar));
-            return -1;
-        }
-        return 0;
+        return value_component::check_fixed_once_managed(bar, attribute, "ProgressBar");
     case uiattr::kInteger: {
         const int32_t low = Int(bar, uiattr::kMinInteger);
         const int32_t high = Int(bar, uiattr::kMaxInteger);
@@ -434,23 +424,7 @@ int Validate(DBHandle bar, int attribute, intptr_t value, int) {
     }
     case uiattr::kMinInteger:
     case uiattr::kMaxInteger:
-        if (number < kLowest || number > kHighest) {
-            _ui_msg_error(UI_MSG_INTERNAL,
-                          "%s - invalid integer value %d for attribute: %s, component: %s. Must be in the range %d to %d",
-                          kCaller, number, _ui_attr_name_text(bar, attribute), Path(bar), kLowest, kHighest);
-            return -1;
-        }
-        if (attribute == uiattr::kMinInteger && number == Int(bar, uiattr::kMaxInteger)) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - cannot set the minimum value to be the same as the maximum value: %s",
-                          kCaller, Path(bar));
-            return -1;
-        }
-        if (attribute == uiattr::kMaxInteger && number == Int(bar, uiattr::kMinInteger)) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - cannot set the maximum value to be the same as the minimum value: %s",
-                          kCaller, Path(bar));
-            return -1;
-        }
-        return 0;
+        return value_component::check_bound(bar, attribute, number, kLowest, kHighest, kCaller);
     default:
         return 0;
     }
@@ -578,43 +552,21 @@ int GetSize(DBHandle bar, ui_krn_size* size, ui_krn_size*) {
 }
 
 int Realize(DBHandle bar) {
-    void* nursery = nullptr;
-    if (_ui_krn_get_nursery(db_parent_key(bar), bar, &nursery) == -1 || nursery == nullptr) {
-        return -1;
-    }
     uiViewClass view_class;
     view_class.draw = Paint;
     for (const uint32_t type : {UI_EVENT_ENTER, UI_EVENT_LEAVE, UI_EVENT_MOTION}) {
         view_class.handlers[type - UI_EVENT_ENTER] = HelpEvent;
     }
-    uiView* view = _ui_view_create(sizeof(uiView), &view_class);
-    if (view == nullptr) {
+    if (value_component::realize_view(bar, view_class) != 0) {
         return -1;
     }
-    view->component = bar;
-    _ui_view_set_opaque(view, 0);
-    _ui_view_reparent(static_cast<uiView*>(nursery), view, 0, nullptr);
-    void** parts = new void* [3] { view, view, view };
-    if (_ui_attr_modify(bar, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
-        delete[] parts;
-        _ui_view_destroy(&view);
-        return -1;
-    }
-    _ui_view_set_mouse_transparent(view, Int(bar, uiattr::kMouseInput) == 0);
     NativeModify(bar, uiattr::kCursor);
     return 0;
 }
 
 int Unrealize(DBHandle bar) {
     StopTimer(bar);
-    void** parts = nullptr;
-    if (_ui_attr_retrieve(bar, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
-        return 0;
-    }
-    auto* view = static_cast<uiView*>(parts[0]);
-    _ui_view_destroy(&view);
-    delete[] parts;
-    _ui_attr_modify(bar, uiattr::k_ClassParts, 0, 0);
+    value_component::unrealize_view(bar);
     return 0;
 }
 
@@ -628,12 +580,7 @@ int Resize(DBHandle bar, int x, int y, int width, int height) {
         return 0;
     }
     SetUpAnimation(bar, uiRect{0, 0, width, height});
-    uiView* view = ViewOf(bar);
-    const uiRect rect{x, y, width, height};
-    _ui_view_set_geometry(view, &rect, 1, 1);
-    if (Int(bar, uiattr::kVisible) != 0 && view->hidden != 0) {
-        _ui_view_show(view, 0);
-    }
+    value_component::place_view(bar, x, y, width, height);
     return 0;
 }
 
@@ -646,21 +593,6 @@ int DrawForeground(DBHandle bar, void* target, void* paint) {
     return 0;
 }
 
-int SetFont(DBHandle bar, ui_krn_args* args) {
-    const auto* name = static_cast<const char*>(args->next_pointer());
-    const int style = args->next_int();
-    const double size = args->next_double();
-    if (_ui_krn_is_managed(bar) == 1) {
-        _ui_msg_error(UI_MSG_APPLICATION, "Cannot change the font after managing ProgressBar: %s", Path(bar));
-        return -1;
-    }
-    const DBHandle font = _ui_krn_font_get(name, style, size, nullptr);
-    if (font == DB_NULL_HANDLE) {
-        return -1;
-    }
-    Store(bar, uiattr::k_Font, intptr_t(uint32_t(font)));
-    return 0;
-}
 
 int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
     switch (operation) {
@@ -677,7 +609,7 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
         return 0;
     }
     case kSetFontOp:
-        return SetFont(bar, args);
+        return value_component::set_font(bar, args, "ProgressBar");
     default:
         return super.do_operation != nullptr ? super.do_operation(bar, operation, args) : -1;
     }

@@ -3,6 +3,7 @@
 // keys, it reports ARM, UPDATE (while moving with Tracking, else at the end) and DISARM.
 #include "ui/inputs/input_classes.h"
 #include "ui/inputs/slider.h"
+#include "ui/inputs/value_component.h"
 #include "ui/inputs/value_look.h"
 
 #include "ui/events/focus/focus_events.h"
@@ -664,12 +665,7 @@ int Validate(DBHandle s, int attribute, intptr_t value, int) {
     case uiattr::kFontStyle:
     case uiattr::kFontSize:
     case uiattr::kFontClass:
-        if (_ui_krn_is_managed(s) == 1) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing Slider: %s",
-                          _ui_attr_name_text(s, attribute), Path(s));
-            return -1;
-        }
-        return 0;
+        return value_component::check_fixed_once_managed(s, attribute, "Slider");
     case uiattr::kInteger:
         // The user is stepping it with a key.
         if (Int(s, k_SliderArmed) != 0) {
@@ -683,23 +679,7 @@ int Validate(DBHandle s, int attribute, intptr_t value, int) {
         return 0;
     case uiattr::kMinInteger:
     case uiattr::kMaxInteger:
-        if (number < kLowest || number > kHighest) {
-            _ui_msg_error(UI_MSG_INTERNAL,
-                          "%s - invalid integer value %d for attribute: %s, component: %s. Must be in the range %d to %d",
-                          kCaller, number, _ui_attr_name_text(s, attribute), Path(s), kLowest, kHighest);
-            return -1;
-        }
-        if (attribute == uiattr::kMinInteger && number == High(s)) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - cannot set the minimum value to be the same as the maximum value: %s",
-                          kCaller, Path(s));
-            return -1;
-        }
-        if (attribute == uiattr::kMaxInteger && number == Low(s)) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - cannot set the maximum value to be the same as the minimum value: %s",
-                          kCaller, Path(s));
-            return -1;
-        }
-        return 0;
+        return value_component::check_bound(s, attribute, number, kLowest, kHighest, kCaller);
     case uiattr::kIntervals:
         if (number > Range(s)) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - number of intervals specified is greater than the range of the slider: %s",
@@ -803,8 +783,7 @@ int Modify(DBHandle s, int attribute, intptr_t value, int count) {
 }
 
 DBHandle FontOf(DBHandle s) {
-    const auto font = DBHandle(uint32_t(Int(s, uiattr::k_Font)));
-    return font != 0 && font != DB_NULL_HANDLE ? font : _ui_krn_font_by_index(Int(s, uiattr::kFontClass));
+    return value_component::font_of(s);
 }
 
 int GetSize(DBHandle s, ui_krn_size* size, ui_krn_size*) {
@@ -936,21 +915,8 @@ int DoOperation(DBHandle s, int operation, ui_krn_args* args) {
     case kIncrementIntegerOp:
         MoveBy(s, args->next_int());
         return 0;
-    case kSetFontOp: {
-        const auto* name = static_cast<const char*>(args->next_pointer());
-        const int style = args->next_int();
-        const double size = args->next_double();
-        if (_ui_krn_is_managed(s) == 1) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Cannot change the font after managing Slider: %s", Path(s));
-            return -1;
-        }
-        const DBHandle font = _ui_krn_font_get(name, style, size, nullptr);
-        if (font == DB_NULL_HANDLE) {
-            return -1;
-        }
-        Store(s, uiattr::k_Font, intptr_t(uint32_t(font)));
-        return 0;
-    }
+    case kSetFontOp:
+        return value_component::set_font(s, args, "Slider");
     default:
         return super.do_operation != nullptr ? super.do_operation(s, operation, args) : -1;
     }

@@ -3,6 +3,7 @@
 // DISARM.
 #include "ui/inputs/input_classes.h"
 #include "ui/inputs/thumb_wheel.h"
+#include "ui/inputs/value_component.h"
 #include "ui/inputs/value_look.h"
 
 #include "ui/events/focus/focus_events.h"
@@ -157,16 +158,11 @@ int32_t Clamped(DBHandle wheel, int64_t value) {
 }
 
 uiView* ViewOf(DBHandle wheel) {
-    void** parts = nullptr;
-    return _ui_attr_retrieve(wheel, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr
-               ? static_cast<uiView*>(parts[0])
-               : nullptr;
+    return value_component::view_of(wheel);
 }
 
 void Repaint(DBHandle wheel) {
-    if (uiView* view = ViewOf(wheel); view != nullptr) {
-        _ui_view_invalidate(view, nullptr);
-    }
+    value_component::repaint(wheel);
 }
 
 void Run(DBHandle wheel, int action) {
@@ -466,12 +462,7 @@ int Validate(DBHandle wheel, int attribute, intptr_t value, int) {
     case uiattr::kFontStyle:
     case uiattr::kFontSize:
     case uiattr::kFontClass:
-        if (_ui_krn_is_managed(wheel) == 1) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing ThumbWheel: %s",
-                          _ui_attr_name_text(wheel, attribute), Path(wheel));
-            return -1;
-        }
-        return 0;
+        return value_component::check_fixed_once_managed(wheel, attribute, "ThumbWheel");
     case uiattr::kInteger:
         if (Clamped(wheel, number) != number) {
             _ui_msg_error(UI_MSG_INTERNAL,
@@ -482,23 +473,7 @@ int Validate(DBHandle wheel, int attribute, intptr_t value, int) {
         return 0;
     case uiattr::kMinInteger:
     case uiattr::kMaxInteger:
-        if (number < kLowest) {
-            _ui_msg_error(UI_MSG_INTERNAL,
-                          "%s - invalid integer value %d for attribute: %s, component: %s. Must be in the range %d to %d",
-                          kCaller, number, _ui_attr_name_text(wheel, attribute), Path(wheel), kLowest, kHighest);
-            return -1;
-        }
-        if (attribute == uiattr::kMinInteger && number == Int(wheel, uiattr::kMaxInteger)) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - cannot set the minimum value to be the same as the maximum value: %s",
-                          kCaller, Path(wheel));
-            return -1;
-        }
-        if (attribute == uiattr::kMaxInteger && number == Int(wheel, uiattr::kMinInteger)) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - cannot set the maximum value to be the same as the minimum value: %s",
-                          kCaller, Path(wheel));
-            return -1;
-        }
-        return 0;
+        return value_component::check_bound(wheel, attribute, number, kLowest, kHighest, kCaller);
     case uiattr::kUnitsPerRotation:
         if (number == 0 || number == INT32_MIN) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - integer value specified is zero or too large: %s", kCaller,
@@ -589,8 +564,7 @@ int Modify(DBHandle wheel, int attribute, intptr_t value, int count) {
 }
 
 DBHandle FontOf(DBHandle wheel) {
-    const auto font = DBHandle(uint32_t(Int(wheel, uiattr::k_Font)));
-    return font != 0 && font != DB_NULL_HANDLE ? font : _ui_krn_font_by_index(Int(wheel, uiattr::kFontClass));
+    return value_component::font_of(wheel);
 }
 
 int GetSize(DBHandle wheel, ui_krn_size* size, ui_krn_size*) {
@@ -605,10 +579,6 @@ int GetSize(DBHandle wheel, ui_krn_size* size, ui_krn_size*) {
 }
 
 int Realize(DBHandle wheel) {
-    void* nursery = nullptr;
-    if (_ui_krn_get_nursery(db_parent_key(wheel), wheel, &nursery) == -1 || nursery == nullptr) {
-        return -1;
-    }
     uiViewClass view_class;
     view_class.draw = Paint;
     const struct {
@@ -631,20 +601,9 @@ int Realize(DBHandle wheel) {
     for (const auto& h : handlers) {
         view_class.handlers[h.type - UI_EVENT_ENTER] = h.handler;
     }
-    uiView* view = _ui_view_create(sizeof(uiView), &view_class);
-    if (view == nullptr) {
+    if (value_component::realize_view(wheel, view_class) != 0) {
         return -1;
     }
-    view->component = wheel;
-    _ui_view_set_opaque(view, 0);
-    _ui_view_reparent(static_cast<uiView*>(nursery), view, 0, nullptr);
-    void** parts = new void* [3] { view, view, view };
-    if (_ui_attr_modify(wheel, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
-        delete[] parts;
-        _ui_view_destroy(&view);
-        return -1;
-    }
-    _ui_view_set_mouse_transparent(view, Int(wheel, uiattr::kMouseInput) == 0);
     NativeModify(wheel, uiattr::kCursor);
     return 0;
 }
@@ -653,14 +612,7 @@ int Unrealize(DBHandle wheel) {
     if (drag.wheel == wheel) {
         drag = Drag{};
     }
-    void** parts = nullptr;
-    if (_ui_attr_retrieve(wheel, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
-        return 0;
-    }
-    auto* view = static_cast<uiView*>(parts[0]);
-    _ui_view_destroy(&view);
-    delete[] parts;
-    _ui_attr_modify(wheel, uiattr::k_ClassParts, 0, 0);
+    value_component::unrealize_view(wheel);
     return 0;
 }
 
@@ -673,12 +625,7 @@ int Resize(DBHandle wheel, int x, int y, int width, int height) {
     if (ViewOf(wheel) == nullptr && Realize(wheel) != 0) {
         return 0;
     }
-    uiView* view = ViewOf(wheel);
-    const uiRect rect{x, y, width, height};
-    _ui_view_set_geometry(view, &rect, 1, 1);
-    if (Int(wheel, uiattr::kVisible) != 0 && view->hidden != 0) {
-        _ui_view_show(view, 0);
-    }
+    value_component::place_view(wheel, x, y, width, height);
     return 0;
 }
 
@@ -697,21 +644,8 @@ int DoOperation(DBHandle wheel, int operation, ui_krn_args* args) {
         // 65535 is an ordinary value here: the wheel has no "not set" value.
         StepBy(wheel, args->next_int());
         return 0;
-    case kSetFontOp: {
-        const auto* name = static_cast<const char*>(args->next_pointer());
-        const int style = args->next_int();
-        const double size = args->next_double();
-        if (_ui_krn_is_managed(wheel) == 1) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Cannot change the font after managing ThumbWheel: %s", Path(wheel));
-            return -1;
-        }
-        const DBHandle font = _ui_krn_font_get(name, style, size, nullptr);
-        if (font == DB_NULL_HANDLE) {
-            return -1;
-        }
-        Store(wheel, uiattr::k_Font, intptr_t(uint32_t(font)));
-        return 0;
-    }
+    case kSetFontOp:
+        return value_component::set_font(wheel, args, "ThumbWheel");
     default:
         return super.do_operation != nullptr ? super.do_operation(wheel, operation, args) : -1;
     }
