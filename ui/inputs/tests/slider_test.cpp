@@ -9,6 +9,7 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,7 @@ TEST_F(Sliders, TheGridFollowsIntervalsAndTheRange) {
     const Case cases[] = {
         {"(level.MinInteger 0) (level.MaxInteger 255)", 255, 0},
         {"(level.MinInteger 5) (level.MaxInteger 9)", 4, 5},
+        {"(level.MinInteger 0) (level.MaxInteger 255) (level.Intervals 0)", 255, 0},
         {"", 65535, 0},
         {"(level.MinInteger 0) (level.MaxInteger 255) (level.Intervals 5) (level.Integer 160)", 5, 153},
     };
@@ -201,6 +203,22 @@ TEST_F(Sliders, ArrowKeysStepTheGridAndHoldOffTheApplication) {
     EXPECT_EQ(Set(uiattr::kInteger, 204), 0);
     ui_testing::key(win::VK_LEFT);
     EXPECT_EQ(Get(uiattr::kInteger), 153);
+}
+
+TEST_F(Sliders, AWheelTurnEndsWhenItsTimerRunsOut) {
+    ASSERT_EQ(Create("(level.MinInteger 0) (level.MaxInteger 255) (level.Intervals 5) (level.Integer 153)"), 0);
+    // The kernel's wheel entry, as the views call it with the key kind of the notch (6 Up, 7 Down).
+    EXPECT_EQ(_ui_krn_mousewheel(Level(), 0, 0, 0x60000, 1, nullptr), 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Get(uiattr::kInteger), 102) << "a notch up turns a horizontal slider down";
+    EXPECT_EQ(_ui_krn_mousewheel(Level(), 0, 0, 0x70000, 2, nullptr), 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Get(uiattr::kInteger), 204);
+    EXPECT_EQ(fired, (std::vector<int>{UI_ARM_ACTION})) << "one ARM for the turn, UPDATE waits for its end";
+    ui_testing::advance(2000);
+    EXPECT_EQ(fired, (std::vector<int>{UI_ARM_ACTION, UI_UPDATE_ACTION, UI_DISARM_ACTION}));
+    ASSERT_EQ(Set(uiattr::kInteger, 255), 0);
+    EXPECT_EQ(_ui_krn_mousewheel(Level(), 0, 0, 0x70000, 1, nullptr), 0) << "a notch that cannot move it";
 }
 
 // trails/slider_update.txt: two Update lines; the second, off the grid, is snapped down to it.
