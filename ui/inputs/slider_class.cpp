@@ -457,6 +457,11 @@ void Help(DBHandle s, int code) {
     _ui_help_bubble_event(uint32_t(s), code);
 }
 
+// Pointer events come in their window's pixels; the value is read in the slider's.
+void ToSlider(DBHandle s, int* x, int* y) {
+    _ui_view_translate_coords(Frame(s), nullptr, x, y);
+}
+
 void ThumbPress(Thumb* thumb) {
     const DBHandle s = thumb->component;
     if (!Sensitive(s)) {
@@ -476,7 +481,10 @@ int FramePress(uiView* view, uiEvent* event) {
     if (!Sensitive(s)) {
         return 0;
     }
-    if (!Blocked(s) && MoveTo(s, event->x, event->y)) {
+    int x = event->x;
+    int y = event->y;
+    ToSlider(s, &x, &y);
+    if (!Blocked(s) && MoveTo(s, x, y)) {
         ScheduleUpdate(s);
     }
     ThumbPress(ThumbOf(s));
@@ -486,7 +494,7 @@ int FramePress(uiView* view, uiEvent* event) {
 int FrameHover(uiView* view, uiEvent* event) {
     const DBHandle s = view->component;
     // The crossings into and out of the thumb from outside reach the frame too (flag 2).
-    if (!Sensitive(s) || ((event->type != UI_EVENT_MOTION) && (event->detail & 2) != 0)) {
+    if (!Sensitive(s) || (event->type != UI_EVENT_MOTION && (event->detail & UI_CROSSING_VIRTUAL) != 0)) {
         return 0;
     }
     Help(s, event->type == UI_EVENT_ENTER ? UI_HELP_ENTER : event->type == UI_EVENT_LEAVE ? UI_HELP_LEAVE : UI_HELP_MOVE);
@@ -526,8 +534,10 @@ int ThumbDrag(uiView* view, uiEvent* event) {
     if (_ui_view_get_grab() != view || Blocked(s)) {
         return 0;
     }
-    // While the thumb holds the grab, the pointer comes in the slider's pixels.
-    if (MoveTo(s, event->x, event->y) && Int(s, uiattr::kTracking) != 0) {
+    int x = event->x;
+    int y = event->y;
+    ToSlider(s, &x, &y);
+    if (MoveTo(s, x, y) && Int(s, uiattr::kTracking) != 0) {
         ScheduleUpdate(s);
     }
     return 0;
@@ -593,7 +603,7 @@ int ThumbKey(uiView* view, uiEvent* event) {
 
 int ThumbKeyRelease(uiView* view, uiEvent* event) {
     int direction = 0;
-    if (StepKey(ui_key_value(event->key), &direction) && Int(view->component, k_SliderArmed) != 0) {
+    if (StepKey(ui_key_value(event->key), &direction)) {
         ReleaseEvent(view->component);
     }
     return 0;

@@ -72,13 +72,12 @@ protected:
             ui_testing::destroy_device(device);
         }
     }
-    static int Create(const std::string& resources) {
+    static int Create(const std::string& resources, const std::string& components = "(Slider level)",
+                      const std::string& grid = "(Rows 1) (Cols 1) level") {
         device = "s" + std::to_string(++made);
         const int made_device = ui_testing::create_device(
-            device, "(Dialog " + device +
-                        " (Components (Slider level)) (Resources (.Label \"Slider\")"
-                        " (.Layout (Grid (Rows 1) (Cols 1) level)) (level.Length 20) " +
-                        resources + "))");
+            device, "(Dialog " + device + " (Components " + components + ") (Resources (.Label \"Slider\")"
+                        " (.Layout (Grid " + grid + ")) (level.Length 20) " + resources + "))");
         if (made_device == 0) {
             for (const int action : {UI_ARM_ACTION, UI_UPDATE_ACTION, UI_DISARM_ACTION}) {
                 ui_add_action(device.c_str(), "level", action, Record, reinterpret_cast<void*>(intptr_t(action)),
@@ -146,14 +145,27 @@ TEST_F(Sliders, RefusesValuesOutsideTheRules) {
 }
 
 TEST_F(Sliders, AClickOnTheTrackJumpsToTheGridPoint) {
-    ASSERT_EQ(Create("(level.MinInteger 0) (level.MaxInteger 255) (level.Intervals 5)"), 0);
-    // The thumb centre travels from 2 + half the thumb to the other end less half the thumb.
-    const int thumb = 9;
-    const int travel = Get(uiattr::k_Width) - 4 - thumb;
-    ASSERT_TRUE(ui_testing::click_at(Level(), 2 + thumb / 2 + travel * 6 / 10, Get(uiattr::k_Height) / 2));
-    EXPECT_EQ(Get(uiattr::kInteger), 153);
-    EXPECT_EQ(fired, (std::vector<int>{UI_UPDATE_ACTION, UI_ARM_ACTION, UI_UPDATE_ACTION, UI_DISARM_ACTION}))
-        << "the jump's UPDATE, then the thumb's press and release";
+    // Alone in its dialog, and below and right of other components.
+    struct Place {
+        const char* components;
+        const char* grid;
+    };
+    for (const Place& place : {Place{"(Slider level)", "(Rows 1) (Cols 1) level"},
+                               Place{"(Label above) (Label left) (Slider level)",
+                                     "(Rows 1 1) (Cols 1 1) above above left level"}}) {
+        ASSERT_EQ(Create("(level.MinInteger 0) (level.MaxInteger 255) (level.Intervals 5) (above.Label \"Above\")"
+                         " (left.Label \"Left\")",
+                         place.components, place.grid),
+                  0);
+        // The thumb centre travels from 2 + half the thumb to the other end less half the thumb.
+        const int thumb = 9;
+        const int travel = Get(uiattr::k_Width) - 4 - thumb;
+        ASSERT_TRUE(ui_testing::click_at(Level(), 2 + thumb / 2 + travel * 6 / 10, Get(uiattr::k_Height) / 2));
+        EXPECT_EQ(Get(uiattr::kInteger), 153) << place.components;
+        EXPECT_EQ(fired, (std::vector<int>{UI_UPDATE_ACTION, UI_ARM_ACTION, UI_UPDATE_ACTION, UI_DISARM_ACTION}))
+            << "the jump's UPDATE, then the thumb's press and release";
+        ui_testing::destroy_device(device);
+    }
 }
 
 TEST_F(Sliders, ADragReportsAsTrackingSays) {
