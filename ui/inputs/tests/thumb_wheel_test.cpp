@@ -201,6 +201,18 @@ TEST_F(ThumbWheels, TheAngleFollowsTheValueAndBadValuesAreRefused) {
     EXPECT_EQ(Get(uiattr::kInteger), 100) << "the value follows the lowered maximum";
 }
 
+TEST_F(ThumbWheels, TheRidgesRepeatEveryTwelveDegrees) {
+    ASSERT_EQ(Create("(wheel.Length 16)"), 0);
+    ui_testing::run_until_idle();
+    const auto at_zero = ui_testing::snapshot(ui_testing::component(device, device));
+    ASSERT_EQ(Set(uiattr::kInteger, 12), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(ui_testing::snapshot(ui_testing::component(device, device)), at_zero) << "one ridge on";
+    ASSERT_EQ(Set(uiattr::kInteger, 15), 0);
+    ui_testing::run_until_idle();
+    EXPECT_NE(ui_testing::snapshot(ui_testing::component(device, device)), at_zero) << "a quarter ridge on";
+}
+
 TEST_F(ThumbWheels, AResourceValueOutsideTheRangeIsRefused) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(Create("(wheel.MinInteger 0) (wheel.MaxInteger 10) (wheel.Integer 11)"), -1);
