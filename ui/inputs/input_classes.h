@@ -7,3 +7,9 @@ int _ui_label_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                           ui_creation_methods* creation_methods, ui_inst_methods* methods);
 int _ui_scrollbar_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                               ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_progressbar_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                                ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_thumbwheel_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                               ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_slider_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                           ui_creation_methods* creation_methods, ui_inst_methods* methods);

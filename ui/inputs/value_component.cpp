@@ -1,0 +1,135 @@
+#include "ui/inputs/value_component.h"
+
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/fonts.h"
+#include "ui/kernel/genclass.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/msg/msg.h"
+
+namespace value_component {
+
+DBHandle font_of(DBHandle component) {
+    const auto font = DBHandle(uint32_t(_ui_attr_retrieve_int(component, uiattr::k_Font)));
+    return font != 0 && font != DB_NULL_HANDLE ? font
+                                               : _ui_krn_font_by_index(_ui_attr_retrieve_int(component, uiattr::kFontClass));
+}
+
+int set_font(DBHandle component, ui_krn_args* args, const char* class_name) {
+    const auto* name = static_cast<const char*>(args->next_pointer());
+    const int style = args->next_int();
+    const double size = args->next_double();
+    if (_ui_krn_is_managed(component) == 1) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Cannot change the font after managing %s: %s", class_name,
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    const DBHandle font = _ui_krn_font_get(name, style, size, nullptr);
+    if (font == DB_NULL_HANDLE) {
+        return -1;
+    }
+    _ui_attr_modify(component, uiattr::k_Font, intptr_t(uint32_t(font)), 0);
+    return 0;
+}
+
+int check_fixed_once_managed(DBHandle component, int attribute, const char* class_name) {
+    switch (attribute) {
+    case uiattr::kOrientation:
+    case uiattr::kLength:
+    case uiattr::kFontName:
+    case uiattr::kFontStyle:
+    case uiattr::kFontSize:
+    case uiattr::kFontClass:
+        if (_ui_krn_is_managed(component) == 1) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing %s: %s",
+                          _ui_attr_name_text(component, attribute), class_name, _ui_msg_component_path(component));
+            return -1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int check_bound(DBHandle component, int attribute, int32_t value, int32_t lowest, int32_t highest,
+                const char* caller) {
+    const char* path = _ui_msg_component_path(component);
+    if (value < lowest || value > highest) {
+        _ui_msg_error(UI_MSG_INTERNAL,
+                      "%s - invalid integer value %d for attribute: %s, component: %s. Must be in the range %d to %d",
+                      caller, value, _ui_attr_name_text(component, attribute), path, lowest, highest);
+        return -1;
+    }
+    if (attribute == uiattr::kMinInteger && value == _ui_attr_retrieve_int(component, uiattr::kMaxInteger)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - cannot set the minimum value to be the same as the maximum value: %s",
+                      caller, path);
+        return -1;
+    }
+    if (attribute == uiattr::kMaxInteger && value == _ui_attr_retrieve_int(component, uiattr::kMinInteger)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - cannot set the maximum value to be the same as the minimum value: %s",
+                      caller, path);
+        return -1;
+    }
+    return 0;
+}
+
+uiView* view_of(DBHandle component) {
+    void** parts = nullptr;
+    return _ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr
+               ? static_cast<uiView*>(parts[0])
+               : nullptr;
+}
+
+void repaint(DBHandle component) {
+    if (uiView* view = view_of(component); view != nullptr) {
+        _ui_view_invalidate(view, nullptr);
+    }
+}
+
+int realize_view(DBHandle component, const uiViewClass& view_class) {
+    void* nursery = nullptr;
+    if (_ui_krn_get_nursery(db_parent_key(component), component, &nursery) == -1 || nursery == nullptr) {
+        return -1;
+    }
+    uiView* view = _ui_view_create(sizeof(uiView), &view_class);
+    if (view == nullptr) {
+        return -1;
+    }
+    view->component = component;
+    _ui_view_set_opaque(view, 0);
+    _ui_view_reparent(static_cast<uiView*>(nursery), view, 0, nullptr);
+    void** parts = new void* [3] { view, view, view };
+    if (_ui_attr_modify(component, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
+        delete[] parts;
+        _ui_view_destroy(&view);
+        return -1;
+    }
+    _ui_view_set_mouse_transparent(view, _ui_attr_retrieve_int(component, uiattr::kMouseInput) == 0);
+    return 0;
+}
+
+void unrealize_view(DBHandle component) {
+    void** parts = nullptr;
+    if (_ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
+        return;
+    }
+    auto* view = static_cast<uiView*>(parts[0]);
+    _ui_view_destroy(&view);
+    delete[] parts;
+    _ui_attr_modify(component, uiattr::k_ClassParts, 0, 0);
+}
+
+void place_view(DBHandle component, int x, int y, int width, int height) {
+    uiView* view = view_of(component);
+    if (view == nullptr) {
+        return;
+    }
+    const uiRect rect{x, y, width, height};
+    _ui_view_set_geometry(view, &rect, 1, 1);
+    if (_ui_attr_retrieve_int(component, uiattr::kVisible) != 0 && view->hidden != 0) {
+        _ui_view_show(view, 0);
+    }
+}
+
+} // namespace value_component

@@ -1,0 +1,35 @@
+// Pieces the value components (ProgressBar, ThumbWheel, Slider) share: their font, set_font, the
+// checks of attributes fixed once managed and of the range bounds, and the one view of the classes
+// that have one.
+#pragma once
+
+#include "ui/kernel/args.h"
+#include "ui/native/views.h"
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+
+namespace value_component {
+
+// `_Font`, else the font of `FontClass`.
+DBHandle font_of(DBHandle component);
+// The set_font operation: refused with a report once managed, else the font goes to `_Font`.
+int set_font(DBHandle component, ui_krn_args* args, const char* class_name);
+// Orientation, Length and the font attributes cannot change once managed; -1 after the report.
+int check_fixed_once_managed(DBHandle component, int attribute, const char* class_name);
+// MinInteger and MaxInteger: within lowest..highest and never equal to the other bound; -1 after
+// the report, which names `caller`.
+int check_bound(DBHandle component, int attribute, int32_t value, int32_t lowest, int32_t highest,
+                const char* caller);
+
+// The component's one view (the first of its parts), null before it is realized.
+uiView* view_of(DBHandle component);
+void repaint(DBHandle component);
+// Makes the view under the parent's nursery, stored three times as the parts; 0 or -1.
+int realize_view(DBHandle component, const uiViewClass& view_class);
+// Destroys the view and clears the parts.
+void unrealize_view(DBHandle component);
+// Places the view, showing a visible component's hidden view.
+void place_view(DBHandle component, int x, int y, int width, int height);
+
+} // namespace value_component

@@ -1,0 +1,21 @@
+// Drawing help the value components (ProgressBar, ThumbWheel, Slider) share: a toolkit colour index
+// as an RGB colour the graphics contexts draw directly, and a style part drawn by the style when it
+// defines the part, else as its background colour inside its border.
+#pragma once
+
+#include "ui/graphics/draw/gc.h"
+
+#include <cstdint>
+
+namespace value_look {
+
+// The colour index as an RGB toolkit colour (an RGB colour stays as it is).
+int32_t rgb_of(int32_t colour);
+// A sunken edge `width` pixels wide inside the rectangle, clipped to `clip` when given.
+void draw_sunken_edge(uiGC* gc, const uiRect& rect, int width, const uiRect* clip = nullptr);
+// Draws the part in the rectangle, clipped to `clip` when given. A part the style does not define
+// gets its background colour and a sunken (or raised) border of the style's border widths.
+void draw_part(uiGC* gc, int style, int part, int state, const uiRect& rect, const uiRect* clip,
+               bool sunken = true);
+
+} // namespace value_look
