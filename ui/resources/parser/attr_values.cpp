@@ -282,6 +282,7 @@ ui_parse_node_t* _ui_AttrValuePF(ui_parse_node_t* function, int32_t, ui_parse_co
         *line.record = ui_attr_record_t{};
     } else {
         FreeArguments(function, *line.record, context);
+        _ui_parse_note_kept_record(context, line.record);
     }
     ui_parse_node_t* result = _ui_parse_new_node(UI_PN_ATTRIBUTE, kept ? 0 : -1, function->cluster, context);
     if (!result) {

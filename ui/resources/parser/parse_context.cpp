@@ -28,6 +28,7 @@ bool IsUnreferencedKind(int32_t type) {
 
 void _ui_parse_context_init(ui_parse_context_t* context) {
     _ui_parser_table_refresh();
+    _ui_parse_forget_kept_records(context);
     std::memset(context, 0, sizeof *context);
     ClearState(context);
     _ui_parse_scrolled_names_clear();
@@ -35,6 +36,7 @@ void _ui_parse_context_init(ui_parse_context_t* context) {
 
 void _ui_parse_context_reset(ui_parse_context_t* context) {
     _ui_delete_all_clusters(context->clusters);
+    _ui_parse_forget_kept_records(context);
     ClearState(context);
     freemem_and_clear(&context->preload_device);
     freemem_and_clear(&context->preload_layout);

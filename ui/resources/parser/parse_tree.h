@@ -194,6 +194,11 @@ int include_res_array_add(ui_parse_context_t* context, const char* name);
 int include_res_array_does_res_exist(const ui_parse_context_t* context, const char* name);
 void _ui_parse_free_includes(ui_parse_context_t* context);
 
+// An attribute line that was kept writes its record into its component, with values in the line's
+// cluster; the reader notes it, so that an enclosing object that is dropped takes the record back
+// with that cluster. Forgetting drops the notes of a context.
+void _ui_parse_note_kept_record(const ui_parse_context_t* context, ui_attr_record_t* record);
+void _ui_parse_forget_kept_records(const ui_parse_context_t* context);
 // Reading. _ui_parse_object reads one top-level (depth 0) or nested object.
 ui_parse_node_t* _ui_parse_object(const char* path, const char** cursor, int64_t* remaining, int32_t cluster,
                                   int* status, ui_parse_context_t* context, int depth);

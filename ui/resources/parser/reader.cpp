@@ -8,7 +8,9 @@
 #include "ui/resources/manager/resource_manager.h"
 #include "ui/resources/parser/parse_internal.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -44,17 +46,30 @@ void SetClusterOfList(ui_parse_node_t* node, int32_t cluster) {
     }
 }
 
-// The component-list and grid stacks as an object found them. An object that is dropped or fails
-// takes back what its inner objects put on them: their nodes go with its cluster.
+// The records that kept attribute lines wrote into their components, in reading order.
+struct KeptRecord {
+    const ui_parse_context_t* context;
+    ui_attr_record_t* record;
+};
+std::vector<KeptRecord>& KeptRecords() {
+    static std::vector<KeptRecord> kept;
+    return kept;
+}
+
+// The component-list and grid stacks and the kept records as an object found them. An object that
+// is dropped or fails takes back what its inner objects put on them: their nodes and values go with
+// its cluster.
 struct StackMarks {
     int32_t list_top;
     int32_t grid_top;
     GridStrip* top_pair[2];
+    size_t kept;
 
     explicit StackMarks(const ui_parse_context_t* context)
         : list_top(context->list_top),
           grid_top(context->grid_top), top_pair{grid_top >= 1 ? context->grids[grid_top - 1] : nullptr,
-                                                grid_top >= 1 ? context->grids[grid_top] : nullptr} {}
+                                                grid_top >= 1 ? context->grids[grid_top] : nullptr},
+          kept(KeptRecords().size()) {}
 
     void Restore(ui_parse_context_t* context) const {
         context->list_top = list_top;
@@ -62,6 +77,26 @@ struct StackMarks {
         if (grid_top >= 1) {
             context->grids[grid_top - 1] = top_pair[0];
             context->grids[grid_top] = top_pair[1];
+        }
+        std::vector<KeptRecord>& records = KeptRecords();
+        for (size_t i = std::min(kept, records.size()); i < records.size(); ++i) {
+            if (records[i].context == context) {
+                // Refused, and holding nothing of the memory that goes.
+                ui_attr_record_t& r = *records[i].record;
+                r.id = UI_ATTR_REFUSED;
+                r.kind = UI_AK_INTEGER;
+                r.int_value = 0;
+                r.real_value = 0;
+                r.string_value = nullptr;
+                r.grid = nullptr;
+                r.count = 0;
+                r.int_array = nullptr;
+                r.real_array = nullptr;
+                r.string_array = nullptr;
+            }
+        }
+        if (kept < records.size()) {
+            records.resize(kept);
         }
     }
 };
@@ -470,6 +505,17 @@ struct Reader {
 
 } // namespace
 
+void _ui_parse_note_kept_record(const ui_parse_context_t* context, ui_attr_record_t* record) {
+    KeptRecords().push_back({context, record});
+}
+
+void _ui_parse_forget_kept_records(const ui_parse_context_t* context) {
+    std::vector<KeptRecord>& records = KeptRecords();
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [context](const KeptRecord& r) { return r.context == context; }),
+                  records.end());
+}
+
 ui_parse_node_t* _ui_parse_object(const char* path, const char** cursor, int64_t* remaining, int32_t cluster,
                                   int* status, ui_parse_context_t* context, int depth) {
     if (cluster == -1) {
@@ -497,6 +543,10 @@ ui_parse_node_t* _ui_parse_object(const char* path, const char** cursor, int64_t
     }
     if (result) {
         result->cluster = cluster;
+    }
+    if (depth == 0 && KeptRecords().size() > marks.kept) {
+        // Nothing encloses a top-level object: what it kept stays.
+        KeptRecords().resize(marks.kept);
     }
     return result;
 }

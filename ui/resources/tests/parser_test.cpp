@@ -175,6 +175,28 @@ TEST_F(Parser, ReadsAttributeValuesByTheirKind) {
     }
 }
 
+// A line inside an object that is dropped has written its record into its component already; its
+// values go with the dropped object's memory, so the record is refused and holds none of them.
+TEST_F(Parser, ADroppedObjectTakesBackTheLinesInsideIt) {
+    const char* cases[] = {
+        "(Xx (l1.Label \"inner\")) (l1.Label \"outer\")",
+        "(Xx (Yy (l1.Label \"inner\"))) (l1.Label \"outer\")",
+        "(l1.Label \"outer\") (Xx (l1.Visible Off))",
+    };
+    for (const char* resources : cases) {
+        SCOPED_TRACE(resources);
+        _ui_parse_context_reset(context.get());
+        std::string messages;
+        ui_parse_node_t* root = Parse(
+            std::string("(Dialog d (Components (Label l1)) (Resources ") + resources + "))", &messages);
+        ASSERT_NE(root, nullptr) << messages;
+        const std::string dump = restest::DumpTree(root);
+        EXPECT_NE(dump.find(".Label(2) = \"outer\"\n"), std::string::npos) << dump;
+        EXPECT_EQ(dump.find("inner"), std::string::npos) << dump;
+        EXPECT_EQ(dump.find(".Visible(3)"), std::string::npos) << dump;
+    }
+}
+
 TEST_F(Parser, CommentsEndAtTheLineAndJoinAWord) {
     std::string messages;
     ui_parse_node_t* root =
