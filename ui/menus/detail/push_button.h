@@ -64,6 +64,9 @@ void RemoveShortcuts(DBHandle button);
 
 // The native layer: creation, attribute changes, destruction, placement.
 int CreateParts(DBHandle button);
+// The button's one view with the given handlers under its parent's nursery, in _ClassParts (three
+// references); a cascade button shares it with its own handlers.
+int CreateView(DBHandle button, const uiViewClass& view_class);
 void AttributeChanged(DBHandle button, int attribute);
 void DestroyParts(DBHandle button);
 int Place(DBHandle button, int x, int y, int width, int height);
