@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,53 @@ TEST_F(CascadeButtons, TheDirectionStyleAndDefaultButtonPickTheParts) {
         EXPECT_EQ(Int("c", cascade_button::k_CascadeArrowPart), c.arrow) << "the arrow part drawn beside the label";
         ui_testing::destroy_device(device);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The screen's pixels within the rectangle.
+win::test::Image Crop(const win::test::Image& screen, int x, int y, int width, int height) {
+    win::test::Image part;
+    part.width = width;
+    part.height = height;
+    part.rgba.resize(size_t(width) * size_t(height) * 4);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const size_t from = (size_t(y + row) * size_t(screen.width) + size_t(x + column)) * 4;
+            const size_t to = (size_t(row) * size_t(width) + size_t(column)) * 4;
+            for (int channel = 0; channel < 4; ++channel) {
+                part.rgba[to + size_t(channel)] = screen.rgba[from + size_t(channel)];
+            }
+        }
+    }
+    return part;
+}
+
+TEST_F(CascadeButtons, LookOfASubMenuPostedFromACascadeItem) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    win::test::mouse_move(40, 40);
+    ui_testing::run_until_idle();
+    PostContext();
+    ASSERT_TRUE(ui_testing::move_at(C("more"), 4, 4));
+    ASSERT_TRUE(ui_testing::move_at(C("more"), 5, 5));
+    ui_testing::advance(500);
+    ASSERT_TRUE(Managed("sub"));
+    const uiNativeWindow* outer = Window("ctx");
+    const uiNativeWindow* inner = Window("sub");
+    ASSERT_NE(inner, nullptr);
+    const int left = std::min(outer->x, inner->x);
+    const int top = std::min(outer->y, inner->y);
+    const int right = std::max(outer->x + outer->width, inner->x + inner->width);
+    const int bottom = std::max(outer->y + outer->height, inner->y + inner->height);
+    const win::test::Image screen = win::test::snapshot_screen();
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::opaque(Crop(screen, left, top, right - left, bottom - top)), "cascade_posted",
+        "the grey pane \"Open\", More's row as a solid black bar (the classic highlight colours are colour-table "
+        "indices, which the drawing layer paints black, hiding its label and arrow), \"Quit\"; right of the pane, "
+        "its top at More's row, the sub-menu \"One\", \"Two\" in its own raised frame; the black desktop above "
+        "and below the sub-menu"));
 }
 
 } // namespace
