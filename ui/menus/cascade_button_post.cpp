@@ -366,9 +366,11 @@ int MenuSelect(DBHandle button, int select, int* enabled, int x, int y, int use_
                     }
                 }
             }
-        } else if (y == -1 && !PostedFrom(button) && _ui_krn_in_popup(button) == 1 && !InMenu(button)) {
-            // A keyboard selection inside a gallery popup leaves the button unselected.
-            select = 0;
+        } else if (y == -1) {
+            // A keyboard selection only highlights; inside a gallery popup not even that.
+            if (!PostedFrom(button) && _ui_krn_in_popup(button) == 1 && !InMenu(button)) {
+                select = 0;
+            }
         } else {
             if (PostedFrom(button)) {
                 KeepPosted(button);
@@ -650,7 +652,7 @@ int CompletePost(DBHandle button, uint32_t key) {
 }
 
 int PressPost(DBHandle button, int complete) {
-    if (MenuSelect(button, 1, nullptr, -1, -1, 0, 1) == -1) {
+    if (MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == -1) {
         return -1;
     }
     return complete != 0 ? CompletePost(button, 1) : 0;
@@ -682,7 +684,7 @@ int MenuPopup(DBHandle button) {
             Set(button, uiattr::k_FocusItem, intptr_t(focus));
         }
     }
-    if (MenuSelect(button, 1, nullptr, -1, -1, 0, 1) == -1) {
+    if (MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == -1) {
         return -1;
     }
     if (CompletePost(button, 1) == -1) {
@@ -770,7 +772,7 @@ int MenuKeypress(DBHandle button, DBHandle menu, uint32_t key, int* answer_out, 
             return 0;
         }
         Set(button, k_CascadeAnimated, 0);
-        if (MenuSelect(button, 1, nullptr, -1, -1, 0, 1) == -1 || CompletePost(button, 1) == -1) {
+        if (MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == -1 || CompletePost(button, 1) == -1) {
             return -1;
         }
         if (menu != DB_NULL_HANDLE && PostedFrom(button)) {
@@ -961,7 +963,7 @@ int Hover(DBHandle button, int enter, int x, int y) {
         }
         const int part = Split(button) && !InMainPart(button, x, y) ? 7 : 1;
         if (Int(button, uiattr::kMenuOpen) != 0) {
-            MenuSelect(button, 1, nullptr, -1, -1, 0, 1);
+            MenuSelect(button, 1, nullptr, 0, 0, 0, 1);
         }
         Set(button, uiattr::k_DisplayFlags, part);
         return 1;

@@ -264,6 +264,46 @@ TEST_F(CascadeButtons, EscapeInASubMenuWithoutAHighlightClosesItAndTheOuterPaneS
     EXPECT_TRUE(Managed("ctx"));
 }
 
+TEST_F(CascadeButtons, KeysWalkOntoTheItemWithoutPostingAndRightAndEscapeOpenAndCloseIt) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    PostContext();
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::advance(600);
+    ASSERT_EQ(Int("ctx", uiattr::k_MenuSelection), 1);
+    EXPECT_EQ(Int("more", uiattr::k_Highlight), 1);
+    EXPECT_FALSE(Managed("sub")) << "walking onto the item only highlights it";
+    ui_testing::key(win::VK_RIGHT);
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    EXPECT_EQ(Int("sub", uiattr::k_MenuSelection), 0) << "Right selects the sub-menu's first item";
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::advance(600);
+    EXPECT_FALSE(Managed("sub"));
+    EXPECT_TRUE(Managed("ctx"));
+    EXPECT_EQ(Int("more", uiattr::k_Highlight), 1) << "the item stays selected in the outer pane";
+}
+
+TEST_F(CascadeButtons, AClickPostsTheMenuBelowTheButtonAndAPressOnItClosesIt) {
+    CreatePlain();
+    Watch("c", {UI_CLOSE_ACTION});
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    int bx = 0;
+    int by = 0;
+    int bw = 0;
+    int bh = 0;
+    ASSERT_TRUE(cascade_button::ScreenRect(C("c"), &bx, &by, &bw, &bh));
+    const uiNativeWindow* inner = Window("sub");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->x, bx) << "below the button, left edges aligned";
+    EXPECT_EQ(inner->y, by + bh);
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    EXPECT_FALSE(Managed("sub"));
+    EXPECT_EQ(Take(), std::vector<std::string>{"c CLOSE"});
+}
+
 // --- the split button, its size and parts
 
 TEST_F(CascadeButtons, ASplitMainPartActivatesOnlyWhenReleasedInside) {
