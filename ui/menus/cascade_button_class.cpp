@@ -799,6 +799,22 @@ int MeasureAlone(DBHandle button, const char16_t* text, const char* image, ui_kr
     return 0;
 }
 
+// A played SELECT posts as a press does; an ACTIVATE needs an activating button.
+int ReadTrailData(DBHandle button, intptr_t word1, intptr_t word2) {
+    const int action = int(word1);
+    if (action == UI_SELECT_ACTION) {
+        if (MenuSensitivity(button) == 0) {
+            return -1;
+        }
+        return MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == 0 && CompletePost(button, 1) == 0 ? 0 : -1;
+    }
+    if (action == UI_ACTIVATE_ACTION &&
+        (Int(button, uiattr::kSensitive) == 0 || Int(button, uiattr::kAllowActivate) == 0)) {
+        return -1;
+    }
+    return super.read_trail_data != nullptr ? super.read_trail_data(button, word1, word2) : 0;
+}
+
 int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
     switch (operation) {
     case kMenuItemSelectOp: {
@@ -972,5 +988,6 @@ int _ui_cascadebtn_get_methods(DBHandle class_key, ui_class_methods* class_metho
     methods->mousewheel = MouseWheel;
     methods->unrealize = Unrealize;
     methods->draw_foreground = DrawForeground;
+    methods->read_trail_data = ReadTrailData;
     return 0;
 }

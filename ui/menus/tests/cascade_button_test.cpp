@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,22 @@ TEST_F(CascadeButtons, AHoveredItemPostsItsSubMenuAtTheShowDelayAndNotBefore) {
     ASSERT_NE(outer, nullptr);
     ASSERT_NE(inner, nullptr);
     EXPECT_GT(inner->x, outer->x + outer->width / 2) << "the sub-menu opens right of the item";
+}
+
+// trails/cascade_select.txt: the pane opened, then More selected: the played Select posts the sub-menu.
+TEST_F(CascadeButtons, APlayedSelectPostsTheSubMenu) {
+    device = "trailed";
+    const std::string text = "(Dialog trailed (Components (PushButton p)) (Resources (p.Label \"Plain\")))"
+                             " (MenuPane ctx (Components (CascadeButton more)) (Resources (more.Label \"More\")"
+                             " (more.PopupMenu \"sub\")))"
+                             " (MenuPane sub (Components (PushButton one)) (Resources (one.Label \"One\")))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    const ui_testing::TrailResult played =
+        ui_testing::play_trail(std::string(std::getenv("UI_MENUS_TRAILS")) + "/cascade_select.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 2);
+    EXPECT_TRUE(Managed("sub")) << "posted with no time passing";
+    EXPECT_EQ(_ui_attr_retrieve_int(C("more"), uiattr::k_Highlight), 1);
 }
 
 TEST_F(CascadeButtons, TheSubMenuOpensLeftAtTheWorkAreasRightEdge) {
