@@ -230,21 +230,8 @@ bool Managed(DBHandle button) {
     return _ui_krn_is_managed(button) == 1;
 }
 
-// The letter after the first single ampersand of the label, upper-cased; 0 for none.
 uint32_t Mnemonic(DBHandle button) {
-    const char16_t* label = push_button::Text(button, uiattr::kLabel);
-    for (size_t i = 0; label != nullptr && label[i] != 0 && label[i + 1] != 0; ++i) {
-        if (label[i] != u'&') {
-            continue;
-        }
-        if (label[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        const char16_t letter = label[i + 1];
-        return letter >= u'a' && letter <= u'z' ? uint32_t(letter - u'a' + u'A') : uint32_t(letter);
-    }
-    return 0;
+    return push_button::Mnemonic(push_button::Text(button, uiattr::kLabel));
 }
 
 void RemoveMnemonic(DBHandle button) {

@@ -24,6 +24,8 @@ struct View : uiView {
 };
 
 int Int(DBHandle button, int attribute);
+// The letter after the first single ampersand of the label, upper-cased; 0 for none.
+uint32_t Mnemonic(const char16_t* label);
 const char16_t* Text(DBHandle button, int attribute);
 View* ViewOf(DBHandle button);
 bool InMenu(DBHandle button);
