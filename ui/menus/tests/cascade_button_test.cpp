@@ -321,6 +321,16 @@ TEST_F(CascadeButtons, AClickPostsTheMenuBelowTheButtonAndAPressOnItClosesIt) {
     EXPECT_EQ(Take(), std::vector<std::string>{"c CLOSE"});
 }
 
+TEST_F(CascadeButtons, TheItemsMnemonicPostsItsSubMenu) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    PostContext();
+    ui_testing::type(u"m");
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Managed("sub")) << "M of \"&More\"";
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 1);
+    EXPECT_TRUE(Managed("ctx"));
+}
+
 // --- the split button, its size and parts
 
 TEST_F(CascadeButtons, ASplitMainPartActivatesOnlyWhenReleasedInside) {
