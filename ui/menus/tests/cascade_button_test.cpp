@@ -226,6 +226,32 @@ TEST_F(CascadeButtons, APlayedSelectPostsTheSubMenu) {
     EXPECT_EQ(_ui_attr_retrieve_int(C("more"), uiattr::k_Highlight), 1);
 }
 
+TEST_F(CascadeButtons, LeavingTheItemClosesItsSubMenuAfterTheDelayUnlessThePointerReachesIt) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    PostContext();
+    const auto hover = [](const char* name) {
+        ASSERT_TRUE(ui_testing::move_at(C(name), 4, 4));
+        ASSERT_TRUE(ui_testing::move_at(C(name), 5, 5));
+        ui_testing::run_until_idle();
+    };
+    hover("more");
+    ui_testing::advance(500);
+    ASSERT_TRUE(Managed("sub"));
+    hover("open");
+    ui_testing::advance(499);
+    EXPECT_TRUE(Managed("sub")) << "499 ms after leaving the item";
+    ui_testing::advance(1);
+    EXPECT_FALSE(Managed("sub")) << "500 ms after leaving the item";
+    hover("more");
+    ui_testing::advance(500);
+    ASSERT_TRUE(Managed("sub"));
+    hover("open");
+    hover("two");
+    ui_testing::advance(600);
+    EXPECT_TRUE(Managed("sub")) << "the pointer reached the sub-menu in time";
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 1) << "the item is selected again";
+}
+
 TEST_F(CascadeButtons, TheSubMenuOpensLeftAtTheWorkAreasRightEdge) {
     Create("(PushButton p)", "(p.Label \"Plain\")");
     ui_monitor_rect monitor{};
