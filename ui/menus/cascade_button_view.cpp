@@ -110,8 +110,17 @@ bool VerticalArrow(DBHandle button) {
     return Int(button, uiattr::kOrientation) != 0;
 }
 
-// The margins of a part, squared for the tool style.
+// A look without the split parts draws them as the plain button's part.
+int Drawn(DBHandle button, int part) {
+    if (_ui_style_has_part(StyleOf(button), part, kNormal) == 1) {
+        return part;
+    }
+    return Int(button, uiattr::kButtonStyle) == kFlatStyle ? kToolButtonPart : kToggleButtonPart;
+}
+
+// The margins of a part as drawn, squared for the tool style.
 void Margins(DBHandle button, int part, uiCompositeLabel* label) {
+    part = Drawn(button, part);
     int32_t m[4] = {0, 0, 0, 0};
     if (_ui_style_get_margins(StyleOf(button), part, m) == 0) {
         if (Int(button, uiattr::kButtonStyle) == kToolStyle) {
@@ -329,14 +338,18 @@ void Draw(DBHandle button, uiGC* gc, int width, int height, uint32_t focus, uint
     const Look look = LookOf(button, focus, pointer);
     uiCompositeLabel label{};
     uint32_t flags = FillLabel(button, &label, false, look.highlight);
-    const int part = MainPart(button);
+    const int part = InMenu(button) ? MainPart(button) : Drawn(button, MainPart(button));
     int margins_part = part;
     if (Int(button, uiattr::kButtonStyle) == kFlatStyle) {
         margins_part = part == kToggleButtonPart ? kToolButtonPart : margins_part;
     }
     label.format.style_part = part;
     Margins(button, margins_part, &label);
-    const int state = MainState(button, part, look);
+    int state = MainState(button, part, look);
+    // A state the look does not draw for the part falls back to the part's Normal state.
+    if (_ui_style_has_part(StyleOf(button), part, state) != 1) {
+        state = kNormal;
+    }
     label.format.style_state = state;
     flags |= UI_LABEL_FILL;
     flags &= ~UI_LABEL_FOCUS;
@@ -363,7 +376,8 @@ void Draw(DBHandle button, uiGC* gc, int width, int height, uint32_t focus, uint
     label.rect = main;
     _ui_label_draw(gc, &label, flags);
     if (split_outside) {
-        const int arrow_part = ArrowPartFor(button);
+        const int logical_arrow = ArrowPartFor(button);
+        const int arrow_part = Drawn(button, logical_arrow);
         arrow.format.style_part = arrow_part;
         arrow.format.style_state =
             Int(button, uiattr::kAllowActivate) != 0 ? ArrowState(button, part, state, look) : state;
@@ -377,8 +391,8 @@ void Draw(DBHandle button, uiGC* gc, int width, int height, uint32_t focus, uint
             _ui_style_draw_part(gc, StyleOf(button), arrow_part, arrow.format.style_state, &arrow.rect, nullptr,
                                 nullptr);
         }
-        const bool vertical = arrow_part == 12 || arrow_part == 15 || arrow_part == 26 || arrow_part == 29 ||
-                              arrow_part == 19 || arrow_part == 22;
+        const bool vertical = logical_arrow == 12 || logical_arrow == 15 || logical_arrow == 26 ||
+                              logical_arrow == 29 || logical_arrow == 19 || logical_arrow == 22;
         const uiRect glyph = Vertical(alignment) || alignment == kRight
                                  ? uiRect{arrow.rect.x + arrow.rect.width - 13, arrow.rect.y, 13, arrow.rect.height}
                                  : arrow.rect;
