@@ -177,6 +177,17 @@ TEST_F(CascadeButtons, AnItemWhoseMenuShowsNothingHidesAtItsNextSizeQuery) {
     }
 }
 
+TEST_F(CascadeButtons, NamingAnotherMenuClearsTheOldMenusParent) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    PostContext();
+    ASSERT_EQ(ui_do_operation(device.c_str(), "more", kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(DBHandle(uint32_t(Int("sub", uiattr::k_Parent))), C("more"));
+    ASSERT_EQ(ui_modify(device.c_str(), "more", uiattr::kPopupMenu, "ctx", 0), 0);
+    EXPECT_NE(DBHandle(uint32_t(Int("sub", uiattr::k_Parent))), C("more"));
+    EXPECT_EQ(DBHandle(uint32_t(Int("more", uiattr::k_ChildMenuID))), C("ctx"));
+}
+
 TEST_F(CascadeButtons, DestroyingTheDefaultButtonClearsIt) {
     Create("(CascadeButton c) (PushButton p)",
            "(.DefaultButton \"c\") (c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\")"
