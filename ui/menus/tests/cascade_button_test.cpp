@@ -391,6 +391,9 @@ TEST_F(CascadeButtons, ASplitMainPartActivatesOnlyWhenReleasedInside) {
     ASSERT_TRUE(ui_testing::click_at(C("c"), 3, 3));
     EXPECT_EQ(Take(), std::vector<std::string>{"c ACTIVATE"}) << "released inside";
     EXPECT_FALSE(Managed("sub")) << "the main part posts nothing";
+    ASSERT_TRUE(ui_testing::click_at(C("c"), Int("c", uiattr::k_Width) - 3, 3));
+    EXPECT_TRUE(Managed("sub")) << "a press on the arrow part posts the menu";
+    EXPECT_EQ(Take(), std::vector<std::string>{});
 }
 
 TEST_F(CascadeButtons, TextRightOfTheImageGoesIntoTheArrowPart) {
