@@ -396,6 +396,21 @@ TEST_F(CascadeButtons, ASplitMainPartActivatesOnlyWhenReleasedInside) {
     EXPECT_EQ(Take(), std::vector<std::string>{});
 }
 
+TEST_F(CascadeButtons, ASecondPressWithinTheDoubleClickTimeRunsTheDoubleClickAction) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (p.Label \"Plain\")"
+           " (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+    Watch("c", {UI_ACTIVATE_ACTION, UI_LBUTTON_DBLCLK_ACTION});
+    ui_testing::advance(1000);
+    ASSERT_TRUE(ui_testing::click_at(C("c"), 3, 3));
+    ui_testing::advance(50);
+    ASSERT_TRUE(ui_testing::click_at(C("c"), 3, 3));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c ACTIVATE", "c ACTIVATE", "c LBUTTON_DBLCLK"}));
+    ui_testing::advance(uint64_t(_ui_get_double_click_time()) + 1);
+    ASSERT_TRUE(ui_testing::click_at(C("c"), 3, 3));
+    EXPECT_EQ(Take(), std::vector<std::string>{"c ACTIVATE"}) << "too late for a double click";
+}
+
 TEST_F(CascadeButtons, TextRightOfTheImageGoesIntoTheArrowPart) {
     Create("(CascadeButton text) (CascadeButton bare)",
            "(text.Label \"Recent\") (text.Bitmap \"UI Cascade unsel image\") (text.LabelAlignment 1)"
