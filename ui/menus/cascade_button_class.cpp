@@ -462,13 +462,6 @@ int PreModify(DBHandle button, int attribute, intptr_t value, int) {
     return 0;
 }
 
-void HighlightChanged(DBHandle button) {
-    const int action = Int(button, uiattr::k_Highlight) != 0 ? UI_ENTER_ACTION : UI_EXIT_ACTION;
-    if (_ui_krn_action_is_set(button, action) == 1 && _ui_comp_can_get_input(button) == 1) {
-        _ui_krn_push_action(button, action, 1, 0);
-    }
-}
-
 void MenuNameChanged(DBHandle button, int attribute) {
     const DBHandle old_menu = Menu(button);
     const DBHandle menu = FindMenu(button, TextAttr(button, attribute), "cascadebtn_modify");
@@ -518,7 +511,7 @@ int PostModify(DBHandle button, int attribute) {
         break;
     }
     case uiattr::k_Highlight:
-        HighlightChanged(button);
+        push_button::HighlightChanged(button);
         break;
     case uiattr::kPopupMenu:
     case uiattr::k_ChildMenu:

@@ -271,13 +271,6 @@ int PreModify(DBHandle button, int attribute, intptr_t, int) {
     return 0;
 }
 
-void HighlightChanged(DBHandle button) {
-    const int action = Int(button, uiattr::k_Highlight) != 0 ? UI_ENTER_ACTION : UI_EXIT_ACTION;
-    if (_ui_krn_action_is_set(button, action) == 1 && _ui_comp_can_get_input(button) == 1) {
-        _ui_krn_push_action(button, action, 1, 0);
-    }
-}
-
 int PostModify(DBHandle button, int attribute) {
     switch (attribute) {
     case uiattr::kLabel:
@@ -298,7 +291,7 @@ int PostModify(DBHandle button, int attribute) {
         }
         break;
     case uiattr::k_Highlight:
-        HighlightChanged(button);
+        push_button::HighlightChanged(button);
         break;
     case uiattr::kAcceleratorCode:
         if (const int32_t key = Int(button, attribute); key != 0) {
@@ -351,6 +344,14 @@ uint32_t push_button::Mnemonic(const char16_t* label) {
         return letter >= u'a' && letter <= u'z' ? uint32_t(letter - u'a' + u'A') : uint32_t(letter);
     }
     return 0;
+}
+
+// ENTER or EXIT as the highlight comes or goes, when the button has it and takes input.
+void push_button::HighlightChanged(DBHandle button) {
+    const int action = Int(button, uiattr::k_Highlight) != 0 ? UI_ENTER_ACTION : UI_EXIT_ACTION;
+    if (_ui_krn_action_is_set(button, action) == 1 && _ui_comp_can_get_input(button) == 1) {
+        _ui_krn_push_action(button, action, 1, 0);
+    }
 }
 
 void push_button::UseMenuLook(DBHandle button, int32_t text_colour) {
@@ -539,7 +540,7 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
             (Int(button, uiattr::kSensitive) != 0 && Int(button, uiattr::k_UserInput) == 0)) {
             Set(button, uiattr::k_Highlight, 0);
             push_button::AttributeChanged(button, uiattr::k_Highlight);
-            HighlightChanged(button);
+            push_button::HighlightChanged(button);
             if (Int(button, uiattr::kSensitive) != 0 && Int(button, uiattr::k_UserInput) == 0) {
                 push_button::ActivationSequence(button);
             }

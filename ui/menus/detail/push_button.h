@@ -50,6 +50,8 @@ void ActivationSequence(DBHandle button);
 // Fills the method slots a check button shares with the push button (sizes, placement, shortcuts,
 // operations, focus); the inherited methods are saved first.
 void ShareMethods(ui_creation_methods* creation, ui_inst_methods* methods);
+// ENTER or EXIT as the highlight comes or goes, when the button has it and takes input.
+void HighlightChanged(DBHandle button);
 // After a KEY action: Tab moves the focus, other keys go to the dialog.
 void KeyDone(DBHandle button, int flag);
 // The generic modify with the push button's steps around a class's own validate step; the old
