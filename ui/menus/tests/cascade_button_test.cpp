@@ -144,6 +144,25 @@ TEST_F(CascadeButtons, RefusesTheFontOnceManagedAndSetWithoutActivateAndCheck) {
     EXPECT_NE(Int("c", uiattr::k_Font), font) << "set_font still changes the font";
 }
 
+TEST_F(CascadeButtons, ClassAttributeNamesResolvePerClass) {
+    struct Case {
+        int class_id;
+        int attribute;
+        const char* name;
+    };
+    const Case cases[] = {
+        {UI_CLASS_CASCADE_BUTTON, cascade_button::k_InCallback, "_InCallback"},
+        {UI_CLASS_PUSH_BUTTON, 600, "_InCallback"},
+        {UI_CLASS_CASCADE_BUTTON, 600, "_CascadeAnimated"},
+        {UI_CLASS_CASCADE_BUTTON, cascade_button::k_CascadeStatus, "_CascadeStatus"},
+    };
+    for (const Case& c : cases) {
+        bool has_names = false;
+        const char* name = _ui_krn_class_attr_name(c.class_id, c.attribute, &has_names);
+        EXPECT_STREQ(name != nullptr ? name : "(none)", c.name) << c.class_id << " " << c.attribute;
+    }
+}
+
 TEST_F(CascadeButtons, ACheckingSplitButtonTakesSet) {
     Create("(CascadeButton c)",
            "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (c.AllowCheck 1)");
