@@ -1,39 +1,57 @@
 // The CascadeButton class's table: its own attributes and the defaults every CascadeButton starts from.
 #include "ui/menus/menu_classes.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/startup_services.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/desktop_hooks.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
+#include "ui/kernel/genclass.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
+#include "ui/menus/detail/cascade_button.h"
+#include "ui/menus/detail/menu_pane.h"
+#include "ui/menus/detail/push_button.h"
+#include "ui/native/text/composite_label.h"
+
+#include <cstdarg>
+#include <iterator>
+#include <string>
 
 namespace {
 
-// Ids 600 to 775 belong to the class; the kernel keeps their names.
-namespace cascade_button {
-enum : int32_t {
-    k_CascadeAnimated = 600,
-    k_CascadeAllowReplay = 601,
-    k_CascadeGalleryGrab = 602,
-    k_CascadeActivating = 603,
-    k_CascadeButtonPressed = 604,
-    k_CascadeForceOpen = 605,
-    k_InCallback = 606,
-    k_CascadeArrowSize = 616,
-    k_CascadeArrowPart = 617,
-    k_CascadeStatus = 618,
-};
-} // namespace cascade_button
+using namespace cascade_button;
+
+// A Float default is stored through its address.
+const double kUnsetFontSize = 0.0;
 
 const ui_class_attr_name kCascadeButtonAttrNames[] = {
-    {cascade_button::k_CascadeAnimated, "_CascadeAnimated"},
-    {cascade_button::k_CascadeAllowReplay, "_CascadeAllowReplay"},
-    {cascade_button::k_CascadeGalleryGrab, "_CascadeGalleryGrab"},
-    {cascade_button::k_CascadeActivating, "_CascadeActivating"},
-    {cascade_button::k_CascadeButtonPressed, "_CascadeButtonPressed"},
-    {cascade_button::k_CascadeForceOpen, "_CascadeForceOpen"},
-    {cascade_button::k_InCallback, "_InCallback"},
-    {cascade_button::k_CascadeArrowSize, "_CascadeArrowSize"},
-    {cascade_button::k_CascadeArrowPart, "_CascadeArrowPart"},
-    {cascade_button::k_CascadeStatus, "_CascadeStatus"},
+    {k_CascadeAnimated, "_CascadeAnimated"},
+    {k_CascadeAllowReplay, "_CascadeAllowReplay"},
+    {k_CascadeGalleryGrab, "_CascadeGalleryGrab"},
+    {k_CascadeActivating, "_CascadeActivating"},
+    {k_CascadeButtonPressed, "_CascadeButtonPressed"},
+    {k_CascadeForceOpen, "_CascadeForceOpen"},
+    {k_InCallback, "_InCallback"},
+    {k_CascadeArrowSize, "_CascadeArrowSize"},
+    {k_CascadeArrowPart, "_CascadeArrowPart"},
+    {k_CascadeStatus, "_CascadeStatus"},
     {UI_ATTR_NONE, nullptr},
 };
 
@@ -66,7 +84,7 @@ const ui_attr_default kCascadeButtonDefaults[] = {
     {uiattr::kOrientation, 1},
     {uiattr::kCascadeDirection, 5},
     {uiattr::kKeyboardInput, 1},
-    {cascade_button::k_CascadeAnimated, 1},
+    {k_CascadeAnimated, 1},
     {uiattr::k_PopupMenuID, ui_default_no_handle},
     {uiattr::k_ChildMenuID, ui_default_no_handle},
     {uiattr::k_Font, 0},
@@ -74,15 +92,15 @@ const ui_attr_default kCascadeButtonDefaults[] = {
     {uiattr::k_StylePartID, -1},
     {uiattr::k_ImageFG, -1},
     {uiattr::k_ImageBG, -1},
-    {cascade_button::k_CascadeArrowSize, -1},
-    {cascade_button::k_CascadeArrowPart, -1},
-    {cascade_button::k_CascadeAllowReplay, 0},
-    {cascade_button::k_CascadeGalleryGrab, 0},
-    {cascade_button::k_CascadeActivating, 0},
-    {cascade_button::k_CascadeButtonPressed, 0},
-    {cascade_button::k_CascadeForceOpen, 0},
-    {cascade_button::k_InCallback, 0},
-    {cascade_button::k_CascadeStatus, 0},
+    {k_CascadeArrowSize, -1},
+    {k_CascadeArrowPart, -1},
+    {k_CascadeAllowReplay, 0},
+    {k_CascadeGalleryGrab, 0},
+    {k_CascadeActivating, 0},
+    {k_CascadeButtonPressed, 0},
+    {k_CascadeForceOpen, 0},
+    {k_InCallback, 0},
+    {k_CascadeStatus, 0},
     {uiattr::kWidthGroup, 0},
     {uiattr::kHeightGroup, 0},
     {uiattr::kStyle, ui_default_empty_text},
@@ -91,7 +109,7 @@ const ui_attr_default kCascadeButtonDefaults[] = {
     {uiattr::kFontClass, 0},
     {uiattr::kFontName, ui_default_empty_text},
     {uiattr::kFontStyle, 0},
-    {uiattr::kFontSize, 0},
+    {uiattr::kFontSize, reinterpret_cast<intptr_t>(&kUnsetFontSize)},
     {uiattr::kLabel, ui_default_empty_wide},
     {uiattr::kRichText, 0},
     {uiattr::kBitmap, ui_default_empty_text},
@@ -138,13 +156,818 @@ const ui_attr_default kCascadeButtonDefaults[] = {
     {uiattr::kAttachTop, 0},
     {uiattr::kAttachRight, 0},
     {uiattr::kAttachBottom, 0},
+    {uiattr::k_ClassParts, 0},
+    {uiattr::k_StyleID, 0},
+    {uiattr::k_StyleStates, 0},
+    {uiattr::k_Highlight, 0},
+    {uiattr::k_LastKeyPressed, 0},
+    {uiattr::k_DisplayFlags, 0},
+    {uiattr::k_ValueChanged, 0},
     {UI_ATTR_NONE, 0},
 };
 
+const int32_t kApplicationAttrs[] = {
+    uiattr::kForegroundColor,  uiattr::kBackgroundColor,   uiattr::kWidthGroup,
+    uiattr::kHeightGroup,      uiattr::kMouseInput,        uiattr::kSensitive,
+    uiattr::kCascadeSensitive, uiattr::kStyle,             uiattr::kStyleAware,
+    uiattr::kStylePart,        uiattr::kFontClass,         uiattr::kFontName,
+    uiattr::kFontStyle,        uiattr::kFontSize,          uiattr::kVisible,
+    uiattr::kLabel,            uiattr::kRichText,          uiattr::kBitmap,
+    uiattr::kButtonStyle,      uiattr::kUnselected_image,  uiattr::kSelected_image,
+    uiattr::kAlignment,        uiattr::kLabelAlignment,    uiattr::kWrap,
+    uiattr::kModalOverride,    uiattr::kSymbolNames,       uiattr::kSymbolImages,
+    uiattr::k_TokenStart,      uiattr::k_TokenEnd,         uiattr::k_UserData,
+    uiattr::k_ImageFG,         uiattr::k_ImageBG,          uiattr::kCursor,
+    uiattr::kValidDragSite,    uiattr::kValidDropSite,     uiattr::kValidDropTypes,
+    uiattr::kDragCursor,       uiattr::kIllegalDragCursor, uiattr::kHelpText,
+    uiattr::kOrientation,      uiattr::kCascadeDirection,  uiattr::kTruncateLabel,
+    uiattr::kAutoHighlight,    uiattr::kButtonAlignment,   uiattr::kResizeable,
+    uiattr::k_ChildMenu,       uiattr::kMapped,            uiattr::k_BoldShadow,
+    uiattr::kActivateCommand,  uiattr::k_ActivateCommandID, uiattr::kAllowActivate,
+    uiattr::kAllowCheck,       uiattr::kSet,               uiattr::kUseStandardWidth,
+    uiattr::kDefaultButtonAction, uiattr::kAllowMouseWheel, uiattr::kAutoOpen,
+    uiattr::kMenuOpen,         uiattr::kClickOpen,         uiattr::kKeyboardInput,
+    uiattr::k_KeyPressed,      uiattr::kAccelerator,       uiattr::kAcceleratorCode,
+    uiattr::k_Closing,         uiattr::kCascadeHelpText,   uiattr::kDefaultHelpText,
+    uiattr::kReplayDismissEvent, uiattr::kExtActivateCommand, uiattr::k_ExtActivateCommandID,
+    uiattr::k_TrailTagList,    uiattr::kCascadeUpdateMode,
+};
+static_assert(std::size(kApplicationAttrs) == 71, "the application attributes of a cascade button");
+
+enum : int32_t {
+    kMenuItemSelectOp = 2014,
+    kMenuItemActivateOp = 2015,
+    kMenuItemKeyOp = 2016,
+    kMenuPointerTrackOp = 2023,
+    kMenuPopupOp = 2024,
+    kMenuCloseOp = 2025,
+    kGetImageSizeOp = 2073,
+    kGetStringSizeOp = 2074,
+    kGetPopupScreenRectOp = 2088,
+    kSetFontOp = 2121,
+    kRepaintOp = 2125,
+    kTakeFocusOnActionOp = 2137,
+    kPopupMenuAllowedOp = 2172,
+    kMenuItemShowOp = 2183,
+    kMenuFindMnemonicOp = 2196,
+    kIsResourceAttrOp = 2354,
+};
+const int32_t kOperations[] = {kMenuPopupOp,  kMenuCloseOp,    kGetPopupScreenRectOp,
+                               kSetFontOp,    kGetImageSizeOp, kGetStringSizeOp};
+
+const int32_t kTrailActions[] = {UI_KEY_ACTION,   UI_FOCUSIN_ACTION, UI_FOCUSOUT_ACTION, UI_ACTIVATE_ACTION,
+                                 UI_SELECT_ACTION, UI_CLOSE_ACTION,  UI_COLLAPSE_ACTION, UI_ENTER_ACTION,
+                                 UI_EXIT_ACTION,  UI_LBUTTON_DBLCLK_ACTION};
+
+// The sensitivity notification a MenuPane runs when its _MenuSensitive changes.
+constexpr int kMenuSensitivityAction = 128;
+constexpr int32_t kStandardWidthGroup = -32768;
+constexpr int32_t k3DText = 36;
+
+ui_inst_methods super{};
+
+bool Managed(DBHandle button) {
+    return _ui_krn_is_managed(button) == 1;
+}
+
+uint32_t Mnemonic(DBHandle button) {
+    return push_button::Mnemonic(push_button::Text(button, uiattr::kLabel));
+}
+
+void RemoveMnemonic(DBHandle button) {
+    if (const uint32_t letter = Mnemonic(button); letter != 0) {
+        _ui_krn_remove_mnemonic(button, letter);
+    }
+}
+
+void AddMnemonic(DBHandle button) {
+    if (const uint32_t letter = Mnemonic(button); letter != 0) {
+        _ui_krn_set_mnemonic(button, letter);
+    }
+}
+
+// --- the two functions the button leaves on its menu
+
+int MenuDestroyed(void* data, void* menu_word) {
+    const auto button = DBHandle(uintptr_t(data));
+    const auto menu = DBHandle(uintptr_t(menu_word));
+    if (!Valid(button)) {
+        return 0;
+    }
+    if (_ui_krn_is_managed(menu) == 1 && _ui_krn_logical_parent(menu) == button) {
+        Unpost(button, menu);
+    }
+    if (DBHandle(uint32_t(Int(button, uiattr::k_ChildMenuID))) == menu) {
+        Set(button, uiattr::k_ChildMenuID, intptr_t(DB_NULL_HANDLE));
+    }
+    return 0;
+}
+
+int MenuSensitivityChanged(void* data, void* menu_word) {
+    const auto button = DBHandle(uintptr_t(data));
+    const auto menu = DBHandle(uintptr_t(menu_word));
+    if (!Valid(button) || Menu(button) != menu) {
+        return 0;
+    }
+    const int value = Int(menu, uiattr::k_MenuSensitive) != 0 && Int(button, uiattr::k_MenuSensitive) != 0 ? 1 : 0;
+    const int attribute = Int(button, uiattr::kAllowActivate) != 0 ? uiattr::kCascadeSensitive : uiattr::kSensitive;
+    if (Int(button, attribute) != value) {
+        Set(button, attribute, value);
+        AttributeChanged(button, attribute);
+    }
+    return 0;
+}
+
+void* Word(DBHandle handle) {
+    return reinterpret_cast<void*>(uintptr_t(handle));
+}
+
+void Watch(DBHandle button, DBHandle menu) {
+    if (!Valid(menu)) {
+        return;
+    }
+    _ui_krn_add_action(menu, UI_DESTROY_NOTIFY_ACTION, reinterpret_cast<void*>(MenuDestroyed), Word(button),
+                       Word(menu));
+    if (Int(menu, uiattr::kCmdUpdateOnOpen) == 0 && !InMenu(button)) {
+        _ui_krn_add_action(menu, kMenuSensitivityAction, reinterpret_cast<void*>(MenuSensitivityChanged),
+                           Word(button), Word(menu));
+    }
+}
+
+void Unwatch(DBHandle button, DBHandle menu) {
+    if (!Valid(menu)) {
+        return;
+    }
+    _ui_krn_class_remove_action(menu, UI_DESTROY_NOTIFY_ACTION, reinterpret_cast<void*>(MenuDestroyed),
+                                Word(button), Word(menu));
+    _ui_krn_class_remove_action(menu, kMenuSensitivityAction, reinterpret_cast<void*>(MenuSensitivityChanged),
+                                Word(button), Word(menu));
+}
+
+DBHandle FindMenu(DBHandle button, const char* name, const char* caller) {
+    if (name == nullptr || name[0] == 0) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle menu = _ui_krn_find_menu(button, name);
+    if (menu == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to find menu pane '%s'", caller, name);
+    }
+    return menu;
+}
+
+const char* TextAttr(DBHandle button, int attribute) {
+    return static_cast<const char*>(_ui_attr_retrieve_ptr(button, attribute));
+}
+
+// A menu the button let go of is put away unless it stands in a popup of its own.
+void LetGo(DBHandle old_menu, DBHandle new_menu) {
+    if (old_menu != new_menu && Valid(old_menu) && _ui_krn_is_managed(old_menu) == 1 &&
+        _ui_krn_in_popup(old_menu) != 1) {
+        _ui_krn_unmanage(old_menu);
+    }
+}
+
+// --- class and creation slots
+
+void RefuseCheckStyle(DBHandle button) {
+    if (Int(button, uiattr::kButtonStyle) == kCheckStyle) {
+        _ui_msg_error(UI_MSG_APPLICATION, "UI_CHECK_STYLE is not allowed for CascadeButton %s", db_key_name(button));
+        Set(button, uiattr::kButtonStyle, kToggleStyle);
+    }
+}
+
+int InitResource(DBHandle button, DBHandle) {
+    if (InMenu(button)) {
+        push_button::UseMenuLook(button, k3DText);
+    }
+    RefuseCheckStyle(button);
+    const char16_t* help = push_button::Text(button, uiattr::kHelpText);
+    _ui_attr_modify(button, uiattr::kDefaultHelpText, intptr_t(help != nullptr ? help : u""), 0);
+    return 0;
+}
+
+int InitInstance(DBHandle, DBHandle button, const char*) {
+    _ui_style_comp_update(button);
+    if (Int(button, uiattr::kAllowActivate) == 0) {
+        Set(button, uiattr::k_MenuSensitive, Int(button, uiattr::kSensitive));
+    } else if (const int32_t cascade = Int(button, uiattr::kCascadeSensitive); cascade == 0 || cascade == 1) {
+        Set(button, uiattr::k_MenuSensitive, cascade);
+    }
+    if (const int32_t key = Int(button, uiattr::kAcceleratorCode); key != 0) {
+        _ui_krn_set_accelerator(button, uint32_t(key));
+    }
+    AddMnemonic(button);
+    return 0;
+}
+
+int CreateInstance(DBHandle button) {
+    static const char* const kName = "cascadebtn_create_instance";
+    // The resource values may reach the key after init_resource.
+    RefuseCheckStyle(button);
+    bool missing = false;
+    const char* popup_name = TextAttr(button, uiattr::kPopupMenu);
+    if (popup_name != nullptr && popup_name[0] != 0) {
+        const DBHandle popup = FindMenu(button, popup_name, kName);
+        missing = popup == DB_NULL_HANDLE;
+        if (!missing) {
+            Set(button, uiattr::k_PopupMenuID, intptr_t(popup));
+        }
+    }
+    if (Menu(button) == DB_NULL_HANDLE) {
+        const char* name = _ui_krn_cascade_menu_name(button);
+        if (name != nullptr && name[0] != 0) {
+            const DBHandle menu = FindMenu(button, name, kName);
+            missing = missing || menu == DB_NULL_HANDLE;
+            if (menu != DB_NULL_HANDLE) {
+                Set(button, uiattr::k_ChildMenuID, intptr_t(menu));
+            }
+        }
+    }
+    if (const DBHandle menu = Menu(button); menu != DB_NULL_HANDLE) {
+        Watch(button, menu);
+    }
+    if (Int(button, uiattr::kWidthGroup) == 0) {
+        const int32_t standard = Int(button, uiattr::kUseStandardWidth);
+        const bool attached = Int(button, uiattr::kAttachLeft) != 0 || Int(button, uiattr::kAttachRight) != 0 ||
+                              Int(button, uiattr::kAttachTop) != 0 || Int(button, uiattr::kAttachBottom) != 0;
+        if (standard == 1 ||
+            (standard != 0 && Int(button, uiattr::kButtonStyle) == kToggleStyle && !attached && !InMenu(button))) {
+            Set(button, uiattr::kWidthGroup, kStandardWidthGroup);
+        }
+    }
+    return missing ? -1 : 0;
+}
+
+// --- modify
+
+int ForceModify(DBHandle button, int attribute, intptr_t value, int) {
+    const bool on = value != 0;
+    if (attribute == uiattr::kVisible) {
+        return (Int(button, uiattr::k_Shown) != 0) != on ? 1 : 0;
+    }
+    const bool activates = Int(button, uiattr::kAllowActivate) != 0;
+    if ((attribute == uiattr::kSensitive && !activates) || (attribute == uiattr::kCascadeSensitive && activates)) {
+        return (Int(button, uiattr::k_MenuSensitive) != 0) != on ? 1 : 0;
+    }
+    return 0;
+}
+
+bool FixedOnceManaged(int attribute) {
+    return attribute == uiattr::kButtonStyle || attribute == uiattr::kFontName || attribute == uiattr::kFontStyle ||
+           attribute == uiattr::kFontSize || attribute == uiattr::kFontClass;
+}
+
+int Validate(DBHandle button, int attribute, intptr_t, int) {
+    if (attribute == uiattr::kSet &&
+        (Int(button, uiattr::kAllowActivate) == 0 || Int(button, uiattr::kAllowCheck) == 0)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s for CascadeButton: %s",
+                      _ui_attr_name_text(button, attribute), _ui_msg_component_path(button));
+        return -1;
+    }
+    if (FixedOnceManaged(attribute) && Managed(button)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing CascadeButton: %s",
+                      _ui_attr_name_text(button, attribute), _ui_msg_component_path(button));
+        return -1;
+    }
+    if (attribute == uiattr::kLabel || attribute == uiattr::kButtonAlignment) {
+        RemoveMnemonic(button);
+    }
+    if (attribute == uiattr::kAcceleratorCode) {
+        if (const int32_t key = Int(button, attribute); key != 0) {
+            _ui_krn_remove_accelerator(button, uint32_t(key));
+        }
+    }
+    return 0;
+}
+
+// The name that defines the child menu changes: the old menu loses the button's functions and,
+// when it is to be another menu, its parent.
+int PreModify(DBHandle button, int attribute, intptr_t value, int) {
+    const char* child = TextAttr(button, uiattr::k_ChildMenu);
+    const bool defines =
+        attribute == uiattr::k_ChildMenu || (attribute == uiattr::kPopupMenu && (child == nullptr || child[0] == 0));
+    if (!defines) {
+        return 0;
+    }
+    const DBHandle old_menu = Menu(button);
+    if (old_menu == DB_NULL_HANDLE) {
+        return 0;
+    }
+    Unwatch(button, old_menu);
+    const char* name = reinterpret_cast<const char*>(value);
+    const DBHandle next = name != nullptr && name[0] != 0 ? _ui_krn_find_menu(button, name) : DB_NULL_HANDLE;
+    if (next != old_menu && DBHandle(uint32_t(Int(old_menu, uiattr::k_Parent))) == button) {
+        _ui_krn_class_modify(old_menu, uiattr::k_Parent, intptr_t(DB_NULL_HANDLE), 0);
+    }
+    return 0;
+}
+
+void MenuNameChanged(DBHandle button, int attribute) {
+    const DBHandle old_menu = Menu(button);
+    const DBHandle menu = FindMenu(button, TextAttr(button, attribute), "cascadebtn_modify");
+    if (attribute == uiattr::kPopupMenu) {
+        Set(button, uiattr::k_PopupMenuID, intptr_t(menu));
+        const char* child = TextAttr(button, uiattr::k_ChildMenu);
+        if (child != nullptr && child[0] != 0) {
+            return;
+        }
+    }
+    LetGo(old_menu, menu);
+    Set(button, uiattr::k_ChildMenuID, intptr_t(menu));
+    Watch(button, menu);
+}
+
+int PostModify(DBHandle button, int attribute) {
+    switch (attribute) {
+    case uiattr::kLabel:
+    case uiattr::kButtonAlignment:
+        AddMnemonic(button);
+        break;
+    case uiattr::kVisible:
+        Set(button, uiattr::k_Shown, Int(button, uiattr::kVisible));
+        if (Int(button, uiattr::kMapped) == 0 && Managed(button)) {
+            _ui_attr_visibility_changed(button, attribute);
+        }
+        break;
+    case uiattr::kMapped:
+        if (Int(button, uiattr::kVisible) == 0 && Managed(button)) {
+            _ui_attr_visibility_changed(button, attribute);
+        }
+        break;
+    case uiattr::kSensitive:
+        if (Int(button, uiattr::kAllowActivate) == 0) {
+            _ui_krn_class_modify(button, uiattr::k_MenuSensitive, intptr_t(Int(button, uiattr::kSensitive)), 0);
+        }
+        break;
+    case uiattr::kCascadeSensitive:
+        if (Int(button, uiattr::kAllowActivate) != 0) {
+            _ui_krn_class_modify(button, uiattr::k_MenuSensitive, intptr_t(Int(button, uiattr::kCascadeSensitive)),
+                                 0);
+        }
+        break;
+    case uiattr::kHelpText: {
+        const char16_t* help = push_button::Text(button, uiattr::kHelpText);
+        _ui_attr_modify(button, uiattr::kDefaultHelpText, intptr_t(help != nullptr ? help : u""), 0);
+        break;
+    }
+    case uiattr::k_Highlight:
+        push_button::HighlightChanged(button);
+        break;
+    case uiattr::kPopupMenu:
+    case uiattr::k_ChildMenu:
+        MenuNameChanged(button, attribute);
+        break;
+    case uiattr::kAcceleratorCode:
+        if (const int32_t key = Int(button, attribute); key != 0) {
+            _ui_krn_set_accelerator(button, uint32_t(key));
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int NativeModify(DBHandle button, int attribute) {
+    AttributeChanged(button, attribute);
+    return 0;
+}
+
+int Modify(DBHandle button, int attribute, intptr_t value, int count) {
+    return _ui_genclass_modify(button, attribute, value, count, Validate, PreModify, PostModify, NativeModify);
+}
+
+// --- callbacks
+
+int PreCallback(DBHandle button, int action) {
+    if (action != UI_ACTIVATE_ACTION) {
+        return 0;
+    }
+    if (!InMenu(button) && Int(button, uiattr::kAllowCheck) == 0) {
+        Set(button, k_CascadeActivating, 1);
+        AttributeChanged(button, k_CascadeActivating);
+    }
+    _ui_krn_revert_focus(button);
+    return 0;
+}
+
+int PostCallback(DBHandle button, int action, int flag) {
+    switch (action) {
+    case UI_ACTIVATE_ACTION:
+        if (!InMenu(button) && Int(button, uiattr::kAllowCheck) == 0) {
+            Set(button, k_CascadeActivating, 0);
+            AttributeChanged(button, k_CascadeActivating);
+        }
+        Set(button, uiattr::kDefaultButtonAction, 0);
+        return 0;
+    case UI_KEY_ACTION:
+        if (_ui_trail_playback_active() == 0 && _ui_modal_hook_active() == 0) {
+            push_button::KeyDone(button, flag);
+        }
+        return 0;
+    case UI_CLOSE_NOTIFY_ACTION: {
+        if (Int(button, uiattr::k_Closing) == 0) {
+            return 0;
+        }
+        int status = 0;
+        Set(button, k_InCallback, 1);
+        if (Unpost(button, Menu(button)) != 0) {
+            status = -1;
+        }
+        Set(button, k_InCallback, 0);
+        if (Int(button, uiattr::k_Highlight) != 0) {
+            _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(0), 0);
+        }
+        return status;
+    }
+    default:
+        return 0;
+    }
+}
+
+// --- life cycle
+
+int Unmanage(DBHandle button) {
+    Forget(button);
+    const DBHandle menu = Menu(button);
+    if (menu != DB_NULL_HANDLE && DBHandle(uint32_t(Int(menu, uiattr::k_Parent))) == button &&
+        _ui_krn_class_modify(menu, uiattr::k_Parent, intptr_t(DB_NULL_HANDLE), 0) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error modifying UI_parent_Attr of menu: %s", "cascadebtn_unmanage",
+                      Path(menu));
+        return -1;
+    }
+    return super.unmanage != nullptr ? super.unmanage(button) : 0;
+}
+
+int Destroy(DBHandle button, intptr_t word) {
+    int status = 0;
+    DestroyParts(button);
+    Forget(button);
+    if (const DBHandle menu = Menu(button); menu != DB_NULL_HANDLE) {
+        Unwatch(button, menu);
+        if (DBHandle(uint32_t(Int(menu, uiattr::k_Parent))) == button &&
+            _ui_krn_class_modify(menu, uiattr::k_Parent, intptr_t(DB_NULL_HANDLE), 0) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error modifying UI_parent_Attr of menu: %s", "cascadebtn_destroy",
+                          Path(menu));
+            status = -1;
+        }
+    }
+    if (push_button::IsDefaultButton(button)) {
+        const DBHandle dialog = _ui_krn_get_dialog_parent(button);
+        const char* name = TextAttr(dialog, uiattr::kDefaultButton);
+        if (name != nullptr && name[0] != '/') {
+            _ui_krn_class_modify(dialog, uiattr::kDefaultButton, intptr_t(""), 0);
+        }
+    }
+    if (const int32_t key = Int(button, uiattr::kAcceleratorCode); key != 0) {
+        _ui_krn_remove_accelerator(button, uint32_t(key));
+    }
+    RemoveMnemonic(button);
+    const int chained = super.destroy != nullptr ? super.destroy(button, word) : 0;
+    return status != 0 ? status : chained;
+}
+
+int Resize(DBHandle button, int x, int y, int width, int height) {
+    static const char* const kName = "cascadebtn_resize";
+    int status = 0;
+    if (!Realized(button) && _ui_get_display_type() != UI_DISPLAY_NONE) {
+        const int32_t never[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+        _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(never), 11);
+        if (CreateParts(button) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to realize CascadeButton: %s", kName, Path(button));
+            status = -1;
+        }
+    }
+    if (Realized(button) && push_button::Place(button, x, y, width, height) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to resize CascadeButton: %s", kName, Path(button));
+        status = -1;
+    }
+    return status;
+}
+
+int Unrealize(DBHandle button) {
+    DestroyParts(button);
+    return 0;
+}
+
+int GetSizeSlot(DBHandle button, ui_krn_size* size, ui_krn_size* minimum) {
+    if (GetSize(button, size, minimum) != 0) {
+        return -1;
+    }
+    if (SetHidden(button) == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to determine if CascadeButton <%s> should be hidden",
+                      "cascadebtn_get_size", Path(button));
+        return -1;
+    }
+    return 0;
+}
+
+int MnemonicSlot(DBHandle button, int) {
+    static const char* const kName = "cascadebtn_mnemonic";
+    DBHandle menu = DB_NULL_HANDLE;
+    const int in_menu = _ui_krn_in_menu(button, &menu);
+    if (in_menu == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error determing if CascadeButton <%s> is in a menu", kName, Path(button));
+        return -1;
+    }
+    if (in_menu == 1 && menu != DB_NULL_HANDLE) {
+        DBHandle item = button;
+        while (item != DB_NULL_HANDLE && db_parent_key(item) != menu) {
+            item = db_parent_key(item);
+        }
+        DBHandle* children = nullptr;
+        const int count = _ui_krn_build_complete_child_list(menu, 0, &children);
+        if (count <= 0 || children == nullptr) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error building list of children for Menu <%s>", kName, Path(menu));
+            return -1;
+        }
+        int index = -1;
+        for (int i = 0; i < count; ++i) {
+            if (children[i] == item) {
+                index = i;
+            }
+        }
+        const DBHandle previous = [&] {
+            const int selection = Int(menu, uiattr::k_MenuSelection);
+            return selection >= 0 && selection < count ? children[selection] : DB_NULL_HANDLE;
+        }();
+        freemem(children);
+        if (index < 0) {
+            const std::string menu_path = Path(menu);
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - could not find CascadeButton <%s> in child list of parent Menu <%s>",
+                          kName, Path(button), menu_path.c_str());
+            return -1;
+        }
+        if (previous != DB_NULL_HANDLE && previous != item) {
+            int accepted = 0;
+            if (_ui_krn_do_operation_v(previous, kMenuItemSelectOp, 0, &accepted, -1, -1, 0) == -1) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s - error removing previous selection from Menu <%s>", kName,
+                              Path(menu));
+                return -1;
+            }
+        }
+        int answer = 0;
+        if (Int(menu, uiattr::k_MenuSelection) != index) {
+            Set(menu, uiattr::k_MenuSelection, index);
+            if (_ui_krn_do_operation_v(item, kMenuItemKeyOp, int(7u << 16), &answer) == -1) {
+                return -1;
+            }
+        }
+        if (_ui_krn_do_operation_v(item, kMenuItemKeyOp, int(5u << 16), &answer) == -1) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error posting menu for CascadeButton <%s>", kName, Path(button));
+            return -1;
+        }
+        return 0;
+    }
+    if (Split(button) && Realized(button)) {
+        const int32_t alignment = Int(button, uiattr::kLabelAlignment);
+        if (alignment == kLeft || alignment == kTop) {
+            ActivateHighlighted(button);
+        } else if (MenuSensitivity(button) != 0) {
+            MenuPopup(button);
+        }
+        return 0;
+    }
+    return MenuPopup(button) == -1 ? -1 : 0;
+}
+
+int AcceleratorSlot(DBHandle button, int) {
+    if (Int(button, uiattr::kSensitive) != 0 && Int(button, uiattr::kAllowActivate) != 0 &&
+        Int(button, uiattr::kVisible) != 0 && Int(button, uiattr::k_UserInput) == 0) {
+        Activate(button);
+    }
+    return 0;
+}
+
+int MoveFocus(DBHandle button, DBHandle target, int) {
+    if (target != DB_NULL_HANDLE || _ui_krn_is_focusable(button) != 1) {
+        return -1;
+    }
+    return _ui_krn_set_focus(button);
+}
+
+int MouseWheel(DBHandle button, intptr_t word1, intptr_t word2, intptr_t flags, intptr_t count) {
+    const DBHandle menu = Menu(button);
+    if (menu == DB_NULL_HANDLE || Int(menu, uiattr::kAllowMouseWheel) == 0) {
+        return 0;
+    }
+    ui_inst_methods* methods = _ui_krn_get_inst_methods(menu);
+    return methods != nullptr && methods->mousewheel != nullptr ? methods->mousewheel(menu, word1, word2, flags, count)
+                                                                 : 0;
+}
+
+// A label laid out with one text or one image alone: the size it takes.
+int MeasureAlone(DBHandle button, const char16_t* text, const char* image, ui_krn_size* size) {
+    if (size == nullptr) {
+        return -1;
+    }
+    uiCompositeLabel label{};
+    uint32_t flags = push_button::FillLabel(button, &label, 0, 1, 0, 0, 0);
+    label.position = 551;
+    label.text = text;
+    label.image = image;
+    if (InMenu(button)) {
+        flags |= UI_LABEL_MENU;
+    }
+    _ui_label_set(&label, flags);
+    size->width = label.width;
+    size->height = label.height;
+    if (text != nullptr) {
+        size->width = label.text_width + (InMenu(button) ? label.margin_left + label.margin_right : 0);
+        size->height = label.text_height;
+    }
+    return 0;
+}
+
+// A played SELECT posts as a press does; an ACTIVATE needs an activating button.
+int ReadTrailData(DBHandle button, intptr_t word1, intptr_t word2) {
+    const int action = int(word1);
+    if (action == UI_SELECT_ACTION) {
+        if (MenuSensitivity(button) == 0) {
+            return -1;
+        }
+        return MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == 0 && CompletePost(button, 1) == 0 ? 0 : -1;
+    }
+    if (action == UI_ACTIVATE_ACTION &&
+        (Int(button, uiattr::kSensitive) == 0 || Int(button, uiattr::kAllowActivate) == 0)) {
+        return -1;
+    }
+    return super.read_trail_data != nullptr ? super.read_trail_data(button, word1, word2) : 0;
+}
+
+int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
+    switch (operation) {
+    case kMenuItemSelectOp: {
+        const int select = args->next_int();
+        auto* enabled = static_cast<int*>(args->next_pointer());
+        const int x = args->next_int();
+        const int y = args->next_int();
+        const int use_point = args->next_int();
+        return MenuSelect(button, select, enabled, x, y, use_point, 1) == -1 ? -1 : 0;
+    }
+    case kMenuItemActivateOp:
+        return CompletePost(button, uint32_t(args->next_int()));
+    case kMenuItemKeyOp: {
+        const auto key = uint32_t(args->next_int());
+        auto* answer = static_cast<int*>(args->next_pointer());
+        return MenuKeypress(button, Menu(button), key, answer, nullptr);
+    }
+    case kMenuPointerTrackOp: {
+        const int x = args->next_int();
+        const int y = args->next_int();
+        auto* inside = static_cast<int*>(args->next_pointer());
+        auto* over = static_cast<int*>(args->next_pointer());
+        const int flag = args->next_int();
+        const DBHandle menu = Menu(button);
+        if (inside != nullptr) {
+            *inside = 0;
+        }
+        if (menu == DB_NULL_HANDLE || !PostedFrom(button)) {
+            return 0;
+        }
+        int in = 0;
+        const int status = _ui_krn_do_operation_v(menu, kMenuPointerTrackOp, x, y, &in, over, flag);
+        if (inside != nullptr) {
+            *inside = in;
+        }
+        if (in != 0) {
+            KeepPosted(button);
+        }
+        return status;
+    }
+    case kMenuPopupOp: {
+        Set(button, k_CascadeForceOpen, 1);
+        const int status = MenuPopup(button);
+        Set(button, k_CascadeForceOpen, 0);
+        return status;
+    }
+    case kMenuCloseOp: {
+        // Both halves count: a failing unpost is a failing close.
+        int status = 0;
+        if (Realized(button)) {
+            SetGrab(button, 0);
+        }
+        if (Unpost(button, Menu(button)) != 0) {
+            status = -1;
+        }
+        if (Int(button, uiattr::k_Highlight) != 0) {
+            _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(0), 0);
+        }
+        return status;
+    }
+    case kGetImageSizeOp: {
+        const auto* image = static_cast<const char*>(args->next_pointer());
+        return MeasureAlone(button, nullptr, image, static_cast<ui_krn_size*>(args->next_pointer()));
+    }
+    case kGetStringSizeOp: {
+        const auto* text = static_cast<const char16_t*>(args->next_pointer());
+        return MeasureAlone(button, text, nullptr, static_cast<ui_krn_size*>(args->next_pointer()));
+    }
+    case kGetPopupScreenRectOp: {
+        auto* rect = static_cast<ui_krn_rect*>(args->next_pointer());
+        const DBHandle menu = Menu(button);
+        if (menu == DB_NULL_HANDLE || rect == nullptr) {
+            return -1;
+        }
+        return menu_pane::GetScreenRect(menu, rect);
+    }
+    case kSetFontOp: {
+        const auto* face = static_cast<const char*>(args->next_pointer());
+        const int32_t style = args->next_int();
+        const double size = args->next_double();
+        const DBHandle font = _ui_font_find(face, style, size);
+        if (font == DB_NULL_HANDLE) {
+            return -1;
+        }
+        if (DBHandle(uint32_t(Int(button, uiattr::k_Font))) != font) {
+            Set(button, uiattr::k_Font, intptr_t(font));
+            if (Realized(button)) {
+                AttributeChanged(button, uiattr::k_Font);
+            }
+        }
+        return 0;
+    }
+    case kRepaintOp:
+        push_button::Redraw(button);
+        return 0;
+    case kPopupMenuAllowedOp: {
+        auto* allowed = static_cast<int*>(args->next_pointer());
+        const DBHandle popup = DBHandle(uint32_t(Int(button, uiattr::k_PopupMenuID)));
+        const bool yes = MenuSensitivity(button) == 0 && Int(button, uiattr::kPopupWhenInsen) != 0 &&
+                         popup != Menu(button);
+        if (allowed != nullptr) {
+            *allowed = yes ? 1 : 0;
+        }
+        return 0;
+    }
+    case kMenuFindMnemonicOp: {
+        const DBHandle menu = Menu(button);
+        if (menu == DB_NULL_HANDLE) {
+            return -1;
+        }
+        const int a = args->next_int();
+        void* b = args->next_pointer();
+        void* c = args->next_pointer();
+        void* d = args->next_pointer();
+        return _ui_krn_do_operation_v(menu, operation, a, b, c, d);
+    }
+    case kIsResourceAttrOp: {
+        va_list storage;
+        ui_krn_args peek = args->fork(&storage);
+        const int attribute = peek.next_int();
+        auto* flag = static_cast<int*>(peek.next_pointer());
+        if (args->over_list()) {
+            va_end(storage);
+        }
+        // The posted marker is the button's own state, never a resource value.
+        if (attribute == uiattr::kAllowMouseWheel) {
+            if (flag != nullptr) {
+                *flag = 0;
+            }
+            return 0;
+        }
+        return super.do_operation != nullptr ? super.do_operation(button, operation, args) : -1;
+    }
+    default:
+        return super.do_operation != nullptr ? super.do_operation(button, operation, args) : -1;
+    }
+}
+
 } // namespace
 
-int _ui_cascadebtn_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods*,
-                               ui_inst_methods*) {
-    return _ui_krn_add_class_table(class_key, kCascadeButtonAttrNames, kCascadeButtonDefaults,
-                                   "_ui_cascadebtn_get_methods");
+int _ui_cascadebtn_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
+                               ui_inst_methods* methods) {
+    static const char* const kName = "_ui_cascadebtn_get_methods";
+    if (_ui_krn_add_class_table(class_key, kCascadeButtonAttrNames, kCascadeButtonDefaults, kName) != 0) {
+        return -1;
+    }
+    if (_ui_krn_add_appl_attrs(class_key, kApplicationAttrs, int(std::size(kApplicationAttrs))) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to set application attributes", kName);
+        return -1;
+    }
+    _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));
+    if (_ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
+        return -1;
+    }
+    super = *methods;
+    class_methods->init_resource = InitResource;
+    creation->init_instance = InitInstance;
+    creation->create_instance = CreateInstance;
+    methods->force_modify = ForceModify;
+    methods->modify = Modify;
+    methods->do_operation = DoOperation;
+    methods->pre_callback = PreCallback;
+    methods->post_callback = PostCallback;
+    methods->unmanage = Unmanage;
+    methods->destroy = Destroy;
+    methods->resize = Resize;
+    methods->mnemonic = MnemonicSlot;
+    methods->accelerator = AcceleratorSlot;
+    methods->move_focus = MoveFocus;
+    methods->get_size = GetSizeSlot;
+    methods->mousewheel = MouseWheel;
+    methods->unrealize = Unrealize;
+    methods->draw_foreground = DrawForeground;
+    methods->read_trail_data = ReadTrailData;
+    return 0;
 }

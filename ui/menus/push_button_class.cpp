@@ -188,22 +188,6 @@ bool Managed(DBHandle button) {
     return _ui_krn_is_managed(button) == 1;
 }
 
-// The letter after the first single ampersand of the label, upper-cased; 0 for none.
-uint32_t Mnemonic(const char16_t* label) {
-    for (size_t i = 0; label != nullptr && label[i] != 0 && label[i + 1] != 0; ++i) {
-        if (label[i] != u'&') {
-            continue;
-        }
-        if (label[i + 1] == u'&') {
-            ++i;
-            continue;
-        }
-        const char16_t letter = label[i + 1];
-        return letter >= u'a' && letter <= u'z' ? uint32_t(letter - u'a' + u'A') : uint32_t(letter);
-    }
-    return 0;
-}
-
 // The mnemonic counts only where the placement code lets the text show.
 uint32_t ShownMnemonic(DBHandle button) {
     uiCompositeLabel label{};
@@ -213,7 +197,7 @@ uint32_t ShownMnemonic(DBHandle button) {
     int text = 0;
     int shortcut = 0;
     _ui_label_position_flags(&label, push_button::InMenu(button) ? UI_LABEL_MENU : 0, &image, &text, &shortcut);
-    return text != 0 ? Mnemonic(label.text) : 0;
+    return text != 0 ? push_button::Mnemonic(label.text) : 0;
 }
 
 void DetachStdButton(DBHandle button) {
@@ -287,13 +271,6 @@ int PreModify(DBHandle button, int attribute, intptr_t, int) {
     return 0;
 }
 
-void HighlightChanged(DBHandle button) {
-    const int action = Int(button, uiattr::k_Highlight) != 0 ? UI_ENTER_ACTION : UI_EXIT_ACTION;
-    if (_ui_krn_action_is_set(button, action) == 1 && _ui_comp_can_get_input(button) == 1) {
-        _ui_krn_push_action(button, action, 1, 0);
-    }
-}
-
 int PostModify(DBHandle button, int attribute) {
     switch (attribute) {
     case uiattr::kLabel:
@@ -314,7 +291,7 @@ int PostModify(DBHandle button, int attribute) {
         }
         break;
     case uiattr::k_Highlight:
-        HighlightChanged(button);
+        push_button::HighlightChanged(button);
         break;
     case uiattr::kAcceleratorCode:
         if (const int32_t key = Int(button, attribute); key != 0) {
@@ -352,6 +329,30 @@ int DispatchLater(void* button, void* key) {
 }
 
 } // namespace
+
+// The letter after the first single ampersand of the label, upper-cased; 0 for none.
+uint32_t push_button::Mnemonic(const char16_t* label) {
+    for (size_t i = 0; label != nullptr && label[i] != 0 && label[i + 1] != 0; ++i) {
+        if (label[i] != u'&') {
+            continue;
+        }
+        if (label[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        const char16_t letter = label[i + 1];
+        return letter >= u'a' && letter <= u'z' ? uint32_t(letter - u'a' + u'A') : uint32_t(letter);
+    }
+    return 0;
+}
+
+// ENTER or EXIT as the highlight comes or goes, when the button has it and takes input.
+void push_button::HighlightChanged(DBHandle button) {
+    const int action = Int(button, uiattr::k_Highlight) != 0 ? UI_ENTER_ACTION : UI_EXIT_ACTION;
+    if (_ui_krn_action_is_set(button, action) == 1 && _ui_comp_can_get_input(button) == 1) {
+        _ui_krn_push_action(button, action, 1, 0);
+    }
+}
 
 void push_button::UseMenuLook(DBHandle button, int32_t text_colour) {
     Set(button, uiattr::kFontClass, 1);
@@ -539,7 +540,7 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
             (Int(button, uiattr::kSensitive) != 0 && Int(button, uiattr::k_UserInput) == 0)) {
             Set(button, uiattr::k_Highlight, 0);
             push_button::AttributeChanged(button, uiattr::k_Highlight);
-            HighlightChanged(button);
+            push_button::HighlightChanged(button);
             if (Int(button, uiattr::kSensitive) != 0 && Int(button, uiattr::k_UserInput) == 0) {
                 push_button::ActivationSequence(button);
             }

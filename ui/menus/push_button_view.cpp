@@ -664,11 +664,6 @@ void ActivationSequence(DBHandle button) {
 }
 
 int CreateParts(DBHandle button) {
-    void* nursery = nullptr;
-    const DBHandle parent = db_parent_key(button);
-    if (_ui_krn_get_nursery(parent, button, &nursery) == -1 || nursery == nullptr) {
-        return -1;
-    }
     uiViewClass view_class;
     view_class.draw = Paint;
     auto handler = [&](uint32_t type, uiViewHandler fn) { view_class.handlers[type - UI_EVENT_ENTER] = fn; };
@@ -683,6 +678,15 @@ int CreateParts(DBHandle button) {
     handler(UI_EVENT_FOCUS_OUT, FocusChange);
     handler(UI_EVENT_KEY_PRESS, KeyPress);
     handler(UI_EVENT_KEY_RELEASE, KeyRelease);
+    return CreateView(button, view_class);
+}
+
+int CreateView(DBHandle button, const uiViewClass& view_class) {
+    void* nursery = nullptr;
+    const DBHandle parent = db_parent_key(button);
+    if (_ui_krn_get_nursery(parent, button, &nursery) == -1 || nursery == nullptr) {
+        return -1;
+    }
     auto* view = static_cast<View*>(_ui_view_create(sizeof(View), &view_class));
     if (view == nullptr) {
         return -1;

@@ -24,6 +24,8 @@ struct View : uiView {
 };
 
 int Int(DBHandle button, int attribute);
+// The letter after the first single ampersand of the label, upper-cased; 0 for none.
+uint32_t Mnemonic(const char16_t* label);
 const char16_t* Text(DBHandle button, int attribute);
 View* ViewOf(DBHandle button);
 bool InMenu(DBHandle button);
@@ -48,6 +50,8 @@ void ActivationSequence(DBHandle button);
 // Fills the method slots a check button shares with the push button (sizes, placement, shortcuts,
 // operations, focus); the inherited methods are saved first.
 void ShareMethods(ui_creation_methods* creation, ui_inst_methods* methods);
+// ENTER or EXIT as the highlight comes or goes, when the button has it and takes input.
+void HighlightChanged(DBHandle button);
 // After a KEY action: Tab moves the focus, other keys go to the dialog.
 void KeyDone(DBHandle button, int flag);
 // The generic modify with the push button's steps around a class's own validate step; the old
@@ -64,6 +68,9 @@ void RemoveShortcuts(DBHandle button);
 
 // The native layer: creation, attribute changes, destruction, placement.
 int CreateParts(DBHandle button);
+// The button's one view with the given handlers under its parent's nursery, in _ClassParts (three
+// references); a cascade button shares it with its own handlers.
+int CreateView(DBHandle button, const uiViewClass& view_class);
 void AttributeChanged(DBHandle button, int attribute);
 void DestroyParts(DBHandle button);
 int Place(DBHandle button, int x, int y, int width, int height);

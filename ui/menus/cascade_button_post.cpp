@@ -1,0 +1,1024 @@
+// The CascadeButton's menu: selecting and deselecting with the show and hide timers, posting it beside
+// or below the button within the work area, closing and unposting it, the keys a cascade button
+// takes in and outside menus, and the press, release and hover steps its view drives.
+#include "ui/menus/detail/cascade_button.h"
+
+#include "platform/win/types.h"
+#include "ui/events/desktop_services.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/startup_services.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/desktop_hooks.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
+#include "ui/kernel/timers.h"
+#include "ui/menus/detail/menu_pane.h"
+#include "ui/menus/detail/push_button.h"
+#include "ui/native/views.h"
+
+#include <algorithm>
+#include <string>
+
+namespace cascade_button {
+namespace {
+
+enum : int32_t {
+    kMenuItemSelectOp = 2014,
+    kMenuItemActivateOp = 2015,
+    kMenuItemKeyOp = 2016,
+    kMenuPointerTrackOp = 2023,
+    kMenuCloseOp = 2025,
+};
+enum : uint32_t { kKeyEscape = 1, kKeyLeft = 4, kKeyRight = 5, kKeyUp = 6, kKeyDown = 7, kKeyReturn = 13 };
+constexpr int kMenuPart = 161;
+constexpr int kMenuShowDelayAttr = 4008;
+constexpr int32_t kUnset = -32768;
+
+// The module's state: every cascade button of the process shares it, on the main thread only.
+struct ModuleState {
+    DBHandle last_pressed = DB_NULL_HANDLE;
+    uint32_t press_time = 0;
+    bool double_click = false;
+    DBHandle drag_armed = DB_NULL_HANDLE;
+    DBHandle hover_opened = DB_NULL_HANDLE;
+    void* show_timer = nullptr;
+    DBHandle show_button = DB_NULL_HANDLE;
+    DBHandle show_menu = DB_NULL_HANDLE;
+    void* hide_timer = nullptr;
+    DBHandle hide_button = DB_NULL_HANDLE;
+};
+ModuleState state;
+
+bool Quiet() {
+    return _ui_trail_playback_active() != 0 || _ui_modal_hook_active() != 0;
+}
+
+void KillTimer(void** timer) {
+    if (*timer != nullptr && _ui_timer_kill(*timer) == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "cascadebtn_timer_kill - error killing timer");
+    }
+    *timer = nullptr;
+}
+
+void KillShowTimer() {
+    KillTimer(&state.show_timer);
+    state.show_button = DB_NULL_HANDLE;
+    state.show_menu = DB_NULL_HANDLE;
+}
+
+void KillHideTimer() {
+    KillTimer(&state.hide_timer);
+    state.hide_button = DB_NULL_HANDLE;
+}
+
+// A close that waits for its delay happens now.
+int CloseWaitingNow(DBHandle except) {
+    if (state.hide_timer == nullptr) {
+        return 0;
+    }
+    const DBHandle waiting = state.hide_button;
+    KillHideTimer();
+    if (waiting != except && Valid(waiting)) {
+        return Close(waiting, 0) == -1 ? -1 : 0;
+    }
+    return 0;
+}
+
+int TimerPostMenu(void*, void*) {
+    static const char* const kName = "cascadebtn_timer_post_menu";
+    const DBHandle button = state.show_button;
+    const DBHandle menu = state.show_menu;
+    KillShowTimer();
+    if (!Valid(button)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - no CascadeButton to post a menu from", kName);
+    } else if (!Valid(menu)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - no Menu to post from CascadeButton <%s>", kName, Path(button));
+    } else if (PostMenu(button, menu) == -1) {
+        const std::string menu_name = Path(menu);
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error posting Menu <%s> off CascadeButton <%s> after timer expiry", kName,
+                      menu_name.c_str(), Path(button));
+    }
+    return 0;
+}
+
+int TimerCloseMenu(void*, void*) {
+    static const char* const kName = "cascadebtn_timer_close_menu";
+    const DBHandle button = state.hide_button;
+    KillHideTimer();
+    if (!Valid(button)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - no CascadeButton to close a menu from", kName);
+    } else if (Close(button, 0) == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error closing CascadeButton <%s> after timer expire", kName,
+                      Path(button));
+    }
+    return 0;
+}
+
+// The toolkit's global menu show delay.
+int Delay() {
+    int delay = 0;
+    return _ui_krn_global_inquire(kMenuShowDelayAttr, &delay, 0) == 0 ? delay : 0;
+}
+
+bool WorkArea(DBHandle button, const ui_monitor_rect& rect, ui_monitor_rect* area) {
+    ui_monitor_rect monitor{};
+    *area = ui_monitor_rect{};
+    _ui_get_comp_screen_rect(DB_NULL_HANDLE, &rect, &monitor, area, nullptr, nullptr);
+    (void)button;
+    return area->width > 0 && area->height > 0;
+}
+
+// Moves the span into [start, start + size).
+int Clamp(int at, int length, int start, int size) {
+    if (at < start) {
+        return start;
+    }
+    if (at + length >= start + size) {
+        return start + size - length;
+    }
+    return at;
+}
+
+bool OpensSideways(DBHandle button) {
+    const int32_t direction = Int(button, uiattr::kCascadeDirection);
+    return direction == kMiddleLeft || direction == kMiddleRight ||
+           (direction != kTopMiddle && direction != kBottomMiddle && Int(button, uiattr::kOrientation) == 0);
+}
+
+int Direction(DBHandle button) {
+    const int32_t direction = Int(button, uiattr::kCascadeDirection);
+    if (direction == kMiddleMiddle) {
+        return _ui_get_menu_drop_alignment() == 1 ? 7 : 9;
+    }
+    return direction;
+}
+
+bool HasFocus(DBHandle button) {
+    const DBHandle dialog = _ui_krn_get_dialog_parent(button);
+    return dialog != DB_NULL_HANDLE && _ui_krn_get_focus(dialog) == button;
+}
+
+// Whether the button lies within the top active menu (or no menu is active).
+bool OnActiveChain(DBHandle button) {
+    const DBHandle top = _ui_active_menu_top();
+    if (top == DB_NULL_HANDLE) {
+        return true;
+    }
+    if (_ui_krn_get_device(top) != _ui_krn_get_device(button) &&
+        _ui_krn_get_popup_ancestor(button) != top) {
+        return false;
+    }
+    for (DBHandle at = button; at != DB_NULL_HANDLE && Valid(at); at = db_parent_key(at)) {
+        if (at == top) {
+            return true;
+        }
+        if (at == _ui_krn_get_device(button)) {
+            break;
+        }
+    }
+    return false;
+}
+
+bool DoubleClick(DBHandle button, uint32_t time) {
+    return state.last_pressed == button && state.press_time != 0 && time >= state.press_time &&
+           time - state.press_time < uint32_t(_ui_get_double_click_time());
+}
+
+// A press: a double click when close enough to the last one on this button, else the new record.
+bool NotePress(DBHandle button, uint32_t time, bool allowed) {
+    if (allowed && DoubleClick(button, time) && _ui_krn_action_is_set(button, UI_LBUTTON_DBLCLK_ACTION) == 1) {
+        state.double_click = true;
+        state.press_time = 0;
+        return true;
+    }
+    state.double_click = false;
+    state.last_pressed = button;
+    state.press_time = time;
+    return false;
+}
+
+bool InMainPart(DBHandle button, int x, int y) {
+    const int32_t arrow = Int(button, k_CascadeArrowSize);
+    if (!Split(button)) {
+        return false;
+    }
+    push_button::View* view = push_button::ViewOf(button);
+    const int width = view != nullptr ? view->width : Int(button, uiattr::k_Width);
+    const int height = view != nullptr ? view->height : Int(button, uiattr::k_Height);
+    const int32_t alignment = Int(button, uiattr::kLabelAlignment);
+    if (alignment == kTop || alignment == kBottom) {
+        return y >= 0 && y < height - arrow;
+    }
+    return x >= 0 && x < width - arrow;
+}
+
+int Forward(DBHandle menu, uint32_t key, int* answer) {
+    *answer = 0;
+    return _ui_krn_do_operation_v(menu, kMenuItemKeyOp, int(key), answer);
+}
+
+} // namespace
+
+// --- shared helpers
+
+int Int(DBHandle button, int attribute) {
+    return _ui_attr_retrieve_int(button, attribute);
+}
+
+void Set(DBHandle button, int attribute, intptr_t value) {
+    _ui_attr_modify(button, attribute, value, 0);
+}
+
+const char* Path(DBHandle button) {
+    return _ui_msg_component_path(button);
+}
+
+bool Valid(DBHandle component) {
+    return component != DB_NULL_HANDLE && db_key_is_valid(component) != 0;
+}
+
+DBHandle Menu(DBHandle button) {
+    const auto menu = DBHandle(uint32_t(Int(button, uiattr::k_ChildMenuID)));
+    return Valid(menu) ? menu : DB_NULL_HANDLE;
+}
+
+bool PostedFrom(DBHandle button) {
+    const DBHandle menu = Menu(button);
+    return menu != DB_NULL_HANDLE && _ui_krn_is_managed(menu) == 1 && _ui_krn_logical_parent(menu) == button;
+}
+
+bool InMenu(DBHandle button) {
+    DBHandle at = button;
+    const DBHandle parent = db_parent_key(button);
+    if (parent != DB_NULL_HANDLE && (_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) == UI_CLASS_DRAWING_AREA) {
+        at = parent;
+    }
+    return push_button::InMenu(at);
+}
+
+bool Realized(DBHandle button) {
+    return push_button::ViewOf(button) != nullptr;
+}
+
+bool Split(DBHandle button) {
+    return Int(button, uiattr::kAllowActivate) != 0 && Int(button, k_CascadeArrowSize) >= 0;
+}
+
+int MenuSensitivity(DBHandle button) {
+    const int32_t cascade = Int(button, uiattr::kCascadeSensitive);
+    const int value = Int(button, uiattr::kAllowActivate) != 0 && (cascade == 0 || cascade == 1)
+                          ? cascade
+                          : Int(button, uiattr::kSensitive);
+    return value != 0 ? value : Int(button, k_CascadeForceOpen);
+}
+
+bool ScreenRect(DBHandle button, int* x, int* y, int* width, int* height) {
+    push_button::View* view = push_button::ViewOf(button);
+    uiNativeWindow* window = view != nullptr ? _ui_view_root_window(view) : nullptr;
+    if (window == nullptr) {
+        return false;
+    }
+    int vx = 0;
+    int vy = 0;
+    _ui_view_translate_coords(_ui_view_root(view), view, &vx, &vy);
+    *x = window->x + vx;
+    *y = window->y + vy;
+    *width = view->width;
+    *height = view->height;
+    return true;
+}
+
+bool ShowTimerFor(DBHandle button) {
+    return state.show_timer != nullptr && state.show_button == button;
+}
+
+void KeepPosted(DBHandle button) {
+    if (state.hide_timer != nullptr && state.hide_button == button) {
+        KillHideTimer();
+    }
+}
+
+void Forget(DBHandle button) {
+    if (state.show_button == button) {
+        KillShowTimer();
+    }
+    if (state.hide_button == button) {
+        KillHideTimer();
+    }
+    for (DBHandle* held : {&state.last_pressed, &state.drag_armed, &state.hover_opened}) {
+        if (*held == button) {
+            *held = DB_NULL_HANDLE;
+        }
+    }
+}
+
+// --- selection and posting
+
+int MenuSelect(DBHandle button, int select, int* enabled, int x, int y, int use_point, int delay) {
+    int status = 0;
+    const DBHandle menu = Menu(button);
+    const bool activates = Int(button, uiattr::kAllowActivate) != 0;
+    if (activates && use_point != 0 && Int(button, uiattr::kSensitive) != 0) {
+        const int32_t arrow = Int(button, k_CascadeArrowSize);
+        Set(button, k_CascadeButtonPressed, x >= 0 && x < arrow ? 1 : 0);
+    }
+    const bool pressed = Int(button, k_CascadeButtonPressed) != 0;
+    if (MenuSensitivity(button) != 0 && !pressed) {
+        if (menu != DB_NULL_HANDLE) {
+            int accepted = 0;
+            if (_ui_krn_do_operation_v(menu, kMenuItemSelectOp, 0, &accepted, -1, -1, 0) == -1) {
+                status = -1;
+            }
+        }
+        const bool now = Int(button, k_CascadeAnimated) == 0 || delay == 0 || Quiet();
+        if (select == 0) {
+            if (state.show_timer != nullptr) {
+                if (state.show_button == button) {
+                    KillShowTimer();
+                }
+            } else if (PostedFrom(button)) {
+                if (state.hide_timer != nullptr && state.hide_button != button && Valid(state.hide_button)) {
+                    CloseWaitingNow(button);
+                }
+                if (now) {
+                    Set(button, k_CascadeAnimated, 1);
+                    Close(button, 0);
+                } else if (state.hide_timer == nullptr) {
+                    state.hide_timer = _ui_timer_add(Delay(), TimerCloseMenu, nullptr, nullptr);
+                    state.hide_button = button;
+                    if (state.hide_timer == nullptr) {
+                        status = -1;
+                    }
+                }
+            }
+        } else if (y == -1) {
+            // A keyboard selection only highlights; inside a gallery popup not even that.
+            if (!PostedFrom(button) && _ui_krn_in_popup(button) == 1 && !InMenu(button)) {
+                select = 0;
+            }
+        } else {
+            if (PostedFrom(button)) {
+                KeepPosted(button);
+            } else if (menu != DB_NULL_HANDLE && now) {
+                if (PostMenu(button, menu) == -1) {
+                    status = -1;
+                }
+            } else if (menu != DB_NULL_HANDLE && state.show_timer == nullptr) {
+                state.show_timer = _ui_timer_add(Delay(), TimerPostMenu, nullptr, nullptr);
+                state.show_button = button;
+                state.show_menu = menu;
+                if (state.show_timer == nullptr) {
+                    status = -1;
+                }
+            }
+        }
+    }
+    if (Int(button, uiattr::kAutoHighlight) != 0 && (select != 0) != (Int(button, uiattr::k_Highlight) != 0)) {
+        if (_ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(select != 0), 0) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error modifying UI_highlight_Attr of CascadeButton: %s",
+                          "cascadebtn_menu_select", Path(button));
+            status = -1;
+        }
+    }
+    if (enabled != nullptr) {
+        *enabled = activates && use_point != 0 ? Int(button, uiattr::kSensitive) : MenuSensitivity(button);
+    }
+    return status;
+}
+
+int PlaceMenu(DBHandle button, DBHandle menu, int animate, int rect[4]) {
+    const int mw = rect[2];
+    const int mh = rect[3];
+    int bx = 0;
+    int by = 0;
+    int bw = 0;
+    int bh = 0;
+    rect[0] = rect[1] = 0;
+    if (!ScreenRect(button, &bx, &by, &bw, &bh)) {
+        return 0;
+    }
+    ui_monitor_rect area{};
+    WorkArea(button, ui_monitor_rect{bx, by, bw, bh}, &area);
+    const int sx = area.x;
+    const int sy = area.y;
+    const int sw = area.width;
+    const int sh = area.height;
+    const int direction = Direction(button);
+    int x = 0;
+    int y = 0;
+    int side = 0;
+    const bool menu_like = InMenu(button) || (_ui_krn_in_popup(button) == 1);
+    if (menu_like || OpensSideways(button)) {
+        int32_t m[4] = {0, 0, 0, 0};
+        if (menu_like) {
+            _ui_style_get_margins(Int(menu, uiattr::k_StyleID), kMenuPart, m);
+        }
+        const int left = m[0];
+        const int top = m[1];
+        const int right = m[2];
+        const int bottom = m[3];
+        switch (direction) {
+        case 1: x = bx + right - mw; y = by + bh + bottom - mh; side = 4; break;
+        case 3: x = bx + bw - left; y = by + bh + bottom - mh; side = 6; break;
+        case 4: x = bx + right - mw; y = by + (bh - mh) / 2; side = 4; break;
+        case 6: x = bx + bw - left; y = by + (bh - mh) / 2; side = 6; break;
+        case 7: x = bx + right - mw; y = by - top; side = 4; break;
+        default: x = bx + bw - left; y = by - top; side = direction == 0 ? 0 : 6; break;
+        }
+        if (x < sx && bx + bw - left + mw < sx + sw) {
+            x = bx + bw - left;
+            side = side != 0 ? 6 : 0;
+        } else if (x + mw >= sx + sw && bx + right - mw >= sx) {
+            x = bx + right - mw;
+            side = side != 0 ? 4 : 0;
+        }
+        if (y < sy && by - top + mh < sy + sh) {
+            y = by - top;
+        } else if (y + mh >= sy + sh && by + bh + bottom - mh >= sy) {
+            y = by + bh + bottom - mh;
+        }
+    } else {
+        switch (direction) {
+        case 1: x = bx + bw - mw; y = by - mh; side = 2; break;
+        case 2: x = bx + (bw - mw) / 2; y = by - mh; side = 2; break;
+        case 3: x = bx; y = by - mh; side = 2; break;
+        case 7: x = bx + bw - mw; y = by + bh; side = 8; break;
+        case 8: x = bx + (bw - mw) / 2; y = by + bh; side = 8; break;
+        default: x = bx; y = by + bh; side = direction == 0 ? 0 : 8; break;
+        }
+        if (x < sx && bx + mw < sx + sw) {
+            x = bx;
+        } else if (x + mw >= sx + sw && bx + bw - mw >= sx) {
+            x = bx + bw - mw;
+        }
+        if (y < sy && by + bh + mh < sy + sh) {
+            y = by + bh;
+            side = side != 0 ? 8 : 0;
+        } else if (y + mh >= sy + sh && by - mh >= sy) {
+            y = by - mh;
+            side = side != 0 ? 2 : 0;
+        }
+    }
+    Set(menu, uiattr::k_Resizing, animate != 0 ? side : 0);
+    if (sw > 0 && sh > 0) {
+        x = Clamp(x, mw, sx, sw);
+        y = Clamp(y, mh, sy, sh);
+    }
+    rect[0] = x;
+    rect[1] = y;
+    return 0;
+}
+
+int PostMenu(DBHandle button, DBHandle menu) {
+    int status = 0;
+    CloseWaitingNow(DB_NULL_HANDLE);
+    const int animate = Int(button, k_CascadeAnimated);
+    Set(button, k_CascadeAnimated, 1);
+    if (!OnActiveChain(button)) {
+        return 0;
+    }
+    int bx = 0;
+    int by = 0;
+    int bw = 0;
+    int bh = 0;
+    ui_monitor_rect area{};
+    if (ScreenRect(button, &bx, &by, &bw, &bh)) {
+        WorkArea(button, ui_monitor_rect{bx, by, bw, bh}, &area);
+    }
+    Set(menu, uiattr::k_MaxHeight, _ui_get_display_type() == UI_DISPLAY_NONE ? 0 : area.height);
+    Set(menu, uiattr::k_X, kUnset);
+    Set(menu, uiattr::k_Y, kUnset);
+    if (_ui_krn_class_modify(menu, uiattr::k_Parent, intptr_t(button), 0) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error modifying UI_parent_Attr of menu: %s", "cascadebtn_post_menu",
+                      Path(menu));
+        status = -1;
+    }
+    int rect[4] = {0, 0, Int(menu, uiattr::k_Width), Int(menu, uiattr::k_Height)};
+    if (rect[2] <= 0 || rect[3] <= 0) {
+        return status;
+    }
+    if (PlaceMenu(button, menu, animate, rect) == -1) {
+        return -1;
+    }
+    if (area.width > 0 && area.height > 0) {
+        rect[0] = Clamp(rect[0], rect[2], area.x, area.width);
+        rect[1] = Clamp(rect[1], rect[3], area.y, area.height);
+    }
+    plat::win::Point mouse{0, 0};
+    _ui_get_mouse_position(&mouse);
+    const bool inside =
+        mouse.x >= rect[0] && mouse.y >= rect[1] && mouse.x < rect[0] + rect[2] && mouse.y < rect[1] + rect[3];
+    Set(button, k_CascadeStatus, inside ? 1 : 0);
+    Set(button, uiattr::kAllowMouseWheel, 1);
+    bool redraw = false;
+    if (!InMenu(button) && Realized(button)) {
+        if (_ui_get_popup_autoclose() != 0) {
+            SetGrab(button, 1);
+        }
+        redraw = true;
+    }
+    if (_ui_krn_resize(menu, rect[0], rect[1], rect[2], rect[3]) != 0) {
+        return -1;
+    }
+    if (!Quiet() && _ui_krn_action_is_set(button, UI_SELECT_ACTION) == 1 &&
+        _ui_krn_callback_with_data(button, UI_SELECT_ACTION, 1) != 0) {
+        status = -1;
+    }
+    if (redraw) {
+        push_button::Redraw(button);
+    }
+    return status;
+}
+
+int Close(DBHandle button, int notify) {
+    Set(button, uiattr::k_Closing, 1);
+    int result = 1;
+    if (!PostedFrom(button)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: menu already closed for cascade %s", "cascadebtn_close", Path(button));
+    } else if (notify == 0) {
+        Unpost(button, Menu(button));
+        if (_ui_krn_action_is_set(button, UI_CLOSE_ACTION) == 1) {
+            _ui_krn_callback(button, UI_CLOSE_ACTION);
+        }
+    } else {
+        const bool called = _ui_krn_action_is_set(button, UI_CLOSE_NOTIFY_ACTION) == 1;
+        if (called && _ui_krn_call_action(button, UI_CLOSE_NOTIFY_ACTION) < 0) {
+            result = 0;
+        } else if (!Valid(button) || Int(button, uiattr::k_Closing) == 0) {
+            result = 0;
+        } else {
+            // The callbacks left the close to the button.
+            Set(button, k_InCallback, 1);
+            const int unposted = Unpost(button, Menu(button));
+            Set(button, k_InCallback, 0);
+            if (Int(button, uiattr::k_Highlight) != 0) {
+                _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(0), 0);
+            }
+            Set(button, uiattr::kAllowMouseWheel, 0);
+            if (_ui_krn_action_is_set(button, UI_CLOSE_ACTION) == 1) {
+                _ui_krn_callback(button, UI_CLOSE_ACTION);
+            }
+            result = unposted == 0 ? 1 : -1;
+        }
+    }
+    if (Valid(button)) {
+        Set(button, uiattr::k_Closing, 0);
+    }
+    return result;
+}
+
+int Unpost(DBHandle button, DBHandle menu) {
+    if (menu == DB_NULL_HANDLE) {
+        return 0;
+    }
+    const DBHandle* menus = nullptr;
+    const int count = _ui_get_active_menus(&menus);
+    if (count <= 0 || std::find(menus, menus + count, menu) == menus + count) {
+        return 0;
+    }
+    const bool in_menu = InMenu(button);
+    const bool restore = _ui_get_popup_autoclose() != 0 && HasFocus(button) &&
+                         _ui_krn_accepts_keyboard_input(button) != 1;
+    if (_ui_krn_do_operation_v(menu, kMenuCloseOp) == -1) {
+        Set(button, uiattr::k_FocusItem, intptr_t(DB_NULL_HANDLE));
+        return -1;
+    }
+    bool redraw = false;
+    if (Int(button, k_CascadeGalleryGrab) != 0 || (!in_menu && Realized(button))) {
+        SetGrab(button, 0);
+        redraw = true;
+    }
+    Set(button, uiattr::kAllowMouseWheel, 0);
+    if (restore) {
+        const auto item = DBHandle(uint32_t(Int(button, uiattr::k_FocusItem)));
+        if (Valid(item) && item != button && _ui_krn_is_focusable(item) == 1) {
+            _ui_krn_set_focus(item);
+        }
+    }
+    Set(button, k_InCallback, 0);
+    if (redraw) {
+        push_button::Redraw(button);
+    }
+    Set(button, uiattr::k_FocusItem, intptr_t(DB_NULL_HANDLE));
+    return 0;
+}
+
+int CompletePost(DBHandle button, uint32_t key) {
+    const bool pressed = Int(button, k_CascadeButtonPressed) != 0;
+    Set(button, k_CascadeButtonPressed, 0);
+    if (pressed) {
+        return ActivateHighlighted(button);
+    }
+    if (MenuSensitivity(button) == 0) {
+        return 0;
+    }
+    const DBHandle menu = Menu(button);
+    if (menu == DB_NULL_HANDLE) {
+        return -1;
+    }
+    if (Int(menu, uiattr::k_MenuSelection) == -1 && key != 0) {
+        if (CloseWaitingNow(DB_NULL_HANDLE) == -1) {
+            return -1;
+        }
+        if (state.show_timer != nullptr) {
+            const DBHandle waiting = state.show_button;
+            const DBHandle waiting_menu = state.show_menu;
+            KillShowTimer();
+            if (Valid(waiting) && Valid(waiting_menu) && PostMenu(waiting, waiting_menu) == -1) {
+                return -1;
+            }
+        }
+        return 0;
+    }
+    if (key == 0) {
+        Set(button, k_InCallback, 1);
+    }
+    return _ui_krn_do_operation_v(menu, kMenuItemActivateOp, int(key)) == -1 ? -1 : 0;
+}
+
+int PressPost(DBHandle button, int complete) {
+    if (MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == -1) {
+        return -1;
+    }
+    return complete != 0 ? CompletePost(button, 1) : 0;
+}
+
+int MenuPopup(DBHandle button) {
+    if (PostedFrom(button)) {
+        return -1;
+    }
+    Set(button, k_CascadeAnimated, 0);
+    Set(button, k_CascadeButtonPressed, 0);
+    if (Realized(button) && InMenu(button)) {
+        DBHandle pane = DB_NULL_HANDLE;
+        _ui_krn_in_menu(button, &pane);
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        ScreenRect(button, &x, &y, &w, &h);
+        int inside = 0;
+        int over = 0;
+        return _ui_krn_do_operation_v(pane, kMenuPointerTrackOp, x + w - 1, y + h / 2, &inside, &over, 1);
+    }
+    const DBHandle dialog = _ui_krn_get_dialog_parent(button);
+    if (_ui_krn_accepts_keyboard_input(button) != 1 && Menu(button) != DB_NULL_HANDLE &&
+        DBHandle(uint32_t(Int(button, uiattr::k_FocusItem))) == DB_NULL_HANDLE && dialog != DB_NULL_HANDLE) {
+        const DBHandle focus = _ui_krn_get_focus(dialog);
+        if (focus != button) {
+            Set(button, uiattr::k_FocusItem, intptr_t(focus));
+        }
+    }
+    if (MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == -1) {
+        return -1;
+    }
+    if (CompletePost(button, 1) == -1) {
+        return -1;
+    }
+    if (_ui_get_popup_autoclose() != 0 && Realized(button)) {
+        SetGrab(button, 1);
+    }
+    return 0;
+}
+
+void Activate(DBHandle button) {
+    if (Int(button, uiattr::kAllowCheck) != 0) {
+        _ui_krn_class_modify(button, uiattr::kSet, intptr_t(Int(button, uiattr::kSet) == 0 ? 1 : 0), 0);
+    }
+    _ui_krn_callback_with_data(button, UI_ACTIVATE_ACTION, 0);
+}
+
+int ActivateHighlighted(DBHandle button) {
+    if (Int(button, uiattr::kSensitive) == 0 || Int(button, uiattr::kAllowActivate) == 0) {
+        return -1;
+    }
+    if (Int(button, uiattr::k_Highlight) != 0) {
+        _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(0), 0);
+    }
+    if (Realized(button)) {
+        push_button::Redraw(button);
+        DBHandle pane = DB_NULL_HANDLE;
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        if (_ui_krn_in_menu(button, &pane) == 1 && pane != DB_NULL_HANDLE && ScreenRect(button, &x, &y, &w, &h)) {
+            const int32_t rect[4] = {x, y, w, h};
+            _ui_attr_modify(pane, uiattr::k_Rectangle, intptr_t(rect), 4);
+        }
+        _ui_play_menu_sound(2);
+    }
+    Activate(button);
+    return 0;
+}
+
+int MenuKeypress(DBHandle button, DBHandle menu, uint32_t key, int* answer_out, int* posted_out) {
+    int scratch = 0;
+    int* answer = answer_out != nullptr ? answer_out : &scratch;
+    *answer = 0;
+    const uint32_t kind = (key >> 16) & 0xFF;
+    const bool posted = PostedFrom(button);
+    const bool in_menu = InMenu(button);
+    int got = 0;
+    switch (kind) {
+    case kKeyUp:
+    case kKeyDown:
+        if (posted && Int(button, uiattr::k_Highlight) != 0) {
+            if (Forward(menu, key, &got) == -1) {
+                return -1;
+            }
+            *answer = 1;
+            return 0;
+        }
+        if (Int(button, uiattr::k_Highlight) == 0) {
+            if (MenuSelect(button, 1, nullptr, -1, -1, 0, 1) == -1) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s - error performing operation: %d on CascadeButton: %s",
+                              "cascadebtn_menu_keypress", kMenuItemKeyOp, Path(button));
+                return -1;
+            }
+            *answer = 1;
+            if (MenuSensitivity(button) == 0) {
+                _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(0), 0);
+                *answer = 0;
+            }
+            return 0;
+        }
+        MenuSelect(button, 0, nullptr, -1, -1, 0, 1);
+        return 0;
+    case kKeyRight:
+    case kKeyReturn:
+        if (posted) {
+            if (Forward(menu, key, answer) == -1) {
+                return -1;
+            }
+            return 0;
+        }
+        if (kind == kKeyReturn && in_menu && ActivateHighlighted(button) == 0) {
+            return 0;
+        }
+        Set(button, k_CascadeAnimated, 0);
+        if (MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == -1 || CompletePost(button, 1) == -1) {
+            return -1;
+        }
+        if (menu != DB_NULL_HANDLE && PostedFrom(button)) {
+            int accepted = 0;
+            _ui_krn_do_operation_v(menu, kMenuItemSelectOp, 1, &accepted, -1, -1, 0);
+        }
+        *answer = MenuSensitivity(button) == 0 ? 1 : 0;
+        return 0;
+    case kKeyEscape:
+    case kKeyLeft:
+        if (!posted) {
+            *answer = 1;
+            return 0;
+        }
+        if (Forward(menu, key, &got) == -1) {
+            return -1;
+        }
+        if (in_menu) {
+            if (got == 1) {
+                DBHandle pane = DB_NULL_HANDLE;
+                _ui_krn_in_menu(button, &pane);
+                if (Close(button, 1) == 1 && _ui_krn_get_popup_ancestor(button) == pane) {
+                    MenuSelect(button, 1, nullptr, -1, -1, 0, 1);
+                }
+            }
+            *answer = 0;
+            return 0;
+        }
+        *answer = kind == kKeyLeft && _ui_krn_in_popup(button) != 1 ? 0 : got;
+        return 0;
+    default:
+        if (posted) {
+            if (Forward(menu, key, answer) == -1) {
+                return -1;
+            }
+            if (posted_out != nullptr) {
+                *posted_out = 1;
+            }
+            return 0;
+        }
+        *answer = 1;
+        if (posted_out != nullptr) {
+            *posted_out = 0;
+        }
+        return 0;
+    }
+}
+
+int Key(DBHandle button, uint32_t key) {
+    const uint32_t kind = (key >> 16) & 0xFF;
+    if (Int(button, uiattr::k_Highlight) != 0) {
+        int answer = 0;
+        if (MenuKeypress(button, Menu(button), key, &answer, nullptr) == -1) {
+            return 1;
+        }
+        if (answer != 0 && (kind == kKeyReturn || (kind == kKeyLeft && _ui_krn_in_popup(button) == 1))) {
+            if (kind == kKeyReturn) {
+                CompletePost(button, 0);
+            }
+            Close(button, 1);
+        } else if (answer != 0 && kind == kKeyEscape) {
+            Close(button, 0);
+        }
+        if (Int(button, uiattr::k_Highlight) == 0) {
+            SetGrab(button, 0);
+        }
+        return 1;
+    }
+    const int direction = Direction(button);
+    const bool sideways = OpensSideways(button);
+    const bool popup = _ui_krn_in_popup(button) == 1;
+    const bool split = Split(button);
+    bool post = false;
+    switch (kind) {
+    case kKeyLeft:
+        post = (direction == 1 || direction == 4 || direction == 7) && sideways && (popup || split);
+        break;
+    case kKeyRight:
+        post = (direction == 3 || direction == 6 || direction == 9) && sideways && (popup || InMenu(button) || split);
+        break;
+    case kKeyUp:
+        post = (direction == 1 || direction == 2 || direction == 3) && !sideways && (popup || split);
+        break;
+    case kKeyDown:
+        post = (direction == 7 || direction == 8 || direction == 9) && !sideways && (popup || split);
+        break;
+    case kKeyReturn:
+    case 0x20:
+        if ((key & (0x4u << 24)) == 0 && (kind == 0x20 || popup || InMenu(button))) {
+            if (split && !(kind == 0x20 && popup)) {
+                if (Int(button, uiattr::kSensitive) == 0) {
+                    return 0;
+                }
+                Activate(button);
+                return 1;
+            }
+            post = true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (post) {
+        if (MenuSensitivity(button) == 0) {
+            return 0;
+        }
+        if (_ui_get_popup_autoclose() != 0) {
+            SetGrab(button, 1);
+        }
+        int answer = 0;
+        MenuKeypress(button, Menu(button), kKeyRight << 16, &answer, nullptr);
+        return 1;
+    }
+    if (Int(button, uiattr::kKeyboardInput) != 0 && _ui_krn_action_is_set(button, UI_KEY_ACTION) == 1) {
+        Set(button, uiattr::k_KeyPressed, intptr_t(key));
+        Set(button, uiattr::k_LastKeyPressed, intptr_t(key));
+        _ui_krn_callback_with_data(button, UI_KEY_ACTION, 0);
+        return 1;
+    }
+    if (kind == kKeyEscape) {
+        return PostedFrom(button) ? 1 : 0;
+    }
+    if (ui_key_value(key) == UI_KEY_TAB) {
+        _ui_krn_move_focus(button, int(key));
+        return 1;
+    }
+    return 0;
+}
+
+// --- the view's steps
+
+int Press(DBHandle button, int x, int y, uint32_t time) {
+    if (Int(button, uiattr::kSensitive) == 0 && MenuSensitivity(button) == 0) {
+        return 0;
+    }
+    if (Split(button) && !PostedFrom(button) && InMainPart(button, x, y)) {
+        if (Int(button, uiattr::kSensitive) != 0) {
+            Set(button, k_CascadeButtonPressed, 1);
+            Set(button, uiattr::k_ValueChanged, 1);
+            NotePress(button, time, true);
+        }
+    } else if (MenuSensitivity(button) != 0) {
+        const bool twice = NotePress(button, time, !PostedFrom(button));
+        if (!twice && Menu(button) != DB_NULL_HANDLE) {
+            PressPost(button, 1);
+        }
+    }
+    state.drag_armed = button;
+    return 1;
+}
+
+int Release(DBHandle button, int x, int y) {
+    state.drag_armed = DB_NULL_HANDLE;
+    const bool pressed = Int(button, k_CascadeButtonPressed) != 0;
+    Set(button, k_CascadeButtonPressed, 0);
+    Set(button, uiattr::k_ValueChanged, 0);
+    push_button::View* view = push_button::ViewOf(button);
+    const bool inside = view != nullptr && x >= 0 && y >= 0 && x < view->width && y < view->height;
+    if (pressed && Int(button, uiattr::k_UserInput) == 0 && inside) {
+        ActivateHighlighted(button);
+        Set(button, k_CascadeStatus, 0);
+    } else if (x == -1 && y == -1 && Int(button, k_CascadeStatus) == 1) {
+        Set(button, k_CascadeStatus, 2);
+    }
+    if (state.double_click && _ui_krn_action_is_set(button, UI_LBUTTON_DBLCLK_ACTION) == 1) {
+        state.double_click = false;
+        _ui_krn_callback_with_data(button, UI_LBUTTON_DBLCLK_ACTION, 0);
+    }
+    if (!PostedFrom(button) && Int(button, uiattr::k_Highlight) != 0) {
+        _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(0), 0);
+    }
+    return 1;
+}
+
+int Hover(DBHandle button, int enter, int x, int y) {
+    if (Int(button, uiattr::k_UserInput) != 0) {
+        return 0;
+    }
+    if (InMenu(button)) {
+        if ((Int(button, uiattr::k_Highlight) != 0) != (enter != 0)) {
+            _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(enter != 0), 0);
+        }
+        return 1;
+    }
+    if (enter != 0) {
+        if (_ui_krn_action_is_set(button, UI_ENTER_ACTION) == 1 && _ui_comp_can_get_input(button) == 1) {
+            _ui_krn_callback_with_data(button, UI_ENTER_ACTION, 0);
+        }
+        const int part = Split(button) && !InMainPart(button, x, y) ? 7 : 1;
+        if (Int(button, uiattr::kMenuOpen) != 0) {
+            MenuSelect(button, 1, nullptr, 0, 0, 0, 1);
+        }
+        Set(button, uiattr::k_DisplayFlags, part);
+        return 1;
+    }
+    if (_ui_krn_action_is_set(button, UI_EXIT_ACTION) == 1 && _ui_comp_can_get_input(button) == 1) {
+        _ui_krn_callback_with_data(button, UI_EXIT_ACTION, 0);
+    }
+    if (Int(button, uiattr::kMenuOpen) != 0) {
+        if (ShowTimerFor(button)) {
+            KillShowTimer();
+        }
+        if (Int(button, uiattr::k_Highlight) != 0) {
+            _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(0), 0);
+        }
+        Set(button, k_InCallback, 0);
+    }
+    Set(button, uiattr::k_DisplayFlags, 0);
+    return 1;
+}
+
+int SetHidden(DBHandle button) {
+    DBHandle pane = DB_NULL_HANDLE;
+    const int in_menu = _ui_krn_in_menu(button, &pane);
+    if (in_menu == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error determining if CascadeButton <%s> is in a menu",
+                      "cascadebtn_set_hidden", Path(button));
+        return -1;
+    }
+    if (in_menu != 1) {
+        const DBHandle popup = _ui_krn_get_popup_ancestor(button);
+        if (popup == DB_NULL_HANDLE || Int(popup, uiattr::kCmdUpdateMode) != 0 || Menu(button) == DB_NULL_HANDLE) {
+            return 0;
+        }
+    }
+    const DBHandle menu = Menu(button);
+    if (menu == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "No menu associated with CascadeButton <%s>", Path(button));
+        return -1;
+    }
+    menu_pane::SetSensitive(menu);
+    const bool sensitive = Int(menu, uiattr::k_MenuSensitive) != 0;
+    const bool shown = Int(menu, uiattr::k_Shown) != 0;
+    int visible = 0;
+    int value = 1;
+    if (shown && !(Int(button, uiattr::kCascadeUpdateMode) == 1 && !sensitive)) {
+        visible = Int(button, uiattr::k_Shown);
+        value = sensitive ? Int(button, uiattr::k_MenuSensitive) : 0;
+    }
+    const bool was_visible = Int(button, uiattr::kVisible) != 0;
+    Set(button, uiattr::kVisible, visible);
+    Set(button, Int(button, uiattr::kAllowActivate) != 0 ? uiattr::kCascadeSensitive : uiattr::kSensitive, value);
+    if (was_visible && visible == 0 && Realized(button)) {
+        AttributeChanged(button, uiattr::kVisible);
+    }
+    return 0;
+}
+
+} // namespace cascade_button

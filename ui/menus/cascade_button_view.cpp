@@ -1,0 +1,711 @@
+// The CascadeButton's look and native parts: its one view and the handlers that feed the posting
+// steps, the style parts of its main and arrow parts, their states, the preferred size with the arrow
+// strip, and drawing.
+#include "ui/menus/detail/cascade_button.h"
+
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/focus/focus_events.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
+#include "ui/menus/detail/push_button.h"
+#include "ui/native/paint.h"
+#include "ui/native/text/composite_label.h"
+#include "ui/native/routing.h"
+#include "ui/native/views.h"
+
+#include <algorithm>
+
+namespace cascade_button {
+namespace {
+
+enum : int {
+    kToggleButtonPart = 2,
+    kToolButtonPart = 3,
+    kSplitButtonPart = 9,
+    kSplitDownButtonPart = 13,
+    kSplitDefaultButtonPart = 16,
+    kSplitDownDefaultButtonPart = 20,
+    kSplitToolButtonPart = 23,
+    kSplitDownToolButtonPart = 27,
+    kMenuButtonPart = 30,
+};
+enum : int {
+    kNormal = 0,
+    kHot = 1,
+    kPressed = 2,
+    kFocused = 3,
+    kDisabled = 4,
+    kChecked = 5,
+    kHotChecked = 6,
+    kHover = 7,
+    kCheckedDisabled = 8,
+    kActivated = 9,
+    kCheckedActivated = 10,
+};
+
+using push_button::View;
+
+bool Vertical(int32_t alignment) {
+    return alignment == kTop || alignment == kBottom;
+}
+
+int StyleOf(DBHandle button) {
+    return Int(button, uiattr::k_StyleID);
+}
+
+const char* Image(DBHandle button, int attribute) {
+    const char* image = static_cast<const char*>(_ui_attr_retrieve_ptr(button, attribute));
+    return image != nullptr && image[0] != 0 ? image : nullptr;
+}
+
+// The arrow image of the highlight: the button's own, else the built-in one.
+const char* ArrowImage(DBHandle button, bool highlight, bool menu) {
+    if (const char* own = Image(button, highlight ? uiattr::kSelected_image : uiattr::kUnselected_image)) {
+        return own;
+    }
+    if (menu) {
+        return highlight ? "UI Menu Cascade sel image" : "UI Menu Cascade unsel image";
+    }
+    return highlight ? "UI Cascade sel image" : "UI Cascade unsel image";
+}
+
+bool HasMenu(DBHandle button) {
+    return Menu(button) != DB_NULL_HANDLE;
+}
+
+// Outside menus a plain button whose label shows an image of its own draws the arrow apart.
+bool SeparateArrow(DBHandle button) {
+    if (InMenu(button)) {
+        return false;
+    }
+    if (Int(button, uiattr::kAllowActivate) != 0) {
+        return HasMenu(button);
+    }
+    if (Image(button, uiattr::kSelected_image) != nullptr || Image(button, uiattr::kUnselected_image) != nullptr) {
+        return false;
+    }
+    const char16_t* text = push_button::Text(button, uiattr::kLabel);
+    return Image(button, uiattr::kBitmap) != nullptr || (text != nullptr && text[0] != 0);
+}
+
+bool VerticalArrow(DBHandle button) {
+    if (InMenu(button)) {
+        return false;
+    }
+    const int32_t direction = Int(button, uiattr::kCascadeDirection);
+    if (direction == kTopMiddle || direction == kBottomMiddle) {
+        return true;
+    }
+    if (direction == kMiddleLeft || direction == kMiddleRight) {
+        return false;
+    }
+    return Int(button, uiattr::kOrientation) != 0;
+}
+
+// A look without the split parts draws them as the plain button's part.
+int Drawn(DBHandle button, int part) {
+    if (_ui_style_has_part(StyleOf(button), part, kNormal) == 1) {
+        return part;
+    }
+    return Int(button, uiattr::kButtonStyle) == kFlatStyle ? kToolButtonPart : kToggleButtonPart;
+}
+
+// The margins of a part as drawn, squared for the tool style.
+void Margins(DBHandle button, int part, uiCompositeLabel* label) {
+    part = Drawn(button, part);
+    int32_t m[4] = {0, 0, 0, 0};
+    if (_ui_style_get_margins(StyleOf(button), part, m) == 0) {
+        if (Int(button, uiattr::kButtonStyle) == kToolStyle) {
+            m[0] = m[1] = std::min(m[0], m[1]);
+            m[2] = m[3] = std::min(m[2], m[3]);
+        }
+        label->margin_left = m[0];
+        label->margin_top = m[1];
+        label->margin_right = m[2];
+        label->margin_bottom = m[3];
+    }
+}
+
+// The state record of a draw: the inputs of both parts' states.
+struct Look {
+    bool pressed = false;
+    bool highlight = false;
+    bool activating = false;
+    bool posted = false;
+    bool set = false;
+    bool menu_sensitive = false;
+    bool sensitive = false;
+    int display = 0;
+    uint32_t focus = 0;
+    uint32_t pointer = 0;
+};
+
+Look LookOf(DBHandle button, uint32_t focus, uint32_t pointer) {
+    Look look;
+    look.pressed = Int(button, k_CascadeButtonPressed) != 0;
+    look.highlight = Int(button, uiattr::k_Highlight) != 0;
+    look.activating = Int(button, k_CascadeActivating) != 0 && !look.pressed;
+    look.posted = Int(button, uiattr::kAllowMouseWheel) != 0;
+    look.set = Int(button, uiattr::kSet) != 0;
+    look.menu_sensitive = MenuSensitivity(button) != 0;
+    look.sensitive = Int(button, uiattr::kSensitive) != 0;
+    look.display = Int(button, uiattr::k_DisplayFlags);
+    look.focus = focus;
+    look.pointer = look.pressed ? (Int(button, uiattr::k_ValueChanged) != 0 ? 3 : 2) : pointer;
+    if (Int(button, uiattr::k_UserInput) != 0 || _ui_comp_can_get_input(button) != 1) {
+        look.focus = 0;
+        look.pointer = 0;
+    }
+    return look;
+}
+
+int FocusState(DBHandle button, int part) {
+    if (_ui_krn_in_popup(button) == 1 && _ui_style_transition_kind(StyleOf(button), part, kNormal, part, kFocused) <= 0) {
+        return kHot;
+    }
+    return kFocused;
+}
+
+int ActivatingState(DBHandle button, int part, bool set) {
+    const int wanted = set ? kCheckedActivated : kActivated;
+    if (_ui_style_transition_kind(StyleOf(button), part, kNormal, part, wanted) > 0) {
+        return wanted;
+    }
+    return set ? kChecked : kPressed;
+}
+
+bool SplitFamily(int part) {
+    return part == kSplitButtonPart || part == kSplitDefaultButtonPart || part == kSplitToolButtonPart;
+}
+
+int MainState(DBHandle button, int part, const Look& look) {
+    const bool activates = Int(button, uiattr::kAllowActivate) != 0 && (InMenu(button) || Split(button));
+    const bool sensitive = activates ? look.sensitive : look.menu_sensitive;
+    const bool pressed = activates && look.pressed;
+    const bool activating = activates && look.activating;
+    const bool follows = Int(button, uiattr::k_FocusFollowsPointer) != 0;
+    if (InMenu(button)) {
+        if (look.highlight && (look.focus != 0 || _ui_krn_in_popup(button) == 1 || !follows)) {
+            return sensitive ? kHot : kHotChecked;
+        }
+        if (!sensitive) {
+            return kDisabled;
+        }
+        if (look.focus != 0) {
+            return kHot;
+        }
+        return activating ? ActivatingState(button, part, false) : kNormal;
+    }
+    if (!sensitive) {
+        return look.set ? kCheckedDisabled : kDisabled;
+    }
+    const bool hovered = look.pointer != 0;
+    if (look.posted && !activates) {
+        return kPressed;
+    }
+    if (pressed) {
+        return (look.pointer & 1) != 0 ? kPressed : FocusState(button, part);
+    }
+    if (hovered && (look.focus != 0 || !follows)) {
+        return look.set ? kHotChecked : (look.display == 7 ? kHover : kHot);
+    }
+    if (look.posted) {
+        return look.set ? kHotChecked : kHover;
+    }
+    if (look.highlight) {
+        return part == kToolButtonPart ? kHot : (SplitFamily(part) ? kHover : kPressed);
+    }
+    if (activating) {
+        return ActivatingState(button, part, look.set);
+    }
+    if (look.focus != 0) {
+        return look.set ? kHotChecked : FocusState(button, part);
+    }
+    return look.set ? kChecked : kNormal;
+}
+
+int ArrowState(DBHandle button, int main_part, int main_state, const Look& look) {
+    const bool follows = Int(button, uiattr::k_FocusFollowsPointer) != 0;
+    if (!look.menu_sensitive) {
+        return look.set ? kCheckedDisabled : kDisabled;
+    }
+    if (look.pressed) {
+        return main_state;
+    }
+    if (look.posted) {
+        return look.set ? kChecked : kPressed;
+    }
+    if (look.pointer != 0 && (look.focus != 0 || !follows)) {
+        return look.set ? kHotChecked : (look.display == 7 ? kHot : kHover);
+    }
+    if (look.activating) {
+        return ActivatingState(button, main_part, look.set);
+    }
+    if (look.focus != 0) {
+        return look.set ? kHotChecked : FocusState(button, main_part);
+    }
+    if (look.highlight) {
+        return main_part == kToolButtonPart ? kHot : (SplitFamily(main_part) ? kHover : kPressed);
+    }
+    return look.set ? kChecked : kNormal;
+}
+
+// The label of the main part: image, texts and flags, without part and state.
+uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, bool measuring, bool highlight) {
+    uint32_t flags = push_button::FillLabel(button, label, 0, 1, 0, 0, 0);
+    label->format.style_part = -1;
+    label->margin_left = label->margin_top = label->margin_right = label->margin_bottom = 0;
+    const char* bitmap = Image(button, uiattr::kBitmap);
+    const bool activates = Int(button, uiattr::kAllowActivate) != 0;
+    int32_t position = Int(button, uiattr::kButtonAlignment);
+    if (InMenu(button)) {
+        if (measuring) {
+            label->image = ArrowImage(button, false, true);
+            if (const char* own = Image(button, uiattr::kUnselected_image)) {
+                label->image = own;
+            }
+        } else if (activates && Int(button, uiattr::kAllowCheck) != 0) {
+            const bool set = Int(button, uiattr::kSet) != 0;
+            label->image = Image(button, set ? uiattr::kSelected_image : uiattr::kUnselected_image);
+            if (label->image == nullptr) {
+                label->image = set ? "UI Menu CheckButton sel image" : "UI Menu CheckButton unsel image";
+            }
+        } else if (activates || bitmap != nullptr) {
+            label->image = bitmap;
+        } else {
+            label->image = ArrowImage(button, highlight, true);
+            position = 551;
+        }
+    } else if (activates) {
+        label->image = bitmap;
+        position = position == 651 ? 551 : position;
+    } else {
+        label->image = ArrowImage(button, highlight, false);
+        if (SeparateArrow(button)) {
+            label->image = bitmap;
+            position = position == 651 ? 551 : position;
+        }
+    }
+    label->position = position;
+    return flags;
+}
+
+// The arrow part of a split or plain button outside menus.
+int ArrowPartFor(DBHandle button) {
+    const bool flat = Int(button, uiattr::kButtonStyle) == kFlatStyle;
+    const int32_t alignment = Int(button, uiattr::kLabelAlignment);
+    const bool vertical = VerticalArrow(button);
+    if (Int(button, uiattr::kAllowActivate) == 0) {
+        if (Vertical(alignment)) {
+            return flat ? 29 : 15;
+        }
+        return vertical ? (flat ? 26 : 12) : (flat ? 25 : 11);
+    }
+    const bool standard = push_button::IsDefaultButton(button);
+    auto pick = [&](int with_default, int with_flat, int other) {
+        return standard ? with_default : (flat ? with_flat : other);
+    };
+    switch (alignment) {
+    case kRight:
+        return pick(17, 24, 10);
+    case kTop:
+        return pick(22, 29, 15);
+    case kBottom:
+        return pick(21, 28, 14);
+    default:
+        return vertical ? pick(19, 26, 12) : pick(18, 25, 11);
+    }
+}
+
+// The strip of the arrow part within a w x h button.
+uiRect ArrowStrip(DBHandle button, int width, int height) {
+    const int32_t size = std::max<int32_t>(0, Int(button, k_CascadeArrowSize));
+    if (Vertical(Int(button, uiattr::kLabelAlignment))) {
+        return uiRect{0, height - size, width, size};
+    }
+    return uiRect{width - size, 0, size, height};
+}
+
+void Draw(DBHandle button, uiGC* gc, int width, int height, uint32_t focus, uint32_t pointer) {
+    const Look look = LookOf(button, focus, pointer);
+    uiCompositeLabel label{};
+    uint32_t flags = FillLabel(button, &label, false, look.highlight);
+    const int part = InMenu(button) ? MainPart(button) : Drawn(button, MainPart(button));
+    int margins_part = part;
+    if (Int(button, uiattr::kButtonStyle) == kFlatStyle) {
+        margins_part = part == kToggleButtonPart ? kToolButtonPart : margins_part;
+    }
+    label.format.style_part = part;
+    Margins(button, margins_part, &label);
+    int state = MainState(button, part, look);
+    // A state the look does not draw for the part falls back to the part's Normal state.
+    if (_ui_style_has_part(StyleOf(button), part, state) != 1) {
+        state = kNormal;
+    }
+    label.format.style_state = state;
+    flags |= UI_LABEL_FILL;
+    flags &= ~UI_LABEL_FOCUS;
+    if (!InMenu(button) && focus != 0 && Int(button, uiattr::kButtonStyle) != kFlatStyle &&
+        _ui_krn_in_popup(button) != 1 &&
+        (Int(_ui_krn_get_dialog_parent(button), uiattr::k_DisplayFlags) & 0xC) != 0) {
+        flags |= UI_LABEL_FOCUS;
+    }
+    uiRect main{0, 0, width, height};
+    const bool split_outside = !InMenu(button) && Int(button, k_CascadeArrowSize) > 0 && SeparateArrow(button);
+    uiCompositeLabel arrow = label;
+    const int32_t alignment = Int(button, uiattr::kLabelAlignment);
+    if (split_outside) {
+        const uiRect strip = ArrowStrip(button, width, height);
+        if (Vertical(alignment)) {
+            main.height -= strip.height;
+        } else {
+            main.width -= strip.width;
+        }
+        if (alignment == kRight || alignment == kBottom) {
+            label.text = nullptr;
+        }
+    }
+    label.rect = main;
+    _ui_label_draw(gc, &label, flags);
+    if (split_outside) {
+        const int logical_arrow = ArrowPartFor(button);
+        const int arrow_part = Drawn(button, logical_arrow);
+        arrow.format.style_part = arrow_part;
+        arrow.format.style_state =
+            Int(button, uiattr::kAllowActivate) != 0 ? ArrowState(button, part, state, look) : state;
+        arrow.rect = ArrowStrip(button, width, height);
+        arrow.margin_left = arrow.margin_top = arrow.margin_right = arrow.margin_bottom = 0;
+        Margins(button, arrow_part, &arrow);
+        if (alignment == kRight || alignment == kBottom) {
+            arrow.image = nullptr;
+            _ui_label_draw(gc, &arrow, (flags | UI_LABEL_FILL) & ~UI_LABEL_FOCUS);
+        } else {
+            _ui_style_draw_part(gc, StyleOf(button), arrow_part, arrow.format.style_state, &arrow.rect, nullptr,
+                                nullptr);
+        }
+        const bool vertical = logical_arrow == 12 || logical_arrow == 15 || logical_arrow == 26 ||
+                              logical_arrow == 29 || logical_arrow == 19 || logical_arrow == 22;
+        const uiRect glyph = Vertical(alignment) || alignment == kRight
+                                 ? uiRect{arrow.rect.x + arrow.rect.width - 13, arrow.rect.y, 13, arrow.rect.height}
+                                 : arrow.rect;
+        _ui_style_draw_image(gc, StyleOf(button), arrow_part, arrow.format.style_state,
+                             vertical ? "UI FlyOutButton vert unsel image" : "UI FlyOutButton horz unsel image", 0,
+                             &glyph);
+    }
+}
+
+void Repaint(View* view) {
+    if (view != nullptr) {
+        _ui_view_invalidate(view, nullptr);
+    }
+}
+
+void Paint(uiView* base, uiGC* gc) {
+    auto* view = static_cast<View*>(base);
+    const DBHandle button = view->component;
+    const uint32_t focus = _ui_view_get_focus() == view ? 2 : 0;
+    Draw(button, gc, view->width, view->height, focus, view->pointer);
+    const Look look = LookOf(button, focus, view->pointer);
+    const int32_t record[11] = {look.pressed,        look.highlight, look.activating, look.posted,
+                                look.set,            look.menu_sensitive, look.sensitive, look.display,
+                                int32_t(look.focus), int32_t(look.pointer), Int(button, uiattr::k_BoldShadow)};
+    _ui_attr_modify(button, uiattr::k_StyleStates, intptr_t(record), 11);
+}
+
+int Enter(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    view->pointer |= push_button::kInside;
+    if (Hover(view->component, 1, event->x, event->y) != 0) {
+        Repaint(view);
+    }
+    return 0;
+}
+
+int Leave(uiView* base, uiEvent*) {
+    auto* view = static_cast<View*>(base);
+    view->pointer &= ~push_button::kInside;
+    if (Hover(view->component, 0, -1, -1) != 0) {
+        Repaint(view);
+    }
+    return 0;
+}
+
+int Motion(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    const DBHandle button = view->component;
+    if (Split(button) && !InMenu(button)) {
+        const uiRect strip = ArrowStrip(button, view->width, view->height);
+        const bool on_arrow = event->x >= strip.x && event->y >= strip.y;
+        const int part = on_arrow ? 7 : 1;
+        if (Int(button, uiattr::k_DisplayFlags) != part) {
+            Set(button, uiattr::k_DisplayFlags, part);
+            Repaint(view);
+        }
+    }
+    if (Int(button, k_CascadeButtonPressed) != 0) {
+        const bool inside = event->x >= 0 && event->y >= 0 && event->x < view->width && event->y < view->height;
+        if ((Int(button, uiattr::k_ValueChanged) != 0) != inside) {
+            Set(button, uiattr::k_ValueChanged, inside ? 1 : 0);
+            Repaint(view);
+        }
+    }
+    return 0;
+}
+
+int PressHandler(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    const DBHandle button = view->component;
+    if (_ui_view_get_grab() == view && PostedFrom(button)) {
+        // A press while the menu is open: inside the menu it is the menu's, elsewhere it closes.
+        Close(button, 1);
+        return 0;
+    }
+    if (Int(button, uiattr::kSensitive) == 1 || Int(button, uiattr::kCascadeSensitive) == 1) {
+        if (_ui_krn_accepts_keyboard_input(button) == 1) {
+            _ui_view_set_focus(view);
+        }
+        _ui_view_set_grab(view, 1);
+    }
+    view->pointer |= push_button::kPressed;
+    Press(button, event->x, event->y, event->time);
+    Repaint(view);
+    return 0;
+}
+
+int ReleaseHandler(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    const DBHandle button = view->component;
+    view->pointer &= ~push_button::kPressed;
+    if (PostedFrom(button)) {
+        Release(button, -1, -1);
+        return 0;
+    }
+    Release(button, event->x, event->y);
+    if (_ui_view_get_grab() == view) {
+        _ui_view_set_grab(view, 0);
+    }
+    Repaint(view);
+    return 0;
+}
+
+int GrabLost(uiView* base, uiEvent*) {
+    auto* view = static_cast<View*>(base);
+    if (PostedFrom(view->component)) {
+        Close(view->component, 1);
+    }
+    return 0;
+}
+
+int FocusChange(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    if (event->type == UI_EVENT_FOCUS_IN) {
+        _ui_focus_in(view->component);
+    } else {
+        _ui_focus_out(view->component);
+    }
+    Repaint(view);
+    return 0;
+}
+
+int KeyPress(uiView* base, uiEvent* event) {
+    auto* view = static_cast<View*>(base);
+    const uint32_t key = event->key;
+    if (key == 0) {
+        return 0;
+    }
+    event->key = 0;
+    if (Key(view->component, key) == 0) {
+        _ui_dispatch_key(view->component, key);
+    }
+    return 0;
+}
+
+// The label as measured: the main part's margins with the image of the measurement.
+uiCompositeLabel Measured(DBHandle button, int part) {
+    uiCompositeLabel label{};
+    const uint32_t flags = FillLabel(button, &label, true, false);
+    label.format.style_part = part;
+    Margins(button, part, &label);
+    _ui_label_set(&label, flags);
+    return label;
+}
+
+} // namespace
+
+int MainPart(DBHandle button) {
+    if (InMenu(button)) {
+        return kMenuButtonPart;
+    }
+    const bool flat = Int(button, uiattr::kButtonStyle) == kFlatStyle;
+    if (Int(button, uiattr::kAllowActivate) != 0 && HasMenu(button)) {
+        const bool down = Vertical(Int(button, uiattr::kLabelAlignment));
+        if (push_button::IsDefaultButton(button)) {
+            return down ? kSplitDownDefaultButtonPart : kSplitDefaultButtonPart;
+        }
+        if (flat) {
+            return down ? kSplitDownToolButtonPart : kSplitToolButtonPart;
+        }
+        return down ? kSplitDownButtonPart : kSplitButtonPart;
+    }
+    if (const int32_t own = Int(button, uiattr::k_StylePartID); own >= 0) {
+        return own;
+    }
+    return flat ? kToolButtonPart : kToggleButtonPart;
+}
+
+int ArrowPart(DBHandle button) {
+    return SeparateArrow(button) ? ArrowPartFor(button) : -1;
+}
+
+int GetSize(DBHandle button, ui_krn_size* size, ui_krn_size* minimum) {
+    const int part = MainPart(button);
+    int width = 0;
+    int height = 0;
+    int32_t arrow_size = -1;
+    int32_t arrow_part = -1;
+    if (InMenu(button)) {
+        const uiCompositeLabel label = Measured(button, part);
+        width = label.width;
+        height = label.height;
+        if (Image(button, uiattr::kBitmap) != nullptr) {
+            uiCompositeLabel with_bitmap{};
+            uint32_t flags = FillLabel(button, &with_bitmap, true, false);
+            with_bitmap.image = Image(button, uiattr::kBitmap);
+            with_bitmap.format.style_part = part;
+            Margins(button, part, &with_bitmap);
+            _ui_label_set(&with_bitmap, flags);
+            width = std::max(width, with_bitmap.width);
+            height = std::max(height, with_bitmap.height);
+        }
+    } else if (!SeparateArrow(button) && Int(button, uiattr::kAllowActivate) == 0) {
+        const uiCompositeLabel label = Measured(button, part);
+        width = label.width;
+        height = label.height;
+    } else {
+        const int arrow = ArrowPartFor(button);
+        int32_t extent[2] = {0, 0};
+        _ui_style_get_part_size(StyleOf(button), arrow, extent);
+        const uiCompositeLabel label = Measured(button, part);
+        width = label.width;
+        height = label.height;
+        if (extent[0] > 0 || extent[1] > 0) {
+            const int32_t alignment = Int(button, uiattr::kLabelAlignment);
+            const bool separate = SeparateArrow(button);
+            if ((alignment == kRight || alignment == kBottom) && Int(button, uiattr::kAllowActivate) != 0) {
+                uiCompositeLabel image_only = label;
+                image_only.text = nullptr;
+                uint32_t flags = FillLabel(button, &image_only, true, false);
+                image_only.text = nullptr;
+                image_only.format.style_part = part;
+                Margins(button, part, &image_only);
+                _ui_label_set(&image_only, flags);
+                if (separate) {
+                    uiCompositeLabel text_only{};
+                    flags = FillLabel(button, &text_only, true, false);
+                    text_only.image = nullptr;
+                    text_only.format.style_part = arrow;
+                    Margins(button, arrow, &text_only);
+                    _ui_label_set(&text_only, flags);
+                    if (alignment == kRight) {
+                        width = image_only.width + text_only.width;
+                        height = std::max(image_only.height, text_only.height);
+                        arrow_size = text_only.width;
+                    } else {
+                        width = std::max(image_only.width, text_only.width);
+                        height = image_only.height + text_only.height;
+                        arrow_size = text_only.height;
+                    }
+                } else {
+                    width = image_only.width;
+                    height = image_only.height;
+                    arrow_size = 0;
+                }
+            } else if (alignment == kRight || alignment == kBottom) {
+                arrow_size = 0;
+            } else if (!separate) {
+                arrow_size = 0;
+            } else if (alignment == kTop) {
+                height += extent[1];
+                arrow_size = extent[1];
+                arrow_part = arrow;
+            } else {
+                width += extent[0];
+                arrow_size = extent[0];
+                arrow_part = arrow;
+            }
+        }
+    }
+    Set(button, k_CascadeArrowSize, arrow_size);
+    Set(button, k_CascadeArrowPart, arrow_part);
+    size->width = width;
+    size->height = height;
+    if (minimum != nullptr) {
+        *minimum = *size;
+    }
+    return 0;
+}
+
+int CreateParts(DBHandle button) {
+    uiViewClass view_class;
+    view_class.draw = Paint;
+    auto handler = [&](uint32_t type, uiViewHandler fn) { view_class.handlers[type - UI_EVENT_ENTER] = fn; };
+    handler(UI_EVENT_ENTER, Enter);
+    handler(UI_EVENT_LEAVE, Leave);
+    handler(UI_EVENT_MOTION, Motion);
+    handler(UI_EVENT_BUTTON1_MOTION, Motion);
+    handler(UI_EVENT_BUTTON1_PRESS, PressHandler);
+    handler(UI_EVENT_BUTTON1_RELEASE, ReleaseHandler);
+    handler(UI_EVENT_GRAB_LOST, GrabLost);
+    handler(UI_EVENT_FOCUS_IN, FocusChange);
+    handler(UI_EVENT_FOCUS_OUT, FocusChange);
+    handler(UI_EVENT_KEY_PRESS, KeyPress);
+    return push_button::CreateView(button, view_class);
+}
+
+void DestroyParts(DBHandle button) {
+    SetGrab(button, 0);
+    push_button::DestroyParts(button);
+}
+
+void AttributeChanged(DBHandle button, int attribute) {
+    push_button::AttributeChanged(button, attribute);
+}
+
+void SetGrab(DBHandle button, int on) {
+    View* view = push_button::ViewOf(button);
+    if (view == nullptr) {
+        return;
+    }
+    if (on != 0) {
+        view->pointer &= ~(push_button::kInside | push_button::kPressed);
+        _ui_view_set_focus(view);
+        _ui_view_set_grab(view, 1);
+        return;
+    }
+    if (Int(button, k_CascadeButtonPressed) != 0) {
+        return;
+    }
+    if (_ui_view_get_grab() == view) {
+        _ui_view_set_grab(view, 0);
+    }
+    Set(button, k_CascadeGalleryGrab, 0);
+}
+
+int DrawForeground(DBHandle button, void* target, void*) {
+    auto* gc = static_cast<uiGC*>(target);
+    if (gc == nullptr) {
+        return 0;
+    }
+    Draw(button, gc, Int(button, uiattr::k_Width), Int(button, uiattr::k_Height), 0, 0);
+    return 0;
+}
+
+} // namespace cascade_button

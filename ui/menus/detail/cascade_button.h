@@ -1,0 +1,84 @@
+// What the CascadeButton class's files share: its own attribute ids, the menu it posts, the posting,
+// closing and key steps, and the view, size and look of its main and arrow parts.
+#pragma once
+
+#include "ui/kernel/methods.h"
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+
+namespace cascade_button {
+
+// Ids 600 to 775 belong to the class; the kernel keeps their names.
+enum : int32_t {
+    k_CascadeAnimated = 600,
+    k_CascadeAllowReplay = 601,
+    k_CascadeGalleryGrab = 602,
+    k_CascadeActivating = 603,
+    k_CascadeButtonPressed = 604,
+    k_CascadeForceOpen = 605,
+    k_InCallback = 606,
+    k_CascadeArrowSize = 616,
+    k_CascadeArrowPart = 617,
+    k_CascadeStatus = 618,
+};
+
+enum : int32_t { kCheckStyle = 0, kToggleStyle = 1, kToolStyle = 2, kFlatStyle = 3 };
+// LabelAlignment and CascadeDirection codes.
+enum : int32_t { kLeft = 0, kRight = 1, kCenter = 2, kTop = 3, kBottom = 4 };
+enum : int32_t { kTopMiddle = 2, kMiddleLeft = 4, kMiddleMiddle = 5, kMiddleRight = 6, kBottomMiddle = 8 };
+
+int Int(DBHandle button, int attribute);
+void Set(DBHandle button, int attribute, intptr_t value);
+const char* Path(DBHandle button);
+bool Valid(DBHandle component);
+// The button's menu (_ChildMenuID), null when none or gone.
+DBHandle Menu(DBHandle button);
+// The menu is managed and its logical parent is the button.
+bool PostedFrom(DBHandle button);
+bool InMenu(DBHandle button);
+bool Realized(DBHandle button);
+// AllowActivate with an arrow part of its own.
+bool Split(DBHandle button);
+// The menu part's sensitivity.
+int MenuSensitivity(DBHandle button);
+// The button's rectangle on the screen; false when it has no view.
+bool ScreenRect(DBHandle button, int* x, int* y, int* width, int* height);
+
+// Posting and closing.
+int MenuSelect(DBHandle button, int select, int* enabled, int x, int y, int use_point, int delay);
+int PostMenu(DBHandle button, DBHandle menu);
+int PlaceMenu(DBHandle button, DBHandle menu, int animate, int rect[4]);
+int Close(DBHandle button, int notify);
+int Unpost(DBHandle button, DBHandle menu);
+int CompletePost(DBHandle button, uint32_t key);
+int MenuPopup(DBHandle button);
+int MenuKeypress(DBHandle button, DBHandle menu, uint32_t key, int* answer, int* posted);
+int Key(DBHandle button, uint32_t key);
+void Activate(DBHandle button);
+int ActivateHighlighted(DBHandle button);
+// The pointer events of the view: press (SELECT), release (LBUTTON_DISARM), enter and leave.
+int Press(DBHandle button, int x, int y, uint32_t time);
+int Release(DBHandle button, int x, int y);
+int Hover(DBHandle button, int enter, int x, int y);
+// The pointer lies in the posted menu: a close waiting for this button is called off.
+void KeepPosted(DBHandle button);
+// The timers and records of the module that name the button are dropped.
+void Forget(DBHandle button);
+// 1 while the show timer waits to post the button's menu.
+bool ShowTimerFor(DBHandle button);
+// Hides the button with a menu that shows nothing; 0 or -1.
+int SetHidden(DBHandle button);
+
+// The native parts and the look.
+int CreateParts(DBHandle button);
+void DestroyParts(DBHandle button);
+void AttributeChanged(DBHandle button, int attribute);
+void SetGrab(DBHandle button, int on);
+int GetSize(DBHandle button, ui_krn_size* size, ui_krn_size* minimum);
+// The main part's style part, and the arrow part's (-1 for none).
+int MainPart(DBHandle button);
+int ArrowPart(DBHandle button);
+int DrawForeground(DBHandle button, void* target, void* paint);
+
+} // namespace cascade_button

@@ -1,0 +1,523 @@
+// CascadeButton from resource text, in a dialog and as an item of a popup pane, driven by injected
+// input and its operations: the changes it refuses, hiding with an empty menu, its default-button
+// clean-up, posting its sub-menu after the show delay and where, the keys that close it, its split
+// main part, its size with the arrow part and the parts it draws.
+#include "ui/testing/fixture.h"
+
+#include "platform/win/input.h"
+#include "platform/win/user.h"
+#include "ui/events/settings/display.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/methods.h"
+#include "ui/menus/detail/cascade_button.h"
+#include "ui/menus/detail/menu_pane.h"
+#include "ui/native/views.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+using ui_testing::TestVariant;
+
+enum : int { kMenuItemKeyOp = 2016, kMenuPopupOp = 2024, kGetStringSizeOp = 2074, kSetFontOp = 2121 };
+constexpr uint32_t kEscape = 1u << 16;
+
+std::vector<std::string> fired;
+
+int Log(void* name, void* action) {
+    const char* action_name = _ui_action_short_name(int(intptr_t(action)));
+    fired.push_back(std::string(static_cast<const char*>(name)) + " " +
+                    (action_name != nullptr ? std::string(action_name) : std::to_string(intptr_t(action))));
+    return 0;
+}
+
+class CascadeButtons : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        // The pane's scroll bar is the test class's scroll-bar variant until the ScrollBar class lands.
+        options.test_classes = {{UI_CLASS_SCROLL_BAR, TestVariant::scroll_bar}};
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+    void SetUp() override { fired.clear(); }
+    void TearDown() override {
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
+        ui_testing::run_until_idle();
+    }
+    // A dialog of the given components and resources, the popup pane "ctx" whose cascade item "more"
+    // posts "sub", and the pane "sub" of the given items.
+    static void Create(const std::string& components, const std::string& resources,
+                       const std::string& sub_items = "(PushButton one) (PushButton two)",
+                       const std::string& sub_resources = "(one.Label \"One\") (two.Label \"Two\")",
+                       int status = 0) {
+        device = "k" + std::to_string(++made);
+        const std::string text = "(Dialog " + device + " (Components " + components + ")" +
+                                 " (Resources (.Label \"Cascades\") " + resources + "))" +
+                                 " (MenuPane ctx (Components (PushButton open) (CascadeButton more) (PushButton quit))" +
+                                 " (Resources (open.Label \"Open\") (more.Label \"&More\") (more.PopupMenu \"sub\")" +
+                                 " (quit.Label \"Quit\")))" + " (MenuPane sub (Components " + sub_items +
+                                 ") (Resources " + sub_resources + "))";
+        ASSERT_EQ(ui_testing::create_device(device, text), status);
+    }
+    static void CreatePlain() {
+        Create("(CascadeButton c) (PushButton p)",
+               "(c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\") (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+    }
+    static DBHandle C(const char* name) { return ui_testing::component(device, name); }
+    static int Int(const char* name, int attribute) { return _ui_attr_retrieve_int(C(name), attribute); }
+    static bool Managed(const char* name) { return _ui_attr_retrieve_int(C(name), uiattr::k_Managed) == 1; }
+    static void PostContext() {
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuPopupOp), 0);
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(Managed("ctx"));
+    }
+    static uiNativeWindow* Window(const char* pane) {
+        const menu_pane::Parts* parts = menu_pane::PartsOf(C(pane));
+        return parts != nullptr && parts->outer != nullptr ? parts->outer->window : nullptr;
+    }
+    static void Watch(const char* name, std::initializer_list<int> actions) {
+        for (const int action : actions) {
+            ASSERT_EQ(_ui_krn_class_add_action(C(name), action, reinterpret_cast<void*>(Log),
+                                               const_cast<char*>(name), reinterpret_cast<void*>(intptr_t(action))),
+                      0);
+        }
+    }
+    static std::vector<std::string> Take() {
+        ui_testing::run_until_idle();
+        std::vector<std::string> taken;
+        taken.swap(fired);
+        return taken;
+    }
+    static ui_krn_size SizeOf(const char* name) {
+        ui_krn_size size{0, 0};
+        ui_krn_size minimum{0, 0};
+        ui_inst_methods* methods = _ui_krn_get_inst_methods(C(name));
+        EXPECT_NE(methods, nullptr);
+        if (methods != nullptr) {
+            EXPECT_EQ(methods->get_size(C(name), &size, &minimum), 0);
+        }
+        return size;
+    }
+    static inline std::string device;
+    static inline int made = 0;
+};
+
+// --- the component and its attribute rules
+
+TEST_F(CascadeButtons, ACheckStyleInAResourceIsReportedAndGivesAToggleButton) {
+    ::testing::internal::CaptureStderr();
+    Create("(CascadeButton c)", "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.ButtonStyle 0)");
+    ui_testing::run_until_idle();
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("UI_CHECK_STYLE is not allowed for CascadeButton c"), std::string::npos) << messages;
+    EXPECT_EQ(Int("c", uiattr::kButtonStyle), cascade_button::kToggleStyle);
+}
+
+TEST_F(CascadeButtons, RefusesTheFontOnceManagedAndSetWithoutActivateAndCheck) {
+    CreatePlain();
+    ::testing::internal::CaptureStderr();
+    const double size = 14.0;
+    EXPECT_EQ(ui_modify(device.c_str(), "c", uiattr::kFontSize, &size, 0), -1);
+    EXPECT_EQ(ui_modify(device.c_str(), "c", uiattr::kSet, 1, 0), -1);
+    ui_testing::run_until_idle();
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Cannot modify FontSize after managing CascadeButton: "), std::string::npos) << messages;
+    EXPECT_NE(messages.find("Cannot modify Set for CascadeButton: "), std::string::npos) << messages;
+    EXPECT_EQ(Int("c", uiattr::kSet), 0) << "the refused value is not stored";
+    const int32_t font = Int("c", uiattr::k_Font);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "c", kSetFontOp, "DejaVu Sans", 1, 20.0), 0);
+    EXPECT_NE(Int("c", uiattr::k_Font), font) << "set_font still changes the font";
+}
+
+TEST_F(CascadeButtons, ClassAttributeNamesResolvePerClass) {
+    struct Case {
+        int class_id;
+        int attribute;
+        const char* name;
+    };
+    const Case cases[] = {
+        {UI_CLASS_CASCADE_BUTTON, cascade_button::k_InCallback, "_InCallback"},
+        {UI_CLASS_PUSH_BUTTON, 600, "_InCallback"},
+        {UI_CLASS_CASCADE_BUTTON, 600, "_CascadeAnimated"},
+        {UI_CLASS_CASCADE_BUTTON, cascade_button::k_CascadeStatus, "_CascadeStatus"},
+    };
+    for (const Case& c : cases) {
+        bool has_names = false;
+        const char* name = _ui_krn_class_attr_name(c.class_id, c.attribute, &has_names);
+        EXPECT_STREQ(name != nullptr ? name : "(none)", c.name) << c.class_id << " " << c.attribute;
+    }
+}
+
+TEST_F(CascadeButtons, ACheckingSplitButtonTakesSet) {
+    Create("(CascadeButton c)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (c.AllowCheck 1)");
+    EXPECT_EQ(ui_modify(device.c_str(), "c", uiattr::kSet, 1, 0), 0);
+    EXPECT_EQ(Int("c", uiattr::kSet), 1);
+}
+
+TEST_F(CascadeButtons, AnItemWhoseMenuShowsNothingHidesAtItsNextSizeQuery) {
+    struct Case {
+        const char* what;
+        std::string sub_resources;
+        int update_mode;
+        int visible;
+    };
+    const Case cases[] = {
+        {"a menu with a sensitive item", "(one.Label \"One\") (two.Label \"Two\")", 0, 1},
+        {"a menu with no visible item", "(one.Visible 0) (two.Visible 0)", 0, 0},
+        {"insensitive items, update mode 0", "(one.Sensitive 0) (two.Sensitive 0)", 0, 1},
+        {"insensitive items, update mode 1", "(one.Sensitive 0) (two.Sensitive 0)", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Create("(PushButton p)", "(p.Label \"Plain\")", "(PushButton one) (PushButton two)", c.sub_resources);
+        ASSERT_EQ(ui_modify(device.c_str(), "more", uiattr::kCascadeUpdateMode, c.update_mode, 0), 0);
+        SizeOf("more");
+        EXPECT_EQ(Int("more", uiattr::kVisible), c.visible);
+        if (c.visible == 0) {
+            EXPECT_EQ(Int("more", uiattr::kSensitive), 1) << "a hidden button stays sensitive";
+        }
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(CascadeButtons, NamingAnotherMenuClearsTheOldMenusParent) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    PostContext();
+    ASSERT_EQ(ui_do_operation(device.c_str(), "more", kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(DBHandle(uint32_t(Int("sub", uiattr::k_Parent))), C("more"));
+    ASSERT_EQ(ui_modify(device.c_str(), "more", uiattr::kPopupMenu, "ctx", 0), 0);
+    EXPECT_NE(DBHandle(uint32_t(Int("sub", uiattr::k_Parent))), C("more"));
+    EXPECT_EQ(DBHandle(uint32_t(Int("more", uiattr::k_ChildMenuID))), C("ctx"));
+}
+
+TEST_F(CascadeButtons, DestroyingTheDefaultButtonClearsIt) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(.DefaultButton \"c\") (c.Label \"Recent\") (c.PopupMenu \"sub\") (p.Label \"Plain\")"
+           " (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+    ASSERT_EQ(_ui_krn_destroy_sub_tree(C("c")), 0);
+    const char* name = static_cast<const char*>(_ui_attr_retrieve_ptr(C(device.c_str()), uiattr::kDefaultButton));
+    EXPECT_STREQ(name != nullptr ? name : "(null)", "");
+}
+
+// --- posting
+
+TEST_F(CascadeButtons, AHoveredItemPostsItsSubMenuAtTheShowDelayAndNotBefore) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    int delay = 0;
+    ASSERT_EQ(ui_global_inquire(4008, &delay, 0), 0);
+    ASSERT_EQ(delay, 500) << "the toolkit's menu show delay";
+    PostContext();
+    ASSERT_TRUE(ui_testing::move_at(C("more"), 4, 4));
+    ASSERT_TRUE(ui_testing::move_at(C("more"), 5, 5));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int("more", uiattr::k_Highlight), 1);
+    ui_testing::advance(499);
+    EXPECT_FALSE(Managed("sub")) << "499 ms after the hover";
+    ui_testing::advance(1);
+    EXPECT_TRUE(Managed("sub")) << "500 ms after the hover";
+    EXPECT_EQ(Int("more", uiattr::kAllowMouseWheel), 1) << "the posted marker";
+    const uiNativeWindow* outer = Window("ctx");
+    const uiNativeWindow* inner = Window("sub");
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_GT(inner->x, outer->x + outer->width / 2) << "the sub-menu opens right of the item";
+}
+
+// trails/cascade_select.txt: the pane opened, then More selected: the played Select posts the sub-menu.
+TEST_F(CascadeButtons, APlayedSelectPostsTheSubMenu) {
+    device = "trailed";
+    const std::string text = "(Dialog trailed (Components (PushButton p)) (Resources (p.Label \"Plain\")))"
+                             " (MenuPane ctx (Components (CascadeButton more)) (Resources (more.Label \"More\")"
+                             " (more.PopupMenu \"sub\")))"
+                             " (MenuPane sub (Components (PushButton one)) (Resources (one.Label \"One\")))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    const ui_testing::TrailResult played =
+        ui_testing::play_trail(std::string(std::getenv("UI_MENUS_TRAILS")) + "/cascade_select.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 2);
+    EXPECT_TRUE(Managed("sub")) << "posted with no time passing";
+    EXPECT_EQ(_ui_attr_retrieve_int(C("more"), uiattr::k_Highlight), 1);
+}
+
+TEST_F(CascadeButtons, LeavingTheItemClosesItsSubMenuAfterTheDelayUnlessThePointerReachesIt) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    PostContext();
+    const auto hover = [](const char* name) {
+        ASSERT_TRUE(ui_testing::move_at(C(name), 4, 4));
+        ASSERT_TRUE(ui_testing::move_at(C(name), 5, 5));
+        ui_testing::run_until_idle();
+    };
+    hover("more");
+    ui_testing::advance(500);
+    ASSERT_TRUE(Managed("sub"));
+    hover("open");
+    ui_testing::advance(499);
+    EXPECT_TRUE(Managed("sub")) << "499 ms after leaving the item";
+    ui_testing::advance(1);
+    EXPECT_FALSE(Managed("sub")) << "500 ms after leaving the item";
+    hover("more");
+    ui_testing::advance(500);
+    ASSERT_TRUE(Managed("sub"));
+    hover("open");
+    hover("two");
+    ui_testing::advance(600);
+    EXPECT_TRUE(Managed("sub")) << "the pointer reached the sub-menu in time";
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 1) << "the item is selected again";
+}
+
+TEST_F(CascadeButtons, TheSubMenuOpensLeftAtTheWorkAreasRightEdge) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    ui_monitor_rect monitor{};
+    ui_monitor_rect area{};
+    const ui_monitor_rect probe{0, 0, 1, 1};
+    _ui_get_comp_screen_rect(DB_NULL_HANDLE, &probe, &monitor, &area, nullptr, nullptr);
+    win::test::mouse_move(area.x + area.width - 2, area.y + 40);
+    ui_testing::run_until_idle();
+    PostContext();
+    ASSERT_EQ(ui_do_operation(device.c_str(), "more", kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    const uiNativeWindow* outer = Window("ctx");
+    const uiNativeWindow* inner = Window("sub");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_LT(inner->x, outer->x) << "no room on the right: the sub-menu opens on the left";
+    EXPECT_LE(inner->x + inner->width, area.x + area.width);
+}
+
+TEST_F(CascadeButtons, ASubMenuTallerThanTheWorkAreaStartsAtItsTop) {
+    std::string items;
+    for (int i = 0; i < 80; ++i) {
+        items += "(PushButton i" + std::to_string(i) + ")";
+    }
+    Create("(PushButton p)", "(p.Label \"Plain\")", items, "");
+    ui_monitor_rect monitor{};
+    ui_monitor_rect area{};
+    const ui_monitor_rect probe{0, 0, 1, 1};
+    _ui_get_comp_screen_rect(DB_NULL_HANDLE, &probe, &monitor, &area, nullptr, nullptr);
+    win::test::mouse_move(area.x + 20, area.y + area.height / 2);
+    ui_testing::run_until_idle();
+    PostContext();
+    ASSERT_EQ(ui_do_operation(device.c_str(), "more", kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    const uiNativeWindow* inner = Window("sub");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->y, area.y);
+    EXPECT_LE(inner->height, area.height);
+}
+
+TEST_F(CascadeButtons, EscapeInASubMenuWithoutAHighlightClosesItAndTheOuterPaneStays) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    PostContext();
+    ASSERT_EQ(ui_do_operation(device.c_str(), "more", kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    ASSERT_EQ(Int("sub", uiattr::k_MenuSelection), -1);
+    int answer = -1;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "more", kMenuItemKeyOp, int(kEscape), &answer), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(answer, 0) << "the outer pane is not to close";
+    EXPECT_FALSE(Managed("sub"));
+    EXPECT_TRUE(Managed("ctx"));
+}
+
+TEST_F(CascadeButtons, KeysWalkOntoTheItemWithoutPostingAndRightAndEscapeOpenAndCloseIt) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    PostContext();
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::advance(600);
+    ASSERT_EQ(Int("ctx", uiattr::k_MenuSelection), 1);
+    EXPECT_EQ(Int("more", uiattr::k_Highlight), 1);
+    EXPECT_FALSE(Managed("sub")) << "walking onto the item only highlights it";
+    ui_testing::key(win::VK_RIGHT);
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    EXPECT_EQ(Int("sub", uiattr::k_MenuSelection), 0) << "Right selects the sub-menu's first item";
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::advance(600);
+    EXPECT_FALSE(Managed("sub"));
+    EXPECT_TRUE(Managed("ctx"));
+    EXPECT_EQ(Int("more", uiattr::k_Highlight), 1) << "the item stays selected in the outer pane";
+}
+
+TEST_F(CascadeButtons, AClickPostsTheMenuBelowTheButtonAndAPressOnItClosesIt) {
+    CreatePlain();
+    Watch("c", {UI_CLOSE_ACTION});
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(Managed("sub"));
+    int bx = 0;
+    int by = 0;
+    int bw = 0;
+    int bh = 0;
+    ASSERT_TRUE(cascade_button::ScreenRect(C("c"), &bx, &by, &bw, &bh));
+    const uiNativeWindow* inner = Window("sub");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->x, bx) << "below the button, left edges aligned";
+    EXPECT_EQ(inner->y, by + bh);
+    ASSERT_TRUE(ui_testing::click(C("c")));
+    EXPECT_FALSE(Managed("sub"));
+    EXPECT_EQ(Take(), std::vector<std::string>{"c CLOSE"});
+}
+
+TEST_F(CascadeButtons, TheItemsMnemonicPostsItsSubMenu) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    PostContext();
+    ui_testing::type(u"m");
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Managed("sub")) << "M of \"&More\"";
+    EXPECT_EQ(Int("ctx", uiattr::k_MenuSelection), 1);
+    EXPECT_TRUE(Managed("ctx"));
+}
+
+// --- the split button, its size and parts
+
+TEST_F(CascadeButtons, ASplitMainPartActivatesOnlyWhenReleasedInside) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (p.Label \"Plain\")"
+           " (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+    Watch("c", {UI_ACTIVATE_ACTION});
+    ASSERT_GT(Int("c", cascade_button::k_CascadeArrowSize), 0);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("c"), &x, &y));
+    const int left = x - Int("c", uiattr::k_Width) / 2 + 3;
+    win::test::mouse_press(win::test::MouseButton::left, left, y);
+    ui_testing::run_until_idle();
+    int px = 0;
+    int py = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("p"), &px, &py));
+    win::test::mouse_release(win::test::MouseButton::left, px, py);
+    EXPECT_EQ(Take(), std::vector<std::string>{}) << "released outside";
+    EXPECT_FALSE(Managed("sub"));
+    ASSERT_TRUE(ui_testing::click_at(C("c"), 3, 3));
+    EXPECT_EQ(Take(), std::vector<std::string>{"c ACTIVATE"}) << "released inside";
+    EXPECT_FALSE(Managed("sub")) << "the main part posts nothing";
+    ASSERT_TRUE(ui_testing::click_at(C("c"), Int("c", uiattr::k_Width) - 3, 3));
+    EXPECT_TRUE(Managed("sub")) << "a press on the arrow part posts the menu";
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+}
+
+TEST_F(CascadeButtons, ASecondPressWithinTheDoubleClickTimeRunsTheDoubleClickAction) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (p.Label \"Plain\")"
+           " (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+    Watch("c", {UI_ACTIVATE_ACTION, UI_LBUTTON_DBLCLK_ACTION});
+    ui_testing::advance(1000);
+    ASSERT_TRUE(ui_testing::click_at(C("c"), 3, 3));
+    ui_testing::advance(50);
+    ASSERT_TRUE(ui_testing::click_at(C("c"), 3, 3));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c ACTIVATE", "c ACTIVATE", "c LBUTTON_DBLCLK"}));
+    ui_testing::advance(uint64_t(_ui_get_double_click_time()) + 1);
+    ASSERT_TRUE(ui_testing::click_at(C("c"), 3, 3));
+    EXPECT_EQ(Take(), std::vector<std::string>{"c ACTIVATE"}) << "too late for a double click";
+}
+
+TEST_F(CascadeButtons, TextRightOfTheImageGoesIntoTheArrowPart) {
+    Create("(CascadeButton text) (CascadeButton bare)",
+           "(text.Label \"Recent\") (text.Bitmap \"UI Cascade unsel image\") (text.LabelAlignment 1)"
+           " (text.AllowActivate 1) (text.PopupMenu \"sub\")"
+           " (bare.Bitmap \"UI Cascade unsel image\") (bare.LabelAlignment 1) (bare.AllowActivate 1)"
+           " (bare.PopupMenu \"sub\") (.Layout (Grid (Rows 1 1) (Cols 1) text bare))");
+    const ui_krn_size with_text = SizeOf("text");
+    const int text_arrow = Int("text", cascade_button::k_CascadeArrowSize);
+    const ui_krn_size without = SizeOf("bare");
+    const int bare_arrow = Int("bare", cascade_button::k_CascadeArrowSize);
+    ui_krn_size text{0, 0};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "text", kGetStringSizeOp, u"Recent", &text), 0);
+    ASSERT_GT(text.width, 0);
+    EXPECT_EQ(with_text.width - without.width, text.width) << "width = image + text-and-arrow";
+    EXPECT_EQ(text_arrow - bare_arrow, text.width) << "the arrow part holds the text";
+    EXPECT_EQ(with_text.width - text_arrow, without.width - bare_arrow) << "the image part keeps its width";
+}
+
+TEST_F(CascadeButtons, TheDirectionStyleAndDefaultButtonPickTheParts) {
+    struct Case {
+        const char* what;
+        const char* resources;
+        int main;
+        int arrow;
+    };
+    const Case cases[] = {
+        {"automatic, Orientation 0", "(c.Orientation 0)", 9, 11},
+        {"UI_BOTTOM_MIDDLE, Orientation 0", "(c.Orientation 0) (c.CascadeDirection 8)", 9, 12},
+        {"UI_MIDDLE_RIGHT, Orientation 1", "(c.CascadeDirection 6)", 9, 11},
+        {"flat", "(c.Orientation 0) (c.ButtonStyle 3)", 23, 25},
+        {"flat default button", "(c.Orientation 0) (c.ButtonStyle 3) (.DefaultButton \"c\")", 16, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Create("(CascadeButton c)", std::string("(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) ") +
+                                        c.resources);
+        SizeOf("c");
+        EXPECT_EQ(cascade_button::MainPart(C("c")), c.main);
+        EXPECT_EQ(Int("c", cascade_button::k_CascadeArrowPart), c.arrow) << "the arrow part drawn beside the label";
+        ui_testing::destroy_device(device);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The screen's pixels within the rectangle.
+win::test::Image Crop(const win::test::Image& screen, int x, int y, int width, int height) {
+    win::test::Image part;
+    part.width = width;
+    part.height = height;
+    part.rgba.resize(size_t(width) * size_t(height) * 4);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const size_t from = (size_t(y + row) * size_t(screen.width) + size_t(x + column)) * 4;
+            const size_t to = (size_t(row) * size_t(width) + size_t(column)) * 4;
+            for (int channel = 0; channel < 4; ++channel) {
+                part.rgba[to + size_t(channel)] = screen.rgba[from + size_t(channel)];
+            }
+        }
+    }
+    return part;
+}
+
+TEST_F(CascadeButtons, LookOfASubMenuPostedFromACascadeItem) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    win::test::mouse_move(40, 40);
+    ui_testing::run_until_idle();
+    PostContext();
+    ASSERT_TRUE(ui_testing::move_at(C("more"), 4, 4));
+    ASSERT_TRUE(ui_testing::move_at(C("more"), 5, 5));
+    ui_testing::advance(500);
+    ASSERT_TRUE(Managed("sub"));
+    const uiNativeWindow* outer = Window("ctx");
+    const uiNativeWindow* inner = Window("sub");
+    ASSERT_NE(inner, nullptr);
+    const int left = std::min(outer->x, inner->x);
+    const int top = std::min(outer->y, inner->y);
+    const int right = std::max(outer->x + outer->width, inner->x + inner->width);
+    const int bottom = std::max(outer->y + outer->height, inner->y + inner->height);
+    const win::test::Image screen = win::test::snapshot_screen();
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::opaque(Crop(screen, left, top, right - left, bottom - top)), "cascade_posted",
+        "the grey pane \"Open\", More's row as a solid black bar (the classic highlight colours are colour-table "
+        "indices, which the drawing layer paints black, hiding its label and arrow), \"Quit\"; right of the pane, "
+        "its top at More's row, the sub-menu \"One\", \"Two\" in its own raised frame; the black desktop above "
+        "and below the sub-menu"));
+}
+
+} // namespace
