@@ -514,10 +514,9 @@ TEST_F(CascadeButtons, LookOfASubMenuPostedFromACascadeItem) {
     const win::test::Image screen = win::test::snapshot_screen();
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::opaque(Crop(screen, left, top, right - left, bottom - top)), "cascade_posted",
-        "the grey pane \"Open\", More's row as a solid black bar (the classic highlight colours are colour-table "
-        "indices, which the drawing layer paints black, hiding its label and arrow), \"Quit\"; right of the pane, "
-        "its top at More's row, the sub-menu \"One\", \"Two\" in its own raised frame; the black desktop above "
-        "and below the sub-menu"));
+        "the grey pane \"Open\", More's row highlighted (white \"More\" on blue, a white box in its check "
+        "column, no arrow drawn), \"Quit\"; right of the pane, its top at More's row, the sub-menu \"One\", "
+        "\"Two\"; the black desktop above and below the sub-menu"));
 }
 
 } // namespace
