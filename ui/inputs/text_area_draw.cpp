@@ -2,6 +2,7 @@
 // painting of frame, body, text, selection, placeholder and caret.
 #include "ui/inputs/detail/text_area.h"
 
+#include "ui/events/settings/colors.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
@@ -45,6 +46,12 @@ struct Rects {
     ui_krn_rect horz{0, 0, 0, 0};
     ui_krn_rect vert{0, 0, 0, 0};
 };
+
+// The drawing layer takes literal colours; the TextArea's are indices of the toolkit's table.
+void Colour(uiGC* gc, int32_t colour) {
+    _ui_gfx_set_foreground(gc, (colour & 0x01000000) != 0 ? colour
+                                                           : 0x01000000 | (_ui_krn_color_by_index(colour) & 0x00FFFFFF));
+}
 
 uiTextFormat Format(DBHandle ta) {
     uiTextFormat format{};
@@ -358,7 +365,7 @@ void PaintText(uiView* view, uiGC* gc) {
     const uiRect all{0, 0, view->width, view->height};
     const int body_state = Int(ta, kSensitive) == 0 ? 4 : Int(ta, kEditable) == 0 ? 5 : 0;
     if (colours.background != kNoColour) {
-        _ui_gfx_set_foreground(gc, StyleBg(style, kScrolledAreaPart, State(ta), colours.background));
+        Colour(gc, StyleBg(style, kScrolledAreaPart, State(ta), colours.background));
         _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
     }
     if (_ui_style_has_part(style, kBodyPart, body_state) == 1) {
@@ -373,9 +380,9 @@ void PaintText(uiView* view, uiGC* gc) {
     if (Int(ta, k_MaxWidth) < 1 && text_length(ta) == 0) {
         const std::u16string placeholder = Wide(ta, kLabel);
         if (!placeholder.empty()) {
-            _ui_gfx_set_foreground(gc, 23);
-            uiRect rect{left, 0, std::max(0, view->width - 2 * left), view->height};
-            _ui_richtext_draw(placeholder.c_str(), &format, 0, font, &rect, mirrored ? 1 : 0, 0, gc);
+            Colour(gc, 23);
+            uiRect rect{left, std::max(0, (view->height - line) / 2), std::max(0, view->width - 2 * left), line};
+            _ui_richtext_draw(placeholder.c_str(), &format, 0, font, &rect, mirrored ? 1 : 0, 3, gc);
         }
         return;
     }
@@ -400,13 +407,13 @@ void PaintText(uiView* view, uiGC* gc) {
             const uiSelectionRange* ranges = nullptr;
             const int count = _ui_richtext_selection_ranges(shown.c_str(), &format, 0, 0, nullptr, kTabSetting,
                                                             font, from, to, &ranges);
-            _ui_gfx_set_foreground(gc, colours.selected_background);
+            Colour(gc, colours.selected_background);
             for (int i = 0; i < count; ++i) {
                 _ui_gfx_fill_rect(gc, nullptr, x + ranges[i].x, y, ranges[i].width, line);
             }
         }
         if (!shown.empty()) {
-            _ui_gfx_set_foreground(gc, colours.text);
+            Colour(gc, colours.text);
             uiRect rect{x, y, std::max(width, 1), line};
             _ui_richtext_draw_tabbed(shown.c_str(), &format, 0, 0, nullptr, kTabSetting, font, &rect, 0, 3, nullptr,
                                      gc);
@@ -667,8 +674,11 @@ int realize(DBHandle ta) {
     }
     frame->component = ta;
     text->component = ta;
+    _ui_view_set_opaque(frame, 0);
+    _ui_view_set_opaque(text, 0);
     _ui_view_reparent(static_cast<uiView*>(nursery), frame, 0, nullptr);
     _ui_view_reparent(frame, text, 0, nullptr);
+    _ui_view_show(text, 0);
     void** parts = new void* [3] { frame, text, frame };
     if (_ui_attr_modify(ta, k_ClassParts, intptr_t(parts), 0) != 0) {
         delete[] parts;

@@ -6,7 +6,7 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
-#include "ui/kernel/api/action_calls.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -161,7 +161,7 @@ int Row(ui_krn_args* args, DBHandle ta) {
 using namespace ops;
 
 void beep() {
-    ui_message_beep(0);
+    _ui_message_beep(0);
 }
 
 void selection(DBHandle ta, int* start, int* end) {

@@ -8,6 +8,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 
 #include <gtest/gtest.h>
 
@@ -325,6 +326,67 @@ TEST_F(TextAreas, APasswordNeverLeavesTheField) {
     freemem(help);
     EXPECT_EQ(Op(kUndo), -1) << "no history holds the characters";
     EXPECT_EQ(Value(), u"s3cret") << "the application still reads it";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextAreas, ScrollBarsStandWhereThePositionSays) {
+    struct Case {
+        const char* resources;
+        bool horizontal;
+        bool vertical;
+        bool vertical_left;
+    };
+    const Case cases[] = {
+        {"(text.ScrollBarPosition 5)", false, false, false},
+        {"(text.ScrollBarPosition 9)", true, true, false},
+        {"(text.ScrollBarPosition 9) (text.ReadingOrder 1)", true, true, true},
+        {"(text.ScrollBarPosition 6)", false, true, false},
+        {"(text.ScrollBarPosition 4)", false, true, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(c.resources), 0);
+        const DBHandle horz = _ui_krn_get_sub_component(Text(), 0);
+        const DBHandle vert = _ui_krn_get_sub_component(Text(), 1);
+        EXPECT_EQ(horz != DB_NULL_HANDLE && _ui_attr_retrieve_int(horz, uiattr::kVisible) != 0, c.horizontal)
+            << c.resources;
+        EXPECT_EQ(vert != DB_NULL_HANDLE && _ui_attr_retrieve_int(vert, uiattr::kVisible) != 0, c.vertical)
+            << c.resources;
+        if (c.vertical && vert != DB_NULL_HANDLE) {
+            const int x = _ui_attr_retrieve_int(vert, uiattr::k_X);
+            EXPECT_EQ(x < Int(uiattr::k_Width) / 2, c.vertical_left) << c.resources << " bar at " << x;
+        }
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(TextAreas, ThreeLinesWithASelection) {
+    ASSERT_EQ(Create("(text.ScrollBarPosition 9) (text.SelectionVisible 1) (text.Columns 20) (text.Rows 4)"), 0);
+    SetValue(u"The first line\nthe second\nand a third");
+    ASSERT_EQ(Op(kSetSelectionPosition, 4, 21), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),
+                                          "text_area_selection",
+                                          "a dialog titled \"Notes\": a framed white text box with three lines "
+                                          "\"The first line\", \"the second\", \"and a third\"; \"first line\" and "
+                                          "\"the se\" on a blue highlight; grey strips where the scroll bars "
+                                          "stand, under and right of the white text; an \"OK\" button at the right"));
+}
+
+TEST_F(TextAreas, APlaceholderShowsWhileTheTextIsEmpty) {
+    ASSERT_EQ(Create("(text.Label \"Type here\") (text.Password 1) (text.ScrollBarPosition 5)"), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),
+                                          "text_area_placeholder",
+                                          "a text box without scroll bars showing the grey text \"Type here\" "
+                                          "at its left, centred from top to bottom, beside an \"OK\" button"));
+    Type(u"abc");
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),
+                                          "text_area_password",
+                                          "the same box with three black dots at its top left and no grey text"));
 }
 
 } // namespace
