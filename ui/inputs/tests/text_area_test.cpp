@@ -390,3 +390,52 @@ TEST_F(TextAreas, APlaceholderShowsWhileTheTextIsEmpty) {
 }
 
 } // namespace
+
+namespace {
+
+bool Shown(DBHandle bar) {
+    return bar != DB_NULL_HANDLE && _ui_attr_retrieve_int(bar, uiattr::kVisible) != 0;
+}
+
+TEST_F(TextAreas, BarsWhenNeededFollowTheText) {
+    struct Case {
+        const char16_t* value;
+        bool horizontal;
+        bool vertical;
+    };
+    const Case cases[] = {
+        {u"short", false, false},
+        {u"a line far too long for ten columns of text", true, false},
+        {u"1\n2\n3\n4\n5\n6", false, true},
+        {u"1\n2\n3\n4\n5\n6 and a line far too long for ten columns", true, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(text.ScrollBarsWhenNeeded 1) (text.Columns 10) (text.Rows 3) (text.MaxLen 100)"), 0);
+        SetValue(c.value);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Shown(_ui_krn_get_sub_component(Text(), 0)), c.horizontal) << std::string(c.value, c.value + 5);
+        EXPECT_EQ(Shown(_ui_krn_get_sub_component(Text(), 1)), c.vertical) << std::string(c.value, c.value + 5);
+        ui_testing::destroy_device(device);
+    }
+}
+
+// The trail resizes the dialog: the text area takes the room, shows more lines and needs less scrolling.
+TEST_F(TextAreas, ATrailResizingTheDialogShowsMoreLines) {
+    ASSERT_EQ(Create("(text.Rows 2) (text.MaxLen 100) (text.Gravity 7)"), 0);
+    SetValue(u"1\n2\n3\n4\n5\n6\n7\n8");
+    ui_testing::run_until_idle();
+    const int visible = Int(uiattr::k_VisibleLines);
+    EXPECT_EQ(visible, 2);
+    EXPECT_EQ(Int(uiattr::k_VertScroll), 6) << "the gravity keeps the last line in view";
+    const DBHandle dialog = ui_testing::component(device, device);
+    const int width = _ui_attr_retrieve_int(dialog, uiattr::k_Width);
+    const int height = _ui_attr_retrieve_int(dialog, uiattr::k_Height);
+    ui_testing::write_resize_trail("text_area_resize.txt", device, width + 40, height + 60);
+    const ui_testing::TrailResult played = ui_testing::play_trail("text_area_resize.txt");
+    ASSERT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_GT(Int(uiattr::k_VisibleLines), visible);
+    EXPECT_EQ(Int(uiattr::kRows), Int(uiattr::k_VisibleLines));
+    EXPECT_EQ(Int(uiattr::k_VertScroll), 8 - Int(uiattr::k_VisibleLines)) << "still the last line at the bottom";
+}
+
+} // namespace
