@@ -665,6 +665,7 @@ int realize(DBHandle ta) {
     frame_class.draw = PaintFrame;
     uiViewClass text_class;
     text_class.draw = PaintText;
+    fill_text_view_class(&text_class);
     uiView* frame = _ui_view_create(sizeof(uiView), &frame_class);
     uiView* text = _ui_view_create(sizeof(uiView), &text_class);
     if (frame == nullptr || text == nullptr) {
@@ -755,6 +756,17 @@ int get_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum) {
         return 0;
     }
     return natural_size(ta, size, minimum);
+}
+
+int column_at_x(DBHandle ta, int row, int x) {
+    const std::u16string shown = displayed_line(ta, row);
+    if (shown.empty()) {
+        return 0;
+    }
+    const uiTextFormat format = Format(ta);
+    const int column = _ui_richtext_index_at_tabbed(shown.c_str(), &format, 0, 0, nullptr, kTabSetting,
+                                                    content_font(ta), x);
+    return std::clamp(column, 0, int(shown.size()));
 }
 
 int scroll_vertical(DBHandle ta, int key, int count, int value, int mode) {

@@ -357,7 +357,11 @@ int insert_key(DBHandle ta, uint32_t code) {
     } else if (key == 13 && modifiers == 0 && Int(ta, k_AllowReturn) != 0) {
         text = u"\n";
     } else {
-        return 0; // a key command, built with the keyboard handling
+        int caret_only = 0;
+        if (key_command(ta, code, 1, &caret_only) == 1) {
+            Set(ta, k_KeyPressed, 0);
+        }
+        return 0;
     }
     insert_text(ta, text, 1, 1, 1);
     Set(ta, k_KeyPressed, 0);

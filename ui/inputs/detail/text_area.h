@@ -7,6 +7,8 @@
 #include "ui/resources/db/db.h"
 
 #include <cstdint>
+
+struct uiViewClass;
 #include <string>
 #include <vector>
 
@@ -92,6 +94,8 @@ int realize(DBHandle ta);
 int unrealize(DBHandle ta);
 int resize(DBHandle ta, int x, int y, int width, int height);
 int get_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum);
+// The column of the row whose boundary is nearest to x (pixels from the line start).
+int column_at_x(DBHandle ta, int row, int x);
 int scroll_vertical(DBHandle ta, int key, int count, int value, int mode);
 int scroll_horizontal(DBHandle ta, int key, int count, int value, int mode);
 
@@ -105,6 +109,10 @@ void mark_changed(DBHandle ta);
 int insert_key(DBHandle ta, uint32_t code);
 int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& replacement, int direction,
                  int flags, int* count);
+// Keys and the text view's events.
+void fill_text_view_class(uiViewClass* view_class);
+int move_caret(DBHandle ta, uint32_t code, int repaint);
+int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only);
 int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods& super);
 void beep();
 

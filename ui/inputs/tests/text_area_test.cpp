@@ -4,6 +4,7 @@
 #include "ui/testing/fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -436,6 +437,112 @@ TEST_F(TextAreas, ATrailResizingTheDialogShowsMoreLines) {
     EXPECT_GT(Int(uiattr::k_VisibleLines), visible);
     EXPECT_EQ(Int(uiattr::kRows), Int(uiattr::k_VisibleLines));
     EXPECT_EQ(Int(uiattr::k_VertScroll), 8 - Int(uiattr::k_VisibleLines)) << "still the last line at the bottom";
+}
+
+} // namespace
+
+namespace {
+
+constexpr uint32_t Code(uint32_t key, uint32_t modifiers = 0, char16_t character = 0) {
+    return (modifiers << 24) | (key << 16) | character;
+}
+constexpr uint32_t kShift = 1;
+constexpr uint32_t kCtrl = 2;
+constexpr uint32_t kAlt = 4;
+
+TEST_F(TextAreas, KeyCommandsMoveTheCaretAndSelect) {
+    struct Case {
+        const char* resources;
+        const char16_t* value;
+        int anchor;
+        int caret;
+        uint32_t code;
+        int new_anchor;
+        int new_caret;
+    };
+    const Case cases[] = {
+        {"", u"x.y z", 1, 1, Code(5, kCtrl), 4, 4},             // the full stop is a word character
+        {"", u"ab  cd", 6, 6, Code(4, kCtrl), 4, 4},            // Ctrl+Left to the word's start
+        {"", u"ab  cd", 3, 3, Code(4, kCtrl), 0, 0},            // over blanks, then the word
+        {"", u"ab cd", 0, 0, Code(5, kCtrl | kShift), 0, 2},    // to the end of the word
+        {"", u"ab", 1, 1, Code(5), 2, 2},
+        {"(text.ReadingOrder 1)", u"ab", 1, 1, Code(4), 2, 2},  // mirrored: Left goes on
+        {"", u"one\ntwo", 5, 5, Code(12), 4, 4},                // Home: the row's start
+        {"", u"one\ntwo", 1, 1, Code(14), 3, 3},                // End: the row's end
+        {"", u"one\ntwo", 1, 1, Code(14, kCtrl), 7, 7},
+        {"", u"one\ntwo", 5, 5, Code(6), 1, 1},                 // Up keeps the x position
+        {"", u"one\ntwo", 1, 1, Code(7, kShift), 1, 5},         // Shift keeps the anchor
+        {"(text.Password 1)", u"ab cd", 0, 0, Code(5, kCtrl), 1, 1}, // no words in a password
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(c.resources), 0);
+        SetValue(c.value);
+        ASSERT_EQ(Op(kSetSelectionPosition, c.anchor, c.caret), 0);
+        ASSERT_EQ(Op(kInsertKey, int(c.code)), 0);
+        EXPECT_EQ(Int(uiattr::k_SelAnchorPos), c.new_anchor) << c.resources << " code " << std::hex << c.code;
+        EXPECT_EQ(Int(uiattr::k_CaretPos), c.new_caret) << c.resources << " code " << std::hex << c.code;
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(TextAreas, KeyCommandsEdit) {
+    struct Case {
+        int attribute;
+        int value;
+        uint32_t code;
+        const char16_t* left;
+    };
+    const Case cases[] = {
+        {uiattr::kEditable, 1, Code(3), u"ab"}, // Delete after the caret at 2 of "abc"
+        {uiattr::kEditable, 1, Code(8), u"ac"}, // Backspace
+        {uiattr::kEditable, 1, Code(9), u"ab\tc"},
+        {uiattr::k_AllowTab, 0, Code(9), u"abc"}, // the dialog's, for focus navigation
+        {uiattr::kEditable, 1, Code(13), u"ab\nc"},
+        {uiattr::k_AllowReturn, 0, Code(13), u"abc"},
+        {uiattr::kEditable, 0, Code(8), u"abc"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(""), 0);
+        SetValue(u"abc");
+        ASSERT_EQ(ui_modify(device.c_str(), "text", c.attribute, c.value, 0), 0);
+        ASSERT_EQ(Op(kSetSelectionPosition, 2, 2), 0);
+        ASSERT_EQ(Op(kInsertKey, int(c.code)), 0);
+        EXPECT_EQ(Value(), c.left) << c.attribute << "=" << c.value << " code " << std::hex << c.code;
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(TextAreas, AltBackspaceUndoesAndCtrlBackspaceRedoes) {
+    ASSERT_EQ(Create("(text.UndoBufferSize 5)"), 0);
+    Type(u"ab");
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 0), 0);
+    Type(u"x");
+    ASSERT_EQ(Value(), u"xab");
+    ASSERT_EQ(Op(kInsertKey, int(Code(8, kAlt))), 0);
+    EXPECT_EQ(Value(), u"ab");
+    ASSERT_EQ(Op(kInsertKey, int(Code(8, kAlt))), 0);
+    EXPECT_EQ(Value(), u"");
+    ASSERT_EQ(Op(kInsertKey, int(Code(8, kCtrl))), 0);
+    EXPECT_EQ(Value(), u"ab");
+}
+
+TEST_F(TextAreas, AClickPlacesTheCaretTypingEditsAndLeavingFiresUpdate) {
+    ASSERT_EQ(Create("(text.Columns 20)"), 0);
+    SetValue(u"hello");
+    ui_testing::run_until_idle();
+    // Far right of the text's one line: the caret goes to its end.
+    const int width = Int(uiattr::k_Width);
+    ASSERT_TRUE(ui_testing::click_at(Text(), width - 60, 8));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 5);
+    ui_testing::type(u"!");
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Value(), u"hello!");
+    EXPECT_EQ(Int(uiattr::k_Changed), 1) << "UPDATE waits for the focus to leave";
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "ok")));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(uiattr::k_Changed), 0) << "the UPDATE of the focus leaving";
+    EXPECT_EQ(Int(uiattr::k_TextChanged), 1);
 }
 
 } // namespace
