@@ -171,7 +171,7 @@ void selection(DBHandle ta, int* start, int* end) {
     *end = std::max(caret, anchor);
 }
 
-void set_selection(DBHandle ta, int anchor, int caret) {
+void place_selection(DBHandle ta, int anchor, int caret) {
     const int length = text_length(ta);
     if (anchor < 0) {
         anchor = Int(ta, k_CaretPos);
@@ -195,6 +195,10 @@ void set_selection(DBHandle ta, int anchor, int caret) {
     Set(ta, k_CaretColumn, column);
     recompute_caret(ta);
     scroll_caret_into_view(ta, 0);
+}
+
+void set_selection(DBHandle ta, int anchor, int caret) {
+    place_selection(ta, anchor, caret);
     HandleMove(ta);
 }
 

@@ -46,30 +46,6 @@ int InsertedLength(const Entry& e) {
     return e.inserted ? int(e.inserted->size()) : 0;
 }
 
-// Anchor and caret from two positions, without MOVE handling or repainting.
-void ReplaySelect(DBHandle ta, int anchor, int caret) {
-    const int length = text_length(ta);
-    if (anchor < 0) {
-        anchor = Int(ta, k_CaretPos);
-    } else if (anchor == 0 && caret < 0) {
-        caret = length;
-    }
-    anchor = std::clamp(anchor, 0, length);
-    caret = std::clamp(caret, 0, length);
-    int row = 0;
-    int column = 0;
-    position_to_row_column(ta, anchor, &row, &column);
-    Set(ta, k_SelAnchorPos, anchor);
-    Set(ta, k_SelAnchorRow, row);
-    Set(ta, k_SelAnchorColumn, column);
-    position_to_row_column(ta, caret, &row, &column);
-    Set(ta, k_CaretPos, caret);
-    Set(ta, k_CaretRow, row);
-    Set(ta, k_CaretColumn, column);
-    recompute_caret(ta);
-    scroll_caret_into_view(ta, 0);
-}
-
 // The oldest entries go while the test holds; a group is never split.
 void DropOldest(History* h, bool steps, const std::function<bool()>& too_many) {
     size_t dropped = 0;
@@ -177,7 +153,7 @@ int undo(DBHandle ta) {
     }
     for (;;) {
         const Entry e = h->entries[size_t(h->index - 1)];
-        ReplaySelect(ta, e.start, e.start + InsertedLength(e));
+        place_selection(ta, e.start, e.start + InsertedLength(e));
         insert_text(ta, e.removed.value_or(u""), 1, 0, 1);
         if (Steps(ta)) {
             set_selection(ta, e.start, e.end);
@@ -200,7 +176,7 @@ int redo(DBHandle ta) {
     }
     for (;;) {
         const Entry e = h->entries[size_t(h->index)];
-        ReplaySelect(ta, e.start, e.end);
+        place_selection(ta, e.start, e.end);
         insert_text(ta, e.inserted.value_or(u""), 1, 0, 1);
         if (Steps(ta)) {
             set_selection(ta, e.start, e.start + InsertedLength(e));

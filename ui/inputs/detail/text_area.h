@@ -102,6 +102,8 @@ int scroll_horizontal(DBHandle ta, int key, int count, int value, int mode);
 // Editing.
 int insert_text(DBHandle ta, const std::u16string& text, int force, int undo_mode, int caret_after);
 void set_selection(DBHandle ta, int anchor, int caret);
+// The same without MOVE handling, as undo and redo replay their entries.
+void place_selection(DBHandle ta, int anchor, int caret);
 void selection(DBHandle ta, int* start, int* end);
 int delete_forward(DBHandle ta, int count, int force, int undo_mode);
 int backspace(DBHandle ta, int count, int force);
