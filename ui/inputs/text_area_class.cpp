@@ -564,6 +564,7 @@ int GetMethods(DBHandle class_key, ui_creation_methods* creation, ui_inst_method
     methods->action_notify = ActionNotify;
     methods->unrealize = Unrealize;
     methods->get_nursery = GetNursery;
+    methods->mousewheel = mouse_wheel;
     return 0;
 }
 

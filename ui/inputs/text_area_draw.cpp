@@ -40,6 +40,9 @@ constexpr int kBodyPart = 89;
 constexpr int kContentPart = 90;
 constexpr int kScrolledAreaPart = 95;
 constexpr int kNoColour = 255;
+// Key numbers of the kernel's key codes (bits 16-23).
+enum : int { kKeyLeft = 4, kKeyRight = 5, kKeyUp = 6, kKeyDown = 7, kKeyPageUp = 10, kKeyPageDown = 11,
+             kKeyHome = 12, kKeyEnd = 14 };
 
 struct Rects {
     ui_krn_rect text{0, 0, 0, 0};
@@ -758,6 +761,24 @@ int get_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum) {
     return natural_size(ta, size, minimum);
 }
 
+int mouse_wheel(DBHandle ta, intptr_t, intptr_t, intptr_t code, intptr_t count) {
+    const int key = int((code >> 16) & 0xFF);
+    const int amount = int(count < 0 ? -count : count);
+    if (key == kKeyLeft || key == kKeyRight) {
+        scroll_horizontal(ta, key, amount, 0, 1);
+        return Int(ta, k_RightPos) != 0 ? 1 : 0;
+    }
+    if (Int(ta, k_BottomPos) != 0) {
+        scroll_vertical(ta, key, amount, 0, 1);
+        return 1;
+    }
+    if (Int(ta, k_RightPos) != 0) {
+        scroll_horizontal(ta, key == kKeyUp ? kKeyLeft : kKeyRight, amount, 0, 1);
+        return 1;
+    }
+    return 0;
+}
+
 int column_at_x(DBHandle ta, int row, int x) {
     const std::u16string shown = displayed_line(ta, row);
     if (shown.empty()) {
@@ -775,12 +796,12 @@ int scroll_vertical(DBHandle ta, int key, int count, int value, int mode) {
     const int step = count > visible ? 1 : count;
     int next = old;
     switch (key) {
-    case 0x25: case 0x26: next = old - step; break; // Left, Up
-    case 0x27: case 0x28: next = old + step; break; // Right, Down
-    case 0x21: next = old - visible; break;          // PageUp
-    case 0x22: next = old + visible; break;          // PageDown
-    case 0x24: next = 0; break;                      // Home
-    case 0x23: next = Int(ta, k_BottomPos); break;   // End
+    case kKeyLeft: case kKeyUp: next = old - step; break;
+    case kKeyRight: case kKeyDown: next = old + step; break;
+    case kKeyPageUp: next = old - visible; break;
+    case kKeyPageDown: next = old + visible; break;
+    case kKeyHome: next = 0; break;
+    case kKeyEnd: next = Int(ta, k_BottomPos); break;
     case 0: next = value; break;
     default: break;
     }
@@ -799,12 +820,12 @@ int scroll_horizontal(DBHandle ta, int key, int count, int value, int mode) {
     const int limit = std::abs(Int(ta, k_RightPos));
     int next = old;
     switch (key) {
-    case 0x25: case 0x26: next = old - step; break;
-    case 0x27: case 0x28: next = old + step; break;
-    case 0x21: next = old - Int(ta, k_LeftPos); break;
-    case 0x22: next = old + Int(ta, k_LeftPos); break;
-    case 0x24: next = 0; break;
-    case 0x23: next = limit; break;
+    case kKeyLeft: case kKeyUp: next = old - step; break;
+    case kKeyRight: case kKeyDown: next = old + step; break;
+    case kKeyPageUp: next = old - Int(ta, k_LeftPos); break;
+    case kKeyPageDown: next = old + Int(ta, k_LeftPos); break;
+    case kKeyHome: next = 0; break;
+    case kKeyEnd: next = limit; break;
     case 0: next = value; break;
     default: break;
     }

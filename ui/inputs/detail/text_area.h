@@ -94,6 +94,7 @@ int realize(DBHandle ta);
 int unrealize(DBHandle ta);
 int resize(DBHandle ta, int x, int y, int width, int height);
 int get_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum);
+int mouse_wheel(DBHandle ta, intptr_t x, intptr_t y, intptr_t code, intptr_t count);
 // The column of the row whose boundary is nearest to x (pixels from the line start).
 int column_at_x(DBHandle ta, int row, int x);
 int scroll_vertical(DBHandle ta, int key, int count, int value, int mode);

@@ -546,3 +546,29 @@ TEST_F(TextAreas, AClickPlacesTheCaretTypingEditsAndLeavingFiresUpdate) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextAreas, TheWheelScrollsRowsWithinTheText) {
+    ASSERT_EQ(Create("(text.Rows 3) (text.MaxLen 100)"), 0);
+    SetValue(u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(uiattr::k_BottomPos), 7);
+    // The dialog's window hands the wheel to the focus: the text area takes it after a click.
+    ASSERT_TRUE(ui_testing::click_at(Text(), 10, 5));
+    ASSERT_EQ(Int(uiattr::k_VertScroll), 0);
+    ASSERT_TRUE(ui_testing::wheel(Text(), -120));
+    ui_testing::run_until_idle();
+    const int down = Int(uiattr::k_VertScroll);
+    EXPECT_GT(down, 0);
+    for (int i = 0; i < 10; ++i) {
+        ui_testing::wheel(Text(), -120);
+    }
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(uiattr::k_VertScroll), 7) << "never past the last page";
+    ASSERT_TRUE(ui_testing::wheel(Text(), 120));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(uiattr::k_VertScroll), 7 - down);
+}
+
+} // namespace
