@@ -3,6 +3,7 @@
 #include "ui/inputs/detail/text_area.h"
 
 #include "ui/events/focus/focus_events.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -19,6 +20,20 @@ namespace textarea {
 namespace events {
 
 using namespace uiattr;
+
+// One pointer is handled at a time: the last press, for counting multi-clicks.
+struct LastPress {
+    DBHandle ta = DB_NULL_HANDLE;
+    uint32_t time = 0;
+    int x = 0;
+    int y = 0;
+    int count = 0;
+};
+LastPress last_press;
+
+constexpr uint32_t Code(uint32_t key, uint32_t modifiers) {
+    return (modifiers << 24) | (key << 16);
+}
 
 // Pointer and keys count only while the component takes input.
 bool TakesInput(DBHandle ta) {
@@ -75,8 +90,40 @@ int Press(uiView* view, uiEvent* event) {
         }
     }
     const int at = PositionAt(ta, event->x, event->y);
-    set_selection(ta, (event->state & 1) != 0 ? Int(ta, k_SelAnchorPos) : at, at);
-    redraw(ta, 7);
+    const bool again = last_press.ta == ta && last_press.count > 0 &&
+                       _ui_is_double_click(last_press.time, last_press.x, last_press.y, event->time, event->x,
+                                           event->y) != 0;
+    if (again) {
+        last_press.count = last_press.count == 3 ? 0 : last_press.count + 1;
+        if (last_press.count == 2) {
+            // The word: from inside it to its end first, unless the point is left of its boundary.
+            set_selection(ta, at, at);
+            const CaretRecord* caret = caret_record(ta);
+            const int x = event->x - Int(ta, k_HorzSpacing) - Int(ta, k_ListInnerShadow) + Int(ta, k_HorzScroll);
+            if (caret == nullptr || x >= caret->x) {
+                move_caret(ta, Code(5, 3), 0);
+            }
+            move_caret(ta, Code(4, 2), 0);
+            move_caret(ta, Code(5, 3), 0);
+        } else if (last_press.count == 3) {
+            move_caret(ta, Code(12, 0), 0);
+            move_caret(ta, Code(14, 1), 0);
+        }
+        if (last_press.count >= 2) {
+            int start = 0;
+            int end = 0;
+            selection(ta, &start, &end);
+            if (at < start || at > end) {
+                set_selection(ta, at, at);
+            }
+            redraw(ta, 7);
+        }
+    } else {
+        set_selection(ta, (event->state & 1) != 0 ? Int(ta, k_SelAnchorPos) : at, at);
+        redraw(ta, 7);
+        last_press.count = 1;
+    }
+    last_press = {ta, event->time, event->x, event->y, last_press.count};
     return 0;
 }
 

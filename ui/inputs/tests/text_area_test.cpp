@@ -98,6 +98,11 @@ protected:
             Op(kInsertKey, int((uint32_t(0x41) << 16) | c));
         }
     }
+    // The pixels of one average character in the text's font.
+    static int average_x() {
+        const int columns = Int(uiattr::kColumns);
+        return columns > 0 ? Int(uiattr::k_LeftPos) / columns : 0;
+    }
     static inline std::string device;
     static inline int made = 0;
 };
@@ -569,6 +574,28 @@ TEST_F(TextAreas, TheWheelScrollsRowsWithinTheText) {
     ASSERT_TRUE(ui_testing::wheel(Text(), 120));
     ui_testing::run_until_idle();
     EXPECT_EQ(Int(uiattr::k_VertScroll), 7 - down);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextAreas, QuickClicksSelectTheWordThenTheRow) {
+    ASSERT_EQ(Create("(text.Columns 30) (text.MaxLen 100)"), 0);
+    SetValue(u"alpha beta.gamma delta\nnext");
+    ui_testing::run_until_idle();
+    // Inside "beta.gamma", a word of its own because the full stop is a word character.
+    const int x = 2 + 8 * average_x();
+    ASSERT_TRUE(ui_testing::click_at(Text(), x, 8));
+    const int placed = Int(uiattr::k_CaretPos);
+    ASSERT_GT(placed, 6);
+    ASSERT_LT(placed, 16);
+    ASSERT_TRUE(ui_testing::click_at(Text(), x, 8));
+    EXPECT_EQ(Selection(), std::make_pair(6, 16)) << "the word";
+    ASSERT_TRUE(ui_testing::click_at(Text(), x, 8));
+    EXPECT_EQ(Selection(), std::make_pair(0, 22)) << "the row";
+    ASSERT_TRUE(ui_testing::click_at(Text(), x, 8));
+    EXPECT_EQ(Selection(), std::make_pair(0, 22)) << "a fourth click changes nothing";
 }
 
 } // namespace
