@@ -151,6 +151,14 @@ int Key(uiView* view, uiEvent* event) {
         return 0; // a modifier alone
     }
     event->key = 0;
+    // A KEY callback may take the key: it is then gone, or _KeyPressed no longer names it.
+    if (_ui_krn_action_is_set(ta, UI_KEY_ACTION) == 1) {
+        Set(ta, k_KeyPressed, intptr_t(code));
+        _ui_krn_callback_with_data(ta, UI_KEY_ACTION, 1);
+        if (!db_key_is_valid(ta) || uint32_t(Int(ta, k_KeyPressed)) != code) {
+            return 0;
+        }
+    }
     int caret_only = 0;
     if (key_command(ta, code, 1, &caret_only) == 0) {
         _ui_dispatch_key(ta, code);

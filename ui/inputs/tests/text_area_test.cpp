@@ -599,3 +599,26 @@ TEST_F(TextAreas, QuickClicksSelectTheWordThenTheRow) {
 }
 
 } // namespace
+
+namespace {
+
+DBHandle swallowing = DB_NULL_HANDLE;
+int Swallow(void*, void*) {
+    _ui_attr_modify(swallowing, uiattr::k_KeyPressed, 0, 0);
+    return 0;
+}
+
+TEST_F(TextAreas, AKeyCallbackThatChangesKeyPressedSwallowsTheKey) {
+    ASSERT_EQ(Create(""), 0);
+    ASSERT_TRUE(ui_testing::click(Text()));
+    ui_testing::type(u"a");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Value(), u"a");
+    swallowing = Text();
+    ASSERT_EQ(ui_add_action(device.c_str(), "text", UI_KEY_ACTION, Swallow, nullptr, nullptr), 0);
+    ui_testing::type(u"b");
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Value(), u"a");
+}
+
+} // namespace
