@@ -44,7 +44,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_STD_BUTTON, "StdButton", _ui_pushbtn_get_methods},
     {UI_CLASS_TAB, "Tab", _ui_tab_get_methods},
     {UI_CLASS_TABLE, "Table", nullptr},
-    {UI_CLASS_TEXT_AREA, "TextArea", nullptr},
+    {UI_CLASS_TEXT_AREA, "TextArea", _ui_textarea_get_methods},
     {UI_CLASS_THUMB_WHEEL, "ThumbWheel", _ui_thumbwheel_get_methods},
     {UI_CLASS_TOOL_BAR, "ToolBar", nullptr},
     {UI_CLASS_DOCK, "Dock", _ui_dock_get_methods},

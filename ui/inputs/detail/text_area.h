@@ -1,0 +1,131 @@
+// The TextArea's shared internals: its own attribute ids, the working copy of its lines, and the
+// routines its files call on one another (model, layout and drawing, editing, undo).
+#pragma once
+
+#include "ui/kernel/attr.h"
+#include "ui/kernel/methods.h"
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+
+struct uiViewClass;
+#include <string>
+#include <vector>
+
+namespace textarea {
+
+enum : int32_t {
+    k_Tokenising = 600,
+    k_TextAreaCanDraw = 601,
+    k_TextAreaRedraw = 616,
+    k_ValueLength = 617,
+    k_ListInnerShadow = 618,
+    k_HorzSpacing = 619,
+    k_VertSpacing = 620,
+    k_TextAreaFormat = 621,
+    k_CaretTimer = 680,
+    k_UndoBuffer = 681,
+    k_DependentData = 682,
+    k_ValueLengths = 696,
+    k_ValueWidths = 697,
+    k_ValueLines = 744,
+    k_ValueStyles = 760,
+    k_ChangeList = 761,
+};
+
+// Repaint flags of redraw().
+enum : int {
+    kPaintText = 1,
+    kPaintHorzBar = 2,
+    kPaintVertBar = 4,
+    kRelayout = 8,
+    kRelayoutLook = 16,
+    kPaintCaret = 32,
+};
+
+// The working copy every edit changes: each line but the last keeps its "\n"; lengths leave it out.
+struct Lines {
+    std::vector<std::u16string> text{u""};
+    std::vector<int32_t> lengths{0};
+    std::vector<int32_t> widths{0};
+};
+
+// The caret geometry record kept under _DependentData.
+struct CaretRecord {
+    int32_t x = 0;
+    int32_t row = 0;
+    int32_t width = 1;
+    int32_t height = 0;
+};
+
+int Int(DBHandle ta, int attribute);
+void Set(DBHandle ta, int attribute, intptr_t value);
+const char16_t* Wide(DBHandle ta, int attribute);
+
+// Model.
+Lines& lines_of(DBHandle ta);
+void forget_lines(DBHandle ta);
+void split_text(DBHandle ta, const std::u16string& text);
+void publish_lines(DBHandle ta);
+std::u16string joined_text(DBHandle ta);
+void rebuild_values(DBHandle ta);
+int text_length(DBHandle ta);
+void position_to_row_column(DBHandle ta, int position, int* row, int* column);
+int row_column_to_position(DBHandle ta, int row, int column);
+// The line as drawn: the password mask of its length when Password is on.
+std::u16string displayed_line(DBHandle ta, int row);
+CaretRecord* caret_record(DBHandle ta);
+std::u16string utf8_to_wide(const char* text);
+std::string wide_to_utf8(const std::u16string& text);
+
+// Layout and drawing.
+DBHandle content_font(DBHandle ta);
+int average_width(DBHandle ta);
+int measure(DBHandle ta, bool line_height);
+void measure_row(DBHandle ta, int row);
+void scroll_limits(DBHandle ta);
+void recompute_caret(DBHandle ta);
+void scroll_caret_into_view(DBHandle ta, int margin);
+void redraw(DBHandle ta, int flags);
+void relayout(DBHandle ta);
+int natural_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum);
+void ensure_scroll_bars(DBHandle ta);
+int realize(DBHandle ta);
+int unrealize(DBHandle ta);
+int resize(DBHandle ta, int x, int y, int width, int height);
+int get_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum);
+int mouse_wheel(DBHandle ta, intptr_t x, intptr_t y, intptr_t code, intptr_t count);
+// The column of the row whose boundary is nearest to x (pixels from the line start).
+int column_at_x(DBHandle ta, int row, int x);
+int scroll_vertical(DBHandle ta, int key, int count, int value, int mode);
+int scroll_horizontal(DBHandle ta, int key, int count, int value, int mode);
+
+// Editing.
+int insert_text(DBHandle ta, const std::u16string& text, int force, int undo_mode, int caret_after);
+void set_selection(DBHandle ta, int anchor, int caret);
+// The same without MOVE handling, as undo and redo replay their entries.
+void place_selection(DBHandle ta, int anchor, int caret);
+void selection(DBHandle ta, int* start, int* end);
+int delete_forward(DBHandle ta, int count, int force, int undo_mode);
+int backspace(DBHandle ta, int count, int force);
+void mark_changed(DBHandle ta);
+int insert_key(DBHandle ta, uint32_t code);
+int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& replacement, int direction,
+                 int flags, int* count);
+// Keys and the text view's events.
+void fill_text_view_class(uiViewClass* view_class);
+int move_caret(DBHandle ta, uint32_t code, int repaint);
+int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only);
+int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods& super);
+void beep();
+
+// Undo.
+void undo_record(DBHandle ta, int start, int end, const std::u16string* removed, int new_length,
+                 const std::u16string* inserted, int group);
+int undo(DBHandle ta);
+int redo(DBHandle ta);
+int undo_state(DBHandle ta, int* can_undo, int* can_redo);
+void undo_trim(DBHandle ta);
+void undo_free(DBHandle ta);
+
+} // namespace textarea

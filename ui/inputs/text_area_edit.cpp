@@ -1,0 +1,670 @@
+// The TextArea's editing engine: every change of the text replaces the selection through
+// insert_text; the selection setter, deletion, typing a key, find and replace and the operations.
+#include "ui/inputs/detail/text_area.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/events/settings/display.h"
+#include "ui/kernel/args.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/kernel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace textarea {
+
+namespace ops {
+
+using namespace uiattr;
+
+enum : int {
+    kInsertText = 2046,
+    kDeleteText = 2047,
+    kBackspace = 2048,
+    kSetSelection = 2049,
+    kGetSelection = 2050,
+    kSetCaretPosition = 2090,
+    kGetCaretPosition = 2091,
+    kSetSelectionPosition = 2094,
+    kGetSelectionPosition = 2095,
+    kReplaceText = 2096,
+    kGetLineCount = 2097,
+    kGetLineOffset = 2098,
+    kGetLineLength = 2099,
+    kGetLineText = 2100,
+    kGetLineTextBuffer = 2102,
+    kReplaceLineText = 2114,
+    kFindText = 2117,
+    kFindReplaceText = 2118,
+    kUndo = 2126,
+    kRedo = 2127,
+    kInsertKey = 2173,
+    kGetLineRect = 2248,
+    kGetDisplayText = 2309,
+};
+
+char16_t* Copy(const std::u16string& text) {
+    auto* copy = static_cast<char16_t*>(getmem(int32_t((text.size() + 1) * sizeof(char16_t))));
+    std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+    return copy;
+}
+
+std::u16string Range(DBHandle ta, int start, int end) {
+    const std::u16string text = joined_text(ta);
+    start = std::clamp(start, 0, int(text.size()));
+    end = std::clamp(end, start, int(text.size()));
+    return text.substr(size_t(start), size_t(end - start));
+}
+
+void HandleMove(DBHandle ta) {
+    if (Int(ta, kTracking) != 0 && _ui_krn_action_is_set(ta, UI_MOVE_ACTION) == 1) {
+        _ui_krn_push_action_simple(ta, UI_MOVE_ACTION);
+    }
+}
+
+// The text operations change the text as the application asks, never as typed input of a trail's
+// change list: a TrailOutput of 2 is off while they run.
+struct TrailOutputOff {
+    explicit TrailOutputOff(DBHandle ta) : ta_(ta), was_(Int(ta, kTrailOutput)) {
+        if (was_ == 2) {
+            Set(ta, kTrailOutput, 0);
+        }
+    }
+    ~TrailOutputOff() {
+        if (was_ == 2) {
+            Set(ta_, kTrailOutput, 2);
+        }
+    }
+    DBHandle ta_;
+    int was_;
+};
+
+bool IsBlank(char16_t c) {
+    return c == u'\t' || c == u'\n' || c == u' ';
+}
+
+char16_t Fold(char16_t c) {
+    if (c >= u'A' && c <= u'Z') {
+        return char16_t(c - u'A' + u'a');
+    }
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
+        return char16_t(c + 0x20);
+    }
+    return c;
+}
+
+bool MatchAt(const std::u16string& text, const std::u16string& find, int at, bool match_case, bool words) {
+    for (size_t i = 0; i < find.size(); ++i) {
+        const char16_t a = text[size_t(at) + i];
+        const char16_t b = find[i];
+        if (match_case ? a != b : Fold(a) != Fold(b)) {
+            return false;
+        }
+    }
+    if (words) {
+        const size_t after = size_t(at) + find.size();
+        if ((at > 0 && !IsBlank(text[size_t(at) - 1])) || (after < text.size() && !IsBlank(text[after]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int Complete(DBHandle ta) {
+    const int least = Int(ta, kMatchLength);
+    if (least <= 0 || lines_of(ta).text.size() != 1) {
+        return 0;
+    }
+    int p = 0;
+    int end = 0;
+    selection(ta, &p, &end);
+    if (end != text_length(ta) || p < least) {
+        return 0;
+    }
+    const std::u16string text = joined_text(ta);
+    const auto* const* values = static_cast<char16_t* const*>(_ui_attr_retrieve_ptr(ta, kValues));
+    const int count = values != nullptr ? std::max(0, _ui_attr_count(ta, kValues)) : 0;
+    const bool match_case = Int(ta, kMatchCase) != 0;
+    for (int i = 0; i < count; ++i) {
+        const std::u16string entry = values[i] != nullptr ? values[i] : u"";
+        if (int(entry.size()) < p || !MatchAt(entry, text.substr(0, size_t(p)), 0, match_case, false)) {
+            continue;
+        }
+        if (Int(ta, kCompleteMatch) != 0) {
+            set_selection(ta, 0, -1);
+            insert_text(ta, entry, 1, 1, 0);
+        } else {
+            set_selection(ta, -1, end);
+            insert_text(ta, entry.substr(size_t(p)), 1, 1, 0);
+        }
+        set_selection(ta, text_length(ta), p);
+        redraw(ta, kRelayout);
+        return 1;
+    }
+    return 0;
+}
+
+int Row(ui_krn_args* args, DBHandle ta) {
+    const int row = args->next_int();
+    return row >= 0 && row < int(lines_of(ta).text.size()) ? row : -1;
+}
+
+} // namespace ops
+
+using namespace ops;
+
+void beep() {
+    _ui_message_beep(0);
+}
+
+void selection(DBHandle ta, int* start, int* end) {
+    const int caret = Int(ta, k_CaretPos);
+    const int anchor = Int(ta, k_SelAnchorPos);
+    *start = std::min(caret, anchor);
+    *end = std::max(caret, anchor);
+}
+
+void place_selection(DBHandle ta, int anchor, int caret) {
+    const int length = text_length(ta);
+    if (anchor < 0) {
+        anchor = Int(ta, k_CaretPos);
+    } else if (anchor == 0 && caret < 0) {
+        caret = length;
+    }
+    if (caret < 0) {
+        caret = length;
+    }
+    anchor = std::clamp(anchor, 0, length);
+    caret = std::clamp(caret, 0, length);
+    int row = 0;
+    int column = 0;
+    position_to_row_column(ta, anchor, &row, &column);
+    Set(ta, k_SelAnchorPos, anchor);
+    Set(ta, k_SelAnchorRow, row);
+    Set(ta, k_SelAnchorColumn, column);
+    position_to_row_column(ta, caret, &row, &column);
+    Set(ta, k_CaretPos, caret);
+    Set(ta, k_CaretRow, row);
+    Set(ta, k_CaretColumn, column);
+    recompute_caret(ta);
+    scroll_caret_into_view(ta, 0);
+}
+
+void set_selection(DBHandle ta, int anchor, int caret) {
+    place_selection(ta, anchor, caret);
+    HandleMove(ta);
+}
+
+int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mode, int caret_after) {
+    if (force == 0 && Int(ta, kEditable) == 0) {
+        return 0;
+    }
+    std::u16string text = given;
+    int start = 0;
+    int end = 0;
+    selection(ta, &start, &end);
+    if (!text.empty() && start != end) {
+        const int pending = Int(ta, k_TextAreaRedraw);
+        const int compress = Int(ta, kCompressUndos);
+        Set(ta, k_TextAreaRedraw, pending | 0x100);
+        Set(ta, kCompressUndos, 1);
+        insert_text(ta, u"", force, undo_mode, caret_after);
+        Set(ta, kCompressUndos, compress);
+        const int collected = Int(ta, k_TextAreaRedraw) & ~0x100;
+        Set(ta, k_TextAreaRedraw, pending);
+        if (pending == 0) {
+            redraw(ta, collected);
+        }
+        selection(ta, &start, &end);
+    }
+    if (text.empty() && start == end) {
+        return 0;
+    }
+    const int left = text_length(ta) - (end - start);
+    const int room = Int(ta, kMaxLen) - left;
+    if (left + int(text.size()) > Int(ta, kMaxLen)) {
+        if (room < 1) {
+            beep();
+            return 1;
+        }
+        size_t cut = size_t(room);
+        // Never between the halves of a surrogate pair.
+        if (cut < text.size() && text[cut] >= 0xDC00 && text[cut] < 0xE000) {
+            --cut;
+        }
+        text.resize(cut);
+        if (text.empty()) {
+            beep();
+            return 1;
+        }
+    }
+    int start_row = 0;
+    int start_column = 0;
+    int end_row = 0;
+    int end_column = 0;
+    position_to_row_column(ta, start, &start_row, &start_column);
+    position_to_row_column(ta, end, &end_row, &end_column);
+    if (undo_mode != 0) {
+        const std::u16string removed = Range(ta, start, end);
+        undo_record(ta, start, end, &removed, int(text.size()), &text, undo_mode == 2 ? 1 : 0);
+    }
+    std::vector<std::u16string> pieces;
+    for (size_t from = 0;;) {
+        const size_t at = text.find(u'\n', from);
+        if (at == std::u16string::npos) {
+            pieces.push_back(text.substr(from));
+            break;
+        }
+        pieces.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+    Lines& lines = lines_of(ta);
+    const std::u16string before = lines.text[size_t(start_row)].substr(0, size_t(start_column));
+    const std::u16string after = lines.text[size_t(end_row)].substr(size_t(end_column));
+    const size_t n = pieces.size();
+    std::vector<std::u16string> rows(n);
+    for (size_t i = 0; i < n; ++i) {
+        rows[i] = (i == 0 ? before : u"") + pieces[i] + (i + 1 < n ? u"\n" : after);
+    }
+    const auto first = size_t(start_row);
+    const auto replaced = size_t(end_row - start_row + 1);
+    lines.text.erase(lines.text.begin() + long(first), lines.text.begin() + long(first + replaced));
+    lines.lengths.erase(lines.lengths.begin() + long(first), lines.lengths.begin() + long(first + replaced));
+    lines.widths.erase(lines.widths.begin() + long(first), lines.widths.begin() + long(first + replaced));
+    lines.text.insert(lines.text.begin() + long(first), rows.begin(), rows.end());
+    for (size_t i = 0; i < n; ++i) {
+        const std::u16string& row = rows[i];
+        const int length = int(row.size()) - (!row.empty() && row.back() == u'\n' ? 1 : 0);
+        lines.lengths.insert(lines.lengths.begin() + long(first + i), length);
+        lines.widths.insert(lines.widths.begin() + long(first + i), 0);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        measure_row(ta, int(first + i));
+    }
+    publish_lines(ta);
+    int at = start;
+    if (caret_after != 0) {
+        const int row = start_row + int(n) - 1;
+        const int column = (n == 1 ? start_column : 0) + int(pieces.back().size());
+        at = row_column_to_position(ta, row, column);
+    }
+    Set(ta, k_SelAnchorPos, at);
+    Set(ta, k_CaretPos, at);
+    measure(ta, false);
+    scroll_limits(ta);
+    set_selection(ta, at, at);
+    Set(ta, uiattr::k_ValueChanged, 3);
+    redraw(ta, kRelayout);
+    return 1;
+}
+
+int delete_forward(DBHandle ta, int count, int force, int undo_mode) {
+    if (force == 0 && Int(ta, kEditable) == 0) {
+        return 0;
+    }
+    int start = 0;
+    int end = 0;
+    selection(ta, &start, &end);
+    const int to = std::min(end + count - (start != end ? 1 : 0), text_length(ta));
+    if (to <= start) {
+        return 0;
+    }
+    set_selection(ta, start, to);
+    return insert_text(ta, u"", force, undo_mode, 0);
+}
+
+int backspace(DBHandle ta, int count, int force) {
+    int start = 0;
+    int end = 0;
+    selection(ta, &start, &end);
+    const int from = std::max(start + (start != end ? 1 : 0) - count, 0);
+    if (from >= end) {
+        return 0;
+    }
+    set_selection(ta, from, end);
+    return insert_text(ta, u"", force, 1, 1);
+}
+
+void mark_changed(DBHandle ta) {
+    if (Int(ta, kEditable) == 0 || Int(ta, k_UserInput) != 0) {
+        return;
+    }
+    Set(ta, k_Changed, 1);
+    Set(ta, k_TextChanged, 1);
+    if (_ui_get_focus_component() == ta || Int(ta, kTrailOutput) == 2) {
+        return; // UPDATE follows at focus-out
+    }
+    if (Int(ta, kSensitive) != 0) {
+        rebuild_values(ta);
+        _ui_krn_callback(ta, UI_UPDATE_ACTION);
+        Set(ta, k_Changed, 0);
+    }
+}
+
+int insert_key(DBHandle ta, uint32_t code) {
+    Set(ta, k_KeyPressed, intptr_t(code));
+    const char16_t character = char16_t(code & 0xFFFF);
+    const uint32_t key = (code >> 16) & 0xFF;
+    const uint32_t modifiers = (code >> 24) & 0xF;
+    std::u16string text;
+    if ((key <= 1 || (key >= 15 && key <= 148) || key >= 154) && character >= 32 && (modifiers & 4) == 0) {
+        text = std::u16string(1, character);
+    } else if (key == 9 && modifiers == 0 && (Int(ta, k_AllowTab) != 0 || Int(ta, kAllowKbdNavigate) == 0)) {
+        text = u"\t";
+    } else if (key == 13 && modifiers == 0 && Int(ta, k_AllowReturn) != 0) {
+        text = u"\n";
+    } else {
+        int caret_only = 0;
+        if (key_command(ta, code, 1, &caret_only) == 1) {
+            Set(ta, k_KeyPressed, 0);
+        }
+        return 0;
+    }
+    insert_text(ta, text, 1, 1, 1);
+    Set(ta, k_KeyPressed, 0);
+    const int completed = Complete(ta);
+    mark_changed(ta);
+    if (completed != 0 && _ui_krn_action_is_set(ta, UI_MOVE_ACTION) == 1) {
+        _ui_krn_push_action_simple(ta, UI_MOVE_ACTION);
+    }
+    redraw(ta, kRelayout);
+    return 1;
+}
+
+int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& replacement, int direction,
+                 int flags, int* count) {
+    rebuild_values(ta);
+    const std::u16string text = joined_text(ta);
+    const int last_start = int(text.size()) - int(find.size());
+    int found = 0;
+    if (find.empty() || last_start < 0) {
+        if (count != nullptr) {
+            *count = 0;
+        }
+        return 0;
+    }
+    const bool find_only = (flags & 1) != 0;
+    const bool all = (flags & 8) != 0 && !find_only;
+    const bool match_case = (flags & 0x20) != 0;
+    const bool words = (flags & 0x10) != 0;
+    const bool no_wrap = (flags & 0x80) != 0;
+    int sel_start = 0;
+    int sel_end = 0;
+    selection(ta, &sel_start, &sel_end);
+    if (all) {
+        std::vector<int> matches;
+        for (int at = 0; at <= last_start;) {
+            if (MatchAt(text, find, at, match_case, words)) {
+                matches.push_back(at);
+                at += std::max(1, int(find.size()));
+            } else {
+                ++at;
+            }
+        }
+        int shift = 0;
+        for (const int at : matches) {
+            set_selection(ta, at + shift, at + shift + int(find.size()));
+            insert_text(ta, replacement, 1, 2, 1);
+            shift += int(replacement.size()) - int(find.size());
+        }
+        found = int(matches.size());
+    } else {
+        int start = (flags & 2) != 0 && direction == 1 ? sel_end : sel_start;
+        if ((flags & 2) != 0 && direction == 0) {
+            --start;
+        }
+        if (start > last_start || start < 0) {
+            start = direction == 1 ? 0 : last_start;
+        }
+        const int stop = start;
+        int at = start;
+        for (;;) {
+            if (MatchAt(text, find, at, match_case, words)) {
+                found = 1;
+                break;
+            }
+            at += direction == 1 ? 1 : -1;
+            if (at > last_start || at < 0) {
+                if (no_wrap) {
+                    break;
+                }
+                at = direction == 1 ? 0 : last_start;
+            }
+            if (at == stop) {
+                break;
+            }
+        }
+        if (found != 0) {
+            set_selection(ta, at, at + int(find.size()));
+            scroll_caret_into_view(ta, Int(ta, k_VisibleLines) / 3);
+            if (!find_only) {
+                insert_text(ta, replacement, 1, 1, 1);
+            }
+        }
+    }
+    if (found != 0) {
+        if (!find_only) {
+            mark_changed(ta);
+        }
+        redraw(ta, kRelayout);
+    }
+    if (count != nullptr) {
+        *count = found;
+    }
+    return 0;
+}
+
+int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods& super) {
+    std::optional<TrailOutputOff> trail_off;
+    switch (operation) {
+    case kInsertText: case kDeleteText: case kBackspace: case kSetSelection: case kSetCaretPosition:
+    case kSetSelectionPosition: case kReplaceText: case kReplaceLineText: case kFindText:
+    case kFindReplaceText: case kUndo: case kRedo: case kInsertKey: case 2135: case 2136:
+        trail_off.emplace(ta);
+        break;
+    default:
+        break;
+    }
+    const auto changed = [&](int result) {
+        if (result != 0) {
+            mark_changed(ta);
+        }
+        redraw(ta, kRelayout);
+        return 0;
+    };
+    switch (operation) {
+    case kSetSelection:
+        set_selection(ta, 0, -1);
+        redraw(ta, 7);
+        return 0;
+    case kGetSelection: {
+        auto** out = static_cast<char16_t**>(args->next_pointer());
+        if (out == nullptr) {
+            return -1;
+        }
+        int start = 0;
+        int end = 0;
+        selection(ta, &start, &end);
+        *out = Copy(Range(ta, start, end));
+        return 0;
+    }
+    case kInsertText: {
+        const auto* text = static_cast<const char16_t*>(args->next_pointer());
+        return changed(insert_text(ta, text != nullptr ? text : u"", 1, 1, 1));
+    }
+    case kInsertKey:
+        insert_key(ta, uint32_t(args->next_int()));
+        return 0;
+    case kBackspace: {
+        const int count = args->next_int();
+        return changed(count >= 1 ? backspace(ta, count, 1) : 0);
+    }
+    case kDeleteText: {
+        const int count = args->next_int();
+        return changed(count >= 1 ? delete_forward(ta, count, 1, 1) : 0);
+    }
+    case kReplaceText: {
+        const int start = args->next_int();
+        const int end = args->next_int();
+        const auto* text = static_cast<const char16_t*>(args->next_pointer());
+        set_selection(ta, start, end);
+        return changed(insert_text(ta, text != nullptr ? text : u"", 1, 1, 1));
+    }
+    case kSetSelectionPosition: {
+        const int anchor = args->next_int();
+        const int caret = args->next_int();
+        set_selection(ta, anchor, caret);
+        redraw(ta, 7);
+        return 0;
+    }
+    case kGetSelectionPosition: {
+        auto* start = static_cast<int*>(args->next_pointer());
+        auto* end = static_cast<int*>(args->next_pointer());
+        int s = 0;
+        int e = 0;
+        selection(ta, &s, &e);
+        if (start != nullptr) {
+            *start = s;
+        }
+        if (end != nullptr) {
+            *end = e;
+        }
+        return 0;
+    }
+    case kSetCaretPosition: {
+        const int position = args->next_int();
+        const int at = position == -1 ? text_length(ta) : position;
+        set_selection(ta, at, at);
+        redraw(ta, 7);
+        return 0;
+    }
+    case kGetCaretPosition: {
+        auto* out = static_cast<int*>(args->next_pointer());
+        if (out != nullptr) {
+            *out = Int(ta, k_CaretPos);
+        }
+        return 0;
+    }
+    case kGetLineCount: {
+        auto* out = static_cast<int*>(args->next_pointer());
+        if (out == nullptr) {
+            return -1;
+        }
+        *out = int(lines_of(ta).text.size());
+        return 0;
+    }
+    case kGetLineOffset: case kGetLineLength: case kGetLineText: {
+        const int row = Row(args, ta);
+        void* out = args->next_pointer();
+        if (row < 0 || out == nullptr) {
+            return 0;
+        }
+        const std::u16string& line = lines_of(ta).text[size_t(row)];
+        if (operation == kGetLineOffset) {
+            *static_cast<int*>(out) = row_column_to_position(ta, row, 0);
+        } else if (operation == kGetLineLength) {
+            *static_cast<int*>(out) = int(line.size());
+        } else {
+            *static_cast<char16_t**>(out) = Copy(line);
+        }
+        return 0;
+    }
+    case kGetLineTextBuffer: {
+        const int row = Row(args, ta);
+        auto* buffer = static_cast<char16_t*>(args->next_pointer());
+        const int size = args->next_int();
+        auto* out = static_cast<int*>(args->next_pointer());
+        if (row < 0 || buffer == nullptr || size < 1) {
+            return 0;
+        }
+        const std::u16string& line = lines_of(ta).text[size_t(row)];
+        const int copied = std::min(int(line.size()), size - 1);
+        std::memcpy(buffer, line.data(), size_t(copied) * sizeof(char16_t));
+        buffer[copied] = 0;
+        if (out != nullptr) {
+            *out = copied + 1;
+        }
+        return 0;
+    }
+    case kGetLineRect: {
+        const int row = Row(args, ta);
+        auto* out = static_cast<ui_krn_rect*>(args->next_pointer());
+        if (row < 0 || out == nullptr) {
+            return 0;
+        }
+        const int line = Int(ta, k_ListItemHeight);
+        *out = {Int(ta, k_LeftDecorDim) + Int(ta, k_ListInnerShadow) + Int(ta, k_HorzSpacing) - Int(ta, k_HorzScroll),
+                Int(ta, k_TopDecorDim) + Int(ta, k_ListInnerShadow) + Int(ta, k_VertSpacing) +
+                    (row - Int(ta, k_VertScroll)) * line,
+                lines_of(ta).widths[size_t(row)], line};
+        return 0;
+    }
+    case kReplaceLineText: {
+        const int row = Row(args, ta);
+        const auto* text = static_cast<const char16_t*>(args->next_pointer());
+        if (row < 0) {
+            return 0;
+        }
+        const int at = row_column_to_position(ta, row, 0);
+        set_selection(ta, at, at + lines_of(ta).lengths[size_t(row)]);
+        const int result = insert_text(ta, text != nullptr ? text : u"", 1, 1, 0);
+        return changed(result);
+    }
+    case kFindText: {
+        const auto* find = static_cast<const char16_t*>(args->next_pointer());
+        const int direction = args->next_int();
+        const int flags = args->next_int();
+        auto* count = static_cast<int*>(args->next_pointer());
+        return find_replace(ta, find != nullptr ? find : u"", u"", direction, flags | 1, count);
+    }
+    case kFindReplaceText: {
+        const auto* find = static_cast<const char16_t*>(args->next_pointer());
+        const auto* replacement = static_cast<const char16_t*>(args->next_pointer());
+        const int direction = args->next_int();
+        const int flags = args->next_int();
+        auto* count = static_cast<int*>(args->next_pointer());
+        return find_replace(ta, find != nullptr ? find : u"", replacement != nullptr ? replacement : u"", direction,
+                            flags, count);
+    }
+    case kUndo:
+    case kRedo:
+        if ((operation == kUndo ? undo(ta) : redo(ta)) == 0) {
+            beep();
+            return -1;
+        }
+        mark_changed(ta);
+        redraw(ta, kRelayout);
+        return 0;
+    case kGetDisplayText: {
+        auto* rect = static_cast<ui_krn_rect*>(args->next_pointer());
+        auto** text = static_cast<char16_t**>(args->next_pointer());
+        auto** help = static_cast<char16_t**>(args->next_pointer());
+        if (rect != nullptr) {
+            *rect = {0, 0, Int(ta, k_Width), Int(ta, k_Height)};
+        }
+        rebuild_values(ta);
+        if (text != nullptr) {
+            // A password field's text never leaves it: asterisks stand for it.
+            std::u16string shown = text_length(ta) == 0      ? std::u16string(Wide(ta, kLabel))
+                                   : Int(ta, kPassword) != 0 ? std::u16string(size_t(text_length(ta)), u'*')
+                                                             : std::u16string(Wide(ta, kValue));
+            *text = Copy(shown);
+        }
+        if (help != nullptr) {
+            *help = Copy(Wide(ta, kHelpText));
+        }
+        return 0;
+    }
+    default:
+        return super.do_operation != nullptr ? super.do_operation(ta, operation, args) : -1;
+    }
+}
+
+} // namespace textarea

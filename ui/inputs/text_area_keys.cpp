@@ -1,0 +1,234 @@
+// The TextArea's key commands: caret movement by characters, words, rows, pages and ends, deletion,
+// undo and redo, Select All, Tab and Return, and the insertion of a key's text.
+#include "ui/inputs/detail/text_area.h"
+
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr_store.h"
+
+#include <algorithm>
+
+namespace textarea {
+
+namespace keys {
+
+using namespace uiattr;
+
+enum : uint32_t {
+    kEscape = 1,
+    kInsert = 2,
+    kDelete = 3,
+    kLeft = 4,
+    kRight = 5,
+    kUp = 6,
+    kDown = 7,
+    kBackKey = 8,
+    kTab = 9,
+    kPageUp = 10,
+    kPageDown = 11,
+    kHome = 12,
+    kReturn = 13,
+    kEnd = 14,
+    kUndoKey = 149,
+    kRedoKey = 150,
+};
+enum : uint32_t { kShift = 1, kCtrl = 2, kAlt = 4 };
+
+bool IsWordChar(DBHandle ta, char16_t c) {
+    if (c == char16_t(Int(ta, k_TokenStart)) || c == char16_t(Int(ta, k_TokenEnd))) {
+        return false;
+    }
+    if (c >= 128) {
+        return true;
+    }
+    return !(c <= 41 || c == 44 || c == 47 || (c >= 58 && c <= 63) || (c >= 91 && c <= 94) || c == 96 ||
+             c >= 123);
+}
+
+// Moves over characters of one kind; the text's line breaks count as non-word characters.
+int Over(DBHandle ta, const std::u16string& text, int at, int step, bool word) {
+    if (step > 0) {
+        while (at < int(text.size()) && IsWordChar(ta, text[size_t(at)]) == word) {
+            ++at;
+        }
+    } else {
+        while (at > 0 && IsWordChar(ta, text[size_t(at - 1)]) == word) {
+            --at;
+        }
+    }
+    return at;
+}
+
+int Vertical(DBHandle ta, int rows) {
+    const int row = Int(ta, k_CaretRow);
+    const int last = int(lines_of(ta).text.size()) - 1;
+    const int target = std::clamp(row + rows, 0, last);
+    if (target == row) {
+        return Int(ta, k_CaretPos);
+    }
+    const CaretRecord* caret = caret_record(ta);
+    const int x = caret != nullptr ? caret->x : 0;
+    return row_column_to_position(ta, target, column_at_x(ta, target, x));
+}
+
+void Input(DBHandle ta) {
+    mark_changed(ta);
+    _ui_krn_callback(ta, UI_INPUT_ACTION);
+}
+
+} // namespace keys
+
+using namespace keys;
+
+int move_caret(DBHandle ta, uint32_t code, int repaint) {
+    uint32_t key = (code >> 16) & 0xFF;
+    const uint32_t modifiers = (code >> 24) & 0xF;
+    if (Int(ta, kReadingOrder) == 1 && (key == kLeft || key == kRight)) {
+        key = key == kLeft ? kRight : kLeft;
+    }
+    const bool shift = (modifiers & kShift) != 0;
+    const bool ctrl = (modifiers & kCtrl) != 0;
+    const bool words = ctrl && Int(ta, kPassword) == 0;
+    const int caret = Int(ta, k_CaretPos);
+    const int length = text_length(ta);
+    const std::u16string text = joined_text(ta);
+    int to = caret;
+    switch (key) {
+    case kLeft:
+        to = words ? Over(ta, text, Over(ta, text, caret, -1, false), -1, true) : std::max(caret - 1, 0);
+        break;
+    case kRight:
+        if (!words) {
+            to = std::min(caret + 1, length);
+        } else if (!shift) {
+            to = Over(ta, text, Over(ta, text, caret, 1, true), 1, false);
+        } else {
+            to = Over(ta, text, caret, 1, true);
+            if (to == caret) {
+                to = Over(ta, text, Over(ta, text, caret, 1, false), 1, true);
+            }
+        }
+        break;
+    case kUp:
+        to = Vertical(ta, -1);
+        break;
+    case kDown:
+        to = Vertical(ta, 1);
+        break;
+    case kPageUp:
+        to = Vertical(ta, -std::max(1, Int(ta, k_VisibleLines)));
+        break;
+    case kPageDown:
+        to = Vertical(ta, std::max(1, Int(ta, k_VisibleLines)));
+        break;
+    case kHome:
+        to = ctrl ? 0 : row_column_to_position(ta, Int(ta, k_CaretRow), 0);
+        break;
+    case kEnd:
+        to = ctrl ? length : row_column_to_position(ta, Int(ta, k_CaretRow), 1 << 30);
+        break;
+    default:
+        return 0;
+    }
+    const int anchor = shift ? Int(ta, k_SelAnchorPos) : to;
+    if (to == caret && anchor == Int(ta, k_SelAnchorPos)) {
+        return 0;
+    }
+    set_selection(ta, anchor, to);
+    if (repaint != 0) {
+        redraw(ta, 7);
+    }
+    return 1;
+}
+
+int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only) {
+    uint32_t key = (code >> 16) & 0xFF;
+    uint32_t modifiers = (code >> 24) & 0xF;
+    const char16_t character = char16_t(code & 0xFFFF);
+    if (caret_only != nullptr) {
+        *caret_only = 0;
+    }
+    if (key == kUndoKey || key == kRedoKey) {
+        modifiers = key == kUndoKey ? kAlt : kCtrl;
+        key = kBackKey;
+    }
+    const bool editable = Int(ta, kEditable) != 0;
+    switch (key) {
+    case kEscape:
+        if (Int(ta, k_Tokenising) != 0 && Int(ta, k_TokenStart) < 32) {
+            Set(ta, k_Tokenising, 0);
+            recompute_caret(ta);
+            return 1;
+        }
+        return 0;
+    case kDelete:
+        if (!editable) {
+            return 0;
+        }
+        if (delete_forward(ta, 1, 0, 1) != 0) {
+            Input(ta);
+        }
+        return 1;
+    case kLeft: case kRight: case kUp: case kDown: case kPageUp: case kPageDown: case kHome: case kEnd:
+        if ((modifiers & kAlt) != 0) {
+            return 0;
+        }
+        move_caret(ta, code, repaint);
+        return 1;
+    case kBackKey: {
+        if (!editable) {
+            return 0;
+        }
+        const int changed = modifiers == kAlt ? undo(ta) : modifiers == kCtrl ? redo(ta) : backspace(ta, 1, 0);
+        if (changed != 0) {
+            Input(ta);
+        } else if (modifiers == kAlt || modifiers == kCtrl) {
+            beep();
+        }
+        return 1;
+    }
+    case kTab:
+        if ((modifiers & kAlt) != 0) {
+            return 0;
+        }
+        if (modifiers == 0 && editable && Int(ta, k_AllowTab) != 0) {
+            if (insert_text(ta, u"\t", 0, 1, 1) != 0) {
+                Input(ta);
+            }
+            return 1;
+        }
+        // Focus navigation belongs to the dialog.
+        return 0;
+    case kReturn:
+        if (modifiers != 0) {
+            return 0;
+        }
+        if (Int(ta, k_AllowReturn) != 0) {
+            if (insert_text(ta, u"\n", 0, 1, 1) != 0) {
+                Input(ta);
+            }
+            return 1;
+        }
+        if (Int(ta, kActivateOnReturn) != 0) {
+            _ui_krn_callback(ta, UI_ACTIVATE_ACTION);
+            return 1;
+        }
+        return 0;
+    default:
+        break;
+    }
+    if (modifiers == kCtrl && (character == u'a' || character == u'A' || character == 1)) {
+        set_selection(ta, 0, -1);
+        redraw(ta, 7);
+        return 1;
+    }
+    if ((key != 0 && character < 32) || (modifiers & kAlt) != 0 || character == 0) {
+        return 0;
+    }
+    if (insert_text(ta, std::u16string(1, character), 0, 1, 1) != 0) {
+        Input(ta);
+    }
+    return 1;
+}
+
+} // namespace textarea
