@@ -16,7 +16,6 @@ bool started = false;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ui_testing::StartOptions options;
     options.level = 0;
-    options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
     started = ui_testing::start(options);
     return 0;
 }

@@ -72,7 +72,6 @@ const Lists& Ready() {
     static const Lists lists = [] {
         Lists made;
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
         if (ui_testing::start(options)) {
             made.small = MakeList(1000);
             made.large = MakeList(100000);

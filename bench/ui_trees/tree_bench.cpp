@@ -33,7 +33,6 @@ TreeData* build(int count, int shape) {
         setenv("UITESTING_DIRECTORY", ".", 0);
         ui_testing::StartOptions options;
         options.level = 0;
-        options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
         return ui_testing::start(options);
     }();
     static int made = 0;

@@ -108,12 +108,15 @@ void Repaint(uiView* view) {
     _ui_view_invalidate(view->parent, &area);
 }
 
-// Bar coordinates of a view's point.
+// Bar coordinates of an event's point: events come in the coordinates of the view tree's window, and
+// the track view (the part views' parent) is the bar's origin.
 void ToBar(const View* view, int32_t* x, int32_t* y) {
-    if (view->role != kTrack) {
-        *x += view->x;
-        *y += view->y;
-    }
+    uiView* track = view->role == kTrack ? const_cast<View*>(view) : view->parent;
+    int wx = *x;
+    int wy = *y;
+    _ui_view_translate_coords(track, nullptr, &wx, &wy);
+    *x = wx;
+    *y = wy;
 }
 
 bool AtEnd(DBHandle bar, bool increasing) {
@@ -266,6 +269,11 @@ void PaintPart(View* view, uiGC* gc) {
 void PaintNothing(uiView*, uiGC*) {}
 
 void SetHovered(View* view, int32_t x, int32_t y) {
+    ToBar(view, &x, &y);
+    if (view->role != kTrack) {
+        x -= view->x;
+        y -= view->y;
+    }
     const bool inside = x >= 0 && y >= 0 && x < view->width && y < view->height;
     view->pointer = inside ? (view->pointer | kHovered) : (view->pointer & ~kHovered);
 }

@@ -1,9 +1,6 @@
 // The List's two scroll bars: sub-components of the ScrollBar class made on the sides its
-// ScrollBarPosition allows, and the rule that gives those sides.
-//
-// The ScrollBar class and its side rule are not in the tree yet: the bars are made through the kernel
-// by class id (tests put the test class's scroll-bar variant under that id), and the side rule has a
-// local body below. Both sit behind this file only, so the real class and rule replace them here.
+// ScrollBarPosition allows.
+#include "ui/inputs/scroll_bar_sides.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
@@ -20,20 +17,6 @@ namespace a = uiattr;
 
 namespace {
 
-// The scroll bar's side rule (bit 0 horizontal, bit 1 vertical): a horizontal bar at positions 1 to 3
-// and 7 to 9, a vertical one at every position but 2, 5 and 8. Stands in for the ScrollBar's own.
-int PositionSides(int position) {
-    if (position < 1 || position > 9) {
-        position = 9;
-    }
-    const int horizontal = position <= 3 || position >= 7 ? 1 : 0;
-    const int vertical = position != 2 && position != 5 && position != 8 ? 2 : 0;
-    return horizontal | vertical;
-}
-
-// The bar's fixed thickness until the ScrollBar class sizes itself.
-constexpr int kBarThickness = 16;
-
 DBHandle MakeBar(DBHandle list, int index) {
     const bool horizontal = index == 0;
     const intptr_t pairs[] = {
@@ -49,8 +32,6 @@ DBHandle MakeBar(DBHandle list, int index) {
         a::kAllowMouseWheel, 0,
         a::kKeyboardInput,  0,
         a::kAlwaysAvailable, 1,
-        a::k_InitWidth,     kBarThickness,
-        a::k_InitHeight,    kBarThickness,
         0,
     };
     return _ui_krn_create_sub_component(list, horizontal ? ".ListHorzScroll" : ".ListVertScroll",
@@ -68,6 +49,7 @@ void UpdateScrollBars(DBHandle list, bool refresh) {
         if ((sides & (1 << index)) == 0) {
             continue;
         }
+        const bool horizontal = index == 0;
         DBHandle bar = _ui_krn_get_sub_component(list, index);
         if (bar == DB_NULL_HANDLE) {
             bar = MakeBar(list, index);
@@ -77,12 +59,20 @@ void UpdateScrollBars(DBHandle list, bool refresh) {
         if (bar == DB_NULL_HANDLE) {
             continue;
         }
-        SetInt(list, index == 0 ? a::k_HorzScrollHeight : a::k_VertScrollWidth, kBarThickness);
+        // Not sized yet: managing the bar asks it for its size.
+        if (Int(bar, horizontal ? a::k_InitHeight : a::k_InitWidth) < 1) {
+            _ui_krn_manage(bar);
+        }
+        SetInt(list, horizontal ? a::k_HorzScrollHeight : a::k_VertScrollWidth,
+               std::max(0, Int(bar, horizontal ? a::k_Height : a::k_Width)));
     }
 }
 
 } // namespace list
 
 int _ui_list_scrollbar_sides(DBHandle component) {
-    return list::PositionSides(list::Int(component, uiattr::kScrollBarPosition));
+    int horizontal = 0;
+    int vertical = 0;
+    _ui_scrollbar_position_sides(component, &horizontal, &vertical);
+    return horizontal | (vertical << 1);
 }

@@ -133,7 +133,9 @@ void Repaint(View* view) {
     }
 }
 
+// The point comes in the coordinates of the view tree's window.
 void SetPointer(View* view, int x, int y) {
+    _ui_view_translate_coords(view, nullptr, &x, &y);
     const bool inside = x >= 0 && y >= 0 && x < view->width && y < view->height;
     view->pointer = inside ? (view->pointer | kInside) : (view->pointer & ~kInside);
 }

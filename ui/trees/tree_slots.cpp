@@ -105,7 +105,18 @@ void tree_fill_slots(ui_creation_methods* creation, ui_inst_methods* methods) {
 
 int tree_create_scroll_bars(DBHandle tree) {
     for (int bar = 0; bar < 3; ++bar) {
-        const intptr_t pairs[] = {kOrientation, bar == kTreeVsb ? 1 : 0, 0};
+        const intptr_t pairs[] = {kButtonAspect,    0,
+                                  kOrientation,     bar == kTreeVsb ? 1 : 0,
+                                  kLength,          1,
+                                  kMinInteger,      0,
+                                  kMaxInteger,      100,
+                                  kIntervals,       100,
+                                  kPageIntervals,   0,
+                                  kLineIntervals,   graph_scaled(16),
+                                  kTracking,        1,
+                                  kKeyboardInput,   0,
+                                  kAlwaysAvailable, 1,
+                                  0};
         const DBHandle sub = _ui_krn_create_sub_component(tree, kBarNames[bar], UI_CLASS_SCROLL_BAR, -1, bar, pairs);
         if (sub == DB_NULL_HANDLE) {
             return -1;

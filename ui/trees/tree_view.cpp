@@ -3,6 +3,7 @@
 // geometry and scroll bars the graph asks the Tree to place.
 #include "ui/graphics/draw/gc.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
@@ -391,8 +392,21 @@ void tree_update_scroll_bar(uiGraphTop* g, int bar) {
         max = g->max_y_offset;
         page = std::max(1, g->visible_height);
     }
-    _ui_attr_modify(sub, kMinInteger, 0, 0);
-    _ui_attr_modify(sub, kMaxInteger, max + page, 0);
-    _ui_attr_modify(sub, kPageIntervals, page, 0);
-    _ui_attr_modify(sub, kInteger, value, 0);
+    // Through the bar's class, so that it moves its thumb and keeps its grid: a new total takes the
+    // range, the steps, the page and the value at once, with the bar's redraw held.
+    const int total = std::max(1, max + page);
+    auto set = [sub](int attribute, int v) { _ui_krn_class_modify(sub, attribute, intptr_t(v), 0); };
+    if (_ui_attr_retrieve_int(sub, kMaxInteger) != total) {
+        set(uiattr::k_Redraw, 0);
+        set(kMaxInteger, total);
+        set(uiattr::kIntervals, total);
+        set(kPageIntervals, page);
+        set(kInteger, value);
+        set(uiattr::k_Redraw, 1);
+    } else if (_ui_attr_retrieve_int(sub, kPageIntervals) != page) {
+        set(kPageIntervals, page);
+        set(kInteger, value);
+    } else if (_ui_attr_retrieve_int(sub, kInteger) != value) {
+        set(kInteger, value);
+    }
 }

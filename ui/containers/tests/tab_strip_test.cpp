@@ -220,7 +220,8 @@ TEST_F(TabStrip, AScrolledRowShowsWhatFitsAndKeepsTheSelectedButton) {
         tab::Buttons b;
         ASSERT_TRUE(tab::CalcButtonRects(tabs, &b)) << step.what;
         if (step.scroll >= 0) {
-            _ui_attr_modify(bar, uiattr::kInteger, step.scroll, 0);
+            // As the bar's own arrows set it: through the bar's class, which checks its range.
+            ASSERT_EQ(_ui_krn_class_modify(bar, uiattr::kInteger, intptr_t(step.scroll), 0), 0) << step.what;
         }
         tab::VisibleRange(tabs, &b, step.scroll >= 0);
         EXPECT_EQ(b.first, step.first) << step.what;

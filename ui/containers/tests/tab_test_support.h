@@ -17,8 +17,7 @@ namespace tab_test {
 inline void Start() {
     ui_testing::StartOptions options;
     // The pages hold real labels: they draw in their page's view and so hide with it, where the
-    // test class's own windows would stay. The strip's scroll bar is the test class's.
-    options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
+    // test class's own windows would stay.
     options.keyboard = true;
     ASSERT_TRUE(ui_testing::start(options));
 }

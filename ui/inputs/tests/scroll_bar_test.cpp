@@ -322,6 +322,41 @@ TEST_F(ScrollBars, HoldingOnTheTrackPagesUntilTheThumbReachesThePointer) {
     EXPECT_EQ(Int(uiattr::kInteger), value);
 }
 
+// Pointer positions come in the window's coordinates: a bar below and right of the window's corner must
+// still find its arrows, track and thumb under the pointer.
+TEST_F(ScrollBars, ABarAwayFromTheWindowCornerFindsItsPartsUnderThePointer) {
+    device = "s" + std::to_string(++made);
+    const std::string text = "(Dialog " + device + " (Components (PushButton above) (ScrollBar bar))" +
+                             " (Resources (.Label \"Bar\") (above.Label \"A wide button above the bar\")"
+                             " (.Layout (Grid (Rows 1 1) (Cols 1) above bar)) (bar.Length 16) (bar.Orientation True)"
+                             " (bar.MinInteger 0) (bar.MaxInteger 100) (bar.Intervals 100) (bar.PageIntervals 10)"
+                             " (bar.Integer 50)))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    ui_testing::run_until_idle();
+    ASSERT_GT(Int(uiattr::k_X), 0);
+    ASSERT_GT(Int(uiattr::k_Y), 0);
+    Watch({UI_ARM_ACTION});
+    const int middle = Int(uiattr::k_Width) / 2;
+    struct Case {
+        const char* area;
+        int dy;
+        int value;
+    };
+    const int bottom_arrow = Int(uiattr::k_Height) - Int(uiattr::k_BottomPos) / 2;
+    const int above_thumb = Int(uiattr::k_TopPos) + Int(uiattr::k_LeftPos) / 2;
+    for (const Case& c : {Case{"top arrow", UpArrowY(), 51}, Case{"bottom arrow", bottom_arrow, 50},
+                          Case{"track above the thumb", above_thumb, 60}}) {
+        Press(middle, c.dy);
+        Release(middle, c.dy);
+        EXPECT_EQ(Int(uiattr::kInteger), c.value) << c.area;
+        ui_testing::advance(1000);
+    }
+    Take();
+    Press(middle, ThumbY());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ARM 60"})) << "the thumb";
+    Release(middle, ThumbY());
+}
+
 TEST_F(ScrollBars, KeysOfTheFocusedBarStepAndEndWithTheirRelease) {
     struct Case {
         const char* what;

@@ -47,7 +47,6 @@ class Lists : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
         ASSERT_TRUE(ui_testing::start(options));
     }
     void SetUp() override { fired.clear(); }

@@ -37,7 +37,6 @@ const char kDialog[] =
 
 TEST(ListLook, FourListsInOneDialog) {
     ui_testing::StartOptions options;
-    options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
     ASSERT_TRUE(ui_testing::start(options));
     ASSERT_EQ(ui_testing::create_device("looks", kDialog), 0);
     const char* beta[] = {"b"};
@@ -63,7 +62,8 @@ TEST(ListLook, FourListsInOneDialog) {
         ui_testing::snapshot(ui_testing::component("looks", "looks")), "list_core",
         "a dialog \"Lists\" with four lists: Alpha..Epsilon with Beta and Delta on a light row and Beta's "
         "label alone highlighted; fruits scrolled under a half-transparent pinned heading \"Fruits with A\" "
-        "above the heading \"Fruits with B\"; a check list with a header \"Name | Size\", its first column "
+        "above the heading \"Fruits with B\", with a vertical scroll bar at their right: raised arrows and "
+        "the raised thumb at the bottom of the grey track (the List does not move its bars yet); a check list with a header \"Name | Size\", its first column "
         "dragged 20 pixels wider, a mixed all-items box and One checked; \"Disabled\" and \"List\" in grey"));
 }
 

@@ -35,8 +35,7 @@ enum : int32_t {
 // column separators follow.
 enum : int { kCheckSlot = 16, kScrollBarSlot = 16, kColumnSeparatorSlot = 17 };
 
-// The scroll bar's class. Until the ScrollBar class is installed, tests put the test class's
-// scroll-bar variant under this id.
+// The scroll bar's class (the ScrollBar).
 int ScrollBarClass();
 
 // The unplaced rectangle a (re)posted pane starts from.

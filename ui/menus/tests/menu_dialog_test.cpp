@@ -29,7 +29,6 @@ namespace {
 
 namespace win = plat::win;
 using ui_testing::MouseButton;
-using ui_testing::TestVariant;
 
 constexpr int kMenuItemKeyOp = 2016;
 constexpr int kMenuCloseOp = 2025;
@@ -66,7 +65,6 @@ class MenuDialog : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_SCROLL_BAR, TestVariant::scroll_bar}};
         ASSERT_TRUE(ui_testing::start(options));
     }
     void SetUp() override {

@@ -31,7 +31,6 @@
 namespace {
 
 namespace win = plat::win;
-using ui_testing::TestVariant;
 using win::test::KeyAction;
 
 enum : int {
@@ -73,8 +72,6 @@ class MenuPanes : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
-        // The pane's scroll bar is the test class's scroll-bar variant until the ScrollBar class lands.
-        options.test_classes = {{UI_CLASS_SCROLL_BAR, TestVariant::scroll_bar}};
         ASSERT_TRUE(ui_testing::start(options));
     }
     void SetUp() override { fired.clear(); }
@@ -354,9 +351,15 @@ TEST_F(MenuPanes, AScrollBarShowsVisibleRowsOfALongPaneOnly) {
         EXPECT_EQ(Int("ctx", uiattr::kAllowMouseWheel), c.scrolls ? 1 : 0);
         if (c.scrolls) {
             EXPECT_GT(Int("ctx", uiattr::k_VertScrollWidth), 0);
-            // The scroll bar's UPDATE moves the items: the first visible row is Integer less the page.
-            // (Stored directly: the stand-in clamps Integer to its own range, not the pane's inverted one.)
-            ASSERT_EQ(_ui_attr_modify(bar, uiattr::kInteger, 8 + 3, 0), 0);
+            // The bar runs from the last first row plus the page (12 + 8) at the bottom to 0 at the top, and
+            // its thumb starts at the top: at the page, as no value lies above it.
+            EXPECT_EQ(_ui_attr_retrieve_int(bar, uiattr::kMinInteger), 20);
+            EXPECT_EQ(_ui_attr_retrieve_int(bar, uiattr::kMaxInteger), 0);
+            EXPECT_EQ(_ui_attr_retrieve_int(bar, uiattr::kInteger), 8);
+            ASSERT_EQ(_ui_krn_class_modify(bar, uiattr::kInteger, intptr_t(2), 0), 0);
+            EXPECT_EQ(_ui_attr_retrieve_int(bar, uiattr::kInteger), 8) << "above the page is held at the page";
+            // Its UPDATE moves the items: the first visible row is Integer less the page.
+            ASSERT_EQ(_ui_krn_class_modify(bar, uiattr::kInteger, intptr_t(8 + 3), 0), 0);
             ASSERT_EQ(_ui_krn_call_action(bar, UI_UPDATE_ACTION), 1);
             EXPECT_EQ(Int("ctx", uiattr::k_VertScroll), 3);
             EXPECT_EQ(Int("i3", uiattr::k_Y), menu_pane::ContentRect(Pane()).y) << "the fourth item is on top";
@@ -387,6 +390,29 @@ TEST_F(MenuPanes, APaneTallerThanTheScreenGetsArrowBandsOfOneRow) {
     EXPECT_EQ(Int("ctx", uiattr::kAllowMouseWheel), 1);
     EXPECT_LE(Int("ctx", uiattr::k_Height), 200);
     EXPECT_NE(_ui_krn_get_sub_component(Pane(), menu_pane::kScrollBarSlot), DB_NULL_HANDLE);
+}
+
+TEST_F(MenuPanes, TheWheelScrollsAPaneWithArrowBandsByRows) {
+    const Screen screen("640x400");
+    Create(Buttons(40), "(i0.Label \"First\")");
+    ASSERT_EQ(Post(), 0);
+    const int row = PackedHeight(Heights()[0]);
+    EXPECT_EQ(Int("ctx", uiattr::k_ListItemHeight), row);
+    EXPECT_EQ(Int("ctx", uiattr::kAllowMouseWheel), 1);
+    EXPECT_EQ(Int("ctx", uiattr::k_VertScroll), 0);
+    const int top = menu_pane::ContentRect(Pane()).y;
+    struct Step {
+        int delta;
+        int first;
+    };
+    // One row a wheel event, however many notches or lines it carries: the page is one row.
+    for (const Step s : {Step{-120, 1}, Step{-120, 2}, Step{-240, 3}, Step{120, 2}, Step{120, 1}, Step{360, 0},
+                         Step{120, 0}}) {
+        ASSERT_TRUE(ui_testing::wheel(Pane(), s.delta));
+        EXPECT_EQ(Int("ctx", uiattr::k_VertScroll), s.first) << s.delta;
+        const std::string name = "i" + std::to_string(s.first);
+        EXPECT_EQ(Int(name.c_str(), uiattr::k_Y), top) << "the item of the first row is on top";
+    }
 }
 
 TEST_F(MenuPanes, WrappingFillsColumnsWithATwoPixelLineBetweenThem) {

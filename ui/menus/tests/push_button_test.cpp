@@ -116,6 +116,21 @@ TEST_F(PushButtons, APressActivatesOnlyWhenReleasedInside) {
     }
 }
 
+// Pointer positions come in the window's coordinates: the second button of the row is inside itself
+// from its left to its right edge.
+TEST_F(PushButtons, AButtonAwayFromTheWindowCornerActivatesAcrossItsWidth) {
+    Create();
+    Watch("cancel", {UI_ACTIVATE_ACTION});
+    ASSERT_GT(Int("cancel", uiattr::k_X), 0);
+    const int width = Int("cancel", uiattr::k_Width);
+    const int middle = Int("cancel", uiattr::k_Height) / 2;
+    for (const int dx : {1, width / 2, width - 2}) {
+        ASSERT_TRUE(ui_testing::click_at(C("cancel"), dx, middle));
+        EXPECT_EQ(Take(), std::vector<std::string>{"cancel ACTIVATE"}) << dx << " of " << width;
+        ui_testing::advance(1000);
+    }
+}
+
 TEST_F(PushButtons, AnArmActionTakesTheWholeClick) {
     Create();
     Watch("start", {UI_ARM_ACTION, UI_DISARM_ACTION, UI_ACTIVATE_ACTION, UI_LBUTTON_ACTIVATE_ACTION});

@@ -6,6 +6,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_flags.h"
+#include "ui/trees/graph_sysdep.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_native.h"
 
@@ -30,7 +31,6 @@ protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
         options.level = 0;
-        options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
         ASSERT_TRUE(ui_testing::start(options));
     }
     void TearDown() override {
@@ -526,6 +526,30 @@ TEST_F(TreeTest, VerticalBarValueZeroShowsTheBottom) {
     _ui_attr_modify(bar, kInteger, 900, 0);
     tree_scrollbar_cb(tree_, 2);
     EXPECT_EQ(g->y_offset, 0) << "the largest value shows the top";
+}
+
+// The bar takes its range, steps, page and value from the graph through its class: a grid of 100 steps
+// left from creation would hold a 1000-pixel graph's value to multiples of 10.
+TEST_F(TreeTest, TheVerticalBarTakesTheGraphsExtentAsItsSteps) {
+    TreeData* data = Make();
+    uiGraphTop* g = data->graph;
+    const DBHandle bar = _ui_krn_get_sub_component(tree_, 2);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    struct Case {
+        int extent;
+        int offset;
+        int value;
+    };
+    for (const Case c : {Case{1000, 203, 697}, Case{1000, 0, 900}, Case{437, 11, 326}}) {
+        g->visible_height = 100;
+        g->max_y_offset = c.extent - 100;
+        g->y_offset = c.offset;
+        tree_update_scroll_bar(g, 2);
+        EXPECT_EQ(_ui_attr_retrieve_int(bar, kMaxInteger), c.extent) << c.extent;
+        EXPECT_EQ(_ui_attr_retrieve_int(bar, uiattr::kIntervals), c.extent) << c.extent;
+        EXPECT_EQ(_ui_attr_retrieve_int(bar, kPageIntervals), 100) << c.extent;
+        EXPECT_EQ(_ui_attr_retrieve_int(bar, kInteger), c.value) << "counted from the bottom, offset " << c.offset;
+    }
 }
 
 } // namespace

@@ -20,7 +20,6 @@ class TreeView : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
         ASSERT_TRUE(ui_testing::start(options));
     }
     static uiGraphNode* Add(TreeData* data, const char* name, const char* parent, const char16_t* label,
