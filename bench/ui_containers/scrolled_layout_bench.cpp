@@ -62,7 +62,6 @@ bool Ready() {
     static const bool ready = [] {
         ui_testing::StartOptions options;
         options.level = 0;
-        options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
         return ui_testing::start(options) && ui_testing::create_device("adding", Resource("adding")) == 0 &&
                ui_testing::create_device("wheel100", Resource("wheel100")) == 0 &&
                ui_testing::create_device("wheel10000", Resource("wheel10000")) == 0 &&

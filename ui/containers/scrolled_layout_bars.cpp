@@ -9,12 +9,15 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/operations.h"
 
 #include <vector>
 
 namespace scrlayout {
 
 namespace {
+
+constexpr int kIncrementIntegerOp = 2006;
 
 int LineStep() {
     return _ui_scaled_pixels(16);
@@ -59,9 +62,15 @@ int BarLine(DBHandle bar) {
     return _ui_krn_has_attr(bar, uiattr::kLineIntervals) == 1 ? Int(bar, uiattr::kLineIntervals) : LineStep();
 }
 
+void KeepBarLine(DBHandle bar) {
+    if (_ui_krn_has_attr(bar, uiattr::kLineIntervals) == 1 && Int(bar, uiattr::kLineIntervals) != LineStep()) {
+        _ui_krn_class_modify(bar, uiattr::kLineIntervals, LineStep(), 0);
+    }
+}
+
 // IncrementInteger: the bar moves its value by the amount and keeps it inside its range.
 int StepBar(DBHandle bar, int amount) {
-    return _ui_krn_class_modify(bar, uiattr::kInteger, Int(bar, uiattr::kInteger) + amount, 0);
+    return _ui_krn_do_operation_v(bar, kIncrementIntegerOp, amount);
 }
 
 } // namespace scrlayout

@@ -802,8 +802,10 @@ void UpdateScrollBars(DBHandle layout, int cw, int ch, bool* horizontal_needed, 
         const RedrawOff quiet(v);
         ClassSet(v, uiattr::kMinInteger, std::max(ch, 1));
         ClassSet(v, uiattr::kIntervals, std::max(ch, 1));
+        KeepBarLine(v);
         ClassSet(v, uiattr::kPageIntervals, std::max(h, 0));
-        ClassSet(v, uiattr::kInteger, t + h);
+        // The bar refuses a value outside its range: past the end is its end.
+        ClassSet(v, uiattr::kInteger, std::min(t + h, std::max(ch, 1)));
         changed = true;
     }
     apply_state(hb, hn, has_h);
@@ -819,7 +821,8 @@ void UpdateScrollBars(DBHandle layout, int cw, int ch, bool* horizontal_needed, 
         const RedrawOff quiet(hb);
         ClassSet(hb, uiattr::kMaxInteger, std::max(cw, 1));
         ClassSet(hb, uiattr::kIntervals, std::max(cw, 1));
-        ClassSet(hb, uiattr::kInteger, s);
+        KeepBarLine(hb);
+        ClassSet(hb, uiattr::kInteger, std::min(s, std::max(cw, 1)));
         ClassSet(hb, uiattr::kPageIntervals, std::max(w, 0));
         changed = true;
     }

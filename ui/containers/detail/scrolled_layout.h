@@ -75,5 +75,8 @@ DBHandle MakeBar(DBHandle layout, bool vertical, int visible);
 int StepBar(DBHandle bar, int amount);
 // The bar's line step (LineIntervals).
 int BarLine(DBHandle bar);
+// Gives the bar its line again once its range is known: a bar cuts its line to its number of steps,
+// and it is made with one step.
+void KeepBarLine(DBHandle bar);
 
 } // namespace scrlayout

@@ -48,10 +48,7 @@ protected:
                 << "(Layout side (Components) (Resources (.Decorated False) (.Columns 8) (.Rows 4)"
                    " (.BackgroundColor 25198720)))\n";
         }
-        ui_testing::StartOptions options;
-        // The bars: the test class keeps Integer within the bar's range and runs UPDATE after a change.
-        options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
-        ASSERT_TRUE(ui_testing::start(options));
+        ASSERT_TRUE(ui_testing::start());
     }
 };
 
@@ -434,7 +431,7 @@ TEST_F(ScrolledLayout, ThreeNotchesScrollTheStripesUnderTheFrame) {
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(component("stripes", "stripes")), "scrolled_stripes",
         "a sunken frame over 15-pixel stripes white, blue, orange repeating, from a white one cut to 12 pixels by "
-        "the 48 pixels of scrolling, the last orange one cut to 3, and the stand-in vertical bar (grey, framed in black) on the right"));
+        "the 48 pixels of scrolling, the last orange one cut to 3, and the vertical scroll bar on the right (raised arrows, its thumb a little way down the track)"));
     EXPECT_EQ(ui_testing::destroy_device("stripes"), 0);
 }
 
@@ -473,7 +470,7 @@ TEST_F(ScrolledLayout, ASashMovedByATrailWidensTheScrolledRowsBesideAPlaceholder
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(component("mix", "mix")), "sash_scrolled_moved",
         "a sash moved to 70 per cent with, on the left, the framed stripes (white, blue, orange) scrolled by 32 "
-        "pixels, an orange stripe cut at the top, the stand-in bar at their right; the sash bar; on the right the grey block "
+        "pixels, an orange stripe cut at the top, the vertical scroll bar at their right; the sash bar; on the right the grey block "
         "from the second file on the light face, narrower than the stripes; an empty band below"));
     EXPECT_EQ(ui_testing::destroy_device("mix"), 0);
 }
