@@ -28,7 +28,7 @@ namespace paint {
 
 using namespace uiattr;
 
-// The scroll bars are ScrollBar sub-components; tests put a stand-in class under this id.
+// The scroll bars are ScrollBar sub-components.
 constexpr int kScrollBarClass = UI_CLASS_SCROLL_BAR;
 const char* const kBarNames[2] = {".TextAreaHorzScroll", ".TextAreaVertScroll"};
 constexpr int kTabSetting = -8;

@@ -44,7 +44,6 @@ class TextAreas : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
         ASSERT_TRUE(ui_testing::start(options));
     }
     void TearDown() override {
@@ -377,8 +376,8 @@ TEST_F(TextAreas, ThreeLinesWithASelection) {
                                           "text_area_selection",
                                           "a dialog titled \"Notes\": a framed white text box with three lines "
                                           "\"The first line\", \"the second\", \"and a third\"; \"first line\" and "
-                                          "\"the se\" on a blue highlight; grey strips where the scroll bars "
-                                          "stand, under and right of the white text; an \"OK\" button at the right"));
+                                          "\"the se\" on a blue highlight; a horizontal scroll bar under and a "
+                                          "vertical one right of the white text; an \"OK\" button at the right"));
 }
 
 TEST_F(TextAreas, APlaceholderShowsWhileTheTextIsEmpty) {

@@ -37,7 +37,6 @@ class CascadeClose : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_SCROLL_BAR, ui_testing::TestVariant::scroll_bar}};
         options.override_class = UI_CLASS_MENU_PANE;
         options.override_setup = RefusingPane;
         ASSERT_TRUE(ui_testing::start(options));

@@ -48,8 +48,6 @@ class CascadeButtons : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
-        // The pane's scroll bar is the test class's scroll-bar variant until the ScrollBar class lands.
-        options.test_classes = {{UI_CLASS_SCROLL_BAR, TestVariant::scroll_bar}};
         ASSERT_TRUE(ui_testing::start(options));
     }
     void SetUp() override { fired.clear(); }
