@@ -673,14 +673,11 @@ std::u16string text_of(int kind, int32_t value, int32_t low, int32_t high) {
 
 int GetMethods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
                ui_inst_methods* methods) {
-    if (_ui_krn_add_class_table(class_key, kAttrNames, kDefaults, "_ui_progressbar_get_methods") != 0) {
+    if (value_component::declare_class(class_key, kAttrNames, kDefaults, kApplicationAttrs,
+                                       int(std::size(kApplicationAttrs)), kOperations,
+                                       int(std::size(kOperations)), "_ui_progressbar_get_methods") != 0) {
         return -1;
     }
-    if (_ui_krn_add_appl_attrs(class_key, kApplicationAttrs, int(std::size(kApplicationAttrs))) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to set application attributes", "_ui_progressbar_get_methods");
-        return -1;
-    }
-    _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));
     super = *methods;
     class_methods->init_resource = InitResource;
     creation->init_instance = InitInstance;

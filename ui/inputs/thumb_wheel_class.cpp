@@ -720,18 +720,12 @@ int64_t notch_step(int kind, int32_t units_per_rotation) {
 
 int GetMethods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
                ui_inst_methods* methods) {
-    if (_ui_krn_add_class_table(class_key, kAttrNames, kDefaults, "_ui_thumbwheel_get_methods") != 0) {
+    if (value_component::declare_class(class_key, kAttrNames, kDefaults, kApplicationAttrs,
+                                       int(std::size(kApplicationAttrs)), kOperations,
+                                       int(std::size(kOperations)), "_ui_thumbwheel_get_methods") != 0) {
         return -1;
     }
-    if (_ui_krn_add_appl_attrs(class_key, kApplicationAttrs, int(std::size(kApplicationAttrs))) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to set application attributes", "_ui_thumbwheel_get_methods");
-        return -1;
-    }
-    _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));
-    static const int32_t kValue[] = {uiattr::kInteger};
-    for (const int action : {UI_UPDATE_ACTION, UI_DISARM_ACTION}) {
-        _ui_trail_register_class_action_list(UI_CLASS_THUMB_WHEEL, action, 1, kValue);
-    }
+    value_component::record_integer_in_trails(UI_CLASS_THUMB_WHEEL);
     _ui_krn_set_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions)));
     super = *methods;
     class_methods->init_resource = InitResource;

@@ -4,12 +4,21 @@
 #pragma once
 
 #include "ui/kernel/args.h"
+#include "ui/kernel/class.h"
 #include "ui/native/views.h"
 #include "ui/resources/db/db.h"
 
 #include <cstdint>
 
 namespace value_component {
+
+// The class table, the application attributes and the operations each value class declares; -1
+// after the report, which names `caller`.
+int declare_class(DBHandle class_key, const ui_class_attr_name* names, const ui_attr_default* defaults,
+                  const int32_t* application, int application_count, const int32_t* operations,
+                  int operation_count, const char* caller);
+// UPDATE and DISARM trail lines of the class carry `Integer`.
+void record_integer_in_trails(int class_id);
 
 // `_Font`, else the font of `FontClass`.
 DBHandle font_of(DBHandle component);
