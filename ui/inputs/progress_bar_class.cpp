@@ -673,9 +673,9 @@ std::u16string text_of(int kind, int32_t value, int32_t low, int32_t high) {
 
 int GetMethods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
                ui_inst_methods* methods) {
-    if (value_component::declare_class(class_key, kAttrNames, kDefaults, kApplicationAttrs,
-                                       int(std::size(kApplicationAttrs)), kOperations,
-                                       int(std::size(kOperations)), "_ui_progressbar_get_methods") != 0) {
+    if (_ui_krn_declare_class(class_key, kAttrNames, kDefaults, kApplicationAttrs,
+                              int(std::size(kApplicationAttrs)), kOperations, int(std::size(kOperations)),
+                              "_ui_progressbar_get_methods") != 0) {
         return -1;
     }
     super = *methods;

@@ -1025,9 +1025,9 @@ int thumb_offset(int32_t value, int32_t low, int32_t high, int length) {
 
 int GetMethods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
                ui_inst_methods* methods) {
-    if (value_component::declare_class(class_key, kAttrNames, kDefaults, kApplicationAttrs,
-                                       int(std::size(kApplicationAttrs)), kOperations,
-                                       int(std::size(kOperations)), "_ui_slider_get_methods") != 0) {
+    if (_ui_krn_declare_class(class_key, kAttrNames, kDefaults, kApplicationAttrs,
+                              int(std::size(kApplicationAttrs)), kOperations, int(std::size(kOperations)),
+                              "_ui_slider_get_methods") != 0) {
         return -1;
     }
     value_component::record_integer_in_trails(UI_CLASS_SLIDER);

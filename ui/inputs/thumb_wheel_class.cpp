@@ -720,9 +720,9 @@ int64_t notch_step(int kind, int32_t units_per_rotation) {
 
 int GetMethods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
                ui_inst_methods* methods) {
-    if (value_component::declare_class(class_key, kAttrNames, kDefaults, kApplicationAttrs,
-                                       int(std::size(kApplicationAttrs)), kOperations,
-                                       int(std::size(kOperations)), "_ui_thumbwheel_get_methods") != 0) {
+    if (_ui_krn_declare_class(class_key, kAttrNames, kDefaults, kApplicationAttrs,
+                              int(std::size(kApplicationAttrs)), kOperations, int(std::size(kOperations)),
+                              "_ui_thumbwheel_get_methods") != 0) {
         return -1;
     }
     value_component::record_integer_in_trails(UI_CLASS_THUMB_WHEEL);

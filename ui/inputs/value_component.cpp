@@ -11,20 +11,6 @@
 
 namespace value_component {
 
-int declare_class(DBHandle class_key, const ui_class_attr_name* names, const ui_attr_default* defaults,
-                  const int32_t* application, int application_count, const int32_t* operations,
-                  int operation_count, const char* caller) {
-    if (_ui_krn_add_class_table(class_key, names, defaults, caller) != 0) {
-        return -1;
-    }
-    if (_ui_krn_add_appl_attrs(class_key, application, application_count) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to set application attributes", caller);
-        return -1;
-    }
-    _ui_krn_add_available_operations(class_key, operations, operation_count);
-    return 0;
-}
-
 void record_integer_in_trails(int class_id) {
     static const int32_t kValue[] = {uiattr::kInteger};
     for (const int action : {UI_UPDATE_ACTION, UI_DISARM_ACTION}) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "ui/kernel/args.h"
-#include "ui/kernel/class.h"
 #include "ui/native/views.h"
 #include "ui/resources/db/db.h"
 
@@ -12,11 +11,6 @@
 
 namespace value_component {
 
-// The class table, the application attributes and the operations each value class declares; -1
-// after the report, which names `caller`.
-int declare_class(DBHandle class_key, const ui_class_attr_name* names, const ui_attr_default* defaults,
-                  const int32_t* application, int application_count, const int32_t* operations,
-                  int operation_count, const char* caller);
 // UPDATE and DISARM trail lines of the class carry `Integer`.
 void record_integer_in_trails(int class_id);
 

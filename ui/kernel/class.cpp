@@ -512,3 +512,17 @@ void _ui_krn_set_inst_keyclass(int class_id, uint16_t keyclass) {
         keyclasses[size_t(class_id)].instance = keyclass;
     }
 }
+
+int _ui_krn_declare_class(DBHandle class_key, const ui_class_attr_name* names, const ui_attr_default* defaults,
+                          const int32_t* application, int application_count, const int32_t* operations,
+                          int operation_count, const char* caller) {
+    if (_ui_krn_add_class_table(class_key, names, defaults, caller) != 0) {
+        return -1;
+    }
+    if (_ui_krn_add_appl_attrs(class_key, application, application_count) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to set application attributes", caller);
+        return -1;
+    }
+    _ui_krn_add_available_operations(class_key, operations, operation_count);
+    return 0;
+}

@@ -118,6 +118,11 @@ int _ui_krn_register_component_attr(DBHandle class_key, int attribute, const cha
 struct ui_attr_default;
 int _ui_krn_add_class_table(DBHandle class_key, const ui_class_attr_name* names,
                             const ui_attr_default* defaults, const char* caller);
+// The class table, the application attributes and the available operations a class declares at
+// set-up; -1 after the report, which names `caller`.
+int _ui_krn_declare_class(DBHandle class_key, const ui_class_attr_name* names, const ui_attr_default* defaults,
+                          const int32_t* application, int application_count, const int32_t* operations,
+                          int operation_count, const char* caller);
 // Trail bits of the class's actions: add gives each listed action without a bit the lowest free bit
 // number; set gives the i-th listed action bit i. At most 64 bits; 0 or -1.
 int _ui_krn_add_trail_actions(DBHandle class_key, const int32_t* actions, int count);

@@ -651,14 +651,11 @@ int ChildMinResizedSlot(DBHandle pane, DBHandle child) {
 int _ui_menu_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation,
                          ui_inst_methods* methods) {
     static const char* const kName = "_ui_menu_get_methods";
-    if (_ui_krn_add_class_table(class_key, kMenuPaneAttrNames, kMenuPaneDefaults, kName) != 0) {
+    if (_ui_krn_declare_class(class_key, kMenuPaneAttrNames, kMenuPaneDefaults, kApplicationAttrs,
+                              int(std::size(kApplicationAttrs)), kOperations, int(std::size(kOperations)),
+                              kName) != 0) {
         return -1;
     }
-    if (_ui_krn_add_appl_attrs(class_key, kApplicationAttrs, int(std::size(kApplicationAttrs))) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to set application attributes", kName);
-        return -1;
-    }
-    _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));
     if (_ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
         return -1;
     }
