@@ -775,4 +775,19 @@ TEST_F(ScrollBars, TheMenuKeysFollowThePopupMenusAccelerator) {
     }
 }
 
+TEST_F(ScrollBars, LooksOfThePostedMenu) {
+    Create("(bar.Integer 50)");
+    ASSERT_TRUE(ui_testing::click_at(Bar(), Int(uiattr::k_Width) / 2, ThumbY(), MouseButton::right));
+    ui_testing::run_until_idle();
+    const DBHandle pane = _ui_krn_get_sub_component(Bar(), 0);
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(pane), "scrollbar_menu",
+                                          "the vertical bar's own menu, a grey pane in a raised two-pixel "
+                                          "frame: black \"Scroll Here\", a gap for a separator, \"Top\" and "
+                                          "\"Bottom\", a gap, \"Page Up\" and \"Page Down\", a gap, \"Scroll "
+                                          "Up\" and \"Scroll Down\"; none greyed, none highlighted"));
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+}
+
 } // namespace
