@@ -130,6 +130,14 @@ int CleanUpLater(void* bar, void* menu) {
     return 0;
 }
 
+// The menu the bar's own PopupMenu names; an ancestor's does not count.
+DBHandle NamedPopupMenu(DBHandle bar) {
+    const auto* name = _ui_krn_has_attr(bar, uiattr::kPopupMenu) == 1
+                           ? static_cast<const char*>(_ui_attr_retrieve_ptr(bar, uiattr::kPopupMenu))
+                           : nullptr;
+    return name != nullptr && name[0] != 0 ? _ui_krn_get_popup_menu(bar) : DB_NULL_HANDLE;
+}
+
 // The thumb's rectangle on the screen.
 ui_krn_rect ThumbOnScreen(DBHandle bar) {
     ui_krn_rect at{0, 0, 0, 0};
@@ -147,11 +155,7 @@ int PostInPane(DBHandle bar, const ui_scrollbar_menu_entry* entries, int count, 
     if (count != UI_SCROLLBAR_MENU_ENTRIES) {
         return -1;
     }
-    DBHandle pane = _ui_krn_has_attr(bar, uiattr::kPopupMenu) == 1 &&
-                            _ui_attr_retrieve_ptr(bar, uiattr::kPopupMenu) != nullptr &&
-                            static_cast<const char*>(_ui_attr_retrieve_ptr(bar, uiattr::kPopupMenu))[0] != 0
-                        ? _ui_krn_get_popup_menu(bar)
-                        : DB_NULL_HANDLE;
+    DBHandle pane = NamedPopupMenu(bar);
     const bool application = pane != DB_NULL_HANDLE;
     if (application) {
         const DBHandle first = FirstItem(pane);
@@ -199,7 +203,7 @@ bool IsContextMenuKey(DBHandle bar, uint32_t key) {
         return true;
     }
     // The accelerator of the bar's popup menu, or the menu pane's own default.
-    DBHandle menu = _ui_krn_get_popup_menu(bar);
+    DBHandle menu = NamedPopupMenu(bar);
     if (menu == DB_NULL_HANDLE) {
         menu = _ui_krn_get_class_by_id(UI_CLASS_MENU_PANE);
     }
