@@ -43,7 +43,7 @@ constexpr Entry kEntries[UI_SCROLLBAR_MENU_ENTRIES] = {
     {".ScrollBarScroll2", kFirstId + 12, "Scroll Down", kFirstId + 10, "Scroll Right", kDown, kUp},
 };
 
-ui_scrollbar_menu_poster poster = nullptr;
+ui_scrollbar_menu_poster poster = _ui_scrollbar_menu_pane_poster();
 
 std::u16string Translated(int32_t id, const char* fallback) {
     char16_t* text = nullptr;
@@ -74,10 +74,6 @@ void ScrollHere(DBHandle bar) {
 }
 
 } // namespace
-
-bool IsContextMenuKey(DBHandle, uint32_t key) {
-    return ui_key_value(key) == UI_KEY_MENU;
-}
 
 void OpenContextMenu(DBHandle bar, uint32_t key) {
     if (key == 0) {

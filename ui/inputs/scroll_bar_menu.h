@@ -1,6 +1,5 @@
-// The ScrollBar's context menu without the menu pane that shows it: its ten entries with their labels
-// from the toolkit's message file, their effects, and the seam through which the popup menu pane posts
-// them once that class is there.
+// The ScrollBar's context menu: its ten entries with their labels from the toolkit's message file,
+// their effects, and the seam through which a popup menu pane posts them.
 #pragma once
 
 #include "ui/resources/db/db.h"
@@ -26,5 +25,8 @@ int _ui_scrollbar_menu_activate(DBHandle bar, int index);
 // Posts the entries over the bar: at the pointer (key 0) or, opened by a key, at the thumb; 0 or -1.
 using ui_scrollbar_menu_poster = int (*)(DBHandle bar, const ui_scrollbar_menu_entry* entries, int count,
                                          uint32_t key);
-// Installs the poster (null: the menu does not open); the previous one is returned.
+// Installs the poster (null: the menu does not open); the previous one is returned. The one installed
+// at first posts a popup menu pane.
 ui_scrollbar_menu_poster _ui_scrollbar_set_menu_poster(ui_scrollbar_menu_poster poster);
+// The poster that shows the entries in the bar's own menu pane or in its application PopupMenu.
+ui_scrollbar_menu_poster _ui_scrollbar_menu_pane_poster();

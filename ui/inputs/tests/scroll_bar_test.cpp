@@ -1,7 +1,7 @@
 // The ScrollBar in a dialog, driven by injected pointer, wheel and key input on the virtual clock:
 // the value model's defaults and refusals, the auto-repeat of a held arrow, the actions of a press
 // with and without Tracking, the delayed UPDATE of a wheel burst, paging and thumb drags, the trail
-// lines the bar records and plays, and its looks.
+// lines the bar records and plays, its context menu in a popup pane, and its looks.
 #include "ui/testing/fixture.h"
 
 #include "platform/win/input.h"
@@ -21,6 +21,11 @@
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
 #include "ui/inputs/scroll_bar_menu.h"
+#include "ui/inputs/detail/scroll_bar.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/inputs/scroll_bar_sides.h"
 #include "msgcat/msg.h"
 #include "pfa/pfa_search.h"
@@ -616,6 +621,173 @@ TEST_F(ScrollBars, LooksOfTheBar) {
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(dialog), "scrollbar_insensitive",
                                           "both bars insensitive: their arrows (heads still black, the look has "
                                           "no disabled arrow) and empty tracks, no thumb"));
+}
+
+// The items of a menu pane in order, by name.
+std::vector<std::string> ItemNames(DBHandle pane) {
+    std::vector<std::string> names;
+    for (DBHandle key = db_first_subkey(pane); key != DB_NULL_HANDLE; key = db_next_subkey(pane, key)) {
+        if (_ui_krn_get_class_id(key) >= 0) {
+            names.push_back(db_key_name(key));
+        }
+    }
+    return names;
+}
+
+const std::vector<std::string> kEntryNames = {
+    ".ScrollBarHere",  ".ScrollBarSep1",  ".ScrollBarEnd1",    ".ScrollBarEnd2",    ".ScrollBarSep2",
+    ".ScrollBarPage1", ".ScrollBarPage2", ".ScrollBarSep3", ".ScrollBarScroll1", ".ScrollBarScroll2"};
+
+// A right press on the track posts the bar's own pane at the pointer; an entry picked with the pointer
+// moves the value.
+TEST_F(ScrollBars, ARightPressPostsTheOwnMenuAndItsEntriesMoveTheValue) {
+    struct Case {
+        const char* entry;
+        int value; // -1: below 50, the thumb's middle at the press
+    };
+    const Case cases[] = {{".ScrollBarHere", -1}, {".ScrollBarEnd1", 90}, {".ScrollBarPage2", 40}};
+    for (const Case& c : cases) {
+        Create("(bar.Integer 50)");
+        Watch({UI_UPDATE_ACTION});
+        const int middle = Int(uiattr::k_Width) / 2;
+        const int press_y = Int(uiattr::k_TopPos) + Int(uiattr::k_MaxWidth) * 3 / 4;
+        int x = 0;
+        int y = 0;
+        At(middle, press_y, &x, &y);
+        win::test::mouse_press(MouseButton::right, x, y);
+        win::test::mouse_release(MouseButton::right, x, y);
+        ui_testing::run_until_idle();
+        const DBHandle pane = _ui_krn_get_sub_component(Bar(), 0);
+        ASSERT_NE(pane, DB_NULL_HANDLE) << c.entry;
+        EXPECT_STREQ(db_key_name(pane), ".ScrollBarPopupMenu");
+        EXPECT_EQ(_ui_active_menu_top(), pane) << "posted";
+        EXPECT_EQ(ItemNames(pane), kEntryNames);
+        EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(pane, ".ScrollBarHere"), uiattr::kSensitive), 1)
+            << "opened by the pointer, Scroll Here can be picked";
+        EXPECT_EQ(Int(uiattr::kInteger), 50) << "posting moves nothing";
+        ASSERT_TRUE(ui_testing::click(db_subkey_by_name(pane, c.entry))) << c.entry;
+        ui_testing::run_until_idle();
+        EXPECT_NE(_ui_active_menu_top(), pane) << "picking closes the menu";
+        if (c.value >= 0) {
+            EXPECT_EQ(Int(uiattr::kInteger), c.value) << c.entry;
+        } else {
+            EXPECT_LT(Int(uiattr::kInteger), 50) << c.entry;
+            const int thumb = Int(uiattr::k_MaxWidth) - Int(uiattr::k_LeftPos) - Int(uiattr::k_RightPos);
+            EXPECT_NEAR(Int(uiattr::k_TopPos) + Int(uiattr::k_LeftPos) + thumb / 2, press_y, 1)
+                << "the thumb's middle at the press";
+        }
+        EXPECT_EQ(Take(), (std::vector<std::string>{"UPDATE " + std::to_string(Int(uiattr::kInteger))})) << c.entry;
+        TearDown();
+    }
+}
+
+// The own pane is made once: a second opening, now by the context-menu key, posts the same pane with
+// Scroll Here insensitive, at the thumb.
+TEST_F(ScrollBars, TheOwnMenuIsKeptAndAKeyPostsItAtTheThumb) {
+    Create("(bar.Integer 50) (bar.KeyboardInput 1)");
+    ASSERT_TRUE(ui_testing::click_at(Bar(), Int(uiattr::k_Width) / 2, ThumbY(), MouseButton::right));
+    ui_testing::run_until_idle();
+    const DBHandle pane = _ui_krn_get_sub_component(Bar(), 0);
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    ASSERT_NE(_ui_active_menu_top(), pane) << "Escape closed it";
+    ASSERT_EQ(_ui_krn_set_focus(Bar()), 0);
+    ui_testing::run_until_idle();
+    ui_testing::key(win::VK_APPS);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_active_menu_top(), pane) << "the same pane again";
+    EXPECT_EQ(_ui_krn_get_sub_component(Bar(), 0), pane);
+    EXPECT_EQ(ItemNames(pane), kEntryNames) << "the entries are not added twice";
+    EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(pane, ".ScrollBarHere"), uiattr::kSensitive), 0);
+    // Placed at the thumb's rectangle on the screen, below it while there is room.
+    ui_krn_rect at{0, 0, 0, 0};
+    ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2348, &at), 0);
+    const int thumb = Int(uiattr::k_MaxWidth) - Int(uiattr::k_LeftPos) - Int(uiattr::k_RightPos);
+    EXPECT_EQ(_ui_attr_retrieve_int(pane, uiattr::k_X), at.x);
+    EXPECT_EQ(_ui_attr_retrieve_int(pane, uiattr::k_Y), at.y + Int(uiattr::k_TopPos) + Int(uiattr::k_LeftPos) + thumb)
+        << "the thumb's bottom";
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+}
+
+// An application PopupMenu gets the entries and a separator before its own items for one opening and
+// loses them once it closed.
+TEST_F(ScrollBars, AnApplicationPopupMenuLendsItsPaneForOneOpening) {
+    device = "sp" + std::to_string(++made);
+    const std::string text = "(Dialog " + device + " (Components (ScrollBar bar))" +
+                             " (Resources (.Label \"Bar\") (.Layout (Grid (Rows 1) (Cols 1) bar))"
+                             " (bar.Length 16) (bar.MinInteger 0) (bar.MaxInteger 100) (bar.Intervals 100)"
+                             " (bar.PageIntervals 10) (bar.Integer 50) (bar.Orientation True)"
+                             " (bar.PopupMenu \"appmenu\")))"
+                             " (MenuPane appmenu (Components (PushButton mine)) (Resources (mine.Label \"Mine\")))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    ui_testing::run_until_idle();
+    const DBHandle menu = ui_testing::component(device, "appmenu");
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    Watch({UI_UPDATE_ACTION});
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(ui_testing::click_at(Bar(), Int(uiattr::k_Width) / 2, ThumbY(), MouseButton::right));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_active_menu_top(), menu) << round;
+        std::vector<std::string> expected = kEntryNames;
+        expected.push_back(".ScrollBarTopSep");
+        expected.push_back("mine");
+        EXPECT_EQ(ItemNames(menu), expected) << round;
+        EXPECT_EQ(_ui_krn_get_sub_component(Bar(), 0), DB_NULL_HANDLE) << "no own pane";
+        ASSERT_TRUE(ui_testing::click(db_subkey_by_name(menu, ".ScrollBarPage1")));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ItemNames(menu), std::vector<std::string>{"mine"}) << "cleaned up after CLOSE, round " << round;
+    }
+    EXPECT_EQ(Int(uiattr::kInteger), 70) << "Page Up twice";
+    EXPECT_EQ(Take(), (std::vector<std::string>{"UPDATE 60", "UPDATE 70"}));
+}
+
+// The keys that open the menu: the context-menu key, and the accelerator of the bar's popup menu or,
+// without one, of the menu pane class.
+TEST_F(ScrollBars, TheMenuKeysFollowThePopupMenusAccelerator) {
+    device = "sk" + std::to_string(++made);
+    const std::string text = "(Dialog " + device + " (Components (ScrollBar bar) (ScrollBar other))" +
+                             " (Resources (.Label \"Bar\") (.Layout (Grid (Rows 1) (Cols 1 1) bar other))"
+                             " (bar.PopupMenu \"keyed\")))"
+                             " (MenuPane keyed (Components (PushButton mine)) (Resources (mine.Label \"Mine\")))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    ASSERT_EQ(_ui_krn_class_modify(ui_testing::component(device, "keyed"), uiattr::kAcceleratorCode, intptr_t(5308416), 0),
+              0);
+    const DBHandle other = ui_testing::component(device, "other");
+    const uint32_t pane_default = 18350080;
+    struct Case {
+        const char* what;
+        DBHandle bar;
+        uint32_t key;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the context-menu key", Bar(), UI_KEY_MENU << UI_KEY_VALUE_SHIFT, true},
+        {"its menu's accelerator", Bar(), 5308416, true},
+        {"its menu's accelerator, with a character", Bar(), 5308416 | 'a', true},
+        {"the pane default over its own menu", Bar(), pane_default, false},
+        {"the pane default without a menu", other, pane_default, true},
+        {"another key", other, 5308416, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scroll_bar::IsContextMenuKey(c.bar, c.key), c.opens) << c.what;
+    }
+}
+
+TEST_F(ScrollBars, LooksOfThePostedMenu) {
+    Create("(bar.Integer 50)");
+    ASSERT_TRUE(ui_testing::click_at(Bar(), Int(uiattr::k_Width) / 2, ThumbY(), MouseButton::right));
+    ui_testing::run_until_idle();
+    const DBHandle pane = _ui_krn_get_sub_component(Bar(), 0);
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(pane), "scrollbar_menu",
+                                          "the vertical bar's own menu, a grey pane in a raised two-pixel "
+                                          "frame: black \"Scroll Here\", a gap for a separator, \"Top\" and "
+                                          "\"Bottom\", a gap, \"Page Up\" and \"Page Down\", a gap, \"Scroll "
+                                          "Up\" and \"Scroll Down\"; none greyed, none highlighted"));
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
 }
 
 } // namespace
