@@ -249,6 +249,13 @@ bool PaneVisible(DBHandle bar, const std::string& name) {
 }
 
 ui_krn_size ItemSize(DBHandle bar, const std::u16string& label) {
+    const menu_bar::ItemSize size = menu_bar::SizeOf(bar, label);
+    return ui_krn_size{size.width, size.height};
+}
+
+} // namespace
+
+menu_bar::ItemSize menu_bar::SizeOf(DBHandle bar, const std::u16string& label) {
     auto font = DBHandle(uint32_t(Int(bar, uiattr::k_Font)));
     if (font == 0 || font == DB_NULL_HANDLE) {
         font = _ui_krn_font_by_index(Int(bar, uiattr::kFontClass));
@@ -257,8 +264,10 @@ ui_krn_size ItemSize(DBHandle bar, const std::u16string& label) {
     for (char16_t c : label) {
         letters += c != u'&' ? 1 : 0;
     }
-    return ui_krn_size{int32_t(letters) * _ui_font_char_width(font) + 12, _ui_font_char_height(font) + 6};
+    return ItemSize{int(letters) * _ui_font_char_width(font) + 12, _ui_font_char_height(font) + 6};
 }
+
+namespace {
 
 ui_krn_size Measure(DBHandle bar) {
     ui_krn_size total{0, 0};
@@ -313,6 +322,7 @@ int SetLabels(DBHandle bar) {
                       Path(bar));
         result = -1;
     }
+    menu_bar::Repaint(bar);
     if (StoreStrings(bar, uiattr::kItemImage, images) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error modifying UI_item_image_Attr of menubar: %s",
                       "menubar_set_labels", Path(bar));
@@ -999,6 +1009,7 @@ int ChildResized(DBHandle bar, DBHandle child) {
 
 int Destroy(DBHandle bar, intptr_t word) {
     last_size.erase(bar);
+    menu_bar::Unrealize(bar);
     return super.destroy != nullptr ? super.destroy(bar, word) : 0;
 }
 
@@ -1058,5 +1069,8 @@ int _ui_menubar_get_methods(DBHandle class_key, ui_class_methods* class_methods,
     methods->get_size = GetSize;
     methods->child_resized = ChildResized;
     methods->set_focus = nullptr;
+    methods->resize = menu_bar::Resize;
+    methods->unrealize = menu_bar::Unrealize;
+    methods->draw_foreground = menu_bar::DrawForeground;
     return 0;
 }

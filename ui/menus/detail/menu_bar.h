@@ -22,4 +22,17 @@ int StoreStrings(DBHandle bar, int attribute, const std::vector<std::string>& va
 // VisibleNames when it holds a name, otherwise Names.
 std::vector<std::string> ItemList(DBHandle bar);
 
+struct ItemSize {
+    int width;
+    int height;
+};
+// The size of one title: its text without mnemonic marks and a margin round it.
+ItemSize SizeOf(DBHandle bar, const std::u16string& label);
+
+// The main view: made at the first placement, drawn with the titles in a row.
+int Resize(DBHandle bar, int x, int y, int width, int height);
+int Unrealize(DBHandle bar);
+void Repaint(DBHandle bar);
+int DrawForeground(DBHandle bar, void* target, void* paint);
+
 } // namespace menu_bar

@@ -66,6 +66,15 @@ protected:
     static inline int made = 0;
 };
 
+TEST_F(MenuBars, DrawsItsTitlesInARowAtTheTopOfTheDialog) {
+    Create();
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),
+                                          "menubar_normal",
+                                          "a dialog titled \"Bars\" with the titles \"File\", \"Edit\" and "
+                                          "\"View\" in a row across its top, above the \"OK\" button"));
+}
+
 TEST_F(MenuBars, LabelsComeFromThePanesAndTheItemHeightHasTheBarsOwnId) {
     Create();
     EXPECT_EQ(Of(uiattr::kNames), (Names{"File", "Edit", "View"}));
