@@ -2,6 +2,8 @@
 // titles in a row over the style's menu bar part.
 #include "ui/menus/detail/menu_bar.h"
 
+#include "ui/menus/detail/main_view.h"
+
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
@@ -25,13 +27,6 @@ int Int(DBHandle bar, int attribute) {
 DBHandle FontOf(DBHandle bar) {
     const auto font = DBHandle(uint32_t(Int(bar, uiattr::k_Font)));
     return font != 0 && font != DB_NULL_HANDLE ? font : _ui_krn_font_by_index(Int(bar, uiattr::kFontClass));
-}
-
-uiView* ViewOf(DBHandle bar) {
-    void** parts = nullptr;
-    return _ui_attr_retrieve(bar, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr
-               ? static_cast<uiView*>(parts[0])
-               : nullptr;
 }
 
 // The label as drawn: the mnemonic marks taken out.
@@ -71,26 +66,7 @@ void Paint(uiView* view, uiGC* gc) {
 }
 
 int Realize(DBHandle bar) {
-    void* nursery = nullptr;
-    if (_ui_krn_get_nursery(db_parent_key(bar), bar, &nursery) == -1 || nursery == nullptr) {
-        return -1;
-    }
-    uiViewClass view_class;
-    view_class.draw = Paint;
-    uiView* view = _ui_view_create(sizeof(uiView), &view_class);
-    if (view == nullptr) {
-        return -1;
-    }
-    view->component = bar;
-    _ui_view_reparent(static_cast<uiView*>(nursery), view, 0, nullptr);
-    void** parts = new void* [3] { view, nullptr, view };
-    if (_ui_attr_modify(bar, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
-        delete[] parts;
-        _ui_view_destroy(&view);
-        return -1;
-    }
-    _ui_view_set_mouse_transparent(view, Int(bar, uiattr::kMouseInput) == 0);
-    return 0;
+    return main_view::Make(bar, Paint) != nullptr ? 0 : -1;
 }
 
 } // namespace
@@ -98,32 +74,15 @@ int Realize(DBHandle bar) {
 namespace menu_bar {
 
 int Resize(DBHandle bar, int x, int y, int width, int height) {
-    if (ViewOf(bar) == nullptr && Realize(bar) != 0) {
-        return 0;
-    }
-    uiView* view = ViewOf(bar);
-    const uiRect rect{x, y, width, height};
-    _ui_view_set_geometry(view, &rect, 1, 1);
-    if (Int(bar, uiattr::kVisible) != 0 && view->hidden != 0) {
-        _ui_view_show(view, 0);
-    }
-    return 0;
+    return main_view::Place(bar, x, y, width, height, Realize);
 }
 
 int Unrealize(DBHandle bar) {
-    void** parts = nullptr;
-    if (_ui_attr_retrieve(bar, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
-        return 0;
-    }
-    auto* view = static_cast<uiView*>(parts[0]);
-    _ui_view_destroy(&view);
-    delete[] parts;
-    _ui_attr_modify(bar, uiattr::k_ClassParts, 0, 0);
-    return 0;
+    return main_view::Destroy(bar);
 }
 
 void Repaint(DBHandle bar) {
-    if (uiView* view = ViewOf(bar); view != nullptr) {
+    if (uiView* view = main_view::Of(bar); view != nullptr) {
         _ui_view_invalidate(view, nullptr);
     }
 }
