@@ -367,7 +367,7 @@ int UpdateNames(DBHandle bar) {
 
 void CloseSelection(DBHandle bar) {
     if (_ui_attr_count(bar, uiattr::k_SelectedNames) > 0) {
-        _ui_krn_class_modify(bar, uiattr::k_SelectedNames, intptr_t(0), 0, 0);
+        _ui_krn_class_modify(bar, uiattr::k_SelectedNames, 0, nullptr, 0);
     }
 }
 
@@ -947,10 +947,10 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
     case kMenuPopupOp: {
         const auto* name = static_cast<const char*>(args->next_pointer());
         const char* list[] = {name};
-        return _ui_krn_class_modify(bar, uiattr::k_SelectedNames, intptr_t(list), 1, 0) == 0 ? 0 : -1;
+        return _ui_krn_class_modify(bar, uiattr::k_SelectedNames, 1, list, 0) == 0 ? 0 : -1;
     }
     case kMenuCloseOp:
-        _ui_krn_class_modify(bar, uiattr::k_SelectedNames, intptr_t(0), 0, 0);
+        _ui_krn_class_modify(bar, uiattr::k_SelectedNames, 0, nullptr, 0);
         return 0;
     case kPopupMenuAllowedOp:
         return 0;

@@ -7,6 +7,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/methods.h"
+#include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,20 @@ TEST_F(MenuBars, ValidatesSelectionsAndNameLists) {
     }
     EXPECT_EQ(Of(uiattr::kNames), (Names{"File", "Edit", "View"})) << "nothing changed";
     EXPECT_TRUE(Of(uiattr::kSelectableNames).empty());
+}
+
+TEST_F(MenuBars, OnlySelectableItemsAreSelectedAndMenuCloseEmptiesTheSelection) {
+    Create("File Edit View", "(bar.SelectableNames \"Edit\")");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_do_operation_v(Bar(), 2024, "File"), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Attempt to select non-selectable entry: File, in menubar: "), std::string::npos)
+        << messages;
+    EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty());
+    EXPECT_EQ(_ui_krn_do_operation_v(Bar(), 2024, "Edit"), 0);
+    EXPECT_EQ(Of(uiattr::k_SelectedNames), (Names{"Edit"}));
+    EXPECT_EQ(_ui_krn_do_operation_v(Bar(), 2025), 0);
+    EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty());
 }
 
 TEST_F(MenuBars, APaneHiddenFromTheBarLeavesVisibleNamesAndComesBackInPlace) {
