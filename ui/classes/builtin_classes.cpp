@@ -25,7 +25,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_LABEL, "Label", _ui_label_get_methods},
     {UI_CLASS_LAYOUT, "Layout", _ui_layout_get_methods},
     {UI_CLASS_LIST, "List", _ui_list_get_methods},
-    {UI_CLASS_MENU_BAR, "MenuBar", nullptr},
+    {UI_CLASS_MENU_BAR, "MenuBar", _ui_menubar_get_methods},
     {UI_CLASS_MENU_PANE, "MenuPane", _ui_menu_get_methods},
     {UI_CLASS_NAKED_WINDOW, "NakedWindow", nullptr},
     {UI_CLASS_OPTION_MENU, "OptionMenu", nullptr},

@@ -15,3 +15,5 @@ int _ui_cascadebtn_get_methods(DBHandle class_key, ui_class_methods* class_metho
                                ui_creation_methods* creation_methods, ui_inst_methods* methods);
 int _ui_separator_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                               ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_menubar_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                            ui_creation_methods* creation_methods, ui_inst_methods* methods);

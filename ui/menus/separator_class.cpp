@@ -15,6 +15,7 @@
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/menus/detail/main_view.h"
 #include "ui/native/views.h"
 
 #include <iterator>
@@ -122,10 +123,7 @@ DBHandle FontOf(DBHandle separator) {
 }
 
 uiView* ViewOf(DBHandle separator) {
-    void** parts = nullptr;
-    return _ui_attr_retrieve(separator, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr
-               ? static_cast<uiView*>(parts[0])
-               : nullptr;
+    return main_view::Of(separator);
 }
 
 void DrawSeparator(DBHandle separator, uiGC* gc, const uiRect& area) {
@@ -266,40 +264,17 @@ int DoOperation(DBHandle separator, int operation, ui_krn_args* args) {
 }
 
 int Realize(DBHandle separator) {
-    void* nursery = nullptr;
-    if (_ui_krn_get_nursery(db_parent_key(separator), separator, &nursery) == -1 || nursery == nullptr) {
-        return -1;
-    }
-    uiViewClass view_class;
-    view_class.draw = Paint;
-    uiView* view = _ui_view_create(sizeof(uiView), &view_class);
+    uiView* view = main_view::Make(separator, Paint);
     if (view == nullptr) {
         return -1;
     }
-    view->component = separator;
     _ui_view_set_opaque(view, 0);
-    _ui_view_reparent(static_cast<uiView*>(nursery), view, 0, nullptr);
-    void** parts = new void* [3] { view, view, view };
-    if (_ui_attr_modify(separator, uiattr::k_ClassParts, intptr_t(parts), 0) != 0) {
-        delete[] parts;
-        _ui_view_destroy(&view);
-        return -1;
-    }
-    _ui_view_set_mouse_transparent(view, Int(separator, uiattr::kMouseInput) == 0);
     _ui_view_set_cursor(view, static_cast<const char*>(_ui_attr_retrieve_ptr(separator, uiattr::kCursor)));
     return 0;
 }
 
 int Unrealize(DBHandle separator) {
-    void** parts = nullptr;
-    if (_ui_attr_retrieve(separator, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {
-        return 0;
-    }
-    auto* view = static_cast<uiView*>(parts[0]);
-    _ui_view_destroy(&view);
-    delete[] parts;
-    _ui_attr_modify(separator, uiattr::k_ClassParts, 0, 0);
-    return 0;
+    return main_view::Destroy(separator);
 }
 
 int Destroy(DBHandle separator, intptr_t word) {
@@ -308,16 +283,7 @@ int Destroy(DBHandle separator, intptr_t word) {
 }
 
 int Resize(DBHandle separator, int x, int y, int width, int height) {
-    if (ViewOf(separator) == nullptr && Realize(separator) != 0) {
-        return 0;
-    }
-    uiView* view = ViewOf(separator);
-    const uiRect rect{x, y, width, height};
-    _ui_view_set_geometry(view, &rect, 1, 1);
-    if (Int(separator, uiattr::kVisible) != 0 && view->hidden != 0) {
-        _ui_view_show(view, 0);
-    }
-    return 0;
+    return main_view::Place(separator, x, y, width, height, Realize);
 }
 
 int GetSize(DBHandle separator, ui_krn_size* size, ui_krn_size* second) {
