@@ -293,9 +293,9 @@ void DrawText(uiGC* gc, DBHandle bar, int fill, const uiRect& content) {
     }
     _ui_gfx_set_foreground_pixel(&off, 0);
     _ui_gfx_fill_rect(&off, nullptr, 0, 0, content.width, content.height);
-    _ui_gfx_set_foreground(&off, value_look::rgb_of(ink));
+    _ui_gfx_set_foreground(&off, ink);
     const uint32_t ink_pixel = _ui_gfx_get_foreground(&off);
-    _ui_gfx_set_foreground(&off, value_look::rgb_of(paper));
+    _ui_gfx_set_foreground(&off, paper);
     const uint32_t paper_pixel = _ui_gfx_get_foreground(&off);
     _ui_gfx_set_foreground_pixel(&off, (ink_pixel ^ paper_pixel) != 0 ? ink_pixel ^ paper_pixel : 0xFFFFFF);
     _ui_gfx_set_mode(&off, 4);

@@ -410,8 +410,8 @@ void DrawTrack(uiGC* gc, DBHandle s, const uiRect& area) {
     const int32_t display_flags = Int(_ui_krn_get_dialog_parent(s), uiattr::k_DisplayFlags);
     if (HasFocus(s) && (display_flags & 0xC) != 0 && _ui_krn_in_popup(s) != 1) {
         const int32_t background = Int(s, uiattr::kBackgroundColor);
-        _ui_gfx_set_foreground(gc, value_look::rgb_of(Int(s, uiattr::kForegroundColor)));
-        _ui_gfx_set_background(gc, value_look::rgb_of(background == kNoColour ? kWindowBackground : background));
+        _ui_gfx_set_foreground(gc, Int(s, uiattr::kForegroundColor));
+        _ui_gfx_set_background(gc, background == kNoColour ? kWindowBackground : background);
         const uiRect whole{area.x, area.y, area.width, area.height};
         _ui_gfx_draw_focus_rect(gc, &whole);
     }

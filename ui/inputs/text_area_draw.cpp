@@ -50,11 +50,6 @@ struct Rects {
     ui_krn_rect vert{0, 0, 0, 0};
 };
 
-// The drawing layer takes literal colours; the TextArea's are indices of the toolkit's table.
-void Colour(uiGC* gc, int32_t colour) {
-    _ui_gfx_set_foreground(gc, (colour & 0x01000000) != 0 ? colour
-                                                           : 0x01000000 | (_ui_krn_color_by_index(colour) & 0x00FFFFFF));
-}
 
 uiTextFormat Format(DBHandle ta) {
     uiTextFormat format{};
@@ -368,7 +363,7 @@ void PaintText(uiView* view, uiGC* gc) {
     const uiRect all{0, 0, view->width, view->height};
     const int body_state = Int(ta, kSensitive) == 0 ? 4 : Int(ta, kEditable) == 0 ? 5 : 0;
     if (colours.background != kNoColour) {
-        Colour(gc, StyleBg(style, kScrolledAreaPart, State(ta), colours.background));
+        _ui_gfx_set_foreground(gc, StyleBg(style, kScrolledAreaPart, State(ta), colours.background));
         _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
     }
     if (_ui_style_has_part(style, kBodyPart, body_state) == 1) {
@@ -383,7 +378,7 @@ void PaintText(uiView* view, uiGC* gc) {
     if (Int(ta, k_MaxWidth) < 1 && text_length(ta) == 0) {
         const std::u16string placeholder = Wide(ta, kLabel);
         if (!placeholder.empty()) {
-            Colour(gc, 23);
+            _ui_gfx_set_foreground(gc, 23);
             uiRect rect{left, std::max(0, (view->height - line) / 2), std::max(0, view->width - 2 * left), line};
             _ui_richtext_draw(placeholder.c_str(), &format, 0, font, &rect, mirrored ? 1 : 0, 3, gc);
         }
@@ -410,13 +405,13 @@ void PaintText(uiView* view, uiGC* gc) {
             const uiSelectionRange* ranges = nullptr;
             const int count = _ui_richtext_selection_ranges(shown.c_str(), &format, 0, 0, nullptr, kTabSetting,
                                                             font, from, to, &ranges);
-            Colour(gc, colours.selected_background);
+            _ui_gfx_set_foreground(gc, colours.selected_background);
             for (int i = 0; i < count; ++i) {
                 _ui_gfx_fill_rect(gc, nullptr, x + ranges[i].x, y, ranges[i].width, line);
             }
         }
         if (!shown.empty()) {
-            Colour(gc, colours.text);
+            _ui_gfx_set_foreground(gc, colours.text);
             uiRect rect{x, y, std::max(width, 1), line};
             _ui_richtext_draw_tabbed(shown.c_str(), &format, 0, 0, nullptr, kTabSetting, font, &rect, 0, 3, nullptr,
                                      gc);

@@ -289,10 +289,10 @@ void DrawWheel(uiGC* gc, DBHandle wheel, const uiRect& rect) {
     }
     const int e = 2 - inset;
     Pens pens{};
-    pens.very_dark = _ui_gfx_create_pen(gc, value_look::rgb_of(kVeryDark), 0, 1);
-    pens.dark = _ui_gfx_create_pen(gc, value_look::rgb_of(kDark), 0, 1);
-    pens.light = _ui_gfx_create_pen(gc, value_look::rgb_of(kLight), 0, 1);
-    pens.very_light = _ui_gfx_create_pen(gc, value_look::rgb_of(kVeryLight), 0, 1);
+    pens.very_dark = _ui_gfx_create_pen(gc, kVeryDark, 0, 1);
+    pens.dark = _ui_gfx_create_pen(gc, kDark, 0, 1);
+    pens.light = _ui_gfx_create_pen(gc, kLight, 0, 1);
+    pens.very_light = _ui_gfx_create_pen(gc, kVeryLight, 0, 1);
     if (Sensitive(wheel)) {
         DrawPass(gc, wheel, area, e, 0, pens, nullptr);
     } else {

@@ -1,6 +1,5 @@
 #include "ui/inputs/value_look.h"
 
-#include "ui/events/settings/colors.h"
 #include "ui/graphics/styles/styles.h"
 
 #include <algorithm>
@@ -9,12 +8,9 @@ namespace value_look {
 
 namespace {
 
-constexpr int32_t kRgb = 0x01000000;
 constexpr int32_t kNoColour = 255;
 constexpr int32_t kDark = 18;
 constexpr int32_t kLight = 16;
-
-int32_t RgbOf(int32_t colour);
 
 // A sunken edge: dark along the top and left, light along the bottom and right; raised the other way.
 void DrawEdges(uiGC* gc, const uiRect& rect, const int32_t* border, const uiRect& area, bool sunken = true) {
@@ -35,17 +31,10 @@ void DrawEdges(uiGC* gc, const uiRect& rect, const int32_t* border, const uiRect
         const int32_t right = std::min(edge.strip.x + edge.strip.width, area.x + area.width);
         const int32_t bottom = std::min(edge.strip.y + edge.strip.height, area.y + area.height);
         if (right > left && bottom > top) {
-            _ui_gfx_set_foreground(gc, RgbOf(edge.colour));
+            _ui_gfx_set_foreground(gc, edge.colour);
             _ui_gfx_fill_rect(gc, nullptr, left, top, right - left, bottom - top);
         }
     }
-}
-
-int32_t RgbOf(int32_t colour) {
-    if ((colour & kRgb) != 0) {
-        return colour;
-    }
-    return kRgb | (_ui_color_to_pixel(colour) & 0x00FFFFFF);
 }
 
 } // namespace
@@ -55,10 +44,6 @@ void draw_sunken_edge(uiGC* gc, const uiRect& rect, int width, const uiRect* cli
     const uint32_t saved = _ui_gfx_get_foreground(gc);
     DrawEdges(gc, rect, border, clip != nullptr ? *clip : rect);
     _ui_gfx_set_foreground_pixel(gc, saved);
-}
-
-int32_t rgb_of(int32_t colour) {
-    return RgbOf(colour);
 }
 
 void draw_part(uiGC* gc, int style, int part, int state, const uiRect& rect, const uiRect* clip, bool sunken) {
@@ -79,7 +64,7 @@ void draw_part(uiGC* gc, int style, int part, int state, const uiRect& rect, con
     }
     const uint32_t saved = _ui_gfx_get_foreground(gc);
     if (const int32_t bg = _ui_style_get_bg_color(style, part, state); bg != kNoColour && bg >= 0) {
-        _ui_gfx_set_foreground(gc, rgb_of(bg));
+        _ui_gfx_set_foreground(gc, bg);
         _ui_gfx_fill_rect(gc, nullptr, area.x, area.y, area.width, area.height);
     }
     int32_t border[4] = {0, 0, 0, 0};

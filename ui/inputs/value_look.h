@@ -9,8 +9,6 @@
 
 namespace value_look {
 
-// The colour index as an RGB toolkit colour (an RGB colour stays as it is).
-int32_t rgb_of(int32_t colour);
 // A sunken edge `width` pixels wide inside the rectangle, clipped to `clip` when given.
 void draw_sunken_edge(uiGC* gc, const uiRect& rect, int width, const uiRect* clip = nullptr);
 // Draws the part in the rectangle, clipped to `clip` when given. A part the style does not define

@@ -845,24 +845,16 @@ namespace {
 
 enum : int32_t { kLightShadow = 16, kDarkShadow = 18, kVeryDarkShadow = 19 };
 
-// A colour-table index paints its current pixel, a literal colour itself.
-void SetColour(uiGC* gc, int32_t colour) {
-    if ((colour & 0x1000000) != 0) {
-        _ui_gfx_set_foreground(gc, colour);
-    } else {
-        _ui_gfx_set_foreground_pixel(gc, uint32_t(_ui_krn_color_by_index(colour)));
-    }
-}
 
 // The pane's BackgroundColor with a raised two-pixel frame, for a style that does not draw menus.
 void DrawPlainFrame(DBHandle pane, uiGC* gc, const uiRect& r) {
-    SetColour(gc, Int(pane, uiattr::kBackgroundColor));
+    _ui_gfx_set_foreground(gc, Int(pane, uiattr::kBackgroundColor));
     _ui_gfx_fill_rect(gc, nullptr, r.x, r.y, r.width, r.height);
     if (Int(pane, uiattr::kDecorated) == 0 || r.width < 4 || r.height < 4) {
         return;
     }
     const auto line = [&](int32_t colour, int x, int y, int w, int h) {
-        SetColour(gc, colour);
+        _ui_gfx_set_foreground(gc, colour);
         _ui_gfx_fill_rect(gc, nullptr, x, y, w, h);
     };
     line(kVeryDarkShadow, r.x, r.y + r.height - 1, r.width, 1);

@@ -42,24 +42,16 @@ int StyleOf(DBHandle tree) {
     return DrwInt(tree, k_StyleID);
 }
 
-// A colour index of the toolkit's table as the literal colour the drawing layer takes.
-int32_t Pixel(int32_t colour) {
-    if ((colour & 0x01000000) != 0) {
-        return colour;
-    }
-    return 0x01000000 | (_ui_krn_color_by_index(colour) & 0x00FFFFFF);
-}
-
 void Fill(uiGC* gc, int32_t colour, int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) {
         return;
     }
-    _ui_gfx_set_foreground(gc, Pixel(colour));
+    _ui_gfx_set_foreground(gc, colour);
     _ui_gfx_fill_rect(gc, nullptr, x, y, width, height);
 }
 
 void Line(uiGC* gc, int32_t colour, int style, int x1, int y1, int x2, int y2) {
-    uiPen pen = _ui_gfx_create_pen(gc, Pixel(colour), style, 1);
+    uiPen pen = _ui_gfx_create_pen(gc, colour, style, 1);
     _ui_gfx_draw_line(gc, pen, x1, y1, x2, y2);
     _ui_gfx_destroy_pen(&pen);
 }
@@ -77,7 +69,7 @@ void DrwText(uiGC* gc, DBHandle tree, int32_t colour, const std::u16string& text
     if (text.empty() || width <= 0) {
         return;
     }
-    _ui_gfx_set_foreground(gc, Pixel(colour));
+    _ui_gfx_set_foreground(gc, colour);
     _ui_gfx_draw_text(text.c_str(), 0, Font(tree), {x, y}, {width, height}, 0, gc);
 }
 
@@ -102,7 +94,7 @@ void DrawExpander(uiGC* gc, DBHandle tree, uiGraphNode* n, int x, int y, int w, 
     const int size = std::min(w, h - 1) | 1;
     const int bx = x + (w - size) / 2, by = y + (h - size) / 2;
     Fill(gc, kWindow, bx, by, size, size);
-    uiPen pen = _ui_gfx_create_pen(gc, Pixel(kShadow), 0, 1);
+    uiPen pen = _ui_gfx_create_pen(gc, kShadow, 0, 1);
     const uiRect box{bx, by, size, size};
     _ui_gfx_draw_rect(gc, pen, &box, 1);
     _ui_gfx_destroy_pen(&pen);
@@ -214,7 +206,7 @@ int _ui_tree_draw_link_points(uiGraphLink* l, uiGC* gc, const uiGraphPoint* poin
         pts.push_back({points[i].x, points[i].y});
     }
     const bool style95 = g->expander_at != nullptr;
-    uiPen pen = _ui_gfx_create_pen(gc, Pixel(style95 ? LineColour(tree) : kDefaultLinkColour), style95 ? kDotted : 0, 1);
+    uiPen pen = _ui_gfx_create_pen(gc, style95 ? LineColour(tree) : kDefaultLinkColour, style95 ? kDotted : 0, 1);
     const int r = _ui_gfx_draw_polyline(gc, pen, pts.data(), count);
     _ui_gfx_destroy_pen(&pen);
     return r;
@@ -283,7 +275,7 @@ int _ui_tree_draw_node(TreeDrawContext* context, uiGC* gc, int draw_focus, uiGra
     DrwText(gc, tree, colour, text, x + 1, ty, tw + 1, text_height);
     // 9. The drop target.
     if (g->drop_node == n && DrwInt(tree, kAutoHighlight) != 0) {
-        uiPen pen = _ui_gfx_create_pen(gc, Pixel(kDropFrame), 0, 1);
+        uiPen pen = _ui_gfx_create_pen(gc, kDropFrame, 0, 1);
         const uiRect frame{x - 1, ty - 1, tw + 4, text_height + 2};
         _ui_gfx_draw_rect(gc, pen, &frame, 1);
         _ui_gfx_destroy_pen(&pen);
