@@ -268,7 +268,8 @@ void DrawPass(uiGC* gc, DBHandle wheel, const uiRect& area, int e, int s, const 
     }
     if (pass == nullptr) {
         // Highlights along both long inner edges.
-        for (const int edge : vertical ? std::initializer_list<int>{x1 + 1, x2 - 1} : std::initializer_list<int>{y1 + 1, y2 - 1}) {
+        const int edges[] = {vertical ? x1 + 1 : y1 + 1, vertical ? x2 - 1 : y2 - 1};
+        for (const int edge : edges) {
             const int start = vertical ? y1 : x1;
             const int end = vertical ? y2 : x2;
             Line(gc, pens.light, vertical, start + q1, edge, end - q1, edge);
