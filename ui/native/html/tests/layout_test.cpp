@@ -383,7 +383,7 @@ TEST_F(HtmlLayout, TheSnippetMatchesItsGolden) {
     const uiRect clip{0, 0, 400, height};
     ASSERT_EQ(_ui_html_paint(&gc_, doc.root(), &clip, nullptr, -1, -1), 0);
     EXPECT_TRUE(ui_testing::expect_golden(
-        plat::win::test::snapshot_bitmap(gc_.bitmap), "html_snippet",
+        ui_testing::opaque(plat::win::test::snapshot_bitmap(gc_.bitmap)), "html_snippet",
         "at 400 pixels: a bold heading; a line with bold, italic and underlined words; a table of half "
         "the width with a raised 1-pixel border, one cell across both columns above two cells; a list "
         "numbered i to iv; an image box without a source showing the placeholder, a page in a frame dark "
