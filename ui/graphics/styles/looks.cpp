@@ -80,35 +80,44 @@ void MenuItem(uiStylePartProps& p) {
     p.bg[6] = 26;
 }
 
+// The collapsed group header's glyph: a gradient line from the active title colour to the sunken
+// background, as wide as a header. Before the kernel starts there is no image registry to hold it.
+DBHandle GroupHeaderLine(const char* images) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%d", images, 0);
+    DBHandle line = _ui_krn_image_handle(name);
+    if (line != DB_NULL_HANDLE) {
+        return line;
+    }
+    line = _ui_krn_image_add(name, 1);
+    if (line == DB_NULL_HANDLE) {
+        return line;
+    }
+    constexpr int kWidth = 32;
+    auto* pixels = new uint8_t[kWidth * 4];
+    int32_t from = 0;
+    int32_t to = 0;
+    _ui_get_color_by_index(43, &from);
+    _ui_get_color_by_index(22, &to);
+    for (int x = 0; x < kWidth; ++x) {
+        uint8_t* p = pixels + x * 4;
+        for (int channel = 0; channel < 3; ++channel) {
+            const int a = (from >> (8 * channel)) & 0xFF;
+            const int b = (to >> (8 * channel)) & 0xFF;
+            p[channel] = uint8_t(a + (b - a) * x / (kWidth - 1));
+        }
+        p[3] = 0x02;
+    }
+    _ui_krn_image_set_info(line, kWidth, 1, 24, 0, pixels);
+    return line;
+}
+
 void Common(uiStylePartProps* table, const char* images) {
     MenuItem(table[30]);
     for (int part = 31; part <= 36; ++part) {
         MenuItem(table[part]);
     }
-    // The collapsed group header's glyph: a gradient line from the active title colour to the sunken
-    // background, as wide as a header.
-    char name[64];
-    std::snprintf(name, sizeof name, "%s%d", images, 0);
-    DBHandle line = _ui_krn_image_handle(name);
-    if (line == DB_NULL_HANDLE) {
-        constexpr int kWidth = 32;
-        auto* pixels = new uint8_t[kWidth * 4];
-        int32_t from = 0;
-        int32_t to = 0;
-        _ui_get_color_by_index(43, &from);
-        _ui_get_color_by_index(22, &to);
-        for (int x = 0; x < kWidth; ++x) {
-            uint8_t* p = pixels + x * 4;
-            for (int channel = 0; channel < 3; ++channel) {
-                const int a = (from >> (8 * channel)) & 0xFF;
-                const int b = (to >> (8 * channel)) & 0xFF;
-                p[channel] = uint8_t(a + (b - a) * x / (kWidth - 1));
-            }
-            p[3] = 0x02;
-        }
-        line = _ui_krn_image_add(name, 1);
-        _ui_krn_image_set_info(line, kWidth, 1, 24, 0, pixels);
-    }
+    const DBHandle line = GroupHeaderLine(images);
     table[70].glyph[0] = line;
     table[70].glyph_position = 4;
     for (int part : {45, 47, 49, 50, 52, 54}) {
@@ -141,6 +150,9 @@ uiStylePartProps* _ui_style_default_table() {
     if (table == nullptr) {
         table = _ui_style_props_alloc();
         Common(table, "UI Style Manager Default Image ");
+    } else if (table[70].glyph[0] == DB_NULL_HANDLE) {
+        // Made before the kernel started: the fallback look keeps this table, so it is mended in place.
+        table[70].glyph[0] = GroupHeaderLine("UI Style Manager Default Image ");
     }
     return table;
 }
@@ -210,6 +222,7 @@ int InstallClassic(uiStyle* record) {
     std::snprintf(classic_name, sizeof classic_name, "Windows Classic%s",
                   _ui_style_high_contrast() != 0 ? " (High Contrast)" : "");
     uiStylePartProps* table = _ui_style_classic_table();
+    _ui_style_default_table();
     if (table == nullptr) {
         return -1;
     }

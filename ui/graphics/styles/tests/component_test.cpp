@@ -1,9 +1,11 @@
 // Components' styles in a started toolkit: a `Style` that names no file, and the font of a style part for the
 // component's style and `_Font`.
+#include "ui/graphics/styles/props.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/fonts.h"
+#include "ui/kernel/images.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,20 @@ std::string Errors(const std::function<void()>& body) {
     ::testing::internal::CaptureStderr();
     body();
     return ::testing::internal::GetCapturedStderr();
+}
+
+// The looks are installed before the kernel has an image registry; the fallback look's table must
+// not write into images that do not exist, and gets its group header line once the kernel runs.
+TEST(StartedToolkit, TheFallbackLookIsWholeAndStartingLogsNoInternalError) {
+    const std::string errors = Errors([] { ASSERT_TRUE(ui_testing::start()); });
+    EXPECT_EQ(errors.find("INTERNAL-ERROR"), std::string::npos) << errors;
+    const DBHandle line = _ui_style_default_table()[70].glyph[0];
+    ASSERT_NE(line, DB_NULL_HANDLE);
+    int32_t width = 0;
+    int32_t height = 0;
+    _ui_krn_image_get_info(line, &width, &height, nullptr, nullptr, nullptr);
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(height, 1);
 }
 
 class ComponentStyles : public ::testing::Test {
