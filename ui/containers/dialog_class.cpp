@@ -478,6 +478,11 @@ int dialog_create_instance(DBHandle dialog) {
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to realize dialog <%s>", _ui_dialog_name(dialog));
         result = -1;
     }
+    if (_ui_dialog_is_realized(dialog) == 1 && _ui_dialog_realize_title_bar(dialog) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "Failed to build the title bar of dialog <%s>",
+                      _ui_dialog_name(dialog));
+        result = -1;
+    }
     _ui_krn_set_action(dialog, UI_DEFAULT_BUTTON_ACTION, reinterpret_cast<void*>(dialog_press_default_button),
                        reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
     return result;
@@ -522,11 +527,18 @@ int dialog_manage(DBHandle dialog) {
     _ui_adjust_layout(dialog, 0, 0, 0, 0, 0, nullptr);
     ui_krn_rect band{};
     _ui_adjust_dialog(dialog, UI_ADJUST_MEASURE, &band);
-    // With the system frame the outer size is the content size with its menu bar and button band.
-    const int32_t min_width = std::max(0, dialog::Int(dialog, uiattr::k_MinWidth));
-    const int32_t min_height = std::max(0, dialog::Int(dialog, uiattr::k_MinHeight));
-    int32_t width = std::max(dialog::Int(dialog, uiattr::k_Width), min_width);
-    int32_t height = std::max(dialog::Int(dialog, uiattr::k_Height), min_height);
+    // The outer size is the content size with its menu bar, button band and the own frame's title
+    // bar and margins.
+    ui_krn_rect min_rect{0, 0, std::max(0, dialog::Int(dialog, uiattr::k_MinWidth)),
+                         std::max(0, dialog::Int(dialog, uiattr::k_MinHeight))};
+    _ui_dialog_decor_rect(dialog, &min_rect, 1);
+    ui_krn_rect size_rect{0, 0, std::max(0, dialog::Int(dialog, uiattr::k_Width)),
+                          std::max(0, dialog::Int(dialog, uiattr::k_Height))};
+    _ui_dialog_decor_rect(dialog, &size_rect, 1);
+    const int32_t min_width = min_rect.width;
+    const int32_t min_height = min_rect.height;
+    int32_t width = std::max(size_rect.width, min_width);
+    int32_t height = std::max(size_rect.height, min_height);
     _ui_krn_set_min_size(dialog, min_width, min_height);
     if (dialog::Int(dialog, uiattr::kCollapsable) == 0) {
         _ui_krn_set_min_size(dialog, width, height);

@@ -15,6 +15,7 @@
 #include "ui/kernel/buttons.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
@@ -199,35 +200,34 @@ const MenuItem kMenuItems[] = {
     {".DialogClose", 0x104400a, "&Close", "UI close image", 0x4120000, UI_PART_CLOSE},
 };
 
+// The pane's items are its own children, added through its AddComponent operation.
 DBHandle BuildSystemMenu(DBHandle dialog) {
+    constexpr int kAddComponentOp = 2053;
     const DBHandle menu = MakeSub(dialog, ".DialogSystemMenu", UI_CLASS_MENU_PANE, kMenuIndex,
-                                  {uiattr::kReplayDismissEvent, 1});
-    if (menu == DB_NULL_HANDLE) {
-        return menu;
+                                  {uiattr::kReplayDismissEvent, 1, uiattr::kStyleAware,
+                                   Int(dialog, uiattr::kStyleAware), uiattr::k_StyleID, Int(dialog, uiattr::k_StyleID)});
+    if (menu == DB_NULL_HANDLE || _ui_krn_create_instance(menu) == -1) {
+        return DB_NULL_HANDLE;
     }
-    int index = 0;
     for (const MenuItem& item : kMenuItems) {
-        if (item.label == nullptr) {
-            MakeSub(menu, item.name, UI_CLASS_SEPARATOR, index++, {});
+        const int class_id = item.label == nullptr ? UI_CLASS_SEPARATOR : UI_CLASS_PUSH_BUTTON;
+        if (_ui_krn_do_operation_v(menu, kAddComponentOp, item.name, uintptr_t(class_id), 0) != 0) {
+            continue;
+        }
+        const DBHandle button = db_subkey_by_name(menu, item.name);
+        if (item.label == nullptr || !Valid(button)) {
             continue;
         }
         const std::u16string label = Translated(item.message_id, item.label);
-        const DBHandle button =
-            MakeSub(menu, item.name, UI_CLASS_PUSH_BUTTON, index++,
-                    {uiattr::kLabel, intptr_t(label.c_str()), uiattr::kAcceleratorCode,
-                     intptr_t(item.accelerator), uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware)});
-        if (button == DB_NULL_HANDLE) {
-            continue;
-        }
+        Put(button, uiattr::kLabel, intptr_t(label.c_str()));
+        Put(button, uiattr::kAcceleratorCode, intptr_t(item.accelerator));
+        Put(button, uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware));
         if (item.image != nullptr) {
             Put(button, uiattr::kBitmap, intptr_t(item.image));
         }
         const uintptr_t data = (uintptr_t(dialog) << 8) | uintptr_t(item.code);
-        _ui_krn_set_action(button, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(SystemMenuChosen),
-                           reinterpret_cast<void*>(data), nullptr);
-    }
-    if (_ui_krn_create_instance(menu) == -1) {
-        return DB_NULL_HANDLE;
+        _ui_krn_class_add_action(button, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(SystemMenuChosen),
+                                 reinterpret_cast<void*>(data), nullptr);
     }
     return menu;
 }
@@ -445,13 +445,93 @@ void _ui_dialog_refresh_focus_look(DBHandle dialog) {
     _ui_dialog_update_system_part(dialog, UI_PART_TITLE_BAR, 0);
 }
 
+namespace dialog_frame {
+namespace {
+
+// The parts inside the owner, in index order.
+std::vector<DBHandle> PartsIn(DBHandle owner) {
+    std::vector<DBHandle> parts;
+    for (int index = UI_PART_MENU_ICON; index <= UI_PART_GROUP_HELP; ++index) {
+        if (const DBHandle part = Sub(owner, index); Valid(part)) {
+            parts.push_back(part);
+        }
+    }
+    return parts;
+}
+
+// The own title bar, the null handle when the system draws the title.
+DBHandle OwnTitleBar(DBHandle dialog) {
+    const DBHandle bar = _ui_dialog_system_part(dialog, UI_PART_TITLE_BAR);
+    return _ui_dialog_has_own_frame(dialog) == 1 && Int(dialog, uiattr::kSystemTitleBar) == 0 && Valid(bar)
+               ? bar
+               : DB_NULL_HANDLE;
+}
+
+// Sub-components stay out of the kernel's walks: the bar is managed here, the buttons before the
+// layouts that hold them, so that its natural size is known.
+void ManageTitleBar(DBHandle bar) {
+    if (_ui_krn_is_managed(bar) == 1) {
+        return;
+    }
+    const DBHandle group = Sub(bar, UI_PART_GROUP);
+    for (const DBHandle part : PartsIn(group)) {
+        _ui_krn_manage(part);
+    }
+    for (const DBHandle part : PartsIn(bar)) {
+        _ui_krn_manage(part);
+    }
+    _ui_krn_manage(bar);
+}
+
+} // namespace
+} // namespace dialog_frame
+
+int _ui_dialog_realize_title_bar(DBHandle dialog) {
+    const DBHandle bar = OwnTitleBar(dialog);
+    if (!Valid(bar)) {
+        return 0;
+    }
+    // Parents first: a layout makes its view when it is first placed or a child asks for it.
+    int result = _ui_krn_create_instance(bar) == 1 ? 0 : -1;
+    const DBHandle group = Sub(bar, UI_PART_GROUP);
+    if (Valid(group) && _ui_krn_create_instance(group) != 1) {
+        result = -1;
+    }
+    for (const DBHandle owner : {bar, group}) {
+        for (const DBHandle part : PartsIn(owner)) {
+            if (part != group && _ui_krn_create_instance(part) != 1) {
+                result = -1;
+            }
+        }
+    }
+    return result;
+}
+
+int32_t _ui_dialog_title_height(DBHandle dialog) {
+    const DBHandle bar = OwnTitleBar(dialog);
+    if (!Valid(bar)) {
+        return 0;
+    }
+    if (_ui_dialog_is_realized(dialog) == 1) {
+        ManageTitleBar(bar);
+    }
+    return std::max(0, Int(bar, uiattr::k_InitHeight));
+}
+
+void _ui_dialog_place_title_bar(DBHandle dialog, const ui_krn_rect& content, int32_t title_height) {
+    const DBHandle bar = OwnTitleBar(dialog);
+    if (Valid(bar) && _ui_dialog_is_realized(dialog) == 1 && title_height > 0) {
+        _ui_krn_resize(bar, content.x, content.y - title_height, std::max(0, content.width), title_height);
+    }
+}
+
 int _ui_dialog_decor_rect(DBHandle dialog, ui_krn_rect* rect, int outer) {
     const int sign = outer != 0 ? 1 : -1;
     if (_ui_dialog_has_own_frame(dialog) == 1) {
         int32_t title_height = 0;
-        const DBHandle bar = _ui_dialog_system_part(dialog, UI_PART_TITLE_BAR);
-        if (Int(dialog, uiattr::kSystemTitleBar) == 0 && Valid(bar)) {
-            title_height = std::max(0, Int(bar, uiattr::k_InitHeight));
+        const DBHandle bar = OwnTitleBar(dialog);
+        if (Valid(bar)) {
+            title_height = _ui_dialog_title_height(dialog);
             if (outer != 0 && Int(dialog, uiattr::kTruncateLabel) == 0) {
                 rect->width = std::max(rect->width, Int(bar, uiattr::k_InitWidth));
             }
@@ -557,9 +637,8 @@ int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboar
     const bool minimized = Int(dialog, uiattr::k_Minimized) != 0;
     const bool maximized = Int(dialog, uiattr::k_Maximized) != 0;
     const bool full = Int(dialog, uiattr::k_FullScreen) != 0;
-    int index = 0;
     for (const MenuItem& item : kMenuItems) {
-        const DBHandle button = Sub(menu, index++);
+        const DBHandle button = db_subkey_by_name(menu, item.name);
         if (!Valid(button)) {
             continue;
         }
@@ -703,4 +782,61 @@ int _ui_dialog_set_window_shape(DBHandle dialog, plat::win::Hwnd window, int32_t
         return 0;
     }
     return _ui_style_set_window_shape(window, style, part, state, &values);
+}
+
+namespace dialog_frame {
+namespace {
+
+constexpr int kUnfocusedFramePart = 231;
+
+int OwnPart(DBHandle dialog) {
+    const int32_t own = Int(dialog, uiattr::k_StylePartID);
+    return own == -1 ? kDefaultStylePart : own;
+}
+
+int OverlayState(DBHandle dialog) {
+    return Int(dialog, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
+}
+
+bool DrawsOwnFrame(DBHandle dialog) {
+    return _ui_dialog_has_own_frame(dialog) == 1 && Int(dialog, uiattr::kDecorated) != 0;
+}
+
+} // namespace
+} // namespace dialog_frame
+
+bool _ui_dialog_background_layers(DBHandle dialog, const uiRect* whole, uiRect* inner) {
+    *inner = *whole;
+    if (DrawsOwnFrame(dialog)) {
+        _ui_style_content_rect(Int(dialog, dialog::k_FrameStyleID),
+                               MaximizedOrFull(dialog) ? kMaxFramePart : kFramePart, whole, inner);
+    }
+    const int style = Int(dialog, uiattr::k_StyleID);
+    const int part = OwnPart(dialog);
+    const int state = OverlayState(dialog);
+    if (_ui_style_has_part(style, part, state) != 1) {
+        return false;
+    }
+    if (_ui_dialog_has_own_frame(dialog) == 1 && !MaximizedOrFull(dialog)) {
+        return false;
+    }
+    const bool bare = Int(dialog, uiattr::kDecorated) == 0 && Int(dialog, uiattr::kTitleBar) == 0 &&
+                      _ui_dialog_is_docked(dialog) != 1;
+    return _ui_style_part_flag(style, part, state) != 0 || bare;
+}
+
+int _ui_dialog_draw_frame(DBHandle dialog, uiGC* gc, const uiRect* whole, const uiRect* inner,
+                          bool paints_whole) {
+    if (DrawsOwnFrame(dialog)) {
+        const int part = Int(dialog, dialog::k_Focused) != 0 ? kFramePart : kUnfocusedFramePart;
+        _ui_style_draw_part(gc, Int(dialog, dialog::k_FrameStyleID), part, 0, whole, nullptr, nullptr);
+    }
+    const int style = Int(dialog, uiattr::k_StyleID);
+    const int part = OwnPart(dialog);
+    const int state = OverlayState(dialog);
+    if (_ui_style_has_part(style, part, state) != 1) {
+        return 0;
+    }
+    return paints_whole ? _ui_style_draw_part_ex(gc, style, part, state, inner, nullptr, nullptr)
+                        : _ui_style_draw_part(gc, style, part, state, inner, nullptr, nullptr);
 }

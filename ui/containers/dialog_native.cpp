@@ -327,12 +327,44 @@ const uiWindowCallbacks kTopLevelCallbacks = [] {
     return callbacks;
 }();
 
-// The dialog's background; the frame is the system's.
+// The dialog's background inside its frame, then the frame it draws itself and its own style part.
 void Draw(uiView* view, uiGC* gc) {
-    const int32_t background = dialog::Int(view->component, uiattr::kBackgroundColor);
-    _ui_gfx_set_foreground(gc,
-                           (background & kLiteralColour) != 0 && background > 0 ? background : kFaceColour);
-    _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
+    const DBHandle dialog = view->component;
+    const uiRect whole{0, 0, view->width, view->height};
+    uiRect inner = whole;
+    const bool paints_whole = _ui_dialog_background_layers(dialog, &whole, &inner);
+    if (!paints_whole) {
+        const int32_t background = dialog::Int(dialog, uiattr::kBackgroundColor);
+        _ui_gfx_set_foreground(gc, (background & kLiteralColour) != 0 && background > 0 ? background
+                                                                                          : kFaceColour);
+        _ui_gfx_fill_rect(gc, nullptr, inner.x, inner.y, inner.width, inner.height);
+    }
+    _ui_dialog_draw_frame(dialog, gc, &whole, &inner, paints_whole);
+}
+
+// Over the frame's resize zones the window shows the size cursor; elsewhere the dialog's own.
+int PointerMoved(uiView* view, uiEvent* event) {
+    auto* own = static_cast<DialogView*>(view);
+    const bool can_input = _ui_comp_can_get_input(view->component) == 1 || Playing();
+    const char* cursor = nullptr;
+    const int zone = can_input ? _ui_dialog_resize_hit(view->component, event->x, event->y, &cursor) : 0;
+    if (zone != own->zone) {
+        own->zone = zone;
+        _ui_view_set_cursor(view, zone != 0 ? cursor : dialog::Text(view->component, uiattr::kCursor));
+        _ui_view_update_cursor(view);
+    }
+    return 0;
+}
+
+// The size cursor is the frame's only: it goes when the pointer leaves the dialog's own view.
+int PointerLeft(uiView* view, uiEvent*) {
+    auto* own = static_cast<DialogView*>(view);
+    if (own->zone != 0) {
+        own->zone = 0;
+        _ui_view_set_cursor(view, dialog::Text(view->component, uiattr::kCursor));
+        _ui_view_update_cursor(view);
+    }
+    return 0;
 }
 
 // A key the window did not give to a component goes to the dialog's key handling, once.
@@ -522,6 +554,8 @@ int SysdepCreate(DBHandle dialog) {
     uiViewClass view_class;
     view_class.draw = Draw;
     view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = KeyPressed;
+    view_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = PointerMoved;
+    view_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = PointerLeft;
     auto* view = static_cast<DialogView*>(_ui_view_create(sizeof(DialogView), &view_class));
     if (view == nullptr) {
         _uint_window_release(&window);

@@ -1,14 +1,17 @@
 // A dialog's own frame on the native layer: when a dialog draws its frame itself and which title-bar
 // buttons it builds, the title's label, the resize zones near its edges with their cursors, and the
-// own system menu that Alt+Space opens.
+// own system menu that Alt+Space opens as a posted menu pane.
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/detail/dialog_frame.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 
 #include "platform/win/user.h"
@@ -36,9 +39,8 @@ class DialogFrame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain},
-                                {UI_CLASS_SEPARATOR, ui_testing::TestVariant::plain},
-                                {UI_CLASS_MENU_PANE, ui_testing::TestVariant::popup}};
+        // The own system menu is the real MenuPane.
+        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain}};
         ASSERT_TRUE(ui_testing::start(options));
     }
 
@@ -111,6 +113,38 @@ TEST_F(DialogFrame, TheFrameAndTheTitleBarButtonsFollowTheDialogsLook) {
     }
 }
 
+// The own title bar is measured into the dialog's size and laid across its top, the grid below it;
+// the same content with the system's frame is the reference.
+TEST_F(DialogFrame, TheOwnTitleBarAddsItsHeightAboveTheContent) {
+    const DBHandle plain = Make("plainbar", "");
+    const DBHandle own = Make("ownbar", "(.LabelAlignment 1) (.MaximizeButton 1)");
+    const DBHandle bar = _ui_dialog_system_part(own, UI_PART_TITLE_BAR);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_is_realized(bar), 1);
+    const int32_t title = Stored(bar, uiattr::k_Height);
+    EXPECT_GT(title, 0);
+    EXPECT_EQ(Stored(own, uiattr::k_Height), Stored(plain, uiattr::k_Height) + title);
+    EXPECT_EQ(Stored(bar, uiattr::k_X), 0);
+    EXPECT_EQ(Stored(bar, uiattr::k_Y), 0);
+    EXPECT_EQ(Stored(bar, uiattr::k_Width), Stored(own, uiattr::k_Width));
+    // The label sits below the bar where it sat at the top of the plain dialog.
+    EXPECT_EQ(Stored(component("ownbar", "a"), uiattr::k_Y), Stored(component("plainbar", "a"), uiattr::k_Y) + title);
+    // The buttons lie inside the bar, the title stretching between them.
+    const DBHandle close = _ui_dialog_system_part(own, UI_PART_CLOSE);
+    const DBHandle name = _ui_dialog_system_part(own, UI_PART_TITLE);
+    ASSERT_NE(close, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_is_realized(close), 1);
+    EXPECT_GE(Stored(close, uiattr::k_X), Stored(name, uiattr::k_X) + Stored(name, uiattr::k_Width));
+    EXPECT_LE(Stored(close, uiattr::k_X) + Stored(close, uiattr::k_Width), Stored(bar, uiattr::k_Width));
+    EXPECT_GT(Stored(name, uiattr::k_Width), 0);
+    int32_t* client = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(own, dialog::k_DialogClientRect, &client), 4);
+    EXPECT_EQ(std::vector<int32_t>(client, client + 4),
+              (std::vector<int32_t>{0, 0, Stored(own, uiattr::k_Width), Stored(own, uiattr::k_Height)}));
+    ui_testing::destroy_device("plainbar");
+    ui_testing::destroy_device("ownbar");
+}
+
 TEST_F(DialogFrame, AnEmptyLabelGivesTheTitleACarriageReturn) {
     const DBHandle empty = Make("untitled", "(.LabelAlignment 1)");
     const DBHandle named = Make("titled", "(.LabelAlignment 1) (.Label \"Report\")");
@@ -168,6 +202,33 @@ TEST_F(DialogFrame, ResizeZonesLieOnTheFrameOfAResizableDialog) {
     }
 }
 
+// The pointer over the frame's lower right corner shows the diagonal size cursor; back inside the
+// dialog it shows the dialog's own again.
+TEST_F(DialogFrame, ThePointerOverAResizeZoneShowsItsCursor) {
+    const DBHandle dialog = Make("pointer", "(.LabelAlignment 1)");
+    constexpr int kSetSize = 2156;
+    ASSERT_EQ(_ui_krn_do_operation_v(dialog, kSetSize, 240, 140), 0);
+    ui_testing::run_until_idle();
+    void** parts = nullptr;
+    ASSERT_GE(_ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts), 0);
+    ASSERT_NE(parts, nullptr);
+    auto* view = static_cast<uiView*>(parts[0]);
+    const auto cursor = [&] {
+        const DBHandle image = _ui_view_get_cursor(view);
+        const char* name = image != DB_NULL_HANDLE ? _ui_krn_image_name(image) : nullptr;
+        return std::string(name != nullptr ? name : "");
+    };
+    const int width = Stored(dialog, uiattr::k_Width);
+    const int height = Stored(dialog, uiattr::k_Height);
+    ASSERT_TRUE(ui_testing::move_at(dialog, width - 10, height - 10));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(cursor(), "UI NWSE size cursor image");
+    ASSERT_TRUE(ui_testing::move_at(dialog, width / 2, height - 30));
+    ui_testing::run_until_idle();
+    EXPECT_NE(cursor(), "UI NWSE size cursor image");
+    ui_testing::destroy_device("pointer");
+}
+
 // The frame reaches into the client area over the style-1 components along its sides; a component
 // near the right or bottom side counts by its thickness from that side. The strips span the other
 // axis, so that each case measures one axis.
@@ -207,7 +268,7 @@ TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
     const DBHandle menu = _ui_active_menu_top();
     ASSERT_NE(menu, DB_NULL_HANDLE);
     EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
-    EXPECT_TRUE(ui_testing::test_popup_posted(menu));
+    EXPECT_EQ(_ui_krn_get_class_id(menu) & UI_CLASS_ID_MASK, UI_CLASS_MENU_PANE);
     struct Item {
         const char* name;
         int sensitive;
@@ -226,7 +287,10 @@ TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
         wanted.emplace_back(item.name, item.sensitive);
     }
     EXPECT_EQ(seen, wanted);
-    ui_testing::unpost_test_popup(menu);
+    // Escape takes the posted menu down again.
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
     ui_testing::destroy_device("sysmenu");
 }
 
