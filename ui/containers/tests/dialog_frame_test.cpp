@@ -145,6 +145,30 @@ TEST_F(DialogFrame, TheOwnTitleBarAddsItsHeightAboveTheContent) {
     ui_testing::destroy_device("ownbar");
 }
 
+TEST_F(DialogFrame, TheOwnFramePicture) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "pictured",
+                  "(Dialog pictured (Components (Label a) (StdButton ok) (StdButton cancel) (StdButton help)) "
+                  "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.DialogStyle 1) (.LabelAlignment 1)"
+                  "(.MaximizeButton 1) (.Label \"Report\") (a.Label \"Totals\") (ok.Label \"OK\") "
+                  "(cancel.Label \"Cancel\") (help.Label \"Help\")))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle dialog = component("pictured", "pictured");
+    ASSERT_EQ(_ui_dialog_has_own_frame(dialog), 1);
+    constexpr int kSetSize = 2156;
+    ASSERT_EQ(_ui_krn_do_operation_v(dialog, kSetSize, 260, 120), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(dialog), "own_frame_title_and_band",
+        "a dialog drawing its own frame in the classic look, 260 by 120 on the face colour: across the "
+        "top the title bar with the title \"Report\" centred (the classic look gives the minimize, "
+        "maximize and close buttons at its right no size and the frame no edge); below it the label "
+        "\"Totals\" in its box, and along the bottom the band of the three standard buttons OK, "
+        "Cancel and Help in one row"));
+    ui_testing::destroy_device("pictured");
+}
+
 TEST_F(DialogFrame, AnEmptyLabelGivesTheTitleACarriageReturn) {
     const DBHandle empty = Make("untitled", "(.LabelAlignment 1)");
     const DBHandle named = Make("titled", "(.LabelAlignment 1) (.Label \"Report\")");
