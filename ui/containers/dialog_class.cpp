@@ -483,6 +483,7 @@ int dialog_create_instance(DBHandle dialog) {
                       _ui_dialog_name(dialog));
         result = -1;
     }
+    _ui_dialog_collect_system_functions(dialog);
     _ui_krn_set_action(dialog, UI_DEFAULT_BUTTON_ACTION, reinterpret_cast<void*>(dialog_press_default_button),
                        reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
     return result;

@@ -330,6 +330,12 @@ int _ui_dialog_build_title_bar(DBHandle dialog) {
 }
 
 DBHandle _ui_dialog_system_part(DBHandle dialog, int code) {
+    // The collected parts first: an application may have marked its own components.
+    int32_t* table = nullptr;
+    const int count = _ui_attr_retrieve(dialog, dialog::k_SystemFunctions, &table);
+    if (table != nullptr && code > 0 && code < count && Valid(DBHandle(uint32_t(table[code])))) {
+        return DBHandle(uint32_t(table[code]));
+    }
     const DBHandle bar = Sub(dialog, kTitleBarIndex);
     if (code == UI_PART_TITLE_BAR) {
         return bar;
@@ -672,8 +678,27 @@ int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboar
         constexpr int kMenuSetLocationOp = 2295;
         _ui_krn_class_do_operation(menu, kMenuSetLocationOp, rect->x, rect->y + rect->height, rect);
     }
+    // The menu pane's accelerator posts over the focus component, which a dialog need not have: from
+    // the keyboard too the menu opens over the dialog.
     (void)keyboard;
     return _ui_krn_popup_menu_over(dialog, menu);
+}
+
+int _ui_dialog_frame_rect(DBHandle dialog, ui_krn_rect* rect) {
+    DBHandle part = _ui_dialog_system_part(dialog, UI_PART_TITLE_BAR);
+    if (!Valid(part)) {
+        part = _ui_dialog_system_part(dialog, UI_PART_MENU_ICON);
+    }
+    if (!Valid(part) || _ui_krn_is_realized(part) != 1) {
+        part = dialog;
+    }
+    int x = 0;
+    int y = 0;
+    if (_ui_get_comp_screen_pos(part, &x, &y) != 1) {
+        return -1;
+    }
+    *rect = {x, y, std::max(0, Int(part, uiattr::k_Width)), std::max(0, Int(part, uiattr::k_Height))};
+    return 0;
 }
 
 void _ui_dialog_frame_insets(const int32_t margins[4], int32_t content_width, int32_t content_height,
@@ -839,4 +864,168 @@ int _ui_dialog_draw_frame(DBHandle dialog, uiGC* gc, const uiRect* whole, const 
     }
     return paints_whole ? _ui_style_draw_part_ex(gc, style, part, state, inner, nullptr, nullptr)
                         : _ui_style_draw_part(gc, style, part, state, inner, nullptr, nullptr);
+}
+
+namespace dialog_frame {
+namespace {
+
+constexpr int kTableSize = 13;
+constexpr int kGroupSelectOp = 2014;
+constexpr int kFramePartMask = ~(UI_PART_MAXIMIZED_BIT | UI_PART_INACTIVE_BIT);
+
+int BareCode(DBHandle part) {
+    return _ui_krn_has_attr(part, uiattr::kSystemFunction) == 1 ? Int(part, uiattr::kSystemFunction) & kFramePartMask
+                                                                : 0;
+}
+
+bool IsButtonPart(int code) {
+    return code >= UI_PART_CLOSE && code <= UI_PART_GROUP_HELP && code != UI_PART_GROUP;
+}
+
+// The actions a part hands to the dialog: every part its presses, a button its disarm and
+// activate, the group the pointer entering and leaving it.
+std::vector<int> HandledActions(int code) {
+    std::vector<int> actions{UI_LBUTTON_ARM_ACTION, UI_RBUTTON_ARM_ACTION};
+    if (code == UI_PART_GROUP) {
+        actions.push_back(UI_ENTER_ACTION);
+        actions.push_back(UI_EXIT_ACTION);
+    } else if (IsButtonPart(code) || code == UI_PART_MENU_ICON || code == UI_PART_TITLE) {
+        actions.push_back(UI_DISARM_ACTION);
+        actions.push_back(UI_ACTIVATE_ACTION);
+    }
+    return actions;
+}
+
+int PartAction(void* part, void* action) {
+    return _ui_dialog_system_part_CB(DBHandle(uintptr_t(part)), int(intptr_t(action)));
+}
+
+void Handle(DBHandle part, int code, bool on) {
+    for (const int action : HandledActions(code)) {
+        void* data1 = reinterpret_cast<void*>(uintptr_t(part));
+        void* data2 = reinterpret_cast<void*>(intptr_t(action));
+        if (on) {
+            _ui_krn_class_add_action(part, action, reinterpret_cast<void*>(PartAction), data1, data2);
+        } else {
+            _ui_krn_class_remove_action(part, action, reinterpret_cast<void*>(PartAction), data1, data2);
+        }
+    }
+}
+
+std::vector<DBHandle> StoredTable(DBHandle dialog) {
+    std::vector<DBHandle> table(kTableSize, DB_NULL_HANDLE);
+    int32_t* stored = nullptr;
+    const int count = _ui_attr_retrieve(dialog, dialog::k_SystemFunctions, &stored);
+    for (int i = 0; stored != nullptr && i < std::min(count, kTableSize); ++i) {
+        table[size_t(i)] = DBHandle(uint32_t(stored[i]));
+    }
+    return table;
+}
+
+// Every component of the dialog, its own parts included, the first of each code taking it.
+void Collect(DBHandle component, std::vector<DBHandle>* table) {
+    for (DBHandle child = db_first_subkey(component); child != DB_NULL_HANDLE;
+         child = db_next_subkey(component, child)) {
+        const int class_id = _ui_krn_get_class_id(child);
+        if (class_id < 0) {
+            continue;
+        }
+        const int code = BareCode(child);
+        const int kind = class_id & UI_CLASS_ID_MASK;
+        if (code >= UI_PART_TITLE_BAR && code <= UI_PART_GROUP_HELP && !Valid((*table)[size_t(code)]) &&
+            (kind == UI_CLASS_LAYOUT || kind == UI_CLASS_PUSH_BUTTON)) {
+            (*table)[size_t(code)] = child;
+        }
+        Collect(child, table);
+    }
+}
+
+// A component that became a frame part: it draws as the frame, not as itself.
+void Take(DBHandle part, int code) {
+    if ((_ui_krn_get_class_id(part) & UI_CLASS_ID_MASK) == UI_CLASS_LAYOUT) {
+        Put(part, uiattr::kDecorated, 0);
+    } else {
+        Put(part, uiattr::kUseStandardWidth, 0);
+        Put(part, uiattr::kResizeable, 0);
+        Put(part, uiattr::kKeyboardInput, 0);
+    }
+    Handle(part, code, true);
+    Put(part, uiattr::kLabel, intptr_t(u""));
+    Put(part, uiattr::kBitmap, intptr_t(""));
+    Put(part, uiattr::kTrailOutput, 0);
+    Put(part, uiattr::kPopupMenu, intptr_t(""));
+    Put(part, uiattr::kInheritPopupMenu, 0);
+    Put(part, uiattr::kModalOverride, 1);
+}
+
+} // namespace
+} // namespace dialog_frame
+
+int _ui_dialog_collect_system_functions(DBHandle dialog) {
+    if (Int(dialog, uiattr::kSystemFrame) != 0) {
+        return 0;
+    }
+    const std::vector<DBHandle> previous = StoredTable(dialog);
+    std::vector<DBHandle> table(kTableSize, DB_NULL_HANDLE);
+    Collect(dialog, &table);
+    for (int code = 1; code < kTableSize; ++code) {
+        const DBHandle before = previous[size_t(code)];
+        if (Valid(before) && before != table[size_t(code)]) {
+            Handle(before, code, false);
+        }
+    }
+    std::vector<int32_t> stored(table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        stored[i] = int32_t(table[i]);
+    }
+    _ui_attr_modify(dialog, dialog::k_SystemFunctions, intptr_t(stored.data()), kTableSize);
+    for (int code = 1; code < kTableSize; ++code) {
+        const DBHandle part = table[size_t(code)];
+        if (!Valid(part) || part == previous[size_t(code)]) {
+            continue;
+        }
+        Take(part, code);
+        _ui_dialog_update_system_part(dialog, code, 1);
+        if (_ui_krn_is_realized(part) != 1 && _ui_dialog_is_realized(dialog) == 1) {
+            _ui_krn_create_instance(part);
+        }
+    }
+    return 0;
+}
+
+int _ui_dialog_system_part_CB(DBHandle part, int action) {
+    const DBHandle dialog = _ui_krn_get_real_device(part);
+    const int code = Valid(part) ? Int(part, uiattr::kSystemFunction) : 0;
+    const int bare = code & kFramePartMask;
+    switch (bare) {
+    case UI_PART_TITLE_BAR:
+    case UI_PART_MENU_ICON:
+    case UI_PART_TITLE:
+        if (action != UI_LBUTTON_ARM_ACTION && action != UI_RBUTTON_ARM_ACTION) {
+            return 0;
+        }
+        break;
+    case UI_PART_GROUP:
+        // The group lights its buttons while the pointer is over it.
+        if (action == UI_ENTER_ACTION || action == UI_EXIT_ACTION) {
+            for (int each = UI_PART_GROUP_CLOSE; each <= UI_PART_GROUP_HELP; ++each) {
+                if (const DBHandle button = _ui_dialog_system_part(dialog, each); Valid(button)) {
+                    _ui_krn_do_operation_v(button, kGroupSelectOp, action == UI_ENTER_ACTION ? 1 : 0);
+                }
+            }
+        }
+        return 0;
+    default:
+        if (action != UI_ACTIVATE_ACTION) {
+            return 0;
+        }
+        break;
+    }
+    if (!Valid(dialog) || _ui_dialog_is_realized(dialog) != 1) {
+        return 0;
+    }
+    if (_ui_comp_can_get_input(dialog) != 1 && _ui_trail_playback_active() == 0) {
+        return 0;
+    }
+    return _ui_krn_class_do_operation(dialog, kSystemFunctionOp, PerformedCode(code), action);
 }

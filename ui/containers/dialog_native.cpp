@@ -14,6 +14,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
@@ -672,6 +673,53 @@ int SysdepSetFocus(DBHandle dialog) {
     return 0;
 }
 
+// A frame part's system function: the buttons close, minimize, maximize, restore and ask for help; the
+// menu icon, or a right press on the title, opens the system menu.
+int PerformSystemFunction(DBHandle dialog, uiNativeWindow* window, int code, int action) {
+    constexpr int kMenuIcon = 2;
+    constexpr int kRestore = 38;
+    const bool full_screen = dialog::Int(dialog, uiattr::k_FullScreen) != 0;
+    const bool title = code == 1 || code == 3 || code == 33 || (code == kMenuIcon && action == UI_RBUTTON_ARM_ACTION);
+    if (title) {
+        if (action == UI_RBUTTON_ARM_ACTION && HasSystemButtons(dialog) && _ui_dialog_has_own_frame(dialog) == 1) {
+            _ui_dialog_system_menu(dialog, nullptr, 0);
+        }
+        return 0;
+    }
+    switch (code) {
+    case kMenuIcon:
+        if (HasSystemButtons(dialog) && _ui_dialog_has_own_frame(dialog) == 1) {
+            ui_krn_rect below{};
+            _ui_dialog_frame_rect(dialog, &below);
+            _ui_dialog_system_menu(dialog, &below, action == UI_KEY_ACTION ? 1 : 0);
+        }
+        return 0;
+    case 4:
+        Close(window);
+        return 0;
+    case 5:
+        _uint_window_iconify(window, 1);
+        return 0;
+    case 6:
+        if (!full_screen) {
+            _uint_window_maximize(window, 1);
+        }
+        return 0;
+    case 7:
+        Help(window);
+        return 0;
+    case kRestore:
+        if (full_screen) {
+            _ui_krn_class_modify(dialog, uiattr::k_FullScreen, intptr_t(0), 0);
+        } else {
+            _uint_window_maximize(window, 0);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
 int SysdepDoOperation(DBHandle dialog, int operation, ui_krn_args* arguments) {
     uiNativeWindow* window = WindowOf(dialog);
     if (window == nullptr) {
@@ -726,6 +774,11 @@ int SysdepDoOperation(DBHandle dialog, int operation, ui_krn_args* arguments) {
             *view = MainView(dialog);
         }
         return 0;
+    }
+    case dialog::kSystemFunctionOp: {
+        const int code = arguments->next_int();
+        const int action = arguments->next_int();
+        return PerformSystemFunction(dialog, window, code, action);
     }
     default:
         return 0;

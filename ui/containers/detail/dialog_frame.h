@@ -51,6 +51,8 @@ int _ui_dialog_decor_rect(DBHandle dialog, ui_krn_rect* rect, int outer);
 // The resize zone of a point in the dialog (1 top left ... 9 bottom right, 0 none) and the cursor
 // image name for it (the dialog's Cursor for none).
 int _ui_dialog_resize_hit(DBHandle dialog, int x, int y, const char** cursor);
+// The screen rectangle of the title bar, else of the menu icon, else of the dialog; 0 or -1.
+int _ui_dialog_frame_rect(DBHandle dialog, ui_krn_rect* rect);
 // Opens the dialog's own system menu below the rectangle (null: over the dialog); 0 or -1.
 int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboard);
 
@@ -76,3 +78,9 @@ bool _ui_dialog_background_layers(DBHandle dialog, const uiRect* whole, uiRect* 
 // dialog's own style part over the inner rectangle; 0 or -1.
 int _ui_dialog_draw_frame(DBHandle dialog, uiGC* gc, const uiRect* whole, const uiRect* inner,
                           bool paints_whole);
+
+// Finds the frame parts among the dialog's components (SystemFunction 1 to 12, the first of each
+// code), keeps them in _SystemFunctions and hands their presses and activations to the dialog; 0.
+int _ui_dialog_collect_system_functions(DBHandle dialog);
+// A frame part's action: the dialog performs the part's system function (0 when it does nothing).
+int _ui_dialog_system_part_CB(DBHandle part, int action);

@@ -3,6 +3,9 @@
 // own system menu that Alt+Space opens as a posted menu pane.
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/detail/dialog_frame.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -167,6 +170,68 @@ TEST_F(DialogFrame, TheOwnFramePicture) {
         "\"Totals\" in its box, and along the bottom the band of the three standard buttons OK, "
         "Cancel and Help in one row"));
     ui_testing::destroy_device("pictured");
+}
+
+int closes = 0;
+int CountClose(void*, void*) {
+    ++closes;
+    return 0;
+}
+
+// Activating a title-bar button performs its system function on the dialog's window; the maximize
+// button of a maximized dialog restores it.
+TEST_F(DialogFrame, TheTitleBarButtonsCloseMinimizeMaximizeAndRestore) {
+    const DBHandle dialog = Make("buttons", "(.LabelAlignment 1) (.MaximizeButton 1)");
+    ASSERT_EQ(ui_add_action("buttons", "buttons", UI_CLOSE_ACTION, CountClose, nullptr, nullptr), 0);
+    closes = 0;
+    const auto activate = [&](int code) {
+        const DBHandle part = _ui_dialog_system_part(dialog, code);
+        EXPECT_NE(part, DB_NULL_HANDLE) << code;
+        _ui_krn_call_action(part, UI_ACTIVATE_ACTION);
+        ui_testing::run_until_idle();
+    };
+    activate(UI_PART_CLOSE);
+    EXPECT_EQ(closes, 1);
+    activate(UI_PART_MAXIMIZE);
+    EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), 1);
+    EXPECT_NE(Stored(_ui_dialog_system_part(dialog, UI_PART_MAXIMIZE), uiattr::kSystemFunction) &
+                  UI_PART_MAXIMIZED_BIT,
+              0)
+        << "the button shows restore";
+    activate(UI_PART_MAXIMIZE);
+    EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), 0);
+    activate(UI_PART_MINIMIZE);
+    EXPECT_EQ(Stored(dialog, uiattr::k_Minimized), 1);
+    EXPECT_EQ(closes, 1) << "only the close button closes";
+    ui_testing::destroy_device("buttons");
+}
+
+// An application's own push button marked as a frame part is taken as that part: it loses its label
+// and minimizes the dialog when activated.
+TEST_F(DialogFrame, AComponentMarkedAsAFramePartActsAsIt) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "marked", "(Dialog marked (Components (PushButton mine)) (Resources (.Layout (Grid (Rows 1) "
+                            "(Cols 1) mine)) (.DialogStyle 1) (.LabelAlignment 1) (.SystemMenuButton 0) "
+                            "(.MinimizeButton 1) (mine.Label \"Down\") (mine.SystemFunction 7)))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle dialog = component("marked", "marked");
+    const DBHandle mine = component("marked", "mine");
+    ASSERT_EQ(_ui_dialog_system_part(dialog, UI_PART_HELP), mine);
+    EXPECT_EQ(Label(mine), u"");
+    EXPECT_EQ(Stored(mine, uiattr::kModalOverride), 1);
+    int helped = 0;
+    ASSERT_EQ(ui_add_action("marked", "marked", UI_HELP_ACTION,
+                            [](void* count, void*) {
+                                ++*static_cast<int*>(count);
+                                return 0;
+                            },
+                            &helped, nullptr),
+              0);
+    _ui_krn_call_action(mine, UI_ACTIVATE_ACTION);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(helped, 1);
+    ui_testing::destroy_device("marked");
 }
 
 TEST_F(DialogFrame, AnEmptyLabelGivesTheTitleACarriageReturn) {

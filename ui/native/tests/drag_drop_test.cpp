@@ -1,6 +1,7 @@
 // Drag and drop between the components of two dialogs, driven by injected input: arming on a press,
 // the start once the pointer leaves the armed rectangle, the notifications of the components crossed
-// and dropped on, cancelling by Escape and by a modal dialog, and the typed drag data.
+// and dropped on, cancelling by Escape and by a modal dialog, the typed drag data, and a recorded drag
+// played back.
 #include "ui/native/drag_drop.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
