@@ -791,14 +791,19 @@ int _ui_dialog_set_window_shape(DBHandle dialog, plat::win::Hwnd window, int32_t
             return 0;
         }
         Set(dialog, dialog::k_FrameMargins, packed);
-        // The client rectangle is not kept yet: the reference is then empty at the dialog's place.
+        // The reference is the client rectangle below the own title bar, at the dialog's place.
+        int32_t client[4] = {0, 0, 0, 0};
+        int32_t* kept = nullptr;
+        if (_ui_attr_retrieve(dialog, dialog::k_DialogClientRect, &kept) == 4 && kept != nullptr) {
+            std::copy(kept, kept + 4, client);
+        }
         int origin_x = 0;
         int origin_y = 0;
         _ui_get_comp_screen_pos(dialog, &origin_x, &origin_y);
         std::vector<ui_dialog_measured> measured;
-        dialog_frame::Measure(dialog, origin_x, origin_y, &measured);
+        dialog_frame::Measure(dialog, origin_x + client[0], origin_y + client[1], &measured);
         int32_t insets[4] = {};
-        _ui_dialog_frame_insets(margins, content.width, content.height, 0, 0, measured, insets);
+        _ui_dialog_frame_insets(margins, content.width, content.height, client[2], client[3], measured, insets);
         values = {insets[0], insets[1], insets[2], insets[3]};
     } else {
         Set(dialog, dialog::k_FrameMargins, -1);
