@@ -15,6 +15,8 @@
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/readers.h"
+#include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -456,6 +458,8 @@ int dialog_press_default_button(void* data, void*) {
 
 // The dialog's own accelerator key, when it has one, reaches its accelerator slot.
 int dialog_init_instance(DBHandle, DBHandle dialog, const char*) {
+    _ui_comp_update_style(dialog);
+    _ui_comp_update_style_part(dialog);
     if (const int32_t key = dialog::Int(dialog, uiattr::kAcceleratorCode); key != 0) {
         _ui_krn_set_accelerator(dialog, uint32_t(key));
     }
@@ -465,7 +469,13 @@ int dialog_init_instance(DBHandle, DBHandle dialog, const char*) {
 int dialog_create_instance(DBHandle dialog) {
     int result = 0;
     ResolveAlwaysAbove(dialog);
-    dialog::Set(dialog, dialog::k_FrameStyleID, dialog::Int(dialog, uiattr::k_StyleID));
+    // The composited frame's look draws the frame when it has one; else the dialog's own style does.
+    constexpr int kCompositedFrameStyle = 1;
+    constexpr int kFramePart = 214;
+    dialog::Set(dialog, dialog::k_FrameStyleID,
+                _ui_style_find_part_style(kCompositedFrameStyle, kFramePart, 0) == kCompositedFrameStyle
+                    ? kCompositedFrameStyle
+                    : dialog::Int(dialog, uiattr::k_StyleID));
     // The frame decides the window's flags, so it is settled before the window is made.
     if (_ui_dialog_build_title_bar(dialog) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to build the title bar of dialog <%s>",

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,48 @@ TEST_F(DialogFrame, AComponentMarkedAsAFramePartActsAsIt) {
     ui_testing::run_until_idle();
     EXPECT_EQ(helped, 1);
     ui_testing::destroy_device("marked");
+}
+
+// A look that gives the frame an edge and the title-bar buttons a size and a colour each.
+TEST_F(DialogFrame, TheOwnFrameOfALookThatSizesItsButtons) {
+    const std::string path = ::testing::TempDir() + "own_frame_look";
+    std::ofstream(path + ".sdf") << "Name = Own Frame Look\n"
+                                    "[Frame]\nBGColor = DarkBlue\nContentMargins = 3, 3, 3, 3\n"
+                                    "[InactiveFrame]\nBGColor = DarkGrey\nContentMargins = 3, 3, 3, 3\n"
+                                    "[Body(Hover)]\nBGColor = LightGrey\n"
+                                    "[Title]\nFGColor = White\nBGColor = DarkBlue\n"
+                                    "[InactiveTitle]\nFGColor = White\nBGColor = DarkGrey\n"
+                                    "[MinButton]\nSize = 18, 14\nBGColor = Yellow\n"
+                                    "[InactiveMinButton]\nSize = 18, 14\nBGColor = Yellow\n"
+                                    "[MaxButton]\nSize = 18, 14\nBGColor = Green\n"
+                                    "[InactiveMaxButton]\nSize = 18, 14\nBGColor = Green\n"
+                                    "[CloseButton]\nSize = 18, 14\nBGColor = Red\n"
+                                    "[InactiveCloseButton]\nSize = 18, 14\nBGColor = Red\n";
+    ASSERT_EQ(ui_testing::create_device(
+                  "looked",
+                  "(Dialog looked (Components (Label a) (StdButton ok) (StdButton cancel) (StdButton help)) "
+                  "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.DialogStyle 1) (.LabelAlignment 1) "
+                  "(.MaximizeButton 1) (.Label \"Report\") (.Style \"" + path + "\") (a.Label \"Totals\") "
+                  "(ok.Label \"OK\") (cancel.Label \"Cancel\") (help.Label \"Help\")))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle dialog = component("looked", "looked");
+    ASSERT_EQ(_ui_dialog_has_own_frame(dialog), 1);
+    ASSERT_GT(Stored(dialog, uiattr::k_StyleID), 1);
+    ASSERT_GT(Stored(dialog, dialog::k_FrameStyleID), 1);
+    const DBHandle close = _ui_dialog_system_part(dialog, UI_PART_CLOSE);
+    ASSERT_NE(close, DB_NULL_HANDLE);
+    EXPECT_GT(Stored(close, uiattr::k_Width), 0) << "the look gives the button its size";
+    constexpr int kSetSize = 2156;
+    ASSERT_EQ(_ui_krn_do_operation_v(dialog, kSetSize, 260, 120), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(dialog), "own_frame_styled_buttons",
+        "the same dialog in a look of its own, 260 by 120: a dark blue edge three pixels wide all round "
+        "the light grey body; along the top the title \"Report\" centred on darker grey and at the right "
+        "the yellow minimize, green maximize and red close buttons side by side; the label \"Totals\" "
+        "below, and along the bottom the three standard buttons OK, Cancel and Help in one row"));
+    ui_testing::destroy_device("looked");
 }
 
 TEST_F(DialogFrame, AnEmptyLabelGivesTheTitleACarriageReturn) {
