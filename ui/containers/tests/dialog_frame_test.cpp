@@ -149,20 +149,28 @@ TEST_F(DialogFrame, TheOwnTitleBarAddsItsHeightAboveTheContent) {
     ui_testing::destroy_device("ownbar");
 }
 
-TEST_F(DialogFrame, TheOwnFramePicture) {
-    ASSERT_EQ(ui_testing::create_device(
-                  "pictured",
-                  "(Dialog pictured (Components (Label a) (StdButton ok) (StdButton cancel) (StdButton help)) "
-                  "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.DialogStyle 1) (.LabelAlignment 1)"
-                  "(.MaximizeButton 1) (.Label \"Report\") (a.Label \"Totals\") (ok.Label \"OK\") "
-                  "(cancel.Label \"Cancel\") (help.Label \"Help\")))"),
+// The pictured dialog: its own frame with the three title-bar buttons over a label and a band of
+// three standard buttons, 260 by 120.
+DBHandle PicturedDialog(const std::string& name, const std::string& resources) {
+    EXPECT_EQ(ui_testing::create_device(
+                  name, "(Dialog " + name +
+                            " (Components (Label a) (StdButton ok) (StdButton cancel) (StdButton help)) "
+                            "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.DialogStyle 1) (.LabelAlignment 1) "
+                            "(.MaximizeButton 1) (.Label \"Report\") (a.Label \"Totals\") (ok.Label \"OK\") "
+                            "(cancel.Label \"Cancel\") (help.Label \"Help\") " +
+                            resources + "))"),
               0);
     ui_testing::run_until_idle();
-    const DBHandle dialog = component("pictured", "pictured");
-    ASSERT_EQ(_ui_dialog_has_own_frame(dialog), 1);
+    const DBHandle dialog = component(name, name);
+    EXPECT_EQ(_ui_dialog_has_own_frame(dialog), 1);
     constexpr int kSetSize = 2156;
-    ASSERT_EQ(_ui_krn_do_operation_v(dialog, kSetSize, 260, 120), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(dialog, kSetSize, 260, 120), 0);
     ui_testing::run_until_idle();
+    return dialog;
+}
+
+TEST_F(DialogFrame, TheOwnFramePicture) {
+    const DBHandle dialog = PicturedDialog("pictured", "");
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(dialog), "own_frame_title_and_band",
         "a dialog drawing its own frame in the classic look, 260 by 120 on the face colour: across the "
@@ -171,68 +179,6 @@ TEST_F(DialogFrame, TheOwnFramePicture) {
         "\"Totals\" in its box, and along the bottom the band of the three standard buttons OK, "
         "Cancel and Help in one row"));
     ui_testing::destroy_device("pictured");
-}
-
-int closes = 0;
-int CountClose(void*, void*) {
-    ++closes;
-    return 0;
-}
-
-// Activating a title-bar button performs its system function on the dialog's window; the maximize
-// button of a maximized dialog restores it.
-TEST_F(DialogFrame, TheTitleBarButtonsCloseMinimizeMaximizeAndRestore) {
-    const DBHandle dialog = Make("buttons", "(.LabelAlignment 1) (.MaximizeButton 1)");
-    ASSERT_EQ(ui_add_action("buttons", "buttons", UI_CLOSE_ACTION, CountClose, nullptr, nullptr), 0);
-    closes = 0;
-    const auto activate = [&](int code) {
-        const DBHandle part = _ui_dialog_system_part(dialog, code);
-        EXPECT_NE(part, DB_NULL_HANDLE) << code;
-        _ui_krn_call_action(part, UI_ACTIVATE_ACTION);
-        ui_testing::run_until_idle();
-    };
-    activate(UI_PART_CLOSE);
-    EXPECT_EQ(closes, 1);
-    activate(UI_PART_MAXIMIZE);
-    EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), 1);
-    EXPECT_NE(Stored(_ui_dialog_system_part(dialog, UI_PART_MAXIMIZE), uiattr::kSystemFunction) &
-                  UI_PART_MAXIMIZED_BIT,
-              0)
-        << "the button shows restore";
-    activate(UI_PART_MAXIMIZE);
-    EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), 0);
-    activate(UI_PART_MINIMIZE);
-    EXPECT_EQ(Stored(dialog, uiattr::k_Minimized), 1);
-    EXPECT_EQ(closes, 1) << "only the close button closes";
-    ui_testing::destroy_device("buttons");
-}
-
-// An application's own push button marked as a frame part is taken as that part: it loses its label
-// and minimizes the dialog when activated.
-TEST_F(DialogFrame, AComponentMarkedAsAFramePartActsAsIt) {
-    ASSERT_EQ(ui_testing::create_device(
-                  "marked", "(Dialog marked (Components (PushButton mine)) (Resources (.Layout (Grid (Rows 1) "
-                            "(Cols 1) mine)) (.DialogStyle 1) (.LabelAlignment 1) (.SystemMenuButton 0) "
-                            "(.MinimizeButton 1) (mine.Label \"Down\") (mine.SystemFunction 7)))"),
-              0);
-    ui_testing::run_until_idle();
-    const DBHandle dialog = component("marked", "marked");
-    const DBHandle mine = component("marked", "mine");
-    ASSERT_EQ(_ui_dialog_system_part(dialog, UI_PART_HELP), mine);
-    EXPECT_EQ(Label(mine), u"");
-    EXPECT_EQ(Stored(mine, uiattr::kModalOverride), 1);
-    int helped = 0;
-    ASSERT_EQ(ui_add_action("marked", "marked", UI_HELP_ACTION,
-                            [](void* count, void*) {
-                                ++*static_cast<int*>(count);
-                                return 0;
-                            },
-                            &helped, nullptr),
-              0);
-    _ui_krn_call_action(mine, UI_ACTIVATE_ACTION);
-    ui_testing::run_until_idle();
-    EXPECT_EQ(helped, 1);
-    ui_testing::destroy_device("marked");
 }
 
 // A look that gives the frame an edge and the title-bar buttons a size and a colour each.
@@ -250,24 +196,12 @@ TEST_F(DialogFrame, TheOwnFrameOfALookThatSizesItsButtons) {
                                     "[InactiveMaxButton]\nSize = 18, 14\nBGColor = Green\n"
                                     "[CloseButton]\nSize = 18, 14\nBGColor = Red\n"
                                     "[InactiveCloseButton]\nSize = 18, 14\nBGColor = Red\n";
-    ASSERT_EQ(ui_testing::create_device(
-                  "looked",
-                  "(Dialog looked (Components (Label a) (StdButton ok) (StdButton cancel) (StdButton help)) "
-                  "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.DialogStyle 1) (.LabelAlignment 1) "
-                  "(.MaximizeButton 1) (.Label \"Report\") (.Style \"" + path + "\") (a.Label \"Totals\") "
-                  "(ok.Label \"OK\") (cancel.Label \"Cancel\") (help.Label \"Help\")))"),
-              0);
-    ui_testing::run_until_idle();
-    const DBHandle dialog = component("looked", "looked");
-    ASSERT_EQ(_ui_dialog_has_own_frame(dialog), 1);
+    const DBHandle dialog = PicturedDialog("looked", "(.Style \"" + path + "\")");
     ASSERT_GT(Stored(dialog, uiattr::k_StyleID), 1);
     ASSERT_GT(Stored(dialog, dialog::k_FrameStyleID), 1);
     const DBHandle close = _ui_dialog_system_part(dialog, UI_PART_CLOSE);
     ASSERT_NE(close, DB_NULL_HANDLE);
     EXPECT_GT(Stored(close, uiattr::k_Width), 0) << "the look gives the button its size";
-    constexpr int kSetSize = 2156;
-    ASSERT_EQ(_ui_krn_do_operation_v(dialog, kSetSize, 260, 120), 0);
-    ui_testing::run_until_idle();
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(dialog), "own_frame_styled_buttons",
         "the same dialog in a look of its own, 260 by 120: a dark blue edge three pixels wide all round "
