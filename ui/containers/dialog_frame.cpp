@@ -675,12 +675,18 @@ int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboar
         Put(button, uiattr::kSensitive, sensitive ? 1 : 0);
     }
     if (rect != nullptr) {
+        // Below the rectangle: its lower left corner, the rectangle kept clear.
         constexpr int kMenuSetLocationOp = 2295;
-        _ui_krn_class_do_operation(menu, kMenuSetLocationOp, rect->x, rect->y + rect->height, rect);
+        const ui_krn_point corner{rect->x, rect->y + rect->height};
+        _ui_krn_do_operation_v(menu, kMenuSetLocationOp, &corner, rect);
+        // From the keyboard the menu opens as its accelerator would open it, at that place.
+        constexpr int kMenuKey = 0x1B0000;
+        if (keyboard != 0 && _ui_krn_call_accelerator(menu, kMenuKey) != -1) {
+            return 0;
+        }
     }
-    // The menu pane's accelerator posts over the focus component, which a dialog need not have: from
-    // the keyboard too the menu opens over the dialog.
-    (void)keyboard;
+    // Without a place the pane's accelerator would post over the focus component, which the
+    // dialog need not have: the menu opens over the dialog.
     return _ui_krn_popup_menu_over(dialog, menu);
 }
 

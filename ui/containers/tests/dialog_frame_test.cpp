@@ -181,6 +181,92 @@ TEST_F(DialogFrame, TheOwnFramePicture) {
     ui_testing::destroy_device("pictured");
 }
 
+int closes = 0;
+int CountClose(void*, void*) {
+    ++closes;
+    return 0;
+}
+
+// Activating a title-bar button performs its system function on the dialog's window; the maximize
+// button of a maximized dialog restores it.
+TEST_F(DialogFrame, TheTitleBarButtonsCloseMinimizeMaximizeAndRestore) {
+    const DBHandle dialog = Make("buttons", "(.LabelAlignment 1) (.MaximizeButton 1)");
+    ASSERT_EQ(ui_add_action("buttons", "buttons", UI_CLOSE_ACTION, CountClose, nullptr, nullptr), 0);
+    closes = 0;
+    const auto activate = [&](int code) {
+        const DBHandle part = _ui_dialog_system_part(dialog, code);
+        EXPECT_NE(part, DB_NULL_HANDLE) << code;
+        _ui_krn_call_action(part, UI_ACTIVATE_ACTION);
+        ui_testing::run_until_idle();
+    };
+    activate(UI_PART_CLOSE);
+    EXPECT_EQ(closes, 1);
+    activate(UI_PART_MAXIMIZE);
+    EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), 1);
+    EXPECT_NE(Stored(_ui_dialog_system_part(dialog, UI_PART_MAXIMIZE), uiattr::kSystemFunction) &
+                  UI_PART_MAXIMIZED_BIT,
+              0)
+        << "the button shows restore";
+    activate(UI_PART_MAXIMIZE);
+    EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), 0);
+    activate(UI_PART_MINIMIZE);
+    EXPECT_EQ(Stored(dialog, uiattr::k_Minimized), 1);
+    EXPECT_EQ(closes, 1) << "only the close button closes";
+    ui_testing::destroy_device("buttons");
+}
+
+// An application's own push button marked as a frame part is taken as that part: it loses its label
+// and minimizes the dialog when activated.
+TEST_F(DialogFrame, AComponentMarkedAsAFramePartActsAsIt) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "marked", "(Dialog marked (Components (PushButton mine)) (Resources (.Layout (Grid (Rows 1) "
+                            "(Cols 1) mine)) (.DialogStyle 1) (.LabelAlignment 1) (.SystemMenuButton 0) "
+                            "(.MinimizeButton 1) (mine.Label \"Down\") (mine.SystemFunction 7)))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle dialog = component("marked", "marked");
+    const DBHandle mine = component("marked", "mine");
+    ASSERT_EQ(_ui_dialog_system_part(dialog, UI_PART_HELP), mine);
+    EXPECT_EQ(Label(mine), u"");
+    EXPECT_EQ(Stored(mine, uiattr::kModalOverride), 1);
+    int helped = 0;
+    ASSERT_EQ(ui_add_action("marked", "marked", UI_HELP_ACTION,
+                            [](void* count, void*) {
+                                ++*static_cast<int*>(count);
+                                return 0;
+                            },
+                            &helped, nullptr),
+              0);
+    _ui_krn_call_action(mine, UI_ACTIVATE_ACTION);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(helped, 1);
+    ui_testing::destroy_device("marked");
+}
+
+// A press on the menu icon posts the own system menu; a right press on the title does too.
+TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
+    const DBHandle dialog = Make("icon", "(.LabelAlignment 1)");
+    for (const auto& [code, action] : std::vector<std::pair<int, int>>{
+             {UI_PART_MENU_ICON, UI_LBUTTON_ARM_ACTION}, {UI_PART_TITLE, UI_RBUTTON_ARM_ACTION}}) {
+        SCOPED_TRACE(code);
+        const DBHandle part = _ui_dialog_system_part(dialog, code);
+        ASSERT_NE(part, DB_NULL_HANDLE);
+        _ui_krn_call_action(part, action);
+        ui_testing::run_until_idle();
+        const DBHandle menu = _ui_active_menu_top();
+        ASSERT_NE(menu, DB_NULL_HANDLE);
+        EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
+        ui_testing::key(win::VK_ESCAPE);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    }
+    // The title answers presses only: an activation of it posts nothing.
+    _ui_krn_call_action(_ui_dialog_system_part(dialog, UI_PART_TITLE), UI_ACTIVATE_ACTION);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    ui_testing::destroy_device("icon");
+}
+
 // A look that gives the frame an edge and the title-bar buttons a size and a colour each.
 TEST_F(DialogFrame, TheOwnFrameOfALookThatSizesItsButtons) {
     const std::string path = ::testing::TempDir() + "own_frame_look";
