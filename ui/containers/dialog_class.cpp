@@ -722,7 +722,8 @@ int dialog_write_trail_data(DBHandle dialog, void* data) {
     if (action == UI_RESIZE_ACTION || action == UI_MOVE_ACTION) {
         return _ui_trail_write_class_data(dialog, action);
     }
-    return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(dialog, data) : -1;
+    // A superclass without trail data has nothing to write: that is no failure.
+    return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(dialog, data) : 0;
 }
 
 int dialog_read_trail_data(DBHandle dialog, intptr_t word1, intptr_t word2) {

@@ -199,7 +199,10 @@ TEST_F(DialogFrame, TheTitleBarButtonsCloseMinimizeMaximizeAndRestore) {
         _ui_krn_call_action(part, UI_ACTIVATE_ACTION);
         ui_testing::run_until_idle();
     };
+    // Recorded as the user's close, with nothing reported.
+    ::testing::internal::CaptureStderr();
     activate(UI_PART_CLOSE);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("ERROR"), std::string::npos);
     EXPECT_EQ(closes, 1);
     activate(UI_PART_MAXIMIZE);
     EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), 1);
