@@ -268,6 +268,10 @@ int _ui_dialog_build_title_bar(DBHandle dialog) {
     if (bar == DB_NULL_HANDLE) {
         return -1;
     }
+    // As a modify stores it: any alignment but 1 groups the buttons, a resource's value too.
+    if (Int(dialog, uiattr::kButtonAlignment) != 1) {
+        Set(dialog, uiattr::kButtonAlignment, 0);
+    }
     const int button_alignment = Int(dialog, uiattr::kButtonAlignment);
     bool menu_icon = button_alignment != 0 && Int(dialog, uiattr::kSystemMenuButton) != 0;
     const bool close_action = HasAction(dialog, UI_CLOSE_ACTION);
