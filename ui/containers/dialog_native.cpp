@@ -277,8 +277,31 @@ void Deactivated(uiNativeWindow* window) {
 // The query the window sends for Alt+Space: the menu key's value.
 constexpr uint32_t kSystemMenuQueryKey = 0x1B0000;
 
+// The window's hit test: over a resize zone of the frame the dialog draws, the zone (the window sizes
+// from it) with its size cursor; elsewhere -1, the cursor left to the view under the pointer.
+int FrameCursor(DBHandle dialog, int x, int y) {
+    DialogView* view = MainView(dialog);
+    if (view == nullptr) {
+        return -1;
+    }
+    const bool can_input = _ui_comp_can_get_input(dialog) == 1 || Playing();
+    const char* cursor = nullptr;
+    const int zone = can_input ? _ui_dialog_resize_hit(dialog, x, y, &cursor) : 0;
+    const int shown = zone == 5 ? 0 : zone;
+    if (shown != view->zone) {
+        view->zone = shown;
+        _ui_view_set_cursor(view, shown != 0 ? cursor : dialog::Text(dialog, uiattr::kCursor));
+        _ui_view_update_cursor(view);
+    }
+    return shown != 0 ? shown : -1;
+}
+
 int EventFilter(uiEvent* event) {
     const DBHandle dialog = DialogOf(event->window);
+    if (event->type == UI_EVENT_MOTION) {
+        event->direction = _ui_dialog_has_own_frame(dialog) == 1 ? FrameCursor(dialog, event->x, event->y) : -1;
+        return 0;
+    }
     const bool press = event->type == UI_EVENT_BUTTON1_PRESS || event->type == UI_EVENT_BUTTON2_PRESS ||
                        event->type == UI_EVENT_BUTTON3_PRESS;
     if (press && event->window != nullptr && event->window->active == 0 &&
@@ -341,31 +364,6 @@ void Draw(uiView* view, uiGC* gc) {
         _ui_gfx_fill_rect(gc, nullptr, inner.x, inner.y, inner.width, inner.height);
     }
     _ui_dialog_draw_frame(dialog, gc, &whole, &inner, paints_whole);
-}
-
-// Over the frame's resize zones the window shows the size cursor; elsewhere the dialog's own.
-int PointerMoved(uiView* view, uiEvent* event) {
-    auto* own = static_cast<DialogView*>(view);
-    const bool can_input = _ui_comp_can_get_input(view->component) == 1 || Playing();
-    const char* cursor = nullptr;
-    const int zone = can_input ? _ui_dialog_resize_hit(view->component, event->x, event->y, &cursor) : 0;
-    if (zone != own->zone) {
-        own->zone = zone;
-        _ui_view_set_cursor(view, zone != 0 ? cursor : dialog::Text(view->component, uiattr::kCursor));
-        _ui_view_update_cursor(view);
-    }
-    return 0;
-}
-
-// The size cursor is the frame's only: it goes when the pointer leaves the dialog's own view.
-int PointerLeft(uiView* view, uiEvent*) {
-    auto* own = static_cast<DialogView*>(view);
-    if (own->zone != 0) {
-        own->zone = 0;
-        _ui_view_set_cursor(view, dialog::Text(view->component, uiattr::kCursor));
-        _ui_view_update_cursor(view);
-    }
-    return 0;
 }
 
 // A key the window did not give to a component goes to the dialog's key handling, once.
@@ -555,8 +553,6 @@ int SysdepCreate(DBHandle dialog) {
     uiViewClass view_class;
     view_class.draw = Draw;
     view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = KeyPressed;
-    view_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = PointerMoved;
-    view_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = PointerLeft;
     auto* view = static_cast<DialogView*>(_ui_view_create(sizeof(DialogView), &view_class));
     if (view == nullptr) {
         _uint_window_release(&window);

@@ -17,6 +17,7 @@
 #include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 
+#include "platform/win/messages.h"
 #include "platform/win/user.h"
 
 #include <gtest/gtest.h>
@@ -363,30 +364,35 @@ TEST_F(DialogFrame, ResizeZonesLieOnTheFrameOfAResizableDialog) {
     }
 }
 
-// The pointer over the frame's lower right corner shows the diagonal size cursor; back inside the
-// dialog it shows the dialog's own again.
-TEST_F(DialogFrame, ThePointerOverAResizeZoneShowsItsCursor) {
+// The window's hit test finds the frame's lower right corner, where the system sizes the window from,
+// with the diagonal size cursor; inside the dialog the dialog's own cursor shows again.
+TEST_F(DialogFrame, TheWindowsHitTestFindsTheResizeZonesWithTheirCursor) {
     const DBHandle dialog = Make("pointer", "(.LabelAlignment 1)");
     constexpr int kSetSize = 2156;
     ASSERT_EQ(_ui_krn_do_operation_v(dialog, kSetSize, 240, 140), 0);
     ui_testing::run_until_idle();
-    void** parts = nullptr;
-    ASSERT_GE(_ui_attr_retrieve(dialog, uiattr::k_ClassParts, &parts), 0);
-    ASSERT_NE(parts, nullptr);
-    auto* view = static_cast<uiView*>(parts[0]);
+    win::Hwnd hwnd = nullptr;
+    void* view = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(dialog, dialog::kDependentInfoOp, nullptr, &hwnd, &view), 0);
+    ASSERT_NE(hwnd, nullptr);
     const auto cursor = [&] {
-        const DBHandle image = _ui_view_get_cursor(view);
+        const DBHandle image = _ui_view_get_cursor(static_cast<uiView*>(view));
         const char* name = image != DB_NULL_HANDLE ? _ui_krn_image_name(image) : nullptr;
         return std::string(name != nullptr ? name : "");
     };
+    win::Rect outer{};
+    ASSERT_NE(win::GetWindowRect(hwnd, &outer), 0);
+    const auto hit = [&](int x, int y) {
+        const uint32_t point = (uint32_t(outer.top + y) & 0xFFFF) << 16 | (uint32_t(outer.left + x) & 0xFFFF);
+        return win::SendMessageW(hwnd, win::WM_NCHITTEST, 0, win::Lparam(point));
+    };
     const int width = Stored(dialog, uiattr::k_Width);
     const int height = Stored(dialog, uiattr::k_Height);
-    ASSERT_TRUE(ui_testing::move_at(dialog, width - 10, height - 10));
-    ui_testing::run_until_idle();
+    EXPECT_EQ(hit(width - 10, height - 10), win::HTBOTTOMRIGHT);
     EXPECT_EQ(cursor(), "UI NWSE size cursor image");
-    ASSERT_TRUE(ui_testing::move_at(dialog, width / 2, height - 30));
-    ui_testing::run_until_idle();
+    EXPECT_EQ(hit(width / 2, height - 30), win::HTCLIENT);
     EXPECT_NE(cursor(), "UI NWSE size cursor image");
+
     ui_testing::destroy_device("pointer");
 }
 
