@@ -16,7 +16,6 @@
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/readers.h"
 #include "ui/graphics/base/component_fonts.h"
-#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -469,13 +468,7 @@ int dialog_init_instance(DBHandle, DBHandle dialog, const char*) {
 int dialog_create_instance(DBHandle dialog) {
     int result = 0;
     ResolveAlwaysAbove(dialog);
-    // The composited frame's look draws the frame when it has one; else the dialog's own style does.
-    constexpr int kCompositedFrameStyle = 1;
-    constexpr int kFramePart = 214;
-    dialog::Set(dialog, dialog::k_FrameStyleID,
-                _ui_style_find_part_style(kCompositedFrameStyle, kFramePart, 0) == kCompositedFrameStyle
-                    ? kCompositedFrameStyle
-                    : dialog::Int(dialog, uiattr::k_StyleID));
+    dialog::Set(dialog, dialog::k_FrameStyleID, _ui_dialog_frame_style(dialog));
     // The frame decides the window's flags, so it is settled before the window is made.
     if (_ui_dialog_build_title_bar(dialog) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to build the title bar of dialog <%s>",
@@ -672,6 +665,12 @@ int unmanage_dialog(DBHandle dialog) {
 }
 
 int dialog_set_callback(DBHandle dialog, int action) {
+    // The close and help parts of the own frame are sensitive exactly while the action is set.
+    if (action == UI_CLOSE_ACTION || action == UI_HELP_ACTION) {
+        const int part = action == UI_CLOSE_ACTION ? UI_PART_CLOSE : UI_PART_HELP;
+        _ui_dialog_update_system_part(dialog, part, 0);
+        _ui_dialog_update_system_part(dialog, part + UI_PART_GROUP_CLOSE - UI_PART_CLOSE, 0);
+    }
     if (action == UI_CLOSE_ACTION && _ui_dialog_is_realized(dialog) == 1) {
         _ui_dialog_sysdep().modify(dialog, uiattr::k_Action);
     }
@@ -685,7 +684,11 @@ int dialog_pre_callback(DBHandle dialog, int action) {
     return super_methods.pre_callback != nullptr ? super_methods.pre_callback(dialog, action) : 0;
 }
 
-int dialog_refresh_colors(DBHandle dialog, int) {
+int dialog_refresh_colors(DBHandle dialog, int flags) {
+    constexpr int kStyleChanged = 4;
+    if ((flags & kStyleChanged) != 0) {
+        _ui_dialog_update_part_styles(dialog);
+    }
     return _ui_dialog_is_realized(dialog) == 1 ? _ui_dialog_sysdep().refresh_colors(dialog) : 0;
 }
 

@@ -1044,3 +1044,32 @@ int _ui_dialog_system_part_CB(DBHandle part, int action) {
     }
     return _ui_krn_class_do_operation(dialog, kSystemFunctionOp, PerformedCode(code), action);
 }
+
+int _ui_dialog_frame_style(DBHandle dialog) {
+    // The composited frame's look draws the frame when it has one; else the dialog's own style does.
+    constexpr int kCompositedFrameStyle = 1;
+    return _ui_style_find_part_style(kCompositedFrameStyle, kFramePart, 0) == kCompositedFrameStyle
+               ? kCompositedFrameStyle
+               : Int(dialog, uiattr::k_StyleID);
+}
+
+int _ui_dialog_update_part_styles(DBHandle dialog) {
+    const int32_t before = Int(dialog, dialog::k_FrameStyleID);
+    const int32_t frame = _ui_dialog_frame_style(dialog);
+    Set(dialog, dialog::k_FrameStyleID, frame);
+    const int32_t own = Int(dialog, uiattr::k_StyleID);
+    int changed = 0;
+    for (int code = UI_PART_TITLE_BAR; code <= UI_PART_GROUP_HELP; ++code) {
+        const DBHandle part = _ui_dialog_system_part(dialog, code);
+        if (!Valid(part) || _ui_krn_has_attr(part, uiattr::k_StyleID) != 1) {
+            continue;
+        }
+        // A part that follows the dialog's look follows it again; one with a style of its own keeps it.
+        const int32_t style = Int(part, uiattr::k_StyleID);
+        if (style != frame && (style == 0 || style == 1 || style == own || style == before)) {
+            _ui_krn_class_modify(part, uiattr::k_StyleID, intptr_t(frame), 0);
+            ++changed;
+        }
+    }
+    return changed;
+}

@@ -84,3 +84,10 @@ int _ui_dialog_draw_frame(DBHandle dialog, uiGC* gc, const uiRect* whole, const 
 int _ui_dialog_collect_system_functions(DBHandle dialog);
 // A frame part's action: the dialog performs the part's system function (0 when it does nothing).
 int _ui_dialog_system_part_CB(DBHandle part, int action);
+
+// The style that draws the dialog's own frame: the composited frame's look where it has the frame,
+// else the dialog's style.
+int _ui_dialog_frame_style(DBHandle dialog);
+// After a style change: the frame style again, and the frame parts that followed the dialog's look
+// take it; the count of parts restyled.
+int _ui_dialog_update_part_styles(DBHandle dialog);

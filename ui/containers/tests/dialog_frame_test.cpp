@@ -198,7 +198,11 @@ int CountClose(void*, void*) {
 // button of a maximized dialog restores it.
 TEST_F(DialogFrame, TheTitleBarButtonsCloseMinimizeMaximizeAndRestore) {
     const DBHandle dialog = Make("buttons", "(.LabelAlignment 1) (.MaximizeButton 1)");
+    EXPECT_EQ(Stored(_ui_dialog_system_part(dialog, UI_PART_CLOSE), uiattr::kSensitive), 0)
+        << "no CLOSE action yet";
     ASSERT_EQ(ui_add_action("buttons", "buttons", UI_CLOSE_ACTION, CountClose, nullptr, nullptr), 0);
+    EXPECT_EQ(Stored(_ui_dialog_system_part(dialog, UI_PART_CLOSE), uiattr::kSensitive), 1)
+        << "the close button follows the action";
     closes = 0;
     const auto activate = [&](int code) {
         const DBHandle part = _ui_dialog_system_part(dialog, code);
@@ -304,6 +308,18 @@ TEST_F(DialogFrame, TheOwnFrameOfALookThatSizesItsButtons) {
         "the light grey body; along the top the title \"Report\" centred on darker grey and at the right "
         "the yellow minimize, green maximize and red close buttons side by side; the label \"Totals\" "
         "below, and along the bottom the three standard buttons OK, Cancel and Help in one row"));
+
+    // Back to the chosen look: the parts that followed the dialog's look follow it there; a part
+    // given a style of its own keeps it.
+    const int32_t looked = Stored(dialog, uiattr::k_StyleID);
+    EXPECT_EQ(Stored(close, uiattr::k_StyleID), looked);
+    const DBHandle minimize = _ui_dialog_system_part(dialog, UI_PART_MINIMIZE);
+    _ui_attr_modify(minimize, uiattr::k_StyleID, looked + 7, 0);
+    _ui_attr_modify(dialog, uiattr::k_StyleID, 0, 0);
+    EXPECT_GT(_ui_dialog_update_part_styles(dialog), 0);
+    EXPECT_EQ(Stored(dialog, dialog::k_FrameStyleID), 0);
+    EXPECT_EQ(Stored(close, uiattr::k_StyleID), 0);
+    EXPECT_EQ(Stored(minimize, uiattr::k_StyleID), looked + 7);
     ui_testing::destroy_device("looked");
 }
 
