@@ -90,6 +90,10 @@ enum : int {
     kMoveCursorOp = 2185,
     kRubberBandOp = 2194,
     kGetCursorPathOp = 2197,
+    kDrawArcOp = 2207,
+    kDrawArcsOp = 2208,
+    kFillArcOp = 2209,
+    kFillArcsOp = 2210,
     kDrawPolygonOp = 2211,
     kFillPolygonOp = 2212,
     kGetScreenRectOp = 2268,
@@ -333,6 +337,36 @@ int DrawShapes(DBHandle desktop, int operation, ui_krn_args* arguments) {
             win::Ellipse(s.dc, r.x, r.y, r.x + r.width, r.y + r.height);
         }
         break;
+    }
+    win::ReleaseDC(s.window, s.dc);
+    return 0;
+}
+
+// Arcs, records of eight words: the bounding rectangle, then the points whose radials bound the arc;
+// drawn or filled (as pies or chords) in the desktop's arc direction, inverted like the other shapes.
+int DrawArcs(DBHandle desktop, int operation, ui_krn_args* arguments) {
+    const auto* words = static_cast<const int32_t*>(arguments->next_pointer());
+    const int count = operation == kDrawArcOp || operation == kFillArcOp ? 1 : arguments->next_int();
+    if (Parts(desktop) == nullptr || words == nullptr || count <= 0) {
+        return 0;
+    }
+    std::vector<Rect> bounds;
+    for (int i = 0; i < count; ++i) {
+        bounds.push_back({words[8 * i], words[8 * i + 1], words[8 * i + 2], words[8 * i + 3]});
+    }
+    const win::Rect box = Box(bounds);
+    ScreenDc s = ScreenContext(&box);
+    if (s.dc == nullptr) {
+        return 0;
+    }
+    const bool counter_clockwise = _ui_attr_retrieve_int(desktop, uiattr::kArcDirection) == 1;
+    win::SetArcDirection(s.dc, counter_clockwise ? win::AD_COUNTERCLOCKWISE : win::AD_CLOCKWISE);
+    const bool fill = operation == kFillArcOp || operation == kFillArcsOp;
+    const bool chord = _ui_attr_retrieve_int(desktop, uiattr::kArcFillMode) == 1;
+    for (int i = 0; i < count; ++i) {
+        const int32_t* a = words + 8 * i;
+        const auto shape = !fill ? win::Arc : chord ? win::Chord : win::Pie;
+        shape(s.dc, a[0], a[1], a[0] + a[2], a[1] + a[3], a[4], a[5], a[6], a[7]);
     }
     win::ReleaseDC(s.window, s.dc);
     return 0;
@@ -598,6 +632,11 @@ int desktop_do_operation(DBHandle desktop, int operation, ui_krn_args* arguments
     case kDrawPolygonOp:
     case kFillPolygonOp:
         return DrawShapes(desktop, operation, arguments);
+    case kDrawArcOp:
+    case kDrawArcsOp:
+    case kFillArcOp:
+    case kFillArcsOp:
+        return DrawArcs(desktop, operation, arguments);
     case kDragDropIndicatorOp: {
         const auto* r = static_cast<const int32_t*>(arguments->next_pointer());
         const int kind = arguments->next_int();

@@ -2,6 +2,7 @@
 // value is stored, and the side effects after it; and the attributes that are computed when asked.
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/detail/dialog_frame.h"
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/dialog_sizing.h"
 #include "ui/containers/grid_layout.h"
@@ -493,6 +494,13 @@ int dialog_modify(DBHandle dialog, int attribute, intptr_t value, int count) {
     }
     if (result != 0) {
         return result;
+    }
+    // The own frame's parts show the title and whether the dialog is maximized.
+    if (attribute == uiattr::kLabel) {
+        _ui_dialog_update_system_part(dialog, UI_PART_TITLE, 0);
+    } else if (attribute == uiattr::k_Maximized || attribute == uiattr::k_FullScreen) {
+        _ui_dialog_update_system_part(dialog, UI_PART_MAXIMIZE, 1);
+        _ui_dialog_update_system_part(dialog, UI_PART_GROUP_CLOSE + 2, 1);
     }
     if (attribute == uiattr::k_Redraw && redraw_before == 0 && dialog::Int(dialog, uiattr::k_Redraw) != 0 &&
         dialog::Int(dialog, dialog::k_HaveChildResized) != 0) {

@@ -15,6 +15,7 @@
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/readers.h"
+#include "ui/graphics/base/component_fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -456,6 +457,8 @@ int dialog_press_default_button(void* data, void*) {
 
 // The dialog's own accelerator key, when it has one, reaches its accelerator slot.
 int dialog_init_instance(DBHandle, DBHandle dialog, const char*) {
+    _ui_comp_update_style(dialog);
+    _ui_comp_update_style_part(dialog);
     if (const int32_t key = dialog::Int(dialog, uiattr::kAcceleratorCode); key != 0) {
         _ui_krn_set_accelerator(dialog, uint32_t(key));
     }
@@ -465,7 +468,7 @@ int dialog_init_instance(DBHandle, DBHandle dialog, const char*) {
 int dialog_create_instance(DBHandle dialog) {
     int result = 0;
     ResolveAlwaysAbove(dialog);
-    dialog::Set(dialog, dialog::k_FrameStyleID, dialog::Int(dialog, uiattr::k_StyleID));
+    dialog::Set(dialog, dialog::k_FrameStyleID, _ui_dialog_frame_style(dialog));
     // The frame decides the window's flags, so it is settled before the window is made.
     if (_ui_dialog_build_title_bar(dialog) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to build the title bar of dialog <%s>",
@@ -478,6 +481,12 @@ int dialog_create_instance(DBHandle dialog) {
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to realize dialog <%s>", _ui_dialog_name(dialog));
         result = -1;
     }
+    if (_ui_dialog_is_realized(dialog) == 1 && _ui_dialog_realize_title_bar(dialog) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "Failed to build the title bar of dialog <%s>",
+                      _ui_dialog_name(dialog));
+        result = -1;
+    }
+    _ui_dialog_collect_system_functions(dialog);
     _ui_krn_set_action(dialog, UI_DEFAULT_BUTTON_ACTION, reinterpret_cast<void*>(dialog_press_default_button),
                        reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
     return result;
@@ -522,11 +531,18 @@ int dialog_manage(DBHandle dialog) {
     _ui_adjust_layout(dialog, 0, 0, 0, 0, 0, nullptr);
     ui_krn_rect band{};
     _ui_adjust_dialog(dialog, UI_ADJUST_MEASURE, &band);
-    // With the system frame the outer size is the content size with its menu bar and button band.
-    const int32_t min_width = std::max(0, dialog::Int(dialog, uiattr::k_MinWidth));
-    const int32_t min_height = std::max(0, dialog::Int(dialog, uiattr::k_MinHeight));
-    int32_t width = std::max(dialog::Int(dialog, uiattr::k_Width), min_width);
-    int32_t height = std::max(dialog::Int(dialog, uiattr::k_Height), min_height);
+    // The outer size is the content size with its menu bar, button band and the own frame's title
+    // bar and margins.
+    ui_krn_rect min_rect{0, 0, std::max(0, dialog::Int(dialog, uiattr::k_MinWidth)),
+                         std::max(0, dialog::Int(dialog, uiattr::k_MinHeight))};
+    _ui_dialog_decor_rect(dialog, &min_rect, 1);
+    ui_krn_rect size_rect{0, 0, std::max(0, dialog::Int(dialog, uiattr::k_Width)),
+                          std::max(0, dialog::Int(dialog, uiattr::k_Height))};
+    _ui_dialog_decor_rect(dialog, &size_rect, 1);
+    const int32_t min_width = min_rect.width;
+    const int32_t min_height = min_rect.height;
+    int32_t width = std::max(size_rect.width, min_width);
+    int32_t height = std::max(size_rect.height, min_height);
     _ui_krn_set_min_size(dialog, min_width, min_height);
     if (dialog::Int(dialog, uiattr::kCollapsable) == 0) {
         _ui_krn_set_min_size(dialog, width, height);
@@ -649,6 +665,12 @@ int unmanage_dialog(DBHandle dialog) {
 }
 
 int dialog_set_callback(DBHandle dialog, int action) {
+    // The close and help parts of the own frame are sensitive exactly while the action is set.
+    if (action == UI_CLOSE_ACTION || action == UI_HELP_ACTION) {
+        const int part = action == UI_CLOSE_ACTION ? UI_PART_CLOSE : UI_PART_HELP;
+        _ui_dialog_update_system_part(dialog, part, 0);
+        _ui_dialog_update_system_part(dialog, part + UI_PART_GROUP_CLOSE - UI_PART_CLOSE, 0);
+    }
     if (action == UI_CLOSE_ACTION && _ui_dialog_is_realized(dialog) == 1) {
         _ui_dialog_sysdep().modify(dialog, uiattr::k_Action);
     }
@@ -662,7 +684,11 @@ int dialog_pre_callback(DBHandle dialog, int action) {
     return super_methods.pre_callback != nullptr ? super_methods.pre_callback(dialog, action) : 0;
 }
 
-int dialog_refresh_colors(DBHandle dialog, int) {
+int dialog_refresh_colors(DBHandle dialog, int flags) {
+    constexpr int kStyleChanged = 4;
+    if ((flags & kStyleChanged) != 0) {
+        _ui_dialog_update_part_styles(dialog);
+    }
     return _ui_dialog_is_realized(dialog) == 1 ? _ui_dialog_sysdep().refresh_colors(dialog) : 0;
 }
 
@@ -699,7 +725,8 @@ int dialog_write_trail_data(DBHandle dialog, void* data) {
     if (action == UI_RESIZE_ACTION || action == UI_MOVE_ACTION) {
         return _ui_trail_write_class_data(dialog, action);
     }
-    return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(dialog, data) : -1;
+    // A superclass without trail data has nothing to write: that is no failure.
+    return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(dialog, data) : 0;
 }
 
 int dialog_read_trail_data(DBHandle dialog, intptr_t word1, intptr_t word2) {

@@ -15,6 +15,7 @@
 #include "ui/kernel/buttons.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
@@ -199,35 +200,34 @@ const MenuItem kMenuItems[] = {
     {".DialogClose", 0x104400a, "&Close", "UI close image", 0x4120000, UI_PART_CLOSE},
 };
 
+// The pane's items are its own children, added through its AddComponent operation.
 DBHandle BuildSystemMenu(DBHandle dialog) {
+    constexpr int kAddComponentOp = 2053;
     const DBHandle menu = MakeSub(dialog, ".DialogSystemMenu", UI_CLASS_MENU_PANE, kMenuIndex,
-                                  {uiattr::kReplayDismissEvent, 1});
-    if (menu == DB_NULL_HANDLE) {
-        return menu;
+                                  {uiattr::kReplayDismissEvent, 1, uiattr::kStyleAware,
+                                   Int(dialog, uiattr::kStyleAware), uiattr::k_StyleID, Int(dialog, uiattr::k_StyleID)});
+    if (menu == DB_NULL_HANDLE || _ui_krn_create_instance(menu) == -1) {
+        return DB_NULL_HANDLE;
     }
-    int index = 0;
     for (const MenuItem& item : kMenuItems) {
-        if (item.label == nullptr) {
-            MakeSub(menu, item.name, UI_CLASS_SEPARATOR, index++, {});
+        const int class_id = item.label == nullptr ? UI_CLASS_SEPARATOR : UI_CLASS_PUSH_BUTTON;
+        if (_ui_krn_do_operation_v(menu, kAddComponentOp, item.name, uintptr_t(class_id), 0) != 0) {
+            continue;
+        }
+        const DBHandle button = db_subkey_by_name(menu, item.name);
+        if (item.label == nullptr || !Valid(button)) {
             continue;
         }
         const std::u16string label = Translated(item.message_id, item.label);
-        const DBHandle button =
-            MakeSub(menu, item.name, UI_CLASS_PUSH_BUTTON, index++,
-                    {uiattr::kLabel, intptr_t(label.c_str()), uiattr::kAcceleratorCode,
-                     intptr_t(item.accelerator), uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware)});
-        if (button == DB_NULL_HANDLE) {
-            continue;
-        }
+        Put(button, uiattr::kLabel, intptr_t(label.c_str()));
+        Put(button, uiattr::kAcceleratorCode, intptr_t(item.accelerator));
+        Put(button, uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware));
         if (item.image != nullptr) {
             Put(button, uiattr::kBitmap, intptr_t(item.image));
         }
         const uintptr_t data = (uintptr_t(dialog) << 8) | uintptr_t(item.code);
-        _ui_krn_set_action(button, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(SystemMenuChosen),
-                           reinterpret_cast<void*>(data), nullptr);
-    }
-    if (_ui_krn_create_instance(menu) == -1) {
-        return DB_NULL_HANDLE;
+        _ui_krn_class_add_action(button, UI_ACTIVATE_ACTION, reinterpret_cast<void*>(SystemMenuChosen),
+                                 reinterpret_cast<void*>(data), nullptr);
     }
     return menu;
 }
@@ -267,6 +267,10 @@ int _ui_dialog_build_title_bar(DBHandle dialog) {
     const DBHandle bar = MakeLayout(dialog, ".DialogSystemTitleBar", UI_PART_TITLE_BAR, kTitleBarIndex);
     if (bar == DB_NULL_HANDLE) {
         return -1;
+    }
+    // As a modify stores it: any alignment but 1 groups the buttons, a resource's value too.
+    if (Int(dialog, uiattr::kButtonAlignment) != 1) {
+        Set(dialog, uiattr::kButtonAlignment, 0);
     }
     const int button_alignment = Int(dialog, uiattr::kButtonAlignment);
     bool menu_icon = button_alignment != 0 && Int(dialog, uiattr::kSystemMenuButton) != 0;
@@ -330,6 +334,12 @@ int _ui_dialog_build_title_bar(DBHandle dialog) {
 }
 
 DBHandle _ui_dialog_system_part(DBHandle dialog, int code) {
+    // The collected parts first: an application may have marked its own components.
+    int32_t* table = nullptr;
+    const int count = _ui_attr_retrieve(dialog, dialog::k_SystemFunctions, &table);
+    if (table != nullptr && code > 0 && code < count && Valid(DBHandle(uint32_t(table[code])))) {
+        return DBHandle(uint32_t(table[code]));
+    }
     const DBHandle bar = Sub(dialog, kTitleBarIndex);
     if (code == UI_PART_TITLE_BAR) {
         return bar;
@@ -445,13 +455,93 @@ void _ui_dialog_refresh_focus_look(DBHandle dialog) {
     _ui_dialog_update_system_part(dialog, UI_PART_TITLE_BAR, 0);
 }
 
+namespace dialog_frame {
+namespace {
+
+// The parts inside the owner, in index order.
+std::vector<DBHandle> PartsIn(DBHandle owner) {
+    std::vector<DBHandle> parts;
+    for (int index = UI_PART_MENU_ICON; index <= UI_PART_GROUP_HELP; ++index) {
+        if (const DBHandle part = Sub(owner, index); Valid(part)) {
+            parts.push_back(part);
+        }
+    }
+    return parts;
+}
+
+// The own title bar, the null handle when the system draws the title.
+DBHandle OwnTitleBar(DBHandle dialog) {
+    const DBHandle bar = _ui_dialog_system_part(dialog, UI_PART_TITLE_BAR);
+    return _ui_dialog_has_own_frame(dialog) == 1 && Int(dialog, uiattr::kSystemTitleBar) == 0 && Valid(bar)
+               ? bar
+               : DB_NULL_HANDLE;
+}
+
+// Sub-components stay out of the kernel's walks: the bar is managed here, the buttons before the
+// layouts that hold them, so that its natural size is known.
+void ManageTitleBar(DBHandle bar) {
+    if (_ui_krn_is_managed(bar) == 1) {
+        return;
+    }
+    const DBHandle group = Sub(bar, UI_PART_GROUP);
+    for (const DBHandle part : PartsIn(group)) {
+        _ui_krn_manage(part);
+    }
+    for (const DBHandle part : PartsIn(bar)) {
+        _ui_krn_manage(part);
+    }
+    _ui_krn_manage(bar);
+}
+
+} // namespace
+} // namespace dialog_frame
+
+int _ui_dialog_realize_title_bar(DBHandle dialog) {
+    const DBHandle bar = OwnTitleBar(dialog);
+    if (!Valid(bar)) {
+        return 0;
+    }
+    // Parents first: a layout makes its view when it is first placed or a child asks for it.
+    int result = _ui_krn_create_instance(bar) == 1 ? 0 : -1;
+    const DBHandle group = Sub(bar, UI_PART_GROUP);
+    if (Valid(group) && _ui_krn_create_instance(group) != 1) {
+        result = -1;
+    }
+    for (const DBHandle owner : {bar, group}) {
+        for (const DBHandle part : PartsIn(owner)) {
+            if (part != group && _ui_krn_create_instance(part) != 1) {
+                result = -1;
+            }
+        }
+    }
+    return result;
+}
+
+int32_t _ui_dialog_title_height(DBHandle dialog) {
+    const DBHandle bar = OwnTitleBar(dialog);
+    if (!Valid(bar)) {
+        return 0;
+    }
+    if (_ui_dialog_is_realized(dialog) == 1) {
+        ManageTitleBar(bar);
+    }
+    return std::max(0, Int(bar, uiattr::k_InitHeight));
+}
+
+void _ui_dialog_place_title_bar(DBHandle dialog, const ui_krn_rect& content, int32_t title_height) {
+    const DBHandle bar = OwnTitleBar(dialog);
+    if (Valid(bar) && _ui_dialog_is_realized(dialog) == 1 && title_height > 0) {
+        _ui_krn_resize(bar, content.x, content.y - title_height, std::max(0, content.width), title_height);
+    }
+}
+
 int _ui_dialog_decor_rect(DBHandle dialog, ui_krn_rect* rect, int outer) {
     const int sign = outer != 0 ? 1 : -1;
     if (_ui_dialog_has_own_frame(dialog) == 1) {
         int32_t title_height = 0;
-        const DBHandle bar = _ui_dialog_system_part(dialog, UI_PART_TITLE_BAR);
-        if (Int(dialog, uiattr::kSystemTitleBar) == 0 && Valid(bar)) {
-            title_height = std::max(0, Int(bar, uiattr::k_InitHeight));
+        const DBHandle bar = OwnTitleBar(dialog);
+        if (Valid(bar)) {
+            title_height = _ui_dialog_title_height(dialog);
             if (outer != 0 && Int(dialog, uiattr::kTruncateLabel) == 0) {
                 rect->width = std::max(rect->width, Int(bar, uiattr::k_InitWidth));
             }
@@ -557,9 +647,8 @@ int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboar
     const bool minimized = Int(dialog, uiattr::k_Minimized) != 0;
     const bool maximized = Int(dialog, uiattr::k_Maximized) != 0;
     const bool full = Int(dialog, uiattr::k_FullScreen) != 0;
-    int index = 0;
     for (const MenuItem& item : kMenuItems) {
-        const DBHandle button = Sub(menu, index++);
+        const DBHandle button = db_subkey_by_name(menu, item.name);
         if (!Valid(button)) {
             continue;
         }
@@ -590,11 +679,36 @@ int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboar
         Put(button, uiattr::kSensitive, sensitive ? 1 : 0);
     }
     if (rect != nullptr) {
+        // Below the rectangle: its lower left corner, the rectangle kept clear.
         constexpr int kMenuSetLocationOp = 2295;
-        _ui_krn_class_do_operation(menu, kMenuSetLocationOp, rect->x, rect->y + rect->height, rect);
+        const ui_krn_point corner{rect->x, rect->y + rect->height};
+        _ui_krn_do_operation_v(menu, kMenuSetLocationOp, &corner, rect);
+        // From the keyboard the menu opens as its accelerator would open it, at that place.
+        constexpr int kMenuKey = 0x1B0000;
+        if (keyboard != 0 && _ui_krn_call_accelerator(menu, kMenuKey) != -1) {
+            return 0;
+        }
     }
-    (void)keyboard;
+    // Without a place the pane's accelerator would post over the focus component, which the
+    // dialog need not have: the menu opens over the dialog.
     return _ui_krn_popup_menu_over(dialog, menu);
+}
+
+int _ui_dialog_frame_rect(DBHandle dialog, ui_krn_rect* rect) {
+    DBHandle part = _ui_dialog_system_part(dialog, UI_PART_TITLE_BAR);
+    if (!Valid(part)) {
+        part = _ui_dialog_system_part(dialog, UI_PART_MENU_ICON);
+    }
+    if (!Valid(part) || _ui_krn_is_realized(part) != 1) {
+        part = dialog;
+    }
+    int x = 0;
+    int y = 0;
+    if (_ui_get_comp_screen_pos(part, &x, &y) != 1) {
+        return -1;
+    }
+    *rect = {x, y, std::max(0, Int(part, uiattr::k_Width)), std::max(0, Int(part, uiattr::k_Height))};
+    return 0;
 }
 
 void _ui_dialog_frame_insets(const int32_t margins[4], int32_t content_width, int32_t content_height,
@@ -687,14 +801,19 @@ int _ui_dialog_set_window_shape(DBHandle dialog, plat::win::Hwnd window, int32_t
             return 0;
         }
         Set(dialog, dialog::k_FrameMargins, packed);
-        // The client rectangle is not kept yet: the reference is then empty at the dialog's place.
+        // The reference is the client rectangle below the own title bar, at the dialog's place.
+        int32_t client[4] = {0, 0, 0, 0};
+        int32_t* kept = nullptr;
+        if (_ui_attr_retrieve(dialog, dialog::k_DialogClientRect, &kept) == 4 && kept != nullptr) {
+            std::copy(kept, kept + 4, client);
+        }
         int origin_x = 0;
         int origin_y = 0;
         _ui_get_comp_screen_pos(dialog, &origin_x, &origin_y);
         std::vector<ui_dialog_measured> measured;
-        dialog_frame::Measure(dialog, origin_x, origin_y, &measured);
+        dialog_frame::Measure(dialog, origin_x + client[0], origin_y + client[1], &measured);
         int32_t insets[4] = {};
-        _ui_dialog_frame_insets(margins, content.width, content.height, 0, 0, measured, insets);
+        _ui_dialog_frame_insets(margins, content.width, content.height, client[2], client[3], measured, insets);
         values = {insets[0], insets[1], insets[2], insets[3]};
     } else {
         Set(dialog, dialog::k_FrameMargins, -1);
@@ -703,4 +822,254 @@ int _ui_dialog_set_window_shape(DBHandle dialog, plat::win::Hwnd window, int32_t
         return 0;
     }
     return _ui_style_set_window_shape(window, style, part, state, &values);
+}
+
+namespace dialog_frame {
+namespace {
+
+constexpr int kUnfocusedFramePart = 231;
+
+int OwnPart(DBHandle dialog) {
+    const int32_t own = Int(dialog, uiattr::k_StylePartID);
+    return own == -1 ? kDefaultStylePart : own;
+}
+
+int OverlayState(DBHandle dialog) {
+    return Int(dialog, uiattr::k_OverlayPlane) != 0 ? 7 : 0;
+}
+
+bool DrawsOwnFrame(DBHandle dialog) {
+    return _ui_dialog_has_own_frame(dialog) == 1 && Int(dialog, uiattr::kDecorated) != 0;
+}
+
+} // namespace
+} // namespace dialog_frame
+
+bool _ui_dialog_background_layers(DBHandle dialog, const uiRect* whole, uiRect* inner) {
+    *inner = *whole;
+    if (DrawsOwnFrame(dialog)) {
+        _ui_style_content_rect(Int(dialog, dialog::k_FrameStyleID),
+                               MaximizedOrFull(dialog) ? kMaxFramePart : kFramePart, whole, inner);
+    }
+    const int style = Int(dialog, uiattr::k_StyleID);
+    const int part = OwnPart(dialog);
+    const int state = OverlayState(dialog);
+    if (_ui_style_has_part(style, part, state) != 1) {
+        return false;
+    }
+    if (_ui_dialog_has_own_frame(dialog) == 1 && !MaximizedOrFull(dialog)) {
+        return false;
+    }
+    const bool bare = Int(dialog, uiattr::kDecorated) == 0 && Int(dialog, uiattr::kTitleBar) == 0 &&
+                      _ui_dialog_is_docked(dialog) != 1;
+    return _ui_style_part_flag(style, part, state) != 0 || bare;
+}
+
+int _ui_dialog_draw_frame(DBHandle dialog, uiGC* gc, const uiRect* whole, const uiRect* inner,
+                          bool paints_whole) {
+    if (DrawsOwnFrame(dialog)) {
+        const int part = Int(dialog, dialog::k_Focused) != 0 ? kFramePart : kUnfocusedFramePart;
+        _ui_style_draw_part(gc, Int(dialog, dialog::k_FrameStyleID), part, 0, whole, nullptr, nullptr);
+    }
+    const int style = Int(dialog, uiattr::k_StyleID);
+    const int part = OwnPart(dialog);
+    const int state = OverlayState(dialog);
+    if (_ui_style_has_part(style, part, state) != 1) {
+        return 0;
+    }
+    return paints_whole ? _ui_style_draw_part_ex(gc, style, part, state, inner, nullptr, nullptr)
+                        : _ui_style_draw_part(gc, style, part, state, inner, nullptr, nullptr);
+}
+
+namespace dialog_frame {
+namespace {
+
+constexpr int kTableSize = 13;
+constexpr int kGroupSelectOp = 2014;
+constexpr int kFramePartMask = ~(UI_PART_MAXIMIZED_BIT | UI_PART_INACTIVE_BIT);
+
+int BareCode(DBHandle part) {
+    return _ui_krn_has_attr(part, uiattr::kSystemFunction) == 1 ? Int(part, uiattr::kSystemFunction) & kFramePartMask
+                                                                : 0;
+}
+
+bool IsButtonPart(int code) {
+    return code >= UI_PART_CLOSE && code <= UI_PART_GROUP_HELP && code != UI_PART_GROUP;
+}
+
+// The actions a part hands to the dialog: every part its presses, a button its disarm and
+// activate, the group the pointer entering and leaving it.
+std::vector<int> HandledActions(int code) {
+    std::vector<int> actions{UI_LBUTTON_ARM_ACTION, UI_RBUTTON_ARM_ACTION};
+    if (code == UI_PART_GROUP) {
+        actions.push_back(UI_ENTER_ACTION);
+        actions.push_back(UI_EXIT_ACTION);
+    } else if (IsButtonPart(code) || code == UI_PART_MENU_ICON || code == UI_PART_TITLE) {
+        actions.push_back(UI_DISARM_ACTION);
+        actions.push_back(UI_ACTIVATE_ACTION);
+    }
+    return actions;
+}
+
+int PartAction(void* part, void* action) {
+    return _ui_dialog_system_part_CB(DBHandle(uintptr_t(part)), int(intptr_t(action)));
+}
+
+void Handle(DBHandle part, int code, bool on) {
+    for (const int action : HandledActions(code)) {
+        void* data1 = reinterpret_cast<void*>(uintptr_t(part));
+        void* data2 = reinterpret_cast<void*>(intptr_t(action));
+        if (on) {
+            _ui_krn_class_add_action(part, action, reinterpret_cast<void*>(PartAction), data1, data2);
+        } else {
+            _ui_krn_class_remove_action(part, action, reinterpret_cast<void*>(PartAction), data1, data2);
+        }
+    }
+}
+
+std::vector<DBHandle> StoredTable(DBHandle dialog) {
+    std::vector<DBHandle> table(kTableSize, DB_NULL_HANDLE);
+    int32_t* stored = nullptr;
+    const int count = _ui_attr_retrieve(dialog, dialog::k_SystemFunctions, &stored);
+    for (int i = 0; stored != nullptr && i < std::min(count, kTableSize); ++i) {
+        table[size_t(i)] = DBHandle(uint32_t(stored[i]));
+    }
+    return table;
+}
+
+// Every component of the dialog, its own parts included, the first of each code taking it.
+void Collect(DBHandle component, std::vector<DBHandle>* table) {
+    for (DBHandle child = db_first_subkey(component); child != DB_NULL_HANDLE;
+         child = db_next_subkey(component, child)) {
+        const int class_id = _ui_krn_get_class_id(child);
+        if (class_id < 0) {
+            continue;
+        }
+        const int code = BareCode(child);
+        const int kind = class_id & UI_CLASS_ID_MASK;
+        if (code >= UI_PART_TITLE_BAR && code <= UI_PART_GROUP_HELP && !Valid((*table)[size_t(code)]) &&
+            (kind == UI_CLASS_LAYOUT || kind == UI_CLASS_PUSH_BUTTON)) {
+            (*table)[size_t(code)] = child;
+        }
+        Collect(child, table);
+    }
+}
+
+// A component that became a frame part: it draws as the frame, not as itself.
+void Take(DBHandle part, int code) {
+    if ((_ui_krn_get_class_id(part) & UI_CLASS_ID_MASK) == UI_CLASS_LAYOUT) {
+        Put(part, uiattr::kDecorated, 0);
+    } else {
+        Put(part, uiattr::kUseStandardWidth, 0);
+        Put(part, uiattr::kResizeable, 0);
+        Put(part, uiattr::kKeyboardInput, 0);
+    }
+    Handle(part, code, true);
+    Put(part, uiattr::kLabel, intptr_t(u""));
+    Put(part, uiattr::kBitmap, intptr_t(""));
+    Put(part, uiattr::kTrailOutput, 0);
+    Put(part, uiattr::kPopupMenu, intptr_t(""));
+    Put(part, uiattr::kInheritPopupMenu, 0);
+    Put(part, uiattr::kModalOverride, 1);
+}
+
+} // namespace
+} // namespace dialog_frame
+
+int _ui_dialog_collect_system_functions(DBHandle dialog) {
+    if (Int(dialog, uiattr::kSystemFrame) != 0) {
+        return 0;
+    }
+    const std::vector<DBHandle> previous = StoredTable(dialog);
+    std::vector<DBHandle> table(kTableSize, DB_NULL_HANDLE);
+    Collect(dialog, &table);
+    for (int code = 1; code < kTableSize; ++code) {
+        const DBHandle before = previous[size_t(code)];
+        if (Valid(before) && before != table[size_t(code)]) {
+            Handle(before, code, false);
+        }
+    }
+    std::vector<int32_t> stored(table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        stored[i] = int32_t(table[i]);
+    }
+    _ui_attr_modify(dialog, dialog::k_SystemFunctions, intptr_t(stored.data()), kTableSize);
+    for (int code = 1; code < kTableSize; ++code) {
+        const DBHandle part = table[size_t(code)];
+        if (!Valid(part) || part == previous[size_t(code)]) {
+            continue;
+        }
+        Take(part, code);
+        _ui_dialog_update_system_part(dialog, code, 1);
+        if (_ui_krn_is_realized(part) != 1 && _ui_dialog_is_realized(dialog) == 1) {
+            _ui_krn_create_instance(part);
+        }
+    }
+    return 0;
+}
+
+int _ui_dialog_system_part_CB(DBHandle part, int action) {
+    const DBHandle dialog = _ui_krn_get_real_device(part);
+    const int code = Valid(part) ? Int(part, uiattr::kSystemFunction) : 0;
+    const int bare = code & kFramePartMask;
+    switch (bare) {
+    case UI_PART_TITLE_BAR:
+    case UI_PART_MENU_ICON:
+    case UI_PART_TITLE:
+        if (action != UI_LBUTTON_ARM_ACTION && action != UI_RBUTTON_ARM_ACTION) {
+            return 0;
+        }
+        break;
+    case UI_PART_GROUP:
+        // The group lights its buttons while the pointer is over it.
+        if (action == UI_ENTER_ACTION || action == UI_EXIT_ACTION) {
+            for (int each = UI_PART_GROUP_CLOSE; each <= UI_PART_GROUP_HELP; ++each) {
+                if (const DBHandle button = _ui_dialog_system_part(dialog, each); Valid(button)) {
+                    _ui_krn_do_operation_v(button, kGroupSelectOp, action == UI_ENTER_ACTION ? 1 : 0);
+                }
+            }
+        }
+        return 0;
+    default:
+        if (action != UI_ACTIVATE_ACTION) {
+            return 0;
+        }
+        break;
+    }
+    if (!Valid(dialog) || _ui_dialog_is_realized(dialog) != 1) {
+        return 0;
+    }
+    if (_ui_comp_can_get_input(dialog) != 1 && _ui_trail_playback_active() == 0) {
+        return 0;
+    }
+    return _ui_krn_class_do_operation(dialog, kSystemFunctionOp, PerformedCode(code), action);
+}
+
+int _ui_dialog_frame_style(DBHandle dialog) {
+    // The composited frame's look draws the frame when it has one; else the dialog's own style does.
+    constexpr int kCompositedFrameStyle = 1;
+    return _ui_style_find_part_style(kCompositedFrameStyle, kFramePart, 0) == kCompositedFrameStyle
+               ? kCompositedFrameStyle
+               : Int(dialog, uiattr::k_StyleID);
+}
+
+int _ui_dialog_update_part_styles(DBHandle dialog) {
+    const int32_t before = Int(dialog, dialog::k_FrameStyleID);
+    const int32_t frame = _ui_dialog_frame_style(dialog);
+    Set(dialog, dialog::k_FrameStyleID, frame);
+    const int32_t own = Int(dialog, uiattr::k_StyleID);
+    int changed = 0;
+    for (int code = UI_PART_TITLE_BAR; code <= UI_PART_GROUP_HELP; ++code) {
+        const DBHandle part = _ui_dialog_system_part(dialog, code);
+        if (!Valid(part) || _ui_krn_has_attr(part, uiattr::k_StyleID) != 1) {
+            continue;
+        }
+        // A part that follows the dialog's look follows it again; one with a style of its own keeps it.
+        const int32_t style = Int(part, uiattr::k_StyleID);
+        if (style != frame && (style == 0 || style == 1 || style == own || style == before)) {
+            _ui_krn_class_modify(part, uiattr::k_StyleID, intptr_t(frame), 0);
+            ++changed;
+        }
+    }
+    return changed;
 }

@@ -14,6 +14,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
@@ -276,8 +277,31 @@ void Deactivated(uiNativeWindow* window) {
 // The query the window sends for Alt+Space: the menu key's value.
 constexpr uint32_t kSystemMenuQueryKey = 0x1B0000;
 
+// The window's hit test: over a resize zone of the frame the dialog draws, the zone (the window sizes
+// from it) with its size cursor; elsewhere -1, the cursor left to the view under the pointer.
+int FrameCursor(DBHandle dialog, int x, int y) {
+    DialogView* view = MainView(dialog);
+    if (view == nullptr) {
+        return -1;
+    }
+    const bool can_input = _ui_comp_can_get_input(dialog) == 1 || Playing();
+    const char* cursor = nullptr;
+    const int zone = can_input ? _ui_dialog_resize_hit(dialog, x, y, &cursor) : 0;
+    const int shown = zone == 5 ? 0 : zone;
+    if (shown != view->zone) {
+        view->zone = shown;
+        _ui_view_set_cursor(view, shown != 0 ? cursor : dialog::Text(dialog, uiattr::kCursor));
+        _ui_view_update_cursor(view);
+    }
+    return shown != 0 ? shown : -1;
+}
+
 int EventFilter(uiEvent* event) {
     const DBHandle dialog = DialogOf(event->window);
+    if (event->type == UI_EVENT_MOTION) {
+        event->direction = _ui_dialog_has_own_frame(dialog) == 1 ? FrameCursor(dialog, event->x, event->y) : -1;
+        return 0;
+    }
     const bool press = event->type == UI_EVENT_BUTTON1_PRESS || event->type == UI_EVENT_BUTTON2_PRESS ||
                        event->type == UI_EVENT_BUTTON3_PRESS;
     if (press && event->window != nullptr && event->window->active == 0 &&
@@ -327,12 +351,19 @@ const uiWindowCallbacks kTopLevelCallbacks = [] {
     return callbacks;
 }();
 
-// The dialog's background; the frame is the system's.
+// The dialog's background inside its frame, then the frame it draws itself and its own style part.
 void Draw(uiView* view, uiGC* gc) {
-    const int32_t background = dialog::Int(view->component, uiattr::kBackgroundColor);
-    _ui_gfx_set_foreground(gc,
-                           (background & kLiteralColour) != 0 && background > 0 ? background : kFaceColour);
-    _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
+    const DBHandle dialog = view->component;
+    const uiRect whole{0, 0, view->width, view->height};
+    uiRect inner = whole;
+    const bool paints_whole = _ui_dialog_background_layers(dialog, &whole, &inner);
+    if (!paints_whole) {
+        const int32_t background = dialog::Int(dialog, uiattr::kBackgroundColor);
+        _ui_gfx_set_foreground(gc, (background & kLiteralColour) != 0 && background > 0 ? background
+                                                                                          : kFaceColour);
+        _ui_gfx_fill_rect(gc, nullptr, inner.x, inner.y, inner.width, inner.height);
+    }
+    _ui_dialog_draw_frame(dialog, gc, &whole, &inner, paints_whole);
 }
 
 // A key the window did not give to a component goes to the dialog's key handling, once.
@@ -638,6 +669,53 @@ int SysdepSetFocus(DBHandle dialog) {
     return 0;
 }
 
+// A frame part's system function: the buttons close, minimize, maximize, restore and ask for help; the
+// menu icon, or a right press on the title, opens the system menu.
+int PerformSystemFunction(DBHandle dialog, uiNativeWindow* window, int code, int action) {
+    constexpr int kMenuIcon = 2;
+    constexpr int kRestore = 38;
+    const bool full_screen = dialog::Int(dialog, uiattr::k_FullScreen) != 0;
+    const bool title = code == 1 || code == 3 || code == 33 || (code == kMenuIcon && action == UI_RBUTTON_ARM_ACTION);
+    if (title) {
+        if (action == UI_RBUTTON_ARM_ACTION && HasSystemButtons(dialog) && _ui_dialog_has_own_frame(dialog) == 1) {
+            _ui_dialog_system_menu(dialog, nullptr, 0);
+        }
+        return 0;
+    }
+    switch (code) {
+    case kMenuIcon:
+        if (HasSystemButtons(dialog) && _ui_dialog_has_own_frame(dialog) == 1) {
+            ui_krn_rect below{};
+            _ui_dialog_frame_rect(dialog, &below);
+            _ui_dialog_system_menu(dialog, &below, action == UI_KEY_ACTION ? 1 : 0);
+        }
+        return 0;
+    case 4:
+        Close(window);
+        return 0;
+    case 5:
+        _uint_window_iconify(window, 1);
+        return 0;
+    case 6:
+        if (!full_screen) {
+            _uint_window_maximize(window, 1);
+        }
+        return 0;
+    case 7:
+        Help(window);
+        return 0;
+    case kRestore:
+        if (full_screen) {
+            _ui_krn_class_modify(dialog, uiattr::k_FullScreen, intptr_t(0), 0);
+        } else {
+            _uint_window_maximize(window, 0);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
 int SysdepDoOperation(DBHandle dialog, int operation, ui_krn_args* arguments) {
     uiNativeWindow* window = WindowOf(dialog);
     if (window == nullptr) {
@@ -692,6 +770,11 @@ int SysdepDoOperation(DBHandle dialog, int operation, ui_krn_args* arguments) {
             *view = MainView(dialog);
         }
         return 0;
+    }
+    case dialog::kSystemFunctionOp: {
+        const int code = arguments->next_int();
+        const int action = arguments->next_int();
+        return PerformSystemFunction(dialog, window, code, action);
     }
     default:
         return 0;

@@ -4,6 +4,7 @@
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
+#include "ui/containers/detail/dialog_frame.h"
 #include "ui/containers/dialog_buttons.h"
 #include "ui/containers/detail/dialog_geometry.h"
 #include "ui/containers/dialog_placement.h"
@@ -61,10 +62,12 @@ void PassMinimum(DBHandle dialog) {
     }
 }
 
-// What the dialog draws around its grid inside its own size: nothing while the system draws the
-// frame outside the window's client area (and there is no button band yet).
+// What the dialog draws around its content inside its own size: the own frame's margins and title
+// bar, and the margins of the dialog's style part; nothing more while the system draws the frame.
 Decor OwnDecorOf(DBHandle dialog) {
-    return Int(dialog, uiattr::kSystemFrame) != 0 ? Decor{0, 0, 0, 0} : DecorOf(dialog);
+    ui_krn_rect rect{0, 0, 0, 0};
+    _ui_dialog_decor_rect(dialog, &rect, 1);
+    return Decor{-rect.x, -rect.y, rect.width + rect.x, rect.height + rect.y};
 }
 
 // The focus component when it lies in the dialog, to give the native focus back after a change.
@@ -193,8 +196,13 @@ int _ui_dialog_layout(DBHandle dialog, ui_krn_rect* rect, int set_size, DBHandle
     using namespace dialog_sizing;
     const int outer_width = rect->width;
     const int outer_height = rect->height;
-    const Decor d = OwnDecorOf(dialog);
-    *rect = {d.left, d.top, outer_width - d.left - d.right, outer_height - d.top - d.bottom};
+    *rect = {0, 0, outer_width, outer_height};
+    _ui_dialog_decor_rect(dialog, rect, 0);
+    // The own title bar lies above the content; the client rectangle takes it in.
+    const int32_t title_height = _ui_dialog_title_height(dialog);
+    _ui_dialog_place_title_bar(dialog, *rect, title_height);
+    int32_t client[4] = {rect->x, rect->y - title_height, rect->width, rect->height + title_height};
+    _ui_attr_modify(dialog, dialog::k_DialogClientRect, intptr_t(client), 4);
     // The menu bar and the button band take their room; the rest is the grid area.
     if (_ui_adjust_dialog(dialog, UI_ADJUST_PLACE, rect) != 0) {
         return -1;

@@ -54,6 +54,7 @@ inline constexpr int kActivateDialogOp = 2010;
 inline constexpr int kIconifyDialogOp = 2011;
 inline constexpr int kRestoreDialogOp = 2012;
 inline constexpr int kDependentInfoOp = 2092;
+inline constexpr int kSystemFunctionOp = 2449;
 inline constexpr int kRaiseDialogAfterOp = 2119;
 inline constexpr int kActivateAppOp = 2120;
 inline constexpr int kRedrawButtonOp = 2142;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/win/types.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/kernel/methods.h"
 #include "ui/resources/db/db.h"
 
@@ -39,11 +40,19 @@ DBHandle _ui_dialog_system_part(DBHandle dialog, int code);
 void _ui_dialog_update_system_part(DBHandle dialog, int code, int full);
 // The inactive look of the title bar follows the dialog's _Focused.
 void _ui_dialog_refresh_focus_look(DBHandle dialog);
+// Realizes the own title bar and its buttons once, when the dialog's window has been made; 0 or -1.
+int _ui_dialog_realize_title_bar(DBHandle dialog);
+// The own title bar's height, managing it first when needed; 0 without an own title bar.
+int32_t _ui_dialog_title_height(DBHandle dialog);
+// Lays the own title bar over the content rectangle, title_height above its top.
+void _ui_dialog_place_title_bar(DBHandle dialog, const ui_krn_rect& content, int32_t title_height);
 // Converts between the content rectangle and the outer one (outer 1: content to outer).
 int _ui_dialog_decor_rect(DBHandle dialog, ui_krn_rect* rect, int outer);
 // The resize zone of a point in the dialog (1 top left ... 9 bottom right, 0 none) and the cursor
 // image name for it (the dialog's Cursor for none).
 int _ui_dialog_resize_hit(DBHandle dialog, int x, int y, const char** cursor);
+// The screen rectangle of the title bar, else of the menu icon, else of the dialog; 0 or -1.
+int _ui_dialog_frame_rect(DBHandle dialog, ui_krn_rect* rect);
 // Opens the dialog's own system menu below the rectangle (null: over the dialog); 0 or -1.
 int _ui_dialog_system_menu(DBHandle dialog, const ui_krn_rect* rect, int keyboard);
 
@@ -61,3 +70,24 @@ void _ui_dialog_frame_insets(const int32_t margins[4], int32_t content_width, in
                              const std::vector<ui_dialog_measured>& components, int32_t insets[4]);
 // Shapes the window of a top-level dialog of size width by height through the style manager.
 int _ui_dialog_set_window_shape(DBHandle dialog, plat::win::Hwnd window, int32_t width, int32_t height);
+
+// The dialog's inner rectangle inside its own frame; true when its own style part paints the whole
+// background, so that the face colour is not filled first.
+bool _ui_dialog_background_layers(DBHandle dialog, const uiRect* whole, uiRect* inner);
+// Draws the own frame over the whole dialog (the unfocused frame while it is not focused), then the
+// dialog's own style part over the inner rectangle; 0 or -1.
+int _ui_dialog_draw_frame(DBHandle dialog, uiGC* gc, const uiRect* whole, const uiRect* inner,
+                          bool paints_whole);
+
+// Finds the frame parts among the dialog's components (SystemFunction 1 to 12, the first of each
+// code), keeps them in _SystemFunctions and hands their presses and activations to the dialog; 0.
+int _ui_dialog_collect_system_functions(DBHandle dialog);
+// A frame part's action: the dialog performs the part's system function (0 when it does nothing).
+int _ui_dialog_system_part_CB(DBHandle part, int action);
+
+// The style that draws the dialog's own frame: the composited frame's look where it has the frame,
+// else the dialog's style.
+int _ui_dialog_frame_style(DBHandle dialog);
+// After a style change: the frame style again, and the frame parts that followed the dialog's look
+// take it; the count of parts restyled.
+int _ui_dialog_update_part_styles(DBHandle dialog);

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@ constexpr int kFillRect = 2063;
 constexpr int kClearArea = 2055;
 constexpr int kIndicator = 2171;
 constexpr int kRubberBand = 2194;
+constexpr int kDrawArc = 2207;
+constexpr int kFillArcs = 2210;
 constexpr int kMoveCursor = 2185;
 constexpr int kAddComponent = 2053;
 constexpr int kDeleteComponent = 2085;
@@ -102,6 +106,58 @@ TEST_F(DesktopClass, FillingARectangleTwiceRestoresTheScreenAndClearAreaRestores
     ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kClearArea), 0);
     EXPECT_EQ(win::test::snapshot_screen(), before) << "ClearArea takes all three away";
     EXPECT_TRUE(Cache().empty());
+}
+
+// The quarters of the box (upper left, upper right, lower left, lower right) in which the two
+// pictures differ.
+std::vector<bool> ChangedQuarters(const win::test::Image& a, const win::test::Image& b, int x, int y, int size) {
+    std::vector<bool> changed(4, false);
+    for (int dy = 0; dy < size; ++dy) {
+        for (int dx = 0; dx < size; ++dx) {
+            const size_t at = (size_t(y + dy) * size_t(a.width) + size_t(x + dx)) * 4;
+            if (std::memcmp(&a.rgba[at], &b.rgba[at], 3) != 0) {
+                changed[size_t((dy < size / 2 ? 0 : 2) + (dx < size / 2 ? 0 : 1))] = true;
+            }
+        }
+    }
+    return changed;
+}
+
+// An arc from the rightmost point's radial to the topmost point's runs through the upper right
+// quarter counterclockwise and through the other three clockwise; filled arcs drawn twice leave the
+// screen as it was.
+TEST_F(DesktopClass, ArcsFollowTheArcDirectionAndInvertTheScreen) {
+    const win::Rect r = UnderRect();
+    constexpr int kSize = 40;
+    const int x = r.left;
+    const int y = r.top;
+    const int32_t arc[8] = {x, y, kSize, kSize, x + kSize, y + kSize / 2, x + kSize / 2, y};
+    const struct {
+        int direction;
+        std::vector<bool> quarters;
+    } kCases[] = {{1, {false, true, false, false}}, {0, {true, false, true, true}}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.direction);
+        ASSERT_EQ(_ui_attr_modify(Desktop(), uiattr::kArcDirection, c.direction, 0), 0);
+        const win::test::Image before = win::test::snapshot_screen();
+        ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kDrawArc, arc), 0);
+        const win::test::Image drawn = win::test::snapshot_screen();
+        EXPECT_EQ(ChangedQuarters(before, drawn, x, y, kSize), c.quarters);
+        ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kDrawArc, arc), 0);
+        EXPECT_EQ(win::test::snapshot_screen(), before) << "drawn twice the arc is gone";
+    }
+    _ui_attr_modify(Desktop(), uiattr::kArcDirection, 0, 0);
+
+    const win::test::Image before = win::test::snapshot_screen();
+    const int32_t two[16] = {x, y, 20, 20, x + 20, y + 10, x + 10, y, x + 20, y, 20, 20, x + 40, y + 10, x + 30, y};
+    for (const int mode : {0, 1}) {
+        ASSERT_EQ(_ui_attr_modify(Desktop(), uiattr::kArcFillMode, mode, 0), 0);
+        ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kFillArcs, two, 2), 0);
+        EXPECT_NE(win::test::snapshot_screen(), before) << mode;
+        ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kFillArcs, two, 2), 0);
+        EXPECT_EQ(win::test::snapshot_screen(), before) << mode;
+    }
+    _ui_attr_modify(Desktop(), uiattr::kArcFillMode, 0, 0);
 }
 
 TEST_F(DesktopClass, FeedbackShapesReplaceTheShapeShown) {

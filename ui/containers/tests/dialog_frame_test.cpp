@@ -1,20 +1,28 @@
 // A dialog's own frame on the native layer: when a dialog draws its frame itself and which title-bar
 // buttons it builds, the title's label, the resize zones near its edges with their cursors, and the
-// own system menu that Alt+Space opens.
+// own system menu that Alt+Space opens as a posted menu pane.
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/detail/dialog_frame.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/views.h"
 #include "ui/testing/fixture.h"
 
+#include "platform/win/messages.h"
 #include "platform/win/user.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,9 +44,8 @@ class DialogFrame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain},
-                                {UI_CLASS_SEPARATOR, ui_testing::TestVariant::plain},
-                                {UI_CLASS_MENU_PANE, ui_testing::TestVariant::popup}};
+        // The own system menu is the real MenuPane.
+        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain}};
         ASSERT_TRUE(ui_testing::start(options));
     }
 
@@ -80,6 +87,12 @@ TEST_F(DialogFrame, TheFrameAndTheTitleBarButtonsFollowTheDialogsLook) {
          true,
          {UI_PART_TITLE_BAR, UI_PART_TITLE, UI_PART_CLOSE, UI_PART_MINIMIZE, UI_PART_MAXIMIZE},
          661},
+        {"a button alignment other than 1 groups the buttons on the left and drops the menu icon",
+         "(.ButtonAlignment 441) (.MaximizeButton 1)",
+         true,
+         {UI_PART_TITLE_BAR, UI_PART_TITLE, UI_PART_GROUP, UI_PART_GROUP_CLOSE, UI_PART_GROUP_CLOSE + 1,
+          UI_PART_GROUP_CLOSE + 2},
+         441},
         {"a tool window with a title bar keeps the system frame",
          "(.LabelAlignment 1) (.ToolStyle 1)",
          false,
@@ -109,6 +122,205 @@ TEST_F(DialogFrame, TheFrameAndTheTitleBarButtonsFollowTheDialogsLook) {
         }
         ui_testing::destroy_device(name);
     }
+}
+
+// The own title bar is measured into the dialog's size and laid across its top, the grid below it;
+// the same content with the system's frame is the reference.
+TEST_F(DialogFrame, TheOwnTitleBarAddsItsHeightAboveTheContent) {
+    const DBHandle plain = Make("plainbar", "");
+    const DBHandle own = Make("ownbar", "(.LabelAlignment 1) (.MaximizeButton 1)");
+    const DBHandle bar = _ui_dialog_system_part(own, UI_PART_TITLE_BAR);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_is_realized(bar), 1);
+    const int32_t title = Stored(bar, uiattr::k_Height);
+    EXPECT_GT(title, 0);
+    EXPECT_EQ(Stored(own, uiattr::k_Height), Stored(plain, uiattr::k_Height) + title);
+    EXPECT_EQ(Stored(bar, uiattr::k_X), 0);
+    EXPECT_EQ(Stored(bar, uiattr::k_Y), 0);
+    EXPECT_EQ(Stored(bar, uiattr::k_Width), Stored(own, uiattr::k_Width));
+    // The label sits below the bar where it sat at the top of the plain dialog.
+    EXPECT_EQ(Stored(component("ownbar", "a"), uiattr::k_Y), Stored(component("plainbar", "a"), uiattr::k_Y) + title);
+    // The buttons lie inside the bar, the title stretching between them.
+    const DBHandle close = _ui_dialog_system_part(own, UI_PART_CLOSE);
+    const DBHandle name = _ui_dialog_system_part(own, UI_PART_TITLE);
+    ASSERT_NE(close, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_is_realized(close), 1);
+    EXPECT_GE(Stored(close, uiattr::k_X), Stored(name, uiattr::k_X) + Stored(name, uiattr::k_Width));
+    EXPECT_LE(Stored(close, uiattr::k_X) + Stored(close, uiattr::k_Width), Stored(bar, uiattr::k_Width));
+    EXPECT_GT(Stored(name, uiattr::k_Width), 0);
+    int32_t* client = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(own, dialog::k_DialogClientRect, &client), 4);
+    EXPECT_EQ(std::vector<int32_t>(client, client + 4),
+              (std::vector<int32_t>{0, 0, Stored(own, uiattr::k_Width), Stored(own, uiattr::k_Height)}));
+    ui_testing::destroy_device("plainbar");
+    ui_testing::destroy_device("ownbar");
+}
+
+// The pictured dialog: its own frame with the three title-bar buttons over a label and a band of
+// three standard buttons, 260 by 120.
+DBHandle PicturedDialog(const std::string& name, const std::string& resources) {
+    EXPECT_EQ(ui_testing::create_device(
+                  name, "(Dialog " + name +
+                            " (Components (Label a) (StdButton ok) (StdButton cancel) (StdButton help)) "
+                            "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.DialogStyle 1) (.LabelAlignment 1) "
+                            "(.MaximizeButton 1) (.Label \"Report\") (a.Label \"Totals\") (ok.Label \"OK\") "
+                            "(cancel.Label \"Cancel\") (help.Label \"Help\") " +
+                            resources + "))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle dialog = component(name, name);
+    EXPECT_EQ(_ui_dialog_has_own_frame(dialog), 1);
+    constexpr int kSetSize = 2156;
+    EXPECT_EQ(_ui_krn_do_operation_v(dialog, kSetSize, 260, 120), 0);
+    ui_testing::run_until_idle();
+    return dialog;
+}
+
+TEST_F(DialogFrame, TheOwnFramePicture) {
+    const DBHandle dialog = PicturedDialog("pictured", "");
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(dialog), "own_frame_title_and_band",
+        "a dialog drawing its own frame in the classic look, 260 by 120 on the face colour: across the "
+        "top the title bar with the title \"Report\" centred (the classic look gives the minimize, "
+        "maximize and close buttons at its right no size and the frame no edge); below it the label "
+        "\"Totals\" in its box, and along the bottom the band of the three standard buttons OK, "
+        "Cancel and Help in one row"));
+    ui_testing::destroy_device("pictured");
+}
+
+int closes = 0;
+int CountClose(void*, void*) {
+    ++closes;
+    return 0;
+}
+
+// Activating a title-bar button performs its system function on the dialog's window; the maximize
+// button of a maximized dialog restores it.
+TEST_F(DialogFrame, TheTitleBarButtonsCloseMinimizeMaximizeAndRestore) {
+    const DBHandle dialog = Make("buttons", "(.LabelAlignment 1) (.MaximizeButton 1)");
+    EXPECT_EQ(Stored(_ui_dialog_system_part(dialog, UI_PART_CLOSE), uiattr::kSensitive), 0)
+        << "no CLOSE action yet";
+    ASSERT_EQ(ui_add_action("buttons", "buttons", UI_CLOSE_ACTION, CountClose, nullptr, nullptr), 0);
+    EXPECT_EQ(Stored(_ui_dialog_system_part(dialog, UI_PART_CLOSE), uiattr::kSensitive), 1)
+        << "the close button follows the action";
+    closes = 0;
+    const auto activate = [&](int code) {
+        const DBHandle part = _ui_dialog_system_part(dialog, code);
+        EXPECT_NE(part, DB_NULL_HANDLE) << code;
+        _ui_krn_call_action(part, UI_ACTIVATE_ACTION);
+        ui_testing::run_until_idle();
+    };
+    // Recorded as the user's close, with nothing reported.
+    ::testing::internal::CaptureStderr();
+    activate(UI_PART_CLOSE);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("ERROR"), std::string::npos);
+    EXPECT_EQ(closes, 1);
+    activate(UI_PART_MAXIMIZE);
+    EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), 1);
+    EXPECT_NE(Stored(_ui_dialog_system_part(dialog, UI_PART_MAXIMIZE), uiattr::kSystemFunction) &
+                  UI_PART_MAXIMIZED_BIT,
+              0)
+        << "the button shows restore";
+    activate(UI_PART_MAXIMIZE);
+    EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), 0);
+    activate(UI_PART_MINIMIZE);
+    EXPECT_EQ(Stored(dialog, uiattr::k_Minimized), 1);
+    EXPECT_EQ(closes, 1) << "only the close button closes";
+    ui_testing::destroy_device("buttons");
+}
+
+// An application's own push button marked as a frame part is taken as that part: it loses its label
+// and minimizes the dialog when activated.
+TEST_F(DialogFrame, AComponentMarkedAsAFramePartActsAsIt) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "marked", "(Dialog marked (Components (PushButton mine)) (Resources (.Layout (Grid (Rows 1) "
+                            "(Cols 1) mine)) (.DialogStyle 1) (.LabelAlignment 1) (.SystemMenuButton 0) "
+                            "(.MinimizeButton 1) (mine.Label \"Down\") (mine.SystemFunction 7)))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle dialog = component("marked", "marked");
+    const DBHandle mine = component("marked", "mine");
+    ASSERT_EQ(_ui_dialog_system_part(dialog, UI_PART_HELP), mine);
+    EXPECT_EQ(Label(mine), u"");
+    EXPECT_EQ(Stored(mine, uiattr::kModalOverride), 1);
+    int helped = 0;
+    ASSERT_EQ(ui_add_action("marked", "marked", UI_HELP_ACTION,
+                            [](void* count, void*) {
+                                ++*static_cast<int*>(count);
+                                return 0;
+                            },
+                            &helped, nullptr),
+              0);
+    _ui_krn_call_action(mine, UI_ACTIVATE_ACTION);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(helped, 1);
+    ui_testing::destroy_device("marked");
+}
+
+// A press on the menu icon posts the own system menu; a right press on the title does too.
+TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
+    const DBHandle dialog = Make("icon", "(.LabelAlignment 1)");
+    for (const auto& [code, action] : std::vector<std::pair<int, int>>{
+             {UI_PART_MENU_ICON, UI_LBUTTON_ARM_ACTION}, {UI_PART_TITLE, UI_RBUTTON_ARM_ACTION}}) {
+        SCOPED_TRACE(code);
+        const DBHandle part = _ui_dialog_system_part(dialog, code);
+        ASSERT_NE(part, DB_NULL_HANDLE);
+        _ui_krn_call_action(part, action);
+        ui_testing::run_until_idle();
+        const DBHandle menu = _ui_active_menu_top();
+        ASSERT_NE(menu, DB_NULL_HANDLE);
+        EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
+        ui_testing::key(win::VK_ESCAPE);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    }
+    // The title answers presses only: an activation of it posts nothing.
+    _ui_krn_call_action(_ui_dialog_system_part(dialog, UI_PART_TITLE), UI_ACTIVATE_ACTION);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    ui_testing::destroy_device("icon");
+}
+
+// A look that gives the frame an edge and the title-bar buttons a size and a colour each.
+TEST_F(DialogFrame, TheOwnFrameOfALookThatSizesItsButtons) {
+    const std::string path = ::testing::TempDir() + "own_frame_look";
+    std::ofstream(path + ".sdf") << "Name = Own Frame Look\n"
+                                    "[Frame]\nBGColor = DarkBlue\nContentMargins = 3, 3, 3, 3\n"
+                                    "[InactiveFrame]\nBGColor = DarkGrey\nContentMargins = 3, 3, 3, 3\n"
+                                    "[Body(Hover)]\nBGColor = LightGrey\n"
+                                    "[Title]\nFGColor = White\nBGColor = DarkBlue\n"
+                                    "[InactiveTitle]\nFGColor = White\nBGColor = DarkGrey\n"
+                                    "[MinButton]\nSize = 18, 14\nBGColor = Yellow\n"
+                                    "[InactiveMinButton]\nSize = 18, 14\nBGColor = Yellow\n"
+                                    "[MaxButton]\nSize = 18, 14\nBGColor = Green\n"
+                                    "[InactiveMaxButton]\nSize = 18, 14\nBGColor = Green\n"
+                                    "[CloseButton]\nSize = 18, 14\nBGColor = Red\n"
+                                    "[InactiveCloseButton]\nSize = 18, 14\nBGColor = Red\n";
+    const DBHandle dialog = PicturedDialog("looked", "(.Style \"" + path + "\")");
+    ASSERT_GT(Stored(dialog, uiattr::k_StyleID), 1);
+    ASSERT_GT(Stored(dialog, dialog::k_FrameStyleID), 1);
+    const DBHandle close = _ui_dialog_system_part(dialog, UI_PART_CLOSE);
+    ASSERT_NE(close, DB_NULL_HANDLE);
+    EXPECT_GT(Stored(close, uiattr::k_Width), 0) << "the look gives the button its size";
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(dialog), "own_frame_styled_buttons",
+        "the same dialog in a look of its own, 260 by 120: a dark blue edge three pixels wide all round "
+        "the light grey body; along the top the title \"Report\" centred on darker grey and at the right "
+        "the yellow minimize, green maximize and red close buttons side by side; the label \"Totals\" "
+        "below, and along the bottom the three standard buttons OK, Cancel and Help in one row"));
+
+    // Back to the chosen look: the parts that followed the dialog's look follow it there; a part
+    // given a style of its own keeps it.
+    const int32_t looked = Stored(dialog, uiattr::k_StyleID);
+    EXPECT_EQ(Stored(close, uiattr::k_StyleID), looked);
+    const DBHandle minimize = _ui_dialog_system_part(dialog, UI_PART_MINIMIZE);
+    _ui_attr_modify(minimize, uiattr::k_StyleID, looked + 7, 0);
+    _ui_attr_modify(dialog, uiattr::k_StyleID, 0, 0);
+    EXPECT_GT(_ui_dialog_update_part_styles(dialog), 0);
+    EXPECT_EQ(Stored(dialog, dialog::k_FrameStyleID), 0);
+    EXPECT_EQ(Stored(close, uiattr::k_StyleID), 0);
+    EXPECT_EQ(Stored(minimize, uiattr::k_StyleID), looked + 7);
+    ui_testing::destroy_device("looked");
 }
 
 TEST_F(DialogFrame, AnEmptyLabelGivesTheTitleACarriageReturn) {
@@ -168,6 +380,38 @@ TEST_F(DialogFrame, ResizeZonesLieOnTheFrameOfAResizableDialog) {
     }
 }
 
+// The window's hit test finds the frame's lower right corner, where the system sizes the window from,
+// with the diagonal size cursor; inside the dialog the dialog's own cursor shows again.
+TEST_F(DialogFrame, TheWindowsHitTestFindsTheResizeZonesWithTheirCursor) {
+    const DBHandle dialog = Make("pointer", "(.LabelAlignment 1)");
+    constexpr int kSetSize = 2156;
+    ASSERT_EQ(_ui_krn_do_operation_v(dialog, kSetSize, 240, 140), 0);
+    ui_testing::run_until_idle();
+    win::Hwnd hwnd = nullptr;
+    void* view = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(dialog, dialog::kDependentInfoOp, nullptr, &hwnd, &view), 0);
+    ASSERT_NE(hwnd, nullptr);
+    const auto cursor = [&] {
+        const DBHandle image = _ui_view_get_cursor(static_cast<uiView*>(view));
+        const char* name = image != DB_NULL_HANDLE ? _ui_krn_image_name(image) : nullptr;
+        return std::string(name != nullptr ? name : "");
+    };
+    win::Rect outer{};
+    ASSERT_NE(win::GetWindowRect(hwnd, &outer), 0);
+    const auto hit = [&](int x, int y) {
+        const uint32_t point = (uint32_t(outer.top + y) & 0xFFFF) << 16 | (uint32_t(outer.left + x) & 0xFFFF);
+        return win::SendMessageW(hwnd, win::WM_NCHITTEST, 0, win::Lparam(point));
+    };
+    const int width = Stored(dialog, uiattr::k_Width);
+    const int height = Stored(dialog, uiattr::k_Height);
+    EXPECT_EQ(hit(width - 10, height - 10), win::HTBOTTOMRIGHT);
+    EXPECT_EQ(cursor(), "UI NWSE size cursor image");
+    EXPECT_EQ(hit(width / 2, height - 30), win::HTCLIENT);
+    EXPECT_NE(cursor(), "UI NWSE size cursor image");
+
+    ui_testing::destroy_device("pointer");
+}
+
 // The frame reaches into the client area over the style-1 components along its sides; a component
 // near the right or bottom side counts by its thickness from that side. The strips span the other
 // axis, so that each case measures one axis.
@@ -207,7 +451,7 @@ TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
     const DBHandle menu = _ui_active_menu_top();
     ASSERT_NE(menu, DB_NULL_HANDLE);
     EXPECT_STREQ(db_key_name(menu), ".DialogSystemMenu");
-    EXPECT_TRUE(ui_testing::test_popup_posted(menu));
+    EXPECT_EQ(_ui_krn_get_class_id(menu) & UI_CLASS_ID_MASK, UI_CLASS_MENU_PANE);
     struct Item {
         const char* name;
         int sensitive;
@@ -226,7 +470,10 @@ TEST_F(DialogFrame, AltSpaceOpensTheOwnSystemMenu) {
         wanted.emplace_back(item.name, item.sensitive);
     }
     EXPECT_EQ(seen, wanted);
-    ui_testing::unpost_test_popup(menu);
+    // Escape takes the posted menu down again.
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
     ui_testing::destroy_device("sysmenu");
 }
 

@@ -1,11 +1,13 @@
 // Drag and drop between the components of two dialogs, driven by injected input: arming on a press,
 // the start once the pointer leaves the armed rectangle, the notifications of the components crossed
-// and dropped on, cancelling by Escape and by a modal dialog, and the typed drag data.
+// and dropped on, cancelling by Escape and by a modal dialog, the typed drag data, and a recorded drag
+// played back.
 #include "ui/native/drag_drop.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+#include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -16,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,11 @@ protected:
         options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain},
                                 {UI_CLASS_CASCADE_BUTTON, ui_testing::TestVariant::plain}};
         ASSERT_TRUE(ui_testing::start(options));
+        MakeDevices();
+    }
+    // The source dialog with its drag site and the dialog of the two targets, every notification
+    // logged.
+    static void MakeDevices() {
         // The source: a drag site of its own window.
         ASSERT_EQ(ui_testing::create_device(
                       "src", "(Dialog src (Components (CascadeButton from)) (Resources (.Layout (Grid (Rows 1) (Cols 1) "
@@ -70,6 +79,7 @@ protected:
                   0);
         ui_testing::run_until_idle();
         static std::vector<Logged> logged;
+        logged.clear();
         logged.reserve(16);
         for (int action : kSourceActions) {
             logged.push_back({"from", action});
@@ -181,6 +191,62 @@ TEST_F(DragDrop, ADragStartsOnlyOutsideTheArmedRectangleAndDropsOnTheComponentTh
     EXPECT_EQ(_ui_dnd_get_source(), DB_NULL_HANDLE);
     EXPECT_EQ(_ui_dnd_feedback_running(), 0);
     EXPECT_EQ(_ui_dnd_get_drag_component(), Source()) << "the dragged component stays after the drag";
+}
+
+// The lines of a trail file that play: no comments.
+std::vector<std::string> TrailLines(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '!') {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// The drag made by hand with recording on goes into a trail; played on dialogs made afresh it gives
+// the same notifications, every line of it played.
+TEST_F(DragDrop, ARecordedDragPlaysBackTheSameActions) {
+    // The toolkit records from its start; the drag's lines are those written from here on.
+    _ui_trail_output_enable(1);
+    ASSERT_EQ(_ui_trail_open_output_stream("drag"), 0);
+    const std::string output = _ui_trail_output_file_name();
+    const size_t before = TrailLines(output).size();
+    StartDrag();
+    ASSERT_EQ(_ui_dnd_get_source(), Source());
+    int tx = 0;
+    int ty = 0;
+    LowerRightOf("takes", &tx, &ty);
+    win::test::mouse_move(tx, ty);
+    ui_testing::run_until_idle();
+    win::test::mouse_release(MouseButton::left, tx, ty);
+    ui_testing::run_until_idle();
+    _ui_trail_output_enable(0);
+    const std::vector<std::string> by_hand = actions;
+    ASSERT_TRUE(Logs("takes DROP"));
+    ASSERT_EQ(by_hand.back(), "from DRAG_FINISHED");
+
+    std::vector<std::string> recorded = TrailLines(output);
+    recorded.erase(recorded.begin(), recorded.begin() + std::min(before, recorded.size()));
+    std::string text;
+    for (const std::string& line : recorded) {
+        text += line + "\n";
+    }
+    ASSERT_GT(recorded.size(), 0u);
+    EXPECT_EQ(recorded.front(), "~ Drag `src` `from`") << text;
+    const std::string file = "drag_recorded.txt";
+    std::ofstream(file) << "!UI trail file version 1\n" << text;
+
+    ui_testing::destroy_device("src");
+    ui_testing::destroy_device("dst");
+    MakeDevices();
+    actions.clear();
+    const ui_testing::TrailResult played = ui_testing::play_trail(file);
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line << "\n" << text;
+    EXPECT_EQ(played.lines_played, int(recorded.size())) << text;
+    EXPECT_EQ(actions, by_hand) << text;
+    EXPECT_EQ(_ui_dnd_get_source(), DB_NULL_HANDLE);
 }
 
 TEST_F(DragDrop, AReleaseOverAComponentWithoutTheTypeDropsOverNothing) {
