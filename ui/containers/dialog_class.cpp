@@ -15,6 +15,7 @@
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/readers.h"
+#include "ui/events/trail/recording.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -725,8 +726,15 @@ int dialog_write_trail_data(DBHandle dialog, void* data) {
     if (action == UI_RESIZE_ACTION || action == UI_MOVE_ACTION) {
         return _ui_trail_write_class_data(dialog, action);
     }
-    // A superclass without trail data has nothing to write: that is no failure.
-    return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(dialog, data) : 0;
+    if (super_methods.write_trail_data != nullptr) {
+        return super_methods.write_trail_data(dialog, data);
+    }
+    // Without a superclass writer the line ends as the recorder would end it; answering -1 would be
+    // reported as a failed trail method.
+    if (_ui_trail_write_class_action_attrs(dialog, action) == 0) {
+        _ui_trail_emit(u"\n");
+    }
+    return 0;
 }
 
 int dialog_read_trail_data(DBHandle dialog, intptr_t word1, intptr_t word2) {
