@@ -11,6 +11,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_slots.h"
 
 #include <iterator>
@@ -375,6 +376,12 @@ int _ui_tree_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui
     class_methods->init_resource = InitResource;
     tree_fill_slots(creation, methods);
     methods->pre_callback = PreCallback;
+    methods->do_operation = tree_do_operation;
+    methods->modify = tree_modify;
+    methods->force_modify = tree_force_modify;
+    methods->inquire = tree_inquire;
+    methods->write_trail_data = tree_write_trail_data;
+    methods->read_trail_data = tree_read_trail_data;
     methods->action_notify = ActionNotify;
     return 0;
 }

@@ -15,3 +15,7 @@ ulmar_test(NAME ui_trees_tree_view_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_v
   LIBS ui_trees ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   OWN_PROGRAM)
+# The Tree's operations at level 0.
+ulmar_test(NAME ui_trees_tree_ops_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_ops_test.cpp
+  LIBS ui_trees ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
