@@ -91,6 +91,30 @@ void ShowOpenSubtree(uiGraphNode* top) {
     }
 }
 
+uiGraphLink*& RingNext(uiGraphNode* n, uiGraphLink* l) {
+    return l->parent == n ? l->parent_next : l->child_next;
+}
+uiGraphLink*& RingPrev(uiGraphNode* n, uiGraphLink* l) {
+    return l->parent == n ? l->parent_prev : l->child_prev;
+}
+
+// Sibling walks expect a node's link to its parent in front of the links to its children; a link
+// made again for a node that has children would otherwise follow them.
+void ParentLinkFirst(uiGraphNode* n, uiGraphLink* l) {
+    if (n->ring.parent_next == l) {
+        return;
+    }
+    uiGraphLink* prev = l->child_prev;
+    uiGraphLink* next = l->child_next;
+    RingNext(n, prev) = next;
+    RingPrev(n, next) = prev;
+    uiGraphLink* first = n->ring.parent_next;
+    l->child_prev = &n->ring;
+    l->child_next = first;
+    RingPrev(n, first) = l;
+    n->ring.parent_next = l;
+}
+
 } // namespace
 
 int tree_check_state(const uiGraphNode* n) {
@@ -318,6 +342,7 @@ int tree_node_move(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
     link->parent_next = link->parent_prev = link->child_next = link->child_prev = nullptr;
     link->parent = link->child = nullptr;
     g->insert(link, parent, n, before, before != nullptr ? 1 : 0);
+    ParentLinkFirst(n, link);
     int result = 0;
     if (ShownAndExpanded(parent)) {
         if (!was_shown) {

@@ -29,7 +29,7 @@ namespace {
 using namespace uiattr;
 
 constexpr int kFillRectsOp = 2064;
-constexpr int kMoveCursorOp = 2100;
+constexpr int kMoveCursorOp = 2185;
 constexpr int kReplayActionOp = 2182;
 constexpr int kItemInquireOp = 2202;
 constexpr int kItemModifyOp = 2201;
@@ -838,8 +838,18 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     case UI_COLLAPSE_ACTION: {
         _ui_krn_notify_ancestors(tree, 0);
         const char* node = static_cast<const char*>(cursor.next_pointer());
-        _ui_attr_modify(tree, k_TreeExpColNode, intptr_t(node != nullptr ? node : ""), 0);
-        result = PointAtNode(tree, node, -100, -32768, 1);
+        TreeData* data = DataOf(tree);
+        uiGraphNode* n = data != nullptr && node != nullptr ? _ui_graph_find_node(data->graph, node) : nullptr;
+        if (n == nullptr) {
+            result = -1;
+            break;
+        }
+        _ui_attr_modify(tree, k_TreeExpColNode, intptr_t(node), 0);
+        PointAtNode(tree, node, -100, -32768, 1);
+        // The pointer handling of the views is not here yet: the expander's step runs as the click on it
+        // would run it (the player runs the action itself).
+        tree_expander_step(data->graph, n, action == UI_EXPAND_ACTION ? 1 : 0);
+        result = 0;
         break;
     }
     case UI_MOVE_ACTION:

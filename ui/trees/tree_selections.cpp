@@ -1,6 +1,6 @@
 // Selections of a Tree by program (an array of names, a node type, the whole tree), the check box
 // toggle, the replay of a recorded selection, and the column selection by header clicks.
-#include "ui/events/desktop/delay.h"
+#include "ui/events/desktop/ghost.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/kernel.h"
@@ -161,6 +161,24 @@ int tree_toggle_check_step(uiGraphTop* g, uiGraphNode* n) {
     return 1;
 }
 
+int tree_expander_step(uiGraphTop* g, uiGraphNode* n, int expand) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr) {
+        return 0;
+    }
+    const DBHandle tree = data->component;
+    _ui_attr_modify(tree, k_TreeExpColNode, intptr_t(n->name), 0);
+    // Without AutoOpen the application's callback changes the node.
+    if (_ui_attr_retrieve_int(tree, kAutoOpen) != 0 || _ui_ghost_playback_on() != 0) {
+        if (expand != 0) {
+            _ui_tree_expand_node(data, n, 0);
+        } else {
+            _ui_tree_collapse_node(data, n);
+        }
+    }
+    return 1;
+}
+
 int tree_replay_selection(DBHandle tree, int count, const char* const* names) {
     TreeData* data = tree_data_of(tree);
     if (data == nullptr || data->graph == nullptr) {
@@ -180,7 +198,6 @@ int tree_replay_selection(DBHandle tree, int count, const char* const* names) {
         if (uiGraphNode* n = _ui_graph_find_node(g, name.c_str()); n != nullptr && SelShown(n)) {
             _ui_graph_make_node_visible(g, n, 1, 1);
             _ui_graph_select_node(g, n, flag, 0);
-            _ui_delay_wait(0);
         }
     };
     const int p = g->selection_policy;

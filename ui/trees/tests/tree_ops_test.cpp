@@ -176,6 +176,12 @@ TEST_F(TreeOpsTest, MovesRenamesAndTheirRefusals) {
     EXPECT_EQ(Node("b")->flags & kNodeVisible, 0);
     ASSERT_EQ(_ui_krn_do_operation_v(tree_, kTreeNodeMove, "b", "r", ""), 0);
     EXPECT_NE(Node("b")->flags & kNodeVisible, 0);
+    // A moved subtree keeps its children.
+    Append("b1", "b");
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kTreeNodeMove, "b", "c", ""), 0);
+    EXPECT_EQ(Children("b"), "b1");
+    EXPECT_EQ(Children("c"), "b");
+    EXPECT_EQ(_ui_tree_first_parent(Node("b")), Node("c"));
 
     std::string text = Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kTreeNodeRename, "a", "a"), -1); });
     EXPECT_NE(text.find("tree_node_rename: Node <a> already exists"), std::string::npos) << text;
