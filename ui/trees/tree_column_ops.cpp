@@ -427,11 +427,7 @@ int tree_column_inquire(DBHandle tree, const char* name, ui_krn_args* pairs) {
             break;
         case k_Rectangle: {
             auto* rect = static_cast<int32_t*>(out);
-            if (rect == nullptr) {
-                break;
-            }
-            if (_ui_krn_is_managed(tree) == 0) {
-                rect[0] = rect[1] = rect[2] = rect[3] = 0;
+            if (tree_rect_unmanaged(tree, rect)) {
                 break;
             }
             rect[1] = _ui_attr_retrieve_int(tree, k_TopDecorDim);
@@ -500,6 +496,61 @@ int Justification(int alignment) {
     return alignment == 1 ? 3 : alignment == 2 ? 2 : 1;
 }
 
+// The pairs ColumnModify and InsertColumns read alike: 1 when the pair was taken into the request, 0
+// for an attribute left to the caller, -1 after the message of a refused value.
+int ReadColumnPair(DBHandle tree, int id, ui_krn_args* pairs, TreeColumnSpec* spec) {
+    switch (id) {
+    case kLabel:
+        spec->title = static_cast<const char16_t*>(pairs->next_pointer());
+        spec->mask |= kColTitle;
+        return 1;
+    case k_LabelMsgID:
+        // No message catalogue answers here.
+        _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x whilst modifying component: %s",
+                      unsigned(pairs->next_int()), _ui_msg_component_path(tree));
+        return -1;
+    case kVisible:
+        spec->visible = pairs->next_int();
+        spec->mask |= kColVisible;
+        return 1;
+    case k_Width: {
+        const int width = pairs->next_int();
+        spec->width_chars = width == -32768 ? -1 : width;
+        spec->mask |= kColWidthChars;
+        return 1;
+    }
+    case kAlignment:
+        spec->justification = Justification(pairs->next_int());
+        spec->mask |= kColJustification;
+        return 1;
+    case kResizeable:
+        spec->resizable = pairs->next_int();
+        spec->mask |= kColResizable;
+        return 1;
+    case kSortArrow: {
+        const int arrow = pairs->next_int();
+        if (arrow < 0 || arrow > 2) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Invalid value found modifying attribute: %s, of component: %s",
+                          _ui_attr_name_text(tree, id), _ui_msg_component_path(tree));
+            return -1;
+        }
+        spec->sort_arrow = arrow;
+        spec->mask |= kColSortArrow;
+        return 1;
+    }
+    case kForegroundColor:
+        spec->foreground = pairs->next_int();
+        spec->mask |= kColForeground;
+        return 1;
+    case kBackgroundColor:
+        spec->background = pairs->next_int();
+        spec->mask |= kColBackground;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 int tree_column_modify(DBHandle tree, const char* name, ui_krn_args* pairs) {
@@ -516,33 +567,13 @@ int tree_column_modify(DBHandle tree, const char* name, ui_krn_args* pairs) {
     int status = 0;
     for (int id = _ui_krn_next_attr("ColumnModify", tree, pairs, &status); id != 0;
          id = _ui_krn_next_attr("ColumnModify", tree, pairs, &status)) {
-        switch (id) {
-        case kLabel:
-            spec.title = static_cast<const char16_t*>(pairs->next_pointer());
-            spec.mask |= kColTitle;
-            break;
-        case k_LabelMsgID:
-            _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x whilst modifying component: %s",
-                          unsigned(pairs->next_int()), _ui_msg_component_path(tree));
-            return -1;
-        case kVisible:
-            spec.visible = pairs->next_int();
-            spec.mask |= kColVisible;
-            break;
-        case k_Width: {
-            const int width = pairs->next_int();
-            spec.width_chars = width == -32768 ? -1 : width;
-            spec.mask |= kColWidthChars;
-            break;
+        if (const int taken = ReadColumnPair(tree, id, pairs, &spec); taken != 0) {
+            if (taken < 0) {
+                return -1;
+            }
+            continue;
         }
-        case kAlignment:
-            spec.justification = Justification(pairs->next_int());
-            spec.mask |= kColJustification;
-            break;
-        case kResizeable:
-            spec.resizable = pairs->next_int();
-            spec.mask |= kColResizable;
-            break;
+        switch (id) {
         case kPopupMenu:
         case k_ChildMenu: {
             const char* menu_name = static_cast<const char*>(pairs->next_pointer());
@@ -558,25 +589,6 @@ int tree_column_modify(DBHandle tree, const char* name, ui_krn_args* pairs) {
                 spec.child_menu = menu != DB_NULL_HANDLE ? menu_name : nullptr;
                 spec.mask |= kColChildMenu;
             }
-            break;
-        }
-        case kForegroundColor:
-            spec.foreground = pairs->next_int();
-            spec.mask |= kColForeground;
-            break;
-        case kBackgroundColor:
-            spec.background = pairs->next_int();
-            spec.mask |= kColBackground;
-            break;
-        case kSortArrow: {
-            const int arrow = pairs->next_int();
-            if (arrow < 0 || arrow > 2) {
-                _ui_msg_error(UI_MSG_APPLICATION, "Invalid value found modifying attribute: %s, of component: %s",
-                              _ui_attr_name_text(tree, id), _ui_msg_component_path(tree));
-                return -1;
-            }
-            spec.sort_arrow = arrow;
-            spec.mask |= kColSortArrow;
             break;
         }
         case k_Name: {
@@ -662,6 +674,12 @@ int tree_insert_columns(DBHandle tree, const char* anchor, int count, const char
     int status = 0;
     for (int id = _ui_krn_next_attr("InsertColumns", tree, pairs, &status); id != 0;
          id = _ui_krn_next_attr("InsertColumns", tree, pairs, &status)) {
+        if (const int taken = ReadColumnPair(tree, id, pairs, &one); taken != 0) {
+            if (taken < 0) {
+                return -1;
+            }
+            continue;
+        }
         switch (id) {
         case kColumnLabels:
         case kColumnWidths:
@@ -687,50 +705,6 @@ int tree_insert_columns(DBHandle tree, const char* anchor, int count, const char
         }
         case k_RelativePlacement:
             after = pairs->next_int();
-            break;
-        case kLabel:
-            one.title = static_cast<const char16_t*>(pairs->next_pointer());
-            one.mask |= kColTitle;
-            break;
-        case k_LabelMsgID:
-            pairs->next_int();
-            break;
-        case kVisible:
-            one.visible = pairs->next_int();
-            one.mask |= kColVisible;
-            break;
-        case k_Width: {
-            const int w = pairs->next_int();
-            one.width_chars = w == -32768 ? -1 : w;
-            one.mask |= kColWidthChars;
-            break;
-        }
-        case kAlignment:
-            one.justification = Justification(pairs->next_int());
-            one.mask |= kColJustification;
-            break;
-        case kResizeable:
-            one.resizable = pairs->next_int();
-            one.mask |= kColResizable;
-            break;
-        case kSortArrow: {
-            const int arrow = pairs->next_int();
-            if (arrow < 0 || arrow > 2) {
-                _ui_msg_error(UI_MSG_APPLICATION, "Invalid value found modifying attribute: %s, of component: %s",
-                              _ui_attr_name_text(tree, id), _ui_msg_component_path(tree));
-                return -1;
-            }
-            one.sort_arrow = arrow;
-            one.mask |= kColSortArrow;
-            break;
-        }
-        case kForegroundColor:
-            one.foreground = pairs->next_int();
-            one.mask |= kColForeground;
-            break;
-        case kBackgroundColor:
-            one.background = pairs->next_int();
-            one.mask |= kColBackground;
             break;
         default:
             _ui_msg_error(UI_MSG_APPLICATION, "Tree InsertColumns: Cannot modify %s", _ui_attr_name_text(tree, id));

@@ -518,11 +518,7 @@ int tree_item_inquire(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
             break;
         case k_Rectangle: {
             auto* rect = static_cast<int32_t*>(out);
-            if (rect == nullptr) {
-                break;
-            }
-            if (_ui_krn_is_managed(tree) == 0) {
-                rect[0] = rect[1] = rect[2] = rect[3] = 0;
+            if (tree_rect_unmanaged(tree, rect)) {
                 break;
             }
             rect[0] = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + n->x - g->x_offset;

@@ -364,6 +364,23 @@ int InsertColumnOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     return tree_insert_columns(tree, relative, 1, &name, args);
 }
 
+// The relative column of a columns operation: by index (below 0: none) or by name (empty: none);
+// false after the message when it names no column.
+bool RelativeColumn(DBHandle tree, const char* word, bool by_index, int index, const char** relative) {
+    if (by_index && index >= 0) {
+        *relative = tree_column_name_lookup(tree, nullptr, index);
+    } else if (by_index || tree_text_empty(*relative) || tree_column_name_lookup(tree, *relative, 0) != nullptr) {
+        return true;
+    } else {
+        *relative = nullptr;
+    }
+    if (*relative == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Column does not exist", word);
+        return false;
+    }
+    return true;
+}
+
 int InsertColumnsOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     const bool by_index = row.kind == 1;
     const char* word = by_index ? "Tree InsertColumnsByIndex" : "Tree InsertColumns";
@@ -379,14 +396,7 @@ int InsertColumnsOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     if (const int go = Counted(word, count, names, "columns"); go != 1) {
         return go;
     }
-    if (by_index && index >= 0) {
-        relative = tree_column_name_lookup(tree, nullptr, index);
-        if (relative == nullptr) {
-            _ui_msg_error(UI_MSG_APPLICATION, "%s: Column does not exist", word);
-            return -1;
-        }
-    } else if (!by_index && !tree_text_empty(relative) && tree_column_name_lookup(tree, relative, 0) == nullptr) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s: Column does not exist", word);
+    if (!RelativeColumn(tree, word, by_index, index, &relative)) {
         return -1;
     }
     return tree_insert_columns(tree, relative, count, names, args);
@@ -480,14 +490,7 @@ int MoveColumnsOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     if (const int go = Counted(word, count, values, "columns"); go != 1) {
         return go;
     }
-    if (by_index && relative_index >= 0) {
-        relative = tree_column_name_lookup(tree, nullptr, relative_index);
-        if (relative == nullptr) {
-            _ui_msg_error(UI_MSG_APPLICATION, "%s: Column does not exist", word);
-            return -1;
-        }
-    } else if (!by_index && !tree_text_empty(relative) && tree_column_name_lookup(tree, relative, 0) == nullptr) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s: Column does not exist", word);
+    if (!RelativeColumn(tree, word, by_index, relative_index, &relative)) {
         return -1;
     }
     std::vector<const char*> names;
