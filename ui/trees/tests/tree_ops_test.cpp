@@ -509,6 +509,50 @@ TEST_F(TreeColumnsTest, HeaderClicksUnderEachPolicy) {
     EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_SelAnchorColumn), 2);
 }
 
+TEST_F(TreeColumnsTest, AModifyListIsCheckedWholeBeforeAnythingChanges) {
+    Columns("\"A\" \"B\"");
+    const std::string text = Messages([&] {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", kLabel, u"New", k_Name, "B", 0), -1);
+    });
+    EXPECT_NE(text.find("already contains a column named B"), std::string::npos) << text;
+    EXPECT_EQ(Column("A")->title == nullptr || std::u16string(Column("A")->title) != u"New", true);
+    // Selected column names: positions counting "Default", duplicates dropped, the policy obeyed.
+    _ui_attr_modify(tree_, kColumnSelectionPolicy, 1, 0);
+    const char* twice[] = {"B", "B"};
+    EXPECT_EQ(tree_modify(tree_, k_SelectedColumnNames, intptr_t(twice), 2), 0);
+    EXPECT_EQ(tree_selected_columns(tree_), (std::vector<int32_t>{2}));
+    const char* both[] = {"A", "B"};
+    EXPECT_EQ(tree_modify(tree_, k_SelectedColumnNames, intptr_t(both), 2), -1);
+    const char* unknown[] = {"Z"};
+    EXPECT_EQ(tree_modify(tree_, k_SelectedColumnNames, intptr_t(unknown), 1), -1);
+    EXPECT_EQ(tree_selected_columns(tree_), (std::vector<int32_t>{2}));
+}
+
+TEST_F(TreeOpsTest, LastEnteredCellAndHiddenExpansion) {
+    Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    Insert("r");
+    Append("a", "r");
+    Append("a1", "a");
+    TreeData* data = tree_data_of(tree_);
+    enum { kGetLast = 2214, kSetLast = 2215 };
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kSetLast, "r", "A"), 0);
+    Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetLast, "r", "nowhere"), -1); });
+    EXPECT_EQ(data->last_entered_column, _ui_tree_col_find(data, "A")) << "a failed set keeps the old cell";
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kSetLast, "", ""), 0);
+    char* node = nullptr;
+    char* column = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kGetLast, &node, &column), 0);
+    EXPECT_STREQ(node, "");
+    EXPECT_STREQ(column, "");
+    std::free(node);
+    std::free(column);
+    // "a" is hidden (its parent is collapsed) and has a child: its expansion cannot change.
+    const std::string text =
+        Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "a", k_Expanded, 1, 0), -1); });
+    EXPECT_NE(text.find("for invisible item <a> whilst modifying component"), std::string::npos) << text;
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "a1", k_Expanded, 1, 0), 0) << "no children: accepted";
+}
+
 // ---- Selections.
 
 TEST_F(TreeOpsTest, ProgramSelections) {
