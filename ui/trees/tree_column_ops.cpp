@@ -101,14 +101,6 @@ void SashFromTreeColumn(TreeData* data, const TreeColumn* c) {
     tree_sysdep()->redraw_headers(data);
 }
 
-std::vector<TreeColumn*> Columns(TreeData* data) {
-    std::vector<TreeColumn*> all;
-    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next) {
-        all.push_back(c);
-    }
-    return all;
-}
-
 char16_t* ColWideCopy(const char16_t* s) {
     return graph_wcsdup(s != nullptr ? s : u"");
 }

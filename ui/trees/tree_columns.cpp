@@ -40,10 +40,6 @@ void FreeColumn(TreeColumn* c) {
     delete c;
 }
 
-char16_t* WideCopy(const char16_t* s) {
-    return s != nullptr ? graph_wcsdup(s) : nullptr;
-}
-
 int CharWidth(const TreeData* data) {
     return data->graph != nullptr ? data->graph->char_width : 8;
 }

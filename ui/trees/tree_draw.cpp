@@ -443,7 +443,8 @@ void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRe
         }
         return false;
     };
-    auto header = [&](const char16_t* title, int x, int width, int justification, bool on, int arrow) {
+    auto header = [&](const char16_t* title, int x, int width, int justification, bool on, int arrow,
+                      int drop_down = 0) {
         const uiRect r{x, area->y, width, area->height};
         Fill(gc, on ? kSelection : kFace, r.x, r.y, r.width, r.height);
         Line(gc, on ? kShadow : kLight, 0, r.x, r.y, r.x + r.width - 1, r.y);
@@ -451,6 +452,21 @@ void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRe
         Line(gc, on ? kLight : kShadow, 0, r.x + r.width - 1, r.y, r.x + r.width - 1, r.y + r.height);
         Line(gc, on ? kLight : kShadow, 0, r.x, r.y + r.height - 1, r.x + r.width, r.y + r.height - 1);
         int text_width = width - 8;
+        if (drop_down != 0) {
+            // The classic drop-down button at the right end, pressed while its menu is posted.
+            const int bx = x + width - 16;
+            if (drop_down == 2) {
+                Fill(gc, kSelection, bx, r.y + 1, 15, r.height - 2);
+            }
+            Line(gc, kShadow, 0, bx, r.y + 2, bx, r.y + r.height - 3);
+            const int mid = r.y + r.height / 2;
+            for (int i = 0; i < 4; ++i) {
+                Line(gc, drop_down == 2 ? kSelectionText : kWindowText, 0, bx + 4 + i, mid - 2 + i, bx + 11 - i,
+                     mid - 2 + i);
+            }
+            width -= 16;
+            text_width -= 16;
+        }
         if (arrow != 0) {
             // The classic sort arrow at the right end: up for 1, down for 2, 8 pixels wide.
             const int ax = x + width - 4 - 8, mid = r.y + r.height / 2;
@@ -483,7 +499,8 @@ void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRe
         if ((c->flags & (kColumnVisible | kColumnDefault)) != kColumnVisible) {
             continue;
         }
-        header(c->title, x, c->width_pixels, c->justification, is_selected(position), c->sort_arrow);
+        const int drop_down = c->child_menu == nullptr ? 0 : (c->flags & kColumnMenuPosted) != 0 ? 2 : 1;
+        header(c->title, x, c->width_pixels, c->justification, is_selected(position), c->sort_arrow, drop_down);
         x += c->width_pixels;
     }
     if (x < area->width) {

@@ -28,12 +28,11 @@ namespace {
 
 using namespace uiattr;
 
-constexpr int kFillRectsOp = 2064;
-constexpr int kMoveCursorOp = 2185;
-constexpr int kReplayActionOp = 2182;
-constexpr int kItemInquireOp = 2202;
-constexpr int kItemModifyOp = 2201;
-constexpr int kSetLastEnteredCellOp = 2215;
+constexpr int kOpsFillRects = 2064;
+constexpr int kOpsMoveCursor = 2185;
+constexpr int kOpsReplayAction = 2182;
+constexpr int kOpsItemInquire = 2202;
+constexpr int kOpsItemModify = 2201;
 
 struct Row;
 using Handler = int (*)(DBHandle tree, const Row& row, ui_krn_args* args);
@@ -84,15 +83,6 @@ uiGraphNode* NamedItem(DBHandle tree, const Row& row, const char* name) {
     return n;
 }
 
-// Retrieve forms record what an inquiry handed out, once it succeeded.
-int Retrieved(ui_krn_args* args, int result, const Row& row, const intptr_t* start) {
-    (void)args;
-    if (result == 0 && row.kind == 2 && start != nullptr) {
-        return _ui_krn_scan_arg_list(start);
-    }
-    return result;
-}
-
 // ---- Items and rows.
 
 int InsertItemOp(DBHandle tree, const Row& row, ui_krn_args* args) {
@@ -126,10 +116,6 @@ int ItemOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     if (row.kind == 0) {
         return tree_item_modify(tree, n, args);
     }
-    va_list storage;
-    ui_krn_args again = args->fork(&storage);
-    (void)again;
-    va_end(storage);
     return tree_item_inquire(tree, n, args);
 }
 
@@ -793,6 +779,10 @@ int ClosingOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     return 0;
 }
 
+int PopupScreenRectOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    return tree_popup_screen_rect(tree, args->next_pointer());
+}
+
 int DeliverSelectOp(DBHandle tree, const Row&, ui_krn_args*) {
     if (TreeData* data = DataOf(tree); data != nullptr) {
         _ui_tree_dispatch_select(data->graph, 0);
@@ -812,12 +802,12 @@ int PointAtNode(DBHandle tree, const char* name, int x, int y, int button) {
     }
     _ui_graph_make_node_visible(data->graph, n, 1, 1);
     int32_t rect[4] = {0, 0, 0, 0};
-    if (_ui_krn_do_operation_v(tree, kItemInquireOp, name, k_Rectangle, rect, 0) != 0) {
+    if (_ui_krn_do_operation_v(tree, kOpsItemInquire, name, k_Rectangle, rect, 0) != 0) {
         return -1;
     }
     const int tx = rect[0] + (x == -32768 ? rect[2] / 2 : rect[2] * x / 1000);
     const int ty = rect[1] + (y == -32768 ? rect[3] / 2 : rect[3] * y / 1000);
-    return _ui_krn_do_operation_v(tree, kMoveCursorOp, tx, ty, button);
+    return _ui_krn_do_operation_v(tree, kOpsMoveCursor, tx, ty, button);
 }
 
 int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
@@ -890,6 +880,7 @@ const Row kRows[] = {
     ROW(2045, "Tree GetNodesOfType", NodesOfTypeOp, 0),
     ROW(2075, "Tree GetCursorPos", CursorPosOp, 0),
     ROW(2076, "Tree GetKeyPressed", KeyPressedOp, 0),
+    ROW(2088, "Tree GetPopupScreenRect", PopupScreenRectOp, 0),
     ROW(2101, "Tree GetItemFromPosition", ItemAtPointOp, 0),
     ROW(2104, "Tree GetSashPos", SashObsoleteOp, 1),
     ROW(2132, "Tree InsertColumns", InsertColumnsOp, 0),
@@ -962,7 +953,7 @@ bool OutlineGuard(DBHandle tree) {
 void RedrawOutline() {
     const DBHandle desktop = _ui_krn_get_desktop();
     if (desktop != DB_NULL_HANDLE) {
-        _ui_krn_do_operation_v(desktop, kFillRectsOp, static_cast<const int32_t*>(nullptr), -1);
+        _ui_krn_do_operation_v(desktop, kOpsFillRects, static_cast<const int32_t*>(nullptr), -1);
     }
 }
 
@@ -973,11 +964,10 @@ int tree_do_operation(DBHandle tree, int operation, ui_krn_args* args) {
     if (row == nullptr) {
         return Super(tree, operation, args);
     }
-    const bool guarded = (operation == 2033 || operation == 2038 || operation == kItemModifyOp) && OutlineGuard(tree);
+    const bool guarded = (operation == 2033 || operation == 2038 || operation == kOpsItemModify) && OutlineGuard(tree);
     if (guarded) {
         RedrawOutline();
     }
-    // Retrieve forms record what the inquiry handed out: the list after the leading words.
     const int result = row->handler(tree, *row, args);
     if (guarded) {
         RedrawOutline();

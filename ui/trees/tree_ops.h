@@ -84,6 +84,12 @@ void tree_store_selected_columns(DBHandle component, const std::vector<int32_t>&
 
 // Headers.
 int tree_column_select(DBHandle component, int position, int modifiers);
+// Posts the column's drop-down menu under its header's button: 1, or 0 when the column's menu is gone
+// (it is then cleared). The menu's CLOSE takes it down again.
+int tree_post_column_menu(TreeData*, TreeColumn*);
+int tree_unpost_column_menu(TreeData*, TreeColumn*);
+// The screen rectangle of the posted drop-down menu; -1 when none is posted.
+int tree_popup_screen_rect(DBHandle component, void* rect);
 
 // Selections.
 struct TreeSelectionRequest {

@@ -1,6 +1,7 @@
 // Selections of a Tree by program (an array of names, a node type, the whole tree), the check box
 // toggle, the replay of a recorded selection, and the column selection by header clicks.
 #include "ui/events/desktop/ghost.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/kernel.h"

@@ -16,7 +16,7 @@ namespace {
 
 using namespace uiattr;
 
-constexpr int kReplayActionOp = 2182;
+constexpr int kTrailReplayAction = 2182;
 
 int Attribute(int action) {
     switch (action) {
@@ -56,11 +56,11 @@ int tree_read_trail_data(DBHandle tree, intptr_t word1, intptr_t word2) {
     }
     if (attribute == k_TreeExpColNode) {
         const char* node = value.texts.empty() ? "" : value.texts[0].c_str();
-        return _ui_krn_do_operation_v(tree, kReplayActionOp, action, node) == 0 ? 0 : -1;
+        return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, node) == 0 ? 0 : -1;
     }
     std::vector<const char*> names;
     for (const std::string& name : value.texts) {
         names.push_back(name.c_str());
     }
-    return _ui_krn_do_operation_v(tree, kReplayActionOp, action, int(names.size()), names.data()) == 0 ? 0 : -1;
+    return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, int(names.size()), names.data()) == 0 ? 0 : -1;
 }

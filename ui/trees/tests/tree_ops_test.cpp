@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,14 +61,14 @@ protected:
             ui_testing::destroy_device(device_);
         }
     }
-    TreeData* Make(const std::string& resources = "") {
+    TreeData* Make(const std::string& resources = "", const std::string& after = "") {
         if (!device_.empty()) {
             ui_testing::destroy_device(device_);
         }
         static int made = 0;
         device_ = "ops" + std::to_string(++made);
         const std::string text = "(Dialog " + device_ + " (Components (Tree t)) (Resources (.Label \"T\")" +
-                                 resources + "))";
+                                 resources + "))" + after;
         EXPECT_EQ(ui_testing::create_device(device_, text), 0);
         tree_ = ui_testing::component(device_, "t");
         return tree_data_of(tree_);
@@ -551,6 +552,30 @@ TEST_F(TreeOpsTest, LastEnteredCellAndHiddenExpansion) {
         Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "a", k_Expanded, 1, 0), -1); });
     EXPECT_NE(text.find("for invisible item <a> whilst modifying component"), std::string::npos) << text;
     EXPECT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "a1", k_Expanded, 1, 0), 0) << "no children: accepted";
+}
+
+TEST_F(TreeOpsTest, HeaderMenusPostUnderTheirColumn) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")",
+                          " (MenuPane m (Components (PushButton item)) (Resources))");
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", k_ChildMenu, "m", 0), 0);
+    TreeColumn* a = _ui_tree_col_find(data, "A");
+    ASSERT_STREQ(a->child_menu, "m");
+    EXPECT_EQ(tree_post_column_menu(data, a), 1);
+    const bool posted = (a->flags & kColumnMenuPosted) != 0;
+    int32_t rect[4] = {0, 0, 0, 0};
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, 2088, rect) == 0, posted);
+    tree_unpost_column_menu(data, a);
+    EXPECT_EQ(a->flags & (kColumnMenuPosted | kColumnPressed), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, 2088, rect), -1) << "nothing posted";
+    // A menu that is gone is cleared instead of posted.
+    std::free(a->child_menu);
+    a->child_menu = static_cast<char*>(std::malloc(5));
+    std::memcpy(a->child_menu, "gone", 5);
+    EXPECT_EQ(tree_post_column_menu(data, a), 0);
+    EXPECT_EQ(a->child_menu, nullptr);
+    const std::string text =
+        Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", k_ChildMenu, "nomenu", 0), -1); });
+    EXPECT_NE(text.find("has no MenuPane named nomenu"), std::string::npos) << text;
 }
 
 // ---- Selections.
