@@ -387,3 +387,45 @@ int tree_column_at_x(DBHandle tree, int x, int tree_column_flag, int* offset) {
     }
     return -1;
 }
+
+int tree_column_border_at_x(DBHandle tree, int x, int in_attr_window, int* resizable) {
+    if (resizable != nullptr) {
+        *resizable = 0;
+    }
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr) {
+        return -1;
+    }
+    const int near = graph_scaled(5);
+    if (in_attr_window == 0) {
+        // Over the tree part: only the sash, just left of it, can be dragged.
+        const TreeColumn* d = _ui_tree_col_default(data);
+        const bool by_sash = x <= data->sash_position && x > data->sash_position - near;
+        if (resizable != nullptr) {
+            *resizable = by_sash && tree_attr_window_shown(data) &&
+                                 (d == nullptr || (d->flags & kColumnResizable) != 0)
+                             ? 1
+                             : 0;
+        }
+        return -1;
+    }
+    x += data->h_offset;
+    int right = 0, position = 0, best = -1, best_distance = 0;
+    bool best_resizable = false;
+    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next, ++position) {
+        if ((c->flags & (kColumnVisible | kColumnDefault)) != kColumnVisible) {
+            continue;
+        }
+        right += c->width_pixels;
+        const int distance = x > right ? x - right : right - x;
+        if (best == -1 || distance < best_distance) {
+            best = position;
+            best_distance = distance;
+            best_resizable = (c->flags & kColumnResizable) != 0;
+        }
+    }
+    if (resizable != nullptr) {
+        *resizable = best != -1 && best_resizable && best_distance < near ? 1 : 0;
+    }
+    return best;
+}

@@ -62,6 +62,10 @@ int tree_item_at_point(DBHandle component, const int32_t* point, char** name);
 int tree_column_drag_limits(DBHandle component, int index, int* minimum, int* maximum);
 int tree_column_right_edge(DBHandle component, int index);
 int tree_column_at_x(DBHandle component, int x, int tree_column_flag, int* offset);
+// The column whose right border lies nearest to x in the attribute window (its position counting every
+// column), storing whether it may be dragged there; over the tree part (flag 0) -1, storing whether the
+// sash may be dragged.
+int tree_column_border_at_x(DBHandle component, int x, int in_attr_window, int* resizable);
 
 // Attributes.
 int tree_row_modify(DBHandle component, uiGraphNode*, ui_krn_args* pairs);

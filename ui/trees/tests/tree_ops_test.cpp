@@ -475,6 +475,29 @@ TEST_F(TreeColumnsTest, IndexCountsWithoutDefaultSelectionWithIt) {
     EXPECT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "B", k_Selected, 0, 0), -1);
 }
 
+TEST_F(TreeColumnsTest, BordersNearThePointer) {
+    TreeData* data = Columns("\"A\" \"B\"");
+    Column("A")->width_pixels = 80;
+    Column("B")->width_pixels = 60;
+    Column("B")->flags &= ~kColumnResizable;
+    struct Case {
+        int x;
+        int position;
+        int resizable;
+    } cases[] = {{78, 1, 1}, {84, 1, 1}, {86, 1, 0}, {139, 2, 0}, {20, 1, 0}};
+    for (const Case& c : cases) {
+        int resizable = -1;
+        EXPECT_EQ(tree_column_border_at_x(tree_, c.x, 1, &resizable), c.position) << c.x;
+        EXPECT_EQ(resizable, c.resizable) << c.x;
+    }
+    data->sash_position = 200;
+    int resizable = -1;
+    EXPECT_EQ(tree_column_border_at_x(tree_, 198, 0, &resizable), -1);
+    EXPECT_EQ(resizable, 1);
+    tree_column_border_at_x(tree_, 150, 0, &resizable);
+    EXPECT_EQ(resizable, 0);
+}
+
 TEST_F(TreeColumnsTest, HeaderClicksUnderEachPolicy) {
     TreeData* data = Columns("\"A\" \"B\" \"C\"");
     ASSERT_NE(_ui_tree_has_header(data), 0);
