@@ -367,25 +367,34 @@ bool RelativeColumn(DBHandle tree, const char* word, bool by_index, int index, c
     return true;
 }
 
-int InsertColumnsOp(DBHandle tree, const Row& row, ui_krn_args* args) {
-    const bool by_index = row.kind == 1;
-    const char* word = by_index ? "Tree InsertColumnsByIndex" : "Tree InsertColumns";
+// The leading arguments of InsertColumns and MoveColumns: the relative column (by name or index), the
+// count and the names or indexes. 1 to go on, 0 for a count of 0, -1 after the message.
+struct ColumnsArgs {
     const char* relative = nullptr;
-    int index = -1;
-    if (by_index) {
-        index = args->next_int();
-    } else {
-        relative = Word(args);
+    int count = 0;
+    const void* values = nullptr;
+};
+int ReadColumnsArgs(DBHandle tree, const Row& row, ui_krn_args* args, const char* word, ColumnsArgs* out) {
+    const bool by_index = row.kind == 1;
+    const int index = by_index ? args->next_int() : -1;
+    if (!by_index) {
+        out->relative = Word(args);
     }
-    const int count = args->next_int();
-    const auto* names = static_cast<const char* const*>(args->next_pointer());
-    if (const int go = Counted(word, count, names, "columns"); go != 1) {
+    out->count = args->next_int();
+    out->values = args->next_pointer();
+    if (const int go = Counted(word, out->count, out->values, "columns"); go != 1) {
         return go;
     }
-    if (!RelativeColumn(tree, word, by_index, index, &relative)) {
-        return -1;
+    return RelativeColumn(tree, word, by_index, index, &out->relative) ? 1 : -1;
+}
+
+int InsertColumnsOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    ColumnsArgs in;
+    if (const int go = ReadColumnsArgs(tree, row, args, row.kind == 1 ? "Tree InsertColumnsByIndex" : "Tree InsertColumns", &in);
+        go != 1) {
+        return go;
     }
-    return tree_insert_columns(tree, relative, count, names, args);
+    return tree_insert_columns(tree, in.relative, in.count, static_cast<const char* const*>(in.values), args);
 }
 
 int DeleteColumnsOp(DBHandle tree, const Row& row, ui_krn_args* args) {
@@ -464,21 +473,13 @@ int DeleteColumnsOp(DBHandle tree, const Row& row, ui_krn_args* args) {
 int MoveColumnsOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     const bool by_index = row.kind == 1;
     const char* word = by_index ? "Tree MoveColumnsByIndex" : "Tree MoveColumns";
-    const char* relative = nullptr;
-    int relative_index = -1;
-    if (by_index) {
-        relative_index = args->next_int();
-    } else {
-        relative = Word(args);
-    }
-    const int count = args->next_int();
-    const void* values = args->next_pointer();
-    if (const int go = Counted(word, count, values, "columns"); go != 1) {
+    ColumnsArgs in;
+    if (const int go = ReadColumnsArgs(tree, row, args, word, &in); go != 1) {
         return go;
     }
-    if (!RelativeColumn(tree, word, by_index, relative_index, &relative)) {
-        return -1;
-    }
+    const int count = in.count;
+    const void* values = in.values;
+    const char* relative = in.relative;
     std::vector<const char*> names;
     for (int i = 0; i < count; ++i) {
         if (by_index) {

@@ -456,6 +456,25 @@ TEST_F(TreeColumnsTest, InsertingKeepsTheGivenOrder) {
     EXPECT_EQ(Column("N"), nullptr);
 }
 
+TEST_F(TreeColumnsTest, MovingAndDeletingByNameAndIndex) {
+    Columns("\"A\" \"B\" \"C\"");
+    enum { kMoveColumns = 2226, kMoveColumnsByIndex = 2303, kDeleteColumnsByIndex = 2306 };
+    const char* c[] = {"C"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kMoveColumns, "", 1, c), 0);
+    EXPECT_EQ(Order(), "Default C A B");
+    const int32_t last[] = {2};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kMoveColumnsByIndex, 0, 1, last), 0); // B after C
+    EXPECT_EQ(Order(), "Default C B A");
+    const int32_t unknown[] = {0, 7};
+    Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kMoveColumnsByIndex, -1, 2, unknown), -1); });
+    EXPECT_EQ(Order(), "Default C B A") << "an unknown index moves nothing";
+    // Indexes name their columns before any is deleted.
+    const int32_t first_two[] = {0, 1};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kDeleteColumnsByIndex, 2, first_two), 0);
+    EXPECT_EQ(Order(), "Default A");
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDeleteColumnsByIndex, 0, nullptr), 0);
+}
+
 TEST_F(TreeColumnsTest, IndexCountsWithoutDefaultSelectionWithIt) {
     Columns("\"A\" \"B\"");
     int32_t index = -5, selected = -1;
