@@ -72,6 +72,17 @@ const ui_attr_default kDefaults[] = {
     {k_DependentData, 0},
     {k_InitSelectedColumns, 0},
     {k_FocusColumn, 0},
+    // Answered from the graph and the columns at each inquiry (stored there first).
+    {kFocus, ui_default_empty_text},
+    {k_DragItem, ui_default_empty_text},
+    {k_DropItem, ui_default_empty_text},
+    {k_LastEnteredItem, ui_default_empty_text},
+    {kColumnNames, 0},
+    {kColumnLabels, 0},
+    {kColumnWidths, 0},
+    {k_ColumnVisibilities, 0},
+    {k_SelectedColumnNames, 0},
+    {k_ViewableNames, 0},
     {k_TreeSelectTimer, 0},
     // Selection and behaviour.
     {kSelectionPolicy, 1},

@@ -33,6 +33,7 @@ constexpr int kOpsMoveCursor = 2185;
 constexpr int kOpsReplayAction = 2182;
 constexpr int kOpsItemInquire = 2202;
 constexpr int kOpsItemModify = 2201;
+constexpr int kOpsSetLastEnteredCell = 2215;
 
 struct Row;
 using Handler = int (*)(DBHandle tree, const Row& row, ui_krn_args* args);
@@ -844,6 +845,70 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
         // would run it (the player runs the action itself).
         tree_expander_step(data->graph, n, action == UI_EXPAND_ACTION ? 1 : 0);
         result = 0;
+        break;
+    }
+    case UI_UPDATE_ACTION: {
+        _ui_krn_notify_ancestors(tree, 0);
+        const char* node = static_cast<const char*>(cursor.next_pointer());
+        const int value = cursor.next_int();
+        TreeData* data = DataOf(tree);
+        uiGraphNode* n = data != nullptr && node != nullptr ? _ui_graph_find_node(data->graph, node) : nullptr;
+        result = -1;
+        if (n != nullptr && data->graph->check_boxes != 0 && tree_modify(tree, k_LastEnteredItem, intptr_t(node), 0) == 0) {
+            // Onto the check box: half its width, in thousandths of the row.
+            const int x = n->width > 0 ? data->graph->check_width * 500 / n->width : 0;
+            PointAtNode(tree, node, x, -32768, 0);
+            const char16_t* help = _ui_graph_get_node_helptext(n);
+            _ui_attr_modify(tree, kHelpText, intptr_t(help != nullptr ? help : u""), 0);
+            _ui_help_bubble_event(uint32_t(tree), 1);
+            result = _ui_krn_do_operation_v(tree, kOpsItemModify, node, kSet, value, 0);
+        }
+        break;
+    }
+    case UI_RBUTTON_ARM_ACTION: {
+        _ui_krn_notify_ancestors(tree, 0);
+        const char* node = static_cast<const char*>(cursor.next_pointer());
+        const char* column = static_cast<const char*>(cursor.next_pointer());
+        result = _ui_krn_do_operation_v(tree, kOpsSetLastEnteredCell, node != nullptr ? node : "",
+                                        column != nullptr ? column : "");
+        if (tree_text_empty(column) && node != nullptr) {
+            tree_modify(tree, k_TreeCurrentNode, intptr_t(node), 0);
+            PointAtNode(tree, node, -32768, -32768, 0);
+        }
+        _ui_help_bubble_event(uint32_t(tree), 1);
+        break;
+    }
+    case UI_DROP_ACTION:
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_ENTER_ACTION: {
+        _ui_krn_notify_ancestors(tree, 0);
+        const char* node = static_cast<const char*>(cursor.next_pointer());
+        const int x = cursor.next_int();
+        const int y = cursor.next_int();
+        const int button = action == UI_DROP_ACTION ? 1 : 0;
+        if (!tree_text_empty(node)) {
+            _ui_attr_modify(tree, k_TreeDropNode, intptr_t(node), 0);
+            tree_modify_notify(tree, k_TreeDropNode);
+            result = PointAtNode(tree, node, x, y, button);
+        } else {
+            int32_t px = 0, py = 0;
+            _ui_dnd_get_position(&px, &py);
+            result = _ui_krn_do_operation_v(tree, kOpsMoveCursor, px, py, button);
+        }
+        break;
+    }
+    case UI_TRIGGER_HIGHLIGHT_ACTION: {
+        _ui_krn_notify_ancestors(tree, 0);
+        const char* node = static_cast<const char*>(cursor.next_pointer());
+        const char* column = static_cast<const char*>(cursor.next_pointer());
+        if (_ui_attr_retrieve_int(tree, kTracking) != 0) {
+            if (column != nullptr) {
+                _ui_krn_do_operation_v(tree, kOpsSetLastEnteredCell, node != nullptr ? node : "", column);
+            }
+        } else {
+            tree_modify(tree, k_LastEnteredItem, intptr_t(node != nullptr ? node : ""), 0);
+        }
+        result = PointAtNode(tree, node, -32768, -32768, 0);
         break;
     }
     case UI_MOVE_ACTION:

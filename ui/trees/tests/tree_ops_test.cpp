@@ -1,6 +1,7 @@
 // The Tree's operations at level 0: building and editing nodes, inquiries and attribute changes,
 // columns, and selections, each through the operation and modify calls an application makes.
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -475,6 +476,29 @@ TEST_F(TreeColumnsTest, MovingAndDeletingByNameAndIndex) {
     EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDeleteColumnsByIndex, 0, nullptr), 0);
 }
 
+TEST_F(TreeColumnsTest, ArrayInquiriesAnswerFromTheColumns) {
+    Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\" \"B\") (t.TreeColumnsTitles \"Alpha\" \"Beta\")"
+         " (t.TreeColumnsWidths 4 6) (t.ColumnSelectionPolicy 3)");
+    char16_t** labels = nullptr;
+    int32_t* widths = nullptr;
+    char** names = nullptr;
+    int labels_count = 0, widths_count = 0, names_count = 0;
+    ASSERT_EQ(tree_inquire(tree_, kColumnLabels, &labels, &labels_count), 0);
+    ASSERT_EQ(labels_count, 2);
+    EXPECT_EQ(std::u16string(labels[1]), u"Beta");
+    ASSERT_EQ(tree_inquire(tree_, kColumnWidths, &widths, &widths_count), 0);
+    ASSERT_EQ(widths_count, 2);
+    EXPECT_EQ(widths[0], 4);
+    tree_store_selected_columns(tree_, {0, 2});
+    ASSERT_EQ(tree_inquire(tree_, k_SelectedColumnNames, &names, &names_count), 0);
+    ASSERT_EQ(names_count, 2);
+    EXPECT_STREQ(names[0], "Default");
+    EXPECT_STREQ(names[1], "B");
+    _ui_attr_free(kColumnLabels, &labels, labels_count);
+    _ui_attr_free(kColumnWidths, &widths, widths_count);
+    _ui_attr_free(k_SelectedColumnNames, &names, names_count);
+}
+
 TEST_F(TreeColumnsTest, IndexCountsWithoutDefaultSelectionWithIt) {
     Columns("\"A\" \"B\"");
     int32_t index = -5, selected = -1;
@@ -643,6 +667,22 @@ TEST_F(TreeOpsTest, ProgramSelections) {
     Make();
     text = Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetSelected, names, 3, 0, 1), -1); });
     EXPECT_NE(text.find("tree_set_tree_selected: tree has null root"), std::string::npos) << text;
+}
+
+TEST_F(TreeOpsTest, ReplayedActionsSetWhatTheUserDid) {
+    TreeData* data = Family(" (t.ListType 2) (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    enum { kReplay = 2182 };
+    Messages([&] {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kReplay, int(UI_UPDATE_ACTION), "b", 1), 0);
+        _ui_krn_do_operation_v(tree_, kReplay, int(UI_RBUTTON_ARM_ACTION), "c", "A");
+        _ui_krn_do_operation_v(tree_, kReplay, int(UI_DROP_ACTION), "a", 500, 500);
+    });
+    EXPECT_EQ(tree_check_state(Node("b")), 1);
+    EXPECT_EQ(data->last_entered_node, Node("c"));
+    EXPECT_EQ(data->last_entered_column, _ui_tree_col_find(data, "A"));
+    EXPECT_EQ(data->graph->drop_node, Node("a"));
+    EXPECT_EQ(Text(k_TreeDropNode), "a");
+    Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kReplay, int(UI_UPDATE_ACTION), "nobody", 1), -1); });
 }
 
 TEST_F(TreeOpsTest, DragCellAnswersWhatWasSet) {
