@@ -429,3 +429,57 @@ int tree_column_border_at_x(DBHandle tree, int x, int in_attr_window, int* resiz
     }
     return best;
 }
+
+int tree_display_text_at_point(DBHandle tree, const int32_t* point, int32_t* rect, char16_t** label,
+                               char16_t** help) {
+    if (rect != nullptr) {
+        rect[0] = rect[1] = rect[2] = rect[3] = 0;
+    }
+    char16_t* no_label = nullptr;
+    char16_t* no_help = nullptr;
+    label = label != nullptr ? label : &no_label;
+    help = help != nullptr ? help : &no_help;
+    *label = *help = nullptr;
+    int32_t scratch[4] = {0, 0, 0, 0};
+    rect = rect != nullptr ? rect : scratch;
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr || data->graph == nullptr || point == nullptr) {
+        return 0;
+    }
+    uiGraphTop* g = data->graph;
+    const int left = _ui_attr_retrieve_int(tree, k_LeftDecorDim);
+    const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim);
+    const int x = point[0], y = point[1];
+    if (x < left || y < top) {
+        return 0;
+    }
+    const bool in_header = y < top + g->header_height;
+    const int row_y = y - top - g->header_height + g->y_offset;
+    if (tree_attr_window_shown(data) && x >= data->sash_position) {
+        int offset = 0;
+        const int index = tree_column_at_x(tree, x - data->sash_position, 1, &offset);
+        const char* column = tree_column_name_lookup(tree, nullptr, index);
+        if (index < 0 || column == nullptr) {
+            return 0;
+        }
+        if (in_header) {
+            _ui_krn_do_operation_v(tree, 2235, index, k_Rectangle, rect, kLabel, label, kHelpText, help, 0);
+        } else if (uiGraphNode* n = _ui_tree_node_at(g, -9999, row_y); n != nullptr) {
+            _ui_krn_do_operation_v(tree, 2161, n->name, column, k_Rectangle, rect, kLabel, label, kHelpText, help, 0);
+        }
+    } else if (in_header) {
+        rect[0] = left;
+        rect[1] = top;
+        rect[2] = data->tree_width;
+        rect[3] = g->header_height;
+        const auto* own_label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(tree, kLabel));
+        const auto* own_help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(tree, kHelpText));
+        *label = graph_wcsdup(own_label != nullptr ? own_label : u"");
+        *help = graph_wcsdup(own_help != nullptr ? own_help : u"");
+    } else if (uiGraphNode* n = _ui_tree_node_at(g, x - left + g->x_offset, row_y); n != nullptr) {
+        _ui_krn_do_operation_v(tree, 2202, n->name, k_Rectangle, rect, kLabel, label, kHelpText, help, 0);
+    }
+    std::free(no_label);
+    std::free(no_help);
+    return 0;
+}

@@ -169,6 +169,14 @@ int ItemAtPointOp(DBHandle tree, const Row&, ui_krn_args* args) {
     return tree_item_at_point(tree, point, name);
 }
 
+int DisplayTextOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const auto* point = static_cast<const int32_t*>(args->next_pointer());
+    auto* rect = static_cast<int32_t*>(args->next_pointer());
+    auto** label = static_cast<char16_t**>(args->next_pointer());
+    auto** help = static_cast<char16_t**>(args->next_pointer());
+    return tree_display_text_at_point(tree, point, rect, label, help);
+}
+
 int ViewableNodesOp(DBHandle tree, const Row&, ui_krn_args* args) {
     const char* first = Word(args);
     const char* last = Word(args);
@@ -992,6 +1000,7 @@ const Row kRows[] = {
     ROW(2303, "Tree MoveColumnsByIndex", MoveColumnsOp, 1),
     ROW(2306, "Tree DeleteColumnsByIndex", DeleteColumnsOp, 1),
     ROW(2308, "Tree GetViewableNodes", ViewableNodesOp, 0),
+    ROW(2309, "Tree GetDisplayText", DisplayTextOp, 0),
     ROW(2312, "Tree Closing", ClosingOp, 0),
     ROW(2331, "Tree InsertItem", InsertItemOp, 0),
     ROW(2332, "Tree InsertItemByIndex", InsertItemOp, 1),

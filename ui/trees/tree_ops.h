@@ -59,6 +59,10 @@ struct TreeEnumRecord {
 int tree_enum_nodes(DBHandle component, const TreeEnumRecord*);
 int tree_row_inquire(DBHandle component, uiGraphNode*, ui_krn_args* pairs);
 int tree_item_at_point(DBHandle component, const int32_t* point, char** name);
+// The rectangle, label and help text under the point (for help bubbles): the Tree's header, a column's
+// header, a cell or a row; all cleared where there is nothing. The texts are the caller's (free). 0.
+int tree_display_text_at_point(DBHandle component, const int32_t* point, int32_t* rect, char16_t** label,
+                               char16_t** help);
 int tree_column_drag_limits(DBHandle component, int index, int* minimum, int* maximum);
 int tree_column_right_edge(DBHandle component, int index);
 int tree_column_at_x(DBHandle component, int x, int tree_column_flag, int* offset);

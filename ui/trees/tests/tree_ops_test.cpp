@@ -273,6 +273,23 @@ TEST_F(TreeOpsTest, InquiriesAnswerFromTheGraph) {
     char* name = reinterpret_cast<char*>(1);
     EXPECT_EQ(_ui_krn_do_operation_v(tree_, kItemFromPosition, header, &name), 0);
     EXPECT_EQ(name, nullptr);
+    // Display text at the Tree's header and over a row.
+    _ui_attr_modify(tree_, kHelpText, intptr_t(u"Parts"), 0);
+    _ui_attr_modify(tree_, kLabel, intptr_t(u"Part"), 0);
+    int32_t rect[4] = {-1, -1, -1, -1};
+    char16_t* label = nullptr;
+    char16_t* help = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2309, header, rect, &label, &help), 0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::u16string(label), u"Part");
+    EXPECT_EQ(std::u16string(help), u"Parts");
+    EXPECT_EQ(rect[3], 20);
+    std::free(label);
+    std::free(help);
+    const int32_t far_left[2] = {-5, 40};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2309, far_left, rect, &label, &help), 0);
+    EXPECT_EQ(label, nullptr);
+    EXPECT_EQ(rect[2], 0);
     // Index, parent and children of an item.
     int32_t index = -1, children = -1;
     char* parent = nullptr;
