@@ -24,13 +24,10 @@ uint32_t next_prime(uint32_t above) {
     return kLargestPrime;
 }
 
+// The newest block heads the list, so that growing stays constant time however many blocks there are.
 void append_block(uiGraphBlock** list, uiGraphBlock* block) {
-    int sequence = 1;
-    while (*list != nullptr) {
-        sequence = (*list)->sequence + 1;
-        list = &(*list)->next;
-    }
-    block->sequence = sequence;
+    block->sequence = *list != nullptr ? (*list)->sequence + 1 : 1;
+    block->next = *list;
     *list = block;
 }
 

@@ -11,6 +11,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_slots.h"
 
 #include <iterator>
@@ -71,6 +72,17 @@ const ui_attr_default kDefaults[] = {
     {k_DependentData, 0},
     {k_InitSelectedColumns, 0},
     {k_FocusColumn, 0},
+    // Answered from the graph and the columns at each inquiry (stored there first).
+    {kFocus, ui_default_empty_text},
+    {k_DragItem, ui_default_empty_text},
+    {k_DropItem, ui_default_empty_text},
+    {k_LastEnteredItem, ui_default_empty_text},
+    {kColumnNames, 0},
+    {kColumnLabels, 0},
+    {kColumnWidths, 0},
+    {k_ColumnVisibilities, 0},
+    {k_SelectedColumnNames, 0},
+    {k_ViewableNames, 0},
     {k_TreeSelectTimer, 0},
     // Selection and behaviour.
     {kSelectionPolicy, 1},
@@ -375,6 +387,12 @@ int _ui_tree_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui
     class_methods->init_resource = InitResource;
     tree_fill_slots(creation, methods);
     methods->pre_callback = PreCallback;
+    methods->do_operation = tree_do_operation;
+    methods->modify = tree_modify;
+    methods->force_modify = tree_force_modify;
+    methods->inquire = tree_inquire;
+    methods->write_trail_data = tree_write_trail_data;
+    methods->read_trail_data = tree_read_trail_data;
     methods->action_notify = ActionNotify;
     return 0;
 }

@@ -40,10 +40,6 @@ void FreeColumn(TreeColumn* c) {
     delete c;
 }
 
-char16_t* WideCopy(const char16_t* s) {
-    return s != nullptr ? graph_wcsdup(s) : nullptr;
-}
-
 int CharWidth(const TreeData* data) {
     return data->graph != nullptr ? data->graph->char_width : 8;
 }
@@ -153,55 +149,6 @@ int _ui_tree_col_offset(TreeData* data, const TreeColumn* column) {
 
 int _ui_tree_col_shown_width(TreeData*, const TreeColumn* column) {
     return Visible(column) ? column->width_pixels : 0;
-}
-
-int modify_tree_col(TreeData* data, TreeColumn* c, const TreeColumnSpec* spec) {
-    const bool was_visible = Visible(c);
-    const int old_pixels = c->width_pixels;
-    if ((spec->mask & kColTitle) != 0) {
-        std::free(c->title);
-        c->title = WideCopy(spec->title);
-    }
-    if ((spec->mask & kColWidthChars) != 0) {
-        c->width_chars = spec->width_chars;
-        c->width_pixels = spec->width_chars >= 0 ? spec->width_chars * CharWidth(data) : c->width_pixels;
-    }
-    if ((spec->mask & kColWidthPixels) != 0) {
-        c->width_pixels = spec->width_pixels;
-    }
-    if ((spec->mask & kColWidthFactor) != 0) {
-        c->width_pixels = int(spec->width_factor * CharWidth(data) + 0.5);
-    }
-    if ((spec->mask & kColVisible) != 0) {
-        c->flags = spec->visible != 0 ? (c->flags | kColumnVisible) : (c->flags & ~kColumnVisible);
-    }
-    if ((spec->mask & kColJustification) != 0 && spec->justification >= 1 && spec->justification <= 3) {
-        c->justification = spec->justification;
-    }
-    if ((spec->mask & kColSortArrow) != 0) {
-        c->sort_arrow = spec->sort_arrow;
-    }
-    if ((spec->mask & kColResizable) != 0) {
-        c->flags = spec->resizable != 0 ? (c->flags | kColumnResizable) : (c->flags & ~kColumnResizable);
-    }
-    if ((spec->mask & kColForeground) != 0) {
-        c->foreground = spec->foreground;
-    }
-    if ((spec->mask & kColBackground) != 0) {
-        c->background = spec->background;
-    }
-    if ((spec->mask & kColPopupMenu) != 0) {
-        c->popup_menu = spec->popup_menu;
-    }
-    if ((spec->mask & kColChildMenu) != 0) {
-        std::free(c->child_menu);
-        c->child_menu = spec->child_menu != nullptr ? graph_strdup(spec->child_menu) : nullptr;
-    }
-    // The default column stands for the tree pane and is never counted among the attribute columns.
-    if ((c->flags & kColumnDefault) == 0) {
-        data->columns_width += (Visible(c) ? c->width_pixels : 0) - (was_visible ? old_pixels : 0);
-    }
-    return 1;
 }
 
 int _ui_tree_col_create(TreeData* data, const TreeColumnSpec* spec) {

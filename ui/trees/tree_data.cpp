@@ -29,11 +29,9 @@ bool AddBlock(TreeData* data) {
     }
     block->node_count = count;
     block->sequence = data->block_count + 1;
-    uiTreeNodeBlock** end = &data->block_list;
-    while (*end != nullptr) {
-        end = &(*end)->next;
-    }
-    *end = block;
+    // The newest block heads the list: growing stays constant time however many blocks there are.
+    block->next = data->block_list;
+    data->block_list = block;
     // In order onto the front: the block's first record is handed out first.
     for (int i = count - 1; i >= 0; --i) {
         block->nodes[i].next = data->free_nodes;

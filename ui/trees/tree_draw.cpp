@@ -432,38 +432,78 @@ void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRe
         return;
     }
     const DBHandle tree = w->component;
-    auto header = [&](const char16_t* title, int x, int width, int justification) {
+    // Selected headers: the positions in _SelectedColumns, "Default" counting as 0.
+    const int32_t* selected = nullptr;
+    const int selected_count = _ui_attr_retrieve(tree, k_SelectedColumns, &selected);
+    auto is_selected = [&](int position) {
+        for (int i = 0; selected != nullptr && i < selected_count; ++i) {
+            if (selected[i] == position || (position == 0 && selected[i] <= 0)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto header = [&](const char16_t* title, int x, int width, int justification, bool on, int arrow,
+                      int drop_down = 0) {
         const uiRect r{x, area->y, width, area->height};
-        Fill(gc, kFace, r.x, r.y, r.width, r.height);
-        Line(gc, kLight, 0, r.x, r.y, r.x + r.width - 1, r.y);
-        Line(gc, kLight, 0, r.x, r.y, r.x, r.y + r.height - 1);
-        Line(gc, kShadow, 0, r.x + r.width - 1, r.y, r.x + r.width - 1, r.y + r.height);
-        Line(gc, kShadow, 0, r.x, r.y + r.height - 1, r.x + r.width, r.y + r.height - 1);
-        if (title == nullptr || title[0] == 0) {
+        Fill(gc, on ? kSelection : kFace, r.x, r.y, r.width, r.height);
+        Line(gc, on ? kShadow : kLight, 0, r.x, r.y, r.x + r.width - 1, r.y);
+        Line(gc, on ? kShadow : kLight, 0, r.x, r.y, r.x, r.y + r.height - 1);
+        Line(gc, on ? kLight : kShadow, 0, r.x + r.width - 1, r.y, r.x + r.width - 1, r.y + r.height);
+        Line(gc, on ? kLight : kShadow, 0, r.x, r.y + r.height - 1, r.x + r.width, r.y + r.height - 1);
+        int text_width = width - 8;
+        if (drop_down != 0) {
+            // The classic drop-down button at the right end, pressed while its menu is posted.
+            const int bx = x + width - 16;
+            if (drop_down == 2) {
+                Fill(gc, kSelection, bx, r.y + 1, 15, r.height - 2);
+            }
+            Line(gc, kShadow, 0, bx, r.y + 2, bx, r.y + r.height - 3);
+            const int mid = r.y + r.height / 2;
+            for (int i = 0; i < 4; ++i) {
+                Line(gc, drop_down == 2 ? kSelectionText : kWindowText, 0, bx + 4 + i, mid - 2 + i, bx + 11 - i,
+                     mid - 2 + i);
+            }
+            width -= 16;
+            text_width -= 16;
+        }
+        if (arrow != 0) {
+            // The classic sort arrow at the right end: up for 1, down for 2, 8 pixels wide.
+            const int ax = x + width - 4 - 8, mid = r.y + r.height / 2;
+            for (int i = 0; i < 4; ++i) {
+                const int y = arrow == 1 ? mid - 2 + i : mid + 1 - i;
+                Line(gc, on ? kSelectionText : kWindowText, 0, ax + 3 - i, y, ax + 5 + i, y);
+            }
+            text_width -= 8 + 16;
+        }
+        if (title == nullptr || title[0] == 0 || text_width <= 0) {
             return;
         }
         const std::u16string text = title;
         ui_text_size size{0, 0};
         _ui_text_extent(text.c_str(), int32_t(text.size()), 0, Font(tree), &size);
-        const int free = std::max(0, width - 8 - size.width);
+        const int free = std::max(0, text_width - size.width);
         const int shift = justification == 3 ? free : (justification == 2 ? free / 2 : 0);
-        DrwText(gc, tree, kWindowText, text, x + 4 + shift, r.y + (r.height - size.height) / 2, std::min(width - 8, size.width),
-             size.height);
+        DrwText(gc, tree, on ? kSelectionText : kWindowText, text, x + 4 + shift, r.y + (r.height - size.height) / 2,
+                std::min(text_width, size.width), size.height);
     };
     if (attr_pane == 0) {
         const TreeColumn* d = _ui_tree_col_default(data);
-        header(d != nullptr ? d->title : nullptr, area->x, area->width, d != nullptr ? d->justification : 1);
+        header(d != nullptr ? d->title : nullptr, area->x, area->width, d != nullptr ? d->justification : 1,
+               selected_count > 0 && is_selected(0), 0);
         return;
     }
     int x = -data->h_offset;
-    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next) {
+    int position = 0;
+    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next, ++position) {
         if ((c->flags & (kColumnVisible | kColumnDefault)) != kColumnVisible) {
             continue;
         }
-        header(c->title, x, c->width_pixels, c->justification);
+        const int drop_down = c->child_menu == nullptr ? 0 : (c->flags & kColumnMenuPosted) != 0 ? 2 : 1;
+        header(c->title, x, c->width_pixels, c->justification, is_selected(position), c->sort_arrow, drop_down);
         x += c->width_pixels;
     }
     if (x < area->width) {
-        header(nullptr, x, area->width - x, 1);
+        header(nullptr, x, area->width - x, 1, false, 0);
     }
 }

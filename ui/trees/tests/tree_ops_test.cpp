@@ -1,0 +1,721 @@
+// The Tree's operations at level 0: building and editing nodes, inquiries and attribute changes,
+// columns, and selections, each through the operation and modify calls an application makes.
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/operations.h"
+#include "ui/testing/fixture.h"
+#include "ui/trees/graph_flags.h"
+#include "ui/trees/tree.h"
+#include "ui/trees/tree_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace uiattr;
+
+enum : int {
+    kTreeNodeMove = 2032,
+    kTreeNodeRename = 2035,
+    kSetSelected = 2038,
+    kNodesOfType = 2045,
+    kItemFromPosition = 2101,
+    kInsertColumns = 2132,
+    kRowModify = 2186,
+    kColumnModify = 2189,
+    kColumnInquire = 2190,
+    kItemModify = 2201,
+    kItemInquire = 2202,
+    kDeleteItems = 2205,
+    kGetDragCell = 2221,
+    kSetDragCell = 2223,
+    kResetSash = 2266,
+    kInsertItem = 2331,
+    kInsertItemByIndex = 2332,
+};
+
+std::string Messages(const std::function<void()>& body) {
+    ::testing::internal::CaptureStderr();
+    body();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+class TreeOpsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        options.level = 0;
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+    void TearDown() override {
+        if (!device_.empty()) {
+            ui_testing::destroy_device(device_);
+        }
+    }
+    TreeData* Make(const std::string& resources = "", const std::string& after = "") {
+        if (!device_.empty()) {
+            ui_testing::destroy_device(device_);
+        }
+        static int made = 0;
+        device_ = "ops" + std::to_string(++made);
+        const std::string text = "(Dialog " + device_ + " (Components (Tree t)) (Resources (.Label \"T\")" +
+                                 resources + "))" + after;
+        EXPECT_EQ(ui_testing::create_device(device_, text), 0);
+        tree_ = ui_testing::component(device_, "t");
+        return tree_data_of(tree_);
+    }
+    int Insert(const char* name, const char* parent = nullptr, const char* relative = "") {
+        return parent == nullptr ? _ui_krn_do_operation_v(tree_, kInsertItem, relative, name, 0)
+                                 : _ui_krn_do_operation_v(tree_, kInsertItem, relative, name, k_ParentName, parent, 0);
+    }
+    int InsertAt(const char* name, const char* parent, int index, int after) {
+        return _ui_krn_do_operation_v(tree_, kInsertItemByIndex, index, name, k_ParentName, parent,
+                                      k_RelativePlacement, after, 0);
+    }
+    // Appended under the parent (a position past the end).
+    int Append(const char* name, const char* parent) { return InsertAt(name, parent, 1 << 20, 1); }
+    // The children of a node in order, joined by spaces.
+    std::string Children(const char* name) {
+        uiGraphNode* n = _ui_graph_find_node(tree_data_of(tree_)->graph, name);
+        std::string out;
+        for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
+            out += (out.empty() ? "" : " ") + std::string(c->name);
+        }
+        return out;
+    }
+    std::string Text(int attribute) {
+        const auto* s = static_cast<const char*>(_ui_attr_retrieve_ptr(tree_, attribute));
+        return s != nullptr ? s : "";
+    }
+    uiGraphNode* Node(const char* name) { return _ui_graph_find_node(tree_data_of(tree_)->graph, name); }
+    // A root "r" with the children "a", "b" and "c", expanded.
+    TreeData* Family(const std::string& resources = "") {
+        TreeData* data = Make(resources);
+        Insert("r");
+        Append("a", "r");
+        Append("b", "r");
+        Append("c", "r");
+        _ui_tree_expand_node(data, data->root, 0);
+        return data;
+    }
+    std::string device_;
+    DBHandle tree_ = DB_NULL_HANDLE;
+};
+
+TEST_F(TreeOpsTest, BuildingTheTreeKeepsOneRootAndTheOrderAsked) {
+    Make();
+    EXPECT_EQ(Insert("r"), 0);
+    EXPECT_EQ(Text(k_TreeRootNode), "r");
+    std::string text = Messages([&] { EXPECT_EQ(Insert("second"), -1); });
+    EXPECT_NE(text.find("Tree: Parent name is NULL for"), std::string::npos) << text;
+    text = Messages([&] { EXPECT_EQ(Insert("r", "r"), -1); });
+    EXPECT_NE(text.find("already contains an item named r"), std::string::npos) << text;
+    for (const char* name : {"A", "B", "C"}) {
+        ASSERT_EQ(Append(name, "r"), 0);
+    }
+    struct Case {
+        const char* name;
+        int index;
+        int after;
+        const char* order;
+    } cases[] = {
+        {"x", 0, 1, "A x B C"},           // after position 0: between A and B
+        {"y", 0, 0, "y A x B C"},         // before position 0: first
+        {"z", 99, 1, "y A x B C z"},      // past the end: appended
+        {"w", 99, 0, "y A x B C z w"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(InsertAt(c.name, "r", c.index, c.after), 0) << c.name;
+        EXPECT_EQ(Children("r"), c.order) << c.name;
+    }
+    // After an anchor item, and before it.
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kInsertItem, "A", "after_a", k_ParentName, "r", 0), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kInsertItem, "A", "before_a", k_ParentName, "r", k_RelativePlacement, 0, 0),
+              0);
+    EXPECT_EQ(Children("r"), "y before_a A after_a x B C z w");
+    // Without anchor or position an item goes after nothing: first.
+    EXPECT_EQ(Insert("first", "r"), 0);
+    EXPECT_EQ(Children("r").substr(0, 6), "first ");
+}
+
+TEST_F(TreeOpsTest, MovesRenamesAndTheirRefusals) {
+    TreeData* data = Family();
+    Insert("a1", "a");
+    struct Case {
+        const char* node;
+        const char* parent;
+        const char* before;
+        const char* message; // null: the move succeeds
+    } cases[] = {
+        {"a", "a", "", "tree_node_move: New parent <a> is descendant of Node <a>"},
+        {"a", "a1", "", "tree_node_move: New parent <a1> is descendant of Node <a>"},
+        {"b", "r", "b", "tree_node_move: Cannot move a node before itself"},
+        {"b", "r", "a1", "tree_node_move: \"Before\" Node <a1> not found"}, // a child of another parent
+        {"r", "a", "", "tree_node_move: Node <r> is the root Node"},
+        {"c", "r", "a", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kTreeNodeMove, c.node, c.parent, c.before),
+                                     c.message == nullptr ? 0 : -1) << c.node; });
+        if (c.message != nullptr) {
+            EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(Children("r"), "c a b");
+    // Moving under a collapsed parent hides the subtree; under an expanded one shows it again.
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kTreeNodeMove, "b", "a1", ""), 0);
+    EXPECT_EQ(Node("b")->flags & kNodeVisible, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kTreeNodeMove, "b", "r", ""), 0);
+    EXPECT_NE(Node("b")->flags & kNodeVisible, 0);
+    // A moved subtree keeps its children.
+    Append("b1", "b");
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kTreeNodeMove, "b", "c", ""), 0);
+    EXPECT_EQ(Children("b"), "b1");
+    EXPECT_EQ(Children("c"), "b");
+    EXPECT_EQ(_ui_tree_first_parent(Node("b")), Node("c"));
+
+    std::string text = Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kTreeNodeRename, "a", "a"), -1); });
+    EXPECT_NE(text.find("tree_node_rename: Node <a> already exists"), std::string::npos) << text;
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "r", k_Name, "root", 0), 0);
+    EXPECT_EQ(Text(k_TreeRootNode), "root");
+    EXPECT_EQ(data->root, Node("root"));
+    EXPECT_EQ(Node("r"), nullptr);
+}
+
+TEST_F(TreeOpsTest, DeletingAParentDeletesItsSubtreeChildrenFirst) {
+    TreeData* data = Family();
+    Append("a1", "a");
+    Append("a2", "a");
+    std::vector<std::string> released;
+    static std::vector<std::string>* log = nullptr;
+    log = &released;
+    uiGraphTop* g = data->graph;
+    const uiGraphTreeDataFreeFn before = g->tree_data_free;
+    g->tree_data_free = [](uiGraphTop* graph, uiGraphNode* n) {
+        log->push_back(n->name);
+        _ui_tree_node_tree_free(graph, n);
+    };
+    const char* names[] = {"a"};
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, names), 0);
+    g->tree_data_free = before;
+    EXPECT_EQ(released, (std::vector<std::string>{"a1", "a2", "a"}));
+    EXPECT_EQ(Children("r"), "b c");
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 0, nullptr), 0);
+    // Deleting the root empties the Tree; a new root may follow.
+    const char* root[] = {"r"};
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, root), 0);
+    EXPECT_EQ(data->root, nullptr);
+    EXPECT_EQ(Text(k_TreeRootNode), "");
+    EXPECT_EQ(Insert("again"), 0);
+}
+
+TEST_F(TreeOpsTest, ADeepChainDeletesFromItsRoot) {
+    TreeData* data = Make();
+    ASSERT_EQ(_ui_krn_modify(tree_, k_TreeRedraw, 0, 0), 0);
+    Insert("n0");
+    constexpr int kDepth = 100000;
+    for (int i = 1; i < kDepth; ++i) {
+        const std::string name = "n" + std::to_string(i), parent = "n" + std::to_string(i - 1);
+        ASSERT_EQ(Insert(name.c_str(), parent.c_str()), 0);
+    }
+    const char* root[] = {"n0"};
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, root), 0);
+    EXPECT_EQ(data->graph->active_node_count, 0);
+    ASSERT_EQ(_ui_krn_modify(tree_, k_TreeRedraw, 1, 0), 0);
+}
+
+TEST_F(TreeOpsTest, AutoCheckParentsFollowTheirChildren) {
+    TreeData* data = Family(" (t.ListType 2) (t.AutoCheck 1)");
+    (void)data;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "a", kSet, 1, 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "b", kSet, 1, 0), 0);
+    int32_t set = -1;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemInquire, "r", kSet, &set, 0), 0);
+    EXPECT_EQ(set, 2); // a mixed node answers 2
+    // Deleting the last unset child leaves only set children: the parent follows them.
+    const char* c[] = {"c"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kDeleteItems, 1, c), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemInquire, "r", kSet, &set, 0), 0);
+    EXPECT_EQ(set, 1);
+    // Setting the parent sets the whole subtree; a mixed box toggles to set.
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "r", kSet, 0, 0), 0);
+    EXPECT_EQ(tree_check_state(Node("a")), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "b", k_MixedValue, 1, 0), 0);
+    EXPECT_EQ(tree_check_state(Node("b")), 2);
+    tree_toggle_check_step(tree_data_of(tree_)->graph, Node("b"));
+    EXPECT_EQ(tree_check_state(Node("b")), 1);
+}
+
+TEST_F(TreeOpsTest, InquiriesAnswerFromTheGraph) {
+    TreeData* data = Family();
+    int32_t count = -1;
+    char** names = reinterpret_cast<char**>(1);
+    ui_tree_ntype_op_t type;
+    type.name = "Unused";
+    ASSERT_EQ(_ui_tree_add_nodetype_op(tree_, &type), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kNodesOfType, "Unused", &count, &names), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(names, nullptr);
+    // The item at the header row, and over a row.
+    data->graph->header_height = 20;
+    const int32_t header[2] = {10, 5};
+    char* name = reinterpret_cast<char*>(1);
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kItemFromPosition, header, &name), 0);
+    EXPECT_EQ(name, nullptr);
+    // Display text at the Tree's header and over a row.
+    _ui_attr_modify(tree_, kHelpText, intptr_t(u"Parts"), 0);
+    _ui_attr_modify(tree_, kLabel, intptr_t(u"Part"), 0);
+    int32_t rect[4] = {-1, -1, -1, -1};
+    char16_t* label = nullptr;
+    char16_t* help = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2309, header, rect, &label, &help), 0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::u16string(label), u"Part");
+    EXPECT_EQ(std::u16string(help), u"Parts");
+    EXPECT_EQ(rect[3], 20);
+    std::free(label);
+    std::free(help);
+    const int32_t far_left[2] = {-5, 40};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2309, far_left, rect, &label, &help), 0);
+    EXPECT_EQ(label, nullptr);
+    EXPECT_EQ(rect[2], 0);
+    // Index, parent and children of an item.
+    int32_t index = -1, children = -1;
+    char* parent = nullptr;
+    char** child_names = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemInquire, "c", k_Index, &index, k_ParentName, &parent, 0), 0);
+    EXPECT_EQ(index, 2);
+    EXPECT_STREQ(parent, "r");
+    std::free(parent);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemInquire, "r", k_ChildNames, &children, &child_names, 0), 0);
+    ASSERT_EQ(children, 3);
+    EXPECT_STREQ(child_names[2], "c");
+    tree_free_names(child_names, children);
+    std::string text = Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kRowModify, "a", kLabel, u"x", 0), -1); });
+    EXPECT_NE(text.find("Tree RowModify: Cannot modify"), std::string::npos) << text;
+}
+
+TEST_F(TreeOpsTest, EnumerationOfAnEmptyTreeCallsNothing) {
+    Make();
+    static int calls = 0;
+    TreeEnumRecord record;
+    record.callback = [](void*, void*, const char*, void*, void*) {
+        ++calls;
+        return 1;
+    };
+    EXPECT_EQ(tree_enum_nodes(tree_, &record), 0);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(TreeOpsTest, ColumnDragLimitsOfTheSash) {
+    Make();
+    _ui_attr_modify(tree_, k_Width, 400, 0);
+    int low = 0, high = 0;
+    tree_column_drag_limits(tree_, -1, &low, &high);
+    EXPECT_EQ(low, 20);
+    EXPECT_EQ(high, 380);
+}
+
+TEST_F(TreeOpsTest, AttributeRulesTable) {
+    struct Case {
+        const char* resources;
+        int attribute;
+        intptr_t value;
+        int result;
+        int read; // the attribute read afterwards
+        int32_t expected;
+    } cases[] = {
+        {"", kSashPosition, 3, 0, kTreeInitialSashPercent, 5},
+        {"", kSashPosition, 99, 0, kTreeInitialSashPercent, 95},
+        {" (t.TreeChildIndent 3)", kTreeLinkStyle, 2, 0, kTreeLinkStyle, 95},
+        {" (t.TreeChildIndent 3)", kTreeLinkStyle, 2, 0, kAutoOpen, 1},
+        {" (t.TreeChildIndent 0)", kTreeLinkStyle, 2, 0, kTreeLinkStyle, 1},
+        {" (t.TreeChildIndent 0)", kTreeLinkStyle, 95, 0, kTreeLinkStyle, 1},
+        {"", kTreeChildIndent, 7, -1, kTreeChildIndent, 3},
+    };
+    for (const Case& c : cases) {
+        TreeData* data = Make(c.resources);
+        // The link style may change only before the Tree is realized.
+        void* window = data->graph->native_window;
+        data->graph->native_window = nullptr;
+        Messages([&] { EXPECT_EQ(tree_modify(tree_, c.attribute, c.value, 0), c.result) << c.resources; });
+        EXPECT_EQ(_ui_attr_retrieve_int(tree_, c.read), c.expected) << c.resources << " " << c.attribute;
+        data->graph->native_window = window;
+    }
+    for (int percent : {0, 100}) {
+        Make();
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kResetSash, percent), 0);
+        EXPECT_EQ(_ui_attr_retrieve_int(tree_, kTreeInitialSashPercent), percent == 0 ? 5 : 95);
+    }
+}
+
+TEST_F(TreeOpsTest, RowsCannotChangeOnceManaged) {
+    Make();
+    _ui_attr_modify(tree_, k_Managed, 1, 0); // the kernel's mark of a managed component
+    ASSERT_NE(_ui_krn_is_managed(tree_), 0);
+    const std::string text = Messages([&] { EXPECT_EQ(tree_modify(tree_, kRows, 12, 0), -1); });
+    EXPECT_NE(text.find("Cannot modify attribute <Rows>"), std::string::npos) << text;
+}
+
+TEST_F(TreeOpsTest, UserBatchUpdateHoldsRedrawsUntilTrue) {
+    Family();
+    std::string text = Messages([&] {
+        EXPECT_EQ(_ui_krn_modify(tree_, k_TreeRedraw, 0, 0), 0);
+        EXPECT_EQ(_ui_krn_modify(tree_, k_TreeRedraw, 0, 0), 0);
+    });
+    size_t first = text.find("+++++ Enter user batch update");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_NE(text.find("+++++ Enter user batch update", first + 1), std::string::npos) << text;
+    int32_t redraw = 1;
+    ASSERT_EQ(_ui_krn_inquire(tree_, k_TreeRedraw, &redraw, 0), 0);
+    EXPECT_EQ(redraw, 0);
+    text = Messages([&] { EXPECT_EQ(_ui_krn_modify(tree_, k_TreeRedraw, 1, 0), 0); });
+    EXPECT_NE(text.find("----- Leave user batch update"), std::string::npos) << text;
+    ASSERT_EQ(_ui_krn_inquire(tree_, k_TreeRedraw, &redraw, 0), 0);
+    EXPECT_EQ(redraw, 1);
+    text = Messages([&] { EXPECT_EQ(_ui_krn_modify(tree_, k_TreeCurrentNode, "nowhere", 0), -1); });
+    EXPECT_NE(text.find("Node <nowhere> does not exist - cannot be current Node"), std::string::npos) << text;
+    EXPECT_EQ(_ui_krn_modify(tree_, k_TreeCurrentNode, "b", 0), 0);
+    EXPECT_EQ(tree_data_of(tree_)->graph->current, Node("b"));
+}
+
+// ---- Columns.
+
+class TreeColumnsTest : public TreeOpsTest {
+protected:
+    TreeData* Columns(const char* names = "\"A\"") {
+        return Make(std::string(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames ") + names + ")");
+    }
+    TreeColumn* Column(const char* name) { return _ui_tree_col_find(tree_data_of(tree_), name); }
+    int InsertColumns(const char* anchor, std::vector<const char*> names, int after) {
+        return _ui_krn_do_operation_v(tree_, kInsertColumns, anchor, int(names.size()), names.data(),
+                                      k_RelativePlacement, after, 0);
+    }
+    std::string Order() {
+        std::string out;
+        for (const std::string& n : tree_column_names(tree_data_of(tree_))) {
+            out += (out.empty() ? "" : " ") + n;
+        }
+        return out;
+    }
+};
+
+TEST_F(TreeColumnsTest, WidthsAndJustification) {
+    TreeData* data = Columns();
+    const int chars = Column("A")->width_chars;
+    std::string text = Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", k_Width, 0, 0), -1); });
+    EXPECT_NE(text.find("modify_tree_col: Bad width (0)"), std::string::npos) << text;
+    EXPECT_EQ(Column("A")->width_chars, chars);
+    data->graph->char_width = 8;
+    TreeColumnSpec factor;
+    factor.name = "A";
+    factor.operation = 2;
+    factor.width_factor = 1.5;
+    factor.mask = kColWidthFactor;
+    EXPECT_EQ(tree_modify_column(tree_, &factor), 0);
+    EXPECT_EQ(Column("A")->width_pixels, 12);
+    EXPECT_EQ(Column("A")->width_chars, 2);
+    TreeColumnSpec justify;
+    justify.name = "A";
+    justify.operation = 2;
+    justify.justification = 4;
+    justify.mask = kColJustification;
+    text = Messages([&] { modify_tree_col(data, Column("A"), &justify); });
+    EXPECT_NE(text.find("modify_tree_col: Unsupported justification option 4"), std::string::npos) << text;
+    // A fitted title with a sort arrow: the title, the arrow and 16 pixels.
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", kLabel, u"Size", kSortArrow, 1, 0), 0);
+    const int plain = [&] {
+        Column("A")->sort_arrow = 0;
+        _ui_krn_do_operation_v(tree_, kColumnModify, "A", k_Width, -32768, 0);
+        return Column("A")->width_pixels;
+    }();
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", kSortArrow, 1, k_Width, -32768, 0), 0);
+    EXPECT_EQ(Column("A")->width_pixels, plain + 8 + 16);
+    EXPECT_GE(plain, 4 * 8); // four characters and the header margins
+}
+
+TEST_F(TreeColumnsTest, HidingTheLastColumnKeepsTheSashForLater) {
+    TreeData* data = Columns();
+    data->sash_percent = 40;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", kVisible, 0, 0), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(tree_, kTreeInitialSashPercent), 40);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", kVisible, 1, 0), 0);
+    EXPECT_EQ(data->sash_percent, 40);
+}
+
+TEST_F(TreeColumnsTest, InsertingKeepsTheGivenOrder) {
+    Columns();
+    ASSERT_EQ(InsertColumns("A", {"X", "Y", "Z"}, 1), 0);
+    EXPECT_EQ(Order(), "Default A X Y Z");
+    Columns();
+    ASSERT_EQ(InsertColumns("A", {"X", "Y", "Z"}, 0), 0);
+    EXPECT_EQ(Order(), "Default X Y Z A");
+    // Two columns with three labels create nothing.
+    const char16_t* labels[] = {u"1", u"2", u"3"};
+    const char* two[] = {"P", "Q"};
+    const std::string text = Messages([&] {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kInsertColumns, "", 2, two, kColumnLabels, 3, labels, 0), -1);
+    });
+    EXPECT_NE(text.find("Number of:"), std::string::npos) << text;
+    EXPECT_EQ(Order(), "Default X Y Z A");
+    const char* taken[] = {"N", "A"};
+    Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kInsertColumns, "", 2, taken, 0), -1); });
+    EXPECT_EQ(Column("N"), nullptr);
+}
+
+TEST_F(TreeColumnsTest, MovingAndDeletingByNameAndIndex) {
+    Columns("\"A\" \"B\" \"C\"");
+    enum { kMoveColumns = 2226, kMoveColumnsByIndex = 2303, kDeleteColumnsByIndex = 2306 };
+    const char* c[] = {"C"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kMoveColumns, "", 1, c), 0);
+    EXPECT_EQ(Order(), "Default C A B");
+    const int32_t last[] = {2};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kMoveColumnsByIndex, 0, 1, last), 0); // B after C
+    EXPECT_EQ(Order(), "Default C B A");
+    const int32_t unknown[] = {0, 7};
+    Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kMoveColumnsByIndex, -1, 2, unknown), -1); });
+    EXPECT_EQ(Order(), "Default C B A") << "an unknown index moves nothing";
+    // Indexes name their columns before any is deleted.
+    const int32_t first_two[] = {0, 1};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kDeleteColumnsByIndex, 2, first_two), 0);
+    EXPECT_EQ(Order(), "Default A");
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDeleteColumnsByIndex, 0, nullptr), 0);
+}
+
+TEST_F(TreeColumnsTest, ArrayInquiriesAnswerFromTheColumns) {
+    Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\" \"B\") (t.TreeColumnsTitles \"Alpha\" \"Beta\")"
+         " (t.TreeColumnsWidths 4 6) (t.ColumnSelectionPolicy 3)");
+    char16_t** labels = nullptr;
+    int32_t* widths = nullptr;
+    char** names = nullptr;
+    int labels_count = 0, widths_count = 0, names_count = 0;
+    ASSERT_EQ(tree_inquire(tree_, kColumnLabels, &labels, &labels_count), 0);
+    ASSERT_EQ(labels_count, 2);
+    EXPECT_EQ(std::u16string(labels[1]), u"Beta");
+    ASSERT_EQ(tree_inquire(tree_, kColumnWidths, &widths, &widths_count), 0);
+    ASSERT_EQ(widths_count, 2);
+    EXPECT_EQ(widths[0], 4);
+    tree_store_selected_columns(tree_, {0, 2});
+    ASSERT_EQ(tree_inquire(tree_, k_SelectedColumnNames, &names, &names_count), 0);
+    ASSERT_EQ(names_count, 2);
+    EXPECT_STREQ(names[0], "Default");
+    EXPECT_STREQ(names[1], "B");
+    _ui_attr_free(kColumnLabels, &labels, labels_count);
+    _ui_attr_free(kColumnWidths, &widths, widths_count);
+    _ui_attr_free(k_SelectedColumnNames, &names, names_count);
+}
+
+TEST_F(TreeColumnsTest, IndexCountsWithoutDefaultSelectionWithIt) {
+    Columns("\"A\" \"B\"");
+    int32_t index = -5, selected = -1;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnInquire, "A", k_Index, &index, 0), 0);
+    EXPECT_EQ(index, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnInquire, "Default", k_Index, &index, 0), 0);
+    EXPECT_EQ(index, -1);
+    _ui_attr_modify(tree_, kColumnSelectionPolicy, 3, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", k_Selected, 1, 0), 0);
+    EXPECT_EQ(tree_selected_columns(tree_), (std::vector<int32_t>{1}));
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnInquire, "A", k_Selected, &selected, 0), 0);
+    EXPECT_EQ(selected, 1);
+    // Browse: selecting replaces, unselecting is refused.
+    _ui_attr_modify(tree_, kColumnSelectionPolicy, 2, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "B", k_Selected, 1, 0), 0);
+    EXPECT_EQ(tree_selected_columns(tree_), (std::vector<int32_t>{2}));
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "B", k_Selected, 0, 0), -1);
+}
+
+TEST_F(TreeColumnsTest, BordersNearThePointer) {
+    TreeData* data = Columns("\"A\" \"B\"");
+    Column("A")->width_pixels = 80;
+    Column("B")->width_pixels = 60;
+    Column("B")->flags &= ~kColumnResizable;
+    struct Case {
+        int x;
+        int position;
+        int resizable;
+    } cases[] = {{78, 1, 1}, {84, 1, 1}, {86, 1, 0}, {139, 2, 0}, {20, 1, 0}};
+    for (const Case& c : cases) {
+        int resizable = -1;
+        EXPECT_EQ(tree_column_border_at_x(tree_, c.x, 1, &resizable), c.position) << c.x;
+        EXPECT_EQ(resizable, c.resizable) << c.x;
+    }
+    data->sash_position = 200;
+    int resizable = -1;
+    EXPECT_EQ(tree_column_border_at_x(tree_, 198, 0, &resizable), -1);
+    EXPECT_EQ(resizable, 1);
+    tree_column_border_at_x(tree_, 150, 0, &resizable);
+    EXPECT_EQ(resizable, 0);
+}
+
+TEST_F(TreeColumnsTest, HeaderClicksUnderEachPolicy) {
+    TreeData* data = Columns("\"A\" \"B\" \"C\"");
+    ASSERT_NE(_ui_tree_has_header(data), 0);
+    constexpr int kRange = 1 << 24;
+    struct Click {
+        int position;
+        int modifiers;
+    };
+    struct Case {
+        int policy;
+        std::vector<Click> clicks;
+        std::vector<int32_t> selected;
+    } cases[] = {
+        {1, {{1, 0}, {1, 0}}, {}},
+        {4, {{1, 0}, {3, kRange}}, {1, 2, 3}},
+        {4, {{1, 0}, {3, kRange}, {2, kRange}}, {1, 2}},
+        {2, {{2, 0}, {2, 0}}, {2}},
+        {3, {{1, 0}, {3, 0}, {1, 0}}, {3}},
+    };
+    for (const Case& c : cases) {
+        _ui_attr_modify(tree_, kColumnSelectionPolicy, c.policy, 0);
+        tree_store_selected_columns(tree_, {});
+        for (const Click& k : c.clicks) {
+            tree_column_select(tree_, k.position, k.modifiers);
+        }
+        EXPECT_EQ(tree_selected_columns(tree_), c.selected) << "policy " << c.policy;
+    }
+    _ui_attr_modify(tree_, kColumnSelectionPolicy, 0, 0);
+    tree_store_selected_columns(tree_, {});
+    tree_column_select(tree_, 2, 0);
+    EXPECT_TRUE(tree_selected_columns(tree_).empty());
+    EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_FocusColumn), 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_SelAnchorColumn), 2);
+}
+
+TEST_F(TreeColumnsTest, AModifyListIsCheckedWholeBeforeAnythingChanges) {
+    Columns("\"A\" \"B\"");
+    const std::string text = Messages([&] {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", kLabel, u"New", k_Name, "B", 0), -1);
+    });
+    EXPECT_NE(text.find("already contains a column named B"), std::string::npos) << text;
+    EXPECT_EQ(Column("A")->title == nullptr || std::u16string(Column("A")->title) != u"New", true);
+    // Selected column names: positions counting "Default", duplicates dropped, the policy obeyed.
+    _ui_attr_modify(tree_, kColumnSelectionPolicy, 1, 0);
+    const char* twice[] = {"B", "B"};
+    EXPECT_EQ(tree_modify(tree_, k_SelectedColumnNames, intptr_t(twice), 2), 0);
+    EXPECT_EQ(tree_selected_columns(tree_), (std::vector<int32_t>{2}));
+    const char* both[] = {"A", "B"};
+    EXPECT_EQ(tree_modify(tree_, k_SelectedColumnNames, intptr_t(both), 2), -1);
+    const char* unknown[] = {"Z"};
+    EXPECT_EQ(tree_modify(tree_, k_SelectedColumnNames, intptr_t(unknown), 1), -1);
+    EXPECT_EQ(tree_selected_columns(tree_), (std::vector<int32_t>{2}));
+}
+
+TEST_F(TreeOpsTest, LastEnteredCellAndHiddenExpansion) {
+    Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    Insert("r");
+    Append("a", "r");
+    Append("a1", "a");
+    TreeData* data = tree_data_of(tree_);
+    enum { kGetLast = 2214, kSetLast = 2215 };
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kSetLast, "r", "A"), 0);
+    Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetLast, "r", "nowhere"), -1); });
+    EXPECT_EQ(data->last_entered_column, _ui_tree_col_find(data, "A")) << "a failed set keeps the old cell";
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kSetLast, "", ""), 0);
+    char* node = nullptr;
+    char* column = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kGetLast, &node, &column), 0);
+    EXPECT_STREQ(node, "");
+    EXPECT_STREQ(column, "");
+    std::free(node);
+    std::free(column);
+    // "a" is hidden (its parent is collapsed) and has a child: its expansion cannot change.
+    const std::string text =
+        Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "a", k_Expanded, 1, 0), -1); });
+    EXPECT_NE(text.find("for invisible item <a> whilst modifying component"), std::string::npos) << text;
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "a1", k_Expanded, 1, 0), 0) << "no children: accepted";
+}
+
+TEST_F(TreeOpsTest, HeaderMenusPostUnderTheirColumn) {
+    TreeData* data = Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")",
+                          " (MenuPane m (Components (PushButton item)) (Resources))");
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", k_ChildMenu, "m", 0), 0);
+    TreeColumn* a = _ui_tree_col_find(data, "A");
+    ASSERT_STREQ(a->child_menu, "m");
+    EXPECT_EQ(tree_post_column_menu(data, a), 1);
+    const bool posted = (a->flags & kColumnMenuPosted) != 0;
+    int32_t rect[4] = {0, 0, 0, 0};
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, 2088, rect) == 0, posted);
+    tree_unpost_column_menu(data, a);
+    EXPECT_EQ(a->flags & (kColumnMenuPosted | kColumnPressed), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, 2088, rect), -1) << "nothing posted";
+    // A menu that is gone is cleared instead of posted.
+    std::free(a->child_menu);
+    a->child_menu = static_cast<char*>(std::malloc(5));
+    std::memcpy(a->child_menu, "gone", 5);
+    EXPECT_EQ(tree_post_column_menu(data, a), 0);
+    EXPECT_EQ(a->child_menu, nullptr);
+    const std::string text =
+        Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", k_ChildMenu, "nomenu", 0), -1); });
+    EXPECT_NE(text.find("has no MenuPane named nomenu"), std::string::npos) << text;
+}
+
+// ---- Selections.
+
+TEST_F(TreeOpsTest, ProgramSelections) {
+    Family(" (t.SelectionPolicy 3)");
+    Insert("hidden", "a"); // a is collapsed
+    const char* names[] = {"a", "b"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kSetSelected, names, 1, 2, 1), 0);
+    uiGraphTop* g = tree_data_of(tree_)->graph;
+    EXPECT_EQ(g->selected_count, 2);
+    // An array ending in a hidden node selects nothing and fails.
+    const char* with_hidden[] = {"c", "hidden"};
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetSelected, with_hidden, 1, 2, 1), -1);
+    EXPECT_EQ(g->selected_count, 2);
+    EXPECT_EQ(Node("c")->flags & kNodeSelected, 0);
+    const char* unknown[] = {"c", "nobody"};
+    Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetSelected, unknown, 1, 2, 1), -1); });
+    EXPECT_EQ(Node("c")->flags & kNodeSelected, 0);
+    std::string text = Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetSelected, names, 4, 2, 1), -1); });
+    EXPECT_NE(text.find("tree_modify_tree_selections: Illegal flag identifying nodes for selection"),
+              std::string::npos) << text;
+    Make();
+    text = Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetSelected, names, 3, 0, 1), -1); });
+    EXPECT_NE(text.find("tree_set_tree_selected: tree has null root"), std::string::npos) << text;
+}
+
+TEST_F(TreeOpsTest, ReplayedActionsSetWhatTheUserDid) {
+    TreeData* data = Family(" (t.ListType 2) (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    enum { kReplay = 2182 };
+    Messages([&] {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kReplay, int(UI_UPDATE_ACTION), "b", 1), 0);
+        _ui_krn_do_operation_v(tree_, kReplay, int(UI_RBUTTON_ARM_ACTION), "c", "A");
+        _ui_krn_do_operation_v(tree_, kReplay, int(UI_DROP_ACTION), "a", 500, 500);
+    });
+    EXPECT_EQ(tree_check_state(Node("b")), 1);
+    EXPECT_EQ(data->last_entered_node, Node("c"));
+    EXPECT_EQ(data->last_entered_column, _ui_tree_col_find(data, "A"));
+    EXPECT_EQ(data->graph->drop_node, Node("a"));
+    EXPECT_EQ(Text(k_TreeDropNode), "a");
+    Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kReplay, int(UI_UPDATE_ACTION), "nobody", 1), -1); });
+}
+
+TEST_F(TreeOpsTest, DragCellAnswersWhatWasSet) {
+    Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    Insert("r");
+    char* node = nullptr;
+    char* column = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kGetDragCell, &node, &column), 0);
+    EXPECT_EQ(node, nullptr);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kSetDragCell, "r", "A"), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kGetDragCell, &node, &column), 0);
+    EXPECT_STREQ(node, "r");
+    EXPECT_STREQ(column, "A");
+    std::free(node);
+    std::free(column);
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetDragCell, "nobody", ""), -1);
+}
+
+} // namespace

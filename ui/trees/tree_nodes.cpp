@@ -1,0 +1,486 @@
+// Adding, deleting, moving, renaming and modifying the nodes of a Tree, the cell attributes of a
+// node, and the propagation of check states between parents and children.
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/trees/graph_detail.h"
+#include "ui/trees/tree_ops.h"
+#include "ui/trees/tree_ops_detail.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace uiattr;
+
+bool ShownAndExpanded(const uiGraphNode* n) {
+    return (n->flags & (kNodeVisible | kNodeExpanded)) == (kNodeVisible | kNodeExpanded);
+}
+
+bool AutoCheck(const TreeData* data) {
+    return _ui_attr_retrieve_int(data->component, kAutoCheck) != 0;
+}
+
+void SetCheckBits(uiGraphTop* g, uiGraphNode* n, int state) {
+    if (tree_check_state(n) == state) {
+        return;
+    }
+    n->flags &= ~(kNodeChecked | kNodeDontCare);
+    n->flags |= state == 1 ? kNodeChecked : state == 2 ? kNodeDontCare : 0;
+    if ((n->flags & kNodeVisible) != 0 && (n->flags & kNodeHiddenRow) == 0) {
+        graph_push_node_redraw(g, n);
+        if (!graph_held(g)) {
+            graph_flush_node_queue(g);
+        }
+    }
+}
+
+// The common state of the children, mixed when they differ or when there are none.
+int StateFromChildren(const uiGraphNode* n) {
+    int state = -1;
+    for (uiGraphNode* c = _ui_graph_first_child(const_cast<uiGraphNode*>(n)); c != nullptr;
+         c = _ui_graph_next_sibling(c)) {
+        const int s = tree_check_state(c);
+        if (state == -1) {
+            state = s;
+        } else if (state != s) {
+            return 2;
+        }
+    }
+    return state == -1 ? 2 : state;
+}
+
+// The nodes of the subtree, children before their parent, siblings in child order.
+std::vector<uiGraphNode*> PostOrder(uiGraphNode* top) {
+    std::vector<uiGraphNode*> order;
+    std::vector<std::pair<uiGraphNode*, uiGraphNode*>> stack{{top, _ui_graph_first_child(top)}};
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        if (next == nullptr) {
+            order.push_back(node);
+            stack.pop_back();
+            continue;
+        }
+        uiGraphNode* child = next;
+        next = _ui_graph_next_sibling(child);
+        stack.emplace_back(child, _ui_graph_first_child(child));
+    }
+    return order;
+}
+
+void SetRootName(TreeData* data, const char* name) {
+    _ui_attr_modify(data->component, k_TreeRootNode, reinterpret_cast<intptr_t>(name != nullptr ? name : ""), 0);
+}
+
+// Shows the node and every node under it that an expanded parent opens.
+void ShowOpenSubtree(uiGraphNode* top) {
+    std::vector<uiGraphNode*> stack{top};
+    while (!stack.empty()) {
+        uiGraphNode* n = stack.back();
+        stack.pop_back();
+        _ui_graph_set_node_shown(n, 1);
+        if ((n->flags & kNodeExpanded) != 0) {
+            for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
+                stack.push_back(c);
+            }
+        }
+    }
+}
+
+uiGraphLink*& RingNext(uiGraphNode* n, uiGraphLink* l) {
+    return l->parent == n ? l->parent_next : l->child_next;
+}
+uiGraphLink*& RingPrev(uiGraphNode* n, uiGraphLink* l) {
+    return l->parent == n ? l->parent_prev : l->child_prev;
+}
+
+// Sibling walks expect a node's link to its parent in front of the links to its children; a link
+// made again for a node that has children would otherwise follow them.
+void ParentLinkFirst(uiGraphNode* n, uiGraphLink* l) {
+    if (n->ring.parent_next == l) {
+        return;
+    }
+    uiGraphLink* prev = l->child_prev;
+    uiGraphLink* next = l->child_next;
+    RingNext(n, prev) = next;
+    RingPrev(n, next) = prev;
+    uiGraphLink* first = n->ring.parent_next;
+    l->child_prev = &n->ring;
+    l->child_next = first;
+    RingPrev(n, first) = l;
+    n->ring.parent_next = l;
+}
+
+} // namespace
+
+int tree_check_state(const uiGraphNode* n) {
+    return (n->flags & kNodeDontCare) != 0 ? 2 : (n->flags & kNodeChecked) != 0 ? 1 : 0;
+}
+
+void tree_check_set_subtree(uiGraphTop* g, uiGraphNode* node, int state) {
+    if (state == 2) {
+        SetCheckBits(g, node, StateFromChildren(node));
+        return;
+    }
+    // Every descendant takes the state; an explicit stack keeps deep trees off the call stack.
+    std::vector<uiGraphNode*> stack{node};
+    while (!stack.empty()) {
+        uiGraphNode* n = stack.back();
+        stack.pop_back();
+        SetCheckBits(g, n, state);
+        for (uiGraphNode* c = _ui_graph_first_child(n); c != nullptr; c = _ui_graph_next_sibling(c)) {
+            stack.push_back(c);
+        }
+    }
+}
+
+void tree_check_update_ancestors(uiGraphTop* g, uiGraphNode* node) {
+    for (uiGraphNode* p = _ui_tree_first_parent(node); p != nullptr; p = _ui_tree_first_parent(p)) {
+        const int state = StateFromChildren(p);
+        if (state == tree_check_state(p)) {
+            return;
+        }
+        SetCheckBits(g, p, state);
+    }
+}
+
+int tree_apply_check_state(TreeData* data, uiGraphNode* n, int state) {
+    uiGraphTop* g = data->graph;
+    if (!AutoCheck(data)) {
+        uiGraphNodeRequest r;
+        r.check_state = state;
+        r.mask = kReqCheckState;
+        return _ui_graph_modify_node(g, n, &r);
+    }
+    _ui_tree_begin_hold(data);
+    tree_check_set_subtree(g, n, state);
+    tree_check_update_ancestors(g, n);
+    _ui_tree_end_hold(data);
+    return 1;
+}
+
+int tree_node_add(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
+    uiGraphNode* parent = nullptr;
+    if (!tree_text_empty(r->parent)) {
+        parent = _ui_graph_find_node(g, r->parent);
+        if (parent == nullptr) {
+            _ui_msg_error(UI_MSG_INTERNAL, "tree_node_add: Parent Node <%s> not found", r->parent);
+            return -1;
+        }
+    } else if (data->root != nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_add: Root Node already exists");
+        return -1;
+    }
+    uiGraphNode* before = nullptr;
+    if (!tree_text_empty(r->before)) {
+        before = _ui_graph_find_node(g, r->before);
+        if (before == nullptr) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: \"Before\" Node <%s> not found", "tree_node_add", r->before);
+            return -1;
+        }
+    }
+    // A node is shown only under a shown, expanded parent, so the parent answers for every ancestor.
+    const bool shown = parent == nullptr || ShownAndExpanded(parent);
+    uiGraphNodeRequest request = *r;
+    request.visible = shown ? 1 : 0;
+    request.mask |= kReqVisible;
+    if ((request.mask & kReqSelected) != 0 && !shown) {
+        request.selected = 0;
+    }
+    _ui_tree_begin_hold(data);
+    int added = 0;
+    uiGraphNode* n = _ui_graph_add_node(g, &request, &added);
+    if (n == nullptr) {
+        _ui_tree_end_hold(data);
+        return -1;
+    }
+    if (parent != nullptr) {
+        if (_ui_graph_add_link(g, nullptr, nullptr, parent, n, before, 0) == nullptr) {
+            // A node without its parent would break the tree shape: it goes again.
+            _ui_graph_delete_node(g, n);
+            _ui_tree_end_hold(data);
+            return -1;
+        }
+        if (AutoCheck(data) && tree_check_state(parent) != 2) {
+            const int state = tree_check_state(n);
+            if (state == 2 || (state == 1) != (tree_check_state(parent) == 1)) {
+                tree_check_update_ancestors(g, n);
+            }
+        }
+    } else {
+        data->root = n;
+        SetRootName(data, n->name);
+        if (_ui_attr_retrieve_int(data->component, kTreeDisplayRoot) == 0) {
+            n->flags |= kNodeHiddenRow;
+        }
+        _ui_tree_refresh_alternate_colours(data);
+    }
+    tree_node_of(data, n);
+    _ui_tree_end_hold(data);
+    return 0;
+}
+
+int _ui_tree_delete_node(TreeData* data, uiGraphNode* top) {
+    uiGraphTop* g = data->graph;
+    const std::vector<uiGraphNode*> order = PostOrder(top);
+    _ui_tree_begin_hold(data);
+    int result = 1;
+    for (uiGraphNode* n : order) {
+        if (data->last_entered_node == n) {
+            data->last_entered_node = nullptr;
+            data->last_entered_column = nullptr;
+        }
+        if (g->pointer_node == n) {
+            g->pointer_node = nullptr;
+            g->pointer_column = nullptr;
+        }
+        if (g->drag_node == n) {
+            g->drag_node = nullptr;
+            g->drag_column = nullptr;
+        }
+        if (g->drop_node == n) {
+            g->drop_node = nullptr;
+            g->drop_column = nullptr;
+        }
+        if (data->cell_components != nullptr) {
+            auto& entries = *data->cell_components;
+            entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                         [n](const TreeCellComponent& e) { return e.node == n; }),
+                          entries.end());
+        }
+        const bool was_root = n == data->root;
+        char* name = graph_strdup(n->name);
+        if (_ui_graph_delete_node(g, n) == 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "_ui_tree_delete_node: failed to delete node %s", name);
+            std::free(name);
+            result = 0;
+            break;
+        }
+        std::free(name);
+        if (was_root) {
+            data->root = nullptr;
+            SetRootName(data, "");
+        }
+    }
+    _ui_tree_end_hold(data);
+    return result;
+}
+
+int tree_node_delete(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
+    uiGraphNode* n = r->name != nullptr ? _ui_graph_find_node(g, r->name) : nullptr;
+    if (n == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_delete: Node <%s> not found", r->name != nullptr ? r->name : "NULL");
+        return -1;
+    }
+    const bool auto_check = AutoCheck(data);
+    uiGraphNode* parent = auto_check ? _ui_tree_first_parent(n) : nullptr;
+    const int state = tree_check_state(n);
+    _ui_tree_begin_hold(data);
+    const int deleted = _ui_tree_delete_node(data, n);
+    if (deleted != 0 && parent != nullptr &&
+        (tree_check_state(parent) == 2 || (tree_check_state(parent) == 1) != (state == 1))) {
+        // The parent follows the children it has left.
+        const int follow = parent->child_count > 0 ? StateFromChildren(parent) : 0;
+        SetCheckBits(g, parent, follow);
+        tree_check_update_ancestors(g, parent);
+    }
+    _ui_tree_end_hold(data);
+    return deleted != 0 ? 0 : -1;
+}
+
+int tree_node_move(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
+    uiGraphNode* n = r->name != nullptr ? _ui_graph_find_node(g, r->name) : nullptr;
+    if (n == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_move: Node <%s> not found", r->name != nullptr ? r->name : "NULL");
+        return -1;
+    }
+    if (n == data->root) {
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_move: Node <%s> is the root Node", n->name);
+        return -1;
+    }
+    if (r->parent == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_move: Parent is NULL");
+        return -1;
+    }
+    uiGraphNode* parent = _ui_graph_find_node(g, r->parent);
+    if (parent == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_move: New parent <%s> not found", r->parent);
+        return -1;
+    }
+    uiGraphNode* before = nullptr;
+    if (!tree_text_empty(r->before)) {
+        before = _ui_graph_find_node(g, r->before);
+        if (before == nullptr || _ui_tree_first_parent(before) != parent) {
+            _ui_msg_error(UI_MSG_INTERNAL, "tree_node_move: \"Before\" Node <%s> not found", r->before);
+            return -1;
+        }
+        if (before == n) {
+            _ui_msg_error(UI_MSG_INTERNAL, "tree_node_move: Cannot move a node before itself");
+            return -1;
+        }
+    }
+    if (parent == n || _ui_tree_is_ancestor(n, parent) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_move: New parent <%s> is descendant of Node <%s>", parent->name,
+                      n->name);
+        return -1;
+    }
+    uiGraphNode* old_next = _ui_graph_next_sibling(n);
+    if (before != nullptr && before == old_next) {
+        return 0;
+    }
+    uiGraphLink* link = _ui_graph_parent_link(n);
+    if (link == nullptr) {
+        return -1;
+    }
+    _ui_tree_begin_hold(data);
+    const bool was_shown = (n->flags & kNodeVisible) != 0;
+    _ui_graph_unlink_link(link);
+    link->parent_next = link->parent_prev = link->child_next = link->child_prev = nullptr;
+    link->parent = link->child = nullptr;
+    g->insert(link, parent, n, before, before != nullptr ? 1 : 0);
+    ParentLinkFirst(n, link);
+    int result = 0;
+    if (ShownAndExpanded(parent)) {
+        if (!was_shown) {
+            ShowOpenSubtree(n);
+        }
+        _ui_graph_relayout(g);
+    } else if (was_shown) {
+        if ((n->flags & kNodeExpanded) != 0 && _ui_tree_collapse_node(data, n) == 0) {
+            result = -1;
+        }
+        if (_ui_graph_set_node_shown(n, 0) == 0) {
+            result = -1;
+        }
+        _ui_graph_relayout(g);
+    }
+    if (old_next != nullptr) {
+        if (uiGraphLink* l = _ui_graph_parent_link(old_next); l != nullptr) {
+            _ui_graph_queue_link_redraw(l);
+        }
+    }
+    _ui_tree_end_hold(data);
+    return result;
+}
+
+void tree_rename_in_place(TreeData* data, uiGraphNode* n, const char* name) {
+    uiGraphTop* g = data->graph;
+    _ui_graph_remove_node_hash(g, n);
+    std::free(n->name);
+    n->name = graph_strdup(name);
+    _ui_graph_hash_node(g, n);
+    if (n == data->root) {
+        SetRootName(data, n->name);
+    }
+}
+
+int tree_node_rename(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
+    uiGraphNode* n = r->name != nullptr ? _ui_graph_find_node(g, r->name) : nullptr;
+    if (n == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_rename: Node <%s> not found", r->name != nullptr ? r->name : "NULL");
+        return -1;
+    }
+    const char* new_name = static_cast<const char*>(r->value);
+    if (tree_text_empty(new_name)) {
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_rename: Node <%s> not found", "NULL");
+        return -1;
+    }
+    if (_ui_graph_find_node(g, new_name) != nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_rename: Node <%s> already exists", new_name);
+        return -1;
+    }
+    tree_rename_in_place(data, n, new_name);
+    return 0;
+}
+
+int tree_node_modify(TreeData* data, uiGraphTop* g, uiGraphNodeRequest* r) {
+    uiGraphNode* n = r->name != nullptr ? _ui_graph_find_node(g, r->name) : nullptr;
+    if (n == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_node_modify: Node <%s> not found", r->name != nullptr ? r->name : "NULL");
+        return -1;
+    }
+    int result = 0;
+    if ((r->mask & kReqExpanded) != 0) {
+        const bool expanded = (n->flags & kNodeExpanded) != 0;
+        const bool change = (r->expanded == 0) == expanded || r->expanded == -1;
+        if ((n->flags & kNodeVisible) == 0 && n->child_count > 0 && change) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Cannot change %s for invisible item <%s> whilst modifying component: %s",
+                          _ui_krn_attr_name(data->component, k_Expanded), n->name,
+                          _ui_msg_component_path(data->component));
+            result = -1;
+        } else if (r->expanded == 0) {
+            if (expanded && _ui_tree_collapse_node(data, n) == 0) {
+                result = -1;
+            }
+        } else if (!expanded || r->expanded == -1) {
+            if (_ui_tree_expand_node(data, n, r->expanded == -1 ? 1 : 0) == 0) {
+                result = -1;
+            } else if ((n->flags & kNodeHiddenRow) != 0) {
+                if (uiGraphNode* next = _ui_graph_next_node(n); next != nullptr) {
+                    _ui_graph_set_current_node(g, next, 1, 0);
+                }
+            }
+        }
+    }
+    uiGraphNodeRequest rest = *r;
+    rest.mask &= ~kReqExpanded;
+    // Under AutoCheck a check state carries to the subtree and the ancestors.
+    const bool check = (rest.mask & kReqCheckState) != 0;
+    if (check) {
+        rest.mask &= ~kReqCheckState;
+    }
+    if ((rest.mask != 0 || rest.second_mask != 0) && _ui_graph_modify_node(g, n, &rest) == 0) {
+        result = -1;
+    }
+    if (check && tree_apply_check_state(data, n, r->check_state) == 0) {
+        result = -1;
+    }
+    return result;
+}
+
+namespace {
+
+bool CellTargets(TreeData* data, uiGraphTop* g, const char* caller, const char* node, const char* column,
+                 uiGraphNode** n, TreeColumn** c) {
+    if ((data->layout_flags & kTreeAttrWindow) == 0) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: No attribute window - Ignored", caller);
+        return false;
+    }
+    *n = node != nullptr ? _ui_graph_find_node(g, node) : nullptr;
+    if (*n == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Node <%s> does not exist", caller, node != nullptr ? node : "NULL");
+        return false;
+    }
+    *c = _ui_tree_col_find(data, column);
+    if (*c == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Column <%s> does not exist", caller, column != nullptr ? column : "NULL");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int tree_node_set_cell_attr(TreeData* data, uiGraphTop* g, const char* node, const char* column, int attribute,
+                            intptr_t value) {
+    uiGraphNode* n = nullptr;
+    TreeColumn* c = nullptr;
+    if (!CellTargets(data, g, "tree_node_set_cell_attr", node, column, &n, &c)) {
+        return -1;
+    }
+    return _ui_tree_set_cell_attr(data, n, c, attribute, value) != 0 ? 0 : -1;
+}
+
+int tree_node_get_cell_attr(TreeData* data, uiGraphTop* g, const char* node, const char* column, int attribute,
+                            void* out) {
+    uiGraphNode* n = nullptr;
+    TreeColumn* c = nullptr;
+    if (!CellTargets(data, g, "tree_node_get_cell_attr", node, column, &n, &c)) {
+        return -1;
+    }
+    return _ui_tree_get_cell_attr(data, n, c, attribute, out) != 0 ? 0 : -1;
+}

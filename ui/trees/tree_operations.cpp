@@ -1,0 +1,1109 @@
+// The Tree's operations: one row per operation id with the words of its messages and the routine that
+// reads its arguments, checks them and carries it out; ids without a row go to the inherited routine.
+// Beside it, the node-request dispatch and the replay of recorded actions.
+#include "ui/events/help_bubble.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/menus.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
+#include "ui/native/base/dnd.h"
+#include "ui/trees/graph_detail.h"
+#include "ui/trees/tree_ops.h"
+#include "ui/trees/tree_ops_detail.h"
+#include "ui/trees/tree_slots.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace uiattr;
+
+constexpr int kOpsFillRects = 2064;
+constexpr int kOpsMoveCursor = 2185;
+constexpr int kOpsReplayAction = 2182;
+constexpr int kOpsItemInquire = 2202;
+constexpr int kOpsItemModify = 2201;
+constexpr int kOpsSetLastEnteredCell = 2215;
+
+struct Row;
+using Handler = int (*)(DBHandle tree, const Row& row, ui_krn_args* args);
+
+struct Row {
+    int32_t id;
+    const char* words; // "Tree InsertItem" and the like
+    Handler handler;
+    int32_t kind; // a routine's variant: by name 0, by index 1; inquire 1 and retrieve 2
+};
+
+const char* Word(ui_krn_args* args) {
+    return static_cast<const char*>(args->next_pointer());
+}
+
+TreeData* DataOf(DBHandle tree) {
+    TreeData* data = tree_data_of(tree);
+    return data != nullptr && data->graph != nullptr ? data : nullptr;
+}
+
+int Super(DBHandle tree, int operation, ui_krn_args* args) {
+    const ui_inst_methods& up = tree_inherited_methods();
+    return up.do_operation != nullptr ? up.do_operation(tree, operation, args) : -1;
+}
+
+// 1 to go on with the names or indexes, 0 for a count of 0, -1 after the message.
+int Counted(const char* words, int count, const void* values, const char* what) {
+    if (count == 0) {
+        return 0;
+    }
+    if (count < 0 || values == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: No %s specified", words, what);
+        return -1;
+    }
+    return 1;
+}
+
+uiGraphNode* NamedItem(DBHandle tree, const Row& row, const char* name) {
+    if (tree_text_empty(name)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Item name is NULL for %s", row.words, tree_path(tree));
+        return nullptr;
+    }
+    TreeData* data = DataOf(tree);
+    uiGraphNode* n = data != nullptr ? _ui_graph_find_node(data->graph, name) : nullptr;
+    if (n == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree: %s does not contain an item named %s", tree_path(tree), name);
+    }
+    return n;
+}
+
+// ---- Items and rows.
+
+int InsertItemOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    const char* relative = row.kind == 0 ? Word(args) : nullptr;
+    const int index = row.kind == 1 ? args->next_int() : -1;
+    const char* name = Word(args);
+    TreeData* data = DataOf(tree);
+    if (data == nullptr) {
+        return -1;
+    }
+    if (!tree_text_empty(relative) && _ui_graph_find_node(data->graph, relative) == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree: %s does not contain an item named %s", tree_path(tree), relative);
+        return -1;
+    }
+    if (tree_text_empty(name)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree InsertItem: No item specified");
+        return -1;
+    }
+    if (_ui_graph_find_node(data->graph, name) != nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree: %s already contains an item named %s", tree_path(tree), name);
+        return -1;
+    }
+    return tree_insert_item(tree, relative, index, name, args);
+}
+
+int ItemOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    uiGraphNode* n = NamedItem(tree, row, Word(args));
+    if (n == nullptr) {
+        return -1;
+    }
+    if (row.kind == 0) {
+        return tree_item_modify(tree, n, args);
+    }
+    return tree_item_inquire(tree, n, args);
+}
+
+int RowOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    uiGraphNode* n = NamedItem(tree, row, Word(args));
+    if (n == nullptr) {
+        return -1;
+    }
+    return row.kind == 0 ? tree_row_modify(tree, n, args) : tree_row_inquire(tree, n, args);
+}
+
+int DeleteItemsOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    int count = 1;
+    const char* one = nullptr;
+    const char* const* names = &one;
+    if (row.kind == 0) {
+        count = args->next_int();
+        names = static_cast<const char* const*>(args->next_pointer());
+    } else {
+        one = Word(args);
+    }
+    if (const int go = Counted("Tree DeleteItems", count, names, "items"); go != 1) {
+        return go;
+    }
+    TreeData* data = DataOf(tree);
+    if (data == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree: %s does not contain any items", tree_path(tree));
+        return -1;
+    }
+    _ui_tree_begin_hold(data);
+    const int result = tree_delete_items(tree, count, names);
+    _ui_tree_end_hold(data);
+    return result;
+}
+
+int NodeExistOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const char* name = Word(args);
+    auto* flag = static_cast<int32_t*>(args->next_pointer());
+    if (name == nullptr || flag == nullptr) {
+        return -1;
+    }
+    TreeData* data = DataOf(tree);
+    *flag = data != nullptr && _ui_graph_find_node(data->graph, name) != nullptr ? 1 : 0;
+    return 0;
+}
+
+int ItemAtPointOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const auto* point = static_cast<const int32_t*>(args->next_pointer());
+    auto** name = static_cast<char**>(args->next_pointer());
+    return tree_item_at_point(tree, point, name);
+}
+
+int DisplayTextOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const auto* point = static_cast<const int32_t*>(args->next_pointer());
+    auto* rect = static_cast<int32_t*>(args->next_pointer());
+    auto** label = static_cast<char16_t**>(args->next_pointer());
+    auto** help = static_cast<char16_t**>(args->next_pointer());
+    return tree_display_text_at_point(tree, point, rect, label, help);
+}
+
+int ViewableNodesOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const char* first = Word(args);
+    const char* last = Word(args);
+    auto* count = static_cast<int32_t*>(args->next_pointer());
+    auto*** names = static_cast<char***>(args->next_pointer());
+    if (tree_text_empty(first) || tree_text_empty(last)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree GetViewableNodes: Node name is NULL for %s", tree_path(tree));
+        return -1;
+    }
+    if (count == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree GetViewableNodes: Count is NULL for %s", tree_path(tree));
+        return -1;
+    }
+    std::vector<std::string> found;
+    tree_get_viewable_nodes(tree, first, last, &found);
+    *count = int32_t(found.size());
+    if (names != nullptr) {
+        auto** out = new char*[found.size() + 1];
+        for (size_t i = 0; i < found.size(); ++i) {
+            out[i] = graph_strdup(found[i].c_str());
+        }
+        out[found.size()] = nullptr;
+        *names = out;
+    }
+    return *count < 1 ? -1 : 0;
+}
+
+int RowCellLabelsOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const char* node = Word(args);
+    const auto* text = static_cast<const char16_t*>(args->next_pointer());
+    if (node == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree SetRowCellLabels: Node name is NULL");
+        return -1;
+    }
+    return tree_set_row_cell_labels(tree, node, text);
+}
+
+// ---- Obsolete node operations with their current equivalents.
+
+int NodeDeleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    uiGraphNodeRequest r;
+    r.name = Word(args);
+    r.operation = 2;
+    return tree_modify_node(tree, &r);
+}
+
+int NodeMoveOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    uiGraphNodeRequest r;
+    r.name = Word(args);
+    r.parent = Word(args);
+    r.before = Word(args);
+    r.operation = 3;
+    return tree_modify_node(tree, &r);
+}
+
+int NodeRenameOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    _ui_msg_error(UI_MSG_APPLICATION, "Tree UI_tree_node_rename_Op is obsolete - use UI_item_modify_Op");
+    uiGraphNodeRequest r;
+    r.name = Word(args);
+    r.value = const_cast<char*>(Word(args));
+    r.operation = 6;
+    return tree_modify_node(tree, &r);
+}
+
+int NodeExpandOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    uiGraphNodeRequest r;
+    r.name = Word(args);
+    r.expanded = row.kind == 0 ? (args->next_int() != 0 ? -1 : 1) : 0;
+    r.mask = kReqExpanded;
+    r.operation = 4;
+    return tree_modify_node(tree, &r);
+}
+
+int DisplayAttrOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    _ui_msg_error(UI_MSG_APPLICATION, "Tree UI_tree_set_node_display_attr_Op is obsolete - use UI_cell_modify_Op");
+    uiGraphNodeRequest r;
+    r.name = Word(args);
+    r.value = args->next_pointer();
+    r.column = Word(args);
+    r.cell_attribute = kLabel;
+    r.operation = 4;
+    r.mask = 2048;
+    return tree_modify_node(tree, &r);
+}
+
+int SashObsoleteOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    if (row.kind == 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree UI_tree_set_sash_pos_Op is obsolete - use UI_sash_position_Attr");
+        return tree_modify(tree, kSashPosition, args->next_int(), 0);
+    }
+    _ui_msg_error(UI_MSG_APPLICATION, "Tree UI_tree_get_sash_pos_Op is obsolete - use UI_sash_position_Attr");
+    int count = 0;
+    return tree_inquire(tree, kSashPosition, args->next_pointer(), &count);
+}
+
+int ColumnIndexObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    _ui_msg_error(UI_MSG_APPLICATION, "Tree UI_get_column_index_Op is obsolete - use UI_column_inquire_Op");
+    const char* name = Word(args);
+    auto* index = static_cast<int32_t*>(args->next_pointer());
+    if (name == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree GetColumnIndex: Column name is NULL");
+        return -1;
+    }
+    if (index == nullptr) {
+        return 0;
+    }
+    TreeData* data = tree_data_of(tree);
+    TreeColumn* c = data != nullptr ? _ui_tree_col_find(data, name) : nullptr;
+    if (c == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree GetColumnIndex: Column does not exist");
+        *index = -1;
+        return -1;
+    }
+    *index = std::max(0, tree_column_index(data, c));
+    return 0;
+}
+
+// ---- Columns.
+
+// The column named, or at the index (the columns other than "Default" from 0); null after the message.
+const char* ColumnOf(DBHandle tree, const Row& row, ui_krn_args* args, const char* operation) {
+    const char* name = nullptr;
+    if (row.kind == 0) {
+        name = Word(args);
+        if (name == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Tree %s: Column name is NULL", operation);
+            return nullptr;
+        }
+        name = tree_column_name_lookup(tree, name, 0);
+    } else {
+        const int index = args->next_int();
+        name = tree_column_name_lookup(tree, nullptr, index);
+    }
+    if (name == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree %s: Column does not exist", operation);
+    }
+    return name;
+}
+
+int ColumnModifyOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    const char* column = ColumnOf(tree, row, args, row.kind == 0 ? "ColumnModify" : "ColumnIndexModify");
+    return column != nullptr ? tree_column_modify(tree, column, args) : -1;
+}
+
+int ColumnInquireOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    const bool retrieve = row.id == 2191 || row.id == 2236;
+    const char* word = row.kind == 0 ? (retrieve ? "ColumnRetrieve" : "ColumnInquire")
+                                     : (retrieve ? "ColumnIndexRetrieve" : "ColumnIndexInquire");
+    const char* column = ColumnOf(tree, row, args, word);
+    return column != nullptr ? tree_column_inquire(tree, column, args) : -1;
+}
+
+int InsertColumnOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    const bool by_index = row.kind == 1;
+    const char* relative = nullptr;
+    if (by_index) {
+        const int index = args->next_int();
+        if (index >= 0) {
+            relative = tree_column_name_lookup(tree, nullptr, index);
+            if (relative == nullptr) {
+                const char* name = Word(args);
+                _ui_msg_error(UI_MSG_APPLICATION, name == nullptr ? "Tree InsertColumnByIndex: No column specified"
+                                                                  : "Tree InsertColumnByIndex: Column does not exist");
+                return -1;
+            }
+        }
+    } else {
+        relative = Word(args);
+    }
+    const char* name = Word(args);
+    if (name == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, by_index ? "Tree InsertColumnByIndex: No column specified"
+                                                   : "Tree InsertColumn: No column specified");
+        return -1;
+    }
+    if (!by_index && !tree_text_empty(relative) && tree_column_name_lookup(tree, relative, 0) == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree InsertColumn: Column does not exist");
+        return -1;
+    }
+    return tree_insert_columns(tree, relative, 1, &name, args);
+}
+
+// The relative column of a columns operation: by index (below 0: none) or by name (empty: none);
+// false after the message when it names no column.
+bool RelativeColumn(DBHandle tree, const char* word, bool by_index, int index, const char** relative) {
+    if (by_index && index >= 0) {
+        *relative = tree_column_name_lookup(tree, nullptr, index);
+    } else if (by_index || tree_text_empty(*relative) || tree_column_name_lookup(tree, *relative, 0) != nullptr) {
+        return true;
+    } else {
+        *relative = nullptr;
+    }
+    if (*relative == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: Column does not exist", word);
+        return false;
+    }
+    return true;
+}
+
+// The leading arguments of InsertColumns and MoveColumns: the relative column (by name or index), the
+// count and the names or indexes. 1 to go on, 0 for a count of 0, -1 after the message.
+struct ColumnsArgs {
+    const char* relative = nullptr;
+    int count = 0;
+    const void* values = nullptr;
+};
+int ReadColumnsArgs(DBHandle tree, const Row& row, ui_krn_args* args, const char* word, ColumnsArgs* out) {
+    const bool by_index = row.kind == 1;
+    const int index = by_index ? args->next_int() : -1;
+    if (!by_index) {
+        out->relative = Word(args);
+    }
+    out->count = args->next_int();
+    out->values = args->next_pointer();
+    if (const int go = Counted(word, out->count, out->values, "columns"); go != 1) {
+        return go;
+    }
+    return RelativeColumn(tree, word, by_index, index, &out->relative) ? 1 : -1;
+}
+
+int InsertColumnsOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    ColumnsArgs in;
+    if (const int go = ReadColumnsArgs(tree, row, args, row.kind == 1 ? "Tree InsertColumnsByIndex" : "Tree InsertColumns", &in);
+        go != 1) {
+        return go;
+    }
+    return tree_insert_columns(tree, in.relative, in.count, static_cast<const char* const*>(in.values), args);
+}
+
+int DeleteColumnsOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    const bool by_index = row.id == 2306 || row.id == 2346;
+    const bool single = row.id == 2345 || row.id == 2346;
+    int count = 1;
+    const void* values = nullptr;
+    const char* one_name = nullptr;
+    int32_t one_index = 0;
+    if (single) {
+        if (by_index) {
+            one_index = args->next_int();
+            values = &one_index;
+        } else {
+            one_name = Word(args);
+            values = &one_name;
+        }
+    } else {
+        count = args->next_int();
+        values = args->next_pointer();
+    }
+    if (const int go = Counted(by_index ? "Tree DeleteColumnsByIndex" : "Tree DeleteColumns", count, values,
+                               "columns");
+        go != 1) {
+        return go;
+    }
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree: %s does not contain any columns", tree_path(tree));
+        return -1;
+    }
+    // Indexes are turned into names first, so that deleting one does not move the others.
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        if (by_index) {
+            const int index = static_cast<const int32_t*>(values)[i];
+            const char* name = index >= 0 ? tree_column_name_lookup(tree, nullptr, index) : nullptr;
+            names.emplace_back(name != nullptr ? name : "\x01");
+        } else {
+            const char* name = static_cast<const char* const*>(values)[i];
+            names.emplace_back(name != nullptr ? name : "\x02");
+        }
+    }
+    const bool shown = tree_attr_window_shown(data);
+    if (data->graph != nullptr) {
+        _ui_tree_begin_hold(data);
+    }
+    int result = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        if (names[size_t(i)] == "\x02") {
+            _ui_msg_error(UI_MSG_APPLICATION, "Tree DeleteColumns: Column name if NULL");
+            result = -1;
+            break;
+        }
+        if (names[size_t(i)] == "\x01") {
+            _ui_msg_error(UI_MSG_APPLICATION, "Tree DeleteColumnsByIndex: Column does not exist");
+            result = -1;
+            break;
+        }
+        if (_ui_tree_col_delete(data, names[size_t(i)].c_str()) == 0) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Tree: %s does not contain a column named %s", tree_path(tree),
+                          names[size_t(i)].c_str());
+            result = -1;
+            break;
+        }
+    }
+    if (data->graph != nullptr) {
+        _ui_tree_end_hold(data);
+    }
+    if (shown != tree_attr_window_shown(data)) {
+        tree_relayout(tree, 1);
+    }
+    return result;
+}
+
+int MoveColumnsOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    const bool by_index = row.kind == 1;
+    const char* word = by_index ? "Tree MoveColumnsByIndex" : "Tree MoveColumns";
+    ColumnsArgs in;
+    if (const int go = ReadColumnsArgs(tree, row, args, word, &in); go != 1) {
+        return go;
+    }
+    const int count = in.count;
+    const void* values = in.values;
+    const char* relative = in.relative;
+    std::vector<const char*> names;
+    for (int i = 0; i < count; ++i) {
+        if (by_index) {
+            const int index = static_cast<const int32_t*>(values)[i];
+            const char* name = index >= 0 ? tree_column_name_lookup(tree, nullptr, index) : nullptr;
+            if (name == nullptr) {
+                _ui_msg_error(UI_MSG_APPLICATION, "%s: Column does not exist", word);
+                return -1;
+            }
+            names.push_back(name);
+        } else {
+            names.push_back(static_cast<const char* const*>(values)[i]);
+        }
+    }
+    TreeData* data = DataOf(tree);
+    if (data == nullptr || (data->layout_flags & kTreeAttrWindow) == 0) {
+        return 0;
+    }
+    _ui_tree_begin_hold(data);
+    const int ordered = _ui_tree_col_order(data, relative, names.data(), count);
+    _ui_tree_end_hold(data);
+    return ordered != 0 ? 0 : -1;
+}
+
+// ---- Cells.
+
+int CellOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    static const char* const kWords[] = {"CellModify", "CellInquire", "CellRetrieve"};
+    const char* node = Word(args);
+    const char* column = Word(args);
+    if (node == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree %s: Node name is NULL", kWords[row.kind]);
+        return -1;
+    }
+    if (column == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree %s: Column name is NULL", kWords[row.kind]);
+        return -1;
+    }
+    std::vector<TreeCellPair> pairs;
+    int status = 0;
+    for (int id = _ui_krn_next_attr(kWords[row.kind], tree, args, &status); id != 0;
+         id = _ui_krn_next_attr(kWords[row.kind], tree, args, &status)) {
+        const bool pointer = row.kind != 0 || id == kLabel || id == kHelpText || id == k_Link || id == kComponent;
+        pairs.push_back({id, pointer ? args->next_word() : intptr_t(args->next_int())});
+    }
+    if (status != 0) {
+        return -1;
+    }
+    return row.kind == 0 ? tree_cell_modify(tree, node, column, pairs.data(), int(pairs.size()))
+                         : tree_cell_inquire(tree, node, column, pairs.data(), int(pairs.size()));
+}
+
+// ---- Node types.
+
+int NodeTypeOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    switch (row.id) {
+    case 2139:
+        return _ui_tree_add_nodetype_op(tree, static_cast<const ui_tree_ntype_op_t*>(args->next_pointer()));
+    case 2140:
+        return _ui_tree_modify_nodetype_op(tree, static_cast<const ui_tree_ntype_op_t*>(args->next_pointer()));
+    case 2242:
+        return _ui_tree_inquire_nodetype_op(tree, static_cast<ui_tree_ntype_op_t*>(args->next_pointer()));
+    case 2141: {
+        const char* name = Word(args);
+        return _ui_tree_delete_nodetype_op(tree, &name);
+    }
+    default: {
+        const char* name = Word(args);
+        auto* flag = static_cast<int32_t*>(args->next_pointer());
+        if (name == nullptr || flag == nullptr) {
+            return -1;
+        }
+        TreeData* data = DataOf(tree);
+        *flag = data != nullptr && _ui_graph_find_node_type(data->graph, name) != nullptr ? 1 : 0;
+        return 0;
+    }
+    }
+}
+
+int NodesOfTypeOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const char* type = Word(args);
+    auto* count = static_cast<int32_t*>(args->next_pointer());
+    auto*** names = static_cast<char***>(args->next_pointer());
+    int found = 0;
+    char** array = nullptr;
+    const int result = tree_inquire_nodes_of_type(tree, type, &found, &array);
+    if (count != nullptr) {
+        *count = found;
+    }
+    if (names != nullptr) {
+        *names = array;
+    } else {
+        tree_free_names(array, found);
+    }
+    return result;
+}
+
+// ---- Selection, enumeration, scrolling and the sash.
+
+int SetSelectedOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    TreeSelectionRequest request;
+    request.names = static_cast<const char* const*>(args->next_pointer());
+    request.kind = args->next_int();
+    request.count = args->next_int();
+    request.flag = args->next_int();
+    return tree_modify_tree_selections(tree, &request);
+}
+
+int EnumNodesOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    TreeEnumRecord record;
+    record.start = Word(args);
+    record.callback = reinterpret_cast<TreeEnumFn>(args->next_pointer());
+    record.user = args->next_pointer();
+    record.c = args->next_pointer();
+    return tree_enum_nodes(tree, &record);
+}
+
+bool BarUsable(DBHandle tree, int bar) {
+    const DBHandle sub = tree_scroll_bar(tree, bar);
+    return sub != DB_NULL_HANDLE && _ui_attr_retrieve_int(sub, kSensitive) != 0 &&
+           _ui_attr_retrieve_int(sub, kVisible) != 0;
+}
+
+int ScrollPosOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const char* name = Word(args);
+    const int position = args->next_int();
+    if (tree_text_empty(name)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree ScrollPos: Node name is NULL for %s", tree_path(tree));
+        return -1;
+    }
+    const bool vertical = BarUsable(tree, kTreeVsb), horizontal = BarUsable(tree, kTreeHsb);
+    if (!vertical && !horizontal) {
+        return 0;
+    }
+    TreeData* data = DataOf(tree);
+    uiGraphNode* n = data != nullptr ? _ui_graph_find_node(data->graph, name) : nullptr;
+    if (n == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "graph_find_node: Node <%s> not found", name);
+        return -1;
+    }
+    _ui_graph_scroll_node_to(data->graph, n, horizontal ? 1 : 0, vertical ? 1 : 0, position);
+    return 0;
+}
+
+int ResetSashOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    return tree_reset_sash(tree, args->next_int());
+}
+
+// ---- Last-entered, drag and drop cells.
+
+char* CopyOrEmpty(const char* s) {
+    return graph_strdup(s != nullptr ? s : "");
+}
+
+int LastEnteredOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    TreeData* data = DataOf(tree);
+    if (row.kind == 1) {
+        auto** node = static_cast<char**>(args->next_pointer());
+        auto** column = static_cast<char**>(args->next_pointer());
+        if (node == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Tree GetLastEnteredCell: Node name is NULL");
+            return -1;
+        }
+        if (column == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Tree GetLastEnteredCell: Column name is NULL");
+            return -1;
+        }
+        if (data == nullptr) {
+            *node = *column = nullptr;
+            return 0;
+        }
+        *node = CopyOrEmpty(data->last_entered_node != nullptr ? data->last_entered_node->name : nullptr);
+        *column = CopyOrEmpty(data->last_entered_column != nullptr ? data->last_entered_column->name : nullptr);
+        return 0;
+    }
+    const char* node = Word(args);
+    const char* column = Word(args);
+    if (data == nullptr) {
+        return 0;
+    }
+    if (node == nullptr || column == nullptr || (node[0] == '\0' && column[0] == '\0')) {
+        data->last_entered_node = nullptr;
+        data->last_entered_column = nullptr;
+        return 0;
+    }
+    uiGraphNode* n = node[0] != '\0' ? _ui_graph_find_node(data->graph, node) : nullptr;
+    TreeColumn* c = column[0] != '\0' ? _ui_tree_col_find(data, column) : nullptr;
+    if ((node[0] != '\0' && n == nullptr) || (column[0] != '\0' && c == nullptr)) {
+        return -1;
+    }
+    data->last_entered_node = n;
+    data->last_entered_column = c;
+    return 0;
+}
+
+// The drag and drop cells are kept on the graph, so that DRAG and DROP can be replayed.
+int DragDropCellOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    const bool drag = row.id == 2221 || row.id == 2223;
+    const bool get = row.id == 2221 || row.id == 2222;
+    TreeData* data = DataOf(tree);
+    if (get) {
+        const char* word = drag ? "GetDragCell" : "GetDropCell";
+        auto** node = static_cast<char**>(args->next_pointer());
+        auto** column = static_cast<char**>(args->next_pointer());
+        if (node == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Tree %s: Node name is NULL", word);
+            return -1;
+        }
+        if (column == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Tree %s: Column name is NULL", word);
+            return -1;
+        }
+        *node = *column = nullptr;
+        if (data != nullptr) {
+            uiGraphNode* n = drag ? data->graph->drag_node : data->graph->drop_node;
+            auto* c = static_cast<TreeColumn*>(drag ? data->graph->drag_column : data->graph->drop_column);
+            *node = n != nullptr ? graph_strdup(n->name) : nullptr;
+            *column = c != nullptr ? graph_strdup(c->name) : nullptr;
+        }
+        return 0;
+    }
+    const char* node = Word(args);
+    const char* column = Word(args);
+    if (data == nullptr) {
+        return 0;
+    }
+    uiGraphNode* n = !tree_text_empty(node) ? _ui_graph_find_node(data->graph, node) : nullptr;
+    TreeColumn* c = !tree_text_empty(column) ? _ui_tree_col_find(data, column) : nullptr;
+    if ((!tree_text_empty(node) && n == nullptr) || (!tree_text_empty(column) && c == nullptr)) {
+        return -1;
+    }
+    (drag ? data->graph->drag_node : data->graph->drop_node) = n;
+    (drag ? data->graph->drag_column : data->graph->drop_column) = c;
+    return 0;
+}
+
+// ---- Pointer and kernel requests.
+
+int CursorPosOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    auto* point = static_cast<int32_t*>(args->next_pointer());
+    if (point == nullptr) {
+        return -1;
+    }
+    point[0] = point[1] = 0;
+    TreeData* data = DataOf(tree);
+    int32_t* values = nullptr;
+    if (data != nullptr && data->graph->drop_node != nullptr &&
+        _ui_attr_retrieve(tree, k_CursorPos, &values) == 2 && values != nullptr) {
+        point[0] = data->graph->drop_node->width * values[0] / 1000;
+        point[1] = data->graph->drop_node->height * values[1] / 1000;
+    }
+    return 0;
+}
+
+int KeyPressedOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    auto* key = static_cast<int32_t*>(args->next_pointer());
+    if (key == nullptr) {
+        return -1;
+    }
+    *key = _ui_attr_retrieve_int(tree, k_KeyPressed);
+    return 0;
+}
+
+int HighlightQueryOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    va_list storage;
+    ui_krn_args peek = args->fork(&storage);
+    const int action = peek.next_int();
+    auto* value = static_cast<int32_t*>(peek.next_pointer());
+    va_end(storage);
+    if (action != UI_TRIGGER_HIGHLIGHT_ACTION) {
+        return Super(tree, row.id, args);
+    }
+    if (value != nullptr) {
+        *value = 0;
+    }
+    return 0;
+}
+
+int ZeroValueOp(DBHandle, const Row&, ui_krn_args* args) {
+    if (auto* value = static_cast<int32_t*>(args->next_pointer()); value != nullptr) {
+        *value = 0;
+    }
+    return 0;
+}
+
+int ClosingOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    va_list storage;
+    ui_krn_args peek = args->fork(&storage);
+    const int kind = peek.next_int();
+    auto* flag = static_cast<int32_t*>(peek.next_pointer());
+    va_end(storage);
+    if (kind != 3) {
+        return Super(tree, row.id, args);
+    }
+    if (flag != nullptr) {
+        *flag = _ui_attr_retrieve_int(tree, k_Closing);
+    }
+    return 0;
+}
+
+int PopupScreenRectOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    return tree_popup_screen_rect(tree, args->next_pointer());
+}
+
+int DeliverSelectOp(DBHandle tree, const Row&, ui_krn_args*) {
+    if (TreeData* data = DataOf(tree); data != nullptr) {
+        _ui_tree_dispatch_select(data->graph, 0);
+    }
+    _ui_krn_callback(tree, UI_RBUTTON_ARM_ACTION);
+    return 0;
+}
+
+// ---- Trail replay.
+
+// Moves the pointer onto the node: x and y in thousandths of its rectangle (-32768 the middle).
+int PointAtNode(DBHandle tree, const char* name, int x, int y, int button) {
+    TreeData* data = DataOf(tree);
+    uiGraphNode* n = data != nullptr && name != nullptr ? _ui_graph_find_node(data->graph, name) : nullptr;
+    if (n == nullptr || (n->flags & kNodeVisible) == 0) {
+        return 0;
+    }
+    _ui_graph_make_node_visible(data->graph, n, 1, 1);
+    int32_t rect[4] = {0, 0, 0, 0};
+    if (_ui_krn_do_operation_v(tree, kOpsItemInquire, name, k_Rectangle, rect, 0) != 0) {
+        return -1;
+    }
+    const int tx = rect[0] + (x == -32768 ? rect[2] / 2 : rect[2] * x / 1000);
+    const int ty = rect[1] + (y == -32768 ? rect[3] / 2 : rect[3] * y / 1000);
+    return _ui_krn_do_operation_v(tree, kOpsMoveCursor, tx, ty, button);
+}
+
+int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    va_list storage;
+    ui_krn_args cursor = args->fork(&storage);
+    const int action = cursor.next_int();
+    int result = 0;
+    bool handled = true;
+    switch (action) {
+    case UI_SELECT_ACTION:
+    case UI_ACTIVATE_ACTION: {
+        _ui_krn_notify_ancestors(tree, 0);
+        const int count = cursor.next_int();
+        const auto* names = static_cast<const char* const*>(cursor.next_pointer());
+        tree_replay_selection(tree, count, names);
+        _ui_help_bubble_event(uint32_t(tree), 1);
+        result = 0;
+        break;
+    }
+    case UI_EXPAND_ACTION:
+    case UI_COLLAPSE_ACTION: {
+        _ui_krn_notify_ancestors(tree, 0);
+        const char* node = static_cast<const char*>(cursor.next_pointer());
+        TreeData* data = DataOf(tree);
+        uiGraphNode* n = data != nullptr && node != nullptr ? _ui_graph_find_node(data->graph, node) : nullptr;
+        if (n == nullptr) {
+            result = -1;
+            break;
+        }
+        _ui_attr_modify(tree, k_TreeExpColNode, intptr_t(node), 0);
+        PointAtNode(tree, node, -100, -32768, 1);
+        // The pointer handling of the views is not here yet: the expander's step runs as the click on it
+        // would run it (the player runs the action itself).
+        tree_expander_step(data->graph, n, action == UI_EXPAND_ACTION ? 1 : 0);
+        result = 0;
+        break;
+    }
+    case UI_UPDATE_ACTION: {
+        _ui_krn_notify_ancestors(tree, 0);
+        const char* node = static_cast<const char*>(cursor.next_pointer());
+        const int value = cursor.next_int();
+        TreeData* data = DataOf(tree);
+        uiGraphNode* n = data != nullptr && node != nullptr ? _ui_graph_find_node(data->graph, node) : nullptr;
+        result = -1;
+        if (n != nullptr && data->graph->check_boxes != 0 && tree_modify(tree, k_LastEnteredItem, intptr_t(node), 0) == 0) {
+            // Onto the check box: half its width, in thousandths of the row.
+            const int x = n->width > 0 ? data->graph->check_width * 500 / n->width : 0;
+            PointAtNode(tree, node, x, -32768, 0);
+            const char16_t* help = _ui_graph_get_node_helptext(n);
+            _ui_attr_modify(tree, kHelpText, intptr_t(help != nullptr ? help : u""), 0);
+            _ui_help_bubble_event(uint32_t(tree), 1);
+            result = _ui_krn_do_operation_v(tree, kOpsItemModify, node, kSet, value, 0);
+        }
+        break;
+    }
+    case UI_RBUTTON_ARM_ACTION: {
+        _ui_krn_notify_ancestors(tree, 0);
+        const char* node = static_cast<const char*>(cursor.next_pointer());
+        const char* column = static_cast<const char*>(cursor.next_pointer());
+        result = _ui_krn_do_operation_v(tree, kOpsSetLastEnteredCell, node != nullptr ? node : "",
+                                        column != nullptr ? column : "");
+        if (tree_text_empty(column) && node != nullptr) {
+            tree_modify(tree, k_TreeCurrentNode, intptr_t(node), 0);
+            PointAtNode(tree, node, -32768, -32768, 0);
+        }
+        _ui_help_bubble_event(uint32_t(tree), 1);
+        break;
+    }
+    case UI_DROP_ACTION:
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_ENTER_ACTION: {
+        _ui_krn_notify_ancestors(tree, 0);
+        const char* node = static_cast<const char*>(cursor.next_pointer());
+        const int x = cursor.next_int();
+        const int y = cursor.next_int();
+        const int button = action == UI_DROP_ACTION ? 1 : 0;
+        if (!tree_text_empty(node)) {
+            _ui_attr_modify(tree, k_TreeDropNode, intptr_t(node), 0);
+            tree_modify_notify(tree, k_TreeDropNode);
+            result = PointAtNode(tree, node, x, y, button);
+        } else {
+            int32_t px = 0, py = 0;
+            _ui_dnd_get_position(&px, &py);
+            result = _ui_krn_do_operation_v(tree, kOpsMoveCursor, px, py, button);
+        }
+        break;
+    }
+    case UI_TRIGGER_HIGHLIGHT_ACTION: {
+        _ui_krn_notify_ancestors(tree, 0);
+        const char* node = static_cast<const char*>(cursor.next_pointer());
+        const char* column = static_cast<const char*>(cursor.next_pointer());
+        if (_ui_attr_retrieve_int(tree, kTracking) != 0) {
+            if (column != nullptr) {
+                _ui_krn_do_operation_v(tree, kOpsSetLastEnteredCell, node != nullptr ? node : "", column);
+            }
+        } else {
+            tree_modify(tree, k_LastEnteredItem, intptr_t(node != nullptr ? node : ""), 0);
+        }
+        result = PointAtNode(tree, node, -32768, -32768, 0);
+        break;
+    }
+    case UI_MOVE_ACTION:
+    case UI_TREE_CELL_SELECT_ACTION:
+    case UI_TREE_CELL_ACTIVATE_ACTION:
+    case UI_TREE_CELL_INPUT_ACTION:
+        _ui_krn_notify_ancestors(tree, 0);
+        break;
+    case UI_COLUMN_SELECT_ACTION: {
+        _ui_krn_notify_ancestors(tree, 0);
+        const int count = cursor.next_int();
+        const auto* names = static_cast<const char* const*>(cursor.next_pointer());
+        result = tree_modify(tree, k_SelectedColumnNames, intptr_t(names), count);
+        break;
+    }
+    default:
+        handled = false;
+        break;
+    }
+    va_end(storage);
+    return handled ? result : Super(tree, row.id, args);
+}
+
+#define ROW(id, words, handler, kind) {id, words, handler, kind}
+const Row kRows[] = {
+    ROW(2028, "Tree SetSashPos", SashObsoleteOp, 0),
+    ROW(2031, "Tree NodeDelete", NodeDeleteOp, 0),
+    ROW(2032, "Tree NodeMove", NodeMoveOp, 0),
+    ROW(2035, "Tree NodeRename", NodeRenameOp, 0),
+    ROW(2036, "Tree NodeExpand", NodeExpandOp, 0),
+    ROW(2037, "Tree NodeCollapse", NodeExpandOp, 1),
+    ROW(2038, "Tree SetSelected", SetSelectedOp, 0),
+    ROW(2039, "Tree EnumNodes", EnumNodesOp, 0),
+    ROW(2043, "Tree SetNodeDisplayAttr", DisplayAttrOp, 0),
+    ROW(2045, "Tree GetNodesOfType", NodesOfTypeOp, 0),
+    ROW(2075, "Tree GetCursorPos", CursorPosOp, 0),
+    ROW(2076, "Tree GetKeyPressed", KeyPressedOp, 0),
+    ROW(2088, "Tree GetPopupScreenRect", PopupScreenRectOp, 0),
+    ROW(2101, "Tree GetItemFromPosition", ItemAtPointOp, 0),
+    ROW(2104, "Tree GetSashPos", SashObsoleteOp, 1),
+    ROW(2132, "Tree InsertColumns", InsertColumnsOp, 0),
+    ROW(2133, "Tree DeleteColumns", DeleteColumnsOp, 0),
+    ROW(2137, "Tree HighlightQuery", HighlightQueryOp, 0),
+    ROW(2139, "Tree NodeTypeAdd", NodeTypeOp, 0),
+    ROW(2140, "Tree NodeTypeModify", NodeTypeOp, 0),
+    ROW(2141, "Tree NodeTypeDelete", NodeTypeOp, 0),
+    ROW(2159, "Tree SetRowCellLabels", RowCellLabelsOp, 0),
+    ROW(2160, "Tree CellModify", CellOp, 0),
+    ROW(2161, "Tree CellInquire", CellOp, 1),
+    ROW(2162, "Tree CellRetrieve", CellOp, 2),
+    ROW(2172, "Tree ZeroValue", ZeroValueOp, 0),
+    ROW(2179, "Tree GetColumnIndex", ColumnIndexObsoleteOp, 0),
+    ROW(2182, "Tree ReplayAction", ReplayOp, 0),
+    ROW(2186, "Tree RowModify", RowOp, 0),
+    ROW(2187, "Tree RowInquire", RowOp, 1),
+    ROW(2188, "Tree RowRetrieve", RowOp, 2),
+    ROW(2189, "Tree ColumnModify", ColumnModifyOp, 0),
+    ROW(2190, "Tree ColumnInquire", ColumnInquireOp, 0),
+    ROW(2191, "Tree ColumnRetrieve", ColumnInquireOp, 0),
+    ROW(2198, "Tree DeliverSelect", DeliverSelectOp, 0),
+    ROW(2201, "Tree ItemModify", ItemOp, 0),
+    ROW(2202, "Tree ItemInquire", ItemOp, 1),
+    ROW(2203, "Tree ItemRetrieve", ItemOp, 2),
+    ROW(2205, "Tree DeleteItems", DeleteItemsOp, 0),
+    ROW(2214, "Tree GetLastEnteredCell", LastEnteredOp, 1),
+    ROW(2215, "Tree SetLastEnteredCell", LastEnteredOp, 0),
+    ROW(2219, "Tree NodeExist", NodeExistOp, 0),
+    ROW(2221, "Tree GetDragCell", DragDropCellOp, 0),
+    ROW(2222, "Tree GetDropCell", DragDropCellOp, 0),
+    ROW(2223, "Tree SetDragCell", DragDropCellOp, 0),
+    ROW(2224, "Tree SetDropCell", DragDropCellOp, 0),
+    ROW(2226, "Tree MoveColumns", MoveColumnsOp, 0),
+    ROW(2228, "Tree InsertColumnsByIndex", InsertColumnsOp, 1),
+    ROW(2234, "Tree ColumnIndexModify", ColumnModifyOp, 1),
+    ROW(2235, "Tree ColumnIndexInquire", ColumnInquireOp, 1),
+    ROW(2236, "Tree ColumnIndexRetrieve", ColumnInquireOp, 1),
+    ROW(2242, "Tree NodeTypeInquire", NodeTypeOp, 0),
+    ROW(2243, "Tree NodeTypeExist", NodeTypeOp, 0),
+    ROW(2265, "Tree ScrollPos", ScrollPosOp, 0),
+    ROW(2266, "Tree ResetSashPos", ResetSashOp, 0),
+    ROW(2303, "Tree MoveColumnsByIndex", MoveColumnsOp, 1),
+    ROW(2306, "Tree DeleteColumnsByIndex", DeleteColumnsOp, 1),
+    ROW(2308, "Tree GetViewableNodes", ViewableNodesOp, 0),
+    ROW(2309, "Tree GetDisplayText", DisplayTextOp, 0),
+    ROW(2312, "Tree Closing", ClosingOp, 0),
+    ROW(2331, "Tree InsertItem", InsertItemOp, 0),
+    ROW(2332, "Tree InsertItemByIndex", InsertItemOp, 1),
+    ROW(2335, "Tree InsertColumn", InsertColumnOp, 0),
+    ROW(2336, "Tree InsertColumnByIndex", InsertColumnOp, 1),
+    ROW(2341, "Tree DeleteItem", DeleteItemsOp, 1),
+    ROW(2345, "Tree DeleteColumn", DeleteColumnsOp, 0),
+    ROW(2346, "Tree DeleteColumnByIndex", DeleteColumnsOp, 1),
+};
+#undef ROW
+
+const Row* RowOf(int operation) {
+    const Row* end = std::end(kRows);
+    const Row* row = std::lower_bound(std::begin(kRows), end, operation,
+                                      [](const Row& r, int id) { return r.id < id; });
+    return row != end && row->id == operation ? row : nullptr;
+}
+
+// While the Tree is the drop target and draws, the desktop's drag outline is drawn again around a
+// change that may paint over it.
+bool OutlineGuard(DBHandle tree) {
+    return _ui_dnd_get_target() == tree && _ui_attr_retrieve_int(tree, k_TreeRedraw) != 0;
+}
+
+void RedrawOutline() {
+    const DBHandle desktop = _ui_krn_get_desktop();
+    if (desktop != DB_NULL_HANDLE) {
+        _ui_krn_do_operation_v(desktop, kOpsFillRects, static_cast<const int32_t*>(nullptr), -1);
+    }
+}
+
+} // namespace
+
+int tree_do_operation(DBHandle tree, int operation, ui_krn_args* args) {
+    const Row* row = RowOf(operation);
+    if (row == nullptr) {
+        return Super(tree, operation, args);
+    }
+    const bool guarded = (operation == 2033 || operation == 2038 || operation == kOpsItemModify) && OutlineGuard(tree);
+    if (guarded) {
+        RedrawOutline();
+    }
+    const int result = row->handler(tree, *row, args);
+    if (guarded) {
+        RedrawOutline();
+    }
+    return result;
+}
+
+int tree_modify_node(DBHandle tree, uiGraphNodeRequest* request) {
+    TreeData* data = DataOf(tree);
+    if (data == nullptr) {
+        return -1;
+    }
+    uiGraphTop* g = data->graph;
+    switch (request->operation) {
+    case 1:
+    case 7:
+        return tree_node_add(data, g, request);
+    case 2:
+        return tree_node_delete(data, g, request);
+    case 3:
+        return tree_node_move(data, g, request);
+    case 4:
+        if (request->mask == 2048 && request->second_mask == 0) {
+            return tree_node_set_cell_attr(data, g, request->name, request->column, request->cell_attribute,
+                                           reinterpret_cast<intptr_t>(request->value));
+        }
+        return tree_node_modify(data, g, request);
+    case 6:
+        return tree_node_rename(data, g, request);
+    default:
+        return -1;
+    }
+}
+
+int tree_set_row_cell_labels(DBHandle tree, const char* node, const char16_t* text) {
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr) {
+        return -1;
+    }
+    std::vector<std::u16string> pieces;
+    std::u16string piece;
+    for (const char16_t* p = text != nullptr ? text : u""; *p != 0; ++p) {
+        if (*p == u'\t') {
+            pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece.push_back(*p);
+        }
+    }
+    pieces.push_back(piece);
+    int result = 0;
+    size_t next = 0;
+    for (TreeColumn* c = data->columns.next; c != &data->columns && next < pieces.size(); c = c->next) {
+        uiGraphNodeRequest r;
+        r.name = node;
+        r.column = c->name;
+        r.cell_attribute = kLabel;
+        r.value = const_cast<char16_t*>(pieces[next++].c_str());
+        r.operation = 4;
+        r.mask = 2048;
+        result = tree_modify_node(tree, &r);
+    }
+    return result;
+}

@@ -1,0 +1,334 @@
+// Selections of a Tree by program (an array of names, a node type, the whole tree), the check box
+// toggle, the replay of a recorded selection, and the column selection by header clicks.
+#include "ui/events/desktop/ghost.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
+#include "ui/trees/graph_detail.h"
+#include "ui/trees/tree_native.h"
+#include "ui/trees/tree_ops.h"
+#include "ui/trees/tree_ops_detail.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace uiattr;
+
+bool SelShown(const uiGraphNode* n) {
+    return (n->flags & kNodeVisible) != 0;
+}
+
+void Flush(uiGraphTop* g) {
+    if (!graph_held(g)) {
+        graph_flush_node_queue(g);
+    }
+}
+
+// Selects or unselects the shown nodes; the result follows the last one.
+int SelectEach(uiGraphTop* g, const std::vector<uiGraphNode*>& nodes, int flag) {
+    int result = 0;
+    for (uiGraphNode* n : nodes) {
+        result = SelShown(n) && _ui_graph_select_node(g, n, flag, 0) != 0 ? 0 : -1;
+    }
+    Flush(g);
+    return result;
+}
+
+std::vector<std::string> SelectedNames(uiGraphTop* g) {
+    std::vector<std::string> names;
+    int count = 0;
+    _ui_graph_get_selected_nodes(g, &names, &count);
+    return names;
+}
+
+} // namespace
+
+int tree_set_array_selected(TreeData* data, const char* const* names, int count, int flag) {
+    uiGraphTop* g = data->graph;
+    // Every name is checked before anything changes: an unknown or hidden one selects nothing.
+    std::vector<uiGraphNode*> nodes;
+    for (int i = 0; i < count; ++i) {
+        if (names == nullptr || names[i] == nullptr) {
+            continue;
+        }
+        uiGraphNode* n = _ui_graph_find_node(g, names[i]);
+        if (n == nullptr) {
+            _ui_msg_error(UI_MSG_INTERNAL, "tree_set_array_selected: Node <%s> not found", names[i]);
+            return -1;
+        }
+        if (!SelShown(n)) {
+            return -1;
+        }
+        nodes.push_back(n);
+    }
+    const int p = g->selection_policy;
+    if (flag != 0 && (p == 3 || p == 4 || p == 5 || count == 0)) {
+        _ui_graph_clear_node_selection(g);
+    }
+    int result = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        // The last named node becomes the current node and the anchor.
+        if (flag != 0 && i + 1 == nodes.size()) {
+            g->flags &= ~kGraphKeepCurrent;
+        }
+        result = _ui_graph_select_node(g, nodes[i], flag, 0) != 0 ? 0 : -1;
+    }
+    Flush(g);
+    return result;
+}
+
+int tree_set_node_type_selected(TreeData* data, const char* type_name, int flag) {
+    uiGraphTop* g = data->graph;
+    uiGraphNodeType* t = type_name != nullptr ? _ui_graph_find_node_type(g, type_name) : nullptr;
+    if (t == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "tree_set_node_type_selected: No node types with name %s",
+                      type_name != nullptr ? type_name : "NULL");
+        return -1;
+    }
+    std::vector<uiGraphNode*> nodes;
+    for (uiGraphNode* n = t->queue.type_next; n != &t->queue && n != nullptr; n = n->type_next) {
+        nodes.push_back(n);
+    }
+    return SelectEach(g, nodes, flag);
+}
+
+int tree_set_tree_selected(TreeData* data, int flag) {
+    uiGraphTop* g = data->graph;
+    if (data->root == nullptr) {
+        _ui_msg_info(UI_MSG_INTERNAL, "tree_set_tree_selected: tree has null root");
+        return -1;
+    }
+    std::vector<uiGraphNode*> nodes;
+    for (uiGraphNode* n = g->header.queue_next; n != &g->header; n = n->queue_next) {
+        nodes.push_back(n);
+    }
+    return SelectEach(g, nodes, flag);
+}
+
+int tree_modify_tree_selections(DBHandle tree, const TreeSelectionRequest* request) {
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr || data->graph == nullptr) {
+        return -1;
+    }
+    uiGraphTop* g = data->graph;
+    if (g->mixed_value != 0) {
+        g->mixed_value = 0;
+        _ui_attr_modify(tree, k_MixedValue, 0, 0);
+    }
+    g->flags |= kGraphKeepCurrent;
+    int result = -1;
+    switch (request->kind) {
+    case 1:
+        result = tree_set_array_selected(data, request->names, request->count, request->flag);
+        break;
+    case 2:
+        result = tree_set_node_type_selected(data, request->names != nullptr ? request->names[0] : nullptr,
+                                             request->flag);
+        break;
+    case 3:
+        result = tree_set_tree_selected(data, request->flag);
+        break;
+    default:
+        _ui_msg_error(UI_MSG_APPLICATION, "tree_modify_tree_selections: Illegal flag identifying nodes for selection");
+        break;
+    }
+    g->flags &= ~kGraphKeepCurrent;
+    return result;
+}
+
+int tree_toggle_check_step(uiGraphTop* g, uiGraphNode* n) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr) {
+        return 0;
+    }
+    g->last_entered = n;
+    // A set box becomes unset; an unset or mixed one becomes set.
+    tree_apply_check_state(data, n, tree_check_state(n) == 1 ? 0 : 1);
+    const std::vector<std::string> names = SelectedNames(g);
+    if (!names.empty()) {
+        std::vector<const char*> words;
+        for (const std::string& s : names) {
+            words.push_back(s.c_str());
+        }
+        _ui_attr_modify(data->component, k_SelectedNames, intptr_t(words.data()), int(words.size()));
+    }
+    tree_process_event(g, UI_UPDATE_ACTION);
+    return 1;
+}
+
+int tree_expander_step(uiGraphTop* g, uiGraphNode* n, int expand) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr) {
+        return 0;
+    }
+    const DBHandle tree = data->component;
+    _ui_attr_modify(tree, k_TreeExpColNode, intptr_t(n->name), 0);
+    // Without AutoOpen the application's callback changes the node.
+    if (_ui_attr_retrieve_int(tree, kAutoOpen) != 0 || _ui_ghost_playback_on() != 0) {
+        if (expand != 0) {
+            _ui_tree_expand_node(data, n, 0);
+        } else {
+            _ui_tree_collapse_node(data, n);
+        }
+    }
+    return 1;
+}
+
+int tree_replay_selection(DBHandle tree, int count, const char* const* names) {
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr || data->graph == nullptr) {
+        return -1;
+    }
+    uiGraphTop* g = data->graph;
+    std::vector<std::string> recorded;
+    for (int i = 0; i < count && names != nullptr; ++i) {
+        if (names[i] != nullptr) {
+            recorded.emplace_back(names[i]);
+        }
+    }
+    auto is_recorded = [&](const std::string& s) {
+        return std::find(recorded.begin(), recorded.end(), s) != recorded.end();
+    };
+    auto select = [&](const std::string& name, int flag) {
+        if (uiGraphNode* n = _ui_graph_find_node(g, name.c_str()); n != nullptr && SelShown(n)) {
+            _ui_graph_make_node_visible(g, n, 1, 1);
+            _ui_graph_select_node(g, n, flag, 0);
+        }
+    };
+    const int p = g->selection_policy;
+    std::vector<std::string> current = SelectedNames(g);
+    if (p == 2 && recorded.size() != 1) {
+        std::vector<const char*> words;
+        for (const std::string& s : recorded) {
+            words.push_back(s.c_str());
+        }
+        return tree_modify(tree, k_SelectedNames, intptr_t(words.data()), int(words.size()));
+    }
+    if (p == 1 && current.size() == 1 && (recorded.empty() || current[0] != recorded[0])) {
+        select(current[0], 0);
+    }
+    if ((p == 4 || p == 5) && !recorded.empty() &&
+        std::none_of(current.begin(), current.end(), is_recorded)) {
+        _ui_graph_clear_node_selection(g);
+        select(recorded[0], 1);
+    }
+    current = SelectedNames(g);
+    for (const std::string& s : current) {
+        if (!is_recorded(s)) {
+            select(s, 0);
+        }
+    }
+    current = SelectedNames(g);
+    for (const std::string& s : recorded) {
+        if (std::find(current.begin(), current.end(), s) == current.end()) {
+            select(s, 1);
+        }
+    }
+    Flush(g);
+    if (!recorded.empty()) {
+        if (uiGraphNode* last = _ui_graph_find_node(g, recorded.back().c_str()); last != nullptr) {
+            const char16_t* help = _ui_graph_get_node_helptext(last);
+            _ui_attr_modify(tree, kHelpText, intptr_t(help != nullptr ? help : u""), 0);
+        }
+    }
+    std::vector<const char*> words;
+    for (const std::string& s : recorded) {
+        words.push_back(s.c_str());
+    }
+    return tree_modify(tree, k_SelectedNames, intptr_t(words.data()), int(words.size()));
+}
+
+int tree_column_select(DBHandle tree, int position, int modifiers) {
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr) {
+        return 0;
+    }
+    const int modifier = (modifiers >> 24) & 0xF;
+    const bool range = modifier == 1, toggle = modifier == 2;
+    bool changed = _ui_attr_retrieve_int(tree, k_FocusColumn) != position;
+    _ui_attr_modify(tree, k_FocusColumn, position, 0);
+    if (!range) {
+        _ui_attr_modify(tree, k_SelAnchorColumn, position, 0);
+        data->init_selected_columns.clear();
+        data->init_selected_saved = false;
+    }
+    std::vector<int32_t> selected = tree_selected_columns(tree);
+    const std::vector<int32_t> before = selected;
+    if (_ui_tree_has_header(data) == 0) {
+        tree_store_selected_columns(tree, {});
+        return 0;
+    }
+    auto has = [&](int p) { return std::binary_search(selected.begin(), selected.end(), p); };
+    auto toggle_at = [&](int p) {
+        const auto at = std::lower_bound(selected.begin(), selected.end(), p);
+        if (at != selected.end() && *at == p) {
+            selected.erase(at);
+        } else {
+            selected.insert(at, p);
+        }
+    };
+    int policy = _ui_attr_retrieve_int(tree, kColumnSelectionPolicy);
+    if (policy == 3 && (range || toggle)) {
+        policy = 4;
+    }
+    switch (policy) {
+    case 1:
+        selected = selected.size() == 1 && selected[0] == position ? std::vector<int32_t>{}
+                                                                  : std::vector<int32_t>{position};
+        break;
+    case 2:
+        selected = {position};
+        break;
+    case 3:
+        if (selected.empty()) {
+            selected = {position};
+        } else if (selected.size() == 1 && selected[0] == position) {
+            selected.clear();
+        } else {
+            toggle_at(position);
+        }
+        break;
+    case 4:
+        if (range) {
+            // The selection saved when the range began comes back before the new range is applied.
+            if (data->init_selected_saved) {
+                selected = data->init_selected_columns;
+            } else {
+                data->init_selected_columns = selected;
+                data->init_selected_saved = true;
+            }
+            const int anchor = _ui_attr_retrieve_int(tree, k_SelAnchorColumn);
+            const bool add = has(anchor);
+            for (int p = std::min(anchor, position); p <= std::max(anchor, position); ++p) {
+                const auto at = std::lower_bound(selected.begin(), selected.end(), p);
+                const bool present = at != selected.end() && *at == p;
+                if (add && !present) {
+                    selected.insert(at, p);
+                } else if (!add && present) {
+                    selected.erase(at);
+                }
+            }
+        } else if (toggle) {
+            toggle_at(position);
+        } else {
+            selected = {position};
+        }
+        break;
+    default:
+        break;
+    }
+    if (selected != before) {
+        tree_store_selected_columns(tree, selected);
+        changed = true;
+    }
+    if (changed && data->graph != nullptr && data->graph->native_window != nullptr) {
+        tree_sysdep()->redraw_headers(data);
+    }
+    return changed ? 1 : 0;
+}
