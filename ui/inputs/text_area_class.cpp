@@ -134,6 +134,7 @@ void Resplit(DBHandle ta, bool line_height) {
     split_text(ta, Wide(ta, kValue));
     measure(ta, line_height);
     publish_lines(ta);
+    wrap_lines(ta, 0, -1);
 }
 
 void ResizeByContentsOrRelayout(DBHandle ta) {
@@ -226,6 +227,9 @@ int PostModify(DBHandle ta, int attribute) {
                 _ui_krn_class_modify(sub, kSensitive, Int(ta, kSensitive) != 0 && range != 0 ? 1 : 0, 0);
             }
         }
+        if (Int(ta, kSensitive) == 0) {
+            stop_timers(ta);
+        }
         undo_free(ta);
         redraw(ta, kPaintText);
         return 0;
@@ -252,6 +256,11 @@ int PostModify(DBHandle ta, int attribute) {
         ResizeByContentsOrRelayout(ta);
         return 0;
     case kWrap:
+        if (wraps(ta)) {
+            wrap_lines(ta, 0, -1);
+        } else {
+            unwrap_lines(ta);
+        }
         relayout(ta);
         return 0;
     case kTracking:
@@ -300,10 +309,7 @@ int PostModify(DBHandle ta, int attribute) {
     case kFontSize:
     case kFontClass:
     case kSymbolImages:
-        rebuild_values(ta);
-        Resplit(ta, true);
-        recompute_caret(ta);
-        ResizeByContentsOrRelayout(ta);
+        font_changed(ta);
         return 0;
     case k_SelAnchorRow:
     case k_SelAnchorColumn:
@@ -336,6 +342,21 @@ int PostModify(DBHandle ta, int attribute) {
         return 0;
     }
 }
+
+} // namespace textarea::slots
+
+namespace textarea {
+
+void font_changed(DBHandle ta) {
+    rebuild_values(ta);
+    slots::Resplit(ta, true);
+    recompute_caret(ta);
+    slots::ResizeByContentsOrRelayout(ta);
+}
+
+} // namespace textarea
+
+namespace textarea::slots {
 
 int Validate(DBHandle ta, int attribute, intptr_t value, int) {
     if (attribute != kValue && attribute != kWideString && attribute != kString) {
@@ -487,6 +508,7 @@ int Unmanage(DBHandle ta) {
 }
 
 int Destroy(DBHandle ta, intptr_t word) {
+    stop_timers(ta);
     unrealize(ta);
     delete caret_record(ta);
     _ui_attr_modify(ta, k_DependentData, 0, 0);

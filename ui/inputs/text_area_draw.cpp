@@ -419,7 +419,8 @@ void PaintText(uiView* view, uiGC* gc) {
         row_start += int(lines.text[size_t(row)].size());
     }
     const CaretRecord* caret = caret_record(ta);
-    if (caret != nullptr && HasFocus(ta) && Int(ta, kCaretVisible) != 0 && caret->row >= first && caret->row < last) {
+    if (caret != nullptr && !caret->hidden && HasFocus(ta) && Int(ta, kCaretVisible) != 0 && caret->row >= first &&
+        caret->row < last) {
         const int x = mirrored ? view->width - left - (lines.widths[size_t(caret->row)] - caret->x) + Int(ta, k_HorzScroll)
                                : caret->x - Int(ta, k_HorzScroll) + left;
         const uiRect rect{x, top + (caret->row - first) * line, caret->width, caret->height};
@@ -440,6 +441,10 @@ DBHandle content_font(DBHandle ta) {
 int average_width(DBHandle ta) {
     ui_font_metrics metrics{0, 0};
     return _ui_font_get_metrics(content_font(ta), &metrics) == 0 ? metrics.average_width : 0;
+}
+
+int line_width(DBHandle ta, const std::u16string& text) {
+    return Width(ta, text);
 }
 
 void measure_row(DBHandle ta, int row) {
@@ -661,6 +666,7 @@ int realize(DBHandle ta) {
     }
     uiViewClass frame_class;
     frame_class.draw = PaintFrame;
+    fill_frame_view_class(&frame_class);
     uiViewClass text_class;
     text_class.draw = PaintText;
     fill_text_view_class(&text_class);
@@ -732,7 +738,11 @@ int resize(DBHandle ta, int x, int y, int width, int height) {
     if (Int(ta, kVisible) != 0 && frame->hidden != 0) {
         _ui_view_show(frame, 0);
     }
+    const int text_width = Int(ta, k_LeftPos);
     scroll_limits(ta);
+    if (Int(ta, k_LeftPos) != text_width) {
+        wrap_lines(ta, 0, -1);
+    }
     ApplyLayout(ta);
     redraw(ta, kPaintHorzBar | kPaintVertBar | kPaintText);
     return 0;
@@ -744,6 +754,7 @@ int get_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum) {
     measure(ta, false);
     ensure_scroll_bars(ta);
     scroll_limits(ta);
+    wrap_lines(ta, 0, -1);
     const int width = Int(ta, k_Width);
     const int height = Int(ta, k_Height);
     if (width >= 1 && height >= 1) {

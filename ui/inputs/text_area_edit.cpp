@@ -12,6 +12,10 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
+#include "ui/events/startup_services.h"
+#include "ui/graphics/text/fonts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,6 +50,21 @@ enum : int {
     kUndo = 2126,
     kRedo = 2127,
     kInsertKey = 2173,
+    kSetFont = 2121,
+    kClipboardCopy = 2134,
+    kClipboardCut = 2135,
+    kClipboardPaste = 2136,
+    kTakeFocusOnAction = 2137,
+    kPopupMenuAllowed = 2172,
+    kReplayAction = 2182,
+    kPopupMenuPrepare = 2198,
+    kGetRichSelection = 2252,
+    kInsertRichText = 2253,
+    kReplaceRichText = 2254,
+    kGetLineRichLength = 2255,
+    kGetLineRichText = 2256,
+    kGetLineRichTextBuffer = 2257,
+    kReplaceLineRichText = 2258,
     kGetLineRect = 2248,
     kGetDisplayText = 2309,
 };
@@ -116,6 +135,16 @@ bool MatchAt(const std::u16string& text, const std::u16string& find, int at, boo
     }
     return true;
 }
+
+int Complete(DBHandle ta);
+
+} // namespace ops
+
+int auto_complete(DBHandle ta) {
+    return ops::Complete(ta);
+}
+
+namespace ops {
 
 int Complete(DBHandle ta) {
     const int least = Int(ta, kMatchLength);
@@ -299,6 +328,8 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
     Set(ta, k_CaretPos, at);
     measure(ta, false);
     scroll_limits(ta);
+    // Wrapping keeps every position: only the rows change.
+    wrap_lines(ta, start_row, start_row + int(n) - 1);
     set_selection(ta, at, at);
     Set(ta, uiattr::k_ValueChanged, 3);
     redraw(ta, kRelayout);
@@ -341,7 +372,7 @@ void mark_changed(DBHandle ta) {
     if (_ui_get_focus_component() == ta || Int(ta, kTrailOutput) == 2) {
         return; // UPDATE follows at focus-out
     }
-    if (Int(ta, kSensitive) != 0) {
+    if (Int(ta, kSensitive) != 0 && _ui_trail_playback_active() == 0) {
         rebuild_values(ta);
         _ui_krn_callback(ta, UI_UPDATE_ACTION);
         Set(ta, k_Changed, 0);
@@ -461,12 +492,93 @@ int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& 
     return 0;
 }
 
+namespace ops {
+
+// A new font from a name, style and size; what is not given comes from the font attributes.
+int SetFont(DBHandle ta, const char* name, int style, double size) {
+    const char* face = name != nullptr && name[0] != 0 ? name
+                                                       : static_cast<const char*>(_ui_attr_retrieve_ptr(ta, kFontName));
+    if (style == 0) {
+        style = Int(ta, kFontStyle);
+    }
+    if (size <= 0) {
+        const auto* own = static_cast<const double*>(_ui_attr_retrieve_ptr(ta, kFontSize));
+        size = own != nullptr ? *own : 0;
+    }
+    const DBHandle font = _ui_font_find(face != nullptr ? face : "", style, size);
+    if (font == DB_NULL_HANDLE) {
+        return -1;
+    }
+    if (DBHandle(uint32_t(Int(ta, k_Font))) != font) {
+        Set(ta, k_Font, intptr_t(font));
+        font_changed(ta);
+    }
+    return 0;
+}
+
+// A new value replayed as an edit: the part that differs from the current text is replaced.
+void ReplayValue(DBHandle ta, const std::u16string& wanted) {
+    rebuild_values(ta);
+    const std::u16string now = joined_text(ta);
+    size_t prefix = 0;
+    while (prefix < now.size() && prefix < wanted.size() && now[prefix] == wanted[prefix]) {
+        ++prefix;
+    }
+    size_t suffix = 0;
+    while (suffix < now.size() - prefix && suffix < wanted.size() - prefix &&
+           now[now.size() - 1 - suffix] == wanted[wanted.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    set_selection(ta, int(prefix), int(now.size() - suffix));
+    const std::u16string middle = wanted.substr(prefix, wanted.size() - prefix - suffix);
+    const int changed = middle.empty() ? delete_forward(ta, 1, 1, 1) : insert_text(ta, middle, 1, 1, 1);
+    if (changed != 0) {
+        mark_changed(ta);
+    }
+    redraw(ta, kRelayout);
+    rebuild_values(ta);
+}
+
+int ReplayAction(DBHandle ta, ui_krn_args* args, ui_inst_methods& super, int operation) {
+    va_list storage;
+    ui_krn_args cursor = args->fork(&storage);
+    const int action = cursor.next_int();
+    int result = 1;
+    if (action == UI_UPDATE_ACTION || action == UI_INPUT_ACTION || action == UI_MOVE_ACTION) {
+        if (_ui_active_menu_top() != DB_NULL_HANDLE) {
+            _ui_krn_dismiss_menus(ta);
+        }
+        if (action == UI_MOVE_ACTION) {
+            const int anchor = cursor.next_int();
+            const int caret = cursor.next_int();
+            set_selection(ta, anchor, caret);
+            redraw(ta, 7);
+            result = 0;
+        } else {
+            const auto* text = static_cast<const char16_t*>(cursor.next_pointer());
+            // A masked trail value is never replayed into a password field.
+            if (text != nullptr && Int(ta, kPassword) == 0) {
+                ReplayValue(ta, text);
+            }
+            result = 0;
+        }
+    }
+    va_end(storage);
+    if (result == 0) {
+        return 0;
+    }
+    return super.do_operation != nullptr ? super.do_operation(ta, operation, args) : -1;
+}
+
+} // namespace ops
+
 int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods& super) {
     std::optional<TrailOutputOff> trail_off;
     switch (operation) {
     case kInsertText: case kDeleteText: case kBackspace: case kSetSelection: case kSetCaretPosition:
     case kSetSelectionPosition: case kReplaceText: case kReplaceLineText: case kFindText:
-    case kFindReplaceText: case kUndo: case kRedo: case kInsertKey: case 2135: case 2136:
+    case kFindReplaceText: case kUndo: case kRedo: case kInsertKey: case kClipboardCut: case kClipboardPaste:
+    case kInsertRichText: case kReplaceRichText: case kReplaceLineRichText: case 2291: case 2293:
         trail_off.emplace(ta);
         break;
     default:
@@ -479,7 +591,63 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
         redraw(ta, kRelayout);
         return 0;
     };
+    // Without RichText the markup of a text is the text itself.
+    if (Int(ta, kRichText) == 0) {
+        switch (operation) {
+        case kGetRichSelection: operation = kGetSelection; break;
+        case kInsertRichText: operation = kInsertText; break;
+        case kReplaceRichText: operation = kReplaceText; break;
+        case kGetLineRichLength: operation = kGetLineLength; break;
+        case kGetLineRichText: operation = kGetLineText; break;
+        case kGetLineRichTextBuffer: operation = kGetLineTextBuffer; break;
+        case kReplaceLineRichText: operation = kReplaceLineText; break;
+        default: break;
+        }
+    }
     switch (operation) {
+    case kSetFont: {
+        const auto* name = static_cast<const char*>(args->next_pointer());
+        const int style = args->next_int();
+        const double size = args->next_double();
+        return SetFont(ta, name, style, size);
+    }
+    case kClipboardCopy:
+        key_command(ta, (2u << 24) | (2u << 16), 1, nullptr);
+        return 0;
+    case kClipboardCut:
+        key_command(ta, (1u << 24) | (3u << 16), 1, nullptr);
+        return 0;
+    case kClipboardPaste:
+        key_command(ta, (1u << 24) | (2u << 16), 1, nullptr);
+        return 0;
+    case kTakeFocusOnAction: {
+        va_list storage;
+        ui_krn_args cursor = args->fork(&storage);
+        const int action = cursor.next_int();
+        auto* flag = static_cast<int32_t*>(cursor.next_pointer());
+        va_end(storage);
+        if (action == UI_ARM_ACTION || action == UI_FOCUS_ACTION || action == UI_UPDATE_ACTION) {
+            if (flag != nullptr) {
+                *flag = action == UI_UPDATE_ACTION && Int(ta, k_Changed) == 0 ? 1 : 0;
+            }
+            return 0;
+        }
+        break;
+    }
+    case kPopupMenuAllowed: {
+        auto* flag = static_cast<int32_t*>(args->next_pointer());
+        if (flag != nullptr) {
+            *flag = _ui_krn_get_popup_menu(ta) != DB_NULL_HANDLE && _ui_comp_can_get_input(ta) == 1 ? 1 : 0;
+        }
+        return 0;
+    }
+    case kPopupMenuPrepare:
+        if (Int(ta, k_Shown) == 0) {
+            prepare_popup_menu(ta, DBHandle(uint32_t(args->next_int())));
+        }
+        return 0;
+    case kReplayAction:
+        return ReplayAction(ta, args, super, operation);
     case kSetSelection:
         set_selection(ta, 0, -1);
         redraw(ta, 7);
@@ -663,8 +831,9 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
         return 0;
     }
     default:
-        return super.do_operation != nullptr ? super.do_operation(ta, operation, args) : -1;
+        break;
     }
+    return super.do_operation != nullptr ? super.do_operation(ta, operation, args) : -1;
 }
 
 } // namespace textarea

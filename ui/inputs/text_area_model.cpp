@@ -134,7 +134,14 @@ int row_column_to_position(DBHandle ta, int row, int column) {
     for (int r = 0; r < row; ++r) {
         position += int(lines.text[size_t(r)].size());
     }
-    return position + std::clamp(column, 0, int(lines.lengths[size_t(row)]));
+    return position + std::clamp(column, 0, row_end_column(ta, row));
+}
+
+int row_end_column(DBHandle ta, int row) {
+    const Lines& lines = lines_of(ta);
+    const auto r = size_t(row);
+    const bool wrapped = r + 1 < lines.text.size() && !lines.text[r].ends_with(u'\n');
+    return lines.lengths[r] + (wrapped ? 1 : 0);
 }
 
 std::u16string displayed_line(DBHandle ta, int row) {

@@ -56,6 +56,7 @@ struct CaretRecord {
     int32_t row = 0;
     int32_t width = 1;
     int32_t height = 0;
+    bool hidden = false; // the blink's off phase
 };
 
 int Int(DBHandle ta, int attribute);
@@ -82,6 +83,8 @@ std::string wide_to_utf8(const std::u16string& text);
 DBHandle content_font(DBHandle ta);
 int average_width(DBHandle ta);
 int measure(DBHandle ta, bool line_height);
+// The width of a text in the content font, tabs expanded.
+int line_width(DBHandle ta, const std::u16string& text);
 void measure_row(DBHandle ta, int row);
 void scroll_limits(DBHandle ta);
 void recompute_caret(DBHandle ta);
@@ -100,6 +103,14 @@ int column_at_x(DBHandle ta, int row, int x);
 int scroll_vertical(DBHandle ta, int key, int count, int value, int mode);
 int scroll_horizontal(DBHandle ta, int key, int count, int value, int mode);
 
+// Word wrap: whether it applies now; the paragraphs of rows first..last (0, -1: all) rewrapped;
+// the rows joined again at their line breaks.
+bool wraps(DBHandle ta);
+void wrap_lines(DBHandle ta, int first, int last);
+void unwrap_lines(DBHandle ta);
+// The largest column of a row: its length, one more behind a wrapped row's separator.
+int row_end_column(DBHandle ta, int row);
+
 // Editing.
 int insert_text(DBHandle ta, const std::u16string& text, int force, int undo_mode, int caret_after);
 void set_selection(DBHandle ta, int anchor, int caret);
@@ -114,10 +125,27 @@ int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& 
                  int flags, int* count);
 // Keys and the text view's events.
 void fill_text_view_class(uiViewClass* view_class);
+void fill_frame_view_class(uiViewClass* view_class);
+// The caret and auto-scroll timers stopped (focus gone, insensitive, destroyed).
+void stop_timers(DBHandle ta);
 int move_caret(DBHandle ta, uint32_t code, int repaint);
 int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only);
 int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods& super);
 void beep();
+// The font attributes or _Font changed: the lines are measured again and the view laid out.
+void font_changed(DBHandle ta);
+// The popup menu: the items put into an application's menu for one opening (kernel preparation),
+// and the own menu posted at the pointer or, for a key, through its accelerator.
+void prepare_popup_menu(DBHandle ta, DBHandle pane);
+int post_popup_menu(DBHandle ta, uint32_t key);
+DBHandle own_popup_menu(DBHandle ta);
+// The clipboard: copy (refused for a password), paste as typed; 1 when something was done.
+int clipboard_copy(DBHandle ta);
+int clipboard_paste(DBHandle ta);
+// Completion from Values after a typed or pasted change; 1 when it completed.
+int auto_complete(DBHandle ta);
+// The context-menu key, or the accelerator of the component's popup menu (the menu class's without).
+bool is_popup_menu_key(DBHandle ta, uint32_t code);
 
 // Undo.
 void undo_record(DBHandle ta, int start, int end, const std::u16string* removed, int new_length,

@@ -4,12 +4,22 @@
 #include "ui/testing/fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/events/desktop_services.h"
+#include "ui/events/settings/display.h"
+#include "ui/inputs/detail/text_area.h"
+#include "platform/win/input.h"
+#include "platform/win/test.h"
+#include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +29,9 @@
 
 namespace {
 
+namespace win = plat::win;
+using ui_testing::MouseButton;
+
 enum : int {
     kInsertText = 2046,
     kDeleteText = 2047,
@@ -26,6 +39,7 @@ enum : int {
     kSetSelection = 2049,
     kGetSelection = 2050,
     kGetCaretPosition = 2091,
+    kSetCaretPositionOp = 2090,
     kSetSelectionPosition = 2094,
     kGetSelectionPosition = 2095,
     kGetLineCount = 2097,
@@ -618,6 +632,392 @@ TEST_F(TextAreas, AKeyCallbackThatChangesKeyPressedSwallowsTheKey) {
     ui_testing::type(u"b");
     ui_testing::run_until_idle();
     EXPECT_EQ(Value(), u"a");
+}
+
+} // namespace
+
+namespace {
+
+struct Watched {
+    std::vector<int> actions;
+};
+Watched watched;
+int Record(void* action, void*) {
+    watched.actions.push_back(int(intptr_t(action)));
+    return 0;
+}
+void Watch(const std::string& device, std::initializer_list<int> actions) {
+    watched = {};
+    for (const int action : actions) {
+        // The class table declares no KEYDOWN and KEYUP: they are added past the declaration check.
+        ASSERT_EQ(_ui_krn_class_add_action(ui_testing::component(device, "text"), action,
+                                           reinterpret_cast<void*>(Record), reinterpret_cast<void*>(intptr_t(action)),
+                                           nullptr),
+                  0);
+    }
+}
+
+std::vector<int32_t> Lengths(DBHandle ta) {
+    const auto* lengths = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(ta, k_ValueLengths));
+    const int count = _ui_attr_count(ta, k_ValueLengths);
+    return lengths != nullptr ? std::vector<int32_t>(lengths, lengths + count) : std::vector<int32_t>{};
+}
+
+// A wrapped row keeps its last character as the separator: in the row's string and the text, not in
+// its length. Positions never move when the rows are wrapped again.
+TEST_F(TextAreas, WrapBreaksRowsAtBlanksOrInsideAWordThatCannotFit) {
+    struct Case {
+        const char* what;
+        const char16_t* value;
+        bool at_blanks; // every broken row ends with its blank
+    };
+    const Case cases[] = {
+        {"words", u"alpha beta gamma delta epsilon zeta eta theta iota kappa", true},
+        {"one long word", u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", false},
+        {"two paragraphs", u"alpha beta gamma delta epsilon\nzeta eta theta iota kappa lambda", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(text.Columns 10) (text.Wrap 1) (text.MaxLen 500)"), 0);
+        ui_testing::run_until_idle();
+        SetValue(c.value);
+        ui_testing::run_until_idle();
+        const std::vector<std::u16string> lines = Lines();
+        const std::vector<int32_t> lengths = Lengths(Text());
+        ASSERT_GT(lines.size(), 2u) << c.what;
+        ASSERT_EQ(lines.size(), lengths.size());
+        std::u16string joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            joined += lines[i];
+            if (i + 1 == lines.size() || lines[i].ends_with(u'\n')) {
+                EXPECT_EQ(lengths[i], int(lines[i].size()) - (lines[i].ends_with(u'\n') ? 1 : 0)) << c.what;
+                continue;
+            }
+            EXPECT_EQ(lengths[i], int(lines[i].size()) - 1) << c.what << ": the separator is not counted";
+            if (c.at_blanks) {
+                EXPECT_EQ(lines[i].back(), u' ') << c.what << " row " << i;
+                EXPECT_NE(lines[i].front(), u' ') << c.what << ": a row starts with a word";
+            }
+        }
+        EXPECT_EQ(joined, std::u16string(c.value)) << c.what << ": the rows hold the text";
+        EXPECT_EQ(Value(), std::u16string(c.value));
+        EXPECT_EQ(Int(k_ValueLength), int(std::u16string(c.value).size()));
+        // Typing at a position keeps it: the caret is behind the typed character.
+        ASSERT_EQ(Op(kSetSelectionPosition, 12, 12), 0);
+        Type(u"X");
+        EXPECT_EQ(Int(uiattr::k_CaretPos), 13) << c.what;
+        std::u16string expected = c.value;
+        expected.insert(12, u"X");
+        EXPECT_EQ(Value(), expected) << c.what;
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(TextAreas, TurningWrapOffJoinsTheRowsAtTheLineBreaks) {
+    ASSERT_EQ(Create("(text.Columns 10) (text.Wrap 1) (text.MaxLen 500)"), 0);
+    ui_testing::run_until_idle();
+    SetValue(u"alpha beta gamma delta epsilon\nzeta");
+    ui_testing::run_until_idle();
+    ASSERT_GT(Lines().size(), 2u);
+    ASSERT_EQ(Op(kSetSelectionPosition, 20, 20), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kWrap, 0, 0), 0);
+    EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"alpha beta gamma delta epsilon\n", u"zeta"}));
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 20);
+    EXPECT_EQ(Int(uiattr::k_CaretRow), 0);
+    EXPECT_EQ(Int(uiattr::k_CaretColumn), 20);
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kWrap, 1, 0), 0);
+    EXPECT_GT(Lines().size(), 2u) << "wrapped again";
+}
+
+TEST_F(TextAreas, TheKernelsQuestionsAreAnswered) {
+    device = "tk" + std::to_string(++made);
+    ASSERT_EQ(ui_testing::create_device(
+                  device, "(Dialog " + device + " (Components (TextArea text) (TextArea plain))"
+                          " (Resources (.Label \"Q\") (.Layout (Grid (Rows 1) (Cols 1 1) text plain))"
+                          " (text.PopupMenu \"appmenu\")))"
+                          " (MenuPane appmenu (Components (PushButton mine)) (Resources (mine.Label \"Mine\")))"),
+              0);
+    ui_testing::run_until_idle();
+    struct Case {
+        int action;
+        int changed;
+        int takes;
+    };
+    const Case cases[] = {{UI_ARM_ACTION, 0, 0}, {UI_FOCUS_ACTION, 0, 0}, {UI_UPDATE_ACTION, 0, 1},
+                          {UI_UPDATE_ACTION, 1, 0}};
+    for (const Case& c : cases) {
+        _ui_attr_modify(Text(), uiattr::k_Changed, c.changed, 0);
+        int32_t flag = -1;
+        ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2137, c.action, &flag), 0);
+        EXPECT_EQ(flag, c.takes) << "action " << c.action << " changed " << c.changed;
+    }
+    _ui_attr_modify(Text(), uiattr::k_Changed, 0, 0);
+    int32_t allowed = -1;
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2172, &allowed), 0);
+    EXPECT_EQ(allowed, 1) << "its PopupMenu";
+    ASSERT_EQ(_ui_krn_do_operation_v(ui_testing::component(device, "plain"), 2172, &allowed), 0);
+    EXPECT_EQ(allowed, 0) << "no menu: the TextArea posts its own";
+}
+
+// Copy, cut and paste by their keys and operations; the clipboard is the desktop's.
+TEST_F(TextAreas, ClipboardKeysCopyCutAndPaste) {
+    constexpr int kShift = 1 << 24;
+    constexpr int kCtrl = 2 << 24;
+    constexpr int kInsertKeyCode = 2 << 16;
+    constexpr int kDeleteKeyCode = 3 << 16;
+    ASSERT_EQ(Create("(text.MaxLen 100) (text.UndoBufferSize 5)"), 0);
+    SetValue(u"hello world");
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 5), 0);
+    Op(kInsertKey, kCtrl | kInsertKeyCode);
+    ASSERT_EQ(Op(kSetCaretPositionOp, -1), 0);
+    Op(kInsertKey, kShift | kInsertKeyCode);
+    EXPECT_EQ(Value(), u"hello worldhello") << "Ctrl+Insert copied, Shift+Insert pasted";
+    ASSERT_EQ(Op(kUndo), 0);
+    EXPECT_EQ(Value(), u"hello world") << "a paste is one undo step";
+    ASSERT_EQ(Op(kRedo), 0);
+    ASSERT_EQ(Op(kSetSelectionPosition, 5, 11), 0);
+    Op(kInsertKey, kShift | kDeleteKeyCode);
+    EXPECT_EQ(Value(), u"hellohello") << "Shift+Delete cut";
+    ASSERT_EQ(Op(kSetCaretPositionOp, 0), 0);
+    Op(kInsertKey, kCtrl | 0x16); // Ctrl+V types the control character 22
+    EXPECT_EQ(Value(), u" worldhellohello") << "Ctrl+V pastes what was cut";
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 6), 0);
+    ASSERT_EQ(Op(2135), 0);
+    EXPECT_EQ(Value(), u"hellohello") << "the cut operation";
+    ASSERT_EQ(Op(2136), 0);
+    EXPECT_EQ(Value(), u" worldhellohello") << "the paste operation";
+}
+
+TEST_F(TextAreas, APasteIsCutAtLineBreaksAndTabsItMayNotTakeAndAtMaxLen) {
+    struct Case {
+        int attribute;
+        int value;
+        const char16_t* text;
+        const char16_t* clipboard;
+        const char16_t* result;
+    };
+    const Case cases[] = {
+        {uiattr::kMaxLen, 5, u"abcd", u"xyz", u"abcdx"},
+        {uiattr::k_AllowReturn, 0, u"", u"one\ntwo", u"one"},
+        {uiattr::k_AllowTab, 0, u"", u"one\ttwo", u"one"},
+        {uiattr::kEditable, 1, u"", u"one\ttwo\nthree", u"one\ttwo\nthree"},
+        {uiattr::kEditable, 0, u"", u"one", u""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(""), 0);
+        SetValue(c.text);
+        ASSERT_EQ(ui_modify(device.c_str(), "text", c.attribute, c.value, 0), 0);
+        ASSERT_EQ(_ui_set_clipboard(0, c.clipboard), 0);
+        ASSERT_EQ(Op(kSetCaretPositionOp, -1), 0);
+        ASSERT_EQ(Op(2136), 0);
+        EXPECT_EQ(Value(), c.result) << c.attribute << "=" << c.value;
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(TextAreas, APasswordIsNeverCopied) {
+    ASSERT_EQ(Create("(text.Password 1)"), 0);
+    SetValue(u"secret");
+    ASSERT_EQ(_ui_set_clipboard(0, u"before"), 0);
+    ASSERT_EQ(Op(kSetSelection), 0);
+    ASSERT_EQ(Op(2134), 0);
+    ASSERT_EQ(Op(2135), 0);
+    char16_t* held = nullptr;
+    ASSERT_EQ(_ui_get_clipboard(0, &held), 0);
+    EXPECT_EQ(std::u16string(held), u"before") << "copy and cut leave the clipboard alone";
+    freemem(held);
+    EXPECT_EQ(Value(), u"") << "the cut still deletes";
+}
+
+std::vector<std::string> ItemNames(DBHandle pane) {
+    std::vector<std::string> names;
+    for (DBHandle key = db_first_subkey(pane); key != DB_NULL_HANDLE; key = db_next_subkey(pane, key)) {
+        if (_ui_krn_get_class_id(key) >= 0) {
+            names.push_back(db_key_name(key));
+        }
+    }
+    return names;
+}
+
+const std::vector<std::string> kItemNames = {
+    ".TextAreaUndo",   ".TextAreaRedo", ".TextAreaSep1",      ".TextAreaCut",  ".TextAreaCopy",
+    ".TextAreaPaste",  ".TextAreaDelete", ".TextAreaSep2", ".TextAreaSelectAll", ".TextAreaSep3",
+    ".TextAreaRightToLeft"};
+
+int Sensitive(DBHandle pane, const char* item) {
+    return _ui_attr_retrieve_int(db_subkey_by_name(pane, item), uiattr::kSensitive);
+}
+
+// A right press posts the TextArea's own menu, made once; its items follow the selection and the
+// history, and picking one runs its command.
+TEST_F(TextAreas, ARightPressPostsTheOwnMenu) {
+    ASSERT_EQ(Create("(text.Columns 20) (text.MaxLen 100)"), 0);
+    SetValue(u"hello world");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_set_clipboard(0, u"clip"), 0);
+    ASSERT_TRUE(ui_testing::click_at(Text(), 10, 8));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::click_at(Text(), 10, 8, MouseButton::right));
+    ui_testing::run_until_idle();
+    const DBHandle pane = _ui_krn_get_sub_component(Text(), 2);
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    EXPECT_STREQ(db_key_name(pane), ".TextAreaPopupMenu");
+    EXPECT_EQ(_ui_active_menu_top(), pane);
+    EXPECT_EQ(ItemNames(pane), kItemNames);
+    EXPECT_EQ(Int(uiattr::k_Shown), 1);
+    EXPECT_EQ(Sensitive(pane, ".TextAreaCut"), 0) << "no selection";
+    EXPECT_EQ(Sensitive(pane, ".TextAreaCopy"), 0);
+    EXPECT_EQ(Sensitive(pane, ".TextAreaUndo"), 0) << "nothing to undo";
+    EXPECT_EQ(Sensitive(pane, ".TextAreaPaste"), 1) << "text on the clipboard";
+    EXPECT_EQ(Sensitive(pane, ".TextAreaSelectAll"), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(pane, ".TextAreaRightToLeft"), uiattr::kVisible), 0)
+        << "the language reads left to right";
+    ASSERT_TRUE(ui_testing::click(db_subkey_by_name(pane, ".TextAreaSelectAll")));
+    ui_testing::run_until_idle();
+    EXPECT_NE(_ui_active_menu_top(), pane) << "picking closes the menu";
+    EXPECT_EQ(Int(uiattr::k_Shown), 0);
+    EXPECT_EQ(Selection(), std::make_pair(0, 11));
+    // Inside the selection the press keeps it; the items now see it.
+    ASSERT_TRUE(ui_testing::click_at(Text(), 10, 8, MouseButton::right));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_get_sub_component(Text(), 2), pane) << "the same menu";
+    EXPECT_EQ(ItemNames(pane), kItemNames) << "its items are not added twice";
+    EXPECT_EQ(Selection(), std::make_pair(0, 11));
+    EXPECT_EQ(Sensitive(pane, ".TextAreaCut"), 1);
+    EXPECT_EQ(Sensitive(pane, ".TextAreaSelectAll"), 0) << "all is selected";
+    ASSERT_TRUE(ui_testing::click(db_subkey_by_name(pane, ".TextAreaCut")));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Value(), u"");
+    char16_t* held = nullptr;
+    ASSERT_EQ(_ui_get_clipboard(0, &held), 0);
+    EXPECT_EQ(std::u16string(held), u"hello world");
+    freemem(held);
+}
+
+TEST_F(TextAreas, AnApplicationPopupMenuGetsTheItemsForOneOpening) {
+    device = "tm" + std::to_string(++made);
+    ASSERT_EQ(ui_testing::create_device(
+                  device, "(Dialog " + device + " (Components (TextArea text))"
+                          " (Resources (.Label \"M\") (.Layout (Grid (Rows 1) (Cols 1) text)) (text.MaxLen 50)"
+                          " (text.PopupMenu \"appmenu\")))"
+                          " (MenuPane appmenu (Components (PushButton mine)) (Resources (mine.Label \"Mine\")))"),
+              0);
+    ui_testing::run_until_idle();
+    SetValue(u"some text");
+    const DBHandle menu = ui_testing::component(device, "appmenu");
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    ASSERT_TRUE(ui_testing::click_at(Text(), 10, 8));
+    ui_testing::run_until_idle();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(ui_testing::click_at(Text(), 10, 8, MouseButton::right));
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_active_menu_top(), menu) << round;
+        std::vector<std::string> expected = kItemNames;
+        expected.push_back(".TextAreaSep0");
+        expected.push_back("mine");
+        EXPECT_EQ(ItemNames(menu), expected) << round;
+        EXPECT_EQ(_ui_krn_get_sub_component(Text(), 2), DB_NULL_HANDLE) << "no own menu";
+        ASSERT_TRUE(ui_testing::click(db_subkey_by_name(menu, ".TextAreaSelectAll")));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ItemNames(menu), std::vector<std::string>{"mine"}) << "cleaned up after CLOSE, round " << round;
+        EXPECT_EQ(Selection(), std::make_pair(0, 9));
+        ASSERT_EQ(Op(kSetCaretPositionOp, 0), 0);
+    }
+}
+
+// Dragging below the rows scrolls one row each 50 ms until the text ends.
+TEST_F(TextAreas, DraggingBelowTheViewScrollsARowEach50Ms) {
+    ASSERT_EQ(Create("(text.Rows 3) (text.MaxLen 100)"), 0);
+    SetValue(u"1\n2\n3\n4\n5\n6\n7\n8");
+    ui_testing::run_until_idle();
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(Text(), &x, &y));
+    const int top = y - Int(uiattr::k_Height) / 2;
+    const int left = x - Int(uiattr::k_Width) / 2;
+    win::test::mouse_press(MouseButton::left, left + 10, top + 8);
+    ui_testing::run_until_idle();
+    const int pressed = Int(uiattr::k_CaretPos);
+    ASSERT_LE(pressed, 1) << "on the first row";
+    win::test::mouse_move(left + 10, top + Int(uiattr::k_Height) + 20);
+    ui_testing::run_until_idle();
+    const int first = Int(uiattr::k_VertScroll);
+    EXPECT_EQ(first, 1) << "the motion itself reaches one row beyond";
+    std::vector<int> rows;
+    for (int i = 0; i < 6; ++i) {
+        ui_testing::advance(50);
+        rows.push_back(Int(uiattr::k_VertScroll));
+    }
+    EXPECT_EQ(rows, (std::vector<int>{2, 3, 4, 5, 5, 5})) << "a row each 50 ms, then the text ends";
+    EXPECT_EQ(Int(uiattr::k_SelAnchorPos), pressed) << "the anchor stays";
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 15) << "the caret at the end";
+    win::test::mouse_release(MouseButton::left, left + 10, top + Int(uiattr::k_Height) + 20);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Op(kSetCaretPositionOp, 0), 0);
+    ui_testing::advance(200);
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 0) << "the release ended the drag";
+}
+
+TEST_F(TextAreas, TheCaretBlinksWhileTheFocusStays) {
+    ASSERT_EQ(Create(""), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_ptr(Text(), 680), nullptr) << "no timer without the focus";
+    ASSERT_TRUE(ui_testing::click(Text()));
+    ui_testing::run_until_idle();
+    ASSERT_NE(_ui_attr_retrieve_ptr(Text(), 680), nullptr);
+    const auto* caret = static_cast<const textarea::CaretRecord*>(_ui_attr_retrieve_ptr(Text(), 682));
+    ASSERT_NE(caret, nullptr);
+    EXPECT_FALSE(caret->hidden);
+    ui_testing::advance(_ui_get_caret_blink_time());
+    EXPECT_TRUE(caret->hidden) << "off after one period";
+    ui_testing::advance(_ui_get_caret_blink_time());
+    EXPECT_FALSE(caret->hidden) << "on again";
+    ui_testing::advance(_ui_get_caret_blink_time());
+    ui_testing::type(u"a");
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(caret->hidden) << "typing shows the caret";
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "ok")));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_ptr(Text(), 680), nullptr) << "the focus left";
+}
+
+TEST_F(TextAreas, KeysFireKeyDownAndKeyUp) {
+    ASSERT_EQ(Create(""), 0);
+    ASSERT_TRUE(ui_testing::click(Text()));
+    ui_testing::run_until_idle();
+    Watch(device, {UI_KEYDOWN_ACTION, UI_KEYUP_ACTION, UI_INPUT_ACTION});
+    ui_testing::type(u"a");
+    ui_testing::run_until_idle();
+    EXPECT_EQ(watched.actions, (std::vector<int>{UI_KEYDOWN_ACTION, UI_INPUT_ACTION, UI_KEYUP_ACTION}));
+    watched = {};
+    ui_testing::key(win::VK_LEFT);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(watched.actions, (std::vector<int>{UI_KEYDOWN_ACTION, UI_KEYUP_ACTION}));
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 0);
+}
+
+TEST_F(TextAreas, ReplayedActionsEditAndSelect) {
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    SetValue(u"the old value");
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_UPDATE_ACTION, u"the new value"), 0);
+    EXPECT_EQ(Value(), u"the new value");
+    ASSERT_EQ(Op(kUndo), 0);
+    EXPECT_EQ(Value(), u"the old value") << "replayed as an edit of the middle";
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_MOVE_ACTION, 4, 7), 0);
+    EXPECT_EQ(Selection(), std::make_pair(4, 7));
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 7);
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_INPUT_ACTION, u"the value"), 0);
+    EXPECT_EQ(Value(), u"the value") << "a deletion";
+}
+
+TEST_F(TextAreas, SetFontFallsBackToTheFontAttributes) {
+    ASSERT_EQ(Create(""), 0);
+    const int before = Int(uiattr::k_Font);
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2121, "", 0, 30.0), 0);
+    const int large = Int(uiattr::k_Font);
+    EXPECT_NE(large, before);
+    EXPECT_GT(Int(uiattr::k_ListItemHeight), 20) << "measured again in the large font";
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2121, "", 0, 30.0), 0);
+    EXPECT_EQ(Int(uiattr::k_Font), large) << "the same font again";
 }
 
 } // namespace
