@@ -3,6 +3,7 @@
 #include "ui/inputs/detail/text_area.h"
 
 #include "ui/events/settings/colors.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace textarea {
 
@@ -392,6 +394,16 @@ void PaintText(uiView* view, uiGC* gc) {
     const int first = Int(ta, k_VertScroll);
     const int last = std::min(LineCount(ta), first + Int(ta, k_VisibleLines) + 1);
     const Lines& lines = lines_of(ta);
+    // The rows are composed off-screen, as wide as the view, when nothing shows through them.
+    uiGC offscreen{};
+    const bool composed = colours.background != kNoColour && _ui_style_has_part(style, kBodyPart, body_state) != 1 &&
+                          view->width > 0 && view->height > 0 &&
+                          _ui_gfx_create_offscreen_gc(gc, view->width, view->height, &offscreen) == 0;
+    uiGC* target = composed ? &offscreen : gc;
+    if (composed) {
+        _ui_gfx_set_foreground(target, StyleBg(style, kScrolledAreaPart, State(ta), colours.background));
+        _ui_gfx_fill_rect(target, nullptr, 0, 0, view->width, view->height);
+    }
     int row_start = row_column_to_position(ta, first, 0);
     for (int row = first; row < last; ++row) {
         const std::u16string shown = displayed_line(ta, row);
@@ -401,22 +413,46 @@ void PaintText(uiView* view, uiGC* gc) {
         const int row_length = lines.lengths[size_t(row)];
         const int from = std::clamp(start - row_start, 0, row_length);
         const int to = std::clamp(end - row_start, 0, row_length);
+        uiRect rect{x, y, std::max(width, 1), line};
+        const uiSelectionRange* ranges = nullptr;
+        int count = 0;
         if (show_selection && from < to) {
-            const uiSelectionRange* ranges = nullptr;
-            const int count = _ui_richtext_selection_ranges(shown.c_str(), &format, 0, 0, nullptr, kTabSetting,
-                                                            font, from, to, &ranges);
-            _ui_gfx_set_foreground(gc, colours.selected_background);
+            count = _ui_richtext_selection_ranges(shown.c_str(), &format, 0, 0, nullptr, kTabSetting, font, from, to,
+                                                 &ranges);
+            _ui_gfx_set_foreground(target, colours.selected_background);
             for (int i = 0; i < count; ++i) {
-                _ui_gfx_fill_rect(gc, nullptr, x + ranges[i].x, y, ranges[i].width, line);
+                _ui_gfx_fill_rect(target, nullptr, x + ranges[i].x, y, ranges[i].width, line);
             }
         }
+        const bool whole = count > 0 && from == 0 && to == row_length;
         if (!shown.empty()) {
-            _ui_gfx_set_foreground(gc, colours.text);
-            uiRect rect{x, y, std::max(width, 1), line};
+            _ui_gfx_set_foreground(target, whole && composed ? colours.selected_text : colours.text);
             _ui_richtext_draw_tabbed(shown.c_str(), &format, 0, 0, nullptr, kTabSetting, font, &rect, 0, 3, nullptr,
-                                     gc);
+                                     target);
+        }
+        // A partly selected row: its selected characters again in the selected colour, clipped to
+        // their boxes (the clip can be lifted again only off-screen).
+        if (composed && count > 0 && !whole) {
+            const std::vector<uiRect> boxes = [&] {
+                std::vector<uiRect> out;
+                for (int i = 0; i < count; ++i) {
+                    out.push_back({x + ranges[i].x, y, ranges[i].width, line});
+                }
+                return out;
+            }();
+            _ui_gfx_set_foreground(target, colours.selected_text);
+            for (const uiRect& box : boxes) {
+                _ui_gfx_set_clip_rects(target, &box, 1);
+                _ui_richtext_draw_tabbed(shown.c_str(), &format, 0, 0, nullptr, kTabSetting, font, &rect, 0, 3,
+                                         nullptr, target);
+            }
+            _ui_gfx_set_clip_rects(target, nullptr, 0);
         }
         row_start += int(lines.text[size_t(row)].size());
+    }
+    if (composed) {
+        _ui_gfx_copy_area(gc, 0, 0, view->width, view->height, &offscreen, 0, 0, 0);
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
     }
     const CaretRecord* caret = caret_record(ta);
     if (caret != nullptr && !caret->hidden && HasFocus(ta) && Int(ta, kCaretVisible) != 0 && caret->row >= first &&

@@ -390,7 +390,7 @@ TEST_F(TextAreas, ThreeLinesWithASelection) {
                                           "text_area_selection",
                                           "a dialog titled \"Notes\": a framed white text box with three lines "
                                           "\"The first line\", \"the second\", \"and a third\"; \"first line\" and "
-                                          "\"the se\" on a blue highlight; a horizontal scroll bar under and a "
+                                          "\"the se\" in white on a blue highlight; a horizontal scroll bar under and a "
                                           "vertical one right of the white text; an \"OK\" button at the right"));
 }
 
