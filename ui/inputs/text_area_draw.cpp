@@ -18,6 +18,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/native/text/hittest.h"
 #include "ui/native/text/layout.h"
+#include "ui/native/text/richtext.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
@@ -53,14 +54,46 @@ struct Rects {
 };
 
 
-uiTextFormat Format(DBHandle ta) {
+// The format context of every measuring, drawing and hit test: tokens and symbols, links and the
+// reserved words. Main thread only; rebuilt at each call.
+struct FormatContext {
     uiTextFormat format{};
-    format.token_start = char16_t(Int(ta, k_TokenStart));
-    format.token_end = char16_t(Int(ta, k_TokenEnd));
+    uiTextHighlight highlight{};
+};
+
+uiTextFormat Format(DBHandle ta) {
+    static FormatContext context;
+    context = FormatContext{};
+    uiTextFormat& format = context.format;
+    _ui_comp_get_symbols(ta, &format);
     format.colour_override = -1;
     format.caret = -1;
     format.style = Int(ta, k_StyleID);
     format.style_part = -1;
+    uiTextHighlight& h = context.highlight;
+    h.link_mark = char16_t(Int(ta, k_TokenLink));
+    h.link_colour = Int(ta, kLinkColor);
+    auto** words = static_cast<char16_t**>(_ui_attr_retrieve_ptr(ta, kReservedWords));
+    const int count = words != nullptr ? std::max(0, _ui_attr_count(ta, kReservedWords)) : 0;
+    if (count > 0) {
+        h.keyword_count = uint32_t(count);
+        h.keywords = words;
+        // A colour list shorter than the words is not read past its end: the words go uncoloured.
+        const auto colours = [&](int attribute) {
+            auto* list = static_cast<int32_t*>(_ui_attr_retrieve_ptr(ta, attribute));
+            return list != nullptr && _ui_attr_count(ta, attribute) >= count ? list : nullptr;
+        };
+        h.keyword_fg = colours(kReservedFGColors);
+        h.keyword_bg = colours(kReservedBGColors);
+        for (const char16_t* d = Wide(ta, kReservedDelimiters); *d != 0; ++d) {
+            if (*d >= 32 && *d <= 126) {
+                h.separators[*d] = 1;
+            }
+        }
+    }
+    if (h.link_mark != 0 || h.keyword_count > 0) {
+        format.highlight = &h;
+    }
     return format;
 }
 
@@ -477,6 +510,11 @@ DBHandle content_font(DBHandle ta) {
 int average_width(DBHandle ta) {
     ui_font_metrics metrics{0, 0};
     return _ui_font_get_metrics(content_font(ta), &metrics) == 0 ? metrics.average_width : 0;
+}
+
+int x_of_column(DBHandle ta, int row, int column) {
+    const std::u16string shown = displayed_line(ta, row);
+    return Width(ta, shown.substr(0, size_t(std::clamp(column, 0, int(shown.size())))));
 }
 
 int line_width(DBHandle ta, const std::u16string& text) {

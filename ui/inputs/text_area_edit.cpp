@@ -210,8 +210,8 @@ void place_selection(DBHandle ta, int anchor, int caret) {
     if (caret < 0) {
         caret = length;
     }
-    anchor = std::clamp(anchor, 0, length);
-    caret = std::clamp(caret, 0, length);
+    anchor = adjust_position(ta, std::clamp(anchor, 0, length), false);
+    caret = adjust_position(ta, std::clamp(caret, 0, length), true);
     int row = 0;
     int column = 0;
     position_to_row_column(ta, anchor, &row, &column);

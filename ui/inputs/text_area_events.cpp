@@ -17,6 +17,7 @@
 #include "ui/native/views.h"
 
 #include <algorithm>
+#include <string>
 
 namespace textarea {
 
@@ -74,6 +75,25 @@ int PositionAt(DBHandle ta, int x, int y, bool clamped = true) {
     }
     const int px = Int(ta, kReadingOrder) == 1 ? Int(ta, k_LeftPos) + spacing_h - x : x - spacing_h;
     return row_column_to_position(ta, row, column_at_x(ta, row, px + Int(ta, k_HorzScroll)));
+}
+
+// Whether the point is on a link token, and its target.
+bool OnLink(DBHandle ta, int x, int y, std::string* target) {
+    if (Int(ta, k_TokenLink) == 0) {
+        return false;
+    }
+    const int at = PositionAt(ta, x, y);
+    int row = 0;
+    int column = 0;
+    position_to_row_column(ta, at, &row, &column);
+    const int spacing_h = Int(ta, k_HorzSpacing) + Int(ta, k_ListInnerShadow);
+    const int px = (Int(ta, kReadingOrder) == 1 ? Int(ta, k_LeftPos) + spacing_h - x : x - spacing_h) +
+                   Int(ta, k_HorzScroll);
+    return link_target(ta, at, px < x_of_column(ta, row, column), target);
+}
+
+bool HasLinkAction(DBHandle ta) {
+    return _ui_krn_action_is_set(ta, UI_LINK_ACTION) == 1;
 }
 
 void* TimerWord(DBHandle ta) {
@@ -218,6 +238,8 @@ int Press(uiView* view, uiEvent* event) {
             }
             redraw(ta, 7);
         }
+    } else if (HasLinkAction(ta) && OnLink(ta, event->x, event->y, nullptr)) {
+        last_press.count = 0; // the release follows the link
     } else {
         set_selection(ta, (event->state & 1) != 0 ? Int(ta, k_SelAnchorPos) : at, at);
         redraw(ta, 7);
@@ -246,14 +268,35 @@ int Motion(uiView* view, uiEvent* event) {
     return 0;
 }
 
-int Release(uiView* view, uiEvent*) {
+int Release(uiView* view, uiEvent* event) {
     const DBHandle ta = view->component;
-    if (Int(ta, k_UserInput) != 0 || drag.ta != ta) {
+    if (Int(ta, k_UserInput) != 0) {
         return 0;
     }
-    StopDrag();
-    if (Int(ta, kAutoCopy) != 0) {
-        clipboard_copy(ta);
+    if (drag.ta == ta) {
+        StopDrag();
+        if (Int(ta, kAutoCopy) != 0) {
+            clipboard_copy(ta);
+        }
+        return 0;
+    }
+    std::string target;
+    if (event->type == UI_EVENT_BUTTON1_RELEASE && HasLinkAction(ta) && OnLink(ta, event->x, event->y, &target)) {
+        _ui_krn_class_modify(ta, k_Link, reinterpret_cast<intptr_t>(target.c_str()), 0);
+        _ui_krn_callback(ta, UI_LINK_ACTION);
+    }
+    return 0;
+}
+
+// Hovering over a link shows the link pointer.
+int Hovering(uiView* view, uiEvent* event) {
+    const DBHandle ta = view->component;
+    if (!TakesInput(ta) || !HasLinkAction(ta)) {
+        return 0;
+    }
+    const int on = OnLink(ta, event->x, event->y, nullptr) ? 1 : 0;
+    if (on != Int(ta, k_Highlight)) {
+        _ui_krn_class_modify(ta, k_Highlight, on, 0);
     }
     return 0;
 }
@@ -420,6 +463,7 @@ void fill_text_view_class(uiViewClass* view_class) {
     view_class->handlers[UI_EVENT_FOCUS_IN - UI_EVENT_ENTER] = events::Focus;
     view_class->handlers[UI_EVENT_FOCUS_OUT - UI_EVENT_ENTER] = events::Focus;
     view_class->handlers[UI_EVENT_BUTTON1_MOTION - UI_EVENT_ENTER] = events::Motion;
+    view_class->handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = events::Hovering;
     view_class->handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = events::Release;
     view_class->handlers[UI_EVENT_GRAB_LOST - UI_EVENT_ENTER] = events::Release;
     view_class->handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = events::RightPress;

@@ -175,6 +175,7 @@ int move_caret(DBHandle ta, uint32_t code, int repaint) {
     default:
         return 0;
     }
+    to = adjust_position(ta, to, to >= caret);
     const int anchor = shift ? Int(ta, k_SelAnchorPos) : to;
     if (to == caret && anchor == Int(ta, k_SelAnchorPos)) {
         return 0;
@@ -293,10 +294,25 @@ int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only) {
         post_popup_menu(ta, code);
         return 1;
     }
+    // Token entry, with control characters as the token delimiters: keys become one token each.
+    const auto token_start = char16_t(Int(ta, k_TokenStart));
+    const auto token_end = char16_t(Int(ta, k_TokenEnd));
+    const bool tokenising = Int(ta, k_Tokenising) != 0;
+    if (token_start < 32 && key != 0 && editable && (character == token_start || character == token_end)) {
+        if ((character == token_start) != tokenising) {
+            Set(ta, k_Tokenising, tokenising ? 0 : 1);
+            recompute_caret(ta);
+            redraw(ta, kPaintText | kPaintCaret);
+        }
+        return 1;
+    }
     if ((key != 0 && character < 32) || (modifiers & kAlt) != 0 || character == 0) {
         return 0;
     }
-    if (insert_text(ta, std::u16string(1, character), 0, 1, 1) != 0) {
+    const std::u16string typed = tokenising && token_start < 32 && key != 0
+                                     ? std::u16string{token_start, character, token_end}
+                                     : std::u16string(1, character);
+    if (insert_text(ta, typed, 0, 1, 1) != 0) {
         Input(ta);
     }
     return 1;

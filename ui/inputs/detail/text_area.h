@@ -111,6 +111,16 @@ void unwrap_lines(DBHandle ta);
 // The largest column of a row: its length, one more behind a wrapped row's separator.
 int row_end_column(DBHandle ta, int row);
 
+// Tokens: the link or symbol token around a position (its start and end characters); a position
+// moved out of a token and off surrogate halves and Hebrew points in a direction; the target of the
+// link token at a boundary (the token ending there when the point lies left of it, else the one
+// starting there).
+bool token_around(DBHandle ta, const std::u16string& text, int position, int* open, int* close);
+int adjust_position(DBHandle ta, int position, bool forward);
+bool link_target(DBHandle ta, int boundary, bool left_of_boundary, std::string* target);
+// The pixel x of a column boundary of a row, from the line's start.
+int x_of_column(DBHandle ta, int row, int column);
+
 // Editing.
 int insert_text(DBHandle ta, const std::u16string& text, int force, int undo_mode, int caret_after);
 void set_selection(DBHandle ta, int anchor, int caret);

@@ -1021,3 +1021,84 @@ TEST_F(TextAreas, SetFontFallsBackToTheFontAttributes) {
 }
 
 } // namespace
+
+namespace {
+
+std::string followed;
+int FollowLink(void* ta, void*) {
+    const auto* target = static_cast<const char*>(_ui_attr_retrieve_ptr(DBHandle(uintptr_t(ta)), uiattr::k_Link));
+    followed = target != nullptr ? target : "";
+    return 0;
+}
+
+// With the vertical bar as link character, "<target|label>" is a link: a click on it fires LINK with
+// the target and leaves the caret; without a link character the same text is ordinary.
+TEST_F(TextAreas, ALinkCharacterMakesTokensLinks) {
+    for (const int link : {124, 0}) {
+        ASSERT_EQ(Create("(text.Columns 30) (text.MaxLen 100)"), 0);
+        ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::k_TokenLink, link, 0), 0);
+        SetValue(u"<http://x|here> now");
+        ui_testing::run_until_idle();
+        followed.clear();
+        ASSERT_EQ(ui_add_action(device.c_str(), "text", UI_LINK_ACTION, FollowLink,
+                                reinterpret_cast<void*>(uintptr_t(Text())), nullptr),
+                  0);
+        ASSERT_EQ(Op(kSetCaretPositionOp, -1), 0);
+        ASSERT_TRUE(ui_testing::click_at(Text(), 4, 8));
+        ui_testing::run_until_idle();
+        if (link != 0) {
+            EXPECT_EQ(followed, "http://x");
+            EXPECT_EQ(Int(uiattr::k_CaretPos), 19) << "a press on a link leaves the caret";
+        } else {
+            EXPECT_EQ(followed, "") << "no link without the link character";
+            EXPECT_LT(Int(uiattr::k_CaretPos), 19);
+        }
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(TextAreas, PositionsInsideATokenMoveOutOfIt) {
+    struct Case {
+        int anchor;
+        int caret;
+        int anchor_after;
+        int caret_after;
+    };
+    // "a <t|l> b": the token runs from 2 to 6.
+    const Case cases[] = {{4, 4, 2, 7}, {3, 5, 2, 7}, {2, 7, 2, 7}, {1, 8, 1, 8}};
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::k_TokenLink, 124, 0), 0);
+    SetValue(u"a <t|l> b");
+    for (const Case& c : cases) {
+        ASSERT_EQ(Op(kSetSelectionPosition, c.anchor, c.caret), 0);
+        EXPECT_EQ(Int(uiattr::k_SelAnchorPos), c.anchor_after) << c.anchor << ".." << c.caret;
+        EXPECT_EQ(Int(uiattr::k_CaretPos), c.caret_after) << c.anchor << ".." << c.caret;
+    }
+    ASSERT_EQ(Op(kSetCaretPositionOp, 7), 0);
+    Op(kInsertKey, int(4u << 16)); // Left
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 2) << "Left steps over the token";
+    Op(kInsertKey, int(5u << 16)); // Right
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 7);
+}
+
+// With control characters as delimiters, keys between the start and the end key become one token each.
+TEST_F(TextAreas, TokenEntryTypesEachKeyAsAToken) {
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::k_TokenStart, 2, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::k_TokenEnd, 3, 0), 0);
+    // The keys as the keyboard gives them, each with its key byte.
+    const auto key = [](char16_t c) { textarea::key_command(Text(), (0x41u << 16) | c, 1, nullptr); };
+    key(u'x');
+    key(2);
+    EXPECT_EQ(Int(textarea::k_Tokenising), 1);
+    key(2);
+    EXPECT_EQ(Int(textarea::k_Tokenising), 1) << "a second start key is swallowed";
+    key(u'a');
+    key(u'b');
+    key(3);
+    EXPECT_EQ(Int(textarea::k_Tokenising), 0);
+    key(u'y');
+    EXPECT_EQ(Value(), u"x\x02" u"a\x03\x02" u"b\x03y");
+}
+
+} // namespace
