@@ -513,6 +513,7 @@ int Destroy(DBHandle ta, intptr_t word) {
     delete caret_record(ta);
     _ui_attr_modify(ta, k_DependentData, 0, 0);
     undo_free(ta);
+    forget_changes(ta);
     forget_lines(ta);
     return super.destroy != nullptr ? super.destroy(ta, word) : 0;
 }
@@ -554,6 +555,18 @@ int Unrealize(DBHandle ta) {
     return unrealize(ta);
 }
 
+int WriteTrailData(DBHandle ta, void* action) {
+    return write_trail_data(ta, int(intptr_t(action)), super);
+}
+
+int ReadTrailData(DBHandle ta, intptr_t action, intptr_t data) {
+    return read_trail_data(ta, int(action), reinterpret_cast<const char16_t*>(data), super);
+}
+
+int PreCallback(DBHandle ta, int action) {
+    return pre_callback(ta, action, super);
+}
+
 int GetMethods(DBHandle class_key, ui_creation_methods* creation, ui_inst_methods* methods) {
     if (_ui_krn_add_class_table(class_key, kAttrNames, kDefaults, "_ui_textarea_get_methods") != 0) {
         return -1;
@@ -587,6 +600,9 @@ int GetMethods(DBHandle class_key, ui_creation_methods* creation, ui_inst_method
     methods->unrealize = Unrealize;
     methods->get_nursery = GetNursery;
     methods->mousewheel = mouse_wheel;
+    methods->write_trail_data = WriteTrailData;
+    methods->read_trail_data = ReadTrailData;
+    methods->pre_callback = PreCallback;
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/menus.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail/recording.h"
 #include "ui/graphics/text/fonts.h"
 
 #include <algorithm>
@@ -284,6 +285,9 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
         const std::u16string removed = Range(ta, start, end);
         undo_record(ta, start, end, &removed, int(text.size()), &text, undo_mode == 2 ? 1 : 0);
     }
+    if (records_changes(ta)) {
+        record_change(ta, start, end, caret_after, text);
+    }
     std::vector<std::u16string> pieces;
     for (size_t from = 0;;) {
         const size_t at = text.find(u'\n', from);
@@ -376,6 +380,19 @@ void mark_changed(DBHandle ta) {
         rebuild_values(ta);
         _ui_krn_callback(ta, UI_UPDATE_ACTION);
         Set(ta, k_Changed, 0);
+    }
+}
+
+void fire_input(DBHandle ta) {
+    mark_changed(ta);
+    Set(ta, k_TextChanged, 1);
+    // INPUT only for someone who listens: its action, or a component set.
+    if (_ui_krn_action_is_set(ta, UI_INPUT_ACTION) == 1 ||
+        (_ui_krn_has_attr(ta, k_CompSetID) == 1 && Int(ta, k_CompSetID) > 0)) {
+        if (_ui_trail_recording_on() != 0) {
+            rebuild_values(ta);
+        }
+        _ui_krn_callback(ta, UI_INPUT_ACTION);
     }
 }
 

@@ -361,8 +361,7 @@ int Text(uiView* view, uiEvent* event) {
             clipboard_copy(ta);
         }
         auto_complete(ta);
-        mark_changed(ta);
-        _ui_krn_callback(ta, UI_INPUT_ACTION);
+        fire_input(ta);
     }
     if (db_key_is_valid(ta)) {
         if (blinking) {

@@ -78,8 +78,7 @@ int Vertical(DBHandle ta, int rows) {
 }
 
 void Input(DBHandle ta) {
-    mark_changed(ta);
-    _ui_krn_callback(ta, UI_INPUT_ACTION);
+    fire_input(ta);
 }
 
 bool IsLetter(char16_t c, char16_t lower) {

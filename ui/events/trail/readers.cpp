@@ -177,8 +177,7 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_OPTION_MENU, UI_CLOSE_ACTION, _ui_trl_get_menu_close, nullptr},
     {UI_CLASS_MENU_PANE, UI_OPEN_ACTION, _ui_trl_get_open, nullptr},
     {UI_CLASS_MENU_PANE, UI_POPUP_OVER_ACTION, _ui_trl_get_popup_over_component, WritePopupOver},
-    {UI_CLASS_TEXT_AREA, UI_INPUT_ACTION, _ui_trl_get_value, WriteValue},
-    {UI_CLASS_TEXT_AREA, UI_UPDATE_ACTION, _ui_trl_get_value, WriteValue},
+    // The TextArea's INPUT and UPDATE go through its own slots, which write and read change lists.
     {UI_CLASS_TEXT_AREA, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},
     {UI_CLASS_TEXT_AREA, UI_MOVE_ACTION, _ui_trl_get_selection_position, nullptr},
     {UI_CLASS_INPUT_PANEL, UI_INPUT_ACTION, _ui_trl_get_value, WriteValue},

@@ -130,6 +130,8 @@ void selection(DBHandle ta, int* start, int* end);
 int delete_forward(DBHandle ta, int count, int force, int undo_mode);
 int backspace(DBHandle ta, int count, int force);
 void mark_changed(DBHandle ta);
+// A change by the user: marked changed, and INPUT for its action or component set.
+void fire_input(DBHandle ta);
 int insert_key(DBHandle ta, uint32_t code);
 int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& replacement, int direction,
                  int flags, int* count);
@@ -156,6 +158,14 @@ int clipboard_paste(DBHandle ta);
 int auto_complete(DBHandle ta);
 // The context-menu key, or the accelerator of the component's popup menu (the menu class's without).
 bool is_popup_menu_key(DBHandle ta, uint32_t code);
+
+// Trail data: change lists in the key-definition mode at trail output level 2.
+bool records_changes(DBHandle ta);
+void record_change(DBHandle ta, int start, int end, int insertpt, const std::u16string& text);
+void forget_changes(DBHandle ta);
+int write_trail_data(DBHandle ta, int action, ui_inst_methods& super);
+int read_trail_data(DBHandle ta, int action, const char16_t* data, ui_inst_methods& super);
+int pre_callback(DBHandle ta, int action, ui_inst_methods& super);
 
 // Undo.
 void undo_record(DBHandle ta, int start, int end, const std::u16string* removed, int new_length,

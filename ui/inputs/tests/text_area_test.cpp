@@ -17,6 +17,11 @@
 #include "ui/events/desktop_services.h"
 #include "ui/events/settings/display.h"
 #include "ui/inputs/detail/text_area.h"
+#include "ui/inputs/text_area_change_list.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/dispatch.h"
+#include "coretools/bind.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/kernel/operations.h"
@@ -24,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +38,10 @@ namespace {
 
 namespace win = plat::win;
 using ui_testing::MouseButton;
+
+std::string ui_testing_narrow(const char16_t* text) {
+    return std::string(text, text + std::char_traits<char16_t>::length(text));
+}
 
 enum : int {
     kInsertText = 2046,
@@ -1099,6 +1110,134 @@ TEST_F(TextAreas, TokenEntryTypesEachKeyAsAToken) {
     EXPECT_EQ(Int(textarea::k_Tokenising), 0);
     key(u'y');
     EXPECT_EQ(Value(), u"x\x02" u"a\x03\x02" u"b\x03y");
+}
+
+} // namespace
+
+namespace {
+
+// Typing that continues the last item merges into it; anything else is an item of its own.
+TEST(TextAreaChangeLists, TypingMergesAndOtherEditsStartAnItem) {
+    std::vector<textarea_change_item> list;
+    textarea_record_change(&list, 0, 0, 1, u"a");
+    textarea_record_change(&list, 1, 1, 1, u"b");
+    textarea_record_change(&list, 2, 2, 1, u"c");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].text, u"abc");
+    EXPECT_EQ(list[0].sel_start, 0);
+    EXPECT_EQ(list[0].sel_end, 2);
+    EXPECT_EQ(list[0].insertpt, 1);
+    textarea_record_change(&list, 0, 3, 1, u"x"); // a selected word typed over
+    textarea_record_change(&list, 1, 1, 0, u"y"); // the caret left at the start
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].sel_end, 3);
+    EXPECT_EQ(list[2].insertpt, 0);
+}
+
+TEST(TextAreaChangeLists, TheReaderNamesWhatFailed) {
+    struct Case {
+        const char16_t* data;
+        int result;
+        size_t items;
+        const char* failure;
+        int failed_item;
+    };
+    const Case cases[] = {
+        {u" 1 0 2 1 `xy`", 1, 1, "", 0},
+        {u"2 0 0 1 `a` 3 5 0 ``", 2, 2, "", 0},
+        {u"0", 0, 0, "", 0},
+        {u"-4 1 2 3", 0, 0, "", 0},
+        {u"", -1, 0, "%s: Failed to read item count", 0},
+        {u"x", -1, 0, "%s: Failed to read item count", 0},
+        {u"1 0 2", -1, 0, "%s: Failed to read item %d insertpt", 0},
+        {u"2 0 2 1 `xy` 5", -1, 1, "%s: Failed to read item %d sel_end", 1},
+        {u"1 0 2 1", -1, 0, "%s: Failed to read item %d text", 0},
+        {u"1 z", -1, 0, "%s: Failed to read item %d sel_start", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<textarea_change_item> items;
+        std::string failure;
+        int failed_item = -1;
+        const char16_t* cursor = c.data;
+        EXPECT_EQ(textarea_read_change_list(&cursor, &items, &failure, &failed_item), c.result)
+            << ui_testing_narrow(c.data);
+        EXPECT_EQ(items.size(), c.items) << ui_testing_narrow(c.data);
+        EXPECT_EQ(failure, c.failure) << ui_testing_narrow(c.data);
+        if (c.result < 0) {
+            EXPECT_EQ(failed_item, c.failed_item) << ui_testing_narrow(c.data);
+        }
+    }
+}
+
+// Positions from a file are unchecked: the range is computed in 64 bits and held to the text.
+TEST(TextAreaChangeLists, RangesStayInsideTheText) {
+    struct Case {
+        textarea_change_item item;
+        int caret;
+        bool modal;
+        bool used;
+        int start;
+        int end;
+    };
+    const int kMax = 2147483647;
+    const int kMin = -kMax - 1;
+    const Case cases[] = {
+        {{u"", 0, 2, 1}, 5, true, true, 3, 5},      // two characters before the caret
+        {{u"", 0, 2, 0}, 5, true, true, 5, 7},      // two after it
+        {{u"x", 0, 2, 1}, 5, true, false, 0, 0},    // a text replaces the selection as it is
+        {{u"x", 3, 6, 1}, 0, false, true, 3, 6},
+        {{u"", kMin, kMax, 1}, 10, true, true, 0, 10},
+        {{u"", kMax, kMin, 0}, 10, true, true, 0, 10},
+        {{u"", kMin, kMax, 0}, kMax, true, true, 10, 10},
+        {{u"x", kMax, kMin, 1}, 0, false, true, 0, 10},
+    };
+    for (const Case& c : cases) {
+        int start = -1;
+        int end = -1;
+        EXPECT_EQ(textarea_change_range(c.item, c.caret, 10, c.modal, &start, &end), c.used);
+        if (c.used) {
+            EXPECT_EQ(start, c.start) << c.item.sel_start << " " << c.item.sel_end;
+            EXPECT_EQ(end, c.end) << c.item.sel_start << " " << c.item.sel_end;
+        }
+    }
+}
+
+TEST_F(TextAreas, InputDataStartingWithADigitIsAChangeList) {
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    SetValue(u"abcd");
+    ASSERT_EQ(_ui_krn_read_trail_data(Text(), UI_INPUT_ACTION, reinterpret_cast<intptr_t>(u"  1 0 2 1 `xy`")), 0);
+    EXPECT_EQ(Value(), u"xycd");
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 2) << "insertpt 1: behind the text";
+    ASSERT_EQ(_ui_krn_read_trail_data(Text(), UI_INPUT_ACTION, reinterpret_cast<intptr_t>(u"`a value`")), 0);
+    EXPECT_EQ(Value(), u"a value") << "anything else is the value";
+    EXPECT_EQ(_ui_krn_read_trail_data(Text(), UI_UPDATE_ACTION, reinterpret_cast<intptr_t>(u"2 0 1 0 `A` 1")), -1)
+        << "a list that breaks off fails its line";
+    EXPECT_EQ(Value(), u"A value") << "the items before the failure stay applied";
+}
+
+int KeyDefinitionMode() {
+    return 1;
+}
+
+// In the key-definition mode at trail output level 2 the edits are written as a change list.
+TEST_F(TextAreas, TheKeyDefinitionModeRecordsChangeLists) {
+    ASSERT_EQ(ozm_bind("mapkey_definition_mode", reinterpret_cast<ozm_bound_fn>(KeyDefinitionMode)), 1);
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    ASSERT_TRUE(ui_testing::click(Text()));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kTrailOutput, 2, 0), 0);
+    _ui_trail_set_output_file_name("text_area_changes.txt");
+    _ui_trail_output_enable(1);
+    _ui_trail_open_output_stream("text_area");
+    ui_testing::type(u"abc");
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "ok")));
+    ui_testing::run_until_idle();
+    _ui_trail_output_enable(0);
+    std::ifstream file(_ui_trail_output_file_name());
+    const std::string trail((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(trail.find("`" + device + "` `text` 1 0 2 1 `abc`"), std::string::npos) << trail;
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kTrailOutput, 1, 0), 0);
 }
 
 } // namespace
