@@ -528,6 +528,23 @@ void measure_row(DBHandle ta, int row) {
     }
 }
 
+void update_metrics(DBHandle ta, bool rescan, int first, int count) {
+    const Lines& lines = lines_of(ta);
+    int widest = rescan ? 0 : Int(ta, k_MaxWidth);
+    if (rescan) {
+        for (const int32_t width : lines.widths) {
+            widest = std::max(widest, width);
+        }
+    } else {
+        for (int row = first; row < first + count && row < int(lines.widths.size()); ++row) {
+            widest = std::max(widest, lines.widths[size_t(row)]);
+        }
+    }
+    Set(ta, k_MaxWidth, widest);
+    Set(ta, k_MaxHeight, int(lines.text.size()) * Int(ta, k_ListItemHeight));
+    publish_lines(ta);
+}
+
 int measure(DBHandle ta, bool line_height) {
     Lines& lines = lines_of(ta);
     int widest = 0;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -76,11 +77,21 @@ char16_t* Copy(const std::u16string& text) {
     return copy;
 }
 
+// The characters start..end, taken from the rows they lie on.
 std::u16string Range(DBHandle ta, int start, int end) {
-    const std::u16string text = joined_text(ta);
-    start = std::clamp(start, 0, int(text.size()));
-    end = std::clamp(end, start, int(text.size()));
-    return text.substr(size_t(start), size_t(end - start));
+    const int length = text_length(ta);
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    int row = 0;
+    int column = 0;
+    position_to_row_column(ta, start, &row, &column);
+    const Lines& lines = lines_of(ta);
+    std::u16string out;
+    for (size_t r = size_t(row), from = size_t(column); r < lines.text.size() && int(out.size()) < end - start;
+         ++r, from = 0) {
+        out.append(lines.text[r], from, size_t(end - start) - out.size());
+    }
+    return out;
 }
 
 void HandleMove(DBHandle ta) {
@@ -308,20 +319,26 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
     }
     const auto first = size_t(start_row);
     const auto replaced = size_t(end_row - start_row + 1);
+    // Only the widest row's going away asks for a look at every width.
+    const int widest = Int(ta, k_MaxWidth);
+    const bool widest_removed =
+        std::any_of(lines.widths.begin() + long(first), lines.widths.begin() + long(first + replaced),
+                    [&](int32_t width) { return width >= widest; });
+    std::vector<int32_t> lengths(n);
+    for (size_t i = 0; i < n; ++i) {
+        lengths[i] = int32_t(rows[i].size()) - (!rows[i].empty() && rows[i].back() == u'\n' ? 1 : 0);
+    }
     lines.text.erase(lines.text.begin() + long(first), lines.text.begin() + long(first + replaced));
     lines.lengths.erase(lines.lengths.begin() + long(first), lines.lengths.begin() + long(first + replaced));
     lines.widths.erase(lines.widths.begin() + long(first), lines.widths.begin() + long(first + replaced));
-    lines.text.insert(lines.text.begin() + long(first), rows.begin(), rows.end());
-    for (size_t i = 0; i < n; ++i) {
-        const std::u16string& row = rows[i];
-        const int length = int(row.size()) - (!row.empty() && row.back() == u'\n' ? 1 : 0);
-        lines.lengths.insert(lines.lengths.begin() + long(first + i), length);
-        lines.widths.insert(lines.widths.begin() + long(first + i), 0);
-    }
+    lines.text.insert(lines.text.begin() + long(first), std::make_move_iterator(rows.begin()),
+                      std::make_move_iterator(rows.end()));
+    lines.lengths.insert(lines.lengths.begin() + long(first), lengths.begin(), lengths.end());
+    lines.widths.insert(lines.widths.begin() + long(first), n, 0);
     for (size_t i = 0; i < n; ++i) {
         measure_row(ta, int(first + i));
     }
-    publish_lines(ta);
+    update_metrics(ta, widest_removed, int(first), int(n));
     int at = start;
     if (caret_after != 0) {
         const int row = start_row + int(n) - 1;
@@ -330,7 +347,6 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
     }
     Set(ta, k_SelAnchorPos, at);
     Set(ta, k_CaretPos, at);
-    measure(ta, false);
     scroll_limits(ta);
     // Wrapping keeps every position: only the rows change.
     wrap_lines(ta, start_row, start_row + int(n) - 1);

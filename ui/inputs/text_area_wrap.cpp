@@ -120,7 +120,10 @@ void wrap_lines(DBHandle ta, int first, int last) {
     lines.text.insert(lines.text.begin() + begin, rows.begin(), rows.end());
     lines.lengths.insert(lines.lengths.begin() + begin, lengths.begin(), lengths.end());
     lines.widths.insert(lines.widths.begin() + begin, rows.size(), 0);
-    measure(ta, false);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        measure_row(ta, first + int(i));
+    }
+    update_metrics(ta, true, first, int(rows.size()));
     scroll_limits(ta);
     place_selection(ta, anchor, caret);
 }

@@ -86,6 +86,9 @@ int measure(DBHandle ta, bool line_height);
 // The width of a text in the content font, tabs expanded.
 int line_width(DBHandle ta, const std::u16string& text);
 void measure_row(DBHandle ta, int row);
+// _MaxWidth and _MaxHeight after rows first..first+count-1 changed (every width looked at when the
+// widest row may have gone), and the lines published.
+void update_metrics(DBHandle ta, bool rescan, int first, int count);
 void scroll_limits(DBHandle ta);
 void recompute_caret(DBHandle ta);
 void scroll_caret_into_view(DBHandle ta, int margin);

@@ -1241,3 +1241,62 @@ TEST_F(TextAreas, TheKeyDefinitionModeRecordsChangeLists) {
 }
 
 } // namespace
+
+namespace {
+
+// The TextArea's looks in its states; the caret's blink is frozen, as the virtual clock stands.
+TEST_F(TextAreas, LooksInEachState) {
+    ASSERT_EQ(Create("(text.Columns 20) (text.Rows 4) (text.MaxLen 500)"), 0);
+    SetValue(u"Some notes\nabout the text area\nin three rows");
+    ui_testing::run_until_idle();
+    const DBHandle dialog = ui_testing::component(device, device);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(dialog), "textarea_normal",
+                                          "a dialog titled \"Notes\": a framed white text box with the three rows "
+                                          "\"Some notes\", \"about the text area\", \"in three rows\" in black, no "
+                                          "caret and no highlight, scroll bars under and right of it, an \"OK\" "
+                                          "button at the right"));
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(Text(), &x, &y));
+    const int left = x - Int(uiattr::k_Width) / 2;
+    const int top = y - Int(uiattr::k_Height) / 2;
+    const int line = Int(uiattr::k_ListItemHeight);
+    win::test::mouse_press(MouseButton::left, left + 2, top + 6);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 0);
+    win::test::mouse_move(left + 6 + 6 * average_x(), top + 6 + line);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(dialog), "textarea_pressed",
+                                          "the same box while a drag selects from the start of the first row into "
+                                          "the second: \"Some notes\" and \"about the te\" in white on a blue "
+                                          "highlight, the rest black"));
+    win::test::mouse_release(MouseButton::left, left + 6 + 6 * average_x(), top + 6 + line);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Op(kSetCaretPositionOp, 10), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(dialog), "textarea_focused",
+                                          "the box with the focus and no selection: a thin black caret right "
+                                          "after \"Some notes\" on the first row"));
+    ASSERT_EQ(_ui_set_clipboard(0, u"clip"), 0);
+    ASSERT_TRUE(ui_testing::click_at(Text(), 10, 6, MouseButton::right));
+    ui_testing::run_until_idle();
+    const DBHandle pane = _ui_krn_get_sub_component(Text(), 2);
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_active_menu_top(), pane);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(pane), "textarea_posted",
+                                          "the text box's own menu, a grey pane in a raised frame: \"Undo\" "
+                                          "greyed and no \"Redo\" (a history of one step toggles), a gap for a "
+                                          "separator, \"Cut\" and \"Copy\" greyed (nothing selected), \"Paste\" "
+                                          "in black (text on the clipboard), \"Delete\" greyed, a gap, \"Select "
+                                          "All\" in black; no reading-order item"));
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kSensitive, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_ptr(Text(), 680), nullptr) << "no blinking while insensitive";
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(dialog), "textarea_insensitive",
+                                          "the box insensitive: its three rows in grey on the grey body, no "
+                                          "caret; the focus has gone to the OK button"));
+}
+
+} // namespace
