@@ -411,6 +411,9 @@ void RebuildFor(DBHandle ta, int attribute) {
     if (attribute == kValue || attribute == kString || attribute == kWideString || attribute == kRichValue) {
         rebuild_values(ta);
     }
+    if (attribute == k_ValueLines || attribute == k_ValueLengths || attribute == k_ValueWidths) {
+        flush_lines(ta);
+    }
 }
 
 int Inquire(DBHandle ta, int attribute, void* value, int* count) {

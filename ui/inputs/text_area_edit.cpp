@@ -442,6 +442,50 @@ int insert_key(DBHandle ta, uint32_t code) {
     return 1;
 }
 
+namespace ops {
+
+// Every match replaced in one pass over the text; the history gets the entries the replacements one
+// by one would give (the deletion, then the insertion, each of the group).
+void ReplaceAllAtOnce(DBHandle ta, const std::u16string& text, const std::u16string& find,
+                      const std::u16string& replacement, const std::vector<int>& matches) {
+    std::u16string result;
+    result.reserve(text.size() + matches.size() * replacement.size());
+    size_t from = 0;
+    int shift = 0;
+    const int compress = Int(ta, kCompressUndos);
+    const bool changes = records_changes(ta);
+    int caret = 0;
+    for (const int at : matches) {
+        result.append(text, from, size_t(at) - from);
+        result += replacement;
+        from = size_t(at) + find.size();
+        const int start = at + shift;
+        const int end = start + int(find.size());
+        const std::u16string removed = text.substr(size_t(at), find.size());
+        Set(ta, kCompressUndos, 1);
+        undo_record(ta, start, end, &removed, 0, nullptr, 1);
+        Set(ta, kCompressUndos, compress);
+        if (!replacement.empty()) {
+            undo_record(ta, start, start, nullptr, int(replacement.size()), &replacement, 1);
+        }
+        if (changes) {
+            record_change(ta, start, end, 1, replacement);
+        }
+        shift += int(replacement.size()) - int(find.size());
+        caret = start + int(replacement.size());
+    }
+    result.append(text, from, std::u16string::npos);
+    split_text(ta, result);
+    publish_lines(ta);
+    scroll_limits(ta);
+    wrap_lines(ta, 0, -1);
+    set_selection(ta, caret, caret);
+    Set(ta, uiattr::k_ValueChanged, 3);
+    redraw(ta, kRelayout);
+}
+
+} // namespace ops
+
 int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& replacement, int direction,
                  int flags, int* count) {
     rebuild_values(ta);
@@ -472,11 +516,17 @@ int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& 
                 ++at;
             }
         }
-        int shift = 0;
-        for (const int at : matches) {
-            set_selection(ta, at + shift, at + shift + int(find.size()));
-            insert_text(ta, replacement, 1, 2, 1);
-            shift += int(replacement.size()) - int(find.size());
+        const int64_t grown = int64_t(matches.size()) * (int64_t(replacement.size()) - int64_t(find.size()));
+        if (!matches.empty() && int64_t(text.size()) + grown <= Int(ta, kMaxLen)) {
+            ReplaceAllAtOnce(ta, text, find, replacement, matches);
+        } else {
+            // Beyond MaxLen each replacement is cut as typing would be.
+            int shift = 0;
+            for (const int at : matches) {
+                set_selection(ta, at + shift, at + shift + int(find.size()));
+                insert_text(ta, replacement, 1, 2, 1);
+                shift += int(replacement.size()) - int(find.size());
+            }
         }
         found = int(matches.size());
     } else {

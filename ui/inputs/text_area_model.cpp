@@ -65,6 +65,19 @@ void split_text(DBHandle ta, const std::u16string& text) {
 
 void publish_lines(DBHandle ta) {
     Lines& lines = lines_of(ta);
+    lines.published = false;
+    int total = int(lines.text.size()) - 1;
+    for (const int32_t length : lines.lengths) {
+        total += length;
+    }
+    Set(ta, k_ValueLength, total);
+}
+
+void flush_lines(DBHandle ta) {
+    Lines& lines = lines_of(ta);
+    if (lines.published) {
+        return;
+    }
     std::vector<const char16_t*> texts;
     texts.reserve(lines.text.size());
     for (const std::u16string& line : lines.text) {
@@ -73,11 +86,7 @@ void publish_lines(DBHandle ta) {
     _ui_attr_modify(ta, k_ValueLines, intptr_t(texts.data()), int(texts.size()));
     _ui_attr_modify(ta, k_ValueLengths, intptr_t(lines.lengths.data()), int(lines.lengths.size()));
     _ui_attr_modify(ta, k_ValueWidths, intptr_t(lines.widths.data()), int(lines.widths.size()));
-    int total = int(lines.text.size()) - 1;
-    for (const int32_t length : lines.lengths) {
-        total += length;
-    }
-    Set(ta, k_ValueLength, total);
+    lines.published = true;
 }
 
 std::u16string joined_text(DBHandle ta) {

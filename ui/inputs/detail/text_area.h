@@ -48,6 +48,9 @@ struct Lines {
     std::vector<std::u16string> text{u""};
     std::vector<int32_t> lengths{0};
     std::vector<int32_t> widths{0};
+    // Whether _ValueLines, _ValueLengths and _ValueWidths hold these lines; they are copied out only
+    // when asked for, since an edit changes a few lines of many.
+    bool published = false;
 };
 
 // The caret geometry record kept under _DependentData.
@@ -67,7 +70,9 @@ const char16_t* Wide(DBHandle ta, int attribute);
 Lines& lines_of(DBHandle ta);
 void forget_lines(DBHandle ta);
 void split_text(DBHandle ta, const std::u16string& text);
+// The lines changed: _ValueLength follows at once, the line attributes at the next flush.
 void publish_lines(DBHandle ta);
+void flush_lines(DBHandle ta);
 std::u16string joined_text(DBHandle ta);
 void rebuild_values(DBHandle ta);
 int text_length(DBHandle ta);

@@ -103,6 +103,7 @@ protected:
         return ui_do_operation(device.c_str(), "text", operation, args...);
     }
     static std::vector<std::u16string> Lines() {
+        textarea::flush_lines(Text());
         const auto* const* lines = static_cast<char16_t* const*>(_ui_attr_retrieve_ptr(Text(), k_ValueLines));
         std::vector<std::u16string> out;
         for (int i = 0; lines != nullptr && i < _ui_attr_count(Text(), k_ValueLines); ++i) {
@@ -151,6 +152,7 @@ TEST_F(TextAreas, ValueIsSplitIntoLinesAtEachLineBreak) {
         EXPECT_EQ(Lines(), c.lines);
         EXPECT_EQ(Int(k_ValueLength), c.length);
         EXPECT_EQ(Int(uiattr::k_CaretPos), c.caret) << "Gravity " << c.gravity;
+        textarea::flush_lines(Text());
         const auto* lengths = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Text(), k_ValueLengths));
         for (size_t i = 0; i < c.lines.size(); ++i) {
             EXPECT_EQ(lengths[i], int(c.lines[i].size()) - (c.lines[i].ends_with(u'\n') ? 1 : 0));
@@ -669,6 +671,7 @@ void Watch(const std::string& device, std::initializer_list<int> actions) {
 }
 
 std::vector<int32_t> Lengths(DBHandle ta) {
+    textarea::flush_lines(ta);
     const auto* lengths = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(ta, k_ValueLengths));
     const int count = _ui_attr_count(ta, k_ValueLengths);
     return lengths != nullptr ? std::vector<int32_t>(lengths, lengths + count) : std::vector<int32_t>{};
