@@ -94,9 +94,13 @@ std::u16string Range(DBHandle ta, int start, int end) {
     return out;
 }
 
+// MOVE through the kernel's callback path, which queues it and marks it for the trail.
 void HandleMove(DBHandle ta) {
     if (Int(ta, kTracking) != 0 && _ui_krn_action_is_set(ta, UI_MOVE_ACTION) == 1) {
-        _ui_krn_push_action_simple(ta, UI_MOVE_ACTION);
+        if (_ui_trail_recording_on() != 0) {
+            Set(ta, k_Banding, 1);
+        }
+        _ui_krn_callback(ta, UI_MOVE_ACTION);
     }
 }
 

@@ -217,6 +217,14 @@ int write_trail_data(DBHandle ta, int action, ui_inst_methods& super) {
         rebuild_values(ta);
         return _ui_trail_write_attr_value(ta, kValue, 1, 1) == 0 ? 0 : -1;
     }
+    if (action == UI_MOVE_ACTION) {
+        // The selection as the selection reader takes it: anchor, then caret.
+        ui_trail_value selection;
+        selection.type = 0x101;
+        selection.count = 2;
+        selection.ints = {Int(ta, k_SelAnchorPos), Int(ta, k_CaretPos)};
+        return _ui_trail_write_value_by_type(selection, 0x101, 1, 1);
+    }
     return super.write_trail_data != nullptr ? super.write_trail_data(ta, reinterpret_cast<void*>(intptr_t(action)))
                                              : -1;
 }
@@ -234,13 +242,19 @@ int read_trail_data(DBHandle ta, int action, const char16_t* data, ui_inst_metho
         if (Int(ta, kPassword) != 0) {
             return 0;
         }
-        // The kernel's reader stores Value as it is: the lines follow through the class's modify.
+        // The kernel's reader stores Value as it is: the lines follow through the class's modify,
+        // unless the text is already that value (the selection then stays where it was).
+        const std::u16string before = joined_text(ta);
         if (_ui_trl_get_value(ta, action, data) != 0) {
             return -1;
         }
         if (_ui_trail_tutorial_mode() == 0) {
             const std::u16string value = Wide(ta, kValue);
-            _ui_krn_class_modify(ta, kValue, reinterpret_cast<intptr_t>(value.c_str()), 0);
+            if (value != before) {
+                _ui_krn_class_modify(ta, kValue, reinterpret_cast<intptr_t>(value.c_str()), 0);
+            } else {
+                Set(ta, k_ValueChanged, 0);
+            }
         }
         return 0;
     }

@@ -108,8 +108,8 @@ void wrap_lines(DBHandle ta, int first, int last) {
         }
         rows.push_back(rest + u'\n');
         from = end + 1;
-        if (from == paragraphs.size()) {
-            break; // the last paragraph row ended a line; the row after it is not in the range
+        if (from == paragraphs.size() && last < count - 1) {
+            break; // the range ended with a line break; the row after it is not in the range
         }
     }
     const auto begin = long(first);

@@ -76,6 +76,14 @@ int WriteValueOrOwn(DBHandle component, int action) {
     return WriteValue(component, action);
 }
 
+// The class's own writer, for data only the class knows how to write (the TextArea's selection).
+int WriteOwn(DBHandle component, int action) {
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
+    return methods != nullptr && methods->write_trail_data != nullptr
+               ? _ui_krn_write_trail_data(component, reinterpret_cast<void*>(intptr_t(action)))
+               : -1;
+}
+
 int ReadValueOrOwn(DBHandle component, int action, const char16_t* data) {
     const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
     if (methods != nullptr && methods->read_trail_data != nullptr) {
@@ -198,7 +206,7 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_TEXT_AREA, UI_INPUT_ACTION, ReadValueOrOwn, WriteValueOrOwn},
     {UI_CLASS_TEXT_AREA, UI_UPDATE_ACTION, ReadValueOrOwn, WriteValueOrOwn},
     {UI_CLASS_TEXT_AREA, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},
-    {UI_CLASS_TEXT_AREA, UI_MOVE_ACTION, _ui_trl_get_selection_position, nullptr},
+    {UI_CLASS_TEXT_AREA, UI_MOVE_ACTION, _ui_trl_get_selection_position, WriteOwn},
     {UI_CLASS_INPUT_PANEL, UI_INPUT_ACTION, _ui_trl_get_value, WriteValue},
     {UI_CLASS_INPUT_PANEL, UI_UPDATE_ACTION, _ui_trl_get_value, WriteValue},
     {UI_CLASS_INPUT_PANEL, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},

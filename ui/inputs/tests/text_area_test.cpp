@@ -25,11 +25,13 @@
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/focus.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -689,6 +691,7 @@ TEST_F(TextAreas, WrapBreaksRowsAtBlanksOrInsideAWordThatCannotFit) {
         {"words", u"alpha beta gamma delta epsilon zeta eta theta iota kappa", true},
         {"one long word", u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", false},
         {"two paragraphs", u"alpha beta gamma delta epsilon\nzeta eta theta iota kappa lambda", true},
+        {"a line break at the end", u"alpha beta gamma delta epsilon zeta eta theta\n", true},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Create("(text.Columns 10) (text.Wrap 1) (text.MaxLen 500)"), 0);
@@ -1300,6 +1303,171 @@ TEST_F(TextAreas, LooksInEachState) {
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(dialog), "textarea_insensitive",
                                           "the box insensitive: its three rows in grey on the grey body, no "
                                           "caret; the focus has gone to the OK button"));
+}
+
+} // namespace
+
+namespace {
+
+int Listen(void*, void*) {
+    return 0;
+}
+
+struct DialogState {
+    std::u16string value;
+    std::vector<int32_t> lengths;
+    int caret_row = -1;
+    int caret_column = -1;
+    int bar = -1;
+    bool operator==(const DialogState&) const = default;
+};
+
+const char* const kNotes = "notes";
+
+DBHandle NotesText() {
+    return ui_testing::component(kNotes, "text");
+}
+
+// The notes dialog: a wrapping text area with bars when needed, and a password field. Both listen
+// to INPUT and the text area to MOVE (with Tracking), so that every edit and caret move reaches the
+// trail.
+void MakeNotes() {
+    ASSERT_EQ(ui_testing::create_device(
+                  kNotes, "(Dialog notes (Components (TextArea text) (TextArea pw) (PushButton ok))"
+                          " (Resources (.Label \"Notes\") (.Layout (Grid (Rows 1) (Cols 1 1 1) text pw ok))"
+                          " (text.Rows 4) (text.Columns 20) (text.Wrap 1) (text.ScrollBarsWhenNeeded 1)"
+                          " (text.UndoBufferSize 10) (text.MaxLen 500) (text.Tracking 1) (pw.Password 1)"
+                          " (pw.Columns 8) (pw.Rows 1) (ok.Label \"OK\")))"),
+              0);
+    for (const char* name : {"text", "pw"}) {
+        ASSERT_EQ(ui_add_action(kNotes, name, UI_INPUT_ACTION, Listen, nullptr, nullptr), 0);
+    }
+    ASSERT_EQ(ui_add_action(kNotes, "text", UI_MOVE_ACTION, Listen, nullptr, nullptr), 0);
+    ui_testing::run_until_idle();
+}
+
+DialogState NotesState() {
+    DialogState state;
+    char16_t* value = nullptr;
+    EXPECT_EQ(ui_inquire(kNotes, "text", uiattr::kValue, &value, 0), 0);
+    state.value = value != nullptr ? value : u"";
+    freemem(value);
+    state.lengths = Lengths(NotesText());
+    state.caret_row = _ui_attr_retrieve_int(NotesText(), uiattr::k_CaretRow);
+    state.caret_column = _ui_attr_retrieve_int(NotesText(), uiattr::k_CaretColumn);
+    const DBHandle bar = _ui_krn_get_sub_component(NotesText(), 1);
+    state.bar = bar != DB_NULL_HANDLE ? _ui_attr_retrieve_int(bar, uiattr::kInteger) : -1;
+    return state;
+}
+
+void Chord(win::Uint modifier, win::Uint vk) {
+    ui_testing::key(modifier, win::test::KeyAction::down);
+    ui_testing::key(vk);
+    ui_testing::key(modifier, win::test::KeyAction::up);
+    ui_testing::run_until_idle();
+}
+
+// The notes dialog driven by the pointer and the keys while the trail records: a password typed,
+// three lines typed, a word double-clicked, a row triple-clicked, cut with Shift+Delete, pasted with
+// Shift+Insert, undone with Alt+Backspace and a drag below the view. The recorded trail played into
+// a fresh dialog leaves the text area as the person left it.
+TEST_F(TextAreas, TheNotesDialogRecordsATrailThatPlaysTheSame) {
+    ui_testing::destroy_device(kNotes);
+    MakeNotes();
+    const DBHandle text = NotesText();
+    ASSERT_NE(text, DB_NULL_HANDLE);
+    _ui_trail_set_output_file_name("text_area_notes_recorded.txt");
+    _ui_trail_output_enable(1);
+    _ui_trail_open_output_stream("notes");
+    const std::string output = _ui_trail_output_file_name();
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(kNotes, "pw")));
+    ui_testing::type(u"secret");
+    ASSERT_TRUE(ui_testing::click(text));
+    ui_testing::type(u"The first line");
+    ui_testing::run_until_idle();
+    ui_testing::key(win::VK_RETURN);
+    ui_testing::run_until_idle();
+    ui_testing::type(u"and a second one that wraps");
+    ui_testing::run_until_idle();
+    ui_testing::key(win::VK_RETURN);
+    ui_testing::run_until_idle();
+    ui_testing::type(u"third");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(NotesState().value, u"The first line\nand a second one that wraps\nthird");
+    const int avg = _ui_attr_retrieve_int(text, uiattr::k_LeftPos) / 20;
+    const int line = _ui_attr_retrieve_int(text, uiattr::k_ListItemHeight);
+    // The rows scrolled to the end: the first visible row is a wrapped part of the second line.
+    ASSERT_TRUE(ui_testing::click_at(text, 6 + 2 * avg, 6));
+    ASSERT_TRUE(ui_testing::click_at(text, 6 + 2 * avg, 6));
+    int start = 0;
+    int end = 0;
+    ASSERT_EQ(ui_do_operation(kNotes, "text", 2095, &start, &end), 0);
+    EXPECT_LT(start, end) << "a word selected";
+    ASSERT_TRUE(ui_testing::click_at(text, 6 + 2 * avg, 6 + line));
+    ASSERT_TRUE(ui_testing::click_at(text, 6 + 2 * avg, 6 + line));
+    ASSERT_TRUE(ui_testing::click_at(text, 6 + 2 * avg, 6 + line));
+    ASSERT_EQ(ui_do_operation(kNotes, "text", 2095, &start, &end), 0);
+    EXPECT_LT(start, end) << "a row selected";
+    const std::u16string before_cut = NotesState().value;
+    Chord(win::VK_SHIFT, win::VK_DELETE);
+    EXPECT_LT(NotesState().value.size(), before_cut.size()) << "cut";
+    Chord(win::VK_CONTROL, win::VK_HOME);
+    Chord(win::VK_SHIFT, win::VK_INSERT);
+    EXPECT_EQ(NotesState().value.size(), before_cut.size()) << "pasted at the start";
+    Chord(win::VK_MENU, win::VK_BACK);
+    EXPECT_LT(NotesState().value.size(), before_cut.size()) << "the paste undone";
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(text, &x, &y));
+    const int left = x - _ui_attr_retrieve_int(text, uiattr::k_Width) / 2;
+    const int top = y - _ui_attr_retrieve_int(text, uiattr::k_Height) / 2;
+    ASSERT_EQ(ui_do_operation(kNotes, "text", kSetCaretPositionOp, 0), 0);
+    ui_testing::run_until_idle();
+    win::test::mouse_press(MouseButton::left, left + 2, top + 6);
+    ui_testing::run_until_idle();
+    win::test::mouse_move(left + 30, top + _ui_attr_retrieve_int(text, uiattr::k_Height) + 20);
+    ui_testing::advance(300);
+    win::test::mouse_release(MouseButton::left, left + 30, top + _ui_attr_retrieve_int(text, uiattr::k_Height) + 20);
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(kNotes, "ok")));
+    ui_testing::run_until_idle();
+    _ui_trail_output_enable(0);
+    const DialogState recorded = NotesState();
+    EXPECT_GT(recorded.bar, 0) << "the vertical bar stands below its top";
+    std::ifstream file(output);
+    const std::string trail((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(trail.find("secret"), std::string::npos) << "the password stays out of the trail";
+    EXPECT_NE(trail.find("`pw` `******`"), std::string::npos) << trail;
+    // The recording stream holds the lines of earlier tests too: the notes dialog's lines alone.
+    const std::string kept = "text_area_notes.txt";
+    {
+        std::ofstream notes(kept);
+        std::istringstream lines(trail);
+        bool continued = false;
+        for (std::string row; std::getline(lines, row);) {
+            const bool take = row.starts_with("!") || row.find("`notes`") != std::string::npos || continued;
+            if (take) {
+                notes << row << "\n";
+            }
+            continued = take && row.ends_with("\\");
+        }
+    }
+    ui_testing::destroy_device(kNotes);
+    MakeNotes();
+    const ui_testing::TrailResult played = ui_testing::play_trail(kept);
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line << " of " << output << ":\n" << trail;
+    EXPECT_GT(played.lines_played, 10);
+    const DialogState replayed = NotesState();
+    EXPECT_EQ(replayed.value, recorded.value);
+    EXPECT_EQ(replayed.lengths, recorded.lengths);
+    EXPECT_EQ(replayed.caret_row, recorded.caret_row);
+    EXPECT_EQ(replayed.caret_column, recorded.caret_column);
+    EXPECT_EQ(replayed.bar, recorded.bar);
+    char16_t* secret = nullptr;
+    ASSERT_EQ(ui_inquire(kNotes, "pw", uiattr::kValue, &secret, 0), 0);
+    EXPECT_EQ(std::u16string(secret != nullptr ? secret : u""), u"") << "a masked value is never replayed";
+    freemem(secret);
+    ui_testing::destroy_device(kNotes);
 }
 
 } // namespace
