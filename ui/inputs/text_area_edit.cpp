@@ -657,6 +657,84 @@ int ReplayAction(DBHandle ta, ui_krn_args* args, ui_inst_methods& super, int ope
     return super.do_operation != nullptr ? super.do_operation(ta, operation, args) : -1;
 }
 
+// A format record: version 1 is the first 28 bytes, version 2 all 60.
+struct FormatRecord {
+    int32_t version;
+    int32_t start;
+    int32_t length;
+    int32_t mask;
+    int32_t effects;
+    int32_t foreground;
+    int32_t background;
+    int32_t values[8];
+};
+constexpr size_t kRecordSize[3] = {0, 28, sizeof(FormatRecord)};
+
+bool GoodVersion(const FormatRecord* record) {
+    return record != nullptr && (record->version == 1 || record->version == 2);
+}
+
+// The range a record names: the selection for -1, -1; else from the start (-1: the caret) for the
+// length (-1 or beyond: to the end); an empty range of a text widened to one character.
+void RecordRange(DBHandle ta, const FormatRecord& record, int* from, int* to) {
+    const int length = text_length(ta);
+    if (record.start == -1 && record.length == -1) {
+        selection(ta, from, to);
+    } else {
+        *from = record.start == -1 ? Int(ta, k_CaretPos) : std::clamp(record.start, 0, length);
+        const int64_t end = int64_t(*from) + record.length;
+        *to = record.length < 0 || end > length ? length : int(end);
+    }
+    if (*from == *to && length > 0) {
+        *from == 0 ? ++*to : --*from;
+    }
+}
+
+// Without span lists every character has the base format: one run, nothing in its mask.
+void PlainRun(DBHandle ta, const FormatRecord& header, FormatRecord* out) {
+    int from = 0;
+    int to = 0;
+    RecordRange(ta, header, &from, &to);
+    *out = FormatRecord{header.version, from, to - from, 0, 0, -1, -1, {}};
+}
+
+int FormatOperation(DBHandle ta, int operation, ui_krn_args* args) {
+    auto* record = static_cast<FormatRecord*>(args->next_pointer());
+    if (!GoodVersion(record)) {
+        return -1;
+    }
+    switch (operation) {
+    case 2290: { // get_selection_format
+        FormatRecord run{};
+        const FormatRecord whole{record->version, -1, -1, 0, 0, -1, -1, {}};
+        PlainRun(ta, whole, &run);
+        std::memcpy(record, &run, kRecordSize[record->version]);
+        return 0;
+    }
+    case 2292: { // get_text_format
+        auto* count = static_cast<int32_t*>(args->next_pointer());
+        auto** runs = static_cast<void**>(args->next_pointer());
+        if (count == nullptr || runs == nullptr) {
+            return -1;
+        }
+        FormatRecord run{};
+        PlainRun(ta, *record, &run);
+        void* copy = getmem(int32_t(kRecordSize[record->version]));
+        std::memcpy(copy, &run, kRecordSize[record->version]);
+        *runs = copy;
+        *count = 1;
+        return 0;
+    }
+    case 2293: { // set_text_format
+        const int count = args->next_int();
+        const void* runs = args->next_pointer();
+        return count < 1 || runs == nullptr ? -1 : 0;
+    }
+    default: // set_selection_format: a plain text has no formats to change
+        return 0;
+    }
+}
+
 } // namespace ops
 
 int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods& super) {
@@ -735,6 +813,8 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
         return 0;
     case kReplayAction:
         return ReplayAction(ta, args, super, operation);
+    case 2290: case 2291: case 2292: case 2293:
+        return FormatOperation(ta, operation, args);
     case kSetSelection:
         set_selection(ta, 0, -1);
         redraw(ta, 7);

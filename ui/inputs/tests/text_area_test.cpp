@@ -1471,3 +1471,55 @@ TEST_F(TextAreas, TheNotesDialogRecordsATrailThatPlaysTheSame) {
 }
 
 } // namespace
+
+namespace {
+
+struct Format {
+    int32_t version;
+    int32_t start;
+    int32_t length;
+    int32_t mask;
+    int32_t effects;
+    int32_t foreground;
+    int32_t background;
+    int32_t values[8];
+};
+
+// A plain TextArea has one format: reading gives one run with nothing in its mask, applying changes
+// nothing; a record of another version is refused, and version 1 never reaches the user values.
+TEST_F(TextAreas, APlainTextHasOneFormat) {
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    SetValue(u"hello world");
+    ASSERT_EQ(Op(kSetSelectionPosition, 2, 5), 0);
+    Format record{};
+    std::fill(std::begin(record.values), std::end(record.values), 77);
+    record.version = 1;
+    ASSERT_EQ(Op(2290, &record), 0);
+    EXPECT_EQ(record.start, 2);
+    EXPECT_EQ(record.length, 3);
+    EXPECT_EQ(record.mask, 0);
+    EXPECT_EQ(record.foreground, -1);
+    EXPECT_EQ(record.values[0], 77) << "version 1 is 28 bytes";
+    for (const int32_t version : {0, 3, -1}) {
+        record.version = version;
+        EXPECT_EQ(Op(2290, &record), -1) << version;
+        EXPECT_EQ(Op(2291, &record), -1) << version;
+    }
+    record = Format{2, 10, -1, 1, 1, 255, -1, {}};
+    EXPECT_EQ(Op(2291, &record), 0);
+    int32_t count = 0;
+    void* runs = nullptr;
+    ASSERT_EQ(Op(2292, &record, &count, &runs), 0);
+    ASSERT_EQ(count, 1);
+    const auto* run = static_cast<const Format*>(runs);
+    EXPECT_EQ(run->start, 10);
+    EXPECT_EQ(run->length, 1) << "to the end of the text";
+    EXPECT_EQ(run->mask, 0);
+    freemem(runs);
+    EXPECT_EQ(Op(2292, &record, nullptr, &runs), -1);
+    EXPECT_EQ(Op(2293, &record, 0, &record), -1) << "a count below 1";
+    EXPECT_EQ(Op(2293, &record, 1, &record), 0);
+    EXPECT_EQ(Value(), u"hello world");
+}
+
+} // namespace
