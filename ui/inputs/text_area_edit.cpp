@@ -339,6 +339,7 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
                       std::make_move_iterator(rows.end()));
     lines.lengths.insert(lines.lengths.begin() + long(first), lengths.begin(), lengths.end());
     lines.widths.insert(lines.widths.begin() + long(first), n, 0);
+    lines.starts_valid = false;
     for (size_t i = 0; i < n; ++i) {
         measure_row(ta, int(first + i));
     }

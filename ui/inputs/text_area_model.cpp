@@ -66,6 +66,7 @@ void split_text(DBHandle ta, const std::u16string& text) {
 void publish_lines(DBHandle ta) {
     Lines& lines = lines_of(ta);
     lines.published = false;
+    lines.starts_valid = false;
     int total = int(lines.text.size()) - 1;
     for (const int32_t length : lines.lengths) {
         total += length;
@@ -113,24 +114,35 @@ int text_length(DBHandle ta) {
     return Int(ta, k_ValueLength);
 }
 
-void position_to_row_column(DBHandle ta, int position, int* row, int* column) {
-    const Lines& lines = lines_of(ta);
-    int start = 0;
-    const int last = int(lines.text.size()) - 1;
-    for (int r = 0; r <= last; ++r) {
-        // A line's separator (its "\n" or a wrapped row's last blank) counts one position.
-        const int span = int(lines.text[size_t(r)].size());
-        if (position < start + span || r == last) {
-            *row = r;
-            *column = std::clamp(position - start, 0, int(lines.lengths[size_t(r)]));
-            return;
+namespace store {
+
+const std::vector<int32_t>& Starts(Lines& lines) {
+    if (!lines.starts_valid || lines.starts.size() != lines.text.size()) {
+        lines.starts.resize(lines.text.size());
+        int32_t at = 0;
+        for (size_t r = 0; r < lines.text.size(); ++r) {
+            lines.starts[r] = at;
+            at += int32_t(lines.text[r].size());
         }
-        start += span;
+        lines.starts_valid = true;
     }
+    return lines.starts;
+}
+
+} // namespace store
+
+void position_to_row_column(DBHandle ta, int position, int* row, int* column) {
+    Lines& lines = lines_of(ta);
+    // A line's separator (its "\n" or a wrapped row's last blank) counts one position.
+    const std::vector<int32_t>& starts = Starts(lines);
+    const auto after = std::upper_bound(starts.begin(), starts.end(), position);
+    const int r = std::max(0, int(after - starts.begin()) - 1);
+    *row = r;
+    *column = std::clamp(position - starts[size_t(r)], 0, int(lines.lengths[size_t(r)]));
 }
 
 int row_column_to_position(DBHandle ta, int row, int column) {
-    const Lines& lines = lines_of(ta);
+    Lines& lines = lines_of(ta);
     const int last = int(lines.text.size()) - 1;
     if (row < 0) {
         return 0;
@@ -139,11 +151,7 @@ int row_column_to_position(DBHandle ta, int row, int column) {
         row = last;
         column = lines.lengths[size_t(last)];
     }
-    int position = 0;
-    for (int r = 0; r < row; ++r) {
-        position += int(lines.text[size_t(r)].size());
-    }
-    return position + std::clamp(column, 0, row_end_column(ta, row));
+    return Starts(lines)[size_t(row)] + std::clamp(column, 0, row_end_column(ta, row));
 }
 
 int row_end_column(DBHandle ta, int row) {

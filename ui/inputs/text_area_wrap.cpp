@@ -120,6 +120,7 @@ void wrap_lines(DBHandle ta, int first, int last) {
     lines.text.insert(lines.text.begin() + begin, rows.begin(), rows.end());
     lines.lengths.insert(lines.lengths.begin() + begin, lengths.begin(), lengths.end());
     lines.widths.insert(lines.widths.begin() + begin, rows.size(), 0);
+    lines.starts_valid = false;
     for (size_t i = 0; i < rows.size(); ++i) {
         measure_row(ta, first + int(i));
     }

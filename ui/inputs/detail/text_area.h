@@ -51,6 +51,9 @@ struct Lines {
     // Whether _ValueLines, _ValueLengths and _ValueWidths hold these lines; they are copied out only
     // when asked for, since an edit changes a few lines of many.
     bool published = false;
+    // Where each row starts, found again after a change of the lines.
+    std::vector<int32_t> starts;
+    bool starts_valid = false;
 };
 
 // The caret geometry record kept under _DependentData.
