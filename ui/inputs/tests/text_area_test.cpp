@@ -1523,3 +1523,24 @@ TEST_F(TextAreas, APlainTextHasOneFormat) {
 }
 
 } // namespace
+
+namespace {
+
+// The line store has no bound of its own: a megabyte of one-character lines pastes in whole.
+TEST_F(TextAreas, AMegabyteOfShortLinesPastes) {
+    ASSERT_EQ(Create("(text.MaxLen 2000000)"), 0);
+    std::u16string lines;
+    for (int i = 0; i < 500000; ++i) {
+        lines += u"a\n";
+    }
+    ASSERT_EQ(_ui_set_clipboard(0, lines.c_str()), 0);
+    ASSERT_EQ(Op(2136), 0);
+    int32_t count = 0;
+    ASSERT_EQ(Op(kGetLineCount, &count), 0);
+    EXPECT_EQ(count, 500001);
+    EXPECT_EQ(Int(k_ValueLength), 1000000);
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 1000000);
+    EXPECT_EQ(Value().size(), 1000000u);
+}
+
+} // namespace
