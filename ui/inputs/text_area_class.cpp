@@ -134,6 +134,7 @@ void Resplit(DBHandle ta, bool line_height) {
     split_text(ta, Wide(ta, kValue));
     measure(ta, line_height);
     publish_lines(ta);
+    wrap_lines(ta, 0, -1);
 }
 
 void ResizeByContentsOrRelayout(DBHandle ta) {
@@ -226,6 +227,9 @@ int PostModify(DBHandle ta, int attribute) {
                 _ui_krn_class_modify(sub, kSensitive, Int(ta, kSensitive) != 0 && range != 0 ? 1 : 0, 0);
             }
         }
+        if (Int(ta, kSensitive) == 0) {
+            stop_timers(ta);
+        }
         undo_free(ta);
         redraw(ta, kPaintText);
         return 0;
@@ -252,6 +256,11 @@ int PostModify(DBHandle ta, int attribute) {
         ResizeByContentsOrRelayout(ta);
         return 0;
     case kWrap:
+        if (wraps(ta)) {
+            wrap_lines(ta, 0, -1);
+        } else {
+            unwrap_lines(ta);
+        }
         relayout(ta);
         return 0;
     case kTracking:
@@ -300,10 +309,7 @@ int PostModify(DBHandle ta, int attribute) {
     case kFontSize:
     case kFontClass:
     case kSymbolImages:
-        rebuild_values(ta);
-        Resplit(ta, true);
-        recompute_caret(ta);
-        ResizeByContentsOrRelayout(ta);
+        font_changed(ta);
         return 0;
     case k_SelAnchorRow:
     case k_SelAnchorColumn:
@@ -336,6 +342,21 @@ int PostModify(DBHandle ta, int attribute) {
         return 0;
     }
 }
+
+} // namespace textarea::slots
+
+namespace textarea {
+
+void font_changed(DBHandle ta) {
+    rebuild_values(ta);
+    slots::Resplit(ta, true);
+    recompute_caret(ta);
+    slots::ResizeByContentsOrRelayout(ta);
+}
+
+} // namespace textarea
+
+namespace textarea::slots {
 
 int Validate(DBHandle ta, int attribute, intptr_t value, int) {
     if (attribute != kValue && attribute != kWideString && attribute != kString) {
@@ -389,6 +410,9 @@ int ForceModify(DBHandle, int attribute, intptr_t, int) {
 void RebuildFor(DBHandle ta, int attribute) {
     if (attribute == kValue || attribute == kString || attribute == kWideString || attribute == kRichValue) {
         rebuild_values(ta);
+    }
+    if (attribute == k_ValueLines || attribute == k_ValueLengths || attribute == k_ValueWidths) {
+        flush_lines(ta);
     }
 }
 
@@ -487,10 +511,12 @@ int Unmanage(DBHandle ta) {
 }
 
 int Destroy(DBHandle ta, intptr_t word) {
+    stop_timers(ta);
     unrealize(ta);
     delete caret_record(ta);
     _ui_attr_modify(ta, k_DependentData, 0, 0);
     undo_free(ta);
+    forget_changes(ta);
     forget_lines(ta);
     return super.destroy != nullptr ? super.destroy(ta, word) : 0;
 }
@@ -532,6 +558,18 @@ int Unrealize(DBHandle ta) {
     return unrealize(ta);
 }
 
+int WriteTrailData(DBHandle ta, void* action) {
+    return write_trail_data(ta, int(intptr_t(action)), super);
+}
+
+int ReadTrailData(DBHandle ta, intptr_t action, intptr_t data) {
+    return read_trail_data(ta, int(action), reinterpret_cast<const char16_t*>(data), super);
+}
+
+int PreCallback(DBHandle ta, int action) {
+    return pre_callback(ta, action, super);
+}
+
 int GetMethods(DBHandle class_key, ui_creation_methods* creation, ui_inst_methods* methods) {
     if (_ui_krn_add_class_table(class_key, kAttrNames, kDefaults, "_ui_textarea_get_methods") != 0) {
         return -1;
@@ -565,6 +603,9 @@ int GetMethods(DBHandle class_key, ui_creation_methods* creation, ui_inst_method
     methods->unrealize = Unrealize;
     methods->get_nursery = GetNursery;
     methods->mousewheel = mouse_wheel;
+    methods->write_trail_data = WriteTrailData;
+    methods->read_trail_data = ReadTrailData;
+    methods->pre_callback = PreCallback;
     return 0;
 }
 

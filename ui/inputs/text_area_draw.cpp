@@ -3,6 +3,7 @@
 #include "ui/inputs/detail/text_area.h"
 
 #include "ui/events/settings/colors.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
@@ -17,10 +18,12 @@
 #include "ui/kernel/instances.h"
 #include "ui/native/text/hittest.h"
 #include "ui/native/text/layout.h"
+#include "ui/native/text/richtext.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace textarea {
 
@@ -51,14 +54,46 @@ struct Rects {
 };
 
 
-uiTextFormat Format(DBHandle ta) {
+// The format context of every measuring, drawing and hit test: tokens and symbols, links and the
+// reserved words. Main thread only; rebuilt at each call.
+struct FormatContext {
     uiTextFormat format{};
-    format.token_start = char16_t(Int(ta, k_TokenStart));
-    format.token_end = char16_t(Int(ta, k_TokenEnd));
+    uiTextHighlight highlight{};
+};
+
+uiTextFormat Format(DBHandle ta) {
+    static FormatContext context;
+    context = FormatContext{};
+    uiTextFormat& format = context.format;
+    _ui_comp_get_symbols(ta, &format);
     format.colour_override = -1;
     format.caret = -1;
     format.style = Int(ta, k_StyleID);
     format.style_part = -1;
+    uiTextHighlight& h = context.highlight;
+    h.link_mark = char16_t(Int(ta, k_TokenLink));
+    h.link_colour = Int(ta, kLinkColor);
+    auto** words = static_cast<char16_t**>(_ui_attr_retrieve_ptr(ta, kReservedWords));
+    const int count = words != nullptr ? std::max(0, _ui_attr_count(ta, kReservedWords)) : 0;
+    if (count > 0) {
+        h.keyword_count = uint32_t(count);
+        h.keywords = words;
+        // A colour list shorter than the words is not read past its end: the words go uncoloured.
+        const auto colours = [&](int attribute) {
+            auto* list = static_cast<int32_t*>(_ui_attr_retrieve_ptr(ta, attribute));
+            return list != nullptr && _ui_attr_count(ta, attribute) >= count ? list : nullptr;
+        };
+        h.keyword_fg = colours(kReservedFGColors);
+        h.keyword_bg = colours(kReservedBGColors);
+        for (const char16_t* d = Wide(ta, kReservedDelimiters); *d != 0; ++d) {
+            if (*d >= 32 && *d <= 126) {
+                h.separators[*d] = 1;
+            }
+        }
+    }
+    if (h.link_mark != 0 || h.keyword_count > 0) {
+        format.highlight = &h;
+    }
     return format;
 }
 
@@ -392,6 +427,16 @@ void PaintText(uiView* view, uiGC* gc) {
     const int first = Int(ta, k_VertScroll);
     const int last = std::min(LineCount(ta), first + Int(ta, k_VisibleLines) + 1);
     const Lines& lines = lines_of(ta);
+    // The rows are composed off-screen, as wide as the view, when nothing shows through them.
+    uiGC offscreen{};
+    const bool composed = colours.background != kNoColour && _ui_style_has_part(style, kBodyPart, body_state) != 1 &&
+                          view->width > 0 && view->height > 0 &&
+                          _ui_gfx_create_offscreen_gc(gc, view->width, view->height, &offscreen) == 0;
+    uiGC* target = composed ? &offscreen : gc;
+    if (composed) {
+        _ui_gfx_set_foreground(target, StyleBg(style, kScrolledAreaPart, State(ta), colours.background));
+        _ui_gfx_fill_rect(target, nullptr, 0, 0, view->width, view->height);
+    }
     int row_start = row_column_to_position(ta, first, 0);
     for (int row = first; row < last; ++row) {
         const std::u16string shown = displayed_line(ta, row);
@@ -401,25 +446,50 @@ void PaintText(uiView* view, uiGC* gc) {
         const int row_length = lines.lengths[size_t(row)];
         const int from = std::clamp(start - row_start, 0, row_length);
         const int to = std::clamp(end - row_start, 0, row_length);
+        uiRect rect{x, y, std::max(width, 1), line};
+        const uiSelectionRange* ranges = nullptr;
+        int count = 0;
         if (show_selection && from < to) {
-            const uiSelectionRange* ranges = nullptr;
-            const int count = _ui_richtext_selection_ranges(shown.c_str(), &format, 0, 0, nullptr, kTabSetting,
-                                                            font, from, to, &ranges);
-            _ui_gfx_set_foreground(gc, colours.selected_background);
+            count = _ui_richtext_selection_ranges(shown.c_str(), &format, 0, 0, nullptr, kTabSetting, font, from, to,
+                                                 &ranges);
+            _ui_gfx_set_foreground(target, colours.selected_background);
             for (int i = 0; i < count; ++i) {
-                _ui_gfx_fill_rect(gc, nullptr, x + ranges[i].x, y, ranges[i].width, line);
+                _ui_gfx_fill_rect(target, nullptr, x + ranges[i].x, y, ranges[i].width, line);
             }
         }
+        const bool whole = count > 0 && from == 0 && to == row_length;
         if (!shown.empty()) {
-            _ui_gfx_set_foreground(gc, colours.text);
-            uiRect rect{x, y, std::max(width, 1), line};
+            _ui_gfx_set_foreground(target, whole && composed ? colours.selected_text : colours.text);
             _ui_richtext_draw_tabbed(shown.c_str(), &format, 0, 0, nullptr, kTabSetting, font, &rect, 0, 3, nullptr,
-                                     gc);
+                                     target);
+        }
+        // A partly selected row: its selected characters again in the selected colour, clipped to
+        // their boxes (the clip can be lifted again only off-screen).
+        if (composed && count > 0 && !whole) {
+            const std::vector<uiRect> boxes = [&] {
+                std::vector<uiRect> out;
+                for (int i = 0; i < count; ++i) {
+                    out.push_back({x + ranges[i].x, y, ranges[i].width, line});
+                }
+                return out;
+            }();
+            _ui_gfx_set_foreground(target, colours.selected_text);
+            for (const uiRect& box : boxes) {
+                _ui_gfx_set_clip_rects(target, &box, 1);
+                _ui_richtext_draw_tabbed(shown.c_str(), &format, 0, 0, nullptr, kTabSetting, font, &rect, 0, 3,
+                                         nullptr, target);
+            }
+            _ui_gfx_set_clip_rects(target, nullptr, 0);
         }
         row_start += int(lines.text[size_t(row)].size());
     }
+    if (composed) {
+        _ui_gfx_copy_area(gc, 0, 0, view->width, view->height, &offscreen, 0, 0, 0);
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+    }
     const CaretRecord* caret = caret_record(ta);
-    if (caret != nullptr && HasFocus(ta) && Int(ta, kCaretVisible) != 0 && caret->row >= first && caret->row < last) {
+    if (caret != nullptr && !caret->hidden && HasFocus(ta) && Int(ta, kCaretVisible) != 0 && caret->row >= first &&
+        caret->row < last) {
         const int x = mirrored ? view->width - left - (lines.widths[size_t(caret->row)] - caret->x) + Int(ta, k_HorzScroll)
                                : caret->x - Int(ta, k_HorzScroll) + left;
         const uiRect rect{x, top + (caret->row - first) * line, caret->width, caret->height};
@@ -442,11 +512,37 @@ int average_width(DBHandle ta) {
     return _ui_font_get_metrics(content_font(ta), &metrics) == 0 ? metrics.average_width : 0;
 }
 
+int x_of_column(DBHandle ta, int row, int column) {
+    const std::u16string shown = displayed_line(ta, row);
+    return Width(ta, shown.substr(0, size_t(std::clamp(column, 0, int(shown.size())))));
+}
+
+int line_width(DBHandle ta, const std::u16string& text) {
+    return Width(ta, text);
+}
+
 void measure_row(DBHandle ta, int row) {
     Lines& lines = lines_of(ta);
     if (row >= 0 && row < int(lines.widths.size())) {
         lines.widths[size_t(row)] = Width(ta, displayed_line(ta, row));
     }
+}
+
+void update_metrics(DBHandle ta, bool rescan, int first, int count) {
+    const Lines& lines = lines_of(ta);
+    int widest = rescan ? 0 : Int(ta, k_MaxWidth);
+    if (rescan) {
+        for (const int32_t width : lines.widths) {
+            widest = std::max(widest, width);
+        }
+    } else {
+        for (int row = first; row < first + count && row < int(lines.widths.size()); ++row) {
+            widest = std::max(widest, lines.widths[size_t(row)]);
+        }
+    }
+    Set(ta, k_MaxWidth, widest);
+    Set(ta, k_MaxHeight, int(lines.text.size()) * Int(ta, k_ListItemHeight));
+    publish_lines(ta);
 }
 
 int measure(DBHandle ta, bool line_height) {
@@ -661,6 +757,7 @@ int realize(DBHandle ta) {
     }
     uiViewClass frame_class;
     frame_class.draw = PaintFrame;
+    fill_frame_view_class(&frame_class);
     uiViewClass text_class;
     text_class.draw = PaintText;
     fill_text_view_class(&text_class);
@@ -732,7 +829,11 @@ int resize(DBHandle ta, int x, int y, int width, int height) {
     if (Int(ta, kVisible) != 0 && frame->hidden != 0) {
         _ui_view_show(frame, 0);
     }
+    const int text_width = Int(ta, k_LeftPos);
     scroll_limits(ta);
+    if (Int(ta, k_LeftPos) != text_width) {
+        wrap_lines(ta, 0, -1);
+    }
     ApplyLayout(ta);
     redraw(ta, kPaintHorzBar | kPaintVertBar | kPaintText);
     return 0;
@@ -744,6 +845,7 @@ int get_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum) {
     measure(ta, false);
     ensure_scroll_bars(ta);
     scroll_limits(ta);
+    wrap_lines(ta, 0, -1);
     const int width = Int(ta, k_Width);
     const int height = Int(ta, k_Height);
     if (width >= 1 && height >= 1) {

@@ -12,9 +12,15 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
+#include "ui/events/startup_services.h"
+#include "ui/events/trail/recording.h"
+#include "ui/graphics/text/fonts.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -46,6 +52,21 @@ enum : int {
     kUndo = 2126,
     kRedo = 2127,
     kInsertKey = 2173,
+    kSetFont = 2121,
+    kClipboardCopy = 2134,
+    kClipboardCut = 2135,
+    kClipboardPaste = 2136,
+    kTakeFocusOnAction = 2137,
+    kPopupMenuAllowed = 2172,
+    kReplayAction = 2182,
+    kPopupMenuPrepare = 2198,
+    kGetRichSelection = 2252,
+    kInsertRichText = 2253,
+    kReplaceRichText = 2254,
+    kGetLineRichLength = 2255,
+    kGetLineRichText = 2256,
+    kGetLineRichTextBuffer = 2257,
+    kReplaceLineRichText = 2258,
     kGetLineRect = 2248,
     kGetDisplayText = 2309,
 };
@@ -56,16 +77,30 @@ char16_t* Copy(const std::u16string& text) {
     return copy;
 }
 
+// The characters start..end, taken from the rows they lie on.
 std::u16string Range(DBHandle ta, int start, int end) {
-    const std::u16string text = joined_text(ta);
-    start = std::clamp(start, 0, int(text.size()));
-    end = std::clamp(end, start, int(text.size()));
-    return text.substr(size_t(start), size_t(end - start));
+    const int length = text_length(ta);
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    int row = 0;
+    int column = 0;
+    position_to_row_column(ta, start, &row, &column);
+    const Lines& lines = lines_of(ta);
+    std::u16string out;
+    for (size_t r = size_t(row), from = size_t(column); r < lines.text.size() && int(out.size()) < end - start;
+         ++r, from = 0) {
+        out.append(lines.text[r], from, size_t(end - start) - out.size());
+    }
+    return out;
 }
 
+// MOVE through the kernel's callback path, which queues it and marks it for the trail.
 void HandleMove(DBHandle ta) {
     if (Int(ta, kTracking) != 0 && _ui_krn_action_is_set(ta, UI_MOVE_ACTION) == 1) {
-        _ui_krn_push_action_simple(ta, UI_MOVE_ACTION);
+        if (_ui_trail_recording_on() != 0) {
+            Set(ta, k_Banding, 1);
+        }
+        _ui_krn_callback(ta, UI_MOVE_ACTION);
     }
 }
 
@@ -116,6 +151,16 @@ bool MatchAt(const std::u16string& text, const std::u16string& find, int at, boo
     }
     return true;
 }
+
+int Complete(DBHandle ta);
+
+} // namespace ops
+
+int auto_complete(DBHandle ta) {
+    return ops::Complete(ta);
+}
+
+namespace ops {
 
 int Complete(DBHandle ta) {
     const int least = Int(ta, kMatchLength);
@@ -181,8 +226,8 @@ void place_selection(DBHandle ta, int anchor, int caret) {
     if (caret < 0) {
         caret = length;
     }
-    anchor = std::clamp(anchor, 0, length);
-    caret = std::clamp(caret, 0, length);
+    anchor = adjust_position(ta, std::clamp(anchor, 0, length), false);
+    caret = adjust_position(ta, std::clamp(caret, 0, length), true);
     int row = 0;
     int column = 0;
     position_to_row_column(ta, anchor, &row, &column);
@@ -255,6 +300,9 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
         const std::u16string removed = Range(ta, start, end);
         undo_record(ta, start, end, &removed, int(text.size()), &text, undo_mode == 2 ? 1 : 0);
     }
+    if (records_changes(ta)) {
+        record_change(ta, start, end, caret_after, text);
+    }
     std::vector<std::u16string> pieces;
     for (size_t from = 0;;) {
         const size_t at = text.find(u'\n', from);
@@ -275,20 +323,27 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
     }
     const auto first = size_t(start_row);
     const auto replaced = size_t(end_row - start_row + 1);
+    // Only the widest row's going away asks for a look at every width.
+    const int widest = Int(ta, k_MaxWidth);
+    const bool widest_removed =
+        std::any_of(lines.widths.begin() + long(first), lines.widths.begin() + long(first + replaced),
+                    [&](int32_t width) { return width >= widest; });
+    std::vector<int32_t> lengths(n);
+    for (size_t i = 0; i < n; ++i) {
+        lengths[i] = int32_t(rows[i].size()) - (!rows[i].empty() && rows[i].back() == u'\n' ? 1 : 0);
+    }
     lines.text.erase(lines.text.begin() + long(first), lines.text.begin() + long(first + replaced));
     lines.lengths.erase(lines.lengths.begin() + long(first), lines.lengths.begin() + long(first + replaced));
     lines.widths.erase(lines.widths.begin() + long(first), lines.widths.begin() + long(first + replaced));
-    lines.text.insert(lines.text.begin() + long(first), rows.begin(), rows.end());
-    for (size_t i = 0; i < n; ++i) {
-        const std::u16string& row = rows[i];
-        const int length = int(row.size()) - (!row.empty() && row.back() == u'\n' ? 1 : 0);
-        lines.lengths.insert(lines.lengths.begin() + long(first + i), length);
-        lines.widths.insert(lines.widths.begin() + long(first + i), 0);
-    }
+    lines.text.insert(lines.text.begin() + long(first), std::make_move_iterator(rows.begin()),
+                      std::make_move_iterator(rows.end()));
+    lines.lengths.insert(lines.lengths.begin() + long(first), lengths.begin(), lengths.end());
+    lines.widths.insert(lines.widths.begin() + long(first), n, 0);
+    lines.starts_valid = false;
     for (size_t i = 0; i < n; ++i) {
         measure_row(ta, int(first + i));
     }
-    publish_lines(ta);
+    update_metrics(ta, widest_removed, int(first), int(n));
     int at = start;
     if (caret_after != 0) {
         const int row = start_row + int(n) - 1;
@@ -297,8 +352,9 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
     }
     Set(ta, k_SelAnchorPos, at);
     Set(ta, k_CaretPos, at);
-    measure(ta, false);
     scroll_limits(ta);
+    // Wrapping keeps every position: only the rows change.
+    wrap_lines(ta, start_row, start_row + int(n) - 1);
     set_selection(ta, at, at);
     Set(ta, uiattr::k_ValueChanged, 3);
     redraw(ta, kRelayout);
@@ -341,10 +397,23 @@ void mark_changed(DBHandle ta) {
     if (_ui_get_focus_component() == ta || Int(ta, kTrailOutput) == 2) {
         return; // UPDATE follows at focus-out
     }
-    if (Int(ta, kSensitive) != 0) {
+    if (Int(ta, kSensitive) != 0 && _ui_trail_playback_active() == 0) {
         rebuild_values(ta);
         _ui_krn_callback(ta, UI_UPDATE_ACTION);
         Set(ta, k_Changed, 0);
+    }
+}
+
+void fire_input(DBHandle ta) {
+    mark_changed(ta);
+    Set(ta, k_TextChanged, 1);
+    // INPUT only for someone who listens: its action, or a component set.
+    if (_ui_krn_action_is_set(ta, UI_INPUT_ACTION) == 1 ||
+        (_ui_krn_has_attr(ta, k_CompSetID) == 1 && Int(ta, k_CompSetID) > 0)) {
+        if (_ui_trail_recording_on() != 0) {
+            rebuild_values(ta);
+        }
+        _ui_krn_callback(ta, UI_INPUT_ACTION);
     }
 }
 
@@ -378,6 +447,50 @@ int insert_key(DBHandle ta, uint32_t code) {
     return 1;
 }
 
+namespace ops {
+
+// Every match replaced in one pass over the text; the history gets the entries the replacements one
+// by one would give (the deletion, then the insertion, each of the group).
+void ReplaceAllAtOnce(DBHandle ta, const std::u16string& text, const std::u16string& find,
+                      const std::u16string& replacement, const std::vector<int>& matches) {
+    std::u16string result;
+    result.reserve(text.size() + matches.size() * replacement.size());
+    size_t from = 0;
+    int shift = 0;
+    const int compress = Int(ta, kCompressUndos);
+    const bool changes = records_changes(ta);
+    int caret = 0;
+    for (const int at : matches) {
+        result.append(text, from, size_t(at) - from);
+        result += replacement;
+        from = size_t(at) + find.size();
+        const int start = at + shift;
+        const int end = start + int(find.size());
+        const std::u16string removed = text.substr(size_t(at), find.size());
+        Set(ta, kCompressUndos, 1);
+        undo_record(ta, start, end, &removed, 0, nullptr, 1);
+        Set(ta, kCompressUndos, compress);
+        if (!replacement.empty()) {
+            undo_record(ta, start, start, nullptr, int(replacement.size()), &replacement, 1);
+        }
+        if (changes) {
+            record_change(ta, start, end, 1, replacement);
+        }
+        shift += int(replacement.size()) - int(find.size());
+        caret = start + int(replacement.size());
+    }
+    result.append(text, from, std::u16string::npos);
+    split_text(ta, result);
+    publish_lines(ta);
+    scroll_limits(ta);
+    wrap_lines(ta, 0, -1);
+    set_selection(ta, caret, caret);
+    Set(ta, uiattr::k_ValueChanged, 3);
+    redraw(ta, kRelayout);
+}
+
+} // namespace ops
+
 int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& replacement, int direction,
                  int flags, int* count) {
     rebuild_values(ta);
@@ -408,11 +521,17 @@ int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& 
                 ++at;
             }
         }
-        int shift = 0;
-        for (const int at : matches) {
-            set_selection(ta, at + shift, at + shift + int(find.size()));
-            insert_text(ta, replacement, 1, 2, 1);
-            shift += int(replacement.size()) - int(find.size());
+        const int64_t grown = int64_t(matches.size()) * (int64_t(replacement.size()) - int64_t(find.size()));
+        if (!matches.empty() && int64_t(text.size()) + grown <= Int(ta, kMaxLen)) {
+            ReplaceAllAtOnce(ta, text, find, replacement, matches);
+        } else {
+            // Beyond MaxLen each replacement is cut as typing would be.
+            int shift = 0;
+            for (const int at : matches) {
+                set_selection(ta, at + shift, at + shift + int(find.size()));
+                insert_text(ta, replacement, 1, 2, 1);
+                shift += int(replacement.size()) - int(find.size());
+            }
         }
         found = int(matches.size());
     } else {
@@ -461,12 +580,171 @@ int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& 
     return 0;
 }
 
+namespace ops {
+
+// A new font from a name, style and size; what is not given comes from the font attributes.
+int SetFont(DBHandle ta, const char* name, int style, double size) {
+    const char* face = name != nullptr && name[0] != 0 ? name
+                                                       : static_cast<const char*>(_ui_attr_retrieve_ptr(ta, kFontName));
+    if (style == 0) {
+        style = Int(ta, kFontStyle);
+    }
+    if (size <= 0) {
+        const auto* own = static_cast<const double*>(_ui_attr_retrieve_ptr(ta, kFontSize));
+        size = own != nullptr ? *own : 0;
+    }
+    const DBHandle font = _ui_font_find(face != nullptr ? face : "", style, size);
+    if (font == DB_NULL_HANDLE) {
+        return -1;
+    }
+    if (DBHandle(uint32_t(Int(ta, k_Font))) != font) {
+        Set(ta, k_Font, intptr_t(font));
+        font_changed(ta);
+    }
+    return 0;
+}
+
+// A new value replayed as an edit: the part that differs from the current text is replaced.
+void ReplayValue(DBHandle ta, const std::u16string& wanted) {
+    rebuild_values(ta);
+    const std::u16string now = joined_text(ta);
+    size_t prefix = 0;
+    while (prefix < now.size() && prefix < wanted.size() && now[prefix] == wanted[prefix]) {
+        ++prefix;
+    }
+    size_t suffix = 0;
+    while (suffix < now.size() - prefix && suffix < wanted.size() - prefix &&
+           now[now.size() - 1 - suffix] == wanted[wanted.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    set_selection(ta, int(prefix), int(now.size() - suffix));
+    const std::u16string middle = wanted.substr(prefix, wanted.size() - prefix - suffix);
+    const int changed = middle.empty() ? delete_forward(ta, 1, 1, 1) : insert_text(ta, middle, 1, 1, 1);
+    if (changed != 0) {
+        mark_changed(ta);
+    }
+    redraw(ta, kRelayout);
+    rebuild_values(ta);
+}
+
+int ReplayAction(DBHandle ta, ui_krn_args* args, ui_inst_methods& super, int operation) {
+    va_list storage;
+    ui_krn_args cursor = args->fork(&storage);
+    const int action = cursor.next_int();
+    int result = 1;
+    if (action == UI_UPDATE_ACTION || action == UI_INPUT_ACTION || action == UI_MOVE_ACTION) {
+        if (_ui_active_menu_top() != DB_NULL_HANDLE) {
+            _ui_krn_dismiss_menus(ta);
+        }
+        if (action == UI_MOVE_ACTION) {
+            const int anchor = cursor.next_int();
+            const int caret = cursor.next_int();
+            set_selection(ta, anchor, caret);
+            redraw(ta, 7);
+            result = 0;
+        } else {
+            const auto* text = static_cast<const char16_t*>(cursor.next_pointer());
+            // A masked trail value is never replayed into a password field.
+            if (text != nullptr && Int(ta, kPassword) == 0) {
+                ReplayValue(ta, text);
+            }
+            result = 0;
+        }
+    }
+    va_end(storage);
+    if (result == 0) {
+        return 0;
+    }
+    return super.do_operation != nullptr ? super.do_operation(ta, operation, args) : -1;
+}
+
+// A format record: version 1 is the first 28 bytes, version 2 all 60.
+struct FormatRecord {
+    int32_t version;
+    int32_t start;
+    int32_t length;
+    int32_t mask;
+    int32_t effects;
+    int32_t foreground;
+    int32_t background;
+    int32_t values[8];
+};
+constexpr size_t kRecordSize[3] = {0, 28, sizeof(FormatRecord)};
+
+bool GoodVersion(const FormatRecord* record) {
+    return record != nullptr && (record->version == 1 || record->version == 2);
+}
+
+// The range a record names: the selection for -1, -1; else from the start (-1: the caret) for the
+// length (-1 or beyond: to the end); an empty range of a text widened to one character.
+void RecordRange(DBHandle ta, const FormatRecord& record, int* from, int* to) {
+    const int length = text_length(ta);
+    if (record.start == -1 && record.length == -1) {
+        selection(ta, from, to);
+    } else {
+        *from = record.start == -1 ? Int(ta, k_CaretPos) : std::clamp(record.start, 0, length);
+        const int64_t end = int64_t(*from) + record.length;
+        *to = record.length < 0 || end > length ? length : int(end);
+    }
+    if (*from == *to && length > 0) {
+        *from == 0 ? ++*to : --*from;
+    }
+}
+
+// Without span lists every character has the base format: one run, nothing in its mask.
+void PlainRun(DBHandle ta, const FormatRecord& header, FormatRecord* out) {
+    int from = 0;
+    int to = 0;
+    RecordRange(ta, header, &from, &to);
+    *out = FormatRecord{header.version, from, to - from, 0, 0, -1, -1, {}};
+}
+
+int FormatOperation(DBHandle ta, int operation, ui_krn_args* args) {
+    auto* record = static_cast<FormatRecord*>(args->next_pointer());
+    if (!GoodVersion(record)) {
+        return -1;
+    }
+    switch (operation) {
+    case 2290: { // get_selection_format
+        FormatRecord run{};
+        const FormatRecord whole{record->version, -1, -1, 0, 0, -1, -1, {}};
+        PlainRun(ta, whole, &run);
+        std::memcpy(record, &run, kRecordSize[record->version]);
+        return 0;
+    }
+    case 2292: { // get_text_format
+        auto* count = static_cast<int32_t*>(args->next_pointer());
+        auto** runs = static_cast<void**>(args->next_pointer());
+        if (count == nullptr || runs == nullptr) {
+            return -1;
+        }
+        FormatRecord run{};
+        PlainRun(ta, *record, &run);
+        void* copy = getmem(int32_t(kRecordSize[record->version]));
+        std::memcpy(copy, &run, kRecordSize[record->version]);
+        *runs = copy;
+        *count = 1;
+        return 0;
+    }
+    case 2293: { // set_text_format
+        const int count = args->next_int();
+        const void* runs = args->next_pointer();
+        return count < 1 || runs == nullptr ? -1 : 0;
+    }
+    default: // set_selection_format: a plain text has no formats to change
+        return 0;
+    }
+}
+
+} // namespace ops
+
 int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods& super) {
     std::optional<TrailOutputOff> trail_off;
     switch (operation) {
     case kInsertText: case kDeleteText: case kBackspace: case kSetSelection: case kSetCaretPosition:
     case kSetSelectionPosition: case kReplaceText: case kReplaceLineText: case kFindText:
-    case kFindReplaceText: case kUndo: case kRedo: case kInsertKey: case 2135: case 2136:
+    case kFindReplaceText: case kUndo: case kRedo: case kInsertKey: case kClipboardCut: case kClipboardPaste:
+    case kInsertRichText: case kReplaceRichText: case kReplaceLineRichText: case 2291: case 2293:
         trail_off.emplace(ta);
         break;
     default:
@@ -479,7 +757,65 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
         redraw(ta, kRelayout);
         return 0;
     };
+    // Without RichText the markup of a text is the text itself.
+    if (Int(ta, kRichText) == 0) {
+        switch (operation) {
+        case kGetRichSelection: operation = kGetSelection; break;
+        case kInsertRichText: operation = kInsertText; break;
+        case kReplaceRichText: operation = kReplaceText; break;
+        case kGetLineRichLength: operation = kGetLineLength; break;
+        case kGetLineRichText: operation = kGetLineText; break;
+        case kGetLineRichTextBuffer: operation = kGetLineTextBuffer; break;
+        case kReplaceLineRichText: operation = kReplaceLineText; break;
+        default: break;
+        }
+    }
     switch (operation) {
+    case kSetFont: {
+        const auto* name = static_cast<const char*>(args->next_pointer());
+        const int style = args->next_int();
+        const double size = args->next_double();
+        return SetFont(ta, name, style, size);
+    }
+    case kClipboardCopy:
+        key_command(ta, (2u << 24) | (2u << 16), 1, nullptr);
+        return 0;
+    case kClipboardCut:
+        key_command(ta, (1u << 24) | (3u << 16), 1, nullptr);
+        return 0;
+    case kClipboardPaste:
+        key_command(ta, (1u << 24) | (2u << 16), 1, nullptr);
+        return 0;
+    case kTakeFocusOnAction: {
+        va_list storage;
+        ui_krn_args cursor = args->fork(&storage);
+        const int action = cursor.next_int();
+        auto* flag = static_cast<int32_t*>(cursor.next_pointer());
+        va_end(storage);
+        if (action == UI_ARM_ACTION || action == UI_FOCUS_ACTION || action == UI_UPDATE_ACTION) {
+            if (flag != nullptr) {
+                *flag = action == UI_UPDATE_ACTION && Int(ta, k_Changed) == 0 ? 1 : 0;
+            }
+            return 0;
+        }
+        break;
+    }
+    case kPopupMenuAllowed: {
+        auto* flag = static_cast<int32_t*>(args->next_pointer());
+        if (flag != nullptr) {
+            *flag = _ui_krn_get_popup_menu(ta) != DB_NULL_HANDLE && _ui_comp_can_get_input(ta) == 1 ? 1 : 0;
+        }
+        return 0;
+    }
+    case kPopupMenuPrepare:
+        if (Int(ta, k_Shown) == 0) {
+            prepare_popup_menu(ta, DBHandle(uint32_t(args->next_int())));
+        }
+        return 0;
+    case kReplayAction:
+        return ReplayAction(ta, args, super, operation);
+    case 2290: case 2291: case 2292: case 2293:
+        return FormatOperation(ta, operation, args);
     case kSetSelection:
         set_selection(ta, 0, -1);
         redraw(ta, 7);
@@ -663,8 +999,9 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
         return 0;
     }
     default:
-        return super.do_operation != nullptr ? super.do_operation(ta, operation, args) : -1;
+        break;
     }
+    return super.do_operation != nullptr ? super.do_operation(ta, operation, args) : -1;
 }
 
 } // namespace textarea

@@ -10,10 +10,14 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/buttons.h"
+#include "ui/kernel/menus.h"
+#include "ui/kernel/timers.h"
 #include "ui/native/events.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
+#include <string>
 
 namespace textarea {
 
@@ -31,6 +35,17 @@ struct LastPress {
 };
 LastPress last_press;
 
+// The selection drag and its auto-scroll towards the pointer above or below the rows.
+struct Drag {
+    DBHandle ta = DB_NULL_HANDLE;
+    void* timer = nullptr;
+    int x = 0;
+    int y = 0;
+};
+Drag drag;
+
+constexpr int kAutoScrollInterval = 50;
+
 constexpr uint32_t Code(uint32_t key, uint32_t modifiers) {
     return (modifiers << 24) | (key << 16);
 }
@@ -40,8 +55,9 @@ bool TakesInput(DBHandle ta) {
     return Int(ta, kSensitive) != 0 && Int(ta, k_UserInput) == 0;
 }
 
-// The position under a point of the text view, the row clamped to the visible rows.
-int PositionAt(DBHandle ta, int x, int y) {
+// The position under a point of the text view, the row clamped to the visible rows or, unclamped,
+// to one row beyond them on either side (where a drag scrolls to).
+int PositionAt(DBHandle ta, int x, int y, bool clamped = true) {
     const int line = std::max(1, Int(ta, k_ListItemHeight));
     const int spacing_v = Int(ta, k_VertSpacing) + Int(ta, k_ListInnerShadow);
     const int spacing_h = Int(ta, k_HorzSpacing) + Int(ta, k_ListInnerShadow);
@@ -51,7 +67,9 @@ int PositionAt(DBHandle ta, int x, int y) {
         return 0;
     }
     int row = (first * line + y - spacing_v) / line;
-    row = std::clamp(row, first, std::max(first, first + Int(ta, k_VisibleLines) - 1));
+    const int visible = Int(ta, k_VisibleLines);
+    row = clamped ? std::clamp(row, first, std::max(first, first + visible - 1))
+                  : std::clamp(row, std::max(first - 1, 0), first + visible);
     if (row > last) {
         return text_length(ta);
     }
@@ -59,9 +77,97 @@ int PositionAt(DBHandle ta, int x, int y) {
     return row_column_to_position(ta, row, column_at_x(ta, row, px + Int(ta, k_HorzScroll)));
 }
 
+// Whether the point is on a link token, and its target.
+bool OnLink(DBHandle ta, int x, int y, std::string* target) {
+    if (Int(ta, k_TokenLink) == 0) {
+        return false;
+    }
+    const int at = PositionAt(ta, x, y);
+    int row = 0;
+    int column = 0;
+    position_to_row_column(ta, at, &row, &column);
+    const int spacing_h = Int(ta, k_HorzSpacing) + Int(ta, k_ListInnerShadow);
+    const int px = (Int(ta, kReadingOrder) == 1 ? Int(ta, k_LeftPos) + spacing_h - x : x - spacing_h) +
+                   Int(ta, k_HorzScroll);
+    return link_target(ta, at, px < x_of_column(ta, row, column), target);
+}
+
+bool HasLinkAction(DBHandle ta) {
+    return _ui_krn_action_is_set(ta, UI_LINK_ACTION) == 1;
+}
+
+void* TimerWord(DBHandle ta) {
+    return reinterpret_cast<void*>(uintptr_t(uint32_t(ta)));
+}
+
+void StopCaretTimer(DBHandle ta) {
+    if (void* timer = _ui_attr_retrieve_ptr(ta, k_CaretTimer); timer != nullptr) {
+        _ui_timer_kill(timer);
+        Set(ta, k_CaretTimer, 0);
+    }
+    if (CaretRecord* caret = caret_record(ta); caret != nullptr) {
+        caret->hidden = false;
+    }
+}
+
+int CaretTick(void* word, void*) {
+    const DBHandle ta = DBHandle(uint32_t(uintptr_t(word)));
+    if (!db_key_is_valid(ta) || _ui_attr_retrieve_ptr(ta, k_CaretTimer) == nullptr) {
+        return 0;
+    }
+    if (CaretRecord* caret = caret_record(ta); caret != nullptr) {
+        caret->hidden = !caret->hidden;
+    }
+    redraw(ta, kPaintCaret);
+    return 1;
+}
+
+bool CanBlink(DBHandle ta) {
+    return Int(ta, kCaretVisible) != 0 && _ui_comp_can_get_input(ta) == 1 && _ui_get_focus_component() == ta;
+}
+
+void StartCaretTimer(DBHandle ta) {
+    StopCaretTimer(ta);
+    if (!CanBlink(ta)) {
+        return;
+    }
+    const int period = std::max(1, _ui_get_caret_blink_time());
+    Set(ta, k_CaretTimer, intptr_t(_ui_timer_set(UI_TIMER_REPEATS, period, CaretTick, TimerWord(ta), nullptr)));
+}
+
+void StopDrag() {
+    if (drag.timer != nullptr) {
+        _ui_timer_kill(drag.timer);
+    }
+    drag = {};
+}
+
+// The caret follows the pointer keeping the anchor; true while the pointer is beyond the rows.
+bool DragTo(DBHandle ta, int x, int y) {
+    const int at = PositionAt(ta, x, y, false);
+    const bool beyond = at != PositionAt(ta, x, y, true);
+    set_selection(ta, Int(ta, k_SelAnchorPos), at);
+    redraw(ta, kPaintText);
+    return beyond;
+}
+
+int AutoScrollTick(void* word, void*) {
+    const DBHandle ta = DBHandle(uint32_t(uintptr_t(word)));
+    if (!db_key_is_valid(ta) || drag.ta != ta) {
+        return 0;
+    }
+    if (DragTo(ta, drag.x, drag.y)) {
+        return 1;
+    }
+    drag.timer = nullptr;
+    return 0;
+}
+
 void FocusIn(DBHandle ta) {
     const bool from_elsewhere = _ui_get_focus_component() != ta;
-    _ui_focus_in(ta);
+    if (Int(ta, k_Shown) == 0) {
+        _ui_focus_in(ta);
+    }
     if (from_elsewhere && Int(ta, kAutoHighlight) != 0) {
         const int gravity = Int(ta, kGravity);
         if (gravity == 7 || gravity == 9) {
@@ -71,12 +177,26 @@ void FocusIn(DBHandle ta) {
         }
     }
     recompute_caret(ta);
+    StartCaretTimer(ta);
     redraw(ta, 7 | kPaintCaret);
+}
+
+// Before a press: the dialog comes forward and the press is announced.
+void Announce(DBHandle ta) {
+    if (_ui_krn_action_is_set(ta, UI_FOCUS_ACTION) == 1) {
+        _ui_krn_callback(ta, UI_FOCUS_ACTION);
+    } else if (_ui_krn_action_is_set(ta, UI_ARM_ACTION) == 1) {
+        _ui_krn_callback(ta, UI_ARM_ACTION);
+    }
 }
 
 int Press(uiView* view, uiEvent* event) {
     const DBHandle ta = view->component;
     if (!TakesInput(ta)) {
+        return 0;
+    }
+    Announce(ta);
+    if (!db_key_is_valid(ta)) {
         return 0;
     }
     if (_ui_view_get_focus() != view || _ui_get_focus_component() != ta) {
@@ -118,26 +238,145 @@ int Press(uiView* view, uiEvent* event) {
             }
             redraw(ta, 7);
         }
+    } else if (HasLinkAction(ta) && OnLink(ta, event->x, event->y, nullptr)) {
+        last_press.count = 0; // the release follows the link
     } else {
         set_selection(ta, (event->state & 1) != 0 ? Int(ta, k_SelAnchorPos) : at, at);
         redraw(ta, 7);
         last_press.count = 1;
+        StopDrag();
+        drag.ta = ta;
     }
     last_press = {ta, event->time, event->x, event->y, last_press.count};
     return 0;
 }
 
-int Text(uiView* view, uiEvent* event) {
+int Motion(uiView* view, uiEvent* event) {
     const DBHandle ta = view->component;
-    if (!TakesInput(ta) || event->data.text[0] == 0) {
+    if (!TakesInput(ta) || drag.ta != ta) {
         return 0;
     }
+    if (drag.timer != nullptr) {
+        _ui_timer_kill(drag.timer);
+        drag.timer = nullptr;
+    }
+    if (DragTo(ta, event->x, event->y)) {
+        drag.x = event->x;
+        drag.y = event->y;
+        drag.timer = _ui_timer_set(UI_TIMER_REPEATS, kAutoScrollInterval, AutoScrollTick, TimerWord(ta), nullptr);
+    }
+    return 0;
+}
+
+int Release(uiView* view, uiEvent* event) {
+    const DBHandle ta = view->component;
+    if (Int(ta, k_UserInput) != 0) {
+        return 0;
+    }
+    if (drag.ta == ta) {
+        StopDrag();
+        if (Int(ta, kAutoCopy) != 0) {
+            clipboard_copy(ta);
+        }
+        return 0;
+    }
+    std::string target;
+    if (event->type == UI_EVENT_BUTTON1_RELEASE && HasLinkAction(ta) && OnLink(ta, event->x, event->y, &target)) {
+        _ui_krn_class_modify(ta, k_Link, reinterpret_cast<intptr_t>(target.c_str()), 0);
+        _ui_krn_callback(ta, UI_LINK_ACTION);
+    }
+    return 0;
+}
+
+// Hovering over a link shows the link pointer.
+int Hovering(uiView* view, uiEvent* event) {
+    const DBHandle ta = view->component;
+    if (!TakesInput(ta) || !HasLinkAction(ta)) {
+        return 0;
+    }
+    const int on = OnLink(ta, event->x, event->y, nullptr) ? 1 : 0;
+    if (on != Int(ta, k_Highlight)) {
+        _ui_krn_class_modify(ta, k_Highlight, on, 0);
+    }
+    return 0;
+}
+
+// A right press moves the caret when it lands outside the selection; without an application menu
+// the TextArea's own menu opens (the kernel posts an application's).
+int RightPress(uiView* view, uiEvent* event) {
+    const DBHandle ta = view->component;
+    const bool insensitive_menu = Int(ta, kSensitive) == 0 && _ui_krn_has_attr(ta, kPopupWhenInsen) == 1 &&
+                                  Int(ta, kPopupWhenInsen) != 0;
+    if (Int(ta, k_UserInput) != 0 || (Int(ta, kSensitive) == 0 && !insensitive_menu)) {
+        return 0;
+    }
+    const int at = PositionAt(ta, event->x, event->y);
+    int start = 0;
+    int end = 0;
+    selection(ta, &start, &end);
+    if (at < start || at > end) {
+        set_selection(ta, at, at);
+        redraw(ta, 7);
+    }
+    // The views share their dialog's window, whose right-button step finds the dialog, not this
+    // component: an application menu is posted here too, and the kernel prepares it with the items.
+    if (_ui_krn_get_popup_menu(ta) == DB_NULL_HANDLE || _ui_comp_can_get_input(ta) != 1) {
+        post_popup_menu(ta, 0);
+    } else {
+        _ui_krn_popup_menu(ta, DB_NULL_HANDLE, nullptr);
+    }
+    return 0;
+}
+
+int Hover(uiView* view, uiEvent* event) {
+    const DBHandle ta = view->component;
+    if (Int(ta, kSensitive) == 0) {
+        return 0;
+    }
+    const bool enter = event->type == UI_EVENT_ENTER;
+    Set(ta, k_DisplayFlags, enter ? 1 : 0);
+    if (!enter && Int(ta, k_Highlight) != 0) {
+        _ui_krn_class_modify(ta, k_Highlight, 0, 0);
+    }
+    const int action = enter ? UI_ENTER_ACTION : UI_EXIT_ACTION;
+    if (_ui_krn_action_is_set(ta, action) == 1) {
+        _ui_krn_callback(ta, action);
+    }
+    if (db_key_is_valid(ta)) {
+        redraw(ta, kPaintText);
+    }
+    return 0;
+}
+
+int Text(uiView* view, uiEvent* event) {
+    const DBHandle ta = view->component;
+    // Only a typed character is input; the other text events ask about the caret, the font and the like.
+    if (!TakesInput(ta) || event->kind != UI_TEXT_CHAR || event->data.text[0] == 0) {
+        return 0;
+    }
+    const bool blinking = _ui_attr_retrieve_ptr(ta, k_CaretTimer) != nullptr;
+    StopCaretTimer(ta);
     if (insert_text(ta, std::u16string(1, event->data.text[0]), 0, 1, 1) != 0) {
-        mark_changed(ta);
-        _ui_krn_callback(ta, UI_INPUT_ACTION);
+        if (Int(ta, kAutoCopy) != 0) {
+            clipboard_copy(ta);
+        }
+        auto_complete(ta);
+        fire_input(ta);
+    }
+    if (db_key_is_valid(ta)) {
+        if (blinking) {
+            StartCaretTimer(ta);
+        }
         redraw(ta, kRelayout);
     }
     return 0;
+}
+
+void KeyAction(DBHandle ta, int action, uint32_t code) {
+    Set(ta, k_KeyPressed, intptr_t(code));
+    if (_ui_krn_action_is_set(ta, action) == 1) {
+        _ui_krn_callback_with_data(ta, action, 1);
+    }
 }
 
 // Keys run as key commands (a character key inserts its character); the rest go to the dialog.
@@ -151,6 +390,10 @@ int Key(uiView* view, uiEvent* event) {
         return 0; // a modifier alone
     }
     event->key = 0;
+    KeyAction(ta, UI_KEYDOWN_ACTION, code);
+    if (!db_key_is_valid(ta)) {
+        return 0;
+    }
     // A KEY callback may take the key: it is then gone, or _KeyPressed no longer names it.
     if (_ui_krn_action_is_set(ta, UI_KEY_ACTION) == 1) {
         Set(ta, k_KeyPressed, intptr_t(code));
@@ -159,10 +402,32 @@ int Key(uiView* view, uiEvent* event) {
             return 0;
         }
     }
+    const bool blinking = _ui_attr_retrieve_ptr(ta, k_CaretTimer) != nullptr;
+    StopCaretTimer(ta);
     int caret_only = 0;
-    if (key_command(ta, code, 1, &caret_only) == 0) {
+    const int handled = key_command(ta, code, 1, &caret_only);
+    if (!db_key_is_valid(ta)) {
+        return 0;
+    }
+    if (handled != 0 && Int(ta, kAutoCopy) != 0) {
+        clipboard_copy(ta);
+    }
+    if (blinking && Int(ta, k_Shown) == 0) {
+        StartCaretTimer(ta);
+    }
+    if (handled == 0) {
         _ui_dispatch_key(ta, code);
     }
+    return 0;
+}
+
+int KeyUp(uiView* view, uiEvent* event) {
+    const DBHandle ta = view->component;
+    const uint32_t code = event->key;
+    if (code == 0 || !TakesInput(ta)) {
+        return 0;
+    }
+    KeyAction(ta, UI_KEYUP_ACTION, code);
     return 0;
 }
 
@@ -172,7 +437,13 @@ int Focus(uiView* view, uiEvent* event) {
         FocusIn(ta);
         return 0;
     }
-    _ui_focus_out(ta);
+    StopCaretTimer(ta);
+    if (drag.ta == ta) {
+        StopDrag();
+    }
+    if (Int(ta, k_Shown) == 0) {
+        _ui_focus_out(ta);
+    }
     redraw(ta, kPaintText);
     if (Int(ta, k_Changed) != 0) {
         Set(ta, k_Changed, 0);
@@ -190,6 +461,24 @@ void fill_text_view_class(uiViewClass* view_class) {
     view_class->handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = events::Key;
     view_class->handlers[UI_EVENT_FOCUS_IN - UI_EVENT_ENTER] = events::Focus;
     view_class->handlers[UI_EVENT_FOCUS_OUT - UI_EVENT_ENTER] = events::Focus;
+    view_class->handlers[UI_EVENT_BUTTON1_MOTION - UI_EVENT_ENTER] = events::Motion;
+    view_class->handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = events::Hovering;
+    view_class->handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = events::Release;
+    view_class->handlers[UI_EVENT_GRAB_LOST - UI_EVENT_ENTER] = events::Release;
+    view_class->handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = events::RightPress;
+    view_class->handlers[UI_EVENT_KEY_RELEASE - UI_EVENT_ENTER] = events::KeyUp;
+}
+
+void fill_frame_view_class(uiViewClass* view_class) {
+    view_class->handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = events::Hover;
+    view_class->handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = events::Hover;
+}
+
+void stop_timers(DBHandle ta) {
+    events::StopCaretTimer(ta);
+    if (events::drag.ta == ta) {
+        events::StopDrag();
+    }
 }
 
 } // namespace textarea

@@ -2,6 +2,8 @@
 // undo and redo, Select All, Tab and Return, and the insertion of a key's text.
 #include "ui/inputs/detail/text_area.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/desktop_services.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
@@ -29,8 +31,12 @@ enum : uint32_t {
     kHome = 12,
     kReturn = 13,
     kEnd = 14,
+    kContextMenu = 27,
     kUndoKey = 149,
     kRedoKey = 150,
+    kCopyKey = 151,
+    kCutKey = 152,
+    kPasteKey = 153,
 };
 enum : uint32_t { kShift = 1, kCtrl = 2, kAlt = 4 };
 
@@ -72,13 +78,51 @@ int Vertical(DBHandle ta, int rows) {
 }
 
 void Input(DBHandle ta) {
-    mark_changed(ta);
-    _ui_krn_callback(ta, UI_INPUT_ACTION);
+    fire_input(ta);
+}
+
+bool IsLetter(char16_t c, char16_t lower) {
+    return c == lower || c == lower - 32 || c == lower - 96;
 }
 
 } // namespace keys
 
 using namespace keys;
+
+int clipboard_copy(DBHandle ta) {
+    int start = 0;
+    int end = 0;
+    selection(ta, &start, &end);
+    if (Int(ta, kPassword) != 0 || start == end) {
+        return 0;
+    }
+    const std::u16string text = joined_text(ta).substr(size_t(start), size_t(end - start));
+    return _ui_set_clipboard(UI_CLIPBOARD_TEXT, text.c_str()) == 0 ? 1 : 0;
+}
+
+int clipboard_paste(DBHandle ta) {
+    if (Int(ta, kEditable) == 0) {
+        return 0;
+    }
+    char16_t* got = nullptr;
+    if (_ui_get_clipboard(UI_CLIPBOARD_TEXT, &got) != 0 || got == nullptr) {
+        return 0;
+    }
+    std::u16string text = got;
+    freemem(got);
+    if (Int(ta, k_AllowReturn) == 0) {
+        text = text.substr(0, text.find(u'\n'));
+    }
+    if (Int(ta, k_AllowTab) == 0) {
+        text = text.substr(0, text.find(u'\t'));
+    }
+    if (insert_text(ta, text, 0, 1, 1) == 0) {
+        return 0;
+    }
+    auto_complete(ta);
+    Input(ta);
+    return 1;
+}
 
 int move_caret(DBHandle ta, uint32_t code, int repaint) {
     uint32_t key = (code >> 16) & 0xFF;
@@ -130,6 +174,7 @@ int move_caret(DBHandle ta, uint32_t code, int repaint) {
     default:
         return 0;
     }
+    to = adjust_position(ta, to, to >= caret);
     const int anchor = shift ? Int(ta, k_SelAnchorPos) : to;
     if (to == caret && anchor == Int(ta, k_SelAnchorPos)) {
         return 0;
@@ -151,6 +196,15 @@ int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only) {
     if (key == kUndoKey || key == kRedoKey) {
         modifiers = key == kUndoKey ? kAlt : kCtrl;
         key = kBackKey;
+    } else if (key == kCopyKey || (modifiers == kCtrl && IsLetter(character, u'c'))) {
+        key = kInsert;
+        modifiers = kCtrl;
+    } else if (key == kCutKey || (modifiers == kCtrl && IsLetter(character, u'x'))) {
+        key = kDelete;
+        modifiers = kShift;
+    } else if (key == kPasteKey || (modifiers == kCtrl && IsLetter(character, u'v'))) {
+        key = kInsert;
+        modifiers = kShift;
     }
     const bool editable = Int(ta, kEditable) != 0;
     switch (key) {
@@ -161,9 +215,22 @@ int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only) {
             return 1;
         }
         return 0;
+    case kInsert:
+        if (modifiers == kCtrl) {
+            clipboard_copy(ta);
+            return 1;
+        }
+        if (modifiers == kShift && editable) {
+            clipboard_paste(ta);
+            return 1;
+        }
+        return 0;
     case kDelete:
         if (!editable) {
             return 0;
+        }
+        if (modifiers == kShift) {
+            clipboard_copy(ta);
         }
         if (delete_forward(ta, 1, 0, 1) != 0) {
             Input(ta);
@@ -222,10 +289,29 @@ int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only) {
         redraw(ta, 7);
         return 1;
     }
+    if (is_popup_menu_key(ta, code)) {
+        post_popup_menu(ta, code);
+        return 1;
+    }
+    // Token entry, with control characters as the token delimiters: keys become one token each.
+    const auto token_start = char16_t(Int(ta, k_TokenStart));
+    const auto token_end = char16_t(Int(ta, k_TokenEnd));
+    const bool tokenising = Int(ta, k_Tokenising) != 0;
+    if (token_start < 32 && key != 0 && editable && (character == token_start || character == token_end)) {
+        if ((character == token_start) != tokenising) {
+            Set(ta, k_Tokenising, tokenising ? 0 : 1);
+            recompute_caret(ta);
+            redraw(ta, kPaintText | kPaintCaret);
+        }
+        return 1;
+    }
     if ((key != 0 && character < 32) || (modifiers & kAlt) != 0 || character == 0) {
         return 0;
     }
-    if (insert_text(ta, std::u16string(1, character), 0, 1, 1) != 0) {
+    const std::u16string typed = tokenising && token_start < 32 && key != 0
+                                     ? std::u16string{token_start, character, token_end}
+                                     : std::u16string(1, character);
+    if (insert_text(ta, typed, 0, 1, 1) != 0) {
         Input(ta);
     }
     return 1;

@@ -65,6 +65,20 @@ void split_text(DBHandle ta, const std::u16string& text) {
 
 void publish_lines(DBHandle ta) {
     Lines& lines = lines_of(ta);
+    lines.published = false;
+    lines.starts_valid = false;
+    int total = int(lines.text.size()) - 1;
+    for (const int32_t length : lines.lengths) {
+        total += length;
+    }
+    Set(ta, k_ValueLength, total);
+}
+
+void flush_lines(DBHandle ta) {
+    Lines& lines = lines_of(ta);
+    if (lines.published) {
+        return;
+    }
     std::vector<const char16_t*> texts;
     texts.reserve(lines.text.size());
     for (const std::u16string& line : lines.text) {
@@ -73,11 +87,7 @@ void publish_lines(DBHandle ta) {
     _ui_attr_modify(ta, k_ValueLines, intptr_t(texts.data()), int(texts.size()));
     _ui_attr_modify(ta, k_ValueLengths, intptr_t(lines.lengths.data()), int(lines.lengths.size()));
     _ui_attr_modify(ta, k_ValueWidths, intptr_t(lines.widths.data()), int(lines.widths.size()));
-    int total = int(lines.text.size()) - 1;
-    for (const int32_t length : lines.lengths) {
-        total += length;
-    }
-    Set(ta, k_ValueLength, total);
+    lines.published = true;
 }
 
 std::u16string joined_text(DBHandle ta) {
@@ -104,24 +114,35 @@ int text_length(DBHandle ta) {
     return Int(ta, k_ValueLength);
 }
 
-void position_to_row_column(DBHandle ta, int position, int* row, int* column) {
-    const Lines& lines = lines_of(ta);
-    int start = 0;
-    const int last = int(lines.text.size()) - 1;
-    for (int r = 0; r <= last; ++r) {
-        // A line's separator (its "\n" or a wrapped row's last blank) counts one position.
-        const int span = int(lines.text[size_t(r)].size());
-        if (position < start + span || r == last) {
-            *row = r;
-            *column = std::clamp(position - start, 0, int(lines.lengths[size_t(r)]));
-            return;
+namespace store {
+
+const std::vector<int32_t>& Starts(Lines& lines) {
+    if (!lines.starts_valid || lines.starts.size() != lines.text.size()) {
+        lines.starts.resize(lines.text.size());
+        int32_t at = 0;
+        for (size_t r = 0; r < lines.text.size(); ++r) {
+            lines.starts[r] = at;
+            at += int32_t(lines.text[r].size());
         }
-        start += span;
+        lines.starts_valid = true;
     }
+    return lines.starts;
+}
+
+} // namespace store
+
+void position_to_row_column(DBHandle ta, int position, int* row, int* column) {
+    Lines& lines = lines_of(ta);
+    // A line's separator (its "\n" or a wrapped row's last blank) counts one position.
+    const std::vector<int32_t>& starts = Starts(lines);
+    const auto after = std::upper_bound(starts.begin(), starts.end(), position);
+    const int r = std::max(0, int(after - starts.begin()) - 1);
+    *row = r;
+    *column = std::clamp(position - starts[size_t(r)], 0, int(lines.lengths[size_t(r)]));
 }
 
 int row_column_to_position(DBHandle ta, int row, int column) {
-    const Lines& lines = lines_of(ta);
+    Lines& lines = lines_of(ta);
     const int last = int(lines.text.size()) - 1;
     if (row < 0) {
         return 0;
@@ -130,11 +151,14 @@ int row_column_to_position(DBHandle ta, int row, int column) {
         row = last;
         column = lines.lengths[size_t(last)];
     }
-    int position = 0;
-    for (int r = 0; r < row; ++r) {
-        position += int(lines.text[size_t(r)].size());
-    }
-    return position + std::clamp(column, 0, int(lines.lengths[size_t(row)]));
+    return Starts(lines)[size_t(row)] + std::clamp(column, 0, row_end_column(ta, row));
+}
+
+int row_end_column(DBHandle ta, int row) {
+    const Lines& lines = lines_of(ta);
+    const auto r = size_t(row);
+    const bool wrapped = r + 1 < lines.text.size() && !lines.text[r].ends_with(u'\n');
+    return lines.lengths[r] + (wrapped ? 1 : 0);
 }
 
 std::u16string displayed_line(DBHandle ta, int row) {

@@ -66,6 +66,32 @@ int WriteValue(DBHandle component, int) {
     return WriteOne(component, uiattr::kValue);
 }
 
+// A class with trail-data slots of its own answers for itself (the TextArea's change lists);
+// otherwise the value is the component's Value.
+int WriteValueOrOwn(DBHandle component, int action) {
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
+    if (methods != nullptr && methods->write_trail_data != nullptr) {
+        return _ui_krn_write_trail_data(component, reinterpret_cast<void*>(intptr_t(action)));
+    }
+    return WriteValue(component, action);
+}
+
+// The class's own writer, for data only the class knows how to write (the TextArea's selection).
+int WriteOwn(DBHandle component, int action) {
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
+    return methods != nullptr && methods->write_trail_data != nullptr
+               ? _ui_krn_write_trail_data(component, reinterpret_cast<void*>(intptr_t(action)))
+               : -1;
+}
+
+int ReadValueOrOwn(DBHandle component, int action, const char16_t* data) {
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
+    if (methods != nullptr && methods->read_trail_data != nullptr) {
+        return _ui_krn_read_trail_data(component, action, reinterpret_cast<intptr_t>(data));
+    }
+    return _ui_trl_get_value(component, action, data);
+}
+
 int WriteSet(DBHandle component, int) {
     return WriteOne(component, uiattr::kSet);
 }
@@ -177,10 +203,10 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_OPTION_MENU, UI_CLOSE_ACTION, _ui_trl_get_menu_close, nullptr},
     {UI_CLASS_MENU_PANE, UI_OPEN_ACTION, _ui_trl_get_open, nullptr},
     {UI_CLASS_MENU_PANE, UI_POPUP_OVER_ACTION, _ui_trl_get_popup_over_component, WritePopupOver},
-    {UI_CLASS_TEXT_AREA, UI_INPUT_ACTION, _ui_trl_get_value, WriteValue},
-    {UI_CLASS_TEXT_AREA, UI_UPDATE_ACTION, _ui_trl_get_value, WriteValue},
+    {UI_CLASS_TEXT_AREA, UI_INPUT_ACTION, ReadValueOrOwn, WriteValueOrOwn},
+    {UI_CLASS_TEXT_AREA, UI_UPDATE_ACTION, ReadValueOrOwn, WriteValueOrOwn},
     {UI_CLASS_TEXT_AREA, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},
-    {UI_CLASS_TEXT_AREA, UI_MOVE_ACTION, _ui_trl_get_selection_position, nullptr},
+    {UI_CLASS_TEXT_AREA, UI_MOVE_ACTION, _ui_trl_get_selection_position, WriteOwn},
     {UI_CLASS_INPUT_PANEL, UI_INPUT_ACTION, _ui_trl_get_value, WriteValue},
     {UI_CLASS_INPUT_PANEL, UI_UPDATE_ACTION, _ui_trl_get_value, WriteValue},
     {UI_CLASS_INPUT_PANEL, UI_ACTIVATE_ACTION, _ui_trl_get_value_update, nullptr},

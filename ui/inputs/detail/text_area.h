@@ -48,6 +48,12 @@ struct Lines {
     std::vector<std::u16string> text{u""};
     std::vector<int32_t> lengths{0};
     std::vector<int32_t> widths{0};
+    // Whether _ValueLines, _ValueLengths and _ValueWidths hold these lines; they are copied out only
+    // when asked for, since an edit changes a few lines of many.
+    bool published = false;
+    // Where each row starts, found again after a change of the lines.
+    std::vector<int32_t> starts;
+    bool starts_valid = false;
 };
 
 // The caret geometry record kept under _DependentData.
@@ -56,6 +62,7 @@ struct CaretRecord {
     int32_t row = 0;
     int32_t width = 1;
     int32_t height = 0;
+    bool hidden = false; // the blink's off phase
 };
 
 int Int(DBHandle ta, int attribute);
@@ -66,7 +73,9 @@ const char16_t* Wide(DBHandle ta, int attribute);
 Lines& lines_of(DBHandle ta);
 void forget_lines(DBHandle ta);
 void split_text(DBHandle ta, const std::u16string& text);
+// The lines changed: _ValueLength follows at once, the line attributes at the next flush.
 void publish_lines(DBHandle ta);
+void flush_lines(DBHandle ta);
 std::u16string joined_text(DBHandle ta);
 void rebuild_values(DBHandle ta);
 int text_length(DBHandle ta);
@@ -82,7 +91,12 @@ std::string wide_to_utf8(const std::u16string& text);
 DBHandle content_font(DBHandle ta);
 int average_width(DBHandle ta);
 int measure(DBHandle ta, bool line_height);
+// The width of a text in the content font, tabs expanded.
+int line_width(DBHandle ta, const std::u16string& text);
 void measure_row(DBHandle ta, int row);
+// _MaxWidth and _MaxHeight after rows first..first+count-1 changed (every width looked at when the
+// widest row may have gone), and the lines published.
+void update_metrics(DBHandle ta, bool rescan, int first, int count);
 void scroll_limits(DBHandle ta);
 void recompute_caret(DBHandle ta);
 void scroll_caret_into_view(DBHandle ta, int margin);
@@ -100,6 +114,24 @@ int column_at_x(DBHandle ta, int row, int x);
 int scroll_vertical(DBHandle ta, int key, int count, int value, int mode);
 int scroll_horizontal(DBHandle ta, int key, int count, int value, int mode);
 
+// Word wrap: whether it applies now; the paragraphs of rows first..last (0, -1: all) rewrapped;
+// the rows joined again at their line breaks.
+bool wraps(DBHandle ta);
+void wrap_lines(DBHandle ta, int first, int last);
+void unwrap_lines(DBHandle ta);
+// The largest column of a row: its length, one more behind a wrapped row's separator.
+int row_end_column(DBHandle ta, int row);
+
+// Tokens: the link or symbol token around a position (its start and end characters); a position
+// moved out of a token and off surrogate halves and Hebrew points in a direction; the target of the
+// link token at a boundary (the token ending there when the point lies left of it, else the one
+// starting there).
+bool token_around(DBHandle ta, const std::u16string& text, int position, int* open, int* close);
+int adjust_position(DBHandle ta, int position, bool forward);
+bool link_target(DBHandle ta, int boundary, bool left_of_boundary, std::string* target);
+// The pixel x of a column boundary of a row, from the line's start.
+int x_of_column(DBHandle ta, int row, int column);
+
 // Editing.
 int insert_text(DBHandle ta, const std::u16string& text, int force, int undo_mode, int caret_after);
 void set_selection(DBHandle ta, int anchor, int caret);
@@ -109,15 +141,42 @@ void selection(DBHandle ta, int* start, int* end);
 int delete_forward(DBHandle ta, int count, int force, int undo_mode);
 int backspace(DBHandle ta, int count, int force);
 void mark_changed(DBHandle ta);
+// A change by the user: marked changed, and INPUT for its action or component set.
+void fire_input(DBHandle ta);
 int insert_key(DBHandle ta, uint32_t code);
 int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& replacement, int direction,
                  int flags, int* count);
 // Keys and the text view's events.
 void fill_text_view_class(uiViewClass* view_class);
+void fill_frame_view_class(uiViewClass* view_class);
+// The caret and auto-scroll timers stopped (focus gone, insensitive, destroyed).
+void stop_timers(DBHandle ta);
 int move_caret(DBHandle ta, uint32_t code, int repaint);
 int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only);
 int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods& super);
 void beep();
+// The font attributes or _Font changed: the lines are measured again and the view laid out.
+void font_changed(DBHandle ta);
+// The popup menu: the items put into an application's menu for one opening (kernel preparation),
+// and the own menu posted at the pointer or, for a key, through its accelerator.
+void prepare_popup_menu(DBHandle ta, DBHandle pane);
+int post_popup_menu(DBHandle ta, uint32_t key);
+DBHandle own_popup_menu(DBHandle ta);
+// The clipboard: copy (refused for a password), paste as typed; 1 when something was done.
+int clipboard_copy(DBHandle ta);
+int clipboard_paste(DBHandle ta);
+// Completion from Values after a typed or pasted change; 1 when it completed.
+int auto_complete(DBHandle ta);
+// The context-menu key, or the accelerator of the component's popup menu (the menu class's without).
+bool is_popup_menu_key(DBHandle ta, uint32_t code);
+
+// Trail data: change lists in the key-definition mode at trail output level 2.
+bool records_changes(DBHandle ta);
+void record_change(DBHandle ta, int start, int end, int insertpt, const std::u16string& text);
+void forget_changes(DBHandle ta);
+int write_trail_data(DBHandle ta, int action, ui_inst_methods& super);
+int read_trail_data(DBHandle ta, int action, const char16_t* data, ui_inst_methods& super);
+int pre_callback(DBHandle ta, int action, ui_inst_methods& super);
 
 // Undo.
 void undo_record(DBHandle ta, int start, int end, const std::u16string* removed, int new_length,

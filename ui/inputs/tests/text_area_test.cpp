@@ -4,20 +4,46 @@
 #include "ui/testing/fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/events/desktop_services.h"
+#include "ui/events/settings/display.h"
+#include "ui/inputs/detail/text_area.h"
+#include "ui/inputs/text_area_change_list.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/dispatch.h"
+#include "coretools/bind.h"
+#include "platform/win/input.h"
+#include "platform/win/test.h"
+#include "ui/kernel/operations.h"
+#include "ui/kernel/focus.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
+
+namespace win = plat::win;
+using ui_testing::MouseButton;
+
+std::string ui_testing_narrow(const char16_t* text) {
+    return std::string(text, text + std::char_traits<char16_t>::length(text));
+}
 
 enum : int {
     kInsertText = 2046,
@@ -26,6 +52,7 @@ enum : int {
     kSetSelection = 2049,
     kGetSelection = 2050,
     kGetCaretPosition = 2091,
+    kSetCaretPositionOp = 2090,
     kSetSelectionPosition = 2094,
     kGetSelectionPosition = 2095,
     kGetLineCount = 2097,
@@ -78,6 +105,7 @@ protected:
         return ui_do_operation(device.c_str(), "text", operation, args...);
     }
     static std::vector<std::u16string> Lines() {
+        textarea::flush_lines(Text());
         const auto* const* lines = static_cast<char16_t* const*>(_ui_attr_retrieve_ptr(Text(), k_ValueLines));
         std::vector<std::u16string> out;
         for (int i = 0; lines != nullptr && i < _ui_attr_count(Text(), k_ValueLines); ++i) {
@@ -126,6 +154,7 @@ TEST_F(TextAreas, ValueIsSplitIntoLinesAtEachLineBreak) {
         EXPECT_EQ(Lines(), c.lines);
         EXPECT_EQ(Int(k_ValueLength), c.length);
         EXPECT_EQ(Int(uiattr::k_CaretPos), c.caret) << "Gravity " << c.gravity;
+        textarea::flush_lines(Text());
         const auto* lengths = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Text(), k_ValueLengths));
         for (size_t i = 0; i < c.lines.size(); ++i) {
             EXPECT_EQ(lengths[i], int(c.lines[i].size()) - (c.lines[i].ends_with(u'\n') ? 1 : 0));
@@ -376,7 +405,7 @@ TEST_F(TextAreas, ThreeLinesWithASelection) {
                                           "text_area_selection",
                                           "a dialog titled \"Notes\": a framed white text box with three lines "
                                           "\"The first line\", \"the second\", \"and a third\"; \"first line\" and "
-                                          "\"the se\" on a blue highlight; a horizontal scroll bar under and a "
+                                          "\"the se\" in white on a blue highlight; a horizontal scroll bar under and a "
                                           "vertical one right of the white text; an \"OK\" button at the right"));
 }
 
@@ -618,6 +647,900 @@ TEST_F(TextAreas, AKeyCallbackThatChangesKeyPressedSwallowsTheKey) {
     ui_testing::type(u"b");
     ui_testing::run_until_idle();
     EXPECT_EQ(Value(), u"a");
+}
+
+} // namespace
+
+namespace {
+
+struct Watched {
+    std::vector<int> actions;
+};
+Watched watched;
+int Record(void* action, void*) {
+    watched.actions.push_back(int(intptr_t(action)));
+    return 0;
+}
+void Watch(const std::string& device, std::initializer_list<int> actions) {
+    watched = {};
+    for (const int action : actions) {
+        // The class table declares no KEYDOWN and KEYUP: they are added past the declaration check.
+        ASSERT_EQ(_ui_krn_class_add_action(ui_testing::component(device, "text"), action,
+                                           reinterpret_cast<void*>(Record), reinterpret_cast<void*>(intptr_t(action)),
+                                           nullptr),
+                  0);
+    }
+}
+
+std::vector<int32_t> Lengths(DBHandle ta) {
+    textarea::flush_lines(ta);
+    const auto* lengths = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(ta, k_ValueLengths));
+    const int count = _ui_attr_count(ta, k_ValueLengths);
+    return lengths != nullptr ? std::vector<int32_t>(lengths, lengths + count) : std::vector<int32_t>{};
+}
+
+// A wrapped row keeps its last character as the separator: in the row's string and the text, not in
+// its length. Positions never move when the rows are wrapped again.
+TEST_F(TextAreas, WrapBreaksRowsAtBlanksOrInsideAWordThatCannotFit) {
+    struct Case {
+        const char* what;
+        const char16_t* value;
+        bool at_blanks; // every broken row ends with its blank
+    };
+    const Case cases[] = {
+        {"words", u"alpha beta gamma delta epsilon zeta eta theta iota kappa", true},
+        {"one long word", u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", false},
+        {"two paragraphs", u"alpha beta gamma delta epsilon\nzeta eta theta iota kappa lambda", true},
+        {"a line break at the end", u"alpha beta gamma delta epsilon zeta eta theta\n", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(text.Columns 10) (text.Wrap 1) (text.MaxLen 500)"), 0);
+        ui_testing::run_until_idle();
+        SetValue(c.value);
+        ui_testing::run_until_idle();
+        const std::vector<std::u16string> lines = Lines();
+        const std::vector<int32_t> lengths = Lengths(Text());
+        ASSERT_GT(lines.size(), 2u) << c.what;
+        ASSERT_EQ(lines.size(), lengths.size());
+        std::u16string joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            joined += lines[i];
+            if (i + 1 == lines.size() || lines[i].ends_with(u'\n')) {
+                EXPECT_EQ(lengths[i], int(lines[i].size()) - (lines[i].ends_with(u'\n') ? 1 : 0)) << c.what;
+                continue;
+            }
+            EXPECT_EQ(lengths[i], int(lines[i].size()) - 1) << c.what << ": the separator is not counted";
+            if (c.at_blanks) {
+                EXPECT_EQ(lines[i].back(), u' ') << c.what << " row " << i;
+                EXPECT_NE(lines[i].front(), u' ') << c.what << ": a row starts with a word";
+            }
+        }
+        EXPECT_EQ(joined, std::u16string(c.value)) << c.what << ": the rows hold the text";
+        EXPECT_EQ(Value(), std::u16string(c.value));
+        EXPECT_EQ(Int(k_ValueLength), int(std::u16string(c.value).size()));
+        // Typing at a position keeps it: the caret is behind the typed character.
+        ASSERT_EQ(Op(kSetSelectionPosition, 12, 12), 0);
+        Type(u"X");
+        EXPECT_EQ(Int(uiattr::k_CaretPos), 13) << c.what;
+        std::u16string expected = c.value;
+        expected.insert(12, u"X");
+        EXPECT_EQ(Value(), expected) << c.what;
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(TextAreas, TurningWrapOffJoinsTheRowsAtTheLineBreaks) {
+    ASSERT_EQ(Create("(text.Columns 10) (text.Wrap 1) (text.MaxLen 500)"), 0);
+    ui_testing::run_until_idle();
+    SetValue(u"alpha beta gamma delta epsilon\nzeta");
+    ui_testing::run_until_idle();
+    ASSERT_GT(Lines().size(), 2u);
+    ASSERT_EQ(Op(kSetSelectionPosition, 20, 20), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kWrap, 0, 0), 0);
+    EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"alpha beta gamma delta epsilon\n", u"zeta"}));
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 20);
+    EXPECT_EQ(Int(uiattr::k_CaretRow), 0);
+    EXPECT_EQ(Int(uiattr::k_CaretColumn), 20);
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kWrap, 1, 0), 0);
+    EXPECT_GT(Lines().size(), 2u) << "wrapped again";
+}
+
+TEST_F(TextAreas, TheKernelsQuestionsAreAnswered) {
+    device = "tk" + std::to_string(++made);
+    ASSERT_EQ(ui_testing::create_device(
+                  device, "(Dialog " + device + " (Components (TextArea text) (TextArea plain))"
+                          " (Resources (.Label \"Q\") (.Layout (Grid (Rows 1) (Cols 1 1) text plain))"
+                          " (text.PopupMenu \"appmenu\")))"
+                          " (MenuPane appmenu (Components (PushButton mine)) (Resources (mine.Label \"Mine\")))"),
+              0);
+    ui_testing::run_until_idle();
+    struct Case {
+        int action;
+        int changed;
+        int takes;
+    };
+    const Case cases[] = {{UI_ARM_ACTION, 0, 0}, {UI_FOCUS_ACTION, 0, 0}, {UI_UPDATE_ACTION, 0, 1},
+                          {UI_UPDATE_ACTION, 1, 0}};
+    for (const Case& c : cases) {
+        _ui_attr_modify(Text(), uiattr::k_Changed, c.changed, 0);
+        int32_t flag = -1;
+        ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2137, c.action, &flag), 0);
+        EXPECT_EQ(flag, c.takes) << "action " << c.action << " changed " << c.changed;
+    }
+    _ui_attr_modify(Text(), uiattr::k_Changed, 0, 0);
+    int32_t allowed = -1;
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2172, &allowed), 0);
+    EXPECT_EQ(allowed, 1) << "its PopupMenu";
+    ASSERT_EQ(_ui_krn_do_operation_v(ui_testing::component(device, "plain"), 2172, &allowed), 0);
+    EXPECT_EQ(allowed, 0) << "no menu: the TextArea posts its own";
+}
+
+// Copy, cut and paste by their keys and operations; the clipboard is the desktop's.
+TEST_F(TextAreas, ClipboardKeysCopyCutAndPaste) {
+    constexpr int kShift = 1 << 24;
+    constexpr int kCtrl = 2 << 24;
+    constexpr int kInsertKeyCode = 2 << 16;
+    constexpr int kDeleteKeyCode = 3 << 16;
+    ASSERT_EQ(Create("(text.MaxLen 100) (text.UndoBufferSize 5)"), 0);
+    SetValue(u"hello world");
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 5), 0);
+    Op(kInsertKey, kCtrl | kInsertKeyCode);
+    ASSERT_EQ(Op(kSetCaretPositionOp, -1), 0);
+    Op(kInsertKey, kShift | kInsertKeyCode);
+    EXPECT_EQ(Value(), u"hello worldhello") << "Ctrl+Insert copied, Shift+Insert pasted";
+    ASSERT_EQ(Op(kUndo), 0);
+    EXPECT_EQ(Value(), u"hello world") << "a paste is one undo step";
+    ASSERT_EQ(Op(kRedo), 0);
+    ASSERT_EQ(Op(kSetSelectionPosition, 5, 11), 0);
+    Op(kInsertKey, kShift | kDeleteKeyCode);
+    EXPECT_EQ(Value(), u"hellohello") << "Shift+Delete cut";
+    ASSERT_EQ(Op(kSetCaretPositionOp, 0), 0);
+    Op(kInsertKey, kCtrl | 0x16); // Ctrl+V types the control character 22
+    EXPECT_EQ(Value(), u" worldhellohello") << "Ctrl+V pastes what was cut";
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 6), 0);
+    ASSERT_EQ(Op(2135), 0);
+    EXPECT_EQ(Value(), u"hellohello") << "the cut operation";
+    ASSERT_EQ(Op(2136), 0);
+    EXPECT_EQ(Value(), u" worldhellohello") << "the paste operation";
+}
+
+TEST_F(TextAreas, APasteIsCutAtLineBreaksAndTabsItMayNotTakeAndAtMaxLen) {
+    struct Case {
+        int attribute;
+        int value;
+        const char16_t* text;
+        const char16_t* clipboard;
+        const char16_t* result;
+    };
+    const Case cases[] = {
+        {uiattr::kMaxLen, 5, u"abcd", u"xyz", u"abcdx"},
+        {uiattr::k_AllowReturn, 0, u"", u"one\ntwo", u"one"},
+        {uiattr::k_AllowTab, 0, u"", u"one\ttwo", u"one"},
+        {uiattr::kEditable, 1, u"", u"one\ttwo\nthree", u"one\ttwo\nthree"},
+        {uiattr::kEditable, 0, u"", u"one", u""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(""), 0);
+        SetValue(c.text);
+        ASSERT_EQ(ui_modify(device.c_str(), "text", c.attribute, c.value, 0), 0);
+        ASSERT_EQ(_ui_set_clipboard(0, c.clipboard), 0);
+        ASSERT_EQ(Op(kSetCaretPositionOp, -1), 0);
+        ASSERT_EQ(Op(2136), 0);
+        EXPECT_EQ(Value(), c.result) << c.attribute << "=" << c.value;
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(TextAreas, APasswordIsNeverCopied) {
+    ASSERT_EQ(Create("(text.Password 1)"), 0);
+    SetValue(u"secret");
+    ASSERT_EQ(_ui_set_clipboard(0, u"before"), 0);
+    ASSERT_EQ(Op(kSetSelection), 0);
+    ASSERT_EQ(Op(2134), 0);
+    ASSERT_EQ(Op(2135), 0);
+    char16_t* held = nullptr;
+    ASSERT_EQ(_ui_get_clipboard(0, &held), 0);
+    EXPECT_EQ(std::u16string(held), u"before") << "copy and cut leave the clipboard alone";
+    freemem(held);
+    EXPECT_EQ(Value(), u"") << "the cut still deletes";
+}
+
+std::vector<std::string> ItemNames(DBHandle pane) {
+    std::vector<std::string> names;
+    for (DBHandle key = db_first_subkey(pane); key != DB_NULL_HANDLE; key = db_next_subkey(pane, key)) {
+        if (_ui_krn_get_class_id(key) >= 0) {
+            names.push_back(db_key_name(key));
+        }
+    }
+    return names;
+}
+
+const std::vector<std::string> kItemNames = {
+    ".TextAreaUndo",   ".TextAreaRedo", ".TextAreaSep1",      ".TextAreaCut",  ".TextAreaCopy",
+    ".TextAreaPaste",  ".TextAreaDelete", ".TextAreaSep2", ".TextAreaSelectAll", ".TextAreaSep3",
+    ".TextAreaRightToLeft"};
+
+int Sensitive(DBHandle pane, const char* item) {
+    return _ui_attr_retrieve_int(db_subkey_by_name(pane, item), uiattr::kSensitive);
+}
+
+// A right press posts the TextArea's own menu, made once; its items follow the selection and the
+// history, and picking one runs its command.
+TEST_F(TextAreas, ARightPressPostsTheOwnMenu) {
+    ASSERT_EQ(Create("(text.Columns 20) (text.MaxLen 100)"), 0);
+    SetValue(u"hello world");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_set_clipboard(0, u"clip"), 0);
+    ASSERT_TRUE(ui_testing::click_at(Text(), 10, 8));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::click_at(Text(), 10, 8, MouseButton::right));
+    ui_testing::run_until_idle();
+    const DBHandle pane = _ui_krn_get_sub_component(Text(), 2);
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    EXPECT_STREQ(db_key_name(pane), ".TextAreaPopupMenu");
+    EXPECT_EQ(_ui_active_menu_top(), pane);
+    EXPECT_EQ(ItemNames(pane), kItemNames);
+    EXPECT_EQ(Int(uiattr::k_Shown), 1);
+    EXPECT_EQ(Sensitive(pane, ".TextAreaCut"), 0) << "no selection";
+    EXPECT_EQ(Sensitive(pane, ".TextAreaCopy"), 0);
+    EXPECT_EQ(Sensitive(pane, ".TextAreaUndo"), 0) << "nothing to undo";
+    EXPECT_EQ(Sensitive(pane, ".TextAreaPaste"), 1) << "text on the clipboard";
+    EXPECT_EQ(Sensitive(pane, ".TextAreaSelectAll"), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(pane, ".TextAreaRightToLeft"), uiattr::kVisible), 0)
+        << "the language reads left to right";
+    ASSERT_TRUE(ui_testing::click(db_subkey_by_name(pane, ".TextAreaSelectAll")));
+    ui_testing::run_until_idle();
+    EXPECT_NE(_ui_active_menu_top(), pane) << "picking closes the menu";
+    EXPECT_EQ(Int(uiattr::k_Shown), 0);
+    EXPECT_EQ(Selection(), std::make_pair(0, 11));
+    // Inside the selection the press keeps it; the items now see it.
+    ASSERT_TRUE(ui_testing::click_at(Text(), 10, 8, MouseButton::right));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_get_sub_component(Text(), 2), pane) << "the same menu";
+    EXPECT_EQ(ItemNames(pane), kItemNames) << "its items are not added twice";
+    EXPECT_EQ(Selection(), std::make_pair(0, 11));
+    EXPECT_EQ(Sensitive(pane, ".TextAreaCut"), 1);
+    EXPECT_EQ(Sensitive(pane, ".TextAreaSelectAll"), 0) << "all is selected";
+    ASSERT_TRUE(ui_testing::click(db_subkey_by_name(pane, ".TextAreaCut")));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Value(), u"");
+    char16_t* held = nullptr;
+    ASSERT_EQ(_ui_get_clipboard(0, &held), 0);
+    EXPECT_EQ(std::u16string(held), u"hello world");
+    freemem(held);
+}
+
+TEST_F(TextAreas, AnApplicationPopupMenuGetsTheItemsForOneOpening) {
+    device = "tm" + std::to_string(++made);
+    ASSERT_EQ(ui_testing::create_device(
+                  device, "(Dialog " + device + " (Components (TextArea text))"
+                          " (Resources (.Label \"M\") (.Layout (Grid (Rows 1) (Cols 1) text)) (text.MaxLen 50)"
+                          " (text.PopupMenu \"appmenu\")))"
+                          " (MenuPane appmenu (Components (PushButton mine)) (Resources (mine.Label \"Mine\")))"),
+              0);
+    ui_testing::run_until_idle();
+    SetValue(u"some text");
+    const DBHandle menu = ui_testing::component(device, "appmenu");
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    ASSERT_TRUE(ui_testing::click_at(Text(), 10, 8));
+    ui_testing::run_until_idle();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(ui_testing::click_at(Text(), 10, 8, MouseButton::right));
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_active_menu_top(), menu) << round;
+        std::vector<std::string> expected = kItemNames;
+        expected.push_back(".TextAreaSep0");
+        expected.push_back("mine");
+        EXPECT_EQ(ItemNames(menu), expected) << round;
+        EXPECT_EQ(_ui_krn_get_sub_component(Text(), 2), DB_NULL_HANDLE) << "no own menu";
+        ASSERT_TRUE(ui_testing::click(db_subkey_by_name(menu, ".TextAreaSelectAll")));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ItemNames(menu), std::vector<std::string>{"mine"}) << "cleaned up after CLOSE, round " << round;
+        EXPECT_EQ(Selection(), std::make_pair(0, 9));
+        ASSERT_EQ(Op(kSetCaretPositionOp, 0), 0);
+    }
+}
+
+// Dragging below the rows scrolls one row each 50 ms until the text ends.
+TEST_F(TextAreas, DraggingBelowTheViewScrollsARowEach50Ms) {
+    ASSERT_EQ(Create("(text.Rows 3) (text.MaxLen 100)"), 0);
+    SetValue(u"1\n2\n3\n4\n5\n6\n7\n8");
+    ui_testing::run_until_idle();
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(Text(), &x, &y));
+    const int top = y - Int(uiattr::k_Height) / 2;
+    const int left = x - Int(uiattr::k_Width) / 2;
+    win::test::mouse_press(MouseButton::left, left + 10, top + 8);
+    ui_testing::run_until_idle();
+    const int pressed = Int(uiattr::k_CaretPos);
+    ASSERT_LE(pressed, 1) << "on the first row";
+    win::test::mouse_move(left + 10, top + Int(uiattr::k_Height) + 20);
+    ui_testing::run_until_idle();
+    const int first = Int(uiattr::k_VertScroll);
+    EXPECT_EQ(first, 1) << "the motion itself reaches one row beyond";
+    std::vector<int> rows;
+    for (int i = 0; i < 6; ++i) {
+        ui_testing::advance(50);
+        rows.push_back(Int(uiattr::k_VertScroll));
+    }
+    EXPECT_EQ(rows, (std::vector<int>{2, 3, 4, 5, 5, 5})) << "a row each 50 ms, then the text ends";
+    EXPECT_EQ(Int(uiattr::k_SelAnchorPos), pressed) << "the anchor stays";
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 15) << "the caret at the end";
+    win::test::mouse_release(MouseButton::left, left + 10, top + Int(uiattr::k_Height) + 20);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Op(kSetCaretPositionOp, 0), 0);
+    ui_testing::advance(200);
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 0) << "the release ended the drag";
+}
+
+TEST_F(TextAreas, TheCaretBlinksWhileTheFocusStays) {
+    ASSERT_EQ(Create(""), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_ptr(Text(), 680), nullptr) << "no timer without the focus";
+    ASSERT_TRUE(ui_testing::click(Text()));
+    ui_testing::run_until_idle();
+    ASSERT_NE(_ui_attr_retrieve_ptr(Text(), 680), nullptr);
+    const auto* caret = static_cast<const textarea::CaretRecord*>(_ui_attr_retrieve_ptr(Text(), 682));
+    ASSERT_NE(caret, nullptr);
+    EXPECT_FALSE(caret->hidden);
+    ui_testing::advance(_ui_get_caret_blink_time());
+    EXPECT_TRUE(caret->hidden) << "off after one period";
+    ui_testing::advance(_ui_get_caret_blink_time());
+    EXPECT_FALSE(caret->hidden) << "on again";
+    ui_testing::advance(_ui_get_caret_blink_time());
+    ui_testing::type(u"a");
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(caret->hidden) << "typing shows the caret";
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "ok")));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_ptr(Text(), 680), nullptr) << "the focus left";
+}
+
+TEST_F(TextAreas, KeysFireKeyDownAndKeyUp) {
+    ASSERT_EQ(Create(""), 0);
+    ASSERT_TRUE(ui_testing::click(Text()));
+    ui_testing::run_until_idle();
+    Watch(device, {UI_KEYDOWN_ACTION, UI_KEYUP_ACTION, UI_INPUT_ACTION});
+    ui_testing::type(u"a");
+    ui_testing::run_until_idle();
+    EXPECT_EQ(watched.actions, (std::vector<int>{UI_KEYDOWN_ACTION, UI_INPUT_ACTION, UI_KEYUP_ACTION}));
+    watched = {};
+    ui_testing::key(win::VK_LEFT);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(watched.actions, (std::vector<int>{UI_KEYDOWN_ACTION, UI_KEYUP_ACTION}));
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 0);
+}
+
+TEST_F(TextAreas, ReplayedActionsEditAndSelect) {
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    SetValue(u"the old value");
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_UPDATE_ACTION, u"the new value"), 0);
+    EXPECT_EQ(Value(), u"the new value");
+    ASSERT_EQ(Op(kUndo), 0);
+    EXPECT_EQ(Value(), u"the old value") << "replayed as an edit of the middle";
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_MOVE_ACTION, 4, 7), 0);
+    EXPECT_EQ(Selection(), std::make_pair(4, 7));
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 7);
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_INPUT_ACTION, u"the value"), 0);
+    EXPECT_EQ(Value(), u"the value") << "a deletion";
+}
+
+TEST_F(TextAreas, SetFontFallsBackToTheFontAttributes) {
+    ASSERT_EQ(Create(""), 0);
+    const int before = Int(uiattr::k_Font);
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2121, "", 0, 30.0), 0);
+    const int large = Int(uiattr::k_Font);
+    EXPECT_NE(large, before);
+    EXPECT_GT(Int(uiattr::k_ListItemHeight), 20) << "measured again in the large font";
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2121, "", 0, 30.0), 0);
+    EXPECT_EQ(Int(uiattr::k_Font), large) << "the same font again";
+}
+
+} // namespace
+
+namespace {
+
+std::string followed;
+int FollowLink(void* ta, void*) {
+    const auto* target = static_cast<const char*>(_ui_attr_retrieve_ptr(DBHandle(uintptr_t(ta)), uiattr::k_Link));
+    followed = target != nullptr ? target : "";
+    return 0;
+}
+
+// With the vertical bar as link character, "<target|label>" is a link: a click on it fires LINK with
+// the target and leaves the caret; without a link character the same text is ordinary.
+TEST_F(TextAreas, ALinkCharacterMakesTokensLinks) {
+    for (const int link : {124, 0}) {
+        ASSERT_EQ(Create("(text.Columns 30) (text.MaxLen 100)"), 0);
+        ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::k_TokenLink, link, 0), 0);
+        SetValue(u"<http://x|here> now");
+        ui_testing::run_until_idle();
+        followed.clear();
+        ASSERT_EQ(ui_add_action(device.c_str(), "text", UI_LINK_ACTION, FollowLink,
+                                reinterpret_cast<void*>(uintptr_t(Text())), nullptr),
+                  0);
+        ASSERT_EQ(Op(kSetCaretPositionOp, -1), 0);
+        ASSERT_TRUE(ui_testing::click_at(Text(), 4, 8));
+        ui_testing::run_until_idle();
+        if (link != 0) {
+            EXPECT_EQ(followed, "http://x");
+            EXPECT_EQ(Int(uiattr::k_CaretPos), 19) << "a press on a link leaves the caret";
+        } else {
+            EXPECT_EQ(followed, "") << "no link without the link character";
+            EXPECT_LT(Int(uiattr::k_CaretPos), 19);
+        }
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(TextAreas, PositionsInsideATokenMoveOutOfIt) {
+    struct Case {
+        int anchor;
+        int caret;
+        int anchor_after;
+        int caret_after;
+    };
+    // "a <t|l> b": the token runs from 2 to 6.
+    const Case cases[] = {{4, 4, 2, 7}, {3, 5, 2, 7}, {2, 7, 2, 7}, {1, 8, 1, 8}};
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::k_TokenLink, 124, 0), 0);
+    SetValue(u"a <t|l> b");
+    for (const Case& c : cases) {
+        ASSERT_EQ(Op(kSetSelectionPosition, c.anchor, c.caret), 0);
+        EXPECT_EQ(Int(uiattr::k_SelAnchorPos), c.anchor_after) << c.anchor << ".." << c.caret;
+        EXPECT_EQ(Int(uiattr::k_CaretPos), c.caret_after) << c.anchor << ".." << c.caret;
+    }
+    ASSERT_EQ(Op(kSetCaretPositionOp, 7), 0);
+    Op(kInsertKey, int(4u << 16)); // Left
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 2) << "Left steps over the token";
+    Op(kInsertKey, int(5u << 16)); // Right
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 7);
+}
+
+// With control characters as delimiters, keys between the start and the end key become one token each.
+TEST_F(TextAreas, TokenEntryTypesEachKeyAsAToken) {
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::k_TokenStart, 2, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::k_TokenEnd, 3, 0), 0);
+    // The keys as the keyboard gives them, each with its key byte.
+    const auto key = [](char16_t c) { textarea::key_command(Text(), (0x41u << 16) | c, 1, nullptr); };
+    key(u'x');
+    key(2);
+    EXPECT_EQ(Int(textarea::k_Tokenising), 1);
+    key(2);
+    EXPECT_EQ(Int(textarea::k_Tokenising), 1) << "a second start key is swallowed";
+    key(u'a');
+    key(u'b');
+    key(3);
+    EXPECT_EQ(Int(textarea::k_Tokenising), 0);
+    key(u'y');
+    EXPECT_EQ(Value(), u"x\x02" u"a\x03\x02" u"b\x03y");
+}
+
+} // namespace
+
+namespace {
+
+// Typing that continues the last item merges into it; anything else is an item of its own.
+TEST(TextAreaChangeLists, TypingMergesAndOtherEditsStartAnItem) {
+    std::vector<textarea_change_item> list;
+    textarea_record_change(&list, 0, 0, 1, u"a");
+    textarea_record_change(&list, 1, 1, 1, u"b");
+    textarea_record_change(&list, 2, 2, 1, u"c");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].text, u"abc");
+    EXPECT_EQ(list[0].sel_start, 0);
+    EXPECT_EQ(list[0].sel_end, 2);
+    EXPECT_EQ(list[0].insertpt, 1);
+    textarea_record_change(&list, 0, 3, 1, u"x"); // a selected word typed over
+    textarea_record_change(&list, 1, 1, 0, u"y"); // the caret left at the start
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].sel_end, 3);
+    EXPECT_EQ(list[2].insertpt, 0);
+}
+
+TEST(TextAreaChangeLists, TheReaderNamesWhatFailed) {
+    struct Case {
+        const char16_t* data;
+        int result;
+        size_t items;
+        const char* failure;
+        int failed_item;
+    };
+    const Case cases[] = {
+        {u" 1 0 2 1 `xy`", 1, 1, "", 0},
+        {u"2 0 0 1 `a` 3 5 0 ``", 2, 2, "", 0},
+        {u"0", 0, 0, "", 0},
+        {u"-4 1 2 3", 0, 0, "", 0},
+        {u"", -1, 0, "%s: Failed to read item count", 0},
+        {u"x", -1, 0, "%s: Failed to read item count", 0},
+        {u"1 0 2", -1, 0, "%s: Failed to read item %d insertpt", 0},
+        {u"2 0 2 1 `xy` 5", -1, 1, "%s: Failed to read item %d sel_end", 1},
+        {u"1 0 2 1", -1, 0, "%s: Failed to read item %d text", 0},
+        {u"1 z", -1, 0, "%s: Failed to read item %d sel_start", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<textarea_change_item> items;
+        std::string failure;
+        int failed_item = -1;
+        const char16_t* cursor = c.data;
+        EXPECT_EQ(textarea_read_change_list(&cursor, &items, &failure, &failed_item), c.result)
+            << ui_testing_narrow(c.data);
+        EXPECT_EQ(items.size(), c.items) << ui_testing_narrow(c.data);
+        EXPECT_EQ(failure, c.failure) << ui_testing_narrow(c.data);
+        if (c.result < 0) {
+            EXPECT_EQ(failed_item, c.failed_item) << ui_testing_narrow(c.data);
+        }
+    }
+}
+
+// Positions from a file are unchecked: the range is computed in 64 bits and held to the text.
+TEST(TextAreaChangeLists, RangesStayInsideTheText) {
+    struct Case {
+        textarea_change_item item;
+        int caret;
+        bool modal;
+        bool used;
+        int start;
+        int end;
+    };
+    const int kMax = 2147483647;
+    const int kMin = -kMax - 1;
+    const Case cases[] = {
+        {{u"", 0, 2, 1}, 5, true, true, 3, 5},      // two characters before the caret
+        {{u"", 0, 2, 0}, 5, true, true, 5, 7},      // two after it
+        {{u"x", 0, 2, 1}, 5, true, false, 0, 0},    // a text replaces the selection as it is
+        {{u"x", 3, 6, 1}, 0, false, true, 3, 6},
+        {{u"", kMin, kMax, 1}, 10, true, true, 0, 10},
+        {{u"", kMax, kMin, 0}, 10, true, true, 0, 10},
+        {{u"", kMin, kMax, 0}, kMax, true, true, 10, 10},
+        {{u"x", kMax, kMin, 1}, 0, false, true, 0, 10},
+    };
+    for (const Case& c : cases) {
+        int start = -1;
+        int end = -1;
+        EXPECT_EQ(textarea_change_range(c.item, c.caret, 10, c.modal, &start, &end), c.used);
+        if (c.used) {
+            EXPECT_EQ(start, c.start) << c.item.sel_start << " " << c.item.sel_end;
+            EXPECT_EQ(end, c.end) << c.item.sel_start << " " << c.item.sel_end;
+        }
+    }
+}
+
+TEST_F(TextAreas, InputDataStartingWithADigitIsAChangeList) {
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    SetValue(u"abcd");
+    ASSERT_EQ(_ui_krn_read_trail_data(Text(), UI_INPUT_ACTION, reinterpret_cast<intptr_t>(u"  1 0 2 1 `xy`")), 0);
+    EXPECT_EQ(Value(), u"xycd");
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 2) << "insertpt 1: behind the text";
+    ASSERT_EQ(_ui_krn_read_trail_data(Text(), UI_INPUT_ACTION, reinterpret_cast<intptr_t>(u"`a value`")), 0);
+    EXPECT_EQ(Value(), u"a value") << "anything else is the value";
+    EXPECT_EQ(_ui_krn_read_trail_data(Text(), UI_UPDATE_ACTION, reinterpret_cast<intptr_t>(u"2 0 1 0 `A` 1")), -1)
+        << "a list that breaks off fails its line";
+    EXPECT_EQ(Value(), u"A value") << "the items before the failure stay applied";
+}
+
+int KeyDefinitionMode() {
+    return 1;
+}
+
+// In the key-definition mode at trail output level 2 the edits are written as a change list.
+TEST_F(TextAreas, TheKeyDefinitionModeRecordsChangeLists) {
+    ASSERT_EQ(ozm_bind("mapkey_definition_mode", reinterpret_cast<ozm_bound_fn>(KeyDefinitionMode)), 1);
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    ASSERT_TRUE(ui_testing::click(Text()));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kTrailOutput, 2, 0), 0);
+    _ui_trail_set_output_file_name("text_area_changes.txt");
+    _ui_trail_output_enable(1);
+    _ui_trail_open_output_stream("text_area");
+    ui_testing::type(u"abc");
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "ok")));
+    ui_testing::run_until_idle();
+    _ui_trail_output_enable(0);
+    std::ifstream file(_ui_trail_output_file_name());
+    const std::string trail((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(trail.find("`" + device + "` `text` 1 0 2 1 `abc`"), std::string::npos) << trail;
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kTrailOutput, 1, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The TextArea's looks in its states; the caret's blink is frozen, as the virtual clock stands.
+TEST_F(TextAreas, LooksInEachState) {
+    ASSERT_EQ(Create("(text.Columns 20) (text.Rows 4) (text.MaxLen 500)"), 0);
+    SetValue(u"Some notes\nabout the text area\nin three rows");
+    ui_testing::run_until_idle();
+    const DBHandle dialog = ui_testing::component(device, device);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(dialog), "textarea_normal",
+                                          "a dialog titled \"Notes\": a framed white text box with the three rows "
+                                          "\"Some notes\", \"about the text area\", \"in three rows\" in black, no "
+                                          "caret and no highlight, scroll bars under and right of it, an \"OK\" "
+                                          "button at the right"));
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(Text(), &x, &y));
+    const int left = x - Int(uiattr::k_Width) / 2;
+    const int top = y - Int(uiattr::k_Height) / 2;
+    const int line = Int(uiattr::k_ListItemHeight);
+    win::test::mouse_press(MouseButton::left, left + 2, top + 6);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 0);
+    win::test::mouse_move(left + 6 + 6 * average_x(), top + 6 + line);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(dialog), "textarea_pressed",
+                                          "the same box while a drag selects from the start of the first row into "
+                                          "the second: \"Some notes\" and \"about the te\" in white on a blue "
+                                          "highlight, the rest black"));
+    win::test::mouse_release(MouseButton::left, left + 6 + 6 * average_x(), top + 6 + line);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Op(kSetCaretPositionOp, 10), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(dialog), "textarea_focused",
+                                          "the box with the focus and no selection: a thin black caret right "
+                                          "after \"Some notes\" on the first row"));
+    ASSERT_EQ(_ui_set_clipboard(0, u"clip"), 0);
+    ASSERT_TRUE(ui_testing::click_at(Text(), 10, 6, MouseButton::right));
+    ui_testing::run_until_idle();
+    const DBHandle pane = _ui_krn_get_sub_component(Text(), 2);
+    ASSERT_NE(pane, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_active_menu_top(), pane);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(pane), "textarea_posted",
+                                          "the text box's own menu, a grey pane in a raised frame: \"Undo\" "
+                                          "greyed and no \"Redo\" (a history of one step toggles), a gap for a "
+                                          "separator, \"Cut\" and \"Copy\" greyed (nothing selected), \"Paste\" "
+                                          "in black (text on the clipboard), \"Delete\" greyed, a gap, \"Select "
+                                          "All\" in black; no reading-order item"));
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kSensitive, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_ptr(Text(), 680), nullptr) << "no blinking while insensitive";
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(dialog), "textarea_insensitive",
+                                          "the box insensitive: its three rows in grey on the grey body, no "
+                                          "caret; the focus has gone to the OK button"));
+}
+
+} // namespace
+
+namespace {
+
+int Listen(void*, void*) {
+    return 0;
+}
+
+struct DialogState {
+    std::u16string value;
+    std::vector<int32_t> lengths;
+    int caret_row = -1;
+    int caret_column = -1;
+    int bar = -1;
+    bool operator==(const DialogState&) const = default;
+};
+
+const char* const kNotes = "notes";
+
+DBHandle NotesText() {
+    return ui_testing::component(kNotes, "text");
+}
+
+// The notes dialog: a wrapping text area with bars when needed, and a password field. Both listen
+// to INPUT and the text area to MOVE (with Tracking), so that every edit and caret move reaches the
+// trail.
+void MakeNotes() {
+    ASSERT_EQ(ui_testing::create_device(
+                  kNotes, "(Dialog notes (Components (TextArea text) (TextArea pw) (PushButton ok))"
+                          " (Resources (.Label \"Notes\") (.Layout (Grid (Rows 1) (Cols 1 1 1) text pw ok))"
+                          " (text.Rows 4) (text.Columns 20) (text.Wrap 1) (text.ScrollBarsWhenNeeded 1)"
+                          " (text.UndoBufferSize 10) (text.MaxLen 500) (text.Tracking 1) (pw.Password 1)"
+                          " (pw.Columns 8) (pw.Rows 1) (ok.Label \"OK\")))"),
+              0);
+    for (const char* name : {"text", "pw"}) {
+        ASSERT_EQ(ui_add_action(kNotes, name, UI_INPUT_ACTION, Listen, nullptr, nullptr), 0);
+    }
+    ASSERT_EQ(ui_add_action(kNotes, "text", UI_MOVE_ACTION, Listen, nullptr, nullptr), 0);
+    ui_testing::run_until_idle();
+}
+
+DialogState NotesState() {
+    DialogState state;
+    char16_t* value = nullptr;
+    EXPECT_EQ(ui_inquire(kNotes, "text", uiattr::kValue, &value, 0), 0);
+    state.value = value != nullptr ? value : u"";
+    freemem(value);
+    state.lengths = Lengths(NotesText());
+    state.caret_row = _ui_attr_retrieve_int(NotesText(), uiattr::k_CaretRow);
+    state.caret_column = _ui_attr_retrieve_int(NotesText(), uiattr::k_CaretColumn);
+    const DBHandle bar = _ui_krn_get_sub_component(NotesText(), 1);
+    state.bar = bar != DB_NULL_HANDLE ? _ui_attr_retrieve_int(bar, uiattr::kInteger) : -1;
+    return state;
+}
+
+void Chord(win::Uint modifier, win::Uint vk) {
+    ui_testing::key(modifier, win::test::KeyAction::down);
+    ui_testing::key(vk);
+    ui_testing::key(modifier, win::test::KeyAction::up);
+    ui_testing::run_until_idle();
+}
+
+// The notes dialog driven by the pointer and the keys while the trail records: a password typed,
+// three lines typed, a word double-clicked, a row triple-clicked, cut with Shift+Delete, pasted with
+// Shift+Insert, undone with Alt+Backspace and a drag below the view. The recorded trail played into
+// a fresh dialog leaves the text area as the person left it.
+TEST_F(TextAreas, TheNotesDialogRecordsATrailThatPlaysTheSame) {
+    ui_testing::destroy_device(kNotes);
+    MakeNotes();
+    const DBHandle text = NotesText();
+    ASSERT_NE(text, DB_NULL_HANDLE);
+    _ui_trail_set_output_file_name("text_area_notes_recorded.txt");
+    _ui_trail_output_enable(1);
+    _ui_trail_open_output_stream("notes");
+    const std::string output = _ui_trail_output_file_name();
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(kNotes, "pw")));
+    ui_testing::type(u"secret");
+    ASSERT_TRUE(ui_testing::click(text));
+    ui_testing::type(u"The first line");
+    ui_testing::run_until_idle();
+    ui_testing::key(win::VK_RETURN);
+    ui_testing::run_until_idle();
+    ui_testing::type(u"and a second one that wraps");
+    ui_testing::run_until_idle();
+    ui_testing::key(win::VK_RETURN);
+    ui_testing::run_until_idle();
+    ui_testing::type(u"third");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(NotesState().value, u"The first line\nand a second one that wraps\nthird");
+    const int avg = _ui_attr_retrieve_int(text, uiattr::k_LeftPos) / 20;
+    const int line = _ui_attr_retrieve_int(text, uiattr::k_ListItemHeight);
+    // The rows scrolled to the end: the first visible row is a wrapped part of the second line.
+    ASSERT_TRUE(ui_testing::click_at(text, 6 + 2 * avg, 6));
+    ASSERT_TRUE(ui_testing::click_at(text, 6 + 2 * avg, 6));
+    int start = 0;
+    int end = 0;
+    ASSERT_EQ(ui_do_operation(kNotes, "text", 2095, &start, &end), 0);
+    EXPECT_LT(start, end) << "a word selected";
+    ASSERT_TRUE(ui_testing::click_at(text, 6 + 2 * avg, 6 + line));
+    ASSERT_TRUE(ui_testing::click_at(text, 6 + 2 * avg, 6 + line));
+    ASSERT_TRUE(ui_testing::click_at(text, 6 + 2 * avg, 6 + line));
+    ASSERT_EQ(ui_do_operation(kNotes, "text", 2095, &start, &end), 0);
+    EXPECT_LT(start, end) << "a row selected";
+    const std::u16string before_cut = NotesState().value;
+    Chord(win::VK_SHIFT, win::VK_DELETE);
+    EXPECT_LT(NotesState().value.size(), before_cut.size()) << "cut";
+    Chord(win::VK_CONTROL, win::VK_HOME);
+    Chord(win::VK_SHIFT, win::VK_INSERT);
+    EXPECT_EQ(NotesState().value.size(), before_cut.size()) << "pasted at the start";
+    Chord(win::VK_MENU, win::VK_BACK);
+    EXPECT_LT(NotesState().value.size(), before_cut.size()) << "the paste undone";
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(text, &x, &y));
+    const int left = x - _ui_attr_retrieve_int(text, uiattr::k_Width) / 2;
+    const int top = y - _ui_attr_retrieve_int(text, uiattr::k_Height) / 2;
+    ASSERT_EQ(ui_do_operation(kNotes, "text", kSetCaretPositionOp, 0), 0);
+    ui_testing::run_until_idle();
+    win::test::mouse_press(MouseButton::left, left + 2, top + 6);
+    ui_testing::run_until_idle();
+    win::test::mouse_move(left + 30, top + _ui_attr_retrieve_int(text, uiattr::k_Height) + 20);
+    ui_testing::advance(300);
+    win::test::mouse_release(MouseButton::left, left + 30, top + _ui_attr_retrieve_int(text, uiattr::k_Height) + 20);
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(kNotes, "ok")));
+    ui_testing::run_until_idle();
+    _ui_trail_output_enable(0);
+    const DialogState recorded = NotesState();
+    EXPECT_GT(recorded.bar, 0) << "the vertical bar stands below its top";
+    std::ifstream file(output);
+    const std::string trail((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(trail.find("secret"), std::string::npos) << "the password stays out of the trail";
+    EXPECT_NE(trail.find("`pw` `******`"), std::string::npos) << trail;
+    // The recording stream holds the lines of earlier tests too: the notes dialog's lines alone.
+    const std::string kept = "text_area_notes.txt";
+    {
+        std::ofstream notes(kept);
+        std::istringstream lines(trail);
+        bool continued = false;
+        for (std::string row; std::getline(lines, row);) {
+            const bool take = row.starts_with("!") || row.find("`notes`") != std::string::npos || continued;
+            if (take) {
+                notes << row << "\n";
+            }
+            continued = take && row.ends_with("\\");
+        }
+    }
+    ui_testing::destroy_device(kNotes);
+    MakeNotes();
+    const ui_testing::TrailResult played = ui_testing::play_trail(kept);
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line << " of " << output << ":\n" << trail;
+    EXPECT_GT(played.lines_played, 10);
+    const DialogState replayed = NotesState();
+    EXPECT_EQ(replayed.value, recorded.value);
+    EXPECT_EQ(replayed.lengths, recorded.lengths);
+    EXPECT_EQ(replayed.caret_row, recorded.caret_row);
+    EXPECT_EQ(replayed.caret_column, recorded.caret_column);
+    EXPECT_EQ(replayed.bar, recorded.bar);
+    char16_t* secret = nullptr;
+    ASSERT_EQ(ui_inquire(kNotes, "pw", uiattr::kValue, &secret, 0), 0);
+    EXPECT_EQ(std::u16string(secret != nullptr ? secret : u""), u"") << "a masked value is never replayed";
+    freemem(secret);
+    ui_testing::destroy_device(kNotes);
+}
+
+} // namespace
+
+namespace {
+
+struct Format {
+    int32_t version;
+    int32_t start;
+    int32_t length;
+    int32_t mask;
+    int32_t effects;
+    int32_t foreground;
+    int32_t background;
+    int32_t values[8];
+};
+
+// A plain TextArea has one format: reading gives one run with nothing in its mask, applying changes
+// nothing; a record of another version is refused, and version 1 never reaches the user values.
+TEST_F(TextAreas, APlainTextHasOneFormat) {
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    SetValue(u"hello world");
+    ASSERT_EQ(Op(kSetSelectionPosition, 2, 5), 0);
+    Format record{};
+    std::fill(std::begin(record.values), std::end(record.values), 77);
+    record.version = 1;
+    ASSERT_EQ(Op(2290, &record), 0);
+    EXPECT_EQ(record.start, 2);
+    EXPECT_EQ(record.length, 3);
+    EXPECT_EQ(record.mask, 0);
+    EXPECT_EQ(record.foreground, -1);
+    EXPECT_EQ(record.values[0], 77) << "version 1 is 28 bytes";
+    for (const int32_t version : {0, 3, -1}) {
+        record.version = version;
+        EXPECT_EQ(Op(2290, &record), -1) << version;
+        EXPECT_EQ(Op(2291, &record), -1) << version;
+    }
+    record = Format{2, 10, -1, 1, 1, 255, -1, {}};
+    EXPECT_EQ(Op(2291, &record), 0);
+    int32_t count = 0;
+    void* runs = nullptr;
+    ASSERT_EQ(Op(2292, &record, &count, &runs), 0);
+    ASSERT_EQ(count, 1);
+    const auto* run = static_cast<const Format*>(runs);
+    EXPECT_EQ(run->start, 10);
+    EXPECT_EQ(run->length, 1) << "to the end of the text";
+    EXPECT_EQ(run->mask, 0);
+    freemem(runs);
+    EXPECT_EQ(Op(2292, &record, nullptr, &runs), -1);
+    EXPECT_EQ(Op(2293, &record, 0, &record), -1) << "a count below 1";
+    EXPECT_EQ(Op(2293, &record, 1, &record), 0);
+    EXPECT_EQ(Value(), u"hello world");
+}
+
+} // namespace
+
+namespace {
+
+// The line store has no bound of its own: a megabyte of one-character lines pastes in whole.
+TEST_F(TextAreas, AMegabyteOfShortLinesPastes) {
+    ASSERT_EQ(Create("(text.MaxLen 2000000)"), 0);
+    std::u16string lines;
+    for (int i = 0; i < 500000; ++i) {
+        lines += u"a\n";
+    }
+    ASSERT_EQ(_ui_set_clipboard(0, lines.c_str()), 0);
+    ASSERT_EQ(Op(2136), 0);
+    int32_t count = 0;
+    ASSERT_EQ(Op(kGetLineCount, &count), 0);
+    EXPECT_EQ(count, 500001);
+    EXPECT_EQ(Int(k_ValueLength), 1000000);
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 1000000);
+    EXPECT_EQ(Value().size(), 1000000u);
 }
 
 } // namespace
