@@ -257,9 +257,10 @@ TEST_F(DialogFrame, AComponentMarkedAsAFramePartActsAsIt) {
     ui_testing::destroy_device("marked");
 }
 
-// A press on the menu icon posts the own system menu; a right press on the title does too.
+// A press on the menu icon posts the own system menu, a right press on the title does too, and a
+// double press on the title toggles maximize.
 TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
-    const DBHandle dialog = Make("icon", "(.LabelAlignment 1)");
+    const DBHandle dialog = Make("icon", "(.LabelAlignment 1) (.MaximizeButton 1)");
     for (const auto& [code, action] : std::vector<std::pair<int, int>>{
              {UI_PART_MENU_ICON, UI_LBUTTON_ARM_ACTION}, {UI_PART_TITLE, UI_RBUTTON_ARM_ACTION}}) {
         SCOPED_TRACE(code);
@@ -273,6 +274,16 @@ TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
         ui_testing::key(win::VK_ESCAPE);
         ui_testing::run_until_idle();
         EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    }
+    // Two presses on the title within the double-click time maximize the dialog; two more restore it.
+    const DBHandle title = _ui_dialog_system_part(dialog, UI_PART_TITLE);
+    for (const int maximized : {1, 0}) {
+        _ui_krn_call_action(title, UI_LBUTTON_ARM_ACTION);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), 1 - maximized) << "one press only moves";
+        _ui_krn_call_action(title, UI_LBUTTON_ARM_ACTION);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), maximized);
     }
     // The title answers presses only: an activation of it posts nothing.
     _ui_krn_call_action(_ui_dialog_system_part(dialog, UI_PART_TITLE), UI_ACTIVATE_ACTION);
