@@ -19,8 +19,8 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
-#include "ui/native/events.h"
 #include "ui/native/drop_target.h"
+#include "ui/native/events.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
@@ -300,7 +300,8 @@ int FrameCursor(DBHandle dialog, int x, int y) {
 int EventFilter(uiEvent* event) {
     const DBHandle dialog = DialogOf(event->window);
     if (event->type == UI_EVENT_MOTION) {
-        event->direction = _ui_dialog_has_own_frame(dialog) == 1 ? FrameCursor(dialog, event->x, event->y) : -1;
+        event->direction =
+            _ui_dialog_has_own_frame(dialog) == 1 ? FrameCursor(dialog, event->x, event->y) : -1;
         return 0;
     }
     const bool press = event->type == UI_EVENT_BUTTON1_PRESS || event->type == UI_EVENT_BUTTON2_PRESS ||
@@ -361,7 +362,7 @@ void Draw(uiView* view, uiGC* gc) {
     if (!paints_whole) {
         const int32_t background = dialog::Int(dialog, uiattr::kBackgroundColor);
         _ui_gfx_set_foreground(gc, (background & kLiteralColour) != 0 && background > 0 ? background
-                                                                                          : kFaceColour);
+                                                                                        : kFaceColour);
         _ui_gfx_fill_rect(gc, nullptr, inner.x, inner.y, inner.width, inner.height);
     }
     _ui_dialog_draw_frame(dialog, gc, &whole, &inner, paints_whole);
@@ -676,7 +677,8 @@ int PerformSystemFunction(DBHandle dialog, uiNativeWindow* window, int code, int
     constexpr int kMenuIcon = 2;
     constexpr int kRestore = 38;
     const bool full_screen = dialog::Int(dialog, uiattr::k_FullScreen) != 0;
-    const bool title = code == 1 || code == 3 || code == 33 || (code == kMenuIcon && action == UI_RBUTTON_ARM_ACTION);
+    const bool title =
+        code == 1 || code == 3 || code == 33 || (code == kMenuIcon && action == UI_RBUTTON_ARM_ACTION);
     if (title) {
         if (action == UI_RBUTTON_ARM_ACTION) {
             if (HasSystemButtons(dialog) && _ui_dialog_has_own_frame(dialog) == 1) {
@@ -697,7 +699,8 @@ int PerformSystemFunction(DBHandle dialog, uiNativeWindow* window, int code, int
                            now - pressed_at <= plat::win::GetDoubleClickTime();
         if (twice && dialog::Int(dialog, uiattr::kMaximizeButton) != 0) {
             pressed_dialog = DB_NULL_HANDLE;
-            return PerformSystemFunction(dialog, window, dialog::Int(dialog, uiattr::k_Maximized) != 0 ? kRestore : 6,
+            return PerformSystemFunction(dialog, window,
+                                         dialog::Int(dialog, uiattr::k_Maximized) != 0 ? kRestore : 6,
                                          UI_ACTIVATE_ACTION);
         }
         pressed_dialog = dialog;

@@ -9,9 +9,9 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
-#include "ui/kernel/instances.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/images.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/views.h"
@@ -139,7 +139,8 @@ TEST_F(DialogFrame, TheOwnTitleBarAddsItsHeightAboveTheContent) {
     EXPECT_EQ(Stored(bar, uiattr::k_Y), 0);
     EXPECT_EQ(Stored(bar, uiattr::k_Width), Stored(own, uiattr::k_Width));
     // The label sits below the bar where it sat at the top of the plain dialog.
-    EXPECT_EQ(Stored(component("ownbar", "a"), uiattr::k_Y), Stored(component("plainbar", "a"), uiattr::k_Y) + title);
+    EXPECT_EQ(Stored(component("ownbar", "a"), uiattr::k_Y),
+              Stored(component("plainbar", "a"), uiattr::k_Y) + title);
     // The buttons lie inside the bar, the title stretching between them.
     const DBHandle close = _ui_dialog_system_part(own, UI_PART_CLOSE);
     const DBHandle name = _ui_dialog_system_part(own, UI_PART_TITLE);
@@ -159,14 +160,15 @@ TEST_F(DialogFrame, TheOwnTitleBarAddsItsHeightAboveTheContent) {
 // The pictured dialog: its own frame with the three title-bar buttons over a label and a band of
 // three standard buttons, 260 by 120.
 DBHandle PicturedDialog(const std::string& name, const std::string& resources) {
-    EXPECT_EQ(ui_testing::create_device(
-                  name, "(Dialog " + name +
-                            " (Components (Label a) (StdButton ok) (StdButton cancel) (StdButton help)) "
-                            "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.DialogStyle 1) (.LabelAlignment 1) "
-                            "(.MaximizeButton 1) (.Label \"Report\") (a.Label \"Totals\") (ok.Label \"OK\") "
-                            "(cancel.Label \"Cancel\") (help.Label \"Help\") " +
-                            resources + "))"),
-              0);
+    EXPECT_EQ(
+        ui_testing::create_device(
+            name, "(Dialog " + name +
+                      " (Components (Label a) (StdButton ok) (StdButton cancel) (StdButton help)) "
+                      "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.DialogStyle 1) (.LabelAlignment 1) "
+                      "(.MaximizeButton 1) (.Label \"Report\") (a.Label \"Totals\") (ok.Label \"OK\") "
+                      "(cancel.Label \"Cancel\") (help.Label \"Help\") " +
+                      resources + "))"),
+        0);
     ui_testing::run_until_idle();
     const DBHandle dialog = component(name, name);
     EXPECT_EQ(_ui_dialog_has_own_frame(dialog), 1);
@@ -233,9 +235,10 @@ TEST_F(DialogFrame, TheTitleBarButtonsCloseMinimizeMaximizeAndRestore) {
 // and minimizes the dialog when activated.
 TEST_F(DialogFrame, AComponentMarkedAsAFramePartActsAsIt) {
     ASSERT_EQ(ui_testing::create_device(
-                  "marked", "(Dialog marked (Components (PushButton mine)) (Resources (.Layout (Grid (Rows 1) "
-                            "(Cols 1) mine)) (.DialogStyle 1) (.LabelAlignment 1) (.SystemMenuButton 0) "
-                            "(.MinimizeButton 1) (mine.Label \"Down\") (mine.SystemFunction 7)))"),
+                  "marked",
+                  "(Dialog marked (Components (PushButton mine)) (Resources (.Layout (Grid (Rows 1) "
+                  "(Cols 1) mine)) (.DialogStyle 1) (.LabelAlignment 1) (.SystemMenuButton 0) "
+                  "(.MinimizeButton 1) (mine.Label \"Down\") (mine.SystemFunction 7)))"),
               0);
     ui_testing::run_until_idle();
     const DBHandle dialog = component("marked", "marked");
@@ -244,12 +247,13 @@ TEST_F(DialogFrame, AComponentMarkedAsAFramePartActsAsIt) {
     EXPECT_EQ(Label(mine), u"");
     EXPECT_EQ(Stored(mine, uiattr::kModalOverride), 1);
     int helped = 0;
-    ASSERT_EQ(ui_add_action("marked", "marked", UI_HELP_ACTION,
-                            [](void* count, void*) {
-                                ++*static_cast<int*>(count);
-                                return 0;
-                            },
-                            &helped, nullptr),
+    ASSERT_EQ(ui_add_action(
+                  "marked", "marked", UI_HELP_ACTION,
+                  [](void* count, void*) {
+                      ++*static_cast<int*>(count);
+                      return 0;
+                  },
+                  &helped, nullptr),
               0);
     _ui_krn_call_action(mine, UI_ACTIVATE_ACTION);
     ui_testing::run_until_idle();
