@@ -395,9 +395,9 @@ TEST_F(DialogFrame, ResizeZonesLieOnTheFrameOfAResizableDialog) {
     }
 }
 
-// The window's hit test finds the frame's lower right corner, where the system sizes the window from,
-// with the diagonal size cursor; inside the dialog the dialog's own cursor shows again.
-TEST_F(DialogFrame, TheWindowsHitTestFindsTheResizeZonesWithTheirCursor) {
+// The window's hit test finds the frame's lower right corner, with the diagonal size cursor, and a
+// drag from it sizes the window; inside the dialog the dialog's own cursor shows again.
+TEST_F(DialogFrame, ADragFromTheLowerRightCornerSizesTheWindow) {
     const DBHandle dialog = Make("pointer", "(.LabelAlignment 1)");
     constexpr int kSetSize = 2156;
     ASSERT_EQ(_ui_krn_do_operation_v(dialog, kSetSize, 240, 140), 0);
@@ -424,6 +424,14 @@ TEST_F(DialogFrame, TheWindowsHitTestFindsTheResizeZonesWithTheirCursor) {
     EXPECT_EQ(hit(width / 2, height - 30), win::HTCLIENT);
     EXPECT_NE(cursor(), "UI NWSE size cursor image");
 
+    // Dragged inward, so that every point of the drag lies on the window: the system's size loop
+    // reads the input queued behind the press.
+    win::test::mouse_press(win::test::MouseButton::left, outer.left + width - 10, outer.top + height - 10);
+    win::test::mouse_move(outer.left + width - 40, outer.top + height - 30);
+    win::test::mouse_release(win::test::MouseButton::left, outer.left + width - 40, outer.top + height - 30);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Stored(dialog, uiattr::k_Width), width - 30);
+    EXPECT_EQ(Stored(dialog, uiattr::k_Height), height - 20);
     ui_testing::destroy_device("pointer");
 }
 
