@@ -203,9 +203,10 @@ const MenuItem kMenuItems[] = {
 // The pane's items are its own children, added through its AddComponent operation.
 DBHandle BuildSystemMenu(DBHandle dialog) {
     constexpr int kAddComponentOp = 2053;
-    const DBHandle menu = MakeSub(dialog, ".DialogSystemMenu", UI_CLASS_MENU_PANE, kMenuIndex,
-                                  {uiattr::kReplayDismissEvent, 1, uiattr::kStyleAware,
-                                   Int(dialog, uiattr::kStyleAware), uiattr::k_StyleID, Int(dialog, uiattr::k_StyleID)});
+    const DBHandle menu =
+        MakeSub(dialog, ".DialogSystemMenu", UI_CLASS_MENU_PANE, kMenuIndex,
+                {uiattr::kReplayDismissEvent, 1, uiattr::kStyleAware, Int(dialog, uiattr::kStyleAware),
+                 uiattr::k_StyleID, Int(dialog, uiattr::k_StyleID)});
     if (menu == DB_NULL_HANDLE || _ui_krn_create_instance(menu) == -1) {
         return DB_NULL_HANDLE;
     }
@@ -813,7 +814,8 @@ int _ui_dialog_set_window_shape(DBHandle dialog, plat::win::Hwnd window, int32_t
         std::vector<ui_dialog_measured> measured;
         dialog_frame::Measure(dialog, origin_x + client[0], origin_y + client[1], &measured);
         int32_t insets[4] = {};
-        _ui_dialog_frame_insets(margins, content.width, content.height, client[2], client[3], measured, insets);
+        _ui_dialog_frame_insets(margins, content.width, content.height, client[2], client[3], measured,
+                                insets);
         values = {insets[0], insets[1], insets[2], insets[3]};
     } else {
         Set(dialog, dialog::k_FrameMargins, -1);
@@ -889,8 +891,9 @@ constexpr int kGroupSelectOp = 2014;
 constexpr int kFramePartMask = ~(UI_PART_MAXIMIZED_BIT | UI_PART_INACTIVE_BIT);
 
 int BareCode(DBHandle part) {
-    return _ui_krn_has_attr(part, uiattr::kSystemFunction) == 1 ? Int(part, uiattr::kSystemFunction) & kFramePartMask
-                                                                : 0;
+    return _ui_krn_has_attr(part, uiattr::kSystemFunction) == 1
+               ? Int(part, uiattr::kSystemFunction) & kFramePartMask
+               : 0;
 }
 
 bool IsButtonPart(int code) {

@@ -19,11 +19,12 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
-#include "ui/native/events.h"
 #include "ui/native/drop_target.h"
+#include "ui/native/events.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
+#include "platform/win/input.h"
 #include "platform/win/user.h"
 
 namespace {
@@ -299,7 +300,8 @@ int FrameCursor(DBHandle dialog, int x, int y) {
 int EventFilter(uiEvent* event) {
     const DBHandle dialog = DialogOf(event->window);
     if (event->type == UI_EVENT_MOTION) {
-        event->direction = _ui_dialog_has_own_frame(dialog) == 1 ? FrameCursor(dialog, event->x, event->y) : -1;
+        event->direction =
+            _ui_dialog_has_own_frame(dialog) == 1 ? FrameCursor(dialog, event->x, event->y) : -1;
         return 0;
     }
     const bool press = event->type == UI_EVENT_BUTTON1_PRESS || event->type == UI_EVENT_BUTTON2_PRESS ||
@@ -360,7 +362,7 @@ void Draw(uiView* view, uiGC* gc) {
     if (!paints_whole) {
         const int32_t background = dialog::Int(dialog, uiattr::kBackgroundColor);
         _ui_gfx_set_foreground(gc, (background & kLiteralColour) != 0 && background > 0 ? background
-                                                                                          : kFaceColour);
+                                                                                        : kFaceColour);
         _ui_gfx_fill_rect(gc, nullptr, inner.x, inner.y, inner.width, inner.height);
     }
     _ui_dialog_draw_frame(dialog, gc, &whole, &inner, paints_whole);
@@ -675,11 +677,36 @@ int PerformSystemFunction(DBHandle dialog, uiNativeWindow* window, int code, int
     constexpr int kMenuIcon = 2;
     constexpr int kRestore = 38;
     const bool full_screen = dialog::Int(dialog, uiattr::k_FullScreen) != 0;
-    const bool title = code == 1 || code == 3 || code == 33 || (code == kMenuIcon && action == UI_RBUTTON_ARM_ACTION);
+    const bool title =
+        code == 1 || code == 3 || code == 33 || (code == kMenuIcon && action == UI_RBUTTON_ARM_ACTION);
     if (title) {
-        if (action == UI_RBUTTON_ARM_ACTION && HasSystemButtons(dialog) && _ui_dialog_has_own_frame(dialog) == 1) {
-            _ui_dialog_system_menu(dialog, nullptr, 0);
+        if (action == UI_RBUTTON_ARM_ACTION) {
+            if (HasSystemButtons(dialog) && _ui_dialog_has_own_frame(dialog) == 1) {
+                _ui_dialog_system_menu(dialog, nullptr, 0);
+            }
+            return 0;
         }
+        if (full_screen || action != UI_LBUTTON_ARM_ACTION) {
+            return 0;
+        }
+        // A second press on the same part within the double-click time toggles maximize; a first
+        // one moves the window.
+        static DBHandle pressed_dialog = DB_NULL_HANDLE;
+        static int pressed_code = 0;
+        static uint64_t pressed_at = 0;
+        const uint64_t now = plat::win::GetTickCount64();
+        const bool twice = pressed_dialog == dialog && pressed_code == code &&
+                           now - pressed_at <= plat::win::GetDoubleClickTime();
+        if (twice && dialog::Int(dialog, uiattr::kMaximizeButton) != 0) {
+            pressed_dialog = DB_NULL_HANDLE;
+            return PerformSystemFunction(dialog, window,
+                                         dialog::Int(dialog, uiattr::k_Maximized) != 0 ? kRestore : 6,
+                                         UI_ACTIVATE_ACTION);
+        }
+        pressed_dialog = dialog;
+        pressed_code = code;
+        pressed_at = now;
+        _uint_window_begin_move_size(window, 0);
         return 0;
     }
     switch (code) {

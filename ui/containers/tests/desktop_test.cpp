@@ -110,7 +110,8 @@ TEST_F(DesktopClass, FillingARectangleTwiceRestoresTheScreenAndClearAreaRestores
 
 // The quarters of the box (upper left, upper right, lower left, lower right) in which the two
 // pictures differ.
-std::vector<bool> ChangedQuarters(const win::test::Image& a, const win::test::Image& b, int x, int y, int size) {
+std::vector<bool> ChangedQuarters(const win::test::Image& a, const win::test::Image& b, int x, int y,
+                                  int size) {
     std::vector<bool> changed(4, false);
     for (int dy = 0; dy < size; ++dy) {
         for (int dx = 0; dx < size; ++dx) {
@@ -149,7 +150,8 @@ TEST_F(DesktopClass, ArcsFollowTheArcDirectionAndInvertTheScreen) {
     _ui_attr_modify(Desktop(), uiattr::kArcDirection, 0, 0);
 
     const win::test::Image before = win::test::snapshot_screen();
-    const int32_t two[16] = {x, y, 20, 20, x + 20, y + 10, x + 10, y, x + 20, y, 20, 20, x + 40, y + 10, x + 30, y};
+    const int32_t two[16] = {x,      y, 20, 20, x + 20, y + 10, x + 10, y,
+                             x + 20, y, 20, 20, x + 40, y + 10, x + 30, y};
     for (const int mode : {0, 1}) {
         ASSERT_EQ(_ui_attr_modify(Desktop(), uiattr::kArcFillMode, mode, 0), 0);
         ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kFillArcs, two, 2), 0);

@@ -9,9 +9,9 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
-#include "ui/kernel/instances.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/images.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/views.h"
@@ -139,7 +139,8 @@ TEST_F(DialogFrame, TheOwnTitleBarAddsItsHeightAboveTheContent) {
     EXPECT_EQ(Stored(bar, uiattr::k_Y), 0);
     EXPECT_EQ(Stored(bar, uiattr::k_Width), Stored(own, uiattr::k_Width));
     // The label sits below the bar where it sat at the top of the plain dialog.
-    EXPECT_EQ(Stored(component("ownbar", "a"), uiattr::k_Y), Stored(component("plainbar", "a"), uiattr::k_Y) + title);
+    EXPECT_EQ(Stored(component("ownbar", "a"), uiattr::k_Y),
+              Stored(component("plainbar", "a"), uiattr::k_Y) + title);
     // The buttons lie inside the bar, the title stretching between them.
     const DBHandle close = _ui_dialog_system_part(own, UI_PART_CLOSE);
     const DBHandle name = _ui_dialog_system_part(own, UI_PART_TITLE);
@@ -159,14 +160,15 @@ TEST_F(DialogFrame, TheOwnTitleBarAddsItsHeightAboveTheContent) {
 // The pictured dialog: its own frame with the three title-bar buttons over a label and a band of
 // three standard buttons, 260 by 120.
 DBHandle PicturedDialog(const std::string& name, const std::string& resources) {
-    EXPECT_EQ(ui_testing::create_device(
-                  name, "(Dialog " + name +
-                            " (Components (Label a) (StdButton ok) (StdButton cancel) (StdButton help)) "
-                            "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.DialogStyle 1) (.LabelAlignment 1) "
-                            "(.MaximizeButton 1) (.Label \"Report\") (a.Label \"Totals\") (ok.Label \"OK\") "
-                            "(cancel.Label \"Cancel\") (help.Label \"Help\") " +
-                            resources + "))"),
-              0);
+    EXPECT_EQ(
+        ui_testing::create_device(
+            name, "(Dialog " + name +
+                      " (Components (Label a) (StdButton ok) (StdButton cancel) (StdButton help)) "
+                      "(Resources (.Layout (Grid (Rows 1) (Cols 1) a)) (.DialogStyle 1) (.LabelAlignment 1) "
+                      "(.MaximizeButton 1) (.Label \"Report\") (a.Label \"Totals\") (ok.Label \"OK\") "
+                      "(cancel.Label \"Cancel\") (help.Label \"Help\") " +
+                      resources + "))"),
+        0);
     ui_testing::run_until_idle();
     const DBHandle dialog = component(name, name);
     EXPECT_EQ(_ui_dialog_has_own_frame(dialog), 1);
@@ -233,9 +235,10 @@ TEST_F(DialogFrame, TheTitleBarButtonsCloseMinimizeMaximizeAndRestore) {
 // and minimizes the dialog when activated.
 TEST_F(DialogFrame, AComponentMarkedAsAFramePartActsAsIt) {
     ASSERT_EQ(ui_testing::create_device(
-                  "marked", "(Dialog marked (Components (PushButton mine)) (Resources (.Layout (Grid (Rows 1) "
-                            "(Cols 1) mine)) (.DialogStyle 1) (.LabelAlignment 1) (.SystemMenuButton 0) "
-                            "(.MinimizeButton 1) (mine.Label \"Down\") (mine.SystemFunction 7)))"),
+                  "marked",
+                  "(Dialog marked (Components (PushButton mine)) (Resources (.Layout (Grid (Rows 1) "
+                  "(Cols 1) mine)) (.DialogStyle 1) (.LabelAlignment 1) (.SystemMenuButton 0) "
+                  "(.MinimizeButton 1) (mine.Label \"Down\") (mine.SystemFunction 7)))"),
               0);
     ui_testing::run_until_idle();
     const DBHandle dialog = component("marked", "marked");
@@ -244,12 +247,13 @@ TEST_F(DialogFrame, AComponentMarkedAsAFramePartActsAsIt) {
     EXPECT_EQ(Label(mine), u"");
     EXPECT_EQ(Stored(mine, uiattr::kModalOverride), 1);
     int helped = 0;
-    ASSERT_EQ(ui_add_action("marked", "marked", UI_HELP_ACTION,
-                            [](void* count, void*) {
-                                ++*static_cast<int*>(count);
-                                return 0;
-                            },
-                            &helped, nullptr),
+    ASSERT_EQ(ui_add_action(
+                  "marked", "marked", UI_HELP_ACTION,
+                  [](void* count, void*) {
+                      ++*static_cast<int*>(count);
+                      return 0;
+                  },
+                  &helped, nullptr),
               0);
     _ui_krn_call_action(mine, UI_ACTIVATE_ACTION);
     ui_testing::run_until_idle();
@@ -257,9 +261,10 @@ TEST_F(DialogFrame, AComponentMarkedAsAFramePartActsAsIt) {
     ui_testing::destroy_device("marked");
 }
 
-// A press on the menu icon posts the own system menu; a right press on the title does too.
+// A press on the menu icon posts the own system menu, a right press on the title does too, and a
+// double press on the title toggles maximize.
 TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
-    const DBHandle dialog = Make("icon", "(.LabelAlignment 1)");
+    const DBHandle dialog = Make("icon", "(.LabelAlignment 1) (.MaximizeButton 1)");
     for (const auto& [code, action] : std::vector<std::pair<int, int>>{
              {UI_PART_MENU_ICON, UI_LBUTTON_ARM_ACTION}, {UI_PART_TITLE, UI_RBUTTON_ARM_ACTION}}) {
         SCOPED_TRACE(code);
@@ -273,6 +278,16 @@ TEST_F(DialogFrame, PressesOnTheMenuIconAndTheTitleOpenTheSystemMenu) {
         ui_testing::key(win::VK_ESCAPE);
         ui_testing::run_until_idle();
         EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    }
+    // Two presses on the title within the double-click time maximize the dialog; two more restore it.
+    const DBHandle title = _ui_dialog_system_part(dialog, UI_PART_TITLE);
+    for (const int maximized : {1, 0}) {
+        _ui_krn_call_action(title, UI_LBUTTON_ARM_ACTION);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), 1 - maximized) << "one press only moves";
+        _ui_krn_call_action(title, UI_LBUTTON_ARM_ACTION);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Stored(dialog, uiattr::k_Maximized), maximized);
     }
     // The title answers presses only: an activation of it posts nothing.
     _ui_krn_call_action(_ui_dialog_system_part(dialog, UI_PART_TITLE), UI_ACTIVATE_ACTION);
@@ -380,9 +395,9 @@ TEST_F(DialogFrame, ResizeZonesLieOnTheFrameOfAResizableDialog) {
     }
 }
 
-// The window's hit test finds the frame's lower right corner, where the system sizes the window from,
-// with the diagonal size cursor; inside the dialog the dialog's own cursor shows again.
-TEST_F(DialogFrame, TheWindowsHitTestFindsTheResizeZonesWithTheirCursor) {
+// The window's hit test finds the frame's lower right corner, with the diagonal size cursor, and a
+// drag from it sizes the window; inside the dialog the dialog's own cursor shows again.
+TEST_F(DialogFrame, ADragFromTheLowerRightCornerSizesTheWindow) {
     const DBHandle dialog = Make("pointer", "(.LabelAlignment 1)");
     constexpr int kSetSize = 2156;
     ASSERT_EQ(_ui_krn_do_operation_v(dialog, kSetSize, 240, 140), 0);
@@ -409,6 +424,14 @@ TEST_F(DialogFrame, TheWindowsHitTestFindsTheResizeZonesWithTheirCursor) {
     EXPECT_EQ(hit(width / 2, height - 30), win::HTCLIENT);
     EXPECT_NE(cursor(), "UI NWSE size cursor image");
 
+    // Dragged inward, so that every point of the drag lies on the window: the system's size loop
+    // reads the input queued behind the press.
+    win::test::mouse_press(win::test::MouseButton::left, outer.left + width - 10, outer.top + height - 10);
+    win::test::mouse_move(outer.left + width - 40, outer.top + height - 30);
+    win::test::mouse_release(win::test::MouseButton::left, outer.left + width - 40, outer.top + height - 30);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Stored(dialog, uiattr::k_Width), width - 30);
+    EXPECT_EQ(Stored(dialog, uiattr::k_Height), height - 20);
     ui_testing::destroy_device("pointer");
 }
 
