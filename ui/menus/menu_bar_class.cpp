@@ -419,7 +419,8 @@ int ValidateSelectables(DBHandle bar, int attribute, intptr_t value, int count) 
 }
 
 int ValidateSelection(DBHandle bar, intptr_t value, int count) {
-    if (Int(bar, menu_bar::k_MenuBarAnimated) == 0) {
+    const bool animated = Int(bar, menu_bar::k_MenuBarAnimated) != 0;
+    if (!animated) {
         _ui_attr_modify(bar, menu_bar::k_MenuBarAnimated, 1, 0);
     }
     const auto* entries = reinterpret_cast<const char* const*>(value);
@@ -475,7 +476,7 @@ int ValidateSelection(DBHandle bar, intptr_t value, int count) {
         }
     }
     if (new_pane != DB_NULL_HANDLE) {
-        _ui_attr_modify(new_pane, uiattr::k_Resizing, 8, 0);
+        _ui_attr_modify(new_pane, uiattr::k_Resizing, animated ? 8 : 0, 0);
     }
     return 0;
 }

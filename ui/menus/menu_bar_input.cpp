@@ -27,6 +27,7 @@
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
 #include "ui/native/events.h"
 #include "ui/native/routing.h"
@@ -362,6 +363,14 @@ int Post(DBHandle bar, const std::string& name) {
     Set(pane, uiattr::k_MaxHeight, _ui_get_display_type() == UI_DISPLAY_NONE ? 0 : area.height);
     if (_ui_krn_class_modify(pane, uiattr::k_Parent, intptr_t(bar), 0) != 0) {
         return -1;
+    }
+    if (!Managed(pane)) {
+        // Measured at the height the work area now allows.
+        ui_krn_size size{0, 0};
+        ui_krn_size minimum{0, 0};
+        menu_pane::GetComponentSize(pane, &size, &minimum, 0, 0);
+        Set(pane, uiattr::k_Width, size.width);
+        Set(pane, uiattr::k_Height, size.height);
     }
     const int w = Int(pane, uiattr::k_Width);
     const int h = Int(pane, uiattr::k_Height);

@@ -28,6 +28,8 @@ namespace {
 constexpr int kMenuBarPart = 165;
 constexpr int kMenuBarButtonPart = 166;
 constexpr uint32_t kInside = 1;
+constexpr int kSelectedBackground = 26;
+constexpr int kSelectedText = 27;
 
 enum : int { kNormal = 0, kHot = 1, kPressed = 2, kFocused = 3, kDisabled = 4, kHotDisabled = 6 };
 
@@ -194,9 +196,15 @@ void DrawItem(DBHandle bar, uiGC* gc, int index, const Look& look, const uiRect&
     uiCompositeLabel label{};
     const uint32_t flags = FillLabel(bar, index, state, look.bold != 0, &label);
     label.rect = rect;
-    // A style without the title part fills the label with the bar's own background.
-    _ui_gfx_set_background(gc, Int(bar, uiattr::kBackgroundColor));
+    // A style without the title part fills the label with the bar's own background; its open or
+    // browsed title takes the selection's colours, as a flat menu bar shows it.
+    int background = Int(bar, uiattr::kBackgroundColor);
     _ui_gfx_set_foreground(gc, kMenuTextColour);
+    if (_ui_style_has_part(style, kMenuBarButtonPart, state) != 1 && (state == kPressed || state == kFocused)) {
+        background = kSelectedBackground;
+        label.text_colour = kSelectedText;
+    }
+    _ui_gfx_set_background(gc, background);
     _ui_label_draw(gc, &label, flags);
 }
 

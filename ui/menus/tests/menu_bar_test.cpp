@@ -8,6 +8,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/focus.h"
 #include "ui/menus/detail/menu_bar.h"
 #include "ui/menus/detail/menu_pane.h"
@@ -400,6 +401,7 @@ TEST_F(MenuBarInput, AltBrowsesDownPostsEscapeClosesThePaneThenTheBar) {
         EXPECT_EQ(Managed(device, "File"), s.file_posted);
         EXPECT_EQ(Managed(device, "Edit"), s.edit_posted);
     }
+    EXPECT_EQ(FocusName(), "ok") << "the focus came back";
 }
 
 TEST_F(MenuBarInput, DownHighlightsTheFirstEntryAndSelectableNamesAreSkippedAndDrawnDisabled) {
@@ -458,6 +460,88 @@ TEST_F(MenuBarInput, ASharedMnemonicCyclesWithoutOpeningAndAUniqueOneOpens) {
     Key('V');
     EXPECT_EQ(Of(uiattr::k_SelectedNames), (Names{"View"}));
     EXPECT_EQ(Managed(device, "View"), 1) << "a letter no other title has opens its pane";
+}
+
+} // namespace
+
+namespace {
+
+// A bar whose File pane holds six entries and Edit four, the dialog moved to `y` on the screen given.
+class TallPane : public MenuBarInput {
+protected:
+    void CreateAt(int y, const std::string& screen) {
+        device = "tp" + std::to_string(++made);
+        const std::string text =
+            "(Dialog " + device + " (Components (MenuBar bar File Edit) (PushButton ok))"
+            " (Resources (.Label \"Tall\") (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+            " (MenuPane File (Components (PushButton a) (PushButton b) (PushButton c) (PushButton d)"
+            " (PushButton e2) (PushButton f2)) (Resources (.Label \"File\") (a.Label \"A\") (b.Label \"B\")"
+            " (c.Label \"C\") (d.Label \"D\") (e2.Label \"E\") (f2.Label \"F\")))"
+            " (MenuPane Edit (Components (PushButton e) (PushButton f) (PushButton g) (PushButton h))"
+            " (Resources (.Label \"Edit\") (e.Label \"E\") (f.Label \"F\") (g.Label \"G\") (h.Label \"H\")))";
+        ASSERT_TRUE(win::test::set_screen(screen));
+        ASSERT_EQ(ui_testing::create_device(device, text), 0);
+        const std::string trail = "wide_" + device + ".txt";
+        ui_testing::write_resize_trail(trail, device, 200, 40);
+        ASSERT_TRUE(ui_testing::play_trail(trail).ok());
+        ASSERT_EQ(ui_do_operation(device.c_str(), device.c_str(), 2157, 100, y), 0);
+        ui_testing::run_until_idle();
+        for (const char* entry : {"a", "e"}) {
+            ASSERT_EQ(ui_add_action(device.c_str(), entry, UI_ACTIVATE_ACTION, Count, nullptr, nullptr), 0);
+        }
+        activated = 0;
+    }
+    void TearDown() override {
+        win::test::set_screen("1280x1024");
+        MenuBarInput::TearDown();
+    }
+    static int Count(void*, void*) {
+        ++activated;
+        return 0;
+    }
+    static inline int activated = 0;
+};
+
+TEST_F(TallPane, APaneWithoutRoomBelowOpensAboveTheTitle) {
+    CreateAt(960, "1280x1024");
+    PointAt(0);
+    win::test::mouse_press();
+    win::test::mouse_release();
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Managed(device, "File"), 1);
+    const ui_krn_rect title = Title(0);
+    const uiNativeWindow* pane = PaneWindow("File");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->y + pane->height, title.y) << "above the title";
+    Key(win::VK_ESCAPE);
+    Key(win::VK_ESCAPE);
+}
+
+// Sliding back onto File, whose pane fits neither below nor above its title: switched without
+// animation it is pushed up into the screen, over the title and the pointer (Edit's pane went beside
+// its title); the release of the press that opened the menus then picks nothing.
+TEST_F(TallPane, APanePushedOverTheTitleIgnoresTheOpeningRelease) {
+    CreateAt(0, "1280x100");
+    PointAt(1);
+    win::test::mouse_press();
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Managed(device, "Edit"), 1);
+    PointAt(0);
+    ASSERT_EQ(Managed(device, "File"), 1);
+    const uiNativeWindow* pane = PaneWindow("File");
+    ASSERT_NE(pane, nullptr);
+    const ui_krn_rect title = Title(0);
+    EXPECT_EQ(pane->x, title.x) << "not moved beside the title";
+    EXPECT_LE(pane->y, title.y) << "pushed up over the title";
+    EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_ValueChanged), 1) << "the pointer is inside the pane";
+    win::test::mouse_release();
+    ui_testing::run_until_idle();
+    EXPECT_EQ(activated, 0) << "the opening release";
+    EXPECT_EQ(Managed(device, "File"), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_ValueChanged), 0);
+    Key(win::VK_ESCAPE);
+    Key(win::VK_ESCAPE);
+    EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty());
 }
 
 } // namespace
