@@ -137,12 +137,23 @@ void StopFiltering(DBHandle bar) {
     }
 }
 
+// While a pane is posted the bar's main view holds the pointer, without the pane (or a sub-menu that
+// took it) being told of a loss: the bar tracks the pointer into the open menus itself.
+void HoldPointer(DBHandle bar) {
+    uiView* main = MainView(bar);
+    if (main != nullptr && _ui_view_get_grab() != main) {
+        _ui_view_set_grab_view(main);
+        _ui_view_capture_pointer(main, 1);
+    }
+}
+
 // The keyboard focus, and the grab unless a posted pane holds it.
 void Hold(DBHandle bar) {
     if (PostedPane(bar) != DB_NULL_HANDLE) {
         if (uiView* main = MainView(bar); main != nullptr) {
             _ui_view_set_focus(main);
         }
+        HoldPointer(bar);
         return;
     }
     TakeFocus(bar);
@@ -216,18 +227,16 @@ bool ReleaseInPane(DBHandle bar, int x, int y) {
     if (highlighted < 0) {
         return true;
     }
-    if (over == 0) {
-        _ui_krn_callback(bar, UI_CLOSE_ACTION);
-        GiveFocusBack(bar);
-        _ui_krn_do_operation_v(pane, kMenuItemActivateOp, 0);
-        CloseSelection(bar);
+    if (over != 0) {
+        // A cascade item: its sub-menu opens, the menus stay.
+        _ui_krn_do_operation_v(pane, kMenuItemActivateOp, 1);
         return true;
     }
-    _ui_krn_do_operation_v(pane, kMenuItemActivateOp, 1);
-    // The chosen entry closes the open menus from the top down to the bar's own pane.
-    if (Valid(bar) && PostedPane(bar) != DB_NULL_HANDLE) {
-        _ui_krn_dismiss_active_menus(DB_NULL_HANDLE);
-    }
+    // An entry is chosen: the focus goes back, the entry acts, and closing the bar's pane closes the
+    // menus above it first (the close step's CLOSE is the bar's one notice of it).
+    GiveFocusBack(bar);
+    _ui_krn_do_operation_v(pane, kMenuItemActivateOp, 0);
+    CloseSelection(bar);
     return true;
 }
 
@@ -254,30 +263,42 @@ int EventFilter(const uiEvent* event, void*) {
     ScreenPoint(&x, &y);
     const bool in_menu = InOpenMenu(x, y);
     const int item = in_menu ? -1 : ItemAtScreen(bar, x, y);
+    // The bar tracks the pointer into its pane itself: no pointer event reaches the pane's views.
+    int inside = 0;
+    int over = 0;
+    const DBHandle pane = PostedPane(bar);
     switch (event->type) {
     case UI_EVENT_MOTION:
     case UI_EVENT_BUTTON1_MOTION:
         if (item >= 0 && item != CurrentIndex(bar)) {
             SelectItem(bar, item);
-            return 0;
+        } else {
+            _ui_krn_do_operation_v(pane, kMenuPointerTrackOp, x, y, &inside, &over, 0);
         }
-        return 1;
+        break;
     case UI_EVENT_BUTTON1_PRESS:
         if (in_menu) {
-            return 1;
+            _ui_krn_do_operation_v(pane, kMenuPointerTrackOp, x, y, &inside, &over, 1);
+        } else {
+            MainPress(bar, x, y);
         }
-        MainPress(bar, x, y);
-        return 0;
+        break;
     case UI_EVENT_BUTTON1_RELEASE:
+        // The window layer does not see this release: its press is over for it too.
+        _ui_view_set_pressed(nullptr, 0);
+        _ui_view_set_current_button(0);
         MainRelease(bar, x, y);
-        return 0;
+        break;
     default:
-        if (in_menu) {
-            return 1;
+        if (!in_menu) {
+            OtherPress(bar, x, y);
         }
-        OtherPress(bar, x, y);
-        return 0;
+        break;
     }
+    if (Valid(bar) && PostedPane(bar) != DB_NULL_HANDLE) {
+        HoldPointer(bar);
+    }
+    return 0;
 }
 
 // The title after (step 1) or before (-1) the current one, skipping those that cannot be selected; the
@@ -413,9 +434,14 @@ int Post(DBHandle bar, const std::string& name) {
         x = x < area.x ? area.x : x + w >= area.x + area.width ? area.x + area.width - w : x;
         y = y < area.y ? area.y : y + h >= area.y + area.height ? area.y + area.height - h : y;
     }
+    // The bar keeps the keyboard and its dialog stays the active window: the pane does not take the
+    // focus while it is posted from the bar.
+    const int auto_focus = Int(pane, uiattr::kAutoFocus);
+    Set(pane, uiattr::kAutoFocus, 0);
     state.posting = true;
     const int placed = _ui_krn_resize(pane, x, y, w, h);
     state.posting = false;
+    Set(pane, uiattr::kAutoFocus, auto_focus);
     if (placed != 0) {
         return -1;
     }
@@ -571,7 +597,6 @@ int Keyboard(DBHandle bar, uint32_t key) {
                 _ui_krn_do_operation_v(pane, kMenuFindMnemonicOp, int(key), &found, &container, &several) == 0 &&
                 found != 0 && container == 0 && several == 0) {
                 found_mnemonic = true;
-                _ui_krn_callback(bar, UI_CLOSE_ACTION);
                 GiveFocusBack(bar);
             }
             int answer = 0;
@@ -625,7 +650,6 @@ int Keyboard(DBHandle bar, uint32_t key) {
     case kKeyReturn:
         if (shown) {
             const DBHandle pane = PostedPane(bar);
-            _ui_krn_callback(bar, UI_CLOSE_ACTION);
             GiveFocusBack(bar);
             if (pane != DB_NULL_HANDLE) {
                 _ui_krn_do_operation_v(pane, kMenuItemActivateOp, 0);
