@@ -30,6 +30,7 @@ constexpr int kMenuBarButtonPart = 166;
 constexpr uint32_t kInside = 1;
 constexpr int kSelectedBackground = 26;
 constexpr int kSelectedText = 27;
+constexpr int kDisabledText = 23;
 
 enum : int { kNormal = 0, kHot = 1, kPressed = 2, kFocused = 3, kDisabled = 4, kHotDisabled = 6 };
 
@@ -196,16 +197,23 @@ void DrawItem(DBHandle bar, uiGC* gc, int index, const Look& look, const uiRect&
     uiCompositeLabel label{};
     const uint32_t flags = FillLabel(bar, index, state, look.bold != 0, &label);
     label.rect = rect;
-    // A style without the title part fills the label with the bar's own background; its open or
-    // browsed title takes the selection's colours, as a flat menu bar shows it.
-    int background = Int(bar, uiattr::kBackgroundColor);
     _ui_gfx_set_foreground(gc, kMenuTextColour);
-    if (_ui_style_has_part(style, kMenuBarButtonPart, state) != 1 && (state == kPressed || state == kFocused)) {
-        background = kSelectedBackground;
-        label.text_colour = kSelectedText;
+    _ui_gfx_set_background(gc, Int(bar, uiattr::kBackgroundColor));
+    uint32_t drawn = flags;
+    if (_ui_style_has_part(style, kMenuBarButtonPart, state) != 1) {
+        // A style without the title part: the open or browsed title in the selection's colours, as a
+        // flat menu bar shows it, a title that cannot be chosen in the disabled text colour.
+        drawn &= ~UI_LABEL_FILL;
+        if (state == kPressed || state == kFocused) {
+            _ui_gfx_set_foreground(gc, kSelectedBackground);
+            _ui_gfx_fill_rect(gc, nullptr, rect.x, rect.y, rect.width, rect.height);
+            label.text_colour = kSelectedText;
+        } else if (state == kDisabled || state == kHotDisabled) {
+            label.text_colour = kDisabledText;
+        }
+        _ui_gfx_set_foreground(gc, kMenuTextColour);
     }
-    _ui_gfx_set_background(gc, background);
-    _ui_label_draw(gc, &label, flags);
+    _ui_label_draw(gc, &label, drawn);
 }
 
 void StoreLook(DBHandle bar, int index, const Look& look) {

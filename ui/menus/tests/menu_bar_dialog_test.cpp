@@ -235,3 +235,91 @@ TEST_F(MenuBarDialog, TheTrailPlaysTheSameRunAndPostsRecentAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// The rectangle of the screen picture, rows copied whole.
+win::test::Image Part(const win::test::Image& screen, int x, int y, int width, int height) {
+    win::test::Image part;
+    part.width = width;
+    part.height = height;
+    part.rgba.reserve(size_t(width) * size_t(height) * 4);
+    for (int row = y; row < y + height; ++row) {
+        const auto start = screen.rgba.begin() + std::ptrdiff_t((size_t(row) * size_t(screen.width) + size_t(x)) * 4);
+        part.rgba.insert(part.rgba.end(), start, start + std::ptrdiff_t(size_t(width) * 4));
+    }
+    return part;
+}
+
+uiNativeWindow* WindowOf(const char* name) {
+    const menu_pane::Parts* parts = menu_pane::PartsOf(ui_testing::component("app", name));
+    return parts != nullptr && parts->outer != nullptr ? parts->outer->window : nullptr;
+}
+
+TEST_F(MenuBarDialog, LookOfATitlePressedBrowsedAndInsensitive) {
+    struct Case {
+        const char* golden;
+        const char* shows;
+    } cases[] = {
+        {"menubar_pressed", "the \"Menus\" dialog: \"File\" pressed, white on the blue of the selection, "
+                            "\"Edit\" and \"View\" plain; the scroll bar and OK below (File's pane is a window "
+                            "of its own, not in this picture)"},
+        {"menubar_focused", "the \"Menus\" dialog browsed from the keyboard: \"Edit\" white on blue, no "
+                            "pane open, \"File\" and \"View\" plain"},
+        {"menubar_insensitive", "the \"Menus\" dialog with an insensitive bar: \"File\", \"Edit\" and \"View\" "
+                                "in the grey of disabled text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const std::string name = c.golden;
+        if (name == "menubar_pressed") {
+            PointAtTitle(0);
+            win::test::mouse_press();
+        } else if (name == "menubar_focused") {
+            Key(win::VK_MENU);
+            Key(win::VK_RIGHT);
+        } else {
+            ASSERT_EQ(ui_modify("app", "bar", uiattr::kSensitive, 0, 0), 0);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C("app")), c.golden, c.shows));
+        if (name == "menubar_pressed") {
+            win::test::mouse_release();
+            Key(win::VK_ESCAPE);
+            Key(win::VK_ESCAPE);
+        } else if (name == "menubar_focused") {
+            Key(win::VK_ESCAPE);
+        }
+        ASSERT_EQ(Selected(), "[]");
+    }
+}
+
+TEST_F(MenuBarDialog, LookOfFileWithRecentsSubMenu) {
+    PointAtTitle(0);
+    win::test::mouse_press();
+    win::test::mouse_release();
+    ui_testing::run_until_idle();
+    PointAt("recent");
+    ui_testing::advance(500);
+    ASSERT_EQ(Posted(), "File recent_pane");
+    const uiNativeWindow* file = WindowOf("File");
+    const uiNativeWindow* recent = WindowOf("recent_pane");
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(recent, nullptr);
+    const ui_krn_rect title = Title(0);
+    const int left = std::min(title.x, file->x);
+    const int top = title.y;
+    const int right = std::max(file->x + file->width, recent->x + recent->width);
+    const int bottom = std::max(file->y + file->height, recent->y + recent->height);
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::opaque(Part(win::test::snapshot_screen(), left, top, right - left, bottom - top)),
+        "menubar_posted",
+        "\"File\" pressed (white on blue) with its pane right under it: \"Open\", \"Recent\" highlighted with a white arrow at its right end, "
+        "\"Exit\"; right of the pane, its top at Recent's row, the sub-menu \"One\", \"Two\", \"Three\"; the "
+        "dialog's grey behind"));
+    Key(win::VK_ESCAPE);
+    Key(win::VK_ESCAPE);
+    Key(win::VK_ESCAPE);
+}
+
+} // namespace
