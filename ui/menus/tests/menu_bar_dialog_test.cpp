@@ -323,3 +323,59 @@ TEST_F(MenuBarDialog, LookOfFileWithRecentsSubMenu) {
 }
 
 } // namespace
+
+namespace {
+
+// In a bar's pane with two cascade items, the hovered one's sub-menu opens beside its row after the
+// show delay; moving on to the other closes the first sub-menu and opens the second.
+TEST(MenuBarCascades, HoveringFromOneCascadeItemToAnotherSwitchesTheSubMenus) {
+    ASSERT_TRUE(ui_testing::start());
+    const char text[] =
+        "(Dialog two (Components (MenuBar bar File) (PushButton ok))"
+        " (Resources (.Label \"Two\") (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+        " (MenuPane File (Components (CascadeButton first) (CascadeButton second))"
+        " (Resources (.Label \"File\") (first.Label \"First\") (first.PopupMenu \"one_pane\")"
+        " (second.Label \"Second\") (second.PopupMenu \"two_pane\")))"
+        " (MenuPane one_pane (Components (PushButton a)) (Resources (a.Label \"A\")))"
+        " (MenuPane two_pane (Components (PushButton b)) (Resources (b.Label \"B\")))";
+    ASSERT_EQ(ui_testing::create_device("two", text), 0);
+    ui_testing::run_until_idle();
+    const auto c = [](const char* name) { return ui_testing::component("two", name); };
+    const auto managed = [&](const char* name) { return _ui_attr_retrieve_int(c(name), uiattr::k_Managed) == 1; };
+    ui_krn_rect title{0, 0, 0, 0};
+    ASSERT_TRUE(menu_bar::ItemScreenRect(c("bar"), 0, &title));
+    win::test::mouse_move(title.x + 3, title.y + 3);
+    ui_testing::run_until_idle();
+    win::test::mouse_press();
+    win::test::mouse_release();
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(managed("File"));
+    const auto hover = [&](const char* name) {
+        ASSERT_TRUE(ui_testing::move_at(c(name), 4, 4));
+        ASSERT_TRUE(ui_testing::move_at(c(name), 5, 5));
+        ui_testing::run_until_idle();
+    };
+    hover("first");
+    ui_testing::advance(499);
+    EXPECT_FALSE(managed("one_pane")) << "499 ms";
+    ui_testing::advance(1);
+    ASSERT_TRUE(managed("one_pane"));
+    const menu_pane::Parts* file = menu_pane::PartsOf(c("File"));
+    const menu_pane::Parts* one = menu_pane::PartsOf(c("one_pane"));
+    ASSERT_TRUE(file != nullptr && one != nullptr && file->outer->window != nullptr && one->outer->window != nullptr);
+    EXPECT_GE(one->outer->window->x, file->outer->window->x + file->outer->window->width / 2)
+        << "beside the item, right of the bar's pane";
+    hover("second");
+    ui_testing::advance(500);
+    EXPECT_FALSE(managed("one_pane")) << "the first sub-menu closed";
+    EXPECT_TRUE(managed("two_pane")) << "the second opened";
+    EXPECT_TRUE(managed("File"));
+    win::test::key(win::VK_ESCAPE);
+    win::test::key(win::VK_ESCAPE);
+    win::test::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    ui_testing::destroy_device("two");
+    ui_testing::advance(1000);
+}
+
+} // namespace
