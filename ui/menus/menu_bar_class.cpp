@@ -58,6 +58,7 @@ enum : int {
     kMenuPopupOp = 2024,
     kMenuCloseOp = 2025,
     kPopupMenuAllowedOp = 2172,
+    kGetScreenRectOp = 2268,
 };
 
 constexpr int kMenuText = 25;
@@ -752,6 +753,12 @@ int ItemInquire(DBHandle bar, const std::string& name, ui_krn_args* args) {
         case uiattr::k_Index:
             *static_cast<int32_t*>(out) = IndexOf(names, name);
             break;
+        case uiattr::k_Rectangle: {
+            const std::vector<std::string> items = ItemList(bar);
+            const int index = IndexOf(items, name);
+            menu_bar::ItemRect(bar, index, static_cast<ui_krn_rect*>(out));
+            break;
+        }
         default:
             _ui_msg_error(UI_MSG_APPLICATION, "MenuBar ItemInquire: Cannot inquire %s", _ui_attr_name_text(bar, id));
             return -1;
@@ -963,6 +970,26 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
     case kMenuCloseOp:
         _ui_krn_class_modify(bar, uiattr::k_SelectedNames, 0, nullptr, 0);
         return 0;
+    case kGetItemFromPositionOp: {
+        const auto* point = static_cast<const ui_krn_point*>(args->next_pointer());
+        auto* name = static_cast<char**>(args->next_pointer());
+        if (point == nullptr || name == nullptr) {
+            return -1;
+        }
+        const std::vector<std::string> items = ItemList(bar);
+        const int index = menu_bar::ItemAt(bar, point->x, point->y);
+        *name = index >= 0 && index < int(items.size()) ? _ui_attr_copy_text(items[size_t(index)].c_str()) : nullptr;
+        return 0;
+    }
+    case kGetPopupScreenRectOp: {
+        auto* rect = static_cast<ui_krn_rect*>(args->next_pointer());
+        if (rect == nullptr) {
+            return 0;
+        }
+        const std::vector<std::string> selected = Strings(bar, uiattr::k_SelectedNames);
+        const DBHandle pane = selected.empty() ? DB_NULL_HANDLE : _ui_krn_find_menu(bar, selected[0].c_str());
+        return pane != DB_NULL_HANDLE ? _ui_krn_do_operation_v(pane, kGetScreenRectOp, rect) : -1;
+    }
     case kPopupMenuAllowedOp:
         return 0;
     default:

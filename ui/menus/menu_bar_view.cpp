@@ -594,6 +594,28 @@ bool ItemScreenRect(DBHandle bar, int index, ui_krn_rect* rect) {
     return true;
 }
 
+bool ItemRect(DBHandle bar, int index, ui_krn_rect* rect) {
+    Record* record = RecordOf(bar);
+    if (record == nullptr || index < 0 || index >= int(record->items.size())) {
+        *rect = ui_krn_rect{0, 0, 0, 0};
+        return false;
+    }
+    const ItemView* view = record->items[size_t(index)];
+    *rect = ui_krn_rect{view->x, view->y, view->width, view->height};
+    return true;
+}
+
+int ItemAt(DBHandle bar, int x, int y) {
+    Record* record = RecordOf(bar);
+    for (int i = 0; record != nullptr && i < int(record->items.size()); ++i) {
+        const ItemView* view = record->items[size_t(i)];
+        if (x >= view->x && y >= view->y && x < view->x + view->width && y < view->y + view->height) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 int ItemAtScreen(DBHandle bar, int x, int y) {
     Record* record = RecordOf(bar);
     for (int i = 0; record != nullptr && i < int(record->items.size()); ++i) {

@@ -53,6 +53,10 @@ int DrawForeground(DBHandle bar, void* target, void* paint);
 uiView* MainView(DBHandle bar);
 // A title's rectangle on the screen; false when the bar has no views.
 bool ItemScreenRect(DBHandle bar, int index, ui_krn_rect* rect);
+// A title's view rectangle in the bar (zeros and false for none), and the title under a point of the
+// bar (-1 for none).
+bool ItemRect(DBHandle bar, int index, ui_krn_rect* rect);
+int ItemAt(DBHandle bar, int x, int y);
 // The selectable title under the screen point, -1 for none.
 int ItemAtScreen(DBHandle bar, int x, int y);
 // The pointer's screen position, in place of an event's window point.

@@ -2,6 +2,8 @@
 // the labels copied from the panes, the validation of names and selections, and the item operations.
 #include "ui/testing/fixture.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -542,6 +544,48 @@ TEST_F(TallPane, APanePushedOverTheTitleIgnoresTheOpeningRelease) {
     Key(win::VK_ESCAPE);
     Key(win::VK_ESCAPE);
     EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MenuBarInput, TheItemUnderAPointItsRectangleAndTheOpenPanesScreenRectangle) {
+    CreateWide();
+    int32_t* widths = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(Bar(), 696, &widths), 3);
+    struct Case {
+        int x;
+        const char* name;
+    } cases[] = {{1, "File"}, {widths[0] + 1, "Edit"}, {widths[0] + widths[1] + widths[2] + 5, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        const ui_krn_point point{c.x, 2};
+        char* name = reinterpret_cast<char*>(1);
+        ASSERT_EQ(Op(2101, reinterpret_cast<const char*>(&point), intptr_t(&name)), 0);
+        if (c.name == nullptr) {
+            EXPECT_EQ(name, nullptr) << "right of the titles";
+        } else {
+            ASSERT_NE(name, nullptr);
+            EXPECT_STREQ(name, c.name);
+            freemem(name);
+        }
+    }
+    ui_krn_rect rect{-1, -1, -1, -1};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "bar", kItemInquireOp, "Edit", uiattr::k_Rectangle, &rect, 0), 0);
+    EXPECT_EQ(rect.x, widths[0]);
+    EXPECT_EQ(rect.width, widths[1]);
+    ui_krn_rect open{0, 0, 0, 0};
+    EXPECT_EQ(Op(2088, reinterpret_cast<const char*>(&open)), -1) << "no title is open";
+    ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2024, "View"), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Op(2088, reinterpret_cast<const char*>(&open)), 0);
+    const uiNativeWindow* pane = PaneWindow("View");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(open.x, pane->x);
+    EXPECT_EQ(open.y, pane->y);
+    EXPECT_EQ(open.height, pane->height);
+    ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2025), 0);
 }
 
 } // namespace
