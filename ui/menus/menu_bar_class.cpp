@@ -272,6 +272,7 @@ int Relayout(DBHandle bar) {
     _ui_attr_modify(bar, uiattr::k_MinHeight, -1, 0);
     _ui_attr_modify(bar, menu_bar::k_WasResized, 0, 0);
     const ui_krn_size now = Measure(bar);
+    menu_bar::LayOutAgain(bar);
     const auto known = last_size.find(bar);
     const bool changed = known == last_size.end() || known->second.width != now.width ||
                          known->second.height != now.height;
@@ -970,6 +971,21 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
     case kMenuCloseOp:
         _ui_krn_class_modify(bar, uiattr::k_SelectedNames, 0, nullptr, 0);
         return 0;
+    case kSetFontOp: {
+        const auto* face = static_cast<const char*>(args->next_pointer());
+        const int32_t style = args->next_int();
+        const double size = args->next_double();
+        const DBHandle font = _ui_font_find(face, style, size);
+        if (font == DB_NULL_HANDLE) {
+            return -1;
+        }
+        if (DBHandle(uint32_t(Int(bar, uiattr::k_Font))) != font) {
+            _ui_attr_modify(bar, uiattr::k_Font, intptr_t(font), 0);
+            menu_bar::Repaint(bar);
+            Relayout(bar);
+        }
+        return 0;
+    }
     case kGetItemFromPositionOp: {
         const auto* point = static_cast<const ui_krn_point*>(args->next_pointer());
         auto* name = static_cast<char**>(args->next_pointer());

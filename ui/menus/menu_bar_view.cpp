@@ -488,6 +488,12 @@ int Resize(DBHandle bar, int x, int y, int width, int height) {
     return 0;
 }
 
+void LayOutAgain(DBHandle bar) {
+    if (Record* record = RecordOf(bar); record != nullptr) {
+        Resize(bar, record->main->x, record->main->y, record->main->width, record->main->height);
+    }
+}
+
 int Unrealize(DBHandle bar) {
     void** parts = nullptr;
     if (_ui_attr_retrieve(bar, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr) {

@@ -46,6 +46,8 @@ bool Selectable(DBHandle bar, const std::string& name);
 // The views: made at the first placement; the native side of an attribute change.
 int Resize(DBHandle bar, int x, int y, int width, int height);
 int Unrealize(DBHandle bar);
+// The views placed again at the bar's current place, for its titles as they are now.
+void LayOutAgain(DBHandle bar);
 void Repaint(DBHandle bar);
 void RepaintItem(DBHandle bar, int index);
 void NativeChanged(DBHandle bar, int attribute);

@@ -589,3 +589,21 @@ TEST_F(MenuBarInput, TheItemUnderAPointItsRectangleAndTheOpenPanesScreenRectangl
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenuBarInput, ALargerFontMeasuresTheTitlesAgainAndTheBarGrows) {
+    CreateWide();
+    int32_t* widths = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(Bar(), 696, &widths), 3);
+    const int32_t file_before = widths[0];
+    const int height_before = _ui_attr_retrieve_int(Bar(), uiattr::k_Height);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "bar", 2121, "DejaVu Sans", 1, 24.0), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_attr_retrieve(Bar(), 696, &widths), 3);
+    EXPECT_GT(widths[0], file_before);
+    EXPECT_GT(_ui_attr_retrieve_int(Bar(), uiattr::k_Height), height_before) << "the bar laid itself out again";
+    EXPECT_GT(Title(1).x, Title(0).x + file_before) << "Edit moved right";
+}
+
+} // namespace
