@@ -379,3 +379,34 @@ TEST(MenuBarCascades, HoveringFromOneCascadeItemToAnotherSwitchesTheSubMenus) {
 }
 
 } // namespace
+
+namespace {
+
+// An open pane's entry picked from the keyboard: by its mnemonic, or highlighted and Return; either
+// way the entry acts once, the menus close and the focus goes back to OK.
+TEST_F(MenuBarDialog, AnEntryPickedByItsMnemonicOrByReturnActsOnceAndTheBarCloses) {
+    struct Case {
+        const char* what;
+        std::vector<win::Uint> keys;
+        std::vector<std::string> fired;
+    } cases[] = {
+        {"O for Open", {win::VK_MENU, win::VK_DOWN, 'O'}, {"open ACTIVATE"}},
+        {"Return on the first entry", {win::VK_MENU, win::VK_DOWN, win::VK_RETURN}, {"open ACTIVATE"}},
+        {"Right, Down to Paste, Return", {win::VK_MENU, win::VK_RIGHT, win::VK_DOWN, win::VK_DOWN, win::VK_RETURN},
+         {"paste ACTIVATE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const win::Uint vk : c.keys) {
+            Key(vk);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_EQ(fired, c.fired);
+        fired.clear();
+        EXPECT_EQ(Selected(), "[]");
+        EXPECT_EQ(Posted(), "-");
+        EXPECT_EQ(Focus(), "ok");
+    }
+}
+
+} // namespace
