@@ -279,6 +279,10 @@ int EventFilter(const uiEvent* event, void*) {
     case UI_EVENT_BUTTON1_PRESS:
         if (in_menu) {
             _ui_krn_do_operation_v(pane, kMenuPointerTrackOp, x, y, &inside, &over, 1);
+        } else if (item < 0 && Int(bar, uiattr::kReplayDismissEvent) != 0) {
+            // The click that closes the menus goes on to the window under the pointer.
+            CloseBar(bar);
+            return 1;
         } else {
             MainPress(bar, x, y);
         }

@@ -410,3 +410,27 @@ TEST_F(MenuBarDialog, AnEntryPickedByItsMnemonicOrByReturnActsOnceAndTheBarClose
 }
 
 } // namespace
+
+namespace {
+
+// A click off the bar and its pane closes them; with ReplayDismissEvent the same click also reaches
+// the button under the pointer.
+TEST_F(MenuBarDialog, AClickThatClosesTheMenusReachesTheButtonOnlyWithReplayDismissEvent) {
+    for (const int replay : {0, 1}) {
+        SCOPED_TRACE(replay);
+        ASSERT_EQ(ui_modify("app", "bar", uiattr::kReplayDismissEvent, replay, 0), 0);
+        PointAtTitle(0);
+        win::test::mouse_press();
+        win::test::mouse_release();
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Posted(), "File");
+        ASSERT_TRUE(ui_testing::click(C("ok")));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Posted(), "-");
+        EXPECT_EQ(Selected(), "[]");
+        EXPECT_EQ(fired, replay != 0 ? std::vector<std::string>{"ok ACTIVATE"} : std::vector<std::string>{});
+        fired.clear();
+    }
+}
+
+} // namespace
