@@ -281,8 +281,10 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, bool measuring, boo
         } else if (activates || bitmap != nullptr) {
             label->image = bitmap;
         } else {
+            // The arrow stands at the row's right end, past the text and the accelerator column.
             label->image = ArrowImage(button, highlight, true);
             position = 551;
+            flags |= UI_LABEL_IMAGE_RIGHT_CELL;
         }
     } else if (activates) {
         label->image = bitmap;
@@ -351,6 +353,11 @@ void Draw(DBHandle button, uiGC* gc, int width, int height, uint32_t focus, uint
         state = kNormal;
     }
     label.format.style_state = state;
+    // A one-bit arrow or check image in a menu row takes the row's own colours, not white.
+    if (InMenu(button) && label.image != nullptr && label.image_bg == -1) {
+        const int32_t row = _ui_style_get_bg_color(StyleOf(button), part, state);
+        label.image_bg = row != -1 ? row : Int(button, uiattr::kBackgroundColor);
+    }
     flags |= UI_LABEL_FILL;
     flags &= ~UI_LABEL_FOCUS;
     if (!InMenu(button) && focus != 0 && Int(button, uiattr::kButtonStyle) != kFlatStyle &&

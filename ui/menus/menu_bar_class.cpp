@@ -20,6 +20,11 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/menus/detail/menu_bar.h"
+#include "ui/menus/detail/push_button.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/startup_services.h"
+#include "ui/kernel/actions.h"
 
 #include <algorithm>
 #include <iterator>
@@ -53,9 +58,12 @@ enum : int {
     kMenuPopupOp = 2024,
     kMenuCloseOp = 2025,
     kPopupMenuAllowedOp = 2172,
+    kGetScreenRectOp = 2268,
 };
 
 constexpr int kMenuText = 25;
+// The Alt key alone: the bar's accelerator.
+constexpr uint32_t kAltAlone = 0x4000000;
 constexpr int kMenuBackground = 24;
 
 const ui_class_attr_name kMenuBarAttrNames[] = {
@@ -248,38 +256,10 @@ bool PaneVisible(DBHandle bar, const std::string& name) {
     return _ui_attr_read_int(pane, uiattr::kVisibleInMenubar, &shown) && shown != 0;
 }
 
-ui_krn_size ItemSize(DBHandle bar, const std::u16string& label) {
-    const menu_bar::ItemSize size = menu_bar::SizeOf(bar, label);
-    return ui_krn_size{size.width, size.height};
-}
-
-} // namespace
-
-menu_bar::ItemSize menu_bar::SizeOf(DBHandle bar, const std::u16string& label) {
-    auto font = DBHandle(uint32_t(Int(bar, uiattr::k_Font)));
-    if (font == 0 || font == DB_NULL_HANDLE) {
-        font = _ui_krn_font_by_index(Int(bar, uiattr::kFontClass));
-    }
-    size_t letters = 0;
-    for (char16_t c : label) {
-        letters += c != u'&' ? 1 : 0;
-    }
-    return ItemSize{int(letters) * _ui_font_char_width(font) + 12, _ui_font_char_height(font) + 6};
-}
-
-namespace {
-
 ui_krn_size Measure(DBHandle bar) {
-    ui_krn_size total{0, 0};
-    const auto* labels = static_cast<char16_t* const*>(_ui_attr_retrieve_ptr(bar, uiattr::kLabels));
-    const int count = labels != nullptr ? _ui_attr_count(bar, uiattr::kLabels) : 0;
-    total.height = ItemSize(bar, u"").height;
-    for (int i = 0; i < count; ++i) {
-        const ui_krn_size item = ItemSize(bar, labels[i] != nullptr ? labels[i] : u"");
-        total.width += item.width;
-        total.height = std::max(total.height, item.height);
-    }
-    return total;
+    menu_bar::MeasureItems(bar);
+    const menu_bar::BarLayout layout = menu_bar::LayOut(bar, -1, -1);
+    return ui_krn_size{layout.width, layout.height};
 }
 
 // The child-resized step: measures again and tells the parent when the size changed.
@@ -292,6 +272,7 @@ int Relayout(DBHandle bar) {
     _ui_attr_modify(bar, uiattr::k_MinHeight, -1, 0);
     _ui_attr_modify(bar, menu_bar::k_WasResized, 0, 0);
     const ui_krn_size now = Measure(bar);
+    menu_bar::LayOutAgain(bar);
     const auto known = last_size.find(bar);
     const bool changed = known == last_size.end() || known->second.width != now.width ||
                          known->second.height != now.height;
@@ -302,7 +283,23 @@ int Relayout(DBHandle bar) {
     return 0;
 }
 
+// The Alt-letter mnemonics of the titles, registered on the bar or taken away.
+void Mnemonics(DBHandle bar, bool add) {
+    const auto* labels = static_cast<char16_t* const*>(_ui_attr_retrieve_ptr(bar, uiattr::kLabels));
+    const int count = labels != nullptr ? _ui_attr_count(bar, uiattr::kLabels) : 0;
+    for (int i = 0; i < count; ++i) {
+        if (const uint32_t letter = push_button::Mnemonic(labels[i]); letter != 0) {
+            if (add) {
+                _ui_krn_add_mnemonic(bar, letter);
+            } else {
+                _ui_krn_remove_mnemonic(bar, letter);
+            }
+        }
+    }
+}
+
 int SetLabels(DBHandle bar) {
+    Mnemonics(bar, false);
     std::vector<std::u16string> labels;
     std::vector<std::string> images;
     for (const std::string& name : ItemList(bar)) {
@@ -322,6 +319,7 @@ int SetLabels(DBHandle bar) {
                       Path(bar));
         result = -1;
     }
+    Mnemonics(bar, true);
     menu_bar::Repaint(bar);
     if (StoreStrings(bar, uiattr::kItemImage, images) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - error modifying UI_item_image_Attr of menubar: %s",
@@ -354,6 +352,12 @@ int UpdateNames(DBHandle bar) {
     }
     if (_ui_krn_is_managed(_ui_krn_get_dialog_parent(bar)) != 1) {
         return 0;
+    }
+    if (menu_bar::MainView(bar) != nullptr) {
+        std::vector<int32_t> states(ItemList(bar).size() * 6, -1);
+        _ui_attr_modify(bar, uiattr::k_StyleStates, intptr_t(states.data()), int(states.size()));
+        menu_bar::NativeChanged(bar, uiattr::kNames);
+        menu_bar::NativeChanged(bar, uiattr::kLabels);
     }
     int result = 0;
     if (ParentMenus(bar) != 0) {
@@ -417,7 +421,8 @@ int ValidateSelectables(DBHandle bar, int attribute, intptr_t value, int count) 
 }
 
 int ValidateSelection(DBHandle bar, intptr_t value, int count) {
-    if (Int(bar, menu_bar::k_MenuBarAnimated) == 0) {
+    const bool animated = Int(bar, menu_bar::k_MenuBarAnimated) != 0;
+    if (!animated) {
         _ui_attr_modify(bar, menu_bar::k_MenuBarAnimated, 1, 0);
     }
     const auto* entries = reinterpret_cast<const char* const*>(value);
@@ -473,7 +478,7 @@ int ValidateSelection(DBHandle bar, intptr_t value, int count) {
         }
     }
     if (new_pane != DB_NULL_HANDLE) {
-        _ui_attr_modify(new_pane, uiattr::k_Resizing, 8, 0);
+        _ui_attr_modify(new_pane, uiattr::k_Resizing, animated ? 8 : 0, 0);
     }
     return 0;
 }
@@ -535,9 +540,16 @@ int PostModify(DBHandle bar, int attribute) {
         return NamesChanged(bar, false);
     case uiattr::kLabels:
         return NamesChanged(bar, true);
+    case uiattr::k_SelectedNames:
+        return menu_bar::SelectionChanged(bar);
     default:
         return 0;
     }
+}
+
+int NativeModify(DBHandle bar, int attribute) {
+    menu_bar::NativeChanged(bar, attribute);
+    return 0;
 }
 
 int Modify(DBHandle bar, int attribute, intptr_t value, int count) {
@@ -545,7 +557,7 @@ int Modify(DBHandle bar, int attribute, intptr_t value, int count) {
         return 0;
     }
     const bool was_off = Int(bar, uiattr::k_Redraw) == 0;
-    const int result = _ui_genclass_modify(bar, attribute, value, count, Validate, nullptr, PostModify, nullptr);
+    const int result = _ui_genclass_modify(bar, attribute, value, count, Validate, nullptr, PostModify, NativeModify);
     if (result == 0 && attribute == uiattr::k_Redraw && was_off && Int(bar, uiattr::k_Redraw) != 0) {
         if (Int(bar, uiattr::k_Changed) != 0) {
             _ui_attr_modify(bar, uiattr::k_Changed, 0, 0);
@@ -580,6 +592,7 @@ int InitResource(DBHandle bar, DBHandle) {
 
 int InitInstance(DBHandle, DBHandle bar, const char*) {
     _ui_style_comp_update(bar);
+    _ui_krn_add_accelerator(bar, kAltAlone);
     return 0;
 }
 
@@ -741,6 +754,12 @@ int ItemInquire(DBHandle bar, const std::string& name, ui_krn_args* args) {
         case uiattr::k_Index:
             *static_cast<int32_t*>(out) = IndexOf(names, name);
             break;
+        case uiattr::k_Rectangle: {
+            const std::vector<std::string> items = ItemList(bar);
+            const int index = IndexOf(items, name);
+            menu_bar::ItemRect(bar, index, static_cast<ui_krn_rect*>(out));
+            break;
+        }
         default:
             _ui_msg_error(UI_MSG_APPLICATION, "MenuBar ItemInquire: Cannot inquire %s", _ui_attr_name_text(bar, id));
             return -1;
@@ -952,6 +971,41 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
     case kMenuCloseOp:
         _ui_krn_class_modify(bar, uiattr::k_SelectedNames, 0, nullptr, 0);
         return 0;
+    case kSetFontOp: {
+        const auto* face = static_cast<const char*>(args->next_pointer());
+        const int32_t style = args->next_int();
+        const double size = args->next_double();
+        const DBHandle font = _ui_font_find(face, style, size);
+        if (font == DB_NULL_HANDLE) {
+            return -1;
+        }
+        if (DBHandle(uint32_t(Int(bar, uiattr::k_Font))) != font) {
+            _ui_attr_modify(bar, uiattr::k_Font, intptr_t(font), 0);
+            menu_bar::Repaint(bar);
+            Relayout(bar);
+        }
+        return 0;
+    }
+    case kGetItemFromPositionOp: {
+        const auto* point = static_cast<const ui_krn_point*>(args->next_pointer());
+        auto* name = static_cast<char**>(args->next_pointer());
+        if (point == nullptr || name == nullptr) {
+            return -1;
+        }
+        const std::vector<std::string> items = ItemList(bar);
+        const int index = menu_bar::ItemAt(bar, point->x, point->y);
+        *name = index >= 0 && index < int(items.size()) ? _ui_attr_copy_text(items[size_t(index)].c_str()) : nullptr;
+        return 0;
+    }
+    case kGetPopupScreenRectOp: {
+        auto* rect = static_cast<ui_krn_rect*>(args->next_pointer());
+        if (rect == nullptr) {
+            return 0;
+        }
+        const std::vector<std::string> selected = Strings(bar, uiattr::k_SelectedNames);
+        const DBHandle pane = selected.empty() ? DB_NULL_HANDLE : _ui_krn_find_menu(bar, selected[0].c_str());
+        return pane != DB_NULL_HANDLE ? _ui_krn_do_operation_v(pane, kGetScreenRectOp, rect) : -1;
+    }
     case kPopupMenuAllowedOp:
         return 0;
     default:
@@ -960,14 +1014,48 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
 }
 
 int GetSize(DBHandle bar, ui_krn_size* size, ui_krn_size* second) {
-    const ui_krn_size answer = Measure(bar);
+    menu_bar::MeasureItems(bar);
+    const menu_bar::BarLayout layout = menu_bar::LayOut(bar, -1, -1);
     if (size != nullptr) {
-        *size = answer;
+        *size = ui_krn_size{layout.width, layout.height};
     }
     if (second != nullptr) {
-        *second = answer;
+        *second = ui_krn_size{layout.min_width, layout.height};
     }
     return 0;
+}
+
+int AllowResize(DBHandle bar, void* request) {
+    auto* size = static_cast<ui_krn_size*>(request);
+    if (size == nullptr) {
+        return 1;
+    }
+    menu_bar::MeasureItems(bar);
+    const menu_bar::BarLayout layout = menu_bar::LayOut(bar, size->width, size->height);
+    if (layout.width <= size->width && layout.height == size->height) {
+        return 1;
+    }
+    *size = ui_krn_size{std::max(layout.width, size->width), layout.height};
+    return 0;
+}
+
+int MnemonicSlot(DBHandle bar, int key) {
+    return menu_bar::Mnemonic(bar, uint32_t(key));
+}
+
+int AcceleratorSlot(DBHandle bar, int) {
+    return menu_bar::Accelerator(bar);
+}
+
+// A played SELECT posts the pane as the user's selection did.
+int PreCallback(DBHandle bar, int action) {
+    if (action == UI_SELECT_ACTION && _ui_trail_playback_active() != 0 && _ui_attr_count(bar, uiattr::k_SelectedNames) == 1) {
+        menu_bar::Repaint(bar);
+        menu_bar::NativeChanged(bar, uiattr::k_SelectedNames);
+        _ui_attr_modify(bar, uiattr::k_Shown, 1, 0);
+        menu_bar::SelectionChanged(bar);
+    }
+    return super.pre_callback != nullptr ? super.pre_callback(bar, action) : 0;
 }
 
 int ChildResized(DBHandle bar, DBHandle child) {
@@ -1009,6 +1097,9 @@ int ChildResized(DBHandle bar, DBHandle child) {
 
 int Destroy(DBHandle bar, intptr_t word) {
     last_size.erase(bar);
+    menu_bar::Forget(bar);
+    Mnemonics(bar, false);
+    _ui_krn_remove_accelerator(bar, kAltAlone);
     menu_bar::Unrealize(bar);
     return super.destroy != nullptr ? super.destroy(bar, word) : 0;
 }
@@ -1035,6 +1126,11 @@ int StoreStrings(DBHandle bar, int attribute, const std::vector<std::string>& va
     return _ui_attr_modify(bar, attribute, intptr_t(words.empty() ? nullptr : words.data()), int(words.size()));
 }
 
+int ValidateSelectionOf(DBHandle bar, const std::string& name) {
+    const char* list[] = {name.c_str()};
+    return Validate(bar, uiattr::k_SelectedNames, intptr_t(list), 1);
+}
+
 std::vector<std::string> ItemList(DBHandle bar) {
     std::vector<std::string> visible = Strings(bar, uiattr::kVisibleNames);
     return visible.empty() ? Strings(bar, uiattr::kNames) : visible;
@@ -1058,6 +1154,7 @@ int _ui_menubar_get_methods(DBHandle class_key, ui_class_methods* class_methods,
     if (_ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
         return -1;
     }
+    _ui_trail_register_class_action_attr(UI_CLASS_MENU_BAR, UI_SELECT_ACTION, uiattr::k_SelectedNames);
     super = *methods;
     class_methods->init_resource = InitResource;
     creation->init_instance = InitInstance;
@@ -1069,6 +1166,11 @@ int _ui_menubar_get_methods(DBHandle class_key, ui_class_methods* class_methods,
     methods->get_size = GetSize;
     methods->child_resized = ChildResized;
     methods->set_focus = nullptr;
+    methods->allow_resize = AllowResize;
+    methods->mnemonic = MnemonicSlot;
+    methods->accelerator = AcceleratorSlot;
+    methods->mousewheel = menu_bar::MouseWheel;
+    methods->pre_callback = PreCallback;
     methods->resize = menu_bar::Resize;
     methods->unrealize = menu_bar::Unrealize;
     methods->draw_foreground = menu_bar::DrawForeground;

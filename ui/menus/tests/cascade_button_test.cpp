@@ -512,8 +512,8 @@ TEST_F(CascadeButtons, LookOfASubMenuPostedFromACascadeItem) {
     const win::test::Image screen = win::test::snapshot_screen();
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::opaque(Crop(screen, left, top, right - left, bottom - top)), "cascade_posted",
-        "the grey pane \"Open\", More's row highlighted (white \"More\" on blue, a white box in its check "
-        "column, no arrow drawn), \"Quit\"; right of the pane, its top at More's row, the sub-menu \"One\", "
+        "the grey pane \"Open\", More's row highlighted (white \"More\" on blue, its check column empty and "
+        "a white arrow at the row's right end), \"Quit\"; right of the pane, its top at More's row, the sub-menu \"One\", "
         "\"Two\"; the black desktop above and below the sub-menu"));
 }
 

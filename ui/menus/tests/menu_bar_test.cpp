@@ -2,12 +2,22 @@
 // the labels copied from the panes, the validation of names and selections, and the item operations.
 #include "ui/testing/fixture.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/focus.h"
+#include "ui/menus/detail/menu_bar.h"
+#include "ui/menus/detail/menu_pane.h"
+#include "ui/native/views.h"
+#include "platform/win/input.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +46,7 @@ std::vector<std::string> Strings(DBHandle key, int attribute) {
 }
 
 using Names = std::vector<std::string>;
+using ui_testing::MouseButton;
 
 class MenuBars : public ::testing::Test {
 protected:
@@ -69,6 +80,10 @@ protected:
 
 TEST_F(MenuBars, DrawsItsTitlesInARowAtTheTopOfTheDialog) {
     Create();
+    // Wide enough for the titles in one row: at its narrowest the bar wraps them.
+    const std::string trail = "wide_" + device + ".txt";
+    ui_testing::write_resize_trail(trail, device, 188, 75);
+    ASSERT_TRUE(ui_testing::play_trail(trail).ok());
     ui_testing::run_until_idle();
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),
                                           "menubar_normal",
@@ -267,6 +282,328 @@ TEST_F(MenuBars, RedrawOffDefersThreeInsertionsToOneNoticeOfTheParent) {
         ui_testing::destroy_device(device);
         device.clear();
     }
+}
+
+// --- layout, pointer and keyboard
+
+namespace win = plat::win;
+
+int Managed(const std::string& device, const char* pane) {
+    return _ui_attr_retrieve_int(ui_testing::component(device, pane), uiattr::k_Managed);
+}
+
+class MenuBarInput : public MenuBars {
+protected:
+    // The dialog made wide enough for its titles in one row.
+    void CreateWide(const std::string& names = "File Edit View", const std::string& extra = "") {
+        Create(names, extra);
+        const std::string trail = "wide_" + device + ".txt";
+        ui_testing::write_resize_trail(trail, device, 320, 160);
+        ASSERT_TRUE(ui_testing::play_trail(trail).ok());
+        ui_testing::run_until_idle();
+    }
+    ui_krn_rect Title(int index) const {
+        ui_krn_rect rect{0, 0, 0, 0};
+        EXPECT_TRUE(menu_bar::ItemScreenRect(Bar(), index, &rect));
+        return rect;
+    }
+    void PointAt(int index) const {
+        const ui_krn_rect r = Title(index);
+        win::test::mouse_move(r.x + r.width / 2, r.y + r.height / 2);
+        ui_testing::run_until_idle();
+    }
+    static void Key(win::Uint vk, win::test::KeyAction action = win::test::KeyAction::press) {
+        win::test::key(vk, action);
+        ui_testing::run_until_idle();
+    }
+    std::string FocusName() const {
+        const DBHandle focus = _ui_krn_get_focus(Bar());
+        return focus != DB_NULL_HANDLE ? db_key_name(focus) : "";
+    }
+    uiNativeWindow* PaneWindow(const char* pane) const {
+        const menu_pane::Parts* parts = menu_pane::PartsOf(ui_testing::component(device, pane));
+        return parts != nullptr && parts->outer != nullptr ? parts->outer->window : nullptr;
+    }
+};
+
+TEST_F(MenuBarInput, ANarrowBarWrapsItsTitlesIntoRowsOfEqualHeightAndAsksForOneRow) {
+    Create();
+    ui_testing::run_until_idle();
+    ui_krn_size size{0, 0};
+    ui_krn_size minimum{0, 0};
+    ASSERT_EQ(_ui_krn_get_inst_methods(Bar())->get_size(Bar(), &size, &minimum), 0);
+    int32_t* widths = nullptr;
+    int32_t* heights = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(Bar(), 696, &widths), 3);
+    ASSERT_EQ(_ui_attr_retrieve(Bar(), 697, &heights), 3);
+    EXPECT_EQ(size.width, widths[0] + widths[1] + widths[2]) << "the preferred size is one row";
+    EXPECT_EQ(size.height, std::max({heights[0], heights[1], heights[2]}));
+    EXPECT_EQ(minimum.width, std::max({widths[0], widths[1], widths[2]})) << "the widest title";
+    // The dialog is only as wide as its OK button and widest title: one title a row.
+    const ui_krn_rect file = Title(0);
+    const ui_krn_rect edit = Title(1);
+    const ui_krn_rect view = Title(2);
+    EXPECT_EQ(edit.x, file.x);
+    EXPECT_EQ(edit.y - file.y, size.height) << "rows as high as the tallest title";
+    EXPECT_EQ(view.y - edit.y, size.height);
+    EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_Height), 3 * size.height);
+}
+
+TEST_F(MenuBarInput, APressPostsThePaneUnderItsTitleAndSlidingWithTheButtonHeldSwitchesPanes) {
+    CreateWide();
+    PointAt(0);
+    win::test::mouse_press();
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Managed(device, "File"), 1);
+    const ui_krn_rect file = Title(0);
+    const uiNativeWindow* pane = PaneWindow("File");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->x, file.x);
+    EXPECT_EQ(pane->y, file.y + file.height) << "right under the title";
+    EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_ValueChanged), 0) << "the pointer is not in the pane";
+    PointAt(1);
+    EXPECT_EQ(Managed(device, "File"), 0);
+    EXPECT_EQ(Managed(device, "Edit"), 1) << "the pane follows the title under the held button";
+    EXPECT_EQ(Of(uiattr::k_SelectedNames), (Names{"Edit"}));
+    win::test::mouse_release();
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Managed(device, "Edit"), 1) << "released over the title the pane stays";
+    // A click off the bar and the pane closes both and gives the focus back.
+    win::test::mouse_press(MouseButton::left, file.x + 300, file.y + 120);
+    win::test::mouse_release(MouseButton::left, file.x + 300, file.y + 120);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Managed(device, "Edit"), 0);
+    EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty());
+    EXPECT_EQ(FocusName(), "ok");
+}
+
+TEST_F(MenuBarInput, AltBrowsesDownPostsEscapeClosesThePaneThenTheBar) {
+    CreateWide();
+    struct Step {
+        const char* what;
+        win::Uint vk;
+        Names selected;
+        int shown;
+        int file_posted;
+        int edit_posted;
+    } steps[] = {
+        {"Alt selects the first title without opening it", win::VK_MENU, {"File"}, 0, 0, 0},
+        {"Down opens it", win::VK_DOWN, {"File"}, 1, 1, 0},
+        {"Right opens the next title's pane", win::VK_RIGHT, {"Edit"}, 1, 0, 1},
+        {"Escape closes the pane, the title stays", win::VK_ESCAPE, {"Edit"}, 0, 0, 0},
+        {"Left walks without opening", win::VK_LEFT, {"File"}, 0, 0, 0},
+        {"Left wraps round", win::VK_LEFT, {"View"}, 0, 0, 0},
+        {"a second Escape leaves the bar", win::VK_ESCAPE, {}, 1, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Key(s.vk);
+        EXPECT_EQ(Of(uiattr::k_SelectedNames), s.selected);
+        EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_Shown), s.shown);
+        EXPECT_EQ(Managed(device, "File"), s.file_posted);
+        EXPECT_EQ(Managed(device, "Edit"), s.edit_posted);
+    }
+    EXPECT_EQ(FocusName(), "ok") << "the focus came back";
+}
+
+TEST_F(MenuBarInput, DownHighlightsTheFirstEntryAndSelectableNamesAreSkippedAndDrawnDisabled) {
+    CreateWide("File Edit View", "(bar.SelectableNames \"File\" \"View\")");
+    Key(win::VK_MENU);
+    Key(win::VK_DOWN);
+    EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component(device, "File"), uiattr::k_MenuSelection), 0);
+    Key(win::VK_RIGHT);
+    EXPECT_EQ(Of(uiattr::k_SelectedNames), (Names{"View"})) << "Edit is skipped";
+    Key(win::VK_ESCAPE);
+    Key(win::VK_ESCAPE);
+    int32_t* looks = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(Bar(), uiattr::k_StyleStates, &looks), 18);
+    EXPECT_EQ(looks[6 + 2], 0) << "Edit was drawn not selectable";
+    EXPECT_EQ(looks[2], 1);
+    PointAt(1);
+    win::test::mouse_press();
+    win::test::mouse_release();
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty()) << "Edit ignores the pointer";
+}
+
+TEST_F(MenuBarInput, ASharedMnemonicCyclesWithoutOpeningAndAUniqueOneOpens) {
+    device = "mn" + std::to_string(++made);
+    const std::string text = "(Dialog " + device + " (Components (MenuBar bar File Fonts View) (PushButton ok))"
+                             " (Resources (.Label \"Keys\") (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+                             " (MenuPane File (Components (PushButton a)) (Resources (.Label \"&File\") (a.Label \"A\")))"
+                             " (MenuPane Fonts (Components (PushButton b)) (Resources (.Label \"F&onts\") (b.Label \"B\")))"
+                             " (MenuPane View (Components (PushButton c)) (Resources (.Label \"&View\") (c.Label \"C\")))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    const std::string trail = "wide_" + device + ".txt";
+    ui_testing::write_resize_trail(trail, device, 320, 160);
+    ASSERT_TRUE(ui_testing::play_trail(trail).ok());
+    // Fonts's letter is O: make it share F by relabelling.
+    ASSERT_EQ(ui_modify(device.c_str(), "Fonts", uiattr::kLabel, u"&Fonts", 0), 0);
+    ASSERT_EQ(_ui_krn_get_inst_methods(Bar())->child_resized(Bar(), ui_testing::component(device, "Fonts")), 0);
+    ui_testing::run_until_idle();
+    struct Step {
+        const char* what;
+        win::Uint vk;
+        Names selected;
+        int posted;
+    } steps[] = {
+        {"Alt+F selects File without opening", 'F', {"File"}, 0},
+        {"Alt+F again moves to Fonts", 'F', {"Fonts"}, 0},
+        {"and back to File", 'F', {"File"}, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Key(win::VK_MENU, win::test::KeyAction::down);
+        Key(s.vk);
+        Key(win::VK_MENU, win::test::KeyAction::up);
+        EXPECT_EQ(Of(uiattr::k_SelectedNames), s.selected);
+        EXPECT_EQ(Managed(device, "File") + Managed(device, "Fonts"), s.posted);
+    }
+    Key('V');
+    EXPECT_EQ(Of(uiattr::k_SelectedNames), (Names{"View"}));
+    EXPECT_EQ(Managed(device, "View"), 1) << "a letter no other title has opens its pane";
+}
+
+} // namespace
+
+namespace {
+
+// A bar whose File pane holds six entries and Edit four, the dialog moved to `y` on the screen given.
+class TallPane : public MenuBarInput {
+protected:
+    void CreateAt(int y, const std::string& screen) {
+        device = "tp" + std::to_string(++made);
+        const std::string text =
+            "(Dialog " + device + " (Components (MenuBar bar File Edit) (PushButton ok))"
+            " (Resources (.Label \"Tall\") (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+            " (MenuPane File (Components (PushButton a) (PushButton b) (PushButton c) (PushButton d)"
+            " (PushButton e2) (PushButton f2)) (Resources (.Label \"File\") (a.Label \"A\") (b.Label \"B\")"
+            " (c.Label \"C\") (d.Label \"D\") (e2.Label \"E\") (f2.Label \"F\")))"
+            " (MenuPane Edit (Components (PushButton e) (PushButton f) (PushButton g) (PushButton h))"
+            " (Resources (.Label \"Edit\") (e.Label \"E\") (f.Label \"F\") (g.Label \"G\") (h.Label \"H\")))";
+        ASSERT_TRUE(win::test::set_screen(screen));
+        ASSERT_EQ(ui_testing::create_device(device, text), 0);
+        const std::string trail = "wide_" + device + ".txt";
+        ui_testing::write_resize_trail(trail, device, 200, 40);
+        ASSERT_TRUE(ui_testing::play_trail(trail).ok());
+        ASSERT_EQ(ui_do_operation(device.c_str(), device.c_str(), 2157, 100, y), 0);
+        ui_testing::run_until_idle();
+        for (const char* entry : {"a", "e"}) {
+            ASSERT_EQ(ui_add_action(device.c_str(), entry, UI_ACTIVATE_ACTION, Count, nullptr, nullptr), 0);
+        }
+        activated = 0;
+    }
+    void TearDown() override {
+        win::test::set_screen("1280x1024");
+        MenuBarInput::TearDown();
+    }
+    static int Count(void*, void*) {
+        ++activated;
+        return 0;
+    }
+    static inline int activated = 0;
+};
+
+TEST_F(TallPane, APaneWithoutRoomBelowOpensAboveTheTitle) {
+    CreateAt(960, "1280x1024");
+    PointAt(0);
+    win::test::mouse_press();
+    win::test::mouse_release();
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Managed(device, "File"), 1);
+    const ui_krn_rect title = Title(0);
+    const uiNativeWindow* pane = PaneWindow("File");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->y + pane->height, title.y) << "above the title";
+    Key(win::VK_ESCAPE);
+    Key(win::VK_ESCAPE);
+}
+
+// Sliding back onto File, whose pane fits neither below nor above its title: switched without
+// animation it is pushed up into the screen, over the title and the pointer (Edit's pane went beside
+// its title); the release of the press that opened the menus then picks nothing.
+TEST_F(TallPane, APanePushedOverTheTitleIgnoresTheOpeningRelease) {
+    CreateAt(0, "1280x100");
+    PointAt(1);
+    win::test::mouse_press();
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Managed(device, "Edit"), 1);
+    PointAt(0);
+    ASSERT_EQ(Managed(device, "File"), 1);
+    const uiNativeWindow* pane = PaneWindow("File");
+    ASSERT_NE(pane, nullptr);
+    const ui_krn_rect title = Title(0);
+    EXPECT_EQ(pane->x, title.x) << "not moved beside the title";
+    EXPECT_LE(pane->y, title.y) << "pushed up over the title";
+    EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_ValueChanged), 1) << "the pointer is inside the pane";
+    win::test::mouse_release();
+    ui_testing::run_until_idle();
+    EXPECT_EQ(activated, 0) << "the opening release";
+    EXPECT_EQ(Managed(device, "File"), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(Bar(), uiattr::k_ValueChanged), 0);
+    Key(win::VK_ESCAPE);
+    Key(win::VK_ESCAPE);
+    EXPECT_TRUE(Of(uiattr::k_SelectedNames).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MenuBarInput, TheItemUnderAPointItsRectangleAndTheOpenPanesScreenRectangle) {
+    CreateWide();
+    int32_t* widths = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(Bar(), 696, &widths), 3);
+    struct Case {
+        int x;
+        const char* name;
+    } cases[] = {{1, "File"}, {widths[0] + 1, "Edit"}, {widths[0] + widths[1] + widths[2] + 5, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        const ui_krn_point point{c.x, 2};
+        char* name = reinterpret_cast<char*>(1);
+        ASSERT_EQ(Op(2101, reinterpret_cast<const char*>(&point), intptr_t(&name)), 0);
+        if (c.name == nullptr) {
+            EXPECT_EQ(name, nullptr) << "right of the titles";
+        } else {
+            ASSERT_NE(name, nullptr);
+            EXPECT_STREQ(name, c.name);
+            freemem(name);
+        }
+    }
+    ui_krn_rect rect{-1, -1, -1, -1};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "bar", kItemInquireOp, "Edit", uiattr::k_Rectangle, &rect, 0), 0);
+    EXPECT_EQ(rect.x, widths[0]);
+    EXPECT_EQ(rect.width, widths[1]);
+    ui_krn_rect open{0, 0, 0, 0};
+    EXPECT_EQ(Op(2088, reinterpret_cast<const char*>(&open)), -1) << "no title is open";
+    ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2024, "View"), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Op(2088, reinterpret_cast<const char*>(&open)), 0);
+    const uiNativeWindow* pane = PaneWindow("View");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(open.x, pane->x);
+    EXPECT_EQ(open.y, pane->y);
+    EXPECT_EQ(open.height, pane->height);
+    ASSERT_EQ(_ui_krn_do_operation_v(Bar(), 2025), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MenuBarInput, ALargerFontMeasuresTheTitlesAgainAndTheBarGrows) {
+    CreateWide();
+    int32_t* widths = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(Bar(), 696, &widths), 3);
+    const int32_t file_before = widths[0];
+    const int height_before = _ui_attr_retrieve_int(Bar(), uiattr::k_Height);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "bar", 2121, "DejaVu Sans", 1, 24.0), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_attr_retrieve(Bar(), 696, &widths), 3);
+    EXPECT_GT(widths[0], file_before);
+    EXPECT_GT(_ui_attr_retrieve_int(Bar(), uiattr::k_Height), height_before) << "the bar laid itself out again";
+    EXPECT_GT(Title(1).x, Title(0).x + file_before) << "Edit moved right";
 }
 
 } // namespace
