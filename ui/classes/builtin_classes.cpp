@@ -21,7 +21,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_FLYOUT_BUTTON, "FlyOutButton", nullptr},
     {UI_CLASS_GIF_WINDOW, "GifWindow", nullptr},
     {UI_CLASS_HTML_WINDOW, "HTMLWindow", nullptr},
-    {UI_CLASS_INPUT_PANEL, "InputPanel", nullptr},
+    {UI_CLASS_INPUT_PANEL, "InputPanel", _ui_input_get_methods},
     {UI_CLASS_LABEL, "Label", _ui_label_get_methods},
     {UI_CLASS_LAYOUT, "Layout", _ui_layout_get_methods},
     {UI_CLASS_LIST, "List", _ui_list_get_methods},
