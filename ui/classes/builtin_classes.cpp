@@ -33,7 +33,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_PHOLDER, "PHolder", _ui_pholder_get_methods},
     {UI_CLASS_PROGRESS_BAR, "ProgressBar", _ui_progressbar_get_methods},
     {UI_CLASS_PUSH_BUTTON, "PushButton", _ui_pushbtn_get_methods},
-    {UI_CLASS_RADIO_GROUP, "RadioGroup", nullptr},
+    {UI_CLASS_RADIO_GROUP, "RadioGroup", _ui_radio_get_methods},
     {UI_CLASS_SASH, "Sash", _ui_sash_get_methods},
     {UI_CLASS_SCROLL_BAR, "ScrollBar", _ui_scrollbar_get_methods},
     {UI_CLASS_SCROLLED_LAYOUT, "ScrolledLayout", _ui_scrlayout_get_methods},
