@@ -413,6 +413,10 @@ void ReadPendingEdit(DBHandle panel) {
     }
     Set(panel, k_ValueChanged, 0);
     WriteText(panel, true);
+    // The typed value as shown: a double keeps only its shown decimals.
+    if (Int(panel, k_MixedValue) == 0) {
+        UpdateValue(panel, nullptr);
+    }
 }
 
 int Validate(DBHandle panel, int attribute, intptr_t value) {
@@ -583,6 +587,14 @@ int Modify(DBHandle panel, int attribute, intptr_t value, int count) {
         return -1;
     }
     return 0;
+}
+
+// A value stored on the key by others (a played trail line) gets the reactions of a modify.
+int ModifyNotify(DBHandle panel, int attribute) {
+    if (PostModify(panel, attribute) != 0) {
+        return -1;
+    }
+    return _ui_krn_modify_sub_components(panel, attribute, 0, 0) != 0 ? -1 : 0;
 }
 
 int ForceModify(DBHandle, int attribute, intptr_t, int) {
@@ -893,10 +905,13 @@ int MakeTextArea(DBHandle panel) {
         _ui_krn_set_action(ta, action, reinterpret_cast<void*>(TextAreaAction),
                            reinterpret_cast<void*>(uintptr_t(panel)), reinterpret_cast<void*>(intptr_t(action)));
     }
-    const int bit = _ui_krn_class_trail_bit(UI_CLASS_INPUT_PANEL, UI_KEY_ACTION);
-    if (bit >= 0 && bit < UI_MAX_CLASS_ACTIONS) {
-        const uint64_t bits = _ui_krn_get_action_bits(panel, k_TrailActionList);
-        _ui_krn_set_action_bits(panel, k_TrailActionList, bits & ~(uint64_t(1) << bit));
+    // The field writes the keys it hands on; the text area's own key lines would repeat them.
+    for (const DBHandle component : {panel, ta}) {
+        const int bit = _ui_krn_class_trail_bit(_ui_krn_get_class_id(component), UI_KEY_ACTION);
+        if (bit >= 0 && bit < UI_MAX_CLASS_ACTIONS) {
+            const uint64_t bits = _ui_krn_get_action_bits(component, k_TrailActionList);
+            _ui_krn_set_action_bits(component, k_TrailActionList, bits & ~(uint64_t(1) << bit));
+        }
     }
     return 0;
 }
@@ -1117,6 +1132,7 @@ int GetMethods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_
     methods->modify = Modify;
     methods->inquire = Inquire;
     methods->do_operation = DoOperation;
+    methods->modify_notify = ModifyNotify;
     methods->pre_callback = PreCallback;
     methods->destroy = Destroy;
     methods->refresh_colors = RefreshColors;

@@ -51,6 +51,7 @@ enum State {
 };
 
 constexpr int32_t kNoColour = 255;
+constexpr int32_t kGreyText = 23;
 
 // The look an item is drawn in.
 struct Look {
@@ -206,6 +207,11 @@ uint32_t FillLabel(DBHandle group, int item, uiCompositeLabel* label, Look look)
     }
     uint32_t focus = look.focus;
     label->format.style_state = StateOf(group, style, part, look, checked, &focus);
+    if (!look.selectable) {
+        // The radio parts carry no text colour of their own: the disabled one of the part, else grey text.
+        const int32_t grey = _ui_style_get_fg_color(style, part, label->format.style_state);
+        label->text_colour = grey >= 0 ? grey : kGreyText;
+    }
     if (Int(group, kTruncateLabel) == 0) {
         flags |= UI_LABEL_NO_TRUNCATE;
     }
@@ -223,6 +229,9 @@ uint32_t FillLabel(DBHandle group, int item, uiCompositeLabel* label, Look look)
     }
     if ((display & 0x3) == 0) {
         flags |= UI_LABEL_HIDE_MNEMONIC;
+    }
+    if (!look.selectable) {
+        flags |= UI_LABEL_INSENSITIVE;
     }
     return flags;
 }
@@ -288,6 +297,15 @@ void RepaintAll(DBHandle group) {
     }
 }
 
+// A style state whose text colour differs from the normal one leaves the colour to the context: the
+// radio parts set none, so the context gets the label's.
+void DrawLabel(uiGC* gc, const uiCompositeLabel& label, uint32_t flags) {
+    if (label.text_colour >= 0) {
+        _ui_gfx_set_foreground(gc, label.text_colour);
+    }
+    _ui_label_draw(gc, &label, flags);
+}
+
 void PaintItem(uiView* base, uiGC* gc) {
     auto* view = static_cast<ItemView*>(base);
     const DBHandle group = view->component;
@@ -308,7 +326,7 @@ void PaintItem(uiView* base, uiGC* gc) {
         _ui_gfx_set_foreground(gc, background);
         _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
     }
-    _ui_label_draw(gc, &label, flags);
+    DrawLabel(gc, label, flags);
 }
 
 void PaintContainer(uiView* base, uiGC* gc) {
@@ -844,7 +862,7 @@ int DrawForeground(DBHandle group, void* target, void* paint) {
         uiCompositeLabel label{};
         const uint32_t flags = FillLabel(group, i, &label, StoredOrCurrentLook(group, i, 0, 0));
         label.rect = uiRect{x + rects[size_t(i)].x, y + rects[size_t(i)].y, rects[size_t(i)].width, rects[size_t(i)].height};
-        _ui_label_draw(gc, &label, flags);
+        DrawLabel(gc, label, flags);
     }
     return 0;
 }
