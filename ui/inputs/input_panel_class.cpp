@@ -2,6 +2,7 @@
 // editing, drawing and keys. The two share one copy of the text area's attributes through a keyclass
 // made once per process; the panel reads the text into its integer, double or fraction, checks it
 // against the bounds and writes it back with Digits, DoubleFormat and ShowSign.
+#include "ui/inputs/detail/text_area.h"
 #include "ui/inputs/expression.h"
 #include "ui/inputs/input_classes.h"
 #include "ui/inputs/number_format.h"
@@ -168,32 +169,6 @@ const ui_inst_methods* Methods(DBHandle ta) {
     return ta != DB_NULL_HANDLE ? _ui_krn_get_inst_methods(ta) : nullptr;
 }
 
-std::string Utf8(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::u16string Ascii(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
@@ -252,7 +227,7 @@ bool PassesCheck(int type, const std::u16string& text) {
     case kFraction:
         return text_is_fraction(text.c_str()) != 0;
     case kRelation:
-        return parse_lf(Utf8(text).c_str()) != 0;
+        return parse_lf(textarea::wide_to_utf8(text).c_str()) != 0;
     default:
         return true;
     }
@@ -366,7 +341,7 @@ void UpdateValue(DBHandle panel, const char16_t* given) {
         if (expr_evaluate_number(text.c_str(), &number) != 0) {
             value = number;
         } else if (text_is_real(text.c_str()) != 0) {
-            value = std::strtod(Utf8(text).c_str(), nullptr);
+            value = std::strtod(textarea::wide_to_utf8(text).c_str(), nullptr);
         } else if (!text.empty()) {
             _ui_message_beep(0);
         }
@@ -938,10 +913,7 @@ void CheckResource(DBHandle panel) {
     case kText:
         if (const auto* text = static_cast<const char*>(_ui_attr_retrieve_ptr(panel, kString));
             text != nullptr && *text != 0) {
-            std::u16string wide;
-            for (const char* p = text; *p != 0; ++p) {
-                wide += char16_t(static_cast<unsigned char>(*p));
-            }
+            const std::u16string wide = textarea::utf8_to_wide(text);
             Set(panel, kValue, intptr_t(wide.c_str()));
             Set(panel, kString, intptr_t(""));
         }
