@@ -752,12 +752,13 @@ int Resize(DBHandle group, int x, int y, int width, int height) {
             return 0;
         }
     }
-    std::vector<Rect> rects = ItemRects(group, width, height);
-    if (rects.empty() && ItemCount(group) > 0) {
-        // The sizes were never computed: the group was placed without being measured.
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - Component not managed: (%s)", "radio_resize", _ui_msg_component_path(group));
+    // A group placed without being measured has no cell sizes yet: they come first.
+    if (ItemCount(group) > 0 && _ui_attr_count(group, k_ItemWidth) != ItemCount(group)) {
         ComputeCells(group);
-        rects = ItemRects(group, width, height);
+    }
+    const std::vector<Rect> rects = ItemRects(group, width, height);
+    if (rects.empty() && ItemCount(group) > 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - Component not managed: (%s)", "radio_resize", _ui_msg_component_path(group));
     }
     Set(group, k_Width, width);
     Set(group, k_Height, height);
