@@ -198,3 +198,46 @@ TEST_F(RadioGroups, ASharedMnemonicAlternatesBetweenItsItems) {
 }
 
 } // namespace
+
+namespace {
+
+class RadioGroupsInMenus : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void TearDown() override { ui_testing::destroy_device("menuradio"); }
+    static DBHandle Group() { return ui_testing::component("menuradio", "sizes"); }
+    static int Key(int kind, int* handled) {
+        return ui_do_operation("menuradio", "sizes", 2016, int(uint32_t(kind) << 16), handled);
+    }
+};
+
+// A pane's Down walks the group one item at a time without wrapping; past the last item the highlight
+// goes and the key is the pane's again.
+TEST_F(RadioGroupsInMenus, DownStopsAtTheLastItemAndPassesTheKeyOn) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menuradio",
+                  "(Dialog menuradio (Components (PushButton ok)) (Resources (.Label \"Menus\") (.PopupMenu \"pane\")"
+                  " (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+                  " (MenuPane pane (Components (RadioGroup sizes)) (Resources (sizes.Names \"s\" \"m\" \"l\")"
+                  " (sizes.Labels \"Small\" \"Medium\" \"Large\")))"),
+              0);
+    ASSERT_NE(Group(), DB_NULL_HANDLE);
+    struct Step {
+        int handled;
+        int highlighted;
+    };
+    const Step steps[] = {{1, 0}, {1, 1}, {1, 2}, {0, -1}};
+    for (const Step& step : steps) {
+        int handled = -1;
+        ASSERT_EQ(Key(7, &handled), 0);
+        EXPECT_EQ(handled, step.handled);
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_MenuSelection), step.highlighted);
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_Highlight), step.highlighted >= 0 ? 1 : 0);
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_modify("menuradio", "sizes", uiattr::kColumns, 2, 0), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Cannot modify Columns of RadioGroup <"),
+              std::string::npos);
+}
+
+} // namespace
