@@ -30,7 +30,6 @@
 #include "ui/resources/db/db.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -643,22 +642,6 @@ int PassToTextArea(DBHandle panel, int operation, ui_krn_args* args) {
     return result;
 }
 
-// The first two arguments of an operation read without moving the caller's cursor, which the
-// superclass reads again.
-struct Peek {
-    explicit Peek(ui_krn_args* args) : cursor(args->fork(&storage)), over_list(args->over_list()) {}
-    ~Peek() {
-        if (over_list) {
-            va_end(storage);
-        }
-    }
-    Peek(const Peek&) = delete;
-    Peek& operator=(const Peek&) = delete;
-    va_list storage;
-    ui_krn_args cursor;
-    bool over_list;
-};
-
 int DoOperation(DBHandle panel, int operation, ui_krn_args* args) {
     static const char* const kName = "input_do_operation";
     if (IsGenericOperation(operation)) {
@@ -702,7 +685,7 @@ int DoOperation(DBHandle panel, int operation, ui_krn_args* args) {
         return 0;
     }
     case kActionUnchanged: {
-        Peek peek(args);
+        ui_krn_args_peek peek(*args);
         const int action = peek.cursor.next_int();
         auto* result = static_cast<int32_t*>(peek.cursor.next_pointer());
         if (action == UI_UPDATE_ACTION && result != nullptr) {
@@ -713,7 +696,7 @@ int DoOperation(DBHandle panel, int operation, ui_krn_args* args) {
     }
     case kIsApplAttr:
     case kIsResourceAttr: {
-        Peek peek(args);
+        ui_krn_args_peek peek(*args);
         const int attribute = peek.cursor.next_int();
         auto* result = static_cast<int32_t*>(peek.cursor.next_pointer());
         if (attribute == kAlwaysHasFocus && result != nullptr) {
@@ -723,7 +706,7 @@ int DoOperation(DBHandle panel, int operation, ui_krn_args* args) {
         return super.do_operation != nullptr ? super.do_operation(panel, operation, args) : -1;
     }
     case kReplayAction: {
-        Peek peek(args);
+        ui_krn_args_peek peek(*args);
         const int action = peek.cursor.next_int();
         const auto* text = static_cast<const char16_t*>(peek.cursor.next_pointer());
         if (action != UI_UPDATE_ACTION && action != UI_INPUT_ACTION) {

@@ -52,6 +52,8 @@ enum : int {
     kMenuItemActivateOp = 2015,
     kMenuItemKeyOp = 2016,
     kPopupMenuPrepareOp = 2198,
+    kReplayActionOp = 2182,
+    kGetDisplayTextOp = 2309,
 };
 
 const double kUnsetFontSize = 0.0;
@@ -960,6 +962,50 @@ int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
     case kMenuItemKeyOp: {
         const auto key = uint32_t(args->next_int());
         return MenuItemKey(group, key, static_cast<int*>(args->next_pointer()));
+    }
+    case kGetHelpTextOp: {
+        const int x = args->next_int();
+        const int y = args->next_int();
+        auto* out = static_cast<char16_t**>(args->next_pointer());
+        const int item = ItemAt(group, x, y, false);
+        if (out != nullptr) {
+            *out = item >= 0 && item < _ui_attr_count(group, kItemHelpText) ? CopyWide(WideEntry(group, kItemHelpText, item))
+                                                                            : nullptr;
+        }
+        return 0;
+    }
+    case kGetDisplayTextOp: {
+        const auto* point = static_cast<const ui_krn_point*>(args->next_pointer());
+        auto* rect = static_cast<ui_krn_rect*>(args->next_pointer());
+        auto* label = static_cast<char16_t**>(args->next_pointer());
+        auto* help = static_cast<char16_t**>(args->next_pointer());
+        const int item = point != nullptr ? ItemAt(group, point->x, point->y, false) : -1;
+        const std::vector<Rect> rects = ItemRects(group, Int(group, k_Width), Int(group, k_Height));
+        if (rect != nullptr) {
+            *rect = item >= 0 && item < int(rects.size())
+                        ? ui_krn_rect{rects[size_t(item)].x, rects[size_t(item)].y, rects[size_t(item)].width,
+                                      rects[size_t(item)].height}
+                        : ui_krn_rect{};
+        }
+        if (label != nullptr) {
+            *label = item >= 0 ? CopyWide(WideEntry(group, kLabels, item)) : nullptr;
+        }
+        if (help != nullptr) {
+            const auto* own = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(group, kHelpText));
+            *help = item < 0 ? nullptr
+                    : _ui_attr_count(group, kItemHelpText) > 0 ? CopyWide(WideEntry(group, kItemHelpText, item))
+                                                               : CopyWide(own != nullptr ? own : u"");
+        }
+        return 0;
+    }
+    case kReplayActionOp: {
+        ui_krn_args_peek peek(*args);
+        if (peek.cursor.next_int() != UI_SELECT_ACTION) {
+            return super.do_operation != nullptr ? super.do_operation(group, operation, args) : -1;
+        }
+        const int count = peek.cursor.next_int();
+        const auto* names = static_cast<const char* const*>(peek.cursor.next_pointer());
+        return Modify(group, k_SelectedNames, intptr_t(names), count);
     }
     case kPopupMenuPrepareOp:
         _ui_krn_callback(group, UI_RBUTTON_ARM_ACTION);

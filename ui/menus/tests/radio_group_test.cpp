@@ -2,6 +2,7 @@
 // item modifies checked whole, clicks, arrow keys and shared mnemonics, driven by injected input.
 #include "ui/testing/fixture.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/input.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -169,6 +170,46 @@ TEST_F(RadioGroups, ThreeItemsInARowAreAsWideAsTheirLabelsAndTheGaps) {
     const ui_krn_rect first = ItemRect(0);
     EXPECT_EQ(ItemRect(4).y, 2 * first.height) << "five items in two columns take three rows";
     EXPECT_EQ(ItemRect(1).y, 0);
+}
+
+TEST_F(RadioGroups, HelpAndDisplayTextsFollowTheItemAtAPoint) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.ItemHelpText \"one\" \"two\" \"three\")"), 0);
+    const ui_krn_rect beta = ItemRect(1);
+    struct Case {
+        int x;
+        int y;
+        const char16_t* help;
+    };
+    const Case cases[] = {
+        {beta.x + 1, beta.y + 1, u"two"},
+        {beta.x + beta.width - 1, beta.y + beta.height - 1, u"two"},
+        {-1, 0, nullptr},
+        {_ui_attr_retrieve_int(Group(), uiattr::k_Width), 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        char16_t* help = nullptr;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2113, c.x, c.y, &help), 0);
+        EXPECT_EQ(help != nullptr ? std::u16string(help) : std::u16string(u"(none)"),
+                  c.help != nullptr ? std::u16string(c.help) : std::u16string(u"(none)"))
+            << c.x << "," << c.y;
+        freemem(help);
+    }
+    const ui_krn_point inside{beta.x + 2, beta.y + 2};
+    ui_krn_rect rect{};
+    char16_t* label = nullptr;
+    char16_t* help = nullptr;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2309, &inside, &rect, &label, &help), 0);
+    EXPECT_EQ(rect.x, beta.x);
+    EXPECT_EQ(rect.width, beta.width);
+    EXPECT_EQ(std::u16string(label), u"Beta");
+    EXPECT_EQ(std::u16string(help), u"two");
+    freemem(label);
+    freemem(help);
+    const char* gamma[] = {"c"};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2182, UI_SELECT_ACTION, 1, gamma), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"c"}) << "a replayed SELECT selects by name";
+    const char* two[] = {"a", "b"};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2182, UI_SELECT_ACTION, 2, two), -1);
 }
 
 TEST_F(RadioGroups, ArrowsWrapAndSelectAtOnce) {
