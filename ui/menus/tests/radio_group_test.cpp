@@ -105,6 +105,24 @@ TEST_F(RadioGroups, TheSelectionIsExactlyOneShownSelectableName) {
     EXPECT_NE(Refusal({"a"}).find("Attempt to select a in empty RadioGroup: "), std::string::npos);
 }
 
+TEST_F(RadioGroups, AListWithFaultyEntriesIsRefusedWholeAfterNamingEach) {
+    ASSERT_EQ(Create("(group.SelectableNames \"a\" \"b\")"), 0);
+    const char* faulty[] = {"c", "zz", nullptr};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_modify(device.c_str(), "group", uiattr::kSelectableNames, 3, faulty, 0), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Attempt to set selectable non-existent entry: zz, in RadioGroup"), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("NULL found as item: #2, setting buttons selectable in RadioGroup"), std::string::npos)
+        << messages;
+    EXPECT_EQ(_ui_attr_count(Group(), uiattr::kSelectableNames), 2) << "the old list stays";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_modify(device.c_str(), "group", uiattr::kLabels, 2, std::vector<const char16_t*>{u"A", u"B"}.data(), 0),
+              -1);
+    const std::string counts = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(counts.find("count mismatch for attribute: Labels"), std::string::npos) << counts;
+}
+
 TEST_F(RadioGroups, HidingTheSelectedItemHandsTheSelectionOnWithoutSelect) {
     ASSERT_EQ(Create(""), 0);
     ASSERT_EQ(Select({"b"}), 0);
