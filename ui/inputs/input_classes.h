@@ -16,3 +16,6 @@ int _ui_slider_get_methods(DBHandle class_key, ui_class_methods* class_methods,
 // The set-up of the TextArea class, the multi-line text field.
 int _ui_textarea_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                              ui_creation_methods* creation_methods, ui_inst_methods* methods);
+// The set-up of the InputPanel class, the one-line field with a typed value over a text area.
+int _ui_input_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                          ui_creation_methods* creation_methods, ui_inst_methods* methods);

@@ -5,6 +5,7 @@
 #include "ui/inputs/scroll_bar_menu.h"
 
 #include "ui/inputs/detail/scroll_bar.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"

@@ -43,3 +43,24 @@ private:
     va_list* list_ = nullptr;
     const intptr_t* words_ = nullptr;
 };
+
+// A fork that ends its copy of a variadic list itself: a method reads the first arguments through it
+// and hands the untouched cursor on.
+class ui_krn_args_peek {
+public:
+    explicit ui_krn_args_peek(const ui_krn_args& args) : over_list_(args.over_list()), cursor(args.fork(&storage_)) {}
+    ~ui_krn_args_peek() {
+        if (over_list_) {
+            va_end(storage_);
+        }
+    }
+    ui_krn_args_peek(const ui_krn_args_peek&) = delete;
+    ui_krn_args_peek& operator=(const ui_krn_args_peek&) = delete;
+
+private:
+    va_list storage_;
+    bool over_list_;
+
+public:
+    ui_krn_args cursor;
+};

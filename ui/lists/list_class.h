@@ -4,6 +4,8 @@
 #pragma once
 
 #include "ui/kernel/methods.h"
+// The conversions between selectable names and item indexes live with the menu classes.
+#include "ui/menus/selectable_names.h"
 
 #include <cstdint>
 
@@ -20,12 +22,6 @@ void list_forget_names(DBHandle component);
 // The sides that may carry a bar at a ScrollBarPosition: bit 0 a horizontal bar, bit 1 a vertical.
 int _ui_list_scrollbar_sides(DBHandle component);
 
-// Selectable names to item indexes (names that are not items drop out) and back; both store the
-// result on the component. 0, or -1 when an attribute cannot be read.
-int _ui_selectable_names_to_items(DBHandle component, int names_attribute, int selectable_attribute,
-                                  int items_attribute);
-int _ui_selectable_items_to_names(DBHandle component, int names_attribute, int items_attribute,
-                                  int selectable_attribute);
 
 // Vertical scrolling (reason code in bits 16 to 23: 0 to a position, 6 and 7 a line, 10 and 11 a page,
 // 12 the start, 14 the end), by rows or, while group headings are shown, by pixels; 1 when it moved.

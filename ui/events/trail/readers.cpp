@@ -308,9 +308,18 @@ int _ui_trl_get_value(DBHandle component, int action, const char16_t* data) {
     if (ReadAttr(uiattr::kValue, &value, &data) != 0) {
         return -1;
     }
-    const int result = Tutorial() && !value.wide_texts.empty()
-                           ? Replay(component, action, value.wide_texts[0].c_str())
-                           : _ui_trail_set_attr_value(component, uiattr::kValue, value);
+    // A password field's recorded line holds one asterisk per character, never its text: the mask is
+    // not typed back into the field.
+    if (IsPassword(component) && !value.wide_texts.empty() && !value.wide_texts[0].empty() &&
+        value.wide_texts[0].find_first_not_of(u'*') == std::u16string::npos) {
+        return 0;
+    }
+    int result = Tutorial() && !value.wide_texts.empty() ? Replay(component, action, value.wide_texts[0].c_str())
+                                                         : _ui_trail_set_attr_value(component, uiattr::kValue, value);
+    // The value was stored on the key: the class hears of it as of a modify.
+    if (result == 0 && !Tutorial() && _ui_krn_modify_notify(component, uiattr::kValue) == -1) {
+        result = -1;
+    }
     if (_ui_krn_has_attr(component, uiattr::k_TextChanged) == 1) {
         _ui_attr_modify(component, uiattr::k_TextChanged, 1, 0);
     }

@@ -1,0 +1,205 @@
+// A dialog of typed fields and a radio group from resource text: its looks (normal, a radio item
+// held, insensitive, the integer field focused) and a trail that drives it, recorded again with the
+// password field's text masked.
+#include "ui/testing/fixture.h"
+
+#include "platform/win/input.h"
+#include "ui/events/trail/recording.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/focus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace {
+
+namespace win = plat::win;
+using win::test::KeyAction;
+using win::test::MouseButton;
+
+enum : int { kItemIndexInquireOp = 2280 };
+
+const char kChoices[] =
+    "(Dialog choices (Components (Label countLabel) (InputPanel count) (Label sizeLabel) (InputPanel size)"
+    " (Label partLabel) (InputPanel part) (Label secretLabel) (InputPanel secret) (RadioGroup shape)"
+    " (PushButton ok))"
+    " (Resources (.Label \"Choices\")"
+    " (.Layout (Grid (Rows 1 1 1 1 1) (Cols 1 1) countLabel count sizeLabel size partLabel part"
+    " secretLabel secret shape ok))"
+    " (countLabel.Label \"Count\") (count.InputType 2) (count.MinInteger 0) (count.MaxInteger 10)"
+    " (sizeLabel.Label \"Size\") (size.InputType 3) (size.Digits 2)"
+    " (partLabel.Label \"Part\") (part.InputType 4)"
+    " (secretLabel.Label \"Secret\") (secret.Password 1)"
+    " (shape.Names \"round\" \"square\" \"star\") (shape.Labels \"&Round\" \"S&quare\" \"S&tar\")"
+    " (shape.Columns 2) (ok.Label \"OK\")))";
+
+class Choices : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void SetUp() override { ASSERT_EQ(ui_testing::create_device("choices", kChoices), 0); }
+    void TearDown() override { ui_testing::destroy_device("choices"); }
+    static DBHandle C(const char* name) { return ui_testing::component("choices", name); }
+};
+
+TEST_F(Choices, Looks) {
+    ASSERT_EQ(ui_modify("choices", "size", uiattr::kDouble, &(const double&)1.5, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C("choices")), "choices_normal",
+                                          "a dialog titled \"Choices\": four labelled fields (Count showing 0, "
+                                          "Size 1.50, Part 0, Secret empty on the light grey of a password field), below them the radio group Round and "
+                                          "Square in the first row, Star in the second, Round checked; OK to its "
+                                          "right"));
+    ui_krn_rect square{};
+    ASSERT_EQ(ui_do_operation("choices", "shape", kItemIndexInquireOp, 1, uiattr::k_Rectangle, &square, 0), 0);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("shape"), &x, &y));
+    int left = 0;
+    int top = 0;
+    ASSERT_TRUE(ui_testing::point_of(C("shape"), &left, &top));
+    const int width = _ui_attr_retrieve_int(C("shape"), uiattr::k_Width);
+    const int height = _ui_attr_retrieve_int(C("shape"), uiattr::k_Height);
+    const int px = x - width / 2 + square.x + square.width / 2;
+    const int py = y - height / 2 + square.y + square.height / 2;
+    win::test::mouse_press(MouseButton::left, px, py);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C("choices")), "choices_pressed",
+                                          "Square held down: the group took the focus, a dotted rectangle around "
+                                          "Square's label; Round still checked"));
+    win::test::mouse_release(MouseButton::left, px, py);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(ui_modify("choices", "shape", uiattr::kSensitive, 0, 0), 0);
+    ASSERT_EQ(ui_modify("choices", "count", uiattr::kSensitive, 0, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C("choices")), "choices_insensitive",
+                                          "Square now checked after the click; the radio group and the Count "
+                                          "field insensitive: the radio labels and the 0 greyed"));
+    ASSERT_EQ(ui_modify("choices", "shape", uiattr::kSensitive, 1, 0), 0);
+    ASSERT_EQ(ui_modify("choices", "count", uiattr::kSensitive, 1, 0), 0);
+    ASSERT_EQ(ui_modify("choices", "count", uiattr::kValue, u"", 0), 0);
+    ASSERT_TRUE(ui_testing::click(C("count")));
+    ui_testing::type(u"2*(3+4)");
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C("choices")), "choices_focused",
+                                          "the Count field emptied and focused, the typed 2*(3+4) in it with the "
+                                          "caret after it; Square checked"));
+}
+
+std::string Expected(const char* name) {
+    std::ifstream in(std::string(std::getenv("UI_MENUS_EXPECTED")) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::streamoff TrailSize() {
+    std::ifstream in(_ui_trail_output_file_name(), std::ios::binary | std::ios::ate);
+    return in ? std::streamoff(in.tellg()) : 0;
+}
+
+// The trail lines written since `from` bytes, without the file's header lines.
+std::string TrailSince(std::streamoff from) {
+    std::ifstream in(_ui_trail_output_file_name(), std::ios::binary);
+    in.seekg(from);
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '!') {
+            text += line + "\n";
+        }
+    }
+    return text;
+}
+
+int selects = 0;
+
+int CountSelect(void*, void*) {
+    ++selects;
+    return 0;
+}
+
+std::string Values() {
+    std::ostringstream text;
+    int integer = -1;
+    ui_inquire("choices", "count", uiattr::kInteger, &integer, 0);
+    double size = -1;
+    ui_inquire("choices", "size", uiattr::kDouble, &size, 0);
+    int32_t part[3] = {-1, -1, -1};
+    ui_do_operation("choices", "part", 2052, part);
+    const auto text_of = [](const char* name) {
+        const auto* value =
+            static_cast<const char16_t*>(_ui_attr_retrieve_ptr(ui_testing::component("choices", name), uiattr::kValue));
+        std::string narrow;
+        for (const char16_t* p = value; p != nullptr && *p != 0; ++p) {
+            narrow += char(*p);
+        }
+        return narrow;
+    };
+    const auto* selected = static_cast<const char* const*>(
+        _ui_attr_retrieve_ptr(ui_testing::component("choices", "shape"), uiattr::k_SelectedNames));
+    text << "count " << integer << " \"" << text_of("count") << "\"\n";
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", size);
+    text << "size " << number << " \"" << text_of("size") << "\"\n";
+    text << "part " << part[0] << " " << part[1] << " " << part[2] << " \"" << text_of("part") << "\"\n";
+    text << "secret length " << text_of("secret").size() << "\n";
+    text << "shape " << (selected != nullptr ? selected[0] : "-") << " selects " << selects << "\n";
+    return text.str();
+}
+
+// The field's text replaced by the typed one, as a user selects it all first; then the focus moves on
+// to the next component.
+void TypeInto(DBHandle field, const std::u16string& text, DBHandle next) {
+    if (_ui_krn_get_real_component(_ui_get_focus_component()) != field) {
+        ASSERT_TRUE(ui_testing::click(field));
+    }
+    ui_testing::key(win::VK_HOME);
+    ui_testing::key(win::VK_SHIFT, KeyAction::down);
+    ui_testing::key(win::VK_END);
+    ui_testing::key(win::VK_SHIFT, KeyAction::up);
+    ui_testing::type(text);
+    ASSERT_EQ(_ui_krn_set_focus(next), 0);
+    ui_testing::run_until_idle();
+}
+
+// fixtures/choices_typed.txt: the reviewed record of typing into the four fields, each left for the
+// radio group, and two arrows in the group: the values read back and the trail lines written, the password
+// field's text as one asterisk per character.
+TEST_F(Choices, TypedValuesAndTheirTrail) {
+    ASSERT_EQ(ui_add_action("choices", "shape", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
+    selects = 0;
+    const std::streamoff start = TrailSize();
+    for (const auto& [field, text] : {std::pair{"count", u"2*(3+4)"}, std::pair{"size", u"1.23456"},
+                                      std::pair{"part", u"1 3/4"}, std::pair{"secret", u"secret"}}) {
+        TypeInto(C(field), text, C("shape"));
+    }
+    ui_testing::key(win::VK_RIGHT);
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::run_until_idle();
+    const std::string record = Values() + "trail:\n" + TrailSince(start);
+    EXPECT_EQ(record, Expected("choices_typed.txt"));
+}
+
+// trails/choices.txt, the lines recorded above played back: the typed values return, the password
+// field's asterisks are not typed into it, and the group ends on Star.
+TEST_F(Choices, ATrailDrivesTheDialog) {
+    ASSERT_EQ(ui_add_action("choices", "shape", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
+    selects = 0;
+    const ui_testing::TrailResult played =
+        ui_testing::play_trail(std::string(std::getenv("UI_MENUS_TRAILS")) + "/choices.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 6);
+    EXPECT_EQ(Values(), "count 10 \"10\"\nsize 1.23 \"1.23\"\npart 1 3 4 \"1 3/4\"\nsecret length 0\n"
+                        "shape star selects 2\n");
+}
+
+} // namespace

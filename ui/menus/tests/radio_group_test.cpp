@@ -1,0 +1,302 @@
+// RadioGroup in a dialog from resource text: the single-selection rules, hiding the selected item,
+// item modifies checked whole, clicks, arrow keys and shared mnemonics, driven by injected input.
+#include "ui/testing/fixture.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/input.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+using win::test::KeyAction;
+
+enum : int { kItemModifyOp = 2201, kItemIndexInquireOp = 2280 };
+
+int selects = 0;
+
+int CountSelect(void*, void*) {
+    ++selects;
+    return 0;
+}
+
+class RadioGroups : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void SetUp() override { selects = 0; }
+    void TearDown() override {
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
+    }
+    static int Create(const std::string& resources, const std::string& names = "\"a\" \"b\" \"c\"") {
+        device = "r" + std::to_string(++made);
+        const int status = ui_testing::create_device(
+            device, "(Dialog " + device +
+                        " (Components (RadioGroup group) (PushButton ok)) (Resources"
+                        " (.Layout (Grid (Rows 1) (Cols 1 1) group ok)) (ok.Label \"OK\")" +
+                        (names.empty() ? std::string() : " (group.Names " + names + ")") + " " + resources + "))");
+        if (status == 0) {
+            ui_add_action(device.c_str(), "group", UI_SELECT_ACTION, CountSelect, nullptr, nullptr);
+        }
+        return status;
+    }
+    static DBHandle Group() { return ui_testing::component(device, "group"); }
+    static std::vector<std::string> Selected() {
+        std::vector<std::string> out;
+        const auto* const* names = static_cast<const char* const*>(_ui_attr_retrieve_ptr(Group(), uiattr::k_SelectedNames));
+        for (int i = 0; names != nullptr && i < _ui_attr_count(Group(), uiattr::k_SelectedNames); ++i) {
+            out.emplace_back(names[i]);
+        }
+        return out;
+    }
+    static int Select(std::vector<const char*> names) {
+        return ui_modify(device.c_str(), "group", uiattr::k_SelectedNames, int(names.size()), names.data(), 0);
+    }
+    static ui_krn_rect ItemRect(int item) {
+        ui_krn_rect rect{};
+        EXPECT_EQ(ui_do_operation(device.c_str(), "group", kItemIndexInquireOp, item, uiattr::k_Rectangle, &rect, 0), 0);
+        return rect;
+    }
+    static void ClickItem(int item) {
+        const ui_krn_rect r = ItemRect(item);
+        ASSERT_TRUE(ui_testing::click_at(Group(), r.x + r.width / 2, r.y + r.height / 2));
+        ui_testing::run_until_idle();
+    }
+    static std::string Refusal(std::vector<const char*> names) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Select(std::move(names)), -1);
+        return ::testing::internal::GetCapturedStderr();
+    }
+    static inline std::string device;
+    static inline int made = 0;
+};
+
+TEST_F(RadioGroups, TheSelectionIsExactlyOneShownSelectableName) {
+    ASSERT_EQ(Create("(group.SelectableNames \"a\" \"b\") (group.VisibleNames \"a\" \"c\")"), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"a"});
+    struct Case {
+        std::vector<const char*> names;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "Attempt to select 0 button(s) in RadioGroup: "},
+        {{"a", "c"}, "(single select only)"},
+        {{""}, "No name found, modifying selection for RadioGroup"},
+        {{"z"}, "Attempt to select non-existent entry: z, in RadioGroup"},
+        {{"b"}, "Attempt to select invisible entry: b, in RadioGroup"},
+        {{"c"}, "Attempt to select non-selectable entry: c, in RadioGroup"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(Refusal(c.names).find(c.message), std::string::npos) << c.message;
+        EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << c.message;
+    }
+    ui_testing::destroy_device(device);
+    ASSERT_EQ(Create("", ""), 0);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_NE(Refusal({"a"}).find("Attempt to select a in empty RadioGroup: "), std::string::npos);
+}
+
+TEST_F(RadioGroups, AListWithFaultyEntriesIsRefusedWholeAfterNamingEach) {
+    ASSERT_EQ(Create("(group.SelectableNames \"a\" \"b\")"), 0);
+    const char* faulty[] = {"c", "zz", nullptr};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_modify(device.c_str(), "group", uiattr::kSelectableNames, 3, faulty, 0), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Attempt to set selectable non-existent entry: zz, in RadioGroup"), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("NULL found as item: #2, setting buttons selectable in RadioGroup"), std::string::npos)
+        << messages;
+    EXPECT_EQ(_ui_attr_count(Group(), uiattr::kSelectableNames), 2) << "the old list stays";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_modify(device.c_str(), "group", uiattr::kLabels, 2, std::vector<const char16_t*>{u"A", u"B"}.data(), 0),
+              -1);
+    const std::string counts = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(counts.find("count mismatch for attribute: Labels"), std::string::npos) << counts;
+}
+
+TEST_F(RadioGroups, HidingTheSelectedItemHandsTheSelectionOnWithoutSelect) {
+    ASSERT_EQ(Create(""), 0);
+    ASSERT_EQ(Select({"b"}), 0);
+    const char* shown[] = {"a", "c"};
+    ASSERT_EQ(ui_modify(device.c_str(), "group", uiattr::kVisibleNames, 2, shown, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Selected(), std::vector<std::string>{"a"});
+    EXPECT_EQ(selects, 0);
+}
+
+TEST_F(RadioGroups, AnItemModifyChecksEveryPairBeforeAnyApplies) {
+    ASSERT_EQ(Create("(group.Labels \"A\" \"B\" \"C\")"), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kLabel, u"Bee", uiattr::k_Name,
+                              "c", 0),
+              -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("already contains an item named c"), std::string::npos);
+    const auto* const* labels = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(Group(), uiattr::kLabels));
+    EXPECT_EQ(std::u16string(labels[1]), u"B") << "the label before the refused rename stays";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "zz", uiattr::kLabel, u"Z", 0), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("does not contain an item named zz"), std::string::npos);
+    ASSERT_EQ(Select({"b"}), 0);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::k_Name, "bee", 0), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"bee"}) << "a renamed selected item stays selected";
+    EXPECT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "bee", uiattr::k_Selected, 0, 0), -1);
+}
+
+TEST_F(RadioGroups, AClickSelectsOnceAndTheSelectedItemOnlyWithSelectRegardless) {
+    struct Case {
+        const char* resources;
+        int item;
+        int selects;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {"", 1, 1, "b"},
+        {"", 0, 0, "a"},
+        {"(group.SelectCBRegardless 1)", 0, 1, "a"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(std::string("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") ") + c.resources), 0);
+        selects = 0;
+        ClickItem(c.item);
+        EXPECT_EQ(selects, c.selects) << c.resources << " item " << c.item;
+        EXPECT_EQ(Selected(), std::vector<std::string>{c.selected});
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(RadioGroups, ThreeItemsInARowAreAsWideAsTheirLabelsAndTheGaps) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.LeftOffset 2) (group.RightOffset 3)"), 0);
+    int sum = 0;
+    const int32_t* widths = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Group(), 698));
+    ASSERT_NE(widths, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        sum += widths[i];
+    }
+    EXPECT_GT(widths[0], 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_Width), sum + 10);
+    ui_testing::destroy_device(device);
+    ASSERT_EQ(Create("(group.Columns 2)", "\"a\" \"b\" \"c\" \"d\" \"e\""), 0);
+    const ui_krn_rect first = ItemRect(0);
+    EXPECT_EQ(ItemRect(4).y, 2 * first.height) << "five items in two columns take three rows";
+    EXPECT_EQ(ItemRect(1).y, 0);
+}
+
+TEST_F(RadioGroups, HelpAndDisplayTextsFollowTheItemAtAPoint) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.ItemHelpText \"one\" \"two\" \"three\")"), 0);
+    const ui_krn_rect beta = ItemRect(1);
+    struct Case {
+        int x;
+        int y;
+        const char16_t* help;
+    };
+    const Case cases[] = {
+        {beta.x + 1, beta.y + 1, u"two"},
+        {beta.x + beta.width - 1, beta.y + beta.height - 1, u"two"},
+        {-1, 0, nullptr},
+        {_ui_attr_retrieve_int(Group(), uiattr::k_Width), 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        char16_t* help = nullptr;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2113, c.x, c.y, &help), 0);
+        EXPECT_EQ(help != nullptr ? std::u16string(help) : std::u16string(u"(none)"),
+                  c.help != nullptr ? std::u16string(c.help) : std::u16string(u"(none)"))
+            << c.x << "," << c.y;
+        freemem(help);
+    }
+    const ui_krn_point inside{beta.x + 2, beta.y + 2};
+    ui_krn_rect rect{};
+    char16_t* label = nullptr;
+    char16_t* help = nullptr;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2309, &inside, &rect, &label, &help), 0);
+    EXPECT_EQ(rect.x, beta.x);
+    EXPECT_EQ(rect.width, beta.width);
+    EXPECT_EQ(std::u16string(label), u"Beta");
+    EXPECT_EQ(std::u16string(help), u"two");
+    freemem(label);
+    freemem(help);
+    const char* gamma[] = {"c"};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2182, UI_SELECT_ACTION, 1, gamma), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"c"}) << "a replayed SELECT selects by name";
+    const char* two[] = {"a", "b"};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2182, UI_SELECT_ACTION, 2, two), -1);
+}
+
+TEST_F(RadioGroups, ArrowsWrapAndSelectAtOnce) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    ClickItem(2);
+    ASSERT_EQ(Selected(), std::vector<std::string>{"c"});
+    selects = 0;
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "Down on the last item wraps";
+    ui_testing::key(win::VK_UP);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Selected(), std::vector<std::string>{"c"});
+    EXPECT_EQ(selects, 2);
+}
+
+TEST_F(RadioGroups, ASharedMnemonicAlternatesBetweenItsItems) {
+    ASSERT_EQ(Create("(group.Labels \"&Red\" \"&Green\" \"&Rose\")"), 0);
+    ClickItem(0);
+    for (const char* expected : {"c", "a", "c"}) {
+        ui_testing::key(win::VK_MENU, KeyAction::down);
+        ui_testing::key('R');
+        ui_testing::key(win::VK_MENU, KeyAction::up);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Selected(), std::vector<std::string>{expected});
+    }
+}
+
+} // namespace
+
+namespace {
+
+class RadioGroupsInMenus : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void TearDown() override { ui_testing::destroy_device("menuradio"); }
+    static DBHandle Group() { return ui_testing::component("menuradio", "sizes"); }
+    static int Key(int kind, int* handled) {
+        return ui_do_operation("menuradio", "sizes", 2016, int(uint32_t(kind) << 16), handled);
+    }
+};
+
+// A pane's Down walks the group one item at a time without wrapping; past the last item the highlight
+// goes and the key is the pane's again.
+TEST_F(RadioGroupsInMenus, DownStopsAtTheLastItemAndPassesTheKeyOn) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menuradio",
+                  "(Dialog menuradio (Components (PushButton ok)) (Resources (.Label \"Menus\") (.PopupMenu \"pane\")"
+                  " (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+                  " (MenuPane pane (Components (RadioGroup sizes)) (Resources (sizes.Names \"s\" \"m\" \"l\")"
+                  " (sizes.Labels \"Small\" \"Medium\" \"Large\")))"),
+              0);
+    ASSERT_NE(Group(), DB_NULL_HANDLE);
+    struct Step {
+        int handled;
+        int highlighted;
+    };
+    const Step steps[] = {{1, 0}, {1, 1}, {1, 2}, {0, -1}};
+    for (const Step& step : steps) {
+        int handled = -1;
+        ASSERT_EQ(Key(7, &handled), 0);
+        EXPECT_EQ(handled, step.handled);
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_MenuSelection), step.highlighted);
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_Highlight), step.highlighted >= 0 ? 1 : 0);
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_modify("menuradio", "sizes", uiattr::kColumns, 2, 0), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Cannot modify Columns of RadioGroup <"),
+              std::string::npos);
+}
+
+} // namespace
