@@ -13,6 +13,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/buttons.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"

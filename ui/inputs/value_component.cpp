@@ -6,6 +6,8 @@
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/events/trail/recording.h"
 

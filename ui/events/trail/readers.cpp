@@ -316,8 +316,11 @@ int _ui_trl_get_value(DBHandle component, int action, const char16_t* data) {
     }
     int result = Tutorial() && !value.wide_texts.empty() ? Replay(component, action, value.wide_texts[0].c_str())
                                                          : _ui_trail_set_attr_value(component, uiattr::kValue, value);
-    // The value was stored on the key: the class hears of it as of a modify.
-    if (result == 0 && !Tutorial() && _ui_krn_modify_notify(component, uiattr::kValue) == -1) {
+    // The value was stored on the key: the class hears of it as of a modify, unless it reads its own
+    // trail data (that reader compares the value with its text and applies it itself).
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
+    const bool own_reader = methods != nullptr && methods->read_trail_data != nullptr;
+    if (result == 0 && !Tutorial() && !own_reader && _ui_krn_modify_notify(component, uiattr::kValue) == -1) {
         result = -1;
     }
     if (_ui_krn_has_attr(component, uiattr::k_TextChanged) == 1) {
