@@ -411,7 +411,7 @@ int GroupEnd(DBHandle list, int group) {
 
 bool GroupExpanded(DBHandle list, int group) {
     return group < 0 || group >= Count(list, a::kGroupStates) ||
-           static_cast<const int8_t*>(_ui_attr_retrieve_ptr(list, a::kGroupStates))[group] != 0;
+           static_cast<const int32_t*>(_ui_attr_retrieve_ptr(list, a::kGroupStates))[group] != 0;
 }
 
 bool GroupSensitive(DBHandle list, int group) {

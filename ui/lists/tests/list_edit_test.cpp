@@ -1,0 +1,332 @@
+// The List's edits in a dialog from resource text: inserting, moving and deleting items and groups
+// (the order, the stored positions, the selection and the cell components that follow them), and the
+// item and group inquire and modify operations.
+#include "ui/testing/fixture.h"
+
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/lists/detail/list.h"
+#include "ui/lists/detail/list_arrays.h"
+#include "ui/lists/list_class.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace a = uiattr;
+
+// Operation codes of the kernel's table.
+enum : int {
+    UI_item_modify_Op = 2201,
+    UI_item_inquire_Op = 2202,
+    UI_insert_items_Op = 2204,
+    UI_delete_items_Op = 2205,
+    UI_group_modify_Op = 2269,
+    UI_group_inquire_Op = 2270,
+    UI_insert_groups_Op = 2272,
+    UI_item_index_modify_Op = 2279,
+    UI_group_index_modify_Op = 2282,
+    UI_move_items_Op = 2286,
+    UI_insert_items_by_index_Op = 2300,
+    UI_delete_items_by_index_Op = 2304,
+    UI_add_component_Op = 2053,
+};
+
+using Names = std::vector<std::string>;
+
+class Edits : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+    void TearDown() override {
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
+    }
+    // A dialog holding the List "l" with the given resources.
+    static int Create(const std::string& resources) {
+        device = "edits" + std::to_string(++made);
+        const std::string text = "(Dialog " + device +
+                                 " (Components (List l)) (Resources (.Layout (Grid (Rows 1) (Cols 1) l)) " +
+                                 resources + "))";
+        const int made_ok = ui_testing::create_device(device, text);
+        ui_testing::run_until_idle();
+        return made_ok;
+    }
+    static std::string Items(const Names& names) {
+        std::string text;
+        for (const std::string& name : names) {
+            text += " \"" + name + "\"";
+        }
+        return text;
+    }
+    static DBHandle L() { return ui_testing::component(device, "l"); }
+    static int Int(int attribute) { return _ui_attr_retrieve_int(L(), attribute); }
+    static std::vector<int32_t> Ints(int attribute) { return list::IntVector(L(), attribute); }
+    static Names Texts(int attribute) {
+        Names out;
+        const int count = list::Count(L(), attribute);
+        for (int i = 0; i < count; ++i) {
+            out.emplace_back(list::Texts(L(), attribute)[i]);
+        }
+        return out;
+    }
+    template <class... Rest> static int Op(int operation, Rest... rest) {
+        return ui_do_operation(device.c_str(), "l", operation, rest...);
+    }
+    static inline std::string device;
+    static inline int made = 0;
+};
+
+std::string Captured(const std::function<void()>& step) {
+    testing::internal::CaptureStderr();
+    step();
+    return testing::internal::GetCapturedStderr();
+}
+
+std::vector<const char*> Words(const Names& names) {
+    std::vector<const char*> words;
+    for (const std::string& name : names) {
+        words.push_back(name.c_str());
+    }
+    return words;
+}
+
+TEST_F(Edits, InsertedItemsTakeTheirPlaceOrAreRefusedWhole) {
+    struct Case {
+        const char* reference;
+        int after;
+        Names inserted;
+        Names expected;
+        const char* said; // the message of a refusal
+    };
+    const Case cases[] = {
+        {"a", 1, {"c"}, {"a", "c", "b"}, nullptr},
+        {"a", 0, {"c"}, {"c", "a", "b"}, nullptr},
+        {"zz", 1, {"c"}, {"c", "a", "b"}, nullptr},
+        {"zz", 0, {"c"}, {"a", "b", "c"}, nullptr},
+        {nullptr, 0, {"c", "d"}, {"a", "b", "c", "d"}, nullptr},
+        {"a", 1, {"d", "b"}, {"a", "b"}, "Names already contains \"b\" modifying List"},
+        {"a", 1, {"d", "d"}, {"a", "b"}, "Names already contains \"d\" modifying List"},
+        {"a", 1, {"d", ""}, {"a", "b"}, "Names #1 is NULL modifying List"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\")"), 0);
+        const std::vector<const char*> words = Words(c.inserted);
+        int result = 0;
+        const std::string said = Captured([&] {
+            result = Op(UI_insert_items_Op, c.reference, int(words.size()), words.data(), a::k_RelativePlacement,
+                        c.after, 0);
+        });
+        EXPECT_EQ(result, c.said != nullptr ? -1 : 0) << said;
+        EXPECT_EQ(Texts(a::kNames), c.expected) << (c.reference ? c.reference : "(null)") << " " << c.after;
+        if (c.said != nullptr) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(Edits, InsertionKeepsTheParallelArraysAndPositionsInStep) {
+    struct Case {
+        int reference; // by index: the new items follow it
+        int32_t focus;
+    };
+    // Two items inserted at p = 1, 3 and 4 around the focus on item 3.
+    for (const Case& c : {Case{0, 5}, Case{2, 5}, Case{3, 3}}) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\") (l.ItemBackgroundColors 1 2 3 4 5)"), 0);
+        _ui_attr_modify(L(), a::k_FocusItem, 3, 0);
+        const char* names[] = {"x", "y"};
+        const int32_t colours[] = {-1, 7};
+        ASSERT_EQ(Op(UI_insert_items_by_index_Op, c.reference, 2, names, a::kItemForegroundColors, 2, colours, 0), 0);
+        EXPECT_EQ(Int(a::k_FocusItem), c.focus) << c.reference;
+        const int p = c.reference + 1;
+        std::vector<int32_t> background{1, 2, 3, 4, 5};
+        background.insert(background.begin() + p, 2, -1);
+        EXPECT_EQ(Ints(a::kItemBackgroundColors), background) << "new items take the List's own colour";
+        std::vector<int32_t> foreground(7, -1);
+        foreground[p + 1] = 7;
+        EXPECT_EQ(Ints(a::kItemForegroundColors), foreground) << "the old items keep the List's colour";
+        TearDown();
+    }
+}
+
+TEST_F(Edits, InsertionIntoAnEmptyBrowseListSelectsTheFirstSelectableItem) {
+    ASSERT_EQ(Create("(l.SelectionPolicy 2)"), 0);
+    const char* names[] = {"a", "b", "c"};
+    const char* selectable[] = {"b", "c"};
+    ASSERT_EQ(Op(UI_insert_items_Op, nullptr, 3, names, a::kSelectableNames, 2, selectable, 0), 0);
+    EXPECT_EQ(Texts(a::kSelectableNames), (Names{"b", "c"}));
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b"}));
+}
+
+TEST_F(Edits, GroupsNeedFirstItemsInOrder) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\")"), 0);
+    const char* groups[] = {"g1", "g2"};
+    const char* descending[] = {"c", "a"};
+    const std::string said =
+        Captured([&] { EXPECT_EQ(Op(UI_insert_groups_Op, nullptr, 2, groups, a::kGroupItems, 2, descending, 0), -1); });
+    EXPECT_NE(said.find("List InsertGroups: No GroupItems specified for List"), std::string::npos) << said;
+    EXPECT_TRUE(Texts(a::kGroupNames).empty());
+
+    const char* firsts[] = {"a", "c"};
+    ASSERT_EQ(Op(UI_insert_groups_Op, nullptr, 2, groups, a::kGroupItems, 2, firsts, 0), 0);
+    const char* later[] = {"g3"};
+    const char* empty[] = {""};
+    ASSERT_EQ(Op(UI_insert_groups_Op, "g2", 1, later, a::kGroupItems, 1, empty, 0), 0);
+    EXPECT_EQ(Texts(a::kGroupNames), (Names{"g1", "g2", "g3"}));
+    EXPECT_EQ(Ints(list::k_GroupItemIndices), (std::vector<int32_t>{0, 2, 4})) << "an empty first item: no items";
+    // A new item inside a group's range joins that group.
+    const char* item[] = {"b2"};
+    ASSERT_EQ(Op(UI_insert_items_Op, "b", 1, item, 0), 0);
+    EXPECT_EQ(Ints(list::k_GroupItemIndices), (std::vector<int32_t>{0, 3, 5}));
+}
+
+TEST_F(Edits, MovedItemsFollowTheReferenceInTheGivenOrder) {
+    struct Case {
+        const char* reference;
+        Names moved;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"c", {"a", "e"}, {"b", "c", "a", "e", "d"}},
+        {"a", {"d"}, {"a", "d", "b", "c", "e"}},
+        {"a", {"b"}, {"a", "b", "c", "d", "e"}},
+        {nullptr, {"e", "d"}, {"e", "d", "a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\") (l.Labels \"A\" \"B\" \"C\" \"D\" \"E\")"), 0);
+        const std::vector<const char*> words = Words(c.moved);
+        ASSERT_EQ(Op(UI_move_items_Op, c.reference, int(words.size()), words.data()), 0);
+        EXPECT_EQ(Texts(a::kNames), c.expected);
+        std::u16string labels;
+        for (int i = 0; i < 5; ++i) {
+            labels += list::Wides(L(), a::kLabels)[i];
+        }
+        std::u16string expected;
+        for (const std::string& name : c.expected) {
+            expected += char16_t(name[0] - 'a' + 'A');
+        }
+        EXPECT_EQ(labels, expected) << "labels move with their items";
+        TearDown();
+    }
+}
+
+TEST_F(Edits, AMoveKeepsTheSelectionByNameAndTheGroupsByPosition) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\") (l.SelectionPolicy 3) "
+                     "(l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"c\")"),
+              0);
+    const char* selected[] = {"a", "d"};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 2, selected, 0), 0);
+    const char* moved[] = {"c"};
+    ASSERT_EQ(Op(UI_move_items_Op, "e", 1, moved), 0);
+    EXPECT_EQ(Texts(a::kNames), (Names{"a", "b", "d", "e", "c"}));
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a", "d"}));
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(Texts(a::kGroupItems), (Names{"a", "d"})) << "g2 starts at whatever stands at its first position";
+
+    const char* twice[] = {"a", "b", "a"};
+    const std::string said = Captured([&] { EXPECT_EQ(Op(UI_move_items_Op, "e", 3, twice), -1); });
+    EXPECT_NE(said.find("List MoveItems: Duplicate item 0 found"), std::string::npos) << said;
+    const char* unknown[] = {"a", "zz"};
+    EXPECT_EQ(Op(UI_move_items_Op, "e", 2, unknown), -1);
+    EXPECT_EQ(Texts(a::kNames), (Names{"a", "b", "d", "e", "c"})) << "a refused move changes nothing";
+}
+
+TEST_F(Edits, DeletionShiftsOrForgetsThePositions) {
+    struct Case {
+        int32_t focus;
+        int32_t hot;
+        int32_t focus_after;
+        int32_t hot_after;
+    };
+    for (const Case& c : {Case{5, 5, 3, 3}, Case{4, 4, 0, -1}, Case{1, 0, 1, 0}}) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\")"), 0);
+        _ui_attr_modify(L(), a::k_FocusItem, c.focus, 0);
+        _ui_attr_modify(L(), list::k_ListHotItem, c.hot, 0);
+        const int32_t gone[] = {2, 4};
+        ASSERT_EQ(Op(UI_delete_items_by_index_Op, 2, gone), 0);
+        EXPECT_EQ(Texts(a::kNames), (Names{"a", "b", "d", "f"}));
+        EXPECT_EQ(Int(a::k_FocusItem), c.focus_after) << c.focus;
+        EXPECT_EQ(Int(list::k_ListHotItem), c.hot_after) << c.hot;
+        TearDown();
+    }
+}
+
+TEST_F(Edits, DeletionChecksEveryEntryFirst) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectionPolicy 3) (l.SelectableNames \"b\" \"c\") "
+                     "(l.GroupNames \"g\") (l.GroupItems \"b\")"),
+              0);
+    const char* selected[] = {"b", "c"};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 2, selected, 0), 0);
+    const char* mixed[] = {"b", "zz"};
+    const std::string said = Captured([&] { EXPECT_EQ(Op(UI_delete_items_Op, 2, mixed), -1); });
+    EXPECT_NE(said.find("does not contain an item named zz"), std::string::npos) << said;
+    EXPECT_EQ(Texts(a::kNames), (Names{"a", "b", "c"}));
+
+    const char* one[] = {"b"};
+    ASSERT_EQ(Op(UI_delete_items_Op, 1, one), 0);
+    EXPECT_EQ(Texts(a::kSelectableNames), (Names{"c"}));
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"c"}));
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Texts(a::kGroupItems), (Names{"c"})) << "the group starts at the following item";
+}
+
+TEST_F(Edits, DeletingTheBrowseSelectionSelectsTheFirstSelectableItem) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectionPolicy 2) (l.SelectableNames \"b\" \"c\")"),
+              0);
+    const char* selected[] = {"c"};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 1, selected, 0), 0);
+    ASSERT_EQ(Texts(a::k_SelectedNames), (Names{"c"}));
+    const char* gone[] = {"c"};
+    ASSERT_EQ(Op(UI_delete_items_Op, 1, gone), 0);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b"}));
+}
+
+TEST_F(Edits, DeletingGroupsForgetsTheHotAndLastEnteredPositions) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\")"), 0);
+    _ui_attr_modify(L(), list::k_ListHotItem, list::kHeading + 1, 0);
+    _ui_attr_modify(L(), a::k_LastEnteredItemId, 2, 0);
+    const char* gone[] = {"g1", "g1"};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "l", 2273, 2, gone), 0);
+    EXPECT_EQ(Texts(a::kGroupNames), (Names{"g2"}));
+    EXPECT_EQ(Texts(a::kGroupItems), (Names{"b"}));
+    EXPECT_EQ(Int(list::k_ListHotItem), -1);
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), -1);
+    const char* unknown[] = {"g2", "zz"};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "l", 2273, 2, unknown), -1);
+    EXPECT_EQ(Texts(a::kGroupNames), (Names{"g2"}));
+}
+
+TEST_F(Edits, ACellComponentFollowsItsItem) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.Names \"a\" \"b\" \"c\" \"d\") (l.Labels \"A\tx\" \"B\tx\" \"C\tx\" \"D\tx\")"),
+              0);
+    ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
+    const DBHandle push = ui_testing::component(device, "push");
+    ASSERT_NE(push, DB_NULL_HANDLE);
+    list::PlaceChild(L(), push, 2, 1);
+    const char* moved[] = {"c"};
+    ASSERT_EQ(Op(UI_move_items_Op, nullptr, 1, moved), 0);
+    EXPECT_EQ(list::CellChild(L(), 0, 1), push) << "moved with c to the top";
+    const char* gone[] = {"a", "b"};
+    ASSERT_EQ(Op(UI_delete_items_Op, 2, gone), 0);
+    EXPECT_EQ(Texts(a::kNames), (Names{"c", "d"}));
+    EXPECT_EQ(list::CellChild(L(), 0, 1), push) << "others' deletion leaves it in place";
+    const char* before[] = {"new"};
+    ASSERT_EQ(Op(UI_insert_items_Op, nullptr, 1, before, 0), 0);
+    EXPECT_EQ(list::CellChild(L(), 1, 1), push);
+    const char* own[] = {"c"};
+    ASSERT_EQ(Op(UI_delete_items_Op, 1, own), 0);
+    EXPECT_EQ(list::ChildSlot(L(), push), -1) << "its item's deletion empties the cell";
+}
+
+} // namespace
