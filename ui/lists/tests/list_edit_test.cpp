@@ -330,3 +330,134 @@ TEST_F(Edits, ACellComponentFollowsItsItem) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Edits, ItemInquiryAnswersTheItemsArrays) {
+    ASSERT_EQ(Create("(l.ListType 2) (l.Names \"a\" \"b\" \"c\") (l.Labels \"A\" \"B\" \"C\") "
+                     "(l.ItemForegroundColors 3 4 5)"),
+              0);
+    const int32_t states[] = {0, 2, 1};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_ItemStates, 3, states, 0), 0);
+    int32_t set = -1, mixed = -1, colour = 0, background = 0, index = -1;
+    char* name = nullptr;
+    char16_t* label = nullptr;
+    ASSERT_EQ(Op(UI_item_inquire_Op, "b", a::kSet, &set, a::k_MixedValue, &mixed, a::kForegroundColor, &colour,
+                 a::kBackgroundColor, &background, a::k_Index, &index, a::k_Name, &name, a::kLabel, &label, 0),
+              0)
+        << "a mixed item answers its state with success";
+    EXPECT_EQ(set, 2);
+    EXPECT_EQ(mixed, 1);
+    EXPECT_EQ(colour, 4);
+    EXPECT_EQ(background, -1) << "no such array: the List's own colour";
+    EXPECT_EQ(index, 1);
+    EXPECT_STREQ(name, "b");
+    EXPECT_EQ(std::u16string(label), u"B");
+    _ui_attr_free(a::k_Name, &name, 0);
+    _ui_attr_free(a::kLabel, &label, 0);
+    const std::string said = Captured([&] { EXPECT_EQ(Op(UI_item_inquire_Op, "a", a::kRows, &set, 0), -1); });
+    EXPECT_NE(said.find("List ItemInquire: Cannot inquire"), std::string::npos) << said;
+}
+
+TEST_F(Edits, ARenameFollowsTheItemEverywhere) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectableNames \"a\" \"b\") (l.GroupNames \"g\") "
+                     "(l.GroupItems \"b\")"),
+              0);
+    const char* selected[] = {"b"};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 1, selected, 0), 0);
+    ASSERT_EQ(Op(UI_item_modify_Op, "b", a::k_Name, "bee", 0), 0);
+    EXPECT_EQ(Texts(a::kNames), (Names{"a", "bee", "c"}));
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"bee"}));
+    EXPECT_EQ(Texts(a::kSelectableNames), (Names{"a", "bee"}));
+    EXPECT_EQ(Texts(a::kGroupItems), (Names{"bee"}));
+    int32_t selected_now = 0;
+    ASSERT_EQ(Op(UI_item_inquire_Op, "bee", a::k_Selected, &selected_now, 0), 0) << "found by its new name";
+    EXPECT_EQ(selected_now, 1);
+}
+
+TEST_F(Edits, AModifyListIsCheckedWholeBeforeAnythingApplies) {
+    struct Case {
+        const char* resources;
+        std::function<int()> modify;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"(l.Names \"a\" \"b\")", [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Name, "b", 0); },
+         "already contains an item named b"},
+        {"(l.Names \"a\" \"b\")", [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Name, "", 0); },
+         "item name is NULL"},
+        {"(l.Names \"a\" \"b\")",
+         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::kComponent, "nobody", 0); },
+         "has no child named nobody"},
+        {"(l.Names \"a\" \"b\")", [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::kRows, 3, 0); },
+         "List ItemModify: Cannot modify"},
+        {"(l.Names \"a\" \"b\") (l.SelectionPolicy 2)",
+         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Selected, 0, 0); }, nullptr},
+        {"(l.Names \"a\" \"b\")",
+         [] { return Op(UI_item_index_modify_Op, -1, a::kLabel, u"new", a::k_Selected, 1, 0); },
+         "UI_SINGLE_SELECT, but trying to set 2 selections"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(c.resources), 0);
+        const Names selection = Texts(a::k_SelectedNames);
+        int result = 0;
+        const std::string said = Captured([&] { result = c.modify(); });
+        EXPECT_EQ(result, -1) << c.resources;
+        if (c.said != nullptr) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        EXPECT_EQ(list::Count(L(), a::kLabels), 0) << "the label before the failing attribute is not applied";
+        EXPECT_EQ(Texts(a::kNames), (Names{"a", "b"}));
+        EXPECT_EQ(Texts(a::k_SelectedNames), selection);
+        TearDown();
+    }
+}
+
+TEST_F(Edits, ItemModificationsFillTheArraysTheyNeed) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\")"), 0);
+    ASSERT_EQ(Op(UI_item_modify_Op, "b", a::kForegroundColor, 9, a::kLabel, u"Bee", 0), 0);
+    EXPECT_EQ(Ints(a::kItemForegroundColors), (std::vector<int32_t>{-1, 9, -1}));
+    ASSERT_EQ(list::Count(L(), a::kLabels), 3);
+    EXPECT_EQ(std::u16string(list::Wides(L(), a::kLabels)[0]), u"a") << "the other items keep showing their names";
+    EXPECT_EQ(std::u16string(list::Wides(L(), a::kLabels)[1]), u"Bee");
+    ASSERT_EQ(Op(UI_item_index_modify_Op, -1, a::kForegroundColor, -1, 0), 0);
+    EXPECT_EQ(list::Count(L(), a::kItemForegroundColors), 0) << "-1 for every item clears the array";
+
+    // Selectability: the last selectable item of a subset leaves nothing selectable.
+    ASSERT_EQ(Op(UI_item_modify_Op, "a", a::kSensitive, 0, 0), 0);
+    EXPECT_EQ(Texts(a::kSelectableNames), (Names{"b", "c"}));
+    ASSERT_EQ(Op(UI_item_modify_Op, "b", a::kSensitive, 0, 0), 0);
+    ASSERT_EQ(Op(UI_item_modify_Op, "c", a::kSensitive, 0, 0), 0);
+    EXPECT_EQ(Int(list::k_ListSelectable), 0);
+    ASSERT_EQ(Op(UI_item_modify_Op, "b", a::kSensitive, 1, 0), 0);
+    EXPECT_EQ(Texts(a::kSelectableNames), (Names{"b"}));
+    EXPECT_EQ(Int(list::k_ListSelectable), 1);
+}
+
+TEST_F(Edits, TheOnlyBrowseSelectionCannotBeDeselected) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\") (l.SelectionPolicy 2)"), 0);
+    ASSERT_EQ(Texts(a::k_SelectedNames), (Names{"a"}));
+    EXPECT_EQ(Op(UI_item_modify_Op, "a", a::k_Selected, 0, 0), -1);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a"}));
+    ASSERT_EQ(Op(UI_item_modify_Op, "b", a::k_Selected, 1, 0), 0);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b"}));
+}
+
+TEST_F(Edits, CheckStatesFollowTheirItemsAndKeepTheTotal) {
+    ASSERT_EQ(Create("(l.ListType 2) (l.Names \"a\" \"b\" \"c\")"), 0);
+    const int32_t states[] = {1, 0, 1};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_ItemStates, 3, states, 0), 0);
+    ASSERT_EQ(Int(list::k_ListCheckState), 1);
+    const char* names[] = {"d"};
+    ASSERT_EQ(Op(UI_insert_items_Op, "a", 1, names, a::kSet, 7, 0), 0);
+    EXPECT_EQ(Ints(a::k_ItemStates), (std::vector<int32_t>{1, 1, 0, 1})) << "any other value checks";
+    EXPECT_EQ(Int(list::k_ListCheckState), 2);
+    const char* gone[] = {"b", "c"};
+    ASSERT_EQ(Op(UI_delete_items_Op, 2, gone), 0);
+    EXPECT_EQ(Ints(a::k_ItemStates), (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(Int(list::k_ListCheckState), 2);
+    ASSERT_EQ(Op(UI_item_modify_Op, "d", a::k_MixedValue, 1, 0), 0);
+    EXPECT_EQ(Int(list::k_ListCheckState), 1) << "a mixed item is not counted";
+}
+
+} // namespace
