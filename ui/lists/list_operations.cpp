@@ -25,26 +25,6 @@ namespace list {
 
 namespace a = uiattr;
 
-// Least bodies of the edit workers, which the List's edit operations complete.
-int GroupModify(DBHandle, int, ui_krn_args*) {
-    return -1;
-}
-int GroupInquire(DBHandle, int, ui_krn_args*, bool) {
-    return -1;
-}
-int ColumnModify(DBHandle, int, ui_krn_args*) {
-    return -1;
-}
-int ColumnInquire(DBHandle, int, ui_krn_args*) {
-    return -1;
-}
-int CellModify(DBHandle, int, int, ui_krn_args*) {
-    return -1;
-}
-int CellInquire(DBHandle, int, int, ui_krn_args*) {
-    return -1;
-}
-
 namespace {
 
 struct Row;

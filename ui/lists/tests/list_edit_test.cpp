@@ -36,6 +36,10 @@ enum : int {
     UI_insert_items_by_index_Op = 2300,
     UI_delete_items_by_index_Op = 2304,
     UI_add_component_Op = 2053,
+    UI_column_index_modify_Op = 2234,
+    UI_column_index_inquire_Op = 2235,
+    UI_cell_index_modify_Op = 2237,
+    UI_cell_index_inquire_Op = 2238,
 };
 
 using Names = std::vector<std::string>;
@@ -52,11 +56,11 @@ protected:
         }
     }
     // A dialog holding the List "l" with the given resources.
-    static int Create(const std::string& resources) {
+    static int Create(const std::string& resources, const std::string& panes = "") {
         device = "edits" + std::to_string(++made);
         const std::string text = "(Dialog " + device +
                                  " (Components (List l)) (Resources (.Layout (Grid (Rows 1) (Cols 1) l)) " +
-                                 resources + "))";
+                                 resources + "))" + panes;
         const int made_ok = ui_testing::create_device(device, text);
         ui_testing::run_until_idle();
         return made_ok;
@@ -458,6 +462,121 @@ TEST_F(Edits, CheckStatesFollowTheirItemsAndKeepTheTotal) {
     EXPECT_EQ(Int(list::k_ListCheckState), 2);
     ASSERT_EQ(Op(UI_item_modify_Op, "d", a::k_MixedValue, 1, 0), 0);
     EXPECT_EQ(Int(list::k_ListCheckState), 1) << "a mixed item is not counted";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Edits, ACellTextFillsTheFieldsUpToItsColumn) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\tC\tD\") (l.Names \"a\" \"b\") (l.Labels \"one\" \"two\")"),
+              0);
+    ASSERT_EQ(Op(UI_cell_index_modify_Op, 0, 3, a::kLabel, u"four", 0), 0);
+    EXPECT_EQ(std::u16string(list::Wides(L(), a::kLabels)[0]), u"one\t\t\tfour");
+    char16_t* text = nullptr;
+    ASSERT_EQ(Op(UI_cell_index_inquire_Op, 0, 3, a::kLabel, &text, 0), 0);
+    EXPECT_EQ(std::u16string(text), u"four");
+    _ui_attr_free(a::kLabel, &text, 0);
+    ASSERT_EQ(Op(UI_cell_index_inquire_Op, 1, 2, a::kLabel, &text, 0), 0);
+    EXPECT_EQ(std::u16string(text), u"") << "a field the label lacks is empty";
+    _ui_attr_free(a::kLabel, &text, 0);
+}
+
+TEST_F(Edits, ColumnWidthsAreCheckedAgainstTheirLimits) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\") (l.TabStops 10 20) (l.Names \"a\") (l.Labels \"x\ty\")"),
+              0);
+    struct Case {
+        int width;
+        int result;
+        const char* said;
+    };
+    const Case cases[] = {
+        {512, 0, nullptr},
+        {513, -1, "List ColumnModify: _Width must be <= 512, modifying List"},
+        {-1, -1, "List ColumnModify: _Width must be >= 0, modifying List"},
+        {-32768, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        const std::string said = Captured([&] { result = Op(UI_column_index_modify_Op, 0, a::k_Width, c.width, 0); });
+        EXPECT_EQ(result, c.result) << c.width;
+        if (c.said != nullptr) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+    }
+    int32_t width = 0;
+    ASSERT_EQ(Op(UI_column_index_inquire_Op, 1, a::k_Width, &width, 0), 0);
+    EXPECT_EQ(width, 10) << "the difference to the previous stop, in characters";
+    ASSERT_EQ(Op(UI_column_index_modify_Op, 1, a::kLabel, u"Bee", 0), 0);
+    char16_t* label = nullptr;
+    ASSERT_EQ(Op(UI_column_index_inquire_Op, 1, a::kLabel, &label, 0), 0);
+    EXPECT_EQ(std::u16string(label), u"Bee");
+    _ui_attr_free(a::kLabel, &label, 0);
+}
+
+TEST_F(Edits, GroupModificationsForOneOrEveryGroup) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\") "
+                     "(l.GroupStates 0 1)",
+                     " (MenuPane own (Components (PushButton one)) (Resources (one.Label \"One\")))"),
+              0);
+    auto expanded = [](const char* group) {
+        int32_t value = -1;
+        EXPECT_EQ(Op(UI_group_inquire_Op, group, a::k_Expanded, &value, 0), 0);
+        return value;
+    };
+    EXPECT_EQ(expanded("g1"), 0);
+    EXPECT_EQ(expanded("g2"), 1) << "the states of the resource, element by element";
+    ASSERT_EQ(Op(UI_group_index_modify_Op, -1, a::k_Expanded, 0, 0), 0);
+    EXPECT_EQ(expanded("g1") + expanded("g2"), 0) << "every group collapsed";
+    ASSERT_EQ(Op(UI_group_index_modify_Op, -1, a::k_Expanded, 1, 0), 0);
+    EXPECT_EQ(expanded("g1") + expanded("g2"), 2);
+
+    ASSERT_EQ(Op(UI_group_modify_Op, "g2", a::kPopupMenu, "own", 0), 0);
+    char* menu = nullptr;
+    ASSERT_EQ(Op(UI_group_inquire_Op, "g2", a::kPopupMenu, &menu, 0), 0);
+    EXPECT_STREQ(menu, "own");
+    _ui_attr_free(a::kPopupMenu, &menu, 0);
+
+    struct Case {
+        std::function<int()> modify;
+        const char* said;
+    };
+    const Case cases[] = {
+        {[] { return Op(UI_group_modify_Op, "g1", a::kLabel, u"One", a::k_Name, "g2", 0); },
+         "already contains a group named g2"},
+        {[] { return Op(UI_group_modify_Op, "g1", a::kLabel, u"One", a::kPopupMenu, "elsewhere", 0); },
+         "List GroupModify: Dialog edits"},
+        {[] { return Op(UI_group_modify_Op, "g1", a::kLabel, u"One", a::kComponent, "nobody", 0); },
+         "has no child named nobody"},
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        const std::string said = Captured([&] { result = c.modify(); });
+        EXPECT_EQ(result, -1);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(list::Count(L(), a::kGroupLabels), 0) << "the label before the fault is not applied";
+        EXPECT_EQ(Texts(a::kGroupNames), (Names{"g1", "g2"}));
+    }
+    ASSERT_EQ(Op(UI_group_index_modify_Op, -1, a::kLabel, u"Same", 0), 0);
+    EXPECT_EQ(list::Count(L(), a::kLabels), 0) << "the item labels are untouched";
+    ASSERT_EQ(Op(UI_group_modify_Op, "g1", a::k_Name, "first", 0), 0);
+    EXPECT_EQ(Texts(a::kGroupNames), (Names{"first", "g2"}));
+}
+
+TEST_F(Edits, AComponentInACellIsNamedByItsCell) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\") (l.Names \"a\" \"b\") (l.Labels \"x\ty\" \"z\tw\")"), 0);
+    ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
+    ASSERT_EQ(Op(UI_cell_index_modify_Op, 1, 1, a::kComponent, "push", 0), 0);
+    char* name = nullptr;
+    ASSERT_EQ(Op(UI_cell_index_inquire_Op, 1, 1, a::kComponent, &name, 0), 0);
+    EXPECT_STREQ(name, "push");
+    _ui_attr_free(a::kComponent, &name, 0);
+    ASSERT_EQ(Op(UI_cell_index_modify_Op, 0, 0, a::kComponent, "push", 0), 0);
+    EXPECT_EQ(list::CellChild(L(), 1, 1), DB_NULL_HANDLE) << "placed elsewhere, it leaves its old cell";
+    EXPECT_EQ(list::CellChild(L(), 0, 0), ui_testing::component(device, "push"));
+    const std::string said =
+        Captured([] { EXPECT_EQ(Op(UI_cell_index_modify_Op, 0, 1, a::kComponent, "nobody", 0), -1); });
+    EXPECT_NE(said.find("List CellModify:"), std::string::npos) << said;
 }
 
 } // namespace
