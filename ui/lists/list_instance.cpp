@@ -399,7 +399,7 @@ int Validate(DBHandle list, int attribute, intptr_t value, int count) {
     case a::k_SelectableItems:
         return CheckSelectableItems(list, count, reinterpret_cast<const int32_t*>(value));
     default:
-        return 0;
+        return ValidateChange(list, attribute, value, count);
     }
 }
 
@@ -415,7 +415,10 @@ int NativeModify(DBHandle list, int attribute) {
 }
 
 int Modify(DBHandle list, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(list, attribute, value, count, Validate, nullptr, AfterModify, NativeModify);
+    if (attribute == a::kRows) {
+        attribute = a::kVisibleRows;
+    }
+    return _ui_genclass_modify(list, attribute, value, count, Validate, PreModifyChange, AfterModify, NativeModify);
 }
 
 // HorzCells and VertCells re-run the layout even when unchanged.
@@ -535,9 +538,17 @@ int ActionNotifySlot(DBHandle list) {
 
 // The side effects that keep the two forms of names and indexes in step and show a change.
 int PostModify(DBHandle list, int attribute) {
+    const bool managed = _ui_krn_is_managed(list) == 1;
     switch (attribute) {
     case a::kNames:
         list_forget_names(list);
+        // New names start every item and group array afresh.
+        ResetItemData(list, a::kNames, true);
+        ResetItemData(list, a::kGroupNames, true);
+        if (ItemCount(list) == 0) {
+            _ui_attr_modify(list, a::kHelpText, intptr_t(_ui_attr_retrieve_ptr(list, a::kDefaultHelpText)), 0);
+        }
+        SetInt(list, a::k_MixedValue, 0);
         _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
         GroupIndicesFromItems(list);
         BrowseDefault(list);
@@ -566,12 +577,70 @@ int PostModify(DBHandle list, int attribute) {
         }
         break;
     case a::kGroupNames:
+        list_forget_names(list);
+        ResetItemData(list, a::kGroupNames, true);
+        GroupIndicesFromItems(list);
+        break;
     case a::kGroupItems:
         list_forget_names(list);
         GroupIndicesFromItems(list);
         break;
-    case a::k_ItemStates:
+    case a::k_ItemStates: {
+        // Check-sensitive items hold 0 or 1 (or 2, mixed).
+        std::vector<int32_t> states = IntVector(list, a::k_ItemStates);
+        for (size_t i = 0; i < states.size(); ++i) {
+            if (states[i] != 2 && CheckCountable(list, int(i))) {
+                states[i] = states[i] != 0 ? 1 : 0;
+            }
+        }
+        SetInts(list, a::k_ItemStates, states);
         RecountChecks(list);
+        break;
+    }
+    case a::kListType:
+        if ((Int(list, a::kListType) & 2) == 0) {
+            for (const int cleared : {int(a::k_ItemStates), int(k_ListCheckSensitive), int(k_ListCheckVisible)}) {
+                _ui_attr_modify(list, cleared, 0, 0);
+            }
+            SetInt(list, k_ListCheckState, 0);
+        } else {
+            ResetItemData(list, a::kListType, false);
+        }
+        if (managed) {
+            SetInt(list, k_ListCellHeight, 0);
+            ColumnStops(list, true);
+        }
+        break;
+    case a::k_MixedValue:
+        if (Int(list, a::k_MixedValue) != 0) {
+            _ui_attr_modify(list, a::k_SelectedNames, 0, 0);
+            _ui_attr_modify(list, a::k_SelectedItems, 0, 0);
+        }
+        break;
+    case a::kTabStops:
+    case a::kDefaultTab:
+        _ui_attr_modify(list, k_ListColumnArrows, 0, 0);
+        _ui_attr_modify(list, k_ListColumnStops, 0, 0);
+        if (managed) {
+            ColumnStops(list, true);
+            HeaderHeight(list);
+        }
+        break;
+    case a::kColumnLabel:
+        if (managed || Count(list, k_ListColumnLabels) > 0) {
+            SplitColumnLabels(list);
+            ColumnStops(list, true);
+        }
+        if (managed) {
+            HeaderHeight(list);
+        }
+        break;
+    case a::kVisibleRows:
+        if (managed) {
+            CellSize(list);
+            ScrollRanges(list);
+            Redraw(list, 32);
+        }
         break;
     case a::kItemVisible: {
         const int item = list_name_to_index(list, a::kNames,

@@ -250,5 +250,10 @@ int ListKey(DBHandle list, uint32_t key);
 
 // Modify side effects the geometry needs once the List is sized.
 int PostModify(DBHandle list, int attribute);
+// The checks of a change before it is stored (0 accepts), the step just before storing, and the
+// item (for Names) or group (for GroupNames) arrays brought in line, afresh with `reset`.
+int ValidateChange(DBHandle list, int attribute, intptr_t value, int count);
+int PreModifyChange(DBHandle list, int attribute, intptr_t value, int count);
+void ResetItemData(DBHandle list, int attribute, bool reset);
 
 } // namespace list

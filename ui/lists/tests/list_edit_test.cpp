@@ -580,3 +580,80 @@ TEST_F(Edits, AComponentInACellIsNamedByItsCell) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Edits, AttributeChangesAreCheckedBeforeTheyAreStored) {
+    struct Case {
+        const char* resources;
+        int attribute;
+        int value;
+        int result;
+        const char* said; // nullptr: no message expected to match
+    };
+    const Case cases[] = {
+        {"", a::kListType, list::kTabList, -1, "Cannot modify ListType to 1 after managing List"},
+        {"", a::kListType, list::kCheckList, 0, nullptr},
+        {"(l.ListType 1)", a::kWrap, 1, -1, "Cannot modify Wrap to TRUE for a non-standard type List"},
+        {"(l.ListType 1)", a::kOrientation, list::kHorizontal, -1, "to UI_HORIZONTAL for a non-standard type List"},
+        {"", a::kRows, 6, -1, "Cannot modify VisibleRows after managing List"},
+        {"(l.Resizeable True)", a::kRows, 6, 0, nullptr},
+        {"", a::kImageWidth, 70000, -1, "Cannot modify ImageWidth to 70000"},
+        {"", a::kDefaultTab, 513, -1, "DefaultTab must be <= 512, modifying List"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") " + std::string(c.resources)), 0);
+        int result = 0;
+        const std::string said = Captured([&] { result = ui_modify(device.c_str(), "l", c.attribute, c.value, 0); });
+        EXPECT_EQ(result, c.result) << _ui_attr_name_text(L(), c.attribute) << " " << c.value << said;
+        if (c.said != nullptr) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        if (c.attribute == a::kListType && c.result == 0) {
+            EXPECT_EQ(Ints(a::k_ItemStates), (std::vector<int32_t>{0, 0, 0})) << "one unchecked state per item";
+        }
+        if (c.attribute == a::kRows && c.result == 0) {
+            EXPECT_EQ(Int(a::kVisibleRows), 6) << "Rows stands for VisibleRows";
+        }
+        TearDown();
+    }
+    ASSERT_EQ(Create("(l.Names \"a\")"), 0);
+    const std::string said = Captured([] { EXPECT_EQ(ui_modify(device.c_str(), "l", a::k_Link, "a link", 0), -1); });
+    EXPECT_NE(said.find("Cannot modify _Link on List"), std::string::npos) << said;
+}
+
+TEST_F(Edits, EveryBadTabStopIsReported) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.Names \"a\")"), 0);
+    const int32_t stops[] = {10, 600, -5};
+    int result = 0;
+    const std::string said = Captured([&] { result = ui_modify(device.c_str(), "l", a::kTabStops, 3, stops, 0); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(said.find("TabStops [1] must be <= 512"), std::string::npos) << said;
+    EXPECT_NE(said.find("TabStops [2] must be >= 0"), std::string::npos) << said;
+}
+
+TEST_F(Edits, NewNamesStartTheItemAndGroupDataAfresh) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\") (l.Names \"a\" \"b\") (l.Labels \"x\ty\" \"z\tw\") "
+                     "(l.ItemForegroundColors 1 2) (l.ItemHelpText \"h\" \"i\") (l.GroupNames \"g\") (l.GroupItems \"b\")"),
+              0);
+    const char* selected[] = {"a"};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 1, selected, 0), 0);
+    ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
+    ASSERT_EQ(Op(UI_cell_index_modify_Op, 0, 1, a::kComponent, "push", 0), 0);
+    const char* names[] = {"p", "q", "r"};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kNames, 3, names, 0), 0);
+    for (const int attribute : {int(a::k_SelectedNames), int(a::kLabels), int(a::kItemForegroundColors),
+                                int(a::kItemHelpText), int(list::k_ListChildren), int(a::kGroupNames)}) {
+        EXPECT_EQ(list::Count(L(), attribute), attribute == a::kGroupNames ? 1 : 0)
+            << _ui_attr_name_text(L(), attribute);
+    }
+    EXPECT_EQ(Texts(a::kGroupItems), (Names{""})) << "the groups lose their first items";
+
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_LastEnteredGroup, "g", 0), 0);
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), list::kHeading + 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 1, names, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_MixedValue, 1, 0), 0);
+    EXPECT_EQ(list::Count(L(), a::k_SelectedItems), 0) << "a mixed value empties the selection";
+}
+
+} // namespace
