@@ -247,6 +247,9 @@ int ColumnInquire(DBHandle list, int column, ui_krn_args* attributes);
 int CellModify(DBHandle list, int item, int column, ui_krn_args* attributes);
 int CellInquire(DBHandle list, int item, int column, ui_krn_args* attributes);
 int ListKey(DBHandle list, uint32_t key);
+// A key: 1 when the List used it. With notify a selection made by the key fires SELECT; with defer
+// and without notify even the selected names are left to the caller; with redraw the body repaints.
+int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notify, bool redraw);
 
 // Modify side effects the geometry needs once the List is sized.
 int PostModify(DBHandle list, int attribute);

@@ -3,6 +3,10 @@
 // item and group inquire and modify operations.
 #include "ui/testing/fixture.h"
 
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/settings/display.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -654,6 +658,123 @@ TEST_F(Edits, NewNamesStartTheItemAndGroupDataAfresh) {
     ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 1, names, 0), 0);
     ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_MixedValue, 1, 0), 0);
     EXPECT_EQ(list::Count(L(), a::k_SelectedItems), 0) << "a mixed value empties the selection";
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> fired;
+
+int Log(void*, void* action) {
+    fired.push_back(_ui_action_short_name(int(intptr_t(action))));
+    return 0;
+}
+
+uint32_t Letter(char16_t c) {
+    const uint32_t value = c >= u'a' && c <= u'z' ? uint32_t(c - u'a' + 'A') : uint32_t(c);
+    return ui_key_code(0, c < 128 ? value : 0, c);
+}
+
+uint32_t Special(uint32_t value, uint32_t modifiers = 0) {
+    return ui_key_code(modifiers, value);
+}
+
+TEST_F(Edits, TypeAheadFindsLabelsByTheirFoldedStart) {
+    ASSERT_EQ(_ui_get_caret_blink_time(), 530);
+    ASSERT_EQ(Create("(l.KeyboardAutoScroll True) (l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\") "
+                     "(l.Labels \"apple\" \"Bean\" \"  bread\" \"Stra\u00dfe\" \"\U00010400x\" \"berry\")"),
+              0);
+    struct Case {
+        std::u16string typed;
+        uint32_t gap; // ms between the keys
+        int32_t focus;
+    };
+    const Case cases[] = {
+        {u"br", 100, 2},           // "b" finds Bean, "b" + "r" within 530 ms the bread
+        {u"br", 600, 2},           // slower: "r" alone finds nothing, the focus stays on Bean
+        {u"bb", 100, 2},           // the same letter twice: the second label starting with b
+        {u"bbb", 100, 5},
+        {u"STRASSE", 50, 3},       // a fold that changes the length
+        {u"\U00010428", 50, 4},     // a surrogate pair folds as one code point
+    };
+    for (const Case& c : cases) {
+        _ui_attr_modify(L(), a::k_FocusItem, 0, 0);
+        uint32_t time = 10000 + uint32_t(&c - cases) * 10000;
+        for (const char16_t unit : c.typed) {
+            list::HandleKey(L(), Letter(unit), time, false, true, false);
+            time += c.gap;
+        }
+        EXPECT_EQ(Int(a::k_FocusItem), c.gap > 530 ? 1 : c.focus) << std::string(c.typed.begin(), c.typed.end());
+    }
+}
+
+TEST_F(Edits, KeysMoveActivateAndSelect) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectionPolicy 1)"), 0);
+    for (const int action : {UI_SELECT_ACTION, UI_ACTIVATE_ACTION}) {
+        ASSERT_EQ(ui_add_action(device.c_str(), "l", action, Log, nullptr, reinterpret_cast<void*>(intptr_t(action))), 0);
+    }
+    fired.clear();
+    _ui_attr_modify(L(), a::k_FocusItem, 1, 0);
+    EXPECT_EQ(list::HandleKey(L(), Special(13), 0, false, true, false), 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, (std::vector<std::string>{"SELECT", "ACTIVATE"}));
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b"}));
+
+    fired.clear();
+    EXPECT_EQ(list::HandleKey(L(), Special('A', UI_KEY_CTRL), 0, false, true, false), 1)
+        << "used under SINGLE";
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b"}));
+
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kSelectionPolicy, 3, 0), 0);
+    EXPECT_EQ(list::HandleKey(L(), Special('A', UI_KEY_CTRL), 0, false, true, false), 1);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a", "b", "c"}));
+
+    struct Move {
+        uint32_t key;
+        int32_t focus;
+    };
+    for (const Move& m : {Move{Special(14), 2}, Move{Special(6), 1}, Move{Special(12), 0}, Move{Special(7), 1}}) {
+        list::HandleKey(L(), m.key, 0, false, true, false);
+        EXPECT_EQ(Int(a::k_FocusItem), m.focus) << ui_key_value(m.key);
+    }
+}
+
+TEST_F(Edits, KeysWalkThroughGroupHeadings) {
+    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\" \"c\" \"d\") (l.GroupNames \"g1\" \"g2\") "
+                     "(l.GroupItems \"b\" \"d\") (l.GroupLabels \"One\" \"Two\") (l.GroupStates 1 0) (l.VisibleRows 8)"),
+              0);
+    ASSERT_GT(Int(list::k_ListGroupHeight), 0);
+    const int32_t h1 = list::kHeading;
+    const int32_t h2 = list::kHeading + 1;
+    struct Move {
+        uint32_t kind;
+        int32_t from;
+        int32_t to;
+    };
+    const Move moves[] = {
+        {7, 0, h1},  // past the ungrouped item: the first heading
+        {7, h1, 1},  // an expanded heading: its first item
+        {7, 2, h2},  // the last item of a group: the next heading
+        {7, h2, h2}, // a collapsed last heading: nowhere
+        {6, h2, 2},  // up from a heading: the previous group's last item
+        {6, 1, h1},
+        {6, h1, 0},
+        {14, 0, h2}, // End: the collapsed last group's heading
+        {12, h2, 0},
+    };
+    for (const Move& m : moves) {
+        _ui_attr_modify(L(), a::k_FocusItem, m.from, 0);
+        list::HandleKey(L(), Special(m.kind), 0, false, true, false);
+        EXPECT_EQ(Int(a::k_FocusItem), m.to) << m.kind << " from " << m.from;
+    }
+    _ui_attr_modify(L(), a::k_FocusItem, h2, 0);
+    list::HandleKey(L(), Special(5), 0, false, true, false);
+    EXPECT_TRUE(list::GroupExpanded(L(), 1)) << "Right expands a collapsed heading";
+    list::HandleKey(L(), Special(4), 0, false, true, false);
+    EXPECT_FALSE(list::GroupExpanded(L(), 1));
 }
 
 } // namespace
