@@ -125,9 +125,38 @@ Parts* PartsOf(DBHandle list) {
     return _ui_attr_retrieve(list, a::k_ClassParts, &parts) >= 0 ? static_cast<Parts*>(parts) : nullptr;
 }
 
+namespace {
+int Resize(DBHandle list, int x, int y, int width, int height);
+}
+
+// Flags: 32 a full layout, then 2 and 4 the bars, 1 or 16 the body, 8 the header; -1 everything.
 void Redraw(DBHandle list, int flags) {
-    if (Int(list, a::k_Redraw) != 0 && PartsOf(list) != nullptr && Sysdep().repaint != nullptr) {
-        Sysdep().repaint(list, flags);
+    if (Int(list, a::k_Redraw) == 0 || PartsOf(list) == nullptr) {
+        return;
+    }
+    const int width = Int(list, a::k_Width);
+    const int height = Int(list, a::k_Height);
+    if (width < 0 || height < 0) {
+        return;
+    }
+    if ((flags & 32) != 0) {
+        Resize(list, Int(list, a::k_X), Int(list, a::k_Y), width, height);
+        flags |= 6;
+    }
+    if ((flags & 8) != 0 && Int(list, k_ListHeaderHeight) < 1) {
+        flags &= ~8;
+    }
+    if (Sysdep().repaint != nullptr && (flags & (1 | 2 | 8 | 16)) != 0) {
+        Sysdep().repaint(list, flags & (1 | 2 | 8 | 16));
+    }
+    if ((flags & 2) != 0) {
+        SyncScrollBar(list, 0);
+    }
+    if ((flags & (1 | 16)) != 0) {
+        PositionChildren(list);
+    }
+    if ((flags & 4) != 0) {
+        SyncScrollBar(list, 1);
     }
 }
 
@@ -469,6 +498,7 @@ int Resize(DBHandle list, int x, int y, int width, int height) {
     Areas areas{};
     ListAreas(list, width, height, &areas);
     ScrollRanges(list);
+    VisibleCells(list, areas);
     // A bar that is not needed is parked out of sight.
     for (const auto& [index, needed, rect] :
          {std::tuple{0, areas.hbar_needed, areas.hbar}, std::tuple{1, areas.vbar_needed, areas.vbar}}) {
@@ -484,6 +514,9 @@ int Resize(DBHandle list, int x, int y, int width, int height) {
         const ui_krn_rect frame{x, y, width, height};
         Sysdep().set_geometry(list, &frame, &areas.items, &areas.header);
     }
+    SyncScrollBar(list, 0);
+    SyncScrollBar(list, 1);
+    PositionChildren(list);
     return 0;
 }
 
@@ -637,8 +670,16 @@ int PostModify(DBHandle list, int attribute) {
         break;
     case a::kVisibleRows:
         if (managed) {
-            CellSize(list);
+            if (Int(list, a::k_Redraw) == 0) {
+                CellSize(list);
+            }
+            // The List asks its parent for the height of the new rows.
+            ui_krn_size size{0, 0};
+            ui_krn_size minimum{0, 0};
+            PreferredSize(list, &size, &minimum);
+            SetInt(list, a::k_Height, size.height);
             ScrollRanges(list);
+            _ui_krn_child_changed(list);
             Redraw(list, 32);
         }
         break;
@@ -693,6 +734,7 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
     methods->unrealize = Unrealize;
+    methods->mousewheel = Wheel;
 }
 
 } // namespace list

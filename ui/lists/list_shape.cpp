@@ -233,6 +233,53 @@ void PlaceChild(DBHandle list, DBHandle child, int32_t code, int column) {
     Redraw(list, 1);
 }
 
+void PositionChildren(DBHandle list) {
+    Slots slots = Slots::Load(list);
+    if (slots.size() == 0) {
+        return;
+    }
+    slots.rects.resize(size_t(slots.size()) * 4, 0);
+    const int extra = Int(list, k_ListImageWidth) + Int(list, k_ListCheckWidth);
+    Areas areas{};
+    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    for (int i = 0; i < slots.size(); ++i) {
+        const auto child = DBHandle(uint32_t(slots.children[i]));
+        if (child == DB_NULL_HANDLE || !db_key_is_valid(child)) {
+            continue;
+        }
+        ui_krn_rect rect{0, 0, 0, 0};
+        const int32_t code = slots.items[i];
+        const int column = slots.columns[i];
+        bool shown = PositionRect(list, code, true, true, &rect) == 0 && rect.width > 0 && rect.height > 0;
+        if (shown && column >= 0 && !IsHeading(code)) {
+            const int left = ColumnX(list, column - 1) + (column > 0 ? extra : 0);
+            const int right = ColumnX(list, column) + extra;
+            rect.x = left;
+            rect.width = std::max(0, right - left);
+        }
+        // Only cells inside the body show their component.
+        shown = shown && rect.y >= areas.items.y && rect.y + rect.height <= areas.items.y + areas.items.height;
+        std::copy_n(&rect.x, 1, &slots.rects[size_t(i) * 4]);
+        slots.rects[size_t(i) * 4 + 1] = rect.y;
+        slots.rects[size_t(i) * 4 + 2] = shown ? rect.width : 0;
+        slots.rects[size_t(i) * 4 + 3] = shown ? rect.height : 0;
+        if (!shown) {
+            HideChild(child);
+            continue;
+        }
+        const int height = std::max(1, Int(child, a::k_Height));
+        const int width = column >= 0 ? rect.width : Int(child, a::k_Width);
+        const int x = rect.x;
+        const int y = rect.y + (rect.height - height - 1) / 2;
+        if (width != Int(child, a::k_Width) || _ui_krn_is_realized(child) != 1) {
+            _ui_krn_resize(child, x, y, width, height);
+        } else if (x != Int(child, a::k_X) || y != Int(child, a::k_Y)) {
+            _ui_krn_reposition(child, x, y);
+        }
+    }
+    SetInts(list, k_ListChildRects, slots.rects);
+}
+
 void RemoveChild(DBHandle list, DBHandle child) {
     Slots slots = Slots::Load(list);
     for (int i = slots.size() - 1; i >= 0; --i) {

@@ -148,10 +148,18 @@ void CellSize(DBHandle list);
 void GroupHeadingSize(DBHandle list);
 int ListAreas(DBHandle list, int width, int height, Areas* areas);
 void ScrollRanges(DBHandle list);
+// The whole rows and cells the body shows: VisibleRows, _VisibleLines, _ListCellRows, _ListCellColumns.
+void VisibleCells(DBHandle list, const Areas& areas);
+// Moves every cell component onto its cell (out of view when the cell is not shown).
+void PositionChildren(DBHandle list);
 void PreferredSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 int GetSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 // Makes the bars the position allows and takes their sizes (again with refresh).
 void UpdateScrollBars(DBHandle list, bool refresh);
+// Brings bar 0 (horizontal) or 1 (vertical) in line with the List's scroll position and range.
+void SyncScrollBar(DBHandle list, int index);
+// The mousewheel slot: the point in List coordinates; 1 when the List scrolled.
+int Wheel(DBHandle list, intptr_t x, intptr_t y, intptr_t code, intptr_t amount);
 // The items per row of a horizontal list (at least 1).
 int PerRow(DBHandle list);
 int BlockHeight(DBHandle list, int group);

@@ -11,6 +11,8 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/detail/list_arrays.h"
 #include "ui/lists/list_class.h"
@@ -775,6 +777,63 @@ TEST_F(Edits, KeysWalkThroughGroupHeadings) {
     EXPECT_TRUE(list::GroupExpanded(L(), 1)) << "Right expands a collapsed heading";
     list::HandleKey(L(), Special(4), 0, false, true, false);
     EXPECT_FALSE(list::GroupExpanded(L(), 1));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Edits, TheWheelAndScrollingIntoView) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\" \"h\" \"i\" \"j\") (l.VisibleRows 2)"), 0);
+    ASSERT_EQ(Int(list::k_ListVScrollSize), 2);
+    EXPECT_EQ(list::Wheel(L(), 0, 0, intptr_t(7 << 16), 3), 1);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 1) << "three lines would pass the page of two: one line";
+    EXPECT_EQ(_ui_list_vscroll(L(), 14u << 16, 0, 0, false), 1);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), Int(list::k_ListVScrollMax));
+    EXPECT_EQ(_ui_list_vscroll(L(), 14u << 16, 0, 0, false), 0) << "already at the end";
+    const DBHandle bar = _ui_krn_get_sub_component(L(), 1);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_retrieve_int(bar, a::kInteger) - _ui_attr_retrieve_int(bar, a::kPageIntervals),
+              Int(list::k_ListVScrollPos))
+        << "the bar follows the List";
+    TearDown();
+
+    ASSERT_EQ(Create("(l.Names" + Items({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}) + ") (l.VisibleRows 8)"),
+              0);
+    ASSERT_EQ(Int(list::k_ListVScrollPos), 0);
+    _ui_list_scroll_into_view(L(), 10);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 3) << "10 - 8 + 1";
+}
+
+TEST_F(Edits, TheBodyGivesTheVisibleCells) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\" \"h\" \"i\" \"j\")"), 0);
+    const int cell = Int(list::k_ListCellHeight);
+    const int shadow = Int(list::k_ListInnerShadow);
+    ASSERT_GT(cell, 1);
+    list::Areas areas{};
+    areas.items = ui_krn_rect{0, 0, 200, 5 * cell + cell / 2 + 2 * shadow};
+    list::VisibleCells(L(), areas);
+    EXPECT_EQ(Int(a::kVisibleRows), 5);
+    EXPECT_EQ(Int(list::k_ListCellRows), 6) << "the part of a sixth row counts for the cells";
+    TearDown();
+
+    ASSERT_EQ(Create("(l.Orientation 0) (l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\")"), 0);
+    _ui_attr_modify(L(), list::k_ListCellWidth, 100, 0);
+    areas.items = ui_krn_rect{0, 0, 350 + 2 * Int(list::k_ListInnerShadow), 100};
+    list::VisibleCells(L(), areas);
+    EXPECT_EQ(Int(list::k_ListCellColumns), 3);
+}
+
+TEST_F(Edits, FittingAColumnMovesTheLaterOnes) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\tC\") (l.TabStops 4 8 12) (l.Names \"a\" \"b\") "
+                     "(l.Labels \"a rather long first field\tx\ty\" \"b\tz\tw\")"),
+              0);
+    const int before0 = list::ColumnX(L(), 0);
+    const int before1 = list::ColumnX(L(), 1);
+    ASSERT_EQ(Op(UI_column_index_modify_Op, 0, a::k_Width, -32768, 0), 0);
+    const int grown = list::ColumnX(L(), 0) - before0;
+    EXPECT_GT(grown, 0);
+    EXPECT_EQ(list::ColumnX(L(), 1) - before1, grown) << "the next column keeps its width";
 }
 
 } // namespace
