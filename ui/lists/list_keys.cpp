@@ -11,6 +11,7 @@
 #include "ui/kernel/buttons.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menus.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/detail/list_arrays.h"
 #include "ui/lists/list_class.h"
@@ -422,6 +423,13 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
             used = true;
         }
         break;
+    }
+    if (!used && target == focus && kind == UI_KEY_MENU && (focus >= 0 || on_heading)) {
+        const DBHandle menu = on_heading ? GroupMenu(list, GroupOf(focus)) : _ui_krn_get_popup_menu(list);
+        if (menu != DB_NULL_HANDLE) {
+            _ui_krn_popup_menu(list, menu, nullptr);
+            return 1;
+        }
     }
     if (kind != 0 && !(kind >= 32 && kind <= 127)) {
         Typed().last_time = time;

@@ -255,6 +255,11 @@ int ColumnInquire(DBHandle list, int column, ui_krn_args* attributes);
 int CellModify(DBHandle list, int item, int column, ui_krn_args* attributes);
 int CellInquire(DBHandle list, int item, int column, ui_krn_args* attributes);
 int ListKey(DBHandle list, uint32_t key);
+// The menu of a group heading (-1: none), made or prepared; the null handle when none may show.
+DBHandle GroupMenu(DBHandle list, int group);
+// An entry of the heading menu chosen: 0 expand, 1 collapse, 3 expand all, 4 collapse all; -2 takes
+// the List's entries out of its menus (done after a menu closes).
+void GroupMenuAction(DBHandle list, int entry);
 // A key: 1 when the List used it. With notify a selection made by the key fires SELECT; with defer
 // and without notify even the selected names are left to the caller; with redraw the body repaints.
 int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notify, bool redraw);
