@@ -168,7 +168,8 @@ void HideChild(DBHandle child) {
         return;
     }
     if (_ui_krn_is_realized(child) == 1) {
-        _ui_krn_reposition(child, 0, -std::max(1, Int(child, a::k_Height)));
+        // Resized rather than repositioned: a button refuses to be repositioned off its parent.
+        _ui_krn_resize(child, 0, -std::max(1, Int(child, a::k_Height)), Int(child, a::k_Width), Int(child, a::k_Height));
     } else {
         SetInt(child, a::k_X, -32768);
         SetInt(child, a::k_Y, -32768);
@@ -267,14 +268,15 @@ void PositionChildren(DBHandle list) {
             HideChild(child);
             continue;
         }
+        // Components live in the body view: its coordinates.
         const int height = std::max(1, Int(child, a::k_Height));
         const int width = column >= 0 ? rect.width : Int(child, a::k_Width);
-        const int x = rect.x;
-        const int y = rect.y + (rect.height - height - 1) / 2;
+        const int x = rect.x - areas.items.x;
+        const int y = rect.y - areas.items.y + (rect.height - height - 1) / 2;
         if (width != Int(child, a::k_Width) || _ui_krn_is_realized(child) != 1) {
             _ui_krn_resize(child, x, y, width, height);
         } else if (x != Int(child, a::k_X) || y != Int(child, a::k_Y)) {
-            _ui_krn_reposition(child, x, y);
+            _ui_krn_resize(child, x, y, width, height);
         }
     }
     SetInts(list, k_ListChildRects, slots.rects);
