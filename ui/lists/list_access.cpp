@@ -30,26 +30,6 @@ namespace a = uiattr;
 
 namespace {
 
-const char* Path(DBHandle list) {
-    return _ui_msg_component_path(list);
-}
-
-const char* Name(DBHandle list, int attribute) {
-    return _ui_attr_name_text(list, attribute);
-}
-
-std::u16string WideOf(const char16_t* text) {
-    return text != nullptr ? std::u16string(text) : std::u16string();
-}
-
-std::u16string Widened(const char* text) {
-    std::u16string out;
-    for (const char* c = text; c != nullptr && *c != 0; ++c) {
-        out.push_back(char16_t(static_cast<unsigned char>(*c)));
-    }
-    return out;
-}
-
 std::string TextOf(intptr_t value) {
     const auto* text = reinterpret_cast<const char*>(value);
     return text != nullptr ? std::string(text) : std::string();
@@ -109,11 +89,11 @@ int CheckGroupChange(DBHandle list, int g, Change* c) {
             return -1;
         }
         if (name.empty()) {
-            _ui_msg_error(UI_MSG_APPLICATION, "List: Group name is NULL for %s", Path(list));
+            _ui_msg_error(UI_MSG_APPLICATION, "List: Group name is NULL for %s", PathText(list));
             return -1;
         }
         if (const int other = list_name_to_index(list, a::kGroupNames, name.c_str()); other >= 0 && other != g) {
-            _ui_msg_error(UI_MSG_APPLICATION, "List: %s already contains a group named %s", Path(list), name.c_str());
+            _ui_msg_error(UI_MSG_APPLICATION, "List: %s already contains a group named %s", PathText(list), name.c_str());
             return -1;
         }
         return 0;
@@ -125,7 +105,7 @@ int CheckGroupChange(DBHandle list, int g, Change* c) {
         }
         c->handle = ChildNamed(list, name.c_str());
         if (c->handle == DB_NULL_HANDLE) {
-            _ui_msg_error(UI_MSG_APPLICATION, "List GroupModify: %s has no child named %s", Path(list), name.c_str());
+            _ui_msg_error(UI_MSG_APPLICATION, "List GroupModify: %s has no child named %s", PathText(list), name.c_str());
             return -1;
         }
         return g < 0 ? -1 : 0;
@@ -151,7 +131,7 @@ int CheckGroupChange(DBHandle list, int g, Change* c) {
     case a::k_UserData:
         return 0;
     default:
-        _ui_msg_error(UI_MSG_APPLICATION, "List GroupModify: Cannot modify %s", Name(list, c->id));
+        _ui_msg_error(UI_MSG_APPLICATION, "List GroupModify: Cannot modify %s", AttrText(list, c->id));
         return -1;
     }
 }
@@ -304,6 +284,26 @@ std::vector<std::u16string> Fields(const char16_t* label) {
     return fields;
 }
 
+std::u16string Joined(const std::vector<std::u16string>& fields) {
+    std::u16string joined;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        joined += (i > 0 ? u"\t" : u"") + fields[i];
+    }
+    return joined;
+}
+
+// A label or the text of a label's message id; -1 when the id has no text, 1 for another attribute.
+int CheckLabel(DBHandle list, Change* c) {
+    if (c->id == a::kLabel) {
+        c->text = WideOf(reinterpret_cast<const char16_t*>(c->value));
+        return 0;
+    }
+    if (c->id == a::k_LabelMsgID) {
+        return MessageTextOf(list, c->value, &c->text) ? 0 : -1;
+    }
+    return 1;
+}
+
 // The column's edges in pixels from the List's left edge; column 0 widened by the image and check.
 void ColumnEdges(DBHandle list, int column, int* left, int* right) {
     const int extra = Int(list, k_ListImageWidth) + Int(list, k_ListCheckWidth);
@@ -402,20 +402,13 @@ int GroupInquire(DBHandle list, int group, ui_krn_args* args, bool retrieve) {
             *static_cast<int32_t*>(out) = group;
             break;
         default:
-            _ui_msg_error(UI_MSG_APPLICATION, "List GroupInquire: Cannot inquire %s", Name(list, id));
+            _ui_msg_error(UI_MSG_APPLICATION, "List GroupInquire: Cannot inquire %s", AttrText(list, id));
             returned.resize(returned.size() - 2);
             status = -1;
             break;
         }
     }
-    if (status != 0) {
-        return -1;
-    }
-    if (retrieve) {
-        returned.push_back(0);
-        _ui_krn_scan_arg_list(returned.data());
-    }
-    return 0;
+    return FinishInquiry(status, retrieve, &returned);
 }
 
 int ColumnModify(DBHandle list, int column, ui_krn_args* args) {
@@ -431,23 +424,21 @@ int ColumnModify(DBHandle list, int column, ui_krn_args* args) {
             }
             if (width < 0) {
                 _ui_msg_error(UI_MSG_APPLICATION, "List ColumnModify: %s must be >= 0, modifying List: %s",
-                              Name(list, c->id), Path(list));
+                              AttrText(list, c->id), PathText(list));
                 return -1;
             }
             if (width > 512) {
                 _ui_msg_error(UI_MSG_APPLICATION, "List ColumnModify: %s must be <= %d, modifying List: %s",
-                              Name(list, c->id), 512, Path(list));
+                              AttrText(list, c->id), 512, PathText(list));
                 return -1;
             }
             return 0;
         }
-        case a::kLabel:
-            c->text = WideOf(reinterpret_cast<const char16_t*>(c->value));
-            return 0;
-        case a::k_LabelMsgID:
-            return MessageTextOf(list, c->value, &c->text) ? 0 : -1;
         default:
-            _ui_msg_error(UI_MSG_APPLICATION, "List ColumnModify: Cannot modify %s", Name(list, c->id));
+            if (const int label = CheckLabel(list, c); label != 1) {
+                return label;
+            }
+            _ui_msg_error(UI_MSG_APPLICATION, "List ColumnModify: Cannot modify %s", AttrText(list, c->id));
             return -1;
         }
     });
@@ -488,10 +479,7 @@ int ColumnModify(DBHandle list, int column, ui_krn_args* args) {
                 labels.resize(size_t(column + 1));
             }
             labels[column] = c.text;
-            std::u16string joined;
-            for (size_t i = 0; i < labels.size(); ++i) {
-                joined += (i > 0 ? u"\t" : u"") + labels[i];
-            }
+            const std::u16string joined = Joined(labels);
             _ui_attr_modify(list, a::kColumnLabel, intptr_t(joined.c_str()), 0);
             SplitColumnLabels(list);
             PostModify(list, k_ListColumnLabels);
@@ -543,7 +531,7 @@ int ColumnInquire(DBHandle list, int column, ui_krn_args* args) {
             *static_cast<int32_t*>(out) = column;
             break;
         default:
-            _ui_msg_error(UI_MSG_APPLICATION, "List ColumnInquire: Cannot inquire %s", Name(list, id));
+            _ui_msg_error(UI_MSG_APPLICATION, "List ColumnInquire: Cannot inquire %s", AttrText(list, id));
             return -1;
         }
     }
@@ -554,11 +542,6 @@ int CellModify(DBHandle list, int item, int column, ui_krn_args* args) {
     std::vector<Change> changes;
     const int check = ReadChanges("CellModify", list, args, &changes, [&](Change* c) {
         switch (c->id) {
-        case a::kLabel:
-            c->text = WideOf(reinterpret_cast<const char16_t*>(c->value));
-            return 0;
-        case a::k_LabelMsgID:
-            return MessageTextOf(list, c->value, &c->text) ? 0 : -1;
         case a::kComponent: {
             const std::string name = TextOf(c->value);
             if (name.empty()) {
@@ -566,14 +549,17 @@ int CellModify(DBHandle list, int item, int column, ui_krn_args* args) {
             }
             c->handle = ChildNamed(list, name.c_str());
             if (c->handle == DB_NULL_HANDLE) {
-                _ui_msg_error(UI_MSG_APPLICATION, "List CellModify: %s has no child named %s", Path(list),
+                _ui_msg_error(UI_MSG_APPLICATION, "List CellModify: %s has no child named %s", PathText(list),
                               name.c_str());
                 return -1;
             }
             return 0;
         }
         default:
-            _ui_msg_error(UI_MSG_APPLICATION, "List CellModify: Cannot modify %s", Name(list, c->id));
+            if (const int label = CheckLabel(list, c); label != 1) {
+                return label;
+            }
+            _ui_msg_error(UI_MSG_APPLICATION, "List CellModify: Cannot modify %s", AttrText(list, c->id));
             return -1;
         }
     });
@@ -596,10 +582,7 @@ int CellModify(DBHandle list, int item, int column, ui_krn_args* args) {
             fields.resize(size_t(column + 1));
         }
         fields[column] = c.text;
-        std::u16string joined;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            joined += (i > 0 ? u"\t" : u"") + fields[i];
-        }
+        const std::u16string joined = Joined(fields);
         Array labels = Array::Load(list, a::kLabels, Kind::wide);
         for (int i = labels.size(); i < ItemCount(list); ++i) {
             labels.wides.push_back(Widened(Texts(list, a::kNames)[i]));
@@ -648,7 +631,7 @@ int CellInquire(DBHandle list, int item, int column, ui_krn_args* args) {
             break;
         }
         default:
-            _ui_msg_error(UI_MSG_APPLICATION, "List CellInquire: Cannot inquire %s", Name(list, id));
+            _ui_msg_error(UI_MSG_APPLICATION, "List CellInquire: Cannot inquire %s", AttrText(list, id));
             return -1;
         }
     }

@@ -18,21 +18,13 @@ namespace a = uiattr;
 
 namespace {
 
-const char* Path(DBHandle list) {
-    return _ui_msg_component_path(list);
-}
-
-const char* Name(DBHandle list, int attribute) {
-    return _ui_attr_name_text(list, attribute);
-}
-
 int CountMatches(DBHandle list, int attribute, int count, int names_attribute, bool zero_allowed) {
     const int expected = Count(list, names_attribute);
     if (count == expected || (zero_allowed && count == 0)) {
         return 0;
     }
     _ui_msg_error(UI_MSG_APPLICATION, "Number of: %s, does not match number of: %s, modifying List: %s",
-                  Name(list, attribute), Name(list, names_attribute), Path(list));
+                  AttrText(list, attribute), AttrText(list, names_attribute), PathText(list));
     return -1;
 }
 
@@ -46,11 +38,11 @@ int StopValid(DBHandle list, int attribute, int32_t value, int index) {
         return 0;
     }
     if (value < 0) {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s [%d] must be >= 0, modifying List: %s", Name(list, attribute), index,
-                      Path(list));
+        _ui_msg_error(UI_MSG_APPLICATION, "%s [%d] must be >= 0, modifying List: %s", AttrText(list, attribute), index,
+                      PathText(list));
     } else {
-        _ui_msg_error(UI_MSG_APPLICATION, "%s [%d] must be <= %d, modifying List: %s", Name(list, attribute), index,
-                      512, Path(list));
+        _ui_msg_error(UI_MSG_APPLICATION, "%s [%d] must be <= %d, modifying List: %s", AttrText(list, attribute), index,
+                      512, PathText(list));
     }
     return -1;
 }
@@ -76,8 +68,8 @@ int GroupItemsValid(DBHandle list, int count, const char* const* names) {
             }
         }
         if (found < 0) {
-            _ui_msg_error(UI_MSG_APPLICATION, "%s #%d is invalid modifying List: %s", Name(list, a::kGroupItems), g,
-                          Path(list));
+            _ui_msg_error(UI_MSG_APPLICATION, "%s #%d is invalid modifying List: %s", AttrText(list, a::kGroupItems), g,
+                          PathText(list));
             return -1;
         }
         scan = found;
@@ -95,8 +87,8 @@ int ValidateChange(DBHandle list, int attribute, intptr_t value, int count) {
     case a::kGroupNames:
         for (int i = 0; i < count; ++i) {
             if (texts[i] == nullptr || texts[i][0] == 0) {
-                _ui_msg_error(UI_MSG_APPLICATION, "%s #%d is NULL modifying List: %s", Name(list, attribute), i,
-                              Path(list));
+                _ui_msg_error(UI_MSG_APPLICATION, "%s #%d is NULL modifying List: %s", AttrText(list, attribute), i,
+                              PathText(list));
                 if (texts[i] == nullptr) {
                     return -1;
                 }
@@ -155,42 +147,42 @@ int ValidateChange(DBHandle list, int attribute, intptr_t value, int count) {
     case a::kColumns:
     case a::kVisibleRows:
         if (Managed(list) && Int(list, a::kResizeable) == 0) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing List: %s", Name(list, attribute),
-                          Path(list));
+            _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing List: %s", AttrText(list, attribute),
+                          PathText(list));
             return -1;
         }
         return 0;
     case a::kListType:
         if (Managed(list) && ((int32_t(value) ^ Int(list, a::kListType)) & 1) != 0) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s to %d after managing List: %s", Name(list, attribute),
-                          int(value), Path(list));
+            _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s to %d after managing List: %s", AttrText(list, attribute),
+                          int(value), PathText(list));
             return -1;
         }
         return 0;
     case a::kOrientation:
         if (int32_t(value) == kHorizontal && Int(list, a::kListType) != kStandardList) {
             _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s to UI_HORIZONTAL for a non-standard type List: %s",
-                          Name(list, attribute), Path(list));
+                          AttrText(list, attribute), PathText(list));
             return -1;
         }
         return 0;
     case a::kWrap:
         if (value == 0 && HorizontalMode(list)) {
             _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s to FALSE for a horizontal List: %s",
-                          Name(list, attribute), Path(list));
+                          AttrText(list, attribute), PathText(list));
             return -1;
         }
         if (value != 0 && Int(list, a::kListType) != kStandardList) {
             _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s to TRUE for a non-standard type List: %s",
-                          Name(list, attribute), Path(list));
+                          AttrText(list, attribute), PathText(list));
             return -1;
         }
         return 0;
     case a::kImageWidth:
     case a::kImageHeight:
         if (int32_t(value) != kAutomaticSize && (int32_t(value) < 0 || int32_t(value) > 65535)) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s to %d: %s", Name(list, attribute), int(value),
-                          Path(list));
+            _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s to %d: %s", AttrText(list, attribute), int(value),
+                          PathText(list));
             return -1;
         }
         return 0;
@@ -206,19 +198,19 @@ int ValidateChange(DBHandle list, int attribute, intptr_t value, int count) {
     case a::kDefaultTab: {
         const int32_t tab = int32_t(value);
         if (tab < 0) {
-            _ui_msg_error(UI_MSG_APPLICATION, "%s must be >= 0, modifying List: %s", Name(list, attribute), Path(list));
+            _ui_msg_error(UI_MSG_APPLICATION, "%s must be >= 0, modifying List: %s", AttrText(list, attribute), PathText(list));
             return -1;
         }
         if (tab > 512) {
-            _ui_msg_error(UI_MSG_APPLICATION, "%s must be <= %d, modifying List: %s", Name(list, attribute), 512,
-                          Path(list));
+            _ui_msg_error(UI_MSG_APPLICATION, "%s must be <= %d, modifying List: %s", AttrText(list, attribute), 512,
+                          PathText(list));
             return -1;
         }
         return 0;
     }
     case a::k_Link:
         // No label of this List holds a link it could activate: a link named from outside is refused.
-        _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s on List: %s", Name(list, attribute), Path(list));
+        _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s on List: %s", AttrText(list, attribute), PathText(list));
         return -1;
     case a::kColumnNames:
     case a::kColumnLabels:

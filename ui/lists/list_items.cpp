@@ -33,28 +33,8 @@ namespace {
 
 constexpr int kItemCommandKind = 4;
 
-const char* Path(DBHandle list) {
-    return _ui_msg_component_path(list);
-}
-
-const char* Name(DBHandle list, int attribute) {
-    return _ui_attr_name_text(list, attribute);
-}
-
 bool IsCheckList(DBHandle list) {
     return (Int(list, a::kListType) & 2) != 0;
-}
-
-std::u16string WideOf(const char16_t* text) {
-    return text != nullptr ? std::u16string(text) : std::u16string();
-}
-
-std::u16string Widened(const char* text) {
-    std::u16string out;
-    for (const char* c = text; c != nullptr && *c != 0; ++c) {
-        out.push_back(char16_t(static_cast<unsigned char>(*c)));
-    }
-    return out;
 }
 
 char16_t* CopyWide(const std::u16string& text) {
@@ -68,7 +48,7 @@ bool MessageTextOf(DBHandle component, intptr_t id, std::u16string* text) {
     const char16_t* found = id != 0 ? _ui_translate_text(int32_t(id), 0) : nullptr;
     if (found == nullptr || found[0] == 0) {
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x found modifying component: %s",
-                      unsigned(id), Path(component));
+                      unsigned(id), PathText(component));
         return false;
     }
     *text = found;
@@ -412,6 +392,18 @@ int CheckSelected(DBHandle list, int item, bool selected) {
 
 } // namespace
 
+int FinishInquiry(int status, bool retrieve, std::vector<intptr_t>* returned) {
+    if (status != 0) {
+        return -1;
+    }
+    if (retrieve) {
+        // The kernel frees the copies of a retrieval later.
+        returned->push_back(0);
+        _ui_krn_scan_arg_list(returned->data());
+    }
+    return 0;
+}
+
 int ItemModify(DBHandle list, int item, ui_krn_args* args) {
     constexpr const char* kCaller = "ItemModify";
     const bool check_list = IsCheckList(list);
@@ -428,10 +420,10 @@ int ItemModify(DBHandle list, int item, ui_krn_args* args) {
                 break;
             }
             if (name == nullptr || name[0] == 0) {
-                _ui_msg_error(UI_MSG_APPLICATION, "List: item name is NULL for %s", Path(list));
+                _ui_msg_error(UI_MSG_APPLICATION, "List: item name is NULL for %s", PathText(list));
                 status = -1;
             } else if (const int other = list_name_to_index(list, a::kNames, name); other >= 0 && other != item) {
-                _ui_msg_error(UI_MSG_APPLICATION, "List: %s already contains an item named %s", Path(list), name);
+                _ui_msg_error(UI_MSG_APPLICATION, "List: %s already contains an item named %s", PathText(list), name);
                 status = -1;
             }
             break;
@@ -451,7 +443,7 @@ int ItemModify(DBHandle list, int item, ui_krn_args* args) {
             if (name != nullptr && name[0] != 0) {
                 change.child = ChildNamed(list, name);
                 if (change.child == DB_NULL_HANDLE || item < 0) {
-                    _ui_msg_error(UI_MSG_APPLICATION, "List ItemModify: %s has no child named %s", Path(list), name);
+                    _ui_msg_error(UI_MSG_APPLICATION, "List ItemModify: %s has no child named %s", PathText(list), name);
                     status = -1;
                 }
             }
@@ -463,7 +455,7 @@ int ItemModify(DBHandle list, int item, ui_krn_args* args) {
         case a::k_ActivateCommandID:
             if (item < 0) {
                 // One command per item name: every item at once is not a link the commands know.
-                _ui_msg_error(UI_MSG_APPLICATION, "List ItemModify: Cannot modify %s", Name(list, id));
+                _ui_msg_error(UI_MSG_APPLICATION, "List ItemModify: Cannot modify %s", AttrText(list, id));
                 status = -1;
             }
             break;
@@ -478,7 +470,7 @@ int ItemModify(DBHandle list, int item, ui_krn_args* args) {
         case a::kCheckSensitive:
             break;
         default:
-            _ui_msg_error(UI_MSG_APPLICATION, "List ItemModify: Cannot modify %s", Name(list, id));
+            _ui_msg_error(UI_MSG_APPLICATION, "List ItemModify: Cannot modify %s", AttrText(list, id));
             status = -1;
             break;
         }
@@ -672,20 +664,13 @@ int ItemInquire(DBHandle list, int item, ui_krn_args* args, bool retrieve) {
             }
             break;
         default:
-            _ui_msg_error(UI_MSG_APPLICATION, "List ItemInquire: Cannot inquire %s", Name(list, id));
+            _ui_msg_error(UI_MSG_APPLICATION, "List ItemInquire: Cannot inquire %s", AttrText(list, id));
             returned.resize(returned.size() - 2);
             status = -1;
             break;
         }
     }
-    if (status != 0) {
-        return -1;
-    }
-    if (retrieve) {
-        returned.push_back(0);
-        _ui_krn_scan_arg_list(returned.data());
-    }
-    return 0;
+    return FinishInquiry(status, retrieve, &returned);
 }
 
 } // namespace list

@@ -130,6 +130,26 @@ Array Array::Reshaped(const std::vector<int32_t>& from, const Array* fresh, cons
     return out;
 }
 
+const char* PathText(DBHandle list) {
+    return _ui_msg_component_path(list);
+}
+
+const char* AttrText(DBHandle list, int attribute) {
+    return _ui_attr_name_text(list, attribute);
+}
+
+std::u16string WideOf(const char16_t* text) {
+    return text != nullptr ? std::u16string(text) : std::u16string();
+}
+
+std::u16string Widened(const char* text) {
+    std::u16string out;
+    for (const char* c = text; c != nullptr && *c != 0; ++c) {
+        out.push_back(char16_t(static_cast<unsigned char>(*c)));
+    }
+    return out;
+}
+
 int32_t States(DBHandle list, int attribute, int index, int32_t absent) {
     return index >= 0 && index < Count(list, attribute) ? Ints(list, attribute)[index] : absent;
 }
@@ -330,14 +350,6 @@ void ClearChildren(DBHandle list) {
 
 // ---- Shared pieces ------------------------------------------------------------------------------
 
-const char* Path(DBHandle list) {
-    return _ui_msg_component_path(list);
-}
-
-const char* Name(DBHandle list, int attribute) {
-    return _ui_attr_name_text(list, attribute);
-}
-
 constexpr int kPositions[] = {a::k_LastEnteredItemId, k_ListHotItem,       a::k_SelAnchorPos,
                               a::k_FocusItem,         a::k_DragItemIndex, a::k_DropItemIndex};
 
@@ -353,14 +365,6 @@ constexpr ItemArray kItemArrays[] = {
     {a::k_ItemStates, Kind::number},     {k_ListCheckSensitive, Kind::number},
     {k_ListCheckVisible, Kind::number},
 };
-
-std::u16string Wide(const char* text) {
-    std::u16string out;
-    for (const char* c = text; c != nullptr && *c != 0; ++c) {
-        out.push_back(char16_t(static_cast<unsigned char>(*c)));
-    }
-    return out;
-}
 
 std::u16string DefaultHelp(DBHandle list) {
     const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, a::kDefaultHelpText));
@@ -387,13 +391,13 @@ int CheckNewNames(DBHandle list, int names_attribute, int count, const char* con
     for (int i = 0; i < count; ++i) {
         const char* name = names[i];
         if (name == nullptr || name[0] == 0) {
-            _ui_msg_error(UI_MSG_APPLICATION, "%s #%d is NULL modifying List: %s", Name(list, names_attribute), i,
-                          Path(list));
+            _ui_msg_error(UI_MSG_APPLICATION, "%s #%d is NULL modifying List: %s", AttrText(list, names_attribute), i,
+                          PathText(list));
             status = -1;
         } else if (list_name_to_index(list, names_attribute, name) >= 0 || !seen.insert(name).second) {
             // Two equal new names would make the second unreachable by name: refused as well.
             _ui_msg_error(UI_MSG_APPLICATION, "%s already contains \"%s\" modifying List: %s",
-                          Name(list, names_attribute), name, Path(list));
+                          AttrText(list, names_attribute), name, PathText(list));
             status = -1;
         }
     }
@@ -415,7 +419,7 @@ int ReadArray(DBHandle list, ui_krn_args* args, int attribute, Kind kind, int ex
     }
     if (count != expected || data == nullptr) {
         _ui_msg_error(UI_MSG_APPLICATION, "Number of: %s, does not match number of: %s, for List: %s",
-                      Name(list, attribute), Name(list, names_attribute), Path(list));
+                      AttrText(list, attribute), AttrText(list, names_attribute), PathText(list));
         return -1;
     }
     given->present = true;
@@ -447,6 +451,41 @@ int ReadArray(DBHandle list, ui_krn_args* args, int attribute, Kind kind, int ex
 std::u16string MessageText(intptr_t id) {
     const char16_t* text = id != 0 ? _ui_translate_text(int32_t(id), 0) : nullptr;
     return text != nullptr ? std::u16string(text) : std::u16string();
+}
+
+// The single-item texts of an insertion: a label and a help text (given, or from a message id whose
+// text exists) and an image name.
+struct Singles {
+    std::u16string label;
+    std::u16string help;
+    bool label_given = false;
+    bool help_given = false;
+    const char* bitmap = nullptr;
+};
+
+// Reads the value of a single-item text attribute; false for another attribute (nothing read).
+bool ReadSingle(int id, ui_krn_args* args, Singles* singles) {
+    switch (id) {
+    case a::kLabel:
+    case a::kHelpText:
+        if (const auto* t = static_cast<const char16_t*>(args->next_pointer()); t != nullptr) {
+            (id == a::kLabel ? singles->label : singles->help) = t;
+            (id == a::kLabel ? singles->label_given : singles->help_given) = true;
+        }
+        return true;
+    case a::k_LabelMsgID:
+    case a::k_HelpTextMsgID:
+        if (std::u16string text = MessageText(args->next_word()); !text.empty()) {
+            (id == a::k_LabelMsgID ? singles->label : singles->help) = text;
+            (id == a::k_LabelMsgID ? singles->label_given : singles->help_given) = true;
+        }
+        return true;
+    case a::kBitmap:
+        singles->bitmap = static_cast<const char*>(args->next_pointer());
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Old positions of the new order: old index, or -(k + 1) for new entry k.
@@ -498,10 +537,7 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
     std::vector<std::string> selectable;
     bool selectable_given = false;
     // Single-item values; -1 or null count as not given.
-    const char16_t* label = nullptr;
-    std::u16string label_text, help_text;
-    bool label_given = false, help_given = false;
-    const char* bitmap = nullptr;
+    Singles singles;
     intptr_t user = 0;
     int32_t foreground = -1, background = -1;
     int32_t set_state = -1;
@@ -539,19 +575,19 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
             const auto* values = static_cast<const char* const*>(args->next_pointer());
             if (given < 0 || given > count || (given > 0 && values == nullptr)) {
                 _ui_msg_error(UI_MSG_APPLICATION, "Number of: %s, is not within number of: %s, for List: %s",
-                              Name(list, id), Name(list, a::kNames), Path(list));
+                              AttrText(list, id), AttrText(list, a::kNames), PathText(list));
                 status = -1;
                 break;
             }
             for (int i = 0; i < given && status == 0; ++i) {
                 const char* v = values[i];
                 if (v == nullptr || v[0] == 0) {
-                    _ui_msg_error(UI_MSG_APPLICATION, "%s #%d is NULL modifying List: %s", Name(list, id), i,
-                                  Path(list));
+                    _ui_msg_error(UI_MSG_APPLICATION, "%s #%d is NULL modifying List: %s", AttrText(list, id), i,
+                                  PathText(list));
                     status = -1;
                 } else if (std::none_of(names, names + count, [&](const char* m) { return std::strcmp(m, v) == 0; })) {
                     _ui_msg_error(UI_MSG_APPLICATION, "Did not find item <%s> in new items for List %s", v,
-                                  Path(list));
+                                  PathText(list));
                     status = -1;
                 } else {
                     selectable.emplace_back(v);
@@ -560,34 +596,6 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
             selectable_given = true;
             break;
         }
-        case a::kLabel:
-            label = static_cast<const char16_t*>(args->next_pointer());
-            if (label != nullptr) {
-                label_text = label;
-                label_given = true;
-            }
-            break;
-        case a::k_LabelMsgID:
-            if (std::u16string text = MessageText(args->next_word()); !text.empty()) {
-                label_text = text;
-                label_given = true;
-            }
-            break;
-        case a::kBitmap:
-            bitmap = static_cast<const char*>(args->next_pointer());
-            break;
-        case a::kHelpText:
-            if (const auto* t = static_cast<const char16_t*>(args->next_pointer()); t != nullptr) {
-                help_text = t;
-                help_given = true;
-            }
-            break;
-        case a::k_HelpTextMsgID:
-            if (std::u16string text = MessageText(args->next_word()); !text.empty()) {
-                help_text = text;
-                help_given = true;
-            }
-            break;
         case a::kForegroundColor:
             foreground = args->next_int();
             break;
@@ -619,8 +627,10 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
             later.push_back(args->next_word());
             break;
         default:
-            _ui_msg_error(UI_MSG_APPLICATION, "List InsertItems: Cannot modify %s", Name(list, id));
-            status = -1;
+            if (!ReadSingle(id, args, &singles)) {
+                _ui_msg_error(UI_MSG_APPLICATION, "List InsertItems: Cannot modify %s", AttrText(list, id));
+                status = -1;
+            }
             break;
         }
     }
@@ -635,14 +645,14 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
                 g->values = std::move(value);
             }
         };
-        if (label_given) {
-            single(&labels, Array{a::kLabels, Kind::wide, {}, {label_text}, {}});
+        if (singles.label_given) {
+            single(&labels, Array{a::kLabels, Kind::wide, {}, {singles.label}, {}});
         }
-        if (bitmap != nullptr && bitmap[0] != 0) {
-            single(&images, Array{a::kItemImage, Kind::text, {bitmap}, {}, {}});
+        if (singles.bitmap != nullptr && singles.bitmap[0] != 0) {
+            single(&images, Array{a::kItemImage, Kind::text, {singles.bitmap}, {}, {}});
         }
-        if (help_given) {
-            single(&helps, Array{a::kItemHelpText, Kind::wide, {}, {help_text}, {}});
+        if (singles.help_given) {
+            single(&helps, Array{a::kItemHelpText, Kind::wide, {}, {singles.help}, {}});
         }
         if (foreground != -1) {
             single(&foregrounds, Array{a::kItemForegroundColors, Kind::number, {}, {}, {foreground}});
@@ -676,7 +686,7 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
         // Old items without labels keep showing their names.
         Array shown{a::kLabels, Kind::wide};
         for (const std::string& name : old_names.texts) {
-            shown.wides.push_back(Wide(name.c_str()));
+            shown.wides.push_back(Widened(name.c_str()));
         }
         shown.Reshaped(from, &labels.values, {}).Store(list);
     }
@@ -825,8 +835,8 @@ int InsertItems(DBHandle list, const char* relative, int index, int count, const
 int InsertGroups(DBHandle list, const char* relative, int count, const char* const* names, ui_krn_args* args) {
     constexpr const char* kCaller = "InsertGroups";
     auto refuse = [&] {
-        _ui_msg_error(UI_MSG_APPLICATION, "List InsertGroups: No %s specified for List: %s", Name(list, a::kGroupItems),
-                      Path(list));
+        _ui_msg_error(UI_MSG_APPLICATION, "List InsertGroups: No %s specified for List: %s", AttrText(list, a::kGroupItems),
+                      PathText(list));
         return -1;
     };
     if (CheckNewNames(list, a::kGroupNames, count, names) != 0) {
@@ -838,9 +848,7 @@ int InsertGroups(DBHandle list, const char* relative, int count, const char* con
     Given firsts, labels, images, helps, states;
     const char* single_first = nullptr;
     bool single_given = false;
-    std::u16string label_text, help_text;
-    bool label_given = false, help_given = false;
-    const char* bitmap = nullptr;
+    Singles singles;
     int32_t expanded = -1;
     int status = 0;
     for (int id = _ui_krn_next_attr(kCaller, list, args, &status); id != 0 && status == 0;
@@ -865,39 +873,14 @@ int InsertGroups(DBHandle list, const char* relative, int count, const char* con
         case a::kGroupStates:
             status = ReadArray(list, args, id, Kind::number, count, a::kGroupNames, &states);
             break;
-        case a::kLabel:
-            if (const auto* t = static_cast<const char16_t*>(args->next_pointer()); t != nullptr) {
-                label_text = t;
-                label_given = true;
-            }
-            break;
-        case a::k_LabelMsgID:
-            if (std::u16string text = MessageText(args->next_word()); !text.empty()) {
-                label_text = text;
-                label_given = true;
-            }
-            break;
-        case a::kBitmap:
-            bitmap = static_cast<const char*>(args->next_pointer());
-            break;
-        case a::kHelpText:
-            if (const auto* t = static_cast<const char16_t*>(args->next_pointer()); t != nullptr) {
-                help_text = t;
-                help_given = true;
-            }
-            break;
-        case a::k_HelpTextMsgID:
-            if (std::u16string text = MessageText(args->next_word()); !text.empty()) {
-                help_text = text;
-                help_given = true;
-            }
-            break;
         case a::k_Expanded:
             expanded = args->next_int() != 0 ? 1 : 0;
             break;
         default:
-            _ui_msg_error(UI_MSG_APPLICATION, "List InsertGroups: Cannot modify %s", Name(list, id));
-            status = -1;
+            if (!ReadSingle(id, args, &singles)) {
+                _ui_msg_error(UI_MSG_APPLICATION, "List InsertGroups: Cannot modify %s", AttrText(list, id));
+                status = -1;
+            }
             break;
         }
     }
@@ -908,14 +891,14 @@ int InsertGroups(DBHandle list, const char* relative, int count, const char* con
         if (!firsts.present && single_given) {
             firsts = Given{true, Array{a::kGroupItems, Kind::text, {single_first != nullptr ? single_first : ""}, {}, {}}};
         }
-        if (!labels.present && label_given) {
-            labels = Given{true, Array{a::kGroupLabels, Kind::wide, {}, {label_text}, {}}};
+        if (!labels.present && singles.label_given) {
+            labels = Given{true, Array{a::kGroupLabels, Kind::wide, {}, {singles.label}, {}}};
         }
-        if (!images.present && bitmap != nullptr && bitmap[0] != 0) {
-            images = Given{true, Array{a::kGroupImages, Kind::text, {bitmap}, {}, {}}};
+        if (!images.present && singles.bitmap != nullptr && singles.bitmap[0] != 0) {
+            images = Given{true, Array{a::kGroupImages, Kind::text, {singles.bitmap}, {}, {}}};
         }
-        if (!helps.present && help_given) {
-            helps = Given{true, Array{a::kGroupHelpText, Kind::wide, {}, {help_text}, {}}};
+        if (!helps.present && singles.help_given) {
+            helps = Given{true, Array{a::kGroupHelpText, Kind::wide, {}, {singles.help}, {}}};
         }
         if (!states.present && expanded >= 0) {
             states = Given{true, Array{a::kGroupStates, Kind::number, {}, {}, {expanded}}};
@@ -975,7 +958,7 @@ int InsertGroups(DBHandle list, const char* relative, int count, const char* con
             // Groups without labels show their names.
             base = Array{a::kGroupLabels, Kind::wide};
             for (int i = 0; i < g; ++i) {
-                base.wides.push_back(i < old.size() ? old.wides[i] : Wide(Texts(list, a::kGroupNames)[i < p ? i : i + count]));
+                base.wides.push_back(i < old.size() ? old.wides[i] : Widened(Texts(list, a::kGroupNames)[i < p ? i : i + count]));
             }
         }
         base.Reshaped(from, labels.present ? &labels.values : nullptr, {}).Store(list);
@@ -1049,14 +1032,14 @@ int MoveItems(DBHandle list, const char* relative, int index, int count, const c
             const char* name = names[i];
             if (name == nullptr || name[0] == 0) {
                 _ui_msg_error(UI_MSG_APPLICATION, "List MoveItems: %s [%d] is NULL, modifying List: %s",
-                              Name(list, a::kNames), i, Path(list));
+                              AttrText(list, a::kNames), i, PathText(list));
                 status = -1;
                 continue;
             }
             const int found = list_name_to_index(list, a::kNames, name);
             if (found < 0) {
                 _ui_msg_error(UI_MSG_APPLICATION, "List MoveItems: %s does not contain \"%s\", modifying List: %s",
-                              Name(list, a::kNames), name, Path(list));
+                              AttrText(list, a::kNames), name, PathText(list));
                 status = -1;
                 continue;
             }
@@ -1064,7 +1047,7 @@ int MoveItems(DBHandle list, const char* relative, int index, int count, const c
         } else {
             if (indexes[i] < 0 || indexes[i] >= n) {
                 _ui_msg_error(UI_MSG_APPLICATION, "List MoveItems: %s does not contain item index %d, modifying List: %s",
-                              Name(list, a::kNames), indexes[i], Path(list));
+                              AttrText(list, a::kNames), indexes[i], PathText(list));
                 status = -1;
                 continue;
             }
@@ -1078,7 +1061,7 @@ int MoveItems(DBHandle list, const char* relative, int index, int count, const c
     std::sort(sorted.begin(), sorted.end());
     if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end()) {
         _ui_msg_error(UI_MSG_APPLICATION, "List MoveItems: Duplicate item %d found, modifying List: %s", *twice,
-                      Path(list));
+                      PathText(list));
         return -1;
     }
     // The range lo..hi: unmoved items before t, the moved ones in order, then the rest.
@@ -1175,16 +1158,16 @@ int DeleteItems(DBHandle list, int count, const char* const* names, const int32_
         if (names != nullptr) {
             const char* name = names[i];
             if (name == nullptr || name[0] == 0) {
-                _ui_msg_error(UI_MSG_APPLICATION, "List: Item name is NULL for %s", Path(list));
+                _ui_msg_error(UI_MSG_APPLICATION, "List: Item name is NULL for %s", PathText(list));
                 status = -1;
             } else if (const int found = list_name_to_index(list, a::kNames, name); found < 0) {
-                _ui_msg_error(UI_MSG_APPLICATION, "List: %s does not contain an item named %s", Path(list), name);
+                _ui_msg_error(UI_MSG_APPLICATION, "List: %s does not contain an item named %s", PathText(list), name);
                 status = -1;
             } else {
                 gone.push_back(found);
             }
         } else if (indexes[i] < 0 || indexes[i] >= n) {
-            _ui_msg_error(UI_MSG_APPLICATION, "List: %s does not contain item index %d", Path(list), indexes[i]);
+            _ui_msg_error(UI_MSG_APPLICATION, "List: %s does not contain item index %d", PathText(list), indexes[i]);
             status = -1;
         } else {
             gone.push_back(indexes[i]);
@@ -1220,7 +1203,7 @@ int DeleteItems(DBHandle list, int count, const char* const* names, const int32_
         for (const int32_t g : gone) {
             if (g < data.size() && uintptr_t(data.numbers[g]) > 0xFFFF) {
                 _ui_msg_info(UI_MSG_APPLICATION, "Deleting Non-NULL in %dth entry of %s for List: %s\n", g,
-                             Name(list, a::k_ItemUserData), Path(list));
+                             AttrText(list, a::k_ItemUserData), PathText(list));
             }
         }
     }
@@ -1332,7 +1315,7 @@ int DeleteGroups(DBHandle list, int count, const char* const* names) {
         for (const int32_t d : gone) {
             if (d < data.size() && uintptr_t(data.numbers[d]) > 0xFFFF) {
                 _ui_msg_info(UI_MSG_APPLICATION, "Deleting Non-NULL in %dth entry of group %s for List: %s\n", d,
-                             Name(list, a::k_UserData), Path(list));
+                             AttrText(list, a::k_UserData), PathText(list));
             }
         }
     }

@@ -42,6 +42,17 @@ struct Array {
     Array Reshaped(const std::vector<int32_t>& from, const Array* fresh, const Fill& fill) const;
 };
 
+// The List's path and an attribute's name, for messages.
+const char* PathText(DBHandle list);
+const char* AttrText(DBHandle list, int attribute);
+// A wide copy of a text (empty for null), and a name widened byte by byte.
+std::u16string WideOf(const char16_t* text);
+std::u16string Widened(const char* text);
+
+// The end of an inquiry: -1 after a fault; for a retrieval the (id, out) pairs of the returned
+// copies go to the kernel, which frees them.
+int FinishInquiry(int status, bool retrieve, std::vector<intptr_t>* returned);
+
 // An entry of an integer array, `absent` past its end.
 int32_t States(DBHandle list, int attribute, int index, int32_t absent);
 
