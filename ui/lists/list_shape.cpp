@@ -504,6 +504,26 @@ std::vector<int32_t> InsertionMap(int old_count, int position, int count) {
     return from;
 }
 
+// Every per-item array rebuilt from the table of old positions (the check arrays of check lists only).
+void ReshapeItems(DBHandle list, const std::vector<int32_t>& from) {
+    const bool check_list = IsCheckList(list);
+    Array::Load(list, a::kNames, Kind::text).Reshaped(from, nullptr, {}).Store(list);
+    list_forget_names(list);
+    if (const Array labels = Array::Load(list, a::kLabels, Kind::wide); labels.size() > 0) {
+        labels.Reshaped(from, nullptr, {}).Store(list);
+    }
+    for (const ItemArray& array : kItemArrays) {
+        const bool checks = array.attribute == a::k_ItemStates || array.attribute == k_ListCheckSensitive ||
+                            array.attribute == k_ListCheckVisible;
+        if (checks && !check_list) {
+            continue;
+        }
+        if (const Array old = Array::Load(list, array.attribute, array.kind); old.size() > 0) {
+            old.Reshaped(from, nullptr, {{}, {}, array.kind == Kind::number ? -1 : 0}).Store(list);
+        }
+    }
+}
+
 // Shifts the stored positions; `shift` answers the new code of an old one.
 template <class Shift> void ShiftPositions(DBHandle list, Shift shift) {
     for (const int attribute : kPositions) {
@@ -1094,22 +1114,7 @@ int MoveItems(DBHandle list, const char* relative, int index, int count, const c
         from[lo + k] = order[k];
         to[order[k]] = lo + int32_t(k);
     }
-    Array::Load(list, a::kNames, Kind::text).Reshaped(from, nullptr, {}).Store(list);
-    list_forget_names(list);
-    const bool check_list = IsCheckList(list);
-    if (const Array labels = Array::Load(list, a::kLabels, Kind::wide); labels.size() > 0) {
-        labels.Reshaped(from, nullptr, {}).Store(list);
-    }
-    for (const ItemArray& array : kItemArrays) {
-        const bool checks = array.attribute == a::k_ItemStates || array.attribute == k_ListCheckSensitive ||
-                            array.attribute == k_ListCheckVisible;
-        if (checks && !check_list) {
-            continue;
-        }
-        if (const Array old = Array::Load(list, array.attribute, array.kind); old.size() > 0) {
-            old.Reshaped(from, nullptr, {{}, {}, array.kind == Kind::number ? -1 : 0}).Store(list);
-        }
-    }
+    ReshapeItems(list, from);
     auto map = [&](int32_t code) { return code >= 0 && code < n && !IsHeading(code) ? to[code] : code; };
     ShiftPositions(list, map);
     // Groups keep their first positions: a group's first item is whatever now stands there.
@@ -1218,22 +1223,7 @@ int DeleteItems(DBHandle list, int count, const char* const* names, const int32_
         }
         SetInt(list, k_ListCheckState, sum);
     }
-    std::vector<std::string> names_before = Array::Load(list, a::kNames, Kind::text).texts;
-    Array::Load(list, a::kNames, Kind::text).Reshaped(from, nullptr, {}).Store(list);
-    list_forget_names(list);
-    if (const Array labels = Array::Load(list, a::kLabels, Kind::wide); labels.size() > 0) {
-        labels.Reshaped(from, nullptr, {}).Store(list);
-    }
-    for (const ItemArray& array : kItemArrays) {
-        const bool checks = array.attribute == a::k_ItemStates || array.attribute == k_ListCheckSensitive ||
-                            array.attribute == k_ListCheckVisible;
-        if (checks && !check_list) {
-            continue;
-        }
-        if (const Array old = Array::Load(list, array.attribute, array.kind); old.size() > 0) {
-            old.Reshaped(from, nullptr, {{}, {}, array.kind == Kind::number ? -1 : 0}).Store(list);
-        }
-    }
+    ReshapeItems(list, from);
     // Positions: a removed item's position is forgotten (the anchor and focus go to item 0).
     for (const int attribute : kPositions) {
         const int32_t code = Int(list, attribute);
