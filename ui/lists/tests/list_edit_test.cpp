@@ -5,6 +5,7 @@
 
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/trail/readers.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -889,6 +890,30 @@ TEST_F(Edits, TheHeadingMenu) {
 
     ASSERT_EQ(ui_modify(device.c_str(), "l", a::kSensitive, 0, 0), 0);
     EXPECT_EQ(list::GroupMenu(L(), 0), DB_NULL_HANDLE) << "an insensitive List shows no menu";
+}
+
+} // namespace
+
+namespace {
+
+// The data of the List's trail lines as the trails' readers take them.
+TEST_F(Edits, TrailLinesSetTheListsState) {
+    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.SelectionPolicy 3) (l.Names \"a\" \"b\" \"c\") "
+                     "(l.SelectableNames \"a\" \"c\") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\") "
+                     "(l.GroupLabels \"One\" \"Two\")"),
+              0);
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_SELECT_ACTION, u" -1"), -2) << "the List fires SELECT itself";
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a", "c"})) << "-1: every selectable item";
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_SELECT_ACTION, u" 1 `b`"), -1) << "b is not selectable";
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a", "c"}));
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_COLLAPSE_ACTION, u" `g2`"), 0);
+    EXPECT_TRUE(list::GroupExpanded(L(), 0));
+    EXPECT_FALSE(list::GroupExpanded(L(), 1));
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_COLLAPSE_ACTION, u" ``"), 0) << "no group: every group";
+    EXPECT_FALSE(list::GroupExpanded(L(), 0));
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_EXPAND_ACTION, u" `zz`"), -1);
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_LINK_ACTION, u" `http://example.invalid/`"), -1)
+        << "a trail activates no link";
 }
 
 } // namespace
