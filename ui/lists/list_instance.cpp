@@ -735,6 +735,7 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->draw_foreground = DrawForeground;
     methods->unrealize = Unrealize;
     methods->mousewheel = Wheel;
+    methods->move_focus = MoveFocus;
 }
 
 } // namespace list

@@ -10,6 +10,8 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/buttons.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menus.h"
 #include "ui/lists/detail/list.h"
@@ -467,6 +469,23 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
         return 1;
     }
     return used ? 1 : 0;
+}
+
+int MoveFocus(DBHandle list, DBHandle, int key) {
+    if (_ui_krn_is_focusable(list) != 1) {
+        return -1;
+    }
+    if (const int taken = _ui_update_focus(list); taken < 0) {
+        return taken;
+    }
+    // Focus arriving by an arrow key lands on the end it comes from.
+    const uint32_t kind = ui_key_value(uint32_t(key));
+    if (kind == 4 || kind == 6) {
+        HandleKey(list, uint32_t(14) << 16, 0, true, true, true);
+    } else if (kind == 5 || kind == 7) {
+        HandleKey(list, uint32_t(12) << 16, 0, true, true, true);
+    }
+    return 0;
 }
 
 // The insert_key operation, the pointer's auto-scroll and the body's keys.

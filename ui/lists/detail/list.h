@@ -263,6 +263,9 @@ void GroupMenuAction(DBHandle list, int entry);
 // A key: 1 when the List used it. With notify a selection made by the key fires SELECT; with defer
 // and without notify even the selected names are left to the caller; with redraw the body repaints.
 int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notify, bool redraw);
+// The move_focus slot: the List takes the focus; Left and Up put it on the last position, Right and
+// Down on the first. 0, or -1 when the List cannot take the focus.
+int MoveFocus(DBHandle list, DBHandle from, int key);
 
 // Modify side effects the geometry needs once the List is sized.
 int PostModify(DBHandle list, int attribute);

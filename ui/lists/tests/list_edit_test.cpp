@@ -743,6 +743,11 @@ TEST_F(Edits, KeysMoveActivateAndSelect) {
         list::HandleKey(L(), m.key, 0, false, true, false);
         EXPECT_EQ(Int(a::k_FocusItem), m.focus) << ui_key_value(m.key);
     }
+    // Focus arriving by an arrow key: Left to the last item, Right to the first.
+    EXPECT_EQ(list::MoveFocus(L(), DB_NULL_HANDLE, int(Special(4))), 0);
+    EXPECT_EQ(Int(a::k_FocusItem), 2);
+    EXPECT_EQ(list::MoveFocus(L(), DB_NULL_HANDLE, int(Special(5))), 0);
+    EXPECT_EQ(Int(a::k_FocusItem), 0);
 }
 
 TEST_F(Edits, KeysWalkThroughGroupHeadings) {
