@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     static const int kActions[] = {UI_SELECT_ACTION, UI_EXPAND_ACTION, UI_COLLAPSE_ACTION, UI_UPDATE_ACTION,
-                                   UI_LINK_ACTION, UI_ACTIVATE_ACTION};
+                                   UI_LINK_ACTION, UI_ACTIVATE_ACTION, UI_RBUTTON_ARM_ACTION, UI_TRIGGER_HIGHLIGHT_ACTION};
     const int action = kActions[data[0] % (sizeof kActions / sizeof kActions[0])];
     const std::u16string line = Widened(data + 1, size - 1);
     _ui_trail_read_class_data(list, action, line.c_str());

@@ -123,8 +123,20 @@ int ValidateChange(DBHandle list, int attribute, intptr_t value, int count) {
         return list_name_to_index(list, a::kNames, text) >= 0 ? 0 : -1;
     case a::k_LastEnteredItem:
     case a::k_DragItem:
-    case a::k_DropItem:
-        return text == nullptr || text[0] == 0 || list_name_to_index(list, a::kNames, text) >= 0 ? 0 : -1;
+    case a::k_DropItem: {
+        // As for the groups below, the position the name stands for is stored with it, so that the
+        // name read back (computed from the position) is the one set.
+        const bool none = text == nullptr || text[0] == 0;
+        const int item = none ? -1 : list_name_to_index(list, a::kNames, text);
+        if (!none && item < 0) {
+            return -1;
+        }
+        const int position = attribute == a::k_LastEnteredItem ? a::k_LastEnteredItemId
+                             : attribute == a::k_DragItem      ? a::k_DragItemIndex
+                                                               : a::k_DropItemIndex;
+        SetInt(list, position, item);
+        return 0;
+    }
     case a::k_FocusGroup: {
         const int group = list_name_to_index(list, a::kGroupNames, text);
         return group >= 0 && GroupSensitive(list, group) ? 0 : -1;

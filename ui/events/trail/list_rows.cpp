@@ -169,6 +169,54 @@ int _ui_trl_get_list_update(DBHandle list, int, const char16_t* data) {
                : -1;
 }
 
+// The entered position: the item's name, its position code and the group's name.
+int _ui_trl_write_list_entered(DBHandle list, int) {
+    char* item = nullptr;
+    char* group = nullptr;
+    _ui_krn_class_inquire(list, uiattr::k_LastEnteredItem, &item, uiattr::k_LastEnteredGroup, &group, 0);
+    ui_trail_value name;
+    name.type = 3;
+    name.texts.emplace_back(item != nullptr ? item : "");
+    name.count = 1;
+    ui_trail_value code;
+    code.type = 1;
+    code.ints.push_back(_ui_attr_retrieve_int(list, uiattr::k_LastEnteredItemId));
+    code.count = 1;
+    ui_trail_value heading;
+    heading.type = 3;
+    heading.texts.emplace_back(group != nullptr ? group : "");
+    heading.count = 1;
+    _ui_attr_free(uiattr::k_LastEnteredItem, &item, 0);
+    _ui_attr_free(uiattr::k_LastEnteredGroup, &group, 0);
+    if (_ui_trail_write_value_by_type(name, 3, 1, 0) != 0 || _ui_trail_write_value_by_type(code, 1, 0, 0) != 0) {
+        return -1;
+    }
+    return _ui_trail_write_value_by_type(heading, 3, 0, 1);
+}
+
+// The position is found again by name (the recorded code alone could name another item); an unknown
+// name is bad data.
+int _ui_trl_get_list_entered(DBHandle list, int, const char16_t* data) {
+    if (ListSkipBlanks(&data) == 0) {
+        return 0;
+    }
+    std::string item;
+    std::string group;
+    ui_trail_value code;
+    if (ListReadName(&data, &item) != 0 || _ui_trail_read_value_by_type(&code, &data, 1) < 0 ||
+        ListReadName(&data, &group) != 0) {
+        return -1;
+    }
+    if (!item.empty()) {
+        return _ui_krn_class_modify(list, uiattr::k_LastEnteredItem, reinterpret_cast<intptr_t>(item.c_str()), 0) == 0
+                   ? 0
+                   : -1;
+    }
+    return _ui_krn_class_modify(list, uiattr::k_LastEnteredGroup, reinterpret_cast<intptr_t>(group.c_str()), 0) == 0
+               ? 0
+               : -1;
+}
+
 int _ui_trl_write_list_link(DBHandle list, int) {
     return ListWriteName(static_cast<const char*>(_ui_attr_retrieve_ptr(list, uiattr::k_Link)));
 }
