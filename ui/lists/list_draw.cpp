@@ -105,9 +105,9 @@ const char* CheckImage(DBHandle list, int state) {
     return static_cast<const char*>(_ui_attr_retrieve_ptr(list, kImages[std::clamp(state, 0, 2)]));
 }
 
-int8_t ItemState(DBHandle list, int item) {
+int32_t ItemState(DBHandle list, int item) {
     return item < Count(list, a::k_ItemStates)
-               ? static_cast<const int8_t*>(_ui_attr_retrieve_ptr(list, a::k_ItemStates))[item]
+               ? static_cast<const int32_t*>(_ui_attr_retrieve_ptr(list, a::k_ItemStates))[item]
                : 0;
 }
 

@@ -439,59 +439,6 @@ void ForgetPress(DBHandle list) {
     }
 }
 
-// The keyboard's navigation keys and Space, as the pointer's auto-scroll and the insert_key operation
-// need them: the focus moves one row (or page, or to an end) and selects as focus movement does.
-int ListKey(DBHandle list, uint32_t key) {
-    const int items = ItemCount(list);
-    if (items == 0) {
-        return 0;
-    }
-    const int32_t focus = IsHeading(Int(list, a::k_FocusItem)) ? 0 : std::max(0, Int(list, a::k_FocusItem));
-    const int step = HorizontalMode(list) ? PerRow(list) : 1;
-    const int page = std::max(1, Int(list, k_ListVScrollSize));
-    int32_t next = focus;
-    switch (ui_key_value(key)) {
-    case 4:
-        next = HorizontalMode(list) ? focus - 1 : focus;
-        break;
-    case 5:
-        next = HorizontalMode(list) ? focus + 1 : focus;
-        break;
-    case 6:
-        next = focus - step;
-        break;
-    case 7:
-    case 14 + 0:
-        next = ui_key_value(key) == 7 ? focus + step : items - 1;
-        break;
-    case 10:
-        next = focus - page;
-        break;
-    case 11:
-        next = focus + page;
-        break;
-    case 12:
-        next = 0;
-        break;
-    default:
-        if ((key & 0xFFFF) == u' ' && ui_key_value(key) == 0) {
-            return KeySelect(list, focus, key & kAnyModifier, true);
-        }
-        return 0;
-    }
-    next = std::clamp(next, 0, items - 1);
-    if ((key & kShift) != 0) {
-        FocusSelect(list, next, true);
-    } else if (Int(list, a::kSelectionPolicy) == kBrowse || Int(list, a::kSelectionPolicy) == kExtended) {
-        if (SelectItem(list, next, key & kAnyModifier, true) == 0) {
-            NamesFromItems(list);
-        }
-    } else {
-        SetFocusItem(list, next, true);
-    }
-    return 1;
-}
-
 int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) {
     switch (code) {
     case 1:

@@ -411,7 +411,7 @@ int GroupEnd(DBHandle list, int group) {
 
 bool GroupExpanded(DBHandle list, int group) {
     return group < 0 || group >= Count(list, a::kGroupStates) ||
-           static_cast<const int8_t*>(_ui_attr_retrieve_ptr(list, a::kGroupStates))[group] != 0;
+           static_cast<const int32_t*>(_ui_attr_retrieve_ptr(list, a::kGroupStates))[group] != 0;
 }
 
 bool GroupSensitive(DBHandle list, int group) {
@@ -862,6 +862,39 @@ int HScroll(DBHandle list, uint32_t reason, int amount, int position, bool redra
                   redraw ? 11 : 10);
 }
 
+void VisibleCells(DBHandle list, const Areas& areas) {
+    int w = 0;
+    int h = 0;
+    BodySize(list, areas, &w, &h);
+    const int cell_w = std::max(1, Int(list, k_ListCellWidth));
+    const int cell_h = std::max(1, Int(list, k_ListCellHeight));
+    const int rows = h / cell_h;
+    int row_count = rows;
+    int column_count = 1;
+    if (HorizontalMode(list)) {
+        const int per_row = w / cell_w;
+        if (Wrapped(list)) {
+            SetInt(list, a::kHorzCells, per_row);
+        }
+        const bool partial = h % cell_h != 0;
+        SetInt(list, a::k_VisibleLines, per_row | (partial ? 0x10000 : 0));
+        row_count = partial ? rows + 1 : rows;
+        column_count = per_row;
+    } else if (!Wrapped(list)) {
+        SetInt(list, a::k_VisibleLines, rows);
+        row_count = CeilDiv(h, cell_h);
+    } else {
+        const int columns = w / cell_w;
+        const bool partial = w % cell_w != 0;
+        SetInt(list, a::k_VisibleLines, columns | (partial ? 0x10000 : 0));
+        column_count = partial ? columns + 1 : columns;
+        SetInt(list, a::kVertCells, rows);
+    }
+    SetInt(list, a::kVisibleRows, rows);
+    SetInt(list, k_ListCellRows, std::max(1, row_count));
+    SetInt(list, k_ListCellColumns, std::max(1, column_count));
+}
+
 void SetColumnWidth(DBHandle list, int column, int width) {
     std::vector<int32_t> stops = IntVector(list, k_ListColumnStops);
     if (column < 0 || column >= int(stops.size())) {
@@ -920,10 +953,14 @@ int _ui_list_vscroll(DBHandle list, uint32_t reason, int amount, int position, b
     const int max = Int(list, k_ListVScrollMax);
     const int current = Int(list, k_ListVScrollPos);
     const int line = HeadingsShown(list) ? std::max(1, Int(list, k_ListCellHeight)) : 1;
+    const int page = Int(list, k_ListVScrollSize);
+    // A step of several lines that would pass the page moves one line.
+    if (amount > 1 && line * amount > page) {
+        amount = 1;
+    }
     return MoveTo(list, k_ListVScrollPos, current,
-                  ScrolledTo(int((reason >> 16) & 0xFF), current, line, amount, Int(list, k_ListVScrollSize),
-                             position, max),
-                  redraw ? 17 : 16);
+                  ScrolledTo(int((reason >> 16) & 0xFF), current, line, amount, page, position, max),
+                  redraw ? 5 : 4);
 }
 
 void _ui_list_scroll_into_view(DBHandle list, int32_t code) {

@@ -125,9 +125,38 @@ Parts* PartsOf(DBHandle list) {
     return _ui_attr_retrieve(list, a::k_ClassParts, &parts) >= 0 ? static_cast<Parts*>(parts) : nullptr;
 }
 
+namespace {
+int Resize(DBHandle list, int x, int y, int width, int height);
+}
+
+// Flags: 32 a full layout, then 2 and 4 the bars, 1 or 16 the body, 8 the header; -1 everything.
 void Redraw(DBHandle list, int flags) {
-    if (Int(list, a::k_Redraw) != 0 && PartsOf(list) != nullptr && Sysdep().repaint != nullptr) {
-        Sysdep().repaint(list, flags);
+    if (Int(list, a::k_Redraw) == 0 || PartsOf(list) == nullptr) {
+        return;
+    }
+    const int width = Int(list, a::k_Width);
+    const int height = Int(list, a::k_Height);
+    if (width < 0 || height < 0) {
+        return;
+    }
+    if ((flags & 32) != 0) {
+        Resize(list, Int(list, a::k_X), Int(list, a::k_Y), width, height);
+        flags |= 6;
+    }
+    if ((flags & 8) != 0 && Int(list, k_ListHeaderHeight) < 1) {
+        flags &= ~8;
+    }
+    if (Sysdep().repaint != nullptr && (flags & (1 | 2 | 8 | 16)) != 0) {
+        Sysdep().repaint(list, flags & (1 | 2 | 8 | 16));
+    }
+    if ((flags & 2) != 0) {
+        SyncScrollBar(list, 0);
+    }
+    if ((flags & (1 | 16)) != 0) {
+        PositionChildren(list);
+    }
+    if ((flags & 4) != 0) {
+        SyncScrollBar(list, 1);
     }
 }
 
@@ -399,7 +428,7 @@ int Validate(DBHandle list, int attribute, intptr_t value, int count) {
     case a::k_SelectableItems:
         return CheckSelectableItems(list, count, reinterpret_cast<const int32_t*>(value));
     default:
-        return 0;
+        return ValidateChange(list, attribute, value, count);
     }
 }
 
@@ -415,7 +444,10 @@ int NativeModify(DBHandle list, int attribute) {
 }
 
 int Modify(DBHandle list, int attribute, intptr_t value, int count) {
-    return _ui_genclass_modify(list, attribute, value, count, Validate, nullptr, AfterModify, NativeModify);
+    if (attribute == a::kRows) {
+        attribute = a::kVisibleRows;
+    }
+    return _ui_genclass_modify(list, attribute, value, count, Validate, PreModifyChange, AfterModify, NativeModify);
 }
 
 // HorzCells and VertCells re-run the layout even when unchanged.
@@ -466,6 +498,7 @@ int Resize(DBHandle list, int x, int y, int width, int height) {
     Areas areas{};
     ListAreas(list, width, height, &areas);
     ScrollRanges(list);
+    VisibleCells(list, areas);
     // A bar that is not needed is parked out of sight.
     for (const auto& [index, needed, rect] :
          {std::tuple{0, areas.hbar_needed, areas.hbar}, std::tuple{1, areas.vbar_needed, areas.vbar}}) {
@@ -481,6 +514,9 @@ int Resize(DBHandle list, int x, int y, int width, int height) {
         const ui_krn_rect frame{x, y, width, height};
         Sysdep().set_geometry(list, &frame, &areas.items, &areas.header);
     }
+    SyncScrollBar(list, 0);
+    SyncScrollBar(list, 1);
+    PositionChildren(list);
     return 0;
 }
 
@@ -535,9 +571,17 @@ int ActionNotifySlot(DBHandle list) {
 
 // The side effects that keep the two forms of names and indexes in step and show a change.
 int PostModify(DBHandle list, int attribute) {
+    const bool managed = _ui_krn_is_managed(list) == 1;
     switch (attribute) {
     case a::kNames:
         list_forget_names(list);
+        // New names start every item and group array afresh.
+        ResetItemData(list, a::kNames, true);
+        ResetItemData(list, a::kGroupNames, true);
+        if (ItemCount(list) == 0) {
+            _ui_attr_modify(list, a::kHelpText, intptr_t(_ui_attr_retrieve_ptr(list, a::kDefaultHelpText)), 0);
+        }
+        SetInt(list, a::k_MixedValue, 0);
         _ui_selectable_names_to_items(list, a::kNames, a::kSelectableNames, a::k_SelectableItems);
         GroupIndicesFromItems(list);
         BrowseDefault(list);
@@ -566,12 +610,78 @@ int PostModify(DBHandle list, int attribute) {
         }
         break;
     case a::kGroupNames:
+        list_forget_names(list);
+        ResetItemData(list, a::kGroupNames, true);
+        GroupIndicesFromItems(list);
+        break;
     case a::kGroupItems:
         list_forget_names(list);
         GroupIndicesFromItems(list);
         break;
-    case a::k_ItemStates:
+    case a::k_ItemStates: {
+        // Check-sensitive items hold 0 or 1 (or 2, mixed).
+        std::vector<int32_t> states = IntVector(list, a::k_ItemStates);
+        for (size_t i = 0; i < states.size(); ++i) {
+            if (states[i] != 2 && CheckCountable(list, int(i))) {
+                states[i] = states[i] != 0 ? 1 : 0;
+            }
+        }
+        SetInts(list, a::k_ItemStates, states);
         RecountChecks(list);
+        break;
+    }
+    case a::kListType:
+        if ((Int(list, a::kListType) & 2) == 0) {
+            for (const int cleared : {int(a::k_ItemStates), int(k_ListCheckSensitive), int(k_ListCheckVisible)}) {
+                _ui_attr_modify(list, cleared, 0, 0);
+            }
+            SetInt(list, k_ListCheckState, 0);
+        } else {
+            ResetItemData(list, a::kListType, false);
+        }
+        if (managed) {
+            SetInt(list, k_ListCellHeight, 0);
+            ColumnStops(list, true);
+        }
+        break;
+    case a::k_MixedValue:
+        if (Int(list, a::k_MixedValue) != 0) {
+            _ui_attr_modify(list, a::k_SelectedNames, 0, 0);
+            _ui_attr_modify(list, a::k_SelectedItems, 0, 0);
+        }
+        break;
+    case a::kTabStops:
+    case a::kDefaultTab:
+        _ui_attr_modify(list, k_ListColumnArrows, 0, 0);
+        _ui_attr_modify(list, k_ListColumnStops, 0, 0);
+        if (managed) {
+            ColumnStops(list, true);
+            HeaderHeight(list);
+        }
+        break;
+    case a::kColumnLabel:
+        if (managed || Count(list, k_ListColumnLabels) > 0) {
+            SplitColumnLabels(list);
+            ColumnStops(list, true);
+        }
+        if (managed) {
+            HeaderHeight(list);
+        }
+        break;
+    case a::kVisibleRows:
+        if (managed) {
+            if (Int(list, a::k_Redraw) == 0) {
+                CellSize(list);
+            }
+            // The List asks its parent for the height of the new rows.
+            ui_krn_size size{0, 0};
+            ui_krn_size minimum{0, 0};
+            PreferredSize(list, &size, &minimum);
+            SetInt(list, a::k_Height, size.height);
+            ScrollRanges(list);
+            _ui_krn_child_changed(list);
+            Redraw(list, 32);
+        }
         break;
     case a::kItemVisible: {
         const int item = list_name_to_index(list, a::kNames,
@@ -624,6 +734,8 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
     methods->unrealize = Unrealize;
+    methods->mousewheel = Wheel;
+    methods->move_focus = MoveFocus;
 }
 
 } // namespace list

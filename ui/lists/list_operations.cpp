@@ -25,47 +25,6 @@ namespace list {
 
 namespace a = uiattr;
 
-// Least bodies of the edit workers, which the List's edit operations complete.
-int InsertItems(DBHandle, const char*, int, int, const char* const*, ui_krn_args*) {
-    return -1;
-}
-int DeleteItems(DBHandle, int, const char* const*, const int32_t*) {
-    return -1;
-}
-int MoveItems(DBHandle, const char*, int, int, const char* const*, const int32_t*) {
-    return -1;
-}
-int ItemModify(DBHandle, int, ui_krn_args*) {
-    return -1;
-}
-int ItemInquire(DBHandle, int, ui_krn_args*, bool) {
-    return -1;
-}
-int InsertGroups(DBHandle, const char*, int, const char* const*, ui_krn_args*) {
-    return -1;
-}
-int DeleteGroups(DBHandle, int, const char* const*) {
-    return -1;
-}
-int GroupModify(DBHandle, int, ui_krn_args*) {
-    return -1;
-}
-int GroupInquire(DBHandle, int, ui_krn_args*, bool) {
-    return -1;
-}
-int ColumnModify(DBHandle, int, ui_krn_args*) {
-    return -1;
-}
-int ColumnInquire(DBHandle, int, ui_krn_args*) {
-    return -1;
-}
-int CellModify(DBHandle, int, int, ui_krn_args*) {
-    return -1;
-}
-int CellInquire(DBHandle, int, int, ui_krn_args*) {
-    return -1;
-}
-
 namespace {
 
 struct Row;

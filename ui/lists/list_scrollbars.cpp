@@ -1,6 +1,10 @@
 // The List's two scroll bars: sub-components of the ScrollBar class made on the sides its
 // ScrollBarPosition allows.
+#include "ui/events/help_bubble.h"
 #include "ui/inputs/scroll_bar_sides.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
@@ -16,6 +20,21 @@ namespace list {
 namespace a = uiattr;
 
 namespace {
+
+// A bar moved: the List follows it. The data word carries the List and the bar's index.
+int BarMoved(void* data, void*) {
+    const auto word = uintptr_t(data);
+    const auto list = DBHandle(uint32_t(word >> 1));
+    const DBHandle bar = _ui_krn_get_sub_component(list, int(word & 1));
+    if ((word & 1) == 0) {
+        HScroll(list, 0, 0, bar != DB_NULL_HANDLE ? Int(bar, a::kInteger) : Int(list, k_ListHScrollPos), true);
+    } else {
+        const int value = bar != DB_NULL_HANDLE ? Int(bar, a::kInteger) - Int(bar, a::kPageIntervals)
+                                                : Int(list, k_ListVScrollPos);
+        _ui_list_vscroll(list, 0, 0, value, true);
+    }
+    return 0;
+}
 
 DBHandle MakeBar(DBHandle list, int index) {
     const bool horizontal = index == 0;
@@ -34,8 +53,17 @@ DBHandle MakeBar(DBHandle list, int index) {
         a::kAlwaysAvailable, 1,
         0,
     };
-    return _ui_krn_create_sub_component(list, horizontal ? ".ListHorzScroll" : ".ListVertScroll",
-                                        UI_CLASS_SCROLL_BAR, -1, index, pairs);
+    const DBHandle bar = _ui_krn_create_sub_component(list, horizontal ? ".ListHorzScroll" : ".ListVertScroll",
+                                                      UI_CLASS_SCROLL_BAR, -1, index, pairs);
+    if (bar != DB_NULL_HANDLE) {
+        _ui_krn_set_action(bar, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarMoved),
+                           reinterpret_cast<void*>((uintptr_t(list) << 1) | uintptr_t(index)), nullptr);
+    }
+    return bar;
+}
+
+int CeilDiv(int a, int b) {
+    return b <= 0 ? a : (a + b - 1) / b;
 }
 
 } // namespace
@@ -66,6 +94,84 @@ void UpdateScrollBars(DBHandle list, bool refresh) {
         SetInt(list, horizontal ? a::k_HorzScrollHeight : a::k_VertScrollWidth,
                std::max(0, Int(bar, horizontal ? a::k_Height : a::k_Width)));
     }
+}
+
+void SyncScrollBar(DBHandle list, int index) {
+    const DBHandle bar = _ui_krn_get_sub_component(list, index);
+    if (bar == DB_NULL_HANDLE || Int(bar, a::kVisible) == 0) {
+        return;
+    }
+    const bool horizontal = index == 0;
+    const int max = Int(list, horizontal ? k_ListHScrollMax : k_ListVScrollMax);
+    const bool sensitive = Sensitive(list) && max >= 1;
+    if ((Int(bar, a::kSensitive) != 0) != sensitive) {
+        _ui_krn_modify(bar, a::kSensitive, sensitive ? 1 : 0, 0);
+    }
+    if (!sensitive) {
+        return;
+    }
+    const int n = ItemCount(list);
+    int total = 0;
+    int page = 0;
+    int line = 1;
+    int value = 0;
+    if (horizontal) {
+        total = WrappedVertical(list) ? std::max(1, CeilDiv(n, std::max(1, Int(list, a::kVisibleRows))))
+                                      : std::max({1, Int(list, k_ListGroupWidth), Int(list, k_ListCellWidth)});
+        page = std::max(1, total - max);
+        value = Int(list, k_ListHScrollPos);
+    } else if (!HeadingsShown(list)) {
+        total = std::max(1, HorizontalMode(list) ? CeilDiv(n, PerRow(list)) : n);
+        page = std::max(1, total - max);
+        value = Int(list, k_ListVScrollPos) + total - max;
+    } else {
+        line = std::max(1, Int(list, k_ListCellHeight));
+        page = std::max(1, Int(list, k_ListVScrollSize));
+        total = max + page;
+        value = Int(list, k_ListVScrollPos) + page;
+    }
+    const int total_attribute = horizontal ? a::kMaxInteger : a::kMinInteger;
+    if (Int(bar, total_attribute) != total) {
+        _ui_krn_modify(bar, a::k_Redraw, 0, 0);
+        _ui_krn_modify(bar, total_attribute, total, a::kIntervals, total, 0);
+        if (!horizontal) {
+            _ui_krn_modify(bar, a::kLineIntervals, line, 0);
+        }
+        _ui_krn_modify(bar, a::kPageIntervals, page, a::kInteger, value, 0);
+        _ui_krn_modify(bar, a::k_Redraw, 1, 0);
+    } else if (Int(bar, a::kPageIntervals) != page) {
+        _ui_krn_modify(bar, a::k_Redraw, 0, 0);
+        if (!horizontal) {
+            _ui_krn_modify(bar, a::kLineIntervals, line, 0);
+        }
+        _ui_krn_modify(bar, a::kPageIntervals, page, a::kInteger, value, 0);
+        _ui_krn_modify(bar, a::k_Redraw, 1, 0);
+    } else if (Int(bar, a::kInteger) != value) {
+        _ui_krn_modify(bar, a::kInteger, value, 0);
+    }
+}
+
+int Wheel(DBHandle list, intptr_t x, intptr_t y, intptr_t code, intptr_t amount) {
+    _ui_help_bubble_event(uint32_t(list), 4);
+    const int kind = int((uint32_t(code) >> 16) & 0xFF);
+    bool scrolled = false;
+    if (kind != 4 && kind != 5 && Int(list, k_ListVScrollMax) != 0) {
+        _ui_list_vscroll(list, uint32_t(code), int(amount), 0, true);
+        scrolled = true;
+    } else if (Int(list, k_ListHScrollMax) != 0) {
+        HScroll(list, uint32_t(code), int(amount), 0, true);
+        scrolled = true;
+    }
+    if (!scrolled) {
+        return 0;
+    }
+    Areas areas{};
+    ListAreas(list, std::max(0, Int(list, a::k_Width)), std::max(0, Int(list, a::k_Height)), &areas);
+    const ui_krn_rect& body = areas.items;
+    if (x >= body.x && x < body.x + body.width && y >= body.y && y < body.y + body.height) {
+        Event(list, 12, 0, 0, int(x), int(y));
+    }
+    return 1;
 }
 
 } // namespace list

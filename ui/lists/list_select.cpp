@@ -47,8 +47,8 @@ void Toggle(std::vector<int32_t>* items, int32_t item) {
     }
 }
 
-int8_t ItemState(DBHandle list, int item) {
-    return item < Count(list, a::k_ItemStates) ? static_cast<const int8_t*>(
+int32_t ItemState(DBHandle list, int item) {
+    return item < Count(list, a::k_ItemStates) ? static_cast<const int32_t*>(
                                                      _ui_attr_retrieve_ptr(list, a::k_ItemStates))[item]
                                                : 0;
 }
@@ -526,7 +526,7 @@ int SetCheckState(DBHandle list, int32_t position, int state, bool mark, bool fo
     const int next = state == -1 ? (current == 1 ? 0 : 1) : state;
     if (next != current) {
         const int items = ItemCount(list);
-        std::vector<int8_t> states(items, 0);
+        std::vector<int32_t> states(items, 0);
         for (int i = 0; i < items; ++i) {
             states[i] = ItemState(list, i);
         }
@@ -534,7 +534,7 @@ int SetCheckState(DBHandle list, int32_t position, int state, bool mark, bool fo
         if (all) {
             for (int i = 0; i < items; ++i) {
                 if (force || CheckCountable(list, i)) {
-                    states[i] = int8_t(next);
+                    states[i] = int32_t(next);
                 }
             }
             sum = next == 1 ? count : (next == 0 ? -count : 0);
@@ -542,7 +542,7 @@ int SetCheckState(DBHandle list, int32_t position, int state, bool mark, bool fo
             if (CheckCountable(list, position)) {
                 sum += Contribution(next) - Contribution(current);
             }
-            states[position] = int8_t(next);
+            states[position] = int32_t(next);
         }
         _ui_attr_modify(list, a::k_ItemStates, intptr_t(states.data()), items);
         SetInt(list, k_ListCheckState, sum);
@@ -627,7 +627,7 @@ int ToggleGroup(DBHandle list, int group) {
         return 0;
     }
     const int groups = GroupCount(list);
-    std::vector<int8_t> states(groups, 1);
+    std::vector<int32_t> states(groups, 1);
     for (int g = 0; g < groups; ++g) {
         states[g] = GroupExpanded(list, g) ? 1 : 0;
     }

@@ -232,6 +232,13 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_DIALOG, UI_MINIMIZE_ACTION, nullptr, nullptr},
     {UI_CLASS_DIALOG, UI_RESTORE_ACTION, nullptr, nullptr},
     {UI_CLASS_DIALOG, UI_FOCUSIN_ACTION, ReadNothing, nullptr},
+    {UI_CLASS_LIST, UI_SELECT_ACTION, _ui_trl_get_list_selection, _ui_trl_write_list_selection},
+    {UI_CLASS_LIST, UI_EXPAND_ACTION, _ui_trl_get_list_group, _ui_trl_write_list_group},
+    {UI_CLASS_LIST, UI_COLLAPSE_ACTION, _ui_trl_get_list_group, _ui_trl_write_list_group},
+    {UI_CLASS_LIST, UI_UPDATE_ACTION, _ui_trl_get_list_update, _ui_trl_write_list_update},
+    {UI_CLASS_LIST, UI_RBUTTON_ARM_ACTION, _ui_trl_get_list_entered, _ui_trl_write_list_entered},
+    {UI_CLASS_LIST, UI_TRIGGER_HIGHLIGHT_ACTION, _ui_trl_get_list_entered, _ui_trl_write_list_entered},
+    {UI_CLASS_LIST, UI_LINK_ACTION, _ui_trl_get_list_link, _ui_trl_write_list_link},
     {kEveryClass, UI_FOCUSIN_ACTION, _ui_trl_get_focus, nullptr},
     {kEveryClass, UI_KEY_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
 };

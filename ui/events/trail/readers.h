@@ -46,3 +46,17 @@ int _ui_trl_get_spin_value(DBHandle component, int action, const char16_t* data)
 // CascadeButton Activate: only when Sensitive and AllowActivate; the state only with AllowCheck.
 int _ui_trl_get_cascade_set_state(DBHandle component, int action, const char16_t* data);
 int _ui_trail_read_class_action_attrs(DBHandle component, int action, const char16_t* data);
+
+// The List's rows: its selection (-1 for every selectable item), the group of EXPAND and COLLAPSE, the
+// entered item's check state, the entered position of RBUTTON_ARM and TRIGGER_HIGHLIGHT, and LINK,
+// which a trail cannot activate.
+int _ui_trl_get_list_selection(DBHandle list, int action, const char16_t* data);
+int _ui_trl_write_list_selection(DBHandle list, int action);
+int _ui_trl_get_list_group(DBHandle list, int action, const char16_t* data);
+int _ui_trl_write_list_group(DBHandle list, int action);
+int _ui_trl_get_list_update(DBHandle list, int action, const char16_t* data);
+int _ui_trl_write_list_update(DBHandle list, int action);
+int _ui_trl_get_list_entered(DBHandle list, int action, const char16_t* data);
+int _ui_trl_write_list_entered(DBHandle list, int action);
+int _ui_trl_get_list_link(DBHandle list, int action, const char16_t* data);
+int _ui_trl_write_list_link(DBHandle list, int action);

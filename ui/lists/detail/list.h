@@ -148,10 +148,18 @@ void CellSize(DBHandle list);
 void GroupHeadingSize(DBHandle list);
 int ListAreas(DBHandle list, int width, int height, Areas* areas);
 void ScrollRanges(DBHandle list);
+// The whole rows and cells the body shows: VisibleRows, _VisibleLines, _ListCellRows, _ListCellColumns.
+void VisibleCells(DBHandle list, const Areas& areas);
+// Moves every cell component onto its cell (out of view when the cell is not shown).
+void PositionChildren(DBHandle list);
 void PreferredSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 int GetSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 // Makes the bars the position allows and takes their sizes (again with refresh).
 void UpdateScrollBars(DBHandle list, bool refresh);
+// Brings bar 0 (horizontal) or 1 (vertical) in line with the List's scroll position and range.
+void SyncScrollBar(DBHandle list, int index);
+// The mousewheel slot: the point in List coordinates; 1 when the List scrolled.
+int Wheel(DBHandle list, intptr_t x, intptr_t y, intptr_t code, intptr_t amount);
 // The items per row of a horizontal list (at least 1).
 int PerRow(DBHandle list);
 int BlockHeight(DBHandle list, int group);
@@ -247,8 +255,24 @@ int ColumnInquire(DBHandle list, int column, ui_krn_args* attributes);
 int CellModify(DBHandle list, int item, int column, ui_krn_args* attributes);
 int CellInquire(DBHandle list, int item, int column, ui_krn_args* attributes);
 int ListKey(DBHandle list, uint32_t key);
+// The menu of a group heading (-1: none), made or prepared; the null handle when none may show.
+DBHandle GroupMenu(DBHandle list, int group);
+// An entry of the heading menu chosen: 0 expand, 1 collapse, 3 expand all, 4 collapse all; -2 takes
+// the List's entries out of its menus (done after a menu closes).
+void GroupMenuAction(DBHandle list, int entry);
+// A key: 1 when the List used it. With notify a selection made by the key fires SELECT; with defer
+// and without notify even the selected names are left to the caller; with redraw the body repaints.
+int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notify, bool redraw);
+// The move_focus slot: the List takes the focus; Left and Up put it on the last position, Right and
+// Down on the first. 0, or -1 when the List cannot take the focus.
+int MoveFocus(DBHandle list, DBHandle from, int key);
 
 // Modify side effects the geometry needs once the List is sized.
 int PostModify(DBHandle list, int attribute);
+// The checks of a change before it is stored (0 accepts), the step just before storing, and the
+// item (for Names) or group (for GroupNames) arrays brought in line, afresh with `reset`.
+int ValidateChange(DBHandle list, int attribute, intptr_t value, int count);
+int PreModifyChange(DBHandle list, int attribute, intptr_t value, int count);
+void ResetItemData(DBHandle list, int attribute, bool reset);
 
 } // namespace list

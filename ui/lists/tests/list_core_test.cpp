@@ -250,7 +250,7 @@ TEST_F(Lists, APressOnACheckOnlyListTogglesTheCheck) {
     ASSERT_EQ(Create("(l.ListType 2) (l.SelectionPolicy 0) (l.Names \"a\" \"b\")"), 0);
     Watch({UI_UPDATE_ACTION});
     ClickItem(1, 0, 60);
-    const auto* states = static_cast<const int8_t*>(_ui_attr_retrieve_ptr(L(), a::k_ItemStates));
+    const auto* states = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(L(), a::k_ItemStates));
     ASSERT_NE(states, nullptr);
     EXPECT_EQ(states[1], 1) << "the label's press toggles the check box";
     EXPECT_EQ(Take(), (std::vector<std::string>{"UPDATE"}));
@@ -370,7 +370,7 @@ TEST_F(Lists, TheSelectDelayOrdersSelectAndActivate) {
 TEST_F(Lists, TheAllItemsBoxChecksAndUnchecksTheCountableItems) {
     ASSERT_EQ(Create("(l.ListType 3) (l.ColumnLabel \"Item\") (l.Names \"a\" \"b\" \"c\") (l.SelectableNames \"a\" \"b\")"),
               0);
-    const int8_t start[3] = {1, 0, 1};
+    const int32_t start[3] = {1, 0, 1};
     _ui_attr_modify(L(), a::k_ItemStates, intptr_t(start), 3);
     list::RecountChecks(L());
     Watch({UI_UPDATE_ACTION});
@@ -381,7 +381,7 @@ TEST_F(Lists, TheAllItemsBoxChecksAndUnchecksTheCountableItems) {
         ui_testing::advance(1000);
     };
     auto states = [] {
-        const auto* s = static_cast<const int8_t*>(_ui_attr_retrieve_ptr(L(), a::k_ItemStates));
+        const auto* s = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(L(), a::k_ItemStates));
         return std::vector<int>{s[0], s[1], s[2]};
     };
     press_box();

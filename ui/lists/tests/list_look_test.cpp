@@ -63,7 +63,7 @@ TEST(ListLook, FourListsInOneDialog) {
         "a dialog \"Lists\" with four lists: Alpha..Epsilon with Beta and Delta on a light row and Beta's "
         "label alone highlighted; fruits scrolled under a half-transparent pinned heading \"Fruits with A\" "
         "above the heading \"Fruits with B\", with a vertical scroll bar at their right: raised arrows and "
-        "the raised thumb at the bottom of the grey track (the List does not move its bars yet); a check list with a header \"Name | Size\", its first column "
+        "the raised thumb, half the track long, near the top of the grey track; a check list with a header \"Name | Size\", its first column "
         "dragged 20 pixels wider, a mixed all-items box and One checked; \"Disabled\" and \"List\" in grey"));
 }
 

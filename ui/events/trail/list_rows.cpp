@@ -1,0 +1,227 @@
+// The List's data on action lines: the selection (a count of -1 stands for every selectable item, as
+// Ctrl+A made it), the group of EXPAND and COLLAPSE, the entered item and its check state of UPDATE,
+// and the link of LINK, which a trail cannot activate. Reached through the List's attributes and
+// operations only.
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/trail/format.h"
+#include "ui/events/trail/readers.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/operations.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+
+
+enum : int { kListItemModifyOp = 2201, kListGroupModifyOp = 2269, kListGroupIndexModifyOp = 2282, kListReplayOp = 2182 };
+
+const uint32_t kListSelectAll = ui_key_code(UI_KEY_CTRL, 'A');
+
+int ListSkipBlanks(const char16_t** data) {
+    while (*data != nullptr && (**data == u' ' || **data == u'\t')) {
+        ++*data;
+    }
+    return *data == nullptr || **data == 0 ? 0 : 1;
+}
+
+// The names of a List's selectable items: SelectableNames, or every name when all are selectable.
+std::vector<std::string> ListSelectableNames(DBHandle list) {
+    const int attribute = _ui_attr_count(list, uiattr::kSelectableNames) > 0 ? int(uiattr::kSelectableNames) : int(uiattr::kNames);
+    std::vector<std::string> names;
+    const int count = _ui_attr_count(list, attribute);
+    const auto* values = static_cast<char* const*>(_ui_attr_retrieve_ptr(list, attribute));
+    for (int i = 0; values != nullptr && i < count; ++i) {
+        names.emplace_back(values[i] != nullptr ? values[i] : "");
+    }
+    return names;
+}
+
+// A name written as the line's only value (type Ascii).
+int ListWriteName(const char* name) {
+    ui_trail_value value;
+    value.type = 3;
+    value.texts.emplace_back(name != nullptr ? name : "");
+    value.count = 1;
+    return _ui_trail_write_value_by_type(value, 3, 1, 1);
+}
+
+int ListReadName(const char16_t** data, std::string* name) {
+    ui_trail_value value;
+    if (_ui_trail_read_value_by_type(&value, data, 3) < 0 || value.texts.empty()) {
+        return -1;
+    }
+    *name = value.texts[0];
+    return 0;
+}
+
+} // namespace
+
+int _ui_trl_write_list_selection(DBHandle list, int) {
+    const bool all = uint32_t(_ui_attr_retrieve_int(list, uiattr::k_LastKeyPressed)) == kListSelectAll;
+    _ui_attr_modify(list, uiattr::k_LastKeyPressed, 0, 0);
+    if (all) {
+        ui_trail_value count;
+        count.type = 1;
+        count.ints.push_back(-1);
+        count.count = 1;
+        return _ui_trail_write_value_by_type(count, 1, 1, 1);
+    }
+    return _ui_trail_write_attr_value(list, uiattr::k_SelectedNames, 1, 1) == 0 ? 0 : -1;
+}
+
+int _ui_trl_get_list_selection(DBHandle list, int action, const char16_t* data) {
+    std::vector<std::string> names;
+    if (ListSkipBlanks(&data) != 0) {
+        if (data[0] == u'-' && data[1] == u'1' && (data[2] == 0 || data[2] == u' ')) {
+            names = ListSelectableNames(list);
+        } else {
+            ui_trail_value value;
+            if (_ui_trail_read_value_by_type(&value, &data, _ui_attr_data_type(uiattr::k_SelectedNames)) < 0) {
+                return -1;
+            }
+            names = value.texts;
+        }
+    }
+    std::vector<const char*> words;
+    words.reserve(names.size());
+    for (const std::string& name : names) {
+        words.push_back(name.c_str());
+    }
+    // The List checks the names against its policy and fires the action itself.
+    return _ui_krn_do_operation_v(list, kListReplayOp, action, int(words.size()), words.data()) == 0 ? -2 : -1;
+}
+
+// The entered group is computed by the List from its position: asked through the class. Empty after
+// "Expand all groups" or "Collapse all groups".
+int _ui_trl_write_list_group(DBHandle list, int) {
+    char* group = nullptr;
+    _ui_krn_class_inquire(list, uiattr::k_LastEnteredGroup, &group, 0);
+    const int result = ListWriteName(group);
+    _ui_attr_free(uiattr::k_LastEnteredGroup, &group, 0);
+    return result;
+}
+
+int _ui_trl_get_list_group(DBHandle list, int action, const char16_t* data) {
+    if (ListSkipBlanks(&data) == 0) {
+        return 0;
+    }
+    std::string group;
+    if (ListReadName(&data, &group) != 0) {
+        return -1;
+    }
+    const int expanded = action == UI_EXPAND_ACTION ? 1 : 0;
+    if (group.empty()) {
+        // Every group, as the heading menu's entries for all groups change them.
+        return _ui_krn_do_operation_v(list, kListGroupIndexModifyOp, -1, uiattr::k_Expanded, expanded, 0) == 0 ? 0
+                                                                                                                : -1;
+    }
+    if (_ui_krn_class_modify(list, uiattr::k_LastEnteredGroup, reinterpret_cast<intptr_t>(group.c_str()), 0) != 0) {
+        return -1;
+    }
+    return _ui_krn_do_operation_v(list, kListGroupModifyOp, group.c_str(), uiattr::k_Expanded, expanded, 0) == 0 ? 0 : -1;
+}
+
+int _ui_trl_write_list_update(DBHandle list, int) {
+    const auto* entered = static_cast<const char*>(_ui_attr_retrieve_ptr(list, uiattr::k_LastEnteredItem));
+    std::string name = entered != nullptr ? entered : "";
+    if (name.empty()) {
+        const std::vector<std::string> selectable = ListSelectableNames(list);
+        if (!selectable.empty()) {
+            name = selectable[0];
+        }
+    }
+    if (name.empty()) {
+        return -1;
+    }
+    int32_t state = 0;
+    _ui_krn_do_operation_v(list, 2202, name.c_str(), uiattr::kSet, &state, 0);
+    ui_trail_value value;
+    value.type = 3;
+    value.texts.push_back(name);
+    value.count = 1;
+    if (_ui_trail_write_value_by_type(value, 3, 1, 0) != 0) {
+        return -1;
+    }
+    ui_trail_value set;
+    set.type = 1;
+    set.ints.push_back(state);
+    set.count = 1;
+    return _ui_trail_write_value_by_type(set, 1, 0, 1);
+}
+
+int _ui_trl_get_list_update(DBHandle list, int, const char16_t* data) {
+    if (ListSkipBlanks(&data) == 0) {
+        return 0;
+    }
+    std::string item;
+    ui_trail_value state;
+    if (ListReadName(&data, &item) != 0 || _ui_trail_read_value_by_type(&state, &data, 1) < 0 || state.ints.empty()) {
+        return -1;
+    }
+    return _ui_krn_do_operation_v(list, kListItemModifyOp, item.c_str(), state.ints[0] == 2 ? uiattr::k_MixedValue : uiattr::kSet,
+                                  state.ints[0] == 2 ? 1 : state.ints[0], 0) == 0
+               ? 0
+               : -1;
+}
+
+// The entered position: the item's name, its position code and the group's name.
+int _ui_trl_write_list_entered(DBHandle list, int) {
+    char* item = nullptr;
+    char* group = nullptr;
+    _ui_krn_class_inquire(list, uiattr::k_LastEnteredItem, &item, uiattr::k_LastEnteredGroup, &group, 0);
+    ui_trail_value name;
+    name.type = 3;
+    name.texts.emplace_back(item != nullptr ? item : "");
+    name.count = 1;
+    ui_trail_value code;
+    code.type = 1;
+    code.ints.push_back(_ui_attr_retrieve_int(list, uiattr::k_LastEnteredItemId));
+    code.count = 1;
+    ui_trail_value heading;
+    heading.type = 3;
+    heading.texts.emplace_back(group != nullptr ? group : "");
+    heading.count = 1;
+    _ui_attr_free(uiattr::k_LastEnteredItem, &item, 0);
+    _ui_attr_free(uiattr::k_LastEnteredGroup, &group, 0);
+    if (_ui_trail_write_value_by_type(name, 3, 1, 0) != 0 || _ui_trail_write_value_by_type(code, 1, 0, 0) != 0) {
+        return -1;
+    }
+    return _ui_trail_write_value_by_type(heading, 3, 0, 1);
+}
+
+// The position is found again by name (the recorded code alone could name another item); an unknown
+// name is bad data.
+int _ui_trl_get_list_entered(DBHandle list, int, const char16_t* data) {
+    if (ListSkipBlanks(&data) == 0) {
+        return 0;
+    }
+    std::string item;
+    std::string group;
+    ui_trail_value code;
+    if (ListReadName(&data, &item) != 0 || _ui_trail_read_value_by_type(&code, &data, 1) < 0 ||
+        ListReadName(&data, &group) != 0) {
+        return -1;
+    }
+    if (!item.empty()) {
+        return _ui_krn_class_modify(list, uiattr::k_LastEnteredItem, reinterpret_cast<intptr_t>(item.c_str()), 0) == 0
+                   ? 0
+                   : -1;
+    }
+    return _ui_krn_class_modify(list, uiattr::k_LastEnteredGroup, reinterpret_cast<intptr_t>(group.c_str()), 0) == 0
+               ? 0
+               : -1;
+}
+
+int _ui_trl_write_list_link(DBHandle list, int) {
+    return ListWriteName(static_cast<const char*>(_ui_attr_retrieve_ptr(list, uiattr::k_Link)));
+}
+
+// No label of a List holds a link a trail could name: the line is refused and nothing is activated.
+int _ui_trl_get_list_link(DBHandle, int, const char16_t*) {
+    return -1;
+}

@@ -1,0 +1,929 @@
+// The List's edits in a dialog from resource text: inserting, moving and deleting items and groups
+// (the order, the stored positions, the selection and the cell components that follow them), and the
+// item and group inquire and modify operations.
+#include "ui/testing/fixture.h"
+
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/settings/display.h"
+#include "ui/events/trail/readers.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
+#include "ui/lists/detail/list.h"
+#include "ui/lists/detail/list_arrays.h"
+#include "ui/lists/list_class.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace a = uiattr;
+
+// Operation codes of the kernel's table.
+enum : int {
+    UI_item_modify_Op = 2201,
+    UI_item_inquire_Op = 2202,
+    UI_insert_items_Op = 2204,
+    UI_delete_items_Op = 2205,
+    UI_group_modify_Op = 2269,
+    UI_group_inquire_Op = 2270,
+    UI_insert_groups_Op = 2272,
+    UI_item_index_modify_Op = 2279,
+    UI_group_index_modify_Op = 2282,
+    UI_move_items_Op = 2286,
+    UI_insert_items_by_index_Op = 2300,
+    UI_delete_items_by_index_Op = 2304,
+    UI_add_component_Op = 2053,
+    UI_column_index_modify_Op = 2234,
+    UI_column_index_inquire_Op = 2235,
+    UI_cell_index_modify_Op = 2237,
+    UI_cell_index_inquire_Op = 2238,
+};
+
+using Names = std::vector<std::string>;
+
+class Edits : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+    void TearDown() override {
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
+    }
+    // A dialog holding the List "l" with the given resources.
+    static int Create(const std::string& resources, const std::string& panes = "") {
+        device = "edits" + std::to_string(++made);
+        const std::string text = "(Dialog " + device +
+                                 " (Components (List l)) (Resources (.Layout (Grid (Rows 1) (Cols 1) l)) " +
+                                 resources + "))" + panes;
+        const int made_ok = ui_testing::create_device(device, text);
+        ui_testing::run_until_idle();
+        return made_ok;
+    }
+    static std::string Items(const Names& names) {
+        std::string text;
+        for (const std::string& name : names) {
+            text += " \"" + name + "\"";
+        }
+        return text;
+    }
+    static DBHandle L() { return ui_testing::component(device, "l"); }
+    static int Int(int attribute) { return _ui_attr_retrieve_int(L(), attribute); }
+    static std::vector<int32_t> Ints(int attribute) { return list::IntVector(L(), attribute); }
+    static Names Texts(int attribute) {
+        Names out;
+        const int count = list::Count(L(), attribute);
+        for (int i = 0; i < count; ++i) {
+            out.emplace_back(list::Texts(L(), attribute)[i]);
+        }
+        return out;
+    }
+    template <class... Rest> static int Op(int operation, Rest... rest) {
+        return ui_do_operation(device.c_str(), "l", operation, rest...);
+    }
+    static inline std::string device;
+    static inline int made = 0;
+};
+
+std::string Captured(const std::function<void()>& step) {
+    testing::internal::CaptureStderr();
+    step();
+    return testing::internal::GetCapturedStderr();
+}
+
+std::vector<const char*> Words(const Names& names) {
+    std::vector<const char*> words;
+    for (const std::string& name : names) {
+        words.push_back(name.c_str());
+    }
+    return words;
+}
+
+TEST_F(Edits, InsertedItemsTakeTheirPlaceOrAreRefusedWhole) {
+    struct Case {
+        const char* reference;
+        int after;
+        Names inserted;
+        Names expected;
+        const char* said; // the message of a refusal
+    };
+    const Case cases[] = {
+        {"a", 1, {"c"}, {"a", "c", "b"}, nullptr},
+        {"a", 0, {"c"}, {"c", "a", "b"}, nullptr},
+        {"zz", 1, {"c"}, {"c", "a", "b"}, nullptr},
+        {"zz", 0, {"c"}, {"a", "b", "c"}, nullptr},
+        {nullptr, 0, {"c", "d"}, {"a", "b", "c", "d"}, nullptr},
+        {"a", 1, {"d", "b"}, {"a", "b"}, "Names already contains \"b\" modifying List"},
+        {"a", 1, {"d", "d"}, {"a", "b"}, "Names already contains \"d\" modifying List"},
+        {"a", 1, {"d", ""}, {"a", "b"}, "Names #1 is NULL modifying List"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\")"), 0);
+        const std::vector<const char*> words = Words(c.inserted);
+        int result = 0;
+        const std::string said = Captured([&] {
+            result = Op(UI_insert_items_Op, c.reference, int(words.size()), words.data(), a::k_RelativePlacement,
+                        c.after, 0);
+        });
+        EXPECT_EQ(result, c.said != nullptr ? -1 : 0) << said;
+        EXPECT_EQ(Texts(a::kNames), c.expected) << (c.reference ? c.reference : "(null)") << " " << c.after;
+        if (c.said != nullptr) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(Edits, InsertionKeepsTheParallelArraysAndPositionsInStep) {
+    struct Case {
+        int reference; // by index: the new items follow it
+        int32_t focus;
+    };
+    // Two items inserted at p = 1, 3 and 4 around the focus on item 3.
+    for (const Case& c : {Case{0, 5}, Case{2, 5}, Case{3, 3}}) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\") (l.ItemBackgroundColors 1 2 3 4 5)"), 0);
+        _ui_attr_modify(L(), a::k_FocusItem, 3, 0);
+        const char* names[] = {"x", "y"};
+        const int32_t colours[] = {-1, 7};
+        ASSERT_EQ(Op(UI_insert_items_by_index_Op, c.reference, 2, names, a::kItemForegroundColors, 2, colours, 0), 0);
+        EXPECT_EQ(Int(a::k_FocusItem), c.focus) << c.reference;
+        const int p = c.reference + 1;
+        std::vector<int32_t> background{1, 2, 3, 4, 5};
+        background.insert(background.begin() + p, 2, -1);
+        EXPECT_EQ(Ints(a::kItemBackgroundColors), background) << "new items take the List's own colour";
+        std::vector<int32_t> foreground(7, -1);
+        foreground[p + 1] = 7;
+        EXPECT_EQ(Ints(a::kItemForegroundColors), foreground) << "the old items keep the List's colour";
+        TearDown();
+    }
+}
+
+TEST_F(Edits, InsertionIntoAnEmptyBrowseListSelectsTheFirstSelectableItem) {
+    ASSERT_EQ(Create("(l.SelectionPolicy 2)"), 0);
+    const char* names[] = {"a", "b", "c"};
+    const char* selectable[] = {"b", "c"};
+    ASSERT_EQ(Op(UI_insert_items_Op, nullptr, 3, names, a::kSelectableNames, 2, selectable, 0), 0);
+    EXPECT_EQ(Texts(a::kSelectableNames), (Names{"b", "c"}));
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b"}));
+}
+
+TEST_F(Edits, GroupsNeedFirstItemsInOrder) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\")"), 0);
+    const char* groups[] = {"g1", "g2"};
+    const char* descending[] = {"c", "a"};
+    const std::string said =
+        Captured([&] { EXPECT_EQ(Op(UI_insert_groups_Op, nullptr, 2, groups, a::kGroupItems, 2, descending, 0), -1); });
+    EXPECT_NE(said.find("List InsertGroups: No GroupItems specified for List"), std::string::npos) << said;
+    EXPECT_TRUE(Texts(a::kGroupNames).empty());
+
+    const char* firsts[] = {"a", "c"};
+    ASSERT_EQ(Op(UI_insert_groups_Op, nullptr, 2, groups, a::kGroupItems, 2, firsts, 0), 0);
+    const char* later[] = {"g3"};
+    const char* empty[] = {""};
+    ASSERT_EQ(Op(UI_insert_groups_Op, "g2", 1, later, a::kGroupItems, 1, empty, 0), 0);
+    EXPECT_EQ(Texts(a::kGroupNames), (Names{"g1", "g2", "g3"}));
+    EXPECT_EQ(Ints(list::k_GroupItemIndices), (std::vector<int32_t>{0, 2, 4})) << "an empty first item: no items";
+    // A new item inside a group's range joins that group.
+    const char* item[] = {"b2"};
+    ASSERT_EQ(Op(UI_insert_items_Op, "b", 1, item, 0), 0);
+    EXPECT_EQ(Ints(list::k_GroupItemIndices), (std::vector<int32_t>{0, 3, 5}));
+}
+
+TEST_F(Edits, MovedItemsFollowTheReferenceInTheGivenOrder) {
+    struct Case {
+        const char* reference;
+        Names moved;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"c", {"a", "e"}, {"b", "c", "a", "e", "d"}},
+        {"a", {"d"}, {"a", "d", "b", "c", "e"}},
+        {"a", {"b"}, {"a", "b", "c", "d", "e"}},
+        {nullptr, {"e", "d"}, {"e", "d", "a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\") (l.Labels \"A\" \"B\" \"C\" \"D\" \"E\")"), 0);
+        const std::vector<const char*> words = Words(c.moved);
+        ASSERT_EQ(Op(UI_move_items_Op, c.reference, int(words.size()), words.data()), 0);
+        EXPECT_EQ(Texts(a::kNames), c.expected);
+        std::u16string labels;
+        for (int i = 0; i < 5; ++i) {
+            labels += list::Wides(L(), a::kLabels)[i];
+        }
+        std::u16string expected;
+        for (const std::string& name : c.expected) {
+            expected += char16_t(name[0] - 'a' + 'A');
+        }
+        EXPECT_EQ(labels, expected) << "labels move with their items";
+        TearDown();
+    }
+}
+
+TEST_F(Edits, AMoveKeepsTheSelectionByNameAndTheGroupsByPosition) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\") (l.SelectionPolicy 3) "
+                     "(l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"c\")"),
+              0);
+    const char* selected[] = {"a", "d"};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 2, selected, 0), 0);
+    const char* moved[] = {"c"};
+    ASSERT_EQ(Op(UI_move_items_Op, "e", 1, moved), 0);
+    EXPECT_EQ(Texts(a::kNames), (Names{"a", "b", "d", "e", "c"}));
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a", "d"}));
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(Texts(a::kGroupItems), (Names{"a", "d"})) << "g2 starts at whatever stands at its first position";
+
+    const char* twice[] = {"a", "b", "a"};
+    const std::string said = Captured([&] { EXPECT_EQ(Op(UI_move_items_Op, "e", 3, twice), -1); });
+    EXPECT_NE(said.find("List MoveItems: Duplicate item 0 found"), std::string::npos) << said;
+    const char* unknown[] = {"a", "zz"};
+    EXPECT_EQ(Op(UI_move_items_Op, "e", 2, unknown), -1);
+    EXPECT_EQ(Texts(a::kNames), (Names{"a", "b", "d", "e", "c"})) << "a refused move changes nothing";
+}
+
+TEST_F(Edits, DeletionShiftsOrForgetsThePositions) {
+    struct Case {
+        int32_t focus;
+        int32_t hot;
+        int32_t focus_after;
+        int32_t hot_after;
+    };
+    for (const Case& c : {Case{5, 5, 3, 3}, Case{4, 4, 0, -1}, Case{1, 0, 1, 0}}) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\")"), 0);
+        _ui_attr_modify(L(), a::k_FocusItem, c.focus, 0);
+        _ui_attr_modify(L(), list::k_ListHotItem, c.hot, 0);
+        const int32_t gone[] = {2, 4};
+        ASSERT_EQ(Op(UI_delete_items_by_index_Op, 2, gone), 0);
+        EXPECT_EQ(Texts(a::kNames), (Names{"a", "b", "d", "f"}));
+        EXPECT_EQ(Int(a::k_FocusItem), c.focus_after) << c.focus;
+        EXPECT_EQ(Int(list::k_ListHotItem), c.hot_after) << c.hot;
+        TearDown();
+    }
+}
+
+TEST_F(Edits, DeletionChecksEveryEntryFirst) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectionPolicy 3) (l.SelectableNames \"b\" \"c\") "
+                     "(l.GroupNames \"g\") (l.GroupItems \"b\")"),
+              0);
+    const char* selected[] = {"b", "c"};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 2, selected, 0), 0);
+    const char* mixed[] = {"b", "zz"};
+    const std::string said = Captured([&] { EXPECT_EQ(Op(UI_delete_items_Op, 2, mixed), -1); });
+    EXPECT_NE(said.find("does not contain an item named zz"), std::string::npos) << said;
+    EXPECT_EQ(Texts(a::kNames), (Names{"a", "b", "c"}));
+
+    const char* one[] = {"b"};
+    ASSERT_EQ(Op(UI_delete_items_Op, 1, one), 0);
+    EXPECT_EQ(Texts(a::kSelectableNames), (Names{"c"}));
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"c"}));
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Texts(a::kGroupItems), (Names{"c"})) << "the group starts at the following item";
+}
+
+TEST_F(Edits, DeletingTheBrowseSelectionSelectsTheFirstSelectableItem) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectionPolicy 2) (l.SelectableNames \"b\" \"c\")"),
+              0);
+    const char* selected[] = {"c"};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 1, selected, 0), 0);
+    ASSERT_EQ(Texts(a::k_SelectedNames), (Names{"c"}));
+    const char* gone[] = {"c"};
+    ASSERT_EQ(Op(UI_delete_items_Op, 1, gone), 0);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b"}));
+}
+
+TEST_F(Edits, DeletingGroupsForgetsTheHotAndLastEnteredPositions) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\")"), 0);
+    _ui_attr_modify(L(), list::k_ListHotItem, list::kHeading + 1, 0);
+    _ui_attr_modify(L(), a::k_LastEnteredItemId, 2, 0);
+    const char* gone[] = {"g1", "g1"};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "l", 2273, 2, gone), 0);
+    EXPECT_EQ(Texts(a::kGroupNames), (Names{"g2"}));
+    EXPECT_EQ(Texts(a::kGroupItems), (Names{"b"}));
+    EXPECT_EQ(Int(list::k_ListHotItem), -1);
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), -1);
+    const char* unknown[] = {"g2", "zz"};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "l", 2273, 2, unknown), -1);
+    EXPECT_EQ(Texts(a::kGroupNames), (Names{"g2"}));
+}
+
+TEST_F(Edits, ACellComponentFollowsItsItem) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.Names \"a\" \"b\" \"c\" \"d\") (l.Labels \"A\tx\" \"B\tx\" \"C\tx\" \"D\tx\")"),
+              0);
+    ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
+    const DBHandle push = ui_testing::component(device, "push");
+    ASSERT_NE(push, DB_NULL_HANDLE);
+    list::PlaceChild(L(), push, 2, 1);
+    const char* moved[] = {"c"};
+    ASSERT_EQ(Op(UI_move_items_Op, nullptr, 1, moved), 0);
+    EXPECT_EQ(list::CellChild(L(), 0, 1), push) << "moved with c to the top";
+    const char* gone[] = {"a", "b"};
+    ASSERT_EQ(Op(UI_delete_items_Op, 2, gone), 0);
+    EXPECT_EQ(Texts(a::kNames), (Names{"c", "d"}));
+    EXPECT_EQ(list::CellChild(L(), 0, 1), push) << "others' deletion leaves it in place";
+    const char* before[] = {"new"};
+    ASSERT_EQ(Op(UI_insert_items_Op, nullptr, 1, before, 0), 0);
+    EXPECT_EQ(list::CellChild(L(), 1, 1), push);
+    const char* own[] = {"c"};
+    ASSERT_EQ(Op(UI_delete_items_Op, 1, own), 0);
+    EXPECT_EQ(list::ChildSlot(L(), push), -1) << "its item's deletion empties the cell";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Edits, ItemInquiryAnswersTheItemsArrays) {
+    ASSERT_EQ(Create("(l.ListType 2) (l.Names \"a\" \"b\" \"c\") (l.Labels \"A\" \"B\" \"C\") "
+                     "(l.ItemForegroundColors 3 4 5)"),
+              0);
+    const int32_t states[] = {0, 2, 1};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_ItemStates, 3, states, 0), 0);
+    int32_t set = -1, mixed = -1, colour = 0, background = 0, index = -1;
+    char* name = nullptr;
+    char16_t* label = nullptr;
+    ASSERT_EQ(Op(UI_item_inquire_Op, "b", a::kSet, &set, a::k_MixedValue, &mixed, a::kForegroundColor, &colour,
+                 a::kBackgroundColor, &background, a::k_Index, &index, a::k_Name, &name, a::kLabel, &label, 0),
+              0)
+        << "a mixed item answers its state with success";
+    EXPECT_EQ(set, 2);
+    EXPECT_EQ(mixed, 1);
+    EXPECT_EQ(colour, 4);
+    EXPECT_EQ(background, -1) << "no such array: the List's own colour";
+    EXPECT_EQ(index, 1);
+    EXPECT_STREQ(name, "b");
+    EXPECT_EQ(std::u16string(label), u"B");
+    _ui_attr_free(a::k_Name, &name, 0);
+    _ui_attr_free(a::kLabel, &label, 0);
+    const std::string said = Captured([&] { EXPECT_EQ(Op(UI_item_inquire_Op, "a", a::kRows, &set, 0), -1); });
+    EXPECT_NE(said.find("List ItemInquire: Cannot inquire"), std::string::npos) << said;
+}
+
+TEST_F(Edits, ARenameFollowsTheItemEverywhere) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectableNames \"a\" \"b\") (l.GroupNames \"g\") "
+                     "(l.GroupItems \"b\")"),
+              0);
+    const char* selected[] = {"b"};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 1, selected, 0), 0);
+    ASSERT_EQ(Op(UI_item_modify_Op, "b", a::k_Name, "bee", 0), 0);
+    EXPECT_EQ(Texts(a::kNames), (Names{"a", "bee", "c"}));
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"bee"}));
+    EXPECT_EQ(Texts(a::kSelectableNames), (Names{"a", "bee"}));
+    EXPECT_EQ(Texts(a::kGroupItems), (Names{"bee"}));
+    int32_t selected_now = 0;
+    ASSERT_EQ(Op(UI_item_inquire_Op, "bee", a::k_Selected, &selected_now, 0), 0) << "found by its new name";
+    EXPECT_EQ(selected_now, 1);
+}
+
+TEST_F(Edits, AModifyListIsCheckedWholeBeforeAnythingApplies) {
+    struct Case {
+        const char* resources;
+        std::function<int()> modify;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"(l.Names \"a\" \"b\")", [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Name, "b", 0); },
+         "already contains an item named b"},
+        {"(l.Names \"a\" \"b\")", [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Name, "", 0); },
+         "item name is NULL"},
+        {"(l.Names \"a\" \"b\")",
+         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::kComponent, "nobody", 0); },
+         "has no child named nobody"},
+        {"(l.Names \"a\" \"b\")", [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::kRows, 3, 0); },
+         "List ItemModify: Cannot modify"},
+        {"(l.Names \"a\" \"b\") (l.SelectionPolicy 2)",
+         [] { return Op(UI_item_modify_Op, "a", a::kLabel, u"new", a::k_Selected, 0, 0); }, nullptr},
+        {"(l.Names \"a\" \"b\")",
+         [] { return Op(UI_item_index_modify_Op, -1, a::kLabel, u"new", a::k_Selected, 1, 0); },
+         "UI_SINGLE_SELECT, but trying to set 2 selections"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(c.resources), 0);
+        const Names selection = Texts(a::k_SelectedNames);
+        int result = 0;
+        const std::string said = Captured([&] { result = c.modify(); });
+        EXPECT_EQ(result, -1) << c.resources;
+        if (c.said != nullptr) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        EXPECT_EQ(list::Count(L(), a::kLabels), 0) << "the label before the failing attribute is not applied";
+        EXPECT_EQ(Texts(a::kNames), (Names{"a", "b"}));
+        EXPECT_EQ(Texts(a::k_SelectedNames), selection);
+        TearDown();
+    }
+}
+
+TEST_F(Edits, ItemModificationsFillTheArraysTheyNeed) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\")"), 0);
+    ASSERT_EQ(Op(UI_item_modify_Op, "b", a::kForegroundColor, 9, a::kLabel, u"Bee", 0), 0);
+    EXPECT_EQ(Ints(a::kItemForegroundColors), (std::vector<int32_t>{-1, 9, -1}));
+    ASSERT_EQ(list::Count(L(), a::kLabels), 3);
+    EXPECT_EQ(std::u16string(list::Wides(L(), a::kLabels)[0]), u"a") << "the other items keep showing their names";
+    EXPECT_EQ(std::u16string(list::Wides(L(), a::kLabels)[1]), u"Bee");
+    ASSERT_EQ(Op(UI_item_index_modify_Op, -1, a::kForegroundColor, -1, 0), 0);
+    EXPECT_EQ(list::Count(L(), a::kItemForegroundColors), 0) << "-1 for every item clears the array";
+
+    // Selectability: the last selectable item of a subset leaves nothing selectable.
+    ASSERT_EQ(Op(UI_item_modify_Op, "a", a::kSensitive, 0, 0), 0);
+    EXPECT_EQ(Texts(a::kSelectableNames), (Names{"b", "c"}));
+    ASSERT_EQ(Op(UI_item_modify_Op, "b", a::kSensitive, 0, 0), 0);
+    ASSERT_EQ(Op(UI_item_modify_Op, "c", a::kSensitive, 0, 0), 0);
+    EXPECT_EQ(Int(list::k_ListSelectable), 0);
+    ASSERT_EQ(Op(UI_item_modify_Op, "b", a::kSensitive, 1, 0), 0);
+    EXPECT_EQ(Texts(a::kSelectableNames), (Names{"b"}));
+    EXPECT_EQ(Int(list::k_ListSelectable), 1);
+}
+
+TEST_F(Edits, TheOnlyBrowseSelectionCannotBeDeselected) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\") (l.SelectionPolicy 2)"), 0);
+    ASSERT_EQ(Texts(a::k_SelectedNames), (Names{"a"}));
+    EXPECT_EQ(Op(UI_item_modify_Op, "a", a::k_Selected, 0, 0), -1);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a"}));
+    ASSERT_EQ(Op(UI_item_modify_Op, "b", a::k_Selected, 1, 0), 0);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b"}));
+}
+
+TEST_F(Edits, CheckStatesFollowTheirItemsAndKeepTheTotal) {
+    ASSERT_EQ(Create("(l.ListType 2) (l.Names \"a\" \"b\" \"c\")"), 0);
+    const int32_t states[] = {1, 0, 1};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_ItemStates, 3, states, 0), 0);
+    ASSERT_EQ(Int(list::k_ListCheckState), 1);
+    const char* names[] = {"d"};
+    ASSERT_EQ(Op(UI_insert_items_Op, "a", 1, names, a::kSet, 7, 0), 0);
+    EXPECT_EQ(Ints(a::k_ItemStates), (std::vector<int32_t>{1, 1, 0, 1})) << "any other value checks";
+    EXPECT_EQ(Int(list::k_ListCheckState), 2);
+    const char* gone[] = {"b", "c"};
+    ASSERT_EQ(Op(UI_delete_items_Op, 2, gone), 0);
+    EXPECT_EQ(Ints(a::k_ItemStates), (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(Int(list::k_ListCheckState), 2);
+    ASSERT_EQ(Op(UI_item_modify_Op, "d", a::k_MixedValue, 1, 0), 0);
+    EXPECT_EQ(Int(list::k_ListCheckState), 1) << "a mixed item is not counted";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Edits, ACellTextFillsTheFieldsUpToItsColumn) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\tC\tD\") (l.Names \"a\" \"b\") (l.Labels \"one\" \"two\")"),
+              0);
+    ASSERT_EQ(Op(UI_cell_index_modify_Op, 0, 3, a::kLabel, u"four", 0), 0);
+    EXPECT_EQ(std::u16string(list::Wides(L(), a::kLabels)[0]), u"one\t\t\tfour");
+    char16_t* text = nullptr;
+    ASSERT_EQ(Op(UI_cell_index_inquire_Op, 0, 3, a::kLabel, &text, 0), 0);
+    EXPECT_EQ(std::u16string(text), u"four");
+    _ui_attr_free(a::kLabel, &text, 0);
+    ASSERT_EQ(Op(UI_cell_index_inquire_Op, 1, 2, a::kLabel, &text, 0), 0);
+    EXPECT_EQ(std::u16string(text), u"") << "a field the label lacks is empty";
+    _ui_attr_free(a::kLabel, &text, 0);
+}
+
+TEST_F(Edits, ColumnWidthsAreCheckedAgainstTheirLimits) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\") (l.TabStops 10 20) (l.Names \"a\") (l.Labels \"x\ty\")"),
+              0);
+    struct Case {
+        int width;
+        int result;
+        const char* said;
+    };
+    const Case cases[] = {
+        {512, 0, nullptr},
+        {513, -1, "List ColumnModify: _Width must be <= 512, modifying List"},
+        {-1, -1, "List ColumnModify: _Width must be >= 0, modifying List"},
+        {-32768, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        const std::string said = Captured([&] { result = Op(UI_column_index_modify_Op, 0, a::k_Width, c.width, 0); });
+        EXPECT_EQ(result, c.result) << c.width;
+        if (c.said != nullptr) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+    }
+    int32_t width = 0;
+    ASSERT_EQ(Op(UI_column_index_inquire_Op, 1, a::k_Width, &width, 0), 0);
+    EXPECT_EQ(width, 10) << "the difference to the previous stop, in characters";
+    ASSERT_EQ(Op(UI_column_index_modify_Op, 1, a::kLabel, u"Bee", 0), 0);
+    char16_t* label = nullptr;
+    ASSERT_EQ(Op(UI_column_index_inquire_Op, 1, a::kLabel, &label, 0), 0);
+    EXPECT_EQ(std::u16string(label), u"Bee");
+    _ui_attr_free(a::kLabel, &label, 0);
+}
+
+TEST_F(Edits, GroupModificationsForOneOrEveryGroup) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\") "
+                     "(l.GroupStates 0 1)",
+                     " (MenuPane own (Components (PushButton one)) (Resources (one.Label \"One\")))"),
+              0);
+    auto expanded = [](const char* group) {
+        int32_t value = -1;
+        EXPECT_EQ(Op(UI_group_inquire_Op, group, a::k_Expanded, &value, 0), 0);
+        return value;
+    };
+    EXPECT_EQ(expanded("g1"), 0);
+    EXPECT_EQ(expanded("g2"), 1) << "the states of the resource, element by element";
+    ASSERT_EQ(Op(UI_group_index_modify_Op, -1, a::k_Expanded, 0, 0), 0);
+    EXPECT_EQ(expanded("g1") + expanded("g2"), 0) << "every group collapsed";
+    ASSERT_EQ(Op(UI_group_index_modify_Op, -1, a::k_Expanded, 1, 0), 0);
+    EXPECT_EQ(expanded("g1") + expanded("g2"), 2);
+
+    ASSERT_EQ(Op(UI_group_modify_Op, "g2", a::kPopupMenu, "own", 0), 0);
+    char* menu = nullptr;
+    ASSERT_EQ(Op(UI_group_inquire_Op, "g2", a::kPopupMenu, &menu, 0), 0);
+    EXPECT_STREQ(menu, "own");
+    _ui_attr_free(a::kPopupMenu, &menu, 0);
+
+    struct Case {
+        std::function<int()> modify;
+        const char* said;
+    };
+    const Case cases[] = {
+        {[] { return Op(UI_group_modify_Op, "g1", a::kLabel, u"One", a::k_Name, "g2", 0); },
+         "already contains a group named g2"},
+        {[] { return Op(UI_group_modify_Op, "g1", a::kLabel, u"One", a::kPopupMenu, "elsewhere", 0); },
+         "List GroupModify: Dialog edits"},
+        {[] { return Op(UI_group_modify_Op, "g1", a::kLabel, u"One", a::kComponent, "nobody", 0); },
+         "has no child named nobody"},
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        const std::string said = Captured([&] { result = c.modify(); });
+        EXPECT_EQ(result, -1);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(list::Count(L(), a::kGroupLabels), 0) << "the label before the fault is not applied";
+        EXPECT_EQ(Texts(a::kGroupNames), (Names{"g1", "g2"}));
+    }
+    ASSERT_EQ(Op(UI_group_index_modify_Op, -1, a::kLabel, u"Same", 0), 0);
+    EXPECT_EQ(list::Count(L(), a::kLabels), 0) << "the item labels are untouched";
+    ASSERT_EQ(Op(UI_group_modify_Op, "g1", a::k_Name, "first", 0), 0);
+    EXPECT_EQ(Texts(a::kGroupNames), (Names{"first", "g2"}));
+}
+
+TEST_F(Edits, AComponentInACellIsNamedByItsCell) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\") (l.Names \"a\" \"b\") (l.Labels \"x\ty\" \"z\tw\")"), 0);
+    ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
+    ASSERT_EQ(Op(UI_cell_index_modify_Op, 1, 1, a::kComponent, "push", 0), 0);
+    char* name = nullptr;
+    ASSERT_EQ(Op(UI_cell_index_inquire_Op, 1, 1, a::kComponent, &name, 0), 0);
+    EXPECT_STREQ(name, "push");
+    _ui_attr_free(a::kComponent, &name, 0);
+    ASSERT_EQ(Op(UI_cell_index_modify_Op, 0, 0, a::kComponent, "push", 0), 0);
+    EXPECT_EQ(list::CellChild(L(), 1, 1), DB_NULL_HANDLE) << "placed elsewhere, it leaves its old cell";
+    EXPECT_EQ(list::CellChild(L(), 0, 0), ui_testing::component(device, "push"));
+    const std::string said =
+        Captured([] { EXPECT_EQ(Op(UI_cell_index_modify_Op, 0, 1, a::kComponent, "nobody", 0), -1); });
+    EXPECT_NE(said.find("List CellModify:"), std::string::npos) << said;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Edits, AttributeChangesAreCheckedBeforeTheyAreStored) {
+    struct Case {
+        const char* resources;
+        int attribute;
+        int value;
+        int result;
+        const char* said; // nullptr: no message expected to match
+    };
+    const Case cases[] = {
+        {"", a::kListType, list::kTabList, -1, "Cannot modify ListType to 1 after managing List"},
+        {"", a::kListType, list::kCheckList, 0, nullptr},
+        {"(l.ListType 1)", a::kWrap, 1, -1, "Cannot modify Wrap to TRUE for a non-standard type List"},
+        {"(l.ListType 1)", a::kOrientation, list::kHorizontal, -1, "to UI_HORIZONTAL for a non-standard type List"},
+        {"", a::kRows, 6, -1, "Cannot modify VisibleRows after managing List"},
+        {"(l.Resizeable True)", a::kRows, 6, 0, nullptr},
+        {"", a::kImageWidth, 70000, -1, "Cannot modify ImageWidth to 70000"},
+        {"", a::kDefaultTab, 513, -1, "DefaultTab must be <= 512, modifying List"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") " + std::string(c.resources)), 0);
+        int result = 0;
+        const std::string said = Captured([&] { result = ui_modify(device.c_str(), "l", c.attribute, c.value, 0); });
+        EXPECT_EQ(result, c.result) << _ui_attr_name_text(L(), c.attribute) << " " << c.value << said;
+        if (c.said != nullptr) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        if (c.attribute == a::kListType && c.result == 0) {
+            EXPECT_EQ(Ints(a::k_ItemStates), (std::vector<int32_t>{0, 0, 0})) << "one unchecked state per item";
+        }
+        if (c.attribute == a::kRows && c.result == 0) {
+            EXPECT_EQ(Int(a::kVisibleRows), 6) << "Rows stands for VisibleRows";
+        }
+        TearDown();
+    }
+    ASSERT_EQ(Create("(l.Names \"a\")"), 0);
+    const std::string said = Captured([] { EXPECT_EQ(ui_modify(device.c_str(), "l", a::k_Link, "a link", 0), -1); });
+    EXPECT_NE(said.find("Cannot modify _Link on List"), std::string::npos) << said;
+}
+
+TEST_F(Edits, EveryBadTabStopIsReported) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.Names \"a\")"), 0);
+    const int32_t stops[] = {10, 600, -5};
+    int result = 0;
+    const std::string said = Captured([&] { result = ui_modify(device.c_str(), "l", a::kTabStops, 3, stops, 0); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(said.find("TabStops [1] must be <= 512"), std::string::npos) << said;
+    EXPECT_NE(said.find("TabStops [2] must be >= 0"), std::string::npos) << said;
+}
+
+TEST_F(Edits, NewNamesStartTheItemAndGroupDataAfresh) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\") (l.Names \"a\" \"b\") (l.Labels \"x\ty\" \"z\tw\") "
+                     "(l.ItemForegroundColors 1 2) (l.ItemHelpText \"h\" \"i\") (l.GroupNames \"g\") (l.GroupItems \"b\")"),
+              0);
+    const char* selected[] = {"a"};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 1, selected, 0), 0);
+    ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
+    ASSERT_EQ(Op(UI_cell_index_modify_Op, 0, 1, a::kComponent, "push", 0), 0);
+    const char* names[] = {"p", "q", "r"};
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kNames, 3, names, 0), 0);
+    for (const int attribute : {int(a::k_SelectedNames), int(a::kLabels), int(a::kItemForegroundColors),
+                                int(a::kItemHelpText), int(list::k_ListChildren), int(a::kGroupNames)}) {
+        EXPECT_EQ(list::Count(L(), attribute), attribute == a::kGroupNames ? 1 : 0)
+            << _ui_attr_name_text(L(), attribute);
+    }
+    EXPECT_EQ(Texts(a::kGroupItems), (Names{""})) << "the groups lose their first items";
+
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_LastEnteredGroup, "g", 0), 0);
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), list::kHeading + 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedNames, 1, names, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_MixedValue, 1, 0), 0);
+    EXPECT_EQ(list::Count(L(), a::k_SelectedItems), 0) << "a mixed value empties the selection";
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> fired;
+
+int Log(void*, void* action) {
+    fired.push_back(_ui_action_short_name(int(intptr_t(action))));
+    return 0;
+}
+
+uint32_t Letter(char16_t c) {
+    const uint32_t value = c >= u'a' && c <= u'z' ? uint32_t(c - u'a' + 'A') : uint32_t(c);
+    return ui_key_code(0, c < 128 ? value : 0, c);
+}
+
+uint32_t Special(uint32_t value, uint32_t modifiers = 0) {
+    return ui_key_code(modifiers, value);
+}
+
+TEST_F(Edits, TypeAheadFindsLabelsByTheirFoldedStart) {
+    ASSERT_EQ(_ui_get_caret_blink_time(), 530);
+    ASSERT_EQ(Create("(l.KeyboardAutoScroll True) (l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\") "
+                     "(l.Labels \"apple\" \"Bean\" \"  bread\" \"Stra\u00dfe\" \"\U00010400x\" \"berry\")"),
+              0);
+    struct Case {
+        std::u16string typed;
+        uint32_t gap; // ms between the keys
+        int32_t focus;
+    };
+    const Case cases[] = {
+        {u"br", 100, 2},           // "b" finds Bean, "b" + "r" within 530 ms the bread
+        {u"br", 600, 2},           // slower: "r" alone finds nothing, the focus stays on Bean
+        {u"bb", 100, 2},           // the same letter twice: the second label starting with b
+        {u"bbb", 100, 5},
+        {u"STRASSE", 50, 3},       // a fold that changes the length
+        {u"\U00010428", 50, 4},     // a surrogate pair folds as one code point
+    };
+    for (const Case& c : cases) {
+        _ui_attr_modify(L(), a::k_FocusItem, 0, 0);
+        uint32_t time = 10000 + uint32_t(&c - cases) * 10000;
+        for (const char16_t unit : c.typed) {
+            list::HandleKey(L(), Letter(unit), time, false, true, false);
+            time += c.gap;
+        }
+        EXPECT_EQ(Int(a::k_FocusItem), c.gap > 530 ? 1 : c.focus) << std::string(c.typed.begin(), c.typed.end());
+    }
+}
+
+TEST_F(Edits, KeysMoveActivateAndSelect) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectionPolicy 1)"), 0);
+    for (const int action : {UI_SELECT_ACTION, UI_ACTIVATE_ACTION}) {
+        ASSERT_EQ(ui_add_action(device.c_str(), "l", action, Log, nullptr, reinterpret_cast<void*>(intptr_t(action))), 0);
+    }
+    fired.clear();
+    _ui_attr_modify(L(), a::k_FocusItem, 1, 0);
+    EXPECT_EQ(list::HandleKey(L(), Special(13), 0, false, true, false), 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, (std::vector<std::string>{"SELECT", "ACTIVATE"}));
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b"}));
+
+    fired.clear();
+    EXPECT_EQ(list::HandleKey(L(), Special('A', UI_KEY_CTRL), 0, false, true, false), 1)
+        << "used under SINGLE";
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b"}));
+
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kSelectionPolicy, 3, 0), 0);
+    EXPECT_EQ(list::HandleKey(L(), Special('A', UI_KEY_CTRL), 0, false, true, false), 1);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a", "b", "c"}));
+
+    struct Move {
+        uint32_t key;
+        int32_t focus;
+    };
+    for (const Move& m : {Move{Special(14), 2}, Move{Special(6), 1}, Move{Special(12), 0}, Move{Special(7), 1}}) {
+        list::HandleKey(L(), m.key, 0, false, true, false);
+        EXPECT_EQ(Int(a::k_FocusItem), m.focus) << ui_key_value(m.key);
+    }
+    // Focus arriving by an arrow key: Left to the last item, Right to the first.
+    EXPECT_EQ(list::MoveFocus(L(), DB_NULL_HANDLE, int(Special(4))), 0);
+    EXPECT_EQ(Int(a::k_FocusItem), 2);
+    EXPECT_EQ(list::MoveFocus(L(), DB_NULL_HANDLE, int(Special(5))), 0);
+    EXPECT_EQ(Int(a::k_FocusItem), 0);
+}
+
+TEST_F(Edits, KeysWalkThroughGroupHeadings) {
+    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\" \"c\" \"d\") (l.GroupNames \"g1\" \"g2\") "
+                     "(l.GroupItems \"b\" \"d\") (l.GroupLabels \"One\" \"Two\") (l.GroupStates 1 0) (l.VisibleRows 8)"),
+              0);
+    ASSERT_GT(Int(list::k_ListGroupHeight), 0);
+    const int32_t h1 = list::kHeading;
+    const int32_t h2 = list::kHeading + 1;
+    struct Move {
+        uint32_t kind;
+        int32_t from;
+        int32_t to;
+    };
+    const Move moves[] = {
+        {7, 0, h1},  // past the ungrouped item: the first heading
+        {7, h1, 1},  // an expanded heading: its first item
+        {7, 2, h2},  // the last item of a group: the next heading
+        {7, h2, h2}, // a collapsed last heading: nowhere
+        {6, h2, 2},  // up from a heading: the previous group's last item
+        {6, 1, h1},
+        {6, h1, 0},
+        {14, 0, h2}, // End: the collapsed last group's heading
+        {12, h2, 0},
+    };
+    for (const Move& m : moves) {
+        _ui_attr_modify(L(), a::k_FocusItem, m.from, 0);
+        list::HandleKey(L(), Special(m.kind), 0, false, true, false);
+        EXPECT_EQ(Int(a::k_FocusItem), m.to) << m.kind << " from " << m.from;
+    }
+    _ui_attr_modify(L(), a::k_FocusItem, h2, 0);
+    list::HandleKey(L(), Special(5), 0, false, true, false);
+    EXPECT_TRUE(list::GroupExpanded(L(), 1)) << "Right expands a collapsed heading";
+    list::HandleKey(L(), Special(4), 0, false, true, false);
+    EXPECT_FALSE(list::GroupExpanded(L(), 1));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Edits, TheWheelAndScrollingIntoView) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\" \"h\" \"i\" \"j\") (l.VisibleRows 2)"), 0);
+    ASSERT_EQ(Int(list::k_ListVScrollSize), 2);
+    EXPECT_EQ(list::Wheel(L(), 0, 0, intptr_t(7 << 16), 3), 1);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 1) << "three lines would pass the page of two: one line";
+    EXPECT_EQ(_ui_list_vscroll(L(), 14u << 16, 0, 0, false), 1);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), Int(list::k_ListVScrollMax));
+    EXPECT_EQ(_ui_list_vscroll(L(), 14u << 16, 0, 0, false), 0) << "already at the end";
+    const DBHandle bar = _ui_krn_get_sub_component(L(), 1);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_retrieve_int(bar, a::kInteger) - _ui_attr_retrieve_int(bar, a::kPageIntervals),
+              Int(list::k_ListVScrollPos))
+        << "the bar follows the List";
+    TearDown();
+
+    ASSERT_EQ(Create("(l.Names" + Items({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}) + ") (l.VisibleRows 8)"),
+              0);
+    ASSERT_EQ(Int(list::k_ListVScrollPos), 0);
+    _ui_list_scroll_into_view(L(), 10);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 3) << "10 - 8 + 1";
+}
+
+TEST_F(Edits, TheBodyGivesTheVisibleCells) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\" \"h\" \"i\" \"j\")"), 0);
+    const int cell = Int(list::k_ListCellHeight);
+    const int shadow = Int(list::k_ListInnerShadow);
+    ASSERT_GT(cell, 1);
+    list::Areas areas{};
+    areas.items = ui_krn_rect{0, 0, 200, 5 * cell + cell / 2 + 2 * shadow};
+    list::VisibleCells(L(), areas);
+    EXPECT_EQ(Int(a::kVisibleRows), 5);
+    EXPECT_EQ(Int(list::k_ListCellRows), 6) << "the part of a sixth row counts for the cells";
+    TearDown();
+
+    ASSERT_EQ(Create("(l.Orientation 0) (l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\")"), 0);
+    _ui_attr_modify(L(), list::k_ListCellWidth, 100, 0);
+    areas.items = ui_krn_rect{0, 0, 350 + 2 * Int(list::k_ListInnerShadow), 100};
+    list::VisibleCells(L(), areas);
+    EXPECT_EQ(Int(list::k_ListCellColumns), 3);
+}
+
+TEST_F(Edits, FittingAColumnMovesTheLaterOnes) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\tC\") (l.TabStops 4 8 12) (l.Names \"a\" \"b\") "
+                     "(l.Labels \"a rather long first field\tx\ty\" \"b\tz\tw\")"),
+              0);
+    const int before0 = list::ColumnX(L(), 0);
+    const int before1 = list::ColumnX(L(), 1);
+    ASSERT_EQ(Op(UI_column_index_modify_Op, 0, a::k_Width, -32768, 0), 0);
+    const int grown = list::ColumnX(L(), 0) - before0;
+    EXPECT_GT(grown, 0);
+    EXPECT_EQ(list::ColumnX(L(), 1) - before1, grown) << "the next column keeps its width";
+}
+
+} // namespace
+
+namespace {
+
+Names MenuItems(DBHandle pane) {
+    Names names;
+    for (DBHandle key = db_first_subkey(pane); key != DB_NULL_HANDLE; key = db_next_subkey(pane, key)) {
+        if (_ui_krn_get_class_id(key) >= 0) {
+            names.emplace_back(db_key_name(key));
+        }
+    }
+    return names;
+}
+
+TEST_F(Edits, TheHeadingMenu) {
+    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\" \"c\") (l.GroupNames \"g1\" \"g2\") "
+                     "(l.GroupItems \"a\" \"b\") (l.GroupLabels \"One\" \"Two\")",
+                     " (MenuPane own (Components (PushButton one)) (Resources (one.Label \"One\")))"),
+              0);
+    const DBHandle built_in = list::GroupMenu(L(), 0);
+    ASSERT_NE(built_in, DB_NULL_HANDLE);
+    const Names entries{".ListGroupExpand", ".ListGroupCollapse", ".ListGroupSep", ".ListGroupExpandAll",
+                        ".ListGroupCollapseAll"};
+    EXPECT_EQ(MenuItems(built_in), entries);
+    EXPECT_EQ(list::GroupMenu(L(), 1), built_in) << "made once";
+    EXPECT_EQ(MenuItems(built_in), entries);
+    EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(built_in, ".ListGroupExpand"), a::kVisible), 0)
+        << "an expanded group offers Collapse only";
+    list::GroupMenuAction(L(), -2);
+    EXPECT_TRUE(MenuItems(built_in).empty()) << "the five entries are torn down after the menu closes";
+    EXPECT_EQ(list::GroupMenu(L(), 0), built_in);
+    EXPECT_EQ(MenuItems(built_in), entries) << "and come back in the same pane";
+    list::GroupMenuAction(L(), -2);
+
+    ASSERT_EQ(Op(UI_group_modify_Op, "g2", a::kPopupMenu, "own", 0), 0);
+    const DBHandle own = list::GroupMenu(L(), 1);
+    ASSERT_NE(own, built_in);
+    Names expected = entries;
+    expected.push_back(".ListGroupSep0");
+    expected.push_back("one");
+    EXPECT_EQ(MenuItems(own), expected);
+    EXPECT_EQ(MenuItems(list::GroupMenu(L(), 1)), expected) << "the entries are added once";
+    list::GroupMenuAction(L(), -2);
+    EXPECT_EQ(MenuItems(own), (Names{"one"})) << "the application's own entries stay";
+
+    list::GroupMenuAction(L(), 4);
+    EXPECT_FALSE(list::GroupExpanded(L(), 0));
+    EXPECT_FALSE(list::GroupExpanded(L(), 1));
+    list::GroupMenuAction(L(), 3);
+    EXPECT_TRUE(list::GroupExpanded(L(), 0) && list::GroupExpanded(L(), 1));
+
+    ASSERT_EQ(ui_modify(device.c_str(), "l", a::kSensitive, 0, 0), 0);
+    EXPECT_EQ(list::GroupMenu(L(), 0), DB_NULL_HANDLE) << "an insensitive List shows no menu";
+}
+
+} // namespace
+
+namespace {
+
+// The data of the List's trail lines as the trails' readers take them.
+TEST_F(Edits, TrailLinesSetTheListsState) {
+    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.SelectionPolicy 3) (l.Names \"a\" \"b\" \"c\") "
+                     "(l.SelectableNames \"a\" \"c\") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\") "
+                     "(l.GroupLabels \"One\" \"Two\")"),
+              0);
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_SELECT_ACTION, u" -1"), -2) << "the List fires SELECT itself";
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a", "c"})) << "-1: every selectable item";
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_SELECT_ACTION, u" 1 `b`"), -1) << "b is not selectable";
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a", "c"}));
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_COLLAPSE_ACTION, u" `g2`"), 0);
+    EXPECT_TRUE(list::GroupExpanded(L(), 0));
+    EXPECT_FALSE(list::GroupExpanded(L(), 1));
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_COLLAPSE_ACTION, u" ``"), 0) << "no group: every group";
+    EXPECT_FALSE(list::GroupExpanded(L(), 0));
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_EXPAND_ACTION, u" `zz`"), -1);
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_LINK_ACTION, u" `http://example.invalid/`"), -1)
+        << "a trail activates no link";
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_RBUTTON_ARM_ACTION, u" `c` 2 ``"), 0);
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), 2);
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_TRIGGER_HIGHLIGHT_ACTION, u" `` 268435457 `g2`"), 0);
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), list::kHeading + 1) << "the heading found by its group's name";
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_RBUTTON_ARM_ACTION, u" `zz` 0 ``"), -1);
+}
+
+} // namespace
