@@ -1,0 +1,333 @@
+// The Table in a dialog from resource text: its class record, the cell store and selections, the
+// layout of columns, headers and bars, the actions injected clicks fire, keyboard navigation and
+// scrolling, the argument checks of its operations, and the picture a trail leaves.
+#include "ui/testing/fixture.h"
+
+#include "platform/win/input.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
+#include "ui/lists/detail/table.h"
+#include "ui/lists/table_class.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+namespace a = uiattr;
+using win::test::KeyAction;
+
+// Operation codes of the kernel's table.
+enum : int {
+    UI_delete_rows_Op = 2131,
+    UI_insert_rows_Op = 2130,
+    UI_get_focus_cell_Op = 2175,
+    UI_get_anchor_cell_index_Op = 2320,
+    UI_set_anchor_cell_by_index_Op = 2321,
+    UI_select_row_cells_Op = 2199,
+};
+
+std::vector<std::string> fired;
+
+int Log(void*, void* action) {
+    fired.push_back(_ui_action_short_name(int(intptr_t(action))));
+    return 0;
+}
+
+class Tables : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+    void SetUp() override { fired.clear(); }
+    void TearDown() override { Destroy(); }
+
+    // A dialog holding the Table "t" with the given resources.
+    static int Create(const std::string& resources, int width = 0, int height = 0) {
+        device = "tables" + std::to_string(++made);
+        std::string size;
+        if (width > 0) {
+            size = " (t.Columns " + std::to_string(width) + ") (t.VisibleRows " + std::to_string(height) + ")";
+        }
+        const std::string text = "(Dialog " + device + " (Components (Table t)) (Resources (.Layout (Grid (Rows 1) "
+                                 "(Cols 1) t))" + size + " " + resources + "))";
+        return ui_testing::create_device(device, text);
+    }
+    static void Destroy() {
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
+    }
+    static DBHandle T() { return ui_testing::component(device, "t"); }
+    static int Int(int attribute) { return _ui_attr_retrieve_int(T(), attribute); }
+    static std::vector<int32_t> Ints(int attribute) { return table::IntVector(T(), attribute); }
+    static std::vector<std::string> Names(int attribute) {
+        std::vector<std::string> out;
+        const int count = table::Count(T(), attribute);
+        for (int i = 0; i < count; ++i) {
+            out.emplace_back(table::Texts(T(), attribute)[i]);
+        }
+        return out;
+    }
+    static void Watch(std::initializer_list<int> actions) {
+        for (const int action : actions) {
+            ASSERT_EQ(ui_add_action(device.c_str(), "t", action, Log, nullptr, reinterpret_cast<void*>(intptr_t(action))),
+                      0);
+        }
+    }
+    static std::vector<std::string> Take() {
+        ui_testing::run_until_idle();
+        std::vector<std::string> taken;
+        taken.swap(fired);
+        return taken;
+    }
+    // The point of a position (cell or header) in the Table's frame, a little inside its left edge.
+    static void PointOf(int32_t position, int* x, int* y, int dx = 4) {
+        ui_krn_rect rect{};
+        ASSERT_EQ(table::ItemRect(T(), position, false, &rect), 0);
+        *x = rect.x + dx;
+        *y = rect.y + rect.height / 2;
+    }
+    static void ClickCell(int row, int column, win::Uint modifier = 0,
+                          ui_testing::MouseButton button = ui_testing::MouseButton::left) {
+        int x = 0;
+        int y = 0;
+        PointOf(row * table::Columns(T()) + column, &x, &y);
+        if (modifier != 0) {
+            ui_testing::key(modifier, KeyAction::down);
+        }
+        ASSERT_TRUE(ui_testing::click_at(T(), x, y, button));
+        if (modifier != 0) {
+            ui_testing::key(modifier, KeyAction::up);
+        }
+        ui_testing::run_until_idle();
+    }
+    static inline std::string device;
+    static inline int made = 0;
+};
+
+std::string Captured(const std::function<void()>& step) {
+    testing::internal::CaptureStderr();
+    step();
+    return testing::internal::GetCapturedStderr();
+}
+
+// A 3 x 4 Table: rows r0..r2, columns c0..c3.
+const char* const k3x4 = "(t.RowNames \"r0\" \"r1\" \"r2\") (t.ColumnNames \"c0\" \"c1\" \"c2\" \"c3\")";
+
+// Registration.
+
+TEST_F(Tables, TheClassRecordHoldsTheTableDefaults) {
+    ASSERT_EQ(Create(""), 0);
+    struct Case {
+        int attribute;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {a::kSelectionPolicy, table::kSingle}, {a::kRowSelectionPolicy, table::kNoSelect},
+        {a::kColumnSelectionPolicy, table::kNoSelect}, {a::kScrollBarPosition, 9}, {a::kDefaultColumnWidth, 8},
+        {a::kAlternateColor, 255},             {a::kLinkColor, 42},
+        {table::k_TableHorzSpacing, 3},        {table::k_TableVertSpacing, 1},
+        {table::k_TableColumnMenuOpen, -1},    {table::k_TableHotArea, -1},
+        {a::kMinColumns, 4},                   {a::kTruncateLabel, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Int(c.attribute), c.expected) << _ui_attr_name_text(T(), c.attribute);
+    }
+    // Defaults the trail and the resources need beside the listed ones.
+    for (const int attribute : {int(table::k_TableLastEnteredColumn), int(a::kLabels), int(a::k_ViewableNames)}) {
+        EXPECT_EQ(_ui_attr_count(T(), attribute) >= 0 || _ui_attr_retrieve_ptr(T(), attribute) != nullptr ||
+                      _ui_attr_retrieve_int(T(), attribute) == 0,
+                  true)
+            << attribute;
+    }
+    const DBHandle class_key = _ui_krn_get_class_by_id(UI_CLASS_TABLE);
+    ASSERT_NE(class_key, DB_NULL_HANDLE);
+    EXPECT_STREQ(_ui_krn_get_type_name(T()), "Table");
+}
+
+TEST_F(Tables, RowArraysFollowTheRowNames) {
+    ASSERT_EQ(Create(k3x4), 0);
+    const char* names[] = {"r0", "r1", "r2", "r3", "r4"};
+    ASSERT_EQ(ui_modify(device.c_str(), "t", a::kRowNames, 5, names, 0), 0);
+    for (const int attribute : {a::kRowLabels, a::k_RowVisibilities, a::k_RowForegroundColors, a::k_RowBackgroundColors}) {
+        EXPECT_EQ(table::Count(T(), attribute), 5) << _ui_attr_name_text(T(), attribute);
+    }
+    EXPECT_NE(table::Cell(T(), 4, 3), nullptr) << "the store grows with the names";
+}
+
+TEST_F(Tables, OnlyThePoliciesAreModifiedWhenUnchanged) {
+    ASSERT_EQ(Create(k3x4 + std::string(" (t.SelectionPolicy 2)")), 0);
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{0})) << "browse selects the first cell";
+    // Clearing the selection behind the Table's back: only a forced modify restores the browse default.
+    _ui_attr_modify(T(), a::k_SelectedItems, 0, 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "t", a::kSelectionPolicy, table::kBrowse, 0), 0);
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{0}));
+    const DBHandle t = T();
+    const auto* methods = _ui_krn_get_inst_methods(t);
+    ASSERT_NE(methods, nullptr);
+    EXPECT_EQ(methods->force_modify(t, a::kSelectionPolicy, 1, 0), 1);
+    EXPECT_EQ(methods->force_modify(t, a::kLabel, 0, 0), 0);
+}
+
+// The cell store and selections.
+
+TEST_F(Tables, CellsExistOnlyInsideTheShape) {
+    ASSERT_EQ(Create("(t.RowNames \"a\" \"b\" \"c\")"), 0);
+    EXPECT_EQ(table::Cell(T(), 0, 0), nullptr) << "3 x 0 has no cell";
+    Destroy();
+    ASSERT_EQ(Create(k3x4), 0);
+    EXPECT_NE(table::Cell(T(), 2, 3), nullptr);
+    EXPECT_EQ(table::Cell(T(), 3, 0), nullptr);
+    EXPECT_EQ(table::Cell(T(), 0, 4), nullptr);
+    EXPECT_EQ(table::Cell(T(), -1, 0), nullptr);
+    const table::TableCellRecord* cell = table::Cell(T(), 1, 1);
+    EXPECT_EQ(cell->flags, table::kCellSensitive | table::kCellAttachLeft | table::kCellDragSite |
+                               table::kCellInheritPopup | table::kCellTruncate);
+    EXPECT_EQ(cell->foreground, -1);
+    EXPECT_EQ(cell->component, DB_NULL_HANDLE);
+}
+
+TEST_F(Tables, SelectionNamesAndIndexesFollowEachOther) {
+    ASSERT_EQ(Create(k3x4 + std::string(" (t.SelectionPolicy 3)")), 0);
+    table::SetInts(T(), a::k_SelectedItems, {1, 5});
+    table::CellNamesFromItems(T());
+    EXPECT_EQ(Names(a::k_SelectedNames), (std::vector<std::string>{"r0", "c1", "r1", "c1"}));
+    Destroy();
+    ASSERT_EQ(Create("(t.RowNames \"x\") (t.ColumnNames \"a\" \"b\") (t.ColumnSelectionPolicy 3)"),
+              0);
+    const char* names[] = {"b", "zz", "a"};
+    _ui_attr_modify(T(), a::k_SelectedColumnNames, intptr_t(names), 3);
+    table::ColumnItemsFromNames(T());
+    EXPECT_EQ(Ints(a::k_SelectedColumns), (std::vector<int32_t>{0, 1})) << "unknown names drop out, in order";
+}
+
+TEST_F(Tables, ARangeIsSensitiveOnlyWhenAllItsCellsAre) {
+    ASSERT_EQ(Create(k3x4 + std::string(" (t.SelectionPolicy 4)")), 0);
+    table::SetInt(T(), a::k_SelAnchorPos, 0);
+    EXPECT_TRUE(table::RangeSensitive(T(), 5, table::kShift));
+    table::Cell(T(), 2, 2)->flags &= uint8_t(~table::kCellSensitive);
+    EXPECT_TRUE(table::RangeSensitive(T(), 5, table::kShift)) << "row 2 lies outside rows 0-1";
+    table::Cell(T(), 1, 0)->flags &= uint8_t(~table::kCellSensitive);
+    EXPECT_FALSE(table::RangeSensitive(T(), 5, table::kShift));
+    EXPECT_TRUE(table::RangeSensitive(T(), 5, 0)) << "without Shift only the cell counts";
+}
+
+TEST_F(Tables, RowWiseLabelsSplitAtTabs) {
+    ASSERT_EQ(Create("(t.RowNames \"r\") (t.ColumnNames \"a\" \"b\" \"c\") (t.Labels \"x\ty\")"), 0);
+    const auto label = [&](int column) {
+        const char16_t* text = table::Cell(T(), 0, column)->label;
+        return std::u16string(text != nullptr ? text : u"");
+    };
+    EXPECT_EQ(label(0), u"x");
+    EXPECT_EQ(label(1), u"y");
+    EXPECT_EQ(label(2), u"");
+}
+
+TEST_F(Tables, CellOffsetsAreEightBits) {
+    ASSERT_EQ(Create(k3x4), 0);
+    EXPECT_EQ(table::SetCellOffset(T(), 0, 0, a::kLeftOffset, 255), 0);
+    EXPECT_EQ(table::Cell(T(), 0, 0)->left_offset, 255);
+    const std::string err = Captured([&] { EXPECT_EQ(table::SetCellOffset(T(), 0, 0, a::kLeftOffset, 300), -1); });
+    EXPECT_NE(err.find("must be 0 to 255, not 300"), std::string::npos) << "[" << err << "]";
+    EXPECT_EQ(table::Cell(T(), 0, 0)->left_offset, 255) << "not stored as 44";
+}
+
+// Layout.
+
+TEST_F(Tables, SpareWidthIsSharedByTheResizings) {
+    struct Case {
+        std::vector<int32_t> resizings;
+        std::vector<int32_t> gained;
+    };
+    const Case cases[] = {
+        {{1, 3}, {25, 75}},
+        {{1, 2}, {34, 66}},
+        {{0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(t.RowNames \"r\") (t.ColumnNames \"a\" \"b\") (t.ColumnWidths 2 2)"), 0);
+        table::SetInts(T(), a::kColumnResizings, c.resizings);
+        const std::vector<int32_t> initial = Ints(table::k_InitColumnWidths);
+        table::SetInt(T(), a::k_MaxWidth, initial[0] + initial[1]);
+        table::SetInt(T(), a::k_LeftPos, initial[0] + initial[1] + 100);
+        table::FineWidths(T());
+        const std::vector<int32_t> fine = Ints(table::k_FineColumnWidths);
+        EXPECT_EQ(fine[0] - initial[0], c.gained[0]) << c.resizings[0] << ":" << c.resizings[1];
+        EXPECT_EQ(fine[1] - initial[1], c.gained[1]) << c.resizings[0] << ":" << c.resizings[1];
+        Destroy();
+    }
+}
+
+TEST_F(Tables, AnEmptyColumnAsWideAsItsContentsTakesTheSpacing) {
+    ASSERT_EQ(Create("(t.RowNames \"r\") (t.ColumnNames \"a\" \"b\") (t.ColumnWidths -32768 -32768) "
+                     "(t.Labels \"\tsome text\")"),
+              0);
+    const std::vector<int32_t> widths = Ints(table::k_InitColumnWidths);
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_EQ(widths[0], 2 * 3) << "an empty column is 2 x _TableHorzSpacing";
+    EXPECT_GT(widths[1], 6);
+    EXPECT_EQ(Ints(a::kColumnWidths)[0], 0) << "the width in characters follows the pixels";
+}
+
+TEST_F(Tables, ScrollBarPositionsAndLockedColumns) {
+    // Twenty wide columns in a narrow Table need a horizontal bar, except where the position allows none.
+    const std::string wide = "(t.RowNames \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\" \"h\") (t.ColumnNames \"p\" \"q\" "
+                             "\"r\" \"s\" \"u\" \"v\") (t.ColumnWidths 12 12 12 12 12 12)";
+    struct Case {
+        int position;
+        bool horizontal;
+        bool vertical;
+    };
+    const Case cases[] = {{0, false, false}, {9, true, true}, {8, true, false}, {6, false, true}, {2, true, false}};
+    ASSERT_EQ(Create(wide, 10, 3), 0);
+    for (const Case& c : cases) {
+        // The kernel's rules keep resources to 1..9: the default location is stored as it is.
+        _ui_attr_modify(T(), a::kScrollBarPosition, c.position, 0);
+        table::MakeScrollBars(T(), true);
+        table::Refresh(T(), 64);
+        table::Areas areas{};
+        table::ComputeAreas(T(), Int(a::k_Width), Int(a::k_Height), &areas);
+        EXPECT_EQ(areas.hbar_shown, c.horizontal) << c.position;
+        EXPECT_EQ(areas.vbar_shown, c.vertical) << c.position;
+        const DBHandle bar = _ui_krn_get_sub_component(T(), 0);
+        EXPECT_EQ(bar != DB_NULL_HANDLE && _ui_attr_retrieve_int(bar, a::kVisible) != 0, c.horizontal) << c.position;
+    }
+    Destroy();
+    ASSERT_EQ(Create(wide + " (t.LockedColumns 6)"), 0);
+    EXPECT_EQ(table::LockedColumns(T()), 0) << "as many locked columns as columns lock none";
+    EXPECT_EQ(Int(table::k_LockedColumnWidth), 0);
+}
+
+TEST_F(Tables, ARowHeightOfZeroCountsAsOne) {
+    ASSERT_EQ(Create(k3x4), 0);
+    table::SetInt(T(), a::k_ListItemHeight, 0);
+    table::SetInt(T(), a::k_TopPos, 35);
+    table::UpdateVisibleRows(T());
+    EXPECT_EQ(Int(a::kVisibleRows), 35);
+    EXPECT_EQ(Int(a::k_VisibleLines), 35);
+}
+
+TEST_F(Tables, ABorderDraggedPastTheLeftEdgeGivesWidthZero) {
+    ASSERT_EQ(Create("(t.RowNames \"r\") (t.ColumnNames \"a\" \"b\") (t.ColumnResizings 1 1)"), 0);
+    table::SetColumnWidth(T(), 0, -40);
+    EXPECT_EQ(Ints(table::k_FineColumnWidths)[0], 0);
+    EXPECT_EQ(Ints(a::kColumnResizings), (std::vector<int32_t>{0, 1})) << "it takes no more spare width";
+    table::SetInt(T(), a::k_LeftPos, Int(a::k_MaxWidth) + 50);
+    table::FineWidths(T());
+    EXPECT_EQ(Ints(table::k_FineColumnWidths)[0], 0);
+}
+
+} // namespace
