@@ -198,6 +198,9 @@ void Release(DBHandle table, bool grab_lost) {
 
 void Motion(DBHandle table, int area, int x, int y, int raw_x, int raw_y) {
     if (press.table == table && press.down) {
+        if (x == press.x && y == press.y) {
+            return;
+        }
         StopAutoScroll();
         const bool outside = std::abs(x - press.x) > 2 || std::abs(y - press.y) > 2;
         if (outside && Int(table, a::kValidDragSite) != 0 && _ui_dnd_check_start(table, raw_x, raw_y) == 0) {
@@ -309,7 +312,6 @@ void RightPress(DBHandle table, int area, uint32_t state, int x, int y) {
     }
     SetInt(table, a::k_LastEnteredItemId, hit);
     SetInt(table, a::k_KeyPressed, int32_t(state & kAnyModifier));
-    Fire(table, UI_RBUTTON_ARM_ACTION);
     const int columns = Columns(table);
     const TableCellRecord* cell = hit >= 0 && (hit & (kRowHeader | kColumnHeader)) == 0 && columns > 0
                                       ? Cell(table, hit / columns, hit % columns)

@@ -100,6 +100,8 @@ constexpr int32_t kByIndex = 1;
 constexpr int32_t kColumnKind = 2;
 constexpr int32_t kInquireKind = 4;
 constexpr int32_t kRetrieveKind = 8;
+// Cell position answers carry their attribute; this bit asks for indexes instead of names.
+constexpr int32_t kIndexAnswer = 0x10000;
 
 const char* Word(ui_krn_args* args) {
     return static_cast<const char*>(args->next_pointer());
@@ -357,7 +359,7 @@ int SelectCells(DBHandle table, const Row& row, ui_krn_args* args) {
 
 // Cell positions: the anchor, focus, last entered, drag and drop cells.
 int Answer(DBHandle table, const Row& row, ui_krn_args* args) {
-    const bool by_index = (row.kind & 0x100) != 0;
+    const bool by_index = (row.kind & kIndexAnswer) != 0;
     void* out_row = args->next_pointer();
     void* out_column = args->next_pointer();
     if (out_row == nullptr && out_column == nullptr) {
@@ -365,7 +367,7 @@ int Answer(DBHandle table, const Row& row, ui_krn_args* args) {
                       Path(table));
         return -1;
     }
-    const int32_t v = Int(table, row.kind & 0xFF ? row.kind & ~0x100 : row.kind);
+    const int32_t v = Int(table, row.kind & ~kIndexAnswer);
     const int columns = Columns(table);
     int r = -1;
     int c = -1;
@@ -840,11 +842,11 @@ const Row kRows[] = {
     {2214, "Table GetLastEnteredCell", Answer, a::k_LastEnteredItemId},
     {2221, "Table GetDragCell", Answer, a::k_DragItemIndex},
     {2222, "Table GetDropCell", Answer, a::k_DropItemIndex},
-    {2320, "Table GetAnchorCellIndex", Answer, 0x100 | a::k_SelAnchorPos},
-    {2322, "Table GetFocusCellIndex", Answer, 0x100 | a::k_FocusItem},
-    {2324, "Table GetLastEnteredCellIndex", Answer, 0x100 | a::k_LastEnteredItemId},
-    {2326, "Table GetDragCellIndex", Answer, 0x100 | a::k_DragItemIndex},
-    {2328, "Table GetDropCellIndex", Answer, 0x100 | a::k_DropItemIndex},
+    {2320, "Table GetAnchorCellIndex", Answer, kIndexAnswer | a::k_SelAnchorPos},
+    {2322, "Table GetFocusCellIndex", Answer, kIndexAnswer | a::k_FocusItem},
+    {2324, "Table GetLastEnteredCellIndex", Answer, kIndexAnswer | a::k_LastEnteredItemId},
+    {2326, "Table GetDragCellIndex", Answer, kIndexAnswer | a::k_DragItemIndex},
+    {2328, "Table GetDropCellIndex", Answer, kIndexAnswer | a::k_DropItemIndex},
     {2176, "Table SetAnchorCell", SetByName, a::k_SelAnchorPos},
     {2177, "Table SetFocusCell", SetByName, a::k_FocusItem},
     {2215, "Table SetLastEnteredCell", SetByName, a::k_LastEnteredItemId},

@@ -11,6 +11,11 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/args.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/instances.h"
 #include "ui/lists/detail/table.h"
 #include "ui/lists/table_class.h"
@@ -57,10 +62,8 @@ protected:
     // A dialog holding the Table "t" with the given resources.
     static int Create(const std::string& resources, int width = 0, int height = 0) {
         device = "tables" + std::to_string(++made);
-        std::string size;
-        if (width > 0) {
-            size = " (t.Columns " + std::to_string(width) + ") (t.VisibleRows " + std::to_string(height) + ")";
-        }
+        const std::string size = " (t.Columns " + std::to_string(width > 0 ? width : 40) + ") (t.VisibleRows " +
+                                 std::to_string(height > 0 ? height : 5) + ")";
         const std::string text = "(Dialog " + device + " (Components (Table t)) (Resources (.Layout (Grid (Rows 1) "
                                  "(Cols 1) t))" + size + " " + resources + "))";
         return ui_testing::create_device(device, text);
@@ -125,7 +128,8 @@ std::string Captured(const std::function<void()>& step) {
 }
 
 // A 3 x 4 Table: rows r0..r2, columns c0..c3.
-const char* const k3x4 = "(t.RowNames \"r0\" \"r1\" \"r2\") (t.ColumnNames \"c0\" \"c1\" \"c2\" \"c3\")";
+const char* const k3x4 =
+    "(t.RowNames \"r0\" \"r1\" \"r2\") (t.ColumnNames \"c0\" \"c1\" \"c2\" \"c3\") (t.ColumnWidths 3 3 3 3)";
 
 // Registration.
 
@@ -328,6 +332,245 @@ TEST_F(Tables, ABorderDraggedPastTheLeftEdgeGivesWidthZero) {
     table::SetInt(T(), a::k_LeftPos, Int(a::k_MaxWidth) + 50);
     table::FineWidths(T());
     EXPECT_EQ(Ints(table::k_FineColumnWidths)[0], 0);
+}
+
+// Events, through injected clicks.
+
+TEST_F(Tables, TheSecondClickOfADoubleClickActivates) {
+    ASSERT_EQ(Create(k3x4 + std::string(" (t.SelectDelay 0)")), 0);
+    Watch({UI_ARM_ACTION, UI_DISARM_ACTION, UI_SELECT_ACTION, UI_ACTIVATE_ACTION});
+    ClickCell(1, 2);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ARM", "DISARM", "SELECT"}));
+    ClickCell(1, 2);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ARM", "DISARM", "ACTIVATE"}));
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{6}));
+}
+
+TEST_F(Tables, TheSelectDelayHoldsSelectBack) {
+    ASSERT_EQ(Create(k3x4 + std::string(" (t.SelectDelay -1)")), 0);
+    Watch({UI_SELECT_ACTION, UI_ARM_ACTION});
+    ClickCell(0, 0);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ARM"})) << "SELECT waits for the double-click time";
+    ui_testing::advance(uint64_t(_ui_get_double_click_time()) + 10);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"SELECT"}));
+    ClickCell(1, 0);
+    ui_testing::advance(700);
+    ClickCell(2, 0);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"ARM", "SELECT", "ARM"})) << "another action delivers it first";
+}
+
+TEST_F(Tables, APressOutsideTheCellsClearsUnlessBrowsing) {
+    struct Case {
+        int policy;
+        std::vector<int32_t> after;
+    };
+    const Case cases[] = {{table::kSingle, {}}, {table::kBrowse, {5}}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(k3x4 + std::string(" (t.ColumnWidths 2 2 2 2) (t.SelectionPolicy ") +
+                             std::to_string(c.policy) + ")",
+                         40, 6),
+                  0);
+        ClickCell(1, 1);
+        ASSERT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{5})) << c.policy;
+        ui_krn_rect cell{};
+        table::ItemRect(T(), 3, false, &cell);
+        ASSERT_TRUE(ui_testing::click_at(T(), cell.x + cell.width + 40, cell.y + 2));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Ints(a::k_SelectedItems), c.after) << c.policy;
+        Destroy();
+    }
+}
+
+TEST_F(Tables, AClickOnASelectedCellOfADragSourceSelectsItAlone) {
+    ASSERT_EQ(Create(k3x4 + std::string(" (t.SelectionPolicy 3) (t.ValidDragSite True)")), 0);
+    table::SetInts(T(), a::k_SelectedItems, {1, 2});
+    ClickCell(0, 2);
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{2}));
+}
+
+TEST_F(Tables, ExtendedColumnSelectionFromTheHeaders) {
+    ASSERT_EQ(Create("(t.RowNames \"r\") (t.ColumnNames \"a\" \"b\" \"c\" \"d\" \"e\" \"f\") "
+                     "(t.ColumnWidths 3 3 3 3 3 3) (t.ColumnSelectionPolicy 4)",
+                     30, 3),
+              0);
+    table::SetInt(T(), table::k_TableColumnHeaders, 1);
+    table::HeaderSizes(T());
+    table::Refresh(T(), -1);
+    ui_testing::run_until_idle();
+    Watch({UI_COLUMN_SELECT_ACTION});
+    const auto click_header = [&](int column, win::Uint modifier) {
+        int x = 0;
+        int y = 0;
+        PointOf(table::kColumnHeader | column, &x, &y, 8);
+        if (modifier != 0) {
+            ui_testing::key(modifier, KeyAction::down);
+        }
+        ASSERT_TRUE(ui_testing::click_at(T(), x, y));
+        if (modifier != 0) {
+            ui_testing::key(modifier, KeyAction::up);
+        }
+        ui_testing::run_until_idle();
+    };
+    click_header(1, 0);
+    EXPECT_EQ(Ints(a::k_SelectedColumns), (std::vector<int32_t>{1}));
+    click_header(4, win::VK_SHIFT);
+    EXPECT_EQ(Ints(a::k_SelectedColumns), (std::vector<int32_t>{1, 2, 3, 4}));
+    click_header(2, win::VK_CONTROL);
+    EXPECT_EQ(Ints(a::k_SelectedColumns), (std::vector<int32_t>{1, 3, 4}));
+    EXPECT_EQ(Names(a::k_SelectedColumnNames), (std::vector<std::string>{"b", "d", "e"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"COLUMN_SELECT", "COLUMN_SELECT", "COLUMN_SELECT"}));
+}
+
+TEST_F(Tables, ARightPressOnAColumnHeaderOpensItsMenu) {
+    device = "tables" + std::to_string(++made);
+    ASSERT_EQ(ui_testing::create_device(
+                  device, "(Dialog " + device + " (Components (Table t)) "
+                          "(Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.Columns 30) (t.VisibleRows 3) "
+                          "(t.RowNames \"r\") (t.ColumnNames \"a\" \"b\") (t.ColumnWidths 8 8)))"
+                          " (MenuPane m (Components (PushButton p)) (Resources))"),
+              0);
+    table::SetInt(T(), table::k_TableColumnHeaders, 1);
+    table::HeaderSizes(T());
+    table::Refresh(T(), -1);
+    ui_testing::run_until_idle();
+    const DBHandle menu = ui_testing::component(device, "m");
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    table::SetInts(T(), table::k_ColumnPopupMenus, {int32_t(DB_NULL_HANDLE), int32_t(menu)});
+    Watch({UI_RBUTTON_ARM_ACTION});
+    int x = 0;
+    int y = 0;
+    PointOf(table::kColumnHeader | 1, &x, &y, 8);
+    ASSERT_TRUE(ui_testing::click_at(T(), x, y, ui_testing::MouseButton::right));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"RBUTTON_ARM"}));
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), table::kColumnHeader | 1) << "the press came as a header press";
+    EXPECT_EQ(_ui_attr_retrieve_int(menu, a::k_Managed), 1) << "the header's menu popped up";
+}
+
+// Keys and scrolling.
+
+TEST_F(Tables, ArrowKeysMoveTheFocusCell) {
+    struct Case {
+        const char* what;
+        uint32_t key;
+        std::vector<int32_t> visibilities;
+        int32_t from;
+        int32_t to;
+        int used;
+    };
+    const uint32_t right = 5u << 16;
+    const uint32_t down = 7u << 16;
+    const Case cases[] = {
+        {"Ctrl+Right goes to the last visible column", right | table::kControl, {1, 1, 1, 0}, 0, 2, 1},
+        {"Right on the last column offers the key", right, {1, 1, 1, 1}, 3, 3, 0},
+        {"a hidden column is skipped", right, {1, 0, 1, 1}, 0, 2, 1},
+        {"Alt+Down does nothing", down | table::kAlt, {1, 1, 1, 1}, 0, 0, 0},
+        {"Down goes one row down", down, {1, 1, 1, 1}, 1, 5, 1},
+    };
+    ASSERT_EQ(Create(k3x4 + std::string(" (t.SelectionPolicy 0)")), 0);
+    for (const Case& c : cases) {
+        table::SetInts(T(), a::k_ColumnVisibilities, c.visibilities);
+        table::SetInt(T(), a::k_FocusItem, c.from);
+        EXPECT_EQ(table::KeyNavigation(T(), c.key, true), c.used) << c.what;
+        EXPECT_EQ(Int(a::k_FocusItem), c.to) << c.what;
+    }
+}
+
+TEST_F(Tables, InjectedKeysReachTheNavigation) {
+    ASSERT_EQ(Create(k3x4 + std::string(" (t.SelectionPolicy 2)")), 0);
+    ClickCell(0, 0);
+    ui_testing::key(win::VK_CONTROL, KeyAction::down);
+    ui_testing::key(win::VK_RIGHT);
+    ui_testing::key(win::VK_CONTROL, KeyAction::up);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(a::k_FocusItem), 3);
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{3})) << "browse selection follows the focus";
+}
+
+TEST_F(Tables, ScrollingStepsAndTheWheel) {
+    ASSERT_EQ(Create(k3x4), 0);
+    table::SetInt(T(), a::k_BottomPos, 10);
+    table::SetInt(T(), a::k_VertScroll, 5);
+    table::SetInt(T(), a::k_VisibleLines, 1);
+    table::ScrollVertical(T(), 6u << 16, 3, 0, true);
+    EXPECT_EQ(Int(a::k_VertScroll), 4) << "a step of 3 with one visible line moves one row";
+    table::SetInt(T(), a::k_BottomPos, 0);
+    table::SetInt(T(), a::k_VertScroll, 0);
+    table::SetInt(T(), a::k_RightPos, 100);
+    EXPECT_EQ(table::MouseWheel(T(), 7u << 16, 1), 1);
+    EXPECT_GT(Int(a::k_HorzScroll), 0) << "only a horizontal range: the wheel scrolls sideways";
+    EXPECT_EQ(Int(a::k_VertScroll), 0);
+}
+
+// Operations.
+
+TEST_F(Tables, CountedOperationsCheckTheirLists) {
+    ASSERT_EQ(Create(k3x4), 0);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "t", UI_delete_rows_Op, 0, nullptr), 0);
+    const char* names[] = {"r0"};
+    const std::string err =
+        Captured([&] { EXPECT_EQ(ui_do_operation(device.c_str(), "t", UI_delete_rows_Op, -1, names), -1); });
+    EXPECT_NE(err.find("Table DeleteRows: No rows specified"), std::string::npos) << err;
+    EXPECT_EQ(table::Rows(T()), 3);
+}
+
+TEST_F(Tables, CellPositionsReadBackAsTheyWereSet) {
+    ASSERT_EQ(Create(k3x4), 0);
+    const std::string err = Captured([&] {
+        EXPECT_EQ(ui_do_operation(device.c_str(), "t", UI_get_focus_cell_Op, nullptr, nullptr), -1);
+    });
+    EXPECT_NE(err.find("Table " + std::string(_ui_msg_component_path(T())) + ": Name is NULL"), std::string::npos)
+        << "[" << err << "]";
+    ASSERT_EQ(ui_do_operation(device.c_str(), "t", UI_set_anchor_cell_by_index_Op, -1, 2), 0);
+    EXPECT_EQ(Int(a::k_SelAnchorPos), 0x20000002);
+    int32_t row = 7;
+    int32_t column = 7;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "t", UI_get_anchor_cell_index_Op, &row, &column), 0);
+    EXPECT_EQ(row, -1);
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "t", UI_set_anchor_cell_by_index_Op, 3, 0), -1) << "row 3 is past the end";
+}
+
+TEST_F(Tables, UnknownOperationsGoToTheSuperclass) {
+    ASSERT_EQ(Create(k3x4), 0);
+    const intptr_t words[] = {0};
+    ui_krn_args mine(words);
+    ui_krn_args theirs(words);
+    const std::string err = Captured([&] {
+        EXPECT_EQ(table::DoOperation(T(), 3000, &mine), table::super_do_operation(T(), 3000, &theirs));
+    });
+    (void)err;
+}
+
+TEST_F(Tables, AShapeReachingTheHeaderBitsIsRefusedBeforeAnyCellIsMade) {
+    ASSERT_EQ(Create("(t.RowNames \"r\") (t.ColumnNames \"c\")"), 0);
+    std::vector<std::string> column_names;
+    std::vector<const char*> columns;
+    for (int i = 0; i < 16384; ++i) {
+        column_names.push_back("c" + std::to_string(i));
+    }
+    for (const std::string& name : column_names) {
+        columns.push_back(name.c_str());
+    }
+    // Only the count matters to the check: the names are stored without building the store.
+    _ui_attr_modify(T(), a::kColumnNames, intptr_t(columns.data()), int(columns.size()));
+    std::vector<std::string> row_names;
+    std::vector<const char*> rows;
+    for (int i = 1; i < 16384; ++i) {
+        row_names.push_back("r" + std::to_string(i));
+    }
+    for (const std::string& name : row_names) {
+        rows.push_back(name.c_str());
+    }
+    const std::string err = Captured([&] {
+        EXPECT_EQ(ui_do_operation(device.c_str(), "t", UI_insert_rows_Op, "r", int(rows.size()), rows.data(), 0), -1);
+    });
+    EXPECT_NE(err.find("16384 rows of 16384 columns are too many cells"), std::string::npos) << err;
+    EXPECT_EQ(table::Count(T(), table::k_Table), 1) << "no cell was made";
+    EXPECT_TRUE(table::ShapeAllowed(16383, 16384));
+    EXPECT_FALSE(table::ShapeAllowed(16384, 16384));
+    const char* one[] = {"c"};
+    _ui_attr_modify(T(), a::kColumnNames, intptr_t(one), 1);
 }
 
 } // namespace
