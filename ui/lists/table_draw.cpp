@@ -75,6 +75,15 @@ void DrawText(DBHandle table, uiGC* gc, const char16_t* text, int part, int stat
     }
     const uiTextFormat format = Format(table, part, state);
     uiRect rect = box;
+    if (horizontal == 1 || horizontal == 2) {
+        // The text layer aligns lines among themselves: the box is ours to align in.
+        const int slack = std::max(0, box.width - TextWidth(table, text, part, font));
+        rect.x += horizontal == 1 ? slack : slack / 2;
+        rect.width -= horizontal == 1 ? slack : slack / 2;
+    }
+    if (vertical == 3) {
+        rect.y = box.y;
+    }
     _ui_gfx_set_foreground(gc, colour);
     const uiTextDrawRequest request{text, &format, TextFlags(table), font, &rect, horizontal, vertical, &box, gc};
     _ui_richtext_draw_ex(&request);

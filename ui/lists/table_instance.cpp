@@ -7,6 +7,7 @@
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
@@ -410,6 +411,19 @@ int RefreshColors(DBHandle table, int flags) {
     return 0;
 }
 
+// A trail stores the recorded row and column names straight on the key: the indexes follow them
+// before the action runs.
+int PreCallback(DBHandle table, int action) {
+    if (action == UI_ROW_SELECT_ACTION) {
+        RowItemsFromNames(table);
+        Refresh(table, 16 | 1);
+    } else if (action == UI_COLUMN_SELECT_ACTION) {
+        ColumnItemsFromNames(table);
+        Refresh(table, 8 | 1);
+    }
+    return super.pre_callback != nullptr ? super.pre_callback(table, action) : 0;
+}
+
 // The List's routine: a pending select delay ends with SELECT before another action.
 int ActionNotify(DBHandle table) {
     return list::ActionNotify(table);
@@ -439,6 +453,7 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->allow_event = AllowEvent;
     methods->child_resized = ChildResized;
     methods->action_notify = ActionNotify;
+    methods->pre_callback = PreCallback;
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
 }
