@@ -246,6 +246,22 @@ int NativeModify(DBHandle table, int attribute) {
 }
 
 int Modify(DBHandle table, int attribute, intptr_t value, int count) {
+    // Row-wise labels and the Table's own attachments are written as they are, past the generic path
+    // (which takes Labels for the labels of Names).
+    switch (attribute) {
+    case a::kLabels:
+    case a::kAttachLeft:
+    case a::kAttachRight:
+    case a::kAttachTop:
+    case a::kAttachBottom:
+    case k_TableLastEnteredColumn:
+        if (_ui_attr_modify(table, attribute, value, count) != 0) {
+            return -1;
+        }
+        return attribute == a::kLabels || attribute == k_TableLastEnteredColumn ? PostModify(table, attribute) : 0;
+    default:
+        break;
+    }
     return _ui_genclass_modify(table, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
 }
 
@@ -280,6 +296,7 @@ int Destroy(DBHandle table, intptr_t word) {
     }
     ClearStore(table, false);
     ForgetNames(table);
+    ForgetShownRows(table);
     _ui_attr_reset_class_parts(table);
     return super.destroy != nullptr ? super.destroy(table, word) : 0;
 }

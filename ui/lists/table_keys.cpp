@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <unordered_map>
+#include <vector>
 
 namespace table {
 
@@ -83,38 +85,76 @@ int StepVisible(DBHandle table, int visibility_attribute, int start, int steps) 
     return last;
 }
 
-int VisibleRowCount(DBHandle table, int rows) {
-    const int all = Rows(table);
-    const int n = rows < 0 ? all : std::min(rows, all);
-    const int flags = Count(table, a::k_RowVisibilities);
-    const int32_t* shown = Ints(table, a::k_RowVisibilities);
-    int count = 0;
-    for (int r = 0; r < n; ++r) {
-        count += r >= flags || shown[r] != 0 ? 1 : 0;
+namespace {
+
+// The count of shown rows before each row, kept per Table while its visibilities stay the same array,
+// so that the geometry of a large Table does not walk all its rows at every step. Main thread only.
+struct ShownRows {
+    const void* flags = nullptr;
+    int flag_count = -1;
+    int rows = -1;
+    bool all = true;
+    std::vector<int32_t> before; // before[r]: shown rows among rows 0 .. r-1
+};
+
+std::unordered_map<DBHandle, ShownRows>& ShownRowCache() {
+    static std::unordered_map<DBHandle, ShownRows> cache;
+    return cache;
+}
+
+const ShownRows& ShownOf(DBHandle table) {
+    const int rows = Rows(table);
+    const int flag_count = Count(table, a::k_RowVisibilities);
+    const int32_t* flags = Ints(table, a::k_RowVisibilities);
+    ShownRows& entry = ShownRowCache()[table];
+    if (entry.flags != flags || entry.flag_count != flag_count || entry.rows != rows) {
+        entry.flags = flags;
+        entry.flag_count = flag_count;
+        entry.rows = rows;
+        entry.before.assign(size_t(rows) + 1, 0);
+        for (int r = 0; r < rows; ++r) {
+            entry.before[size_t(r) + 1] = entry.before[size_t(r)] + (r >= flag_count || flags[r] != 0 ? 1 : 0);
+        }
+        entry.all = entry.before[size_t(rows)] == rows;
     }
-    return count;
+    return entry;
+}
+
+// The row that is the n-th shown one (from 0), -1 past the last.
+int NthShownRow(DBHandle table, int n) {
+    const ShownRows& shown = ShownOf(table);
+    if (n < 0 || n >= shown.before[size_t(shown.rows)]) {
+        return -1;
+    }
+    if (shown.all) {
+        return n;
+    }
+    const auto at = std::upper_bound(shown.before.begin(), shown.before.end(), n);
+    return int(at - shown.before.begin()) - 1;
+}
+
+} // namespace
+
+void ForgetShownRows(DBHandle table) {
+    ShownRowCache().erase(table);
+}
+
+int VisibleRowCount(DBHandle table, int rows) {
+    const ShownRows& shown = ShownOf(table);
+    const int n = rows < 0 ? shown.rows : std::min(rows, shown.rows);
+    return shown.before[size_t(n)];
 }
 
 void VisibleRows(DBHandle table, int* first, int* last) {
-    const int rows = Rows(table);
-    int skip = Int(table, a::k_VertScroll);
-    int fit = (std::max(0, Int(table, a::k_TopPos)) + RowHeight(table) - 1) / RowHeight(table);
-    *first = -1;
-    *last = -1;
-    for (int r = LockedRows(table); r < rows && fit > 0; ++r) {
-        if (!RowVisible(table, r)) {
-            continue;
-        }
-        if (skip > 0) {
-            --skip;
-            continue;
-        }
-        if (*first < 0) {
-            *first = r;
-        }
-        *last = r;
-        --fit;
+    const int fit = (std::max(0, Int(table, a::k_TopPos)) + RowHeight(table) - 1) / RowHeight(table);
+    const int start = VisibleRowCount(table, LockedRows(table)) + Int(table, a::k_VertScroll);
+    *first = fit > 0 ? NthShownRow(table, start) : -1;
+    if (*first < 0) {
+        *last = -1;
+        return;
     }
+    const int end = std::min(start + fit, VisibleRowCount(table, -1)) - 1;
+    *last = NthShownRow(table, end);
 }
 
 void VisibleColumns(DBHandle table, int* first, int* last) {
@@ -280,15 +320,8 @@ int RowAtY(DBHandle table, int y, bool exact) {
     }
     number = std::clamp(number, lowest, std::max(lowest, highest));
     // The visible-row number becomes the index of that row.
-    for (int r = 0, seen = 0; r < rows; ++r) {
-        if (RowVisible(table, r)) {
-            if (seen == number) {
-                return r;
-            }
-            ++seen;
-        }
-    }
-    return exact ? -1 : StepVisible(table, a::k_RowVisibilities, rows - 1, 0);
+    const int row = NthShownRow(table, number);
+    return row >= 0 || exact ? row : StepVisible(table, a::k_RowVisibilities, rows - 1, 0);
 }
 
 int32_t CellAtPoint(DBHandle table, int x, int y, bool exact, int* row, int* column) {

@@ -564,6 +564,19 @@ void UpdateScrollBars(DBHandle table) {
 
 namespace {
 
+// Only a Table with children besides its bars walks its cells for them.
+bool HasCellComponents(DBHandle table) {
+    DBHandle* children = nullptr;
+    const int count = _ui_krn_build_child_list(table, &children);
+    bool any = false;
+    for (int i = 0; i < count && !any; ++i) {
+        any = CellChild(children[i]) && children[i] != _ui_krn_get_sub_component(table, 0) &&
+              children[i] != _ui_krn_get_sub_component(table, 1);
+    }
+    freemem(children);
+    return any;
+}
+
 void HideComponent(DBHandle child, bool keep_size) {
     DBHandle* siblings = nullptr;
     const int count = _ui_krn_build_child_list(db_parent_key(child), &siblings);
@@ -632,7 +645,7 @@ void PlaceComponent(DBHandle table, DBHandle child, ui_krn_rect box, bool force)
 } // namespace
 
 void PlaceCellComponents(DBHandle table, bool force) {
-    if (PartsOf(table) == nullptr) {
+    if (PartsOf(table) == nullptr || !HasCellComponents(table)) {
         return;
     }
     const int rows = Count(table, k_Table);

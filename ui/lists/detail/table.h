@@ -262,6 +262,8 @@ int ColumnEdgeAtX(DBHandle table, int flags, int x, bool* resizable);
 int RowBoundaryAtY(DBHandle table, int flags, int y);
 int StepVisible(DBHandle table, int visibility_attribute, int start, int steps);
 int VisibleRowCount(DBHandle table, int rows);
+// Drops the Table's count of shown rows; a change of visibilities in place must call it.
+void ForgetShownRows(DBHandle table);
 void VisibleRows(DBHandle table, int* first, int* last);
 void VisibleColumns(DBHandle table, int* first, int* last);
 int LockedRows(DBHandle table);
