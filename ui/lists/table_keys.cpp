@@ -425,10 +425,11 @@ bool FindComponentCell(DBHandle table, DBHandle component, int* row, int* column
 
 // Scrolling.
 
-int ScrollHorizontal(DBHandle table, uint32_t code, int steps, int position, bool redraw) {
-    const int current = Int(table, a::k_HorzScroll);
-    const int most = Int(table, a::k_RightPos);
-    const int step = steps * CharWidth(table);
+namespace {
+
+// The position a scroll code asks for from `current`: a step, a page, an end or the given position;
+// clipped to 0 .. most.
+int ScrollTarget(uint32_t code, int current, int step, int page, int most, int position) {
     const bool control = (code & kControl) != 0;
     int next = current;
     switch (ScrollCode(code)) {
@@ -441,10 +442,10 @@ int ScrollHorizontal(DBHandle table, uint32_t code, int steps, int position, boo
         next = control ? most : current + step;
         break;
     case 10:
-        next = current - Int(table, a::k_LeftPos);
+        next = current - page;
         break;
     case 11:
-        next = current + Int(table, a::k_LeftPos);
+        next = current + page;
         break;
     case 12:
         next = 0;
@@ -458,7 +459,15 @@ int ScrollHorizontal(DBHandle table, uint32_t code, int steps, int position, boo
     default:
         break;
     }
-    next = std::clamp(next, 0, std::max(0, most));
+    return std::clamp(next, 0, std::max(0, most));
+}
+
+} // namespace
+
+int ScrollHorizontal(DBHandle table, uint32_t code, int steps, int position, bool redraw) {
+    const int current = Int(table, a::k_HorzScroll);
+    const int next = ScrollTarget(code, current, steps * CharWidth(table), Int(table, a::k_LeftPos),
+                                  Int(table, a::k_RightPos), position);
     if (next == current) {
         return 0;
     }
@@ -468,40 +477,12 @@ int ScrollHorizontal(DBHandle table, uint32_t code, int steps, int position, boo
     return redraw ? 0 : 1;
 }
 
+// Rows have no Control form: a step is at most the lines in view.
 int ScrollVertical(DBHandle table, uint32_t code, int steps, int position, bool redraw) {
     const int current = Int(table, a::k_VertScroll);
-    const int most = Int(table, a::k_BottomPos);
     const int lines = Int(table, a::k_VisibleLines);
-    steps = std::min(steps, std::max(lines, 1));
-    int next = current;
-    switch (ScrollCode(code)) {
-    case 4:
-    case 6:
-        next = current - steps;
-        break;
-    case 5:
-    case 7:
-        next = current + steps;
-        break;
-    case 10:
-        next = current - lines;
-        break;
-    case 11:
-        next = current + lines;
-        break;
-    case 12:
-        next = 0;
-        break;
-    case 14:
-        next = most;
-        break;
-    case 0:
-        next = position;
-        break;
-    default:
-        break;
-    }
-    next = std::clamp(next, 0, std::max(0, most));
+    const int next = ScrollTarget(code & ~kControl, current, std::min(steps, std::max(lines, 1)), lines,
+                                  Int(table, a::k_BottomPos), position);
     if (next == current) {
         return 0;
     }
