@@ -3,6 +3,7 @@
 // empty column, a centred cell and a resized column, beside a Table with columns but no rows.
 #include "ui/testing/fixture.h"
 
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "platform/win/input.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 #include <string>
 
@@ -64,8 +64,7 @@ TEST(TableLook, TwoTablesInOneDialog) {
     table::SetInts(t, a::k_RowForegroundColors, {-1, -1, 9, -1, -1, -1});
     // What the cell operations will set: a blue cell in the red row, a link and a centred cell.
     table::Cell(t, 2, 1)->foreground = 12;
-    table::Cell(t, 3, 2)->link = static_cast<char*>(std::malloc(5));
-    std::memcpy(table::Cell(t, 3, 2)->link, "next", 5);
+    table::Cell(t, 3, 2)->link = ct_strdup("next");
     table::Cell(t, 5, 3)->flags &= uint8_t(~table::kCellAttachLeft);
     ui_testing::run_until_idle();
     // The headers came after the first layout: the dialog grows by their height.
