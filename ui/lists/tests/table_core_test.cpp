@@ -238,6 +238,12 @@ TEST_F(Tables, RowWiseLabelsSplitAtTabs) {
     EXPECT_EQ(label(0), u"x");
     EXPECT_EQ(label(1), u"y");
     EXPECT_EQ(label(2), u"");
+    // An application's Labels are row-wise cell labels as well, not the labels of List names.
+    const char16_t* labels[] = {u"one\t\tthree"};
+    ASSERT_EQ(ui_modify(device.c_str(), "t", a::kLabels, 1, labels, 0), 0);
+    EXPECT_EQ(label(0), u"one");
+    EXPECT_EQ(label(1), u"");
+    EXPECT_EQ(label(2), u"three");
 }
 
 TEST_F(Tables, CellOffsetsAreEightBits) {
