@@ -17,6 +17,8 @@
 #include "ui/kernel/timers.h"
 #include "ui/lists/detail/table.h"
 #include "ui/native/drag_drop.h"
+#include "ui/native/paint.h"
+#include "ui/graphics/draw/gc.h"
 
 #include <algorithm>
 
@@ -587,6 +589,23 @@ int Unscrolled(DBHandle table, int area, int x) {
     return (area & 2) != 0 ? x : x + Int(table, a::k_HorzScroll);
 }
 
+// The 2-pixel band over the column header that follows a border drag (inverted: drawn twice it is gone).
+void InvertBand(DBHandle table, int position) {
+    ClassParts* parts = PartsOf(table);
+    if (parts == nullptr || position < 0) {
+        return;
+    }
+    const bool locked = press.column >= 0 && press.column < LockedColumns(table);
+    const int x = Int(table, a::k_LeftDecorDim) + Int(table, k_TableRowHeaderWidth) + position -
+                  (locked ? 0 : Int(table, a::k_HorzScroll));
+    uiGC gc{};
+    if (_ui_view_get_gc(parts->frame, nullptr, 1, &gc) == 0) {
+        const uiRect rect{x, Int(table, a::k_TopDecorDim), 2, Int(table, k_TableColumnHeaderHeight)};
+        _ui_gfx_invert_rect(&gc, &rect);
+        _ui_view_release_gc(&gc);
+    }
+}
+
 int ColumnHeaderEvent(DBHandle table, int area, int code, uint32_t time, uint32_t state, int x) {
     switch (code) {
     case 0x8008: {
@@ -679,15 +698,22 @@ int ColumnHeaderEvent(DBHandle table, int area, int code, uint32_t time, uint32_
         if (position == press.band) {
             return 0;
         }
-        press.band = position;
         if (_ui_get_drag_full_windows() != 0) {
+            press.band = position;
             SetColumnWidth(table, press.column, position - press.left_limit);
+        } else {
+            InvertBand(table, press.band);
+            press.band = position;
+            InvertBand(table, press.band);
         }
         return 0;
     }
     case 0x800B:
         if (press.border_drag) {
             press.border_drag = false;
+            if (_ui_get_drag_full_windows() == 0) {
+                InvertBand(table, press.band);
+            }
             if (press.band >= 0) {
                 SetColumnWidth(table, press.column, press.band - press.left_limit);
             }
@@ -702,6 +728,9 @@ int ColumnHeaderEvent(DBHandle table, int area, int code, uint32_t time, uint32_
         }
         return 0;
     case 0x800C:
+        if (press.border_drag && _ui_get_drag_full_windows() == 0) {
+            InvertBand(table, press.band);
+        }
         press.border_drag = false;
         press.band = -1;
         return 0;
