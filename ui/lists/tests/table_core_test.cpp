@@ -482,6 +482,23 @@ TEST_F(Tables, ArrowKeysMoveTheFocusCell) {
     }
 }
 
+TEST_F(Tables, TheMenuKeyGoesToTheComponentInTheFocusCell) {
+    device = "tables" + std::to_string(++made);
+    ASSERT_EQ(ui_testing::create_device(device, "(Dialog " + device + " (Components (Table t) (PushButton b)) "
+                                                "(Resources (.Layout (Grid (Rows 1 1) (Cols 1) t b)) " +
+                                                std::string(k3x4) + "))"),
+              0);
+    const uint32_t menu_key = 27u << 16;
+    const uint32_t escape = 1u << 16;
+    table::SetInt(T(), a::k_FocusItem, 5);
+    EXPECT_EQ(table::KeyNavigation(T(), menu_key, true), 0) << "no component in the cell";
+    // What a cell operation will do: the button stands in the focus cell.
+    table::Cell(T(), 1, 1)->component = ui_testing::component(device, "b");
+    EXPECT_EQ(table::KeyNavigation(T(), menu_key, true), 1) << "the menu key is 27";
+    EXPECT_EQ(table::KeyNavigation(T(), escape, true), 0) << "Escape is 1 and not the menu key";
+    table::Cell(T(), 1, 1)->component = DB_NULL_HANDLE;
+}
+
 TEST_F(Tables, InjectedKeysReachTheNavigation) {
     ASSERT_EQ(Create(k3x4 + std::string(" (t.SelectionPolicy 2)")), 0);
     ClickCell(0, 0);
