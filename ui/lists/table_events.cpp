@@ -14,10 +14,12 @@
 #include "ui/kernel/buttons.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/operations.h"
 #include "ui/kernel/timers.h"
 #include "ui/lists/detail/table.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/paint.h"
+#include "ui/native/window.h"
 #include "ui/graphics/draw/gc.h"
 
 #include <algorithm>
@@ -589,6 +591,42 @@ int Unscrolled(DBHandle table, int area, int x) {
     return (area & 2) != 0 ? x : x + Int(table, a::k_HorzScroll);
 }
 
+// The column's menu pops up at its button; its closing reports back and ends the open state.
+int ColumnMenuClosed(void* data, void* menu_word) {
+    const auto table = DBHandle(uintptr_t(data));
+    _ui_krn_remove_action(DBHandle(uintptr_t(menu_word)), UI_CLOSE_ACTION, reinterpret_cast<void*>(ColumnMenuClosed));
+    SetInt(table, k_TableColumnMenuOpen, -1);
+    SetInt(table, k_TableColumnMenu, 0);
+    Refresh(table, 8);
+    return 0;
+}
+
+void OpenColumnMenu(DBHandle table, int column, DBHandle menu) {
+    ui_krn_rect cell{};
+    ItemRect(table, kColumnHeader | column, false, &cell);
+    const int width = Int(table, k_TableColumnMenuWidth);
+    ui_krn_rect button{cell.x + cell.width - width, cell.y, width, cell.height};
+    // The Table's frame origin on the screen.
+    int sx = 0;
+    int sy = 0;
+    if (ClassParts* parts = PartsOf(table); parts != nullptr) {
+        if (uiNativeWindow* window = _ui_view_nearest_window(parts->frame); window != nullptr) {
+            _ui_view_translate_coords(window->view, parts->frame, &sx, &sy);
+            _uint_window_map_coords(nullptr, window, &sx, &sy);
+        }
+    }
+    button.x += sx;
+    button.y += sy;
+    ui_krn_point point{button.x, button.y + button.height};
+    constexpr int kMenuSetLocationOp = 2295;
+    _ui_krn_class_do_operation(menu, kMenuSetLocationOp, &point, &button);
+    _ui_krn_add_action(menu, UI_CLOSE_ACTION, reinterpret_cast<void*>(ColumnMenuClosed),
+                       reinterpret_cast<void*>(uintptr_t(table)), reinterpret_cast<void*>(uintptr_t(menu)));
+    SetInt(table, k_TableColumnMenuOpen, column);
+    Refresh(table, 8);
+    _ui_krn_popup_menu(table, menu, nullptr);
+}
+
 // The 2-pixel band over the column header that follows a border drag (inverted: drawn twice it is gone).
 void InvertBand(DBHandle table, int position) {
     ClassParts* parts = PartsOf(table);
@@ -668,11 +706,7 @@ int ColumnHeaderEvent(DBHandle table, int area, int code, uint32_t time, uint32_
             const auto menu = DBHandle(uint32_t(Ints(table, k_ColumnChildMenus)[column]));
             SetInt(table, a::k_LastEnteredItemId, kColumnHeader | column);
             if (db_key_is_valid(menu) != 0) {
-                SetInt(table, k_TableColumnMenuOpen, column);
-                _ui_krn_popup_menu(table, menu, nullptr);
-                SetInt(table, k_TableColumnMenuOpen, -1);
-                SetInt(table, k_TableColumnMenu, 0);
-                Refresh(table, 8);
+                OpenColumnMenu(table, column, menu);
             } else {
                 std::vector<int32_t> menus = IntVector(table, k_ColumnChildMenus);
                 menus[size_t(column)] = int32_t(DB_NULL_HANDLE);

@@ -453,6 +453,39 @@ TEST_F(Tables, ARightPressOnAColumnHeaderOpensItsMenu) {
     EXPECT_EQ(_ui_attr_retrieve_int(menu, a::k_Managed), 1) << "the header's menu popped up";
 }
 
+TEST_F(Tables, AColumnsMenuButtonOpensItsMenuUntilItCloses) {
+    device = "tables" + std::to_string(++made);
+    ASSERT_EQ(ui_testing::create_device(
+                  device, "(Dialog " + device + " (Components (Table t)) "
+                          "(Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.Columns 30) (t.VisibleRows 3) "
+                          "(t.RowNames \"r\") (t.ColumnNames \"a\" \"b\") (t.ColumnWidths 8 8)))"
+                          " (MenuPane m (Components (PushButton p)) (Resources))"),
+              0);
+    table::SetInt(T(), table::k_TableColumnHeaders, 1);
+    table::SetInt(T(), table::k_TableColumnMenuWidth, 12);
+    table::HeaderSizes(T());
+    table::Refresh(T(), -1);
+    ui_testing::run_until_idle();
+    const DBHandle menu = ui_testing::component(device, "m");
+    table::SetInts(T(), table::k_ColumnChildMenus, {int32_t(DB_NULL_HANDLE), int32_t(menu)});
+    ui_krn_rect header{};
+    ASSERT_EQ(table::ItemRect(T(), table::kColumnHeader | 1, false, &header), 0);
+    const int x = header.x + header.width - 8;
+    const int y = header.y + header.height / 2;
+    ASSERT_TRUE(ui_testing::move_at(T(), x, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(table::k_TableColumnMenu), 1) << "the pointer is on the menu button";
+    ASSERT_TRUE(ui_testing::click_at(T(), x, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(table::k_TableColumnMenuOpen), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(menu, a::k_Managed), 1);
+    EXPECT_TRUE(Ints(a::k_SelectedColumns).empty()) << "a press on the button selects no column";
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(menu, a::k_Managed), 0);
+    EXPECT_EQ(Int(table::k_TableColumnMenuOpen), -1) << "the menu's closing reported back";
+}
+
 // Keys and scrolling.
 
 TEST_F(Tables, ArrowKeysMoveTheFocusCell) {
