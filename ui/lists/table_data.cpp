@@ -16,6 +16,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/lists/detail/table.h"
 #include "ui/lists/list_class.h"
+#include "ui/native/text/layout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,6 +104,11 @@ bool ColumnVisible(DBHandle table, int column) {
 // Without a font the row height is 0: geometry divides by it as 1.
 int RowHeight(DBHandle table) {
     return std::max(1, Int(table, a::k_ListItemHeight));
+}
+
+uint32_t TextFlags(DBHandle table) {
+    const int rich = Int(table, a::kRichText);
+    return rich == 1 ? UI_RICH_RTF : (rich == 2 ? UI_RICH_HTML : 0);
 }
 
 const char* Path(DBHandle table) {

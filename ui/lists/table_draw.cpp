@@ -42,11 +42,6 @@ void Fill(uiGC* gc, int32_t colour, int x, int y, int width, int height) {
     }
 }
 
-uint32_t TextFlags(DBHandle table) {
-    const int rich = Int(table, a::kRichText);
-    return rich == 1 ? UI_RICH_RTF : (rich == 2 ? UI_RICH_HTML : 0);
-}
-
 uiTextFormat Format(DBHandle table, int part, int state) {
     uiTextFormat format{};
     format.token_start = char16_t(Int(table, a::k_TokenStart));

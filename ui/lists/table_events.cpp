@@ -520,6 +520,16 @@ int Crossing(DBHandle table, int area, int code, uint32_t state, int x, int y) {
     return 0;
 }
 
+// A header pressed for selection: armed as a drag source, its selection pending under a policy.
+void PressHeader(DBHandle table, int32_t header, int policy_attribute) {
+    if (Int(table, a::kValidDragSite) != 0) {
+        SetInt(table, a::k_DragItemIndex, header);
+        ArmDrag(table, header);
+    }
+    press.table = table;
+    press.pending = Int(table, policy_attribute) != kNoSelect;
+}
+
 // Row headers.
 int RowHeaderEvent(DBHandle table, int code, uint32_t time, uint32_t state, int y) {
     (void)time;
@@ -544,12 +554,7 @@ int RowHeaderEvent(DBHandle table, int code, uint32_t time, uint32_t state, int 
             return 1;
         }
         SelectRow(table, row, state & kAnyModifier, true);
-        if (Int(table, a::kValidDragSite) != 0) {
-            SetInt(table, a::k_DragItemIndex, kRowHeader | row);
-            ArmDrag(table, kRowHeader | row);
-        }
-        press.table = table;
-        press.pending = Int(table, a::kRowSelectionPolicy) != kNoSelect;
+        PressHeader(table, kRowHeader | row, a::kRowSelectionPolicy);
         return 1;
     }
     case 0x8006:
@@ -715,13 +720,8 @@ int ColumnHeaderEvent(DBHandle table, int area, int code, uint32_t time, uint32_
             return 0;
         }
         SelectColumn(table, column, state & kAnyModifier, true);
-        if (Int(table, a::kValidDragSite) != 0) {
-            SetInt(table, a::k_DragItemIndex, kColumnHeader | column);
-            ArmDrag(table, kColumnHeader | column);
-        }
-        press.table = table;
+        PressHeader(table, kColumnHeader | column, a::kColumnSelectionPolicy);
         press.border_drag = false;
-        press.pending = Int(table, a::kColumnSelectionPolicy) != kNoSelect;
         return 1;
     }
     case 0x800A: {

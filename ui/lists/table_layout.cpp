@@ -27,11 +27,6 @@ namespace a = uiattr;
 
 namespace {
 
-uint32_t TextFlags(DBHandle table) {
-    const int rich = Int(table, a::kRichText);
-    return rich == 1 ? UI_RICH_RTF : (rich == 2 ? UI_RICH_HTML : 0);
-}
-
 ui_text_size Extent(DBHandle table, const char16_t* text, int part) {
     ui_text_size size{0, 0};
     if (text != nullptr && text[0] != 0) {

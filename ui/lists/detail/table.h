@@ -139,6 +139,8 @@ bool RowVisible(DBHandle table, int row);
 bool ColumnVisible(DBHandle table, int column);
 int RowHeight(DBHandle table);
 const char* Path(DBHandle table);
+// The rich-text flags of RichText: 1 rich text, 2 HTML, else plain.
+uint32_t TextFlags(DBHandle table);
 
 // The cell store.
 bool ShapeAllowed(int64_t rows, int64_t columns);

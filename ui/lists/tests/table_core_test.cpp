@@ -74,6 +74,17 @@ protected:
         }
     }
     static DBHandle T() { return ui_testing::component(device, "t"); }
+    // A one-row Table with two columns under shown column headers, beside the popup menu "m".
+    static void CreateWithMenu() {
+        device = "tables" + std::to_string(++made);
+        ASSERT_EQ(ui_testing::create_device(
+                      device, "(Dialog " + device + " (Components (Table t)) "
+                              "(Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.Columns 30) (t.VisibleRows 3) "
+                              "(t.RowNames \"r\") (t.ColumnNames \"a\" \"b\") (t.ColumnWidths 8 8)))"
+                              " (MenuPane m (Components (PushButton p)) (Resources))"),
+                  0);
+        table::SetInt(T(), table::k_TableColumnHeaders, 1);
+    }
     static int Int(int attribute) { return _ui_attr_retrieve_int(T(), attribute); }
     static std::vector<int32_t> Ints(int attribute) { return table::IntVector(T(), attribute); }
     static std::vector<std::string> Names(int attribute) {
@@ -428,14 +439,7 @@ TEST_F(Tables, ExtendedColumnSelectionFromTheHeaders) {
 }
 
 TEST_F(Tables, ARightPressOnAColumnHeaderOpensItsMenu) {
-    device = "tables" + std::to_string(++made);
-    ASSERT_EQ(ui_testing::create_device(
-                  device, "(Dialog " + device + " (Components (Table t)) "
-                          "(Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.Columns 30) (t.VisibleRows 3) "
-                          "(t.RowNames \"r\") (t.ColumnNames \"a\" \"b\") (t.ColumnWidths 8 8)))"
-                          " (MenuPane m (Components (PushButton p)) (Resources))"),
-              0);
-    table::SetInt(T(), table::k_TableColumnHeaders, 1);
+    CreateWithMenu();
     table::HeaderSizes(T());
     table::Refresh(T(), -1);
     ui_testing::run_until_idle();
@@ -454,14 +458,7 @@ TEST_F(Tables, ARightPressOnAColumnHeaderOpensItsMenu) {
 }
 
 TEST_F(Tables, AColumnsMenuButtonOpensItsMenuUntilItCloses) {
-    device = "tables" + std::to_string(++made);
-    ASSERT_EQ(ui_testing::create_device(
-                  device, "(Dialog " + device + " (Components (Table t)) "
-                          "(Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.Columns 30) (t.VisibleRows 3) "
-                          "(t.RowNames \"r\") (t.ColumnNames \"a\" \"b\") (t.ColumnWidths 8 8)))"
-                          " (MenuPane m (Components (PushButton p)) (Resources))"),
-              0);
-    table::SetInt(T(), table::k_TableColumnHeaders, 1);
+    CreateWithMenu();
     table::SetInt(T(), table::k_TableColumnMenuWidth, 12);
     table::HeaderSizes(T());
     table::Refresh(T(), -1);
