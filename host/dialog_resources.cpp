@@ -74,6 +74,9 @@ bool toolkit_ready() {
         fake({UI_CLASS_DIALOG, UI_CLASS_LAYOUT, UI_CLASS_MENU_PANE, UI_CLASS_SCROLLED_LAYOUT,
               UI_CLASS_TOOL_BAR, UI_CLASS_SASH, UI_CLASS_TABLE, UI_CLASS_TREE, UI_CLASS_DRAWING_AREA},
              container_setup);
+        // The plug-in's resources give a Table's columns as Names and Labels, which the real Table
+        // takes otherwise (Labels are its row-wise cell labels): reading keeps the container stand-in.
+        _ui_krn_set_class_setup(UI_CLASS_TABLE, container_setup);
         return _ui_krn_initialize(db_add_key("/", "UI", DB_DIRECT_KEY)) == 0;
     }();
     return ready;

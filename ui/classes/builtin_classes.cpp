@@ -6,6 +6,7 @@
 #include "ui/inputs/input_classes.h"
 #include "ui/kernel/class.h"
 #include "ui/lists/list_class.h"
+#include "ui/lists/table_class.h"
 #include "ui/menus/menu_classes.h"
 #include "ui/trees/tree.h"
 
@@ -43,7 +44,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_SPIN_BOX, "SpinBox", nullptr},
     {UI_CLASS_STD_BUTTON, "StdButton", _ui_pushbtn_get_methods},
     {UI_CLASS_TAB, "Tab", _ui_tab_get_methods},
-    {UI_CLASS_TABLE, "Table", nullptr},
+    {UI_CLASS_TABLE, "Table", _ui_table_get_methods},
     {UI_CLASS_TEXT_AREA, "TextArea", _ui_textarea_get_methods},
     {UI_CLASS_THUMB_WHEEL, "ThumbWheel", _ui_thumbwheel_get_methods},
     {UI_CLASS_TOOL_BAR, "ToolBar", nullptr},

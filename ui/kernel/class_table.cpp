@@ -643,6 +643,7 @@ const ui_class_descriptor ui_builtin_classes[UI_BUILTIN_CLASS_COUNT] = {
       UI_HTML_EXIT_ACTION,
       UI_HTML_ACTIVATE_ACTION,
       UI_HTML_RBUTTON_ARM_ACTION,
+      UI_RBUTTON_ARM_ACTION,
       0},
      nullptr},
     {"TextArea",

@@ -1,0 +1,112 @@
+// Fuzz target: the resources of a Table from outside text (row and column names, TAB-separated labels,
+// widths, locked counts), through the resource parser into a Table that is set up, sized, laid out,
+// hit-tested, scrolled and drawn into an offscreen context at level 0.
+#include "ui/graphics/draw/gc.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/instances.h"
+#include "ui/lists/detail/table.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Started() {
+    static const bool started = [] {
+        std::vector<std::string> words{"table_resource_fuzz", "-nographics"};
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        int argc = int(words.size());
+        return ui_initialize(&argc, argv.data(), "TableFuzz", "tablefuzz") == 0;
+    }();
+    return started;
+}
+
+void Draw(DBHandle t) {
+    uiGC screen{};
+    if (_ui_gfx_get_gc(nullptr, 0, &screen) != 0) {
+        return;
+    }
+    uiGC offscreen{};
+    if (_ui_gfx_create_offscreen_gc(&screen, 320, 200, &offscreen) == 0) {
+        for (const int area : {0, 1, 2, 3}) {
+            table::DrawCells(t, &offscreen, area, 0, 0, area == 0);
+        }
+        table::DrawColumnHeaders(t, &offscreen, 0, 0, 0);
+        table::DrawColumnHeaders(t, &offscreen, 1, 0, 0);
+        table::DrawRowHeaders(t, &offscreen, 0, 0, 0);
+        table::DrawRowHeaders(t, &offscreen, 1, 0, 0);
+        table::DrawFrame(t, &offscreen, 0, 0, true);
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+    }
+    _ui_gfx_release_gc(&screen);
+}
+
+void Exercise(DBHandle t) {
+    ui_krn_size size{};
+    ui_krn_size minimum{};
+    table::PreferredSize(t, &size, &minimum);
+    table::InitialWidths(t, true);
+    // Laid out as a 320 x 200 Table.
+    table::SetInt(t, uiattr::k_Width, 320);
+    table::SetInt(t, uiattr::k_Height, 200);
+    table::UpdateGeometry(t);
+    const int columns = table::Columns(t);
+    for (const int32_t position : {0, 1, -1, columns, table::kRowHeader | 1, table::kColumnHeader | 2, 1 << 27}) {
+        ui_krn_rect rect{};
+        table::ItemRect(t, position, false, &rect);
+    }
+    for (const int y : {-5, 0, 7, 40, 400}) {
+        table::CellAtPoint(t, y, y, false, nullptr, nullptr);
+        table::CellAtPoint(t, y, y, true, nullptr, nullptr);
+        table::ColumnEdgeAtX(t, 0, y, nullptr);
+        table::RowBoundaryAtY(t, 0, y);
+    }
+    table::ScrollHorizontal(t, 11u << 16, 1, 0, false);
+    table::ScrollVertical(t, 11u << 16, 1, 0, false);
+    table::KeyNavigation(t, 5u << 16, false);
+    table::KeyNavigation(t, (7u << 16) | table::kShift, false);
+    Draw(t);
+}
+
+} // namespace
+
+// The toolkit starts before the first input, so that what start-up keeps for the process is not
+// counted against an input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Started();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (!Started()) {
+        return 0;
+    }
+    std::string resources(reinterpret_cast<const char*>(data), size);
+    // The text stands for the Table's resources; a terminator inside it would only cut it short.
+    resources.erase(std::find(resources.begin(), resources.end(), '\0'), resources.end());
+    // A resource text is read once per name: every input gets a device of its own.
+    static int inputs = 0;
+    const std::string device = "fuzztable" + std::to_string(++inputs);
+    const std::string text = "(Dialog " + device +
+                             " (Components (Table t)) (Resources (.Layout (Grid (Rows 1) (Cols 1) t)) " + resources +
+                             "))";
+    if (ui_create_device_from_string(device.c_str(), device.c_str(), text.c_str()) == 0) {
+        const DBHandle dialog = _ui_krn_global_device_hash_find(device.c_str());
+        const DBHandle t = dialog != DB_NULL_HANDLE ? _ui_krn_find_instance(dialog, "t") : DB_NULL_HANDLE;
+        if (t != DB_NULL_HANDLE) {
+            _ui_krn_manage_sub_tree(dialog);
+            Exercise(t);
+        }
+        ui_destroy_device(device.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,478 @@
+// The Table instance: resource check and set-up, the modify path that keeps the cell store, names and
+// indexes in step, sizing, placement, the nursery of its children, focus and events of its parts, and
+// destruction.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/base/images.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/genclass.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/lists/detail/list.h"
+#include "ui/lists/detail/table.h"
+#include "ui/lists/table_class.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/native/text/segments.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace table {
+
+namespace a = uiattr;
+
+namespace {
+
+ui_inst_methods super{};
+
+// Each dependent array of a row or column takes its default where it does not match its names.
+void FillArray(DBHandle table, int attribute, int count, int32_t value) {
+    if (Count(table, attribute) != count) {
+        SetInts(table, attribute, std::vector<int32_t>(size_t(count), value));
+    }
+}
+
+void FillLabels(DBHandle table, int labels, int names) {
+    const int count = Count(table, names);
+    if (Count(table, labels) == count) {
+        return;
+    }
+    std::vector<std::u16string> texts;
+    std::vector<const char16_t*> pointers;
+    for (int i = 0; i < count; ++i) {
+        const char* name = Texts(table, names)[i];
+        std::u16string text;
+        for (const char* c = name != nullptr ? name : ""; *c != 0; ++c) {
+            text.push_back(char16_t(static_cast<unsigned char>(*c)));
+        }
+        texts.push_back(std::move(text));
+    }
+    for (const std::u16string& text : texts) {
+        pointers.push_back(text.c_str());
+    }
+    _ui_attr_modify(table, labels, intptr_t(pointers.data()), int(pointers.size()));
+}
+
+void ArrayDefaults(DBHandle table) {
+    const int rows = Rows(table);
+    const int columns = Columns(table);
+    FillLabels(table, a::kRowLabels, a::kRowNames);
+    FillArray(table, a::k_RowVisibilities, rows, 1);
+    FillArray(table, a::k_RowForegroundColors, rows, -1);
+    FillArray(table, a::k_RowBackgroundColors, rows, -1);
+    FillLabels(table, a::kColumnLabels, a::kColumnNames);
+    FillArray(table, a::k_ColumnVisibilities, columns, 1);
+    FillArray(table, a::k_ColumnForegroundColors, columns, -1);
+    FillArray(table, a::k_ColumnBackgroundColors, columns, -1);
+    FillArray(table, a::kColumnWidths, columns, Int(table, a::kDefaultColumnWidth));
+    FillArray(table, a::kColumnResizings, columns, 0);
+    FillArray(table, a::kColumnResizables, columns, 1);
+    if (Count(table, k_InitColumnWidths) != columns) {
+        _ui_attr_modify(table, k_InitColumnWidths, 0, 0);
+        _ui_attr_modify(table, k_FineColumnWidths, 0, 0);
+    }
+}
+
+// A shape whose cells would reach the header bits is refused: the rows are dropped with a message.
+void CheckShape(DBHandle table) {
+    if (!ShapeAllowed(Rows(table), Columns(table))) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Table %s: %d rows of %d columns are too many cells", Path(table),
+                      Rows(table), Columns(table));
+        for (const int attribute : {a::kRowNames, a::kRowLabels, a::k_RowVisibilities, a::k_RowForegroundColors,
+                                    a::k_RowBackgroundColors, a::kLabels}) {
+            _ui_attr_modify(table, attribute, 0, 0);
+        }
+    }
+}
+
+int InitResource(DBHandle table, DBHandle) {
+    CheckShape(table);
+    return 0;
+}
+
+void SelectionsFromNames(DBHandle table) {
+    CellItemsFromNames(table);
+    CellNamesFromItems(table);
+    RowItemsFromNames(table);
+    ColumnItemsFromNames(table);
+}
+
+int InitInstance(DBHandle, DBHandle table, const char*) {
+    CheckShape(table);
+    _ui_comp_update_style(table);
+    _ui_comp_rescale_font(table);
+    ArrayDefaults(table);
+    ForgetNames(table);
+    if (ReshapeStore(table) != 0) {
+        return -1;
+    }
+    ApplyRowLabels(table);
+    SelectionsFromNames(table);
+    BrowseDefaults(table);
+    return 0;
+}
+
+void LoadImage(DBHandle table, int attribute) {
+    if (const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(table, attribute));
+        name != nullptr && name[0] != 0) {
+        _ui_cursor_image_load(name, _ui_krn_get_search_id(table));
+    }
+}
+
+int CreateInstance(DBHandle table) {
+    DBHandle* children = nullptr;
+    const int count = _ui_krn_build_child_list(table, &children);
+    for (int i = 0; i < count; ++i) {
+        if (_ui_krn_is_private_class(children[i]) != 1) {
+            SetInt(children[i], a::k_X, UI_UNPLACED);
+            SetInt(children[i], a::k_Y, UI_UNPLACED);
+            SetInt(children[i], a::k_Width, -1);
+            SetInt(children[i], a::k_Height, -1);
+        }
+    }
+    freemem(children);
+    _ui_comp_load_symbol_images(table, 0);
+    for (const int attribute : {a::kCursor, a::kDragCursor, a::kIllegalDragCursor}) {
+        LoadImage(table, attribute);
+    }
+    SetInt(table, k_ListInnerShadow, 0);
+    int32_t margins[4] = {0, 0, 0, 0};
+    if (Int(table, a::kDecorated) == 0 || _ui_style_get_margins(Style(table), kTablePart, margins) != 0) {
+        std::fill(std::begin(margins), std::end(margins), 0);
+    }
+    SetInt(table, a::k_LeftDecorDim, margins[0]);
+    SetInt(table, a::k_TopDecorDim, margins[1]);
+    SetInt(table, a::k_RightDecorDim, margins[2]);
+    SetInt(table, a::k_BottomDecorDim, margins[3]);
+    int32_t size[2] = {0, 0};
+    SetInt(table, k_TableColumnMenuWidth,
+           _ui_style_get_part_size(Style(table), kSplitButtonPart, size) == 0 ? size[0] : 0);
+    return 0;
+}
+
+// The side effects of a stored value on the store, the names and indexes, and the picture.
+int PostModify(DBHandle table, int attribute) {
+    int flags = 1 | 8 | 16;
+    switch (attribute) {
+    case a::kRowNames:
+    case a::kColumnNames:
+        CheckShape(table);
+        ForgetNames(table);
+        ArrayDefaults(table);
+        ReshapeStore(table);
+        SelectionsFromNames(table);
+        BrowseDefaults(table);
+        flags = 64 | 1 | 8 | 16;
+        break;
+    case a::kLabels:
+        ApplyRowLabels(table);
+        break;
+    case a::k_SelectedNames:
+        SetInt(table, a::k_MixedValue, 0);
+        CellItemsFromNames(table);
+        CellNamesFromItems(table);
+        break;
+    case a::k_SelectedItems:
+        CellNamesFromItems(table);
+        break;
+    case a::k_SelectedRowNames:
+        RowItemsFromNames(table);
+        break;
+    case a::k_SelectedColumnNames:
+        ColumnItemsFromNames(table);
+        break;
+    case a::kSelectionPolicy:
+    case a::kRowSelectionPolicy:
+    case a::kColumnSelectionPolicy:
+        BrowseDefaults(table);
+        break;
+    case k_TableLastEnteredColumn: {
+        // How a trail replays a hover link: the stored row with the new column.
+        const auto* row = static_cast<const char*>(_ui_attr_retrieve_ptr(table, k_TableLastEnteredRow));
+        const auto* column = static_cast<const char*>(_ui_attr_retrieve_ptr(table, k_TableLastEnteredColumn));
+        const int r = RowIndex(table, row);
+        const int c = ColumnIndex(table, column);
+        SetInt(table, a::k_LastEnteredItemId,
+               r >= 0 && c >= 0 ? r * Columns(table) + c : (c >= 0 ? (kColumnHeader | c) : (r >= 0 ? (kRowHeader | r) : -1)));
+        _ui_attr_modify(table, k_TableLastEnteredRow, intptr_t(""), 0);
+        return 0;
+    }
+    case a::kFontClass:
+    case a::kFontName:
+    case a::kFontSize:
+    case a::kFontStyle:
+    case a::kSymbolImages:
+        SetInt(table, a::k_ListItemHeight, 0);
+        RowHeightUpdate(table, false);
+        HeaderSizes(table);
+        flags = -1;
+        break;
+    case a::kLockedColumns:
+    case a::kLockedRows:
+    case a::kScrollBarPosition:
+    case a::kScrollBarsWhenNeeded:
+    case a::k_RowVisibilities:
+    case a::k_ColumnVisibilities:
+    case a::kColumnResizings:
+    case a::k_Redraw:
+        MakeScrollBars(table, true);
+        flags = -1;
+        break;
+    case a::kColumnWidths:
+        _ui_attr_modify(table, k_InitColumnWidths, 0, 0);
+        InitialWidths(table, false);
+        flags = -1;
+        break;
+    default:
+        break;
+    }
+    Refresh(table, flags);
+    return 0;
+}
+
+int NativeModify(DBHandle table, int attribute) {
+    if (PartsOf(table) != nullptr && Ops().attribute_changed != nullptr) {
+        Ops().attribute_changed(table, attribute);
+    }
+    return 0;
+}
+
+int Modify(DBHandle table, int attribute, intptr_t value, int count) {
+    // Row-wise labels and the Table's own attachments are written as they are, past the generic path
+    // (which takes Labels for the labels of Names).
+    switch (attribute) {
+    case a::kLabels:
+    case a::kAttachLeft:
+    case a::kAttachRight:
+    case a::kAttachTop:
+    case a::kAttachBottom:
+    case k_TableLastEnteredColumn:
+        if (_ui_attr_modify(table, attribute, value, count) != 0) {
+            return -1;
+        }
+        return attribute == a::kLabels || attribute == k_TableLastEnteredColumn ? PostModify(table, attribute) : 0;
+    default:
+        break;
+    }
+    return _ui_genclass_modify(table, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
+}
+
+int Inquire(DBHandle table, int attribute, void* value, int* count) {
+    if (_ui_genclass_inquire(table, attribute, value, count) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire attribute: %s, of component: %s", "table_inquire",
+                      _ui_attr_name_text(table, attribute), Path(table));
+        return -1;
+    }
+    return 0;
+}
+
+// The selection policies re-run the modify even when unchanged: the selection is tested again.
+int ForceModify(DBHandle, int attribute, intptr_t, int) {
+    return attribute == a::kSelectionPolicy || attribute == a::kRowSelectionPolicy ||
+                   attribute == a::kColumnSelectionPolicy
+               ? 1
+               : 0;
+}
+
+int Destroy(DBHandle table, intptr_t word) {
+    if (PartsOf(table) != nullptr && Ops().destroy != nullptr) {
+        Ops().destroy(table);
+    }
+    ForgetPress(table);
+    _ui_comp_free_symbol_images(table);
+    for (const int attribute : {a::kCursor, a::kDragCursor, a::kIllegalDragCursor}) {
+        if (const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(table, attribute));
+            name != nullptr && name[0] != 0) {
+            _ui_image_destroy_by_name(name);
+        }
+    }
+    ClearStore(table, false);
+    ForgetNames(table);
+    ForgetShownRows(table);
+    _ui_attr_reset_class_parts(table);
+    return super.destroy != nullptr ? super.destroy(table, word) : 0;
+}
+
+int GetSize(DBHandle table, ui_krn_size* size, ui_krn_size* minimum) {
+    SetInt(table, a::k_ListItemHeight, 0);
+    RowHeightUpdate(table, true);
+    HeaderSizes(table);
+    InitialWidths(table, true);
+    SelectionsFromNames(table);
+    MakeScrollBars(table, false);
+    if (Count(table, a::k_SelectedNames) == 0) {
+        BrowseDefaults(table);
+    }
+    ScrollExtents(table);
+    if (Int(table, a::k_Width) >= 1 && Int(table, a::k_Height) >= 1) {
+        size->width = Int(table, a::k_Width);
+        size->height = Int(table, a::k_Height);
+        minimum->width = Int(table, a::k_MinWidth);
+        minimum->height = Int(table, a::k_MinHeight);
+        return 0;
+    }
+    PreferredSize(table, size, minimum);
+    return 0;
+}
+
+void UpdateMinSize(DBHandle table) {
+    if (Int(table, a::kScrollBarsWhenNeeded) == 0) {
+        return;
+    }
+    ui_krn_size preferred{0, 0};
+    ui_krn_size minimum{0, 0};
+    PreferredSize(table, &preferred, &minimum);
+    if (minimum.width != Int(table, a::k_MinWidth) || minimum.height != Int(table, a::k_MinHeight)) {
+        _ui_krn_set_min_size(table, minimum.width, minimum.height);
+    }
+}
+
+int Resize(DBHandle table, int x, int y, int width, int height) {
+    if (PartsOf(table) == nullptr && Ops().create != nullptr && Ops().create(table) != 0) {
+        return 0;
+    }
+    if (PartsOf(table) == nullptr || width < 0 || height < 0) {
+        return 0;
+    }
+    MakeScrollBars(table, false);
+    UpdateGeometry(table);
+    Areas areas{};
+    ComputeAreas(table, width, height, &areas);
+    const ui_krn_rect& columns_area = LockedColumns(table) > 0 ? areas.cells[2] : areas.cells[0];
+    const ui_krn_rect& rows_area = LockedRows(table) > 0 ? areas.cells[1] : areas.cells[0];
+    SetInt(table, k_TableActiveWidth, columns_area.width + areas.row_header[0].width);
+    SetInt(table, k_TableActiveHeight, rows_area.height + Int(table, k_TableColumnHeaderHeight));
+    const ui_krn_rect frame{x, y, width, height};
+    if (Ops().set_geometry != nullptr) {
+        Ops().set_geometry(table, &frame, &areas);
+    }
+    table_place_scrollbars(table, areas.hbar_shown ? &areas.hbar : nullptr, areas.vbar_shown ? &areas.vbar : nullptr);
+    UpdateMinSize(table);
+    PlaceCellComponents(table, true);
+    Refresh(table, 2 | 4 | 1 | 8 | 16);
+    return 0;
+}
+
+int Unrealize(DBHandle table) {
+    if (PartsOf(table) == nullptr) {
+        return 0;
+    }
+    DBHandle* children = nullptr;
+    const int count = _ui_krn_build_complete_child_list(table, 1, &children);
+    for (int i = 0; i < count; ++i) {
+        _ui_krn_unrealize(children[i]);
+    }
+    freemem(children);
+    if (Ops().destroy != nullptr) {
+        Ops().destroy(table);
+    }
+    return 0;
+}
+
+int GetNursery(DBHandle table, DBHandle child, void** nursery) {
+    if (PartsOf(table) == nullptr && Ops().create != nullptr) {
+        Ops().create(table);
+    }
+    ClassParts* parts = PartsOf(table);
+    if (parts == nullptr) {
+        return super.get_nursery != nullptr ? super.get_nursery(table, child, nursery) : -1;
+    }
+    const bool bar = child == _ui_krn_get_sub_component(table, 0) || child == _ui_krn_get_sub_component(table, 1);
+    *nursery = bar ? parts->frame : parts->main;
+    return 0;
+}
+
+int SetFocus(DBHandle table) {
+    return PartsOf(table) != nullptr && Ops().set_focus != nullptr ? Ops().set_focus(table) : 0;
+}
+
+int AllowEvent(DBHandle table, void* event) {
+    return PartsOf(table) != nullptr && Ops().event_filter != nullptr ? Ops().event_filter(table, event) : 1;
+}
+
+int Wheel(DBHandle table, intptr_t, intptr_t, intptr_t flags, intptr_t count) {
+    return MouseWheel(table, uint32_t(flags), int(std::clamp<intptr_t>(count, 0, 1 << 16)));
+}
+
+int ChildResized(DBHandle table, DBHandle child) {
+    if (child == DB_NULL_HANDLE || Count(table, k_Table) == 0 || _ui_krn_is_managed(table) != 1) {
+        return 0;
+    }
+    int r = -1;
+    int c = -1;
+    if (FindComponentCell(table, child, &r, &c)) {
+        PlaceCellComponents(table, true);
+    } else {
+        SetInt(child, a::k_X, 0);
+        _ui_krn_resize(child, UI_UNPLACED, UI_UNPLACED, Int(child, a::k_Width), Int(child, a::k_Height));
+    }
+    return 0;
+}
+
+int RefreshColors(DBHandle table, int flags) {
+    if ((flags & 4) != 0 || PartsOf(table) == nullptr) {
+        return 0;
+    }
+    if (Ops().native_refresh != nullptr) {
+        Ops().native_refresh(table, 2);
+    }
+    Refresh(table, 1 | 8 | 16);
+    return 0;
+}
+
+// A trail stores the recorded row and column names straight on the key: the indexes follow them
+// before the action runs.
+int PreCallback(DBHandle table, int action) {
+    if (action == UI_ROW_SELECT_ACTION) {
+        RowItemsFromNames(table);
+        Refresh(table, 16 | 1);
+    } else if (action == UI_COLUMN_SELECT_ACTION) {
+        ColumnItemsFromNames(table);
+        Refresh(table, 8 | 1);
+    }
+    return super.pre_callback != nullptr ? super.pre_callback(table, action) : 0;
+}
+
+// The List's routine: a pending select delay ends with SELECT before another action.
+int ActionNotify(DBHandle table) {
+    return list::ActionNotify(table);
+}
+
+} // namespace
+
+void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, ui_inst_methods* methods) {
+    super = *methods;
+    super_do_operation = methods->do_operation;
+    super_draw_background = methods->draw_background;
+    class_methods->init_resource = InitResource;
+    creation->init_instance = InitInstance;
+    creation->create_instance = CreateInstance;
+    methods->force_modify = ForceModify;
+    methods->modify = Modify;
+    methods->inquire = Inquire;
+    methods->do_operation = DoOperation;
+    methods->destroy = Destroy;
+    methods->refresh_colors = RefreshColors;
+    methods->resize = Resize;
+    methods->mousewheel = Wheel;
+    methods->get_size = GetSize;
+    methods->get_nursery = GetNursery;
+    methods->unrealize = Unrealize;
+    methods->set_focus = SetFocus;
+    methods->allow_event = AllowEvent;
+    methods->child_resized = ChildResized;
+    methods->action_notify = ActionNotify;
+    methods->pre_callback = PreCallback;
+    methods->draw_background = DrawBackground;
+    methods->draw_foreground = DrawForeground;
+}
+
+} // namespace table

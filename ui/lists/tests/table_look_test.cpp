@@ -1,0 +1,121 @@
+// The look of Tables in one dialog from resource text: a 6 x 4 Table with row and column headers, a
+// locked column, alternate rows, a red row with one blue cell, a link, a label running on into an
+// empty column, a centred cell and a resized column, beside a Table with columns but no rows.
+#include "ui/testing/fixture.h"
+
+#include "coretools/ctwcfun/ct_wcs.h"
+#include "platform/win/input.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/lists/detail/table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+#include <string>
+
+namespace {
+
+namespace a = uiattr;
+namespace win = plat::win;
+using win::test::KeyAction;
+
+const char kDialog[] =
+    "(Dialog tablecore (Components (Table t) (Table e))"
+    " (Resources (.Label \"Tables\") (.Layout (Grid (Rows 1) (Cols 1 1) t e))"
+    " (t.RowNames \"r0\" \"r1\" \"r2\" \"r3\" \"r4\" \"r5\") (t.ColumnNames \"c0\" \"c1\" \"c2\" \"c3\")"
+    " (t.RowLabels \"1\" \"2\" \"3\" \"4\" \"5\" \"6\") (t.ColumnLabels \"Name\" \"Note\" \"Kind\" \"Size\")"
+    " (t.ColumnWidths 5 5 5 5) (t.LockedColumns 1) (t.AlternateColor 33091808) (t.TruncateLabel False)"
+    " (t.SelectionPolicy 4) (t.ColumnSelectionPolicy 1)"
+    " (t.RowSelectionPolicy 1) (t.SelectDelay 0) (t.VisibleRows 6) (t.Columns 46) (t.ShowGrid True)"
+    " (t.Labels \"apple\tpear\tplum\t4\" \"b\ta label much longer than its cell\t\tcut\""
+    " \"red\trow\there\t9\" \"x\ty\tnext\t1\" \"p\tq\tr\t2\" \"m\tn\to\t3\")"
+    " (e.ColumnNames \"a\" \"b\") (e.ColumnLabels \"First\" \"Second\") (e.Label \"No rows yet\")"
+    " (e.VisibleRows 6) (e.Columns 16)))";
+
+void HeadersOn(DBHandle table) {
+    table::SetInt(table, table::k_TableRowHeaders, 1);
+    table::SetInt(table, table::k_TableColumnHeaders, 1);
+    table::HeaderSizes(table);
+}
+
+void ClickCell(DBHandle table, int row, int column, win::Uint modifier = 0) {
+    ui_krn_rect rect{};
+    ASSERT_EQ(table::ItemRect(table, row * table::Columns(table) + column, false, &rect), 0);
+    if (modifier != 0) {
+        ui_testing::key(modifier, KeyAction::down);
+    }
+    ASSERT_TRUE(ui_testing::click_at(table, rect.x + 4, rect.y + rect.height / 2));
+    if (modifier != 0) {
+        ui_testing::key(modifier, KeyAction::up);
+    }
+    ui_testing::advance(1000);
+}
+
+TEST(TableLook, TwoTablesInOneDialog) {
+    ui_testing::StartOptions options;
+    ASSERT_TRUE(ui_testing::start(options));
+    ASSERT_EQ(ui_testing::create_device("tablecore", kDialog), 0);
+    const DBHandle t = ui_testing::component("tablecore", "t");
+    const DBHandle e = ui_testing::component("tablecore", "e");
+    HeadersOn(t);
+    HeadersOn(e);
+    table::SetInts(t, a::k_RowForegroundColors, {-1, -1, 9, -1, -1, -1});
+    // What the cell operations will set: a blue cell in the red row, a link and a centred cell.
+    table::Cell(t, 2, 1)->foreground = 12;
+    table::Cell(t, 3, 2)->link = ct_strdup("next");
+    table::Cell(t, 5, 3)->flags &= uint8_t(~table::kCellAttachLeft);
+    ui_testing::run_until_idle();
+    // The headers came after the first layout: the dialog grows by their height.
+    const DBHandle dialog = ui_testing::component("tablecore", "tablecore");
+    const std::string grow = "table_core_grow.txt";
+    ui_testing::write_resize_trail(grow, "tablecore", table::Int(dialog, a::k_Width),
+                                   table::Int(dialog, a::k_Height) + table::Int(t, table::k_TableColumnHeaderHeight));
+    ASSERT_TRUE(ui_testing::play_trail(grow).ok());
+    table::Refresh(t, -1);
+    table::Refresh(e, -1);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(table::Int(t, a::kVisibleRows), 6) << "all six rows in view";
+    // A cell click, a Shift and a Ctrl click, the border of "Size" dragged wider, Ctrl+Right, a wheel turn.
+    ClickCell(t, 0, 1);
+    ClickCell(t, 0, 2, win::VK_SHIFT);
+    ClickCell(t, 4, 2, win::VK_CONTROL);
+    EXPECT_EQ(table::IntVector(t, a::k_SelectedItems), (std::vector<int32_t>{1, 2, 18}));
+    ui_krn_rect header{};
+    ASSERT_EQ(table::ItemRect(t, table::kColumnHeader | 3, false, &header), 0);
+    const int edge = header.x + header.width - 1;
+    const int before = table::IntVector(t, table::k_FineColumnWidths)[3];
+    ASSERT_TRUE(ui_testing::move_at(t, edge, header.y + header.height / 2));
+    win::test::mouse_press(win::test::MouseButton::left);
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::move_at(t, edge + 16, header.y + header.height / 2));
+    win::test::mouse_release(win::test::MouseButton::left);
+    ui_testing::advance(1000);
+    EXPECT_EQ(table::IntVector(t, table::k_FineColumnWidths)[3], before + 16) << "the border drag";
+    ui_testing::key(win::VK_CONTROL, KeyAction::down);
+    ui_testing::key(win::VK_RIGHT);
+    ui_testing::key(win::VK_CONTROL, KeyAction::up);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(table::Int(t, a::k_FocusItem), 19) << "Ctrl+Right to the last column";
+    ASSERT_TRUE(ui_testing::wheel(t, -120));
+    ui_testing::run_until_idle();
+    const char* trails = std::getenv("UI_LISTS_TRAILS");
+    ASSERT_NE(trails, nullptr);
+    const ui_testing::TrailResult played = ui_testing::play_trail(std::string(trails) + "/table_core.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 3);
+    EXPECT_EQ(table::IntVector(t, a::k_SelectedRows), (std::vector<int32_t>{4}));
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(ui_testing::component("tablecore", "tablecore")), "table_core",
+        "a dialog \"Tables\" with two tables: at the left a grid of six rows under the headers Name, Note, "
+        "Kind, Size and beside row headers 1-6; rows 2, 4, 6 (1, 3, 5 counted from 0) on the alternate "
+        "colour, the row \"red row here\" in red with \"row\" in blue, \"next\" as a link in the link "
+        "colour, \"a label much longer than its cell\" in Note running across the empty Kind cell and cut "
+        "(\"...\") where \"cut\" starts, the 3 of the last row centred, the Size column dragged wider, the cells 1-2 of the "
+        "first row and Kind of the fifth row highlighted; at the right a table with the headers First "
+        "and Second and the centred text \"No rows yet\""));
+}
+
+} // namespace
