@@ -1,5 +1,6 @@
 // Fuzz target: the resources of a List from outside text, through the resource parser into a List
 // that is set up, sized, laid out, hit-tested and inquired at level 0.
+#include "fuzz/toolkit_support.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -16,17 +17,7 @@
 namespace {
 
 bool Started() {
-    static const bool started = [] {
-        std::vector<std::string> words{"list_resource_fuzz", "-nographics"};
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        int argc = int(words.size());
-        return ui_initialize(&argc, argv.data(), "ListFuzz", "listfuzz") == 0;
-    }();
-    return started;
+    return fuzz::start_toolkit("list_resource_fuzz", "ListFuzz", "listfuzz");
 }
 
 void Exercise(const char* device, DBHandle l) {
@@ -74,22 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Started()) {
         return 0;
     }
-    std::string resources(reinterpret_cast<const char*>(data), size);
-    // The text stands for the List's resources; a terminator inside it would only cut it short.
-    resources.erase(std::find(resources.begin(), resources.end(), '\0'), resources.end());
-    // A resource text is read once per name: every input gets a device of its own.
-    static int inputs = 0;
-    const std::string device = "fuzzlist" + std::to_string(++inputs);
-    const std::string text = "(Dialog " + device + " (Components (List l)) (Resources (.Layout (Grid (Rows 1) (Cols 1) l)) " +
-                             resources + "))";
-    if (ui_create_device_from_string(device.c_str(), device.c_str(), text.c_str()) == 0) {
-        const DBHandle dialog = _ui_krn_global_device_hash_find(device.c_str());
-        const DBHandle l = dialog != DB_NULL_HANDLE ? _ui_krn_find_instance(dialog, "l") : DB_NULL_HANDLE;
-        if (l != DB_NULL_HANDLE) {
-            _ui_krn_manage_sub_tree(dialog);
-            Exercise(device.c_str(), l);
-        }
-        ui_destroy_device(device.c_str());
-    }
+    fuzz::with_component_from_resources(data, size, "fuzzlist", "List", "l", Exercise);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Fuzz target: the data of List action lines from an outside trail file, read by the List's trail
 // readers into a grouped check List at level 0. The first byte picks the action, the rest is the data
 // after the names as the line carries it.
+#include "fuzz/toolkit_support.h"
 #include "ui/events/trail/readers.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -18,14 +19,7 @@ constexpr const char* kDevice = "fuzztrail";
 
 DBHandle List() {
     static const DBHandle list = [] {
-        std::vector<std::string> words{"list_trail_fuzz", "-nographics"};
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        int argc = int(words.size());
-        if (ui_initialize(&argc, argv.data(), "ListTrailFuzz", "listtrailfuzz") != 0) {
+        if (!fuzz::start_toolkit("list_trail_fuzz", "ListTrailFuzz", "listtrailfuzz")) {
             return DB_NULL_HANDLE;
         }
         const char* text =

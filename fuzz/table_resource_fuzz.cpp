@@ -2,6 +2,7 @@
 // widths, locked counts), through the resource parser into a Table that is set up, sized, laid out,
 // hit-tested, scrolled and drawn into an offscreen context at level 0.
 #include "ui/graphics/draw/gc.h"
+#include "fuzz/toolkit_support.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -17,17 +18,7 @@
 namespace {
 
 bool Started() {
-    static const bool started = [] {
-        std::vector<std::string> words{"table_resource_fuzz", "-nographics"};
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        int argc = int(words.size());
-        return ui_initialize(&argc, argv.data(), "TableFuzz", "tablefuzz") == 0;
-    }();
-    return started;
+    return fuzz::start_toolkit("table_resource_fuzz", "TableFuzz", "tablefuzz");
 }
 
 void Draw(DBHandle t) {
@@ -90,23 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Started()) {
         return 0;
     }
-    std::string resources(reinterpret_cast<const char*>(data), size);
-    // The text stands for the Table's resources; a terminator inside it would only cut it short.
-    resources.erase(std::find(resources.begin(), resources.end(), '\0'), resources.end());
-    // A resource text is read once per name: every input gets a device of its own.
-    static int inputs = 0;
-    const std::string device = "fuzztable" + std::to_string(++inputs);
-    const std::string text = "(Dialog " + device +
-                             " (Components (Table t)) (Resources (.Layout (Grid (Rows 1) (Cols 1) t)) " + resources +
-                             "))";
-    if (ui_create_device_from_string(device.c_str(), device.c_str(), text.c_str()) == 0) {
-        const DBHandle dialog = _ui_krn_global_device_hash_find(device.c_str());
-        const DBHandle t = dialog != DB_NULL_HANDLE ? _ui_krn_find_instance(dialog, "t") : DB_NULL_HANDLE;
-        if (t != DB_NULL_HANDLE) {
-            _ui_krn_manage_sub_tree(dialog);
-            Exercise(t);
-        }
-        ui_destroy_device(device.c_str());
-    }
+    fuzz::with_component_from_resources(data, size, "fuzztable", "Table", "t", [](const char*, DBHandle t) {
+        Exercise(t);
+    });
     return 0;
 }
