@@ -119,7 +119,7 @@ void Common(uiStylePartProps* table, const char* images) {
     }
     const DBHandle line = GroupHeaderLine(images);
     table[70].glyph[0] = line;
-    table[70].glyph_position = 4;
+    table[70].glyph_position = 7; // under the heading text, never through it
     for (int part : {45, 47, 49, 50, 52, 54}) {
         table[part].size[0] = table[part].size[1] = 17;
     }
