@@ -490,10 +490,12 @@ int ChangeSize(DBHandle area, int width, int height) {
     if (width >= 0) {
         Store(area, k_Width, width);
         Store(area, k_InitWidth, width);
+        Store(area, kDrawingWidth, -1);
     }
     if (height >= 0) {
         Store(area, k_Height, height);
         Store(area, k_InitHeight, height);
+        Store(area, kDrawingHeight, -1);
     }
     const int result = _ui_krn_child_changed(area);
     if (Int(area, k_Width) == width && Int(area, k_Height) == height) {

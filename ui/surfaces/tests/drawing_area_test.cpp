@@ -196,6 +196,14 @@ TEST_F(DrawingAreaTest, SimpleChildrenGetAViewOfTheirOwnContainersDoNot) {
     const int l = surface_child_position(area, box);
     EXPECT_TRUE(l >= int(views->views.size()) || views->views[l] == nullptr);
 
+    // Moving the Layout out to the dialog leaves the button's view in place and takes the Layout's
+    // stacking entry.
+    ASSERT_EQ(_ui_krn_do_operation_v(Named(device_.c_str()), kReparentComponent, "box", 0), 0);
+    EXPECT_EQ(db_parent_key(box), Named(device_.c_str()));
+    EXPECT_EQ(views->views[surface_child_position(area, button)], own);
+    const std::vector<DBHandle>& stacked = surface_stacking_order(area);
+    EXPECT_EQ(std::count(stacked.begin(), stacked.end(), box), 0);
+
     // Deleting the button takes its view and its stacking entry with it.
     ASSERT_EQ(_ui_krn_do_operation_v(area, kDeleteComponent, "b"), 0);
     EXPECT_EQ(db_subkey_by_name(area, "b"), DB_NULL_HANDLE);
