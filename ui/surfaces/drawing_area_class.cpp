@@ -247,18 +247,10 @@ void PaintOuter(uiView* view, uiGC* gc) {
     _ui_style_draw_part(gc, std::max(0, Int(area, k_StyleID)), kFramePart, state, &rect, nullptr, nullptr);
 }
 
-// The picture itself comes with the drawing operations; until then the content shows its background.
-void PaintContent(uiView* view, uiGC* gc) {
+// The picture itself comes with the drawing operations; until then the content shows its background,
+// as a per-child view does under its child.
+void PaintBackground(uiView* view, uiGC* gc) {
     const int32_t background = Int(view->component, kBackgroundColor);
-    if (background != kNoColour && background != -1) {
-        _ui_gfx_set_foreground(gc, background);
-        _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
-    }
-}
-
-void PaintChildBackground(uiView* view, uiGC* gc) {
-    const DBHandle area = view->component;
-    const int32_t background = Int(area, kBackgroundColor);
     if (background != kNoColour && background != -1) {
         _ui_gfx_set_foreground(gc, background);
         _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
@@ -286,7 +278,7 @@ int SysCreate(DBHandle area) {
     uiViewClass outer_class;
     outer_class.draw = PaintOuter;
     uiViewClass content_class;
-    content_class.draw = PaintContent;
+    content_class.draw = PaintBackground;
     uiView* outer = _ui_view_create(sizeof(uiView), &outer_class);
     uiView* content = _ui_view_create(sizeof(uiView), &content_class);
     if (outer == nullptr || content == nullptr) {
@@ -379,7 +371,7 @@ uiView* SysCreateChildView(DBHandle area, const char*) {
         return nullptr;
     }
     uiViewClass child_class;
-    child_class.draw = PaintChildBackground;
+    child_class.draw = PaintBackground;
     uiView* view = _ui_view_create(sizeof(uiView), &child_class);
     if (view == nullptr) {
         return nullptr;
