@@ -33,6 +33,7 @@ enum : int {
     kSetComponentMinSize = 2275,
     kGetContentSize = 2077,
     kSetContentSize = 2078,
+    kSetContentMinSize = 2082,
 };
 
 std::string Messages(const std::function<void()>& body) {
@@ -147,6 +148,24 @@ TEST_F(DrawingAreaTest, ContentSizeKeepsTheMinimumAndUnsetDimensions) {
     ASSERT_EQ(_ui_krn_do_operation_v(area, kSetComponentMinSize, -1, 30), 0);
     EXPECT_EQ(Int(area, kDrawingMinWidth), 20);
     EXPECT_EQ(Int(area, kDrawingMinHeight), 30);
+}
+
+// A content minimum above the current size grows the area to it, frame included; one below only
+// becomes the new minimum.
+TEST_F(DrawingAreaTest, ContentMinimumGrowsTheAreaWhenLarger) {
+    struct Case {
+        int min_width;
+        int want_drawing_width;
+    } const cases[] = {{150, 150}, {60, 100}};
+    for (const Case& c : cases) {
+        const DBHandle area = Make();
+        const int frame = FrameWidth(area);
+        ASSERT_EQ(_ui_krn_do_operation_v(area, kSetContentMinSize, c.min_width, -1), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int(area, k_MinWidth), c.min_width + frame) << c.min_width;
+        EXPECT_EQ(Int(area, k_Width), c.want_drawing_width + frame) << c.min_width;
+        EXPECT_EQ(Int(area, kDrawingWidth), c.want_drawing_width) << c.min_width;
+    }
 }
 
 TEST_F(DrawingAreaTest, NakedWindowIsRefusedButMadeOnInquiry) {
