@@ -306,6 +306,26 @@ TEST_F(DrawingAreaTest, ChildOperationFailuresAreReported) {
     EXPECT_EQ(db_parent_key(Named("elsewhere")), area);
 }
 
+// _LastEnteredItem names a child by its position; an unknown or empty name clears it.
+TEST_F(DrawingAreaTest, LastEnteredItemFollowsTheChildPosition) {
+    const DBHandle area = Make();
+    Add(area, "first", "Label");
+    Add(area, "second", "Label");
+    struct Case {
+        const char* name;
+        int selection;
+        const char* read_back;
+    } const cases[] = {{"second", 1, "second"}, {"first", 0, "first"}, {"", -1, ""}, {"nobody", -1, ""}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(_ui_krn_modify(area, k_LastEnteredItem, intptr_t(c.name), 0), 0) << c.name;
+        EXPECT_EQ(Int(area, k_MenuSelection), c.selection) << c.name;
+        char* name = nullptr;
+        ASSERT_EQ(_ui_krn_inquire(area, k_LastEnteredItem, &name, 0), 0);
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, c.read_back);
+    }
+}
+
 TEST_F(DrawingAreaTest, RectangleIsReadableOnlyOnceSet) {
     const DBHandle area = Make();
     int32_t rect[4] = {};
