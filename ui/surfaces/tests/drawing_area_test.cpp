@@ -277,6 +277,24 @@ TEST_F(DrawingAreaTest, AttachmentsStretchAChildDownToItsMinimum) {
     }
 }
 
+// When the area grows, a child attached right keeps its distance from the right edge and one
+// attached on both sides widens with it.
+TEST_F(DrawingAreaTest, ResizeMovesAndStretchesAttachedChildren) {
+    const DBHandle area = Make(" (area.Decorated False) (area.UseAttachments True) (area.UseOffsets True)"
+                               " (area.HighDPIEnabled True)");
+    const DBHandle right = Add(area, "r", "DrawingArea", {{kRightOffset, 10}, {kAttachRight, 1}});
+    const DBHandle both =
+        Add(area, "w", "DrawingArea", {{kLeftOffset, 5}, {kRightOffset, 5}, {kAttachLeft, 1}, {kAttachRight, 1}});
+    ASSERT_NE(right, DB_NULL_HANDLE);
+    ASSERT_NE(both, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_krn_do_operation_v(area, kSetContentSize, 300, -1), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(area, kDrawingWidth), 300);
+    EXPECT_EQ(Int(right, k_X) + Int(right, k_Width), 290);
+    EXPECT_EQ(Int(both, k_X), 5);
+    EXPECT_EQ(Int(both, k_Width), 290);
+}
+
 // The child operations' failures: each reported, each -1 (a refused class too, where it would
 // otherwise look like a success).
 TEST_F(DrawingAreaTest, ChildOperationFailuresAreReported) {
