@@ -295,6 +295,22 @@ TEST_F(DrawingAreaTest, ResizeMovesAndStretchesAttachedChildren) {
     EXPECT_EQ(Int(both, k_Width), 290);
 }
 
+// SizeByContents: the area's preferred width takes in a child's initial width with its offsets.
+TEST_F(DrawingAreaTest, SizeByContentsTakesInTheChildren) {
+    const DBHandle area = Make(" (area.Decorated False) (area.SizeByContents True) (area.UseOffsets True)"
+                               " (area.HighDPIEnabled True)");
+    const DBHandle child = Add(area, "c", "DrawingArea", {{kLeftOffset, 10}, {kRightOffset, 20}});
+    ASSERT_NE(child, DB_NULL_HANDLE);
+    _ui_attr_modify(child, k_InitWidth, 250, 0);
+    ui_krn_size preferred{};
+    ui_krn_size minimum{};
+    ASSERT_EQ(_ui_krn_get_size(area, &preferred, &minimum), 0);
+    EXPECT_EQ(preferred.width, 280);
+    // The child kept its own initial height (its drawing and frame), taller than the area.
+    EXPECT_EQ(preferred.height, std::max(100, Int(child, k_InitHeight)));
+    EXPECT_GT(Int(child, k_InitHeight), 100);
+}
+
 // The child operations' failures: each reported, each -1 (a refused class too, where it would
 // otherwise look like a success).
 TEST_F(DrawingAreaTest, ChildOperationFailuresAreReported) {
