@@ -8,6 +8,7 @@
 #include "ui/lists/list_class.h"
 #include "ui/lists/table_class.h"
 #include "ui/menus/menu_classes.h"
+#include "ui/surfaces/drawing_area.h"
 #include "ui/trees/tree.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_CASCADE_BUTTON, "CascadeButton", _ui_cascadebtn_get_methods},
     {UI_CLASS_CHECK_BUTTON, "CheckButton", _ui_checkbtn_get_methods},
     {UI_CLASS_DIALOG, "Dialog", _ui_dialog_get_methods},
-    {UI_CLASS_DRAWING_AREA, "DrawingArea", nullptr},
+    {UI_CLASS_DRAWING_AREA, "DrawingArea", _ui_drawingarea_get_methods},
     {UI_CLASS_FLYOUT_BUTTON, "FlyOutButton", nullptr},
     {UI_CLASS_GIF_WINDOW, "GifWindow", nullptr},
     {UI_CLASS_HTML_WINDOW, "HTMLWindow", nullptr},

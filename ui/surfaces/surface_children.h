@@ -1,0 +1,85 @@
+// Free-placed children of the drawing surfaces (DrawingArea, NakedWindow, ZGLWindow): the per-child
+// views, the stacking order in _ItemStates, placement by attachments and offsets, the child
+// operations and the child slots of the instance methods, and the drag rectangle.
+#pragma once
+
+#include "ui/kernel/methods.h"
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+#include <vector>
+
+struct uiView;
+struct uiRect;
+
+// The class parts of a surface (_ClassParts, three words): the outer view, the content view and the
+// per-child views indexed by the child's position among the surface's children.
+struct SurfaceChildViews {
+    std::vector<uiView*> views;
+};
+
+// What differs between the surfaces.
+struct SurfaceKind {
+    const char* class_label; // "DrawingArea": the user-level messages name it
+    const char* prefix;      // "drawarea": the internal messages name the function after it
+    // The area the children are placed in.
+    void (*available)(DBHandle surface, int* width, int* height);
+    // Whether the child gets a per-child view of its own.
+    bool (*own_view)(DBHandle surface, DBHandle child);
+    // Realizes the surface when it has no class parts yet; 0 or -1.
+    int (*realize)(DBHandle surface);
+    // The system-dependent child-view operations.
+    uiView* (*create_child_view)(DBHandle surface, const char* name);
+    void (*destroy_child_view)(DBHandle surface, uiView* view);
+    void (*restack_child_view)(DBHandle surface, uiView* view, uiView* sibling, const uiRect* rect);
+};
+
+inline constexpr int kSurfaceUnset = -32768;
+
+void** surface_parts(DBHandle surface);
+uiView* surface_content_view(DBHandle surface);
+SurfaceChildViews* surface_child_views(DBHandle surface);
+// The child's position among the surface's children, -1 when it is not one.
+int surface_child_position(DBHandle surface, DBHandle child);
+// Whether the surfaces accept a child of the class.
+bool surface_accepts_class(int class_id);
+
+// The stacking order, topmost first; forget drops a destroyed surface's order.
+const std::vector<DBHandle>& surface_stacking_order(DBHandle surface);
+void surface_forget(DBHandle surface);
+
+// Moves the child in the stacking order (insert) or takes it out; the child directly above it after
+// the move, or the null handle.
+DBHandle surface_list_child(DBHandle surface, DBHandle child, bool insert);
+// Places one child in the rectangle; force makes the kernel resize it.
+int surface_layout_child(const SurfaceKind& kind, DBHandle surface, DBHandle child, int x, int y, int width,
+                         int height, bool force);
+// Places the child again with its current position and size, forcing.
+int surface_resize_child(const SurfaceKind& kind, DBHandle surface, DBHandle child);
+
+// The child operations; results as the operations answer.
+int surface_add_component(const SurfaceKind& kind, DBHandle surface, ui_krn_args* arguments);
+int surface_delete_component(const SurfaceKind& kind, DBHandle surface, ui_krn_args* arguments);
+int surface_reparent_component(const SurfaceKind& kind, DBHandle surface, ui_krn_args* arguments);
+
+// The child slots.
+int surface_get_nursery(const SurfaceKind& kind, DBHandle surface, DBHandle child, void** nursery);
+int surface_child_resized(const SurfaceKind& kind, DBHandle surface, DBHandle child);
+int surface_child_reposition(const SurfaceKind& kind, DBHandle surface, DBHandle child, const ui_krn_point* point);
+int surface_child_resize(const SurfaceKind& kind, DBHandle surface, DBHandle child, const ui_krn_size* size);
+int surface_pre_reparent_child(const SurfaceKind& kind, DBHandle surface, DBHandle child);
+// Destroys every per-child view and the array, and empties the stacking order.
+void surface_drop_child_views(const SurfaceKind& kind, DBHandle surface);
+
+// The children's part in the preferred and minimum size (SizeByContents).
+void surface_children_size(DBHandle surface, ui_krn_size* preferred, ui_krn_size* minimum);
+// The resize pass over the children for the new outer size (UseAttachments).
+void surface_resize_pass(DBHandle surface, int width, int height);
+// Places every non-private child that is not realized or has _Resized 0; with unset_only, the
+// realized children with an unset position instead.
+void surface_place_children(const SurfaceKind& kind, DBHandle surface, bool unset_only);
+
+// The drag rectangle (_Rectangle).
+int surface_modify_rectangle(DBHandle surface, intptr_t value);
+int surface_inquire_rectangle(DBHandle surface, void* value);
+void surface_free_rectangle(DBHandle surface);
