@@ -13,6 +13,7 @@
 #include "ui/kernel/operations.h"
 #include "ui/native/base/dnd.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_ops_detail.h"
 #include "ui/trees/tree_slots.h"
@@ -793,6 +794,28 @@ int PopupScreenRectOp(DBHandle tree, const Row&, ui_krn_args* args) {
     return tree_popup_screen_rect(tree, args->next_pointer());
 }
 
+// The drag and drop layer's notices: the pointer over the Tree (in its coordinates), leaving it, and
+// the end of a drag the Tree started.
+int DragOverOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const int x = args->next_int();
+    const int y = args->next_int();
+    auto* accepted = static_cast<int32_t*>(args->next_pointer());
+    int inside = 0;
+    _ui_tree_drag_over(tree, x, y, &inside);
+    if (accepted != nullptr) {
+        *accepted = 1;
+    }
+    return 0;
+}
+
+int DragLeaveOp(DBHandle tree, const Row&, ui_krn_args*) {
+    return _ui_tree_drag_leave(tree);
+}
+
+int DragEndedOp(DBHandle tree, const Row&, ui_krn_args*) {
+    return _ui_tree_drag_cancel(tree);
+}
+
 int DeliverSelectOp(DBHandle tree, const Row&, ui_krn_args*) {
     if (TreeData* data = DataOf(tree); data != nullptr) {
         _ui_tree_dispatch_select(data->graph, 0);
@@ -957,6 +980,10 @@ const Row kRows[] = {
     ROW(2088, "Tree GetPopupScreenRect", PopupScreenRectOp, 0),
     ROW(2101, "Tree GetItemFromPosition", ItemAtPointOp, 0),
     ROW(2104, "Tree GetSashPos", SashObsoleteOp, 1),
+    ROW(2122, "Tree DragEnter", DragOverOp, 0),
+    ROW(2123, "Tree DragOver", DragOverOp, 0),
+    ROW(2124, "Tree DragLeave", DragLeaveOp, 0),
+    ROW(2125, "Tree DragEnded", DragEndedOp, 0),
     ROW(2132, "Tree InsertColumns", InsertColumnsOp, 0),
     ROW(2133, "Tree DeleteColumns", DeleteColumnsOp, 0),
     ROW(2137, "Tree HighlightQuery", HighlightQueryOp, 0),

@@ -1,0 +1,226 @@
+// The Tree's pointer input in a dialog: presses and releases under the selection policies with the
+// SELECT callbacks they raise, a right press, range clicks, and a drag from a node onto another row
+// with the scroll while it is held near the bottom.
+#include "platform/win/test.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/operations.h"
+#include "ui/testing/fixture.h"
+#include "ui/trees/graph_flags.h"
+#include "ui/trees/tree.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace uiattr;
+namespace wt = plat::win::test;
+
+enum : int { kItemModify = 2201, kItemInquire = 2202, kInsertItemByIndex = 2332 };
+
+// What each callback saw: the action and the _Closing flag.
+struct Seen {
+    int action;
+    int closing;
+};
+std::vector<Seen> seen;
+DBHandle watched = DB_NULL_HANDLE;
+
+int LogSelect(void*, void*) {
+    seen.push_back({UI_SELECT_ACTION, _ui_attr_retrieve_int(watched, k_Closing)});
+    return 0;
+}
+int LogDrop(void*, void*) {
+    seen.push_back({UI_DROP_ACTION, 0});
+    return 0;
+}
+
+std::string Dialog(const std::string& name, const std::string& resources) {
+    return "(Dialog " + name + " (Components (Tree t)) (Resources (.Layout (Grid (Rows 1) (Cols 1) t))" +
+           " (t.Gravity 5) (t.Columns 20) " + resources + "))";
+}
+
+class TreeInput : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+
+    // A dialog whose Tree holds the root and `count` children n0, n1, ... under it, expanded.
+    void Build(const std::string& resources, int count, std::initializer_list<std::pair<int, int>> settings = {}) {
+        ASSERT_EQ(ui_testing::create_device("tin", Dialog("tin", resources)), 0);
+        for (const auto& [attribute, value] : settings) {
+            ASSERT_EQ(ui_modify("tin", "t", attribute, value, 0), 0) << attribute;
+        }
+        tree = ui_testing::component("tin", "t");
+        watched = tree;
+        data = tree_data_of(tree);
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kInsertItemByIndex, -1, "root", kLabel, u"Root", 0), 0);
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "n" + std::to_string(i);
+            const std::u16string label = u"Item " + std::u16string(1, char16_t(u'A' + i % 26));
+            ASSERT_EQ(_ui_krn_do_operation_v(tree, kInsertItemByIndex, 1 << 20, name.c_str(), k_ParentName, "root",
+                                             kLabel, label.c_str(), 0),
+                      0);
+        }
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "root", k_Expanded, 1, 0), 0);
+        seen.clear();
+        ASSERT_EQ(ui_set_action("tin", "t", UI_SELECT_ACTION, LogSelect, nullptr, nullptr), 0);
+        ASSERT_EQ(ui_set_action("tin", "t", UI_DROP_ACTION, LogDrop, nullptr, nullptr), 0);
+        ui_testing::run_until_idle();
+    }
+    void TearDown() override { ui_testing::destroy_device("tin"); }
+
+    // The pointer onto the middle of the node's row, dy pixels lower (in the Tree's coordinates, as
+    // ItemInquire's _Rectangle gives them).
+    void PointAt(const char* name, int dy = 0) {
+        const uiGraphNode* n = _ui_graph_find_node(data->graph, name);
+        ASSERT_NE(n, nullptr) << name;
+        const uiGraphTop* g = data->graph;
+        const int x = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + n->x - g->x_offset + n->width / 2;
+        const int y = _ui_attr_retrieve_int(tree, k_ListItemHeight) + n->y - g->y_offset + n->height / 2 + dy;
+        ASSERT_TRUE(ui_testing::move_at(tree, x, y)) << name;
+    }
+    void Click(const char* name, wt::MouseButton button = wt::MouseButton::left) {
+        PointAt(name);
+        wt::mouse_press(button);
+        ui_testing::run_until_idle();
+        wt::mouse_release(button);
+        ui_testing::run_until_idle();
+    }
+    std::vector<std::string> Selected() {
+        std::vector<std::string> names;
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "n" + std::to_string(i);
+            if (uiGraphNode* n = _ui_graph_find_node(data->graph, name.c_str()); n != nullptr && (n->flags & kNodeSelected) != 0) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+    int Selects() {
+        int count = 0;
+        for (const Seen& s : seen) {
+            count += s.action == UI_SELECT_ACTION ? 1 : 0;
+        }
+        return count;
+    }
+
+    DBHandle tree = DB_NULL_HANDLE;
+    TreeData* data = nullptr;
+};
+
+// Policy 1 selects at the press and reports after the delay as a closing select; a click on the
+// selected node reports again at once.
+TEST_F(TreeInput, ClickSelectsAtThePressAndReportsAfterTheDelay) {
+    Build("(t.SelectDelay 200)", 4, {{kSelectionPolicy, 1}});
+    PointAt("n1");
+    wt::mouse_press(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n1"}) << "selected at the press";
+    wt::mouse_release(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Selects(), 0) << "the select waits for SelectDelay";
+    ui_testing::advance(190);
+    EXPECT_EQ(Selects(), 0);
+    ui_testing::advance(20);
+    ASSERT_EQ(Selects(), 1);
+    EXPECT_EQ(seen.back().closing, 1);
+    EXPECT_EQ(data->graph->current, _ui_graph_find_node(data->graph, "n1"));
+
+    Click("n1");
+    EXPECT_EQ(Selects(), 2) << "a click on the selected node reports at once";
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n1"});
+
+    Click("n3");
+    ui_testing::advance(210);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n3"}) << "policy 1 keeps one node";
+    EXPECT_EQ(Selects(), 3);
+}
+
+// A right press keeps the selection: on the selected node, and on another without a popup menu.
+TEST_F(TreeInput, RightPressKeepsTheSelection) {
+    Build("", 4, {{kSelectionPolicy, 4}, {kSelectOnRMB, 1}});
+    Click("n0");
+    Click("n2");
+    ASSERT_EQ(Selected(), std::vector<std::string>{"n2"});
+    Click("n2", wt::MouseButton::right);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n2"});
+    Click("n3", wt::MouseButton::right);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n2"}) << "no popup menu: the right press selects nothing";
+}
+
+// Shift-clicks under policy 4 select the sensitive nodes from the anchor to the node, either way.
+TEST_F(TreeInput, ShiftClickSelectsTheSensitiveRange) {
+    Build("", 6, {{kSelectionPolicy, 4}});
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n2", kSensitive, 0, 0), 0);
+    Click("n1");
+    ui_testing::key(plat::win::Uint(0x10), wt::KeyAction::down); // Shift
+    Click("n4");
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"n1", "n3", "n4"}));
+    Click("n0");
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"n0", "n1"})) << "the anchor stays at n1";
+    ui_testing::key(plat::win::Uint(0x10), wt::KeyAction::up);
+    Click("n5");
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n5"});
+}
+
+// A drag from a drag-site node starts only once the pointer leaves the row; the release over
+// another row drops there.
+TEST_F(TreeInput, DragFromANodeDropsOnAnotherRow) {
+    Build("", 5, {{kSelectionPolicy, 1}, {kValidDragSite, 1}, {kValidDropTypes, 8}});
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n1", kValidDragSite, 1, 0), 0);
+    PointAt("n1");
+    wt::mouse_press(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    PointAt("n1", 3);
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 0) << "still inside the pressed row";
+    PointAt("n3");
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 1);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDragNode)), "n1");
+    wt::mouse_release(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 0);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDropNode)), "n3");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().action, UI_DROP_ACTION);
+}
+
+// Held near the bottom during a drag, the view scrolls one row every 150 ms to the end.
+TEST_F(TreeInput, DragHeldNearTheBottomScrollsToTheEnd) {
+    Build("(t.Rows 5)", 30, {{kSelectionPolicy, 1}, {kValidDragSite, 1}, {kValidDropTypes, 8}, {kAutoHighlight, 1}});
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n0", kValidDragSite, 1, 0), 0);
+    uiGraphTop* g = data->graph;
+    ASSERT_GT(g->max_y_offset, 0);
+    PointAt("n0");
+    wt::mouse_press(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    // Onto the last row the pane shows.
+    uiGraphNode* last = _ui_tree_last_visible_node(g);
+    ASSERT_NE(last, nullptr);
+    PointAt(last->name);
+    ASSERT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 1);
+    const int start = g->y_offset;
+    ASSERT_GT(start, 0) << "the first step is made at once";
+    const int row = g->row_height;
+    ui_testing::advance(150);
+    EXPECT_GE(g->y_offset - start, 1);
+    EXPECT_LE(g->y_offset - start, row + 2) << "one row a step";
+    for (int i = 0; i < 40 && g->y_offset < g->max_y_offset; ++i) {
+        ui_testing::advance(150);
+    }
+    EXPECT_EQ(g->y_offset, g->max_y_offset);
+    ui_testing::advance(150);
+    EXPECT_EQ(g->autoscroll_timer, nullptr) << "the timer stops at the end";
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDropNode)), "n29");
+    wt::mouse_release(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+}
+
+} // namespace

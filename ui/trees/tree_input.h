@@ -1,0 +1,30 @@
+// The Tree's pointer and key input: what the views hand over, in the graph's coordinates.
+#pragma once
+
+#include "ui/resources/db/db.h"
+#include "ui/trees/tree.h"
+
+// Pointer flags: bits 0-2 the modifier keys (0 Shift, 1 Ctrl), 0x8 a press in the attribute window,
+// 0x10 the right button.
+// 0 when the press ran the node's select request itself, 1 when the caller is to run the select
+// action processing for it.
+int _ui_tree_button_press(uiGraphTop*, int x, int y, int flags);
+// 1 when the release dropped the dragged node on another row.
+int _ui_tree_button_release(uiGraphTop*, int x, int y, int flags);
+int _ui_tree_drag_motion(uiGraphTop*, int x, int y, int flags);
+// One step of the scroll during a drag (1000 up, 1001 down): 1 when it scrolled, 0 at the end.
+int _ui_tree_autoscroll_step(uiGraphTop*, int code);
+// A drag over the Tree at (x, y) of the component, from the drag and drop layer; *inside tells
+// whether the point lies in the node pane.
+int _ui_tree_drag_over(DBHandle component, int x, int y, int* inside);
+int _ui_tree_drag_leave(DBHandle component);
+int _ui_tree_drag_cancel(DBHandle component);
+int _ui_tree_finish_click(DBHandle component);
+// The click rule: 1 done, 0 nothing to do; the flags may be cleared.
+int _ui_tree_select_by_click(TreeData*, uiGraphNode*, int* flags);
+// The node select request: the click rule, then the select dispatch with the code.
+int tree_select_node_step(uiGraphTop*, uiGraphNode*, int flags, int code);
+int _ui_tree_hover(TreeData*, int x, int y, int flags);
+int _ui_tree_pointer_leave(TreeData*);
+// The selected names into _SelectedNames.
+void tree_publish_selected_names(uiGraphTop*);
