@@ -28,3 +28,9 @@ int _ui_tree_hover(TreeData*, int x, int y, int flags);
 int _ui_tree_pointer_leave(TreeData*);
 // The selected names into _SelectedNames.
 void tree_publish_selected_names(uiGraphTop*);
+
+// Type-ahead: the key's character joins the typed text (a new text after the caret blink time) and
+// the next shown, sensitive label that begins with it becomes the current node. 1 when one did.
+int tree_type_ahead(TreeData*, uint32_t key, uint32_t time);
+// A key pressed in the node pane; 1 when the Tree used it.
+int tree_key_event(TreeData*, uint32_t key, uint32_t time);

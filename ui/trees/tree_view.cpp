@@ -1,6 +1,7 @@
 // The native level of the Tree: its window record, the main view with the node area, the attribute
 // window and their header views, the rows of operations both tables hold at level 4, and the pane
 // geometry and scroll bars the graph asks the Tree to place.
+#include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -94,6 +95,9 @@ int NodesPress(uiView* view, uiEvent* event) {
         return 0;
     }
     const bool right = event->type == UI_EVENT_BUTTON3_PRESS;
+    if (_ui_attr_retrieve_int(DBHandle(uintptr_t(g->component)), kSensitive) != 0) {
+        _ui_view_set_focus(view);
+    }
     if (!right) {
         _ui_view_set_grab(view, 1);
     }
@@ -146,6 +150,20 @@ int NodesLeave(uiView* view, uiEvent*) {
     return 0;
 }
 
+int NodesKey(uiView* view, uiEvent* event) {
+    uiGraphTop* g = GraphOf(view);
+    TreeData* data = g != nullptr ? tree_data_of_graph(g) : nullptr;
+    const uint32_t key = event->key;
+    if (data == nullptr || key == 0) {
+        return 0;
+    }
+    event->key = 0;
+    if (tree_key_event(data, key, event->time) == 0) {
+        _ui_dispatch_key(data->component, key);
+    }
+    return 0;
+}
+
 PaneView* NewPane(TreeWindow* w, uiView* parent, int kind) {
     uiViewClass view_class;
     view_class.draw = PaintPane;
@@ -155,7 +173,8 @@ PaneView* NewPane(TreeWindow* w, uiView* parent, int kind) {
                                             {UI_EVENT_BUTTON1_RELEASE, NodesRelease},
                                             {UI_EVENT_BUTTON1_MOTION, NodesMotion},
                                             {UI_EVENT_MOTION, NodesMotion},
-                                            {UI_EVENT_LEAVE, NodesLeave}}) {
+                                            {UI_EVENT_LEAVE, NodesLeave},
+                                            {UI_EVENT_KEY_PRESS, NodesKey}}) {
             view_class.handlers[type - UI_EVENT_ENTER] = handler;
         }
     }

@@ -2,6 +2,7 @@
 // SELECT callbacks they raise, a right press, range clicks, and a drag from a node onto another row
 // with the scroll while it is held near the bottom.
 #include "platform/win/test.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -10,6 +11,7 @@
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_input.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +54,8 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
 
     // A dialog whose Tree holds the root and `count` children n0, n1, ... under it, expanded.
-    void Build(const std::string& resources, int count, std::initializer_list<std::pair<int, int>> settings = {}) {
+    void Build(const std::string& resources, int count, std::initializer_list<std::pair<int, int>> settings = {},
+               const std::vector<std::u16string>& labels = {}) {
         ASSERT_EQ(ui_testing::create_device("tin", Dialog("tin", resources)), 0);
         for (const auto& [attribute, value] : settings) {
             ASSERT_EQ(ui_modify("tin", "t", attribute, value, 0), 0) << attribute;
@@ -64,7 +67,8 @@ protected:
         ASSERT_EQ(_ui_krn_do_operation_v(tree, kInsertItemByIndex, -1, "root", kLabel, u"Root", 0), 0);
         for (int i = 0; i < count; ++i) {
             const std::string name = "n" + std::to_string(i);
-            const std::u16string label = u"Item " + std::u16string(1, char16_t(u'A' + i % 26));
+            const std::u16string label =
+                size_t(i) < labels.size() ? labels[size_t(i)] : u"Item " + std::u16string(1, char16_t(u'A' + i % 26));
             ASSERT_EQ(_ui_krn_do_operation_v(tree, kInsertItemByIndex, 1 << 20, name.c_str(), k_ParentName, "root",
                                              kLabel, label.c_str(), 0),
                       0);
@@ -221,6 +225,65 @@ TEST_F(TreeInput, DragHeldNearTheBottomScrollsToTheEnd) {
     EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDropNode)), "n29");
     wt::mouse_release(wt::MouseButton::left);
     ui_testing::run_until_idle();
+}
+
+const std::vector<std::u16string> kLabels = {u"Apple", u"banana", u"  Berry", u"Cherry", u"bell",
+                                             u"Beet",  u"Egg",    u"\uFB06ar",  u"\U00010400bc"};
+
+const char* CurrentName(TreeData* data) {
+    return data->graph->current != nullptr ? data->graph->current->name : "";
+}
+
+// Repeating one letter steps through the labels that start with it, in either case, past leading
+// spaces and insensitive items, whether the letters come quickly (typed) or slowly (each after the
+// caret blink time).
+TEST_F(TreeInput, TypingOneLetterStepsThroughItsLabels) {
+    Build("", int(kLabels.size()), {{kKeyboardAutoScroll, 1}}, kLabels);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n4", kSensitive, 0, 0), 0);
+    const std::vector<std::string> steps = {"n1", "n2", "n5", "n1"};
+    Click("n0");
+    for (const std::string& want : steps) {
+        ui_testing::type(u"b");
+        EXPECT_STREQ(CurrentName(data), want.c_str()) << "quickly";
+    }
+    Click("n0");
+    const uint32_t b = ui_key_code(0, 'B', 'b');
+    uint32_t time = 50000;
+    for (const std::string& want : steps) {
+        EXPECT_EQ(tree_type_ahead(data, b, time), 1);
+        EXPECT_STREQ(CurrentName(data), want.c_str()) << "slowly";
+        time += 600;
+    }
+}
+
+// Letters typed within the blink time search for the whole text; with no match the search starts
+// again with the last letter. Case is folded per character: a ligature that folds to two letters
+// and a character outside the basic plane match as typed.
+TEST_F(TreeInput, TypedLettersFindTheWholeTextOrStartAgain) {
+    Build("", int(kLabels.size()), {{kKeyboardAutoScroll, 1}}, kLabels);
+    Click("n0");
+    ui_testing::type(u"be");
+    EXPECT_STREQ(CurrentName(data), "n2") << "banana is passed over for Berry";
+    ui_testing::advance(600);
+    ui_testing::type(u"ce");
+    EXPECT_STREQ(CurrentName(data), "n6") << "no \"ce\" label: the search starts again with \"e\"";
+    ui_testing::advance(600);
+    ui_testing::type(u"ST");
+    EXPECT_STREQ(CurrentName(data), "n7");
+    ui_testing::advance(600);
+    // The small letter of the label's first character, given as its two units.
+    const std::u16string small = u"\U00010428";
+    tree_type_ahead(data, small[0], 10000);
+    EXPECT_EQ(tree_type_ahead(data, small[1], 10001), 1);
+    EXPECT_STREQ(CurrentName(data), "n8");
+}
+
+// Without KeyboardAutoScroll typing leaves the current node.
+TEST_F(TreeInput, TypeAheadNeedsKeyboardAutoScroll) {
+    Build("", int(kLabels.size()), {}, kLabels);
+    Click("n0");
+    ui_testing::type(u"b");
+    EXPECT_STREQ(CurrentName(data), "n0");
 }
 
 } // namespace
