@@ -34,3 +34,11 @@ void tree_publish_selected_names(uiGraphTop*);
 int tree_type_ahead(TreeData*, uint32_t key, uint32_t time);
 // A key pressed in the node pane; 1 when the Tree used it.
 int tree_key_event(TreeData*, uint32_t key, uint32_t time);
+// One navigation step of the current node by key code (4 collapse or parent, 5 expand or child,
+// 6 previous, 7 next, 8 parent, 10 page up, 11 page down, 12 first, 14 last); 0 without a current node.
+int tree_nav_step(TreeData*, int code, int modifiers);
+// The navigation key with range selection under Shift; 1 when the graph took it.
+int _ui_graph_process_key(uiGraphTop*, int code, int modifiers);
+// A key word in the tree part (attr_window 0) or the attribute window: 1 when used, else whether a KEY
+// action ran.
+int tree_key_input(TreeData*, int attr_window, uint32_t key, uint32_t time);

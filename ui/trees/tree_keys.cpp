@@ -1,11 +1,14 @@
 // The Tree's keys: type-ahead search over the shown labels, and the keys of the attribute window that
 // move its selected cell. Case is folded per code point, so surrogate pairs and folds that change
 // the length compare as whole characters.
+#include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/buttons.h"
+#include "ui/kernel/action_list.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
@@ -145,6 +148,234 @@ int tree_type_ahead(TreeData* data, uint32_t key, uint32_t time) {
     return 1;
 }
 
+namespace {
+
+bool Selectable(const uiGraphNode* n) {
+    return Shown(n) && (n->flags & kNodeSensitive) != 0 && (n->flags & kNodeHiddenRow) == 0;
+}
+bool Expandable(const uiGraphNode* n) {
+    return n->child_count > 0 || (n->flags & kNodeIndicateChildren) != 0;
+}
+
+uiGraphNode* NextShown(uiGraphNode* n) {
+    for (n = _ui_graph_next_node(n); n != nullptr && !Shown(n); n = _ui_graph_next_node(n)) {
+    }
+    return n;
+}
+uiGraphNode* PrevShown(uiGraphNode* n) {
+    for (n = _ui_graph_prev_node(n); n != nullptr && !Shown(n); n = _ui_graph_prev_node(n)) {
+    }
+    return n;
+}
+
+// The last node in display order: the last shown child of the last shown child, down to the bottom.
+uiGraphNode* LastShown(TreeData* data) {
+    uiGraphNode* n = Shown(data->root) ? data->root : nullptr;
+    while (n != nullptr && (n->flags & kNodeExpanded) != 0) {
+        uiGraphNode* pick = nullptr;
+        for (uiGraphNode* c = _ui_graph_last_child(n); c != nullptr && pick == nullptr; c = _ui_graph_prev_sibling(c)) {
+            pick = Shown(c) ? c : nullptr;
+        }
+        if (pick == nullptr) {
+            break;
+        }
+        n = pick;
+    }
+    return n;
+}
+
+int MakeCurrent(uiGraphTop* g, uiGraphNode* n, int modifiers) {
+    if (n != nullptr && n != g->current) {
+        _ui_graph_set_current_node(g, n, 1, modifiers != 0 ? 0 : 1);
+    }
+    return 1;
+}
+
+// One page from the node: the last selectable node passed while the rows stay within the pane.
+uiGraphNode* PageFrom(uiGraphTop* g, uiGraphNode* from, bool down) {
+    const int page = g->window_height - from->height - g->hbar_height;
+    uiGraphNode* chosen = nullptr;
+    for (uiGraphNode* n = down ? NextShown(from) : PrevShown(from); n != nullptr; n = down ? NextShown(n) : PrevShown(n)) {
+        if ((down ? n->y - from->y : from->y - n->y) > page) {
+            break;
+        }
+        if (Selectable(n)) {
+            chosen = n;
+        }
+    }
+    return chosen;
+}
+
+} // namespace
+
+int tree_nav_step(TreeData* data, int code, int modifiers) {
+    uiGraphTop* g = data->graph;
+    uiGraphNode* c = g->current;
+    if (c == nullptr) {
+        return 0;
+    }
+    uiGraphNode* n = nullptr;
+    auto parent = [&]() {
+        uiGraphNode* p = _ui_tree_first_parent(c);
+        while (p != nullptr && !Selectable(p)) {
+            p = _ui_tree_first_parent(p);
+        }
+        return p;
+    };
+    switch (code) {
+    case 4:
+        if ((c->flags & kNodeExpanded) != 0 && Expandable(c)) {
+            return tree_expander_step(g, c, 0);
+        }
+        n = parent();
+        break;
+    case 5:
+        if ((c->flags & kNodeExpanded) == 0 && Expandable(c)) {
+            return tree_expander_step(g, c, 1);
+        }
+        for (n = _ui_graph_first_child(c); n != nullptr && !Selectable(n); n = _ui_graph_next_sibling(n)) {
+        }
+        break;
+    case 6:
+        for (n = PrevShown(c); n != nullptr && !Selectable(n); n = PrevShown(n)) {
+        }
+        break;
+    case 7:
+        for (n = NextShown(c); n != nullptr && !Selectable(n); n = NextShown(n)) {
+        }
+        break;
+    case 8:
+        n = parent();
+        break;
+    case 10:
+    case 11:
+        n = PageFrom(g, c, code == 11);
+        break;
+    case 12:
+        for (n = data->root; n != nullptr && !Selectable(n); n = NextShown(n)) {
+        }
+        break;
+    case 14:
+        for (n = LastShown(data); n != nullptr && !Selectable(n); n = PrevShown(n)) {
+        }
+        break;
+    default:
+        return 1;
+    }
+    MakeCurrent(g, n, modifiers);
+    if (n != nullptr) {
+        _ui_graph_make_node_visible(g, n, 0, 1);
+    }
+    return 1;
+}
+
+int _ui_graph_process_key(uiGraphTop* g, int code, int modifiers) {
+    TreeData* data = tree_data_of_graph(g);
+    if (data == nullptr) {
+        return 0;
+    }
+    _ui_help_bubble_event(uint32_t(data->component), UI_HELP_INPUT);
+    const int p = g->selection_policy;
+    uiGraphNode* before = g->current;
+    const bool range = (modifiers & 1) != 0 && (modifiers & 2) == 0 && (p == 4 || p == 5) && Shown(g->anchor);
+    uiGraphNode* anchor = g->anchor;
+    if (range) {
+        _ui_graph_hold_layout(g, 1);
+    }
+    tree_nav_step(data, code, modifiers);
+    if (range) {
+        if (g->current != before || g->anchor != anchor) {
+            g->anchor = anchor;
+            int flags = modifiers & 7;
+            _ui_tree_select_by_click(data, g->current, &flags);
+        }
+        _ui_graph_hold_layout(g, 0);
+    }
+    if ((p == 2 || p == 4 || p == 5) && g->current != before) {
+        _ui_tree_dispatch_select(g, 134);
+    }
+    return 1;
+}
+
+namespace {
+
+// The KEY action with the key word; 1 when the Tree has one.
+int RunKeyAction(TreeData* data, uint32_t key) {
+    const DBHandle tree = data->component;
+    _ui_attr_modify(tree, k_KeyPressed, int32_t(key), 0);
+    if (_ui_krn_action_is_set(tree, UI_KEY_ACTION) != 1) {
+        return 0;
+    }
+    _ui_krn_callback(tree, UI_KEY_ACTION);
+    return 1;
+}
+
+} // namespace
+
+int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time) {
+    uiGraphTop* g = data->graph;
+    const DBHandle tree = data->component;
+    const int code = int((key >> 16) & 0xFF);
+    const int modifiers = int((key >> 24) & 0xF);
+    const char16_t ch = char16_t(key & 0xFFFF);
+    uiGraphNode* c = g->current;
+    if (c != nullptr && c == data->root && (c->flags & kNodeHiddenRow) != 0) {
+        c = nullptr;
+    }
+    if (attr_window != 0) {
+        return RunKeyAction(data, key);
+    }
+    switch (code) {
+    case 4: case 5: case 6: case 7: case 8: case 10: case 11: case 12: case 14:
+        if (code == 8 && modifiers == 2) {
+            break;
+        }
+        if (c != nullptr) {
+            _ui_graph_process_key(g, code, modifiers);
+        }
+        return 1;
+    case 13:
+        if (modifiers == 4) {
+            return 0;
+        }
+        if (_ui_attr_retrieve_int(tree, kActivateOnReturn) != 0) {
+            if (c != nullptr) {
+                _ui_graph_process_activate_action(g, c, nullptr, 0, 0, 0);
+            }
+        } else {
+            _ui_krn_press_default_button(tree);
+        }
+        return 1;
+    case 32:
+        if (modifiers == 4) {
+            return 0;
+        }
+        if (c != nullptr) {
+            int result = 0;
+            _ui_graph_process_select_action(g, c, nullptr, c->x, c->y, 0, 0, &result);
+            _ui_tree_dispatch_select(g, 131);
+        }
+        return 1;
+    default:
+        break;
+    }
+    const bool plus = code == 43 || ch == u'+';
+    const bool minus = code == 45 || ch == u'-';
+    if ((plus || minus) && (modifiers & 6) == 0 && c != nullptr && Expandable(c)) {
+        const bool expanded = (c->flags & kNodeExpanded) != 0;
+        if (plus && !expanded) {
+            return tree_key_input(data, 0, uint32_t(5) << 16, time);
+        }
+        if (minus && expanded) {
+            return tree_key_input(data, 0, uint32_t(4) << 16, time);
+        }
+    }
+    if (tree_type_ahead(data, key, time) != 0) {
+        return 1;
+    }
+    return RunKeyAction(data, key);
+}
+
 int tree_key_event(TreeData* data, uint32_t key, uint32_t time) {
-    return tree_type_ahead(data, key, time);
+    return tree_key_input(data, 0, key, time);
 }

@@ -27,7 +27,7 @@ namespace wt = plat::win::test;
 
 enum : int { kItemModify = 2201, kItemInquire = 2202, kInsertItemByIndex = 2332 };
 
-// What each callback saw: the action and the _Closing flag.
+// What each callback saw: the action and the _Closing flag (the key word for KEY).
 struct Seen {
     int action;
     int closing;
@@ -37,6 +37,10 @@ DBHandle watched = DB_NULL_HANDLE;
 
 int LogSelect(void*, void*) {
     seen.push_back({UI_SELECT_ACTION, _ui_attr_retrieve_int(watched, k_Closing)});
+    return 0;
+}
+int LogKey(void*, void*) {
+    seen.push_back({UI_KEY_ACTION, _ui_attr_retrieve_int(watched, k_KeyPressed)});
     return 0;
 }
 int LogDrop(void*, void*) {
@@ -77,6 +81,7 @@ protected:
         seen.clear();
         ASSERT_EQ(ui_set_action("tin", "t", UI_SELECT_ACTION, LogSelect, nullptr, nullptr), 0);
         ASSERT_EQ(ui_set_action("tin", "t", UI_DROP_ACTION, LogDrop, nullptr, nullptr), 0);
+        ASSERT_EQ(ui_set_action("tin", "t", UI_KEY_ACTION, LogKey, nullptr, nullptr), 0);
         ui_testing::run_until_idle();
     }
     void TearDown() override { ui_testing::destroy_device("tin"); }
@@ -107,6 +112,14 @@ protected:
             }
         }
         return names;
+    }
+    // KEY actions of keys that carry a character (a Shift alone is a key too).
+    int Keys() {
+        int count = 0;
+        for (const Seen& s : seen) {
+            count += s.action == UI_KEY_ACTION && (s.closing & 0xFFFF) != 0 ? 1 : 0;
+        }
+        return count;
     }
     int Selects() {
         int count = 0;
@@ -284,6 +297,47 @@ TEST_F(TreeInput, TypeAheadNeedsKeyboardAutoScroll) {
     Click("n0");
     ui_testing::type(u"b");
     EXPECT_STREQ(CurrentName(data), "n0");
+}
+
+// "+" on an expanded node and "-" on a collapsed one are KEY actions; "-" on an expanded node
+// collapses it and "+" opens it again.
+TEST_F(TreeInput, PlusAndMinusOpenAndCloseOrReportTheKey) {
+    Build("", 3, {{kAutoOpen, 1}});
+    uiGraphNode* root = _ui_graph_find_node(data->graph, "root");
+    PointAt("root");
+    wt::mouse_press(wt::MouseButton::left);
+    wt::mouse_release(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(data->graph->current, root);
+    struct Step {
+        const char16_t* typed;
+        bool expanded_after;
+        int keys_after;
+    } steps[] = {{u"+", true, 1}, {u"-", false, 1}, {u"-", false, 2}, {u"+", true, 2}};
+    for (const Step& step : steps) {
+        ui_testing::type(step.typed);
+        EXPECT_EQ((root->flags & kNodeExpanded) != 0, step.expanded_after) << char(step.typed[0]);
+        EXPECT_EQ(Keys(), step.keys_after) << char(step.typed[0]);
+    }
+}
+
+// The arrow keys move the current node; Shift+Down under policy 4 extends the selection from the anchor.
+TEST_F(TreeInput, ArrowsMoveTheCurrentNodeAndShiftExtends) {
+    Build("", 5, {{kSelectionPolicy, 4}});
+    Click("n1");
+    ui_testing::key(plat::win::Uint(0x28)); // Down
+    EXPECT_EQ(data->graph->current, _ui_graph_find_node(data->graph, "n2"));
+    ui_testing::key(plat::win::Uint(0x26)); // Up
+    ui_testing::key(plat::win::Uint(0x26));
+    EXPECT_EQ(data->graph->current, _ui_graph_find_node(data->graph, "n0"));
+    Click("n1");
+    ui_testing::key(plat::win::Uint(0x10), wt::KeyAction::down);
+    ui_testing::key(plat::win::Uint(0x28));
+    ui_testing::key(plat::win::Uint(0x28));
+    ui_testing::key(plat::win::Uint(0x10), wt::KeyAction::up);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"n1", "n2", "n3"}));
+    ui_testing::key(plat::win::Uint(0x23)); // End
+    EXPECT_EQ(data->graph->current, _ui_graph_find_node(data->graph, "n4"));
 }
 
 } // namespace
