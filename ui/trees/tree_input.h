@@ -32,8 +32,6 @@ void tree_publish_selected_names(uiGraphTop*);
 // Type-ahead: the key's character joins the typed text (a new text after the caret blink time) and
 // the next shown, sensitive label that begins with it becomes the current node. 1 when one did.
 int tree_type_ahead(TreeData*, uint32_t key, uint32_t time);
-// A key pressed in the node pane; 1 when the Tree used it.
-int tree_key_event(TreeData*, uint32_t key, uint32_t time);
 // One navigation step of the current node by key code (4 collapse or parent, 5 expand or child,
 // 6 previous, 7 next, 8 parent, 10 page up, 11 page down, 12 first, 14 last); 0 without a current node.
 int tree_nav_step(TreeData*, int code, int modifiers);
@@ -42,3 +40,6 @@ int _ui_graph_process_key(uiGraphTop*, int code, int modifiers);
 // A key word in the tree part (attr_window 0) or the attribute window: 1 when used, else whether a KEY
 // action ran.
 int tree_key_input(TreeData*, int attr_window, uint32_t key, uint32_t time);
+// A key of the attribute window, which moves the selected cell (Ctrl is the key word's 0x2000000);
+// Del and Backspace run TREE_CELL_DELETE, Return TREE_CELL_ACTIVATE. 1 when used.
+int _ui_tree_attr_window_key(TreeData*, uint32_t key);

@@ -312,6 +312,125 @@ int RunKeyAction(TreeData* data, uint32_t key) {
 
 } // namespace
 
+namespace {
+
+bool ColumnShown(const TreeColumn* c) {
+    return (c->flags & kColumnVisible) != 0 && (c->flags & kColumnDefault) == 0;
+}
+
+TreeColumn* NextColumn(TreeData* data, TreeColumn* c, bool forward) {
+    for (TreeColumn* m = forward ? c->next : c->prev; m != &data->columns; m = forward ? m->next : m->prev) {
+        if (ColumnShown(m)) {
+            return m;
+        }
+    }
+    return c;
+}
+
+TreeColumn* EdgeColumn(TreeData* data, bool first) {
+    for (TreeColumn* m = first ? data->columns.next : data->columns.prev; m != &data->columns;
+         m = first ? m->next : m->prev) {
+        if (ColumnShown(m)) {
+            return m;
+        }
+    }
+    return nullptr;
+}
+
+const char* Text(DBHandle tree, int attribute) {
+    const auto* text = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, attribute));
+    return text != nullptr ? text : "";
+}
+
+// An action of the attribute window, after a pending delayed select.
+void CellAction(TreeData* data, int action) {
+    _ui_tree_dispatch_select(data->graph, 0);
+    _ui_krn_callback(data->component, action);
+}
+
+} // namespace
+
+int _ui_tree_attr_window_key(TreeData* data, uint32_t key) {
+    const DBHandle tree = data->component;
+    uiGraphTop* g = data->graph;
+    uiGraphNode* node = _ui_graph_find_node(g, Text(tree, k_TreeCellSelNode));
+    TreeColumn* column = _ui_tree_col_find(data, Text(tree, k_TreeCellSelCol));
+    if (node == nullptr || column == nullptr) {
+        return 0;
+    }
+    const int code = int((key >> 16) & 0xFF);
+    // The toolkit's Ctrl bit of the key word.
+    const bool ctrl = (key & 0x2000000) != 0;
+    uiGraphNode* n = node;
+    TreeColumn* c = column;
+    auto step = [&](bool down) {
+        for (uiGraphNode* m = down ? NextShown(n) : PrevShown(n); m != nullptr; m = down ? NextShown(m) : PrevShown(m)) {
+            if ((m->flags & kNodeHiddenRow) == 0) {
+                return m;
+            }
+        }
+        return n;
+    };
+    auto page = [&](bool down) {
+        uiGraphNode* m = PageFrom(g, n, down);
+        return m != nullptr ? m : n;
+    };
+    switch (code) {
+    case 4:
+        c = NextColumn(data, c, false);
+        break;
+    case 5:
+        c = NextColumn(data, c, true);
+        break;
+    case 6:
+        n = ctrl ? page(false) : step(false);
+        break;
+    case 7:
+        n = ctrl ? page(true) : step(true);
+        break;
+    case 10:
+        n = page(false);
+        break;
+    case 11:
+        n = page(true);
+        break;
+    case 12:
+        n = Shown(data->root) ? data->root : n;
+        c = EdgeColumn(data, true) != nullptr ? EdgeColumn(data, true) : c;
+        break;
+    case 14:
+        n = LastShown(data) != nullptr ? LastShown(data) : n;
+        c = EdgeColumn(data, false) != nullptr ? EdgeColumn(data, false) : c;
+        break;
+    case 3: // Del
+    case 8: // Backspace
+        CellAction(data, UI_TREE_CELL_DELETE_ACTION);
+        return 1;
+    case 13:
+        CellAction(data, UI_TREE_CELL_ACTIVATE_ACTION);
+        return 1;
+    default:
+        if (_ui_attr_retrieve_int(tree, kTreeKeyboardInput) == 0) {
+            return 0;
+        }
+        {
+            const int32_t pressed[2] = {int32_t(key & 0xFFFFFF), int32_t((key >> 24) & 0xF)};
+            _ui_attr_modify(tree, k_TreeKeyPressed, intptr_t(pressed), 2);
+        }
+        _ui_attr_modify(tree, k_KeyPressed, int32_t(key), 0);
+        CellAction(data, UI_KEY_ACTION);
+        return 1;
+    }
+    if (n != node) {
+        _ui_graph_make_node_visible(g, n, 0, 1);
+    }
+    if (n != node || c != column) {
+        _ui_tree_set_cell_selected(data, n->name, c->name);
+        CellAction(data, UI_TREE_CELL_SELECT_ACTION);
+    }
+    return 1;
+}
+
 int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time) {
     uiGraphTop* g = data->graph;
     const DBHandle tree = data->component;
@@ -323,6 +442,16 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
         c = nullptr;
     }
     if (attr_window != 0) {
+        if (code != 0 && code < 32 && _ui_tree_attr_window_key(data, key) != 0) {
+            return 1;
+        }
+        if (ch >= 32 && _ui_attr_retrieve_int(tree, kTreeKeyboardInput) != 0) {
+            const char16_t text[2] = {ch, 0};
+            _ui_attr_modify(tree, k_TreeCellInput, intptr_t(text), 0);
+            _ui_tree_dispatch_select(g, 0);
+            _ui_krn_callback(tree, UI_TREE_CELL_INPUT_ACTION);
+            return 1;
+        }
         return RunKeyAction(data, key);
     }
     switch (code) {
@@ -374,8 +503,4 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
         return 1;
     }
     return RunKeyAction(data, key);
-}
-
-int tree_key_event(TreeData* data, uint32_t key, uint32_t time) {
-    return tree_key_input(data, 0, key, time);
 }

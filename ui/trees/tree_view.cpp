@@ -158,7 +158,8 @@ int NodesKey(uiView* view, uiEvent* event) {
         return 0;
     }
     event->key = 0;
-    if (tree_key_event(data, key, event->time) == 0) {
+    const int attr_window = static_cast<PaneView*>(view)->kind == kAttr ? 1 : 0;
+    if (tree_key_input(data, attr_window, key, event->time) == 0) {
         _ui_dispatch_key(data->component, key);
     }
     return 0;
@@ -167,6 +168,9 @@ int NodesKey(uiView* view, uiEvent* event) {
 PaneView* NewPane(TreeWindow* w, uiView* parent, int kind) {
     uiViewClass view_class;
     view_class.draw = PaintPane;
+    if (kind == kAttr) {
+        view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = NodesKey;
+    }
     if (kind == kNodes) {
         for (const auto& [type, handler] : {std::pair<uint32_t, uiViewHandler>{UI_EVENT_BUTTON1_PRESS, NodesPress},
                                             {UI_EVENT_BUTTON3_PRESS, NodesPress},

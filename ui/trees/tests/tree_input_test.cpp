@@ -43,6 +43,10 @@ int LogKey(void*, void*) {
     seen.push_back({UI_KEY_ACTION, _ui_attr_retrieve_int(watched, k_KeyPressed)});
     return 0;
 }
+int LogCell(void* action, void*) {
+    seen.push_back({int(intptr_t(action)), 0});
+    return 0;
+}
 int LogDrop(void*, void*) {
     seen.push_back({UI_DROP_ACTION, 0});
     return 0;
@@ -60,11 +64,15 @@ protected:
     // A dialog whose Tree holds the root and `count` children n0, n1, ... under it, expanded.
     void Build(const std::string& resources, int count, std::initializer_list<std::pair<int, int>> settings = {},
                const std::vector<std::u16string>& labels = {}) {
-        ASSERT_EQ(ui_testing::create_device("tin", Dialog("tin", resources)), 0);
+        // Each dialog gets a name of its own: a device's resources are kept under its name.
+        static int made = 0;
+        dev = "tin" + std::to_string(++made);
+        const char* d = dev.c_str();
+        ASSERT_EQ(ui_testing::create_device(dev, Dialog(dev, resources)), 0);
         for (const auto& [attribute, value] : settings) {
-            ASSERT_EQ(ui_modify("tin", "t", attribute, value, 0), 0) << attribute;
+            ASSERT_EQ(ui_modify(d, "t", attribute, value, 0), 0) << attribute;
         }
-        tree = ui_testing::component("tin", "t");
+        tree = ui_testing::component(dev, "t");
         watched = tree;
         data = tree_data_of(tree);
         ASSERT_NE(data, nullptr);
@@ -79,12 +87,12 @@ protected:
         }
         ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "root", k_Expanded, 1, 0), 0);
         seen.clear();
-        ASSERT_EQ(ui_set_action("tin", "t", UI_SELECT_ACTION, LogSelect, nullptr, nullptr), 0);
-        ASSERT_EQ(ui_set_action("tin", "t", UI_DROP_ACTION, LogDrop, nullptr, nullptr), 0);
-        ASSERT_EQ(ui_set_action("tin", "t", UI_KEY_ACTION, LogKey, nullptr, nullptr), 0);
+        ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_SELECT_ACTION, LogSelect, nullptr, nullptr), 0);
+        ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_DROP_ACTION, LogDrop, nullptr, nullptr), 0);
+        ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_KEY_ACTION, LogKey, nullptr, nullptr), 0);
         ui_testing::run_until_idle();
     }
-    void TearDown() override { ui_testing::destroy_device("tin"); }
+    void TearDown() override { ui_testing::destroy_device(dev); }
 
     // The pointer onto the middle of the node's row, dy pixels lower (in the Tree's coordinates, as
     // ItemInquire's _Rectangle gives them).
@@ -129,6 +137,7 @@ protected:
         return count;
     }
 
+    std::string dev;
     DBHandle tree = DB_NULL_HANDLE;
     TreeData* data = nullptr;
 };
@@ -338,6 +347,49 @@ TEST_F(TreeInput, ArrowsMoveTheCurrentNodeAndShiftExtends) {
     EXPECT_EQ(Selected(), (std::vector<std::string>{"n1", "n2", "n3"}));
     ui_testing::key(plat::win::Uint(0x23)); // End
     EXPECT_EQ(data->graph->current, _ui_graph_find_node(data->graph, "n4"));
+}
+
+// The attribute window's keys move the selected cell: Home to the root's first column after
+// "Default", Ctrl+Down a page, Right and End along the columns; Del and Backspace delete the cell.
+TEST_F(TreeInput, AttributeWindowKeysMoveTheSelectedCell) {
+    Build("(t.TreeAttributeWindow 1) (t.TreeColumnsNames \"size\" \"kind\" \"note\")"
+          " (t.TreeColumnsTitles \"Size\" \"Kind\" \"Note\") (t.TreeColumnsWidths 6 6 6) (t.Rows 5)",
+          20);
+    for (const int action : {UI_TREE_CELL_SELECT_ACTION, UI_TREE_CELL_DELETE_ACTION}) {
+        ASSERT_EQ(ui_set_action(dev.c_str(), "t", action, LogCell, reinterpret_cast<void*>(intptr_t(action)), nullptr), 0);
+    }
+    auto cell = [&]() {
+        return std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeCellSelNode))) + "/" +
+               static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeCellSelCol));
+    };
+    auto press = [&](uint32_t modifiers, uint32_t code) {
+        const int used = tree_key_input(data, 1, ui_key_code(modifiers, code), 0);
+        ui_testing::run_until_idle();
+        return used;
+    };
+    press(0, 7);
+    EXPECT_EQ(cell(), "/") << "no selected cell: the keys move nothing";
+    _ui_tree_set_cell_selected(data, "n3", "kind");
+    EXPECT_EQ(press(0, 12), 1);
+    EXPECT_EQ(cell(), "root/size");
+    EXPECT_EQ(press(0, 7), 1);
+    EXPECT_EQ(cell(), "n0/size");
+    // Ctrl is the toolkit's Ctrl bit: a page (five rows less one) further down.
+    press(UI_KEY_CTRL, 7);
+    const std::string paged = cell();
+    EXPECT_NE(paged, "n1/size") << "Ctrl+Down moved one row only";
+    EXPECT_NE(paged, "n0/size");
+    press(0, 5);
+    EXPECT_EQ(cell().substr(cell().find('/')), "/kind");
+    press(0, 14);
+    EXPECT_EQ(cell(), "n19/note");
+    const size_t before = seen.size();
+    EXPECT_EQ(press(0, 3), 1);
+    EXPECT_EQ(press(0, 8), 1);
+    ASSERT_EQ(seen.size(), before + 2);
+    EXPECT_EQ(seen[before].action, UI_TREE_CELL_DELETE_ACTION) << "Del";
+    EXPECT_EQ(seen[before + 1].action, UI_TREE_CELL_DELETE_ACTION) << "Backspace";
+    EXPECT_EQ(cell(), "n19/note");
 }
 
 } // namespace
