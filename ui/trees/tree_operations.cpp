@@ -872,8 +872,8 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
         }
         _ui_attr_modify(tree, k_TreeExpColNode, intptr_t(node), 0);
         PointAtNode(tree, node, -100, -32768, 1);
-        // The pointer handling of the views is not here yet: the expander's step runs as the click on it
-        // would run it (the player runs the action itself).
+        // Moving the pointer presses nothing, so the expander's step runs here as the click on it would
+        // run it (the player runs the action itself).
         tree_expander_step(data->graph, n, action == UI_EXPAND_ACTION ? 1 : 0);
         result = 0;
         break;
