@@ -8,6 +8,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
@@ -390,6 +391,23 @@ TEST_F(TreeInput, AttributeWindowKeysMoveTheSelectedCell) {
     EXPECT_EQ(seen[before].action, UI_TREE_CELL_DELETE_ACTION) << "Del";
     EXPECT_EQ(seen[before + 1].action, UI_TREE_CELL_DELETE_ACTION) << "Backspace";
     EXPECT_EQ(cell(), "n19/note");
+}
+
+// The wheel, as the kernel hands it to the Tree, scrolls the rows through the vertical bar: towards
+// the user down, away from the user up.
+TEST_F(TreeInput, WheelScrollsTheRows) {
+    Build("(t.Rows 5)", 30);
+    uiGraphTop* g = data->graph;
+    ASSERT_GT(g->max_y_offset, 0);
+    DBHandle target = DB_NULL_HANDLE;
+    EXPECT_EQ(_ui_krn_mousewheel(tree, 10, 10, ui_key_code(0, 7), 1, &target), 1);
+    EXPECT_EQ(target, tree);
+    ui_testing::run_until_idle();
+    const int down = g->y_offset;
+    EXPECT_GT(down, 0);
+    _ui_krn_mousewheel(tree, 10, 10, ui_key_code(0, 6), 1, &target);
+    ui_testing::run_until_idle();
+    EXPECT_LT(g->y_offset, down);
 }
 
 } // namespace
