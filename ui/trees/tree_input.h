@@ -26,6 +26,9 @@ int _ui_tree_select_by_click(TreeData*, uiGraphNode*, int* flags);
 int tree_select_node_step(uiGraphTop*, uiGraphNode*, int flags, int code);
 int _ui_tree_hover(TreeData*, int x, int y, int flags);
 int _ui_tree_pointer_leave(TreeData*);
+// The shown node after or before the node in display order, null at the end.
+uiGraphNode* tree_next_shown(uiGraphNode*);
+uiGraphNode* tree_prev_shown(uiGraphNode*);
 // The selected names into _SelectedNames.
 void tree_publish_selected_names(uiGraphTop*);
 

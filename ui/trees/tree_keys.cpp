@@ -158,14 +158,10 @@ bool Expandable(const uiGraphNode* n) {
 }
 
 uiGraphNode* NextShown(uiGraphNode* n) {
-    for (n = _ui_graph_next_node(n); n != nullptr && !Shown(n); n = _ui_graph_next_node(n)) {
-    }
-    return n;
+    return tree_next_shown(n);
 }
 uiGraphNode* PrevShown(uiGraphNode* n) {
-    for (n = _ui_graph_prev_node(n); n != nullptr && !Shown(n); n = _ui_graph_prev_node(n)) {
-    }
-    return n;
+    return tree_prev_shown(n);
 }
 
 // The last node in display order: the last shown child of the last shown child, down to the bottom.

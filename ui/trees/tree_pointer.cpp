@@ -65,14 +65,10 @@ void StoreCursorPos(DBHandle tree, const uiGraphNode* n, int x, int y) {
 }
 
 uiGraphNode* NextShown(uiGraphNode* n) {
-    for (n = _ui_graph_next_node(n); n != nullptr && !Shown(n); n = _ui_graph_next_node(n)) {
-    }
-    return n;
+    return tree_next_shown(n);
 }
 uiGraphNode* PrevShown(uiGraphNode* n) {
-    for (n = _ui_graph_prev_node(n); n != nullptr && !Shown(n); n = _ui_graph_prev_node(n)) {
-    }
-    return n;
+    return tree_prev_shown(n);
 }
 
 void SetDropNode(uiGraphTop* g, uiGraphNode* n) {
@@ -165,6 +161,17 @@ int PlainClick(uiGraphTop* g, uiGraphNode* n) {
 }
 
 } // namespace
+
+uiGraphNode* tree_next_shown(uiGraphNode* n) {
+    for (n = _ui_graph_next_node(n); n != nullptr && !Shown(n); n = _ui_graph_next_node(n)) {
+    }
+    return n;
+}
+uiGraphNode* tree_prev_shown(uiGraphNode* n) {
+    for (n = _ui_graph_prev_node(n); n != nullptr && !Shown(n); n = _ui_graph_prev_node(n)) {
+    }
+    return n;
+}
 
 void tree_publish_selected_names(uiGraphTop* g) {
     _ui_graph_publish_selection(g);
