@@ -251,6 +251,37 @@ int NodeExpandOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     return tree_modify_node(tree, &r);
 }
 
+// The cell label copied into the caller's buffer of `size` units: at most size - 1 and a zero, never
+// half of a surrogate pair; the length is what was copied, or the whole label's with no room given.
+int GetDisplayAttrOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const char* node = Word(args);
+    const char* column = Word(args);
+    auto* buffer = static_cast<char16_t*>(args->next_pointer());
+    const int size = args->next_int();
+    auto* length = static_cast<int32_t*>(args->next_pointer());
+    TreeData* data = DataOf(tree);
+    const char16_t* label = nullptr;
+    const int result =
+        data != nullptr ? tree_node_get_cell_attr(data, data->graph, node, column, kLabel, &label) : -1;
+    const std::u16string text = result == 0 && label != nullptr ? label : u"";
+    if (size <= 0 || buffer == nullptr) {
+        if (length != nullptr) {
+            *length = int32_t(text.size());
+        }
+        return result;
+    }
+    size_t n = std::min(text.size(), size_t(size - 1));
+    if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) {
+        --n;
+    }
+    std::copy(text.begin(), text.begin() + long(n), buffer);
+    buffer[n] = 0;
+    if (length != nullptr) {
+        *length = int32_t(n);
+    }
+    return result;
+}
+
 int DisplayAttrOp(DBHandle tree, const Row&, ui_krn_args* args) {
     _ui_msg_error(UI_MSG_APPLICATION, "Tree UI_tree_set_node_display_attr_Op is obsolete - use UI_cell_modify_Op");
     uiGraphNodeRequest r;
@@ -974,6 +1005,7 @@ const Row kRows[] = {
     ROW(2038, "Tree SetSelected", SetSelectedOp, 0),
     ROW(2039, "Tree EnumNodes", EnumNodesOp, 0),
     ROW(2043, "Tree SetNodeDisplayAttr", DisplayAttrOp, 0),
+    ROW(2044, "Tree GetNodeDisplayAttr", GetDisplayAttrOp, 0),
     ROW(2045, "Tree GetNodesOfType", NodesOfTypeOp, 0),
     ROW(2075, "Tree GetCursorPos", CursorPosOp, 0),
     ROW(2076, "Tree GetKeyPressed", KeyPressedOp, 0),
