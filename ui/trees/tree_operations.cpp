@@ -224,6 +224,71 @@ int NodeDeleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
     return tree_modify_node(tree, &r);
 }
 
+// A zero-ended list of {field code, value} pairs into the request; an unknown code is skipped.
+// Returns the names of the fields read, for the obsolete notices.
+std::vector<const char*> ReadNodeFields(ui_krn_args* args, uiGraphNodeRequest* r) {
+    std::vector<const char*> fields;
+    for (int code = args->next_int(); code != 0; code = args->next_int()) {
+        switch (code) {
+        case kReqLabel:
+            r->label = static_cast<const char16_t*>(args->next_pointer());
+            fields.push_back("UI_TREE_NODE_LABEL");
+            break;
+        case kReqHelpText:
+            r->help_text = static_cast<const char16_t*>(args->next_pointer());
+            fields.push_back("UI_TREE_NODE_HELPTEXT");
+            break;
+        case kReqNodeType:
+            r->node_type = static_cast<const char*>(args->next_pointer());
+            fields.push_back("UI_TREE_NODE_TYPE");
+            break;
+        case kReqIndicateChildren:
+            r->indicate_children = args->next_int();
+            fields.push_back("UI_TREE_NODE_HAS_CHILDREN");
+            break;
+        case kReqVisible:
+            r->visible = args->next_int();
+            fields.push_back("UI_TREE_NODE_VISIBLE");
+            break;
+        case kReqExpanded:
+            r->expanded = args->next_int();
+            fields.push_back("UI_TREE_NODE_EXPANDED");
+            break;
+        case kReqSelected:
+            r->selected = args->next_int();
+            fields.push_back("UI_TREE_NODE_SELECTED");
+            break;
+        case kReqUserData:
+            r->user_data = args->next_pointer();
+            fields.push_back("UI_TREE_NODE_USER_DATA");
+            break;
+        case kReqSensitive:
+            r->sensitive = args->next_int();
+            fields.push_back("UI_TREE_NODE_SENSITIVE");
+            break;
+        case kReqImageSpace:
+            r->image_space = args->next_int();
+            break;
+        default:
+            // An unknown code's value is passed over with it.
+            args->next_pointer();
+            continue;
+        }
+        r->mask |= uint32_t(code);
+    }
+    return fields;
+}
+
+int NodeModifyObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    uiGraphNodeRequest r;
+    r.name = Word(args);
+    r.operation = 4;
+    for (const char* field : ReadNodeFields(args, &r)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "UI_tree_node_modify_Op of %s is obsolete - use UI_item_modify_Op", field);
+    }
+    return tree_modify_node(tree, &r);
+}
+
 int NodeMoveOp(DBHandle tree, const Row&, ui_krn_args* args) {
     uiGraphNodeRequest r;
     r.name = Word(args);
@@ -999,6 +1064,7 @@ const Row kRows[] = {
     ROW(2028, "Tree SetSashPos", SashObsoleteOp, 0),
     ROW(2031, "Tree NodeDelete", NodeDeleteOp, 0),
     ROW(2032, "Tree NodeMove", NodeMoveOp, 0),
+    ROW(2033, "Tree NodeModify", NodeModifyObsoleteOp, 0),
     ROW(2035, "Tree NodeRename", NodeRenameOp, 0),
     ROW(2036, "Tree NodeExpand", NodeExpandOp, 0),
     ROW(2037, "Tree NodeCollapse", NodeExpandOp, 1),

@@ -753,4 +753,27 @@ TEST_F(TreeOpsTest, DisplayAttrCopiesTheLabelIntoTheBuffer) {
     EXPECT_EQ(length, 10) << "no room: the whole label's length";
 }
 
+// The obsolete node modify takes a zero-ended field list: each known field is applied and reported
+// as obsolete once, an unknown code is passed over with its value.
+TEST_F(TreeOpsTest, ObsoleteNodeModifyReportsEachFieldAndAppliesIt) {
+    Make();
+    Insert("r");
+    Append("a", "r");
+    TreeData* data = tree_data_of(tree_);
+    enum { kNodeModify = 2033, kLabelField = 1, kExpandedField = 256, kUnknownField = 0x2000000 };
+    const std::string text = Messages([&] {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kNodeModify, "r", kLabelField, u"Renamed", kUnknownField, 7,
+                                         kExpandedField, 1, 0),
+                  0);
+    });
+    EXPECT_NE(text.find("UI_tree_node_modify_Op of UI_TREE_NODE_LABEL is obsolete - use UI_item_modify_Op"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("UI_tree_node_modify_Op of UI_TREE_NODE_EXPANDED is obsolete"), std::string::npos) << text;
+    uiGraphNode* r = _ui_graph_find_node(data->graph, "r");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::u16string(r->label != nullptr ? r->label : u""), u"Renamed");
+    EXPECT_NE(r->flags & kNodeExpanded, 0);
+}
+
 } // namespace
