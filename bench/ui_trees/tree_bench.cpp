@@ -1,13 +1,16 @@
 // The Tree at 1,000, 10,000 and 100,000 nodes, with fan-out 10 and as one chain: expanding and
 // collapsing the whole tree and drawing the rows in view, each beside a std::map model doing the same
 // flag and visible-row work. Expand and collapse should grow about 10x from 10,000 to 100,000 nodes;
-// drawing should not grow with the tree.
+// drawing should not grow with the tree. 1,000 hover moves over the rows in view, beside a sorted
+// vector of row tops, should not grow with the tree either.
 #include "ui/kernel/class.h"
 #include "ui/testing/fixture.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_input.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -151,6 +154,41 @@ void ref_draw_rows(benchmark::State& state) {
     }
 }
 
+// 1,000 pointer moves over the rows in view of the expanded tree: each looks up the node under the
+// pointer by position.
+void ours_hover(benchmark::State& state) {
+    TreeData* data = build(int(state.range(0)), int(state.range(1)));
+    _ui_tree_expand_node(data, data->root, 1);
+    uiGraphTop* g = data->graph;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            _ui_tree_hover(data, 4 + i % 40, g->y_offset + (i * 7) % g->window_height, 0);
+        }
+        benchmark::DoNotOptimize(g->hovered);
+    }
+}
+
+// The reference: the row tops of the shown nodes in a sorted vector, searched by binary search.
+void ref_hover(benchmark::State& state) {
+    TreeData* data = build(int(state.range(0)), int(state.range(1)));
+    _ui_tree_expand_node(data, data->root, 1);
+    uiGraphTop* g = data->graph;
+    std::vector<std::pair<int, uiGraphNode*>> rows;
+    for (uiGraphNode* n = data->root; n != nullptr; n = _ui_graph_next_node(n)) {
+        rows.emplace_back(n->y, n);
+    }
+    uiGraphNode* hovered = nullptr;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            const int y = g->y_offset + (i * 7) % g->window_height;
+            auto at = std::upper_bound(rows.begin(), rows.end(), std::make_pair(y, static_cast<uiGraphNode*>(nullptr)),
+                                       [](const auto& a, const auto& b) { return a.first < b.first; });
+            hovered = at == rows.begin() ? nullptr : std::prev(at)->second;
+        }
+        benchmark::DoNotOptimize(hovered);
+    }
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     for (int shape : {kFanOut, kChain}) {
         for (int n : {1000, 10000, 100000}) {
@@ -164,5 +202,7 @@ BENCHMARK(ours_expand_collapse)->Name("ours/expand_collapse")->Apply(sizes);
 BENCHMARK(ref_expand_collapse)->Name("ref/expand_collapse")->Apply(sizes);
 BENCHMARK(ours_draw_rows)->Name("ours/draw_rows")->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ref_draw_rows)->Name("ref/draw_rows")->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ours_hover)->Name("ours/hover")->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ref_hover)->Name("ref/hover")->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 } // namespace tree_bench

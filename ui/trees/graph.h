@@ -271,6 +271,9 @@ struct uiGraphTop {
     void* select_timer = nullptr;
     int32_t closing = 0;
     int32_t mixed_value = 0;
+    uiGraphNode* hovered = nullptr;  // the node under the pointer
+    void* autoscroll_timer = nullptr; // repeats the drag's scroll step
+    int32_t autoscroll_code = 0;      // 1000 up, 1001 down
     std::vector<std::string> selected_names; // the names last published
 };
 

@@ -1,6 +1,10 @@
 // The level rows of the graph's system-dependent operations and the Tree routines the graph calls.
 #include "ui/trees/graph_sysdep.h"
 
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/kernel.h"
 #include "ui/trees/tree_native.h"
 
@@ -70,11 +74,32 @@ void ui_graph_set_sysdep(const UiGraphSysdepOps* ops) {
 }
 
 void tree_place_all_cell_components(uiGraphTop*) {}
-int tree_process_event(uiGraphTop*, int) {
+namespace {
+
+// The Tree that owns the graph; none for a graph driven on its own.
+DBHandle OwningTree(uiGraphTop* g) {
+    const DBHandle tree = DBHandle(uintptr_t(g->component));
+    TreeData* data = g->component != nullptr ? tree_data_of(tree) : nullptr;
+    return data != nullptr && data->graph == g ? tree : DB_NULL_HANDLE;
+}
+
+} // namespace
+
+int tree_process_event(uiGraphTop* g, int code) {
+    const DBHandle tree = OwningTree(g);
+    if (tree == DB_NULL_HANDLE || code <= 0 || code >= 0x8000) {
+        return 1;
+    }
+    _ui_krn_callback(tree, code);
     return 1;
 }
-int tree_run_select(uiGraphTop*) {
+int tree_run_select(uiGraphTop* g) {
     ++select_runs;
+    const DBHandle tree = OwningTree(g);
+    if (tree != DB_NULL_HANDLE) {
+        _ui_attr_modify(tree, uiattr::k_Closing, g->closing, 0);
+        _ui_krn_callback(tree, UI_SELECT_ACTION);
+    }
     return 1;
 }
 int tree_select_count(void) {

@@ -139,6 +139,9 @@ constexpr int32_t kSashUnplaced = -32768;
 constexpr int32_t kSashFit = -65536;
 
 struct TreeData {
+    // Type-ahead: the characters typed so far and when the last came.
+    std::u16string typed_keys;
+    uint32_t typed_time = 0;
     int32_t block_count = 0;
     int32_t node_capacity = 0;
     int32_t nodes_in_use = 0;

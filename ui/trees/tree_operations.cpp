@@ -13,6 +13,7 @@
 #include "ui/kernel/operations.h"
 #include "ui/native/base/dnd.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_ops_detail.h"
 #include "ui/trees/tree_slots.h"
@@ -223,6 +224,71 @@ int NodeDeleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
     return tree_modify_node(tree, &r);
 }
 
+// A zero-ended list of {field code, value} pairs into the request; an unknown code is skipped.
+// Returns the names of the fields read, for the obsolete notices.
+std::vector<const char*> ReadNodeFields(ui_krn_args* args, uiGraphNodeRequest* r) {
+    std::vector<const char*> fields;
+    for (int code = args->next_int(); code != 0; code = args->next_int()) {
+        switch (code) {
+        case kReqLabel:
+            r->label = static_cast<const char16_t*>(args->next_pointer());
+            fields.push_back("UI_TREE_NODE_LABEL");
+            break;
+        case kReqHelpText:
+            r->help_text = static_cast<const char16_t*>(args->next_pointer());
+            fields.push_back("UI_TREE_NODE_HELPTEXT");
+            break;
+        case kReqNodeType:
+            r->node_type = static_cast<const char*>(args->next_pointer());
+            fields.push_back("UI_TREE_NODE_TYPE");
+            break;
+        case kReqIndicateChildren:
+            r->indicate_children = args->next_int();
+            fields.push_back("UI_TREE_NODE_HAS_CHILDREN");
+            break;
+        case kReqVisible:
+            r->visible = args->next_int();
+            fields.push_back("UI_TREE_NODE_VISIBLE");
+            break;
+        case kReqExpanded:
+            r->expanded = args->next_int();
+            fields.push_back("UI_TREE_NODE_EXPANDED");
+            break;
+        case kReqSelected:
+            r->selected = args->next_int();
+            fields.push_back("UI_TREE_NODE_SELECTED");
+            break;
+        case kReqUserData:
+            r->user_data = args->next_pointer();
+            fields.push_back("UI_TREE_NODE_USER_DATA");
+            break;
+        case kReqSensitive:
+            r->sensitive = args->next_int();
+            fields.push_back("UI_TREE_NODE_SENSITIVE");
+            break;
+        case kReqImageSpace:
+            r->image_space = args->next_int();
+            break;
+        default:
+            // An unknown code's value is passed over with it.
+            args->next_pointer();
+            continue;
+        }
+        r->mask |= uint32_t(code);
+    }
+    return fields;
+}
+
+int NodeModifyObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    uiGraphNodeRequest r;
+    r.name = Word(args);
+    r.operation = 4;
+    for (const char* field : ReadNodeFields(args, &r)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "UI_tree_node_modify_Op of %s is obsolete - use UI_item_modify_Op", field);
+    }
+    return tree_modify_node(tree, &r);
+}
+
 int NodeMoveOp(DBHandle tree, const Row&, ui_krn_args* args) {
     uiGraphNodeRequest r;
     r.name = Word(args);
@@ -248,6 +314,37 @@ int NodeExpandOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     r.mask = kReqExpanded;
     r.operation = 4;
     return tree_modify_node(tree, &r);
+}
+
+// The cell label copied into the caller's buffer of `size` units: at most size - 1 and a zero, never
+// half of a surrogate pair; the length is what was copied, or the whole label's with no room given.
+int GetDisplayAttrOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const char* node = Word(args);
+    const char* column = Word(args);
+    auto* buffer = static_cast<char16_t*>(args->next_pointer());
+    const int size = args->next_int();
+    auto* length = static_cast<int32_t*>(args->next_pointer());
+    TreeData* data = DataOf(tree);
+    const char16_t* label = nullptr;
+    const int result =
+        data != nullptr ? tree_node_get_cell_attr(data, data->graph, node, column, kLabel, &label) : -1;
+    const std::u16string text = result == 0 && label != nullptr ? label : u"";
+    if (size <= 0 || buffer == nullptr) {
+        if (length != nullptr) {
+            *length = int32_t(text.size());
+        }
+        return result;
+    }
+    size_t n = std::min(text.size(), size_t(size - 1));
+    if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) {
+        --n;
+    }
+    std::copy(text.begin(), text.begin() + long(n), buffer);
+    buffer[n] = 0;
+    if (length != nullptr) {
+        *length = int32_t(n);
+    }
+    return result;
 }
 
 int DisplayAttrOp(DBHandle tree, const Row&, ui_krn_args* args) {
@@ -793,6 +890,28 @@ int PopupScreenRectOp(DBHandle tree, const Row&, ui_krn_args* args) {
     return tree_popup_screen_rect(tree, args->next_pointer());
 }
 
+// The drag and drop layer's notices: the pointer over the Tree (in its coordinates), leaving it, and
+// the end of a drag the Tree started.
+int DragOverOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const int x = args->next_int();
+    const int y = args->next_int();
+    auto* accepted = static_cast<int32_t*>(args->next_pointer());
+    int inside = 0;
+    _ui_tree_drag_over(tree, x, y, &inside);
+    if (accepted != nullptr) {
+        *accepted = 1;
+    }
+    return 0;
+}
+
+int DragLeaveOp(DBHandle tree, const Row&, ui_krn_args*) {
+    return _ui_tree_drag_leave(tree);
+}
+
+int DragEndedOp(DBHandle tree, const Row&, ui_krn_args*) {
+    return _ui_tree_drag_cancel(tree);
+}
+
 int DeliverSelectOp(DBHandle tree, const Row&, ui_krn_args*) {
     if (TreeData* data = DataOf(tree); data != nullptr) {
         _ui_tree_dispatch_select(data->graph, 0);
@@ -849,8 +968,8 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
         }
         _ui_attr_modify(tree, k_TreeExpColNode, intptr_t(node), 0);
         PointAtNode(tree, node, -100, -32768, 1);
-        // The pointer handling of the views is not here yet: the expander's step runs as the click on it
-        // would run it (the player runs the action itself).
+        // Moving the pointer presses nothing, so the expander's step runs here as the click on it would
+        // run it (the player runs the action itself).
         tree_expander_step(data->graph, n, action == UI_EXPAND_ACTION ? 1 : 0);
         result = 0;
         break;
@@ -945,18 +1064,24 @@ const Row kRows[] = {
     ROW(2028, "Tree SetSashPos", SashObsoleteOp, 0),
     ROW(2031, "Tree NodeDelete", NodeDeleteOp, 0),
     ROW(2032, "Tree NodeMove", NodeMoveOp, 0),
+    ROW(2033, "Tree NodeModify", NodeModifyObsoleteOp, 0),
     ROW(2035, "Tree NodeRename", NodeRenameOp, 0),
     ROW(2036, "Tree NodeExpand", NodeExpandOp, 0),
     ROW(2037, "Tree NodeCollapse", NodeExpandOp, 1),
     ROW(2038, "Tree SetSelected", SetSelectedOp, 0),
     ROW(2039, "Tree EnumNodes", EnumNodesOp, 0),
     ROW(2043, "Tree SetNodeDisplayAttr", DisplayAttrOp, 0),
+    ROW(2044, "Tree GetNodeDisplayAttr", GetDisplayAttrOp, 0),
     ROW(2045, "Tree GetNodesOfType", NodesOfTypeOp, 0),
     ROW(2075, "Tree GetCursorPos", CursorPosOp, 0),
     ROW(2076, "Tree GetKeyPressed", KeyPressedOp, 0),
     ROW(2088, "Tree GetPopupScreenRect", PopupScreenRectOp, 0),
     ROW(2101, "Tree GetItemFromPosition", ItemAtPointOp, 0),
     ROW(2104, "Tree GetSashPos", SashObsoleteOp, 1),
+    ROW(2122, "Tree DragEnter", DragOverOp, 0),
+    ROW(2123, "Tree DragOver", DragOverOp, 0),
+    ROW(2124, "Tree DragLeave", DragLeaveOp, 0),
+    ROW(2125, "Tree DragEnded", DragEndedOp, 0),
     ROW(2132, "Tree InsertColumns", InsertColumnsOp, 0),
     ROW(2133, "Tree DeleteColumns", DeleteColumnsOp, 0),
     ROW(2137, "Tree HighlightQuery", HighlightQueryOp, 0),

@@ -1,5 +1,6 @@
 // The Tree's life-cycle slots that creation and layout need: instance set-up, realization, the
 // scroll bars made when it is managed, resizing, and destruction.
+#include "ui/events/help_bubble.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -87,6 +88,30 @@ int Destroy(DBHandle tree, intptr_t word) {
     return up.destroy != nullptr ? up.destroy(tree, word) : 0;
 }
 
+// The wheel goes to the vertical bar when it can take it, else to the horizontal bar with the
+// directions turned a quarter.
+int MouseWheel(DBHandle tree, intptr_t x, intptr_t y, intptr_t flags, intptr_t count) {
+    _ui_help_bubble_event(uint32_t(tree), UI_HELP_INPUT);
+    auto usable = [](DBHandle bar) {
+        return bar != DB_NULL_HANDLE && _ui_attr_retrieve_int(bar, kSensitive) != 0 &&
+               _ui_attr_retrieve_int(bar, kVisible) != 0;
+    };
+    const int code = int((flags >> 16) & 0xFF);
+    DBHandle bar = tree_scroll_bar(tree, kTreeVsb);
+    intptr_t word = flags;
+    if (!usable(bar) || code == 4 || code == 5) {
+        bar = tree_scroll_bar(tree, kTreeHsb);
+        static constexpr int kTurned[16] = {0, 1, 2, 3, 4, 5, 7, 6, 8, 9, 11, 10, 12, 13, 14, 15};
+        if (code < 16) {
+            word = (flags & ~intptr_t(0xFF0000)) | (intptr_t(kTurned[code]) << 16);
+        }
+    }
+    if (!usable(bar)) {
+        return 0;
+    }
+    return _ui_krn_mousewheel(bar, x, y, word, count, nullptr);
+}
+
 // The callback data carries the Tree and the bar's index.
 int BarCallback(void* data, void*) {
     const auto word = uintptr_t(data);
@@ -101,6 +126,7 @@ void tree_fill_slots(ui_creation_methods* creation, ui_inst_methods* methods) {
     methods->manage = Manage;
     methods->resize = Resize;
     methods->destroy = Destroy;
+    methods->mousewheel = MouseWheel;
 }
 
 int tree_create_scroll_bars(DBHandle tree) {

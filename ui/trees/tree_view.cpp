@@ -1,7 +1,9 @@
 // The native level of the Tree: its window record, the main view with the node area, the attribute
 // window and their header views, the rows of operations both tables hold at level 4, and the pane
 // geometry and scroll bars the graph asks the Tree to place.
+#include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -10,12 +12,15 @@
 #include "ui/native/paint.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
+#include "ui/trees/graph_sysdep.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_draw.h"
+#include "ui/trees/tree_input.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_slots.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -61,9 +66,122 @@ void PaintPane(uiView* base, uiGC* gc) {
     }
 }
 
+// ---- Pointer input of the node area, handed over in the graph's coordinates.
+
+uiGraphTop* GraphOf(uiView* view) {
+    TreeWindow* w = static_cast<PaneView*>(view)->record;
+    return w != nullptr ? w->graph : nullptr;
+}
+
+int PointerFlags(const uiEvent* event, bool right) {
+    // The modifier keys (Shift, Ctrl, Alt) sit in the key word's top byte.
+    return int((event->key >> 24) & 0x7) | (right ? 0x10 : 0);
+}
+
+// Events come in the coordinates of the nearest native window.
+void ToGraph(uiView* view, const uiGraphTop* g, const uiEvent* event, int* x, int* y) {
+    *x = event->x;
+    *y = event->y;
+    if (const uiNativeWindow* window = _ui_view_nearest_window(view); window != nullptr) {
+        _ui_view_translate_coords(view, window->view, x, y);
+    }
+    *x += g->x_offset;
+    *y += g->y_offset;
+}
+
+int NodesPress(uiView* view, uiEvent* event) {
+    uiGraphTop* g = GraphOf(view);
+    if (g == nullptr) {
+        return 0;
+    }
+    const bool right = event->type == UI_EVENT_BUTTON3_PRESS;
+    if (_ui_attr_retrieve_int(DBHandle(uintptr_t(g->component)), kSensitive) != 0) {
+        _ui_view_set_focus(view);
+    }
+    if (!right) {
+        _ui_view_set_grab(view, 1);
+    }
+    int x = 0, y = 0;
+    ToGraph(view, g, event, &x, &y);
+    const int flags = PointerFlags(event, right);
+    if (_ui_tree_button_press(g, x, y, flags) == 1) {
+        int result = 0;
+        _ui_graph_process_select_action(g, nullptr, nullptr, x, y, flags, 0, &result);
+    }
+    if (right) {
+        tree_process_event(g, UI_RBUTTON_ARM_ACTION);
+    }
+    return 1;
+}
+
+int NodesRelease(uiView* view, uiEvent* event) {
+    uiGraphTop* g = GraphOf(view);
+    if (g == nullptr || _ui_view_get_grab() != view) {
+        return 0;
+    }
+    _ui_view_set_grab(view, 0);
+    int x = 0, y = 0;
+    ToGraph(view, g, event, &x, &y);
+    if (_ui_tree_button_release(g, x, y, PointerFlags(event, false)) == 1) {
+        tree_process_event(g, UI_DROP_ACTION);
+    }
+    return 1;
+}
+
+int NodesMotion(uiView* view, uiEvent* event) {
+    uiGraphTop* g = GraphOf(view);
+    TreeData* data = g != nullptr ? tree_data_of_graph(g) : nullptr;
+    if (g == nullptr || data == nullptr) {
+        return 0;
+    }
+    int x = 0, y = 0;
+    ToGraph(view, g, event, &x, &y);
+    if (event->type == UI_EVENT_BUTTON1_MOTION) {
+        return _ui_tree_drag_motion(g, x, y, PointerFlags(event, false));
+    }
+    return _ui_tree_hover(data, x, y, PointerFlags(event, false));
+}
+
+int NodesLeave(uiView* view, uiEvent*) {
+    uiGraphTop* g = GraphOf(view);
+    if (TreeData* data = g != nullptr ? tree_data_of_graph(g) : nullptr; data != nullptr) {
+        _ui_tree_pointer_leave(data);
+    }
+    return 0;
+}
+
+int NodesKey(uiView* view, uiEvent* event) {
+    uiGraphTop* g = GraphOf(view);
+    TreeData* data = g != nullptr ? tree_data_of_graph(g) : nullptr;
+    const uint32_t key = event->key;
+    if (data == nullptr || key == 0) {
+        return 0;
+    }
+    event->key = 0;
+    const int attr_window = static_cast<PaneView*>(view)->kind == kAttr ? 1 : 0;
+    if (tree_key_input(data, attr_window, key, event->time) == 0) {
+        _ui_dispatch_key(data->component, key);
+    }
+    return 0;
+}
+
 PaneView* NewPane(TreeWindow* w, uiView* parent, int kind) {
     uiViewClass view_class;
     view_class.draw = PaintPane;
+    if (kind == kAttr) {
+        view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = NodesKey;
+    }
+    if (kind == kNodes) {
+        for (const auto& [type, handler] : {std::pair<uint32_t, uiViewHandler>{UI_EVENT_BUTTON1_PRESS, NodesPress},
+                                            {UI_EVENT_BUTTON3_PRESS, NodesPress},
+                                            {UI_EVENT_BUTTON1_RELEASE, NodesRelease},
+                                            {UI_EVENT_BUTTON1_MOTION, NodesMotion},
+                                            {UI_EVENT_MOTION, NodesMotion},
+                                            {UI_EVENT_LEAVE, NodesLeave},
+                                            {UI_EVENT_KEY_PRESS, NodesKey}}) {
+            view_class.handlers[type - UI_EVENT_ENTER] = handler;
+        }
+    }
     auto* view = static_cast<PaneView*>(_ui_view_create(sizeof(PaneView), &view_class));
     if (view == nullptr) {
         return nullptr;

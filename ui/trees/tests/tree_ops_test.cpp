@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -716,6 +718,62 @@ TEST_F(TreeOpsTest, DragCellAnswersWhatWasSet) {
     std::free(node);
     std::free(column);
     EXPECT_EQ(_ui_krn_do_operation_v(tree_, kSetDragCell, "nobody", ""), -1);
+}
+
+// The obsolete display-attribute inquiry copies the cell label into a buffer of `size` units: a
+// label that does not fit is cut, never inside a surrogate pair, and always ends in a zero.
+TEST_F(TreeOpsTest, DisplayAttrCopiesTheLabelIntoTheBuffer) {
+    Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    Insert("r");
+    TreeData* data = tree_data_of(tree_);
+    enum { kGetDisplayAttr = 2044 };
+    const struct Case {
+        const char16_t* label;
+        int size;
+        std::u16string copied;
+        int length;
+    } cases[] = {
+        {u"abcdefghij", 4, u"abc", 3},
+        {u"ab\U0001F600defghi", 4, u"ab", 2}, // unit 3 begins a pair: the pair is left out
+        {u"a\U0001F600defghi", 4, u"a\U0001F600", 3},
+        {u"abc", 10, u"abc", 3},
+        {u"abcdefghij", 1, u"", 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(tree_node_set_cell_attr(data, data->graph, "r", "A", kLabel, intptr_t(c.label)), 0);
+        char16_t buffer[16];
+        std::fill(std::begin(buffer), std::end(buffer), u'#');
+        int32_t length = -1;
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kGetDisplayAttr, "r", "A", buffer, c.size, &length), 0);
+        EXPECT_EQ(std::u16string(buffer), c.copied) << c.size;
+        EXPECT_EQ(length, c.length) << c.size;
+    }
+    int32_t length = -1;
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kGetDisplayAttr, "r", "A", nullptr, 0, &length), 0);
+    EXPECT_EQ(length, 10) << "no room: the whole label's length";
+}
+
+// The obsolete node modify takes a zero-ended field list: each known field is applied and reported
+// as obsolete once, an unknown code is passed over with its value.
+TEST_F(TreeOpsTest, ObsoleteNodeModifyReportsEachFieldAndAppliesIt) {
+    Make();
+    Insert("r");
+    Append("a", "r");
+    TreeData* data = tree_data_of(tree_);
+    enum { kNodeModify = 2033, kLabelField = 1, kExpandedField = 256, kUnknownField = 0x2000000 };
+    const std::string text = Messages([&] {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kNodeModify, "r", kLabelField, u"Renamed", kUnknownField, 7,
+                                         kExpandedField, 1, 0),
+                  0);
+    });
+    EXPECT_NE(text.find("UI_tree_node_modify_Op of UI_TREE_NODE_LABEL is obsolete - use UI_item_modify_Op"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("UI_tree_node_modify_Op of UI_TREE_NODE_EXPANDED is obsolete"), std::string::npos) << text;
+    uiGraphNode* r = _ui_graph_find_node(data->graph, "r");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::u16string(r->label != nullptr ? r->label : u""), u"Renamed");
+    EXPECT_NE(r->flags & kNodeExpanded, 0);
 }
 
 } // namespace

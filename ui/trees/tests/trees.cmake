@@ -24,3 +24,7 @@ ulmar_test(NAME ui_trees_tree_operations_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/
   LIBS ui_trees ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. UI_TREES_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails
       ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)
+# The Tree's pointer input in a dialog, injected on the virtual clock.
+ulmar_test(NAME ui_trees_tree_input_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_input_test.cpp
+  LIBS ui_trees ui_testing platform_win
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)

@@ -1,0 +1,413 @@
+// The Tree's pointer input in a dialog: presses and releases under the selection policies with the
+// SELECT callbacks they raise, a right press, range clicks, and a drag from a node onto another row
+// with the scroll while it is held near the bottom.
+#include "platform/win/test.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/operations.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/testing/fixture.h"
+#include "ui/trees/graph_flags.h"
+#include "ui/trees/tree.h"
+#include "ui/trees/tree_input.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace uiattr;
+namespace wt = plat::win::test;
+
+enum : int { kItemModify = 2201, kItemInquire = 2202, kInsertItemByIndex = 2332 };
+
+// What each callback saw: the action and the _Closing flag (the key word for KEY).
+struct Seen {
+    int action;
+    int closing;
+};
+std::vector<Seen> seen;
+DBHandle watched = DB_NULL_HANDLE;
+
+int LogSelect(void*, void*) {
+    seen.push_back({UI_SELECT_ACTION, _ui_attr_retrieve_int(watched, k_Closing)});
+    return 0;
+}
+int LogKey(void*, void*) {
+    seen.push_back({UI_KEY_ACTION, _ui_attr_retrieve_int(watched, k_KeyPressed)});
+    return 0;
+}
+int LogCell(void* action, void*) {
+    seen.push_back({int(intptr_t(action)), 0});
+    return 0;
+}
+int LogDrop(void*, void*) {
+    seen.push_back({UI_DROP_ACTION, 0});
+    return 0;
+}
+
+std::string Dialog(const std::string& name, const std::string& resources) {
+    return "(Dialog " + name + " (Components (Tree t)) (Resources (.Layout (Grid (Rows 1) (Cols 1) t))" +
+           " (t.Gravity 5) (t.Columns 20) " + resources + "))";
+}
+
+class TreeInput : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+
+    // A dialog whose Tree holds the root and `count` children n0, n1, ... under it, expanded.
+    void Build(const std::string& resources, int count, std::initializer_list<std::pair<int, int>> settings = {},
+               const std::vector<std::u16string>& labels = {}) {
+        // Each dialog gets a name of its own: a device's resources are kept under its name.
+        static int made = 0;
+        dev = "tin" + std::to_string(++made);
+        const char* d = dev.c_str();
+        ASSERT_EQ(ui_testing::create_device(dev, Dialog(dev, resources)), 0);
+        for (const auto& [attribute, value] : settings) {
+            ASSERT_EQ(ui_modify(d, "t", attribute, value, 0), 0) << attribute;
+        }
+        tree = ui_testing::component(dev, "t");
+        watched = tree;
+        data = tree_data_of(tree);
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kInsertItemByIndex, -1, "root", kLabel, u"Root", 0), 0);
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "n" + std::to_string(i);
+            const std::u16string label =
+                size_t(i) < labels.size() ? labels[size_t(i)] : u"Item " + std::u16string(1, char16_t(u'A' + i % 26));
+            ASSERT_EQ(_ui_krn_do_operation_v(tree, kInsertItemByIndex, 1 << 20, name.c_str(), k_ParentName, "root",
+                                             kLabel, label.c_str(), 0),
+                      0);
+        }
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "root", k_Expanded, 1, 0), 0);
+        seen.clear();
+        ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_SELECT_ACTION, LogSelect, nullptr, nullptr), 0);
+        ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_DROP_ACTION, LogDrop, nullptr, nullptr), 0);
+        ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_KEY_ACTION, LogKey, nullptr, nullptr), 0);
+        ui_testing::run_until_idle();
+    }
+    void TearDown() override { ui_testing::destroy_device(dev); }
+
+    // The pointer onto the middle of the node's row, dy pixels lower (in the Tree's coordinates, as
+    // ItemInquire's _Rectangle gives them).
+    void PointAt(const char* name, int dy = 0) {
+        const uiGraphNode* n = _ui_graph_find_node(data->graph, name);
+        ASSERT_NE(n, nullptr) << name;
+        const uiGraphTop* g = data->graph;
+        const int x = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + n->x - g->x_offset + n->width / 2;
+        const int y = _ui_attr_retrieve_int(tree, k_ListItemHeight) + n->y - g->y_offset + n->height / 2 + dy;
+        ASSERT_TRUE(ui_testing::move_at(tree, x, y)) << name;
+    }
+    void Click(const char* name, wt::MouseButton button = wt::MouseButton::left) {
+        PointAt(name);
+        wt::mouse_press(button);
+        ui_testing::run_until_idle();
+        wt::mouse_release(button);
+        ui_testing::run_until_idle();
+    }
+    std::vector<std::string> Selected() {
+        std::vector<std::string> names;
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "n" + std::to_string(i);
+            if (uiGraphNode* n = _ui_graph_find_node(data->graph, name.c_str()); n != nullptr && (n->flags & kNodeSelected) != 0) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+    // KEY actions of keys that carry a character (a Shift alone is a key too).
+    int Keys() {
+        int count = 0;
+        for (const Seen& s : seen) {
+            count += s.action == UI_KEY_ACTION && (s.closing & 0xFFFF) != 0 ? 1 : 0;
+        }
+        return count;
+    }
+    int Selects() {
+        int count = 0;
+        for (const Seen& s : seen) {
+            count += s.action == UI_SELECT_ACTION ? 1 : 0;
+        }
+        return count;
+    }
+
+    std::string dev;
+    DBHandle tree = DB_NULL_HANDLE;
+    TreeData* data = nullptr;
+};
+
+// Policy 1 selects at the press and reports after the delay as a closing select; a click on the
+// selected node reports again at once.
+TEST_F(TreeInput, ClickSelectsAtThePressAndReportsAfterTheDelay) {
+    Build("(t.SelectDelay 200)", 4, {{kSelectionPolicy, 1}});
+    PointAt("n1");
+    wt::mouse_press(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n1"}) << "selected at the press";
+    wt::mouse_release(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Selects(), 0) << "the select waits for SelectDelay";
+    ui_testing::advance(190);
+    EXPECT_EQ(Selects(), 0);
+    ui_testing::advance(20);
+    ASSERT_EQ(Selects(), 1);
+    EXPECT_EQ(seen.back().closing, 1);
+    EXPECT_EQ(data->graph->current, _ui_graph_find_node(data->graph, "n1"));
+
+    Click("n1");
+    EXPECT_EQ(Selects(), 2) << "a click on the selected node reports at once";
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n1"});
+
+    Click("n3");
+    ui_testing::advance(210);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n3"}) << "policy 1 keeps one node";
+    EXPECT_EQ(Selects(), 3);
+}
+
+// A right press keeps the selection: on the selected node, and on another without a popup menu.
+TEST_F(TreeInput, RightPressKeepsTheSelection) {
+    Build("", 4, {{kSelectionPolicy, 4}, {kSelectOnRMB, 1}});
+    Click("n0");
+    Click("n2");
+    ASSERT_EQ(Selected(), std::vector<std::string>{"n2"});
+    Click("n2", wt::MouseButton::right);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n2"});
+    Click("n3", wt::MouseButton::right);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n2"}) << "no popup menu: the right press selects nothing";
+}
+
+// Shift-clicks under policy 4 select the sensitive nodes from the anchor to the node, either way.
+TEST_F(TreeInput, ShiftClickSelectsTheSensitiveRange) {
+    Build("", 6, {{kSelectionPolicy, 4}});
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n2", kSensitive, 0, 0), 0);
+    Click("n1");
+    ui_testing::key(plat::win::Uint(0x10), wt::KeyAction::down); // Shift
+    Click("n4");
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"n1", "n3", "n4"}));
+    Click("n0");
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"n0", "n1"})) << "the anchor stays at n1";
+    ui_testing::key(plat::win::Uint(0x10), wt::KeyAction::up);
+    Click("n5");
+    EXPECT_EQ(Selected(), std::vector<std::string>{"n5"});
+}
+
+// A drag from a drag-site node starts only once the pointer leaves the row; the release over
+// another row drops there.
+TEST_F(TreeInput, DragFromANodeDropsOnAnotherRow) {
+    Build("", 5, {{kSelectionPolicy, 1}, {kValidDragSite, 1}, {kValidDropTypes, 8}});
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n1", kValidDragSite, 1, 0), 0);
+    PointAt("n1");
+    wt::mouse_press(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    PointAt("n1", 3);
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 0) << "still inside the pressed row";
+    PointAt("n3");
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 1);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDragNode)), "n1");
+    wt::mouse_release(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 0);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDropNode)), "n3");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().action, UI_DROP_ACTION);
+}
+
+// Held near the bottom during a drag, the view scrolls one row every 150 ms to the end.
+TEST_F(TreeInput, DragHeldNearTheBottomScrollsToTheEnd) {
+    Build("(t.Rows 5)", 30, {{kSelectionPolicy, 1}, {kValidDragSite, 1}, {kValidDropTypes, 8}, {kAutoHighlight, 1}});
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n0", kValidDragSite, 1, 0), 0);
+    uiGraphTop* g = data->graph;
+    ASSERT_GT(g->max_y_offset, 0);
+    PointAt("n0");
+    wt::mouse_press(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    // Onto the last row the pane shows.
+    uiGraphNode* last = _ui_tree_last_visible_node(g);
+    ASSERT_NE(last, nullptr);
+    PointAt(last->name);
+    ASSERT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 1);
+    const int start = g->y_offset;
+    ASSERT_GT(start, 0) << "the first step is made at once";
+    const int row = g->row_height;
+    ui_testing::advance(150);
+    EXPECT_GE(g->y_offset - start, 1);
+    EXPECT_LE(g->y_offset - start, row + 2) << "one row a step";
+    for (int i = 0; i < 40 && g->y_offset < g->max_y_offset; ++i) {
+        ui_testing::advance(150);
+    }
+    EXPECT_EQ(g->y_offset, g->max_y_offset);
+    ui_testing::advance(150);
+    EXPECT_EQ(g->autoscroll_timer, nullptr) << "the timer stops at the end";
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDropNode)), "n29");
+    wt::mouse_release(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+}
+
+const std::vector<std::u16string> kLabels = {u"Apple", u"banana", u"  Berry", u"Cherry", u"bell",
+                                             u"Beet",  u"Egg",    u"\uFB06ar",  u"\U00010400bc"};
+
+const char* CurrentName(TreeData* data) {
+    return data->graph->current != nullptr ? data->graph->current->name : "";
+}
+
+// Repeating one letter steps through the labels that start with it, in either case, past leading
+// spaces and insensitive items, whether the letters come quickly (typed) or slowly (each after the
+// caret blink time).
+TEST_F(TreeInput, TypingOneLetterStepsThroughItsLabels) {
+    Build("", int(kLabels.size()), {{kKeyboardAutoScroll, 1}}, kLabels);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n4", kSensitive, 0, 0), 0);
+    const std::vector<std::string> steps = {"n1", "n2", "n5", "n1"};
+    Click("n0");
+    for (const std::string& want : steps) {
+        ui_testing::type(u"b");
+        EXPECT_STREQ(CurrentName(data), want.c_str()) << "quickly";
+    }
+    Click("n0");
+    const uint32_t b = ui_key_code(0, 'B', 'b');
+    uint32_t time = 50000;
+    for (const std::string& want : steps) {
+        EXPECT_EQ(tree_type_ahead(data, b, time), 1);
+        EXPECT_STREQ(CurrentName(data), want.c_str()) << "slowly";
+        time += 600;
+    }
+}
+
+// Letters typed within the blink time search for the whole text; with no match the search starts
+// again with the last letter. Case is folded per character: a ligature that folds to two letters
+// and a character outside the basic plane match as typed.
+TEST_F(TreeInput, TypedLettersFindTheWholeTextOrStartAgain) {
+    Build("", int(kLabels.size()), {{kKeyboardAutoScroll, 1}}, kLabels);
+    Click("n0");
+    ui_testing::type(u"be");
+    EXPECT_STREQ(CurrentName(data), "n2") << "banana is passed over for Berry";
+    ui_testing::advance(600);
+    ui_testing::type(u"ce");
+    EXPECT_STREQ(CurrentName(data), "n6") << "no \"ce\" label: the search starts again with \"e\"";
+    ui_testing::advance(600);
+    ui_testing::type(u"ST");
+    EXPECT_STREQ(CurrentName(data), "n7");
+    ui_testing::advance(600);
+    // The small letter of the label's first character, given as its two units.
+    const std::u16string small = u"\U00010428";
+    tree_type_ahead(data, small[0], 10000);
+    EXPECT_EQ(tree_type_ahead(data, small[1], 10001), 1);
+    EXPECT_STREQ(CurrentName(data), "n8");
+}
+
+// Without KeyboardAutoScroll typing leaves the current node.
+TEST_F(TreeInput, TypeAheadNeedsKeyboardAutoScroll) {
+    Build("", int(kLabels.size()), {}, kLabels);
+    Click("n0");
+    ui_testing::type(u"b");
+    EXPECT_STREQ(CurrentName(data), "n0");
+}
+
+// "+" on an expanded node and "-" on a collapsed one are KEY actions; "-" on an expanded node
+// collapses it and "+" opens it again.
+TEST_F(TreeInput, PlusAndMinusOpenAndCloseOrReportTheKey) {
+    Build("", 3, {{kAutoOpen, 1}});
+    uiGraphNode* root = _ui_graph_find_node(data->graph, "root");
+    PointAt("root");
+    wt::mouse_press(wt::MouseButton::left);
+    wt::mouse_release(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(data->graph->current, root);
+    struct Step {
+        const char16_t* typed;
+        bool expanded_after;
+        int keys_after;
+    } steps[] = {{u"+", true, 1}, {u"-", false, 1}, {u"-", false, 2}, {u"+", true, 2}};
+    for (const Step& step : steps) {
+        ui_testing::type(step.typed);
+        EXPECT_EQ((root->flags & kNodeExpanded) != 0, step.expanded_after) << char(step.typed[0]);
+        EXPECT_EQ(Keys(), step.keys_after) << char(step.typed[0]);
+    }
+}
+
+// The arrow keys move the current node; Shift+Down under policy 4 extends the selection from the anchor.
+TEST_F(TreeInput, ArrowsMoveTheCurrentNodeAndShiftExtends) {
+    Build("", 5, {{kSelectionPolicy, 4}});
+    Click("n1");
+    ui_testing::key(plat::win::Uint(0x28)); // Down
+    EXPECT_EQ(data->graph->current, _ui_graph_find_node(data->graph, "n2"));
+    ui_testing::key(plat::win::Uint(0x26)); // Up
+    ui_testing::key(plat::win::Uint(0x26));
+    EXPECT_EQ(data->graph->current, _ui_graph_find_node(data->graph, "n0"));
+    Click("n1");
+    ui_testing::key(plat::win::Uint(0x10), wt::KeyAction::down);
+    ui_testing::key(plat::win::Uint(0x28));
+    ui_testing::key(plat::win::Uint(0x28));
+    ui_testing::key(plat::win::Uint(0x10), wt::KeyAction::up);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"n1", "n2", "n3"}));
+    ui_testing::key(plat::win::Uint(0x23)); // End
+    EXPECT_EQ(data->graph->current, _ui_graph_find_node(data->graph, "n4"));
+}
+
+// The attribute window's keys move the selected cell: Home to the root's first column after
+// "Default", Ctrl+Down a page, Right and End along the columns; Del and Backspace delete the cell.
+TEST_F(TreeInput, AttributeWindowKeysMoveTheSelectedCell) {
+    Build("(t.TreeAttributeWindow 1) (t.TreeColumnsNames \"size\" \"kind\" \"note\")"
+          " (t.TreeColumnsTitles \"Size\" \"Kind\" \"Note\") (t.TreeColumnsWidths 6 6 6) (t.Rows 5)",
+          20);
+    for (const int action : {UI_TREE_CELL_SELECT_ACTION, UI_TREE_CELL_DELETE_ACTION}) {
+        ASSERT_EQ(ui_set_action(dev.c_str(), "t", action, LogCell, reinterpret_cast<void*>(intptr_t(action)), nullptr), 0);
+    }
+    auto cell = [&]() {
+        return std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeCellSelNode))) + "/" +
+               static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeCellSelCol));
+    };
+    auto press = [&](uint32_t modifiers, uint32_t code) {
+        const int used = tree_key_input(data, 1, ui_key_code(modifiers, code), 0);
+        ui_testing::run_until_idle();
+        return used;
+    };
+    press(0, 7);
+    EXPECT_EQ(cell(), "/") << "no selected cell: the keys move nothing";
+    _ui_tree_set_cell_selected(data, "n3", "kind");
+    EXPECT_EQ(press(0, 12), 1);
+    EXPECT_EQ(cell(), "root/size");
+    EXPECT_EQ(press(0, 7), 1);
+    EXPECT_EQ(cell(), "n0/size");
+    // Ctrl is the toolkit's Ctrl bit: a page (five rows less one) further down.
+    press(UI_KEY_CTRL, 7);
+    const std::string paged = cell();
+    EXPECT_NE(paged, "n1/size") << "Ctrl+Down moved one row only";
+    EXPECT_NE(paged, "n0/size");
+    press(0, 5);
+    EXPECT_EQ(cell().substr(cell().find('/')), "/kind");
+    press(0, 14);
+    EXPECT_EQ(cell(), "n19/note");
+    const size_t before = seen.size();
+    EXPECT_EQ(press(0, 3), 1);
+    EXPECT_EQ(press(0, 8), 1);
+    ASSERT_EQ(seen.size(), before + 2);
+    EXPECT_EQ(seen[before].action, UI_TREE_CELL_DELETE_ACTION) << "Del";
+    EXPECT_EQ(seen[before + 1].action, UI_TREE_CELL_DELETE_ACTION) << "Backspace";
+    EXPECT_EQ(cell(), "n19/note");
+}
+
+// The wheel, as the kernel hands it to the Tree, scrolls the rows through the vertical bar: towards
+// the user down, away from the user up.
+TEST_F(TreeInput, WheelScrollsTheRows) {
+    Build("(t.Rows 5)", 30);
+    uiGraphTop* g = data->graph;
+    ASSERT_GT(g->max_y_offset, 0);
+    DBHandle target = DB_NULL_HANDLE;
+    EXPECT_EQ(_ui_krn_mousewheel(tree, 10, 10, ui_key_code(0, 7), 1, &target), 1);
+    EXPECT_EQ(target, tree);
+    ui_testing::run_until_idle();
+    const int down = g->y_offset;
+    EXPECT_GT(down, 0);
+    _ui_krn_mousewheel(tree, 10, 10, ui_key_code(0, 6), 1, &target);
+    ui_testing::run_until_idle();
+    EXPECT_LT(g->y_offset, down);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+// The Tree's pointer and key input: what the views hand over, in the graph's coordinates.
+#pragma once
+
+#include "ui/resources/db/db.h"
+#include "ui/trees/tree.h"
+
+// Pointer flags: bits 0-2 the modifier keys (0 Shift, 1 Ctrl), 0x8 a press in the attribute window,
+// 0x10 the right button.
+// 0 when the press ran the node's select request itself, 1 when the caller is to run the select
+// action processing for it.
+int _ui_tree_button_press(uiGraphTop*, int x, int y, int flags);
+// 1 when the release dropped the dragged node on another row.
+int _ui_tree_button_release(uiGraphTop*, int x, int y, int flags);
+int _ui_tree_drag_motion(uiGraphTop*, int x, int y, int flags);
+// One step of the scroll during a drag (1000 up, 1001 down): 1 when it scrolled, 0 at the end.
+int _ui_tree_autoscroll_step(uiGraphTop*, int code);
+// A drag over the Tree at (x, y) of the component, from the drag and drop layer; *inside tells
+// whether the point lies in the node pane.
+int _ui_tree_drag_over(DBHandle component, int x, int y, int* inside);
+int _ui_tree_drag_leave(DBHandle component);
+int _ui_tree_drag_cancel(DBHandle component);
+int _ui_tree_finish_click(DBHandle component);
+// The click rule: 1 done, 0 nothing to do; the flags may be cleared.
+int _ui_tree_select_by_click(TreeData*, uiGraphNode*, int* flags);
+// The node select request: the click rule, then the select dispatch with the code.
+int tree_select_node_step(uiGraphTop*, uiGraphNode*, int flags, int code);
+int _ui_tree_hover(TreeData*, int x, int y, int flags);
+int _ui_tree_pointer_leave(TreeData*);
+// The shown node after or before the node in display order, null at the end.
+uiGraphNode* tree_next_shown(uiGraphNode*);
+uiGraphNode* tree_prev_shown(uiGraphNode*);
+// The selected names into _SelectedNames.
+void tree_publish_selected_names(uiGraphTop*);
+
+// Type-ahead: the key's character joins the typed text (a new text after the caret blink time) and
+// the next shown, sensitive label that begins with it becomes the current node. 1 when one did.
+int tree_type_ahead(TreeData*, uint32_t key, uint32_t time);
+// One navigation step of the current node by key code (4 collapse or parent, 5 expand or child,
+// 6 previous, 7 next, 8 parent, 10 page up, 11 page down, 12 first, 14 last); 0 without a current node.
+int tree_nav_step(TreeData*, int code, int modifiers);
+// The navigation key with range selection under Shift; 1 when the graph took it.
+int _ui_graph_process_key(uiGraphTop*, int code, int modifiers);
+// A key word in the tree part (attr_window 0) or the attribute window: 1 when used, else whether a KEY
+// action ran.
+int tree_key_input(TreeData*, int attr_window, uint32_t key, uint32_t time);
+// A key of the attribute window, which moves the selected cell (Ctrl is the key word's 0x2000000);
+// Del and Backspace run TREE_CELL_DELETE, Return TREE_CELL_ACTIVATE. 1 when used.
+int _ui_tree_attr_window_key(TreeData*, uint32_t key);
