@@ -149,6 +149,16 @@ DBHandle component(const std::string& device, const std::string& name) {
     return _ui_krn_find_instance(dialog, name.c_str());
 }
 
+std::vector<std::string> child_names(DBHandle parent) {
+    std::vector<std::string> names;
+    for (DBHandle key = db_first_subkey(parent); key != DB_NULL_HANDLE; key = db_next_subkey(parent, key)) {
+        if (_ui_krn_get_class_id(key) >= 0) {
+            names.push_back(db_key_name(key));
+        }
+    }
+    return names;
+}
+
 void run_until_idle() {
     // A bound keeps a component that posts to itself on every message from hanging the test.
     for (int pass = 0; pass < 1000 && RunPending(); ++pass) {

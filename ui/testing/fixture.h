@@ -39,6 +39,8 @@ int create_device(const std::string& device, const std::string& resource_text);
 int destroy_device(const std::string& device);
 // The component of the device by name (the device itself for its own name), null for none.
 DBHandle component(const std::string& device, const std::string& name);
+// The names of a component's sub-components in their order (a menu pane's items, say).
+std::vector<std::string> child_names(DBHandle parent);
 
 // Runs queued actions, main-thread callbacks and window messages until none is left.
 void run_until_idle();

@@ -623,17 +623,6 @@ TEST_F(ScrollBars, LooksOfTheBar) {
                                           "no disabled arrow) and empty tracks, no thumb"));
 }
 
-// The items of a menu pane in order, by name.
-std::vector<std::string> ItemNames(DBHandle pane) {
-    std::vector<std::string> names;
-    for (DBHandle key = db_first_subkey(pane); key != DB_NULL_HANDLE; key = db_next_subkey(pane, key)) {
-        if (_ui_krn_get_class_id(key) >= 0) {
-            names.push_back(db_key_name(key));
-        }
-    }
-    return names;
-}
-
 const std::vector<std::string> kEntryNames = {
     ".ScrollBarHere",  ".ScrollBarSep1",  ".ScrollBarEnd1",    ".ScrollBarEnd2",    ".ScrollBarSep2",
     ".ScrollBarPage1", ".ScrollBarPage2", ".ScrollBarSep3", ".ScrollBarScroll1", ".ScrollBarScroll2"};
@@ -661,7 +650,7 @@ TEST_F(ScrollBars, ARightPressPostsTheOwnMenuAndItsEntriesMoveTheValue) {
         ASSERT_NE(pane, DB_NULL_HANDLE) << c.entry;
         EXPECT_STREQ(db_key_name(pane), ".ScrollBarPopupMenu");
         EXPECT_EQ(_ui_active_menu_top(), pane) << "posted";
-        EXPECT_EQ(ItemNames(pane), kEntryNames);
+        EXPECT_EQ(ui_testing::child_names(pane), kEntryNames);
         EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(pane, ".ScrollBarHere"), uiattr::kSensitive), 1)
             << "opened by the pointer, Scroll Here can be picked";
         EXPECT_EQ(Int(uiattr::kInteger), 50) << "posting moves nothing";
@@ -698,7 +687,7 @@ TEST_F(ScrollBars, TheOwnMenuIsKeptAndAKeyPostsItAtTheThumb) {
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_active_menu_top(), pane) << "the same pane again";
     EXPECT_EQ(_ui_krn_get_sub_component(Bar(), 0), pane);
-    EXPECT_EQ(ItemNames(pane), kEntryNames) << "the entries are not added twice";
+    EXPECT_EQ(ui_testing::child_names(pane), kEntryNames) << "the entries are not added twice";
     EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(pane, ".ScrollBarHere"), uiattr::kSensitive), 0);
     // Placed at the thumb's rectangle on the screen, below it while there is room.
     ui_krn_rect at{0, 0, 0, 0};
@@ -733,11 +722,11 @@ TEST_F(ScrollBars, AnApplicationPopupMenuLendsItsPaneForOneOpening) {
         std::vector<std::string> expected = kEntryNames;
         expected.push_back(".ScrollBarTopSep");
         expected.push_back("mine");
-        EXPECT_EQ(ItemNames(menu), expected) << round;
+        EXPECT_EQ(ui_testing::child_names(menu), expected) << round;
         EXPECT_EQ(_ui_krn_get_sub_component(Bar(), 0), DB_NULL_HANDLE) << "no own pane";
         ASSERT_TRUE(ui_testing::click(db_subkey_by_name(menu, ".ScrollBarPage1")));
         ui_testing::run_until_idle();
-        EXPECT_EQ(ItemNames(menu), std::vector<std::string>{"mine"}) << "cleaned up after CLOSE, round " << round;
+        EXPECT_EQ(ui_testing::child_names(menu), std::vector<std::string>{"mine"}) << "cleaned up after CLOSE, round " << round;
     }
     EXPECT_EQ(Int(uiattr::kInteger), 70) << "Page Up twice";
     EXPECT_EQ(Take(), (std::vector<std::string>{"UPDATE 60", "UPDATE 70"}));

@@ -845,16 +845,6 @@ TEST_F(TextAreas, APasswordIsNeverCopied) {
     EXPECT_EQ(Value(), u"") << "the cut still deletes";
 }
 
-std::vector<std::string> ItemNames(DBHandle pane) {
-    std::vector<std::string> names;
-    for (DBHandle key = db_first_subkey(pane); key != DB_NULL_HANDLE; key = db_next_subkey(pane, key)) {
-        if (_ui_krn_get_class_id(key) >= 0) {
-            names.push_back(db_key_name(key));
-        }
-    }
-    return names;
-}
-
 const std::vector<std::string> kItemNames = {
     ".TextAreaUndo",   ".TextAreaRedo", ".TextAreaSep1",      ".TextAreaCut",  ".TextAreaCopy",
     ".TextAreaPaste",  ".TextAreaDelete", ".TextAreaSep2", ".TextAreaSelectAll", ".TextAreaSep3",
@@ -879,7 +869,7 @@ TEST_F(TextAreas, ARightPressPostsTheOwnMenu) {
     ASSERT_NE(pane, DB_NULL_HANDLE);
     EXPECT_STREQ(db_key_name(pane), ".TextAreaPopupMenu");
     EXPECT_EQ(_ui_active_menu_top(), pane);
-    EXPECT_EQ(ItemNames(pane), kItemNames);
+    EXPECT_EQ(ui_testing::child_names(pane), kItemNames);
     EXPECT_EQ(Int(uiattr::k_Shown), 1);
     EXPECT_EQ(Sensitive(pane, ".TextAreaCut"), 0) << "no selection";
     EXPECT_EQ(Sensitive(pane, ".TextAreaCopy"), 0);
@@ -897,7 +887,7 @@ TEST_F(TextAreas, ARightPressPostsTheOwnMenu) {
     ASSERT_TRUE(ui_testing::click_at(Text(), 10, 8, MouseButton::right));
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_krn_get_sub_component(Text(), 2), pane) << "the same menu";
-    EXPECT_EQ(ItemNames(pane), kItemNames) << "its items are not added twice";
+    EXPECT_EQ(ui_testing::child_names(pane), kItemNames) << "its items are not added twice";
     EXPECT_EQ(Selection(), std::make_pair(0, 11));
     EXPECT_EQ(Sensitive(pane, ".TextAreaCut"), 1);
     EXPECT_EQ(Sensitive(pane, ".TextAreaSelectAll"), 0) << "all is selected";
@@ -931,11 +921,11 @@ TEST_F(TextAreas, AnApplicationPopupMenuGetsTheItemsForOneOpening) {
         std::vector<std::string> expected = kItemNames;
         expected.push_back(".TextAreaSep0");
         expected.push_back("mine");
-        EXPECT_EQ(ItemNames(menu), expected) << round;
+        EXPECT_EQ(ui_testing::child_names(menu), expected) << round;
         EXPECT_EQ(_ui_krn_get_sub_component(Text(), 2), DB_NULL_HANDLE) << "no own menu";
         ASSERT_TRUE(ui_testing::click(db_subkey_by_name(menu, ".TextAreaSelectAll")));
         ui_testing::run_until_idle();
-        EXPECT_EQ(ItemNames(menu), std::vector<std::string>{"mine"}) << "cleaned up after CLOSE, round " << round;
+        EXPECT_EQ(ui_testing::child_names(menu), std::vector<std::string>{"mine"}) << "cleaned up after CLOSE, round " << round;
         EXPECT_EQ(Selection(), std::make_pair(0, 9));
         ASSERT_EQ(Op(kSetCaretPositionOp, 0), 0);
     }
