@@ -294,4 +294,89 @@ TEST_F(TableEdits, AnInsertedColumnOfContentWidthIsFitted) {
     EXPECT_EQ(pixels[1], 7 * table::CharWidth(T()) + 2 * Int(table::k_TableHorzSpacing)) << "the default width";
 }
 
+// Deleting.
+
+TEST_F(TableEdits, DeletedRowsTakeTheirCellsAndRepeatsCountOnce) {
+    ASSERT_EQ(CreateRows(3), 0);
+    const int32_t rows[] = {2, 0, 2};
+    ASSERT_EQ(Op(UI_delete_rows_by_index_Op, 3, rows), 0);
+    EXPECT_EQ(Names(a::kRowNames), "r1");
+    EXPECT_EQ(Labels(), "r1") << "the old row 1 is row 0 with its cell";
+    EXPECT_EQ(table::Count(T(), a::k_RowVisibilities), 1);
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), -1);
+}
+
+TEST_F(TableEdits, ABadDeletionIsReportedWholeAndDeletesNothing) {
+    ASSERT_EQ(CreateRows(3), 0);
+    const char* names[] = {"r1", "nope", nullptr};
+    std::string err = Captured([&] { EXPECT_EQ(Op(UI_delete_rows_Op, 3, names), -1); });
+    EXPECT_NE(err.find("does not contain a row named nope"), std::string::npos) << err;
+    EXPECT_NE(err.find("Table: Row name is NULL for "), std::string::npos) << "every bad entry: " << err;
+    const int32_t columns[] = {0, 7};
+    err = Captured([&] { EXPECT_EQ(Op(UI_delete_columns_by_index_Op, 2, columns), -1); });
+    EXPECT_NE(err.find("does not contain column index 7"), std::string::npos) << err;
+    EXPECT_EQ(Names(a::kRowNames), "r0 r1 r2");
+    EXPECT_EQ(Names(a::kColumnNames), "c");
+    EXPECT_EQ(Labels(), "r0 r1 r2");
+}
+
+TEST_F(TableEdits, DeletedColumnsCloseUpTheCellsAndTheLastOneEmptiesTheStore) {
+    ASSERT_EQ(CreateColumns(4), 0);
+    table::SetInt(T(), table::k_TableColumnHeaders, 1);
+    const int32_t some[] = {1, 2};
+    ASSERT_EQ(Op(UI_delete_columns_by_index_Op, 2, some), 0);
+    EXPECT_EQ(Names(a::kColumnNames), "c0 c3");
+    EXPECT_EQ(Labels(), "c0 c3");
+    EXPECT_EQ(Ints(a::kColumnWidths).size(), 2u);
+    EXPECT_EQ(Ints(table::k_InitColumnWidths).size(), 2u);
+    EXPECT_EQ(Int(table::k_TableColumnHeaders), 1);
+    const int32_t rest[] = {0, 1};
+    ASSERT_EQ(Op(UI_delete_columns_by_index_Op, 2, rest), 0);
+    EXPECT_EQ(table::Columns(T()), 0);
+    EXPECT_EQ(table::Count(T(), table::k_Table), 0) << "the store is empty";
+    EXPECT_EQ(Int(table::k_TableColumnHeaders), 0);
+    EXPECT_EQ(Names(a::kRowNames), "r") << "the rows stay";
+}
+
+TEST_F(TableEdits, AComponentInADeletedRowStaysAChildOffScreen) {
+    ASSERT_EQ(CreateRows(3), 0);
+    const DBHandle button = ui_testing::component(device, "b");
+    table::Cell(T(), 1, 0)->component = button;
+    table::PlaceCellComponents(T(), true);
+    ui_testing::run_until_idle();
+    const char* names[] = {"r1"};
+    ASSERT_EQ(Op(UI_delete_rows_Op, 1, names), 0);
+    EXPECT_EQ(ui_testing::component(device, "b"), button) << "not destroyed";
+    EXPECT_EQ(_ui_attr_retrieve_int(button, a::k_X), UI_UNPLACED);
+    EXPECT_EQ(_ui_attr_retrieve_int(button, a::k_Y), UI_UNPLACED);
+    for (int r = 0; r < table::Rows(T()); ++r) {
+        EXPECT_NE(table::Cell(T(), r, 0)->component, button);
+    }
+}
+
+TEST_F(TableEdits, TheFocusAndTheSelectionsFollowWhatRemains) {
+    ASSERT_EQ(CreateRows(5, "(t.SelectionPolicy 2)"), 0);
+    table::Cell(T(), 0, 0)->flags &= uint8_t(~table::kCellSensitive);
+    table::SetInts(T(), a::k_SelectedItems, {3});
+    table::CellNamesFromItems(T());
+    table::SetInt(T(), a::k_FocusItem, 4);
+    table::SetInt(T(), table::k_FocusRow, 4);
+    table::SetInt(T(), a::k_SelAnchorPos, 3);
+    const int32_t first[] = {0, 1};
+    ASSERT_EQ(Op(UI_delete_rows_by_index_Op, 2, first), 0);
+    EXPECT_EQ(Int(a::k_FocusItem), 2) << "the focus stays on its row";
+    EXPECT_EQ(Int(table::k_FocusRow), 2);
+    EXPECT_EQ(Int(a::k_SelAnchorPos), 1);
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Names(a::k_SelectedNames), "r3 c");
+    // The row of the only selected cell goes: the first sensitive cell is selected.
+    table::Cell(T(), 0, 0)->flags &= uint8_t(~table::kCellSensitive);
+    const char* selected[] = {"r3"};
+    ASSERT_EQ(Op(UI_delete_rows_Op, 1, selected), 0);
+    EXPECT_EQ(Names(a::kRowNames), "r2 r4");
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{1})) << "row 0's cell is insensitive";
+    EXPECT_EQ(Names(a::k_SelectedNames), "r4 c");
+    EXPECT_EQ(Int(a::k_SelAnchorPos), 0) << "the anchor's row was deleted";
+}
+
 } // namespace
