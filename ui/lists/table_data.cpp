@@ -204,6 +204,10 @@ std::vector<std::string> NamesOf(DBHandle table, int attribute) {
 
 } // namespace
 
+void ParkCellChild(DBHandle table, DBHandle child) {
+    ParkChild(table, child);
+}
+
 bool ShapeAllowed(int64_t rows, int64_t columns) {
     return rows >= 0 && columns >= 0 && rows * columns < kMaxCells;
 }

@@ -33,18 +33,6 @@ int RowModify(DBHandle, int, ui_krn_args*) {
 int RowInquire(DBHandle, int, ui_krn_args*, bool) {
     return -1;
 }
-int ColumnModify(DBHandle, int, ui_krn_args*) {
-    return -1;
-}
-int ColumnInquire(DBHandle, int, ui_krn_args*, bool) {
-    return -1;
-}
-int CellModify(DBHandle, int, int, ui_krn_args*) {
-    return -1;
-}
-int CellInquire(DBHandle, int, int, ui_krn_args*, bool) {
-    return -1;
-}
 int SetRowCellLabels(DBHandle, int, const char16_t* const*) {
     return -1;
 }

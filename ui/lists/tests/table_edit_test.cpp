@@ -5,6 +5,9 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/lists/detail/table.h"
 
@@ -33,6 +36,12 @@ enum : int {
     UI_delete_columns_by_index_Op = 2306,
     UI_insert_row_Op = 2333,
     UI_insert_column_by_index_Op = 2336,
+    UI_add_component_Op = 2053,
+    UI_column_modify_Op = 2189,
+    UI_column_index_modify_Op = 2234,
+    UI_column_index_inquire_Op = 2235,
+    UI_cell_index_modify_Op = 2237,
+    UI_cell_index_inquire_Op = 2238,
 };
 
 class TableEdits : public ::testing::Test {
@@ -377,6 +386,112 @@ TEST_F(TableEdits, TheFocusAndTheSelectionsFollowWhatRemains) {
     EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{1})) << "row 0's cell is insensitive";
     EXPECT_EQ(Names(a::k_SelectedNames), "r4 c");
     EXPECT_EQ(Int(a::k_SelAnchorPos), 0) << "the anchor's row was deleted";
+}
+
+// Cell and column access.
+
+TEST_F(TableEdits, ColumnWidthsAreCheckedAndAFailedListAppliesNothing) {
+    ASSERT_EQ(CreateColumns(2), 0);
+    struct Case {
+        int32_t width;
+        const char* said; // null: accepted
+    };
+    const Case cases[] = {
+        {512, nullptr},
+        {513, "Table ColumnModify: _Width must be <= 512, modifying Table: "},
+        {table::kContentWidth, nullptr},
+        {-1, "Table ColumnModify: _Width must be >= 0, modifying Table: "},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        const std::string err = Captured([&] {
+            status = Op(UI_column_index_modify_Op, 1, a::kLabel, u"New", a::k_Width, c.width, 0);
+        });
+        int32_t width = 0;
+        ASSERT_EQ(Op(UI_column_index_inquire_Op, 1, a::k_Width, &width, 0), 0);
+        char16_t* label = nullptr;
+        ASSERT_EQ(Op(UI_column_index_inquire_Op, 1, a::kLabel, &label, 0), 0);
+        if (c.said == nullptr) {
+            EXPECT_EQ(status, 0) << c.width;
+            EXPECT_EQ(width, c.width == table::kContentWidth ? width : c.width);
+            EXPECT_EQ(std::u16string(label), u"New");
+        } else {
+            EXPECT_EQ(status, -1) << c.width;
+            EXPECT_NE(err.find(c.said), std::string::npos) << err;
+            EXPECT_NE(std::u16string(label), u"New") << "the label before the bad width is not applied";
+        }
+        _ui_attr_free(a::kLabel, &label, 0);
+        ASSERT_EQ(Op(UI_column_index_modify_Op, 1, a::kLabel, u"c1", 0), 0);
+    }
+    EXPECT_EQ(Op(UI_column_modify_Op, "c0", a::k_Name, "c1", 0), 0);
+    EXPECT_EQ(Names(a::kColumnNames), "c0 c1") << "a name in use is left alone";
+    EXPECT_EQ(Op(UI_column_modify_Op, "c0", a::k_Name, "first", a::kForegroundColor, 4, 0), 0);
+    EXPECT_EQ(Names(a::kColumnNames), "first c1");
+    EXPECT_EQ(Labels(), "c0 c1") << "the renamed column keeps its cells";
+    EXPECT_EQ(Ints(a::k_ColumnForegroundColors), (std::vector<int32_t>{4, -1}));
+}
+
+TEST_F(TableEdits, ACellTakesItsAttributesAndItsComponentMoves) {
+    ASSERT_EQ(Create("(t.RowNames \"r0\" \"r1\" \"r2\") (t.ColumnNames \"c0\" \"c1\" \"c2\") (t.ColumnWidths 4 4 4)"),
+              0);
+    ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
+    const DBHandle push = _ui_krn_find_instance(_ui_krn_get_device_value(T()), "push");
+    ASSERT_EQ(Op(UI_cell_index_modify_Op, 2, 2, a::kComponent, "push", 0), 0);
+    EXPECT_EQ(table::Cell(T(), 2, 2)->component, push);
+    ASSERT_EQ(Op(UI_cell_index_modify_Op, 0, 1, a::kComponent, "push", a::kLabel, u"x", a::kSensitive, 0,
+                 a::kRightOffset, 7, 0),
+              0);
+    EXPECT_EQ(table::Cell(T(), 0, 1)->component, push);
+    EXPECT_EQ(table::Cell(T(), 2, 2)->component, DB_NULL_HANDLE) << "a component sits in one cell";
+    char* component = nullptr;
+    char16_t* label = nullptr;
+    int32_t sensitive = 7;
+    int32_t offset = 0;
+    ASSERT_EQ(Op(UI_cell_index_inquire_Op, 0, 1, a::kComponent, &component, a::kLabel, &label, a::kSensitive,
+                 &sensitive, a::kRightOffset, &offset, 0),
+              0);
+    EXPECT_STREQ(component, "push");
+    EXPECT_EQ(std::u16string(label), u"x");
+    EXPECT_EQ(sensitive, 0);
+    EXPECT_EQ(offset, 7);
+    _ui_attr_free(a::kComponent, &component, 0);
+    _ui_attr_free(a::kLabel, &label, 0);
+
+    struct Case {
+        std::function<int()> modify;
+        const char* said;
+    };
+    const Case cases[] = {
+        {[] { return Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"y", a::kComponent, "nobody", 0); },
+         "Table CellModify: " },
+        {[] { return Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"y", a::kPopupMenu, "nowhere", 0); },
+         "has no MenuPane named nowhere"},
+        {[] { return Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"y", a::kTopOffset, 256, 0); },
+         "must be 0 to 255"},
+        {[] { return Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"y", a::k_Width, 3, 0); },
+         "Table CellModify: Cannot modify _Width"},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        const std::string err = Captured([&] { status = c.modify(); });
+        EXPECT_EQ(status, -1);
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_EQ(table::Cell(T(), 1, 1)->label, nullptr) << "the label before the fault is not applied";
+    }
+    const std::string err = Captured([&] {
+        EXPECT_EQ(Op(UI_cell_index_inquire_Op, 0, 0, a::k_Width, &offset, 0), -1);
+    });
+    EXPECT_NE(err.find("Table CellInquire: Cannot inquire _Width"), std::string::npos) << err;
+}
+
+TEST_F(TableEdits, AStaleCellMenuInquiresAsEmptyAndIsForgotten) {
+    ASSERT_EQ(CreateRows(1), 0);
+    table::Cell(T(), 0, 0)->popup_menu = DBHandle(0x7ffffff0u);
+    char* menu = nullptr;
+    ASSERT_EQ(Op(UI_cell_index_inquire_Op, 0, 0, a::kPopupMenu, &menu, 0), 0);
+    EXPECT_STREQ(menu, "");
+    _ui_attr_free(a::kPopupMenu, &menu, 0);
+    EXPECT_EQ(table::Cell(T(), 0, 0)->popup_menu, DB_NULL_HANDLE);
 }
 
 } // namespace
