@@ -66,21 +66,6 @@ const char* Name(DBHandle table, int attribute) {
     return _ui_attr_name_text(table, attribute);
 }
 
-// Old positions of the new order: old index, or -(k + 1) for new entry k.
-std::vector<int32_t> InsertionFrom(int old_count, int at, int count) {
-    std::vector<int32_t> from;
-    from.reserve(size_t(old_count + count));
-    for (int i = 0; i < at; ++i) {
-        from.push_back(i);
-    }
-    for (int k = 0; k < count; ++k) {
-        from.push_back(-k - 1);
-    }
-    for (int i = at; i < old_count; ++i) {
-        from.push_back(i);
-    }
-    return from;
-}
 
 // The new index of each old one (-1 for a deleted one) from the table of old positions.
 std::vector<int32_t> NewIndexes(const std::vector<int32_t>& from, int old_count) {
@@ -516,7 +501,7 @@ int InsertOnAxis(DBHandle table, bool columns, int reference, int count, const c
     }
 
     const int at = in.after ? reference + 1 : (reference < 0 ? old_count : reference);
-    const std::vector<int32_t> from = InsertionFrom(old_count, at, count);
+    const std::vector<int32_t> from = list::InsertionMap(old_count, at, count);
     // Arrays the Table has not used stay absent.
     for (size_t i = 0; i < narrays; ++i) {
         if (!arrays[i].always && Count(table, arrays[i].attribute) == 0) {
