@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
 #include "ui/resources/manager/message_refs.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
@@ -329,6 +330,7 @@ int InsertOnAxis(DBHandle table, bool columns, int reference, int count, const c
     bool help_given = false;
     int32_t visible = 1, foreground = -1, background = -1, width = 0, resizing = 0, resizable = 1, arrow = 0;
     bool visible_given = false, width_given = false, resizing_given = false, resizable_given = false;
+    std::vector<intptr_t> menus; // applied to a single new column as a column modification
     int status = 0;
     for (int id = _ui_krn_next_attr(caller, table, args, &status); id != 0 && status == 0;
          id = _ui_krn_next_attr(caller, table, args, &status)) {
@@ -414,6 +416,16 @@ int InsertOnAxis(DBHandle table, bool columns, int reference, int count, const c
                     help_given = true;
                 }
                 break;
+            case a::kPopupMenu:
+            case a::k_ChildMenu: {
+                // A name that is empty or names no menu pane of the dialog is passed over.
+                const auto* menu = static_cast<const char*>(args->next_pointer());
+                if (menu != nullptr && menu[0] != 0 && _ui_krn_find_menu(table, menu) != DB_NULL_HANDLE) {
+                    menus.push_back(id);
+                    menus.push_back(reinterpret_cast<intptr_t>(menu));
+                }
+                break;
+            }
             default:
                 _ui_msg_error(UI_MSG_APPLICATION, "%s: Cannot modify %s", words, Name(table, id));
                 status = -1;
@@ -533,6 +545,11 @@ int InsertOnAxis(DBHandle table, bool columns, int reference, int count, const c
     } else if (Count(table, k_InitColumnWidths) > 0) {
         InitialWidths(table, false);
         FineWidths(table);
+    }
+    if (columns && count == 1 && !menus.empty()) {
+        menus.push_back(0);
+        ui_krn_args modification(menus.data());
+        ColumnModify(table, at, &modification);
     }
     Relayout(table);
     return 0;

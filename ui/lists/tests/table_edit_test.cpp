@@ -494,4 +494,22 @@ TEST_F(TableEdits, AStaleCellMenuInquiresAsEmptyAndIsForgotten) {
     EXPECT_EQ(table::Cell(T(), 0, 0)->popup_menu, DB_NULL_HANDLE);
 }
 
+TEST_F(TableEdits, ANewColumnTakesItsMenusWhenTheyExist) {
+    device = "edits" + std::to_string(++made);
+    ASSERT_EQ(ui_testing::create_device(device, "(Dialog " + device + " (Components (Table t)) (Resources (.Layout "
+                                                "(Grid (Rows 1) (Cols 1) t)) (t.RowNames \"r\") (t.ColumnNames \"c\") "
+                                                "(t.ColumnWidths 4))) (MenuPane m (Components (PushButton p)) "
+                                                "(Resources))"),
+              0);
+    ASSERT_EQ(Op(UI_insert_column_by_index_Op, 0, "n", a::kPopupMenu, "m", a::k_ChildMenu, "nowhere", 0), 0);
+    char* popup = nullptr;
+    char* child = nullptr;
+    ASSERT_EQ(Op(UI_column_index_inquire_Op, 1, a::kPopupMenu, &popup, a::k_ChildMenu, &child, 0), 0);
+    EXPECT_STREQ(popup, "m");
+    EXPECT_STREQ(child, "") << "a name of no menu pane is passed over";
+    _ui_attr_free(a::kPopupMenu, &popup, 0);
+    _ui_attr_free(a::k_ChildMenu, &child, 0);
+    EXPECT_EQ(Ints(table::k_ColumnPopupMenus).size(), 2u);
+}
+
 } // namespace
