@@ -130,6 +130,21 @@ Array Array::Reshaped(const std::vector<int32_t>& from, const Array* fresh, cons
     return out;
 }
 
+std::vector<int32_t> InsertionMap(int old_count, int position, int count) {
+    std::vector<int32_t> from;
+    from.reserve(size_t(old_count + count));
+    for (int i = 0; i < position; ++i) {
+        from.push_back(i);
+    }
+    for (int k = 0; k < count; ++k) {
+        from.push_back(-k - 1);
+    }
+    for (int i = position; i < old_count; ++i) {
+        from.push_back(i);
+    }
+    return from;
+}
+
 const char* PathText(DBHandle list) {
     return _ui_msg_component_path(list);
 }
@@ -488,21 +503,6 @@ bool ReadSingle(int id, ui_krn_args* args, Singles* singles) {
     }
 }
 
-// Old positions of the new order: old index, or -(k + 1) for new entry k.
-std::vector<int32_t> InsertionMap(int old_count, int position, int count) {
-    std::vector<int32_t> from;
-    from.reserve(size_t(old_count + count));
-    for (int i = 0; i < position; ++i) {
-        from.push_back(i);
-    }
-    for (int k = 0; k < count; ++k) {
-        from.push_back(-k - 1);
-    }
-    for (int i = position; i < old_count; ++i) {
-        from.push_back(i);
-    }
-    return from;
-}
 
 // Every per-item array rebuilt from the table of old positions (the check arrays of check lists only).
 void ReshapeItems(DBHandle list, const std::vector<int32_t>& from) {

@@ -204,6 +204,10 @@ std::vector<std::string> NamesOf(DBHandle table, int attribute) {
 
 } // namespace
 
+void ParkCellChild(DBHandle table, DBHandle child) {
+    ParkChild(table, child);
+}
+
 bool ShapeAllowed(int64_t rows, int64_t columns) {
     return rows >= 0 && columns >= 0 && rows * columns < kMaxCells;
 }
@@ -284,6 +288,67 @@ int ReshapeStore(DBHandle table) {
         Shapes()[table] = std::move(now);
     }
     return 0;
+}
+
+void RemapStore(DBHandle table, const std::vector<int32_t>* row_from, const std::vector<int32_t>* column_from) {
+    const int rows = Rows(table);
+    const int columns = Columns(table);
+    const bool truncate = Int(table, a::kTruncateLabel) != 0;
+    const int old_count = Count(table, k_Table);
+    TableCellRecord** store = RowsOfStore(table);
+    std::vector<char> used(size_t(std::max(0, old_count)), 0);
+    auto drop = [&](TableCellRecord& cell) {
+        ParkChild(table, cell.component);
+        FreeTexts(cell);
+    };
+    std::vector<TableCellRecord*> built;
+    if (rows > 0 && columns > 0) {
+        built.reserve(size_t(rows));
+        for (int r = 0; r < rows; ++r) {
+            const int source = row_from != nullptr ? (*row_from)[size_t(r)] : r;
+            TableCellRecord* old = source >= 0 && source < old_count && store != nullptr ? store[source] : nullptr;
+            if (old == nullptr) {
+                built.push_back(NewRow(columns, truncate));
+                continue;
+            }
+            used[size_t(source)] = 1;
+            const size_t had = CellsOf(old);
+            if (column_from == nullptr && had == size_t(columns)) {
+                built.push_back(old);
+                continue;
+            }
+            TableCellRecord* row = NewRow(columns, truncate);
+            std::vector<char> kept(had, 0);
+            for (int c = 0; c < columns; ++c) {
+                const int from = column_from != nullptr ? (*column_from)[size_t(c)] : c;
+                if (from >= 0 && size_t(from) < had) {
+                    row[c] = old[from];
+                    kept[size_t(from)] = 1;
+                }
+            }
+            for (size_t c = 0; c < had; ++c) {
+                if (kept[c] == 0) {
+                    drop(old[c]);
+                }
+            }
+            FreeRow(old);
+            built.push_back(row);
+        }
+    }
+    for (int r = 0; r < old_count; ++r) {
+        if (used[size_t(r)] == 0 && store[r] != nullptr) {
+            for (size_t c = 0; c < CellsOf(store[r]); ++c) {
+                drop(store[r][c]);
+            }
+            FreeRow(store[r]);
+        }
+    }
+    _ui_attr_modify(table, k_Table, intptr_t(built.data()), int(built.size()));
+    if (built.empty()) {
+        Shapes().erase(table);
+    } else {
+        Shapes()[table] = Shape{NamesOf(table, a::kRowNames), NamesOf(table, a::kColumnNames)};
+    }
 }
 
 void ApplyRowLabels(DBHandle table) {

@@ -27,40 +27,10 @@ namespace table {
 namespace a = uiattr;
 
 // Least bodies of the edit workers, which the Table's edit operations complete.
-int InsertRows(DBHandle, int, int, const char* const*, ui_krn_args*) {
-    return -1;
-}
-int InsertColumns(DBHandle, int, int, const char* const*, ui_krn_args*) {
-    return -1;
-}
-int DeleteRows(DBHandle, int, const int32_t*) {
-    return -1;
-}
-int DeleteColumns(DBHandle, int, const int32_t*) {
-    return -1;
-}
-int MoveRows(DBHandle, int, int, const int32_t*) {
-    return -1;
-}
-int MoveColumns(DBHandle, int, int, const int32_t*) {
-    return -1;
-}
 int RowModify(DBHandle, int, ui_krn_args*) {
     return -1;
 }
 int RowInquire(DBHandle, int, ui_krn_args*, bool) {
-    return -1;
-}
-int ColumnModify(DBHandle, int, ui_krn_args*) {
-    return -1;
-}
-int ColumnInquire(DBHandle, int, ui_krn_args*, bool) {
-    return -1;
-}
-int CellModify(DBHandle, int, int, ui_krn_args*) {
-    return -1;
-}
-int CellInquire(DBHandle, int, int, ui_krn_args*, bool) {
     return -1;
 }
 int SetRowCellLabels(DBHandle, int, const char16_t* const*) {
@@ -199,24 +169,43 @@ int InsertMany(DBHandle table, const Row& row, ui_krn_args* args) {
                    : InsertRows(table, reference, count, names, args);
 }
 
-// Names or indexes into checked indexes; -1 when one fails.
-int Resolve(DBHandle table, bool columns, bool by_index, int count, const void* values, std::vector<int32_t>* out) {
+int MoveMany(DBHandle table, const Row& row, ui_krn_args* args);
+
+// Names or indexes into indexes, every bad name reported; indexes go on unchecked, for the worker
+// reports each one out of range. -1 when a name fails.
+int Resolve(DBHandle table, const Row& row, bool columns, bool by_index, int count, const void* values,
+            std::vector<int32_t>* out) {
+    const bool move = (row.handler == MoveMany);
+    int status = 0;
     for (int i = 0; i < count; ++i) {
-        const int index = by_index ? Indexed(table, columns, static_cast<const int32_t*>(values)[i])
-                                   : Named(table, columns, static_cast<const char* const*>(values)[i]);
+        if (by_index) {
+            out->push_back(static_cast<const int32_t*>(values)[i]);
+            continue;
+        }
+        const char* name = static_cast<const char* const*>(values)[i];
+        int index = -1;
+        if (!move) {
+            index = Named(table, columns, name);
+        } else if (name == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "%s: %s [%d] is NULL, modifying Table: %s", row.words,
+                          _ui_attr_name_text(table, columns ? a::kColumnNames : a::kRowNames), i, Path(table));
+        } else if (index = columns ? ColumnIndex(table, name) : RowIndex(table, name); index < 0) {
+            _ui_msg_error(UI_MSG_APPLICATION, "%s: %s does not contain \"%s\", modifying Table: %s", row.words,
+                          _ui_attr_name_text(table, columns ? a::kColumnNames : a::kRowNames), name, Path(table));
+        }
         if (index < 0) {
-            return -1;
+            status = -1;
         }
         out->push_back(index);
     }
-    return 0;
+    return status;
 }
 
 int DeleteOne(DBHandle table, const Row& row, ui_krn_args* args) {
     const bool columns = (row.kind & kColumnKind) != 0;
-    const int index = (row.kind & kByIndex) != 0 ? Indexed(table, columns, args->next_int())
-                                                 : Named(table, columns, Word(args));
-    if (index < 0) {
+    const bool by_index = (row.kind & kByIndex) != 0;
+    const int index = by_index ? args->next_int() : Named(table, columns, Word(args));
+    if (!by_index && index < 0) {
         return -1;
     }
     const int32_t one = index;
@@ -231,7 +220,7 @@ int DeleteMany(DBHandle table, const Row& row, ui_krn_args* args) {
         return go;
     }
     std::vector<int32_t> indexes;
-    if (Resolve(table, columns, (row.kind & kByIndex) != 0, count, values, &indexes) != 0) {
+    if (Resolve(table, row, columns, (row.kind & kByIndex) != 0, count, values, &indexes) != 0) {
         return -1;
     }
     return columns ? DeleteColumns(table, count, indexes.data()) : DeleteRows(table, count, indexes.data());
@@ -248,7 +237,7 @@ int MoveMany(DBHandle table, const Row& row, ui_krn_args* args) {
         return go;
     }
     std::vector<int32_t> indexes;
-    if (Resolve(table, columns, by_index, count, values, &indexes) != 0) {
+    if (Resolve(table, row, columns, by_index, count, values, &indexes) != 0) {
         return -1;
     }
     return columns ? MoveColumns(table, reference, count, indexes.data())
@@ -350,7 +339,8 @@ int SelectCells(DBHandle table, const Row& row, ui_krn_args* args) {
         return -1;
     }
     std::vector<int32_t> indexes;
-    if (Resolve(table, columns, (row.kind & kByIndex) != 0, count, values, &indexes) != 0) {
+    if (Resolve(table, row, columns, (row.kind & kByIndex) != 0, count, values, &indexes) != 0 ||
+        std::any_of(indexes.begin(), indexes.end(), [&](int32_t i) { return Indexed(table, columns, i) < 0; })) {
         return -1;
     }
     return columns ? SelectColumnCells(table, count, indexes.data(), select)

@@ -42,6 +42,10 @@ struct Array {
     Array Reshaped(const std::vector<int32_t>& from, const Array* fresh, const Fill& fill) const;
 };
 
+// Old positions of the new order after inserting `count` entries at `position`: old index, or
+// -(k + 1) for new entry k.
+std::vector<int32_t> InsertionMap(int old_count, int position, int count);
+
 // The List's path and an attribute's name, for messages.
 const char* PathText(DBHandle list);
 const char* AttrText(DBHandle list, int attribute);

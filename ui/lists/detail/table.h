@@ -149,6 +149,12 @@ TableCellRecord* Cell(DBHandle table, int row, int column);
 // shape would reach the header bits.
 int ReshapeStore(DBHandle table);
 void ClearStore(DBHandle table, bool park_children);
+// Moves a managed cell component off-screen (unrealized first when the Table has over 256 children).
+void ParkCellChild(DBHandle table, DBHandle child);
+// The store after a change of shape already made to the names: entry i of `rows` (`columns`) is the
+// old row (column) that becomes i, or -1 for a new one; null keeps that axis. Cells left out are freed
+// and their components parked off-screen.
+void RemapStore(DBHandle table, const std::vector<int32_t>* rows, const std::vector<int32_t>* columns);
 void ApplyRowLabels(DBHandle table);
 // Cell offsets are 8 bits: a value outside 0..255 is refused with a message.
 int SetCellOffset(DBHandle table, int row, int column, int attribute, int32_t value);

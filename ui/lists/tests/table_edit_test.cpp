@@ -1,0 +1,515 @@
+// The Table's shape edits in a dialog from resource text: rows and columns inserted, moved and deleted
+// through its operations, with the cell store, the stored positions and the selections following.
+#include "ui/testing/fixture.h"
+
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/lists/detail/table.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace a = uiattr;
+
+// Operation codes of the kernel's table.
+enum : int {
+    UI_insert_rows_Op = 2130,
+    UI_delete_rows_Op = 2131,
+    UI_insert_columns_Op = 2132,
+    UI_insert_rows_by_index_Op = 2227,
+    UI_insert_columns_by_index_Op = 2228,
+    UI_move_rows_Op = 2225,
+    UI_move_columns_Op = 2226,
+    UI_move_rows_by_index_Op = 2302,
+    UI_move_columns_by_index_Op = 2303,
+    UI_delete_rows_by_index_Op = 2305,
+    UI_delete_columns_by_index_Op = 2306,
+    UI_insert_row_Op = 2333,
+    UI_insert_column_by_index_Op = 2336,
+    UI_add_component_Op = 2053,
+    UI_column_modify_Op = 2189,
+    UI_column_index_modify_Op = 2234,
+    UI_column_index_inquire_Op = 2235,
+    UI_cell_index_modify_Op = 2237,
+    UI_cell_index_inquire_Op = 2238,
+};
+
+class TableEdits : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void TearDown() override {
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
+    }
+    // A dialog holding the Table "t" with the given resources and the PushButton "b".
+    static int Create(const std::string& resources) {
+        device = "edits" + std::to_string(++made);
+        return ui_testing::create_device(device, "(Dialog " + device + " (Components (Table t) (PushButton b)) "
+                                                 "(Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.Columns 40) "
+                                                 "(t.VisibleRows 5) " + resources + "))");
+    }
+    // Rows r0 .. r<n-1> whose single cell is labelled with the row name.
+    static int CreateRows(int n, const std::string& more = "") {
+        std::string names;
+        std::string labels;
+        for (int i = 0; i < n; ++i) {
+            names += " \"r" + std::to_string(i) + "\"";
+            labels += " \"r" + std::to_string(i) + "\"";
+        }
+        return Create("(t.RowNames" + names + ") (t.ColumnNames \"c\") (t.ColumnWidths 4) (t.Labels" + labels + ") " +
+                      more);
+    }
+    // Columns c0 .. c<n-1> of one row; the cells are labelled with the column names.
+    static int CreateColumns(int n, const std::string& more = "") {
+        std::string names;
+        std::string widths;
+        std::string label;
+        for (int i = 0; i < n; ++i) {
+            names += " \"c" + std::to_string(i) + "\"";
+            widths += " 4";
+            label += (i > 0 ? "\t" : "") + std::string("c") + std::to_string(i);
+        }
+        return Create("(t.RowNames \"r\") (t.ColumnNames" + names + ") (t.ColumnWidths" + widths + ") (t.Labels \"" +
+                      label + "\") " + more);
+    }
+    static DBHandle T() { return ui_testing::component(device, "t"); }
+    static int Int(int attribute) { return _ui_attr_retrieve_int(T(), attribute); }
+    static std::vector<int32_t> Ints(int attribute) { return table::IntVector(T(), attribute); }
+    static std::string Names(int attribute) {
+        std::string out;
+        for (int i = 0; i < table::Count(T(), attribute); ++i) {
+            out += (i > 0 ? " " : "") + std::string(table::Texts(T(), attribute)[i]);
+        }
+        return out;
+    }
+    // Every cell's label, row by row, "-" for none; shows whether the store moved with the names.
+    static std::string Labels() {
+        std::string out;
+        for (int r = 0; r < table::Rows(T()); ++r) {
+            for (int c = 0; c < table::Columns(T()); ++c) {
+                const table::TableCellRecord* cell = table::Cell(T(), r, c);
+                std::string text = "?";
+                if (cell != nullptr) {
+                    text = cell->label == nullptr ? "-" : std::string(cell->label, cell->label + std::char_traits<char16_t>::length(cell->label));
+                }
+                out += (out.empty() ? "" : " ") + text;
+            }
+        }
+        return out;
+    }
+    template <class... Args> static int Op(int operation, Args... args) {
+        return ui_do_operation(device.c_str(), "t", operation, args...);
+    }
+    static inline std::string device;
+    static inline int made = 0;
+};
+
+std::string Captured(const std::function<void()>& step) {
+    testing::internal::CaptureStderr();
+    step();
+    return testing::internal::GetCapturedStderr();
+}
+
+// Moving.
+
+TEST_F(TableEdits, MovedRowsGoBehindTheReferenceInTheOrderGiven) {
+    struct Case {
+        int reference;
+        std::vector<int32_t> moved;
+        const char* order;
+    };
+    const Case cases[] = {
+        {2, {1, 4}, "r0 r2 r1 r4 r3 r5"},
+        {4, {1}, "r0 r2 r3 r4 r1 r5"},
+        {-1, {4}, "r4 r0 r1 r2 r3 r5"},
+        {2, {0, 4}, "r1 r2 r0 r4 r3 r5"},
+        {2, {4, 0}, "r1 r2 r4 r0 r3 r5"},
+        {1, {1}, "r0 r1 r2 r3 r4 r5"},
+        {99, {0}, "r1 r2 r3 r4 r5 r0"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateRows(6), 0);
+        EXPECT_EQ(Op(UI_move_rows_by_index_Op, c.reference, int(c.moved.size()), c.moved.data()), 0);
+        EXPECT_EQ(Names(a::kRowNames), c.order) << "reference " << c.reference;
+        EXPECT_EQ(Labels(), c.order) << "the cells move with their rows";
+        TearDown();
+    }
+}
+
+TEST_F(TableEdits, MovedColumnsCarryTheirCellsWidthsAndPositions) {
+    ASSERT_EQ(Create("(t.RowNames \"r\") (t.ColumnNames \"c0\" \"c1\" \"c2\" \"c3\" \"c4\") "
+                     "(t.ColumnWidths 1 2 3 4 5) (t.Labels \"c0\tc1\tc2\tc3\tc4\")"),
+              0);
+    table::SetInt(T(), a::k_FocusItem, 1);
+    table::SetInt(T(), table::k_FocusColumn, 1);
+    const char* moved[] = {"c1", "c3"};
+    EXPECT_EQ(Op(UI_move_columns_Op, "c3", 2, moved), 0);
+    EXPECT_EQ(Names(a::kColumnNames), "c0 c2 c1 c3 c4") << "the block ends where the moved reference stood";
+    EXPECT_EQ(Labels(), "c0 c2 c1 c3 c4");
+    const std::vector<int32_t> pixels = Ints(table::k_InitColumnWidths);
+    ASSERT_EQ(pixels.size(), 5u);
+    EXPECT_EQ(pixels[2] - pixels[0], table::CharWidth(T())) << "the width of two characters moved to position 2";
+    EXPECT_EQ(pixels[1] - pixels[0], 2 * table::CharWidth(T()));
+    EXPECT_EQ(Int(a::k_FocusItem), 2);
+    EXPECT_EQ(Int(table::k_FocusColumn), 2);
+}
+
+TEST_F(TableEdits, ABadMoveIsReportedAndChangesNothing) {
+    ASSERT_EQ(CreateRows(3), 0);
+    const int32_t twice[] = {1, 1};
+    std::string err = Captured([&] { EXPECT_EQ(Op(UI_move_rows_by_index_Op, 0, 2, twice), -1); });
+    EXPECT_NE(err.find("Table MoveRows: Duplicate row 1 found, modifying Table: "), std::string::npos) << err;
+    const int32_t outside[] = {5, -1};
+    err = Captured([&] { EXPECT_EQ(Op(UI_move_rows_by_index_Op, 0, 2, outside), -1); });
+    EXPECT_NE(err.find("RowNames does not contain index 5"), std::string::npos) << err;
+    EXPECT_NE(err.find("RowNames does not contain index -1"), std::string::npos) << "every bad entry: " << err;
+    const char* unknown[] = {"r1", "nope"};
+    err = Captured([&] { EXPECT_EQ(Op(UI_move_rows_Op, "r0", 2, unknown), -1); });
+    EXPECT_NE(err.find("Table MoveRows: RowNames does not contain \"nope\""), std::string::npos) << err;
+    EXPECT_EQ(Names(a::kRowNames), "r0 r1 r2");
+    EXPECT_EQ(Labels(), "r0 r1 r2");
+}
+
+// Inserting.
+
+TEST_F(TableEdits, InsertedRowsGoWhereTheReferenceAndPlacementSay) {
+    struct Case {
+        int operation;
+        const char* reference; // a name, or null for the index 1000
+        int after;
+        const char* order;
+    };
+    const Case cases[] = {
+        {UI_insert_rows_by_index_Op, nullptr, 1, "r0 r1 r2 n0 n1"},
+        {UI_insert_rows_Op, "nope", 1, "n0 n1 r0 r1 r2"},
+        {UI_insert_rows_Op, "nope", 0, "r0 r1 r2 n0 n1"},
+        {UI_insert_rows_Op, "r1", 1, "r0 r1 n0 n1 r2"},
+        {UI_insert_rows_Op, "r1", 0, "r0 n0 n1 r1 r2"},
+    };
+    const char* names[] = {"n0", "n1"};
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateRows(3), 0);
+        const int status = c.reference == nullptr
+                               ? Op(c.operation, 1000, 2, names, a::k_RelativePlacement, c.after, 0)
+                               : Op(c.operation, c.reference, 2, names, a::k_RelativePlacement, c.after, 0);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(Names(a::kRowNames), c.order) << (c.reference ? c.reference : "1000") << " after " << c.after;
+        std::string labels = c.order;
+        for (size_t at = labels.find('n'); at != std::string::npos; at = labels.find('n', at)) {
+            labels.replace(at, 2, "-");
+        }
+        EXPECT_EQ(Labels(), labels) << "new rows have empty cells, old rows keep theirs";
+        EXPECT_EQ(table::Count(T(), a::k_RowVisibilities), 5);
+        TearDown();
+    }
+}
+
+TEST_F(TableEdits, InsertedRowsTakeTheirAttributes) {
+    ASSERT_EQ(Create("(t.RowNames \"r0\") (t.ColumnNames \"a\" \"b\") (t.ColumnWidths 4 4)"), 0);
+    const char16_t* labels[] = {u"a\tb\tc"};
+    EXPECT_EQ(Op(UI_insert_row_Op, "r0", "n", a::kLabels, 1, labels, a::kLabel, u"N", a::kForegroundColor, 3,
+                 a::kVisible, 0, 0),
+              0);
+    EXPECT_EQ(Labels(), "- - a b") << "c has no column";
+    EXPECT_EQ(Ints(a::k_RowForegroundColors), (std::vector<int32_t>{-1, 3}));
+    EXPECT_EQ(Ints(a::k_RowVisibilities), (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(std::u16string(table::Wides(T(), a::kRowLabels)[1]), u"N");
+    EXPECT_EQ(std::u16string(table::Wides(T(), a::kRowLabels)[0]), u"r0");
+}
+
+TEST_F(TableEdits, ABadInsertionIsReportedWholeAndInsertsNothing) {
+    ASSERT_EQ(Create("(t.RowNames \"r0\" \"r1\") (t.ColumnNames \"c0\" \"c1\") (t.ColumnWidths 4 4)"), 0);
+    struct Case {
+        std::function<int()> call;
+        std::vector<std::string> messages;
+    };
+    const char* columns[] = {"x", "y", "z"};
+    const int32_t widths[] = {10, 600, -5};
+    const char* twice[] = {"n", "n"};
+    const char* taken[] = {"r1", nullptr};
+    const char* fresh[] = {"p", "q"};
+    const int32_t colours[] = {1};
+    const Case cases[] = {
+        {[&] { return Op(UI_insert_columns_Op, "c0", 3, columns, a::kColumnWidths, 3, widths, 0); },
+         {"Table InsertColumns: ColumnWidths [1] must be <= 512, modifying Table: ",
+          "Table InsertColumns: ColumnWidths [2] must be >= 0, modifying Table: "}},
+        {[&] { return Op(UI_insert_rows_Op, "r0", 2, twice, 0); },
+         {"Table InsertRows: RowNames already contains \"n\", modifying Table: "}},
+        {[&] { return Op(UI_insert_rows_Op, "r0", 2, taken, 0); },
+         {"Table InsertRows: RowNames already contains \"r1\"", "Table InsertRows: RowNames [1] is NULL"}},
+        {[&] { return Op(UI_insert_rows_Op, "r0", 2, fresh, a::k_RowForegroundColors, 1, colours, 0); },
+         {"Table InsertRows: Number of: _RowForegroundColors, does not match number of: RowNames, for Table: "}},
+        {[&] { return Op(UI_insert_rows_Op, "r0", 1, twice, a::k_Width, 4, 0); },
+         {"Table InsertRows: Cannot modify _Width"}},
+        {[&] { return Op(UI_insert_column_by_index_Op, 0, "w", a::k_Width, 513, 0); },
+         {"Table InsertColumns: _Width must be <= 512"}},
+    };
+    for (const Case& c : cases) {
+        const std::string err = Captured([&] { EXPECT_EQ(c.call(), -1); });
+        for (const std::string& message : c.messages) {
+            EXPECT_NE(err.find(message), std::string::npos) << err;
+        }
+        EXPECT_EQ(Names(a::kRowNames), "r0 r1");
+        EXPECT_EQ(Names(a::kColumnNames), "c0 c1");
+        EXPECT_EQ(table::Count(T(), table::k_Table), 2);
+    }
+}
+
+TEST_F(TableEdits, StoredPositionsStayOnTheirCells) {
+    // Focus on cell (1, 1) of three columns; a column inserted at the start.
+    ASSERT_EQ(Create("(t.RowNames \"r0\" \"r1\") (t.ColumnNames \"c0\" \"c1\" \"c2\") (t.ColumnWidths 4 4 4)"), 0);
+    table::SetInt(T(), a::k_FocusItem, 1 * 3 + 1);
+    table::SetInt(T(), table::k_FocusColumn, 1);
+    table::SetInt(T(), a::k_SelAnchorPos, table::kColumnHeader | 2);
+    const char* one[] = {"n"};
+    ASSERT_EQ(Op(UI_insert_columns_by_index_Op, -1, 1, one, 0), 0);
+    EXPECT_EQ(Int(a::k_FocusItem), 1 * 4 + 2) << "row 1, column 2 of four";
+    EXPECT_EQ(Int(table::k_FocusColumn), 2);
+    EXPECT_EQ(Int(a::k_SelAnchorPos), table::kColumnHeader | 3);
+    TearDown();
+
+    // Focus on row 3; two rows inserted at 3 (after row 2): the focus stays on its row.
+    ASSERT_EQ(CreateRows(5), 0);
+    table::SetInt(T(), a::k_FocusItem, 3);
+    table::SetInt(T(), table::k_FocusRow, 3);
+    const char* two[] = {"n0", "n1"};
+    ASSERT_EQ(Op(UI_insert_rows_Op, "r2", 2, two, 0), 0);
+    EXPECT_EQ(Int(a::k_FocusItem), 5);
+    EXPECT_EQ(Int(table::k_FocusRow), 5);
+}
+
+TEST_F(TableEdits, AnInsertedColumnOfContentWidthIsFitted) {
+    ASSERT_EQ(Create("(t.RowNames \"r0\") (t.ColumnNames \"c0\") (t.ColumnWidths 4) (t.DefaultColumnWidth 7)"), 0);
+    const char16_t* text[] = {u"a rather long cell text"};
+    ASSERT_EQ(Op(UI_insert_column_by_index_Op, 0, "fit", a::k_Width, table::kContentWidth, a::kLabels, 1, text, 0),
+              0);
+    ASSERT_EQ(Op(UI_insert_column_by_index_Op, 0, "plain", 0), 0);
+    EXPECT_EQ(Names(a::kColumnNames), "c0 plain fit");
+    EXPECT_EQ(Labels(), "- - a rather long cell text");
+    const std::vector<int32_t> pixels = Ints(table::k_InitColumnWidths);
+    ASSERT_EQ(pixels.size(), 3u);
+    EXPECT_EQ(pixels[2], table::ContentWidth(T(), 2)) << "fitted, not the default width";
+    EXPECT_EQ(pixels[1], 7 * table::CharWidth(T()) + 2 * Int(table::k_TableHorzSpacing)) << "the default width";
+}
+
+// Deleting.
+
+TEST_F(TableEdits, DeletedRowsTakeTheirCellsAndRepeatsCountOnce) {
+    ASSERT_EQ(CreateRows(3), 0);
+    const int32_t rows[] = {2, 0, 2};
+    ASSERT_EQ(Op(UI_delete_rows_by_index_Op, 3, rows), 0);
+    EXPECT_EQ(Names(a::kRowNames), "r1");
+    EXPECT_EQ(Labels(), "r1") << "the old row 1 is row 0 with its cell";
+    EXPECT_EQ(table::Count(T(), a::k_RowVisibilities), 1);
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), -1);
+}
+
+TEST_F(TableEdits, ABadDeletionIsReportedWholeAndDeletesNothing) {
+    ASSERT_EQ(CreateRows(3), 0);
+    const char* names[] = {"r1", "nope", nullptr};
+    std::string err = Captured([&] { EXPECT_EQ(Op(UI_delete_rows_Op, 3, names), -1); });
+    EXPECT_NE(err.find("does not contain a row named nope"), std::string::npos) << err;
+    EXPECT_NE(err.find("Table: Row name is NULL for "), std::string::npos) << "every bad entry: " << err;
+    const int32_t columns[] = {0, 7};
+    err = Captured([&] { EXPECT_EQ(Op(UI_delete_columns_by_index_Op, 2, columns), -1); });
+    EXPECT_NE(err.find("does not contain column index 7"), std::string::npos) << err;
+    EXPECT_EQ(Names(a::kRowNames), "r0 r1 r2");
+    EXPECT_EQ(Names(a::kColumnNames), "c");
+    EXPECT_EQ(Labels(), "r0 r1 r2");
+}
+
+TEST_F(TableEdits, DeletedColumnsCloseUpTheCellsAndTheLastOneEmptiesTheStore) {
+    ASSERT_EQ(CreateColumns(4), 0);
+    table::SetInt(T(), table::k_TableColumnHeaders, 1);
+    const int32_t some[] = {1, 2};
+    ASSERT_EQ(Op(UI_delete_columns_by_index_Op, 2, some), 0);
+    EXPECT_EQ(Names(a::kColumnNames), "c0 c3");
+    EXPECT_EQ(Labels(), "c0 c3");
+    EXPECT_EQ(Ints(a::kColumnWidths).size(), 2u);
+    EXPECT_EQ(Ints(table::k_InitColumnWidths).size(), 2u);
+    EXPECT_EQ(Int(table::k_TableColumnHeaders), 1);
+    const int32_t rest[] = {0, 1};
+    ASSERT_EQ(Op(UI_delete_columns_by_index_Op, 2, rest), 0);
+    EXPECT_EQ(table::Columns(T()), 0);
+    EXPECT_EQ(table::Count(T(), table::k_Table), 0) << "the store is empty";
+    EXPECT_EQ(Int(table::k_TableColumnHeaders), 0);
+    EXPECT_EQ(Names(a::kRowNames), "r") << "the rows stay";
+}
+
+TEST_F(TableEdits, AComponentInADeletedRowStaysAChildOffScreen) {
+    ASSERT_EQ(CreateRows(3), 0);
+    const DBHandle button = ui_testing::component(device, "b");
+    table::Cell(T(), 1, 0)->component = button;
+    table::PlaceCellComponents(T(), true);
+    ui_testing::run_until_idle();
+    const char* names[] = {"r1"};
+    ASSERT_EQ(Op(UI_delete_rows_Op, 1, names), 0);
+    EXPECT_EQ(ui_testing::component(device, "b"), button) << "not destroyed";
+    EXPECT_EQ(_ui_attr_retrieve_int(button, a::k_X), UI_UNPLACED);
+    EXPECT_EQ(_ui_attr_retrieve_int(button, a::k_Y), UI_UNPLACED);
+    for (int r = 0; r < table::Rows(T()); ++r) {
+        EXPECT_NE(table::Cell(T(), r, 0)->component, button);
+    }
+}
+
+TEST_F(TableEdits, TheFocusAndTheSelectionsFollowWhatRemains) {
+    ASSERT_EQ(CreateRows(5, "(t.SelectionPolicy 2)"), 0);
+    table::Cell(T(), 0, 0)->flags &= uint8_t(~table::kCellSensitive);
+    table::SetInts(T(), a::k_SelectedItems, {3});
+    table::CellNamesFromItems(T());
+    table::SetInt(T(), a::k_FocusItem, 4);
+    table::SetInt(T(), table::k_FocusRow, 4);
+    table::SetInt(T(), a::k_SelAnchorPos, 3);
+    const int32_t first[] = {0, 1};
+    ASSERT_EQ(Op(UI_delete_rows_by_index_Op, 2, first), 0);
+    EXPECT_EQ(Int(a::k_FocusItem), 2) << "the focus stays on its row";
+    EXPECT_EQ(Int(table::k_FocusRow), 2);
+    EXPECT_EQ(Int(a::k_SelAnchorPos), 1);
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Names(a::k_SelectedNames), "r3 c");
+    // The row of the only selected cell goes: the first sensitive cell is selected.
+    table::Cell(T(), 0, 0)->flags &= uint8_t(~table::kCellSensitive);
+    const char* selected[] = {"r3"};
+    ASSERT_EQ(Op(UI_delete_rows_Op, 1, selected), 0);
+    EXPECT_EQ(Names(a::kRowNames), "r2 r4");
+    EXPECT_EQ(Ints(a::k_SelectedItems), (std::vector<int32_t>{1})) << "row 0's cell is insensitive";
+    EXPECT_EQ(Names(a::k_SelectedNames), "r4 c");
+    EXPECT_EQ(Int(a::k_SelAnchorPos), 0) << "the anchor's row was deleted";
+}
+
+// Cell and column access.
+
+TEST_F(TableEdits, ColumnWidthsAreCheckedAndAFailedListAppliesNothing) {
+    ASSERT_EQ(CreateColumns(2), 0);
+    struct Case {
+        int32_t width;
+        const char* said; // null: accepted
+    };
+    const Case cases[] = {
+        {512, nullptr},
+        {513, "Table ColumnModify: _Width must be <= 512, modifying Table: "},
+        {table::kContentWidth, nullptr},
+        {-1, "Table ColumnModify: _Width must be >= 0, modifying Table: "},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        const std::string err = Captured([&] {
+            status = Op(UI_column_index_modify_Op, 1, a::kLabel, u"New", a::k_Width, c.width, 0);
+        });
+        int32_t width = 0;
+        ASSERT_EQ(Op(UI_column_index_inquire_Op, 1, a::k_Width, &width, 0), 0);
+        char16_t* label = nullptr;
+        ASSERT_EQ(Op(UI_column_index_inquire_Op, 1, a::kLabel, &label, 0), 0);
+        if (c.said == nullptr) {
+            EXPECT_EQ(status, 0) << c.width;
+            EXPECT_EQ(width, c.width == table::kContentWidth ? width : c.width);
+            EXPECT_EQ(std::u16string(label), u"New");
+        } else {
+            EXPECT_EQ(status, -1) << c.width;
+            EXPECT_NE(err.find(c.said), std::string::npos) << err;
+            EXPECT_NE(std::u16string(label), u"New") << "the label before the bad width is not applied";
+        }
+        _ui_attr_free(a::kLabel, &label, 0);
+        ASSERT_EQ(Op(UI_column_index_modify_Op, 1, a::kLabel, u"c1", 0), 0);
+    }
+    EXPECT_EQ(Op(UI_column_modify_Op, "c0", a::k_Name, "c1", 0), 0);
+    EXPECT_EQ(Names(a::kColumnNames), "c0 c1") << "a name in use is left alone";
+    EXPECT_EQ(Op(UI_column_modify_Op, "c0", a::k_Name, "first", a::kForegroundColor, 4, 0), 0);
+    EXPECT_EQ(Names(a::kColumnNames), "first c1");
+    EXPECT_EQ(Labels(), "c0 c1") << "the renamed column keeps its cells";
+    EXPECT_EQ(Ints(a::k_ColumnForegroundColors), (std::vector<int32_t>{4, -1}));
+}
+
+TEST_F(TableEdits, ACellTakesItsAttributesAndItsComponentMoves) {
+    ASSERT_EQ(Create("(t.RowNames \"r0\" \"r1\" \"r2\") (t.ColumnNames \"c0\" \"c1\" \"c2\") (t.ColumnWidths 4 4 4)"),
+              0);
+    ASSERT_EQ(Op(UI_add_component_Op, "push", int(UI_CLASS_PUSH_BUTTON)), 0);
+    const DBHandle push = _ui_krn_find_instance(_ui_krn_get_device_value(T()), "push");
+    ASSERT_EQ(Op(UI_cell_index_modify_Op, 2, 2, a::kComponent, "push", 0), 0);
+    EXPECT_EQ(table::Cell(T(), 2, 2)->component, push);
+    ASSERT_EQ(Op(UI_cell_index_modify_Op, 0, 1, a::kComponent, "push", a::kLabel, u"x", a::kSensitive, 0,
+                 a::kRightOffset, 7, 0),
+              0);
+    EXPECT_EQ(table::Cell(T(), 0, 1)->component, push);
+    EXPECT_EQ(table::Cell(T(), 2, 2)->component, DB_NULL_HANDLE) << "a component sits in one cell";
+    char* component = nullptr;
+    char16_t* label = nullptr;
+    int32_t sensitive = 7;
+    int32_t offset = 0;
+    ASSERT_EQ(Op(UI_cell_index_inquire_Op, 0, 1, a::kComponent, &component, a::kLabel, &label, a::kSensitive,
+                 &sensitive, a::kRightOffset, &offset, 0),
+              0);
+    EXPECT_STREQ(component, "push");
+    EXPECT_EQ(std::u16string(label), u"x");
+    EXPECT_EQ(sensitive, 0);
+    EXPECT_EQ(offset, 7);
+    _ui_attr_free(a::kComponent, &component, 0);
+    _ui_attr_free(a::kLabel, &label, 0);
+
+    struct Case {
+        std::function<int()> modify;
+        const char* said;
+    };
+    const Case cases[] = {
+        {[] { return Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"y", a::kComponent, "nobody", 0); },
+         "Table CellModify: " },
+        {[] { return Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"y", a::kPopupMenu, "nowhere", 0); },
+         "has no MenuPane named nowhere"},
+        {[] { return Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"y", a::kTopOffset, 256, 0); },
+         "must be 0 to 255"},
+        {[] { return Op(UI_cell_index_modify_Op, 1, 1, a::kLabel, u"y", a::k_Width, 3, 0); },
+         "Table CellModify: Cannot modify _Width"},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        const std::string err = Captured([&] { status = c.modify(); });
+        EXPECT_EQ(status, -1);
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_EQ(table::Cell(T(), 1, 1)->label, nullptr) << "the label before the fault is not applied";
+    }
+    const std::string err = Captured([&] {
+        EXPECT_EQ(Op(UI_cell_index_inquire_Op, 0, 0, a::k_Width, &offset, 0), -1);
+    });
+    EXPECT_NE(err.find("Table CellInquire: Cannot inquire _Width"), std::string::npos) << err;
+}
+
+TEST_F(TableEdits, AStaleCellMenuInquiresAsEmptyAndIsForgotten) {
+    ASSERT_EQ(CreateRows(1), 0);
+    table::Cell(T(), 0, 0)->popup_menu = DBHandle(0x7ffffff0u);
+    char* menu = nullptr;
+    ASSERT_EQ(Op(UI_cell_index_inquire_Op, 0, 0, a::kPopupMenu, &menu, 0), 0);
+    EXPECT_STREQ(menu, "");
+    _ui_attr_free(a::kPopupMenu, &menu, 0);
+    EXPECT_EQ(table::Cell(T(), 0, 0)->popup_menu, DB_NULL_HANDLE);
+}
+
+TEST_F(TableEdits, ANewColumnTakesItsMenusWhenTheyExist) {
+    device = "edits" + std::to_string(++made);
+    ASSERT_EQ(ui_testing::create_device(device, "(Dialog " + device + " (Components (Table t)) (Resources (.Layout "
+                                                "(Grid (Rows 1) (Cols 1) t)) (t.RowNames \"r\") (t.ColumnNames \"c\") "
+                                                "(t.ColumnWidths 4))) (MenuPane m (Components (PushButton p)) "
+                                                "(Resources))"),
+              0);
+    ASSERT_EQ(Op(UI_insert_column_by_index_Op, 0, "n", a::kPopupMenu, "m", a::k_ChildMenu, "nowhere", 0), 0);
+    char* popup = nullptr;
+    char* child = nullptr;
+    ASSERT_EQ(Op(UI_column_index_inquire_Op, 1, a::kPopupMenu, &popup, a::k_ChildMenu, &child, 0), 0);
+    EXPECT_STREQ(popup, "m");
+    EXPECT_STREQ(child, "") << "a name of no menu pane is passed over";
+    _ui_attr_free(a::kPopupMenu, &popup, 0);
+    _ui_attr_free(a::k_ChildMenu, &child, 0);
+    EXPECT_EQ(Ints(table::k_ColumnPopupMenus).size(), 2u);
+}
+
+} // namespace
