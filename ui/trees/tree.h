@@ -172,6 +172,7 @@ struct TreeData {
     int32_t scrollbar_cb_running = 0;
     int32_t tree_width = 0; // the tree area's width
     int32_t creation_hold = 0; // the hold taken at creation is still on
+    int32_t unrealize_hold = 0; // unrealized: changes queue until the next resize realizes it
     // The column selection saved when a range selection of headers began.
     std::vector<int32_t> init_selected_columns;
     bool init_selected_saved = false;

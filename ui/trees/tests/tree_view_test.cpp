@@ -3,9 +3,12 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_native.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,57 @@ TEST_F(TreeView, DialogResizedByATrailMovesTheSashWithTheTree) {
                                           "dotted links and expanders, a mixed check box, the strip bands, both "
                                           "column headers and the sash at 300 px of the Tree's 600"));
     ui_testing::destroy_device("shown");
+}
+
+int row_redraws = 0;
+int (*native_redraw_row)(TreeData*, uiTreeNode*, int) = nullptr;
+int CountRow(TreeData* data, uiTreeNode* row, int direct) {
+    ++row_redraws;
+    return native_redraw_row(data, row, direct);
+}
+
+// While unrealized the Tree only queues its changes; the resize that realizes it again draws
+// each changed row once and keeps what was changed.
+TEST_F(TreeView, UnrealizedTreeKeepsChangesAndDrawsThemOnceWhenRealizedAgain) {
+    std::string text = kDialog;
+    text.replace(text.find("shown"), 5, "again");
+    ASSERT_EQ(ui_testing::create_device("again", text), 0);
+    const DBHandle tree = ui_testing::component("again", "t");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "r", nullptr, u"Root");
+    Add(data, "x", "r", u"Child");
+    _ui_tree_expand_node(data, data->root, 0);
+    ASSERT_EQ(_ui_krn_is_realized(tree), 1);
+    UiTreeSysdepOps counting = *tree_sysdep_level(4);
+    native_redraw_row = counting.redraw_attr_row;
+    counting.redraw_attr_row = CountRow;
+    tree_set_sysdep(&counting);
+    const int width = _ui_attr_retrieve_int(tree, k_Width), height = _ui_attr_retrieve_int(tree, k_Height);
+    _ui_krn_unrealize(tree);
+    EXPECT_EQ(_ui_krn_is_realized(tree), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, k_DependentData), 0) << "no native parent is left for children";
+    row_redraws = 0;
+    TreeColumn* size = _ui_tree_col_find(data, "size");
+    for (int i = 0; i < 6; ++i) {
+        _ui_tree_set_cell_attr(data, _ui_graph_find_node(data->graph, i % 2 == 0 ? "r" : "x"), size, kLabel,
+                               intptr_t(i % 2 == 0 ? u"1 mm" : u"2 mm"));
+    }
+    EXPECT_EQ(row_redraws, 0) << "nothing is drawn without windows";
+    _ui_krn_resize(tree, 0, 0, width, height);
+    EXPECT_EQ(_ui_krn_is_realized(tree), 1);
+    EXPECT_EQ(row_redraws, 2) << "each changed row once";
+    EXPECT_FALSE(graph_held(data->graph));
+    EXPECT_NE(_ui_attr_retrieve_int(tree, k_DependentData), 0);
+    intptr_t label = 0;
+    _ui_tree_get_cell_attr(data, _ui_graph_find_node(data->graph, "x"), size, kLabel, &label);
+    ASSERT_NE(label, 0);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(label)), u"2 mm");
+    row_redraws = 0;
+    _ui_krn_resize(tree, 0, 0, width, height);
+    EXPECT_EQ(row_redraws, 0) << "a second resize has nothing queued";
+    tree_set_sysdep(nullptr);
+    ui_testing::destroy_device("again");
 }
 
 } // namespace
