@@ -12,6 +12,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_slots.h"
 
@@ -28,12 +29,26 @@ int InitInstance(DBHandle, DBHandle tree, const char*) {
 }
 
 int CreateInstance(DBHandle tree) {
+    if (_ui_krn_is_realized(tree) == 1) {
+        return tree_register_children(tree); // a child asked for its nursery first
+    }
     void* nursery = nullptr;
     const DBHandle parent = db_parent_key(tree);
     if (_ui_sysdep_class_level() != 0 && (_ui_krn_get_nursery(parent, tree, &nursery) == -1 || nursery == nullptr)) {
         return -1;
     }
-    return _uiTreeRealize(nursery, tree) != nullptr ? 0 : -1;
+    if (_uiTreeRealize(nursery, tree) == nullptr) {
+        return -1;
+    }
+    return tree_register_children(tree);
+}
+
+int ChildResize(DBHandle tree, DBHandle child, void* request) {
+    return tree_child_resize(tree, child, request);
+}
+
+int Nursery(DBHandle tree, DBHandle child, void** nursery) {
+    return tree_child_nursery(tree, child, nursery);
 }
 
 // The preferred size: Columns characters of tree area beside the columns, Rows rows high.
@@ -49,7 +64,7 @@ void SetSizes(DBHandle tree, TreeData* data) {
     const int header = _ui_tree_has_header(data) != 0 ? g->row_height + graph_scaled(4) : 0;
     const int columns = larger(kColumns, kMinColumns) * g->char_width + data->columns_width;
     const int width = std::max(100, columns + bar + decor_w);
-    const int height = larger(kRows, kMinRows) * g->row_height + bar + header + decor_h;
+    const int height = larger(uiattr::kRows, kMinRows) * g->row_height + bar + header + decor_h;
     const int min_width = std::max(100, _ui_attr_retrieve_int(tree, kMinColumns) * g->char_width + bar + decor_w);
     const int min_height = _ui_attr_retrieve_int(tree, kMinRows) * g->row_height + bar + header + decor_h;
     _ui_krn_set_size(tree, width, height);
@@ -74,7 +89,9 @@ int Manage(DBHandle tree) {
 }
 
 // Realizes an unrealized Tree again: the sizes measured before stay, the row height never shrinks.
-bool RealizeAgain(DBHandle tree, TreeData* data) {
+} // namespace
+
+bool tree_realize_again(DBHandle tree, TreeData* data) {
     uiGraphTop* g = data->graph;
     const int char_width = g->char_width, line_height = g->line_height, row_height = g->row_height;
     const bool hold = !graph_held(g);
@@ -95,12 +112,14 @@ bool RealizeAgain(DBHandle tree, TreeData* data) {
     return ok;
 }
 
+namespace {
+
 int Resize(DBHandle tree, int x, int y, int width, int height) {
     TreeData* data = tree_data_of(tree);
     if (data == nullptr || data->graph == nullptr) {
         return 0;
     }
-    const bool realized = _ui_krn_is_realized(tree) == 0 && RealizeAgain(tree, data);
+    const bool realized = _ui_krn_is_realized(tree) == 0 && tree_realize_again(tree, data);
     // The Tree places its own views: the main view takes the rectangle, the panes follow the sash.
     _ui_attr_modify(tree, k_X, x, 0);
     _ui_attr_modify(tree, k_Y, y, 0);
@@ -226,6 +245,8 @@ void tree_fill_slots(ui_creation_methods* creation, ui_inst_methods* methods) {
     methods->unrealize = Unrealize;
     methods->refresh_colors = RefreshColors;
     methods->set_focus = SetFocus;
+    methods->child_resize = ChildResize;
+    methods->get_nursery = Nursery;
     methods->destroy = Destroy;
     methods->mousewheel = MouseWheel;
 }

@@ -5,14 +5,17 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_native.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -143,6 +146,80 @@ TEST_F(TreeView, UnrealizedTreeKeepsChangesAndDrawsThemOnceWhenRealizedAgain) {
     EXPECT_EQ(row_redraws, 0) << "a second resize has nothing queued";
     tree_set_sysdep(nullptr);
     ui_testing::destroy_device("again");
+}
+
+std::string Captured(const std::function<void()>& body) {
+    ::testing::internal::CaptureStderr();
+    body();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+// A child in a cell sits on its row, centred by height (a taller one spills over evenly, rounded
+// up); a child in a column needs an attribute window; collapsing its parent moves it out of sight.
+TEST_F(TreeView, CellChildrenFollowTheirRowsAndAreRefusedWithoutAttributeWindow) {
+    std::string text = kDialog;
+    text.replace(text.find("shown"), 5, "cells");
+    ASSERT_EQ(ui_testing::create_device("cells", text), 0);
+    const DBHandle tree = ui_testing::component("cells", "t");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "r", nullptr, u"Root");
+    Add(data, "a", "r", u"A");
+    Add(data, "b", "r", u"B");
+    _ui_tree_expand_node(data, data->root, 0);
+    uiGraphTop* g = data->graph;
+    struct Case {
+        const char* child;
+        const char* node;
+        int height;
+        int below_top;
+        bool too_large;
+    };
+    for (const Case c : {Case{"tall", "a", 30, -5, true}, Case{"short", "b", 15, 3, false},
+                         Case{"odd", "a", 23, -2, true}}) {
+        const DBHandle child = _ui_krn_create_component(tree, c.child, uintptr_t("PushButton"), 0);
+        ASSERT_NE(child, DB_NULL_HANDLE) << c.child;
+        // Registered as the Tree's add operation does, then sized through the Tree's child_resize slot.
+        tree_register_cell_component(tree, child);
+        ui_krn_size asked{40, c.height};
+        tree_child_resize(tree, child, &asked);
+        uiGraphNode* n = _ui_graph_find_node(g, c.node);
+        n->height = 20;
+        const std::string messages = Captured([&] {
+            EXPECT_EQ(_ui_krn_do_operation_v(tree, 2195, c.node, c.child, "size"), 0) << c.child;
+        });
+        EXPECT_EQ(_ui_attr_retrieve_int(child, k_Y), n->y - g->y_offset + c.below_top) << c.child;
+        EXPECT_EQ(_ui_attr_retrieve_int(child, k_Height), c.height) << c.child;
+        const std::string report = std::string("Child ") + c.child + " is too large (";
+        EXPECT_EQ(messages.find(report) != std::string::npos, c.too_large) << messages;
+        if (c.too_large) {
+            EXPECT_NE(messages.find("x" + std::to_string(c.height) + ") for cell ("), std::string::npos) << messages;
+            EXPECT_NE(messages.find("x20) of Tree t"), std::string::npos) << messages;
+        }
+    }
+    TreeColumn* size = _ui_tree_col_find(data, "size");
+    EXPECT_EQ(_ui_tree_cell_component(tree, "b", "size"), ui_testing::component("cells", "short"));
+    EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("cells", "short"), k_Width),
+              size->width_pixels) << "the child takes the column's width";
+    _ui_tree_collapse_node(data, data->root);
+    const DBHandle tall = ui_testing::component("cells", "tall");
+    EXPECT_EQ(_ui_attr_retrieve_int(tall, k_Y), -30) << "moved above the view";
+    EXPECT_EQ(_ui_attr_retrieve_int(tall, k_Resized), 0);
+    ui_testing::destroy_device("cells");
+
+    ASSERT_EQ(ui_testing::create_device("plain", "(Dialog plain (Components (Tree t))"
+                                                 " (Resources (.Layout (Grid (Rows 1) (Cols 1) t))))"),
+              0);
+    const DBHandle plain = ui_testing::component("plain", "t");
+    TreeData* plain_data = tree_data_of(plain);
+    Add(plain_data, "r", nullptr, u"Root");
+    ASSERT_NE(_ui_krn_create_component(plain, "c", uintptr_t("PushButton"), 0), DB_NULL_HANDLE);
+    const std::string refused =
+        Captured([&] { EXPECT_EQ(_ui_krn_do_operation_v(plain, 2195, "r", "c", "size"), -1); });
+    EXPECT_NE(refused.find("TreeSetNodeDisplayComponent: Tree <t@plain> has no attribute window"), std::string::npos)
+        << refused;
+    EXPECT_EQ(_ui_krn_do_operation_v(plain, 2195, "r", "c", ""), 0) << "the tree column needs no attribute window";
+    ui_testing::destroy_device("plain");
 }
 
 } // namespace
