@@ -288,7 +288,6 @@ int _ui_tree_refresh_alternate_colours(TreeData*);
 int _ui_tree_queue_rows_in_range(TreeData*, int y0, int y1);
 int tree_get_viewable_nodes(DBHandle component, const char* first, const char* last,
                             std::vector<std::string>* names);
-int _ui_tree_cell_component_entry(DBHandle component, DBHandle child, uiGraphNode** node, TreeColumn** column);
 int _ui_tree_ancestors_expanded(uiGraphNode*);
 int _ui_tree_is_ancestor(uiGraphNode* candidate, uiGraphNode* node);
 uiGraphNode* _ui_tree_first_parent(uiGraphNode*);

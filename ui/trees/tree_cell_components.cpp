@@ -101,6 +101,20 @@ int tree_unregister_cell_component(DBHandle tree, DBHandle child) {
     return 0;
 }
 
+void tree_forget_cell_places(TreeData* data, const uiGraphNode* node, const TreeColumn* column) {
+    if (data == nullptr || data->cell_components == nullptr) {
+        return;
+    }
+    for (TreeCellComponent& entry : *data->cell_components) {
+        if (node != nullptr && entry.node == node) {
+            entry.node = nullptr;
+        }
+        if (column != nullptr && entry.column == column) {
+            entry.column = nullptr;
+        }
+    }
+}
+
 int tree_register_children(DBHandle tree) {
     DBHandle* children = nullptr;
     const int count = _ui_krn_build_child_list(tree, &children);

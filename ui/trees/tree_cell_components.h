@@ -7,6 +7,8 @@
 // The index of the child's new registry entry; -1 without tree data.
 int tree_register_cell_component(DBHandle tree, DBHandle child);
 int tree_unregister_cell_component(DBHandle tree, DBHandle child);
+// A deleted node or column leaves the entries that named it; the children stay registered.
+void tree_forget_cell_places(TreeData*, const uiGraphNode* node, const TreeColumn* column);
 // Registers the children the Tree already has.
 int tree_register_children(DBHandle tree);
 // Puts the child into the node's row: the tree column when column is null. 0 or -1.

@@ -11,6 +11,7 @@
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_native.h"
+#include "ui/trees/tree_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,15 @@ TEST_F(TreeView, CellChildrenFollowTheirRowsAndAreRefusedWithoutAttributeWindow)
     const DBHandle tall = ui_testing::component("cells", "tall");
     EXPECT_EQ(_ui_attr_retrieve_int(tall, k_Y), -30) << "moved above the view";
     EXPECT_EQ(_ui_attr_retrieve_int(tall, k_Resized), 0);
+    // A deleted column or node leaves the child registered, with that place cleared.
+    const DBHandle shorter = ui_testing::component("cells", "short");
+    ASSERT_EQ(_ui_tree_col_delete(data, "size"), 1);
+    EXPECT_EQ(_ui_tree_cell_component(tree, "b", ""), shorter) << "back in the tree column";
+    _ui_tree_delete_node(data, _ui_graph_find_node(g, "b"));
+    EXPECT_EQ(tree_set_cell_component(tree, shorter, _ui_graph_find_node(g, "r"), nullptr), 0);
+    EXPECT_EQ(_ui_tree_cell_component(tree, "r", ""), shorter);
+    EXPECT_EQ(tree_unregister_cell_component(tree, shorter), 0);
+    EXPECT_EQ(tree_unregister_cell_component(tree, shorter), -1) << "an entry goes once";
     ui_testing::destroy_device("cells");
 
     ASSERT_EQ(ui_testing::create_device("plain", "(Dialog plain (Components (Tree t))"
