@@ -98,6 +98,13 @@ TEST_F(TreeView, DialogResizedByATrailMovesTheSashWithTheTree) {
     ui_testing::destroy_device("shown");
 }
 
+// The Tree of a copy of the dialog above under another name; null when it could not be made.
+DBHandle Dialog(const std::string& name) {
+    std::string text = kDialog;
+    text.replace(text.find("shown"), 5, name);
+    return ui_testing::create_device(name, text) == 0 ? ui_testing::component(name, "t") : DB_NULL_HANDLE;
+}
+
 int row_redraws = 0;
 int (*native_redraw_row)(TreeData*, uiTreeNode*, int) = nullptr;
 int CountRow(TreeData* data, uiTreeNode* row, int direct) {
@@ -108,10 +115,7 @@ int CountRow(TreeData* data, uiTreeNode* row, int direct) {
 // While unrealized the Tree only queues its changes; the resize that realizes it again draws
 // each changed row once and keeps what was changed.
 TEST_F(TreeView, UnrealizedTreeKeepsChangesAndDrawsThemOnceWhenRealizedAgain) {
-    std::string text = kDialog;
-    text.replace(text.find("shown"), 5, "again");
-    ASSERT_EQ(ui_testing::create_device("again", text), 0);
-    const DBHandle tree = ui_testing::component("again", "t");
+    const DBHandle tree = Dialog("again");
     TreeData* data = tree_data_of(tree);
     ASSERT_NE(data, nullptr);
     Add(data, "r", nullptr, u"Root");
@@ -158,10 +162,7 @@ std::string Captured(const std::function<void()>& body) {
 // A child in a cell sits on its row, centred by height (a taller one spills over evenly, rounded
 // up); a child in a column needs an attribute window; collapsing its parent moves it out of sight.
 TEST_F(TreeView, CellChildrenFollowTheirRowsAndAreRefusedWithoutAttributeWindow) {
-    std::string text = kDialog;
-    text.replace(text.find("shown"), 5, "cells");
-    ASSERT_EQ(ui_testing::create_device("cells", text), 0);
-    const DBHandle tree = ui_testing::component("cells", "t");
+    const DBHandle tree = Dialog("cells");
     TreeData* data = tree_data_of(tree);
     ASSERT_NE(data, nullptr);
     Add(data, "r", nullptr, u"Root");
