@@ -142,7 +142,8 @@ int tree_set_cell_component(DBHandle tree, DBHandle child, uiGraphNode* node, Tr
     }
     // A realized child's window follows it between the tree window and the attribute window.
     if (_ui_krn_is_realized(child) == 1 && (entry->column == nullptr) != (column == nullptr)) {
-        void* parent = column == nullptr ? NativePart(tree, 1) : NativePart(tree, 2);
+        // The node pane is where children of the tree column are born (get_nursery), so they return there.
+        void* parent = column == nullptr ? DependentData(tree) : NativePart(tree, 2);
         if (void* view = ViewOf(child); view != nullptr && parent != nullptr) {
             _ui_reparent_view(view, parent);
         }

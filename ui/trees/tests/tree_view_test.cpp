@@ -4,9 +4,11 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
+#include "ui/native/views.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
@@ -231,6 +233,23 @@ TEST_F(TreeView, CellChildrenFollowTheirRowsAndAreRefusedWithoutAttributeWindow)
         << refused;
     EXPECT_EQ(_ui_krn_do_operation_v(plain, 2195, "r", "c", ""), 0) << "the tree column needs no attribute window";
     ui_testing::destroy_device("plain");
+}
+
+// The focus goes to the node pane, or with _TreeAttributeFocus to the attribute window.
+TEST_F(TreeView, FocusGoesToTheNodePaneOrTheAttributeWindow) {
+    const DBHandle tree = Dialog("focus");
+    ASSERT_NE(tree, DB_NULL_HANDLE);
+    void** parts = nullptr;
+    ASSERT_GE(_ui_attr_retrieve(tree, k_ClassParts, &parts), 0);
+    void* nodes = nullptr;
+    _ui_attr_retrieve(tree, k_DependentData, &nodes);
+    ASSERT_NE(parts[2], nullptr);
+    for (const int to_attr : {1, 0}) {
+        _ui_attr_modify(tree, k_TreeAttributeFocus, to_attr, 0);
+        _ui_krn_set_focus(tree);
+        EXPECT_EQ(static_cast<void*>(_ui_view_get_focus()), to_attr != 0 ? parts[2] : nodes) << to_attr;
+    }
+    ui_testing::destroy_device("focus");
 }
 
 } // namespace
