@@ -73,7 +73,6 @@ void ui_graph_set_sysdep(const UiGraphSysdepOps* ops) {
     installed = ops;
 }
 
-void tree_place_all_cell_components(uiGraphTop*) {}
 namespace {
 
 // The Tree that owns the graph; none for a graph driven on its own.

@@ -172,6 +172,7 @@ struct TreeData {
     int32_t scrollbar_cb_running = 0;
     int32_t tree_width = 0; // the tree area's width
     int32_t creation_hold = 0; // the hold taken at creation is still on
+    int32_t unrealize_hold = 0; // unrealized: changes queue until the next resize realizes it
     // The column selection saved when a range selection of headers began.
     std::vector<int32_t> init_selected_columns;
     bool init_selected_saved = false;
@@ -287,7 +288,6 @@ int _ui_tree_refresh_alternate_colours(TreeData*);
 int _ui_tree_queue_rows_in_range(TreeData*, int y0, int y1);
 int tree_get_viewable_nodes(DBHandle component, const char* first, const char* last,
                             std::vector<std::string>* names);
-int _ui_tree_cell_component_entry(DBHandle component, DBHandle child, uiGraphNode** node, TreeColumn** column);
 int _ui_tree_ancestors_expanded(uiGraphNode*);
 int _ui_tree_is_ancestor(uiGraphNode* candidate, uiGraphNode* node);
 uiGraphNode* _ui_tree_first_parent(uiGraphNode*);

@@ -4,6 +4,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph_detail.h"

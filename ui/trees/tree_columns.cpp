@@ -3,6 +3,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_cell_components.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -218,6 +219,7 @@ int _ui_tree_col_delete(TreeData* data, const char* name) {
     if (ui_tree_col_unlink(data, c) == 0) {
         return 0;
     }
+    tree_forget_cell_places(data, nullptr, c);
     const bool was_visible = Visible(c) && (c->flags & kColumnDefault) == 0;
     if (was_visible) {
         data->columns_width -= c->width_pixels;

@@ -248,31 +248,6 @@ int tree_get_viewable_nodes(DBHandle component, const char* first, const char* l
     return 0;
 }
 
-int _ui_tree_cell_component_entry(DBHandle component, DBHandle child, uiGraphNode** node, TreeColumn** column) {
-    TreeData* data = tree_data_of(component);
-    if (data == nullptr) {
-        return -1;
-    }
-    if (data->cell_components == nullptr) {
-        data->cell_components = new std::vector<TreeCellComponent>;
-    }
-    for (const TreeCellComponent& entry : *data->cell_components) {
-        if (entry.component == child) {
-            *node = entry.node;
-            *column = entry.column;
-            return 0;
-        }
-    }
-    data->cell_components->push_back({child, nullptr, nullptr});
-    _ui_attr_modify(child, k_X, UI_UNPLACED, 0);
-    _ui_attr_modify(child, k_Y, UI_UNPLACED, 0);
-    _ui_attr_modify(child, k_Width, -1, 0);
-    _ui_attr_modify(child, k_Height, -1, 0);
-    *node = nullptr;
-    *column = nullptr;
-    return 0;
-}
-
 uiGraphNode* _ui_tree_first_parent(uiGraphNode* n) {
     uiGraphLink* l = _ui_graph_parent_link(n);
     return l != nullptr ? l->parent : nullptr;

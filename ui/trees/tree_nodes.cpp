@@ -5,6 +5,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_ops_detail.h"
 
@@ -246,12 +247,7 @@ int _ui_tree_delete_node(TreeData* data, uiGraphNode* top) {
             g->drop_node = nullptr;
             g->drop_column = nullptr;
         }
-        if (data->cell_components != nullptr) {
-            auto& entries = *data->cell_components;
-            entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                         [n](const TreeCellComponent& e) { return e.node == n; }),
-                          entries.end());
-        }
+        tree_forget_cell_places(data, n, nullptr);
         const bool was_root = n == data->root;
         char* name = graph_strdup(n->name);
         if (_ui_graph_delete_node(g, n) == 0) {

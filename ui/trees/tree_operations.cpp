@@ -15,6 +15,7 @@
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
+#include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_ops_detail.h"
 #include "ui/trees/tree_slots.h"
 
@@ -345,6 +346,15 @@ int GetDisplayAttrOp(DBHandle tree, const Row&, ui_krn_args* args) {
         *length = int32_t(n);
     }
     return result;
+}
+
+int DisplayCompOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    _ui_msg_error(UI_MSG_APPLICATION,
+                  "Tree UI_tree_set_node_display_comp_Op is obsolete - use UI_item_modify_Op or UI_cell_modify_Op");
+    const char* node = Word(args);
+    const char* child = Word(args);
+    const char* column = Word(args);
+    return TreeSetNodeDisplayComponent(tree, node, child, column);
 }
 
 int DisplayAttrOp(DBHandle tree, const Row&, ui_krn_args* args) {
@@ -1101,6 +1111,7 @@ const Row kRows[] = {
     ROW(2189, "Tree ColumnModify", ColumnModifyOp, 0),
     ROW(2190, "Tree ColumnInquire", ColumnInquireOp, 0),
     ROW(2191, "Tree ColumnRetrieve", ColumnInquireOp, 0),
+    ROW(2195, "Tree SetNodeDisplayComp", DisplayCompOp, 0),
     ROW(2198, "Tree DeliverSelect", DeliverSelectOp, 0),
     ROW(2201, "Tree ItemModify", ItemOp, 0),
     ROW(2202, "Tree ItemInquire", ItemOp, 1),

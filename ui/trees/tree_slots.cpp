@@ -10,7 +10,9 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_slots.h"
 
@@ -27,12 +29,26 @@ int InitInstance(DBHandle, DBHandle tree, const char*) {
 }
 
 int CreateInstance(DBHandle tree) {
+    if (_ui_krn_is_realized(tree) == 1) {
+        return tree_register_children(tree); // a child asked for its nursery first
+    }
     void* nursery = nullptr;
     const DBHandle parent = db_parent_key(tree);
     if (_ui_sysdep_class_level() != 0 && (_ui_krn_get_nursery(parent, tree, &nursery) == -1 || nursery == nullptr)) {
         return -1;
     }
-    return _uiTreeRealize(nursery, tree) != nullptr ? 0 : -1;
+    if (_uiTreeRealize(nursery, tree) == nullptr) {
+        return -1;
+    }
+    return tree_register_children(tree);
+}
+
+int ChildResize(DBHandle tree, DBHandle child, void* request) {
+    return tree_child_resize(tree, child, request);
+}
+
+int Nursery(DBHandle tree, DBHandle child, void** nursery) {
+    return tree_child_nursery(tree, child, nursery);
 }
 
 // The preferred size: Columns characters of tree area beside the columns, Rows rows high.
@@ -48,7 +64,7 @@ void SetSizes(DBHandle tree, TreeData* data) {
     const int header = _ui_tree_has_header(data) != 0 ? g->row_height + graph_scaled(4) : 0;
     const int columns = larger(kColumns, kMinColumns) * g->char_width + data->columns_width;
     const int width = std::max(100, columns + bar + decor_w);
-    const int height = larger(kRows, kMinRows) * g->row_height + bar + header + decor_h;
+    const int height = larger(uiattr::kRows, kMinRows) * g->row_height + bar + header + decor_h;
     const int min_width = std::max(100, _ui_attr_retrieve_int(tree, kMinColumns) * g->char_width + bar + decor_w);
     const int min_height = _ui_attr_retrieve_int(tree, kMinRows) * g->row_height + bar + header + decor_h;
     _ui_krn_set_size(tree, width, height);
@@ -72,14 +88,115 @@ int Manage(DBHandle tree) {
     return result;
 }
 
+// Realizes an unrealized Tree again: the sizes measured before stay, the row height never shrinks.
+} // namespace
+
+bool tree_realize_again(DBHandle tree, TreeData* data) {
+    uiGraphTop* g = data->graph;
+    const int char_width = g->char_width, line_height = g->line_height, row_height = g->row_height;
+    const bool hold = !graph_held(g);
+    if (hold) {
+        _ui_tree_begin_hold(data);
+    }
+    void* nursery = nullptr;
+    const DBHandle parent = db_parent_key(tree);
+    const bool ok = (_ui_sysdep_class_level() == 0 ||
+                     (_ui_krn_get_nursery(parent, tree, &nursery) != -1 && nursery != nullptr)) &&
+                    _uiTreeRealize(nursery, tree) != nullptr;
+    g->char_width = char_width;
+    g->line_height = line_height;
+    g->row_height = std::max(row_height, g->row_height);
+    if (hold) {
+        _ui_tree_end_hold(data);
+    }
+    return ok;
+}
+
+namespace {
+
 int Resize(DBHandle tree, int x, int y, int width, int height) {
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr || data->graph == nullptr) {
+        return 0;
+    }
+    const bool realized = _ui_krn_is_realized(tree) == 0 && tree_realize_again(tree, data);
     // The Tree places its own views: the main view takes the rectangle, the panes follow the sash.
     _ui_attr_modify(tree, k_X, x, 0);
     _ui_attr_modify(tree, k_Y, y, 0);
     _ui_attr_modify(tree, k_Width, width, 0);
     _ui_attr_modify(tree, k_Height, height, 0);
     tree_relayout(tree, 1);
+    // What changed while unrealized was only queued: it is drawn now, once.
+    if (realized && data->unrealize_hold != 0) {
+        data->unrealize_hold = 0;
+        _ui_tree_end_hold(data);
+    }
     return 0;
+}
+
+// The native windows go; the graph stays held so that changes queue until a resize realizes it.
+int Unrealize(DBHandle tree) {
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr || data->graph == nullptr || _ui_krn_is_realized(tree) != 1) {
+        return 0;
+    }
+    for (int bar = 0; bar < 3; ++bar) {
+        if (const DBHandle sub = tree_scroll_bar(tree, bar); sub != DB_NULL_HANDLE) {
+            _ui_krn_unrealize(sub);
+        }
+    }
+    _uiGraphUnrealize(data->graph);
+    if (data->unrealize_hold == 0) {
+        data->unrealize_hold = 1;
+        _ui_tree_begin_hold(data);
+    }
+    _ui_attr_modify(tree, k_ClassParts, 0, 0);
+    _ui_attr_modify(tree, k_DependentData, 0, 0);
+    return 0;
+}
+
+// Flag 2: the style id and every named node style are taken again; flag 4 keeps the native
+// colours as they are.
+int RefreshColors(DBHandle tree, int flags) {
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr || data->graph == nullptr) {
+        return 0;
+    }
+    uiGraphTop* g = data->graph;
+    if ((flags & 2) != 0) {
+        g->settings.style_id = _ui_attr_retrieve_int(tree, k_StyleID);
+        _ui_tree_begin_hold(data);
+        for (uiGraphNode* n = g->header.queue_next; n != nullptr && n != &g->header; n = n->queue_next) {
+            if (n->style_name == nullptr) {
+                continue;
+            }
+            const int index = std::max(0, graph_style_index(g, n->style_name));
+            if (index != n->style_id) {
+                n->style_id = index;
+                n->measured_width = 0;
+                if (g->node_changed != nullptr) {
+                    g->node_changed(n);
+                }
+                graph_push_node_redraw(g, n);
+            }
+        }
+        _ui_graph_relayout(g);
+        _ui_tree_end_hold(data);
+    }
+    const ui_inst_methods& up = tree_inherited_methods();
+    int result = up.refresh_colors != nullptr ? up.refresh_colors(tree, flags) : 0;
+    if ((flags & 4) == 0 && _ui_krn_is_realized(tree) == 1 && tree_sysdep()->refresh_colours(tree, flags) == -1) {
+        result = -1;
+    }
+    return result;
+}
+
+int SetFocus(DBHandle tree) {
+    TreeData* data = tree_data_of(tree);
+    if (data == nullptr || _ui_krn_is_realized(tree) != 1) {
+        return 0;
+    }
+    return tree_sysdep()->set_focus(data, _ui_attr_retrieve_int(tree, k_TreeAttributeFocus));
 }
 
 int Destroy(DBHandle tree, intptr_t word) {
@@ -125,6 +242,11 @@ void tree_fill_slots(ui_creation_methods* creation, ui_inst_methods* methods) {
     creation->create_instance = CreateInstance;
     methods->manage = Manage;
     methods->resize = Resize;
+    methods->unrealize = Unrealize;
+    methods->refresh_colors = RefreshColors;
+    methods->set_focus = SetFocus;
+    methods->child_resize = ChildResize;
+    methods->get_nursery = Nursery;
     methods->destroy = Destroy;
     methods->mousewheel = MouseWheel;
 }

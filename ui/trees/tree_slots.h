@@ -3,6 +3,7 @@
 
 #include "ui/kernel/methods.h"
 #include "ui/resources/db/db.h"
+#include "ui/trees/tree.h"
 
 // Fills the creation and instance slots of the Tree.
 void tree_fill_slots(ui_creation_methods* creation, ui_inst_methods* methods);
@@ -16,3 +17,5 @@ int tree_create_scroll_bars(DBHandle tree);
 DBHandle tree_scroll_bar(DBHandle tree, int bar);
 // The bar's thickness: the width of a vertical bar, the height of a horizontal one.
 int tree_scroll_bar_thickness(DBHandle tree, int bar);
+// Realizes an unrealized Tree again under a hold; the sizes measured before stay. True on success.
+bool tree_realize_again(DBHandle tree, TreeData* data);

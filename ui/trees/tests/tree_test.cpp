@@ -4,6 +4,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/graph_sysdep.h"
@@ -406,6 +407,44 @@ TEST_F(TreeTest, ChangesInOneHoldRepaintEachRowOnce) {
     EXPECT_EQ(row_redraws, 2);
     tree_set_sysdep(nullptr);
     data->root = nullptr;
+}
+
+// The preferred height counts the larger of Rows and MinRows; the least height counts MinRows.
+TEST_F(TreeTest, ManagedSizeCountsTheLargerOfRowsAndMinRows) {
+    struct Case {
+        int rows, min_rows, sized_rows;
+    };
+    int base = -1, row = 0;
+    for (const Case c : {Case{8, 0, 8}, Case{5, 8, 8}, Case{5, 2, 5}, Case{12, 8, 12}}) {
+        TreeData* data = Make(" (t.Rows " + std::to_string(c.rows) + ") (t.MinRows " + std::to_string(c.min_rows) + ")");
+        ASSERT_NE(data, nullptr);
+        _ui_krn_manage(tree_);
+        const int height = _ui_attr_retrieve_int(tree_, k_InitHeight);
+        const int least = _ui_attr_retrieve_int(tree_, k_MinHeight);
+        if (base == -1) {
+            row = data->graph->row_height;
+            base = height - c.sized_rows * row;
+        }
+        EXPECT_EQ(height - base, c.sized_rows * row) << c.rows << "/" << c.min_rows;
+        EXPECT_EQ(least - base, c.min_rows * row) << c.rows << "/" << c.min_rows;
+        ui_testing::destroy_device(device_);
+        device_.clear();
+    }
+}
+
+// The row is as tall as the text or the largest image, made even, and never under 16 pixels.
+TEST_F(TreeTest, RowHeightIsEvenAndFitsTextAndImages) {
+    TreeData* data = Make();
+    uiGraphTop* g = data->graph;
+    struct Case {
+        int line, image, row;
+    };
+    for (const Case c : {Case{17, 0, 18}, Case{16, 21, 22}, Case{20, 18, 20}, Case{11, 0, 16}}) {
+        g->line_height = c.line;
+        g->max_image_height = c.image;
+        _ui_tree_measure(g);
+        EXPECT_EQ(g->row_height, c.row) << c.line << "/" << c.image;
+    }
 }
 
 TEST_F(TreeTest, DeepChainExpandsCollapsesAndCollectsOnTheDefaultStack) {

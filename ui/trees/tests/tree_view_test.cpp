@@ -3,13 +3,22 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
+#include "ui/native/views.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_cell_components.h"
+#include "ui/trees/tree_native.h"
+#include "ui/trees/tree_ops.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -89,6 +98,158 @@ TEST_F(TreeView, DialogResizedByATrailMovesTheSashWithTheTree) {
                                           "dotted links and expanders, a mixed check box, the strip bands, both "
                                           "column headers and the sash at 300 px of the Tree's 600"));
     ui_testing::destroy_device("shown");
+}
+
+// The Tree of a copy of the dialog above under another name; null when it could not be made.
+DBHandle Dialog(const std::string& name) {
+    std::string text = kDialog;
+    text.replace(text.find("shown"), 5, name);
+    return ui_testing::create_device(name, text) == 0 ? ui_testing::component(name, "t") : DB_NULL_HANDLE;
+}
+
+int row_redraws = 0;
+int (*native_redraw_row)(TreeData*, uiTreeNode*, int) = nullptr;
+int CountRow(TreeData* data, uiTreeNode* row, int direct) {
+    ++row_redraws;
+    return native_redraw_row(data, row, direct);
+}
+
+// While unrealized the Tree only queues its changes; the resize that realizes it again draws
+// each changed row once and keeps what was changed.
+TEST_F(TreeView, UnrealizedTreeKeepsChangesAndDrawsThemOnceWhenRealizedAgain) {
+    const DBHandle tree = Dialog("again");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "r", nullptr, u"Root");
+    Add(data, "x", "r", u"Child");
+    _ui_tree_expand_node(data, data->root, 0);
+    ASSERT_EQ(_ui_krn_is_realized(tree), 1);
+    UiTreeSysdepOps counting = *tree_sysdep_level(4);
+    native_redraw_row = counting.redraw_attr_row;
+    counting.redraw_attr_row = CountRow;
+    tree_set_sysdep(&counting);
+    const int width = _ui_attr_retrieve_int(tree, k_Width), height = _ui_attr_retrieve_int(tree, k_Height);
+    _ui_krn_unrealize(tree);
+    EXPECT_EQ(_ui_krn_is_realized(tree), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, k_DependentData), 0) << "no native parent is left for children";
+    row_redraws = 0;
+    TreeColumn* size = _ui_tree_col_find(data, "size");
+    for (int i = 0; i < 6; ++i) {
+        _ui_tree_set_cell_attr(data, _ui_graph_find_node(data->graph, i % 2 == 0 ? "r" : "x"), size, kLabel,
+                               intptr_t(i % 2 == 0 ? u"1 mm" : u"2 mm"));
+    }
+    EXPECT_EQ(row_redraws, 0) << "nothing is drawn without windows";
+    _ui_krn_resize(tree, 0, 0, width, height);
+    EXPECT_EQ(_ui_krn_is_realized(tree), 1);
+    EXPECT_EQ(row_redraws, 2) << "each changed row once";
+    EXPECT_FALSE(graph_held(data->graph));
+    EXPECT_NE(_ui_attr_retrieve_int(tree, k_DependentData), 0);
+    intptr_t label = 0;
+    _ui_tree_get_cell_attr(data, _ui_graph_find_node(data->graph, "x"), size, kLabel, &label);
+    ASSERT_NE(label, 0);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(label)), u"2 mm");
+    row_redraws = 0;
+    _ui_krn_resize(tree, 0, 0, width, height);
+    EXPECT_EQ(row_redraws, 0) << "a second resize has nothing queued";
+    tree_set_sysdep(nullptr);
+    ui_testing::destroy_device("again");
+}
+
+std::string Captured(const std::function<void()>& body) {
+    ::testing::internal::CaptureStderr();
+    body();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+// A child in a cell sits on its row, centred by height (a taller one spills over evenly, rounded
+// up); a child in a column needs an attribute window; collapsing its parent moves it out of sight.
+TEST_F(TreeView, CellChildrenFollowTheirRowsAndAreRefusedWithoutAttributeWindow) {
+    const DBHandle tree = Dialog("cells");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "r", nullptr, u"Root");
+    Add(data, "a", "r", u"A");
+    Add(data, "b", "r", u"B");
+    _ui_tree_expand_node(data, data->root, 0);
+    uiGraphTop* g = data->graph;
+    struct Case {
+        const char* child;
+        const char* node;
+        int height;
+        int below_top;
+        bool too_large;
+    };
+    for (const Case c : {Case{"tall", "a", 30, -5, true}, Case{"short", "b", 15, 3, false},
+                         Case{"odd", "a", 23, -2, true}}) {
+        const DBHandle child = _ui_krn_create_component(tree, c.child, uintptr_t("PushButton"), 0);
+        ASSERT_NE(child, DB_NULL_HANDLE) << c.child;
+        // Registered as the Tree's add operation does, then sized through the Tree's child_resize slot.
+        tree_register_cell_component(tree, child);
+        ui_krn_size asked{40, c.height};
+        tree_child_resize(tree, child, &asked);
+        uiGraphNode* n = _ui_graph_find_node(g, c.node);
+        n->height = 20;
+        const std::string messages = Captured([&] {
+            EXPECT_EQ(_ui_krn_do_operation_v(tree, 2195, c.node, c.child, "size"), 0) << c.child;
+        });
+        EXPECT_EQ(_ui_attr_retrieve_int(child, k_Y), n->y - g->y_offset + c.below_top) << c.child;
+        EXPECT_EQ(_ui_attr_retrieve_int(child, k_Height), c.height) << c.child;
+        const std::string report = std::string("Child ") + c.child + " is too large (";
+        EXPECT_EQ(messages.find(report) != std::string::npos, c.too_large) << messages;
+        if (c.too_large) {
+            EXPECT_NE(messages.find("x" + std::to_string(c.height) + ") for cell ("), std::string::npos) << messages;
+            EXPECT_NE(messages.find("x20) of Tree t"), std::string::npos) << messages;
+        }
+    }
+    TreeColumn* size = _ui_tree_col_find(data, "size");
+    EXPECT_EQ(_ui_tree_cell_component(tree, "b", "size"), ui_testing::component("cells", "short"));
+    EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("cells", "short"), k_Width),
+              size->width_pixels) << "the child takes the column's width";
+    _ui_tree_collapse_node(data, data->root);
+    const DBHandle tall = ui_testing::component("cells", "tall");
+    EXPECT_EQ(_ui_attr_retrieve_int(tall, k_Y), -30) << "moved above the view";
+    EXPECT_EQ(_ui_attr_retrieve_int(tall, k_Resized), 0);
+    // A deleted column or node leaves the child registered, with that place cleared.
+    const DBHandle shorter = ui_testing::component("cells", "short");
+    ASSERT_EQ(_ui_tree_col_delete(data, "size"), 1);
+    EXPECT_EQ(_ui_tree_cell_component(tree, "b", ""), shorter) << "back in the tree column";
+    _ui_tree_delete_node(data, _ui_graph_find_node(g, "b"));
+    EXPECT_EQ(tree_set_cell_component(tree, shorter, _ui_graph_find_node(g, "r"), nullptr), 0);
+    EXPECT_EQ(_ui_tree_cell_component(tree, "r", ""), shorter);
+    EXPECT_EQ(tree_unregister_cell_component(tree, shorter), 0);
+    EXPECT_EQ(tree_unregister_cell_component(tree, shorter), -1) << "an entry goes once";
+    ui_testing::destroy_device("cells");
+
+    ASSERT_EQ(ui_testing::create_device("plain", "(Dialog plain (Components (Tree t))"
+                                                 " (Resources (.Layout (Grid (Rows 1) (Cols 1) t))))"),
+              0);
+    const DBHandle plain = ui_testing::component("plain", "t");
+    TreeData* plain_data = tree_data_of(plain);
+    Add(plain_data, "r", nullptr, u"Root");
+    ASSERT_NE(_ui_krn_create_component(plain, "c", uintptr_t("PushButton"), 0), DB_NULL_HANDLE);
+    const std::string refused =
+        Captured([&] { EXPECT_EQ(_ui_krn_do_operation_v(plain, 2195, "r", "c", "size"), -1); });
+    EXPECT_NE(refused.find("TreeSetNodeDisplayComponent: Tree <t@plain> has no attribute window"), std::string::npos)
+        << refused;
+    EXPECT_EQ(_ui_krn_do_operation_v(plain, 2195, "r", "c", ""), 0) << "the tree column needs no attribute window";
+    ui_testing::destroy_device("plain");
+}
+
+// The focus goes to the node pane, or with _TreeAttributeFocus to the attribute window.
+TEST_F(TreeView, FocusGoesToTheNodePaneOrTheAttributeWindow) {
+    const DBHandle tree = Dialog("focus");
+    ASSERT_NE(tree, DB_NULL_HANDLE);
+    void** parts = nullptr;
+    ASSERT_GE(_ui_attr_retrieve(tree, k_ClassParts, &parts), 0);
+    void* nodes = nullptr;
+    _ui_attr_retrieve(tree, k_DependentData, &nodes);
+    ASSERT_NE(parts[2], nullptr);
+    for (const int to_attr : {1, 0}) {
+        _ui_attr_modify(tree, k_TreeAttributeFocus, to_attr, 0);
+        _ui_krn_set_focus(tree);
+        EXPECT_EQ(static_cast<void*>(_ui_view_get_focus()), to_attr != 0 ? parts[2] : nodes) << to_attr;
+    }
+    ui_testing::destroy_device("focus");
 }
 
 } // namespace
