@@ -3,8 +3,11 @@
 // selected item, the modify, validate and inquire rules and the resource repairs.
 #include "ui/menus/menu_classes.h"
 
+#include "ui/events/help_bubble.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/recording.h"
 #include "ui/inputs/number_format.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -12,11 +15,14 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/menus/option_menu_layout.h"
 #include "ui/menus/selectable_names.h"
 #include "ui/resources/db/db.h"
 
@@ -30,6 +36,7 @@
 namespace option_menu {
 
 using namespace uiattr;
+using option_menu::NavigationKey;
 
 namespace {
 
@@ -847,6 +854,213 @@ int UndoCallback(DBHandle menu, int action) {
     return super.undo_callback != nullptr ? super.undo_callback(menu, action) : 0;
 }
 
+// The popup list's one selected name as an item position; -1 without exactly one.
+int PopupSelection(DBHandle menu) {
+    const DBHandle popup = Sub(menu, kPopupList);
+    if (popup == DB_NULL_HANDLE || Count(popup, k_SelectedNames) != 1) {
+        return -1;
+    }
+    const std::vector<std::string> selected = Strings(popup, k_SelectedNames);
+    return _ui_name_to_index(menu, kNames, selected[0].c_str());
+}
+
+// Back to the name selected when the drop-down opened, after a close without a choice.
+void RestoreSelection(DBHandle menu) {
+    if (Int(menu, k_Shown) != 0) {
+        return;
+    }
+    const auto* saved = static_cast<const char*>(_ui_attr_retrieve_ptr(menu, k_TreeCurrentNode));
+    const DBHandle popup = Sub(menu, kPopupList);
+    if (saved != nullptr && *saved != 0 && popup != DB_NULL_HANDLE) {
+        const std::string name = saved;
+        const char* names[] = {name.c_str()};
+        _ui_krn_modify(popup, k_SelectedNames, 1, names, 0);
+    } else {
+        ResetHelpText(menu);
+    }
+}
+
+// Opens (1), closes (0) or toggles (-1) the drop-down's state; the drop-down's window comes with the
+// native views, which this class does not make yet.
+int SetShown(DBHandle menu, int wanted) {
+    if (wanted < 0) {
+        wanted = Int(menu, k_Shown) != 0 ? 0 : 1;
+    }
+    if (Int(menu, kSensitive) == 0) {
+        return -1;
+    }
+    if (wanted == Int(menu, k_Shown)) {
+        return 0;
+    }
+    const DBHandle list = Sub(menu, kDisplayList);
+    if (wanted == 1) {
+        if (list != DB_NULL_HANDLE) {
+            _ui_krn_modify(list, kSelectionPolicy, kSingleSelect, 0);
+        }
+        const int selected = PopupSelection(menu);
+        const std::string saved = selected >= 0 ? Strings(menu, kNames)[size_t(selected)] : std::string();
+        Set(menu, k_TreeCurrentNode, intptr_t(saved.c_str()));
+    }
+    _ui_help_bubble_event(menu, wanted == 1 ? UI_HELP_LEAVE : UI_HELP_INPUT);
+    Set(menu, k_Shown, wanted);
+    if (wanted == 1) {
+        _ui_push_active_menu(menu);
+        if (Int(menu, kAutoOpen) != 0) {
+            _ui_krn_callback(menu, UI_OPEN_ACTION);
+        }
+        return 0;
+    }
+    if (list == DB_NULL_HANDLE) {
+        _ui_pop_active_menu();
+        return 0;
+    }
+    _ui_krn_modify(list, kSelectionPolicy, kBrowseSelect, 0);
+    _ui_pop_active_menu();
+    _ui_krn_callback(menu, UI_CLOSE_ACTION);
+    if (Int(menu, k_Changed) != 0) {
+        Set(menu, k_Changed, 0);
+        _ui_krn_callback(menu, UI_SELECT_ACTION);
+    }
+    return 0;
+}
+
+// The selection moved by the keyboard: SELECT while closed, a highlight move while open.
+void KeySelect(DBHandle menu, int current, int next, bool force) {
+    const DBHandle popup = Sub(menu, kPopupList);
+    if ((current < 0 || next < 0) && popup != DB_NULL_HANDLE) {
+        _ui_krn_modify(popup, kSelectionPolicy, kBrowseSelect, 0);
+    }
+    next = std::clamp(next, 0, ItemCount(menu) - 1);
+    if (!force && next == current) {
+        return;
+    }
+    if (Int(menu, k_FocusItem) == -1 && SelectedIndex(menu) >= 0) {
+        Set(menu, k_FocusItem, SelectedIndex(menu));
+    }
+    const std::string name = Strings(menu, kNames)[size_t(next)];
+    const char* names[] = {name.c_str()};
+    _ui_krn_modify(menu, k_SelectedNames, 1, names, k_TextChanged, 1, 0);
+    if (Int(menu, k_Shown) == 0) {
+        _ui_krn_callback(menu, UI_SELECT_ACTION);
+    } else {
+        Set(menu, k_Changed, 1);
+        Set(menu, k_LastEnteredItemId, next);
+        if (_ui_krn_action_is_set(menu, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
+            _ui_krn_callback(menu, UI_TRIGGER_HIGHLIGHT_ACTION);
+        }
+    }
+}
+
+// Whether the popup list lets the item be chosen.
+std::vector<bool> UsableItems(DBHandle menu) {
+    const std::vector<int32_t> selectable = Ints(menu, k_SelectableItems);
+    if (selectable.empty()) {
+        return {};
+    }
+    std::vector<bool> usable(size_t(ItemCount(menu)), false);
+    for (const int32_t item : selectable) {
+        if (item >= 0 && item < int(usable.size())) {
+            usable[size_t(item)] = true;
+        }
+    }
+    return usable;
+}
+
+// A key for the component; true when it was consumed.
+bool Keyboard(DBHandle menu, uint32_t key, int step) {
+    const int count = ItemCount(menu);
+    const std::vector<int32_t> selectable = Ints(menu, k_SelectableItems);
+    const uint32_t modifiers = ui_key_modifiers(key);
+    const int current = PopupSelection(menu);
+    const bool open = Int(menu, k_Shown) != 0;
+    int next = -1;
+    bool force = false;
+    bool consumed = true;
+    switch (ui_key_value(key)) {
+    case UI_KEY_ESC:
+        Set(menu, k_Changed, 0);
+        SetShown(menu, 0);
+        RestoreSelection(menu);
+        return open;
+    case 4: // Left
+    case 5: // Right
+        return true;
+    case 6: // Up
+    case 7: // Down
+        if (count == 0) {
+            return true;
+        }
+        if (modifiers == UI_KEY_ALT) {
+            SetShown(menu, -1);
+            return true;
+        }
+        next = option_menu::navigate(ui_key_value(key) == 6 ? NavigationKey::up : NavigationKey::down, current,
+                                     count, step, selectable);
+        break;
+    case UI_KEY_TAB:
+        if (!open) {
+            return false;
+        }
+        SetShown(menu, 0);
+        RestoreSelection(menu);
+        return true;
+    case 10: // PgUp
+    case 12: // Home
+        next = option_menu::navigate(NavigationKey::first, current, count, step, selectable);
+        break;
+    case 11: // PgDn
+    case 14: // End
+        next = option_menu::navigate(NavigationKey::last, current, count, step, selectable);
+        break;
+    case UI_KEY_ENTER:
+    case 32: // Space
+        if (count == 0) {
+            return true;
+        }
+        Set(menu, k_Changed, 0);
+        SetShown(menu, -1);
+        next = current;
+        force = true;
+        break;
+    case 18: // F4
+        if ((modifiers & UI_KEY_ALT) != 0) {
+            return false;
+        }
+        SetShown(menu, -1);
+        RestoreSelection(menu);
+        return true;
+    case 0: {
+        const char16_t character = char16_t(key & 0xFFFF);
+        if (count == 0 || character == 0 || (modifiers & ~UI_KEY_SHIFT) != 0) {
+            return false;
+        }
+        next = option_menu::find_by_first_char(WideStrings(menu, kLabels), current, character, UsableItems(menu));
+        consumed = next >= 0;
+        break;
+    }
+    default:
+        return false;
+    }
+    if (next >= 0) {
+        KeySelect(menu, current, next, force);
+    }
+    return consumed;
+}
+
+int MouseWheel(DBHandle menu, intptr_t word1, intptr_t word2, intptr_t code, intptr_t count) {
+    _ui_help_bubble_event(menu, UI_HELP_INPUT);
+    if (Int(menu, k_Shown) != 0) {
+        if (const DBHandle popup = Sub(menu, kPopupList); popup != DB_NULL_HANDLE) {
+            return _ui_krn_mousewheel(popup, word1, word2, code, count, nullptr);
+        }
+        return 0;
+    }
+    if (Int(menu, kSensitive) != 0) {
+        Keyboard(menu, uint32_t(code), 1);
+    }
+    return 1;
+}
+
 int Destroy(DBHandle menu, intptr_t word) {
     _ui_forget_names(menu);
     Set(menu, k_ClassParts, 0);
@@ -894,5 +1108,6 @@ int _ui_option_get_methods(DBHandle class_key, ui_class_methods* class_methods, 
     methods->post_callback = PostCallback;
     methods->undo_callback = UndoCallback;
     methods->destroy = Destroy;
+    methods->mousewheel = MouseWheel;
     return 0;
 }

@@ -2,10 +2,13 @@
 // resource repairs, the mixed state and the sub-components that read their shared values on the menu.
 #include "ui/testing/fixture.h"
 
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/resources/db/db.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,13 @@
 namespace {
 
 namespace a = uiattr;
+
+int selects = 0;
+
+int CountSelect(void*, void*) {
+    ++selects;
+    return 0;
+}
 
 class OptionMenus : public ::testing::Test {
 protected:
@@ -184,6 +194,44 @@ TEST_F(OptionMenus, SubComponentsReadTheirSharedValuesOnTheMenu) {
     const auto* const* values = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(input, a::kValues));
     ASSERT_EQ(_ui_attr_count(input, a::kValues), 3) << "the completion list holds every label";
     EXPECT_EQ(std::u16string(values[1]), u"banana");
+}
+
+// The wheel reaches the component as key codes, one step each: the keyboard's moves while closed.
+TEST_F(OptionMenus, WheelStepsMoveTheSelectionAndFireSelect) {
+    ASSERT_EQ(Create(""), 0);
+    selects = 0;
+    ui_add_action(device.c_str(), "menu", UI_SELECT_ACTION, CountSelect, nullptr, nullptr);
+    const auto wheel = [](uint32_t value) {
+        const int status = _ui_krn_mousewheel(Menu(), 0, 0, intptr_t(ui_key_code(0, value)), 1, nullptr);
+        ui_testing::run_until_idle();
+        return status;
+    };
+    struct Step {
+        uint32_t value;
+        const char* selected;
+        int selects;
+    };
+    const Step steps[] = {
+        {6, "a", 0},  // Up on the first item changes nothing
+        {7, "b", 1},  {7, "c", 2},
+        {7, "c", 2},  // Down on the last item changes nothing
+        {12, "a", 3}, // Home
+        {14, "c", 4}, // End
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(wheel(step.value), 1) << step.value;
+        EXPECT_EQ(Selected(), std::vector<std::string>{step.selected}) << step.value;
+        EXPECT_EQ(selects, step.selects) << step.value;
+    }
+    EXPECT_EQ(Value(), u"blue");
+    ASSERT_EQ(Modify(a::kSelectableNames, {"a", "b"}), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "the selection left the selectables";
+    wheel(7);
+    wheel(7);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"b"}) << "the last selectable stops the moves";
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kSensitive, 0, 0), 0);
+    wheel(6);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"b"}) << "an insensitive menu ignores the wheel";
 }
 
 } // namespace
