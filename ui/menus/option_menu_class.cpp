@@ -1061,6 +1061,45 @@ int MouseWheel(DBHandle menu, intptr_t word1, intptr_t word2, intptr_t code, int
     return 1;
 }
 
+enum : int32_t { kMenuCloseOp = 2025, kShowDropDownOp = 2026 };
+// The input field's text operations, which the editable form hands on.
+const int32_t kTextOperations[] = {2049, 2050, 2046, 2173, 2048, 2047, 2096, 2094, 2095, 2090, 2091,
+                                   2097, 2098, 2099, 2100, 2102, 2114, 2126, 2127, 2134, 2135, 2136};
+constexpr int32_t kInsertKeyOp = 2173;
+
+int DoOperation(DBHandle menu, int operation, ui_krn_args* args) {
+    if (operation == kShowDropDownOp || operation == kMenuCloseOp) {
+        if (_ui_krn_is_realized(menu) == 1) {
+            SetShown(menu, operation == kShowDropDownOp ? 1 : 0);
+        }
+        return 0;
+    }
+    if (std::find(std::begin(kTextOperations), std::end(kTextOperations), operation) != std::end(kTextOperations)) {
+        if (Int(menu, kEditable) == 0) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Attempt to perform operation: %d, on read-only OptionMenu: %s",
+                          operation, Path(menu));
+            return -1;
+        }
+        const DBHandle input = Sub(menu, kInput);
+        const ui_inst_methods* methods = input != DB_NULL_HANDLE ? _ui_krn_get_inst_methods(input) : nullptr;
+        if (methods == nullptr || methods->do_operation == nullptr) {
+            return -1;
+        }
+        const int result = methods->do_operation(input, operation, args);
+        if (Int(input, k_ValueChanged) != 0) {
+            Set(menu, k_ValueChanged, 1);
+        }
+        if (operation == kInsertKeyOp) {
+            // Typing leaves the item unless the text now names one.
+            ResetHelpText(menu);
+            StoreStrings(menu, k_SelectedNames, {});
+            Set(menu, k_TreeCurrentNode, intptr_t(""));
+        }
+        return result;
+    }
+    return super.do_operation != nullptr ? super.do_operation(menu, operation, args) : -1;
+}
+
 int Destroy(DBHandle menu, intptr_t word) {
     _ui_forget_names(menu);
     Set(menu, k_ClassParts, 0);
@@ -1091,6 +1130,9 @@ int _ui_option_get_methods(DBHandle class_key, ui_class_methods* class_methods, 
     for (const int32_t dependent : {uiattr::kGroupImages, uiattr::kGroupHelpText, uiattr::kGroupStates}) {
         _ui_krn_add_dependent_attr(class_key, uiattr::kGroupNames, dependent, 0);
     }
+    _ui_krn_add_available_operations(class_key, kTextOperations, int(std::size(kTextOperations)));
+    static const int32_t kDropDownOperations[] = {kMenuCloseOp, kShowDropDownOp};
+    _ui_krn_add_available_operations(class_key, kDropDownOperations, int(std::size(kDropDownOperations)));
     static const int32_t kLinkAttrs[] = {uiattr::k_Link};
     _ui_trail_register_class_action_list(UI_CLASS_OPTION_MENU, UI_LINK_ACTION, 1, kLinkAttrs);
     if (_ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
@@ -1109,5 +1151,6 @@ int _ui_option_get_methods(DBHandle class_key, ui_class_methods* class_methods, 
     methods->undo_callback = UndoCallback;
     methods->destroy = Destroy;
     methods->mousewheel = MouseWheel;
+    methods->do_operation = DoOperation;
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/resources/db/db.h"
 
@@ -232,6 +233,25 @@ TEST_F(OptionMenus, WheelStepsMoveTheSelectionAndFireSelect) {
     ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kSensitive, 0, 0), 0);
     wheel(6);
     EXPECT_EQ(Selected(), std::vector<std::string>{"b"}) << "an insensitive menu ignores the wheel";
+}
+
+TEST_F(OptionMenus, TextOperationsNeedTheEditableForm) {
+    ASSERT_EQ(Create(""), 0);
+    enum : int { kMenuCloseOp = 2025, kShowDropDownOp = 2026, kInsertTextOp = 2046 };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertTextOp, u"x", 0), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Attempt to perform operation: 2046, on read-only OptionMenu"),
+              std::string::npos);
+    int opens = 0;
+    ui_add_action(device.c_str(), "menu", UI_OPEN_ACTION, [](void* n, void*) { return ++*static_cast<int*>(n), 0; },
+                  &opens, nullptr);
+    // Without its native views the menu has no drop-down to show: the request does nothing.
+    ASSERT_EQ(_ui_krn_is_realized(Menu()), 0);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kShowDropDownOp, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 0);
+    EXPECT_EQ(opens, 0);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kMenuCloseOp, 0), 0);
 }
 
 } // namespace
