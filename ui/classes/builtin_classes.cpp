@@ -30,7 +30,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_MENU_BAR, "MenuBar", _ui_menubar_get_methods},
     {UI_CLASS_MENU_PANE, "MenuPane", _ui_menu_get_methods},
     {UI_CLASS_NAKED_WINDOW, "NakedWindow", nullptr},
-    {UI_CLASS_OPTION_MENU, "OptionMenu", nullptr},
+    {UI_CLASS_OPTION_MENU, "OptionMenu", _ui_option_get_methods},
     {UI_CLASS_ZGL_WINDOW, "ZGLWindow", nullptr},
     {UI_CLASS_PHOLDER, "PHolder", _ui_pholder_get_methods},
     {UI_CLASS_PROGRESS_BAR, "ProgressBar", _ui_progressbar_get_methods},

@@ -1,0 +1,257 @@
+// OptionMenu in a dialog from resource text: the selection kept on the items, the refused values, the
+// resource repairs, the mixed state and the sub-components that read their shared values on the menu.
+#include "ui/testing/fixture.h"
+
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/resources/db/db.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace a = uiattr;
+
+int selects = 0;
+
+int CountSelect(void*, void*) {
+    ++selects;
+    return 0;
+}
+
+class OptionMenus : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void TearDown() override {
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
+    }
+    static int Create(const std::string& resources,
+                      const std::string& names = "(menu.Names \"a\" \"b\" \"c\") (menu.Labels \"apple\" \"banana\" \"blue\")") {
+        device = "o" + std::to_string(++made);
+        return ui_testing::create_device(device, "(Dialog " + device +
+                                                     " (Components (OptionMenu menu)) (Resources"
+                                                     " (.Layout (Grid (Rows 1) (Cols 1) menu)) " +
+                                                     names + " " + resources + "))");
+    }
+    static DBHandle Menu() { return ui_testing::component(device, "menu"); }
+    static std::vector<std::string> Texts(DBHandle component, int attribute) {
+        std::vector<std::string> out;
+        const auto* const* list = static_cast<const char* const*>(_ui_attr_retrieve_ptr(component, attribute));
+        for (int i = 0; list != nullptr && i < _ui_attr_count(component, attribute); ++i) {
+            out.emplace_back(list[i] != nullptr ? list[i] : "");
+        }
+        return out;
+    }
+    static std::vector<std::string> Selected() { return Texts(Menu(), a::k_SelectedNames); }
+    static std::u16string Value() {
+        const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Menu(), a::kValue));
+        return text != nullptr ? text : u"";
+    }
+    static int Modify(int attribute, std::vector<const char*> names) {
+        return ui_modify(device.c_str(), "menu", attribute, int(names.size()), names.data(), 0);
+    }
+    static inline std::string device;
+    static inline int made = 0;
+};
+
+TEST_F(OptionMenus, NewNamesSelectAndShowTheFirstAndSelectablesMoveTheSelection) {
+    ASSERT_EQ(Create(""), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"a"});
+    EXPECT_EQ(Value(), u"apple");
+    ASSERT_EQ(Modify(a::k_SelectedNames, {"c"}), 0);
+    ASSERT_EQ(Modify(a::kNames, {"x", "y", "z"}), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"x"}) << "new names drop the old selection";
+    EXPECT_EQ(_ui_attr_count(Menu(), a::kLabels), 3) << "one empty label per name";
+    ASSERT_EQ(Modify(a::kSelectableNames, {"y"}), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"y"});
+    ASSERT_EQ(Modify(a::kNames, {"p"}), 0);
+    EXPECT_EQ(_ui_attr_count(Menu(), a::kSelectableNames), 0) << "new names empty the selectables";
+    ASSERT_EQ(Modify(a::kNames, {}), 0);
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(OptionMenus, RefusedModifiesReportAndKeepTheStoredValue) {
+    ASSERT_EQ(Create(""), 0);
+    struct Case {
+        int attribute;
+        std::vector<const char*> names;
+        int number;
+        const char* message;
+    };
+    const Case cases[] = {
+        {a::k_SelectedNames, {"zz"}, 0, "zz"},
+        {a::kSelectableNames, {"a", "zz"}, 0, "Did not find item <zz> in OptionMenu"},
+        {a::kSelectableNames, {"a", "b", "c", "a"}, 0, "OptionMenu has 3 items, but trying to set 4 selectables"},
+        {a::kImageWidth, {}, 70000, "Cannot modify ImageWidth to 70000"},
+        {a::kImageHeight, {}, -1, "Cannot modify ImageHeight to -1"},
+        {a::k_Shown, {}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        const int status = c.names.empty() ? ui_modify(device.c_str(), "menu", c.attribute, c.number, 0)
+                                           : Modify(c.attribute, c.names);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, -1) << c.message;
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+    }
+    EXPECT_EQ(Selected(), std::vector<std::string>{"a"});
+    EXPECT_EQ(_ui_attr_count(Menu(), a::kSelectableNames), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::kImageWidth), -32768);
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 0);
+    for (const int size : {-32768, 0, 65535}) {
+        EXPECT_EQ(ui_modify(device.c_str(), "menu", a::kImageWidth, size, 0), 0) << size;
+    }
+    const int32_t items[] = {2, 0, 2};
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::k_SelectableItems, 3, items, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kSelectableNames), (std::vector<std::string>{"a", "c"})) << "sorted, no duplicates";
+    const int32_t outside[] = {3};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_modify(device.c_str(), "menu", a::k_SelectableItems, 1, outside, 0), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Did not find item 3 in OptionMenu"), std::string::npos);
+}
+
+TEST_F(OptionMenus, ComputedImageSizeIsReportedWithoutItsMark) {
+    ASSERT_EQ(Create(""), 0);
+    _ui_attr_modify(Menu(), a::kImageWidth, 65536 + 24, 0);
+    int32_t width = 0;
+    ASSERT_EQ(ui_inquire(device.c_str(), "menu", a::kImageWidth, &width, 0), 0);
+    EXPECT_EQ(width, 24);
+}
+
+TEST_F(OptionMenus, MixedMenuShowsItsLabelAndHidesTheSelection) {
+    ASSERT_EQ(Create("(menu.Label \"various\")"), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::k_MixedValue, 1, 0), 0);
+    const DBHandle list = _ui_krn_get_sub_component(Menu(), 1);
+    ASSERT_NE(list, DB_NULL_HANDLE);
+    const auto* const* labels = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(list, a::kLabels));
+    ASSERT_NE(labels, nullptr);
+    EXPECT_EQ(std::u16string(labels[0]), u"various");
+    EXPECT_EQ(Value(), u"");
+    const char** names = nullptr;
+    int count = 0;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_inquire(device.c_str(), "menu", a::k_SelectedNames, &count, &names, 0), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("when it is in mixed-value state"), std::string::npos);
+    ASSERT_EQ(Modify(a::k_SelectedNames, {"b"}), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_MixedValue), 0) << "a selection ends the mixed state";
+    EXPECT_EQ(Value(), u"banana");
+}
+
+TEST_F(OptionMenus, ResourceFaultsAreRepairedAfterTheirMessage) {
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(Create("(menu.AttachTop 1) (menu.AttachBottom 1) (menu.ItemImage \"i\") (menu.ImageHeight 70000)"
+                     " (menu.DoubleFormat \"%d\")",
+                     "(menu.Names \"a\" \"b\") (menu.Labels \"apple\")"),
+              0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    for (const char* message :
+         {"Resetting vertical attachments for OptionMenu", "Number of: Labels, does not match number of: Names",
+          "Number of: ItemImage, does not match number of: Names", "Cannot set ImageHeight to 70000",
+          "Invalid DoubleFormat %d"}) {
+        EXPECT_NE(messages.find(message), std::string::npos) << message << "\n" << messages;
+        EXPECT_EQ(messages.find(message), messages.rfind(message)) << "reported once: " << message;
+    }
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::kAttachTop), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::kAttachBottom), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::kImageHeight), -32768);
+    EXPECT_EQ(_ui_attr_count(Menu(), a::kLabels), 2) << "an empty label per name";
+    EXPECT_EQ(_ui_attr_count(Menu(), a::kItemImage), 0);
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(Menu(), a::kDoubleFormat)), "%.*lf");
+}
+
+TEST_F(OptionMenus, SubComponentsReadTheirSharedValuesOnTheMenu) {
+    ASSERT_EQ(Create("(menu.VisibleRows 7)"), 0);
+    const DBHandle input = _ui_krn_get_sub_component(Menu(), 0);
+    const DBHandle list = _ui_krn_get_sub_component(Menu(), 1);
+    const DBHandle popup = _ui_krn_get_sub_component(Menu(), 2);
+    ASSERT_NE(input, DB_NULL_HANDLE);
+    ASSERT_NE(list, DB_NULL_HANDLE);
+    ASSERT_NE(popup, DB_NULL_HANDLE);
+    EXPECT_STREQ(db_key_name(input), ".OptionMenuInput");
+    EXPECT_STREQ(db_key_name(list), ".OptionMenuList");
+    EXPECT_STREQ(db_key_name(popup), ".OptionMenuPopupList");
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kColumns, 9, 0), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(input, a::kColumns), 9);
+    EXPECT_EQ(_ui_attr_retrieve_int(list, a::kColumns), 9);
+    EXPECT_EQ(Texts(popup, a::kNames), (std::vector<std::string>{"a", "b", "c"})) << "the drop-down lists the items";
+    EXPECT_EQ(Texts(list, a::kNames), std::vector<std::string>{"a"}) << "the display list holds the shown item";
+    EXPECT_EQ(_ui_attr_retrieve_int(popup, a::kVisibleRows), 7);
+    EXPECT_EQ(_ui_attr_retrieve_int(list, a::kVisibleRows), 1) << "not shared: the display list has one row";
+    ASSERT_EQ(Modify(a::k_SelectedNames, {"c"}), 0);
+    EXPECT_EQ(Texts(list, a::kNames), std::vector<std::string>{"c"});
+    EXPECT_EQ(Texts(popup, a::k_SelectedNames), std::vector<std::string>{"c"});
+    ui_modify(device.c_str(), "menu", a::kMatchLength, 2, 0);
+    const auto* const* values = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(input, a::kValues));
+    ASSERT_EQ(_ui_attr_count(input, a::kValues), 3) << "the completion list holds every label";
+    EXPECT_EQ(std::u16string(values[1]), u"banana");
+}
+
+// The wheel reaches the component as key codes, one step each: the keyboard's moves while closed.
+TEST_F(OptionMenus, WheelStepsMoveTheSelectionAndFireSelect) {
+    ASSERT_EQ(Create(""), 0);
+    selects = 0;
+    ui_add_action(device.c_str(), "menu", UI_SELECT_ACTION, CountSelect, nullptr, nullptr);
+    const auto wheel = [](uint32_t value) {
+        const int status = _ui_krn_mousewheel(Menu(), 0, 0, intptr_t(ui_key_code(0, value)), 1, nullptr);
+        ui_testing::run_until_idle();
+        return status;
+    };
+    struct Step {
+        uint32_t value;
+        const char* selected;
+        int selects;
+    };
+    const Step steps[] = {
+        {6, "a", 0},  // Up on the first item changes nothing
+        {7, "b", 1},  {7, "c", 2},
+        {7, "c", 2},  // Down on the last item changes nothing
+        {12, "a", 3}, // Home
+        {14, "c", 4}, // End
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(wheel(step.value), 1) << step.value;
+        EXPECT_EQ(Selected(), std::vector<std::string>{step.selected}) << step.value;
+        EXPECT_EQ(selects, step.selects) << step.value;
+    }
+    EXPECT_EQ(Value(), u"blue");
+    ASSERT_EQ(Modify(a::kSelectableNames, {"a", "b"}), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "the selection left the selectables";
+    wheel(7);
+    wheel(7);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"b"}) << "the last selectable stops the moves";
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kSensitive, 0, 0), 0);
+    wheel(6);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"b"}) << "an insensitive menu ignores the wheel";
+}
+
+TEST_F(OptionMenus, TextOperationsNeedTheEditableForm) {
+    ASSERT_EQ(Create(""), 0);
+    enum : int { kMenuCloseOp = 2025, kShowDropDownOp = 2026, kInsertTextOp = 2046 };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertTextOp, u"x", 0), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Attempt to perform operation: 2046, on read-only OptionMenu"),
+              std::string::npos);
+    int opens = 0;
+    ui_add_action(device.c_str(), "menu", UI_OPEN_ACTION, [](void* n, void*) { return ++*static_cast<int*>(n), 0; },
+                  &opens, nullptr);
+    // Without its native views the menu has no drop-down to show: the request does nothing.
+    ASSERT_EQ(_ui_krn_is_realized(Menu()), 0);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kShowDropDownOp, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 0);
+    EXPECT_EQ(opens, 0);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kMenuCloseOp, 0), 0);
+}
+
+} // namespace
