@@ -220,6 +220,11 @@ TEST_F(TreeView, CellChildrenFollowTheirRowsAndAreRefusedWithoutAttributeWindow)
     EXPECT_EQ(_ui_attr_retrieve_int(odd, k_Y), -23) << "out of sight";
     const TreeCellPair unknown[] = {{kComponent, intptr_t("nobody")}};
     EXPECT_EQ(tree_cell_modify(tree, "r", "size", unknown, 1), -1);
+    // ItemModify's Component does the same for the tree column of the item's row.
+    EXPECT_EQ(_ui_krn_do_operation_v(tree, 2201, "r", kComponent, "odd", 0), 0);
+    EXPECT_EQ(_ui_tree_cell_component(tree, "r", ""), odd);
+    EXPECT_EQ(_ui_krn_do_operation_v(tree, 2201, "r", kComponent, "", 0), 0);
+    EXPECT_EQ(_ui_tree_cell_component(tree, "r", ""), DB_NULL_HANDLE);
     // A deleted column or node leaves the child registered, with that place cleared.
     const DBHandle shorter = ui_testing::component("cells", "short");
     ASSERT_EQ(_ui_tree_col_delete(data, "size"), 1);
