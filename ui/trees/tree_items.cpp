@@ -498,9 +498,11 @@ int tree_item_inquire(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
             put_text(ItemCopy(name));
             break;
         }
-        case kComponent:
-            put_text(ItemCopy(""));
+        case kComponent: {
+            const DBHandle child = _ui_tree_cell_component(tree, n->name, "");
+            put_text(ItemCopy(child != DB_NULL_HANDLE ? db_key_name(child) : ""));
             break;
+        }
         case k_ClassName:
             put_text(ItemCopy(n->type != nullptr ? n->type->name : ""));
             break;

@@ -223,6 +223,11 @@ TEST_F(TreeView, CellChildrenFollowTheirRowsAndAreRefusedWithoutAttributeWindow)
     // ItemModify's Component does the same for the tree column of the item's row.
     EXPECT_EQ(_ui_krn_do_operation_v(tree, 2201, "r", kComponent, "odd", 0), 0);
     EXPECT_EQ(_ui_tree_cell_component(tree, "r", ""), odd);
+    char* placed = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2202, "r", kComponent, &placed, 0), 0);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_STREQ(placed, "odd") << "ItemInquire names the row's child";
+    std::free(placed);
     EXPECT_EQ(_ui_krn_do_operation_v(tree, 2201, "r", kComponent, "", 0), 0);
     EXPECT_EQ(_ui_tree_cell_component(tree, "r", ""), DB_NULL_HANDLE);
     // A deleted column or node leaves the child registered, with that place cleared.
