@@ -9,6 +9,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_cell_components.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -333,7 +334,7 @@ int tree_cell_modify(DBHandle component, const char* node, const char* column, c
             return -1;
         case kComponent: {
             const char* name = reinterpret_cast<const char*>(pairs[i].value);
-            if (name != nullptr && name[0] != '\0') {
+            if (name != nullptr && name[0] != '\0' && db_subkey_by_name(component, name) == DB_NULL_HANDLE) {
                 _ui_msg_error(UI_MSG_APPLICATION, "Cannot find child <%s> whilst modifying component: %s", name,
                               _ui_msg_component_path(component));
                 return -1;
@@ -353,7 +354,17 @@ int tree_cell_modify(DBHandle component, const char* node, const char* column, c
             value = intptr_t(u"");
         }
         if (attribute == kComponent) {
-            continue; // an empty name removes the component of the cell: none is placed here yet
+            // A name places that child in the cell; an empty one takes out the child the cell holds.
+            const char* name = reinterpret_cast<const char*>(value);
+            const DBHandle child = name != nullptr && name[0] != '\0'
+                                       ? db_subkey_by_name(component, name)
+                                       : _ui_tree_cell_component(component, node, column);
+            if (child != DB_NULL_HANDLE) {
+                const bool placing = name != nullptr && name[0] != '\0';
+                tree_set_cell_component(component, child, placing ? target.node : nullptr,
+                                        placing ? target.column : nullptr);
+            }
+            continue;
         }
         _ui_tree_set_cell_attr(target.data, target.node, target.column, attribute, value);
     }

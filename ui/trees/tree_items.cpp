@@ -9,6 +9,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_ops_detail.h"
 
@@ -65,6 +66,8 @@ struct Gathered {
     const char* parent = nullptr;
     bool parent_given = false;
     bool any = false;
+    bool component_given = false;
+    DBHandle child = DB_NULL_HANDLE; // the child named by Component (none for an empty name)
 };
 
 // Reads the pairs into the request; false after the message of the first refusal.
@@ -236,9 +239,10 @@ bool GatherPairs(DBHandle tree, TreeData* data, ui_krn_args* pairs, bool insert,
             r.mask |= kReqSelected;
             break;
         case kComponent: {
-            // Components in rows come with the cell components; only "none" is accepted here.
             const char* name = static_cast<const char*>(pairs->next_pointer());
-            if (!tree_text_empty(name)) {
+            out->component_given = true;
+            out->child = tree_text_empty(name) ? DB_NULL_HANDLE : db_subkey_by_name(tree, name);
+            if (!tree_text_empty(name) && out->child == DB_NULL_HANDLE) {
                 _ui_msg_error(UI_MSG_APPLICATION, "Cannot find child <%s> whilst modifying component: %s", name,
                               tree_path(tree));
                 return false;
@@ -331,7 +335,11 @@ int tree_insert_item(DBHandle tree, const char* anchor_name, int position, const
     }
     r.parent = parent != nullptr ? parent->name : nullptr;
     r.before = before != nullptr ? before->name : nullptr;
-    return tree_modify_node(tree, &r);
+    const int result = tree_modify_node(tree, &r);
+    if (result == 0 && gathered.child != DB_NULL_HANDLE) {
+        tree_set_cell_component(tree, gathered.child, _ui_graph_find_node(g, name), nullptr);
+    }
+    return result;
 }
 
 int tree_item_modify(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
@@ -346,6 +354,13 @@ int tree_item_modify(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
     }
     if (gathered.name != nullptr) {
         tree_rename_in_place(data, n, gathered.name);
+    }
+    // A named child goes into the item's row; an empty name takes out the child the row holds.
+    if (gathered.component_given) {
+        const DBHandle child = gathered.child != DB_NULL_HANDLE ? gathered.child : _ui_tree_cell_component(tree, n->name, "");
+        if (child != DB_NULL_HANDLE) {
+            tree_set_cell_component(tree, child, gathered.child != DB_NULL_HANDLE ? n : nullptr, nullptr);
+        }
     }
     if (gathered.mixed_given) {
         if (gathered.mixed != 0) {
@@ -483,9 +498,11 @@ int tree_item_inquire(DBHandle tree, uiGraphNode* n, ui_krn_args* pairs) {
             put_text(ItemCopy(name));
             break;
         }
-        case kComponent:
-            put_text(ItemCopy(""));
+        case kComponent: {
+            const DBHandle child = _ui_tree_cell_component(tree, n->name, "");
+            put_text(ItemCopy(child != DB_NULL_HANDLE ? db_key_name(child) : ""));
             break;
+        }
         case k_ClassName:
             put_text(ItemCopy(n->type != nullptr ? n->type->name : ""));
             break;

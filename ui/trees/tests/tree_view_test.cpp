@@ -209,6 +209,27 @@ TEST_F(TreeView, CellChildrenFollowTheirRowsAndAreRefusedWithoutAttributeWindow)
     const DBHandle tall = ui_testing::component("cells", "tall");
     EXPECT_EQ(_ui_attr_retrieve_int(tall, k_Y), -30) << "moved above the view";
     EXPECT_EQ(_ui_attr_retrieve_int(tall, k_Resized), 0);
+    // CellModify's Component places a child by name, and an empty name takes out the cell's child.
+    const DBHandle odd = ui_testing::component("cells", "odd");
+    const TreeCellPair place[] = {{kComponent, intptr_t("odd")}};
+    EXPECT_EQ(tree_cell_modify(tree, "r", "size", place, 1), 0);
+    EXPECT_EQ(_ui_tree_cell_component(tree, "r", "size"), odd);
+    const TreeCellPair clear[] = {{kComponent, intptr_t("")}};
+    EXPECT_EQ(tree_cell_modify(tree, "r", "size", clear, 1), 0);
+    EXPECT_EQ(_ui_tree_cell_component(tree, "r", "size"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_attr_retrieve_int(odd, k_Y), -23) << "out of sight";
+    const TreeCellPair unknown[] = {{kComponent, intptr_t("nobody")}};
+    EXPECT_EQ(tree_cell_modify(tree, "r", "size", unknown, 1), -1);
+    // ItemModify's Component does the same for the tree column of the item's row.
+    EXPECT_EQ(_ui_krn_do_operation_v(tree, 2201, "r", kComponent, "odd", 0), 0);
+    EXPECT_EQ(_ui_tree_cell_component(tree, "r", ""), odd);
+    char* placed = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2202, "r", kComponent, &placed, 0), 0);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_STREQ(placed, "odd") << "ItemInquire names the row's child";
+    std::free(placed);
+    EXPECT_EQ(_ui_krn_do_operation_v(tree, 2201, "r", kComponent, "", 0), 0);
+    EXPECT_EQ(_ui_tree_cell_component(tree, "r", ""), DB_NULL_HANDLE);
     // A deleted column or node leaves the child registered, with that place cleared.
     const DBHandle shorter = ui_testing::component("cells", "short");
     ASSERT_EQ(_ui_tree_col_delete(data, "size"), 1);
