@@ -846,16 +846,6 @@ TEST_F(Edits, FittingAColumnMovesTheLaterOnes) {
 
 namespace {
 
-Names MenuItems(DBHandle pane) {
-    Names names;
-    for (DBHandle key = db_first_subkey(pane); key != DB_NULL_HANDLE; key = db_next_subkey(pane, key)) {
-        if (_ui_krn_get_class_id(key) >= 0) {
-            names.emplace_back(db_key_name(key));
-        }
-    }
-    return names;
-}
-
 TEST_F(Edits, TheHeadingMenu) {
     ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\" \"c\") (l.GroupNames \"g1\" \"g2\") "
                      "(l.GroupItems \"a\" \"b\") (l.GroupLabels \"One\" \"Two\")",
@@ -865,15 +855,15 @@ TEST_F(Edits, TheHeadingMenu) {
     ASSERT_NE(built_in, DB_NULL_HANDLE);
     const Names entries{".ListGroupExpand", ".ListGroupCollapse", ".ListGroupSep", ".ListGroupExpandAll",
                         ".ListGroupCollapseAll"};
-    EXPECT_EQ(MenuItems(built_in), entries);
+    EXPECT_EQ(ui_testing::child_names(built_in), entries);
     EXPECT_EQ(list::GroupMenu(L(), 1), built_in) << "made once";
-    EXPECT_EQ(MenuItems(built_in), entries);
+    EXPECT_EQ(ui_testing::child_names(built_in), entries);
     EXPECT_EQ(_ui_attr_retrieve_int(db_subkey_by_name(built_in, ".ListGroupExpand"), a::kVisible), 0)
         << "an expanded group offers Collapse only";
     list::GroupMenuAction(L(), -2);
-    EXPECT_TRUE(MenuItems(built_in).empty()) << "the five entries are torn down after the menu closes";
+    EXPECT_TRUE(ui_testing::child_names(built_in).empty()) << "the five entries are torn down after the menu closes";
     EXPECT_EQ(list::GroupMenu(L(), 0), built_in);
-    EXPECT_EQ(MenuItems(built_in), entries) << "and come back in the same pane";
+    EXPECT_EQ(ui_testing::child_names(built_in), entries) << "and come back in the same pane";
     list::GroupMenuAction(L(), -2);
 
     ASSERT_EQ(Op(UI_group_modify_Op, "g2", a::kPopupMenu, "own", 0), 0);
@@ -882,10 +872,10 @@ TEST_F(Edits, TheHeadingMenu) {
     Names expected = entries;
     expected.push_back(".ListGroupSep0");
     expected.push_back("one");
-    EXPECT_EQ(MenuItems(own), expected);
-    EXPECT_EQ(MenuItems(list::GroupMenu(L(), 1)), expected) << "the entries are added once";
+    EXPECT_EQ(ui_testing::child_names(own), expected);
+    EXPECT_EQ(ui_testing::child_names(list::GroupMenu(L(), 1)), expected) << "the entries are added once";
     list::GroupMenuAction(L(), -2);
-    EXPECT_EQ(MenuItems(own), (Names{"one"})) << "the application's own entries stay";
+    EXPECT_EQ(ui_testing::child_names(own), (Names{"one"})) << "the application's own entries stay";
 
     list::GroupMenuAction(L(), 4);
     EXPECT_FALSE(list::GroupExpanded(L(), 0));
