@@ -523,7 +523,7 @@ int Destroy(DBHandle ta, intptr_t word) {
 
 int SetFocus(DBHandle ta) {
     if (uiView* text = View(ta, 1); text != nullptr) {
-        _ui_view_set_focus_view(text);
+        focus_view(text);
     }
     return 0;
 }

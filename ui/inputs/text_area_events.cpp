@@ -14,6 +14,7 @@
 #include "ui/kernel/menus.h"
 #include "ui/kernel/timers.h"
 #include "ui/native/events.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
@@ -200,7 +201,7 @@ int Press(uiView* view, uiEvent* event) {
         return 0;
     }
     if (_ui_view_get_focus() != view || _ui_get_focus_component() != ta) {
-        _ui_view_set_focus_view(view);
+        focus_view(view);
         // The native layer reports no focus-in for a view that held the native focus already.
         if (_ui_get_focus_component() != ta) {
             FocusIn(ta);
@@ -454,6 +455,16 @@ int Focus(uiView* view, uiEvent* event) {
 }
 
 } // namespace events
+
+void focus_view(uiView* view) {
+    uiView* before = _ui_view_get_focus();
+    if (before != nullptr && before != view) {
+        uiEvent out{};
+        out.type = UI_EVENT_FOCUS_OUT;
+        _ui_view_dispatch_event(before, &out);
+    }
+    _ui_view_set_focus_view(view);
+}
 
 void fill_text_view_class(uiViewClass* view_class) {
     view_class->handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = events::Press;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct uiView;
 struct uiViewClass;
 #include <string>
 #include <vector>
@@ -101,6 +102,8 @@ void scroll_limits(DBHandle ta);
 void recompute_caret(DBHandle ta);
 void scroll_caret_into_view(DBHandle ta, int margin);
 void redraw(DBHandle ta, int flags);
+// Gives the text view the focus; the view that had it hears FOCUS_OUT (a text area its pending UPDATE).
+void focus_view(uiView* view);
 void relayout(DBHandle ta);
 int natural_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum);
 void ensure_scroll_bars(DBHandle ta);

@@ -578,6 +578,30 @@ TEST_F(TextAreas, AClickPlacesTheCaretTypingEditsAndLeavingFiresUpdate) {
     EXPECT_EQ(Int(uiattr::k_TextChanged), 1);
 }
 
+TEST_F(TextAreas, MovingTheFocusToAnotherTextAreaFiresTheFirstOnesUpdate) {
+    const std::string pair = "pair" + std::to_string(++made);
+    ASSERT_EQ(ui_testing::create_device(pair, "(Dialog " + pair +
+                                                  " (Components (TextArea a) (TextArea b)) (Resources"
+                                                  " (.Layout (Grid (Rows 1) (Cols 1 1) a b))))"),
+              0);
+    const DBHandle a = ui_testing::component(pair, "a");
+    const DBHandle b = ui_testing::component(pair, "b");
+    ASSERT_TRUE(ui_testing::click(a));
+    ui_testing::type(u"x");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_attr_retrieve_int(a, uiattr::k_Changed), 1);
+    ASSERT_TRUE(ui_testing::click(b));
+    ui_testing::type(u"y");
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(a, uiattr::k_Changed), 0) << "the UPDATE of the focus leaving a";
+    EXPECT_EQ(_ui_get_focus_component(), b);
+    char16_t* typed = nullptr;
+    ASSERT_EQ(ui_inquire(pair.c_str(), "b", uiattr::kValue, &typed, 0), 0);
+    EXPECT_EQ(std::u16string(typed != nullptr ? typed : u""), u"y");
+    freemem(typed);
+    ui_testing::destroy_device(pair);
+}
+
 } // namespace
 
 namespace {
