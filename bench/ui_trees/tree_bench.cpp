@@ -3,6 +3,7 @@
 // flag and visible-row work. Expand and collapse should grow about 10x from 10,000 to 100,000 nodes;
 // drawing should not grow with the tree. 1,000 hover moves over the rows in view, beside a sorted
 // vector of row tops, should not grow with the tree either.
+#include "bench/ui_trees/bench_tree.h"
 #include "ui/kernel/class.h"
 #include "ui/testing/fixture.h"
 #include "ui/trees/tree.h"
@@ -30,20 +31,12 @@ std::string name_of(int i) {
 
 // A Tree without a display holding the nodes, each but the first linked from its parent.
 TreeData* build(int count, int shape) {
-    static const bool started = [] {
-        // The toolkit's messages stay quiet and its clock virtual, as in the tests.
-        setenv("ULMAR_CLOCK", "virtual", 0);
-        setenv("UITESTING_DIRECTORY", ".", 0);
-        ui_testing::StartOptions options;
-        options.level = 0;
-        return ui_testing::start(options);
-    }();
-    static int made = 0;
-    const std::string device = "bench" + std::to_string(++made);
-    if (!started || ui_testing::create_device(device, "(Dialog " + device + " (Components (Tree t)) (Resources (.Label \"B\")))") != 0) {
+    std::string device;
+    const DBHandle tree = bench_tree::make_tree("bench", &device);
+    if (tree == DB_NULL_HANDLE) {
         return nullptr;
     }
-    TreeData* data = tree_data_of(ui_testing::component(device, "t"));
+    TreeData* data = tree_data_of(tree);
     uiGraphTop* g = data->graph;
     g->window_width = 400;
     g->window_height = 600;

@@ -2,6 +2,7 @@
 // DeleteItems of the root, each beside a std::map of the nodes doing the same naming and linking work.
 // Both should grow about 10x from 10,000 to 100,000 nodes (at most 12x) and stay within 20x the
 // reference.
+#include "bench/ui_trees/bench_tree.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/operations.h"
@@ -35,23 +36,6 @@ std::vector<std::string> names_of(int count) {
     return names;
 }
 
-// A new Tree without a display.
-DBHandle make_tree(std::string* device) {
-    static const bool started = [] {
-        setenv("ULMAR_CLOCK", "virtual", 0);
-        setenv("UITESTING_DIRECTORY", ".", 0);
-        ui_testing::StartOptions options;
-        options.level = 0;
-        return ui_testing::start(options);
-    }();
-    static int made = 0;
-    *device = "opsbench" + std::to_string(++made);
-    if (!started || ui_testing::create_device(*device, "(Dialog " + *device + " (Components (Tree t)) (Resources (.Label \"B\")))") != 0) {
-        return DB_NULL_HANDLE;
-    }
-    return ui_testing::component(*device, "t");
-}
-
 // The items appended under their parents in one batch update.
 bool insert_all(DBHandle tree, const std::vector<std::string>& names, int chain) {
     _ui_krn_modify(tree, k_TreeRedraw, 0, 0);
@@ -74,7 +58,7 @@ void ours_insert_items(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::string device;
-        const DBHandle tree = make_tree(&device);
+        const DBHandle tree = bench_tree::make_tree("opsbench", &device);
         state.ResumeTiming();
         if (!insert_all(tree, names, int(state.range(1)))) {
             state.SkipWithError("an insert failed");
@@ -90,7 +74,7 @@ void ours_delete_root(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::string device;
-        const DBHandle tree = make_tree(&device);
+        const DBHandle tree = bench_tree::make_tree("opsbench", &device);
         insert_all(tree, names, int(state.range(1)));
         state.ResumeTiming();
         delete_root(tree, names);
