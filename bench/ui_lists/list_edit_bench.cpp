@@ -40,6 +40,13 @@ std::vector<const char*> Words(const std::vector<std::string>& names) {
     return words;
 }
 
+// Gives the List its kItems names "item 0" ... again, so every run starts from the same List.
+bool ResetNames() {
+    const std::vector<std::string> names = Names("item", kItems);
+    const std::vector<const char*> words = Words(names);
+    return ui_modify(kDevice, "l", uiattr::kNames, kItems, words.data(), 0) == 0;
+}
+
 bool Ready() {
     static const bool ready = [] {
         ui_testing::StartOptions options;
@@ -52,9 +59,7 @@ bool Ready() {
         if (ui_testing::create_device(kDevice, text) != 0) {
             return false;
         }
-        const std::vector<std::string> names = Names("item", kItems);
-        const std::vector<const char*> words = Words(names);
-        const bool made = ui_modify(kDevice, "l", uiattr::kNames, kItems, words.data(), 0) == 0;
+        const bool made = ResetNames();
         ui_testing::run_until_idle();
         return made;
     }();
@@ -139,10 +144,7 @@ void OursDelete50000(benchmark::State& state) {
             return;
         }
         state.PauseTiming();
-        // The deleted names come back in their places, so every run starts from the same List.
-        const std::vector<std::string> names = Names("item", kItems);
-        const std::vector<const char*> words = Words(names);
-        ui_modify(kDevice, "l", uiattr::kNames, kItems, words.data(), 0);
+        ResetNames();
         state.ResumeTiming();
     }
 }
@@ -184,9 +186,7 @@ void OursMove1000(benchmark::State& state) {
             return;
         }
         state.PauseTiming();
-        const std::vector<std::string> names = Names("item", kItems);
-        const std::vector<const char*> words = Words(names);
-        ui_modify(kDevice, "l", uiattr::kNames, kItems, words.data(), 0);
+        ResetNames();
         state.ResumeTiming();
     }
 }
