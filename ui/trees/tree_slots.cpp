@@ -77,6 +77,8 @@ int Manage(DBHandle tree) {
     }
     if (TreeData* data = tree_data_of(tree); data != nullptr) {
         SetSizes(tree, data);
+        // The kernel counts a component that keeps its own flag as managed only by that flag.
+        _ui_attr_modify(tree, k_Managed, 1, 0);
     }
     const ui_inst_methods& up = tree_inherited_methods();
     const int result = up.manage != nullptr ? up.manage(tree) : 0;

@@ -410,4 +410,20 @@ TEST_F(TreeInput, WheelScrollsTheRows) {
     EXPECT_LT(g->y_offset, down);
 }
 
+// Managed in its dialog, the Tree says so and ItemInquire places a row where the pointer finds it.
+TEST_F(TreeInput, ManagedTreeGivesItsRowRectangles) {
+    Build("", 3);
+    int32_t managed = 0;
+    ASSERT_EQ(ui_inquire(dev.c_str(), "t", k_Managed, &managed, 0), 0);
+    EXPECT_EQ(managed, 1);
+    int32_t rect[4] = {};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemInquire, "n1", k_Rectangle, rect, 0), 0);
+    const uiGraphNode* n = _ui_graph_find_node(data->graph, "n1");
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(rect[1], _ui_attr_retrieve_int(tree, k_ListItemHeight) + n->y - data->graph->y_offset);
+    EXPECT_GT(rect[2], 0);
+    EXPECT_EQ(rect[3], n->height);
+    EXPECT_GT(rect[3], 0);
+}
+
 } // namespace
