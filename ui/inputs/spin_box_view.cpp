@@ -31,7 +31,10 @@ namespace {
 
 constexpr uint32_t kOver = 1;
 constexpr uint32_t kHeld = 2;
-constexpr const char* kGlyphs[2] = {"UI SpinBox up image", "UI SpinBox down image"};
+// Colour indexes of the arrows the style does not draw.
+constexpr int32_t kText = 36;
+constexpr int32_t kGreyText = 23;
+constexpr int32_t kEmbossColour = 16;
 
 // An arrow button's view: which button, and where the pointer and the left button are.
 struct ButtonView : uiView {
@@ -110,21 +113,39 @@ void Remember(DBHandle box, int index, int state) {
     _ui_attr_modify(box, k_StyleStates, intptr_t(states), 2);
 }
 
+// A solid arrow of three rows (1, 3 and 5 pixels) pointing up or down, centred in the rectangle.
+void DrawArrow(uiGC* gc, int index, int32_t colour, const uiRect& rect) {
+    const int left = rect.x + (rect.width - 5) / 2;
+    const int top = rect.y + (rect.height - 3) / 2;
+    _ui_gfx_set_foreground(gc, colour);
+    for (int row = 0; row < 3; ++row) {
+        const int half = index == kUpButton ? row : 2 - row;
+        _ui_gfx_fill_rect(gc, nullptr, left + 2 - half, top + row, 2 * half + 1, 1);
+    }
+}
+
 // An arrow button in its look; a style without the part gets a raised face that sinks while pressed
-// and the built-in arrow.
+// and a black arrow, grey and embossed while disabled.
 void DrawButton(uiGC* gc, DBHandle box, int index, int state, const uiRect& rect) {
     if (rect.width <= 0 || rect.height <= 0) {
         return;
     }
     const int style = Style(box);
     const int style_part = kUpPart + index;
-    const bool drawn_by_style = _ui_style_has_part(style, style_part, state) == 1;
     value_look::draw_part(gc, style, style_part, state, rect, nullptr, state == kPressed);
-    if (!drawn_by_style) {
-        const int shift = state == kPressed ? 1 : 0;
-        const uiRect glyph{rect.x + shift, rect.y + shift, rect.width, rect.height};
-        _ui_style_draw_image(gc, style, style_part, state, kGlyphs[index], 0, &glyph);
+    if (_ui_style_has_part(style, style_part, state) == 1) {
+        return;
     }
+    const uint32_t saved = _ui_gfx_get_foreground(gc);
+    const int shift = state == kPressed ? 1 : 0;
+    const uiRect glyph{rect.x + shift, rect.y + shift, rect.width, rect.height};
+    if (state == kDisabled) {
+        DrawArrow(gc, index, kEmbossColour, uiRect{glyph.x + 1, glyph.y + 1, glyph.width, glyph.height});
+        DrawArrow(gc, index, kGreyText, glyph);
+    } else {
+        DrawArrow(gc, index, kText, glyph);
+    }
+    _ui_gfx_set_foreground_pixel(gc, saved);
 }
 
 int FrameState(DBHandle box) {

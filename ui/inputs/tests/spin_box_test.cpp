@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,35 @@ TEST(SpinBoxArithmetic, SnapsToIntervalsWithinTheBounds) {
     }
     EXPECT_DOUBLE_EQ(spin_box::snap(3.7, 0.0, 10.0, 5, true), 4.0);
     EXPECT_DOUBLE_EQ(spin_box::snap(3.7, 0.0, 10.0, 5, false), 2.0);
+}
+
+TEST(SpinBoxArithmetic, LaysOutTheTextAndTheButtons) {
+    const int32_t frame[4] = {1, 1, 1, 1};
+    const int32_t inset[4] = {2, 2, 2, 2};
+    struct Case {
+        const char* what;
+        int width, height;
+        bool buttons_left;
+        spin_box::Layout expected;
+    };
+    const Case cases[] = {
+        {"buttons right of the text", 60, 22, false, {{1, 1, 44, 20}, {45, 2, 13, 9}, {45, 11, 13, 9}}},
+        {"buttons left of the text", 60, 22, true, {{15, 1, 44, 20}, {2, 2, 13, 9}, {2, 11, 13, 9}}},
+        {"an odd height gives the up button the larger half", 60, 21, false,
+         {{1, 1, 44, 19}, {45, 2, 13, 9}, {45, 11, 13, 8}}},
+    };
+    for (const Case& c : cases) {
+        spin_box::Layout l{};
+        ASSERT_TRUE(spin_box::layout(c.width, c.height, frame, 13, inset, inset, c.buttons_left, &l)) << c.what;
+        for (const auto& [got, want] : {std::pair{l.text, c.expected.text}, std::pair{l.up, c.expected.up},
+                                        std::pair{l.down, c.expected.down}}) {
+            EXPECT_EQ(std::vector<int>({got.x, got.y, got.width, got.height}),
+                      std::vector<int>({want.x, want.y, want.width, want.height}))
+                << c.what;
+        }
+    }
+    spin_box::Layout l{};
+    EXPECT_FALSE(spin_box::layout(-1, 20, frame, 13, inset, inset, false, &l)) << "a negative width";
 }
 
 std::vector<int> fired;
@@ -383,6 +414,88 @@ TEST_F(SpinBoxes, DoubleStepsWrapByTheRangePlusOne) {
     ASSERT_EQ(ui_do_operation(device.c_str(), "spin", kIncrementDoubleOp, 1.0), 0);
     EXPECT_EQ(_ui_attr_retrieve_double(Spin(), uiattr::kDouble), 0.0);
     EXPECT_EQ(Shown(), u"0.0");
+}
+
+TEST_F(SpinBoxes, TheFrameMarginsFollowDecorated) {
+    struct Case {
+        const char* resources;
+        int margin;
+    };
+    for (const Case& c : {Case{"(spin.Decorated 1)", 1}, Case{"(spin.Decorated 0)", 0}}) {
+        ASSERT_EQ(Create(c.resources), 0);
+        for (const int attribute :
+             {uiattr::k_LeftDecorDim, uiattr::k_TopDecorDim, uiattr::k_RightDecorDim, uiattr::k_BottomDecorDim}) {
+            EXPECT_EQ(Get(attribute), c.margin) << c.resources;
+        }
+        EXPECT_EQ(Get(k_ListOuterShadow), c.margin) << c.resources;
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(SpinBoxes, EitherButtonStepsWhereAlignmentPutsIt) {
+    struct Case {
+        const char* resources;
+        int button;
+        int integer;
+    };
+    const Case cases[] = {
+        {"(spin.Alignment 1)", 0, 6}, {"(spin.Alignment 1)", 1, 4},
+        {"(spin.Alignment 0)", 0, 6}, {"(spin.Alignment 0)", 1, 4},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(std::string("(spin.MinInteger 0) (spin.MaxInteger 9) (spin.Integer 5) ") + c.resources), 0);
+        Press(c.button);
+        Release(c.button);
+        EXPECT_EQ(Get(uiattr::kInteger), c.integer) << c.resources << " button " << c.button;
+        EXPECT_EQ(fired, (std::vector<int>{UI_ARM_ACTION, UI_UPDATE_ACTION, UI_DISARM_ACTION})) << c.resources;
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(SpinBoxes, AnInsensitiveOrReadOnlyBoxIgnoresPresses) {
+    for (const char* resources : {"(spin.Sensitive 0)", "(spin.Editable 0)"}) {
+        ASSERT_EQ(Create(std::string("(spin.MinInteger 0) (spin.MaxInteger 9) (spin.Integer 5) ") + resources), 0);
+        Press(0);
+        Wait(1000);
+        Release(0);
+        EXPECT_EQ(Get(uiattr::kInteger), 5) << resources;
+        EXPECT_TRUE(fired.empty()) << resources;
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(SpinBoxes, APressDraggedOffTheButtonKeepsTheGrabUntilTheRelease) {
+    ASSERT_EQ(Create("(spin.MinInteger 0) (spin.MaxInteger 1000) (spin.Integer 0)"), 0);
+    int x = 0;
+    int y = 0;
+    ButtonPoint(0, &x, &y);
+    win::test::mouse_press(MouseButton::left, x, y);
+    ui_testing::run_until_idle();
+    win::test::mouse_move(x + 100, y + 60);
+    ui_testing::run_until_idle();
+    Wait(700);
+    EXPECT_EQ(Get(uiattr::kInteger), 4) << "still repeating off the button: at 0, 500, 600 and 700 ms";
+    win::test::mouse_release(MouseButton::left, x + 100, y + 60);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, (std::vector<int>{UI_ARM_ACTION, UI_UPDATE_ACTION, UI_DISARM_ACTION}));
+    Wait(500);
+    EXPECT_EQ(Get(uiattr::kInteger), 4) << "released outside, the box is disarmed";
+    EXPECT_EQ(Get(k_SpinBoxArmed), 0);
+}
+
+// trails/spin_box_update.txt: an Update line and an Activate line, each carrying Integer.
+TEST_F(SpinBoxes, ATrailSetsTheValue) {
+    device = "sbtrail";
+    ASSERT_EQ(ui_testing::create_device(device, "(Dialog sbtrail (Components (SpinBox spin))"
+                                                " (Resources (.Label \"Spin\") (.Layout (Grid (Rows 1) (Cols 1) spin))"
+                                                " (spin.MinInteger 0) (spin.MaxInteger 9)))"),
+              0);
+    const ui_testing::TrailResult played =
+        ui_testing::play_trail(std::string(std::getenv("UI_INPUTS_TRAILS")) + "/spin_box_update.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 2);
+    EXPECT_EQ(Get(uiattr::kInteger), 3);
+    EXPECT_EQ(Shown(), u"3");
 }
 
 } // namespace
