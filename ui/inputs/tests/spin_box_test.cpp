@@ -12,6 +12,9 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/graphics/draw/gc.h"
+#include "platform/win/gdi.h"
+#include "platform/win/user.h"
 
 #include <gtest/gtest.h>
 
@@ -333,7 +336,10 @@ TEST_F(SpinBoxes, AHeldUpButtonRepeatsThenSpeedsUp) {
         EXPECT_EQ(Get(uiattr::kInteger), last + 10) << "at " << 2500 + tick * 100 << " ms";
         last = Get(uiattr::kInteger);
     }
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Set(uiattr::kInteger, 500), -1) << "refused while held";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("Integer value"), std::string::npos)
+        << "without a message of its own";
     Release(0);
     const int released = Get(uiattr::kInteger);
     ui_testing::advance(1000);
@@ -496,6 +502,53 @@ TEST_F(SpinBoxes, ATrailSetsTheValue) {
     EXPECT_EQ(played.lines_played, 2);
     EXPECT_EQ(Get(uiattr::kInteger), 3);
     EXPECT_EQ(Shown(), u"3");
+}
+
+TEST_F(SpinBoxes, AWheelBurstArmsOnceAndEndsAfterTheDoubleClickTime) {
+    ASSERT_EQ(Create("(spin.MinInteger 0) (spin.MaxInteger 30) (spin.Integer 5)"), 0);
+    // The kernel's wheel entry, as the views call it, with the key kind of the notch in bits 16-23.
+    struct Notch {
+        intptr_t kind;
+        int integer;
+    };
+    for (const Notch& n : {Notch{6, 6}, Notch{7, 5}, Notch{10, 15}, Notch{11, 5}}) {
+        EXPECT_EQ(_ui_krn_mousewheel(Spin(), 0, 0, n.kind << 16, 1, nullptr), 1) << "kind " << n.kind;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Get(uiattr::kInteger), n.integer) << "kind " << n.kind;
+    }
+    EXPECT_EQ(fired, std::vector<int>{UI_ARM_ACTION}) << "one ARM for the burst, UPDATE waits for its end";
+    Wait(500);
+    EXPECT_EQ(fired, (std::vector<int>{UI_ARM_ACTION, UI_UPDATE_ACTION, UI_DISARM_ACTION}));
+    fired.clear();
+    EXPECT_EQ(_ui_krn_mousewheel(Spin(), 0, 0, 7 << 16, 1, nullptr), 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, std::vector<int>{UI_ARM_ACTION}) << "a new burst";
+    ASSERT_EQ(Set(uiattr::kInteger, 0), 0);
+    EXPECT_EQ(_ui_krn_mousewheel(Spin(), 0, 0, 7 << 16, 1, nullptr), 0) << "a notch that cannot move it";
+}
+
+// What a capture of the box draws: frame, buttons and text for a rectangle of the capture's choosing.
+TEST_F(SpinBoxes, DrawingIntoAContextLaysTheBoxOutForItsRectangle) {
+    ASSERT_EQ(Create("(spin.MinInteger 0) (spin.MaxInteger 9) (spin.Integer 5)"), 0);
+    EXPECT_EQ(_ui_krn_draw_foreground(Spin(), nullptr, nullptr), -1);
+    const win::Hdc desktop = win::GetDC(nullptr);
+    uiGC screen{};
+    uiGC offscreen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 70, 32, &offscreen), 0);
+    const ui_krn_rect area{5, 5, 60, 22};
+    EXPECT_EQ(_ui_krn_draw_foreground(Spin(), const_cast<ui_krn_rect*>(&area), &offscreen), 0);
+    const auto Pixel = [&](int x, int y) { return win::GetPixel(offscreen.dc, x, y) & 0xFFFFFF; };
+    // The up button of a 60 x 22 box lies at 45, 2 (13 x 9); its arrow's tip is the middle of the top
+    // row of a 5 x 3 arrow centred in it.
+    const int tip_x = 5 + 45 + (13 - 5) / 2 + 2;
+    const int tip_y = 5 + 2 + (9 - 3) / 2;
+    EXPECT_NE(Pixel(tip_x, tip_y), Pixel(tip_x - 2, tip_y)) << "the tip of the up arrow on the button's face";
+    EXPECT_EQ(Pixel(tip_x - 2, tip_y + 2), Pixel(tip_x, tip_y)) << "the arrow's base row is 5 wide";
+    EXPECT_NE(Pixel(5, 5), 0u) << "the frame's corner";
+    EXPECT_EQ(Pixel(2, 2), 0u) << "nothing outside the rectangle";
+    _ui_gfx_destroy_offscreen_gc(&offscreen);
+    win::ReleaseDC(nullptr, desktop);
 }
 
 } // namespace
