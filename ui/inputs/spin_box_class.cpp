@@ -6,6 +6,7 @@
 #include "ui/inputs/input_classes.h"
 #include "ui/inputs/number_format.h"
 #include "ui/inputs/spin_box.h"
+#include "ui/inputs/value_component.h"
 
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
@@ -77,46 +78,131 @@ const double kOne = 1.0;
 const double kTen = 10.0;
 
 const ui_attr_default kDefaults[] = {
-    {kInputType, kIntegerType}, {kInteger, spin_box::kUnset}, {kMinInteger, kLowest}, {kMaxInteger, kHighest},
-    {kIntervals, -1}, {k_IntegerBase, 10}, {kIncrement, 1}, {kFastIncrement, 10},
-    {kDouble, reinterpret_cast<intptr_t>(&kZero)}, {kMinDouble, reinterpret_cast<intptr_t>(&kMinDoubleDefault)},
+    {kInputType, kIntegerType},
+    {kInteger, spin_box::kUnset},
+    {kMinInteger, kLowest},
+    {kMaxInteger, kHighest},
+    {kIntervals, -1},
+    {k_IntegerBase, 10},
+    {kIncrement, 1},
+    {kFastIncrement, 10},
+    {kDouble, reinterpret_cast<intptr_t>(&kZero)},
+    {kMinDouble, reinterpret_cast<intptr_t>(&kMinDoubleDefault)},
     {kMaxDouble, reinterpret_cast<intptr_t>(&kMaxDoubleDefault)},
-    {kDoubleIncrement, reinterpret_cast<intptr_t>(&kOne)}, {kFastDoubleIncrement, reinterpret_cast<intptr_t>(&kTen)},
-    {kDigits, -1}, {kDoubleFormat, reinterpret_cast<intptr_t>(kDefaultDoubleFormat)}, {kShowSign, 0},
-    {kRate, 10}, {kDelay, 2000}, {kWrap, 0}, {kTracking, 0}, {kUpdateDelay, 0}, {kAllowMouseWheel, 1},
-    {kAlignment, 1}, {kColumns, -1}, {kMinColumns, 1}, {k_MixedValue, 0}, {k_SpinBoxArmed, 0},
-    {k_ListOuterShadow, 0}, {k_UpdateTimer, 0}, {k_WheelTimer, 0}, {k_DelayTimer, 0}, {k_RepeatTimer, 0},
-    {k_LeftDecorDim, 0}, {k_TopDecorDim, 0}, {k_RightDecorDim, 0}, {k_BottomDecorDim, 0}, {k_StyleStates, 0},
-    {k_DisplayFlags, 0}, {kCursor, reinterpret_cast<intptr_t>("UI ibeam cursor image")}, {kAttachLeft, 0},
-    {kAttachRight, 0}, {kAttachTop, 0}, {kAttachBottom, 0}, {kHorzOffset, -1}, {kVertOffset, -1},
-    {kTopOffset, -1}, {kBottomOffset, -1}, {kLeftOffset, -1}, {kRightOffset, -1}, {k_Width, -1},
-    {k_Height, -1}, {kWidthGroup, 0}, {kHeightGroup, 0}, {kMouseInput, 1}, {kSensitive, 1}, {kEditable, 1},
-    {kVisible, 1}, {kValidDropSite, 1}, {kDecorated, 1}, {kStyleAware, 0}, {kMapped, 0},
-    {kInheritPopupMenu, 0}, {kStyle, ui_default_empty_text}, {kFontName, ui_default_empty_text},
-    {k_StyleID, 0}, {kFontClass, 0}, {kFontStyle, 0}, {kValidDropTypes, 0}, {k_Font, 0},
-    {kFontSize, reinterpret_cast<intptr_t>(&kZero)}, {kForegroundColor, 21}, {kBackgroundColor, 22},
-    {kModalOverride, 0}, {k_UserData, 0}, {k_ActivateCommandID, 0}, {k_UpdateCommandID, 0},
-    {k_ArmCommandID, 0}, {k_DisarmCommandID, 0}, {kActivateCommand, 0}, {kUpdateCommand, 0},
-    {kArmCommand, 0}, {kDisarmCommand, 0}, {kHelpText, ui_default_empty_wide}, {k_ClassParts, 0},
+    {kDoubleIncrement, reinterpret_cast<intptr_t>(&kOne)},
+    {kFastDoubleIncrement, reinterpret_cast<intptr_t>(&kTen)},
+    {kDigits, -1},
+    {kDoubleFormat, reinterpret_cast<intptr_t>(kDefaultDoubleFormat)},
+    {kShowSign, 0},
+    {kRate, 10},
+    {kDelay, 2000},
+    {kWrap, 0},
+    {kTracking, 0},
+    {kUpdateDelay, 0},
+    {kAllowMouseWheel, 1},
+    {kAlignment, 1},
+    {kColumns, -1},
+    {kMinColumns, 1},
+    {k_MixedValue, 0},
+    {k_SpinBoxArmed, 0},
+    {k_ListOuterShadow, 0},
+    {k_UpdateTimer, 0},
+    {k_WheelTimer, 0},
+    {k_DelayTimer, 0},
+    {k_RepeatTimer, 0},
+    {k_LeftDecorDim, 0},
+    {k_TopDecorDim, 0},
+    {k_RightDecorDim, 0},
+    {k_BottomDecorDim, 0},
+    {k_StyleStates, 0},
+    {k_DisplayFlags, 0},
+    {kCursor, reinterpret_cast<intptr_t>("UI ibeam cursor image")},
+    {kAttachLeft, 0},
+    {kAttachRight, 0},
+    {kAttachTop, 0},
+    {kAttachBottom, 0},
+    {kHorzOffset, -1},
+    {kVertOffset, -1},
+    {kTopOffset, -1},
+    {kBottomOffset, -1},
+    {kLeftOffset, -1},
+    {kRightOffset, -1},
+    {k_Width, -1},
+    {k_Height, -1},
+    {kWidthGroup, 0},
+    {kHeightGroup, 0},
+    {kMouseInput, 1},
+    {kSensitive, 1},
+    {kEditable, 1},
+    {kVisible, 1},
+    {kValidDropSite, 1},
+    {kDecorated, 1},
+    {kStyleAware, 0},
+    {kMapped, 0},
+    {kInheritPopupMenu, 0},
+    {kStyle, ui_default_empty_text},
+    {kFontName, ui_default_empty_text},
+    {k_StyleID, 0},
+    {kFontClass, 0},
+    {kFontStyle, 0},
+    {kValidDropTypes, 0},
+    {k_Font, 0},
+    {kFontSize, reinterpret_cast<intptr_t>(&kZero)},
+    {kForegroundColor, 21},
+    {kBackgroundColor, 22},
+    {kModalOverride, 0},
+    {k_UserData, 0},
+    {k_ActivateCommandID, 0},
+    {k_UpdateCommandID, 0},
+    {k_ArmCommandID, 0},
+    {k_DisarmCommandID, 0},
+    {kActivateCommand, 0},
+    {kUpdateCommand, 0},
+    {kArmCommand, 0},
+    {kDisarmCommand, 0},
+    {kHelpText, ui_default_empty_wide},
+    {k_ClassParts, 0},
     {UI_ATTR_NONE, 0},
 };
 
 const int32_t kApplicationAttrs[] = {
-    kWidthGroup, kHeightGroup, kHelpText, kMouseInput, kSensitive, kEditable, kReadOnly, kStyle, kStyleAware,
-    kFontClass, kFontName, kFontStyle, kFontSize, kVisible, kModalOverride, k_UserData, kActivateCommand,
-    k_ActivateCommandID, kUpdateCommand, k_UpdateCommandID, kArmCommand, k_ArmCommandID, kDisarmCommand,
-    k_DisarmCommandID, kCursor, kDecorated, kValidDropSite, kValidDropTypes, kForegroundColor, kBackgroundColor,
-    kInputType, kInteger, kMinInteger, kMaxInteger, kIntervals, kIncrement, kFastIncrement, kDouble, kMinDouble,
-    kMaxDouble, kDigits, kDoubleFormat, kDoubleIncrement, kFastDoubleIncrement, kShowSign, kRate, kDelay, kWrap,
-    kTracking, kUpdateDelay, kMapped, kAlignment, kColumns, kMinColumns, k_MixedValue, kAllowMouseWheel,
+    kWidthGroup,      kHeightGroup,
+    kHelpText,        kMouseInput,
+    kSensitive,       kEditable,
+    kReadOnly,        kStyle,
+    kStyleAware,      kFontClass,
+    kFontName,        kFontStyle,
+    kFontSize,        kVisible,
+    kModalOverride,   k_UserData,
+    kActivateCommand, k_ActivateCommandID,
+    kUpdateCommand,   k_UpdateCommandID,
+    kArmCommand,      k_ArmCommandID,
+    kDisarmCommand,   k_DisarmCommandID,
+    kCursor,          kDecorated,
+    kValidDropSite,   kValidDropTypes,
+    kForegroundColor, kBackgroundColor,
+    kInputType,       kInteger,
+    kMinInteger,      kMaxInteger,
+    kIntervals,       kIncrement,
+    kFastIncrement,   kDouble,
+    kMinDouble,       kMaxDouble,
+    kDigits,          kDoubleFormat,
+    kDoubleIncrement, kFastDoubleIncrement,
+    kShowSign,        kRate,
+    kDelay,           kWrap,
+    kTracking,        kUpdateDelay,
+    kMapped,          kAlignment,
+    kColumns,         kMinColumns,
+    k_MixedValue,     kAllowMouseWheel,
 };
 static_assert(std::size(kApplicationAttrs) == 56, "the application attributes of a spin box");
 
 // The attributes the box and its text area hold once, on the box.
 const int32_t kSharedAttrs[] = {
-    kHelpText, kSensitive, kEditable, kStyle, kStyleAware, k_StyleID, kFontClass, k_Font, kFontName, kFontStyle,
-    kFontSize, kColumns, kMinColumns, kForegroundColor, kBackgroundColor, kPopupMenu, kInheritPopupMenu,
-    kPopupWhenInsen, kValidDropSite, kValidDropTypes, k_UserInput, k_DisplayFlags,
+    kHelpText,      kSensitive,       kEditable,        kStyle,         kStyleAware,       k_StyleID,
+    kFontClass,     k_Font,           kFontName,        kFontStyle,     kFontSize,         kColumns,
+    kMinColumns,    kForegroundColor, kBackgroundColor, kPopupMenu,     kInheritPopupMenu, kPopupWhenInsen,
+    kValidDropSite, kValidDropTypes,  k_UserInput,      k_DisplayFlags,
 };
 static_assert(std::size(kSharedAttrs) == 22, "the attributes a spin box shares with its text area");
 
@@ -175,8 +261,9 @@ int32_t ClampInteger(DBHandle box, int32_t value) {
 }
 
 int32_t SnapInteger(DBHandle box, int32_t value, bool rounding) {
-    return value == spin_box::kUnset ? value
-                                     : spin_box::snap(value, MinI(box), MaxI(box), Int(box, kIntervals), rounding);
+    return value == spin_box::kUnset
+               ? value
+               : spin_box::snap(value, MinI(box), MaxI(box), Int(box, kIntervals), rounding);
 }
 
 double ClampDouble(DBHandle box, double value) {
@@ -187,7 +274,8 @@ double SnapDouble(DBHandle box, double value, bool rounding) {
     if (!IsDouble(box)) {
         return value;
     }
-    return spin_box::snap(value, Double(box, kMinDouble), Double(box, kMaxDouble), Int(box, kIntervals), rounding);
+    return spin_box::snap(value, Double(box, kMinDouble), Double(box, kMaxDouble), Int(box, kIntervals),
+                          rounding);
 }
 
 // Actions and the UPDATE schedule.
@@ -197,10 +285,7 @@ void Fire(DBHandle box, int action) {
 }
 
 void KillTimer(DBHandle box, int attribute) {
-    if (void* timer = _ui_attr_retrieve_ptr(box, attribute); timer != nullptr) {
-        _ui_timer_kill(timer);
-        Store(box, attribute, 0);
-    }
+    value_component::kill_timer(box, attribute);
 }
 
 void KillTimers(DBHandle box) {
@@ -220,39 +305,15 @@ DBHandle BoxOf(void* data) {
 
 // A pending UPDATE goes out before any other action of the box; true when one did.
 bool Flush(DBHandle box) {
-    if (_ui_attr_retrieve_ptr(box, k_UpdateTimer) == nullptr) {
-        return false;
-    }
-    KillTimer(box, k_UpdateTimer);
-    Fire(box, UI_UPDATE_ACTION);
-    return true;
-}
-
-int UpdateTimerFired(void* data, void*) {
-    const DBHandle box = BoxOf(data);
-    Store(box, k_UpdateTimer, 0);
-    Fire(box, UI_UPDATE_ACTION);
-    return 0;
+    return value_component::flush_update(box, k_UpdateTimer);
 }
 
 void ScheduleUpdate(DBHandle box) {
-    KillTimer(box, k_UpdateTimer);
-    int delay = Int(box, kUpdateDelay);
-    if (delay < 0) {
-        delay = _ui_get_double_click_time();
-    }
-    if (delay == 0) {
-        Fire(box, UI_UPDATE_ACTION);
-        return;
-    }
-    Store(box, k_UpdateTimer, intptr_t(StartTimer(delay, UpdateTimerFired, box, 0)));
+    value_component::schedule_update(box, k_UpdateTimer);
 }
 
 void FireWhenSet(DBHandle box, int action) {
-    if (_ui_krn_action_or_trail_is_set(box, action) == 1) {
-        Flush(box);
-        Fire(box, action);
-    }
+    value_component::fire_when_set(box, action, k_UpdateTimer);
 }
 
 // The text of the value.
@@ -291,7 +352,7 @@ void WriteText(DBHandle box) {
     if (ta == DB_NULL_HANDLE) {
         return;
     }
-    const std::u16string text = Mixed(box)        ? std::u16string()
+    const std::u16string text = Mixed(box)      ? std::u16string()
                                 : IsDouble(box) ? Ascii(FormatDouble(box, Double(box, kDouble)))
                                                 : Ascii(FormatInteger(box, Int(box, kInteger)));
     if (text == TextOf(ta)) {
@@ -342,7 +403,7 @@ void ReadValue(DBHandle box, bool notify) {
         const int32_t old = Int(box, kInteger);
         int32_t value = old;
         if (expr_evaluate_number(text.c_str(), &number) != 0) {
-            value = number < -kFieldIntegerLimit ? -kFieldIntegerLimit
+            value = number < -kFieldIntegerLimit  ? -kFieldIntegerLimit
                     : number > kFieldIntegerLimit ? kFieldIntegerLimit
                                                   : int32_t(std::round(number));
         } else if (text_is_integer(text.c_str()) == 0 || !number_read_integer(text.c_str(), &value)) {
@@ -540,13 +601,15 @@ uint16_t SharedKeyclass(DBHandle box) {
         return text_area_keyclass;
     }
     const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_TEXT_AREA);
-    const DBHandle scratch =
-        klass != DB_NULL_HANDLE ? db_copy_node(db_parent_key(box), "__spinta", DB_DIRECT_KEY, klass) : DB_NULL_HANDLE;
+    const DBHandle scratch = klass != DB_NULL_HANDLE
+                                 ? db_copy_node(db_parent_key(box), "__spinta", DB_DIRECT_KEY, klass)
+                                 : DB_NULL_HANDLE;
     uint16_t made = UI_NO_KEYCLASS;
     if (scratch != DB_NULL_HANDLE && _ui_krn_add_instance_attrs(scratch) == 0) {
         std::vector<int32_t> shared = _ui_krn_add_kernel_defaults(scratch);
         shared.insert(shared.end(), std::begin(kSharedAttrs), std::end(kSharedAttrs));
-        if (db_add_keyclass(scratch, &made) == 1 && db_set_shared_values(made, int(shared.size()), shared.data()) == 1) {
+        if (db_add_keyclass(scratch, &made) == 1 &&
+            db_set_shared_values(made, int(shared.size()), shared.data()) == 1) {
             text_area_keyclass = made;
         }
     }
@@ -561,24 +624,48 @@ void ColumnsFromBounds(DBHandle box) {
     if (Int(box, kColumns) >= 0) {
         return;
     }
-    const size_t longer = IsDouble(box) ? std::max(FormatDouble(box, Double(box, kMinDouble)).size(),
-                                                   FormatDouble(box, Double(box, kMaxDouble)).size())
-                                        : std::max(FormatInteger(box, MinI(box)).size(),
-                                                   FormatInteger(box, MaxI(box)).size());
+    const size_t longer =
+        IsDouble(box) ? std::max(FormatDouble(box, Double(box, kMinDouble)).size(),
+                                 FormatDouble(box, Double(box, kMaxDouble)).size())
+                      : std::max(FormatInteger(box, MinI(box)).size(), FormatInteger(box, MaxI(box)).size());
     Store(box, kColumns, intptr_t(longer));
 }
 
 int MakeTextArea(DBHandle box) {
     const uint16_t keyclass = SharedKeyclass(box);
     if (keyclass == UI_NO_KEYCLASS) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to make the shared keyclass of: %s", "spinbox_get_size", Path(box));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to make the shared keyclass of: %s", "spinbox_get_size",
+                      Path(box));
         return -1;
     }
     ColumnsFromBounds(box);
-    const intptr_t pairs[] = {kCursor, intptr_t(_ui_attr_retrieve_ptr(box, kCursor)), kDecorated, 0, kRows, 1,
-                              kMinRows, 1, kMaxLen, 64, kScrollBarPosition, 5, kGravity, 9, kAutoHighlight, 1,
-                              kActivateOnReturn, 1, k_AllowReturn, 0, k_AllowTab, 0, kAllowMouseWheel, 0, 0};
-    const DBHandle ta = _ui_krn_create_sub_component(box, kTextAreaName, UI_CLASS_TEXT_AREA, keyclass, 0, pairs);
+    const intptr_t pairs[] = {kCursor,
+                              intptr_t(_ui_attr_retrieve_ptr(box, kCursor)),
+                              kDecorated,
+                              0,
+                              kRows,
+                              1,
+                              kMinRows,
+                              1,
+                              kMaxLen,
+                              64,
+                              kScrollBarPosition,
+                              5,
+                              kGravity,
+                              9,
+                              kAutoHighlight,
+                              1,
+                              kActivateOnReturn,
+                              1,
+                              k_AllowReturn,
+                              0,
+                              k_AllowTab,
+                              0,
+                              kAllowMouseWheel,
+                              0,
+                              0};
+    const DBHandle ta =
+        _ui_krn_create_sub_component(box, kTextAreaName, UI_CLASS_TEXT_AREA, keyclass, 0, pairs);
     if (ta == DB_NULL_HANDLE) {
         return -1;
     }
@@ -591,7 +678,8 @@ int MakeTextArea(DBHandle box) {
         return -1;
     }
     for (const int32_t action : kTextAreaActions) {
-        _ui_krn_set_action(ta, action, reinterpret_cast<void*>(TextAreaAction), reinterpret_cast<void*>(uintptr_t(box)),
+        _ui_krn_set_action(ta, action, reinterpret_cast<void*>(TextAreaAction),
+                           reinterpret_cast<void*>(uintptr_t(box)),
                            reinterpret_cast<void*>(intptr_t(action)));
     }
     return 0;
@@ -605,7 +693,8 @@ int Prepare(DBHandle box) {
     }
     if (TextArea(box) == DB_NULL_HANDLE) {
         if (MakeTextArea(box) != 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create the text area of: %s", "spinbox_get_size", Path(box));
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create the text area of: %s", "spinbox_get_size",
+                          Path(box));
             return -1;
         }
         // The new text area shows the value before it is read back.
@@ -644,13 +733,15 @@ int ValidateInteger(DBHandle box, int attribute, int32_t value) {
         return -1;
     }
     if (value < kLowest || value > kHighest) {
-        _ui_msg_error(UI_MSG_APPLICATION, "Invalid %s value: %d, component: %s. Must be in the range %d to %d",
+        _ui_msg_error(UI_MSG_APPLICATION,
+                      "Invalid %s value: %d, component: %s. Must be in the range %d to %d",
                       Name(box, attribute), value, Path(box), kLowest, kHighest);
         return -1;
     }
     if (attribute == kInteger) {
         if (!Between(value, MinI(box), MaxI(box))) {
-            _ui_msg_error(UI_MSG_APPLICATION, "%s value: %d is outside of the current range for component: %s",
+            _ui_msg_error(UI_MSG_APPLICATION,
+                          "%s value: %d is outside of the current range for component: %s",
                           Name(box, attribute), value, Path(box));
             return -1;
         }
@@ -669,14 +760,16 @@ int ValidateDouble(DBHandle box, int attribute, double value) {
             return -1;
         }
         if (value < -kDoubleBound || value > kDoubleBound) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Invalid %s value: %g, component: %s. Must be in the range %g to %g",
+            _ui_msg_error(UI_MSG_APPLICATION,
+                          "Invalid %s value: %g, component: %s. Must be in the range %g to %g",
                           Name(box, attribute), value, Path(box), -kDoubleBound, kDoubleBound);
             return -1;
         }
         const double first = Double(box, kMinDouble);
         const double second = Double(box, kMaxDouble);
         if (first != second && spin_box::clamp(value, first, second) != value) {
-            _ui_msg_error(UI_MSG_APPLICATION, "%s value: %g is outside of the current range for component: %s",
+            _ui_msg_error(UI_MSG_APPLICATION,
+                          "%s value: %g is outside of the current range for component: %s",
                           Name(box, attribute), value, Path(box));
             return -1;
         }
@@ -691,8 +784,8 @@ int Validate(DBHandle box, int attribute, intptr_t value, int) {
     case kColumns:
     case kMinColumns:
         if (_ui_krn_is_managed(box) == 1) {
-            _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing SpinBox: %s", Name(box, attribute),
-                          Path(box));
+            _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s after managing SpinBox: %s",
+                          Name(box, attribute), Path(box));
             return -1;
         }
         return 0;
@@ -825,16 +918,18 @@ int ModifyNotify(DBHandle box, int attribute) {
 
 int Inquire(DBHandle box, int attribute, void* value, int* count) {
     if ((attribute == kInteger || attribute == kDouble) && Mixed(box)) {
-        _ui_msg_error(UI_MSG_APPLICATION, "Cannot retrieve %s for component: %s when it is in mixed-value state",
+        _ui_msg_error(UI_MSG_APPLICATION,
+                      "Cannot retrieve %s for component: %s when it is in mixed-value state",
                       Name(box, attribute), Path(box));
         return -1;
     }
     const DBHandle ta = TextArea(box);
-    const int status = attribute == kCursor && ta != DB_NULL_HANDLE ? _ui_genclass_inquire(ta, attribute, value, count)
-                                                                   : _ui_genclass_inquire(box, attribute, value, count);
+    const int status = attribute == kCursor && ta != DB_NULL_HANDLE
+                           ? _ui_genclass_inquire(ta, attribute, value, count)
+                           : _ui_genclass_inquire(box, attribute, value, count);
     if (status != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire attribute: %s, of component: %s", "spinbox_inquire",
-                      Name(box, attribute), Path(box));
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire attribute: %s, of component: %s",
+                      "spinbox_inquire", Name(box, attribute), Path(box));
         return -1;
     }
     return 0;
@@ -843,7 +938,8 @@ int Inquire(DBHandle box, int attribute, void* value, int* count) {
 int PassToTextArea(DBHandle box, int operation, ui_krn_args* args) {
     const DBHandle ta = TextArea(box);
     const ui_inst_methods* methods = ta != DB_NULL_HANDLE ? _ui_krn_get_inst_methods(ta) : nullptr;
-    return methods != nullptr && methods->do_operation != nullptr ? methods->do_operation(ta, operation, args) : -1;
+    return methods != nullptr && methods->do_operation != nullptr ? methods->do_operation(ta, operation, args)
+                                                                  : -1;
 }
 
 int DoOperation(DBHandle box, int operation, ui_krn_args* args) {
@@ -968,7 +1064,8 @@ int MouseWheel(DBHandle box, intptr_t, intptr_t, intptr_t flags, intptr_t) {
     }
     if (!Mixed(box)) {
         if (_ui_attr_retrieve_ptr(box, k_WheelTimer) == nullptr) {
-            Store(box, k_WheelTimer, intptr_t(StartTimer(_ui_get_double_click_time(), WheelTimerFired, box, 0)));
+            Store(box, k_WheelTimer,
+                  intptr_t(StartTimer(_ui_get_double_click_time(), WheelTimerFired, box, 0)));
             FireWhenSet(box, UI_ARM_ACTION);
         }
         if (Int(box, kTracking) != 0) {
@@ -1054,8 +1151,9 @@ int CreateInstance(DBHandle box) {
 
 int GetMethods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
                ui_inst_methods* methods) {
-    if (_ui_krn_declare_class(class_key, kAttrNames, kDefaults, kApplicationAttrs, int(std::size(kApplicationAttrs)),
-                              kOperations, int(std::size(kOperations)), "_ui_spinbox_get_methods") != 0) {
+    if (_ui_krn_declare_class(class_key, kAttrNames, kDefaults, kApplicationAttrs,
+                              int(std::size(kApplicationAttrs)), kOperations, int(std::size(kOperations)),
+                              "_ui_spinbox_get_methods") != 0) {
         return -1;
     }
     _ui_krn_set_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions)));
@@ -1132,7 +1230,7 @@ void spin_disarm(DBHandle box, int) {
 
 } // namespace spinbox
 
-int _ui_spinbox_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
-                            ui_inst_methods* methods) {
+int _ui_spinbox_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                            ui_creation_methods* creation, ui_inst_methods* methods) {
     return spinbox::GetMethods(class_key, class_methods, creation, methods);
 }

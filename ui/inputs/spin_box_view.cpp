@@ -378,9 +378,9 @@ int CreateParts(DBHandle box) {
         uint32_t type;
         uiViewHandler handler;
     } handlers[] = {
-        {UI_EVENT_ENTER, ButtonCrossing},          {UI_EVENT_MOTION, ButtonMotion},
-        {UI_EVENT_LEAVE, ButtonCrossing},          {UI_EVENT_BUTTON1_PRESS, ButtonPress},
-        {UI_EVENT_BUTTON1_MOTION, ButtonDrag},     {UI_EVENT_BUTTON1_RELEASE, ButtonRelease},
+        {UI_EVENT_ENTER, ButtonCrossing},           {UI_EVENT_MOTION, ButtonMotion},
+        {UI_EVENT_LEAVE, ButtonCrossing},           {UI_EVENT_BUTTON1_PRESS, ButtonPress},
+        {UI_EVENT_BUTTON1_MOTION, ButtonDrag},      {UI_EVENT_BUTTON1_RELEASE, ButtonRelease},
         {UI_EVENT_BUTTON2_PRESS, ButtonOtherPress}, {UI_EVENT_BUTTON3_PRESS, ButtonOtherPress},
         {UI_EVENT_GRAB_LOST, ButtonGrabLost},
     };
@@ -454,7 +454,8 @@ bool compute_layout(DBHandle box, int width, int height, spin_box::Layout* out) 
     StoredMargins(box, frame);
     Margins(box, kUpPart, up);
     Margins(box, kDownPart, down);
-    return spin_box::layout(width, height, frame, button_width(box), up, down, Int(box, kAlignment) == 0, out);
+    return spin_box::layout(width, height, frame, button_width(box), up, down, Int(box, kAlignment) == 0,
+                            out);
 }
 
 int native_update(DBHandle box, int attribute) {

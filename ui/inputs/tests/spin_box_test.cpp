@@ -4,25 +4,25 @@
 #include "ui/inputs/spin_box.h"
 #include "ui/testing/fixture.h"
 
+#include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "platform/win/user.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
-#include "ui/graphics/draw/gc.h"
-#include "platform/win/gdi.h"
-#include "platform/win/user.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,7 +51,8 @@ TEST(SpinBoxArithmetic, StepsWrapAndClampIn64Bits) {
         {"0 down wraps to 9", 0, -1, 0, 9, true, 9},
         {"a reversed range wraps the other way", 0, -1, 10, 0, true, 10},
         {"a reversed range clamps to its ends", 10, 1, 10, 0, false, 10},
-        {"a step past 32 bits is clamped, not wrapped round", 32767, int64_t(1) << 40, -32768, 32767, false, 32767},
+        {"a step past 32 bits is clamped, not wrapped round", 32767, int64_t(1) << 40, -32768, 32767, false,
+         32767},
         {"a step far past a wrapping bound wraps once, then clamps", 9, int64_t(1) << 33, 0, 9, true, 9},
         {"equal bounds only add", 5, 7, 3, 3, true, 12},
         {"equal bounds keep the sum in 32 bits", 2147483600, 1000, 3, 3, false, 2147483647},
@@ -72,8 +73,12 @@ TEST(SpinBoxArithmetic, SnapsToIntervalsWithinTheBounds) {
         int32_t expected;
     };
     const Case cases[] = {
-        {37, 0, 100, 10, true, 40},  {37, 0, 100, 10, false, 30}, {37, 0, 100, -1, true, 37},
-        {37, 100, 0, 10, true, 40},  {37, 100, 0, 10, false, 40}, {-37, 0, -100, 10, true, -40},
+        {37, 0, 100, 10, true, 40},
+        {37, 0, 100, 10, false, 30},
+        {37, 0, 100, -1, true, 37},
+        {37, 100, 0, 10, true, 40},
+        {37, 100, 0, 10, false, 40},
+        {-37, 0, -100, 10, true, -40},
         // Intervals of 4 on 0..14: rounding the last value up would give 16.
         {14, 0, 14, 3, true, 14},
     };
@@ -97,12 +102,16 @@ TEST(SpinBoxArithmetic, LaysOutTheTextAndTheButtons) {
     const Case cases[] = {
         {"buttons right of the text", 60, 22, false, {{1, 1, 44, 20}, {45, 2, 13, 9}, {45, 11, 13, 9}}},
         {"buttons left of the text", 60, 22, true, {{15, 1, 44, 20}, {2, 2, 13, 9}, {2, 11, 13, 9}}},
-        {"an odd height gives the up button the larger half", 60, 21, false,
+        {"an odd height gives the up button the larger half",
+         60,
+         21,
+         false,
          {{1, 1, 44, 19}, {45, 2, 13, 9}, {45, 11, 13, 8}}},
     };
     for (const Case& c : cases) {
         spin_box::Layout l{};
-        ASSERT_TRUE(spin_box::layout(c.width, c.height, frame, 13, inset, inset, c.buttons_left, &l)) << c.what;
+        ASSERT_TRUE(spin_box::layout(c.width, c.height, frame, 13, inset, inset, c.buttons_left, &l))
+            << c.what;
         for (const auto& [got, want] : {std::pair{l.text, c.expected.text}, std::pair{l.up, c.expected.up},
                                         std::pair{l.down, c.expected.down}}) {
             EXPECT_EQ(std::vector<int>({got.x, got.y, got.width, got.height}),
@@ -139,12 +148,14 @@ protected:
     static int Create(const std::string& resources) {
         device = "sb" + std::to_string(++made);
         const int made_device = ui_testing::create_device(
-            device, "(Dialog " + device + " (Components (SpinBox spin) (PushButton ok)) (Resources (.Label \"Spin\")"
-                        " (.Layout (Grid (Rows 1) (Cols 1 1) spin ok)) (ok.Label \"OK\") " + resources + "))");
+            device, "(Dialog " + device +
+                        " (Components (SpinBox spin) (PushButton ok)) (Resources (.Label \"Spin\")"
+                        " (.Layout (Grid (Rows 1) (Cols 1 1) spin ok)) (ok.Label \"OK\") " +
+                        resources + "))");
         if (made_device == 0) {
             for (const int action : {UI_ACTIVATE_ACTION, UI_UPDATE_ACTION, UI_ARM_ACTION, UI_DISARM_ACTION}) {
-                ui_add_action(device.c_str(), "spin", action, Record, reinterpret_cast<void*>(intptr_t(action)),
-                              nullptr);
+                ui_add_action(device.c_str(), "spin", action, Record,
+                              reinterpret_cast<void*>(intptr_t(action)), nullptr);
             }
         }
         ui_testing::run_until_idle();
@@ -153,7 +164,9 @@ protected:
     }
     static DBHandle Spin() { return ui_testing::component(device, "spin"); }
     static int Get(int attribute) { return _ui_attr_retrieve_int(Spin(), attribute); }
-    static int Set(int attribute, int value) { return ui_modify(device.c_str(), "spin", attribute, value, 0); }
+    static int Set(int attribute, int value) {
+        return ui_modify(device.c_str(), "spin", attribute, value, 0);
+    }
     static int Step(int n) { return ui_do_operation(device.c_str(), "spin", kIncrementIntegerOp, n); }
     static std::u16string Shown() {
         const DBHandle ta = _ui_krn_get_sub_component(Spin(), 0);
@@ -170,7 +183,8 @@ protected:
         const int32_t frame[4] = {1, 1, 1, 1};
         const int32_t inset[4] = {2, 2, 2, 2};
         spin_box::Layout l{};
-        ASSERT_TRUE(spin_box::layout(width, height, frame, 13, inset, inset, Get(uiattr::kAlignment) == 0, &l));
+        ASSERT_TRUE(
+            spin_box::layout(width, height, frame, 13, inset, inset, Get(uiattr::kAlignment) == 0, &l));
         const spin_box::Rect& r = button == 0 ? l.up : l.down;
         *x = cx - width / 2 + r.x + r.width / 2;
         *y = cy - height / 2 + r.y + r.height / 2;
@@ -209,8 +223,7 @@ TEST_F(SpinBoxes, StartsAtZeroOrTheFirstBound) {
     const Case cases[] = {
         {"", 0, u"0"},
         {"(spin.MinInteger 5) (spin.MaxInteger 20)", 5, u"5"},
-        {"(spin.MinInteger 0) (spin.MaxInteger 100) (spin.Intervals 10) (spin.Integer 37)", 30,
-         u"30"},
+        {"(spin.MinInteger 0) (spin.MaxInteger 100) (spin.Intervals 10) (spin.Integer 37)", 30, u"30"},
         {"(spin.InputType 3) (spin.Double 2.5) (spin.Digits 2)", 0, u"2.50"},
     };
     for (const Case& c : cases) {
@@ -289,7 +302,8 @@ TEST_F(SpinBoxes, RefusesValuesOutsideTheRules) {
         {"Integer beyond 16 bits", uiattr::kInteger, 40000,
          "Invalid Integer value: 40000, component: spin@sb"},
         {"the range it names", uiattr::kInteger, 40000, ". Must be in the range -32768 to 32767"},
-        {"Integer outside the bounds", uiattr::kInteger, 12, "Integer value: 12 is outside of the current range"},
+        {"Integer outside the bounds", uiattr::kInteger, 12,
+         "Integer value: 12 is outside of the current range"},
         {"InputType 1", uiattr::kInputType, 1, "Must be either UI_INTEGER or UI_DOUBLE"},
         {"a minimum at the maximum", uiattr::kMinInteger, 9,
          "Cannot set the MinInteger to be the same as the MaxInteger, for component: "},
@@ -306,7 +320,8 @@ TEST_F(SpinBoxes, RefusesValuesOutsideTheRules) {
         EXPECT_NE(messages.find(c.message), std::string::npos) << c.what << ": " << messages;
     }
     double value = 1.0;
-    EXPECT_EQ(ui_modify(device.c_str(), "spin", uiattr::kDouble, &value, 0), -1) << "Double on an integer box";
+    EXPECT_EQ(ui_modify(device.c_str(), "spin", uiattr::kDouble, &value, 0), -1)
+        << "Double on an integer box";
     EXPECT_EQ(Get(uiattr::kInteger), 4);
     EXPECT_EQ(Get(uiattr::kRate), 10);
 }
@@ -405,7 +420,8 @@ TEST_F(SpinBoxes, AMixedValueShowsNothingUntilAStepChangesIt) {
     int value = 0;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ui_inquire(device.c_str(), "spin", uiattr::kInteger, &value, 0), -1);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("when it is in mixed-value state"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("when it is in mixed-value state"),
+              std::string::npos);
     ASSERT_EQ(Step(1), 0);
     EXPECT_EQ(Get(uiattr::k_MixedValue), 1) << "9 + 1 stays 9: still mixed";
     ASSERT_EQ(Step(-2), 0);
@@ -429,8 +445,8 @@ TEST_F(SpinBoxes, TheFrameMarginsFollowDecorated) {
     };
     for (const Case& c : {Case{"(spin.Decorated 1)", 1}, Case{"(spin.Decorated 0)", 0}}) {
         ASSERT_EQ(Create(c.resources), 0);
-        for (const int attribute :
-             {uiattr::k_LeftDecorDim, uiattr::k_TopDecorDim, uiattr::k_RightDecorDim, uiattr::k_BottomDecorDim}) {
+        for (const int attribute : {uiattr::k_LeftDecorDim, uiattr::k_TopDecorDim, uiattr::k_RightDecorDim,
+                                    uiattr::k_BottomDecorDim}) {
             EXPECT_EQ(Get(attribute), c.margin) << c.resources;
         }
         EXPECT_EQ(Get(k_ListOuterShadow), c.margin) << c.resources;
@@ -445,22 +461,28 @@ TEST_F(SpinBoxes, EitherButtonStepsWhereAlignmentPutsIt) {
         int integer;
     };
     const Case cases[] = {
-        {"(spin.Alignment 1)", 0, 6}, {"(spin.Alignment 1)", 1, 4},
-        {"(spin.Alignment 0)", 0, 6}, {"(spin.Alignment 0)", 1, 4},
+        {"(spin.Alignment 1)", 0, 6},
+        {"(spin.Alignment 1)", 1, 4},
+        {"(spin.Alignment 0)", 0, 6},
+        {"(spin.Alignment 0)", 1, 4},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(Create(std::string("(spin.MinInteger 0) (spin.MaxInteger 9) (spin.Integer 5) ") + c.resources), 0);
+        ASSERT_EQ(
+            Create(std::string("(spin.MinInteger 0) (spin.MaxInteger 9) (spin.Integer 5) ") + c.resources),
+            0);
         Press(c.button);
         Release(c.button);
         EXPECT_EQ(Get(uiattr::kInteger), c.integer) << c.resources << " button " << c.button;
-        EXPECT_EQ(fired, (std::vector<int>{UI_ARM_ACTION, UI_UPDATE_ACTION, UI_DISARM_ACTION})) << c.resources;
+        EXPECT_EQ(fired, (std::vector<int>{UI_ARM_ACTION, UI_UPDATE_ACTION, UI_DISARM_ACTION}))
+            << c.resources;
         ui_testing::destroy_device(device);
     }
 }
 
 TEST_F(SpinBoxes, AnInsensitiveOrReadOnlyBoxIgnoresPresses) {
     for (const char* resources : {"(spin.Sensitive 0)", "(spin.Editable 0)"}) {
-        ASSERT_EQ(Create(std::string("(spin.MinInteger 0) (spin.MaxInteger 9) (spin.Integer 5) ") + resources), 0);
+        ASSERT_EQ(
+            Create(std::string("(spin.MinInteger 0) (spin.MaxInteger 9) (spin.Integer 5) ") + resources), 0);
         Press(0);
         Wait(1000);
         Release(0);
@@ -492,9 +514,10 @@ TEST_F(SpinBoxes, APressDraggedOffTheButtonKeepsTheGrabUntilTheRelease) {
 // trails/spin_box_update.txt: an Update line and an Activate line, each carrying Integer.
 TEST_F(SpinBoxes, ATrailSetsTheValue) {
     device = "sbtrail";
-    ASSERT_EQ(ui_testing::create_device(device, "(Dialog sbtrail (Components (SpinBox spin))"
-                                                " (Resources (.Label \"Spin\") (.Layout (Grid (Rows 1) (Cols 1) spin))"
-                                                " (spin.MinInteger 0) (spin.MaxInteger 9)))"),
+    ASSERT_EQ(ui_testing::create_device(
+                  device, "(Dialog sbtrail (Components (SpinBox spin))"
+                          " (Resources (.Label \"Spin\") (.Layout (Grid (Rows 1) (Cols 1) spin))"
+                          " (spin.MinInteger 0) (spin.MaxInteger 9)))"),
               0);
     const ui_testing::TrailResult played =
         ui_testing::play_trail(std::string(std::getenv("UI_INPUTS_TRAILS")) + "/spin_box_update.txt");
