@@ -497,8 +497,26 @@ intptr_t RepeatValue(int button, bool fast) {
     return button | (fast ? 2 : 0);
 }
 
+void SetCaret(DBHandle box, int visible);
+
+// A box made insensitive (or blocked) while a button is held gets no release: its repeat ends
+// here instead of stepping on by itself. Nothing is fired for a blocked box.
+bool StoppedWhenBlocked(DBHandle box, int running) {
+    if (!Blocked(box)) {
+        return false;
+    }
+    Store(box, running, 0);
+    KillTimer(box, running == k_RepeatTimer ? k_DelayTimer : k_RepeatTimer);
+    Store(box, k_SpinBoxArmed, 0);
+    SetCaret(box, 1);
+    return true;
+}
+
 int RepeatTimerFired(void* data, void* value) {
     const DBHandle box = BoxOf(data);
+    if (StoppedWhenBlocked(box, k_RepeatTimer)) {
+        return 0;
+    }
     const auto word = intptr_t(value);
     StepButton(box, int(word & 1), (word & 2) != 0);
     if (Int(box, kTracking) != 0 && !Mixed(box)) {
@@ -510,6 +528,9 @@ int RepeatTimerFired(void* data, void* value) {
 int DelayTimerFired(void* data, void* value) {
     const DBHandle box = BoxOf(data);
     const int button = int(intptr_t(value));
+    if (StoppedWhenBlocked(box, k_DelayTimer)) {
+        return 0;
+    }
     // This timer ends here; a second one may take its place.
     Store(box, k_DelayTimer, 0);
     if (_ui_attr_retrieve_ptr(box, k_RepeatTimer) == nullptr) {

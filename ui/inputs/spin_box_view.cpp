@@ -334,14 +334,17 @@ int ButtonDrag(uiView* view, uiEvent* event) {
 int ButtonRelease(uiView* view, uiEvent* event) {
     auto* button = static_cast<ButtonView*>(view);
     const DBHandle box = view->component;
-    if (!TakesInput(box)) {
-        return 0;
-    }
-    const bool over = Inside(view, event);
-    Track(button, over, false);
+    // The grab goes with the release even when the box was made insensitive while held: a grab
+    // kept would hold the pointer of the whole dialog.
     if (_ui_view_get_grab() == view) {
         _ui_view_set_grab(view, 0);
     }
+    if (!TakesInput(box)) {
+        Track(button, false, false);
+        Repaint(view);
+        return 0;
+    }
+    Track(button, Inside(view, event), false);
     Repaint(view);
     spin_disarm(box, button->index);
     return 0;

@@ -15,6 +15,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/native/views.h"
 
 #include <gtest/gtest.h>
 
@@ -572,6 +573,24 @@ TEST_F(SpinBoxes, DrawingIntoAContextLaysTheBoxOutForItsRectangle) {
     EXPECT_EQ(Pixel(2, 2), 0u) << "nothing outside the rectangle";
     _ui_gfx_destroy_offscreen_gc(&offscreen);
     win::ReleaseDC(nullptr, desktop);
+}
+
+int MakeInsensitive(void* data, void*) {
+    ui_modify(static_cast<const char*>(data), "spin", uiattr::kSensitive, 0, 0);
+    return 0;
+}
+
+TEST_F(SpinBoxes, ABoxMadeInsensitiveWhileHeldStopsRepeatingAndLetsThePointerGo) {
+    ASSERT_EQ(Create("(spin.MinInteger 0) (spin.MaxInteger 1000) (spin.Integer 0)"), 0);
+    ui_add_action(device.c_str(), "spin", UI_ARM_ACTION, MakeInsensitive, const_cast<char*>(device.c_str()),
+                  nullptr);
+    Press(0);
+    EXPECT_EQ(Get(uiattr::kSensitive), 0) << "the ARM callback ran";
+    Wait(1500);
+    EXPECT_EQ(Get(uiattr::kInteger), 1) << "only the press's own step";
+    EXPECT_EQ(Get(k_SpinBoxArmed), 0);
+    Release(0);
+    EXPECT_EQ(_ui_view_get_grab(), nullptr) << "no view keeps the pointer";
 }
 
 } // namespace
