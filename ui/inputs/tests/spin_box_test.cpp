@@ -593,4 +593,18 @@ TEST_F(SpinBoxes, ABoxMadeInsensitiveWhileHeldStopsRepeatingAndLetsThePointerGo)
     EXPECT_EQ(_ui_view_get_grab(), nullptr) << "no view keeps the pointer";
 }
 
+// The tutorial playback's replay_action sets the value as the user would have, text and all.
+TEST_F(SpinBoxes, AReplayedActionSetsTheValueOfTheType) {
+    enum : int { kReplayActionOp = 2182 };
+    ASSERT_EQ(Create("(spin.MinInteger 0) (spin.MaxInteger 9)"), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "spin", kReplayActionOp, UI_UPDATE_ACTION, 7), 0);
+    EXPECT_EQ(Get(uiattr::kInteger), 7);
+    EXPECT_EQ(Shown(), u"7");
+    ui_testing::destroy_device(device);
+    ASSERT_EQ(Create("(spin.InputType 3) (spin.MinDouble 0) (spin.MaxDouble 10) (spin.Digits 2)"), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "spin", kReplayActionOp, UI_ACTIVATE_ACTION, 2.25), 0);
+    EXPECT_EQ(_ui_attr_retrieve_double(Spin(), uiattr::kDouble), 2.25);
+    EXPECT_EQ(Shown(), u"2.25");
+}
+
 } // namespace
