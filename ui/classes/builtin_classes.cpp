@@ -42,7 +42,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_SEPARATOR, "Separator", _ui_separator_get_methods},
     {UI_CLASS_SHADOW, "Shadow", nullptr},
     {UI_CLASS_SLIDER, "Slider", _ui_slider_get_methods},
-    {UI_CLASS_SPIN_BOX, "SpinBox", nullptr},
+    {UI_CLASS_SPIN_BOX, "SpinBox", _ui_spinbox_get_methods},
     {UI_CLASS_STD_BUTTON, "StdButton", _ui_pushbtn_get_methods},
     {UI_CLASS_TAB, "Tab", _ui_tab_get_methods},
     {UI_CLASS_TABLE, "Table", _ui_table_get_methods},

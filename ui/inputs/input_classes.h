@@ -13,6 +13,9 @@ int _ui_thumbwheel_get_methods(DBHandle class_key, ui_class_methods* class_metho
                                ui_creation_methods* creation_methods, ui_inst_methods* methods);
 int _ui_slider_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                            ui_creation_methods* creation_methods, ui_inst_methods* methods);
+// The set-up of the SpinBox class, the numeric field with arrow buttons over a text area.
+int _ui_spinbox_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                            ui_creation_methods* creation_methods, ui_inst_methods* methods);
 // The set-up of the TextArea class, the multi-line text field.
 int _ui_textarea_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                              ui_creation_methods* creation_methods, ui_inst_methods* methods);

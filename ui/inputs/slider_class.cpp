@@ -277,48 +277,19 @@ void Update(DBHandle s) {
 }
 
 void KillTimer(DBHandle s, int attribute) {
-    if (void* timer = _ui_attr_retrieve_ptr(s, attribute); timer != nullptr) {
-        _ui_timer_kill(timer);
-        Store(s, attribute, 0);
-    }
-}
-
-bool UpdatePending(DBHandle s) {
-    return _ui_attr_retrieve_ptr(s, k_UpdateTimer) != nullptr;
+    value_component::kill_timer(s, attribute);
 }
 
 void Flush(DBHandle s) {
-    if (UpdatePending(s)) {
-        KillTimer(s, k_UpdateTimer);
-        Update(s);
-    }
-}
-
-int UpdateTimerFired(void* data, void*) {
-    const auto s = DBHandle(uintptr_t(data));
-    Store(s, k_UpdateTimer, 0);
-    Update(s);
-    return 0;
+    value_component::flush_update(s, k_UpdateTimer);
 }
 
 void ScheduleUpdate(DBHandle s) {
-    KillTimer(s, k_UpdateTimer);
-    int delay = Int(s, uiattr::kUpdateDelay);
-    if (delay < 0) {
-        delay = _ui_get_double_click_time();
-    }
-    if (delay == 0) {
-        Update(s);
-        return;
-    }
-    Store(s, k_UpdateTimer, intptr_t(_ui_timer_add(delay, UpdateTimerFired, reinterpret_cast<void*>(uintptr_t(s)), nullptr)));
+    value_component::schedule_update(s, k_UpdateTimer);
 }
 
 void FireWhenSet(DBHandle s, int action) {
-    if (_ui_krn_action_or_trail_is_set(s, action) == 1) {
-        Flush(s);
-        _ui_krn_callback_with_data(s, action, 0);
-    }
+    value_component::fire_when_set(s, action, k_UpdateTimer);
 }
 
 // Stores a new value (clamped and snapped as given) and moves the thumb; true when it changed.

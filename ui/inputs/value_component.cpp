@@ -9,7 +9,10 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/timers.h"
 
 namespace value_component {
 
@@ -82,6 +85,55 @@ int check_bound(DBHandle component, int attribute, int32_t value, int32_t lowest
         return -1;
     }
     return 0;
+}
+
+void kill_timer(DBHandle component, int timer) {
+    if (void* running = _ui_attr_retrieve_ptr(component, timer); running != nullptr) {
+        _ui_timer_kill(running);
+        _ui_attr_modify(component, timer, 0, 0);
+    }
+}
+
+bool flush_update(DBHandle component, int timer) {
+    if (_ui_attr_retrieve_ptr(component, timer) == nullptr) {
+        return false;
+    }
+    kill_timer(component, timer);
+    _ui_krn_callback_with_data(component, UI_UPDATE_ACTION, 0);
+    return true;
+}
+
+namespace {
+
+int UpdateTimerFired(void* data, void* timer) {
+    const auto component = DBHandle(uintptr_t(data));
+    _ui_attr_modify(component, int(intptr_t(timer)), 0, 0);
+    _ui_krn_callback_with_data(component, UI_UPDATE_ACTION, 0);
+    return 0;
+}
+
+} // namespace
+
+void schedule_update(DBHandle component, int timer) {
+    kill_timer(component, timer);
+    int delay = _ui_attr_retrieve_int(component, uiattr::kUpdateDelay);
+    if (delay < 0) {
+        delay = _ui_get_double_click_time();
+    }
+    if (delay == 0) {
+        _ui_krn_callback_with_data(component, UI_UPDATE_ACTION, 0);
+        return;
+    }
+    void* running = _ui_timer_add(delay, UpdateTimerFired, reinterpret_cast<void*>(uintptr_t(component)),
+                                  reinterpret_cast<void*>(intptr_t(timer)));
+    _ui_attr_modify(component, timer, intptr_t(running), 0);
+}
+
+void fire_when_set(DBHandle component, int action, int timer) {
+    if (_ui_krn_action_or_trail_is_set(component, action) == 1) {
+        flush_update(component, timer);
+        _ui_krn_callback_with_data(component, action, 0);
+    }
 }
 
 uiView* view_of(DBHandle component) {

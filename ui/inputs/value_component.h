@@ -1,6 +1,6 @@
-// Pieces the value components (ProgressBar, ThumbWheel, Slider) share: their font, set_font, the
-// checks of attributes fixed once managed and of the range bounds, and the one view of the classes
-// that have one.
+// Pieces the value components (ProgressBar, ThumbWheel, Slider, SpinBox) share: their font,
+// set_font, the checks of attributes fixed once managed and of the range bounds, the delayed UPDATE,
+// and the one view of the classes that have one.
 #pragma once
 
 #include "ui/kernel/args.h"
@@ -24,6 +24,17 @@ int check_fixed_once_managed(DBHandle component, int attribute, const char* clas
 // the report, which names `caller`.
 int check_bound(DBHandle component, int attribute, int32_t value, int32_t lowest, int32_t highest,
                 const char* caller);
+
+// The delayed UPDATE of the Slider and the SpinBox; `timer` is the attribute that holds its running
+// toolkit timer. A killed timer's attribute is cleared.
+void kill_timer(DBHandle component, int timer);
+// A pending UPDATE fired at once; true when one was pending.
+bool flush_update(DBHandle component, int timer);
+// UPDATE at once for UpdateDelay 0, else when UpdateDelay ms (negative: the double-click time) have
+// passed without another schedule.
+void schedule_update(DBHandle component, int timer);
+// The action, after any pending UPDATE, when the component has it set.
+void fire_when_set(DBHandle component, int action, int timer);
 
 // The component's one view (the first of its parts), null before it is realized.
 uiView* view_of(DBHandle component);

@@ -560,7 +560,11 @@ int _ui_trl_get_spin_value(DBHandle component, int action, const char16_t* data)
                : !value.doubles.empty()               ? Replay(component, action, value.doubles[0])
                                                       : -1;
     }
-    return _ui_trail_set_attr_value(component, attribute, value) == 0 ? 0 : -1;
+    // Stored on the key: the box hears of it as of a modify, so that its text shows the value.
+    if (_ui_trail_set_attr_value(component, attribute, value) != 0) {
+        return -1;
+    }
+    return _ui_krn_modify_notify(component, attribute) == -1 ? -1 : 0;
 }
 
 int _ui_trl_get_cascade_set_state(DBHandle component, int action, const char16_t* data) {

@@ -1,0 +1,3 @@
+ulmar_test(NAME ui_inputs_values_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/values_test.cpp
+  LIBS ui_testing ui_inputs ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)
