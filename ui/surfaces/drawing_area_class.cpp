@@ -771,11 +771,11 @@ int Unrealize(DBHandle area) {
 }
 
 int Destroy(DBHandle area, intptr_t word) {
+    forget_input(area);
     if (surface_parts(area) != nullptr) {
         TearDownViews(area);
     }
     drop_buffer(area);
-    forget_input(area);
     surface_free_rectangle(area);
     surface_forget(area);
     _ui_attr_reset_class_parts(area);

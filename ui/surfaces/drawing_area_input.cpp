@@ -251,7 +251,8 @@ int Input(DBHandle area, int action, uint32_t time, uint32_t key_state, int32_t 
         return Motion(area, action, key_state, x, y);
     case UI_GRAB_REMOVED_ACTION: {
         _ui_dnd_arm(DB_NULL_HANDLE, 0, 0, nullptr);
-        if (presses.arm == 0) {
+        // Only this area's own press ends here.
+        if (presses.arm == 0 || presses.component != area) {
             return 1;
         }
         if (_ui_krn_action_is_set(area, UI_GRAB_REMOVED_ACTION) == 1) {
@@ -812,6 +813,8 @@ void forget_input(DBHandle area) {
     if (presses.component == area) {
         presses = Presses{};
     }
+    // The help bubble must not wait on an area that is going.
+    Help(area, UI_HELP_LEAVE);
 }
 
 int register_trail_data(int class_id) {
