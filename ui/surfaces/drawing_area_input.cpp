@@ -316,15 +316,6 @@ int Press(uiView* view, uiEvent* event, int arm) {
     int32_t x = 0;
     int32_t y = 0;
     ViewPoint(view, event, &x, &y);
-    // Only the left button arms a drag.
-    if (arm != UI_LBUTTON_ARM_ACTION) {
-        Current(x, y);
-        Note(area, event->state, x, y);
-        Queue(area, arm);
-        Help(area, UI_HELP_INPUT);
-        DoubleClickBookkeeping(area, arm, event->time, x, y);
-        return 0;
-    }
     Input(area, arm, event->time, event->state, x, y);
     return 0;
 }

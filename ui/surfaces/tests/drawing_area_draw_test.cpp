@@ -11,6 +11,7 @@
 #include "ui/kernel/operations.h"
 #include "ui/native/views.h"
 #include "ui/surfaces/surface_children.h"
+#include "ui/surfaces/tests/drawing_area_dialog.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ const win::Point kTwo[2] = {{1, 1}, {20, 10}};
 const win::Point kThree[3] = {{2, 2}, {30, 2}, {16, 20}};
 const int32_t kRects[8] = {2, 2, 10, 10, 20, 5, 8, 8};
 const int32_t kArcs[8] = {2, 2, 20, 20, 22, 12, 12, 2};
-const char* const kNames[1] = {"stretch_test"};
+const char* const kNames[1] = {"band_image"};
 const char16_t* const kTexts[1] = {u"Text"};
 const int32_t kInner[4] = {2, 3, 10, 10};
 
@@ -154,32 +155,9 @@ const std::vector<Operation>& EveryOperation() {
     return all;
 }
 
-// An image of 12 x 22 in bands: red on its left 2 columns, green in the 2 middle ones, white on its
-// right 8; the rows 3 and 4 between the top 3 and the bottom 17 are half as bright.
 void DefineBandImage() {
-    static bool defined = false;
-    if (defined) {
-        return;
-    }
-    std::vector<uint8_t> pixels(12 * 22 * 4, 0);
-    for (int y = 0; y < 22; ++y) {
-        for (int x = 0; x < 12; ++x) {
-            uint8_t* p = &pixels[(size_t(y) * 12 + size_t(x)) * 4];
-            const uint8_t bright = y == 3 || y == 4 ? 0x80 : 0xFF;
-            if (x < 2) {
-                p[0] = bright;
-            } else if (x < 4) {
-                p[1] = bright;
-            } else {
-                p[0] = p[1] = p[2] = bright;
-            }
-            p[3] = 0xFF;
-        }
-    }
-    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 12, 22, 32, -1, -1,
-                       pixels.data()};
-    ASSERT_EQ(_ui_image_define("stretch_test", &frame, nullptr), 0);
-    defined = true;
+    static const int defined = drawing_dialog::DefineBandImage();
+    ASSERT_EQ(defined, 0);
 }
 
 // A count below 1 draws nothing and gives -1, whatever the operation.
@@ -332,19 +310,19 @@ TEST_F(DrawingAreaDraw, StringSizeOfNothingIsZero) {
 }
 
 // Inner (2, 3, 10, 10) of a 20 x 30 destination: insets 2, 3, 8 and 17 stay unstretched, so the
-// image's left 2 columns, top 3 rows, right 8 columns and bottom 17 rows keep their size.
+// band image's left 2 columns, top 3 rows, right 8 columns and bottom 17 rows keep their size.
 TEST_F(DrawingAreaDraw, StretchedImageKeepsItsInsets) {
     DefineBandImage();
     const DBHandle area = Make();
-    ASSERT_EQ(_ui_krn_do_operation_v(area, kStretchImage, "stretch_test", 0, 0, 20, 30, 2, 3, 10, 10, 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(area, kStretchImage, "band_image", 0, 0, 20, 30, 2, 3, 10, 10, 0), 0);
     const win::test::Image buffer = win::test::snapshot_bitmap(Buffer(area));
     struct Case {
         int x, y;
         uint32_t rgb;
     } const cases[] = {
-        {1, 0, 0xFF0000},  {2, 0, 0x00FF00},  {11, 0, 0x00FF00}, {12, 0, 0xFFFFFF}, {19, 0, 0xFFFFFF},
-        {0, 2, 0xFF0000},  {0, 3, 0x800000},  {0, 12, 0x800000}, {0, 13, 0xFF0000}, {19, 29, 0xFFFFFF},
-        {19, 12, 0x808080}, {20, 0, kBlueRgb}, {0, 30, kBlueRgb},
+        {1, 0, 0xFF0000},  {2, 0, 0x00FF00},  {11, 0, 0x00FF00}, {12, 0, 0x0000FF}, {19, 0, 0x0000FF},
+        {0, 2, 0xFF0000},  {0, 3, 0x800000},  {0, 12, 0x800000}, {0, 13, 0xFF0000}, {19, 29, 0x0000FF},
+        {19, 12, 0x000080}, {20, 12, kBlueRgb}, {0, 30, kBlueRgb},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(At(buffer, c.x, c.y), c.rgb) << c.x << ", " << c.y;
