@@ -7,6 +7,8 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/views.h"
@@ -248,6 +250,86 @@ TEST_F(DrawingAreaInput, CursorPositionIsUnsetUntilTheFirstInput) {
     ASSERT_EQ(_ui_krn_do_operation_v(area_, kGetCursorPos, point), 0);
     EXPECT_EQ(point[0], 33);
     EXPECT_EQ(point[1], 44);
+}
+
+// The wheel at a screen point queues WHEEL with the point in the drawing; Up and Down gain Ctrl.
+TEST_F(DrawingAreaInput, WheelIsReportedAtItsPointWithCtrlOnUpAndDown) {
+    Make();
+    Watch("area", {UI_WHEEL_ACTION});
+    int sx = 0;
+    int sy = 0;
+    Screen(30, 25, &sx, &sy);
+    struct Case {
+        uint32_t key;
+        uint32_t noted;
+    } const cases[] = {
+        {ui_key_code(0, UI_KEY_DOWN), ui_key_code(UI_KEY_CTRL, UI_KEY_DOWN)},
+        {ui_key_code(0, 6), ui_key_code(UI_KEY_CTRL, 6)},
+        {ui_key_code(0, 4), ui_key_code(0, 4)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(_ui_krn_mousewheel(area_, sx, sy, intptr_t(c.key), 1, nullptr), 1) << c.key;
+        EXPECT_EQ(Take(), std::vector<std::string>{"area WHEEL"}) << c.key;
+        EXPECT_EQ(uint32_t(_ui_attr_retrieve_int(area_, uiattr::k_KeyPressed)), c.noted) << c.key;
+        int32_t point[2] = {};
+        ASSERT_EQ(_ui_krn_do_operation_v(area_, kGetCursorPos, point), 0);
+        EXPECT_EQ(point[0], 30);
+        EXPECT_EQ(point[1], 25);
+    }
+}
+
+// A menu pane drives an area among its items with its own operations: a select at a point of the
+// area (frame included) delivers MOVE, LBUTTON_ACTIVATE or, outside the drawing, EXIT at once; a key
+// delivers KEY and is taken back (answer 1) when the callbacks leave it alone.
+TEST_F(DrawingAreaInput, MenuPaneOperationsDeliverTheirActions) {
+    enum : int { kSelect = 2014, kKey = 2016, kMnemonic = 2196 };
+    Make();
+    Watch("area", {UI_MOVE_ACTION, UI_EXIT_ACTION, UI_LBUTTON_ACTIVATE_ACTION, UI_KEY_ACTION});
+    const int frame = (_ui_attr_retrieve_int(area_, uiattr::k_Width) - 80) / 2;
+    struct Case {
+        int x, y, activate;
+        const char* action;
+        int32_t cursor_x, cursor_y;
+    } const cases[] = {
+        {frame + 10, frame + 20, 0, "area MOVE", 10, 20},
+        {frame + 11, frame + 21, 1, "area LBUTTON_ACTIVATE", 11, 21},
+        {frame + 80, frame + 5, 0, "area EXIT", -1, -1},
+        {frame + 5, frame - 1, 1, "area EXIT", -1, -1},
+    };
+    for (const Case& c : cases) {
+        int answer = 7;
+        ASSERT_EQ(_ui_krn_do_operation_v(area_, kSelect, 1, &answer, c.x, c.y, c.activate), 0);
+        EXPECT_EQ(fired, std::vector<std::string>{c.action}) << c.x << ", " << c.y << " at once";
+        EXPECT_EQ(Take(), std::vector<std::string>{c.action});
+        EXPECT_EQ(answer, 0) << "no child is selected";
+        int32_t* cursor = nullptr;
+        ASSERT_EQ(_ui_attr_retrieve(area_, uiattr::k_CursorPos, &cursor), 2);
+        EXPECT_EQ(cursor[0], c.cursor_x);
+        EXPECT_EQ(cursor[1], c.cursor_y);
+    }
+    struct KeyCase {
+        uint32_t key;
+        std::vector<std::string> actions;
+        int answer;
+    } const keys[] = {
+        {u'a', {"area KEY"}, 1},
+        {1u << 16, {}, 1}, // Escape with no child selected
+    };
+    for (const KeyCase& k : keys) {
+        int answer = 7;
+        ASSERT_EQ(_ui_krn_do_operation_v(area_, kKey, int(k.key), &answer), 0);
+        EXPECT_EQ(Take(), k.actions) << k.key;
+        EXPECT_EQ(answer, k.answer) << k.key;
+    }
+    for (const int character : {int(u'q'), 200}) {
+        int found = 7;
+        int container = 7;
+        DBHandle target = DBHandle(1);
+        ASSERT_EQ(_ui_krn_do_operation_v(area_, kMnemonic, character, &found, &container, &target), 0);
+        EXPECT_EQ(found, 0) << character;
+        EXPECT_EQ(container, 0) << character;
+        EXPECT_EQ(target, DB_NULL_HANDLE) << character;
+    }
 }
 
 } // namespace
