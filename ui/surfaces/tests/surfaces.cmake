@@ -28,3 +28,7 @@ ulmar_test(NAME ui_surfaces_drawing_area_play_test SOURCES ${CMAKE_CURRENT_LIST_
   LIBS ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   UI_SURFACES_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails OWN_PROGRAM)
+# Without a display.
+ulmar_test(NAME ui_surfaces_drawing_area_level0_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drawing_area_level0_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
