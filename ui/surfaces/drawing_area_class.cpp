@@ -2,6 +2,7 @@
 // operations, modify and inquire, life cycle, and its window level (an outer view that paints the
 // frame and a content view inside it that holds the drawing and the children).
 #include "ui/surfaces/drawing_area.h"
+#include "ui/surfaces/drawing_area_parts.h"
 #include "ui/surfaces/surface_children.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -27,22 +28,38 @@
 #include <iterator>
 #include <string>
 
+namespace drawarea {
+
+int Int(DBHandle area, int attribute) {
+    return _ui_attr_retrieve_int(area, attribute);
+}
+
+void Store(DBHandle area, int attribute, intptr_t value) {
+    _ui_attr_modify(area, attribute, value, 0);
+}
+
+bool Managed(DBHandle area) {
+    return _ui_krn_is_managed(area) == 1;
+}
+
+Margins MarginsOf(DBHandle area) {
+    Margins m;
+    if (Int(area, uiattr::kDecorated) != 0) {
+        int32_t out[4] = {};
+        _ui_style_get_margins(std::max(0, Int(area, uiattr::k_StyleID)), kFramePart, out);
+        m = Margins{out[0], out[1], out[2], out[3]};
+    }
+    return m;
+}
+
+} // namespace drawarea
+
 namespace {
 
 using namespace uiattr;
+using namespace drawarea;
 
-enum : int32_t {
-    k_DrawingAreaEmpty = 600,
-    k_DrawingAreaWidth = 616,
-    k_DrawingAreaHeight = 617,
-    k_DrawingAreaContext = 680,
-    k_DrawingAreaBuffer = 681,
-    k_DrawingAreaBufferContext = 682,
-};
-
-constexpr int kFramePart = 192;
 constexpr int kKeep = -32768;
-constexpr int32_t kNoColour = 255;
 
 enum : int32_t {
     kClearAreaOp = 2055, kFillPolygonOp = 2212, kAddComponentOp = 2053, kDeleteComponentOp = 2085,
@@ -183,21 +200,9 @@ static_assert(std::size(kTrailActions) == 20, "the trail actions of a DrawingAre
 
 ui_inst_methods inherited{};
 
-int Int(DBHandle area, int attribute) {
-    return _ui_attr_retrieve_int(area, attribute);
-}
-
-void Store(DBHandle area, int attribute, intptr_t value) {
-    _ui_attr_modify(area, attribute, value, 0);
-}
-
 std::string Path(DBHandle area) {
     const char* path = _ui_msg_component_path(area);
     return path != nullptr ? path : "?";
-}
-
-bool Managed(DBHandle area) {
-    return _ui_krn_is_managed(area) == 1;
 }
 
 int Scaled(DBHandle area, int value) {
@@ -212,11 +217,7 @@ int Unscaled(DBHandle area, int value) {
     return hundred > 0 ? value * 100 / hundred : value;
 }
 
-struct Margins {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
-
-Margins MarginsOf(DBHandle area, bool decorated) {
+Margins MarginsWhen(DBHandle area, bool decorated) {
     Margins m;
     if (decorated) {
         int32_t out[4] = {};
@@ -226,10 +227,6 @@ Margins MarginsOf(DBHandle area, bool decorated) {
     return m;
 }
 
-Margins MarginsOf(DBHandle area) {
-    return MarginsOf(area, Int(area, kDecorated) != 0);
-}
-
 uiView* OuterView(DBHandle area) {
     void** parts = surface_parts(area);
     return parts != nullptr ? static_cast<uiView*>(parts[0]) : nullptr;
@@ -237,18 +234,7 @@ uiView* OuterView(DBHandle area) {
 
 // ---------------------------------------------------------------- the window level
 
-void PaintOuter(uiView* view, uiGC* gc) {
-    const DBHandle area = view->component;
-    if (Int(area, kDecorated) == 0) {
-        return;
-    }
-    const uiRect rect{0, 0, view->width, view->height};
-    const int state = Int(area, kSensitive) != 0 ? 0 : 4;
-    _ui_style_draw_part(gc, std::max(0, Int(area, k_StyleID)), kFramePart, state, &rect, nullptr, nullptr);
-}
-
-// The picture itself comes with the drawing operations; until then the content shows its background,
-// as a per-child view does under its child.
+// A per-child view shows the area's background under its child.
 void PaintBackground(uiView* view, uiGC* gc) {
     const int32_t background = Int(view->component, kBackgroundColor);
     if (background != kNoColour && background != -1) {
@@ -276,9 +262,10 @@ int SysCreate(DBHandle area) {
         return -1;
     }
     uiViewClass outer_class;
-    outer_class.draw = PaintOuter;
+    outer_class.draw = paint_outer;
     uiViewClass content_class;
-    content_class.draw = PaintBackground;
+    content_class.draw = paint_content;
+    install_input_handlers(content_class.handlers);
     uiView* outer = _ui_view_create(sizeof(uiView), &outer_class);
     uiView* content = _ui_view_create(sizeof(uiView), &content_class);
     if (outer == nullptr || content == nullptr) {
@@ -289,6 +276,7 @@ int SysCreate(DBHandle area) {
     outer->component = area;
     content->component = area;
     _ui_view_set_opaque(outer, 0);
+    _ui_view_set_opaque(content, ParentColour(Int(area, kBackgroundColor)) ? 0 : 1);
     _ui_view_reparent(static_cast<uiView*>(nursery), outer, 1, nullptr);
     _ui_view_reparent(outer, content, 1, nullptr);
     _ui_view_show(content, 0);
@@ -304,6 +292,7 @@ int SysDestroy(DBHandle area) {
     if (parts == nullptr) {
         return 0;
     }
+    drop_buffer(area);
     auto* content = static_cast<uiView*>(parts[1]);
     auto* outer = static_cast<uiView*>(parts[0]);
     _ui_view_destroy(&content);
@@ -333,6 +322,9 @@ int SysModify(DBHandle area, int attribute) {
         break;
     case k_Redraw:
         _ui_view_invalidate(content, nullptr);
+        break;
+    case kDoubleBuffered:
+        buffer_wish_changed(area);
         break;
     case k_NakedWindow:
         if (content->window == nullptr) {
@@ -523,6 +515,9 @@ int Resize(DBHandle area, int x, int y, int width, int height) {
     if (grew) {
         surface_place_children(kKind, area, true);
     }
+    if (changed) {
+        buffer_wish_changed(area);
+    }
     if (changed && _ui_krn_action_is_set(area, UI_RESIZE_ACTION) == 1) {
         _ui_krn_callback_with_data(area, UI_RESIZE_ACTION, 0);
     }
@@ -622,11 +617,9 @@ int DoOperation(DBHandle area, int operation, ui_krn_args* arguments) {
     default:
         break;
     }
-    // The drawing, capture, text-size, font, pointer and key operations come with the drawing layer.
-    for (const int32_t known : kOperations) {
-        if (known == operation) {
-            return 0;
-        }
+    int result = 0;
+    if (drawing_operation(area, operation, arguments, &result) || input_operation(area, operation, arguments, &result)) {
+        return result;
     }
     return inherited.do_operation != nullptr ? inherited.do_operation(area, operation, arguments) : -1;
 }
@@ -667,8 +660,8 @@ int Modify(DBHandle area, int attribute, intptr_t value, int count) {
     case kDecorated: {
         const bool now = value != 0;
         if (now != (Int(area, kDecorated) != 0) && Managed(area)) {
-            const Margins before = MarginsOf(area, !now);
-            const Margins after = MarginsOf(area, now);
+            const Margins before = MarginsWhen(area, !now);
+            const Margins after = MarginsWhen(area, now);
             Store(area, kDecorated, now ? 1 : 0);
             const int dw = (after.left + after.right) - (before.left + before.right);
             const int dh = (after.top + after.bottom) - (before.top + before.bottom);
@@ -778,9 +771,11 @@ int Unrealize(DBHandle area) {
 }
 
 int Destroy(DBHandle area, intptr_t word) {
+    forget_input(area);
     if (surface_parts(area) != nullptr) {
         TearDownViews(area);
     }
+    drop_buffer(area);
     surface_free_rectangle(area);
     surface_forget(area);
     _ui_attr_reset_class_parts(area);
@@ -835,27 +830,6 @@ int PreReparentChild(DBHandle area, DBHandle child) {
     return surface_pre_reparent_child(kKind, area, child);
 }
 
-// The input and drawing slots come with the drawing layer; these keep their place.
-int PreCallback(DBHandle area, int action) {
-    return inherited.pre_callback != nullptr ? inherited.pre_callback(area, action) : 0;
-}
-
-int PostCallback(DBHandle area, int action, int result) {
-    return inherited.post_callback != nullptr ? inherited.post_callback(area, action, result) : 0;
-}
-
-int MouseWheel(DBHandle, intptr_t, intptr_t, intptr_t, intptr_t) {
-    return 0;
-}
-
-int DrawBackground(DBHandle, DBHandle, const ui_krn_rect*, void*, const ui_krn_point*, void*) {
-    return 0;
-}
-
-int DrawForeground(DBHandle, void*, void*) {
-    return 0;
-}
-
 } // namespace
 
 int _ui_drawingarea_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation,
@@ -873,27 +847,26 @@ int _ui_drawingarea_get_methods(DBHandle class_key, ui_class_methods*, ui_creati
     if (_ui_krn_set_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
         return -1;
     }
+    register_trail_data(_ui_krn_get_class_id(class_key) & UI_CLASS_ID_MASK);
     inherited = *methods;
     creation->init_instance = InitInstance;
     creation->create_instance = CreateInstance;
     methods->modify = Modify;
     methods->inquire = Inquire;
     methods->do_operation = DoOperation;
-    methods->pre_callback = PreCallback;
-    methods->post_callback = PostCallback;
     methods->destroy = Destroy;
     methods->refresh_colors = RefreshColors;
     methods->resize = Resize;
     methods->set_focus = Focus;
     methods->get_size = GetSize;
-    methods->mousewheel = MouseWheel;
     methods->get_nursery = GetNursery;
     methods->child_resized = ChildResized;
     methods->child_reposition = ChildReposition;
     methods->child_resize = ChildResize;
     methods->unrealize = Unrealize;
-    methods->draw_background = DrawBackground;
-    methods->draw_foreground = DrawForeground;
+    methods->draw_background = draw_background;
+    methods->draw_foreground = draw_foreground;
+    set_input_slots(methods, inherited);
     methods->pre_reparent_child = PreReparentChild;
     return 0;
 }

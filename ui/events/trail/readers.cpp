@@ -167,13 +167,13 @@ int WriteKeyPressed(DBHandle component, int) {
     code.type = 1;
     code.ints.push_back(key);
     ui_trail_value text;
-    text.type = 5;
+    text.type = 4;
     const char16_t* name = _ui_key_to_text(uint32_t(key), 0, 0);
     text.wide_texts.emplace_back(name != nullptr ? name : u"");
     if (_ui_trail_write_value_by_type(code, 1, 1, 0) != 0) {
         return -1;
     }
-    return _ui_trail_write_value_by_type(text, 5, 0, 1);
+    return _ui_trail_write_value_by_type(text, 4, 0, 1);
 }
 
 int WritePopupOver(DBHandle component, int) {

@@ -8,3 +8,27 @@ ulmar_test(NAME ui_surfaces_drawing_area_view_test SOURCES ${CMAKE_CURRENT_LIST_
   LIBS ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   OWN_PROGRAM)
+# The drawing operations, the buffer and the capture.
+ulmar_test(NAME ui_surfaces_drawing_area_draw_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drawing_area_draw_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  OWN_PROGRAM)
+# Pointer and key input on the virtual clock.
+ulmar_test(NAME ui_surfaces_drawing_area_input_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drawing_area_input_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  OWN_PROGRAM)
+# The drawing dialog: input recorded as the kept trail, and the trail played in a process of its own,
+# which records it again; both compare with the golden (scripts/update-goldens ui/surfaces).
+ulmar_test(NAME ui_surfaces_drawing_area_record_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drawing_area_record_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  UI_SURFACES_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails OWN_PROGRAM)
+ulmar_test(NAME ui_surfaces_drawing_area_play_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drawing_area_play_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  UI_SURFACES_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails OWN_PROGRAM)
+# Without a display.
+ulmar_test(NAME ui_surfaces_drawing_area_level0_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drawing_area_level0_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
