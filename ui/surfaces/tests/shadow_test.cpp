@@ -1,0 +1,318 @@
+// The Shadow over components of a dialog with the native layer: its association, the trail form of
+// its target, and the input it turns into its actions (clicks, double clicks, moves, bands,
+// crossings), driven by injected input on the virtual clock.
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
+#include "ui/native/views.h"
+#include "ui/surfaces/detail/shadow_internal.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace uiattr;
+using shadow::k_ResizeMark;
+using shadow::k_Target;
+using shadow::k_TargetInfo;
+using shadow::k_TargetX;
+using shadow::k_Targety;
+namespace win = plat::win;
+
+enum : int { kStartMove = 2079, kEndMove = 2080, kGetTargetInfo = 2147, kIsResourceAttr = 2354 };
+
+std::string Messages(const std::function<void()>& body) {
+    ::testing::internal::CaptureStderr();
+    body();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+int Num(DBHandle component, int attribute) {
+    return _ui_attr_retrieve_int(component, attribute);
+}
+
+DBHandle HandleOf(DBHandle component, int attribute) {
+    return DBHandle(uint32_t(_ui_attr_retrieve_int(component, attribute)));
+}
+
+std::string Path(DBHandle component) {
+    return _ui_msg_component_path(component);
+}
+
+std::vector<std::string> TargetInfo(DBHandle shadow) {
+    char** texts = nullptr;
+    const int count = _ui_attr_retrieve(shadow, k_TargetInfo, &texts);
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+        out.emplace_back(texts[i] != nullptr ? texts[i] : "");
+    }
+    return out;
+}
+
+int PlayTargetInfo(DBHandle shadow, const std::vector<std::string>& texts) {
+    std::vector<const char*> words;
+    for (const std::string& t : texts) {
+        words.push_back(t.c_str());
+    }
+    return _ui_krn_class_modify(shadow, k_TargetInfo, int(words.size()), intptr_t(words.data()), 0);
+}
+
+uiView* FirstView(DBHandle component) {
+    void** parts = nullptr;
+    return _ui_attr_retrieve(component, k_ClassParts, &parts) >= 0 && parts != nullptr
+               ? static_cast<uiView*>(parts[0])
+               : nullptr;
+}
+
+const char* ActionName(int action) {
+    switch (action) {
+    case UI_LBUTTON_ARM_ACTION:
+        return "ARM";
+    case UI_LBUTTON_DISARM_ACTION:
+        return "DISARM";
+    case UI_LBUTTON_ACTIVATE_ACTION:
+        return "ACTIVATE";
+    case UI_LBUTTON_DBLCLK_ACTION:
+        return "DBLCLK";
+    case UI_ENTER_ACTION:
+        return "ENTER";
+    case UI_EXIT_ACTION:
+        return "EXIT";
+    case UI_GRAB_REMOVED_ACTION:
+        return "GRAB_REMOVED";
+    default:
+        return "?";
+    }
+}
+
+// What the callbacks heard: "<shadow> <action>", with "<target> x y" for the crossings.
+std::vector<std::string>& Heard() {
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+int Log(void* data1, void* data2) {
+    const auto shadow = DBHandle(reinterpret_cast<uintptr_t>(data2));
+    const int action = int(reinterpret_cast<intptr_t>(data1));
+    std::string line = std::string(db_key_name(shadow)) + " " + ActionName(action);
+    if (action == UI_ENTER_ACTION || action == UI_EXIT_ACTION) {
+        const DBHandle target = HandleOf(shadow, k_Target);
+        line += std::string(" ") + (target != DB_NULL_HANDLE ? db_key_name(target) : "-") + " " +
+                std::to_string(Num(shadow, k_TargetX)) + " " + std::to_string(Num(shadow, k_Targety));
+    }
+    Heard().push_back(line);
+    return 0;
+}
+
+class ShadowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void SetUp() override { Heard().clear(); }
+    void TearDown() override {
+        if (device_ != "none") {
+            ui_testing::destroy_device(device_);
+        }
+        device_ = "none";
+        // Nothing of one case's pointer reaches the next.
+        win::test::mouse_move(1270, 1010);
+        ui_testing::advance(1000);
+    }
+
+    // Three buttons in a column and the Shadows asked for, each over its button (Shadows are made by
+    // the program: resource text has no place for them).
+    void Make(const std::vector<std::pair<const char*, const char*>>& shadows = {{"s", "c"}}) {
+        static int made = 0;
+        if (device_ != "none") {
+            ui_testing::destroy_device(device_);
+        }
+        device_ = "sh" + std::to_string(++made);
+        const std::string text = "(Dialog " + device_ +
+                                 " (Components (PushButton a) (PushButton b) (PushButton c))"
+                                 " (Resources (.Layout (Grid (Rows 1 1 1) (Cols 1) a b c))"
+                                 " (a.Label \"Alpha\") (b.Label \"Beta\") (c.Label \"Gamma\")))";
+        ASSERT_EQ(ui_testing::create_device(device_, text), 0);
+        ui_testing::run_until_idle();
+        const DBHandle dialog = Named(device_.c_str());
+        for (const auto& [name, over] : shadows) {
+            const DBHandle shadow = _ui_krn_create_component(dialog, name, uintptr_t("Shadow"), kComponent, over, 0);
+            ASSERT_NE(shadow, DB_NULL_HANDLE);
+            ASSERT_EQ(_ui_krn_manage(shadow), 1);
+        }
+        ui_testing::run_until_idle();
+    }
+    void Listen(const char* shadow, std::initializer_list<int> actions) {
+        const DBHandle component = Named(shadow);
+        for (const int action : actions) {
+            ASSERT_EQ(_ui_krn_class_add_action(component, action, reinterpret_cast<void*>(Log),
+                                               reinterpret_cast<void*>(intptr_t(action)),
+                                               reinterpret_cast<void*>(uintptr_t(component))),
+                      0);
+        }
+    }
+    DBHandle Named(const char* name) const { return ui_testing::component(device_, name); }
+    std::string device_ = "none";
+};
+
+// ---------------------------------------------------------------- association
+
+// A new Shadow lies over its associate's view, and the two name each other.
+TEST_F(ShadowTest, LiesOverItsAssociate) {
+    Make();
+    const DBHandle s = Named("s");
+    const DBHandle c = Named("c");
+    EXPECT_EQ(HandleOf(s, k_Associate), c);
+    EXPECT_EQ(HandleOf(c, k_Shadow), s);
+    uiView* view = FirstView(s);
+    uiView* under = FirstView(c);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(view->parent, under->parent);
+    EXPECT_EQ(view->hidden, 0u);
+    EXPECT_EQ(std::vector<int>({view->x, view->y, view->width, view->height}),
+              std::vector<int>({under->x, under->y, under->width, under->height}));
+    EXPECT_EQ(Num(s, k_Width), under->width);
+}
+
+// `Component` names the associate: a name of no component is refused and the association stays, an
+// empty one detaches, another component takes the Shadow over.
+TEST_F(ShadowTest, ComponentChangesTheAssociation) {
+    struct Case {
+        const char* name;
+        const char* associate; // null: none
+        bool refused;
+    } const cases[] = {
+        {"nothing", "c", true},
+        {"", nullptr, false},
+        {"a", "a", false},
+    };
+    for (const Case& k : cases) {
+        Make();
+        const DBHandle s = Named("s");
+        int result = 0;
+        const std::string messages = Messages([&] { result = _ui_krn_modify(s, kComponent, k.name, 0); });
+        ui_testing::run_until_idle();
+        const std::string refusal = "Attempt to associate shadow: " + Path(s) + ", with non-existent component: " +
+                                    k.name;
+        EXPECT_EQ(result == -1, k.refused) << k.name;
+        EXPECT_EQ(messages.find(refusal) != std::string::npos, k.refused) << k.name << ": " << messages;
+        const DBHandle expected = k.associate != nullptr ? Named(k.associate) : DB_NULL_HANDLE;
+        EXPECT_EQ(HandleOf(s, k_Associate), expected) << k.name;
+        EXPECT_EQ(HandleOf(Named("c"), k_Shadow), k.associate != nullptr && std::string(k.associate) == "c"
+                                                          ? s
+                                                          : DB_NULL_HANDLE)
+            << k.name;
+        if (k.associate == nullptr) {
+            EXPECT_EQ(FirstView(s), nullptr) << "a detached Shadow catches no input";
+            continue;
+        }
+        EXPECT_EQ(HandleOf(expected, k_Shadow), s) << k.name;
+        ASSERT_NE(FirstView(s), nullptr);
+        EXPECT_EQ(FirstView(s)->y, FirstView(expected)->y) << k.name;
+    }
+}
+
+// ---------------------------------------------------------------- the trail form of the target
+
+// Before every button action the target goes into `_TargetInfo`: its dialog and name, the position as
+// per-mille of its size (in 64 bits, within the target) and the key state; no target records empty
+// names, zeros and no key text.
+TEST_F(ShadowTest, TargetInfoRecordsPerMilleOfTheTarget) {
+    struct Case {
+        int32_t width, height, x, y;
+        std::vector<std::string> expected_tail; // per-mille x, y, key
+    } const cases[] = {
+        {200, 50, 50, 25, {"250", "500", "7"}},
+        {0, 0, 50, 25, {"0", "0", "7"}},
+        {200, 50, 400, -10, {"1000", "0", "7"}},
+        // Far beyond the target: 3,000,000 x 1000 does not fit in 32 bits.
+        {30000, 30000, 3000000, 15000, {"1000", "500", "7"}},
+    };
+    Make();
+    const DBHandle s = Named("s");
+    const DBHandle a = Named("a");
+    for (const Case& k : cases) {
+        _ui_attr_modify(a, k_Width, k.width, 0);
+        _ui_attr_modify(a, k_Height, k.height, 0);
+        _ui_attr_modify(s, k_Target, intptr_t(uint32_t(a)), 0);
+        _ui_attr_modify(s, k_TargetX, k.x, 0);
+        _ui_attr_modify(s, k_Targety, k.y, 0);
+        _ui_attr_modify(s, k_KeyPressed, 7, 0);
+        ASSERT_EQ(shadow::_ui_shadow_set_target_info(s), 0);
+        std::vector<std::string> expected{device_, "a"};
+        expected.insert(expected.end(), k.expected_tail.begin(), k.expected_tail.end());
+        EXPECT_EQ(TargetInfo(s), expected) << k.width << " " << k.x;
+    }
+    _ui_attr_modify(s, k_Target, intptr_t(uint32_t(DB_NULL_HANDLE)), 0);
+    ASSERT_EQ(shadow::_ui_shadow_set_target_info(s), 0);
+    EXPECT_EQ(TargetInfo(s), (std::vector<std::string>{"", "", "0", "0", ""}));
+}
+
+// A played `_TargetInfo` gives the target back: the per-mille over the target's size now (within the
+// target, however large the number), the key; fewer than 4 strings or an unknown name clear it.
+TEST_F(ShadowTest, PlayedTargetInfoGivesTheTargetBack) {
+    Make();
+    const DBHandle s = Named("s");
+    const DBHandle a = Named("a");
+    _ui_attr_modify(a, k_Width, 400, 0);
+    _ui_attr_modify(a, k_Height, 30, 0);
+    struct Case {
+        std::vector<std::string> texts;
+        bool found;
+        int32_t x, y, key;
+    } const cases[] = {
+        {{device_, "a", "250", "500", "9"}, true, 100, 15, 9},
+        {{device_, "a", "250", "500"}, true, 100, 15, 0},
+        {{device_, "a", "99999999999999999999", "-5", "x"}, true, 400, 0, 0},
+        {{device_, "a", "1000", "1000", "99999999999"}, true, 400, 30, INT32_MAX},
+        {{device_, "nothing", "250", "500", "9"}, false, 0, 0, 9},
+        {{"nodialog", "a", "250", "500", "9"}, false, 0, 0, 9},
+        {{device_, "a", "250"}, false, 0, 0, 0},
+        {{}, false, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        _ui_attr_modify(s, k_KeyPressed, 3, 0);
+        _ui_attr_modify(s, k_TargetX, 77, 0);
+        ASSERT_EQ(PlayTargetInfo(s, k.texts), 0) << k.texts.size();
+        EXPECT_EQ(HandleOf(s, k_Target), k.found ? a : DB_NULL_HANDLE) << k.texts.size();
+        EXPECT_EQ(Num(s, k_TargetX), k.x) << k.texts.size();
+        EXPECT_EQ(Num(s, k_Targety), k.y) << k.texts.size();
+        EXPECT_EQ(Num(s, k_KeyPressed), k.key) << k.texts.size();
+    }
+}
+
+// GetTargetInfo without a target gives two empty names and the last position; a Shadow is no place for
+// ShowResizeMarks in resources.
+TEST_F(ShadowTest, TargetInfoOperationAndResourceAttributes) {
+    Make();
+    const DBHandle s = Named("s");
+    _ui_attr_modify(s, k_Target, intptr_t(uint32_t(DB_NULL_HANDLE)), 0);
+    _ui_attr_modify(s, k_TargetX, 12, 0);
+    _ui_attr_modify(s, k_Targety, 34, 0);
+    const char* dialog = nullptr;
+    const char* name = nullptr;
+    int32_t point[2] = {-1, -1};
+    ASSERT_EQ(_ui_krn_do_operation_v(s, kGetTargetInfo, &dialog, &name, point), 0);
+    EXPECT_STREQ(dialog, "");
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(point[0], 12);
+    EXPECT_EQ(point[1], 34);
+    for (const int attribute : {int(kShowResizeMarks), int(k_Rectangle), int(kAlwaysAllowEvents)}) {
+        int32_t answer = 1;
+        ASSERT_EQ(_ui_krn_do_operation_v(s, kIsResourceAttr, attribute, &answer), 0);
+        EXPECT_EQ(answer, 0) << attribute;
+    }
+}
+
+} // namespace
