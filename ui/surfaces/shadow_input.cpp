@@ -132,11 +132,12 @@ void TrackTarget(DBHandle shadow) {
 
 // ---------------------------------------------------------------- help text
 
-void HelpEvent(DBHandle shadow, int x, int y, int event) {
+void HelpEvent(DBHandle shadow, ShadowView* view, int x, int y, int event) {
     static const char* const kName = "_ui_shadow_help_CB";
     if (event == 0) {
         return;
     }
+    view->in_help = event == kHelpLeave ? 0 : 1;
     const DBHandle associate = Handle(shadow, uiattr::k_Associate);
     if (Live(associate)) {
         ui_krn_point point{x, y};
@@ -607,43 +608,48 @@ int EndBandFully(DBHandle shadow, bool move, int32_t* rectangle_out) {
 
 // ---------------------------------------------------------------- the view's events
 
+// An event of the Shadow's view, with its position in the view's own coordinates.
 struct Event {
     DBHandle shadow;
     ShadowView* view;
+    int x, y;
 };
 
-Event Of(uiView* base) {
+Event Of(uiView* base, const uiEvent* event) {
     auto* view = static_cast<ShadowView*>(base);
     const DBHandle shadow = view->component;
-    return Event{Live(shadow) ? shadow : DB_NULL_HANDLE, view};
+    int x = event->x;
+    int y = event->y;
+    _ui_view_translate_coords(view, nullptr, &x, &y);
+    return Event{Live(shadow) ? shadow : DB_NULL_HANDLE, view, x, y};
 }
 
 int OnEnter(uiView* base, uiEvent* event) {
-    const Event e = Of(base);
+    const Event e = Of(base, event);
     if (e.shadow != DB_NULL_HANDLE && event->detail != UI_CROSSING_VIRTUAL && e.view->embedded == 0) {
-        HelpEvent(e.shadow, event->x, event->y, kHelpEnter);
+        HelpEvent(e.shadow, e.view, e.x, e.y, kHelpEnter);
     }
     return 0;
 }
 
 int OnLeave(uiView* base, uiEvent* event) {
-    const Event e = Of(base);
+    const Event e = Of(base, event);
     if (e.shadow != DB_NULL_HANDLE && event->detail != UI_CROSSING_VIRTUAL && e.view->embedded == 0) {
-        HelpEvent(e.shadow, event->x, event->y, kHelpLeave);
+        HelpEvent(e.shadow, e.view, e.x, e.y, kHelpLeave);
     }
     return 0;
 }
 
 int OnMotion(uiView* base, uiEvent* event) {
-    const Event e = Of(base);
+    const Event e = Of(base, event);
     if (e.shadow == DB_NULL_HANDLE) {
         return 0;
     }
     if (e.view->embedded == 0) {
-        HelpEvent(e.shadow, event->x, event->y, kHelpMotion);
+        HelpEvent(e.shadow, e.view, e.x, e.y, kHelpMotion);
     }
     if (event->type == UI_EVENT_BUTTON1_MOTION && HoldsGrab(e.view) &&
-        _ui_dnd_check_start(e.shadow, event->x, event->y) == 0) {
+        _ui_dnd_check_start(e.shadow, e.x, e.y) == 0) {
         return 0;
     }
     TrackTarget(e.shadow);
@@ -652,21 +658,21 @@ int OnMotion(uiView* base, uiEvent* event) {
         SetCursor(e.view, Text(e.shadow, over ? uiattr::kDragCursor : uiattr::kIllegalDragCursor));
     }
     Store(e.shadow, uiattr::k_KeyPressed, int32_t(event->state));
-    MoveCB(e.shadow, event->x, event->y, e.view->width, e.view->height);
+    MoveCB(e.shadow, e.x, e.y, e.view->width, e.view->height);
     return 0;
 }
 
 int Button(const Event& e, uiEvent* event, int code) {
     if (e.view->embedded == 0) {
-        HelpEvent(e.shadow, event->x, event->y, kHelpPress);
+        HelpEvent(e.shadow, e.view, e.x, e.y, kHelpPress);
     }
     TrackTarget(e.shadow);
     Store(e.shadow, uiattr::k_KeyPressed, int32_t(event->state));
-    return InputCB(e.shadow, code, event->x, event->y, e.view->width, e.view->height);
+    return InputCB(e.shadow, code, e.x, e.y, e.view->width, e.view->height);
 }
 
 int OnPress(uiView* base, uiEvent* event) {
-    const Event e = Of(base);
+    const Event e = Of(base, event);
     if (e.shadow == DB_NULL_HANDLE) {
         return 0;
     }
@@ -680,14 +686,14 @@ int OnPress(uiView* base, uiEvent* event) {
     } else if (event->type == UI_EVENT_BUTTON3_PRESS) {
         code = UI_RBUTTON_ARM_ACTION;
     } else if (Int(e.shadow, uiattr::kValidDragSite) != 0) {
-        _ui_dnd_arm(e.shadow, event->x, event->y, nullptr);
+        _ui_dnd_arm(e.shadow, e.x, e.y, nullptr);
     }
     Button(e, event, code);
     return 0;
 }
 
 int OnRelease(uiView* base, uiEvent* event) {
-    const Event e = Of(base);
+    const Event e = Of(base, event);
     if (e.shadow == DB_NULL_HANDLE) {
         return 0;
     }
@@ -715,16 +721,16 @@ void GrabLost(const Event& e) {
     InputCB(e.shadow, UI_GRAB_REMOVED_ACTION, x, y, e.view->width, e.view->height);
 }
 
-int OnGrabLost(uiView* base, uiEvent*) {
-    const Event e = Of(base);
+int OnGrabLost(uiView* base, uiEvent* event) {
+    const Event e = Of(base, event);
     if (e.shadow != DB_NULL_HANDLE) {
         GrabLost(e);
     }
     return 0;
 }
 
-int OnFocusOut(uiView* base, uiEvent*) {
-    const Event e = Of(base);
+int OnFocusOut(uiView* base, uiEvent* event) {
+    const Event e = Of(base, event);
     if (e.shadow != DB_NULL_HANDLE && Int(e.shadow, uiattr::k_Banding) != kBandNone && HoldsGrab(e.view)) {
         GrabLost(e);
     }
@@ -732,7 +738,7 @@ int OnFocusOut(uiView* base, uiEvent*) {
 }
 
 int OnKey(uiView* base, uiEvent* event) {
-    const Event e = Of(base);
+    const Event e = Of(base, event);
     if (e.shadow == DB_NULL_HANDLE || Int(e.shadow, uiattr::k_Banding) == kBandNone || !HoldsGrab(e.view)) {
         return 0;
     }

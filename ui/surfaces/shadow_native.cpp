@@ -4,6 +4,7 @@
 // only as the value of `_Rectangle`.
 #include "ui/surfaces/detail/shadow_internal.h"
 
+#include "ui/events/help_bubble.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
@@ -33,6 +34,11 @@ void DropView(ShadowParts* parts) {
     auto* view = parts->view;
     if (view == nullptr) {
         return;
+    }
+    // The bubble's timer must not outlive the Shadow it would name.
+    if (auto* own = static_cast<ShadowView*>(view); own->in_help != 0) {
+        own->in_help = 0;
+        _ui_help_bubble_event(own->component, 2);
     }
     if (_ui_view_get_grab() == view) {
         _ui_view_set_grab(view, 0);

@@ -36,6 +36,8 @@ struct ShadowParts {
 // was made inside the associate's own overlay view rather than laid over it as a sibling.
 struct ShadowView : uiView {
     int32_t embedded = 0;
+    // The help bubble follows this Shadow: it hears a leave before the view goes.
+    int32_t in_help = 0;
 };
 
 // One row of window-system operations per class level; an empty entry is skipped.

@@ -6,6 +6,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -313,6 +314,208 @@ TEST_F(ShadowTest, TargetInfoOperationAndResourceAttributes) {
         ASSERT_EQ(_ui_krn_do_operation_v(s, kIsResourceAttr, attribute, &answer), 0);
         EXPECT_EQ(answer, 0) << attribute;
     }
+}
+
+// ---------------------------------------------------------------- pointer input, moves and bands
+
+// The eight 5 x 5 handles: corners and edge middles, the first that holds the point wins; sizes are
+// taken in 32 bits, so a Shadow wider than 32767 still has its right-hand handles.
+TEST_F(ShadowTest, ResizeMarkNamesTheHandleUnderThePoint) {
+    struct Case {
+        int x, y, w, h, mark;
+    } const cases[] = {
+        {2, 2, 100, 50, 5},    {49, 0, 100, 50, 1},    {97, 24, 100, 50, 8},  {50, 25, 100, 50, 0},
+        {0, 46, 100, 50, 6},   {98, 49, 100, 50, 10},  {2, 23, 100, 50, 4},   {52, 48, 100, 50, 2},
+        {96, 4, 100, 50, 9},   {5, 5, 100, 50, 0},     {69998, 2, 70000, 50, 9},
+    };
+    Make();
+    const DBHandle s = Named("s");
+    for (const Case& k : cases) {
+        ASSERT_EQ(shadow::_ui_shadow_set_resize_mark(s, k.x, k.y, k.w, k.h), 0);
+        EXPECT_EQ(Num(s, k_ResizeMark), k.mark) << k.x << "," << k.y << " on " << k.w << " x " << k.h;
+    }
+}
+
+// A sizing band follows the pointer by its resize mark and never gets thinner than 2 pixels.
+TEST_F(ShadowTest, SizingBandKeepsTwoPixels) {
+    Make();
+    const DBHandle s = Named("s");
+    uiView* view = FirstView(s);
+    ASSERT_NE(view, nullptr);
+    const int w = view->width;
+    const int h = view->height;
+    struct Case {
+        int mark, dx, dy, field, expected;
+    } const cases[] = {
+        {2, 10, 1, 3, 2},         // bottom edge dragged to y 1
+        {1, 11, h - 1, 3, -2},    // top edge dragged down to the bottom
+        {2, 12, 15, 3, 15},
+        {8, 1, 5, 2, 2},          // right edge dragged to x 1
+        {4, w - 1, 6, 2, -2},     // left edge dragged to the right
+    };
+    ASSERT_EQ(_ui_krn_class_modify(s, k_Banding, 3, 0), 0);
+    for (const Case& k : cases) {
+        _ui_attr_modify(s, k_ResizeMark, k.mark, 0);
+        ASSERT_TRUE(ui_testing::move_at(s, k.dx, k.dy));
+        EXPECT_EQ(shadow::RectangleOf(s)[k.field], k.expected) << "mark " << k.mark << " at " << k.dx << "," << k.dy;
+        EXPECT_EQ(Num(s, k_ResizeMark), k.mark) << "a sizing band keeps its mark";
+    }
+    ASSERT_EQ(_ui_krn_class_modify(s, k_Banding, 0, 0), 0);
+}
+
+// Left clicks: the first gives ACTIVATE at once, a second on the same Shadow within the double-click
+// time DBLCLK; a late one, or one on another Shadow, starts over.
+TEST_F(ShadowTest, ClicksActivateThenDoubleClick) {
+    struct Case {
+        const char* first;
+        int pause_ms;
+        const char* second;
+        std::vector<std::string> heard;
+    } const cases[] = {
+        {"s", 100, "s", {"s ARM", "s DISARM", "s ACTIVATE", "s ARM", "s DISARM", "s DBLCLK"}},
+        {"s", 600, "s", {"s ARM", "s DISARM", "s ACTIVATE", "s ARM", "s DISARM", "s ACTIVATE"}},
+        {"s", 100, "t", {"s ARM", "s DISARM", "s ACTIVATE", "t ARM", "t DISARM", "t ACTIVATE"}},
+    };
+    for (const Case& k : cases) {
+        Make({{"s", "c"}, {"t", "b"}});
+        for (const char* name : {"s", "t"}) {
+            Listen(name, {UI_LBUTTON_ARM_ACTION, UI_LBUTTON_DISARM_ACTION, UI_LBUTTON_ACTIVATE_ACTION,
+                          UI_LBUTTON_DBLCLK_ACTION});
+        }
+        Heard().clear();
+        ASSERT_TRUE(ui_testing::click(Named(k.first)));
+        ui_testing::advance(k.pause_ms);
+        ASSERT_TRUE(ui_testing::click(Named(k.second)));
+        EXPECT_EQ(Heard(), k.heard) << k.first << " " << k.pause_ms << " ms " << k.second;
+        ui_testing::advance(1000);
+    }
+}
+
+// A release away from the Shadow disarms without activating.
+TEST_F(ShadowTest, ReleaseOutsideOnlyDisarms) {
+    Make();
+    Listen("s", {UI_LBUTTON_ARM_ACTION, UI_LBUTTON_DISARM_ACTION, UI_LBUTTON_ACTIVATE_ACTION});
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(Named("s"), &x, &y));
+    win::test::mouse_press(win::test::MouseButton::left, x, y);
+    // The press takes the pointer before the rest arrives.
+    ui_testing::run_until_idle();
+    win::test::mouse_move(x, y - 60);
+    win::test::mouse_release(win::test::MouseButton::left, x, y - 60);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"s ARM", "s DISARM"}));
+}
+
+// One Shadow moves at a time; destroying the one that moves ends its move.
+TEST_F(ShadowTest, OneMoveAtATime) {
+    Make({{"s", "c"}, {"t", "b"}});
+    const DBHandle s = Named("s");
+    const DBHandle t = Named("t");
+    ASSERT_EQ(_ui_krn_do_operation_v(s, kStartMove), 0);
+    EXPECT_EQ(Num(s, k_Banding), 2);
+    int result = 0;
+    const std::string messages = Messages([&] { result = _ui_krn_do_operation_v(t, kStartMove); });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(messages.find("Attempt to start move for shadow: " + Path(t) + ", when already banding for: " +
+                            Path(s)),
+              std::string::npos)
+        << messages;
+    EXPECT_EQ(Num(t, k_Banding), 0);
+    ASSERT_EQ(_ui_krn_destroy_sub_tree(s), 0);
+    ui_testing::run_until_idle();
+    const std::string after = Messages([&] { result = _ui_krn_do_operation_v(t, kStartMove); });
+    EXPECT_EQ(result, 0) << after;
+    EXPECT_EQ(after.find("Attempt to"), std::string::npos) << after;
+    char* dialog = nullptr;
+    char* name = nullptr;
+    int32_t rect[4];
+    int32_t point[2];
+    EXPECT_EQ(_ui_krn_do_operation_v(t, kEndMove, &dialog, &name, rect, point), 0);
+    _ui_krn_free_block(dialog);
+    _ui_krn_free_block(name);
+}
+
+// EndMove names the target under the pointer with the band and the point within it; over nothing it
+// gives null names, zeros and (0, 0).
+TEST_F(ShadowTest, EndMoveNamesTheTargetUnderThePointer) {
+    struct Case {
+        const char* over; // null: no component
+        int dx, dy;
+    } const cases[] = {{nullptr, 0, 0}, {"a", 5, 7}};
+    for (const Case& k : cases) {
+        Make();
+        const DBHandle s = Named("s");
+        ASSERT_EQ(_ui_krn_do_operation_v(s, kStartMove), 0);
+        if (k.over != nullptr) {
+            ASSERT_TRUE(ui_testing::move_at(Named(k.over), k.dx + 1, k.dy + 1));
+            ASSERT_TRUE(ui_testing::move_at(Named(k.over), k.dx, k.dy));
+        } else {
+            win::test::mouse_move(1270, 1000);
+            win::test::mouse_move(1271, 1001);
+            ui_testing::run_until_idle();
+        }
+        char* dialog = reinterpret_cast<char*>(1);
+        char* name = reinterpret_cast<char*>(1);
+        int32_t rect[4] = {1, 1, 1, 1};
+        int32_t point[2] = {1, 1};
+        ASSERT_EQ(_ui_krn_do_operation_v(s, kEndMove, &dialog, &name, rect, point), 0);
+        EXPECT_EQ(Num(s, k_Banding), 0);
+        if (k.over == nullptr) {
+            EXPECT_EQ(dialog, nullptr);
+            EXPECT_EQ(name, nullptr);
+            EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), std::vector<int32_t>(4, 0));
+            EXPECT_EQ(std::vector<int32_t>(point, point + 2), std::vector<int32_t>(2, 0));
+            continue;
+        }
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(dialog, device_.c_str());
+        EXPECT_STREQ(name, k.over);
+        EXPECT_EQ(std::vector<int32_t>(point, point + 2), (std::vector<int32_t>{k.dx, k.dy}));
+        const int32_t* band = shadow::RectangleOf(s);
+        EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), std::vector<int32_t>(band, band + 4));
+        _ui_krn_free_block(dialog);
+        _ui_krn_free_block(name);
+    }
+}
+
+// Escape during a move of a Shadow without a KEY action ends the move as a lost grab.
+TEST_F(ShadowTest, EscapeEndsAMoveAsGrabRemoved) {
+    Make({{"s", "c"}, {"t", "b"}});
+    const DBHandle s = Named("s");
+    Listen("s", {UI_GRAB_REMOVED_ACTION});
+    ASSERT_EQ(_ui_krn_do_operation_v(s, kStartMove), 0);
+    ASSERT_TRUE(ui_testing::move_at(Named("a"), 4, 4));
+    ui_testing::key(win::VK_ESCAPE);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"s GRAB_REMOVED"}));
+    EXPECT_EQ(Num(s, k_Banding), 0);
+    int result = 0;
+    const std::string messages = Messages([&] { result = _ui_krn_do_operation_v(Named("t"), kStartMove); });
+    EXPECT_EQ(result, 0) << "no move left behind: " << messages;
+}
+
+// During a move, the pointer going from A to B reports EXIT with A as the target and the position
+// relative to A, then ENTER with B.
+TEST_F(ShadowTest, CrossingFromAToBReportsExitThenEnter) {
+    Make();
+    const DBHandle s = Named("s");
+    Listen("s", {UI_ENTER_ACTION, UI_EXIT_ACTION});
+    ASSERT_EQ(_ui_krn_do_operation_v(s, kStartMove), 0);
+    // The first motion under the move's grab only leaves the Shadow.
+    ASSERT_TRUE(ui_testing::move_at(Named("a"), 4, 5));
+    ASSERT_TRUE(ui_testing::move_at(Named("a"), 5, 6));
+    ASSERT_TRUE(ui_testing::move_at(Named("b"), 7, 8));
+    const int b_below_a = FirstView(Named("b"))->y - FirstView(Named("a"))->y;
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"s ENTER a 5 6", "s EXIT a 7 " + std::to_string(8 + b_below_a),
+                                                 "s ENTER b 7 8"}));
+    char* dialog = nullptr;
+    char* name = nullptr;
+    int32_t rect[4];
+    int32_t point[2];
+    ASSERT_EQ(_ui_krn_do_operation_v(s, kEndMove, &dialog, &name, rect, point), 0);
+    _ui_krn_free_block(dialog);
+    _ui_krn_free_block(name);
 }
 
 } // namespace
