@@ -116,6 +116,11 @@ void TrackTarget(DBHandle shadow) {
     if (target != DB_NULL_HANDLE) {
         target = _ui_krn_get_real_component(target);
     }
+    // A Shadow is an overlay: what lies under it is its associate.
+    if (Live(target) && (_ui_krn_get_class_id(target) & UI_CLASS_ID_MASK) == UI_CLASS_SHADOW &&
+        Live(Handle(target, uiattr::k_Associate))) {
+        target = Handle(target, uiattr::k_Associate);
+    }
     if (Live(target)) {
         int cx = 0;
         int cy = 0;
