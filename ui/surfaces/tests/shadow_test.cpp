@@ -186,6 +186,22 @@ TEST_F(ShadowTest, LiesOverItsAssociate) {
     EXPECT_EQ(Num(s, k_Width), under->width);
 }
 
+// The Shadow draws nothing: the dialog looks the same with it over a button as without it, also once
+// the pointer rests on it.
+TEST_F(ShadowTest, DrawsNothingOverItsAssociate) {
+    Make({});
+    const win::test::Image without = ui_testing::snapshot(Named(device_.c_str()));
+    ASSERT_GT(without.width, 0);
+    const DBHandle s = _ui_krn_create_component(Named(device_.c_str()), "s", uintptr_t("Shadow"), kComponent, "c", 0);
+    ASSERT_EQ(_ui_krn_manage(s), 1);
+    ui_testing::run_until_idle();
+    ASSERT_NE(FirstView(s), nullptr);
+    EXPECT_TRUE(ui_testing::snapshot(Named(device_.c_str())) == without);
+    ASSERT_TRUE(ui_testing::move_at(s, 3, 3));
+    ui_testing::advance(100);
+    EXPECT_TRUE(ui_testing::snapshot(Named(device_.c_str())) == without);
+}
+
 // `Component` names the associate: a name of no component is refused and the association stays, an
 // empty one detaches, another component takes the Shadow over.
 TEST_F(ShadowTest, ComponentChangesTheAssociation) {
