@@ -25,6 +25,7 @@
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -170,88 +171,79 @@ void HelpEvent(DBHandle shadow, ShadowView* view, int x, int y, int event) {
 
 // ---------------------------------------------------------------- bands
 
+// A band step: the drawn band is removed, `_Rectangle` changed, and the band drawn again.
+struct BandMessages {
+    const char* caller;
+    const char* remove;
+    const char* draw;
+};
+
+template <typename Change>
+int BandStep(DBHandle shadow, const BandMessages& messages, Change change) {
+    int result = 0;
+    if (SysModify(shadow, uiattr::k_Rectangle) != 0) {
+        Report(messages.remove, messages.caller, shadow);
+        result = -1;
+    }
+    int32_t* rect = RectangleOf(shadow);
+    if (rect == nullptr) {
+        Report("%s - failed to inquire UI_rectangle_Attr of shadow: %s", messages.caller, shadow);
+        return -1;
+    }
+    change(rect);
+    if (SysModify(shadow, uiattr::k_Rectangle) != 0) {
+        Report(messages.draw, messages.caller, shadow);
+        result = -1;
+    }
+    return result;
+}
+
 int RubberBand(DBHandle shadow, int x, int y) {
-    static const char* const kName = "_ui_shadow_rubber_band";
     if (!Realized(shadow)) {
         return 0;
     }
-    int result = 0;
-    if (SysModify(shadow, uiattr::k_Rectangle) != 0) {
-        Report("%s - failed to remove rubber band from shadow: %s", kName, shadow);
-        result = -1;
-    }
-    int32_t* rect = RectangleOf(shadow);
-    if (rect == nullptr) {
-        Report("%s - failed to inquire UI_rectangle_Attr of shadow: %s", kName, shadow);
-        return -1;
-    }
-    rect[2] = x - rect[0];
-    rect[3] = y - rect[1];
-    if (SysModify(shadow, uiattr::k_Rectangle) != 0) {
-        Report("%s - failed to draw rubber band for shadow: %s", kName, shadow);
-        result = -1;
-    }
-    return result;
+    static const BandMessages kMessages = {"_ui_shadow_rubber_band", "%s - failed to remove rubber band from shadow: %s",
+                                           "%s - failed to draw rubber band for shadow: %s"};
+    return BandStep(shadow, kMessages, [&](int32_t* rect) {
+        rect[2] = x - rect[0];
+        rect[3] = y - rect[1];
+    });
 }
 
 int MoveBand(DBHandle shadow, int x, int y, int previous_x, int previous_y) {
-    static const char* const kName = "_ui_shadow_move_band";
     if (Int(shadow, uiattr::kTracking) == 0 || !Realized(shadow)) {
         return 0;
     }
-    int result = 0;
-    if (SysModify(shadow, uiattr::k_Rectangle) != 0) {
-        Report("%s - failed to remove rubber band from shadow: %s", kName, shadow);
-        result = -1;
-    }
-    int32_t* rect = RectangleOf(shadow);
-    if (rect == nullptr) {
-        Report("%s - failed to inquire UI_rectangle_Attr of shadow: %s", kName, shadow);
-        return -1;
-    }
-    if (rect[0] != kUnsetField) {
-        rect[0] += x - previous_x;
-    }
-    if (rect[1] != kUnsetField) {
-        rect[1] += y - previous_y;
-    }
-    if (SysModify(shadow, uiattr::k_Rectangle) != 0) {
-        Report("%s - failed to draw move band for shadow: %s", kName, shadow);
-        result = -1;
-    }
-    return result;
+    static const BandMessages kMessages = {"_ui_shadow_move_band", "%s - failed to remove rubber band from shadow: %s",
+                                           "%s - failed to draw move band for shadow: %s"};
+    return BandStep(shadow, kMessages, [&](int32_t* rect) {
+        if (rect[0] != kUnsetField) {
+            rect[0] += x - previous_x;
+        }
+        if (rect[1] != kUnsetField) {
+            rect[1] += y - previous_y;
+        }
+    });
 }
 
 int SizeBand(DBHandle shadow, int x, int y, int w, int h) {
-    static const char* const kName = "_ui_shadow_size_band";
-    int result = 0;
-    if (SysModify(shadow, uiattr::k_Rectangle) != 0) {
-        Report("%s - failed to remove sizing band from shadow: %s", kName, shadow);
-        result = -1;
-    }
-    int32_t* rect = RectangleOf(shadow);
-    if (rect == nullptr) {
-        Report("%s - failed to inquire UI_rectangle_Attr of shadow: %s", kName, shadow);
-        return -1;
-    }
+    static const BandMessages kMessages = {"_ui_shadow_size_band", "%s - failed to remove sizing band from shadow: %s",
+                                           "%s - failed to draw sizing band for shadow: %s"};
     const int mark = Int(shadow, k_ResizeMark);
-    if ((mark & 1) != 0) {
-        rect[3] = std::min(y - h, -2);
-    }
-    if ((mark & 2) != 0) {
-        rect[3] = std::max(y, 2);
-    }
-    if ((mark & 4) != 0) {
-        rect[2] = std::min(x - w, -2);
-    }
-    if ((mark & 8) != 0) {
-        rect[2] = std::max(x, 2);
-    }
-    if (SysModify(shadow, uiattr::k_Rectangle) != 0) {
-        Report("%s - failed to draw sizing band for shadow: %s", kName, shadow);
-        result = -1;
-    }
-    return result;
+    return BandStep(shadow, kMessages, [&](int32_t* rect) {
+        if ((mark & 1) != 0) {
+            rect[3] = std::min(y - h, -2);
+        }
+        if ((mark & 2) != 0) {
+            rect[3] = std::max(y, 2);
+        }
+        if ((mark & 4) != 0) {
+            rect[2] = std::min(x - w, -2);
+        }
+        if ((mark & 8) != 0) {
+            rect[2] = std::max(x, 2);
+        }
+    });
 }
 
 // ---------------------------------------------------------------- motion

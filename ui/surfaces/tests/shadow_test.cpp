@@ -77,6 +77,18 @@ uiView* FirstView(DBHandle component) {
                : nullptr;
 }
 
+// Ends the Shadow's move, dropping what it hands out.
+int EndMove(DBHandle shadow) {
+    char* dialog = nullptr;
+    char* name = nullptr;
+    int32_t rect[4];
+    int32_t point[2];
+    const int result = _ui_krn_do_operation_v(shadow, kEndMove, &dialog, &name, rect, point);
+    _ui_krn_free_block(dialog);
+    _ui_krn_free_block(name);
+    return result;
+}
+
 const char* ActionName(int action) {
     switch (action) {
     case UI_LBUTTON_ARM_ACTION:
@@ -443,13 +455,7 @@ TEST_F(ShadowTest, OneMoveAtATime) {
     const std::string after = Messages([&] { result = _ui_krn_do_operation_v(t, kStartMove); });
     EXPECT_EQ(result, 0) << after;
     EXPECT_EQ(after.find("Attempt to"), std::string::npos) << after;
-    char* dialog = nullptr;
-    char* name = nullptr;
-    int32_t rect[4];
-    int32_t point[2];
-    EXPECT_EQ(_ui_krn_do_operation_v(t, kEndMove, &dialog, &name, rect, point), 0);
-    _ui_krn_free_block(dialog);
-    _ui_krn_free_block(name);
+    EXPECT_EQ(EndMove(t), 0);
 }
 
 // EndMove names the target under the pointer with the band and the point within it; over nothing it
@@ -525,13 +531,7 @@ TEST_F(ShadowTest, CrossingFromAToBReportsExitThenEnter) {
     const int b_below_a = FirstView(Named("b"))->y - FirstView(Named("a"))->y;
     EXPECT_EQ(Heard(), (std::vector<std::string>{"s ENTER a 5 6", "s EXIT a 7 " + std::to_string(8 + b_below_a),
                                                  "s ENTER b 7 8"}));
-    char* dialog = nullptr;
-    char* name = nullptr;
-    int32_t rect[4];
-    int32_t point[2];
-    ASSERT_EQ(_ui_krn_do_operation_v(s, kEndMove, &dialog, &name, rect, point), 0);
-    _ui_krn_free_block(dialog);
-    _ui_krn_free_block(name);
+    EXPECT_EQ(EndMove(s), 0);
 }
 
 } // namespace

@@ -13,8 +13,6 @@
 #include "ui/kernel/instances.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace shadow_trail {
@@ -33,13 +31,6 @@ inline DBHandle Shadow() {
 inline std::string Trails() {
     const char* trails = std::getenv("UI_SURFACES_TRAILS");
     return trails != nullptr ? trails : ".";
-}
-
-inline std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 inline int Heard(void*, void*) {

@@ -4,6 +4,8 @@
 
 #include "ui/kernel/attr_store.h"
 
+#include "testing/files.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,7 +20,7 @@ TEST(ShadowTrailPlay, TheTrailPlaysAndRecordsItself) {
     const std::string output = _ui_trail_output_file_name();
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
     EXPECT_EQ(played.lines_played, 10);
-    EXPECT_EQ(shadow_trail::ReadFile(output), shadow_trail::ReadFile(trail)) << "the recording of the replay";
+    EXPECT_EQ(ulmar::test::read_file(output), ulmar::test::read_file(trail)) << "the recording of the replay";
     // The last click's line names Beta with the point played over its size: 600 and 521 per mille of
     // 50 x 23 pixels.
     const DBHandle s = shadow_trail::Shadow();

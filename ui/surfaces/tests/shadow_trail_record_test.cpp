@@ -6,6 +6,8 @@
 #include "platform/win/input.h"
 #include "ui/kernel/operations.h"
 
+#include "testing/files.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,8 +36,8 @@ TEST(ShadowTrailRecord, InputRecordsTheKeptTrail) {
     tc_flush_output();
     // Named when the first line opened it.
     const std::string output = _ui_trail_output_file_name();
-    EXPECT_EQ(shadow_trail::ReadFile(output), shadow_trail::ReadFile(shadow_trail::Trails() + "/shadow_moves.txt"))
-        << "recorded in " << output << ": " << shadow_trail::ReadFile(output);
+    EXPECT_EQ(ulmar::test::read_file(output), ulmar::test::read_file(shadow_trail::Trails() + "/shadow_moves.txt"))
+        << "recorded in " << output << ": " << ulmar::test::read_file(output);
 }
 
 } // namespace
