@@ -534,4 +534,24 @@ TEST_F(ShadowTest, CrossingFromAToBReportsExitThenEnter) {
     EXPECT_EQ(EndMove(s), 0);
 }
 
+// With AlwaysAllowEvents a move follows the pointer through the global event hook, not a grab; the hook
+// goes when the move ends.
+TEST_F(ShadowTest, AlwaysAllowEventsMovesThroughTheEventHook) {
+    Make();
+    const DBHandle s = Named("s");
+    ASSERT_EQ(_ui_krn_class_modify(s, kAlwaysAllowEvents, 1, 0), 0);
+    Listen("s", {UI_ENTER_ACTION, UI_EXIT_ACTION});
+    ASSERT_EQ(_ui_krn_do_operation_v(s, kStartMove), 0);
+    EXPECT_EQ(_ui_view_get_grab(), nullptr);
+    ASSERT_TRUE(ui_testing::move_at(Named("a"), 4, 5));
+    ASSERT_TRUE(ui_testing::move_at(Named("b"), 7, 8));
+    const int b_below_a = FirstView(Named("b"))->y - FirstView(Named("a"))->y;
+    const std::vector<std::string> during{"s ENTER a 4 5", "s EXIT a 7 " + std::to_string(8 + b_below_a),
+                                          "s ENTER b 7 8"};
+    EXPECT_EQ(Heard(), during);
+    EXPECT_EQ(EndMove(s), 0);
+    ASSERT_TRUE(ui_testing::move_at(Named("a"), 6, 6));
+    EXPECT_EQ(Heard(), during) << "no hook after the move";
+}
+
 } // namespace
