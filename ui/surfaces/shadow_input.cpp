@@ -3,6 +3,7 @@
 // hook and the rubber, outline and sizing bands, and the associate's help text.
 #include "ui/surfaces/detail/shadow_internal.h"
 
+#include "platform/win/user.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
@@ -522,11 +523,19 @@ int PointerHook(const uiEvent* event, HookState* state) {
     int y = 0;
     if (code == UI_KEY_ACTION) {
         x = int(event->key);
-    } else {
+    } else if (event == nullptr || event->window == nullptr) {
         if (event == nullptr) {
             SetPointerHook(view, false);
         }
         PointerInShadow(shadow, &x, &y);
+    } else {
+        plat::win::Point point{event->x, event->y};
+        plat::win::ClientToScreen(event->window->hwnd, &point);
+        int cx = 0;
+        int cy = 0;
+        ScreenCorner(shadow, &cx, &cy);
+        x = point.x - cx;
+        y = point.y - cy;
     }
     const int32_t key_state = event != nullptr ? int32_t(event->state) : 0;
     Store(shadow, uiattr::k_KeyPressed, key_state);

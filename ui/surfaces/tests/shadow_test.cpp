@@ -252,6 +252,18 @@ TEST_F(ShadowTest, ComponentChangesTheAssociation) {
     }
 }
 
+// Over the Shadow the associate's help text is the Shadow's, for the help bubble.
+TEST_F(ShadowTest, TakesTheHelpTextOfItsAssociate) {
+    Make();
+    const DBHandle s = Named("s");
+    ASSERT_EQ(_ui_krn_modify(Named("c"), kHelpText, u"Gamma help", 0), 0);
+    ASSERT_TRUE(ui_testing::move_at(s, 3, 3));
+    ASSERT_TRUE(ui_testing::move_at(s, 4, 4));
+    const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(s, kHelpText));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(std::u16string(help), u"Gamma help");
+}
+
 // ---------------------------------------------------------------- the trail form of the target
 
 // Before every button action the target goes into `_TargetInfo`: its dialog and name, the position as
