@@ -403,6 +403,61 @@ TEST_F(ShadowTest, SizingBandKeepsTwoPixels) {
     ASSERT_EQ(_ui_krn_class_modify(s, k_Banding, 0, 0), 0);
 }
 
+// A rubber band stretches from its corner to the pointer, either way; a move band keeps its set corner
+// moving with the pointer, the unset one unset.
+TEST_F(ShadowTest, BandsFollowThePointer) {
+    Make();
+    const DBHandle s = Named("s");
+    int32_t corner[4] = {5, 5, shadow::kUnsetField, shadow::kUnsetField};
+    ASSERT_EQ(_ui_krn_class_modify(s, k_Rectangle, intptr_t(corner), 0), 0);
+    ASSERT_EQ(_ui_krn_class_modify(s, k_Banding, 1, 0), 0);
+    struct Step {
+        int dx, dy;
+        std::vector<int32_t> rect;
+    } const rubber[] = {{20, 15, {5, 5, 15, 10}}, {2, 1, {5, 5, -3, -4}}};
+    for (const Step& step : rubber) {
+        ASSERT_TRUE(ui_testing::move_at(s, step.dx, step.dy));
+        const int32_t* rect = shadow::RectangleOf(s);
+        EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), step.rect) << step.dx << "," << step.dy;
+    }
+    ASSERT_EQ(_ui_krn_class_modify(s, k_Banding, 0, 0), 0);
+    int32_t half[4] = {100, shadow::kUnsetField, 0, 0};
+    ASSERT_EQ(_ui_krn_class_modify(s, k_Rectangle, intptr_t(half), 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(s, kStartMove), 0);
+    int cx = 0;
+    int cy = 0;
+    shadow::ScreenCorner(s, &cx, &cy);
+    const int32_t* rect = shadow::RectangleOf(s);
+    // The move starts with the band where the Shadow is, as large as it is.
+    EXPECT_EQ(std::vector<int32_t>(rect, rect + 4),
+              (std::vector<int32_t>{cx, shadow::kUnsetField, FirstView(s)->width, FirstView(s)->height}));
+    ASSERT_TRUE(ui_testing::move_at(s, 10, 10));
+    const int32_t x_before = rect[0];
+    ASSERT_TRUE(ui_testing::move_at(s, 17, 4));
+    EXPECT_EQ(rect[0], x_before + 7);
+    EXPECT_EQ(rect[1], shadow::kUnsetField);
+    EXPECT_EQ(EndMove(s), 0);
+}
+
+// A lost grab ends only a band that StartMove began: a rubber band set by hand stays, with a report.
+TEST_F(ShadowTest, LostGrabLeavesARubberBandThatNoMoveBegan) {
+    Make();
+    const DBHandle s = Named("s");
+    Listen("s", {UI_GRAB_REMOVED_ACTION});
+    _ui_attr_modify(s, shadow::k_DependentData, 1, 0);
+    ASSERT_EQ(_ui_krn_class_modify(s, k_Banding, 1, 0), 0);
+    ASSERT_EQ(_ui_view_get_grab(), FirstView(s)) << "the band holds the pointer";
+    const std::string messages = Messages([] { ui_testing::key(win::VK_ESCAPE); });
+    EXPECT_NE(messages.find("Attempt to end rubber banding for shadow: " + Path(s) + ", but there is no banding"),
+              std::string::npos)
+        << messages;
+    EXPECT_EQ(Num(s, k_Banding), 1);
+    // Escape, then the focus going back into the dialog as the band's end asks: two lost grabs.
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"s GRAB_REMOVED", "s GRAB_REMOVED"}));
+    ASSERT_EQ(_ui_krn_class_modify(s, k_Banding, 0, 0), 0);
+    EXPECT_EQ(_ui_view_get_grab(), nullptr);
+}
+
 // Left clicks: the first gives ACTIVATE at once, a second on the same Shadow within the double-click
 // time DBLCLK; a late one, or one on another Shadow, starts over.
 TEST_F(ShadowTest, ClicksActivateThenDoubleClick) {
