@@ -21,3 +21,6 @@ ulmar_test(NAME ui_surfaces_shadow_trail_record_test SOURCES ${CMAKE_CURRENT_LIS
 ulmar_test(NAME ui_surfaces_shadow_trail_play_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/shadow_trail_play_test.cpp
   LIBS ui_surfaces ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
   UI_SURFACES_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails OWN_PROGRAM)
+# The Shadow without a display.
+ulmar_test(NAME ui_surfaces_shadow_nodisplay_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/shadow_nodisplay_test.cpp
+  LIBS ui_surfaces ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
