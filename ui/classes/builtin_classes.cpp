@@ -9,6 +9,7 @@
 #include "ui/lists/table_class.h"
 #include "ui/menus/menu_classes.h"
 #include "ui/surfaces/drawing_area.h"
+#include "ui/surfaces/shadow.h"
 #include "ui/trees/tree.h"
 
 namespace {
@@ -40,7 +41,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_SCROLL_BAR, "ScrollBar", _ui_scrollbar_get_methods},
     {UI_CLASS_SCROLLED_LAYOUT, "ScrolledLayout", _ui_scrlayout_get_methods},
     {UI_CLASS_SEPARATOR, "Separator", _ui_separator_get_methods},
-    {UI_CLASS_SHADOW, "Shadow", nullptr},
+    {UI_CLASS_SHADOW, "Shadow", _ui_shadow_get_methods},
     {UI_CLASS_SLIDER, "Slider", _ui_slider_get_methods},
     {UI_CLASS_SPIN_BOX, "SpinBox", _ui_spinbox_get_methods},
     {UI_CLASS_STD_BUTTON, "StdButton", _ui_pushbtn_get_methods},

@@ -463,6 +463,10 @@ int _ui_trail_read_class_action_attrs(DBHandle component, int action, const char
         if (status != 0) {
             return -1;
         }
+        // A stored value is announced to the class, as a played Value is.
+        if (!number && _ui_krn_modify_notify(component, attribute) == -1) {
+            return -1;
+        }
     }
     return 0;
 }

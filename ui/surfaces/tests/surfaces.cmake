@@ -32,3 +32,19 @@ ulmar_test(NAME ui_surfaces_drawing_area_play_test SOURCES ${CMAKE_CURRENT_LIST_
 ulmar_test(NAME ui_surfaces_drawing_area_level0_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drawing_area_level0_test.cpp
   LIBS ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+# The Shadow over components of a dialog with the native layer: association, target, input and bands.
+ulmar_test(NAME ui_surfaces_shadow_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/shadow_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  OWN_PROGRAM)
+# The Shadow's input recorded as the kept trail, and that trail played in a process of its own, which
+# records it again.
+ulmar_test(NAME ui_surfaces_shadow_trail_record_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/shadow_trail_record_test.cpp
+  LIBS ui_surfaces ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  UI_SURFACES_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails OWN_PROGRAM)
+ulmar_test(NAME ui_surfaces_shadow_trail_play_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/shadow_trail_play_test.cpp
+  LIBS ui_surfaces ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  UI_SURFACES_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails OWN_PROGRAM)
+# The Shadow without a display.
+ulmar_test(NAME ui_surfaces_shadow_nodisplay_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/shadow_nodisplay_test.cpp
+  LIBS ui_surfaces ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
