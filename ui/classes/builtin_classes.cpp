@@ -9,6 +9,7 @@
 #include "ui/lists/table_class.h"
 #include "ui/menus/menu_classes.h"
 #include "ui/surfaces/drawing_area.h"
+#include "ui/surfaces/naked_window.h"
 #include "ui/trees/tree.h"
 
 namespace {
@@ -29,7 +30,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_LIST, "List", _ui_list_get_methods},
     {UI_CLASS_MENU_BAR, "MenuBar", _ui_menubar_get_methods},
     {UI_CLASS_MENU_PANE, "MenuPane", _ui_menu_get_methods},
-    {UI_CLASS_NAKED_WINDOW, "NakedWindow", nullptr},
+    {UI_CLASS_NAKED_WINDOW, "NakedWindow", _ui_nakedwin_get_methods},
     {UI_CLASS_OPTION_MENU, "OptionMenu", _ui_option_get_methods},
     {UI_CLASS_ZGL_WINDOW, "ZGLWindow", nullptr},
     {UI_CLASS_PHOLDER, "PHolder", _ui_pholder_get_methods},

@@ -456,6 +456,9 @@ int surface_delete_component(const SurfaceKind& kind, DBHandle surface, ui_krn_a
         views->views.erase(views->views.begin() + position);
     }
     surface_list_child(surface, child, false);
+    if (kind.child_deleted != nullptr) {
+        kind.child_deleted(surface, position);
+    }
     return 0;
 }
 
@@ -494,6 +497,9 @@ int surface_reparent_component(const SurfaceKind& kind, DBHandle surface, ui_krn
                       function.c_str(), class_text.c_str(), Path(surface).c_str());
         return -1;
     };
+    if (kind.before_reparent != nullptr && kind.before_reparent(surface, component, arguments) != 0) {
+        return fail();
+    }
     if (_ui_krn_pre_reparent(component, old_parent) == -1) {
         return fail();
     }

@@ -32,6 +32,11 @@ struct SurfaceKind {
     uiView* (*create_child_view)(DBHandle surface, const char* name);
     void (*destroy_child_view)(DBHandle surface, uiView* view);
     void (*restack_child_view)(DBHandle surface, uiView* view, uiView* sibling, const uiRect* rect);
+    // Optional: applies what must hold before a component is moved in (its placement attributes from
+    // the ReparentComponent list); 0 or -1.
+    int (*before_reparent)(DBHandle surface, DBHandle component, ui_krn_args* arguments) = nullptr;
+    // Optional: the child at the position was deleted (later children moved down by one).
+    void (*child_deleted)(DBHandle surface, int position) = nullptr;
 };
 
 inline constexpr int kSurfaceUnset = -32768;

@@ -8,3 +8,8 @@ ulmar_test(NAME ui_surfaces_drawing_area_view_test SOURCES ${CMAKE_CURRENT_LIST_
   LIBS ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   OWN_PROGRAM)
+# The NakedWindow in a dialog with the native layer.
+ulmar_test(NAME ui_surfaces_naked_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/naked_window_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  OWN_PROGRAM)

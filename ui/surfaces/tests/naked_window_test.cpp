@@ -1,0 +1,267 @@
+// The NakedWindow in a dialog with the native layer: the native window values it hands out and
+// refuses to take, the child changes it holds back while _Redraw is false, and BLOCK and UNBLOCK
+// when a modal dialog comes and goes.
+#include "ui/inputs/input_classes.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/methods.h"
+#include "ui/kernel/operations.h"
+#include "ui/native/views.h"
+#include "ui/surfaces/surface_children.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace uiattr;
+
+enum : int { kGetCompDepInfo = 2092, kNakedHandle = 680 };
+
+std::string Messages(const std::function<void()>& body) {
+    ::testing::internal::CaptureStderr();
+    body();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+int Int(DBHandle component, int attribute) {
+    return _ui_attr_retrieve_int(component, attribute);
+}
+
+// Labels count the resize and reposition calls they get, so that a test sees how often a child moved.
+ui_inst_methods label_methods{};
+int label_resizes = 0;
+int label_repositions = 0;
+
+int CountResize(DBHandle label, int x, int y, int width, int height) {
+    ++label_resizes;
+    return label_methods.resize != nullptr ? label_methods.resize(label, x, y, width, height) : 0;
+}
+
+int CountReposition(DBHandle label, int x, int y) {
+    ++label_repositions;
+    return label_methods.reposition != nullptr ? label_methods.reposition(label, x, y) : 0;
+}
+
+int CountingLabel(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
+                  ui_inst_methods* methods) {
+    const int result = _ui_label_get_methods(class_key, class_methods, creation, methods);
+    label_methods = *methods;
+    methods->resize = CountResize;
+    methods->reposition = CountReposition;
+    return result;
+}
+
+std::vector<std::string>& Heard() {
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+int Hear(void* data, void*) {
+    Heard().push_back(static_cast<const char*>(data));
+    return 0;
+}
+
+class NakedWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        options.override_class = UI_CLASS_LABEL;
+        options.override_setup = CountingLabel;
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+    void SetUp() override { Heard().clear(); }
+    void TearDown() override {
+        for (const std::string& device : devices_) {
+            ui_testing::destroy_device(device);
+        }
+    }
+
+    // A dialog with the named NakedWindows, each holding a Label "<name>_child".
+    std::string Make(const std::vector<std::string>& names = {"naked"}) {
+        static int made = 0;
+        const std::string device = "n" + std::to_string(++made);
+        std::string components;
+        std::string rows;
+        std::string layouts;
+        for (const std::string& name : names) {
+            components += " (NakedWindow " + name + ")";
+            rows += " 1";
+            layouts += " (NakedWindowLayout " + name + " (Components (Label " + name + "_child)) (Resources (" + name +
+                       "_child.Label \"Child\")))";
+        }
+        std::string grid;
+        for (const std::string& name : names) {
+            grid += " " + name;
+        }
+        const std::string text = "(Dialog " + device + " (Components" + components + ") (Resources (.Layout (Grid (Rows" +
+                                 rows + ") (Cols 1)" + grid + "))))" + layouts;
+        EXPECT_EQ(ui_testing::create_device(device, text), 0) << text;
+        ui_testing::run_until_idle();
+        devices_.push_back(device);
+        return device;
+    }
+    std::vector<std::string> devices_;
+};
+
+// The display and window values describe the native window the toolkit made; the application cannot
+// replace them.
+TEST_F(NakedWindowTest, RefusesToTakeItsNativeWindowValues) {
+    const DBHandle naked = ui_testing::component(Make(), "naked");
+    ASSERT_NE(naked, DB_NULL_HANDLE);
+    void* window = nullptr;
+    ASSERT_EQ(_ui_krn_inquire(naked, k_NakedWindow, &window, 0), 0);
+    ASSERT_NE(window, nullptr) << "made on demand";
+    struct Case {
+        int attribute;
+        const char* message;
+    } const cases[] = {
+        {k_NakedWindow, "NakedWindow: Cannot modify UI_naked_window_Attr."},
+        {k_NakedDisplay, "NakedWindow: Cannot modify UI_naked_display_Attr."},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            Messages([&] { EXPECT_EQ(_ui_krn_modify(naked, c.attribute, intptr_t(0x1234), 0), -1) << c.message; });
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    }
+    void* again = nullptr;
+    ASSERT_EQ(_ui_krn_inquire(naked, k_NakedWindow, &again, 0), 0);
+    EXPECT_EQ(again, window);
+    void* display = reinterpret_cast<void*>(1);
+    ASSERT_EQ(_ui_krn_inquire(naked, k_NakedDisplay, &display, 0), 0);
+    EXPECT_EQ(display, nullptr) << "the window system has no display value";
+}
+
+// The dependent information is the display value, then the window's handle twice.
+TEST_F(NakedWindowTest, DependentInfoGivesTheHandleTwice) {
+    const DBHandle naked = ui_testing::component(Make(), "naked");
+    void* outputs[3] = {reinterpret_cast<void*>(1), nullptr, nullptr};
+    ASSERT_EQ(_ui_krn_do_operation_v(naked, kGetCompDepInfo, &outputs[0], &outputs[1], &outputs[2]), 0);
+    // The handle is private: the application reads it through this operation only.
+    void* handle = _ui_attr_retrieve_ptr(naked, kNakedHandle);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(outputs[0], nullptr);
+    EXPECT_EQ(outputs[1], handle);
+    EXPECT_EQ(outputs[2], handle);
+    void* window = nullptr;
+    ASSERT_EQ(_ui_krn_inquire(naked, k_NakedWindow, &window, 0), 0);
+    EXPECT_EQ(window, handle);
+    // A null output is skipped.
+    void* only = nullptr;
+    EXPECT_EQ(_ui_krn_do_operation_v(naked, kGetCompDepInfo, nullptr, nullptr, &only), 0);
+    EXPECT_EQ(only, handle);
+}
+
+// While _Redraw is false the child's moves and resizes wait; turning it on applies each kind once,
+// the move to the last position asked for.
+TEST_F(NakedWindowTest, HeldBackChildChangesApplyOnceEach) {
+    const std::string device = Make();
+    const DBHandle naked = ui_testing::component(device, "naked");
+    const DBHandle child = ui_testing::component(device, "naked_child");
+    ASSERT_NE(child, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_krn_modify(naked, k_Redraw, 0, 0), 0);
+    label_resizes = 0;
+    label_repositions = 0;
+    ui_krn_point first{30, 20};
+    ui_krn_point last{40, 25};
+    ui_krn_size size{60, 22};
+    ASSERT_EQ(_ui_krn_child_reposition(child, &first), 0);
+    ASSERT_EQ(_ui_krn_child_reposition(child, &last), 0);
+    ASSERT_EQ(_ui_krn_child_resize(child, &size), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(label_resizes + label_repositions, 0) << "nothing moves while _Redraw is false";
+
+    ASSERT_EQ(_ui_krn_modify(naked, k_Redraw, 1, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(label_repositions, 1);
+    EXPECT_EQ(label_resizes, 1);
+    EXPECT_EQ(Int(child, k_X), 40);
+    EXPECT_EQ(Int(child, k_Y), 25);
+    SurfaceChildViews* views = surface_child_views(naked);
+    ASSERT_NE(views, nullptr);
+    ASSERT_FALSE(views->views.empty());
+    const uiView* view = views->views[0];
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->x, 40);
+    EXPECT_EQ(view->y, 25);
+    EXPECT_EQ(view->width, 60);
+    EXPECT_EQ(view->height, 22);
+
+    // Nothing is left over for the next time.
+    label_resizes = 0;
+    label_repositions = 0;
+    ASSERT_EQ(_ui_krn_modify(naked, k_Redraw, 0, 0), 0);
+    ASSERT_EQ(_ui_krn_modify(naked, k_Redraw, 1, 0), 0);
+    EXPECT_EQ(label_resizes + label_repositions, 0);
+}
+
+// A held-back change of a deleted child is dropped; the one of the child behind it follows it down.
+TEST_F(NakedWindowTest, DeletingAChildDropsItsHeldBackChanges) {
+    const std::string device = Make();
+    const DBHandle naked = ui_testing::component(device, "naked");
+    ASSERT_EQ(_ui_krn_do_operation_v(naked, UI_ADD_COMPONENT_OP, "second", "Label", 0), 0);
+    ui_testing::run_until_idle();
+    const DBHandle second = ui_testing::component(device, "second");
+    ASSERT_NE(second, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_krn_modify(naked, k_Redraw, 0, 0), 0);
+    ui_krn_point first_at{5, 5};
+    ui_krn_point second_at{50, 30};
+    ASSERT_EQ(_ui_krn_child_reposition(ui_testing::component(device, "naked_child"), &first_at), 0);
+    ASSERT_EQ(_ui_krn_child_reposition(second, &second_at), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(naked, UI_DELETE_COMPONENT_OP, "naked_child"), 0);
+    label_repositions = 0;
+    label_resizes = 0;
+    ASSERT_EQ(_ui_krn_modify(naked, k_Redraw, 1, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(label_repositions + label_resizes, 1) << "only the second child moves";
+    EXPECT_EQ(Int(second, k_X), 50);
+    SurfaceChildViews* views = surface_child_views(naked);
+    ASSERT_NE(views, nullptr);
+    ASSERT_EQ(views->views.size(), 1u);
+    EXPECT_EQ(views->views[0]->x, 50);
+    EXPECT_EQ(views->views[0]->y, 30);
+}
+
+// A modal dialog over the NakedWindow's dialog raises BLOCK, its going UNBLOCK, for every NakedWindow
+// of the dialog that watches; one that stopped watching hears nothing.
+TEST_F(NakedWindowTest, ModalDialogBlocksAndReleasesItsDialog) {
+    const std::string device = Make({"left", "right", "quiet"});
+    for (const char* name : {"left", "right", "quiet"}) {
+        const DBHandle naked = ui_testing::component(device, name);
+        ASSERT_NE(naked, DB_NULL_HANDLE);
+        for (const auto& [action, word] : {std::pair{UI_BLOCK_ACTION, "BLOCK "}, std::pair{UI_UNBLOCK_ACTION, "UNBLOCK "}}) {
+            static std::deque<std::string> texts; // stays where it is as it grows
+            texts.push_back(std::string(word) + name);
+            ASSERT_EQ(_ui_krn_class_add_action(naked, action, reinterpret_cast<void*>(Hear),
+                                               const_cast<char*>(texts.back().c_str()), nullptr),
+                      0);
+        }
+    }
+    const DBHandle quiet = ui_testing::component(device, "quiet");
+    ASSERT_EQ(_ui_krn_remove_action(quiet, UI_BLOCK_ACTION, nullptr), 0);
+    ASSERT_EQ(_ui_krn_remove_action(quiet, UI_UNBLOCK_ACTION, nullptr), 0);
+    EXPECT_EQ(Int(quiet, 601), 0) << "_BlockedCB follows the callbacks";
+    EXPECT_EQ(Int(ui_testing::component(device, "left"), 601), 1);
+
+    ASSERT_EQ(ui_testing::create_device("modal", "(Dialog modal (Components (Label go)) (Resources (.DialogStyle 3)))"),
+              0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"BLOCK left", "BLOCK right"}));
+    Heard().clear();
+    ASSERT_EQ(ui_testing::destroy_device("modal"), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"UNBLOCK left", "UNBLOCK right"}));
+}
+
+} // namespace
