@@ -13,3 +13,8 @@ ulmar_test(NAME ui_surfaces_naked_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/
   LIBS ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   OWN_PROGRAM)
+# The GifWindow in a dialog with the native layer, showing the animated GIFs of tests/fixtures.
+ulmar_test(NAME ui_surfaces_gif_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/gif_window_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  OWN_PROGRAM)
