@@ -161,49 +161,56 @@ const GifSysdepOps kWindowLevel = {Create, Modify, Destroy, SetGeometry, Nothing
 
 } // namespace
 
-void gif_window_draw(DBHandle gif, const uiRect& rect, uiGC* gc, bool with_frame) {
-    const int left = Int(gif, k_LeftDecorDim);
-    const int top = Int(gif, k_TopDecorDim);
-    const int right = Int(gif, k_RightDecorDim);
-    const int bottom = Int(gif, k_BottomDecorDim);
-    const uiRect inner{rect.x + left, rect.y + top, rect.width - left - right, rect.height - top - bottom};
-    const int32_t background = Int(gif, kBackgroundColor);
-    if (inner.width > 0 && inner.height > 0 && background != kNoColour && background != -1) {
-        _ui_gfx_set_foreground(gc, background);
-        _ui_gfx_fill_rect(gc, nullptr, inner.x, inner.y, inner.width, inner.height);
-    }
-    const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(gif, kGifImage));
-    uiImageDesc desc;
-    desc.name = name;
-    if (name != nullptr && *name != '\0' && _ui_image_size(&desc) == 0) {
-        uiImageDesc image;
-        image.name = name;
-        image.x = rect.x + (rect.width - desc.width) / 2;
-        image.y = rect.y + (rect.height - desc.height) / 2;
-        image.gc = gc;
-        _ui_image_draw(&image, UI_DRAW_ANIMATED);
-    }
-    if (!with_frame || (left == 0 && top == 0 && right == 0 && bottom == 0)) {
-        return;
-    }
+namespace {
+
+// The frame first: the style's plain fill of part 192 covers the whole rectangle whatever clip it is
+// given, so the inside is painted after it.
+void DrawFrame(DBHandle gif, const uiRect& rect, const uiRect& inner, uiGC* gc) {
     const int style = std::max(0, Int(gif, k_StyleID));
     if (_ui_style_part_flag(style, kFramePart, 0) == 0) {
-        // Only the frame's strips: the inside already holds the picture.
-        const ui_krn_rect strips[] = {{rect.x, rect.y, rect.width, top},
-                                      {rect.x, inner.y + inner.height, rect.width, bottom},
-                                      {rect.x, inner.y, left, inner.height},
-                                      {inner.x + inner.width, inner.y, right, inner.height}};
+        // Only the frame's strips: the inside gets the background colour.
+        const ui_krn_rect strips[] = {{rect.x, rect.y, rect.width, inner.y - rect.y},
+                                      {rect.x, inner.y + inner.height, rect.width,
+                                       rect.y + rect.height - inner.y - inner.height},
+                                      {rect.x, inner.y, inner.x - rect.x, inner.height},
+                                      {inner.x + inner.width, inner.y, rect.x + rect.width - inner.x - inner.width,
+                                       inner.height}};
         for (const ui_krn_rect& strip : strips) {
             if (strip.width > 0 && strip.height > 0) {
                 _ui_krn_parent_draw_background(gif, &strip, nullptr, nullptr, gc);
             }
         }
     }
-    // The frame keeps off the inner rectangle, where the image stands.
-    plat::win::Hrgn ring = _ui_gfx_create_rect_region(&rect);
-    _ui_gfx_combine_region_rect(&ring, &inner, plat::win::RGN_DIFF);
-    _ui_style_draw_part(gc, style, kFramePart, 0, &rect, nullptr, ring);
-    _ui_gfx_destroy_region(&ring);
+    _ui_style_draw_part(gc, style, kFramePart, 0, &rect, nullptr, nullptr);
+}
+
+} // namespace
+
+void gif_window_draw(DBHandle gif, const uiRect& rect, uiGC* gc, bool with_frame) {
+    const int left = Int(gif, k_LeftDecorDim);
+    const int top = Int(gif, k_TopDecorDim);
+    const int right = Int(gif, k_RightDecorDim);
+    const int bottom = Int(gif, k_BottomDecorDim);
+    const uiRect inner{rect.x + left, rect.y + top, rect.width - left - right, rect.height - top - bottom};
+    if (with_frame && (left != 0 || top != 0 || right != 0 || bottom != 0)) {
+        DrawFrame(gif, rect, inner, gc);
+    }
+    const int32_t background = Int(gif, kBackgroundColor);
+    if (inner.width > 0 && inner.height > 0 && background != kNoColour && background != -1) {
+        _ui_gfx_set_foreground(gc, background);
+        _ui_gfx_fill_rect(gc, nullptr, inner.x, inner.y, inner.width, inner.height);
+    }
+    const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(gif, kGifImage));
+    uiImageDesc size;
+    size.name = name;
+    if (name != nullptr && *name != '\0' && _ui_image_size(&size) == 0) {
+        uiImageDesc image;
+        image.name = name;
+        image.x = rect.x + (rect.width - size.width) / 2;
+        image.y = rect.y + (rect.height - size.height) / 2;
+        image.gc = gc;
+        _ui_image_draw(&image, UI_DRAW_ANIMATED);
+    }
 }
 
 void gif_window_redraw(DBHandle gif) {
