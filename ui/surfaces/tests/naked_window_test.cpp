@@ -264,4 +264,62 @@ TEST_F(NakedWindowTest, ModalDialogBlocksAndReleasesItsDialog) {
     EXPECT_EQ(Heard(), (std::vector<std::string>{"UNBLOCK left", "UNBLOCK right"}));
 }
 
+// The wheel comes as a key: one notch up or down also holds Ctrl and loses the top four bits; more
+// notches, or another key, stay as they are. WHEEL is raised with the key in _KeyPressed.
+TEST_F(NakedWindowTest, WheelTurnsIntoAKey) {
+    const DBHandle naked = ui_testing::component(Make(), "naked");
+    ASSERT_EQ(_ui_attr_modify(naked, kAllowMouseWheel, 1, 0), 0);
+    ASSERT_EQ(_ui_krn_class_add_action(naked, UI_WHEEL_ACTION, reinterpret_cast<void*>(Hear),
+                                       const_cast<char*>("WHEEL"), nullptr),
+              0);
+    constexpr uint32_t kCtrl = 2u << 24;
+    constexpr uint32_t kShift = 1u << 24;
+    constexpr uint32_t kUp = 6u << 16;
+    constexpr uint32_t kDown = 7u << 16;
+    constexpr uint32_t kLeft = 4u << 16;
+    constexpr uint32_t kTopBits = 0xF0000000u;
+    struct Case {
+        uint32_t code;
+        int notches;
+        uint32_t key;
+    } const cases[] = {
+        {kDown, 1, kCtrl | kDown},
+        {kTopBits | kShift | kUp, 1, kCtrl | kShift | kUp},
+        {kDown, 3, kDown},
+        {kLeft, 1, kLeft},
+    };
+    for (const Case& c : cases) {
+        Heard().clear();
+        EXPECT_EQ(_ui_krn_mousewheel(naked, 0, 0, intptr_t(c.code), c.notches, nullptr), 1);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(uint32_t(Int(naked, k_KeyPressed)), c.key) << std::hex << c.code;
+        EXPECT_EQ(Heard(), std::vector<std::string>{"WHEEL"});
+    }
+}
+
+// The trail data of KEY and WHEEL is the key pressed, of DRAG the drag item; a value that does not
+// read leaves the attribute as it was.
+TEST_F(NakedWindowTest, TrailDataCarriesTheKeyAndTheDragItem) {
+    const DBHandle naked = ui_testing::component(Make(), "naked");
+    ASSERT_EQ(_ui_attr_modify(naked, k_KeyPressed, 5, 0), 0);
+    struct Case {
+        int action;
+        const char16_t* text;
+        int result;
+        int key;
+    } const cases[] = {
+        {UI_KEY_ACTION, u"33554439", 0, 33554439},
+        {UI_WHEEL_ACTION, u"7", 0, 7},
+        {UI_KEY_ACTION, u"", -1, 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(_ui_krn_read_trail_data(naked, c.action, intptr_t(c.text)), c.result);
+        EXPECT_EQ(Int(naked, k_KeyPressed), c.key);
+    }
+    EXPECT_EQ(_ui_krn_read_trail_data(naked, UI_DRAG_ACTION, intptr_t(u"\"row 3\"")), 0);
+    const auto* item = static_cast<const char*>(_ui_attr_retrieve_ptr(naked, k_DragItem));
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item, "row 3");
+}
+
 } // namespace
