@@ -23,3 +23,8 @@ ulmar_test(NAME ui_surfaces_naked_gif_view_test SOURCES ${CMAKE_CURRENT_LIST_DIR
   LIBS ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   OWN_PROGRAM)
+# The NakedWindow and the GifWindow without a display.
+ulmar_test(NAME ui_surfaces_headless_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/surfaces_headless_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  OWN_PROGRAM)
