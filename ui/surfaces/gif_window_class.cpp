@@ -17,7 +17,6 @@
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
-#include "ui/kernel/msg/msg.h"
 
 #include <algorithm>
 #include <iterator>
@@ -318,12 +317,8 @@ int DrawForeground(DBHandle gif, void* target, void* paint) {
 
 int _ui_gifwin_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation,
                            ui_inst_methods* methods) {
-    static const char* const kName = "_ui_gifwin_get_methods";
-    if (_ui_krn_add_class_table(class_key, nullptr, kDefaults, kName) != 0) {
-        return -1;
-    }
-    if (_ui_krn_add_appl_attrs(class_key, kApplicationAttrs, int(std::size(kApplicationAttrs))) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to set application attributes", kName);
+    if (_ui_krn_declare_class(class_key, nullptr, kDefaults, kApplicationAttrs, int(std::size(kApplicationAttrs)),
+                              nullptr, 0, "_ui_gifwin_get_methods") != 0) {
         return -1;
     }
     inherited = *methods;

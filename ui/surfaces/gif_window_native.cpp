@@ -1,6 +1,7 @@
 // The GifWindow's window level: one view in the parent's nursery view that paints the image over the
 // background inside the frame and turns a press of any button into INPUT; and the drawing itself.
 #include "ui/surfaces/detail/gif_window_native.h"
+#include "ui/surfaces/surface_children.h"
 
 #include "ui/events/help_bubble.h"
 #include "ui/graphics/draw/gc.h"
@@ -61,12 +62,7 @@ int Press(uiView* view, uiEvent*) {
 }
 
 void ApplyCursor(DBHandle gif) {
-    uiView* view = ViewOf(gif);
-    if (view == nullptr) {
-        return;
-    }
-    const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(gif, kCursor));
-    _ui_view_set_cursor(view, Int(gif, kSensitive) != 0 && cursor != nullptr && *cursor != '\0' ? cursor : nullptr);
+    surface_apply_cursor(gif, ViewOf(gif));
 }
 
 int Create(DBHandle gif) {
@@ -138,10 +134,7 @@ int SetGeometry(DBHandle gif, const uiRect& rect) {
     if (view == nullptr) {
         return -1;
     }
-    _ui_view_set_geometry(view, &rect, 1, 1);
-    if (view->hidden != 0 && Int(gif, kVisible) != 0) {
-        _ui_view_show(view, 0);
-    }
+    surface_place_view(gif, view, rect);
     return 0;
 }
 

@@ -171,15 +171,7 @@ bool Realized(DBHandle naked) {
 }
 
 int Scaled(DBHandle naked, int value) {
-    return Int(naked, kHighDPIEnabled) != 0 ? value : _ui_scale_by_dpi(value);
-}
-
-int Unscaled(DBHandle naked, int value) {
-    if (Int(naked, kHighDPIEnabled) != 0) {
-        return value;
-    }
-    const int hundred = _ui_scale_by_dpi(100);
-    return hundred > 0 ? value * 100 / hundred : value;
+    return surface_scaled(naked, value);
 }
 
 const NakedSysdepOps& Sys() {
@@ -497,8 +489,8 @@ int SetComponentMinSize(DBHandle naked, int width, int height) {
     if (min_width == Int(naked, k_MinWidth) && min_height == Int(naked, k_MinHeight)) {
         return 0;
     }
-    Store(naked, kNakedMinWidth, min_width >= 0 ? Unscaled(naked, min_width) : min_width);
-    Store(naked, kNakedMinHeight, min_height >= 0 ? Unscaled(naked, min_height) : min_height);
+    Store(naked, kNakedMinWidth, min_width >= 0 ? surface_unscaled(naked, min_width) : min_width);
+    Store(naked, kNakedMinHeight, min_height >= 0 ? surface_unscaled(naked, min_height) : min_height);
     if (ApplyMinimum(naked, min_width, min_height) == 0) {
         SetMinSize(naked, min_width, min_height);
     }
@@ -518,18 +510,6 @@ int MakeNativeWindow(DBHandle naked) {
     }
     if (_ui_attr_retrieve_ptr(naked, k_NakedWindow) == nullptr && Sys().modify != nullptr) {
         Sys().modify(naked, k_NakedWindow);
-    }
-    return 0;
-}
-
-int OutPair(ui_krn_args* arguments, int first, int second) {
-    auto* a = static_cast<int*>(arguments->next_pointer());
-    auto* b = static_cast<int*>(arguments->next_pointer());
-    if (a != nullptr) {
-        *a = first;
-    }
-    if (b != nullptr) {
-        *b = second;
     }
     return 0;
 }
@@ -581,9 +561,9 @@ int DoOperation(DBHandle naked, int operation, ui_krn_args* arguments) {
         return 0;
     }
     case kGetContentSizeOp:
-        return OutPair(arguments, Int(naked, kNakedWidth), Int(naked, kNakedHeight));
+        return surface_out_pair(arguments, Int(naked, kNakedWidth), Int(naked, kNakedHeight));
     case kGetContentMinSizeOp:
-        return OutPair(arguments, Int(naked, kNakedMinWidth), Int(naked, kNakedMinHeight));
+        return surface_out_pair(arguments, Int(naked, kNakedMinWidth), Int(naked, kNakedMinHeight));
     case kSetContentSizeOp: {
         const int width = arguments->next_int();
         return SetContentSize(naked, width, arguments->next_int());
@@ -885,8 +865,8 @@ int Resize(DBHandle naked, int x, int y, int width, int height) {
         SysCreate(naked);
     }
     const int old_height = Int(naked, kNakedHeight);
-    const int content_width = Unscaled(naked, width);
-    const int content_height = Unscaled(naked, height);
+    const int content_width = surface_unscaled(naked, width);
+    const int content_height = surface_unscaled(naked, height);
     if (Int(naked, kNakedWidth) != content_width) {
         Store(naked, kNakedWidth, content_width);
     }
@@ -994,133 +974,23 @@ int ReadTrailData(DBHandle naked, intptr_t word1, intptr_t word2) {
     return _ui_trail_set_attr_value(naked, attribute, value) == 0 ? 0 : -1;
 }
 
-// ---------------------------------------------------------------- overlap
-
-ui_krn_rect RectOf(DBHandle component) {
-    return ui_krn_rect{Int(component, k_X), Int(component, k_Y), Int(component, k_Width), Int(component, k_Height)};
-}
-
-bool Overlap(const ui_krn_rect& a, const ui_krn_rect& b, ui_krn_rect* both = nullptr) {
-    const int left = std::max(a.x, b.x);
-    const int top = std::max(a.y, b.y);
-    const int right = std::min(a.x + a.width, b.x + b.width);
-    const int bottom = std::min(a.y + a.height, b.y + b.height);
-    if (right <= left || bottom <= top) {
-        return false;
-    }
-    if (both != nullptr) {
-        *both = ui_krn_rect{left, top, right - left, bottom - top};
-    }
-    return true;
-}
-
-// The child's foreground drawn into the context's area through an offscreen context of its size.
-void DrawChildInto(DBHandle child, const ui_krn_rect& area, uiGC* gc) {
-    const ui_krn_rect own = RectOf(child);
-    ui_krn_rect both{};
-    if (own.width <= 0 || own.height <= 0 || !Overlap(own, area, &both)) {
-        return;
-    }
-    uiGC offscreen{};
-    if (_ui_gfx_create_offscreen_gc(gc, own.width, own.height, &offscreen) != 0) {
-        return;
-    }
-    _ui_gfx_copy_area(&offscreen, 0, 0, own.width, own.height, gc, own.x, own.y, 0);
-    ui_krn_rect whole{0, 0, own.width, own.height};
-    _ui_krn_draw_foreground(child, &whole, &offscreen);
-    _ui_gfx_copy_area(gc, both.x, both.y, both.width, both.height, &offscreen, both.x - own.x, both.y - own.y, 0);
-    _ui_gfx_destroy_offscreen_gc(&offscreen);
-}
-
-int DrawForeground(DBHandle naked, void* target, void* paint) {
-    auto* gc = static_cast<uiGC*>(paint);
-    const auto* area = static_cast<const ui_krn_rect*>(target);
-    if (gc == nullptr || area == nullptr) {
-        return 0;
-    }
-    const int32_t background = Int(naked, kBackgroundColor);
-    if (background != kNoColour && background != -1) {
-        _ui_gfx_set_foreground(gc, background);
-        _ui_gfx_fill_rect(gc, nullptr, area->x, area->y, area->width, area->height);
-    }
-    const std::vector<DBHandle>& order = surface_stacking_order(naked);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (Int(*it, kVisible) != 0) {
-            DrawChildInto(*it, *area, gc);
-        }
-    }
-    return 0;
-}
+// ---------------------------------------------------------------- painting
 
 int DrawBackground(DBHandle naked, DBHandle child, const ui_krn_rect* area, void* target,
                    const ui_krn_point* offset, void* paint) {
     const int result =
         inherited.draw_background != nullptr ? inherited.draw_background(naked, child, area, target, offset, paint) : 0;
-    if (Int(naked, kClipChildren) != 0 || area == nullptr || paint == nullptr) {
-        return result;
-    }
-    const std::vector<DBHandle> order = surface_stacking_order(naked);
-    const auto at = std::find(order.begin(), order.end(), child);
-    if (at == order.end()) {
-        return result;
-    }
-    for (auto it = order.end() - 1; it != at; --it) {
-        if (_ui_krn_is_realized(*it) == 1) {
-            DrawChildInto(*it, *area, static_cast<uiGC*>(paint));
-        }
-    }
+    naked_window_draw_children_below(naked, child, area, paint);
     return result;
-}
-
-int ChildOverlapNotify(DBHandle naked, DBHandle component, intptr_t word) {
-    if (Int(naked, kClipChildren) != 0) {
-        return 0;
-    }
-    DBHandle direct = component;
-    while (direct != DB_NULL_HANDLE && db_parent_key(direct) != naked) {
-        direct = db_parent_key(direct);
-    }
-    if (direct == DB_NULL_HANDLE) {
-        return 0;
-    }
-    ui_krn_rect changed = RectOf(direct);
-    if (const auto* given = reinterpret_cast<const ui_krn_rect*>(word)) {
-        changed = *given;
-    }
-    const std::vector<DBHandle> order = surface_stacking_order(naked);
-    for (const DBHandle sibling : order) {
-        if (sibling == direct) {
-            break;
-        }
-        ui_krn_rect both{};
-        if (_ui_krn_is_realized(sibling) != 1 || !Overlap(RectOf(sibling), changed, &both)) {
-            continue;
-        }
-        void** parts = nullptr;
-        if (_ui_attr_retrieve(sibling, k_ClassParts, &parts) >= 0 && parts != nullptr && parts[0] != nullptr) {
-            const ui_krn_rect own = RectOf(sibling);
-            const uiRect part{both.x - own.x, both.y - own.y, both.width, both.height};
-            _ui_view_invalidate(static_cast<uiView*>(parts[0]), &part);
-        }
-    }
-    return 0;
 }
 
 } // namespace
 
 int _ui_nakedwin_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation,
                              ui_inst_methods* methods) {
-    static const char* const kName = "_ui_nakedwin_get_methods";
-    _ui_krn_register_class_attrs(class_key, kAttrNames);
-    if (_ui_krn_add_class_table(class_key, nullptr, kDefaults, kName) != 0) {
-        return -1;
-    }
-    if (_ui_krn_add_appl_attrs(class_key, kApplicationAttrs, int(std::size(kApplicationAttrs))) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to set application attributes", kName);
-        return -1;
-    }
-    _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));
-    if (_ui_krn_set_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
+    if (_ui_krn_declare_class(class_key, kAttrNames, kDefaults, kApplicationAttrs, int(std::size(kApplicationAttrs)),
+                              kOperations, int(std::size(kOperations)), "_ui_nakedwin_get_methods") != 0 ||
+        _ui_krn_set_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
         return -1;
     }
     inherited = *methods;
@@ -1146,7 +1016,7 @@ int _ui_nakedwin_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_
     methods->write_trail_data = WriteTrailData;
     methods->read_trail_data = ReadTrailData;
     methods->draw_background = DrawBackground;
-    methods->draw_foreground = DrawForeground;
-    methods->child_overlap_notify = ChildOverlapNotify;
+    methods->draw_foreground = naked_window_draw_foreground;
+    methods->child_overlap_notify = naked_window_child_overlap_notify;
     return 0;
 }

@@ -180,12 +180,7 @@ int Key(uiView* view, uiEvent* event) {
 // ---------------------------------------------------------------- the level-4 operations
 
 void ApplyCursor(DBHandle naked) {
-    uiView* view = ViewOf(naked);
-    if (view == nullptr) {
-        return;
-    }
-    const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(naked, kCursor));
-    _ui_view_set_cursor(view, Sensitive(naked) && cursor != nullptr && *cursor != '\0' ? cursor : nullptr);
+    surface_apply_cursor(naked, ViewOf(naked));
 }
 
 int Create(DBHandle naked) {
@@ -288,10 +283,7 @@ int SetGeometry(DBHandle naked, const uiRect& rect) {
     if (view == nullptr) {
         return -1;
     }
-    _ui_view_set_geometry(view, &rect, 1, 1);
-    if (view->hidden != 0 && Int(naked, kVisible) != 0) {
-        _ui_view_show(view, 0);
-    }
+    surface_place_view(naked, view, rect);
     _ui_krn_child_overlap_notify(naked, 0);
     return 0;
 }

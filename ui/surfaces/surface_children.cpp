@@ -633,3 +633,43 @@ void surface_free_rectangle(DBHandle surface) {
     delete[] static_cast<int32_t*>(_ui_attr_retrieve_ptr(surface, k_Rectangle));
     Store(surface, k_Rectangle, 0);
 }
+
+int surface_scaled(DBHandle surface, int value) {
+    return Int(surface, kHighDPIEnabled) != 0 ? value : _ui_scale_by_dpi(value);
+}
+
+int surface_unscaled(DBHandle surface, int value) {
+    if (Int(surface, kHighDPIEnabled) != 0) {
+        return value;
+    }
+    const int hundred = _ui_scale_by_dpi(100);
+    return hundred > 0 ? value * 100 / hundred : value;
+}
+
+int surface_out_pair(ui_krn_args* arguments, int first, int second) {
+    auto* a = static_cast<int*>(arguments->next_pointer());
+    auto* b = static_cast<int*>(arguments->next_pointer());
+    if (a != nullptr) {
+        *a = first;
+    }
+    if (b != nullptr) {
+        *b = second;
+    }
+    return 0;
+}
+
+void surface_apply_cursor(DBHandle component, uiView* view) {
+    if (view == nullptr) {
+        return;
+    }
+    const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(component, kCursor));
+    _ui_view_set_cursor(view, Int(component, kSensitive) != 0 && cursor != nullptr && *cursor != '\0' ? cursor
+                                                                                                     : nullptr);
+}
+
+void surface_place_view(DBHandle component, uiView* view, const uiRect& rect) {
+    _ui_view_set_geometry(view, &rect, 1, 1);
+    if (view->hidden != 0 && Int(component, kVisible) != 0) {
+        _ui_view_show(view, 0);
+    }
+}

@@ -84,6 +84,17 @@ void surface_resize_pass(DBHandle surface, int width, int height);
 // realized children with an unset position instead.
 void surface_place_children(const SurfaceKind& kind, DBHandle surface, bool unset_only);
 
+// A size in the surface's units as device pixels (scaled unless HighDPIEnabled), and back.
+int surface_scaled(DBHandle surface, int value);
+int surface_unscaled(DBHandle surface, int value);
+// Writes two results through the operation's next two output pointers (null ones are skipped); 0.
+int surface_out_pair(ui_krn_args* arguments, int first, int second);
+
+// The view of a surface or of a GifWindow: its cursor (Cursor while Sensitive, else the inherited
+// one), and its geometry, shown once placed while Visible.
+void surface_apply_cursor(DBHandle component, uiView* view);
+void surface_place_view(DBHandle component, uiView* view, const uiRect& rect);
+
 // The drag rectangle (_Rectangle).
 int surface_modify_rectangle(DBHandle surface, intptr_t value);
 int surface_inquire_rectangle(DBHandle surface, void* value);
