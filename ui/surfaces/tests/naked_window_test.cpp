@@ -1,6 +1,9 @@
 // The NakedWindow in a dialog with the native layer: the native window values it hands out and
 // refuses to take, the child changes it holds back while _Redraw is false, and BLOCK and UNBLOCK
 // when a modal dialog comes and goes.
+#include "platform/win/input.h"
+#include "platform/win/user.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/inputs/input_classes.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -294,6 +297,39 @@ TEST_F(NakedWindowTest, WheelTurnsIntoAKey) {
         ui_testing::run_until_idle();
         EXPECT_EQ(uint32_t(Int(naked, k_KeyPressed)), c.key) << std::hex << c.code;
         EXPECT_EQ(Heard(), std::vector<std::string>{"WHEEL"});
+    }
+}
+
+// With KeyboardInput and KEY set, a key pressed in the native window raises KEY with the key in
+// _KeyPressed and _LastKeyPressed; without KeyboardInput the key goes on to the toolkit instead.
+TEST_F(NakedWindowTest, KeysInItsWindowRaiseKey) {
+    struct Case {
+        int keyboard_input;
+        std::vector<std::string> heard;
+    } const cases[] = {{1, {"KEY"}}, {0, {}}};
+    for (const Case& c : cases) {
+        // One dialog at a time: a new dialog would block the one before it.
+        for (const std::string& device : devices_) {
+            ui_testing::destroy_device(device);
+        }
+        devices_.clear();
+        const DBHandle naked = ui_testing::component(Make(), "naked");
+        ASSERT_EQ(_ui_krn_modify(naked, kKeyboardInput, c.keyboard_input, 0), 0);
+        ASSERT_EQ(_ui_krn_class_add_action(naked, UI_KEY_ACTION, reinterpret_cast<void*>(Hear),
+                                           const_cast<char*>("KEY"), nullptr),
+                  0);
+        void* window = nullptr;
+        ASSERT_EQ(_ui_krn_inquire(naked, k_NakedWindow, &window, 0), 0);
+        ASSERT_NE(window, nullptr);
+        plat::win::SetFocus(static_cast<plat::win::Hwnd>(window));
+        Heard().clear();
+        ui_testing::key(plat::win::VK_F4);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Heard(), c.heard) << c.keyboard_input;
+        if (c.keyboard_input != 0) {
+            EXPECT_EQ(ui_key_value(uint32_t(Int(naked, k_KeyPressed))), ui_key_value(uint32_t(Int(naked, k_LastKeyPressed))));
+            EXPECT_NE(Int(naked, k_KeyPressed), 0);
+        }
     }
 }
 
