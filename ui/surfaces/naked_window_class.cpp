@@ -5,7 +5,6 @@
 #include "ui/surfaces/detail/naked_window_native.h"
 #include "ui/surfaces/surface_children.h"
 
-#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
@@ -661,15 +660,13 @@ int ModifyRectangle(DBHandle naked, intptr_t value) {
         return -1;
     }
     const auto* rect = reinterpret_cast<const int32_t*>(value);
-    int32_t* position = nullptr;
-    int count = 0;
-    if (rect == nullptr || rect[2] <= 0 || rect[3] <= 0 ||
-        _ui_genclass_inquire(naked, k_CursorPos, &position, &count) != 0 || position == nullptr || count < 2) {
+    const int32_t* position = nullptr;
+    if (rect == nullptr || rect[2] <= 0 || rect[3] <= 0 || _ui_attr_retrieve(naked, k_CursorPos, &position) < 2 ||
+        position == nullptr) {
         return 0;
     }
     const int x = position[0];
     const int y = position[1];
-    freemem(position);
     if (x >= rect[0] && x < rect[0] + rect[2] && y >= rect[1] && y < rect[1] + rect[3]) {
         const uiRect armed{rect[0], rect[1], rect[2], rect[3]};
         _ui_dnd_arm(naked, x, y, &armed);
