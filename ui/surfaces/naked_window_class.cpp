@@ -933,8 +933,14 @@ int ChildResize(DBHandle naked, DBHandle child, void* request) {
     return surface_child_resize(kKind, naked, child, size);
 }
 
+// A child that moves to another parent leaves its held-back changes behind, as a deleted one does.
 int PreReparentChild(DBHandle naked, DBHandle child) {
-    return surface_pre_reparent_child(kKind, naked, child);
+    const int position = surface_child_position(naked, child);
+    const int result = surface_pre_reparent_child(kKind, naked, child);
+    if (position >= 0) {
+        ChildDeleted(naked, position);
+    }
+    return result;
 }
 
 // ---------------------------------------------------------------- trail data

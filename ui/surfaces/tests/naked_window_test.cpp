@@ -209,31 +209,48 @@ TEST_F(NakedWindowTest, HeldBackChildChangesApplyOnceEach) {
     EXPECT_EQ(label_resizes + label_repositions, 0);
 }
 
-// A held-back change of a deleted child is dropped; the one of the child behind it follows it down.
-TEST_F(NakedWindowTest, DeletingAChildDropsItsHeldBackChanges) {
-    const std::string device = Make();
-    const DBHandle naked = ui_testing::component(device, "naked");
-    ASSERT_EQ(_ui_krn_do_operation_v(naked, UI_ADD_COMPONENT_OP, "second", "Label", 0), 0);
-    ui_testing::run_until_idle();
-    const DBHandle second = ui_testing::component(device, "second");
-    ASSERT_NE(second, DB_NULL_HANDLE);
-    ASSERT_EQ(_ui_krn_modify(naked, k_Redraw, 0, 0), 0);
-    ui_krn_point first_at{5, 5};
-    ui_krn_point second_at{50, 30};
-    ASSERT_EQ(_ui_krn_child_reposition(ui_testing::component(device, "naked_child"), &first_at), 0);
-    ASSERT_EQ(_ui_krn_child_reposition(second, &second_at), 0);
-    ASSERT_EQ(_ui_krn_do_operation_v(naked, UI_DELETE_COMPONENT_OP, "naked_child"), 0);
-    label_repositions = 0;
-    label_resizes = 0;
-    ASSERT_EQ(_ui_krn_modify(naked, k_Redraw, 1, 0), 0);
-    ui_testing::run_until_idle();
-    EXPECT_EQ(label_repositions + label_resizes, 1) << "only the second child moves";
-    EXPECT_EQ(Int(second, k_X), 50);
-    SurfaceChildViews* views = surface_child_views(naked);
-    ASSERT_NE(views, nullptr);
-    ASSERT_EQ(views->views.size(), 1u);
-    EXPECT_EQ(views->views[0]->x, 50);
-    EXPECT_EQ(views->views[0]->y, 30);
+// A held-back change of a child that is deleted, or moved to another NakedWindow, is dropped; the one
+// of the child behind it follows it down.
+TEST_F(NakedWindowTest, AChildLeavingDropsItsHeldBackChanges) {
+    enum : int { kReparentComponent = 2368 };
+    for (const bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted" : "moved away");
+        const std::string device = Make({"naked", "other"});
+        const DBHandle naked = ui_testing::component(device, "naked");
+        ASSERT_EQ(_ui_krn_do_operation_v(naked, UI_ADD_COMPONENT_OP, "second", "Label", 0), 0);
+        ui_testing::run_until_idle();
+        const DBHandle second = ui_testing::component(device, "second");
+        ASSERT_NE(second, DB_NULL_HANDLE);
+        ASSERT_EQ(_ui_krn_modify(naked, k_Redraw, 0, 0), 0);
+        ui_krn_size first_size{70, 20};
+        ui_krn_point second_at{50, 30};
+        ASSERT_EQ(_ui_krn_child_resize(ui_testing::component(device, "naked_child"), &first_size), 0);
+        ASSERT_EQ(_ui_krn_child_reposition(second, &second_at), 0);
+        if (deleted) {
+            ASSERT_EQ(_ui_krn_do_operation_v(naked, UI_DELETE_COMPONENT_OP, "naked_child"), 0);
+        } else {
+            ASSERT_EQ(_ui_krn_do_operation_v(ui_testing::component(device, "other"), kReparentComponent,
+                                             "naked_child", 0),
+                      0);
+        }
+        ASSERT_EQ(db_key_index(second), 0);
+        label_repositions = 0;
+        label_resizes = 0;
+        ASSERT_EQ(_ui_krn_modify(naked, k_Redraw, 1, 0), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(label_repositions, 1) << "the second child moves";
+        EXPECT_EQ(label_resizes, 0) << "the resize was the first child's";
+        EXPECT_EQ(Int(second, k_X), 50);
+        SurfaceChildViews* views = surface_child_views(naked);
+        ASSERT_NE(views, nullptr);
+        ASSERT_EQ(views->views.size(), 1u);
+        EXPECT_EQ(views->views[0]->x, 50);
+        EXPECT_EQ(views->views[0]->y, 30);
+        for (const std::string& made : devices_) {
+            ui_testing::destroy_device(made);
+        }
+        devices_.clear();
+    }
 }
 
 // A modal dialog over the NakedWindow's dialog raises BLOCK, its going UNBLOCK, for every NakedWindow
