@@ -435,7 +435,8 @@ int SetContentSize(DBHandle naked, int width, int height) {
     const int w = Scaled(naked, Int(naked, kNakedWidth));
     const int h = Scaled(naked, Int(naked, kNakedHeight));
     if (w != Int(naked, k_Width) || h != Int(naked, k_Height)) {
-        return ChangeSize(naked, w, h);
+        // Whether the size step acted is no failure: the operation answers 0 either way.
+        ChangeSize(naked, w, h);
     }
     return 0;
 }

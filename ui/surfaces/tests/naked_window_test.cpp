@@ -91,8 +91,11 @@ protected:
         }
     }
 
-    // A dialog with the named NakedWindows, each holding a Label "<name>_child".
+    // A dialog with the named NakedWindows, each holding a Label "<name>_child"; the dialog made before
+    // goes, since a new dialog would block it.
     std::string Make(const std::vector<std::string>& names = {"naked"}) {
+        TearDown();
+        devices_.clear();
         static int made = 0;
         const std::string device = "n" + std::to_string(++made);
         std::string components;
@@ -164,6 +167,36 @@ TEST_F(NakedWindowTest, DependentInfoGivesTheHandleTwice) {
     void* only = nullptr;
     EXPECT_EQ(_ui_krn_do_operation_v(naked, kGetCompDepInfo, nullptr, nullptr, &only), 0);
     EXPECT_EQ(only, handle);
+}
+
+// The content size is the NakedWindow's size; a minimum above it grows it, one below only becomes the
+// minimum; a negative value keeps what there is.
+TEST_F(NakedWindowTest, ContentSizeAndMinimumSetTheSize) {
+    enum : int { kGetContentSize = 2077, kSetContentSize = 2078, kSetContentMinSize = 2082 };
+    struct Case {
+        int operation;
+        int width, height;
+        int want_width, want_height;
+        int want_min_width;
+    } const cases[] = {
+        {kSetContentSize, 150, 80, 150, 80, -1},
+        {kSetContentSize, -1, 60, 100, 60, -1},
+        {kSetContentMinSize, 130, -1, 130, 100, 130},
+        {kSetContentMinSize, 40, -1, 100, 100, 40},
+    };
+    for (const Case& c : cases) {
+        const DBHandle naked = ui_testing::component(Make(), "naked");
+        ASSERT_EQ(_ui_krn_do_operation_v(naked, c.operation, c.width, c.height), 0);
+        ui_testing::run_until_idle();
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(_ui_krn_do_operation_v(naked, kGetContentSize, &width, &height), 0);
+        EXPECT_EQ(width, c.want_width) << c.operation << " " << c.width;
+        EXPECT_EQ(height, c.want_height) << c.operation << " " << c.height;
+        EXPECT_EQ(Int(naked, k_Width), c.want_width) << c.operation << " " << c.width;
+        EXPECT_EQ(Int(naked, k_Height), c.want_height) << c.operation << " " << c.height;
+        EXPECT_EQ(Int(naked, kNakedMinWidth), c.want_min_width);
+    }
 }
 
 // While _Redraw is false the child's moves and resizes wait; turning it on applies each kind once,
@@ -246,10 +279,6 @@ TEST_F(NakedWindowTest, AChildLeavingDropsItsHeldBackChanges) {
         ASSERT_EQ(views->views.size(), 1u);
         EXPECT_EQ(views->views[0]->x, 50);
         EXPECT_EQ(views->views[0]->y, 30);
-        for (const std::string& made : devices_) {
-            ui_testing::destroy_device(made);
-        }
-        devices_.clear();
     }
 }
 
@@ -325,11 +354,6 @@ TEST_F(NakedWindowTest, KeysInItsWindowRaiseKey) {
         std::vector<std::string> heard;
     } const cases[] = {{1, {"KEY"}}, {0, {}}};
     for (const Case& c : cases) {
-        // One dialog at a time: a new dialog would block the one before it.
-        for (const std::string& device : devices_) {
-            ui_testing::destroy_device(device);
-        }
-        devices_.clear();
         const DBHandle naked = ui_testing::component(Make(), "naked");
         ASSERT_EQ(_ui_krn_modify(naked, kKeyboardInput, c.keyboard_input, 0), 0);
         ASSERT_EQ(_ui_krn_class_add_action(naked, UI_KEY_ACTION, reinterpret_cast<void*>(Hear),
