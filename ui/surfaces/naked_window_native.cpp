@@ -321,20 +321,7 @@ void DestroyChildView(DBHandle, uiView* view) {
 }
 
 void RestackChildView(DBHandle naked, uiView* view, uiView* sibling, const uiRect* rect) {
-    uiView* parent = ViewOf(naked);
-    if (parent == nullptr || view == nullptr) {
-        return;
-    }
-    if (rect != nullptr) {
-        _ui_view_set_geometry(view, rect, 1, 1);
-        if (view->hidden != 0 && rect->width > 0 && rect->height > 0) {
-            _ui_view_show(view, 0);
-        }
-    }
-    if (sibling == nullptr || sibling->parent != parent) {
-        sibling = nullptr;
-    }
-    _ui_view_reparent(parent, view, 1, sibling);
+    surface_restack_view(ViewOf(naked), view, sibling, rect);
 }
 
 int Nothing(DBHandle) {

@@ -673,3 +673,19 @@ void surface_place_view(DBHandle component, uiView* view, const uiRect& rect) {
         _ui_view_show(view, 0);
     }
 }
+
+void surface_restack_view(uiView* parent, uiView* view, uiView* sibling, const uiRect* rect) {
+    if (parent == nullptr || view == nullptr) {
+        return;
+    }
+    if (rect != nullptr) {
+        _ui_view_set_geometry(view, rect, 1, 1);
+        if (view->hidden != 0 && rect->width > 0 && rect->height > 0) {
+            _ui_view_show(view, 0);
+        }
+    }
+    if (sibling == nullptr || sibling->parent != parent) {
+        sibling = nullptr;
+    }
+    _ui_view_reparent(parent, view, 1, sibling);
+}
