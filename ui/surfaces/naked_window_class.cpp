@@ -8,6 +8,7 @@
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/startup_services.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail/tokens.h"
@@ -772,7 +773,9 @@ int SetCallback(DBHandle naked, int action) {
 }
 
 int PostCallback(DBHandle naked, int action, int result) {
-    if (action == UI_KEY_ACTION && result != 0 && Int(naked, k_KeyPressed) == Int(naked, k_LastKeyPressed)) {
+    // During playback a passed-on key comes back on a trail line of its own.
+    if (action == UI_KEY_ACTION && result != 0 && _ui_trail_playback_active() == 0 &&
+        Int(naked, k_KeyPressed) == Int(naked, k_LastKeyPressed)) {
         naked_window_pass_key(naked, uint32_t(Int(naked, k_KeyPressed)));
     }
     return inherited.post_callback != nullptr ? inherited.post_callback(naked, action, result) : 0;
