@@ -591,13 +591,19 @@ int DoOperation(DBHandle naked, int operation, ui_krn_args* arguments) {
 
 // ---------------------------------------------------------------- modify and inquire
 
-void FollowClipChildren(DBHandle naked) {
-    const DBHandle parent = db_parent_key(naked);
-    intptr_t ancestor = intptr_t(naked);
-    if (Int(naked, kClipChildren) != 0 && parent != DB_NULL_HANDLE) {
-        ancestor = Int(parent, k_OverlappingAncestor);
+// The children tell the NakedWindow of their changes when they may overlap each other; when clipped
+// they tell whom the NakedWindow itself tells.
+void FollowClipChildren(DBHandle naked, DBHandle child) {
+    if (_ui_krn_get_class_id(child) >= 0 && _ui_krn_is_private_class(child) != 1) {
+        Store(child, k_OverlappingAncestor,
+              Int(naked, kClipChildren) != 0 ? Int(naked, k_OverlappingAncestor) : intptr_t(naked));
     }
-    Store(naked, k_OverlappingAncestor, ancestor);
+}
+
+void FollowClipChildren(DBHandle naked) {
+    for (DBHandle child = db_first_subkey(naked); child != DB_NULL_HANDLE; child = db_next_subkey(naked, child)) {
+        FollowClipChildren(naked, child);
+    }
 }
 
 void RepaintView(DBHandle naked) {
@@ -907,7 +913,10 @@ int MouseWheel(DBHandle naked, intptr_t, intptr_t, intptr_t code, intptr_t count
     return 1;
 }
 
+// Children come into being after the NakedWindow's own set-up: each learns whom to tell of its changes
+// when its views are made.
 int GetNursery(DBHandle naked, DBHandle child, void** nursery) {
+    FollowClipChildren(naked, child);
     return surface_get_nursery(kKind, naked, child, nursery);
 }
 

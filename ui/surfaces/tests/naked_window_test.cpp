@@ -1,6 +1,7 @@
 // The NakedWindow in a dialog with the native layer: the native window values it hands out and
 // refuses to take, the child changes it holds back while _Redraw is false, and BLOCK and UNBLOCK
 // when a modal dialog comes and goes.
+#include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/keyboard/keyboard.h"
@@ -311,6 +312,56 @@ TEST_F(NakedWindowTest, ModalDialogBlocksAndReleasesItsDialog) {
     ASSERT_EQ(ui_testing::destroy_device("modal"), 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(Heard(), (std::vector<std::string>{"UNBLOCK left", "UNBLOCK right"}));
+}
+
+// With ClipChildren false a child moved under a sibling gets the sibling repainted where they overlap;
+// with ClipChildren set the sibling above stays as it is.
+TEST_F(NakedWindowTest, AChildMovedUnderASiblingRepaintsTheOverlap) {
+    for (const bool clip : {false, true}) {
+        SCOPED_TRACE(clip ? "ClipChildren" : "no ClipChildren");
+        static int made = 0;
+        const std::string device = "o" + std::to_string(++made);
+        devices_.push_back(device);
+        ASSERT_EQ(ui_testing::create_device(
+                      device, "(Dialog " + device + " (Components (NakedWindow naked)) (Resources (.Layout (Grid (Rows 1)"
+                              " (Cols 1) naked))))"
+                              " (NakedWindowLayout naked (Components (Label top) (Label under)) (Resources"
+                              " (.ClipChildren " + std::string(clip ? "True" : "False") + ")"
+                              " (top.Label \"Top\") (top.AlwaysOnTop True) (under.Label \"Under\")))"),
+                  0);
+        ui_testing::run_until_idle();
+        const DBHandle naked = ui_testing::component(device, "naked");
+        const DBHandle top = ui_testing::component(device, "top");
+        const DBHandle under = ui_testing::component(device, "under");
+        ui_krn_point top_at{10, 10};
+        ui_krn_point far{60, 60};
+        ASSERT_EQ(_ui_krn_child_reposition(top, &top_at), 0);
+        ASSERT_EQ(_ui_krn_child_reposition(under, &far), 0);
+        ui_testing::run_until_idle();
+        SurfaceChildViews* views = surface_child_views(naked);
+        ASSERT_NE(views, nullptr);
+        ASSERT_EQ(views->views.size(), 2u);
+        const uiNativeWindow* window = _ui_view_nearest_window(views->views[0]);
+        ASSERT_NE(window, nullptr);
+        ASSERT_GT(Int(top, k_Width), 4);
+        ASSERT_GT(Int(top, k_Height), 4);
+
+        ui_krn_point onto{12, 12};
+        ASSERT_EQ(_ui_krn_child_reposition(under, &onto), 0);
+        // The middle of the overlap, in the window's coordinates.
+        int x = 14;
+        int y = 14;
+        _ui_view_translate_coords(window->view, views->views[0]->parent, &x, &y);
+        plat::win::Hrgn pending = plat::win::CreateRectRgn(0, 0, 0, 0);
+        plat::win::GetUpdateRgn(window->hwnd, pending, 0);
+        EXPECT_EQ(plat::win::PtInRegion(pending, x, y) != 0, !clip);
+        plat::win::DeleteObject(pending);
+        ui_testing::run_until_idle();
+        for (const std::string& made_device : devices_) {
+            ui_testing::destroy_device(made_device);
+        }
+        devices_.clear();
+    }
 }
 
 // The wheel comes as a key: one notch up or down also holds Ctrl and loses the top four bits; more
