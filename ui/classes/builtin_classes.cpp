@@ -10,6 +10,8 @@
 #include "ui/menus/menu_classes.h"
 #include "ui/surfaces/drawing_area.h"
 #include "ui/surfaces/shadow.h"
+#include "ui/surfaces/gif_window.h"
+#include "ui/surfaces/naked_window.h"
 #include "ui/trees/tree.h"
 
 namespace {
@@ -22,7 +24,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_DIALOG, "Dialog", _ui_dialog_get_methods},
     {UI_CLASS_DRAWING_AREA, "DrawingArea", _ui_drawingarea_get_methods},
     {UI_CLASS_FLYOUT_BUTTON, "FlyOutButton", nullptr},
-    {UI_CLASS_GIF_WINDOW, "GifWindow", nullptr},
+    {UI_CLASS_GIF_WINDOW, "GifWindow", _ui_gifwin_get_methods},
     {UI_CLASS_HTML_WINDOW, "HTMLWindow", nullptr},
     {UI_CLASS_INPUT_PANEL, "InputPanel", _ui_input_get_methods},
     {UI_CLASS_LABEL, "Label", _ui_label_get_methods},
@@ -30,7 +32,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_LIST, "List", _ui_list_get_methods},
     {UI_CLASS_MENU_BAR, "MenuBar", _ui_menubar_get_methods},
     {UI_CLASS_MENU_PANE, "MenuPane", _ui_menu_get_methods},
-    {UI_CLASS_NAKED_WINDOW, "NakedWindow", nullptr},
+    {UI_CLASS_NAKED_WINDOW, "NakedWindow", _ui_nakedwin_get_methods},
     {UI_CLASS_OPTION_MENU, "OptionMenu", _ui_option_get_methods},
     {UI_CLASS_ZGL_WINDOW, "ZGLWindow", nullptr},
     {UI_CLASS_PHOLDER, "PHolder", _ui_pholder_get_methods},

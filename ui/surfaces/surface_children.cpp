@@ -456,6 +456,9 @@ int surface_delete_component(const SurfaceKind& kind, DBHandle surface, ui_krn_a
         views->views.erase(views->views.begin() + position);
     }
     surface_list_child(surface, child, false);
+    if (kind.child_deleted != nullptr) {
+        kind.child_deleted(surface, position);
+    }
     return 0;
 }
 
@@ -494,6 +497,9 @@ int surface_reparent_component(const SurfaceKind& kind, DBHandle surface, ui_krn
                       function.c_str(), class_text.c_str(), Path(surface).c_str());
         return -1;
     };
+    if (kind.before_reparent != nullptr && kind.before_reparent(surface, component, arguments) != 0) {
+        return fail();
+    }
     if (_ui_krn_pre_reparent(component, old_parent) == -1) {
         return fail();
     }
@@ -626,4 +632,60 @@ int surface_inquire_rectangle(DBHandle surface, void* value) {
 void surface_free_rectangle(DBHandle surface) {
     delete[] static_cast<int32_t*>(_ui_attr_retrieve_ptr(surface, k_Rectangle));
     Store(surface, k_Rectangle, 0);
+}
+
+int surface_scaled(DBHandle surface, int value) {
+    return Int(surface, kHighDPIEnabled) != 0 ? value : _ui_scale_by_dpi(value);
+}
+
+int surface_unscaled(DBHandle surface, int value) {
+    if (Int(surface, kHighDPIEnabled) != 0) {
+        return value;
+    }
+    const int hundred = _ui_scale_by_dpi(100);
+    return hundred > 0 ? value * 100 / hundred : value;
+}
+
+int surface_out_pair(ui_krn_args* arguments, int first, int second) {
+    auto* a = static_cast<int*>(arguments->next_pointer());
+    auto* b = static_cast<int*>(arguments->next_pointer());
+    if (a != nullptr) {
+        *a = first;
+    }
+    if (b != nullptr) {
+        *b = second;
+    }
+    return 0;
+}
+
+void surface_apply_cursor(DBHandle component, uiView* view) {
+    if (view == nullptr) {
+        return;
+    }
+    const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(component, kCursor));
+    _ui_view_set_cursor(view, Int(component, kSensitive) != 0 && cursor != nullptr && *cursor != '\0' ? cursor
+                                                                                                     : nullptr);
+}
+
+void surface_place_view(DBHandle component, uiView* view, const uiRect& rect) {
+    _ui_view_set_geometry(view, &rect, 1, 1);
+    if (view->hidden != 0 && Int(component, kVisible) != 0) {
+        _ui_view_show(view, 0);
+    }
+}
+
+void surface_restack_view(uiView* parent, uiView* view, uiView* sibling, const uiRect* rect) {
+    if (parent == nullptr || view == nullptr) {
+        return;
+    }
+    if (rect != nullptr) {
+        _ui_view_set_geometry(view, rect, 1, 1);
+        if (view->hidden != 0 && rect->width > 0 && rect->height > 0) {
+            _ui_view_show(view, 0);
+        }
+    }
+    if (sibling == nullptr || sibling->parent != parent) {
+        sibling = nullptr;
+    }
+    _ui_view_reparent(parent, view, 1, sibling);
 }

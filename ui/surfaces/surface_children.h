@@ -32,6 +32,11 @@ struct SurfaceKind {
     uiView* (*create_child_view)(DBHandle surface, const char* name);
     void (*destroy_child_view)(DBHandle surface, uiView* view);
     void (*restack_child_view)(DBHandle surface, uiView* view, uiView* sibling, const uiRect* rect);
+    // Optional: applies what must hold before a component is moved in (its placement attributes from
+    // the ReparentComponent list); 0 or -1.
+    int (*before_reparent)(DBHandle surface, DBHandle component, ui_krn_args* arguments) = nullptr;
+    // Optional: the child at the position was deleted (later children moved down by one).
+    void (*child_deleted)(DBHandle surface, int position) = nullptr;
 };
 
 inline constexpr int kSurfaceUnset = -32768;
@@ -78,6 +83,20 @@ void surface_resize_pass(DBHandle surface, int width, int height);
 // Places every non-private child that is not realized or has _Resized 0; with unset_only, the
 // realized children with an unset position instead.
 void surface_place_children(const SurfaceKind& kind, DBHandle surface, bool unset_only);
+
+// A size in the surface's units as device pixels (scaled unless HighDPIEnabled), and back.
+int surface_scaled(DBHandle surface, int value);
+int surface_unscaled(DBHandle surface, int value);
+// Writes two results through the operation's next two output pointers (null ones are skipped); 0.
+int surface_out_pair(ui_krn_args* arguments, int first, int second);
+
+// The view of a surface or of a GifWindow: its cursor (Cursor while Sensitive, else the inherited
+// one), and its geometry, shown once placed while Visible.
+void surface_apply_cursor(DBHandle component, uiView* view);
+void surface_place_view(DBHandle component, uiView* view, const uiRect& rect);
+// A per-child view placed (when given a rectangle; shown once it has an area) and stacked under the
+// parent view just below the sibling, or on top.
+void surface_restack_view(uiView* parent, uiView* view, uiView* sibling, const uiRect* rect);
 
 // The drag rectangle (_Rectangle).
 int surface_modify_rectangle(DBHandle surface, intptr_t value);
