@@ -27,6 +27,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
 #include "ui/native/base/window_services.h"
+#include "ui/resources/db/db.h"
 
 #include <algorithm>
 #include <cstring>
@@ -181,6 +182,9 @@ void HideBubble(bool) {
 
 int DeferredShow(void* component, void* quick) {
     state().deferred = nullptr;
+    if (db_key_is_valid(DBHandle(reinterpret_cast<uintptr_t>(component))) == 0) {
+        return 0; // destroyed while the show waited
+    }
     if (_ui_help_show_bubble(DBHandle(reinterpret_cast<uintptr_t>(component)), quick != nullptr ? 1 : 0) != 0) {
         _ui_help_event(DB_NULL_HANDLE, kShowFailedEvent);
     }
@@ -326,6 +330,21 @@ void HelpTimerEnded() {
         StopTimer(s.deferred);
         s.bubble_shown = _ui_help_show_bubble(s.current, 0) == 0;
     }
+}
+
+// A component destroyed under the pointer gets no bubble, message or help action later.
+void ForgetDestroyed() {
+    HelpState& s = state();
+    if (s.current == DB_NULL_HANDLE || db_key_is_valid(s.current) != 0) {
+        return;
+    }
+    // A running help delay ends by itself and then finds no component.
+    if (s.bubble_shown) {
+        s.bubble_shown = false;
+        HideBubble(true);
+    }
+    s.message_shown = false;
+    s.current = DB_NULL_HANDLE;
 }
 
 void TextChanged(DBHandle component) {
@@ -481,6 +500,7 @@ void _ui_help_event(DBHandle component, int event) {
     if (!s.enabled) {
         return;
     }
+    ForgetDestroyed();
     if (!Present(component)) {
         component = DB_NULL_HANDLE;
     } else {

@@ -12,6 +12,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/instances.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,29 @@ TEST_F(Help, TheBubbleWaitsTheHelpDelayThenComesQuickly) {
     EXPECT_FALSE(Visible());
     ui_testing::advance(1);
     EXPECT_TRUE(Visible());
+}
+
+// A component destroyed while the help delay runs, or while its bubble shows, is forgotten: no bubble
+// comes and nothing is read from the dead key.
+TEST_F(Help, ADestroyedComponentGetsNoBubble) {
+    for (const bool shown : {false, true}) {
+        ASSERT_EQ(ui_testing::create_device("gone", "(Dialog gone (Components (PushButton x)) (Resources))"), 0);
+        SetHelp("gone", UI_POP_HELP, 1000, 500);
+        const DBHandle x = ui_testing::component("gone", "x");
+        ASSERT_EQ(_ui_attr_modify(x, uiattr::kHelpText, reinterpret_cast<intptr_t>(u"Soon gone"), 1), 0);
+        _ui_help_event(x, UI_HELP_ENTER);
+        ui_testing::advance(shown ? 1000 : 500);
+        ASSERT_EQ(Visible(), shown);
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(_ui_krn_destroy_sub_tree(x), 0);
+        ui_testing::advance(1000);
+        _ui_help_event(C("b"), UI_HELP_MOVE);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(Visible()) << shown;
+        EXPECT_EQ(log, "") << shown;
+        ui_testing::destroy_device("gone");
+        ui_testing::advance(1000);
+    }
 }
 
 TEST_F(Help, APressHidesTheBubbleUntilTheDelayPassesAgain) {
