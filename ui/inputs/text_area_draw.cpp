@@ -59,9 +59,11 @@ struct Rects {
 struct FormatContext {
     uiTextFormat format{};
     uiTextHighlight highlight{};
+    SpanList chain;
 };
 
-uiTextFormat Format(DBHandle ta) {
+// With a row of a rich text, its spans and their colours go along.
+uiTextFormat Format(DBHandle ta, int row = -1) {
     static FormatContext context;
     context = FormatContext{};
     uiTextFormat& format = context.format;
@@ -91,17 +93,21 @@ uiTextFormat Format(DBHandle ta) {
             }
         }
     }
-    if (h.link_mark != 0 || h.keyword_count > 0) {
+    if (const uiTextSpan* chain = row >= 0 ? row_chain(ta, row, &context.chain) : nullptr; chain != nullptr) {
+        h.spans = const_cast<uiTextSpan*>(chain);
+        format.colour_override = 0;
+    }
+    if (h.link_mark != 0 || h.keyword_count > 0 || h.spans != nullptr) {
         format.highlight = &h;
     }
     return format;
 }
 
-int Width(DBHandle ta, const std::u16string& text) {
+int Width(DBHandle ta, const std::u16string& text, int row = -1) {
     if (text.empty()) {
         return 0;
     }
-    const uiTextFormat format = Format(ta);
+    const uiTextFormat format = Format(ta, row);
     ui_text_size size{0, 0};
     _ui_richtext_tabbed_extent(text.c_str(), &format, 0, 0, nullptr, kTabSetting, content_font(ta), &size);
     return size.width;
@@ -405,7 +411,7 @@ void PaintText(uiView* view, uiGC* gc) {
         _ui_style_draw_part(gc, style, kBodyPart, body_state, &all, nullptr, nullptr);
     }
     const DBHandle font = content_font(ta);
-    const uiTextFormat format = Format(ta);
+    uiTextFormat format = Format(ta);
     const int line = std::max(1, Int(ta, k_ListItemHeight));
     const int left = InnerH(ta);
     const int top = InnerV(ta);
@@ -440,6 +446,10 @@ void PaintText(uiView* view, uiGC* gc) {
     int row_start = row_column_to_position(ta, first, 0);
     for (int row = first; row < last; ++row) {
         const std::u16string shown = displayed_line(ta, row);
+        format = Format(ta, row);
+        // Selected characters take the selected colour, not their spans' colours.
+        uiTextFormat selected_format = format;
+        selected_format.colour_override = -1;
         const int y = top + (row - first) * line;
         const int width = lines.widths[size_t(row)];
         const int x = mirrored ? view->width - left - width + Int(ta, k_HorzScroll) : left - Int(ta, k_HorzScroll);
@@ -460,8 +470,8 @@ void PaintText(uiView* view, uiGC* gc) {
         const bool whole = count > 0 && from == 0 && to == row_length;
         if (!shown.empty()) {
             _ui_gfx_set_foreground(target, whole && composed ? colours.selected_text : colours.text);
-            _ui_richtext_draw_tabbed(shown.c_str(), &format, 0, 0, nullptr, kTabSetting, font, &rect, 0, 3, nullptr,
-                                     target);
+            _ui_richtext_draw_tabbed(shown.c_str(), whole && composed ? &selected_format : &format, 0, 0, nullptr,
+                                     kTabSetting, font, &rect, 0, 3, nullptr, target);
         }
         // A partly selected row: its selected characters again in the selected colour, clipped to
         // their boxes (the clip can be lifted again only off-screen).
@@ -476,8 +486,8 @@ void PaintText(uiView* view, uiGC* gc) {
             _ui_gfx_set_foreground(target, colours.selected_text);
             for (const uiRect& box : boxes) {
                 _ui_gfx_set_clip_rects(target, &box, 1);
-                _ui_richtext_draw_tabbed(shown.c_str(), &format, 0, 0, nullptr, kTabSetting, font, &rect, 0, 3,
-                                         nullptr, target);
+                _ui_richtext_draw_tabbed(shown.c_str(), &selected_format, 0, 0, nullptr, kTabSetting, font, &rect, 0,
+                                         3, nullptr, target);
             }
             _ui_gfx_set_clip_rects(target, nullptr, 0);
         }
@@ -514,7 +524,7 @@ int average_width(DBHandle ta) {
 
 int x_of_column(DBHandle ta, int row, int column) {
     const std::u16string shown = displayed_line(ta, row);
-    return Width(ta, shown.substr(0, size_t(std::clamp(column, 0, int(shown.size())))));
+    return Width(ta, shown.substr(0, size_t(std::clamp(column, 0, int(shown.size())))), row);
 }
 
 int line_width(DBHandle ta, const std::u16string& text) {
@@ -524,7 +534,7 @@ int line_width(DBHandle ta, const std::u16string& text) {
 void measure_row(DBHandle ta, int row) {
     Lines& lines = lines_of(ta);
     if (row >= 0 && row < int(lines.widths.size())) {
-        lines.widths[size_t(row)] = Width(ta, displayed_line(ta, row));
+        lines.widths[size_t(row)] = Width(ta, displayed_line(ta, row), row);
     }
 }
 
@@ -841,7 +851,10 @@ int resize(DBHandle ta, int x, int y, int width, int height) {
 
 int get_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum) {
     rebuild_values(ta);
-    split_text(ta, Wide(ta, kValue));
+    // A rich text's lines stand as they are: splitting Value would lose their formats.
+    if (lines_of(ta).styles.empty()) {
+        split_text(ta, Wide(ta, kValue));
+    }
     measure(ta, false);
     ensure_scroll_bars(ta);
     scroll_limits(ta);
@@ -881,7 +894,7 @@ int column_at_x(DBHandle ta, int row, int x) {
     if (shown.empty()) {
         return 0;
     }
-    const uiTextFormat format = Format(ta);
+    const uiTextFormat format = Format(ta, row);
     const int column = _ui_richtext_index_at_tabbed(shown.c_str(), &format, 0, 0, nullptr, kTabSetting,
                                                     content_font(ta), x);
     return std::clamp(column, 0, int(shown.size()));

@@ -60,6 +60,12 @@ void split_text(DBHandle ta, const std::u16string& text) {
         from = end + 1;
     }
     lines.widths.assign(lines.text.size(), 0);
+    // A rich text's plain characters take the base format.
+    if (is_rich(ta)) {
+        for (const int32_t length : lines.lengths) {
+            lines.styles.push_back(base_spans(length));
+        }
+    }
     measure(ta, false);
 }
 
@@ -87,6 +93,15 @@ void flush_lines(DBHandle ta) {
     _ui_attr_modify(ta, k_ValueLines, intptr_t(texts.data()), int(texts.size()));
     _ui_attr_modify(ta, k_ValueLengths, intptr_t(lines.lengths.data()), int(lines.lengths.size()));
     _ui_attr_modify(ta, k_ValueWidths, intptr_t(lines.widths.data()), int(lines.widths.size()));
+    lines.chains.clear();
+    lines.heads.clear();
+    lines.chains.reserve(lines.styles.size());
+    for (size_t row = 0; row < lines.styles.size(); ++row) {
+        lines.chains.emplace_back();
+        lines.heads.push_back(const_cast<uiTextSpan*>(row_chain(ta, int(row), &lines.chains.back())));
+    }
+    _ui_attr_modify(ta, k_ValueStyles, intptr_t(lines.heads.empty() ? nullptr : lines.heads.data()),
+                    int(lines.heads.size()));
     lines.published = true;
 }
 
@@ -104,8 +119,12 @@ void rebuild_values(DBHandle ta) {
         const std::u16string text = joined_text(ta);
         _ui_attr_modify(ta, uiattr::kValue, intptr_t(text.c_str()), 0);
     }
-    if ((stale & 2) != 0 && Int(ta, uiattr::kRichText) == 0) {
-        _ui_attr_modify(ta, uiattr::kRichValue, intptr_t(u""), 0);
+    if ((stale & 2) != 0) {
+        if (Int(ta, uiattr::kRichText) == 0) {
+            _ui_attr_modify(ta, uiattr::kRichValue, intptr_t(u""), 0);
+        } else {
+            rebuild_rich_value(ta);
+        }
     }
     Set(ta, uiattr::k_ValueChanged, 0);
 }
