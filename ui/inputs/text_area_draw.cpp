@@ -538,30 +538,53 @@ void measure_row(DBHandle ta, int row) {
     }
 }
 
-void update_metrics(DBHandle ta, bool rescan, int first, int count) {
-    const Lines& lines = lines_of(ta);
-    int widest = rescan ? 0 : Int(ta, k_MaxWidth);
-    if (rescan) {
-        for (const int32_t width : lines.widths) {
-            widest = std::max(widest, width);
+namespace paint {
+
+// Every row's width counted again; the widest of them.
+int CountWidths(Lines& lines) {
+    lines.width_counts.clear();
+    for (const int32_t width : lines.widths) {
+        ++lines.width_counts[width];
+    }
+    return lines.width_counts.empty() ? 0 : lines.width_counts.rbegin()->first;
+}
+
+} // namespace paint
+
+void forget_widths(DBHandle ta, int first, int count) {
+    Lines& lines = lines_of(ta);
+    for (int row = first; row < first + count && row < int(lines.widths.size()); ++row) {
+        const auto it = lines.width_counts.find(lines.widths[size_t(row)]);
+        if (it != lines.width_counts.end() && --it->second <= 0) {
+            lines.width_counts.erase(it);
         }
+    }
+}
+
+void update_metrics(DBHandle ta, bool rescan, int first, int count, bool edited) {
+    Lines& lines = lines_of(ta);
+    int widest = 0;
+    if (rescan) {
+        widest = CountWidths(lines);
     } else {
         for (int row = first; row < first + count && row < int(lines.widths.size()); ++row) {
-            widest = std::max(widest, lines.widths[size_t(row)]);
+            ++lines.width_counts[lines.widths[size_t(row)]];
         }
+        widest = lines.width_counts.empty() ? 0 : lines.width_counts.rbegin()->first;
     }
     Set(ta, k_MaxWidth, widest);
     Set(ta, k_MaxHeight, int(lines.text.size()) * Int(ta, k_ListItemHeight));
-    publish_lines(ta);
+    if (!edited) {
+        publish_lines(ta);
+    }
 }
 
 int measure(DBHandle ta, bool line_height) {
     Lines& lines = lines_of(ta);
-    int widest = 0;
     for (int row = 0; row < int(lines.text.size()); ++row) {
         measure_row(ta, row);
-        widest = std::max(widest, lines.widths[size_t(row)]);
     }
+    const int widest = CountWidths(lines);
     int change = 0;
     if (line_height || Int(ta, k_ListItemHeight) == 0) {
         const int old = Int(ta, k_ListItemHeight);

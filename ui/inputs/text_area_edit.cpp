@@ -348,27 +348,35 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
     }
     const auto first = size_t(start_row);
     const auto replaced = size_t(end_row - start_row + 1);
-    // Only the widest row's going away asks for a look at every width.
-    const int widest = Int(ta, k_MaxWidth);
-    const bool widest_removed =
-        std::any_of(lines.widths.begin() + long(first), lines.widths.begin() + long(first + replaced),
-                    [&](int32_t width) { return width >= widest; });
+    // The widths of the rows going away are given up; the new rows' are counted below.
+    forget_widths(ta, int(first), int(replaced));
     std::vector<int32_t> lengths(n);
     for (size_t i = 0; i < n; ++i) {
         lengths[i] = int32_t(rows[i].size()) - (!rows[i].empty() && rows[i].back() == u'\n' ? 1 : 0);
     }
-    lines.text.erase(lines.text.begin() + long(first), lines.text.begin() + long(first + replaced));
-    lines.lengths.erase(lines.lengths.begin() + long(first), lines.lengths.begin() + long(first + replaced));
-    lines.widths.erase(lines.widths.begin() + long(first), lines.widths.begin() + long(first + replaced));
-    lines.text.insert(lines.text.begin() + long(first), std::make_move_iterator(rows.begin()),
-                      std::make_move_iterator(rows.end()));
-    lines.lengths.insert(lines.lengths.begin() + long(first), lengths.begin(), lengths.end());
-    lines.widths.insert(lines.widths.begin() + long(first), n, 0);
-    lines.starts_valid = false;
+    // The rows an edit keeps in number are replaced where they stand; only the difference moves the
+    // rows after them.
+    const size_t kept = std::min(replaced, n);
+    for (size_t i = 0; i < kept; ++i) {
+        lines.text[first + i] = std::move(rows[i]);
+        lines.lengths[first + i] = lengths[i];
+        lines.widths[first + i] = 0;
+    }
+    if (replaced > n) {
+        lines.text.erase(lines.text.begin() + long(first + n), lines.text.begin() + long(first + replaced));
+        lines.lengths.erase(lines.lengths.begin() + long(first + n), lines.lengths.begin() + long(first + replaced));
+        lines.widths.erase(lines.widths.begin() + long(first + n), lines.widths.begin() + long(first + replaced));
+    } else if (n > replaced) {
+        lines.text.insert(lines.text.begin() + long(first + kept), std::make_move_iterator(rows.begin() + long(kept)),
+                          std::make_move_iterator(rows.end()));
+        lines.lengths.insert(lines.lengths.begin() + long(first + kept), lengths.begin() + long(kept), lengths.end());
+        lines.widths.insert(lines.widths.begin() + long(first + kept), n - kept, 0);
+    }
+    rows_replaced(ta, int(first), int(replaced), int(n), int(text.size()) - (end - start));
     for (size_t i = 0; i < n; ++i) {
         measure_row(ta, int(first + i));
     }
-    update_metrics(ta, widest_removed, int(first), int(n));
+    update_metrics(ta, false, int(first), int(n), true);
     int at = start;
     if (caret_after != 0) {
         const int row = start_row + int(n) - 1;

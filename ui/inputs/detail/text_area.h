@@ -8,6 +8,7 @@
 #include "ui/resources/db/db.h"
 
 #include <cstdint>
+#include <map>
 
 struct uiView;
 struct uiViewClass;
@@ -62,9 +63,16 @@ struct Lines {
     // Whether _ValueLines, _ValueLengths and _ValueWidths hold these lines; they are copied out only
     // when asked for, since an edit changes a few lines of many.
     bool published = false;
-    // Where each row starts, found again after a change of the lines.
+    // Where each row starts: found again after a change of many lines, moved on from the edited row
+    // after an edit.
     std::vector<int32_t> starts;
     bool starts_valid = false;
+    // The starts of rows from `shift_from` on are `shift` further on than `starts` says: edits in the
+    // same row add to it rather than touching every row after it.
+    int32_t shift_from = -1;
+    int32_t shift = 0;
+    // How many rows have each width, so that the widest is known again when the widest row goes.
+    std::map<int32_t, int32_t> width_counts;
 };
 
 // The caret geometry record kept under _DependentData.
@@ -86,6 +94,9 @@ void forget_lines(DBHandle ta);
 void split_text(DBHandle ta, const std::u16string& text);
 // The lines changed: _ValueLength follows at once, the line attributes at the next flush.
 void publish_lines(DBHandle ta);
+// Rows first..first+removed-1 became `added` rows and the text grew by `delta` characters: the row
+// starts and _ValueLength follow from the edited row on.
+void rows_replaced(DBHandle ta, int first, int removed, int added, int delta);
 void flush_lines(DBHandle ta);
 std::u16string joined_text(DBHandle ta);
 void rebuild_values(DBHandle ta);
@@ -105,9 +116,11 @@ int measure(DBHandle ta, bool line_height);
 // The width of a text in the content font, tabs expanded.
 int line_width(DBHandle ta, const std::u16string& text);
 void measure_row(DBHandle ta, int row);
-// _MaxWidth and _MaxHeight after rows first..first+count-1 changed (every width looked at when the
-// widest row may have gone), and the lines published.
-void update_metrics(DBHandle ta, bool rescan, int first, int count);
+// _MaxWidth and _MaxHeight after rows first..first+count-1 changed, and the lines published (after an
+// edit that rows_replaced told of, only what the edit changed). Without `rescan` the widths of the
+// rows the edit replaced were given up with forget_widths first; with it every width is counted.
+void update_metrics(DBHandle ta, bool rescan, int first, int count, bool edited = false);
+void forget_widths(DBHandle ta, int first, int count);
 void scroll_limits(DBHandle ta);
 void recompute_caret(DBHandle ta);
 void scroll_caret_into_view(DBHandle ta, int margin);

@@ -1885,3 +1885,62 @@ TEST_F(RichTextAreas, RichLinesAreDrawnWithTheirSpans) {
 }
 
 } // namespace
+
+namespace {
+
+// After each edit the row starts and the length follow from the edited row on, and the widest width
+// stays while one row as wide remains: every row's offset and the length agree with the text itself.
+TEST_F(TextAreas, EditsKeepRowStartsAndTheWidestWidth) {
+    struct Edit {
+        int anchor;
+        int caret;
+        const char16_t* text;
+    };
+    // "wide\nwide\nab\ncd": the first two rows are the widest.
+    const Edit edits[] = {
+        {11, 11, u"kk"},        // edits inside one row, each in another row than the one before
+        {1, 1, u"m"},
+        {13, 14, u""},
+        {14, 14, u"n"},
+        {7, 7, u"p"},
+        {0, 6, u""},            // one of the rows goes
+        {1, 1, u"x\ny\nz"},     // one row becomes three
+        {2, 9, u""},            // three rows become one
+        {0, 0, u"\n"},          // a row in front moves every start
+        {3, 7, u"q"},           // a join across the line break
+        {0, -1, u"widest row"}, // everything
+    };
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    SetValue(u"wide\nwide\nab\ncd");
+    const int wide = Int(uiattr::k_MaxWidth);
+    for (const Edit& e : edits) {
+        ASSERT_EQ(Op(kSetSelectionPosition, e.anchor, e.caret), 0);
+        ASSERT_EQ(Op(kInsertText, e.text), 0);
+        const std::u16string value = Value();
+        ASSERT_EQ(Int(k_ValueLength), int(value.size())) << ui_testing_narrow(value.c_str());
+        int32_t rows = 0;
+        ASSERT_EQ(Op(kGetLineCount, &rows), 0);
+        int at = 0;
+        for (int row = 0; row < rows; ++row) {
+            int32_t offset = -1;
+            ASSERT_EQ(Op(2098, row, &offset), 0);
+            EXPECT_EQ(offset, at) << "row " << row << " of " << ui_testing_narrow(value.c_str());
+            at = int(value.find(u'\n', size_t(at)) + 1);
+        }
+        // The caret's row and column come from the same starts.
+        const int caret = Int(uiattr::k_CaretPos);
+        const size_t line_start = value.rfind(u'\n', size_t(std::max(caret - 1, 0)));
+        const int column = caret - (caret == 0 || line_start == std::u16string::npos ? 0 : int(line_start) + 1);
+        EXPECT_EQ(Int(uiattr::k_CaretColumn), column) << ui_testing_narrow(value.c_str());
+    }
+    EXPECT_GT(Int(uiattr::k_MaxWidth), wide);
+    SetValue(u"wide\nwide\nab");
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 5), 0);
+    ASSERT_EQ(Op(kInsertText, u""), 0);
+    EXPECT_EQ(Int(uiattr::k_MaxWidth), wide) << "the other wide row remains";
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 5), 0);
+    ASSERT_EQ(Op(kInsertText, u""), 0);
+    EXPECT_LT(Int(uiattr::k_MaxWidth), wide) << "the last wide row went";
+}
+
+} // namespace
