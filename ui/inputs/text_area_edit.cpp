@@ -6,6 +6,8 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/events/desktop/delay.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_access.h"
@@ -69,7 +71,10 @@ enum : int {
     kReplaceLineRichText = 2258,
     kGetLineRect = 2248,
     kGetDisplayText = 2309,
+    kMoveCursor = 2185,
 };
+constexpr int kReplayPause = 50;
+enum : uint32_t { kLeftKey = 4, kRightKey = 5, kShiftKey = 1 };
 
 char16_t* Copy(const std::u16string& text) {
     auto* copy = static_cast<char16_t*>(getmem(int32_t((text.size() + 1) * sizeof(char16_t))));
@@ -638,9 +643,46 @@ int SetFont(DBHandle ta, const char* name, int style, double size) {
     return 0;
 }
 
-// A new value replayed as an edit: the part that differs from the current text is replaced.
+// Tutorial playback shows each step: the pointer on the text area, which takes the focus, and a pause
+// after each step.
+void ShowReplay(DBHandle ta) {
+    _ui_krn_do_operation_v(ta, kMoveCursor, Int(ta, k_Width) / 2, Int(ta, k_Height) / 2, 1);
+    _ui_help_bubble_event(uint32_t(ta), UI_HELP_ENTER);
+    replay_focus(ta);
+}
+
+void Pause() {
+    _ui_delay(kReplayPause);
+}
+
+// The caret walked to a position with Left or Right (with Shift: the selection extended), a step
+// each pause; it stops where a step no longer moves it.
+void WalkCaret(DBHandle ta, int to, bool extend) {
+    const bool mirrored = Int(ta, kReadingOrder) == 1;
+    for (int caret = Int(ta, k_CaretPos); caret != to;) {
+        const bool forward = caret < to;
+        const uint32_t key = forward != mirrored ? kRightKey : kLeftKey;
+        move_caret(ta, (extend ? kShiftKey << 24 : 0) | key << 16, 1);
+        Pause();
+        const int now = Int(ta, k_CaretPos);
+        if (now == caret || (forward ? now > to : now < to)) {
+            break;
+        }
+        caret = now;
+    }
+}
+
+void FocusOut(DBHandle ta) {
+    if (_ui_krn_action_is_set(ta, UI_FOCUSOUT_ACTION) == 1) {
+        _ui_krn_callback(ta, UI_FOCUSOUT_ACTION);
+    }
+}
+
+// A new value replayed as the user would make it: the caret walks to where the text differs, selects
+// the old characters there and types the new ones, a pause after each step.
 void ReplayValue(DBHandle ta, const std::u16string& wanted) {
     rebuild_values(ta);
+    ShowReplay(ta);
     const std::u16string now = joined_text(ta);
     size_t prefix = 0;
     while (prefix < now.size() && prefix < wanted.size() && now[prefix] == wanted[prefix]) {
@@ -651,14 +693,47 @@ void ReplayValue(DBHandle ta, const std::u16string& wanted) {
            now[now.size() - 1 - suffix] == wanted[wanted.size() - 1 - suffix]) {
         ++suffix;
     }
-    set_selection(ta, int(prefix), int(now.size() - suffix));
+    const int caret = Int(ta, k_CaretPos);
+    set_selection(ta, caret, caret);
+    WalkCaret(ta, adjust_position(ta, int(prefix), false), false);
+    WalkCaret(ta, adjust_position(ta, int(now.size() - suffix), true), true);
     const std::u16string middle = wanted.substr(prefix, wanted.size() - prefix - suffix);
-    const int changed = middle.empty() ? delete_forward(ta, 1, 1, 1) : insert_text(ta, middle, 1, 1, 1);
+    int changed = 0;
+    for (size_t i = 0; i < middle.size();) {
+        // A surrogate pair is one character.
+        const size_t n = i + 1 < middle.size() && middle[i] >= 0xD800 && middle[i] < 0xDC00 ? 2 : 1;
+        changed |= insert_text(ta, middle.substr(i, n), 1, 1, 1);
+        redraw(ta, kRelayout);
+        Pause();
+        i += n;
+    }
+    int start = 0;
+    int end = 0;
+    selection(ta, &start, &end);
+    if (middle.empty() && start != end) {
+        changed |= delete_forward(ta, 1, 1, 1);
+    }
     if (changed != 0) {
         mark_changed(ta);
     }
+    FocusOut(ta);
     redraw(ta, kRelayout);
     rebuild_values(ta);
+}
+
+// A selection replayed: the caret walks to the anchor, then with Shift to the caret.
+void ReplaySelection(DBHandle ta, int anchor, int caret) {
+    ShowReplay(ta);
+    const int length = text_length(ta);
+    anchor = adjust_position(ta, std::clamp(anchor, 0, length), false);
+    caret = adjust_position(ta, std::clamp(caret, 0, length), true);
+    if (Int(ta, k_SelAnchorPos) != anchor) {
+        const int at = Int(ta, k_SelAnchorPos);
+        set_selection(ta, at, at);
+        WalkCaret(ta, anchor, false);
+    }
+    WalkCaret(ta, caret, true);
+    Pause();
 }
 
 int ReplayAction(DBHandle ta, ui_krn_args* args, ui_inst_methods& super, int operation) {
@@ -673,7 +748,7 @@ int ReplayAction(DBHandle ta, ui_krn_args* args, ui_inst_methods& super, int ope
         if (action == UI_MOVE_ACTION) {
             const int anchor = cursor.next_int();
             const int caret = cursor.next_int();
-            set_selection(ta, anchor, caret);
+            ReplaySelection(ta, anchor, caret);
             redraw(ta, 7);
             result = 0;
         } else {

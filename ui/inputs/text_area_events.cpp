@@ -466,6 +466,23 @@ void focus_view(uiView* view) {
     _ui_view_set_focus_view(view);
 }
 
+void replay_focus(DBHandle ta) {
+    void** parts = nullptr;
+    uiView* text = _ui_attr_retrieve(ta, k_ClassParts, &parts) >= 0 && parts != nullptr ? static_cast<uiView*>(parts[1])
+                                                                                       : nullptr;
+    if (text == nullptr || _ui_get_focus_component() == ta) {
+        return;
+    }
+    // The replayed selection is the trail's, not the one the focus arriving would make.
+    const int highlight = Int(ta, kAutoHighlight);
+    Set(ta, kAutoHighlight, 0);
+    focus_view(text);
+    if (_ui_get_focus_component() != ta) {
+        events::FocusIn(ta);
+    }
+    Set(ta, kAutoHighlight, highlight);
+}
+
 void fill_text_view_class(uiViewClass* view_class) {
     view_class->handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = events::Press;
     view_class->handlers[UI_EVENT_TEXT - UI_EVENT_ENTER] = events::Text;

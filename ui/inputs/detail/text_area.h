@@ -127,6 +127,9 @@ void scroll_caret_into_view(DBHandle ta, int margin);
 void redraw(DBHandle ta, int flags);
 // Gives the text view the focus; the view that had it hears FOCUS_OUT (a text area its pending UPDATE).
 void focus_view(uiView* view);
+// The focus for a replayed step shown in tutorial playback: the text view's, with its focus-in, the
+// selection left as it is.
+void replay_focus(DBHandle ta);
 void relayout(DBHandle ta);
 int natural_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum);
 void ensure_scroll_bars(DBHandle ta);

@@ -25,6 +25,7 @@
 #include "coretools/bind.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "platform/win/user.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/focus.h"
 
@@ -1941,6 +1942,41 @@ TEST_F(TextAreas, EditsKeepRowStartsAndTheWidestWidth) {
     ASSERT_EQ(Op(kSetSelectionPosition, 0, 5), 0);
     ASSERT_EQ(Op(kInsertText, u""), 0);
     EXPECT_LT(Int(uiattr::k_MaxWidth), wide) << "the last wide row went";
+}
+
+} // namespace
+
+namespace {
+
+// Tutorial playback shows a replayed value step by step, 50 ms after each step: the caret walks from
+// the start to where the texts differ (4 steps), selects the old middle (3) and types the new one
+// (3). A replayed selection walks from the anchor to the new anchor (7 steps), then with Shift to the
+// caret (3), and pauses once more. The virtual clock counts the pauses.
+TEST_F(TextAreas, TutorialPlaybackWalksSelectsAndTypesStepByStep) {
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    SetValue(u"the old value");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(uiattr::k_CaretPos), 0);
+    uint64_t start = win::GetTickCount64();
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_INPUT_ACTION, u"the new value"), 0);
+    // The pointer's glide onto the text area takes time of its own the first time.
+    EXPECT_GE(win::GetTickCount64() - start, 10u * 50u);
+    EXPECT_EQ(Value(), u"the new value");
+    EXPECT_EQ(Selection(), std::make_pair(7, 7));
+    EXPECT_EQ(_ui_get_focus_component(), Text()) << "the text area took the focus to show the steps";
+    start = win::GetTickCount64();
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_MOVE_ACTION, 0, 3), 0);
+    const uint64_t moved = win::GetTickCount64() - start;
+    EXPECT_GE(moved, 11u * 50u);
+    EXPECT_LT(moved, 12u * 50u);
+    EXPECT_EQ(Selection(), std::make_pair(0, 3));
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 3);
+    start = win::GetTickCount64();
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_INPUT_ACTION, u"the value"), 0);
+    EXPECT_EQ(Value(), u"the value") << "the old middle selected and deleted";
+    const uint64_t deleted = win::GetTickCount64() - start;
+    EXPECT_GE(deleted, 5u * 50u) << "from 3 on to 4 is one step, four to select";
+    EXPECT_LT(deleted, 6u * 50u);
 }
 
 } // namespace
