@@ -4,6 +4,7 @@
 // again and formatting a range must keep the lines consistent.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/inputs/detail/text_area.h"
+#include "ui/inputs/text_area_format.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -22,16 +23,7 @@ namespace {
 
 bool started = false;
 
-struct Record {
-    int32_t version;
-    int32_t start;
-    int32_t length;
-    int32_t mask;
-    int32_t effects;
-    int32_t foreground;
-    int32_t background;
-    int32_t values[8];
-};
+using Record = textarea_format_record;
 
 std::u16string Inquire(int attribute) {
     char16_t* value = nullptr;

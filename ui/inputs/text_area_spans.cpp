@@ -1,6 +1,7 @@
 // The TextArea's rich text: each line's span list, read from and written back to the markup of the
 // RichText kind line by line, kept through edits, and read and changed through format records.
 #include "ui/inputs/detail/text_area.h"
+#include "ui/inputs/text_area_format.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/args.h"
@@ -332,19 +333,8 @@ void rich_text_changed(DBHandle ta, int old_kind) {
 
 namespace spans {
 
-// A format record: version 1 is the first 28 bytes, version 2 all 60.
-struct FormatRecord {
-    int32_t version;
-    int32_t start;
-    int32_t length;
-    int32_t mask;
-    int32_t effects;
-    int32_t foreground;
-    int32_t background;
-    int32_t values[8];
-};
+using FormatRecord = textarea_format_record;
 constexpr size_t kRecordSize[3] = {0, 28, sizeof(FormatRecord)};
-static_assert(sizeof(FormatRecord) == 60);
 constexpr uint32_t kFlagOf[8] = {UI_SPAN_BOLD, UI_SPAN_ITALIC, UI_SPAN_UNDERLINE, UI_SPAN_STRIKE,
                                  UI_SPAN_SUPER, UI_SPAN_SUB, UI_SPAN_CAPS, UI_SPAN_SPELLING};
 constexpr int32_t kUserBits = 0xFF0000;

@@ -18,6 +18,7 @@
 #include "ui/events/settings/display.h"
 #include "ui/inputs/detail/text_area.h"
 #include "ui/inputs/text_area_change_list.h"
+#include "ui/inputs/text_area_format.h"
 #include "ui/native/text/richtext.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
@@ -1491,16 +1492,7 @@ TEST_F(TextAreas, TheNotesDialogRecordsATrailThatPlaysTheSame) {
 
 namespace {
 
-struct Format {
-    int32_t version;
-    int32_t start;
-    int32_t length;
-    int32_t mask;
-    int32_t effects;
-    int32_t foreground;
-    int32_t background;
-    int32_t values[8];
-};
+using Format = textarea_format_record;
 
 // A plain TextArea has one format: reading gives one run with nothing in its mask, applying changes
 // nothing; a record of another version is refused, and version 1 never reaches the user values.
