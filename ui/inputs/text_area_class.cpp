@@ -512,7 +512,12 @@ int InitInstance(DBHandle, DBHandle ta, const char*) {
         _ui_attr_modify(ta, k_DependentData, intptr_t(new CaretRecord{}), 0);
     }
     Set(ta, k_TextAreaFormat, Int(ta, kRichText));
-    Resplit(ta, true, Wide(ta, kRichValue)[0] == 0);
+    const bool from_markup = is_rich(ta) && Wide(ta, kRichValue)[0] != 0;
+    Resplit(ta, true, !from_markup);
+    // Value follows the lines read from the markup when it is asked for.
+    if (from_markup) {
+        Set(ta, k_ValueChanged, 1);
+    }
     scroll_limits(ta);
     set_selection(ta, 0, 0);
     return 0;

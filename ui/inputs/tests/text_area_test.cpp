@@ -1972,3 +1972,15 @@ TEST_F(TextAreas, TutorialPlaybackWalksSelectsAndTypesStepByStep) {
 }
 
 } // namespace
+
+namespace {
+
+// A RichValue among the resources is read when the text area is made: Value and the spans follow.
+TEST_F(RichTextAreas, ARichValueResourceIsReadAtCreation) {
+    ASSERT_EQ(CreateRich(2, "(text.RichValue \"<B>bo</B>ld\")"), 0);
+    EXPECT_EQ(Value(), u"bold");
+    EXPECT_EQ(Int(k_ValueLength), 4);
+    EXPECT_EQ(Runs(), (std::vector<FormatRun>{{0, 2, kBold, -1}, {2, 2, 0, -1}}));
+}
+
+} // namespace
