@@ -421,7 +421,10 @@ void PaintText(uiView* view, uiGC* gc) {
         if (!placeholder.empty()) {
             _ui_gfx_set_foreground(gc, 23);
             uiRect rect{left, std::max(0, (view->height - line) / 2), std::max(0, view->width - 2 * left), line};
-            _ui_richtext_draw(placeholder.c_str(), &format, 0, font, &rect, mirrored ? 1 : 0, 3, gc);
+            // A rich text area's placeholder is markup of its kind.
+            const int kind = Int(ta, kRichText);
+            const uint32_t markup = kind == 1 ? UI_RICH_RTF : kind != 0 ? UI_RICH_HTML : 0;
+            _ui_richtext_draw(placeholder.c_str(), &format, markup, font, &rect, mirrored ? 1 : 0, 3, gc);
         }
         return;
     }

@@ -1875,6 +1875,14 @@ TEST_F(RichTextAreas, RichLinesAreDrawnWithTheirSpans) {
         "\"underlined\" underlined, \"red\" in red, \"marked\" on a yellow background; \"struck\" struck "
         "through, \"x\" with a small raised \"2\"; \"selected \" in blue and \"blue\" in white on the blue "
         "highlight"));
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kLabel, u"<I>Type</I> <B>here</B>", 0), 0);
+    SetRich(u"");
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),
+                                          "text_area_rich_placeholder",
+                                          "the dialog's empty text box with its placeholder as formatted grey text, "
+                                          "vertically centred: \"Type\" slanted and \"here\" in bold, no "
+                                          "tags shown"));
 }
 
 } // namespace
