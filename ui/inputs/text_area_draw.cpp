@@ -514,6 +514,23 @@ void PaintText(uiView* view, uiGC* gc) {
 
 using namespace paint;
 
+void caret_box(DBHandle ta, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+    const CaretRecord* caret = caret_record(ta);
+    const Lines& lines = lines_of(ta);
+    *x = *y = *width = *height = 0;
+    if (caret == nullptr || caret->row < 0 || size_t(caret->row) >= lines.widths.size()) {
+        return;
+    }
+    const int left = InnerH(ta);
+    const int view_width = std::max(0, Int(ta, k_LeftPos)) + 2 * left;
+    *x = Int(ta, kReadingOrder) == 1
+             ? view_width - left - (lines.widths[size_t(caret->row)] - caret->x) + Int(ta, k_HorzScroll)
+             : caret->x - Int(ta, k_HorzScroll) + left;
+    *y = InnerV(ta) + (caret->row - Int(ta, k_VertScroll)) * std::max(1, Int(ta, k_ListItemHeight));
+    *width = caret->width;
+    *height = caret->height;
+}
+
 DBHandle content_font(DBHandle ta) {
     const auto own = DBHandle(uint32_t(Int(ta, k_Font)));
     const DBHandle base = own != 0 && own != DB_NULL_HANDLE ? own : _ui_krn_font_by_index(Int(ta, kFontClass));

@@ -125,6 +125,9 @@ void scroll_limits(DBHandle ta);
 void recompute_caret(DBHandle ta);
 void scroll_caret_into_view(DBHandle ta, int margin);
 void redraw(DBHandle ta, int flags);
+// The caret's box in the text view (for the input method's window), width and height 0 without a
+// caret record.
+void caret_box(DBHandle ta, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 // Gives the text view the focus; the view that had it hears FOCUS_OUT (a text area its pending UPDATE).
 void focus_view(uiView* view);
 // The focus for a replayed step shown in tutorial playback: the text view's, with its focus-in, the

@@ -20,6 +20,9 @@
 #include "ui/inputs/text_area_change_list.h"
 #include "ui/inputs/text_area_format.h"
 #include "ui/native/text/richtext.h"
+#include "ui/native/events.h"
+#include "ui/native/routing.h"
+#include "ui/native/views.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/dispatch.h"
@@ -1989,6 +1992,67 @@ TEST_F(RichTextAreas, ARichValueResourceIsReadAtCreation) {
     EXPECT_EQ(Value(), u"bold");
     EXPECT_EQ(Int(k_ValueLength), 4);
     EXPECT_EQ(Runs(), (std::vector<FormatRun>{{0, 2, kBold, -1}, {2, 2, 0, -1}}));
+}
+
+} // namespace
+
+namespace {
+
+uiEvent TextEvent(int32_t kind, char16_t c = 0) {
+    uiEvent event{};
+    event.type = UI_EVENT_TEXT;
+    event.kind = kind;
+    event.data.text[0] = c;
+    return event;
+}
+
+uiView* TextView(DBHandle ta) {
+    void** parts = nullptr;
+    return _ui_attr_retrieve(ta, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr
+               ? static_cast<uiView*>(parts[1])
+               : nullptr;
+}
+
+// The input method's text events: a composed character replaces the selection and stays selected
+// until the next one or the committed character takes its place (never in a password field); the
+// caret and font questions are answered with the caret's box and the text's font.
+TEST_F(TextAreas, TheInputMethodComposesAndAsksWhereTheCaretIs) {
+    for (const int password : {0, 1}) {
+        ASSERT_EQ(Create("(text.MaxLen 100) (text.Password " + std::to_string(password) + ")"), 0);
+        ui_testing::run_until_idle();
+        uiView* view = TextView(Text());
+        ASSERT_NE(view, nullptr);
+        // Text events go to the view with the focus.
+        ASSERT_TRUE(ui_testing::click_at(Text(), 4, 4));
+        ui_testing::run_until_idle();
+        Type(u"ab");
+        for (const char16_t c : {u'x', u'y'}) {
+            uiEvent composed = TextEvent(UI_TEXT_INTERIM_CHAR, c);
+            _ui_view_dispatch_event(view, &composed);
+        }
+        if (password != 0) {
+            EXPECT_EQ(Int(k_ValueLength), 2) << "no composition in a password field";
+            ui_testing::destroy_device(device);
+            continue;
+        }
+        EXPECT_EQ(Value(), u"aby");
+        EXPECT_EQ(Selection(), std::make_pair(2, 3)) << "the composed character stays selected";
+        uiEvent committed = TextEvent(UI_TEXT_CHAR, u'z');
+        _ui_view_dispatch_event(view, &committed);
+        EXPECT_EQ(Value(), u"abz");
+        EXPECT_EQ(Selection(), std::make_pair(3, 3));
+        uiEvent caret = TextEvent(UI_TEXT_CARET_QUESTION);
+        _ui_view_dispatch_event(view, &caret);
+        EXPECT_EQ(caret.data.rect.x, textarea::x_of_column(Text(), 0, 3) + Int(textarea::k_HorzSpacing) +
+                                         Int(textarea::k_ListInnerShadow))
+            << "behind the three characters, in the text view";
+        EXPECT_GT(caret.data.rect.x, 0);
+        EXPECT_EQ(caret.data.rect.height, Int(uiattr::k_ListItemHeight));
+        uiEvent font = TextEvent(UI_TEXT_FONT_QUESTION);
+        _ui_view_dispatch_event(view, &font);
+        EXPECT_NE(font.data.font, nullptr);
+        ui_testing::destroy_device(device);
+    }
 }
 
 } // namespace
