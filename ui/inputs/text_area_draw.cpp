@@ -449,7 +449,9 @@ void PaintText(uiView* view, uiGC* gc) {
     int row_start = row_column_to_position(ta, first, 0);
     for (int row = first; row < last; ++row) {
         const std::u16string shown = displayed_line(ta, row);
-        format = Format(ta, row);
+        if (is_rich(ta)) {
+            format = Format(ta, row);
+        }
         // Selected characters take the selected colour, not their spans' colours.
         uiTextFormat selected_format = format;
         selected_format.colour_override = -1;

@@ -273,8 +273,15 @@ void rebuild_rich_value(DBHandle ta) {
 void splice_spans(DBHandle ta, int first_row, int start_column, int last_row, int end_column,
                   const std::vector<SpanList>& pieces) {
     Lines& lines = lines_of(ta);
-    if (!is_rich(ta) || lines.styles.size() <= size_t(last_row) || pieces.empty()) {
+    if (!is_rich(ta) || pieces.empty()) {
         return;
+    }
+    // Lists that do not match the lines (there should be none) give way to the base format.
+    if (lines.styles.size() != lines.text.size()) {
+        lines.styles.clear();
+        for (const int32_t length : lines.lengths) {
+            lines.styles.push_back(base_spans(length));
+        }
     }
     const SpanList& first = lines.styles[size_t(first_row)];
     const SpanList& last = lines.styles[size_t(last_row)];
