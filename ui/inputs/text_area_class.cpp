@@ -129,9 +129,14 @@ void ReadDecoration(DBHandle ta) {
     Set(ta, k_BottomDecorDim, edges[3]);
 }
 
-// The text of Value split again and measured (line height too when asked).
-void Resplit(DBHandle ta, bool line_height) {
-    split_text(ta, Wide(ta, kValue));
+// The text split again and measured (line height too when asked): a rich text from RichValue, so
+// that its formats stay, unless Value was just given.
+void Resplit(DBHandle ta, bool line_height, bool from_value = false) {
+    if (is_rich(ta) && !from_value) {
+        split_markup(ta, Wide(ta, kRichValue));
+    } else {
+        split_text(ta, Wide(ta, kValue));
+    }
     measure(ta, line_height);
     publish_lines(ta);
     wrap_lines(ta, 0, -1);
@@ -175,7 +180,13 @@ void CutToMaxLen(DBHandle ta) {
     if (cut > 0 && cut < text.size() && text[cut] >= 0xDC00 && text[cut] < 0xE000) {
         --cut;
     }
+    cut = size_t(adjust_position(ta, int(cut), false));
     text.resize(cut);
+    // A rich text keeps the formats of the characters that remain.
+    if (is_rich(ta)) {
+        const std::u16string markup = range_markup(ta, 0, int(cut));
+        _ui_attr_modify(ta, kRichValue, intptr_t(markup.c_str()), 0);
+    }
     _ui_attr_modify(ta, kValue, intptr_t(text.c_str()), 0);
     Resplit(ta, false);
     set_selection(ta, int(cut), int(cut));
@@ -250,6 +261,7 @@ int PostModify(DBHandle ta, int attribute) {
         return 0;
     case kStyle:
     case kStyleAware:
+        rebuild_values(ta);
         _ui_style_comp_update(ta);
         ReadDecoration(ta);
         Resplit(ta, true);
@@ -282,7 +294,7 @@ int PostModify(DBHandle ta, int attribute) {
         Set(ta, k_ValueChanged, attribute == kRichValue ? 1 : 2);
         Set(ta, k_TextChanged, 0);
         Set(ta, k_Banding, 0);
-        Resplit(ta, false);
+        Resplit(ta, false, attribute == kValue);
         rebuild_values(ta);
         PlaceCaretForGravity(ta);
         undo_free(ta);
@@ -290,8 +302,9 @@ int PostModify(DBHandle ta, int attribute) {
         return 0;
     case kPassword:
         _ui_attr_modify(ta, kValue, intptr_t(u""), 0);
+        _ui_attr_modify(ta, kRichValue, intptr_t(u""), 0);
         Set(ta, k_ValueChanged, 0);
-        Resplit(ta, false);
+        Resplit(ta, false, true);
         PlaceCaretForGravity(ta);
         undo_free(ta);
         ResizeByContentsOrRelayout(ta);
@@ -336,7 +349,7 @@ int PostModify(DBHandle ta, int attribute) {
         undo_trim(ta);
         return 0;
     case kRichText:
-        Set(ta, k_TextAreaFormat, Int(ta, kRichText));
+        rich_text_changed(ta, Int(ta, k_TextAreaFormat));
         return 0;
     default:
         return 0;
@@ -499,7 +512,12 @@ int InitInstance(DBHandle, DBHandle ta, const char*) {
         _ui_attr_modify(ta, k_DependentData, intptr_t(new CaretRecord{}), 0);
     }
     Set(ta, k_TextAreaFormat, Int(ta, kRichText));
-    Resplit(ta, true);
+    const bool from_markup = is_rich(ta) && Wide(ta, kRichValue)[0] != 0;
+    Resplit(ta, true, !from_markup);
+    // Value follows the lines read from the markup when it is asked for.
+    if (from_markup) {
+        Set(ta, k_ValueChanged, 1);
+    }
     scroll_limits(ta);
     set_selection(ta, 0, 0);
     return 0;

@@ -59,9 +59,11 @@ struct Rects {
 struct FormatContext {
     uiTextFormat format{};
     uiTextHighlight highlight{};
+    SpanList chain;
 };
 
-uiTextFormat Format(DBHandle ta) {
+// With a row of a rich text, its spans and their colours go along.
+uiTextFormat Format(DBHandle ta, int row = -1) {
     static FormatContext context;
     context = FormatContext{};
     uiTextFormat& format = context.format;
@@ -91,17 +93,21 @@ uiTextFormat Format(DBHandle ta) {
             }
         }
     }
-    if (h.link_mark != 0 || h.keyword_count > 0) {
+    if (const uiTextSpan* chain = row >= 0 ? row_chain(ta, row, &context.chain) : nullptr; chain != nullptr) {
+        h.spans = const_cast<uiTextSpan*>(chain);
+        format.colour_override = 0;
+    }
+    if (h.link_mark != 0 || h.keyword_count > 0 || h.spans != nullptr) {
         format.highlight = &h;
     }
     return format;
 }
 
-int Width(DBHandle ta, const std::u16string& text) {
+int Width(DBHandle ta, const std::u16string& text, int row = -1) {
     if (text.empty()) {
         return 0;
     }
-    const uiTextFormat format = Format(ta);
+    const uiTextFormat format = Format(ta, row);
     ui_text_size size{0, 0};
     _ui_richtext_tabbed_extent(text.c_str(), &format, 0, 0, nullptr, kTabSetting, content_font(ta), &size);
     return size.width;
@@ -405,7 +411,7 @@ void PaintText(uiView* view, uiGC* gc) {
         _ui_style_draw_part(gc, style, kBodyPart, body_state, &all, nullptr, nullptr);
     }
     const DBHandle font = content_font(ta);
-    const uiTextFormat format = Format(ta);
+    uiTextFormat format = Format(ta);
     const int line = std::max(1, Int(ta, k_ListItemHeight));
     const int left = InnerH(ta);
     const int top = InnerV(ta);
@@ -415,7 +421,10 @@ void PaintText(uiView* view, uiGC* gc) {
         if (!placeholder.empty()) {
             _ui_gfx_set_foreground(gc, 23);
             uiRect rect{left, std::max(0, (view->height - line) / 2), std::max(0, view->width - 2 * left), line};
-            _ui_richtext_draw(placeholder.c_str(), &format, 0, font, &rect, mirrored ? 1 : 0, 3, gc);
+            // A rich text area's placeholder is markup of its kind.
+            const int kind = Int(ta, kRichText);
+            const uint32_t markup = kind == 1 ? UI_RICH_RTF : kind != 0 ? UI_RICH_HTML : 0;
+            _ui_richtext_draw(placeholder.c_str(), &format, markup, font, &rect, mirrored ? 1 : 0, 3, gc);
         }
         return;
     }
@@ -440,6 +449,12 @@ void PaintText(uiView* view, uiGC* gc) {
     int row_start = row_column_to_position(ta, first, 0);
     for (int row = first; row < last; ++row) {
         const std::u16string shown = displayed_line(ta, row);
+        if (is_rich(ta)) {
+            format = Format(ta, row);
+        }
+        // Selected characters take the selected colour, not their spans' colours.
+        uiTextFormat selected_format = format;
+        selected_format.colour_override = -1;
         const int y = top + (row - first) * line;
         const int width = lines.widths[size_t(row)];
         const int x = mirrored ? view->width - left - width + Int(ta, k_HorzScroll) : left - Int(ta, k_HorzScroll);
@@ -460,8 +475,8 @@ void PaintText(uiView* view, uiGC* gc) {
         const bool whole = count > 0 && from == 0 && to == row_length;
         if (!shown.empty()) {
             _ui_gfx_set_foreground(target, whole && composed ? colours.selected_text : colours.text);
-            _ui_richtext_draw_tabbed(shown.c_str(), &format, 0, 0, nullptr, kTabSetting, font, &rect, 0, 3, nullptr,
-                                     target);
+            _ui_richtext_draw_tabbed(shown.c_str(), whole && composed ? &selected_format : &format, 0, 0, nullptr,
+                                     kTabSetting, font, &rect, 0, 3, nullptr, target);
         }
         // A partly selected row: its selected characters again in the selected colour, clipped to
         // their boxes (the clip can be lifted again only off-screen).
@@ -476,8 +491,8 @@ void PaintText(uiView* view, uiGC* gc) {
             _ui_gfx_set_foreground(target, colours.selected_text);
             for (const uiRect& box : boxes) {
                 _ui_gfx_set_clip_rects(target, &box, 1);
-                _ui_richtext_draw_tabbed(shown.c_str(), &format, 0, 0, nullptr, kTabSetting, font, &rect, 0, 3,
-                                         nullptr, target);
+                _ui_richtext_draw_tabbed(shown.c_str(), &selected_format, 0, 0, nullptr, kTabSetting, font, &rect, 0,
+                                         3, nullptr, target);
             }
             _ui_gfx_set_clip_rects(target, nullptr, 0);
         }
@@ -501,6 +516,23 @@ void PaintText(uiView* view, uiGC* gc) {
 
 using namespace paint;
 
+void caret_box(DBHandle ta, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+    const CaretRecord* caret = caret_record(ta);
+    const Lines& lines = lines_of(ta);
+    *x = *y = *width = *height = 0;
+    if (caret == nullptr || caret->row < 0 || size_t(caret->row) >= lines.widths.size()) {
+        return;
+    }
+    const int left = InnerH(ta);
+    const int view_width = std::max(0, Int(ta, k_LeftPos)) + 2 * left;
+    *x = Int(ta, kReadingOrder) == 1
+             ? view_width - left - (lines.widths[size_t(caret->row)] - caret->x) + Int(ta, k_HorzScroll)
+             : caret->x - Int(ta, k_HorzScroll) + left;
+    *y = InnerV(ta) + (caret->row - Int(ta, k_VertScroll)) * std::max(1, Int(ta, k_ListItemHeight));
+    *width = caret->width;
+    *height = caret->height;
+}
+
 DBHandle content_font(DBHandle ta) {
     const auto own = DBHandle(uint32_t(Int(ta, k_Font)));
     const DBHandle base = own != 0 && own != DB_NULL_HANDLE ? own : _ui_krn_font_by_index(Int(ta, kFontClass));
@@ -514,7 +546,7 @@ int average_width(DBHandle ta) {
 
 int x_of_column(DBHandle ta, int row, int column) {
     const std::u16string shown = displayed_line(ta, row);
-    return Width(ta, shown.substr(0, size_t(std::clamp(column, 0, int(shown.size())))));
+    return Width(ta, shown.substr(0, size_t(std::clamp(column, 0, int(shown.size())))), row);
 }
 
 int line_width(DBHandle ta, const std::u16string& text) {
@@ -524,34 +556,57 @@ int line_width(DBHandle ta, const std::u16string& text) {
 void measure_row(DBHandle ta, int row) {
     Lines& lines = lines_of(ta);
     if (row >= 0 && row < int(lines.widths.size())) {
-        lines.widths[size_t(row)] = Width(ta, displayed_line(ta, row));
+        lines.widths[size_t(row)] = Width(ta, displayed_line(ta, row), row);
     }
 }
 
-void update_metrics(DBHandle ta, bool rescan, int first, int count) {
-    const Lines& lines = lines_of(ta);
-    int widest = rescan ? 0 : Int(ta, k_MaxWidth);
-    if (rescan) {
-        for (const int32_t width : lines.widths) {
-            widest = std::max(widest, width);
+namespace paint {
+
+// Every row's width counted again; the widest of them.
+int CountWidths(Lines& lines) {
+    lines.width_counts.clear();
+    for (const int32_t width : lines.widths) {
+        ++lines.width_counts[width];
+    }
+    return lines.width_counts.empty() ? 0 : lines.width_counts.rbegin()->first;
+}
+
+} // namespace paint
+
+void forget_widths(DBHandle ta, int first, int count) {
+    Lines& lines = lines_of(ta);
+    for (int row = first; row < first + count && row < int(lines.widths.size()); ++row) {
+        const auto it = lines.width_counts.find(lines.widths[size_t(row)]);
+        if (it != lines.width_counts.end() && --it->second <= 0) {
+            lines.width_counts.erase(it);
         }
+    }
+}
+
+void update_metrics(DBHandle ta, bool rescan, int first, int count, bool edited) {
+    Lines& lines = lines_of(ta);
+    int widest = 0;
+    if (rescan) {
+        widest = CountWidths(lines);
     } else {
         for (int row = first; row < first + count && row < int(lines.widths.size()); ++row) {
-            widest = std::max(widest, lines.widths[size_t(row)]);
+            ++lines.width_counts[lines.widths[size_t(row)]];
         }
+        widest = lines.width_counts.empty() ? 0 : lines.width_counts.rbegin()->first;
     }
     Set(ta, k_MaxWidth, widest);
     Set(ta, k_MaxHeight, int(lines.text.size()) * Int(ta, k_ListItemHeight));
-    publish_lines(ta);
+    if (!edited) {
+        publish_lines(ta);
+    }
 }
 
 int measure(DBHandle ta, bool line_height) {
     Lines& lines = lines_of(ta);
-    int widest = 0;
     for (int row = 0; row < int(lines.text.size()); ++row) {
         measure_row(ta, row);
-        widest = std::max(widest, lines.widths[size_t(row)]);
     }
+    const int widest = CountWidths(lines);
     int change = 0;
     if (line_height || Int(ta, k_ListItemHeight) == 0) {
         const int old = Int(ta, k_ListItemHeight);
@@ -841,7 +896,10 @@ int resize(DBHandle ta, int x, int y, int width, int height) {
 
 int get_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum) {
     rebuild_values(ta);
-    split_text(ta, Wide(ta, kValue));
+    // A rich text's lines stand as they are: splitting Value would lose their formats.
+    if (lines_of(ta).styles.empty()) {
+        split_text(ta, Wide(ta, kValue));
+    }
     measure(ta, false);
     ensure_scroll_bars(ta);
     scroll_limits(ta);
@@ -881,7 +939,7 @@ int column_at_x(DBHandle ta, int row, int x) {
     if (shown.empty()) {
         return 0;
     }
-    const uiTextFormat format = Format(ta);
+    const uiTextFormat format = Format(ta, row);
     const int column = _ui_richtext_index_at_tabbed(shown.c_str(), &format, 0, 0, nullptr, kTabSetting,
                                                     content_font(ta), x);
     return std::clamp(column, 0, int(shown.size()));

@@ -6,6 +6,8 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/events/desktop/delay.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr_access.h"
@@ -69,7 +71,10 @@ enum : int {
     kReplaceLineRichText = 2258,
     kGetLineRect = 2248,
     kGetDisplayText = 2309,
+    kMoveCursor = 2185,
 };
+constexpr int kReplayPause = 50;
+enum : uint32_t { kLeftKey = 4, kRightKey = 5, kShiftKey = 1 };
 
 char16_t* Copy(const std::u16string& text) {
     auto* copy = static_cast<char16_t*>(getmem(int32_t((text.size() + 1) * sizeof(char16_t))));
@@ -247,11 +252,21 @@ void set_selection(DBHandle ta, int anchor, int caret) {
     HandleMove(ta);
 }
 
-int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mode, int caret_after) {
+int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mode, int caret_after, int rich) {
     if (force == 0 && Int(ta, kEditable) == 0) {
         return 0;
     }
     std::u16string text = given;
+    // Markup becomes its characters, with the spans of each new line kept for below.
+    std::vector<SpanList> piece_spans;
+    if (rich != 0 && is_rich(ta)) {
+        std::vector<std::u16string> read;
+        read_markup(ta, given, &read, &piece_spans);
+        text.clear();
+        for (size_t i = 0; i < read.size(); ++i) {
+            text += read[i] + (i + 1 < read.size() ? u"\n" : u"");
+        }
+    }
     int start = 0;
     int end = 0;
     selection(ta, &start, &end);
@@ -260,7 +275,7 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
         const int compress = Int(ta, kCompressUndos);
         Set(ta, k_TextAreaRedraw, pending | 0x100);
         Set(ta, kCompressUndos, 1);
-        insert_text(ta, u"", force, undo_mode, caret_after);
+        insert_text(ta, u"", force, undo_mode, caret_after, 0);
         Set(ta, kCompressUndos, compress);
         const int collected = Int(ta, k_TextAreaRedraw) & ~0x100;
         Set(ta, k_TextAreaRedraw, pending);
@@ -321,29 +336,52 @@ int insert_text(DBHandle ta, const std::u16string& given, int force, int undo_mo
     for (size_t i = 0; i < n; ++i) {
         rows[i] = (i == 0 ? before : u"") + pieces[i] + (i + 1 < n ? u"\n" : after);
     }
+    if (is_rich(ta)) {
+        // Typed or plain text takes the base format; markup brings its own, cut as its text was.
+        piece_spans.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (piece_spans[i].empty()) {
+                piece_spans[i] = base_spans(int(pieces[i].size()));
+            }
+            int left = int(pieces[i].size());
+            for (uiTextSpan& span : piece_spans[i]) {
+                span.length = std::min(span.length, left);
+                left -= span.length;
+            }
+        }
+        splice_spans(ta, start_row, start_column, end_row, end_column, piece_spans);
+    }
     const auto first = size_t(start_row);
     const auto replaced = size_t(end_row - start_row + 1);
-    // Only the widest row's going away asks for a look at every width.
-    const int widest = Int(ta, k_MaxWidth);
-    const bool widest_removed =
-        std::any_of(lines.widths.begin() + long(first), lines.widths.begin() + long(first + replaced),
-                    [&](int32_t width) { return width >= widest; });
+    // The widths of the rows going away are given up; the new rows' are counted below.
+    forget_widths(ta, int(first), int(replaced));
     std::vector<int32_t> lengths(n);
     for (size_t i = 0; i < n; ++i) {
         lengths[i] = int32_t(rows[i].size()) - (!rows[i].empty() && rows[i].back() == u'\n' ? 1 : 0);
     }
-    lines.text.erase(lines.text.begin() + long(first), lines.text.begin() + long(first + replaced));
-    lines.lengths.erase(lines.lengths.begin() + long(first), lines.lengths.begin() + long(first + replaced));
-    lines.widths.erase(lines.widths.begin() + long(first), lines.widths.begin() + long(first + replaced));
-    lines.text.insert(lines.text.begin() + long(first), std::make_move_iterator(rows.begin()),
-                      std::make_move_iterator(rows.end()));
-    lines.lengths.insert(lines.lengths.begin() + long(first), lengths.begin(), lengths.end());
-    lines.widths.insert(lines.widths.begin() + long(first), n, 0);
-    lines.starts_valid = false;
+    // The rows an edit keeps in number are replaced where they stand; only the difference moves the
+    // rows after them.
+    const size_t kept = std::min(replaced, n);
+    for (size_t i = 0; i < kept; ++i) {
+        lines.text[first + i] = std::move(rows[i]);
+        lines.lengths[first + i] = lengths[i];
+        lines.widths[first + i] = 0;
+    }
+    if (replaced > n) {
+        lines.text.erase(lines.text.begin() + long(first + n), lines.text.begin() + long(first + replaced));
+        lines.lengths.erase(lines.lengths.begin() + long(first + n), lines.lengths.begin() + long(first + replaced));
+        lines.widths.erase(lines.widths.begin() + long(first + n), lines.widths.begin() + long(first + replaced));
+    } else if (n > replaced) {
+        lines.text.insert(lines.text.begin() + long(first + kept), std::make_move_iterator(rows.begin() + long(kept)),
+                          std::make_move_iterator(rows.end()));
+        lines.lengths.insert(lines.lengths.begin() + long(first + kept), lengths.begin() + long(kept), lengths.end());
+        lines.widths.insert(lines.widths.begin() + long(first + kept), n - kept, 0);
+    }
+    rows_replaced(ta, int(first), int(replaced), int(n), int(text.size()) - (end - start));
     for (size_t i = 0; i < n; ++i) {
         measure_row(ta, int(first + i));
     }
-    update_metrics(ta, widest_removed, int(first), int(n));
+    update_metrics(ta, false, int(first), int(n), true);
     int at = start;
     if (caret_after != 0) {
         const int row = start_row + int(n) - 1;
@@ -522,10 +560,11 @@ int find_replace(DBHandle ta, const std::u16string& find, const std::u16string& 
             }
         }
         const int64_t grown = int64_t(matches.size()) * (int64_t(replacement.size()) - int64_t(find.size()));
-        if (!matches.empty() && int64_t(text.size()) + grown <= Int(ta, kMaxLen)) {
+        if (!matches.empty() && int64_t(text.size()) + grown <= Int(ta, kMaxLen) && !is_rich(ta)) {
             ReplaceAllAtOnce(ta, text, find, replacement, matches);
         } else {
-            // Beyond MaxLen each replacement is cut as typing would be.
+            // Beyond MaxLen each replacement is cut as typing would be; a rich text keeps the formats
+            // around each.
             int shift = 0;
             for (const int at : matches) {
                 set_selection(ta, at + shift, at + shift + int(find.size()));
@@ -604,9 +643,46 @@ int SetFont(DBHandle ta, const char* name, int style, double size) {
     return 0;
 }
 
-// A new value replayed as an edit: the part that differs from the current text is replaced.
+// Tutorial playback shows each step: the pointer on the text area, which takes the focus, and a pause
+// after each step.
+void ShowReplay(DBHandle ta) {
+    _ui_krn_do_operation_v(ta, kMoveCursor, Int(ta, k_Width) / 2, Int(ta, k_Height) / 2, 1);
+    _ui_help_bubble_event(uint32_t(ta), UI_HELP_ENTER);
+    replay_focus(ta);
+}
+
+void Pause() {
+    _ui_delay(kReplayPause);
+}
+
+// The caret walked to a position with Left or Right (with Shift: the selection extended), a step
+// each pause; it stops where a step no longer moves it.
+void WalkCaret(DBHandle ta, int to, bool extend) {
+    const bool mirrored = Int(ta, kReadingOrder) == 1;
+    for (int caret = Int(ta, k_CaretPos); caret != to;) {
+        const bool forward = caret < to;
+        const uint32_t key = forward != mirrored ? kRightKey : kLeftKey;
+        move_caret(ta, (extend ? kShiftKey << 24 : 0) | key << 16, 1);
+        Pause();
+        const int now = Int(ta, k_CaretPos);
+        if (now == caret || (forward ? now > to : now < to)) {
+            break;
+        }
+        caret = now;
+    }
+}
+
+void FocusOut(DBHandle ta) {
+    if (_ui_krn_action_is_set(ta, UI_FOCUSOUT_ACTION) == 1) {
+        _ui_krn_callback(ta, UI_FOCUSOUT_ACTION);
+    }
+}
+
+// A new value replayed as the user would make it: the caret walks to where the text differs, selects
+// the old characters there and types the new ones, a pause after each step.
 void ReplayValue(DBHandle ta, const std::u16string& wanted) {
     rebuild_values(ta);
+    ShowReplay(ta);
     const std::u16string now = joined_text(ta);
     size_t prefix = 0;
     while (prefix < now.size() && prefix < wanted.size() && now[prefix] == wanted[prefix]) {
@@ -617,14 +693,47 @@ void ReplayValue(DBHandle ta, const std::u16string& wanted) {
            now[now.size() - 1 - suffix] == wanted[wanted.size() - 1 - suffix]) {
         ++suffix;
     }
-    set_selection(ta, int(prefix), int(now.size() - suffix));
+    const int caret = Int(ta, k_CaretPos);
+    set_selection(ta, caret, caret);
+    WalkCaret(ta, adjust_position(ta, int(prefix), false), false);
+    WalkCaret(ta, adjust_position(ta, int(now.size() - suffix), true), true);
     const std::u16string middle = wanted.substr(prefix, wanted.size() - prefix - suffix);
-    const int changed = middle.empty() ? delete_forward(ta, 1, 1, 1) : insert_text(ta, middle, 1, 1, 1);
+    int changed = 0;
+    for (size_t i = 0; i < middle.size();) {
+        // A surrogate pair is one character.
+        const size_t n = i + 1 < middle.size() && middle[i] >= 0xD800 && middle[i] < 0xDC00 ? 2 : 1;
+        changed |= insert_text(ta, middle.substr(i, n), 1, 1, 1);
+        redraw(ta, kRelayout);
+        Pause();
+        i += n;
+    }
+    int start = 0;
+    int end = 0;
+    selection(ta, &start, &end);
+    if (middle.empty() && start != end) {
+        changed |= delete_forward(ta, 1, 1, 1);
+    }
     if (changed != 0) {
         mark_changed(ta);
     }
+    FocusOut(ta);
     redraw(ta, kRelayout);
     rebuild_values(ta);
+}
+
+// A selection replayed: the caret walks to the anchor, then with Shift to the caret.
+void ReplaySelection(DBHandle ta, int anchor, int caret) {
+    ShowReplay(ta);
+    const int length = text_length(ta);
+    anchor = adjust_position(ta, std::clamp(anchor, 0, length), false);
+    caret = adjust_position(ta, std::clamp(caret, 0, length), true);
+    if (Int(ta, k_SelAnchorPos) != anchor) {
+        const int at = Int(ta, k_SelAnchorPos);
+        set_selection(ta, at, at);
+        WalkCaret(ta, anchor, false);
+    }
+    WalkCaret(ta, caret, true);
+    Pause();
 }
 
 int ReplayAction(DBHandle ta, ui_krn_args* args, ui_inst_methods& super, int operation) {
@@ -639,7 +748,7 @@ int ReplayAction(DBHandle ta, ui_krn_args* args, ui_inst_methods& super, int ope
         if (action == UI_MOVE_ACTION) {
             const int anchor = cursor.next_int();
             const int caret = cursor.next_int();
-            set_selection(ta, anchor, caret);
+            ReplaySelection(ta, anchor, caret);
             redraw(ta, 7);
             result = 0;
         } else {
@@ -656,84 +765,6 @@ int ReplayAction(DBHandle ta, ui_krn_args* args, ui_inst_methods& super, int ope
         return 0;
     }
     return super.do_operation != nullptr ? super.do_operation(ta, operation, args) : -1;
-}
-
-// A format record: version 1 is the first 28 bytes, version 2 all 60.
-struct FormatRecord {
-    int32_t version;
-    int32_t start;
-    int32_t length;
-    int32_t mask;
-    int32_t effects;
-    int32_t foreground;
-    int32_t background;
-    int32_t values[8];
-};
-constexpr size_t kRecordSize[3] = {0, 28, sizeof(FormatRecord)};
-
-bool GoodVersion(const FormatRecord* record) {
-    return record != nullptr && (record->version == 1 || record->version == 2);
-}
-
-// The range a record names: the selection for -1, -1; else from the start (-1: the caret) for the
-// length (-1 or beyond: to the end); an empty range of a text widened to one character.
-void RecordRange(DBHandle ta, const FormatRecord& record, int* from, int* to) {
-    const int length = text_length(ta);
-    if (record.start == -1 && record.length == -1) {
-        selection(ta, from, to);
-    } else {
-        *from = record.start == -1 ? Int(ta, k_CaretPos) : std::clamp(record.start, 0, length);
-        const int64_t end = int64_t(*from) + record.length;
-        *to = record.length < 0 || end > length ? length : int(end);
-    }
-    if (*from == *to && length > 0) {
-        *from == 0 ? ++*to : --*from;
-    }
-}
-
-// Without span lists every character has the base format: one run, nothing in its mask.
-void PlainRun(DBHandle ta, const FormatRecord& header, FormatRecord* out) {
-    int from = 0;
-    int to = 0;
-    RecordRange(ta, header, &from, &to);
-    *out = FormatRecord{header.version, from, to - from, 0, 0, -1, -1, {}};
-}
-
-int FormatOperation(DBHandle ta, int operation, ui_krn_args* args) {
-    auto* record = static_cast<FormatRecord*>(args->next_pointer());
-    if (!GoodVersion(record)) {
-        return -1;
-    }
-    switch (operation) {
-    case 2290: { // get_selection_format
-        FormatRecord run{};
-        const FormatRecord whole{record->version, -1, -1, 0, 0, -1, -1, {}};
-        PlainRun(ta, whole, &run);
-        std::memcpy(record, &run, kRecordSize[record->version]);
-        return 0;
-    }
-    case 2292: { // get_text_format
-        auto* count = static_cast<int32_t*>(args->next_pointer());
-        auto** runs = static_cast<void**>(args->next_pointer());
-        if (count == nullptr || runs == nullptr) {
-            return -1;
-        }
-        FormatRecord run{};
-        PlainRun(ta, *record, &run);
-        void* copy = getmem(int32_t(kRecordSize[record->version]));
-        std::memcpy(copy, &run, kRecordSize[record->version]);
-        *runs = copy;
-        *count = 1;
-        return 0;
-    }
-    case 2293: { // set_text_format
-        const int count = args->next_int();
-        const void* runs = args->next_pointer();
-        return count < 1 || runs == nullptr ? -1 : 0;
-    }
-    default: // set_selection_format: a plain text has no formats to change
-        return 0;
-    }
 }
 
 } // namespace ops
@@ -757,8 +788,8 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
         redraw(ta, kRelayout);
         return 0;
     };
-    // Without RichText the markup of a text is the text itself.
-    if (Int(ta, kRichText) == 0) {
+    // Without span lists the markup of a text is the text itself.
+    if (!is_rich(ta)) {
         switch (operation) {
         case kGetRichSelection: operation = kGetSelection; break;
         case kInsertRichText: operation = kInsertText; break;
@@ -815,12 +846,13 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
     case kReplayAction:
         return ReplayAction(ta, args, super, operation);
     case 2290: case 2291: case 2292: case 2293:
-        return FormatOperation(ta, operation, args);
+        return format_operation(ta, operation, args);
     case kSetSelection:
         set_selection(ta, 0, -1);
         redraw(ta, 7);
         return 0;
-    case kGetSelection: {
+    case kGetSelection:
+    case kGetRichSelection: {
         auto** out = static_cast<char16_t**>(args->next_pointer());
         if (out == nullptr) {
             return -1;
@@ -828,12 +860,13 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
         int start = 0;
         int end = 0;
         selection(ta, &start, &end);
-        *out = Copy(Range(ta, start, end));
+        *out = Copy(operation == kGetRichSelection ? range_markup(ta, start, end) : Range(ta, start, end));
         return 0;
     }
-    case kInsertText: {
+    case kInsertText:
+    case kInsertRichText: {
         const auto* text = static_cast<const char16_t*>(args->next_pointer());
-        return changed(insert_text(ta, text != nullptr ? text : u"", 1, 1, 1));
+        return changed(insert_text(ta, text != nullptr ? text : u"", 1, 1, 1, operation == kInsertRichText));
     }
     case kInsertKey:
         insert_key(ta, uint32_t(args->next_int()));
@@ -846,12 +879,13 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
         const int count = args->next_int();
         return changed(count >= 1 ? delete_forward(ta, count, 1, 1) : 0);
     }
-    case kReplaceText: {
+    case kReplaceText:
+    case kReplaceRichText: {
         const int start = args->next_int();
         const int end = args->next_int();
         const auto* text = static_cast<const char16_t*>(args->next_pointer());
         set_selection(ta, start, end);
-        return changed(insert_text(ta, text != nullptr ? text : u"", 1, 1, 1));
+        return changed(insert_text(ta, text != nullptr ? text : u"", 1, 1, 1, operation == kReplaceRichText));
     }
     case kSetSelectionPosition: {
         const int anchor = args->next_int();
@@ -896,23 +930,25 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
         *out = int(lines_of(ta).text.size());
         return 0;
     }
-    case kGetLineOffset: case kGetLineLength: case kGetLineText: {
+    case kGetLineOffset: case kGetLineLength: case kGetLineText: case kGetLineRichLength: case kGetLineRichText: {
         const int row = Row(args, ta);
         void* out = args->next_pointer();
         if (row < 0 || out == nullptr) {
             return 0;
         }
-        const std::u16string& line = lines_of(ta).text[size_t(row)];
+        const bool markup = operation == kGetLineRichLength || operation == kGetLineRichText;
+        const std::u16string line = markup ? row_markup(ta, row, true) : lines_of(ta).text[size_t(row)];
         if (operation == kGetLineOffset) {
             *static_cast<int*>(out) = row_column_to_position(ta, row, 0);
-        } else if (operation == kGetLineLength) {
+        } else if (operation == kGetLineLength || operation == kGetLineRichLength) {
             *static_cast<int*>(out) = int(line.size());
         } else {
             *static_cast<char16_t**>(out) = Copy(line);
         }
         return 0;
     }
-    case kGetLineTextBuffer: {
+    case kGetLineTextBuffer:
+    case kGetLineRichTextBuffer: {
         const int row = Row(args, ta);
         auto* buffer = static_cast<char16_t*>(args->next_pointer());
         const int size = args->next_int();
@@ -920,7 +956,8 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
         if (row < 0 || buffer == nullptr || size < 1) {
             return 0;
         }
-        const std::u16string& line = lines_of(ta).text[size_t(row)];
+        const std::u16string line =
+            operation == kGetLineRichTextBuffer ? row_markup(ta, row, true) : lines_of(ta).text[size_t(row)];
         const int copied = std::min(int(line.size()), size - 1);
         std::memcpy(buffer, line.data(), size_t(copied) * sizeof(char16_t));
         buffer[copied] = 0;
@@ -942,7 +979,8 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
                 lines_of(ta).widths[size_t(row)], line};
         return 0;
     }
-    case kReplaceLineText: {
+    case kReplaceLineText:
+    case kReplaceLineRichText: {
         const int row = Row(args, ta);
         const auto* text = static_cast<const char16_t*>(args->next_pointer());
         if (row < 0) {
@@ -950,7 +988,7 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
         }
         const int at = row_column_to_position(ta, row, 0);
         set_selection(ta, at, at + lines_of(ta).lengths[size_t(row)]);
-        const int result = insert_text(ta, text != nullptr ? text : u"", 1, 1, 0);
+        const int result = insert_text(ta, text != nullptr ? text : u"", 1, 1, 0, operation == kReplaceLineRichText);
         return changed(result);
     }
     case kFindText: {
@@ -990,6 +1028,7 @@ int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods&
             // A password field's text never leaves it: asterisks stand for it.
             std::u16string shown = text_length(ta) == 0      ? std::u16string(Wide(ta, kLabel))
                                    : Int(ta, kPassword) != 0 ? std::u16string(size_t(text_length(ta)), u'*')
+                                   : is_rich(ta)             ? std::u16string(Wide(ta, kRichValue))
                                                              : std::u16string(Wide(ta, kValue));
             *text = Copy(shown);
         }

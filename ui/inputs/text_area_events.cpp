@@ -349,9 +349,38 @@ int Hover(uiView* view, uiEvent* event) {
     return 0;
 }
 
+// A character being composed by the input method: it replaces the selection and stays selected, so
+// that the next one, or the committed character, takes its place. Never in a password field.
+void Compose(DBHandle ta, char16_t c) {
+    if (Int(ta, kPassword) != 0) {
+        return;
+    }
+    // The caret keys follow the reading order: back is Right from right to left.
+    const bool mirrored = Int(ta, kReadingOrder) == 1;
+    const int redraw_on = Int(ta, k_Redraw);
+    Set(ta, k_Redraw, 0);
+    insert_text(ta, std::u16string(1, c), 0, 1, 1);
+    move_caret(ta, Code(mirrored ? 5 : 4, 0), 0);
+    Set(ta, k_Redraw, redraw_on);
+    move_caret(ta, Code(mirrored ? 4 : 5, 1), 1);
+}
+
 int Text(uiView* view, uiEvent* event) {
     const DBHandle ta = view->component;
-    // Only a typed character is input; the other text events ask about the caret, the font and the like.
+    // The input method asks where the caret is and which font the text has.
+    if (event->kind == UI_TEXT_CARET_QUESTION) {
+        caret_box(ta, &event->data.rect.x, &event->data.rect.y, &event->data.rect.width, &event->data.rect.height);
+        return 0;
+    }
+    if (event->kind == UI_TEXT_FONT_QUESTION) {
+        event->data.font = reinterpret_cast<void*>(uintptr_t(content_font(ta)));
+        return 0;
+    }
+    if (event->kind == UI_TEXT_INTERIM_CHAR && TakesInput(ta) && event->data.text[0] != 0) {
+        Compose(ta, event->data.text[0]);
+        return 0;
+    }
+    // Only a typed character is input; the other text events ask about the language and the like.
     if (!TakesInput(ta) || event->kind != UI_TEXT_CHAR || event->data.text[0] == 0) {
         return 0;
     }
@@ -464,6 +493,23 @@ void focus_view(uiView* view) {
         _ui_view_dispatch_event(before, &out);
     }
     _ui_view_set_focus_view(view);
+}
+
+void replay_focus(DBHandle ta) {
+    void** parts = nullptr;
+    uiView* text = _ui_attr_retrieve(ta, k_ClassParts, &parts) >= 0 && parts != nullptr ? static_cast<uiView*>(parts[1])
+                                                                                       : nullptr;
+    if (text == nullptr || _ui_get_focus_component() == ta) {
+        return;
+    }
+    // The replayed selection is the trail's, not the one the focus arriving would make.
+    const int highlight = Int(ta, kAutoHighlight);
+    Set(ta, kAutoHighlight, 0);
+    focus_view(text);
+    if (_ui_get_focus_component() != ta) {
+        events::FocusIn(ta);
+    }
+    Set(ta, kAutoHighlight, highlight);
 }
 
 void fill_text_view_class(uiViewClass* view_class) {

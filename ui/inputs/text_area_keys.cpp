@@ -96,6 +96,14 @@ int clipboard_copy(DBHandle ta) {
     if (Int(ta, kPassword) != 0 || start == end) {
         return 0;
     }
+    // Markup where the clipboard keeps it; where it does not, the characters are copied at least.
+    if (is_rich(ta)) {
+        const std::u16string markup = range_markup(ta, start, end);
+        const int format = Int(ta, kRichText) == 1 ? UI_CLIPBOARD_RICH_TEXT : UI_CLIPBOARD_RICH_TEXT2;
+        if (_ui_set_clipboard(format, markup.c_str()) == 0 && _ui_clipboard_has(format) == 1) {
+            return 1;
+        }
+    }
     const std::u16string text = joined_text(ta).substr(size_t(start), size_t(end - start));
     return _ui_set_clipboard(UI_CLIPBOARD_TEXT, text.c_str()) == 0 ? 1 : 0;
 }
@@ -105,7 +113,12 @@ int clipboard_paste(DBHandle ta) {
         return 0;
     }
     char16_t* got = nullptr;
-    if (_ui_get_clipboard(UI_CLIPBOARD_TEXT, &got) != 0 || got == nullptr) {
+    int rich = 0;
+    if (is_rich(ta)) {
+        const int format = Int(ta, kRichText) == 1 ? UI_CLIPBOARD_RICH_TEXT : UI_CLIPBOARD_RICH_TEXT2;
+        rich = _ui_get_clipboard(format, &got) == 0 && got != nullptr ? 1 : 0;
+    }
+    if (rich == 0 && (_ui_get_clipboard(UI_CLIPBOARD_TEXT, &got) != 0 || got == nullptr)) {
         return 0;
     }
     std::u16string text = got;
@@ -116,7 +129,7 @@ int clipboard_paste(DBHandle ta) {
     if (Int(ta, k_AllowTab) == 0) {
         text = text.substr(0, text.find(u'\t'));
     }
-    if (insert_text(ta, text, 0, 1, 1) == 0) {
+    if (insert_text(ta, text, 0, 1, 1, rich) == 0) {
         return 0;
     }
     auto_complete(ta);

@@ -17,6 +17,17 @@ std::unordered_map<uint32_t, Lines>& AllLines() {
     return lines;
 }
 
+// The pending shift moved into the starts themselves.
+void ApplyShift(Lines& lines) {
+    if (lines.shift_from >= 0) {
+        for (size_t r = size_t(lines.shift_from); r < lines.starts.size(); ++r) {
+            lines.starts[r] += lines.shift;
+        }
+    }
+    lines.shift_from = -1;
+    lines.shift = 0;
+}
+
 } // namespace store
 
 using namespace store;
@@ -60,6 +71,12 @@ void split_text(DBHandle ta, const std::u16string& text) {
         from = end + 1;
     }
     lines.widths.assign(lines.text.size(), 0);
+    // A rich text's plain characters take the base format.
+    if (is_rich(ta)) {
+        for (const int32_t length : lines.lengths) {
+            lines.styles.push_back(base_spans(length));
+        }
+    }
     measure(ta, false);
 }
 
@@ -72,6 +89,36 @@ void publish_lines(DBHandle ta) {
         total += length;
     }
     Set(ta, k_ValueLength, total);
+}
+
+void rows_replaced(DBHandle ta, int first, int removed, int added, int delta) {
+    Lines& lines = lines_of(ta);
+    lines.published = false;
+    Set(ta, k_ValueLength, Int(ta, k_ValueLength) + delta);
+    std::vector<int32_t>& starts = lines.starts;
+    if (!lines.starts_valid || starts.size() != lines.text.size() + size_t(removed) - size_t(added)) {
+        lines.starts_valid = false;
+        return;
+    }
+    // One row edited in place behind the same row as before: only the shift grows.
+    if (removed == 1 && added == 1 && (lines.shift_from < 0 || lines.shift_from == first + 1)) {
+        lines.shift_from = first + 1;
+        lines.shift += delta;
+        return;
+    }
+    store::ApplyShift(lines);
+    const auto at = starts.begin() + first;
+    if (removed > added) {
+        starts.erase(at + added, at + removed);
+    } else if (added > removed) {
+        starts.insert(at + removed, size_t(added - removed), 0);
+    }
+    for (size_t r = size_t(first) + 1; r < size_t(first + added); ++r) {
+        starts[r] = starts[r - 1] + int32_t(lines.text[r - 1].size());
+    }
+    for (size_t r = size_t(first + added); r < starts.size(); ++r) {
+        starts[r] += delta;
+    }
 }
 
 void flush_lines(DBHandle ta) {
@@ -87,6 +134,15 @@ void flush_lines(DBHandle ta) {
     _ui_attr_modify(ta, k_ValueLines, intptr_t(texts.data()), int(texts.size()));
     _ui_attr_modify(ta, k_ValueLengths, intptr_t(lines.lengths.data()), int(lines.lengths.size()));
     _ui_attr_modify(ta, k_ValueWidths, intptr_t(lines.widths.data()), int(lines.widths.size()));
+    lines.chains.clear();
+    lines.heads.clear();
+    lines.chains.reserve(lines.styles.size());
+    for (size_t row = 0; row < lines.styles.size(); ++row) {
+        lines.chains.emplace_back();
+        lines.heads.push_back(const_cast<uiTextSpan*>(row_chain(ta, int(row), &lines.chains.back())));
+    }
+    _ui_attr_modify(ta, k_ValueStyles, intptr_t(lines.heads.empty() ? nullptr : lines.heads.data()),
+                    int(lines.heads.size()));
     lines.published = true;
 }
 
@@ -104,8 +160,12 @@ void rebuild_values(DBHandle ta) {
         const std::u16string text = joined_text(ta);
         _ui_attr_modify(ta, uiattr::kValue, intptr_t(text.c_str()), 0);
     }
-    if ((stale & 2) != 0 && Int(ta, uiattr::kRichText) == 0) {
-        _ui_attr_modify(ta, uiattr::kRichValue, intptr_t(u""), 0);
+    if ((stale & 2) != 0) {
+        if (Int(ta, uiattr::kRichText) == 0) {
+            _ui_attr_modify(ta, uiattr::kRichValue, intptr_t(u""), 0);
+        } else {
+            rebuild_rich_value(ta);
+        }
     }
     Set(ta, uiattr::k_ValueChanged, 0);
 }
@@ -116,6 +176,11 @@ int text_length(DBHandle ta) {
 
 namespace store {
 
+// Where a row starts, the pending shift included.
+int32_t StartOf(const Lines& lines, size_t row) {
+    return lines.starts[row] + (lines.shift_from >= 0 && row >= size_t(lines.shift_from) ? lines.shift : 0);
+}
+
 const std::vector<int32_t>& Starts(Lines& lines) {
     if (!lines.starts_valid || lines.starts.size() != lines.text.size()) {
         lines.starts.resize(lines.text.size());
@@ -125,6 +190,8 @@ const std::vector<int32_t>& Starts(Lines& lines) {
             at += int32_t(lines.text[r].size());
         }
         lines.starts_valid = true;
+        lines.shift_from = -1;
+        lines.shift = 0;
     }
     return lines.starts;
 }
@@ -135,10 +202,19 @@ void position_to_row_column(DBHandle ta, int position, int* row, int* column) {
     Lines& lines = lines_of(ta);
     // A line's separator (its "\n" or a wrapped row's last blank) counts one position.
     const std::vector<int32_t>& starts = Starts(lines);
-    const auto after = std::upper_bound(starts.begin(), starts.end(), position);
-    const int r = std::max(0, int(after - starts.begin()) - 1);
+    size_t low = 0;
+    size_t high = starts.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (StartOf(lines, middle) <= position) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    const int r = std::max(0, int(low) - 1);
     *row = r;
-    *column = std::clamp(position - starts[size_t(r)], 0, int(lines.lengths[size_t(r)]));
+    *column = std::clamp(position - StartOf(lines, size_t(r)), 0, int(lines.lengths[size_t(r)]));
 }
 
 int row_column_to_position(DBHandle ta, int row, int column) {
@@ -151,7 +227,8 @@ int row_column_to_position(DBHandle ta, int row, int column) {
         row = last;
         column = lines.lengths[size_t(last)];
     }
-    return Starts(lines)[size_t(row)] + std::clamp(column, 0, row_end_column(ta, row));
+    Starts(lines);
+    return StartOf(lines, size_t(row)) + std::clamp(column, 0, row_end_column(ta, row));
 }
 
 int row_end_column(DBHandle ta, int row) {

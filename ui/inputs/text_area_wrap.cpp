@@ -130,6 +130,10 @@ void wrap_lines(DBHandle ta, int first, int last) {
 }
 
 void unwrap_lines(DBHandle ta) {
+    // Rich lines never wrap: nothing to join, and their formats stay.
+    if (!lines_of(ta).styles.empty()) {
+        return;
+    }
     const int anchor = Int(ta, k_SelAnchorPos);
     const int caret = Int(ta, k_CaretPos);
     split_text(ta, joined_text(ta));

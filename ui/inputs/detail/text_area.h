@@ -4,9 +4,11 @@
 
 #include "ui/kernel/attr.h"
 #include "ui/kernel/methods.h"
+#include "ui/native/text/richtext.h"
 #include "ui/resources/db/db.h"
 
 #include <cstdint>
+#include <map>
 
 struct uiView;
 struct uiViewClass;
@@ -44,17 +46,33 @@ enum : int {
     kPaintCaret = 32,
 };
 
+// The spans of a rich line in text order, each with its own length; together they cover the line's
+// characters (an empty line keeps one span of length 0), and its line break belongs to the last.
+using SpanList = std::vector<uiTextSpan>;
+
 // The working copy every edit changes: each line but the last keeps its "\n"; lengths leave it out.
 struct Lines {
     std::vector<std::u16string> text{u""};
     std::vector<int32_t> lengths{0};
     std::vector<int32_t> widths{0};
+    // One span list per line while the text is rich; empty for a plain text.
+    std::vector<SpanList> styles;
+    // The span lists as chains for _ValueStyles, made when they are asked for.
+    std::vector<SpanList> chains;
+    std::vector<uiTextSpan*> heads;
     // Whether _ValueLines, _ValueLengths and _ValueWidths hold these lines; they are copied out only
     // when asked for, since an edit changes a few lines of many.
     bool published = false;
-    // Where each row starts, found again after a change of the lines.
+    // Where each row starts: found again after a change of many lines, moved on from the edited row
+    // after an edit.
     std::vector<int32_t> starts;
     bool starts_valid = false;
+    // The starts of rows from `shift_from` on are `shift` further on than `starts` says: edits in the
+    // same row add to it rather than touching every row after it.
+    int32_t shift_from = -1;
+    int32_t shift = 0;
+    // How many rows have each width, so that the widest is known again when the widest row goes.
+    std::map<int32_t, int32_t> width_counts;
 };
 
 // The caret geometry record kept under _DependentData.
@@ -76,6 +94,9 @@ void forget_lines(DBHandle ta);
 void split_text(DBHandle ta, const std::u16string& text);
 // The lines changed: _ValueLength follows at once, the line attributes at the next flush.
 void publish_lines(DBHandle ta);
+// Rows first..first+removed-1 became `added` rows and the text grew by `delta` characters: the row
+// starts and _ValueLength follow from the edited row on.
+void rows_replaced(DBHandle ta, int first, int removed, int added, int delta);
 void flush_lines(DBHandle ta);
 std::u16string joined_text(DBHandle ta);
 void rebuild_values(DBHandle ta);
@@ -95,15 +116,23 @@ int measure(DBHandle ta, bool line_height);
 // The width of a text in the content font, tabs expanded.
 int line_width(DBHandle ta, const std::u16string& text);
 void measure_row(DBHandle ta, int row);
-// _MaxWidth and _MaxHeight after rows first..first+count-1 changed (every width looked at when the
-// widest row may have gone), and the lines published.
-void update_metrics(DBHandle ta, bool rescan, int first, int count);
+// _MaxWidth and _MaxHeight after rows first..first+count-1 changed, and the lines published (after an
+// edit that rows_replaced told of, only what the edit changed). Without `rescan` the widths of the
+// rows the edit replaced were given up with forget_widths first; with it every width is counted.
+void update_metrics(DBHandle ta, bool rescan, int first, int count, bool edited = false);
+void forget_widths(DBHandle ta, int first, int count);
 void scroll_limits(DBHandle ta);
 void recompute_caret(DBHandle ta);
 void scroll_caret_into_view(DBHandle ta, int margin);
 void redraw(DBHandle ta, int flags);
+// The caret's box in the text view (for the input method's window), width and height 0 without a
+// caret record.
+void caret_box(DBHandle ta, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 // Gives the text view the focus; the view that had it hears FOCUS_OUT (a text area its pending UPDATE).
 void focus_view(uiView* view);
+// The focus for a replayed step shown in tutorial playback: the text view's, with its focus-in, the
+// selection left as it is.
+void replay_focus(DBHandle ta);
 void relayout(DBHandle ta);
 int natural_size(DBHandle ta, ui_krn_size* size, ui_krn_size* minimum);
 void ensure_scroll_bars(DBHandle ta);
@@ -136,7 +165,8 @@ bool link_target(DBHandle ta, int boundary, bool left_of_boundary, std::string* 
 int x_of_column(DBHandle ta, int row, int column);
 
 // Editing.
-int insert_text(DBHandle ta, const std::u16string& text, int force, int undo_mode, int caret_after);
+// With `rich` the text is markup of the RichText kind (plain for a plain text area).
+int insert_text(DBHandle ta, const std::u16string& text, int force, int undo_mode, int caret_after, int rich = 0);
 void set_selection(DBHandle ta, int anchor, int caret);
 // The same without MOVE handling, as undo and redo replay their entries.
 void place_selection(DBHandle ta, int anchor, int caret);
@@ -172,6 +202,27 @@ int clipboard_paste(DBHandle ta);
 int auto_complete(DBHandle ta);
 // The context-menu key, or the accelerator of the component's popup menu (the menu class's without).
 bool is_popup_menu_key(DBHandle ta, uint32_t code);
+
+// Rich text: whether the lines carry span lists (RichText set, Password off); markup of one line
+// read into its characters and spans (more than one line when the markup held line breaks); the
+// span lists of plain lines; the markup of a range and of a row; the chain of a row for drawing.
+bool is_rich(DBHandle ta);
+void read_markup(DBHandle ta, const std::u16string& markup, std::vector<std::u16string>* pieces,
+                 std::vector<SpanList>* spans);
+SpanList base_spans(int length);
+std::u16string range_markup(DBHandle ta, int start, int end);
+std::u16string row_markup(DBHandle ta, int row, bool with_break);
+const uiTextSpan* row_chain(DBHandle ta, int row, SpanList* storage);
+// The lines split from markup (RichValue), with their span lists.
+void split_markup(DBHandle ta, const std::u16string& markup);
+void rebuild_rich_value(DBHandle ta);
+// The span lists of rows first_row..last_row replaced by those of the new rows: the first keeps the
+// spans before start_column, the last those from end_column on; `pieces` holds one list per new row.
+void splice_spans(DBHandle ta, int first_row, int start_column, int last_row, int end_column,
+                  const std::vector<SpanList>& pieces);
+// RichText changed from `old_kind`: the lines become rich, plain or only RichValue goes stale.
+void rich_text_changed(DBHandle ta, int old_kind);
+int format_operation(DBHandle ta, int operation, ui_krn_args* args);
 
 // Trail data: change lists in the key-definition mode at trail output level 2.
 bool records_changes(DBHandle ta);

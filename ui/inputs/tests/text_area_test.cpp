@@ -18,12 +18,18 @@
 #include "ui/events/settings/display.h"
 #include "ui/inputs/detail/text_area.h"
 #include "ui/inputs/text_area_change_list.h"
+#include "ui/inputs/text_area_format.h"
+#include "ui/native/text/richtext.h"
+#include "ui/native/events.h"
+#include "ui/native/routing.h"
+#include "ui/native/views.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/dispatch.h"
 #include "coretools/bind.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "platform/win/user.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/focus.h"
 
@@ -33,6 +39,7 @@
 #include <fstream>
 #include <sstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -1488,16 +1495,7 @@ TEST_F(TextAreas, TheNotesDialogRecordsATrailThatPlaysTheSame) {
 
 namespace {
 
-struct Format {
-    int32_t version;
-    int32_t start;
-    int32_t length;
-    int32_t mask;
-    int32_t effects;
-    int32_t foreground;
-    int32_t background;
-    int32_t values[8];
-};
+using Format = textarea_format_record;
 
 // A plain TextArea has one format: reading gives one run with nothing in its mask, applying changes
 // nothing; a record of another version is refused, and version 1 never reaches the user values.
@@ -1555,6 +1553,506 @@ TEST_F(TextAreas, AMegabyteOfShortLinesPastes) {
     EXPECT_EQ(Int(k_ValueLength), 1000000);
     EXPECT_EQ(Int(uiattr::k_CaretPos), 1000000);
     EXPECT_EQ(Value().size(), 1000000u);
+}
+
+} // namespace
+
+namespace {
+
+// A run of uniform format as get_text_format answers it.
+struct FormatRun {
+    int32_t start;
+    int32_t length;
+    int32_t effects; // the style flags (bits 0-7)
+    int32_t foreground;
+    bool operator==(const FormatRun&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FormatRun& r) {
+    return out << "{" << r.start << ", " << r.length << ", " << r.effects << ", " << r.foreground << "}";
+}
+
+class RichTextAreas : public TextAreas {
+protected:
+    static int CreateRich(int kind, const std::string& more = "") {
+        return Create("(text.MaxLen 500) (text.Columns 30) (text.RichText " + std::to_string(kind) + ") " + more);
+    }
+    static void SetRich(const char16_t* markup) {
+        ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kRichValue, markup, 0), 0);
+    }
+    static std::u16string RichValue() {
+        char16_t* value = nullptr;
+        EXPECT_EQ(ui_inquire(device.c_str(), "text", uiattr::kRichValue, &value, 0), 0);
+        std::u16string copy = value != nullptr ? value : u"";
+        freemem(value);
+        return copy;
+    }
+    // The runs of start..start+length (-1: to the end).
+    static std::vector<FormatRun> Runs(int start = 0, int length = -1) {
+        Format header{2, start, length, 0, 0, -1, -1, {}};
+        int32_t count = 0;
+        void* runs = nullptr;
+        EXPECT_EQ(Op(2292, &header, &count, &runs), 0);
+        std::vector<FormatRun> out;
+        const auto* records = static_cast<const Format*>(runs);
+        for (int i = 0; i < count; ++i) {
+            out.push_back({records[i].start, records[i].length, records[i].effects & 0xFF, records[i].foreground});
+        }
+        freemem(runs);
+        return out;
+    }
+    // Each line's span lengths as _ValueStyles holds them (0: to the end of the line).
+    static std::vector<std::vector<int>> SpanLengths() {
+        textarea::flush_lines(Text());
+        const auto* const* heads = static_cast<uiTextSpan* const*>(_ui_attr_retrieve_ptr(Text(), 760));
+        std::vector<std::vector<int>> out;
+        for (int i = 0; heads != nullptr && i < _ui_attr_count(Text(), 760); ++i) {
+            out.emplace_back();
+            for (const uiTextSpan* s = heads[i]; s != nullptr; s = s->next) {
+                out.back().push_back(s->length);
+            }
+        }
+        return out;
+    }
+};
+
+constexpr int32_t kBold = 1;
+constexpr int32_t kItalic = 2;
+constexpr int32_t kUnderline = 4;
+
+// RichValue is read a line at a time, each line from the base format, into the plain characters and
+// one span list per line; RichValue read back gives the same characters and formats.
+TEST_F(RichTextAreas, RichValueBecomesLinesWithSpans) {
+    struct Case {
+        int kind;
+        const char16_t* markup;
+        const char16_t* value;
+        std::vector<std::vector<int>> spans;
+        std::vector<FormatRun> runs;
+    };
+    const Case cases[] = {
+        {2, u"<B>bo</B>ld\nx<I>y</I>", u"bold\nxy", {{2, 0}, {1, 0}},
+         {{0, 2, kBold, -1}, {2, 4, 0, -1}, {6, 1, kItalic, -1}}},
+        {1, u"\\b bo\\b0 ld\nx\\i y", u"bold\nxy", {{2, 0}, {1, 0}},
+         {{0, 2, kBold, -1}, {2, 4, 0, -1}, {6, 1, kItalic, -1}}},
+        // Each line starts from the base format: bold does not carry over the line break.
+        {2, u"<B>a\nb", u"a\nb", {{0}, {0}}, {{0, 2, kBold, -1}, {2, 1, 0, -1}}},
+        {2, u"<U>a</U>\n", u"a\n", {{0}, {0}}, {{0, 2, kUnderline, -1}}},
+        {2, u"<FONT color=#0000ff>blue</FONT>", u"blue", {{0}}, {{0, 4, 0, 0x01FF0000}}},
+        {2, u"a&lt;b", u"a<b", {{0}}, {{0, 3, 0, -1}}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateRich(c.kind), 0);
+        SetRich(c.markup);
+        EXPECT_EQ(Value(), c.value) << ui_testing_narrow(c.markup);
+        EXPECT_EQ(SpanLengths(), c.spans) << ui_testing_narrow(c.markup);
+        EXPECT_EQ(Runs(), c.runs) << ui_testing_narrow(c.markup);
+        const std::u16string back = RichValue();
+        SetRich(back.c_str());
+        EXPECT_EQ(Value(), c.value) << ui_testing_narrow(back.c_str());
+        EXPECT_EQ(Runs(), c.runs) << ui_testing_narrow(back.c_str());
+        ui_testing::destroy_device(device);
+    }
+}
+
+// Edits keep the formats of the characters they leave; typed text takes the base format, inserted
+// markup its own; the rich operations read and write markup.
+TEST_F(RichTextAreas, EditsKeepTheFormatsAroundThem) {
+    struct Case {
+        const char* what;
+        int anchor;
+        int caret;
+        int operation;
+        const char16_t* text;
+        const char16_t* value;
+        std::vector<FormatRun> runs;
+    };
+    // "bold plain\nitalic": 0-3 bold, 4-10 plain (with the line break), 11-16 italic.
+    const Case cases[] = {
+        {"typing inside the bold word", 2, 2, kInsertKey, u"x", u"boxld plain\nitalic",
+         {{0, 2, kBold, -1}, {2, 1, 0, -1}, {3, 2, kBold, -1}, {5, 7, 0, -1}, {12, 6, kItalic, -1}}},
+        // The line break takes the format of its line's last span.
+        {"markup replacing the plain word", 5, 10, 2254, u"<U>under</U>", u"bold under\nitalic",
+         {{0, 4, kBold, -1}, {4, 1, 0, -1}, {5, 6, kUnderline, -1}, {11, 6, kItalic, -1}}},
+        {"a deletion joining two lines", 2, 13, kDeleteText, nullptr, u"boalic",
+         {{0, 2, kBold, -1}, {2, 4, kItalic, -1}}},
+        // Each line of inserted markup starts from the base format.
+        {"markup of two lines", 4, 4, 2253, u"<I>a\nb</I>c", u"bolda\nbc plain\nitalic",
+         {{0, 4, kBold, -1}, {4, 2, kItalic, -1}, {6, 9, 0, -1}, {15, 6, kItalic, -1}}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateRich(2), 0);
+        SetRich(u"<B>bold</B> plain\n<I>italic</I>");
+        ASSERT_EQ(Op(kSetSelectionPosition, c.anchor, c.caret), 0);
+        if (c.operation == kInsertKey) {
+            Type(c.text);
+        } else if (c.operation == kDeleteText) {
+            ASSERT_EQ(Op(kDeleteText, 1), 0);
+        } else if (c.operation == 2254) {
+            ASSERT_EQ(Op(2254, c.anchor, c.caret, c.text), 0);
+        } else {
+            ASSERT_EQ(Op(c.operation, c.text), 0);
+        }
+        EXPECT_EQ(Value(), c.value) << c.what;
+        EXPECT_EQ(Runs(), c.runs) << c.what;
+        ui_testing::destroy_device(device);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The format records over a rich text: the common format of a range, runs set one after another from
+// a start, user values only in version 2, ranges widened out of tokens, and the force of
+// set_text_format over a text the user may not edit.
+TEST_F(RichTextAreas, FormatRecordsReadAndChangeTheSpans) {
+    ASSERT_EQ(CreateRich(2), 0);
+    SetRich(u"<B>abcd</B>efgh ijklmnopqrstuvwxyz");
+    // The selection's first half bold, the second not: the bold bit leaves the mask, italic stays.
+    ASSERT_EQ(Op(kSetSelectionPosition, 2, 6), 0);
+    Format common{2, 0, 0, 0, 0, 0, 0, {}};
+    ASSERT_EQ(Op(2290, &common), 0);
+    EXPECT_EQ(common.start, 2);
+    EXPECT_EQ(common.length, 4);
+    EXPECT_EQ(common.mask & 0x4, 0) << "bold differs";
+    EXPECT_NE(common.mask & 0x8, 0) << "italic agrees";
+    EXPECT_EQ(common.mask & 0x3, 0) << "no colours";
+    EXPECT_EQ(common.effects & 0x2, 0);
+
+    // Two runs of 3 and 4 from 10: 10-12 italic, 13-16 red.
+    Format runs[2] = {{2, 0, 3, 0x8, 0x2, -1, -1, {}}, {2, 0, 4, 0x1, 0, 0x010000FF, -1, {}}};
+    Format header{2, 10, 0, 0, 0, -1, -1, {}};
+    ASSERT_EQ(Op(2293, &header, 2, runs), 1);
+    EXPECT_EQ(Runs(8), (std::vector<FormatRun>{{8, 2, 0, -1}, {10, 3, kItalic, -1}, {13, 4, 0, 0x010000FF},
+                                              {17, 10, 0, -1}}));
+
+    // A user value set through version 2 is seen by version 2 only.
+    Format user{2, 20, 2, 0x10000, 0x10000, -1, -1, {42}};
+    ASSERT_EQ(Op(kSetSelectionPosition, 20, 22), 0);
+    ASSERT_EQ(Op(2291, &user), 1);
+    EXPECT_EQ(Op(2291, &user), 0) << "nothing changed the second time";
+    Format read2{2, 0, 0, 0, 0, 0, 0, {}};
+    ASSERT_EQ(Op(2290, &read2), 0);
+    EXPECT_NE(read2.mask & 0x10000, 0);
+    EXPECT_NE(read2.effects & 0x10000, 0);
+    EXPECT_EQ(read2.values[0], 42);
+    Format read1{1, 0, 0, 0, 0, 0, 0, {7, 7, 7, 7, 7, 7, 7, 7}};
+    ASSERT_EQ(Op(2290, &read1), 0);
+    EXPECT_EQ(read1.mask & 0xFF0000, 0);
+    EXPECT_EQ(read1.effects & 0xFF0000, 0);
+    EXPECT_EQ(read1.values[0], 7) << "a version 1 record is 28 bytes";
+    // Clearing the user value again.
+    Format clear{2, 0, 0, 0x10000, 0, -1, -1, {}};
+    ASSERT_EQ(Op(2291, &clear), 1);
+    ASSERT_EQ(Op(2290, &read2), 0);
+    EXPECT_EQ(read2.effects & 0x10000, 0);
+    EXPECT_EQ(read2.values[0], 0);
+
+    // An empty selection reads the character before it (at 0 the one after it).
+    ASSERT_EQ(Op(kSetCaretPositionOp, 3), 0);
+    ASSERT_EQ(Op(2290, &common), 0);
+    EXPECT_EQ(common.start, 2);
+    EXPECT_EQ(common.length, 1);
+    EXPECT_NE(common.effects & 0x1, 0);
+    ASSERT_EQ(Op(kSetCaretPositionOp, 0), 0);
+    ASSERT_EQ(Op(2290, &common), 0);
+    EXPECT_EQ(common.start, 0);
+    EXPECT_EQ(common.length, 1);
+
+    // Not editable: the user's path changes nothing, set_text_format still applies.
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kEditable, 0, 0), 0);
+    ASSERT_EQ(Op(kSetSelectionPosition, 4, 8), 0);
+    Format bold{2, -1, -1, 0x4, 0x1, -1, -1, {}};
+    EXPECT_EQ(Op(2291, &bold), 0);
+    EXPECT_EQ(Runs(0, 8), (std::vector<FormatRun>{{0, 4, kBold, -1}, {4, 4, 0, -1}}));
+    Format from4{2, 4, 0, 0, 0, -1, -1, {}};
+    Format one{2, 0, 4, 0x4, 0x1, -1, -1, {}};
+    EXPECT_EQ(Op(2293, &from4, 1, &one), 1);
+    EXPECT_EQ(Runs(0, 8), (std::vector<FormatRun>{{0, 8, kBold, -1}}));
+    EXPECT_EQ(Value(), u"abcdefgh ijklmnopqrstuvwxyz");
+}
+
+TEST_F(RichTextAreas, FormatRangesMoveOutOfTokens) {
+    ASSERT_EQ(CreateRich(2), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::k_TokenLink, 124, 0), 0);
+    SetRich(u"go [a|b] now");
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::k_TokenStart, '[', 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::k_TokenEnd, ']', 0), 0);
+    // 4..6 lies inside the token 3..7: the whole token is formatted and the record says so.
+    Format header{2, 4, 2, 0, 0, -1, -1, {}};
+    Format bold{2, 0, 2, 0x4, 0x1, -1, -1, {}};
+    ASSERT_EQ(Op(2293, &header, 1, &bold), 1);
+    EXPECT_EQ(Runs(), (std::vector<FormatRun>{{0, 3, 0, -1}, {3, 5, kBold, -1}, {8, 4, 0, -1}}));
+    Format read{2, 5, 1, 0, 0, -1, -1, {}};
+    int32_t count = 0;
+    void* runs = nullptr;
+    ASSERT_EQ(Op(2292, &read, &count, &runs), 0);
+    EXPECT_EQ(read.start, 3);
+    EXPECT_EQ(read.length, 5);
+    EXPECT_EQ(count, 1);
+    freemem(runs);
+}
+
+// RichText changing kind: plain characters become rich in the base format (their markup escaped),
+// one markup gives way to the other with the same formats, and plain keeps only the characters.
+TEST_F(RichTextAreas, ChangingTheKindKeepsTheCharacters) {
+    ASSERT_EQ(CreateRich(0), 0);
+    SetValue(u"a<b\nc");
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kRichText, 2, 0), 0);
+    EXPECT_EQ(Value(), u"a<b\nc");
+    EXPECT_EQ(RichValue(), u"a&lt;b\nc");
+    EXPECT_EQ(Runs(), (std::vector<FormatRun>{{0, 5, 0, -1}}));
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 1), 0);
+    Format bold{2, -1, -1, 0x4, 0x1, -1, -1, {}};
+    ASSERT_EQ(Op(2291, &bold), 1);
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kRichText, 1, 0), 0);
+    const std::u16string rtf = RichValue();
+    EXPECT_EQ(rtf.find(u'&'), std::u16string::npos) << ui_testing_narrow(rtf.c_str());
+    EXPECT_NE(rtf.find(u"\\b"), std::u16string::npos) << ui_testing_narrow(rtf.c_str());
+    SetRich(rtf.c_str());
+    EXPECT_EQ(Runs(), (std::vector<FormatRun>{{0, 1, kBold, -1}, {1, 4, 0, -1}}));
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kRichText, 0, 0), 0);
+    EXPECT_EQ(Value(), u"a<b\nc");
+    EXPECT_EQ(RichValue(), u"");
+    EXPECT_EQ(Runs(), (std::vector<FormatRun>{{0, 5, 0, -1}})) << "a plain text has one run";
+    EXPECT_TRUE(SpanLengths().empty());
+}
+
+// A rich text cut by a new MaxLen keeps the formats of what remains; a copy falls back to the plain
+// characters where the clipboard keeps no markup (this window system's), and the rich operations
+// carry the formats instead.
+TEST_F(RichTextAreas, CutsAndTheClipboardKeepFormats) {
+    ASSERT_EQ(CreateRich(2), 0);
+    SetRich(u"ab<I>cdef</I>gh");
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kMaxLen, 4, 0), 0);
+    EXPECT_EQ(Value(), u"abcd");
+    EXPECT_EQ(Runs(), (std::vector<FormatRun>{{0, 2, 0, -1}, {2, 2, kItalic, -1}}));
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kMaxLen, 100, 0), 0);
+    ASSERT_EQ(Op(kSetSelectionPosition, 1, 3), 0);
+    ASSERT_EQ(Op(2134), 0);
+    ASSERT_EQ(_ui_clipboard_has(3), 0);
+    char16_t* clip = nullptr;
+    ASSERT_EQ(_ui_get_clipboard(0, &clip), 0);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(std::u16string(clip), u"bc");
+    freemem(clip);
+    ASSERT_EQ(Op(kSetCaretPositionOp, 4), 0);
+    ASSERT_EQ(Op(2136), 0);
+    EXPECT_EQ(Value(), u"abcdbc");
+    EXPECT_EQ(Runs(), (std::vector<FormatRun>{{0, 2, 0, -1}, {2, 2, kItalic, -1}, {4, 2, 0, -1}}))
+        << "pasted plain text takes the base format";
+    ASSERT_EQ(Op(kSetSelectionPosition, 4, 6), 0);
+    ASSERT_EQ(Op(2253, u"b<I>c</I>"), 0);
+    char16_t* selection = nullptr;
+    ASSERT_EQ(Op(kSetSelectionPosition, 3, 5), 0);
+    ASSERT_EQ(Op(2252, &selection), 0);
+    char16_t* line = nullptr;
+    ASSERT_EQ(Op(2256, 0, &line), 0);
+    ASSERT_EQ(Op(2258, 0, line), 0) << "a row's markup written back changes nothing";
+    EXPECT_EQ(Runs().size(), 4u);
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 6), 0);
+    ASSERT_EQ(Op(2254, 0, 6, selection), 0);
+    EXPECT_EQ(Value(), u"db");
+    EXPECT_EQ(Runs(), (std::vector<FormatRun>{{0, 1, kItalic, -1}, {1, 1, 0, -1}}));
+    freemem(selection);
+    freemem(line);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RichTextAreas, RichLinesAreDrawnWithTheirSpans) {
+    ASSERT_EQ(CreateRich(2, "(text.Rows 4) (text.SelectionVisible 1)"), 0);
+    SetRich(u"<B>Bold</B> and <I>italic</I>\n<U>underlined</U> <FONT color=#ff0000>red</FONT> "
+            u"<SPAN style=\"background:#ffff00\">marked</SPAN>\n<STRIKE>struck</STRIKE> x<SUP>2</SUP>\n"
+            u"<FONT color=#0000ff>selected blue</FONT>");
+    // The last row's "blue" selected: the selected colour, not the span's, over the highlight.
+    const int at = Int(k_ValueLength) - 4;
+    ASSERT_EQ(Op(kSetSelectionPosition, at, at + 4), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(ui_testing::component(device, device)), "text_area_rich",
+        "the text box with four formatted rows: \"Bold\" in bold then \" and \" and \"italic\" slanted; "
+        "\"underlined\" underlined, \"red\" in red, \"marked\" on a yellow background; \"struck\" struck "
+        "through, \"x\" with a small raised \"2\"; \"selected \" in blue and \"blue\" in white on the blue "
+        "highlight"));
+    ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kLabel, u"<I>Type</I> <B>here</B>", 0), 0);
+    SetRich(u"");
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),
+                                          "text_area_rich_placeholder",
+                                          "the dialog's empty text box with its placeholder as formatted grey text, "
+                                          "vertically centred: \"Type\" slanted and \"here\" in bold, no "
+                                          "tags shown"));
+}
+
+} // namespace
+
+namespace {
+
+// After each edit the row starts and the length follow from the edited row on, and the widest width
+// stays while one row as wide remains: every row's offset and the length agree with the text itself.
+TEST_F(TextAreas, EditsKeepRowStartsAndTheWidestWidth) {
+    struct Edit {
+        int anchor;
+        int caret;
+        const char16_t* text;
+    };
+    // "wide\nwide\nab\ncd": the first two rows are the widest.
+    const Edit edits[] = {
+        {11, 11, u"kk"},        // edits inside one row, each in another row than the one before
+        {1, 1, u"m"},
+        {13, 14, u""},
+        {14, 14, u"n"},
+        {7, 7, u"p"},
+        {0, 6, u""},            // one of the rows goes
+        {1, 1, u"x\ny\nz"},     // one row becomes three
+        {2, 9, u""},            // three rows become one
+        {0, 0, u"\n"},          // a row in front moves every start
+        {3, 7, u"q"},           // a join across the line break
+        {0, -1, u"widest row"}, // everything
+    };
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    SetValue(u"wide\nwide\nab\ncd");
+    const int wide = Int(uiattr::k_MaxWidth);
+    for (const Edit& e : edits) {
+        ASSERT_EQ(Op(kSetSelectionPosition, e.anchor, e.caret), 0);
+        ASSERT_EQ(Op(kInsertText, e.text), 0);
+        const std::u16string value = Value();
+        ASSERT_EQ(Int(k_ValueLength), int(value.size())) << ui_testing_narrow(value.c_str());
+        int32_t rows = 0;
+        ASSERT_EQ(Op(kGetLineCount, &rows), 0);
+        int at = 0;
+        for (int row = 0; row < rows; ++row) {
+            int32_t offset = -1;
+            ASSERT_EQ(Op(2098, row, &offset), 0);
+            EXPECT_EQ(offset, at) << "row " << row << " of " << ui_testing_narrow(value.c_str());
+            at = int(value.find(u'\n', size_t(at)) + 1);
+        }
+        // The caret's row and column come from the same starts.
+        const int caret = Int(uiattr::k_CaretPos);
+        const size_t line_start = value.rfind(u'\n', size_t(std::max(caret - 1, 0)));
+        const int column = caret - (caret == 0 || line_start == std::u16string::npos ? 0 : int(line_start) + 1);
+        EXPECT_EQ(Int(uiattr::k_CaretColumn), column) << ui_testing_narrow(value.c_str());
+    }
+    EXPECT_GT(Int(uiattr::k_MaxWidth), wide);
+    SetValue(u"wide\nwide\nab");
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 5), 0);
+    ASSERT_EQ(Op(kInsertText, u""), 0);
+    EXPECT_EQ(Int(uiattr::k_MaxWidth), wide) << "the other wide row remains";
+    ASSERT_EQ(Op(kSetSelectionPosition, 0, 5), 0);
+    ASSERT_EQ(Op(kInsertText, u""), 0);
+    EXPECT_LT(Int(uiattr::k_MaxWidth), wide) << "the last wide row went";
+}
+
+} // namespace
+
+namespace {
+
+// Tutorial playback shows a replayed value step by step, 50 ms after each step: the caret walks from
+// the start to where the texts differ (4 steps), selects the old middle (3) and types the new one
+// (3). A replayed selection walks from the anchor to the new anchor (7 steps), then with Shift to the
+// caret (3), and pauses once more. The virtual clock counts the pauses.
+TEST_F(TextAreas, TutorialPlaybackWalksSelectsAndTypesStepByStep) {
+    ASSERT_EQ(Create("(text.MaxLen 100)"), 0);
+    SetValue(u"the old value");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(uiattr::k_CaretPos), 0);
+    uint64_t start = win::GetTickCount64();
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_INPUT_ACTION, u"the new value"), 0);
+    // The pointer's glide onto the text area takes time of its own the first time.
+    EXPECT_GE(win::GetTickCount64() - start, 10u * 50u);
+    EXPECT_EQ(Value(), u"the new value");
+    EXPECT_EQ(Selection(), std::make_pair(7, 7));
+    EXPECT_EQ(_ui_get_focus_component(), Text()) << "the text area took the focus to show the steps";
+    start = win::GetTickCount64();
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_MOVE_ACTION, 0, 3), 0);
+    const uint64_t moved = win::GetTickCount64() - start;
+    EXPECT_GE(moved, 11u * 50u);
+    EXPECT_LT(moved, 12u * 50u);
+    EXPECT_EQ(Selection(), std::make_pair(0, 3));
+    EXPECT_EQ(Int(uiattr::k_CaretPos), 3);
+    start = win::GetTickCount64();
+    ASSERT_EQ(_ui_krn_do_operation_v(Text(), 2182, UI_INPUT_ACTION, u"the value"), 0);
+    EXPECT_EQ(Value(), u"the value") << "the old middle selected and deleted";
+    const uint64_t deleted = win::GetTickCount64() - start;
+    EXPECT_GE(deleted, 5u * 50u) << "from 3 on to 4 is one step, four to select";
+    EXPECT_LT(deleted, 6u * 50u);
+}
+
+} // namespace
+
+namespace {
+
+// A RichValue among the resources is read when the text area is made: Value and the spans follow.
+TEST_F(RichTextAreas, ARichValueResourceIsReadAtCreation) {
+    ASSERT_EQ(CreateRich(2, "(text.RichValue \"<B>bo</B>ld\")"), 0);
+    EXPECT_EQ(Value(), u"bold");
+    EXPECT_EQ(Int(k_ValueLength), 4);
+    EXPECT_EQ(Runs(), (std::vector<FormatRun>{{0, 2, kBold, -1}, {2, 2, 0, -1}}));
+}
+
+} // namespace
+
+namespace {
+
+uiEvent TextEvent(int32_t kind, char16_t c = 0) {
+    uiEvent event{};
+    event.type = UI_EVENT_TEXT;
+    event.kind = kind;
+    event.data.text[0] = c;
+    return event;
+}
+
+uiView* TextView(DBHandle ta) {
+    void** parts = nullptr;
+    return _ui_attr_retrieve(ta, uiattr::k_ClassParts, &parts) >= 0 && parts != nullptr
+               ? static_cast<uiView*>(parts[1])
+               : nullptr;
+}
+
+// The input method's text events: a composed character replaces the selection and stays selected
+// until the next one or the committed character takes its place (never in a password field); the
+// caret and font questions are answered with the caret's box and the text's font.
+TEST_F(TextAreas, TheInputMethodComposesAndAsksWhereTheCaretIs) {
+    for (const int password : {0, 1}) {
+        ASSERT_EQ(Create("(text.MaxLen 100) (text.Password " + std::to_string(password) + ")"), 0);
+        ui_testing::run_until_idle();
+        uiView* view = TextView(Text());
+        ASSERT_NE(view, nullptr);
+        // Text events go to the view with the focus.
+        ASSERT_TRUE(ui_testing::click_at(Text(), 4, 4));
+        ui_testing::run_until_idle();
+        Type(u"ab");
+        for (const char16_t c : {u'x', u'y'}) {
+            uiEvent composed = TextEvent(UI_TEXT_INTERIM_CHAR, c);
+            _ui_view_dispatch_event(view, &composed);
+        }
+        if (password != 0) {
+            EXPECT_EQ(Int(k_ValueLength), 2) << "no composition in a password field";
+            ui_testing::destroy_device(device);
+            continue;
+        }
+        EXPECT_EQ(Value(), u"aby");
+        EXPECT_EQ(Selection(), std::make_pair(2, 3)) << "the composed character stays selected";
+        uiEvent committed = TextEvent(UI_TEXT_CHAR, u'z');
+        _ui_view_dispatch_event(view, &committed);
+        EXPECT_EQ(Value(), u"abz");
+        EXPECT_EQ(Selection(), std::make_pair(3, 3));
+        uiEvent caret = TextEvent(UI_TEXT_CARET_QUESTION);
+        _ui_view_dispatch_event(view, &caret);
+        EXPECT_EQ(caret.data.rect.x, textarea::x_of_column(Text(), 0, 3) + Int(textarea::k_HorzSpacing) +
+                                         Int(textarea::k_ListInnerShadow))
+            << "behind the three characters, in the text view";
+        EXPECT_GT(caret.data.rect.x, 0);
+        EXPECT_EQ(caret.data.rect.height, Int(uiattr::k_ListItemHeight));
+        uiEvent font = TextEvent(UI_TEXT_FONT_QUESTION);
+        _ui_view_dispatch_event(view, &font);
+        EXPECT_NE(font.data.font, nullptr);
+        ui_testing::destroy_device(device);
+    }
 }
 
 } // namespace
