@@ -16,6 +16,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/menus.h"
+#include "ui/kernel/operations.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/text/fonts.h"
