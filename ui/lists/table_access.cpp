@@ -278,6 +278,11 @@ int CellModify(DBHandle table, int row, int column, ui_krn_args* args) {
         case a::k_UserData:
         case a::k_Link:
             return 0;
+        case a::k_Selected:
+            return SetSelectedState(table, row * Columns(table) + column, c->value != 0, a::kSelectionPolicy,
+                                    a::k_SelectedItems, false) < 0
+                       ? -1
+                       : 0;
         case a::kComponent: {
             const std::string name = TextOf(c->value);
             if (name.empty()) {
@@ -369,6 +374,14 @@ int CellModify(DBHandle table, int row, int column, ui_krn_args* args) {
             break;
         case a::kPopupMenu:
             cell->popup_menu = c.handle;
+            break;
+        case a::k_Selected:
+            if (SetSelectedState(table, row * Columns(table) + column, c.value != 0, a::kSelectionPolicy,
+                                 a::k_SelectedItems, true) == 1) {
+                CellNamesFromItems(table);
+                repaint = repaint || Int(table, a::k_MixedValue) == 0;
+            }
+            SetInt(table, a::k_MixedValue, 0);
             break;
         default:
             break;
@@ -487,6 +500,11 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
         case a::kPopupMenu:
         case a::k_ChildMenu:
             return CheckMenu(table, kWords, c);
+        case a::k_Selected:
+            return SetSelectedState(table, column, c->value != 0, a::kColumnSelectionPolicy, a::k_SelectedColumns,
+                                    false) < 0
+                       ? -1
+                       : 0;
         default:
             _ui_msg_error(UI_MSG_APPLICATION, "%s: Cannot modify %s", kWords, Name(table, c->id));
             return -1;
@@ -575,6 +593,13 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
             SetEntry(table, attribute, column, v, -1);
             break;
         }
+        case a::k_Selected:
+            if (SetSelectedState(table, column, c.value != 0, a::kColumnSelectionPolicy, a::k_SelectedColumns, true) ==
+                1) {
+                ColumnNamesFromItems(table);
+                repaint = true;
+            }
+            break;
         default:
             break;
         }

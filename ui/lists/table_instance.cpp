@@ -176,23 +176,25 @@ int PostModify(DBHandle table, int attribute) {
         ApplyRowLabels(table);
         break;
     case a::k_SelectedNames:
-        SetInt(table, a::k_MixedValue, 0);
-        CellItemsFromNames(table);
-        CellNamesFromItems(table);
-        break;
+    case a::k_SelectedRowNames:
+    case a::k_SelectedColumnNames:
+    case a::k_MixedValue:
+        SelectionSet(table, attribute);
+        return 0;
     case a::k_SelectedItems:
         CellNamesFromItems(table);
         break;
-    case a::k_SelectedRowNames:
-        RowItemsFromNames(table);
-        break;
-    case a::k_SelectedColumnNames:
-        ColumnItemsFromNames(table);
-        break;
     case a::kSelectionPolicy:
+        CellBrowseDefault(table, true);
+        flags = 64 | 1 | 8 | 16;
+        break;
     case a::kRowSelectionPolicy:
+        RowBrowseDefault(table, true);
+        flags = 64 | 1 | 8 | 16;
+        break;
     case a::kColumnSelectionPolicy:
-        BrowseDefaults(table);
+        ColumnBrowseDefault(table, true);
+        flags = 64 | 1 | 8 | 16;
         break;
     case k_TableLastEnteredColumn: {
         // How a trail replays a hover link: the stored row with the new column.
@@ -238,6 +240,20 @@ int PostModify(DBHandle table, int attribute) {
     return 0;
 }
 
+int Validate(DBHandle table, int attribute, intptr_t value, int count) {
+    const auto* names = reinterpret_cast<const char* const*>(value);
+    switch (attribute) {
+    case a::k_SelectedNames:
+        return CheckCellSelection(table, names, count);
+    case a::k_SelectedRowNames:
+        return CheckRowSelection(table, names, count);
+    case a::k_SelectedColumnNames:
+        return CheckColumnSelection(table, names, count);
+    default:
+        return 0;
+    }
+}
+
 int NativeModify(DBHandle table, int attribute) {
     if (PartsOf(table) != nullptr && Ops().attribute_changed != nullptr) {
         Ops().attribute_changed(table, attribute);
@@ -262,7 +278,7 @@ int Modify(DBHandle table, int attribute, intptr_t value, int count) {
     default:
         break;
     }
-    return _ui_genclass_modify(table, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
+    return _ui_genclass_modify(table, attribute, value, count, Validate, nullptr, PostModify, NativeModify);
 }
 
 int Inquire(DBHandle table, int attribute, void* value, int* count) {

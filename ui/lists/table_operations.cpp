@@ -39,12 +39,6 @@ int SetRowCellLabels(DBHandle, int, const char16_t* const*) {
 int SetColumnCellLabels(DBHandle, int, const char16_t* const*) {
     return -1;
 }
-int SelectRowCells(DBHandle, int, const int32_t*, bool) {
-    return -1;
-}
-int SelectColumnCells(DBHandle, int, const int32_t*, bool) {
-    return -1;
-}
 int FitColumnWidth(DBHandle, int, bool) {
     return -1;
 }

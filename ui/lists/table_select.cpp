@@ -329,33 +329,4 @@ int SelectColumn(DBHandle table, int column, uint32_t modifiers, bool redraw) {
     return SelectOnAxis(table, axis, column, modifiers, redraw, ShowColumnBy, ColumnNamesFromItems);
 }
 
-void BrowseDefaults(DBHandle table) {
-    SetInt(table, a::k_MixedValue, 0);
-    const int columns = Columns(table);
-    if (Rows(table) > 0 && columns > 0 && Int(table, a::kSelectionPolicy) == kBrowse &&
-        Count(table, a::k_SelectedItems) != 1) {
-        int32_t first = 0;
-        for (int r = 0, found = 0; r < Rows(table) && found == 0; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                const TableCellRecord* cell = Cell(table, r, c);
-                if (cell != nullptr && (cell->flags & kCellSensitive) != 0) {
-                    first = r * columns + c;
-                    found = 1;
-                    break;
-                }
-            }
-        }
-        SetInts(table, a::k_SelectedItems, {first});
-        CellNamesFromItems(table);
-    }
-    if (Rows(table) > 0 && Int(table, a::kRowSelectionPolicy) == kBrowse && Count(table, a::k_SelectedRows) != 1) {
-        SetInts(table, a::k_SelectedRows, {0});
-        RowNamesFromItems(table);
-    }
-    if (columns > 0 && Int(table, a::kColumnSelectionPolicy) == kBrowse && Count(table, a::k_SelectedColumns) != 1) {
-        SetInts(table, a::k_SelectedColumns, {0});
-        ColumnNamesFromItems(table);
-    }
-}
-
 } // namespace table

@@ -176,7 +176,31 @@ bool RangeSensitive(DBHandle table, int32_t index, uint32_t modifiers);
 int SelectCell(DBHandle table, int32_t index, uint32_t modifiers, bool redraw);
 int SelectRow(DBHandle table, int row, uint32_t modifiers, bool redraw);
 int SelectColumn(DBHandle table, int column, uint32_t modifiers, bool redraw);
+// The browse default of an axis: with reset the selection is set anew by the policy (the first
+// sensitive cell, row 0 or column 0 when browsing, else none); without it only a browsing Table whose
+// selection is not one entry gets it.
+void CellBrowseDefault(DBHandle table, bool reset);
+void RowBrowseDefault(DBHandle table, bool reset);
+void ColumnBrowseDefault(DBHandle table, bool reset);
 void BrowseDefaults(DBHandle table);
+// The first sensitive cell in row-major order, -1 when none is.
+int32_t FirstSensitiveCell(DBHandle table, int* row, int* column);
+// The policy checks of a selection an application or a trail sets; 0 or -1 after the message.
+int CheckCellSelection(DBHandle table, const char* const* names, int count);
+int CheckRowSelection(DBHandle table, const char* const* names, int count);
+int CheckColumnSelection(DBHandle table, const char* const* names, int count);
+// The effects of a stored _SelectedNames, _SelectedRowNames, _SelectedColumnNames or _MixedValue.
+void SelectionSet(DBHandle table, int attribute);
+// One entry in or out of an ascending index array under its policy: 1 changed, 0 not, -1 refused.
+// Without apply only the answer is given.
+int SetSelectedState(DBHandle table, int index, bool selected, int policy_attribute, int indexes_attribute,
+                     bool apply = true);
+bool RowIsSelected(DBHandle table, int row);
+int SelectFollowingFocus(DBHandle table, int32_t index, bool redraw);
+// Shows a cell or header position as playback points at it.
+void PointAtCell(DBHandle table, int32_t position, bool press);
+// A recorded cell selection (row, column name pairs; count names) replayed as the gestures that make it.
+int ReplaySelect(DBHandle table, int count, const char* const* pairs);
 
 // Layout.
 struct Areas {
