@@ -89,7 +89,9 @@ DBHandle CellFont(DBHandle table) {
 
 int CharWidth(DBHandle table) {
     ui_font_metrics metrics{0, 0};
-    return _ui_font_get_metrics(CellFont(table), &metrics) == 0 ? std::max(1, metrics.average_width) : 1;
+    // Without a font a character counts as 10 pixels, so that widths in characters still divide.
+    return _ui_font_get_metrics(CellFont(table), &metrics) == 0 && metrics.average_width > 0 ? metrics.average_width
+                                                                                              : 10;
 }
 
 bool RowVisible(DBHandle table, int row) {
@@ -352,27 +354,8 @@ void RemapStore(DBHandle table, const std::vector<int32_t>* row_from, const std:
 }
 
 void ApplyRowLabels(DBHandle table) {
-    const int labels = Count(table, a::kLabels);
-    const int columns = Columns(table);
-    for (int r = 0; r < labels && r < Count(table, k_Table); ++r) {
-        const char16_t* text = Wides(table, a::kLabels)[r];
-        std::vector<std::u16string> pieces;
-        for (std::u16string_view rest = text != nullptr ? text : u"";;) {
-            const size_t tab = rest.find(u'\t');
-            pieces.emplace_back(rest.substr(0, tab));
-            if (tab == std::u16string_view::npos) {
-                break;
-            }
-            rest.remove_prefix(tab + 1);
-        }
-        for (int c = 0; c < columns; ++c) {
-            TableCellRecord* cell = Cell(table, r, c);
-            freemem(cell->label);
-            cell->label = size_t(c) < pieces.size() && !pieces[size_t(c)].empty()
-                              ? ct_wcsdup(pieces[size_t(c)].c_str())
-                              : nullptr;
-        }
-    }
+    const int labels = std::min(Count(table, a::kLabels), Count(table, k_Table));
+    SetRowCellLabels(table, 0, labels, Wides(table, a::kLabels), false);
 }
 
 int SetCellOffset(DBHandle table, int row, int column, int attribute, int32_t value) {

@@ -186,13 +186,7 @@ int ContentWidth(DBHandle table, int column) {
 
 void RewriteColumnWidths(DBHandle table) {
     const std::vector<int32_t> pixels = IntVector(table, k_InitColumnWidths);
-    const int spacing = 2 * Int(table, k_TableHorzSpacing);
-    const int character = CharWidth(table);
-    std::vector<int32_t> widths(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        widths[i] = std::max(0, (pixels[i] - spacing + character - 1) / character);
-    }
-    SetInts(table, a::kColumnWidths, widths);
+    StoreColumnWidths(table, pixels.data(), int(pixels.size()));
 }
 
 void InitialWidths(DBHandle table, bool fit_children) {

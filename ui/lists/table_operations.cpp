@@ -26,23 +26,6 @@ namespace table {
 
 namespace a = uiattr;
 
-// Least bodies of the edit workers, which the Table's edit operations complete.
-int RowModify(DBHandle, int, ui_krn_args*) {
-    return -1;
-}
-int RowInquire(DBHandle, int, ui_krn_args*, bool) {
-    return -1;
-}
-int SetRowCellLabels(DBHandle, int, const char16_t* const*) {
-    return -1;
-}
-int SetColumnCellLabels(DBHandle, int, const char16_t* const*) {
-    return -1;
-}
-int FitColumnWidth(DBHandle, int, bool) {
-    return -1;
-}
-
 int (*super_do_operation)(DBHandle, int, ui_krn_args*) = nullptr;
 
 namespace {
@@ -312,11 +295,11 @@ int CellComponent(DBHandle table, const Row& row, ui_krn_args* args) {
 int RowLabels(DBHandle table, const Row& row, ui_krn_args* args) {
     const bool columns = (row.kind & kColumnKind) != 0;
     const int index = Named(table, columns, Word(args));
-    const auto* texts = static_cast<const char16_t* const*>(args->next_pointer());
+    const auto* text = static_cast<const char16_t*>(args->next_pointer());
     if (index < 0) {
         return -1;
     }
-    return columns ? SetColumnCellLabels(table, index, texts) : SetRowCellLabels(table, index, texts);
+    return columns ? SetColumnCellLabels(table, index, 1, &text, true) : SetRowCellLabels(table, index, 1, &text, true);
 }
 
 int SelectCells(DBHandle table, const Row& row, ui_krn_args* args) {

@@ -321,8 +321,13 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* attributes);
 int ColumnInquire(DBHandle table, int column, ui_krn_args* attributes, bool retrieve);
 int CellModify(DBHandle table, int row, int column, ui_krn_args* attributes);
 int CellInquire(DBHandle table, int row, int column, ui_krn_args* attributes, bool retrieve);
-int SetRowCellLabels(DBHandle table, int row, const char16_t* const* texts);
-int SetColumnCellLabels(DBHandle table, int column, const char16_t* const* texts);
+// The cell labels of count rows (columns) from the first, one text each split at tabs (newlines).
+int SetRowCellLabels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw);
+int SetColumnCellLabels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw);
+// HelpText for the pointer over a cell (row -1: a column header); 1 when the Table has help to show.
+int CellHelpText(DBHandle table, int row, int column);
+// Pixel widths as ColumnWidths in characters, remembered in the resource when RememberPosition asks.
+void StoreColumnWidths(DBHandle table, const int32_t* pixels, int count);
 int SelectRowCells(DBHandle table, int count, const int32_t* rows, bool select);
 int SelectColumnCells(DBHandle table, int count, const int32_t* columns, bool select);
 int FitColumnWidth(DBHandle table, int column, bool force);
