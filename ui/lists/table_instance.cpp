@@ -33,71 +33,6 @@ namespace {
 
 ui_inst_methods super{};
 
-// Each dependent array of a row or column takes its default where it does not match its names.
-void FillArray(DBHandle table, int attribute, int count, int32_t value) {
-    if (Count(table, attribute) != count) {
-        SetInts(table, attribute, std::vector<int32_t>(size_t(count), value));
-    }
-}
-
-void FillLabels(DBHandle table, int labels, int names) {
-    const int count = Count(table, names);
-    if (Count(table, labels) == count) {
-        return;
-    }
-    std::vector<std::u16string> texts;
-    std::vector<const char16_t*> pointers;
-    for (int i = 0; i < count; ++i) {
-        const char* name = Texts(table, names)[i];
-        std::u16string text;
-        for (const char* c = name != nullptr ? name : ""; *c != 0; ++c) {
-            text.push_back(char16_t(static_cast<unsigned char>(*c)));
-        }
-        texts.push_back(std::move(text));
-    }
-    for (const std::u16string& text : texts) {
-        pointers.push_back(text.c_str());
-    }
-    _ui_attr_modify(table, labels, intptr_t(pointers.data()), int(pointers.size()));
-}
-
-void ArrayDefaults(DBHandle table) {
-    const int rows = Rows(table);
-    const int columns = Columns(table);
-    FillLabels(table, a::kRowLabels, a::kRowNames);
-    FillArray(table, a::k_RowVisibilities, rows, 1);
-    FillArray(table, a::k_RowForegroundColors, rows, -1);
-    FillArray(table, a::k_RowBackgroundColors, rows, -1);
-    FillLabels(table, a::kColumnLabels, a::kColumnNames);
-    FillArray(table, a::k_ColumnVisibilities, columns, 1);
-    FillArray(table, a::k_ColumnForegroundColors, columns, -1);
-    FillArray(table, a::k_ColumnBackgroundColors, columns, -1);
-    FillArray(table, a::kColumnWidths, columns, Int(table, a::kDefaultColumnWidth));
-    FillArray(table, a::kColumnResizings, columns, 0);
-    FillArray(table, a::kColumnResizables, columns, 1);
-    if (Count(table, k_InitColumnWidths) != columns) {
-        _ui_attr_modify(table, k_InitColumnWidths, 0, 0);
-        _ui_attr_modify(table, k_FineColumnWidths, 0, 0);
-    }
-}
-
-// A shape whose cells would reach the header bits is refused: the rows are dropped with a message.
-void CheckShape(DBHandle table) {
-    if (!ShapeAllowed(Rows(table), Columns(table))) {
-        _ui_msg_error(UI_MSG_APPLICATION, "Table %s: %d rows of %d columns are too many cells", Path(table),
-                      Rows(table), Columns(table));
-        for (const int attribute : {a::kRowNames, a::kRowLabels, a::k_RowVisibilities, a::k_RowForegroundColors,
-                                    a::k_RowBackgroundColors, a::kLabels}) {
-            _ui_attr_modify(table, attribute, 0, 0);
-        }
-    }
-}
-
-int InitResource(DBHandle table, DBHandle) {
-    CheckShape(table);
-    return 0;
-}
-
 void SelectionsFromNames(DBHandle table) {
     CellItemsFromNames(table);
     CellNamesFromItems(table);
@@ -109,7 +44,7 @@ int InitInstance(DBHandle, DBHandle table, const char*) {
     CheckShape(table);
     _ui_comp_update_style(table);
     _ui_comp_rescale_font(table);
-    ArrayDefaults(table);
+    ArrayDefaults(table, 599);
     ForgetNames(table);
     if (ReshapeStore(table) != 0) {
         return -1;
@@ -155,138 +90,6 @@ int CreateInstance(DBHandle table) {
     int32_t size[2] = {0, 0};
     SetInt(table, k_TableColumnMenuWidth,
            _ui_style_get_part_size(Style(table), kSplitButtonPart, size) == 0 ? size[0] : 0);
-    return 0;
-}
-
-// The side effects of a stored value on the store, the names and indexes, and the picture.
-int PostModify(DBHandle table, int attribute) {
-    int flags = 1 | 8 | 16;
-    switch (attribute) {
-    case a::kRowNames:
-    case a::kColumnNames:
-        CheckShape(table);
-        ForgetNames(table);
-        ArrayDefaults(table);
-        ReshapeStore(table);
-        SelectionsFromNames(table);
-        BrowseDefaults(table);
-        flags = 64 | 1 | 8 | 16;
-        break;
-    case a::kLabels:
-        ApplyRowLabels(table);
-        break;
-    case a::k_SelectedNames:
-    case a::k_SelectedRowNames:
-    case a::k_SelectedColumnNames:
-    case a::k_MixedValue:
-        SelectionSet(table, attribute);
-        return 0;
-    case a::k_SelectedItems:
-        CellNamesFromItems(table);
-        break;
-    case a::kSelectionPolicy:
-        CellBrowseDefault(table, true);
-        flags = 64 | 1 | 8 | 16;
-        break;
-    case a::kRowSelectionPolicy:
-        RowBrowseDefault(table, true);
-        flags = 64 | 1 | 8 | 16;
-        break;
-    case a::kColumnSelectionPolicy:
-        ColumnBrowseDefault(table, true);
-        flags = 64 | 1 | 8 | 16;
-        break;
-    case k_TableLastEnteredColumn: {
-        // How a trail replays a hover link: the stored row with the new column.
-        const auto* row = static_cast<const char*>(_ui_attr_retrieve_ptr(table, k_TableLastEnteredRow));
-        const auto* column = static_cast<const char*>(_ui_attr_retrieve_ptr(table, k_TableLastEnteredColumn));
-        const int r = RowIndex(table, row);
-        const int c = ColumnIndex(table, column);
-        SetInt(table, a::k_LastEnteredItemId,
-               r >= 0 && c >= 0 ? r * Columns(table) + c : (c >= 0 ? (kColumnHeader | c) : (r >= 0 ? (kRowHeader | r) : -1)));
-        _ui_attr_modify(table, k_TableLastEnteredRow, intptr_t(""), 0);
-        return 0;
-    }
-    case a::kFontClass:
-    case a::kFontName:
-    case a::kFontSize:
-    case a::kFontStyle:
-    case a::kSymbolImages:
-        SetInt(table, a::k_ListItemHeight, 0);
-        RowHeightUpdate(table, false);
-        HeaderSizes(table);
-        flags = -1;
-        break;
-    case a::kLockedColumns:
-    case a::kLockedRows:
-    case a::kScrollBarPosition:
-    case a::kScrollBarsWhenNeeded:
-    case a::k_RowVisibilities:
-    case a::k_ColumnVisibilities:
-    case a::kColumnResizings:
-    case a::k_Redraw:
-        MakeScrollBars(table, true);
-        flags = -1;
-        break;
-    case a::kColumnWidths:
-        _ui_attr_modify(table, k_InitColumnWidths, 0, 0);
-        InitialWidths(table, false);
-        flags = -1;
-        break;
-    default:
-        break;
-    }
-    Refresh(table, flags);
-    return 0;
-}
-
-int Validate(DBHandle table, int attribute, intptr_t value, int count) {
-    const auto* names = reinterpret_cast<const char* const*>(value);
-    switch (attribute) {
-    case a::k_SelectedNames:
-        return CheckCellSelection(table, names, count);
-    case a::k_SelectedRowNames:
-        return CheckRowSelection(table, names, count);
-    case a::k_SelectedColumnNames:
-        return CheckColumnSelection(table, names, count);
-    default:
-        return 0;
-    }
-}
-
-int NativeModify(DBHandle table, int attribute) {
-    if (PartsOf(table) != nullptr && Ops().attribute_changed != nullptr) {
-        Ops().attribute_changed(table, attribute);
-    }
-    return 0;
-}
-
-int Modify(DBHandle table, int attribute, intptr_t value, int count) {
-    // Row-wise labels and the Table's own attachments are written as they are, past the generic path
-    // (which takes Labels for the labels of Names).
-    switch (attribute) {
-    case a::kLabels:
-    case a::kAttachLeft:
-    case a::kAttachRight:
-    case a::kAttachTop:
-    case a::kAttachBottom:
-    case k_TableLastEnteredColumn:
-        if (_ui_attr_modify(table, attribute, value, count) != 0) {
-            return -1;
-        }
-        return attribute == a::kLabels || attribute == k_TableLastEnteredColumn ? PostModify(table, attribute) : 0;
-    default:
-        break;
-    }
-    return _ui_genclass_modify(table, attribute, value, count, Validate, nullptr, PostModify, NativeModify);
-}
-
-int Inquire(DBHandle table, int attribute, void* value, int* count) {
-    if (_ui_genclass_inquire(table, attribute, value, count) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire attribute: %s, of component: %s", "table_inquire",
-                      _ui_attr_name_text(table, attribute), Path(table));
-        return -1;
-    }
     return 0;
 }
 
@@ -473,6 +276,8 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     creation->create_instance = CreateInstance;
     methods->force_modify = ForceModify;
     methods->modify = Modify;
+    methods->modify_notify = ModifyNotify;
+    methods->validate = Validate;
     methods->inquire = Inquire;
     methods->do_operation = DoOperation;
     methods->destroy = Destroy;

@@ -332,6 +332,19 @@ int SelectRowCells(DBHandle table, int count, const int32_t* rows, bool select);
 int SelectColumnCells(DBHandle table, int count, const int32_t* columns, bool select);
 int FitColumnWidth(DBHandle table, int column, bool force);
 
+// Attributes: the resource check, the modify steps and their checks and effects, inquiry, and the
+// defaults of the parallel arrays (attribute RowNames, ColumnNames, RowLabels, ColumnLabels or 599 all).
+void CheckShape(DBHandle table);
+int InitResource(DBHandle table, DBHandle resource);
+int Validate(DBHandle table, int attribute, intptr_t value, int count);
+int Modify(DBHandle table, int attribute, intptr_t value, int count);
+int ModifyNotify(DBHandle table, int attribute);
+int PostModify(DBHandle table, int attribute);
+int Inquire(DBHandle table, int attribute, void* value, int* count);
+void ArrayDefaults(DBHandle table, int attribute);
+// The names of the rows in view: the shown locked rows, then the shown rows of the scrolled area.
+int ViewableNames(DBHandle table, std::vector<const char*>* out);
+
 // The method slots.
 void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, ui_inst_methods* methods);
 

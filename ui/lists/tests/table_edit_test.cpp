@@ -111,7 +111,7 @@ TEST_F(TableEdits, InsertedRowsTakeTheirAttributes) {
     EXPECT_EQ(Ints(a::k_RowForegroundColors), (std::vector<int32_t>{-1, 3}));
     EXPECT_EQ(Ints(a::k_RowVisibilities), (std::vector<int32_t>{1, 0}));
     EXPECT_EQ(std::u16string(table::Wides(T(), a::kRowLabels)[1]), u"N");
-    EXPECT_EQ(std::u16string(table::Wides(T(), a::kRowLabels)[0]), u"r0");
+    EXPECT_EQ(std::u16string(table::Wides(T(), a::kRowLabels)[0]), u"") << "a row without a label keeps none";
 }
 
 TEST_F(TableEdits, ABadInsertionIsReportedWholeAndInsertsNothing) {

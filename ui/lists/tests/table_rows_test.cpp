@@ -54,15 +54,15 @@ TEST_F(TableEdits, ARowModificationWalksItsListInOrder) {
     const Case cases[] = {
         {"a name another row has is reported and kept",
          [] { return Op(UI_row_index_modify_Op, 0, a::k_Name, "r1", 0); }, 0, "r0 r1 r2",
-         "already contains a row named r1", u"r0"},
+         "already contains a row named r1", u""},
         {"an empty name is reported", [] { return Op(UI_row_index_modify_Op, 0, a::k_Name, "", 0); }, 0, "r0 r1 r2",
-         "Table RowModify: Row name is NULL for Table", u"r0"},
-        {"a new name", [] { return Op(UI_row_modify_Op, "r2", a::k_Name, "last", 0); }, 0, "r0 r1 last", "", u"r0"},
+         "Table RowModify: Row name is NULL for Table", u""},
+        {"a new name", [] { return Op(UI_row_modify_Op, "r2", a::k_Name, "last", 0); }, 0, "r0 r1 last", "", u""},
         {"a failing attribute keeps those before it",
          [] { return Op(UI_row_index_modify_Op, 0, a::kLabel, u"First", a::k_Width, 3, a::k_Name, "x", 0); }, -1,
          "r0 r1 r2", "Table RowModify: Cannot modify", u"First"},
         {"a message id without text", [] { return Op(UI_row_index_modify_Op, 0, a::k_LabelMsgID, 0, 0); }, -1,
-         "r0 r1 r2", "Cannot find message id 00000000", u"r0"},
+         "r0 r1 r2", "Cannot find message id 00000000", u""},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(CreateGrid(3, 2), 0);
