@@ -369,6 +369,7 @@ int CellModify(DBHandle table, int row, int column, ui_krn_args* args) {
                     Cell(table, r, col)->component = DB_NULL_HANDLE;
                 }
                 cell->component = c.handle;
+                ForgetCellComponents(table);
                 place = true;
             }
             break;

@@ -223,6 +223,7 @@ TableCellRecord* Cell(DBHandle table, int row, int column) {
 }
 
 void ClearStore(DBHandle table, bool park_children) {
+    ForgetCellComponents(table);
     const int rows = Count(table, k_Table);
     TableCellRecord** store = RowsOfStore(table);
     for (int r = 0; store != nullptr && r < rows; ++r) {
@@ -241,6 +242,7 @@ void ClearStore(DBHandle table, bool park_children) {
 }
 
 int ReshapeStore(DBHandle table) {
+    ForgetCellComponents(table);
     const int rows = Rows(table);
     const int columns = Columns(table);
     if (!ShapeAllowed(rows, columns)) {
@@ -293,6 +295,7 @@ int ReshapeStore(DBHandle table) {
 }
 
 void RemapStore(DBHandle table, const std::vector<int32_t>* row_from, const std::vector<int32_t>* column_from) {
+    ForgetCellComponents(table);
     const int rows = Rows(table);
     const int columns = Columns(table);
     const bool truncate = Int(table, a::kTruncateLabel) != 0;

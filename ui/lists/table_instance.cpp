@@ -62,6 +62,22 @@ void LoadImage(DBHandle table, int attribute) {
     }
 }
 
+// The decoration of a style: the frame's margins and the width of the column menu button.
+struct Decoration {
+    int32_t margins[4] = {0, 0, 0, 0};
+    int32_t menu_width = 0;
+};
+
+Decoration StyleDecoration(DBHandle table) {
+    Decoration d;
+    if (Int(table, a::kDecorated) == 0 || _ui_style_get_margins(Style(table), kTablePart, d.margins) != 0) {
+        std::fill(std::begin(d.margins), std::end(d.margins), 0);
+    }
+    int32_t size[2] = {0, 0};
+    d.menu_width = _ui_style_get_part_size(Style(table), kSplitButtonPart, size) == 0 ? size[0] : 0;
+    return d;
+}
+
 int CreateInstance(DBHandle table) {
     DBHandle* children = nullptr;
     const int count = _ui_krn_build_child_list(table, &children);
@@ -79,17 +95,12 @@ int CreateInstance(DBHandle table) {
         LoadImage(table, attribute);
     }
     SetInt(table, k_ListInnerShadow, 0);
-    int32_t margins[4] = {0, 0, 0, 0};
-    if (Int(table, a::kDecorated) == 0 || _ui_style_get_margins(Style(table), kTablePart, margins) != 0) {
-        std::fill(std::begin(margins), std::end(margins), 0);
-    }
-    SetInt(table, a::k_LeftDecorDim, margins[0]);
-    SetInt(table, a::k_TopDecorDim, margins[1]);
-    SetInt(table, a::k_RightDecorDim, margins[2]);
-    SetInt(table, a::k_BottomDecorDim, margins[3]);
-    int32_t size[2] = {0, 0};
-    SetInt(table, k_TableColumnMenuWidth,
-           _ui_style_get_part_size(Style(table), kSplitButtonPart, size) == 0 ? size[0] : 0);
+    const Decoration d = StyleDecoration(table);
+    SetInt(table, a::k_LeftDecorDim, d.margins[0]);
+    SetInt(table, a::k_TopDecorDim, d.margins[1]);
+    SetInt(table, a::k_RightDecorDim, d.margins[2]);
+    SetInt(table, a::k_BottomDecorDim, d.margins[3]);
+    SetInt(table, k_TableColumnMenuWidth, d.menu_width);
     return 0;
 }
 
@@ -114,6 +125,7 @@ int Destroy(DBHandle table, intptr_t word) {
         }
     }
     ClearStore(table, false);
+    ForgetCellComponents(table);
     ForgetNames(table);
     ForgetShownRows(table);
     _ui_attr_reset_class_parts(table);
@@ -140,18 +152,6 @@ int GetSize(DBHandle table, ui_krn_size* size, ui_krn_size* minimum) {
     }
     PreferredSize(table, size, minimum);
     return 0;
-}
-
-void UpdateMinSize(DBHandle table) {
-    if (Int(table, a::kScrollBarsWhenNeeded) == 0) {
-        return;
-    }
-    ui_krn_size preferred{0, 0};
-    ui_krn_size minimum{0, 0};
-    PreferredSize(table, &preferred, &minimum);
-    if (minimum.width != Int(table, a::k_MinWidth) || minimum.height != Int(table, a::k_MinHeight)) {
-        _ui_krn_set_min_size(table, minimum.width, minimum.height);
-    }
 }
 
 int Resize(DBHandle table, int x, int y, int width, int height) {
@@ -243,6 +243,30 @@ int RefreshColors(DBHandle table, int flags) {
     if (Ops().native_refresh != nullptr) {
         Ops().native_refresh(table, 2);
     }
+    if ((flags & 2) != 0) {
+        // A new style: the Table grows or shrinks by the change of its decoration.
+        const Decoration d = StyleDecoration(table);
+        const int dims[4] = {a::k_LeftDecorDim, a::k_TopDecorDim, a::k_RightDecorDim, a::k_BottomDecorDim};
+        int grow_w = 0;
+        int grow_h = 0;
+        bool changed = d.menu_width != Int(table, k_TableColumnMenuWidth);
+        for (int i = 0; i < 4; ++i) {
+            const int change = d.margins[i] - Int(table, dims[i]);
+            (i % 2 == 0 ? grow_w : grow_h) += change;
+            changed = changed || change != 0;
+            SetInt(table, dims[i], d.margins[i]);
+        }
+        SetInt(table, k_TableColumnMenuWidth, d.menu_width);
+        if (changed) {
+            if (Int(table, a::k_Width) >= 0) {
+                SetInt(table, a::k_Width, Int(table, a::k_Width) + grow_w);
+                SetInt(table, a::k_Height, Int(table, a::k_Height) + grow_h);
+            }
+            _ui_krn_child_changed(table);
+            Refresh(table, -1);
+            return 0;
+        }
+    }
     Refresh(table, 1 | 8 | 16);
     return 0;
 }
@@ -266,6 +290,18 @@ int ActionNotify(DBHandle table) {
 }
 
 } // namespace
+
+void UpdateMinSize(DBHandle table) {
+    if (Int(table, a::kScrollBarsWhenNeeded) == 0) {
+        return;
+    }
+    ui_krn_size preferred{0, 0};
+    ui_krn_size minimum{0, 0};
+    PreferredSize(table, &preferred, &minimum);
+    if (minimum.width != Int(table, a::k_MinWidth) || minimum.height != Int(table, a::k_MinHeight)) {
+        _ui_krn_set_min_size(table, minimum.width, minimum.height);
+    }
+}
 
 void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, ui_inst_methods* methods) {
     super = *methods;

@@ -585,6 +585,7 @@ int CellAddComponent(DBHandle table, const Row& row, ui_krn_args* args) {
         return -1;
     }
     Cell(table, r, c)->component = child;
+    ForgetCellComponents(table);
     PlaceCellComponents(table, true);
     return 0;
 }

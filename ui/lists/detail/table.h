@@ -226,7 +226,19 @@ void RewriteColumnWidths(DBHandle table);
 void MakeScrollBars(DBHandle table, bool recheck);
 int Refresh(DBHandle table, int flags);
 void UpdateVisibleRows(DBHandle table);
+void UpdateMinSize(DBHandle table);
+// Components in cells: placed from a registry of the cells that hold one, which a change of the store
+// or of a cell's component must drop.
+void ForgetCellComponents(DBHandle table);
 void PlaceCellComponents(DBHandle table, bool force);
+void PlaceCellComponent(DBHandle table, int row, int column, bool force);
+void PlaceComponent(DBHandle table, DBHandle child, ui_krn_rect box, bool force);
+// Off-screen; unrealized first when its parent has more than 256 children.
+void HideComponent(DBHandle child, bool keep_size);
+void RedrawCell(DBHandle table, int row, int column);
+bool AutoHighlight(DBHandle table);
+// A scroll replayed on the horizontal or vertical bar; -1 when the bar cannot move.
+int ReplayScroll(DBHandle table, bool horizontal, int position);
 void UpdateScrollBars(DBHandle table);
 
 // The window-layer parts.
