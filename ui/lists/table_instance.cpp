@@ -274,6 +274,7 @@ int RefreshColors(DBHandle table, int flags) {
 // A trail stores the recorded row and column names straight on the key: the indexes follow them
 // before the action runs.
 int PreCallback(DBHandle table, int action) {
+    TrailPreCallback(table, action);
     if (action == UI_ROW_SELECT_ACTION) {
         RowItemsFromNames(table);
         Refresh(table, 16 | 1);
@@ -282,6 +283,11 @@ int PreCallback(DBHandle table, int action) {
         Refresh(table, 8 | 1);
     }
     return super.pre_callback != nullptr ? super.pre_callback(table, action) : 0;
+}
+
+int PostCallback(DBHandle table, int action, int result) {
+    TrailPostCallback(table, action, result);
+    return super.post_callback != nullptr ? super.post_callback(table, action, result) : 0;
 }
 
 // The List's routine: a pending select delay ends with SELECT before another action.
@@ -328,6 +334,7 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->child_resized = ChildResized;
     methods->action_notify = ActionNotify;
     methods->pre_callback = PreCallback;
+    methods->post_callback = PostCallback;
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
 }

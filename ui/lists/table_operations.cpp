@@ -784,6 +784,16 @@ int Closing(DBHandle table, const Row& row, ui_krn_args* args) {
     return Super(table, row.id, args);
 }
 
+// Playback shows a recorded action on the Table; others go to the inherited routine.
+int Replay(DBHandle table, const Row& row, ui_krn_args* args) {
+    va_list scan;
+    ui_krn_args peek = args->fork(&scan);
+    const int action = peek.next_int();
+    const int result = ReplayAction(table, action, &peek);
+    va_end(scan);
+    return result == -2 ? Super(table, row.id, args) : result;
+}
+
 const Row kRows[] = {
     {2333, "Table InsertRow", InsertOne, 0},
     {2334, "Table InsertRowByIndex", InsertOne, kByIndex},
@@ -882,6 +892,7 @@ const Row kRows[] = {
     {2198, "Table", PopupRequest, 0},
     {2309, "Table", DisplayText, 0},
     {2312, "Table", Closing, 0},
+    {2182, "Table ReplayAction", Replay, 0},
 };
 
 } // namespace

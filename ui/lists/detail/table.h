@@ -357,6 +357,12 @@ void ArrayDefaults(DBHandle table, int attribute);
 // The names of the rows in view: the shown locked rows, then the shown rows of the scrolled area.
 int ViewableNames(DBHandle table, std::vector<const char*>* out);
 
+// Trails: a recorded action shown on the Table (-2 for an action it does not replay), and the hooks
+// around the callbacks of KEY and SELECT.
+int ReplayAction(DBHandle table, int action, ui_krn_args* args);
+int TrailPreCallback(DBHandle table, int action);
+int TrailPostCallback(DBHandle table, int action, int result);
+
 // The method slots.
 void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, ui_inst_methods* methods);
 

@@ -58,7 +58,7 @@ enum : int {
 };
 
 class TableEdits : public ::testing::Test {
-protected:
+public:
     static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
     void TearDown() override {
         if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
@@ -69,7 +69,7 @@ protected:
     static int Create(const std::string& resources) {
         device = "edits" + std::to_string(++made);
         return ui_testing::create_device(device, "(Dialog " + device + " (Components (Table t) (PushButton b)) "
-                                                 "(Resources (.Layout (Grid (Rows 1) (Cols 1) t)) (t.Columns 40) "
+                                                 "(Resources (.Layout " + layout + ") (t.Columns 40) "
                                                  "(t.VisibleRows 5) " + resources + "))");
     }
     // Rows r0 .. r<n-1> whose single cell is labelled with the row name.
@@ -146,6 +146,8 @@ protected:
         return ui_do_operation(device.c_str(), "t", operation, args...);
     }
     static inline std::string device;
+    // The dialog's layout; the next dialog takes it.
+    static inline std::string layout = "(Grid (Rows 1) (Cols 1) t)";
     static inline int made = 0;
 };
 
