@@ -635,7 +635,8 @@ int Refresh(DBHandle table, int flags) {
                                areas.vbar_shown ? &areas.vbar : nullptr);
         UpdateMinSize(table);
         PlaceCellComponents(table, true);
-        flags = (flags & ~64) | 2 | 4;
+        // A new layout shows new headers and cells as well as new bars.
+        flags = (flags & ~64) | 1 | 2 | 4 | 8 | 16;
     }
     if (Int(table, k_TableRowHeaders) == 0) {
         flags &= ~16;
