@@ -41,16 +41,9 @@ bool Managed(DBHandle table) {
     return _ui_krn_is_managed(table) == 1;
 }
 
-// Exact comparison against the names of an axis.
+// A name of the axis, found through the name hash.
 bool Known(DBHandle table, int names_attribute, const char* name) {
-    const int count = Count(table, names_attribute);
-    char* const* names = Texts(table, names_attribute);
-    for (int i = 0; names != nullptr && i < count; ++i) {
-        if (names[i] != nullptr && std::strcmp(names[i], name) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return (names_attribute == a::kRowNames ? RowIndex(table, name) : ColumnIndex(table, name)) >= 0;
 }
 
 // The words of one axis's messages.
