@@ -27,15 +27,7 @@ DBHandle List() {
             " (l.ListType 3) (l.SelectionPolicy 3) (l.ShowGroupHeading True)"
             " (l.Names \"apple\" \"banana\" \"bread\" \"cherry\") (l.Labels \"Apple\t1\" \"Banana\t2\" \"Bread\t3\" \"Cherry\t4\")"
             " (l.GroupNames \"fruit\" \"more\") (l.GroupItems \"banana\" \"cherry\") (l.GroupLabels \"Fruit\" \"More\")))";
-        if (ui_create_device_from_string(kDevice, kDevice, text) != 0) {
-            return DB_NULL_HANDLE;
-        }
-        const DBHandle dialog = _ui_krn_global_device_hash_find(kDevice);
-        if (dialog == DB_NULL_HANDLE) {
-            return DB_NULL_HANDLE;
-        }
-        _ui_krn_manage_sub_tree(dialog);
-        return _ui_krn_find_instance(dialog, "l");
+        return fuzz::managed_component(kDevice, text, "l");
     }();
     return list;
 }

@@ -26,15 +26,7 @@ DBHandle Table() {
             " (t.RowNames \"apple\" \"banana\" \"cherry\") (t.ColumnNames \"name\" \"note\")"
             " (t.ColumnWidths 6 6) (t.SelectionPolicy 4) (t.LockedColumns 1)"
             " (t.Labels \"Apple\tred\" \"Banana\tyellow\" \"Cherry\tdark\")))";
-        if (ui_create_device_from_string(kDevice, kDevice, text) != 0) {
-            return DB_NULL_HANDLE;
-        }
-        const DBHandle dialog = _ui_krn_global_device_hash_find(kDevice);
-        if (dialog == DB_NULL_HANDLE) {
-            return DB_NULL_HANDLE;
-        }
-        _ui_krn_manage_sub_tree(dialog);
-        return _ui_krn_find_instance(dialog, "t");
+        return fuzz::managed_component(kDevice, text, "t");
     }();
     return table;
 }

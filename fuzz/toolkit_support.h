@@ -54,6 +54,20 @@ void with_component_from_resources(const uint8_t* data, size_t size, const std::
     ui_destroy_device(device.c_str());
 }
 
+// The dialog `device` made from the resource text and managed; its component `name`, or the null
+// handle when a step fails.
+inline DBHandle managed_component(const char* device, const char* text, const char* name) {
+    if (ui_create_device_from_string(device, device, text) != 0) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle dialog = _ui_krn_global_device_hash_find(device);
+    if (dialog == DB_NULL_HANDLE) {
+        return DB_NULL_HANDLE;
+    }
+    _ui_krn_manage_sub_tree(dialog);
+    return _ui_krn_find_instance(dialog, name);
+}
+
 // UTF-8 as UTF-16 units, up to the first NUL; a bad byte stands for itself.
 inline std::u16string widened(const uint8_t* data, size_t size) {
     std::u16string out;

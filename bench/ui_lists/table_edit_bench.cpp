@@ -4,6 +4,7 @@
 // in a std::unordered_map, sorts the cells in a std::vector and names them again (goal: at most 10);
 // and one wheel step with 100 components in cells at 100,000 rows against the same at 1,000 rows
 // ("*_growth", goal: at most 1.3, since only the cells holding components are placed).
+#include "bench/ui_lists/bench_names.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
@@ -31,23 +32,8 @@ constexpr int kSelected = 1000;
 // UI_insert_rows_by_index_Op, UI_delete_rows_by_index_Op, UI_add_component_Op, UI_cell_index_modify_Op.
 enum : int { kInsertRowsByIndex = 2227, kDeleteRowsByIndex = 2305, kAddComponent = 2053, kCellIndexModify = 2237 };
 
-std::vector<std::string> Names(const char* prefix, int count) {
-    std::vector<std::string> names;
-    names.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        names.push_back(prefix + std::to_string(i));
-    }
-    return names;
-}
-
-std::vector<const char*> Words(const std::vector<std::string>& names) {
-    std::vector<const char*> words;
-    words.reserve(names.size());
-    for (const std::string& name : names) {
-        words.push_back(name.c_str());
-    }
-    return words;
-}
+using bench_names::Names;
+using bench_names::Words;
 
 struct Made {
     std::string device;

@@ -397,6 +397,17 @@ int RowIndex(DBHandle table, const char* name) {
     return list_name_to_index(table, a::kRowNames, name);
 }
 
+int32_t ArrayEntry(DBHandle table, int attribute, int index, int32_t absent) {
+    return index >= 0 && index < Count(table, attribute) ? Ints(table, attribute)[index] : absent;
+}
+
+void SetArrayEntry(DBHandle table, int attribute, int index, int32_t value, int32_t fill, int size) {
+    std::vector<int32_t> values = IntVector(table, attribute);
+    values.resize(size_t(std::max({size, int(values.size()), index + 1})), fill);
+    values[size_t(index)] = value;
+    SetInts(table, attribute, values);
+}
+
 int ColumnIndex(DBHandle table, const char* name) {
     return list_name_to_index(table, a::kColumnNames, name);
 }

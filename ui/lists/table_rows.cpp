@@ -36,15 +36,8 @@ bool NoColour(int32_t v) {
     return v == -1 || v == 255;
 }
 
-int Entry(DBHandle table, int attribute, int index, int32_t absent) {
-    return index < Count(table, attribute) ? Ints(table, attribute)[index] : absent;
-}
-
 void SetEntry(DBHandle table, int attribute, int index, int32_t value, int32_t fill) {
-    std::vector<int32_t> values = IntVector(table, attribute);
-    values.resize(size_t(std::max(Rows(table), int(values.size()))), fill);
-    values[size_t(index)] = value;
-    SetInts(table, attribute, values);
+    SetArrayEntry(table, attribute, index, value, fill, Rows(table));
 }
 
 std::vector<std::u16string> Split(const char16_t* text, char16_t separator) {
@@ -124,10 +117,10 @@ int RowInquire(DBHandle table, int row, ui_krn_args* args, bool retrieve) {
             break;
         }
         case a::kForegroundColor:
-            number(Entry(table, a::k_RowForegroundColors, row, -1));
+            number(ArrayEntry(table, a::k_RowForegroundColors, row, -1));
             break;
         case a::kBackgroundColor:
-            number(Entry(table, a::k_RowBackgroundColors, row, -1));
+            number(ArrayEntry(table, a::k_RowBackgroundColors, row, -1));
             break;
         case a::k_Name:
             *static_cast<char**>(out) = _ui_attr_copy_text(Texts(table, a::kRowNames)[row]);
@@ -189,7 +182,7 @@ int RowModify(DBHandle table, int row, ui_krn_args* args) {
         case a::kForegroundColor:
         case a::kBackgroundColor: {
             const int attribute = id == a::kForegroundColor ? a::k_RowForegroundColors : a::k_RowBackgroundColors;
-            const int32_t old = Entry(table, attribute, row, -1);
+            const int32_t old = ArrayEntry(table, attribute, row, -1);
             const auto v = int32_t(value);
             SetEntry(table, attribute, row, v, -1);
             redraw = redraw || !(NoColour(old) && NoColour(v));

@@ -160,6 +160,10 @@ void ApplyRowLabels(DBHandle table);
 int SetCellOffset(DBHandle table, int row, int column, int attribute, int32_t value);
 void ForgetNames(DBHandle table);
 int RowIndex(DBHandle table, const char* name);
+// Entry `index` of a per-row or per-column array, `absent` past its end; the setter first grows the
+// array to `size` entries of `fill`.
+int32_t ArrayEntry(DBHandle table, int attribute, int index, int32_t absent);
+void SetArrayEntry(DBHandle table, int attribute, int index, int32_t value, int32_t fill, int size);
 int ColumnIndex(DBHandle table, const char* name);
 
 // Selections in both forms.

@@ -6,6 +6,8 @@
 
 #include "ui/testing/fixture.h"
 
+#include "ui/lists/tests/kept_trails.h"
+
 #include "platform/win/input.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/recording.h"
@@ -16,9 +18,6 @@
 #include "ui/kernel/class.h"
 #include "ui/lists/detail/table.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace table_edits_dialog {
@@ -47,21 +46,9 @@ inline DBHandle Table() {
     return ui_testing::component(kDevice, "t");
 }
 
-inline std::string Trails() {
-    const char* trails = std::getenv("UI_LISTS_TRAILS");
-    return trails != nullptr ? trails : ".";
-}
-
-inline std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline int Heard(void*, void*) {
-    return 0;
-}
+using kept_trails::Heard;
+using kept_trails::ReadFile;
+using kept_trails::Trails;
 
 // Makes and edits the dialog; false when a step fails.
 inline bool Make() {
