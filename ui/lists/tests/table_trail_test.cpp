@@ -77,6 +77,49 @@ TEST_F(TableTrails, ASelectLineIsCheckedAgainstThePolicy) {
     EXPECT_EQ(Int(a::k_LastEnteredItemId), 1);
 }
 
+int selects = 0;
+int CountSelect(void*, void*) {
+    ++selects;
+    return 0;
+}
+
+// Playback on screen: the recorded selection is made again by the clicks that make it.
+TEST_F(TableTrails, AReplayedSelectionIsMadeByClicks) {
+    struct Case {
+        const char* policy;
+        std::vector<int32_t> before;
+        std::vector<const char*> pairs;
+        const char* after;
+        int32_t anchor;
+    };
+    const Case cases[] = {
+        {"3", {0, 3}, {"r0", "c0", "r2", "c1"}, "r0 c0 r2 c1", 5},
+        {"4", {1}, {"r1", "c0", "r2", "c0"}, "r1 c0 r2 c0", 4},
+        {"1", {1}, {"r2", "c0"}, "r2 c0", 4},
+        {"1", {1}, {}, "", 1}, // the click that deselects it anchors there
+        {"2", {0}, {"r1", "c1"}, "r1 c1", 3},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateGrid(3, 2, std::string("(t.SelectionPolicy ") + c.policy + ")"), 0);
+        ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
+        table::SetInts(T(), a::k_SelectedItems, c.before);
+        table::CellNamesFromItems(T());
+        table::SetInt(T(), a::k_SelAnchorPos, 0);
+        selects = 0;
+        EXPECT_EQ(Op(UI_replay_action_Op, UI_SELECT_ACTION, int(c.pairs.size()), c.pairs.data()), 0) << c.policy;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Names(a::k_SelectedNames), c.after) << "policy " << c.policy;
+        EXPECT_EQ(Int(a::k_SelAnchorPos), c.anchor) << "policy " << c.policy;
+        EXPECT_EQ(selects, 1) << "the replay ends with SELECT";
+        TearDown();
+    }
+    // A pair the policy refuses replays nothing.
+    ASSERT_EQ(CreateGrid(3, 2, "(t.SelectionPolicy 2)"), 0);
+    const char* two[] = {"r0", "c0", "r1", "c1"};
+    const std::string err = Captured([&] { EXPECT_EQ(Op(UI_replay_action_Op, UI_SELECT_ACTION, 4, two), -1); });
+    EXPECT_NE(err.find("Table is UI_BROWSE_SELECT but trying to set 2 selections"), std::string::npos) << err;
+}
+
 int replace_key = 0;
 int ReplaceKey(void*, void*) {
     if (replace_key != 0) {
