@@ -27,43 +27,9 @@ DBHandle List() {
             " (l.ListType 3) (l.SelectionPolicy 3) (l.ShowGroupHeading True)"
             " (l.Names \"apple\" \"banana\" \"bread\" \"cherry\") (l.Labels \"Apple\t1\" \"Banana\t2\" \"Bread\t3\" \"Cherry\t4\")"
             " (l.GroupNames \"fruit\" \"more\") (l.GroupItems \"banana\" \"cherry\") (l.GroupLabels \"Fruit\" \"More\")))";
-        if (ui_create_device_from_string(kDevice, kDevice, text) != 0) {
-            return DB_NULL_HANDLE;
-        }
-        const DBHandle dialog = _ui_krn_global_device_hash_find(kDevice);
-        if (dialog == DB_NULL_HANDLE) {
-            return DB_NULL_HANDLE;
-        }
-        _ui_krn_manage_sub_tree(dialog);
-        return _ui_krn_find_instance(dialog, "l");
+        return fuzz::managed_component(kDevice, text, "l");
     }();
     return list;
-}
-
-// UTF-8 as UTF-16 units; a bad byte stands for itself.
-std::u16string Widened(const uint8_t* data, size_t size) {
-    std::u16string out;
-    for (size_t i = 0; i < size; ++i) {
-        uint32_t c = data[i];
-        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (more > 0 && i + size_t(more) < size) {
-            c &= 0x3Fu >> more;
-            for (int k = 0; k < more; ++k) {
-                c = (c << 6) | (data[++i] & 0x3Fu);
-            }
-        }
-        if (c == 0) {
-            break;
-        }
-        if (c > 0xFFFF) {
-            c -= 0x10000;
-            out.push_back(char16_t(0xD800 + (c >> 10)));
-            out.push_back(char16_t(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(char16_t(c));
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -81,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int kActions[] = {UI_SELECT_ACTION, UI_EXPAND_ACTION, UI_COLLAPSE_ACTION, UI_UPDATE_ACTION,
                                    UI_LINK_ACTION, UI_ACTIVATE_ACTION, UI_RBUTTON_ARM_ACTION, UI_TRIGGER_HIGHLIGHT_ACTION};
     const int action = kActions[data[0] % (sizeof kActions / sizeof kActions[0])];
-    const std::u16string line = Widened(data + 1, size - 1);
+    const std::u16string line = fuzz::widened(data + 1, size - 1);
     _ui_trail_read_class_data(list, action, line.c_str());
     return 0;
 }

@@ -54,4 +54,44 @@ void with_component_from_resources(const uint8_t* data, size_t size, const std::
     ui_destroy_device(device.c_str());
 }
 
+// The dialog `device` made from the resource text and managed; its component `name`, or the null
+// handle when a step fails.
+inline DBHandle managed_component(const char* device, const char* text, const char* name) {
+    if (ui_create_device_from_string(device, device, text) != 0) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle dialog = _ui_krn_global_device_hash_find(device);
+    if (dialog == DB_NULL_HANDLE) {
+        return DB_NULL_HANDLE;
+    }
+    _ui_krn_manage_sub_tree(dialog);
+    return _ui_krn_find_instance(dialog, name);
+}
+
+// UTF-8 as UTF-16 units, up to the first NUL; a bad byte stands for itself.
+inline std::u16string widened(const uint8_t* data, size_t size) {
+    std::u16string out;
+    for (size_t i = 0; i < size; ++i) {
+        uint32_t c = data[i];
+        const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (more > 0 && i + size_t(more) < size) {
+            c &= 0x3Fu >> more;
+            for (int k = 0; k < more; ++k) {
+                c = (c << 6) | (data[++i] & 0x3Fu);
+            }
+        }
+        if (c == 0) {
+            break;
+        }
+        if (c > 0xFFFF) {
+            c -= 0x10000;
+            out.push_back(char16_t(0xD800 + (c >> 10)));
+            out.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(char16_t(c));
+        }
+    }
+    return out;
+}
+
 } // namespace fuzz

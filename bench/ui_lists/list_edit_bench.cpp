@@ -3,6 +3,7 @@
 // and rebuilds a std::unordered_map of them ("ref/<case>", goal: at most 10 times the reference); and
 // inserting 10,000 items against inserting 100 ("ours/insert_growth" against "ref/insert_growth"),
 // whose ratio shows that one call costs O(n + N) (goal: at most 3).
+#include "bench/ui_lists/bench_names.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/testing/fixture.h"
@@ -22,23 +23,8 @@ constexpr const char* kDevice = "editbench";
 // UI_insert_items_by_index_Op, UI_delete_items_by_index_Op, UI_move_items_by_index_Op.
 enum : int { kInsertByIndex = 2300, kDeleteByIndex = 2304, kMoveByIndex = 2301 };
 
-std::vector<std::string> Names(const char* prefix, int count) {
-    std::vector<std::string> names;
-    names.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        names.push_back(prefix + std::to_string(i));
-    }
-    return names;
-}
-
-std::vector<const char*> Words(const std::vector<std::string>& names) {
-    std::vector<const char*> words;
-    words.reserve(names.size());
-    for (const std::string& name : names) {
-        words.push_back(name.c_str());
-    }
-    return words;
-}
+using bench_names::Names;
+using bench_names::Words;
 
 // Gives the List its kItems names "item 0" ... again, so every run starts from the same List.
 bool ResetNames() {

@@ -137,14 +137,7 @@ void SetText(char16_t** slot, const std::u16string& text) {
 }
 
 void SetEntry(DBHandle table, int attribute, int index, int32_t value, int32_t fill) {
-    std::vector<int32_t> values = IntVector(table, attribute);
-    values.resize(size_t(std::max(Columns(table), int(values.size()))), fill);
-    values[size_t(index)] = value;
-    SetInts(table, attribute, values);
-}
-
-int Entry(DBHandle table, int attribute, int index, int32_t absent) {
-    return index < Count(table, attribute) ? Ints(table, attribute)[index] : absent;
+    SetArrayEntry(table, attribute, index, value, fill, Columns(table));
 }
 
 void SetWideEntry(DBHandle table, int attribute, int index, const std::u16string& text) {
@@ -278,6 +271,11 @@ int CellModify(DBHandle table, int row, int column, ui_krn_args* args) {
         case a::k_UserData:
         case a::k_Link:
             return 0;
+        case a::k_Selected:
+            return SetSelectedState(table, row * Columns(table) + column, c->value != 0, a::kSelectionPolicy,
+                                    a::k_SelectedItems, false) < 0
+                       ? -1
+                       : 0;
         case a::kComponent: {
             const std::string name = TextOf(c->value);
             if (name.empty()) {
@@ -364,11 +362,20 @@ int CellModify(DBHandle table, int row, int column, ui_krn_args* args) {
                     Cell(table, r, col)->component = DB_NULL_HANDLE;
                 }
                 cell->component = c.handle;
+                ForgetCellComponents(table);
                 place = true;
             }
             break;
         case a::kPopupMenu:
             cell->popup_menu = c.handle;
+            break;
+        case a::k_Selected:
+            if (SetSelectedState(table, row * Columns(table) + column, c.value != 0, a::kSelectionPolicy,
+                                 a::k_SelectedItems, true) == 1) {
+                CellNamesFromItems(table);
+                repaint = repaint || Int(table, a::k_MixedValue) == 0;
+            }
+            SetInt(table, a::k_MixedValue, 0);
             break;
         default:
             break;
@@ -413,25 +420,25 @@ int ColumnInquire(DBHandle table, int column, ui_krn_args* args, bool retrieve) 
             wide(k_ColumnHelpText);
             break;
         case a::k_Width:
-            number(Entry(table, a::kColumnWidths, column, Int(table, a::kDefaultColumnWidth)));
+            number(ArrayEntry(table, a::kColumnWidths, column, Int(table, a::kDefaultColumnWidth)));
             break;
         case a::kVisible:
-            number(Entry(table, a::k_ColumnVisibilities, column, 1));
+            number(ArrayEntry(table, a::k_ColumnVisibilities, column, 1));
             break;
         case a::kResizeable:
-            number(Entry(table, a::kColumnResizables, column, 1));
+            number(ArrayEntry(table, a::kColumnResizables, column, 1));
             break;
         case a::k_Resizing:
-            number(Entry(table, a::kColumnResizings, column, 0));
+            number(ArrayEntry(table, a::kColumnResizings, column, 0));
             break;
         case a::kSortArrow:
-            number(Entry(table, k_ColumnSortArrows, column, 0));
+            number(ArrayEntry(table, k_ColumnSortArrows, column, 0));
             break;
         case a::kForegroundColor:
-            number(Entry(table, a::k_ColumnForegroundColors, column, -1));
+            number(ArrayEntry(table, a::k_ColumnForegroundColors, column, -1));
             break;
         case a::kBackgroundColor:
-            number(Entry(table, a::k_ColumnBackgroundColors, column, -1));
+            number(ArrayEntry(table, a::k_ColumnBackgroundColors, column, -1));
             break;
         case a::k_Selected:
             number(ColumnSelected(table, column) ? 1 : 0);
@@ -439,8 +446,8 @@ int ColumnInquire(DBHandle table, int column, ui_krn_args* args, bool retrieve) 
         case a::kPopupMenu:
         case a::k_ChildMenu: {
             const int attribute = id == a::kPopupMenu ? k_ColumnPopupMenus : k_ColumnChildMenus;
-            auto menu = DBHandle(uint32_t(Entry(table, attribute, column, kNoHandle)));
-            if (LiveMenu(&menu) == DB_NULL_HANDLE && Entry(table, attribute, column, kNoHandle) != kNoHandle) {
+            auto menu = DBHandle(uint32_t(ArrayEntry(table, attribute, column, kNoHandle)));
+            if (LiveMenu(&menu) == DB_NULL_HANDLE && ArrayEntry(table, attribute, column, kNoHandle) != kNoHandle) {
                 SetEntry(table, attribute, column, kNoHandle, kNoHandle);
             }
             *static_cast<char**>(out) = NameCopy(menu);
@@ -487,6 +494,11 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
         case a::kPopupMenu:
         case a::k_ChildMenu:
             return CheckMenu(table, kWords, c);
+        case a::k_Selected:
+            return SetSelectedState(table, column, c->value != 0, a::kColumnSelectionPolicy, a::k_SelectedColumns,
+                                    false) < 0
+                       ? -1
+                       : 0;
         default:
             _ui_msg_error(UI_MSG_APPLICATION, "%s: Cannot modify %s", kWords, Name(table, c->id));
             return -1;
@@ -532,7 +544,7 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
             break;
         case a::kVisible: {
             const int32_t v = c.value != 0 ? 1 : 0;
-            if (v != Entry(table, a::k_ColumnVisibilities, column, 1)) {
+            if (v != ArrayEntry(table, a::k_ColumnVisibilities, column, 1)) {
                 SetEntry(table, a::k_ColumnVisibilities, column, v, 1);
                 widths = true;
             }
@@ -554,7 +566,7 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
             break;
         case a::kSortArrow:
             if (Count(table, k_ColumnSortArrows) > 0 || c.value != 0) {
-                relayout = relayout || Entry(table, k_ColumnSortArrows, column, 0) != int32_t(c.value);
+                relayout = relayout || ArrayEntry(table, k_ColumnSortArrows, column, 0) != int32_t(c.value);
                 SetEntry(table, k_ColumnSortArrows, column, int32_t(c.value), 0);
             }
             break;
@@ -569,12 +581,19 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* args) {
         case a::kForegroundColor:
         case a::kBackgroundColor: {
             const int attribute = c.id == a::kForegroundColor ? a::k_ColumnForegroundColors : a::k_ColumnBackgroundColors;
-            const int32_t old = Entry(table, attribute, column, -1);
+            const int32_t old = ArrayEntry(table, attribute, column, -1);
             const auto v = int32_t(c.value);
             repaint = repaint || (v != old && (IsColour(v) || IsColour(old)));
             SetEntry(table, attribute, column, v, -1);
             break;
         }
+        case a::k_Selected:
+            if (SetSelectedState(table, column, c.value != 0, a::kColumnSelectionPolicy, a::k_SelectedColumns, true) ==
+                1) {
+                ColumnNamesFromItems(table);
+                repaint = true;
+            }
+            break;
         default:
             break;
         }

@@ -89,7 +89,9 @@ DBHandle CellFont(DBHandle table) {
 
 int CharWidth(DBHandle table) {
     ui_font_metrics metrics{0, 0};
-    return _ui_font_get_metrics(CellFont(table), &metrics) == 0 ? std::max(1, metrics.average_width) : 1;
+    // Without a font a character counts as 10 pixels, so that widths in characters still divide.
+    return _ui_font_get_metrics(CellFont(table), &metrics) == 0 && metrics.average_width > 0 ? metrics.average_width
+                                                                                              : 10;
 }
 
 bool RowVisible(DBHandle table, int row) {
@@ -221,6 +223,7 @@ TableCellRecord* Cell(DBHandle table, int row, int column) {
 }
 
 void ClearStore(DBHandle table, bool park_children) {
+    ForgetCellComponents(table);
     const int rows = Count(table, k_Table);
     TableCellRecord** store = RowsOfStore(table);
     for (int r = 0; store != nullptr && r < rows; ++r) {
@@ -239,6 +242,7 @@ void ClearStore(DBHandle table, bool park_children) {
 }
 
 int ReshapeStore(DBHandle table) {
+    ForgetCellComponents(table);
     const int rows = Rows(table);
     const int columns = Columns(table);
     if (!ShapeAllowed(rows, columns)) {
@@ -291,6 +295,7 @@ int ReshapeStore(DBHandle table) {
 }
 
 void RemapStore(DBHandle table, const std::vector<int32_t>* row_from, const std::vector<int32_t>* column_from) {
+    ForgetCellComponents(table);
     const int rows = Rows(table);
     const int columns = Columns(table);
     const bool truncate = Int(table, a::kTruncateLabel) != 0;
@@ -352,27 +357,8 @@ void RemapStore(DBHandle table, const std::vector<int32_t>* row_from, const std:
 }
 
 void ApplyRowLabels(DBHandle table) {
-    const int labels = Count(table, a::kLabels);
-    const int columns = Columns(table);
-    for (int r = 0; r < labels && r < Count(table, k_Table); ++r) {
-        const char16_t* text = Wides(table, a::kLabels)[r];
-        std::vector<std::u16string> pieces;
-        for (std::u16string_view rest = text != nullptr ? text : u"";;) {
-            const size_t tab = rest.find(u'\t');
-            pieces.emplace_back(rest.substr(0, tab));
-            if (tab == std::u16string_view::npos) {
-                break;
-            }
-            rest.remove_prefix(tab + 1);
-        }
-        for (int c = 0; c < columns; ++c) {
-            TableCellRecord* cell = Cell(table, r, c);
-            freemem(cell->label);
-            cell->label = size_t(c) < pieces.size() && !pieces[size_t(c)].empty()
-                              ? ct_wcsdup(pieces[size_t(c)].c_str())
-                              : nullptr;
-        }
-    }
+    const int labels = std::min(Count(table, a::kLabels), Count(table, k_Table));
+    SetRowCellLabels(table, 0, labels, Wides(table, a::kLabels), false);
 }
 
 int SetCellOffset(DBHandle table, int row, int column, int attribute, int32_t value) {
@@ -409,6 +395,17 @@ void ForgetNames(DBHandle table) {
 
 int RowIndex(DBHandle table, const char* name) {
     return list_name_to_index(table, a::kRowNames, name);
+}
+
+int32_t ArrayEntry(DBHandle table, int attribute, int index, int32_t absent) {
+    return index >= 0 && index < Count(table, attribute) ? Ints(table, attribute)[index] : absent;
+}
+
+void SetArrayEntry(DBHandle table, int attribute, int index, int32_t value, int32_t fill, int size) {
+    std::vector<int32_t> values = IntVector(table, attribute);
+    values.resize(size_t(std::max({size, int(values.size()), index + 1})), fill);
+    values[size_t(index)] = value;
+    SetInts(table, attribute, values);
 }
 
 int ColumnIndex(DBHandle table, const char* name) {

@@ -79,7 +79,9 @@ void StartAutoScroll(DBHandle table) {
 int SelectDue(void* data, void*) {
     const auto table = DBHandle(uintptr_t(data));
     _ui_attr_modify(table, k_TableSelectTimer, 0, 0);
-    return Event(table, 0, 128, 0, 0, 0, 0) != 0 ? 1 : 0;
+    // One shot: a delayed SELECT fires once, whatever the event routine answers.
+    Event(table, 0, 128, 0, 0, 0, 0);
+    return 0;
 }
 
 int SelectDelay(DBHandle table) {

@@ -33,71 +33,6 @@ namespace {
 
 ui_inst_methods super{};
 
-// Each dependent array of a row or column takes its default where it does not match its names.
-void FillArray(DBHandle table, int attribute, int count, int32_t value) {
-    if (Count(table, attribute) != count) {
-        SetInts(table, attribute, std::vector<int32_t>(size_t(count), value));
-    }
-}
-
-void FillLabels(DBHandle table, int labels, int names) {
-    const int count = Count(table, names);
-    if (Count(table, labels) == count) {
-        return;
-    }
-    std::vector<std::u16string> texts;
-    std::vector<const char16_t*> pointers;
-    for (int i = 0; i < count; ++i) {
-        const char* name = Texts(table, names)[i];
-        std::u16string text;
-        for (const char* c = name != nullptr ? name : ""; *c != 0; ++c) {
-            text.push_back(char16_t(static_cast<unsigned char>(*c)));
-        }
-        texts.push_back(std::move(text));
-    }
-    for (const std::u16string& text : texts) {
-        pointers.push_back(text.c_str());
-    }
-    _ui_attr_modify(table, labels, intptr_t(pointers.data()), int(pointers.size()));
-}
-
-void ArrayDefaults(DBHandle table) {
-    const int rows = Rows(table);
-    const int columns = Columns(table);
-    FillLabels(table, a::kRowLabels, a::kRowNames);
-    FillArray(table, a::k_RowVisibilities, rows, 1);
-    FillArray(table, a::k_RowForegroundColors, rows, -1);
-    FillArray(table, a::k_RowBackgroundColors, rows, -1);
-    FillLabels(table, a::kColumnLabels, a::kColumnNames);
-    FillArray(table, a::k_ColumnVisibilities, columns, 1);
-    FillArray(table, a::k_ColumnForegroundColors, columns, -1);
-    FillArray(table, a::k_ColumnBackgroundColors, columns, -1);
-    FillArray(table, a::kColumnWidths, columns, Int(table, a::kDefaultColumnWidth));
-    FillArray(table, a::kColumnResizings, columns, 0);
-    FillArray(table, a::kColumnResizables, columns, 1);
-    if (Count(table, k_InitColumnWidths) != columns) {
-        _ui_attr_modify(table, k_InitColumnWidths, 0, 0);
-        _ui_attr_modify(table, k_FineColumnWidths, 0, 0);
-    }
-}
-
-// A shape whose cells would reach the header bits is refused: the rows are dropped with a message.
-void CheckShape(DBHandle table) {
-    if (!ShapeAllowed(Rows(table), Columns(table))) {
-        _ui_msg_error(UI_MSG_APPLICATION, "Table %s: %d rows of %d columns are too many cells", Path(table),
-                      Rows(table), Columns(table));
-        for (const int attribute : {a::kRowNames, a::kRowLabels, a::k_RowVisibilities, a::k_RowForegroundColors,
-                                    a::k_RowBackgroundColors, a::kLabels}) {
-            _ui_attr_modify(table, attribute, 0, 0);
-        }
-    }
-}
-
-int InitResource(DBHandle table, DBHandle) {
-    CheckShape(table);
-    return 0;
-}
-
 void SelectionsFromNames(DBHandle table) {
     CellItemsFromNames(table);
     CellNamesFromItems(table);
@@ -109,7 +44,7 @@ int InitInstance(DBHandle, DBHandle table, const char*) {
     CheckShape(table);
     _ui_comp_update_style(table);
     _ui_comp_rescale_font(table);
-    ArrayDefaults(table);
+    ArrayDefaults(table, 599);
     ForgetNames(table);
     if (ReshapeStore(table) != 0) {
         return -1;
@@ -125,6 +60,22 @@ void LoadImage(DBHandle table, int attribute) {
         name != nullptr && name[0] != 0) {
         _ui_cursor_image_load(name, _ui_krn_get_search_id(table));
     }
+}
+
+// The decoration of a style: the frame's margins and the width of the column menu button.
+struct Decoration {
+    int32_t margins[4] = {0, 0, 0, 0};
+    int32_t menu_width = 0;
+};
+
+Decoration StyleDecoration(DBHandle table) {
+    Decoration d;
+    if (Int(table, a::kDecorated) == 0 || _ui_style_get_margins(Style(table), kTablePart, d.margins) != 0) {
+        std::fill(std::begin(d.margins), std::end(d.margins), 0);
+    }
+    int32_t size[2] = {0, 0};
+    d.menu_width = _ui_style_get_part_size(Style(table), kSplitButtonPart, size) == 0 ? size[0] : 0;
+    return d;
 }
 
 int CreateInstance(DBHandle table) {
@@ -144,133 +95,12 @@ int CreateInstance(DBHandle table) {
         LoadImage(table, attribute);
     }
     SetInt(table, k_ListInnerShadow, 0);
-    int32_t margins[4] = {0, 0, 0, 0};
-    if (Int(table, a::kDecorated) == 0 || _ui_style_get_margins(Style(table), kTablePart, margins) != 0) {
-        std::fill(std::begin(margins), std::end(margins), 0);
-    }
-    SetInt(table, a::k_LeftDecorDim, margins[0]);
-    SetInt(table, a::k_TopDecorDim, margins[1]);
-    SetInt(table, a::k_RightDecorDim, margins[2]);
-    SetInt(table, a::k_BottomDecorDim, margins[3]);
-    int32_t size[2] = {0, 0};
-    SetInt(table, k_TableColumnMenuWidth,
-           _ui_style_get_part_size(Style(table), kSplitButtonPart, size) == 0 ? size[0] : 0);
-    return 0;
-}
-
-// The side effects of a stored value on the store, the names and indexes, and the picture.
-int PostModify(DBHandle table, int attribute) {
-    int flags = 1 | 8 | 16;
-    switch (attribute) {
-    case a::kRowNames:
-    case a::kColumnNames:
-        CheckShape(table);
-        ForgetNames(table);
-        ArrayDefaults(table);
-        ReshapeStore(table);
-        SelectionsFromNames(table);
-        BrowseDefaults(table);
-        flags = 64 | 1 | 8 | 16;
-        break;
-    case a::kLabels:
-        ApplyRowLabels(table);
-        break;
-    case a::k_SelectedNames:
-        SetInt(table, a::k_MixedValue, 0);
-        CellItemsFromNames(table);
-        CellNamesFromItems(table);
-        break;
-    case a::k_SelectedItems:
-        CellNamesFromItems(table);
-        break;
-    case a::k_SelectedRowNames:
-        RowItemsFromNames(table);
-        break;
-    case a::k_SelectedColumnNames:
-        ColumnItemsFromNames(table);
-        break;
-    case a::kSelectionPolicy:
-    case a::kRowSelectionPolicy:
-    case a::kColumnSelectionPolicy:
-        BrowseDefaults(table);
-        break;
-    case k_TableLastEnteredColumn: {
-        // How a trail replays a hover link: the stored row with the new column.
-        const auto* row = static_cast<const char*>(_ui_attr_retrieve_ptr(table, k_TableLastEnteredRow));
-        const auto* column = static_cast<const char*>(_ui_attr_retrieve_ptr(table, k_TableLastEnteredColumn));
-        const int r = RowIndex(table, row);
-        const int c = ColumnIndex(table, column);
-        SetInt(table, a::k_LastEnteredItemId,
-               r >= 0 && c >= 0 ? r * Columns(table) + c : (c >= 0 ? (kColumnHeader | c) : (r >= 0 ? (kRowHeader | r) : -1)));
-        _ui_attr_modify(table, k_TableLastEnteredRow, intptr_t(""), 0);
-        return 0;
-    }
-    case a::kFontClass:
-    case a::kFontName:
-    case a::kFontSize:
-    case a::kFontStyle:
-    case a::kSymbolImages:
-        SetInt(table, a::k_ListItemHeight, 0);
-        RowHeightUpdate(table, false);
-        HeaderSizes(table);
-        flags = -1;
-        break;
-    case a::kLockedColumns:
-    case a::kLockedRows:
-    case a::kScrollBarPosition:
-    case a::kScrollBarsWhenNeeded:
-    case a::k_RowVisibilities:
-    case a::k_ColumnVisibilities:
-    case a::kColumnResizings:
-    case a::k_Redraw:
-        MakeScrollBars(table, true);
-        flags = -1;
-        break;
-    case a::kColumnWidths:
-        _ui_attr_modify(table, k_InitColumnWidths, 0, 0);
-        InitialWidths(table, false);
-        flags = -1;
-        break;
-    default:
-        break;
-    }
-    Refresh(table, flags);
-    return 0;
-}
-
-int NativeModify(DBHandle table, int attribute) {
-    if (PartsOf(table) != nullptr && Ops().attribute_changed != nullptr) {
-        Ops().attribute_changed(table, attribute);
-    }
-    return 0;
-}
-
-int Modify(DBHandle table, int attribute, intptr_t value, int count) {
-    // Row-wise labels and the Table's own attachments are written as they are, past the generic path
-    // (which takes Labels for the labels of Names).
-    switch (attribute) {
-    case a::kLabels:
-    case a::kAttachLeft:
-    case a::kAttachRight:
-    case a::kAttachTop:
-    case a::kAttachBottom:
-    case k_TableLastEnteredColumn:
-        if (_ui_attr_modify(table, attribute, value, count) != 0) {
-            return -1;
-        }
-        return attribute == a::kLabels || attribute == k_TableLastEnteredColumn ? PostModify(table, attribute) : 0;
-    default:
-        break;
-    }
-    return _ui_genclass_modify(table, attribute, value, count, nullptr, nullptr, PostModify, NativeModify);
-}
-
-int Inquire(DBHandle table, int attribute, void* value, int* count) {
-    if (_ui_genclass_inquire(table, attribute, value, count) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to inquire attribute: %s, of component: %s", "table_inquire",
-                      _ui_attr_name_text(table, attribute), Path(table));
-        return -1;
-    }
+    const Decoration d = StyleDecoration(table);
+    SetInt(table, a::k_LeftDecorDim, d.margins[0]);
+    SetInt(table, a::k_TopDecorDim, d.margins[1]);
+    SetInt(table, a::k_RightDecorDim, d.margins[2]);
+    SetInt(table, a::k_BottomDecorDim, d.margins[3]);
+    SetInt(table, k_TableColumnMenuWidth, d.menu_width);
     return 0;
 }
 
@@ -295,6 +125,7 @@ int Destroy(DBHandle table, intptr_t word) {
         }
     }
     ClearStore(table, false);
+    ForgetCellComponents(table);
     ForgetNames(table);
     ForgetShownRows(table);
     _ui_attr_reset_class_parts(table);
@@ -321,18 +152,6 @@ int GetSize(DBHandle table, ui_krn_size* size, ui_krn_size* minimum) {
     }
     PreferredSize(table, size, minimum);
     return 0;
-}
-
-void UpdateMinSize(DBHandle table) {
-    if (Int(table, a::kScrollBarsWhenNeeded) == 0) {
-        return;
-    }
-    ui_krn_size preferred{0, 0};
-    ui_krn_size minimum{0, 0};
-    PreferredSize(table, &preferred, &minimum);
-    if (minimum.width != Int(table, a::k_MinWidth) || minimum.height != Int(table, a::k_MinHeight)) {
-        _ui_krn_set_min_size(table, minimum.width, minimum.height);
-    }
 }
 
 int Resize(DBHandle table, int x, int y, int width, int height) {
@@ -424,6 +243,30 @@ int RefreshColors(DBHandle table, int flags) {
     if (Ops().native_refresh != nullptr) {
         Ops().native_refresh(table, 2);
     }
+    if ((flags & 2) != 0) {
+        // A new style: the Table grows or shrinks by the change of its decoration.
+        const Decoration d = StyleDecoration(table);
+        const int dims[4] = {a::k_LeftDecorDim, a::k_TopDecorDim, a::k_RightDecorDim, a::k_BottomDecorDim};
+        int grow_w = 0;
+        int grow_h = 0;
+        bool changed = d.menu_width != Int(table, k_TableColumnMenuWidth);
+        for (int i = 0; i < 4; ++i) {
+            const int change = d.margins[i] - Int(table, dims[i]);
+            (i % 2 == 0 ? grow_w : grow_h) += change;
+            changed = changed || change != 0;
+            SetInt(table, dims[i], d.margins[i]);
+        }
+        SetInt(table, k_TableColumnMenuWidth, d.menu_width);
+        if (changed) {
+            if (Int(table, a::k_Width) >= 0) {
+                SetInt(table, a::k_Width, Int(table, a::k_Width) + grow_w);
+                SetInt(table, a::k_Height, Int(table, a::k_Height) + grow_h);
+            }
+            _ui_krn_child_changed(table);
+            Refresh(table, -1);
+            return 0;
+        }
+    }
     Refresh(table, 1 | 8 | 16);
     return 0;
 }
@@ -431,6 +274,7 @@ int RefreshColors(DBHandle table, int flags) {
 // A trail stores the recorded row and column names straight on the key: the indexes follow them
 // before the action runs.
 int PreCallback(DBHandle table, int action) {
+    TrailPreCallback(table, action);
     if (action == UI_ROW_SELECT_ACTION) {
         RowItemsFromNames(table);
         Refresh(table, 16 | 1);
@@ -441,12 +285,29 @@ int PreCallback(DBHandle table, int action) {
     return super.pre_callback != nullptr ? super.pre_callback(table, action) : 0;
 }
 
+int PostCallback(DBHandle table, int action, int result) {
+    TrailPostCallback(table, action, result);
+    return super.post_callback != nullptr ? super.post_callback(table, action, result) : 0;
+}
+
 // The List's routine: a pending select delay ends with SELECT before another action.
 int ActionNotify(DBHandle table) {
     return list::ActionNotify(table);
 }
 
 } // namespace
+
+void UpdateMinSize(DBHandle table) {
+    if (Int(table, a::kScrollBarsWhenNeeded) == 0) {
+        return;
+    }
+    ui_krn_size preferred{0, 0};
+    ui_krn_size minimum{0, 0};
+    PreferredSize(table, &preferred, &minimum);
+    if (minimum.width != Int(table, a::k_MinWidth) || minimum.height != Int(table, a::k_MinHeight)) {
+        _ui_krn_set_min_size(table, minimum.width, minimum.height);
+    }
+}
 
 void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, ui_inst_methods* methods) {
     super = *methods;
@@ -457,6 +318,8 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     creation->create_instance = CreateInstance;
     methods->force_modify = ForceModify;
     methods->modify = Modify;
+    methods->modify_notify = ModifyNotify;
+    methods->validate = Validate;
     methods->inquire = Inquire;
     methods->do_operation = DoOperation;
     methods->destroy = Destroy;
@@ -471,6 +334,7 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->child_resized = ChildResized;
     methods->action_notify = ActionNotify;
     methods->pre_callback = PreCallback;
+    methods->post_callback = PostCallback;
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
 }

@@ -408,21 +408,6 @@ int RowBoundaryAtY(DBHandle table, int flags, int y) {
     return StepVisible(table, a::k_RowVisibilities, 0, k);
 }
 
-bool FindComponentCell(DBHandle table, DBHandle component, int* row, int* column) {
-    const int rows = Count(table, k_Table);
-    const int columns = Columns(table);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            if (const TableCellRecord* cell = Cell(table, r, c); cell != nullptr && cell->component == component) {
-                *row = r;
-                *column = c;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // Scrolling.
 
 namespace {

@@ -186,13 +186,7 @@ int ContentWidth(DBHandle table, int column) {
 
 void RewriteColumnWidths(DBHandle table) {
     const std::vector<int32_t> pixels = IntVector(table, k_InitColumnWidths);
-    const int spacing = 2 * Int(table, k_TableHorzSpacing);
-    const int character = CharWidth(table);
-    std::vector<int32_t> widths(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        widths[i] = std::max(0, (pixels[i] - spacing + character - 1) / character);
-    }
-    SetInts(table, a::kColumnWidths, widths);
+    StoreColumnWidths(table, pixels.data(), int(pixels.size()));
 }
 
 void InitialWidths(DBHandle table, bool fit_children) {
@@ -557,21 +551,6 @@ void UpdateScrollBars(DBHandle table) {
 
 // Components in cells.
 
-namespace {
-
-// Only a Table with children besides its bars walks its cells for them.
-bool HasCellComponents(DBHandle table) {
-    DBHandle* children = nullptr;
-    const int count = _ui_krn_build_child_list(table, &children);
-    bool any = false;
-    for (int i = 0; i < count && !any; ++i) {
-        any = CellChild(children[i]) && children[i] != _ui_krn_get_sub_component(table, 0) &&
-              children[i] != _ui_krn_get_sub_component(table, 1);
-    }
-    freemem(children);
-    return any;
-}
-
 void HideComponent(DBHandle child, bool keep_size) {
     DBHandle* siblings = nullptr;
     const int count = _ui_krn_build_child_list(db_parent_key(child), &siblings);
@@ -637,50 +616,6 @@ void PlaceComponent(DBHandle table, DBHandle child, ui_krn_rect box, bool force)
     }
 }
 
-} // namespace
-
-void PlaceCellComponents(DBHandle table, bool force) {
-    if (PartsOf(table) == nullptr || !HasCellComponents(table)) {
-        return;
-    }
-    const int rows = Count(table, k_Table);
-    const int columns = std::min(Columns(table), Count(table, k_FineColumnWidths));
-    const int height = RowHeight(table);
-    int y = 0;
-    for (int r = 0; r < rows; ++r) {
-        const bool row_shown = RowVisible(table, r);
-        int x = 0;
-        for (int c = 0; c < columns;) {
-            const TableCellRecord* cell = Cell(table, r, c);
-            const int width = ColumnVisible(table, c) ? Ints(table, k_FineColumnWidths)[c] : 0;
-            if (cell == nullptr || cell->component == DB_NULL_HANDLE) {
-                x += width;
-                ++c;
-                continue;
-            }
-            if (!row_shown || !ColumnVisible(table, c)) {
-                HideComponent(cell->component, force);
-                x += width;
-                ++c;
-                continue;
-            }
-            // Neighbouring cells holding the same component make one box.
-            int span = width;
-            int next = c + 1;
-            while (next < columns && ColumnVisible(table, next) && Cell(table, r, next)->component == cell->component) {
-                span += Ints(table, k_FineColumnWidths)[next];
-                ++next;
-            }
-            PlaceComponent(table, cell->component, {x, y, span, height}, force);
-            x += span;
-            c = next;
-        }
-        if (row_shown) {
-            y += height;
-        }
-    }
-}
-
 int Refresh(DBHandle table, int flags) {
     if (Int(table, a::k_Redraw) == 0 || PartsOf(table) == nullptr || Int(table, a::k_Width) < 0 ||
         Int(table, a::k_Height) < 0) {
@@ -698,8 +633,10 @@ int Refresh(DBHandle table, int flags) {
         }
         table_place_scrollbars(table, areas.hbar_shown ? &areas.hbar : nullptr,
                                areas.vbar_shown ? &areas.vbar : nullptr);
+        UpdateMinSize(table);
         PlaceCellComponents(table, true);
-        flags = (flags & ~64) | 2 | 4;
+        // A new layout shows new headers and cells as well as new bars.
+        flags = (flags & ~64) | 1 | 2 | 4 | 8 | 16;
     }
     if (Int(table, k_TableRowHeaders) == 0) {
         flags &= ~16;

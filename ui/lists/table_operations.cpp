@@ -26,29 +26,6 @@ namespace table {
 
 namespace a = uiattr;
 
-// Least bodies of the edit workers, which the Table's edit operations complete.
-int RowModify(DBHandle, int, ui_krn_args*) {
-    return -1;
-}
-int RowInquire(DBHandle, int, ui_krn_args*, bool) {
-    return -1;
-}
-int SetRowCellLabels(DBHandle, int, const char16_t* const*) {
-    return -1;
-}
-int SetColumnCellLabels(DBHandle, int, const char16_t* const*) {
-    return -1;
-}
-int SelectRowCells(DBHandle, int, const int32_t*, bool) {
-    return -1;
-}
-int SelectColumnCells(DBHandle, int, const int32_t*, bool) {
-    return -1;
-}
-int FitColumnWidth(DBHandle, int, bool) {
-    return -1;
-}
-
 int (*super_do_operation)(DBHandle, int, ui_krn_args*) = nullptr;
 
 namespace {
@@ -318,11 +295,11 @@ int CellComponent(DBHandle table, const Row& row, ui_krn_args* args) {
 int RowLabels(DBHandle table, const Row& row, ui_krn_args* args) {
     const bool columns = (row.kind & kColumnKind) != 0;
     const int index = Named(table, columns, Word(args));
-    const auto* texts = static_cast<const char16_t* const*>(args->next_pointer());
+    const auto* text = static_cast<const char16_t*>(args->next_pointer());
     if (index < 0) {
         return -1;
     }
-    return columns ? SetColumnCellLabels(table, index, texts) : SetRowCellLabels(table, index, texts);
+    return columns ? SetColumnCellLabels(table, index, 1, &text, true) : SetRowCellLabels(table, index, 1, &text, true);
 }
 
 int SelectCells(DBHandle table, const Row& row, ui_krn_args* args) {
@@ -608,6 +585,7 @@ int CellAddComponent(DBHandle table, const Row& row, ui_krn_args* args) {
         return -1;
     }
     Cell(table, r, c)->component = child;
+    ForgetCellComponents(table);
     PlaceCellComponents(table, true);
     return 0;
 }
@@ -806,6 +784,16 @@ int Closing(DBHandle table, const Row& row, ui_krn_args* args) {
     return Super(table, row.id, args);
 }
 
+// Playback shows a recorded action on the Table; others go to the inherited routine.
+int Replay(DBHandle table, const Row& row, ui_krn_args* args) {
+    va_list scan;
+    ui_krn_args peek = args->fork(&scan);
+    const int action = peek.next_int();
+    const int result = ReplayAction(table, action, &peek);
+    va_end(scan);
+    return result == -2 ? Super(table, row.id, args) : result;
+}
+
 const Row kRows[] = {
     {2333, "Table InsertRow", InsertOne, 0},
     {2334, "Table InsertRowByIndex", InsertOne, kByIndex},
@@ -904,6 +892,7 @@ const Row kRows[] = {
     {2198, "Table", PopupRequest, 0},
     {2309, "Table", DisplayText, 0},
     {2312, "Table", Closing, 0},
+    {2182, "Table ReplayAction", Replay, 0},
 };
 
 } // namespace

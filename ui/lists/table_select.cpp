@@ -41,25 +41,33 @@ bool Member(DBHandle table, int attribute, int32_t value) {
 
 void NamesFrom(DBHandle table, int indexes_attribute, int names_attribute, int from_attribute) {
     const int names = Count(table, from_attribute);
+    char* const* from = Texts(table, from_attribute);
     std::vector<const char*> out;
     for (const int32_t index : IntVector(table, indexes_attribute)) {
         if (index >= 0 && index < names) {
-            out.push_back(Texts(table, from_attribute)[index]);
+            out.push_back(from[index]);
         }
     }
     _ui_attr_modify(table, names_attribute, intptr_t(out.data()), int(out.size()));
 }
 
+// The ascending indexes of the names; unknown names drop out.
+std::vector<int32_t> Sorted(std::vector<int32_t> indexes) {
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    return indexes;
+}
+
 void ItemsFrom(DBHandle table, int names_attribute, int indexes_attribute, int from_attribute) {
     std::vector<int32_t> out;
     const int count = Count(table, names_attribute);
+    char* const* names = Texts(table, names_attribute);
     for (int i = 0; i < count; ++i) {
-        if (const int index = list_name_to_index(table, from_attribute, Texts(table, names_attribute)[i]);
-            index >= 0) {
-            Insert(out, index);
+        if (const int index = list_name_to_index(table, from_attribute, names[i]); index >= 0) {
+            out.push_back(index);
         }
     }
-    SetInts(table, indexes_attribute, out);
+    SetInts(table, indexes_attribute, Sorted(std::move(out)));
 }
 
 // One gesture on an ascending selection under a policy: the range runs from the anchor over the span
@@ -197,11 +205,13 @@ bool ColumnSelected(DBHandle table, int column) {
 void CellNamesFromItems(DBHandle table) {
     const int columns = Columns(table);
     const int rows = Rows(table);
+    char* const* row_names = Texts(table, a::kRowNames);
+    char* const* column_names = Texts(table, a::kColumnNames);
     std::vector<const char*> out;
     for (const int32_t index : IntVector(table, a::k_SelectedItems)) {
         if (columns > 0 && index >= 0 && index / columns < rows) {
-            out.push_back(Texts(table, a::kRowNames)[index / columns]);
-            out.push_back(Texts(table, a::kColumnNames)[index % columns]);
+            out.push_back(row_names[index / columns]);
+            out.push_back(column_names[index % columns]);
         }
     }
     _ui_attr_modify(table, a::k_SelectedNames, intptr_t(out.data()), int(out.size()));
@@ -219,14 +229,15 @@ void CellItemsFromNames(DBHandle table) {
     std::vector<int32_t> out;
     const int columns = Columns(table);
     const int count = Count(table, a::k_SelectedNames);
+    char* const* names = Texts(table, a::k_SelectedNames);
     for (int i = 0; i + 1 < count; i += 2) {
-        const int row = RowIndex(table, Texts(table, a::k_SelectedNames)[i]);
-        const int column = ColumnIndex(table, Texts(table, a::k_SelectedNames)[i + 1]);
+        const int row = RowIndex(table, names[i]);
+        const int column = ColumnIndex(table, names[i + 1]);
         if (row >= 0 && column >= 0) {
-            Insert(out, row * columns + column);
+            out.push_back(row * columns + column);
         }
     }
-    SetInts(table, a::k_SelectedItems, out);
+    SetInts(table, a::k_SelectedItems, Sorted(std::move(out)));
 }
 
 void RowItemsFromNames(DBHandle table) {
@@ -327,35 +338,6 @@ int SelectColumn(DBHandle table, int column, uint32_t modifiers, bool redraw) {
     const Axis axis{a::kColumnSelectionPolicy, a::k_SelectedColumns, a::k_SelAnchorColumn, k_InitSelectedColumns,
                     k_FocusColumn,             Columns(table),       1 | 8};
     return SelectOnAxis(table, axis, column, modifiers, redraw, ShowColumnBy, ColumnNamesFromItems);
-}
-
-void BrowseDefaults(DBHandle table) {
-    SetInt(table, a::k_MixedValue, 0);
-    const int columns = Columns(table);
-    if (Rows(table) > 0 && columns > 0 && Int(table, a::kSelectionPolicy) == kBrowse &&
-        Count(table, a::k_SelectedItems) != 1) {
-        int32_t first = 0;
-        for (int r = 0, found = 0; r < Rows(table) && found == 0; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                const TableCellRecord* cell = Cell(table, r, c);
-                if (cell != nullptr && (cell->flags & kCellSensitive) != 0) {
-                    first = r * columns + c;
-                    found = 1;
-                    break;
-                }
-            }
-        }
-        SetInts(table, a::k_SelectedItems, {first});
-        CellNamesFromItems(table);
-    }
-    if (Rows(table) > 0 && Int(table, a::kRowSelectionPolicy) == kBrowse && Count(table, a::k_SelectedRows) != 1) {
-        SetInts(table, a::k_SelectedRows, {0});
-        RowNamesFromItems(table);
-    }
-    if (columns > 0 && Int(table, a::kColumnSelectionPolicy) == kBrowse && Count(table, a::k_SelectedColumns) != 1) {
-        SetInts(table, a::k_SelectedColumns, {0});
-        ColumnNamesFromItems(table);
-    }
 }
 
 } // namespace table

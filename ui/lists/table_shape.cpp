@@ -426,6 +426,10 @@ int InsertOnAxis(DBHandle table, bool columns, int reference, int count, const c
                 }
                 break;
             }
+            case a::k_Selected:
+                menus.push_back(id);
+                menus.push_back(args->next_int() != 0 ? 1 : 0);
+                break;
             default:
                 _ui_msg_error(UI_MSG_APPLICATION, "%s: Cannot modify %s", words, Name(table, id));
                 status = -1;

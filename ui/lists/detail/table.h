@@ -160,6 +160,10 @@ void ApplyRowLabels(DBHandle table);
 int SetCellOffset(DBHandle table, int row, int column, int attribute, int32_t value);
 void ForgetNames(DBHandle table);
 int RowIndex(DBHandle table, const char* name);
+// Entry `index` of a per-row or per-column array, `absent` past its end; the setter first grows the
+// array to `size` entries of `fill`.
+int32_t ArrayEntry(DBHandle table, int attribute, int index, int32_t absent);
+void SetArrayEntry(DBHandle table, int attribute, int index, int32_t value, int32_t fill, int size);
 int ColumnIndex(DBHandle table, const char* name);
 
 // Selections in both forms.
@@ -176,7 +180,31 @@ bool RangeSensitive(DBHandle table, int32_t index, uint32_t modifiers);
 int SelectCell(DBHandle table, int32_t index, uint32_t modifiers, bool redraw);
 int SelectRow(DBHandle table, int row, uint32_t modifiers, bool redraw);
 int SelectColumn(DBHandle table, int column, uint32_t modifiers, bool redraw);
+// The browse default of an axis: with reset the selection is set anew by the policy (the first
+// sensitive cell, row 0 or column 0 when browsing, else none); without it only a browsing Table whose
+// selection is not one entry gets it.
+void CellBrowseDefault(DBHandle table, bool reset);
+void RowBrowseDefault(DBHandle table, bool reset);
+void ColumnBrowseDefault(DBHandle table, bool reset);
 void BrowseDefaults(DBHandle table);
+// The first sensitive cell in row-major order, -1 when none is.
+int32_t FirstSensitiveCell(DBHandle table, int* row, int* column);
+// The policy checks of a selection an application or a trail sets; 0 or -1 after the message.
+int CheckCellSelection(DBHandle table, const char* const* names, int count);
+int CheckRowSelection(DBHandle table, const char* const* names, int count);
+int CheckColumnSelection(DBHandle table, const char* const* names, int count);
+// The effects of a stored _SelectedNames, _SelectedRowNames, _SelectedColumnNames or _MixedValue.
+void SelectionSet(DBHandle table, int attribute);
+// One entry in or out of an ascending index array under its policy: 1 changed, 0 not, -1 refused.
+// Without apply only the answer is given.
+int SetSelectedState(DBHandle table, int index, bool selected, int policy_attribute, int indexes_attribute,
+                     bool apply = true);
+bool RowIsSelected(DBHandle table, int row);
+int SelectFollowingFocus(DBHandle table, int32_t index, bool redraw);
+// Shows a cell or header position as playback points at it.
+void PointAtCell(DBHandle table, int32_t position, bool press);
+// A recorded cell selection (row, column name pairs; count names) replayed as the gestures that make it.
+int ReplaySelect(DBHandle table, int count, const char* const* pairs);
 
 // Layout.
 struct Areas {
@@ -202,7 +230,19 @@ void RewriteColumnWidths(DBHandle table);
 void MakeScrollBars(DBHandle table, bool recheck);
 int Refresh(DBHandle table, int flags);
 void UpdateVisibleRows(DBHandle table);
+void UpdateMinSize(DBHandle table);
+// Components in cells: placed from a registry of the cells that hold one, which a change of the store
+// or of a cell's component must drop.
+void ForgetCellComponents(DBHandle table);
 void PlaceCellComponents(DBHandle table, bool force);
+void PlaceCellComponent(DBHandle table, int row, int column, bool force);
+void PlaceComponent(DBHandle table, DBHandle child, ui_krn_rect box, bool force);
+// Off-screen; unrealized first when its parent has more than 256 children.
+void HideComponent(DBHandle child, bool keep_size);
+void RedrawCell(DBHandle table, int row, int column);
+bool AutoHighlight(DBHandle table);
+// A scroll replayed on the horizontal or vertical bar; -1 when the bar cannot move.
+int ReplayScroll(DBHandle table, bool horizontal, int position);
 void UpdateScrollBars(DBHandle table);
 
 // The window-layer parts.
@@ -297,11 +337,35 @@ int ColumnModify(DBHandle table, int column, ui_krn_args* attributes);
 int ColumnInquire(DBHandle table, int column, ui_krn_args* attributes, bool retrieve);
 int CellModify(DBHandle table, int row, int column, ui_krn_args* attributes);
 int CellInquire(DBHandle table, int row, int column, ui_krn_args* attributes, bool retrieve);
-int SetRowCellLabels(DBHandle table, int row, const char16_t* const* texts);
-int SetColumnCellLabels(DBHandle table, int column, const char16_t* const* texts);
+// The cell labels of count rows (columns) from the first, one text each split at tabs (newlines).
+int SetRowCellLabels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw);
+int SetColumnCellLabels(DBHandle table, int first, int count, const char16_t* const* texts, bool redraw);
+// HelpText for the pointer over a cell (row -1: a column header); 1 when the Table has help to show.
+int CellHelpText(DBHandle table, int row, int column);
+// Pixel widths as ColumnWidths in characters, remembered in the resource when RememberPosition asks.
+void StoreColumnWidths(DBHandle table, const int32_t* pixels, int count);
 int SelectRowCells(DBHandle table, int count, const int32_t* rows, bool select);
 int SelectColumnCells(DBHandle table, int count, const int32_t* columns, bool select);
 int FitColumnWidth(DBHandle table, int column, bool force);
+
+// Attributes: the resource check, the modify steps and their checks and effects, inquiry, and the
+// defaults of the parallel arrays (attribute RowNames, ColumnNames, RowLabels, ColumnLabels or 599 all).
+void CheckShape(DBHandle table);
+int InitResource(DBHandle table, DBHandle resource);
+int Validate(DBHandle table, int attribute, intptr_t value, int count);
+int Modify(DBHandle table, int attribute, intptr_t value, int count);
+int ModifyNotify(DBHandle table, int attribute);
+int PostModify(DBHandle table, int attribute);
+int Inquire(DBHandle table, int attribute, void* value, int* count);
+void ArrayDefaults(DBHandle table, int attribute);
+// The names of the rows in view: the shown locked rows, then the shown rows of the scrolled area.
+int ViewableNames(DBHandle table, std::vector<const char*>* out);
+
+// Trails: a recorded action shown on the Table (-2 for an action it does not replay), and the hooks
+// around the callbacks of KEY and SELECT.
+int ReplayAction(DBHandle table, int action, ui_krn_args* args);
+int TrailPreCallback(DBHandle table, int action);
+int TrailPostCallback(DBHandle table, int action, int result);
 
 // The method slots.
 void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, ui_inst_methods* methods);

@@ -5,6 +5,8 @@
 
 #include "ui/testing/fixture.h"
 
+#include "ui/lists/tests/kept_trails.h"
+
 #include "platform/win/input.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/recording.h"
@@ -14,9 +16,6 @@
 #include "ui/kernel/class.h"
 #include "ui/lists/detail/list.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace list_edits {
@@ -43,21 +42,9 @@ inline DBHandle List() {
     return ui_testing::component(kDevice, "l");
 }
 
-inline std::string Trails() {
-    const char* trails = std::getenv("UI_LISTS_TRAILS");
-    return trails != nullptr ? trails : ".";
-}
-
-inline std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline int Heard(void*, void*) {
-    return 0;
-}
+using kept_trails::Heard;
+using kept_trails::ReadFile;
+using kept_trails::Trails;
 
 // Makes and edits the dialog; false when a step fails. The List's actions have callbacks, so that
 // recording writes them.

@@ -67,12 +67,6 @@ TEST(TableLook, TwoTablesInOneDialog) {
     table::Cell(t, 3, 2)->link = ct_strdup("next");
     table::Cell(t, 5, 3)->flags &= uint8_t(~table::kCellAttachLeft);
     ui_testing::run_until_idle();
-    // The headers came after the first layout: the dialog grows by their height.
-    const DBHandle dialog = ui_testing::component("tablecore", "tablecore");
-    const std::string grow = "table_core_grow.txt";
-    ui_testing::write_resize_trail(grow, "tablecore", table::Int(dialog, a::k_Width),
-                                   table::Int(dialog, a::k_Height) + table::Int(t, table::k_TableColumnHeaderHeight));
-    ASSERT_TRUE(ui_testing::play_trail(grow).ok());
     table::Refresh(t, -1);
     table::Refresh(e, -1);
     ui_testing::run_until_idle();

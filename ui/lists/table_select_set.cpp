@@ -1,0 +1,464 @@
+// Selections an application or a trail sets: the checks of each policy, the effects of a new
+// selection, the browse defaults, one row's or column's selected state, whole rows or columns of
+// cells, and the replay of a recorded cell selection.
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/lists/detail/table.h"
+#include "ui/lists/list_class.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+namespace table {
+
+namespace a = uiattr;
+
+namespace {
+
+void Insert(std::vector<int32_t>& sorted, int32_t value) {
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), value);
+    if (at == sorted.end() || *at != value) {
+        sorted.insert(at, value);
+    }
+}
+
+bool Remove(std::vector<int32_t>& sorted, int32_t value) {
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), value);
+    if (at == sorted.end() || *at != value) {
+        return false;
+    }
+    sorted.erase(at);
+    return true;
+}
+
+bool Managed(DBHandle table) {
+    return _ui_krn_is_managed(table) == 1;
+}
+
+// A name of the axis, found through the name hash.
+bool Known(DBHandle table, int names_attribute, const char* name) {
+    return (names_attribute == a::kRowNames ? RowIndex(table, name) : ColumnIndex(table, name)) >= 0;
+}
+
+// The words of one axis's messages.
+struct AxisWords {
+    const char* plural;     // "Rows"
+    const char* noun;       // "rows"
+    const char* name_noun;  // "Row"
+    const char* lower;      // "row"
+    int policy_attribute;
+    int names_attribute;
+};
+
+const AxisWords kRowWords{"Rows", "rows", "Row", "row", a::kRowSelectionPolicy, a::kRowNames};
+const AxisWords kColumnWords{"Columns", "columns", "Column", "column", a::kColumnSelectionPolicy, a::kColumnNames};
+
+int CheckAxis(DBHandle table, const AxisWords& w, const char* const* names, int count) {
+    const int policy = Int(table, w.policy_attribute);
+    if (policy == kNoSelect && count > 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s are UI_NO_SELECT, but trying to set %d selections", w.plural, count);
+        return -1;
+    }
+    if (policy == kSingle && count > 1) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s are UI_SINGLE_SELECT, but trying to set %d selections", w.plural, count);
+        return -1;
+    }
+    if (policy == kBrowse && count != 1) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s are UI_BROWSE_SELECT but trying to set %d selections", w.plural, count);
+        return -1;
+    }
+    const int available = Count(table, w.names_attribute);
+    if (count > available) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Table has %d %s, but trying to set %d selections", available, w.noun, count);
+        return -1;
+    }
+    if (names == nullptr || available == 0) {
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (names[i] == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "%s name %d is NULL in Table %s", w.name_noun, i, Path(table));
+            return -1;
+        }
+        if (!Known(table, w.names_attribute, names[i])) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Did not find %s <%s> in Table %s", w.lower, names[i], Path(table));
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int32_t LastCell(const std::vector<int32_t>& items) {
+    return items.empty() ? -1 : items.back();
+}
+
+// Every cell of the given rows (or columns) into or out of the cell selection.
+int SelectLines(DBHandle table, int count, const int32_t* lines, bool select, bool columns_axis) {
+    const int columns = Columns(table);
+    const int rows = Rows(table);
+    std::vector<int32_t> items = IntVector(table, a::k_SelectedItems);
+    int highest = -1;
+    for (int i = 0; i < count; ++i) {
+        const int line = lines[i];
+        if (line < 0 || line >= (columns_axis ? columns : rows)) {
+            continue;
+        }
+        highest = std::max(highest, line);
+        const int cells = columns_axis ? rows : columns;
+        for (int k = 0; k < cells; ++k) {
+            const int32_t index = columns_axis ? k * columns + line : line * columns + k;
+            if (select) {
+                Insert(items, index);
+            } else if (!items.empty()) {
+                Remove(items, index);
+            }
+        }
+    }
+    SetInts(table, a::k_SelectedItems, items);
+    CellNamesFromItems(table);
+    if (select && Managed(table) && highest >= 0) {
+        if (columns_axis) {
+            ShowColumn(table, highest, true, false);
+        } else {
+            ShowRow(table, highest, false, false);
+        }
+    }
+    Refresh(table, 1);
+    return 0;
+}
+
+} // namespace
+
+int CheckRowSelection(DBHandle table, const char* const* names, int count) {
+    return CheckAxis(table, kRowWords, names, count);
+}
+
+int CheckColumnSelection(DBHandle table, const char* const* names, int count) {
+    return CheckAxis(table, kColumnWords, names, count);
+}
+
+int CheckCellSelection(DBHandle table, const char* const* names, int count) {
+    if (count % 2 != 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Must set Table selections in row-column pairs");
+        return -1;
+    }
+    const int pairs = count / 2;
+    const int policy = Int(table, a::kSelectionPolicy);
+    if (policy == kNoSelect && pairs > 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Table is UI_NO_SELECT, but trying to set %d selections", pairs);
+        return -1;
+    }
+    if (policy == kSingle && pairs > 1) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Table is UI_SINGLE_SELECT, but trying to set %d selections", pairs);
+        return -1;
+    }
+    if (policy == kBrowse && pairs != 1) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Table is UI_BROWSE_SELECT but trying to set %d selections", pairs);
+        return -1;
+    }
+    const int64_t cells = int64_t(Rows(table)) * Columns(table);
+    if (pairs > cells) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Table has %d items, but trying to set %d selections", int(cells), pairs);
+        return -1;
+    }
+    if (names == nullptr || Rows(table) == 0 || Columns(table) == 0) {
+        return 0;
+    }
+    for (int i = 0; i < pairs; ++i) {
+        const char* row = names[2 * i];
+        const char* column = names[2 * i + 1];
+        if (row == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Row name %d is NULL in Table %s", i, Path(table));
+            return -1;
+        }
+        if (column == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Column name %d is NULL in Table %s", i, Path(table));
+            return -1;
+        }
+        if (!Known(table, a::kRowNames, row)) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Did not find row <%s> in Table %s", row, Path(table));
+            return -1;
+        }
+        if (!Known(table, a::kColumnNames, column)) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Did not find column <%s> in Table %s", column, Path(table));
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int32_t FirstSensitiveCell(DBHandle table, int* row, int* column) {
+    const int rows = std::min(Rows(table), Count(table, k_Table));
+    const int columns = Columns(table);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const TableCellRecord* cell = Cell(table, r, c);
+            if (cell != nullptr && (cell->flags & kCellSensitive) != 0) {
+                if (row != nullptr) {
+                    *row = r;
+                }
+                if (column != nullptr) {
+                    *column = c;
+                }
+                return r * columns + c;
+            }
+        }
+    }
+    // No cell can be selected: browsing selects nothing rather than an insensitive cell.
+    if (row != nullptr) {
+        *row = -1;
+    }
+    if (column != nullptr) {
+        *column = -1;
+    }
+    return -1;
+}
+
+void CellBrowseDefault(DBHandle table, bool reset) {
+    SetInt(table, a::k_MixedValue, 0);
+    const int columns = Columns(table);
+    const bool shaped = Rows(table) > 0 && columns > 0;
+    const bool browse = Int(table, a::kSelectionPolicy) == kBrowse;
+    if (!reset && !(browse && shaped && Count(table, a::k_SelectedItems) != 1)) {
+        return;
+    }
+    const int32_t first = browse && shaped ? FirstSensitiveCell(table, nullptr, nullptr) : -1;
+    SetInts(table, a::k_SelectedItems, first >= 0 ? std::vector<int32_t>{first} : std::vector<int32_t>{});
+    CellNamesFromItems(table);
+    if (Rows(table) == 0) {
+        _ui_attr_modify(table, a::kHelpText, intptr_t(_ui_attr_retrieve_ptr(table, a::kDefaultHelpText)), 0);
+    }
+    if (reset && shaped && first >= 0 && Managed(table)) {
+        SetFocusCell(table, first, false);
+    }
+}
+
+void RowBrowseDefault(DBHandle table, bool reset) {
+    const bool browse = Rows(table) > 0 && Int(table, a::kRowSelectionPolicy) == kBrowse;
+    if (!reset && !(browse && Count(table, a::k_SelectedRows) != 1)) {
+        return;
+    }
+    SetInts(table, a::k_SelectedRows, browse ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+    RowNamesFromItems(table);
+    if (reset && Rows(table) > 0 && Managed(table)) {
+        SetInt(table, k_FocusRow, 0);
+        ShowRow(table, 0, false, false);
+    }
+}
+
+void ColumnBrowseDefault(DBHandle table, bool reset) {
+    const bool browse = Columns(table) > 0 && Int(table, a::kColumnSelectionPolicy) == kBrowse;
+    if (!reset && !(browse && Count(table, a::k_SelectedColumns) != 1)) {
+        return;
+    }
+    SetInts(table, a::k_SelectedColumns, browse ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+    ColumnNamesFromItems(table);
+    if (reset && Columns(table) > 0 && Managed(table)) {
+        SetInt(table, k_FocusColumn, 0);
+        ShowColumn(table, 0, true, false);
+    }
+}
+
+void BrowseDefaults(DBHandle table) {
+    CellBrowseDefault(table, false);
+    RowBrowseDefault(table, false);
+    ColumnBrowseDefault(table, false);
+}
+
+void SelectionSet(DBHandle table, int attribute) {
+    switch (attribute) {
+    case a::k_SelectedNames: {
+        SetInt(table, a::k_MixedValue, 0);
+        CellItemsFromNames(table);
+        CellNamesFromItems(table);
+        const int32_t last = LastCell(IntVector(table, a::k_SelectedItems));
+        if (Managed(table) && last >= 0) {
+            SetInt(table, a::k_SelAnchorPos, last);
+            _ui_attr_modify(table, k_InitSelectedItems, 0, 0);
+            SetFocusCell(table, last, false);
+        }
+        Refresh(table, 1);
+        break;
+    }
+    case a::k_SelectedRowNames: {
+        RowItemsFromNames(table);
+        const int32_t last = LastCell(IntVector(table, a::k_SelectedRows));
+        if (Managed(table) && last >= 0) {
+            SetInt(table, a::k_SelAnchorRow, last);
+            _ui_attr_modify(table, k_InitSelectedRows, 0, 0);
+            SetFocusRow(table, last, false);
+            ShowRow(table, last, false, false);
+        }
+        Refresh(table, 16 | 1);
+        break;
+    }
+    case a::k_SelectedColumnNames: {
+        ColumnItemsFromNames(table);
+        const int32_t last = LastCell(IntVector(table, a::k_SelectedColumns));
+        if (Managed(table) && last >= 0) {
+            SetInt(table, a::k_SelAnchorColumn, last);
+            _ui_attr_modify(table, k_InitSelectedColumns, 0, 0);
+            SetInt(table, k_FocusColumn, last);
+            ShowColumn(table, last, true, false);
+        }
+        Refresh(table, 8 | 1);
+        break;
+    }
+    case a::k_MixedValue:
+        if (Int(table, a::k_MixedValue) != 0) {
+            _ui_attr_modify(table, a::k_SelectedNames, 0, 0);
+            CellItemsFromNames(table);
+            Refresh(table, 1);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int SetSelectedState(DBHandle table, int index, bool selected, int policy_attribute, int indexes_attribute,
+                     bool apply) {
+    std::vector<int32_t> items = IntVector(table, indexes_attribute);
+    const int policy = Int(table, policy_attribute);
+    if (policy == kMultiple || policy == kExtended) {
+        bool changed = false;
+        if (selected) {
+            changed = !std::binary_search(items.begin(), items.end(), index);
+            Insert(items, index);
+        } else {
+            changed = Remove(items, index);
+        }
+        if (changed && apply) {
+            SetInts(table, indexes_attribute, items);
+        }
+        return changed ? 1 : 0;
+    }
+    if (selected) {
+        if (policy == kNoSelect) {
+            return -1;
+        }
+        if (!items.empty() && items[0] == index) {
+            return 0;
+        }
+        if (apply) {
+            SetInts(table, indexes_attribute, {index});
+        }
+        return 1;
+    }
+    if (items.size() == 1 && items[0] == index) {
+        if (policy == kBrowse) {
+            return -1;
+        }
+        if (apply) {
+            SetInts(table, indexes_attribute, {});
+        }
+        return 1;
+    }
+    return 0;
+}
+
+bool RowIsSelected(DBHandle table, int row) {
+    return RowSelected(table, row);
+}
+
+int SelectFollowingFocus(DBHandle table, int32_t index, bool redraw) {
+    const int policy = Int(table, a::kSelectionPolicy);
+    if (policy == kBrowse || policy == kExtended) {
+        return SelectCell(table, index, kShift, redraw);
+    }
+    SetFocusCell(table, index, redraw);
+    return 0;
+}
+
+int SelectRowCells(DBHandle table, int count, const int32_t* rows, bool select) {
+    return SelectLines(table, count, rows, select, false);
+}
+
+int SelectColumnCells(DBHandle table, int count, const int32_t* columns, bool select) {
+    return SelectLines(table, count, columns, select, true);
+}
+
+void PointAtCell(DBHandle table, int32_t position, bool) {
+    int row = -1;
+    int column = -1;
+    const int columns = Columns(table);
+    if (position < 0) {
+        return;
+    }
+    if ((position & kRowHeader) != 0) {
+        row = position & kHeaderMask;
+    } else if ((position & kColumnHeader) != 0) {
+        column = position & kHeaderMask;
+    } else if (columns > 0) {
+        row = position / columns;
+        column = position % columns;
+    }
+    // Rows and columns out of view come in as the scroll bars would bring them.
+    bool moved = false;
+    if (row >= 0 && row < Rows(table)) {
+        moved = ShowRow(table, row, false, false) != 0;
+    }
+    if (column >= 0 && column < columns) {
+        moved = ShowColumn(table, column, true, false) != 0 || moved;
+    }
+    if (moved) {
+        Refresh(table, -1);
+    }
+}
+
+int ReplaySelect(DBHandle table, int count, const char* const* pairs) {
+    const std::vector<int32_t> old = IntVector(table, a::k_SelectedItems);
+    _ui_attr_modify(table, a::k_SelectedNames, intptr_t(pairs), count);
+    CellItemsFromNames(table);
+    const std::vector<int32_t> recorded = IntVector(table, a::k_SelectedItems);
+    SetInts(table, a::k_SelectedItems, old);
+    switch (Int(table, a::kSelectionPolicy)) {
+    case kSingle:
+        if (old.size() == 1 && (recorded.size() != 1 || recorded[0] != old[0])) {
+            PointAtCell(table, old[0], false);
+            SelectCell(table, old[0], 0, true);
+        }
+        if (recorded.size() == 1 && (old.size() != 1 || recorded[0] != old[0])) {
+            PointAtCell(table, recorded[0], false);
+            SelectCell(table, recorded[0], 0, true);
+        }
+        break;
+    case kBrowse:
+        if (recorded.size() == 1 && (old.size() != 1 || recorded[0] != old[0])) {
+            PointAtCell(table, recorded[0], false);
+            SelectCell(table, recorded[0], 0, true);
+        }
+        break;
+    case kMultiple:
+    case kExtended: {
+        // Every cell whose membership differs, in ascending order, toggled as by Control clicks.
+        std::vector<int32_t> differing;
+        std::set_symmetric_difference(old.begin(), old.end(), recorded.begin(), recorded.end(),
+                                      std::back_inserter(differing));
+        for (const int32_t index : differing) {
+            PointAtCell(table, index, false);
+            SelectCell(table, index, kControl, true);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (!recorded.empty()) {
+        SetInt(table, a::k_SelAnchorPos, recorded.back());
+        _ui_attr_modify(table, k_InitSelectedItems, 0, 0);
+    }
+    CellNamesFromItems(table);
+    SetInt(table, a::k_Closing, 1);
+    StopSelectTimer(table);
+    Fire(table, UI_SELECT_ACTION);
+    return 0;
+}
+
+} // namespace table

@@ -1,0 +1,140 @@
+// The Table under trail playback: the replay of recorded actions on screen, and the callback hooks
+// around KEY and SELECT (a key queued by the application, and the key handed on to the dialog when
+// the callbacks left it alone).
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/kernel/focus.h"
+#include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/main_thread.h"
+#include "ui/kernel/operations.h"
+#include "ui/lists/detail/table.h"
+
+#include <cstdarg>
+#include <vector>
+
+namespace table {
+
+namespace a = uiattr;
+
+namespace {
+
+constexpr int kSetAnchorCellOp = 2176;
+constexpr int kSetFocusCellOp = 2177;
+constexpr int kSetLastEnteredCellOp = 2215;
+constexpr int kSetDragCellOp = 2223;
+constexpr int kSetDropCellOp = 2224;
+
+int32_t CellOf(DBHandle table, const char* row, const char* column) {
+    const int r = row != nullptr ? RowIndex(table, row) : -1;
+    const int c = column != nullptr ? ColumnIndex(table, column) : -1;
+    if (r < 0 || c < 0) {
+        return -1;
+    }
+    return r * Columns(table) + c;
+}
+
+int HandKeyOn(void* table, void* key) {
+    const auto component = DBHandle(uintptr_t(table));
+    if (db_key_is_valid(component)) {
+        _ui_dispatch_key(component, uint32_t(uintptr_t(key)));
+    }
+    return 0;
+}
+
+} // namespace
+
+int ReplayAction(DBHandle table, int action, ui_krn_args* args) {
+    switch (action) {
+    case UI_SELECT_ACTION:
+    case UI_ACTIVATE_ACTION: {
+        const int count = args->next_int();
+        const auto* pairs = static_cast<const char* const*>(args->next_pointer());
+        if (CheckCellSelection(table, pairs, count) != 0) {
+            return -1;
+        }
+        return ReplaySelect(table, count, pairs);
+    }
+    case UI_ARM_ACTION:
+    case UI_DISARM_ACTION:
+    case UI_RBUTTON_ARM_ACTION:
+    case UI_TRIGGER_HIGHLIGHT_ACTION:
+    case UI_DRAG_ACTION:
+    case UI_DROP_ACTION:
+    case UI_DRAG_ENTER_ACTION:
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_LEAVE_ACTION: {
+        const auto* row = static_cast<const char*>(args->next_pointer());
+        const auto* column = static_cast<const char*>(args->next_pointer());
+        const int32_t cell = CellOf(table, row, column);
+        if (cell < 0) {
+            return -1;
+        }
+        switch (action) {
+        case UI_ARM_ACTION:
+            _ui_krn_do_operation_v(table, kSetAnchorCellOp, row, column);
+            PointAtCell(table, cell, true);
+            return 0;
+        case UI_DISARM_ACTION:
+            PointAtCell(table, cell, false);
+            SelectFollowingFocus(table, cell, true);
+            return 0;
+        case UI_RBUTTON_ARM_ACTION:
+        case UI_TRIGGER_HIGHLIGHT_ACTION:
+            _ui_krn_do_operation_v(table, kSetLastEnteredCellOp, row, column);
+            break;
+        case UI_DRAG_ACTION:
+            _ui_krn_do_operation_v(table, kSetDragCellOp, row, column);
+            break;
+        default:
+            _ui_krn_do_operation_v(table, kSetDropCellOp, row, column);
+            break;
+        }
+        PointAtCell(table, cell, false);
+        return 0;
+    }
+    default:
+        return -2;
+    }
+}
+
+int TrailPreCallback(DBHandle table, int action) {
+    if (action == UI_SELECT_ACTION) {
+        SetInt(table, a::k_Closing, 1);
+    } else if (action == UI_KEY_ACTION && _ui_trail_playback_active() == 0) {
+        // A key the application queued goes first.
+        std::vector<int32_t> queued = IntVector(table, a::k_TreeKeyPressed);
+        if (!queued.empty()) {
+            SetInt(table, a::k_KeyPressed, queued.front());
+            SetInt(table, a::k_LastKeyPressed, queued.front());
+            queued.erase(queued.begin());
+            SetInts(table, a::k_TreeKeyPressed, queued);
+        }
+    }
+    return 0;
+}
+
+int TrailPostCallback(DBHandle table, int action, int) {
+    if (action != UI_KEY_ACTION || _ui_trail_playback_active() != 0) {
+        return 0;
+    }
+    // A callback that replaced the key took it; otherwise the dialog's key handling gets it once the
+    // action is over.
+    const int32_t key = Int(table, a::k_KeyPressed);
+    if (key != 0 && key == Int(table, a::k_LastKeyPressed)) {
+        if (ui_key_value(uint32_t(key)) == UI_KEY_TAB) {
+            _ui_focus_move(table, (uint32_t(key) & kShift) == 0 ? 1 : 0, 0);
+            return 0;
+        }
+        _main_thread_add_callback(HandKeyOn, reinterpret_cast<void*>(uintptr_t(table)),
+                                  reinterpret_cast<void*>(uintptr_t(uint32_t(key))));
+    }
+    return 0;
+}
+
+} // namespace table

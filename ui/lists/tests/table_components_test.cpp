@@ -1,0 +1,114 @@
+// Components in the Table's cells placed into their cells, hidden with their columns and unrealized
+// out of view in a crowded Table; the refresh flags, the one-shot select delay and scroll replay.
+#include "ui/lists/tests/table_edit_fixture.h"
+
+#include "ui/kernel/actions.h"
+#include "ui/kernel/dispatch.h"
+
+namespace {
+
+using namespace table_edits;
+namespace a = uiattr;
+
+// The Table's cells with PushButtons placed in them.
+class TableCells : public TableEdits {
+protected:
+    static DBHandle Child(const char* name) { return ui_testing::component(device, name); }
+    static int AddChild(const char* name, int row, int column) {
+        if (Op(UI_add_component_Op, name, int(UI_CLASS_PUSH_BUTTON)) != 0) {
+            return -1;
+        }
+        return Op(UI_cell_index_modify_Op, row, column, a::kComponent, name, 0);
+    }
+    static ui_krn_rect CellBox(int row, int column) {
+        ui_krn_rect rect{0, 0, 0, 0};
+        table::ItemRect(T(), row * table::Columns(T()) + column, true, &rect);
+        return rect;
+    }
+};
+
+TEST_F(TableCells, AComponentInTwoNeighbouringCellsSpansBoth) {
+    ASSERT_EQ(CreateGrid(3, 3, "(t.ColumnWidths 6 6 6)"), 0);
+    ASSERT_EQ(AddChild("wide", 1, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "wide", a::kAttachLeft, 1, a::kAttachRight, 1, 0), 0);
+    table::Cell(T(), 1, 1)->component = Child("wide");
+    table::ForgetCellComponents(T());
+    ASSERT_EQ(AddChild("one", 2, 2), 0);
+    table::PlaceCellComponents(T(), true);
+    ui_testing::run_until_idle();
+    const ui_krn_rect first = CellBox(1, 0);
+    const ui_krn_rect second = CellBox(1, 1);
+    const DBHandle wide = Child("wide");
+    EXPECT_GT(table::Int(wide, a::k_Width), first.width) << "wider than one cell";
+    EXPECT_LE(table::Int(wide, a::k_Width), first.width + second.width);
+    EXPECT_GE(table::Int(wide, a::k_X), first.x - 1);
+    EXPECT_LE(table::Int(Child("one"), a::k_Width), CellBox(2, 2).width);
+    // The column of its first cell hidden: it sits in the second cell alone; shown again, over both.
+    ASSERT_EQ(Op(UI_column_index_modify_Op, 0, a::kVisible, 0, 0), 0);
+    EXPECT_LE(table::Int(wide, a::k_Width), CellBox(1, 1).width);
+    ASSERT_EQ(Op(UI_column_index_modify_Op, 2, a::kVisible, 0, 0), 0);
+    EXPECT_EQ(table::Int(Child("one"), a::k_X), -32768) << "hidden with its column";
+    ASSERT_EQ(Op(UI_column_index_modify_Op, 2, a::kVisible, 1, 0), 0);
+    ASSERT_EQ(Op(UI_column_index_modify_Op, 0, a::kVisible, 1, 0), 0);
+    EXPECT_NE(table::Int(Child("one"), a::k_X), -32768) << "placed again";
+    EXPECT_GT(table::Int(wide, a::k_Width), CellBox(1, 0).width);
+}
+
+TEST_F(TableCells, ACrowdedTableUnrealizesTheComponentsOutOfView) {
+    constexpr int kRows = 270;
+    ASSERT_EQ(CreateGrid(kRows, 1), 0);
+    for (int r = 0; r < kRows; ++r) {
+        const std::string name = "b" + std::to_string(r);
+        ASSERT_EQ(AddChild(name.c_str(), r, 0), 0) << r;
+    }
+    table::PlaceCellComponents(T(), true);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_is_realized(Child("b0")), 1) << "in view";
+    EXPECT_NE(_ui_krn_is_realized(Child("b200")), 1) << "out of view, over 256 children";
+    EXPECT_EQ(table::Int(Child("b200"), a::k_X), -32768);
+    // Scrolled to it: placed again.
+    table::ShowRow(T(), 200, false, true);
+    table::Refresh(T(), 4);
+    ui_testing::run_until_idle();
+    EXPECT_NE(table::Int(Child("b200"), a::k_X), -32768);
+    EXPECT_EQ(table::Int(Child("b0"), a::k_X), -32768);
+}
+
+TEST_F(TableEdits, RefreshDropsTheHeadersATableHasNotAndWaitsForRedraw) {
+    ASSERT_EQ(CreateGrid(3, 2, "(t.ColumnLabels \"A\" \"B\")"), 0);
+    EXPECT_EQ(table::Refresh(T(), 16 | 8) & (16 | 8), 8) << "column headers only";
+    ASSERT_EQ(ui_modify(device.c_str(), "t", a::k_Redraw, 0, 0), 0);
+    EXPECT_EQ(table::Refresh(T(), -1), 0) << "nothing while redraw is off";
+    ASSERT_EQ(ui_modify(device.c_str(), "t", a::k_Redraw, 1, 0), 0);
+    EXPECT_NE(table::Refresh(T(), 1), 0);
+}
+
+int selects = 0;
+int CountSelect(void*, void*) {
+    ++selects;
+    return 0;
+}
+
+TEST_F(TableEdits, TheSelectDelayFiresOnce) {
+    ASSERT_EQ(CreateGrid(3, 2, "(t.SelectDelay 200)"), 0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
+    selects = 0;
+    table::FireSelect(T());
+    EXPECT_EQ(selects, 0) << "delayed";
+    ui_testing::advance(250);
+    EXPECT_EQ(selects, 1);
+    ui_testing::advance(1000);
+    EXPECT_EQ(selects, 1) << "the timer does not tick again";
+}
+
+TEST_F(TableEdits, AReplayedScrollMovesTheTableThroughItsBar) {
+    ASSERT_EQ(CreateGrid(40, 2), 0);
+    ui_testing::run_until_idle();
+    ASSERT_GT(table::Int(T(), a::k_MaxHeight), 0);
+    EXPECT_EQ(table::ReplayScroll(T(), false, 7), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(a::k_VertScroll), 7);
+    EXPECT_EQ(table::ReplayScroll(T(), true, 5), -1) << "no horizontal range";
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// Trail lines played on a Table: cells restored by their names, recorded selections checked against
+// the policy, and the KEY callback that keeps a key from the dialog.
+#include "ui/lists/tests/table_edit_fixture.h"
+
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/focus.h"
+
+#include <fstream>
+
+namespace {
+
+using namespace table_edits;
+namespace a = uiattr;
+
+int Heard(void*, void*) {
+    return 0;
+}
+
+class TableTrails : public TableEdits {
+protected:
+    // Plays the lines as a trail file of their own.
+    static ui_testing::TrailResult Play(const std::string& lines) {
+        const std::string file = "table_trail_" + device + ".txt";
+        std::ofstream(file, std::ios::binary) << "!UI trail file version 1\n" << lines;
+        return ui_testing::play_trail(file);
+    }
+    static std::string Line(const char* action, const std::string& data) {
+        return std::string("~ ") + action + " `" + device + "` `t` " + data + "\n";
+    }
+};
+
+TEST_F(TableTrails, CellLinesRestoreTheirCellsByName) {
+    struct Case {
+        const char* policy;
+        const char* action;
+        int ui_action;
+        const char* data;
+        int attribute; // where the cell lands
+        int32_t cell;
+        const char* selected; // the cell selection after it
+    };
+    const Case cases[] = {
+        {"2", "Disarm", UI_DISARM_ACTION, "`r2` `c1`", a::k_FocusItem, 5, "r2 c1"},
+        {"3", "Disarm", UI_DISARM_ACTION, "`r2` `c1`", a::k_FocusItem, 5, ""},
+        {"3", "Arm", UI_ARM_ACTION, "`r1` `c0`", a::k_SelAnchorPos, 2, ""},
+        {"3", "RButtonArm", UI_RBUTTON_ARM_ACTION, "`r0` `c1`", a::k_LastEnteredItemId, 1, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateGrid(3, 2, std::string("(t.SelectionPolicy ") + c.policy + ")"), 0);
+        ASSERT_EQ(ui_add_action(device.c_str(), "t", c.ui_action, Heard, nullptr, nullptr), 0);
+        if (c.ui_action != UI_DISARM_ACTION) {
+            table::SetInts(T(), a::k_SelectedItems, {});
+            table::CellNamesFromItems(T());
+        }
+        const ui_testing::TrailResult played = Play(Line(c.action, c.data));
+        EXPECT_TRUE(played.ok()) << c.action;
+        EXPECT_EQ(Int(c.attribute), c.cell) << c.action << " under policy " << c.policy;
+        EXPECT_EQ(Names(a::k_SelectedNames), c.selected) << c.action << " under policy " << c.policy;
+        TearDown();
+    }
+}
+
+TEST_F(TableTrails, ASelectLineIsCheckedAgainstThePolicy) {
+    ASSERT_EQ(CreateGrid(3, 2, "(t.SelectionPolicy 3)"), 0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_SELECT_ACTION, Heard, nullptr, nullptr), 0);
+    EXPECT_TRUE(Play(Line("Select", "4 `r2` `c1` `r0` `c0`")).ok());
+    EXPECT_EQ(Names(a::k_SelectedNames), "r0 c0 r2 c1");
+    // The column of the pair is gone: the line fails with the column named.
+    ASSERT_EQ(Op(UI_delete_columns_by_index_Op, 1, std::vector<int32_t>{1}.data()), 0);
+    std::string err = Captured([&] { Play(Line("Select", "2 `r1` `c1`")); });
+    EXPECT_NE(err.find("Did not find column <c1> in Table"), std::string::npos) << err;
+    EXPECT_NE(err.find("Invalid trail file data"), std::string::npos) << "the line failed: " << err;
+    EXPECT_EQ(Names(a::k_SelectedNames), "r0 c0");
+    // One pair is also the last entered cell.
+    EXPECT_TRUE(Play(Line("Select", "2 `r1` `c0`")).ok());
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), 1);
+}
+
+int selects = 0;
+int CountSelect(void*, void*) {
+    ++selects;
+    return 0;
+}
+
+// Playback on screen: the recorded selection is made again by the clicks that make it.
+TEST_F(TableTrails, AReplayedSelectionIsMadeByClicks) {
+    struct Case {
+        const char* policy;
+        std::vector<int32_t> before;
+        std::vector<const char*> pairs;
+        const char* after;
+        int32_t anchor;
+    };
+    const Case cases[] = {
+        {"3", {0, 3}, {"r0", "c0", "r2", "c1"}, "r0 c0 r2 c1", 5},
+        {"4", {1}, {"r1", "c0", "r2", "c0"}, "r1 c0 r2 c0", 4},
+        {"1", {1}, {"r2", "c0"}, "r2 c0", 4},
+        {"1", {1}, {}, "", 1}, // the click that deselects it anchors there
+        {"2", {0}, {"r1", "c1"}, "r1 c1", 3},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateGrid(3, 2, std::string("(t.SelectionPolicy ") + c.policy + ")"), 0);
+        ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
+        table::SetInts(T(), a::k_SelectedItems, c.before);
+        table::CellNamesFromItems(T());
+        table::SetInt(T(), a::k_SelAnchorPos, 0);
+        selects = 0;
+        EXPECT_EQ(Op(UI_replay_action_Op, UI_SELECT_ACTION, int(c.pairs.size()), c.pairs.data()), 0) << c.policy;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Names(a::k_SelectedNames), c.after) << "policy " << c.policy;
+        EXPECT_EQ(Int(a::k_SelAnchorPos), c.anchor) << "policy " << c.policy;
+        EXPECT_EQ(selects, 1) << "the replay ends with SELECT";
+        TearDown();
+    }
+    // A pair the policy refuses replays nothing.
+    ASSERT_EQ(CreateGrid(3, 2, "(t.SelectionPolicy 2)"), 0);
+    const char* two[] = {"r0", "c0", "r1", "c1"};
+    const std::string err = Captured([&] { EXPECT_EQ(Op(UI_replay_action_Op, UI_SELECT_ACTION, 4, two), -1); });
+    EXPECT_NE(err.find("Table is UI_BROWSE_SELECT but trying to set 2 selections"), std::string::npos) << err;
+}
+
+int replace_key = 0;
+int ReplaceKey(void*, void*) {
+    if (replace_key != 0) {
+        _ui_attr_modify(TableEdits::T(), a::k_KeyPressed, replace_key, 0);
+    }
+    return 0;
+}
+
+TEST_F(TableTrails, AKeyCallbackThatReplacesTheKeyKeepsItFromTheDialog) {
+    for (const int replaced : {0, int('x')}) {
+        // Tab is the Table's own key unless it allows tabs; then it goes to the KEY action first.
+        layout = "(Grid (Rows 1) (Cols 1 0) t b)";
+        ASSERT_EQ(CreateGrid(3, 2), 0);
+        layout = "(Grid (Rows 1) (Cols 1) t)";
+        table::SetInt(T(), a::k_AllowTab, 1);
+        ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_KEY_ACTION, ReplaceKey, nullptr, nullptr), 0);
+        ui_krn_rect cell{};
+        table::ItemRect(T(), 0, true, &cell);
+        ASSERT_TRUE(ui_testing::click_at(T(), cell.x + 2, cell.y + 2));
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_get_focus_component(), T());
+        replace_key = replaced;
+        table::Event(T(), 0, 34, 0, ui_key_code(0, UI_KEY_TAB), 0, 0);
+        ui_testing::run_until_idle();
+        if (replaced == 0) {
+            EXPECT_NE(_ui_get_focus_component(), T()) << "Tab went on to the dialog, which moved the focus";
+        } else {
+            EXPECT_EQ(_ui_get_focus_component(), T()) << "the callback took the key";
+        }
+        TearDown();
+    }
+}
+
+} // namespace
