@@ -48,7 +48,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_TABLE, "Table", _ui_table_get_methods},
     {UI_CLASS_TEXT_AREA, "TextArea", _ui_textarea_get_methods},
     {UI_CLASS_THUMB_WHEEL, "ThumbWheel", _ui_thumbwheel_get_methods},
-    {UI_CLASS_TOOL_BAR, "ToolBar", nullptr},
+    {UI_CLASS_TOOL_BAR, "ToolBar", _ui_toolbar_get_methods},
     {UI_CLASS_DOCK, "Dock", _ui_dock_get_methods},
     {UI_CLASS_TREE, "Tree", _ui_tree_get_methods},
     {UI_CLASS_EXTERNAL_FILE, "ExternalFile", nullptr},
