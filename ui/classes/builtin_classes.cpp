@@ -20,7 +20,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_CHECK_BUTTON, "CheckButton", _ui_checkbtn_get_methods},
     {UI_CLASS_DIALOG, "Dialog", _ui_dialog_get_methods},
     {UI_CLASS_DRAWING_AREA, "DrawingArea", _ui_drawingarea_get_methods},
-    {UI_CLASS_FLYOUT_BUTTON, "FlyOutButton", nullptr},
+    {UI_CLASS_FLYOUT_BUTTON, "FlyOutButton", _ui_flyout_get_methods},
     {UI_CLASS_GIF_WINDOW, "GifWindow", nullptr},
     {UI_CLASS_HTML_WINDOW, "HTMLWindow", nullptr},
     {UI_CLASS_INPUT_PANEL, "InputPanel", _ui_input_get_methods},

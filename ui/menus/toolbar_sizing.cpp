@@ -89,7 +89,7 @@ ui_krn_size Preferred(DBHandle bar) {
     const Decoration decoration = DecorationOf(bar);
     DBHandle named = ItemVisibleChild(bar);
     const bool item_visible = HasItemVisible(bar);
-    const std::vector<DBHandle> items = Items(bar);
+    const std::vector<DBHandle> items = LayoutItems(bar);
     ui_krn_size size{decoration.width, decoration.height};
     std::vector<Item> cells;
     DBHandle first_shown = DB_NULL_HANDLE;
@@ -187,7 +187,7 @@ ui_krn_size MinimumCell(DBHandle bar, DBHandle item) {
 ui_krn_size Minimum(DBHandle bar) {
     const Decoration decoration = DecorationOf(bar);
     ui_krn_size minimum{};
-    const std::vector<DBHandle> items = Items(bar);
+    const std::vector<DBHandle> items = LayoutItems(bar);
     if (Collapsable(bar)) {
         if (Int(bar, kWrap) == 0) {
             return ui_krn_size{std::max(0, Int(bar, k_Width)), std::max(0, Int(bar, k_Height))};
@@ -234,7 +234,7 @@ ui_krn_size Minimum(DBHandle bar) {
 
 // The layout pass of a collapsable bar: the used size for the available one, applied when asked.
 ui_krn_size LayoutPass(DBHandle bar, ui_krn_size* available, bool apply) {
-    const std::vector<DBHandle> items = Items(bar);
+    const std::vector<DBHandle> items = LayoutItems(bar);
     if (Int(bar, kVisible) == 0 || items.empty()) {
         return ui_krn_size{};
     }
@@ -521,6 +521,21 @@ int SimpleRecalcSize(DBHandle bar, bool* size_changed, bool* minimum_changed) {
 }
 
 } // namespace
+
+// The items a layout visits: a collapsable bar's complete child list, sub-components included (a
+// fly-out's popup bar holds copies made as sub-components); a bar with a chevron leaves its own out.
+std::vector<DBHandle> LayoutItems(DBHandle bar) {
+    if (!Collapsable(bar)) {
+        return Items(bar);
+    }
+    DBHandle* children = nullptr;
+    const int count = _ui_krn_build_complete_child_list(bar, 1, &children);
+    std::vector<DBHandle> items(children, children + std::max(count, 0));
+    if (children != nullptr) {
+        freemem(children);
+    }
+    return items;
+}
 
 int GetSize(DBHandle bar, ui_krn_size* size, ui_krn_size* minimum) {
     ui_krn_size own_size{};

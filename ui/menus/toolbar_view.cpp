@@ -279,7 +279,7 @@ int DrawForeground(DBHandle bar, void* target, void* paint) {
         DrawGrip(bar, gc, grip);
     }
     const DBHandle only = ItemVisibleChild(bar);
-    for (const DBHandle item : Items(bar)) {
+    for (const DBHandle item : LayoutItems(bar)) {
         if (_ui_attr_int_or(item, kVisible, 1) == 0 || (only != DB_NULL_HANDLE && item != only)) {
             continue;
         }

@@ -41,6 +41,8 @@ bool Collapsable(DBHandle bar);
 DBHandle Sub(DBHandle bar, int position);
 // The items without popup menus and sub-components, in DB order.
 std::vector<DBHandle> Items(DBHandle bar);
+// The items a layout visits: with a chevron the bar's own items, else every child, sub-components too.
+std::vector<DBHandle> LayoutItems(DBHandle bar);
 // Not of a private class and Visible true or unset.
 bool Shown(DBHandle item);
 bool HasItemVisible(DBHandle bar);
