@@ -1057,12 +1057,17 @@ int ReadTrailData(DBHandle bar, intptr_t word1, intptr_t word2) {
         if (_ui_trail_tutorial_mode() == 1) {
             return ReplayAction(bar, action);
         }
-        if (action == UI_OPEN_ACTION) {
-            // Outside tutorial mode the chevron's menu opens as the user opened it.
-            const DBHandle chevron = Sub(bar, kChevron);
-            return chevron != DB_NULL_HANDLE ? _ui_krn_do_operation_v(chevron, kMenuPopupOp) : -1;
+        // Outside tutorial mode the chevron's menu opens as the user opened it, and a played Close
+        // closes it again rather than leave it posted.
+        const DBHandle chevron = Sub(bar, kChevron);
+        if (chevron == DB_NULL_HANDLE) {
+            return action == UI_OPEN_ACTION ? -1 : 0;
         }
-        return 0;
+        if (action == UI_OPEN_ACTION) {
+            return _ui_krn_do_operation_v(chevron, kMenuPopupOp);
+        }
+        const DBHandle menu = Sub(bar, kChevronMenu);
+        return menu != DB_NULL_HANDLE && Managed(menu) ? _ui_krn_do_operation_v(chevron, kMenuCloseOp) : 0;
     }
     return super.read_trail_data != nullptr ? super.read_trail_data(bar, word1, word2) : 0;
 }
