@@ -4,7 +4,6 @@
 // pointer events, and the arrow part's look.
 #include "ui/menus/menu_classes.h"
 
-#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
@@ -27,7 +26,9 @@
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/menus/component_copy.h"
 #include "ui/menus/detail/flyout.h"
+#include "ui/menus/detail/toolbar.h"
 #include "ui/menus/shared_keyclass.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
@@ -173,13 +174,7 @@ template <typename... Args> int Report(int level, const char* format, Args... ar
 }
 
 std::vector<DBHandle> Children(DBHandle parent) {
-    DBHandle* children = nullptr;
-    const int count = _ui_krn_build_child_list(parent, &children);
-    std::vector<DBHandle> list(children, children + std::max(count, 0));
-    if (children != nullptr) {
-        freemem(children);
-    }
-    return list;
+    return toolbar::KernelChildren(parent, false);
 }
 
 // The child tool bar: the first child that is not virtual.
@@ -635,12 +630,7 @@ int Popup(DBHandle button, int open, bool animate) {
             _uint_window_show(view->window, 1, 0, 0);
         }
         _ui_krn_class_modify(popup, k_Redraw, 0, 0);
-        DBHandle* list = nullptr;
-        const int count = _ui_krn_build_complete_child_list(popup, 1, &list);
-        const std::vector<DBHandle> copies(list, list + std::max(count, 0));
-        if (list != nullptr) {
-            freemem(list);
-        }
+        const std::vector<DBHandle> copies = toolbar::KernelChildren(popup, true);
         for (size_t i = copies.size(); i-- > 0;) {
             _ui_krn_destroy_notify(copies[i]);
             _ui_krn_unmanage(copies[i]);
@@ -884,54 +874,20 @@ int AddComponent(DBHandle button, ui_krn_args* args) {
 }
 
 int CopyComponent(DBHandle button, ui_krn_args* args) {
-    const char* who = "FlyOutButton CopyComponent";
-    const auto* device_name = static_cast<const char*>(args->next_pointer());
-    const auto* source_name = static_cast<const char*>(args->next_pointer());
-    const int where = args->next_int();
-    const auto* neighbour = static_cast<const char*>(args->next_pointer());
-    const auto* name = static_cast<const char*>(args->next_pointer());
+    ui_menus_copy_request request{};
+    request.device_name = static_cast<const char*>(args->next_pointer());
+    request.source_name = static_cast<const char*>(args->next_pointer());
+    request.where = args->next_int();
+    request.neighbour = static_cast<const char*>(args->next_pointer());
+    request.name = static_cast<const char*>(args->next_pointer());
+    const ui_menus_copy_texts texts{"FlyOutButton CopyComponent", "%s: Invalid source component type",
+                                    "%s: %s is not a valid component class"};
     if (ChildBar(button) != DB_NULL_HANDLE) {
-        return Report(UI_MSG_APPLICATION, "%s: A child already exists", who);
+        return Report(UI_MSG_APPLICATION, "%s: A child already exists", texts.who);
     }
-    if (device_name == nullptr) {
-        return Report(UI_MSG_APPLICATION, "%s: Source device name is NULL", who);
-    }
-    if (source_name == nullptr) {
-        return Report(UI_MSG_APPLICATION, "%s: Source component name is NULL", who);
-    }
-    const DBHandle device = _ui_krn_device_by_name(device_name);
-    const DBHandle source = device != DB_NULL_HANDLE ? _ui_krn_find_instance(device, source_name) : DB_NULL_HANDLE;
-    if (source == DB_NULL_HANDLE) {
-        return Report(UI_MSG_APPLICATION, "%s: Could not find component named <%s> in device <%s>", who, source_name,
-                      device_name);
-    }
-    if (where != kBefore && where != kAfter) {
-        return Report(UI_MSG_APPLICATION,
-                      "%s: New component must be inserted before (%s) or after (%s) an existing component", who,
-                      "UI_BEFORE", "UI_AFTER");
-    }
-    if (name == nullptr) {
-        return Report(UI_MSG_APPLICATION, "%s: New component name is NULL", who);
-    }
-    const int class_id = _ui_krn_get_class_id(source);
-    if (class_id < 0) {
-        return Report(UI_MSG_APPLICATION, "%s: Invalid source component type", who);
-    }
-    if (_ui_krn_class_accepts_child(UI_CLASS_FLYOUT_BUTTON, class_id) != 1) {
-        return Report(UI_MSG_APPLICATION, "%s: %s is not a valid component class", who,
-                      _ui_krn_class_name(uintptr_t(class_id)));
-    }
-    const DBHandle copy = _ui_krn_copy_instance(button, name, source);
-    if (copy == DB_NULL_HANDLE) {
-        return Report(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", "flyout_do_operation",
-                      _ui_krn_class_name(uintptr_t(class_id)), Path(button), name);
-    }
-    if (neighbour != nullptr) {
-        const DBHandle reference = _ui_krn_find_instance(_ui_krn_get_device(button), neighbour);
-        if (reference == DB_NULL_HANDLE || _ui_krn_move_component(reference, where, copy) != 0) {
-            return Report(UI_MSG_INTERNAL, "%s - failed to move %s %s %s", "flyout_do_operation", name,
-                          where == kAfter ? "after" : "before", neighbour);
-        }
+    DBHandle copy = DB_NULL_HANDLE;
+    if (ui_menus_copy_component(button, UI_CLASS_FLYOUT_BUTTON, request, texts, "flyout_do_operation", &copy) != 0) {
+        return -1;
     }
     if (Managed(button)) {
         EnsureItemVisible(button);

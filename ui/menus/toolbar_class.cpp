@@ -26,6 +26,7 @@
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/menus/component_copy.h"
 #include "ui/menus/detail/toolbar.h"
 #include "ui/menus/shared_keyclass.h"
 
@@ -643,52 +644,17 @@ int MoveComponent(DBHandle bar, ui_krn_args* args) {
 }
 
 int CopyComponent(DBHandle bar, ui_krn_args* args) {
-    const char* who = "ToolBar CopyComponent";
-    const auto* device_name = static_cast<const char*>(args->next_pointer());
-    const auto* source_name = static_cast<const char*>(args->next_pointer());
-    const int where = args->next_int();
-    const auto* reference_name = static_cast<const char*>(args->next_pointer());
-    const auto* name = static_cast<const char*>(args->next_pointer());
-    if (device_name == nullptr) {
-        return Report(UI_MSG_APPLICATION, "%s: Source device name is NULL", who);
-    }
-    if (source_name == nullptr) {
-        return Report(UI_MSG_APPLICATION, "%s: Source component name is NULL", who);
-    }
-    const DBHandle device = _ui_krn_device_by_name(device_name);
-    const DBHandle source =
-        device != DB_NULL_HANDLE ? _ui_krn_find_instance(device, source_name) : DB_NULL_HANDLE;
-    if (source == DB_NULL_HANDLE) {
-        return Report(UI_MSG_APPLICATION, "%s: Could not find component named <%s> in device <%s>", who, source_name,
-                      device_name);
-    }
-    if (where != kBefore && where != kAfter) {
-        return Report(UI_MSG_APPLICATION,
-                      "%s: New component must be inserted before (%s) or after (%s) an existing component", who,
-                      "UI_BEFORE", "UI_AFTER");
-    }
-    if (name == nullptr) {
-        return Report(UI_MSG_APPLICATION, "%s: New component name is NULL", who);
-    }
-    const int class_id = _ui_krn_get_class_id(source);
-    if (class_id < 0) {
-        return Report(UI_MSG_APPLICATION, "%s: Invalid source component class", who);
-    }
-    if (_ui_krn_class_accepts_child(UI_CLASS_TOOL_BAR, class_id) != 1) {
-        return Report(UI_MSG_APPLICATION, "%s: %s is not an allowed component class", who,
-                      _ui_krn_class_name(uintptr_t(class_id)));
-    }
-    const DBHandle copy = _ui_krn_copy_instance(bar, name, source);
-    if (copy == DB_NULL_HANDLE) {
-        return Report(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", "toolbar_do_operation",
-                      _ui_krn_class_name(uintptr_t(class_id)), Path(bar), name);
-    }
-    if (reference_name != nullptr) {
-        const DBHandle reference = ChildNamed(bar, reference_name);
-        if (reference == DB_NULL_HANDLE || _ui_krn_move_component(reference, where, copy) != 0) {
-            return Report(UI_MSG_INTERNAL, "%s - failed to move %s %s %s", "toolbar_do_operation", name,
-                          where == kAfter ? "after" : "before", reference_name);
-        }
+    ui_menus_copy_request request{};
+    request.device_name = static_cast<const char*>(args->next_pointer());
+    request.source_name = static_cast<const char*>(args->next_pointer());
+    request.where = args->next_int();
+    request.neighbour = static_cast<const char*>(args->next_pointer());
+    request.name = static_cast<const char*>(args->next_pointer());
+    const ui_menus_copy_texts texts{"ToolBar CopyComponent", "%s: Invalid source component class",
+                                    "%s: %s is not an allowed component class"};
+    DBHandle copy = DB_NULL_HANDLE;
+    if (ui_menus_copy_component(bar, UI_CLASS_TOOL_BAR, request, texts, "toolbar_do_operation", &copy) != 0) {
+        return -1;
     }
     if (Managed(bar)) {
         if (_ui_krn_is_realized(copy) != 1) {
@@ -775,24 +741,17 @@ DBHandle ItemAtPoint(DBHandle bar, int x, int y, int* inner_x, int* inner_y) {
     if (x < 0 || y < 0 || x >= Int(bar, k_Width) || y >= Int(bar, k_Height)) {
         return DB_NULL_HANDLE;
     }
-    DBHandle* children = nullptr;
-    const int count = _ui_krn_build_complete_child_list(bar, 1, &children);
-    DBHandle found = DB_NULL_HANDLE;
-    for (int i = 0; i < count && found == DB_NULL_HANDLE; ++i) {
-        const DBHandle item = children[i];
+    for (const DBHandle item : KernelChildren(bar, true)) {
         const int ix = Int(item, k_X);
         const int iy = Int(item, k_Y);
         if (_ui_attr_int_or(item, kVisible, 1) != 0 && x >= ix && y >= iy && x < ix + Int(item, k_Width) &&
             y < iy + Int(item, k_Height)) {
-            found = item;
             *inner_x = x - ix;
             *inner_y = y - iy;
+            return item;
         }
     }
-    if (children != nullptr) {
-        freemem(children);
-    }
-    return found;
+    return DB_NULL_HANDLE;
 }
 
 DBHandle EnterItem(DBHandle bar, DBHandle item, int x, int y) {
@@ -1175,14 +1134,19 @@ DBHandle Sub(DBHandle bar, int position) {
     return _ui_krn_get_sub_component(bar, position);
 }
 
-std::vector<DBHandle> Items(DBHandle bar) {
+std::vector<DBHandle> KernelChildren(DBHandle bar, bool with_sub_components) {
     DBHandle* children = nullptr;
-    const int count = _ui_krn_build_child_list(bar, &children);
+    const int count = with_sub_components ? _ui_krn_build_complete_child_list(bar, 1, &children)
+                                          : _ui_krn_build_child_list(bar, &children);
     std::vector<DBHandle> items(children, children + std::max(count, 0));
     if (children != nullptr) {
         freemem(children);
     }
     return items;
+}
+
+std::vector<DBHandle> Items(DBHandle bar) {
+    return KernelChildren(bar, false);
 }
 
 bool Shown(DBHandle item) {

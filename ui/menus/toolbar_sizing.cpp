@@ -525,16 +525,7 @@ int SimpleRecalcSize(DBHandle bar, bool* size_changed, bool* minimum_changed) {
 // The items a layout visits: a collapsable bar's complete child list, sub-components included (a
 // fly-out's popup bar holds copies made as sub-components); a bar with a chevron leaves its own out.
 std::vector<DBHandle> LayoutItems(DBHandle bar) {
-    if (!Collapsable(bar)) {
-        return Items(bar);
-    }
-    DBHandle* children = nullptr;
-    const int count = _ui_krn_build_complete_child_list(bar, 1, &children);
-    std::vector<DBHandle> items(children, children + std::max(count, 0));
-    if (children != nullptr) {
-        freemem(children);
-    }
-    return items;
+    return KernelChildren(bar, Collapsable(bar));
 }
 
 int GetSize(DBHandle bar, ui_krn_size* size, ui_krn_size* minimum) {

@@ -39,6 +39,8 @@ bool Managed(DBHandle bar);
 bool Vertical(DBHandle bar);
 bool Collapsable(DBHandle bar);
 DBHandle Sub(DBHandle bar, int position);
+// The kernel's child list of the bar, with or without its sub-components.
+std::vector<DBHandle> KernelChildren(DBHandle bar, bool with_sub_components);
 // The items without popup menus and sub-components, in DB order.
 std::vector<DBHandle> Items(DBHandle bar);
 // The items a layout visits: with a chevron the bar's own items, else every child, sub-components too.

@@ -2,6 +2,8 @@
 // and the choice made there, where the popup opens, and the operations it refuses.
 #include "ui/testing/fixture.h"
 
+#include "ui/menus/tests/reported.h"
+
 #include "platform/win/input.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -186,18 +188,17 @@ TEST_F(FlyOuts, RefusalsReport) {
          "Cannot modify ButtonStyle after managing FlyOutButton: "},
     };
     for (const Case& c : cases) {
-        ::testing::internal::CaptureStderr();
-        const int result = c.call();
-        const std::string said = ::testing::internal::GetCapturedStderr();
+        int result = 0;
+        const std::string said = menus_testing::Reported(c.call, &result);
         EXPECT_EQ(result, -1) << c.what;
         EXPECT_NE(said.find(c.message), std::string::npos) << c.what << ": " << said;
     }
     EXPECT_EQ(ui_testing::child_names(C("fly")), (Names{"tools", ".FlyOutButtonPopupToolBar"}));
     // Without its popup tool bar the button reports and answers -1 rather than claim an open popup.
     ASSERT_EQ(_ui_krn_destroy_sub_tree(Popup()), 0);
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(Op(kMenuPopupOp), -1);
-    const std::string said = ::testing::internal::GetCapturedStderr();
+    int result = 0;
+    const std::string said = menus_testing::Reported([&] { return Op(kMenuPopupOp); }, &result);
+    EXPECT_EQ(result, -1);
     EXPECT_NE(said.find(": Cannot retrieve Popup Toolbar subcomponent for '"), std::string::npos) << said;
     Op(kMenuCloseOp);
 }

@@ -2,6 +2,8 @@
 // refusals, ItemVisible, inquiry, the single line against the dialog's width and the looks.
 #include "ui/testing/fixture.h"
 
+#include "ui/menus/tests/reported.h"
+
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/kernel/action_list.h"
@@ -203,9 +205,8 @@ TEST_F(ToolBars, RefusalsReportAndChangeNothing) {
          ": Cannot modify Orientation after managing"},
     };
     for (const Case& c : cases) {
-        ::testing::internal::CaptureStderr();
-        const int result = c.call();
-        const std::string said = ::testing::internal::GetCapturedStderr();
+        int result = 0;
+        const std::string said = menus_testing::Reported(c.call, &result);
         EXPECT_EQ(result, -1) << c.what;
         EXPECT_NE(said.find(c.message), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(ui_testing::child_names(Bar()), kAllChildren) << c.what;
@@ -221,9 +222,10 @@ TEST_F(ToolBars, RefusalsReportAndChangeNothing) {
 TEST_F(ToolBars, DeletingTheShownItemMovesItemVisibleToTheFirstShownOne) {
     Create("(.ItemVisible \"two\")");
     EXPECT_EQ(Int(Bar(), uiattr::k_Width), Width("two")) << "the bar shows Two alone";
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ui_modify(device.c_str(), "tb", uiattr::kItemVisible, "", 0), -1);
-    const std::string said = ::testing::internal::GetCapturedStderr();
+    int result = 0;
+    const std::string said =
+        menus_testing::Reported([&] { return ui_modify(device.c_str(), "tb", uiattr::kItemVisible, "", 0); }, &result);
+    EXPECT_EQ(result, -1);
     EXPECT_NE(said.find(": Must specify a selection"), std::string::npos) << said;
     ASSERT_EQ(Operation(kDeleteComponentOp, intptr_t("two")), 0);
     EXPECT_EQ(Text(Bar(), uiattr::kItemVisible), "one");
