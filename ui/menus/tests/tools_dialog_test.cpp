@@ -2,8 +2,8 @@
 // progress bar, driven by a trail file and compared with a reviewed record.
 #include "ui/testing/fixture.h"
 
-#include "platform/win/input.h"
-#include "ui/events/trail/recording.h"
+#include "ui/menus/tests/trail_text.h"
+
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -19,7 +19,6 @@
 
 namespace {
 
-namespace win = plat::win;
 
 const char kTools[] =
     "(Dialog tools (Components (SubToolBar edit) (SubToolBar format) (FlyOutButton fly shapes) (Slider level)"
@@ -35,23 +34,6 @@ const char kTools[] =
     " (under.Label \"Under\") (left.Label \"Left\") (right.Label \"Right\")))"
     " (ToolBar shapes (Components (PushButton square) (PushButton circle) (PushButton star))"
     " (Resources (square.Label \"Square\") (circle.Label \"Circle\") (star.Label \"Star\")))";
-
-std::streamoff TrailSize() {
-    std::ifstream in(_ui_trail_output_file_name(), std::ios::binary | std::ios::ate);
-    return in ? std::streamoff(in.tellg()) : 0;
-}
-
-std::string TrailSince(std::streamoff from) {
-    std::ifstream in(_ui_trail_output_file_name(), std::ios::binary);
-    in.seekg(from);
-    std::string text;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] != '!') {
-            text += line + "\n";
-        }
-    }
-    return text;
-}
 
 std::string Expected(const char* name) {
     std::ifstream in(std::string(std::getenv("UI_MENUS_EXPECTED")) + "/" + name);
@@ -96,7 +78,7 @@ TEST(ToolsDialog, TheTrailDrivesTheBarsTheFlyOutAndTheValues) {
     ASSERT_TRUE(ui_testing::start());
     ASSERT_EQ(ui_testing::create_device("tools", kTools), 0);
     ui_testing::run_until_idle();
-    const std::streamoff start = TrailSize();
+    const std::streamoff start = menus_testing::TrailSize();
     std::ifstream in(std::string(std::getenv("UI_MENUS_TRAILS")) + "/tools_dialog.txt");
     std::ostringstream record;
     int line_number = 0;
@@ -110,7 +92,7 @@ TEST(ToolsDialog, TheTrailDrivesTheBarsTheFlyOutAndTheValues) {
         EXPECT_TRUE(played.ok()) << "line " << line_number << ": " << line;
         Note(record, line);
     }
-    record << "trail:\n" << TrailSince(start);
+    record << "trail:\n" << menus_testing::TrailSince(start);
     EXPECT_EQ(record.str(), Expected("tools_dialog.txt"));
     ui_testing::destroy_device("tools");
 }
