@@ -329,6 +329,33 @@ TEST_F(ToolBars, LooksOfItsItems) {
                                           "typed \"ab\""));
 }
 
+TEST_F(ToolBars, FocusStepsBackForLeftAndUpAndOnForEveryOtherKey) {
+    device = "t" + std::to_string(++made);
+    const std::string text =
+        "(Dialog " + device + " (Components (SubToolBar tb)) (Resources (.Label \"Focus\")"
+        " (.Layout (Grid (Rows 1) (Cols 1) tb))))"
+        " (ToolBar tb (Components (RadioGroup first) (RadioGroup middle) (RadioGroup last)) (Resources"
+        " (first.Names \"a\") (middle.Names \"b\") (last.Names \"c\")))";
+    ASSERT_EQ(ui_testing::create_device(device, text), 0);
+    ui_testing::run_until_idle();
+    struct Case {
+        const char* key;
+        int kind;
+        const char* focus;
+    } cases[] = {
+        {"Left", 4, "first"}, {"Up", 6, "first"}, {"Right", 5, "last"}, {"Down", 7, "last"}, {"Tab", 9, "last"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(_ui_krn_set_focus(C("middle")), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_krn_call_move_focus(Bar(), C("middle"), c.kind << 16), 0) << c.key;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_krn_get_focus(Bar()), C(c.focus)) << c.key;
+    }
+    ASSERT_EQ(_ui_krn_set_focus(C("first")), 0);
+    EXPECT_EQ(_ui_krn_call_move_focus(Bar(), C("first"), 4 << 16), -1) << "nothing before the first item";
+}
+
 win::test::Image Part(const win::test::Image& screen, int x, int y, int width, int height) {
     win::test::Image part;
     part.width = width;
