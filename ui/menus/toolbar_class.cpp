@@ -1226,11 +1226,13 @@ int ComputeMenuSensitive(DBHandle bar) {
 }
 
 int ChildChanged(DBHandle bar, DBHandle item) {
+    // The full computation stores its answer: the parent hears of a change against the value before.
+    const int before = Int(bar, k_MenuSensitive);
     int candidate = item != DB_NULL_HANDLE && IsSensitive(item) ? 1 : 0;
     if (candidate == 0) {
         candidate = ComputeMenuSensitive(bar);
     }
-    if (candidate != Int(bar, k_MenuSensitive)) {
+    if (candidate != before) {
         Set(bar, k_MenuSensitive, candidate);
         _ui_krn_child_changed(bar);
     }

@@ -142,6 +142,21 @@ TEST_F(FlyOuts, APressBesideThePopupsItemsClosesIt) {
     EXPECT_TRUE(activated.empty());
 }
 
+TEST_F(FlyOuts, TheButtonIsSensitiveWhileAnyToolIs) {
+    Create();
+    EXPECT_EQ(Int(C("fly"), uiattr::kSensitive), 1);
+    for (const char* name : {"pen", "brush", "eraser"}) {
+        ASSERT_EQ(ui_modify(device.c_str(), name, uiattr::kSensitive, 0, 0), 0);
+    }
+    EXPECT_EQ(Int(C("tools"), uiattr::k_MenuSensitive), 0);
+    EXPECT_EQ(Int(C("fly"), uiattr::kSensitive), 0) << "no tool left to choose";
+    ASSERT_EQ(ui_modify(device.c_str(), "brush", uiattr::kSensitive, 1, 0), 0);
+    EXPECT_EQ(Int(C("fly"), uiattr::kSensitive), 1);
+    ASSERT_EQ(ui_modify(device.c_str(), "fly", uiattr::kSensitive, 0, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "pen", uiattr::kSensitive, 1, 0), 0);
+    EXPECT_EQ(Int(C("fly"), uiattr::kSensitive), 0) << "the application's own setting holds it off";
+}
+
 TEST_F(FlyOuts, ThePopupOpensBesideOrBelowWithinTheWorkArea) {
     const ui_krn_rect area{0, 0, 1000, 800};
     struct Case {
