@@ -129,17 +129,22 @@ TEST_F(FlyOuts, WithoutAutoCopyTheShownItemStaysWhileTheChoiceActivates) {
 }
 
 TEST_F(FlyOuts, APressBesideThePopupsItemsClosesIt) {
-    Create();
-    ASSERT_EQ(Op(kMenuPopupOp), 0);
-    ui_testing::run_until_idle();
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(ui_testing::point_of(C("ok"), &x, &y));
-    win::test::mouse_press(win::test::MouseButton::left, x, y);
-    win::test::mouse_release(win::test::MouseButton::left, x, y);
-    ui_testing::run_until_idle();
-    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0);
-    EXPECT_TRUE(activated.empty());
+    for (const win::test::MouseButton button : {win::test::MouseButton::left, win::test::MouseButton::middle}) {
+        Create();
+        ASSERT_EQ(Op(kMenuPopupOp), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ui_testing::point_of(C("ok"), &x, &y));
+        win::test::mouse_press(button, x, y);
+        win::test::mouse_release(button, x, y);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0) << "button " << int(button);
+        EXPECT_TRUE(activated.empty());
+        ui_testing::destroy_device(device);
+        device.clear();
+    }
 }
 
 TEST_F(FlyOuts, TheButtonIsSensitiveWhileAnyToolIs) {
