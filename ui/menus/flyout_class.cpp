@@ -5,6 +5,7 @@
 #include "ui/menus/menu_classes.h"
 
 #include "ui/events/help_bubble.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/draw/gc.h"
@@ -547,6 +548,43 @@ void RunAction(DBHandle button, int action) {
     }
 }
 
+// While open the popup view holds the pointer and the arrow view the keys (Escape closes); the view
+// that had the focus before gets it back.
+void SetGrab(DBHandle button, bool on) {
+    View* popup = PopupView(button);
+    View* arrow = ArrowView(button);
+    if (on) {
+        if (popup != nullptr) {
+            _ui_view_set_grab(popup, 1);
+        }
+        if (_ui_attr_retrieve_ptr(button, k_Container) == nullptr) {
+            Set(button, k_Container, intptr_t(_ui_view_get_focus()));
+        }
+        if (arrow != nullptr) {
+            _ui_view_set_focus(arrow);
+        }
+        return;
+    }
+    if (popup != nullptr && _ui_view_get_grab() == popup) {
+        _ui_view_set_grab(popup, 0);
+    }
+    if (auto* kept = static_cast<uiView*>(_ui_attr_retrieve_ptr(button, k_Container)); kept != nullptr) {
+        Set(button, k_Container, 0);
+        if (_ui_view_get_focus() == arrow) {
+            _ui_view_set_focus(kept);
+        }
+    }
+}
+
+int ArrowKey(uiView* view, uiEvent* event) {
+    const DBHandle button = view->component;
+    if (Int(button, k_Shown) != 0 && ui_key_value(event->key) == UI_KEY_ESC) {
+        event->key = 0;
+        Popup(button, 0, false);
+    }
+    return 0;
+}
+
 // Opens (1), closes (0) or toggles (-1) the popup; 0.
 int Popup(DBHandle button, int open, bool animate) {
     if (open == -1) {
@@ -618,15 +656,13 @@ int Popup(DBHandle button, int open, bool animate) {
             const bool at_once = !animate || _ui_trail_playback_active() != 0;
             _uint_window_show(view->window, 0, at_once ? 0 : 100, 0);
             _ui_view_invalidate(view, nullptr);
-            _ui_view_set_grab(view, 1);
+            SetGrab(button, true);
         }
     } else {
         _ui_help_bubble_event(uint32_t(button), kBubbleHide);
         _ui_krn_do_operation_v(bar, kToolbarSelectionOp, 0, 0, 0);
         if (View* view = PopupView(button); view != nullptr && view->window != nullptr) {
-            if (_ui_view_get_grab() == view) {
-                _ui_view_set_grab(view, 0);
-            }
+            SetGrab(button, false);
             _uint_window_show(view->window, 1, 0, 0);
         }
         _ui_krn_class_modify(popup, k_Redraw, 0, 0);
@@ -700,6 +736,7 @@ int CreateParts(DBHandle button) {
     arrow_class.handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = ArrowEnter;
     arrow_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = ArrowLeave;
     arrow_class.handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = ArrowPress;
+    arrow_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = ArrowKey;
     auto* main = static_cast<View*>(_ui_view_create(sizeof(View), &button_class));
     auto* arrow = static_cast<View*>(_ui_view_create(sizeof(View), &arrow_class));
     if (main == nullptr || arrow == nullptr) {

@@ -128,6 +128,24 @@ TEST_F(FlyOuts, WithoutAutoCopyTheShownItemStaysWhileTheChoiceActivates) {
     EXPECT_EQ(activated, (std::vector<std::string>{"brush"}));
 }
 
+TEST_F(FlyOuts, APressOnTheArrowOpensThePopupAndEscapeClosesIt) {
+    Create();
+    const int width = Int(C("fly"), uiattr::k_Width);
+    const int height = Int(C("fly"), uiattr::k_Height);
+    ASSERT_TRUE(ui_testing::click_at(C("fly"), width - 6, height / 2));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(C("fly"), uiattr::k_Shown), 1) << "the arrow part opens the popup";
+    EXPECT_EQ(ui_testing::child_names(Popup()), (Names{"pen", "brush", "eraser"}));
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0);
+    EXPECT_TRUE(activated.empty());
+    ASSERT_TRUE(ui_testing::click_at(C("fly"), 4, height / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0) << "a press on the shown item is the item's";
+    EXPECT_EQ(activated, (std::vector<std::string>{"pen"}));
+}
+
 TEST_F(FlyOuts, APressBesideThePopupsItemsClosesIt) {
     for (const win::test::MouseButton button : {win::test::MouseButton::left, win::test::MouseButton::middle}) {
         Create();
