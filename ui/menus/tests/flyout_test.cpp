@@ -12,6 +12,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/action_list.h"
 #include "ui/menus/detail/flyout.h"
@@ -239,6 +240,33 @@ TEST_F(FlyOuts, RefusalsReport) {
     EXPECT_EQ(result, -1);
     EXPECT_NE(said.find(": Cannot retrieve Popup Toolbar subcomponent for '"), std::string::npos) << said;
     Op(kMenuCloseOp);
+}
+
+// In a menu the button's tool bar becomes a cascade entry whose pull-right menu holds the tools.
+TEST(FlyOutInAMenu, TheToolBarTurnsIntoACascadeOfItsTools) {
+    ASSERT_TRUE(ui_testing::start());
+    const std::string text =
+        "(Dialog menufly (Components (MenuBar bar File) (PushButton ok)) (Resources (.Label \"Menus\")"
+        " (ok.Label \"OK\") (.Layout (Grid (Rows 1 1) (Cols 1) bar ok))))"
+        " (MenuPane File (Components (PushButton open) (FlyOutButton fly tools)) (Resources (.Label \"File\")"
+        " (open.Label \"Open\")))"
+        " (ToolBar tools (Components (PushButton pen) (PushButton brush)) (Resources (.Label \"Draw\")"
+        " (pen.Label \"Pen\") (brush.Label \"Brush\")))";
+    ASSERT_EQ(ui_testing::create_device("menufly", text), 0);
+    ui_testing::run_until_idle();
+    const DBHandle tools = ui_testing::component("menufly", "tools");
+    ASSERT_NE(tools, DB_NULL_HANDLE);
+    ui_krn_size size{};
+    ui_krn_size minimum{};
+    ASSERT_EQ(_ui_krn_get_size(tools, &size, &minimum), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(tools, 600), 1) << "_ToolBarCascaded";
+    const DBHandle menu = _ui_krn_get_sub_component(tools, 3);
+    const DBHandle cascade = _ui_krn_get_sub_component(tools, 4);
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    ASSERT_NE(cascade, DB_NULL_HANDLE);
+    EXPECT_EQ(ui_testing::child_names(menu), (Names{"pen", "brush"}));
+    EXPECT_EQ(size.width, _ui_attr_retrieve_int(cascade, uiattr::k_Width)) << "the bar is as wide as its cascade";
+    ui_testing::destroy_device("menufly");
 }
 
 } // namespace
