@@ -67,6 +67,7 @@ enum : int {
     kPopupOp = 2154,
     kPopupMenuAllowedOp = 2172,
     kIsApplAttrOp = 2181,
+    kMenuItemShowOp = 2183,
     kOwnerQueryOp = 2192,
     kOwnerQueryUpOp = 2193,
     kMenuFindMnemonicOp = 2196,
@@ -936,6 +937,32 @@ int CopyComponent(DBHandle button, ui_krn_args* args) {
     return 0;
 }
 
+// Closes the open menus from the top down to the component, the button, its parent or its popup
+// ancestor; a component that is not then the top menu gets the popup opened.
+int MenuItemShow(DBHandle button, DBHandle component) {
+    const DBHandle parent = _ui_krn_logical_parent(button);
+    const DBHandle ancestor = _ui_krn_get_popup_ancestor(button);
+    // Each round closes one menu; the stack is never deeper than the menus of the process.
+    for (int round = 0; round < 256; ++round) {
+        const DBHandle top = _ui_active_menu_top();
+        if (top == DB_NULL_HANDLE || top == component || top == button || top == parent || top == ancestor) {
+            break;
+        }
+        if (top == ChildBar(button)) {
+            Popup(button, 0, false);
+        } else {
+            _ui_krn_do_operation_v(top, kMenuCloseOp);
+        }
+        if (_ui_active_menu_top() == top) {
+            break;
+        }
+    }
+    if (component != DB_NULL_HANDLE && _ui_active_menu_top() != component) {
+        return Popup(button, 1, false);
+    }
+    return 0;
+}
+
 int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
     const DBHandle bar = ChildBar(button);
     switch (operation) {
@@ -991,6 +1018,8 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
         return 0;
     case kPopupOp:
         return Popup(button, args->next_int(), true);
+    case kMenuItemShowOp:
+        return MenuItemShow(button, DBHandle(uint32_t(args->next_word())));
     case kPopupMenuAllowedOp: {
         auto* out = static_cast<int*>(args->next_pointer());
         if (out != nullptr) {

@@ -147,6 +147,19 @@ TEST_F(FlyOuts, APressOnTheArrowOpensThePopupAndEscapeClosesIt) {
     EXPECT_EQ(activated, (std::vector<std::string>{"pen"}));
 }
 
+TEST_F(FlyOuts, MenuItemShowOpensForAComponentAndClosesDownToIt) {
+    Create();
+    constexpr int kMenuItemShowOp = 2183;
+    ASSERT_EQ(Op(kMenuItemShowOp, intptr_t(C("tools"))), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1) << "the tool bar was not the top menu: the popup opens";
+    ASSERT_EQ(Op(kMenuItemShowOp, intptr_t(C("tools"))), 0);
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1) << "already the top menu: it stays";
+    ASSERT_EQ(Op(kMenuItemShowOp, intptr_t(DB_NULL_HANDLE)), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0) << "no component: the menus close";
+}
+
 TEST_F(FlyOuts, APressBesideThePopupsItemsClosesIt) {
     for (const win::test::MouseButton button : {win::test::MouseButton::left, win::test::MouseButton::middle}) {
         Create();
