@@ -37,8 +37,8 @@ int ui_menus_copy_component(DBHandle owner, int owner_class, const ui_menus_copy
     }
     if (request.where != 0 && request.where != 1) {
         return Refuse(UI_MSG_APPLICATION,
-                      "%s: New component must be inserted before (%s) or after (%s) an existing component", who,
-                      "UI_BEFORE", "UI_AFTER");
+                      "%s: New component must be inserted before (%s) or after (%s) an existing component",
+                      who, "UI_BEFORE", "UI_AFTER");
     }
     if (request.name == nullptr) {
         return Refuse(UI_MSG_APPLICATION, "%s: New component name is NULL", who);
@@ -53,8 +53,8 @@ int ui_menus_copy_component(DBHandle owner, int owner_class, const ui_menus_copy
     }
     *copy = _ui_krn_copy_instance(owner, request.name, source);
     if (*copy == DB_NULL_HANDLE) {
-        return Refuse(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", caller, class_name,
-                      _ui_msg_component_path(owner), request.name);
+        return Refuse(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", caller,
+                      class_name, _ui_msg_component_path(owner), request.name);
     }
     if (request.neighbour != nullptr) {
         const DBHandle reference = _ui_krn_find_instance(_ui_krn_get_device(owner), request.neighbour);

@@ -104,24 +104,60 @@ const ui_class_attr_name kAttrNames[] = {
 };
 
 const ui_attr_default kDefaults[] = {
-    {kHorzOffset, -1}, {kVertOffset, -1}, {kTopOffset, -1}, {kBottomOffset, -1}, {kLeftOffset, -1},
-    {kRightOffset, -1}, {k_Width, -1}, {k_Height, -1}, {kMouseInput, 1}, {kSensitive, 1}, {k_MenuSensitive, 1},
-    {kVisible, 1}, {kValidDropSite, 1}, {kDecorated, 1}, {kButtonStyle, kToolStyle}, {kAlignment, 1},
-    {kForegroundColor, 36}, {kBackgroundColor, kTransparent}, {kAutoCopy, 1},
-    {kDragCursor, intptr_t("UI drag move cursor image")}, {kIllegalDragCursor, intptr_t("UI illegal cursor image")},
-    {k_Shown, 0}, {k_DisplayFlags, 0}, {kAllowMouseWheel, 0}, {kHelpText, ui_default_empty_wide},
-    {kCursor, ui_default_empty_text}, {kStyle, ui_default_empty_text}, {kSelected_image, ui_default_empty_text},
-    {kUnselected_image, ui_default_empty_text}, {k_UserData, 0}, {k_Highlight, 0}, {k_BoldShadow, 0},
-    {kMapped, 0}, {kModalOverride, 0}, {kStyleAware, 0}, {kValidDragSite, 0}, {kValidDropTypes, 0},
-    {kAttachLeft, 0}, {kAttachRight, 0}, {kAttachTop, 0}, {kAttachBottom, 0}, {k_StyleID, 0},
-    {k_StyleStates, 0}, {k_ClassParts, 0}, {k_Container, 0}, {k_DependentData, 0}, {UI_ATTR_NONE, 0},
+    {kHorzOffset, -1},
+    {kVertOffset, -1},
+    {kTopOffset, -1},
+    {kBottomOffset, -1},
+    {kLeftOffset, -1},
+    {kRightOffset, -1},
+    {k_Width, -1},
+    {k_Height, -1},
+    {kMouseInput, 1},
+    {kSensitive, 1},
+    {k_MenuSensitive, 1},
+    {kVisible, 1},
+    {kValidDropSite, 1},
+    {kDecorated, 1},
+    {kButtonStyle, kToolStyle},
+    {kAlignment, 1},
+    {kForegroundColor, 36},
+    {kBackgroundColor, kTransparent},
+    {kAutoCopy, 1},
+    {kDragCursor, intptr_t("UI drag move cursor image")},
+    {kIllegalDragCursor, intptr_t("UI illegal cursor image")},
+    {k_Shown, 0},
+    {k_DisplayFlags, 0},
+    {kAllowMouseWheel, 0},
+    {kHelpText, ui_default_empty_wide},
+    {kCursor, ui_default_empty_text},
+    {kStyle, ui_default_empty_text},
+    {kSelected_image, ui_default_empty_text},
+    {kUnselected_image, ui_default_empty_text},
+    {k_UserData, 0},
+    {k_Highlight, 0},
+    {k_BoldShadow, 0},
+    {kMapped, 0},
+    {kModalOverride, 0},
+    {kStyleAware, 0},
+    {kValidDragSite, 0},
+    {kValidDropTypes, 0},
+    {kAttachLeft, 0},
+    {kAttachRight, 0},
+    {kAttachTop, 0},
+    {kAttachBottom, 0},
+    {k_StyleID, 0},
+    {k_StyleStates, 0},
+    {k_ClassParts, 0},
+    {k_Container, 0},
+    {k_DependentData, 0},
+    {UI_ATTR_NONE, 0},
 };
 
 const int32_t kApplicationAttrs[] = {
-    kHelpText,        kMouseInput,     kSensitive,  kVisible,     kModalOverride, k_UserData,
-    kValidDragSite,   kValidDropSite,  kValidDropTypes, kDragCursor, kIllegalDragCursor, kCursor,
-    kStyle,           kStyleAware,     kButtonStyle, kForegroundColor, kBackgroundColor, kAlignment,
-    kAutoCopy,        kDecorated,      kMapped,     k_BoldShadow,
+    kHelpText,      kMouseInput,    kSensitive,      kVisible,         kModalOverride,     k_UserData,
+    kValidDragSite, kValidDropSite, kValidDropTypes, kDragCursor,      kIllegalDragCursor, kCursor,
+    kStyle,         kStyleAware,    kButtonStyle,    kForegroundColor, kBackgroundColor,   kAlignment,
+    kAutoCopy,      kDecorated,     kMapped,         k_BoldShadow,
 };
 static_assert(std::size(kApplicationAttrs) == 22, "the application attributes of a fly-out button");
 
@@ -129,8 +165,9 @@ const int32_t kOperations[] = {kAddComponentOp, kCopyComponentOp, kDeleteCompone
                                kMenuPopupOp,    kMenuCloseOp,     kGetPopupScreenRectOp};
 
 // Copied from the child tool bar to the popup tool bar at each opening, in this order.
-const int32_t kCopied[] = {kForegroundColor, kBackgroundColor, kOrientation, kRows,       kColumns,   kResizeable,
-                           kWrap,            kFixedWidth,      kFixedHeight, k_MaxWidth, k_MaxHeight};
+const int32_t kCopied[] = {kForegroundColor, kBackgroundColor, kOrientation, kRows,
+                           kColumns,         kResizeable,      kWrap,        kFixedWidth,
+                           kFixedHeight,     k_MaxWidth,       k_MaxHeight};
 const int32_t kPopupShared[] = {kStyle, kStyleAware, k_StyleID};
 uint16_t popup_keyclass = UI_NO_KEYCLASS;
 
@@ -308,13 +345,15 @@ void DrawArrow(DBHandle button, uiGC* gc, const uiRect& rect) {
         }
         _ui_style_draw_part(gc, style, part, state, &rect, nullptr, nullptr);
         _ui_style_draw_image(gc, style, part, state,
-                             VerticalBar(button) ? "UI FlyOutButton vert unsel image" : "UI FlyOutButton horz unsel image",
+                             VerticalBar(button) ? "UI FlyOutButton vert unsel image"
+                                                 : "UI FlyOutButton horz unsel image",
                              0, &rect);
         return;
     }
     // A look without the split parts gets a small solid triangle in the text colour (grey when
     // insensitive), pointing where the popup opens.
-    _ui_gfx_set_foreground(gc, state == kDisabled || state == kCheckedDisabled ? 23 : Int(button, kForegroundColor));
+    _ui_gfx_set_foreground(
+        gc, state == kDisabled || state == kCheckedDisabled ? 23 : Int(button, kForegroundColor));
     const int cx = rect.x + rect.width / 2;
     const int cy = rect.y + rect.height / 2;
     for (int step = 0; step < 4; ++step) {
@@ -358,7 +397,6 @@ void PaintPopup(uiView* view, uiGC* gc) {
     }
 }
 
-
 // The popup frame's margins (left, top, right, bottom), all 0 when not Decorated.
 void PopupMargins(DBHandle button, int32_t* margins) {
     std::fill(margins, margins + 4, 0);
@@ -390,8 +428,8 @@ bool ScreenRect(DBHandle button, int* x, int* y, int* width, int* height) {
 
 } // namespace
 
-ui_krn_point PopupPlacement(bool vertical, bool right_aligned, const ui_krn_rect& button, const ui_krn_rect& area,
-                            int pw, int ph, int left_margin, int top_margin) {
+ui_krn_point PopupPlacement(bool vertical, bool right_aligned, const ui_krn_rect& button,
+                            const ui_krn_rect& area, int pw, int ph, int left_margin, int top_margin) {
     const int bx = button.x;
     const int by = button.y;
     const int bw = button.width;
@@ -437,8 +475,9 @@ DBHandle PopupItemAt(DBHandle button, int x, int y) {
 
 DBHandle Counterpart(DBHandle button, DBHandle item) {
     const DBHandle device = _ui_krn_get_device(button);
-    return device != DB_NULL_HANDLE && item != DB_NULL_HANDLE ? _ui_krn_find_instance(device, db_key_name(item))
-                                                              : DB_NULL_HANDLE;
+    return device != DB_NULL_HANDLE && item != DB_NULL_HANDLE
+               ? _ui_krn_find_instance(device, db_key_name(item))
+               : DB_NULL_HANDLE;
 }
 
 int PopupMotion(uiView* view, uiEvent* event) {
@@ -647,9 +686,9 @@ int Popup(DBHandle button, int open, bool animate) {
             ui_monitor_rect area{};
             const ui_monitor_rect rect{bx, by, bw, bh};
             _ui_get_comp_screen_rect(DB_NULL_HANDLE, &rect, &monitor, &area, nullptr, nullptr);
-            const ui_krn_point at =
-                PopupPlacement(Int(popup, kOrientation) != 0, false, ui_krn_rect{bx, by, bw, bh},
-                               ui_krn_rect{area.x, area.y, area.width, area.height}, pw, ph, margins[0], margins[1]);
+            const ui_krn_point at = PopupPlacement(
+                Int(popup, kOrientation) != 0, false, ui_krn_rect{bx, by, bw, bh},
+                ui_krn_rect{area.x, area.y, area.width, area.height}, pw, ph, margins[0], margins[1]);
             const uiRect whole{0, 0, pw, ph};
             _ui_view_set_geometry(view, &whole, 1, 1);
             const uiRect screen{at.x, at.y, pw, ph};
@@ -898,8 +937,8 @@ int AddComponent(DBHandle button, ui_krn_args* args) {
     }
     const DBHandle bar = _ui_krn_create_component(button, name, uintptr_t(class_name), 0);
     if (bar == DB_NULL_HANDLE) {
-        return Report(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", "flyout_do_operation",
-                      class_name, Path(button), name);
+        return Report(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s",
+                      "flyout_do_operation", class_name, Path(button), name);
     }
     if (Managed(button)) {
         EnsureItemVisible(button);
@@ -924,7 +963,8 @@ int CopyComponent(DBHandle button, ui_krn_args* args) {
         return Report(UI_MSG_APPLICATION, "%s: A child already exists", texts.who);
     }
     DBHandle copy = DB_NULL_HANDLE;
-    if (ui_menus_copy_component(button, UI_CLASS_FLYOUT_BUTTON, request, texts, "flyout_do_operation", &copy) != 0) {
+    if (ui_menus_copy_component(button, UI_CLASS_FLYOUT_BUTTON, request, texts, "flyout_do_operation",
+                                &copy) != 0) {
         return -1;
     }
     if (Managed(button)) {
@@ -1048,7 +1088,8 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
         auto* out = static_cast<DBHandle*>(args->next_pointer());
         if (Int(button, k_Shown) != 0) {
             const DBHandle parent = _ui_krn_logical_parent(button);
-            return parent != DB_NULL_HANDLE ? _ui_krn_do_operation_v(parent, kOwnerQueryUpOp, intptr_t(out)) : -1;
+            return parent != DB_NULL_HANDLE ? _ui_krn_do_operation_v(parent, kOwnerQueryUpOp, intptr_t(out))
+                                            : -1;
         }
         if (out != nullptr) {
             *out = button;
@@ -1078,12 +1119,13 @@ int InitInstance(DBHandle, DBHandle button, const char*) {
 int CreateInstance(DBHandle button) {
     EnsureItemVisible(button);
     if (PopupBar(button) == DB_NULL_HANDLE) {
-        const uint16_t keyclass = ui_menus_shared_keyclass(button, UI_CLASS_TOOL_BAR, kPopupName, kPopupShared,
-                                                           int(std::size(kPopupShared)), &popup_keyclass);
+        const uint16_t keyclass =
+            ui_menus_shared_keyclass(button, UI_CLASS_TOOL_BAR, kPopupName, kPopupShared,
+                                     int(std::size(kPopupShared)), &popup_keyclass);
         const intptr_t pairs[] = {kCollapsable, 1, 0};
         const DBHandle popup = keyclass != UI_NO_KEYCLASS
-                                   ? _ui_krn_create_sub_component(button, kPopupName, UI_CLASS_TOOL_BAR, keyclass,
-                                                                  kPopupIndex, pairs)
+                                   ? _ui_krn_create_sub_component(button, kPopupName, UI_CLASS_TOOL_BAR,
+                                                                  keyclass, kPopupIndex, pairs)
                                    : DB_NULL_HANDLE;
         if (popup != DB_NULL_HANDLE) {
             if (const ui_creation_methods* creation = _ui_krn_get_creation_methods(popup);
@@ -1156,14 +1198,16 @@ int RefreshColors(DBHandle, int) {
     return 0;
 }
 
-int DrawBackground(DBHandle button, DBHandle child, const ui_krn_rect* area, void* target, const ui_krn_point* offset,
-                   void* paint) {
+int DrawBackground(DBHandle button, DBHandle child, const ui_krn_rect* area, void* target,
+                   const ui_krn_point* offset, void* paint) {
     const int x = offset != nullptr ? offset->x : 0;
     const int y = offset != nullptr ? offset->y : 0;
     if (PaintFill(button, static_cast<uiGC*>(target), x, y, Int(button, k_Width), Int(button, k_Height))) {
         return 0;
     }
-    return super.draw_background != nullptr ? super.draw_background(button, child, area, target, offset, paint) : 0;
+    return super.draw_background != nullptr
+               ? super.draw_background(button, child, area, target, offset, paint)
+               : 0;
 }
 
 int DrawForeground(DBHandle button, void* target, void* paint) {

@@ -99,37 +99,116 @@ const ui_class_attr_name kAttrNames[] = {
 };
 
 const ui_attr_default kDefaults[] = {
-    {kHelpText, ui_default_empty_wide}, {kVisible, 1}, {kCursor, ui_default_empty_text},
-    {kStyle, ui_default_empty_text}, {kStyleAware, 0}, {kStylePart, ui_default_empty_text}, {kModalOverride, 0},
-    {k_UserData, 0}, {kValidDragSite, 0}, {kValidDropSite, 1}, {kValidDropTypes, 0},
-    {kDragCursor, intptr_t("UI drag move cursor image")}, {kIllegalDragCursor, intptr_t("UI illegal cursor image")},
-    {kForegroundColor, 21}, {kBackgroundColor, kTransparent}, {kOrientation, 0}, {kResizeable, 0}, {k_Redraw, 1},
-    {kWrap, 1}, {kFixedWidth, 0}, {kFixedHeight, 0}, {k_MaxWidth, -1}, {k_MaxHeight, -1},
-    {kLabel, ui_default_empty_wide}, {kDecorated, 0}, {kItemVisible, ui_default_empty_text},
-    {k_LastEnteredItem, ui_default_empty_text}, {kMapped, 0}, {kCollapsable, 1}, {kActivateCommand, 0},
-    {k_ActivateCommandID, 0}, {kMinVisibleItems, 0}, {kRows, -1}, {kColumns, -1}, {k_FirstObscuredChild, -1},
-    {kPopupType, 0}, {kMouseInput, 1}, {k_ToolBarCascaded, 0}, {k_ToolBarDrawShadow, 0},
-    {k_ToolBarBackgroundColor, kTransparent}, {k_ToolBarWidth, 0}, {k_ToolBarHeight, 0}, {kAttachLeft, 1},
-    {kAttachRight, 1}, {kAttachTop, 1}, {kAttachBottom, 1}, {kHorzOffset, -1}, {kVertOffset, -1},
-    {kTopOffset, -1}, {kBottomOffset, -1}, {kLeftOffset, -1}, {kRightOffset, -1}, {k_Width, -1}, {k_Height, -1},
-    {k_ClassParts, 0}, {k_StyleID, 0}, {k_StylePartID, -1}, {k_ResizeHorz, 0}, {k_InChildResize, 0},
-    {k_LeftDecorDim, 0}, {k_TopDecorDim, 0}, {k_LastEnteredItemId, ui_default_no_handle}, {k_MenuSensitive, 1},
-    {k_MenuSelection, -1}, {UI_ATTR_NONE, 0},
+    {kHelpText, ui_default_empty_wide},
+    {kVisible, 1},
+    {kCursor, ui_default_empty_text},
+    {kStyle, ui_default_empty_text},
+    {kStyleAware, 0},
+    {kStylePart, ui_default_empty_text},
+    {kModalOverride, 0},
+    {k_UserData, 0},
+    {kValidDragSite, 0},
+    {kValidDropSite, 1},
+    {kValidDropTypes, 0},
+    {kDragCursor, intptr_t("UI drag move cursor image")},
+    {kIllegalDragCursor, intptr_t("UI illegal cursor image")},
+    {kForegroundColor, 21},
+    {kBackgroundColor, kTransparent},
+    {kOrientation, 0},
+    {kResizeable, 0},
+    {k_Redraw, 1},
+    {kWrap, 1},
+    {kFixedWidth, 0},
+    {kFixedHeight, 0},
+    {k_MaxWidth, -1},
+    {k_MaxHeight, -1},
+    {kLabel, ui_default_empty_wide},
+    {kDecorated, 0},
+    {kItemVisible, ui_default_empty_text},
+    {k_LastEnteredItem, ui_default_empty_text},
+    {kMapped, 0},
+    {kCollapsable, 1},
+    {kActivateCommand, 0},
+    {k_ActivateCommandID, 0},
+    {kMinVisibleItems, 0},
+    {kRows, -1},
+    {kColumns, -1},
+    {k_FirstObscuredChild, -1},
+    {kPopupType, 0},
+    {kMouseInput, 1},
+    {k_ToolBarCascaded, 0},
+    {k_ToolBarDrawShadow, 0},
+    {k_ToolBarBackgroundColor, kTransparent},
+    {k_ToolBarWidth, 0},
+    {k_ToolBarHeight, 0},
+    {kAttachLeft, 1},
+    {kAttachRight, 1},
+    {kAttachTop, 1},
+    {kAttachBottom, 1},
+    {kHorzOffset, -1},
+    {kVertOffset, -1},
+    {kTopOffset, -1},
+    {kBottomOffset, -1},
+    {kLeftOffset, -1},
+    {kRightOffset, -1},
+    {k_Width, -1},
+    {k_Height, -1},
+    {k_ClassParts, 0},
+    {k_StyleID, 0},
+    {k_StylePartID, -1},
+    {k_ResizeHorz, 0},
+    {k_InChildResize, 0},
+    {k_LeftDecorDim, 0},
+    {k_TopDecorDim, 0},
+    {k_LastEnteredItemId, ui_default_no_handle},
+    {k_MenuSensitive, 1},
+    {k_MenuSelection, -1},
+    {UI_ATTR_NONE, 0},
 };
 
 const int32_t kApplicationAttrs[] = {
-    kHelpText,       kVisible,        kCursor,         kStyle,           kStyleAware,      kStylePart,
-    kModalOverride,  k_UserData,      kValidDragSite,  kValidDropSite,   kValidDropTypes,  kDragCursor,
-    kIllegalDragCursor, kForegroundColor, kBackgroundColor, kOrientation, kResizeable,      k_Redraw,
-    kWrap,           kFixedWidth,     kFixedHeight,    k_MaxWidth,       k_MaxHeight,      kLabel,
-    kDecorated,      kItemVisible,    k_LastEnteredItem, kMapped,        kCollapsable,     kActivateCommand,
-    k_ActivateCommandID, kMinVisibleItems, kRows,      kColumns,         k_FirstObscuredChild, kPopupType,
+    kHelpText,
+    kVisible,
+    kCursor,
+    kStyle,
+    kStyleAware,
+    kStylePart,
+    kModalOverride,
+    k_UserData,
+    kValidDragSite,
+    kValidDropSite,
+    kValidDropTypes,
+    kDragCursor,
+    kIllegalDragCursor,
+    kForegroundColor,
+    kBackgroundColor,
+    kOrientation,
+    kResizeable,
+    k_Redraw,
+    kWrap,
+    kFixedWidth,
+    kFixedHeight,
+    k_MaxWidth,
+    k_MaxHeight,
+    kLabel,
+    kDecorated,
+    kItemVisible,
+    k_LastEnteredItem,
+    kMapped,
+    kCollapsable,
+    kActivateCommand,
+    k_ActivateCommandID,
+    kMinVisibleItems,
+    kRows,
+    kColumns,
+    k_FirstObscuredChild,
+    kPopupType,
     kMouseInput,
 };
 static_assert(std::size(kApplicationAttrs) == 37, "the application attributes of a tool bar");
 
-const int32_t kOperations[] = {kAddComponentOp,    kInsertComponentOp, kCopyComponentOp,   kDeleteComponentOp,
-                               kMoveComponentOp,   kItemModifyOp,      kItemDoOperationOp};
+const int32_t kOperations[] = {kAddComponentOp,  kInsertComponentOp, kCopyComponentOp,  kDeleteComponentOp,
+                               kMoveComponentOp, kItemModifyOp,      kItemDoOperationOp};
 const int32_t kCopyArgs[] = {k_CopyActions};
 const int32_t kItemModifyArgs[] = {kHelpText, k_HelpTextMsgID};
 const ui_arg_attr_decl kArgAttrs[] = {
@@ -140,7 +219,7 @@ const int32_t kTrailActions[] = {UI_ACTIVATE_ACTION, UI_EXIT_ACTION, UI_OPEN_ACT
 
 // What the chevron, its menu and the fly-out menu read through the tool bar.
 const int32_t kStyleShared[] = {kStyle, kStyleAware, k_StyleID};
-const int32_t kFlyOutCascadeShared[] = {kHelpText, kStyle,      k_StyleID,        kStyleAware,
+const int32_t kFlyOutCascadeShared[] = {kHelpText, kStyle,           k_StyleID,       kStyleAware,
                                         kLabel,    kForegroundColor, kBackgroundColor};
 uint16_t menu_keyclass = UI_NO_KEYCLASS;
 uint16_t chevron_keyclass = UI_NO_KEYCLASS;
@@ -216,7 +295,8 @@ void ComputeBackground(DBHandle bar) {
     int32_t colour = Int(bar, k_ToolBarBackgroundColor);
     const int style = StyleOf(bar);
     if (colour == kTransparent && Int(bar, kDecorated) != 0 && style != 0 &&
-        _ui_style_has_part(style, FramePart(bar), 0) == 1 && _ui_style_part_is_flat(style, FramePart(bar), 0) != 1) {
+        _ui_style_has_part(style, FramePart(bar), 0) == 1 &&
+        _ui_style_part_is_flat(style, FramePart(bar), 0) != 1) {
         colour = kWindowBackground;
     }
     Set(bar, kBackgroundColor, colour);
@@ -235,11 +315,12 @@ int OnChevronExit(void* data, void*) {
     return ChevronFill(Handle(intptr_t(data)), UI_EXIT_ACTION);
 }
 
-DBHandle MakeSub(DBHandle bar, int position, const char* name, int class_id, uint16_t* kept, const int32_t* shared,
-                 int shared_count, const std::vector<intptr_t>& pairs) {
+DBHandle MakeSub(DBHandle bar, int position, const char* name, int class_id, uint16_t* kept,
+                 const int32_t* shared, int shared_count, const std::vector<intptr_t>& pairs) {
     const uint16_t keyclass = ui_menus_shared_keyclass(bar, class_id, name, shared, shared_count, kept);
     if (keyclass == UI_NO_KEYCLASS) {
-        Report(UI_MSG_INTERNAL, "%s - failed to make the shared keyclass of: %s", "toolbar_init_instance", Path(bar));
+        Report(UI_MSG_INTERNAL, "%s - failed to make the shared keyclass of: %s", "toolbar_init_instance",
+               Path(bar));
         return DB_NULL_HANDLE;
     }
     const DBHandle sub = _ui_krn_create_sub_component(bar, name, class_id, keyclass, position, pairs.data());
@@ -261,20 +342,23 @@ int MakeChevron(DBHandle bar) {
         if (menu == DB_NULL_HANDLE) {
             return -1;
         }
-        _ui_krn_class_add_action(menu, UI_POPUP_ACTION, reinterpret_cast<void*>(OnChevronMenuPopup), self, nullptr);
+        _ui_krn_class_add_action(menu, UI_POPUP_ACTION, reinterpret_cast<void*>(OnChevronMenuPopup), self,
+                                 nullptr);
     }
     if (Sub(bar, kChevron) == DB_NULL_HANDLE) {
         const char* image = Vertical(bar) ? "UI ToolBar down image" : "UI ToolBar right image";
         const DBHandle chevron =
             MakeSub(bar, kChevron, kChevronName, UI_CLASS_CASCADE_BUTTON, &chevron_keyclass, kStyleShared,
                     int(std::size(kStyleShared)),
-                    {k_ChildMenuID, intptr_t(menu), kMapped, 1, kVisible, 0, kButtonStyle, 3, kUnselected_image,
-                     intptr_t(image), kSelected_image, intptr_t(image), 0});
+                    {k_ChildMenuID, intptr_t(menu), kMapped, 1, kVisible, 0, kButtonStyle, 3,
+                     kUnselected_image, intptr_t(image), kSelected_image, intptr_t(image), 0});
         if (chevron == DB_NULL_HANDLE) {
             return -1;
         }
-        _ui_krn_class_add_action(chevron, UI_CLOSE_ACTION, reinterpret_cast<void*>(OnChevronClose), self, nullptr);
-        _ui_krn_class_add_action(chevron, UI_EXIT_ACTION, reinterpret_cast<void*>(OnChevronExit), self, nullptr);
+        _ui_krn_class_add_action(chevron, UI_CLOSE_ACTION, reinterpret_cast<void*>(OnChevronClose), self,
+                                 nullptr);
+        _ui_krn_class_add_action(chevron, UI_EXIT_ACTION, reinterpret_cast<void*>(OnChevronExit), self,
+                                 nullptr);
     }
     return 0;
 }
@@ -443,7 +527,8 @@ int Inquire(DBHandle bar, int attribute, void* value, int* count) {
         return 0;
     case k_ChildNames: {
         if (count == nullptr) {
-            return Report(UI_MSG_APPLICATION, "NULL count argument found inquiring attribute: %s, for component: %s",
+            return Report(UI_MSG_APPLICATION,
+                          "NULL count argument found inquiring attribute: %s, for component: %s",
                           Name(bar, attribute), Path(bar));
         }
         const std::vector<DBHandle> items = AllItems(bar);
@@ -461,8 +546,9 @@ int Inquire(DBHandle bar, int attribute, void* value, int* count) {
     }
     case k_LastEnteredItem:
         if (value == nullptr) {
-            return Report(UI_MSG_APPLICATION, "%s - NULL argument found inquiring attribute: %s, for compoenent: %s",
-                          kName, Name(bar, attribute), Path(bar));
+            return Report(UI_MSG_APPLICATION,
+                          "%s - NULL argument found inquiring attribute: %s, for compoenent: %s", kName,
+                          Name(bar, attribute), Path(bar));
         }
         break;
     default:
@@ -502,7 +588,8 @@ int InsertComponent(DBHandle bar, const char* name, const char* class_name, int 
                     DBHandle node, ui_krn_args* list) {
     static const char* const kName = "toolbar_vinsert_component";
     std::string remembered;
-    if (const char* visible = Text(bar, kItemVisible); !Empty(visible) && ChildNamed(bar, visible) == DB_NULL_HANDLE) {
+    if (const char* visible = Text(bar, kItemVisible);
+        !Empty(visible) && ChildNamed(bar, visible) == DB_NULL_HANDLE) {
         remembered = name;
     }
     const std::vector<intptr_t> pairs = Pairs(list);
@@ -517,14 +604,14 @@ int InsertComponent(DBHandle bar, const char* name, const char* class_name, int 
         item = DB_NULL_HANDLE;
     }
     if (item == DB_NULL_HANDLE) {
-        return Report(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", kName, class_name,
-                      Path(bar), name);
+        return Report(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", kName,
+                      class_name, Path(bar), name);
     }
     if (where == kBefore || where == kAfter) {
         const DBHandle reference = ChildNamed(bar, existing);
         if (reference == DB_NULL_HANDLE || _ui_krn_move_component(reference, where, item) != 0) {
-            return Report(UI_MSG_INTERNAL, "%s - failed to move the new %s instance %s %s %s", kName, class_name,
-                          name, where == kAfter ? "after" : "before", existing);
+            return Report(UI_MSG_INTERNAL, "%s - failed to move the new %s instance %s %s %s", kName,
+                          class_name, name, where == kAfter ? "after" : "before", existing);
         }
     }
     if (Managed(bar) && _ui_krn_is_realized(item) != 1) {
@@ -560,8 +647,8 @@ int AddOrInsert(DBHandle bar, int operation, ui_krn_args* args) {
     const DBHandle node = with_node ? Handle(args->next_word()) : DB_NULL_HANDLE;
     if (insert && where != kBefore && where != kAfter) {
         return Report(UI_MSG_APPLICATION,
-                      "%s: New component must be inserted before (%s) or after (%s) an existing component", who,
-                      "UI_BEFORE", "UI_AFTER");
+                      "%s: New component must be inserted before (%s) or after (%s) an existing component",
+                      who, "UI_BEFORE", "UI_AFTER");
     }
     if (insert && existing == nullptr) {
         return Report(UI_MSG_APPLICATION, "%s: Existing component name is NULL", who);
@@ -588,7 +675,8 @@ int DeleteComponent(DBHandle bar, const char* name) {
         }
     }
     if (item == DB_NULL_HANDLE) {
-        return Report(UI_MSG_APPLICATION, "ToolBar DeleteComponent: Could not find component named <%s>", name);
+        return Report(UI_MSG_APPLICATION, "ToolBar DeleteComponent: Could not find component named <%s>",
+                      name);
     }
     const std::string kept = name;
     if (LastEntered(bar) == item) {
@@ -624,9 +712,10 @@ int MoveComponent(DBHandle bar, ui_krn_args* args) {
         return Report(UI_MSG_APPLICATION, "ToolBar MoveComponent: Could not find component named <%s>", name);
     }
     if (where != kBefore && where != kAfter) {
-        return Report(UI_MSG_APPLICATION,
-                      "ToolBar MoveComponent: Component must be moved before (%s) or after (%s) an existing component",
-                      "UI_BEFORE", "UI_AFTER");
+        return Report(
+            UI_MSG_APPLICATION,
+            "ToolBar MoveComponent: Component must be moved before (%s) or after (%s) an existing component",
+            "UI_BEFORE", "UI_AFTER");
     }
     if (reference_name == nullptr) {
         return Report(UI_MSG_APPLICATION, "ToolBar MoveComponent: Reference component name is NULL");
@@ -724,8 +813,9 @@ int ItemDoOperation(DBHandle bar, ui_krn_args* args) {
         return _ui_krn_do_operation_args(item, operation, args);
     case kMenuPopupOp:
     case kMenuCloseOp:
-        return Sub(bar, kChevron) != DB_NULL_HANDLE ? _ui_krn_do_operation_args(Sub(bar, kChevron), operation, args)
-                                                    : -1;
+        return Sub(bar, kChevron) != DB_NULL_HANDLE
+                   ? _ui_krn_do_operation_args(Sub(bar, kChevron), operation, args)
+                   : -1;
     case kUpdateComponentsOp:
         ChevronFillOpen(bar);
         return Sub(bar, kChevronMenu) != DB_NULL_HANDLE
@@ -829,7 +919,8 @@ int ReplayAction(DBHandle bar, int action) {
     case UI_EXIT_ACTION:
         return chevron != DB_NULL_HANDLE ? _ui_krn_do_operation_v(chevron, kReplayActionOp, action) : -1;
     case UI_OPEN_ACTION:
-        return chevron != DB_NULL_HANDLE ? _ui_krn_do_operation_v(chevron, kReplayActionOp, UI_SELECT_ACTION) : -1;
+        return chevron != DB_NULL_HANDLE ? _ui_krn_do_operation_v(chevron, kReplayActionOp, UI_SELECT_ACTION)
+                                         : -1;
     default:
         return -2;
     }
@@ -857,7 +948,8 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
         auto* height = static_cast<int32_t*>(args->next_pointer());
         if (width == nullptr && height == nullptr) {
             // Nothing can be answered, and the caller must not take 0 for a size.
-            return Report(UI_MSG_APPLICATION, "GetNominalComponentSize, Arguments are NULL for %s", Path(bar));
+            return Report(UI_MSG_APPLICATION, "GetNominalComponentSize, Arguments are NULL for %s",
+                          Path(bar));
         }
         ui_krn_size size{};
         ui_krn_size minimum{};
@@ -932,7 +1024,8 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
     case kOwnerQueryOp: {
         void* out = args->next_pointer();
         const DBHandle parent = _ui_krn_logical_parent(bar);
-        return parent != DB_NULL_HANDLE ? _ui_krn_do_operation_v(parent, kOwnerQueryOp, intptr_t(bar), out) : -1;
+        return parent != DB_NULL_HANDLE ? _ui_krn_do_operation_v(parent, kOwnerQueryOp, intptr_t(bar), out)
+                                        : -1;
     }
     case kPopupSubstituteOp: {
         auto* key = static_cast<DBHandle*>(args->next_pointer());
@@ -942,8 +1035,8 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
         DBHandle substitute = bar;
         const DBHandle device = _ui_krn_get_device(bar);
         if (device != DB_NULL_HANDLE &&
-            _ui_krn_do_operation_v(device, kPopupSubstituteOp, intptr_t(&substitute)) == 0 && substitute != bar &&
-            Live(substitute)) {
+            _ui_krn_do_operation_v(device, kPopupSubstituteOp, intptr_t(&substitute)) == 0 &&
+            substitute != bar && Live(substitute)) {
             if (const DBHandle same = ChildNamed(substitute, ComponentName(*key)); same != DB_NULL_HANDLE) {
                 *key = same;
             }
@@ -1089,7 +1182,8 @@ int DrawBackgroundSlot(DBHandle bar, DBHandle child, const ui_krn_rect* area, vo
     if (PaintBackground(bar, target, x, y, Int(bar, k_Width), Int(bar, k_Height))) {
         return 0;
     }
-    return super.draw_background != nullptr ? super.draw_background(bar, child, area, target, offset, paint) : 0;
+    return super.draw_background != nullptr ? super.draw_background(bar, child, area, target, offset, paint)
+                                            : 0;
 }
 
 int Unrealize(DBHandle bar) {
@@ -1203,7 +1297,8 @@ int GripPart(DBHandle bar) {
 toolbar_layout::Margins MarginsOf(DBHandle bar) {
     toolbar_layout::Margins margins;
     int32_t m[4] = {0, 0, 0, 0};
-    if (Int(bar, kDecorated) != 0 && StyleOf(bar) != 0 && _ui_style_get_margins(StyleOf(bar), FramePart(bar), m) == 0) {
+    if (Int(bar, kDecorated) != 0 && StyleOf(bar) != 0 &&
+        _ui_style_get_margins(StyleOf(bar), FramePart(bar), m) == 0) {
         margins = {m[0], m[1], m[2], m[3]};
     }
     return margins;
@@ -1297,10 +1392,10 @@ void EnterFlyOutForm(DBHandle bar, ui_krn_size* size, ui_krn_size* minimum) {
             }
         }
         if (menu != DB_NULL_HANDLE && Sub(bar, kFlyOutCascade) == DB_NULL_HANDLE) {
-            const DBHandle cascade = MakeSub(bar, kFlyOutCascade, kFlyOutCascadeName, UI_CLASS_CASCADE_BUTTON,
-                                             &flyout_cascade_keyclass, kFlyOutCascadeShared,
-                                             int(std::size(kFlyOutCascadeShared)),
-                                             {k_ChildMenuID, intptr_t(menu), kCmdUpdateMode, 1, 0});
+            const DBHandle cascade =
+                MakeSub(bar, kFlyOutCascade, kFlyOutCascadeName, UI_CLASS_CASCADE_BUTTON,
+                        &flyout_cascade_keyclass, kFlyOutCascadeShared, int(std::size(kFlyOutCascadeShared)),
+                        {k_ChildMenuID, intptr_t(menu), kCmdUpdateMode, 1, 0});
             if (cascade != DB_NULL_HANDLE) {
                 _ui_krn_create_instance(cascade);
                 _ui_krn_manage(cascade);
@@ -1308,7 +1403,8 @@ void EnterFlyOutForm(DBHandle bar, ui_krn_size* size, ui_krn_size* minimum) {
         }
     }
     const DBHandle cascade = Sub(bar, kFlyOutCascade);
-    *size = cascade != DB_NULL_HANDLE ? ui_krn_size{Int(cascade, k_Width), Int(cascade, k_Height)} : ui_krn_size{};
+    *size = cascade != DB_NULL_HANDLE ? ui_krn_size{Int(cascade, k_Width), Int(cascade, k_Height)}
+                                      : ui_krn_size{};
     *minimum = cascade != DB_NULL_HANDLE ? ui_krn_size{Int(cascade, k_MinWidth), Int(cascade, k_MinHeight)}
                                          : ui_krn_size{};
 }

@@ -182,7 +182,8 @@ Flow flow(const std::vector<Item>& items, bool vertical, bool wrap, int32_t avai
     out.used_height = vertical ? longest : lines_total;
     const int32_t cross_available = vertical ? available_width : available_height;
     if (slack && cross_available > lines_total) {
-        const std::vector<int32_t> shares = share_slack(cross_available - lines_total, int(out.line_sizes.size()));
+        const std::vector<int32_t> shares =
+            share_slack(cross_available - lines_total, int(out.line_sizes.size()));
         for (size_t l = 0; l < shares.size(); ++l) {
             out.line_sizes[l] += shares[l];
         }
@@ -231,8 +232,8 @@ Flow flow(const std::vector<Item>& items, bool vertical, bool wrap, int32_t avai
 }
 
 SingleLine single_line(const std::vector<Item>& items, bool vertical, int32_t width, int32_t height,
-                       int32_t chevron_width, int32_t chevron_height, const Margins& margins, int32_t left_decor,
-                       int32_t top_decor) {
+                       int32_t chevron_width, int32_t chevron_height, const Margins& margins,
+                       int32_t left_decor, int32_t top_decor) {
     SingleLine out;
     out.rects.assign(items.size(), Rect{});
     int32_t available = vertical ? height : width;
@@ -310,14 +311,15 @@ SingleLine single_line(const std::vector<Item>& items, bool vertical, int32_t wi
             out.chevron_rect = Rect{left_decor + margins.left, height - chevron_height - margins.top,
                                     width - margins.left - margins.right, chevron_height};
         } else {
-            out.chevron_rect = Rect{width - chevron_width - margins.left, top_decor + margins.top, chevron_width,
-                                    height - margins.top - margins.bottom};
+            out.chevron_rect = Rect{width - chevron_width - margins.left, top_decor + margins.top,
+                                    chevron_width, height - margins.top - margins.bottom};
         }
     }
     return out;
 }
 
-Size single_line_minimum(const std::vector<Item>& items, bool vertical, int min_visible, Size chevron_minimum) {
+Size single_line_minimum(const std::vector<Item>& items, bool vertical, int min_visible,
+                         Size chevron_minimum) {
     Size size;
     int counted = 0;
     int shown = 0;

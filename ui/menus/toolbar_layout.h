@@ -88,8 +88,8 @@ struct SingleLine {
     Rect chevron_rect;
 };
 SingleLine single_line(const std::vector<Item>& items, bool vertical, int32_t width, int32_t height,
-                       int32_t chevron_width, int32_t chevron_height, const Margins& margins, int32_t left_decor,
-                       int32_t top_decor);
+                       int32_t chevron_width, int32_t chevron_height, const Margins& margins,
+                       int32_t left_decor, int32_t top_decor);
 
 // The minimum of a non-collapsable bar without decoration: the largest cross size of the shown items,
 // the first `min_visible` main lengths, and the chevron's minimum when more items are shown.
@@ -98,6 +98,7 @@ struct Size {
     int32_t height = 0;
     bool operator==(const Size&) const = default;
 };
-Size single_line_minimum(const std::vector<Item>& items, bool vertical, int min_visible, Size chevron_minimum);
+Size single_line_minimum(const std::vector<Item>& items, bool vertical, int min_visible,
+                         Size chevron_minimum);
 
 } // namespace toolbar_layout

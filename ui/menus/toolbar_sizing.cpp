@@ -312,8 +312,10 @@ ui_krn_size LayoutPass(DBHandle bar, ui_krn_size* available, bool apply) {
             }
             asked[i] = true;
             ui_krn_size proposal =
-                vertical ? ui_krn_size{cell.width, std::max(Int(items[i], k_MinHeight), height - cell.top - cell.bottom)}
-                         : ui_krn_size{std::max(Int(items[i], k_MinWidth), width - cell.left - cell.right), cell.height};
+                vertical ? ui_krn_size{cell.width,
+                                       std::max(Int(items[i], k_MinHeight), height - cell.top - cell.bottom)}
+                         : ui_krn_size{std::max(Int(items[i], k_MinWidth), width - cell.left - cell.right),
+                                       cell.height};
             if (_ui_krn_allow_resize(items[i], &proposal) == 0) {
                 cell.width = proposal.width;
                 cell.height = proposal.height;
@@ -355,8 +357,8 @@ ui_krn_size LayoutPass(DBHandle bar, ui_krn_size* available, bool apply) {
             const toolbar_layout::Rect& r = flow.rects[i];
             const int32_t x = r.x + shift_x + decoration.left;
             const int32_t y = r.y + shift_y + decoration.top;
-            const bool same = Int(items[i], k_X) == x && Int(items[i], k_Y) == y && Int(items[i], k_Width) == r.width &&
-                              Int(items[i], k_Height) == r.height;
+            const bool same = Int(items[i], k_X) == x && Int(items[i], k_Y) == y &&
+                              Int(items[i], k_Width) == r.width && Int(items[i], k_Height) == r.height;
             if (!(same && Int(items[i], k_Resized) != 0)) {
                 Set(items[i], k_Resized, 0);
             }
@@ -401,7 +403,8 @@ Decision Decide(DBHandle bar, int32_t width, int32_t height, int32_t used_width,
     Decision decision;
     const ui_krn_size again = Minimum(bar);
     if (again.width >= 0 && again.height >= 0) {
-        decision.minimum_changed = again.width != Int(bar, k_MinWidth) || again.height != Int(bar, k_MinHeight);
+        decision.minimum_changed =
+            again.width != Int(bar, k_MinWidth) || again.height != Int(bar, k_MinHeight);
         Set(bar, k_MinWidth, again.width);
         Set(bar, k_MinHeight, again.height);
     }

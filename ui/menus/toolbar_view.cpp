@@ -172,7 +172,8 @@ int CreateParts(DBHandle bar) {
         if (grip != nullptr) {
             grip->component = bar;
             _ui_view_reparent(main, grip, 1, nullptr);
-            _ui_view_set_cursor(grip, Vertical(bar) ? "UI vert size cursor image" : "UI horz size cursor image");
+            _ui_view_set_cursor(grip,
+                                Vertical(bar) ? "UI vert size cursor image" : "UI horz size cursor image");
             _ui_view_show(grip, 0);
         } else {
             grip = main;
@@ -274,8 +275,9 @@ int DrawForeground(DBHandle bar, void* target, void* paint) {
     PaintBackground(bar, gc, x, y, width, height);
     if (Int(bar, kValidDragSite) != 0) {
         const toolbar_layout::Margins m = MarginsOf(bar);
-        const uiRect grip = Vertical(bar) ? uiRect{x + m.left, y + m.top, width - m.left - m.right, GripHeight(bar)}
-                                          : uiRect{x + m.left, y + m.top, GripWidth(bar), height - m.top - m.bottom};
+        const uiRect grip = Vertical(bar)
+                                ? uiRect{x + m.left, y + m.top, width - m.left - m.right, GripHeight(bar)}
+                                : uiRect{x + m.left, y + m.top, GripWidth(bar), height - m.top - m.bottom};
         DrawGrip(bar, gc, grip);
     }
     const DBHandle only = ItemVisibleChild(bar);

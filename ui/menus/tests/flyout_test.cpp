@@ -14,7 +14,6 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
-#include "ui/kernel/action_list.h"
 #include "ui/menus/detail/flyout.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +43,10 @@ protected:
     void Create(const std::string& resources = "") {
         device = "f" + std::to_string(++made);
         const std::string text =
-            "(Dialog " + device + " (Components (FlyOutButton fly tools) (PushButton ok))"
-            " (Resources (.Label \"Tools\") (ok.Label \"OK\") " + resources +
+            "(Dialog " + device +
+            " (Components (FlyOutButton fly tools) (PushButton ok))"
+            " (Resources (.Label \"Tools\") (ok.Label \"OK\") " +
+            resources +
             " (.Layout (Grid (Rows 1 1) (Cols 1) fly ok))))"
             " (ToolBar tools (Components (PushButton pen) (PushButton brush) (PushButton eraser))"
             " (Resources (pen.Label \"Pen\") (brush.Label \"Brush\") (eraser.Label \"Eraser\")))";
@@ -100,9 +101,10 @@ TEST_F(FlyOuts, ShowsTheFirstVisibleItemBesideItsArrow) {
     EXPECT_EQ(Text(C("tools"), uiattr::kItemVisible), "pen");
     EXPECT_EQ(Int(C("fly"), uiattr::k_Width), Int(C("pen"), uiattr::k_Width) + 13)
         << "the shown item and the 13 pixel arrow of a look without the split parts";
-    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C(device)), "flyout_normal",
-                                          "a dialog titled \"Tools\": the button \"Pen\" with the fly-out's small "
-                                          "black triangle pointing right beside it, OK below"));
+    EXPECT_TRUE(
+        ui_testing::expect_golden(ui_testing::snapshot(C(device)), "flyout_normal",
+                                  "a dialog titled \"Tools\": the button \"Pen\" with the fly-out's small "
+                                  "black triangle pointing right beside it, OK below"));
 }
 
 TEST_F(FlyOuts, ThePopupCopiesTheItemsAndTheChoiceWithAutoCopyBecomesTheShownItem) {
@@ -161,7 +163,8 @@ TEST_F(FlyOuts, MenuItemShowOpensForAComponentAndClosesDownToIt) {
 }
 
 TEST_F(FlyOuts, APressBesideThePopupsItemsClosesIt) {
-    for (const win::test::MouseButton button : {win::test::MouseButton::left, win::test::MouseButton::middle}) {
+    for (const win::test::MouseButton button :
+         {win::test::MouseButton::left, win::test::MouseButton::middle}) {
         Create();
         ASSERT_EQ(Op(kMenuPopupOp), 0);
         ui_testing::run_until_idle();
@@ -206,20 +209,27 @@ TEST_F(FlyOuts, ThePopupOpensBesideOrBelowWithinTheWorkArea) {
         {"horizontal: right of the button", false, false, {100, 50, 40, 20}, {140, 50}},
         {"horizontal near the right edge: left of the button", false, false, {900, 50, 40, 20}, {780, 50}},
         {"horizontal with right-aligned menus: left when it fits", false, true, {300, 50, 40, 20}, {180, 50}},
-        {"horizontal with right-aligned menus at the left edge: right", false, true, {50, 50, 40, 20}, {90, 50}},
+        {"horizontal with right-aligned menus at the left edge: right",
+         false,
+         true,
+         {50, 50, 40, 20},
+         {90, 50}},
         {"vertical: below the button", true, false, {100, 50, 40, 20}, {100, 70}},
         {"vertical near the bottom: above the button", true, false, {100, 760, 40, 20}, {100, 700}},
         {"vertical with no room either way: below", true, false, {100, 30, 40, 20}, {100, 50}},
     };
     for (const Case& c : cases) {
-        const ui_krn_point at = flyout::PopupPlacement(c.vertical, c.right_aligned, c.button, area, 120, 60, 0, 0);
+        const ui_krn_point at =
+            flyout::PopupPlacement(c.vertical, c.right_aligned, c.button, area, 120, 60, 0, 0);
         EXPECT_EQ(at.x, c.at.x) << c.what;
         EXPECT_EQ(at.y, c.at.y) << c.what;
     }
     const ui_krn_rect low{0, 0, 1000, 100};
-    const ui_krn_point tall = flyout::PopupPlacement(true, false, ui_krn_rect{100, 30, 40, 20}, low, 120, 60, 0, 0);
+    const ui_krn_point tall =
+        flyout::PopupPlacement(true, false, ui_krn_rect{100, 30, 40, 20}, low, 120, 60, 0, 0);
     EXPECT_EQ(tall.y, 50) << "no room above either: below all the same";
-    const ui_krn_point framed = flyout::PopupPlacement(false, false, ui_krn_rect{100, 50, 40, 20}, area, 120, 60, 3, 4);
+    const ui_krn_point framed =
+        flyout::PopupPlacement(false, false, ui_krn_rect{100, 50, 40, 20}, area, 120, 60, 3, 4);
     EXPECT_EQ(framed.y, 46) << "the frame's top margin lifts a horizontal popup";
 }
 
@@ -278,7 +288,8 @@ TEST(FlyOutInAMenu, TheToolBarTurnsIntoACascadeOfItsTools) {
     ASSERT_NE(menu, DB_NULL_HANDLE);
     ASSERT_NE(cascade, DB_NULL_HANDLE);
     EXPECT_EQ(ui_testing::child_names(menu), (Names{"pen", "brush"}));
-    EXPECT_EQ(size.width, _ui_attr_retrieve_int(cascade, uiattr::k_Width)) << "the bar is as wide as its cascade";
+    EXPECT_EQ(size.width, _ui_attr_retrieve_int(cascade, uiattr::k_Width))
+        << "the bar is as wide as its cascade";
     ui_testing::destroy_device("menufly");
 }
 

@@ -67,11 +67,8 @@ TEST(ToolBarLayout, LinesEndingInEmptyCellsStillEndTheWrap) {
         int32_t width;
     };
     const Case cases[] = {
-        {{30, 0, 0, 30, 0, 30}, 2, 60},
-        {{0, 0, 0, 0}, 3, 0},
-        {{40, 0, 40, 0}, 2, 40},
-        {{25, 25, 0, 25, 25, 0, 0}, 3, 50},
-        {{40}, 3, 40},
+        {{30, 0, 0, 30, 0, 30}, 2, 60},     {{0, 0, 0, 0}, 3, 0}, {{40, 0, 40, 0}, 2, 40},
+        {{25, 25, 0, 25, 25, 0, 0}, 3, 50}, {{40}, 3, 40},
     };
     for (const Case& c : cases) {
         const toolbar_layout::Wrap wrap = toolbar_layout::balanced_wrap(c.lengths, c.rows);
@@ -89,15 +86,43 @@ TEST(ToolBarLayout, CommonCellsShareTheAvailableSize) {
         toolbar_layout::Cells cells;
     };
     const Case cases[] = {
-        {"five items on 100 x 50, cells 30 x 20: 2 rows of 3", false, 30, 20, 100, 50, 0, 0, 5, {2, 3, 33, 20}},
+        {"five items on 100 x 50, cells 30 x 20: 2 rows of 3",
+         false,
+         30,
+         20,
+         100,
+         50,
+         0,
+         0,
+         5,
+         {2, 3, 33, 20}},
         {"a _MaxWidth of 20 gives 5 columns of 20", false, 30, 20, 100, 50, 20, 0, 5, {2, 5, 20, 20}},
         {"cells taller than half the height stay one row", false, 30, 30, 100, 50, 0, 0, 4, {1, 4, 25, 30}},
-        {"no cell height gives one row, not a division by zero", false, 30, 0, 100, 50, 0, 0, 2, {1, 2, 50, 0}},
-        {"vertical: columns from the width, rows share the height", true, 30, 20, 70, 90, 0, 0, 5, {3, 2, 30, 30}},
+        {"no cell height gives one row, not a division by zero",
+         false,
+         30,
+         0,
+         100,
+         50,
+         0,
+         0,
+         2,
+         {1, 2, 50, 0}},
+        {"vertical: columns from the width, rows share the height",
+         true,
+         30,
+         20,
+         70,
+         90,
+         0,
+         0,
+         5,
+         {3, 2, 30, 30}},
     };
     for (const Case& c : cases) {
-        const toolbar_layout::Cells cells = toolbar_layout::common_cells(
-            c.vertical, c.largest_width, c.largest_height, c.width, c.height, c.max_width, c.max_height, c.shown);
+        const toolbar_layout::Cells cells =
+            toolbar_layout::common_cells(c.vertical, c.largest_width, c.largest_height, c.width, c.height,
+                                         c.max_width, c.max_height, c.shown);
         EXPECT_EQ(cells.rows, c.cells.rows) << c.what;
         EXPECT_EQ(cells.columns, c.cells.columns) << c.what;
         EXPECT_EQ(cells.width, c.cells.width) << c.what;
@@ -170,11 +195,7 @@ TEST(ToolBarLayout, TheSingleLineHidesWhatDoesNotFitBehindTheChevron) {
         int32_t chevron_x;
     };
     const Case cases[] = {
-        {100, 2, true, 88},
-        {90, 1, true, 78},
-        {130, -1, false, 0},
-        {120, -1, false, 0},
-        {50, 0, true, 38},
+        {100, 2, true, 88}, {90, 1, true, 78}, {130, -1, false, 0}, {120, -1, false, 0}, {50, 0, true, 38},
     };
     for (const Case& c : cases) {
         const toolbar_layout::SingleLine line =
@@ -184,7 +205,8 @@ TEST(ToolBarLayout, TheSingleLineHidesWhatDoesNotFitBehindTheChevron) {
         if (c.chevron) {
             EXPECT_EQ(line.chevron_rect, (Rect{c.chevron_x, 0, 12, 20})) << "width " << c.width;
             for (int i = c.first_obscured; i < 3; ++i) {
-                EXPECT_EQ(line.rects[size_t(i)].x, c.width) << "item " << i << " moved out at width " << c.width;
+                EXPECT_EQ(line.rects[size_t(i)].x, c.width)
+                    << "item " << i << " moved out at width " << c.width;
                 EXPECT_EQ(line.rects[size_t(i)].y, 20);
             }
         }
@@ -220,7 +242,8 @@ TEST(ToolBarLayout, TheSingleLineMinimumCountsTheFirstItemsAndTheChevron) {
     };
     const Case cases[] = {{2, {82, 24}}, {3, {120, 24}}, {0, {12, 24}}};
     for (const Case& row : cases) {
-        EXPECT_EQ(toolbar_layout::single_line_minimum(items, false, row.min_visible, Size{12, 16}), row.minimum)
+        EXPECT_EQ(toolbar_layout::single_line_minimum(items, false, row.min_visible, Size{12, 16}),
+                  row.minimum)
             << "MinVisibleItems " << row.min_visible;
     }
 }

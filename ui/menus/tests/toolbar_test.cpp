@@ -51,10 +51,14 @@ protected:
     void Create(const std::string& bar_resources = "(.Collapsable 0)", const std::string& more_items = "") {
         device = "t" + std::to_string(++made);
         const std::string text =
-            "(Dialog " + device + " (Components (SubToolBar tb) (PushButton ok))"
+            "(Dialog " + device +
+            " (Components (SubToolBar tb) (PushButton ok))"
             " (Resources (.Label \"Tools\") (ok.Label \"OK\") (.Layout (Grid (Rows 1 1) (Cols 1) tb ok))))"
-            " (ToolBar tb (Components (PushButton one) (PushButton two) (PushButton three)" + more_items + ")"
-            " (Resources " + bar_resources + " (one.Label \"One\") (two.Label \"Two\") (three.Label \"Three\")))";
+            " (ToolBar tb (Components (PushButton one) (PushButton two) (PushButton three)" +
+            more_items +
+            ")"
+            " (Resources " +
+            bar_resources + " (one.Label \"One\") (two.Label \"Two\") (three.Label \"Three\")))";
         ASSERT_EQ(ui_testing::create_device(device, text), 0);
         ui_testing::run_until_idle();
     }
@@ -79,8 +83,8 @@ protected:
         ASSERT_TRUE(ui_testing::play_trail(trail).ok());
         ui_testing::run_until_idle();
     }
-    int Operation(int operation, intptr_t a = 0, intptr_t b = 0, intptr_t c = 0, intptr_t d = 0, intptr_t e = 0,
-                  intptr_t f = 0) {
+    int Operation(int operation, intptr_t a = 0, intptr_t b = 0, intptr_t c = 0, intptr_t d = 0,
+                  intptr_t e = 0, intptr_t f = 0) {
         return ui_do_operation(device.c_str(), "tb", operation, a, b, c, d, e, f, 0);
     }
     int OpenChevron() { return Operation(kItemDoOperationOp, intptr_t(".ToolBarMenu"), kMenuPopupOp); }
@@ -111,7 +115,8 @@ TEST_F(ToolBars, ANonCollapsableBarMakesAHiddenChevronPointingAlongItsLine) {
         device.clear();
     }
     Create("");
-    EXPECT_EQ(ui_testing::child_names(Bar()), (Names{"one", "two", "three"})) << "a collapsable bar has no chevron";
+    EXPECT_EQ(ui_testing::child_names(Bar()), (Names{"one", "two", "three"}))
+        << "a collapsable bar has no chevron";
 }
 
 TEST_F(ToolBars, TheChevronTakesWhatDoesNotFitAndGivesItBackWhenTheDialogWidens) {
@@ -175,19 +180,27 @@ TEST_F(ToolBars, RefusalsReportAndChangeNothing) {
     const std::string d = device;
     const Case cases[] = {
         {"insert with where 2",
-         [&] { return Operation(kInsertComponentOp, 2, intptr_t("one"), intptr_t("four"), intptr_t("PushButton")); },
+         [&] {
+             return Operation(kInsertComponentOp, 2, intptr_t("one"), intptr_t("four"),
+                              intptr_t("PushButton"));
+         },
          "ToolBar InsertComponent: New component must be inserted before (UI_BEFORE) or after (UI_AFTER) an "
          "existing component"},
         {"insert without an existing name",
          [&] { return Operation(kInsertComponentOp, 0, 0, intptr_t("four"), intptr_t("PushButton")); },
          "ToolBar InsertComponent: Existing component name is NULL"},
         {"item_modify of the chevron menu",
-         [&] { return Operation(kItemModifyOp, intptr_t(".ToolBarMenu"), uiattr::kHelpText, intptr_t(u"x")); },
+         [&] {
+             return Operation(kItemModifyOp, intptr_t(".ToolBarMenu"), uiattr::kHelpText, intptr_t(u"x"));
+         },
          "Toolbar ItemModify: Invalid item name for "},
         {"item_modify of the chevron with Label",
-         [&] { return Operation(kItemModifyOp, intptr_t(".ToolBarCascade"), uiattr::kLabel, intptr_t(u"x")); },
+         [&] {
+             return Operation(kItemModifyOp, intptr_t(".ToolBarCascade"), uiattr::kLabel, intptr_t(u"x"));
+         },
          "Toolbar ItemModify: Invalid operation for "},
-        {"item_do_operation of an item", [&] { return Operation(kItemDoOperationOp, intptr_t("one"), kMenuPopupOp); },
+        {"item_do_operation of an item",
+         [&] { return Operation(kItemDoOperationOp, intptr_t("one"), kMenuPopupOp); },
          "Toolbar ItemDoOperation: Invalid item name for "},
         {"item_do_operation of an operation not passed on",
          [&] { return Operation(kItemDoOperationOp, intptr_t(".ToolBarCascade"), kDeleteComponentOp); },
@@ -196,11 +209,12 @@ TEST_F(ToolBars, RefusalsReportAndChangeNothing) {
          "GetNominalComponentSize, Arguments are NULL for "},
         {"delete of a name that is no item", [&] { return Operation(kDeleteComponentOp, intptr_t("ghost")); },
          "ToolBar DeleteComponent: Could not find component named <ghost>"},
-        {"move with where 5", [&] { return Operation(kMoveComponentOp, intptr_t("one"), 5, intptr_t("two")); },
+        {"move with where 5",
+         [&] { return Operation(kMoveComponentOp, intptr_t("one"), 5, intptr_t("two")); },
          "ToolBar MoveComponent: Component must be moved before (UI_BEFORE) or after (UI_AFTER) an existing "
          "component"},
-        {"ItemVisible naming no child", [&] { return ui_modify(d.c_str(), "tb", uiattr::kItemVisible, "ok", 0); },
-         " has no child named ok"},
+        {"ItemVisible naming no child",
+         [&] { return ui_modify(d.c_str(), "tb", uiattr::kItemVisible, "ok", 0); }, " has no child named ok"},
         {"Orientation once managed", [&] { return ui_modify(d.c_str(), "tb", uiattr::kOrientation, 1, 0); },
          ": Cannot modify Orientation after managing"},
     };
@@ -223,8 +237,8 @@ TEST_F(ToolBars, DeletingTheShownItemMovesItemVisibleToTheFirstShownOne) {
     Create("(.ItemVisible \"two\")");
     EXPECT_EQ(Int(Bar(), uiattr::k_Width), Width("two")) << "the bar shows Two alone";
     int result = 0;
-    const std::string said =
-        menus_testing::Reported([&] { return ui_modify(device.c_str(), "tb", uiattr::kItemVisible, "", 0); }, &result);
+    const std::string said = menus_testing::Reported(
+        [&] { return ui_modify(device.c_str(), "tb", uiattr::kItemVisible, "", 0); }, &result);
     EXPECT_EQ(result, -1);
     EXPECT_NE(said.find(": Must specify a selection"), std::string::npos) << said;
     ASSERT_EQ(Operation(kDeleteComponentOp, intptr_t("two")), 0);
@@ -240,7 +254,8 @@ TEST_F(ToolBars, InsertPutsTheNewItemBeforeOrAfterItsNeighbour) {
     ASSERT_EQ(Operation(kInsertComponentOp, 0, intptr_t("two"), intptr_t("four"), intptr_t("PushButton"),
                         uiattr::kLabel, intptr_t(u"Four")),
               0);
-    ASSERT_EQ(Operation(kInsertComponentOp, 1, intptr_t("three"), intptr_t("five"), intptr_t("PushButton")), 0);
+    ASSERT_EQ(Operation(kInsertComponentOp, 1, intptr_t("three"), intptr_t("five"), intptr_t("PushButton")),
+              0);
     ASSERT_EQ(Operation(kMoveComponentOp, intptr_t("one"), 1, intptr_t("five")), 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(ui_testing::child_names(Bar()), (Names{"four", "two", "three", "five", "one"}));
@@ -292,26 +307,29 @@ TEST_F(ToolBars, ACollapsableBarBalancesItsItemsOverRows) {
 TEST_F(ToolBars, LooksOfItsItems) {
     Create("(.Collapsable 0) (find.Columns 6)", " (InputPanel find)");
     Resize(Width("one") + Width("two") + ChevronWidth() + 5, 80);
-    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C(device)), "toolbar_normal",
-                                          "a dialog titled \"Tools\": the tool bar's buttons \"One\" and \"Two\" in "
-                                          "a row at the top, the chevron's double arrow on its light face at the bar's "
-                                          "right end where \"Three\" and the field did not fit, OK below"));
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(C(device)), "toolbar_normal",
+        "a dialog titled \"Tools\": the tool bar's buttons \"One\" and \"Two\" in "
+        "a row at the top, the chevron's double arrow on its light face at the bar's "
+        "right end where \"Three\" and the field did not fit, OK below"));
     int x = 0;
     int y = 0;
     ASSERT_TRUE(ui_testing::point_of(C("one"), &x, &y));
     win::test::mouse_press(win::test::MouseButton::left, x, y);
     ui_testing::run_until_idle();
-    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C(device)), "toolbar_pressed",
-                                          "\"One\" held down in the tool bar: its face drawn pressed, the text one "
-                                          "pixel down and right; \"Two\" and the chevron unchanged"));
+    EXPECT_TRUE(
+        ui_testing::expect_golden(ui_testing::snapshot(C(device)), "toolbar_pressed",
+                                  "\"One\" held down in the tool bar: its face drawn pressed, the text one "
+                                  "pixel down and right; \"Two\" and the chevron unchanged"));
     win::test::mouse_release(win::test::MouseButton::left, x, y);
     ui_testing::run_until_idle();
     ASSERT_EQ(ui_modify(device.c_str(), "one", uiattr::kSensitive, 0, 0), 0);
     ASSERT_EQ(ui_modify(device.c_str(), "two", uiattr::kSensitive, 0, 0), 0);
     ui_testing::run_until_idle();
-    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C(device)), "toolbar_insensitive",
-                                          "\"One\" and \"Two\" insensitive: their labels greyed; the chevron and OK "
-                                          "as before"));
+    EXPECT_TRUE(
+        ui_testing::expect_golden(ui_testing::snapshot(C(device)), "toolbar_insensitive",
+                                  "\"One\" and \"Two\" insensitive: their labels greyed; the chevron and OK "
+                                  "as before"));
     ASSERT_EQ(ui_modify(device.c_str(), "one", uiattr::kSensitive, 1, 0), 0);
     ASSERT_EQ(ui_modify(device.c_str(), "two", uiattr::kSensitive, 1, 0), 0);
     // One has the focus from the press; the Right arrow moves it on to Two. Tool buttons draw no focus
@@ -323,16 +341,18 @@ TEST_F(ToolBars, LooksOfItsItems) {
     ASSERT_TRUE(ui_testing::click(C("find")));
     ui_testing::type(u"ab");
     ui_testing::run_until_idle();
-    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C(device)), "toolbar_focused",
-                                          "the dialog widened: \"One\", \"Two\", \"Three\" and the white field "
-                                          "in one row, the chevron gone; the field has the focus and shows the "
-                                          "typed \"ab\""));
+    EXPECT_TRUE(
+        ui_testing::expect_golden(ui_testing::snapshot(C(device)), "toolbar_focused",
+                                  "the dialog widened: \"One\", \"Two\", \"Three\" and the white field "
+                                  "in one row, the chevron gone; the field has the focus and shows the "
+                                  "typed \"ab\""));
 }
 
 TEST_F(ToolBars, FocusStepsBackForLeftAndUpAndOnForEveryOtherKey) {
     device = "t" + std::to_string(++made);
     const std::string text =
-        "(Dialog " + device + " (Components (SubToolBar tb)) (Resources (.Label \"Focus\")"
+        "(Dialog " + device +
+        " (Components (SubToolBar tb)) (Resources (.Label \"Focus\")"
         " (.Layout (Grid (Rows 1) (Cols 1) tb))))"
         " (ToolBar tb (Components (RadioGroup first) (RadioGroup middle) (RadioGroup last)) (Resources"
         " (first.Names \"a\") (middle.Names \"b\") (last.Names \"c\")))";
@@ -343,7 +363,8 @@ TEST_F(ToolBars, FocusStepsBackForLeftAndUpAndOnForEveryOtherKey) {
         int kind;
         const char* focus;
     } cases[] = {
-        {"Left", 4, "first"}, {"Up", 6, "first"}, {"Right", 5, "last"}, {"Down", 7, "last"}, {"Tab", 9, "last"},
+        {"Left", 4, "first"}, {"Up", 6, "first"}, {"Right", 5, "last"},
+        {"Down", 7, "last"},  {"Tab", 9, "last"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(_ui_krn_set_focus(C("middle")), 0);
@@ -362,7 +383,8 @@ win::test::Image Part(const win::test::Image& screen, int x, int y, int width, i
     part.height = height;
     part.rgba.reserve(size_t(width) * size_t(height) * 4);
     for (int row = y; row < y + height; ++row) {
-        const auto start = screen.rgba.begin() + std::ptrdiff_t((size_t(row) * size_t(screen.width) + size_t(x)) * 4);
+        const auto start =
+            screen.rgba.begin() + std::ptrdiff_t((size_t(row) * size_t(screen.width) + size_t(x)) * 4);
         part.rgba.insert(part.rgba.end(), start, start + std::ptrdiff_t(size_t(width) * 4));
     }
     return part;
@@ -388,7 +410,8 @@ TEST_F(ToolBars, ThePressedChevronPostsTheObscuredItems) {
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::opaque(Part(win::test::snapshot_screen(), left, top, right - left, bottom - top)),
         "toolbar_posted",
-        "the chevron pressed at the tool bar's right end beside \"One\", and below it its menu holding \"Two\" and "
+        "the chevron pressed at the tool bar's right end beside \"One\", and below it its menu holding "
+        "\"Two\" and "
         "\"Three\"; the dialog's grey behind"));
     CloseChevron();
     ui_testing::run_until_idle();

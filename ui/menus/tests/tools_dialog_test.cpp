@@ -19,15 +19,17 @@
 
 namespace {
 
-
 const char kTools[] =
     "(Dialog tools (Components (SubToolBar edit) (SubToolBar format) (FlyOutButton fly shapes) (Slider level)"
     " (ThumbWheel wheel) (ProgressBar done) (PushButton ok))"
-    " (Resources (.Label \"Tools\") (.Layout (Grid (Rows 1 1 1 1 1 1 1) (Cols 1) edit format fly level wheel done ok))"
-    " (level.MinInteger 0) (level.MaxInteger 255) (level.Intervals 5) (done.MinInteger 0) (done.MaxInteger 10)"
+    " (Resources (.Label \"Tools\") (.Layout (Grid (Rows 1 1 1 1 1 1 1) (Cols 1) edit format fly level wheel "
+    "done ok))"
+    " (level.MinInteger 0) (level.MaxInteger 255) (level.Intervals 5) (done.MinInteger 0) (done.MaxInteger "
+    "10)"
     " (done.Integer 5) (ok.Label \"OK\")))"
     " (ToolBar edit (Components (PushButton cut) (PushButton copy) (PushButton paste) (PushButton undo)"
-    " (PushButton redo) (PushButton find)) (Resources (.Collapsable 0) (cut.Label \"Cut\") (copy.Label \"Copy\")"
+    " (PushButton redo) (PushButton find)) (Resources (.Collapsable 0) (cut.Label \"Cut\") (copy.Label "
+    "\"Copy\")"
     " (paste.Label \"Paste\") (undo.Label \"Undo\") (redo.Label \"Redo\") (find.Label \"Find\")))"
     " (ToolBar format (Components (PushButton bold) (PushButton italic) (PushButton under) (PushButton left)"
     " (PushButton right)) (Resources (.Rows 2) (bold.Label \"Bold\") (italic.Label \"Italic\")"
@@ -47,12 +49,13 @@ int Int(const char* name, int attribute) {
 }
 
 std::string Text(const char* name, int attribute) {
-    const auto* text = static_cast<const char*>(_ui_attr_retrieve_ptr(ui_testing::component("tools", name), attribute));
+    const auto* text =
+        static_cast<const char*>(_ui_attr_retrieve_ptr(ui_testing::component("tools", name), attribute));
     return text != nullptr ? text : "";
 }
 
-// What a line changed: the chevron menu's items, the menus open, the first obscured item, the fly-out's shown item and
-// the values.
+// What a line changed: the chevron menu's items, the menus open, the first obscured item, the fly-out's shown
+// item and the values.
 void Note(std::ostringstream& record, const std::string& line) {
     const DBHandle menu = _ui_krn_get_sub_component(ui_testing::component("tools", "edit"), 1);
     record << line << ":";
