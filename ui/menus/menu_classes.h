@@ -21,3 +21,7 @@ int _ui_radio_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                           ui_creation_methods* creation_methods, ui_inst_methods* methods);
 int _ui_option_get_methods(DBHandle class_key, ui_class_methods* class_methods,
                            ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_toolbar_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                            ui_creation_methods* creation_methods, ui_inst_methods* methods);
+int _ui_flyout_get_methods(DBHandle class_key, ui_class_methods* class_methods,
+                           ui_creation_methods* creation_methods, ui_inst_methods* methods);

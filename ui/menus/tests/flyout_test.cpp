@@ -1,0 +1,296 @@
+// FlyOutButton in a dialog from resource text: the item it shows, its popup of the tool bar's items
+// and the choice made there, where the popup opens, and the operations it refuses.
+#include "ui/testing/fixture.h"
+
+#include "ui/menus/tests/reported.h"
+
+#include "platform/win/input.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
+#include "ui/menus/detail/flyout.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+using Names = std::vector<std::string>;
+
+enum : int { kMenuPopupOp = 2024, kMenuCloseOp = 2025, kAddComponentOp = 2053, kDeleteComponentOp = 2085 };
+
+std::vector<std::string> activated;
+
+int Log(void* data, void*) {
+    activated.emplace_back(static_cast<const char*>(data));
+    return 0;
+}
+
+class FlyOuts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void Create(const std::string& resources = "") {
+        device = "f" + std::to_string(++made);
+        const std::string text =
+            "(Dialog " + device +
+            " (Components (FlyOutButton fly tools) (PushButton ok))"
+            " (Resources (.Label \"Tools\") (ok.Label \"OK\") " +
+            resources +
+            " (.Layout (Grid (Rows 1 1) (Cols 1) fly ok))))"
+            " (ToolBar tools (Components (PushButton pen) (PushButton brush) (PushButton eraser))"
+            " (Resources (pen.Label \"Pen\") (brush.Label \"Brush\") (eraser.Label \"Eraser\")))";
+        ASSERT_EQ(ui_testing::create_device(device, text), 0);
+        ui_testing::run_until_idle();
+        activated.clear();
+        for (const char* name : {"pen", "brush", "eraser"}) {
+            ASSERT_EQ(_ui_krn_class_add_action(C(name), UI_ACTIVATE_ACTION, reinterpret_cast<void*>(Log),
+                                               const_cast<char*>(name), nullptr),
+                      0);
+        }
+    }
+    void TearDown() override {
+        if (!device.empty()) {
+            ui_testing::destroy_device(device);
+        }
+    }
+    DBHandle C(const std::string& name) const { return ui_testing::component(device, name); }
+    DBHandle Popup() const { return _ui_krn_get_sub_component(C("fly"), 0); }
+    int Int(DBHandle key, int attribute) const { return _ui_attr_retrieve_int(key, attribute); }
+    std::string Text(DBHandle key, int attribute) const {
+        const auto* text = static_cast<const char*>(_ui_attr_retrieve_ptr(key, attribute));
+        return text != nullptr ? text : "";
+    }
+    int Op(int operation, intptr_t a = 0, intptr_t b = 0) {
+        return ui_do_operation(device.c_str(), "fly", operation, a, b, 0);
+    }
+    // Presses and releases the left button over the popup's copy of the item.
+    void ChooseInPopup(int index) {
+        const std::vector<std::string> copies = ui_testing::child_names(Popup());
+        ASSERT_GT(int(copies.size()), index);
+        DBHandle copy = DB_NULL_HANDLE;
+        for (int i = 0; i < db_num_subkeys(Popup()); ++i) {
+            if (db_key_name(db_subkey_by_index(Popup(), i)) == copies[size_t(index)]) {
+                copy = db_subkey_by_index(Popup(), i);
+            }
+        }
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ui_testing::point_of(copy, &x, &y));
+        win::test::mouse_press(win::test::MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        win::test::mouse_release(win::test::MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+    }
+    std::string device;
+    static inline int made = 0;
+};
+
+TEST_F(FlyOuts, ShowsTheFirstVisibleItemBesideItsArrow) {
+    Create();
+    EXPECT_EQ(Text(C("tools"), uiattr::kItemVisible), "pen");
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Width), Int(C("pen"), uiattr::k_Width) + 13)
+        << "the shown item and the 13 pixel arrow of a look without the split parts";
+    EXPECT_TRUE(
+        ui_testing::expect_golden(ui_testing::snapshot(C(device)), "flyout_normal",
+                                  "a dialog titled \"Tools\": the button \"Pen\" with the fly-out's small "
+                                  "black triangle pointing right beside it, OK below"));
+}
+
+TEST_F(FlyOuts, ThePopupCopiesTheItemsAndTheChoiceWithAutoCopyBecomesTheShownItem) {
+    Create();
+    ASSERT_EQ(Op(kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+    EXPECT_EQ(ui_testing::child_names(Popup()), (Names{"pen", "brush", "eraser"}));
+    ChooseInPopup(2);
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0) << "the choice closes the popup";
+    EXPECT_TRUE(ui_testing::child_names(Popup()).empty()) << "the copies are gone with it";
+    EXPECT_EQ(Text(C("tools"), uiattr::kItemVisible), "eraser");
+    EXPECT_EQ(Text(C("tools"), uiattr::k_LastEnteredItem), "eraser");
+    EXPECT_EQ(activated, (std::vector<std::string>{"eraser"}));
+}
+
+TEST_F(FlyOuts, WithoutAutoCopyTheShownItemStaysWhileTheChoiceActivates) {
+    Create("(fly.AutoCopy 0)");
+    ASSERT_EQ(Op(kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    ChooseInPopup(1);
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0);
+    EXPECT_EQ(Text(C("tools"), uiattr::kItemVisible), "pen");
+    EXPECT_EQ(activated, (std::vector<std::string>{"brush"}));
+}
+
+TEST_F(FlyOuts, APressOnTheArrowOpensThePopupAndEscapeClosesIt) {
+    Create();
+    const int width = Int(C("fly"), uiattr::k_Width);
+    const int height = Int(C("fly"), uiattr::k_Height);
+    ASSERT_TRUE(ui_testing::click_at(C("fly"), width - 6, height / 2));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(C("fly"), uiattr::k_Shown), 1) << "the arrow part opens the popup";
+    EXPECT_EQ(ui_testing::child_names(Popup()), (Names{"pen", "brush", "eraser"}));
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0);
+    EXPECT_TRUE(activated.empty());
+    ASSERT_TRUE(ui_testing::click_at(C("fly"), 4, height / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0) << "a press on the shown item is the item's";
+    EXPECT_EQ(activated, (std::vector<std::string>{"pen"}));
+}
+
+TEST_F(FlyOuts, MenuItemShowOpensForAComponentAndClosesDownToIt) {
+    Create();
+    constexpr int kMenuItemShowOp = 2183;
+    ASSERT_EQ(Op(kMenuItemShowOp, intptr_t(C("tools"))), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1) << "the tool bar was not the top menu: the popup opens";
+    ASSERT_EQ(Op(kMenuItemShowOp, intptr_t(C("tools"))), 0);
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 1) << "already the top menu: it stays";
+    ASSERT_EQ(Op(kMenuItemShowOp, intptr_t(DB_NULL_HANDLE)), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0) << "no component: the menus close";
+}
+
+TEST_F(FlyOuts, APressBesideThePopupsItemsClosesIt) {
+    for (const win::test::MouseButton button :
+         {win::test::MouseButton::left, win::test::MouseButton::middle}) {
+        Create();
+        ASSERT_EQ(Op(kMenuPopupOp), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(ui_testing::point_of(C("ok"), &x, &y));
+        win::test::mouse_press(button, x, y);
+        win::test::mouse_release(button, x, y);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0) << "button " << int(button);
+        EXPECT_TRUE(activated.empty());
+        ui_testing::destroy_device(device);
+        device.clear();
+    }
+}
+
+TEST_F(FlyOuts, TheButtonIsSensitiveWhileAnyToolIs) {
+    Create();
+    EXPECT_EQ(Int(C("fly"), uiattr::kSensitive), 1);
+    for (const char* name : {"pen", "brush", "eraser"}) {
+        ASSERT_EQ(ui_modify(device.c_str(), name, uiattr::kSensitive, 0, 0), 0);
+    }
+    EXPECT_EQ(Int(C("tools"), uiattr::k_MenuSensitive), 0);
+    EXPECT_EQ(Int(C("fly"), uiattr::kSensitive), 0) << "no tool left to choose";
+    ASSERT_EQ(ui_modify(device.c_str(), "brush", uiattr::kSensitive, 1, 0), 0);
+    EXPECT_EQ(Int(C("fly"), uiattr::kSensitive), 1);
+    ASSERT_EQ(ui_modify(device.c_str(), "fly", uiattr::kSensitive, 0, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "pen", uiattr::kSensitive, 1, 0), 0);
+    EXPECT_EQ(Int(C("fly"), uiattr::kSensitive), 0) << "the application's own setting holds it off";
+}
+
+TEST_F(FlyOuts, ThePopupOpensBesideOrBelowWithinTheWorkArea) {
+    const ui_krn_rect area{0, 0, 1000, 800};
+    struct Case {
+        const char* what;
+        bool vertical;
+        bool right_aligned;
+        ui_krn_rect button;
+        ui_krn_point at;
+    } cases[] = {
+        {"horizontal: right of the button", false, false, {100, 50, 40, 20}, {140, 50}},
+        {"horizontal near the right edge: left of the button", false, false, {900, 50, 40, 20}, {780, 50}},
+        {"horizontal with right-aligned menus: left when it fits", false, true, {300, 50, 40, 20}, {180, 50}},
+        {"horizontal with right-aligned menus at the left edge: right",
+         false,
+         true,
+         {50, 50, 40, 20},
+         {90, 50}},
+        {"vertical: below the button", true, false, {100, 50, 40, 20}, {100, 70}},
+        {"vertical near the bottom: above the button", true, false, {100, 760, 40, 20}, {100, 700}},
+        {"vertical with no room either way: below", true, false, {100, 30, 40, 20}, {100, 50}},
+    };
+    for (const Case& c : cases) {
+        const ui_krn_point at =
+            flyout::PopupPlacement(c.vertical, c.right_aligned, c.button, area, 120, 60, 0, 0);
+        EXPECT_EQ(at.x, c.at.x) << c.what;
+        EXPECT_EQ(at.y, c.at.y) << c.what;
+    }
+    const ui_krn_rect low{0, 0, 1000, 100};
+    const ui_krn_point tall =
+        flyout::PopupPlacement(true, false, ui_krn_rect{100, 30, 40, 20}, low, 120, 60, 0, 0);
+    EXPECT_EQ(tall.y, 50) << "no room above either: below all the same";
+    const ui_krn_point framed =
+        flyout::PopupPlacement(false, false, ui_krn_rect{100, 50, 40, 20}, area, 120, 60, 3, 4);
+    EXPECT_EQ(framed.y, 46) << "the frame's top margin lifts a horizontal popup";
+}
+
+TEST_F(FlyOuts, RefusalsReport) {
+    Create();
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        const char* message;
+    };
+    const std::string d = device;
+    const Case cases[] = {
+        {"a second child", [&] { return Op(kAddComponentOp, intptr_t("more"), intptr_t("ToolBar")); },
+         "FlyOutButton AddComponent: A child already exists"},
+        {"delete without a name", [&] { return Op(kDeleteComponentOp, 0); },
+         "FlyOutButton DeleteComponent: Component name is NULL"},
+        {"ButtonStyle once managed", [&] { return ui_modify(d.c_str(), "fly", uiattr::kButtonStyle, 3, 0); },
+         "Cannot modify ButtonStyle after managing FlyOutButton: "},
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        const std::string said = menus_testing::Reported(c.call, &result);
+        EXPECT_EQ(result, -1) << c.what;
+        EXPECT_NE(said.find(c.message), std::string::npos) << c.what << ": " << said;
+    }
+    EXPECT_EQ(ui_testing::child_names(C("fly")), (Names{"tools", ".FlyOutButtonPopupToolBar"}));
+    // Without its popup tool bar the button reports and answers -1 rather than claim an open popup.
+    ASSERT_EQ(_ui_krn_destroy_sub_tree(Popup()), 0);
+    int result = 0;
+    const std::string said = menus_testing::Reported([&] { return Op(kMenuPopupOp); }, &result);
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(said.find(": Cannot retrieve Popup Toolbar subcomponent for '"), std::string::npos) << said;
+    Op(kMenuCloseOp);
+}
+
+// In a menu the button's tool bar becomes a cascade entry whose pull-right menu holds the tools.
+TEST(FlyOutInAMenu, TheToolBarTurnsIntoACascadeOfItsTools) {
+    ASSERT_TRUE(ui_testing::start());
+    const std::string text =
+        "(Dialog menufly (Components (MenuBar bar File) (PushButton ok)) (Resources (.Label \"Menus\")"
+        " (ok.Label \"OK\") (.Layout (Grid (Rows 1 1) (Cols 1) bar ok))))"
+        " (MenuPane File (Components (PushButton open) (FlyOutButton fly tools)) (Resources (.Label \"File\")"
+        " (open.Label \"Open\")))"
+        " (ToolBar tools (Components (PushButton pen) (PushButton brush)) (Resources (.Label \"Draw\")"
+        " (pen.Label \"Pen\") (brush.Label \"Brush\")))";
+    ASSERT_EQ(ui_testing::create_device("menufly", text), 0);
+    ui_testing::run_until_idle();
+    const DBHandle tools = ui_testing::component("menufly", "tools");
+    ASSERT_NE(tools, DB_NULL_HANDLE);
+    ui_krn_size size{};
+    ui_krn_size minimum{};
+    ASSERT_EQ(_ui_krn_get_size(tools, &size, &minimum), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(tools, 600), 1) << "_ToolBarCascaded";
+    const DBHandle menu = _ui_krn_get_sub_component(tools, 3);
+    const DBHandle cascade = _ui_krn_get_sub_component(tools, 4);
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    ASSERT_NE(cascade, DB_NULL_HANDLE);
+    EXPECT_EQ(ui_testing::child_names(menu), (Names{"pen", "brush"}));
+    EXPECT_EQ(size.width, _ui_attr_retrieve_int(cascade, uiattr::k_Width))
+        << "the bar is as wide as its cascade";
+    ui_testing::destroy_device("menufly");
+}
+
+} // namespace
