@@ -245,13 +245,16 @@ TEST_F(OptionMenus, TextOperationsNeedTheEditableForm) {
     int opens = 0;
     ui_add_action(device.c_str(), "menu", UI_OPEN_ACTION, [](void* n, void*) { return ++*static_cast<int*>(n), 0; },
                   &opens, nullptr);
-    // Without its native views the menu has no drop-down to show: the request does nothing.
-    ASSERT_EQ(_ui_krn_is_realized(Menu()), 0);
+    // The placed menu shows its drop-down on request, once, and closes it again.
+    ASSERT_EQ(_ui_krn_is_realized(Menu()), 1);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kShowDropDownOp, 0), 0);
     EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kShowDropDownOp, 0), 0);
     ui_testing::run_until_idle();
-    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 0);
-    EXPECT_EQ(opens, 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 1);
+    EXPECT_EQ(opens, 1);
     EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kMenuCloseOp, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 0);
 }
 
 } // namespace
