@@ -101,13 +101,13 @@ int InputInput(void* data, void*) {
     const DBHandle menu = MenuOf(data);
     Set(menu, k_ValueChanged, 1);
     Set(menu, k_Changed, 0);
+    if (const DBHandle input = Sub(menu, kInput); input != DB_NULL_HANDLE) {
+        _ui_krn_inquire_notify(input, kValue);
+    }
     if (!CompleteMatch(menu)) {
         LeaveItems(menu);
     }
     if (_ui_krn_action_is_set(menu, UI_INPUT_ACTION) == 1) {
-        if (const DBHandle input = Sub(menu, kInput); input != DB_NULL_HANDLE) {
-            _ui_krn_inquire_notify(input, kValue);
-        }
         Fire(menu, UI_INPUT_ACTION);
     }
     return 0;

@@ -47,7 +47,8 @@ enum Part : int {
 };
 enum State : int { kNormal = 0, kHot = 1, kPressed = 2, kFocused = 3, kDisabled = 4, kSelected = 6, kHover = 7 };
 enum : uint32_t { kHoverBit = 1, kPressedBit = 2 };
-enum : uint32_t { kPopupWindowFlags = 0x10008 };
+// Not activatable: the keyboard stays with the dialog while the drop-down is up.
+enum : uint32_t { kPopupWindowFlags = UI_WIN_SAVE_BITS };
 enum : int32_t { kLightShadow = 16, kLighterShadow = 17, kDarkShadow = 18, kVeryDarkShadow = 19, kFace = 20 };
 constexpr int32_t kNoColour = 255;
 constexpr const char* kArrowImage = "UI OptionMenu image";
@@ -604,7 +605,9 @@ int Realize(DBHandle menu) {
 // The popup list measured at a number of visible rows (0: its natural height); its height and width.
 ui_krn_size MeasurePopup(DBHandle popup, int rows) {
     if (rows > 0) {
-        _ui_krn_modify(popup, kVisibleRows, rows, 0);
+        // A managed List refuses VisibleRows through its modify: the measure stores it straight.
+        Set(popup, kVisibleRows, rows);
+        _ui_krn_modify_notify(popup, kVisibleRows);
     }
     ui_krn_size size{-1, -1};
     ui_krn_size minimum{-1, -1};
@@ -630,7 +633,8 @@ DropDownMeasures Measure(DBHandle menu, DBHandle popup) {
     _ui_krn_modify(popup, kSizeByContents, 0, 0);
     m.two_rows_height = MeasurePopup(popup, 2).height;
     m.one_row_height = MeasurePopup(popup, 1).height;
-    _ui_krn_modify(popup, kVisibleRows, rows, kSizeByContents, 1, 0);
+    Set(popup, kVisibleRows, rows);
+    _ui_krn_modify(popup, kSizeByContents, 1, 0);
     const ui_krn_size natural = MeasurePopup(popup, 0);
     m.natural_height = natural.height;
     m.natural_width = natural.width;
@@ -727,7 +731,13 @@ void OpenNative(DBHandle menu, bool animate) {
         content = {m.left, m.top, r[2] - m.left - m.right, r[3] - m.top - m.bottom};
     }
     Set(popup, k_Resized, 0);
+    // The list's scroll bars turn insensitive as it is placed, and the kernel then moves the focus off
+    // everything the menu holds: it stays where it was.
+    const bool focused = HasFocus(menu);
     _ui_krn_resize(popup, content.x, content.y, content.width, content.height);
+    if (focused && !HasFocus(menu)) {
+        SetFocus(menu);
+    }
     _ui_view_invalidate(parts->popup, nullptr);
     int slide = 0;
     int fade = 0;
