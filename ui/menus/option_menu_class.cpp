@@ -1046,6 +1046,14 @@ std::vector<bool> UsableItems(DBHandle menu) {
     return usable;
 }
 
+// A key that types a character: letter keys come with their key's code beside the character, the
+// keys this handler knows by their code do not count.
+bool IsCharacter(uint32_t key) {
+    static constexpr uint32_t kKnown[] = {1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 18, 27, 32};
+    const uint32_t value = ui_key_value(key);
+    return (key & 0xFFFF) != 0 && std::find(std::begin(kKnown), std::end(kKnown), value) == std::end(kKnown);
+}
+
 // The Menu key, or the accelerator of the popup menu, closes the drop-down; the read-only form then
 // lets the key work as an accelerator from the component. True when it did so.
 bool DismissingKey(DBHandle menu, uint32_t key) {
@@ -1083,7 +1091,7 @@ bool Keyboard(DBHandle menu, uint32_t key, int step) {
     int next = -1;
     bool force = false;
     bool consumed = true;
-    switch (ui_key_value(key)) {
+    switch (IsCharacter(key) ? 0 : ui_key_value(key)) {
     case UI_KEY_ESC:
         Set(menu, k_Changed, 0);
         SetShown(menu, 0, true);

@@ -140,7 +140,7 @@ int InputKey(void* data, void*) {
     const auto key = uint32_t(Int(input, k_KeyPressed));
     const uint32_t value = ui_key_value(key);
     const bool stays = value == kLeft || value == kRight || value == kHome || value == kEnd || value == kEnter ||
-                       value == kSpace || (value == 0 && (key & 0xFFFF) != 0);
+                       value == kSpace || (key & 0xFFFF) != 0;
     if (!stays && Keyboard(menu, key, 1)) {
         Set(input, k_KeyPressed, 0);
     }

@@ -78,7 +78,7 @@ protected:
         return {w->x, w->y, w->width, w->height};
     }
     // The button's middle, from the menu's top left.
-    void ClickButton(KeyAction) const {
+    void ClickButton() const {
         const int width = _ui_attr_retrieve_int(Menu(), a::k_Width);
         const int height = _ui_attr_retrieve_int(Menu(), a::k_Height);
         ASSERT_TRUE(ui_testing::click_at(Menu(), width - 8, height / 2));
@@ -114,6 +114,7 @@ TEST_F(OptionMenuViews, OpeningAndClosingPaths) {
         int shown;
         std::string actions;
         std::string selected;
+        int clicks = 1;
     };
     const Case cases[] = {
         {"click opens", "", {}, 1, "OPEN ", "a"},
@@ -121,11 +122,17 @@ TEST_F(OptionMenuViews, OpeningAndClosingPaths) {
         {"Esc after moves picks nothing", "", {win::VK_DOWN, win::VK_DOWN, win::VK_ESCAPE}, 0, "OPEN CLOSE ", "a"},
         {"Down and Return pick banana", "", {win::VK_DOWN, win::VK_RETURN}, 0, "OPEN CLOSE SELECT ", "b"},
         {"F4 closes again", "", {win::VK_F4}, 0, "OPEN CLOSE ", "a"},
+        {"Down while closed picks banana at once", "", {win::VK_ESCAPE, win::VK_DOWN}, 0, "OPEN CLOSE SELECT ", "b"},
+        {"from apple b picks banana, b again blue", "", {win::VK_ESCAPE, 'B', 'B'}, 0,
+         "OPEN CLOSE SELECT SELECT ", "c"},
+        {"a second click, on the button, is outside the list: it closes", "", {}, 0, "OPEN CLOSE ", "a", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Create(c.resources);
-        ClickButton(KeyAction::press);
+        for (int i = 0; i < c.clicks; ++i) {
+            ClickButton();
+        }
         for (const win::Uint vk : c.keys) {
             ui_testing::key(vk);
             ui_testing::advance(300);
@@ -140,7 +147,7 @@ TEST_F(OptionMenuViews, OpeningAndClosingPaths) {
 
 TEST_F(OptionMenuViews, AClickOnAnItemPicksItAndAClickOutsideKeepsTheSelection) {
     Create("");
-    ClickButton(KeyAction::press);
+    ClickButton();
     ASSERT_EQ(Shown(), 1);
     // The middle of the three rows is banana.
     ASSERT_TRUE(ui_testing::click(Popup()));
@@ -149,7 +156,7 @@ TEST_F(OptionMenuViews, AClickOnAnItemPicksItAndAClickOutsideKeepsTheSelection) 
     EXPECT_EQ(fired, "OPEN CLOSE SELECT ");
     EXPECT_EQ(Selected(), "b");
     fired.clear();
-    ClickButton(KeyAction::press);
+    ClickButton();
     ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "top")));
     ui_testing::advance(300);
     EXPECT_EQ(Shown(), 0);
