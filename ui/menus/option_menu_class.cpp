@@ -421,7 +421,7 @@ void SyncDisplay(DBHandle menu, int attribute) {
         const char* images[] = {image.c_str()};
         const int redraw = Int(list, k_Redraw);
         _ui_krn_modify(list, k_Redraw, 0, kNames, 1, names, kLabels, 1, shown_labels, kItemImage,
-                       image.empty() ? 0 : 1, images, kImageWidth,
+                       image.empty() ? 0 : 1, image.empty() ? nullptr : images, kImageWidth,
                        image.empty() ? 0 : Int(menu, k_SelectedImageWidth), 0);
         _ui_krn_modify(list, k_Redraw, redraw, 0);
     }
@@ -1215,6 +1215,10 @@ int DoOperation(DBHandle menu, int operation, ui_krn_args* args) {
         }
         return result;
     }
+    bool handled = false;
+    if (const int result = ItemOperation(menu, operation, args, &handled); handled) {
+        return result;
+    }
     return super.do_operation != nullptr ? super.do_operation(menu, operation, args) : -1;
 }
 
@@ -1266,6 +1270,7 @@ int _ui_option_get_methods(DBHandle class_key, ui_class_methods* class_methods, 
     _ui_krn_add_available_operations(class_key, kTextOperations, int(std::size(kTextOperations)));
     static const int32_t kDropDownOperations[] = {kMenuCloseOp, kShowDropDownOp};
     _ui_krn_add_available_operations(class_key, kDropDownOperations, int(std::size(kDropDownOperations)));
+    DeclareItemOperations(class_key);
     static const int32_t kLinkAttrs[] = {uiattr::k_Link};
     _ui_trail_register_class_action_list(UI_CLASS_OPTION_MENU, UI_LINK_ACTION, 1, kLinkAttrs);
     if (_ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {

@@ -149,12 +149,12 @@ int InputKey(void* data, void*) {
 }
 
 int InputEnter(void* data, void*) {
-    _ui_krn_modify(MenuOf(data), k_Highlight, 1, 0);
+    _ui_krn_class_modify(MenuOf(data), k_Highlight, 1, 0);
     return 0;
 }
 
 int InputExit(void* data, void*) {
-    _ui_krn_modify(MenuOf(data), k_Highlight, 0, 0);
+    _ui_krn_class_modify(MenuOf(data), k_Highlight, 0, 0);
     return 0;
 }
 
@@ -215,7 +215,7 @@ int ListKey(void* data, void*) {
 int ListHighlight(void* data, void*) {
     const DBHandle menu = MenuOf(data);
     if (const DBHandle list = Sub(menu, kDisplayList); list != DB_NULL_HANDLE) {
-        _ui_krn_modify(menu, k_Highlight, Int(list, k_LastEnteredItemId) >= 0 ? 1 : 0, 0);
+        _ui_krn_class_modify(menu, k_Highlight, Int(list, k_LastEnteredItemId) >= 0 ? 1 : 0, 0);
     }
     return 0;
 }
@@ -306,6 +306,12 @@ bool SameText(const std::u16string& a, const std::u16string& b, bool match_case)
 } // namespace
 
 void RegisterSubActions(DBHandle menu) {
+    // The parts are no components of their own to a trail: the menu records what they do.
+    for (int position = kInput; position <= kPopupList; ++position) {
+        if (const DBHandle sub = Sub(menu, position); sub != DB_NULL_HANDLE) {
+            _ui_krn_set_action_bits(sub, k_TrailActionList, 0);
+        }
+    }
     for (const SubAction& entry : kSubActions) {
         if (const DBHandle sub = Sub(menu, entry.position); sub != DB_NULL_HANDLE) {
             _ui_krn_class_set_action(sub, entry.action, reinterpret_cast<void*>(entry.handler),

@@ -3,6 +3,7 @@
 // the view file.
 #pragma once
 
+#include "ui/kernel/args.h"
 #include "ui/kernel/methods.h"
 #include "ui/native/views.h"
 #include "ui/resources/db/db.h"
@@ -48,6 +49,9 @@ bool CompleteMatch(DBHandle menu);
 // The handlers of the sub-components' actions, registered once they exist.
 void RegisterSubActions(DBHandle menu);
 int Mnemonic(DBHandle menu, int key);
+// The item, group, font and drop-down place operations; *handled false for any other.
+int ItemOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handled);
+void DeclareItemOperations(DBHandle class_key);
 
 // The three views of a realized menu, kept in _ClassParts.
 struct ButtonView : uiView {

@@ -257,4 +257,32 @@ TEST_F(OptionMenus, TextOperationsNeedTheEditableForm) {
     EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 0);
 }
 
+// The drop-down list performs the item operations on the items the two share; the menu follows: a
+// first item is shown, a deleted selection moves on, a relabelled selection shows its new label.
+TEST_F(OptionMenus, ItemOperationsKeepTheShownItem) {
+    enum : int { kItemModifyOp = 2201, kInsertItemsOp = 2204, kDeleteItemsOp = 2205, kItemInquireOp = 2202 };
+    ASSERT_EQ(Create("", ""), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{});
+    const char* names[] = {"x", "y", "z"};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kInsertItemsOp, nullptr, 3, names, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(Selected(), std::vector<std::string>{"x"}) << "the first items select the first one";
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kItemModifyOp, "x", a::kLabel, u"ex", 0), 0);
+    const DBHandle list = _ui_krn_get_sub_component(Menu(), 1);
+    const auto* const* shown = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(list, a::kLabels));
+    ASSERT_EQ(_ui_attr_count(list, a::kLabels), 1);
+    EXPECT_EQ(std::u16string(shown[0]), u"ex") << "the one-row list shows the item's new label";
+    const char* gone[] = {"x"};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kDeleteItemsOp, 1, gone, 0), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"y"}) << "the selection moves to the first item left";
+    char16_t* label = nullptr;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kItemInquireOp, "z", a::kLabel, &label, 0), 0);
+    const char* missing[] = {"nope"};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kDeleteItemsOp, 1, missing, 0), -1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"y", "z"})) << "a failed delete changes nothing";
+    EXPECT_EQ(Selected(), std::vector<std::string>{"y"});
+}
+
 } // namespace
