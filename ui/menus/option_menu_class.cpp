@@ -1302,5 +1302,6 @@ int _ui_option_get_methods(DBHandle class_key, ui_class_methods* class_methods, 
     methods->unrealize = Unrealize;
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
+    InstallTrailMethods(methods);
     return 0;
 }

@@ -52,6 +52,8 @@ int Mnemonic(DBHandle menu, int key);
 // The item, group, font and drop-down place operations; *handled false for any other.
 int ItemOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handled);
 void DeclareItemOperations(DBHandle class_key);
+// The trail writer and reader slots, over the ones the class found.
+void InstallTrailMethods(ui_inst_methods* methods);
 
 // The three views of a realized menu, kept in _ClassParts.
 struct ButtonView : uiView {

@@ -162,6 +162,9 @@ std::string Values() {
     text << "part " << part[0] << " " << part[1] << " " << part[2] << " \"" << text_of("part") << "\"\n";
     text << "secret length " << text_of("secret").size() << "\n";
     text << "shape " << (selected != nullptr ? selected[0] : "-") << " selects " << selects << "\n";
+    const auto* fruit = static_cast<const char* const*>(
+        _ui_attr_retrieve_ptr(ui_testing::component("choices", "fruit"), uiattr::k_SelectedNames));
+    text << "fruit " << (fruit != nullptr ? fruit[0] : "-") << " \"" << text_of("fruit") << "\"\n";
     return text.str();
 }
 
@@ -181,8 +184,9 @@ void TypeInto(DBHandle field, const std::u16string& text, DBHandle next) {
 }
 
 // fixtures/choices_typed.txt: the reviewed record of typing into the four fields, each left for the
-// radio group, and two arrows in the group: the values read back and the trail lines written, the password
-// field's text as one asterisk per character.
+// radio group, two arrows in the group and the fruit menu opened by Alt+Down, moved down and closed by
+// Return: the values read back and the trail lines written (the password field's text as one asterisk
+// per character; the menu's Open, the field's new text, Close, Select with the chosen name, Activate).
 TEST_F(Choices, TypedValuesAndTheirTrail) {
     ASSERT_EQ(ui_add_action("choices", "shape", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
     selects = 0;
@@ -194,21 +198,29 @@ TEST_F(Choices, TypedValuesAndTheirTrail) {
     ui_testing::key(win::VK_RIGHT);
     ui_testing::key(win::VK_DOWN);
     ui_testing::run_until_idle();
+    // The fruit menu opened by Alt+Down: Down and Return choose apricot, after apple.
+    ASSERT_EQ(_ui_krn_set_focus(C("fruit")), 0);
+    ui_testing::key(win::VK_MENU, KeyAction::down);
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_MENU, KeyAction::up);
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_RETURN);
+    ui_testing::advance(300);
     const std::string record = Values() + "trail:\n" + TrailSince(start);
     EXPECT_EQ(record, Expected("choices_typed.txt"));
 }
 
 // trails/choices.txt, the lines recorded above played back: the typed values return, the password
-// field's asterisks are not typed into it, and the group ends on Star.
+// field's asterisks are not typed into it, the group ends on Star and the fruit menu on apricot.
 TEST_F(Choices, ATrailDrivesTheDialog) {
     ASSERT_EQ(ui_add_action("choices", "shape", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
     selects = 0;
     const ui_testing::TrailResult played =
         ui_testing::play_trail(std::string(std::getenv("UI_MENUS_TRAILS")) + "/choices.txt");
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
-    EXPECT_EQ(played.lines_played, 6);
+    EXPECT_EQ(played.lines_played, 7);
     EXPECT_EQ(Values(), "count 10 \"10\"\nsize 1.23 \"1.23\"\npart 1 3 4 \"1 3/4\"\nsecret length 0\n"
-                        "shape star selects 2\n");
+                        "shape star selects 2\nfruit apricot \"apricot\"\n");
 }
 
 // The part of the screen that holds both rectangles.
