@@ -547,7 +547,7 @@ int Validate(DBHandle menu, int attribute, intptr_t value, int count) {
         }
         return 0;
     default:
-        return 0;
+        return TypedValidate(menu, attribute, value, count);
     }
 }
 
@@ -678,6 +678,7 @@ int PostModify(DBHandle menu, int attribute) {
         }
         return 0;
     default:
+        TypedPostModify(menu, attribute);
         return 0;
     }
 }
@@ -755,6 +756,7 @@ int ForceModify(DBHandle, int attribute, intptr_t, int) {
 }
 
 int Inquire(DBHandle menu, int attribute, void* value, int* count) {
+    TypedBeforeInquire(menu, attribute);
     if (attribute == k_SelectedNames && Int(menu, k_MixedValue) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL,
                       "%s - Cannot inquire attribute %s, of component: %s when it is in mixed-value state",
@@ -832,6 +834,7 @@ void CheckResource(DBHandle menu) {
             _ui_attr_modify(menu, k_SelectableItems, 0, 0);
         }
     }
+    TypedResourceChecks(menu);
 }
 
 int InitResource(DBHandle menu, DBHandle resource) {
@@ -852,6 +855,10 @@ int InitInstance(DBHandle, DBHandle menu, const char*) {
     }
     RegisterSubActions(menu);
     _ui_forget_names(menu);
+    if (IsTyped(menu)) {
+        RebuildItems(menu);
+        SyncValue(menu, false);
+    }
     _ui_selectable_names_to_items(menu, kNames, kSelectableNames, k_SelectableItems);
     SyncDisplay(menu, k_SelectedNames);
     Set(menu, k_ValueChanged, 0);
@@ -1216,6 +1223,9 @@ int DoOperation(DBHandle menu, int operation, ui_krn_args* args) {
         return result;
     }
     bool handled = false;
+    if (const int result = TypedOperation(menu, operation, args, &handled); handled) {
+        return result;
+    }
     if (const int result = ItemOperation(menu, operation, args, &handled); handled) {
         return result;
     }
@@ -1271,6 +1281,7 @@ int _ui_option_get_methods(DBHandle class_key, ui_class_methods* class_methods, 
     static const int32_t kDropDownOperations[] = {kMenuCloseOp, kShowDropDownOp};
     _ui_krn_add_available_operations(class_key, kDropDownOperations, int(std::size(kDropDownOperations)));
     DeclareItemOperations(class_key);
+    DeclareTypedOperations(class_key);
     static const int32_t kLinkAttrs[] = {uiattr::k_Link};
     _ui_trail_register_class_action_list(UI_CLASS_OPTION_MENU, UI_LINK_ACTION, 1, kLinkAttrs);
     if (_ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {

@@ -52,6 +52,26 @@ int Mnemonic(DBHandle menu, int key);
 // The item, group, font and drop-down place operations; *handled false for any other.
 int ItemOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handled);
 void DeclareItemOperations(DBHandle class_key);
+// Typed values: Strings, Integers or Doubles as the items, the current value and its text.
+bool IsTyped(DBHandle menu);
+int32_t ClampInteger(DBHandle menu, int32_t value);
+double ClampDouble(DBHandle menu, double value);
+std::string FormatInteger(DBHandle menu, int32_t value);
+std::string FormatDouble(DBHandle menu, double value);
+// Reads the text (the input field's when null) into the current value; _ValueChanged = 0.
+void ParseValue(DBHandle menu, const std::u16string* text);
+// The item equal to the current value becomes the selection (through the modify with notify), else the
+// value's text is shown.
+void SyncValue(DBHandle menu, bool notify);
+void RebuildItems(DBHandle menu);
+// 0 accepted, -1 refused (after its message).
+int TypedValidate(DBHandle menu, int attribute, intptr_t value, int count);
+// True when the attribute was a typed-value one.
+bool TypedPostModify(DBHandle menu, int attribute);
+void TypedBeforeInquire(DBHandle menu, int attribute);
+void TypedResourceChecks(DBHandle menu);
+int TypedOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handled);
+void DeclareTypedOperations(DBHandle class_key);
 // The trail writer and reader slots, over the ones the class found.
 void InstallTrailMethods(ui_inst_methods* methods);
 

@@ -54,6 +54,7 @@ protected:
         return out;
     }
     static std::vector<std::string> Selected() { return Texts(Menu(), a::k_SelectedNames); }
+    static int Count(int attribute) { return _ui_attr_count(Menu(), attribute); }
     static std::u16string Value() {
         const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Menu(), a::kValue));
         return text != nullptr ? text : u"";
@@ -283,6 +284,82 @@ TEST_F(OptionMenus, ItemOperationsKeepTheShownItem) {
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"y", "z"})) << "a failed delete changes nothing";
     EXPECT_EQ(Selected(), std::vector<std::string>{"y"});
+}
+
+// Typed integers: the items made from the values with their format, the typed text read back
+// (rounded half away from zero, then into the bounds, whichever way round they are given), the checks.
+TEST_F(OptionMenus, TypedIntegersAreFormattedReadAndChecked) {
+    struct Case {
+        const char* resources;
+        const char* typed;
+        int integer;
+    };
+    const Case cases[] = {
+        {"", "3.5", 4},
+        {"", "-2.5", -3},
+        {"", "2*(3+4)", 14},
+        {"", "1e12", 2147483647},
+        {"(menu.MinInteger 0) (menu.MaxInteger 10)", "50", 10},
+        {"(menu.MinInteger 10) (menu.MaxInteger 0)", "12", 10},
+        {"(menu.MinInteger 10) (menu.MaxInteger 0)", "-1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.resources) + " " + c.typed);
+        ASSERT_EQ(Create(std::string("(menu.InputType 2) (menu.Integers 1 2 3) ") + c.resources, ""), 0);
+        const std::u16string typed(c.typed, c.typed + std::char_traits<char>::length(c.typed));
+        ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kValue, typed.c_str(), 0), 0);
+        int integer = 0;
+        ASSERT_EQ(ui_inquire(device.c_str(), "menu", a::kInteger, &integer, 0), 0);
+        EXPECT_EQ(integer, c.integer);
+        ui_testing::destroy_device(device);
+    }
+    ASSERT_EQ(Create("(menu.InputType 2) (menu.Integers 7 -7 0) (menu.Digits 3) (menu.ShowSign 1)", ""), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"+007", "-007", "000"}));
+    EXPECT_EQ(Selected(), std::vector<std::string>{"000"}) << "the item of the value, 0, shows";
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kMinInteger, 0, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kMaxInteger, 10, 0), 0);
+    EXPECT_EQ(ui_modify(device.c_str(), "menu", a::kInteger, 12, 0), -1);
+    EXPECT_EQ(ui_modify(device.c_str(), "menu", a::kDouble, &(const double&)1.5, 0), -1);
+    EXPECT_EQ(ui_modify(device.c_str(), "menu", a::kMaxInteger, 0, 0), -1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Invalid integer value 12 for attribute: Integer"), std::string::npos);
+    EXPECT_NE(said.find("Attribute: Double cannot be modified for the current input type for component"),
+              std::string::npos);
+    EXPECT_NE(said.find("Cannot set the maximum value to be the same as the minimum value"), std::string::npos);
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kInteger, 7, 0), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"+007"}) << "the item of the new value is selected";
+}
+
+// The value operations: inserting after a reference value, refusing a value already there, and
+// deleting by positions (sorted first, a repeated one refused).
+TEST_F(OptionMenus, TypedValueOperationsInsertAndDelete) {
+    enum : int { kInsertIntegerOp = 2396, kInsertIntegersOp = 2398, kDeleteIntegersByIndexOp = 2405 };
+    ASSERT_EQ(Create("(menu.InputType 2) (menu.Integers 1 2 3)", ""), 0);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegerOp, 99, 5, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"5", "1", "2", "3"}))
+        << "after a reference that is no item: first";
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegerOp, 1, 2, 0), -1) << "2 is an item already";
+    const int32_t more[] = {8, 9};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegersOp, 3, 2, more, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"5", "1", "2", "3", "8", "9"}));
+    EXPECT_EQ(Selected(), std::vector<std::string>{"5"}) << "the shown item is the first one";
+    const int32_t twice[] = {2, 2};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kDeleteIntegersByIndexOp, 2, twice, 0), -1);
+    EXPECT_EQ(Count(a::kIntegers), 6);
+    const int32_t three[] = {3, 1, 2};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kDeleteIntegersByIndexOp, 3, three, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"5", "8", "9"}));
+}
+
+// A DoubleFormat without digits formats with %lf; a refused format is reported.
+TEST_F(OptionMenus, TypedDoublesTakeTheirFormat) {
+    ASSERT_EQ(Create("(menu.InputType 3) (menu.Doubles 1.5 -2) (menu.DoubleFormat \"\") (menu.Digits 0)", ""), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"1.500000", "-2.000000"}));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_modify(device.c_str(), "menu", a::kDoubleFormat, "%d", 0), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Invalid value '%d' given for attribute: DoubleFormat"),
+              std::string::npos);
 }
 
 } // namespace
