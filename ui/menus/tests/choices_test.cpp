@@ -38,10 +38,10 @@ enum : int { kItemIndexInquireOp = 2280 };
 const char kChoices[] =
     "(Dialog choices (Components (Label countLabel) (InputPanel count) (Label sizeLabel) (InputPanel size)"
     " (Label partLabel) (InputPanel part) (Label secretLabel) (InputPanel secret) (RadioGroup shape)"
-    " (Label fruitLabel) (OptionMenu fruit) (PushButton ok))"
+    " (Label fruitLabel) (OptionMenu fruit) (Label levelLabel) (OptionMenu level) (PushButton ok))"
     " (Resources (.Label \"Choices\")"
-    " (.Layout (Grid (Rows 1 1 1 1 1 1) (Cols 1 1) countLabel count sizeLabel size partLabel part"
-    " secretLabel secret fruitLabel fruit shape ok))"
+    " (.Layout (Grid (Rows 1 1 1 1 1 1 1) (Cols 1 1) countLabel count sizeLabel size partLabel part"
+    " secretLabel secret fruitLabel fruit levelLabel level shape ok))"
     " (countLabel.Label \"Count\") (count.InputType 2) (count.MinInteger 0) (count.MaxInteger 10)"
     " (sizeLabel.Label \"Size\") (size.InputType 3) (size.Digits 2)"
     " (partLabel.Label \"Part\") (part.InputType 4)"
@@ -49,6 +49,7 @@ const char kChoices[] =
     " (shape.Names \"round\" \"square\" \"star\") (shape.Labels \"&Round\" \"S&quare\" \"S&tar\")"
     " (shape.Columns 2) (ok.Label \"OK\")"
     " (fruitLabel.Label \"Fruit\") (fruit.Editable 1) (fruit.MatchLength 2)"
+    " (levelLabel.Label \"Level\") (level.InputType 2) (level.Integers 1 2 3) (level.Integer 2)"
     " (fruit.Names \"apple\" \"apricot\" \"banana\") (fruit.Labels \"apple\" \"apricot\" \"banana\")))";
 
 class Choices : public ::testing::Test {
@@ -65,7 +66,7 @@ TEST_F(Choices, Looks) {
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C("choices")), "choices_normal",
                                           "a dialog titled \"Choices\": four labelled fields (Count showing 0, "
                                           "Size 1.50, Part 0, Secret empty on the light grey of a password field), the Fruit "
-                                          "menu in a sunken frame showing apple beside its down-arrow button, below them the radio group Round and "
+                                          "menu in a sunken frame showing apple beside its down-arrow button, the Level menu showing 2, below them the radio group Round and "
                                           "Square in the first row, Star in the second, Round checked; OK to its "
                                           "right"));
     ui_krn_rect square{};
@@ -243,14 +244,14 @@ uiRect WindowRect(const uiNativeWindow* window) {
     return window != nullptr ? uiRect{window->x, window->y, window->width, window->height} : uiRect{};
 }
 
-// The dialog at the bottom of a 768-pixel screen: the fruit menu opens its drop-down above itself.
+// The dialog at the bottom of a 768-pixel screen: the level menu opens its drop-down above itself.
 TEST_F(Choices, TheDropDownOpensAboveTheMenuNearTheBottom) {
     ui_testing::destroy_device("choices");
     ASSERT_TRUE(win::test::set_screen("1024x768"));
     ASSERT_EQ(ui_testing::create_device("choices", kChoices), 0);
     ui_testing::run_until_idle();
     {
-        const option_menu::Parts* parts = option_menu::PartsOf(C("fruit"));
+        const option_menu::Parts* parts = option_menu::PartsOf(C("level"));
         ASSERT_NE(parts, nullptr);
         uiNativeWindow* window = _ui_view_root_window(parts->frame);
         ASSERT_NE(window, nullptr);
@@ -259,28 +260,28 @@ TEST_F(Choices, TheDropDownOpensAboveTheMenuNearTheBottom) {
         ui_testing::run_until_idle();
     }
     int opens = 0;
-    ui_add_action("choices", "fruit", UI_OPEN_ACTION, [](void* n, void*) { return ++*static_cast<int*>(n), 0; },
+    ui_add_action("choices", "level", UI_OPEN_ACTION, [](void* n, void*) { return ++*static_cast<int*>(n), 0; },
                   &opens, nullptr);
-    const int width = _ui_attr_retrieve_int(C("fruit"), uiattr::k_Width);
-    ASSERT_TRUE(ui_testing::click_at(C("fruit"), width - 8, _ui_attr_retrieve_int(C("fruit"), uiattr::k_Height) / 2));
+    const int width = _ui_attr_retrieve_int(C("level"), uiattr::k_Width);
+    ASSERT_TRUE(ui_testing::click_at(C("level"), width - 8, _ui_attr_retrieve_int(C("level"), uiattr::k_Height) / 2));
     ui_testing::advance(500);
     EXPECT_EQ(opens, 1);
-    const option_menu::Parts* parts = option_menu::PartsOf(C("fruit"));
+    const option_menu::Parts* parts = option_menu::PartsOf(C("level"));
     ASSERT_TRUE(parts != nullptr && parts->popup != nullptr);
     const uiRect drop = WindowRect(parts->popup->window);
     int x = 0;
     int y = 0;
-    ASSERT_TRUE(option_menu::ScreenOrigin(C("fruit"), &x, &y));
+    ASSERT_TRUE(option_menu::ScreenOrigin(C("level"), &x, &y));
     EXPECT_EQ(drop.y + drop.height, y) << "the drop-down ends at the menu's top";
     const uiRect dialog = WindowRect(_ui_view_root_window(parts->frame));
     EXPECT_TRUE(ui_testing::expect_golden(
         Crop(win::test::snapshot_screen(), dialog, drop), "choices_posted",
-        "the Choices dialog at the bottom of the screen (its inside, without the title bar) with the Fruit "
-        "field showing apple; above the field, over the Size, Part and Secret rows, a drop-down framed in "
-        "a dark line lists apple (highlighted in the selection colour), apricot and banana"));
+        "the Choices dialog at the bottom of the screen (its inside, without the title bar): the Level menu "
+        "showing 2 in the selection colour (it has the focus), and above it, over the Secret and Fruit rows, a drop-down framed in a dark line that "
+        "lists 1, 2 (highlighted in the selection colour) and 3"));
     ui_testing::key(win::VK_ESCAPE);
     ui_testing::advance(300);
-    EXPECT_EQ(_ui_attr_retrieve_int(C("fruit"), uiattr::k_Shown), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(C("level"), uiattr::k_Shown), 0);
     win::test::set_screen("1280x1024");
 }
 
