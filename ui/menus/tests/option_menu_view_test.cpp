@@ -194,4 +194,28 @@ TEST_F(OptionMenuViews, DropDownGoesBelowOrAboveTheMenu) {
     EXPECT_LE(above.height, (768 - height) / 2);
 }
 
+// The mnemonic gives the menu the focus, and with MenuOpen opens the drop-down at once (no slide);
+// an insensitive menu does not open, and turning a menu insensitive closes its drop-down.
+TEST_F(OptionMenuViews, MnemonicFocusesAndMenuOpenOpens) {
+    struct Case {
+        const char* resources;
+        int shown;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"(menu.MenuOpen 1)", 1}, Case{"(menu.MenuOpen 1) (menu.Sensitive 0)", 0}}) {
+        SCOPED_TRACE(c.resources);
+        Create(c.resources);
+        _ui_krn_call_mnemonic(Menu(), 'F');
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Shown(), c.shown);
+        if (c.shown == 1) {
+            EXPECT_GT(DropDown().height, 0) << "shown at once, without advancing the clock";
+            ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kSensitive, 0, 0), 0);
+            ui_testing::run_until_idle();
+            EXPECT_EQ(Shown(), 0);
+            EXPECT_EQ(fired, "OPEN CLOSE ");
+        }
+        ui_testing::destroy_device(device);
+    }
+}
+
 } // namespace
