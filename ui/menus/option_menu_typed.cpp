@@ -2,6 +2,7 @@
 // its bounds and text, the typed text read back, their checks, and the operations on the values.
 #include "ui/menus/detail/option_menu.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/desktop_services.h"
 #include "ui/inputs/expression.h"
 #include "ui/inputs/number_format.h"
@@ -15,6 +16,7 @@
 #include "ui/menus/selectable_names.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -28,6 +30,8 @@ using namespace uiattr;
 namespace {
 
 constexpr int kDeleteItemsByIndexOp = 2304;
+constexpr int kItemIndexModifyOp = 2279;
+constexpr int kItemIndexInquireOp = 2280;
 
 enum InputKind : int { kStringType = 0, kWideType = 1, kIntegerType = 2, kDoubleType = 3 };
 
@@ -695,11 +699,152 @@ int Delete(DBHandle menu, int type, std::vector<int> positions) {
     return 0;
 }
 
+int ValueAttribute(int type) {
+    return type == kIntegerType ? kInteger : type == kDoubleType ? kDouble : kString;
+}
+
+// The item attributes a value modify hands to the drop-down list's item modify.
+bool ItemAttribute(int attribute) {
+    switch (attribute) {
+    case kSensitive:
+    case kForegroundColor:
+    case kBackgroundColor:
+    case k_Selected:
+    case kHelpText:
+    case k_HelpTextMsgID:
+    case k_UserData:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ReplaceAt(DBHandle menu, int type, int at, const Value& v) {
+    if (type == kIntegerType) {
+        std::vector<int32_t> list = Ints(menu, kIntegers);
+        list[size_t(at)] = v.integer;
+        StoreIntegers(menu, list);
+    } else if (type == kDoubleType) {
+        std::vector<double> list = Doubles(menu);
+        list[size_t(at)] = v.real;
+        StoreDoubles(menu, list);
+    } else {
+        std::vector<std::string> list = Strings(menu, kStrings);
+        list[size_t(at)] = v.text;
+        StoreStrings(menu, kStrings, list);
+    }
+}
+
+bool SameValue(DBHandle menu, int type, int at, const Value& v) {
+    return Find(menu, type, v) == at;
+}
+
+// The pairs are all checked first; a list with any pair refused changes nothing.
+int ValueModify(DBHandle menu, int type, int at, ui_krn_args* args) {
+    struct Pair {
+        int attribute;
+        Value value;
+        intptr_t word = 0;
+    };
+    std::vector<Pair> pairs;
+    for (int attribute = args->next_int(); attribute != 0; attribute = args->next_int()) {
+        Pair pair{attribute, {}};
+        if (attribute == ValueAttribute(type)) {
+            pair.value = NextValue(type, args);
+            const int owner = Find(menu, type, pair.value);
+            if ((owner >= 0 && owner != at) || !InBoundsFor(menu, type, pair.value) ||
+                (type == kStringType && pair.value.text.empty())) {
+                return -1;
+            }
+        } else if (ItemAttribute(attribute)) {
+            // Texts and data come as words, the rest as ints.
+            pair.word = attribute == kHelpText || attribute == k_UserData ? args->next_word() : args->next_int();
+        } else {
+            return -1;
+        }
+        pairs.push_back(pair);
+    }
+    bool regenerate = false;
+    for (const Pair& pair : pairs) {
+        if (pair.attribute == ValueAttribute(type)) {
+            if (!SameValue(menu, type, at, pair.value)) {
+                ReplaceAt(menu, type, at, pair.value);
+                regenerate = true;
+            }
+            continue;
+        }
+        const intptr_t words[] = {at, pair.attribute, pair.word, 0};
+        ui_krn_args item_args(words);
+        bool handled = false;
+        if (ItemOperation(menu, kItemIndexModifyOp, &item_args, &handled) != 0) {
+            return -1;
+        }
+    }
+    if (regenerate) {
+        RebuildItems(menu);
+    }
+    return 0;
+}
+
+int ValueInquire(DBHandle menu, int type, int at, ui_krn_args* args) {
+    for (int attribute = args->next_int(); attribute != 0; attribute = args->next_int()) {
+        void* place = args->next_pointer();
+        if (place == nullptr) {
+            return -1;
+        }
+        if (attribute == ValueAttribute(type)) {
+            if (type == kIntegerType) {
+                *static_cast<int32_t*>(place) = Ints(menu, kIntegers)[size_t(at)];
+            } else if (type == kDoubleType) {
+                *static_cast<double*>(place) = Doubles(menu)[size_t(at)];
+            } else {
+                const std::string text = Strings(menu, kStrings)[size_t(at)];
+                auto* copy = static_cast<char*>(getmem(int32_t(text.size() + 1)));
+                std::memcpy(copy, text.c_str(), text.size() + 1);
+                *static_cast<char**>(place) = copy;
+            }
+            continue;
+        }
+        if (OwnType(attribute) >= 0) {
+            return -1;
+        }
+        const intptr_t words[] = {at, attribute, intptr_t(place), 0};
+        ui_krn_args item_args(words);
+        bool handled = false;
+        if (ItemOperation(menu, kItemIndexInquireOp, &item_args, &handled) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int TypedOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handled) {
     int type = 0;
     int family = 0;
+    // value_modify, value_index_modify, value_inquire, value_index_inquire for each type in turn.
+    if (operation >= 2426 && operation <= 2443) {
+        const int block = (operation - 2426) / 6;
+        const int form = (operation - 2426) % 6;
+        type = block == 0 ? kIntegerType : block == 1 ? kDoubleType : kStringType;
+        if (form >= 4) {
+            *handled = false; // retrieve: not offered here
+            return 0;
+        }
+        *handled = true;
+        if (TypeOf(menu) != type) {
+            _ui_msg_error(UI_MSG_APPLICATION,
+                          "Attribute: %s cannot be modified for the current input type for component: %s",
+                          Name(menu, ValueAttribute(type)), Path(menu));
+            return -1;
+        }
+        const int at = form % 2 == 0 ? Find(menu, type, NextValue(type, args)) : args->next_int();
+        if (at < 0 || at >= TypedArray{type}.Size(menu)) {
+            return -1;
+        }
+        return form < 2 ? ValueModify(menu, type, at, args) : ValueInquire(menu, type, at, args);
+    }
     *handled = Decode(operation, &type, &family);
     if (!*handled) {
         return 0;
@@ -763,6 +908,11 @@ void DeclareTypedOperations(DBHandle class_key) {
     for (int32_t operation = 2396; operation <= 2425; ++operation) {
         const int family = (operation - 2396) % 10;
         if (family != kMoveMany && family != kMoveManyByIndex) {
+            operations.push_back(operation);
+        }
+    }
+    for (int32_t operation = 2426; operation <= 2443; ++operation) {
+        if ((operation - 2426) % 6 < 4) {
             operations.push_back(operation);
         }
     }

@@ -350,6 +350,22 @@ TEST_F(OptionMenus, TypedValueOperationsInsertAndDelete) {
     const int32_t three[] = {3, 1, 2};
     EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kDeleteIntegersByIndexOp, 3, three, 0), 0);
     EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"5", "8", "9"}));
+    enum : int { kIntegerModifyOp = 2426, kIntegerIndexModifyOp = 2427, kIntegerInquireOp = 2428 };
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kIntegerIndexModifyOp, 0, a::kInteger, 6, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"6", "8", "9"}));
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kIntegerModifyOp, 8, a::kInteger, 9, 0), -1)
+        << "9 is another item's value";
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kIntegerModifyOp, 8, a::kInteger, 7, a::kLabel, u"x", 0), -1)
+        << "a pair the value modify does not take refuses the whole list";
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"6", "8", "9"})) << "nothing changed";
+    int32_t index = -1;
+    int32_t value = 0;
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kIntegerInquireOp, 9, a::k_Index, &index, a::kInteger, &value, 0),
+              0);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kIntegerInquireOp, 4, a::kInteger, &value, 0), -1)
+        << "4 is no item";
 }
 
 // A DoubleFormat without digits formats with %lf; a refused format is reported.
