@@ -699,6 +699,81 @@ int Delete(DBHandle menu, int type, std::vector<int> positions) {
     return 0;
 }
 
+// Reorders every array that runs parallel to the values by the new order of old positions.
+template <typename T> std::vector<T> Reordered(const std::vector<T>& list, const std::vector<int>& order) {
+    std::vector<T> out;
+    for (const int old : order) {
+        out.push_back(list[size_t(old)]);
+    }
+    return out;
+}
+
+void ApplyOrder(DBHandle menu, int type, const std::vector<int>& order) {
+    const int size = int(order.size());
+    if (type == kIntegerType) {
+        StoreIntegers(menu, Reordered(Ints(menu, kIntegers), order));
+    } else if (type == kDoubleType) {
+        StoreDoubles(menu, Reordered(Doubles(menu), order));
+    } else {
+        StoreStrings(menu, kStrings, Reordered(Strings(menu, kStrings), order));
+    }
+    for (const int32_t array : {kItemImage}) {
+        if (Count(menu, array) == size) {
+            StoreStrings(menu, array, Reordered(Strings(menu, array), order));
+        }
+    }
+    if (Count(menu, kItemHelpText) == size) {
+        const std::vector<std::u16string> texts = Reordered(WideStrings(menu, kItemHelpText), order);
+        std::vector<const char16_t*> pointers;
+        for (const std::u16string& text : texts) {
+            pointers.push_back(text.c_str());
+        }
+        _ui_attr_modify(menu, kItemHelpText, intptr_t(pointers.data()), size);
+    }
+    for (const int32_t array : {kItemForegroundColors, kItemBackgroundColors}) {
+        if (Count(menu, array) == size) {
+            const std::vector<int32_t> list = Reordered(Ints(menu, array), order);
+            _ui_attr_modify(menu, array, intptr_t(list.data()), size);
+        }
+    }
+    if (Count(menu, k_ItemUserData) == size) {
+        const auto* data = static_cast<void* const*>(_ui_attr_retrieve_ptr(menu, k_ItemUserData));
+        std::vector<void*> list(data, data + size);
+        list = Reordered(list, order);
+        _ui_attr_modify(menu, k_ItemUserData, intptr_t(list.data()), size);
+    }
+}
+
+// The moved values go after the value at the reference (clamped to the last one), or to the start
+// when there is none or it moves itself; their per-item data moves with them.
+int Move(DBHandle menu, int type, int reference, std::vector<int> moved) {
+    const int size = TypedArray{type}.Size(menu);
+    std::vector<bool> moving(size_t(size), false);
+    for (const int at : moved) {
+        if (at < 0 || at >= size || moving[size_t(at)]) {
+            return -1;
+        }
+        moving[size_t(at)] = true;
+    }
+    if (reference >= size) {
+        reference = size - 1;
+    }
+    std::vector<int> order;
+    for (int i = 0; i < size; ++i) {
+        if (!moving[size_t(i)]) {
+            order.push_back(i);
+        }
+    }
+    size_t at = 0;
+    if (reference >= 0 && !moving[size_t(reference)]) {
+        at = size_t(std::find(order.begin(), order.end(), reference) - order.begin()) + 1;
+    }
+    order.insert(order.begin() + std::ptrdiff_t(at), moved.begin(), moved.end());
+    ApplyOrder(menu, type, order);
+    RebuildItems(menu);
+    return 0;
+}
+
 int ValueAttribute(int type) {
     return type == kIntegerType ? kInteger : type == kDoubleType ? kDouble : kString;
 }
@@ -896,20 +971,33 @@ int TypedOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handle
         }
         return Delete(menu, type, positions);
     }
+    case kMoveMany:
+    case kMoveManyByIndex: {
+        const int reference = family == kMoveMany ? Find(menu, type, NextValue(type, args)) : args->next_int();
+        const int count = args->next_int();
+        const void* array = args->next_pointer();
+        if (count < 0 || (count > 0 && array == nullptr) || count > TypedArray{type}.Size(menu)) {
+            return -1;
+        }
+        std::vector<int> positions;
+        if (family == kMoveManyByIndex) {
+            positions.assign(static_cast<const int32_t*>(array), static_cast<const int32_t*>(array) + count);
+        } else {
+            for (const Value& v : ArrayValues(type, array, count)) {
+                positions.push_back(Find(menu, type, v));
+            }
+        }
+        return Move(menu, type, reference, positions);
+    }
     default:
-        // Moving values is not offered here.
-        *handled = false;
-        return 0;
+        return -1;
     }
 }
 
 void DeclareTypedOperations(DBHandle class_key) {
     std::vector<int32_t> operations;
     for (int32_t operation = 2396; operation <= 2425; ++operation) {
-        const int family = (operation - 2396) % 10;
-        if (family != kMoveMany && family != kMoveManyByIndex) {
-            operations.push_back(operation);
-        }
+        operations.push_back(operation);
     }
     for (int32_t operation = 2426; operation <= 2443; ++operation) {
         if ((operation - 2426) % 6 < 4) {
