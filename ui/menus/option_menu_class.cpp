@@ -848,6 +848,10 @@ int InitResource(DBHandle menu, DBHandle resource) {
 int InitInstance(DBHandle, DBHandle menu, const char*) {
     // A resource's own values may reach the key after init_resource.
     CheckResource(menu);
+    // The drop-down list checks its per-item data against the names: typed items come first.
+    if (IsTyped(menu)) {
+        RebuildItems(menu);
+    }
     if (MakeSubComponents(menu) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create the sub-components of: %s", "option_init_instance",
                       Path(menu));
@@ -856,7 +860,6 @@ int InitInstance(DBHandle, DBHandle menu, const char*) {
     RegisterSubActions(menu);
     _ui_forget_names(menu);
     if (IsTyped(menu)) {
-        RebuildItems(menu);
         SyncValue(menu, false);
     }
     _ui_selectable_names_to_items(menu, kNames, kSelectableNames, k_SelectableItems);

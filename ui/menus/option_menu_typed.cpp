@@ -647,6 +647,60 @@ bool InBoundsFor(DBHandle menu, int type, const Value& v) {
     return !v.null;
 }
 
+bool ItemAttribute(int attribute);
+constexpr int kItemIndexModify = 2279;
+
+// The per-item arrays an insert may give entries of, one per new value.
+bool PerItemArray(int attribute) {
+    return attribute == kItemHelpText || attribute == kItemForegroundColors ||
+           attribute == kItemBackgroundColors || attribute == k_ItemUserData;
+}
+
+// Inserts the given entries (or the defaults: empty text, no data, -1) into each per-item array that
+// ran parallel to the values before.
+void InsertEntries(DBHandle menu, int at, int count, int old_size,
+                   const std::vector<std::pair<int, const void*>>& given) {
+    const auto entries_of = [&](int attribute) -> const void* {
+        for (const auto& [id, entries] : given) {
+            if (id == attribute) {
+                return entries;
+            }
+        }
+        return nullptr;
+    };
+    if (Count(menu, kItemHelpText) == old_size && old_size > 0) {
+        std::vector<std::u16string> texts = WideStrings(menu, kItemHelpText);
+        const auto* added = static_cast<const char16_t* const*>(entries_of(kItemHelpText));
+        for (int i = 0; i < count; ++i) {
+            texts.insert(texts.begin() + at + i, added != nullptr && added[i] != nullptr ? added[i] : u"");
+        }
+        std::vector<const char16_t*> pointers;
+        for (const std::u16string& text : texts) {
+            pointers.push_back(text.c_str());
+        }
+        _ui_attr_modify(menu, kItemHelpText, intptr_t(pointers.data()), int(pointers.size()));
+    }
+    for (const int32_t array : {kItemForegroundColors, kItemBackgroundColors}) {
+        if (Count(menu, array) == old_size && old_size > 0) {
+            std::vector<int32_t> list = Ints(menu, array);
+            const auto* added = static_cast<const int32_t*>(entries_of(array));
+            for (int i = 0; i < count; ++i) {
+                list.insert(list.begin() + at + i, added != nullptr ? added[i] : -1);
+            }
+            _ui_attr_modify(menu, array, intptr_t(list.data()), int(list.size()));
+        }
+    }
+    if (Count(menu, k_ItemUserData) == old_size && old_size > 0) {
+        const auto* data = static_cast<void* const*>(_ui_attr_retrieve_ptr(menu, k_ItemUserData));
+        std::vector<void*> list(data, data + old_size);
+        const auto* added = static_cast<void* const*>(entries_of(k_ItemUserData));
+        for (int i = 0; i < count; ++i) {
+            list.insert(list.begin() + at + i, added != nullptr ? added[i] : nullptr);
+        }
+        _ui_attr_modify(menu, k_ItemUserData, intptr_t(list.data()), int(list.size()));
+    }
+}
+
 int Insert(DBHandle menu, int type, int reference, std::vector<Value> values, ui_krn_args* args) {
     for (const Value& v : values) {
         if (!InBoundsFor(menu, type, v)) {
@@ -665,18 +719,38 @@ int Insert(DBHandle menu, int type, int reference, std::vector<Value> values, ui
         }
     }
     int after = 1;
+    std::vector<std::pair<int, const void*>> entries;
+    std::vector<std::pair<int, intptr_t>> later;
     for (int attribute = args->next_int(); attribute != 0; attribute = args->next_int()) {
-        if (attribute != k_RelativePlacement) {
+        if (attribute == k_RelativePlacement) {
+            after = args->next_int();
+        } else if (PerItemArray(attribute)) {
+            const int count = args->next_int();
+            const void* list = args->next_pointer();
+            if (count != int(values.size()) || list == nullptr) {
+                return -1;
+            }
+            entries.emplace_back(attribute, list);
+        } else if (values.size() == 1 && ItemAttribute(attribute)) {
+            later.emplace_back(attribute, attribute == kHelpText || attribute == k_UserData ? args->next_word()
+                                                                                            : args->next_int());
+        } else {
             _ui_msg_error(UI_MSG_APPLICATION, "OptionMenu InsertValues: Cannot modify %s", Name(menu, attribute));
             return -1;
         }
-        after = args->next_int();
     }
     const int size = TypedArray{type}.Size(menu);
     int at = after != 0 ? reference + 1 : (reference < 0 ? size : reference);
     at = std::clamp(at, 0, size);
     InsertAt(menu, type, at, values);
+    InsertEntries(menu, at, int(values.size()), size, entries);
     RebuildItems(menu);
+    for (const auto& [attribute, word] : later) {
+        const intptr_t words[] = {at, attribute, word, 0};
+        ui_krn_args item_args(words);
+        bool handled = false;
+        ItemOperation(menu, kItemIndexModify, &item_args, &handled);
+    }
     return 0;
 }
 

@@ -336,6 +336,7 @@ TEST_F(OptionMenus, TypedIntegersAreFormattedReadAndChecked) {
 TEST_F(OptionMenus, TypedValueOperationsInsertAndDelete) {
     enum : int { kInsertIntegerOp = 2396, kInsertIntegersOp = 2398, kDeleteIntegersByIndexOp = 2405 };
     ASSERT_EQ(Create("(menu.InputType 2) (menu.Integers 1 2 3)", ""), 0);
+    const char* names[] = {"1"};
     EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegerOp, 99, 5, 0), 0);
     EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"5", "1", "2", "3"}))
         << "after a reference that is no item: first";
@@ -344,6 +345,15 @@ TEST_F(OptionMenus, TypedValueOperationsInsertAndDelete) {
     EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegersOp, 3, 2, more, 0), 0);
     EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"5", "1", "2", "3", "8", "9"}));
     EXPECT_EQ(Selected(), std::vector<std::string>{"5"}) << "the shown item is the first one";
+    const int32_t other[] = {4};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegersOp, 3, 1, other, a::kSelectableNames, 1, names, 0),
+              -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("OptionMenu InsertValues: Cannot modify SelectableNames"),
+              std::string::npos);
+    const char16_t* help[] = {u"four"};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegersOp, 3, 1, other, a::kItemHelpText, 2, help, 0), -1)
+        << "one help text per new value";
     const int32_t twice[] = {2, 2};
     EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kDeleteIntegersByIndexOp, 2, twice, 0), -1);
     EXPECT_EQ(Count(a::kIntegers), 6);
@@ -390,6 +400,30 @@ TEST_F(OptionMenus, TypedDoublesTakeTheirFormat) {
     EXPECT_EQ(ui_modify(device.c_str(), "menu", a::kDoubleFormat, "%d", 0), -1);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Invalid value '%d' given for attribute: DoubleFormat"),
               std::string::npos);
+}
+
+// Per-item data that runs parallel to the values takes the given entries at the new value's place,
+// and keeps up when values move.
+TEST_F(OptionMenus, TypedInsertsKeepPerItemDataParallel) {
+    enum : int { kInsertIntegersOp = 2398, kMoveIntegersByIndexOp = 2401 };
+    ASSERT_EQ(Create("(menu.InputType 2) (menu.Integers 1 2) (menu.ItemHelpText \"one\" \"two\")", ""), 0);
+    const int32_t five[] = {5};
+    const char16_t* help[] = {u"five"};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegersOp, 1, 1, five, a::kItemHelpText, 1, help, 0), 0);
+    const auto help_texts = [] {
+        std::vector<std::string> out;
+        const auto* const* list = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(Menu(), a::kItemHelpText));
+        for (int i = 0; list != nullptr && i < _ui_attr_count(Menu(), a::kItemHelpText); ++i) {
+            out.emplace_back(list[i], list[i] + std::char_traits<char16_t>::length(list[i]));
+        }
+        return out;
+    };
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"1", "5", "2"}));
+    EXPECT_EQ(help_texts(), (std::vector<std::string>{"one", "five", "two"}));
+    const int32_t last[] = {2};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kMoveIntegersByIndexOp, -1, 1, last, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"2", "1", "5"}));
+    EXPECT_EQ(help_texts(), (std::vector<std::string>{"two", "one", "five"}));
 }
 
 } // namespace
