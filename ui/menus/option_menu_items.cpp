@@ -2,6 +2,9 @@
 // two share, with the menu's own follow-up: the shown item, the selectables and the completion labels.
 #include "ui/menus/detail/option_menu.h"
 
+#include "ui/events/desktop/delay.h"
+#include "ui/events/help_bubble.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -10,6 +13,9 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/menus.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/menus/selectable_names.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
@@ -25,6 +31,8 @@ using namespace uiattr;
 namespace {
 
 enum : int32_t {
+    kReplayActionOp = 2182,
+    kMoveCursorOp = 2185,
     kGetPopupScreenRectOp = 2088,
     kSetFontOp = 2121,
     kItemModifyOp = 2201,
@@ -117,10 +125,103 @@ int PopupScreenRect(DBHandle menu, ui_krn_args* args) {
     return 0;
 }
 
+// OPEN shown as a person does it: the pointer to the button's middle, the drop-down toggled, a pause.
+int ReplayOpen(DBHandle menu) {
+    _ui_krn_dismiss_active_menus(menu);
+    if (Int(menu, k_Shown) != 0) {
+        return 0;
+    }
+    if (const Parts* parts = PartsOf(menu); parts != nullptr && parts->button != nullptr) {
+        _ui_krn_do_operation_v(menu, kMoveCursorOp, parts->button->x + parts->button->width / 2,
+                               parts->button->y + parts->button->height / 2, 1);
+    }
+    SetShown(menu, -1, true);
+    _ui_help_bubble_event(menu, UI_HELP_ENTER);
+    _ui_delay(-32768);
+    return 0;
+}
+
+int ReplayValue(DBHandle menu, int action, const char16_t* value) {
+    static const char* const kName = "option_do_operation";
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(menu);
+    if (methods == nullptr || methods->validate == nullptr || methods->validate(menu, kValue, intptr_t(value), 0) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed validating UI_value_Attr for OptionMenu: %s", kName, Path(menu));
+        return -1;
+    }
+    const DBHandle input = Sub(menu, kInput);
+    if (input == DB_NULL_HANDLE || _ui_krn_do_operation_v(input, kReplayActionOp, action, value) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed modifying UI_value_Attr of OptionMenu: %s", kName, Path(menu));
+        return -1;
+    }
+    if (PostModify(menu, kValue) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed in post modifying of UI_value_Attr for OptionMenu: %s", kName,
+                      Path(menu));
+        return -1;
+    }
+    return 0;
+}
+
+// A recorded action shown on the menu during tutorial playback.
+int Replay(DBHandle menu, ui_krn_args* args, bool* handled) {
+    ui_krn_args_peek peek(*args);
+    const int action = peek.cursor.next_int();
+    switch (action) {
+    case UI_SELECT_ACTION: {
+        const int count = peek.cursor.next_int();
+        const auto* names = static_cast<const char* const*>(peek.cursor.next_pointer());
+        const DBHandle popup = Sub(menu, kPopupList);
+        // The menu's check of a selection: the drop-down list's, or the names against the items.
+        const ui_inst_methods* methods = _ui_krn_get_inst_methods(menu);
+        if (popup == DB_NULL_HANDLE || methods == nullptr || methods->validate == nullptr ||
+            methods->validate(menu, k_SelectedNames, intptr_t(names), count) != 0) {
+            return -1;
+        }
+        ReplayOpen(menu);
+        if (Int(menu, k_Shown) != 0) {
+            return _ui_krn_do_operation_v(popup, kReplayActionOp, UI_SELECT_ACTION, count, names);
+        }
+        return _ui_krn_modify(menu, k_SelectedNames, count, names, 0);
+    }
+    case UI_ACTIVATE_ACTION:
+    case UI_MOVE_ACTION: {
+        const DBHandle input = Sub(menu, kInput);
+        const ui_inst_methods* methods = input != DB_NULL_HANDLE ? _ui_krn_get_inst_methods(input) : nullptr;
+        return methods != nullptr && methods->do_operation != nullptr
+                   ? methods->do_operation(input, kReplayActionOp, args)
+                   : -1;
+    }
+    case UI_CLOSE_ACTION:
+        return 0;
+    case UI_UPDATE_ACTION:
+    case UI_INPUT_ACTION:
+        return ReplayValue(menu, action, static_cast<const char16_t*>(peek.cursor.next_pointer()));
+    case UI_OPEN_ACTION:
+        return ReplayOpen(menu);
+    case UI_TRIGGER_HIGHLIGHT_ACTION: {
+        const int item = peek.cursor.next_int();
+        _ui_krn_dismiss_active_menus(menu);
+        Set(menu, k_LastEnteredItemId, item);
+        if (item >= 0 && item < ItemCount(menu)) {
+            ReplayOpen(menu);
+            if (Int(menu, k_Shown) != 0) {
+                return _ui_krn_do_operation_v(Sub(menu, kPopupList), kReplayActionOp, action, item);
+            }
+        }
+        return 0;
+    }
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
 } // namespace
 
 int ItemOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handled) {
     *handled = true;
+    if (operation == kReplayActionOp) {
+        return Replay(menu, args, handled);
+    }
     if (operation == kGetPopupScreenRectOp) {
         return PopupScreenRect(menu, args);
     }
@@ -166,7 +267,7 @@ int ItemOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handled
 }
 
 void DeclareItemOperations(DBHandle class_key) {
-    static const int32_t kOperations[] = {2088, 2121, 2202, 2203, 2280, 2281, 2269, 2270, 2271, 2282, 2283, 2284,
+    static const int32_t kOperations[] = {2182, 2088, 2121, 2202, 2203, 2280, 2281, 2269, 2270, 2271, 2282, 2283, 2284,
                                           2272, 2273, 2337, 2347, 2286, 2301, 2201, 2279, 2331, 2332, 2204, 2300,
                                           2341, 2342, 2205, 2304};
     _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));

@@ -87,7 +87,8 @@ int WriteTrailData(DBHandle menu, void* trail_data) {
         return _ui_trail_write_attr_value(menu, k_LastEnteredItem, 1, 1) == 0 ? 0 : -1;
     }
     default:
-        return trail_super.write_trail_data != nullptr ? trail_super.write_trail_data(menu, trail_data) : -1;
+        // Actions without data of their own write none.
+        return trail_super.write_trail_data != nullptr ? trail_super.write_trail_data(menu, trail_data) : 0;
     }
 }
 

@@ -218,4 +218,25 @@ TEST_F(OptionMenuViews, MnemonicFocusesAndMenuOpenOpens) {
     }
 }
 
+// A SELECT shown during tutorial playback: the drop-down opens, the list picks the recorded name and
+// the menu closes with its SELECT; a name that is no item is refused before anything shows.
+TEST_F(OptionMenuViews, ReplayedSelectOpensAndPicks) {
+    enum : int { kReplayActionOp = 2182 };
+    Create("");
+    const char* blue[] = {"c"};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kReplayActionOp, UI_SELECT_ACTION, 1, blue, 0), 0);
+    ui_testing::advance(300);
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_EQ(fired, "OPEN CLOSE SELECT ");
+    EXPECT_EQ(Selected(), "c");
+    fired.clear();
+    const char* none[] = {"zz"};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kReplayActionOp, UI_SELECT_ACTION, 1, none, 0), -1);
+    ::testing::internal::GetCapturedStderr();
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, "");
+    EXPECT_EQ(Selected(), "c");
+}
+
 } // namespace
