@@ -86,9 +86,16 @@ int WriteTrailData(DBHandle menu, void* trail_data) {
         Set(menu, k_LastEnteredItem, intptr_t(name.c_str()));
         return _ui_trail_write_attr_value(menu, k_LastEnteredItem, 1, 1) == 0 ? 0 : -1;
     }
+    case UI_LINK_ACTION:
+        // Written from the class's action list.
+        return -1;
     default:
-        // Actions without data of their own write none.
-        return trail_super.write_trail_data != nullptr ? trail_super.write_trail_data(menu, trail_data) : 0;
+        if (trail_super.write_trail_data != nullptr) {
+            return trail_super.write_trail_data(menu, trail_data);
+        }
+        // An action without data of its own: the line ends here.
+        _ui_trail_write_text_line(u"\n");
+        return 0;
     }
 }
 
