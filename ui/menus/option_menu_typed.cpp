@@ -969,6 +969,28 @@ int ValueInquire(DBHandle menu, int type, int at, ui_krn_args* args) {
 
 } // namespace
 
+namespace {
+
+// The count and the positions, or values turned into positions (-1 for one that is no item); false
+// for a count the values cannot hold.
+bool PositionsOf(DBHandle menu, int type, bool by_index, ui_krn_args* args, std::vector<int>* positions) {
+    const int count = args->next_int();
+    const void* array = args->next_pointer();
+    if (count < 0 || (count > 0 && array == nullptr) || count > TypedArray{type}.Size(menu)) {
+        return false;
+    }
+    if (by_index) {
+        positions->assign(static_cast<const int32_t*>(array), static_cast<const int32_t*>(array) + count);
+    } else {
+        for (const Value& v : ArrayValues(type, array, count)) {
+            positions->push_back(Find(menu, type, v));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int TypedOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handled) {
     int type = 0;
     int family = 0;
@@ -1030,38 +1052,17 @@ int TypedOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handle
         return Delete(menu, type, {args->next_int()});
     case kDeleteMany:
     case kDeleteManyByIndex: {
-        const int count = args->next_int();
-        const void* array = args->next_pointer();
-        if (count < 0 || (count > 0 && array == nullptr) || count > TypedArray{type}.Size(menu)) {
-            return -1;
-        }
         std::vector<int> positions;
-        if (family == kDeleteManyByIndex) {
-            positions.assign(static_cast<const int32_t*>(array), static_cast<const int32_t*>(array) + count);
-        } else {
-            for (const Value& v : ArrayValues(type, array, count)) {
-                positions.push_back(Find(menu, type, v));
-            }
-        }
-        return Delete(menu, type, positions);
+        return PositionsOf(menu, type, family == kDeleteManyByIndex, args, &positions) ? Delete(menu, type, positions)
+                                                                                       : -1;
     }
     case kMoveMany:
     case kMoveManyByIndex: {
         const int reference = family == kMoveMany ? Find(menu, type, NextValue(type, args)) : args->next_int();
-        const int count = args->next_int();
-        const void* array = args->next_pointer();
-        if (count < 0 || (count > 0 && array == nullptr) || count > TypedArray{type}.Size(menu)) {
-            return -1;
-        }
         std::vector<int> positions;
-        if (family == kMoveManyByIndex) {
-            positions.assign(static_cast<const int32_t*>(array), static_cast<const int32_t*>(array) + count);
-        } else {
-            for (const Value& v : ArrayValues(type, array, count)) {
-                positions.push_back(Find(menu, type, v));
-            }
-        }
-        return Move(menu, type, reference, positions);
+        return PositionsOf(menu, type, family == kMoveManyByIndex, args, &positions)
+                   ? Move(menu, type, reference, positions)
+                   : -1;
     }
     default:
         return -1;
