@@ -974,7 +974,9 @@ int SetShown(DBHandle menu, int wanted, bool animate) {
         const int selected = PopupSelection(menu);
         const std::string saved = selected >= 0 ? Strings(menu, kNames)[size_t(selected)] : std::string();
         if (const DBHandle popup = Sub(menu, kPopupList); popup != DB_NULL_HANDLE && selected >= 0) {
-            _ui_krn_modify(popup, kItemVisible, saved.c_str(), 0);
+            // Scrolled into view: stored on the list, whose keyclass holds no value for it yet.
+            Set(popup, kItemVisible, intptr_t(saved.c_str()));
+            _ui_krn_modify_notify(popup, kItemVisible);
         }
         Set(menu, k_TreeCurrentNode, intptr_t(saved.c_str()));
     }

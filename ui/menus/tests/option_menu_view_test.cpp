@@ -40,7 +40,9 @@ class OptionMenuViews : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
     void TearDown() override {
-        ui_testing::destroy_device(device);
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
         win::test::set_screen("1280x1024");
     }
     // A dialog of a field above the menu (so a press can land outside it); the menu's items apple,
