@@ -241,4 +241,24 @@ TEST_F(OptionMenuViews, ReplayedSelectOpensAndPicks) {
     EXPECT_EQ(Selected(), "c");
 }
 
+// Alt+F4 is no key of the menu's: it opens nothing. A press on the shown item opens the drop-down
+// too (the one-row list arms the menu), and a click on the list then picks.
+TEST_F(OptionMenuViews, AltF4OpensNothingAndTheShownItemOpensToo) {
+    Create("");
+    ASSERT_EQ(_ui_krn_set_focus(Menu()), 0);
+    ui_testing::key(win::VK_MENU, KeyAction::down);
+    ui_testing::key(win::VK_F4);
+    ui_testing::key(win::VK_MENU, KeyAction::up);
+    ui_testing::advance(300);
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_EQ(fired, "");
+    ASSERT_TRUE(ui_testing::click_at(Menu(), 6, _ui_attr_retrieve_int(Menu(), a::k_Height) / 2));
+    ui_testing::advance(300);
+    EXPECT_EQ(Shown(), 1);
+    ASSERT_TRUE(ui_testing::click(Popup()));
+    ui_testing::advance(300);
+    EXPECT_EQ(fired, "OPEN CLOSE SELECT ");
+    EXPECT_EQ(Selected(), "b");
+}
+
 } // namespace
