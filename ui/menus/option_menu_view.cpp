@@ -368,12 +368,10 @@ int ButtonMotion(uiView* base, uiEvent* event) {
     const uint32_t before = view->bits;
     view->bits = InsideView(view, event->x, event->y) ? (view->bits | kHoverBit) : (view->bits & ~kHoverBit);
     if (event->type == UI_EVENT_BUTTON1_MOTION && (view->bits & kPressedBit) != 0 && Int(menu, k_Shown) != 0) {
-        // Dragged from the button into the list: the list takes the press from here.
-        int x = event->x;
-        int y = event->y;
-        _ui_view_translate_coords(nullptr, view, &x, &y);
+        // Dragged from the button into the list: the list takes the press from here. The event's
+        // point is in the button's window.
         const uiNativeWindow* from = _ui_view_root_window(view);
-        if (from != nullptr && PopupInnerAt(menu, x + from->x, y + from->y) != nullptr) {
+        if (from != nullptr && PopupInnerAt(menu, event->x + from->x, event->y + from->y) != nullptr) {
             _ui_view_set_grab(view, 0);
             view->bits &= ~kPressedBit;
             Set(menu, k_Highlight, 0);
