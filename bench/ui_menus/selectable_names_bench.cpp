@@ -1,8 +1,7 @@
-// Selectable names found through the name hash: a RadioGroup of 100,000 Names takes 50,000
-// SelectableNames (every other name, the two halves in turn, so each modify changes the list), against
-// filling a std::unordered_map with the 100,000 names and looking the 50,000 up (goal: within 5).
-// Without a display (level 0). The OptionMenu is not built yet; the RadioGroup shares the same
-// lookups and conversion.
+// Selectable names found through the name hash: a RadioGroup and an OptionMenu of 100,000 Names each
+// take 50,000 SelectableNames (every other name, the two halves in turn, so each modify changes the
+// list), against filling a std::unordered_map with the 100,000 names and looking the 50,000 up (goal:
+// within 5). Without a display (level 0).
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/testing/fixture.h"
@@ -20,6 +19,7 @@ constexpr int kSelectable = 50000;
 
 struct Group {
     bool made = false;
+    bool menu_made = false;
     std::vector<std::string> names;
     std::vector<const char*> halves[2];
 };
@@ -37,7 +37,8 @@ const Group& ReadyGroup() {
         options.level = 0;
         if (!ui_testing::start(options) ||
             ui_create_device_from_string("choose", "choose",
-                                         "(Dialog choose (Components (RadioGroup group)) (Resources (.Label \"Bench\")))") != 0) {
+                                         "(Dialog choose (Components (RadioGroup group) (OptionMenu menu))"
+                                         " (Resources (.Label \"Bench\")))") != 0) {
             return g;
         }
         std::vector<const char*> all;
@@ -45,21 +46,23 @@ const Group& ReadyGroup() {
             all.push_back(name.c_str());
         }
         g.made = ui_modify("choose", "group", uiattr::kNames, int(all.size()), all.data(), 0) == 0;
+        g.menu_made = ui_modify("choose", "menu", uiattr::kNames, int(all.size()), all.data(), 0) == 0;
         return g;
     }();
     return group;
 }
 
-void OursNames(benchmark::State& state) {
+// The component's SelectableNames set to each half in turn.
+void OursNames(benchmark::State& state, const char* component) {
     const Group& group = ReadyGroup();
-    if (!group.made) {
-        state.SkipWithError("the toolkit did not start or the group was not made");
+    if (!(std::string(component) == "menu" ? group.menu_made : group.made)) {
+        state.SkipWithError("the toolkit did not start or the component was not made");
         return;
     }
     int turn = 0;
     for (auto _ : state) {
         const std::vector<const char*>& half = group.halves[turn++ % 2];
-        if (ui_modify("choose", "group", uiattr::kSelectableNames, int(half.size()), half.data(), 0) != 0) {
+        if (ui_modify("choose", component, uiattr::kSelectableNames, int(half.size()), half.data(), 0) != 0) {
             state.SkipWithError("SelectableNames was refused");
             return;
         }
@@ -86,7 +89,11 @@ void RefNames(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSelectable);
 }
 
-BENCHMARK(OursNames)->Name("ours/selectable_names_50000_of_100000")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursNames, group, "group")->Name("ours/selectable_names_50000_of_100000")->Unit(benchmark::kMillisecond);
 BENCHMARK(RefNames)->Name("ref/selectable_names_50000_of_100000")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursNames, menu, "menu")
+    ->Name("ours/option_menu_selectable_names_50000_of_100000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RefNames)->Name("ref/option_menu_selectable_names_50000_of_100000")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,9 +3,15 @@
 // selected item, the modify, validate and inquire rules and the resource repairs.
 #include "ui/menus/menu_classes.h"
 
+#include "ui/menus/detail/option_menu.h"
+
 #include "ui/events/help_bubble.h"
+#include "ui/events/focus/focus_events.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
+#include "ui/graphics/base/images.h"
 #include "ui/inputs/number_format.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -21,6 +27,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/menus/option_menu_layout.h"
 #include "ui/menus/selectable_names.h"
@@ -40,20 +47,8 @@ using option_menu::NavigationKey;
 
 namespace {
 
-enum : int32_t {
-    k_InCallback = 600,
-    k_HasSelectedImage = 601,
-    k_SelectedImageWidth = 616,
-};
-
-// An image size stored after it was taken from the image carries this mark.
-constexpr int kComputedMark = 65536;
-constexpr int kAutomaticSize = -32768;
 constexpr int kWideString = 1;
-constexpr int kSingleSelect = 1;
-constexpr int kBrowseSelect = 2;
 
-enum SubComponent : int { kInput = 0, kDisplayList = 1, kPopupList = 2 };
 constexpr const char* kSubNames[] = {".OptionMenuInput", ".OptionMenuList", ".OptionMenuPopupList"};
 
 const double kZero = 0.0;
@@ -178,33 +173,44 @@ const int32_t kResourceArrays[] = {kItemImage, kItemHelpText, kItemForegroundCol
 ui_inst_methods super{};
 ui_class_methods class_super{};
 
+} // namespace
+
 int Int(DBHandle menu, int attribute) {
     return _ui_attr_retrieve_int(menu, attribute);
 }
+
 
 void Set(DBHandle menu, int attribute, intptr_t value) {
     _ui_attr_modify(menu, attribute, value, 0);
 }
 
+
 const char* Path(DBHandle menu) {
     return _ui_msg_component_path(menu);
 }
+
+namespace {
 
 const char* Name(DBHandle menu, int attribute) {
     return _ui_attr_name_text(menu, attribute);
 }
 
+} // namespace
+
 int Count(DBHandle menu, int attribute) {
     return std::max(0, _ui_attr_count(menu, attribute));
 }
+
 
 int ItemCount(DBHandle menu) {
     return Count(menu, kNames);
 }
 
+
 DBHandle Sub(DBHandle menu, int position) {
     return _ui_krn_get_sub_component(menu, position);
 }
+
 
 std::vector<std::string> Strings(DBHandle menu, int attribute) {
     std::vector<std::string> out;
@@ -215,6 +221,7 @@ std::vector<std::string> Strings(DBHandle menu, int attribute) {
     return out;
 }
 
+
 std::vector<std::u16string> WideStrings(DBHandle menu, int attribute) {
     std::vector<std::u16string> out;
     const auto* const* list = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(menu, attribute));
@@ -224,11 +231,14 @@ std::vector<std::u16string> WideStrings(DBHandle menu, int attribute) {
     return out;
 }
 
+
 std::vector<int32_t> Ints(DBHandle menu, int attribute) {
     const auto* list = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(menu, attribute));
     const int count = Count(menu, attribute);
     return list != nullptr && count > 0 ? std::vector<int32_t>(list, list + count) : std::vector<int32_t>();
 }
+
+namespace {
 
 template <typename Text> std::vector<const Text*> Pointers(const std::vector<std::basic_string<Text>>& list) {
     std::vector<const Text*> pointers;
@@ -238,10 +248,14 @@ template <typename Text> std::vector<const Text*> Pointers(const std::vector<std
     return pointers;
 }
 
+} // namespace
+
 void StoreStrings(DBHandle menu, int attribute, const std::vector<std::string>& list) {
     const std::vector<const char*> pointers = Pointers(list);
     _ui_attr_modify(menu, attribute, intptr_t(pointers.data()), int(pointers.size()));
 }
+
+namespace {
 
 void StoreInts(DBHandle menu, int attribute, const std::vector<int32_t>& list) {
     _ui_attr_modify(menu, attribute, intptr_t(list.data()), int(list.size()));
@@ -342,11 +356,15 @@ std::u16string SkipLeadingSpace(std::u16string text) {
     return text.substr(start);
 }
 
+} // namespace
+
 void ResetHelpText(DBHandle menu) {
     const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(menu, kDefaultHelpText));
     const std::u16string copy = help != nullptr ? help : u"";
     Set(menu, kHelpText, intptr_t(copy.c_str()));
 }
+
+namespace {
 
 // The one-row list, the drop-down's highlight and the shown text follow the menu's selection.
 void SyncDisplay(DBHandle menu, int attribute) {
@@ -403,7 +421,7 @@ void SyncDisplay(DBHandle menu, int attribute) {
         const char* images[] = {image.c_str()};
         const int redraw = Int(list, k_Redraw);
         _ui_krn_modify(list, k_Redraw, 0, kNames, 1, names, kLabels, 1, shown_labels, kItemImage,
-                       image.empty() ? 0 : 1, images, kImageWidth,
+                       image.empty() ? 0 : 1, image.empty() ? nullptr : images, kImageWidth,
                        image.empty() ? 0 : Int(menu, k_SelectedImageWidth), 0);
         _ui_krn_modify(list, k_Redraw, redraw, 0);
     }
@@ -426,6 +444,8 @@ void SyncDisplay(DBHandle menu, int attribute) {
         Set(menu, k_ValueChanged, 1);
     }
 }
+
+} // namespace
 
 // The labels of the items that may be chosen, for the input field's completion.
 void RefreshCompletion(DBHandle menu) {
@@ -450,6 +470,8 @@ void RefreshCompletion(DBHandle menu) {
     const std::vector<const char16_t*> pointers = Pointers(values);
     _ui_krn_modify(input, kValues, int(pointers.size()), pointers.data(), 0);
 }
+
+namespace {
 
 int CheckSelectable(DBHandle menu, int attribute, intptr_t value, int count) {
     if (count > ItemCount(menu)) {
@@ -525,7 +547,7 @@ int Validate(DBHandle menu, int attribute, intptr_t value, int count) {
         }
         return 0;
     default:
-        return 0;
+        return TypedValidate(menu, attribute, value, count);
     }
 }
 
@@ -561,6 +583,8 @@ std::u16string CutAtLineFeed(DBHandle menu, const char16_t* value) {
     return text;
 }
 
+} // namespace
+
 int PostModify(DBHandle menu, int attribute) {
     switch (attribute) {
     case kNames:
@@ -573,6 +597,18 @@ int PostModify(DBHandle menu, int attribute) {
         if (attribute == kLabels || attribute == kNames) {
             RefreshCompletion(menu);
         }
+        if (attribute == kItemImage || (attribute == kLabels && Int(menu, kResizeable) != 0)) {
+            SizeChanged(menu, true);
+        }
+        return 0;
+    case kBitmap:
+    case kImageWidth:
+    case kImageHeight:
+        RefreshViews(menu);
+        SizeChanged(menu, false);
+        return 0;
+    case k_Highlight:
+        RefreshViews(menu);
         return 0;
     case kSelectableNames:
         _ui_selectable_names_to_items(menu, kNames, kSelectableNames, k_SelectableItems);
@@ -622,6 +658,7 @@ int PostModify(DBHandle menu, int attribute) {
                 _ui_krn_modify(list, kSelectionPolicy, kSingleSelect, 0);
             }
         }
+        RefreshViews(menu);
         return 0;
     case kEditable:
         if (const DBHandle input = Sub(menu, kInput); input != DB_NULL_HANDLE) {
@@ -629,6 +666,9 @@ int PostModify(DBHandle menu, int attribute) {
         }
         if (const DBHandle list = Sub(menu, kDisplayList); list != DB_NULL_HANDLE) {
             _ui_krn_modify(list, kVisible, Int(menu, kEditable) != 0 ? 0 : 1, 0);
+        }
+        if (_ui_krn_is_realized(menu) == 1) {
+            Resize(menu, Int(menu, k_X), Int(menu, k_Y), Int(menu, k_Width), Int(menu, k_Height));
         }
         return 0;
     case kVisible:
@@ -638,9 +678,12 @@ int PostModify(DBHandle menu, int attribute) {
         }
         return 0;
     default:
+        TypedPostModify(menu, attribute);
         return 0;
     }
 }
+
+namespace {
 
 bool SharedBy(int position, int attribute) {
     const SubComponentKind& kind = kSubKinds[position];
@@ -657,6 +700,18 @@ bool HeldApartBySub(DBHandle menu, int attribute) {
         }
     }
     return false;
+}
+
+int PreModify(DBHandle menu, int attribute, intptr_t value, int) {
+    if (attribute == kSensitive && value == 0 && _ui_krn_is_realized(menu) == 1 && Int(menu, k_Shown) != 0) {
+        SetShown(menu, 0, true);
+    }
+    return 0;
+}
+
+int NativeModifyStep(DBHandle menu, int attribute) {
+    NativeModify(menu, attribute);
+    return 0;
 }
 
 int ModifyHeldApart(DBHandle menu, int attribute, intptr_t value, int count) {
@@ -682,7 +737,7 @@ int ModifyHeldApart(DBHandle menu, int attribute, intptr_t value, int count) {
             methods->modify(sub, attribute, value, count);
         }
     }
-    _ui_genclass_modify_notify(menu, attribute, nullptr);
+    _ui_genclass_modify_notify(menu, attribute, NativeModifyStep);
     return PostModify(menu, attribute);
 }
 
@@ -690,7 +745,7 @@ int Modify(DBHandle menu, int attribute, intptr_t value, int count) {
     if (HeldApartBySub(menu, attribute)) {
         return ModifyHeldApart(menu, attribute, value, count);
     }
-    if (_ui_genclass_modify(menu, attribute, value, count, Validate, nullptr, nullptr, nullptr) != 0) {
+    if (_ui_genclass_modify(menu, attribute, value, count, Validate, PreModify, nullptr, NativeModifyStep) != 0) {
         return -1;
     }
     return PostModify(menu, attribute);
@@ -701,6 +756,7 @@ int ForceModify(DBHandle, int attribute, intptr_t, int) {
 }
 
 int Inquire(DBHandle menu, int attribute, void* value, int* count) {
+    TypedBeforeInquire(menu, attribute);
     if (attribute == k_SelectedNames && Int(menu, k_MixedValue) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL,
                       "%s - Cannot inquire attribute %s, of component: %s when it is in mixed-value state",
@@ -778,6 +834,7 @@ void CheckResource(DBHandle menu) {
             _ui_attr_modify(menu, k_SelectableItems, 0, 0);
         }
     }
+    TypedResourceChecks(menu);
 }
 
 int InitResource(DBHandle menu, DBHandle resource) {
@@ -791,12 +848,20 @@ int InitResource(DBHandle menu, DBHandle resource) {
 int InitInstance(DBHandle, DBHandle menu, const char*) {
     // A resource's own values may reach the key after init_resource.
     CheckResource(menu);
+    // The drop-down list checks its per-item data against the names: typed items come first.
+    if (IsTyped(menu)) {
+        RebuildItems(menu);
+    }
     if (MakeSubComponents(menu) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create the sub-components of: %s", "option_init_instance",
                       Path(menu));
         return -1;
     }
+    RegisterSubActions(menu);
     _ui_forget_names(menu);
+    if (IsTyped(menu)) {
+        SyncValue(menu, false);
+    }
     _ui_selectable_names_to_items(menu, kNames, kSelectableNames, k_SelectableItems);
     SyncDisplay(menu, k_SelectedNames);
     Set(menu, k_ValueChanged, 0);
@@ -818,6 +883,11 @@ int CreateInstance(DBHandle menu) {
             return -1;
         }
     }
+    if (const auto* bitmap = static_cast<const char*>(_ui_attr_retrieve_ptr(menu, kBitmap));
+        bitmap != nullptr && bitmap[0] != 0) {
+        _ui_replace_image(menu, kBitmap, bitmap, 0);
+    }
+    StoreMargins(menu);
     return 0;
 }
 
@@ -854,6 +924,8 @@ int UndoCallback(DBHandle menu, int action) {
     return super.undo_callback != nullptr ? super.undo_callback(menu, action) : 0;
 }
 
+} // namespace
+
 // The popup list's one selected name as an item position; -1 without exactly one.
 int PopupSelection(DBHandle menu) {
     const DBHandle popup = Sub(menu, kPopupList);
@@ -874,15 +946,17 @@ void RestoreSelection(DBHandle menu) {
     if (saved != nullptr && *saved != 0 && popup != DB_NULL_HANDLE) {
         const std::string name = saved;
         const char* names[] = {name.c_str()};
+        // The keys moved the menu's own selection too; without a choice it goes back with the highlight.
+        if (SelectedIndex(menu) != _ui_name_to_index(menu, kNames, name.c_str())) {
+            _ui_krn_modify(menu, k_SelectedNames, 1, names, 0);
+        }
         _ui_krn_modify(popup, k_SelectedNames, 1, names, 0);
     } else {
         ResetHelpText(menu);
     }
 }
 
-// Opens (1), closes (0) or toggles (-1) the drop-down's state; the drop-down's window comes with the
-// native views, which this class does not make yet.
-int SetShown(DBHandle menu, int wanted) {
+int SetShown(DBHandle menu, int wanted, bool animate) {
     if (wanted < 0) {
         wanted = Int(menu, k_Shown) != 0 ? 0 : 1;
     }
@@ -899,10 +973,23 @@ int SetShown(DBHandle menu, int wanted) {
         }
         const int selected = PopupSelection(menu);
         const std::string saved = selected >= 0 ? Strings(menu, kNames)[size_t(selected)] : std::string();
+        if (const DBHandle popup = Sub(menu, kPopupList); popup != DB_NULL_HANDLE && selected >= 0) {
+            // Scrolled into view: stored on the list, whose keyclass holds no value for it yet.
+            Set(popup, kItemVisible, intptr_t(saved.c_str()));
+            _ui_krn_modify_notify(popup, kItemVisible);
+        }
         Set(menu, k_TreeCurrentNode, intptr_t(saved.c_str()));
     }
     _ui_help_bubble_event(menu, wanted == 1 ? UI_HELP_LEAVE : UI_HELP_INPUT);
     Set(menu, k_Shown, wanted);
+    if (_ui_krn_is_realized(menu) == 1) {
+        if (wanted == 1) {
+            OpenNative(menu, animate);
+        } else {
+            CloseNative(menu);
+        }
+    }
+    RefreshViews(menu);
     if (wanted == 1) {
         _ui_push_active_menu(menu);
         if (Int(menu, kAutoOpen) != 0) {
@@ -910,11 +997,14 @@ int SetShown(DBHandle menu, int wanted) {
         }
         return 0;
     }
-    if (list == DB_NULL_HANDLE) {
+    if (list == DB_NULL_HANDLE || db_key_is_valid(list) == 0) {
         _ui_pop_active_menu();
         return 0;
     }
     _ui_krn_modify(list, kSelectionPolicy, kBrowseSelect, 0);
+    if (_ui_get_popup_autoclose() != 0) {
+        SetFocus(menu);
+    }
     _ui_pop_active_menu();
     _ui_krn_callback(menu, UI_CLOSE_ACTION);
     if (Int(menu, k_Changed) != 0) {
@@ -923,6 +1013,8 @@ int SetShown(DBHandle menu, int wanted) {
     }
     return 0;
 }
+
+namespace {
 
 // The selection moved by the keyboard: SELECT while closed, a highlight move while open.
 void KeySelect(DBHandle menu, int current, int next, bool force) {
@@ -966,6 +1058,41 @@ std::vector<bool> UsableItems(DBHandle menu) {
     return usable;
 }
 
+// A key that types a character: letter keys come with their key's code beside the character, the
+// keys this handler knows by their code do not count.
+bool IsCharacter(uint32_t key) {
+    static constexpr uint32_t kKnown[] = {1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 18, 27, 32};
+    const uint32_t value = ui_key_value(key);
+    return (key & 0xFFFF) != 0 && std::find(std::begin(kKnown), std::end(kKnown), value) == std::end(kKnown);
+}
+
+// The Menu key, or the accelerator of the popup menu, closes the drop-down; the read-only form then
+// lets the key work as an accelerator from the component. True when it did so.
+bool DismissingKey(DBHandle menu, uint32_t key) {
+    const bool editable = Int(menu, kEditable) != 0;
+    const auto* own = static_cast<const char*>(_ui_attr_retrieve_ptr(menu, kPopupMenu));
+    const DBHandle popup_menu =
+        !editable || (own != nullptr && own[0] != 0) ? _ui_krn_get_popup_menu(menu) : DB_NULL_HANDLE;
+    constexpr uint32_t kMenuPaneAccelerator = 18350080; // Shift+F10, the MenuPane's default
+    const uint32_t accelerator = popup_menu != DB_NULL_HANDLE ? uint32_t(Int(popup_menu, kAcceleratorCode))
+                                                              : kMenuPaneAccelerator;
+    constexpr uint32_t kModifierAndSpecial = 0x0FFF0000;
+    const bool matched = ui_key_value(key) == 27 || (accelerator != 0 && (key & kModifierAndSpecial) ==
+                                                                              (accelerator & kModifierAndSpecial));
+    if (!matched) {
+        return false;
+    }
+    SetShown(menu, 0, true);
+    RestoreSelection(menu);
+    if (editable) {
+        return false;
+    }
+    _ui_krn_accelerator_activate(menu, key);
+    return true;
+}
+
+} // namespace
+
 // A key for the component; true when it was consumed.
 bool Keyboard(DBHandle menu, uint32_t key, int step) {
     const int count = ItemCount(menu);
@@ -976,10 +1103,10 @@ bool Keyboard(DBHandle menu, uint32_t key, int step) {
     int next = -1;
     bool force = false;
     bool consumed = true;
-    switch (ui_key_value(key)) {
+    switch (IsCharacter(key) ? 0 : ui_key_value(key)) {
     case UI_KEY_ESC:
         Set(menu, k_Changed, 0);
-        SetShown(menu, 0);
+        SetShown(menu, 0, true);
         RestoreSelection(menu);
         return open;
     case 4: // Left
@@ -991,7 +1118,7 @@ bool Keyboard(DBHandle menu, uint32_t key, int step) {
             return true;
         }
         if (modifiers == UI_KEY_ALT) {
-            SetShown(menu, -1);
+            SetShown(menu, -1, true);
             return true;
         }
         next = option_menu::navigate(ui_key_value(key) == 6 ? NavigationKey::up : NavigationKey::down, current,
@@ -1001,8 +1128,9 @@ bool Keyboard(DBHandle menu, uint32_t key, int step) {
         if (!open) {
             return false;
         }
-        SetShown(menu, 0);
+        SetShown(menu, 0, true);
         RestoreSelection(menu);
+        _ui_focus_key(menu, key);
         return true;
     case 10: // PgUp
     case 12: // Home
@@ -1018,7 +1146,7 @@ bool Keyboard(DBHandle menu, uint32_t key, int step) {
             return true;
         }
         Set(menu, k_Changed, 0);
-        SetShown(menu, -1);
+        SetShown(menu, -1, true);
         next = current;
         force = true;
         break;
@@ -1026,26 +1154,28 @@ bool Keyboard(DBHandle menu, uint32_t key, int step) {
         if ((modifiers & UI_KEY_ALT) != 0) {
             return false;
         }
-        SetShown(menu, -1);
+        SetShown(menu, -1, true);
         RestoreSelection(menu);
         return true;
     case 0: {
-        const char16_t character = char16_t(key & 0xFFFF);
+        const char16_t character = char16_t(_ui_key_to_char(key) & 0xFFFF);
         if (count == 0 || character == 0 || (modifiers & ~UI_KEY_SHIFT) != 0) {
-            return false;
+            return open && DismissingKey(menu, key);
         }
         next = option_menu::find_by_first_char(WideStrings(menu, kLabels), current, character, UsableItems(menu));
         consumed = next >= 0;
         break;
     }
     default:
-        return false;
+        return open && DismissingKey(menu, key);
     }
     if (next >= 0) {
         KeySelect(menu, current, next, force);
     }
     return consumed;
 }
+
+namespace {
 
 int MouseWheel(DBHandle menu, intptr_t word1, intptr_t word2, intptr_t code, intptr_t count) {
     _ui_help_bubble_event(menu, UI_HELP_INPUT);
@@ -1070,7 +1200,7 @@ constexpr int32_t kInsertKeyOp = 2173;
 int DoOperation(DBHandle menu, int operation, ui_krn_args* args) {
     if (operation == kShowDropDownOp || operation == kMenuCloseOp) {
         if (_ui_krn_is_realized(menu) == 1) {
-            SetShown(menu, operation == kShowDropDownOp ? 1 : 0);
+            SetShown(menu, operation == kShowDropDownOp ? 1 : 0, true);
         }
         return 0;
     }
@@ -1097,13 +1227,35 @@ int DoOperation(DBHandle menu, int operation, ui_krn_args* args) {
         }
         return result;
     }
+    bool handled = false;
+    if (const int result = TypedOperation(menu, operation, args, &handled); handled) {
+        return result;
+    }
+    if (const int result = ItemOperation(menu, operation, args, &handled); handled) {
+        return result;
+    }
     return super.do_operation != nullptr ? super.do_operation(menu, operation, args) : -1;
 }
 
 int Destroy(DBHandle menu, intptr_t word) {
+    if (Int(menu, k_Shown) != 0) {
+        SetShown(menu, 0, false);
+    }
+    DestroyParts(menu);
+    if (const auto* bitmap = static_cast<const char*>(_ui_attr_retrieve_ptr(menu, kBitmap));
+        bitmap != nullptr && bitmap[0] != 0) {
+        _ui_image_destroy_by_name(bitmap);
+    }
     _ui_forget_names(menu);
     Set(menu, k_ClassParts, 0);
     return super.destroy != nullptr ? super.destroy(menu, word) : 0;
+}
+
+int Unmanage(DBHandle menu) {
+    if (_ui_krn_is_realized(menu) == 1 && Int(menu, k_Shown) != 0) {
+        SetShown(menu, 0, false);
+    }
+    return super.unmanage != nullptr ? super.unmanage(menu) : 0;
 }
 
 } // namespace
@@ -1133,6 +1285,8 @@ int _ui_option_get_methods(DBHandle class_key, ui_class_methods* class_methods, 
     _ui_krn_add_available_operations(class_key, kTextOperations, int(std::size(kTextOperations)));
     static const int32_t kDropDownOperations[] = {kMenuCloseOp, kShowDropDownOp};
     _ui_krn_add_available_operations(class_key, kDropDownOperations, int(std::size(kDropDownOperations)));
+    DeclareItemOperations(class_key);
+    DeclareTypedOperations(class_key);
     static const int32_t kLinkAttrs[] = {uiattr::k_Link};
     _ui_trail_register_class_action_list(UI_CLASS_OPTION_MENU, UI_LINK_ACTION, 1, kLinkAttrs);
     if (_ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
@@ -1152,5 +1306,18 @@ int _ui_option_get_methods(DBHandle class_key, ui_class_methods* class_methods, 
     methods->destroy = Destroy;
     methods->mousewheel = MouseWheel;
     methods->do_operation = DoOperation;
+    methods->unmanage = Unmanage;
+    methods->refresh_colors = RefreshColors;
+    methods->resize = Resize;
+    methods->set_focus = SetFocus;
+    methods->mnemonic = Mnemonic;
+    methods->validate = Validate;
+    methods->get_size = GetSize;
+    methods->get_nursery = GetNursery;
+    methods->child_resized = ChildResized;
+    methods->unrealize = Unrealize;
+    methods->draw_background = DrawBackground;
+    methods->draw_foreground = DrawForeground;
+    InstallTrailMethods(methods);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "ui/testing/fixture.h"
 
 #include "platform/win/input.h"
+#include "platform/win/test.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -11,10 +12,15 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/focus.h"
+#include "ui/menus/detail/option_menu.h"
+#include "ui/native/views.h"
+#include "ui/native/window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -32,16 +38,19 @@ enum : int { kItemIndexInquireOp = 2280 };
 const char kChoices[] =
     "(Dialog choices (Components (Label countLabel) (InputPanel count) (Label sizeLabel) (InputPanel size)"
     " (Label partLabel) (InputPanel part) (Label secretLabel) (InputPanel secret) (RadioGroup shape)"
-    " (PushButton ok))"
+    " (Label fruitLabel) (OptionMenu fruit) (Label levelLabel) (OptionMenu level) (PushButton ok))"
     " (Resources (.Label \"Choices\")"
-    " (.Layout (Grid (Rows 1 1 1 1 1) (Cols 1 1) countLabel count sizeLabel size partLabel part"
-    " secretLabel secret shape ok))"
+    " (.Layout (Grid (Rows 1 1 1 1 1 1 1) (Cols 1 1) countLabel count sizeLabel size partLabel part"
+    " secretLabel secret fruitLabel fruit levelLabel level shape ok))"
     " (countLabel.Label \"Count\") (count.InputType 2) (count.MinInteger 0) (count.MaxInteger 10)"
     " (sizeLabel.Label \"Size\") (size.InputType 3) (size.Digits 2)"
     " (partLabel.Label \"Part\") (part.InputType 4)"
     " (secretLabel.Label \"Secret\") (secret.Password 1)"
     " (shape.Names \"round\" \"square\" \"star\") (shape.Labels \"&Round\" \"S&quare\" \"S&tar\")"
-    " (shape.Columns 2) (ok.Label \"OK\")))";
+    " (shape.Columns 2) (ok.Label \"OK\")"
+    " (fruitLabel.Label \"Fruit\") (fruit.Editable 1) (fruit.MatchLength 2)"
+    " (levelLabel.Label \"Level\") (level.InputType 2) (level.Integers 1 2 3) (level.Integer 2)"
+    " (fruit.Names \"apple\" \"apricot\" \"banana\") (fruit.Labels \"apple\" \"apricot\" \"banana\")))";
 
 class Choices : public ::testing::Test {
 protected:
@@ -56,7 +65,8 @@ TEST_F(Choices, Looks) {
     ui_testing::run_until_idle();
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C("choices")), "choices_normal",
                                           "a dialog titled \"Choices\": four labelled fields (Count showing 0, "
-                                          "Size 1.50, Part 0, Secret empty on the light grey of a password field), below them the radio group Round and "
+                                          "Size 1.50, Part 0, Secret empty on the light grey of a password field), the Fruit "
+                                          "menu in a sunken frame showing apple beside its down-arrow button, the Level menu showing 2, below them the radio group Round and "
                                           "Square in the first row, Star in the second, Round checked; OK to its "
                                           "right"));
     ui_krn_rect square{};
@@ -75,7 +85,7 @@ TEST_F(Choices, Looks) {
     ui_testing::run_until_idle();
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C("choices")), "choices_pressed",
                                           "Square held down: the group took the focus, a dotted rectangle around "
-                                          "Square's label; Round still checked"));
+                                          "Square's label; Round still checked; Fruit still apple"));
     win::test::mouse_release(MouseButton::left, px, py);
     ui_testing::run_until_idle();
     ASSERT_EQ(ui_modify("choices", "shape", uiattr::kSensitive, 0, 0), 0);
@@ -83,7 +93,7 @@ TEST_F(Choices, Looks) {
     ui_testing::run_until_idle();
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(C("choices")), "choices_insensitive",
                                           "Square now checked after the click; the radio group and the Count "
-                                          "field insensitive: the radio labels and the 0 greyed"));
+                                          "field insensitive: the radio labels and the 0 greyed; Fruit unchanged"));
     ASSERT_EQ(ui_modify("choices", "shape", uiattr::kSensitive, 1, 0), 0);
     ASSERT_EQ(ui_modify("choices", "count", uiattr::kSensitive, 1, 0), 0);
     ASSERT_EQ(ui_modify("choices", "count", uiattr::kValue, u"", 0), 0);
@@ -153,6 +163,9 @@ std::string Values() {
     text << "part " << part[0] << " " << part[1] << " " << part[2] << " \"" << text_of("part") << "\"\n";
     text << "secret length " << text_of("secret").size() << "\n";
     text << "shape " << (selected != nullptr ? selected[0] : "-") << " selects " << selects << "\n";
+    const auto* fruit = static_cast<const char* const*>(
+        _ui_attr_retrieve_ptr(ui_testing::component("choices", "fruit"), uiattr::k_SelectedNames));
+    text << "fruit " << (fruit != nullptr ? fruit[0] : "-") << " \"" << text_of("fruit") << "\"\n";
     return text.str();
 }
 
@@ -172,8 +185,9 @@ void TypeInto(DBHandle field, const std::u16string& text, DBHandle next) {
 }
 
 // fixtures/choices_typed.txt: the reviewed record of typing into the four fields, each left for the
-// radio group, and two arrows in the group: the values read back and the trail lines written, the password
-// field's text as one asterisk per character.
+// radio group, two arrows in the group and the fruit menu opened by Alt+Down, moved down and closed by
+// Return: the values read back and the trail lines written (the password field's text as one asterisk
+// per character; the menu's Open, the field's new text, Close, Select with the chosen name, Activate).
 TEST_F(Choices, TypedValuesAndTheirTrail) {
     ASSERT_EQ(ui_add_action("choices", "shape", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
     selects = 0;
@@ -185,21 +199,129 @@ TEST_F(Choices, TypedValuesAndTheirTrail) {
     ui_testing::key(win::VK_RIGHT);
     ui_testing::key(win::VK_DOWN);
     ui_testing::run_until_idle();
+    // The fruit menu opened by Alt+Down: Down and Return choose apricot, after apple.
+    ASSERT_EQ(_ui_krn_set_focus(C("fruit")), 0);
+    ui_testing::key(win::VK_MENU, KeyAction::down);
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_MENU, KeyAction::up);
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_RETURN);
+    ui_testing::advance(300);
     const std::string record = Values() + "trail:\n" + TrailSince(start);
     EXPECT_EQ(record, Expected("choices_typed.txt"));
 }
 
 // trails/choices.txt, the lines recorded above played back: the typed values return, the password
-// field's asterisks are not typed into it, and the group ends on Star.
+// field's asterisks are not typed into it, the group ends on Star and the fruit menu on apricot.
 TEST_F(Choices, ATrailDrivesTheDialog) {
     ASSERT_EQ(ui_add_action("choices", "shape", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
     selects = 0;
     const ui_testing::TrailResult played =
         ui_testing::play_trail(std::string(std::getenv("UI_MENUS_TRAILS")) + "/choices.txt");
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
-    EXPECT_EQ(played.lines_played, 6);
+    EXPECT_EQ(played.lines_played, 7);
     EXPECT_EQ(Values(), "count 10 \"10\"\nsize 1.23 \"1.23\"\npart 1 3 4 \"1 3/4\"\nsecret length 0\n"
-                        "shape star selects 2\n");
+                        "shape star selects 2\nfruit apricot \"apricot\"\n");
+}
+
+// The part of the screen that holds both rectangles.
+win::test::Image Crop(const win::test::Image& screen, const uiRect& a, const uiRect& b) {
+    const int left = std::max(0, std::min(a.x, b.x));
+    const int top = std::max(0, std::min(a.y, b.y));
+    const int right = std::min(screen.width, std::max(a.x + a.width, b.x + b.width));
+    const int bottom = std::min(screen.height, std::max(a.y + a.height, b.y + b.height));
+    win::test::Image out;
+    out.width = std::max(0, right - left);
+    out.height = std::max(0, bottom - top);
+    for (int y = top; y < bottom; ++y) {
+        const auto row = screen.rgba.begin() + (size_t(y) * size_t(screen.width) + size_t(left)) * 4;
+        out.rgba.insert(out.rgba.end(), row, row + size_t(out.width) * 4);
+    }
+    return out;
+}
+
+uiRect WindowRect(const uiNativeWindow* window) {
+    return window != nullptr ? uiRect{window->x, window->y, window->width, window->height} : uiRect{};
+}
+
+// The dialog at the bottom of a 768-pixel screen: the level menu opens its drop-down above itself.
+TEST_F(Choices, TheDropDownOpensAboveTheMenuNearTheBottom) {
+    ui_testing::destroy_device("choices");
+    ASSERT_TRUE(win::test::set_screen("1024x768"));
+    ASSERT_EQ(ui_testing::create_device("choices", kChoices), 0);
+    ui_testing::run_until_idle();
+    {
+        const option_menu::Parts* parts = option_menu::PartsOf(C("level"));
+        ASSERT_NE(parts, nullptr);
+        uiNativeWindow* window = _ui_view_root_window(parts->frame);
+        ASSERT_NE(window, nullptr);
+        const uiRect low{40, 768 - window->height, window->width, window->height};
+        _uint_window_set_rect(window, &low);
+        ui_testing::run_until_idle();
+    }
+    int opens = 0;
+    ui_add_action("choices", "level", UI_OPEN_ACTION, [](void* n, void*) { return ++*static_cast<int*>(n), 0; },
+                  &opens, nullptr);
+    const int width = _ui_attr_retrieve_int(C("level"), uiattr::k_Width);
+    ASSERT_TRUE(ui_testing::click_at(C("level"), width - 8, _ui_attr_retrieve_int(C("level"), uiattr::k_Height) / 2));
+    ui_testing::advance(500);
+    EXPECT_EQ(opens, 1);
+    const option_menu::Parts* parts = option_menu::PartsOf(C("level"));
+    ASSERT_TRUE(parts != nullptr && parts->popup != nullptr);
+    const uiRect drop = WindowRect(parts->popup->window);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(option_menu::ScreenOrigin(C("level"), &x, &y));
+    EXPECT_EQ(drop.y + drop.height, y) << "the drop-down ends at the menu's top";
+    const uiRect dialog = WindowRect(_ui_view_root_window(parts->frame));
+    EXPECT_TRUE(ui_testing::expect_golden(
+        Crop(win::test::snapshot_screen(), dialog, drop), "choices_posted",
+        "the Choices dialog at the bottom of the screen (its inside, without the title bar): the Level menu "
+        "showing 2 in the selection colour (it has the focus), and above it, over the Secret and Fruit rows, a drop-down framed in a dark line that "
+        "lists 1, 2 (highlighted in the selection colour) and 3"));
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::advance(300);
+    EXPECT_EQ(_ui_attr_retrieve_int(C("level"), uiattr::k_Shown), 0);
+    win::test::set_screen("1280x1024");
+}
+
+// The editable menu: a typed text that equals a label (in either case once MatchCase is off) selects
+// its item; Alt+Down opens, Down moves the highlight and Return closes with the new choice, firing
+// CLOSE and then SELECT.
+TEST_F(Choices, TheEditableMenuCompletesAndPicksByKeys) {
+    std::string actions;
+    for (const auto& [action, name] : {std::pair{UI_CLOSE_ACTION, "CLOSE"}, std::pair{UI_SELECT_ACTION, "SELECT"}}) {
+        ui_add_action("choices", "fruit", action,
+                      [](void* text, void* with) {
+                          *static_cast<std::string*>(text) += static_cast<const char*>(with);
+                          return 0;
+                      },
+                      &actions, const_cast<char*>(name));
+    }
+    const auto selected = [] {
+        const auto* const* names =
+            static_cast<const char* const*>(_ui_attr_retrieve_ptr(C("fruit"), uiattr::k_SelectedNames));
+        return names != nullptr && _ui_attr_count(C("fruit"), uiattr::k_SelectedNames) == 1 ? std::string(names[0])
+                                                                                            : std::string("-");
+    };
+    TypeInto(C("fruit"), u"ap", C("fruit"));
+    EXPECT_EQ(selected(), "-") << "a text that is no label leaves the items";
+    TypeInto(C("fruit"), u"APRICOT", C("fruit"));
+    EXPECT_EQ(selected(), "-") << "matching is case-sensitive by default";
+    ASSERT_EQ(ui_modify("choices", "fruit", uiattr::kMatchCase, 0, 0), 0);
+    TypeInto(C("fruit"), u"APRICOT", C("fruit"));
+    EXPECT_EQ(selected(), "apricot") << "the whole label typed selects its item";
+    ui_testing::key(win::VK_MENU, KeyAction::down);
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_MENU, KeyAction::up);
+    ui_testing::advance(300);
+    EXPECT_EQ(_ui_attr_retrieve_int(C("fruit"), uiattr::k_Shown), 1);
+    ui_testing::key(win::VK_DOWN);
+    ui_testing::key(win::VK_RETURN);
+    ui_testing::advance(300);
+    EXPECT_EQ(_ui_attr_retrieve_int(C("fruit"), uiattr::k_Shown), 0);
+    EXPECT_EQ(actions, "CLOSESELECT");
+    EXPECT_EQ(selected(), "banana");
 }
 
 } // namespace

@@ -54,6 +54,7 @@ protected:
         return out;
     }
     static std::vector<std::string> Selected() { return Texts(Menu(), a::k_SelectedNames); }
+    static int Count(int attribute) { return _ui_attr_count(Menu(), attribute); }
     static std::u16string Value() {
         const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Menu(), a::kValue));
         return text != nullptr ? text : u"";
@@ -245,13 +246,184 @@ TEST_F(OptionMenus, TextOperationsNeedTheEditableForm) {
     int opens = 0;
     ui_add_action(device.c_str(), "menu", UI_OPEN_ACTION, [](void* n, void*) { return ++*static_cast<int*>(n), 0; },
                   &opens, nullptr);
-    // Without its native views the menu has no drop-down to show: the request does nothing.
-    ASSERT_EQ(_ui_krn_is_realized(Menu()), 0);
+    // The placed menu shows its drop-down on request, once, and closes it again.
+    ASSERT_EQ(_ui_krn_is_realized(Menu()), 1);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kShowDropDownOp, 0), 0);
     EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kShowDropDownOp, 0), 0);
     ui_testing::run_until_idle();
-    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 0);
-    EXPECT_EQ(opens, 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 1);
+    EXPECT_EQ(opens, 1);
     EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kMenuCloseOp, 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 0);
+}
+
+// The drop-down list performs the item operations on the items the two share; the menu follows: a
+// first item is shown, a deleted selection moves on, a relabelled selection shows its new label.
+TEST_F(OptionMenus, ItemOperationsKeepTheShownItem) {
+    enum : int { kItemModifyOp = 2201, kInsertItemsOp = 2204, kDeleteItemsOp = 2205, kItemInquireOp = 2202 };
+    ASSERT_EQ(Create("", ""), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{});
+    const char* names[] = {"x", "y", "z"};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kInsertItemsOp, nullptr, 3, names, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(Selected(), std::vector<std::string>{"x"}) << "the first items select the first one";
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kItemModifyOp, "x", a::kLabel, u"ex", 0), 0);
+    const DBHandle list = _ui_krn_get_sub_component(Menu(), 1);
+    const auto* const* shown = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(list, a::kLabels));
+    ASSERT_EQ(_ui_attr_count(list, a::kLabels), 1);
+    EXPECT_EQ(std::u16string(shown[0]), u"ex") << "the one-row list shows the item's new label";
+    const char* gone[] = {"x"};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kDeleteItemsOp, 1, gone, 0), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"y"}) << "the selection moves to the first item left";
+    char16_t* label = nullptr;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kItemInquireOp, "z", a::kLabel, &label, 0), 0);
+    const char* missing[] = {"nope"};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kDeleteItemsOp, 1, missing, 0), -1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"y", "z"})) << "a failed delete changes nothing";
+    EXPECT_EQ(Selected(), std::vector<std::string>{"y"});
+}
+
+// Typed integers: the items made from the values with their format, the typed text read back
+// (rounded half away from zero, then into the bounds, whichever way round they are given), the checks.
+TEST_F(OptionMenus, TypedIntegersAreFormattedReadAndChecked) {
+    struct Case {
+        const char* resources;
+        const char* typed;
+        int integer;
+    };
+    const Case cases[] = {
+        {"", "3.5", 4},
+        {"", "-2.5", -3},
+        {"", "2*(3+4)", 14},
+        {"", "1e12", 2147483647},
+        {"(menu.MinInteger 0) (menu.MaxInteger 10)", "50", 10},
+        {"(menu.MinInteger 10) (menu.MaxInteger 0)", "12", 10},
+        {"(menu.MinInteger 10) (menu.MaxInteger 0)", "-1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.resources) + " " + c.typed);
+        ASSERT_EQ(Create(std::string("(menu.InputType 2) (menu.Integers 1 2 3) ") + c.resources, ""), 0);
+        const std::u16string typed(c.typed, c.typed + std::char_traits<char>::length(c.typed));
+        ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kValue, typed.c_str(), 0), 0);
+        int integer = 0;
+        ASSERT_EQ(ui_inquire(device.c_str(), "menu", a::kInteger, &integer, 0), 0);
+        EXPECT_EQ(integer, c.integer);
+        ui_testing::destroy_device(device);
+    }
+    ASSERT_EQ(Create("(menu.InputType 2) (menu.Integers 7 -7 0) (menu.Digits 3) (menu.ShowSign 1)", ""), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"+007", "-007", "000"}));
+    EXPECT_EQ(Selected(), std::vector<std::string>{"000"}) << "the item of the value, 0, shows";
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kMinInteger, 0, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kMaxInteger, 10, 0), 0);
+    EXPECT_EQ(ui_modify(device.c_str(), "menu", a::kInteger, 12, 0), -1);
+    EXPECT_EQ(ui_modify(device.c_str(), "menu", a::kDouble, &(const double&)1.5, 0), -1);
+    EXPECT_EQ(ui_modify(device.c_str(), "menu", a::kMaxInteger, 0, 0), -1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Invalid integer value 12 for attribute: Integer"), std::string::npos);
+    EXPECT_NE(said.find("Attribute: Double cannot be modified for the current input type for component"),
+              std::string::npos);
+    EXPECT_NE(said.find("Cannot set the maximum value to be the same as the minimum value"), std::string::npos);
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kInteger, 7, 0), 0);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"+007"}) << "the item of the new value is selected";
+}
+
+// The value operations: inserting after a reference value, refusing a value already there, and
+// deleting by positions (sorted first, a repeated one refused).
+TEST_F(OptionMenus, TypedValueOperationsInsertAndDelete) {
+    enum : int { kInsertIntegerOp = 2396, kInsertIntegersOp = 2398, kDeleteIntegersByIndexOp = 2405 };
+    ASSERT_EQ(Create("(menu.InputType 2) (menu.Integers 1 2 3)", ""), 0);
+    const char* names[] = {"1"};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegerOp, 99, 5, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"5", "1", "2", "3"}))
+        << "after a reference that is no item: first";
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegerOp, 1, 2, 0), -1) << "2 is an item already";
+    const int32_t more[] = {8, 9};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegersOp, 3, 2, more, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"5", "1", "2", "3", "8", "9"}));
+    EXPECT_EQ(Selected(), std::vector<std::string>{"5"}) << "the shown item is the first one";
+    const int32_t other[] = {4};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegersOp, 3, 1, other, a::kSelectableNames, 1, names, 0),
+              -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("OptionMenu InsertValues: Cannot modify SelectableNames"),
+              std::string::npos);
+    const char16_t* help[] = {u"four"};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegersOp, 3, 1, other, a::kItemHelpText, 2, help, 0), -1)
+        << "one help text per new value";
+    const int32_t twice[] = {2, 2};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kDeleteIntegersByIndexOp, 2, twice, 0), -1);
+    EXPECT_EQ(Count(a::kIntegers), 6);
+    const int32_t three[] = {3, 1, 2};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kDeleteIntegersByIndexOp, 3, three, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"5", "8", "9"}));
+    enum : int { kMoveIntegersOp = 2400, kMoveIntegersByIndexOp = 2401 };
+    const int32_t first[] = {0};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kMoveIntegersByIndexOp, 2, 1, first, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"8", "9", "5"})) << "5 goes after 9";
+    const int32_t nine[] = {9};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kMoveIntegersOp, 77, 1, nine, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"9", "8", "5"})) << "no reference: to the start";
+    const int32_t absent[] = {4};
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kMoveIntegersOp, 8, 1, absent, 0), -1);
+    const int32_t back[] = {2};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kMoveIntegersByIndexOp, -1, 1, back, 0), 0);
+    const int32_t again[] = {2};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kMoveIntegersByIndexOp, 0, 1, again, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"5", "8", "9"}));
+    enum : int { kIntegerModifyOp = 2426, kIntegerIndexModifyOp = 2427, kIntegerInquireOp = 2428 };
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kIntegerIndexModifyOp, 0, a::kInteger, 6, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"6", "8", "9"}));
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kIntegerModifyOp, 8, a::kInteger, 9, 0), -1)
+        << "9 is another item's value";
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kIntegerModifyOp, 8, a::kInteger, 7, a::kLabel, u"x", 0), -1)
+        << "a pair the value modify does not take refuses the whole list";
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"6", "8", "9"})) << "nothing changed";
+    int32_t index = -1;
+    int32_t value = 0;
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kIntegerInquireOp, 9, a::k_Index, &index, a::kInteger, &value, 0),
+              0);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kIntegerInquireOp, 4, a::kInteger, &value, 0), -1)
+        << "4 is no item";
+}
+
+// A DoubleFormat without digits formats with %lf; a refused format is reported.
+TEST_F(OptionMenus, TypedDoublesTakeTheirFormat) {
+    ASSERT_EQ(Create("(menu.InputType 3) (menu.Doubles 1.5 -2) (menu.DoubleFormat \"\") (menu.Digits 0)", ""), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"1.500000", "-2.000000"}));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_modify(device.c_str(), "menu", a::kDoubleFormat, "%d", 0), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Invalid value '%d' given for attribute: DoubleFormat"),
+              std::string::npos);
+}
+
+// Per-item data that runs parallel to the values takes the given entries at the new value's place,
+// and keeps up when values move.
+TEST_F(OptionMenus, TypedInsertsKeepPerItemDataParallel) {
+    enum : int { kInsertIntegersOp = 2398, kMoveIntegersByIndexOp = 2401 };
+    ASSERT_EQ(Create("(menu.InputType 2) (menu.Integers 1 2) (menu.ItemHelpText \"one\" \"two\")", ""), 0);
+    const int32_t five[] = {5};
+    const char16_t* help[] = {u"five"};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kInsertIntegersOp, 1, 1, five, a::kItemHelpText, 1, help, 0), 0);
+    const auto help_texts = [] {
+        std::vector<std::string> out;
+        const auto* const* list = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(Menu(), a::kItemHelpText));
+        for (int i = 0; list != nullptr && i < _ui_attr_count(Menu(), a::kItemHelpText); ++i) {
+            out.emplace_back(list[i], list[i] + std::char_traits<char16_t>::length(list[i]));
+        }
+        return out;
+    };
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"1", "5", "2"}));
+    EXPECT_EQ(help_texts(), (std::vector<std::string>{"one", "five", "two"}));
+    const int32_t last[] = {2};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kMoveIntegersByIndexOp, -1, 1, last, 0), 0);
+    EXPECT_EQ(Texts(Menu(), a::kNames), (std::vector<std::string>{"2", "1", "5"}));
+    EXPECT_EQ(help_texts(), (std::vector<std::string>{"two", "one", "five"}));
 }
 
 } // namespace

@@ -1,0 +1,264 @@
+// OptionMenu on the screen: its size, the drop-down opened by the button, by keys and by requests,
+// placed under or above the menu, and closed by a pick, by Escape or by a press outside; the actions
+// each path fires, with pointer and keys injected.
+#include "ui/testing/fixture.h"
+
+#include "platform/win/input.h"
+#include "platform/win/test.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/instances.h"
+#include "ui/menus/detail/option_menu.h"
+#include "ui/native/views.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace a = uiattr;
+namespace win = plat::win;
+using win::test::KeyAction;
+
+std::string fired;
+
+int Record(void* name, void*) {
+    fired += static_cast<const char*>(name);
+    fired += " ";
+    return 0;
+}
+
+class OptionMenuViews : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void TearDown() override {
+        if (ui_testing::component(device, device) != DB_NULL_HANDLE) {
+            ui_testing::destroy_device(device);
+        }
+        win::test::set_screen("1280x1024");
+    }
+    // A dialog of a field above the menu (so a press can land outside it); the menu's items apple,
+    // banana, blue.
+    void Create(const std::string& resources) {
+        device = "v" + std::to_string(++made);
+        ASSERT_EQ(ui_testing::create_device(
+                      device, "(Dialog " + device +
+                                  " (Components (Label top) (OptionMenu menu)) (Resources"
+                                  " (.Layout (Grid (Rows 1 1) (Cols 1) top menu)) (top.Label \"Fruit\")"
+                                  " (menu.Names \"a\" \"b\" \"c\") (menu.Labels \"apple\" \"banana\" \"blue\") " +
+                                  resources + "))"),
+                  0);
+        fired.clear();
+        for (const auto& [action, name] : {std::pair{UI_OPEN_ACTION, "OPEN"}, std::pair{UI_CLOSE_ACTION, "CLOSE"},
+                                           std::pair{UI_SELECT_ACTION, "SELECT"}}) {
+            ui_add_action(device.c_str(), "menu", action, Record, const_cast<char*>(name), nullptr);
+        }
+        ui_testing::run_until_idle();
+    }
+    DBHandle Menu() const { return ui_testing::component(device, "menu"); }
+    DBHandle Popup() const { return _ui_krn_get_sub_component(Menu(), option_menu::kPopupList); }
+    int Shown() const { return _ui_attr_retrieve_int(Menu(), a::k_Shown); }
+    std::string Selected() const {
+        const auto* const* names = static_cast<const char* const*>(_ui_attr_retrieve_ptr(Menu(), a::k_SelectedNames));
+        return names != nullptr && _ui_attr_count(Menu(), a::k_SelectedNames) == 1 ? names[0] : "-";
+    }
+    // The drop-down's window on the screen; width 0 while closed.
+    uiRect DropDown() const {
+        const option_menu::Parts* parts = option_menu::PartsOf(Menu());
+        if (parts == nullptr || parts->popup == nullptr || parts->popup->window == nullptr) {
+            return {};
+        }
+        const uiNativeWindow* w = parts->popup->window;
+        return {w->x, w->y, w->width, w->height};
+    }
+    // The button's middle, from the menu's top left.
+    void ClickButton() const {
+        const int width = _ui_attr_retrieve_int(Menu(), a::k_Width);
+        const int height = _ui_attr_retrieve_int(Menu(), a::k_Height);
+        ASSERT_TRUE(ui_testing::click_at(Menu(), width - 8, height / 2));
+        ui_testing::advance(300);
+    }
+    std::string device;
+    static inline int made = 0;
+};
+
+TEST_F(OptionMenuViews, SizeHoldsTheWidestOfTheShownItemAndTheButton) {
+    Create("");
+    const DBHandle list = _ui_krn_get_sub_component(Menu(), option_menu::kDisplayList);
+    const int width = _ui_attr_retrieve_int(Menu(), a::k_Width);
+    const int height = _ui_attr_retrieve_int(Menu(), a::k_Height);
+    // The one-row list, a pixel either side of it, the frame's two pixels a side and the button.
+    EXPECT_GE(width, _ui_attr_retrieve_int(list, a::k_Width) + 2 + 4 + 16);
+    const DBHandle input = _ui_krn_get_sub_component(Menu(), option_menu::kInput);
+    EXPECT_EQ(height, std::max(_ui_attr_retrieve_int(list, a::k_Height), _ui_attr_retrieve_int(input, a::k_Height)) + 4)
+        << "the taller of the field and the list in the frame";
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_LeftDecorDim), 2);
+    const option_menu::Parts* parts = option_menu::PartsOf(Menu());
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(parts->button->x + parts->button->width, width - 2) << "the button ends inside the frame";
+    EXPECT_EQ(parts->button->height, height - 4);
+}
+
+// Each way of opening and of closing, with the actions it fires in order and where the drop-down is.
+TEST_F(OptionMenuViews, OpeningAndClosingPaths) {
+    struct Case {
+        const char* name;
+        const char* resources;
+        std::vector<win::Uint> keys; // after the click on the button, each key pressed and released
+        int shown;
+        std::string actions;
+        std::string selected;
+        int clicks = 1;
+    };
+    const Case cases[] = {
+        {"click opens", "", {}, 1, "OPEN ", "a"},
+        {"AutoOpen 0: the release fires OPEN, nothing opens", "(menu.AutoOpen 0)", {}, 0, "OPEN ", "a"},
+        {"Esc after moves picks nothing", "", {win::VK_DOWN, win::VK_DOWN, win::VK_ESCAPE}, 0, "OPEN CLOSE ", "a"},
+        {"Down and Return pick banana", "", {win::VK_DOWN, win::VK_RETURN}, 0, "OPEN CLOSE SELECT ", "b"},
+        {"F4 closes again", "", {win::VK_F4}, 0, "OPEN CLOSE ", "a"},
+        {"Down while closed picks banana at once", "", {win::VK_ESCAPE, win::VK_DOWN}, 0, "OPEN CLOSE SELECT ", "b"},
+        {"from apple b picks banana, b again blue", "", {win::VK_ESCAPE, 'B', 'B'}, 0,
+         "OPEN CLOSE SELECT SELECT ", "c"},
+        {"a second click, on the button, is outside the list: it closes", "", {}, 0, "OPEN CLOSE ", "a", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Create(c.resources);
+        for (int i = 0; i < c.clicks; ++i) {
+            ClickButton();
+        }
+        for (const win::Uint vk : c.keys) {
+            ui_testing::key(vk);
+            ui_testing::advance(300);
+        }
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(DropDown().width > 0, c.shown == 1);
+        EXPECT_EQ(fired, c.actions);
+        EXPECT_EQ(Selected(), c.selected);
+        ui_testing::destroy_device(device);
+    }
+}
+
+TEST_F(OptionMenuViews, AClickOnAnItemPicksItAndAClickOutsideKeepsTheSelection) {
+    Create("");
+    ClickButton();
+    ASSERT_EQ(Shown(), 1);
+    // The middle of the three rows is banana.
+    ASSERT_TRUE(ui_testing::click(Popup()));
+    ui_testing::advance(300);
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_EQ(fired, "OPEN CLOSE SELECT ");
+    EXPECT_EQ(Selected(), "b");
+    fired.clear();
+    ClickButton();
+    ASSERT_TRUE(ui_testing::click(ui_testing::component(device, "top")));
+    ui_testing::advance(300);
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_EQ(fired, "OPEN CLOSE ");
+    EXPECT_EQ(Selected(), "b");
+}
+
+// Under the menu with room below; above it near the bottom of a 768-pixel screen, never taller than
+// half the screen less the menu.
+TEST_F(OptionMenuViews, DropDownGoesBelowOrAboveTheMenu) {
+    win::test::set_screen("1024x768");
+    std::string names = "(menu.Names";
+    for (int i = 0; i < 100; ++i) {
+        names += " \"n" + std::to_string(i) + "\"";
+    }
+    Create(names + ")");
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(option_menu::ScreenOrigin(Menu(), &x, &y));
+    const int height = _ui_attr_retrieve_int(Menu(), a::k_Height);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", 2026, 0), 0);
+    ui_testing::advance(300);
+    uiRect below = DropDown();
+    EXPECT_EQ(below.y, y + height);
+    EXPECT_LE(below.height, (768 - height) / 2);
+    ui_testing::destroy_device(device);
+    // The dialog's bottom at the bottom of the screen.
+    Create(names + ") (.RememberPosition 1) (.X_Pos 100) (.Y_Pos 700) (.ForceOnScreen 0)");
+    ASSERT_TRUE(option_menu::ScreenOrigin(Menu(), &x, &y));
+    ASSERT_GT(y, 768 / 2);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", 2026, 0), 0);
+    ui_testing::advance(300);
+    const uiRect above = DropDown();
+    EXPECT_EQ(above.y + above.height, y) << "ends at the menu's top";
+    EXPECT_LE(above.height, (768 - height) / 2);
+}
+
+// The mnemonic gives the menu the focus, and with MenuOpen opens the drop-down at once (no slide);
+// an insensitive menu does not open, and turning a menu insensitive closes its drop-down.
+TEST_F(OptionMenuViews, MnemonicFocusesAndMenuOpenOpens) {
+    struct Case {
+        const char* resources;
+        int shown;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"(menu.MenuOpen 1)", 1}, Case{"(menu.MenuOpen 1) (menu.Sensitive 0)", 0}}) {
+        SCOPED_TRACE(c.resources);
+        Create(c.resources);
+        _ui_krn_call_mnemonic(Menu(), 'F');
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Shown(), c.shown);
+        if (c.shown == 1) {
+            EXPECT_GT(DropDown().height, 0) << "shown at once, without advancing the clock";
+            ASSERT_EQ(ui_modify(device.c_str(), "menu", a::kSensitive, 0, 0), 0);
+            ui_testing::run_until_idle();
+            EXPECT_EQ(Shown(), 0);
+            EXPECT_EQ(fired, "OPEN CLOSE ");
+        }
+        ui_testing::destroy_device(device);
+    }
+}
+
+// A SELECT shown during tutorial playback: the drop-down opens, the list picks the recorded name and
+// the menu closes with its SELECT; a name that is no item is refused before anything shows.
+TEST_F(OptionMenuViews, ReplayedSelectOpensAndPicks) {
+    enum : int { kReplayActionOp = 2182 };
+    Create("");
+    const char* blue[] = {"c"};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kReplayActionOp, UI_SELECT_ACTION, 1, blue, 0), 0);
+    ui_testing::advance(300);
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_EQ(fired, "OPEN CLOSE SELECT ");
+    EXPECT_EQ(Selected(), "c");
+    fired.clear();
+    const char* none[] = {"zz"};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kReplayActionOp, UI_SELECT_ACTION, 1, none, 0), -1);
+    ::testing::internal::GetCapturedStderr();
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, "");
+    EXPECT_EQ(Selected(), "c");
+}
+
+// Alt+F4 is no key of the menu's: it opens nothing. A press on the shown item opens the drop-down
+// too (the one-row list arms the menu), and a click on the list then picks.
+TEST_F(OptionMenuViews, AltF4OpensNothingAndTheShownItemOpensToo) {
+    Create("");
+    ASSERT_EQ(_ui_krn_set_focus(Menu()), 0);
+    ui_testing::key(win::VK_MENU, KeyAction::down);
+    ui_testing::key(win::VK_F4);
+    ui_testing::key(win::VK_MENU, KeyAction::up);
+    ui_testing::advance(300);
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_EQ(fired, "");
+    ASSERT_TRUE(ui_testing::click_at(Menu(), 6, _ui_attr_retrieve_int(Menu(), a::k_Height) / 2));
+    ui_testing::advance(300);
+    EXPECT_EQ(Shown(), 1);
+    ASSERT_TRUE(ui_testing::click(Popup()));
+    ui_testing::advance(300);
+    EXPECT_EQ(fired, "OPEN CLOSE SELECT ");
+    EXPECT_EQ(Selected(), "b");
+}
+
+} // namespace
