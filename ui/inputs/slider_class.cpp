@@ -581,6 +581,14 @@ int ThumbKeyRelease(uiView* view, uiEvent* event) {
     return 0;
 }
 
+// The thumb view takes the keyboard: the superclass would take the slider's views for windows.
+int SetFocus(DBHandle s) {
+    if (Thumb* thumb = ThumbOf(s); thumb != nullptr) {
+        _ui_view_set_focus(thumb);
+    }
+    return 0;
+}
+
 // The mouse wheel.
 
 void EndWheel(DBHandle s) {
@@ -1016,6 +1024,7 @@ int GetMethods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_
     methods->action_notify = ActionNotify;
     methods->unrealize = Unrealize;
     methods->draw_foreground = DrawForeground;
+    methods->set_focus = SetFocus;
     return 0;
 }
 
