@@ -884,19 +884,19 @@ int Resize(DBHandle s, int x, int y, int width, int height) {
 }
 
 int DrawForeground(DBHandle s, void* target, void* paint) {
-    const auto* area = static_cast<const uiRect*>(paint);
-    if (target == nullptr || area == nullptr) {
+    uiGC* gc = nullptr;
+    uiRect area{};
+    if (!value_component::foreground_args(target, paint, &gc, &area)) {
         return -1;
     }
-    auto* gc = static_cast<uiGC*>(target);
-    DrawTrack(gc, s, *area);
-    const uiRect thumb = GeometryOf(s, area->width, area->height).thumb;
+    DrawTrack(gc, s, area);
+    const uiRect thumb = GeometryOf(s, area.width, area.height).thumb;
     const int32_t* states = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(s, uiattr::k_StyleStates));
     int state = states != nullptr && states[0] >= 0 ? states[0] : kNormal;
     if (!Sensitive(s)) {
         state = kDisabled;
     }
-    DrawThumb(gc, s, uiRect{area->x + thumb.x, area->y + thumb.y, thumb.width, thumb.height}, state);
+    DrawThumb(gc, s, uiRect{area.x + thumb.x, area.y + thumb.y, thumb.width, thumb.height}, state);
     return 0;
 }
 
