@@ -585,11 +585,12 @@ int Resize(DBHandle bar, int x, int y, int width, int height) {
 }
 
 int DrawForeground(DBHandle bar, void* target, void* paint) {
-    const auto* area = static_cast<const uiRect*>(paint);
-    if (target == nullptr || area == nullptr) {
+    uiGC* gc = nullptr;
+    uiRect area{};
+    if (!value_component::foreground_args(target, paint, &gc, &area)) {
         return -1;
     }
-    Draw(static_cast<uiGC*>(target), bar, *area, false);
+    Draw(gc, bar, area, false);
     return 0;
 }
 

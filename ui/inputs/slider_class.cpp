@@ -581,6 +581,14 @@ int ThumbKeyRelease(uiView* view, uiEvent* event) {
     return 0;
 }
 
+// The thumb view takes the keyboard: the superclass would take the slider's views for windows.
+int SetFocus(DBHandle s) {
+    if (Thumb* thumb = ThumbOf(s); thumb != nullptr) {
+        _ui_view_set_focus(thumb);
+    }
+    return 0;
+}
+
 // The mouse wheel.
 
 void EndWheel(DBHandle s) {
@@ -876,19 +884,19 @@ int Resize(DBHandle s, int x, int y, int width, int height) {
 }
 
 int DrawForeground(DBHandle s, void* target, void* paint) {
-    const auto* area = static_cast<const uiRect*>(paint);
-    if (target == nullptr || area == nullptr) {
+    uiGC* gc = nullptr;
+    uiRect area{};
+    if (!value_component::foreground_args(target, paint, &gc, &area)) {
         return -1;
     }
-    auto* gc = static_cast<uiGC*>(target);
-    DrawTrack(gc, s, *area);
-    const uiRect thumb = GeometryOf(s, area->width, area->height).thumb;
+    DrawTrack(gc, s, area);
+    const uiRect thumb = GeometryOf(s, area.width, area.height).thumb;
     const int32_t* states = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(s, uiattr::k_StyleStates));
     int state = states != nullptr && states[0] >= 0 ? states[0] : kNormal;
     if (!Sensitive(s)) {
         state = kDisabled;
     }
-    DrawThumb(gc, s, uiRect{area->x + thumb.x, area->y + thumb.y, thumb.width, thumb.height}, state);
+    DrawThumb(gc, s, uiRect{area.x + thumb.x, area.y + thumb.y, thumb.width, thumb.height}, state);
     return 0;
 }
 
@@ -1016,6 +1024,7 @@ int GetMethods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_
     methods->action_notify = ActionNotify;
     methods->unrealize = Unrealize;
     methods->draw_foreground = DrawForeground;
+    methods->set_focus = SetFocus;
     return 0;
 }
 

@@ -12,10 +12,12 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
@@ -540,8 +542,16 @@ int Destroy(DBHandle ta, intptr_t word) {
 }
 
 int SetFocus(DBHandle ta) {
-    if (uiView* text = View(ta, 1); text != nullptr) {
-        focus_view(text);
+    uiView* text = View(ta, 1);
+    if (text == nullptr) {
+        return 0;
+    }
+    focus_view(text);
+    // A focus move between views of one window reports nothing: the text is told, as a press tells it.
+    if (_ui_get_focus_component() != ta) {
+        uiEvent in{};
+        in.type = UI_EVENT_FOCUS_IN;
+        _ui_view_call_handler(text, &in);
     }
     return 0;
 }

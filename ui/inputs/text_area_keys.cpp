@@ -4,6 +4,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/desktop_services.h"
+#include "ui/events/focus/focus_events.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
@@ -277,8 +278,12 @@ int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only) {
             }
             return 1;
         }
-        // Focus navigation belongs to the dialog.
-        return 0;
+        // An editable text that keeps the keyboard leaves a plain Tab to its dialog.
+        if (modifiers == 0 && editable && Int(ta, kAllowKbdNavigate) == 0) {
+            return 0;
+        }
+        _ui_focus_key(ta, code);
+        return 1;
     case kReturn:
         if (modifiers != 0) {
             return 0;

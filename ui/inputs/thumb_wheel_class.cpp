@@ -631,11 +631,12 @@ int Resize(DBHandle wheel, int x, int y, int width, int height) {
 }
 
 int DrawForeground(DBHandle wheel, void* target, void* paint) {
-    const auto* area = static_cast<const uiRect*>(paint);
-    if (target == nullptr || area == nullptr) {
+    uiGC* gc = nullptr;
+    uiRect area{};
+    if (!value_component::foreground_args(target, paint, &gc, &area)) {
         return -1;
     }
-    DrawWheel(static_cast<uiGC*>(target), wheel, *area);
+    DrawWheel(gc, wheel, area);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/methods.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
@@ -134,6 +135,16 @@ void fire_when_set(DBHandle component, int action, int timer) {
         flush_update(component, timer);
         _ui_krn_callback_with_data(component, action, 0);
     }
+}
+
+bool foreground_args(void* target, void* paint, uiGC** gc, uiRect* area) {
+    const auto* rect = static_cast<const ui_krn_rect*>(target);
+    if (rect == nullptr || paint == nullptr) {
+        return false;
+    }
+    *gc = static_cast<uiGC*>(paint);
+    *area = uiRect{rect->x, rect->y, rect->width, rect->height};
+    return true;
 }
 
 uiView* view_of(DBHandle component) {

@@ -3,6 +3,7 @@
 // and the one view of the classes that have one.
 #pragma once
 
+#include "ui/graphics/draw/gc.h"
 #include "ui/kernel/args.h"
 #include "ui/native/views.h"
 #include "ui/resources/db/db.h"
@@ -35,6 +36,10 @@ bool flush_update(DBHandle component, int timer);
 void schedule_update(DBHandle component, int timer);
 // The action, after any pending UPDATE, when the component has it set.
 void fire_when_set(DBHandle component, int action, int timer);
+
+// The draw_foreground slot's arguments, as its callers pass them: the rectangle to draw into, then
+// the graphics context. False when either is missing.
+bool foreground_args(void* target, void* paint, uiGC** gc, uiRect* area);
 
 // The component's one view (the first of its parts), null before it is realized.
 uiView* view_of(DBHandle component);

@@ -144,7 +144,11 @@ int FocusMove(DBHandle component, bool forward, bool from_key) {
     if (from_key && _ui_krn_key_process(component, uint32_t(kTabKey | (forward ? 0 : kShiftKey))) == 1) {
         return 0;
     }
-    const DBHandle candidate = NextFocusCandidate(start, forward);
+    DBHandle candidate = NextFocusCandidate(start, forward);
+    // A part's owner comes before the part in the walk: leaving the part backward must not stop there.
+    if (const DBHandle owner = _ui_krn_get_real_component(start); owner != start && candidate == owner) {
+        candidate = NextFocusCandidate(owner, forward);
+    }
     if (candidate == DB_NULL_HANDLE) {
         return 0;
     }

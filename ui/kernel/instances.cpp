@@ -246,6 +246,11 @@ int CompleteFromClass(DBHandle instance, DBHandle resource) {
 // kernel attributes it gains here are read from the nearest ancestor that holds them.
 void MakeInstanceKeyclass(DBHandle instance) {
     const std::vector<int32_t> added = _ui_krn_add_kernel_defaults(instance);
+    // A sub-component made with a shared-attribute keyclass has its layout already; a later direct
+    // instance of the class makes the class's own.
+    if (db_key_in_keyclass(instance) == 1) {
+        return;
+    }
     uint16_t keyclass = UI_NO_KEYCLASS;
     // Neither step is reported: without a keyclass the class's instances stay direct keys.
     if (db_add_keyclass(instance, &keyclass) == 1) {

@@ -42,6 +42,15 @@ DBKeyClass* AppendKeyClass() {
 
 } // namespace
 
+int db_key_in_keyclass(DBHandle handle) {
+    // Decoding alone would follow the slot of a deleted key.
+    if (db_key_is_valid(handle) != 1) {
+        return 0;
+    }
+    const DBKey* key = db_slot_key(handle);
+    return key != nullptr && key->keyclass != DB_KC_DIRECT ? 1 : 0;
+}
+
 int db_add_keyclass(DBHandle handle, uint16_t* number) {
     static const char* const op = "db_add_keyclass";
     DBKey* key = db_decode_key(handle, nullptr);

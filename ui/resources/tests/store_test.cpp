@@ -72,6 +72,38 @@ TEST_F(Store, ClassedValueZeroNeverHasTheNullHandle) {
     EXPECT_EQ(out, 12);
 }
 
+// What db_add_keyclass would refuse as a member already, without its report.
+TEST_F(Store, KeyInKeyclassTellsClassedKeysFromDirectOnes) {
+    const DBHandle direct = Key("/", "direct");
+    const DBHandle converted = Key("/", "converted");
+    db_add_value(converted, 0, DB_Int32, db_int(1), 0);
+    uint16_t number = 0;
+    ASSERT_EQ(db_add_keyclass(converted, &number), 1);
+    const DBHandle classed = Key("/", "classed", number);
+    const DBHandle of_direct_class = Key("/", "of_direct_class", DB_DIRECT_KEYCLASS);
+    const DBHandle deleted = Key("/", "deleted");
+    ASSERT_EQ(db_del_key(deleted), 1);
+    struct Case {
+        const char* what;
+        DBHandle key;
+        int in_keyclass;
+    };
+    const Case cases[] = {
+        {"direct key", direct, 0},        {"converted template", converted, 1},
+        {"key made classed", classed, 1}, {"key of the direct keyclass", of_direct_class, 1},
+        {"deleted key", deleted, 0},      {"null handle", DB_NULL_HANDLE, 0},
+    };
+    ::testing::internal::CaptureStderr();
+    for (const Case& c : cases) {
+        EXPECT_EQ(db_key_in_keyclass(c.key), c.in_keyclass) << c.what;
+        if (c.in_keyclass == 1) {
+            EXPECT_EQ(db_add_keyclass(c.key, &number), 0) << c.what << ": the conversion agrees";
+        }
+    }
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(logged.find("invalid key handle"), std::string::npos) << "the question reports nothing";
+}
+
 TEST_F(Store, ReusedSlotRefusesTheStaleHandle) {
     const DBHandle old_key = Key("/", "old");
     ASSERT_EQ(db_key_is_valid(old_key), 1);
