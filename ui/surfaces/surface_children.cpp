@@ -2,6 +2,8 @@
 // child operations and slots, and the drag rectangle.
 #include "ui/surfaces/surface_children.h"
 
+#include "ui/events/desktop/delay.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -15,7 +17,9 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
@@ -656,6 +660,27 @@ int surface_out_pair(ui_krn_args* arguments, int first, int second) {
         *b = second;
     }
     return 0;
+}
+
+int surface_replay_pointer(DBHandle surface, int action, int x, int y) {
+    constexpr int kMoveCursorOp = 2185;
+    constexpr int kStandardPause = -32768;
+    _ui_krn_dismiss_active_menus(surface);
+    const int result = _ui_krn_do_operation_v(surface, kMoveCursorOp, x, y, 0);
+    _ui_help_bubble_event(uint32_t(surface), UI_HELP_ENTER);
+    switch (action) {
+    case UI_LBUTTON_ARM_ACTION:
+    case UI_LBUTTON_DISARM_ACTION:
+    case UI_MBUTTON_ARM_ACTION:
+    case UI_MBUTTON_DISARM_ACTION:
+    case UI_RBUTTON_ARM_ACTION:
+    case UI_RBUTTON_DISARM_ACTION:
+        _ui_delay(kStandardPause);
+        break;
+    default:
+        break;
+    }
+    return result;
 }
 
 void surface_apply_cursor(DBHandle component, uiView* view) {

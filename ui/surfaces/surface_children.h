@@ -98,6 +98,11 @@ void surface_place_view(DBHandle component, uiView* view, const uiRect& rect);
 // parent view just below the sibling, or on top.
 void surface_restack_view(uiView* parent, uiView* view, uiView* sibling, const uiRect* rect);
 
+// Replays a pointer action (MOVE, ENTER, a button action) recorded at the point, relative to the
+// surface: open menus are closed, the pointer moves there, the help bubble hears of an enter, and an arm
+// or disarm waits the trail's pacing delay. The move's result.
+int surface_replay_pointer(DBHandle surface, int action, int x, int y);
+
 // The drag rectangle (_Rectangle).
 int surface_modify_rectangle(DBHandle surface, intptr_t value);
 int surface_inquire_rectangle(DBHandle surface, void* value);
