@@ -5,6 +5,7 @@
 #include "ui/events/desktop/delay.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -697,6 +698,38 @@ void surface_place_view(DBHandle component, uiView* view, const uiRect& rect) {
     if (view->hidden != 0 && Int(component, kVisible) != 0) {
         _ui_view_show(view, 0);
     }
+}
+
+namespace {
+
+bool ShowsBackground(int32_t colour) {
+    return colour != 255 && colour != -1;
+}
+
+void PaintChildBackground(uiView* view, uiGC* gc) {
+    const int32_t background = Int(view->component, kBackgroundColor);
+    if (ShowsBackground(background)) {
+        _ui_gfx_set_foreground(gc, background);
+        _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
+    }
+}
+
+} // namespace
+
+uiView* surface_make_child_view(DBHandle surface, uiView* parent) {
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    uiViewClass child_class;
+    child_class.draw = PaintChildBackground;
+    uiView* view = _ui_view_create(sizeof(uiView), &child_class);
+    if (view == nullptr) {
+        return nullptr;
+    }
+    view->component = surface;
+    _ui_view_set_opaque(view, ShowsBackground(Int(surface, kBackgroundColor)) ? 1 : 0);
+    _ui_view_reparent(parent, view, 1, nullptr);
+    return view;
 }
 
 void surface_restack_view(uiView* parent, uiView* view, uiView* sibling, const uiRect* rect) {

@@ -295,7 +295,8 @@ inline bool Make() {
     Typed().clear();
     Moved() = MoveEnd{};
     Band().clear();
-    if (DefineBandImage() != 0 || !LoadGif() || ui_create_device_from_string(kDevice, kDevice, kDialog) != 0) {
+    if (DefineBandImage() != 0 || !LoadGif() ||
+        ui_create_device_from_string(kDevice, kDevice, kDialog) != 0) {
         return false;
     }
     struct Callback {
@@ -303,8 +304,12 @@ inline bool Make() {
         int (*function)(void*, void*);
     };
     const Callback area_callbacks[] = {
-        {UI_UPDATE_ACTION, DrawAll},         {UI_LBUTTON_ARM_ACTION, Heard}, {UI_LBUTTON_DISARM_ACTION, Heard},
-        {UI_LBUTTON_ACTIVATE_ACTION, Clicked}, {UI_LBUTTON_DBLCLK_ACTION, DoubleClicked}, {UI_KEY_ACTION, Keyed},
+        {UI_UPDATE_ACTION, DrawAll},
+        {UI_LBUTTON_ARM_ACTION, Heard},
+        {UI_LBUTTON_DISARM_ACTION, Heard},
+        {UI_LBUTTON_ACTIVATE_ACTION, Clicked},
+        {UI_LBUTTON_DBLCLK_ACTION, DoubleClicked},
+        {UI_KEY_ACTION, Keyed},
     };
     for (const Callback& c : area_callbacks) {
         if (ui_add_action(kDevice, "area", c.action, c.function, nullptr, nullptr) != 0) {
@@ -315,16 +320,20 @@ inline bool Make() {
     if (_ui_krn_manage_sub_tree(dialog) == -1 || ui_manage_device(kDevice) != 0) {
         return false;
     }
-    const DBHandle s = _ui_krn_create_component(dialog, "s", uintptr_t("Shadow"), uiattr::kComponent, "press", 0);
+    const DBHandle s =
+        _ui_krn_create_component(dialog, "s", uintptr_t("Shadow"), uiattr::kComponent, "press", 0);
     if (s == DB_NULL_HANDLE || _ui_krn_manage(s) != 1) {
         return false;
     }
     const Callback shadow_callbacks[] = {
-        {UI_LBUTTON_ARM_ACTION, MoveStarts}, {UI_LBUTTON_DISARM_ACTION, MoveEnds},
-        {UI_RBUTTON_ARM_ACTION, BandStarts}, {UI_RBUTTON_DISARM_ACTION, BandEnds},
+        {UI_LBUTTON_ARM_ACTION, MoveStarts},
+        {UI_LBUTTON_DISARM_ACTION, MoveEnds},
+        {UI_RBUTTON_ARM_ACTION, BandStarts},
+        {UI_RBUTTON_DISARM_ACTION, BandEnds},
     };
     for (const Callback& c : shadow_callbacks) {
-        if (_ui_krn_class_add_action(s, c.action, reinterpret_cast<void*>(c.function), nullptr, nullptr) != 0) {
+        if (_ui_krn_class_add_action(s, c.action, reinterpret_cast<void*>(c.function), nullptr, nullptr) !=
+            0) {
             return false;
         }
     }

@@ -2,12 +2,13 @@
 // gesture queues (clicks and double clicks, a release outside, a lost grab, motion with and without
 // Tracking, keys with and without KeyboardInput) and the pointer position it keeps.
 #include "platform/win/input.h"
+#include "platform/win/user.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
-#include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
@@ -15,7 +16,6 @@
 #include "ui/native/views.h"
 #include "ui/surfaces/surface_children.h"
 #include "ui/testing/fixture.h"
-#include "platform/win/user.h"
 
 #include <gtest/gtest.h>
 

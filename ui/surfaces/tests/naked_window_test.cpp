@@ -4,13 +4,12 @@
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
-#include "ui/kernel/api/ui_api.h"
-#include "ui/native/base/window_services.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/inputs/input_classes.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -21,6 +20,7 @@
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/base/window_services.h"
 #include "ui/native/views.h"
 #include "ui/surfaces/surface_children.h"
 #include "ui/testing/fixture.h"
@@ -117,8 +117,9 @@ protected:
         for (const std::string& name : names) {
             grid += " " + name;
         }
-        const std::string text = "(Dialog " + device + " (Components" + components + ") (Resources (.Layout (Grid (Rows" +
-                                 rows + ") (Cols 1)" + grid + "))))" + layouts + more;
+        const std::string text = "(Dialog " + device + " (Components" + components +
+                                 ") (Resources (.Layout (Grid (Rows" + rows + ") (Cols 1)" + grid + "))))" +
+                                 layouts + more;
         EXPECT_EQ(ui_testing::create_device(device, text), 0) << text;
         ui_testing::run_until_idle();
         devices_.push_back(device);
