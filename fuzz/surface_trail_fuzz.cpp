@@ -1,9 +1,14 @@
 // The trail data that the drawing surfaces' recorded actions carry, read back by their readers on a
 // small dialog without a display: the first byte picks the surface and one of its recorded actions, the
-// rest (one UTF-16 unit a byte) is the line's data. Each surface is one row of kSurfaces.
+// rest (one UTF-16 unit a byte) is the line's data. Each surface is one row of Surfaces(); the first
+// byte counts through the rows' actions in table order (Shadow 0-12, DrawingArea 13-30, NakedWindow
+// 31-33 through the trail, 34-35 through the class's slot).
 #include "ui/events/trail/readers.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
 #include "ui/surfaces/detail/shadow_internal.h"
@@ -17,6 +22,18 @@
 namespace {
 
 constexpr const char* kDevice = "fz";
+constexpr int kGetCursorPosOp = 2075;
+constexpr int kGetKeyPressedOp = 2076;
+
+// The trail's own way in: the class rows of the trail layer first, then the class's slot.
+int ReadThroughTrail(DBHandle surface, int action, const char16_t* text) {
+    return _ui_trail_read_class_data(surface, action, text);
+}
+
+// Straight into the class's read_trail_data slot.
+int ReadThroughSlot(DBHandle surface, int action, const char16_t* text) {
+    return _ui_krn_read_trail_data(surface, action, reinterpret_cast<intptr_t>(text));
+}
 
 struct Surface {
     const char* name;
@@ -25,6 +42,7 @@ struct Surface {
     std::vector<int> actions;
     // What follows a read, so that the values reach the code that uses them.
     void (*after)(DBHandle surface);
+    int (*read)(DBHandle surface, int action, const char16_t* text) = ReadThroughTrail;
     DBHandle made = DB_NULL_HANDLE;
 };
 
@@ -43,14 +61,63 @@ void AfterShadow(DBHandle shadow) {
     _ui_krn_do_operation_v(shadow, 2147, &dialog, &name, point);
 }
 
+DBHandle MakeManaged(DBHandle dialog, const char* name, const char* class_name) {
+    const DBHandle surface = _ui_krn_create_component(dialog, name, uintptr_t(class_name), 0);
+    return surface != DB_NULL_HANDLE && _ui_krn_manage(surface) == 1 ? surface : DB_NULL_HANDLE;
+}
+
+DBHandle MakeDrawingArea(DBHandle dialog) {
+    return MakeManaged(dialog, "d", "DrawingArea");
+}
+
+DBHandle MakeNakedWindow(DBHandle dialog) {
+    return MakeManaged(dialog, "n", "NakedWindow");
+}
+
+DBHandle MakeOtherNakedWindow(DBHandle dialog) {
+    return MakeManaged(dialog, "m", "NakedWindow");
+}
+
+// The key and the drag item handed out as the application asks for them.
+void AfterNakedWindow(DBHandle surface) {
+    int32_t key = 0;
+    _ui_krn_do_operation_v(surface, kGetKeyPressedOp, &key);
+    char* item = nullptr;
+    if (_ui_krn_inquire(surface, uiattr::k_DragItem, &item, 0) == 0) {
+        _ui_attr_free(uiattr::k_DragItem, &item, 0);
+    }
+}
+
+// The point as well.
+void AfterDrawingArea(DBHandle area) {
+    int32_t point[2] = {};
+    _ui_krn_do_operation_v(area, kGetCursorPosOp, point);
+    AfterNakedWindow(area);
+}
+
 std::vector<Surface>& Surfaces() {
     static std::vector<Surface> surfaces = {
-        {"s", MakeShadow,
-         {UI_LBUTTON_ARM_ACTION, UI_LBUTTON_DISARM_ACTION, UI_LBUTTON_ACTIVATE_ACTION, UI_LBUTTON_DBLCLK_ACTION,
-          UI_MBUTTON_ARM_ACTION, UI_MBUTTON_DISARM_ACTION, UI_MBUTTON_ACTIVATE_ACTION, UI_MBUTTON_DBLCLK_ACTION,
-          UI_RBUTTON_ARM_ACTION, UI_RBUTTON_DISARM_ACTION, UI_RBUTTON_ACTIVATE_ACTION, UI_RBUTTON_DBLCLK_ACTION,
+        {"s",
+         MakeShadow,
+         {UI_LBUTTON_ARM_ACTION, UI_LBUTTON_DISARM_ACTION, UI_LBUTTON_ACTIVATE_ACTION,
+          UI_LBUTTON_DBLCLK_ACTION, UI_MBUTTON_ARM_ACTION, UI_MBUTTON_DISARM_ACTION,
+          UI_MBUTTON_ACTIVATE_ACTION, UI_MBUTTON_DBLCLK_ACTION, UI_RBUTTON_ARM_ACTION,
+          UI_RBUTTON_DISARM_ACTION, UI_RBUTTON_ACTIVATE_ACTION, UI_RBUTTON_DBLCLK_ACTION,
           UI_GRAB_REMOVED_ACTION},
          AfterShadow},
+        // _CursorPos with _KeyPressed, the key, the drag item.
+        {"d",
+         MakeDrawingArea,
+         {UI_MOVE_ACTION, UI_ENTER_ACTION, UI_EXIT_ACTION, UI_WHEEL_ACTION, UI_LBUTTON_ARM_ACTION,
+          UI_LBUTTON_DISARM_ACTION, UI_LBUTTON_ACTIVATE_ACTION, UI_LBUTTON_DBLCLK_ACTION,
+          UI_MBUTTON_ARM_ACTION, UI_MBUTTON_DISARM_ACTION, UI_MBUTTON_ACTIVATE_ACTION,
+          UI_MBUTTON_DBLCLK_ACTION, UI_RBUTTON_ARM_ACTION, UI_RBUTTON_DISARM_ACTION,
+          UI_RBUTTON_ACTIVATE_ACTION, UI_RBUTTON_DBLCLK_ACTION, UI_KEY_ACTION, UI_DRAG_ACTION},
+         AfterDrawingArea},
+        // The key of KEY and WHEEL through the trail's own row, the drag item through the class.
+        {"n", MakeNakedWindow, {UI_KEY_ACTION, UI_WHEEL_ACTION, UI_DRAG_ACTION}, AfterNakedWindow},
+        // KEY and WHEEL straight into the class's slot, which the trail's row passes by.
+        {"m", MakeOtherNakedWindow, {UI_KEY_ACTION, UI_WHEEL_ACTION}, AfterNakedWindow, ReadThroughSlot},
     };
     return surfaces;
 }
@@ -96,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 1; i < size; ++i) {
         text.push_back(char16_t(data[i]));
     }
-    _ui_trail_read_class_data(surface->made, action, text.c_str());
+    surface->read(surface->made, action, text.c_str());
     surface->after(surface->made);
     return 0;
 }

@@ -137,17 +137,22 @@ void _ui_view_set_caret_rect(uiView* view, const uiRect* caret, const uiRect* in
     _ui_view_update_caret(view);
 }
 
-DBHandle _ui_view_component_at_screen_point(int x, int y) {
+DBHandle _ui_view_component_under_screen_point(int x, int y) {
     uiNativeWindow* window = _uint_window_at_screen_point(nullptr, x, y);
     if (window == nullptr || window->view == nullptr) {
         return DB_NULL_HANDLE;
     }
     _uint_window_map_coords(window, nullptr, &x, &y);
     const uiView* hit = _ui_view_at_point(window->view, x, y);
-    if (hit == nullptr || hit->component == DB_NULL_HANDLE || _ui_comp_can_get_input(hit->component) == 0) {
+    return hit != nullptr ? hit->component : DB_NULL_HANDLE;
+}
+
+DBHandle _ui_view_component_at_screen_point(int x, int y) {
+    const DBHandle component = _ui_view_component_under_screen_point(x, y);
+    if (component == DB_NULL_HANDLE || _ui_comp_can_get_input(component) == 0) {
         return DB_NULL_HANDLE;
     }
-    return hit->component;
+    return component;
 }
 
 void _ui_view_wheel_event(uiView* view, const uiEvent* event) {

@@ -109,6 +109,9 @@ void _ui_view_update_caret(uiView* view);
 void _ui_view_update_ime(uiView* view);
 // The component under the screen point that can take input now, or the null handle.
 DBHandle _ui_view_component_at_screen_point(int x, int y);
+// The component under the screen point, whether or not it can take input now (its dialog may be busy
+// with callbacks), or the null handle.
+DBHandle _ui_view_component_under_screen_point(int x, int y);
 // A wheel event on a view without a wheel handler of its own scrolls its component by whole lines
 // and characters of the toolkit's first font; the rest carries over to the next event.
 void _ui_view_wheel_event(uiView* view, const uiEvent* event);

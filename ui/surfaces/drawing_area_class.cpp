@@ -205,18 +205,6 @@ std::string Path(DBHandle area) {
     return path != nullptr ? path : "?";
 }
 
-int Scaled(DBHandle area, int value) {
-    return Int(area, kHighDPIEnabled) != 0 ? value : _ui_scale_by_dpi(value);
-}
-
-int Unscaled(DBHandle area, int value) {
-    if (Int(area, kHighDPIEnabled) != 0) {
-        return value;
-    }
-    const int hundred = _ui_scale_by_dpi(100);
-    return hundred > 0 ? value * 100 / hundred : value;
-}
-
 Margins MarginsWhen(DBHandle area, bool decorated) {
     Margins m;
     if (decorated) {
@@ -233,25 +221,6 @@ uiView* OuterView(DBHandle area) {
 }
 
 // ---------------------------------------------------------------- the window level
-
-// A per-child view shows the area's background under its child.
-void PaintBackground(uiView* view, uiGC* gc) {
-    const int32_t background = Int(view->component, kBackgroundColor);
-    if (background != kNoColour && background != -1) {
-        _ui_gfx_set_foreground(gc, background);
-        _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
-    }
-}
-
-void ApplyCursor(DBHandle area) {
-    void** parts = surface_parts(area);
-    if (parts == nullptr) {
-        return;
-    }
-    const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(area, kCursor));
-    _ui_view_set_cursor(static_cast<uiView*>(parts[1]),
-                        Int(area, kSensitive) != 0 && cursor != nullptr && *cursor != '\0' ? cursor : nullptr);
-}
 
 int SysCreate(DBHandle area) {
     if (_ui_sysdep_class_level() == 0) {
@@ -283,7 +252,7 @@ int SysCreate(DBHandle area) {
     void** parts = new void* [3] { outer, content, nullptr };
     Store(area, k_ClassParts, intptr_t(parts));
     _ui_view_set_mouse_transparent(outer, Int(area, kMouseInput) == 0 ? 1 : 0);
-    ApplyCursor(area);
+    surface_apply_cursor(area, content);
     return 0;
 }
 
@@ -315,10 +284,10 @@ int SysModify(DBHandle area, int attribute) {
         break;
     case kSensitive:
         _ui_view_invalidate(outer, nullptr);
-        ApplyCursor(area);
+        surface_apply_cursor(area, content);
         break;
     case kCursor:
-        ApplyCursor(area);
+        surface_apply_cursor(area, content);
         break;
     case k_Redraw:
         _ui_view_invalidate(content, nullptr);
@@ -347,32 +316,14 @@ int SysSetGeometry(DBHandle area, const uiRect& outer_rect, const uiRect& inner_
     if (parts == nullptr) {
         return -1;
     }
-    auto* outer = static_cast<uiView*>(parts[0]);
-    _ui_view_set_geometry(outer, &outer_rect, 1, 1);
     _ui_view_set_geometry(static_cast<uiView*>(parts[1]), &inner_rect, 1, 1);
-    if (outer->hidden != 0 && Int(area, kVisible) != 0) {
-        _ui_view_show(outer, 0);
-    }
+    surface_place_view(area, static_cast<uiView*>(parts[0]), outer_rect);
     _ui_krn_child_overlap_notify(area, 0);
     return 0;
 }
 
 uiView* SysCreateChildView(DBHandle area, const char*) {
-    uiView* content = surface_content_view(area);
-    if (content == nullptr) {
-        return nullptr;
-    }
-    uiViewClass child_class;
-    child_class.draw = PaintBackground;
-    uiView* view = _ui_view_create(sizeof(uiView), &child_class);
-    if (view == nullptr) {
-        return nullptr;
-    }
-    view->component = area;
-    const int32_t background = Int(area, kBackgroundColor);
-    _ui_view_set_opaque(view, background != kNoColour && background != -1 ? 1 : 0);
-    _ui_view_reparent(content, view, 1, nullptr);
-    return view;
+    return surface_make_child_view(area, surface_content_view(area));
 }
 
 void SysDestroyChildView(DBHandle, uiView* view) {
@@ -380,20 +331,7 @@ void SysDestroyChildView(DBHandle, uiView* view) {
 }
 
 void SysRestackChildView(DBHandle area, uiView* view, uiView* sibling, const uiRect* rect) {
-    uiView* content = surface_content_view(area);
-    if (content == nullptr || view == nullptr) {
-        return;
-    }
-    if (rect != nullptr) {
-        _ui_view_set_geometry(view, rect, 1, 1);
-        if (view->hidden != 0 && rect->width > 0 && rect->height > 0) {
-            _ui_view_show(view, 0);
-        }
-    }
-    if (sibling == nullptr || sibling->parent != content) {
-        sibling = nullptr;
-    }
-    _ui_view_reparent(content, view, 1, sibling);
+    surface_restack_view(surface_content_view(area), view, sibling, rect);
 }
 
 // ---------------------------------------------------------------- children
@@ -439,10 +377,11 @@ const SurfaceKind kKind = {
 // ---------------------------------------------------------------- sizes
 
 int GetSize(DBHandle area, ui_krn_size* preferred, ui_krn_size* minimum) {
-    ui_krn_size pref{Scaled(area, Int(area, kDrawingWidth)), Scaled(area, Int(area, kDrawingHeight))};
+    ui_krn_size pref{surface_scaled(area, Int(area, kDrawingWidth)),
+                     surface_scaled(area, Int(area, kDrawingHeight))};
     ui_krn_size min{Int(area, kDrawingMinWidth), Int(area, kDrawingMinHeight)};
-    min.width = min.width > 0 ? Scaled(area, min.width) : min.width;
-    min.height = min.height > 0 ? Scaled(area, min.height) : min.height;
+    min.width = min.width > 0 ? surface_scaled(area, min.width) : min.width;
+    min.height = min.height > 0 ? surface_scaled(area, min.height) : min.height;
     Store(area, k_DrawingAreaWidth, pref.width);
     Store(area, k_DrawingAreaHeight, pref.height);
     if (Int(area, kSizeByContents) != 0) {
@@ -497,8 +436,8 @@ int Resize(DBHandle area, int x, int y, int width, int height) {
     const int inner_height = std::max(0, height - m.top - m.bottom);
     Store(area, k_DrawingAreaWidth, inner_width);
     Store(area, k_DrawingAreaHeight, inner_height);
-    Store(area, kDrawingWidth, Unscaled(area, inner_width));
-    Store(area, kDrawingHeight, Unscaled(area, inner_height));
+    Store(area, kDrawingWidth, surface_unscaled(area, inner_width));
+    Store(area, kDrawingHeight, surface_unscaled(area, inner_height));
     const bool changed = inner_width != old_width || inner_height != old_height;
     const bool grew = inner_height > old_height;
     if (Int(area, kUseAttachments) != 0) {
@@ -533,8 +472,8 @@ int SetContentSize(DBHandle area, int width, int height) {
         Store(area, kDrawingHeight, std::max(height, Int(area, kDrawingMinHeight)));
     }
     if (Managed(area)) {
-        const int w = Scaled(area, Int(area, kDrawingWidth));
-        const int h = Scaled(area, Int(area, kDrawingHeight));
+        const int w = surface_scaled(area, Int(area, kDrawingWidth));
+        const int h = surface_scaled(area, Int(area, kDrawingHeight));
         if (w != Int(area, k_DrawingAreaWidth) || h != Int(area, k_DrawingAreaHeight)) {
             const Margins m = MarginsOf(area);
             return ChangeSize(area, w + m.left + m.right, h + m.top + m.bottom);
@@ -554,8 +493,8 @@ int SetContentMinSize(DBHandle area, int width, int height) {
         return 0;
     }
     const Margins m = MarginsOf(area);
-    const int min_width = Scaled(area, Int(area, kDrawingMinWidth)) + m.left + m.right;
-    const int min_height = Scaled(area, Int(area, kDrawingMinHeight)) + m.top + m.bottom;
+    const int min_width = surface_scaled(area, Int(area, kDrawingMinWidth)) + m.left + m.right;
+    const int min_height = surface_scaled(area, Int(area, kDrawingMinHeight)) + m.top + m.bottom;
     if (min_width == Int(area, k_MinWidth) && min_height == Int(area, k_MinHeight)) {
         return 0;
     }
@@ -571,18 +510,6 @@ int SetContentMinSize(DBHandle area, int width, int height) {
     return 0;
 }
 
-int OutPair(ui_krn_args* arguments, int first, int second) {
-    auto* a = static_cast<int*>(arguments->next_pointer());
-    auto* b = static_cast<int*>(arguments->next_pointer());
-    if (a != nullptr) {
-        *a = first;
-    }
-    if (b != nullptr) {
-        *b = second;
-    }
-    return 0;
-}
-
 int DoOperation(DBHandle area, int operation, ui_krn_args* arguments) {
     switch (operation) {
     case kAddComponentOp:
@@ -592,9 +519,9 @@ int DoOperation(DBHandle area, int operation, ui_krn_args* arguments) {
     case kReparentComponentOp:
         return surface_reparent_component(kKind, area, arguments);
     case kGetContentSizeOp:
-        return OutPair(arguments, Int(area, kDrawingWidth), Int(area, kDrawingHeight));
+        return surface_out_pair(arguments, Int(area, kDrawingWidth), Int(area, kDrawingHeight));
     case kGetContentMinSizeOp:
-        return OutPair(arguments, Int(area, kDrawingMinWidth), Int(area, kDrawingMinHeight));
+        return surface_out_pair(arguments, Int(area, kDrawingMinWidth), Int(area, kDrawingMinHeight));
     case kSetContentSizeOp: {
         const int width = arguments->next_int();
         return SetContentSize(area, width, arguments->next_int());

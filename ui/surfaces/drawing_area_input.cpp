@@ -697,11 +697,8 @@ int ReplayAction(DBHandle area, ui_krn_args* a) {
     if (PositionAction(action) && action != UI_EXIT_ACTION) {
         const int x = a->next_int();
         const int y = a->next_int();
-        _ui_krn_dismiss_active_menus(area);
         SetCursorPos(area, x, y);
-        const int result = _ui_krn_do_operation_v(area, UI_move_cursor_Op, x, y);
-        Help(area, UI_HELP_ENTER);
-        return result;
+        return surface_replay_pointer(area, action, x, y);
     }
     if (action == UI_DRAG_ACTION) {
         _ui_krn_dismiss_active_menus(area);

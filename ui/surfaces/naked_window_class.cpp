@@ -28,6 +28,7 @@
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/views.h"
@@ -535,11 +536,23 @@ int CompDepInfo(DBHandle naked, ui_krn_args* arguments) {
     return 0;
 }
 
+bool PointerAction(int action) {
+    return action == UI_MOVE_ACTION || action == UI_ENTER_ACTION ||
+           (action >= UI_LBUTTON_ARM_ACTION && action <= UI_RBUTTON_DBLCLK_ACTION);
+}
+
+// The action comes with its recorded values: a pointer action with its point, DRAG with its item.
 int ReplayAction(DBHandle naked, ui_krn_args* arguments) {
     ui_krn_args_peek peek(*arguments);
     const int action = peek.cursor.next_int();
+    if (PointerAction(action)) {
+        const int x = peek.cursor.next_int();
+        const int y = peek.cursor.next_int();
+        return surface_replay_pointer(naked, action, x, y);
+    }
     if (action == UI_DRAG_ACTION) {
         const intptr_t item = peek.cursor.next_word();
+        _ui_krn_dismiss_active_menus(naked);
         return item != 0 ? _ui_attr_modify(naked, k_DragItem, item, 0) : -1;
     }
     return inherited.do_operation != nullptr ? inherited.do_operation(naked, kReplayActionOp, arguments) : -1;

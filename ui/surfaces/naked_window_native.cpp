@@ -72,14 +72,6 @@ void Paint(uiView* view, uiGC* gc) {
     _ui_krn_child_overlap_notify(naked, 0);
 }
 
-void PaintChildView(uiView* view, uiGC* gc) {
-    const int32_t background = Int(view->component, kBackgroundColor);
-    if (background != kNoColour && background != -1) {
-        _ui_gfx_set_foreground(gc, background);
-        _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
-    }
-}
-
 // ---------------------------------------------------------------- input
 
 int Enter(uiView* view, uiEvent* event) {
@@ -300,17 +292,8 @@ uiView* CreateChildView(DBHandle naked, const char*) {
     if (Int(naked, k_NakedChildWindows) != 0 && view->window == nullptr) {
         GiveNativeWindow(naked, view);
     }
-    uiViewClass child_class;
-    child_class.draw = PaintChildView;
-    uiView* child = _ui_view_create(sizeof(uiView), &child_class);
-    if (child == nullptr) {
-        return nullptr;
-    }
-    child->component = naked;
-    const int32_t background = Int(naked, kBackgroundColor);
-    _ui_view_set_opaque(child, background != kNoColour && background != -1 ? 1 : 0);
-    _ui_view_reparent(view, child, 1, nullptr);
-    if (Int(naked, k_NakedChildWindows) != 0) {
+    uiView* child = surface_make_child_view(naked, view);
+    if (child != nullptr && Int(naked, k_NakedChildWindows) != 0) {
         _ui_view_add_window(child);
     }
     return child;

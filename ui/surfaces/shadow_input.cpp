@@ -112,7 +112,9 @@ void SetCursor(uiView* view, const char* name) {
 
 void TrackTarget(DBHandle shadow) {
     const plat::win::Point point = Pointer();
-    DBHandle target = _ui_view_component_at_screen_point(point.x, point.y);
+    // Whether its dialog takes input just now does not matter: a move is often ended from the
+    // Shadow's own callback, while the dialog is busy with it.
+    DBHandle target = _ui_view_component_under_screen_point(point.x, point.y);
     int x = point.x;
     int y = point.y;
     if (target != DB_NULL_HANDLE) {

@@ -2,7 +2,10 @@
 // child operations and slots, and the drag rectangle.
 #include "ui/surfaces/surface_children.h"
 
+#include "ui/events/desktop/delay.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -15,7 +18,9 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
@@ -658,6 +663,27 @@ int surface_out_pair(ui_krn_args* arguments, int first, int second) {
     return 0;
 }
 
+int surface_replay_pointer(DBHandle surface, int action, int x, int y) {
+    constexpr int kMoveCursorOp = 2185;
+    constexpr int kStandardPause = -32768;
+    _ui_krn_dismiss_active_menus(surface);
+    const int result = _ui_krn_do_operation_v(surface, kMoveCursorOp, x, y, 0);
+    _ui_help_bubble_event(uint32_t(surface), UI_HELP_ENTER);
+    switch (action) {
+    case UI_LBUTTON_ARM_ACTION:
+    case UI_LBUTTON_DISARM_ACTION:
+    case UI_MBUTTON_ARM_ACTION:
+    case UI_MBUTTON_DISARM_ACTION:
+    case UI_RBUTTON_ARM_ACTION:
+    case UI_RBUTTON_DISARM_ACTION:
+        _ui_delay(kStandardPause);
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
 void surface_apply_cursor(DBHandle component, uiView* view) {
     if (view == nullptr) {
         return;
@@ -672,6 +698,38 @@ void surface_place_view(DBHandle component, uiView* view, const uiRect& rect) {
     if (view->hidden != 0 && Int(component, kVisible) != 0) {
         _ui_view_show(view, 0);
     }
+}
+
+namespace {
+
+bool ShowsBackground(int32_t colour) {
+    return colour != 255 && colour != -1;
+}
+
+void PaintChildBackground(uiView* view, uiGC* gc) {
+    const int32_t background = Int(view->component, kBackgroundColor);
+    if (ShowsBackground(background)) {
+        _ui_gfx_set_foreground(gc, background);
+        _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
+    }
+}
+
+} // namespace
+
+uiView* surface_make_child_view(DBHandle surface, uiView* parent) {
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    uiViewClass child_class;
+    child_class.draw = PaintChildBackground;
+    uiView* view = _ui_view_create(sizeof(uiView), &child_class);
+    if (view == nullptr) {
+        return nullptr;
+    }
+    view->component = surface;
+    _ui_view_set_opaque(view, ShowsBackground(Int(surface, kBackgroundColor)) ? 1 : 0);
+    _ui_view_reparent(parent, view, 1, nullptr);
+    return view;
 }
 
 void surface_restack_view(uiView* parent, uiView* view, uiView* sibling, const uiRect* rect) {

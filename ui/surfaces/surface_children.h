@@ -94,9 +94,17 @@ int surface_out_pair(ui_krn_args* arguments, int first, int second);
 // one), and its geometry, shown once placed while Visible.
 void surface_apply_cursor(DBHandle component, uiView* view);
 void surface_place_view(DBHandle component, uiView* view, const uiRect& rect);
+// A per-child view made on top inside the parent view; it shows the surface's background under its
+// child (opaque unless BackgroundColor is 255 or -1). Null when it cannot be made.
+uiView* surface_make_child_view(DBHandle surface, uiView* parent);
 // A per-child view placed (when given a rectangle; shown once it has an area) and stacked under the
 // parent view just below the sibling, or on top.
 void surface_restack_view(uiView* parent, uiView* view, uiView* sibling, const uiRect* rect);
+
+// Replays a pointer action (MOVE, ENTER, a button action) recorded at the point, relative to the
+// surface: open menus are closed, the pointer moves there, the help bubble hears of an enter, and an arm
+// or disarm waits the trail's pacing delay. The move's result.
+int surface_replay_pointer(DBHandle surface, int action, int x, int y);
 
 // The drag rectangle (_Rectangle).
 int surface_modify_rectangle(DBHandle surface, intptr_t value);

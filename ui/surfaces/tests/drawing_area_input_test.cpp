@@ -2,19 +2,20 @@
 // gesture queues (clicks and double clicks, a release outside, a lost grab, motion with and without
 // Tracking, keys with and without KeyboardInput) and the pointer position it keeps.
 #include "platform/win/input.h"
+#include "platform/win/user.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
-#include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/views.h"
 #include "ui/surfaces/surface_children.h"
 #include "ui/testing/fixture.h"
-#include "platform/win/user.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,42 @@ TEST_F(DrawingAreaInput, CursorPositionIsUnsetUntilTheFirstInput) {
     ASSERT_EQ(_ui_krn_do_operation_v(area_, kGetCursorPos, point), 0);
     EXPECT_EQ(point[0], 33);
     EXPECT_EQ(point[1], 44);
+}
+
+// A replayed pointer action keeps its recorded point as the last input's and moves the pointer into
+// the area; a replayed arm or disarm then waits the trail's pacing (the desktop's Delay over 15).
+TEST_F(DrawingAreaInput, ReplayedActionsKeepTheirPointAndArmsArePaced) {
+    enum : int { kReplayAction = 2182 };
+    Make();
+    const DBHandle desktop = _ui_krn_get_desktop();
+    const int32_t delay = _ui_attr_retrieve_int(desktop, uiattr::kDelay);
+    ASSERT_EQ(_ui_attr_modify(desktop, uiattr::kDelay, 150, 0), 0);
+    struct Case {
+        int action;
+        int x, y;
+        bool paced;
+    } const cases[] = {
+        {UI_LBUTTON_ARM_ACTION, 30, 20, true},
+        {UI_MOVE_ACTION, 31, 21, false},
+        {UI_RBUTTON_DISARM_ACTION, 32, 22, true},
+        {UI_WHEEL_ACTION, 33, 23, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const uint64_t before = win::GetTickCount64();
+        EXPECT_EQ(_ui_krn_do_operation_v(area_, kReplayAction, c.action, c.x, c.y), 0);
+        const uint64_t took = win::GetTickCount64() - before;
+        int32_t point[2] = {};
+        ASSERT_EQ(_ui_krn_do_operation_v(area_, kGetCursorPos, point), 0);
+        EXPECT_EQ(point[0], c.x);
+        EXPECT_EQ(point[1], c.y);
+        if (c.paced) {
+            EXPECT_GE(took, 10u);
+        } else {
+            EXPECT_LT(took, 10u);
+        }
+    }
+    ASSERT_EQ(_ui_attr_modify(desktop, uiattr::kDelay, delay, 0), 0);
 }
 
 // The wheel at a screen point queues WHEEL with the point in the drawing; Up and Down gain Ctrl.

@@ -1,5 +1,7 @@
-// The drawing dialog driven by clicks, a double click and keys with recording on: the lines recorded
-// are the kept trail, and the picture shows every primitive and what the input added.
+// The surfaces' dialog driven with recording on by clicks, a double click and keys on the DrawingArea,
+// a left-button drag that moves the Shadow from its PushButton onto the GifWindow and a right-button
+// drag that stretches its rubber band onto the NakedWindow: the lines recorded are the kept trail, and
+// the picture shows every primitive and what the input added.
 #include "ui/surfaces/tests/drawing_area_dialog.h"
 
 #include "platform/win/test.h"
@@ -39,6 +41,31 @@ TEST(DrawingAreaRecord, InputRecordsTheKeptTrail) {
     ui_testing::advance(1000);
     ui_testing::type(u"ok");
     ui_testing::run_until_idle();
+    ui_testing::advance(1000);
+
+    const DBHandle press = ui_testing::component("drawing", "press");
+    const DBHandle gif = ui_testing::component("drawing", "gif");
+    const DBHandle naked = ui_testing::component("drawing", "naked");
+    ASSERT_TRUE(ui_testing::drag(press, gif));
+    EXPECT_EQ(drawing_dialog::Moved().dialog, "drawing");
+    EXPECT_EQ(drawing_dialog::Moved().component, "gif") << "the move ends over the GifWindow";
+    ui_testing::advance(1000);
+
+    // The band starts where the right button went down on the Shadow and ends where it came up.
+    int from_x = 0;
+    int from_y = 0;
+    int to_x = 0;
+    int to_y = 0;
+    ASSERT_TRUE(ui_testing::point_of(press, &from_x, &from_y));
+    ASSERT_TRUE(ui_testing::point_of(naked, &to_x, &to_y));
+    int corner_x = 0;
+    int corner_y = 0;
+    shadow::ScreenCorner(drawing_dialog::Shadow(), &corner_x, &corner_y);
+    ASSERT_TRUE(ui_testing::drag(press, naked, ui_testing::MouseButton::right));
+    EXPECT_EQ(drawing_dialog::Band(),
+              (std::vector<int32_t>{from_x - corner_x, from_y - corner_y, to_x - from_x, to_y - from_y}));
+    EXPECT_EQ(drawing_dialog::Banding(), 0);
+    drawing_dialog::ShowSecondFrame();
     _ui_trail_output_enable(0);
     tc_flush_output();
     // Named when the first line opened it.

@@ -4,18 +4,23 @@
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+#include "ui/events/desktop_services.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/inputs/input_classes.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/base/window_services.h"
 #include "ui/native/views.h"
 #include "ui/surfaces/surface_children.h"
 #include "ui/testing/fixture.h"
@@ -94,7 +99,7 @@ protected:
 
     // A dialog with the named NakedWindows, each holding a Label "<name>_child"; the dialog made before
     // goes, since a new dialog would block it.
-    std::string Make(const std::vector<std::string>& names = {"naked"}) {
+    std::string Make(const std::vector<std::string>& names = {"naked"}, const std::string& more = "") {
         TearDown();
         devices_.clear();
         static int made = 0;
@@ -112,8 +117,9 @@ protected:
         for (const std::string& name : names) {
             grid += " " + name;
         }
-        const std::string text = "(Dialog " + device + " (Components" + components + ") (Resources (.Layout (Grid (Rows" +
-                                 rows + ") (Cols 1)" + grid + "))))" + layouts;
+        const std::string text = "(Dialog " + device + " (Components" + components +
+                                 ") (Resources (.Layout (Grid (Rows" + rows + ") (Cols 1)" + grid + "))))" +
+                                 layouts + more;
         EXPECT_EQ(ui_testing::create_device(device, text), 0) << text;
         ui_testing::run_until_idle();
         devices_.push_back(device);
@@ -448,6 +454,66 @@ TEST_F(NakedWindowTest, TrailDataCarriesTheKeyAndTheDragItem) {
     const auto* item = static_cast<const char*>(_ui_attr_retrieve_ptr(naked, k_DragItem));
     ASSERT_NE(item, nullptr);
     EXPECT_STREQ(item, "row 3");
+}
+
+// A replayed pointer action shows itself: the open menus close and the pointer goes to the recorded
+// point in the NakedWindow (kept inside it); an arm or disarm then waits the trail's pacing, which is
+// the desktop's Delay over 15. A replayed drag closes the menus and sets the drag item.
+TEST_F(NakedWindowTest, ReplayedPointerActionsMoveThePointerToTheirPoint) {
+    enum : int { kReplayAction = 2182, kMenuPopup = 2024 };
+    const std::string device = Make({"naked"}, " (MenuPane ctx (Components (PushButton item)) (Resources))");
+    const DBHandle naked = ui_testing::component(device, "naked");
+    const DBHandle desktop = _ui_krn_get_desktop();
+    const int32_t delay = Int(desktop, kDelay);
+    ASSERT_EQ(_ui_attr_modify(desktop, kDelay, 150, 0), 0);
+    int corner_x = 0;
+    int corner_y = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(naked, &corner_x, &corner_y), 1);
+    const int width = Int(naked, k_Width);
+    struct Case {
+        int action;
+        int x, y;
+        int want_x, want_y;
+        bool paced;
+    } const cases[] = {
+        {UI_MOVE_ACTION, 20, 10, 20, 10, false},
+        {UI_LBUTTON_ARM_ACTION, 20, 10, 20, 10, true},
+        {UI_LBUTTON_DISARM_ACTION, 20, 10, 20, 10, true},
+        {UI_LBUTTON_ACTIVATE_ACTION, 20, 10, 20, 10, false},
+        {UI_RBUTTON_ARM_ACTION, 20, 10, 20, 10, true},
+        {UI_ENTER_ACTION, 30, 5, 30, 5, false},
+        {UI_MBUTTON_DBLCLK_ACTION, 1 << 30, -(1 << 30), width, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuPopup), 0);
+        ui_testing::run_until_idle();
+        ASSERT_NE(_ui_active_menu_top(), DB_NULL_HANDLE);
+        // The pointer stands at the point already, so that only the pacing takes time.
+        _ui_set_mouse_position(corner_x + c.want_x, corner_y + c.want_y);
+        const uint64_t before = plat::win::GetTickCount64();
+        EXPECT_EQ(_ui_krn_do_operation_v(naked, kReplayAction, c.action, c.x, c.y), 0);
+        const uint64_t took = plat::win::GetTickCount64() - before;
+        if (c.paced) {
+            EXPECT_GE(took, 10u);
+        } else {
+            EXPECT_LT(took, 10u);
+        }
+        EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE) << "the menu closed";
+        plat::win::Point pointer{};
+        ASSERT_EQ(_ui_get_mouse_position(&pointer), 0);
+        EXPECT_EQ(pointer.x - corner_x, c.want_x);
+        EXPECT_EQ(pointer.y - corner_y, c.want_y);
+    }
+    ASSERT_EQ(_ui_attr_modify(desktop, kDelay, delay, 0), 0);
+    // A replayed drag closes the menus too and takes its item.
+    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuPopup), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_do_operation_v(naked, kReplayAction, UI_DRAG_ACTION, "row 5"), 0);
+    EXPECT_EQ(_ui_active_menu_top(), DB_NULL_HANDLE);
+    const auto* item = static_cast<const char*>(_ui_attr_retrieve_ptr(naked, k_DragItem));
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item, "row 5");
 }
 
 } // namespace

@@ -569,6 +569,40 @@ TEST_F(ShadowTest, EndMoveNamesTheTargetUnderThePointer) {
     }
 }
 
+// The dialog and component names EndMove gave the release callback, "-" for none.
+std::string& Ended() {
+    static std::string ended;
+    return ended;
+}
+
+int EndFromRelease(void*, void* data) {
+    const auto shadow = DBHandle(reinterpret_cast<uintptr_t>(data));
+    char* dialog = nullptr;
+    char* name = nullptr;
+    int32_t rect[4];
+    int32_t point[2];
+    _ui_krn_do_operation_v(shadow, kEndMove, &dialog, &name, rect, point);
+    Ended() = std::string(dialog != nullptr ? dialog : "-") + " " + (name != nullptr ? name : "-");
+    _ui_krn_free_block(dialog);
+    _ui_krn_free_block(name);
+    return 0;
+}
+
+// A move is mostly ended from the Shadow's own release callback, while its dialog is busy with the
+// callback: the component under the pointer is the target all the same.
+TEST_F(ShadowTest, EndMoveFromTheReleaseCallbackNamesTheTarget) {
+    Make();
+    const DBHandle s = Named("s");
+    ASSERT_EQ(_ui_krn_class_add_action(s, UI_LBUTTON_DISARM_ACTION, reinterpret_cast<void*>(EndFromRelease), nullptr,
+                                       reinterpret_cast<void*>(uintptr_t(s))),
+              0);
+    Ended().clear();
+    ASSERT_EQ(_ui_krn_do_operation_v(s, kStartMove), 0);
+    ASSERT_TRUE(ui_testing::drag(Named("c"), Named("a")));
+    EXPECT_EQ(Ended(), device_ + " a");
+    EXPECT_EQ(Num(s, k_Banding), 0);
+}
+
 // Escape during a move of a Shadow without a KEY action ends the move as a lost grab.
 TEST_F(ShadowTest, EscapeEndsAMoveAsGrabRemoved) {
     Make({{"s", "c"}, {"t", "b"}});

@@ -18,8 +18,9 @@ ulmar_test(NAME ui_surfaces_drawing_area_input_test SOURCES ${CMAKE_CURRENT_LIST
   LIBS ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   OWN_PROGRAM)
-# The drawing dialog: input recorded as the kept trail, and the trail played in a process of its own,
-# which records it again; both compare with the golden (scripts/update-goldens ui/surfaces).
+# The surfaces' dialog (DrawingArea, NakedWindow, a Shadow over a PushButton, GifWindow): input recorded
+# as the kept trail, and the trail played in a process of its own, which records it again; both compare
+# with the golden (scripts/update-goldens ui/surfaces).
 ulmar_test(NAME ui_surfaces_drawing_area_record_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drawing_area_record_test.cpp
   LIBS ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
