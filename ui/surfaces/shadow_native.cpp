@@ -47,8 +47,14 @@ void DropView(ShadowParts* parts) {
     parts->view = nullptr;
 }
 
-void ReleaseAssociateView(ShadowParts* parts) {
+// A sibling Shadow lies over the associate's view from outside, so the associate's view is shown
+// again before it is let go.
+void ReleaseAssociateView(ShadowParts* parts, bool show_first) {
     if (parts->associate_view != nullptr) {
+        const auto* own = static_cast<const ShadowView*>(parts->view);
+        if (show_first && own != nullptr && own->embedded == 0) {
+            _ui_view_show(parts->associate_view, 0);
+        }
         _ui_view_unref(parts->associate_view);
         parts->associate_view = nullptr;
     }
@@ -103,7 +109,7 @@ int Create(DBHandle parent, DBHandle shadow, const char*) {
 }
 
 int ModifyAssociate(DBHandle shadow, ShadowParts* parts) {
-    ReleaseAssociateView(parts);
+    ReleaseAssociateView(parts, true);
     const DBHandle associate = Handle(shadow, uiattr::k_Associate);
     auto* view = static_cast<ShadowView*>(parts->view);
     if (!Realized(associate)) {
@@ -182,7 +188,7 @@ int Destroy(DBHandle shadow) {
     if (parts == nullptr) {
         return 0;
     }
-    ReleaseAssociateView(parts);
+    ReleaseAssociateView(parts, Handle(shadow, uiattr::k_Associate) != DB_NULL_HANDLE);
     DropView(parts);
     parts->reserved = 0;
     return 0;

@@ -252,6 +252,27 @@ TEST_F(ShadowTest, ComponentChangesTheAssociation) {
     }
 }
 
+// A Shadow lying beside its associate's view shows that view again when it lets it go: on a new
+// association and when the Shadow is destroyed.
+TEST_F(ShadowTest, LettingGoShowsTheAssociatesViewAgain) {
+    for (const bool destroy : {false, true}) {
+        Make();
+        const DBHandle s = Named("s");
+        uiView* under = FirstView(Named("c"));
+        ASSERT_NE(under, nullptr);
+        ASSERT_EQ(FirstView(s)->parent, under->parent) << "a sibling of the associate's view";
+        _ui_view_show(under, 1);
+        ASSERT_NE(under->hidden, 0u);
+        if (destroy) {
+            ASSERT_EQ(_ui_krn_destroy_sub_tree(s), 0);
+        } else {
+            ASSERT_EQ(_ui_krn_modify(s, kComponent, "a", 0), 0);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_EQ(under->hidden, 0u) << (destroy ? "destroyed" : "associated anew");
+    }
+}
+
 // Over the Shadow the associate's help text is the Shadow's, for the help bubble.
 TEST_F(ShadowTest, TakesTheHelpTextOfItsAssociate) {
     Make();
