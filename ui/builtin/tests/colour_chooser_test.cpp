@@ -44,17 +44,13 @@ int Int(const char* name, int attribute) {
     return _ui_attr_retrieve_int(Part(name), attribute);
 }
 
-// A step that clicks the drawing area's pixel (x, y): the area's frame lies evenly around its drawing.
+// A step that clicks the drawing area's pixel (x, y).
 std::vector<Step> ClickCell(const char* area, int x, int y) {
     return {[=] {
-        int mid_x = 0;
-        int mid_y = 0;
-        ui_testing::point_of(Part(area), &mid_x, &mid_y);
-        const int width = Int(area, uiattr::k_Width);
-        const int height = Int(area, uiattr::k_Height);
-        const int left = mid_x - width / 2 + (width - Int(area, uiattr::kDrawingWidth)) / 2;
-        const int top = mid_y - height / 2 + (height - Int(area, uiattr::kDrawingHeight)) / 2;
-        colour_drive::ClickAt(left + x, top + y);
+        int sx = 0;
+        int sy = 0;
+        colour_drive::AreaPoint(Part(area), x, y, &sx, &sy);
+        colour_drive::ClickAt(sx, sy);
     }};
 }
 

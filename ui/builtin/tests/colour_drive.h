@@ -4,6 +4,8 @@
 
 #include "platform/win/test.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/testing/fixture.h"
 
 #include <cstddef>
@@ -49,6 +51,20 @@ inline bool Click(DBHandle component) {
         return false;
     }
     ClickAt(x, y);
+    return true;
+}
+
+// The screen point of a drawing area's pixel (x, y): the area's frame lies evenly around its drawing.
+inline bool AreaPoint(DBHandle area, int x, int y, int* screen_x, int* screen_y) {
+    int mid_x = 0;
+    int mid_y = 0;
+    if (!ui_testing::point_of(area, &mid_x, &mid_y)) {
+        return false;
+    }
+    const int width = _ui_attr_retrieve_int(area, uiattr::k_Width);
+    const int height = _ui_attr_retrieve_int(area, uiattr::k_Height);
+    *screen_x = mid_x - width / 2 + (width - _ui_attr_retrieve_int(area, uiattr::kDrawingWidth)) / 2 + x;
+    *screen_y = mid_y - height / 2 + (height - _ui_attr_retrieve_int(area, uiattr::kDrawingHeight)) / 2 + y;
     return true;
 }
 
