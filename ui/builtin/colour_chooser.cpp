@@ -27,7 +27,6 @@ constexpr int kSetColour = 6017;
 constexpr int kClearArea = 2055;
 constexpr int kDrawRect = 2061;
 constexpr int kFillRect = 2063;
-constexpr int kDrawShadowRects = 2129;
 constexpr int kGetCursorPos = 2075;
 constexpr int kFrameColour = 21;
 constexpr int kGridBackground = 255;
@@ -122,21 +121,7 @@ void Foreground(const char* area, int colour) {
 
 void DrawGrid(bool custom) {
     const Grid g = GridOf(custom);
-    ui_modify(kDevice, g.area, uiattr::k_Redraw, 0, uiattr::k_BGColor, kGridBackground, uiattr::k_ShadowStyle, 0,
-              0);
-    ui_do_operation(kDevice, g.area, kClearArea);
-    std::vector<int32_t> rects;
-    for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < g.columns; ++column) {
-            const int x = 2 + column * (g.cell_width + 5);
-            const int y = 2 + row * (g.cell_height + 5);
-            Foreground(g.area, g.first_index + row * g.columns + column);
-            ui_do_operation(kDevice, g.area, kFillRect, x, y, g.cell_width, g.cell_height);
-            rects.insert(rects.end(), {x, y, g.cell_width, g.cell_height});
-        }
-    }
-    ui_do_operation(kDevice, g.area, kDrawShadowRects, rects.data(), int(rects.size() / 4));
-    ui_modify(kDevice, g.area, uiattr::k_Redraw, 1, 0);
+    builtin_colour::DrawCells(kDevice, g.area, g.columns, g.first_index, g.cell_width, g.cell_height);
 }
 
 // The frame around the index's cell, drawn in the colour given (255 erases it).

@@ -113,7 +113,6 @@ constexpr int kFillRect = 2063;
 constexpr int kFillEllipse = 2067;
 constexpr int kDrawImage = 2069;
 constexpr int kGetCursorPos = 2075;
-constexpr int kDrawShadowRects = 2129;
 constexpr int kReadTrail = 2261;
 constexpr int kWriteTrail = 2262;
 constexpr int kNone = 255;
@@ -359,26 +358,9 @@ int Channel(void* channel, void*) {
 }
 
 void DrawBasicColours() {
-    const char* area = "basic_colors";
-    const int width = Inquired(area, uiattr::kDrawingWidth);
-    const int height = Inquired(area, uiattr::kDrawingHeight);
-    ui_modify(kDevice, area, uiattr::k_Redraw, 0, uiattr::k_FGColor, 0, uiattr::k_BGColor, kNone,
-              uiattr::k_ShadowStyle, 0, 0);
-    ui_do_operation(kDevice, area, kClearArea);
-    const int cell_width = (width - 39) / 8;
-    const int cell_height = (height - 9) / 2;
-    std::vector<int32_t> rects;
-    for (int row = 0; row < 2; ++row) {
-        for (int column = 0; column < 8; ++column) {
-            const int x = 2 + column * (cell_width + 5);
-            const int y = 2 + row * (cell_height + 5);
-            Foreground(area, row * 8 + column);
-            ui_do_operation(kDevice, area, kFillRect, x, y, cell_width, cell_height);
-            rects.insert(rects.end(), {x, y, cell_width, cell_height});
-        }
-    }
-    ui_do_operation(kDevice, area, kDrawShadowRects, rects.data(), int(rects.size() / 4));
-    ui_modify(kDevice, area, uiattr::k_Redraw, 1, 0);
+    const int width = Inquired("basic_colors", uiattr::kDrawingWidth);
+    const int height = Inquired("basic_colors", uiattr::kDrawingHeight);
+    builtin_colour::DrawCells(kDevice, "basic_colors", 8, 0, (width - 39) / 8, (height - 9) / 2);
 }
 
 bool Pointer(const char* area, int* x, int* y) {
