@@ -3,9 +3,11 @@
 ulmar_test(NAME ui_builtin_colour_chooser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/colour_chooser_test.cpp
   LIBS ui_builtin ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  UI_BUILTIN_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails
   OWN_PROGRAM)
 # The RGB dialog's colour rules and its runs by injected input.
 ulmar_test(NAME ui_builtin_rgb_dialog_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/rgb_dialog_test.cpp
   LIBS ui_builtin ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  UI_BUILTIN_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails
   OWN_PROGRAM)

@@ -186,6 +186,14 @@ TEST_F(ColourChooser, AnEditKeptByOkAndTheSpinBoxMovesItsSlider) {
     EXPECT_EQ(Value(128) & 0xFF00FF, kCustom[0] & 0xFF00FF);
 }
 
+// The kept trail presses the second basic colour and then OK.
+TEST_F(ColourChooser, TrailPicksABasicColourAndPressesOk) {
+    ui_testing::TrailResult played;
+    const int result = Run({[&] { played = ui_testing::play_trail(colour_drive::Trail("colour_pick.txt")); }});
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(result, 1);
+}
+
 TEST_F(ColourChooser, Picture) {
     bool matched = false;
     Run(Then(ClickCell("custom_colors", 2 + 26 + 5, 2 + 24 + 5), {[&] {

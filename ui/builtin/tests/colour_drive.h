@@ -9,6 +9,8 @@
 #include "ui/testing/fixture.h"
 
 #include <cstddef>
+#include <cstdlib>
+#include <string>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -66,6 +68,12 @@ inline bool AreaPoint(DBHandle area, int x, int y, int* screen_x, int* screen_y)
     *screen_x = mid_x - width / 2 + (width - _ui_attr_retrieve_int(area, uiattr::kDrawingWidth)) / 2 + x;
     *screen_y = mid_y - height / 2 + (height - _ui_attr_retrieve_int(area, uiattr::kDrawingHeight)) / 2 + y;
     return true;
+}
+
+// A kept trail of the tests' folder.
+inline std::string Trail(const char* name) {
+    const char* folder = std::getenv("UI_BUILTIN_TRAILS");
+    return std::string(folder != nullptr ? folder : ".") + "/" + name;
 }
 
 // Runs the steps inside the call (which opens the dialog) and answers what the call returned.

@@ -168,6 +168,15 @@ TEST_F(RgbDialog, TheBarSetsTheLightnessOfItsColour) {
     EXPECT_EQ(bottom, (Rgb{0, 0, 0}));
 }
 
+// The kept trail presses the wheel's right edge (lightness 0.5 from blue: pure red) and then OK.
+TEST_F(RgbDialog, TrailPicksOnTheWheelAndPressesOk) {
+    ui_testing::TrailResult played;
+    const int result =
+        RunRgb({[&] { played = ui_testing::play_trail(colour_drive::Trail("rgb_pick.txt")); }}, 0xFF0000);
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(result, 0x010000FF);
+}
+
 TEST_F(RgbDialog, Picture) {
     bool matched = false;
     std::vector<Step> steps = Press("color_wheel", kSquare + kRadius + 30, kSquare + kRadius - 30,
