@@ -14,6 +14,7 @@ char* ui_file_select_dialog(const char16_t* title, int type_count, const char** 
                             const char16_t** labels, const char* filter, const char* file_name,
                             const char* search_list, int flags);
 char* ui_dir_select_dialog(const char16_t* title, const char* initial_path, int flags);
+int ui_color_select_dialog(const char16_t* title, int initial_index);
 int ui_rgb_select_dialog(const char16_t* title, int initial_colour);
 int ui_font_select_dialog(const char16_t* title, char** family, int* code, int* size);
 int ui_appearance_dialog(const char16_t* title);

@@ -24,9 +24,6 @@ char* ui_file_select_dialog(const char16_t*, int, const char**, const char16_t**
 char* ui_dir_select_dialog(const char16_t*, const char*, int) {
     return nullptr;
 }
-int ui_rgb_select_dialog(const char16_t*, int) {
-    return -1;
-}
 int ui_font_select_dialog(const char16_t*, char**, int*, int*) {
     return -1;
 }

@@ -1,0 +1,200 @@
+// The RGB dialog: its colour rules, and runs driven by presses and drags on the wheel and the bar
+// while its loop is up.
+#include "ui/builtin/rgb_dialog.h"
+#include "ui/builtin/tests/colour_drive.h"
+#include "ui/testing/fixture.h"
+
+#include "platform/win/test.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+namespace rgb_dialog {
+
+bool operator==(Rgb a, Rgb b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+std::ostream& operator<<(std::ostream& out, Rgb c) {
+    return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
+}
+
+} // namespace rgb_dialog
+
+namespace {
+
+namespace win = plat::win;
+using colour_drive::Drive;
+using colour_drive::Step;
+using rgb_dialog::Rgb;
+
+constexpr const char* kDevice = rgb_dialog::kDevice;
+constexpr int kRadius = 65; // (150 - 19) / 2
+constexpr int kSquare = 9;  // (150 - 131) / 2
+
+DBHandle Part(const char* name) {
+    return ui_testing::component(kDevice, name);
+}
+
+int Int(const char* name, int attribute) {
+    return _ui_attr_retrieve_int(Part(name), attribute);
+}
+
+Rgb Sliders() {
+    return {Int("red1", uiattr::kInteger), Int("green1", uiattr::kInteger), Int("blue1", uiattr::kInteger)};
+}
+
+TEST(RgbColours, WheelPointsAndBarRows) {
+    struct Point {
+        int dx;
+        int dy;
+        Rgb colour;
+    };
+    const Point kPoints[] = {
+        {kRadius, 0, {255, 0, 0}},    // red to the right
+        {0, 0, {255, 255, 255}},      // white in the centre
+        {-kRadius, 0, {0, 255, 255}}, // cyan opposite
+        {0, kRadius, {127, 255, 0}},  // a quarter turn clockwise on the screen, half-way from yellow to green
+        {0, -kRadius, {127, 0, 255}}, // and against it, towards blue and magenta
+    };
+    for (const Point& p : kPoints) {
+        EXPECT_EQ(rgb_dialog::wheel_colour(p.dx, p.dy, kRadius), p.colour) << p.dx << ", " << p.dy;
+    }
+    EXPECT_EQ(rgb_dialog::wheel_colour(3, 4, 0), (Rgb{255, 255, 255})) << "a wheel of no size is white";
+    EXPECT_EQ(rgb_dialog::lightness_row(0, 131), 130) << "black is the bottom row";
+    EXPECT_EQ(rgb_dialog::lightness_row(1, 131), 0);
+    EXPECT_DOUBLE_EQ(rgb_dialog::row_lightness(130, 131), 0);
+    EXPECT_EQ(rgb_dialog::with_lightness({0, 0, 255}, 0.5), (Rgb{0, 0, 255}));
+}
+
+// Presses on the wheel at its area's pixel; a release at the second point, after a move there.
+std::vector<Step> Press(const char* area, int x, int y, int to_x, int to_y) {
+    static int sx = 0;
+    static int sy = 0;
+    return {[=] {
+                colour_drive::AreaPoint(Part(area), x, y, &sx, &sy);
+                win::test::mouse_press(win::test::MouseButton::left, sx, sy);
+            },
+            [=] {
+                colour_drive::AreaPoint(Part(area), to_x, to_y, &sx, &sy);
+                win::test::mouse_move(sx, sy);
+            },
+            [] { win::test::mouse_release(win::test::MouseButton::left, sx, sy); }};
+}
+
+Step Click(const char* button) {
+    return [button] { colour_drive::Click(Part(button)); };
+}
+
+int RunRgb(std::vector<Step> steps, int initial) {
+    return Drive(std::move(steps), [initial] { return ui_rgb_select_dialog(nullptr, initial); });
+}
+
+class RgbDialog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+};
+
+TEST_F(RgbDialog, BlackStartsAtZeroWithTheBarMarkerAtTheBottomAndCancelGivesMinusOne) {
+    Rgb sliders{-1, -1, -1};
+    int spin = -1;
+    int preview = 0;
+    const int result = RunRgb({[&] {
+                                sliders = Sliders();
+                                spin = Int("blue2", uiattr::kInteger);
+                                preview = Int("preview", uiattr::k_BGColor);
+                            },
+                            Click("cancel")},
+                           0);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(sliders, (Rgb{0, 0, 0}));
+    EXPECT_EQ(spin, 0);
+    EXPECT_EQ(preview, 0x01000000) << "a black preview";
+}
+
+struct Pick {
+    const char* what;
+    int initial;
+    int x;
+    int y;
+    int to_x;
+    int to_y;
+    const char* button;
+    Rgb sliders;
+    int result;
+};
+
+const Pick kPicks[] = {
+    {"the wheel's right edge at lightness 0.5", 0xFF0000, kSquare + 2 * kRadius, kSquare + kRadius,
+     kSquare + 2 * kRadius, kSquare + kRadius, "ok", {255, 0, 0}, 0x010000FF},
+    {"a press outside the circle", 0x336699, 2, 2, 40, 40, "ok", {0x99, 0x66, 0x33}, 0x01336699},
+    // The press in the centre took white at the start's lightness (a grey of 0.502), which the edge keeps.
+    {"a drag from the centre out past the right edge", 0xFF0000, kSquare + kRadius, kSquare + kRadius, 148,
+     kSquare + kRadius, "ok", {255, 1, 1}, 0x010101FF},
+    {"Cancel after a pick", 0xFF0000, kSquare + 2 * kRadius, kSquare + kRadius, kSquare + 2 * kRadius,
+     kSquare + kRadius, "cancel", {255, 0, 0}, -1},
+};
+
+TEST_F(RgbDialog, PicksOnTheWheel) {
+    for (const Pick& p : kPicks) {
+        Rgb sliders{-1, -1, -1};
+        std::vector<Step> steps = Press("color_wheel", p.x, p.y, p.to_x, p.to_y);
+        steps.push_back([&] { sliders = Sliders(); });
+        steps.push_back(Click(p.button));
+        EXPECT_EQ(RunRgb(std::move(steps), p.initial), p.result) << p.what;
+        EXPECT_EQ(sliders, p.sliders) << p.what;
+        EXPECT_EQ(Int("color_wheel", uiattr::kTracking), 0) << p.what;
+    }
+}
+
+TEST_F(RgbDialog, TheBarSetsTheLightnessOfItsColour) {
+    Rgb top{-1, -1, -1};
+    Rgb bottom{-1, -1, -1};
+    std::vector<Step> steps = Press("luminosity", 5, kSquare, 5, kSquare);
+    steps.push_back([&] { top = Sliders(); });
+    const std::vector<Step> down = Press("luminosity", 5, kSquare + 130, 5, 149);
+    steps.insert(steps.end(), down.begin(), down.end());
+    steps.push_back([&] { bottom = Sliders(); });
+    steps.push_back(Click("ok"));
+    EXPECT_EQ(RunRgb(std::move(steps), 0x0000FF), 0x01000000) << "the last press, dragged below the bar, kept its bottom row: black";
+    EXPECT_EQ(top, (Rgb{255, 255, 255})) << "the bar's top row is white";
+    EXPECT_EQ(bottom, (Rgb{0, 0, 0}));
+}
+
+// The kept trail presses the wheel's right edge (lightness 0.5 from blue: pure red) and then OK.
+TEST_F(RgbDialog, TrailPicksOnTheWheelAndPressesOk) {
+    ui_testing::TrailResult played;
+    const int result =
+        RunRgb({[&] { played = ui_testing::play_trail(colour_drive::Trail("rgb_pick.txt")); }}, 0xFF0000);
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(result, 0x010000FF);
+}
+
+TEST_F(RgbDialog, Picture) {
+    bool matched = false;
+    std::vector<Step> steps = Press("color_wheel", kSquare + kRadius + 30, kSquare + kRadius - 30,
+                                    kSquare + kRadius + 30, kSquare + kRadius - 30);
+    steps.push_back([&] {
+        matched = ui_testing::expect_golden(
+            ui_testing::snapshot(Part(kDevice)), "rgb_dialog",
+            "a dialog titled \"RGB\": Red, Green and Blue rows of a slider and a spin box showing 255, 0 and 191 "
+            "above the 16 basic colours in two rows of sunken cells; on the right, on black, a colour wheel with "
+            "red to the right, magenta and blue at the top, cyan on the left, green and yellow at the bottom and "
+            "white in the middle, its rim shaded light at the lower right, a black ring marker up and to the "
+            "right of the centre; beside it the lightness bar from white through pink to black (its black wedge "
+            "marker does not show on the black); \"Preview:\" and a magenta-pink preview below; OK and Cancel along "
+            "the bottom");
+    });
+    steps.push_back(Click("cancel"));
+    RunRgb(std::move(steps), 0x0000FF);
+    EXPECT_TRUE(matched);
+}
+
+} // namespace
