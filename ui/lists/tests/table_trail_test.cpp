@@ -2,9 +2,13 @@
 // the policy, and the KEY callback that keeps a key from the dialog.
 #include "ui/lists/tests/table_edit_fixture.h"
 
+#include "platform/win/user.h"
+#include "ui/events/desktop/delay.h"
+#include "ui/events/desktop_services.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/focus.h"
+#include "ui/native/base/window_services.h"
 
 #include <fstream>
 
@@ -148,6 +152,61 @@ TEST_F(TableTrails, AKeyCallbackThatReplacesTheKeyKeepsItFromTheDialog) {
             EXPECT_NE(_ui_get_focus_component(), T()) << "Tab went on to the dialog, which moved the focus";
         } else {
             EXPECT_EQ(_ui_get_focus_component(), T()) << "the callback took the key";
+        }
+        TearDown();
+    }
+}
+
+
+// Playback on screen: the pointer goes onto the middle of the recorded cell, a row out of view comes
+// in through the vertical bar first, and DISARM waits one trail delay step. Replayed a second time
+// the pointer is already there, so the time taken is the pause alone.
+TEST_F(TableTrails, AReplayedCellBringsThePointerOntoItsMiddle) {
+    struct Case {
+        int action;
+        const char* row;
+        const char* column;
+        int attribute; // where the cell lands
+        int32_t cell;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {UI_ARM_ACTION, "r9", "c1", a::k_SelAnchorPos, 28, false},
+        {UI_DISARM_ACTION, "r10", "c2", a::k_FocusItem, 32, true},
+        {UI_RBUTTON_ARM_ACTION, "r0", "c0", a::k_LastEnteredItemId, 0, false},
+        {UI_DRAG_ACTION, "r11", "c0", a::k_DragItemIndex, 33, false},
+        {UI_DRAG_OVER_ACTION, "r7", "c1", a::k_DropItemIndex, 22, false},
+    };
+    const int pause = _ui_delay_wait(-1);
+    ASSERT_GT(pause, 0) << "the desktop's Delay paces playback";
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateGrid(12, 3, "(t.SelectionPolicy 3)"), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Int(a::k_VertScroll), 0);
+        const int row = c.cell / 3;
+        for (int pass = 0; pass < 2; ++pass) {
+            const uint64_t start = plat::win::GetTickCount64();
+            ASSERT_EQ(Op(UI_replay_action_Op, c.action, c.row, c.column), 0) << c.row;
+            const uint64_t took = plat::win::GetTickCount64() - start;
+            ui_testing::run_until_idle();
+            EXPECT_EQ(Int(c.attribute), c.cell) << c.row;
+            const int top = Int(a::k_VertScroll);
+            EXPECT_TRUE(row >= top && row < top + Int(a::k_VisibleLines)) << c.row << " in view, from " << top;
+            ui_krn_rect rect{};
+            ASSERT_EQ(table::ItemRect(T(), c.cell, false, &rect), 0);
+            int x = 0;
+            int y = 0;
+            ASSERT_EQ(_ui_get_comp_screen_pos(T(), &x, &y), 1);
+            plat::win::Point at{};
+            _ui_get_mouse_position(&at);
+            EXPECT_EQ(at.x, x + rect.x + rect.width / 2) << c.row << " " << c.column;
+            EXPECT_EQ(at.y, y + rect.y + rect.height / 2) << c.row << " " << c.column;
+            if (pass == 1 && c.pauses) {
+                EXPECT_GE(took, uint64_t(pause)) << c.row << ": the pause of an unmoved pointer";
+                EXPECT_LT(took, uint64_t(2 * pause)) << c.row << ": one pause";
+            } else if (pass == 1) {
+                EXPECT_LT(took, uint64_t(pause)) << c.row << ": no pause";
+            }
         }
         TearDown();
     }
