@@ -12,6 +12,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/base/dnd.h"
 
 #include <string>
 #include <vector>
@@ -206,14 +207,20 @@ int _ui_trl_get_table_cell(DBHandle table, int action, const char16_t* data) {
         if (action == UI_ARM_ACTION) {
             _ui_attr_modify(table, uiattr::k_KeyPressed, key, 0);
         }
-        return _ui_krn_do_operation_v(table, kTableReplayOp, action, cell.row.c_str(), cell.column.c_str()) == 0 ? 0
-                                                                                                                   : -1;
+        if (_ui_krn_do_operation_v(table, kTableReplayOp, action, cell.row.c_str(), cell.column.c_str()) != 0) {
+            return -1;
+        }
+    } else {
+        if (_ui_krn_do_operation_v(table, TableSetOperation(action), cell.row.c_str(), cell.column.c_str()) != 0) {
+            return -1;
+        }
+        if (action == UI_ARM_ACTION) {
+            _ui_attr_modify(table, uiattr::k_KeyPressed, key, 0);
+        }
     }
-    if (_ui_krn_do_operation_v(table, TableSetOperation(action), cell.row.c_str(), cell.column.c_str()) != 0) {
-        return -1;
-    }
-    if (action == UI_ARM_ACTION) {
-        _ui_attr_modify(table, uiattr::k_KeyPressed, key, 0);
+    // The recorded drag starts from the Table, which becomes its source and target.
+    if (action == UI_DRAG_ACTION) {
+        _ui_dnd_start(table);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/focus.h"
 #include "ui/native/base/window_services.h"
+#include "ui/native/drag_drop.h"
 
 #include <fstream>
 
@@ -211,5 +212,68 @@ TEST_F(TableTrails, AReplayedCellBringsThePointerOntoItsMiddle) {
         TearDown();
     }
 }
+
+
+// A recorded drag starts from the Table, which becomes its source, with the drag cell restored.
+TEST_F(TableTrails, ADragLineStartsTheDragFromItsCell) {
+    ASSERT_EQ(CreateGrid(3, 2, "(t.ValidDragSite True)"), 0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_DRAG_ACTION, Heard, nullptr, nullptr), 0);
+    ASSERT_TRUE(Play(Line("Drag", "`r2` `c1`")).ok());
+    EXPECT_EQ(Int(a::k_DragItemIndex), 5);
+    EXPECT_EQ(_ui_dnd_get_source(), T());
+    EXPECT_EQ(_ui_dnd_get_type(), int(UI_DND_COMPONENT));
+    _ui_dnd_start(DB_NULL_HANDLE);
+}
+
+// A drag entering a cell at an edge of the view scrolls one step towards it 50 ms later, once; the
+// drop cell follows the pointer's stored point.
+TEST_F(TableTrails, ADragAtTheEdgeOfTheViewScrollsOneStep) {
+    struct Case {
+        int scroll;   // before
+        int row;      // entered, in view
+        std::vector<int32_t> hidden;
+        int scrolled; // after, in shown rows
+        int last;     // the last row in view after
+    };
+    const Case cases[] = {
+        {0, 4, {}, 1, 5},     // the last row in view
+        {0, 2, {}, 0, 4},     // inside the view
+        {3, 3, {}, 2, 6},     // the first row in view
+        {0, 4, {5, 6}, 1, 7}, // the next shown row is 7
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateGrid(12, 3), 0);
+        if (!c.hidden.empty()) {
+            std::vector<int32_t> shown(12, 1);
+            for (const int32_t r : c.hidden) {
+                shown[size_t(r)] = 0;
+            }
+            table::SetInts(T(), a::k_RowVisibilities, shown);
+            table::ForgetShownRows(T());
+        }
+        table::ScrollVertical(T(), 0, 0, c.scroll, true);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Int(a::k_VertScroll), c.scroll);
+        ui_krn_rect rect{};
+        ASSERT_EQ(table::ItemRect(T(), c.row * 3 + 1, true, &rect), 0);
+        const int x = rect.x + 2 + Int(a::k_LeftDecorDim) + table::Int(T(), table::k_TableRowHeaderWidth);
+        const int y = rect.y + 2 + Int(a::k_TopDecorDim) + table::Int(T(), table::k_TableColumnHeaderHeight);
+        int32_t accepted = 0;
+        ASSERT_EQ(Op(2123, x, y, &accepted), 0);
+        EXPECT_EQ(accepted, 1);
+        EXPECT_EQ(Int(a::k_DropItemIndex), c.row * 3 + 1) << "entered row " << c.row;
+        ui_testing::advance(200);
+        EXPECT_EQ(Int(a::k_VertScroll), c.scrolled) << "entered row " << c.row;
+        int first = 0;
+        int last = 0;
+        table::VisibleRows(T(), &first, &last);
+        EXPECT_EQ(last, c.last) << "entered row " << c.row;
+        const int32_t under = table::CellAtPoint(T(), rect.x + 2, rect.y + 2, true, nullptr, nullptr);
+        EXPECT_EQ(Int(a::k_DropItemIndex), under) << "the cell now under the point";
+        ASSERT_EQ(Op(2124), 0);
+        TearDown();
+    }
+}
+
 
 } // namespace
