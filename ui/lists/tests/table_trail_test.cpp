@@ -10,6 +10,10 @@
 #include "ui/kernel/focus.h"
 #include "ui/native/base/window_services.h"
 #include "ui/native/drag_drop.h"
+#include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
+#include "ui/lists/tests/kept_trails.h"
 
 #include <fstream>
 
@@ -275,5 +279,79 @@ TEST_F(TableTrails, ADragAtTheEdgeOfTheViewScrollsOneStep) {
     }
 }
 
+
+
+// A drop on a cell is recorded with where it happened and what was dropped, and the line played back
+// restores both: the drop cell, the pointer (through thousandths of the Table and the cell), the
+// corner, the key state and the dropped text. A drop of a kind the Table does not take fails; the
+// drag-over form carries no data.
+TEST_F(TableTrails, ADropLineCarriesWhereAndWhatWasDropped) {
+    struct Case {
+        int action;
+        int32_t drop_types; // when played
+        bool plays;
+        bool carries_text;
+    };
+    const Case cases[] = {
+        {UI_DROP_ACTION, 1, true, true},
+        {UI_DRAG_ENTER_ACTION, 1, true, true},
+        {UI_DROP_ACTION, 4, false, true}, // files only
+        {UI_DRAG_OVER_ACTION, 4, true, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateGrid(3, 2), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(ui_add_action(device.c_str(), "t", c.action, Heard, nullptr, nullptr), 0);
+        ui_krn_rect cell{};
+        ASSERT_EQ(table::ItemRect(T(), 3, false, &cell), 0);
+        int sx = 0;
+        int sy = 0;
+        ASSERT_EQ(_ui_get_comp_screen_pos(T(), &sx, &sy), 1);
+        const int32_t px = sx + cell.x + 3;
+        const int32_t py = sy + cell.y + 4;
+        ASSERT_EQ(_ui_dnd_set_type(UI_DND_TEXT), 0);
+        ASSERT_EQ(_ui_dnd_set_kind_data(UI_DND_DATA_TEXT, intptr_t(u"dropped words"), 1), 0);
+        _ui_dnd_set_position(px, py);
+        _ui_dnd_set_corner(3);
+        _ui_dnd_set_key_state(int(table::kShift));
+        ASSERT_EQ(Op(2224, "r1", "c1"), 0);
+
+        tc_flush_output();
+        const std::string output = _ui_trail_output_file_name();
+        const size_t before = kept_trails::ReadFile(output).size();
+        ASSERT_EQ(_ui_trail_write_action(uint32_t(T()), c.action), 0);
+        tc_flush_output();
+        const std::string line = kept_trails::ReadFile(output).substr(before);
+        EXPECT_EQ(line.find("dropped words") != std::string::npos, c.carries_text) << line;
+
+        _ui_dnd_set_type(UI_DND_NONE);
+        _ui_dnd_set_position(0, 0);
+        _ui_dnd_set_corner(1);
+        _ui_dnd_set_key_state(0);
+        ASSERT_EQ(Op(2224, "r0", "c0"), 0);
+        table::SetInt(T(), a::kValidDropTypes, c.drop_types);
+        const std::string err = Captured([&] { Play(line); });
+        EXPECT_EQ(err.find("Invalid trail file data") == std::string::npos, c.plays) << line << err;
+        if (!c.plays) {
+            EXPECT_EQ(Int(a::k_DropItemIndex), 0) << "the refused drop restored no cell";
+        } else {
+            EXPECT_EQ(Int(a::k_DropItemIndex), 3) << line;
+            int32_t x = 0;
+            int32_t y = 0;
+            _ui_dnd_get_position(&x, &y);
+            EXPECT_NEAR(x, px, 1) << line;
+            EXPECT_NEAR(y, py, 1) << line;
+            EXPECT_EQ(_ui_dnd_get_corner(), 3);
+            EXPECT_EQ(_ui_dnd_get_key_state(), int(table::kShift));
+            intptr_t text = 0;
+            int count = 0;
+            const bool has_text = _ui_dnd_get_kind_data(UI_DND_DATA_TEXT, &text, &count) == 0 &&
+                                  std::u16string(reinterpret_cast<const char16_t*>(text)) == u"dropped words";
+            EXPECT_EQ(has_text, c.carries_text) << line;
+        }
+        _ui_dnd_set_type(UI_DND_NONE);
+        TearDown();
+    }
+}
 
 } // namespace
