@@ -354,4 +354,48 @@ TEST_F(TableTrails, ADropLineCarriesWhereAndWhatWasDropped) {
     }
 }
 
+
+int html_enters = 0;
+int html_activates = 0;
+int CountHtmlEnter(void*, void*) {
+    ++html_enters;
+    return 0;
+}
+int CountHtmlActivate(void*, void*) {
+    ++html_activates;
+    return 0;
+}
+
+// A link in an HTML cell follows the pointer: moving onto it fires HTML_ENTER with its id, and a
+// press on it activates the link instead of selecting the cell.
+TEST_F(TableTrails, ALinkInAnHtmlCellTakesThePointer) {
+    ASSERT_EQ(Create("(t.RowNames \"r0\" \"r1\") (t.ColumnNames \"c0\" \"c1\") (t.ColumnWidths 14 14) "
+                     "(t.RichText 2) (t.SelectionPolicy 1) "
+                     "(t.Labels \"<HTML><A ID=go ONMOUSEMOVE=hover ONCLICK=open>go there</A>\tplain\" \"one\ttwo\")"),
+              0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_HTML_ENTER_ACTION, CountHtmlEnter, nullptr, nullptr), 0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_HTML_ACTIVATE_ACTION, CountHtmlActivate, nullptr, nullptr), 0);
+    ui_testing::run_until_idle();
+    ui_krn_rect link{};
+    ASSERT_EQ(table::ItemRect(T(), 0, false, &link), 0);
+    ui_krn_rect plain{};
+    ASSERT_EQ(table::ItemRect(T(), 3, false, &plain), 0);
+    html_enters = html_activates = 0;
+    ASSERT_TRUE(ui_testing::move_at(T(), plain.x + 4, plain.y + plain.height / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(html_enters, 0) << "no link under the pointer";
+    ASSERT_TRUE(ui_testing::move_at(T(), link.x + 6, link.y + link.height / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(html_enters, 1) << "onto the link";
+    const auto* id = static_cast<const char*>(_ui_attr_retrieve_ptr(T(), a::k_HTMLID));
+    EXPECT_STREQ(id != nullptr ? id : "", "go");
+    ASSERT_TRUE(ui_testing::click_at(T(), link.x + 6, link.y + link.height / 2));
+    ui_testing::advance(1000);
+    EXPECT_EQ(html_activates, 1);
+    EXPECT_EQ(Names(a::k_SelectedNames), "") << "the press went to the link, not the cell";
+    ASSERT_TRUE(ui_testing::click_at(T(), plain.x + 4, plain.y + plain.height / 2));
+    ui_testing::advance(1000);
+    EXPECT_EQ(Names(a::k_SelectedNames), "r1 c1") << "a press beside the link selects";
+}
+
 } // namespace
