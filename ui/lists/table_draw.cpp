@@ -11,6 +11,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/lists/detail/table.h"
+#include "ui/native/html/document.h"
 #include "ui/native/text/layout.h"
 
 #include <algorithm>
@@ -399,12 +400,20 @@ void DrawCells(DBHandle table, uiGC* target, int area, int origin_x, int origin_
     } else {
         const Span columns = AreaColumns(table, area, rect.x + shadow);
         const Span rows = AreaRows(table, area, rect.y + shadow);
+        // The links of the area under the pointer are found again in what is drawn now.
+        const bool hot = area == Int(table, k_TableHotArea);
+        if (hot) {
+            _ui_html_clear_hover(0, 0);
+        }
         for (size_t ri = 0; ri < rows.index.size(); ++ri) {
             for (size_t ci = 0; ci < columns.index.size(); ++ci) {
                 const int column = columns.index[ci];
                 ci += size_t(p.Draw(rows.index[ri], column, columns.at[ci], rows.at[ri], FineWidth(table, column),
                                     height, columns, ci));
             }
+        }
+        if (hot) {
+            _ui_html_refresh_hover();
         }
         if (Int(table, a::kShowGrid) != 0) {
             const int grid_state = area == 0 ? kNormal : kReadOnly;

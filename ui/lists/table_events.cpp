@@ -18,6 +18,7 @@
 #include "ui/kernel/timers.h"
 #include "ui/lists/detail/table.h"
 #include "ui/native/drag_drop.h"
+#include "ui/native/html/document.h"
 #include "ui/native/paint.h"
 #include "ui/native/window.h"
 #include "ui/graphics/draw/gc.h"
@@ -248,6 +249,7 @@ void Motion(DBHandle table, int area, int x, int y, int raw_x, int raw_y) {
     _ui_help_bubble_event(uint32_t(table), 3);
     const int32_t hit = CellAtPoint(table, x, y, true, nullptr, nullptr);
     if (hit != Int(table, a::k_LastEnteredItemId)) {
+        _ui_html_hover_event(table, UI_EXIT_ACTION, raw_x, raw_y);
         const int columns = Columns(table);
         const TableCellRecord* cell = hit >= 0 && columns > 0 ? Cell(table, hit / columns, hit % columns) : nullptr;
         const char16_t* help = cell != nullptr && cell->help_text != nullptr
@@ -263,6 +265,7 @@ void Motion(DBHandle table, int area, int x, int y, int raw_x, int raw_y) {
             Fire(table, UI_TRIGGER_HIGHLIGHT_ACTION);
         }
     }
+    _ui_html_hover_event(table, UI_MOVE_ACTION, raw_x, raw_y);
 }
 
 void AutoScrollStep(DBHandle table) {
@@ -505,6 +508,11 @@ int Crossing(DBHandle table, int area, int code, uint32_t state, int x, int y) {
     }
     if (code == 39) {
         SetInt(table, k_TableHotArea, area);
+        // Repainted so that the hover layer finds the links of this area.
+        if (Has(table, UI_HTML_ENTER_ACTION) || Has(table, UI_HTML_EXIT_ACTION) || Has(table, UI_HTML_ACTIVATE_ACTION) ||
+            Has(table, UI_HTML_RBUTTON_ARM_ACTION)) {
+            Refresh(table, 1);
+        }
         Motion(table, area, x, y, x, y);
         return 0;
     }
@@ -825,6 +833,11 @@ int Event(DBHandle table, int area, int code, uint32_t time, uint32_t state, int
     const int raw_y = y;
     switch (code) {
     case 1:
+        // A press on a link belongs to the link.
+        if (Sensitive(table) && _ui_html_hover_event(table, UI_LBUTTON_ARM_ACTION, raw_x, raw_y) != 0) {
+            _ui_help_bubble_event(uint32_t(table), 4);
+            return 1;
+        }
         FromArea(table, area, &x, &y);
         Press1(table, time, state, x, y);
         return 1;
@@ -840,6 +853,9 @@ int Event(DBHandle table, int area, int code, uint32_t time, uint32_t state, int
         AutoScrollStep(table);
         return 0;
     case 21:
+        if (x != UI_UNPLACED && y != UI_UNPLACED && _ui_html_hover_event(table, UI_RBUTTON_ARM_ACTION, raw_x, raw_y) != 0) {
+            return 1;
+        }
         RightPress(table, area, state, x, y);
         return 1;
     case 27:
@@ -862,6 +878,7 @@ int Event(DBHandle table, int area, int code, uint32_t time, uint32_t state, int
     case 39:
     case 40:
         if (area >= 0) {
+            _ui_html_hover_event(table, code == 39 ? UI_ENTER_ACTION : UI_EXIT_ACTION, raw_x, raw_y);
             FromArea(table, area, &x, &y);
         }
         return Crossing(table, area, code, state, x, y);

@@ -492,9 +492,9 @@ int MouseWheel(DBHandle table, uint32_t code, int steps) {
     return Int(table, a::k_VertScroll) != before_v || Int(table, a::k_HorzScroll) != before_h ? 1 : 0;
 }
 
-int ShowColumn(DBHandle table, int column, bool whole, bool redraw) {
+int ColumnScrollTarget(DBHandle table, int column, bool whole) {
     if (column < LockedColumns(table) || column >= Count(table, k_FineColumnWidths)) {
-        return 0;
+        return -1;
     }
     int x = 0;
     for (int c = LockedColumns(table); c < column; ++c) {
@@ -510,17 +510,23 @@ int ShowColumn(DBHandle table, int column, bool whole, bool redraw) {
     } else if (end > scroll + area) {
         target = width > area ? x : x + width - area;
     }
-    if (target == scroll) {
+    return target == scroll ? -1 : target;
+}
+
+int ShowColumn(DBHandle table, int column, bool whole, bool redraw) {
+    const int target = ColumnScrollTarget(table, column, whole);
+    if (target < 0) {
         return 0;
     }
+    const int scroll = Int(table, a::k_HorzScroll);
     const int moved = ScrollHorizontal(table, 0, 0, target, redraw);
     return moved != 0 || Int(table, a::k_HorzScroll) != scroll ? 1 : 0;
 }
 
-int ShowRow(DBHandle table, int row, bool whole_page, bool redraw) {
+int RowScrollTarget(DBHandle table, int row, bool whole_page) {
     const int locked = LockedRows(table);
     if (row < locked || row >= Rows(table)) {
-        return 0;
+        return -1;
     }
     const int d = VisibleRowCount(table, row) - VisibleRowCount(table, locked);
     const int scroll = Int(table, a::k_VertScroll);
@@ -531,9 +537,15 @@ int ShowRow(DBHandle table, int row, bool whole_page, bool redraw) {
     } else if (d >= scroll + h) {
         target = d - h + 1;
     }
-    if (target == scroll) {
+    return target == scroll ? -1 : target;
+}
+
+int ShowRow(DBHandle table, int row, bool whole_page, bool redraw) {
+    const int target = RowScrollTarget(table, row, whole_page);
+    if (target < 0) {
         return 0;
     }
+    const int scroll = Int(table, a::k_VertScroll);
     ScrollVertical(table, 0, 0, target, redraw);
     return Int(table, a::k_VertScroll) != scroll ? 1 : 0;
 }

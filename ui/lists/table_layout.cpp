@@ -15,8 +15,11 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/operations.h"
 #include "ui/lists/detail/table.h"
 #include "ui/lists/table_class.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/text/layout.h"
 
 #include <algorithm>
@@ -448,6 +451,20 @@ void SetColumnWidth(DBHandle table, int column, int width) {
 
 namespace {
 
+constexpr int kFillRectsOp = 2064;
+
+// A drag in progress whose target is the Table.
+bool DragTarget(DBHandle table) {
+    return _ui_dnd_get_source() != DB_NULL_HANDLE && _ui_dnd_get_target() == table;
+}
+
+void ToggleDragOutline() {
+    const DBHandle desktop = _ui_krn_get_desktop();
+    if (desktop != DB_NULL_HANDLE) {
+        _ui_krn_do_operation_v(desktop, kFillRectsOp, static_cast<const int32_t*>(nullptr), -1);
+    }
+}
+
 int BarUpdate(void* data, void*) {
     const auto word = uintptr_t(data);
     const auto table = DBHandle(uint32_t(word >> 1));
@@ -644,12 +661,21 @@ int Refresh(DBHandle table, int flags) {
     if (Int(table, k_TableColumnHeaders) == 0) {
         flags &= ~8;
     }
+    // The Desktop's outline of a drag over the Table is taken off before the repaint and put back
+    // after it, so that the repaint neither keeps a stale piece of it nor paints over it.
+    const bool drop_target = DragTarget(table);
+    if (drop_target) {
+        ToggleDragOutline();
+    }
     if ((flags & (2 | 4)) != 0) {
         PlaceCellComponents(table, false);
         UpdateScrollBars(table);
     }
     if (Ops().redraw != nullptr) {
         Ops().redraw(table, flags);
+    }
+    if (drop_target) {
+        ToggleDragOutline();
     }
     return flags;
 }

@@ -1,12 +1,14 @@
 // Selections an application or a trail sets: the checks of each policy, the effects of a new
 // selection, the browse defaults, one row's or column's selected state, whole rows or columns of
 // cells, and the replay of a recorded cell selection.
+#include "ui/events/desktop/delay.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/lists/detail/table.h"
 #include "ui/lists/list_class.h"
 
@@ -20,6 +22,10 @@ namespace table {
 namespace a = uiattr;
 
 namespace {
+
+constexpr int kMoveCursorOp = 2185;
+// A negative pause is a fifteenth of the desktop's Delay.
+constexpr int kTrailDelayStep = -1;
 
 void Insert(std::vector<int32_t>& sorted, int32_t value) {
     const auto at = std::lower_bound(sorted.begin(), sorted.end(), value);
@@ -384,7 +390,7 @@ int SelectColumnCells(DBHandle table, int count, const int32_t* columns, bool se
     return SelectLines(table, count, columns, select, true);
 }
 
-void PointAtCell(DBHandle table, int32_t position, bool) {
+void PointAtCell(DBHandle table, int32_t position, bool press) {
     int row = -1;
     int column = -1;
     const int columns = Columns(table);
@@ -399,17 +405,26 @@ void PointAtCell(DBHandle table, int32_t position, bool) {
         row = position / columns;
         column = position % columns;
     }
-    // Rows and columns out of view come in as the scroll bars would bring them.
+    // Rows and columns out of view come in as the scroll bars would bring them; a Table without
+    // a bar that can move scrolls itself.
     bool moved = false;
-    if (row >= 0 && row < Rows(table)) {
-        moved = ShowRow(table, row, false, false) != 0;
+    if (const int top = row >= 0 ? RowScrollTarget(table, row, true) : -1; top >= 0) {
+        moved = ReplayScroll(table, false, top) == 0 || ShowRow(table, row, true, false) != 0;
     }
-    if (column >= 0 && column < columns) {
-        moved = ShowColumn(table, column, true, false) != 0 || moved;
+    if (const int left = column >= 0 ? ColumnScrollTarget(table, column, true) : -1; left >= 0) {
+        moved = ReplayScroll(table, true, left) == 0 || ShowColumn(table, column, true, false) != 0 || moved;
     }
     if (moved) {
         Refresh(table, -1);
     }
+    ui_krn_rect rect{};
+    if (ItemRect(table, position, false, &rect) == 0) {
+        _ui_krn_do_operation_v(table, kMoveCursorOp, rect.x + rect.width / 2, rect.y + rect.height / 2, press ? 1 : 0);
+    }
+}
+
+void TrailDelayStep() {
+    _ui_delay(kTrailDelayStep);
 }
 
 int ReplaySelect(DBHandle table, int count, const char* const* pairs) {
@@ -444,6 +459,7 @@ int ReplaySelect(DBHandle table, int count, const char* const* pairs) {
         for (const int32_t index : differing) {
             PointAtCell(table, index, false);
             SelectCell(table, index, kControl, true);
+            TrailDelayStep();
         }
         break;
     }

@@ -1,6 +1,7 @@
 // The Table under trail playback: the replay of recorded actions on screen, and the callback hooks
 // around KEY and SELECT (a key queued by the application, and the key handed on to the dialog when
 // the callbacks left it alone).
+#include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/kernel/focus.h"
@@ -12,8 +13,11 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/main_thread.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/operations.h"
 #include "ui/lists/detail/table.h"
+#include "ui/native/base/dnd.h"
 
 #include <cstdarg>
 #include <vector>
@@ -29,6 +33,11 @@ constexpr int kSetFocusCellOp = 2177;
 constexpr int kSetLastEnteredCellOp = 2215;
 constexpr int kSetDragCellOp = 2223;
 constexpr int kSetDropCellOp = 2224;
+constexpr int kMoveCursorOp = 2185;
+
+bool Empty(const char* name) {
+    return name == nullptr || name[0] == 0;
+}
 
 int32_t CellOf(DBHandle table, const char* row, const char* column) {
     const int r = row != nullptr ? RowIndex(table, row) : -1;
@@ -52,14 +61,7 @@ int HandKeyOn(void* table, void* key) {
 int ReplayAction(DBHandle table, int action, ui_krn_args* args) {
     switch (action) {
     case UI_SELECT_ACTION:
-    case UI_ACTIVATE_ACTION: {
-        const int count = args->next_int();
-        const auto* pairs = static_cast<const char* const*>(args->next_pointer());
-        if (CheckCellSelection(table, pairs, count) != 0) {
-            return -1;
-        }
-        return ReplaySelect(table, count, pairs);
-    }
+    case UI_ACTIVATE_ACTION:
     case UI_ARM_ACTION:
     case UI_DISARM_ACTION:
     case UI_RBUTTON_ARM_ACTION:
@@ -68,39 +70,63 @@ int ReplayAction(DBHandle table, int action, ui_krn_args* args) {
     case UI_DROP_ACTION:
     case UI_DRAG_ENTER_ACTION:
     case UI_DRAG_OVER_ACTION:
-    case UI_DRAG_LEAVE_ACTION: {
-        const auto* row = static_cast<const char*>(args->next_pointer());
-        const auto* column = static_cast<const char*>(args->next_pointer());
-        const int32_t cell = CellOf(table, row, column);
-        if (cell < 0) {
-            return -1;
-        }
-        switch (action) {
-        case UI_ARM_ACTION:
-            _ui_krn_do_operation_v(table, kSetAnchorCellOp, row, column);
-            PointAtCell(table, cell, true);
-            return 0;
-        case UI_DISARM_ACTION:
-            PointAtCell(table, cell, false);
-            SelectFollowingFocus(table, cell, true);
-            return 0;
-        case UI_RBUTTON_ARM_ACTION:
-        case UI_TRIGGER_HIGHLIGHT_ACTION:
-            _ui_krn_do_operation_v(table, kSetLastEnteredCellOp, row, column);
-            break;
-        case UI_DRAG_ACTION:
-            _ui_krn_do_operation_v(table, kSetDragCellOp, row, column);
-            break;
-        default:
-            _ui_krn_do_operation_v(table, kSetDropCellOp, row, column);
-            break;
-        }
-        PointAtCell(table, cell, false);
-        return 0;
-    }
+    case UI_DRAG_LEAVE_ACTION:
+        break;
     default:
         return -2;
     }
+    if (_ui_active_menu_top() != DB_NULL_HANDLE) {
+        _ui_krn_dismiss_menus(table);
+    }
+    _ui_help_bubble_event(uint32_t(table), 1);
+    if (action == UI_SELECT_ACTION || action == UI_ACTIVATE_ACTION) {
+        const int count = args->next_int();
+        const auto* pairs = static_cast<const char* const*>(args->next_pointer());
+        if (CheckCellSelection(table, pairs, count) != 0) {
+            return -1;
+        }
+        return ReplaySelect(table, count, pairs);
+    }
+    const auto* row = static_cast<const char*>(args->next_pointer());
+    const auto* column = static_cast<const char*>(args->next_pointer());
+    const bool drop = action == UI_DROP_ACTION || action == UI_DRAG_ENTER_ACTION || action == UI_DRAG_OVER_ACTION ||
+                      action == UI_DRAG_LEAVE_ACTION;
+    if (drop && Empty(row) && Empty(column)) {
+        // A drop outside the cells: the pointer goes to the recorded drop point.
+        _ui_krn_do_operation_v(table, kSetDropCellOp, "", "");
+        int32_t x = 0;
+        int32_t y = 0;
+        _ui_dnd_get_position(&x, &y);
+        _ui_krn_do_operation_v(table, kMoveCursorOp, x, y, action == UI_DROP_ACTION ? 1 : 0);
+        return 0;
+    }
+    const int32_t cell = CellOf(table, row, column);
+    if (cell < 0) {
+        return -1;
+    }
+    switch (action) {
+    case UI_ARM_ACTION:
+        _ui_krn_do_operation_v(table, kSetAnchorCellOp, row, column);
+        PointAtCell(table, cell, true);
+        return 0;
+    case UI_DISARM_ACTION:
+        PointAtCell(table, cell, false);
+        SelectFollowingFocus(table, cell, true);
+        TrailDelayStep();
+        return 0;
+    case UI_RBUTTON_ARM_ACTION:
+    case UI_TRIGGER_HIGHLIGHT_ACTION:
+        _ui_krn_do_operation_v(table, kSetLastEnteredCellOp, row, column);
+        break;
+    case UI_DRAG_ACTION:
+        _ui_krn_do_operation_v(table, kSetDragCellOp, row, column);
+        break;
+    default:
+        _ui_krn_do_operation_v(table, kSetDropCellOp, row, column);
+        break;
+    }
+    PointAtCell(table, cell, action == UI_DROP_ACTION);
+    return 0;
 }
 
 int TrailPreCallback(DBHandle table, int action) {

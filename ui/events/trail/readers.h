@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/events/trail/tokens.h"
+#include "ui/kernel/methods.h"
 #include "ui/resources/db/db.h"
 
 // A reader gets the data after the names (null for none); 0, -1 for bad data, -2 when it carried the
@@ -46,6 +47,17 @@ int _ui_trl_get_spin_value(DBHandle component, int action, const char16_t* data)
 // CascadeButton Activate: only when Sensitive and AllowActivate; the state only with AllowCheck.
 int _ui_trl_get_cascade_set_state(DBHandle component, int action, const char16_t* data);
 int _ui_trail_read_class_action_attrs(DBHandle component, int action, const char16_t* data);
+
+// Drop-position values (DROP, DRAG_ENTER): the drag's pointer in thousandths of the component's size
+// and, with an item rectangle (relative to the component), of the item's; the drop corner, the key
+// state and the dragged data's type, then the data (a dragged image as an empty text). The drag-over
+// form (DRAG_OVER, DRAG_LEAVE) ends after the key state. `last` as for the value writer. The readers
+// set the drag's pointer, corner, key state and (drop form) its data; item gets the item position in
+// thousandths, -32768 when none was written. 0 or -1.
+int _ui_trail_write_drop_position(DBHandle component, const ui_krn_rect* item, int last);
+int _ui_trail_write_drop_position_rel(DBHandle component, const ui_krn_rect* item, int last);
+int _ui_trail_read_drop_position(DBHandle component, const char16_t** cursor, int32_t item[2]);
+int _ui_trail_read_drop_position_rel(DBHandle component, const char16_t** cursor, int32_t item[2]);
 
 // The List's rows: its selection (-1 for every selectable item), the group of EXPAND and COLLAPSE, the
 // entered item's check state, the entered position of RBUTTON_ARM and TRIGGER_HIGHLIGHT, and LINK,

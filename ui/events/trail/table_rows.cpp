@@ -11,7 +11,10 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/base/dnd.h"
 
 #include <string>
 #include <vector>
@@ -152,25 +155,17 @@ int _ui_trl_write_table_cell(DBHandle table, int action) {
     }
     if (action == UI_DROP_ACTION || action == UI_DRAG_ENTER_ACTION || action == UI_DRAG_OVER_ACTION ||
         action == UI_DRAG_LEAVE_ACTION) {
-        // The drop cell's rectangle goes in front of its names.
+        // Where and what was dropped go in front of the names, the pointer also within the cell.
         if (!cell.known()) {
             return -1;
         }
         ui_krn_rect rect{0, 0, 0, 0};
         _ui_krn_do_operation_v(table, kTableCellInquireOp, cell.row.c_str(), cell.column.c_str(), uiattr::k_Rectangle,
                                &rect, 0);
-        ui_trail_value box;
-        box.type = 1;
-        box.ints = {rect.x, rect.y, rect.width, rect.height};
-        box.count = 4;
-        for (size_t i = 0; i < box.ints.size(); ++i) {
-            ui_trail_value one;
-            one.type = 1;
-            one.ints.push_back(box.ints[i]);
-            one.count = 1;
-            if (_ui_trail_write_value_by_type(one, 1, i == 0 ? 1 : 0, 0) != 0) {
-                return -1;
-            }
+        const bool over = action == UI_DRAG_OVER_ACTION || action == UI_DRAG_LEAVE_ACTION;
+        if ((over ? _ui_trail_write_drop_position_rel(table, &rect, 0)
+                  : _ui_trail_write_drop_position(table, &rect, 0)) != 0) {
+            return -1;
         }
         return TableWriteName(cell.row, 0, 0) == 0 && TableWriteName(cell.column, 0, 1) == 0 ? 0 : -1;
     }
@@ -183,10 +178,20 @@ int _ui_trl_get_table_cell(DBHandle table, int action, const char16_t* data) {
     }
     if (action == UI_DROP_ACTION || action == UI_DRAG_ENTER_ACTION || action == UI_DRAG_OVER_ACTION ||
         action == UI_DRAG_LEAVE_ACTION) {
-        for (int i = 0; i < 4; ++i) {
-            ui_trail_value number;
-            if (_ui_trail_read_value_by_type(&number, &data, 1) < 0) {
+        int32_t item[2] = {0, 0};
+        const bool over = action == UI_DRAG_OVER_ACTION || action == UI_DRAG_LEAVE_ACTION;
+        if ((over ? _ui_trail_read_drop_position_rel(table, &data, item)
+                  : _ui_trail_read_drop_position(table, &data, item)) != 0) {
+            return -1;
+        }
+        if (!over) {
+            // A drop the Table does not take fails; otherwise it closes the dialog's menus.
+            const int type = _ui_dnd_get_type();
+            if (type != UI_DND_NONE && (_ui_attr_retrieve_int(table, uiattr::kValidDropTypes) & type) == 0) {
                 return -1;
+            }
+            if (!TableTutorial() && _ui_active_menu_top() != DB_NULL_HANDLE) {
+                _ui_krn_dismiss_menus(table);
             }
         }
     }
@@ -206,14 +211,20 @@ int _ui_trl_get_table_cell(DBHandle table, int action, const char16_t* data) {
         if (action == UI_ARM_ACTION) {
             _ui_attr_modify(table, uiattr::k_KeyPressed, key, 0);
         }
-        return _ui_krn_do_operation_v(table, kTableReplayOp, action, cell.row.c_str(), cell.column.c_str()) == 0 ? 0
-                                                                                                                   : -1;
+        if (_ui_krn_do_operation_v(table, kTableReplayOp, action, cell.row.c_str(), cell.column.c_str()) != 0) {
+            return -1;
+        }
+    } else {
+        if (_ui_krn_do_operation_v(table, TableSetOperation(action), cell.row.c_str(), cell.column.c_str()) != 0) {
+            return -1;
+        }
+        if (action == UI_ARM_ACTION) {
+            _ui_attr_modify(table, uiattr::k_KeyPressed, key, 0);
+        }
     }
-    if (_ui_krn_do_operation_v(table, TableSetOperation(action), cell.row.c_str(), cell.column.c_str()) != 0) {
-        return -1;
-    }
-    if (action == UI_ARM_ACTION) {
-        _ui_attr_modify(table, uiattr::k_KeyPressed, key, 0);
+    // The recorded drag starts from the Table, which becomes its source and target.
+    if (action == UI_DRAG_ACTION) {
+        _ui_dnd_start(table);
     }
     return 0;
 }

@@ -201,8 +201,11 @@ int SetSelectedState(DBHandle table, int index, bool selected, int policy_attrib
                      bool apply = true);
 bool RowIsSelected(DBHandle table, int row);
 int SelectFollowingFocus(DBHandle table, int32_t index, bool redraw);
-// Shows a cell or header position as playback points at it.
+// Shows a cell or header position as playback points at it: scrolled into view through the scroll
+// bars, then the pointer moved onto its middle (with press, as a press: the move pauses after).
 void PointAtCell(DBHandle table, int32_t position, bool press);
+// The pause between the steps a playback shows.
+void TrailDelayStep();
 // A recorded cell selection (row, column name pairs; count names) replayed as the gestures that make it.
 int ReplaySelect(DBHandle table, int count, const char* const* pairs);
 
@@ -298,6 +301,10 @@ int ScrollVertical(DBHandle table, uint32_t code, int steps, int position, bool 
 int MouseWheel(DBHandle table, uint32_t code, int steps);
 int ShowColumn(DBHandle table, int column, bool whole, bool redraw);
 int ShowRow(DBHandle table, int row, bool whole_page, bool redraw);
+// The scroll position that brings the column (row) into view as ShowColumn (ShowRow) would, -1 when
+// it is in view already or cannot scroll.
+int ColumnScrollTarget(DBHandle table, int column, bool whole);
+int RowScrollTarget(DBHandle table, int row, bool whole_page);
 int SetFocusRow(DBHandle table, int row, bool redraw);
 int KeyNavigation(DBHandle table, uint32_t key, bool redraw);
 int ItemRect(DBHandle table, int32_t position, bool relative, ui_krn_rect* rect);

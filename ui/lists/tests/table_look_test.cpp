@@ -7,6 +7,8 @@
 #include "platform/win/input.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/focus.h"
 #include "ui/lists/detail/table.h"
 
 #include <gtest/gtest.h>
@@ -71,11 +73,19 @@ TEST(TableLook, TwoTablesInOneDialog) {
     table::Refresh(e, -1);
     ui_testing::run_until_idle();
     ASSERT_EQ(table::Int(t, a::kVisibleRows), 6) << "all six rows in view";
-    // A cell click, a Shift and a Ctrl click, the border of "Size" dragged wider, Ctrl+Right, a wheel turn.
-    ClickCell(t, 0, 1);
-    ClickCell(t, 0, 2, win::VK_SHIFT);
-    ClickCell(t, 4, 2, win::VK_CONTROL);
+    // The trail: a cell click, a Shift and a Ctrl click (ARM, DISARM and SELECT each), its column and
+    // row selections; then the border of "Size" dragged wider, Ctrl+Right and a wheel turn.
+    const char* trails = std::getenv("UI_LISTS_TRAILS");
+    ASSERT_NE(trails, nullptr);
+    const ui_testing::TrailResult played = ui_testing::play_trail(std::string(trails) + "/table_core.txt");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 12);
     EXPECT_EQ(table::IntVector(t, a::k_SelectedItems), (std::vector<int32_t>{1, 2, 18}));
+    EXPECT_EQ(table::Int(t, a::k_FocusItem), 18);
+    // The keys go to the Table, which the clicks would have focused.
+    ASSERT_EQ(ui_modify("tablecore", "tablecore", a::kFocus, "t", 0), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_get_focus_component(), t);
     ui_krn_rect header{};
     ASSERT_EQ(table::ItemRect(t, table::kColumnHeader | 3, false, &header), 0);
     const int edge = header.x + header.width - 1;
@@ -94,11 +104,6 @@ TEST(TableLook, TwoTablesInOneDialog) {
     EXPECT_EQ(table::Int(t, a::k_FocusItem), 19) << "Ctrl+Right to the last column";
     ASSERT_TRUE(ui_testing::wheel(t, -120));
     ui_testing::run_until_idle();
-    const char* trails = std::getenv("UI_LISTS_TRAILS");
-    ASSERT_NE(trails, nullptr);
-    const ui_testing::TrailResult played = ui_testing::play_trail(std::string(trails) + "/table_core.txt");
-    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
-    EXPECT_EQ(played.lines_played, 3);
     EXPECT_EQ(table::IntVector(t, a::k_SelectedRows), (std::vector<int32_t>{4}));
     ui_testing::run_until_idle();
     EXPECT_TRUE(ui_testing::expect_golden(

@@ -2,9 +2,18 @@
 // the policy, and the KEY callback that keeps a key from the dialog.
 #include "ui/lists/tests/table_edit_fixture.h"
 
+#include "platform/win/user.h"
+#include "ui/events/desktop/delay.h"
+#include "ui/events/desktop_services.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/focus.h"
+#include "ui/native/base/window_services.h"
+#include "ui/native/drag_drop.h"
+#include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
+#include "ui/lists/tests/kept_trails.h"
 
 #include <fstream>
 
@@ -151,6 +160,242 @@ TEST_F(TableTrails, AKeyCallbackThatReplacesTheKeyKeepsItFromTheDialog) {
         }
         TearDown();
     }
+}
+
+
+// Playback on screen: the pointer goes onto the middle of the recorded cell, a row out of view comes
+// in through the vertical bar first, and DISARM waits one trail delay step. Replayed a second time
+// the pointer is already there, so the time taken is the pause alone.
+TEST_F(TableTrails, AReplayedCellBringsThePointerOntoItsMiddle) {
+    struct Case {
+        int action;
+        const char* row;
+        const char* column;
+        int attribute; // where the cell lands
+        int32_t cell;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {UI_ARM_ACTION, "r9", "c1", a::k_SelAnchorPos, 28, false},
+        {UI_DISARM_ACTION, "r10", "c2", a::k_FocusItem, 32, true},
+        {UI_RBUTTON_ARM_ACTION, "r0", "c0", a::k_LastEnteredItemId, 0, false},
+        {UI_DRAG_ACTION, "r11", "c0", a::k_DragItemIndex, 33, false},
+        {UI_DRAG_OVER_ACTION, "r7", "c1", a::k_DropItemIndex, 22, false},
+    };
+    const int pause = _ui_delay_wait(-1);
+    ASSERT_GT(pause, 0) << "the desktop's Delay paces playback";
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateGrid(12, 3, "(t.SelectionPolicy 3)"), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Int(a::k_VertScroll), 0);
+        const int row = c.cell / 3;
+        for (int pass = 0; pass < 2; ++pass) {
+            const uint64_t start = plat::win::GetTickCount64();
+            ASSERT_EQ(Op(UI_replay_action_Op, c.action, c.row, c.column), 0) << c.row;
+            const uint64_t took = plat::win::GetTickCount64() - start;
+            ui_testing::run_until_idle();
+            EXPECT_EQ(Int(c.attribute), c.cell) << c.row;
+            const int top = Int(a::k_VertScroll);
+            EXPECT_TRUE(row >= top && row < top + Int(a::k_VisibleLines)) << c.row << " in view, from " << top;
+            ui_krn_rect rect{};
+            ASSERT_EQ(table::ItemRect(T(), c.cell, false, &rect), 0);
+            int x = 0;
+            int y = 0;
+            ASSERT_EQ(_ui_get_comp_screen_pos(T(), &x, &y), 1);
+            plat::win::Point at{};
+            _ui_get_mouse_position(&at);
+            EXPECT_EQ(at.x, x + rect.x + rect.width / 2) << c.row << " " << c.column;
+            EXPECT_EQ(at.y, y + rect.y + rect.height / 2) << c.row << " " << c.column;
+            if (pass == 1 && c.pauses) {
+                EXPECT_GE(took, uint64_t(pause)) << c.row << ": the pause of an unmoved pointer";
+                EXPECT_LT(took, uint64_t(2 * pause)) << c.row << ": one pause";
+            } else if (pass == 1) {
+                EXPECT_LT(took, uint64_t(pause)) << c.row << ": no pause";
+            }
+        }
+        TearDown();
+    }
+}
+
+
+// A recorded drag starts from the Table, which becomes its source, with the drag cell restored.
+TEST_F(TableTrails, ADragLineStartsTheDragFromItsCell) {
+    ASSERT_EQ(CreateGrid(3, 2, "(t.ValidDragSite True)"), 0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_DRAG_ACTION, Heard, nullptr, nullptr), 0);
+    ASSERT_TRUE(Play(Line("Drag", "`r2` `c1`")).ok());
+    EXPECT_EQ(Int(a::k_DragItemIndex), 5);
+    EXPECT_EQ(_ui_dnd_get_source(), T());
+    EXPECT_EQ(_ui_dnd_get_type(), int(UI_DND_COMPONENT));
+    _ui_dnd_start(DB_NULL_HANDLE);
+}
+
+// A drag entering a cell at an edge of the view scrolls one step towards it 50 ms later, once; the
+// drop cell follows the pointer's stored point.
+TEST_F(TableTrails, ADragAtTheEdgeOfTheViewScrollsOneStep) {
+    struct Case {
+        int scroll;   // before
+        int row;      // entered, in view
+        std::vector<int32_t> hidden;
+        int scrolled; // after, in shown rows
+        int last;     // the last row in view after
+    };
+    const Case cases[] = {
+        {0, 4, {}, 1, 5},     // the last row in view
+        {0, 2, {}, 0, 4},     // inside the view
+        {3, 3, {}, 2, 6},     // the first row in view
+        {0, 4, {5, 6}, 1, 7}, // the next shown row is 7
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateGrid(12, 3), 0);
+        if (!c.hidden.empty()) {
+            std::vector<int32_t> shown(12, 1);
+            for (const int32_t r : c.hidden) {
+                shown[size_t(r)] = 0;
+            }
+            table::SetInts(T(), a::k_RowVisibilities, shown);
+            table::ForgetShownRows(T());
+        }
+        table::ScrollVertical(T(), 0, 0, c.scroll, true);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Int(a::k_VertScroll), c.scroll);
+        ui_krn_rect rect{};
+        ASSERT_EQ(table::ItemRect(T(), c.row * 3 + 1, true, &rect), 0);
+        const int x = rect.x + 2 + Int(a::k_LeftDecorDim) + table::Int(T(), table::k_TableRowHeaderWidth);
+        const int y = rect.y + 2 + Int(a::k_TopDecorDim) + table::Int(T(), table::k_TableColumnHeaderHeight);
+        int32_t accepted = 0;
+        ASSERT_EQ(Op(2123, x, y, &accepted), 0);
+        EXPECT_EQ(accepted, 1);
+        EXPECT_EQ(Int(a::k_DropItemIndex), c.row * 3 + 1) << "entered row " << c.row;
+        ui_testing::advance(200);
+        EXPECT_EQ(Int(a::k_VertScroll), c.scrolled) << "entered row " << c.row;
+        int first = 0;
+        int last = 0;
+        table::VisibleRows(T(), &first, &last);
+        EXPECT_EQ(last, c.last) << "entered row " << c.row;
+        const int32_t under = table::CellAtPoint(T(), rect.x + 2, rect.y + 2, true, nullptr, nullptr);
+        EXPECT_EQ(Int(a::k_DropItemIndex), under) << "the cell now under the point";
+        ASSERT_EQ(Op(2124), 0);
+        TearDown();
+    }
+}
+
+
+
+// A drop on a cell is recorded with where it happened and what was dropped, and the line played back
+// restores both: the drop cell, the pointer (through thousandths of the Table and the cell), the
+// corner, the key state and the dropped text. A drop of a kind the Table does not take fails; the
+// drag-over form carries no data.
+TEST_F(TableTrails, ADropLineCarriesWhereAndWhatWasDropped) {
+    struct Case {
+        int action;
+        int32_t drop_types; // when played
+        bool plays;
+        bool carries_text;
+    };
+    const Case cases[] = {
+        {UI_DROP_ACTION, 1, true, true},
+        {UI_DRAG_ENTER_ACTION, 1, true, true},
+        {UI_DROP_ACTION, 4, false, true}, // files only
+        {UI_DRAG_OVER_ACTION, 4, true, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CreateGrid(3, 2), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(ui_add_action(device.c_str(), "t", c.action, Heard, nullptr, nullptr), 0);
+        ui_krn_rect cell{};
+        ASSERT_EQ(table::ItemRect(T(), 3, false, &cell), 0);
+        int sx = 0;
+        int sy = 0;
+        ASSERT_EQ(_ui_get_comp_screen_pos(T(), &sx, &sy), 1);
+        const int32_t px = sx + cell.x + 3;
+        const int32_t py = sy + cell.y + 4;
+        ASSERT_EQ(_ui_dnd_set_type(UI_DND_TEXT), 0);
+        ASSERT_EQ(_ui_dnd_set_kind_data(UI_DND_DATA_TEXT, intptr_t(u"dropped words"), 1), 0);
+        _ui_dnd_set_position(px, py);
+        _ui_dnd_set_corner(3);
+        _ui_dnd_set_key_state(int(table::kShift));
+        ASSERT_EQ(Op(2224, "r1", "c1"), 0);
+
+        tc_flush_output();
+        const std::string output = _ui_trail_output_file_name();
+        const size_t before = kept_trails::ReadFile(output).size();
+        ASSERT_EQ(_ui_trail_write_action(uint32_t(T()), c.action), 0);
+        tc_flush_output();
+        const std::string line = kept_trails::ReadFile(output).substr(before);
+        EXPECT_EQ(line.find("dropped words") != std::string::npos, c.carries_text) << line;
+
+        _ui_dnd_set_type(UI_DND_NONE);
+        _ui_dnd_set_position(0, 0);
+        _ui_dnd_set_corner(1);
+        _ui_dnd_set_key_state(0);
+        ASSERT_EQ(Op(2224, "r0", "c0"), 0);
+        table::SetInt(T(), a::kValidDropTypes, c.drop_types);
+        const std::string err = Captured([&] { Play(line); });
+        EXPECT_EQ(err.find("Invalid trail file data") == std::string::npos, c.plays) << line << err;
+        if (!c.plays) {
+            EXPECT_EQ(Int(a::k_DropItemIndex), 0) << "the refused drop restored no cell";
+        } else {
+            EXPECT_EQ(Int(a::k_DropItemIndex), 3) << line;
+            int32_t x = 0;
+            int32_t y = 0;
+            _ui_dnd_get_position(&x, &y);
+            EXPECT_NEAR(x, px, 1) << line;
+            EXPECT_NEAR(y, py, 1) << line;
+            EXPECT_EQ(_ui_dnd_get_corner(), 3);
+            EXPECT_EQ(_ui_dnd_get_key_state(), int(table::kShift));
+            intptr_t text = 0;
+            int count = 0;
+            const bool has_text = _ui_dnd_get_kind_data(UI_DND_DATA_TEXT, &text, &count) == 0 &&
+                                  std::u16string(reinterpret_cast<const char16_t*>(text)) == u"dropped words";
+            EXPECT_EQ(has_text, c.carries_text) << line;
+        }
+        _ui_dnd_set_type(UI_DND_NONE);
+        TearDown();
+    }
+}
+
+
+int html_enters = 0;
+int html_activates = 0;
+int CountHtmlEnter(void*, void*) {
+    ++html_enters;
+    return 0;
+}
+int CountHtmlActivate(void*, void*) {
+    ++html_activates;
+    return 0;
+}
+
+// A link in an HTML cell follows the pointer: moving onto it fires HTML_ENTER with its id, and a
+// press on it activates the link instead of selecting the cell.
+TEST_F(TableTrails, ALinkInAnHtmlCellTakesThePointer) {
+    ASSERT_EQ(Create("(t.RowNames \"r0\" \"r1\") (t.ColumnNames \"c0\" \"c1\") (t.ColumnWidths 14 14) "
+                     "(t.RichText 2) (t.SelectionPolicy 1) "
+                     "(t.Labels \"<HTML><A ID=go ONMOUSEMOVE=hover ONCLICK=open>go there</A>\tplain\" \"one\ttwo\")"),
+              0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_HTML_ENTER_ACTION, CountHtmlEnter, nullptr, nullptr), 0);
+    ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_HTML_ACTIVATE_ACTION, CountHtmlActivate, nullptr, nullptr), 0);
+    ui_testing::run_until_idle();
+    ui_krn_rect link{};
+    ASSERT_EQ(table::ItemRect(T(), 0, false, &link), 0);
+    ui_krn_rect plain{};
+    ASSERT_EQ(table::ItemRect(T(), 3, false, &plain), 0);
+    html_enters = html_activates = 0;
+    ASSERT_TRUE(ui_testing::move_at(T(), plain.x + 4, plain.y + plain.height / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(html_enters, 0) << "no link under the pointer";
+    ASSERT_TRUE(ui_testing::move_at(T(), link.x + 6, link.y + link.height / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(html_enters, 1) << "onto the link";
+    const auto* id = static_cast<const char*>(_ui_attr_retrieve_ptr(T(), a::k_HTMLID));
+    EXPECT_STREQ(id != nullptr ? id : "", "go");
+    ASSERT_TRUE(ui_testing::click_at(T(), link.x + 6, link.y + link.height / 2));
+    ui_testing::advance(1000);
+    EXPECT_EQ(html_activates, 1);
+    EXPECT_EQ(Names(a::k_SelectedNames), "") << "the press went to the link, not the cell";
+    ASSERT_TRUE(ui_testing::click_at(T(), plain.x + 4, plain.y + plain.height / 2));
+    ui_testing::advance(1000);
+    EXPECT_EQ(Names(a::k_SelectedNames), "r1 c1") << "a press beside the link selects";
 }
 
 } // namespace

@@ -1,0 +1,189 @@
+// Where a drop happened and what was dropped, as action lines carry it: the pointer in thousandths
+// of the component (and of the item under it), the corner, the key state and the dragged data's type,
+// then the data itself; the drag-over form stops after the key state.
+#include "ui/events/trail/format.h"
+#include "ui/events/trail/readers.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/native/base/dnd.h"
+#include "ui/native/base/window_services.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int { kIntArray = 0x101, kWideText = 4, kText = 3, kTextArray = 0x103 };
+
+int32_t PerMille(int64_t value, int32_t size) {
+    return size >= 1 ? int32_t(value * 1000 / size) : 0;
+}
+
+int32_t FromPerMille(int32_t value, int32_t size) {
+    return size >= 1 ? int32_t(int64_t(value) * size / 1000) : 0;
+}
+
+// The drag's pointer relative to the component.
+void RelativePointer(DBHandle component, int32_t* x, int32_t* y) {
+    int32_t px = 0;
+    int32_t py = 0;
+    _ui_dnd_get_position(&px, &py);
+    int sx = 0;
+    int sy = 0;
+    _ui_get_comp_screen_pos(component, &sx, &sy);
+    *x = px - sx;
+    *y = py - sy;
+}
+
+int WriteDropValues(DBHandle component, const ui_krn_rect* item, bool with_data, int last) {
+    int32_t x = 0;
+    int32_t y = 0;
+    RelativePointer(component, &x, &y);
+    ui_trail_value values;
+    values.type = kIntArray;
+    values.ints = {PerMille(x, _ui_attr_retrieve_int(component, uiattr::k_Width)),
+                   PerMille(y, _ui_attr_retrieve_int(component, uiattr::k_Height))};
+    if (item != nullptr) {
+        values.ints.push_back(PerMille(int64_t(x) - item->x, item->width));
+        values.ints.push_back(PerMille(int64_t(y) - item->y, item->height));
+    }
+    values.ints.push_back(_ui_dnd_get_corner());
+    values.ints.push_back(_ui_dnd_get_key_state());
+    const int type = _ui_dnd_get_type();
+    if (with_data) {
+        values.ints.push_back(type);
+    }
+    values.count = int(values.ints.size());
+    const bool data = with_data && (type == UI_DND_TEXT || type == UI_DND_IMAGE || type == UI_DND_FILES ||
+                                    type == UI_DND_COMPONENT);
+    if (_ui_trail_write_value_by_type(values, kIntArray, 1, data ? -1 : last) != 0) {
+        return -1;
+    }
+    if (!data) {
+        return 0;
+    }
+    ui_trail_value value;
+    intptr_t held = 0;
+    int count = 0;
+    switch (type) {
+    case UI_DND_TEXT:
+        value.type = kWideText;
+        _ui_dnd_get_kind_data(UI_DND_DATA_TEXT, &held, &count);
+        value.wide_texts.emplace_back(held != 0 ? reinterpret_cast<const char16_t*>(held) : u"");
+        break;
+    case UI_DND_IMAGE:
+        // Images are not carried by the trail: an empty text keeps the line readable.
+        value.type = kText;
+        value.texts.emplace_back();
+        break;
+    case UI_DND_FILES: {
+        value.type = kTextArray;
+        _ui_dnd_get_kind_data(UI_DND_DATA_FILES, &held, &count);
+        const auto* names = reinterpret_cast<const char* const*>(held);
+        for (int i = 0; names != nullptr && i < count; ++i) {
+            value.texts.emplace_back(names[i] != nullptr ? names[i] : "");
+        }
+        break;
+    }
+    default:
+        value.type = kTextArray;
+        for (const int kind : {int(UI_DND_DATA_DEVICE), int(UI_DND_DATA_COMPONENT)}) {
+            _ui_dnd_get_kind_data(kind, &held, &count);
+            value.texts.emplace_back(held != 0 ? reinterpret_cast<const char*>(held) : "");
+        }
+        break;
+    }
+    value.count = int(value.type == kTextArray ? value.texts.size() : 1);
+    return _ui_trail_write_value_by_type(value, value.type, 0, last);
+}
+
+// The pointer back in screen units from thousandths of the component.
+void SetPointer(DBHandle component, int32_t x, int32_t y, bool absolute) {
+    if (!absolute) {
+        x = FromPerMille(x, _ui_attr_retrieve_int(component, uiattr::k_Width));
+        y = FromPerMille(y, _ui_attr_retrieve_int(component, uiattr::k_Height));
+    }
+    int sx = 0;
+    int sy = 0;
+    _ui_get_comp_screen_pos(component, &sx, &sy);
+    _ui_dnd_set_position(sx + x, sy + y);
+}
+
+} // namespace
+
+int _ui_trail_write_drop_position(DBHandle component, const ui_krn_rect* item, int last) {
+    return WriteDropValues(component, item, true, last);
+}
+
+int _ui_trail_write_drop_position_rel(DBHandle component, const ui_krn_rect* item, int last) {
+    return WriteDropValues(component, item, false, last);
+}
+
+int _ui_trail_read_drop_position(DBHandle component, const char16_t** cursor, int32_t item[2]) {
+    ui_trail_value values;
+    if (_ui_trail_read_value_by_type(&values, cursor, kIntArray) < 3) {
+        return -1;
+    }
+    const std::vector<int32_t>& v = values.ints;
+    const size_t n = v.size();
+    item[0] = item[1] = -32768;
+    // 3 {x, y, type} absolute; 4 {x, y, corner, type}; 5 adds the key state; 7 and more the item.
+    int corner = 1;
+    int key_state = 0;
+    int type = 0;
+    if (n == 3) {
+        type = v[2];
+    } else if (n == 4) {
+        corner = v[2], type = v[3];
+    } else if (n < 7) {
+        corner = v[2], key_state = v[3], type = v[4];
+    } else {
+        item[0] = v[2], item[1] = v[3], corner = v[4], key_state = v[5], type = v[6];
+    }
+    if (type != UI_DND_NONE && type != UI_DND_TEXT && type != UI_DND_IMAGE && type != UI_DND_FILES &&
+        type != UI_DND_COMPONENT) {
+        return -1;
+    }
+    // The data of the type; setting the type drops what was held.
+    ui_trail_value data;
+    const int data_type = type == UI_DND_TEXT ? kWideText : type == UI_DND_IMAGE ? kText : kTextArray;
+    if (type != UI_DND_NONE && _ui_trail_read_value_by_type(&data, cursor, data_type) < 0) {
+        return -1;
+    }
+    _ui_dnd_set_type(type);
+    if (type == UI_DND_TEXT && !data.wide_texts.empty()) {
+        _ui_dnd_set_kind_data(UI_DND_DATA_TEXT, intptr_t(data.wide_texts[0].c_str()), 1);
+    } else if (type == UI_DND_FILES) {
+        _ui_dnd_store_files(data.texts);
+    } else if (type == UI_DND_COMPONENT && data.texts.size() == 2) {
+        _ui_dnd_set_kind_data(UI_DND_DATA_DEVICE, intptr_t(data.texts[0].c_str()), 1);
+        _ui_dnd_set_kind_data(UI_DND_DATA_COMPONENT, intptr_t(data.texts[1].c_str()), 1);
+    }
+    SetPointer(component, v[0], v[1], n == 3);
+    _ui_dnd_set_corner(corner);
+    _ui_dnd_set_key_state(key_state);
+    return 0;
+}
+
+int _ui_trail_read_drop_position_rel(DBHandle component, const char16_t** cursor, int32_t item[2]) {
+    ui_trail_value values;
+    if (_ui_trail_read_value_by_type(&values, cursor, kIntArray) < 2) {
+        return -1;
+    }
+    const std::vector<int32_t>& v = values.ints;
+    const size_t n = v.size();
+    item[0] = item[1] = -32768;
+    int corner = 1;
+    int key_state = 0;
+    if (n == 3) {
+        corner = v[2];
+    } else if (n == 4 || n == 5) {
+        corner = v[2], key_state = v[3];
+    } else if (n >= 6) {
+        item[0] = v[2], item[1] = v[3], corner = v[4], key_state = v[5];
+    }
+    SetPointer(component, v[0], v[1], n == 2);
+    _ui_dnd_set_corner(corner);
+    _ui_dnd_set_key_state(key_state);
+    return 0;
+}
