@@ -30,7 +30,7 @@
 #include "ui/menus/component_copy.h"
 #include "ui/menus/detail/flyout.h"
 #include "ui/menus/detail/toolbar.h"
-#include "ui/menus/shared_keyclass.h"
+#include "ui/kernel/shared_keyclass.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
@@ -1120,7 +1120,7 @@ int CreateInstance(DBHandle button) {
     EnsureItemVisible(button);
     if (PopupBar(button) == DB_NULL_HANDLE) {
         const uint16_t keyclass =
-            ui_menus_shared_keyclass(button, UI_CLASS_TOOL_BAR, kPopupName, kPopupShared,
+            _ui_krn_shared_keyclass(button, UI_CLASS_TOOL_BAR, kPopupName, kPopupShared,
                                      int(std::size(kPopupShared)), &popup_keyclass);
         const intptr_t pairs[] = {kCollapsable, 1, 0};
         const DBHandle popup = keyclass != UI_NO_KEYCLASS
