@@ -417,4 +417,41 @@ TEST_F(ToolBars, ThePressedChevronPostsTheObscuredItems) {
     ui_testing::run_until_idle();
 }
 
+int drags = 0;
+
+int CountDrag(void*, void*) {
+    ++drags;
+    return 0;
+}
+
+// The grip of a draggable bar takes the pointer at the press; the bar's drag starts only once the
+// pointer leaves the grip, and the release gives the pointer back.
+TEST_F(ToolBars, TheGripHoldsThePointerAndDragsTheBarOnceThePointerLeavesIt) {
+    Create("(.Collapsable 0) (.ValidDragSite 1)");
+    void** parts = nullptr;
+    ASSERT_GE(_ui_attr_retrieve(Bar(), uiattr::k_ClassParts, &parts), 0);
+    ASSERT_NE(parts, nullptr);
+    auto* grip = static_cast<uiView*>(parts[1]);
+    ASSERT_NE(grip, parts[0]) << "a draggable bar has a grip view of its own";
+    ASSERT_GT(grip->width, 1);
+    ASSERT_GT(grip->height, 1);
+    drags = 0;
+    ASSERT_EQ(ui_add_action(device.c_str(), "tb", UI_DRAG_ACTION, CountDrag, nullptr, nullptr), 0);
+    const int x = grip->x + grip->width / 2;
+    const int y = grip->y + grip->height / 2;
+    ASSERT_TRUE(ui_testing::move_at(Bar(), x, y));
+    win::test::mouse_press(win::test::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_view_get_grab(), grip) << "the grip holds the pointer from the press";
+    ASSERT_TRUE(ui_testing::move_at(Bar(), x, grip->y + grip->height - 1));
+    EXPECT_EQ(drags, 0) << "still on the grip";
+    EXPECT_EQ(_ui_view_get_grab(), grip);
+    ASSERT_TRUE(ui_testing::move_at(Bar(), x, grip->y + grip->height + 20));
+    EXPECT_EQ(drags, 1) << "off the grip the bar is dragged";
+    win::test::key(win::VK_ESCAPE);
+    win::test::mouse_release(win::test::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_NE(_ui_view_get_grab(), grip) << "the release gives the pointer back";
+}
+
 } // namespace
