@@ -454,4 +454,17 @@ TEST_F(ToolBars, TheGripHoldsThePointerAndDragsTheBarOnceThePointerLeavesIt) {
     EXPECT_NE(_ui_view_get_grab(), grip) << "the release gives the pointer back";
 }
 
+// The kernel asks an item's parent for a stand-in when it measures the item's screen place; the bar
+// reads the one in/out key of that question (it once took the item for a pointer and crashed).
+TEST_F(ToolBars, AnItemsScreenPlaceIsMeasuredThroughTheBar) {
+    Create();
+    for (const char* item : {"one", "two"}) {
+        int32_t x = -32768;
+        int32_t y = -32768;
+        EXPECT_EQ(ui_do_operation(device.c_str(), item, 2005, &x, &y, 0), 0) << item;
+        EXPECT_NE(x, -32768) << item;
+        EXPECT_NE(y, -32768) << item;
+    }
+}
+
 } // namespace
