@@ -6,6 +6,8 @@
 
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -465,6 +467,26 @@ TEST_F(ToolBars, AnItemsScreenPlaceIsMeasuredThroughTheBar) {
         EXPECT_NE(x, -32768) << item;
         EXPECT_NE(y, -32768) << item;
     }
+}
+
+// An item moved into the chevron's menu leaves the dialog's Alt shortcut of its mnemonic; back on the
+// bar it has it again.
+TEST_F(ToolBars, ItemsInTheChevronMenuGiveUpTheirMnemonicsUntilTheyComeBack) {
+    Create("(.Collapsable 0) (four.Label \"Fo&ur\")", " (PushButton four)");
+    const auto entries = [&](char letter) {
+        return _ui_krn_shortcut_collect(C(device), ui_key_code(UI_KEY_ALT, uint32_t(letter)), 0, 0, nullptr);
+    };
+    ASSERT_EQ(entries('U'), 1) << "on the bar";
+    Resize(Width("one") + ChevronWidth() + 5, 80);
+    ASSERT_EQ(OpenChevron(), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(ui_testing::child_names(Sub(kChevronMenu)), (Names{"two", "three", "four"}));
+    EXPECT_EQ(entries('U'), 0) << "Four's mnemonic is gone from the dialog";
+    CloseChevron();
+    ui_testing::run_until_idle();
+    Resize(Width("one") + Width("two") + Width("three") + Width("four") + ChevronWidth() + 60, 80);
+    ASSERT_EQ(Int(Bar(), uiattr::k_FirstObscuredChild), -1);
+    EXPECT_EQ(entries('U'), 1) << "back on the bar";
 }
 
 } // namespace
