@@ -162,6 +162,37 @@ TEST_F(FlyOuts, MenuItemShowOpensForAComponentAndClosesDownToIt) {
     EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0) << "no component: the menus close";
 }
 
+// The tool bar asks its parent who owns it and the button answers itself; while the popup is open the
+// popup tool bar stands in for the child tool bar, and asking upwards goes past the button.
+TEST_F(FlyOuts, TheButtonOwnsItsToolBarAndThePopupStandsInForItWhileOpen) {
+    Create();
+    constexpr int kOwnerQueryOp = 2192;
+    constexpr int kOwnerQueryUpOp = 2193;
+    constexpr int kStandInOp = 2278;
+    DBHandle owner = DB_NULL_HANDLE;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "tools", kOwnerQueryOp, &owner, 0), 0);
+    EXPECT_EQ(owner, C("fly"));
+    DBHandle up = DB_NULL_HANDLE;
+    ASSERT_EQ(Op(kOwnerQueryUpOp, intptr_t(&up)), 0);
+    EXPECT_EQ(up, C("fly")) << "closed: the button itself";
+    DBHandle key = C("tools");
+    ASSERT_EQ(Op(kStandInOp, intptr_t(&key)), 0);
+    EXPECT_EQ(key, C("tools")) << "closed: no stand-in";
+    ASSERT_EQ(Op(kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+    ASSERT_EQ(Op(kStandInOp, intptr_t(&key)), 0);
+    EXPECT_EQ(key, Popup()) << "open: the popup tool bar";
+    DBHandle other = C("ok");
+    ASSERT_EQ(Op(kStandInOp, intptr_t(&other)), 0);
+    EXPECT_EQ(other, C("ok")) << "only the child tool bar has a stand-in";
+    up = DB_NULL_HANDLE;
+    Op(kOwnerQueryUpOp, intptr_t(&up));
+    EXPECT_NE(up, C("fly")) << "open: the question goes on to the dialog";
+    ASSERT_EQ(Op(kMenuCloseOp), 0);
+    ui_testing::run_until_idle();
+}
+
 TEST_F(FlyOuts, APressBesideThePopupsItemsClosesIt) {
     for (const win::test::MouseButton button :
          {win::test::MouseButton::left, win::test::MouseButton::middle}) {
