@@ -489,4 +489,31 @@ TEST_F(ToolBars, ItemsInTheChevronMenuGiveUpTheirMnemonicsUntilTheyComeBack) {
     EXPECT_EQ(entries('U'), 1) << "back on the bar";
 }
 
+// PopupType 1: the obscured items go to a tool bar made inside the chevron's menu, and the bar's child
+// names reach them there; they come back at the next wide layout.
+TEST_F(ToolBars, WithPopupTypeOneTheChevronMenuHoldsAToolBarOfTheObscuredItems) {
+    Create("(.Collapsable 0) (.PopupType 1)");
+    Resize(Width("one") + ChevronWidth() + 5, 80);
+    ASSERT_EQ(OpenChevron(), 0);
+    ui_testing::run_until_idle();
+    const DBHandle inner = _ui_krn_get_sub_component(Sub(kChevronMenu), 0);
+    ASSERT_NE(inner, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_get_class_id(inner), UI_CLASS_TOOL_BAR);
+    EXPECT_EQ(Int(inner, uiattr::kCollapsable), 0);
+    EXPECT_EQ(Int(inner, uiattr::kPopupType), 1);
+    Names moved = ui_testing::child_names(inner);
+    moved.erase(std::remove_if(moved.begin(), moved.end(), [](const std::string& n) { return n[0] == '.'; }),
+                moved.end());
+    EXPECT_EQ(moved, (Names{"two", "three"})) << "in their order, beside the inner bar's own chevron";
+    char** names = nullptr;
+    int count = 0;
+    ASSERT_EQ(ui_inquire(device.c_str(), "tb", uiattr::k_ChildNames, &count, &names, 0), 0);
+    EXPECT_EQ(Names(names, names + count), (Names{"one", "two", "three"}));
+    ui_free(uiattr::k_ChildNames, count, &names, 0);
+    ASSERT_EQ(CloseChevron(), 0);
+    ui_testing::run_until_idle();
+    Resize(Width("one") + Width("two") + Width("three") + ChevronWidth() + 60, 80);
+    EXPECT_EQ(ui_testing::child_names(Bar()), kAllChildren);
+}
+
 } // namespace
