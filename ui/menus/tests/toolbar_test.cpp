@@ -18,6 +18,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/menu_stack.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/native/views.h"
 
@@ -514,6 +515,18 @@ TEST_F(ToolBars, WithPopupTypeOneTheChevronMenuHoldsAToolBarOfTheObscuredItems) 
     ui_testing::run_until_idle();
     Resize(Width("one") + Width("two") + Width("three") + ChevronWidth() + 60, 80);
     EXPECT_EQ(ui_testing::child_names(Bar()), kAllChildren);
+}
+
+// Tutorial playback hands Open and Close to the chevron (which replays them as its own Select and
+// Close); an Activate replays nothing, and a bar without a chevron refuses Open and Close.
+TEST_F(ToolBars, ReplayedActionsGoToTheChevron) {
+    enum : int { kReplayActionOp = 2182 };
+    Create("");
+    const DBHandle* open = nullptr;
+    EXPECT_EQ(Operation(kReplayActionOp, UI_ACTIVATE_ACTION), 0);
+    EXPECT_EQ(_ui_get_active_menus(&open), 0);
+    EXPECT_EQ(Operation(kReplayActionOp, UI_OPEN_ACTION), -1) << "a collapsable bar has no chevron";
+    EXPECT_EQ(Operation(kReplayActionOp, UI_CLOSE_ACTION), -1);
 }
 
 } // namespace
