@@ -27,10 +27,10 @@
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/shared_keyclass.h"
 #include "ui/menus/component_copy.h"
 #include "ui/menus/detail/flyout.h"
 #include "ui/menus/detail/toolbar.h"
-#include "ui/kernel/shared_keyclass.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
@@ -81,7 +81,9 @@ constexpr int32_t kToolStyle = 2;
 constexpr int32_t kTransparent = 255;
 constexpr int kArrowWidth = 13;
 constexpr int kPopupIndex = 0;
+constexpr int kBubbleEnter = 1;
 constexpr int kBubbleLeave = 2;
+constexpr int kBubbleMotion = 3;
 constexpr int kBubbleHide = 4;
 // Style states.
 enum : int {
@@ -722,19 +724,64 @@ int Popup(DBHandle button, int open, bool animate) {
     return 0;
 }
 
+// The pointer over the button lights it up; over the arrow part the shown tool is selected too, unless
+// the popup is open, when only the light follows.
+int ButtonEnter(uiView* view, uiEvent*) {
+    _ui_krn_class_modify(view->component, k_Highlight, 1, 0);
+    return 0;
+}
+
+int ButtonLeave(uiView* view, uiEvent*) {
+    _ui_krn_class_modify(view->component, k_Highlight, 0, 0);
+    return 0;
+}
+
 int ArrowEnter(uiView* view, uiEvent*) {
     const DBHandle button = view->component;
     if (Int(button, kSensitive) == 0) {
         return 0;
     }
+    if (Int(button, k_Shown) != 0) {
+        _ui_krn_class_modify(button, k_Highlight, 1, 0);
+    } else if (const DBHandle bar = ChildBar(button); bar != DB_NULL_HANDLE) {
+        _ui_krn_do_operation_v(bar, kToolbarSelectionOp, 1, 0, 0);
+    }
     static_cast<View*>(view)->pointer |= kHovered;
     _ui_view_invalidate(view, nullptr);
+    _ui_help_bubble_event(uint32_t(button), kBubbleEnter);
+    return 0;
+}
+
+int ArrowMotion(uiView* view, uiEvent*) {
+    const DBHandle button = view->component;
+    if (Int(button, kSensitive) == 0) {
+        return 0;
+    }
+    static_cast<View*>(view)->pointer |= kHovered;
+    _ui_help_bubble_event(uint32_t(button), kBubbleMotion);
     return 0;
 }
 
 int ArrowLeave(uiView* view, uiEvent*) {
+    const DBHandle button = view->component;
+    if (Int(button, kSensitive) == 0) {
+        return 0;
+    }
+    _ui_help_bubble_event(uint32_t(button), kBubbleLeave);
+    if (Int(button, k_Shown) != 0) {
+        _ui_krn_class_modify(button, k_Highlight, 0, 0);
+    } else if (const DBHandle bar = ChildBar(button); bar != DB_NULL_HANDLE) {
+        _ui_krn_do_operation_v(bar, kToolbarSelectionOp, 0, 0, 0);
+    }
     static_cast<View*>(view)->pointer &= ~kHovered;
     _ui_view_invalidate(view, nullptr);
+    return 0;
+}
+
+int ArrowOtherPress(uiView* view, uiEvent*) {
+    if (Int(view->component, kSensitive) != 0) {
+        _ui_help_bubble_event(uint32_t(view->component), kBubbleHide);
+    }
     return 0;
 }
 
@@ -771,11 +818,16 @@ int CreateParts(DBHandle button) {
     }
     uiViewClass button_class;
     button_class.draw = PaintButton;
+    button_class.handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = ButtonEnter;
+    button_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = ButtonLeave;
     uiViewClass arrow_class;
     arrow_class.draw = PaintArrow;
     arrow_class.handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = ArrowEnter;
     arrow_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = ArrowLeave;
+    arrow_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = ArrowMotion;
     arrow_class.handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = ArrowPress;
+    arrow_class.handlers[UI_EVENT_BUTTON2_PRESS - UI_EVENT_ENTER] = ArrowOtherPress;
+    arrow_class.handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = ArrowOtherPress;
     arrow_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = ArrowKey;
     auto* main = static_cast<View*>(_ui_view_create(sizeof(View), &button_class));
     auto* arrow = static_cast<View*>(_ui_view_create(sizeof(View), &arrow_class));
@@ -1119,9 +1171,8 @@ int InitInstance(DBHandle, DBHandle button, const char*) {
 int CreateInstance(DBHandle button) {
     EnsureItemVisible(button);
     if (PopupBar(button) == DB_NULL_HANDLE) {
-        const uint16_t keyclass =
-            _ui_krn_shared_keyclass(button, UI_CLASS_TOOL_BAR, kPopupName, kPopupShared,
-                                     int(std::size(kPopupShared)), &popup_keyclass);
+        const uint16_t keyclass = _ui_krn_shared_keyclass(button, UI_CLASS_TOOL_BAR, kPopupName, kPopupShared,
+                                                          int(std::size(kPopupShared)), &popup_keyclass);
         const intptr_t pairs[] = {kCollapsable, 1, 0};
         const DBHandle popup = keyclass != UI_NO_KEYCLASS
                                    ? _ui_krn_create_sub_component(button, kPopupName, UI_CLASS_TOOL_BAR,

@@ -193,6 +193,22 @@ TEST_F(FlyOuts, TheButtonOwnsItsToolBarAndThePopupStandsInForItWhileOpen) {
     ui_testing::run_until_idle();
 }
 
+// The pointer over the button lights it; over the arrow part the shown tool is the tool bar's entered
+// item until the pointer leaves.
+TEST_F(FlyOuts, ThePointerLightsTheButtonAndTheArrowSelectsTheShownTool) {
+    Create();
+    const int width = Int(C("fly"), uiattr::k_Width);
+    const int height = Int(C("fly"), uiattr::k_Height);
+    const auto entered = [&] { return DBHandle(uint32_t(Int(C("tools"), uiattr::k_LastEnteredItemId))); };
+    ASSERT_TRUE(ui_testing::move_at(C("fly"), 4, height / 2));
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Highlight), 1);
+    ASSERT_TRUE(ui_testing::move_at(C("fly"), width - 6, height / 2));
+    EXPECT_EQ(entered(), C("pen")) << "the arrow part selects the shown tool";
+    ASSERT_TRUE(ui_testing::move_at(C("ok"), 2, 2));
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Highlight), 0);
+    EXPECT_EQ(entered(), DB_NULL_HANDLE);
+}
+
 TEST_F(FlyOuts, APressBesideThePopupsItemsClosesIt) {
     for (const win::test::MouseButton button :
          {win::test::MouseButton::left, win::test::MouseButton::middle}) {
