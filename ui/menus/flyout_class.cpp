@@ -4,6 +4,7 @@
 // pointer events, and the arrow part's look.
 #include "ui/menus/menu_classes.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
@@ -31,6 +32,7 @@
 #include "ui/menus/component_copy.h"
 #include "ui/menus/detail/flyout.h"
 #include "ui/menus/detail/toolbar.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
@@ -55,6 +57,7 @@ enum : int {
     kMenuItemKeyOp = 2016,
     kMenuPointerTrackOp = 2023,
     kMenuPopupOp = 2024,
+    kDropTargetOp = 2122,
     kMenuCloseOp = 2025,
     kAddComponentOp = 2053,
     kDeleteComponentOp = 2085,
@@ -1055,6 +1058,28 @@ int MenuItemShow(DBHandle button, DBHandle component) {
     return 0;
 }
 
+// A drag over the button opens its popup so that the tools can take the drop, unless the dragged
+// component is a container or of a class the tool bar does not take.
+int DropTarget(DBHandle button) {
+    char* device = nullptr;
+    char* name = nullptr;
+    if (_ui_dnd_get_data(UI_DND_COMPONENT, &device, &name) == 0) {
+        const DBHandle holder = device != nullptr ? _ui_krn_device_by_name(device) : DB_NULL_HANDLE;
+        const DBHandle source = holder != DB_NULL_HANDLE && name != nullptr
+                                    ? _ui_krn_find_instance(holder, name)
+                                    : DB_NULL_HANDLE;
+        freemem(device);
+        freemem(name);
+        const DBHandle bar = ChildBar(button);
+        if (source == DB_NULL_HANDLE || bar == DB_NULL_HANDLE || _ui_krn_is_container_class(source) == 1 ||
+            _ui_krn_class_accepts_child(_ui_krn_get_class_id(bar), _ui_krn_get_class_id(source)) != 1) {
+            return 0;
+        }
+    }
+    _ui_krn_dismiss_menu_chain(button, DB_NULL_HANDLE);
+    return _ui_krn_do_operation_v(button, kMenuPopupOp);
+}
+
 int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
     const DBHandle bar = ChildBar(button);
     switch (operation) {
@@ -1128,6 +1153,8 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
         }
         return super.do_operation != nullptr ? super.do_operation(button, operation, args) : -1;
     }
+    case kDropTargetOp:
+        return DropTarget(button);
     case kOwnerQueryOp: {
         const auto component = DBHandle(uint32_t(args->next_word()));
         auto* out = static_cast<DBHandle*>(args->next_pointer());

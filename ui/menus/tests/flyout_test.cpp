@@ -15,6 +15,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/menus/detail/flyout.h"
+#include "ui/native/drag_drop.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,31 @@ TEST_F(FlyOuts, ThePointerLightsTheButtonAndTheArrowSelectsTheShownTool) {
     ASSERT_TRUE(ui_testing::move_at(C("ok"), 2, 2));
     EXPECT_EQ(Int(C("fly"), uiattr::k_Highlight), 0);
     EXPECT_EQ(entered(), DB_NULL_HANDLE);
+}
+
+// A drag over the button opens its popup for what the tools could take: text, or a component of a
+// class a tool bar takes; a dragged container does not open it.
+TEST_F(FlyOuts, ADragOverTheButtonOpensThePopupForWhatTheToolsTake) {
+    constexpr int kDropTargetOp = 2122;
+    Create();
+    struct Case {
+        const char* what;
+        std::function<void()> data;
+        int shown;
+    } cases[] = {
+        {"a push button", [&] { _ui_dnd_set_data(UI_DND_COMPONENT, device.c_str(), "ok"); }, 1},
+        {"a tool bar, a container", [&] { _ui_dnd_set_data(UI_DND_COMPONENT, device.c_str(), "tools"); }, 0},
+        {"text", [] { _ui_dnd_set_data(UI_DND_TEXT, u"words"); }, 1},
+    };
+    for (const Case& c : cases) {
+        c.data();
+        EXPECT_EQ(Op(kDropTargetOp), 0) << c.what;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), c.shown) << c.what;
+        Op(kMenuCloseOp);
+        ui_testing::run_until_idle();
+    }
+    _ui_dnd_set_data(UI_DND_NONE);
 }
 
 TEST_F(FlyOuts, APressBesideThePopupsItemsClosesIt) {
