@@ -739,45 +739,45 @@ int ButtonLeave(uiView* view, uiEvent*) {
     return 0;
 }
 
-int ArrowEnter(uiView* view, uiEvent*) {
+// Entering or leaving the arrow part: the light while the popup is open, else the shown tool's
+// selection; the hover bits, the paint and the help bubble follow.
+void ArrowCrossing(uiView* view, bool entering) {
     const DBHandle button = view->component;
     if (Int(button, kSensitive) == 0) {
-        return 0;
+        return;
+    }
+    if (!entering) {
+        _ui_help_bubble_event(uint32_t(button), kBubbleLeave);
     }
     if (Int(button, k_Shown) != 0) {
-        _ui_krn_class_modify(button, k_Highlight, 1, 0);
+        _ui_krn_class_modify(button, k_Highlight, entering ? 1 : 0, 0);
     } else if (const DBHandle bar = ChildBar(button); bar != DB_NULL_HANDLE) {
-        _ui_krn_do_operation_v(bar, kToolbarSelectionOp, 1, 0, 0);
+        _ui_krn_do_operation_v(bar, kToolbarSelectionOp, entering ? 1 : 0, 0, 0);
     }
-    static_cast<View*>(view)->pointer |= kHovered;
+    auto* arrow = static_cast<View*>(view);
+    arrow->pointer = entering ? (arrow->pointer | kHovered) : (arrow->pointer & ~kHovered);
     _ui_view_invalidate(view, nullptr);
-    _ui_help_bubble_event(uint32_t(button), kBubbleEnter);
+    if (entering) {
+        _ui_help_bubble_event(uint32_t(button), kBubbleEnter);
+    }
+}
+
+int ArrowEnter(uiView* view, uiEvent*) {
+    ArrowCrossing(view, true);
+    return 0;
+}
+
+int ArrowLeave(uiView* view, uiEvent*) {
+    ArrowCrossing(view, false);
     return 0;
 }
 
 int ArrowMotion(uiView* view, uiEvent*) {
     const DBHandle button = view->component;
-    if (Int(button, kSensitive) == 0) {
-        return 0;
+    if (Int(button, kSensitive) != 0) {
+        static_cast<View*>(view)->pointer |= kHovered;
+        _ui_help_bubble_event(uint32_t(button), kBubbleMotion);
     }
-    static_cast<View*>(view)->pointer |= kHovered;
-    _ui_help_bubble_event(uint32_t(button), kBubbleMotion);
-    return 0;
-}
-
-int ArrowLeave(uiView* view, uiEvent*) {
-    const DBHandle button = view->component;
-    if (Int(button, kSensitive) == 0) {
-        return 0;
-    }
-    _ui_help_bubble_event(uint32_t(button), kBubbleLeave);
-    if (Int(button, k_Shown) != 0) {
-        _ui_krn_class_modify(button, k_Highlight, 0, 0);
-    } else if (const DBHandle bar = ChildBar(button); bar != DB_NULL_HANDLE) {
-        _ui_krn_do_operation_v(bar, kToolbarSelectionOp, 0, 0, 0);
-    }
-    static_cast<View*>(view)->pointer &= ~kHovered;
-    _ui_view_invalidate(view, nullptr);
     return 0;
 }
 
