@@ -27,6 +27,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/shared_keyclass.h"
 #include "ui/resources/db/db.h"
 
 #include <cmath>
@@ -806,29 +807,11 @@ int TextAreaAction(void* data, void* data2) {
     }
 }
 
-// The keyclass of every panel's text area, made from a template of the text area class once: the
-// shared attributes are read from the panel above it.
+// The keyclass of every panel's text area, made once: the shared attributes are read from the panel
+// above it.
 uint16_t SharedKeyclass(DBHandle panel) {
-    if (text_area_keyclass != UI_NO_KEYCLASS) {
-        return text_area_keyclass;
-    }
-    const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_TEXT_AREA);
-    const DBHandle scratch = klass != DB_NULL_HANDLE ? db_copy_node(db_parent_key(panel), "__inputta", DB_DIRECT_KEY, klass)
-                                                     : DB_NULL_HANDLE;
-    uint16_t made = UI_NO_KEYCLASS;
-    // The template holds what set-up gives every instance, as the kernel's own keyclasses do.
-    if (scratch != DB_NULL_HANDLE && _ui_krn_add_instance_attrs(scratch) == 0) {
-        std::vector<int32_t> shared = _ui_krn_add_kernel_defaults(scratch);
-        shared.insert(shared.end(), std::begin(kSharedAttrs), std::end(kSharedAttrs));
-        if (db_add_keyclass(scratch, &made) == 1 &&
-            db_set_shared_values(made, int(shared.size()), shared.data()) == 1) {
-            text_area_keyclass = made;
-        }
-    }
-    if (scratch != DB_NULL_HANDLE) {
-        db_del_key(scratch);
-    }
-    return text_area_keyclass;
+    return _ui_krn_shared_keyclass(panel, UI_CLASS_TEXT_AREA, "__inputta", kSharedAttrs,
+                                   int(std::size(kSharedAttrs)), &text_area_keyclass);
 }
 
 void AddTextAreaOperations(DBHandle panel) {

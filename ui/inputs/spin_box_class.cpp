@@ -28,6 +28,7 @@
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/shared_keyclass.h"
 #include "ui/kernel/timers.h"
 #include "ui/resources/db/db.h"
 
@@ -615,29 +616,11 @@ int TextAreaAction(void* data, void* data2) {
 
 // The text area.
 
-// The keyclass of every box's text area, made from a template of the text area class once: the
-// shared attributes are read from the box above it.
+// The keyclass of every box's text area, made once: the shared attributes are read from the box above
+// it.
 uint16_t SharedKeyclass(DBHandle box) {
-    if (text_area_keyclass != UI_NO_KEYCLASS) {
-        return text_area_keyclass;
-    }
-    const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_TEXT_AREA);
-    const DBHandle scratch = klass != DB_NULL_HANDLE
-                                 ? db_copy_node(db_parent_key(box), "__spinta", DB_DIRECT_KEY, klass)
-                                 : DB_NULL_HANDLE;
-    uint16_t made = UI_NO_KEYCLASS;
-    if (scratch != DB_NULL_HANDLE && _ui_krn_add_instance_attrs(scratch) == 0) {
-        std::vector<int32_t> shared = _ui_krn_add_kernel_defaults(scratch);
-        shared.insert(shared.end(), std::begin(kSharedAttrs), std::end(kSharedAttrs));
-        if (db_add_keyclass(scratch, &made) == 1 &&
-            db_set_shared_values(made, int(shared.size()), shared.data()) == 1) {
-            text_area_keyclass = made;
-        }
-    }
-    if (scratch != DB_NULL_HANDLE) {
-        db_del_key(scratch);
-    }
-    return text_area_keyclass;
+    return _ui_krn_shared_keyclass(box, UI_CLASS_TEXT_AREA, "__spinta", kSharedAttrs, int(std::size(kSharedAttrs)),
+                                   &text_area_keyclass);
 }
 
 // Columns from the longer of the two bounds as the text shows them.

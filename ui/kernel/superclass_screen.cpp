@@ -35,9 +35,10 @@ int ScreenPosition(DBHandle component, int32_t* x, int32_t* y) {
     _ui_redraw_list_enable(_ui_krn_get_real_device(component));
     DBHandle measured = component;
     const DBHandle parent = db_parent_key(component);
-    DBHandle stand_in = DB_NULL_HANDLE;
-    if (db_key_is_valid(parent) && _ui_krn_do_operation_v(parent, kStandInOp, component, &stand_in) == 0 &&
-        stand_in != DB_NULL_HANDLE) {
+    // One in/out key, as the menu classes that answer it read it: the parent replaces it by its stand-in.
+    DBHandle stand_in = component;
+    if (db_key_is_valid(parent) && _ui_krn_do_operation_v(parent, kStandInOp, &stand_in) == 0 &&
+        stand_in != DB_NULL_HANDLE && db_key_is_valid(stand_in)) {
         measured = stand_in;
     }
     int left = 0;

@@ -4,6 +4,7 @@
 // pointer events, and the arrow part's look.
 #include "ui/menus/menu_classes.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
@@ -27,10 +28,11 @@
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/shared_keyclass.h"
 #include "ui/menus/component_copy.h"
 #include "ui/menus/detail/flyout.h"
 #include "ui/menus/detail/toolbar.h"
-#include "ui/menus/shared_keyclass.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
@@ -55,6 +57,7 @@ enum : int {
     kMenuItemKeyOp = 2016,
     kMenuPointerTrackOp = 2023,
     kMenuPopupOp = 2024,
+    kDropTargetOp = 2122,
     kMenuCloseOp = 2025,
     kAddComponentOp = 2053,
     kDeleteComponentOp = 2085,
@@ -81,7 +84,9 @@ constexpr int32_t kToolStyle = 2;
 constexpr int32_t kTransparent = 255;
 constexpr int kArrowWidth = 13;
 constexpr int kPopupIndex = 0;
+constexpr int kBubbleEnter = 1;
 constexpr int kBubbleLeave = 2;
+constexpr int kBubbleMotion = 3;
 constexpr int kBubbleHide = 4;
 // Style states.
 enum : int {
@@ -722,19 +727,64 @@ int Popup(DBHandle button, int open, bool animate) {
     return 0;
 }
 
-int ArrowEnter(uiView* view, uiEvent*) {
+// The pointer over the button lights it up; over the arrow part the shown tool is selected too, unless
+// the popup is open, when only the light follows.
+int ButtonEnter(uiView* view, uiEvent*) {
+    _ui_krn_class_modify(view->component, k_Highlight, 1, 0);
+    return 0;
+}
+
+int ButtonLeave(uiView* view, uiEvent*) {
+    _ui_krn_class_modify(view->component, k_Highlight, 0, 0);
+    return 0;
+}
+
+// Entering or leaving the arrow part: the light while the popup is open, else the shown tool's
+// selection; the hover bits, the paint and the help bubble follow.
+void ArrowCrossing(uiView* view, bool entering) {
     const DBHandle button = view->component;
     if (Int(button, kSensitive) == 0) {
-        return 0;
+        return;
     }
-    static_cast<View*>(view)->pointer |= kHovered;
+    if (!entering) {
+        _ui_help_bubble_event(uint32_t(button), kBubbleLeave);
+    }
+    if (Int(button, k_Shown) != 0) {
+        _ui_krn_class_modify(button, k_Highlight, entering ? 1 : 0, 0);
+    } else if (const DBHandle bar = ChildBar(button); bar != DB_NULL_HANDLE) {
+        _ui_krn_do_operation_v(bar, kToolbarSelectionOp, entering ? 1 : 0, 0, 0);
+    }
+    auto* arrow = static_cast<View*>(view);
+    arrow->pointer = entering ? (arrow->pointer | kHovered) : (arrow->pointer & ~kHovered);
     _ui_view_invalidate(view, nullptr);
+    if (entering) {
+        _ui_help_bubble_event(uint32_t(button), kBubbleEnter);
+    }
+}
+
+int ArrowEnter(uiView* view, uiEvent*) {
+    ArrowCrossing(view, true);
     return 0;
 }
 
 int ArrowLeave(uiView* view, uiEvent*) {
-    static_cast<View*>(view)->pointer &= ~kHovered;
-    _ui_view_invalidate(view, nullptr);
+    ArrowCrossing(view, false);
+    return 0;
+}
+
+int ArrowMotion(uiView* view, uiEvent*) {
+    const DBHandle button = view->component;
+    if (Int(button, kSensitive) != 0) {
+        static_cast<View*>(view)->pointer |= kHovered;
+        _ui_help_bubble_event(uint32_t(button), kBubbleMotion);
+    }
+    return 0;
+}
+
+int ArrowOtherPress(uiView* view, uiEvent*) {
+    if (Int(view->component, kSensitive) != 0) {
+        _ui_help_bubble_event(uint32_t(view->component), kBubbleHide);
+    }
     return 0;
 }
 
@@ -771,11 +821,16 @@ int CreateParts(DBHandle button) {
     }
     uiViewClass button_class;
     button_class.draw = PaintButton;
+    button_class.handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = ButtonEnter;
+    button_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = ButtonLeave;
     uiViewClass arrow_class;
     arrow_class.draw = PaintArrow;
     arrow_class.handlers[UI_EVENT_ENTER - UI_EVENT_ENTER] = ArrowEnter;
     arrow_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = ArrowLeave;
+    arrow_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = ArrowMotion;
     arrow_class.handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = ArrowPress;
+    arrow_class.handlers[UI_EVENT_BUTTON2_PRESS - UI_EVENT_ENTER] = ArrowOtherPress;
+    arrow_class.handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = ArrowOtherPress;
     arrow_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = ArrowKey;
     auto* main = static_cast<View*>(_ui_view_create(sizeof(View), &button_class));
     auto* arrow = static_cast<View*>(_ui_view_create(sizeof(View), &arrow_class));
@@ -1003,6 +1058,28 @@ int MenuItemShow(DBHandle button, DBHandle component) {
     return 0;
 }
 
+// A drag over the button opens its popup so that the tools can take the drop, unless the dragged
+// component is a container or of a class the tool bar does not take.
+int DropTarget(DBHandle button) {
+    char* device = nullptr;
+    char* name = nullptr;
+    if (_ui_dnd_get_data(UI_DND_COMPONENT, &device, &name) == 0) {
+        const DBHandle holder = device != nullptr ? _ui_krn_device_by_name(device) : DB_NULL_HANDLE;
+        const DBHandle source = holder != DB_NULL_HANDLE && name != nullptr
+                                    ? _ui_krn_find_instance(holder, name)
+                                    : DB_NULL_HANDLE;
+        freemem(device);
+        freemem(name);
+        const DBHandle bar = ChildBar(button);
+        if (source == DB_NULL_HANDLE || bar == DB_NULL_HANDLE || _ui_krn_is_container_class(source) == 1 ||
+            _ui_krn_class_accepts_child(_ui_krn_get_class_id(bar), _ui_krn_get_class_id(source)) != 1) {
+            return 0;
+        }
+    }
+    _ui_krn_dismiss_menu_chain(button, DB_NULL_HANDLE);
+    return _ui_krn_do_operation_v(button, kMenuPopupOp);
+}
+
 int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
     const DBHandle bar = ChildBar(button);
     switch (operation) {
@@ -1076,6 +1153,8 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
         }
         return super.do_operation != nullptr ? super.do_operation(button, operation, args) : -1;
     }
+    case kDropTargetOp:
+        return DropTarget(button);
     case kOwnerQueryOp: {
         const auto component = DBHandle(uint32_t(args->next_word()));
         auto* out = static_cast<DBHandle*>(args->next_pointer());
@@ -1119,9 +1198,8 @@ int InitInstance(DBHandle, DBHandle button, const char*) {
 int CreateInstance(DBHandle button) {
     EnsureItemVisible(button);
     if (PopupBar(button) == DB_NULL_HANDLE) {
-        const uint16_t keyclass =
-            ui_menus_shared_keyclass(button, UI_CLASS_TOOL_BAR, kPopupName, kPopupShared,
-                                     int(std::size(kPopupShared)), &popup_keyclass);
+        const uint16_t keyclass = _ui_krn_shared_keyclass(button, UI_CLASS_TOOL_BAR, kPopupName, kPopupShared,
+                                                          int(std::size(kPopupShared)), &popup_keyclass);
         const intptr_t pairs[] = {kCollapsable, 1, 0};
         const DBHandle popup = keyclass != UI_NO_KEYCLASS
                                    ? _ui_krn_create_sub_component(button, kPopupName, UI_CLASS_TOOL_BAR,

@@ -29,6 +29,7 @@
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/shared_keyclass.h"
 #include "ui/menus/option_menu_layout.h"
 #include "ui/menus/selectable_names.h"
 #include "ui/resources/db/db.h"
@@ -267,28 +268,9 @@ bool InRange(int size) {
 
 // A sub-component's keyclass: its class's template with the listed attributes read through the menu.
 uint16_t SharedKeyclass(DBHandle menu, int position) {
-    uint16_t& kept = sub_keyclasses[position];
-    if (kept != UI_NO_KEYCLASS) {
-        return kept;
-    }
     const SubComponentKind& kind = kSubKinds[position];
-    const DBHandle klass = _ui_krn_get_class_by_id(kind.class_id);
-    const DBHandle scratch =
-        klass != DB_NULL_HANDLE ? db_copy_node(db_parent_key(menu), kind.template_name, DB_DIRECT_KEY, klass)
-                                : DB_NULL_HANDLE;
-    uint16_t made = UI_NO_KEYCLASS;
-    if (scratch != DB_NULL_HANDLE && _ui_krn_add_instance_attrs(scratch) == 0) {
-        std::vector<int32_t> shared = _ui_krn_add_kernel_defaults(scratch);
-        shared.insert(shared.end(), kind.shared, kind.shared + kind.shared_count);
-        if (db_add_keyclass(scratch, &made) == 1 &&
-            db_set_shared_values(made, int(shared.size()), shared.data()) == 1) {
-            kept = made;
-        }
-    }
-    if (scratch != DB_NULL_HANDLE) {
-        db_del_key(scratch);
-    }
-    return kept;
+    return _ui_krn_shared_keyclass(menu, kind.class_id, kind.template_name, kind.shared, kind.shared_count,
+                                   &sub_keyclasses[position]);
 }
 
 std::vector<intptr_t> InitialPairs(DBHandle menu, int position) {

@@ -28,7 +28,7 @@
 #include "ui/kernel/operations.h"
 #include "ui/menus/component_copy.h"
 #include "ui/menus/detail/toolbar.h"
-#include "ui/menus/shared_keyclass.h"
+#include "ui/kernel/shared_keyclass.h"
 
 #include <cstring>
 #include <iterator>
@@ -317,7 +317,7 @@ int OnChevronExit(void* data, void*) {
 
 DBHandle MakeSub(DBHandle bar, int position, const char* name, int class_id, uint16_t* kept,
                  const int32_t* shared, int shared_count, const std::vector<intptr_t>& pairs) {
-    const uint16_t keyclass = ui_menus_shared_keyclass(bar, class_id, name, shared, shared_count, kept);
+    const uint16_t keyclass = _ui_krn_shared_keyclass(bar, class_id, name, shared, shared_count, kept);
     if (keyclass == UI_NO_KEYCLASS) {
         Report(UI_MSG_INTERNAL, "%s - failed to make the shared keyclass of: %s", "toolbar_init_instance",
                Path(bar));

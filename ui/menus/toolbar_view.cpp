@@ -8,7 +8,10 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/menus/detail/toolbar.h"
+#include "ui/native/drag_drop.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
+#include "ui/resources/db/db.h"
 
 namespace toolbar {
 
@@ -99,7 +102,37 @@ int GripMotion(uiView* view, uiEvent*) {
     return 0;
 }
 
-int GripPress(uiView* view, uiEvent*) {
+int GripHide(uiView* view, uiEvent*) {
+    _ui_help_bubble_event(uint32_t(view->component), kBubbleHide);
+    return 0;
+}
+
+// The grip holds the pointer from the press and arms a drag of the whole bar; the drag starts once the
+// pointer leaves the grip. Points are the bar's: the grip view lies at its place in the main view.
+int GripPress(uiView* view, uiEvent* event) {
+    const DBHandle bar = view->component;
+    _ui_help_bubble_event(uint32_t(bar), kBubbleHide);
+    _ui_view_set_grab(view, 1);
+    const uiRect grip{view->x, view->y, view->width, view->height};
+    _ui_dnd_arm(bar, event->x + view->x, event->y + view->y, &grip);
+    return 0;
+}
+
+int GripDrag(uiView* view, uiEvent* event) {
+    const DBHandle bar = view->component;
+    if (_ui_view_get_grab() == view) {
+        _ui_dnd_check_start(bar, event->x + view->x, event->y + view->y);
+    }
+    if (db_key_is_valid(bar)) {
+        _ui_help_bubble_event(uint32_t(bar), kBubbleMotion);
+    }
+    return 0;
+}
+
+int GripRelease(uiView* view, uiEvent*) {
+    if (_ui_view_get_grab() == view) {
+        _ui_view_set_grab(view, 0);
+    }
     _ui_help_bubble_event(uint32_t(view->component), kBubbleHide);
     return 0;
 }
@@ -168,6 +201,10 @@ int CreateParts(DBHandle bar) {
         grip_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = GripLeave;
         grip_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = GripMotion;
         grip_class.handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = GripPress;
+        grip_class.handlers[UI_EVENT_BUTTON1_MOTION - UI_EVENT_ENTER] = GripDrag;
+        grip_class.handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = GripRelease;
+        grip_class.handlers[UI_EVENT_BUTTON2_PRESS - UI_EVENT_ENTER] = GripHide;
+        grip_class.handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = GripHide;
         grip = _ui_view_create(sizeof(uiView), &grip_class);
         if (grip != nullptr) {
             grip->component = bar;

@@ -15,6 +15,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/menus/detail/flyout.h"
+#include "ui/native/drag_drop.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,78 @@ TEST_F(FlyOuts, MenuItemShowOpensForAComponentAndClosesDownToIt) {
     ASSERT_EQ(Op(kMenuItemShowOp, intptr_t(DB_NULL_HANDLE)), 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), 0) << "no component: the menus close";
+}
+
+// The tool bar asks its parent who owns it and the button answers itself; while the popup is open the
+// popup tool bar stands in for the child tool bar, and asking upwards goes past the button.
+TEST_F(FlyOuts, TheButtonOwnsItsToolBarAndThePopupStandsInForItWhileOpen) {
+    Create();
+    constexpr int kOwnerQueryOp = 2192;
+    constexpr int kOwnerQueryUpOp = 2193;
+    constexpr int kStandInOp = 2278;
+    DBHandle owner = DB_NULL_HANDLE;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "tools", kOwnerQueryOp, &owner, 0), 0);
+    EXPECT_EQ(owner, C("fly"));
+    DBHandle up = DB_NULL_HANDLE;
+    ASSERT_EQ(Op(kOwnerQueryUpOp, intptr_t(&up)), 0);
+    EXPECT_EQ(up, C("fly")) << "closed: the button itself";
+    DBHandle key = C("tools");
+    ASSERT_EQ(Op(kStandInOp, intptr_t(&key)), 0);
+    EXPECT_EQ(key, C("tools")) << "closed: no stand-in";
+    ASSERT_EQ(Op(kMenuPopupOp), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int(C("fly"), uiattr::k_Shown), 1);
+    ASSERT_EQ(Op(kStandInOp, intptr_t(&key)), 0);
+    EXPECT_EQ(key, Popup()) << "open: the popup tool bar";
+    DBHandle other = C("ok");
+    ASSERT_EQ(Op(kStandInOp, intptr_t(&other)), 0);
+    EXPECT_EQ(other, C("ok")) << "only the child tool bar has a stand-in";
+    up = DB_NULL_HANDLE;
+    Op(kOwnerQueryUpOp, intptr_t(&up));
+    EXPECT_NE(up, C("fly")) << "open: the question goes on to the dialog";
+    ASSERT_EQ(Op(kMenuCloseOp), 0);
+    ui_testing::run_until_idle();
+}
+
+// The pointer over the button lights it; over the arrow part the shown tool is the tool bar's entered
+// item until the pointer leaves.
+TEST_F(FlyOuts, ThePointerLightsTheButtonAndTheArrowSelectsTheShownTool) {
+    Create();
+    const int width = Int(C("fly"), uiattr::k_Width);
+    const int height = Int(C("fly"), uiattr::k_Height);
+    const auto entered = [&] { return DBHandle(uint32_t(Int(C("tools"), uiattr::k_LastEnteredItemId))); };
+    ASSERT_TRUE(ui_testing::move_at(C("fly"), 4, height / 2));
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Highlight), 1);
+    ASSERT_TRUE(ui_testing::move_at(C("fly"), width - 6, height / 2));
+    EXPECT_EQ(entered(), C("pen")) << "the arrow part selects the shown tool";
+    ASSERT_TRUE(ui_testing::move_at(C("ok"), 2, 2));
+    EXPECT_EQ(Int(C("fly"), uiattr::k_Highlight), 0);
+    EXPECT_EQ(entered(), DB_NULL_HANDLE);
+}
+
+// A drag over the button opens its popup for what the tools could take: text, or a component of a
+// class a tool bar takes; a dragged container does not open it.
+TEST_F(FlyOuts, ADragOverTheButtonOpensThePopupForWhatTheToolsTake) {
+    constexpr int kDropTargetOp = 2122;
+    Create();
+    struct Case {
+        const char* what;
+        std::function<void()> data;
+        int shown;
+    } cases[] = {
+        {"a push button", [&] { _ui_dnd_set_data(UI_DND_COMPONENT, device.c_str(), "ok"); }, 1},
+        {"a tool bar, a container", [&] { _ui_dnd_set_data(UI_DND_COMPONENT, device.c_str(), "tools"); }, 0},
+        {"text", [] { _ui_dnd_set_data(UI_DND_TEXT, u"words"); }, 1},
+    };
+    for (const Case& c : cases) {
+        c.data();
+        EXPECT_EQ(Op(kDropTargetOp), 0) << c.what;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Int(C("fly"), uiattr::k_Shown), c.shown) << c.what;
+        Op(kMenuCloseOp);
+        ui_testing::run_until_idle();
+    }
+    _ui_dnd_set_data(UI_DND_NONE);
 }
 
 TEST_F(FlyOuts, APressBesideThePopupsItemsClosesIt) {

@@ -6,6 +6,8 @@
 
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -16,6 +18,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/menu_stack.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/native/views.h"
 
@@ -415,6 +418,115 @@ TEST_F(ToolBars, ThePressedChevronPostsTheObscuredItems) {
         "\"Three\"; the dialog's grey behind"));
     CloseChevron();
     ui_testing::run_until_idle();
+}
+
+int drags = 0;
+
+int CountDrag(void*, void*) {
+    ++drags;
+    return 0;
+}
+
+// The grip of a draggable bar takes the pointer at the press; the bar's drag starts only once the
+// pointer leaves the grip, and the release gives the pointer back.
+TEST_F(ToolBars, TheGripHoldsThePointerAndDragsTheBarOnceThePointerLeavesIt) {
+    Create("(.Collapsable 0) (.ValidDragSite 1)");
+    void** parts = nullptr;
+    ASSERT_GE(_ui_attr_retrieve(Bar(), uiattr::k_ClassParts, &parts), 0);
+    ASSERT_NE(parts, nullptr);
+    auto* grip = static_cast<uiView*>(parts[1]);
+    ASSERT_NE(grip, parts[0]) << "a draggable bar has a grip view of its own";
+    ASSERT_GT(grip->width, 1);
+    ASSERT_GT(grip->height, 1);
+    drags = 0;
+    ASSERT_EQ(ui_add_action(device.c_str(), "tb", UI_DRAG_ACTION, CountDrag, nullptr, nullptr), 0);
+    const int x = grip->x + grip->width / 2;
+    const int y = grip->y + grip->height / 2;
+    ASSERT_TRUE(ui_testing::move_at(Bar(), x, y));
+    win::test::mouse_press(win::test::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_view_get_grab(), grip) << "the grip holds the pointer from the press";
+    ASSERT_TRUE(ui_testing::move_at(Bar(), x, grip->y + grip->height - 1));
+    EXPECT_EQ(drags, 0) << "still on the grip";
+    EXPECT_EQ(_ui_view_get_grab(), grip);
+    ASSERT_TRUE(ui_testing::move_at(Bar(), x, grip->y + grip->height + 20));
+    EXPECT_EQ(drags, 1) << "off the grip the bar is dragged";
+    win::test::key(win::VK_ESCAPE);
+    win::test::mouse_release(win::test::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_NE(_ui_view_get_grab(), grip) << "the release gives the pointer back";
+}
+
+// The kernel asks an item's parent for a stand-in when it measures the item's screen place; the bar
+// reads the one in/out key of that question (it once took the item for a pointer and crashed).
+TEST_F(ToolBars, AnItemsScreenPlaceIsMeasuredThroughTheBar) {
+    Create();
+    for (const char* item : {"one", "two"}) {
+        int32_t x = -32768;
+        int32_t y = -32768;
+        EXPECT_EQ(ui_do_operation(device.c_str(), item, 2005, &x, &y, 0), 0) << item;
+        EXPECT_NE(x, -32768) << item;
+        EXPECT_NE(y, -32768) << item;
+    }
+}
+
+// An item moved into the chevron's menu leaves the dialog's Alt shortcut of its mnemonic; back on the
+// bar it has it again.
+TEST_F(ToolBars, ItemsInTheChevronMenuGiveUpTheirMnemonicsUntilTheyComeBack) {
+    Create("(.Collapsable 0) (four.Label \"Fo&ur\")", " (PushButton four)");
+    const auto entries = [&](char letter) {
+        return _ui_krn_shortcut_collect(C(device), ui_key_code(UI_KEY_ALT, uint32_t(letter)), 0, 0, nullptr);
+    };
+    ASSERT_EQ(entries('U'), 1) << "on the bar";
+    Resize(Width("one") + ChevronWidth() + 5, 80);
+    ASSERT_EQ(OpenChevron(), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(ui_testing::child_names(Sub(kChevronMenu)), (Names{"two", "three", "four"}));
+    EXPECT_EQ(entries('U'), 0) << "Four's mnemonic is gone from the dialog";
+    CloseChevron();
+    ui_testing::run_until_idle();
+    Resize(Width("one") + Width("two") + Width("three") + Width("four") + ChevronWidth() + 60, 80);
+    ASSERT_EQ(Int(Bar(), uiattr::k_FirstObscuredChild), -1);
+    EXPECT_EQ(entries('U'), 1) << "back on the bar";
+}
+
+// PopupType 1: the obscured items go to a tool bar made inside the chevron's menu, and the bar's child
+// names reach them there; they come back at the next wide layout.
+TEST_F(ToolBars, WithPopupTypeOneTheChevronMenuHoldsAToolBarOfTheObscuredItems) {
+    Create("(.Collapsable 0) (.PopupType 1)");
+    Resize(Width("one") + ChevronWidth() + 5, 80);
+    ASSERT_EQ(OpenChevron(), 0);
+    ui_testing::run_until_idle();
+    const DBHandle inner = _ui_krn_get_sub_component(Sub(kChevronMenu), 0);
+    ASSERT_NE(inner, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_get_class_id(inner), UI_CLASS_TOOL_BAR);
+    EXPECT_EQ(Int(inner, uiattr::kCollapsable), 0);
+    EXPECT_EQ(Int(inner, uiattr::kPopupType), 1);
+    Names moved = ui_testing::child_names(inner);
+    moved.erase(std::remove_if(moved.begin(), moved.end(), [](const std::string& n) { return n[0] == '.'; }),
+                moved.end());
+    EXPECT_EQ(moved, (Names{"two", "three"})) << "in their order, beside the inner bar's own chevron";
+    char** names = nullptr;
+    int count = 0;
+    ASSERT_EQ(ui_inquire(device.c_str(), "tb", uiattr::k_ChildNames, &count, &names, 0), 0);
+    EXPECT_EQ(Names(names, names + count), (Names{"one", "two", "three"}));
+    ui_free(uiattr::k_ChildNames, count, &names, 0);
+    ASSERT_EQ(CloseChevron(), 0);
+    ui_testing::run_until_idle();
+    Resize(Width("one") + Width("two") + Width("three") + ChevronWidth() + 60, 80);
+    EXPECT_EQ(ui_testing::child_names(Bar()), kAllChildren);
+}
+
+// Tutorial playback hands Open and Close to the chevron (which replays them as its own Select and
+// Close); an Activate replays nothing, and a bar without a chevron refuses Open and Close.
+TEST_F(ToolBars, ReplayedActionsGoToTheChevron) {
+    enum : int { kReplayActionOp = 2182 };
+    Create("");
+    const DBHandle* open = nullptr;
+    EXPECT_EQ(Operation(kReplayActionOp, UI_ACTIVATE_ACTION), 0);
+    EXPECT_EQ(_ui_get_active_menus(&open), 0);
+    EXPECT_EQ(Operation(kReplayActionOp, UI_OPEN_ACTION), -1) << "a collapsable bar has no chevron";
+    EXPECT_EQ(Operation(kReplayActionOp, UI_CLOSE_ACTION), -1);
 }
 
 } // namespace

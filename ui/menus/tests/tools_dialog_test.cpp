@@ -1,5 +1,5 @@
-// The tools dialog from resource text: two tool bars, a fly-out button, a slider, a thumbwheel and a
-// progress bar, driven by a trail file and compared with a reviewed record.
+// The tools dialog from resource text: two tool bars, a fly-out button, a spin box, a slider, a
+// thumbwheel and a progress bar, driven by a trail file and compared with a reviewed record.
 #include "ui/testing/fixture.h"
 
 #include "ui/menus/tests/trail_text.h"
@@ -20,16 +20,23 @@
 namespace {
 
 const char kTools[] =
-    "(Dialog tools (Components (SubToolBar edit) (SubToolBar format) (FlyOutButton fly shapes) (Slider level)"
-    " (ThumbWheel wheel) (ProgressBar done) (PushButton ok))"
-    " (Resources (.Label \"Tools\") (.Layout (Grid (Rows 1 1 1 1 1 1 1) (Cols 1) edit format fly level wheel "
-    "done ok))"
+    "(Dialog tools (Components (SubToolBar edit) (SubToolBar format) (FlyOutButton fly shapes) (SpinBox spin)"
+    " (Slider level) (ThumbWheel wheel) (ProgressBar done) (PushButton ok))"
+    " (Resources (.Label \"Tools\") (.Layout (Grid (Rows 1 1 1 1 1 1 1 1) (Cols 1) edit format fly spin level "
+    "wheel done ok))"
+    " (spin.MinInteger 0) (spin.MaxInteger 9) (spin.Wrap 1) (spin.Integer 9)"
     " (level.MinInteger 0) (level.MaxInteger 255) (level.Intervals 5) (done.MinInteger 0) (done.MaxInteger "
     "10)"
     " (done.Integer 5) (ok.Label \"OK\")))"
     " (ToolBar edit (Components (PushButton cut) (PushButton copy) (PushButton paste) (PushButton undo)"
-    " (PushButton redo) (PushButton find)) (Resources (.Collapsable 0) (cut.Label \"Cut\") (copy.Label "
-    "\"Copy\")"
+    " (PushButton redo) (PushButton find)) (Resources (.Collapsable 0)"
+    " (cut.UseStandardWidth 0) (cut.Columns 3) (cut.MaxColumns 3)"
+    " (copy.UseStandardWidth 0) (copy.Columns 3) (copy.MaxColumns 3)"
+    " (paste.UseStandardWidth 0) (paste.Columns 3) (paste.MaxColumns 3)"
+    " (undo.UseStandardWidth 0) (undo.Columns 3) (undo.MaxColumns 3)"
+    " (redo.UseStandardWidth 0) (redo.Columns 3) (redo.MaxColumns 3)"
+    " (find.UseStandardWidth 0) (find.Columns 3) (find.MaxColumns 3)"
+    " (cut.Label \"Cut\") (copy.Label \"Copy\")"
     " (paste.Label \"Paste\") (undo.Label \"Undo\") (redo.Label \"Redo\") (find.Label \"Find\")))"
     " (ToolBar format (Components (PushButton bold) (PushButton italic) (PushButton under) (PushButton left)"
     " (PushButton right)) (Resources (.Rows 2) (bold.Label \"Bold\") (italic.Label \"Italic\")"
@@ -69,14 +76,16 @@ void Note(std::ostringstream& record, const std::string& line) {
     record << "] menus open " << _ui_get_active_menus(&open);
     record << " first obscured " << Int("edit", uiattr::k_FirstObscuredChild);
     record << " shown " << Text("shapes", uiattr::kItemVisible);
-    record << " level " << Int("level", uiattr::kInteger) << " wheel " << Int("wheel", uiattr::kInteger)
+    record << " spin " << Int("spin", uiattr::kInteger) << " level " << Int("level", uiattr::kInteger) << " wheel " << Int("wheel", uiattr::kInteger)
            << " done " << Int("done", uiattr::kInteger) << "\n";
 }
 
 // trails/tools_dialog.txt: the dialog 200 pixels wide, the edit bar's chevron opened (its obscured
-// items listed) and closed, the dialog widened, the fly-out's third tool chosen, the slider at 60 %
-// and the wheel 15 further. fixtures/tools_dialog.txt: the reviewed record after each line, then the
-// lines the run wrote to the trail (its Update lines among them).
+// items listed) and closed, the dialog widened, the fly-out's third tool chosen, the spin box stepped
+// up from 9 round to 0, the slider pressed at 60 % (Arm, Update, Disarm) and the wheel dragged 15 further
+// (Arm, Update, Disarm). fixtures/tools_dialog.txt: the edit bar's six buttons of one width, the
+// reviewed record after each line, then the lines the run wrote to the trail (its Update lines among
+// them).
 TEST(ToolsDialog, TheTrailDrivesTheBarsTheFlyOutAndTheValues) {
     ASSERT_TRUE(ui_testing::start());
     ASSERT_EQ(ui_testing::create_device("tools", kTools), 0);
@@ -84,6 +93,11 @@ TEST(ToolsDialog, TheTrailDrivesTheBarsTheFlyOutAndTheValues) {
     const std::streamoff start = menus_testing::TrailSize();
     std::ifstream in(std::string(std::getenv("UI_MENUS_TRAILS")) + "/tools_dialog.txt");
     std::ostringstream record;
+    record << "edit buttons";
+    for (const char* button : {"cut", "copy", "paste", "undo", "redo", "find"}) {
+        record << " " << Int(button, uiattr::k_Width);
+    }
+    record << "\n";
     int line_number = 0;
     for (std::string line; std::getline(in, line);) {
         ++line_number;

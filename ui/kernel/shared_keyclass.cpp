@@ -1,5 +1,5 @@
 // Keyclasses whose sub-components read the listed attributes through their owner.
-#include "ui/menus/shared_keyclass.h"
+#include "ui/kernel/shared_keyclass.h"
 
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -7,8 +7,8 @@
 
 #include <vector>
 
-uint16_t ui_menus_shared_keyclass(DBHandle owner, int class_id, const char* template_name,
-                                  const int32_t* shared, int count, uint16_t* kept) {
+uint16_t _ui_krn_shared_keyclass(DBHandle owner, int class_id, const char* template_name,
+                                 const int32_t* shared, int count, uint16_t* kept) {
     if (*kept != UI_NO_KEYCLASS) {
         return *kept;
     }

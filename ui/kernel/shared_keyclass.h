@@ -7,5 +7,5 @@
 #include <cstdint>
 
 // The keyclass in `kept`, made on the first call; UI_NO_KEYCLASS when it cannot be made.
-uint16_t ui_menus_shared_keyclass(DBHandle owner, int class_id, const char* template_name,
-                                  const int32_t* shared, int count, uint16_t* kept);
+uint16_t _ui_krn_shared_keyclass(DBHandle owner, int class_id, const char* template_name,
+                                 const int32_t* shared, int count, uint16_t* kept);
