@@ -21,6 +21,10 @@ const char16_t* title_or_default(const char16_t* title, int32_t id, const char16
 // for the rest of the process. True when the device exists.
 bool make_dialog_once(const char* device, const char* resource_name, const char* resource_text);
 
+// Realizes and sizes the dialog's components, then manages it (the public call alone leaves a
+// dialog made from resource text unsized). 0 or -1.
+int manage_dialog(const char* device);
+
 // An action function: ui_exit_device(device, value), the device name as data 1 and the value as
 // data 2 (an intptr_t).
 int exit_dialog_action(void* device, void* value);

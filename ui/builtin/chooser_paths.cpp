@@ -51,7 +51,7 @@ std::string Framed(std::string dir) {
 
 std::string FullName(pfa* location) {
     char full[PFA_MB_SIZE] = {};
-    return pfa_get_full_name_mb(location, full) == 0 ? std::string(full) : std::string();
+    return pfa_get_full_name_mb_case(location, full, 0) == 0 ? std::string(full) : std::string();
 }
 
 bool Reachable(pfa* location) {

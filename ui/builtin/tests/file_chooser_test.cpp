@@ -1,0 +1,247 @@
+// The file and directory choosers run as a user runs them: typed names and Enter, clicks on OK and on
+// the message boxes' buttons, over a temporary tree mapped as drive t. Each run is driven by a
+// script of steps that timers play inside the chooser's own blocking loop.
+#include "platform/win/input.h"
+#include "platform/win/test.h"
+#include "ui/builtin/chooser_paths.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace a = uiattr;
+
+constexpr const char* kFiles = "UI File Select Dialog";
+constexpr const char* kDirs = "UI Dir Select Dialog";
+constexpr const char* kBox = "UI Message Dialog";
+
+// The steps of one run, each played by a timer inside the running dialog; a run that outlives its
+// script is left with -1, so a test never hangs.
+std::vector<std::function<void()>> steps;
+size_t next_step = 0;
+bool ran_out = false;
+const char* running = nullptr;
+
+int PlayStep(void*, void*) {
+    if (next_step < steps.size()) {
+        steps[next_step++]();
+        ui_set_timer(30, PlayStep, nullptr, nullptr);
+    } else {
+        ran_out = true;
+        ui_exit_device(kBox, 128);
+        ui_exit_device(running, -1);
+    }
+    return 0;
+}
+
+void Script(const char* device, std::vector<std::function<void()>> script) {
+    steps = std::move(script);
+    next_step = 0;
+    ran_out = false;
+    running = device;
+    ui_set_timer(30, PlayStep, nullptr, nullptr);
+}
+
+std::u16string Text(const char* device, const char* component, int attribute) {
+    char16_t* value = nullptr;
+    if (ui_inquire(device, component, attribute, &value, 0) != 0 || value == nullptr) {
+        return u"(none)";
+    }
+    std::u16string out(value);
+    ui_free(attribute, &value, 0);
+    return out;
+}
+
+std::vector<std::u16string> Labels(const char* device, const char* component) {
+    int count = 0;
+    char16_t** labels = nullptr;
+    std::vector<std::u16string> out;
+    if (ui_inquire(device, component, a::kLabels, &count, &labels, 0) == 0 && labels != nullptr) {
+        for (int i = 0; i < count; ++i) {
+            out.emplace_back(labels[i]);
+        }
+        ui_free(a::kLabels, count, &labels, 0);
+    }
+    return out;
+}
+
+std::string Utf8(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
+}
+
+// The input of a step is queued for the running dialog's loop: the fixture's own input calls run a
+// loop of their own, which would take the step's input inside the step.
+// Types into the chooser's name field over its whole text, as after a click into it and a select-all.
+std::function<void()> Type(const char* device, const std::u16string& text, bool enter = true) {
+    return [=] {
+        ui_do_operation(device, "name", 2049);
+        plat::win::test::type_text(text);
+        if (enter) {
+            plat::win::test::key(plat::win::VK_RETURN);
+        }
+    };
+}
+
+// A press of the button, queued as its ACTIVATE for the running loop.
+std::function<void()> Click(const char* device, const char* component) {
+    return [=] { ui_push_action(device, component, UI_ACTIVATE_ACTION); };
+}
+
+// What the message box says when it is up; "(none)" when no box is shown.
+std::function<void()> ReadBox(std::u16string* into) {
+    return [=] { *into = Text(kBox, "message", a::kLabel); };
+}
+
+class Choosers : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(ui_testing::start());
+        root = fs::current_path() / "chooser_drive_t";
+        fs::remove_all(root);
+        fs::create_directories(root / "a" / "b" / "Cc");
+        fs::create_directories(root / "a" / "b" / "aa");
+        fs::create_directories(root / "a" / "b" / "B2");
+        std::ofstream(root / "a" / "y.TXT") << "y\n";
+        std::ofstream(root / "a" / "z.dat") << "z\n";
+        setenv("PFA_DRIVES", ("T=" + root.string()).c_str(), 1);
+    }
+    void TearDown() override { EXPECT_FALSE(ran_out) << "the script ended with the dialog still open"; }
+
+    static char* OpenFile(const char* initial, int flags, const char* filter = "*") {
+        const char* patterns[] = {"*", "*.txt"};
+        const char16_t* labels[] = {u"All Files (*)", u"Text Files (*.txt)"};
+        return ui_file_select_dialog(nullptr, 2, patterns, labels, filter, initial, nullptr, flags);
+    }
+    static std::u16string Folder() { return Text(kFiles, "dir", a::kLabel); }
+    static inline fs::path root;
+};
+
+std::string Taken(char* chosen) {
+    std::string out = chosen != nullptr ? chosen : "(null)";
+    std::free(chosen);
+    return out;
+}
+
+TEST_F(Choosers, FolderListShowsTheOpenPathTheCurrentFolderAndItsSubfoldersSorted) {
+    std::vector<std::u16string> folders;
+    std::u16string shown;
+    Script(kFiles, {[&] {
+                        folders = Labels(kFiles, "dirs");
+                        shown = Folder();
+                    },
+                    Click(kFiles, "cancel")});
+    EXPECT_EQ(Taken(OpenFile("t:/a/b/", 8)), "(null)");
+    EXPECT_EQ(Utf8(shown), "t:/a/b/");
+    EXPECT_EQ(folders, (std::vector<std::u16string>{u"<open> t:/", u" <open> a", u"  <current> b",
+                                                    u"   <closed> aa", u"   <closed> B2", u"   <closed> Cc"}));
+}
+
+TEST_F(Choosers, TypedFolderNavigatesAndATypedPatternFiltersInPlace) {
+    std::u16string after_folder;
+    std::vector<std::u16string> files;
+    std::u16string after_pattern;
+    Script(kFiles, {Type(kFiles, u"a"), [&] { after_folder = Folder(); }, Type(kFiles, u"*.txt"),
+                    [&] {
+                        files = Labels(kFiles, "files");
+                        after_pattern = Folder();
+                    },
+                    Click(kFiles, "cancel")});
+    EXPECT_EQ(Taken(OpenFile("t:/", 8)), "(null)");
+    EXPECT_EQ(Utf8(after_folder), "t:/a/");
+    EXPECT_EQ(files, (std::vector<std::u16string>{u"y.TXT"}));
+    EXPECT_EQ(Utf8(after_pattern), "t:/a/");
+}
+
+TEST_F(Choosers, FlagsDecideWhatIsAccepted) {
+    struct Case {
+        const char* what;
+        int flags;
+        const char16_t* typed;
+        const char* box_answer; // the button pressed on the box, null when none must show
+        const char* box_text;   // part of the box's text
+        const char* result;     // below the drive root, "(null)" when the dialog was cancelled
+    };
+    const Case cases[] = {
+        {"existing file", 8, u"y.TXT", nullptr, nullptr, "/a/y.TXT"},
+        {"flags 0 take a missing file", 8, u"new.txt", nullptr, nullptr, "/a/new.txt"},
+        {"flag 1 refuses a missing file", 1 | 8, u"gone.txt", "ok", "gone.txt\nFile not found.", "(null)"},
+        {"flag 2 asks, Yes takes it", 2 | 8, u"gone.txt", "yes", "Cannot find the file gone.txt.", "/a/gone.txt"},
+        {"flag 4 asks, No stays", 4 | 8, u"y.TXT", "no", "y.TXT already exists.", "(null)"},
+        {"flag 4 asks, Yes replaces", 4 | 8, u"y.TXT", "yes", "y.TXT already exists.", "/a/y.TXT"},
+    };
+    for (const Case& c : cases) {
+        std::u16string said = u"(none)";
+        std::vector<std::function<void()>> script = {Type(kFiles, c.typed)};
+        if (c.box_answer != nullptr) {
+            script.push_back(ReadBox(&said));
+            script.push_back(Click(kBox, c.box_answer));
+        }
+        script.push_back(Click(kFiles, "cancel"));
+        Script(kFiles, script);
+        const std::string chosen = Taken(OpenFile("t:/a/", c.flags));
+        const std::string expected = std::string(c.result) == "(null)" ? "(null)" : std::string("t:") + c.result;
+        EXPECT_EQ(chosen, expected) << c.what;
+        if (c.box_text != nullptr) {
+            EXPECT_NE(Utf8(said).find(c.box_text), std::string::npos) << c.what << ": " << Utf8(said);
+        }
+        steps.clear();
+    }
+}
+
+TEST_F(Choosers, ChosenFileFolderBecomesTheCurrentDirectoryUnlessFlag8) {
+    const fs::path before = fs::current_path();
+    Script(kFiles, {Type(kFiles, u"y.TXT")});
+    EXPECT_EQ(Taken(OpenFile("t:/a/", 8)), "t:/a/y.TXT");
+    EXPECT_EQ(fs::current_path(), before);
+    Script(kFiles, {Type(kFiles, u"y.TXT")});
+    EXPECT_EQ(Taken(OpenFile("t:/a/", 0)), "t:/a/y.TXT");
+    EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(root / "a"));
+    fs::current_path(before);
+}
+
+TEST_F(Choosers, DirectoryChooserAcceptsFoldersAndAsksByTheFlags) {
+    struct Case {
+        const char* what;
+        int flags;
+        const char16_t* typed;
+        const char* box_answer; // the button pressed on the box, null when none must show
+        const char* box_text;   // part of the box's text
+        const char* result;     // "(null)" when the dialog was cancelled
+    };
+    const Case cases[] = {
+        {"an existing folder", 8, u"b", nullptr, nullptr, "t:/a/b/"},
+        {"flag 2 asks, Yes takes it", 2 | 8, u"new", "yes", "Cannot find the directory new.", "t:/a/new"},
+        {"flag 2 asks, No stays", 2 | 8, u"new", "no", "Cannot find the directory new.", "(null)"},
+        {"a file is no folder", 8, u"y.TXT", "ok", "y.TXT is not a directory", "(null)"},
+        {"flag 1 refuses a missing folder", 1 | 8, u"new", "ok", "new\nDirectory not found.", "(null)"},
+        {"flags 0 refuse a missing folder", 8, u"new", nullptr, nullptr, "(null)"},
+    };
+    for (const Case& c : cases) {
+        std::u16string said = u"(none)";
+        std::vector<std::function<void()>> script = {Type(kDirs, c.typed)};
+        if (c.box_answer != nullptr) {
+            script.push_back(ReadBox(&said));
+            script.push_back(Click(kBox, c.box_answer));
+        }
+        script.push_back(Click(kDirs, "cancel"));
+        Script(kDirs, script);
+        EXPECT_EQ(Taken(ui_dir_select_dialog(nullptr, "t:/a/", c.flags)), c.result) << c.what;
+        if (c.box_text != nullptr) {
+            EXPECT_NE(Utf8(said).find(c.box_text), std::string::npos) << c.what << ": " << Utf8(said);
+        }
+    }
+}
+
+} // namespace
