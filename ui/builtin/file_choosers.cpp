@@ -18,11 +18,13 @@
 #include "ui/kernel/api/api_task.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/main_thread.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,7 @@ constexpr const char* kDirDevice = "UI Dir Select Dialog";
 
 enum : int { kMustExist = 1, kOfferCreate = 2, kAskReplace = 4, kKeepCurrentDir = 8 };
 enum : int { kSetSelectionOp = 2049 };
-enum : int { kCurrentActionDevice = 4003, kCurrentActionComponent = 4004, kComponentExists = 6006 };
+enum : int { kComponentExists = 6006 };
 enum : int { kSingleSelect = 1, kBrowseSelect = 2 };
 enum : int { kErrorBox = 0, kWarningBox = 1, kYes = 8, kNo = 16, kOk = 32 };
 
@@ -560,13 +562,11 @@ int CopySelection(void* device, void*) {
     return 0;
 }
 
-int DefaultFollowsFocus(void* device, void*) {
+// FOCUSIN: the default button follows the focus, "cancel" when it has it, else "ok". Data 2 is the
+// name of the component that took the focus.
+int DefaultFollowsFocus(void* device, void* focused) {
     const char* d = static_cast<const char*>(device);
-    char* component = nullptr;
-    if (ui_global_inquire(kCurrentActionComponent, &component, 0) != 0 || component == nullptr) {
-        return 0;
-    }
-    const std::string wanted = std::strcmp(component, "cancel") == 0 ? "cancel" : "ok";
+    const std::string wanted = std::strcmp(static_cast<const char*>(focused), "cancel") == 0 ? "cancel" : "ok";
     char* current = nullptr;
     ui_inquire(d, d, a::kDefaultButton, &current, 0);
     if (current == nullptr || wanted != current) {
@@ -731,7 +731,8 @@ char* RunFileChooser(const char16_t* title, int type_count, const char** pattern
                       reinterpret_cast<void*>(intptr_t(-1)));
         ui_set_action(kFileDevice, "files", UI_SELECT_ACTION, CopySelection, name, nullptr);
         for (const char* focused : {"ok", "cancel", "name", "files", "types", "dirs", "drives"}) {
-            ui_set_action(kFileDevice, focused, UI_FOCUSIN_ACTION, DefaultFollowsFocus, name, nullptr);
+            ui_set_action(kFileDevice, focused, UI_FOCUSIN_ACTION, DefaultFollowsFocus, name,
+                          const_cast<char*>(focused));
         }
         ui_modify(kFileDevice, "drives_layout", a::kVisible, 1, 0);
         for (const char* list : {"drives", "dirs"}) {
@@ -802,13 +803,27 @@ void DirChooserBody(UiApiTask* task) {
 
 constexpr const char* kViewerPrefix = "ui_file_dlg_";
 
-int DestroyOwnDialog(void*, void*) {
-    char* device = nullptr;
-    if (ui_global_inquire(kCurrentActionDevice, &device, 0) == 0 && device != nullptr) {
-        const std::string name(device);
-        ui_destroy_device(name.c_str());
-    }
+int DestroyNamedDialog(void* name, void*) {
+    auto* owned = static_cast<std::string*>(name);
+    ui_destroy_device(owned->c_str());
+    delete owned;
     return 0;
+}
+
+// The viewer named by data 1 is destroyed once its close action has ended: the action's own
+// processing still reads the dialog after the function returns.
+int DestroyViewer(void* name, void*) {
+    _main_thread_add_callback(DestroyNamedDialog, new std::string(static_cast<const char*>(name)), nullptr);
+    return 0;
+}
+
+// The names the viewers' close actions carry; a number once used keeps its text.
+const char* ViewerName(int number) {
+    static std::vector<std::unique_ptr<std::string>> names;
+    while (int(names.size()) < number) {
+        names.push_back(std::make_unique<std::string>(kViewerPrefix + std::to_string(names.size() + 1)));
+    }
+    return names[number - 1]->c_str();
 }
 
 int RunViewer(const char16_t* file_name, int rows, int columns, int fixed_font) {
@@ -836,7 +851,8 @@ int RunViewer(const char16_t* file_name, int rows, int columns, int fixed_font) 
         return -1;
     }
     ui_modify(device.c_str(), device.c_str(), a::kLabel, file_name, 0);
-    ui_set_action(device.c_str(), device.c_str(), UI_CLOSE_ACTION, DestroyOwnDialog, nullptr, nullptr);
+    ui_set_action(device.c_str(), device.c_str(), UI_CLOSE_ACTION, DestroyViewer, const_cast<char*>(ViewerName(number)),
+                  nullptr);
     if (ui_modify(device.c_str(), "textarea", a::kColumns, columns, a::kRows, rows, a::kMaxLen,
                   int(content.size()), a::kFontClass, fixed_font != 0 ? 5 : 0, a::kString, content.c_str(), 0) != 0) {
         ui_destroy_device(device.c_str());

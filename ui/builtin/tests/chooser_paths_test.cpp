@@ -130,4 +130,71 @@ TEST(ChooserPaths, DrivePartsOfRootedLetteredAndNetworkNames) {
     }
 }
 
+TEST(ChooserDrives, ImageAndLabelByDriveKind) {
+    struct Case {
+        const char* what;
+        uint32_t type;
+        uint32_t media_type;
+        const char* volume;
+        const char* server;
+        const char* share;
+        const char* image;
+        const char16_t* label;
+    };
+    const Case cases[] = {
+        {"fixed", DRIVE_TYPE_FIXED, 0, "DATA", "", "", "UI fixed device image", u"c: DATA"},
+        {"3.5-inch diskette", DRIVE_TYPE_REMOVABLE, 2, "", "", "", "UI floppy device image", u"c: "},
+        {"removable medium", DRIVE_TYPE_REMOVABLE, 11, "", "", "", "UI removable device image", u"c: "},
+        {"unknown medium", DRIVE_TYPE_REMOVABLE, 40, "", "", "", "UI removable device image", u"c: "},
+        {"5.25-inch diskette", DRIVE_TYPE_REMOVABLE, 1, "", "", "", "UI floppy 5.25 device image", u"c: "},
+        {"share", DRIVE_TYPE_REMOTE, 0, "", "srv", "data", "UI remote device image", u"c: //srv/data"},
+        {"share without its path", DRIVE_TYPE_REMOTE, 0, "", "srv", "", "UI remote device image", u"c: "},
+        {"CD", DRIVE_TYPE_CDROM, 0, "DISC", "", "", "UI cdrom device image", u"c: DISC"},
+        {"RAM disk", DRIVE_TYPE_RAMDISK, 0, "", "", "", "UI memory device image", u"c: "},
+        {"unknown kind", DRIVE_TYPE_UNKNOWN, 0, "", "", "", "", u"c: "},
+    };
+    for (const Case& c : cases) {
+        drive_info record{};
+        record.letter = 'C';
+        record.type = c.type;
+        record.media_type = c.media_type;
+        std::strcpy(record.volume, c.volume);
+        std::strcpy(record.server, c.server);
+        std::strcpy(record.share, c.share);
+        std::string image;
+        std::u16string label;
+        EXPECT_EQ(_ui_chooser_drive_info("c:", &record, 0, &image, &label), 0) << c.what;
+        EXPECT_EQ(image, c.image) << c.what;
+        EXPECT_EQ(label, c.label) << c.what;
+    }
+    std::string image = "kept";
+    std::u16string label = u"kept";
+    EXPECT_EQ(_ui_chooser_drive_info("//srv/data", nullptr, 0, &image, &label), 0);
+    EXPECT_TRUE(image.empty() && label.empty()) << "a share name is no drive letter";
+}
+
+TEST(ChooserDrives, ListedDrivesAreTheDriveTableLowerCased) {
+    const std::filesystem::path root = std::filesystem::current_path() / "paths_drives";
+    std::filesystem::create_directories(root / "t");
+    std::filesystem::create_directories(root / "u");
+    setenv("PFA_DRIVES", ("T=" + (root / "t").string() + ",U=" + (root / "u").string()).c_str(), 1);
+    std::vector<ui_chooser_drive> drives;
+    ASSERT_EQ(_ui_chooser_list_drives(&drives), 0);
+    ASSERT_EQ(drives.size(), 2u);
+    EXPECT_EQ(drives[0].name, "t:");
+    EXPECT_EQ(drives[1].name, "u:");
+    EXPECT_EQ(drives[0].label.substr(0, 3), u"t: ");
+}
+
+TEST(ChooserPaths, JoinedLocationsOverTheLimitAreRefusedWhole) {
+    pfa* location = _ui_chooser_new_location("/x");
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(_ui_chooser_set_location(location, "", "/" + std::string(1023, 'a')), -1);
+    std::string dir;
+    _ui_chooser_dir_part(location, &dir);
+    EXPECT_EQ(dir, "/x") << "a refused join leaves the location as it was";
+    EXPECT_EQ(_ui_chooser_new_location(std::string(1024, 'a')), nullptr);
+    pfa_free_ozm_file(&location);
+}
+
 } // namespace

@@ -3,7 +3,7 @@
 // script of steps that timers play inside the chooser's own blocking loop.
 #include "platform/win/input.h"
 #include "platform/win/test.h"
-#include "ui/builtin/chooser_paths.h"
+#include "ui/builtin/file_choosers.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -34,10 +34,15 @@ size_t next_step = 0;
 bool ran_out = false;
 const char* running = nullptr;
 
-int PlayStep(void*, void*) {
+intptr_t script_number = 0;
+
+int PlayStep(void* number, void*) {
+    if (running == nullptr || reinterpret_cast<intptr_t>(number) != script_number) {
+        return 0; // the run this step belongs to has ended
+    }
     if (next_step < steps.size()) {
         steps[next_step++]();
-        ui_set_timer(30, PlayStep, nullptr, nullptr);
+        ui_set_timer(30, PlayStep, number, nullptr);
     } else {
         ran_out = true;
         ui_exit_device(kBox, 128);
@@ -51,7 +56,7 @@ void Script(const char* device, std::vector<std::function<void()>> script) {
     next_step = 0;
     ran_out = false;
     running = device;
-    ui_set_timer(30, PlayStep, nullptr, nullptr);
+    ui_set_timer(30, PlayStep, reinterpret_cast<void*>(++script_number), nullptr);
 }
 
 std::u16string Text(const char* device, const char* component, int attribute) {
@@ -128,7 +133,9 @@ protected:
     static inline fs::path root;
 };
 
+// The chooser's answer once it has returned; its script stops.
 std::string Taken(char* chosen) {
+    running = nullptr;
     std::string out = chosen != nullptr ? chosen : "(null)";
     std::free(chosen);
     return out;
@@ -241,6 +248,36 @@ TEST_F(Choosers, DirectoryChooserAcceptsFoldersAndAsksByTheFlags) {
         if (c.box_text != nullptr) {
             EXPECT_NE(Utf8(said).find(c.box_text), std::string::npos) << c.what << ": " << Utf8(said);
         }
+    }
+}
+
+TEST_F(Choosers, ViewersTakeTheLowestFreeNumber) {
+    const std::u16string file = (root / "a" / "y.TXT").u16string();
+    int exists = 0;
+    ASSERT_EQ(ui_file_display_dialog(file.c_str(), 5, 20, 1), 0);
+    ASSERT_EQ(ui_file_display_dialog(file.c_str(), 5, 20, 0), 0);
+    for (const char* viewer : {"ui_file_dlg_1", "ui_file_dlg_2"}) {
+        ASSERT_EQ(ui_global_do_operation(6006, viewer, viewer, &exists), 0);
+        EXPECT_EQ(exists, 1) << viewer;
+    }
+    char* text = nullptr;
+    ASSERT_EQ(ui_inquire("ui_file_dlg_1", "textarea", a::kString, &text, 0), 0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "y\n");
+    ui_free(a::kString, &text, 0);
+    EXPECT_EQ(Text("ui_file_dlg_2", "ui_file_dlg_2", a::kLabel), file);
+
+    // Closing the first one frees its number for the next viewer.
+    ASSERT_EQ(ui_push_action("ui_file_dlg_1", "ui_file_dlg_1", UI_CLOSE_ACTION), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(ui_global_do_operation(6006, "ui_file_dlg_1", "ui_file_dlg_1", &exists), 0);
+    EXPECT_EQ(exists, 0);
+    ASSERT_EQ(ui_file_display_dialog(file.c_str(), 5, 20, 0), 0);
+    ASSERT_EQ(ui_global_do_operation(6006, "ui_file_dlg_1", "ui_file_dlg_1", &exists), 0);
+    EXPECT_EQ(exists, 1);
+    EXPECT_EQ(ui_file_display_dialog((root / "missing.txt").u16string().c_str(), 5, 20, 0), -1);
+    for (const char* viewer : {"ui_file_dlg_1", "ui_file_dlg_2"}) {
+        ui_destroy_device(viewer);
     }
 }
 
