@@ -688,9 +688,10 @@ char* RunDirChooser(const char16_t* title, const char* initial, int flags) {
     for (const char* list : {"drives", "dirs"}) {
         ui_modify(kDirDevice, list, a::k_TokenStart, '<', a::k_TokenEnd, '>', 0);
     }
-    ui_builtin::manage_dialog(kDirDevice);
+    // Filled before it is managed, so that its lists count in its size.
     FillDrives(kDirDevice);
     Refresh(&c);
+    ui_builtin::manage_dialog(kDirDevice);
     if (initial != nullptr && initial[0] != 0 && ((flags & kMustExist) == 0 || InitialExists(&c, initial))) {
         ui_modify(kDirDevice, "name", a::kValue, Wide(initial).c_str(), 0);
     }
@@ -747,7 +748,6 @@ char* RunFileChooser(const char16_t* title, int type_count, const char** pattern
     ui_set_action(kFileDevice, "drives", UI_SELECT_ACTION, ChangeDrive, &c, nullptr);
     ui_modify(kFileDevice, kFileDevice, a::kLabel, ui_builtin::title_or_default(title, 18104330, u"Open File"), 0);
     ui_modify(kFileDevice, "dir", a::kLabel, u"cwd", 0);
-    ui_builtin::manage_dialog(kFileDevice);
     c.filter = filter != nullptr ? filter : "";
     // The types, the one whose pattern list is the initial filter selected, else the first.
     FillDrives(kFileDevice);
@@ -767,6 +767,8 @@ char* RunFileChooser(const char16_t* title, int type_count, const char** pattern
         Select(kFileDevice, "types", c.filter);
     }
     Refresh(&c);
+    // Filled before it is managed, so that its lists count in its size.
+    ui_builtin::manage_dialog(kFileDevice);
     if (!type_names.empty()) {
         PutName(&c, Wide(c.filter));
     }

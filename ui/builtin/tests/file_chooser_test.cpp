@@ -148,6 +148,14 @@ TEST_F(Choosers, FolderListShowsTheOpenPathTheCurrentFolderAndItsSubfoldersSorte
                         folders = Labels(kFiles, "dirs");
                         shown = Folder();
                     },
+                    [] {
+                        EXPECT_TRUE(ui_testing::expect_golden(
+                            ui_testing::snapshot(ui_testing::component(kFiles, kFiles)), "file_chooser_t_a_b",
+                            "the Open File dialog at t:/a/b/: \"b\" in the name field, an empty file list, the"
+                            " folder list with \"<open> t:/\", \" <open> a\", \"  <current> b\" (selected) and"
+                            " aa, B2, Cc closed below it, \"t:/a/b/\" over the folders, OK and Cancel at the"
+                            " right; the type and drive labels at the bottom"));
+                    },
                     Click(kFiles, "cancel")});
     EXPECT_EQ(Taken(OpenFile("t:/a/b/", 8)), "(null)");
     EXPECT_EQ(Utf8(shown), "t:/a/b/");
