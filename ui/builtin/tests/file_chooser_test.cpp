@@ -259,6 +259,21 @@ TEST_F(Choosers, DirectoryChooserAcceptsFoldersAndAsksByTheFlags) {
     }
 }
 
+TEST_F(Choosers, DirectoryChooserShowsTheFolderInItsNameField) {
+    std::u16string name;
+    Script(kDirs, {[&] { name = Text(kDirs, "name", a::kValue); },
+                   [] {
+                       EXPECT_TRUE(ui_testing::expect_golden(
+                           ui_testing::snapshot(ui_testing::component(kDirs, kDirs)), "dir_chooser_t_a",
+                           "the Choose Directory dialog at t:/a/: \"t:/a/\" in the name field, the folder list"
+                           " with \"<open> t:/\", \" <current> a\" (selected) and b closed below it, OK and"
+                           " Cancel at the right, the drives label at the bottom"));
+                   },
+                   Click(kDirs, "cancel")});
+    EXPECT_EQ(Taken(ui_dir_select_dialog(nullptr, "t:/a/", 8)), "(null)");
+    EXPECT_EQ(Utf8(name), "t:/a/");
+}
+
 TEST_F(Choosers, ViewersTakeTheLowestFreeNumber) {
     const std::u16string file = (root / "a" / "y.TXT").u16string();
     int exists = 0;
