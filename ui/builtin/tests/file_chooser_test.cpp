@@ -274,6 +274,16 @@ TEST_F(Choosers, DirectoryChooserShowsTheFolderInItsNameField) {
     EXPECT_EQ(Utf8(name), "t:/a/");
 }
 
+// A trail selects the subfolder b, opens it and presses OK: the chooser answers the folder opened.
+TEST_F(Choosers, TrailOpensASubfolderAndChoosesIt) {
+    ui_testing::TrailResult played;
+    Script(kDirs, {[&] { played = ui_testing::play_trail(std::string(std::getenv("UI_BUILTIN_TRAILS")) +
+                                                         "/dir_chooser_open.txt"); }});
+    EXPECT_EQ(Taken(ui_dir_select_dialog(nullptr, "t:/a/", 8)), "t:/a/b/");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 3);
+}
+
 TEST_F(Choosers, ViewersTakeTheLowestFreeNumber) {
     const std::u16string file = (root / "a" / "y.TXT").u16string();
     int exists = 0;
