@@ -274,6 +274,28 @@ TEST_F(Choosers, DirectoryChooserShowsTheFolderInItsNameField) {
     EXPECT_EQ(Utf8(name), "t:/a/");
 }
 
+TEST_F(Choosers, ChosenDriveShowsItsCurrentFolderAndATypedShareJoinsTheDrives) {
+    fs::create_directories(root.parent_path() / "chooser_drive_u" / "sub");
+    setenv("PFA_DRIVES", ("T=" + root.string() + ",U=" + (root.parent_path() / "chooser_drive_u").string()).c_str(),
+           1);
+    std::u16string shown;
+    std::vector<std::u16string> drives;
+    Script(kFiles, {[] {
+                        const char* u[] = {"u:"};
+                        ui_modify(kFiles, "drives", a::k_SelectedNames, 1, u, 0);
+                        ui_push_action(kFiles, "drives", UI_SELECT_ACTION);
+                    },
+                    [&] {
+                        shown = Folder();
+                        drives = Labels(kFiles, "drives");
+                    },
+                    Click(kFiles, "cancel")});
+    EXPECT_EQ(Taken(OpenFile("t:/a/", 8)), "(null)");
+    setenv("PFA_DRIVES", ("T=" + root.string()).c_str(), 1);
+    EXPECT_EQ(Utf8(shown), "u:/");
+    EXPECT_EQ(drives.size(), 2u);
+}
+
 // A trail selects the subfolder b, opens it and presses OK: the chooser answers the folder opened.
 TEST_F(Choosers, TrailOpensASubfolderAndChoosesIt) {
     ui_testing::TrailResult played;
