@@ -5,10 +5,13 @@
 #include "pfa/pfa_curdir.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "pfa/pfa_scan.h"
 #include "ui/builtin/chooser_common.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -327,6 +330,40 @@ int _ui_chooser_drive_info(const std::string& name, const drive_info* record, in
     const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     *label = btk::u16::from_utf8(std::string(1, lower) + ": " + part);
     return 0;
+}
+
+std::vector<std::string> _ui_chooser_scan(const std::string& folder, int32_t kind,
+                                          const std::vector<std::string>* patterns) {
+    std::vector<std::string> out;
+    pfa* dir = _ui_chooser_new_location(folder);
+    if (dir == nullptr) {
+        return out;
+    }
+    int32_t count = 0;
+    pfa** entries = nullptr;
+    const bool scanned = Reachable(dir) && pfa_is_dir(dir) &&
+                         pfa_scandir_pattern(dir, kind | PFA_SCAN_CALLER_OWNS, u"*", &count, &entries, 2) == 0 &&
+                         entries != nullptr;
+    pfa_free_ozm_file(&dir);
+    if (!scanned) {
+        return out;
+    }
+    // Each name with its case-folded key, made once; one sort after the scan in place of an ordered
+    // insert of each name.
+    std::vector<std::pair<std::u16string, std::string>> keyed;
+    for (int32_t i = 0; i < count && entries[i] != nullptr; ++i) {
+        std::string name = _ui_chooser_last_component(FullName(entries[i]));
+        if (patterns == nullptr || _ui_wildcard_match_any(name.c_str(), *patterns, 0) == 1) {
+            keyed.emplace_back(btk::u16::unicode_upper(btk::u16::from_utf8(name)), std::move(name));
+        }
+    }
+    pfa_free_array(entries);
+    std::sort(keyed.begin(), keyed.end());
+    out.reserve(keyed.size());
+    for (auto& [key, name] : keyed) {
+        out.push_back(std::move(name));
+    }
+    return out;
 }
 
 int _ui_chooser_list_drives(std::vector<ui_chooser_drive>* out) {

@@ -6,6 +6,7 @@
 
 #include "pfa/pfa_drive.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,12 @@ int _ui_chooser_set_location(pfa* location, const std::string& drive, const std:
 // directory parts, then becomes the process's current directory, else the root. The directory part
 // begins and ends with "/".
 int _ui_chooser_split_location(pfa* location, std::string* drive, std::string* dir);
+
+// The names of the folder's entries of one kind (PFA_SCAN_FILES or PFA_SCAN_DIRS), without their
+// folder, sorted without regard to case; with patterns, only the names that match one of them. A
+// folder that cannot be scanned gives none.
+std::vector<std::string> _ui_chooser_scan(const std::string& folder, int32_t kind,
+                                          const std::vector<std::string>* patterns);
 
 // One drive of the drive list: its name ("t:"), image name and label ("t: volume").
 struct ui_chooser_drive {

@@ -10,7 +10,6 @@
 #include "pfa/pfa_curdir.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
-#include "pfa/pfa_scan.h"
 #include "pfa/pfa_search.h"
 #include "ui/builtin/chooser_common.h"
 #include "ui/builtin/chooser_paths.h"
@@ -200,33 +199,6 @@ bool IsFolder(pfa* location) {
     return Exists(location) && pfa_is_dir(location);
 }
 
-bool LessFolded(const std::string& x, const std::string& y) {
-    const int folded = btk::u16::compare_nocase(Wide(x), Wide(y));
-    return folded != 0 ? folded < 0 : x < y;
-}
-
-// The names of the folder's entries of one kind (files or folders), sorted without regard to case.
-std::vector<std::string> Scan(const std::string& folder, int32_t kind) {
-    std::vector<std::string> out;
-    Location dir(_ui_chooser_new_location(folder));
-    if (dir.p == nullptr || !IsFolder(dir.p)) {
-        return out;
-    }
-    int32_t count = 0;
-    pfa** entries = nullptr;
-    if (pfa_scandir_pattern(dir.p, kind | PFA_SCAN_CALLER_OWNS, u"*", &count, &entries, 2) != 0 ||
-        entries == nullptr) {
-        return out;
-    }
-    for (int32_t i = 0; i < count && entries[i] != nullptr; ++i) {
-        out.push_back(_ui_chooser_last_component(NameOf(entries[i])));
-    }
-    pfa_free_array(entries);
-    // One sort after the scan in place of an ordered insert of each name.
-    std::sort(out.begin(), out.end(), LessFolded);
-    return out;
-}
-
 void SelectDrive(Context* c, const std::string& drive) {
     if (drive.empty()) {
         ui_modify(c->device, "drives", a::k_MixedValue, 1, 0);
@@ -264,13 +236,10 @@ void FillFiles(Context* c, const std::string& drive, const std::string& dir) {
     if (_ui_chooser_split_patterns(c->filter.c_str(), &patterns) != 0) {
         patterns.clear();
     }
-    std::vector<std::string> names;
+    const std::vector<std::string> names = _ui_chooser_scan(drive + dir, PFA_SCAN_FILES, &patterns);
     std::vector<std::u16string> labels;
-    for (const std::string& name : Scan(drive + dir, PFA_SCAN_FILES)) {
-        if (_ui_wildcard_match_any(name.c_str(), patterns, 0) == 1) {
-            names.push_back(name);
-            labels.push_back(Wide(name));
-        }
+    for (const std::string& name : names) {
+        labels.push_back(Wide(name));
     }
     ui_modify(c->device, "files", a::kSelectionPolicy, kSingleSelect, 0);
     SetItems(c->device, "files", names, labels);
@@ -300,7 +269,7 @@ void FillFolders(Context* c, const std::string& drive, const std::string& dir) {
         }
         indent += ' ';
     }
-    for (const std::string& sub : Scan(drive + dir, PFA_SCAN_DIRS)) {
+    for (const std::string& sub : _ui_chooser_scan(drive + dir, PFA_SCAN_DIRS, nullptr)) {
         labels.push_back(Wide(indent + "<closed> " + sub));
         names.push_back(drive + dir + sub + PFA_SEP_MB);
     }
