@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,23 +21,29 @@ namespace fs = std::filesystem;
 
 constexpr int kFiles = 100000;
 
-// Made once per run under the temporary folder, in a mixed-case order the sort has to work at.
-const std::string& Folder() {
-    static const std::string folder = [] {
-        const fs::path made = fs::temp_directory_path() / "ulmar-chooser-bench";
-        fs::remove_all(made);
-        fs::create_directories(made);
+// Made once per run under the temporary folder, in a mixed-case order the sort has to work at, and
+// removed when the program ends.
+struct Tree {
+    fs::path path = fs::temp_directory_path() / "ulmar-chooser-bench";
+    std::string text;
+    Tree() {
+        fs::remove_all(path);
+        fs::create_directories(path);
         for (int i = 0; i < kFiles; ++i) {
             const int scrambled = int((i * 7919L) % kFiles);
-            std::ofstream(made / ((scrambled % 2 ? "File" : "file") + std::to_string(scrambled) + ".txt"));
+            std::ofstream(path / ((scrambled % 2 ? "File" : "file") + std::to_string(scrambled) + ".txt"));
         }
-        std::atexit([] {
-            std::error_code ignored; // a folder left in the temporary folder is no reason to fail
-            fs::remove_all(Folder(), ignored);
-        });
-        return made.string() + "/";
-    }();
-    return folder;
+        text = path.string() + "/";
+    }
+    ~Tree() {
+        std::error_code ignored; // a folder left in the temporary folder is no reason to fail
+        fs::remove_all(path, ignored);
+    }
+};
+
+const std::string& Folder() {
+    static const Tree tree;
+    return tree.text;
 }
 
 void ours_list_folder(benchmark::State& st) {
