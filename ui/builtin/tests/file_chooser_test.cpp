@@ -220,7 +220,7 @@ TEST_F(Choosers, ChosenFileFolderBecomesTheCurrentDirectoryUnlessFlag8) {
     Script(kFiles, {Type(kFiles, u"y.TXT")});
     EXPECT_EQ(Taken(OpenFile("t:/a/", 8)), "t:/a/y.TXT");
     EXPECT_EQ(fs::current_path(), before);
-    Script(kFiles, {Type(kFiles, u"y.TXT")});
+    Script(kFiles, {Type(kFiles, u"y.TXT", false), Click(kFiles, "ok")});
     EXPECT_EQ(Taken(OpenFile("t:/a/", 0)), "t:/a/y.TXT");
     EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(root / "a"));
     fs::current_path(before);
