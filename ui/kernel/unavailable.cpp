@@ -17,13 +17,6 @@ void ui_take_instance_handles(ui_instance_handles_fn callback) {
     }
 }
 
-char* ui_file_select_dialog(const char16_t*, int, const char**, const char16_t**, const char*, const char*,
-                            const char*, int) {
-    return nullptr;
-}
-char* ui_dir_select_dialog(const char16_t*, const char*, int) {
-    return nullptr;
-}
 int ui_font_select_dialog(const char16_t*, char**, int*, int*) {
     return -1;
 }

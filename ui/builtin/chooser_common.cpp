@@ -1,0 +1,39 @@
+#include "ui/builtin/chooser_common.h"
+
+#include "msgcat/msg.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/instances.h"
+
+#include <cstdint>
+
+namespace ui_builtin {
+
+const char16_t* catalogue_text(int32_t id, const char16_t* built_in) {
+    char16_t* text = nullptr;
+    return msg_translate(id, &text) == 1 && text != nullptr ? text : built_in;
+}
+
+const char16_t* title_or_default(const char16_t* title, int32_t id, const char16_t* built_in) {
+    return title != nullptr && title[0] != 0 ? title : catalogue_text(id, built_in);
+}
+
+bool make_dialog_once(const char* device, const char* resource_name, const char* resource_text) {
+    if (_ui_krn_global_device_hash_find(device) != DB_NULL_HANDLE) {
+        return true;
+    }
+    return ui_create_device_from_string(device, resource_name, resource_text) == 0;
+}
+
+int manage_dialog(const char* device) {
+    const DBHandle dialog = _ui_krn_global_device_hash_find(device);
+    if (dialog == DB_NULL_HANDLE || _ui_krn_manage_sub_tree(dialog) == -1) {
+        return -1;
+    }
+    return ui_manage_device(device);
+}
+
+int exit_dialog_action(void* device, void* value) {
+    return ui_exit_device(static_cast<const char*>(device), static_cast<int>(reinterpret_cast<intptr_t>(value)));
+}
+
+} // namespace ui_builtin

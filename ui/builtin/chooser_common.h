@@ -1,0 +1,32 @@
+// What the built-in chooser dialogs share: their texts from the message catalogue, the dialog made
+// once from its resource text and reused, the title of a run, and the action that leaves a dialog
+// with a value.
+#pragma once
+
+#include <cstdint>
+
+namespace ui_builtin {
+
+// Longest filter, pattern, path or message text a chooser takes; a longer one is refused, never cut.
+constexpr int kMaxChooserText = 1023;
+
+// The catalogue's text of the message, else the built-in text.
+const char16_t* catalogue_text(int32_t id, const char16_t* built_in);
+
+// The title of a run: the given one unless null or empty, else the catalogue's text of `id`, else
+// the built-in text.
+const char16_t* title_or_default(const char16_t* title, int32_t id, const char16_t* built_in);
+
+// Creates the device from the resource text the first time it is asked for; the dialog then lives
+// for the rest of the process. True when the device exists.
+bool make_dialog_once(const char* device, const char* resource_name, const char* resource_text);
+
+// Realizes and sizes the dialog's components, then manages it (the public call alone leaves a
+// dialog made from resource text unsized). 0 or -1.
+int manage_dialog(const char* device);
+
+// An action function: ui_exit_device(device, value), the device name as data 1 and the value as
+// data 2 (an intptr_t).
+int exit_dialog_action(void* device, void* value);
+
+} // namespace ui_builtin
