@@ -10,6 +10,7 @@
 #include "pfa/pfa_curdir.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "pfa/pfa_scan.h"
 #include "pfa/pfa_search.h"
 #include "ui/builtin/chooser_common.h"
 #include "ui/builtin/chooser_paths.h"

@@ -121,6 +121,10 @@ protected:
         std::ofstream(root / "a" / "y.TXT") << "y\n";
         std::ofstream(root / "a" / "z.dat") << "z\n";
         setenv("PFA_DRIVES", ("T=" + root.string()).c_str(), 1);
+        // One mount of a made-up source, so the drive labels in the pictures do not depend on the machine.
+        const fs::path mounts = fs::current_path() / "chooser_mountinfo";
+        std::ofstream(mounts) << "1 0 8:1 / / rw - ext4 testdisk rw\n";
+        setenv("PFA_MOUNTINFO", mounts.c_str(), 1);
     }
     void TearDown() override { EXPECT_FALSE(ran_out) << "the script ended with the dialog still open"; }
 
