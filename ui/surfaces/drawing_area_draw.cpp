@@ -5,6 +5,8 @@
 #include "ui/surfaces/surface_children.h"
 
 #include "ui/events/desktop/border.h"
+#include "ui/events/desktop/ghost.h"
+#include "ui/events/startup_services.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
@@ -716,8 +718,9 @@ void RunUpdate(DBHandle area, uiGC* gc) {
     Store(area, k_DrawingAreaContext, intptr_t(previous));
 }
 
+// Ghost playback keeps the picture in a buffer while a trail plays, as DoubleBuffered does.
 bool BufferWished(DBHandle area) {
-    return Int(area, kDoubleBuffered) != 0;
+    return Int(area, kDoubleBuffered) != 0 || (_ui_ghost_playback_on() != 0 && _ui_trail_playback_active() != 0);
 }
 
 // The background of the buffer: the parent's (the frame's margins as offset), or BackgroundColor.
