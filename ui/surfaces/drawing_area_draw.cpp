@@ -956,11 +956,28 @@ int DrawDrawing(DBHandle area, const uiRect& rect, uiGC* gc, bool expose) {
     return expose ? 0 : -1;
 }
 
+enum : int { kNormalState = 0, kHotState = 1, kFocusedState = 3, kDisabledState = 4 };
+
+// In a popup the focused look is the hot one unless the style moves the part from normal to focused.
+int FocusedLook(DBHandle area) {
+    const int style = std::max(0, Int(area, k_StyleID));
+    if (_ui_krn_in_popup(area) == 1 &&
+        _ui_style_transition_kind(style, kFramePart, kNormalState, kFramePart, kFocusedState) <= 0) {
+        return kHotState;
+    }
+    return kFocusedState;
+}
+
 int FrameState(DBHandle area) {
     if (Int(area, kSensitive) == 0) {
-        return 4;
+        return kDisabledState;
     }
-    return Int(area, k_Highlight) != 0 ? 1 : 0;
+    uiView* content = surface_content_view(area);
+    const bool focused = content != nullptr && _ui_view_get_focus() == content;
+    if (Int(area, k_Highlight) != 0 && (focused || Int(area, k_FocusFollowsPointer) == 0)) {
+        return kHotState;
+    }
+    return focused ? FocusedLook(area) : kNormalState;
 }
 
 // The frame (style part 192) over the rectangle less the drawing; nothing without margins.

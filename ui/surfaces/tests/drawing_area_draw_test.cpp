@@ -2,10 +2,12 @@
 // the unmanaged area that draws nothing, colours that let the parent's background show, the buffer
 // while _Redraw is off, the capture, the text size and the insets of a stretched image.
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
@@ -80,14 +82,16 @@ protected:
     }
     // An area of 60 x 40 with a blue background; parsed resources are kept by name, so each dialog
     // gets a name of its own.
-    DBHandle Make(const std::string& resources = "", const std::string& more = "") {
+    DBHandle Make(const std::string& resources = "", const std::string& more = "",
+                  const std::string& components = "(DrawingArea area)", const std::string& rows = "1") {
         static int made = 0;
         if (!device_.empty()) {
             ui_testing::destroy_device(device_);
         }
         device_ = "draw" + std::to_string(++made);
         const std::string text = "(Dialog " + device_ +
-                                 " (Components (DrawingArea area)) (Resources (.Layout (Grid (Rows 1) (Cols 1) area))"
+                                 " (Components " + components + ") (Resources (.Layout (Grid (Rows " + rows +
+                                 ") (Cols 1) area" + (components.find("other") != std::string::npos ? " other" : "") + "))"
                                  " (area.DrawingWidth 60) (area.DrawingHeight 40) (area.BackgroundColor " +
                                  std::to_string(kBlue) + ")" + resources + "))" + more;
         EXPECT_EQ(ui_testing::create_device(device_, text), 0);
@@ -327,6 +331,61 @@ TEST_F(DrawingAreaDraw, StretchedImageKeepsItsInsets) {
     for (const Case& c : cases) {
         EXPECT_EQ(At(buffer, c.x, c.y), c.rgb) << c.x << ", " << c.y;
     }
+}
+
+// The states the frame is drawn in, as style 0 is asked for them.
+std::vector<int> frame_states;
+decltype(uiStyle::draw_part) style0_draw_part = nullptr;
+int RecordFrame(uiGC* gc, void* data, const int32_t* map, int part, int state, int flags, const uiRect* rect,
+                win::Hrgn clip) {
+    if (part == 192) {
+        frame_states.push_back(state);
+    }
+    return style0_draw_part != nullptr ? style0_draw_part(gc, data, map, part, state, flags, rect, clip) : -1;
+}
+
+// The frame shows where the focus is: Focused on the focus component, Hot with _Highlight (unless the
+// focus follows the pointer and lies elsewhere), Disabled when insensitive, Normal otherwise.
+TEST_F(DrawingAreaDraw, FrameShowsTheFocusState) {
+    struct Case {
+        const char* name;
+        const char* focus;
+        int highlight, follows, sensitive;
+        int state;
+    } const cases[] = {
+        {"focused", "area", 0, 0, 1, 3},
+        {"focus elsewhere", "other", 0, 0, 1, 0},
+        {"highlighted", "other", 1, 0, 1, 1},
+        {"highlighted, focus follows the pointer elsewhere", "other", 1, 1, 1, 0},
+        {"highlighted with the focus following the pointer", "area", 1, 1, 1, 1},
+        {"insensitive", "other", 0, 0, 0, 4},
+    };
+    uiStyle* style = _ui_style_record(0);
+    ASSERT_NE(style, nullptr);
+    style0_draw_part = style->draw_part;
+    style->draw_part = RecordFrame;
+    for (const Case& c : cases) {
+        const DBHandle area = Make(" (area.Decorated True) (other.Decorated True)",
+                                   "", "(DrawingArea area) (DrawingArea other)", "1 1");
+        const DBHandle focus = ui_testing::component(device_, c.focus);
+        ASSERT_EQ(_ui_krn_set_focus(focus), 0) << c.name;
+        ASSERT_EQ(_ui_attr_modify(area, k_FocusFollowsPointer, c.follows, 0), 0);
+        ASSERT_EQ(_ui_attr_modify(area, k_Highlight, c.highlight, 0), 0);
+        Set("area", kSensitive, c.sensitive);
+        ui_testing::run_until_idle();
+        uiView* content = surface_content_view(area);
+        ASSERT_NE(content, nullptr);
+        ASSERT_EQ(_ui_view_get_focus() == content, std::string(c.focus) == "area") << c.name;
+        ASSERT_NE(content->parent, nullptr);
+        frame_states.clear();
+        _ui_view_invalidate(content->parent, nullptr);
+        ui_testing::run_until_idle();
+        EXPECT_FALSE(frame_states.empty()) << c.name;
+        for (const int state : frame_states) {
+            EXPECT_EQ(state, c.state) << c.name;
+        }
+    }
+    style->draw_part = style0_draw_part;
 }
 
 } // namespace
