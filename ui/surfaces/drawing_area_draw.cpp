@@ -1108,8 +1108,10 @@ bool drawing_operation(DBHandle area, int operation, ui_krn_args* arguments, int
     }
 }
 
+// After each paint the ancestors whose children may overlap repaint what lies over the area.
 void paint_outer(uiView* view, uiGC* gc) {
     DrawDecoration(view->component, uiRect{0, 0, view->width, view->height}, gc);
+    _ui_krn_child_overlap_notify(view->component, 0);
 }
 
 void paint_content(uiView* view, uiGC* gc) {
@@ -1128,6 +1130,7 @@ void paint_content(uiView* view, uiGC* gc) {
         ParentBackground(area, gc, rect);
     }
     Store(area, k_DrawingAreaEmpty, 0);
+    _ui_krn_child_overlap_notify(area, 0);
 }
 
 int draw_background(DBHandle area, DBHandle, const ui_krn_rect* rect, void*, const ui_krn_point* offset, void* paint) {

@@ -7,11 +7,14 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/paint.h"
 #include "ui/native/views.h"
+#include "ui/surfaces/drawing_area_parts.h"
 #include "ui/surfaces/surface_children.h"
 #include "ui/surfaces/tests/drawing_area_dialog.h"
 #include "ui/testing/fixture.h"
@@ -72,6 +75,16 @@ uint32_t Buffered(DBHandle area, int x, int y) {
     return Buffer(area) != nullptr ? At(win::test::snapshot_bitmap(Buffer(area)), x, y) : 0xDEAD;
 }
 
+// The second component of the grid, if any.
+std::string Second(const std::string& components) {
+    for (const char* name : {"other", "naked"}) {
+        if (components.find(std::string(" ") + name + ")") != std::string::npos) {
+            return std::string(" ") + name;
+        }
+    }
+    return "";
+}
+
 class DrawingAreaDraw : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
@@ -91,7 +104,7 @@ protected:
         device_ = "draw" + std::to_string(++made);
         const std::string text = "(Dialog " + device_ +
                                  " (Components " + components + ") (Resources (.Layout (Grid (Rows " + rows +
-                                 ") (Cols 1) area" + (components.find("other") != std::string::npos ? " other" : "") + "))"
+                                 ") (Cols 1) area" + Second(components) + "))"
                                  " (area.DrawingWidth 60) (area.DrawingHeight 40) (area.BackgroundColor " +
                                  std::to_string(kBlue) + ")" + resources + "))" + more;
         EXPECT_EQ(ui_testing::create_device(device_, text), 0);
@@ -386,6 +399,49 @@ TEST_F(DrawingAreaDraw, FrameShowsTheFocusState) {
         }
     }
     style->draw_part = style0_draw_part;
+}
+
+// Inside a NakedWindow that does not clip its children, each paint of an area (its frame and its
+// drawing) marks the sibling lying over it for repainting; with clipping the sibling is left alone.
+TEST_F(DrawingAreaDraw, PaintUnderASiblingRepaintsTheSibling) {
+    struct Case {
+        const char* clip;
+        bool outer;
+        bool repainted;
+    } const cases[] = {{"False", false, true}, {"False", true, true}, {"True", false, false}, {"True", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("ClipChildren ") + c.clip + (c.outer ? ", frame" : ", drawing"));
+        Make("", std::string(" (NakedWindowLayout naked (Components (Label top) (DrawingArea under)) (Resources"
+                             " (.ClipChildren ") + c.clip + ") (top.Label \"Top\") (top.AlwaysOnTop True)"
+                             " (under.Decorated True)"
+                             " (under.DrawingWidth 20) (under.DrawingHeight 20)))",
+             "(DrawingArea area) (NakedWindow naked)", "1 1");
+        const DBHandle top = ui_testing::component(device_, "top");
+        const DBHandle under = ui_testing::component(device_, "under");
+        ui_krn_point top_at{10, 10};
+        ui_krn_point onto{14, 14};
+        ASSERT_EQ(_ui_krn_child_reposition(top, &top_at), 0);
+        ASSERT_EQ(_ui_krn_child_reposition(under, &onto), 0);
+        ui_testing::run_until_idle();
+        uiView* content = surface_content_view(under);
+        ASSERT_NE(content, nullptr);
+        uiView* painted = c.outer ? content->parent : content;
+        ASSERT_NE(painted, nullptr);
+        const uiNativeWindow* window = _ui_view_nearest_window(painted);
+        ASSERT_NE(window, nullptr);
+        uiGC gc{};
+        ASSERT_EQ(_ui_view_get_gc(painted, nullptr, 1, &gc), 0);
+        (c.outer ? drawarea::paint_outer : drawarea::paint_content)(painted, &gc);
+        _ui_view_release_gc(&gc);
+        // Only the sibling's part over the area is marked; nothing is when the children are clipped.
+        win::Hrgn pending = win::CreateRectRgn(0, 0, 0, 0);
+        win::GetUpdateRgn(window->hwnd, pending, 0);
+        win::Rect box{};
+        win::GetRgnBox(pending, &box);
+        EXPECT_EQ(box.right > box.left && box.bottom > box.top, c.repainted);
+        win::DeleteObject(pending);
+        ui_testing::run_until_idle();
+    }
 }
 
 } // namespace
