@@ -5,6 +5,8 @@
 #include "ui/surfaces/surface_children.h"
 
 #include "ui/events/desktop/border.h"
+#include "ui/events/desktop/ghost.h"
+#include "ui/events/startup_services.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
@@ -716,8 +718,9 @@ void RunUpdate(DBHandle area, uiGC* gc) {
     Store(area, k_DrawingAreaContext, intptr_t(previous));
 }
 
+// Ghost playback keeps the picture in a buffer while a trail plays, as DoubleBuffered does.
 bool BufferWished(DBHandle area) {
-    return Int(area, kDoubleBuffered) != 0;
+    return Int(area, kDoubleBuffered) != 0 || (_ui_ghost_playback_on() != 0 && _ui_trail_playback_active() != 0);
 }
 
 // The background of the buffer: the parent's (the frame's margins as offset), or BackgroundColor.
@@ -953,11 +956,28 @@ int DrawDrawing(DBHandle area, const uiRect& rect, uiGC* gc, bool expose) {
     return expose ? 0 : -1;
 }
 
+enum : int { kNormalState = 0, kHotState = 1, kFocusedState = 3, kDisabledState = 4 };
+
+// In a popup the focused look is the hot one unless the style moves the part from normal to focused.
+int FocusedLook(DBHandle area) {
+    const int style = std::max(0, Int(area, k_StyleID));
+    if (_ui_krn_in_popup(area) == 1 &&
+        _ui_style_transition_kind(style, kFramePart, kNormalState, kFramePart, kFocusedState) <= 0) {
+        return kHotState;
+    }
+    return kFocusedState;
+}
+
 int FrameState(DBHandle area) {
     if (Int(area, kSensitive) == 0) {
-        return 4;
+        return kDisabledState;
     }
-    return Int(area, k_Highlight) != 0 ? 1 : 0;
+    uiView* content = surface_content_view(area);
+    const bool focused = content != nullptr && _ui_view_get_focus() == content;
+    if (Int(area, k_Highlight) != 0 && (focused || Int(area, k_FocusFollowsPointer) == 0)) {
+        return kHotState;
+    }
+    return focused ? FocusedLook(area) : kNormalState;
 }
 
 // The frame (style part 192) over the rectangle less the drawing; nothing without margins.
@@ -1088,8 +1108,10 @@ bool drawing_operation(DBHandle area, int operation, ui_krn_args* arguments, int
     }
 }
 
+// After each paint the ancestors whose children may overlap repaint what lies over the area.
 void paint_outer(uiView* view, uiGC* gc) {
     DrawDecoration(view->component, uiRect{0, 0, view->width, view->height}, gc);
+    _ui_krn_child_overlap_notify(view->component, 0);
 }
 
 void paint_content(uiView* view, uiGC* gc) {
@@ -1108,6 +1130,7 @@ void paint_content(uiView* view, uiGC* gc) {
         ParentBackground(area, gc, rect);
     }
     Store(area, k_DrawingAreaEmpty, 0);
+    _ui_krn_child_overlap_notify(area, 0);
 }
 
 int draw_background(DBHandle area, DBHandle, const ui_krn_rect* rect, void*, const ui_krn_point* offset, void* paint) {

@@ -3,8 +3,11 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "ui/kernel/msg/msg.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -85,7 +88,15 @@ template <typename T> bool ReadNumber(const char16_t*& at, T* out, bool integer)
     char* end = nullptr;
     *out = 0;
     if (integer) {
-        const long value = std::strtol(digits.c_str(), &end, 10);
+        // A number outside 32 bits is refused rather than wrapped: a wrapped value would name some
+        // other component, key or size than the one written.
+        errno = 0;
+        const long long value = std::strtoll(digits.c_str(), &end, 10);
+        if (end != digits.c_str() &&
+            (errno == ERANGE || value < std::numeric_limits<int32_t>::min() ||
+             value > std::numeric_limits<int32_t>::max())) {
+            return false;
+        }
         *out = T(value);
     } else {
         *out = T(std::strtod(digits.c_str(), &end));

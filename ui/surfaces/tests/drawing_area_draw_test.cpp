@@ -2,14 +2,19 @@
 // the unmanaged area that draws nothing, colours that let the parent's background show, the buffer
 // while _Redraw is off, the capture, the text size and the insets of a stretched image.
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/paint.h"
 #include "ui/native/views.h"
+#include "ui/surfaces/drawing_area_parts.h"
 #include "ui/surfaces/surface_children.h"
 #include "ui/surfaces/tests/drawing_area_dialog.h"
 #include "ui/testing/fixture.h"
@@ -70,6 +75,16 @@ uint32_t Buffered(DBHandle area, int x, int y) {
     return Buffer(area) != nullptr ? At(win::test::snapshot_bitmap(Buffer(area)), x, y) : 0xDEAD;
 }
 
+// The second component of the grid, if any.
+std::string Second(const std::string& components) {
+    for (const char* name : {"other", "naked"}) {
+        if (components.find(std::string(" ") + name + ")") != std::string::npos) {
+            return std::string(" ") + name;
+        }
+    }
+    return "";
+}
+
 class DrawingAreaDraw : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
@@ -80,14 +95,16 @@ protected:
     }
     // An area of 60 x 40 with a blue background; parsed resources are kept by name, so each dialog
     // gets a name of its own.
-    DBHandle Make(const std::string& resources = "", const std::string& more = "") {
+    DBHandle Make(const std::string& resources = "", const std::string& more = "",
+                  const std::string& components = "(DrawingArea area)", const std::string& rows = "1") {
         static int made = 0;
         if (!device_.empty()) {
             ui_testing::destroy_device(device_);
         }
         device_ = "draw" + std::to_string(++made);
         const std::string text = "(Dialog " + device_ +
-                                 " (Components (DrawingArea area)) (Resources (.Layout (Grid (Rows 1) (Cols 1) area))"
+                                 " (Components " + components + ") (Resources (.Layout (Grid (Rows " + rows +
+                                 ") (Cols 1) area" + Second(components) + "))"
                                  " (area.DrawingWidth 60) (area.DrawingHeight 40) (area.BackgroundColor " +
                                  std::to_string(kBlue) + ")" + resources + "))" + more;
         EXPECT_EQ(ui_testing::create_device(device_, text), 0);
@@ -326,6 +343,104 @@ TEST_F(DrawingAreaDraw, StretchedImageKeepsItsInsets) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(At(buffer, c.x, c.y), c.rgb) << c.x << ", " << c.y;
+    }
+}
+
+// The states the frame is drawn in, as style 0 is asked for them.
+std::vector<int> frame_states;
+decltype(uiStyle::draw_part) style0_draw_part = nullptr;
+int RecordFrame(uiGC* gc, void* data, const int32_t* map, int part, int state, int flags, const uiRect* rect,
+                win::Hrgn clip) {
+    if (part == 192) {
+        frame_states.push_back(state);
+    }
+    return style0_draw_part != nullptr ? style0_draw_part(gc, data, map, part, state, flags, rect, clip) : -1;
+}
+
+// The frame shows where the focus is: Focused on the focus component, Hot with _Highlight (unless the
+// focus follows the pointer and lies elsewhere), Disabled when insensitive, Normal otherwise.
+TEST_F(DrawingAreaDraw, FrameShowsTheFocusState) {
+    struct Case {
+        const char* name;
+        const char* focus;
+        int highlight, follows, sensitive;
+        int state;
+    } const cases[] = {
+        {"focused", "area", 0, 0, 1, 3},
+        {"focus elsewhere", "other", 0, 0, 1, 0},
+        {"highlighted", "other", 1, 0, 1, 1},
+        {"highlighted, focus follows the pointer elsewhere", "other", 1, 1, 1, 0},
+        {"highlighted with the focus following the pointer", "area", 1, 1, 1, 1},
+        {"insensitive", "other", 0, 0, 0, 4},
+    };
+    uiStyle* style = _ui_style_record(0);
+    ASSERT_NE(style, nullptr);
+    style0_draw_part = style->draw_part;
+    style->draw_part = RecordFrame;
+    for (const Case& c : cases) {
+        const DBHandle area = Make(" (area.Decorated True) (other.Decorated True)",
+                                   "", "(DrawingArea area) (DrawingArea other)", "1 1");
+        const DBHandle focus = ui_testing::component(device_, c.focus);
+        ASSERT_EQ(_ui_krn_set_focus(focus), 0) << c.name;
+        ASSERT_EQ(_ui_attr_modify(area, k_FocusFollowsPointer, c.follows, 0), 0);
+        ASSERT_EQ(_ui_attr_modify(area, k_Highlight, c.highlight, 0), 0);
+        Set("area", kSensitive, c.sensitive);
+        ui_testing::run_until_idle();
+        uiView* content = surface_content_view(area);
+        ASSERT_NE(content, nullptr);
+        ASSERT_EQ(_ui_view_get_focus() == content, std::string(c.focus) == "area") << c.name;
+        ASSERT_NE(content->parent, nullptr);
+        frame_states.clear();
+        _ui_view_invalidate(content->parent, nullptr);
+        ui_testing::run_until_idle();
+        EXPECT_FALSE(frame_states.empty()) << c.name;
+        for (const int state : frame_states) {
+            EXPECT_EQ(state, c.state) << c.name;
+        }
+    }
+    style->draw_part = style0_draw_part;
+}
+
+// Inside a NakedWindow that does not clip its children, each paint of an area (its frame and its
+// drawing) marks the sibling lying over it for repainting; with clipping the sibling is left alone.
+TEST_F(DrawingAreaDraw, PaintUnderASiblingRepaintsTheSibling) {
+    struct Case {
+        const char* clip;
+        bool outer;
+        bool repainted;
+    } const cases[] = {{"False", false, true}, {"False", true, true}, {"True", false, false}, {"True", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("ClipChildren ") + c.clip + (c.outer ? ", frame" : ", drawing"));
+        Make("", std::string(" (NakedWindowLayout naked (Components (Label top) (DrawingArea under)) (Resources"
+                             " (.ClipChildren ") + c.clip + ") (top.Label \"Top\") (top.AlwaysOnTop True)"
+                             " (under.Decorated True)"
+                             " (under.DrawingWidth 20) (under.DrawingHeight 20)))",
+             "(DrawingArea area) (NakedWindow naked)", "1 1");
+        const DBHandle top = ui_testing::component(device_, "top");
+        const DBHandle under = ui_testing::component(device_, "under");
+        ui_krn_point top_at{10, 10};
+        ui_krn_point onto{14, 14};
+        ASSERT_EQ(_ui_krn_child_reposition(top, &top_at), 0);
+        ASSERT_EQ(_ui_krn_child_reposition(under, &onto), 0);
+        ui_testing::run_until_idle();
+        uiView* content = surface_content_view(under);
+        ASSERT_NE(content, nullptr);
+        uiView* painted = c.outer ? content->parent : content;
+        ASSERT_NE(painted, nullptr);
+        const uiNativeWindow* window = _ui_view_nearest_window(painted);
+        ASSERT_NE(window, nullptr);
+        uiGC gc{};
+        ASSERT_EQ(_ui_view_get_gc(painted, nullptr, 1, &gc), 0);
+        (c.outer ? drawarea::paint_outer : drawarea::paint_content)(painted, &gc);
+        _ui_view_release_gc(&gc);
+        // Only the sibling's part over the area is marked; nothing is when the children are clipped.
+        win::Hrgn pending = win::CreateRectRgn(0, 0, 0, 0);
+        win::GetUpdateRgn(window->hwnd, pending, 0);
+        win::Rect box{};
+        win::GetRgnBox(pending, &box);
+        EXPECT_EQ(box.right > box.left && box.bottom > box.top, c.repainted);
+        win::DeleteObject(pending);
+        ui_testing::run_until_idle();
     }
 }
 

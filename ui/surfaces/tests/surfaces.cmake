@@ -13,6 +13,10 @@ ulmar_test(NAME ui_surfaces_drawing_area_draw_test SOURCES ${CMAKE_CURRENT_LIST_
   LIBS ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   OWN_PROGRAM)
+# Ghost playback during a trail's playback.
+ulmar_test(NAME ui_surfaces_drawing_area_ghost_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drawing_area_ghost_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. "UI_GHOST=play" OWN_PROGRAM)
 # Pointer and key input on the virtual clock.
 ulmar_test(NAME ui_surfaces_drawing_area_input_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drawing_area_input_test.cpp
   LIBS ui_surfaces ui_testing

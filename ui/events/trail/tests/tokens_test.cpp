@@ -63,6 +63,39 @@ TEST(TrailTokens, Numbers) {
     EXPECT_EQ(_ui_parser_write_double(&d), u" 1.500000");
 }
 
+// Numbers outside 32 bits are refused, with the cursor left in place, instead of wrapping into
+// another value (99999999999 would read as 1215752191, 4294967296123 as 123).
+TEST(TrailTokens, IntegersOutsideThirtyTwoBitsAreRefused) {
+    struct Case {
+        const char16_t* text;
+        int result;
+        int32_t value;
+    } const cases[] = {
+        {u" 2147483647", 1, 2147483647},
+        {u" -2147483648", 1, -2147483647 - 1},
+        {u" 2147483648", -1, 0},
+        {u" -2147483649", -1, 0},
+        {u" 99999999999", -1, 0},
+        {u" 4294967296123", -1, 0},
+        {u" 99999999999999999999999", -1, 0},
+        {u" -99999999999999999999999", -1, 0},
+    };
+    for (const Case& c : cases) {
+        const char16_t* at = c.text;
+        int32_t value = 5;
+        EXPECT_EQ(_ui_parser_read_int(&at, &value), c.result) << std::u16string(c.text).size();
+        EXPECT_EQ(value, c.value) << std::u16string(c.text).size();
+        if (c.result == -1) {
+            EXPECT_EQ(at, c.text) << "the cursor stays";
+        }
+    }
+    // A count that would wrap to 1 no longer reads one element.
+    ui_trail_value array;
+    const char16_t* at = u" 4294967297 7";
+    EXPECT_EQ(_ui_parser_build_read_array(&at, &array, 1), -1);
+    EXPECT_TRUE(array.ints.empty());
+}
+
 TEST(TrailTokens, Arrays) {
     ui_trail_value value;
     const char16_t* at = u" 0 rest";
