@@ -82,4 +82,30 @@ TEST_F(ValueCaptures, ACaptureOfSliderWheelAndBarShowsWhatTheScreenShows) {
     }
 }
 
+// Under the component the capture paints what its dialog paints there, so no pixel is left black.
+TEST_F(ValueCaptures, ACaptureShowsTheDialogFaceUnderTheComponent) {
+    ASSERT_EQ(ui_testing::create_device(device, "(Dialog captured (Components (Slider level))"
+                                                " (Resources (level.Length 22) (level.MinInteger 0)"
+                                                " (level.MaxInteger 255) (level.Integer 153)))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle component = ui_testing::component(device, "level");
+    win::Hbitmap bitmap = nullptr;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "level", kGetComponentSysdepImage, &bitmap), 0);
+    ASSERT_NE(bitmap, nullptr);
+    const win::test::Image captured = ui_testing::opaque(win::test::snapshot_bitmap(bitmap));
+    win::DeleteObject(bitmap);
+    const win::test::Image shown = OnScreen(component);
+    ASSERT_EQ(captured.rgba.size(), shown.rgba.size());
+    int black = 0;
+    int differing = 0;
+    for (size_t i = 0; i < shown.rgba.size(); i += 4) {
+        const auto pixel = captured.rgba.begin() + int64_t(i);
+        black += pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0 ? 1 : 0;
+        differing += std::equal(pixel, pixel + 3, shown.rgba.begin() + int64_t(i)) ? 0 : 1;
+    }
+    EXPECT_EQ(black, 0) << "pixels the capture left black";
+    EXPECT_EQ(differing, 0) << "pixels of the capture that differ from the screen";
+}
+
 } // namespace
