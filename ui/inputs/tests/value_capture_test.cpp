@@ -27,26 +27,6 @@ protected:
     static inline std::string device = "captured";
 };
 
-// The pixels of the screen under the component.
-win::test::Image OnScreen(DBHandle component) {
-    const int width = _ui_attr_retrieve_int(component, uiattr::k_Width);
-    const int height = _ui_attr_retrieve_int(component, uiattr::k_Height);
-    int x = 0;
-    int y = 0;
-    if (!ui_testing::point_of(component, &x, &y)) {
-        return {};
-    }
-    const win::test::Image screen = ui_testing::opaque(win::test::snapshot_screen());
-    const int left = x - width / 2;
-    const int top = y - height / 2;
-    win::test::Image part{width, height, {}};
-    for (int row = top; row < top + height; ++row) {
-        const auto from = screen.rgba.begin() + (int64_t(row) * screen.width + left) * 4;
-        part.rgba.insert(part.rgba.end(), from, from + int64_t(width) * 4);
-    }
-    return part;
-}
-
 TEST_F(ValueCaptures, ACaptureOfSliderWheelAndBarShowsWhatTheScreenShows) {
     ASSERT_EQ(ui_testing::create_device(
                   device, "(Dialog captured (Components (Slider level) (ThumbWheel wheel) (ProgressBar done))"
@@ -63,7 +43,7 @@ TEST_F(ValueCaptures, ACaptureOfSliderWheelAndBarShowsWhatTheScreenShows) {
         ASSERT_NE(bitmap, nullptr) << name;
         const win::test::Image captured = ui_testing::opaque(win::test::snapshot_bitmap(bitmap));
         win::DeleteObject(bitmap);
-        const win::test::Image shown = OnScreen(component);
+        const win::test::Image shown = ui_testing::on_screen(component);
         ASSERT_GT(shown.width, 0) << name;
         ASSERT_EQ(captured.rgba.size(), shown.rgba.size()) << name;
         // The capture leaves black what the dialog's face would give on the screen.
@@ -95,7 +75,7 @@ TEST_F(ValueCaptures, ACaptureShowsTheDialogFaceUnderTheComponent) {
     ASSERT_NE(bitmap, nullptr);
     const win::test::Image captured = ui_testing::opaque(win::test::snapshot_bitmap(bitmap));
     win::DeleteObject(bitmap);
-    const win::test::Image shown = OnScreen(component);
+    const win::test::Image shown = ui_testing::on_screen(component);
     ASSERT_EQ(captured.rgba.size(), shown.rgba.size());
     int black = 0;
     int differing = 0;
