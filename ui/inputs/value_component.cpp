@@ -139,11 +139,9 @@ void fire_when_set(DBHandle component, int action, int timer) {
 
 bool foreground_args(void* target, void* paint, uiGC** gc, uiRect* area) {
     ui_krn_rect rect{};
-    void* context = nullptr;
-    if (!_ui_krn_foreground_args(target, paint, &rect, &context)) {
+    if (!_ui_krn_foreground_args(target, paint, &rect, gc)) {
         return false;
     }
-    *gc = static_cast<uiGC*>(context);
     *area = uiRect{rect.x, rect.y, rect.width, rect.height};
     return true;
 }

@@ -506,11 +506,10 @@ int DrawBackground(DBHandle list, DBHandle asker, const ui_krn_rect* area, void*
 // and the rows painted offscreen and copied in one operation.
 int DrawForeground(DBHandle list, void* target, void* paint) {
     ui_krn_rect rect{};
-    void* context = nullptr;
-    if (!_ui_krn_foreground_args(target, paint, &rect, &context)) {
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &rect, &gc)) {
         return -1;
     }
-    auto* gc = static_cast<uiGC*>(context);
     const ui_krn_rect* area = &rect;
     DrawFrame(list, gc, -area->x, -area->y, false);
     for (const int index : {0, 1}) {

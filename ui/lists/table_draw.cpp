@@ -598,11 +598,10 @@ int DrawBackground(DBHandle table, DBHandle asker, const ui_krn_rect* area, void
 
 int DrawForeground(DBHandle table, void* target, void* paint) {
     ui_krn_rect rect{};
-    void* context = nullptr;
-    if (!_ui_krn_foreground_args(target, paint, &rect, &context)) {
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &rect, &gc)) {
         return -1;
     }
-    auto* gc = static_cast<uiGC*>(context);
     const ui_krn_rect* area = &rect;
     DrawFrame(table, gc, -area->x, -area->y, false);
     for (const int index : {0, 1}) {

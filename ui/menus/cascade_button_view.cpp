@@ -710,11 +710,10 @@ void SetGrab(DBHandle button, int on) {
 
 int DrawForeground(DBHandle button, void* target, void* paint) {
     ui_krn_rect area{};
-    void* context = nullptr;
-    if (!_ui_krn_foreground_args(target, paint, &area, &context)) {
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
         return -1;
     }
-    auto* gc = static_cast<uiGC*>(context);
     // The button draws from its own corner: the context is moved to the rectangle for the drawing.
     const int32_t from_x = gc->origin_x;
     const int32_t from_y = gc->origin_y;

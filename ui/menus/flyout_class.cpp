@@ -1212,11 +1212,10 @@ int DrawBackground(DBHandle button, DBHandle child, const ui_krn_rect* area, voi
 
 int DrawForeground(DBHandle button, void* target, void* paint) {
     ui_krn_rect area{};
-    void* context = nullptr;
-    if (!_ui_krn_foreground_args(target, paint, &area, &context)) {
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
         return -1;
     }
-    auto* gc = static_cast<uiGC*>(context);
     const int x = area.x;
     const int y = area.y;
     uiRect arrow{};

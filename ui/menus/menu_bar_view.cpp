@@ -658,11 +658,10 @@ void ReleaseGrab(DBHandle bar) {
 
 int DrawForeground(DBHandle bar, void* target, void* paint) {
     ui_krn_rect rect{};
-    void* context = nullptr;
-    if (!_ui_krn_foreground_args(target, paint, &rect, &context)) {
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &rect, &gc)) {
         return -1;
     }
-    auto* gc = static_cast<uiGC*>(context);
     const uiRect whole{rect.x, rect.y, rect.width, rect.height};
     const uiRect* area = &whole;
     DrawBackground(bar, gc, *area, *area);

@@ -914,11 +914,10 @@ int DrawBackground(DBHandle, DBHandle child, const ui_krn_rect*, void* target, c
 
 int DrawForeground(DBHandle pane, void* target, void* paint) {
     ui_krn_rect area{};
-    void* context = nullptr;
-    if (!_ui_krn_foreground_args(target, paint, &area, &context)) {
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
         return -1;
     }
-    auto* gc = static_cast<uiGC*>(context);
     const int x = area.x;
     const int y = area.y;
     DrawPaneBackground(pane, gc, x, y);

@@ -1076,11 +1076,10 @@ int DrawBackground(DBHandle, DBHandle menu, const ui_krn_rect*, void* target, co
 
 int DrawForeground(DBHandle menu, void* target, void* paint) {
     ui_krn_rect area{};
-    void* context = nullptr;
-    if (!_ui_krn_foreground_args(target, paint, &area, &context)) {
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
         return -1;
     }
-    auto* gc = static_cast<uiGC*>(context);
     const int x = area.x;
     const int y = area.y;
     DrawFrame(menu, gc, x, y);

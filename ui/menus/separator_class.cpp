@@ -312,11 +312,11 @@ int GetSize(DBHandle separator, ui_krn_size* size, ui_krn_size* second) {
 
 int DrawForeground(DBHandle separator, void* target, void* paint) {
     ui_krn_rect area{};
-    void* gc = nullptr;
+    uiGC* gc = nullptr;
     if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
         return -1;
     }
-    DrawSeparator(separator, static_cast<uiGC*>(gc), uiRect{area.x, area.y, area.width, area.height});
+    DrawSeparator(separator, gc, uiRect{area.x, area.y, area.width, area.height});
     return 0;
 }
 

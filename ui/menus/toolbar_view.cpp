@@ -267,11 +267,10 @@ int PlaceParts(DBHandle bar, int x, int y, int width, int height) {
 
 int DrawForeground(DBHandle bar, void* target, void* paint) {
     ui_krn_rect area{};
-    void* context = nullptr;
-    if (!_ui_krn_foreground_args(target, paint, &area, &context)) {
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
         return -1;
     }
-    auto* gc = static_cast<uiGC*>(context);
     const int x = area.x;
     const int y = area.y;
     const int width = area.width;
