@@ -353,19 +353,9 @@ const uiWindowCallbacks kTopLevelCallbacks = [] {
     return callbacks;
 }();
 
-// The dialog's background inside its frame, then the frame it draws itself and its own style part.
 void Draw(uiView* view, uiGC* gc) {
-    const DBHandle dialog = view->component;
     const uiRect whole{0, 0, view->width, view->height};
-    uiRect inner = whole;
-    const bool paints_whole = _ui_dialog_background_layers(dialog, &whole, &inner);
-    if (!paints_whole) {
-        const int32_t background = dialog::Int(dialog, uiattr::kBackgroundColor);
-        _ui_gfx_set_foreground(gc, (background & kLiteralColour) != 0 && background > 0 ? background
-                                                                                        : kFaceColour);
-        _ui_gfx_fill_rect(gc, nullptr, inner.x, inner.y, inner.width, inner.height);
-    }
-    _ui_dialog_draw_frame(dialog, gc, &whole, &inner, paints_whole);
+    _ui_dialog_paint_background(view->component, gc, whole);
 }
 
 // A key the window did not give to a component goes to the dialog's key handling, once.
@@ -844,4 +834,30 @@ const ui_dialog_sysdep& _ui_dialog_sysdep() {
 
 const ui_dialog_sysdep& _ui_dialog_sysdep_display() {
     return kDisplay;
+}
+
+// The dialog's background inside its frame, then the frame it draws itself and its own style part.
+void _ui_dialog_paint_background(DBHandle dialog, uiGC* gc, const uiRect& whole) {
+    uiRect inner = whole;
+    const bool paints_whole = _ui_dialog_background_layers(dialog, &whole, &inner);
+    if (!paints_whole) {
+        const int32_t background = dialog::Int(dialog, uiattr::kBackgroundColor);
+        _ui_gfx_set_foreground(gc, (background & kLiteralColour) != 0 && background > 0 ? background
+                                                                                        : kFaceColour);
+        _ui_gfx_fill_rect(gc, nullptr, inner.x, inner.y, inner.width, inner.height);
+    }
+    _ui_dialog_draw_frame(dialog, gc, &whole, &inner, paints_whole);
+}
+
+// Under a child drawn on its own (a capture): the dialog's origin in the context is the offset.
+int _ui_dialog_draw_background(DBHandle dialog, DBHandle, const ui_krn_rect*, void*, const ui_krn_point* offset,
+                               void* paint) {
+    auto* gc = static_cast<uiGC*>(paint);
+    if (gc == nullptr) {
+        return -1;
+    }
+    const uiRect whole{offset != nullptr ? offset->x : 0, offset != nullptr ? offset->y : 0,
+                       dialog::Int(dialog, uiattr::k_Width), dialog::Int(dialog, uiattr::k_Height)};
+    _ui_dialog_paint_background(dialog, gc, whole);
+    return 0;
 }

@@ -138,12 +138,11 @@ void fire_when_set(DBHandle component, int action, int timer) {
 }
 
 bool foreground_args(void* target, void* paint, uiGC** gc, uiRect* area) {
-    const auto* rect = static_cast<const ui_krn_rect*>(target);
-    if (rect == nullptr || paint == nullptr) {
+    ui_krn_rect rect{};
+    if (!_ui_krn_foreground_args(target, paint, &rect, gc)) {
         return false;
     }
-    *gc = static_cast<uiGC*>(paint);
-    *area = uiRect{rect->x, rect->y, rect->width, rect->height};
+    *area = uiRect{rect.x, rect.y, rect.width, rect.height};
     return true;
 }
 

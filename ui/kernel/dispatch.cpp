@@ -242,6 +242,15 @@ int _ui_krn_draw_foreground(DBHandle component, void* target, void* paint) {
                     [&] { return m->draw_foreground(component, target, paint); });
 }
 
+bool _ui_krn_foreground_args(void* target, void* paint, ui_krn_rect* area, void** context) {
+    if (target == nullptr || paint == nullptr) {
+        return false;
+    }
+    *area = *static_cast<const ui_krn_rect*>(target);
+    *context = paint;
+    return true;
+}
+
 int _ui_krn_get_nursery(DBHandle component, DBHandle child, void** nursery) {
     static const char* const kName = "_ui_krn_get_nursery";
     if (nursery == nullptr) {

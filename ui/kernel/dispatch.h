@@ -21,6 +21,19 @@ int _ui_krn_unrealize(DBHandle component);
 int _ui_krn_get_action_attrs(DBHandle component, int action, int32_t** attributes, int* count);
 int _ui_krn_dock_notify(DBHandle component, intptr_t word, int docked);
 int _ui_krn_draw_foreground(DBHandle component, void* target, void* paint);
+// Reads the draw_foreground arguments in the order every caller passes them: the rectangle to draw
+// the component into, then the graphics context. False when either is missing.
+bool _ui_krn_foreground_args(void* target, void* paint, ui_krn_rect* area, void** context);
+// The same with the context as the caller's own type.
+template <typename Context>
+bool _ui_krn_foreground_args(void* target, void* paint, ui_krn_rect* area, Context** context) {
+    void* untyped = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, area, &untyped)) {
+        return false;
+    }
+    *context = static_cast<Context*>(untyped);
+    return true;
+}
 // 1, or 0 when the method failed.
 int _ui_krn_refresh_colors(DBHandle component, int flags);
 int _ui_krn_get_nursery(DBHandle component, DBHandle child, void** nursery);

@@ -505,16 +505,19 @@ int DrawBackground(DBHandle list, DBHandle asker, const ui_krn_rect* area, void*
 // The whole List into the target at the painted area: frame, the scroll bars' foregrounds, header,
 // and the rows painted offscreen and copied in one operation.
 int DrawForeground(DBHandle list, void* target, void* paint) {
-    auto* gc = static_cast<uiGC*>(target);
-    const auto* area = static_cast<const uiRect*>(paint);
-    if (gc == nullptr || area == nullptr) {
+    ui_krn_rect rect{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &rect, &gc)) {
         return -1;
     }
+    const ui_krn_rect* area = &rect;
     DrawFrame(list, gc, -area->x, -area->y, false);
     for (const int index : {0, 1}) {
         if (const DBHandle bar = _ui_krn_get_sub_component(list, index);
             bar != DB_NULL_HANDLE && Int(bar, uiattr::kVisible) != 0) {
-            _ui_krn_draw_foreground(bar, target, paint);
+            ui_krn_rect at{area->x + Int(bar, uiattr::k_X), area->y + Int(bar, uiattr::k_Y), Int(bar, uiattr::k_Width),
+                           Int(bar, uiattr::k_Height)};
+            _ui_krn_draw_foreground(bar, &at, gc);
         }
     }
     Areas areas{};

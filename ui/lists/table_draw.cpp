@@ -606,16 +606,19 @@ int DrawBackground(DBHandle table, DBHandle asker, const ui_krn_rect* area, void
 }
 
 int DrawForeground(DBHandle table, void* target, void* paint) {
-    auto* gc = static_cast<uiGC*>(target);
-    const auto* area = static_cast<const uiRect*>(paint);
-    if (gc == nullptr || area == nullptr) {
+    ui_krn_rect rect{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &rect, &gc)) {
         return -1;
     }
+    const ui_krn_rect* area = &rect;
     DrawFrame(table, gc, -area->x, -area->y, false);
     for (const int index : {0, 1}) {
         if (const DBHandle bar = _ui_krn_get_sub_component(table, index);
             bar != DB_NULL_HANDLE && Int(bar, a::kVisible) != 0) {
-            _ui_krn_draw_foreground(bar, target, paint);
+            ui_krn_rect at{area->x + Int(bar, a::k_X), area->y + Int(bar, a::k_Y), Int(bar, a::k_Width),
+                           Int(bar, a::k_Height)};
+            _ui_krn_draw_foreground(bar, &at, gc);
         }
     }
     DrawColumnHeaders(table, gc, 1, -area->x, -area->y);

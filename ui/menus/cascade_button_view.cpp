@@ -6,6 +6,7 @@
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
@@ -13,6 +14,7 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/menus/detail/push_button.h"
@@ -706,12 +708,23 @@ void SetGrab(DBHandle button, int on) {
     Set(button, k_CascadeGalleryGrab, 0);
 }
 
-int DrawForeground(DBHandle button, void* target, void*) {
-    auto* gc = static_cast<uiGC*>(target);
-    if (gc == nullptr) {
-        return 0;
+int DrawForeground(DBHandle button, void* target, void* paint) {
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
     }
-    Draw(button, gc, Int(button, uiattr::k_Width), Int(button, uiattr::k_Height), 0, 0);
+    // The button draws from its own corner: the context is moved to the rectangle for the drawing.
+    const int32_t from_x = gc->origin_x;
+    const int32_t from_y = gc->origin_y;
+    const bool moved = area.x != 0 || area.y != 0;
+    if (moved) {
+        _ui_gfx_set_origin(gc, -(from_x + area.x), -(from_y + area.y));
+    }
+    Draw(button, gc, area.width, area.height, 0, 0);
+    if (moved) {
+        _ui_gfx_set_origin(gc, -from_x, -from_y);
+    }
     return 0;
 }
 

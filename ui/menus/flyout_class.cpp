@@ -1289,10 +1289,13 @@ int DrawBackground(DBHandle button, DBHandle child, const ui_krn_rect* area, voi
 }
 
 int DrawForeground(DBHandle button, void* target, void* paint) {
-    auto* gc = static_cast<uiGC*>(target);
-    const auto* origin = static_cast<const ui_krn_point*>(paint);
-    const int x = origin != nullptr ? origin->x : 0;
-    const int y = origin != nullptr ? origin->y : 0;
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
+    }
+    const int x = area.x;
+    const int y = area.y;
     uiRect arrow{};
     uiRect main{};
     Layout(button, Int(button, k_Width), Int(button, k_Height), &arrow, &main);
@@ -1300,8 +1303,8 @@ int DrawForeground(DBHandle button, void* target, void* paint) {
         DrawArrow(button, gc, uiRect{x + arrow.x, y + arrow.y, arrow.width, arrow.height});
     }
     if (const DBHandle bar = ChildBar(button); bar != DB_NULL_HANDLE) {
-        const ui_krn_point at{x + Int(bar, k_X), y + Int(bar, k_Y)};
-        _ui_krn_draw_foreground(bar, gc, const_cast<ui_krn_point*>(&at));
+        ui_krn_rect at{x + Int(bar, k_X), y + Int(bar, k_Y), Int(bar, k_Width), Int(bar, k_Height)};
+        _ui_krn_draw_foreground(bar, &at, gc);
     }
     return 0;
 }

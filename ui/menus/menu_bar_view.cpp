@@ -657,11 +657,13 @@ void ReleaseGrab(DBHandle bar) {
 }
 
 int DrawForeground(DBHandle bar, void* target, void* paint) {
-    const auto* area = static_cast<const uiRect*>(paint);
-    auto* gc = static_cast<uiGC*>(target);
-    if (gc == nullptr || area == nullptr) {
+    ui_krn_rect rect{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &rect, &gc)) {
         return -1;
     }
+    const uiRect whole{rect.x, rect.y, rect.width, rect.height};
+    const uiRect* area = &whole;
     DrawBackground(bar, gc, *area, *area);
     MeasureItems(bar);
     const BarLayout layout = LayOut(bar, area->width, area->height);

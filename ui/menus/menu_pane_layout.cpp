@@ -913,17 +913,21 @@ int DrawBackground(DBHandle, DBHandle child, const ui_krn_rect*, void* target, c
 }
 
 int DrawForeground(DBHandle pane, void* target, void* paint) {
-    auto* gc = static_cast<uiGC*>(target);
-    const auto* origin = static_cast<const ui_krn_point*>(paint);
-    const int x = origin != nullptr ? origin->x : 0;
-    const int y = origin != nullptr ? origin->y : 0;
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
+    }
+    const int x = area.x;
+    const int y = area.y;
     DrawPaneBackground(pane, gc, x, y);
     DBHandle* children = nullptr;
     const int count = _ui_krn_build_child_list(pane, &children);
     for (int i = 0; i < count; ++i) {
         if (IntOr(children[i], uiattr::kVisible, 1) != 0) {
-            const ui_krn_point at{x + Int(children[i], uiattr::k_X), y + Int(children[i], uiattr::k_Y)};
-            _ui_krn_draw_foreground(children[i], gc, const_cast<ui_krn_point*>(&at));
+            ui_krn_rect at{x + Int(children[i], uiattr::k_X), y + Int(children[i], uiattr::k_Y),
+                           Int(children[i], uiattr::k_Width), Int(children[i], uiattr::k_Height)};
+            _ui_krn_draw_foreground(children[i], &at, gc);
         }
     }
     if (children != nullptr) {

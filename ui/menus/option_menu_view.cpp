@@ -1075,10 +1075,13 @@ int DrawBackground(DBHandle, DBHandle menu, const ui_krn_rect*, void* target, co
 }
 
 int DrawForeground(DBHandle menu, void* target, void* paint) {
-    auto* gc = static_cast<uiGC*>(target);
-    const auto* origin = static_cast<const ui_krn_point*>(paint);
-    const int x = origin != nullptr ? origin->x : 0;
-    const int y = origin != nullptr ? origin->y : 0;
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
+    }
+    const int x = area.x;
+    const int y = area.y;
     DrawFrame(menu, gc, x, y);
     Layout layout;
     if (ComputeLayout(menu, Int(menu, k_Width), Int(menu, k_Height), &layout) && layout.button.width > 0 &&
@@ -1089,8 +1092,8 @@ int DrawForeground(DBHandle menu, void* target, void* paint) {
     for (const int position : {kDisplayList, kInput}) {
         const DBHandle sub = Sub(menu, position);
         if (sub != DB_NULL_HANDLE && Int(sub, kVisible) != 0) {
-            const ui_krn_point at{x + Int(sub, k_X), y + Int(sub, k_Y)};
-            _ui_krn_draw_foreground(sub, gc, const_cast<ui_krn_point*>(&at));
+            ui_krn_rect at{x + Int(sub, k_X), y + Int(sub, k_Y), Int(sub, k_Width), Int(sub, k_Height)};
+            _ui_krn_draw_foreground(sub, &at, gc);
         }
     }
     return 0;

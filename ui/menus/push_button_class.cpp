@@ -2,6 +2,7 @@
 // actions and the methods through which the kernel creates, modifies, sizes and activates them.
 #include "ui/menus/menu_classes.h"
 
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
@@ -396,6 +397,13 @@ void push_button::RemoveShortcuts(DBHandle button) {
     }
 }
 
+void push_button::TabKey(DBHandle button, uint32_t key) {
+    // A plain dialog has no owner that moves the focus on a Tab.
+    if (_ui_krn_move_focus(button, int(key)) != 0) {
+        _ui_focus_key(button, key);
+    }
+}
+
 // A key the callback left alone goes on to the dialog.
 void push_button::KeyDone(DBHandle button, int flag) {
     if (flag == 0 || Int(button, uiattr::k_KeyPressed) != Int(button, uiattr::k_LastKeyPressed)) {
@@ -403,7 +411,7 @@ void push_button::KeyDone(DBHandle button, int flag) {
     }
     const uint32_t key = uint32_t(Int(button, uiattr::k_KeyPressed));
     if (ui_key_value(key) == UI_KEY_TAB) {
-        _ui_krn_move_focus(button, int(key));
+        TabKey(button, key);
     } else {
         // Once the KEY action is over: the dialog's own handling may run actions of its own.
         _main_thread_add_callback(DispatchLater, reinterpret_cast<void*>(uintptr_t(button)),

@@ -627,7 +627,7 @@ int Event(DBHandle button, int action, uint32_t time, uint32_t state) {
             return 1;
         }
         if (ui_key_value(key) == UI_KEY_TAB) {
-            _ui_krn_move_focus(button, int(key));
+            TabKey(button, key);
             return 1;
         }
         return 0;

@@ -845,12 +845,15 @@ int SetFocus(DBHandle group) {
 }
 
 int DrawForeground(DBHandle group, void* target, void* paint) {
-    auto* gc = static_cast<uiGC*>(target);
-    const auto* origin = static_cast<const ui_krn_point*>(paint);
-    const int x = origin != nullptr ? origin->x : 0;
-    const int y = origin != nullptr ? origin->y : 0;
-    const int width = Int(group, k_Width);
-    const int height = Int(group, k_Height);
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
+    }
+    const int x = area.x;
+    const int y = area.y;
+    const int width = area.width;
+    const int height = area.height;
     if (const int background = Int(group, kBackgroundColor); background != kNoColour) {
         _ui_gfx_set_foreground(gc, background);
         _ui_gfx_fill_rect(gc, nullptr, x, y, width, height);

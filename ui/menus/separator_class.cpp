@@ -311,11 +311,12 @@ int GetSize(DBHandle separator, ui_krn_size* size, ui_krn_size* second) {
 }
 
 int DrawForeground(DBHandle separator, void* target, void* paint) {
-    const auto* area = static_cast<const uiRect*>(paint);
-    if (target == nullptr || area == nullptr) {
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
         return -1;
     }
-    DrawSeparator(separator, static_cast<uiGC*>(target), *area);
+    DrawSeparator(separator, gc, uiRect{area.x, area.y, area.width, area.height});
     return 0;
 }
 

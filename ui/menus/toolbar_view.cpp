@@ -303,12 +303,15 @@ int PlaceParts(DBHandle bar, int x, int y, int width, int height) {
 }
 
 int DrawForeground(DBHandle bar, void* target, void* paint) {
-    auto* gc = static_cast<uiGC*>(target);
-    const auto* origin = static_cast<const ui_krn_point*>(paint);
-    const int x = origin != nullptr ? origin->x : 0;
-    const int y = origin != nullptr ? origin->y : 0;
-    const int width = Int(bar, k_Width);
-    const int height = Int(bar, k_Height);
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
+    }
+    const int x = area.x;
+    const int y = area.y;
+    const int width = area.width;
+    const int height = area.height;
     PaintBackground(bar, gc, x, y, width, height);
     if (Int(bar, kValidDragSite) != 0) {
         const toolbar_layout::Margins m = MarginsOf(bar);
@@ -322,8 +325,8 @@ int DrawForeground(DBHandle bar, void* target, void* paint) {
         if (_ui_attr_int_or(item, kVisible, 1) == 0 || (only != DB_NULL_HANDLE && item != only)) {
             continue;
         }
-        const ui_krn_point at{x + Int(item, k_X), y + Int(item, k_Y)};
-        _ui_krn_draw_foreground(item, gc, const_cast<ui_krn_point*>(&at));
+        ui_krn_rect at{x + Int(item, k_X), y + Int(item, k_Y), Int(item, k_Width), Int(item, k_Height)};
+        _ui_krn_draw_foreground(item, &at, gc);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "ui/testing/fixture.h"
 
+#include "platform/win/gdi.h"
 #include "platform/win/testing/golden.h"
 #include "platform/win/user.h"
 #include "ui/events/loop/native_events.h"
@@ -12,6 +13,7 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/main_thread.h"
@@ -260,6 +262,58 @@ win::test::Image snapshot(DBHandle component) {
         return {};
     }
     return opaque(win::test::snapshot_window(window));
+}
+
+win::test::Image capture(const std::string& device, const std::string& name) {
+    constexpr int kGetComponentSysdepImage = 2267;
+    win::Hbitmap bitmap = nullptr;
+    if (ui_do_operation(device.c_str(), name.c_str(), kGetComponentSysdepImage, &bitmap) != 0 ||
+        bitmap == nullptr) {
+        return {};
+    }
+    win::test::Image image = opaque(win::test::snapshot_bitmap(bitmap));
+    win::DeleteObject(bitmap);
+    return image;
+}
+
+win::test::Image on_screen(DBHandle component) {
+    const int width = _ui_attr_retrieve_int(component, uiattr::k_Width);
+    const int height = _ui_attr_retrieve_int(component, uiattr::k_Height);
+    win::Rect rect;
+    if (!ScreenRect(component, &rect)) {
+        // A component without a view of its own draws at its place in its dialog's nursery.
+        const DBHandle dialog = _ui_krn_get_device_value(component);
+        void* nursery = nullptr;
+        const win::Hwnd window = WindowOf(dialog);
+        if (window == nullptr || _ui_krn_get_nursery(dialog, DB_NULL_HANDLE, &nursery) == -1 ||
+            nursery == nullptr) {
+            return {};
+        }
+        auto* view = static_cast<uiView*>(nursery);
+        int x = 0;
+        int y = 0;
+        _ui_view_translate_coords(_ui_view_root(view), view, &x, &y);
+        for (DBHandle key = component; key != dialog && key != DB_NULL_HANDLE; key = db_parent_key(key)) {
+            x += _ui_attr_retrieve_int(key, uiattr::k_X);
+            y += _ui_attr_retrieve_int(key, uiattr::k_Y);
+        }
+        win::Point origin{x, y};
+        win::ClientToScreen(window, &origin);
+        rect = win::Rect{origin.x, origin.y, origin.x + width, origin.y + height};
+    }
+    const win::test::Image screen = opaque(win::test::snapshot_screen());
+    const int left = (rect.left + rect.right) / 2 - width / 2;
+    const int top = (rect.top + rect.bottom) / 2 - height / 2;
+    if (width <= 0 || height <= 0 || left < 0 || top < 0 || left + width > screen.width ||
+        top + height > screen.height) {
+        return {};
+    }
+    win::test::Image part{width, height, {}};
+    for (int row = top; row < top + height; ++row) {
+        const auto from = screen.rgba.begin() + (int64_t(row) * screen.width + left) * 4;
+        part.rgba.insert(part.rgba.end(), from, from + int64_t(width) * 4);
+    }
+    return part;
 }
 
 win::test::Image opaque(win::test::Image image) {

@@ -65,6 +65,11 @@ bool point_of(DBHandle component, int* x, int* y);
 plat::win::test::Image snapshot(DBHandle component);
 // The picture with every pixel made opaque, as goldens are kept.
 plat::win::test::Image opaque(plat::win::test::Image image);
+// The component captured as an application asks for it (drawn into a bitmap of its own through the
+// kernel), every pixel opaque; empty when the capture fails.
+plat::win::test::Image capture(const std::string& device, const std::string& name);
+// The pixels of the screen under the component, the size of the capture; empty when it is not shown.
+plat::win::test::Image on_screen(DBHandle component);
 // Compares with tests/golden/<name>.png of the test's folder (ULMAR_GOLDEN_DIR) within the window
 // system's tolerance; a miss writes <name>.actual.png and <name>.diff.png into the working folder.
 // `what_it_shows` says what a person checked in the golden; it heads the failure message.

@@ -1,6 +1,7 @@
 // Tab and Shift+Tab through dialogs whose text fields are parts of other components (the InputPanel's
 // and the SpinBox's text): the focus leaves a part for the component after or before its owner, as it
-// leaves a plain TextArea, and a Tab from a Slider onto a SpinBox lands in the box's text.
+// leaves a plain TextArea, a Tab from a Slider onto a SpinBox lands in the box's text, and Tab and
+// Shift+Tab move on from a PushButton in a dialog whose layout does not take the key.
 #include "ui/testing/fixture.h"
 
 #include "platform/win/input.h"
@@ -69,6 +70,7 @@ TEST_F(TabOrder, TabLeavesTextPartsForTheComponentAfterOrBeforeTheirOwner) {
     };
     const char* const texts = "(TextArea first) (InputPanel field) (SpinBox spin) (TextArea last)";
     const char* const values = "(SpinBox spin) (Slider level) (ThumbWheel wheel) (ProgressBar done)";
+    const char* const buttons = "(PushButton left) (PushButton middle) (PushButton right)";
     const char* const lengths = "(level.Length 22) (wheel.Length 22) (done.Length 22)";
     const Case cases[] = {
         {texts, "first field spin last", "", "first", false, {"field", "spin", "last", "first"}},
@@ -78,6 +80,9 @@ TEST_F(TabOrder, TabLeavesTextPartsForTheComponentAfterOrBeforeTheirOwner) {
         // The wheel and the bar take no focus: a Tab from the slider wraps to the spin box's text.
         {values, "spin level wheel done", lengths, "level", false, {"spin", "level", "spin"}},
         {values, "spin level wheel done", lengths, "spin", true, {"level", "spin"}},
+        // Buttons in a plain dialog: both ways, and round the ends.
+        {buttons, "left middle right", "", "middle", false, {"right", "left", "middle"}},
+        {buttons, "left middle right", "", "middle", true, {"left", "right", "middle"}},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Create(c.components, c.names, c.resources), 0);

@@ -27,26 +27,6 @@ protected:
     static inline std::string device = "captured";
 };
 
-// The pixels of the screen under the component.
-win::test::Image OnScreen(DBHandle component) {
-    const int width = _ui_attr_retrieve_int(component, uiattr::k_Width);
-    const int height = _ui_attr_retrieve_int(component, uiattr::k_Height);
-    int x = 0;
-    int y = 0;
-    if (!ui_testing::point_of(component, &x, &y)) {
-        return {};
-    }
-    const win::test::Image screen = ui_testing::opaque(win::test::snapshot_screen());
-    const int left = x - width / 2;
-    const int top = y - height / 2;
-    win::test::Image part{width, height, {}};
-    for (int row = top; row < top + height; ++row) {
-        const auto from = screen.rgba.begin() + (int64_t(row) * screen.width + left) * 4;
-        part.rgba.insert(part.rgba.end(), from, from + int64_t(width) * 4);
-    }
-    return part;
-}
-
 TEST_F(ValueCaptures, ACaptureOfSliderWheelAndBarShowsWhatTheScreenShows) {
     ASSERT_EQ(ui_testing::create_device(
                   device, "(Dialog captured (Components (Slider level) (ThumbWheel wheel) (ProgressBar done))"
@@ -63,7 +43,7 @@ TEST_F(ValueCaptures, ACaptureOfSliderWheelAndBarShowsWhatTheScreenShows) {
         ASSERT_NE(bitmap, nullptr) << name;
         const win::test::Image captured = ui_testing::opaque(win::test::snapshot_bitmap(bitmap));
         win::DeleteObject(bitmap);
-        const win::test::Image shown = OnScreen(component);
+        const win::test::Image shown = ui_testing::on_screen(component);
         ASSERT_GT(shown.width, 0) << name;
         ASSERT_EQ(captured.rgba.size(), shown.rgba.size()) << name;
         // The capture leaves black what the dialog's face would give on the screen.
@@ -80,6 +60,32 @@ TEST_F(ValueCaptures, ACaptureOfSliderWheelAndBarShowsWhatTheScreenShows) {
         EXPECT_GT(drawn, int(shown.rgba.size() / 4 / 10)) << name << ": the capture draws the component";
         EXPECT_EQ(differing, 0) << name << ": drawn pixels of the capture that differ from the screen";
     }
+}
+
+// Under the component the capture paints what its dialog paints there, so no pixel is left black.
+TEST_F(ValueCaptures, ACaptureShowsTheDialogFaceUnderTheComponent) {
+    ASSERT_EQ(ui_testing::create_device(device, "(Dialog captured (Components (Slider level))"
+                                                " (Resources (level.Length 22) (level.MinInteger 0)"
+                                                " (level.MaxInteger 255) (level.Integer 153)))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle component = ui_testing::component(device, "level");
+    win::Hbitmap bitmap = nullptr;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "level", kGetComponentSysdepImage, &bitmap), 0);
+    ASSERT_NE(bitmap, nullptr);
+    const win::test::Image captured = ui_testing::opaque(win::test::snapshot_bitmap(bitmap));
+    win::DeleteObject(bitmap);
+    const win::test::Image shown = ui_testing::on_screen(component);
+    ASSERT_EQ(captured.rgba.size(), shown.rgba.size());
+    int black = 0;
+    int differing = 0;
+    for (size_t i = 0; i < shown.rgba.size(); i += 4) {
+        const auto pixel = captured.rgba.begin() + int64_t(i);
+        black += pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0 ? 1 : 0;
+        differing += std::equal(pixel, pixel + 3, shown.rgba.begin() + int64_t(i)) ? 0 : 1;
+    }
+    EXPECT_EQ(black, 0) << "pixels the capture left black";
+    EXPECT_EQ(differing, 0) << "pixels of the capture that differ from the screen";
 }
 
 } // namespace

@@ -54,6 +54,9 @@ void ShareMethods(ui_creation_methods* creation, ui_inst_methods* methods);
 void HighlightChanged(DBHandle button);
 // After a KEY action: Tab moves the focus, other keys go to the dialog.
 void KeyDone(DBHandle button, int flag);
+// A Tab (Shift+Tab backward) from the button: offered to the owners' move_focus first, then the
+// focus moves on to the next (previous) component as from any other.
+void TabKey(DBHandle button, uint32_t key);
 // The generic modify with the push button's steps around a class's own validate step; the old
 // mnemonic of a changing label leaves the shortcut table first.
 int Modify(DBHandle button, int attribute, intptr_t value, int count,
