@@ -4,14 +4,20 @@
 #include "ui/events/help_bubble.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menus.h"
+#include "ui/kernel/methods.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/base/dnd.h"
+#include "ui/native/base/window_services.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
@@ -648,6 +654,181 @@ int CellOp(DBHandle tree, const Row& row, ui_krn_args* args) {
                          : tree_cell_inquire(tree, node, column, pairs.data(), int(pairs.size()));
 }
 
+// ---- The Tree as a container of the children shown in its rows.
+
+int AddComponentOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const char* name = Word(args);
+    const uintptr_t class_arg = uintptr_t(args->next_word());
+    if (name == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree AddComponent: New component name is NULL");
+        return -1;
+    }
+    if (class_arg == 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree AddComponent: New component class is NULL");
+        return -1;
+    }
+    const DBHandle child = _ui_krn_create_component(tree, name, class_arg, 0);
+    if (child == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", "tree_do_operation",
+                      _ui_krn_class_name(class_arg), tree_path(tree), name);
+        return -1;
+    }
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(child);
+    for (int id = args->next_int(); id != 0; id = args->next_int()) {
+        if (_ui_krn_attr_vmodify(child, id, args, methods != nullptr ? methods->modify : nullptr) != 0) {
+            break;
+        }
+    }
+    tree_register_cell_component(tree, child);
+    if (_ui_krn_is_managed(tree) == 1 && _ui_krn_manage_sub_tree(child) != 0) {
+        return -1;
+    }
+    return 0;
+}
+
+int DeleteComponent(DBHandle tree, const char* name) {
+    if (name == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree DeleteComponent: Component name is NULL");
+        return -1;
+    }
+    const DBHandle child = _ui_krn_find_instance(_ui_krn_get_device_value(tree), name);
+    if (child == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree DeleteComponent: Could not find component named <%s>", name);
+        return -1;
+    }
+    if (_ui_krn_delete_component(tree, name) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to destroy component instance of %s under %s",
+                      "tree_do_operation", name, tree_path(tree));
+        return -1;
+    }
+    tree_unregister_cell_component(tree, child);
+    return 0;
+}
+
+int DeleteComponentOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    return DeleteComponent(tree, Word(args));
+}
+
+// The cell's node and column names with the messages of the operation's word; false after one.
+bool CellNames(ui_krn_args* args, const char* word, const char** node, const char** column) {
+    *node = Word(args);
+    *column = Word(args);
+    if (*node == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree %s: Node name is NULL", word);
+        return false;
+    }
+    if (*column == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree %s: Column name is NULL", word);
+        return false;
+    }
+    return true;
+}
+
+// Kinds of the cell-component rows: modify 0, inquire 1, retrieve 2, an operation 3.
+int CellComponentOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    static const char* const kWords[] = {"CellComponentModify", "CellComponentInquire", "CellComponentRetrieve",
+                                         "CellComponentDoOperation"};
+    const char* word = kWords[row.kind];
+    const char* node = nullptr;
+    const char* column = nullptr;
+    if (!CellNames(args, word, &node, &column)) {
+        return -1;
+    }
+    const DBHandle child = _ui_tree_cell_component(tree, node, column);
+    if (child == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree %s: Cell does not contain a component", word);
+        return -1;
+    }
+    if (row.kind == 3) {
+        const int operation = args->next_int();
+        return _ui_krn_class_do_voperation(child, operation, args);
+    }
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(child);
+    for (int id = args->next_int(); id != 0; id = args->next_int()) {
+        const int status = row.kind == 0
+                               ? _ui_krn_attr_vmodify(child, id, args, methods != nullptr ? methods->modify : nullptr)
+                               : _ui_krn_attr_inquire(child, id, args, methods != nullptr ? methods->inquire : nullptr,
+                                                      row.kind == 2 ? 1 : 0, 0);
+        if (status != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int CellAddComponentOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    const char* node = nullptr;
+    const char* column = nullptr;
+    if (!CellNames(args, "CellAddComponent", &node, &column)) {
+        return -1;
+    }
+    if (_ui_tree_cell_component(tree, node, column) != DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree CellAddComponent: Cell already contains a component");
+        return -1;
+    }
+    const std::string name = [&] {
+        ui_krn_args_peek peek(*args);
+        const char* first = Word(&peek.cursor);
+        return std::string(first != nullptr ? first : "");
+    }();
+    const int result = AddComponentOp(tree, row, args);
+    if (result != 0) {
+        return result;
+    }
+    const TreeCellPair place[] = {{kComponent, intptr_t(name.c_str())}};
+    tree_cell_modify(tree, node, column, place, 1);
+    return result;
+}
+
+int CellDeleteComponentOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const char* node = nullptr;
+    const char* column = nullptr;
+    if (!CellNames(args, "CellDeleteComponent", &node, &column)) {
+        return -1;
+    }
+    const DBHandle child = _ui_tree_cell_component(tree, node, column);
+    if (child == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree CellDeleteComponent: Cell does not contain a component");
+        return -1;
+    }
+    // The name lives in the child's key, which the deletion frees.
+    const std::string name = _ui_krn_component_name(child);
+    return DeleteComponent(tree, name.c_str());
+}
+
+// The kernel asks each ancestor in turn to bring a component into view: a child in a row brings its
+// node, or the part of the child that the rectangle names.
+int ShowChildOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const auto child = DBHandle(uintptr_t(args->next_word()));
+    const auto reference = DBHandle(uintptr_t(args->next_word()));
+    const auto* rect = static_cast<const ui_krn_rect*>(args->next_pointer());
+    TreeData* data = DataOf(tree);
+    if (data == nullptr || _ui_krn_is_realized(tree) != 1) {
+        return 0;
+    }
+    const TreeCellComponent* entry = tree_cell_entry(data, child);
+    if (entry == nullptr || entry->node == nullptr) {
+        return 0;
+    }
+    uiGraphTop* g = data->graph;
+    // The row comes in first: a child out of view is parked above the pane, so its place says
+    // nothing until its row is shown.
+    _ui_graph_make_node_visible(g, entry->node, 1, 1);
+    if (rect == nullptr || !db_key_is_valid(child) || !db_key_is_valid(reference)) {
+        return 0;
+    }
+    int dx = 0;
+    int dy = 0;
+    _ui_get_comp_offset(reference, child, nullptr, &dx, &dy);
+    uiGraphNode part = *entry->node;
+    part.x = _ui_attr_retrieve_int(child, k_X) + g->x_offset + dx + rect->x;
+    part.y = _ui_attr_retrieve_int(child, k_Y) + g->y_offset + dy + rect->y;
+    part.width = rect->width;
+    part.height = rect->height;
+    _ui_graph_make_node_visible(g, &part, 1, 1);
+    return 0;
+}
+
 // ---- Node types.
 
 int NodeTypeOp(DBHandle tree, const Row& row, ui_krn_args* args) {
@@ -1083,8 +1264,10 @@ const Row kRows[] = {
     ROW(2043, "Tree SetNodeDisplayAttr", DisplayAttrOp, 0),
     ROW(2044, "Tree GetNodeDisplayAttr", GetDisplayAttrOp, 0),
     ROW(2045, "Tree GetNodesOfType", NodesOfTypeOp, 0),
+    ROW(2053, "Tree AddComponent", AddComponentOp, 0),
     ROW(2075, "Tree GetCursorPos", CursorPosOp, 0),
     ROW(2076, "Tree GetKeyPressed", KeyPressedOp, 0),
+    ROW(2085, "Tree DeleteComponent", DeleteComponentOp, 0),
     ROW(2088, "Tree GetPopupScreenRect", PopupScreenRectOp, 0),
     ROW(2101, "Tree GetItemFromPosition", ItemAtPointOp, 0),
     ROW(2104, "Tree GetSashPos", SashObsoleteOp, 1),
@@ -1102,9 +1285,16 @@ const Row kRows[] = {
     ROW(2160, "Tree CellModify", CellOp, 0),
     ROW(2161, "Tree CellInquire", CellOp, 1),
     ROW(2162, "Tree CellRetrieve", CellOp, 2),
+    ROW(2163, "Tree CellComponentModify", CellComponentOp, 0),
+    ROW(2164, "Tree CellComponentInquire", CellComponentOp, 1),
+    ROW(2165, "Tree CellComponentRetrieve", CellComponentOp, 2),
+    ROW(2166, "Tree CellComponentDoOperation", CellComponentOp, 3),
+    ROW(2167, "Tree CellAddComponent", CellAddComponentOp, 0),
+    ROW(2169, "Tree CellDeleteComponent", CellDeleteComponentOp, 0),
     ROW(2172, "Tree ZeroValue", ZeroValueOp, 0),
     ROW(2179, "Tree GetColumnIndex", ColumnIndexObsoleteOp, 0),
     ROW(2182, "Tree ReplayAction", ReplayOp, 0),
+    ROW(2183, "Tree ShowChild", ShowChildOp, 0),
     ROW(2186, "Tree RowModify", RowOp, 0),
     ROW(2187, "Tree RowInquire", RowOp, 1),
     ROW(2188, "Tree RowRetrieve", RowOp, 2),
