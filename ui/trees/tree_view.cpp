@@ -146,6 +146,21 @@ int NodesLeave(uiView* view, uiEvent*) {
     uiGraphTop* g = GraphOf(view);
     if (TreeData* data = g != nullptr ? tree_data_of_graph(g) : nullptr; data != nullptr) {
         _ui_tree_pointer_leave(data);
+        tree_process_event(g, UI_EXIT_ACTION);
+    }
+    return 0;
+}
+
+int NodesEnter(uiView* view, uiEvent*) {
+    if (uiGraphTop* g = GraphOf(view); g != nullptr) {
+        tree_process_event(g, UI_ENTER_ACTION);
+    }
+    return 0;
+}
+
+int PaneFocus(uiView* view, uiEvent* event) {
+    if (uiGraphTop* g = GraphOf(view); g != nullptr) {
+        tree_process_event(g, event->type == UI_EVENT_FOCUS_IN ? UI_FOCUSIN_ACTION : UI_FOCUSOUT_ACTION);
     }
     return 0;
 }
@@ -171,12 +186,17 @@ PaneView* NewPane(TreeWindow* w, uiView* parent, int kind) {
     if (kind == kAttr) {
         view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = NodesKey;
     }
+    if (kind == kAttr || kind == kNodes) {
+        view_class.handlers[UI_EVENT_FOCUS_IN - UI_EVENT_ENTER] = PaneFocus;
+        view_class.handlers[UI_EVENT_FOCUS_OUT - UI_EVENT_ENTER] = PaneFocus;
+    }
     if (kind == kNodes) {
         for (const auto& [type, handler] : {std::pair<uint32_t, uiViewHandler>{UI_EVENT_BUTTON1_PRESS, NodesPress},
                                             {UI_EVENT_BUTTON3_PRESS, NodesPress},
                                             {UI_EVENT_BUTTON1_RELEASE, NodesRelease},
                                             {UI_EVENT_BUTTON1_MOTION, NodesMotion},
                                             {UI_EVENT_MOTION, NodesMotion},
+                                            {UI_EVENT_ENTER, NodesEnter},
                                             {UI_EVENT_LEAVE, NodesLeave},
                                             {UI_EVENT_KEY_PRESS, NodesKey}}) {
             view_class.handlers[type - UI_EVENT_ENTER] = handler;
