@@ -151,6 +151,51 @@ int NodesLeave(uiView* view, uiEvent*) {
     return 0;
 }
 
+// The attribute window: x stays the window's (the columns scroll on their own), y is the rows'.
+void ToAttr(uiView* view, const uiGraphTop* g, const uiEvent* event, int* x, int* y) {
+    ToGraph(view, g, event, x, y);
+    *x -= g->x_offset;
+}
+
+int AttrPress(uiView* view, uiEvent* event) {
+    uiGraphTop* g = GraphOf(view);
+    TreeData* data = g != nullptr ? tree_data_of_graph(g) : nullptr;
+    if (data == nullptr) {
+        return 0;
+    }
+    const bool right = event->type == UI_EVENT_BUTTON3_PRESS;
+    if (_ui_attr_retrieve_int(data->component, kSensitive) != 0) {
+        _ui_view_set_focus(view);
+    }
+    int x = 0, y = 0;
+    ToAttr(view, g, event, &x, &y);
+    const int flags = PointerFlags(event, right) | 0x8;
+    _ui_tree_button_press(g, x, y, flags);
+    if (_ui_attr_retrieve_int(data->component, kSelectByCell) != 0) {
+        _ui_tree_select_cell_at(data, x, y, flags);
+    } else {
+        int result = 0;
+        _ui_graph_process_select_action(g, nullptr, nullptr, -1, y, flags, 0, &result);
+    }
+    if (right) {
+        tree_process_event(g, UI_RBUTTON_ARM_ACTION);
+    }
+    return 1;
+}
+
+int AttrPointer(uiView* view, uiEvent* event) {
+    uiGraphTop* g = GraphOf(view);
+    TreeData* data = g != nullptr ? tree_data_of_graph(g) : nullptr;
+    if (data == nullptr) {
+        return 0;
+    }
+    int x = 0, y = 0;
+    ToAttr(view, g, event, &x, &y);
+    const int kind = event->type == UI_EVENT_ENTER ? UI_ENTER_ACTION : event->type == UI_EVENT_LEAVE ? UI_EXIT_ACTION : 0;
+    _ui_tree_attr_window_pointer(data, kind, x, y, PointerFlags(event, false));
+    return 0;
+}
+
 int NodesEnter(uiView* view, uiEvent*) {
     if (uiGraphTop* g = GraphOf(view); g != nullptr) {
         tree_process_event(g, UI_ENTER_ACTION);
@@ -184,7 +229,14 @@ PaneView* NewPane(TreeWindow* w, uiView* parent, int kind) {
     uiViewClass view_class;
     view_class.draw = PaintPane;
     if (kind == kAttr) {
-        view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = NodesKey;
+        for (const auto& [type, handler] : {std::pair<uint32_t, uiViewHandler>{UI_EVENT_KEY_PRESS, NodesKey},
+                                            {UI_EVENT_BUTTON1_PRESS, AttrPress},
+                                            {UI_EVENT_BUTTON3_PRESS, AttrPress},
+                                            {UI_EVENT_ENTER, AttrPointer},
+                                            {UI_EVENT_MOTION, AttrPointer},
+                                            {UI_EVENT_LEAVE, AttrPointer}}) {
+            view_class.handlers[type - UI_EVENT_ENTER] = handler;
+        }
     }
     if (kind == kAttr || kind == kNodes) {
         view_class.handlers[UI_EVENT_FOCUS_IN - UI_EVENT_ENTER] = PaneFocus;
