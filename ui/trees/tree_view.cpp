@@ -17,6 +17,8 @@
 #include "ui/trees/tree_draw.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_native.h"
+#include "ui/trees/tree_ops.h"
+#include "ui/trees/tree_ops_detail.h"
 #include "ui/trees/tree_slots.h"
 
 #include <algorithm>
@@ -31,6 +33,7 @@ enum PaneKind { kMain = 0, kNodes = 1, kAttr = 2, kNodeHeader = 3, kAttrHeader =
 struct PaneView : uiView {
     TreeWindow* record;
     int kind;
+    bool resize_cursor = false; // a header shows the column resize cursor
 };
 
 TreeWindow* RecordOf(DBHandle tree) {
@@ -196,6 +199,49 @@ int AttrPointer(uiView* view, uiEvent* event) {
     return 0;
 }
 
+constexpr char kResizeCursor[] = "UI vert header cursor image";
+
+// Over a draggable column border of a header the pointer shows the resize cursor; anywhere else, and
+// for any other event, the panes get the Tree's own cursor back.
+int HeaderCursor(uiView* view, uiEvent* event) {
+    auto* pane = static_cast<PaneView*>(view);
+    TreeWindow* w = pane->record;
+    TreeData* data = w != nullptr && w->graph != nullptr ? tree_data_of_graph(w->graph) : nullptr;
+    if (data == nullptr || (_ui_view_get_grab() != nullptr && _ui_view_get_grab() != view) ||
+        !tree_attr_window_shown(data)) {
+        return 0;
+    }
+    if (event->type == UI_EVENT_MOTION) {
+        int x = event->x, y = event->y;
+        if (const uiNativeWindow* window = _ui_view_nearest_window(view); window != nullptr) {
+            _ui_view_translate_coords(view, window->view, &x, &y);
+        }
+        int resizable = 0;
+        tree_column_border_at_x(w->component, x, pane->kind == kAttrHeader ? 1 : 0, &resizable);
+        if (resizable != 0) {
+            if (!pane->resize_cursor) {
+                pane->resize_cursor = true;
+                _ui_view_set_cursor(view, kResizeCursor);
+                _ui_view_update_cursor(view);
+            }
+            return 1;
+        }
+    }
+    if (pane->resize_cursor) {
+        pane->resize_cursor = false;
+        _ui_view_set_cursor(view, nullptr);
+        const bool sensitive = _ui_attr_retrieve_int(w->component, kSensitive) != 0;
+        const auto* own = sensitive ? static_cast<const char*>(_ui_attr_retrieve_ptr(w->component, kCursor)) : nullptr;
+        for (uiView* part : {w->nodes, w->attr}) {
+            if (part != nullptr) {
+                _ui_view_set_cursor(part, own);
+            }
+        }
+        _ui_view_update_cursor(view);
+    }
+    return 0;
+}
+
 int NodesEnter(uiView* view, uiEvent*) {
     if (uiGraphTop* g = GraphOf(view); g != nullptr) {
         tree_process_event(g, UI_ENTER_ACTION);
@@ -237,6 +283,10 @@ PaneView* NewPane(TreeWindow* w, uiView* parent, int kind) {
                                             {UI_EVENT_LEAVE, AttrPointer}}) {
             view_class.handlers[type - UI_EVENT_ENTER] = handler;
         }
+    }
+    if (kind == kNodeHeader || kind == kAttrHeader) {
+        view_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = HeaderCursor;
+        view_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = HeaderCursor;
     }
     if (kind == kAttr || kind == kNodes) {
         view_class.handlers[UI_EVENT_FOCUS_IN - UI_EVENT_ENTER] = PaneFocus;

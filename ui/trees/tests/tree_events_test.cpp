@@ -11,6 +11,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/images.h"
 #include "ui/native/views.h"
 #include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
@@ -195,6 +196,27 @@ TEST_F(TreeCells, PressSelectsTheCellAndHoverShowsItsHelp) {
     help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(tree, kHelpText));
     EXPECT_TRUE(help == nullptr || help[0] == 0) << "leaving the window empties the help text";
     EXPECT_EQ(data->last_entered_column, nullptr);
+}
+
+// Over a column border of the attribute window's header the pointer shows the resize cursor; away
+// from it the header inherits the Tree's cursor again.
+TEST_F(TreeCells, HeaderBorderShowsTheResizeCursor) {
+    const DBHandle resize = _ui_krn_image_handle("UI vert header cursor image");
+    ASSERT_NE(resize, DB_NULL_HANDLE);
+    uiRect panes[4];
+    _ui_tree_pane_rects(tree, nullptr, &panes[0], &panes[1], &panes[2], &panes[3], data);
+    const TreeColumn* size = _ui_tree_col_find(data, "size");
+    struct Case {
+        int x;
+        bool resizing;
+    };
+    for (const Case c : {Case{size->width_pixels - 1, true}, Case{size->width_pixels / 2, false},
+                         Case{size->width_pixels + 1, true}}) {
+        ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + c.x, panes[3].y + panes[3].height / 2));
+        ui_testing::run_until_idle();
+        // The header under the pointer is the view that hovers.
+        EXPECT_EQ(_ui_view_get_cursor(_ui_view_get_hover()) == resize, c.resizing) << c.x;
+    }
 }
 
 // Return activates the current row, or with ActivateOnReturn FALSE presses the dialog's default button.
