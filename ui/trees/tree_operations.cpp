@@ -296,6 +296,220 @@ int NodeModifyObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
     return tree_modify_node(tree, &r);
 }
 
+// Kinds: add 0, add before a sibling 1.
+int NodeAddObsoleteOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    uiGraphNodeRequest r;
+    r.name = Word(args);
+    const auto* label = static_cast<const char16_t*>(args->next_pointer());
+    const char* parent = Word(args);
+    const char* type = Word(args);
+    if (row.kind == 1) {
+        r.before = Word(args);
+    }
+    r.operation = row.kind == 1 ? 7 : 1;
+    ReadNodeFields(args, &r);
+    r.label = label;
+    r.parent = parent;
+    r.node_type = type;
+    r.mask |= kReqLabel | kReqParent | kReqNodeType;
+    return tree_modify_node(tree, &r);
+}
+
+char16_t* WideCopy(const std::u16string& text) {
+    auto* copy = static_cast<char16_t*>(std::malloc((text.size() + 1) * sizeof(char16_t)));
+    if (copy != nullptr) {
+        std::copy(text.begin(), text.end(), copy);
+        copy[text.size()] = 0;
+    }
+    return copy;
+}
+
+char* TextCopy(const std::string& text) {
+    auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy != nullptr) {
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+    }
+    return copy;
+}
+
+// Each field's value is where its answer goes; texts are copies the caller frees.
+int NodeInquireObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const char* name = Word(args);
+    TreeData* data = DataOf(tree);
+    uiGraphNode* n = data != nullptr && name != nullptr ? _ui_graph_find_node(data->graph, name) : nullptr;
+    struct Field {
+        int code;
+        void* out;
+    };
+    std::vector<Field> fields;
+    for (int code = args->next_int(); code != 0; code = args->next_int()) {
+        fields.push_back({code, args->next_pointer()});
+    }
+    if (n == nullptr) {
+        return -1;
+    }
+    uiGraphNodeRequest r;
+    for (const Field& f : fields) {
+        r.mask |= uint32_t(f.code);
+    }
+    _ui_graph_get_node_info(n, &r);
+    static const struct {
+        int code;
+        const char* name;
+    } kNames[] = {{kReqLabel, "UI_TREE_NODE_LABEL"},           {kReqHelpText, "UI_TREE_NODE_HELPTEXT"},
+                  {kReqParent, "UI_TREE_NODE_PARENT"},         {kReqNodeType, "UI_TREE_NODE_TYPE"},
+                  {kReqChildCount, "UI_TREE_NODE_NUM_CHILDREN"}, {kReqChildren, "UI_TREE_NODE_CHILDREN"},
+                  {kReqVisible, "UI_TREE_NODE_VISIBLE"},       {kReqExpanded, "UI_TREE_NODE_EXPANDED"},
+                  {kReqSelected, "UI_TREE_NODE_SELECTED"},     {kReqUserData, "UI_TREE_NODE_USER_DATA"},
+                  {kReqSensitive, "UI_TREE_NODE_SENSITIVE"}};
+    for (const Field& f : fields) {
+        if (f.out == nullptr) {
+            continue;
+        }
+        switch (f.code) {
+        case kReqLabel:
+            *static_cast<char16_t**>(f.out) = WideCopy(r.label_out);
+            break;
+        case kReqHelpText:
+            *static_cast<char16_t**>(f.out) = WideCopy(r.help_text_out);
+            break;
+        case kReqParent:
+            *static_cast<char**>(f.out) = r.parents.empty() ? nullptr : TextCopy(r.parents.front());
+            break;
+        case kReqNodeType:
+            *static_cast<char**>(f.out) = TextCopy(r.node_type_out);
+            break;
+        case kReqChildCount:
+            *static_cast<int32_t*>(f.out) = n->child_count;
+            break;
+        case kReqChildren: {
+            // A copy of each child's name in an array the caller frees with them.
+            auto** names = static_cast<char**>(std::calloc(r.children.size() + 1, sizeof(char*)));
+            for (size_t i = 0; names != nullptr && i < r.children.size(); ++i) {
+                names[i] = TextCopy(r.children[i]);
+            }
+            *static_cast<char***>(f.out) = names;
+            break;
+        }
+        case kReqIndicateChildren:
+            *static_cast<int32_t*>(f.out) = n->child_count > 0 ? 1 : 0;
+            break;
+        case kReqVisible:
+            *static_cast<int32_t*>(f.out) = (n->flags & kNodeVisible) != 0 ? 1 : 0;
+            break;
+        case kReqExpanded:
+            *static_cast<int32_t*>(f.out) = (n->flags & kNodeExpanded) != 0 ? 1 : 0;
+            break;
+        case kReqSelected:
+            *static_cast<int32_t*>(f.out) = (n->flags & kNodeSelected) != 0 ? 1 : 0;
+            break;
+        case kReqUserData:
+            *static_cast<void**>(f.out) = n->user_data;
+            break;
+        case kReqSensitive:
+            *static_cast<int32_t*>(f.out) = (n->flags & kNodeSensitive) != 0 ? 1 : 0;
+            break;
+        case kReqImageSpace:
+            *static_cast<int32_t*>(f.out) = n->image_space;
+            break;
+        default:
+            continue;
+        }
+        for (const auto& known : kNames) {
+            if (known.code == f.code) {
+                _ui_msg_error(UI_MSG_APPLICATION, "UI_tree_node_inquire_Op of %s is obsolete - use UI_item_inquire_Op",
+                              known.name);
+            }
+        }
+    }
+    return 0;
+}
+
+// The column field list: title, width in characters, visible, justification; other codes are skipped.
+// Kinds: create 0, modify 1, inquire 2.
+int ColumnObsoleteOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    static const char* const kWords[] = {nullptr, "UI_tree_modify_attr_col_Op of %s is obsolete - use UI_column_modify_Op",
+                                         "UI_tree_inquire_attr_col_Op of %s is obsolete - use UI_column_inquire_Op"};
+    static const char* const kFieldNames[] = {"UI_TREE_COLUMN_TITLE", "UI_TREE_COLUMN_WIDTH", "UI_TREE_COLUMN_VISIBLE",
+                                              "UI_TREE_COLUMN_JUSTIFY"};
+    TreeColumnSpec spec;
+    spec.name = Word(args);
+    spec.operation = row.kind + 1;
+    struct Field {
+        int code;
+        void* out;
+    };
+    std::vector<Field> fields;
+    for (int code = args->next_int(); code != 0; code = args->next_int()) {
+        if (row.kind == 2) {
+            fields.push_back({code, args->next_pointer()});
+            continue;
+        }
+        switch (code) {
+        case kColTitle:
+            spec.title = static_cast<const char16_t*>(args->next_pointer());
+            break;
+        case kColWidthChars:
+            spec.width_chars = args->next_int();
+            break;
+        case kColVisible:
+            spec.visible = args->next_int();
+            break;
+        case kColJustification:
+            spec.justification = args->next_int();
+            break;
+        default:
+            args->next_pointer();
+            continue;
+        }
+        spec.mask |= uint32_t(code);
+        fields.push_back({code, nullptr});
+    }
+    if (row.kind == 0) {
+        spec.resizable = _ui_attr_retrieve_int(tree, kResizableCols);
+        spec.mask |= kColResizable;
+    }
+    if (row.kind != 2) {
+        if (row.kind == 1) {
+            for (const Field& f : fields) {
+                _ui_msg_error(UI_MSG_APPLICATION, kWords[1], kFieldNames[f.code == 8 ? 3 : f.code / 2]);
+            }
+        }
+        return tree_modify_column(tree, &spec);
+    }
+    TreeData* data = DataOf(tree);
+    for (const Field& f : fields) {
+        if (f.code == kColTitle || f.code == kColWidthChars || f.code == kColVisible || f.code == kColJustification) {
+            spec.mask |= uint32_t(f.code);
+        }
+    }
+    if (data == nullptr || _ui_tree_col_find(data, spec.name) == nullptr || _ui_tree_col_inquire(data, &spec) == 0) {
+        return -1;
+    }
+    for (const Field& f : fields) {
+        switch (f.code) {
+        case kColTitle:
+            if (f.out != nullptr) {
+                *static_cast<char16_t**>(f.out) = WideCopy(spec.title_out);
+            }
+            break;
+        case kColWidthChars:
+        case kColVisible:
+        case kColJustification:
+            if (f.out != nullptr) {
+                *static_cast<int32_t*>(f.out) = f.code == kColWidthChars ? spec.width_chars
+                                                : f.code == kColVisible  ? spec.visible
+                                                                         : spec.justification;
+            }
+            break;
+        default:
+            continue;
+        }
+        _ui_msg_error(UI_MSG_APPLICATION, kWords[2], kFieldNames[f.code == 8 ? 3 : f.code / 2]);
+    }
+    return 0;
+}
+
 int NodeMoveOp(DBHandle tree, const Row&, ui_krn_args* args) {
     uiGraphNodeRequest r;
     r.name = Word(args);
@@ -1253,14 +1467,20 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
 #define ROW(id, words, handler, kind) {id, words, handler, kind}
 const Row kRows[] = {
     ROW(2028, "Tree SetSashPos", SashObsoleteOp, 0),
+    ROW(2029, "Tree NodeAdd", NodeAddObsoleteOp, 0),
+    ROW(2030, "Tree NodeAddBefore", NodeAddObsoleteOp, 1),
     ROW(2031, "Tree NodeDelete", NodeDeleteOp, 0),
     ROW(2032, "Tree NodeMove", NodeMoveOp, 0),
     ROW(2033, "Tree NodeModify", NodeModifyObsoleteOp, 0),
+    ROW(2034, "Tree NodeInquire", NodeInquireObsoleteOp, 0),
     ROW(2035, "Tree NodeRename", NodeRenameOp, 0),
     ROW(2036, "Tree NodeExpand", NodeExpandOp, 0),
     ROW(2037, "Tree NodeCollapse", NodeExpandOp, 1),
     ROW(2038, "Tree SetSelected", SetSelectedOp, 0),
     ROW(2039, "Tree EnumNodes", EnumNodesOp, 0),
+    ROW(2040, "Tree CreateAttrCol", ColumnObsoleteOp, 0),
+    ROW(2041, "Tree ModifyAttrCol", ColumnObsoleteOp, 1),
+    ROW(2042, "Tree InquireAttrCol", ColumnObsoleteOp, 2),
     ROW(2043, "Tree SetNodeDisplayAttr", DisplayAttrOp, 0),
     ROW(2044, "Tree GetNodeDisplayAttr", GetDisplayAttrOp, 0),
     ROW(2045, "Tree GetNodesOfType", NodesOfTypeOp, 0),
