@@ -268,11 +268,8 @@ void tree_fill_slots(ui_creation_methods* creation, ui_inst_methods* methods) {
 }
 
 int tree_create_scroll_bars(DBHandle tree) {
-    TreeData* data = tree_data_of(tree);
-    const bool when_needed = _ui_attr_retrieve_int(tree, kScrollBarsWhenNeeded) != 0;
     const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(db_parent_key(tree), kCursor));
     for (int bar = 0; bar < 3; ++bar) {
-        const bool never = data != nullptr && (bar == kTreeVsb ? data->v_scroll_side == 2 : data->h_scroll_mode == 2);
         const intptr_t pairs[] = {kButtonAspect,    0,
                                   kOrientation,     bar == kTreeVsb ? 1 : 0,
                                   kLength,          1,
@@ -312,6 +309,14 @@ int tree_scroll_bar_thickness(DBHandle tree, int bar) {
     return bar == kTreeVsb ? size.width : size.height;
 }
 
+// The top of the node area, which rectangles handed out and drags from outside count from.
+void tree_set_item_height(DBHandle tree) {
+    TreeData* data = tree_data_of(tree);
+    const uiGraphTop* g = data != nullptr ? data->graph : nullptr;
+    const int header = g != nullptr && _ui_tree_has_header(data) != 0 ? g->header_height : 0;
+    _ui_attr_modify(tree, k_ListItemHeight, _ui_attr_retrieve_int(tree, k_TopDecorDim) + header, 0);
+}
+
 int tree_relayout(DBHandle tree, int recompute) {
     TreeData* data = tree_data_of(tree);
     if (data == nullptr || data->graph == nullptr) {
@@ -327,6 +332,7 @@ int tree_relayout(DBHandle tree, int recompute) {
     const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim) + _ui_attr_retrieve_int(tree, k_BottomDecorDim);
     g->header_height = _ui_tree_has_header(data) != 0 ? g->row_height + graph_scaled(4) : 0;
     g->window_height = std::max(0, height - top - g->header_height);
+    tree_set_item_height(tree);
     _ui_tree_layout_sash(data, left, width);
     _ui_tree_layout_attr_window(data, recompute);
     tree_apply_geometry(g);
