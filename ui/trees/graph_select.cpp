@@ -646,7 +646,7 @@ int _ui_tree_dispatch_select(uiGraphTop* g, int code) {
         tree_run_select(g);
     }
     if (code != 0 && code != 3) {
-        tree_process_event(g, code);
+        tree_run_action(g, code);
     }
     return 1;
 }

@@ -84,14 +84,6 @@ DBHandle OwningTree(uiGraphTop* g) {
 
 } // namespace
 
-int tree_process_event(uiGraphTop* g, int code) {
-    const DBHandle tree = OwningTree(g);
-    if (tree == DB_NULL_HANDLE || code <= 0 || code >= 0x8000) {
-        return 1;
-    }
-    _ui_krn_callback(tree, code);
-    return 1;
-}
 int tree_run_select(uiGraphTop* g) {
     ++select_runs;
     const DBHandle tree = OwningTree(g);

@@ -32,6 +32,8 @@ void tree_update_scroll_bar(uiGraphTop*, int bar);
 int tree_apply_geometry(uiGraphTop*);
 void tree_place_all_cell_components(uiGraphTop*);
 int tree_process_event(uiGraphTop*, int code);
+// The Tree's action of the code, for the select dispatch.
+int tree_run_action(uiGraphTop*, int code);
 // The SELECT action of the Tree; counted so that the delayed select can be observed.
 int tree_run_select(uiGraphTop*);
 int tree_select_count(void);

@@ -272,6 +272,8 @@ uiGraphNode* tree_first_visible_node(uiGraphTop*);
 int tree_area_redraw(uiGraphTop*, int x1, int y1, int x2, int y2);
 TreeColumn* tree_column_at_width(TreeData*, int width);
 // The Tree's layout after a size change: scroll bars, sash, panes.
+// _ListItemHeight: the top decoration and the header row.
+void tree_set_item_height(DBHandle component);
 int tree_relayout(DBHandle component, int recompute);
 
 // Expanding, collapsing and row redraws.

@@ -91,6 +91,10 @@ int tree_register_cell_component(DBHandle tree, DBHandle child) {
     return int(data->cell_components->size()) - 1;
 }
 
+const TreeCellComponent* tree_cell_entry(TreeData* data, DBHandle child) {
+    return EntryOf(data, child);
+}
+
 int tree_unregister_cell_component(DBHandle tree, DBHandle child) {
     TreeData* data = tree_data_of(tree);
     TreeCellComponent* entry = EntryOf(data, child);

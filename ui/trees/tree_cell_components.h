@@ -7,6 +7,8 @@
 // The index of the child's new registry entry; -1 without tree data.
 int tree_register_cell_component(DBHandle tree, DBHandle child);
 int tree_unregister_cell_component(DBHandle tree, DBHandle child);
+// The child's entry, null when it has none.
+const TreeCellComponent* tree_cell_entry(TreeData*, DBHandle child);
 // A deleted node or column leaves the entries that named it; the children stay registered.
 void tree_forget_cell_places(TreeData*, const uiGraphNode* node, const TreeColumn* column);
 // Registers the children the Tree already has.

@@ -26,6 +26,12 @@ int _ui_tree_select_by_click(TreeData*, uiGraphNode*, int* flags);
 int tree_select_node_step(uiGraphTop*, uiGraphNode*, int flags, int code);
 int _ui_tree_hover(TreeData*, int x, int y, int flags);
 int _ui_tree_pointer_leave(TreeData*);
+// A press in the attribute window under SelectByCell: the cell at (x, y) becomes the selected cell, a
+// second left press on it clears the selection; TREE_CELL_SELECT runs. 1 when there is a cell.
+int _ui_tree_select_cell_at(TreeData*, int x, int y, int flags);
+// The pointer moving in (ENTER or 0), over, or out of (EXIT) the attribute window: the last-entered
+// and pointer cells, the cell's help text, and TRIGGER_HIGHLIGHT with Tracking.
+int _ui_tree_attr_window_pointer(TreeData*, int event, int x, int y, int flags);
 // The shown node after or before the node in display order, null at the end.
 uiGraphNode* tree_next_shown(uiGraphNode*);
 uiGraphNode* tree_prev_shown(uiGraphNode*);

@@ -8,6 +8,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/buttons.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/action_list.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree_input.h"
@@ -53,18 +54,18 @@ std::u16string LabelText(const uiGraphNode* n) {
     return start == std::u16string::npos ? std::u16string() : text.substr(start);
 }
 
-bool Shown(const uiGraphNode* n) {
+bool ShownRow(const uiGraphNode* n) {
     return n != nullptr && (n->flags & kNodeVisible) != 0;
 }
 
 // The shown node after n in display order, from the root again after the last.
 uiGraphNode* NextWrapped(TreeData* data, uiGraphNode* n) {
     for (uiGraphNode* m = n != nullptr ? _ui_graph_next_node(n) : nullptr; m != nullptr; m = _ui_graph_next_node(m)) {
-        if (Shown(m)) {
+        if (ShownRow(m)) {
             return m;
         }
     }
-    return Shown(data->root) ? data->root : nullptr;
+    return ShownRow(data->root) ? data->root : nullptr;
 }
 
 bool Matches(const uiGraphNode* n, const std::u16string& typed, bool all_same) {
@@ -83,8 +84,8 @@ bool Matches(const uiGraphNode* n, const std::u16string& typed, bool all_same) {
 // was typed) through the shown nodes, from the root again after the last, ending before the current.
 uiGraphNode* Search(TreeData* data, const std::u16string& typed, bool all_same) {
     uiGraphTop* g = data->graph;
-    uiGraphNode* current = Shown(g->current) ? g->current : nullptr;
-    uiGraphNode* stop = current != nullptr ? current : (Shown(data->root) ? data->root : nullptr);
+    uiGraphNode* current = ShownRow(g->current) ? g->current : nullptr;
+    uiGraphNode* stop = current != nullptr ? current : (ShownRow(data->root) ? data->root : nullptr);
     if (stop == nullptr) {
         return nullptr;
     }
@@ -151,7 +152,7 @@ int tree_type_ahead(TreeData* data, uint32_t key, uint32_t time) {
 namespace {
 
 bool Selectable(const uiGraphNode* n) {
-    return Shown(n) && (n->flags & kNodeSensitive) != 0 && (n->flags & kNodeHiddenRow) == 0;
+    return ShownRow(n) && (n->flags & kNodeSensitive) != 0 && (n->flags & kNodeHiddenRow) == 0;
 }
 bool Expandable(const uiGraphNode* n) {
     return n->child_count > 0 || (n->flags & kNodeIndicateChildren) != 0;
@@ -166,11 +167,11 @@ uiGraphNode* PrevShown(uiGraphNode* n) {
 
 // The last node in display order: the last shown child of the last shown child, down to the bottom.
 uiGraphNode* LastShown(TreeData* data) {
-    uiGraphNode* n = Shown(data->root) ? data->root : nullptr;
+    uiGraphNode* n = ShownRow(data->root) ? data->root : nullptr;
     while (n != nullptr && (n->flags & kNodeExpanded) != 0) {
         uiGraphNode* pick = nullptr;
         for (uiGraphNode* c = _ui_graph_last_child(n); c != nullptr && pick == nullptr; c = _ui_graph_prev_sibling(c)) {
-            pick = Shown(c) ? c : nullptr;
+            pick = ShownRow(c) ? c : nullptr;
         }
         if (pick == nullptr) {
             break;
@@ -273,7 +274,7 @@ int _ui_graph_process_key(uiGraphTop* g, int code, int modifiers) {
     _ui_help_bubble_event(uint32_t(data->component), UI_HELP_INPUT);
     const int p = g->selection_policy;
     uiGraphNode* before = g->current;
-    const bool range = (modifiers & 1) != 0 && (modifiers & 2) == 0 && (p == 4 || p == 5) && Shown(g->anchor);
+    const bool range = (modifiers & 1) != 0 && (modifiers & 2) == 0 && (p == 4 || p == 5) && ShownRow(g->anchor);
     uiGraphNode* anchor = g->anchor;
     if (range) {
         _ui_graph_hold_layout(g, 1);
@@ -391,7 +392,7 @@ int _ui_tree_attr_window_key(TreeData* data, uint32_t key) {
         n = page(true);
         break;
     case 12:
-        n = Shown(data->root) ? data->root : n;
+        n = ShownRow(data->root) ? data->root : n;
         c = EdgeColumn(data, true) != nullptr ? EdgeColumn(data, true) : c;
         break;
     case 14:
@@ -426,6 +427,33 @@ int _ui_tree_attr_window_key(TreeData* data, uint32_t key) {
     }
     return 1;
 }
+
+namespace {
+
+constexpr int kPopupKey = 27;
+
+// The popup key opens the current node's menu, or the Tree's; false when there is none.
+bool PostKeyPopup(TreeData* data) {
+    const DBHandle tree = data->component;
+    uiGraphNode* c = data->graph->current;
+    DBHandle menu = DB_NULL_HANDLE;
+    if (c != nullptr && c->popup_menu != int32_t(0x80000001u) && c->popup_menu != 0 &&
+        db_key_is_valid(DBHandle(uint32_t(c->popup_menu))) != 0) {
+        menu = DBHandle(uint32_t(c->popup_menu));
+    }
+    if (menu == DB_NULL_HANDLE) {
+        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, kPopupMenu));
+        menu = name != nullptr && name[0] != '\0' ? _ui_krn_find_menu(tree, name) : DB_NULL_HANDLE;
+    }
+    if (menu == DB_NULL_HANDLE) {
+        return false;
+    }
+    _ui_help_bubble_event(uint32_t(tree), 2);
+    _ui_krn_process_button3(tree, menu);
+    return true;
+}
+
+} // namespace
 
 int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time) {
     uiGraphTop* g = data->graph;
@@ -494,6 +522,9 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
         if (minus && expanded) {
             return tree_key_input(data, 0, uint32_t(4) << 16, time);
         }
+    }
+    if (code == kPopupKey && modifiers == 0 && PostKeyPopup(data)) {
+        return 1;
     }
     if (tree_type_ahead(data, key, time) != 0) {
         return 1;

@@ -9,6 +9,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/native/base/dnd.h"
+#include "ui/native/base/window_services.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
 #include "ui/trees/tree_native.h"
@@ -290,6 +291,10 @@ int tree_modify_notify(DBHandle tree, int attribute) {
     switch (attribute) {
     case kSelectionPolicy:
         _ui_graph_set_selpol(g, _ui_attr_retrieve_int(tree, kSelectionPolicy));
+        break;
+    case k_Highlight:
+        // The frame shows the look; the rows are not erased under it.
+        _ui_redraw_component(tree, nullptr, 0);
         break;
     case kFocus:
     case k_TreeCurrentNode:

@@ -4,14 +4,20 @@
 #include "ui/events/help_bubble.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menus.h"
+#include "ui/kernel/methods.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/base/dnd.h"
+#include "ui/native/base/window_services.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
@@ -288,6 +294,220 @@ int NodeModifyObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
         _ui_msg_error(UI_MSG_APPLICATION, "UI_tree_node_modify_Op of %s is obsolete - use UI_item_modify_Op", field);
     }
     return tree_modify_node(tree, &r);
+}
+
+// Kinds: add 0, add before a sibling 1.
+int NodeAddObsoleteOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    uiGraphNodeRequest r;
+    r.name = Word(args);
+    const auto* label = static_cast<const char16_t*>(args->next_pointer());
+    const char* parent = Word(args);
+    const char* type = Word(args);
+    if (row.kind == 1) {
+        r.before = Word(args);
+    }
+    r.operation = row.kind == 1 ? 7 : 1;
+    ReadNodeFields(args, &r);
+    r.label = label;
+    r.parent = parent;
+    r.node_type = type;
+    r.mask |= kReqLabel | kReqParent | kReqNodeType;
+    return tree_modify_node(tree, &r);
+}
+
+char16_t* WideCopy(const std::u16string& text) {
+    auto* copy = static_cast<char16_t*>(std::malloc((text.size() + 1) * sizeof(char16_t)));
+    if (copy != nullptr) {
+        std::copy(text.begin(), text.end(), copy);
+        copy[text.size()] = 0;
+    }
+    return copy;
+}
+
+char* TextCopy(const std::string& text) {
+    auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy != nullptr) {
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+    }
+    return copy;
+}
+
+// Each field's value is where its answer goes; texts are copies the caller frees.
+int NodeInquireObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const char* name = Word(args);
+    TreeData* data = DataOf(tree);
+    uiGraphNode* n = data != nullptr && name != nullptr ? _ui_graph_find_node(data->graph, name) : nullptr;
+    struct Field {
+        int code;
+        void* out;
+    };
+    std::vector<Field> fields;
+    for (int code = args->next_int(); code != 0; code = args->next_int()) {
+        fields.push_back({code, args->next_pointer()});
+    }
+    if (n == nullptr) {
+        return -1;
+    }
+    uiGraphNodeRequest r;
+    for (const Field& f : fields) {
+        r.mask |= uint32_t(f.code);
+    }
+    _ui_graph_get_node_info(n, &r);
+    static const struct {
+        int code;
+        const char* name;
+    } kNames[] = {{kReqLabel, "UI_TREE_NODE_LABEL"},           {kReqHelpText, "UI_TREE_NODE_HELPTEXT"},
+                  {kReqParent, "UI_TREE_NODE_PARENT"},         {kReqNodeType, "UI_TREE_NODE_TYPE"},
+                  {kReqChildCount, "UI_TREE_NODE_NUM_CHILDREN"}, {kReqChildren, "UI_TREE_NODE_CHILDREN"},
+                  {kReqVisible, "UI_TREE_NODE_VISIBLE"},       {kReqExpanded, "UI_TREE_NODE_EXPANDED"},
+                  {kReqSelected, "UI_TREE_NODE_SELECTED"},     {kReqUserData, "UI_TREE_NODE_USER_DATA"},
+                  {kReqSensitive, "UI_TREE_NODE_SENSITIVE"}};
+    for (const Field& f : fields) {
+        if (f.out == nullptr) {
+            continue;
+        }
+        switch (f.code) {
+        case kReqLabel:
+            *static_cast<char16_t**>(f.out) = WideCopy(r.label_out);
+            break;
+        case kReqHelpText:
+            *static_cast<char16_t**>(f.out) = WideCopy(r.help_text_out);
+            break;
+        case kReqParent:
+            *static_cast<char**>(f.out) = r.parents.empty() ? nullptr : TextCopy(r.parents.front());
+            break;
+        case kReqNodeType:
+            *static_cast<char**>(f.out) = TextCopy(r.node_type_out);
+            break;
+        case kReqChildCount:
+            *static_cast<int32_t*>(f.out) = n->child_count;
+            break;
+        case kReqChildren: {
+            // A copy of each child's name in an array the caller frees with them.
+            auto** names = static_cast<char**>(std::calloc(r.children.size() + 1, sizeof(char*)));
+            for (size_t i = 0; names != nullptr && i < r.children.size(); ++i) {
+                names[i] = TextCopy(r.children[i]);
+            }
+            *static_cast<char***>(f.out) = names;
+            break;
+        }
+        case kReqIndicateChildren:
+            *static_cast<int32_t*>(f.out) = n->child_count > 0 ? 1 : 0;
+            break;
+        case kReqVisible:
+            *static_cast<int32_t*>(f.out) = (n->flags & kNodeVisible) != 0 ? 1 : 0;
+            break;
+        case kReqExpanded:
+            *static_cast<int32_t*>(f.out) = (n->flags & kNodeExpanded) != 0 ? 1 : 0;
+            break;
+        case kReqSelected:
+            *static_cast<int32_t*>(f.out) = (n->flags & kNodeSelected) != 0 ? 1 : 0;
+            break;
+        case kReqUserData:
+            *static_cast<void**>(f.out) = n->user_data;
+            break;
+        case kReqSensitive:
+            *static_cast<int32_t*>(f.out) = (n->flags & kNodeSensitive) != 0 ? 1 : 0;
+            break;
+        case kReqImageSpace:
+            *static_cast<int32_t*>(f.out) = n->image_space;
+            break;
+        default:
+            continue;
+        }
+        for (const auto& known : kNames) {
+            if (known.code == f.code) {
+                _ui_msg_error(UI_MSG_APPLICATION, "UI_tree_node_inquire_Op of %s is obsolete - use UI_item_inquire_Op",
+                              known.name);
+            }
+        }
+    }
+    return 0;
+}
+
+// The column field list: title, width in characters, visible, justification; other codes are skipped.
+// Kinds: create 0, modify 1, inquire 2.
+int ColumnObsoleteOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    static const char* const kWords[] = {nullptr, "UI_tree_modify_attr_col_Op of %s is obsolete - use UI_column_modify_Op",
+                                         "UI_tree_inquire_attr_col_Op of %s is obsolete - use UI_column_inquire_Op"};
+    static const char* const kFieldNames[] = {"UI_TREE_COLUMN_TITLE", "UI_TREE_COLUMN_WIDTH", "UI_TREE_COLUMN_VISIBLE",
+                                              "UI_TREE_COLUMN_JUSTIFY"};
+    TreeColumnSpec spec;
+    spec.name = Word(args);
+    spec.operation = row.kind + 1;
+    struct Field {
+        int code;
+        void* out;
+    };
+    std::vector<Field> fields;
+    for (int code = args->next_int(); code != 0; code = args->next_int()) {
+        if (row.kind == 2) {
+            fields.push_back({code, args->next_pointer()});
+            continue;
+        }
+        switch (code) {
+        case kColTitle:
+            spec.title = static_cast<const char16_t*>(args->next_pointer());
+            break;
+        case kColWidthChars:
+            spec.width_chars = args->next_int();
+            break;
+        case kColVisible:
+            spec.visible = args->next_int();
+            break;
+        case kColJustification:
+            spec.justification = args->next_int();
+            break;
+        default:
+            args->next_pointer();
+            continue;
+        }
+        spec.mask |= uint32_t(code);
+        fields.push_back({code, nullptr});
+    }
+    if (row.kind == 0) {
+        spec.resizable = _ui_attr_retrieve_int(tree, kResizableCols);
+        spec.mask |= kColResizable;
+    }
+    if (row.kind != 2) {
+        if (row.kind == 1) {
+            for (const Field& f : fields) {
+                _ui_msg_error(UI_MSG_APPLICATION, kWords[1], kFieldNames[f.code == 8 ? 3 : f.code / 2]);
+            }
+        }
+        return tree_modify_column(tree, &spec);
+    }
+    TreeData* data = DataOf(tree);
+    for (const Field& f : fields) {
+        if (f.code == kColTitle || f.code == kColWidthChars || f.code == kColVisible || f.code == kColJustification) {
+            spec.mask |= uint32_t(f.code);
+        }
+    }
+    if (data == nullptr || _ui_tree_col_find(data, spec.name) == nullptr || _ui_tree_col_inquire(data, &spec) == 0) {
+        return -1;
+    }
+    for (const Field& f : fields) {
+        switch (f.code) {
+        case kColTitle:
+            if (f.out != nullptr) {
+                *static_cast<char16_t**>(f.out) = WideCopy(spec.title_out);
+            }
+            break;
+        case kColWidthChars:
+        case kColVisible:
+        case kColJustification:
+            if (f.out != nullptr) {
+                *static_cast<int32_t*>(f.out) = f.code == kColWidthChars ? spec.width_chars
+                                                : f.code == kColVisible  ? spec.visible
+                                                                         : spec.justification;
+            }
+            break;
+        default:
+            continue;
+        }
+        _ui_msg_error(UI_MSG_APPLICATION, kWords[2], kFieldNames[f.code == 8 ? 3 : f.code / 2]);
+    }
+    return 0;
 }
 
 int NodeMoveOp(DBHandle tree, const Row&, ui_krn_args* args) {
@@ -646,6 +866,181 @@ int CellOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     }
     return row.kind == 0 ? tree_cell_modify(tree, node, column, pairs.data(), int(pairs.size()))
                          : tree_cell_inquire(tree, node, column, pairs.data(), int(pairs.size()));
+}
+
+// ---- The Tree as a container of the children shown in its rows.
+
+int AddComponentOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const char* name = Word(args);
+    const uintptr_t class_arg = uintptr_t(args->next_word());
+    if (name == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree AddComponent: New component name is NULL");
+        return -1;
+    }
+    if (class_arg == 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree AddComponent: New component class is NULL");
+        return -1;
+    }
+    const DBHandle child = _ui_krn_create_component(tree, name, class_arg, 0);
+    if (child == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to create new %s instance under %s for %s", "tree_do_operation",
+                      _ui_krn_class_name(class_arg), tree_path(tree), name);
+        return -1;
+    }
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(child);
+    for (int id = args->next_int(); id != 0; id = args->next_int()) {
+        if (_ui_krn_attr_vmodify(child, id, args, methods != nullptr ? methods->modify : nullptr) != 0) {
+            break;
+        }
+    }
+    tree_register_cell_component(tree, child);
+    if (_ui_krn_is_managed(tree) == 1 && _ui_krn_manage_sub_tree(child) != 0) {
+        return -1;
+    }
+    return 0;
+}
+
+int DeleteComponent(DBHandle tree, const char* name) {
+    if (name == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree DeleteComponent: Component name is NULL");
+        return -1;
+    }
+    const DBHandle child = _ui_krn_find_instance(_ui_krn_get_device_value(tree), name);
+    if (child == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree DeleteComponent: Could not find component named <%s>", name);
+        return -1;
+    }
+    if (_ui_krn_delete_component(tree, name) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to destroy component instance of %s under %s",
+                      "tree_do_operation", name, tree_path(tree));
+        return -1;
+    }
+    tree_unregister_cell_component(tree, child);
+    return 0;
+}
+
+int DeleteComponentOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    return DeleteComponent(tree, Word(args));
+}
+
+// The cell's node and column names with the messages of the operation's word; false after one.
+bool CellNames(ui_krn_args* args, const char* word, const char** node, const char** column) {
+    *node = Word(args);
+    *column = Word(args);
+    if (*node == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree %s: Node name is NULL", word);
+        return false;
+    }
+    if (*column == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree %s: Column name is NULL", word);
+        return false;
+    }
+    return true;
+}
+
+// Kinds of the cell-component rows: modify 0, inquire 1, retrieve 2, an operation 3.
+int CellComponentOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    static const char* const kWords[] = {"CellComponentModify", "CellComponentInquire", "CellComponentRetrieve",
+                                         "CellComponentDoOperation"};
+    const char* word = kWords[row.kind];
+    const char* node = nullptr;
+    const char* column = nullptr;
+    if (!CellNames(args, word, &node, &column)) {
+        return -1;
+    }
+    const DBHandle child = _ui_tree_cell_component(tree, node, column);
+    if (child == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree %s: Cell does not contain a component", word);
+        return -1;
+    }
+    if (row.kind == 3) {
+        const int operation = args->next_int();
+        return _ui_krn_class_do_voperation(child, operation, args);
+    }
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(child);
+    for (int id = args->next_int(); id != 0; id = args->next_int()) {
+        const int status = row.kind == 0
+                               ? _ui_krn_attr_vmodify(child, id, args, methods != nullptr ? methods->modify : nullptr)
+                               : _ui_krn_attr_inquire(child, id, args, methods != nullptr ? methods->inquire : nullptr,
+                                                      row.kind == 2 ? 1 : 0, 0);
+        if (status != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int CellAddComponentOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    const char* node = nullptr;
+    const char* column = nullptr;
+    if (!CellNames(args, "CellAddComponent", &node, &column)) {
+        return -1;
+    }
+    if (_ui_tree_cell_component(tree, node, column) != DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree CellAddComponent: Cell already contains a component");
+        return -1;
+    }
+    const std::string name = [&] {
+        ui_krn_args_peek peek(*args);
+        const char* first = Word(&peek.cursor);
+        return std::string(first != nullptr ? first : "");
+    }();
+    const int result = AddComponentOp(tree, row, args);
+    if (result != 0) {
+        return result;
+    }
+    const TreeCellPair place[] = {{kComponent, intptr_t(name.c_str())}};
+    tree_cell_modify(tree, node, column, place, 1);
+    return result;
+}
+
+int CellDeleteComponentOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const char* node = nullptr;
+    const char* column = nullptr;
+    if (!CellNames(args, "CellDeleteComponent", &node, &column)) {
+        return -1;
+    }
+    const DBHandle child = _ui_tree_cell_component(tree, node, column);
+    if (child == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree CellDeleteComponent: Cell does not contain a component");
+        return -1;
+    }
+    // The name lives in the child's key, which the deletion frees.
+    const std::string name = _ui_krn_component_name(child);
+    return DeleteComponent(tree, name.c_str());
+}
+
+// The kernel asks each ancestor in turn to bring a component into view: a child in a row brings its
+// node, or the part of the child that the rectangle names.
+int ShowChildOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const auto child = DBHandle(uintptr_t(args->next_word()));
+    const auto reference = DBHandle(uintptr_t(args->next_word()));
+    const auto* rect = static_cast<const ui_krn_rect*>(args->next_pointer());
+    TreeData* data = DataOf(tree);
+    if (data == nullptr || _ui_krn_is_realized(tree) != 1) {
+        return 0;
+    }
+    const TreeCellComponent* entry = tree_cell_entry(data, child);
+    if (entry == nullptr || entry->node == nullptr) {
+        return 0;
+    }
+    uiGraphTop* g = data->graph;
+    // The row comes in first: a child out of view is parked above the pane, so its place says
+    // nothing until its row is shown.
+    _ui_graph_make_node_visible(g, entry->node, 1, 1);
+    if (rect == nullptr || !db_key_is_valid(child) || !db_key_is_valid(reference)) {
+        return 0;
+    }
+    int dx = 0;
+    int dy = 0;
+    _ui_get_comp_offset(reference, child, nullptr, &dx, &dy);
+    uiGraphNode part = *entry->node;
+    part.x = _ui_attr_retrieve_int(child, k_X) + g->x_offset + dx + rect->x;
+    part.y = _ui_attr_retrieve_int(child, k_Y) + g->y_offset + dy + rect->y;
+    part.width = rect->width;
+    part.height = rect->height;
+    _ui_graph_make_node_visible(g, &part, 1, 1);
+    return 0;
 }
 
 // ---- Node types.
@@ -1072,19 +1467,27 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
 #define ROW(id, words, handler, kind) {id, words, handler, kind}
 const Row kRows[] = {
     ROW(2028, "Tree SetSashPos", SashObsoleteOp, 0),
+    ROW(2029, "Tree NodeAdd", NodeAddObsoleteOp, 0),
+    ROW(2030, "Tree NodeAddBefore", NodeAddObsoleteOp, 1),
     ROW(2031, "Tree NodeDelete", NodeDeleteOp, 0),
     ROW(2032, "Tree NodeMove", NodeMoveOp, 0),
     ROW(2033, "Tree NodeModify", NodeModifyObsoleteOp, 0),
+    ROW(2034, "Tree NodeInquire", NodeInquireObsoleteOp, 0),
     ROW(2035, "Tree NodeRename", NodeRenameOp, 0),
     ROW(2036, "Tree NodeExpand", NodeExpandOp, 0),
     ROW(2037, "Tree NodeCollapse", NodeExpandOp, 1),
     ROW(2038, "Tree SetSelected", SetSelectedOp, 0),
     ROW(2039, "Tree EnumNodes", EnumNodesOp, 0),
+    ROW(2040, "Tree CreateAttrCol", ColumnObsoleteOp, 0),
+    ROW(2041, "Tree ModifyAttrCol", ColumnObsoleteOp, 1),
+    ROW(2042, "Tree InquireAttrCol", ColumnObsoleteOp, 2),
     ROW(2043, "Tree SetNodeDisplayAttr", DisplayAttrOp, 0),
     ROW(2044, "Tree GetNodeDisplayAttr", GetDisplayAttrOp, 0),
     ROW(2045, "Tree GetNodesOfType", NodesOfTypeOp, 0),
+    ROW(2053, "Tree AddComponent", AddComponentOp, 0),
     ROW(2075, "Tree GetCursorPos", CursorPosOp, 0),
     ROW(2076, "Tree GetKeyPressed", KeyPressedOp, 0),
+    ROW(2085, "Tree DeleteComponent", DeleteComponentOp, 0),
     ROW(2088, "Tree GetPopupScreenRect", PopupScreenRectOp, 0),
     ROW(2101, "Tree GetItemFromPosition", ItemAtPointOp, 0),
     ROW(2104, "Tree GetSashPos", SashObsoleteOp, 1),
@@ -1102,9 +1505,16 @@ const Row kRows[] = {
     ROW(2160, "Tree CellModify", CellOp, 0),
     ROW(2161, "Tree CellInquire", CellOp, 1),
     ROW(2162, "Tree CellRetrieve", CellOp, 2),
+    ROW(2163, "Tree CellComponentModify", CellComponentOp, 0),
+    ROW(2164, "Tree CellComponentInquire", CellComponentOp, 1),
+    ROW(2165, "Tree CellComponentRetrieve", CellComponentOp, 2),
+    ROW(2166, "Tree CellComponentDoOperation", CellComponentOp, 3),
+    ROW(2167, "Tree CellAddComponent", CellAddComponentOp, 0),
+    ROW(2169, "Tree CellDeleteComponent", CellDeleteComponentOp, 0),
     ROW(2172, "Tree ZeroValue", ZeroValueOp, 0),
     ROW(2179, "Tree GetColumnIndex", ColumnIndexObsoleteOp, 0),
     ROW(2182, "Tree ReplayAction", ReplayOp, 0),
+    ROW(2183, "Tree ShowChild", ShowChildOp, 0),
     ROW(2186, "Tree RowModify", RowOp, 0),
     ROW(2187, "Tree RowInquire", RowOp, 1),
     ROW(2188, "Tree RowRetrieve", RowOp, 2),

@@ -490,6 +490,74 @@ int _ui_tree_pointer_leave(TreeData* data) {
     return 0;
 }
 
+namespace {
+
+// The cell under a point of the attribute window: x in the window, y in the graph's rows.
+bool CellAt(TreeData* data, int x, int y, uiGraphNode** node, TreeColumn** column) {
+    *node = _ui_tree_node_at(data->graph, -9999, y);
+    const int index = tree_column_at_x(data->component, x, 1, nullptr);
+    const char* name = index >= 0 ? tree_column_name_lookup(data->component, nullptr, index) : nullptr;
+    *column = name != nullptr ? _ui_tree_col_find(data, name) : nullptr;
+    return *node != nullptr && *column != nullptr;
+}
+
+} // namespace
+
+int _ui_tree_select_cell_at(TreeData* data, int x, int y, int flags) {
+    uiGraphNode* n = nullptr;
+    TreeColumn* c = nullptr;
+    if (!CellAt(data, x, y, &n, &c)) {
+        return 0;
+    }
+    if (_ui_tree_cell_selected(data, n->name, c->name) == 0) {
+        _ui_tree_set_cell_selected(data, n->name, c->name);
+    } else if ((flags & kRight) == 0) {
+        _ui_tree_set_cell_selected(data, "", "");
+    }
+    _ui_krn_callback(data->component, UI_TREE_CELL_SELECT_ACTION);
+    return 1;
+}
+
+int _ui_tree_attr_window_pointer(TreeData* data, int event, int x, int y, int flags) {
+    uiGraphTop* g = data->graph;
+    const DBHandle tree = data->component;
+    const bool help = Int(tree, kPopupHelpEnabled) != 0;
+    if (event == UI_EXIT_ACTION) {
+        data->last_entered_node = nullptr;
+        data->last_entered_column = nullptr;
+        g->pointer_node = nullptr;
+        g->pointer_column = nullptr;
+        _ui_attr_modify(tree, kHelpText, intptr_t(u""), 0);
+        _ui_help_bubble_event(uint32_t(tree), UI_HELP_LEAVE);
+    } else {
+        uiGraphNode* n = nullptr;
+        TreeColumn* c = nullptr;
+        CellAt(data, x, y, &n, &c);
+        data->last_entered_node = n;
+        data->last_entered_column = c;
+        if (n == g->pointer_node && c == g->pointer_column) {
+            _ui_help_bubble_event(uint32_t(tree), event == UI_ENTER_ACTION ? UI_HELP_ENTER : UI_HELP_MOVE);
+        } else {
+            g->pointer_node = n;
+            g->pointer_column = c;
+            if (help) {
+                intptr_t text = 0;
+                if (n != nullptr && c != nullptr) {
+                    _ui_tree_get_cell_attr(data, n, c, kHelpText, &text);
+                }
+                const auto* shown = reinterpret_cast<const char16_t*>(text);
+                _ui_attr_modify(tree, kHelpText, intptr_t(shown != nullptr ? shown : u""), 0);
+                _ui_help_bubble_event(uint32_t(tree), UI_HELP_TEXT_CHANGED);
+            }
+        }
+    }
+    if (Int(tree, kTracking) != 0 && _ui_krn_action_is_set(tree, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
+        _ui_attr_modify(tree, k_LastModifier, flags & 7, 0);
+        _ui_krn_callback(tree, UI_TRIGGER_HIGHLIGHT_ACTION);
+    }
+    return 0;
+}
+
 int _ui_tree_drag_over(DBHandle tree, int x, int y, int* inside) {
     TreeData* data = tree_data_of(tree);
     if (inside != nullptr) {

@@ -1,6 +1,8 @@
 // The Tree's life-cycle slots that creation and layout need: instance set-up, realization, the
 // scroll bars made when it is managed, resizing, and destruction.
 #include "ui/events/help_bubble.h"
+#include "ui/events/settings/display.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -10,6 +12,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/native/text/segments.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
@@ -60,7 +63,10 @@ void SetSizes(DBHandle tree, TreeData* data) {
     auto larger = [&](int a, int b) { return std::max(_ui_attr_retrieve_int(tree, a), _ui_attr_retrieve_int(tree, b)); };
     const int decor_w = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + _ui_attr_retrieve_int(tree, k_RightDecorDim);
     const int decor_h = _ui_attr_retrieve_int(tree, k_TopDecorDim) + _ui_attr_retrieve_int(tree, k_BottomDecorDim);
-    const int bar = std::max(0, tree_scroll_bar_thickness(tree, kTreeVsb));
+    // Bars shown only when needed still get their room, unless there is never a bar there.
+    const bool when_needed = _ui_attr_retrieve_int(tree, kScrollBarsWhenNeeded) != 0;
+    const int bar = when_needed ? (data->v_scroll_side == 2 ? 0 : _ui_get_scrollbar_width())
+                                : std::max(0, tree_scroll_bar_thickness(tree, kTreeVsb));
     const int header = _ui_tree_has_header(data) != 0 ? g->row_height + graph_scaled(4) : 0;
     const int columns = larger(kColumns, kMinColumns) * g->char_width + data->columns_width;
     const int width = std::max(100, columns + bar + decor_w);
@@ -203,6 +209,14 @@ int SetFocus(DBHandle tree) {
 
 int Destroy(DBHandle tree, intptr_t word) {
     _uiTreeDestroy(tree);
+    _ui_comp_free_symbol_images(tree);
+    for (const int image : {kUnselected_image, kSelected_image, kDont_care_image, kCursor, kDragCursor,
+                            kIllegalDragCursor}) {
+        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, image));
+        if (name != nullptr && name[0] != '\0') {
+            _ui_image_destroy_by_name(name);
+        }
+    }
     const ui_inst_methods& up = tree_inherited_methods();
     return up.destroy != nullptr ? up.destroy(tree, word) : 0;
 }
@@ -254,6 +268,7 @@ void tree_fill_slots(ui_creation_methods* creation, ui_inst_methods* methods) {
 }
 
 int tree_create_scroll_bars(DBHandle tree) {
+    const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(db_parent_key(tree), kCursor));
     for (int bar = 0; bar < 3; ++bar) {
         const intptr_t pairs[] = {kButtonAspect,    0,
                                   kOrientation,     bar == kTreeVsb ? 1 : 0,
@@ -266,6 +281,7 @@ int tree_create_scroll_bars(DBHandle tree) {
                                   kTracking,        1,
                                   kKeyboardInput,   0,
                                   kAlwaysAvailable, 1,
+                                  kCursor,          intptr_t(cursor != nullptr ? cursor : ""),
                                   0};
         const DBHandle sub = _ui_krn_create_sub_component(tree, kBarNames[bar], UI_CLASS_SCROLL_BAR, -1, bar, pairs);
         if (sub == DB_NULL_HANDLE) {
@@ -293,6 +309,14 @@ int tree_scroll_bar_thickness(DBHandle tree, int bar) {
     return bar == kTreeVsb ? size.width : size.height;
 }
 
+// The top of the node area, which rectangles handed out and drags from outside count from.
+void tree_set_item_height(DBHandle tree) {
+    TreeData* data = tree_data_of(tree);
+    const uiGraphTop* g = data != nullptr ? data->graph : nullptr;
+    const int header = g != nullptr && _ui_tree_has_header(data) != 0 ? g->header_height : 0;
+    _ui_attr_modify(tree, k_ListItemHeight, _ui_attr_retrieve_int(tree, k_TopDecorDim) + header, 0);
+}
+
 int tree_relayout(DBHandle tree, int recompute) {
     TreeData* data = tree_data_of(tree);
     if (data == nullptr || data->graph == nullptr) {
@@ -308,6 +332,7 @@ int tree_relayout(DBHandle tree, int recompute) {
     const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim) + _ui_attr_retrieve_int(tree, k_BottomDecorDim);
     g->header_height = _ui_tree_has_header(data) != 0 ? g->row_height + graph_scaled(4) : 0;
     g->window_height = std::max(0, height - top - g->header_height);
+    tree_set_item_height(tree);
     _ui_tree_layout_sash(data, left, width);
     _ui_tree_layout_attr_window(data, recompute);
     tree_apply_geometry(g);

@@ -17,6 +17,8 @@
 #include "ui/trees/tree_draw.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_native.h"
+#include "ui/trees/tree_ops.h"
+#include "ui/trees/tree_ops_detail.h"
 #include "ui/trees/tree_slots.h"
 
 #include <algorithm>
@@ -31,6 +33,7 @@ enum PaneKind { kMain = 0, kNodes = 1, kAttr = 2, kNodeHeader = 3, kAttrHeader =
 struct PaneView : uiView {
     TreeWindow* record;
     int kind;
+    bool resize_cursor = false; // a header shows the column resize cursor
 };
 
 TreeWindow* RecordOf(DBHandle tree) {
@@ -146,6 +149,109 @@ int NodesLeave(uiView* view, uiEvent*) {
     uiGraphTop* g = GraphOf(view);
     if (TreeData* data = g != nullptr ? tree_data_of_graph(g) : nullptr; data != nullptr) {
         _ui_tree_pointer_leave(data);
+        tree_process_event(g, UI_EXIT_ACTION);
+    }
+    return 0;
+}
+
+// The attribute window: x stays the window's (the columns scroll on their own), y is the rows'.
+void ToAttr(uiView* view, const uiGraphTop* g, const uiEvent* event, int* x, int* y) {
+    ToGraph(view, g, event, x, y);
+    *x -= g->x_offset;
+}
+
+int AttrPress(uiView* view, uiEvent* event) {
+    uiGraphTop* g = GraphOf(view);
+    TreeData* data = g != nullptr ? tree_data_of_graph(g) : nullptr;
+    if (data == nullptr) {
+        return 0;
+    }
+    const bool right = event->type == UI_EVENT_BUTTON3_PRESS;
+    if (_ui_attr_retrieve_int(data->component, kSensitive) != 0) {
+        _ui_view_set_focus(view);
+    }
+    int x = 0, y = 0;
+    ToAttr(view, g, event, &x, &y);
+    const int flags = PointerFlags(event, right) | 0x8;
+    _ui_tree_button_press(g, x, y, flags);
+    if (_ui_attr_retrieve_int(data->component, kSelectByCell) != 0) {
+        _ui_tree_select_cell_at(data, x, y, flags);
+    } else {
+        int result = 0;
+        _ui_graph_process_select_action(g, nullptr, nullptr, -1, y, flags, 0, &result);
+    }
+    if (right) {
+        tree_process_event(g, UI_RBUTTON_ARM_ACTION);
+    }
+    return 1;
+}
+
+int AttrPointer(uiView* view, uiEvent* event) {
+    uiGraphTop* g = GraphOf(view);
+    TreeData* data = g != nullptr ? tree_data_of_graph(g) : nullptr;
+    if (data == nullptr) {
+        return 0;
+    }
+    int x = 0, y = 0;
+    ToAttr(view, g, event, &x, &y);
+    const int kind = event->type == UI_EVENT_ENTER ? UI_ENTER_ACTION : event->type == UI_EVENT_LEAVE ? UI_EXIT_ACTION : 0;
+    _ui_tree_attr_window_pointer(data, kind, x, y, PointerFlags(event, false));
+    return 0;
+}
+
+constexpr char kResizeCursor[] = "UI vert header cursor image";
+
+// Over a draggable column border of a header the pointer shows the resize cursor; anywhere else, and
+// for any other event, the panes get the Tree's own cursor back.
+int HeaderCursor(uiView* view, uiEvent* event) {
+    auto* pane = static_cast<PaneView*>(view);
+    TreeWindow* w = pane->record;
+    TreeData* data = w != nullptr && w->graph != nullptr ? tree_data_of_graph(w->graph) : nullptr;
+    if (data == nullptr || (_ui_view_get_grab() != nullptr && _ui_view_get_grab() != view) ||
+        !tree_attr_window_shown(data)) {
+        return 0;
+    }
+    if (event->type == UI_EVENT_MOTION) {
+        int x = event->x, y = event->y;
+        if (const uiNativeWindow* window = _ui_view_nearest_window(view); window != nullptr) {
+            _ui_view_translate_coords(view, window->view, &x, &y);
+        }
+        int resizable = 0;
+        tree_column_border_at_x(w->component, x, pane->kind == kAttrHeader ? 1 : 0, &resizable);
+        if (resizable != 0) {
+            if (!pane->resize_cursor) {
+                pane->resize_cursor = true;
+                _ui_view_set_cursor(view, kResizeCursor);
+                _ui_view_update_cursor(view);
+            }
+            return 1;
+        }
+    }
+    if (pane->resize_cursor) {
+        pane->resize_cursor = false;
+        _ui_view_set_cursor(view, nullptr);
+        const bool sensitive = _ui_attr_retrieve_int(w->component, kSensitive) != 0;
+        const auto* own = sensitive ? static_cast<const char*>(_ui_attr_retrieve_ptr(w->component, kCursor)) : nullptr;
+        for (uiView* part : {w->nodes, w->attr}) {
+            if (part != nullptr) {
+                _ui_view_set_cursor(part, own);
+            }
+        }
+        _ui_view_update_cursor(view);
+    }
+    return 0;
+}
+
+int NodesEnter(uiView* view, uiEvent*) {
+    if (uiGraphTop* g = GraphOf(view); g != nullptr) {
+        tree_process_event(g, UI_ENTER_ACTION);
+    }
+    return 0;
+}
+
+int PaneFocus(uiView* view, uiEvent* event) {
+    if (uiGraphTop* g = GraphOf(view); g != nullptr) {
+        tree_process_event(g, event->type == UI_EVENT_FOCUS_IN ? UI_FOCUSIN_ACTION : UI_FOCUSOUT_ACTION);
     }
     return 0;
 }
@@ -169,7 +275,22 @@ PaneView* NewPane(TreeWindow* w, uiView* parent, int kind) {
     uiViewClass view_class;
     view_class.draw = PaintPane;
     if (kind == kAttr) {
-        view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = NodesKey;
+        for (const auto& [type, handler] : {std::pair<uint32_t, uiViewHandler>{UI_EVENT_KEY_PRESS, NodesKey},
+                                            {UI_EVENT_BUTTON1_PRESS, AttrPress},
+                                            {UI_EVENT_BUTTON3_PRESS, AttrPress},
+                                            {UI_EVENT_ENTER, AttrPointer},
+                                            {UI_EVENT_MOTION, AttrPointer},
+                                            {UI_EVENT_LEAVE, AttrPointer}}) {
+            view_class.handlers[type - UI_EVENT_ENTER] = handler;
+        }
+    }
+    if (kind == kNodeHeader || kind == kAttrHeader) {
+        view_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = HeaderCursor;
+        view_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = HeaderCursor;
+    }
+    if (kind == kAttr || kind == kNodes) {
+        view_class.handlers[UI_EVENT_FOCUS_IN - UI_EVENT_ENTER] = PaneFocus;
+        view_class.handlers[UI_EVENT_FOCUS_OUT - UI_EVENT_ENTER] = PaneFocus;
     }
     if (kind == kNodes) {
         for (const auto& [type, handler] : {std::pair<uint32_t, uiViewHandler>{UI_EVENT_BUTTON1_PRESS, NodesPress},
@@ -177,6 +298,7 @@ PaneView* NewPane(TreeWindow* w, uiView* parent, int kind) {
                                             {UI_EVENT_BUTTON1_RELEASE, NodesRelease},
                                             {UI_EVENT_BUTTON1_MOTION, NodesMotion},
                                             {UI_EVENT_MOTION, NodesMotion},
+                                            {UI_EVENT_ENTER, NodesEnter},
                                             {UI_EVENT_LEAVE, NodesLeave},
                                             {UI_EVENT_KEY_PRESS, NodesKey}}) {
             view_class.handlers[type - UI_EVENT_ENTER] = handler;

@@ -776,4 +776,89 @@ TEST_F(TreeOpsTest, ObsoleteNodeModifyReportsEachFieldAndAppliesIt) {
     EXPECT_NE(r->flags & kNodeExpanded, 0);
 }
 
+// The obsolete node add, add-before and inquiry: a node made from name, label, parent and type with
+// its field list, and a field list answered into the caller's places with one notice per field.
+TEST_F(TreeOpsTest, ObsoleteNodeAddAndInquireUseFieldLists) {
+    Make();
+    TreeData* data = tree_data_of(tree_);
+    enum { kNodeAdd = 2029, kNodeAddBefore = 2030, kNodeInquire = 2034 };
+    enum { kLabelField = 1, kParentField = 4, kNumChildrenField = 16, kVisibleField = 128, kUnknownField = 0x2000000 };
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kNodeAdd, "r", u"Root", static_cast<const char*>(nullptr),
+                                     static_cast<const char*>(nullptr), kVisibleField, 1, 0),
+              0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kNodeAdd, "b", u"B", "r", static_cast<const char*>(nullptr),
+                                     kUnknownField, 9, kVisibleField, 1, 0),
+              0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kNodeAddBefore, "a", u"A", "r", static_cast<const char*>(nullptr), "b",
+                                     kVisibleField, 1, 0),
+              0);
+    uiGraphNode* r = _ui_graph_find_node(data->graph, "r");
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->child_count, 2);
+    EXPECT_STREQ(_ui_graph_first_child(r)->name, "a") << "added before its sibling";
+    Messages([&] { ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2036, "r", 0), 0); }); // shown once r is open
+    char16_t* label = nullptr;
+    char* parent = nullptr;
+    int32_t children = -1, visible = -1;
+    const std::string text = Messages([&] {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kNodeInquire, "a", kLabelField, &label, kParentField, &parent,
+                                         kVisibleField, &visible, kUnknownField, &children, 0),
+                  0);
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kNodeInquire, "r", kNumChildrenField, &children, 0), 0);
+    });
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::u16string(label), u"A");
+    EXPECT_STREQ(parent, "r");
+    EXPECT_EQ(visible, 1);
+    EXPECT_EQ(children, 2) << "an unknown code leaves its place alone";
+    std::free(label);
+    std::free(parent);
+    for (const char* field : {"LABEL", "PARENT", "VISIBLE", "NUM_CHILDREN"}) {
+        EXPECT_NE(text.find(std::string("UI_tree_node_inquire_Op of UI_TREE_NODE_") + field +
+                            " is obsolete - use UI_item_inquire_Op"),
+                  std::string::npos)
+            << text;
+    }
+    EXPECT_EQ(_ui_krn_do_operation_v(tree_, kNodeInquire, "nobody", kVisibleField, &visible, 0), -1);
+}
+
+// The obsolete column operations create, change and read a column through field lists; changes and
+// readings report each field as obsolete.
+TEST_F(TreeOpsTest, ObsoleteColumnOperationsUseFieldLists) {
+    Make(" (t.TreeAttributeWindow 1) (t.ResizableCols 0)");
+    TreeData* data = tree_data_of(tree_);
+    enum { kCreate = 2040, kModify = 2041, kInquire = 2042 };
+    enum { kTitle = 1, kWidth = 2, kVisible = 4, kJustify = 8, kUnknownField = 0x40 };
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kCreate, "size", kTitle, u"Size", kWidth, 6, kUnknownField, 3,
+                                     kVisible, 1, 0),
+              0);
+    TreeColumn* size = _ui_tree_col_find(data, "size");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->width_chars, 6);
+    EXPECT_EQ(size->flags & kColumnResizable, 0) << "ResizableCols decides";
+    const std::string changed =
+        Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kModify, "size", kWidth, 9, kJustify, 2, 0), 0); });
+    EXPECT_NE(changed.find("UI_tree_modify_attr_col_Op of UI_TREE_COLUMN_WIDTH is obsolete - use UI_column_modify_Op"),
+              std::string::npos)
+        << changed;
+    EXPECT_NE(changed.find("UI_tree_modify_attr_col_Op of UI_TREE_COLUMN_JUSTIFY is obsolete"), std::string::npos)
+        << changed;
+    char16_t* title = nullptr;
+    int32_t width = -1, justify = -1;
+    const std::string read = Messages([&] {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kInquire, "size", kTitle, &title, kWidth, &width, kJustify, &justify,
+                                         0),
+                  0);
+    });
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(std::u16string(title), u"Size");
+    std::free(title);
+    EXPECT_EQ(width, 9);
+    EXPECT_EQ(justify, 2);
+    EXPECT_NE(read.find("UI_tree_inquire_attr_col_Op of UI_TREE_COLUMN_TITLE is obsolete - use UI_column_inquire_Op"),
+              std::string::npos)
+        << read;
+    Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kInquire, "nobody", kWidth, &width, 0), -1); });
+}
+
 } // namespace

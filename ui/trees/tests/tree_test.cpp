@@ -1,5 +1,6 @@
 // The Tree at level 0: its tree data and node pool, creation from resource text, the column list,
 // cells, node types, the sash and scroll bars, expanding and collapsing, and the link styles.
+#include "ui/events/settings/display.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -10,6 +11,7 @@
 #include "ui/trees/graph_sysdep.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_native.h"
+#include "ui/trees/tree_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -427,6 +429,32 @@ TEST_F(TreeTest, ManagedSizeCountsTheLargerOfRowsAndMinRows) {
         }
         EXPECT_EQ(height - base, c.sized_rows * row) << c.rows << "/" << c.min_rows;
         EXPECT_EQ(least - base, c.min_rows * row) << c.rows << "/" << c.min_rows;
+        ui_testing::destroy_device(device_);
+        device_.clear();
+    }
+}
+
+// Bars shown only when needed get the system's bar width in the preferred width, none where the Tree
+// never shows one; bars always shown count with their own thickness.
+TEST_F(TreeTest, PreferredWidthReservesTheVerticalBar) {
+    struct Case {
+        int when_needed, position;
+        bool system_width;
+    };
+    int base = -1;
+    for (const Case c : {Case{1, 8, false}, Case{1, 9, true}, Case{1, 7, true}, Case{0, 9, false}}) {
+        TreeData* data = Make(" (t.Columns 30) (t.ScrollBarsWhenNeeded " + std::to_string(c.when_needed) +
+                              ") (t.ScrollBarPosition " + std::to_string(c.position) + ")");
+        ASSERT_NE(data, nullptr);
+        _ui_krn_manage(tree_);
+        const int width = _ui_attr_retrieve_int(tree_, k_InitWidth);
+        if (base == -1) {
+            base = width;
+        } else if (c.system_width) {
+            EXPECT_EQ(width - base, _ui_get_scrollbar_width()) << c.position;
+        } else {
+            EXPECT_EQ(width - base, std::max(0, tree_scroll_bar_thickness(tree_, kTreeVsb))) << "its own thickness";
+        }
         ui_testing::destroy_device(device_);
         device_.clear();
     }

@@ -5,6 +5,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
@@ -254,6 +255,114 @@ TEST_F(TreeView, CellChildrenFollowTheirRowsAndAreRefusedWithoutAttributeWindow)
         << refused;
     EXPECT_EQ(_ui_krn_do_operation_v(plain, 2195, "r", "c", ""), 0) << "the tree column needs no attribute window";
     ui_testing::destroy_device("plain");
+}
+
+// Children made and deleted by the Tree's own operations enter and leave its record of row children,
+// and the cell operations reach the child in a cell by node and column.
+TEST_F(TreeView, ChildrenMadeByOperationsAreRegisteredAndReachedThroughTheirCells) {
+    const DBHandle tree = Dialog("made");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "r", nullptr, u"Root");
+    Add(data, "a", "r", u"A");
+    _ui_tree_expand_node(data, data->root, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2053, "later", "PushButton", kSensitive, 0, 0), 0);
+    const DBHandle later = ui_testing::component("made", "later");
+    ASSERT_NE(later, DB_NULL_HANDLE);
+    ASSERT_NE(tree_cell_entry(data, later), nullptr) << "registered by the add operation itself";
+    EXPECT_EQ(_ui_attr_retrieve_int(later, k_X), UI_UNPLACED);
+    EXPECT_EQ(_ui_attr_retrieve_int(later, kSensitive), 0) << "the attribute list is applied";
+    EXPECT_EQ(_ui_krn_is_managed(later), 1) << "a child of a managed Tree is managed";
+    EXPECT_EQ(_ui_krn_do_operation_v(tree, 2195, "a", "later", "kind"), 0);
+    EXPECT_EQ(_ui_tree_cell_component(tree, "a", "kind"), later);
+
+    // A cell's own child: added into the cell, changed and read through it, deleted through it.
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2167, "a", "size", "inner", "PushButton", 0), 0);
+    const DBHandle inner = ui_testing::component("made", "inner");
+    EXPECT_EQ(_ui_tree_cell_component(tree, "a", "size"), inner);
+    EXPECT_EQ(_ui_krn_do_operation_v(tree, 2163, "a", "size", kSensitive, 0, 0), 0);
+    int32_t sensitive = -1;
+    EXPECT_EQ(_ui_krn_do_operation_v(tree, 2164, "a", "size", kSensitive, &sensitive, 0), 0);
+    EXPECT_EQ(sensitive, 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(inner, kSensitive), 0);
+    EXPECT_EQ(_ui_krn_do_operation_v(tree, 2169, "a", "size"), 0);
+    EXPECT_EQ(_ui_tree_cell_component(tree, "a", "size"), DB_NULL_HANDLE);
+    EXPECT_EQ(db_key_is_valid(inner), 0);
+    EXPECT_EQ(tree_cell_entry(data, inner), nullptr) << "the entry goes with the child";
+
+    struct Refusal {
+        std::function<int()> call;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {[&] { return _ui_krn_do_operation_v(tree, 2053, static_cast<const char*>(nullptr), "PushButton", 0); },
+         "Tree AddComponent: New component name is NULL"},
+        {[&] { return _ui_krn_do_operation_v(tree, 2053, "x", static_cast<const char*>(nullptr), 0); },
+         "Tree AddComponent: New component class is NULL"},
+        {[&] { return _ui_krn_do_operation_v(tree, 2053, "x", "NoSuchClass", 0); },
+         "failed to create new"},
+        {[&] { return _ui_krn_do_operation_v(tree, 2085, static_cast<const char*>(nullptr)); },
+         "Tree DeleteComponent: Component name is NULL"},
+        {[&] { return _ui_krn_do_operation_v(tree, 2085, "nobody"); },
+         "Tree DeleteComponent: Could not find component named <nobody>"},
+        {[&] { return _ui_krn_do_operation_v(tree, 2167, "a", "kind", "again", "PushButton", 0); },
+         "Tree CellAddComponent: Cell already contains a component"},
+        {[&] { return _ui_krn_do_operation_v(tree, 2169, "a", "size"); },
+         "Tree CellDeleteComponent: Cell does not contain a component"},
+        {[&] { return _ui_krn_do_operation_v(tree, 2163, "a", "size", kSensitive, 1, 0); },
+         "Tree CellComponentModify: Cell does not contain a component"},
+        {[&] { return _ui_krn_do_operation_v(tree, 2165, "r", "kind", kSensitive, &sensitive, 0); },
+         "Tree CellComponentRetrieve: Cell does not contain a component"},
+        {[&] { return _ui_krn_do_operation_v(tree, 2166, "a", "size", 2312, 3, &sensitive); },
+         "Tree CellComponentDoOperation: Cell does not contain a component"},
+        {[&] { return _ui_krn_do_operation_v(tree, 2164, static_cast<const char*>(nullptr), "size"); },
+         "Tree CellComponentInquire: Node name is NULL"},
+        {[&] { return _ui_krn_do_operation_v(tree, 2167, "a", static_cast<const char*>(nullptr)); },
+         "Tree CellAddComponent: Column name is NULL"},
+    };
+    for (const Refusal& r : refusals) {
+        int result = 0;
+        const std::string messages = Captured([&] { result = r.call(); });
+        EXPECT_EQ(result, -1) << r.message;
+        EXPECT_NE(messages.find(r.message), std::string::npos) << messages;
+    }
+    EXPECT_EQ(ui_testing::component("made", "again"), DB_NULL_HANDLE) << "a full cell makes no child";
+    EXPECT_EQ(_ui_krn_do_operation_v(tree, 2085, "later"), 0);
+    EXPECT_EQ(_ui_tree_cell_component(tree, "a", "kind"), DB_NULL_HANDLE);
+    EXPECT_EQ(tree_cell_entry(data, later), nullptr);
+    ui_testing::destroy_device("made");
+}
+
+// Bringing a row's child into view scrolls its row in; a rectangle inside the child scrolls that part in.
+TEST_F(TreeView, ShowingAChildScrollsItsRowOrItsPartIntoView) {
+    const DBHandle tree = Dialog("seen");
+    TreeData* data = tree_data_of(tree);
+    ASSERT_NE(data, nullptr);
+    Add(data, "r", nullptr, u"Root");
+    for (int i = 0; i < 40; ++i) {
+        Add(data, ("n" + std::to_string(i)).c_str(), "r", u"Row");
+    }
+    _ui_tree_expand_node(data, data->root, 0);
+    uiGraphTop* g = data->graph;
+    uiGraphNode* row = _ui_graph_find_node(g, "n20");
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2053, "deep", "PushButton", 0), 0);
+    const DBHandle deep = ui_testing::component("seen", "deep");
+    ui_krn_size size{40, row->height};
+    tree_child_resize(tree, deep, &size);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, 2195, "n20", "deep", ""), 0);
+    ASSERT_EQ(g->y_offset, 0);
+    const int visible = g->window_height - g->hbar_height;
+    ASSERT_GT(row->y + row->height, visible) << "the row starts out of view";
+    EXPECT_EQ(_ui_krn_do_operation_v(tree, 2183, deep, deep, static_cast<const ui_krn_rect*>(nullptr)), 0);
+    const int whole_row = g->y_offset;
+    EXPECT_GE(whole_row + visible, row->y + row->height);
+    EXPECT_LE(whole_row, row->y);
+    _ui_graph_scroll_node_to(g, data->root, 0, 1, 1);
+    ASSERT_EQ(g->y_offset, 0);
+    const ui_krn_rect part{0, 40, 10, 10};
+    EXPECT_EQ(_ui_krn_do_operation_v(tree, 2183, deep, deep, &part), 0);
+    EXPECT_EQ(g->y_offset - whole_row, 50 - row->height) << "the part's bottom comes in, not the row's";
+    ui_testing::destroy_device("seen");
 }
 
 // The focus goes to the node pane, or with _TreeAttributeFocus to the attribute window.

@@ -28,3 +28,11 @@ ulmar_test(NAME ui_trees_tree_operations_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/
 ulmar_test(NAME ui_trees_tree_input_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_input_test.cpp
   LIBS ui_trees ui_testing platform_win
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+# The Tree's popup menus and hover look in a dialog, with injected input.
+ulmar_test(NAME ui_trees_tree_events_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_events_test.cpp
+  LIBS ui_trees ui_testing platform_win
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+# A Tree beside a drawing area driven by input, its trail replayed in a fresh dialog; its golden picture.
+ulmar_test(NAME ui_trees_tree_dialog_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_dialog_test.cpp
+  LIBS ui_trees ui_testing platform_win
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)

@@ -1,0 +1,240 @@
+// The Tree's own events in a dialog: the popup menu a right press posts (the row's, else the Tree's),
+// the popup key, and the hover look while the pointer is over the Tree.
+#include "platform/win/test.h"
+#include "platform/win/input.h"
+#include "ui/kernel/class.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/images.h"
+#include "ui/native/views.h"
+#include "ui/kernel/operations.h"
+#include "ui/testing/fixture.h"
+#include "ui/testing/test_class.h"
+#include "ui/trees/tree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace uiattr;
+namespace wt = plat::win::test;
+
+enum : int { kItemModify = 2201, kInsertItemByIndex = 2332 };
+
+class TreeEvents : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        // A posted pane is all the right button needs to show.
+        options.test_classes = {{UI_CLASS_MENU_PANE, ui_testing::TestVariant::popup}};
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+    void SetUp() override {
+        ASSERT_EQ(ui_testing::create_device("ev", "(Dialog ev (Components (Tree t))"
+                                                  " (Resources (.Layout (Grid (Rows 1) (Cols 1) t))"
+                                                  " (t.Gravity 5) (t.Columns 20) (t.PopupMenu \"own\")))"
+                                                  " (MenuPane own (Components (PushButton a)) (Resources))"
+                                                  " (MenuPane rowmenu (Components (PushButton b)) (Resources))"),
+                  0);
+        tree = ui_testing::component("ev", "t");
+        data = tree_data_of(tree);
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kInsertItemByIndex, -1, "root", kLabel, u"Root", 0), 0);
+        for (const char* name : {"n0", "n1"}) {
+            ASSERT_EQ(_ui_krn_do_operation_v(tree, kInsertItemByIndex, 1 << 20, name, k_ParentName, "root", kLabel,
+                                             u"Item", 0),
+                      0);
+        }
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "root", k_Expanded, 1, 0), 0);
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n0", kPopupMenu, "rowmenu", 0), 0);
+        ui_testing::run_until_idle();
+    }
+    void TearDown() override { ui_testing::destroy_device("ev"); }
+
+    void PointAt(const char* name) {
+        const uiGraphNode* n = _ui_graph_find_node(data->graph, name);
+        ASSERT_NE(n, nullptr) << name;
+        const int x = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + n->x + n->width / 2;
+        const int y = _ui_attr_retrieve_int(tree, k_ListItemHeight) + n->y + n->height / 2;
+        ASSERT_TRUE(ui_testing::move_at(tree, x, y)) << name;
+        ui_testing::run_until_idle();
+    }
+
+    DBHandle tree = DB_NULL_HANDLE;
+    TreeData* data = nullptr;
+};
+
+// A right press posts the menu of the row under the pointer, else the Tree's own.
+TEST_F(TreeEvents, RightPressPostsTheRowsMenuOrTheTreesOwn) {
+    const DBHandle own = ui_testing::component("ev", "own");
+    const DBHandle row = ui_testing::component("ev", "rowmenu");
+    struct Case {
+        const char* node;
+        DBHandle posted;
+        DBHandle not_posted;
+    };
+    for (const Case c : {Case{"n0", row, own}, Case{"n1", own, row}}) {
+        PointAt(c.node);
+        wt::mouse_press(wt::MouseButton::right);
+        ui_testing::run_until_idle();
+        wt::mouse_release(wt::MouseButton::right);
+        ui_testing::run_until_idle();
+        EXPECT_TRUE(ui_testing::test_popup_posted(c.posted)) << c.node;
+        EXPECT_FALSE(ui_testing::test_popup_posted(c.not_posted)) << c.node;
+        ui_testing::unpost_test_popup(c.posted);
+    }
+}
+
+// The menu key opens the current row's menu without the pointer.
+TEST_F(TreeEvents, PopupKeyPostsTheCurrentRowsMenu) {
+    const DBHandle row = ui_testing::component("ev", "rowmenu");
+    ASSERT_EQ(ui_modify("ev", "t", kFocus, "n0", 0), 0);
+    _ui_krn_set_focus(tree);
+    ui_testing::key(plat::win::VK_APPS);
+    EXPECT_TRUE(ui_testing::test_popup_posted(row));
+    ui_testing::unpost_test_popup(row);
+}
+
+// With a style whose frame has a hot look the Tree is highlighted while the pointer is over it.
+TEST_F(TreeEvents, HoverLookFollowsThePointerWhenTheStyleHasOne) {
+    const bool hot = _ui_style_has_part(_ui_attr_retrieve_int(tree, k_StyleID), 168, 1) != 0;
+    PointAt("n1");
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, k_Highlight), hot ? 1 : 0);
+    ASSERT_TRUE(ui_testing::move_at(ui_testing::component("ev", "ev"), 1, 1));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, k_Highlight), 0);
+}
+
+int default_presses = 0;
+int CountPress(void*, void*) {
+    ++default_presses;
+    return 0;
+}
+
+// The attribute window's pointer and the Tree's Return beside a default button.
+class TreeCells : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(ui_testing::create_device(
+                      "cl", "(Dialog cl (Components (Tree t) (PushButton ok))"
+                            " (Resources (.Layout (Grid (Rows 1) (Cols 1 0) t ok)) (ok.Label \"OK\")"
+                            " (t.Gravity 5) (t.Columns 30) (t.TreeAttributeWindow 1) (t.SelectByCell 1)"
+                            " (t.PopupHelpEnabled 1) (t.TreeColumnsNames \"size\" \"kind\")"
+                            " (t.TreeColumnsWidths 8 8) (t.TreeInitialSashPercent 50)))"),
+                  0);
+        tree = ui_testing::component("cl", "t");
+        data = tree_data_of(tree);
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kInsertItemByIndex, -1, "root", kLabel, u"Root", 0), 0);
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kInsertItemByIndex, 1 << 20, "n0", k_ParentName, "root", kLabel,
+                                         u"Item", 0),
+                  0);
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "root", k_Expanded, 1, 0), 0);
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, 2160, "n0", "kind", kHelpText, u"Kind of n0", 0), 0);
+        ui_testing::run_until_idle();
+    }
+    void TearDown() override { ui_testing::destroy_device("cl"); }
+
+    // The pointer onto the middle of the node's cell in the column (0 the first after the tree column).
+    void PointAtCell(const char* name, int column) {
+        const uiGraphNode* n = _ui_graph_find_node(data->graph, name);
+        ASSERT_NE(n, nullptr) << name;
+        uiRect panes[4];
+        _ui_tree_pane_rects(tree, nullptr, &panes[0], &panes[1], &panes[2], &panes[3], data);
+        int left = panes[2].x;
+        TreeColumn* c = data->columns.next->next;
+        for (int i = 0; i < column; ++i, c = c->next) {
+            left += c->width_pixels;
+        }
+        ASSERT_TRUE(ui_testing::move_at(tree, left + c->width_pixels / 2, panes[2].y + n->y + n->height / 2));
+        ui_testing::run_until_idle();
+    }
+    void Press() {
+        wt::mouse_press(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        wt::mouse_release(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+    }
+    std::string Text(int attribute) {
+        const auto* text = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, attribute));
+        return text != nullptr ? text : "";
+    }
+
+    DBHandle tree = DB_NULL_HANDLE;
+    TreeData* data = nullptr;
+};
+
+// Under SelectByCell a press selects the cell under the pointer and a second one clears it; hovering
+// a cell shows its help text and leaving the window empties it.
+TEST_F(TreeCells, PressSelectsTheCellAndHoverShowsItsHelp) {
+    struct Step {
+        int column;
+        const char* node;
+        const char* col;
+    };
+    for (const Step step : {Step{1, "n0", "kind"}, Step{0, "n0", "size"}, Step{0, "", ""}}) {
+        PointAtCell("n0", step.column);
+        Press();
+        EXPECT_EQ(Text(k_TreeCellSelNode), step.node) << step.column;
+        EXPECT_EQ(Text(k_TreeCellSelCol), step.col) << step.column;
+    }
+    PointAtCell("n0", 1);
+    const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(tree, kHelpText));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(std::u16string(help), u"Kind of n0");
+    EXPECT_EQ(data->last_entered_column, _ui_tree_col_find(data, "kind"));
+    ASSERT_TRUE(ui_testing::move_at(ui_testing::component("cl", "ok"), 2, 2));
+    ui_testing::run_until_idle();
+    help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(tree, kHelpText));
+    EXPECT_TRUE(help == nullptr || help[0] == 0) << "leaving the window empties the help text";
+    EXPECT_EQ(data->last_entered_column, nullptr);
+}
+
+// Over a column border of the attribute window's header the pointer shows the resize cursor; away
+// from it the header inherits the Tree's cursor again.
+TEST_F(TreeCells, HeaderBorderShowsTheResizeCursor) {
+    const DBHandle resize = _ui_krn_image_handle("UI vert header cursor image");
+    ASSERT_NE(resize, DB_NULL_HANDLE);
+    uiRect panes[4];
+    _ui_tree_pane_rects(tree, nullptr, &panes[0], &panes[1], &panes[2], &panes[3], data);
+    const TreeColumn* size = _ui_tree_col_find(data, "size");
+    struct Case {
+        int x;
+        bool resizing;
+    };
+    for (const Case c : {Case{size->width_pixels - 1, true}, Case{size->width_pixels / 2, false},
+                         Case{size->width_pixels + 1, true}}) {
+        ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + c.x, panes[3].y + panes[3].height / 2));
+        ui_testing::run_until_idle();
+        // The header under the pointer is the view that hovers.
+        EXPECT_EQ(_ui_view_get_cursor(_ui_view_get_hover()) == resize, c.resizing) << c.x;
+    }
+}
+
+// Return activates the current row, or with ActivateOnReturn FALSE presses the dialog's default button.
+TEST_F(TreeCells, ReturnPressesTheDefaultButtonWithoutActivateOnReturn) {
+    const DBHandle dialog = ui_testing::component("cl", "cl");
+    ASSERT_EQ(_ui_attr_modify(dialog, kDefaultButton, intptr_t("ok"), 0), 0);
+    // DEFAULT_BUTTON is the dialog's own action, which the Dialog class sets up; it stands in here.
+    ASSERT_EQ(_ui_krn_class_add_action(dialog, UI_DEFAULT_BUTTON_ACTION, reinterpret_cast<void*>(CountPress),
+                                       nullptr, nullptr),
+              0);
+    ASSERT_EQ(ui_modify("cl", "t", kFocus, "n0", 0), 0);
+    for (const int activate : {1, 0}) {
+        default_presses = 0;
+        ASSERT_EQ(ui_modify("cl", "t", kActivateOnReturn, activate, 0), 0);
+        _ui_krn_set_focus(tree);
+        ui_testing::key(plat::win::VK_RETURN);
+        EXPECT_EQ(default_presses, activate != 0 ? 0 : 1) << activate;
+    }
+}
+
+} // namespace
