@@ -171,7 +171,8 @@ Choice ReadChoice() {
         return Choice{};
     }
     c.made = true;
-    c.code = int32_t(uint32_t(std::strtoul(encoding.c_str(), nullptr, 10)) | uint32_t(std::atol(style.c_str())));
+    c.code =
+        int32_t(uint32_t(std::strtoul(encoding.c_str(), nullptr, 10)) | uint32_t(std::atol(style.c_str())));
     c.size = std::atof(size.c_str());
     return c;
 }
@@ -258,7 +259,8 @@ void FillStyles(int32_t wanted) {
     std::vector<int32_t> flags;
     for (const int32_t code : codes) {
         const uint32_t c = uint32_t(code);
-        if ((!has_encoding || (c & 0xFF000000u) == (encoding & 0xFF000000u)) && (c & kAllStyles) == kAllStyles) {
+        if ((!has_encoding || (c & 0xFF000000u) == (encoding & 0xFF000000u)) &&
+            (c & kAllStyles) == kAllStyles) {
             const uint32_t every = c & 0xFF000000u;
             flags = {int32_t(every | 0x1), int32_t(every | 0x4), int32_t(every | 0x8), int32_t(every | 0xC)};
             break;
@@ -299,8 +301,9 @@ void FillSizes(double wanted) {
     }
     Show("style", LabelOf("styles", style));
     std::string encoding_name;
-    const uint32_t encoding =
-        OneSelected("encoding", &encoding_name) ? uint32_t(std::strtoul(encoding_name.c_str(), nullptr, 10)) : 0;
+    const uint32_t encoding = OneSelected("encoding", &encoding_name)
+                                  ? uint32_t(std::strtoul(encoding_name.c_str(), nullptr, 10))
+                                  : 0;
     std::vector<double> sizes = SizesOf(family, int32_t(uint32_t(std::atol(style.c_str())) | encoding));
     if (!sizes.empty() && sizes[0] == 0) {
         sizes.assign(std::begin(kBuiltInSizes), std::end(kBuiltInSizes));
@@ -327,8 +330,8 @@ void DrawSample() {
         }
     }
     ui_do_operation(kDevice, "sample", kSetFont, c.family.c_str(), c.code, c.size);
-    ui_modify(kDevice, "sample", a::k_Redraw, 0, a::k_FGColor, kSampleForeground, a::k_BGColor, kSampleBackground,
-              a::kDrawingMode, 0, 0);
+    ui_modify(kDevice, "sample", a::k_Redraw, 0, a::k_FGColor, kSampleForeground, a::k_BGColor,
+              kSampleBackground, a::kDrawingMode, 0, 0);
     ui_do_operation(kDevice, "sample", kClearArea);
     int width = 0;
     int height = 0;
@@ -405,7 +408,12 @@ void DefineScalableImage() {
     for (int x = 3; x < 9; ++x) {
         dot(x, 10);
     }
-    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, kSide, kSide, 32, -1, -1,
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS,
+                       kSide,
+                       kSide,
+                       32,
+                       -1,
+                       -1,
                        pixels.data()};
     ui_global_do_operation(kDefineImage, kScalableImage, &frame, nullptr);
 }
@@ -420,7 +428,8 @@ bool Build() {
     auto exit_with = [](int value) { return reinterpret_cast<void*>(intptr_t(value)); };
     void* device = const_cast<char*>(kDevice);
     ui_set_action(kDevice, kDevice, UI_CLOSE_ACTION, ui_builtin::exit_dialog_action, device, exit_with(-1));
-    ui_set_action(kDevice, "cancel", UI_ACTIVATE_ACTION, ui_builtin::exit_dialog_action, device, exit_with(-1));
+    ui_set_action(kDevice, "cancel", UI_ACTIVATE_ACTION, ui_builtin::exit_dialog_action, device,
+                  exit_with(-1));
     ui_set_action(kDevice, "ok", UI_ACTIVATE_ACTION, ui_builtin::exit_dialog_action, device, exit_with(0));
     ui_set_action(kDevice, "names", UI_SELECT_ACTION, FamilyChanged, nullptr, nullptr);
     ui_set_action(kDevice, "encoding", UI_SELECT_ACTION, EncodingChanged, nullptr, nullptr);
@@ -431,8 +440,8 @@ bool Build() {
     static const char* const kFocusers[] = {"ok",     "cancel", "name",  "names",   "style",
                                             "styles", "size",   "sizes", "encoding"};
     for (const char* component : kFocusers) {
-        ui_set_action(kDevice, component, UI_FOCUSIN_ACTION, DefaultFollowsFocus, const_cast<char*>(component),
-                      nullptr);
+        ui_set_action(kDevice, component, UI_FOCUSIN_ACTION, DefaultFollowsFocus,
+                      const_cast<char*>(component), nullptr);
     }
     for (const char* list : {"names", "styles", "sizes"}) {
         ui_modify(kDevice, list, a::kSelectionPolicy, kBrowseSelect, 0);
@@ -498,18 +507,30 @@ std::u16string encoding_label(int encoding_byte) {
         const char16_t* label;
     };
     static const Entry kTable[] = {
-        {0x01, u"Unicode (UTF-8)"},           {0x0B, u"Western European (ISO)"},
-        {0x0C, u"Central European (ISO)"},    {0x0E, u"Baltic (ISO)"},
-        {0x0F, u"Cyrillic (ISO)"},            {0x10, u"Arabic (ISO)"},
-        {0x11, u"Greek (ISO)"},               {0x12, u"Hebrew (ISO)"},
-        {0x13, u"Turkish (ISO)"},             {0x19, u"Western European (Windows)"},
-        {0x1E, u"Thai (Windows)"},            {0x23, u"Central European (Windows)"},
-        {0x24, u"Cyrillic (Windows)"},        {0x26, u"Greek (Windows)"},
-        {0x27, u"Turkish (Windows)"},         {0x28, u"Hebrew (Windows)"},
-        {0x29, u"Arabic (Windows)"},          {0x2A, u"Baltic (Windows)"},
-        {0x2D, u"Chinese Simplified (GB2312)"}, {0x2E, u"Chinese Traditional (Big5)"},
-        {0x2F, u"Japanese (Shift-JIS)"},      {0x30, u"Korean"},
-        {0x31, u"Japanese (EUC)"},            {0x37, u"Cyrillic (KOI8-R)"},
+        {0x01, u"Unicode (UTF-8)"},
+        {0x0B, u"Western European (ISO)"},
+        {0x0C, u"Central European (ISO)"},
+        {0x0E, u"Baltic (ISO)"},
+        {0x0F, u"Cyrillic (ISO)"},
+        {0x10, u"Arabic (ISO)"},
+        {0x11, u"Greek (ISO)"},
+        {0x12, u"Hebrew (ISO)"},
+        {0x13, u"Turkish (ISO)"},
+        {0x19, u"Western European (Windows)"},
+        {0x1E, u"Thai (Windows)"},
+        {0x23, u"Central European (Windows)"},
+        {0x24, u"Cyrillic (Windows)"},
+        {0x26, u"Greek (Windows)"},
+        {0x27, u"Turkish (Windows)"},
+        {0x28, u"Hebrew (Windows)"},
+        {0x29, u"Arabic (Windows)"},
+        {0x2A, u"Baltic (Windows)"},
+        {0x2D, u"Chinese Simplified (GB2312)"},
+        {0x2E, u"Chinese Traditional (Big5)"},
+        {0x2F, u"Japanese (Shift-JIS)"},
+        {0x30, u"Korean"},
+        {0x31, u"Japanese (EUC)"},
+        {0x37, u"Cyrillic (KOI8-R)"},
         {0x64, u"Symbolic"},
     };
     for (const Entry& e : kTable) {

@@ -105,8 +105,13 @@ TEST(FontChooserLabels, StylesAndEncodings) {
         int32_t flags;
         const char16_t* label;
     } styles[] = {
-        {0x1, u"Regular"}, {0x4, u"Italic"},     {0x8, u"Bold"},           {0xC, u"Bold Italic"},
-        {0x28, u"Bold"},   {0x30, u"Semibold"},  {0x16, u"Light Condensed Italic"},
+        {0x1, u"Regular"},
+        {0x4, u"Italic"},
+        {0x8, u"Bold"},
+        {0xC, u"Bold Italic"},
+        {0x28, u"Bold"},
+        {0x30, u"Semibold"},
+        {0x16, u"Light Condensed Italic"},
         {0x2, u"Condensed"},
     };
     for (const auto& s : styles) {
@@ -209,7 +214,8 @@ TEST_F(FontChooser, AFamilyOfEveryStyleOffersTheFourBuiltInStyles) {
     // carrying the encoding.
     const long encoding = std::stol(encodings[0]);
     const std::vector<std::string> built_in = {std::to_string(encoding | 0x1), std::to_string(encoding | 0x4),
-                                               std::to_string(encoding | 0x8), std::to_string(encoding | 0xC)};
+                                               std::to_string(encoding | 0x8),
+                                               std::to_string(encoding | 0xC)};
     EXPECT_EQ(styles, built_in);
     EXPECT_EQ(std::stol(style) & 0xFFFFFF, 0x8) << "the bold face of the family";
     EXPECT_EQ(style_field, u"Bold");
@@ -234,7 +240,8 @@ TEST_F(FontChooser, OkHandsBackTheChoiceAndAPickRefillsTheListsBelow) {
 
 TEST_F(FontChooser, FamilyChangeKeepsTheNearestSize) {
     std::string size;
-    Run({Pick("names", "DejaVu Serif"), [&] { size = Selected("sizes"); }, Press("cancel")}, "DejaVu Sans", 0, 21);
+    Run({Pick("names", "DejaVu Serif"), [&] { size = Selected("sizes"); }, Press("cancel")}, "DejaVu Sans", 0,
+        21);
     EXPECT_EQ(size, "20") << "21 is nearest to 20 and 22 alike; 20 comes first";
 }
 
@@ -250,12 +257,12 @@ TEST_F(FontChooser, OkWithoutASelectionHandsBackNothing) {
 TEST_F(FontChooser, CancelAndCloseLeaveTheCallersFontAlone) {
     for (const char* how : {"cancel", "close"}) {
         const Result r = Run({[how] {
-                                  if (std::string(how) == "cancel") {
-                                      ui_push_action(kDevice, "cancel", UI_ACTIVATE_ACTION);
-                                  } else {
-                                      ui_push_action(kDevice, kDevice, UI_CLOSE_ACTION);
-                                  }
-                              }},
+                                 if (std::string(how) == "cancel") {
+                                     ui_push_action(kDevice, "cancel", UI_ACTIVATE_ACTION);
+                                 } else {
+                                     ui_push_action(kDevice, kDevice, UI_CLOSE_ACTION);
+                                 }
+                             }},
                              "DejaVu Serif", 0x01000004, 14);
         EXPECT_EQ(r.exit, -1) << how;
         EXPECT_EQ(r.family, "DejaVu Serif") << how;
@@ -301,10 +308,14 @@ TEST_F(FontChooser, Picture) {
              matched = ui_testing::expect_golden(
                  ui_testing::snapshot(ui_testing::component(kDevice, kDevice)), "font_chooser",
                  "a dialog titled \"Font\": Font, Font style and Size headings over read-only fields showing "
-                 "\"DejaVu Serif\", \"Bold\" and \"16\"; the family list with the three DejaVu families, each "
+                 "\"DejaVu Serif\", \"Bold\" and \"16\"; the family list with the three DejaVu families, "
+                 "each "
                  "marked with a small blue T, DejaVu Serif selected; the styles Regular, Italic, Bold, Bold "
-                 "Italic with Bold selected; the sizes from 8 with 16 selected and a scroll bar; a white sample "
-                 "area with \"AaBbYyZz\" centred, in the plain default face (the area does not draw its text in a font set on it yet); the Script option menu (empty: the option menu shows no label for a choice made before it is managed); OK and Cancel along the bottom");
+                 "Italic with Bold selected; the sizes from 8 with 16 selected and a scroll bar; a white "
+                 "sample "
+                 "area with \"AaBbYyZz\" centred, in the plain default face (the area does not draw its text "
+                 "in a font set on it yet); the Script option menu (empty: the option menu shows no label "
+                 "for a choice made before it is managed); OK and Cancel along the bottom");
          },
          Press("cancel")},
         "DejaVu Serif", 0x01000008, 16);
