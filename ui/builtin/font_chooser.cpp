@@ -234,9 +234,12 @@ void FillEncodings(int32_t wanted) {
         last = encoding;
         names.push_back(Int(int32_t(encoding)));
         labels.push_back(font_chooser::encoding_label(int(encoding >> 24)));
-        if (int32_t(encoding) == wanted || selected.empty()) {
-            selected = int32_t(encoding) == wanted || names.size() == 1 ? names.back() : selected;
+        if (int32_t(encoding) == wanted) {
+            selected = names.back();
         }
+    }
+    if (selected.empty() && !names.empty()) {
+        selected = names[0];
     }
     if (names.empty()) {
         names.push_back(Int(codes.empty() ? 0 : codes[0]));
