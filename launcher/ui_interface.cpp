@@ -189,7 +189,7 @@ char* UiInterface::DirSelectDialog(const char16_t* title, const char* initial_pa
 int UiInterface::RgbSelectDialog(const char16_t* title, int initial_colour) {
     return ui_rgb_select_dialog(title, initial_colour);
 }
-int UiInterface::FontSelectDialog(const char16_t* title, char** family, int* code, int* size) {
+int UiInterface::FontSelectDialog(const char16_t* title, char** family, int* code, double* size) {
     return ui_font_select_dialog(title, family, code, size);
 }
 int UiInterface::AppearanceDialog(const char16_t* title) {

@@ -101,7 +101,7 @@ public:
                                    const char* search_list, int flags);
     virtual char* DirSelectDialog(const char16_t* title, const char* initial_path, int flags);
     virtual int RgbSelectDialog(const char16_t* title, int initial_colour);
-    virtual int FontSelectDialog(const char16_t* title, char** family, int* code, int* size);
+    virtual int FontSelectDialog(const char16_t* title, char** family, int* code, double* size);
     virtual int AppearanceDialog(const char16_t* title);
 };
 

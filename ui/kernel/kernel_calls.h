@@ -16,7 +16,7 @@ char* ui_file_select_dialog(const char16_t* title, int type_count, const char** 
 char* ui_dir_select_dialog(const char16_t* title, const char* initial_path, int flags);
 int ui_color_select_dialog(const char16_t* title, int initial_index);
 int ui_rgb_select_dialog(const char16_t* title, int initial_colour);
-int ui_font_select_dialog(const char16_t* title, char** family, int* code, int* size);
+int ui_font_select_dialog(const char16_t* title, char** family, int* code, double* size);
 int ui_appearance_dialog(const char16_t* title);
 
 int _ui_in_main_thread(void);

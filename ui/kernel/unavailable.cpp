@@ -17,9 +17,6 @@ void ui_take_instance_handles(ui_instance_handles_fn callback) {
     }
 }
 
-int ui_font_select_dialog(const char16_t*, char**, int*, int*) {
-    return -1;
-}
 int ui_appearance_dialog(const char16_t*) {
     return 0;
 }

@@ -11,3 +11,9 @@ ulmar_test(NAME ui_builtin_rgb_dialog_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/rgb
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   UI_BUILTIN_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails
   OWN_PROGRAM)
+# The font chooser over the pinned fonts, run by queued actions while its loop is up.
+ulmar_test(NAME ui_builtin_font_chooser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/font_chooser_test.cpp
+  LIBS ui_builtin ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  UI_BUILTIN_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails
+  OWN_PROGRAM)
