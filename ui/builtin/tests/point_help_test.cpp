@@ -10,6 +10,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/methods.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,11 @@ namespace {
 constexpr const char* kShadow = "tb_context_help_shadow";
 
 const char kDialog[] =
-    "(Dialog app (Components (MenuBar bar File Edit) (PushButton ok) (PushButton pop))"
+    "(Dialog app (Components (MenuBar bar File Edit) (PushButton ok) (PushButton pop) (Tab tabs first second))"
     " (Resources (.Label \"Help\") (ok.Label \"OK\") (ok.HelpText \"Closes\") (pop.Label \"Pop\")"
-    " (pop.PopupMenu \"pop_pane\") (.Layout (Grid (Rows 1 1) (Cols 1) ok pop))))"
+    " (pop.PopupMenu \"pop_pane\") (tabs.Decorated True) (.Layout (Grid (Rows 1 1 1) (Cols 1) ok pop tabs))))"
+    " (Layout first (Components (Label a)) (Resources (.Label \"First\") (a.Label \"A\") (.Layout (Grid (Rows 1) (Cols 1) a))))"
+    " (Layout second (Components (Label b)) (Resources (.Label \"Second\") (b.Label \"B\") (.Layout (Grid (Rows 1) (Cols 1) b))))"
     " (MenuPane File (Components (PushButton open) (CascadeButton recent))"
     " (Resources (.Label \"&File\") (open.Label \"&Open\") (open.HelpText \"Opens a file\")"
     " (recent.Label \"&Recent\") (recent.PopupMenu \"recent_pane\")))"
@@ -74,7 +77,7 @@ protected:
     void SetUp() override {
         calls.clear();
         ASSERT_EQ(ui_testing::create_device("app", kDialog), 0);
-        ui_testing::write_resize_trail("wide_app.txt", "app", 240, 120);
+        ui_testing::write_resize_trail("wide_app.txt", "app", 240, 200);
         ASSERT_TRUE(ui_testing::play_trail("wide_app.txt").ok());
         _ui_button2_enabled_set(1);
         _ui_button3_enabled_set(0);
@@ -188,6 +191,33 @@ TEST_F(PointHelp, TheRightButtonOpensAPopupMenuInHelpMode) {
     EXPECT_EQ(calls, std::vector<std::string>{"app.cut +"});
     EXPECT_FALSE(Posted("pop_pane"));
     EXPECT_EQ(point_help::open_menu_count(), 0);
+}
+
+TEST_F(PointHelp, ADecoratedTabsLabelNamesItsPage) {
+    // The second page's label in the Tab's own coordinates.
+    ui_krn_rect label{};
+    ASSERT_EQ(ui_do_operation("app", "tabs", 2203, "second", uiattr::k_Rectangle, &label, 0), 0);
+    ASSERT_GT(label.width, 0);
+    struct Case {
+        int x, y;
+        int decorated;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {label.x + label.width / 2, label.y + label.height / 2, 1, {"app.second +"}},
+        // Below every label: the Tab itself.
+        {label.x + label.width / 2, label.y + label.height + 40, 1, {"app.tabs +"}},
+        // An undecorated Tab is picked as itself wherever its labels are.
+        {label.x + label.width / 2, label.y + label.height / 2, 0, {"app.tabs +"}},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        ASSERT_EQ(ui_modify("app", "tabs", uiattr::kDecorated, c.decorated, 0), 0);
+        ui_testing::run_until_idle();
+        Begin();
+        Release("app", "tabs", UI_LBUTTON_DISARM_ACTION, c.x, c.y);
+        EXPECT_EQ(calls, c.calls) << c.x << "," << c.y << " " << c.decorated;
+    }
 }
 
 } // namespace
