@@ -106,17 +106,20 @@ void OpenCascade(DBHandle button) {
     stack().push_back({button, pane, Kind::cascade_button});
 }
 
-// The name of the decorated Tab's page whose label holds the point, else the Tab's own.
+// The name of the decorated Tab's page whose label holds the point, else the Tab's own. A Tab that
+// names its visible pages is walked through those.
 std::string TabPageAt(DBHandle tab, const std::string& tab_name, int x, int y) {
-    const std::vector<std::string> names = Strings(tab, uiattr::kNames);
-    const std::vector<std::string> visible = Strings(tab, uiattr::kVisibleNames);
-    for (size_t i = 0; i < names.size(); ++i) {
+    std::vector<std::string> names = Strings(tab, uiattr::kVisibleNames);
+    if (names.empty()) {
+        names = Strings(tab, uiattr::kNames);
+    }
+    for (const std::string& page : names) {
         ui_krn_rect rect{};
-        if (_ui_krn_do_operation_v(tab, kItemRetrieveOp, names[i].c_str(), uiattr::k_Rectangle, &rect, 0) == -1) {
+        if (_ui_krn_do_operation_v(tab, kItemRetrieveOp, page.c_str(), uiattr::k_Rectangle, &rect, 0) == -1) {
             continue;
         }
         if (x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height) {
-            return !visible.empty() ? (i < visible.size() ? visible[i] : tab_name) : names[i];
+            return page;
         }
     }
     return tab_name;
