@@ -4,11 +4,13 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/main_thread_task.h"
 #include "launcher/internal/sysdeps.h"
+#include "ui/builtin/point_help.h"
 
 #include <cstdio>
 #include <cstring>
 
 int UiInterface::Initialize(int* argc, char** argv, const char* class_name, const char* application_name) {
+    ui_builtin_install();
     return ui_initialize(argc, argv, class_name, application_name);
 }
 int UiInterface::CreateSearchPath(int count, const char** directories) {

@@ -3,6 +3,7 @@
 #include "ui/kernel/api/api_task.h"
 
 #include "ui/events/button_switches.h"
+#include "ui/kernel/api/builtin_hooks.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -32,10 +33,16 @@ void* Word(int value) {
     return reinterpret_cast<void*>(intptr_t(value));
 }
 
-// The end of a pick, on the release of a button over the shadow: the conveniences that were on come
-// back and the shadow goes. Which component lay under the pointer is told by ending the shadow's move,
-// which no class offers yet, so the help function is not called.
+const ui_builtin_hooks* hooks = nullptr;
+
+// The end of a pick, on the release of a button over the shadow or the loss of the capture. The
+// built-in layer finds what was picked; without it the conveniences that were on come back and the
+// shadow goes.
 int EndPick(void* button2_was_on, void* button3_was_on) {
+    if (hooks != nullptr && hooks->point_help_end != nullptr) {
+        const ui_point_help_pick saved{pick.help, pick.data1, pick.data2, pick.device};
+        return hooks->point_help_end(&saved, button2_was_on, button3_was_on);
+    }
     if (button2_was_on != nullptr) {
         _ui_button2_enabled_set(1);
     }
@@ -88,6 +95,14 @@ void BeginPointHelpBody(UiApiTask* task) {
 }
 
 } // namespace
+
+void _ui_set_builtin_hooks(const ui_builtin_hooks* table) {
+    hooks = table;
+}
+
+const ui_builtin_hooks* _ui_get_builtin_hooks() {
+    return hooks;
+}
 
 extern "C" int ui_begin_point_help(const char* device, ui_action_fn help, void* data1, void* data2) {
     return ui_call("ui_begin_point_help", BeginPointHelpBody, device, help, data1, data2);
