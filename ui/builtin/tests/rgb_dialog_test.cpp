@@ -223,4 +223,28 @@ TEST_F(RgbDialog, TrailPicksOnTheWheelThenASelectLineSetsTheColour) {
     EXPECT_EQ(added.find("LButton"), std::string::npos) << "the wheel writes only its own lines: " << added;
 }
 
+// A "select" line comes from a file: numbers out of range are clamped, a line without three numbers
+// changes nothing; the bar's line plays like the wheel's.
+TEST_F(RgbDialog, ReplayedSelectLinesAreClampedOrIgnored) {
+    struct Case {
+        const char* area;
+        const char* text;
+        int result;
+    };
+    const Case kCases[] = {
+        {"color_wheel", "99999999999999999999 -5 128", 0x018000FF},
+        {"luminosity", "1 2 3", 0x01030201},
+        {"color_wheel", "7 8", 0x01336699},
+        {"color_wheel", "", 0x01336699},
+    };
+    for (const Case& c : kCases) {
+        std::ofstream("rgb_select.txt") << "!UI trail file version 1\n~ Trail `UI RGB Select Dialog` `" << c.area
+                                        << "` `select` \\\n `" << c.text << "`\n~ Activate `UI RGB Select Dialog` `ok`\n";
+        ui_testing::TrailResult played;
+        const int result = RunRgb({[&] { played = ui_testing::play_trail("rgb_select.txt"); }}, 0x336699);
+        EXPECT_TRUE(played.ok()) << c.text << ": line " << played.failed_line;
+        EXPECT_EQ(result, c.result) << c.area << " " << c.text;
+    }
+}
+
 } // namespace
