@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,7 @@ constexpr int kFillRect = 2063;
 constexpr int kFillEllipse = 2067;
 constexpr int kDrawImage = 2069;
 constexpr int kGetCursorPos = 2075;
+constexpr int kSetTrailAction = 2260;
 constexpr int kReadTrail = 2261;
 constexpr int kWriteTrail = 2262;
 constexpr int kNone = 255;
@@ -414,23 +417,35 @@ void SetTracking(const char* area, int on) {
 void WriteSelect(const char* area, Rgb c) {
     char text[48];
     std::snprintf(text, sizeof text, "%d %d %d", c.red, c.green, c.blue);
+    const std::u16string wide(text, text + std::strlen(text));
     ui_modify(kDevice, area, uiattr::kTrailOutput, 1, 0);
-    ui_do_operation(kDevice, area, kWriteTrail, "select", text);
+    ui_do_operation(kDevice, area, kWriteTrail, "select", wide.c_str());
     ui_modify(kDevice, area, uiattr::kTrailOutput, 0, 0);
 }
 
-// A played "select" line: three numbers set the colour.
+// A played "select" line: three numbers set the colour. The line comes from a file, so numbers out of
+// range are clamped rather than trusted.
 void ReplaySelect(const char* area) {
-    char* text = nullptr;
+    const char16_t* text = nullptr;
     if (ui_do_operation(kDevice, area, kReadTrail, "select", &text) != 0 || text == nullptr) {
         return;
     }
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    if (std::sscanf(text, "%d %d %d", &red, &green, &blue) == 3) {
-        SetColour(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255), true);
+    std::string narrow;
+    for (; *text != 0; ++text) {
+        narrow.push_back(*text < 0x80 ? char(*text) : '?');
     }
+    int channels[3] = {};
+    const char* at = narrow.c_str();
+    for (int& channel : channels) {
+        char* end = nullptr;
+        const long value = std::strtol(at, &end, 10);
+        if (end == at) {
+            return;
+        }
+        channel = int(std::clamp(value, 0L, 255L));
+        at = end;
+    }
+    SetColour(channels[0], channels[1], channels[2], true);
 }
 
 struct WheelPick {
@@ -557,6 +572,9 @@ bool Build() {
         ui_set_action(kDevice, "color_wheel", action, WheelHandler, nullptr, nullptr);
         ui_set_action(kDevice, "luminosity", action, BarHandler, nullptr, nullptr);
     }
+    // Their "select" lines come back through the trail action of that name.
+    ui_do_operation(kDevice, "color_wheel", kSetTrailAction, "select", WheelHandler, nullptr, nullptr);
+    ui_do_operation(kDevice, "luminosity", kSetTrailAction, "select", BarHandler, nullptr, nullptr);
     for (int i = 0; i < 3; ++i) {
         ui_set_action(kDevice, kSliders[i], UI_UPDATE_ACTION, Channel, Word(i), nullptr);
         ui_set_action(kDevice, kSliders[i], UI_DISARM_ACTION, Channel, Word(i), nullptr);

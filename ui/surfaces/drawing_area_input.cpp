@@ -481,7 +481,11 @@ int WriteTrailData(DBHandle area, void* data) {
     if (super.write_trail_data != nullptr) {
         return super.write_trail_data(area, data);
     }
-    // Nothing to add: the line ends here.
+    // Attributes registered for the action (a trail action's name and data) make up its line; else
+    // nothing is added and the line ends here.
+    if (_ui_trail_write_class_action_attrs(area, action) == 1) {
+        return 0;
+    }
     _ui_trail_emit(u"\n");
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "ui/testing/fixture.h"
 
 #include "platform/win/test.h"
+#include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -13,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <ostream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace rgb_dialog {
@@ -99,7 +104,11 @@ int RunRgb(std::vector<Step> steps, int initial) {
 
 class RgbDialog : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(ui_testing::start());
+        // The name holds until the first line opens the file.
+        _ui_trail_set_output_file("rgb_recorded.txt");
+    }
 };
 
 TEST_F(RgbDialog, BlackStartsAtZeroWithTheBarMarkerAtTheBottomAndCancelGivesMinusOne) {
@@ -168,15 +177,6 @@ TEST_F(RgbDialog, TheBarSetsTheLightnessOfItsColour) {
     EXPECT_EQ(bottom, (Rgb{0, 0, 0}));
 }
 
-// The kept trail presses the wheel's right edge (lightness 0.5 from blue: pure red) and then OK.
-TEST_F(RgbDialog, TrailPicksOnTheWheelAndPressesOk) {
-    ui_testing::TrailResult played;
-    const int result =
-        RunRgb({[&] { played = ui_testing::play_trail(colour_drive::Trail("rgb_pick.txt")); }}, 0xFF0000);
-    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
-    EXPECT_EQ(result, 0x010000FF);
-}
-
 TEST_F(RgbDialog, Picture) {
     bool matched = false;
     std::vector<Step> steps = Press("color_wheel", kSquare + kRadius + 30, kSquare + kRadius - 30,
@@ -195,6 +195,56 @@ TEST_F(RgbDialog, Picture) {
     steps.push_back(Click("cancel"));
     RunRgb(std::move(steps), 0x0000FF);
     EXPECT_TRUE(matched);
+}
+
+// What the run adds to the recorded trail.
+std::string Recorded() {
+    std::ifstream in(_ui_trail_file_name(1));
+    std::stringstream recorded;
+    recorded << in.rdbuf();
+    return recorded.str();
+}
+
+// The kept trail presses the wheel's right edge (lightness 0.5 from blue: pure red), which records its
+// "select" line; then its own "select" line of 0 128 255 sets the colour, and OK returns it. It runs
+// after the picture: the replayed line leaves red2 focused with its text no longer selected, which the
+// reused dialog keeps.
+TEST_F(RgbDialog, TrailPicksOnTheWheelThenASelectLineSetsTheColour) {
+    const size_t before = Recorded().size();
+    ui_testing::TrailResult played;
+    const int result =
+        RunRgb({[&] { played = ui_testing::play_trail(colour_drive::Trail("rgb_pick.txt")); }}, 0xFF0000);
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(result, 0x01FF8000);
+    EXPECT_EQ(Sliders(), (Rgb{0, 128, 255}));
+    const std::string added = Recorded().substr(before);
+    EXPECT_EQ(added.find("~ Trail `UI RGB Select Dialog` `color_wheel` `select` \\\n `255 0 0`\n"), 0) << added;
+    EXPECT_EQ(added.find("0 128 255"), std::string::npos) << "a replayed line is not written again: " << added;
+    EXPECT_EQ(added.find("LButton"), std::string::npos) << "the wheel writes only its own lines: " << added;
+}
+
+// A "select" line comes from a file: numbers out of range are clamped, a line without three numbers
+// changes nothing; the bar's line plays like the wheel's.
+TEST_F(RgbDialog, ReplayedSelectLinesAreClampedOrIgnored) {
+    struct Case {
+        const char* area;
+        const char* text;
+        int result;
+    };
+    const Case kCases[] = {
+        {"color_wheel", "99999999999999999999 -5 128", 0x018000FF},
+        {"luminosity", "1 2 3", 0x01030201},
+        {"color_wheel", "7 8", 0x01336699},
+        {"color_wheel", "", 0x01336699},
+    };
+    for (const Case& c : kCases) {
+        std::ofstream("rgb_select.txt") << "!UI trail file version 1\n~ Trail `UI RGB Select Dialog` `" << c.area
+                                        << "` `select` \\\n `" << c.text << "`\n~ Activate `UI RGB Select Dialog` `ok`\n";
+        ui_testing::TrailResult played;
+        const int result = RunRgb({[&] { played = ui_testing::play_trail("rgb_select.txt"); }}, 0x336699);
+        EXPECT_TRUE(played.ok()) << c.text << ": line " << played.failed_line;
+        EXPECT_EQ(result, c.result) << c.area << " " << c.text;
+    }
 }
 
 } // namespace

@@ -1,11 +1,15 @@
-// Application actions and timers on components: records kept per real component, run from the action
-// queue (application actions) or the timer service (timers), freed with the component.
+// Application actions, timers and trail actions on components: records kept per real component, run
+// from the action queue (application actions), the timer service (timers) or trail playback (trail
+// actions), freed with the component.
 #include "ui/events/commands/commands.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
+#include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -29,8 +33,13 @@ constexpr int kTimerIsSet = 2089;
 constexpr int kKillTimer = 2217;
 constexpr int kGetTimerTrailOutput = 2374;
 constexpr int kSetTimerTrailOutput = 2375;
+constexpr int kSetTrailAction = 2260;
+constexpr int kTrailActionIsSet = 2093;
+constexpr int kRemoveTrailAction = 2246;
+constexpr int kWriteTrail = 2262;
+constexpr int kReadTrail = 2261;
 
-enum Kind : uint16_t { kApplication = 1, kTimer = 2 };
+enum Kind : uint16_t { kApplication = 1, kTimer = 2, kTrail = 3 };
 enum : uint16_t { kTrailOutput = 1, kActionTimer = 2 };
 
 struct Record {
@@ -67,14 +76,19 @@ bool Holds(DBHandle component, const Record* record, uint64_t id) {
                        [&](const auto& each) { return each.get() == record && each->id == id; });
 }
 
-Record* FindTimer(DBHandle component, const char* name) {
+// Timers and trail actions are looked up by kind, so one of each may share a name.
+Record* FindNamed(DBHandle component, Kind kind, const char* name) {
     auto& list = ListOf(component);
     for (auto at = list.rbegin(); at != list.rend(); ++at) {
-        if ((*at)->kind == kTimer && (*at)->name == name) {
+        if ((*at)->kind == kind && (*at)->name == name) {
             return at->get();
         }
     }
     return nullptr;
+}
+
+Record* FindTimer(DBHandle component, const char* name) {
+    return FindNamed(component, kTimer, name);
 }
 
 std::unique_ptr<Record> Take(DBHandle component, const Record* record) {
@@ -217,6 +231,144 @@ int SetTimer(DBHandle component, bool action_timer, ui_krn_args* arguments) {
     return 0;
 }
 
+bool Empty(const char* name) {
+    return name == nullptr || name[0] == '\0';
+}
+
+// Playback of a trail action line: the line set _TrailName and _TrailData; the record of that name
+// gets its data back through read_trail.
+int Trail(void* data, void*) {
+    const auto component = DBHandle(reinterpret_cast<intptr_t>(data));
+    const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(component, uiattr::k_TrailName));
+    if (Empty(name)) {
+        return 0;
+    }
+    Record* record = FindNamed(component, kTrail, name);
+    if (record == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Trail: A trail action named \"%s\" does not exist on %s", name,
+                      _ui_msg_component_path(component));
+        return -1;
+    }
+    return record->function(record->data, record->data2);
+}
+
+int SetTrailAction(DBHandle component, const char* name, ui_krn_args* arguments) {
+    auto function = reinterpret_cast<ui_krn_action_fn>(arguments->next_pointer());
+    void* data = arguments->next_pointer();
+    void* data2 = arguments->next_pointer();
+    const char* path = _ui_msg_component_path(component);
+    if (Empty(name)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "SetTrailAction: No trail name given for %s", path);
+        return -1;
+    }
+    Record* existing = FindNamed(component, kTrail, name);
+    if (function == nullptr) {
+        // A null function takes the trail action away.
+        if (existing == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "SetTrailAction: A trail action named \"%s\" does not exist on %s",
+                          name, path);
+            return -1;
+        }
+        Take(component, existing);
+        return 0;
+    }
+    if (existing != nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "SetTrailAction: A trail action named \"%s\" already exists on %s",
+                      name, path);
+        return -1;
+    }
+    ListOf(component).push_back(std::make_unique<Record>(
+        Record{kTrail, 0, name, nullptr, nullptr, function, data, data2, 0, component}));
+    if (_ui_krn_action_is_set(component, UI_TRAIL_ACTION) != 1) {
+        _ui_krn_class_set_action(component, UI_TRAIL_ACTION, reinterpret_cast<void*>(Trail),
+                                 reinterpret_cast<void*>(intptr_t(component)), nullptr);
+    }
+    return 0;
+}
+
+int WriteTrail(DBHandle component, const char* name, const char16_t* text) {
+    const char* path = _ui_msg_component_path(component);
+    if (Empty(name)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "WriteTrail: No trail name given for %s", path);
+        return -1;
+    }
+    if (text == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "WriteTrail: No trail data given for %s", path);
+        return -1;
+    }
+    if (FindNamed(component, kTrail, name) == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "WriteTrail: A trail action named \"%s\" does not exist on %s", name,
+                      path);
+        return -1;
+    }
+    _ui_attr_modify(component, uiattr::k_TrailName, reinterpret_cast<intptr_t>(name), 0);
+    _ui_attr_modify(component, uiattr::k_TrailData, reinterpret_cast<intptr_t>(text), 0);
+    return _ui_trail_write_action(uint32_t(component), UI_TRAIL_ACTION) == 0 ? 0 : -1;
+}
+
+int ReadTrail(DBHandle component, const char* name, const char16_t** out) {
+    const char* path = _ui_msg_component_path(component);
+    const auto* current = static_cast<const char*>(_ui_attr_retrieve_ptr(component, uiattr::k_TrailName));
+    if (std::string(name != nullptr ? name : "") != std::string(current != nullptr ? current : "")) {
+        _ui_msg_error(UI_MSG_APPLICATION, "ReadTrail: Trail data does not match name for %s", path);
+        return -1;
+    }
+    if (out == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "ReadTrail: No trail data given for %s", path);
+        return -1;
+    }
+    if (Empty(name)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "ReadTrail: No trail name given for %s", path);
+        return -1;
+    }
+    const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(component, uiattr::k_TrailData));
+    *out = text != nullptr ? text : u"";
+    return 0;
+}
+
+bool TrailOperation(DBHandle component, int operation, ui_krn_args* arguments, int* result) {
+    const auto* name = static_cast<const char*>(arguments->next_pointer());
+    const char* path = _ui_msg_component_path(component);
+    switch (operation) {
+    case kSetTrailAction:
+        *result = SetTrailAction(component, name, arguments);
+        return true;
+    case kWriteTrail:
+        *result = WriteTrail(component, name, static_cast<const char16_t*>(arguments->next_pointer()));
+        return true;
+    case kReadTrail:
+        *result = ReadTrail(component, name, static_cast<const char16_t**>(arguments->next_pointer()));
+        return true;
+    case kTrailActionIsSet: {
+        auto* flag = static_cast<int*>(arguments->next_pointer());
+        if (Empty(name)) {
+            _ui_msg_error(UI_MSG_APPLICATION, "TrailActionIsSet: No trail name given for %s", path);
+            *result = -1;
+            return true;
+        }
+        if (flag != nullptr) {
+            *flag = FindNamed(component, kTrail, name) != nullptr ? 1 : 0;
+        }
+        *result = 0;
+        return true;
+    }
+    default: {
+        Record* record = Empty(name) ? nullptr : FindNamed(component, kTrail, name);
+        if (record == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION,
+                          Empty(name) ? "RemoveTrailAction: No trail name given for %s"
+                                      : "RemoveTrailAction: A trail action named \"%s\" does not exist on %s",
+                          Empty(name) ? path : name, path);
+            *result = -1;
+            return true;
+        }
+        Take(component, record);
+        *result = 0;
+        return true;
+    }
+    }
+}
+
 bool Operation(DBHandle component, int operation, ui_krn_args* arguments, int* result) {
     switch (operation) {
     case kSetAppAction:
@@ -228,12 +380,21 @@ bool Operation(DBHandle component, int operation, ui_krn_args* arguments, int* r
     case kKillTimer:
     case kGetTimerTrailOutput:
     case kSetTimerTrailOutput:
+    case kSetTrailAction:
+    case kTrailActionIsSet:
+    case kRemoveTrailAction:
+    case kWriteTrail:
+    case kReadTrail:
         break;
     default:
         return false;
     }
     // They live on the real component: a sub-component's go to its nearest non-virtual ancestor.
     component = _ui_krn_get_real_component(component);
+    if (operation == kSetTrailAction || operation == kTrailActionIsSet || operation == kRemoveTrailAction ||
+        operation == kWriteTrail || operation == kReadTrail) {
+        return TrailOperation(component, operation, arguments, result);
+    }
     const char* path = _ui_msg_component_path(component);
     if (operation == kSetTimer || operation == kSetTimerAction) {
         *result = SetTimer(component, operation == kSetTimerAction, arguments);

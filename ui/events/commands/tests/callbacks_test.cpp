@@ -1,10 +1,14 @@
-// Application actions and timers on components, run from the action queue and the virtual clock.
+// Application actions and timers on components, run from the action queue and the virtual clock, and
+// trail actions, whose data goes to the trail and comes back from it.
 #include "start.h"
 
 #include "ui/kernel/api/ui_api.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,11 @@ constexpr int kRemoveAppAction = 2247;
 constexpr int kSetTimer = 2216;
 constexpr int kTimerIsSet = 2089;
 constexpr int kKillTimer = 2217;
+constexpr int kSetTrailAction = 2260;
+constexpr int kReadTrail = 2261;
+constexpr int kWriteTrail = 2262;
+constexpr int kTrailActionIsSet = 2093;
+constexpr int kRemoveTrailAction = 2246;
 
 std::vector<std::string> ran;
 
@@ -82,4 +91,113 @@ TEST_F(Callbacks, ASecondTimerOfOneNameIsRefusedUntilTheFirstIsKilled) {
     EXPECT_EQ(ui_do_operation("cb", "box", kSetTimer, "tick", 1000, Note, text, nullptr), 0);
 }
 
+int TrailActionIsSet(const char* name) {
+    int flag = -1;
+    EXPECT_EQ(ui_do_operation("cb", "box", kTrailActionIsSet, name, &flag), 0);
+    return flag;
+}
+
+// What the trail action's function read back while its line played.
+std::u16string replayed;
+
+int ReadBack(void* name, void*) {
+    const char16_t* text = nullptr;
+    const int result = ui_do_operation("cb", "box", kReadTrail, static_cast<const char*>(name), &text);
+    replayed = result == 0 && text != nullptr ? text : u"<none>";
+    return result;
+}
+
+TEST_F(Callbacks, TrailActionOperationsRefuseWhatTheyCannotServe) {
+    static char select[] = "select";
+    ASSERT_EQ(ui_do_operation("cb", "box", kSetTrailAction, "select", ReadBack, select, nullptr), 0);
+    ASSERT_EQ(ui_do_operation("cb", "box", kWriteTrail, "select", u"1 2 3"), 0);
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        int result;
+        const char* report; // null: none
+    };
+    const char16_t* none = nullptr;
+    const char16_t** no_out = nullptr;
+    const char16_t* out = nullptr;
+    const Case kCases[] = {
+        {"a second trail action of one name",
+         [] { return ui_do_operation("cb", "box", kSetTrailAction, "select", ReadBack, select, nullptr); }, -1,
+         "SetTrailAction: A trail action named \"select\" already exists on"},
+        {"a trail action without a name",
+         [] { return ui_do_operation("cb", "box", kSetTrailAction, "", ReadBack, select, nullptr); }, -1,
+         "SetTrailAction: No trail name given for"},
+        {"a timer may share the trail action's name",
+         [] { return ui_do_operation("cb", "box", kSetTimer, "select", 1000, Note, select, nullptr); }, 0, nullptr},
+        {"writing without a name", [] { return ui_do_operation("cb", "box", kWriteTrail, "", u"1"); }, -1,
+         "WriteTrail: No trail name given for"},
+        {"writing without data", [&] { return ui_do_operation("cb", "box", kWriteTrail, "select", none); }, -1,
+         "WriteTrail: No trail data given for"},
+        {"writing for an unknown trail action",
+         [] { return ui_do_operation("cb", "box", kWriteTrail, "other", u"1"); }, -1,
+         "WriteTrail: A trail action named \"other\" does not exist on"},
+        {"reading under another name than the line's",
+         [&] { return ui_do_operation("cb", "box", kReadTrail, "other", &out); }, -1,
+         "ReadTrail: Trail data does not match name for"},
+        {"reading into nothing", [&] { return ui_do_operation("cb", "box", kReadTrail, "select", no_out); }, -1,
+         "ReadTrail: No trail data given for"},
+        {"removing by a null function",
+         [] { return ui_do_operation("cb", "box", kSetTrailAction, "select", nullptr, nullptr, nullptr); }, 0,
+         nullptr},
+        {"removing it again",
+         [] { return ui_do_operation("cb", "box", kSetTrailAction, "select", nullptr, nullptr, nullptr); }, -1,
+         "SetTrailAction: A trail action named \"select\" does not exist on"},
+        {"remove_trail_action of a missing one",
+         [] { return ui_do_operation("cb", "box", kRemoveTrailAction, "select"); }, -1,
+         "RemoveTrailAction: A trail action named \"select\" does not exist on"},
+        {"remove_trail_action without a name", [] { return ui_do_operation("cb", "box", kRemoveTrailAction, ""); },
+         -1, "RemoveTrailAction: No trail name given for"},
+        {"trail_action_is_set without a name",
+         [] {
+             int flag = 0;
+             return ui_do_operation("cb", "box", kTrailActionIsSet, "", &flag);
+         },
+         -1, "TrailActionIsSet: No trail name given for"},
+    };
+    for (const Case& c : kCases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(c.call(), c.result) << c.what;
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        if (c.report != nullptr) {
+            EXPECT_NE(messages.find(c.report), std::string::npos) << c.what << ": " << messages;
+        } else {
+            EXPECT_EQ(messages.find("Trail"), std::string::npos) << c.what << ": " << messages;
+        }
+    }
+    EXPECT_EQ(TrailActionIsSet("select"), 0);
+    EXPECT_EQ(TimerIsSet("box", "select"), 1) << "the timer of the same name stayed";
+    ASSERT_EQ(ui_do_operation("cb", "box", kSetTrailAction, "select", ReadBack, select, nullptr), 0);
+    EXPECT_EQ(TrailActionIsSet("select"), 1);
+    ASSERT_EQ(ui_do_operation("cb", "box", kRemoveTrailAction, "select"), 0);
+    EXPECT_EQ(TrailActionIsSet("select"), 0);
+}
+
+// The written line goes to the recorded trail; played back, it hands its data to the function of the
+// trail action of that name, which reads it with read_trail.
+TEST_F(Callbacks, AWrittenTrailLinePlaysBackIntoItsTrailAction) {
+    static char pick[] = "pick";
+    ASSERT_EQ(ui_do_operation("cb", "box", kSetTrailAction, "pick", ReadBack, pick, nullptr), 0);
+    ASSERT_EQ(ui_do_operation("cb", "box", kWriteTrail, "pick", u"0 128 255"), 0);
+    std::ifstream in("commands_recorded.txt");
+    std::stringstream recorded;
+    recorded << in.rdbuf();
+    const std::string text = recorded.str();
+    const size_t at = text.rfind("`cb` `box`");
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t begin = text.rfind('\n', at) + 1;
+    std::string line = text.substr(begin);
+    EXPECT_NE(line.find("pick"), std::string::npos) << line;
+    EXPECT_NE(line.find("0 128 255"), std::string::npos) << line;
+    replayed.clear();
+    std::ofstream("trail_action.txt") << "!UI trail file version 1\n" << line;
+    EXPECT_TRUE(ui_testing::play_trail("trail_action.txt").ok()) << line;
+    EXPECT_EQ(replayed, u"0 128 255") << line;
+}
+
 } // namespace
+
