@@ -177,6 +177,15 @@ int tree_expander_step(uiGraphTop* g, uiGraphNode* n, int expand) {
             _ui_tree_collapse_node(data, n);
         }
     }
+    // The action line names the node; the selection is brought up to date first, as a click leaves it.
+    if (const std::vector<std::string> names = SelectedNames(g); !names.empty()) {
+        std::vector<const char*> words;
+        for (const std::string& s : names) {
+            words.push_back(s.c_str());
+        }
+        _ui_attr_modify(tree, k_SelectedNames, intptr_t(words.data()), int(words.size()));
+    }
+    tree_process_event(g, expand != 0 ? UI_EXPAND_ACTION : UI_COLLAPSE_ACTION);
     return 1;
 }
 
