@@ -46,6 +46,13 @@ const char kDialog[] =
 
 DBHandle tree = DB_NULL_HANDLE;
 TreeData* data = nullptr;
+// The keys the Tree handed to the application as KEY actions.
+std::vector<int32_t> keys;
+
+int NoteKey(void*, void*) {
+    keys.push_back(_ui_attr_retrieve_int(tree, k_KeyPressed));
+    return 0;
+}
 
 void Build() {
     ASSERT_EQ(ui_testing::create_device("tdlg", kDialog), 0);
@@ -75,6 +82,8 @@ void Build() {
     ASSERT_EQ(_ui_krn_do_operation_v(tree, kCellAddComponent, "bolts", "pick", "take", "PushButton", kLabel,
                                      u"Take", 0),
               0);
+    ASSERT_EQ(ui_set_action("tdlg", "t", UI_KEY_ACTION, NoteKey, nullptr, nullptr), 0);
+    keys.clear();
     ui_testing::run_until_idle();
 }
 
@@ -135,6 +144,14 @@ TEST(TreeDialog, InputRecordedAndReplayedFromItsTrail) {
         ui_testing::run_until_idle();
     }
     EXPECT_NE(node("plates")->flags & kNodeExpanded, 0);
+    // "+" on the open plates is the application's key.
+    ui_testing::type(u"+");
+    ui_testing::run_until_idle();
+    // (Shift, pressed for each "+", comes to it as a key of its own.)
+    ASSERT_FALSE(keys.empty());
+    const std::vector<int32_t> handed = keys;
+    const int32_t plus = keys.back();
+    EXPECT_EQ(plus & 0xffff, u'+');
     // "br" typed quickly finds the brackets; a click selects them.
     ui_testing::type(u"br");
     ui_testing::run_until_idle();
@@ -165,6 +182,12 @@ TEST(TreeDialog, InputRecordedAndReplayedFromItsTrail) {
     EXPECT_EQ(played.lines_played, ActionLines(recorded)) << recorded;
     EXPECT_GT(ActionLines(recorded), 0);
     EXPECT_NE(node("brackets")->flags & kNodeSelected, 0);
+    EXPECT_NE(node("plates")->flags & kNodeExpanded, 0);
+    // The played KEY lines hand the application the recorded keys again.
+    EXPECT_EQ(keys, handed);
+    for (const char* line : {"~ Expand `tdlg` `t` `plates`", "~ Collapse `tdlg` `t` `plates`", "~ Key `tdlg` `t` "}) {
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << "\n" << recorded;
+    }
     ui_testing::destroy_device("tdlg");
 }
 
