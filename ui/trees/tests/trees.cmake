@@ -36,3 +36,7 @@ ulmar_test(NAME ui_trees_tree_events_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree
 ulmar_test(NAME ui_trees_tree_dialog_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_dialog_test.cpp
   LIBS ui_trees ui_testing platform_win
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)
+# The Tree's action data written to a trail and read back, and bad data refused.
+ulmar_test(NAME ui_trees_tree_trail_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_trail_test.cpp
+  LIBS ui_trees ui_testing platform_win
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
