@@ -162,7 +162,7 @@ int tree_toggle_check_step(uiGraphTop* g, uiGraphNode* n) {
     return 1;
 }
 
-int tree_expander_step(uiGraphTop* g, uiGraphNode* n, int expand) {
+int tree_expander_step(uiGraphTop* g, uiGraphNode* n, int expand, int run_action) {
     TreeData* data = tree_data_of_graph(g);
     if (data == nullptr) {
         return 0;
@@ -185,7 +185,9 @@ int tree_expander_step(uiGraphTop* g, uiGraphNode* n, int expand) {
         }
         _ui_attr_modify(tree, k_SelectedNames, intptr_t(words.data()), int(words.size()));
     }
-    tree_process_event(g, expand != 0 ? UI_EXPAND_ACTION : UI_COLLAPSE_ACTION);
+    if (run_action != 0) {
+        tree_process_event(g, expand != 0 ? UI_EXPAND_ACTION : UI_COLLAPSE_ACTION);
+    }
     return 1;
 }
 
