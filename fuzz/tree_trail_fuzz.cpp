@@ -1,5 +1,6 @@
-// The trail data of a Tree's SELECT, ACTIVATE, EXPAND and COLLAPSE lines: the first byte picks the
-// action, the rest (one UTF-16 unit a byte) is the line's data, read and replayed on a small Tree.
+// The trail data of a Tree's action lines (selection, expansion, right press, highlight, check change,
+// drop): the first byte picks the action, the rest (one UTF-16 unit a byte) is the line's data, read
+// and replayed on a small Tree.
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/operations.h"
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -35,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!started || size == 0) {
         return 0;
     }
-    static const int kActions[] = {UI_SELECT_ACTION, UI_ACTIVATE_ACTION, UI_EXPAND_ACTION, UI_COLLAPSE_ACTION};
-    const int action = kActions[data[0] % 4];
+    static const int kActions[] = {UI_SELECT_ACTION,      UI_ACTIVATE_ACTION,          UI_EXPAND_ACTION,
+                                   UI_COLLAPSE_ACTION,    UI_RBUTTON_ARM_ACTION,       UI_TRIGGER_HIGHLIGHT_ACTION,
+                                   UI_UPDATE_ACTION,      UI_DROP_ACTION,              UI_DRAG_ENTER_ACTION};
+    const int action = kActions[data[0] % std::size(kActions)];
     std::u16string text;
     for (size_t i = 1; i < size; ++i) {
         text.push_back(char16_t(data[i]));

@@ -1375,7 +1375,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
         PointAtNode(tree, node, -100, -32768, 1);
         // Moving the pointer presses nothing, so the expander's step runs here as the click on it would
         // run it (the player runs the action itself).
-        tree_expander_step(data->graph, n, action == UI_EXPAND_ACTION ? 1 : 0);
+        tree_expander_step(data->graph, n, action == UI_EXPAND_ACTION ? 1 : 0, 0);
         result = 0;
         break;
     }

@@ -112,8 +112,9 @@ int tree_set_node_type_selected(TreeData*, const char* type, int flag);
 int tree_set_tree_selected(TreeData*, int flag);
 int tree_toggle_check_step(uiGraphTop*, uiGraphNode*);
 // A click on the expander: _TreeExpColNode names the node; with AutoOpen (or ghost playback) the
-// Tree expands (1) or collapses (0) it itself. The caller runs the action.
-int tree_expander_step(uiGraphTop*, uiGraphNode*, int expand);
+// Tree expands (1) or collapses (0) it itself, then runs EXPAND or COLLAPSE unless run_action is 0
+// (a played line, whose action the player runs).
+int tree_expander_step(uiGraphTop*, uiGraphNode*, int expand, int run_action = 1);
 int tree_replay_selection(DBHandle component, int count, const char* const* names);
 
 // Trail data.

@@ -162,7 +162,7 @@ int tree_toggle_check_step(uiGraphTop* g, uiGraphNode* n) {
     return 1;
 }
 
-int tree_expander_step(uiGraphTop* g, uiGraphNode* n, int expand) {
+int tree_expander_step(uiGraphTop* g, uiGraphNode* n, int expand, int run_action) {
     TreeData* data = tree_data_of_graph(g);
     if (data == nullptr) {
         return 0;
@@ -176,6 +176,17 @@ int tree_expander_step(uiGraphTop* g, uiGraphNode* n, int expand) {
         } else {
             _ui_tree_collapse_node(data, n);
         }
+    }
+    // The action line names the node; the selection is brought up to date first, as a click leaves it.
+    if (const std::vector<std::string> names = SelectedNames(g); !names.empty()) {
+        std::vector<const char*> words;
+        for (const std::string& s : names) {
+            words.push_back(s.c_str());
+        }
+        _ui_attr_modify(tree, k_SelectedNames, intptr_t(words.data()), int(words.size()));
+    }
+    if (run_action != 0) {
+        tree_process_event(g, expand != 0 ? UI_EXPAND_ACTION : UI_COLLAPSE_ACTION);
     }
     return 1;
 }

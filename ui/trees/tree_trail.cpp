@@ -1,14 +1,21 @@
 // The Tree's trail data: a selection is written as the selected names, an expansion or collapse as
-// the node; reading hands the values to the replay operation, which acts as the user did.
+// the node, a right press or highlight as the entered node and column, a check change as the node and
+// its state, a drop as the drop position and the node; reading hands the values to the replay
+// operation, which acts as the user did.
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
+#include "ui/events/trail/readers.h"
+#include "ui/trees/graph.h"
+#include "ui/trees/tree.h"
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_slots.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,10 +38,131 @@ int Attribute(int action) {
     }
 }
 
+constexpr int kGetLastEnteredCell = 2214;
+constexpr int kItemInquire = 2202;
+
+// A name as one Ascii value; last as for the value writer.
+int WriteName(const std::string& name, int first, int last) {
+    ui_trail_value value;
+    value.type = 3;
+    value.texts.push_back(name);
+    value.count = 1;
+    return _ui_trail_write_value_by_type(value, 3, first, last);
+}
+
+int ReadName(const char16_t** text, std::string* name) {
+    ui_trail_value value;
+    if (*text == nullptr || _ui_trail_read_value_by_type(&value, text, 3) < 0 || value.texts.empty()) {
+        return -1;
+    }
+    *name = value.texts[0];
+    return 0;
+}
+
+bool IsNode(DBHandle tree, const std::string& name) {
+    const TreeData* data = tree_data_of(tree);
+    return data != nullptr && data->graph != nullptr && _ui_graph_find_node(data->graph, name.c_str()) != nullptr;
+}
+
+// The entered cell: the node and, over the attribute window, the column.
+int WriteEnteredCell(DBHandle tree) {
+    char* node = nullptr;
+    char* column = nullptr;
+    if (_ui_krn_do_operation_v(tree, kGetLastEnteredCell, &node, &column) != 0) {
+        return -1;
+    }
+    const std::string n = node != nullptr ? node : "";
+    const std::string c = column != nullptr ? column : "";
+    std::free(node);
+    std::free(column);
+    if (n.empty()) {
+        return -1;
+    }
+    return WriteName(n, 1, 0) == 0 && WriteName(c, 0, 1) == 0 ? 0 : -1;
+}
+
+int WriteCheck(DBHandle tree) {
+    const TreeData* data = tree_data_of(tree);
+    const uiGraphNode* n = data != nullptr && data->graph != nullptr ? data->graph->last_entered : nullptr;
+    if (n == nullptr || n->name == nullptr) {
+        return -1;
+    }
+    if (WriteName(n->name, 1, 0) != 0) {
+        return -1;
+    }
+    ui_trail_value state;
+    state.type = 1;
+    state.ints.push_back(tree_check_state(n));
+    state.count = 1;
+    return _ui_trail_write_value_by_type(state, 1, 0, 1);
+}
+
+// The drop: the pointer within the Tree and within the node's row, then the node.
+int WriteDrop(DBHandle tree) {
+    const auto* node = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDropNode));
+    if (node == nullptr || node[0] == 0 || !IsNode(tree, node)) {
+        return -1;
+    }
+    int32_t rect[4] = {0, 0, 0, 0};
+    if (_ui_krn_do_operation_v(tree, kItemInquire, node, k_Rectangle, rect, 0) != 0) {
+        return -1;
+    }
+    const ui_krn_rect item{rect[0], rect[1], rect[2], rect[3]};
+    if (_ui_trail_write_drop_position(tree, &item, 0) != 0) {
+        return -1;
+    }
+    return WriteName(node, 0, 1);
+}
+
+int ReadCell(DBHandle tree, int action, const char16_t* text) {
+    std::string node;
+    std::string column;
+    if (ReadName(&text, &node) != 0 || ReadName(&text, &column) != 0 || !IsNode(tree, node)) {
+        return -1;
+    }
+    return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, node.c_str(), column.c_str()) == 0 ? 0 : -1;
+}
+
+int ReadCheck(DBHandle tree, const char16_t* text) {
+    std::string node;
+    ui_trail_value state;
+    if (ReadName(&text, &node) != 0 || text == nullptr || _ui_trail_read_value_by_type(&state, &text, 1) < 0 ||
+        state.ints.empty() || state.ints[0] < 0 || state.ints[0] > 2 || !IsNode(tree, node)) {
+        return -1;
+    }
+    return _ui_krn_do_operation_v(tree, kTrailReplayAction, UI_UPDATE_ACTION, node.c_str(), int(state.ints[0])) == 0
+               ? 0
+               : -1;
+}
+
+int ReadDrop(DBHandle tree, int action, const char16_t* text) {
+    int32_t item[2] = {-32768, -32768};
+    std::string node;
+    if (text == nullptr || _ui_trail_read_drop_position(tree, &text, item) != 0 || ReadName(&text, &node) != 0 ||
+        !IsNode(tree, node)) {
+        return -1;
+    }
+    return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, node.c_str(), int(item[0]), int(item[1])) == 0
+               ? 0
+               : -1;
+}
+
 } // namespace
 
 int tree_write_trail_data(DBHandle tree, void* data) {
     const int action = int(intptr_t(data));
+    switch (action) {
+    case UI_RBUTTON_ARM_ACTION:
+    case UI_TRIGGER_HIGHLIGHT_ACTION:
+        return WriteEnteredCell(tree);
+    case UI_UPDATE_ACTION:
+        return WriteCheck(tree);
+    case UI_DROP_ACTION:
+    case UI_DRAG_ENTER_ACTION:
+        return WriteDrop(tree);
+    default:
+        break;
+    }
     if (const int attribute = Attribute(action); attribute != 0) {
         return _ui_trail_write_attr_value(tree, attribute, 1, 1) == 0 ? 0 : -1;
     }
@@ -44,6 +172,19 @@ int tree_write_trail_data(DBHandle tree, void* data) {
 
 int tree_read_trail_data(DBHandle tree, intptr_t word1, intptr_t word2) {
     const int action = int(word1);
+    const auto* data = reinterpret_cast<const char16_t*>(word2);
+    switch (action) {
+    case UI_RBUTTON_ARM_ACTION:
+    case UI_TRIGGER_HIGHLIGHT_ACTION:
+        return ReadCell(tree, action, data);
+    case UI_UPDATE_ACTION:
+        return ReadCheck(tree, data);
+    case UI_DROP_ACTION:
+    case UI_DRAG_ENTER_ACTION:
+        return ReadDrop(tree, action, data);
+    default:
+        break;
+    }
     const int attribute = Attribute(action);
     if (attribute == 0) {
         const ui_inst_methods& up = tree_inherited_methods();

@@ -1,125 +1,17 @@
 // A Tree beside a drawing area in one dialog from resource text, driven by injected input (a click,
 // "+" and "-", type-ahead, Space, the wheel) with the trail recording; the recorded trail then
 // drives a fresh copy of the dialog, every line playing.
-#include "platform/win/input.h"
-#include "platform/win/test.h"
-#include "ui/events/trail/recording.h"
-#include "ui/kernel/actions.h"
-#include "ui/kernel/api/ui_api.h"
-#include "ui/kernel/attr.h"
-#include "ui/kernel/attr_store.h"
-#include "ui/kernel/operations.h"
-#include "ui/native/views.h"
-#include "ui/testing/fixture.h"
-#include "ui/trees/graph_flags.h"
-#include "ui/trees/tree.h"
-#include "ui/trees/tree_cell_components.h"
+#include "ui/trees/tests/tree_dialog.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using namespace uiattr;
-namespace wt = plat::win::test;
-
-enum : int { kTreeNodeMove = 2032, kCellAddComponent = 2167, kItemModify = 2201, kInsertItemByIndex = 2332 };
-
-const char kDialog[] =
-    "(Dialog tdlg (Components (Tree t) (DrawingArea area))"
-    " (Resources (.Label \"Stock\") (.Layout (Grid (Rows 1) (Cols 1 0) t area))"
-    " (t.TreeLinkStyle 95) (t.ListType 2) (t.SelectionPolicy 1) (t.SelectDelay 0) (t.KeyboardAutoScroll 1) (t.AutoOpen 1)"
-    " (t.ValidDragSite 1) (t.ValidDropTypes 8) (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"pick\")"
-    " (t.TreeColumnsTitles \"Pick\") (t.TreeColumnsWidths 8) (t.Gravity 5) (t.Rows 7) (t.Columns 16)))"
-    " (DrawingAreaLayout area (Components (PushButton press) (SubLayout group))"
-    " (Resources (.DrawingWidth 200) (.DrawingHeight 150) (.UseAttachments True) (.UseOffsets True)"
-    " (press.Label \"Order\") (press.AttachLeft True) (press.AttachTop True) (press.LeftOffset 10)"
-    " (press.TopOffset 20)))"
-    " (Layout group (Components (Label inside)) (Resources (inside.Label \"Store\")"
-    " (.Label \"Group\") (.Decorated True) (.AttachRight True) (.AttachBottom True)"
-    " (.RightOffset 10) (.BottomOffset 10) (.Layout (Grid (Rows 1) (Cols 1) inside))))";
-
-DBHandle tree = DB_NULL_HANDLE;
-TreeData* data = nullptr;
-
-void Build() {
-    ASSERT_EQ(ui_testing::create_device("tdlg", kDialog), 0);
-    tree = ui_testing::component("tdlg", "t");
-    data = tree_data_of(tree);
-    ASSERT_NE(data, nullptr);
-    struct Item {
-        const char* name;
-        const char* parent;
-        const char16_t* label;
-    } items[] = {
-        {"stock", nullptr, u"Stock"},   {"bolts", "stock", u"Bolts"},   {"bearings", "stock", u"Bearings"},
-        {"plates", "stock", u"Plates"}, {"base", "plates", u"Base"},    {"brackets", "stock", u"Brackets"},
-        {"springs", "stock", u"Springs"},
-    };
-    for (const Item& item : items) {
-        const int added =
-            item.parent == nullptr
-                ? _ui_krn_do_operation_v(tree, kInsertItemByIndex, -1, item.name, kLabel, item.label, 0)
-                : _ui_krn_do_operation_v(tree, kInsertItemByIndex, 1 << 20, item.name, k_ParentName, item.parent,
-                                         kLabel, item.label, 0);
-        ASSERT_EQ(added, 0) << item.name;
-    }
-    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "stock", k_Expanded, 1, 0), 0);
-    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "springs", kValidDragSite, 1, 0), 0);
-    // A button in the Pick cell of the bolts' row.
-    ASSERT_EQ(_ui_krn_do_operation_v(tree, kCellAddComponent, "bolts", "pick", "take", "PushButton", kLabel,
-                                     u"Take", 0),
-              0);
-    ui_testing::run_until_idle();
-}
-
-void PointAt(const char* name, int dy = 0) {
-    const uiGraphNode* n = _ui_graph_find_node(data->graph, name);
-    ASSERT_NE(n, nullptr) << name;
-    const uiGraphTop* g = data->graph;
-    uiRect panes[4];
-    _ui_tree_pane_rects(tree, nullptr, &panes[0], &panes[1], &panes[2], &panes[3], data);
-    const int x = panes[0].x + n->x - g->x_offset + n->width / 2;
-    const int y = panes[0].y + n->y - g->y_offset + n->height / 2 + dy;
-    ASSERT_TRUE(ui_testing::move_at(tree, x, y)) << name;
-    ui_testing::run_until_idle();
-}
-
-void Click(const char* name) {
-    PointAt(name);
-    wt::mouse_press(wt::MouseButton::left);
-    ui_testing::run_until_idle();
-    wt::mouse_release(wt::MouseButton::left);
-    ui_testing::run_until_idle();
-}
-
-std::string Contents(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int ActionLines(const std::string& text) {
-    int count = 0;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        count += line.rfind("~ ", 0) == 0 ? 1 : 0;
-    }
-    return count;
-}
-
-void Record(const std::string& file) {
-    std::remove(file.c_str());
-    _ui_trail_set_output_file_name(file.c_str());
-    _ui_trail_output_enable(1);
-    _ui_trail_open_output_stream("tdlg");
-}
+using namespace tree_dialog;
 
 TEST(TreeDialog, InputRecordedAndReplayedFromItsTrail) {
     ASSERT_TRUE(ui_testing::start());
@@ -135,6 +27,14 @@ TEST(TreeDialog, InputRecordedAndReplayedFromItsTrail) {
         ui_testing::run_until_idle();
     }
     EXPECT_NE(node("plates")->flags & kNodeExpanded, 0);
+    // "+" on the open plates is the application's key.
+    ui_testing::type(u"+");
+    ui_testing::run_until_idle();
+    // (Shift, pressed for each "+", comes to it as a key of its own.)
+    ASSERT_FALSE(keys.empty());
+    const std::vector<int32_t> handed = keys;
+    const int32_t plus = keys.back();
+    EXPECT_EQ(plus & 0xffff, u'+');
     // "br" typed quickly finds the brackets; a click selects them.
     ui_testing::type(u"br");
     ui_testing::run_until_idle();
@@ -153,6 +53,8 @@ TEST(TreeDialog, InputRecordedAndReplayedFromItsTrail) {
                                           "Brackets selected, and the drawing area beside with its Order button "
                                           "and Store group"));
     const std::string recorded = Contents(first);
+    // The kept trail, which the play test replays, is this recording.
+    EXPECT_EQ(recorded, Contents(Trails() + "/tree_dialog.txt"));
     ui_testing::destroy_device("tdlg");
 
     // A fresh dialog replays the trail.
@@ -165,6 +67,12 @@ TEST(TreeDialog, InputRecordedAndReplayedFromItsTrail) {
     EXPECT_EQ(played.lines_played, ActionLines(recorded)) << recorded;
     EXPECT_GT(ActionLines(recorded), 0);
     EXPECT_NE(node("brackets")->flags & kNodeSelected, 0);
+    EXPECT_NE(node("plates")->flags & kNodeExpanded, 0);
+    // The played KEY lines hand the application the recorded keys again.
+    EXPECT_EQ(keys, handed);
+    for (const char* line : {"~ Expand `tdlg` `t` `plates`", "~ Collapse `tdlg` `t` `plates`", "~ Key `tdlg` `t` "}) {
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << "\n" << recorded;
+    }
     ui_testing::destroy_device("tdlg");
 }
 

@@ -35,4 +35,13 @@ ulmar_test(NAME ui_trees_tree_events_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree
 # A Tree beside a drawing area driven by input, its trail replayed in a fresh dialog; its golden picture.
 ulmar_test(NAME ui_trees_tree_dialog_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_dialog_test.cpp
   LIBS ui_trees ui_testing platform_win
-  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden OWN_PROGRAM)
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  UI_TREES_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails OWN_PROGRAM)
+# The dialog's kept trail played in a fresh process, its recording compared byte for byte.
+ulmar_test(NAME ui_trees_tree_dialog_play_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_dialog_play_test.cpp
+  LIBS ui_trees ui_testing platform_win
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. UI_TREES_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails OWN_PROGRAM)
+# The Tree's action data written to a trail and read back, and bad data refused.
+ulmar_test(NAME ui_trees_tree_trail_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_trail_test.cpp
+  LIBS ui_trees ui_testing platform_win
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
