@@ -28,7 +28,8 @@ using scheme_editor::kSaveDevice;
 using scheme_editor::kUnsaved;
 
 enum : int { kErrorBox = 0, kWarningBox = 1, kYes = 8, kNo = 16, kCancel = 128 };
-enum : int { kGetColour = 6018, kClearArea = 2055 };
+enum : int { kGetColour = 6018, kClearArea = 2055, kFillRect = 2063, kDrawString = 2071, kStringSize = 2074 };
+enum : int { kGetCursorPos = 2075 };
 constexpr int kFirstCustom = 128;
 constexpr int kLastCustom = 135;
 constexpr int kElements = 22;
@@ -222,9 +223,126 @@ void ShowColour() {
     }
 }
 
+// The mock-up's geometry: each part's rectangle with the element it shows, in drawing order.
+struct Part {
+    int x, y, w, h;
+    int element;
+    const char16_t* text; // drawn in the element's colour at (x, y); null for a filled box
+};
+
+std::u16string Msg(int32_t id, const char16_t* built_in) {
+    return catalogue_text(id, built_in);
+}
+
+std::vector<Part> Layout(int W, int H, int f, const std::u16string* texts) {
+    enum { kInactive, kActive, kNormal, kDisabled, kSelected, kWindowText, kMessage, kMessageText, kOk, kHelp };
+    std::vector<Part> p;
+    auto frame = [&](int x, int y, int w, int h, int border) {
+        p.push_back({x, y, w, h, 0, nullptr});
+        p.push_back({x + 2, y + 2, w - 4, h - 4, border, nullptr});
+        p.push_back({x + 3, y + 3, w - 6, h - 6, 4, nullptr});
+    };
+    auto title = [&](int x, int y, int w, int bar, int text, int which) {
+        p.push_back({x, y, w, f, bar, nullptr});
+        p.push_back({x + 22, y + 1, 0, f - 2, text, texts[which].c_str()});
+    };
+    frame(10, 10, W - 40, H - 70, 19);
+    title(14, 14, W - 48, 17, 18, kInactive);
+    frame(14, f + 15, W - 20, H - 80, 16);
+    title(18, f + 19, W - 28, 14, 15, kActive);
+    const int menu_y = 2 * f + 19;
+    p.push_back({18, menu_y, W - 28, f, 8, nullptr});
+    p.push_back({22, menu_y + 1, 0, f - 2, 9, texts[kNormal].c_str()});
+    p.push_back({80, menu_y + 1, 0, f - 2, 2, texts[kDisabled].c_str()});
+    p.push_back({140, menu_y, 60, f, 10, nullptr});
+    p.push_back({144, menu_y + 1, 0, f - 2, 11, texts[kSelected].c_str()});
+    const int client_y = menu_y + f;
+    const int client_h = H - 80 - (client_y - (f + 15)) - 3;
+    p.push_back({18, client_y, W - 28, client_h, 6, nullptr});
+    p.push_back({22, client_y + 2, 0, f - 2, 5, texts[kWindowText].c_str()});
+    const int bar_x = 18 + W - 28 - 16;
+    p.push_back({bar_x, client_y, 16, 16, 20, nullptr});
+    p.push_back({bar_x, client_y + client_h - 16, 16, 16, 20, nullptr});
+    p.push_back({bar_x, client_y + 16, 16, client_h - 32, 21, nullptr});
+    frame(22, H - 100, W - 170, 70, 19);
+    title(26, H - 96, W - 178, 14, 15, kMessage);
+    p.push_back({30, H - 96 + f + 3, 0, f - 2, 5, texts[kMessageText].c_str()});
+    const int ok_x = 22 + (W - 170 - 50) / 2;
+    const int ok_y = H - 30 - f - 8;
+    p.push_back({ok_x, ok_y, 50, f + 4, 20, nullptr});
+    p.push_back({ok_x + 17, ok_y + 3, 0, f - 2, 20, texts[kOk].c_str()});
+    p.push_back({ok_x + 40, ok_y + f + 6, 70, f + 2, 12, nullptr});
+    p.push_back({ok_x + 43, ok_y + f + 7, 0, f - 2, 13, texts[kHelp].c_str()});
+    return p;
+}
+
+const std::u16string* Texts() {
+    static const std::u16string texts[] = {
+        Msg(18104393, u"Inactive Window"), Msg(18104394, u"Active Window"), Msg(18104395, u"Normal"),
+        Msg(18104396, u"Disabled"),        Msg(18104397, u"Selected"),      Msg(18104398, u"Window Text"),
+        Msg(18104399, u"Message Window"),  Msg(18104400, u"Message Text"),  Msg(18104326, u"OK"),
+        Msg(18104401, u"Popup Help")};
+    return texts;
+}
+
+int TitleHeight() {
+    int32_t size[2] = {0, 0};
+    ui_do_operation(kDevice, "preview", kStringSize, Texts()[0].c_str(), size);
+    return size[1] + 2;
+}
+
+// Every part's text is measured where it stands, so the picks follow what is drawn.
+std::vector<Part> Measured(int W, int H) {
+    std::vector<Part> parts = Layout(W, H, TitleHeight(), Texts());
+    for (Part& part : parts) {
+        if (part.text != nullptr) {
+            int32_t size[2] = {0, 0};
+            ui_do_operation(kDevice, "preview", kStringSize, part.text, size);
+            part.w = size[0];
+            part.h = size[1];
+        }
+    }
+    return parts;
+}
+
+int AreaSize(int attribute) {
+    int value = 0;
+    ui_inquire(kDevice, "preview", attribute, &value, 0);
+    return value;
+}
+
 void DrawPreview() {
-    ui_modify(kDevice, "preview", a::k_BGColor, 6, 0);
+    std::string scheme;
+    Record r;
+    if (!OneSelected("scheme", &scheme) || !Fill(scheme, &r)) {
+        return;
+    }
+    ui_modify(kDevice, "preview", a::k_Redraw, 0, a::k_BGColor, r.values.window[6], 0);
     ui_do_operation(kDevice, "preview", kClearArea);
+    for (const Part& part : Measured(AreaSize(a::kDrawingWidth), AreaSize(a::kDrawingHeight))) {
+        ui_modify(kDevice, "preview", a::k_FGColor, r.values.window[part.element], 0);
+        if (part.text != nullptr) {
+            ui_do_operation(kDevice, "preview", kDrawString, part.text, part.x, part.y);
+        } else {
+            ui_do_operation(kDevice, "preview", kFillRect, part.x, part.y, part.w, part.h);
+        }
+    }
+    ui_modify(kDevice, "preview", a::k_Redraw, 1, 0);
+}
+
+// The regions are laid out on the first pick from the area's size then, and kept.
+int ElementAt(int x, int y) {
+    static std::vector<Part> regions;
+    if (regions.empty()) {
+        regions = Measured(AreaSize(a::kDrawingWidth), AreaSize(a::kDrawingHeight));
+    }
+    int found = -1;
+    for (const Part& part : regions) {
+        if (x >= part.x && x < part.x + part.w && y >= part.y && y < part.y + part.h) {
+            found = part.element;
+        }
+    }
+    return found;
 }
 
 void SchemeChosen() {
@@ -479,6 +597,21 @@ int OnDelete(void*, void*) {
     }
     return 0;
 }
+int OnPick(void*, void* change) {
+    int32_t at[2] = {-1, -1};
+    if (ui_do_operation(kDevice, "preview", kGetCursorPos, at) != 0) {
+        return 0;
+    }
+    const int k = ElementAt(at[0], at[1]);
+    if (k >= 0) {
+        Select("item", std::to_string(k));
+        ShowColour();
+        if (change != nullptr) {
+            ChangeColour();
+        }
+    }
+    return 0;
+}
 int OnReload(void*, void*) {
     FillSchemes();
     Select("scheme", CurrentScheme());
@@ -500,6 +633,8 @@ bool Build() {
     ui_set_action(kDevice, "scheme", UI_SELECT_ACTION, OnSchemeChosen, nullptr, nullptr);
     ui_set_action(kDevice, "scheme", UI_ACTIVATE_ACTION, OnSchemeEnter, nullptr, nullptr);
     ui_set_action(kDevice, "preview", UI_UPDATE_ACTION, OnReload, nullptr, nullptr);
+    ui_set_action(kDevice, "preview", UI_LBUTTON_ARM_ACTION, OnPick, nullptr, nullptr);
+    ui_set_action(kDevice, "preview", UI_LBUTTON_DBLCLK_ACTION, OnPick, nullptr, reinterpret_cast<void*>(intptr_t(1)));
     ui_set_action(kDevice, "item", UI_SELECT_ACTION, OnItem, nullptr, nullptr);
     ui_set_action(kDevice, "change", UI_ACTIVATE_ACTION, OnChange, nullptr, nullptr);
     ui_set_action(kDevice, "save_as", UI_ACTIVATE_ACTION, OnSaveAs, nullptr, nullptr);

@@ -212,4 +212,29 @@ TEST_F(SchemeEditor, CustomColourEqualToABasicOneIsStoredAsTheBasicOne) {
     EXPECT_EQ(mine.window[5], 130);
 }
 
+// A click in the preview selects the element drawn under it: the inactive window's title text, its
+// bare frame edge, the active window's border, the inactive frame's top edge.
+TEST_F(SchemeEditor, ClickInThePreviewSelectsTheElementUnderIt) {
+    struct Case {
+        int x, y;
+        const char* item; // 18 "Inactive TitleBar Text", 0 "Very Light 3D Shadow", 16 "Active Window Border"
+    };
+    // Far apart one after the other, so two clicks never make a double click.
+    const Case cases[] = {{40, 18, "18"}, {11, 100, "0"}, {200, 11, "0"}, {16, 100, "16"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::vector<std::string> selected;
+        Drive({[&] {
+                   int sx = 0;
+                   int sy = 0;
+                   colour_drive::AreaPoint(ui_testing::component(kDevice, "preview"), c.x, c.y, &sx, &sy);
+                   colour_drive::ClickAt(sx, sy);
+               },
+               [&] { selected = Names("item", a::k_SelectedNames); }, Press(kDevice, "cancel")},
+              [] { return ui_appearance_dialog(nullptr); });
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_EQ(selected[0], c.item);
+    }
+}
+
 } // namespace
