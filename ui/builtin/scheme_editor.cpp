@@ -204,6 +204,13 @@ bool UnsavedListedFirst() {
     return !names.empty() && names[0] == kUnsaved;
 }
 
+// Element k's colour as the toolkit draws it: a reference to one of the scheme's user colours is
+// that colour's value, not the chooser's custom colour of the same index.
+int32_t ColourOf(const Record& r, int k) {
+    const int32_t value = r.values.window[k];
+    return value >= kFirstCustom && value <= kLastCustom ? r.values.user[value - kFirstCustom] : value;
+}
+
 void ShowColour() {
     std::string scheme;
     std::string item;
@@ -212,13 +219,13 @@ void ShowColour() {
         return;
     }
     const int k = std::atoi(item.c_str());
-    ui_modify(kDevice, "color", a::k_BGColor, r.values.window[k], 0);
+    ui_modify(kDevice, "color", a::k_BGColor, ColourOf(r, k), 0);
     ui_do_operation(kDevice, "color", kClearArea);
     const bool second = k == 14 || k == 17;
     ui_modify(kDevice, "color_label2", a::kVisible, second ? 1 : 0, 0);
     ui_modify(kDevice, "color2", a::kVisible, second ? 1 : 0, 0);
     if (second) {
-        ui_modify(kDevice, "color2", a::k_BGColor, r.values.window[k == 14 ? 27 : 28], 0);
+        ui_modify(kDevice, "color2", a::k_BGColor, ColourOf(r, k == 14 ? 27 : 28), 0);
         ui_do_operation(kDevice, "color2", kClearArea);
     }
 }
@@ -253,6 +260,7 @@ std::vector<Part> Layout(int W, int H, int f, const std::u16string* texts) {
     const int menu_y = 2 * f + 19;
     p.push_back({18, menu_y, W - 28, f, 8, nullptr});
     p.push_back({22, menu_y + 1, 0, f - 2, 9, texts[kNormal].c_str()});
+    p.push_back({81, menu_y + 2, 0, f - 2, 0, texts[kDisabled].c_str()});
     p.push_back({80, menu_y + 1, 0, f - 2, 2, texts[kDisabled].c_str()});
     p.push_back({140, menu_y, 60, f, 10, nullptr});
     p.push_back({144, menu_y + 1, 0, f - 2, 11, texts[kSelected].c_str()});
@@ -269,9 +277,13 @@ std::vector<Part> Layout(int W, int H, int f, const std::u16string* texts) {
     p.push_back({30, H - 96 + f + 3, 0, f - 2, 5, texts[kMessageText].c_str()});
     const int ok_x = 22 + (W - 170 - 50) / 2;
     const int ok_y = H - 30 - f - 8;
-    p.push_back({ok_x, ok_y, 50, f + 4, 20, nullptr});
+    p.push_back({ok_x, ok_y, 50, f + 4, 3, nullptr});
+    p.push_back({ok_x, ok_y, 49, f + 3, 0, nullptr});
+    p.push_back({ok_x + 1, ok_y + 1, 48, f + 2, 20, nullptr});
+    p.push_back({ok_x + 2, ok_y + 2, 46, f, 4, nullptr});
     p.push_back({ok_x + 17, ok_y + 3, 0, f - 2, 20, texts[kOk].c_str()});
-    p.push_back({ok_x + 40, ok_y + f + 6, 70, f + 2, 12, nullptr});
+    p.push_back({ok_x + 40, ok_y + f + 6, 70, f + 2, 5, nullptr});
+    p.push_back({ok_x + 41, ok_y + f + 7, 68, f, 12, nullptr});
     p.push_back({ok_x + 43, ok_y + f + 7, 0, f - 2, 13, texts[kHelp].c_str()});
     return p;
 }
@@ -317,10 +329,10 @@ void DrawPreview() {
     if (!OneSelected("scheme", &scheme) || !Fill(scheme, &r)) {
         return;
     }
-    ui_modify(kDevice, "preview", a::k_Redraw, 0, a::k_BGColor, r.values.window[6], 0);
+    ui_modify(kDevice, "preview", a::k_Redraw, 0, a::k_BGColor, ColourOf(r, 6), 0);
     ui_do_operation(kDevice, "preview", kClearArea);
     for (const Part& part : Measured(AreaSize(a::kDrawingWidth), AreaSize(a::kDrawingHeight))) {
-        ui_modify(kDevice, "preview", a::k_FGColor, r.values.window[part.element], 0);
+        ui_modify(kDevice, "preview", a::k_FGColor, ColourOf(r, part.element), 0);
         if (part.text != nullptr) {
             ui_do_operation(kDevice, "preview", kDrawString, part.text, part.x, part.y);
         } else {
