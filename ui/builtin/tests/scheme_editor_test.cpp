@@ -237,6 +237,37 @@ TEST_F(SchemeEditor, ClickInThePreviewSelectsTheElementUnderIt) {
     }
 }
 
+// Apply makes the chosen scheme current and leaves the dialog up; Enter in the list applies while
+// there is something to apply and finishes once there is not; Cancel alone changes nothing.
+TEST_F(SchemeEditor, ApplyOkAndEnterDecideTheCurrentScheme) {
+    auto pick = [](const char* name) -> Step {
+        return [name] {
+            const char* names[] = {name};
+            ui_modify(kDevice, "scheme", a::k_SelectedNames, 1, names, 0);
+            ui_push_action(kDevice, "scheme", UI_SELECT_ACTION);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* current; // the current scheme after the run
+        int result;
+    };
+    const Case cases[] = {
+        {"apply then cancel", {pick("Brick"), Press(kDevice, "apply"), Press(kDevice, "cancel")}, "Brick", 1},
+        {"enter twice", {pick("Desert"), Press(kDevice, "scheme"), Press(kDevice, "scheme")}, "Desert", 1},
+        {"ok", {pick("Classic"), Press(kDevice, "ok")}, "Classic", 1},
+        {"cancel", {pick("Classic"), Press(kDevice, "cancel")}, "Standard", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _ui_set_color_scheme("Standard");
+        const int result = Drive(c.steps, [] { return ui_appearance_dialog(nullptr); });
+        EXPECT_EQ(Current(), c.current);
+        EXPECT_EQ(result, c.result);
+    }
+}
+
 TEST_F(SchemeEditor, Picture) {
     bool matched = false;
     Drive({[&] {
