@@ -151,14 +151,23 @@ bool IsSensitive(const char* component) {
     return value != 0;
 }
 
-std::u16string Title(const char* device) {
-    char16_t* title = nullptr;
-    ui_inquire(device, device, a::kLabel, &title, 0);
-    std::u16string out = title != nullptr ? title : u"";
-    if (title != nullptr) {
-        ui_free(a::kLabel, &title, 0);
+// A wide text attribute (a label or a field's value) as a copy.
+std::u16string WideText(const char* device, const char* component, int attribute) {
+    char16_t* text = nullptr;
+    ui_inquire(device, component, attribute, &text, 0);
+    std::u16string out = text != nullptr ? text : u"";
+    if (text != nullptr) {
+        ui_free(attribute, &text, 0);
     }
     return out;
+}
+
+std::u16string Title(const char* device) {
+    return WideText(device, device, a::kLabel);
+}
+
+std::string TypedName() {
+    return btk::u16::to_utf8(WideText(kSaveDevice, "name", a::kValue));
 }
 
 int Ask(const char* device, int kind, int32_t id, const char16_t* built_in, int buttons, int default_button) {
@@ -449,12 +458,7 @@ void ChangeColour() {
 // The save dialog's leaving check: 1 leaves with the name, refused and overwrite-declined names stay.
 int LeaveSave(void*, void* value) {
     if (reinterpret_cast<intptr_t>(value) == 1) {
-        char16_t* text = nullptr;
-        ui_inquire(kSaveDevice, "name", a::kValue, &text, 0);
-        const std::string name = text != nullptr ? btk::u16::to_utf8(text) : "";
-        if (text != nullptr) {
-            ui_free(a::kValue, &text, 0);
-        }
+        const std::string name = TypedName();
         if (!name.empty()) {
             if (name == kUnsaved) {
                 Ask(kSaveDevice, kErrorBox, 18104391, u"Invalid scheme name", 32, 32);
@@ -474,12 +478,7 @@ int LeaveSave(void*, void* value) {
 }
 
 int NameTyped(void*, void*) {
-    char16_t* text = nullptr;
-    ui_inquire(kSaveDevice, "name", a::kValue, &text, 0);
-    const bool filled = text != nullptr && text[0] != 0;
-    if (text != nullptr) {
-        ui_free(a::kValue, &text, 0);
-    }
+    const bool filled = !WideText(kSaveDevice, "name", a::kValue).empty();
     ui_modify(kSaveDevice, "ok", a::kSensitive, filled ? 1 : 0, 0);
     return 0;
 }
@@ -509,12 +508,7 @@ bool AskName(std::string* name) {
     if (exit != 1) {
         return false;
     }
-    char16_t* text = nullptr;
-    ui_inquire(kSaveDevice, "name", a::kValue, &text, 0);
-    *name = text != nullptr ? btk::u16::to_utf8(text) : "";
-    if (text != nullptr) {
-        ui_free(a::kValue, &text, 0);
-    }
+    *name = TypedName();
     return true;
 }
 

@@ -37,14 +37,19 @@ Step Type(const char* device, const char* field, const char16_t* text) {
     return [=] { ui_modify(device, field, a::kValue, text, 0); };
 }
 
-std::u16string Label(const char* device, const char* component) {
+// A wide text attribute; "(none)" when there is none (no box up).
+std::u16string Wide(const char* device, const char* component, int attribute) {
     char16_t* text = nullptr;
-    ui_inquire(device, component, a::kLabel, &text, 0);
+    ui_inquire(device, component, attribute, &text, 0);
     std::u16string out = text != nullptr ? text : u"(none)";
     if (text != nullptr) {
-        ui_free(a::kLabel, &text, 0);
+        ui_free(attribute, &text, 0);
     }
     return out;
+}
+
+std::u16string Label(const char* device, const char* component) {
+    return Wide(device, component, a::kLabel);
 }
 
 std::vector<std::string> Names(const char* component, int attribute) {
@@ -129,14 +134,7 @@ TEST_F(SchemeEditor, SaveDialogRefusesTheUnsavedNameAndKeepsOpenOnOverwriteNo) {
     std::u16string asked_again;
     std::u16string preset;
     Drive({Press(kDevice, "change"), Press(kColour, "ok"), Press(kDevice, "save_as"),
-           [&] {
-               char16_t* text = nullptr;
-               ui_inquire(kSaveDevice, "name", a::kValue, &text, 0);
-               preset = text != nullptr ? text : u"";
-               if (text != nullptr) {
-                   ui_free(a::kValue, &text, 0);
-               }
-           },
+           [&] { preset = Wide(kSaveDevice, "name", a::kValue); },
            Type(kSaveDevice, "name", u" - UNSAVED SCHEME - "), Press(kSaveDevice, "ok"),
            [&] { refused = Label(kBox, "message"); }, Press(kBox, "ok"), Type(kSaveDevice, "name", u"Standard"),
            Press(kSaveDevice, "ok"), [&] { overwrite = Label(kBox, "message"); }, Press(kBox, "no"),
