@@ -113,22 +113,8 @@ bool MayDelete(const std::string& name) {
     return name != "Standard" && _ui_krn_color_get_scheme(name.c_str()) != DB_NULL_HANDLE;
 }
 
-std::vector<std::string> ReadNames(const char* device, const char* component, int attribute) {
-    int count = 0;
-    char** names = nullptr;
-    std::vector<std::string> out;
-    if (ui_inquire(device, component, attribute, &count, &names, 0) != 0 || names == nullptr) {
-        return out;
-    }
-    for (int i = 0; i < count; ++i) {
-        out.emplace_back(names[i] != nullptr ? names[i] : "");
-    }
-    ui_free(attribute, count, &names, 0);
-    return out;
-}
-
 bool OneSelected(const char* component, std::string* name) {
-    const std::vector<std::string> selected = ReadNames(kDevice, component, a::k_SelectedNames);
+    const std::vector<std::string> selected = names_of(kDevice, component, a::k_SelectedNames);
     if (selected.size() != 1) {
         return false;
     }
@@ -209,7 +195,7 @@ void FillSchemes() {
 }
 
 bool UnsavedListedFirst() {
-    const std::vector<std::string> names = ReadNames(kDevice, "scheme", a::kNames);
+    const std::vector<std::string> names = names_of(kDevice, "scheme", a::kNames);
     return !names.empty() && names[0] == kUnsaved;
 }
 
@@ -464,7 +450,7 @@ int LeaveSave(void*, void* value) {
                 Ask(kSaveDevice, kErrorBox, 18104391, u"Invalid scheme name", 32, 32);
                 return 0;
             }
-            for (const std::string& known : ReadNames(kDevice, "scheme", a::kNames)) {
+            for (const std::string& known : names_of(kDevice, "scheme", a::kNames)) {
                 if (known == name &&
                     Ask(kSaveDevice, kWarningBox, 18104392, u"Scheme already exists.\nDo you want to overwrite it ?",
                         kYes | kNo, kNo) != kYes) {
