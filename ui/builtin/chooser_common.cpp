@@ -5,12 +5,28 @@
 #include "ui/kernel/instances.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace ui_builtin {
 
 const char16_t* catalogue_text(int32_t id, const char16_t* built_in) {
     char16_t* text = nullptr;
     return msg_translate(id, &text) == 1 && text != nullptr ? text : built_in;
+}
+
+std::vector<std::string> names_of(const char* device, const char* component, int attribute) {
+    int count = 0;
+    char** names = nullptr;
+    std::vector<std::string> out;
+    if (ui_inquire(device, component, attribute, &count, &names, 0) != 0 || names == nullptr) {
+        return out;
+    }
+    for (int i = 0; i < count; ++i) {
+        out.emplace_back(names[i] != nullptr ? names[i] : "");
+    }
+    ui_free(attribute, count, &names, 0);
+    return out;
 }
 
 const char16_t* title_or_default(const char16_t* title, int32_t id, const char16_t* built_in) {

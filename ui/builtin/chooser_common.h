@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace ui_builtin {
 
@@ -24,6 +26,9 @@ bool make_dialog_once(const char* device, const char* resource_name, const char*
 // Realizes and sizes the dialog's components, then manages it (the public call alone leaves a
 // dialog made from resource text unsized). 0 or -1.
 int manage_dialog(const char* device);
+
+// The names a list-like component answers for the attribute (its names, its selected names), as copies.
+std::vector<std::string> names_of(const char* device, const char* component, int attribute);
 
 // An action function: ui_exit_device(device, value), the device name as data 1 and the value as
 // data 2 (an intptr_t).

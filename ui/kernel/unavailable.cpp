@@ -1,5 +1,4 @@
-// The chooser dialogs need component operations that no class offers yet: they
-// answer that nothing was chosen.
+// The instance handles a program hands the toolkit at start-up.
 #include "ui/kernel/kernel_calls.h"
 
 namespace {
@@ -15,9 +14,5 @@ void ui_take_instance_handles(ui_instance_handles_fn callback) {
         handles_callback = callback;
         callback(&instance_handle, &previous_handle);
     }
-}
-
-int ui_appearance_dialog(const char16_t*) {
-    return 0;
 }
 }

@@ -17,3 +17,9 @@ ulmar_test(NAME ui_builtin_font_chooser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/f
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   UI_BUILTIN_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails
   OWN_PROGRAM)
+# The appearance dialog run by queued actions, with the dialogs nested in it.
+ulmar_test(NAME ui_builtin_scheme_editor_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/scheme_editor_test.cpp
+  LIBS ui_builtin ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  UI_BUILTIN_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails
+  OWN_PROGRAM)
