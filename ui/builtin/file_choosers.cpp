@@ -119,20 +119,6 @@ std::u16string ReadValue(const char* device, const char* component) {
     return out;
 }
 
-std::vector<std::string> ReadNames(const char* device, const char* component, int attribute) {
-    int count = 0;
-    char** names = nullptr;
-    std::vector<std::string> out;
-    if (ui_inquire(device, component, attribute, &count, &names, 0) != 0 || names == nullptr) {
-        return out;
-    }
-    for (int i = 0; i < count; ++i) {
-        out.emplace_back(names[i] != nullptr ? names[i] : "");
-    }
-    ui_free(attribute, count, &names, 0);
-    return out;
-}
-
 std::vector<const char*> Pointers(const std::vector<std::string>& texts) {
     std::vector<const char*> out;
     for (const std::string& t : texts) {
@@ -205,14 +191,14 @@ void SelectDrive(Context* c, const std::string& drive) {
         ui_modify(c->device, "drives", a::k_MixedValue, 1, 0);
         return;
     }
-    std::vector<std::string> names = ReadNames(c->device, "drives", a::kNames);
+    std::vector<std::string> names = ui_builtin::names_of(c->device, "drives", a::kNames);
     const auto found = std::find(names.begin(), names.end(), drive);
     if (found != names.end()) {
         Select(c->device, "drives", drive);
         return;
     }
     // A share reached by typing its path joins the list at the top.
-    std::vector<std::string> images = ReadNames(c->device, "drives", a::kItemImage);
+    std::vector<std::string> images = ui_builtin::names_of(c->device, "drives", a::kItemImage);
     std::vector<std::u16string> labels;
     std::vector<ui_chooser_drive> drives;
     _ui_chooser_list_drives(&drives);
@@ -396,7 +382,7 @@ int AcceptDirectory(void* data, void*) {
 // The first type whose pattern list matches the name becomes the filter.
 void SelectTypeOf(Context* c, const std::string& name) {
     c->filter = "*";
-    for (const std::string& list : ReadNames(c->device, "types", a::kNames)) {
+    for (const std::string& list : ui_builtin::names_of(c->device, "types", a::kNames)) {
         std::vector<std::string> patterns;
         if (_ui_chooser_split_patterns(list.c_str(), &patterns) == 0 &&
             _ui_wildcard_match_any(name.c_str(), patterns, 0) == 1) {
@@ -474,7 +460,7 @@ int AcceptFile(void* data, void*) {
 
 int OpenFolder(void* data, void*) {
     auto* c = static_cast<Context*>(data);
-    const std::vector<std::string> selected = ReadNames(c->device, "dirs", a::k_SelectedNames);
+    const std::vector<std::string> selected = ui_builtin::names_of(c->device, "dirs", a::k_SelectedNames);
     if (selected.size() != 1 || !MoveTo(c, selected[0])) {
         return 0;
     }
@@ -487,7 +473,7 @@ int OpenFolder(void* data, void*) {
 
 int ChangeDrive(void* data, void*) {
     auto* c = static_cast<Context*>(data);
-    const std::vector<std::string> selected = ReadNames(c->device, "drives", a::k_SelectedNames);
+    const std::vector<std::string> selected = ui_builtin::names_of(c->device, "drives", a::k_SelectedNames);
     if (selected.size() != 1 || selected[0].empty()) {
         return 0;
     }
@@ -501,7 +487,7 @@ int ChangeDrive(void* data, void*) {
 
 int ChangeType(void* data, void*) {
     auto* c = static_cast<Context*>(data);
-    const std::vector<std::string> selected = ReadNames(c->device, "types", a::k_SelectedNames);
+    const std::vector<std::string> selected = ui_builtin::names_of(c->device, "types", a::k_SelectedNames);
     if (selected.size() != 1 || selected[0].size() > size_t(kMaxChooserText)) {
         return 0;
     }
@@ -516,7 +502,7 @@ int ChangeType(void* data, void*) {
 
 int CopySelection(void* device, void*) {
     const char* d = static_cast<const char*>(device);
-    const std::vector<std::string> selected = ReadNames(d, "files", a::k_SelectedNames);
+    const std::vector<std::string> selected = ui_builtin::names_of(d, "files", a::k_SelectedNames);
     if (selected.size() != 1) {
         return 0;
     }
