@@ -3,6 +3,7 @@
 // that shows a custom colour follows them; a run that ends without OK puts the old values back.
 #include "ui/builtin/colour_chooser.h"
 
+#include "ui/builtin/chooser_common.h"
 #include "ui/builtin/colour_seam.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/api_task.h"
@@ -266,10 +267,10 @@ bool Build() {
     if (ui_create_device_from_string(kDevice, "ui_color_select_dialog", kResourceText) != 0) {
         return false;
     }
-    ui_set_action(kDevice, kDevice, UI_CLOSE_ACTION, builtin_colour::ExitWith, const_cast<char*>(kDevice), Word(0));
-    ui_set_action(kDevice, "cancel", UI_ACTIVATE_ACTION, builtin_colour::ExitWith, const_cast<char*>(kDevice),
+    ui_set_action(kDevice, kDevice, UI_CLOSE_ACTION, ui_builtin::exit_dialog_action, const_cast<char*>(kDevice), Word(0));
+    ui_set_action(kDevice, "cancel", UI_ACTIVATE_ACTION, ui_builtin::exit_dialog_action, const_cast<char*>(kDevice),
                   Word(0));
-    ui_set_action(kDevice, "ok", UI_ACTIVATE_ACTION, builtin_colour::ExitWith, const_cast<char*>(kDevice), Word(1));
+    ui_set_action(kDevice, "ok", UI_ACTIVATE_ACTION, ui_builtin::exit_dialog_action, const_cast<char*>(kDevice), Word(1));
     ui_set_action(kDevice, "basic_colors", UI_LBUTTON_ARM_ACTION, PickBasic, nullptr, nullptr);
     ui_set_action(kDevice, "custom_colors", UI_LBUTTON_ARM_ACTION, PickCustom, nullptr, nullptr);
     for (int i = 0; i < 6; ++i) {
@@ -292,13 +293,9 @@ int Run(const char16_t* title, int initial) {
     for (int i = 0; i < kCustomCount; ++i) {
         saved[i] = Value(kFirstCustom + i);
     }
-    if (title == nullptr || *title == 0) {
-        title = builtin_colour::Text(18104363, u"Color");
-    }
+    title = ui_builtin::title_or_default(title, 18104363, u"Color");
     ui_modify(kDevice, kDevice, uiattr::kFocus, "ok", uiattr::kLabel, title, uiattr::kMapped, 0, 0);
-        // The kernel realizes and sizes the tree; the public call marks the device managed.
-    _ui_krn_manage_sub_tree(ui_api_find_device(kDevice));
-    ui_manage_device(kDevice);
+        ui_builtin::manage_dialog(kDevice);
     DrawGrid(false);
     DrawGrid(true);
     colour_chooser::reset();

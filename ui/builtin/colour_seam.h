@@ -1,8 +1,7 @@
-// What the colour, RGB and font choosers share with the other built-in dialogs: the catalogue's text
-// of a message with the built-in one in its place, and the action that leaves a dialog with a value.
+// What the colour and RGB dialogs share between them: the grids of colour cells and the word form of a
+// value passed as action data.
 #pragma once
 
-#include "msgcat/msg.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 
@@ -10,17 +9,6 @@
 #include <vector>
 
 namespace builtin_colour {
-
-// The catalogue's text of the message, else the built-in text.
-inline const char16_t* Text(int32_t id, const char16_t* built_in) {
-    char16_t* text = nullptr;
-    return msg_translate(id, &text) == 1 ? text : built_in;
-}
-
-// An action that leaves the dialog named by its first word with its second.
-inline int ExitWith(void* device, void* value) {
-    return ui_exit_device(static_cast<const char*>(device), static_cast<int>(reinterpret_cast<intptr_t>(value)));
-}
 
 // Fills two rows of colour cells of a drawing area with the colour indices from the first one, each
 // in a shadow frame, the area cleared to no colour first and shown when all are drawn.

@@ -3,6 +3,7 @@
 // drawing areas through their operations, with the wheel and the bar as images made at run time.
 #include "ui/builtin/rgb_dialog.h"
 
+#include "ui/builtin/chooser_common.h"
 #include "ui/builtin/colour_seam.h"
 #include "ui/events/settings/colors.h"
 #include "ui/graphics/base/images.h"
@@ -564,9 +565,9 @@ bool Build() {
         return false;
     }
     char* device = const_cast<char*>(kDevice);
-    ui_set_action(kDevice, kDevice, UI_CLOSE_ACTION, builtin_colour::ExitWith, device, Word(0));
-    ui_set_action(kDevice, "ok", UI_ACTIVATE_ACTION, builtin_colour::ExitWith, device, Word(1));
-    ui_set_action(kDevice, "cancel", UI_ACTIVATE_ACTION, builtin_colour::ExitWith, device, Word(0));
+    ui_set_action(kDevice, kDevice, UI_CLOSE_ACTION, ui_builtin::exit_dialog_action, device, Word(0));
+    ui_set_action(kDevice, "ok", UI_ACTIVATE_ACTION, ui_builtin::exit_dialog_action, device, Word(1));
+    ui_set_action(kDevice, "cancel", UI_ACTIVATE_ACTION, ui_builtin::exit_dialog_action, device, Word(0));
     ui_set_action(kDevice, "basic_colors", UI_LBUTTON_ARM_ACTION, PickBasic, nullptr, nullptr);
     for (const int action : {UI_LBUTTON_ARM_ACTION, UI_MOVE_ACTION, UI_LBUTTON_DISARM_ACTION}) {
         ui_set_action(kDevice, "color_wheel", action, WheelHandler, nullptr, nullptr);
@@ -591,13 +592,9 @@ int Run(const char16_t* title, int initial) {
             return -1;
         }
     }
-    if (title == nullptr || *title == 0) {
-        title = builtin_colour::Text(18104464, u"RGB");
-    }
+    title = ui_builtin::title_or_default(title, 18104464, u"RGB");
     ui_modify(kDevice, kDevice, uiattr::kFocus, "ok", uiattr::kLabel, title, uiattr::kMapped, 0, 0);
-    // The kernel realizes and sizes the tree; the public call marks the device managed.
-    _ui_krn_manage_sub_tree(ui_api_find_device(kDevice));
-    ui_manage_device(kDevice);
+    ui_builtin::manage_dialog(kDevice);
     DrawBasicColours();
     BuildWheelImage();
     DrawWheel();
