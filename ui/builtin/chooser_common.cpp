@@ -2,8 +2,10 @@
 
 #include "msgcat/msg.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
 #include "ui/kernel/instances.h"
 
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +52,20 @@ int manage_dialog(const char* device) {
 
 int exit_dialog_action(void* device, void* value) {
     return ui_exit_device(static_cast<const char*>(device), static_cast<int>(reinterpret_cast<intptr_t>(value)));
+}
+
+int default_follows_focus_action(void* device, void* focused) {
+    const char* d = static_cast<const char*>(device);
+    const char* wanted = std::strcmp(static_cast<const char*>(focused), "cancel") == 0 ? "cancel" : "ok";
+    char* current = nullptr;
+    ui_inquire(d, d, uiattr::kDefaultButton, &current, 0);
+    if (current == nullptr || std::strcmp(current, wanted) != 0) {
+        ui_modify(d, d, uiattr::kDefaultButton, wanted, 0);
+    }
+    if (current != nullptr) {
+        ui_free(uiattr::kDefaultButton, &current, 0);
+    }
+    return 0;
 }
 
 } // namespace ui_builtin

@@ -34,4 +34,8 @@ std::vector<std::string> names_of(const char* device, const char* component, int
 // data 2 (an intptr_t).
 int exit_dialog_action(void* device, void* value);
 
+// A FOCUSIN action function: the dialog's default button follows the focus, "cancel" while it has
+// it, else "ok"; the device name as data 1, the focused component's name as data 2.
+int default_follows_focus_action(void* device, void* focused);
+
 } // namespace ui_builtin

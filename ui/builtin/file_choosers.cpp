@@ -518,22 +518,6 @@ int CopySelection(void* device, void*) {
     return 0;
 }
 
-// FOCUSIN: the default button follows the focus, "cancel" when it has it, else "ok". Data 2 is the
-// name of the component that took the focus.
-int DefaultFollowsFocus(void* device, void* focused) {
-    const char* d = static_cast<const char*>(device);
-    const std::string wanted = std::strcmp(static_cast<const char*>(focused), "cancel") == 0 ? "cancel" : "ok";
-    char* current = nullptr;
-    ui_inquire(d, d, a::kDefaultButton, &current, 0);
-    if (current == nullptr || wanted != current) {
-        ui_modify(d, d, a::kDefaultButton, wanted.c_str(), 0);
-    }
-    if (current != nullptr) {
-        ui_free(a::kDefaultButton, &current, 0);
-    }
-    return 0;
-}
-
 // The process's current directory, or the root when there is none, split into drive and folder; an
 // initial path joined to it as the entries say.
 void StartAt(Context* c, const char* initial) {
@@ -688,7 +672,7 @@ char* RunFileChooser(const char16_t* title, int type_count, const char** pattern
                       reinterpret_cast<void*>(intptr_t(-1)));
         ui_set_action(kFileDevice, "files", UI_SELECT_ACTION, CopySelection, name, nullptr);
         for (const char* focused : {"ok", "cancel", "name", "files", "types", "dirs", "drives"}) {
-            ui_set_action(kFileDevice, focused, UI_FOCUSIN_ACTION, DefaultFollowsFocus, name,
+            ui_set_action(kFileDevice, focused, UI_FOCUSIN_ACTION, ui_builtin::default_follows_focus_action, name,
                           const_cast<char*>(focused));
         }
         ui_modify(kFileDevice, "drives_layout", a::kVisible, 1, 0);

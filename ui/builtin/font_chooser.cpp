@@ -68,23 +68,9 @@ std::string Int(int32_t value) {
     return std::to_string(value);
 }
 
-std::vector<std::string> ReadNames(const char* component, int attribute) {
-    int count = 0;
-    char** names = nullptr;
-    std::vector<std::string> out;
-    if (ui_inquire(kDevice, component, attribute, &count, &names, 0) != 0 || names == nullptr) {
-        return out;
-    }
-    for (int i = 0; i < count; ++i) {
-        out.emplace_back(names[i] != nullptr ? names[i] : "");
-    }
-    ui_free(attribute, count, &names, 0);
-    return out;
-}
-
 // The one selected item's name, or nothing when none or several are selected.
 bool OneSelected(const char* component, std::string* name) {
-    const std::vector<std::string> selected = ReadNames(component, a::k_SelectedNames);
+    const std::vector<std::string> selected = ui_builtin::names_of(kDevice, component, a::k_SelectedNames);
     if (selected.size() != 1) {
         return false;
     }
@@ -94,7 +80,7 @@ bool OneSelected(const char* component, std::string* name) {
 
 // The label of the item named `name`.
 std::u16string LabelOf(const char* component, const std::string& name) {
-    const std::vector<std::string> names = ReadNames(component, a::kNames);
+    const std::vector<std::string> names = ui_builtin::names_of(kDevice, component, a::kNames);
     int count = 0;
     char16_t** labels = nullptr;
     std::u16string out;
@@ -325,7 +311,7 @@ void DrawSample() {
     const Choice c = ReadChoice();
     if (c.made) {
         // The size's label is found by value, so "12" and "12.0" name the same item.
-        for (const std::string& name : ReadNames("sizes", a::kNames)) {
+        for (const std::string& name : ui_builtin::names_of(kDevice, "sizes", a::kNames)) {
             if (std::atof(name.c_str()) == c.size) {
                 Show("size", LabelOf("sizes", name));
                 break;
@@ -372,20 +358,6 @@ int StyleChanged(void*, void*) {
 
 int Redraw(void*, void*) {
     DrawSample();
-    return 0;
-}
-
-// FOCUSIN: the default button follows the focus, "cancel" while it has it, else "ok".
-int DefaultFollowsFocus(void* focused, void*) {
-    const char* wanted = std::strcmp(static_cast<const char*>(focused), "cancel") == 0 ? "cancel" : "ok";
-    char* current = nullptr;
-    ui_inquire(kDevice, kDevice, a::kDefaultButton, &current, 0);
-    if (current == nullptr || std::strcmp(current, wanted) != 0) {
-        ui_modify(kDevice, kDevice, a::kDefaultButton, wanted, 0);
-    }
-    if (current != nullptr) {
-        ui_free(a::kDefaultButton, &current, 0);
-    }
     return 0;
 }
 
@@ -443,8 +415,8 @@ bool Build() {
     static const char* const kFocusers[] = {"ok",     "cancel", "name",  "names",   "style",
                                             "styles", "size",   "sizes", "encoding"};
     for (const char* component : kFocusers) {
-        ui_set_action(kDevice, component, UI_FOCUSIN_ACTION, DefaultFollowsFocus,
-                      const_cast<char*>(component), nullptr);
+        ui_set_action(kDevice, component, UI_FOCUSIN_ACTION, ui_builtin::default_follows_focus_action,
+                      const_cast<char*>(kDevice), const_cast<char*>(component));
     }
     for (const char* list : {"names", "styles", "sizes"}) {
         ui_modify(kDevice, list, a::kSelectionPolicy, kBrowseSelect, 0);
