@@ -416,6 +416,8 @@ void HookDialog(DBHandle browser, ui_browser_handle handle, bool add) {
 
 // ---------------------------------------------------------------- creating and tearing down
 
+int LoadValue(DBHandle browser, ui_browser_handle handle);
+
 void CreateBrowser(DBHandle browser, void* remembered_window) {
     if (!Available()) {
         Store(browser, k_NakedWindow, intptr_t(remembered_window));
@@ -449,6 +451,11 @@ void CreateBrowser(DBHandle browser, void* remembered_window) {
     Function<ui_browser_set_trail_cb_fn>(UI_BROWSER_SET_TRAIL_CB)(handle, TrailCB, AsData(browser), 0);
     HookDialog(browser, handle, true);
     ApplyAutoFocus(browser);
+    // A Value stored before the browser existed (a resource's, a program's) is the page to show.
+    const auto* stored = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(browser, kValue));
+    if (stored != nullptr && *stored != 0) {
+        LoadValue(browser, handle);
+    }
 }
 
 void DestroyBrowser(DBHandle browser) {

@@ -190,27 +190,41 @@ protected:
     std::string device_;
 };
 
-// Creation hands the browser the parent window and the component's names, registers both callbacks
-// and applies AutoFocus.
+// Creation hands the browser the parent window and the component's names, registers both callbacks,
+// applies AutoFocus and loads the Value stored before the browser existed, when the rule lets it.
 TEST_F(BrowserWindowTest, CreatesTheBrowserInTheViewsWindow) {
+    struct Case {
+        const char* value;
+        const char* last;
+    } const cases[] = {
+        {"file:///pages/start.html", "browser_load file:///pages/start.html"},
+        {"http://example.com/", "browser_resize 1 1 100 100 0"},
+    };
     static int number = 0;
-    const std::string device = "made" + std::to_string(++number);
-    calls.clear();
-    ASSERT_EQ(
-        ui_testing::create_device(device, "(Dialog " + device +
-                                              " (Components (BrowserWindow web)) (Resources (.Layout (Grid"
-                                              " (Rows 1) (Cols 1) web))))"),
-        0);
-    ui_testing::run_until_idle();
-    const std::vector<std::string> first(calls.begin(), calls.begin() + std::min<size_t>(calls.size(), 5));
-    EXPECT_EQ(first,
-              (std::vector<std::string>{"browser_create 0 0 100 100 1.000000 parent",
-                                        "browser_set_device_comp " + device + " web", "browser_add_url_cb",
-                                        "browser_set_trail_cb set", "browser_focusable 1"}));
-    const DBHandle web = ui_testing::component(device, "web");
-    EXPECT_NE(_ui_attr_retrieve_ptr(web, k_NakedWindow), nullptr) << "the browser's handle";
-    EXPECT_EQ(_ui_attr_retrieve_ptr(web, k_NakedDisplay), nullptr);
-    ui_testing::destroy_device(device);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string device = "made" + std::to_string(++number);
+        calls.clear();
+        Messages([&] {
+            ASSERT_EQ(
+                ui_testing::create_device(device, "(Dialog " + device +
+                                                      " (Components (BrowserWindow web)) (Resources (.Layout"
+                                                      " (Grid (Rows 1) (Cols 1) web)) (web.Value \"" +
+                                                      c.value + "\")))"),
+                0);
+        });
+        ui_testing::run_until_idle();
+        const std::vector<std::string> first(calls.begin(),
+                                             calls.begin() + std::min<size_t>(calls.size(), 6));
+        EXPECT_EQ(first, (std::vector<std::string>{"browser_create 0 0 100 100 1.000000 parent",
+                                                   "browser_set_device_comp " + device + " web",
+                                                   "browser_add_url_cb", "browser_set_trail_cb set",
+                                                   "browser_focusable 1", c.last}));
+        const DBHandle web = ui_testing::component(device, "web");
+        EXPECT_NE(_ui_attr_retrieve_ptr(web, k_NakedWindow), nullptr) << "the browser's handle";
+        EXPECT_EQ(_ui_attr_retrieve_ptr(web, k_NakedDisplay), nullptr);
+        ui_testing::destroy_device(device);
+    }
 }
 
 // Value goes to the browser, every time it is set, and is left empty; reading it asks the browser.
