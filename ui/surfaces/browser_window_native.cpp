@@ -52,27 +52,6 @@ void Paint(uiView* view, uiGC* gc) {
     browser_window_draw_background(view->component, uiRect{0, 0, view->width, view->height}, gc, true);
 }
 
-int Enter(uiView* view, uiEvent* event) {
-    if ((event->detail & 2) == 0 && Sensitive(view->component)) {
-        Help(view->component, UI_HELP_ENTER);
-    }
-    return 0;
-}
-
-int Leave(uiView* view, uiEvent* event) {
-    if ((event->detail & 2) == 0 && Sensitive(view->component)) {
-        Help(view->component, UI_HELP_LEAVE);
-    }
-    return 0;
-}
-
-int Motion(uiView* view, uiEvent*) {
-    if (Sensitive(view->component)) {
-        Help(view->component, UI_HELP_MOVE);
-    }
-    return 0;
-}
-
 int Press(uiView* view, uiEvent*) {
     const DBHandle browser = view->component;
     if (Sensitive(browser)) {
@@ -123,9 +102,15 @@ int Create(DBHandle browser, bool available) {
         uint32_t type;
         uiViewHandler handler;
     } handlers[] = {
-        {UI_EVENT_ENTER, Enter},         {UI_EVENT_MOTION, Motion},       {UI_EVENT_LEAVE, Leave},
-        {UI_EVENT_BUTTON1_PRESS, Press}, {UI_EVENT_BUTTON2_PRESS, Press}, {UI_EVENT_BUTTON3_PRESS, Press},
-        {UI_EVENT_FOCUS_IN, FocusIn},    {UI_EVENT_FOCUS_OUT, FocusOut},  {UI_EVENT_KEY_PRESS, Key},
+        {UI_EVENT_ENTER, surface_view_enter},
+        {UI_EVENT_MOTION, surface_view_motion},
+        {UI_EVENT_LEAVE, surface_view_leave},
+        {UI_EVENT_BUTTON1_PRESS, Press},
+        {UI_EVENT_BUTTON2_PRESS, Press},
+        {UI_EVENT_BUTTON3_PRESS, Press},
+        {UI_EVENT_FOCUS_IN, FocusIn},
+        {UI_EVENT_FOCUS_OUT, FocusOut},
+        {UI_EVENT_KEY_PRESS, Key},
     };
     for (const auto& h : handlers) {
         view_class.handlers[h.type - UI_EVENT_ENTER] = h.handler;
@@ -152,40 +137,7 @@ int Create(DBHandle browser, bool available) {
 }
 
 int Modify(DBHandle browser, int attribute) {
-    uiView* view = ViewOf(browser);
-    if (view == nullptr) {
-        return 0;
-    }
-    switch (attribute) {
-    case kVisible:
-        _ui_view_show(view, Int(browser, kVisible) == 0 ? 1 : 0);
-        break;
-    case kSensitive:
-    case kCursor:
-        ApplyCursor(browser);
-        break;
-    case kForegroundColor:
-    case kBackgroundColor:
-        _ui_view_invalidate(view, nullptr);
-        break;
-    case kMouseInput:
-        _ui_view_set_mouse_transparent(view, Int(browser, kMouseInput) == 0 ? 1 : 0);
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-int Destroy(DBHandle browser) {
-    void** parts = surface_parts(browser);
-    if (parts == nullptr) {
-        return 0;
-    }
-    auto* view = static_cast<uiView*>(parts[0]);
-    _ui_view_destroy(&view);
-    delete[] parts;
-    Store(browser, k_ClassParts, 0);
+    surface_view_modified(browser, ViewOf(browser), attribute);
     return 0;
 }
 
@@ -213,7 +165,7 @@ int RefusedGeometry(DBHandle, const uiRect&) {
 
 const BrowserSysdepOps kLevel0 = {};
 const BrowserSysdepOps kIdle = {Refused, RefusedModify, RefusedDestroy, RefusedGeometry};
-const BrowserSysdepOps kWindowLevel = {Create, Modify, Destroy, SetGeometry};
+const BrowserSysdepOps kWindowLevel = {Create, Modify, surface_destroy_view_parts, SetGeometry};
 
 } // namespace
 
