@@ -8,6 +8,7 @@
 #include "ui/lists/list_class.h"
 #include "ui/lists/table_class.h"
 #include "ui/menus/menu_classes.h"
+#include "ui/surfaces/browser_window.h"
 #include "ui/surfaces/drawing_area.h"
 #include "ui/surfaces/shadow.h"
 #include "ui/surfaces/gif_window.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_DESKTOP, "UI Desktop", _ui_desktop_get_methods},
-    {UI_CLASS_BROWSER_WINDOW, "BrowserWindow", nullptr},
+    {UI_CLASS_BROWSER_WINDOW, "BrowserWindow", _ui_browserwin_get_methods},
     {UI_CLASS_CASCADE_BUTTON, "CascadeButton", _ui_cascadebtn_get_methods},
     {UI_CLASS_CHECK_BUTTON, "CheckButton", _ui_checkbtn_get_methods},
     {UI_CLASS_DIALOG, "Dialog", _ui_dialog_get_methods},

@@ -92,40 +92,7 @@ int Create(DBHandle gif) {
 }
 
 int Modify(DBHandle gif, int attribute) {
-    uiView* view = ViewOf(gif);
-    if (view == nullptr) {
-        return 0;
-    }
-    switch (attribute) {
-    case kVisible:
-        _ui_view_show(view, Int(gif, kVisible) == 0 ? 1 : 0);
-        break;
-    case kSensitive:
-    case kCursor:
-        ApplyCursor(gif);
-        break;
-    case kForegroundColor:
-    case kBackgroundColor:
-        _ui_view_invalidate(view, nullptr);
-        break;
-    case kMouseInput:
-        _ui_view_set_mouse_transparent(view, Int(gif, kMouseInput) == 0 ? 1 : 0);
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-int Destroy(DBHandle gif) {
-    void** parts = nullptr;
-    if (_ui_attr_retrieve(gif, k_ClassParts, &parts) < 0 || parts == nullptr) {
-        return 0;
-    }
-    auto* view = static_cast<uiView*>(parts[0]);
-    _ui_view_destroy(&view);
-    delete[] parts;
-    _ui_attr_modify(gif, k_ClassParts, 0, 0);
+    surface_view_modified(gif, ViewOf(gif), attribute);
     return 0;
 }
 
@@ -150,7 +117,7 @@ int NoGeometry(DBHandle, const uiRect&) {
 
 const GifSysdepOps kLevel0 = {};
 const GifSysdepOps kIdle = {Nothing, NothingModified, Nothing, NoGeometry, Nothing};
-const GifSysdepOps kWindowLevel = {Create, Modify, Destroy, SetGeometry, Nothing};
+const GifSysdepOps kWindowLevel = {Create, Modify, surface_destroy_view_parts, SetGeometry, Nothing};
 
 } // namespace
 

@@ -74,27 +74,6 @@ void Paint(uiView* view, uiGC* gc) {
 
 // ---------------------------------------------------------------- input
 
-int Enter(uiView* view, uiEvent* event) {
-    if ((event->detail & 2) == 0 && Sensitive(view->component)) {
-        Help(view->component, UI_HELP_ENTER);
-    }
-    return 0;
-}
-
-int Leave(uiView* view, uiEvent* event) {
-    if ((event->detail & 2) == 0 && Sensitive(view->component)) {
-        Help(view->component, UI_HELP_LEAVE);
-    }
-    return 0;
-}
-
-int Motion(uiView* view, uiEvent*) {
-    if (Sensitive(view->component)) {
-        Help(view->component, UI_HELP_MOVE);
-    }
-    return 0;
-}
-
 int LeftPress(uiView* view, uiEvent* event) {
     const DBHandle naked = view->component;
     if (!Sensitive(naked)) {
@@ -186,9 +165,9 @@ int Create(DBHandle naked) {
         uint32_t type;
         uiViewHandler handler;
     } handlers[] = {
-        {UI_EVENT_ENTER, Enter},
-        {UI_EVENT_MOTION, Motion},
-        {UI_EVENT_LEAVE, Leave},
+        {UI_EVENT_ENTER, surface_view_enter},
+        {UI_EVENT_MOTION, surface_view_motion},
+        {UI_EVENT_LEAVE, surface_view_leave},
         {UI_EVENT_BUTTON1_PRESS, LeftPress},
         {UI_EVENT_BUTTON1_MOTION, LeftMotion},
         {UI_EVENT_BUTTON2_PRESS, OtherPress},
@@ -214,18 +193,6 @@ int Create(DBHandle naked) {
     Store(naked, k_NakedWindow, 0);
     _ui_view_set_mouse_transparent(view, Int(naked, kMouseInput) == 0 ? 1 : 0);
     ApplyCursor(naked);
-    return 0;
-}
-
-int Destroy(DBHandle naked) {
-    void** parts = surface_parts(naked);
-    if (parts == nullptr) {
-        return 0;
-    }
-    auto* view = static_cast<uiView*>(parts[0]);
-    _ui_view_destroy(&view);
-    delete[] parts;
-    Store(naked, k_ClassParts, 0);
     return 0;
 }
 
@@ -325,7 +292,7 @@ void NoRestack(DBHandle, uiView*, uiView*, const uiRect*) {}
 const NakedSysdepOps kLevel0 = {};
 const NakedSysdepOps kIdle = {Nothing,  NothingModified, Nothing,            NoGeometry,
                               Nothing,  NoChildView,     NoDestroyChildView, NoRestack};
-const NakedSysdepOps kWindowLevel = {Create, Modify,          Destroy,          SetGeometry,
+const NakedSysdepOps kWindowLevel = {Create,  Modify,          surface_destroy_view_parts, SetGeometry,
                                      Repaint, CreateChildView, DestroyChildView, RestackChildView};
 
 } // namespace

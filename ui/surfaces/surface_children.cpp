@@ -700,6 +700,63 @@ void surface_place_view(DBHandle component, uiView* view, const uiRect& rect) {
     }
 }
 
+int surface_view_enter(uiView* view, uiEvent* event) {
+    if ((event->detail & 2) == 0 && Int(view->component, kSensitive) != 0) {
+        _ui_help_bubble_event(uint32_t(view->component), UI_HELP_ENTER);
+    }
+    return 0;
+}
+
+int surface_view_leave(uiView* view, uiEvent* event) {
+    if ((event->detail & 2) == 0 && Int(view->component, kSensitive) != 0) {
+        _ui_help_bubble_event(uint32_t(view->component), UI_HELP_LEAVE);
+    }
+    return 0;
+}
+
+int surface_view_motion(uiView* view, uiEvent*) {
+    if (Int(view->component, kSensitive) != 0) {
+        _ui_help_bubble_event(uint32_t(view->component), UI_HELP_MOVE);
+    }
+    return 0;
+}
+
+void surface_view_modified(DBHandle component, uiView* view, int attribute) {
+    if (view == nullptr) {
+        return;
+    }
+    switch (attribute) {
+    case kVisible:
+        _ui_view_show(view, Int(component, kVisible) == 0 ? 1 : 0);
+        break;
+    case kSensitive:
+    case kCursor:
+        surface_apply_cursor(component, view);
+        break;
+    case kForegroundColor:
+    case kBackgroundColor:
+        _ui_view_invalidate(view, nullptr);
+        break;
+    case kMouseInput:
+        _ui_view_set_mouse_transparent(view, Int(component, kMouseInput) == 0 ? 1 : 0);
+        break;
+    default:
+        break;
+    }
+}
+
+int surface_destroy_view_parts(DBHandle component) {
+    void** parts = surface_parts(component);
+    if (parts == nullptr) {
+        return 0;
+    }
+    auto* view = static_cast<uiView*>(parts[0]);
+    _ui_view_destroy(&view);
+    delete[] parts;
+    _ui_attr_modify(component, k_ClassParts, 0, 0);
+    return 0;
+}
+
 namespace {
 
 bool ShowsBackground(int32_t colour) {

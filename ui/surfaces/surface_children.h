@@ -11,6 +11,7 @@
 
 struct uiView;
 struct uiRect;
+struct uiEvent;
 
 // The class parts of a surface (_ClassParts, three words): the outer view, the content view and the
 // per-child views indexed by the child's position among the surface's children.
@@ -94,6 +95,16 @@ int surface_out_pair(ui_krn_args* arguments, int first, int second);
 // one), and its geometry, shown once placed while Visible.
 void surface_apply_cursor(DBHandle component, uiView* view);
 void surface_place_view(DBHandle component, uiView* view, const uiRect& rect);
+// Handlers of such a view: the help bubble hears of the pointer while the component is Sensitive,
+// of an enter or leave only when bit 2 of the crossing's detail is clear.
+int surface_view_enter(uiView* view, uiEvent* event);
+int surface_view_leave(uiView* view, uiEvent* event);
+int surface_view_motion(uiView* view, uiEvent* event);
+// What a modification changes on such a view: Visible shows or hides it, Sensitive and Cursor set its
+// cursor, the colours repaint it, MouseInput makes it transparent to the pointer.
+void surface_view_modified(DBHandle component, uiView* view, int attribute);
+// Destroys the view of a component that is one view and its parts block, and clears _ClassParts; 0.
+int surface_destroy_view_parts(DBHandle component);
 // A per-child view made on top inside the parent view; it shows the surface's background under its
 // child (opaque unless BackgroundColor is 255 or -1). Null when it cannot be made.
 uiView* surface_make_child_view(DBHandle surface, uiView* parent);

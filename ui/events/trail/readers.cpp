@@ -225,6 +225,8 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_LAYOUT, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
     {UI_CLASS_NAKED_WINDOW, UI_WHEEL_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
     {UI_CLASS_NAKED_WINDOW, UI_KEY_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
+    // The BrowserWindow's steps carry an optional name before the browser's data.
+    {UI_CLASS_BROWSER_WINDOW, UI_TRAIL_ACTION, ReadValueOrOwn, WriteValueOrOwn},
     // The Dialog reads its geometry and window states through its own trail-data slot, which calls
     // the readers below and notes that the user resized it.
     {UI_CLASS_DIALOG, UI_RESIZE_ACTION, nullptr, WriteRect},

@@ -73,3 +73,9 @@ ulmar_test(NAME ui_surfaces_headless_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/surf
   LIBS ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   OWN_PROGRAM)
+# The BrowserWindow without the embedded-browser interface.
+ulmar_test(NAME ui_surfaces_browser_window_unbound_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/browser_window_unbound_test.cpp
+  LIBS ui_surfaces ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+# The BrowserWindow over recording doubles of the embedded-browser interface.
+ulmar_test(NAME ui_surfaces_browser_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/browser_window_test.cpp
+  LIBS ui_surfaces ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
