@@ -16,7 +16,7 @@ rvnConfigDialog::rvnConfigDialog(const StartFiles& files)
     List1.dialog = this;
 }
 
-bool rvnConfigDialog::RunFor(const std::string& product) {
+bool rvnConfigDialog::Fill(const std::string& product) {
     if (!CreateIfNeeded()) {
         std::string text =
             btk::u16::narrow(EzTranslate(RVN_MSG_DIALOG_FAILED, "Display of configuration dialog failed."));
@@ -37,6 +37,11 @@ bool rvnConfigDialog::RunFor(const std::string& product) {
             List1.SetSelectedNames({start_files->front()->file});
         }
     }
+    return created();
+}
+
+bool rvnConfigDialog::RunFor(const std::string& product) {
+    Fill(product);
     return Run();
 }
 

@@ -5,6 +5,7 @@
 #include "coretools/main_thread_task.h"
 #include "launcher/internal/sysdeps.h"
 #include "ui/builtin/point_help.h"
+#include "ui/kernel/instances.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,13 +29,30 @@ int UiInterface::CreateDeviceFromString(const char* device, const char* resource
 int UiInterface::DestroyDevice(const char* device) {
     return ui_destroy_device(device);
 }
+namespace {
+
+// The toolkit's manage and activate calls mark a device managed but leave realizing and sizing its
+// components to the caller, as the built-in dialogs do it: done here, so that a dialog shows laid out.
+int realize_device(const char* device) {
+    const DBHandle dialog = device != nullptr ? _ui_krn_global_device_hash_find(device) : DB_NULL_HANDLE;
+    return dialog == DB_NULL_HANDLE ? 0 : _ui_krn_manage_sub_tree(dialog);
+}
+
+} // namespace
+
 int UiInterface::ActivateDevice(const char* device) {
+    if (realize_device(device) == -1) {
+        return -1;
+    }
     return ui_activate_device(device);
 }
 int UiInterface::ExitDevice(const char* device, int status) {
     return ui_exit_device(device, status);
 }
 int UiInterface::ManageDevice(const char* device) {
+    if (realize_device(device) == -1) {
+        return -1;
+    }
     return ui_manage_device(device);
 }
 int UiInterface::UnmanageDevice(const char* device) {
