@@ -49,6 +49,7 @@ Installation::Installation(const std::string& name) {
     fs::create_directories(bin);
     probe_out = root + "/probe.out";
     InstallLauncherMessages(root);
+    InstallLauncherResources(root);
 }
 
 void Installation::AddRunvane() {

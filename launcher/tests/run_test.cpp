@@ -142,14 +142,41 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
     EXPECT_EQ(code(r.exit_code), -2);
     EXPECT_TRUE(ulmar::test::read_file(log).ends_with("Exiting with exit code -2 (2)\n"));
 
-    // The toolkit starts, but the installation has no dialog resource: the
-    // failure is told on standard output and the run ends as cancelled.
-    RunResult no_dialog = inst.Run(inst.bin + "/runvane", {"-v"}, {"RVN_LOG=" + log});
-    EXPECT_EQ(code(no_dialog.exit_code), 1) << no_dialog.err;
-    EXPECT_NE(no_dialog.out.find("The configuration dialog could not be shown.\n"), std::string::npos)
-        << no_dialog.out;
-    EXPECT_TRUE(ulmar::test::read_file(log).ends_with("Exiting with exit code 1\n"));
-    EXPECT_FALSE(std::filesystem::exists(inst.probe_out));
+    // The toolkit shows the configuration dialog from the installation's resource; a trail chooses
+    // the second start file, as the dialog lists them, and runvane runs that one.
+    std::string listed[2];
+    size_t row = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(inst.bin)) {
+        const std::string path = entry.path().string();
+        std::ifstream psf(path);
+        std::string marker;
+        std::getline(psf, marker);
+        if (path.ends_with(".psf") && marker.ends_with("runvane") | marker.ends_with("RunVane") && row < 2) {
+            listed[row++] = path;
+        }
+    }
+    ASSERT_EQ(row, 2u);
+    inst.AddFile("choose_second.txt", "!UI trail file version 1\n"
+                                      "~ Select `rvn_ui` `List1` 1 `" + listed[1] + "`\n"
+                                      "~ Activate `rvn_ui` `Start`\n");
+    RunResult shown = inst.Run(inst.bin + "/runvane", {"-v", "-uitrail", inst.root + "/choose_second.txt"},
+                               {"RVN_LOG=" + log});
+    EXPECT_EQ(code(shown.exit_code), 7) << shown.err;
+    ProbeRecord second_started;
+    ASSERT_TRUE(second_started.Read(inst.probe_out)) << shown.out;
+    ASSERT_FALSE(second_started.args.empty());
+    EXPECT_EQ(second_started.args.front(), listed[1].ends_with("second.psf") ? "second" : "main");
+    std::filesystem::remove(inst.probe_out);
+
+    // Cancel in the dialog ends the run as cancelled, and so does the window's close box.
+    for (const char* line : {"~ Activate `rvn_ui` `Cancel`\n", "~ Close `rvn_ui` `rvn_ui`\n"}) {
+        inst.AddFile("cancel.txt", std::string("!UI trail file version 1\n") + line);
+        RunResult cancelled =
+            inst.Run(inst.bin + "/runvane", {"-v", "-uitrail", inst.root + "/cancel.txt"}, {"RVN_LOG=" + log});
+        EXPECT_EQ(code(cancelled.exit_code), std::string(line).find("Cancel") != std::string::npos ? 1 : 0)
+            << line << cancelled.err;
+        EXPECT_FALSE(std::filesystem::exists(inst.probe_out)) << line;
+    }
 
     // The scripted program under the launcher's name, so that it has the
     // launcher's application type.
@@ -195,6 +222,44 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
     RunResult none = empty.Run(scripted, {"-v"}, {"RVN_BIN_DIR=" + empty.bin, "RVN_LOG=" + log});
     EXPECT_EQ(code(none.exit_code), -3);
     EXPECT_TRUE(ulmar::test::read_file(log).ends_with("Exiting with exit code -3\n"));
+}
+
+// A dialog that cannot be built is told on standard error in the toolkit's words (the resource's
+// file, the line and the component), and the run ends as a cancelled choice does, without a window.
+TEST(Runvane, ADialogThatCannotBeBuiltIsToldWithItsFileAndLine) {
+    struct Case {
+        const char* name;
+        const char* resource; // null: the installation has none
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"missing_resource", nullptr, {"Could not open resource file 'rvn_ui'\n"}},
+        {"unknown_class",
+         "(Dialog rvn_ui\n"
+         "  (Components (List List1) (PushButtn Start) (PushButton Cancel))\n"
+         "  (Resources\n"
+         "    (Start.Label \"Start\")\n"
+         "    (.Layout (Grid (Rows 1 0) (Cols 1 1) (Size 1 2) List1 Start Cancel))))\n",
+         {"rvn_ui.res Line 4: No such component (Start).\n",
+          "Failed to create device: rvn_ui, from resource file: rvn_ui\n"}},
+    };
+    for (const Case& c : cases) {
+        Installation inst = two_types(c.name);
+        inst.AddFile("bin/second.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/probe second\n");
+        std::filesystem::remove(inst.root + "/text/resource/rvn_ui.res");
+        if (c.resource != nullptr) {
+            inst.AddFile("text/resource/rvn_ui.res", c.resource);
+        }
+        std::string log = inst.root + "/run.log";
+        RunResult r = inst.Run(inst.bin + "/runvane", {"-v"}, {"RVN_LOG=" + log});
+        EXPECT_EQ(code(r.exit_code), 1) << c.name;
+        EXPECT_NE(r.out.find("The configuration dialog could not be shown.\n"), std::string::npos) << c.name;
+        for (const std::string& told : c.told) {
+            EXPECT_NE(r.err.find(told), std::string::npos) << c.name << ": " << told << r.err;
+        }
+        EXPECT_TRUE(ulmar::test::read_file(log).ends_with("Exiting with exit code 1\n")) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(inst.probe_out)) << c.name;
+    }
 }
 
 TEST(Runvane, LogSinkFollowsTheEnvironment) {
