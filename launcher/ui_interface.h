@@ -113,6 +113,10 @@ UiInterface* uiInterface();
 // the caller keeps ownership. Null restores the toolkit's.
 void uiInterfaceInstall(UiInterface* ui);
 
+// Called before the default interface object shows a dialog (activates a device, shows a message
+// box): the program presents the screen on a display there. Null for none.
+void uiSetBeforeShowHook(void (*hook)());
+
 // Starts the toolkit with the launcher's options ("-uilog", "-uitrail",
 // "-uitrailout", "-nographics"); removes "-uilog" words from the vector.
 bool uiInitialize(int* argc, char** argv, const char* class_name, const char* application_name);

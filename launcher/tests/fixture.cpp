@@ -91,7 +91,9 @@ bool Installation::Start(const std::string& program, const std::vector<std::stri
                                            "APPL_STARTUP_LOG",
                                            "FORCE_KVX",
                                            "ALT_KVX",
-                                           "ZOV_SKIP_CRT_CHECK"};
+                                           "ZOV_SKIP_CRT_CHECK",
+                                           "DISPLAY",
+                                           "ULMAR_WIN_PRESENT"};
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;

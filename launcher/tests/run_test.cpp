@@ -262,6 +262,28 @@ TEST(Runvane, ADialogThatCannotBeBuiltIsToldWithItsFileAndLine) {
     }
 }
 
+// Under an X server the dialog is presented on its display, and the trail still answers it.
+TEST(Runvane, PresentsItsDialogOnADisplay) {
+#ifndef RUNVANE_PRESENTS
+    GTEST_SKIP() << "runvane is built without the X11 presenter (apt-get install libx11-dev)";
+#endif
+    const char* const xvfb_run = "/usr/bin/xvfb-run";
+    if (!std::filesystem::exists(xvfb_run) || !std::filesystem::exists("/usr/bin/Xvfb")) {
+        GTEST_SKIP() << "xvfb is not installed (apt-get install xvfb)";
+    }
+    Installation inst = two_types("on_display");
+    inst.AddFile("bin/second.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/probe second\n");
+    inst.AddFile("cancel.txt", "!UI trail file version 1\n~ Activate `rvn_ui` `Cancel`\n");
+    std::string log = inst.root + "/run.log";
+    RunResult r = inst.Run(xvfb_run,
+                           {"-a", "-s", "-screen 0 1280x1024x24", "env", "RVN_LOG=" + log, inst.bin + "/runvane",
+                            "-v", "-uitrail", inst.root + "/cancel.txt"});
+    EXPECT_EQ(code(r.exit_code), 1) << r.err;
+    const std::string text = ulmar::test::read_file(log);
+    EXPECT_NE(text.find("Showing the dialogs on display :"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("Exiting with exit code 1\n")) << text;
+}
+
 TEST(Runvane, LogSinkFollowsTheEnvironment) {
     Installation inst = two_types("sink");
     std::string old_log = inst.root + "/old.log";
