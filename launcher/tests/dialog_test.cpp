@@ -97,8 +97,8 @@ protected:
     }
     std::function<void()> Golden(const std::string& name, const std::string& what_it_shows) {
         return [name, what_it_shows] {
-            EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component("rvn_ui", "rvn_ui")),
-                                                  name, what_it_shows));
+            EXPECT_TRUE(ui_testing::expect_golden(
+                ui_testing::snapshot(ui_testing::component("rvn_ui", "rvn_ui")), name, what_it_shows));
         };
     }
 
@@ -112,15 +112,16 @@ protected:
 TEST_F(ConfigDialog, OpensWithTheFirstStartFileAndATrailStartsTheSecond) {
     std::vector<std::string> at_open;
     std::vector<std::string> after_trail;
-    EXPECT_TRUE(Run({Selected(&at_open),
-                     Golden("config_dialog_open",
-                            "the dialog titled \"Choose a configuration of Orbanel\": a group \"Configurations\" "
-                            "framing a list of the three descriptions (the third empty) with the first row "
-                            "selected, Start and Cancel at the bottom right"),
-                     Trail("select_second.txt", "~ Select `rvn_ui` `List1` 1 `/opt/orbanel/bin/viewer.psf`\n"),
-                     Selected(&after_trail),
-                     Golden("config_dialog_second", "the same dialog with the second row, \"Orbanel viewer\", selected"),
-                     Trail("start.txt", "~ Activate `rvn_ui` `Start`\n")}));
+    EXPECT_TRUE(Run(
+        {Selected(&at_open),
+         Golden("config_dialog_open",
+                "the dialog titled \"Choose a configuration of Orbanel\": a group \"Configurations\" "
+                "framing a list of the three descriptions (the third empty) with the first row "
+                "selected, Start and Cancel at the bottom right"),
+         Trail("select_second.txt", "~ Select `rvn_ui` `List1` 1 `/opt/orbanel/bin/viewer.psf`\n"),
+         Selected(&after_trail),
+         Golden("config_dialog_second", "the same dialog with the second row, \"Orbanel viewer\", selected"),
+         Trail("start.txt", "~ Activate `rvn_ui` `Start`\n")}));
     EXPECT_EQ(at_open, std::vector<std::string>{"/opt/orbanel/bin/runvane.psf"});
     EXPECT_EQ(after_trail, std::vector<std::string>{"/opt/orbanel/bin/viewer.psf"});
     EXPECT_EQ(dialog->selected_index, 1);

@@ -151,31 +151,46 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
         std::ifstream psf(path);
         std::string marker;
         std::getline(psf, marker);
-        if (path.ends_with(".psf") && marker.ends_with("runvane") | marker.ends_with("RunVane") && row < 2) {
+        if (path.ends_with(".psf") && (marker.ends_with("runvane") || marker.ends_with("RunVane")) &&
+            row < 2) {
             listed[row++] = path;
         }
     }
     ASSERT_EQ(row, 2u);
     inst.AddFile("choose_second.txt", "!UI trail file version 1\n"
-                                      "~ Select `rvn_ui` `List1` 1 `" + listed[1] + "`\n"
-                                      "~ Activate `rvn_ui` `Start`\n");
-    RunResult shown = inst.Run(inst.bin + "/runvane", {"-v", "-uitrail", inst.root + "/choose_second.txt"},
-                               {"RVN_LOG=" + log});
-    EXPECT_EQ(code(shown.exit_code), 7) << shown.err;
-    ProbeRecord second_started;
-    ASSERT_TRUE(second_started.Read(inst.probe_out)) << shown.out;
-    ASSERT_FALSE(second_started.args.empty());
-    EXPECT_EQ(second_started.args.front(), listed[1].ends_with("second.psf") ? "second" : "main");
-    std::filesystem::remove(inst.probe_out);
+                                      "~ Select `rvn_ui` `List1` 1 `" +
+                                          listed[1] +
+                                          "`\n"
+                                          "~ Activate `rvn_ui` `Start`\n");
+    // Without graphics ("-nographics") the same trail answers the same dialog.
+    for (const char* graphics : {"", "-nographics"}) {
+        std::vector<std::string> args = {"-v", "-uitrail", inst.root + "/choose_second.txt"};
+        if (*graphics != '\0') {
+            args.push_back(graphics);
+        }
+        RunResult shown = inst.Run(inst.bin + "/runvane", args, {"RVN_LOG=" + log});
+        EXPECT_EQ(code(shown.exit_code), 7) << graphics << shown.err;
+        ProbeRecord second_started;
+        ASSERT_TRUE(second_started.Read(inst.probe_out)) << graphics << shown.out;
+        ASSERT_FALSE(second_started.args.empty());
+        EXPECT_EQ(second_started.args.front(), listed[1].ends_with("second.psf") ? "second" : "main")
+            << graphics;
+        std::filesystem::remove(inst.probe_out);
+    }
 
-    // Cancel in the dialog ends the run as cancelled, and so does the window's close box.
-    for (const char* line : {"~ Activate `rvn_ui` `Cancel`\n", "~ Close `rvn_ui` `rvn_ui`\n"}) {
-        inst.AddFile("cancel.txt", std::string("!UI trail file version 1\n") + line);
-        RunResult cancelled =
-            inst.Run(inst.bin + "/runvane", {"-v", "-uitrail", inst.root + "/cancel.txt"}, {"RVN_LOG=" + log});
-        EXPECT_EQ(code(cancelled.exit_code), std::string(line).find("Cancel") != std::string::npos ? 1 : 0)
-            << line << cancelled.err;
-        EXPECT_FALSE(std::filesystem::exists(inst.probe_out)) << line;
+    // Cancel ends the run as cancelled; closing the window accepts with nothing chosen, so nothing
+    // starts and the run ends normally.
+    struct Ending {
+        const char* line;
+        int expected;
+    };
+    for (const Ending& e :
+         {Ending{"~ Activate `rvn_ui` `Cancel`\n", 1}, Ending{"~ Close `rvn_ui` `rvn_ui`\n", 0}}) {
+        inst.AddFile("cancel.txt", std::string("!UI trail file version 1\n") + e.line);
+        RunResult ended = inst.Run(inst.bin + "/runvane", {"-v", "-uitrail", inst.root + "/cancel.txt"},
+                                   {"RVN_LOG=" + log});
+        EXPECT_EQ(code(ended.exit_code), e.expected) << e.line << ended.err;
+        EXPECT_FALSE(std::filesystem::exists(inst.probe_out)) << e.line;
     }
 
     // The scripted program under the launcher's name, so that it has the
@@ -275,9 +290,8 @@ TEST(Runvane, PresentsItsDialogOnADisplay) {
     inst.AddFile("bin/second.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/probe second\n");
     inst.AddFile("cancel.txt", "!UI trail file version 1\n~ Activate `rvn_ui` `Cancel`\n");
     std::string log = inst.root + "/run.log";
-    RunResult r = inst.Run(xvfb_run,
-                           {"-a", "-s", "-screen 0 1280x1024x24", "env", "RVN_LOG=" + log, inst.bin + "/runvane",
-                            "-v", "-uitrail", inst.root + "/cancel.txt"});
+    RunResult r = inst.Run(xvfb_run, {"-a", "-s", "-screen 0 1280x1024x24", "env", "RVN_LOG=" + log,
+                                      inst.bin + "/runvane", "-v", "-uitrail", inst.root + "/cancel.txt"});
     EXPECT_EQ(code(r.exit_code), 1) << r.err;
     const std::string text = ulmar::test::read_file(log);
     EXPECT_NE(text.find("Showing the dialogs on display :"), std::string::npos) << text;
