@@ -2,9 +2,8 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "launcher/initialize.h"
-#include "launcher/ui_interface.h"
-
 #include "launcher/log.h"
+#include "launcher/ui_interface.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <cstdio>
