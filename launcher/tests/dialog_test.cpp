@@ -127,4 +127,16 @@ TEST_F(ConfigDialog, OpensWithTheFirstStartFileAndATrailStartsTheSecond) {
     EXPECT_EQ(dialog->selected_index, 1);
 }
 
+// With no row selected Start cannot be pressed, and activating the list closes nothing; Cancel
+// then ends the dialog unaccepted.
+TEST_F(ConfigDialog, WithoutASelectionNothingStarts) {
+    int start_sensitive = -1;
+    EXPECT_FALSE(Run({Trail("clear.txt", "~ Select `rvn_ui` `List1` 0\n"),
+                      [&] { ui_inquire("rvn_ui", "Start", 5, &start_sensitive, 0); },
+                      Trail("activate_list.txt", "~ Activate `rvn_ui` `List1` 0\n"),
+                      Trail("cancel.txt", "~ Activate `rvn_ui` `Cancel`\n")}));
+    EXPECT_EQ(start_sensitive, 0);
+    EXPECT_EQ(dialog->selected_index, -1);
+}
+
 } // namespace
