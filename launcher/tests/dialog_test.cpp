@@ -57,11 +57,16 @@ rvnConfigDialog::StartFiles StartFiles(const std::vector<std::pair<std::string, 
 std::vector<std::function<void()>> steps;
 size_t next_step = 0;
 bool ran_out = false;
+// A timer left from an earlier run knows itself by its number and stops.
+intptr_t run_number = 0;
 
-int PlayStep(void*, void*) {
+int PlayStep(void* number, void*) {
+    if (reinterpret_cast<intptr_t>(number) != run_number) {
+        return 0;
+    }
     if (next_step < steps.size()) {
         steps[next_step++]();
-        ui_set_timer(30, PlayStep, nullptr, nullptr);
+        ui_set_timer(30, PlayStep, number, nullptr);
     } else {
         ran_out = true;
         ui_exit_device("rvn_ui", -1);
@@ -86,7 +91,7 @@ protected:
         next_step = 0;
         ran_out = false;
         dialog = rvnConfigDialogBuild(files);
-        ui_set_timer(30, PlayStep, nullptr, nullptr);
+        ui_set_timer(30, PlayStep, reinterpret_cast<void*>(++run_number), nullptr);
         const bool accepted = rvnConfigDialogRun(*dialog, "Orbanel");
         EXPECT_FALSE(ran_out) << "the dialog outlived its steps";
         dialog->DestroyIfCreated();
@@ -133,8 +138,9 @@ TEST_F(ConfigDialog, WithoutASelectionNothingStarts) {
     int start_sensitive = -1;
     EXPECT_FALSE(Run({Trail("clear.txt", "~ Select `rvn_ui` `List1` 0\n"),
                       [&] { ui_inquire("rvn_ui", "Start", 5, &start_sensitive, 0); },
-                      Trail("activate_list.txt", "~ Activate `rvn_ui` `List1` 0\n"),
-                      Trail("cancel.txt", "~ Activate `rvn_ui` `Cancel`\n")}));
+                      // Had the activation closed the dialog, the run would answer accepted.
+                      Trail("activate_then_cancel.txt",
+                            "~ Activate `rvn_ui` `List1` 0\n~ Activate `rvn_ui` `Cancel`\n")}));
     EXPECT_EQ(start_sensitive, 0);
     EXPECT_EQ(dialog->selected_index, -1);
 }
