@@ -2,9 +2,43 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "launcher/initialize.h"
+#include "launcher/log.h"
 #include "launcher/ui_interface.h"
+#include "ui/kernel/msg/msg.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the toolkit tells its user and the application while the dialog is made: for a resource that
+// does not build, its file, line and component.
+std::vector<std::string>* heard_errors = nullptr;
+
+void hear_error(int level, const char* text) {
+    if (heard_errors == nullptr || (level & UI_MSG_INTERNAL) != 0 ||
+        (level & (UI_MSG_USER | UI_MSG_APPLICATION)) == 0) {
+        return;
+    }
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    heard_errors->push_back(line);
+}
+
+// Creates the dialog, listening to the toolkit's errors on the way.
+bool create_telling_why(rvnConfigDialog& dialog, std::vector<std::string>& errors) {
+    heard_errors = &errors;
+    _ui_msg_set_error_listener(hear_error);
+    const bool created = dialog.CreateIfNeeded();
+    _ui_msg_set_error_listener(nullptr);
+    heard_errors = nullptr;
+    return created;
+}
+
+} // namespace
 
 rvnConfigDialog::rvnConfigDialog(const StartFiles& files)
     : DlgDialog("rvn_ui", "rvn_ui", nullptr), start_files(&files), Start("Start"), Cancel("Cancel"),
@@ -16,11 +50,18 @@ rvnConfigDialog::rvnConfigDialog(const StartFiles& files)
     List1.dialog = this;
 }
 
-bool rvnConfigDialog::RunFor(const std::string& product) {
-    if (!CreateIfNeeded()) {
+bool rvnConfigDialog::Fill(const std::string& product) {
+    std::vector<std::string> errors;
+    if (!create_telling_why(*this, errors)) {
         std::string text =
             btk::u16::narrow(EzTranslate(RVN_MSG_DIALOG_FAILED, "Display of configuration dialog failed."));
         std::printf("%s\n", text.c_str());
+        // Why, in the toolkit's words: a missing resource file, or the file, line and component of
+        // one that does not build.
+        for (const std::string& error : errors) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            rvnLog("ERROR: ", error);
+        }
     } else {
         SetTitle(btk::u16::narrow(EzTranslate(RVN_MSG_SELECT_CONFIGURATION, "Select an Configuration file",
                                               reinterpret_cast<intptr_t>(product.c_str())))
@@ -37,6 +78,11 @@ bool rvnConfigDialog::RunFor(const std::string& product) {
             List1.SetSelectedNames({start_files->front()->file});
         }
     }
+    return created();
+}
+
+bool rvnConfigDialog::RunFor(const std::string& product) {
+    Fill(product);
     return Run();
 }
 

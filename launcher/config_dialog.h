@@ -27,6 +27,9 @@ public:
     explicit rvnConfigDialog(const StartFiles& start_files);
     // rvnConfigDialogRun: true when the user accepted.
     bool RunFor(const std::string& product);
+    // Its first steps: creates the dialog, sets title and labels, lists the
+    // start files and selects the first; false when it cannot be created.
+    bool Fill(const std::string& product);
     bool OnButtonActivate(DlgPushButton* button) override;
     bool Accept();
 

@@ -491,7 +491,7 @@ bool DlgList::GetSelectedNames(std::vector<std::string>& out) {
     for (int i = 0; i < count; ++i) {
         out.emplace_back(names[i] != nullptr ? names[i] : "");
     }
-    ui().Free(nullptr, UI_ATTR_SELECTED_NAMES, count, names, 0);
+    ui().Free(nullptr, UI_ATTR_SELECTED_NAMES, count, &names, 0);
     return true;
 }
 
@@ -559,13 +559,13 @@ int DlgList::HandleUpdate() {
                     }
                 }
             }
-            ui().Free(nullptr, UI_ATTR_ITEM_STATES, state_count, states, UI_ATTR_NAMES, name_count,
-                      item_names, UI_ATTR_SELECTABLE_NAMES, selectable_count, selectable, 0);
+            ui().Free(nullptr, UI_ATTR_ITEM_STATES, state_count, &states, UI_ATTR_NAMES, name_count,
+                      &item_names, UI_ATTR_SELECTABLE_NAMES, selectable_count, &selectable, 0);
             called = true;
             handled = OnUpdate(nullptr, value);
         }
     }
-    ui().Free(nullptr, UI_ATTR_LAST_ENTERED_ITEM, item, 0);
+    ui().Free(nullptr, UI_ATTR_LAST_ENTERED_ITEM, &item, 0);
     return called && handled ? 0 : -1;
 }
 

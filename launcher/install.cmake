@@ -1,6 +1,6 @@
 # The example installation in build/inst: the launcher and its connect module, the host session, the
-# plug-in with its text files, the start file and the sample models. It is
-# assembled at the end of configuration, when every folder's targets exist.
+# plug-in with its text files, the launcher's dialog resource and style file, the start file and the
+# sample models. It is assembled at the end of configuration, when every folder's targets exist.
 function(rvn_example_installation)
   set(inst ${PROJECT_BINARY_DIR}/inst)
   if(NOT PROJECT_BINARY_DIR OR inst STREQUAL "/inst")
@@ -19,8 +19,9 @@ function(rvn_example_installation)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/examples/sample_part.json
             ${PROJECT_SOURCE_DIR}/examples/sample_drawing.json ${inst}/models
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/plugin/entry/text ${inst}/text
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_BINARY_DIR}/launcher_resources ${inst}
     COMMAND Python3::Interpreter ${example}/make_messages.py ${example}/text/rvnmsg.txt ${inst}/text/usascii)
-  set(depends runvane runvane_connect)
+  set(depends runvane runvane_connect launcher_resources)
   if(TARGET kormo)
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:kormo> ${inst}/bin)
     list(APPEND depends kormo)

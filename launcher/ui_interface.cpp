@@ -5,6 +5,7 @@
 #include "coretools/main_thread_task.h"
 #include "launcher/internal/sysdeps.h"
 #include "ui/builtin/point_help.h"
+#include "ui/kernel/instances.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,13 +29,39 @@ int UiInterface::CreateDeviceFromString(const char* device, const char* resource
 int UiInterface::DestroyDevice(const char* device) {
     return ui_destroy_device(device);
 }
+namespace {
+
+void (*before_show)() = nullptr;
+
+void about_to_show() {
+    if (before_show != nullptr) {
+        before_show();
+    }
+}
+
+// The toolkit's manage and activate calls mark a device managed but leave realizing and sizing its
+// components to the caller, as the built-in dialogs do it: done here, so that a dialog shows laid out.
+int realize_device(const char* device) {
+    const DBHandle dialog = device != nullptr ? _ui_krn_global_device_hash_find(device) : DB_NULL_HANDLE;
+    return dialog == DB_NULL_HANDLE ? 0 : _ui_krn_manage_sub_tree(dialog);
+}
+
+} // namespace
+
 int UiInterface::ActivateDevice(const char* device) {
+    if (realize_device(device) == -1) {
+        return -1;
+    }
+    about_to_show();
     return ui_activate_device(device);
 }
 int UiInterface::ExitDevice(const char* device, int status) {
     return ui_exit_device(device, status);
 }
 int UiInterface::ManageDevice(const char* device) {
+    if (realize_device(device) == -1) {
+        return -1;
+    }
     return ui_manage_device(device);
 }
 int UiInterface::UnmanageDevice(const char* device) {
@@ -178,6 +205,7 @@ int UiInterface::Update() {
 
 int UiInterface::MessageDialog(int flags, const char16_t* title, const char16_t* message, void* unused,
                                int buttons, int default_button) {
+    about_to_show();
     return ui_message_dialog(flags, title, message, unused, buttons, default_button);
 }
 char* UiInterface::FileSelectDialog(const char16_t* title, int type_count, const char** patterns,
@@ -219,6 +247,10 @@ UiInterface* uiInterface() {
 
 void uiInterfaceInstall(UiInterface* ui) {
     installed = ui;
+}
+
+void uiSetBeforeShowHook(void (*hook)()) {
+    before_show = hook;
 }
 
 bool uiInitialize(int* argc, char** argv, const char* class_name, const char* application_name) {

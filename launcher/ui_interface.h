@@ -55,6 +55,8 @@ enum { UI_MSG_KIND_ERROR = 8, UI_MSG_BUTTON_OK = 1 };
 // _SelectedNames and SelectableNames a count and an array of narrow texts
 // (int*, char*** when inquired); Labels a count and an array of wide texts;
 // _ItemStates a count and an int array; _LastEnteredItem a char** when inquired.
+// Free takes what was inquired as it was inquired into: a count where the
+// attribute has one, then the address of the variable (char***, char**).
 class UiInterface {
 public:
     virtual ~UiInterface() = default;
@@ -110,6 +112,10 @@ UiInterface* uiInterface();
 // Puts another implementation in place (the program's own, or a test's);
 // the caller keeps ownership. Null restores the toolkit's.
 void uiInterfaceInstall(UiInterface* ui);
+
+// Called before the default interface object shows a dialog (activates a device, shows a message
+// box): the program presents the screen on a display there. Null for none.
+void uiSetBeforeShowHook(void (*hook)());
 
 // Starts the toolkit with the launcher's options ("-uilog", "-uitrail",
 // "-uitrailout", "-nographics"); removes "-uilog" words from the vector.

@@ -7,7 +7,28 @@
 #include <cstdio>
 
 #ifdef ULMAR_PRESENT_X11
+#include "launcher/log.h"
+#include "launcher/ui_interface.h"
 #include "platform/win/present_x11/present.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// With a display the launcher's dialogs show on it, and a person can answer them there; without
+// one, or without graphics ("-nographics"), they stay on the headless screen.
+void present_on_display() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0' || plat::win::present::presenting()) {
+        return;
+    }
+    if (plat::win::present::start(display)) {
+        rvnLog("Showing the dialogs on display ", display);
+    }
+}
+
+} // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -15,6 +36,13 @@ int main(int argc, char** argv) {
     std::setvbuf(stderr, nullptr, _IONBF, 0);
 #ifdef ULMAR_PRESENT_X11
     plat::win::present::start_from_environment();
+    bool graphics = true;
+    for (int i = 1; i < argc; ++i) {
+        graphics = graphics && std::strcmp(argv[i], "-nographics") != 0;
+    }
+    if (graphics) {
+        uiSetBeforeShowHook(present_on_display);
+    }
 #endif
     ui_take_instance_handles(rvnGetInstanceHandles);
     rvnExitProcess(rvnMain(argc, argv));

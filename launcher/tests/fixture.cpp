@@ -49,6 +49,7 @@ Installation::Installation(const std::string& name) {
     fs::create_directories(bin);
     probe_out = root + "/probe.out";
     InstallLauncherMessages(root);
+    InstallLauncherResources(root);
 }
 
 void Installation::AddRunvane() {
@@ -90,7 +91,9 @@ bool Installation::Start(const std::string& program, const std::vector<std::stri
                                            "APPL_STARTUP_LOG",
                                            "FORCE_KVX",
                                            "ALT_KVX",
-                                           "ZOV_SKIP_CRT_CHECK"};
+                                           "ZOV_SKIP_CRT_CHECK",
+                                           "DISPLAY",
+                                           "ULMAR_WIN_PRESENT"};
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;

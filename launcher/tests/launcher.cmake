@@ -24,4 +24,13 @@ add_dependencies(launcher_run_test runvane scripted_runvane launcher_test_messag
 if(SANITIZE MATCHES "address")
   target_compile_definitions(launcher_run_test PRIVATE RUNVANE_LOADS_RPC_AT_START=1)
 endif()
+if(TARGET platform_win_present_x11)
+  target_compile_definitions(launcher_run_test PRIVATE RUNVANE_PRESENTS=1)
+endif()
 add_dependencies(launcher_units_test launcher_test_messages)
+
+# The configuration dialog on the toolkit at the native level, built from the launcher's resource folder.
+ulmar_test(NAME launcher_dialog_test SOURCES tests/dialog_test.cpp LIBS launcher ui_testing
+  ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests/golden
+    RVN_RESOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/resources)
+add_dependencies(launcher_dialog_test launcher_test_messages)

@@ -142,14 +142,56 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
     EXPECT_EQ(code(r.exit_code), -2);
     EXPECT_TRUE(ulmar::test::read_file(log).ends_with("Exiting with exit code -2 (2)\n"));
 
-    // The toolkit starts, but the installation has no dialog resource: the
-    // failure is told on standard output and the run ends as cancelled.
-    RunResult no_dialog = inst.Run(inst.bin + "/runvane", {"-v"}, {"RVN_LOG=" + log});
-    EXPECT_EQ(code(no_dialog.exit_code), 1) << no_dialog.err;
-    EXPECT_NE(no_dialog.out.find("The configuration dialog could not be shown.\n"), std::string::npos)
-        << no_dialog.out;
-    EXPECT_TRUE(ulmar::test::read_file(log).ends_with("Exiting with exit code 1\n"));
-    EXPECT_FALSE(std::filesystem::exists(inst.probe_out));
+    // The toolkit shows the configuration dialog from the installation's resource; a trail chooses
+    // the second start file, as the dialog lists them, and runvane runs that one.
+    std::string listed[2];
+    size_t row = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(inst.bin)) {
+        const std::string path = entry.path().string();
+        std::ifstream psf(path);
+        std::string marker;
+        std::getline(psf, marker);
+        if (path.ends_with(".psf") && (marker.ends_with("runvane") || marker.ends_with("RunVane")) &&
+            row < 2) {
+            listed[row++] = path;
+        }
+    }
+    ASSERT_EQ(row, 2u);
+    inst.AddFile("choose_second.txt", "!UI trail file version 1\n"
+                                      "~ Select `rvn_ui` `List1` 1 `" +
+                                          listed[1] +
+                                          "`\n"
+                                          "~ Activate `rvn_ui` `Start`\n");
+    // Without graphics ("-nographics") the same trail answers the same dialog.
+    for (const char* graphics : {"", "-nographics"}) {
+        std::vector<std::string> args = {"-v", "-uitrail", inst.root + "/choose_second.txt"};
+        if (*graphics != '\0') {
+            args.push_back(graphics);
+        }
+        RunResult shown = inst.Run(inst.bin + "/runvane", args, {"RVN_LOG=" + log});
+        EXPECT_EQ(code(shown.exit_code), 7) << graphics << shown.err;
+        ProbeRecord second_started;
+        ASSERT_TRUE(second_started.Read(inst.probe_out)) << graphics << shown.out;
+        ASSERT_FALSE(second_started.args.empty());
+        EXPECT_EQ(second_started.args.front(), listed[1].ends_with("second.psf") ? "second" : "main")
+            << graphics;
+        std::filesystem::remove(inst.probe_out);
+    }
+
+    // Cancel ends the run as cancelled; closing the window accepts with nothing chosen, so nothing
+    // starts and the run ends normally.
+    struct Ending {
+        const char* line;
+        int expected;
+    };
+    for (const Ending& e :
+         {Ending{"~ Activate `rvn_ui` `Cancel`\n", 1}, Ending{"~ Close `rvn_ui` `rvn_ui`\n", 0}}) {
+        inst.AddFile("cancel.txt", std::string("!UI trail file version 1\n") + e.line);
+        RunResult ended = inst.Run(inst.bin + "/runvane", {"-v", "-uitrail", inst.root + "/cancel.txt"},
+                                   {"RVN_LOG=" + log});
+        EXPECT_EQ(code(ended.exit_code), e.expected) << e.line << ended.err;
+        EXPECT_FALSE(std::filesystem::exists(inst.probe_out)) << e.line;
+    }
 
     // The scripted program under the launcher's name, so that it has the
     // launcher's application type.
@@ -195,6 +237,65 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
     RunResult none = empty.Run(scripted, {"-v"}, {"RVN_BIN_DIR=" + empty.bin, "RVN_LOG=" + log});
     EXPECT_EQ(code(none.exit_code), -3);
     EXPECT_TRUE(ulmar::test::read_file(log).ends_with("Exiting with exit code -3\n"));
+}
+
+// A dialog that cannot be built is told on standard error in the toolkit's words (the resource's
+// file, the line and the component), and the run ends as a cancelled choice does, without a window.
+TEST(Runvane, ADialogThatCannotBeBuiltIsToldWithItsFileAndLine) {
+    struct Case {
+        const char* name;
+        const char* resource; // null: the installation has none
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"missing_resource", nullptr, {"Could not open resource file 'rvn_ui'\n"}},
+        {"unknown_class",
+         "(Dialog rvn_ui\n"
+         "  (Components (List List1) (PushButtn Start) (PushButton Cancel))\n"
+         "  (Resources\n"
+         "    (Start.Label \"Start\")\n"
+         "    (.Layout (Grid (Rows 1 0) (Cols 1 1) (Size 1 2) List1 Start Cancel))))\n",
+         {"rvn_ui.res Line 4: No such component (Start).\n",
+          "Failed to create device: rvn_ui, from resource file: rvn_ui\n"}},
+    };
+    for (const Case& c : cases) {
+        Installation inst = two_types(c.name);
+        inst.AddFile("bin/second.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/probe second\n");
+        std::filesystem::remove(inst.root + "/text/resource/rvn_ui.res");
+        if (c.resource != nullptr) {
+            inst.AddFile("text/resource/rvn_ui.res", c.resource);
+        }
+        std::string log = inst.root + "/run.log";
+        RunResult r = inst.Run(inst.bin + "/runvane", {"-v"}, {"RVN_LOG=" + log});
+        EXPECT_EQ(code(r.exit_code), 1) << c.name;
+        EXPECT_NE(r.out.find("The configuration dialog could not be shown.\n"), std::string::npos) << c.name;
+        for (const std::string& told : c.told) {
+            EXPECT_NE(r.err.find(told), std::string::npos) << c.name << ": " << told << r.err;
+        }
+        EXPECT_TRUE(ulmar::test::read_file(log).ends_with("Exiting with exit code 1\n")) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(inst.probe_out)) << c.name;
+    }
+}
+
+// Under an X server the dialog is presented on its display, and the trail still answers it.
+TEST(Runvane, PresentsItsDialogOnADisplay) {
+#ifndef RUNVANE_PRESENTS
+    GTEST_SKIP() << "runvane is built without the X11 presenter (apt-get install libx11-dev)";
+#endif
+    const char* const xvfb_run = "/usr/bin/xvfb-run";
+    if (!std::filesystem::exists(xvfb_run) || !std::filesystem::exists("/usr/bin/Xvfb")) {
+        GTEST_SKIP() << "xvfb is not installed (apt-get install xvfb)";
+    }
+    Installation inst = two_types("on_display");
+    inst.AddFile("bin/second.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/probe second\n");
+    inst.AddFile("cancel.txt", "!UI trail file version 1\n~ Activate `rvn_ui` `Cancel`\n");
+    std::string log = inst.root + "/run.log";
+    RunResult r = inst.Run(xvfb_run, {"-a", "-s", "-screen 0 1280x1024x24", "env", "RVN_LOG=" + log,
+                                      inst.bin + "/runvane", "-v", "-uitrail", inst.root + "/cancel.txt"});
+    EXPECT_EQ(code(r.exit_code), 1) << r.err;
+    const std::string text = ulmar::test::read_file(log);
+    EXPECT_NE(text.find("Showing the dialogs on display :"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("Exiting with exit code 1\n")) << text;
 }
 
 TEST(Runvane, LogSinkFollowsTheEnvironment) {

@@ -42,6 +42,7 @@ int sticky_application_error = 0;
 bool previous_ended = true;
 bool working_loaded = false;
 std::vector<std::string> working;
+ui_msg_listener_fn error_listener = nullptr;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -308,8 +309,15 @@ int _ui_msg_output(int level, int type, const char* format, va_list arguments) {
     return 0;
 }
 
+void _ui_msg_set_error_listener(ui_msg_listener_fn listener) {
+    error_listener = listener;
+}
+
 int _ui_msg_verror(int level, const char* format, va_list arguments) {
     ReadSettings();
+    if (error_listener != nullptr && format != nullptr) {
+        error_listener(level, Format(format, arguments).c_str());
+    }
     _ui_msg_output(level, UI_MSG_TYPE_ERROR, format, arguments);
     if (level & UI_MSG_APPLICATION) {
         sticky_application_error = 1;

@@ -36,4 +36,8 @@ void _ui_msg_reset(void);
 int _ui_msg_audience(void);
 const char* _ui_msg_audience_name(int level);
 const char* _ui_msg_level_name(int type);
+// Hears the text of every error, also of one the audience switches keep from standard error, so that
+// a program can tell its user why a call failed (a resource's file, line and component); null stops.
+typedef void (*ui_msg_listener_fn)(int level, const char* text);
+void _ui_msg_set_error_listener(ui_msg_listener_fn listener);
 }

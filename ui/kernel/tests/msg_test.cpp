@@ -6,6 +6,10 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/tests/kernel_fixture.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using kernel_test::Errors;
@@ -107,6 +111,32 @@ TEST(MessageChannel, OutsideNormalRunsUsersSeeErrorsAndBadLevelItems) {
               "%UIMSG-USER-ERROR, first part, \n"
               "%UIMSG-USER-ERROR, at the API\n");
     Switch("UI_MSG_LEVELS", nullptr);
+}
+
+std::vector<std::pair<int, std::string>> heard_errors;
+
+void HearError(int level, const char* text) {
+    heard_errors.emplace_back(level, text);
+}
+
+// A normal run writes no error, but a listener hears each one, formatted, with its level; no
+// information line reaches it, and it hears nothing once it is taken off.
+TEST(MessageChannel, AListenerHearsTheErrorsTheSwitchesWithhold) {
+    Switch("UI_MSG_AUDIENCE", nullptr);
+    Switch("UI_MSG_LEVELS", nullptr);
+    ui_msg_forget_settings();
+    heard_errors.clear();
+    _ui_msg_set_error_listener(HearError);
+    const std::string output = Errors([] {
+        _ui_msg_error(1, "%s Line %d: No such component (%s).", "demo.res", 4, "ok");
+        _ui_msg_info(1, "a note");
+        _ui_msg_error(4 | 32, "internal");
+    });
+    _ui_msg_set_error_listener(nullptr);
+    _ui_msg_error(2, "after");
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(heard_errors, (std::vector<std::pair<int, std::string>>{
+                                {1, "demo.res Line 4: No such component (ok)."}, {4 | 32, "internal"}}));
 }
 
 TEST(MessageChannel, ApplicationErrorsStickUntilTheNextCall) {
