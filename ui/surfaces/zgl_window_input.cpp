@@ -709,7 +709,7 @@ int zglwin_mousewheel(DBHandle zgl, intptr_t x, intptr_t y, intptr_t key, intptr
     int px = int(x);
     int py = int(y);
     if (uiView* graphics = GraphicsView(zgl)) {
-        uiNativeWindow* window = _ui_view_nearest_window(graphics);
+        uiNativeWindow* window = _ui_view_root_window(graphics);
         if (window != nullptr && window->hwnd != nullptr) {
             plat::win::Point point{px, py};
             plat::win::ScreenToClient(window->hwnd, &point);
