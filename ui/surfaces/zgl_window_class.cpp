@@ -632,8 +632,10 @@ int SysSetGeometry(DBHandle zgl, const uiRect& outer_rect, const uiRect& content
     return 0;
 }
 
-// Enables the graphics area's native window for input (1) or disables it (0).
+// Enables the graphics area's native window for input (1) or disables it (0); the graphics window's
+// own native windows are taken over or given back with it.
 void EnableInput(DBHandle zgl, int flag) {
+    take_native_windows(zgl, flag);
     uiView* graphics = GraphicsView(zgl);
     if (graphics != nullptr && graphics->window != nullptr && graphics->window->hwnd != nullptr) {
         plat::win::EnableWindow(graphics->window->hwnd, flag);

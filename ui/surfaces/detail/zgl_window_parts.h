@@ -97,6 +97,9 @@ void forget_input(DBHandle zgl);
 // Arms a drag at _CursorPos after a left press (ValidDragSite).
 void arm_drag(DBHandle zgl);
 
+// The native file: takes over (1) or gives back (0) the native child windows of the graphics area.
+void take_native_windows(DBHandle zgl, int flag);
+
 // The queue file.
 int zglwin_queue_action(DBHandle zgl, int action);
 int zglwin_write_trail_data(DBHandle zgl, void* data);

@@ -21,3 +21,7 @@ ulmar_test(NAME ui_surfaces_zgl_window_gl_test SOURCES ${CMAKE_CURRENT_LIST_DIR}
   LIBS ui_surfaces_gl ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. GALLIUM_DRIVER=softpipe
   ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden UI_SURFACES_TRAILS=${CMAKE_CURRENT_LIST_DIR}/trails OWN_PROGRAM)
+# The ZGLWindow translating its graphics window's own native window's input itself.
+ulmar_test(NAME ui_surfaces_zgl_window_native_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/zgl_window_native_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. UI_ZGL_OWN_INPUT=T OWN_PROGRAM)

@@ -5,6 +5,7 @@
 #include "coretools/bind.h"
 #include "platform/win/gesture.h"
 #include "platform/win/input.h"
+#include "platform/win/messages.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/kernel/action_list.h"
@@ -14,6 +15,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/surfaces/tests/zgl_window_doubles.h"
 #include "ui/surfaces/zgl_window_api.h"
 #include "ui/testing/fixture.h"
 
@@ -30,6 +32,7 @@
 namespace {
 
 using namespace uiattr;
+using namespace zgl_doubles;
 namespace wt = plat::win::test;
 
 enum : int { k_ZGLWidth = 620, k_ZGLHeight = 621 };
@@ -38,88 +41,6 @@ std::string Messages(const std::function<void()>& body) {
     ::testing::internal::CaptureStderr();
     body();
     return ::testing::internal::GetCapturedStderr();
-}
-
-// ---------------------------------------------------------------- the recording graphics window
-
-struct Created {
-    int width = 0, height = 0, double_buffered = -1;
-    double scale = 0;
-    void* parent = nullptr;
-    uintptr_t component = 0;
-};
-std::vector<Created> created;
-std::vector<std::string> calls;
-std::vector<ZGLActionData> records;
-int next_window = 1;
-// What get_zgl_action_data copied into a guarded buffer during the last mouse callback.
-std::array<unsigned char, 64> guarded{};
-int guarded_answer = -1;
-
-int Create(void** window, void*, void* parent, int, int, int width, int height, int, uintptr_t component,
-           int* double_buffered, double scale) {
-    created.push_back(Created{width, height, *double_buffered, scale, parent, component});
-    *window = reinterpret_cast<void*>(intptr_t(0x1000 * next_window++));
-    *double_buffered = 1;
-    return 0;
-}
-
-int Destroy(void* window) {
-    calls.push_back("destroy " + std::to_string(intptr_t(window)));
-    return 0;
-}
-
-int Resize(void* window, int, int, int width, int height) {
-    calls.push_back("resize " + std::to_string(intptr_t(window)) + " " + std::to_string(width) + "x" +
-                    std::to_string(height));
-    return 0;
-}
-
-int MouseCB(void*, const void* data) {
-    ZGLActionData record{};
-    std::memcpy(&record, data, sizeof record);
-    records.push_back(record);
-    guarded.fill(0xEE);
-    const auto copy = reinterpret_cast<ZGLActionDataFn>(reinterpret_cast<void (*)()>(ozm_call(kZGLActionDataName)));
-    guarded_answer = copy(nullptr, guarded.data(), 40);
-    return 0;
-}
-
-template <typename F> ozm_bound_fn Untyped(F function) {
-    return reinterpret_cast<ozm_bound_fn>(reinterpret_cast<void (*)()>(function));
-}
-
-void BindDoubles() {
-    ozm_bind(kZGLCreateName, Untyped(Create));
-    ozm_bind(kZGLDestroyName, Untyped(Destroy));
-    ozm_bind(kZGLResizeName, Untyped(Resize));
-    ozm_bind(kZGLMouseCBName, Untyped(MouseCB));
-}
-
-std::vector<std::string>& Heard() {
-    static std::vector<std::string> heard;
-    return heard;
-}
-
-int Hear(void* data, void*) {
-    Heard().push_back(static_cast<const char*>(data));
-    return 0;
-}
-
-void HearButtons(DBHandle zgl) {
-    static const struct {
-        int action;
-        const char* name;
-    } kActions[] = {
-        {UI_LBUTTON_ARM_ACTION, "LBUTTON_ARM"},       {UI_LBUTTON_DISARM_ACTION, "LBUTTON_DISARM"},
-        {UI_LBUTTON_ACTIVATE_ACTION, "LBUTTON_ACTIVATE"}, {UI_MBUTTON_ARM_ACTION, "MBUTTON_ARM"},
-        {UI_MBUTTON_DISARM_ACTION, "MBUTTON_DISARM"}, {UI_MBUTTON_ACTIVATE_ACTION, "MBUTTON_ACTIVATE"},
-        {UI_RBUTTON_ARM_ACTION, "RBUTTON_ARM"},       {UI_RBUTTON_DISARM_ACTION, "RBUTTON_DISARM"},
-        {UI_RBUTTON_ACTIVATE_ACTION, "RBUTTON_ACTIVATE"}, {UI_MOVE_ACTION, "MOVE"},
-    };
-    for (const auto& a : kActions) {
-        _ui_krn_class_add_action(zgl, a.action, reinterpret_cast<void*>(Hear), const_cast<char*>(a.name), nullptr);
-    }
 }
 
 class ZGLWindowTest : public ::testing::Test {
@@ -334,6 +255,33 @@ TEST_F(ZGLWindowTest, ActionDataCopyStopsAtTheBuffer) {
     }
     const auto copy = reinterpret_cast<ZGLActionDataFn>(reinterpret_cast<void (*)()>(ozm_call(kZGLActionDataName)));
     EXPECT_EQ(copy(nullptr, guarded.data(), guarded.size()), 0);
+}
+
+// A graphics window's own native window over the area is taken over when the graphics window is made:
+// its procedure is kept in its identifier slot and the component in its user-data slot; a click on it
+// reaches the toolkit's procedure of the area, so that the graphics window gets the records.
+TEST_F(ZGLWindowTest, ClicksOnTheGraphicsWindowsOwnWindowAreForwarded) {
+    make_child = true;
+    const DBHandle zgl = Make("(view.NakedWidth 120) (view.NakedHeight 80)");
+    make_child = false;
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(DBHandle(plat::win::GetWindowLongPtrW(child, plat::win::GWLP_USERDATA)), zgl);
+    EXPECT_EQ(plat::win::GetWindowLongPtrW(child, plat::win::GWLP_ID),
+              reinterpret_cast<intptr_t>(plat::win::DefWindowProcW));
+    const plat::win::Point at = AreaPoint(zgl, 25, 15);
+    wt::mouse_move(at.x, at.y);
+    ui_testing::run_until_idle();
+    records.clear();
+    Click(at);
+    std::vector<int> buttons;
+    for (const ZGLActionData& r : records) {
+        if (r.button != 0) {
+            buttons.push_back(r.button & 0x1FF);
+            EXPECT_DOUBLE_EQ(r.x, 25.0);
+            EXPECT_DOUBLE_EQ(r.y, 15.0);
+        }
+    }
+    EXPECT_EQ(buttons, (std::vector<int>{1, 8}));
 }
 
 } // namespace
