@@ -157,8 +157,6 @@ namespace {
 
 constexpr int kKeep = -32768;
 constexpr int32_t kNoColour = 255;
-constexpr int kBlockedStateAction = 130;
-constexpr int kInputBlocked = 2;
 
 enum : int32_t {
     kGetCursorPosOp = 2075, kGetKeyPressedOp = 2076, kInsertKeyOp = 2173, kAddComponentOp = 2053,
@@ -467,44 +465,15 @@ void RedrawCB(void*, uintptr_t component) {
     RepaintTransparentChildren(zgl);
 }
 
-// The ZGLWindows of each dialog that hear of its blocking; the kernel keeps one record per function.
-std::map<DBHandle, std::vector<DBHandle>>& Watchers() {
-    static std::map<DBHandle, std::vector<DBHandle>> watchers;
-    return watchers;
-}
-
-int BlockedAction(void* data, void*) {
-    const auto dialog = DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)));
-    const auto found = Watchers().find(dialog);
-    if (found == Watchers().end()) {
-        return 0;
+void TellBlocked(DBHandle zgl, int blocked) {
+    void* window = Window(zgl);
+    if (window != nullptr && api().blocked_cb != nullptr) {
+        api().blocked_cb(window, blocked);
     }
-    const std::vector<DBHandle> watching = found->second;
-    for (const DBHandle zgl : watching) {
-        void* window = db_key_is_valid(zgl) ? Window(zgl) : nullptr;
-        if (window != nullptr && api().blocked_cb != nullptr) {
-            api().blocked_cb(window, _ui_dlg_can_get_user_input(zgl) == kInputBlocked ? 1 : 0);
-        }
-    }
-    return 0;
 }
 
 void WatchBlocking(DBHandle zgl, bool watch) {
-    const DBHandle dialog = _ui_krn_get_real_device(zgl);
-    if (dialog == DB_NULL_HANDLE) {
-        return;
-    }
-    void* function = reinterpret_cast<void*>(BlockedAction);
-    std::vector<DBHandle>& list = Watchers()[dialog];
-    list.erase(std::remove(list.begin(), list.end(), zgl), list.end());
-    if (watch) {
-        list.push_back(zgl);
-        _ui_krn_class_add_action(dialog, kBlockedStateAction, function, reinterpret_cast<void*>(uintptr_t(dialog)),
-                                 nullptr);
-    } else if (list.empty()) {
-        Watchers().erase(dialog);
-        _ui_krn_class_remove_action_func(dialog, kBlockedStateAction, function);
-    }
+    surface_watch_blocking(zgl, watch, TellBlocked);
 }
 
 // ---------------------------------------------------------------- the window level
@@ -1219,28 +1188,7 @@ int DrawForeground(DBHandle zgl, void* target, void* paint) {
     const Margins m = MarginsOf(zgl);
     const uiRect inner{rect.x + m.left, rect.y + m.top, Int(zgl, k_ZGLWidth), Int(zgl, k_ZGLHeight)};
     draw_graphics_area(zgl, gc, inner.x, inner.y, true);
-    const std::vector<DBHandle>& order = surface_stacking_order(zgl);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const DBHandle child = *it;
-        if (Int(child, kVisible) == 0) {
-            continue;
-        }
-        const uiRect box{inner.x + Int(child, k_X), inner.y + Int(child, k_Y), Int(child, k_Width),
-                         Int(child, k_Height)};
-        if (box.width <= 0 || box.height <= 0 || box.x >= inner.x + inner.width || box.y >= inner.y + inner.height ||
-            box.x + box.width <= inner.x || box.y + box.height <= inner.y) {
-            continue;
-        }
-        uiGC under{};
-        if (_ui_gfx_create_offscreen_gc(gc, box.width, box.height, &under) != 0) {
-            continue;
-        }
-        _ui_gfx_copy_area(&under, 0, 0, box.width, box.height, gc, box.x, box.y, 0);
-        const ui_krn_rect whole{0, 0, box.width, box.height};
-        _ui_krn_draw_foreground(child, const_cast<ui_krn_rect*>(&whole), &under);
-        _ui_gfx_copy_area(gc, box.x, box.y, box.width, box.height, &under, 0, 0, 0);
-        _ui_gfx_destroy_offscreen_gc(&under);
-    }
+    surface_draw_children(zgl, gc, inner);
     return 0;
 }
 

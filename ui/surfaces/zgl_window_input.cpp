@@ -77,35 +77,6 @@ uint32_t ButtonOfArm(int arm) {
     return arm == UI_MBUTTON_ARM_ACTION ? uint32_t(kStateMiddle) : arm == UI_RBUTTON_ARM_ACTION ? uint32_t(kStateRight) : uint32_t(kStateLeft);
 }
 
-int ArmOf(int action) {
-    switch (action) {
-    case UI_MBUTTON_ARM_ACTION:
-    case UI_MBUTTON_DISARM_ACTION:
-        return UI_MBUTTON_ARM_ACTION;
-    case UI_RBUTTON_ARM_ACTION:
-    case UI_RBUTTON_DISARM_ACTION:
-        return UI_RBUTTON_ARM_ACTION;
-    default:
-        return UI_LBUTTON_ARM_ACTION;
-    }
-}
-
-int DisarmOf(int arm) {
-    return arm == UI_MBUTTON_ARM_ACTION   ? UI_MBUTTON_DISARM_ACTION
-           : arm == UI_RBUTTON_ARM_ACTION ? UI_RBUTTON_DISARM_ACTION
-                                          : UI_LBUTTON_DISARM_ACTION;
-}
-
-int ActivateOf(int arm, bool double_click) {
-    if (arm == UI_MBUTTON_ARM_ACTION) {
-        return double_click ? UI_MBUTTON_DBLCLK_ACTION : UI_MBUTTON_ACTIVATE_ACTION;
-    }
-    if (arm == UI_RBUTTON_ARM_ACTION) {
-        return double_click ? UI_RBUTTON_DBLCLK_ACTION : UI_RBUTTON_ACTIVATE_ACTION;
-    }
-    return double_click ? UI_LBUTTON_DBLCLK_ACTION : UI_LBUTTON_ACTIVATE_ACTION;
-}
-
 bool Inside(DBHandle zgl, int32_t x, int32_t y) {
     return x >= 0 && y >= 0 && x < Int(zgl, k_ZGLWidth) && y < Int(zgl, k_ZGLHeight);
 }
@@ -193,7 +164,7 @@ int Press(DBHandle zgl, int action, uint32_t time, uint32_t key, uint32_t state,
 
 int Release(DBHandle zgl, int action, uint32_t key, uint32_t state, int32_t x, int32_t y) {
     _ui_dnd_arm(DB_NULL_HANDLE, 0, 0, nullptr);
-    const int arm = ArmOf(action);
+    const int arm = surface_arm_of(action);
     state &= ~ButtonOfArm(arm);
     if (Int(zgl, k_AllowChording) == 0 && presses.arm != arm) {
         presses.double_click = false;
@@ -202,7 +173,7 @@ int Release(DBHandle zgl, int action, uint32_t key, uint32_t state, int32_t x, i
     const bool inside = SetCursorPos(zgl, x, y, key, state);
     const bool delivered = Dispatch(zgl, action, false) != kNotDelivered;
     if (delivered && db_key_is_valid(zgl) && presses.component == zgl && inside && presses.arm == arm) {
-        Dispatch(zgl, ActivateOf(arm, presses.double_click), false);
+        Dispatch(zgl, surface_activate_of(arm, presses.double_click), false);
     }
     if (db_key_is_valid(zgl)) {
         Help(zgl, UI_HELP_LEAVE);
@@ -274,7 +245,7 @@ int GrabRemoved(DBHandle zgl, uint32_t time) {
     if (presses.arm != 0 && cursor_words(zgl, words) >= kCursorWords &&
         (uint32_t(words[3]) & ButtonOfArm(presses.arm)) != 0) {
         const bool inside = SetCursorPos(zgl, 0, 0, 0, kStateKeep);
-        Dispatch(zgl, DisarmOf(presses.arm), true);
+        Dispatch(zgl, surface_disarm_of(presses.arm), true);
         if (db_key_is_valid(zgl)) {
             Help(zgl, UI_HELP_LEAVE);
             if (inside && time == 0) {
@@ -298,7 +269,7 @@ void TouchSend(DBHandle zgl, int action, uint32_t key, uint32_t state, int32_t x
     } else if (action == UI_LBUTTON_ARM_ACTION || action == UI_MBUTTON_ARM_ACTION || action == UI_RBUTTON_ARM_ACTION) {
         Press(zgl, action, 0, key, state & ~kStateButtons, x, y);
     } else {
-        Release(zgl, action, key, state | ButtonOfArm(ArmOf(action)), x, y);
+        Release(zgl, action, key, state | ButtonOfArm(surface_arm_of(action)), x, y);
     }
 }
 
@@ -515,14 +486,14 @@ int GraphicsRelease(uiView* view, uiEvent* event, int action) {
     if (_ui_view_get_grab() != view || !Sensitive(zgl)) {
         return 0;
     }
-    const uint32_t others = kStateButtons & ~ButtonOfArm(ArmOf(action));
+    const uint32_t others = kStateButtons & ~ButtonOfArm(surface_arm_of(action));
     if ((event->state & others) == 0) {
         _ui_view_set_grab(view, 0);
     }
     int32_t x = 0;
     int32_t y = 0;
     ViewPoint(view, event, &x, &y);
-    zglwin_event(zgl, action, 0, event->key, (event->state & kStateButtons) | ButtonOfArm(ArmOf(action)), x, y);
+    zglwin_event(zgl, action, 0, event->key, (event->state & kStateButtons) | ButtonOfArm(surface_arm_of(action)), x, y);
     return 0;
 }
 
