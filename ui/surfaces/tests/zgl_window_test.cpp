@@ -284,4 +284,35 @@ TEST_F(ZGLWindowTest, ClicksOnTheGraphicsWindowsOwnWindowAreForwarded) {
     EXPECT_EQ(buttons, (std::vector<int>{1, 8}));
 }
 
+// With KeyboardInput a key goes to the graphics window in the key layout: the translated code (Left
+// 276, a character its upper-case code) at 16, 1 at 20 and the toolkit's key code at 24.
+TEST_F(ZGLWindowTest, KeysGoToTheGraphicsWindowTranslated) {
+    const DBHandle zgl = Make("(view.NakedWidth 120) (view.NakedHeight 80) (view.KeyboardInput True)");
+    Click(AreaPoint(zgl, 10, 10));
+    struct Case {
+        std::function<void()> press;
+        int translated;
+    } const cases[] = {
+        {[] { wt::key(plat::win::VK_LEFT); }, 276},
+        {[] { wt::type_text(u"o"); }, 'O'},
+    };
+    for (const Case& c : cases) {
+        records.clear();
+        c.press();
+        ui_testing::run_until_idle();
+        std::vector<ZGLKeyData> keys;
+        for (const ZGLActionData& r : records) {
+            if (r.kind == kZGLKeyKind) {
+                ZGLKeyData key{};
+                std::memcpy(&key, &r, sizeof key);
+                keys.push_back(key);
+            }
+        }
+        ASSERT_FALSE(keys.empty()) << c.translated;
+        EXPECT_EQ(keys.front().key, c.translated);
+        EXPECT_EQ(keys.front().one, 1);
+        EXPECT_EQ(uint32_t(keys.front().raw_key) >> 16 & 0xFF, c.translated == 276 ? 4u : uint32_t('O'));
+    }
+}
+
 } // namespace
