@@ -20,8 +20,10 @@
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/desktop_hooks.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/operations.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/events.h"
 #include "ui/native/routing.h"
@@ -130,11 +132,23 @@ void PassKey(DBHandle zgl, uint32_t key) {
     _ui_dispatch_key(zgl, key);
 }
 
+constexpr int kRaiseDialogOp = 2009;
+
+// The component's dialog comes to the front and parents the dialogs shown next.
+void RaiseDialog(DBHandle zgl) {
+    const DBHandle dialog = _ui_krn_get_real_device(zgl);
+    if (dialog != DB_NULL_HANDLE) {
+        _ui_krn_do_operation_v(dialog, kRaiseDialogOp);
+        _ui_krn_set_default_parent(dialog);
+    }
+}
+
 bool HighlightPart(DBHandle zgl) {
     return _ui_style_has_part(std::max(0, Int(zgl, k_StyleID)), kFramePart, 1) != 0;
 }
 
 int Press(DBHandle zgl, int action, uint32_t time, uint32_t key, uint32_t state, int32_t x, int32_t y) {
+    RaiseDialog(zgl);
     Help(zgl, UI_HELP_INPUT);
     if (Int(zgl, kKeyboardInput) != 0) {
         if (uiView* outer = OuterView(zgl)) {
@@ -211,6 +225,7 @@ int Key(DBHandle zgl, uint32_t key) {
         }
         return 0;
     }
+    RaiseDialog(zgl);
     int32_t* held = nullptr;
     const int count = _ui_attr_retrieve(zgl, k_ZGLKeysPressed, &held);
     std::vector<int32_t> keys(held, held != nullptr ? held + std::max(0, count) : held);

@@ -6,6 +6,7 @@
 #include "coretools/bind.h"
 #include "platform/win/user.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail/tokens.h"
@@ -18,6 +19,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,6 +44,8 @@ int action_type = -1;
 const ActionRecord* current = nullptr;
 
 ui_inst_methods super{};
+
+constexpr int kReplayActionOp = 2182;
 
 bool Alive(DBHandle zgl) {
     return zgl != DB_NULL_HANDLE && db_key_is_valid(zgl) && _ui_krn_get_class_id(zgl) >= 0;
@@ -440,6 +444,10 @@ int zglwin_read_trail_data(DBHandle zgl, intptr_t word1, intptr_t word2) {
     if (Int(zgl, kZGLCallbacks) != 0 && zglwin_queue_action(zgl, action) == 0) {
         // The graphics window runs it: the player does not run it again.
         return -2;
+    }
+    if (Int(zgl, kZGLCallbacks) == 0 && _ui_trail_tutorial_mode() != 0 && action != UI_KEY_ACTION) {
+        // A tutorial shows the pointer at the recorded point.
+        _ui_krn_do_operation_v(zgl, kReplayActionOp, action, words[0], words[1]);
     }
     return 0;
 }
