@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg-dev libzip-dev
   libgif-dev
   libx11-dev xvfb
+  libosmesa6-dev
   libtirpc-dev libossp-uuid-dev
   rpcbind
   libfreetype-dev libfontconfig-dev fonts-dejavu-core

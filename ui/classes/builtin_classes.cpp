@@ -13,6 +13,7 @@
 #include "ui/surfaces/shadow.h"
 #include "ui/surfaces/gif_window.h"
 #include "ui/surfaces/naked_window.h"
+#include "ui/surfaces/zgl_window.h"
 #include "ui/trees/tree.h"
 
 namespace {
@@ -35,7 +36,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_MENU_PANE, "MenuPane", _ui_menu_get_methods},
     {UI_CLASS_NAKED_WINDOW, "NakedWindow", _ui_nakedwin_get_methods},
     {UI_CLASS_OPTION_MENU, "OptionMenu", _ui_option_get_methods},
-    {UI_CLASS_ZGL_WINDOW, "ZGLWindow", nullptr},
+    {UI_CLASS_ZGL_WINDOW, "ZGLWindow", _ui_zglwin_get_methods},
     {UI_CLASS_PHOLDER, "PHolder", _ui_pholder_get_methods},
     {UI_CLASS_PROGRESS_BAR, "ProgressBar", _ui_progressbar_get_methods},
     {UI_CLASS_PUSH_BUTTON, "PushButton", _ui_pushbtn_get_methods},

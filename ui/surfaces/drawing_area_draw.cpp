@@ -1196,28 +1196,7 @@ int draw_foreground(DBHandle area, void* target, void* paint) {
         _ui_gfx_copy_area(gc, inner.x, inner.y, inner.width, inner.height, &scratch, 0, 0, 0);
         _ui_gfx_destroy_offscreen_gc(&scratch);
     }
-    const std::vector<DBHandle>& order = surface_stacking_order(area);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const DBHandle child = *it;
-        if (Int(child, kVisible) == 0) {
-            continue;
-        }
-        const uiRect box{inner.x + Int(child, k_X), inner.y + Int(child, k_Y), Int(child, k_Width),
-                         Int(child, k_Height)};
-        if (box.width <= 0 || box.height <= 0 || box.x >= inner.x + inner.width || box.y >= inner.y + inner.height ||
-            box.x + box.width <= inner.x || box.y + box.height <= inner.y) {
-            continue;
-        }
-        uiGC under{};
-        if (_ui_gfx_create_offscreen_gc(gc, box.width, box.height, &under) != 0) {
-            continue;
-        }
-        _ui_gfx_copy_area(&under, 0, 0, box.width, box.height, gc, box.x, box.y, 0);
-        const ui_krn_rect whole{0, 0, box.width, box.height};
-        _ui_krn_draw_foreground(child, const_cast<ui_krn_rect*>(&whole), &under);
-        _ui_gfx_copy_area(gc, box.x, box.y, box.width, box.height, &under, 0, 0, 0);
-        _ui_gfx_destroy_offscreen_gc(&under);
-    }
+    surface_draw_children(area, gc, inner);
     return 0;
 }
 

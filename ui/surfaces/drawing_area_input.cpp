@@ -114,35 +114,6 @@ void PassKey(DBHandle area, uint32_t key) {
     _ui_dispatch_key(area, key);
 }
 
-int ArmOf(int action) {
-    switch (action) {
-    case UI_MBUTTON_ARM_ACTION:
-    case UI_MBUTTON_DISARM_ACTION:
-        return UI_MBUTTON_ARM_ACTION;
-    case UI_RBUTTON_ARM_ACTION:
-    case UI_RBUTTON_DISARM_ACTION:
-        return UI_RBUTTON_ARM_ACTION;
-    default:
-        return UI_LBUTTON_ARM_ACTION;
-    }
-}
-
-int DisarmOf(int arm) {
-    return arm == UI_MBUTTON_ARM_ACTION   ? UI_MBUTTON_DISARM_ACTION
-           : arm == UI_RBUTTON_ARM_ACTION ? UI_RBUTTON_DISARM_ACTION
-                                          : UI_LBUTTON_DISARM_ACTION;
-}
-
-int ActivateOf(int arm, bool double_click) {
-    if (arm == UI_MBUTTON_ARM_ACTION) {
-        return double_click ? UI_MBUTTON_DBLCLK_ACTION : UI_MBUTTON_ACTIVATE_ACTION;
-    }
-    if (arm == UI_RBUTTON_ARM_ACTION) {
-        return double_click ? UI_RBUTTON_DBLCLK_ACTION : UI_RBUTTON_ACTIVATE_ACTION;
-    }
-    return double_click ? UI_LBUTTON_DBLCLK_ACTION : UI_LBUTTON_ACTIVATE_ACTION;
-}
-
 void DoubleClickBookkeeping(DBHandle area, int arm, uint32_t time, int32_t x, int32_t y) {
     if (presses.component == area && presses.arm == arm &&
         _ui_is_double_click(presses.time, presses.x, presses.y, time, x, y) != 0) {
@@ -157,7 +128,7 @@ void ActivateStep(DBHandle area, int arm, int32_t x, int32_t y) {
     const bool inside =
         x >= 0 && y >= 0 && x < Int(area, k_DrawingAreaWidth) && y < Int(area, k_DrawingAreaHeight);
     if (presses.component == area && inside && presses.arm == arm) {
-        Queue(area, ActivateOf(arm, presses.double_click));
+        Queue(area, surface_activate_of(arm, presses.double_click));
     }
     presses.double_click = false;
     Help(area, UI_HELP_LEAVE);
@@ -219,7 +190,7 @@ int Input(DBHandle area, int action, uint32_t time, uint32_t key_state, int32_t 
         _ui_dnd_arm(DB_NULL_HANDLE, 0, 0, nullptr);
         Note(area, key_state, x, y);
         Queue(area, action);
-        ActivateStep(area, ArmOf(action), x, y);
+        ActivateStep(area, surface_arm_of(action), x, y);
         return 1;
     case UI_FOCUSIN_ACTION:
     case UI_FOCUSOUT_ACTION:
@@ -258,7 +229,7 @@ int Input(DBHandle area, int action, uint32_t time, uint32_t key_state, int32_t 
         if (_ui_krn_action_is_set(area, UI_GRAB_REMOVED_ACTION) == 1) {
             Queue(area, UI_GRAB_REMOVED_ACTION);
         } else {
-            Queue(area, DisarmOf(presses.arm));
+            Queue(area, surface_disarm_of(presses.arm));
         }
         presses = Presses{};
         Help(area, UI_HELP_LEAVE);
@@ -347,7 +318,7 @@ int Release(uiView* view, uiEvent* event, int arm) {
     int32_t x = 0;
     int32_t y = 0;
     ViewPoint(view, event, &x, &y);
-    Input(area, DisarmOf(arm), event->time, event->state, x, y);
+    Input(area, surface_disarm_of(arm), event->time, event->state, x, y);
     return 0;
 }
 

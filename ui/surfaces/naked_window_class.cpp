@@ -45,10 +45,6 @@ using namespace uiattr;
 
 constexpr int kKeep = -32768;
 constexpr int32_t kNoColour = 255;
-// The dialog's kernel action raised when whether it can take input changes.
-constexpr int kBlockedStateAction = 130;
-// The event layer's input state of a dialog blocked by a modal dialog.
-constexpr int kInputBlocked = 2;
 
 enum : int32_t {
     kAddComponentOp = 2053, kDeleteComponentOp = 2085, kReparentComponentOp = 2368, kGetKeyPressedOp = 2076,
@@ -733,50 +729,15 @@ int Inquire(DBHandle naked, int attribute, void* value, int* count) {
 
 // ---------------------------------------------------------------- BLOCK and UNBLOCK
 
-// The NakedWindows of each dialog that watch it. The kernel keeps one record of a function per action
-// (a second add only replaces the data), so the dialog carries one record and this list names them all.
-std::map<DBHandle, std::vector<DBHandle>>& Watchers() {
-    static std::map<DBHandle, std::vector<DBHandle>> watchers;
-    return watchers;
-}
-
-int BlockedCB(void* data, void*) {
-    const auto dialog = DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)));
-    const auto found = Watchers().find(dialog);
-    if (found == Watchers().end()) {
-        return 0;
+void TellBlocked(DBHandle naked, int blocked) {
+    const int action = blocked != 0 ? UI_BLOCK_ACTION : UI_UNBLOCK_ACTION;
+    if (_ui_krn_action_is_set(naked, action) == 1) {
+        _ui_krn_callback(naked, action);
     }
-    // A callback may create or destroy NakedWindows: walk a copy.
-    const std::vector<DBHandle> watching = found->second;
-    for (const DBHandle naked : watching) {
-        if (!db_key_is_valid(naked)) {
-            continue;
-        }
-        const int action =
-            _ui_dlg_can_get_user_input(naked) == kInputBlocked ? UI_BLOCK_ACTION : UI_UNBLOCK_ACTION;
-        if (_ui_krn_action_is_set(naked, action) == 1) {
-            _ui_krn_callback(naked, action);
-        }
-    }
-    return 0;
 }
 
 void WatchDialog(DBHandle naked, bool watch) {
-    const DBHandle dialog = _ui_krn_get_real_device(naked);
-    if (dialog == DB_NULL_HANDLE) {
-        return;
-    }
-    void* function = reinterpret_cast<void*>(BlockedCB);
-    void* data = reinterpret_cast<void*>(uintptr_t(dialog));
-    std::vector<DBHandle>& list = Watchers()[dialog];
-    list.erase(std::remove(list.begin(), list.end(), naked), list.end());
-    if (watch) {
-        list.push_back(naked);
-        _ui_krn_class_add_action(dialog, kBlockedStateAction, function, data, nullptr);
-    } else if (list.empty()) {
-        Watchers().erase(dialog);
-        _ui_krn_class_remove_action_func(dialog, kBlockedStateAction, function);
-    }
+    surface_watch_blocking(naked, watch, TellBlocked);
 }
 
 int SetCallback(DBHandle naked, int action) {

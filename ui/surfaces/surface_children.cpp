@@ -16,6 +16,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menus.h"
@@ -29,6 +30,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -661,6 +663,108 @@ int surface_out_pair(ui_krn_args* arguments, int first, int second) {
         *b = second;
     }
     return 0;
+}
+
+int surface_arm_of(int action) {
+    switch (action) {
+    case UI_MBUTTON_ARM_ACTION:
+    case UI_MBUTTON_DISARM_ACTION:
+        return UI_MBUTTON_ARM_ACTION;
+    case UI_RBUTTON_ARM_ACTION:
+    case UI_RBUTTON_DISARM_ACTION:
+        return UI_RBUTTON_ARM_ACTION;
+    default:
+        return UI_LBUTTON_ARM_ACTION;
+    }
+}
+
+int surface_disarm_of(int arm) {
+    return arm == UI_MBUTTON_ARM_ACTION   ? UI_MBUTTON_DISARM_ACTION
+           : arm == UI_RBUTTON_ARM_ACTION ? UI_RBUTTON_DISARM_ACTION
+                                          : UI_LBUTTON_DISARM_ACTION;
+}
+
+int surface_activate_of(int arm, bool double_click) {
+    if (arm == UI_MBUTTON_ARM_ACTION) {
+        return double_click ? UI_MBUTTON_DBLCLK_ACTION : UI_MBUTTON_ACTIVATE_ACTION;
+    }
+    if (arm == UI_RBUTTON_ARM_ACTION) {
+        return double_click ? UI_RBUTTON_DBLCLK_ACTION : UI_RBUTTON_ACTIVATE_ACTION;
+    }
+    return double_click ? UI_LBUTTON_DBLCLK_ACTION : UI_LBUTTON_ACTIVATE_ACTION;
+}
+
+void surface_draw_children(DBHandle surface, uiGC* gc, const uiRect& inner) {
+    const std::vector<DBHandle>& order = surface_stacking_order(surface);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const DBHandle child = *it;
+        if (Int(child, kVisible) == 0) {
+            continue;
+        }
+        const uiRect box{inner.x + Int(child, k_X), inner.y + Int(child, k_Y), Int(child, k_Width),
+                         Int(child, k_Height)};
+        if (box.width <= 0 || box.height <= 0 || box.x >= inner.x + inner.width || box.y >= inner.y + inner.height ||
+            box.x + box.width <= inner.x || box.y + box.height <= inner.y) {
+            continue;
+        }
+        uiGC under{};
+        if (_ui_gfx_create_offscreen_gc(gc, box.width, box.height, &under) != 0) {
+            continue;
+        }
+        _ui_gfx_copy_area(&under, 0, 0, box.width, box.height, gc, box.x, box.y, 0);
+        const ui_krn_rect whole{0, 0, box.width, box.height};
+        _ui_krn_draw_foreground(child, const_cast<ui_krn_rect*>(&whole), &under);
+        _ui_gfx_copy_area(gc, box.x, box.y, box.width, box.height, &under, 0, 0, 0);
+        _ui_gfx_destroy_offscreen_gc(&under);
+    }
+}
+
+namespace {
+
+// The watchers of each dialog; the kernel keeps one record of a function per action, so the dialog
+// carries one record and this list names them all.
+constexpr int kBlockedStateAction = 130;
+constexpr int kInputBlocked = 2;
+
+std::map<DBHandle, std::vector<std::pair<DBHandle, SurfaceBlockedFn>>>& BlockingWatchers() {
+    static std::map<DBHandle, std::vector<std::pair<DBHandle, SurfaceBlockedFn>>> watchers;
+    return watchers;
+}
+
+int BlockingChanged(void* data, void*) {
+    const auto dialog = DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)));
+    const auto found = BlockingWatchers().find(dialog);
+    if (found == BlockingWatchers().end()) {
+        return 0;
+    }
+    // A watcher may make or destroy components: walk a copy.
+    const auto watching = found->second;
+    for (const auto& [component, tell] : watching) {
+        if (db_key_is_valid(component)) {
+            tell(component, _ui_dlg_can_get_user_input(component) == kInputBlocked ? 1 : 0);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void surface_watch_blocking(DBHandle component, bool watch, SurfaceBlockedFn tell) {
+    const DBHandle dialog = _ui_krn_get_real_device(component);
+    if (dialog == DB_NULL_HANDLE) {
+        return;
+    }
+    void* function = reinterpret_cast<void*>(BlockingChanged);
+    auto& list = BlockingWatchers()[dialog];
+    std::erase_if(list, [component](const auto& entry) { return entry.first == component; });
+    if (watch) {
+        list.emplace_back(component, tell);
+        _ui_krn_class_add_action(dialog, kBlockedStateAction, function, reinterpret_cast<void*>(uintptr_t(dialog)),
+                                 nullptr);
+    } else if (list.empty()) {
+        BlockingWatchers().erase(dialog);
+        _ui_krn_class_remove_action_func(dialog, kBlockedStateAction, function);
+    }
 }
 
 int surface_replay_pointer(DBHandle surface, int action, int x, int y) {

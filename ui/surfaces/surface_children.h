@@ -12,6 +12,7 @@
 struct uiView;
 struct uiRect;
 struct uiEvent;
+struct uiGC;
 
 // The class parts of a surface (_ClassParts, three words): the outer view, the content view and the
 // per-child views indexed by the child's position among the surface's children.
@@ -111,6 +112,22 @@ uiView* surface_make_child_view(DBHandle surface, uiView* parent);
 // A per-child view placed (when given a rectangle; shown once it has an area) and stacked under the
 // parent view just below the sibling, or on top.
 void surface_restack_view(uiView* parent, uiView* view, uiView* sibling, const uiRect* rect);
+
+// The button actions: the arm of an arm or disarm, the disarm of an arm, and the activate or double
+// click that follows a release of the arm.
+int surface_arm_of(int action);
+int surface_disarm_of(int arm);
+int surface_activate_of(int arm, bool double_click);
+
+// Draws every visible child (the lowest first) that overlaps the area (context coordinates) over what
+// the context holds there, each through its own foreground drawing into a copy of what lies under it.
+void surface_draw_children(DBHandle surface, uiGC* gc, const uiRect& area);
+
+// Components told when whether their dialog can take input changes (the dialog's kernel action 130):
+// `tell` gets 1 while a modal dialog blocks it, else 0. Watching again changes nothing; the last to stop
+// watching a dialog removes the record.
+using SurfaceBlockedFn = void (*)(DBHandle component, int blocked);
+void surface_watch_blocking(DBHandle component, bool watch, SurfaceBlockedFn tell);
 
 // Replays a pointer action (MOVE, ENTER, a button action) recorded at the point, relative to the
 // surface: open menus are closed, the pointer moves there, the help bubble hears of an enter, and an arm

@@ -1,0 +1,318 @@
+// The ZGLWindow over a recording graphics window bound by name before the toolkit starts (the program
+// runs at 150 % scaling): what creation, resizing and destruction pass, the action data of presses,
+// double clicks and wheel notches, touch and gestures turned into button actions, and the bounded copy
+// of get_zgl_action_data. The records it saw are written to zgl_records.bin for the layout check.
+#include "coretools/bind.h"
+#include "platform/win/gesture.h"
+#include "platform/win/input.h"
+#include "platform/win/messages.h"
+#include "platform/win/test.h"
+#include "platform/win/user.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/surfaces/tests/zgl_window_doubles.h"
+#include "ui/surfaces/zgl_window_api.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace uiattr;
+using namespace zgl_doubles;
+namespace wt = plat::win::test;
+
+enum : int { k_ZGLWidth = 620, k_ZGLHeight = 621 };
+
+std::string Messages(const std::function<void()>& body) {
+    ::testing::internal::CaptureStderr();
+    body();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+class ZGLWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        BindDoubles();
+        ASSERT_TRUE(ui_testing::start());
+        notice = Messages([] { Make("(view.HighDPIEnabled False)"); });
+    }
+    void SetUp() override {
+        records.clear();
+        calls.clear();
+        Heard().clear();
+    }
+
+    // A dialog with one ZGLWindow "view" and the given resources; the dialog made before goes.
+    static DBHandle Make(const std::string& resources) {
+        if (!device.empty()) {
+            ui_testing::destroy_device(device);
+        }
+        static int made = 0;
+        device = "z" + std::to_string(++made);
+        const std::string text = "(Dialog " + device +
+                                 " (Components (ZGLWindow view)) (Resources (.Layout (Grid (Rows 1) (Cols 1) view)) " +
+                                 resources + "))";
+        EXPECT_EQ(ui_testing::create_device(device, text), 0) << text;
+        ui_testing::run_until_idle();
+        return ui_testing::component(device, "view");
+    }
+
+    // A screen point of the graphics area (area coordinates).
+    static plat::win::Point AreaPoint(DBHandle zgl, int x, int y) {
+        auto* const* parts = static_cast<void* const*>(_ui_attr_retrieve_ptr(zgl, k_ClassParts));
+        auto hwnd = static_cast<plat::win::Hwnd>(_ui_attr_retrieve_ptr(zgl, 681));
+        EXPECT_NE(parts, nullptr);
+        plat::win::Point point{x, y};
+        plat::win::ClientToScreen(hwnd, &point);
+        return point;
+    }
+
+    static void Click(const plat::win::Point& at) {
+        wt::mouse_press(wt::MouseButton::left, at.x, at.y);
+        wt::mouse_release(wt::MouseButton::left, at.x, at.y);
+        ui_testing::run_until_idle();
+    }
+
+    static std::string notice;
+    static std::string device;
+};
+std::string ZGLWindowTest::notice;
+std::string ZGLWindowTest::device;
+
+TEST_F(ZGLWindowTest, UsesTheBoundApi) {
+    EXPECT_NE(notice.find("Using embedded ZGLWindow API"), std::string::npos) << notice;
+}
+
+// The graphics window is made at the content size in device pixels: NakedWidth scaled by the display
+// factor unless HighDPIEnabled, which is given as a factor too; its double-buffer answer is kept.
+TEST_F(ZGLWindowTest, CreatesAtTheDeviceSize) {
+    struct Case {
+        const char* resources;
+        int width;
+    } const cases[] = {
+        {"(view.HighDPIEnabled False) (view.NakedWidth 100) (view.NakedHeight 60)", 150},
+        {"(view.HighDPIEnabled True) (view.NakedWidth 100) (view.NakedHeight 60)", 100},
+    };
+    for (const Case& c : cases) {
+        created.clear();
+        const DBHandle zgl = Make(c.resources);
+        ASSERT_EQ(created.size(), 1u) << c.resources;
+        EXPECT_EQ(created[0].width, c.width) << c.resources;
+        EXPECT_DOUBLE_EQ(created[0].scale, 1.5);
+        EXPECT_EQ(created[0].double_buffered, 0) << "from DoubleBuffered";
+        EXPECT_EQ(created[0].component, uintptr_t(zgl));
+        EXPECT_NE(created[0].parent, nullptr) << "the graphics area's native window";
+        EXPECT_EQ(_ui_attr_retrieve_int(zgl, k_ZGLWidth), c.width) << c.resources;
+        EXPECT_EQ(_ui_attr_retrieve_int(zgl, kDoubleBuffered), 1) << "the graphics window's answer";
+        EXPECT_NE(_ui_attr_retrieve_ptr(zgl, k_ZGLWindow), nullptr);
+    }
+}
+
+// A resize tells the graphics window the content size; destroying the dialog destroys it once.
+TEST_F(ZGLWindowTest, ResizesAndDestroysTheGraphicsWindow) {
+    const DBHandle zgl = Make("(view.NakedWidth 80) (view.NakedHeight 40)");
+    const auto window = intptr_t(_ui_attr_retrieve_ptr(zgl, k_ZGLWindow));
+    calls.clear();
+    ASSERT_EQ(_ui_krn_modify(zgl, kNakedWidth, 90, 0), 0);
+    ui_testing::run_until_idle();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "resize " + std::to_string(window) + " 90x40");
+    calls.clear();
+    ui_testing::destroy_device(device);
+    device.clear();
+    EXPECT_EQ(calls, std::vector<std::string>{"destroy " + std::to_string(window)});
+}
+
+// A click sends press 1 and release 8 at the point; a second click in time sends 64 and 8. The
+// records carry the area's size and the point as doubles.
+TEST_F(ZGLWindowTest, DoubleClickSendsItsOwnPressCode) {
+    const DBHandle zgl = Make("(view.NakedWidth 120) (view.NakedHeight 80)");
+    const plat::win::Point at = AreaPoint(zgl, 30, 20);
+    wt::mouse_move(at.x, at.y);
+    ui_testing::run_until_idle();
+    records.clear();
+    Click(at);
+    Click(at);
+    std::vector<int> buttons;
+    for (const ZGLActionData& r : records) {
+        if (r.button != 0) {
+            buttons.push_back(r.button & 0x1FF);
+        }
+    }
+    EXPECT_EQ(buttons, (std::vector<int>{1, 8, 64, 8}));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.front().kind, kZGLPointerKind);
+    EXPECT_DOUBLE_EQ(records.front().x, 30.0);
+    EXPECT_DOUBLE_EQ(records.front().y, 20.0);
+    EXPECT_EQ(records.front().area_width, 120);
+    EXPECT_EQ(records.front().area_height, 80);
+    EXPECT_EQ(records.front().data_flags & 0x1u, 0x1u) << "a toolkit action follows";
+    std::ofstream out("zgl_records.bin", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(records.data()), std::streamsize(records.size() * sizeof(ZGLActionData)));
+}
+
+// One notch up (three lines) gives 3; with Ctrl held, or a wheel that turns one line, the amount is 1.
+TEST_F(ZGLWindowTest, WheelNotchAmounts) {
+    const DBHandle zgl = Make("(view.NakedWidth 120) (view.NakedHeight 80)");
+    const plat::win::Point at = AreaPoint(zgl, 40, 40);
+    struct Case {
+        uint32_t key;
+        int lines;
+        int amount;
+        uint32_t ctrl;
+    } const cases[] = {
+        {ui_key_code(0, 6), 3, 3, 0},
+        {ui_key_code(UI_KEY_CTRL, 6), 3, 1, 0x20000},
+        {ui_key_code(0, 6), 1, 1, 0x20000},
+        {ui_key_code(0, 7), 3, -3, 0},
+    };
+    std::ofstream out("zgl_records.bin", std::ios::binary | std::ios::app);
+    for (const Case& c : cases) {
+        records.clear();
+        EXPECT_EQ(_ui_krn_mousewheel(zgl, at.x, at.y, intptr_t(c.key), c.lines, nullptr), 1);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(records.size(), 1u) << c.key;
+        EXPECT_EQ(records[0].wheel, c.amount) << c.key;
+        EXPECT_EQ(records[0].flags & 0x20000u, c.ctrl) << c.key;
+        EXPECT_DOUBLE_EQ(records[0].x, 40.0);
+        if (c.lines == 3 && c.amount > 0) {
+            out.write(reinterpret_cast<const char*>(&records[0]), sizeof records[0]);
+        }
+    }
+}
+
+// Touch without gestures' drag: a tap is a left click, a drag past 2 pixels a middle-button drag from
+// the start point, and a two-finger tap a right click (the actions reach the application when the
+// events do not go to the graphics window).
+TEST_F(ZGLWindowTest, TouchBecomesButtonActions) {
+    const DBHandle zgl = Make("(view.NakedWidth 120) (view.NakedHeight 80) (view.ZGLCallbacks False)");
+    HearButtons(zgl);
+    const plat::win::Point at = AreaPoint(zgl, 50, 30);
+    wt::mouse_move(at.x, at.y);
+    ui_testing::run_until_idle();
+    wt::set_input_source(wt::InputSource::touch);
+    struct Case {
+        const char* what;
+        std::function<void()> gesture;
+        std::vector<std::string> heard;
+    } const cases[] = {
+        {"tap",
+         [&] { Click(at); },
+         {"LBUTTON_ARM", "LBUTTON_DISARM", "LBUTTON_ACTIVATE"}},
+        {"drag",
+         [&] {
+             wt::mouse_press(wt::MouseButton::left, at.x, at.y);
+             wt::mouse_move(at.x + 1, at.y);
+             wt::mouse_move(at.x + 8, at.y + 3);
+             wt::mouse_release(wt::MouseButton::left, at.x + 8, at.y + 3);
+             ui_testing::run_until_idle();
+         },
+         {"MBUTTON_ARM", "MOVE", "MBUTTON_DISARM", "MBUTTON_ACTIVATE"}},
+        {"two fingers",
+         [&] {
+             wt::gesture(static_cast<plat::win::Hwnd>(_ui_attr_retrieve_ptr(zgl, 681)), plat::win::GID_TWOFINGERTAP,
+                         at);
+             ui_testing::run_until_idle();
+         },
+         {"RBUTTON_ARM", "RBUTTON_DISARM", "RBUTTON_ACTIVATE"}},
+    };
+    for (const Case& c : cases) {
+        Heard().clear();
+        c.gesture();
+        EXPECT_EQ(Heard(), c.heard) << c.what;
+    }
+    wt::set_input_source(wt::InputSource::mouse);
+}
+
+// The action data reach a mouse callback through get_zgl_action_data too, copied only as far as the
+// caller's buffer goes; outside the processing of a record it answers 0.
+TEST_F(ZGLWindowTest, ActionDataCopyStopsAtTheBuffer) {
+    const DBHandle zgl = Make("(view.NakedWidth 120) (view.NakedHeight 80)");
+    const plat::win::Point at = AreaPoint(zgl, 10, 10);
+    wt::mouse_move(at.x, at.y);
+    ui_testing::run_until_idle();
+    records.clear();
+    Click(at);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(guarded_answer, 1);
+    EXPECT_EQ(std::memcmp(guarded.data(), &records.back(), 40), 0);
+    for (size_t i = 40; i < guarded.size(); ++i) {
+        EXPECT_EQ(guarded[i], 0xEE) << "byte " << i << " lies past the buffer";
+    }
+    const auto copy = reinterpret_cast<ZGLActionDataFn>(reinterpret_cast<void (*)()>(ozm_call(kZGLActionDataName)));
+    EXPECT_EQ(copy(nullptr, guarded.data(), guarded.size()), 0);
+}
+
+// A graphics window's own native window over the area is taken over when the graphics window is made:
+// its procedure is kept in its identifier slot and the component in its user-data slot; a click on it
+// reaches the toolkit's procedure of the area, so that the graphics window gets the records.
+TEST_F(ZGLWindowTest, ClicksOnTheGraphicsWindowsOwnWindowAreForwarded) {
+    make_child = true;
+    const DBHandle zgl = Make("(view.NakedWidth 120) (view.NakedHeight 80)");
+    make_child = false;
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(DBHandle(plat::win::GetWindowLongPtrW(child, plat::win::GWLP_USERDATA)), zgl);
+    EXPECT_EQ(plat::win::GetWindowLongPtrW(child, plat::win::GWLP_ID),
+              reinterpret_cast<intptr_t>(plat::win::DefWindowProcW));
+    const plat::win::Point at = AreaPoint(zgl, 25, 15);
+    wt::mouse_move(at.x, at.y);
+    ui_testing::run_until_idle();
+    records.clear();
+    Click(at);
+    std::vector<int> buttons;
+    for (const ZGLActionData& r : records) {
+        if (r.button != 0) {
+            buttons.push_back(r.button & 0x1FF);
+            EXPECT_DOUBLE_EQ(r.x, 25.0);
+            EXPECT_DOUBLE_EQ(r.y, 15.0);
+        }
+    }
+    EXPECT_EQ(buttons, (std::vector<int>{1, 8}));
+}
+
+// With KeyboardInput a key goes to the graphics window in the key layout: the translated code (Left
+// 276, a character its upper-case code) at 16, 1 at 20 and the toolkit's key code at 24.
+TEST_F(ZGLWindowTest, KeysGoToTheGraphicsWindowTranslated) {
+    const DBHandle zgl = Make("(view.NakedWidth 120) (view.NakedHeight 80) (view.KeyboardInput True)");
+    Click(AreaPoint(zgl, 10, 10));
+    struct Case {
+        std::function<void()> press;
+        int translated;
+    } const cases[] = {
+        {[] { wt::key(plat::win::VK_LEFT); }, 276},
+        {[] { wt::type_text(u"o"); }, 'O'},
+    };
+    for (const Case& c : cases) {
+        records.clear();
+        c.press();
+        ui_testing::run_until_idle();
+        std::vector<ZGLKeyData> keys;
+        for (const ZGLActionData& r : records) {
+            if (r.kind == kZGLKeyKind) {
+                ZGLKeyData key{};
+                std::memcpy(&key, &r, sizeof key);
+                keys.push_back(key);
+            }
+        }
+        ASSERT_FALSE(keys.empty()) << c.translated;
+        EXPECT_EQ(keys.front().key, c.translated);
+        EXPECT_EQ(keys.front().one, 1);
+        EXPECT_EQ(uint32_t(keys.front().raw_key) >> 16 & 0xFF, c.translated == 276 ? 4u : uint32_t('O'));
+    }
+}
+
+} // namespace
