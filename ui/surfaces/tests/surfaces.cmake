@@ -73,3 +73,8 @@ ulmar_test(NAME ui_surfaces_headless_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/surf
   LIBS ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   OWN_PROGRAM)
+# The HTMLWindow in a dialog with the native layer: its attributes, operations, input and bars.
+ulmar_test(NAME ui_surfaces_html_window_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/html_window_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
+  OWN_PROGRAM)
