@@ -534,8 +534,10 @@ int PostModify(DBHandle w, int attribute) {
     case k_Link:
         // A played trail stores the value and tells the class: the same rule as for a modify.
         if (!PlayedLinkShown(w, Text(w, k_Link))) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s on HTMLWindow: %s", _ui_attr_name_text(w, k_Link),
+                          Path(w));
             Set(w, k_Link, intptr_t(""));
-            return 0;
+            return -1;
         }
         Set(w, k_HTMLReplay, _ui_trail_playback_active() == 1 && _ui_trail_tutorial_mode() == 1 ? 1 : 0);
         ActivateLink(w, false);
@@ -767,6 +769,73 @@ int SelectAll(DBHandle w) {
     return 0;
 }
 
+// The four colour fields of an item, in the order the item inquiry counts them; -1 where the kind has
+// no colour there.
+void ColourFields(const uiHtmlBox* box, int32_t fields[4]) {
+    fields[0] = fields[1] = fields[2] = fields[3] = -1;
+    switch (box->type) {
+    case UI_HTML_BOX_TEXT:
+        fields[2] = box->u.text.colour;
+        fields[3] = box->u.text.background_colour;
+        break;
+    case UI_HTML_BOX_IMAGE:
+        fields[2] = box->u.image.colour;
+        fields[3] = box->u.image.background_colour;
+        break;
+    case UI_HTML_BOX_RULE:
+        fields[3] = box->u.rule.colour;
+        break;
+    case UI_HTML_BOX_TABLE:
+        fields[0] = box->u.table.background_colour;
+        fields[1] = box->u.table.dark_border;
+        break;
+    case UI_HTML_BOX_ROW:
+        fields[0] = box->u.row.dark_border;
+        break;
+    case UI_HTML_BOX_CELL:
+        fields[0] = box->u.cell.background_colour;
+        fields[2] = box->u.cell.dark_border;
+        break;
+    case UI_HTML_BOX_LIST:
+        fields[2] = box->u.list.colour;
+        break;
+    case UI_HTML_BOX_ITEM:
+        fields[2] = box->u.item.marker_colour;
+        break;
+    case UI_HTML_BOX_ROOT:
+        fields[0] = box->u.root.text_colour;
+        fields[1] = box->u.root.background_colour;
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t ItemColour(const uiHtmlBox* box, bool foreground) {
+    int32_t fields[4];
+    ColourFields(box, fields);
+    switch (box->type) {
+    case UI_HTML_BOX_TEXT:
+    case UI_HTML_BOX_IMAGE:
+        return foreground ? fields[2] : fields[3];
+    case UI_HTML_BOX_CELL:
+        return foreground ? fields[2] : fields[0];
+    case UI_HTML_BOX_LIST:
+    case UI_HTML_BOX_ITEM:
+        return foreground ? fields[2] : -1;
+    case UI_HTML_BOX_RULE:
+        return foreground ? fields[3] : -1;
+    case UI_HTML_BOX_TABLE:
+        return foreground ? fields[1] : fields[0];
+    case UI_HTML_BOX_ROW:
+        return foreground ? fields[0] : -1;
+    case UI_HTML_BOX_ROOT:
+        return foreground ? fields[0] : fields[1];
+    default:
+        return -1;
+    }
+}
+
 int ItemInquire(DBHandle w, int32_t index, ui_krn_args* args, bool retrieve) {
     const uiHtmlBox* item = Item(w, index);
     if (item == nullptr) {
@@ -783,20 +852,6 @@ int ItemInquire(DBHandle w, int32_t index, ui_krn_args* args, bool retrieve) {
         returned.push_back(id);
         returned.push_back(intptr_t(out));
         auto text = [&](const char* value) { *static_cast<char**>(out) = _ui_attr_copy_text(value != nullptr ? value : ""); };
-        auto colour = [&](int field) {
-            const int32_t* fields = nullptr;
-            switch (item->type) {
-            case UI_HTML_BOX_TEXT:
-                fields = &item->u.text.colour;
-                break;
-            case UI_HTML_BOX_IMAGE:
-                fields = &item->u.image.colour;
-                break;
-            default:
-                break;
-            }
-            return fields != nullptr ? fields[field] : -1;
-        };
         switch (id) {
         case k_Index:
             *static_cast<int32_t*>(out) = index;
@@ -825,13 +880,9 @@ int ItemInquire(DBHandle w, int32_t index, ui_krn_args* args, bool retrieve) {
         case kPopupMenu:
             text(item->on_context_menu);
             break;
-        // The renderer's records keep their colour, then their background: the first two fields of the
-        // four the item carries for text runs and images.
         case kForegroundColor:
-            *static_cast<int32_t*>(out) = colour(0);
-            break;
         case kBackgroundColor:
-            *static_cast<int32_t*>(out) = colour(1);
+            *static_cast<int32_t*>(out) = ItemColour(item, id == kForegroundColor);
             break;
         case k_Rectangle: {
             ui_krn_rect rect{0, 0, 0, 0};

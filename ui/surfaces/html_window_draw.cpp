@@ -39,6 +39,7 @@ using namespace htmlwin;
 constexpr int kFramePart = 63;
 constexpr int kContentPart = 95;
 constexpr int kMoveCursorOp = 2185;
+constexpr int kReplayActionOp = 2182;
 
 struct Areas {
     ui_krn_rect content{}; // with the inner border
@@ -150,7 +151,12 @@ void UpdateBar(DBHandle w, int index) {
         _ui_krn_modify(bar, k_Redraw, 1, 0);
     }
     if (Int(bar, kInteger) != value) {
-        _ui_krn_modify(bar, kInteger, intptr_t(value), 0);
+        // A step replayed in tutorial mode moves the bar as its own UPDATE would.
+        if (Int(w, k_HTMLReplay) != 0) {
+            _ui_krn_do_operation_v(bar, kReplayActionOp, UI_UPDATE_ACTION, value);
+        } else {
+            _ui_krn_modify(bar, kInteger, intptr_t(value), 0);
+        }
     }
 }
 
@@ -336,9 +342,7 @@ int Wheel(DBHandle w, intptr_t, intptr_t, intptr_t code, intptr_t amount) {
         return ScrollV(w, kind, count, 0, true);
     }
     if (Int(w, k_HTMLHScrollMax) != 0) {
-        // The wheel's backward codes scroll left, its forward codes right.
-        const int horizontal = kind == 4 || kind == 6 || kind == 10 || kind == 12 ? 4 : 5;
-        return ScrollH(w, horizontal, count, 0, true);
+        return ScrollH(w, kind, count, 0, true);
     }
     return 0;
 }
@@ -595,8 +599,14 @@ void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height) {
     if (inner.width <= 0 || inner.height <= 0) {
         return;
     }
-    // The content shows the window's background behind the document.
-    Fill(gc, Int(w, kBackgroundColor), inner.x, inner.y, inner.width, inner.height);
+    // The content shows the window's background behind the document; without a colour of its own
+    // (255, or the parent's marking) the look's content colour.
+    int32_t background = Int(w, kBackgroundColor);
+    if (background == 255 || (background & 0x03000000) == 0x03000000) {
+        background = _ui_style_get_bg_color(Style(w), kContentPart, 0);
+        background = background < 0 ? 20 : background;
+    }
+    Fill(gc, background, inner.x, inner.y, inner.width, inner.height);
     Document* d = DocumentOf(w);
     if (d == nullptr) {
         return;

@@ -192,27 +192,24 @@ int AutoScrollStep(DBHandle w, int32_t x, int32_t y) {
     return scrolled;
 }
 
-// The point rides in the timer's value: x in the low 16 bits (signed), y above them. Both are kept
-// within 16 bits first, so the packing cannot overflow.
-intptr_t PackPoint(int32_t x, int32_t y) {
-    const int64_t px = std::clamp<int32_t>(x, INT16_MIN, INT16_MAX);
-    const int64_t py = std::clamp<int32_t>(y, INT16_MIN, INT16_MAX);
-    return intptr_t(py * 65536 + (px & 0xFFFF));
-}
-
-void UnpackPoint(intptr_t value, int32_t* x, int32_t* y) {
-    *x = int16_t(uint16_t(uint64_t(value) & 0xFFFF));
-    *y = int32_t((int64_t(value) - int64_t(uint64_t(value) & 0xFFFF)) / 65536);
-}
+// Where the pointer stands while an auto-scroll timer runs: a point, not a number packing both
+// coordinates, so no position overflows. One pointer, so one record serves every HTMLWindow.
+struct ScrollPoint {
+    DBHandle window = DB_NULL_HANDLE;
+    int32_t x = 0, y = 0;
+};
+ScrollPoint scroll_point;
 
 int AutoScrollTick(void* data, void* value) {
     const auto w = DBHandle(uint32_t(reinterpret_cast<uintptr_t>(data)));
     if (db_key_is_valid(w) != 1) {
         return 0;
     }
-    int32_t x = 0, y = 0;
-    UnpackPoint(reinterpret_cast<intptr_t>(value), &x, &y);
-    return AutoScrollStep(w, x, y);
+    const auto* point = static_cast<const ScrollPoint*>(value);
+    if (point == nullptr || point->window != w) {
+        return 0;
+    }
+    return AutoScrollStep(w, point->x, point->y);
 }
 
 void StartSelection(DBHandle w, uint32_t time, uint32_t keys, int32_t x, int32_t y) {
@@ -242,8 +239,9 @@ int Motion(DBHandle w, int32_t x, int32_t y) {
         return 0;
     }
     if (AutoScrollStep(w, x, y) != 0) {
-        Set(w, k_HTMLScrollTimer, intptr_t(_ui_timer_add(50, AutoScrollTick, reinterpret_cast<void*>(uintptr_t(w)),
-                                                         reinterpret_cast<void*>(PackPoint(x, y)))));
+        scroll_point = {w, x, y};
+        Set(w, k_HTMLScrollTimer,
+            intptr_t(_ui_timer_add(50, AutoScrollTick, reinterpret_cast<void*>(uintptr_t(w)), &scroll_point)));
     }
     return 0;
 }
