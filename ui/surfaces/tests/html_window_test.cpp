@@ -210,7 +210,12 @@ TEST_F(HtmlWindowTest, FindTextStartsAtTheSelectionAndWraps) {
         // No wrap: nothing after the second "one" but "TWO"; "one" is not found again.
         {u"one", 1, 0x02 | 0x80, 0, u"one"},
         {u"ne tw", 1, 0x10, 0, u"one"},
-        {u"zzz", 1, 0, 0, u"one"},
+        // Whole words, without regard to case, from the selection's start (8).
+        {u"one two", 1, 0x10, 1, u"one TWO"},
+        // Backward from 8 in exact case: nothing before it, and no wrap.
+        {u"TWO", 0, 0x20 | 0x80, 0, u"one TWO"},
+        {u"TWO", 0, 0x20, 1, u"TWO"},
+        {u"zzz", 1, 0, 0, u"TWO"},
     };
     for (const Step& s : steps) {
         EXPECT_EQ(Find(s.text, s.direction, s.flags), s.found) << int(s.flags);
@@ -227,8 +232,8 @@ TEST_F(HtmlWindowTest, DoubleClickSelectsAWordAndAThirdClickPlainly) {
     wt::advance(20);
     ClickAt(x, y);
     EXPECT_EQ(I(k_HTMLSelectingWords), 1);
-    const std::u16string word = Selection();
-    EXPECT_TRUE(word == u"beta" || word == u"Alpha" || word == u"gamma") << std::string(word.begin(), word.end());
+    // The middle of "Alpha beta gamma " lies in "beta".
+    EXPECT_EQ(Selection(), u"beta");
     wt::advance(20);
     ClickAt(x, y);
     EXPECT_EQ(I(k_HTMLSelectingWords), 0) << "a third quick click selects plainly again";

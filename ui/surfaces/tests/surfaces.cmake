@@ -84,3 +84,6 @@ ulmar_test(NAME ui_surfaces_html_window_dialog_test SOURCES ${CMAKE_CURRENT_LIST
   LIBS ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   OWN_PROGRAM)
+# find_text's search beside the rule stepped out position by position.
+ulmar_test(NAME ui_surfaces_html_window_find_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/html_window_find_test.cpp
+  LIBS ui_surfaces)
