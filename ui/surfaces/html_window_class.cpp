@@ -141,6 +141,7 @@ const ui_attr_default kDefaults[] = {
     {kHelpText, ui_default_empty_wide},
     {kDefaultHelpText, ui_default_empty_wide},
     {k_HTMLDisplayTree, 0},
+    {k_HTMLDisplayList, 0},
     {k_HTMLObject, 0},
     {k_HTMLSelAnchorPos, 0},
     {k_HTMLCaretPos, 0},
@@ -1067,6 +1068,7 @@ Document* DocumentOf(DBHandle w) {
     freemem(boxes);
     ReadText(d);
     Set(w, k_HTMLDisplayTree, intptr_t(d));
+    _ui_attr_modify(w, k_HTMLDisplayList, intptr_t(d->items.data()), int(d->items.size()));
     Set(w, k_HTMLObject, 0);
     Set(w, k_Link, intptr_t(""));
     Set(w, kHelpText, intptr_t(Wide(w, kDefaultHelpText)));
@@ -1077,6 +1079,7 @@ void ReleaseDocument(DBHandle w, bool reset) {
     Document* d = Stored(w);
     if (d != nullptr) {
         Set(w, k_HTMLDisplayTree, 0);
+        _ui_attr_modify(w, k_HTMLDisplayList, 0, 0);
         _ui_html_release_document(&d->doc, 1);
         delete d;
         Set(w, k_HTMLObject, 0);

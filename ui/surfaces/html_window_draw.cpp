@@ -404,50 +404,21 @@ int DrawForeground(DBHandle w, void* target, void* paint) {
     return 0;
 }
 
-} // namespace
-
-namespace htmlwin {
-
-int ScrollH(DBHandle w, int code, int count, int position, bool redraw) {
-    const DBHandle bar = Bar(w, 0);
+// One scroll of the horizontal (index 0) or the vertical bar's position by a scroll code; 1 when the
+// position changed. Nothing moves on a side without its bar.
+int Scroll(DBHandle w, int index, int code, int count, int position, bool redraw) {
+    const DBHandle bar = Bar(w, index);
     if (bar == DB_NULL_HANDLE) {
         return 0;
     }
+    const bool horizontal = index == 0;
     const int64_t line = std::max(1, Int(bar, kLineIntervals));
     const int64_t page = std::max(1, Int(bar, kPageIntervals));
-    const int64_t pos = Int(w, k_HTMLHScrollPos);
-    const int max = Int(w, k_HTMLHScrollMax);
-    int64_t next = pos;
-    switch (code) {
-    case 4: case 6: next = pos - count * line; break;
-    case 5: case 7: next = pos + count * line; break;
-    case 10: next = pos - count * page; break;
-    case 11: next = pos + count * page; break;
-    case 12: next = 0; break;
-    case 14: next = max; break;
-    case 0: next = position; break;
-    default: return 0;
-    }
-    next = std::clamp<int64_t>(next, 0, max);
-    if (next == pos) {
-        return 0;
-    }
-    Set(w, k_HTMLHScrollPos, intptr_t(next));
-    Refresh(w, kRefreshHBar | (redraw ? kRefreshContent : 0));
-    return 1;
-}
-
-int ScrollV(DBHandle w, int code, int count, int position, bool redraw) {
-    const DBHandle bar = Bar(w, 1);
-    if (bar == DB_NULL_HANDLE) {
-        return 0;
-    }
-    const int64_t line = std::max(1, Int(bar, kLineIntervals));
-    const int64_t page = std::max(1, Int(bar, kPageIntervals));
-    // A long run of lines scrolls one line at a time when it would pass a page.
-    const int64_t step = line * (count * line > page && count > 1 ? 1 : count);
-    const int64_t pos = Int(w, k_HTMLVScrollPos);
-    const int max = Int(w, k_HTMLVScrollMax);
+    // Vertically, a long run of lines scrolls one line at a time when it would pass a page.
+    const int64_t step = horizontal ? count * line : line * (count * line > page && count > 1 ? 1 : count);
+    const int position_attribute = horizontal ? k_HTMLHScrollPos : k_HTMLVScrollPos;
+    const int64_t pos = Int(w, position_attribute);
+    const int max = Int(w, horizontal ? k_HTMLHScrollMax : k_HTMLVScrollMax);
     int64_t next = pos;
     switch (code) {
     case 4: case 6: next = pos - step; break;
@@ -463,9 +434,21 @@ int ScrollV(DBHandle w, int code, int count, int position, bool redraw) {
     if (next == pos) {
         return 0;
     }
-    Set(w, k_HTMLVScrollPos, intptr_t(next));
-    Refresh(w, kRefreshVBar | (redraw ? kRefreshContent : 0));
+    Set(w, position_attribute, intptr_t(next));
+    Refresh(w, (horizontal ? kRefreshHBar : kRefreshVBar) | (redraw ? kRefreshContent : 0));
     return 1;
+}
+
+} // namespace
+
+namespace htmlwin {
+
+int ScrollH(DBHandle w, int code, int count, int position, bool redraw) {
+    return Scroll(w, 0, code, count, position, redraw);
+}
+
+int ScrollV(DBHandle w, int code, int count, int position, bool redraw) {
+    return Scroll(w, 1, code, count, position, redraw);
 }
 
 void ShowItem(DBHandle w, int32_t index, int percent, bool redraw) {

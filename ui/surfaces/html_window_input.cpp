@@ -314,12 +314,9 @@ int ViewEvent(uiView* view, uiEvent* event, int code) {
     return Event(view->component, code, event->time, Modifiers(event), x, y);
 }
 
+// Enter and leave as the scroll bars' are handled, with the help events of the content view.
 int OnEnter(uiView* view, uiEvent*) {
-    if (Sensitive(view->component)) {
-        SetHighlight(view->component, true);
-        _ui_help_bubble_event(uint32_t(view->component), UI_HELP_ENTER);
-    }
-    return 0;
+    return Sensitive(view->component) ? Event(view->component, 39, 0, 0, 0, 0) : 0;
 }
 
 int OnMotion(uiView* view, uiEvent* event) {
@@ -337,11 +334,7 @@ int OnMotion(uiView* view, uiEvent* event) {
 }
 
 int OnLeave(uiView* view, uiEvent*) {
-    if (Sensitive(view->component)) {
-        SetHighlight(view->component, false);
-        _ui_help_bubble_event(uint32_t(view->component), UI_HELP_LEAVE);
-    }
-    return 0;
+    return Sensitive(view->component) ? Event(view->component, 40, 0, 0, 0, 0) : 0;
 }
 
 int OnPress(uiView* view, uiEvent* event) {
@@ -455,6 +448,17 @@ int TabKey(DBHandle w, uint32_t key, uint32_t modifiers) {
     return 1;
 }
 
+// Return and space on the focused link follow it.
+int ActivateFocusedLink(DBHandle w) {
+    const char* link = LiveLink(w, Item(w, Int(w, k_FocusItem)));
+    if (link == nullptr) {
+        return 0;
+    }
+    const std::string copy(link);
+    Set(w, k_Link, intptr_t(copy.c_str()));
+    return ActivateLink(w, true);
+}
+
 void CopySelection(DBHandle w) {
     const std::u16string text = SelectionText(w);
     if (text.empty()) {
@@ -543,22 +547,12 @@ int Key(DBHandle w, uint32_t key, bool redraw) {
         break;
     case 13:
         if ((modifiers & (UI_KEY_CTRL | UI_KEY_ALT)) == 0) {
-            const char* link = LiveLink(w, Item(w, Int(w, k_FocusItem)));
-            if (link != nullptr) {
-                const std::string copy(link);
-                Set(w, k_Link, intptr_t(copy.c_str()));
-                used = ActivateLink(w, true);
-            }
+            used = ActivateFocusedLink(w);
         }
         break;
     default:
         if (value == 0 && character == u' ' && modifiers == 0) {
-            const char* link = LiveLink(w, Item(w, Int(w, k_FocusItem)));
-            if (link != nullptr) {
-                const std::string copy(link);
-                Set(w, k_Link, intptr_t(copy.c_str()));
-                used = ActivateLink(w, true);
-            }
+            used = ActivateFocusedLink(w);
         }
         break;
     }

@@ -302,6 +302,7 @@ TEST_F(HtmlWindowTest, ALinkAboveThePagesFolderResolvesNowhere) {
     EXPECT_EQ(activations, 0);
     const Document* d = CurrentDocument(w_);
     ASSERT_NE(d, nullptr);
+    EXPECT_EQ(_ui_attr_count(w_, k_HTMLDisplayList), int(d->items.size())) << "the display items, listed";
     for (const uiHtmlBox* box : d->items) {
         if (box->href != nullptr) {
             EXPECT_EQ(LiveLink(w_, box) == nullptr, std::string(box->href) == "../x.html") << box->href;
@@ -386,6 +387,45 @@ TEST_F(HtmlWindowTest, GravityBottomRightShowsTheBottomRightCorner) {
     const int right = I(k_HTMLHScrollPos) + I(k_HTMLWidth);
     ASSERT_EQ(_ui_krn_resize(w_, I(k_X), I(k_Y), 160, 100), 0);
     EXPECT_EQ(I(k_HTMLHScrollPos) + I(k_HTMLWidth), right) << "narrower, the right edge stays in view";
+}
+
+// The anchor "end" as an item: its index, text and colours, and the two attributes that find it by
+// name: ItemVisible scrolls it to the top of the view, Focus gives it the keyboard focus.
+TEST_F(HtmlWindowTest, ItemsAnswerByNameAndIndex) {
+    Make(LongDocument(), " (html.ForegroundColor 4)", 5);
+    int32_t index = -1, fg = -2, bg = -2;
+    char16_t* label = nullptr;
+    char* link = nullptr;
+    ASSERT_EQ(ui_do_operation(device_.c_str(), "html", 2202, "END", k_Index, &index, kLabel, &label, kForegroundColor,
+                              &fg, kBackgroundColor, &bg, k_Link, &link, 0),
+              0);
+    EXPECT_EQ(std::u16string(label), u"The end");
+    EXPECT_STREQ(link, "");
+    EXPECT_EQ(fg, 4) << "a text run's colour is the window's ForegroundColor";
+    freemem(label);
+    freemem(link);
+    ASSERT_GT(index, 0);
+    int32_t to_end = -1;
+    for (const uiHtmlBox* box : CurrentDocument(w_)->items) {
+        to_end = box->href != nullptr && std::string(box->href) == "#end" ? box->number : to_end;
+    }
+    ASSERT_EQ(ui_do_operation(device_.c_str(), "html", 2280, to_end, k_Link, &link, kForegroundColor, &fg, 0), 0);
+    EXPECT_STREQ(link, "#end");
+    EXPECT_EQ(fg, 42) << "a link's text takes the LinkColor";
+    freemem(link);
+    EXPECT_EQ(ui_do_operation(device_.c_str(), "html", 2280, 100000, k_Index, &index, 0), -1);
+    EXPECT_EQ(ui_do_operation(device_.c_str(), "html", 2202, "nowhere", k_Index, &index, 0), -1);
+
+    ASSERT_EQ(ui_modify(device_.c_str(), "html", kItemVisible, "end", 0), 0);
+    const uiHtmlBox* end = CurrentDocument(w_)->items[size_t(index)];
+    EXPECT_EQ(I(k_HTMLVScrollPos), std::min(end->y, I(k_HTMLVScrollMax)));
+    ASSERT_EQ(ui_modify(device_.c_str(), "html", kFocus, "end", 0), 0);
+    EXPECT_EQ(I(k_FocusItem), index);
+    char* focus = nullptr;
+    ASSERT_EQ(ui_inquire(device_.c_str(), "html", kFocus, &focus, 0), 0);
+    EXPECT_STREQ(focus, "end");
+    freemem(focus);
+    EXPECT_EQ(ui_modify(device_.c_str(), "html", kFocus, "nowhere", 0), -1);
 }
 
 } // namespace
