@@ -1080,7 +1080,8 @@ void ReleaseDocument(DBHandle w, bool reset) {
     if (d != nullptr) {
         Set(w, k_HTMLDisplayTree, 0);
         _ui_attr_modify(w, k_HTMLDisplayList, 0, 0);
-        _ui_html_release_document(&d->doc, 1);
+        // Images stay in the image table by name: other components may show them too.
+        _ui_html_release_document(&d->doc, 0);
         delete d;
         Set(w, k_HTMLObject, 0);
         Set(w, k_Link, intptr_t(""));

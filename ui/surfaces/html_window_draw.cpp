@@ -191,7 +191,8 @@ void LayOutFor(DBHandle w, int width) {
 }
 
 // The areas of a W x H component: the content, then the bars the position allows and the document
-// needs. In layout mode the document is laid out again for each change of the content width.
+// needs. In layout mode the document is laid out again for each change of the content width and the
+// content area and scroll limits are stored; otherwise the areas are only computed from them.
 Areas ComputeRects(DBHandle w, int width, int height, bool layout) {
     Areas a;
     const int b = std::max(0, Int(w, k_ListInnerShadow));
@@ -224,10 +225,6 @@ Areas ComputeRects(DBHandle w, int width, int height, bool layout) {
             take_vertical();
         }
     }
-    Set(w, k_HTMLHeight, std::max(0, ch - 2 * b));
-    if (!layout) {
-        Set(w, k_HTMLWidth, std::max(0, cw - 2 * b));
-    }
     const bool bar_left = position == 1 || position == 4 || position == 7;
     const bool bar_top = position >= 1 && position <= 3;
     const int content_x = cx + (a.vbar_shown && bar_left ? vw : 0);
@@ -239,9 +236,12 @@ Areas ComputeRects(DBHandle w, int width, int height, bool layout) {
     if (a.vbar_shown) {
         a.vbar = {bar_left ? cx : content_x + cw, content_y, vw, ch};
     }
-    Set(w, k_HTMLX, content_x + b);
-    Set(w, k_HTMLY, content_y + b);
-    ScrollLimits(w, old_width, old_height);
+    if (layout) {
+        Set(w, k_HTMLHeight, std::max(0, ch - 2 * b));
+        Set(w, k_HTMLX, content_x + b);
+        Set(w, k_HTMLY, content_y + b);
+        ScrollLimits(w, old_width, old_height);
+    }
     return a;
 }
 

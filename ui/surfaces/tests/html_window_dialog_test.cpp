@@ -3,6 +3,7 @@
 // document shows (it plays and the link is followed), one it does not and one above the page's folder
 // (both refused, nothing followed). The golden shows the selection and the clicked link.
 #include "ui/events/trail/playback.h"
+#include "ui/events/trail/recording.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -17,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,6 +49,11 @@ const char kDialog[] =
     " (html.Rows 7) (html.String \"<HTML><BODY><P><B>Help</B> for the hole chart.</P>"
     "<P>Pick a <A HREF=table.html>table</A> or read <A HREF=notes.html>the notes</A>.</P>"
     "<P><IMG SRC=spin.gif> A picture beside the text.</P></BODY></HTML>\")))";
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::vector<std::string> followed;
 int Followed(void* data, void*) {
@@ -132,7 +141,11 @@ TEST_F(HtmlDialog, SelectionAndClickedLinkThenATrailFollowsAShownLink) {
     freemem(selected);
     EXPECT_FALSE(selection.empty());
 
-    // Hover the link, then click it.
+    // Hover the link, then click it, recording the trail.
+    std::remove("html_recorded.txt");
+    _ui_trail_set_output_file_name("html_recorded.txt");
+    _ui_trail_output_enable(1);
+    _ui_trail_open_output_stream("uitesting");
     int lx = 0, ly = 0;
     Screen(link->x + link->width / 2, link->y + link->height / 2, &lx, &ly);
     wt::mouse_move(lx, ly);
@@ -144,6 +157,9 @@ TEST_F(HtmlDialog, SelectionAndClickedLinkThenATrailFollowsAShownLink) {
     ui_testing::run_until_idle();
     EXPECT_EQ(followed, (std::vector<std::string>{"table.html"}));
     EXPECT_EQ(_ui_attr_retrieve_int(w_, k_FocusItem), link->number);
+    _ui_trail_output_enable(0);
+    const std::string recorded = ReadFile("html_recorded.txt");
+    EXPECT_NE(recorded.find("~ Activate `hg` `html` `table.html`"), std::string::npos) << recorded;
 
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(ui_testing::component("hg", "hg")), "html_window",
@@ -152,12 +168,18 @@ TEST_F(HtmlDialog, SelectionAndClickedLinkThenATrailFollowsAShownLink) {
         "underlined in the link colour and a dotted focus rectangle around 'table', the link the pointer "
         "hovered and clicked; below that the 40 x 30 red picture beside 'A picture beside the text.'"));
 
-    // A trail line naming a link the document shows plays and follows it.
-    WriteTrail("html_shown.txt", "notes.html");
-    const ui_testing::TrailResult played = ui_testing::play_trail("html_shown.txt");
-    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
-    ASSERT_FALSE(followed.empty());
-    EXPECT_EQ(followed.back(), "notes.html");
+    // The recorded trail plays and follows the link again; so does a line naming the other link.
+    for (const auto& [file, link] : {std::pair<std::string, std::string>{"html_recorded.txt", "table.html"},
+                                     {"html_shown.txt", "notes.html"}}) {
+        if (file == "html_shown.txt") {
+            WriteTrail(file, link);
+        }
+        followed.clear();
+        const ui_testing::TrailResult played = ui_testing::play_trail(file);
+        EXPECT_TRUE(played.ok() && !_ui_trail_failed()) << file << " line " << played.failed_line;
+        EXPECT_GE(played.lines_played, 1) << file;
+        EXPECT_EQ(followed, (std::vector<std::string>{link})) << file;
+    }
 }
 
 // A trail cannot make the window follow a link of its own choosing: one the document does not show,
