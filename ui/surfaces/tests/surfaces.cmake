@@ -87,3 +87,6 @@ ulmar_test(NAME ui_surfaces_html_window_dialog_test SOURCES ${CMAKE_CURRENT_LIST
 # find_text's search beside the rule stepped out position by position.
 ulmar_test(NAME ui_surfaces_html_window_find_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/html_window_find_test.cpp
   LIBS ui_surfaces)
+# The HTMLWindow without a display.
+ulmar_test(NAME ui_surfaces_html_window_level0_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/html_window_level0_test.cpp
+  LIBS ui_surfaces ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
