@@ -428,4 +428,26 @@ TEST_F(HtmlWindowTest, ItemsAnswerByNameAndIndex) {
     EXPECT_EQ(ui_modify(device_.c_str(), "html", kFocus, "nowhere", 0), -1);
 }
 
+// A short document needs no bar: the content takes the whole width. A wide one that fits vertically
+// scrolls sideways under the wheel, forward and back.
+TEST_F(HtmlWindowTest, BarsOnlyWhenNeededAndTheWheelScrollsSideways) {
+    Make("<HTML>short</HTML>", "", 5);
+    for (const int index : {0, 1}) {
+        const DBHandle bar = _ui_krn_get_sub_component(w_, index);
+        EXPECT_TRUE(bar == DB_NULL_HANDLE || _ui_attr_retrieve_int(bar, kVisible) == 0) << index;
+    }
+    EXPECT_EQ(I(k_HTMLWidth), I(k_Width) - I(k_LeftDecorDim) - I(k_RightDecorDim) - 2 * I(k_ListInnerShadow));
+    TearDown();
+
+    Make("<HTML><PRE>one line of preformatted text far wider than this narrow view</PRE></HTML>", "", 5);
+    ASSERT_EQ(I(k_HTMLVScrollMax), 0);
+    ASSERT_GT(I(k_HTMLHScrollMax), 0);
+    // The wheel goes to the component that has the focus.
+    ASSERT_TRUE(ui_testing::click(w_));
+    ASSERT_TRUE(ui_testing::wheel(w_, -120));
+    EXPECT_GT(I(k_HTMLHScrollPos), 0) << "a notch towards the user scrolls right";
+    ASSERT_TRUE(ui_testing::wheel(w_, 120));
+    EXPECT_EQ(I(k_HTMLHScrollPos), 0) << "and back";
+}
+
 } // namespace
