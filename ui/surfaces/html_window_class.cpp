@@ -34,6 +34,7 @@
 #include "ui/native/html/document.h"
 #include "ui/native/html/paint.h"
 #include "ui/native/html/resolve.h"
+#include "ui/native/text/richtext.h"
 #include "ui/resources/parser/search_path.h"
 
 #include <algorithm>
@@ -651,9 +652,52 @@ char16_t* NewWide(const std::u16string& text) {
     return ct_wcsdup(text.c_str());
 }
 
+// The text from `from` to `to` as markup: the renderer's spans of the document cut to the range.
 std::u16string Markup(const Document* d, int64_t from, int64_t to) {
-    // The renderer exports rich text spans of its own; the markup form keeps the text of the span.
-    return d->text.substr(size_t(from), size_t(std::max<int64_t>(0, to - from)));
+    const std::u16string plain = d->text.substr(size_t(from), size_t(std::max<int64_t>(0, to - from)));
+    char16_t* text = nullptr;
+    uiTextSpan* spans = nullptr;
+    int32_t* lengths = nullptr;
+    if (plain.empty() || _ui_html_to_richtext(d->doc, &text, &spans, &lengths, nullptr) != 0) {
+        return plain;
+    }
+    const int32_t count = std::min(xar_count(&spans), xar_count(&lengths));
+    int64_t total = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        total += lengths[i];
+    }
+    std::vector<uiTextSpan> cut;
+    auto add = [&](const uiTextSpan& span, int64_t begin, int64_t end) {
+        const int64_t overlap = std::min(end, to) - std::max(begin, from);
+        if (overlap > 0) {
+            cut.push_back(span);
+            cut.back().length = int32_t(overlap);
+        }
+    };
+    // What the export writes before its first span (a list marker) has the default format.
+    int64_t at = std::max<int64_t>(0, int64_t(d->text.size()) - total);
+    add(_ui_richtext_default_span(), 0, at);
+    for (int32_t i = 0; i < count; ++i) {
+        add(spans[i], at, at + lengths[i]);
+        at += lengths[i];
+    }
+    xar_free(&text);
+    xar_free(&spans);
+    xar_free(&lengths);
+    if (cut.empty()) {
+        return plain;
+    }
+    for (size_t i = 0; i < cut.size(); ++i) {
+        cut[i].next = i + 1 < cut.size() ? &cut[i + 1] : nullptr;
+    }
+    cut.back().length = 0; // the last span covers the rest
+    char16_t* out = nullptr;
+    if (_ui_richtext_to_markup(plain.c_str(), 0, cut.data(), nullptr, &out) != 0 || out == nullptr) {
+        return plain;
+    }
+    std::u16string markup = out;
+    freemem(out);
+    return markup;
 }
 
 int Inquire(DBHandle w, int attribute, void* out, int* count) {
@@ -664,7 +708,10 @@ int Inquire(DBHandle w, int attribute, void* out, int* count) {
             return -1;
         }
         const Document* d = DocumentOf(w);
-        *static_cast<char16_t**>(out) = NewWide(d != nullptr ? d->text : std::u16string());
+        const std::u16string text = d == nullptr             ? std::u16string()
+                                    : attribute == kRichValue ? Markup(d, 0, int64_t(d->text.size()))
+                                                              : d->text;
+        *static_cast<char16_t**>(out) = NewWide(text);
         return 0;
     }
     case kFocus: {
@@ -910,13 +957,13 @@ int ItemInquire(DBHandle w, int32_t index, ui_krn_args* args, bool retrieve) {
     return 0;
 }
 
-int SelectionOut(DBHandle w, ui_krn_args* args) {
+int SelectionOut(DBHandle w, ui_krn_args* args, bool rich) {
     auto** out = static_cast<char16_t**>(args->next_pointer());
     if (out == nullptr) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - NULL pointer to store selected text: %s", "htmlwin_do_operation", Path(w));
         return -1;
     }
-    *out = NewWide(SelectionText(w));
+    *out = NewWide(SelectionText(w, rich));
     return 0;
 }
 
@@ -942,7 +989,7 @@ int DoOperation(DBHandle w, int operation, ui_krn_args* args) {
         return SelectAll(w);
     case kGetSelectionOp:
     case kGetRichSelectionOp:
-        return SelectionOut(w, args);
+        return SelectionOut(w, args, operation == kGetRichSelectionOp);
     case kReplaceTextOp:
         return ReplaceText(w, args);
     case kFindTextOp:
@@ -1145,14 +1192,14 @@ int ActivateLink(DBHandle w, bool with_action) {
     return 1;
 }
 
-std::u16string SelectionText(DBHandle w) {
+std::u16string SelectionText(DBHandle w, bool rich) {
     Document* d = DocumentOf(w);
     if (d == nullptr) {
         return {};
     }
     int64_t low = 0, high = 0;
     SelectionOffsets(w, d, &low, &high);
-    return Markup(d, low, high);
+    return rich ? Markup(d, low, high) : d->text.substr(size_t(low), size_t(high - low));
 }
 
 int ModifyItemVisible(DBHandle w, const char* name) {

@@ -460,7 +460,7 @@ int ActivateFocusedLink(DBHandle w) {
 }
 
 void CopySelection(DBHandle w) {
-    const std::u16string text = SelectionText(w);
+    const std::u16string text = SelectionText(w, false);
     if (text.empty()) {
         return;
     }

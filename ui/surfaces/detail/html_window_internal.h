@@ -77,8 +77,8 @@ int32_t ItemCount(DBHandle w);
 // The link of an item that resolves (a fragment, or a file below the document's folder), else null.
 const char* LiveLink(DBHandle w, const uiHtmlBox* item);
 int ActivateLink(DBHandle w, bool with_action);
-// The selected text (plain); empty without a selection.
-std::u16string SelectionText(DBHandle w);
+// The selected text, plain or as markup; empty without a selection.
+std::u16string SelectionText(DBHandle w, bool rich);
 int ModifyItemVisible(DBHandle w, const char* name);
 
 // Input (input file).

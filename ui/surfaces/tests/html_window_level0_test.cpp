@@ -44,6 +44,18 @@ TEST(HtmlWindowLevel0, TheDocumentAnswersWithoutADisplay) {
     EXPECT_EQ(std::u16string(selected), u"beta");
     freemem(selected);
 
+    // The rich forms carry the bold run's format as markup around the same characters.
+    char16_t* rich = nullptr;
+    ASSERT_EQ(ui_do_operation("bare", "html", 2252, &rich), 0);
+    const std::u16string rich_selection = rich;
+    freemem(rich);
+    EXPECT_NE(rich_selection, u"beta");
+    EXPECT_NE(rich_selection.find(u"beta"), std::u16string::npos);
+    ASSERT_EQ(ui_inquire("bare", "html", kRichValue, &rich, 0), 0);
+    const std::u16string rich_value = rich;
+    freemem(rich);
+    EXPECT_NE(rich_value.find(rich_selection), std::u16string::npos) << "the selection's markup stands in the whole";
+
     ASSERT_EQ(ui_do_operation("bare", "html", 2096, 6, 12, u"BETA"), 0);
     EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(w, kString)), "<HTML>BETA<B>beta</B> gamma</HTML>");
     EXPECT_EQ(ui_do_operation("bare", "html", 2050, nullptr), -1) << "no place for the selection";
