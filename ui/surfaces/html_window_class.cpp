@@ -502,6 +502,8 @@ int PostModify(DBHandle w, int attribute) {
     case kFontSize:
     case kFontClass:
     case k_ZoomLevel:
+    // Links and images resolve below the new page's folder.
+    case kFileName:
         Relayout(w);
         return 0;
     case kScrollBarsWhenNeeded:

@@ -450,4 +450,36 @@ TEST_F(HtmlWindowTest, BarsOnlyWhenNeededAndTheWheelScrollsSideways) {
     EXPECT_EQ(I(k_HTMLHScrollPos), 0) << "and back";
 }
 
+// Without a page on the search path nothing but fragments resolves: a resource naming a missing page
+// makes the window all the same, and its file links stay dead.
+TEST_F(HtmlWindowTest, AMissingPageLeavesOnlyFragmentLinks) {
+    device_ = "hmissing";
+    const std::string text = "(Dialog hmissing (Components (HTMLWindow html)) (Resources (.Layout (Grid (Rows 1)"
+                             " (Cols 1) html)) (html.FileName \"missing_page.html\")))";
+    testing::internal::CaptureStderr();
+    const int made = ui_testing::create_device(device_, text);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(made, 0);
+    w_ = ui_testing::component(device_, "html");
+    ASSERT_NE(w_, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_modify(device_.c_str(), "html", kString, LongDocument().c_str(), 0), 0);
+    ui_testing::run_until_idle();
+    const Document* d = DocumentOf(w_);
+    ASSERT_NE(d, nullptr);
+    for (const uiHtmlBox* box : d->items) {
+        if (box->href != nullptr) {
+            EXPECT_EQ(LiveLink(w_, box) != nullptr, box->href[0] == '#') << box->href;
+        }
+    }
+    // Naming a page that is there brings the file links to life.
+    ASSERT_EQ(ui_modify(device_.c_str(), "html", kFileName, "html_page.html", 0), 0);
+    d = DocumentOf(w_);
+    ASSERT_NE(d, nullptr);
+    for (const uiHtmlBox* box : d->items) {
+        if (box->href != nullptr) {
+            EXPECT_EQ(LiveLink(w_, box) != nullptr, std::string(box->href) != "../x.html") << box->href;
+        }
+    }
+}
+
 } // namespace
