@@ -280,35 +280,35 @@ const char* Path(DBHandle w) {
     return _ui_msg_component_path(w);
 }
 
-// The folder of the file FileName names along the component's resource search path; empty when it
-// names none, so that no link or image of the document resolves.
-std::string BaseFolder(DBHandle w) {
-    const char* name = Text(w, kFileName);
-    if (name[0] == '\0') {
-        return {};
-    }
-    char16_t found[UI_FIND_PATH_MAX + 1] = {};
-    pfa* file = _ui_find_file(_ui_resource_search_path(_ui_krn_get_search_id(w)), name, "", "r", found);
-    if (file == nullptr) {
-        return {};
-    }
-    pfa_dispose(&file);
-    std::string path = Narrow(found);
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-bool NamesFile(DBHandle w, const char* name) {
-    if (name == nullptr || name[0] == '\0') {
-        return true;
-    }
+// The full path of the file a name finds along the component's resource search path; false when it
+// finds none.
+bool FindPage(DBHandle w, const char* name, std::string* path) {
     char16_t found[UI_FIND_PATH_MAX + 1] = {};
     pfa* file = _ui_find_file(_ui_resource_search_path(_ui_krn_get_search_id(w)), name, "", "r", found);
     if (file == nullptr) {
         return false;
     }
     pfa_dispose(&file);
+    if (path != nullptr) {
+        *path = Narrow(found);
+    }
     return true;
+}
+
+// The folder of the page FileName names; empty when it names none, so that no link or image of the
+// document resolves.
+std::string BaseFolder(DBHandle w) {
+    const char* name = Text(w, kFileName);
+    std::string path;
+    if (name[0] == '\0' || !FindPage(w, name, &path)) {
+        return {};
+    }
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool NamesFile(DBHandle w, const char* name) {
+    return name == nullptr || name[0] == '\0' || FindPage(w, name, nullptr);
 }
 
 Document* Stored(DBHandle w) {
