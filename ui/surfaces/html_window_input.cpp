@@ -556,6 +556,10 @@ int Key(DBHandle w, uint32_t key, bool redraw) {
         }
         break;
     }
+    if (used != 0) {
+        // A key the window used shows the keyboard cues of its dialog.
+        _ui_comp_show_focus_cues(w, 1);
+    }
     return used;
 }
 
