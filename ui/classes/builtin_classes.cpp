@@ -12,6 +12,7 @@
 #include "ui/surfaces/drawing_area.h"
 #include "ui/surfaces/shadow.h"
 #include "ui/surfaces/gif_window.h"
+#include "ui/surfaces/html_window.h"
 #include "ui/surfaces/naked_window.h"
 #include "ui/surfaces/zgl_window.h"
 #include "ui/trees/tree.h"
@@ -27,7 +28,7 @@ constexpr ui_builtin_class_row kRows[UI_BUILTIN_CLASS_COUNT] = {
     {UI_CLASS_DRAWING_AREA, "DrawingArea", _ui_drawingarea_get_methods},
     {UI_CLASS_FLYOUT_BUTTON, "FlyOutButton", _ui_flyout_get_methods},
     {UI_CLASS_GIF_WINDOW, "GifWindow", _ui_gifwin_get_methods},
-    {UI_CLASS_HTML_WINDOW, "HTMLWindow", nullptr},
+    {UI_CLASS_HTML_WINDOW, "HTMLWindow", _ui_htmlwin_get_methods},
     {UI_CLASS_INPUT_PANEL, "InputPanel", _ui_input_get_methods},
     {UI_CLASS_LABEL, "Label", _ui_label_get_methods},
     {UI_CLASS_LAYOUT, "Layout", _ui_layout_get_methods},

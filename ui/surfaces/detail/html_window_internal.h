@@ -1,0 +1,108 @@
+// What the HTMLWindow's files share: its class attributes, the document record, the window-level
+// parts and the routines of each file that the others call.
+#pragma once
+
+#include "ui/kernel/methods.h"
+#include "ui/native/html/html_doc.h"
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct uiGC;
+struct uiView;
+
+namespace htmlwin {
+
+enum : int32_t {
+    k_HTMLSelecting = 600,
+    k_HTMLSelectingWords = 601,
+    k_HTMLReplay = 602,
+    k_HTMLMaxWidth = 616,
+    k_HTMLMaxHeight = 617,
+    k_HTMLX = 618,
+    k_HTMLY = 619,
+    k_HTMLWidth = 620,
+    k_HTMLHeight = 621,
+    k_HTMLHScrollPos = 622,
+    k_HTMLHScrollMax = 623,
+    k_HTMLHScrollHeight = 624,
+    k_HTMLVScrollPos = 625,
+    k_HTMLVScrollMax = 626,
+    k_HTMLVScrollWidth = 627,
+    k_HTMLEncoding = 628,
+    k_HTMLCaretPos = 629,
+    k_HTMLSelAnchorPos = 630,
+    k_ListInnerShadow = 631,
+    k_HTMLCursor = 648,
+    k_HTMLDisplayTree = 680,
+    k_HTMLObject = 681,
+    k_HTMLScrollTimer = 682,
+    k_HTMLDisplayList = 760,
+};
+
+// Refresh flags.
+enum : int { kRefreshContent = 1, kRefreshHBar = 2, kRefreshVBar = 4, kRefreshLayout = 8, kRefreshAll = -1 };
+
+// The document of `_HTMLDisplayTree`: the renderer's boxes in document order (the display items), the
+// plain text with the start of each text run in it, and the folder that links and images resolve in.
+struct Document {
+    uiHtmlDoc doc = nullptr;
+    std::vector<uiHtmlBox*> items;
+    std::u16string text;
+    std::vector<int64_t> run_start; // offset in `text` of each run
+    std::vector<int32_t> run_item;  // item index of each run
+    std::string base_dir;           // empty: nothing resolves
+};
+
+// The window level: {frame view, content view, frame view}.
+struct Parts {
+    uiView* frame = nullptr;
+    uiView* content = nullptr;
+    uiView* frame_again = nullptr;
+};
+
+int Int(DBHandle w, int attribute);
+void Set(DBHandle w, int attribute, intptr_t value);
+bool Managed(DBHandle w);
+Parts* PartsOf(DBHandle w);
+
+// Document life (class file).
+Document* DocumentOf(DBHandle w); // built on demand; null when the text gives none
+Document* CurrentDocument(DBHandle w);
+void ReleaseDocument(DBHandle w, bool reset);
+uiHtmlBox* Item(DBHandle w, int32_t index);
+int32_t ItemCount(DBHandle w);
+// The link of an item that resolves (a fragment, or a file below the document's folder), else null.
+const char* LiveLink(DBHandle w, const uiHtmlBox* item);
+int ActivateLink(DBHandle w, bool with_action);
+// The selected text, plain or as markup; empty without a selection.
+std::u16string SelectionText(DBHandle w, bool rich);
+int ModifyItemVisible(DBHandle w, const char* name);
+
+// Input (input file).
+int Event(DBHandle w, int code, uint32_t time, uint32_t keys, int32_t x, int32_t y);
+int Key(DBHandle w, uint32_t key, bool redraw);
+int MoveFocus(DBHandle w, DBHandle from, int key);
+int FocusNextLink(DBHandle w, bool forward, bool show);
+int CreateViews(DBHandle w);
+void ViewModify(DBHandle w, int attribute);
+void DestroyViews(DBHandle w);
+void Invalidate(DBHandle w);
+void InvalidateFrame(DBHandle w);
+void KillScrollTimer(DBHandle w);
+
+// Scrolling, layout and drawing (draw file).
+int ScrollH(DBHandle w, int code, int count, int position, bool redraw);
+int ScrollV(DBHandle w, int code, int count, int position, bool redraw);
+void ShowItem(DBHandle w, int32_t index, int percent, bool redraw);
+void Refresh(DBHandle w, int flags);
+void CreateScrollbars(DBHandle w, bool create);
+void Layout(DBHandle w);
+void SetDecorations(DBHandle w);
+void DrawFrame(DBHandle w, uiGC* gc, int origin_x, int origin_y);
+void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height);
+void FillSlots(ui_inst_methods* methods);
+
+} // namespace htmlwin
