@@ -138,6 +138,11 @@ bool_t call_portmapper(sockaddr_in* address, rpcproc_t procedure, pmap* mapping,
 // process probing the port holds it for a moment (the busy test binds it), and datagrams sent to
 // such a socket are never answered: without this the registration calls that follow would each wait
 // their full 60 seconds before the port is taken for no portmapper.
+// The null procedure's arguments and answer: nothing.
+bool_t code_nothing(XDR*, void*) {
+    return 1;
+}
+
 bool portmapper_answers() {
     sockaddr_in address;
     ulmar_rpc::get_myaddress(&address);
@@ -149,8 +154,8 @@ bool portmapper_answers() {
         return false;
     }
     timeval total = {2, 0};
-    const clnt_stat status = clnt_call(client, NULLPROC, reinterpret_cast<xdrproc_t>(xdr_void), nullptr,
-                                       reinterpret_cast<xdrproc_t>(xdr_void), nullptr, total);
+    const clnt_stat status = clnt_call(client, NULLPROC, reinterpret_cast<xdrproc_t>(code_nothing), nullptr,
+                                       reinterpret_cast<xdrproc_t>(code_nothing), nullptr, total);
     clnt_destroy(client);
     return status == RPC_SUCCESS;
 }
