@@ -327,6 +327,28 @@ bool got(const char* call, int status) {
     return status == OZM_TK_NO_ERROR;
 }
 
+std::string as_text(const char* text) {
+    return text;
+}
+
+std::string as_text(const char16_t* text) {
+    return testlib::narrow(text);
+}
+
+// A string or wide string value: the getter's text is copied and given back.
+template <typename Char>
+int text_value(const char* call, int (*get)(OzmElement, Char**), int (*release)(Char*), OzmElement element,
+               testlib::ValueFacts& value) {
+    Char* text = nullptr;
+    const bool read = got(call, get(element, &text));
+    value.has_text = read && text != nullptr;
+    if (text != nullptr) {
+        value.text = as_text(text);
+        release(text);
+    }
+    return read ? 0 : -1;
+}
+
 // A single value through the element's typed getters; what they hand out is copied and given back.
 int typed_value(OzmElement element, testlib::ValueFacts& value) {
     int type = 0;
@@ -348,26 +370,10 @@ int typed_value(OzmElement element, testlib::ValueFacts& value) {
         value.pointer = pointer;
         return read ? 0 : -1;
     }
-    case OZM_VALUE_STRING: {
-        char* text = nullptr;
-        const bool read = got("OzmElementStringGet", OzmElementStringGet(element, &text));
-        value.has_text = read && text != nullptr;
-        if (text != nullptr) {
-            value.text = text;
-            OzmStringFree(text);
-        }
-        return read ? 0 : -1;
-    }
-    case OZM_VALUE_WSTRING: {
-        char16_t* text = nullptr;
-        const bool read = got("OzmElementWstringGet", OzmElementWstringGet(element, &text));
-        value.has_text = read && text != nullptr;
-        if (text != nullptr) {
-            value.text = testlib::narrow(text);
-            OzmWstringFree(text);
-        }
-        return read ? 0 : -1;
-    }
+    case OZM_VALUE_STRING:
+        return text_value("OzmElementStringGet", OzmElementStringGet, OzmStringFree, element, value);
+    case OZM_VALUE_WSTRING:
+        return text_value("OzmElementWstringGet", OzmElementWstringGet, OzmWstringFree, element, value);
     case OZM_VALUE_TRANSFORM:
         value.has_matrix = got("OzmElementTransformGet", OzmElementTransformGet(element, value.matrix));
         return 0;
