@@ -186,6 +186,21 @@ void wstr_xar_set(const char16_t* const* texts, int32_t n, char16_t*** target) {
         (*target)[i] = ct_wcsdup(texts[i]);
 }
 
+int32_t wstr_xar_from_mbs_array(char* const* texts, char16_t*** target) {
+    if (target == nullptr)
+        return 0;
+    if (*target != nullptr) {
+        free_elements(*target);
+        xar_resize(target, 0);
+    } else {
+        *target = static_cast<char16_t**>(xar_alloc(0, kPtr, 4));
+    }
+    const int32_t n = count_of(texts);
+    for (int32_t i = 0; i < n; ++i)
+        append_ptr(target, 4, texts[i] != nullptr ? ct_mbs_to_wcs_dup(texts[i]) : nullptr);
+    return n;
+}
+
 void wstr_xar_add(char16_t*** array, const char16_t* text, int duplicate) {
     if (array == nullptr || text == nullptr)
         return;
@@ -338,18 +353,24 @@ int32_t int_xar_sort_dedup(int32_t** array) {
     return n - kept;
 }
 
+void int_insertion_sort(int32_t* values, int32_t first, int32_t last) {
+    if (values == nullptr)
+        return;
+    for (int32_t i = first + 1; i <= last; ++i) {
+        const int32_t value = values[i];
+        int32_t j = i;
+        for (; j > first && values[j - 1] > value; --j)
+            values[j] = values[j - 1];
+        values[j] = value;
+    }
+}
+
 int32_t int_xar_insertion_dedup(int32_t** array) {
     const int32_t n = array != nullptr ? count_of(*array) : 0;
     if (n < 2)
         return 0;
     int32_t* v = *array;
-    for (int32_t i = 1; i < n; ++i) {
-        const int32_t value = v[i];
-        int32_t j = i;
-        for (; j > 0 && v[j - 1] > value; --j)
-            v[j] = v[j - 1];
-        v[j] = value;
-    }
+    int_insertion_sort(v, 0, n - 1);
     int32_t kept = 1;
     for (int32_t i = 1; i < n; ++i)
         if (v[i] != v[kept - 1])
@@ -736,6 +757,35 @@ void wcs_append_bounded(char16_t* buffer, const char16_t* text, int32_t size) {
     while (room-- > 0 && *text != 0)
         *at++ = *text++;
     *at = 0;
+}
+
+char* str_append_cursor(char** cursor, const char* text) {
+    char* start = *cursor;
+    const size_t n = std::strlen(text);
+    std::memcpy(start, text, n + 1);
+    *cursor = start + n;
+    return start;
+}
+
+char16_t* wcs_append_cursor(char16_t** cursor, const char16_t* text) {
+    char16_t* start = *cursor;
+    const size_t n = ct_wcslen(text);
+    std::memcpy(start, text, (n + 1) * sizeof(char16_t));
+    *cursor = start + n;
+    return start;
+}
+
+char* wcs_to_mbs_dup_nonempty(const char16_t* text) {
+    return text != nullptr && *text != 0 ? ct_wcs_to_mbs_dup(text) : nullptr;
+}
+
+char* str_cat_format(char* text, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string added = vformat(format, arguments);
+    va_end(arguments);
+    std::memcpy(text + std::strlen(text), added.c_str(), added.size() + 1);
+    return text;
 }
 
 } // extern "C"

@@ -29,6 +29,9 @@ char16_t** wstr_xar_copy_range(char16_t* const* const* array, int32_t from, int3
 void wstr_xar_append_from_mbs(const char* const* texts, int32_t n, char16_t*** array);
 void str_xar_append_from_wcs(const char16_t* const* texts, int32_t n, char*** array);
 void wstr_xar_set(const char16_t* const* texts, int32_t n, char16_t*** target);
+// Empties `*target` (freeing its strings) or creates it, then appends wide copies of the array's
+// multibyte strings; the count appended.
+int32_t wstr_xar_from_mbs_array(char* const* texts, char16_t*** target);
 int32_t str_xar_find(char* const* array, const char* text);
 int32_t wstr_xar_find(char16_t* const* array, const char16_t* text);
 // The same over a plain array of n strings.
@@ -49,6 +52,8 @@ void wstr_xar_print(char16_t* const* array, FILE* stream);
 int32_t int_xar_sort_dedup(int32_t** array);
 // Sorts by insertion and removes neighbours that repeat; how many were removed.
 int32_t int_xar_insertion_dedup(int32_t** array);
+// Sorts values[first..last] (both included) ascending by insertion.
+void int_insertion_sort(int32_t* values, int32_t first, int32_t last);
 int int_xar_to_wtext(char16_t* buffer, const int32_t* array);
 
 // Pointer arrays: each non-NULL element is a block released by `release` (when given), then freed.
@@ -112,4 +117,11 @@ char16_t* wcs_cut_newline(char16_t* text);
 char* str_dup_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 char16_t* wcs_dup_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void wcs_append_bounded(char16_t* buffer, const char16_t* text, int32_t size);
+// Copies the text at the cursor and moves the cursor past it; the old cursor.
+char* str_append_cursor(char** cursor, const char* text);
+char16_t* wcs_append_cursor(char16_t** cursor, const char16_t* text);
+// A multibyte copy; NULL for an empty (or NULL) text.
+char* wcs_to_mbs_dup_nonempty(const char16_t* text);
+// Appends the formatted text to `text`, which must have room for it; `text`.
+char* str_cat_format(char* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 }

@@ -423,6 +423,28 @@ int solid_display(const rpc_args_OzmSolidDisplay& a, rpc_result_OzmSolidDisplay&
     return OZM_TK_NO_ERROR;
 }
 
+// The buttons arrive as codes; the session's dialog takes them as a host array, as from a module.
+int message_dialog(const rpc_args_OzmUIMessageDialogDisplay& a, rpc_result_OzmUIMessageDialogDisplay& r) {
+    if (a.count < 0 || (a.count > 0 && a.buttons == nullptr)) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    OzmArray buttons = nullptr;
+    if (const int status = api::OzmArrayAlloc_v(kRemoteApp, 0, sizeof(int32_t), 1, &buttons)) {
+        return status;
+    }
+    int status = OZM_TK_NO_ERROR;
+    for (int32_t i = 0; i < a.count && status == OZM_TK_NO_ERROR; ++i) {
+        int32_t code = a.buttons[i];
+        status = api::OzmArrayObjectAdd_v(kRemoteApp, &buttons, -1, 1, &code);
+    }
+    if (status == OZM_TK_NO_ERROR) {
+        status = api::OzmUIMessageDialogDisplay_v(kRemoteApp, a.type, a.title, a.message, buttons,
+                                                  a.default_button, &r.pressed);
+    }
+    api::OzmArrayFree_v(kRemoteApp, &buttons);
+    return status;
+}
+
 int term(const rpc_args_ozm_term&, rpc_result_ozm_term&) {
     record("ozm_term");
     return OZM_TK_NO_ERROR;
@@ -478,6 +500,7 @@ rpc_service_entry* build_table() {
     KORMO_REMOTE(OzmWindowURLShow, url_show);
     KORMO_REMOTE(ozm_get_value_disp_mode, value_display_mode);
     KORMO_REMOTE(ozm_term, term);
+    KORMO_REMOTE(OzmUIMessageDialogDisplay, message_dialog);
     KORMO_REMOTE(ozmdb_get_object_type, object_type);
     KORMO_REMOTE(ozmdb_get_object_ptr, object_ptr);
     KORMO_REMOTE(ozm_solid_id_from_ptr, solid_id_of);

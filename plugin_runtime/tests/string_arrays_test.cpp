@@ -76,6 +76,28 @@ TEST(StringArrays, SortedAddKeepsOrderAndRefusesAnExistingString) {
     wstr_xar_free(&w);
 }
 
+// The target is emptied, never appended to: its old strings go, a null one is kept as null.
+TEST(StringArrays, WideArrayFromMultibyteReplacesTheTarget) {
+    char** narrow = strings({"\u00e4b", "cd"});
+    str_xar_insert(&narrow, -1, "e");
+    narrow[2] = (freemem(narrow[2]), nullptr);
+    char16_t** wide = nullptr;
+    wstr_xar_add(&wide, u"old", 1);
+    wstr_xar_add(&wide, u"older", 1);
+    EXPECT_EQ(wstr_xar_from_mbs_array(narrow, &wide), 3);
+    ASSERT_EQ(contents(wide).size(), 3u);
+    EXPECT_EQ(ct_wcscmp(wide[0], u"\u00e4b"), 0);
+    EXPECT_EQ(ct_wcscmp(wide[1], u"cd"), 0);
+    EXPECT_EQ(wide[2], nullptr);
+    char16_t** fresh = nullptr;
+    EXPECT_EQ(wstr_xar_from_mbs_array(nullptr, &fresh), 0);
+    EXPECT_NE(fresh, nullptr);
+    EXPECT_TRUE(contents(fresh).empty());
+    wstr_xar_free(&fresh);
+    wstr_xar_free(&wide);
+    str_xar_free(&narrow);
+}
+
 TEST(StringArrays, CopiesOwnTheirStringsAndKeepNulls) {
     char** a = strings({"one", "two"});
     char** b = strings({"old"});
@@ -158,6 +180,24 @@ TEST(IntArraySortDedup, InsertionFormSortsAndDropsRepeatedNeighbours) {
     EXPECT_EQ(int_xar_insertion_dedup(nullptr), 0);
 }
 
+// The insertion sort orders only the range it is given, both ends included.
+TEST(IntArraySortDedup, InsertionSortKeepsWhatLiesOutsideTheRange) {
+    struct Case {
+        std::vector<int32_t> in;
+        int32_t first, last;
+        std::vector<int32_t> out;
+    };
+    const Case cases[] = {{{9, 3, 2, 1, 0}, 1, 3, {9, 1, 2, 3, 0}},
+                          {{5, 4, 3}, 0, 2, {3, 4, 5}},
+                          {{2, 1}, 1, 1, {2, 1}},
+                          {{3, -3, 3, -3}, 0, 3, {-3, -3, 3, 3}}};
+    for (const Case& c : cases) {
+        std::vector<int32_t> v = c.in;
+        int_insertion_sort(v.data(), c.first, c.last);
+        EXPECT_EQ(v, c.out);
+    }
+}
+
 TEST(IntArraySortDedup, SortsOnlyWhenNeededAndCountsTheRemoved) {
     struct Case {
         std::vector<int32_t> in;
@@ -228,6 +268,26 @@ TEST(SingleStrings, TrimCutAndBoundedAppend) {
     char* formatted = str_dup_format("%d-%s", 7, "x");
     EXPECT_STREQ(formatted, "7-x");
     freemem(formatted);
+    // The cursor helpers build a text piece by piece, each answering where its piece began.
+    char narrow[16] = "";
+    char* cursor = narrow;
+    EXPECT_EQ(str_append_cursor(&cursor, "ab"), narrow);
+    EXPECT_EQ(str_append_cursor(&cursor, ""), narrow + 2);
+    EXPECT_EQ(str_append_cursor(&cursor, "cd"), narrow + 2);
+    EXPECT_STREQ(narrow, "abcd");
+    EXPECT_EQ(cursor, narrow + 4);
+    char16_t wide[16] = u"";
+    char16_t* wide_cursor = wide;
+    wcs_append_cursor(&wide_cursor, u"x\u00e9");
+    EXPECT_EQ(wcs_append_cursor(&wide_cursor, u"z"), wide + 2);
+    EXPECT_EQ(ct_wcscmp(wide, u"x\u00e9z"), 0);
+    char appended[16] = "n=";
+    EXPECT_STREQ(str_cat_format(appended, "%d,%s", 12, "k"), "n=12,k");
+    char* copy = wcs_to_mbs_dup_nonempty(u"\u00e9t\u00e9");
+    EXPECT_STREQ(copy, "\u00e9t\u00e9");
+    freemem(copy);
+    EXPECT_EQ(wcs_to_mbs_dup_nonempty(u""), nullptr);
+    EXPECT_EQ(wcs_to_mbs_dup_nonempty(nullptr), nullptr);
     char** words = str_xar_split_words("  one two\tthree\n");
     EXPECT_EQ(texts(words), (std::vector<std::string>{"one", "two", "three"}));
     str_xar_free(&words);

@@ -34,7 +34,7 @@ INT_INPUTS = {"OzmAnalysisCallbackIndexes": 13}
 HANDLES = ("OzmMdl",)
 # Records of 32-bit words a call reads (a component's placement, a drawing area's point or rectangle)
 # or fills (a drawing area's size), by their count of words.
-WORD_RECORD_INPUTS = {"OzmUIPlacement": 14, "OzmUIPoint": 2, "OzmUIRectangle": 4}
+WORD_RECORD_INPUTS = {"OzmUIPlacement": 14, "OzmUIPoint": 2, "OzmUIRectangle": 4, "OzmUIMessageButton": 1}
 WORD_RECORD_OUTPUTS = {"OzmUISize": 2}
 # The visit actions and filters whose item is a model item: a function pointer travels as the index
 # of its row in the application's callback table, and the session calls back by that index.

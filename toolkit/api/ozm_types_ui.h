@@ -24,6 +24,11 @@ typedef struct {
     int y;
 } OzmUIPoint;
 
+// One button code of a message dialog as the remote protocol carries it.
+typedef struct {
+    int code;
+} OzmUIMessageButton;
+
 typedef struct {
     int x;
     int y;

@@ -134,6 +134,32 @@ bool_t call_portmapper(sockaddr_in* address, rpcproc_t procedure, pmap* mapping,
     return status == RPC_SUCCESS;
 }
 
+// Whether whatever holds port 111 answers the portmapper's null procedure within two seconds. A
+// process probing the port holds it for a moment (the busy test binds it), and datagrams sent to
+// such a socket are never answered: without this the registration calls that follow would each wait
+// their full 60 seconds before the port is taken for no portmapper.
+// The null procedure's arguments and answer: nothing.
+bool_t code_nothing(XDR*, void*) {
+    return 1;
+}
+
+bool portmapper_answers() {
+    sockaddr_in address;
+    ulmar_rpc::get_myaddress(&address);
+    address.sin_port = htons(PMAPPORT);
+    int socket = RPC_ANYSOCK;
+    timeval retry = {0, 500000};
+    CLIENT* client = clntudp_bufcreate(&address, PMAPPROG, PMAPVERS, retry, &socket, 400, 400);
+    if (client == nullptr) {
+        return false;
+    }
+    timeval total = {2, 0};
+    const clnt_stat status = clnt_call(client, NULLPROC, reinterpret_cast<xdrproc_t>(code_nothing), nullptr,
+                                       reinterpret_cast<xdrproc_t>(code_nothing), nullptr, total);
+    clnt_destroy(client);
+    return status == RPC_SUCCESS;
+}
+
 // The host and service "111" resolved for a passive socket of the given type; null when it does not
 // resolve (the port then counts as free).
 addrinfo* resolve_portmapper(int type, int protocol) {
@@ -376,7 +402,7 @@ int pm_is_portmapper_port_busy() {
 
 int pm_is_portmapper_a_portmapper() {
     wsa_startup();
-    if (!pm_is_portmapper_port_busy()) {
+    if (!pm_is_portmapper_port_busy() || !portmapper_answers()) {
         return 0;
     }
     addrinfo* resolved = resolve_portmapper(SOCK_STREAM, IPPROTO_TCP);

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 
 extern char** environ;
@@ -171,6 +174,30 @@ TEST_F(PortRegistry, RealPortmapperListsTheProgram) {
     EXPECT_EQ(client.answer, 7123);
     // The registry map was not used.
     EXPECT_EQ(nt_reg_pmap_get(kServed, 2, IPPROTO_TCP), 0u);
+}
+
+// A process probing port 111 holds it for a moment, and a silent socket there is no portmapper: the
+// test finds that out from an unanswered null call instead of waiting out the registration calls'
+// 60-second time-outs (which stalled every program starting beside a probing one).
+TEST_F(PortRegistry, ASilentSocketOnPort111IsNoPortmapper) {
+    if (getuid() != 0) {
+        GTEST_SKIP() << "binding port 111 needs root";
+    }
+    if (pm_is_portmapper_port_busy()) {
+        GTEST_SKIP() << "port 111 is taken already";
+    }
+    const int silent = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(111);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(pm_is_portmapper_port_busy(), 1);
+    auto answer = std::async(std::launch::async, [] { return pm_is_portmapper_a_portmapper(); });
+    // A guard against the hang, well below the registration call's time-out.
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(answer.get(), 0);
+    close(silent);
 }
 
 } // namespace

@@ -102,3 +102,29 @@ TK_REMOTE_COMPONENT_ACTION(OzmUIDrawingareaRbuttonactivateActionSet)
 TK_REMOTE_COMPONENT_ACTION(OzmUIDrawingareaRbuttonarmActionSet)
 TK_REMOTE_COMPONENT_ACTION(OzmUIDrawingareaRbuttondblclkActionSet)
 TK_REMOTE_COMPONENT_ACTION(OzmUIDrawingareaRbuttondisarmActionSet)
+
+// The buttons leave the program as their codes and count; the host array stays the caller's.
+extern "C" int OzmUIMessageDialogDisplay(int type, const char16_t* title, const char16_t* message, OzmArray buttons,
+                                         int default_button, int* pressed) {
+    if (tk_host_bound()) {
+        return tk_host_OzmUIMessageDialogDisplay(type, title, message, buttons, default_button, pressed);
+    }
+    int count = 0;
+    if (title == nullptr || message == nullptr || pressed == nullptr ||
+        (buttons != nullptr && OzmArraySizeGet(buttons, &count) != OZM_TK_NO_ERROR)) {
+        return OZM_TK_BAD_INPUTS;
+    }
+    rpc_args_OzmUIMessageDialogDisplay args = {};
+    args.type = type;
+    args.title = const_cast<char16_t*>(title);
+    args.message = const_cast<char16_t*>(message);
+    args.buttons = static_cast<int32_t*>(buttons);
+    args.count = count;
+    args.default_button = default_button;
+    tk_client::Reply<rpc_result_OzmUIMessageDialogDisplay> reply(kRpcFn_OzmUIMessageDialogDisplay);
+    if (!reply.send(&args)) {
+        return OZM_TK_COMM_ERROR;
+    }
+    *pressed = reply.result.pressed;
+    return reply.result.status;
+}

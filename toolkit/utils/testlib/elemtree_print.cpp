@@ -7,6 +7,7 @@
 #include "toolkit/api/ozm_calls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -54,27 +55,80 @@ std::string formatted(const char* format, const char* prefix, long long number) 
     return line;
 }
 
-// The value's line text after `lead`; false for a type without a line.
-bool value_text(const OzmValueData& value, const std::string& lead, std::string& text) {
-    switch (value.type) {
-    case 1:
-        text = formatted("%sVALUE (INT)       = %lld", lead.c_str(), value.v.i);
-        return true;
-    case 2: {
-        char line[512];
-        std::snprintf(line, sizeof line, "%sVALUE (DOUBLE)    = %f", lead.c_str(), value.v.d);
-        text = line;
-        return true;
+void put(FILE* file, const std::string& text);
+
+std::string pointer_text(const void* pointer) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pointer)));
+    return text;
+}
+
+// What a selection line tells on standard output: the item, its owner and the component path.
+void selection_report(OzmSelection selection, const std::string& lead, int* id) {
+    OzmModelitem item{};
+    OzmSelectionModelitemGet(selection, &item);
+    *id = item.id;
+    std::string text = lead + "VALUE (SELECTION) Id = " + std::to_string(item.id) +
+                       " Type = " + std::to_string(item.type) + " Owner = " + pointer_text(item.owner);
+    OzmAsmcomppath path{};
+    if (OzmSelectionAsmcomppathGet(selection, &path) == OZM_TK_NO_ERROR && path.table_num > 0) {
+        text += " Path = ";
+        for (int k = 0; k < path.table_num && k < OZM_MAX_ASSEMBLY_LEVEL; ++k) {
+            text += " " + std::to_string(path.comp_id_table[k]);
+        }
+        text += " Owner " + pointer_text(path.owner);
     }
-    case 5:
-        text = lead + "VALUE (WSTRING)   = " + testlib::narrow(value.v.w);
+    put(btk_stdout(), text + "\n");
+}
+
+// The value's line text after `lead`, with what the line writes to standard output besides; false
+// for a type without a line.
+bool value_text(const testlib::ValueFacts& value, const std::string& lead, std::string& text) {
+    char line[512];
+    switch (value.type) {
+    case OZM_VALUE_INT:
+        std::snprintf(line, sizeof line, "%sVALUE (INT)       = %d", lead.c_str(), value.i);
+        break;
+    case OZM_VALUE_DOUBLE:
+        std::snprintf(line, sizeof line, "%sVALUE (DOUBLE)    = %f", lead.c_str(), value.d);
+        break;
+    case OZM_VALUE_POINTER:
+        std::snprintf(line, sizeof line, value.pointer ? "%sPOINTER           = **" : "%sPOINTER           = 0",
+                      lead.c_str());
+        put(btk_stdout(), pointer_text(value.pointer) + "\n");
+        break;
+    case OZM_VALUE_STRING:
+        text = lead + "VALUE (STRING)    = " + (value.has_text ? value.text : std::string());
         return true;
-    case 6:
-        text = lead + (value.v.r != nullptr ? "VALUE (SELECTION)   id = 0" : "VALUE (SELECTION) = ");
+    case OZM_VALUE_WSTRING:
+        text = lead + "VALUE (WSTRING)   = " + (value.has_text ? value.text : std::string());
+        return true;
+    case OZM_VALUE_SELECTION:
+        if (value.selection == nullptr) {
+            text = lead + "VALUE (SELECTION) = ";
+            return true;
+        } else {
+            int id = 0;
+            selection_report(value.selection, lead, &id);
+            std::snprintf(line, sizeof line, "%sVALUE (SELECTION)   id = %d", lead.c_str(), id);
+        }
+        break;
+    case OZM_VALUE_TRANSFORM:
+        if (value.has_matrix) {
+            for (const auto& row : value.matrix) {
+                char numbers[160];
+                std::snprintf(numbers, sizeof numbers, "%8.5f %8.5f %8.5f %8.5f\n", row[0], row[1], row[2],
+                              row[3]);
+                put(btk_stdout(), numbers);
+            }
+        }
+        text = lead + "VALUE (TRANSFORM)";
         return true;
     default:
         return false;
     }
+    text = line;
+    return true;
 }
 
 void put(FILE* file, const std::string& text) {
@@ -104,6 +158,25 @@ void line_end(testlib::ElemtreePrintData& data) {
     if (data.mode == testlib::kElemtreeWindow) {
         new_line();
     }
+}
+
+// The value lines of a leaf: the first on the element's own line, the others led by the
+// continuation and 17 spaces; false at the first value without a line.
+bool print_values(const std::vector<testlib::ValueFacts>& values, const std::string& continuation,
+                  testlib::ElemtreePrintData& data) {
+    if (values.empty()) {
+        line_end(data);
+        return true;
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        std::string text;
+        if (!value_text(values[i], i == 0 ? std::string() : continuation + std::string(17, ' '), text)) {
+            return false;
+        }
+        piece(data, text);
+        line_end(data);
+    }
+    return true;
 }
 
 } // namespace
@@ -181,7 +254,7 @@ int elemtree_element_print(const ElementFacts& element, ElemtreePrintData& data)
     if (element.array) {
         piece(data, " (ARRAY) ");
     }
-    if (element.compound || element.array || element.values.empty()) {
+    if (element.compound || element.array) {
         line_end(data);
         return OZM_TK_NO_ERROR;
     }
@@ -189,18 +262,33 @@ int elemtree_element_print(const ElementFacts& element, ElemtreePrintData& data)
     std::string continuation = prefix;
     const size_t blank_from = more_follow && continuation.size() >= 3 ? continuation.size() - 3 : 0;
     continuation.replace(blank_from, std::string::npos, continuation.size() - blank_from, ' ');
-    for (size_t i = 0; i < element.values.size(); ++i) {
-        std::string text;
-        const std::string lead = i == 0 ? std::string() : continuation + std::string(17, ' ');
-        if (!value_text(element.values[i], lead, text)) {
-            put(data.file, "\n");
-            btk_fputs(formatted("Element id %s%lld is bad valued \n", "", element.id).c_str(), btk_stderr());
-            return OZM_TK_NO_ERROR;
-        }
-        piece(data, text);
-        line_end(data);
+    if (!print_values(element.values, continuation, data)) {
+        put(data.file, "\n");
+        btk_fputs(formatted("Element id %s%lld is bad valued \n", "", element.id).c_str(), btk_stderr());
     }
     return OZM_TK_NO_ERROR;
+}
+
+ValueFacts::ValueFacts(const OzmValueData& data) : type(data.type) {
+    switch (data.type) {
+    case OZM_VALUE_INT:
+        i = data.v.i;
+        break;
+    case OZM_VALUE_DOUBLE:
+        d = data.v.d;
+        break;
+    case OZM_VALUE_WSTRING:
+        has_text = data.v.w != nullptr;
+        text = has_text ? testlib::narrow(data.v.w) : std::string();
+        break;
+    case OZM_VALUE_SELECTION:
+        selection = data.v.r;
+        break;
+    default:
+        // A record holds no other type: the line is bad valued.
+        type = 0;
+        break;
+    }
 }
 
 } // namespace testlib
@@ -231,16 +319,89 @@ int counted(OzmElement* elements) {
     return count;
 }
 
-// The values of a leaf; a value that cannot be read stands as type 0, which makes the line bad valued.
-std::vector<OzmValueData> values_of(OzmElement element, bool multivalued) {
-    std::vector<OzmValueData> values;
-    if (!multivalued) {
-        OzmValue value = nullptr;
-        OzmValueData data{};
-        if (OzmElementValueGet(element, &value) != 0 || OzmValueDataGet(value, &data) != 0) {
-            data.type = 0;
+constexpr char kValuePrinter[] = "OzmUtilValuePrint";
+
+// One getter's call, reported under the value printer.
+bool got(const char* call, int status) {
+    tk_test_call_report(call, kValuePrinter, status, status != 0);
+    return status == OZM_TK_NO_ERROR;
+}
+
+std::string as_text(const char* text) {
+    return text;
+}
+
+std::string as_text(const char16_t* text) {
+    return testlib::narrow(text);
+}
+
+// A string or wide string value: the getter's text is copied and given back.
+template <typename Char>
+int text_value(const char* call, int (*get)(OzmElement, Char**), int (*release)(Char*), OzmElement element,
+               testlib::ValueFacts& value) {
+    Char* text = nullptr;
+    const bool read = got(call, get(element, &text));
+    value.has_text = read && text != nullptr;
+    if (text != nullptr) {
+        value.text = as_text(text);
+        release(text);
+    }
+    return read ? 0 : -1;
+}
+
+// A single value through the element's typed getters; what they hand out is copied and given back.
+int typed_value(OzmElement element, testlib::ValueFacts& value) {
+    int type = 0;
+    const int typed = OzmElementValuetypeGet(element, &type);
+    // An element without a value is no failure of the printer's.
+    tk_test_call_report("OzmElementValuetypeGet", kValuePrinter, typed, typed != 0 && typed != OZM_TK_EMPTY);
+    if (typed != OZM_TK_NO_ERROR) {
+        return typed;
+    }
+    value.type = type;
+    switch (type) {
+    case OZM_VALUE_INT:
+        return got("OzmElementIntegerGet", OzmElementIntegerGet(element, &value.i)) ? 0 : -1;
+    case OZM_VALUE_DOUBLE:
+        return got("OzmElementDoubleGet", OzmElementDoubleGet(element, &value.d)) ? 0 : -1;
+    case OZM_VALUE_POINTER: {
+        void* pointer = nullptr;
+        const bool read = got("OzmElementSpecialvalueGet", OzmElementSpecialvalueGet(element, &pointer));
+        value.pointer = pointer;
+        return read ? 0 : -1;
+    }
+    case OZM_VALUE_STRING:
+        return text_value("OzmElementStringGet", OzmElementStringGet, OzmStringFree, element, value);
+    case OZM_VALUE_WSTRING:
+        return text_value("OzmElementWstringGet", OzmElementWstringGet, OzmWstringFree, element, value);
+    case OZM_VALUE_TRANSFORM:
+        value.has_matrix = got("OzmElementTransformGet", OzmElementTransformGet(element, value.matrix));
+        return 0;
+    case OZM_VALUE_SELECTION: {
+        OzmReference reference = nullptr;
+        if (got("OzmElementReferenceGet", OzmElementReferenceGet(element, &reference)) && reference) {
+            OzmSelection selection = nullptr;
+            if (got("OzmReferenceToSelection", OzmReferenceToSelection(reference, &selection))) {
+                value.selection = selection;
+            }
+            OzmReferenceFree(reference);
         }
-        values.push_back(data);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// The values of a leaf; a value that cannot be read stands as type 0, which makes the line bad valued.
+std::vector<testlib::ValueFacts> values_of(OzmElement element, bool multivalued) {
+    std::vector<testlib::ValueFacts> values;
+    if (!multivalued) {
+        testlib::ValueFacts value;
+        if (typed_value(element, value) != OZM_TK_NO_ERROR) {
+            value.type = 0;
+        }
+        values.push_back(value);
         return values;
     }
     OzmValue* handles = nullptr;
@@ -254,11 +415,20 @@ std::vector<OzmValueData> values_of(OzmElement element, bool multivalued) {
         if (OzmValueDataGet(handles[i], &data) != 0) {
             data.type = 0;
         }
-        values.push_back(data);
+        values.emplace_back(data);
     }
     OzmArray array = handles;
     OzmArrayFree(&array);
     return values;
+}
+
+// A selection read from a reference is the printer's to give back.
+void release(std::vector<testlib::ValueFacts>& values, bool from_getters) {
+    for (testlib::ValueFacts& value : values) {
+        if (from_getters && value.selection != nullptr) {
+            OzmSelectionFree(&value.selection);
+        }
+    }
 }
 
 } // namespace
@@ -394,6 +564,43 @@ int OzmUtilElemtreeElemPrint(OzmElement, OzmElement element, OzmElempath path, v
         facts.values = values_of(element, facts.multivalued);
     }
     const int status = testlib::elemtree_element_print(facts, data);
+    release(facts.values, !facts.multivalued);
     return status == OZM_TK_BAD_INPUTS ? status : OZM_TK_NO_ERROR;
+}
+
+int OzmUtilElemValuePrint(OzmElement element, OzmBoolean multivalued, const char* continuation,
+                          void* record) {
+    auto& data = *static_cast<testlib::ElemtreePrintData*>(record);
+    std::vector<testlib::ValueFacts> values = values_of(element, multivalued != 0);
+    const bool printed = print_values(values, continuation ? continuation : "", data);
+    release(values, multivalued == 0);
+    return printed ? OZM_TK_NO_ERROR : OZM_TK_GENERAL_ERROR;
+}
+
+int OzmUtilValuePrint(OzmElement element, const char* lead, void* record) {
+    auto& data = *static_cast<testlib::ElemtreePrintData*>(record);
+    std::vector<testlib::ValueFacts> values(1);
+    if (const int status = typed_value(element, values[0])) {
+        return status;
+    }
+    std::string text;
+    const bool printed = value_text(values[0], lead ? lead : "", text);
+    if (printed) {
+        piece(data, text);
+        line_end(data);
+    }
+    release(values, true);
+    return printed ? OZM_TK_NO_ERROR : OZM_TK_GENERAL_ERROR;
+}
+
+int OzmUtilValuePrintDeprecated(const OzmValueData* value, const char* lead, void* record) {
+    auto& data = *static_cast<testlib::ElemtreePrintData*>(record);
+    std::string text;
+    if (value == nullptr || !value_text(testlib::ValueFacts(*value), lead ? lead : "", text)) {
+        return OZM_TK_GENERAL_ERROR;
+    }
+    piece(data, text);
+    line_end(data);
+    return OZM_TK_NO_ERROR;
 }
 }

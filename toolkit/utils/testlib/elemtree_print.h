@@ -6,6 +6,7 @@
 #include "toolkit/api/ozm_types.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -29,6 +30,15 @@ int OzmUtilElemtreeFilePrint(OzmElement tree);
 int OzmUtilElemtreePPrint(OzmElement tree, OzmElempath path, void* extra, void* record);
 // The element visit's action: one element's line(s); -2 when its properties cannot be read.
 int OzmUtilElemtreeElemPrint(OzmElement tree, OzmElement element, OzmElempath path, void* record);
+// The value part of a leaf's line: a single value through the element's typed getters, the values of
+// a multivalued element each on a line of its own after the first, led by `continuation` and 17
+// spaces; "\n" alone for an element without values. -1 when a value has no line (bad valued).
+int OzmUtilElemValuePrint(OzmElement element, OzmBoolean multivalued, const char* continuation,
+                          void* record);
+// One value line, led by `lead`, from the element's typed getters (what they hand out is freed) or
+// from a value-data record; the read's status, or -1 for a type without a line.
+int OzmUtilValuePrint(OzmElement element, const char* lead, void* record);
+int OzmUtilValuePrintDeprecated(const OzmValueData* value, const char* lead, void* record);
 }
 
 namespace testlib {
@@ -44,6 +54,24 @@ struct ElemtreePrintData {
     int mode = kElemtreeFile;
 };
 
+// One value as a value line shows it: the typed getters' answer or a value-data record's. A
+// selection is asked for its item and path when the line is printed.
+struct ValueFacts {
+    int type = 0; // 0: none could be read
+    int i = 0;
+    double d = 0;
+    bool has_text = false;
+    std::string text; // a string, or a wide string converted
+    const void* pointer = nullptr;
+    bool has_matrix = false;
+    double matrix[4][4] = {};
+    OzmSelection selection = nullptr;
+
+    ValueFacts() = default;
+    // A value-data record: types 1, 2, 5 and 6 are what it holds.
+    ValueFacts(const OzmValueData& data);
+};
+
 // The properties of one visited element, as read from the host.
 struct ElementFacts {
     int id = 0;
@@ -55,7 +83,7 @@ struct ElementFacts {
     int count = 0;
     // The values of a leaf (one for a single-valued element); a type the printer does not know makes
     // the line bad valued.
-    std::vector<OzmValueData> values;
+    std::vector<ValueFacts> values;
 };
 
 // Writes the header lines.

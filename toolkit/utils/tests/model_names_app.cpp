@@ -111,5 +111,17 @@ int main(int argc, char** argv) {
     std::printf("ran=%d exit=%d shows=%d\n", ran, exit_status, shows);
     std::fflush(stdout);
     OzmUtilMultiCADFileInfoWrite(current, stdout);
+    // A message dialog's button codes travel with their count. The session has no script to answer
+    // it and ends, so this call comes last.
+    OzmArray buttons = nullptr;
+    OzmArrayAlloc(0, sizeof(int), 1, &buttons);
+    int codes[2] = {6, 7};
+    OzmArrayObjectAdd(&buttons, -1, 2, codes);
+    int answer = -1;
+    std::printf("no_answer=%d\n", OzmUIMessageDialogDisplay(3, u"Tavolix", u"Keep the chart?", buttons, 6, nullptr));
+    std::fflush(stdout);
+    const int asked = OzmUIMessageDialogDisplay(3, u"Tavolix", u"Keep the chart?", buttons, 6, &answer);
+    std::printf("message=%d\n", asked);
+    OzmArrayFree(&buttons);
     return 0;
 }

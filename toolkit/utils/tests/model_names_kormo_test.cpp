@@ -107,6 +107,13 @@ TEST(ModelNamesKormo, CurrentModelNamesTheTestFile) {
     EXPECT_NE(dump.find("remote callback 302 index=1 remote_dialog remote_dialog\n"), std::string::npos)
         << dump;
     EXPECT_NE(dump.find("dialog remote_dialog ended status=7"), std::string::npos) << dump;
+    // A message dialog reaches the session with its texts and button codes; without a script to
+    // answer it, the session says what it asked. An answer without a place to go is refused at home.
+    EXPECT_NE(text.find("no_answer=-2\n"), std::string::npos) << text;
+    EXPECT_NE(dump.find("OzmUIMessageDialogDisplay with the message \"Keep the chart?\" and the buttons 6 7 asks "
+                        "for input"),
+              std::string::npos)
+        << dump;
 }
 
 } // namespace
