@@ -4,3 +4,7 @@ ulmar_test(NAME ui_builtin_trail_step_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tra
   LIBS ui_builtin ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden
   OWN_PROGRAM)
+# The training display decides its switches once per process: a program of its own.
+ulmar_test(NAME ui_builtin_training_display_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/training_display_test.cpp
+  LIBS ui_builtin ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  TEST_TRAINING_MODE_TIME=1 OWN_PROGRAM)
