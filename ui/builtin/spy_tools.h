@@ -1,8 +1,10 @@
 // Small tools of the inspection window: the flashing outline that shows on the screen where a
-// component lies.
+// component lies, and a component's snapshot saved as an image file.
 #pragma once
 
 #include "ui/resources/db/db.h"
+
+#include <cstdint>
 
 namespace spy_tools {
 
@@ -23,5 +25,14 @@ int flash_component(DBHandle component);
 int flash_tick(void* flash, void* unused);
 // The flash state as it stands.
 const Flash& flash_state();
+
+// The image file format a snapshot's name asks for, by its extension without regard to case: PCX,
+// BMP and RLE, JPG and JPEG, PNG; 0 (the toolkit's own format) for any other. The code goes into the
+// top byte of the image's flag word.
+int32_t snapshot_format(const char* file_name);
+// Saves the component's picture in the file in the format its name asks for. A picture that cannot
+// be encoded or a file that cannot be written is reported in an error box titled "Save Snapshot";
+// 0, or -1 when nothing was saved.
+int snapshot_component(DBHandle component, const char* file_name);
 
 } // namespace spy_tools

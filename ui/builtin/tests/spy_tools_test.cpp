@@ -1,8 +1,14 @@
 // The flashing outline on the desktop: a tiny component is outlined larger, and a second highlight
 // while one runs keeps the one timer.
 #include "ui/builtin/spy_tools.h"
+#include "ui/builtin/tests/colour_drive.h"
 #include "ui/testing/fixture.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "testing/files.h"
+#include "ui/graphics/base/images.h"
+#include "ui/graphics/images/image.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -14,14 +20,14 @@
 
 namespace {
 
-// A dialog holding a 1 x 1 pixel test component.
-const char* const kDialog = "(Dialog spot (Components (Label dot)) (Resources (dot.Label \"\")))";
+// A dialog holding a 1 x 1 pixel test component, standing in for a class the message box does not use.
+const char* const kDialog = "(Dialog spot (Components (ThumbWheel dot)) (Resources (dot.Label \"\")))";
 
 class SpyTools : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui_testing::StartOptions options;
-        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain}};
+        options.test_classes = {{UI_CLASS_THUMB_WHEEL, ui_testing::TestVariant::plain}};
         ASSERT_TRUE(ui_testing::start(options));
         // The test class takes its size from these before the dialog is managed.
         ASSERT_EQ(ui_create_device_from_string("spot", "spot", kDialog), 0);
@@ -60,6 +66,64 @@ TEST_F(SpyTools, OnePixelComponentFlashesAFiveByFiveOutlineAndASecondHighlightKe
     }
     ui_testing::advance(500);
     EXPECT_EQ(f.countdown, 0);
+}
+
+TEST_F(SpyTools, SnapshotFormatFollowsTheExtensionWithoutCase) {
+    struct Case {
+        const char* name;
+        int32_t code;
+    };
+    const Case cases[] = {{"a.pcx", 0x01000000}, {"a.BMP", 0x03000000}, {"a.rle", 0x03000000},
+                          {"a.jpg", 0x06000000}, {"a.JpEg", 0x06000000}, {"a.png", 0x07000000},
+                          {"a.gif", 0},          {"noext", 0},           {"dir.png/a", 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(spy_tools::snapshot_format(c.name), c.code) << c.name;
+    }
+}
+
+// PNG and JPEG files read back through the toolkit's own image reader at the component's size.
+TEST_F(SpyTools, SnapshotsReadBackAtTheComponentsSize) {
+    ASSERT_EQ(ui_testing::create_device("shot", "(Dialog shot (Components (Label face)) (Resources (face.Label \"snapshot\")"
+                                                 " (.Layout (Grid (Rows 1) (Cols 1) face))))"),
+              0);
+    const DBHandle face = ui_testing::component("shot", "shot");
+    const int width = _ui_attr_retrieve_int(face, uiattr::k_Width);
+    const int height = _ui_attr_retrieve_int(face, uiattr::k_Height);
+    ASSERT_GT(width, 0);
+    for (const char* name : {"shot.png", "shot.jpeg"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(spy_tools::snapshot_component(face, name), 0);
+        const std::string bytes = ulmar::test::read_file(name);
+        uiImageFrame frame{};
+        ASSERT_EQ(_ui_image_parse_data(name, bytes.data(), int32_t(bytes.size()), &frame), 0);
+        EXPECT_EQ(frame.width, width);
+        EXPECT_EQ(frame.height, height);
+        freemem(frame.pixels);
+    }
+    EXPECT_EQ(ulmar::test::read_file("shot.png").substr(1, 3), "PNG");
+    EXPECT_EQ(ulmar::test::read_file("shot.jpeg").substr(0, 2), "\xFF\xD8");
+}
+
+TEST_F(SpyTools, SnapshotThatCannotBeWrittenIsReported) {
+    ASSERT_EQ(ui_testing::create_device("shot2", "(Dialog shot2 (Components (Label face)) (Resources (face.Label \"x\")"
+                                                  " (.Layout (Grid (Rows 1) (Cols 1) face))))"),
+              0);
+    std::u16string said;
+    const int result = colour_drive::Drive({[&] {
+                                               char16_t* text = nullptr;
+                                               ui_inquire("UI Message Dialog", "message", uiattr::kLabel, &text, 0);
+                                               said = text != nullptr ? text : u"";
+                                               if (text != nullptr) {
+                                                   ui_free(uiattr::kLabel, &text, 0);
+                                               }
+                                           },
+                                           [] { ui_push_action("UI Message Dialog", "ok", UI_ACTIVATE_ACTION); }},
+                                          [] {
+                                              return spy_tools::snapshot_component(
+                                                  ui_testing::component("shot2", "shot2"), "no/such/folder/shot.png");
+                                          });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(said, u"Cannot open the selected file for writing");
 }
 
 TEST_F(SpyTools, InvalidKeyFlashesNothing) {
