@@ -3,7 +3,19 @@
 #include "ui/builtin/spy_tools.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "coretools/bind.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_name.h"
+#include "pfa/pfa_stdio.h"
+#include "ui/builtin/chooser_common.h"
+#include "ui/builtin/file_choosers.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/instances.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/api/ui_api.h"
@@ -12,6 +24,7 @@
 #include "ui/resources/db/db.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <cctype>
@@ -19,7 +32,9 @@
 namespace spy_tools {
 namespace {
 
-enum : int { kClearAreaOp = 2055, kRubberBandOp = 2194, kGetComponentImageOp = 2294, kGetCompScreenRectOp = 2348 };
+namespace a = uiattr;
+
+enum : int { kAddComponentOp = 2053, kClearAreaOp = 2055, kRubberBandOp = 2194, kGetComponentImageOp = 2294, kGetCompScreenRectOp = 2348 };
 constexpr int kErrorKind = 0;
 constexpr int kOk = 32;
 constexpr int kTicks = 8;
@@ -144,6 +159,108 @@ int snapshot_component(DBHandle component, const char* file_name) {
         return -1;
     }
     return 0;
+}
+
+std::u16string focus_report_text(int* devices) {
+    DBHandle* list = nullptr;
+    const int count = _ui_krn_get_device_list(&list);
+    std::string text;
+    int shown = 0;
+    for (int i = 0; i < count && list != nullptr; ++i) {
+        const DBHandle device = list[i];
+        if (_ui_krn_is_managed(device) != 1) {
+            continue;
+        }
+        ++shown;
+        const DBHandle focus = _ui_krn_get_focus(device);
+        if (focus != DB_NULL_HANDLE && db_key_is_valid(focus) != 0) {
+            text += std::string("Focus on ") + _ui_msg_component_path(focus) + "\n";
+        } else {
+            text += std::string("Focus in ") + _ui_msg_component_path(device) + ", but component is DB_HANDLE_ERROR\n";
+        }
+    }
+    if (list != nullptr) {
+        freemem(list);
+    }
+    if (devices != nullptr) {
+        *devices = shown;
+    }
+    return btk::u16::from_utf8(text);
+}
+
+int show_focus(void) {
+    constexpr const char* kFocus = "UI Spy Focus";
+    constexpr int kMostRows = 16;
+    int devices = 0;
+    const std::u16string report = focus_report_text(&devices);
+    // The desktop device is not among the devices the public calls find by name.
+    if (_ui_krn_do_operation_v(_ui_krn_get_desktop(), kAddComponentOp, kFocus, "Dialog", 0) != 0) {
+        return -1;
+    }
+    const bool made =
+        ui_modify(kFocus, kFocus, a::kLeftOffset, 5, a::kRightOffset, 5, a::kTopOffset, 5, a::kBottomOffset, 5, a::kLabel,
+                  u"UI Spy Focus", 0) == 0 &&
+        ui_do_operation(kFocus, kFocus, kAddComponentOp, "text", "TextArea", a::k_GridRow, 0, a::k_GridCol, 0, 0) == 0 &&
+        ui_modify(kFocus, "text", a::kMaxLen, int(report.size()), a::kValue, report.c_str(), a::kColumns, 32, a::kRows,
+                  std::min(devices, kMostRows), a::kEditable, 0, a::kScrollBarPosition, 6, 0) == 0 &&
+        ui_do_operation(kFocus, kFocus, kAddComponentOp, "ok", "PushButton", a::k_GridRow, 1, a::k_GridCol, 0,
+                        a::k_GridVertResize, 0, 0) == 0 &&
+        ui_modify(kFocus, "ok", a::kLabel, u"OK", 0) == 0;
+    if (!made) {
+        ui_destroy_device(kFocus);
+        return -1;
+    }
+    ui_set_action(kFocus, kFocus, UI_CLOSE_ACTION, ui_builtin::exit_dialog_action, const_cast<char*>(kFocus), nullptr);
+    ui_set_action(kFocus, "ok", UI_ACTIVATE_ACTION, ui_builtin::exit_dialog_action, const_cast<char*>(kFocus), nullptr);
+    _ui_krn_manage_sub_tree(_ui_krn_global_device_hash_find(kFocus));
+    ui_activate_device(kFocus);
+    ui_destroy_device(kFocus);
+    return 0;
+}
+
+namespace {
+
+using text_viewer_fn = int (*)(const char16_t* file, int unused);
+
+int BuiltInViewer(const char16_t* file, int) {
+    constexpr int kRows = 40;
+    constexpr int kColumns = 80;
+    return ui_file_display_dialog(file, kRows, kColumns, 1);
+}
+
+// Chosen once: the application's viewer when it binds one.
+text_viewer_fn Viewer() {
+    static const text_viewer_fn viewer = [] {
+        if (ozm_is_bound("ozm_typefile")) {
+            if (auto bound = reinterpret_cast<text_viewer_fn>(ozm_call("ozm_typefile")); bound != nullptr) {
+                return bound;
+            }
+        }
+        return &BuiltInViewer;
+    }();
+    return viewer;
+}
+
+} // namespace
+
+std::string dump_component_db(void) {
+    constexpr const char* kTree = "/UI/UI_COMPONENT_DB";
+    // A name of its own, never a file of the user's: made exclusively in the temporary folder.
+    char name[260] = {};
+    pfa* out = ozm_tempnam(nullptr, "ui_memory", ".txt", name) == 1 ? pfa_fopen_name(name, "w", 0) : nullptr;
+    if (out == nullptr) {
+        pfa* console = pfa_new_from_name("stdio://out");
+        if (console != nullptr && pfa_fopen_mb(console, 0, "w") == 0) {
+            db_print_statistics(console, kTree);
+        }
+        pfa_dispose(&console);
+        return "";
+    }
+    db_print_statistics(out, kTree);
+    pfa_dispose(&out);
+    const std::u16string wide = btk::u16::from_utf8(name);
+    Viewer()(wide.c_str(), 0);
+    return name;
 }
 
 } // namespace spy_tools

@@ -1,10 +1,12 @@
 // Small tools of the inspection window: the flashing outline that shows on the screen where a
-// component lies, and a component's snapshot saved as an image file.
+// component lies, a component's snapshot saved as an image file, the report of where the keyboard
+// focus is in every dialog, and the memory report of the component database.
 #pragma once
 
 #include "ui/resources/db/db.h"
 
 #include <cstdint>
+#include <string>
 
 namespace spy_tools {
 
@@ -34,5 +36,16 @@ int32_t snapshot_format(const char* file_name);
 // be encoded or a file that cannot be written is reported in an error box titled "Save Snapshot";
 // 0, or -1 when nothing was saved.
 int snapshot_component(DBHandle component, const char* file_name);
+
+// The focus report: a line a managed top-level dialog, in the kernel's order.
+std::u16string focus_report_text(int* devices);
+// Shows the focus report in the dialog "UI Spy Focus" (at most 16 rows of text) and returns when it
+// is closed. 0, or -1 when the dialog cannot be made.
+int show_focus(void);
+
+// Writes the component database's statistics into a new temporary file, made exclusively, and shows
+// it with the text-file viewer (the function bound as "ozm_typefile", else the built-in viewer). The
+// file's name, empty when no file could be made (the report then goes to standard output).
+std::string dump_component_db(void);
 
 } // namespace spy_tools

@@ -16,7 +16,12 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
 
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -124,6 +129,61 @@ TEST_F(SpyTools, SnapshotThatCannotBeWrittenIsReported) {
                                           });
     EXPECT_EQ(result, -1);
     EXPECT_EQ(said, u"Cannot open the selected file for writing");
+}
+
+// Eighteen more dialogs than the text may show rows for: one line each, at most 16 rows.
+TEST_F(SpyTools, FocusReportHasALineAManagedDialogAndAtMostSixteenRows) {
+    for (int i = 0; i < 18; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        ASSERT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components (PushButton go)) (Resources (go.Label \"go\")"
+                                                      " (.Layout (Grid (Rows 1) (Cols 1) go))))"),
+                  0);
+    }
+    int devices = 0;
+    const std::u16string expected = spy_tools::focus_report_text(&devices);
+    ASSERT_GE(devices, 18);
+    std::u16string shown;
+    int rows = -1;
+    const int result = colour_drive::Drive({[&] {
+                                               char16_t* text = nullptr;
+                                               ui_inquire("UI Spy Focus", "text", uiattr::kValue, &text, 0);
+                                               shown = text != nullptr ? text : u"";
+                                               if (text != nullptr) {
+                                                   ui_free(uiattr::kValue, &text, 0);
+                                               }
+                                               ui_inquire("UI Spy Focus", "text", uiattr::kRows, &rows, 0);
+                                           },
+                                           [] { ui_push_action("UI Spy Focus", "ok", UI_ACTIVATE_ACTION); }},
+                                          [] { return spy_tools::show_focus(); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(rows, 16);
+    // The report is taken before its own dialog is made.
+    int lines = 0;
+    for (const char16_t c : shown) {
+        lines += c == u'\n' ? 1 : 0;
+    }
+    EXPECT_EQ(lines, devices) << btk::u16::to_utf8(shown);
+    EXPECT_EQ(shown, expected);
+    EXPECT_NE(shown.find(u"Focus "), std::u16string::npos);
+    EXPECT_EQ(ui_testing::component("UI Spy Focus", "UI Spy Focus"), DB_NULL_HANDLE);
+    for (int i = 0; i < 18; ++i) {
+        ui_testing::destroy_device("f" + std::to_string(i));
+    }
+}
+
+// The report goes to a new file of its own in the temporary folder (TMPDIR is this test's folder),
+// never to a fixed name in the current folder.
+TEST_F(SpyTools, MemoryReportGoesToANewTemporaryFile) {
+    std::remove("ui_memory.txt");
+    const std::string first = spy_tools::dump_component_db();
+    const std::string second = spy_tools::dump_component_db();
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+    EXPECT_NE(first.find("ui_memory"), std::string::npos);
+    EXPECT_FALSE(ulmar::test::read_file(first).empty());
+    EXPECT_TRUE(ulmar::test::read_file("ui_memory.txt").empty());
+    std::remove(first.c_str());
+    std::remove(second.c_str());
 }
 
 TEST_F(SpyTools, InvalidKeyFlashesNothing) {
