@@ -114,14 +114,7 @@ TEST_F(SpyTools, SnapshotThatCannotBeWrittenIsReported) {
                                                   " (.Layout (Grid (Rows 1) (Cols 1) face))))"),
               0);
     std::u16string said;
-    const int result = colour_drive::Drive({[&] {
-                                               char16_t* text = nullptr;
-                                               ui_inquire("UI Message Dialog", "message", uiattr::kLabel, &text, 0);
-                                               said = text != nullptr ? text : u"";
-                                               if (text != nullptr) {
-                                                   ui_free(uiattr::kLabel, &text, 0);
-                                               }
-                                           },
+    const int result = colour_drive::Drive({[&] { said = colour_drive::Wide("UI Message Dialog", "message", uiattr::kLabel); },
                                            [] { ui_push_action("UI Message Dialog", "ok", UI_ACTIVATE_ACTION); }},
                                           [] {
                                               return spy_tools::snapshot_component(
@@ -145,12 +138,7 @@ TEST_F(SpyTools, FocusReportHasALineAManagedDialogAndAtMostSixteenRows) {
     std::u16string shown;
     int rows = -1;
     const int result = colour_drive::Drive({[&] {
-                                               char16_t* text = nullptr;
-                                               ui_inquire("UI Spy Focus", "text", uiattr::kValue, &text, 0);
-                                               shown = text != nullptr ? text : u"";
-                                               if (text != nullptr) {
-                                                   ui_free(uiattr::kValue, &text, 0);
-                                               }
+                                               shown = colour_drive::Wide("UI Spy Focus", "text", uiattr::kValue);
                                                ui_inquire("UI Spy Focus", "text", uiattr::kRows, &rows, 0);
                                            },
                                            [] { ui_push_action("UI Spy Focus", "ok", UI_ACTIVATE_ACTION); }},

@@ -22,6 +22,7 @@ namespace {
 
 namespace a = uiattr;
 using colour_drive::Step;
+using colour_drive::Wide;
 
 constexpr const char* kStep = "ui_single_step";
 constexpr const char* kViewer = "ui_singlestep_trail_dlg";
@@ -50,15 +51,6 @@ Step Press(const char* device, const char* button) {
     return [=] { ui_push_action(device, button, UI_ACTIVATE_ACTION); };
 }
 
-std::u16string Wide(const char* device, const char* component, int attribute) {
-    char16_t* text = nullptr;
-    ui_inquire(device, component, attribute, &text, 0);
-    std::u16string out = text != nullptr ? text : u"(none)";
-    if (text != nullptr) {
-        ui_free(attribute, &text, 0);
-    }
-    return out;
-}
 std::string Title() {
     return btk::u16::to_utf8(Wide(kStep, kStep, a::kLabel));
 }
