@@ -6,7 +6,9 @@
 #include "ui/testing/fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "ui/kernel/api/builtin_hooks.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -213,6 +215,31 @@ TEST_F(TrailStep, ShowFileReusesOneViewerAndHighlightsTheCurrentLine) {
     EXPECT_NE(first.find(mark + u"3.  ~ Activate"), std::u16string::npos) << btk::u16::to_utf8(first);
     EXPECT_NE(moved.find(mark + u"4.  ~ Activate"), std::u16string::npos) << btk::u16::to_utf8(moved);
     EXPECT_EQ(moved.find(mark + u"3."), std::u16string::npos) << btk::u16::to_utf8(moved);
+}
+
+int spy_opened = -1;
+int RecordSpy(int text_search) {
+    spy_opened = text_search;
+    return 0;
+}
+
+// With serious-error reporting on, Spy opens the inspection window through global operation 6084,
+// which reaches the built-in layer's entry.
+TEST_F(TrailStep, SpyButtonOpensTheInspectionWindowThroughTheGlobalOperation) {
+    ASSERT_EQ(run_mode_set(kDebugMode), 0);
+    const ui_builtin_hooks* installed = _ui_get_builtin_hooks();
+    ASSERT_NE(installed, nullptr);
+    ui_builtin_hooks hooks = *installed;
+    hooks.open_spy = RecordSpy;
+    _ui_set_builtin_hooks(&hooks);
+    dbg_err_reporting_set(1);
+    spy_opened = -1;
+    Play(WriteTrail("spy.txt"), {Press(kStep, "spy"), Press(kStep, "end")});
+    EXPECT_EQ(spy_opened, 0);
+    EXPECT_EQ(ui_global_do_operation(6089), 0);
+    EXPECT_EQ(spy_opened, 1);
+    dbg_err_reporting_set(0);
+    _ui_set_builtin_hooks(installed);
 }
 
 TEST_F(TrailStep, StepWindowInADebuggingRunMode) {
