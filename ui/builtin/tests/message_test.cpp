@@ -127,6 +127,18 @@ TEST_F(MessageBox, ShowsTheAskedButtonsAndAnswersThePressedOnesBit) {
     }
 }
 
+TEST_F(MessageBox, DefaultButtonFollowsTheFocus) {
+    std::string before;
+    std::string after;
+    EXPECT_EQ(Drive({[&] { before = Ascii(kBox, kBox, a::kDefaultButton); },
+                     [] { ui_modify(kBox, kBox, a::kFocus, "no", 0); },
+                     [&] { after = Ascii(kBox, kBox, a::kDefaultButton); }, Press(kBox, "cancel")},
+                    [] { return ui_message_dialog(3, u"Q", u"which?", nullptr, 8 | 16 | 128, 8); }),
+              128);
+    EXPECT_EQ(before, "yes");
+    EXPECT_EQ(after, "no");
+}
+
 TEST_F(MessageBox, ButtonsNotAskedAgainAreHiddenAndLoseTheirExitAction) {
     EXPECT_EQ(Drive({Press(kBox, "retry")}, [] { return ui_message_dialog(0, u"", u"x", nullptr, 1 | 2, 1); }), 2);
     EXPECT_EQ(ui_action_is_set(kBox, "abort", UI_ACTIVATE_ACTION), 1);
