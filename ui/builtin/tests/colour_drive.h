@@ -70,6 +70,17 @@ inline bool AreaPoint(DBHandle area, int x, int y, int* screen_x, int* screen_y)
     return true;
 }
 
+// A wide text attribute of a component; "(none)" when there is none (the dialog is not up).
+inline std::u16string Wide(const char* device, const char* component, int attribute) {
+    char16_t* text = nullptr;
+    ui_inquire(device, component, attribute, &text, 0);
+    std::u16string out = text != nullptr ? text : u"(none)";
+    if (text != nullptr) {
+        ui_free(attribute, &text, 0);
+    }
+    return out;
+}
+
 // A kept trail of the tests' folder.
 inline std::string Trail(const char* name) {
     const char* folder = std::getenv("UI_BUILTIN_TRAILS");

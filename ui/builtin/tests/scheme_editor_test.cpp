@@ -22,6 +22,7 @@ namespace {
 namespace a = uiattr;
 using colour_drive::Drive;
 using colour_drive::Step;
+using colour_drive::Wide;
 using scheme_editor::kDevice;
 using scheme_editor::kSaveDevice;
 using scheme_editor::kUnsaved;
@@ -37,16 +38,6 @@ Step Type(const char* device, const char* field, const char16_t* text) {
     return [=] { ui_modify(device, field, a::kValue, text, 0); };
 }
 
-// A wide text attribute; "(none)" when there is none (no box up).
-std::u16string Wide(const char* device, const char* component, int attribute) {
-    char16_t* text = nullptr;
-    ui_inquire(device, component, attribute, &text, 0);
-    std::u16string out = text != nullptr ? text : u"(none)";
-    if (text != nullptr) {
-        ui_free(attribute, &text, 0);
-    }
-    return out;
-}
 
 std::u16string Label(const char* device, const char* component) {
     return Wide(device, component, a::kLabel);

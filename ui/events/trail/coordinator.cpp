@@ -330,6 +330,10 @@ int tc_current_line() {
     return in.current_line;
 }
 
+int tc_next_line() {
+    return in.next.present ? in.next.line : 0;
+}
+
 bool tc_line_may_proceed() {
     if (AllReady(in.next)) {
         in.waiting = false;

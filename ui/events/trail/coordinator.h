@@ -22,6 +22,8 @@ bool tc_read_line(std::u16string* line);
 bool tc_peek_line(std::u16string* line);
 // Where the line handed out last began.
 int tc_current_line();
+// Where the next line to be handed out begins, 0 when none is left.
+int tc_next_line();
 // True when every sync tag of the next line is ready. A tag that waits longer than its time-out
 // ends the process with status 1.
 bool tc_line_may_proceed();

@@ -147,8 +147,12 @@ void CommentDirective(const std::string& line) {
     }
 }
 
+int AskStatus(int kind);
+
 void OutOfSync() {
     _ui_krn_global_call_action(UI_TRAIL_OOS_ACTION);
+    // The step window may intercept: it pauses the trail.
+    AskStatus(1);
     if (!tc_continue()) {
         _ui_trail_end();
     }
@@ -457,9 +461,23 @@ void StopPlayback() {
     play.playing = false;
 }
 
+// The step window runs its own loop inside the status hook; meanwhile playback waits and the loops
+// take input as without a trail.
+bool asking_status = false;
+
+int AskStatus(int kind) {
+    if (asking_status) {
+        return -1;
+    }
+    asking_status = true;
+    const int status = tc_call_status_hook(kind);
+    asking_status = false;
+    return status;
+}
+
 int PlaybackActive() {
     const bool playing = play.state_hook != nullptr ? play.state_hook() != 0 : play.playing;
-    return playing && !play.ending ? 1 : 0;
+    return playing && !play.ending && !asking_status ? 1 : 0;
 }
 
 int NextLine(char** line) {
@@ -627,6 +645,7 @@ void _ui_trail_end() {
     _ui_msg_info(UI_MSG_APPLICATION, "End of trail file");
     play.playing = false;
     tc_close_input();
+    tc_call_status_hook(2);
     if (_ui_krn_global_action_exists(UI_TRAIL_END_ACTION) || _ui_sysdep_level() > 0) {
         _ui_krn_global_call_action(UI_TRAIL_END_ACTION);
         _ui_timer_restart_timers();
@@ -644,9 +663,14 @@ extern "C" int _ui_trail_play_step(void) {
     if (!tc_line_may_proceed()) {
         return 1;
     }
-    if (tc_call_status_hook(0) == 0) {
+    // The step window's answer: 0 ends playback, 2 stops stepping and lets the trail run on.
+    const int status = AskStatus(0);
+    if (status == 0) {
         _ui_trail_end();
         return 0;
+    }
+    if (status == 2) {
+        tc_set_driven(false);
     }
     for (;;) {
         std::u16string line;

@@ -19,6 +19,11 @@ struct ui_builtin_hooks {
     // The end of a pick, run by the help shadow's button releases and capture loss, with the saved
     // middle- and right-button switch states; the help function's result or 0.
     int (*point_help_end)(const ui_point_help_pick* pick, void* button2_was_on, void* button3_was_on);
+    // The trail player's status before a line (kind 0), when playback went out of sequence (1) and
+    // when the trail input closed (2): what the player does next, -1 when stepping is not active.
+    int (*trail_step)(int kind);
+    // Global operations 6084 and 6089: opens the inspection window, with its text search for 1; 0 or -1.
+    int (*open_spy)(int text_search);
 };
 
 // Installs the table (null: none); it must outlive its use.

@@ -7,6 +7,7 @@
 #include "ui/events/loop/loop.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/api/api_task.h"
+#include "ui/kernel/api/builtin_hooks.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/kernel.h"
@@ -129,6 +130,17 @@ extern "C" int _ui_exit_device(DBHandle device, int value) {
 extern "C" int _ui_global_do_voperation(int operation, va_list arguments) {
     _ui_msg_reset();
     ui_trap_hold hold;
+    // The inspection window (with or without its text search) lives in the built-in layer above.
+    constexpr int kOpenSpyOp = 6084;
+    constexpr int kOpenSpyFindTextOp = 6089;
+    if (operation == kOpenSpyOp || operation == kOpenSpyFindTextOp) {
+        const ui_builtin_hooks* hooks = _ui_get_builtin_hooks();
+        if (hooks == nullptr || hooks->open_spy == nullptr) {
+            _ui_msg_error(UI_MSG_APPLICATION, "ui_global_do_operation: the inspection window is not available");
+            return -1;
+        }
+        return hooks->open_spy(operation == kOpenSpyFindTextOp ? 1 : 0);
+    }
     va_list copy;
     va_copy(copy, arguments);
     const int result = _ui_krn_global_do_voperation(operation, &copy);

@@ -12,7 +12,9 @@
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/loop/loop.h"
 #include "ui/events/loop/native_events.h"
+#include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/playback.h"
+#include "ui/kernel/api/builtin_hooks.h"
 #include "ui/graphics/images/install.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/install.h"
@@ -162,6 +164,16 @@ ui_pre_manage_fn ui_api_pre_manage_hook() {
     return pre_manage_hook;
 }
 
+namespace {
+
+// The trail player asks the built-in step window, when that layer is installed.
+int TrailStepStatus(int kind) {
+    const ui_builtin_hooks* hooks = _ui_get_builtin_hooks();
+    return hooks != nullptr && hooks->trail_step != nullptr ? hooks->trail_step(kind) : -1;
+}
+
+} // namespace
+
 extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, const char* application_name) {
     _ui_msg_reset();
     if (initialized) {
@@ -172,6 +184,7 @@ extern "C" int ui_initialize(int* argc, char** argv, const char* class_name, con
     BindEntryPoints();
     // The options name the trail files, so the trail library stands behind its calls first.
     ui_trail_install();
+    tc_set_status_hook(TrailStepStatus);
     ui_commands_install();
     ui_desktop_install();
     ui_shortcuts_install();

@@ -292,11 +292,15 @@ int _ui_mgr_create_menus(DBHandle device, char separator, const ui_pholder_names
                          std::vector<DBHandle>* created_menus) {
     static const char* const op = "_ui_mgr_create_menus";
     int result = 0;
+    // A device made at run time has no resource; only a menu to copy needs it.
     const DBHandle device_resource = _ui_mgr_get_resource(device);
-    if (device_resource == DB_NULL_HANDLE) {
-        _ui_msg_error(4, "_ui_mgr_create_menus - error getting name of device");
-        result = -1;
-    }
+    const auto no_device_resource = [&] {
+        if (device_resource == DB_NULL_HANDLE) {
+            _ui_msg_error(4, "_ui_mgr_create_menus - error getting name of device");
+            return true;
+        }
+        return false;
+    };
     const DBHandle file = PlaceholderFileOf(resource, device_resource);
     if (class_id == UI_CLASS_CASCADE_BUTTON) {
         std::string menu;
@@ -305,6 +309,9 @@ int _ui_mgr_create_menus(DBHandle device, char separator, const ui_pholder_names
         }
         if (menu.empty()) {
             return result;
+        }
+        if (no_device_resource()) {
+            return -1;
         }
         const DBHandle pane = _ui_mgr_find_menu_resource(file, device_resource, menu.c_str());
         if (pane == DB_NULL_HANDLE) {
@@ -320,6 +327,9 @@ int _ui_mgr_create_menus(DBHandle device, char separator, const ui_pholder_names
     std::vector<std::string> menus;
     if (db_value_by_name(resource, uiattr::k_MenuNames) == DB_NULL_HANDLE) {
         return result;
+    }
+    if (no_device_resource()) {
+        return -1;
     }
     if (!Names(resource, uiattr::k_MenuNames, &menus)) {
         _ui_msg_error(4, "%s - error inquiring UI_menu_names_Attr of %s: %s", op,

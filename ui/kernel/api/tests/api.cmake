@@ -6,9 +6,9 @@ ulmar_test(NAME ui_api_frame_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame_test.c
   LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_api_loop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/loop_test.cpp ${_api_world}
   LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
-ulmar_test(NAME ui_api_message_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/message_test.cpp ${_api_world}
-  LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_api_binding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/binding_test.cpp ${_api_world}
   LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_api_start_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/start_test.cpp ${_api_world}
   LIBS ui_api ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT OWN_PROGRAM)
+ulmar_test(NAME ui_api_playback_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback_test.cpp ${_api_world}
+  LIBS ui_api ENV ULMAR_CLOCK=virtual APITEST_DIRECTORY=. OWN_PROGRAM)

@@ -1,0 +1,4 @@
+# UI state files written from live components and scanned again.
+ulmar_test(NAME ui_builtin_state_file_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/state_file_test.cpp
+  LIBS ui_builtin ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=.
+  UI_BUILTIN_FIXTURES=${CMAKE_CURRENT_LIST_DIR}/fixtures OWN_PROGRAM)
