@@ -7,6 +7,7 @@
 #include "host/dialogs_toolkit.h"
 #include "ui/resources/parser/parse_tree.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -28,6 +29,8 @@ ResourceComponent component(const ui_parse_node_t& node) {
         }
         if (std::strcmp(r.name, "Label") == 0 && r.kind == UI_AK_STRING && r.string_value) {
             c.label = btk::u16::from_utf8(r.string_value);
+        } else if (std::strcmp(r.name, "Bitmap") == 0 && r.kind == UI_AK_STRING && r.string_value) {
+            c.image = r.string_value;
         } else if (r.kind == UI_AK_STRING_ARRAY &&
                    (std::strcmp(r.name, "Names") == 0 || std::strcmp(r.name, "ColumnNames") == 0)) {
             for (int32_t k = 0; k < r.count; ++k) {
@@ -71,9 +74,12 @@ std::vector<ResourceDialog> read_dialog_resources(const std::string& file) {
     std::unique_ptr<ui_parse_context_t, ContextDeleter> context(new ui_parse_context_t());
     _ui_parse_context_init(context.get());
     const std::string source = text.str();
-    const ui_parse_node_t* root = _ui_parse_resource_tree(file.c_str(), source.c_str(), context.get());
-    // The parser has written what it refused, with the file and line, through the toolkit's messages.
+    const ui_parse_node_t* root = nullptr;
+    // The parser reports what it refused with the file, the line and the component.
+    const std::string reported = toolkit::capture_errors(
+        [&] { root = _ui_parse_resource_tree(file.c_str(), source.c_str(), context.get()); });
     if (!root) {
+        std::fputs(reported.c_str(), stderr);
         throw ResourceError(file + ": not a dialog resource the toolkit's parser accepts");
     }
     std::vector<ResourceDialog> dialogs;

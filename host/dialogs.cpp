@@ -53,6 +53,27 @@ void add_tree(Dialog& d, const ResourceComponent& rc, const std::string& parent)
     }
 }
 
+// The components (as "<name> names the image <image>") whose picture the toolkit reported missing.
+std::vector<std::string> components_with_missing_images(const std::vector<ResourceComponent>& components,
+                                                        const std::string& reported) {
+    std::vector<std::string> named;
+    std::vector<const ResourceComponent*> pending;
+    for (const auto& c : components) {
+        pending.push_back(&c);
+    }
+    while (!pending.empty()) {
+        const ResourceComponent* c = pending.back();
+        pending.pop_back();
+        if (!c->image.empty() && reported.find("image \"" + c->image + "\"") != std::string::npos) {
+            named.push_back(c->name + " names the image " + c->image + ", which is not there");
+        }
+        for (const auto& child : c->children) {
+            pending.push_back(&child);
+        }
+    }
+    return named;
+}
+
 std::string join(const std::vector<std::string>& words, const char* between) {
     std::string out;
     for (const auto& w : words) {
@@ -204,8 +225,14 @@ int Engine::create(const std::string& name, const std::string& resource, const s
         }
         toolkit::create(name, resource, file);
     } catch (const std::runtime_error& e) {
+        std::string what = e.what();
+        for (const ResourceDialog& rd : found) {
+            for (const std::string& named : components_with_missing_images(rd.children, what)) {
+                what += "the component " + named + "\n";
+            }
+        }
         session().fail_script("the dialog " + name + " cannot be built from its resource file " + file + ":\n" +
-                              e.what());
+                              what);
     }
     auto it =
         std::find_if(found.begin(), found.end(), [&](const ResourceDialog& d) { return d.name == resource; });
@@ -562,6 +589,12 @@ int call_back(void* binding, void*) {
 } // namespace
 
 void Engine::to_toolkit(Dialog& d) {
+    // What the toolkit says while it takes the plug-in's values is for the toolkit's developers (a
+    // table without columns yet, say); a value it refuses stays with the host's record.
+    toolkit::capture_errors([&] { to_toolkit_quietly(d); });
+}
+
+void Engine::to_toolkit_quietly(Dialog& d) {
     for (auto& [name, c] : d.components) {
         const DBHandle h = toolkit::find(d.name, name);
         if (h == DB_NULL_HANDLE) {

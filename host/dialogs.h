@@ -154,6 +154,7 @@ private:
     void record_end(Dialog& d);
     // The plug-in's changes into the toolkit's components, and a person's back into the records.
     void to_toolkit(Dialog& d);
+    void to_toolkit_quietly(Dialog& d);
     void from_toolkit(Dialog& d);
     void bind_actions(Dialog& d);
     void take_picture(Dialog& d);

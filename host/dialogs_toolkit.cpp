@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -42,6 +43,9 @@ bool start_toolkit() {
     // The toolkit looks for its own resources under the program's directory variable; kormo brings
     // none, so the working folder serves.
     setenv("KORMO_DIRECTORY", ".", 0);
+    // The toolkit tells only a program's developer why it refuses a resource file; kormo passes
+    // those reports on (the errors of them, see ErrorCapture).
+    setenv("UI_MSG_AUDIENCE", "APPLICATION", 0);
     char program[] = "kormo";
     char* argv[] = {program, nullptr};
     int argc = 1;
@@ -112,7 +116,7 @@ public:
     }
     ErrorCapture(const ErrorCapture&) = delete;
     ErrorCapture& operator=(const ErrorCapture&) = delete;
-    // The captured text; it is also passed on to standard error.
+    // The error lines of the captured text.
     std::string finish() {
         std::string text;
         if (file_ < 0) {
@@ -128,7 +132,14 @@ public:
         }
         close(file_);
         file_ = -1;
-        return text;
+        std::string errors;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("-ERROR, ") != std::string::npos) {
+                errors += line + "\n";
+            }
+        }
+        return errors;
     }
     ~ErrorCapture() { finish(); }
 
@@ -149,6 +160,12 @@ std::string lower(std::string word) {
 bool start() {
     static const bool started = start_toolkit();
     return started;
+}
+
+std::string capture_errors(const std::function<void()>& work) {
+    ErrorCapture capture;
+    work();
+    return capture.finish();
 }
 
 void create(const std::string& device, const std::string& resource, const std::string& file) {
@@ -172,7 +189,9 @@ void create(const std::string& device, const std::string& resource, const std::s
         run_until_idle();
     }
     std::string reported = capture.finish();
-    if (!laid_out) {
+    // A picture the dialog names and the toolkit cannot find would show as a blank.
+    const bool image_missing = reported.find("Failed to find image") != std::string::npos;
+    if (!laid_out || image_missing) {
         if (dialog != DB_NULL_HANDLE) {
             ui_destroy_device(device.c_str());
         }
@@ -287,7 +306,7 @@ bool save_picture(const std::string& device, const std::string& path) {
 
 bool read_int(DBHandle component, int attribute, int32_t* value) {
     int32_t v = 0;
-    if (_ui_attr_retrieve(component, attribute, &v) < 0) {
+    if (_ui_krn_has_attr(component, attribute) != 1 || _ui_attr_retrieve(component, attribute, &v) < 0) {
         return false;
     }
     *value = v;
@@ -296,7 +315,7 @@ bool read_int(DBHandle component, int attribute, int32_t* value) {
 
 bool read_text(DBHandle component, int attribute, std::u16string* value) {
     const char16_t* text = nullptr;
-    if (_ui_attr_retrieve(component, attribute, &text) < 0) {
+    if (_ui_krn_has_attr(component, attribute) != 1 || _ui_attr_retrieve(component, attribute, &text) < 0) {
         return false;
     }
     *value = text ? text : u"";
@@ -305,7 +324,7 @@ bool read_text(DBHandle component, int attribute, std::u16string* value) {
 
 bool read_names(DBHandle component, int attribute, std::vector<std::string>* names) {
     char** array = nullptr;
-    const int count = _ui_attr_retrieve(component, attribute, &array);
+    const int count = _ui_krn_has_attr(component, attribute) == 1 ? _ui_attr_retrieve(component, attribute, &array) : -1;
     if (count < 0) {
         return false;
     }

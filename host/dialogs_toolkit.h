@@ -6,6 +6,7 @@
 #include "ui/resources/db/db.h"
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct BuildError : std::runtime_error {
 
 // Starts the toolkit at its native level on the first call; false when it did not start.
 bool start();
+// The toolkit's error reports written while the work runs.
+std::string capture_errors(const std::function<void()>& work);
 
 // Creates the device from the resource (the Dialog of that name in the file) and lays it out;
 // throws BuildError with what the toolkit reported about the file.
