@@ -1,0 +1,223 @@
+// kormo --show under a private Xvfb: the plug-in's dialog appears on the X display, pixel for pixel
+// as the dialog toolkit drew it, while it waits for a person. Skips without Xvfb.
+#include "platform/process/process.h"
+#include "platform/win/test.h"
+#include "testing/files.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string find_xvfb() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (size_t at = 0; at <= dirs.size();) {
+        const size_t end = std::min(dirs.find(':', at), dirs.size());
+        const std::string candidate = dirs.substr(at, end - at) + "/Xvfb";
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        at = end + 1;
+    }
+    return {};
+}
+
+// A private X server on a display it picks itself, stopped by its pid.
+class Xvfb {
+public:
+    explicit Xvfb(const std::string& program) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                  "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
+            if (poll(&p, 1, 100) > 0) {
+                char buffer[16];
+                const ssize_t n = read(fds[0], buffer, sizeof buffer);
+                if (n <= 0) {
+                    break;
+                }
+                number.append(buffer, static_cast<size_t>(n));
+            }
+        }
+        close(fds[0]);
+        if (number.find('\n') != std::string::npos) {
+            display_ = ":" + number.substr(0, number.find('\n'));
+        }
+    }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// The X display's root window as one picture (no window manager: the presenter's window lies on it).
+plat::win::test::Image screenshot(Display* display) {
+    XWindowAttributes root{};
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    XImage* x = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(root.width),
+                          static_cast<unsigned>(root.height), AllPlanes, ZPixmap);
+    plat::win::test::Image image;
+    if (!x) {
+        return image;
+    }
+    image.width = root.width;
+    image.height = root.height;
+    image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+    for (int y = 0; y < image.height; ++y) {
+        for (int px = 0; px < image.width; ++px) {
+            const unsigned long pixel = XGetPixel(x, px, y);
+            uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + px) * 4];
+            p[0] = static_cast<uint8_t>(pixel >> 16);
+            p[1] = static_cast<uint8_t>(pixel >> 8);
+            p[2] = static_cast<uint8_t>(pixel);
+            p[3] = 255;
+        }
+    }
+    XDestroyImage(x);
+    return image;
+}
+
+bool same_pixel(const uint8_t* a, const uint8_t* b) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(int(a[i]) - int(b[i])) > 8) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the picture stands somewhere in the screen: every pixel within the golden tolerance but
+// at most 0.1 % of them.
+bool contains(const plat::win::test::Image& screen, const plat::win::test::Image& picture) {
+    auto at = [](const plat::win::test::Image& i, int x, int y) {
+        return &i.rgba[(static_cast<size_t>(y) * i.width + x) * 4];
+    };
+    const long allowed = std::max(4L, long(picture.width) * picture.height / 1000);
+    for (int oy = 0; oy + picture.height <= screen.height; ++oy) {
+        for (int ox = 0; ox + picture.width <= screen.width; ++ox) {
+            if (!same_pixel(at(screen, ox, oy), at(picture, 0, 0)) ||
+                !same_pixel(at(screen, ox + picture.width - 1, oy + picture.height - 1),
+                            at(picture, picture.width - 1, picture.height - 1))) {
+                continue;
+            }
+            long missed = 0;
+            for (int y = 0; y < picture.height && missed <= allowed; ++y) {
+                for (int x = 0; x < picture.width; ++x) {
+                    missed += same_pixel(at(screen, ox + x, oy + y), at(picture, x, y)) ? 0 : 1;
+                }
+            }
+            if (missed <= allowed) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+fs::path installation() {
+    const char* dir = std::getenv("ULMAR_BINARY_DIR");
+    return fs::absolute(std::string(dir != nullptr ? dir : ".") + "/inst");
+}
+
+TEST(ShowDialogs, TheDialogWaitingForAPersonShowsOnTheXDisplay) {
+    const std::string program = find_xvfb();
+    if (program.empty()) {
+        GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+    }
+    Xvfb server(program);
+    ASSERT_FALSE(server.display().empty()) << "Xvfb gave no display within 10 s";
+    Display* display = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(display, nullptr);
+
+    const fs::path inst = installation();
+    const fs::path folder = fs::absolute("show_dialogs");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy(inst / "config", folder / "config", fs::copy_options::recursive);
+    // The directions dialog as the sample session sets it, then no more steps: it waits for a person.
+    std::ofstream(folder / "s.script") << "command tvq100_MNU_create\npick csys 21 SAMPLE_BLOCK\n"
+                                          "set tvq_user_select check_minus_z 1\nset tvq_user_select check_plus_z 1\n"
+                                          "set tvq_user_select check_plus_x 1\n";
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("TVQ_", 0) != 0 && entry.rfind("KORMO_", 0) != 0 &&
+            entry.rfind("ULMAR_CLOCK=", 0) != 0) {
+            env.push_back(entry);
+        }
+    }
+    env.push_back("DISPLAY=" + server.display());
+    env.push_back("TVQ_USER_CONFIG_PATH=" + (folder / "config").string());
+    const int err = open((folder / "kormo.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    plat::proc::SpawnRequest request;
+    request.argv = {(inst / "bin/kormo").string(), "--register", (inst / "x86e_linux64/tvq100.reg").string(),
+                    "--open", (inst / "models/sample_drawing.json").string(), "--script", "s.script", "--show"};
+    request.environment = &env;
+    request.working_dir = folder.string();
+    request.std_err = err;
+    plat::proc::Process kormo;
+    ASSERT_EQ(plat::proc::spawn(request, kormo), plat::proc::Result::kOk);
+    close(err);
+
+    // What the same dialog looks like headless, reviewed as the sample session's golden picture.
+    const plat::win::test::Image dialog =
+        plat::win::test::load_png(std::string(E2E_GOLDEN) + "/dialogs/tvq_user_select-1.png");
+    ASSERT_GT(dialog.width, 0);
+    bool found = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!found && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        found = contains(screenshot(display), dialog);
+    }
+    kill(kormo.pid(), SIGTERM);
+    int status = 0;
+    kormo.wait(-1, &status);
+    XCloseDisplay(display);
+    EXPECT_TRUE(found) << "the directions dialog is not on the X display; kormo said:\n"
+                       << ulmar::test::read_file(folder / "kormo.err");
+}
+
+} // namespace
