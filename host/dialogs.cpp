@@ -621,12 +621,14 @@ void Engine::to_toolkit_quietly(Dialog& d) {
         std::vector<std::string> names;
         if (has_items(c.kind)) {
             bool items_changed = false;
-            if (!c.names.empty() && (!toolkit::read_names(h, uiattr::kNames, &names) || names != c.names)) {
+            std::vector<std::u16string> labels = c.labels;
+            labels.resize(c.names.size());
+            if (!c.names.empty() && (!toolkit::read_names(h, uiattr::kNames, &names) || names != c.names ||
+                                     labels != c.shown_labels)) {
                 items_changed = true;
                 toolkit::write_names(h, uiattr::kNames, c.names);
-                std::vector<std::u16string> labels = c.labels;
-                labels.resize(c.names.size());
                 toolkit::write_texts(h, uiattr::kLabels, labels);
+                c.shown_labels = labels;
             }
             // New items may have chosen one by themselves; the choice is given again so that it shows.
             if (items_changed || !toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected) {

@@ -77,7 +77,8 @@ struct Component {
     std::string popup_menu;
     int policy = 0;
     bool autohighlight = false;
-    std::vector<std::u16string> shown_cells; // the cell labels the toolkit's table was given last
+    std::vector<std::u16string> shown_cells;  // the cell labels the toolkit's table was given last
+    std::vector<std::u16string> shown_labels; // the item labels the toolkit's component was given last
     // Trees.
     std::vector<TreeNode> nodes;
     // Drawing areas: every call in order.
