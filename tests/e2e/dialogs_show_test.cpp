@@ -1,5 +1,6 @@
 // kormo --show under a private Xvfb: the plug-in's dialog appears on the X display, pixel for pixel
-// as the dialog toolkit drew it, while it waits for a person. Skips without Xvfb.
+// as the dialog toolkit drew it, while it waits for a person, and the person's click on OK goes on
+// to the next dialog. Skips without Xvfb.
 #include "platform/process/process.h"
 #include "platform/win/test.h"
 #include "platform/win/testing/xvfb.h"
@@ -67,9 +68,9 @@ bool same_pixel(const uint8_t* a, const uint8_t* b) {
     return true;
 }
 
-// Whether the picture stands somewhere in the screen: every pixel within the golden tolerance but
-// at most 0.1 % of them.
-bool contains(const plat::win::test::Image& screen, const plat::win::test::Image& picture) {
+// Whether the picture stands somewhere in the screen, and where: every pixel within the golden
+// tolerance but at most 0.1 % of them.
+bool contains(const plat::win::test::Image& screen, const plat::win::test::Image& picture, int* left, int* top) {
     auto at = [](const plat::win::test::Image& i, int x, int y) {
         return &i.rgba[(static_cast<size_t>(y) * i.width + x) * 4];
     };
@@ -88,6 +89,8 @@ bool contains(const plat::win::test::Image& screen, const plat::win::test::Image
                 }
             }
             if (missed <= allowed) {
+                *left = ox;
+                *top = oy;
                 return true;
             }
         }
@@ -95,12 +98,42 @@ bool contains(const plat::win::test::Image& screen, const plat::win::test::Image
     return false;
 }
 
+// Waits up to 20 s for the picture to show on the display.
+bool shows(Display* display, const plat::win::test::Image& picture, int* left, int* top) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (contains(screenshot(display), picture, left, top)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A person's left click at a point of the display, into the presenter's window (the only one there).
+void click(Display* display, int x, int y) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    const ::Window window = count > 0 ? children[count - 1] : DefaultRootWindow(display);
+    if (children) {
+        XFree(children);
+    }
+    for (const int type : {ButtonPress, ButtonRelease}) {
+        XEvent e{};
+        e.xbutton = XButtonEvent{type, 0, True, display, window, root, 0, CurrentTime, x, y, x, y, 0, Button1, True};
+        XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+        XFlush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 fs::path installation() {
     const char* dir = std::getenv("ULMAR_BINARY_DIR");
     return fs::absolute(std::string(dir != nullptr ? dir : ".") + "/inst");
 }
 
-TEST(ShowDialogs, TheDialogWaitingForAPersonShowsOnTheXDisplay) {
+TEST(ShowDialogs, ADialogWaitingForAPersonShowsOnTheXDisplayAndTakesItsClick) {
     const std::string program = find_xvfb();
     if (program.empty()) {
         GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
@@ -140,22 +173,29 @@ TEST(ShowDialogs, TheDialogWaitingForAPersonShowsOnTheXDisplay) {
     ASSERT_EQ(plat::proc::spawn(request, kormo), plat::proc::Result::kOk);
     close(err);
 
-    // What the same dialog looks like headless, reviewed as the sample session's golden picture.
-    const plat::win::test::Image dialog =
+    // What the same dialogs look like headless, reviewed as the sample session's golden pictures.
+    const plat::win::test::Image directions =
         plat::win::test::load_png(std::string(E2E_GOLDEN) + "/dialogs/tvq_user_select-1.png");
-    ASSERT_GT(dialog.width, 0);
-    bool found = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!found && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        found = contains(screenshot(display), dialog);
+    const plat::win::test::Image output =
+        plat::win::test::load_png(std::string(E2E_GOLDEN) + "/dialogs/tvq_config_output-1.png");
+    ASSERT_GT(directions.width, 0);
+    ASSERT_GT(output.width, 0);
+    int left = 0;
+    int top = 0;
+    const bool directions_shown = shows(display, directions, &left, &top);
+    // The person presses OK (its middle in the picture), and the output dialog comes up.
+    bool output_shown = false;
+    if (directions_shown) {
+        click(display, left + 57, top + 121);
+        output_shown = shows(display, output, &left, &top);
     }
     kill(kormo.pid(), SIGTERM);
     int status = 0;
     kormo.wait(-1, &status);
     XCloseDisplay(display);
-    EXPECT_TRUE(found) << "the directions dialog is not on the X display; kormo said:\n"
-                       << ulmar::test::read_file(folder / "kormo.err");
+    const std::string said = ulmar::test::read_file(folder / "kormo.err");
+    EXPECT_TRUE(directions_shown) << "the directions dialog is not on the X display; kormo said:\n" << said;
+    EXPECT_TRUE(output_shown) << "after OK the output dialog is not on the X display; kormo said:\n" << said;
 }
 
 } // namespace
