@@ -391,7 +391,8 @@ int Engine::activate(const std::string& name, int* status) {
         to_toolkit(*d);
         bind_actions(*d);
         const Step* next = s.script.peek();
-        if (person_present_ && (!next || std::find(accepted.begin(), accepted.end(), next->kind) == accepted.end())) {
+        const bool scripted = next && std::find(accepted.begin(), accepted.end(), next->kind) != accepted.end();
+        if (!scripted && person_present_ && person_present_()) {
             wait_for_person(*d);
             continue;
         }

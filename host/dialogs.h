@@ -7,6 +7,7 @@
 
 #include "toolkit/api/ozm_types.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -142,9 +143,9 @@ public:
     // Where a picture of each dialog shown goes (<folder>/<dialog>-<n>.png, n counting its showings),
     // as it was when the user pressed its last button; empty: none.
     void set_picture_folder(const std::string& folder) { picture_folder_ = folder; }
-    // With a person at a display: a dialog that waits for input the script does not hold waits for
-    // that person instead of failing the script.
-    void set_person_present(bool present) { person_present_ = present; }
+    // With a person at a display (while `present` answers true): a dialog that waits for input the
+    // script does not hold waits for that person instead of failing the script.
+    void set_person_present(std::function<bool()> present) { person_present_ = std::move(present); }
 
     // The toolkit's action called back for a binding.
     void toolkit_action(const Dialog::Binding& binding);
@@ -167,7 +168,7 @@ private:
     std::vector<std::string> running_; // innermost last
     std::string picture_folder_;
     std::map<std::string, int> showings_; // by dialog name, over the session
-    bool person_present_ = false;
+    std::function<bool()> person_present_;
     int fired_ = 0; // events the toolkit called back, to tell whether an input reached the dialog
     bool muted_ = false; // while a set step plays
 };

@@ -40,6 +40,7 @@ Options:
                         (DIR/<dialog>-<n>.png, as it was when the user pressed its last button)
   --show                show the dialogs on the X display ($DISPLAY) so that a person can use
                         them; a dialog the script gives no more input waits for that person
+                        while the display's window is open
   --option NAME=VALUE   a configuration option the plug-in can read
   --list FILE           print the features, surfaces, edges and axes of a model and exit
   --serve               serve the asynchronous protocol after the script: programs connect to
@@ -231,7 +232,7 @@ void show_dialogs(Session& s) {
 #ifdef ULMAR_PRESENT_X11
     std::string why;
     if (plat::win::present::start("", &why)) {
-        s.dialogs.set_person_present(true);
+        s.dialogs.set_person_present([] { return plat::win::present::presenting(); });
         return;
     }
     std::cerr << "kormo: --show: the dialogs stay headless: " << why << "\n";
