@@ -12,6 +12,7 @@ struct ResourceComponent {
     std::string name;
     std::string kind;                   // the host class name: "PushButton", "Layout", "Tab", ...
     std::u16string label;               // the component's text (a layout's is its tab page label)
+    std::string image;                  // the picture it shows (Bitmap), empty for none
     std::vector<std::string> names;     // item names of lists, option menus and radio groups
     std::vector<std::u16string> labels; // their labels
     std::vector<ResourceComponent> children;

@@ -2,11 +2,17 @@
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/dialog_resources.h"
+#include "host/dialogs_toolkit.h"
 #include "host/format.h"
 #include "host/session.h"
+#include "platform/win/input.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <sstream>
 
 namespace kormo::ui {
@@ -45,6 +51,27 @@ void add_tree(Dialog& d, const ResourceComponent& rc, const std::string& parent)
     for (const auto& child : rc.children) {
         add_tree(d, child, rc.name);
     }
+}
+
+// The components (as "<name> names the image <image>") whose picture the toolkit reported missing.
+std::vector<std::string> components_with_missing_images(const std::vector<ResourceComponent>& components,
+                                                        const std::string& reported) {
+    std::vector<std::string> named;
+    std::vector<const ResourceComponent*> pending;
+    for (const auto& c : components) {
+        pending.push_back(&c);
+    }
+    while (!pending.empty()) {
+        const ResourceComponent* c = pending.back();
+        pending.pop_back();
+        if (!c->image.empty() && reported.find("image \"" + c->image + "\"") != std::string::npos) {
+            named.push_back(c->name + " names the image " + c->image + ", which is not there");
+        }
+        for (const auto& child : c->children) {
+            pending.push_back(&child);
+        }
+    }
+    return named;
 }
 
 std::string join(const std::vector<std::string>& words, const char* between) {
@@ -182,18 +209,33 @@ int Engine::create(const std::string& name, const std::string& resource, const s
         return OZM_TK_E_FOUND;
     }
     std::string file = resource_dir + separator + resource + ".res";
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(file, failed)) {
+        std::cerr << "kormo: the dialog " << name << " has no resource file " << file << "\n";
+        session().record("dialog", name + " create resource=" + resource + " failed: no file " + file);
+        return OZM_TK_E_NOT_FOUND;
+    }
     std::vector<ResourceDialog> found;
     try {
         found = read_dialog_resources(file);
-    } catch (const ResourceError& e) {
-        session().record("dialog", name + " create resource=" + resource + " failed: " + e.what());
-        return OZM_TK_E_NOT_FOUND;
+        auto it = std::find_if(found.begin(), found.end(),
+                               [&](const ResourceDialog& d) { return d.name == resource; });
+        if (it == found.end()) {
+            throw toolkit::BuildError(file + ": holds no dialog " + resource);
+        }
+        toolkit::create(name, resource, file);
+    } catch (const std::runtime_error& e) {
+        std::string what = e.what();
+        for (const ResourceDialog& rd : found) {
+            for (const std::string& named : components_with_missing_images(rd.children, what)) {
+                what += "the component " + named + "\n";
+            }
+        }
+        session().fail_script("the dialog " + name + " cannot be built from its resource file " + file + ":\n" +
+                              what);
     }
     auto it =
         std::find_if(found.begin(), found.end(), [&](const ResourceDialog& d) { return d.name == resource; });
-    if (it == found.end()) {
-        return OZM_TK_E_NOT_FOUND;
-    }
     auto d = std::make_unique<Dialog>();
     d->name = name;
     d->resource = resource;
@@ -221,6 +263,7 @@ int Engine::destroy(const std::string& name) {
     if (it->second->depth > 0) {
         return OZM_TK_BAD_CONTEXT; // its modal loop is still on the stack
     }
+    toolkit::destroy(name);
     dialogs_.erase(it);
     return OZM_TK_NO_ERROR;
 }
@@ -317,9 +360,12 @@ int Engine::activate(const std::string& name, int* status) {
     Session& s = session();
     s.record("dialog", name + " shown");
     ++d->depth;
+    d->showings = ++showings_[name];
     d->exited = false;
     d->exit_status = 0;
     running_.push_back(name);
+    to_toolkit(*d);
+    toolkit::show(name);
     // What a person's screen would do by itself once: the dialog shows, its drawing areas get
     // their size and their post-manage notification.
     fire(*d, name, "activate");
@@ -338,10 +384,29 @@ int Engine::activate(const std::string& name, int* status) {
         }
     }
     std::string request = "OzmUIDialogActivate(\"" + name + "\")";
+    const std::initializer_list<StepKind> accepted{StepKind::set, StepKind::action, StepKind::exit_dialog,
+                                                   StepKind::escape};
+    bool pictured = false;
     while (!d->exited) {
-        const Step& step = s.input(request.c_str(), {StepKind::set, StepKind::action, StepKind::exit_dialog});
+        to_toolkit(*d);
+        bind_actions(*d);
+        const Step* next = s.script.peek();
+        const bool scripted = next && std::find(accepted.begin(), accepted.end(), next->kind) != accepted.end();
+        if (!scripted && person_present_ && person_present_()) {
+            wait_for_person(*d);
+            continue;
+        }
+        const Step& step = s.input(request.c_str(), accepted);
+        if (step.kind != StepKind::set) {
+            take_picture(*d);
+            pictured = true;
+        }
         play(*d, step);
     }
+    if (!pictured) {
+        take_picture(*d);
+    }
+    toolkit::hide(name);
     running_.pop_back();
     --d->depth;
     record_end(*d);
@@ -364,6 +429,18 @@ int Engine::exit(const std::string& name, int status) {
 void Engine::play(Dialog& d, const Step& step) {
     Session& s = session();
     std::string where = s.script.name() + ":" + std::to_string(step.line) + ": ";
+    if (step.kind == StepKind::escape) {
+        // The Escape key as a person presses it; a dialog that takes no Escape is closed as by its
+        // window's close box, and without a close action the run ends as a user abort.
+        s.record("dialog", d.name + " escape");
+        const int before = fired_;
+        toolkit::key(d.name, plat::win::VK_ESCAPE);
+        if (!d.exited && fired_ == before && !fire(d, d.name, "close")) {
+            d.exited = true;
+            d.exit_status = OZM_TK_USER_ABORT;
+        }
+        return;
+    }
     const std::string& target = step.words[0];
     if (target != d.name) {
         s.fail_script(where + "\"" + step.source + "\" is for the dialog " + target + ", but the dialog " +
@@ -382,13 +459,28 @@ void Engine::play(Dialog& d, const Step& step) {
     if (step.kind == StepKind::set) {
         std::vector<std::string> words(step.words.begin() + 2, step.words.end());
         set_value(d, *c, step, words);
+        // A value set is only what the component shows; the script's action step after it calls the
+        // plug-in, so the toolkit's own action on the input is not passed on.
+        // Where the input cannot reach it (a page not shown), the value goes in as a program sets it.
+        muted_ = true;
+        play_input(d, *c, step, "");
+        muted_ = false;
+        to_toolkit(d);
         return;
     }
     std::string event = step.words.size() > 2 ? step.words[2] : default_event(c->kind);
     s.record("dialog", d.name + " action " + c->name + " " + event);
-    if (!fire(d, c->name, event)) {
+    auto registered = c->actions.find(event);
+    if (registered == c->actions.end() || registered->second.empty()) {
         s.fail_script(where + "the component " + c->name + " of the dialog " + d.name + " has no " + event +
                       " action");
+    }
+    // A component the toolkit does not show (one the plug-in added into a table cell) or does not
+    // take the input for gets the event directly.
+    const int before = fired_;
+    const std::string component = c->name;
+    if (!play_input(d, *c, step, event) || fired_ == before) {
+        fire(d, component, event);
     }
 }
 
@@ -461,6 +553,245 @@ void Engine::record_end(Dialog& d) {
         }
     }
     s.record("dialog", d.name + " ended status=" + std::to_string(d.exit_status));
+}
+
+
+namespace {
+
+// What the toolkit keeps of a component's state, by host class.
+bool has_label(const std::string& kind) {
+    return kind == "PushButton" || kind == "CheckButton" || kind == "Label" || kind == "Layout" ||
+           kind == "Dialog";
+}
+
+bool has_items(const std::string& kind) {
+    return kind == "List" || kind == "OptionMenu" || kind == "RadioGroup";
+}
+
+bool has_value(const std::string& kind) {
+    return kind == "InputPanel" || kind == "TextArea";
+}
+
+// A name in a trail line, between back quotes.
+std::u16string quoted(const std::string& name) {
+    return u"`" + btk::u16::from_utf8(name) + u"`";
+}
+
+std::u16string trail_line(const std::string& word, const Dialog& d, const std::string& component) {
+    return u"~ " + btk::u16::from_utf8(word) + u" " + quoted(d.name) + u" " + quoted(component);
+}
+
+int call_back(void* binding, void*) {
+    const auto* b = static_cast<const Dialog::Binding*>(binding);
+    session().dialogs.toolkit_action(*b);
+    return 0;
+}
+
+} // namespace
+
+void Engine::to_toolkit(Dialog& d) {
+    // What the toolkit says while it takes the plug-in's values is for the toolkit's developers (a
+    // table without columns yet, say); a value it refuses stays with the host's record.
+    toolkit::capture_errors([&] { to_toolkit_quietly(d); });
+}
+
+void Engine::to_toolkit_quietly(Dialog& d) {
+    for (auto& [name, c] : d.components) {
+        const DBHandle h = toolkit::find(d.name, name);
+        if (h == DB_NULL_HANDLE) {
+            continue;
+        }
+        // Each write only where the toolkit holds something else, so a person's input stays.
+        int32_t flag = 0;
+        if (toolkit::read_int(h, uiattr::kSensitive, &flag) && (flag != 0) != c.enabled) {
+            toolkit::write_int(h, uiattr::kSensitive, c.enabled ? 1 : 0);
+        }
+        if (c.kind != "Dialog" && toolkit::read_int(h, uiattr::kVisible, &flag) && (flag != 0) != c.visible) {
+            toolkit::write_int(h, uiattr::kVisible, c.visible ? 1 : 0);
+        }
+        std::u16string text;
+        if (has_label(c.kind) && toolkit::read_text(h, uiattr::kLabel, &text) && text != c.text) {
+            toolkit::write_text(h, uiattr::kLabel, c.text);
+        }
+        if (c.kind == "CheckButton" && toolkit::read_int(h, uiattr::kSet, &flag) && (flag != 0) != c.checked) {
+            toolkit::write_int(h, uiattr::kSet, c.checked ? 1 : 0);
+        }
+        if (has_value(c.kind) && toolkit::read_text(h, uiattr::kValue, &text) && text != c.value) {
+            toolkit::write_text(h, uiattr::kValue, c.value);
+        }
+        std::vector<std::string> names;
+        if (has_items(c.kind)) {
+            bool items_changed = false;
+            std::vector<std::u16string> labels = c.labels;
+            labels.resize(c.names.size());
+            if (!c.names.empty() && (!toolkit::read_names(h, uiattr::kNames, &names) || names != c.names ||
+                                     labels != c.shown_labels)) {
+                items_changed = true;
+                toolkit::write_names(h, uiattr::kNames, c.names);
+                toolkit::write_texts(h, uiattr::kLabels, labels);
+                c.shown_labels = labels;
+            }
+            // New items may have chosen one by themselves; the choice is given again so that it shows.
+            if (items_changed || !toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected) {
+                toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
+            }
+        }
+        if (c.kind == "Table") {
+            std::vector<std::string> rows;
+            // The toolkit's table takes its cell labels a row a text, the cells parted by tabs.
+            std::vector<std::u16string> row_labels, cells;
+            for (const Row& r : c.rows) {
+                rows.push_back(r.name);
+                row_labels.push_back(r.label);
+                std::u16string line;
+                for (std::size_t k = 0; k < c.columns.size(); ++k) {
+                    auto cell = r.cells.find(c.columns[k]);
+                    line += (k ? u"\t" : u"") + (cell == r.cells.end() ? std::u16string() : cell->second.label);
+                }
+                cells.push_back(line);
+            }
+            if (!c.columns.empty() && (!toolkit::read_names(h, uiattr::kColumnNames, &names) || names != c.columns)) {
+                toolkit::write_names(h, uiattr::kColumnNames, c.columns);
+                toolkit::write_texts(h, uiattr::kColumnLabels, c.column_labels);
+                c.shown_cells.clear();
+            }
+            if (!rows.empty() && (!toolkit::read_names(h, uiattr::kRowNames, &names) || names != rows)) {
+                toolkit::write_names(h, uiattr::kRowNames, rows);
+                toolkit::write_texts(h, uiattr::kRowLabels, row_labels);
+                c.shown_cells.clear();
+            }
+            if (!rows.empty() && !c.columns.empty() && cells != c.shown_cells) {
+                toolkit::write_texts(h, uiattr::kLabels, cells);
+                c.shown_cells = cells;
+            }
+        }
+    }
+    toolkit::run_until_idle();
+}
+
+void Engine::from_toolkit(Dialog& d) {
+    for (auto& [name, c] : d.components) {
+        const DBHandle h = toolkit::find(d.name, name);
+        if (h == DB_NULL_HANDLE) {
+            continue;
+        }
+        int32_t flag = 0;
+        if (c.kind == "CheckButton" && toolkit::read_int(h, uiattr::kSet, &flag)) {
+            c.checked = flag != 0;
+        }
+        if (has_value(c.kind)) {
+            toolkit::read_text(h, uiattr::kValue, &c.value);
+        }
+        std::vector<std::string> selected;
+        if (has_items(c.kind) && toolkit::read_names(h, uiattr::k_SelectedNames, &selected) &&
+            selected != c.selected) {
+            c.selected = selected;
+            if (c.kind == "OptionMenu") {
+                c.value.clear();
+            }
+        }
+    }
+}
+
+void Engine::bind_actions(Dialog& d) {
+    for (auto& [name, c] : d.components) {
+        const DBHandle h = toolkit::find(d.name, name);
+        if (h == DB_NULL_HANDLE) {
+            continue;
+        }
+        for (const auto& [event, set] : c.actions) {
+            // The host itself tells the dialog that it shows and that its drawing areas have a size.
+            const bool by_host = (c.kind == "Dialog" && event == "activate") || event == "resize" ||
+                                 event == "postmanagenotify";
+            const int action = toolkit::action_id(event);
+            if (by_host || action < 0 || set.empty()) {
+                continue;
+            }
+            auto bound = std::find_if(d.bindings.begin(), d.bindings.end(), [&](const auto& b) {
+                return b->component == name && b->event == event;
+            });
+            if (bound != d.bindings.end()) {
+                continue;
+            }
+            d.bindings.push_back(std::make_unique<Dialog::Binding>(Dialog::Binding{d.name, name, event}));
+            ui_add_action(d.name.c_str(), name.c_str(), action, call_back, d.bindings.back().get(), nullptr);
+        }
+    }
+}
+
+void Engine::toolkit_action(const Dialog::Binding& binding) {
+    Dialog* d = dialog(binding.dialog);
+    if (!d || d->depth == 0 || muted_) {
+        return;
+    }
+    ++fired_;
+    from_toolkit(*d);
+    fire(*d, binding.component, binding.event);
+    if (dialog(binding.dialog) == d) {
+        to_toolkit(*d);
+    }
+}
+
+bool Engine::play_input(Dialog& d, Component& c, const Step& step, const std::string& event) {
+    const DBHandle h = toolkit::find(d.name, c.name);
+    if (h == DB_NULL_HANDLE) {
+        return false;
+    }
+    if (step.kind == StepKind::action) {
+        // A check button's click would also turn it; its action alone is the toolkit's action queued.
+        if (event == "activate" && c.kind == "PushButton") {
+            return toolkit::click(h);
+        }
+        if (event == "close" && c.kind == "Dialog") {
+            return toolkit::play_trail_line(trail_line("Close", d, c.name));
+        }
+        const int action = toolkit::action_id(event);
+        if (action < 0 || ui_push_action(d.name.c_str(), c.name.c_str(), action) != 0) {
+            return false;
+        }
+        toolkit::run_until_idle();
+        return true;
+    }
+    // A value set as a person sets it: a check button clicked until it shows the value, items
+    // chosen and text entered as the toolkit's trail lines give them.
+    if (c.kind == "CheckButton") {
+        int32_t set = 0;
+        for (int i = 0; i < 2 && toolkit::read_int(h, uiattr::kSet, &set) && (set != 0) != c.checked; ++i) {
+            if (!toolkit::click(h)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    std::u16string line;
+    if (has_value(c.kind) || (c.kind == "OptionMenu" && c.selected.empty())) {
+        line = trail_line("Update", d, c.name) + u" " + quoted(btk::u16::to_utf8(c.value));
+    } else if (has_items(c.kind) || c.kind == "Tab") {
+        line = trail_line("Select", d, c.name) + u" " + btk::u16::from_utf8(std::to_string(c.selected.size()));
+        for (const std::string& item : c.selected) {
+            line += u" " + quoted(item);
+        }
+    } else {
+        return false;
+    }
+    return toolkit::play_trail_line(line);
+}
+
+void Engine::take_picture(Dialog& d) {
+    if (picture_folder_.empty()) {
+        return;
+    }
+    to_toolkit(d);
+    const std::string path = picture_folder_ + separator + d.name + "-" + std::to_string(d.showings) + ".png";
+    if (!toolkit::save_picture(d.name, path)) {
+        std::cerr << "kormo: the picture of the dialog " << d.name << " could not be written to " << path
+                  << "\n";
+    }
+}
+
+void Engine::wait_for_person(Dialog& d) {
+    toolkit::wait_for_input(100);
+    from_toolkit(d);
 }
 
 } // namespace kormo::ui

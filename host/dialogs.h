@@ -1,10 +1,13 @@
-// The headless dialog engine behind the host's dialog calls (the OzmUI family): dialogs loaded from
-// the plug-in's resource files, the state of every component, the actions the plug-in registered,
-// and the modal loop that the session script drives. Nothing is drawn; nothing waits for a person.
+// The host's side of its dialog calls (the OzmUI family): each dialog is built by the dialog toolkit
+// from the plug-in's resource file and shown on the headless window system (host/dialogs_toolkit.h);
+// beside it the host keeps what its calls hand out (component records, the plug-in's actions) and
+// runs the modal loop that the session script drives, its steps reaching the dialog as a person's
+// clicks and keys or as trail lines. Nothing waits for a person unless one is shown the dialogs.
 #pragma once
 
 #include "toolkit/api/ozm_types.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -75,6 +78,8 @@ struct Component {
     std::string popup_menu;
     int policy = 0;
     bool autohighlight = false;
+    std::vector<std::u16string> shown_cells;  // the cell labels the toolkit's table was given last
+    std::vector<std::u16string> shown_labels; // the item labels the toolkit's component was given last
     // Trees.
     std::vector<TreeNode> nodes;
     // Drawing areas: every call in order.
@@ -99,6 +104,12 @@ struct Dialog {
     int depth = 0; // > 0 while its modal loop runs
     bool exited = false;
     int exit_status = 0;
+    int showings = 0; // how often it was shown
+    // What the toolkit calls back with for one event of one component; kept while the dialog lives.
+    struct Binding {
+        std::string dialog, component, event;
+    };
+    std::vector<std::unique_ptr<Binding>> bindings;
 
     Component* find(const std::string& component);
     Component& root() { return components.at(name); }
@@ -106,8 +117,9 @@ struct Dialog {
 
 class Engine {
 public:
-    // Loads the dialog from resource_dir/<resource>.res; -4 when there is no such file or it holds no
-    // dialog of that name, -5 when a dialog of that name exists.
+    // Builds the dialog from resource_dir/<resource>.res; -4 when there is no such file or it holds no
+    // dialog of that name, -5 when a dialog of that name exists. A file the toolkit cannot build a
+    // dialog from ends the session with the toolkit's report naming the file and the component.
     int create(const std::string& name, const std::string& resource, const std::string& resource_dir);
     int destroy(const std::string& name);
     Dialog* dialog(const std::string& name);
@@ -128,13 +140,37 @@ public:
     // Calls the actions of an event the plug-in registered; false when none is registered.
     bool fire(Dialog& d, const std::string& component, const std::string& event);
 
+    // Where a picture of each dialog shown goes (<folder>/<dialog>-<n>.png, n counting its showings),
+    // as it was when the user pressed its last button; empty: none.
+    void set_picture_folder(const std::string& folder) { picture_folder_ = folder; }
+    // With a person at a display (while `present` answers true): a dialog that waits for input the
+    // script does not hold waits for that person instead of failing the script.
+    void set_person_present(std::function<bool()> present) { person_present_ = std::move(present); }
+
+    // The toolkit's action called back for a binding.
+    void toolkit_action(const Dialog::Binding& binding);
+
 private:
     void play(Dialog& d, const Step& step);
     void set_value(Dialog& d, Component& c, const Step& step, const std::vector<std::string>& words);
     void record_end(Dialog& d);
+    // The plug-in's changes into the toolkit's components, and a person's back into the records.
+    void to_toolkit(Dialog& d);
+    void to_toolkit_quietly(Dialog& d);
+    void from_toolkit(Dialog& d);
+    void bind_actions(Dialog& d);
+    void take_picture(Dialog& d);
+    // Hands the step to the toolkit as input; false when the toolkit shows nothing that takes it.
+    bool play_input(Dialog& d, Component& c, const Step& step, const std::string& event);
+    void wait_for_person(Dialog& d);
 
     std::map<std::string, std::unique_ptr<Dialog>> dialogs_;
     std::vector<std::string> running_; // innermost last
+    std::string picture_folder_;
+    std::map<std::string, int> showings_; // by dialog name, over the session
+    std::function<bool()> person_present_;
+    int fired_ = 0; // events the toolkit called back, to tell whether an input reached the dialog
+    bool muted_ = false; // while a set step plays
 };
 
 // Event words of the actions, as the script names them.

@@ -36,6 +36,11 @@ Options:
   --dump FILE           write the sorted state dump to FILE at the end ("-": standard output)
   --trail FILE          write the trail file FILE (default: trail.txt)
   --svg FILE            draw the sheets of the drawings into the SVG picture FILE at the end
+  --dialogs DIR         write a PNG picture of every dialog the session showed into DIR
+                        (DIR/<dialog>-<n>.png, as it was when the user pressed its last button)
+  --show                show the dialogs on the X display ($DISPLAY) so that a person can use
+                        them; a dialog the script gives no more input waits for that person
+                        while the display's window is open
   --option NAME=VALUE   a configuration option the plug-in can read
   --list FILE           print the features, surfaces, edges and axes of a model and exit
   --serve               serve the asynchronous protocol after the script: programs connect to
@@ -70,6 +75,8 @@ struct Options {
     std::vector<std::string> opens;
     std::string script;
     std::string list;
+    std::string dialogs;
+    bool show = false;
     bool serve = false;
     ServeOptions serving;
 };
@@ -99,6 +106,10 @@ Options parse(int argc, char** argv, Session& s) {
             s.dump_file = value(i);
         } else if (a == "--svg") {
             s.svg_file = value(i);
+        } else if (a == "--dialogs") {
+            o.dialogs = value(i);
+        } else if (a == "--show") {
+            o.show = true;
         } else if (a == "--trail") {
             s.settings.trail_file = value(i);
         } else if (a == "--option") {
@@ -198,7 +209,8 @@ void enter_installation(Options& o, Session& s) {
         absolute(spec.exec_file);
         absolute(spec.text_dir);
     }
-    for (std::string* name : {&s.dump_file, &s.svg_file, &s.settings.trail_file, &o.serving.publish_file}) {
+    for (std::string* name :
+         {&s.dump_file, &s.svg_file, &s.settings.trail_file, &o.serving.publish_file, &o.dialogs}) {
         absolute(*name);
     }
     std::error_code failed;
@@ -207,6 +219,27 @@ void enter_installation(Options& o, Session& s) {
         std::cerr << "kormo: cannot work in the installation folder " << dir << ": " << failed.message()
                   << "\n";
     }
+}
+
+// With a display the window system's presenter shows the headless screen there and turns a
+// person's clicks and keys into input; without one the dialogs stay headless.
+void show_dialogs(Session& s) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        std::cerr << "kormo: --show: no display (DISPLAY is not set); the dialogs stay headless\n";
+        return;
+    }
+#ifdef ULMAR_PRESENT_X11
+    std::string why;
+    if (plat::win::present::start("", &why)) {
+        s.dialogs.set_person_present([] { return plat::win::present::presenting(); });
+        return;
+    }
+    std::cerr << "kormo: --show: the dialogs stay headless: " << why << "\n";
+#else
+    (void)s;
+    std::cerr << "kormo: --show: this kormo was built without the X display presenter\n";
+#endif
 }
 
 } // namespace
@@ -255,6 +288,18 @@ int main(int argc, char** argv) {
     }
 
     enter_installation(o, s);
+    if (!o.dialogs.empty()) {
+        std::error_code failed;
+        std::filesystem::create_directories(o.dialogs, failed);
+        if (failed) {
+            std::cerr << "kormo: cannot make the folder " << o.dialogs << ": " << failed.message() << "\n";
+            return exit_usage;
+        }
+        s.dialogs.set_picture_folder(o.dialogs);
+    }
+    if (o.show) {
+        show_dialogs(s);
+    }
     bool all_started = true;
     for (const PluginSpec& spec : o.plugins) {
         all_started = start_plugin(s, spec) && all_started;

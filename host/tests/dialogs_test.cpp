@@ -1,11 +1,13 @@
-// The headless dialog engine behind the host's dialog calls: a dialog loaded from a resource file
-// and its components listed, modal runs driven by the session script (values set, actions fired,
+// The host's side of its dialog calls over the dialog toolkit: a dialog built from a resource file
+// and its components listed, the script's values in the toolkit's components, modal runs driven by the session script (values set, actions fired,
 // exits with a status, a dialog opened from a callback of another), an undriven dialog failing the
 // script with its name, the table rules callers rely on, and what the dump records of a run.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "host/dialog_resources.h"
+#include "host/dialogs_toolkit.h"
 #include "host/generated/api_functions.h"
 #include "host/session.h"
+#include "ui/kernel/attr.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,8 @@ TEST_F(DialogFixture, TheScriptSetsValuesFiresActionsAndExits) {
         {"exit-dialog test_dialog -3\n", -3, -1, u"", nullptr},
         // Closing the window is the dialog's own close action.
         {"action test_dialog test_dialog\n", 0, -1, u"", "test_dialog.test_dialog"},
+        // The Escape key closes the window.
+        {"escape\n", 0, -1, u"", "test_dialog.test_dialog"},
     };
     for (const Case& c : cases) {
         seen = Seen{};
@@ -243,6 +247,27 @@ TEST_F(DialogFixture, TheScriptSetsValuesFiresActionsAndExits) {
         EXPECT_TRUE(session().script.at_end()) << c.script;
         EXPECT_TRUE(has_event("dialog test_dialog ended status=" + std::to_string(c.status))) << c.script;
     }
+}
+
+// The dialog is the toolkit's: what the script sets shows in the toolkit's components, and the
+// Escape key without a close action ends the run as a user abort.
+TEST_F(DialogFixture, ValuesReachTheToolkitsComponentsAndEscapeAborts) {
+    play("set test_dialog chk_ok 1\nset test_dialog ip_name typed\nset test_dialog om_kind blind\nescape\n");
+    int status = 99;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    EXPECT_EQ(status, OZM_TK_USER_ABORT);
+    const DBHandle check = ui::toolkit::find(dialog, "chk_ok");
+    ASSERT_NE(check, DB_NULL_HANDLE);
+    int32_t set = 0;
+    EXPECT_TRUE(ui::toolkit::read_int(check, uiattr::kSet, &set));
+    EXPECT_EQ(set, 1);
+    std::u16string value;
+    EXPECT_TRUE(ui::toolkit::read_text(ui::toolkit::find(dialog, "ip_name"), uiattr::kValue, &value));
+    EXPECT_EQ(value, u"typed");
+    std::vector<std::string> selected;
+    EXPECT_TRUE(ui::toolkit::read_names(ui::toolkit::find(dialog, "om_kind"), uiattr::k_SelectedNames, &selected));
+    EXPECT_EQ(selected, (std::vector<std::string>{"blind"}));
+    EXPECT_EQ(ui::toolkit::class_name(check), "CheckButton");
 }
 
 TEST_F(DialogFixture, EveryActionOfAnEventIsCalledInTheOrderItWasSet) {

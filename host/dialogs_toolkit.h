@@ -1,0 +1,70 @@
+// The dialog toolkit under kormo's dialog calls: the toolkit started once on the headless window
+// system, the plug-in's dialogs created by it from their resource files, input given to them as a
+// person's clicks and keys or as trail lines, and their windows taken as pictures.
+#pragma once
+
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kormo::ui::toolkit {
+
+// A dialog the toolkit could not build; the text names the resource file and what failed in it.
+struct BuildError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Starts the toolkit at its native level on the first call; false when it did not start.
+bool start();
+// The toolkit's error reports written while the work runs.
+std::string capture_errors(const std::function<void()>& work);
+
+// Creates the device from the resource (the Dialog of that name in the file) and lays it out;
+// throws BuildError with what the toolkit reported about the file.
+void create(const std::string& device, const std::string& resource, const std::string& file);
+void destroy(const std::string& device);
+bool exists(const std::string& device);
+
+// The component of the device (the device itself under its own name); DB_NULL_HANDLE for none.
+DBHandle find(const std::string& device, const std::string& component);
+// Its class name as resource files spell it ("PushButton"), empty for none.
+std::string class_name(DBHandle component);
+
+// Shows the device's window, or hides it.
+void show(const std::string& device);
+void hide(const std::string& device);
+
+// Runs the toolkit's pending work (main-thread callbacks, queued actions, window messages) until
+// none is left.
+void run_until_idle();
+// Waits for a person's input on the real clock and handles it, for at most `ms` milliseconds.
+void wait_for_input(int ms);
+
+// A left click in the middle of the component as a person makes it; false when it shows nowhere.
+bool click(DBHandle component);
+// A key pressed and released while the device's window is active.
+void key(const std::string& device, uint32_t virtual_key);
+// One trail line played (the leading "~" may be left out); false when the toolkit refused it.
+bool play_trail_line(const std::u16string& line);
+// The toolkit's word for an action ("Activate") from kormo's lower-case event word; empty for none.
+std::string trail_word(const std::string& event);
+int action_id(const std::string& event);
+
+// The device's window as it shows now, frame included, written as PNG; false when it has none.
+bool save_picture(const std::string& device, const std::string& path);
+
+// Attribute values of a component in the toolkit.
+bool read_int(DBHandle component, int attribute, int32_t* value);
+bool read_text(DBHandle component, int attribute, std::u16string* value);
+bool read_names(DBHandle component, int attribute, std::vector<std::string>* names);
+bool write_int(DBHandle component, int attribute, int32_t value);
+bool write_text(DBHandle component, int attribute, const std::u16string& value);
+bool write_narrow(DBHandle component, int attribute, const std::string& value);
+bool write_names(DBHandle component, int attribute, const std::vector<std::string>& names);
+bool write_texts(DBHandle component, int attribute, const std::vector<std::u16string>& texts);
+
+} // namespace kormo::ui::toolkit

@@ -1,0 +1,170 @@
+// The plug-in's dialogs as the dialog toolkit builds and draws them in kormo: the pictures the sample
+// session leaves (compared with reviewed goldens), and dialogs whose resource file cannot be built.
+#include "platform/process/process.h"
+#include "platform/win/test.h"
+#include "platform/win/testing/golden.h"
+#include "testing/files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exit_code = -1;
+    std::string err;
+};
+
+// A program of the installation with the environment less the launcher's and kormo's settings.
+ProgramRun run(const std::vector<std::string>& argv, const fs::path& folder,
+        const std::vector<std::string>& more_env = {}) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("RVN_", 0) != 0 && entry.rfind("OZM_", 0) != 0 && entry.rfind("KORMO_", 0) != 0 &&
+            entry.rfind("TVQ_", 0) != 0) {
+            env.push_back(entry);
+        }
+    }
+    env.push_back("RVN_RESTART_RECORD=restart.record");
+    env.insert(env.end(), more_env.begin(), more_env.end());
+    const fs::path err_file = folder / "run.err";
+    const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int out = open((folder / "run.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    plat::proc::SpawnRequest request;
+    request.argv = argv;
+    request.environment = &env;
+    request.std_err = err;
+    request.std_out = out;
+    request.working_dir = folder.string();
+    plat::proc::Process process;
+    ProgramRun result;
+    if (plat::proc::spawn(request, process) == plat::proc::Result::kOk) {
+        process.wait(-1, &result.exit_code);
+    }
+    close(err);
+    close(out);
+    result.err = ulmar::test::read_file(err_file);
+    return result;
+}
+
+fs::path installation() {
+    const char* dir = std::getenv("ULMAR_BINARY_DIR");
+    return fs::absolute(std::string(dir != nullptr ? dir : ".") + "/inst");
+}
+
+// The sample session through the launcher leaves one picture per dialog shown, as the user saw it
+// when pressing its last button.
+TEST(DialogPictures, TheSampleSessionLeavesThePicturesOfItsDialogs) {
+    const fs::path inst = installation();
+    const fs::path folder = fs::absolute("dialog_pictures");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::remove_all(inst / "dialogs");
+    const ProgramRun r = run({(inst / "bin/runvane").string(), "-v", (inst / "bin/runvane.psf").string()}, folder);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    // Create, update and export each show both dialogs.
+    for (const char* dialog : {"tvq_user_select", "tvq_config_output"}) {
+        for (int n = 1; n <= 3; ++n) {
+            EXPECT_TRUE(fs::exists(inst / "dialogs" / (std::string(dialog) + "-" + std::to_string(n) + ".png")))
+                << dialog << " " << n;
+        }
+    }
+    if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    struct Case {
+        const char* picture;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"tvq_user_select-1", "the directions dialog titled \"Tavolix - directions\": the check buttons +X, -X, "
+                              "+Y, -Y, +Z, -Z in two columns with +X, +Z and -Z checked, Others below them, "
+                              "the table format's option menu (the plug-in makes it insensitive with one "
+                              "format, so it shows no text) and OK and Cancel"},
+        {"tvq_config_output-1", "the output dialog titled \"Create hole chart\": the hole list with the columns "
+                                "NR, TYPE, DIR and the holes 006 T_Cy and 001 B_CyCo in view (the first "
+                                "column shows the names of the pictures the plug-in puts into its cells), "
+                                "the buttons "
+                                "Change direction, Ignore, Axes, Points, Points and axes, the check buttons "
+                                "In the chart, Show ignored holes, Show holes with errors, the message list "
+                                "and Help, OK and Cancel"},
+    };
+    for (const Case& c : cases) {
+        const plat::win::test::Image image =
+            plat::win::test::load_png((inst / "dialogs" / (std::string(c.picture) + ".png")).string());
+        ASSERT_GT(image.width, 0) << c.picture;
+        const std::string miss = plat::win::testing::compare_golden(image, c.picture);
+        EXPECT_TRUE(miss.empty()) << c.picture << " (" << c.shows << "): " << miss;
+    }
+}
+
+// A copy of the plug-in's text folder in which one resource file is broken as `edit` says.
+fs::path broken_text(const fs::path& folder, const std::string& resource, const std::string& from,
+                     const std::string& to) {
+    const fs::path text = folder / "text";
+    fs::copy(installation() / "text", text, fs::copy_options::recursive);
+    const fs::path file = text / "resource" / (resource + ".res");
+    std::string source = ulmar::test::read_file(file);
+    const std::size_t at = source.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) {
+        source.replace(at, from.size(), to);
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << source;
+    return file;
+}
+
+// A dialog the toolkit cannot build from its resource file ends the session with status 1 and a
+// message naming the file and the component; nothing is shown blank.
+TEST(DialogPictures, ADialogThatCannotBeBuiltEndsKormoNamingTheFileAndTheComponent) {
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* component_message;
+    };
+    const Case cases[] = {
+        {"unknown_class", "(CheckButton check_others)", "(FancyButton check_others)",
+         "No such component (check_others)"},
+        {"missing_image", "(ok_btn.Label \"OK\")", "(ok_btn.Label \"OK\")\n    (ok_btn.Bitmap \"tvq_images/none.gif\")",
+         "the component ok_btn names the image tvq_images/none.gif, which is not there"},
+    };
+    const fs::path inst = installation();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = fs::absolute(std::string("broken_") + c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(inst / "config", folder / "config", fs::copy_options::recursive);
+        const fs::path file = broken_text(folder, "tvq_user_select", c.from, c.to);
+        std::ofstream(folder / "tvq100.reg") << "name tvq100\nexec_file " << (inst / "x86e_linux64/tvq100.so").string()
+                                             << "\ntext_dir " << folder.string() << "\nend\n";
+        std::ofstream(folder / "s.script") << "command tvq100_MNU_create\npick csys 21 SAMPLE_BLOCK\n"
+                                              "set tvq_user_select check_minus_z 1\naction tvq_user_select ok_btn\n";
+        const ProgramRun r = run({(inst / "bin/kormo").string(), "--register", "tvq100.reg", "--open",
+                           (inst / "models/sample_drawing.json").string(), "--script", "s.script", "--dialogs",
+                           "pictures"},
+                          folder, {"TVQ_USER_CONFIG_PATH=" + (folder / "config").string()});
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_NE(r.err.find("the dialog tvq_user_select cannot be built from its resource file " + file.string()),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(c.component_message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(folder / "pictures" / "tvq_user_select-1.png"));
+    }
+}
+
+} // namespace
