@@ -19,6 +19,9 @@ struct ui_builtin_hooks {
     // The end of a pick, run by the help shadow's button releases and capture loss, with the saved
     // middle- and right-button switch states; the help function's result or 0.
     int (*point_help_end)(const ui_point_help_pick* pick, void* button2_was_on, void* button3_was_on);
+    // Opens a UI Spy window (global operations 6084 and 6089; with `text_search` unmapped, with its
+    // text finder started); 0 or -1.
+    int (*open_spy)(int text_search);
 };
 
 // Installs the table (null: none); it must outlive its use.

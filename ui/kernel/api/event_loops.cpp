@@ -7,6 +7,7 @@
 #include "ui/events/loop/loop.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/api/api_task.h"
+#include "ui/kernel/api/builtin_hooks.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/kernel.h"
@@ -16,6 +17,8 @@
 #include "ui/resources/manager/device_manage.h"
 
 namespace {
+
+enum : int { kOpenSpy = 6084, kOpenSpyTextSearch = 6089 };
 
 int nesting_level = 0;
 int loop_result = 0;
@@ -129,6 +132,13 @@ extern "C" int _ui_exit_device(DBHandle device, int value) {
 extern "C" int _ui_global_do_voperation(int operation, va_list arguments) {
     _ui_msg_reset();
     ui_trap_hold hold;
+    // The spy lives in the built-in layer above this one; without it the kernel reports the
+    // operation as not available.
+    const ui_builtin_hooks* hooks = _ui_get_builtin_hooks();
+    if ((operation == kOpenSpy || operation == kOpenSpyTextSearch) && hooks != nullptr &&
+        hooks->open_spy != nullptr) {
+        return hooks->open_spy(operation == kOpenSpyTextSearch ? 1 : 0);
+    }
     va_list copy;
     va_copy(copy, arguments);
     const int result = _ui_krn_global_do_voperation(operation, &copy);
