@@ -34,7 +34,6 @@ enum : int {
     kInsertItemByIndex = 2332,
     kAppend = 1 << 20,
 };
-enum : int { kStyleNames = 4047 };
 constexpr const char* kBusyCursor = "UI busy cursor image";
 constexpr const char* kPlaceholder = "child";
 
@@ -104,12 +103,8 @@ Rule RuleFor(const std::string& path) {
         return r;
     }
     if (!exact) {
-        if (level >= 4 && level != 5 && level != 6 && level != 7 && level != 8 && level != 12 && level != 13 &&
-            level != 14) {
+        if (level == 4 || level == 9 || level == 10 || level == 11) {
             r.class_help = true;
-            const int parent = _dui_spy_path_level(path.substr(0, path.rfind('/')));
-            const std::string above = path.substr(0, path.rfind('/'));
-            r.sorted = (parent == 9 || parent == 10 || parent == 11) && above == Paths()[size_t(parent)];
         } else if (level == 14) {
             r.fonts = true;
             r.sorted = true;
@@ -140,6 +135,12 @@ Rule RuleFor(const std::string& path) {
         break;
     case 8:
     case 13:
+        r.sorted = true;
+        break;
+    case 9:
+    case 10:
+    case 11:
+        r.class_help = true;
         r.sorted = true;
         break;
     case 14:
@@ -366,15 +367,13 @@ DBHandle _dui_spy_db_prepare_children(DBHandle key, int create) {
         }
     } else if (key == styles) {
         DeleteSubkeys(key);
-        int count = 0;
-        char** names = nullptr;
-        if (create && ui_global_inquire(kStyleNames, &count, &names, 0) == 0 && names != nullptr) {
-            for (int i = 0; i < count; ++i) {
-                if (names[i] != nullptr && names[i][0] != 0) {
-                    AddStyleKey(key, names[i], i);
+        if (create) {
+            const std::vector<std::string> names = _dui_spy_style_names();
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (!names[i].empty()) {
+                    AddStyleKey(key, names[i].c_str(), int(i));
                 }
             }
-            ui_free(kStyleNames, count, &names, 0);
         }
     } else if (styles != DB_NULL_HANDLE && path.rfind(Paths()[8] + "/", 0) == 0) {
         // Parts and states come from the style manager, which this layer cannot reach: a style key

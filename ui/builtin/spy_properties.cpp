@@ -44,7 +44,6 @@ enum : int {
     kItemRetrieve = 2203,
     kCompScreenRect = 2348,
     kImageInfo = 6030,
-    kStyleNames = 4047,
     kActingComponent = 4004,
 };
 constexpr int kClipboardText = 0;
@@ -90,22 +89,9 @@ dui_spy_selection* Record(void* data) {
     return static_cast<dui_spy_selection*>(data);
 }
 
-std::vector<std::string> StyleNames() {
-    int count = 0;
-    char** names = nullptr;
-    std::vector<std::string> out;
-    if (ui_global_inquire(kStyleNames, &count, &names, 0) == 0 && names != nullptr) {
-        for (int i = 0; i < count; ++i) {
-            out.emplace_back(names[i] != nullptr ? names[i] : "");
-        }
-        ui_free(kStyleNames, count, &names, 0);
-    }
-    return out;
-}
-
 // The style name of an index: 0 and missing ones give the default style's (the list's first).
 std::string StyleName(int index) {
-    const std::vector<std::string> names = StyleNames();
+    const std::vector<std::string> names = _dui_spy_style_names();
     if (index > 0 && index < int(names.size())) {
         return names[size_t(index)];
     }

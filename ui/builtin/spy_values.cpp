@@ -25,7 +25,7 @@ namespace {
 
 namespace a = uiattr;
 
-enum : int { kGetComponentSize = 2003, kUpdateComponents = 2206, kKeyText = 6014 };
+enum : int { kGetComponentSize = 2003, kUpdateComponents = 2206, kKeyText = 6014, kStyleNames = 4047 };
 constexpr int32_t kHandleError = -2147483647;
 constexpr int32_t kRgbBit = 0x01000000;
 constexpr int32_t kTransparentBit = 0x02000000;
@@ -523,6 +523,21 @@ std::u16string _dui_spy_escape_text(const std::u16string& text) {
             out += c;
         }
     }
+    return out;
+}
+
+std::vector<std::string> _dui_spy_style_names() {
+    // A null-ended array of copies, which the caller frees.
+    char** names = nullptr;
+    std::vector<std::string> out;
+    if (ui_global_inquire(kStyleNames, &names, 0) != 0 || names == nullptr) {
+        return out;
+    }
+    for (int i = 0; names[i] != nullptr; ++i) {
+        out.emplace_back(names[i]);
+        freemem(names[i]);
+    }
+    freemem(names);
     return out;
 }
 

@@ -56,6 +56,9 @@ std::u16string _dui_spy_attr_line(DBHandle key, int attribute, const char* displ
 // The display name: the kernel's name without its leading underscore ("ModalOveride" for 42).
 const char* _dui_spy_display_name(DBHandle key, int attribute);
 
+// The names of the loaded styles, by style index (the global list of style names).
+std::vector<std::string> _dui_spy_style_names();
+
 // Secret texts: a field with `Password` on shows its text as one asterisk a character.
 bool _dui_spy_is_secret(DBHandle key, int attribute);
 std::u16string _dui_spy_mask(const std::u16string& text);

@@ -172,10 +172,10 @@ DBHandle Hotkey() {
 int AddHotkey(dui_spy_selection* record) {
     if (open_count == 0) {
         // The desktop is no component of its own device hash: its key takes the operation.
-        const int added = _ui_krn_do_operation_v(_ui_krn_get_desktop(), UI_ADD_COMPONENT_OP, spy_window::kHotkey,
-                                                 "PushButton", a::kAcceleratorCode, spy_window::kHotkeyCode,
-                                                 a::kVisible, 0, 0);
-        if (added == -1) {
+        const int added =
+            _ui_krn_do_operation_v(_ui_krn_get_desktop(), UI_ADD_COMPONENT_OP, spy_window::kHotkey, "PushButton", 0);
+        if (added == -1 || ui_modify(spy_window::kDesktop, spy_window::kHotkey, a::kAcceleratorCode,
+                                     spy_window::kHotkeyCode, a::kVisible, 0, 0) != 0) {
             return -1;
         }
     }
@@ -291,7 +291,9 @@ int _dui_spy_open_window(int text_search) {
     _dui_spy_db_init(record, record->device);
     if (text_search) {
         ui_modify(record->device, record->device, a::kMapped, 0, 0);
-        (void)ui_push_action(record->device, "find_text", UI_ACTIVATE_ACTION);
+        if (_ui_krn_action_is_set(_ui_mgr_find_component(record->device, "find_text"), UI_ACTIVATE_ACTION) == 1) {
+            (void)ui_push_action(record->device, "find_text", UI_ACTIVATE_ACTION);
+        }
     }
     // The window shows however its size or activation turns out; it is usable from its actions.
     (void)ui_builtin::manage_dialog(record->device);
@@ -313,6 +315,11 @@ int _dui_spy_close_window(dui_spy_selection* record) {
     }
     if (_dui_spy_cache_component() != DB_NULL_HANDLE) {
         _dui_spy_cache_set(DB_NULL_HANDLE);
+    }
+    // The data words are not the window's to free: the scheme store's name, the linked keys.
+    (void)ui_do_operation(record->device, "global_style", kItemIndexModify, 0, a::k_UserData, nullptr, 0);
+    for (const char* link : {"resource", "prev", "next", "child_menu", "popup_menu"}) {
+        ui_modify(record->device, link, a::k_UserData, nullptr, 0);
     }
     const int destroyed = ui_destroy_device(record->device);
     freemem(record->item_name);
