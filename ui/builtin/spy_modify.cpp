@@ -28,8 +28,8 @@ enum : int { kStringInput = 0, kWideInput = 1, kIntegerInput = 2, kDoubleInput =
 const char* const kResourceText =
     "(Dialog uispy_attr_mod_dlg (Components (Tab value_tab scalar_page array_page) (SubLayout button_layout))"
     " (Resources (.Label \"Modify Attribute\") (.AcceleratorCode 65536) (.DefaultButton \"cancel_button\")"
-    " (.DialogStyle 2) (value_tab.AttachLeft True) (value_tab.AttachRight True) (value_tab.Collapsable True)"
-    " (button_layout.AttachLeft True) (button_layout.AttachRight True)"
+    " (.DialogStyle 3) (value_tab.AttachLeft True) (value_tab.AttachRight True) (value_tab.Collapsable True)"
+    ""
     " (.Layout (Grid (Rows 1 0) (Cols 1) value_tab button_layout))))"
     "(Layout scalar_page (Components (Label scalar_label) (InputPanel scalar_input))"
     " (Resources (scalar_label.Label \"Value:\") (scalar_label.AttachRight True) (scalar_input.AttachLeft True)"

@@ -19,6 +19,7 @@
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/images.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
 #include "ui/resources/manager/resource_manager.h"
@@ -190,6 +191,14 @@ void SortItems(std::vector<Item>& items) {
                      [](const Item& x, const Item& y) { return _dui_spy_compare_labels(x.label, y.label) < 0; });
 }
 
+// A managed List does not lay out what it is given later until it is managed again.
+void Redraw(const char* spy, const char* list) {
+    const DBHandle key = _ui_mgr_find_component(spy, list);
+    if (key != DB_NULL_HANDLE && _ui_krn_is_managed(key) == 1 && _ui_krn_unmanage(key) == 1) {
+        (void)_ui_krn_manage(key);
+    }
+}
+
 void SetItems(const char* spy, const char* list, const std::vector<Item>& items, bool colours) {
     std::vector<const char*> names;
     std::vector<const char16_t*> labels;
@@ -205,6 +214,7 @@ void SetItems(const char* spy, const char* list, const std::vector<Item>& items,
                   backgrounds.data(), 0);
     } else {
         ui_modify(spy, list, a::kNames, n, names.data(), a::kLabels, n, labels.data(), 0);
+        Redraw(spy, list);
     }
 }
 
@@ -419,6 +429,7 @@ void _dui_spy_properties(const char* spy, DBHandle component, const char* item) 
     SetItems(spy, "attributes", items, true);
     const char* groups[] = {first.c_str(), first_private.c_str()};
     ui_modify(spy, "attributes", a::kGroupItems, 2, groups, 0);
+    Redraw(spy, "attributes");
 
     const bool picked = valid && item != nullptr;
     if (picked) {

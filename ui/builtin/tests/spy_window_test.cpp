@@ -10,6 +10,7 @@
 #include "ui/builtin/tests/colour_drive.h"
 #include "ui/testing/fixture.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "pfa/pfa_intname.h"
 #include "ui/kernel/action_list.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -259,6 +261,284 @@ TEST_F(SpyWindow, SortedLevelsAndLeavesWithoutExpander) {
     ui_testing::run_until_idle();
     EXPECT_EQ(NodeInt(spy, app, a::k_Expanded), 1);
     EXPECT_FALSE(Children(spy, app).empty());
+    Close(spy);
+}
+
+std::u16string Clipboard() {
+    char16_t* text = nullptr;
+    std::u16string out;
+    if (ui_get_clipboard(0, &text) == 0 && text != nullptr) {
+        out = text;
+        freemem(text);
+    }
+    return out;
+}
+
+std::string PageShown(const char* spy) {
+    char* page = nullptr;
+    std::string out;
+    if (ui_inquire(spy, "properties", a::k_SelectedName, &page, 0) == 0 && page != nullptr) {
+        out = page;
+        ui_free(a::k_SelectedName, &page, 0);
+    }
+    return out;
+}
+
+std::vector<int32_t> Backgrounds(const char* spy) {
+    int count = 0;
+    int32_t* colours = nullptr;
+    std::vector<int32_t> out;
+    if (ui_inquire(spy, "attributes", a::kItemBackgroundColors, &count, &colours, 0) == 0 && colours != nullptr) {
+        out.assign(colours, colours + count);
+        ui_free(a::kItemBackgroundColors, count, &colours, 0);
+    }
+    return out;
+}
+
+// The background of the attribute item whose label is given, 0 when none has it.
+int32_t BackgroundOf(const char* spy, const std::u16string& label) {
+    const std::vector<std::u16string> labels = Labels(spy, "attributes");
+    const std::vector<int32_t> colours = Backgrounds(spy);
+    for (size_t i = 0; i < labels.size() && i < colours.size(); ++i) {
+        if (labels[i] == label) {
+            return colours[i];
+        }
+    }
+    return 0;
+}
+
+void Press(const char* spy, const char* button) {
+    ASSERT_EQ(ui_push_action(spy, button, UI_ACTIVATE_ACTION), 0) << button;
+    ui_testing::run_until_idle();
+}
+
+void ShowAll(const char* spy, int on) {
+    ASSERT_EQ(ui_modify(spy, "show_all", a::kSet, on, 0), 0);
+    Press(spy, "show_all");
+}
+
+void SelectItems(const char* spy, const char* list, std::vector<const char*> names) {
+    ASSERT_EQ(ui_modify(spy, list, a::k_SelectedNames, int(names.size()), names.data(), 0), 0) << list;
+}
+
+TEST_F(SpyWindow, TheSimpleViewNamesTheButtonAndItsGeometry) {
+    const char* spy = Open();
+    SelectButton(spy);
+    EXPECT_EQ(PageShown(spy), "component_prop");
+    const DBHandle ok = ui_testing::component("app", "ok");
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%08X", ok);
+    EXPECT_EQ(Narrow(Wide(spy, "device", a::kValue)), "app");
+    EXPECT_EQ(Narrow(Wide(spy, "component", a::kValue)), "ok");
+    EXPECT_EQ(Narrow(Wide(spy, "handle", a::kValue)), handle);
+    EXPECT_EQ(Narrow(Wide(spy, "caption", a::kValue)), "OK");
+    EXPECT_EQ(Narrow(Wide(spy, "class", a::kLabel)), "PushButton");
+    const std::string rect = Narrow(Wide(spy, "rect", a::kLabel));
+    const std::string size = Narrow(Wide(spy, "size", a::kLabel));
+    char expected_size[32];
+    std::snprintf(expected_size, sizeof expected_size, "%dx%d", _ui_attr_retrieve_int(ok, a::k_Width),
+                  _ui_attr_retrieve_int(ok, a::k_Height));
+    EXPECT_EQ(size, expected_size);
+    EXPECT_TRUE(rect == "No position set" || rect.rfind("(", 0) == 0) << rect;
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_component_simple",
+                                          "the spy window with the browser open down to app's ok button (selected), "
+                                          "the simple view naming device app, component ok, its handle, the resource "
+                                          "ok and next link names, caption OK, style Default, class PushButton, its "
+                                          "rectangles and size 33x23, Visible and Sensitive ticked"));
+    Close(spy);
+}
+
+TEST_F(SpyWindow, AComponentWithoutPositionShowsNoPositionSet) {
+    const char* spy = Open();
+    const DBHandle ok = ui_testing::component("app", "ok");
+    const int32_t x = _ui_attr_retrieve_int(ok, a::k_X);
+    const bool had_pos = _ui_krn_has_attr(ok, a::kX_Pos) == 1;
+    // An unplaced x: no position, whatever the other coordinate says.
+    ASSERT_EQ(_ui_attr_modify(ok, a::k_X, UI_UNPLACED, 0), 0);
+    SelectButton(spy);
+    if (!had_pos) {
+        EXPECT_EQ(Narrow(Wide(spy, "rect", a::kLabel)), "No position set");
+    }
+    ASSERT_EQ(_ui_attr_modify(ok, a::k_X, x, 0), 0);
+    Close(spy);
+}
+
+TEST_F(SpyWindow, TheAdvancedViewListsModifiedAttributesAndShowAllAddsDefaults) {
+    const char* spy = Open();
+    SelectButton(spy);
+    Press(spy, "advanced");
+    EXPECT_EQ(Narrow(Wide(spy, "component_container", a::kLabel)), "PushButton Properties");
+    const std::vector<std::u16string> modified = Labels(spy, "attributes");
+    EXPECT_TRUE(HasLabel(modified, u"Label\t\"OK\"")) << "the label set in the resource";
+    EXPECT_EQ(BackgroundOf(spy, u"Label\t\"OK\""), 0x01C8FFE3);
+    for (int32_t colour : Backgrounds(spy)) {
+        EXPECT_EQ(colour, 0x01C8FFE3) << "only modified attributes without show_all";
+    }
+    ShowAll(spy, 1);
+    const std::vector<std::u16string> all = Labels(spy, "attributes");
+    EXPECT_GT(all.size(), modified.size());
+    const std::vector<int32_t> colours = Backgrounds(spy);
+    EXPECT_NE(std::find(colours.begin(), colours.end(), -1), colours.end()) << "unmodified ones have no colour";
+    EXPECT_EQ(BackgroundOf(spy, u"Label\t\"OK\""), 0x01C8FFE3);
+    // Two runs, public first: the group items name the first item and the first private one.
+    int count = 0;
+    char** groups = nullptr;
+    ASSERT_EQ(ui_inquire(spy, "attributes", a::kGroupItems, &count, &groups, 0), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_STRNE(groups[0], "");
+    ui_free(a::kGroupItems, count, &groups, 0);
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(spy, spy)),
+                                          "spy_component_advanced",
+                                          "the advanced view of app's ok button titled PushButton Properties, "
+                                          "show_all ticked: the attributes from Accelerator on in name order with "
+                                          "their values (checks as the list draws its symbol tokens), and the two "
+                                          "bound actions waiting for a double click"));
+    ShowAll(spy, 0);
+    Close(spy);
+}
+
+TEST_F(SpyWindow, ActionsAreNamedOnDemandAndCopiedOnlyFromOneSelection) {
+    const char* spy = Open();
+    SelectButton(spy);
+    Press(spy, "advanced");
+    const std::u16string unavailable = u"<Unavailable, double-click here to show>";
+    EXPECT_EQ(Labels(spy, "actions"), (std::vector<std::u16string>{u"UI_ACTIVATE_ACTION\t" + unavailable,
+                                                                    u"UI_ARM_ACTION\t" + unavailable}));
+    Press(spy, "actions");
+    const std::vector<std::u16string> named = Labels(spy, "actions");
+    ASSERT_EQ(named.size(), 2u);
+    for (const std::u16string& label : named) {
+        const std::u16string function = label.substr(label.find(u'\t') + 1);
+        EXPECT_TRUE(function == u"spy_test_app_action" || function == u"<unknown>") << Narrow(label);
+    }
+    // The double click removed itself: another one changes nothing.
+    EXPECT_NE(ui_push_action(spy, "actions", UI_ACTIVATE_ACTION), 0);
+
+    ASSERT_EQ(ui_set_clipboard(0, u"before"), 0);
+    SelectItems(spy, "actions", {});
+    Press(spy, "action_copy");
+    EXPECT_EQ(Clipboard(), u"before") << "nothing selected";
+    ASSERT_EQ(ui_modify(spy, "actions", a::kSelectionPolicy, 3, 0), 0);
+    SelectItems(spy, "actions", {"0", "1"});
+    Press(spy, "action_copy");
+    EXPECT_EQ(Clipboard(), u"before") << "two selected";
+    SelectItems(spy, "actions", {"0"});
+    Press(spy, "action_copy");
+    const std::u16string label = named[0];
+    EXPECT_EQ(Clipboard(), label.substr(label.find(u'\t') + 1));
+    Close(spy);
+}
+
+// The Modify dialog over the attribute item named `attribute`, run by the steps.
+void Modify(const char* spy, const char* attribute, std::vector<Step> steps) {
+    SelectItems(spy, "attributes", {attribute});
+    Drive(std::move(steps), [&] {
+        EXPECT_EQ(ui_push_action(spy, "attributes", UI_ACTIVATE_ACTION), 0);
+        ui_testing::run_until_idle();
+        return 0;
+    });
+    EXPECT_FALSE(Exists(spy_modify::kDevice)) << "the dialog is destroyed after its loop";
+}
+
+Step Type(const char* field, int attribute, const char16_t* text) {
+    return [=] { ui_modify(spy_modify::kDevice, field, attribute, text, 0); };
+}
+
+Step Push(const char* button) {
+    return [=] { ui_push_action(spy_modify::kDevice, button, UI_ACTIVATE_ACTION); };
+}
+
+std::u16string ButtonLabel() {
+    return Wide("app", "ok", a::kLabel);
+}
+
+TEST_F(SpyWindow, ModifyAppliesAButtonsLabelWithApplyAndOkButNotCancel) {
+    const char* spy = Open();
+    SelectButton(spy);
+    Press(spy, "advanced");
+    const std::string label = std::to_string(a::kLabel);
+    bool stayed_open = false;
+    std::u16string listed;
+    Modify(spy, label.c_str(),
+           {Type("scalar_input", a::kWideString, u"Applied"), Push("apply_button"),
+            [&] {
+                stayed_open = Exists(spy_modify::kDevice);
+                listed = Wide(spy_modify::kDevice, "scalar_input", a::kWideString);
+                EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(
+                                                          spy_modify::kDevice, spy_modify::kDevice)),
+                                                      "spy_modify_dialog",
+                                                      "the Modify Attribute dialog showing Value: Applied, with OK, "
+                                                      "Apply and Cancel below"));
+            },
+            Type("scalar_input", a::kWideString, u"Okayed"), Push("ok_button")});
+    EXPECT_TRUE(stayed_open) << "Apply keeps the dialog open";
+    EXPECT_EQ(listed, u"Applied");
+    EXPECT_EQ(ButtonLabel(), u"Okayed");
+    EXPECT_TRUE(HasLabel(Labels(spy, "attributes"), u"Label\t\"Okayed\"")) << "the view shows the new value";
+    EXPECT_EQ(BackgroundOf(spy, u"Label\t\"Okayed\""), 0x01C8FFE3);
+    Modify(spy, label.c_str(), {Type("scalar_input", a::kWideString, u"Cancelled"), Push("cancel_button")});
+    EXPECT_EQ(ButtonLabel(), u"Okayed");
+    ASSERT_EQ(ui_modify("app", "ok", a::kLabel, u"OK", 0), 0);
+    Close(spy);
+}
+
+TEST_F(SpyWindow, ModifyShowsArraysAndPointersWithoutChangingThem) {
+    const char* spy = Open();
+    const DBHandle names = ui_testing::component("app", "names");
+    _dui_spy_db_goto(RecordOf(spy), spy, "db", names, nullptr, nullptr);
+    ui_testing::run_until_idle();
+    Press(spy, "advanced");
+    ShowAll(spy, 1);
+    std::vector<std::u16string> elements;
+    int add_sensitive = -1;
+    int sub_sensitive = -1;
+    Modify(spy, std::to_string(a::kNames).c_str(),
+           {[&] {
+                elements = Labels(spy_modify::kDevice, "array_list");
+                ui_inquire(spy_modify::kDevice, "array_add", a::kSensitive, &add_sensitive, 0);
+                ui_inquire(spy_modify::kDevice, "array_sub", a::kSensitive, &sub_sensitive, 0);
+            },
+            Push("ok_button")});
+    EXPECT_EQ(elements, (std::vector<std::u16string>{u"a", u"b", u"c"}));
+    EXPECT_EQ(add_sensitive, 0);
+    EXPECT_EQ(sub_sensitive, 0);
+    int count = 0;
+    char** kept = nullptr;
+    ASSERT_EQ(ui_inquire("app", "names", a::kNames, &count, &kept, 0), 0);
+    EXPECT_EQ(count, 3);
+    ui_free(a::kNames, count, &kept, 0);
+
+    // A pointer shows its address text; applying leaves it as it was.
+    static int marker = 0;
+    ASSERT_EQ(ui_modify("app", "names", a::k_UserData, &marker, 0), 0);
+    _dui_spy_db_goto(RecordOf(spy), spy, "db", names, nullptr, nullptr);
+    ui_testing::run_until_idle();
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<void*>(&marker));
+    std::string shown;
+    Modify(spy, std::to_string(a::k_UserData).c_str(),
+           {[&] {
+                char* text = nullptr;
+                ui_inquire(spy_modify::kDevice, "scalar_input", a::kString, &text, 0);
+                shown = text != nullptr ? text : "";
+                ui_free(a::kString, &text, 0);
+                ui_modify(spy_modify::kDevice, "scalar_input", a::kString, "0x1234", 0);
+            },
+            Push("ok_button")});
+    EXPECT_EQ(shown, address);
+    EXPECT_EQ(_ui_attr_retrieve_ptr(names, a::k_UserData), &marker);
+    ASSERT_EQ(ui_modify("app", "names", a::k_UserData, nullptr, 0), 0);
+    ShowAll(spy, 0);
+    Close(spy);
+}
+
+TEST_F(SpyWindow, ModifyRefusesWithoutASelection) {
+    const char* spy = Open();
+    SelectButton(spy);
+    Press(spy, "advanced");
+    SelectItems(spy, "attributes", {});
+    EXPECT_EQ(_dui_spy_modify_attribute(RecordOf(spy)), -1);
+    EXPECT_FALSE(Exists(spy_modify::kDevice));
     Close(spy);
 }
 
