@@ -13,6 +13,7 @@
 #include "ui/kernel/fonts.h"
 
 #include <algorithm>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -383,13 +384,17 @@ DBHandle _dui_spy_db_prepare_children(DBHandle key, int create) {
     return db_first_subkey(key);
 }
 
-void _dui_spy_database_browser(const char* spy, const char* tree, const std::string& path, int recursive,
-                               int expand) {
-    const DBHandle key = path == "/" ? db_key_by_name(Paths()[1].c_str()) : db_key_by_name(path.c_str());
+namespace {
+
+// Fills the node of the key's path; the key is given so that a deep walk never looks it up again.
+void Fill(const char* spy, const char* tree, const std::string& path, DBHandle key, int recursive, int expand) {
     const Rule rule = RuleFor(path);
     int shown = 0;
-    std::vector<std::string> filled;
+    std::vector<std::pair<std::string, DBHandle>> filled;
     if (key != DB_NULL_HANDLE && db_key_is_valid(key)) {
+        // Node names are key paths, so a child node can only stand under this node.
+        const std::vector<std::string> existing = ChildNames(spy, tree, path);
+        const std::set<std::string> present(existing.begin(), existing.end());
         // The root's one child is "/UI" itself.
         const DBHandle first = path == "/" ? key : _dui_spy_db_prepare_children(key, 1);
         for (DBHandle child = first; child != DB_NULL_HANDLE;
@@ -400,21 +405,22 @@ void _dui_spy_database_browser(const char* spy, const char* tree, const std::str
             }
             ++shown;
             const std::string node = db_key_path(child);
-            if (!NodeExists(spy, tree, node)) {
+            const int subkeys = db_num_subkeys(child);
+            if (present.count(node) == 0) {
                 const char* class_name = rule.class_help ? _ui_krn_get_type_name(child) : nullptr;
                 const std::u16string help = class_name != nullptr ? Wide(class_name) : u"";
                 (void)ui_do_operation(spy, tree, kInsertItemByIndex, kAppend, node.c_str(), a::k_ParentName,
                                       path.c_str(), a::kLabel, s.label.c_str(), a::k_ClassName, s.type,
-                                      a::kHelpText, help.c_str(), a::kTreeIndicateChildren,
-                                      db_num_subkeys(child) > 0 ? 1 : 0, 0);
+                                      a::kHelpText, help.c_str(), a::kTreeIndicateChildren, subkeys > 0 ? 1 : 0, 0);
             }
-            if (recursive) {
-                filled.push_back(node);
+            // A key without subkeys fills to nothing, and its node already shows no expander.
+            if (recursive && subkeys > 0) {
+                filled.emplace_back(node, child);
             }
         }
     }
-    for (const std::string& node : filled) {
-        _dui_spy_database_browser(spy, tree, node, 1, 0);
+    for (const auto& [node, child] : filled) {
+        Fill(spy, tree, node, child, 1, 0);
     }
     if (shown > 1 && rule.sorted) {
         Sort(spy, tree, path);
@@ -428,6 +434,14 @@ void _dui_spy_database_browser(const char* spy, const char* tree, const std::str
             SetNodeInt(spy, tree, path, a::k_Expanded, 1);
         }
     }
+}
+
+} // namespace
+
+void _dui_spy_database_browser(const char* spy, const char* tree, const std::string& path, int recursive,
+                               int expand) {
+    const DBHandle key = path == "/" ? db_key_by_name(Paths()[1].c_str()) : db_key_by_name(path.c_str());
+    Fill(spy, tree, path, key, recursive, expand);
 }
 
 void _dui_spy_db_collapse(const char* spy, const char* tree, const std::string& path) {
