@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "pfa/pfa_intname.h"
+#include "ui/builtin/spy_pages.h"
 #include "ui/builtin/spy_properties.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/kernel/api/ui_api.h"
@@ -520,6 +521,19 @@ void _dui_spy_show_property_page(const char* spy, const std::string& path, const
         _dui_spy_cache_set(key);
     } else {
         _dui_spy_cache_set(DB_NULL_HANDLE);
+        if (level == 5) {
+            page = "font_class_prop";
+            _dui_spy_font_class_page(spy);
+        } else if (level == 7 && below) {
+            page = "image_prop";
+            _dui_spy_image_page(spy, key);
+        } else if (level == 12) {
+            page = "color_prop";
+            _dui_spy_color_page(spy);
+        } else if (level == 14 && below && db_num_subkeys(key) == 0) {
+            page = "font_prop";
+            _dui_spy_font_page(spy, key);
+        }
     }
     ui_modify(spy, "properties", a::k_SelectedName, page, 0);
 }

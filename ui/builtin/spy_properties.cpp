@@ -191,14 +191,6 @@ void SortItems(std::vector<Item>& items) {
                      [](const Item& x, const Item& y) { return _dui_spy_compare_labels(x.label, y.label) < 0; });
 }
 
-// A managed List does not lay out what it is given later until it is managed again.
-void Redraw(const char* spy, const char* list) {
-    const DBHandle key = _ui_mgr_find_component(spy, list);
-    if (key != DB_NULL_HANDLE && _ui_krn_is_managed(key) == 1 && _ui_krn_unmanage(key) == 1) {
-        (void)_ui_krn_manage(key);
-    }
-}
-
 void SetItems(const char* spy, const char* list, const std::vector<Item>& items, bool colours) {
     std::vector<const char*> names;
     std::vector<const char16_t*> labels;
@@ -214,7 +206,7 @@ void SetItems(const char* spy, const char* list, const std::vector<Item>& items,
                   backgrounds.data(), 0);
     } else {
         ui_modify(spy, list, a::kNames, n, names.data(), a::kLabels, n, labels.data(), 0);
-        Redraw(spy, list);
+        _dui_spy_relayout_list(spy, list);
     }
 }
 
@@ -291,6 +283,13 @@ std::vector<Item> Actions(const char* spy, DBHandle key) {
 }
 
 } // namespace
+
+void _dui_spy_relayout_list(const char* spy, const char* list) {
+    const DBHandle key = _ui_mgr_find_component(spy, list);
+    if (key != DB_NULL_HANDLE && _ui_krn_is_managed(key) == 1 && _ui_krn_unmanage(key) == 1) {
+        (void)_ui_krn_manage(key);
+    }
+}
 
 std::string _dui_spy_function_name(const void* function) {
     if (function == nullptr) {
@@ -429,7 +428,7 @@ void _dui_spy_properties(const char* spy, DBHandle component, const char* item) 
     SetItems(spy, "attributes", items, true);
     const char* groups[] = {first.c_str(), first_private.c_str()};
     ui_modify(spy, "attributes", a::kGroupItems, 2, groups, 0);
-    Redraw(spy, "attributes");
+    _dui_spy_relayout_list(spy, "attributes");
 
     const bool picked = valid && item != nullptr;
     if (picked) {

@@ -4,6 +4,7 @@
 #include "ui/builtin/point_help.h"
 #include "ui/builtin/spy_browser.h"
 #include "ui/builtin/spy_modify.h"
+#include "ui/builtin/spy_pages.h"
 #include "ui/builtin/spy_properties.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/builtin/spy_window.h"
@@ -18,6 +19,8 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/fonts.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/resources/manager/resource_manager.h"
@@ -540,6 +543,99 @@ TEST_F(SpyWindow, ModifyRefusesWithoutASelection) {
     EXPECT_EQ(_dui_spy_modify_attribute(RecordOf(spy)), -1);
     EXPECT_FALSE(Exists(spy_modify::kDevice));
     Close(spy);
+}
+
+TEST(SpyPageTexts, HotSpotsFormatsAndTextColours) {
+    EXPECT_EQ(_dui_spy_hotspot_text(33, 32), "(1, 1)");
+    EXPECT_EQ(_dui_spy_hotspot_text(0, 32), "(0, 0)");
+    EXPECT_EQ(_dui_spy_hotspot_text(-1, 32), "- n/a -");
+    EXPECT_EQ(_dui_spy_hotspot_text(5, 0), "- n/a -");
+    EXPECT_EQ(_dui_spy_image_format(1), "Monochrome");
+    EXPECT_EQ(_dui_spy_image_format(24), "TrueColor");
+    EXPECT_EQ(_dui_spy_image_format(32), "FullColor");
+    EXPECT_EQ(_dui_spy_text_colour_on(0, 0, 0), 15) << "white on black";
+    EXPECT_EQ(_dui_spy_text_colour_on(255, 255, 255), 0) << "black on white";
+    EXPECT_EQ(_dui_spy_text_colour_on(0, 0, 255), 15) << "white on blue";
+    EXPECT_EQ(_dui_spy_text_colour_on(255, 255, 0), 0) << "black on yellow";
+}
+
+std::string Field(const char* spy, const char* field) {
+    return Narrow(Wide(spy, field, a::kValue));
+}
+
+TEST_F(SpyWindow, TheColourPageListsNamedColoursWithReadableText) {
+    const char* spy = Open();
+    const std::string path = _dui_spy_level_path(12);
+    _dui_spy_db_goto(RecordOf(spy), spy, "db", DB_NULL_HANDLE, nullptr, path.c_str());
+    ui_testing::run_until_idle();
+    EXPECT_EQ(PageShown(spy), "color_prop");
+    const std::vector<std::u16string> labels = Labels(spy, "color_colors");
+    int count = 0;
+    int32_t* foregrounds = nullptr;
+    ASSERT_EQ(ui_inquire(spy, "color_colors", a::kItemForegroundColors, &count, &foregrounds, 0), 0);
+    ASSERT_EQ(size_t(count), labels.size());
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(Narrow(labels.front()).rfind("0\t(", 0), 0u) << Narrow(labels.front());
+    EXPECT_EQ(foregrounds[0], 15) << "white text on black";
+    EXPECT_EQ(labels.back(), u"255\t- n/a -\tUI_COLOR_TRANSPARENT");
+    EXPECT_EQ(foregrounds[count - 1], -1);
+    ui_free(a::kItemForegroundColors, count, &foregrounds, 0);
+    Close(spy);
+}
+
+TEST_F(SpyWindow, TheImagePageShowsSizeFormatAndHotSpot) {
+    const char* spy = Open();
+    const DBHandle image = _ui_krn_image_add("spy test image", 0);
+    ASSERT_NE(image, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_krn_image_set_info(image, 32, 32, 4, 33, nullptr), 0);
+    _dui_spy_db_goto(RecordOf(spy), spy, "db", image, nullptr, nullptr);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(PageShown(spy), "image_prop");
+    EXPECT_EQ(Field(spy, "image_name"), "spy test image");
+    EXPECT_EQ(Field(spy, "image_size"), "32x32");
+    EXPECT_EQ(Field(spy, "image_format"), "Basic");
+    EXPECT_EQ(Field(spy, "image_hotspot"), "(1, 1)");
+    Close(spy);
+}
+
+TEST_F(SpyWindow, FontPagesShowTheClassFontsAndAScalableFont) {
+    const char* spy = Open();
+    _dui_spy_db_goto(RecordOf(spy), spy, "db", DB_NULL_HANDLE, nullptr, _dui_spy_level_path(5).c_str());
+    ui_testing::run_until_idle();
+    EXPECT_EQ(PageShown(spy), "font_class_prop");
+    const std::string font = Field(spy, "font_default");
+    EXPECT_NE(font.find(", "), std::string::npos) << font;
+    const DBHandle scalable = _ui_krn_font_get("DejaVu Sans", 0, 0, nullptr);
+    ASSERT_NE(scalable, DB_NULL_HANDLE);
+    _dui_spy_font_page(spy, scalable);
+    EXPECT_EQ(Field(spy, "font_name"), "DejaVu Sans");
+    EXPECT_EQ(Field(spy, "font_size"), "Scalable");
+    EXPECT_EQ(Field(spy, "font_style"), "Regular");
+    int32_t font_class = -1;
+    ui_inquire(spy, "font_sample", a::kFontClass, &font_class, 0);
+    EXPECT_EQ(font_class, 0) << "the sample reads - n/a - in the default font";
+    Close(spy);
+}
+
+TEST_F(SpyWindow, APasswordIsEditedInAFieldThatShowsAsterisks) {
+    ASSERT_EQ(ui_testing::create_device("login", "(Dialog login (Components (InputPanel secret))"
+                                                 " (Resources (secret.Password True) (.Layout (Grid (Rows 1) (Cols 1) secret))))"),
+              0);
+    ASSERT_EQ(ui_modify("login", "secret", a::kValue, u"hunter2", 0), 0);
+    const char* spy = Open();
+    _dui_spy_db_goto(RecordOf(spy), spy, "db", ui_testing::component("login", "secret"), nullptr, nullptr);
+    ui_testing::run_until_idle();
+    Press(spy, "advanced");
+    EXPECT_TRUE(HasLabel(Labels(spy, "attributes"), u"Value\t\"*******\""));
+    for (const std::u16string& label : Labels(spy, "attributes")) {
+        EXPECT_EQ(label.find(u"hunter2"), std::u16string::npos) << Narrow(label);
+    }
+    int password = 0;
+    Modify(spy, std::to_string(a::kValue).c_str(),
+           {[&] { ui_inquire(spy_modify::kDevice, "scalar_input", a::kPassword, &password, 0); }, Push("cancel_button")});
+    EXPECT_EQ(password, 1);
+    Close(spy);
+    ASSERT_EQ(ui_testing::destroy_device("login"), 0);
 }
 
 } // namespace
