@@ -6,6 +6,7 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "ui/builtin/chooser_common.h"
 #include "ui/builtin/spy_browser.h"
+#include "ui/builtin/spy_find.h"
 #include "ui/builtin/spy_modify.h"
 #include "ui/builtin/spy_properties.h"
 #include "ui/builtin/spy_values.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -230,12 +232,12 @@ int AddHotkey(dui_spy_selection* record) {
                                              record, record->device);
 }
 
-// The hot key picks the component under the pointer; without the finder it brings the spy window
-// forward with its current selection.
+// The hot key opens the find tool, for a component or a text as the Search menu's choice says.
 int HotkeyAction(void* data, void*) {
     auto* record = static_cast<dui_spy_selection*>(data);
-    _dui_spy_db_selection_changed(record, record->device);
-    return 0;
+    const std::vector<std::string> choice = ui_builtin::names_of(record->device, "hotkey", a::k_SelectedNames);
+    const bool text = choice.size() == 1 && choice[0] == "text";
+    return _dui_spy_find_action(record, text ? reinterpret_cast<void*>(1) : nullptr);
 }
 
 struct Binding {
@@ -249,6 +251,8 @@ const Binding kBindings[] = {
     {nullptr, UI_CLOSE_ACTION, _dui_spy_close_action, 0},
     {"exit", UI_ACTIVATE_ACTION, _dui_spy_close_action, 0},
     {"refresh", UI_ACTIVATE_ACTION, _dui_spy_db_refresh_action, 0},
+    {"find", UI_ACTIVATE_ACTION, _dui_spy_find_action, 0},
+    {"find_text", UI_ACTIVATE_ACTION, _dui_spy_find_action, 1},
     {"db_menu", UI_POPUP_ACTION, _dui_spy_db_popup_action, 0},
     {"db", UI_SELECT_ACTION, _dui_spy_db_select_action, 0},
     {"db", UI_ACTIVATE_ACTION, _dui_spy_db_activate_action, 0},

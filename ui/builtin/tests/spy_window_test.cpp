@@ -3,6 +3,7 @@
 // Modify Attribute dialog.
 #include "ui/builtin/point_help.h"
 #include "ui/builtin/spy_browser.h"
+#include "ui/builtin/spy_find.h"
 #include "ui/builtin/spy_modify.h"
 #include "ui/builtin/spy_pages.h"
 #include "ui/builtin/spy_properties.h"
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -206,11 +208,27 @@ TEST_F(SpyWindow, WindowsAreNamedInTurnAndShareOneDesktopHotkey) {
     EXPECT_EQ(_dui_spy_open_count(), 0);
 }
 
-TEST_F(SpyWindow, TheTextSearchFormOpensUnmapped) {
-    ASSERT_EQ(ui_global_do_operation(kOpenSpyTextSearch), 0);
-    ui_testing::run_until_idle();
+TEST_F(SpyWindow, TheTextSearchFormOpensUnmappedWithTheTextFinder) {
+    int mapped = -1;
+    int text_mode = -1;
+    std::string title;
+    Drive({[&] {
+               mapped = _ui_attr_retrieve_int(ui_testing::component("UI Spy", "UI Spy"), a::kMapped);
+               const dui_spy_finder* finder = _dui_spy_open_finder();
+               text_mode = finder != nullptr ? finder->text_mode : -1;
+               title = Narrow(Wide(spy_find::kDevice, spy_find::kDevice, a::kLabel));
+               ui_push_action(spy_find::kDevice, "cancel", UI_ACTIVATE_ACTION);
+           }},
+          [&] {
+              EXPECT_EQ(ui_global_do_operation(kOpenSpyTextSearch), 0);
+              ui_testing::run_until_idle();
+              return 0;
+          });
     ASSERT_TRUE(Exists("UI Spy"));
-    EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("UI Spy", "UI Spy"), a::kMapped), 0);
+    EXPECT_EQ(mapped, 0) << "the spy window is unmapped while the finder runs";
+    EXPECT_EQ(text_mode, 1);
+    EXPECT_EQ(title, "Find Text");
+    EXPECT_FALSE(Exists(spy_find::kDevice));
     Close("UI Spy");
 }
 
@@ -636,6 +654,119 @@ TEST_F(SpyWindow, APasswordIsEditedInAFieldThatShowsAsterisks) {
     EXPECT_EQ(password, 1);
     Close(spy);
     ASSERT_EQ(ui_testing::destroy_device("login"), 0);
+}
+
+TEST_F(SpyWindow, TypedHandlesAreOneToEightHexDigitsOfALiveKey) {
+    const DBHandle ok = ui_testing::component("app", "ok");
+    char upper[16];
+    char lower[16];
+    std::snprintf(upper, sizeof upper, "%08X", ok);
+    std::snprintf(lower, sizeof lower, "%x", ok);
+    const struct {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {upper, true},
+        {lower, true},
+        {"", false},
+        {"000000000000", false}, // the finder's initial text: too many digits
+        {"1" + std::string(upper), false},
+        {"00zz00", false},
+        {"80000001", false}, // the null handle
+        {"000FFFFE", false}, // no live key
+        {std::string(" ") + lower, false},
+    };
+    for (const auto& c : cases) {
+        DBHandle key = 0;
+        EXPECT_EQ(_dui_spy_parse_handle(c.text, &key), c.valid) << c.text;
+        EXPECT_EQ(key, c.valid ? ok : DB_NULL_HANDLE) << c.text;
+    }
+}
+
+Step Finder(std::function<void(dui_spy_finder*)> step) {
+    return [step] {
+        dui_spy_finder* finder = _dui_spy_open_finder();
+        ASSERT_NE(finder, nullptr);
+        step(finder);
+    };
+}
+
+Step PushFinder(const char* button) {
+    return [=] { ui_push_action(spy_find::kDevice, button, UI_ACTIVATE_ACTION); };
+}
+
+TEST_F(SpyWindow, ATypedHandleInTheFinderSelectsItsComponent) {
+    const char* spy = Open();
+    const DBHandle ok = ui_testing::component("app", "ok");
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%08X", ok);
+    const std::u16string typed = btk::u16::from_utf8(handle);
+    Drive({[&] {
+               ui_modify(spy_find::kDevice, "handle", a::kValue, typed.c_str(), 0);
+               _ui_attr_modify(ui_testing::component(spy_find::kDevice, "handle"), a::k_TextChanged, 1, 0);
+           },
+           PushFinder("ok")},
+          [&] {
+              EXPECT_EQ(ui_push_action(spy, "find", UI_ACTIVATE_ACTION), 0);
+              ui_testing::run_until_idle();
+              return 0;
+          });
+    EXPECT_FALSE(Exists(spy_find::kDevice));
+    EXPECT_EQ(RecordOf(spy)->key, ok) << "the browser moved to the typed component";
+    EXPECT_EQ(PageShown(spy), "component_prop");
+    Close(spy);
+}
+
+TEST_F(SpyWindow, TheFinderTargetsNeitherTheSpyNorItselfAndTextModeReturnsNothing) {
+    const char* spy = Open();
+    const DBHandle ok = ui_testing::component("app", "ok");
+    std::vector<DBHandle> targets;
+    const DBHandle found = Drive({Finder([&](dui_spy_finder* f) {
+                                      _dui_spy_finder_track(f, "UI Spy", "db", 4, 4);
+                                      targets.push_back(f->key);
+                                      _dui_spy_finder_track(f, spy_find::kDevice, "ok", 4, 4);
+                                      targets.push_back(f->key);
+                                      _dui_spy_finder_track(f, "app", "ok", 4, 4);
+                                      targets.push_back(f->key);
+                                      targets.push_back(ui_testing::component(spy_find::kDevice, "text_handle"));
+                                  }),
+                                  PushFinder("ok")},
+                                 [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 1); });
+    ASSERT_EQ(targets.size(), 4u);
+    EXPECT_EQ(targets[0], DB_NULL_HANDLE) << "the spy window";
+    EXPECT_EQ(targets[1], DB_NULL_HANDLE) << "the finder";
+    EXPECT_EQ(targets[2], ok);
+    EXPECT_EQ(found, DB_NULL_HANDLE) << "text mode hands back no component";
+    Close(spy);
+}
+
+TEST_F(SpyWindow, HoveringACascadeButtonOpensItsMenuAfterThePause) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menus", "(Dialog menus (Components (MenuBar bar File) (PushButton ok))"
+                           " (Resources (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+                           " (MenuPane File (Components (CascadeButton recent)) (Resources (.Label \"&File\")"
+                           " (recent.Label \"&Recent\") (recent.PopupMenu \"recent_pane\")))"
+                           " (MenuPane recent_pane (Components (PushButton one)) (Resources (one.Label \"One\")))"),
+              0);
+    const DBHandle pane = ui_testing::component("menus", "recent_pane");
+    auto posted = [&] { return _ui_attr_retrieve_int(pane, a::k_Managed) == 1; };
+    const char* spy = Open();
+    bool early = true;
+    bool later = false;
+    std::vector<Step> steps{Finder([&](dui_spy_finder* f) { _dui_spy_finder_track(f, "menus", "recent", 4, 4); }),
+                            [&] { early = posted(); }};
+    // Steps run 10 ms apart: the pause has passed after fifty more.
+    for (int i = 0; i < 50; ++i) {
+        steps.push_back([] {});
+    }
+    steps.push_back([&] { later = posted(); });
+    steps.push_back(PushFinder("cancel"));
+    Drive(std::move(steps), [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    EXPECT_FALSE(early) << "not before the pause";
+    EXPECT_TRUE(later) << "the cascade's menu opened after 500 ms";
+    EXPECT_FALSE(posted()) << "closing the finder closes the menus it opened";
+    Close(spy);
+    ASSERT_EQ(ui_testing::destroy_device("menus"), 0);
 }
 
 } // namespace
