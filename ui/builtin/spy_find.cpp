@@ -80,19 +80,8 @@ const char* const kResourceText =
 
 dui_spy_finder* open_finder = nullptr;
 
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-    char text[256];
-    va_list list;
-    va_start(list, format);
-    std::vsnprintf(text, sizeof text, format, list);
-    va_end(list);
-    return text;
-}
-
 std::string NameOf(DBHandle key) {
-    const char* name = db_key_is_valid(key) ? _ui_krn_component_name(key) : nullptr;
-    return name != nullptr ? name : "";
+    return _dui_spy_key_name(key);
 }
 
 bool IsOpen() {
@@ -292,11 +281,11 @@ void _dui_spy_finder_update(dui_spy_finder* record) {
     std::string rect;
     ui_krn_rect r{};
     if (valid && _ui_krn_do_operation_v(key, kCompScreenRect, &r) == 0 && r.x != UI_UNPLACED && r.y != UI_UNPLACED) {
-        rect = Printf("(%d, %d)-(%d, %d) %dx%d", r.x, r.y, r.x + r.width, r.y + r.height, r.width, r.height);
+        rect = _dui_spy_printf("(%d, %d)-(%d, %d) %dx%d", r.x, r.y, r.x + r.width, r.y + r.height, r.width, r.height);
     }
     const std::string device = valid ? (dialog != DB_NULL_HANDLE ? dialog_name : NameOf(key)) : "";
     const std::string component = valid ? NameOf(key) : "";
-    const std::string handle = valid ? Printf("%08X", key) : "";
+    const std::string handle = valid ? _dui_spy_printf("%08X", key) : "";
     SetValue("device", device);
     SetValue("component", component);
     SetValue("handle", handle);

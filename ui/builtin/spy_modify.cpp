@@ -49,23 +49,13 @@ const char* const kResourceText =
     " (.Layout (Grid (Rows 0) (Cols 1 0 0 0) (Pos 1 2) ok_button apply_button cancel_button))))";
 
 bool IntegerKind(int kind) {
-    return kind == DB_Int32 || kind == DB_Int1 || kind == DB_Int8 || kind == DB_Int16;
-}
-
-std::string Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Text(const char* format, ...) {
-    char text[128];
-    va_list list;
-    va_start(list, format);
-    std::vsnprintf(text, sizeof text, format, list);
-    va_end(list);
-    return text;
+    return _dui_spy_integer_kind(kind);
 }
 
 std::u16string ElementLabel(int kind, const void* elements, int i) {
     switch (kind) {
     case DB_FloatArray:
-        return btk::u16::from_utf8(Text("%g", static_cast<const double*>(elements)[i]));
+        return btk::u16::from_utf8(_dui_spy_printf("%g", static_cast<const double*>(elements)[i]));
     case DB_AsciiArray: {
         const char* s = static_cast<const char* const*>(elements)[i];
         return btk::u16::from_utf8(s != nullptr ? s : "");
@@ -75,9 +65,9 @@ std::u16string ElementLabel(int kind, const void* elements, int i) {
         return s != nullptr ? s : u"";
     }
     case DB_VoidArray:
-        return btk::u16::from_utf8(Text("%p", static_cast<void* const*>(elements)[i]));
+        return btk::u16::from_utf8(_dui_spy_printf("%p", static_cast<void* const*>(elements)[i]));
     default:
-        return btk::u16::from_utf8(Text("%d", static_cast<const int32_t*>(elements)[i]));
+        return btk::u16::from_utf8(_dui_spy_printf("%d", static_cast<const int32_t*>(elements)[i]));
     }
 }
 
@@ -101,12 +91,10 @@ void ShowArray(DBHandle key, int attribute, int kind) {
 }
 
 void ShowScalar(DBHandle key, int attribute, int kind) {
-    union {
-        int32_t word;
-        double number;
-        void* pointer;
-    } slot{};
-    (void)_ui_attr_retrieve(key, attribute, &slot);
+    dui_spy_value v;
+    // A value the key lacks shows as zero or empty.
+    (void)_dui_spy_read_value(key, attribute, &v);
+    const auto& slot = v.slot;
     const char* field = "scalar_input";
     if (IntegerKind(kind)) {
         ui_modify(kDevice, field, a::kInputType, kIntegerInput, a::kInteger, slot.word, 0);
@@ -123,7 +111,7 @@ void ShowScalar(DBHandle key, int attribute, int kind) {
         }
         ui_modify(kDevice, field, a::kInputType, kWideInput, a::kWideString, text != nullptr ? text : u"", 0);
     } else {
-        ui_modify(kDevice, field, a::kInputType, kStringInput, a::kString, Text("%p", slot.pointer).c_str(), 0);
+        ui_modify(kDevice, field, a::kInputType, kStringInput, a::kString, _dui_spy_printf("%p", slot.pointer).c_str(), 0);
     }
 }
 

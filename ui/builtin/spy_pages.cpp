@@ -27,16 +27,6 @@ constexpr int32_t kWhite = 15;
 constexpr int32_t kBlack = 0;
 constexpr int32_t kTransparent = 255;
 
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-    char text[256];
-    va_list list;
-    va_start(list, format);
-    std::vsnprintf(text, sizeof text, format, list);
-    va_end(list);
-    return text;
-}
-
 void Field(const char* spy, const char* field, const std::string& text) {
     const std::u16string wide = btk::u16::from_utf8(text);
     ui_modify(spy, field, a::kValue, wide.c_str(), 0);
@@ -78,7 +68,7 @@ std::string _dui_spy_hotspot_text(int32_t index, int32_t width) {
     if (index < 0 || width < 1) {
         return kNotApplicable;
     }
-    return Printf("(%d, %d)", index % width, index / width);
+    return _dui_spy_printf("(%d, %d)", index % width, index / width);
 }
 
 std::string _dui_spy_image_format(int32_t depth) {
@@ -90,7 +80,7 @@ std::string _dui_spy_image_format(int32_t depth) {
     case 8: return "Windows";
     case 24: return "TrueColor";
     case 32: return "FullColor";
-    default: return Printf("%d bits", depth);
+    default: return _dui_spy_printf("%d bits", depth);
     }
 }
 
@@ -133,8 +123,8 @@ void _dui_spy_font_page(const char* spy, DBHandle font) {
 }
 
 void _dui_spy_color_page(const char* spy) {
-    Field(spy, "color_visual", Printf("%p", static_cast<void*>(nullptr)));
-    Field(spy, "color_colormap", Printf("%p", _ui_krn_color_get_palette()));
+    Field(spy, "color_visual", _dui_spy_printf("%p", static_cast<void*>(nullptr)));
+    Field(spy, "color_colormap", _dui_spy_printf("%p", _ui_krn_color_get_palette()));
     ui_modify(spy, "color_depth", a::kInteger, _ui_krn_color_get_depth(), 0);
     std::vector<std::string> names;
     std::vector<std::u16string> labels;
@@ -148,7 +138,7 @@ void _dui_spy_color_page(const char* spy) {
         const std::string colour_name = name;
         names.push_back(std::to_string(value));
         if (value == kTransparent) {
-            labels.push_back(btk::u16::from_utf8(Printf("%d\t- n/a -\t%s", value, colour_name.c_str())));
+            labels.push_back(btk::u16::from_utf8(_dui_spy_printf("%d\t- n/a -\t%s", value, colour_name.c_str())));
             foregrounds.push_back(-1);
             backgrounds.push_back(-1);
             continue;
@@ -158,7 +148,7 @@ void _dui_spy_color_page(const char* spy) {
         const int32_t red = rgb & 0xFF;
         const int32_t green = (rgb >> 8) & 0xFF;
         const int32_t blue = (rgb >> 16) & 0xFF;
-        labels.push_back(btk::u16::from_utf8(Printf("%d\t(%d, %d, %d)\t%s", value, red, green, blue, colour_name.c_str())));
+        labels.push_back(btk::u16::from_utf8(_dui_spy_printf("%d\t(%d, %d, %d)\t%s", value, red, green, blue, colour_name.c_str())));
         foregrounds.push_back(_dui_spy_text_colour_on(red, green, blue));
         backgrounds.push_back(value);
     }
@@ -186,7 +176,7 @@ void _dui_spy_image_page(const char* spy, DBHandle image) {
         return;
     }
     Field(spy, "image_name", name);
-    Field(spy, "image_size", Printf("%dx%d", width, height));
+    Field(spy, "image_size", _dui_spy_printf("%dx%d", width, height));
     Field(spy, "image_format", _dui_spy_image_format(depth));
     Field(spy, "image_hotspot", _dui_spy_hotspot_text(hot_spot, width));
     (void)ui_do_operation(spy, "image_sample", kClearArea);

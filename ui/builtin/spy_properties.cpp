@@ -58,19 +58,8 @@ std::u16string Wide(const std::string& text) {
     return btk::u16::from_utf8(text);
 }
 
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-    char text[256];
-    va_list list;
-    va_start(list, format);
-    std::vsnprintf(text, sizeof text, format, list);
-    va_end(list);
-    return text;
-}
-
 std::string NameOf(DBHandle key) {
-    const char* name = db_key_is_valid(key) ? _ui_krn_component_name(key) : nullptr;
-    return name != nullptr ? name : "";
+    return _dui_spy_key_name(key);
 }
 
 bool Has(DBHandle key, int attribute) {
@@ -161,14 +150,14 @@ Geometry GeometryOf(DBHandle live, DBHandle read) {
     if (!placed || x == UI_UNPLACED || y == UI_UNPLACED) {
         g.rect = "No position set";
     } else {
-        g.rect = Printf("(%d, %d)-(%d, %d)", x, y, x + w, y + h);
+        g.rect = _dui_spy_printf("(%d, %d)-(%d, %d)", x, y, x + w, y + h);
         ui_krn_rect screen{};
         if (_ui_krn_do_operation_v(live, kCompScreenRect, &screen) == 0) {
-            g.screen = Printf("(%d, %d)-(%d, %d) (Screen)", screen.x, screen.y, screen.x + screen.width,
+            g.screen = _dui_spy_printf("(%d, %d)-(%d, %d) (Screen)", screen.x, screen.y, screen.x + screen.width,
                               screen.y + screen.height);
         }
     }
-    g.size = Printf("%dx%d", w, h);
+    g.size = _dui_spy_printf("%dx%d", w, h);
     return g;
 }
 
@@ -227,18 +216,13 @@ std::vector<Item> ItemAttributes(DBHandle key, const char* item) {
             _ui_krn_attr_kind(attribute, &kind) != 0) {
             continue;
         }
-        union {
-            int32_t word;
-            double number;
-            void* pointer;
-        } slot{};
-        if (_ui_krn_do_operation_v(key, kItemRetrieve, item, attribute, &slot, 0) != 0) {
+        dui_spy_value v;
+        v.kind = kind;
+        v.count = 1;
+        if (_ui_krn_do_operation_v(key, kItemRetrieve, item, attribute, &v.slot, 0) != 0) {
             continue;
         }
-        const bool integer = kind == DB_Int32 || kind == DB_Int1 || kind == DB_Int8 || kind == DB_Int16;
-        const void* value = kind == DB_Float ? static_cast<const void*>(&slot.number)
-                            : integer        ? reinterpret_cast<const void*>(intptr_t(slot.word))
-                                             : slot.pointer;
+        const void* value = v.value();
         const char* name = _dui_spy_display_name(key, attribute);
         items.push_back({std::to_string(attribute),
                          Wide(name != nullptr ? name : "") + u'\t' +
@@ -273,7 +257,7 @@ std::vector<Item> Actions(const char* spy, DBHandle key) {
                 }
             }
             items.push_back({std::to_string(position++),
-                             Wide(Printf("UI_%s_ACTION", short_name != nullptr ? short_name : "")) + u'\t' +
+                             Wide(_dui_spy_printf("UI_%s_ACTION", short_name != nullptr ? short_name : "")) + u'\t' +
                                  Wide(function),
                              -1});
         }
@@ -321,7 +305,7 @@ void _dui_spy_simple_view(const char* spy, DBHandle component) {
     ui_modify(spy, "component_container", a::kLabel, u"Properties", 0);
     SetWide(spy, "device", a::kValue, Wide(device));
     SetWide(spy, "component", a::kValue, Wide(name));
-    SetWide(spy, "handle", a::kValue, Wide(Printf("%08X", component)));
+    SetWide(spy, "handle", a::kValue, Wide(_dui_spy_printf("%08X", component)));
 
     const DBHandle resource = Has(read, a::k_ResourceId) ? DBHandle(_ui_attr_retrieve_int(read, a::k_ResourceId))
                                                         : DB_NULL_HANDLE;
@@ -374,7 +358,7 @@ void _dui_spy_properties(const char* spy, DBHandle component, const char* item) 
     const DBHandle read = _dui_spy_resolve(component);
     const bool valid = db_key_is_valid(read);
     const char* class_name = valid ? _ui_krn_get_type_name(read) : nullptr;
-    const std::string title = class_name != nullptr ? Printf("%s Properties", class_name) : "Properties";
+    const std::string title = class_name != nullptr ? _dui_spy_printf("%s Properties", class_name) : "Properties";
     SetWide(spy, "component_container", a::kLabel, Wide(title));
 
     int32_t show_all = 0;
@@ -394,19 +378,12 @@ void _dui_spy_properties(const char* spy, DBHandle component, const char* item) 
             continue;
         }
         const DBHandle from = Has(read, attribute) ? read : component;
-        union {
-            int32_t word;
-            double number;
-            void* pointer;
-        } slot{};
-        const int elements = _ui_attr_retrieve(from, attribute, &slot);
-        if (elements < 0) {
+        dui_spy_value v;
+        if (!_dui_spy_read_value(from, attribute, &v)) {
             continue;
         }
-        const bool integer = kind == DB_Int32 || kind == DB_Int1 || kind == DB_Int8 || kind == DB_Int16;
-        const void* value = kind == DB_Float ? static_cast<const void*>(&slot.number)
-                            : integer        ? reinterpret_cast<const void*>(intptr_t(slot.word))
-                                             : slot.pointer;
+        const void* value = v.value();
+        const int elements = v.count;
         const bool modified = _dui_spy_attr_is_default(from, attribute, value, elements) == 0;
         if (!show_all && !modified) {
             continue;

@@ -202,15 +202,6 @@ bool ArrayKind(int kind) {
     return (db_type_kind(kind) & DB_KIND_ARRAY) != 0;
 }
 
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-    char text[512];
-    va_list list;
-    va_start(list, format);
-    std::vsnprintf(text, sizeof text, format, list);
-    va_end(list);
-    return text;
-}
 
 std::u16string Wide(const std::string& text) {
     return btk::u16::from_utf8(text);
@@ -258,10 +249,10 @@ std::string FontText(int32_t handle) {
     double size = 0;
     const DBHandle font = DBHandle(handle);
     if (!db_key_is_valid(font) || _ui_krn_font_get_info(font, &family, &style, &size, nullptr) != 0) {
-        return Printf("%d", handle);
+        return _dui_spy_printf("%d", handle);
     }
     const char* face = db_key_is_valid(family) ? db_key_name(family) : "";
-    return Printf("%08x (%s, %s, %s)", uint32_t(handle), face != nullptr ? face : "",
+    return _dui_spy_printf("%08x (%s, %s, %s)", uint32_t(handle), face != nullptr ? face : "",
                   _dui_spy_font_style_text(style).c_str(), _dui_spy_font_size_text(size).c_str());
 }
 
@@ -271,7 +262,7 @@ std::string AcceleratorText(int32_t code) {
     }
     char16_t* text = nullptr;
     if (ui_global_do_operation(kKeyText, code, &text) != 0 || text == nullptr) {
-        return Printf("%d", code);
+        return _dui_spy_printf("%d", code);
     }
     std::string out = btk::u16::narrow(text);
     freemem(text);
@@ -293,14 +284,14 @@ std::u16string IntegerText(DBHandle key, int attribute, int kind, int32_t value,
     }
     if (In(kColourAttributes, attribute)) {
         const char* name = _dui_spy_color_name(value);
-        return Wide(name != nullptr ? name : Printf("%d", value));
+        return Wide(name != nullptr ? name : _dui_spy_printf("%d", value));
     }
     if (In(kHandleAttributes, attribute)) {
         const DBHandle handle = DBHandle(value);
         if (!db_key_is_valid(handle)) {
             return list == dui_spy_list::items ? u"<invalid>" : u"unknown";
         }
-        return Wide(Printf("%08x (%s)", uint32_t(handle), KeyName(handle).c_str()));
+        return Wide(_dui_spy_printf("%08x (%s)", uint32_t(handle), KeyName(handle).c_str()));
     }
     switch (attribute) {
     case a::kFontStyle:
@@ -314,24 +305,24 @@ std::u16string IntegerText(DBHandle key, int attribute, int kind, int32_t value,
         return Wide(FontText(value));
     default:
         (void)key;
-        return Wide(Printf("%d", value));
+        return Wide(_dui_spy_printf("%d", value));
     }
 }
 
 std::u16string PointerText(DBHandle key, int attribute, const void* pointer) {
     for (const CommandPair& pair : kCommands) {
         if (attribute == pair.id) {
-            return Wide(Printf("%08x (%s)", uint32_t(reinterpret_cast<uintptr_t>(pointer)),
+            return Wide(_dui_spy_printf("%08x (%s)", uint32_t(reinterpret_cast<uintptr_t>(pointer)),
                                CommandName(pointer).c_str()));
         }
     }
     if (attribute == a::k_PaletteID) {
         const auto palette = uiCmdPaletteId(reinterpret_cast<uintptr_t>(pointer));
         const char* name = _uicmd_palette_is_valid(palette) ? _uicmd_palette_name(palette) : nullptr;
-        return Wide(Printf("%08x (%s)", palette, name != nullptr ? name : "<invalid>"));
+        return Wide(_dui_spy_printf("%08x (%s)", palette, name != nullptr ? name : "<invalid>"));
     }
     (void)key;
-    return pointer == nullptr ? u"NULL" : Wide(Printf("%p", pointer));
+    return pointer == nullptr ? u"NULL" : Wide(_dui_spy_printf("%p", pointer));
 }
 
 std::u16string NarrowText(DBHandle key, int attribute, const char* text, dui_spy_list list) {
@@ -485,7 +476,7 @@ std::string _dui_spy_font_style_text(int32_t style) {
 }
 
 std::string _dui_spy_font_size_text(double size) {
-    return size == 0 ? "Scalable" : Printf("%.0lf point", size);
+    return size == 0 ? "Scalable" : _dui_spy_printf("%.0lf point", size);
 }
 
 const char* _dui_spy_font_encoding_name(int32_t style) {
@@ -559,14 +550,14 @@ std::u16string _dui_spy_value_text(DBHandle key, int attribute, const void* valu
         return u"";
     }
     if (ArrayKind(kind)) {
-        return count == 0 ? u"- empty -" : Wide(Printf("%d items", count));
+        return count == 0 ? u"- empty -" : Wide(_dui_spy_printf("%d items", count));
     }
     if (IntegerKind(kind)) {
         return IntegerText(key, attribute, kind, Word(value), list);
     }
     switch (kind) {
     case DB_Float:
-        return Wide(Printf("%g", *static_cast<const double*>(value)));
+        return Wide(_dui_spy_printf("%g", *static_cast<const double*>(value)));
     case DB_Ascii:
         return NarrowText(key, attribute, static_cast<const char*>(value), list);
     case DB_Wchar: {
@@ -591,24 +582,12 @@ const char* _dui_spy_display_name(DBHandle key, int attribute) {
 }
 
 std::u16string _dui_spy_attr_line(DBHandle key, int attribute, const char* display_name, dui_spy_list list) {
-    int kind = -1;
-    if (_ui_krn_attr_kind(attribute, &kind) != 0) {
+    dui_spy_value v;
+    if (!_dui_spy_read_value(key, attribute, &v)) {
         return u"";
     }
-    union {
-        int32_t word;
-        double number;
-        void* pointer;
-    } slot{};
-    const int count = _ui_attr_retrieve(key, attribute, &slot);
-    if (count < 0) {
-        return u"";
-    }
-    const void* value = kind == DB_Float   ? static_cast<const void*>(&slot.number)
-                        : IntegerKind(kind) ? reinterpret_cast<const void*>(intptr_t(slot.word))
-                                            : slot.pointer;
     return Wide(display_name != nullptr ? display_name : "") + u'\t' +
-           _dui_spy_value_text(key, attribute, value, count, list);
+           _dui_spy_value_text(key, attribute, v.value(), v.count, list);
 }
 
 int _dui_spy_attr_is_default(DBHandle component, int attribute, const void* value, int count) {
@@ -685,19 +664,11 @@ int _dui_spy_attr_list(DBHandle component, std::vector<dui_spy_attr_entry>* list
             _ui_krn_attr_kind(attribute, &kind) != 0 || kind == DB_Void) {
             continue;
         }
-        union {
-            int32_t word;
-            double number;
-            void* pointer;
-        } slot{};
-        const int count = _ui_attr_retrieve(component, attribute, &slot);
-        if (count < 0) {
+        dui_spy_value v;
+        if (!_dui_spy_read_value(component, attribute, &v)) {
             continue;
         }
-        const void* value = kind == DB_Float   ? static_cast<const void*>(&slot.number)
-                            : IntegerKind(kind) ? reinterpret_cast<const void*>(intptr_t(slot.word))
-                                                : slot.pointer;
-        const int32_t modified = _dui_spy_attr_is_default(component, attribute, value, count) ? 0 : 1;
+        const int32_t modified = _dui_spy_attr_is_default(component, attribute, v.value(), v.count) ? 0 : 1;
         if (modified && In(kSelectionAttributes, attribute)) {
             continue;
         }
@@ -777,4 +748,37 @@ int _dui_spy_compare_labels(const std::u16string& x, const std::u16string& y) {
         return x.size() < y.size() ? -1 : 1;
     }
     return x.compare(y);
+}
+
+std::string _dui_spy_printf(const char* format, ...) {
+    char text[512];
+    va_list list;
+    va_start(list, format);
+    std::vsnprintf(text, sizeof text, format, list);
+    va_end(list);
+    return text;
+}
+
+std::string _dui_spy_key_name(DBHandle key) {
+    return KeyName(key);
+}
+
+bool _dui_spy_integer_kind(int kind) {
+    return IntegerKind(kind);
+}
+
+const void* dui_spy_value::value() const {
+    if (kind == DB_Float) {
+        return &slot.number;
+    }
+    return IntegerKind(kind) ? reinterpret_cast<const void*>(intptr_t(slot.word)) : slot.pointer;
+}
+
+bool _dui_spy_read_value(DBHandle key, int attribute, dui_spy_value* out) {
+    *out = dui_spy_value{};
+    if (_ui_krn_attr_kind(attribute, &out->kind) != 0) {
+        return false;
+    }
+    out->count = _ui_attr_retrieve(key, attribute, &out->slot);
+    return out->count >= 0;
 }

@@ -17,6 +17,28 @@ struct dui_spy_attr_entry {
     int32_t modified;
 };
 
+// printf into a text of up to 511 bytes.
+std::string _dui_spy_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The key's name (a component's name, a device's name), empty for none.
+std::string _dui_spy_key_name(DBHandle key);
+
+// One value as the key holds it, not copied: integers as the word, a double in place, texts, arrays
+// and addresses as the pointer, with the element count.
+struct dui_spy_value {
+    int kind = -1;
+    int count = -1;
+    union {
+        int32_t word;
+        double number;
+        void* pointer;
+    } slot{};
+    // The value as the text forms take it: a word, the address of the double, or the pointer.
+    const void* value() const;
+};
+// False when the key holds no value of the attribute or the attribute has no type.
+bool _dui_spy_read_value(DBHandle key, int attribute, dui_spy_value* out);
+bool _dui_spy_integer_kind(int kind);
+
 // The component's attributes sorted by display name (byte order; an equal name goes in front).
 int _dui_spy_attr_list(DBHandle component, std::vector<dui_spy_attr_entry>* list);
 // 1 when the value (a scalar word, the address of a double, a text, or an array of `count` elements)
