@@ -769,4 +769,25 @@ TEST_F(SpyWindow, HoveringACascadeButtonOpensItsMenuAfterThePause) {
     ASSERT_EQ(ui_testing::destroy_device("menus"), 0);
 }
 
+TEST_F(SpyWindow, ATrailExpandsTheBrowserAndSelectsADialog) {
+    const char* spy = Open();
+    const DBHandle app = ui_testing::component("app", "app");
+    ASSERT_EQ(std::string(db_key_path(app)), "/UI/UI_COMPONENT_DB/_UI_INSTANCE_DB/app");
+    const ui_testing::TrailResult played = ui_testing::play_trail(colour_drive::Trail("spy_browse.txt"));
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 3);
+    EXPECT_EQ(ChildLabels(spy, "/UI/UI_COMPONENT_DB"),
+              (std::vector<std::u16string>{u"Dialog Cache", u"Dialog Database", u"PlaceHolder Cache"}));
+    EXPECT_EQ(RecordOf(spy)->key, app);
+    EXPECT_EQ(PageShown(spy), "component_prop");
+    EXPECT_EQ(Narrow(Wide(spy, "component", a::kValue)), "app");
+    EXPECT_EQ(Narrow(Wide(spy, "class", a::kLabel)), "Dialog");
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_trail_browse",
+                                          "the spy window after the trail: Component Database and Dialog Database "
+                                          "open, the live dialogs app, UI Desktop and UI Spy sorted, app selected "
+                                          "and its simple view naming the Dialog app"));
+    Close(spy);
+}
+
 } // namespace
