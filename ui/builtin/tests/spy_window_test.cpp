@@ -790,4 +790,42 @@ TEST_F(SpyWindow, ATrailExpandsTheBrowserAndSelectsADialog) {
     Close(spy);
 }
 
+TEST_F(SpyWindow, TheStylesSubtreeIsMadeOnExpandAndGoesOnCollapse) {
+    const char* spy = Open();
+    const std::string kernel = _dui_spy_level_path(3);
+    const std::string styles = _dui_spy_level_path(8);
+    _dui_spy_database_browser(spy, "db", kernel, 0, 1);
+    const DBHandle made = db_subkey_by_name(db_key_by_name(kernel.c_str()), "UI_STYLES");
+    ASSERT_NE(made, DB_NULL_HANDLE) << "expanding the kernel key makes the styles key";
+    _dui_spy_database_browser(spy, "db", styles, 0, 1);
+    size_t named = 0;
+    for (const std::string& name : _dui_spy_style_names()) {
+        named += name.empty() ? 0 : 1;
+    }
+    EXPECT_EQ(ChildLabels(spy, styles).size(), named) << "one node a loaded style";
+    _dui_spy_db_collapse(spy, "db", kernel);
+    EXPECT_TRUE(Children(spy, kernel).empty());
+    EXPECT_EQ(db_subkey_by_name(db_key_by_name(kernel.c_str()), "UI_STYLES"), DB_NULL_HANDLE)
+        << "collapsing removes the synthesised keys";
+    Close(spy);
+}
+
+TEST_F(SpyWindow, AFontOfTheFontCacheShowsTheFontPage) {
+    const char* spy = Open();
+    const DBHandle font = _ui_krn_font_get("DejaVu Sans", 0x01000008, 12, nullptr);
+    ASSERT_NE(font, DB_NULL_HANDLE);
+    const std::string path = db_key_path(font);
+    ASSERT_EQ(path.rfind(_dui_spy_level_path(14), 0), 0u) << path;
+    _dui_spy_db_goto(RecordOf(spy), spy, "db", font, nullptr, nullptr);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(PageShown(spy), "font_prop");
+    EXPECT_EQ(Field(spy, "font_name"), "DejaVu Sans");
+    EXPECT_EQ(Field(spy, "font_style"), "Bold");
+    EXPECT_EQ(Field(spy, "font_size"), "12 point");
+    EXPECT_EQ(Field(spy, "font_encoding"), "Unicode (UTF-8)");
+    const std::string parent = path.substr(0, path.rfind('/'));
+    EXPECT_TRUE(HasLabel(ChildLabels(spy, parent), u"Unicode (UTF-8), Bold, 12 point")) << "a cached font's label";
+    Close(spy);
+}
+
 } // namespace
