@@ -307,16 +307,18 @@ void SetUpColours(const char* spy) {
     ui_modify(spy, "color_colors", a::kColumnLabel, u"\tRGB\tName", 0);
 }
 
-// Item 0 of the style menu stands for the scheme that was current when the window opened.
+// Item 0 of the style menu is the default style, and keeps the scheme that was current when the window
+// opened.
 void SetUpStyleMenu(const char* spy) {
+    const std::vector<std::string> styles = _dui_spy_style_names();
+    const std::u16string label = btk::u16::from_utf8(styles.empty() ? "" : styles[0]);
     // The scheme store is read directly: the kernel does not offer its scheme attributes yet.
     const char* scheme = nullptr;
-    if (_ui_get_scheme_name(&scheme) != 0 || scheme == nullptr) {
-        return;
+    if (_ui_get_scheme_name(&scheme) != 0) {
+        scheme = nullptr;
     }
-    const std::u16string label = btk::u16::from_utf8(scheme);
-    (void)ui_do_operation(spy, "global_style", kItemIndexModify, 0, a::kLabel, label.c_str(), a::k_UserData, scheme,
-                          0);
+    (void)ui_do_operation(spy, "global_style", kItemIndexModify, 0, a::kLabel, label.c_str(), a::k_UserData,
+                          const_cast<char*>(scheme), 0);
 }
 
 } // namespace

@@ -828,4 +828,14 @@ TEST_F(SpyWindow, AFontOfTheFontCacheShowsTheFontPage) {
     Close(spy);
 }
 
+TEST_F(SpyWindow, TheFirstStyleItemNamesTheDefaultStyle) {
+    const char* spy = Open();
+    const std::vector<std::string> styles = _dui_spy_style_names();
+    const std::vector<std::u16string> labels = Labels(spy, "global_style");
+    ASSERT_EQ(labels.size(), 5u);
+    EXPECT_EQ(Narrow(labels[0]), styles.empty() ? "" : styles[0]);
+    EXPECT_EQ(labels[1], u"High Contrast #&1");
+    Close(spy);
+}
+
 } // namespace
