@@ -311,10 +311,9 @@ void DeleteSubkeys(DBHandle key) {
     }
 }
 
-void Busy(const char* spy) {
+void Busy() {
     // Without the image the pointer keeps its shape.
     (void)ui_set_cursor(kBusyCursor);
-    (void)spy;
 }
 
 dui_spy_selection* Record(void* data) {
@@ -587,7 +586,7 @@ int _dui_spy_db_expand_one_action(void* data, void* branch) {
     }
     const bool whole = branch != nullptr;
     if (whole) {
-        Busy(record->device);
+        Busy();
     }
     _dui_spy_database_browser(record->device, spy_window::kTree, node, whole ? 1 : 0, 1);
     return 0;
@@ -595,7 +594,7 @@ int _dui_spy_db_expand_one_action(void* data, void* branch) {
 
 int _dui_spy_db_expand_all_action(void* data, void*) {
     dui_spy_selection* record = Record(data);
-    Busy(record->device);
+    Busy();
     _dui_spy_database_browser(record->device, spy_window::kTree, "/", 1, 1);
     return 0;
 }

@@ -269,7 +269,7 @@ std::string AcceleratorText(int32_t code) {
     return out;
 }
 
-std::u16string IntegerText(DBHandle key, int attribute, int kind, int32_t value, dui_spy_list list) {
+std::u16string IntegerText(int attribute, int kind, int32_t value, dui_spy_list list) {
     if (const char* name = _dui_spy_enum_name(attribute, value)) {
         return Wide(name);
     }
@@ -304,12 +304,11 @@ std::u16string IntegerText(DBHandle key, int attribute, int kind, int32_t value,
     case a::k_Font:
         return Wide(FontText(value));
     default:
-        (void)key;
         return Wide(_dui_spy_printf("%d", value));
     }
 }
 
-std::u16string PointerText(DBHandle key, int attribute, const void* pointer) {
+std::u16string PointerText(int attribute, const void* pointer) {
     for (const CommandPair& pair : kCommands) {
         if (attribute == pair.id) {
             return Wide(_dui_spy_printf("%08x (%s)", uint32_t(reinterpret_cast<uintptr_t>(pointer)),
@@ -321,7 +320,6 @@ std::u16string PointerText(DBHandle key, int attribute, const void* pointer) {
         const char* name = _uicmd_palette_is_valid(palette) ? _uicmd_palette_name(palette) : nullptr;
         return Wide(_dui_spy_printf("%08x (%s)", palette, name != nullptr ? name : "<invalid>"));
     }
-    (void)key;
     return pointer == nullptr ? u"NULL" : Wide(_dui_spy_printf("%p", pointer));
 }
 
@@ -553,7 +551,7 @@ std::u16string _dui_spy_value_text(DBHandle key, int attribute, const void* valu
         return count == 0 ? u"- empty -" : Wide(_dui_spy_printf("%d items", count));
     }
     if (IntegerKind(kind)) {
-        return IntegerText(key, attribute, kind, Word(value), list);
+        return IntegerText(attribute, kind, Word(value), list);
     }
     switch (kind) {
     case DB_Float:
@@ -566,7 +564,7 @@ std::u16string _dui_spy_value_text(DBHandle key, int attribute, const void* valu
         return Quoted(_dui_spy_is_secret(key, attribute) ? _dui_spy_mask(shown) : shown);
     }
     default:
-        return PointerText(key, attribute, value);
+        return PointerText(attribute, value);
     }
 }
 

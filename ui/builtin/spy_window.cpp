@@ -333,10 +333,8 @@ int _dui_spy_open_window(int text_search) {
     std::memset(record, 0, sizeof *record);
     record->key = DB_NULL_HANDLE;
     record->device = Copy(name.c_str());
-    if (AddHotkey(record) != 0) {
-        // The window works without the hot key.
-        (void)0;
-    }
+    // The window works without the hot key.
+    (void)AddHotkey(record);
     Attach(record);
     SetUpStyleMenu(record->device);
     SetUpColours(record->device);

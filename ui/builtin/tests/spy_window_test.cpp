@@ -372,15 +372,22 @@ TEST_F(SpyWindow, TheSimpleViewNamesTheButtonAndItsGeometry) {
 TEST_F(SpyWindow, AComponentWithoutPositionShowsNoPositionSet) {
     const char* spy = Open();
     const DBHandle ok = ui_testing::component("app", "ok");
-    const int32_t x = _ui_attr_retrieve_int(ok, a::k_X);
-    const bool had_pos = _ui_krn_has_attr(ok, a::kX_Pos) == 1;
-    // An unplaced x: no position, whatever the other coordinate says.
-    ASSERT_EQ(_ui_attr_modify(ok, a::k_X, UI_UNPLACED, 0), 0);
-    SelectButton(spy);
-    if (!had_pos) {
-        EXPECT_EQ(Narrow(Wide(spy, "rect", a::kLabel)), "No position set");
+    // An unplaced x, whichever pair of coordinates the button holds.
+    std::vector<std::pair<int, int32_t>> saved;
+    for (int attribute : {a::kX_Pos, a::k_X}) {
+        if (_ui_krn_has_attr(ok, attribute) == 1) {
+            saved.emplace_back(attribute, _ui_attr_retrieve_int(ok, attribute));
+            ASSERT_EQ(_ui_attr_modify(ok, attribute, UI_UNPLACED, 0), 0);
+        }
     }
-    ASSERT_EQ(_ui_attr_modify(ok, a::k_X, x, 0), 0);
+    ASSERT_FALSE(saved.empty());
+    SelectButton(spy);
+    EXPECT_EQ(Narrow(Wide(spy, "rect", a::kLabel)), "No position set");
+    EXPECT_EQ(Narrow(Wide(spy, "screen_rect", a::kLabel)), "") << "no screen rectangle either";
+    EXPECT_FALSE(Narrow(Wide(spy, "size", a::kLabel)).empty()) << "the size still shows";
+    for (const auto& [attribute, value] : saved) {
+        ASSERT_EQ(_ui_attr_modify(ok, attribute, value, 0), 0);
+    }
     Close(spy);
 }
 
