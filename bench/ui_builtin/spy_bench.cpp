@@ -71,7 +71,8 @@ void ref_expand_component_database(benchmark::State& state) {
         while (!stack.empty()) {
             const DBHandle key = stack.back();
             stack.pop_back();
-            for (DBHandle child = db_first_subkey(key); child != DB_NULL_HANDLE; child = db_next_subkey(key, child)) {
+            for (DBHandle child = db_first_subkey(key); child != DB_NULL_HANDLE;
+                 child = db_next_subkey(key, child)) {
                 const std::string path = db_key_path(child);
                 benchmark::DoNotOptimize(db_key_name(child));
                 if (db_num_subkeys(child) > 0) {

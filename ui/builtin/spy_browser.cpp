@@ -14,10 +14,10 @@
 #include "ui/kernel/fonts.h"
 
 #include <algorithm>
-#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,10 +115,15 @@ Rule RuleFor(const std::string& path) {
     }
     switch (level) {
     case 1:
-        r.labels = {{"UI_CLASS", u"Classes"}, {"UI_KERNEL", u"Kernel Database"}, {"UI_COMPONENT_DB", u"Component Database"}};
+        r.labels = {{"UI_CLASS", u"Classes"},
+                    {"UI_KERNEL", u"Kernel Database"},
+                    {"UI_COMPONENT_DB", u"Component Database"}};
         break;
     case 3:
-        r.labels = {{"UI_FONT", u"Fonts"}, {"UI_COLOR", u"Colors"}, {"UI_IMAGE", u"Images"}, {"UI_STYLES", u"Styles"}};
+        r.labels = {{"UI_FONT", u"Fonts"},
+                    {"UI_COLOR", u"Colors"},
+                    {"UI_IMAGE", u"Images"},
+                    {"UI_STYLES", u"Styles"}};
         break;
     case 4:
         r.labels = {{"_UI_RESOURCE_DB", u"Dialog Cache"},
@@ -224,7 +229,8 @@ std::vector<std::string> ChildNames(const char* spy, const char* tree, const std
 std::u16string NodeLabel(const char* spy, const char* tree, const std::string& node) {
     char16_t* label = nullptr;
     std::u16string out;
-    if (ui_do_operation(spy, tree, kItemInquire, node.c_str(), a::kLabel, &label, 0) == 0 && label != nullptr) {
+    if (ui_do_operation(spy, tree, kItemInquire, node.c_str(), a::kLabel, &label, 0) == 0 &&
+        label != nullptr) {
         out = label;
     }
     std::free(label);
@@ -234,7 +240,8 @@ std::u16string NodeLabel(const char* spy, const char* tree, const std::string& n
 std::string NodeType(const char* spy, const char* tree, const std::string& node) {
     char* type = nullptr;
     std::string out;
-    if (ui_do_operation(spy, tree, kItemInquire, node.c_str(), a::k_ClassName, &type, 0) == 0 && type != nullptr) {
+    if (ui_do_operation(spy, tree, kItemInquire, node.c_str(), a::k_ClassName, &type, 0) == 0 &&
+        type != nullptr) {
         out = type;
     }
     std::free(type);
@@ -276,7 +283,8 @@ std::string ExpColNode(const char* spy, const char* tree) {
 
 bool NodeExpanded(const char* spy, const char* tree, const std::string& node) {
     int32_t expanded = 0;
-    return ui_do_operation(spy, tree, kItemInquire, node.c_str(), a::k_Expanded, &expanded, 0) == 0 && expanded;
+    return ui_do_operation(spy, tree, kItemInquire, node.c_str(), a::k_Expanded, &expanded, 0) == 0 &&
+           expanded;
 }
 
 void Sort(const char* spy, const char* tree, const std::string& node) {
@@ -284,8 +292,9 @@ void Sort(const char* spy, const char* tree, const std::string& node) {
     for (const std::string& child : ChildNames(spy, tree, node)) {
         pairs.emplace_back(NodeLabel(spy, tree, child), child);
     }
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const auto& x, const auto& y) { return _dui_spy_compare_labels(x.first, y.first) < 0; });
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) {
+        return _dui_spy_compare_labels(x.first, y.first) < 0;
+    });
     for (int i = int(pairs.size()) - 2; i >= 0; --i) {
         (void)ui_do_operation(spy, tree, kTreeNodeMove, pairs[size_t(i)].second.c_str(), node.c_str(),
                               pairs[size_t(i) + 1].second.c_str());
@@ -354,7 +363,8 @@ DBHandle _dui_spy_db_prepare_children(DBHandle key, int create) {
     }
     const std::string path = db_key_path(key) != nullptr ? db_key_path(key) : "";
     const DBHandle kernel = db_key_by_name(Paths()[3].c_str());
-    const DBHandle styles = kernel != DB_NULL_HANDLE ? db_subkey_by_name(kernel, "UI_STYLES") : DB_NULL_HANDLE;
+    const DBHandle styles =
+        kernel != DB_NULL_HANDLE ? db_subkey_by_name(kernel, "UI_STYLES") : DB_NULL_HANDLE;
     if (key == kernel) {
         const DBHandle old = db_subkey_by_name(key, "UI_STYLES");
         if (old != DB_NULL_HANDLE) {
@@ -387,7 +397,8 @@ DBHandle _dui_spy_db_prepare_children(DBHandle key, int create) {
 namespace {
 
 // Fills the node of the key's path; the key is given so that a deep walk never looks it up again.
-void Fill(const char* spy, const char* tree, const std::string& path, DBHandle key, int recursive, int expand) {
+void Fill(const char* spy, const char* tree, const std::string& path, DBHandle key, int recursive,
+          int expand) {
     const Rule rule = RuleFor(path);
     int shown = 0;
     std::vector<std::pair<std::string, DBHandle>> filled;
@@ -411,7 +422,8 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
                 const std::u16string help = class_name != nullptr ? Wide(class_name) : u"";
                 (void)ui_do_operation(spy, tree, kInsertItemByIndex, kAppend, node.c_str(), a::k_ParentName,
                                       path.c_str(), a::kLabel, s.label.c_str(), a::k_ClassName, s.type,
-                                      a::kHelpText, help.c_str(), a::kTreeIndicateChildren, subkeys > 0 ? 1 : 0, 0);
+                                      a::kHelpText, help.c_str(), a::kTreeIndicateChildren,
+                                      subkeys > 0 ? 1 : 0, 0);
             }
             // A key without subkeys fills to nothing, and its node already shows no expander.
             if (recursive && subkeys > 0) {
@@ -474,7 +486,8 @@ void _dui_spy_db_selection_changed(dui_spy_selection* record, const char* spy) {
     if (key != record->key) {
         if (record->key != DB_NULL_HANDLE && db_key_is_valid(record->key)) {
             const std::string old = db_key_path(record->key);
-            if (NodeExists(device, spy_window::kTree, old) && NodeType(device, spy_window::kTree, old) == "current") {
+            if (NodeExists(device, spy_window::kTree, old) &&
+                NodeType(device, spy_window::kTree, old) == "current") {
                 SetNodeType(device, spy_window::kTree, old, "node");
             }
         }
@@ -486,8 +499,8 @@ void _dui_spy_db_selection_changed(dui_spy_selection* record, const char* spy) {
     _dui_spy_show_property_page(device, node, record->item_name);
 }
 
-void _dui_spy_db_goto(dui_spy_selection* record, const char* spy, const char* tree, DBHandle key, const char* item,
-                      const char* path) {
+void _dui_spy_db_goto(dui_spy_selection* record, const char* spy, const char* tree, DBHandle key,
+                      const char* item, const char* path) {
     std::string full = path != nullptr ? path : (db_key_is_valid(key) ? db_key_path(key) : "");
     if (full.empty()) {
         return;
@@ -567,7 +580,8 @@ int _dui_spy_db_activate_action(void* data, void*) {
 
 int _dui_spy_db_expand_action(void* data, void*) {
     dui_spy_selection* record = Record(data);
-    _dui_spy_database_browser(record->device, spy_window::kTree, ExpColNode(record->device, spy_window::kTree), 0, 1);
+    _dui_spy_database_browser(record->device, spy_window::kTree,
+                              ExpColNode(record->device, spy_window::kTree), 0, 1);
     return 0;
 }
 
@@ -620,7 +634,8 @@ int _dui_spy_db_popup_action(void* data, void*) {
     std::string node;
     const bool live = OneSelected(record->device, &node) && _dui_spy_path_level(node) == 10 &&
                       node.size() > Paths()[10].size() && db_key_is_valid(record->key);
-    const bool cached = live && (record->key == _dui_spy_cache_component() || record->key == _dui_spy_cache_copy());
+    const bool cached =
+        live && (record->key == _dui_spy_cache_component() || record->key == _dui_spy_cache_copy());
     ui_modify(record->device, "component_highlight", a::kSensitive, live ? 1 : 0, 0);
     ui_modify(record->device, "snapshot", a::kSensitive, live ? 1 : 0, 0);
     ui_modify(record->device, "collect_state", a::kSensitive, cached ? 1 : 0, 0);

@@ -39,37 +39,45 @@ const char* const kResourceText =
     " (.SizeBox True) (.DefaultButton \"ok\") (ok.Label \"OK\") (cancel.Label \"Cancel\")"
     " (.Layout (Grid (Rows 1 0) (Cols 1 0 0) (Size 1 3) tab (Pos 2 2) ok cancel))))"
     "(Layout layout (Components (TextArea Label1) (DrawingArea tool) (CheckButton hide) (Label device_label)"
-    " (OptionMenu device) (Label component_label) (OptionMenu component) (Label handle_label) (InputPanel handle)"
-    " (Label item_label) (InputPanel item) (Label caption_label) (Label caption) (Label class_label) (Label class)"
+    " (OptionMenu device) (Label component_label) (OptionMenu component) (Label handle_label) (InputPanel "
+    "handle)"
+    " (Label item_label) (InputPanel item) (Label caption_label) (Label caption) (Label class_label) (Label "
+    "class)"
     " (Label rect_label) (Label rect))"
     " (Resources (.Label \"Component Finder\")"
     " (Label1.Value \"Drag the Finder Tool over a component to select it, then release the mouse button. Or"
-    " enter a component handle (in hexadecimal).\") (Label1.Editable False) (Label1.Rows 3) (Label1.Columns 40)"
+    " enter a component handle (in hexadecimal).\") (Label1.Editable False) (Label1.Rows 3) (Label1.Columns "
+    "40)"
     " (tool.DrawingWidth 31) (tool.DrawingHeight 28) (hide.Label \"Hi&de UI Spy\")"
-    " (device_label.Label \"De&vice:\") (component_label.Label \"&Component:\") (handle_label.Label \"H&andle:\")"
+    " (device_label.Label \"De&vice:\") (component_label.Label \"&Component:\") (handle_label.Label "
+    "\"H&andle:\")"
     " (item_label.Label \"&Item:\") (caption_label.Label \"Caption:\") (class_label.Label \"Class:\")"
     " (rect_label.Label \"Rect:\") (device.Editable True) (device.MaxLen 256) (device.VisibleRows 8)"
-    " (component.Editable True) (component.MaxLen 256) (component.VisibleRows 8) (handle.Value \"000000000000\")"
+    " (component.Editable True) (component.MaxLen 256) (component.VisibleRows 8) (handle.Value "
+    "\"000000000000\")"
     " (item.Editable False) (item.MaxLen 1024) (caption.Label \"-\") (class.Label \"-\") (rect.Label \"-\")"
     " (caption.Columns 30) (class.Columns 30) (rect.Columns 30)"
     " (.Layout (Grid (Rows 0 0 0 0 0 0 0 0 1) (Cols 0 1) (Size 1 2) Label1 tool hide device_label device"
     " component_label component handle_label handle item_label item caption_label caption class_label class"
     " rect_label rect))))"
     "(Layout text_layout (Components (TextArea Label7) (DrawingArea text_tool) (CheckButton text_hide)"
-    " (Label text_device_label) (InputPanel text_device) (Label text_component_label) (InputPanel text_component)"
+    " (Label text_device_label) (InputPanel text_device) (Label text_component_label) (InputPanel "
+    "text_component)"
     " (Label text_handle_label) (InputPanel text_handle) (Label text_item_label) (InputPanel text_item)"
     " (Label text_label) (InputPanel text) (Label help_text_label) (InputPanel help_text)"
     " (TextArea text_origin) (TextArea help_text_origin) (Label text_class_label) (Label text_class)"
     " (Label text_rect_label) (Label text_rect))"
     " (Resources (.Label \"Text Finder\")"
-    " (Label7.Value \"Drag the Finder Tool over a piece of text to select it, then release the mouse button.\")"
+    " (Label7.Value \"Drag the Finder Tool over a piece of text to select it, then release the mouse "
+    "button.\")"
     " (Label7.Editable False) (Label7.Rows 2) (Label7.Columns 40) (text_tool.DrawingWidth 31)"
     " (text_tool.DrawingHeight 28) (text_hide.Label \"Hi&de UI Spy\") (text_device_label.Label \"De&vice:\")"
     " (text_component_label.Label \"&Component:\") (text_handle_label.Label \"H&andle:\")"
     " (text_item_label.Label \"&Item:\") (text_label.Label \"&Text:\") (help_text_label.Label \"&HelpText:\")"
     " (text_class_label.Label \"Class:\") (text_rect_label.Label \"Rect:\") (text_device.Editable False)"
     " (text_component.Editable False) (text_handle.Editable False) (text_item.Editable False)"
-    " (text.Editable False) (help_text.Editable False) (text_origin.Editable False) (text_origin.MaxLen 16384)"
+    " (text.Editable False) (help_text.Editable False) (text_origin.Editable False) (text_origin.MaxLen "
+    "16384)"
     " (help_text_origin.Editable False) (help_text_origin.MaxLen 16384) (text_origin.Visible False)"
     " (help_text_origin.Visible False) (text_class.Label \"-\") (text_rect.Label \"-\")"
     " (text_class.Columns 30) (text_rect.Columns 30)"
@@ -162,10 +170,11 @@ int OkAction(void* data, void*) {
     }
     if (key == DB_NULL_HANDLE) {
         record->key = DB_NULL_HANDLE;
-        ui_message_dialog(kWarning, u"UI Spy",
-                          u"The specified component handle is not valid.\nPlease enter a valid handle or use the "
-                          u"Finder Tool to select a component.",
-                          nullptr, kOkButton, kOkButton);
+        ui_message_dialog(
+            kWarning, u"UI Spy",
+            u"The specified component handle is not valid.\nPlease enter a valid handle or use the "
+            u"Finder Tool to select a component.",
+            nullptr, kOkButton, kOkButton);
         return 0;
     }
     record->key = key;
@@ -185,8 +194,8 @@ int MoveAction(void* data, void*) {
     if (ui_do_operation(kDevice, "shadow", kGetTargetInfo, &device, &component, point) != 0) {
         device = component = nullptr;
     }
-    _dui_spy_finder_track(record, device != nullptr ? device : "", component != nullptr ? component : "", point[0],
-                          point[1]);
+    _dui_spy_finder_track(record, device != nullptr ? device : "", component != nullptr ? component : "",
+                          point[0], point[1]);
     return 0;
 }
 
@@ -211,8 +220,9 @@ int DragAction(void* data, void* right) {
     }
     ui_modify(kDevice, "shadow", a::kTracking, 0, a::kComponent, area, 0);
     ui_set_action(kDevice, "shadow", UI_MOVE_ACTION, MoveAction, record, nullptr);
-    ui_set_action(kDevice, "shadow", record->right_button ? UI_RBUTTON_DISARM_ACTION : UI_LBUTTON_DISARM_ACTION,
-                  DropAction, record, nullptr);
+    ui_set_action(kDevice, "shadow",
+                  record->right_button ? UI_RBUTTON_DISARM_ACTION : UI_LBUTTON_DISARM_ACTION, DropAction,
+                  record, nullptr);
     ui_set_action(kDevice, "shadow", UI_GRAB_REMOVED_ACTION, DropAction, record, nullptr);
     (void)ui_do_operation(kDevice, "shadow", UI_START_MOVE_OP);
     return 0;
@@ -262,9 +272,9 @@ void _dui_spy_finder_update(dui_spy_finder* record) {
     const DBHandle dialog = key != DB_NULL_HANDLE ? _ui_krn_get_device_value(key) : DB_NULL_HANDLE;
     const std::string dialog_name = NameOf(dialog);
     // The finder and the spy window are no targets.
-    if (key != DB_NULL_HANDLE &&
-        (dialog_name == kDevice || NameOf(key) == kDevice || (!record->spy.empty() && dialog_name == record->spy) ||
-         (!record->spy.empty() && NameOf(key) == record->spy))) {
+    if (key != DB_NULL_HANDLE && (dialog_name == kDevice || NameOf(key) == kDevice ||
+                                  (!record->spy.empty() && dialog_name == record->spy) ||
+                                  (!record->spy.empty() && NameOf(key) == record->spy))) {
         key = DB_NULL_HANDLE;
     }
     record->key = key;
@@ -280,8 +290,10 @@ void _dui_spy_finder_update(dui_spy_finder* record) {
     const char* class_name = valid ? _ui_krn_get_type_name(key) : nullptr;
     std::string rect;
     ui_krn_rect r{};
-    if (valid && _ui_krn_do_operation_v(key, kCompScreenRect, &r) == 0 && r.x != UI_UNPLACED && r.y != UI_UNPLACED) {
-        rect = _dui_spy_printf("(%d, %d)-(%d, %d) %dx%d", r.x, r.y, r.x + r.width, r.y + r.height, r.width, r.height);
+    if (valid && _ui_krn_do_operation_v(key, kCompScreenRect, &r) == 0 && r.x != UI_UNPLACED &&
+        r.y != UI_UNPLACED) {
+        rect = _dui_spy_printf("(%d, %d)-(%d, %d) %dx%d", r.x, r.y, r.x + r.width, r.y + r.height, r.width,
+                               r.height);
     }
     const std::string device = valid ? (dialog != DB_NULL_HANDLE ? dialog_name : NameOf(key)) : "";
     const std::string component = valid ? NameOf(key) : "";
@@ -333,7 +345,8 @@ void _dui_spy_finder_highlight(dui_spy_finder* record, int open) {
     }
 }
 
-void _dui_spy_finder_track(dui_spy_finder* record, const char* device, const char* component, int32_t x, int32_t y) {
+void _dui_spy_finder_track(dui_spy_finder* record, const char* device, const char* component, int32_t x,
+                           int32_t y) {
     KillHover(record);
     record->device = device != nullptr ? device : "";
     record->component = component != nullptr ? component : "";
@@ -398,7 +411,8 @@ DBHandle _dui_spy_find_tool(const char* spy, DBHandle component, const int32_t* 
 
 int _dui_spy_find_action(void* data, void* text_mode) {
     auto* record = static_cast<dui_spy_selection*>(data);
-    const DBHandle key = _dui_spy_find_tool(record->device, DB_NULL_HANDLE, nullptr, text_mode != nullptr ? 1 : 0);
+    const DBHandle key =
+        _dui_spy_find_tool(record->device, DB_NULL_HANDLE, nullptr, text_mode != nullptr ? 1 : 0);
     if (key != DB_NULL_HANDLE && db_key_is_valid(key)) {
         _dui_spy_db_goto(record, record->device, spy_window::kTree, key, nullptr, nullptr);
     }

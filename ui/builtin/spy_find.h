@@ -38,7 +38,8 @@ void _dui_spy_finder_update(dui_spy_finder* record);
 // Opens (or, with open 0, closes) the menus along the hovered path.
 void _dui_spy_finder_highlight(dui_spy_finder* record, int open);
 // The pointer over a component while dragging: the target is shown and a pause opens its menu.
-void _dui_spy_finder_track(dui_spy_finder* record, const char* device, const char* component, int32_t x, int32_t y);
+void _dui_spy_finder_track(dui_spy_finder* record, const char* device, const char* component, int32_t x,
+                           int32_t y);
 // The finder that is open, or null.
 dui_spy_finder* _dui_spy_open_finder();
 

@@ -32,7 +32,8 @@ const char* const kResourceText =
     ""
     " (.Layout (Grid (Rows 1 0) (Cols 1) value_tab button_layout))))"
     "(Layout scalar_page (Components (Label scalar_label) (InputPanel scalar_input))"
-    " (Resources (scalar_label.Label \"Value:\") (scalar_label.AttachRight True) (scalar_input.AttachLeft True)"
+    " (Resources (scalar_label.Label \"Value:\") (scalar_label.AttachRight True) (scalar_input.AttachLeft "
+    "True)"
     " (scalar_input.AttachRight True) (scalar_input.MaxLen 65535) (scalar_input.Columns 32)"
     " (.Layout (Grid (Rows 0) (Cols 0 1) scalar_label scalar_input))))"
     "(Layout array_page (Components (List array_list) (InputPanel array_input) (PushButton array_add)"
@@ -43,7 +44,8 @@ const char* const kResourceText =
     " (array_sub.Label \"-\") (array_sub.Sensitive False) (array_sub.AttachRight True)"
     " (.Layout (Grid (Rows 1 0 0) (Cols 1 0 0) (Size 1 3) array_list (Pos 2 1) (Size 1 3) array_input"
     " (Pos 3 2) array_add array_sub))))"
-    "(Layout button_layout (Components (PushButton ok_button) (PushButton apply_button) (PushButton cancel_button))"
+    "(Layout button_layout (Components (PushButton ok_button) (PushButton apply_button) (PushButton "
+    "cancel_button))"
     " (Resources (ok_button.Label \"OK\") (apply_button.Label \"&Apply\") (cancel_button.Label \"Cancel\")"
     " (ok_button.TopOffset 2) (apply_button.TopOffset 2) (cancel_button.TopOffset 2)"
     " (.Layout (Grid (Rows 0) (Cols 1 0 0 0) (Pos 1 2) ok_button apply_button cancel_button))))";
@@ -87,7 +89,8 @@ void ShowArray(DBHandle key, int attribute, int kind) {
         l.push_back(labels[i].c_str());
     }
     ui_modify(kDevice, "value_tab", a::k_SelectedName, "array_page", 0);
-    ui_modify(kDevice, "array_list", a::kNames, int(n.size()), n.data(), a::kLabels, int(l.size()), l.data(), 0);
+    ui_modify(kDevice, "array_list", a::kNames, int(n.size()), n.data(), a::kLabels, int(l.size()), l.data(),
+              0);
 }
 
 void ShowScalar(DBHandle key, int attribute, int kind) {
@@ -111,7 +114,8 @@ void ShowScalar(DBHandle key, int attribute, int kind) {
         }
         ui_modify(kDevice, field, a::kInputType, kWideInput, a::kWideString, text != nullptr ? text : u"", 0);
     } else {
-        ui_modify(kDevice, field, a::kInputType, kStringInput, a::kString, _dui_spy_printf("%p", slot.pointer).c_str(), 0);
+        ui_modify(kDevice, field, a::kInputType, kStringInput, a::kString,
+                  _dui_spy_printf("%p", slot.pointer).c_str(), 0);
     }
 }
 
@@ -129,7 +133,8 @@ int _dui_spy_modify_attribute(dui_spy_selection* record) {
     if (record == nullptr || record->device == nullptr) {
         return -1;
     }
-    const std::vector<std::string> selected = ui_builtin::names_of(record->device, "attributes", a::k_SelectedNames);
+    const std::vector<std::string> selected =
+        ui_builtin::names_of(record->device, "attributes", a::k_SelectedNames);
     if (selected.empty()) {
         return -1;
     }

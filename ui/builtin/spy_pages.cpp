@@ -73,14 +73,22 @@ std::string _dui_spy_hotspot_text(int32_t index, int32_t width) {
 
 std::string _dui_spy_image_format(int32_t depth) {
     switch (depth) {
-    case 1: return "Monochrome";
-    case 2: return "Greyscale";
-    case 3: return "EGA";
-    case 4: return "Basic";
-    case 8: return "Windows";
-    case 24: return "TrueColor";
-    case 32: return "FullColor";
-    default: return _dui_spy_printf("%d bits", depth);
+    case 1:
+        return "Monochrome";
+    case 2:
+        return "Greyscale";
+    case 3:
+        return "EGA";
+    case 4:
+        return "Basic";
+    case 8:
+        return "Windows";
+    case 24:
+        return "TrueColor";
+    case 32:
+        return "FullColor";
+    default:
+        return _dui_spy_printf("%d bits", depth);
     }
 }
 
@@ -92,8 +100,8 @@ void _dui_spy_font_class_page(const char* spy) {
     const struct {
         const char* field;
         int font_class;
-    } fields[] = {{"font_default", 0}, {"font_menu", 1},     {"font_help", 2},   {"font_message", 3},
-                  {"font_titlebar", 4}, {"font_fixed", 5},   {"font_desktop", 6}};
+    } fields[] = {{"font_default", 0},  {"font_menu", 1},  {"font_help", 2},   {"font_message", 3},
+                  {"font_titlebar", 4}, {"font_fixed", 5}, {"font_desktop", 6}};
     for (const auto& f : fields) {
         const FontInfo info = InfoOf(_ui_krn_font_by_index(f.font_class));
         Field(spy, f.field,
@@ -138,7 +146,8 @@ void _dui_spy_color_page(const char* spy) {
         const std::string colour_name = name;
         names.push_back(std::to_string(value));
         if (value == kTransparent) {
-            labels.push_back(btk::u16::from_utf8(_dui_spy_printf("%d\t- n/a -\t%s", value, colour_name.c_str())));
+            labels.push_back(
+                btk::u16::from_utf8(_dui_spy_printf("%d\t- n/a -\t%s", value, colour_name.c_str())));
             foregrounds.push_back(-1);
             backgrounds.push_back(-1);
             continue;
@@ -148,7 +157,8 @@ void _dui_spy_color_page(const char* spy) {
         const int32_t red = rgb & 0xFF;
         const int32_t green = (rgb >> 8) & 0xFF;
         const int32_t blue = (rgb >> 16) & 0xFF;
-        labels.push_back(btk::u16::from_utf8(_dui_spy_printf("%d\t(%d, %d, %d)\t%s", value, red, green, blue, colour_name.c_str())));
+        labels.push_back(btk::u16::from_utf8(
+            _dui_spy_printf("%d\t(%d, %d, %d)\t%s", value, red, green, blue, colour_name.c_str())));
         foregrounds.push_back(_dui_spy_text_colour_on(red, green, blue));
         backgrounds.push_back(value);
     }
@@ -160,9 +170,9 @@ void _dui_spy_color_page(const char* spy) {
     }
     const int count = int(n.size());
     const char* groups[] = {"0", "16", "128", "255"};
-    ui_modify(spy, "color_colors", a::kNames, count, n.data(), a::kLabels, count, l.data(), a::kItemForegroundColors,
-              count, foregrounds.data(), a::kItemBackgroundColors, count, backgrounds.data(), a::kGroupItems, 4,
-              groups, 0);
+    ui_modify(spy, "color_colors", a::kNames, count, n.data(), a::kLabels, count, l.data(),
+              a::kItemForegroundColors, count, foregrounds.data(), a::kItemBackgroundColors, count,
+              backgrounds.data(), a::kGroupItems, 4, groups, 0);
     _dui_spy_relayout_list(spy, "color_colors");
 }
 
@@ -183,5 +193,6 @@ void _dui_spy_image_page(const char* spy, DBHandle image) {
     int32_t area_width = 0;
     int32_t area_height = 0;
     ui_inquire(spy, "image_sample", a::kDrawingWidth, &area_width, a::kDrawingHeight, &area_height, 0);
-    (void)ui_do_operation(spy, "image_sample", kDrawImage, name, (area_width - width) / 2, (area_height - height) / 2, 0);
+    (void)ui_do_operation(spy, "image_sample", kDrawImage, name, (area_width - width) / 2,
+                          (area_height - height) / 2, 0);
 }

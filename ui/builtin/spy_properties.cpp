@@ -67,7 +67,8 @@ bool Has(DBHandle key, int attribute) {
 }
 
 std::string TextOf(DBHandle key, int attribute) {
-    const char* text = Has(key, attribute) ? static_cast<const char*>(_ui_attr_retrieve_ptr(key, attribute)) : nullptr;
+    const char* text =
+        Has(key, attribute) ? static_cast<const char*>(_ui_attr_retrieve_ptr(key, attribute)) : nullptr;
     return text != nullptr ? text : "";
 }
 
@@ -91,7 +92,8 @@ std::string StyleName(int index) {
 void Link(const char* spy, const char* button, DBHandle target) {
     const bool valid = target != DB_NULL_HANDLE && db_key_is_valid(target);
     const std::u16string label = valid ? Wide(NameOf(target)) : u"";
-    ui_modify(spy, button, a::kLabel, label.c_str(), a::k_UserData, reinterpret_cast<void*>(uintptr_t(valid ? target : DB_NULL_HANDLE)), 0);
+    ui_modify(spy, button, a::kLabel, label.c_str(), a::k_UserData,
+              reinterpret_cast<void*>(uintptr_t(valid ? target : DB_NULL_HANDLE)), 0);
 }
 
 void ShowImage(const char* spy, const char* area, const std::string& image) {
@@ -130,7 +132,8 @@ struct Geometry {
 
 Geometry GeometryOf(DBHandle live, DBHandle read) {
     Geometry g;
-    if (!db_key_is_valid(live) || _ui_krn_is_managed(live) != 1 || !Has(read, a::k_Width) || !Has(read, a::k_Height)) {
+    if (!db_key_is_valid(live) || _ui_krn_is_managed(live) != 1 || !Has(read, a::k_Width) ||
+        !Has(read, a::k_Height)) {
         return g;
     }
     const int32_t w = _ui_attr_retrieve_int(read, a::k_Width);
@@ -153,8 +156,8 @@ Geometry GeometryOf(DBHandle live, DBHandle read) {
         g.rect = _dui_spy_printf("(%d, %d)-(%d, %d)", x, y, x + w, y + h);
         ui_krn_rect screen{};
         if (_ui_krn_do_operation_v(live, kCompScreenRect, &screen) == 0) {
-            g.screen = _dui_spy_printf("(%d, %d)-(%d, %d) (Screen)", screen.x, screen.y, screen.x + screen.width,
-                              screen.y + screen.height);
+            g.screen = _dui_spy_printf("(%d, %d)-(%d, %d) (Screen)", screen.x, screen.y,
+                                       screen.x + screen.width, screen.y + screen.height);
         }
     }
     g.size = _dui_spy_printf("%dx%d", w, h);
@@ -176,8 +179,9 @@ struct Item {
 };
 
 void SortItems(std::vector<Item>& items) {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& x, const Item& y) { return _dui_spy_compare_labels(x.label, y.label) < 0; });
+    std::stable_sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
+        return _dui_spy_compare_labels(x.label, y.label) < 0;
+    });
 }
 
 void SetItems(const char* spy, const char* list, const std::vector<Item>& items, bool colours) {
@@ -191,8 +195,8 @@ void SetItems(const char* spy, const char* list, const std::vector<Item>& items,
     }
     const int n = int(items.size());
     if (colours) {
-        ui_modify(spy, list, a::kNames, n, names.data(), a::kLabels, n, labels.data(), a::kItemBackgroundColors, n,
-                  backgrounds.data(), 0);
+        ui_modify(spy, list, a::kNames, n, names.data(), a::kLabels, n, labels.data(),
+                  a::kItemBackgroundColors, n, backgrounds.data(), 0);
     } else {
         ui_modify(spy, list, a::kNames, n, names.data(), a::kLabels, n, labels.data(), 0);
         _dui_spy_relayout_list(spy, list);
@@ -240,7 +244,8 @@ std::vector<Item> Actions(const char* spy, DBHandle key) {
         return items;
     }
     // Resolving names reads the process's symbols: it waits for the double click that asks for it.
-    const bool resolve = _ui_krn_action_is_set(_ui_mgr_find_component(spy, "actions"), UI_ACTIVATE_ACTION) != 1;
+    const bool resolve =
+        _ui_krn_action_is_set(_ui_mgr_find_component(spy, "actions"), UI_ACTIVATE_ACTION) != 1;
     int position = 0;
     for (int action = 0; action <= kLastListedAction; ++action) {
         std::vector<ui_action_record> records;
@@ -257,8 +262,8 @@ std::vector<Item> Actions(const char* spy, DBHandle key) {
                 }
             }
             items.push_back({std::to_string(position++),
-                             Wide(_dui_spy_printf("UI_%s_ACTION", short_name != nullptr ? short_name : "")) + u'\t' +
-                                 Wide(function),
+                             Wide(_dui_spy_printf("UI_%s_ACTION", short_name != nullptr ? short_name : "")) +
+                                 u'\t' + Wide(function),
                              -1});
         }
     }
@@ -307,8 +312,8 @@ void _dui_spy_simple_view(const char* spy, DBHandle component) {
     SetWide(spy, "component", a::kValue, Wide(name));
     SetWide(spy, "handle", a::kValue, Wide(_dui_spy_printf("%08X", component)));
 
-    const DBHandle resource = Has(read, a::k_ResourceId) ? DBHandle(_ui_attr_retrieve_int(read, a::k_ResourceId))
-                                                        : DB_NULL_HANDLE;
+    const DBHandle resource =
+        Has(read, a::k_ResourceId) ? DBHandle(_ui_attr_retrieve_int(read, a::k_ResourceId)) : DB_NULL_HANDLE;
     Link(spy, "resource", resource);
     const bool managed = db_key_is_valid(live) && _ui_krn_is_managed(live) == 1;
     Link(spy, "prev", managed ? _ui_krn_previous_focusable(live) : DB_NULL_HANDLE);
@@ -323,14 +328,15 @@ void _dui_spy_simple_view(const char* spy, DBHandle component) {
             }
         }
         const std::string menu_name = TextOf(read, name_attribute);
-        return menu_name.empty() || dialog_name.empty() ? DB_NULL_HANDLE
-                                                        : _ui_mgr_find_component(dialog_name.c_str(), menu_name.c_str());
+        return menu_name.empty() || dialog_name.empty()
+                   ? DB_NULL_HANDLE
+                   : _ui_mgr_find_component(dialog_name.c_str(), menu_name.c_str());
     };
     Link(spy, "child_menu", menu(a::k_ChildMenuID, a::k_ChildMenu));
     Link(spy, "popup_menu", menu(a::k_PopupMenuID, a::kPopupMenu));
 
-    const char16_t* caption = Has(read, a::kLabel) ? static_cast<const char16_t*>(_ui_attr_retrieve_ptr(read, a::kLabel))
-                                                   : nullptr;
+    const char16_t* caption =
+        Has(read, a::kLabel) ? static_cast<const char16_t*>(_ui_attr_retrieve_ptr(read, a::kLabel)) : nullptr;
     SetWide(spy, "caption", a::kValue, _dui_spy_escape_text(caption != nullptr ? caption : u""));
     int32_t style = 0;
     if (Has(read, a::k_StyleID)) {
@@ -358,7 +364,8 @@ void _dui_spy_properties(const char* spy, DBHandle component, const char* item) 
     const DBHandle read = _dui_spy_resolve(component);
     const bool valid = db_key_is_valid(read);
     const char* class_name = valid ? _ui_krn_get_type_name(read) : nullptr;
-    const std::string title = class_name != nullptr ? _dui_spy_printf("%s Properties", class_name) : "Properties";
+    const std::string title =
+        class_name != nullptr ? _dui_spy_printf("%s Properties", class_name) : "Properties";
     SetWide(spy, "component_container", a::kLabel, Wide(title));
 
     int32_t show_all = 0;
@@ -401,7 +408,9 @@ void _dui_spy_properties(const char* spy, DBHandle component, const char* item) 
     std::vector<Item> items = public_items;
     items.insert(items.end(), private_items.begin(), private_items.end());
     const std::string first = items.empty() ? "" : items[0].name;
-    const std::string first_private = private_items.empty() ? "" : public_items.empty() ? first : private_items[0].name;
+    const std::string first_private = private_items.empty()  ? ""
+                                      : public_items.empty() ? first
+                                                             : private_items[0].name;
     SetItems(spy, "attributes", items, true);
     const char* groups[] = {first.c_str(), first_private.c_str()};
     ui_modify(spy, "attributes", a::kGroupItems, 2, groups, 0);
@@ -432,8 +441,8 @@ void _dui_spy_refresh_view(const char* spy, DBHandle component, const char* item
 
 int _dui_spy_switch_view_action(void* data, void* advanced) {
     dui_spy_selection* record = Record(data);
-    ui_modify(record->device, "component_view", a::k_SelectedName, advanced != nullptr ? "advanced_view" : "simple_view",
-              0);
+    ui_modify(record->device, "component_view", a::k_SelectedName,
+              advanced != nullptr ? "advanced_view" : "simple_view", 0);
     _dui_spy_refresh_view(record->device, record->key, record->item_name);
     return 0;
 }
@@ -451,7 +460,8 @@ int _dui_spy_link_action(void* data, void*) {
     if (ui_global_inquire(kActingComponent, &button, 0) != 0 || !db_key_is_valid(DBHandle(button))) {
         return 0;
     }
-    const auto key = DBHandle(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(DBHandle(button), a::k_UserData)));
+    const auto key =
+        DBHandle(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(DBHandle(button), a::k_UserData)));
     if (key != DB_NULL_HANDLE && db_key_is_valid(key)) {
         _dui_spy_db_goto(record, record->device, spy_window::kTree, key, nullptr, nullptr);
     }
@@ -460,7 +470,8 @@ int _dui_spy_link_action(void* data, void*) {
 
 int _dui_spy_image_link_action(void* data, void* attribute) {
     dui_spy_selection* record = Record(data);
-    const std::string image = TextOf(_dui_spy_resolve(record->key), int(reinterpret_cast<intptr_t>(attribute)));
+    const std::string image =
+        TextOf(_dui_spy_resolve(record->key), int(reinterpret_cast<intptr_t>(attribute)));
     const DBHandle key = image.empty() ? DB_NULL_HANDLE : _ui_krn_image_handle(image.c_str());
     if (key != DB_NULL_HANDLE && db_key_is_valid(key)) {
         _dui_spy_db_goto(record, record->device, spy_window::kTree, key, nullptr, nullptr);
@@ -492,7 +503,8 @@ int _dui_spy_actions_action(void* data, void*) {
 
 int _dui_spy_action_copy_action(void* data, void*) {
     dui_spy_selection* record = Record(data);
-    const std::vector<std::string> selected = ui_builtin::names_of(record->device, "actions", a::k_SelectedNames);
+    const std::vector<std::string> selected =
+        ui_builtin::names_of(record->device, "actions", a::k_SelectedNames);
     if (selected.size() != 1) {
         return 0;
     }

@@ -9,9 +9,9 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/genclass.h"
-#include "ui/kernel/devices.h"
 #include "ui/kernel/operations.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ struct EnumTable {
 
 const EnumTable& Tables(int index, bool* last) {
     static const char* const kLocations[] = {
-        "UI_DEFAULT_LOCATION", "UI_TOP_LEFT",    "UI_TOP_MIDDLE",  "UI_TOP_RIGHT",     "UI_MIDDLE_LEFT",
+        "UI_DEFAULT_LOCATION", "UI_TOP_LEFT",     "UI_TOP_MIDDLE",  "UI_TOP_RIGHT",     "UI_MIDDLE_LEFT",
         "UI_MIDDLE_MIDDLE",    "UI_MIDDLE_RIGHT", "UI_BOTTOM_LEFT", "UI_BOTTOM_MIDDLE", "UI_BOTTOM_RIGHT"};
     static const EnumTable kTables[] = {
         {{a::kSelectionPolicy, a::kColumnSelectionPolicy, a::kRowSelectionPolicy},
@@ -62,11 +62,12 @@ const EnumTable& Tables(int index, bool* last) {
         {{a::kLineStyle}, {"UI_SOLID", "UI_DOTTED", "UI_DASHED"}},
         {{a::kDrawingMode}, {"UI_COPY", "UI_NOT", "UI_AND", "UI_OR", "UI_XOR"}},
         {{a::kHorzMethod, a::kVertMethod}, {"UI_ABSOLUTE", "UI_RELATIVE"}},
-        {{a::kInputType}, {"UI_STRING", "UI_WSTRING", "UI_INTEGER", "UI_DOUBLE", "UI_FRACTION", "UI_RELATION"}},
+        {{a::kInputType},
+         {"UI_STRING", "UI_WSTRING", "UI_INTEGER", "UI_DOUBLE", "UI_FRACTION", "UI_RELATION"}},
         {{a::kFillMode}, {"UI_SOLID", "UI_LIGHT_STIPPLE", "UI_MEDIUM_STIPPLE", "UI_HEAVY_STIPPLE"}},
         {{a::kDecoratedStyle},
-         {"UI_SHADOW_IN", "UI_SHADOW_OUT", "UI_SHADOW_BUTTON_IN", "UI_SHADOW_BUTTON_OUT", "UI_SHADOW_ETCHED_IN",
-          "UI_SHADOW_ETCHED_OUT"}},
+         {"UI_SHADOW_IN", "UI_SHADOW_OUT", "UI_SHADOW_BUTTON_IN", "UI_SHADOW_BUTTON_OUT",
+          "UI_SHADOW_ETCHED_IN", "UI_SHADOW_ETCHED_OUT"}},
         {{a::kFontClass},
          {"UI_DEFAULT_FONT", "UI_MENU_FONT", "UI_POPUPHELP_FONT", "UI_MESSAGE_FONT", "UI_TITLEBAR_FONT",
           "UI_FIXED_FONT", "UI_DESKTOP_FONT"}},
@@ -168,14 +169,14 @@ const Encoding kEncodings[] = {
 };
 
 // Selection and caret attributes: listed only while they hold their class default.
-const int32_t kSelectionAttributes[] = {a::k_SelectedItems,  a::k_SelAnchorRow, a::k_SelAnchorColumn,
+const int32_t kSelectionAttributes[] = {a::k_SelectedItems,   a::k_SelAnchorRow, a::k_SelAnchorColumn,
                                         a::k_SelectableItems, a::k_SelectedName, a::k_SelectedItem,
                                         a::kCmdUpdateMode,    a::k_CaretRow,     a::k_CaretColumn};
 const int32_t kColourAttributes[] = {a::k_FGColor, a::k_BGColor, a::kForegroundColor, a::kBackgroundColor,
                                      a::kLinkColor};
-const int32_t kHandleAttributes[] = {a::k_Parent,       a::k_Associate,           a::k_PopupMenuID,
-                                     a::k_ChildMenuID,  a::k_OverlappingAncestor, a::k_PopupAncestor,
-                                     a::k_OwnerID,      a::k_DragMenuID};
+const int32_t kHandleAttributes[] = {a::k_Parent,      a::k_Associate,           a::k_PopupMenuID,
+                                     a::k_ChildMenuID, a::k_OverlappingAncestor, a::k_PopupAncestor,
+                                     a::k_OwnerID,     a::k_DragMenuID};
 struct CommandPair {
     int32_t text;
     int32_t id;
@@ -201,7 +202,6 @@ bool IntegerKind(int kind) {
 bool ArrayKind(int kind) {
     return (db_type_kind(kind) & DB_KIND_ARRAY) != 0;
 }
-
 
 std::u16string Wide(const std::string& text) {
     return btk::u16::from_utf8(text);
@@ -253,7 +253,7 @@ std::string FontText(int32_t handle) {
     }
     const char* face = db_key_is_valid(family) ? db_key_name(family) : "";
     return _dui_spy_printf("%08x (%s, %s, %s)", uint32_t(handle), face != nullptr ? face : "",
-                  _dui_spy_font_style_text(style).c_str(), _dui_spy_font_size_text(size).c_str());
+                           _dui_spy_font_style_text(style).c_str(), _dui_spy_font_size_text(size).c_str());
 }
 
 std::string AcceleratorText(int32_t code) {
@@ -312,7 +312,7 @@ std::u16string PointerText(int attribute, const void* pointer) {
     for (const CommandPair& pair : kCommands) {
         if (attribute == pair.id) {
             return Wide(_dui_spy_printf("%08x (%s)", uint32_t(reinterpret_cast<uintptr_t>(pointer)),
-                               CommandName(pointer).c_str()));
+                                        CommandName(pointer).c_str()));
         }
     }
     if (attribute == a::k_PaletteID) {
@@ -332,7 +332,8 @@ std::u16string NarrowText(DBHandle key, int attribute, const char* text, dui_spy
             }
         }
         if (attribute == a::kPalette) {
-            const auto palette = uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(key, a::k_PaletteID)));
+            const auto palette =
+                uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(key, a::k_PaletteID)));
             const char* name = _uicmd_palette_is_valid(palette) ? _uicmd_palette_name(palette) : nullptr;
             return Quoted(Wide(name != nullptr ? name : ""));
         }
@@ -442,8 +443,8 @@ const char* _dui_spy_color_name(int32_t colour) {
     }
     if (colour & kRgbBit) {
         std::snprintf(text, sizeof text, "UI_COLOR_%sRGB (%d, %d, %d)",
-                      (colour & kTransparentBit) != 0 ? "TRANSPARENT_" : "", colour & 0xFF, (colour >> 8) & 0xFF,
-                      (colour >> 16) & 0xFF);
+                      (colour & kTransparentBit) != 0 ? "TRANSPARENT_" : "", colour & 0xFF,
+                      (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
         return text;
     }
     return nullptr;
@@ -493,17 +494,38 @@ std::u16string _dui_spy_escape_text(const std::u16string& text) {
     for (char16_t c : text) {
         const char* escape = nullptr;
         switch (c) {
-        case 7: escape = "\\a"; break;
-        case 8: escape = "\\b"; break;
-        case 9: escape = "\\t"; break;
-        case 10: escape = "\\n"; break;
-        case 11: escape = "\\v"; break;
-        case 12: escape = "\\f"; break;
-        case 13: escape = "\\r"; break;
-        case 26: escape = "\\z"; break;
-        case u'"': escape = "\\\""; break;
-        case u'\\': escape = "\\\\"; break;
-        default: break;
+        case 7:
+            escape = "\\a";
+            break;
+        case 8:
+            escape = "\\b";
+            break;
+        case 9:
+            escape = "\\t";
+            break;
+        case 10:
+            escape = "\\n";
+            break;
+        case 11:
+            escape = "\\v";
+            break;
+        case 12:
+            escape = "\\f";
+            break;
+        case 13:
+            escape = "\\r";
+            break;
+        case 26:
+            escape = "\\z";
+            break;
+        case u'"':
+            escape = "\\\"";
+            break;
+        case u'\\':
+            escape = "\\\\";
+            break;
+        default:
+            break;
         }
         if (escape != nullptr) {
             out += char16_t(escape[0]);
@@ -542,7 +564,8 @@ std::u16string _dui_spy_mask(const std::u16string& text) {
     return std::u16string(text.size(), u'*');
 }
 
-std::u16string _dui_spy_value_text(DBHandle key, int attribute, const void* value, int count, dui_spy_list list) {
+std::u16string _dui_spy_value_text(DBHandle key, int attribute, const void* value, int count,
+                                   dui_spy_list list) {
     int kind = -1;
     if (_ui_krn_attr_kind(attribute, &kind) != 0) {
         return u"";
@@ -601,7 +624,8 @@ int _dui_spy_attr_is_default(DBHandle component, int attribute, const void* valu
     } slot{};
     const int class_count = _ui_attr_retrieve(class_key, attribute, &slot);
     if (class_count < 0) {
-        return attribute == a::k_Managed || (attribute == a::kWidthGroup && Word(value) == UI_UNPLACED) ? 1 : 0;
+        return attribute == a::k_Managed || (attribute == a::kWidthGroup && Word(value) == UI_UNPLACED) ? 1
+                                                                                                        : 0;
     }
     if (ArrayKind(kind)) {
         if (class_count != count) {
@@ -611,7 +635,8 @@ int _dui_spy_attr_is_default(DBHandle component, int attribute, const void* valu
         const auto* theirs = static_cast<const char*>(slot.pointer);
         const int size = ElementSize(kind);
         for (int i = 0; i < count; ++i) {
-            if (mine == nullptr || theirs == nullptr || !SameElement(kind, mine + i * size, theirs + i * size)) {
+            if (mine == nullptr || theirs == nullptr ||
+                !SameElement(kind, mine + i * size, theirs + i * size)) {
                 return 0;
             }
         }
@@ -658,7 +683,8 @@ int _dui_spy_attr_list(DBHandle component, std::vector<dui_spy_attr_entry>* list
         }
         const char* name = _ui_krn_attr_name(component, attribute);
         int kind = -1;
-        if (name == nullptr || *name == 0 || (name[0] == '_' && !_ui_krn_appl_attr_allowed(component, attribute)) ||
+        if (name == nullptr || *name == 0 ||
+            (name[0] == '_' && !_ui_krn_appl_attr_allowed(component, attribute)) ||
             _ui_krn_attr_kind(attribute, &kind) != 0 || kind == DB_Void) {
             continue;
         }

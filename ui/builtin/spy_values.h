@@ -70,7 +70,8 @@ enum class dui_spy_list { attributes, items };
 
 // The value text of an attribute read from `key` (the value as the DB store holds it: a word, the
 // address of a double, a text or an array, with its element count).
-std::u16string _dui_spy_value_text(DBHandle key, int attribute, const void* value, int count, dui_spy_list list);
+std::u16string _dui_spy_value_text(DBHandle key, int attribute, const void* value, int count,
+                                   dui_spy_list list);
 // The list line: the display name, a tab and the value text of the value `key` holds; empty when the
 // key holds no such value.
 std::u16string _dui_spy_attr_line(DBHandle key, int attribute, const char* display_name,

@@ -10,6 +10,7 @@
 #include "ui/builtin/spy_modify.h"
 #include "ui/builtin/spy_properties.h"
 #include "ui/builtin/spy_values.h"
+#include "ui/events/settings/schemes.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/builtin_hooks.h"
@@ -17,7 +18,6 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
-#include "ui/events/settings/schemes.h"
 #include "ui/kernel/operations.h"
 #include "ui/resources/manager/resource_manager.h"
 
@@ -50,9 +50,11 @@ const char* const kResourceText =
     " (Resources (.Label \"S&earch\") (find.Label \"&Find Component...\") (find.AcceleratorCode 38141952)"
     " (find_text.Label \"Find &Text...\") (find_text.AcceleratorCode 39059456)"
     " (hotkey.Names \"component\" \"text\") (hotkey.Labels \"HotKey Component\" \"HotKey Text\")))"
-    "(MenuPane tree_menu (Components (PushButton expand_one) (PushButton expand_branch) (PushButton expand_all)"
+    "(MenuPane tree_menu (Components (PushButton expand_one) (PushButton expand_branch) (PushButton "
+    "expand_all)"
     " (Separator tree_separator) (PushButton collapse_branch))"
-    " (Resources (.Label \"&Tree\") (expand_one.Label \"Expand &One Level\") (expand_one.AcceleratorCode 36765696)"
+    " (Resources (.Label \"&Tree\") (expand_one.Label \"Expand &One Level\") (expand_one.AcceleratorCode "
+    "36765696)"
     " (expand_branch.Label \"Expand &Branch\") (expand_branch.AcceleratorCode 36372480)"
     " (expand_all.Label \"Expand &All\") (collapse_branch.Label \"&Collapse Branch\")"
     " (collapse_branch.AcceleratorCode 36503552)))"
@@ -61,9 +63,11 @@ const char* const kResourceText =
     " (global_style.Labels \"\" \"High Contrast #&1\" \"High Contrast #&2\" \"High Contrast &Black\""
     " \"High Contrast &White\")))"
     "(MenuPane debug_menu (Components (PushButton dump_mem) (PushButton show_focus) (PushButton collector))"
-    " (Resources (.Label \"&Debug\") (dump_mem.Label \"Show UI DB &Mem Usage\") (show_focus.Label \"Show &Focus...\")"
+    " (Resources (.Label \"&Debug\") (dump_mem.Label \"Show UI DB &Mem Usage\") (show_focus.Label \"Show "
+    "&Focus...\")"
     " (collector.Label \"State &Collector...\")))"
-    "(MenuPane db_menu (Components (PushButton component_highlight) (PushButton snapshot) (PushButton collect_state))"
+    "(MenuPane db_menu (Components (PushButton component_highlight) (PushButton snapshot) (PushButton "
+    "collect_state))"
     " (Resources (component_highlight.Label \"&Highlight\") (snapshot.Label \"Take &Snapshot...\")"
     " (collect_state.Label \"&Add to State Collector...\")))"
     "(MenuPane attr_menu (Components (PushButton attr_modify)) (Resources (attr_modify.Label \"&Modify\")))"
@@ -80,41 +84,53 @@ const char* const kResourceText =
     " (properties.AttachLeft True) (properties.AttachRight True) (properties.AttachTop True)"
     " (properties.AttachBottom True)))"
     "(Layout no_prop (Components (Label no_prop_label))"
-    " (Resources (no_prop_label.Label \"No properties available\") (.Layout (Grid (Rows 1) (Cols 1) no_prop_label))))"
-    "(Layout font_class_prop (Components (Label font_default_label) (InputPanel font_default) (Label font_menu_label)"
+    " (Resources (no_prop_label.Label \"No properties available\") (.Layout (Grid (Rows 1) (Cols 1) "
+    "no_prop_label))))"
+    "(Layout font_class_prop (Components (Label font_default_label) (InputPanel font_default) (Label "
+    "font_menu_label)"
     " (InputPanel font_menu) (Label font_desktop_label) (InputPanel font_desktop) (Label font_help_label)"
     " (InputPanel font_help) (Label font_message_label) (InputPanel font_message) (Label font_titlebar_label)"
     " (InputPanel font_titlebar) (Label font_fixed_label) (InputPanel font_fixed))"
-    " (Resources (.Label \"Default Fonts\") (font_default_label.Label \"Default:\") (font_menu_label.Label \"Menu:\")"
+    " (Resources (.Label \"Default Fonts\") (font_default_label.Label \"Default:\") (font_menu_label.Label "
+    "\"Menu:\")"
     " (font_desktop_label.Label \"Desktop:\") (font_help_label.Label \"PopupHelp:\")"
     " (font_message_label.Label \"Message:\") (font_titlebar_label.Label \"TitleBar:\")"
     " (font_fixed_label.Label \"Fixed:\") (font_default.Editable False) (font_menu.Editable False)"
     " (font_desktop.Editable False) (font_help.Editable False) (font_message.Editable False)"
     " (font_titlebar.Editable False) (font_fixed.Editable False) (font_default.Columns 30)"
-    " (.Layout (Grid (Rows 0 0 0 0 0 0 0 1) (Cols 0 1) font_default_label font_default font_menu_label font_menu"
+    " (.Layout (Grid (Rows 0 0 0 0 0 0 0 1) (Cols 0 1) font_default_label font_default font_menu_label "
+    "font_menu"
     " font_desktop_label font_desktop font_help_label font_help font_message_label font_message"
     " font_titlebar_label font_titlebar font_fixed_label font_fixed))))"
     "(Layout font_prop (Components (Label font_name_label) (InputPanel font_name) (Label font_style_label)"
     " (InputPanel font_style) (Label font_size_label) (InputPanel font_size) (Label font_encoding_label)"
     " (InputPanel font_encoding) (Label font_sample_label) (DrawingArea font_sample))"
-    " (Resources (font_name_label.Label \"Name:\") (font_style_label.Label \"Style:\") (font_size_label.Label \"Size:\")"
-    " (font_encoding_label.Label \"Encoding:\") (font_sample_label.Label \"Sample:\") (font_name.Editable False)"
-    " (font_style.Editable False) (font_size.Editable False) (font_encoding.Editable False) (font_name.Columns 30)"
+    " (Resources (font_name_label.Label \"Name:\") (font_style_label.Label \"Style:\") "
+    "(font_size_label.Label \"Size:\")"
+    " (font_encoding_label.Label \"Encoding:\") (font_sample_label.Label \"Sample:\") (font_name.Editable "
+    "False)"
+    " (font_style.Editable False) (font_size.Editable False) (font_encoding.Editable False) "
+    "(font_name.Columns 30)"
     " (font_sample.DrawingWidth 240) (font_sample.DrawingHeight 60)"
     " (.Layout (Grid (Rows 0 0 0 0 1) (Cols 0 1) font_name_label font_name font_style_label font_style"
     " font_size_label font_size font_encoding_label font_encoding font_sample_label font_sample))))"
-    "(Layout color_prop (Components (Label color_visual_label) (InputPanel color_visual) (Label color_colormap_label)"
+    "(Layout color_prop (Components (Label color_visual_label) (InputPanel color_visual) (Label "
+    "color_colormap_label)"
     " (InputPanel color_colormap) (Label color_depth_label) (InputPanel color_depth) (List color_colors))"
     " (Resources (color_visual_label.Label \"Visual:\") (color_colormap_label.Label \"Colormap:\")"
     " (color_depth_label.Label \"Depth:\") (color_visual.Editable False) (color_colormap.Editable False)"
-    " (color_depth.Editable False) (color_depth.InputType 2) (color_visual.Columns 30) (color_colors.ListType 1)"
+    " (color_depth.Editable False) (color_depth.InputType 2) (color_visual.Columns 30) "
+    "(color_colors.ListType 1)"
     " (color_colors.VisibleRows 12) (color_colors.Columns 40)"
     " (color_colors.GroupNames \"basic\" \"window\" \"user\" \"private\")"
-    " (color_colors.GroupLabels \"Basic Colors\" \"Dynamic (Window) Colors\" \"User-Defined Colors\" \"Private\")"
-    " (.Layout (Grid (Rows 0 0 0 1) (Cols 0 1) color_visual_label color_visual color_colormap_label color_colormap"
+    " (color_colors.GroupLabels \"Basic Colors\" \"Dynamic (Window) Colors\" \"User-Defined Colors\" "
+    "\"Private\")"
+    " (.Layout (Grid (Rows 0 0 0 1) (Cols 0 1) color_visual_label color_visual color_colormap_label "
+    "color_colormap"
     " color_depth_label color_depth (Size 1 2) color_colors))))"
     "(Layout image_prop (Components (Label image_name_label) (InputPanel image_name) (Label image_size_label)"
-    " (InputPanel image_size) (Label image_format_label) (InputPanel image_format) (Label image_hotspot_label)"
+    " (InputPanel image_size) (Label image_format_label) (InputPanel image_format) (Label "
+    "image_hotspot_label)"
     " (InputPanel image_hotspot) (Label image_sample_label) (DrawingArea image_sample))"
     " (Resources (image_name_label.Label \"Name:\") (image_size_label.Label \"Size:\")"
     " (image_format_label.Label \"Format:\") (image_hotspot_label.Label \"Hotspot:\")"
@@ -129,9 +145,11 @@ const char* const kResourceText =
     "(Layout component_prop (Components (SubLayout component_container))"
     " (Resources (.Layout (Grid (Rows 1) (Cols 1) component_container))))"
     "(Layout component_container (Components (Tab component_view simple_view advanced_view))"
-    " (Resources (.Label \"Properties\") (.Decorated True) (.Layout (Grid (Rows 1) (Cols 1) component_view))))"
+    " (Resources (.Label \"Properties\") (.Decorated True) (.Layout (Grid (Rows 1) (Cols 1) "
+    "component_view))))"
     "(Layout simple_view (Components (Label device_label) (InputPanel device) (Label component_label)"
-    " (InputPanel component) (Label handle_label) (InputPanel handle) (Label resource_label) (PushButton resource)"
+    " (InputPanel component) (Label handle_label) (InputPanel handle) (Label resource_label) (PushButton "
+    "resource)"
     " (Label prev_label) (PushButton prev) (Label next_label) (PushButton next) (Label child_menu_label)"
     " (PushButton child_menu) (Label popup_menu_label) (PushButton popup_menu) (Label caption_label)"
     " (InputPanel caption) (Label icon_label) (DrawingArea icon) (Label cursor_label) (DrawingArea cursor)"
@@ -140,7 +158,8 @@ const char* const kResourceText =
     " (Label visible) (Label mapped) (Label resizable) (Label sensitive) (PushButton advanced))"
     " (Resources (device_label.Label \"Device:\") (component_label.Label \"Component:\")"
     " (handle_label.Label \"Handle:\") (resource_label.Label \"Resource:\") (prev_label.Label \"Previous:\")"
-    " (next_label.Label \"Next:\") (child_menu_label.Label \"Child menu:\") (popup_menu_label.Label \"Popup menu:\")"
+    " (next_label.Label \"Next:\") (child_menu_label.Label \"Child menu:\") (popup_menu_label.Label \"Popup "
+    "menu:\")"
     " (caption_label.Label \"Caption:\") (icon_label.Label \"Icon:\") (cursor_label.Label \"Cursor:\")"
     " (style_label.Label \"Style:\") (class_label.Label \"Class:\") (screen_rect_label.Label \"Screen:\")"
     " (rect_label.Label \"Rectangle:\") (size_label.Label \"Size:\")"
@@ -151,16 +170,20 @@ const char* const kResourceText =
     " (icon.DrawingWidth 40) (icon.DrawingHeight 40) (cursor.DrawingWidth 40) (cursor.DrawingHeight 40)"
     " (visible.Label \"Visible\") (mapped.Label \"Mapped\") (resizable.Label \"Resizeable\")"
     " (class.Label \"-\") (screen_rect.Label \"-\") (rect.Label \"-\") (size.Label \"-\") (style.Label \"-\")"
-    " (resource.Label \"-\") (prev.Label \"-\") (next.Label \"-\") (child_menu.Label \"-\") (popup_menu.Label \"-\")"
+    " (resource.Label \"-\") (prev.Label \"-\") (next.Label \"-\") (child_menu.Label \"-\") "
+    "(popup_menu.Label \"-\")"
     " (class.Columns 30) (screen_rect.Columns 30) (rect.Columns 30) (size.Columns 30)"
     " (visible.Columns 12) (mapped.Columns 12) (resizable.Columns 12) (sensitive.Columns 12)"
     " (visible.Bitmap \"UI CheckButton unsel image\") (mapped.Bitmap \"UI CheckButton unsel image\")"
     " (resizable.Bitmap \"UI CheckButton unsel image\") (sensitive.Bitmap \"UI CheckButton unsel image\")"
     " (resource.AttachLeft True) (resource.AttachRight True) (prev.AttachLeft True) (prev.AttachRight True)"
-    " (next.AttachLeft True) (next.AttachRight True) (child_menu.AttachLeft True) (child_menu.AttachRight True)"
-    " (popup_menu.AttachLeft True) (popup_menu.AttachRight True) (style.AttachLeft True) (style.AttachRight True)"
+    " (next.AttachLeft True) (next.AttachRight True) (child_menu.AttachLeft True) (child_menu.AttachRight "
+    "True)"
+    " (popup_menu.AttachLeft True) (popup_menu.AttachRight True) (style.AttachLeft True) (style.AttachRight "
+    "True)"
     " (class.AttachLeft True) (screen_rect.AttachLeft True) (rect.AttachLeft True) (size.AttachLeft True)"
-    " (visible.AttachLeft True) (mapped.AttachLeft True) (resizable.AttachLeft True) (sensitive.AttachLeft True)"
+    " (visible.AttachLeft True) (mapped.AttachLeft True) (resizable.AttachLeft True) (sensitive.AttachLeft "
+    "True)"
     " (sensitive.Label \"Sensitive\") (advanced.Label \"Ad&vanced >>\")"
     " (.Layout (Grid (Rows 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1) (Cols 0 1)"
     " device_label device component_label component handle_label handle resource_label resource"
@@ -175,7 +198,8 @@ const char* const kResourceText =
     " (attributes.GroupNames \"public\" \"private\")"
     " (attributes.GroupLabels \"Attributes with a published API\" \"Private Attributes\")"
     " (attributes.SymbolNames \"0\" \"1\" \"2\")"
-    " (attributes.SymbolImages \"UI CheckButton unsel image\" \"UI CheckButton sel image\" \"UI CheckButton mv image\")"
+    " (attributes.SymbolImages \"UI CheckButton unsel image\" \"UI CheckButton sel image\" \"UI CheckButton "
+    "mv image\")"
     " (attributes.PopupMenu \"attr_menu\")"
     " (item_attributes.ListType 1) (item_attributes.TabStops 12)"
     " (item_attributes.VisibleRows 4)"
@@ -219,8 +243,8 @@ DBHandle Hotkey() {
 int AddHotkey(dui_spy_selection* record) {
     if (open_count == 0) {
         // The desktop is no component of its own device hash: its key takes the operation.
-        const int added =
-            _ui_krn_do_operation_v(_ui_krn_get_desktop(), UI_ADD_COMPONENT_OP, spy_window::kHotkey, "PushButton", 0);
+        const int added = _ui_krn_do_operation_v(_ui_krn_get_desktop(), UI_ADD_COMPONENT_OP,
+                                                 spy_window::kHotkey, "PushButton", 0);
         if (added == -1 || ui_modify(spy_window::kDesktop, spy_window::kHotkey, a::kAcceleratorCode,
                                      spy_window::kHotkeyCode, a::kVisible, 0, 0) != 0) {
             return -1;
@@ -228,14 +252,15 @@ int AddHotkey(dui_spy_selection* record) {
     }
     ++open_count;
     // One record per window, each with its own data, so the action is appended, never merged.
-    return _ui_krn_class_add_action_callback(Hotkey(), UI_ACTIVATE_ACTION, reinterpret_cast<void*>(HotkeyAction),
-                                             record, record->device);
+    return _ui_krn_class_add_action_callback(Hotkey(), UI_ACTIVATE_ACTION,
+                                             reinterpret_cast<void*>(HotkeyAction), record, record->device);
 }
 
 // The hot key opens the find tool, for a component or a text as the Search menu's choice says.
 int HotkeyAction(void* data, void*) {
     auto* record = static_cast<dui_spy_selection*>(data);
-    const std::vector<std::string> choice = ui_builtin::names_of(record->device, "hotkey", a::k_SelectedNames);
+    const std::vector<std::string> choice =
+        ui_builtin::names_of(record->device, "hotkey", a::k_SelectedNames);
     const bool text = choice.size() == 1 && choice[0] == "text";
     return _dui_spy_find_action(record, text ? reinterpret_cast<void*>(1) : nullptr);
 }
@@ -296,7 +321,8 @@ void SetUpColours(const char* spy) {
         ui_inquire(spy, area, a::kBackgroundColor, &background, 0);
         ui_modify(spy, area, a::kForegroundColor, kSampleForeground, a::kBackgroundColor, background, 0);
     }
-    ui_modify(spy, "style_sample", a::kForegroundColor, kSampleForeground, a::kBackgroundColor, kTransparent, 0);
+    ui_modify(spy, "style_sample", a::kForegroundColor, kSampleForeground, a::kBackgroundColor, kTransparent,
+              0);
     for (const char* list : {"attributes", "item_attributes"}) {
         ui_modify(spy, list, a::k_TokenStart, kTokenStart, a::k_TokenEnd, kTokenEnd, 0);
     }
@@ -341,7 +367,8 @@ int _dui_spy_open_window(int text_search) {
     _dui_spy_db_init(record, record->device);
     if (text_search) {
         ui_modify(record->device, record->device, a::kMapped, 0, 0);
-        if (_ui_krn_action_is_set(_ui_mgr_find_component(record->device, "find_text"), UI_ACTIVATE_ACTION) == 1) {
+        if (_ui_krn_action_is_set(_ui_mgr_find_component(record->device, "find_text"), UI_ACTIVATE_ACTION) ==
+            1) {
             (void)ui_push_action(record->device, "find_text", UI_ACTIVATE_ACTION);
         }
     }

@@ -20,10 +20,9 @@ namespace a = uiattr;
 // A handle of no live key.
 constexpr intptr_t kNoKey = 0x000FFFFE;
 
-const char kDialog[] =
-    "(Dialog values (Components (PushButton ok) (InputPanel secret) (List names))"
-    " (Resources (ok.Label \"OK\") (secret.Password True) (names.Names \"a\" \"b\")"
-    " (.Layout (Grid (Rows 1 1 1) (Cols 1) ok secret names))))";
+const char kDialog[] = "(Dialog values (Components (PushButton ok) (InputPanel secret) (List names))"
+                       " (Resources (ok.Label \"OK\") (secret.Password True) (names.Names \"a\" \"b\")"
+                       " (.Layout (Grid (Rows 1 1 1) (Cols 1) ok secret names))))";
 
 class SpyValues : public ::testing::Test {
 protected:
@@ -38,7 +37,8 @@ protected:
         return list;
     }
     static const dui_spy_attr_entry* Find(const std::vector<dui_spy_attr_entry>& list, int attribute) {
-        const auto at = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.attribute == attribute; });
+        const auto at =
+            std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.attribute == attribute; });
         return at != list.end() ? &*at : nullptr;
     }
     static const void* Word(intptr_t value) { return reinterpret_cast<const void*>(value); }
@@ -78,9 +78,9 @@ TEST(SpyTexts, FontStylesSizesAndEncodings) {
         int32_t style;
         const char* text;
     } styles[] = {
-        {0x0C, "Bold Italic"},   {0, "Regular"},       {0x20, "SemiBold"},        {0x10, "Light"},
-        {0x28, "Bold"},          {0x16, "Light Condensed Italic"}, {0x01, "Regular"},
-        {0x00FFFFFF, ""}, // any style
+        {0x0C, "Bold Italic"},     {0, "Regular"},   {0x20, "SemiBold"},
+        {0x10, "Light"},           {0x28, "Bold"},   {0x16, "Light Condensed Italic"},
+        {0x01, "Regular"},         {0x00FFFFFF, ""}, // any style
         {int32_t(0x19FFFFFF), ""},
     };
     for (const auto& s : styles) {
@@ -138,8 +138,12 @@ TEST_F(SpyValues, ValueTextsByAttribute) {
         {a::k_Parent, intptr_t(int32_t(DB_NULL_HANDLE)), u"DB_HANDLE_ERROR"},
         {a::k_Parent, kNoKey, u"unknown"},
         {a::kFontStyle, 0x0C, u"Bold Italic"},
-        {a::kSensitive, 1, u"\x01" u"1\x02"},
-        {a::kSet, 2, u"\x01" u"2\x02"},
+        {a::kSensitive, 1,
+         u"\x01"
+         u"1\x02"},
+        {a::kSet, 2,
+         u"\x01"
+         u"2\x02"},
         {a::kSensitive, 3, u"3"},
     };
     for (const auto& c : cases) {
@@ -147,19 +151,21 @@ TEST_F(SpyValues, ValueTextsByAttribute) {
             << c.attribute << " " << c.value;
     }
     // A handle that is no key reads differently in the item list.
-    EXPECT_EQ(_dui_spy_value_text(ok, a::k_Parent, Word(kNoKey), 1, dui_spy_list::items),
-              u"<invalid>");
+    EXPECT_EQ(_dui_spy_value_text(ok, a::k_Parent, Word(kNoKey), 1, dui_spy_list::items), u"<invalid>");
     // A valid handle: 8 hex digits and the key's name.
     const DBHandle dialog = C("values");
     char expected[64];
     std::snprintf(expected, sizeof expected, "%08x (values)", dialog);
-    const std::u16string parent = _dui_spy_value_text(ok, a::k_Parent, Word(intptr_t(dialog)), 1, dui_spy_list::attributes);
+    const std::u16string parent =
+        _dui_spy_value_text(ok, a::k_Parent, Word(intptr_t(dialog)), 1, dui_spy_list::attributes);
     EXPECT_EQ(std::string(parent.begin(), parent.end()), expected);
     const double number = 2.5;
     EXPECT_EQ(_dui_spy_value_text(ok, a::kDouble, &number, 1, dui_spy_list::attributes), u"2.5");
     const int32_t elements[] = {1, 2, 3};
-    EXPECT_EQ(_dui_spy_value_text(ok, a::k_RowForegroundColors, elements, 3, dui_spy_list::attributes), u"3 items");
-    EXPECT_EQ(_dui_spy_value_text(ok, a::k_RowForegroundColors, elements, 0, dui_spy_list::attributes), u"- empty -");
+    EXPECT_EQ(_dui_spy_value_text(ok, a::k_RowForegroundColors, elements, 3, dui_spy_list::attributes),
+              u"3 items");
+    EXPECT_EQ(_dui_spy_value_text(ok, a::k_RowForegroundColors, elements, 0, dui_spy_list::attributes),
+              u"- empty -");
     EXPECT_EQ(_dui_spy_value_text(ok, a::kLabel, u"say \"(hi)\"\t", 1, dui_spy_list::attributes),
               u"\"say \\\"(hi)\\\"\\t\"");
     EXPECT_EQ(_dui_spy_value_text(ok, a::kBitmap, nullptr, 1, dui_spy_list::attributes), u"\"\"");

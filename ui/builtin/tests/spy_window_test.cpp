@@ -44,10 +44,9 @@ using colour_drive::Step;
 
 enum : int { kOpenSpy = 6084, kOpenSpyTextSearch = 6089, kItemInquire = 2202 };
 
-const char kApp[] =
-    "(Dialog app (Components (PushButton ok) (List names))"
-    " (Resources (.Label \"App\") (ok.Label \"OK\") (names.Names \"a\" \"b\" \"c\")"
-    " (.Layout (Grid (Rows 1 1) (Cols 1) ok names))))";
+const char kApp[] = "(Dialog app (Components (PushButton ok) (List names))"
+                    " (Resources (.Label \"App\") (ok.Label \"OK\") (names.Names \"a\" \"b\" \"c\")"
+                    " (.Layout (Grid (Rows 1 1) (Cols 1) ok names))))";
 
 // Bound to the app's button so that the actions list has functions to name.
 extern "C" int spy_test_app_action(void*, void*) {
@@ -80,7 +79,8 @@ std::vector<std::string> Children(const char* spy, const std::string& node) {
 std::u16string NodeLabel(const char* spy, const std::string& node) {
     char16_t* label = nullptr;
     std::u16string out;
-    if (ui_do_operation(spy, "db", kItemInquire, node.c_str(), a::kLabel, &label, 0) == 0 && label != nullptr) {
+    if (ui_do_operation(spy, "db", kItemInquire, node.c_str(), a::kLabel, &label, 0) == 0 &&
+        label != nullptr) {
         out = label;
     }
     std::free(label);
@@ -141,7 +141,8 @@ bool HasLabel(const std::vector<std::u16string>& labels, const std::u16string& w
 // The selection record a window's actions share.
 dui_spy_selection* RecordOf(const char* spy) {
     std::vector<ui_action_record> records;
-    if (!ui_krn_action_records(ui_testing::component(spy, "db"), UI_SELECT_ACTION, records) || records.empty()) {
+    if (!ui_krn_action_records(ui_testing::component(spy, "db"), UI_SELECT_ACTION, records) ||
+        records.empty()) {
         return nullptr;
     }
     return static_cast<dui_spy_selection*>(records[0].data1);
@@ -213,12 +214,12 @@ TEST_F(SpyWindow, TheTextSearchFormOpensUnmappedWithTheTextFinder) {
     int text_mode = -1;
     std::string title;
     Drive({[&] {
-               mapped = _ui_attr_retrieve_int(ui_testing::component("UI Spy", "UI Spy"), a::kMapped);
-               const dui_spy_finder* finder = _dui_spy_open_finder();
-               text_mode = finder != nullptr ? finder->text_mode : -1;
-               title = Narrow(Wide(spy_find::kDevice, spy_find::kDevice, a::kLabel));
-               ui_push_action(spy_find::kDevice, "cancel", UI_ACTIVATE_ACTION);
-           }},
+              mapped = _ui_attr_retrieve_int(ui_testing::component("UI Spy", "UI Spy"), a::kMapped);
+              const dui_spy_finder* finder = _dui_spy_open_finder();
+              text_mode = finder != nullptr ? finder->text_mode : -1;
+              title = Narrow(Wide(spy_find::kDevice, spy_find::kDevice, a::kLabel));
+              ui_push_action(spy_find::kDevice, "cancel", UI_ACTIVATE_ACTION);
+          }},
           [&] {
               EXPECT_EQ(ui_global_do_operation(kOpenSpyTextSearch), 0);
               ui_testing::run_until_idle();
@@ -239,7 +240,8 @@ TEST_F(SpyWindow, TheRootShowsThePrefixNodeAndThreeDatabases) {
     EXPECT_EQ(ChildLabels(spy, "/UI"),
               (std::vector<std::u16string>{u"Classes", u"Kernel Database", u"Component Database"}));
     _dui_spy_database_browser(spy, "db", "/UI/UI_KERNEL", 0, 1);
-    EXPECT_EQ(ChildLabels(spy, "/UI/UI_KERNEL"), (std::vector<std::u16string>{u"Fonts", u"Colors", u"Images", u"Styles"}));
+    EXPECT_EQ(ChildLabels(spy, "/UI/UI_KERNEL"),
+              (std::vector<std::u16string>{u"Fonts", u"Colors", u"Images", u"Styles"}));
     _dui_spy_database_browser(spy, "db", "/UI/UI_COMPONENT_DB", 0, 1);
     EXPECT_EQ(ChildLabels(spy, "/UI/UI_COMPONENT_DB"),
               (std::vector<std::u16string>{u"Dialog Cache", u"Dialog Database", u"PlaceHolder Cache"}));
@@ -266,7 +268,8 @@ TEST_F(SpyWindow, SortedLevelsAndLeavesWithoutExpander) {
     }
     // A key without subkeys loses its expander once it is expanded.
     const std::string button = SelectButton(spy);
-    EXPECT_EQ(NodeInt(spy, button, a::kTreeIndicateChildren), 1 - (db_num_subkeys(ui_testing::component("app", "ok")) == 0));
+    EXPECT_EQ(NodeInt(spy, button, a::kTreeIndicateChildren),
+              1 - (db_num_subkeys(ui_testing::component("app", "ok")) == 0));
     _dui_spy_database_browser(spy, "db", button, 0, 1);
     EXPECT_EQ(NodeInt(spy, button, a::kTreeIndicateChildren), 0);
     // Double clicks collapse and expand again.
@@ -309,7 +312,8 @@ std::vector<int32_t> Backgrounds(const char* spy) {
     int count = 0;
     int32_t* colours = nullptr;
     std::vector<int32_t> out;
-    if (ui_inquire(spy, "attributes", a::kItemBackgroundColors, &count, &colours, 0) == 0 && colours != nullptr) {
+    if (ui_inquire(spy, "attributes", a::kItemBackgroundColors, &count, &colours, 0) == 0 &&
+        colours != nullptr) {
         out.assign(colours, colours + count);
         ui_free(a::kItemBackgroundColors, count, &colours, 0);
     }
@@ -361,11 +365,12 @@ TEST_F(SpyWindow, TheSimpleViewNamesTheButtonAndItsGeometry) {
                   _ui_attr_retrieve_int(ok, a::k_Height));
     EXPECT_EQ(size, expected_size);
     EXPECT_TRUE(rect == "No position set" || rect.rfind("(", 0) == 0) << rect;
-    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_component_simple",
-                                          "the spy window with the browser open down to app's ok button (selected), "
-                                          "the simple view naming device app, component ok, its handle, the resource "
-                                          "ok and next link names, caption OK, style Default, class PushButton, its "
-                                          "rectangles and size 33x23, Visible and Sensitive ticked"));
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_component_simple",
+        "the spy window with the browser open down to app's ok button (selected), "
+        "the simple view naming device app, component ok, its handle, the resource "
+        "ok and next link names, caption OK, style Default, class PushButton, its "
+        "rectangles and size 33x23, Visible and Sensitive ticked"));
     Close(spy);
 }
 
@@ -406,7 +411,8 @@ TEST_F(SpyWindow, TheAdvancedViewListsModifiedAttributesAndShowAllAddsDefaults) 
     const std::vector<std::u16string> all = Labels(spy, "attributes");
     EXPECT_GT(all.size(), modified.size());
     const std::vector<int32_t> colours = Backgrounds(spy);
-    EXPECT_NE(std::find(colours.begin(), colours.end(), -1), colours.end()) << "unmodified ones have no colour";
+    EXPECT_NE(std::find(colours.begin(), colours.end(), -1), colours.end())
+        << "unmodified ones have no colour";
     EXPECT_EQ(BackgroundOf(spy, u"Label\t\"OK\""), 0x01C8FFE3);
     // Two runs, public first: the group items name the first item and the first private one.
     int count = 0;
@@ -415,12 +421,12 @@ TEST_F(SpyWindow, TheAdvancedViewListsModifiedAttributesAndShowAllAddsDefaults) 
     ASSERT_EQ(count, 2);
     EXPECT_STRNE(groups[0], "");
     ui_free(a::kGroupItems, count, &groups, 0);
-    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(spy, spy)),
-                                          "spy_component_advanced",
-                                          "the advanced view of app's ok button titled PushButton Properties, "
-                                          "show_all ticked: the attributes from Accelerator on in name order with "
-                                          "their values (checks as the list draws its symbol tokens), and the two "
-                                          "bound actions waiting for a double click"));
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_component_advanced",
+        "the advanced view of app's ok button titled PushButton Properties, "
+        "show_all ticked: the attributes from Accelerator on in name order with "
+        "their values (checks as the list draws its symbol tokens), and the two "
+        "bound actions waiting for a double click"));
     ShowAll(spy, 0);
     Close(spy);
 }
@@ -431,7 +437,7 @@ TEST_F(SpyWindow, ActionsAreNamedOnDemandAndCopiedOnlyFromOneSelection) {
     Press(spy, "advanced");
     const std::u16string unavailable = u"<Unavailable, double-click here to show>";
     EXPECT_EQ(Labels(spy, "actions"), (std::vector<std::u16string>{u"UI_ACTIVATE_ACTION\t" + unavailable,
-                                                                    u"UI_ARM_ACTION\t" + unavailable}));
+                                                                   u"UI_ARM_ACTION\t" + unavailable}));
     Press(spy, "actions");
     const std::vector<std::u16string> named = Labels(spy, "actions");
     ASSERT_EQ(named.size(), 2u);
@@ -492,11 +498,11 @@ TEST_F(SpyWindow, ModifyAppliesAButtonsLabelWithApplyAndOkButNotCancel) {
             [&] {
                 stayed_open = Exists(spy_modify::kDevice);
                 listed = Wide(spy_modify::kDevice, "scalar_input", a::kWideString);
-                EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(
-                                                          spy_modify::kDevice, spy_modify::kDevice)),
-                                                      "spy_modify_dialog",
-                                                      "the Modify Attribute dialog showing Value: Applied, with OK, "
-                                                      "Apply and Cancel below"));
+                EXPECT_TRUE(ui_testing::expect_golden(
+                    ui_testing::snapshot(ui_testing::component(spy_modify::kDevice, spy_modify::kDevice)),
+                    "spy_modify_dialog",
+                    "the Modify Attribute dialog showing Value: Applied, with OK, "
+                    "Apply and Cancel below"));
             },
             Type("scalar_input", a::kWideString, u"Okayed"), Push("ok_button")});
     EXPECT_TRUE(stayed_open) << "Apply keeps the dialog open";
@@ -643,8 +649,9 @@ TEST_F(SpyWindow, FontPagesShowTheClassFontsAndAScalableFont) {
 }
 
 TEST_F(SpyWindow, APasswordIsEditedInAFieldThatShowsAsterisks) {
-    ASSERT_EQ(ui_testing::create_device("login", "(Dialog login (Components (InputPanel secret))"
-                                                 " (Resources (secret.Password True) (.Layout (Grid (Rows 1) (Cols 1) secret))))"),
+    ASSERT_EQ(ui_testing::create_device(
+                  "login", "(Dialog login (Components (InputPanel secret))"
+                           " (Resources (secret.Password True) (.Layout (Grid (Rows 1) (Cols 1) secret))))"),
               0);
     ASSERT_EQ(ui_modify("login", "secret", a::kValue, u"hunter2", 0), 0);
     const char* spy = Open();
@@ -657,7 +664,8 @@ TEST_F(SpyWindow, APasswordIsEditedInAFieldThatShowsAsterisks) {
     }
     int password = 0;
     Modify(spy, std::to_string(a::kValue).c_str(),
-           {[&] { ui_inquire(spy_modify::kDevice, "scalar_input", a::kPassword, &password, 0); }, Push("cancel_button")});
+           {[&] { ui_inquire(spy_modify::kDevice, "scalar_input", a::kPassword, &password, 0); },
+            Push("cancel_button")});
     EXPECT_EQ(password, 1);
     Close(spy);
     ASSERT_EQ(ui_testing::destroy_device("login"), 0);
@@ -728,17 +736,18 @@ TEST_F(SpyWindow, TheFinderTargetsNeitherTheSpyNorItselfAndTextModeReturnsNothin
     const char* spy = Open();
     const DBHandle ok = ui_testing::component("app", "ok");
     std::vector<DBHandle> targets;
-    const DBHandle found = Drive({Finder([&](dui_spy_finder* f) {
-                                      _dui_spy_finder_track(f, "UI Spy", "db", 4, 4);
-                                      targets.push_back(f->key);
-                                      _dui_spy_finder_track(f, spy_find::kDevice, "ok", 4, 4);
-                                      targets.push_back(f->key);
-                                      _dui_spy_finder_track(f, "app", "ok", 4, 4);
-                                      targets.push_back(f->key);
-                                      targets.push_back(ui_testing::component(spy_find::kDevice, "text_handle"));
-                                  }),
-                                  PushFinder("ok")},
-                                 [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 1); });
+    const DBHandle found =
+        Drive({Finder([&](dui_spy_finder* f) {
+                   _dui_spy_finder_track(f, "UI Spy", "db", 4, 4);
+                   targets.push_back(f->key);
+                   _dui_spy_finder_track(f, spy_find::kDevice, "ok", 4, 4);
+                   targets.push_back(f->key);
+                   _dui_spy_finder_track(f, "app", "ok", 4, 4);
+                   targets.push_back(f->key);
+                   targets.push_back(ui_testing::component(spy_find::kDevice, "text_handle"));
+               }),
+               PushFinder("ok")},
+              [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 1); });
     ASSERT_EQ(targets.size(), 4u);
     EXPECT_EQ(targets[0], DB_NULL_HANDLE) << "the spy window";
     EXPECT_EQ(targets[1], DB_NULL_HANDLE) << "the finder";
@@ -749,19 +758,21 @@ TEST_F(SpyWindow, TheFinderTargetsNeitherTheSpyNorItselfAndTextModeReturnsNothin
 
 TEST_F(SpyWindow, HoveringACascadeButtonOpensItsMenuAfterThePause) {
     ASSERT_EQ(ui_testing::create_device(
-                  "menus", "(Dialog menus (Components (MenuBar bar File) (PushButton ok))"
-                           " (Resources (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
-                           " (MenuPane File (Components (CascadeButton recent)) (Resources (.Label \"&File\")"
-                           " (recent.Label \"&Recent\") (recent.PopupMenu \"recent_pane\")))"
-                           " (MenuPane recent_pane (Components (PushButton one)) (Resources (one.Label \"One\")))"),
+                  "menus",
+                  "(Dialog menus (Components (MenuBar bar File) (PushButton ok))"
+                  " (Resources (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+                  " (MenuPane File (Components (CascadeButton recent)) (Resources (.Label \"&File\")"
+                  " (recent.Label \"&Recent\") (recent.PopupMenu \"recent_pane\")))"
+                  " (MenuPane recent_pane (Components (PushButton one)) (Resources (one.Label \"One\")))"),
               0);
     const DBHandle pane = ui_testing::component("menus", "recent_pane");
     auto posted = [&] { return _ui_attr_retrieve_int(pane, a::k_Managed) == 1; };
     const char* spy = Open();
     bool early = true;
     bool later = false;
-    std::vector<Step> steps{Finder([&](dui_spy_finder* f) { _dui_spy_finder_track(f, "menus", "recent", 4, 4); }),
-                            [&] { early = posted(); }};
+    std::vector<Step> steps{
+        Finder([&](dui_spy_finder* f) { _dui_spy_finder_track(f, "menus", "recent", 4, 4); }),
+        [&] { early = posted(); }};
     // Steps run 10 ms apart: the pause has passed after fifty more.
     for (int i = 0; i < 50; ++i) {
         steps.push_back([] {});
@@ -790,10 +801,11 @@ TEST_F(SpyWindow, ATrailExpandsTheBrowserAndSelectsADialog) {
     EXPECT_EQ(Narrow(Wide(spy, "component", a::kValue)), "app");
     EXPECT_EQ(Narrow(Wide(spy, "class", a::kLabel)), "Dialog");
     ui_testing::run_until_idle();
-    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_trail_browse",
-                                          "the spy window after the trail: Component Database and Dialog Database "
-                                          "open, the live dialogs app, UI Desktop and UI Spy sorted, app selected "
-                                          "and its simple view naming the Dialog app"));
+    EXPECT_TRUE(
+        ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_trail_browse",
+                                  "the spy window after the trail: Component Database and Dialog Database "
+                                  "open, the live dialogs app, UI Desktop and UI Spy sorted, app selected "
+                                  "and its simple view naming the Dialog app"));
     Close(spy);
 }
 
@@ -831,7 +843,8 @@ TEST_F(SpyWindow, AFontOfTheFontCacheShowsTheFontPage) {
     EXPECT_EQ(Field(spy, "font_size"), "12 point");
     EXPECT_EQ(Field(spy, "font_encoding"), "Unicode (UTF-8)");
     const std::string parent = path.substr(0, path.rfind('/'));
-    EXPECT_TRUE(HasLabel(ChildLabels(spy, parent), u"Unicode (UTF-8), Bold, 12 point")) << "a cached font's label";
+    EXPECT_TRUE(HasLabel(ChildLabels(spy, parent), u"Unicode (UTF-8), Bold, 12 point"))
+        << "a cached font's label";
     Close(spy);
 }
 
