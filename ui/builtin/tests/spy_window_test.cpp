@@ -148,6 +148,12 @@ dui_spy_selection* RecordOf(const char* spy) {
     return static_cast<dui_spy_selection*>(records[0].data1);
 }
 
+// The browser moved to the key (or the path), as following a link does.
+void GoTo(const char* spy, DBHandle key, const char* path = nullptr) {
+    _dui_spy_db_goto(RecordOf(spy), spy, "db", key, nullptr, path);
+    ui_testing::run_until_idle();
+}
+
 void Close(const char* spy) {
     ASSERT_EQ(ui_push_action(spy, spy, UI_CLOSE_ACTION), 0);
     ui_testing::run_until_idle();
@@ -171,8 +177,7 @@ protected:
     // Opens the tree down to the app's button and selects it, as following a link does.
     static std::string SelectButton(const char* spy) {
         const DBHandle ok = ui_testing::component("app", "ok");
-        _dui_spy_db_goto(RecordOf(spy), spy, "db", ok, nullptr, nullptr);
-        ui_testing::run_until_idle();
+        GoTo(spy, ok);
         return db_key_path(ok);
     }
 };
@@ -519,8 +524,7 @@ TEST_F(SpyWindow, ModifyAppliesAButtonsLabelWithApplyAndOkButNotCancel) {
 TEST_F(SpyWindow, ModifyShowsArraysAndPointersWithoutChangingThem) {
     const char* spy = Open();
     const DBHandle names = ui_testing::component("app", "names");
-    _dui_spy_db_goto(RecordOf(spy), spy, "db", names, nullptr, nullptr);
-    ui_testing::run_until_idle();
+    GoTo(spy, names);
     Press(spy, "advanced");
     ShowAll(spy, 1);
     std::vector<std::u16string> elements;
@@ -545,8 +549,7 @@ TEST_F(SpyWindow, ModifyShowsArraysAndPointersWithoutChangingThem) {
     // A pointer shows its address text; applying leaves it as it was.
     static int marker = 0;
     ASSERT_EQ(ui_modify("app", "names", a::k_UserData, &marker, 0), 0);
-    _dui_spy_db_goto(RecordOf(spy), spy, "db", names, nullptr, nullptr);
-    ui_testing::run_until_idle();
+    GoTo(spy, names);
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<void*>(&marker));
     std::string shown;
@@ -597,8 +600,7 @@ std::string Field(const char* spy, const char* field) {
 TEST_F(SpyWindow, TheColourPageListsNamedColoursWithReadableText) {
     const char* spy = Open();
     const std::string path = _dui_spy_level_path(12);
-    _dui_spy_db_goto(RecordOf(spy), spy, "db", DB_NULL_HANDLE, nullptr, path.c_str());
-    ui_testing::run_until_idle();
+    GoTo(spy, DB_NULL_HANDLE, path.c_str());
     EXPECT_EQ(PageShown(spy), "color_prop");
     const std::vector<std::u16string> labels = Labels(spy, "color_colors");
     int count = 0;
@@ -619,8 +621,7 @@ TEST_F(SpyWindow, TheImagePageShowsSizeFormatAndHotSpot) {
     const DBHandle image = _ui_krn_image_add("spy test image", 0);
     ASSERT_NE(image, DB_NULL_HANDLE);
     ASSERT_EQ(_ui_krn_image_set_info(image, 32, 32, 4, 33, nullptr), 0);
-    _dui_spy_db_goto(RecordOf(spy), spy, "db", image, nullptr, nullptr);
-    ui_testing::run_until_idle();
+    GoTo(spy, image);
     EXPECT_EQ(PageShown(spy), "image_prop");
     EXPECT_EQ(Field(spy, "image_name"), "spy test image");
     EXPECT_EQ(Field(spy, "image_size"), "32x32");
@@ -631,8 +632,7 @@ TEST_F(SpyWindow, TheImagePageShowsSizeFormatAndHotSpot) {
 
 TEST_F(SpyWindow, FontPagesShowTheClassFontsAndAScalableFont) {
     const char* spy = Open();
-    _dui_spy_db_goto(RecordOf(spy), spy, "db", DB_NULL_HANDLE, nullptr, _dui_spy_level_path(5).c_str());
-    ui_testing::run_until_idle();
+    GoTo(spy, DB_NULL_HANDLE, _dui_spy_level_path(5).c_str());
     EXPECT_EQ(PageShown(spy), "font_class_prop");
     const std::string font = Field(spy, "font_default");
     EXPECT_NE(font.find(", "), std::string::npos) << font;
@@ -655,8 +655,7 @@ TEST_F(SpyWindow, APasswordIsEditedInAFieldThatShowsAsterisks) {
               0);
     ASSERT_EQ(ui_modify("login", "secret", a::kValue, u"hunter2", 0), 0);
     const char* spy = Open();
-    _dui_spy_db_goto(RecordOf(spy), spy, "db", ui_testing::component("login", "secret"), nullptr, nullptr);
-    ui_testing::run_until_idle();
+    GoTo(spy, ui_testing::component("login", "secret"));
     Press(spy, "advanced");
     EXPECT_TRUE(HasLabel(Labels(spy, "attributes"), u"Value\t\"*******\""));
     for (const std::u16string& label : Labels(spy, "attributes")) {
@@ -835,8 +834,7 @@ TEST_F(SpyWindow, AFontOfTheFontCacheShowsTheFontPage) {
     ASSERT_NE(font, DB_NULL_HANDLE);
     const std::string path = db_key_path(font);
     ASSERT_EQ(path.rfind(_dui_spy_level_path(14), 0), 0u) << path;
-    _dui_spy_db_goto(RecordOf(spy), spy, "db", font, nullptr, nullptr);
-    ui_testing::run_until_idle();
+    GoTo(spy, font);
     EXPECT_EQ(PageShown(spy), "font_prop");
     EXPECT_EQ(Field(spy, "font_name"), "DejaVu Sans");
     EXPECT_EQ(Field(spy, "font_style"), "Bold");
