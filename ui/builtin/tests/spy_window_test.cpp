@@ -856,4 +856,24 @@ TEST_F(SpyWindow, TheFirstStyleItemNamesTheDefaultStyle) {
     Close(spy);
 }
 
+TEST_F(SpyWindow, ItemAttributesShowOnlyForAPickedItem) {
+    const char* spy = Open();
+    const DBHandle names = ui_testing::component("app", "names");
+    GoTo(spy, names);
+    Press(spy, "advanced");
+    int visible = -1;
+    ui_inquire(spy, "item_attributes", a::kVisible, &visible, 0);
+    EXPECT_EQ(visible, 0) << "no item picked";
+    _dui_spy_properties(spy, names, "b");
+    ui_inquire(spy, "item_attributes", a::kVisible, &visible, 0);
+    EXPECT_EQ(visible, 1);
+    const std::vector<std::u16string> items = Labels(spy, "item_attributes");
+    EXPECT_TRUE(HasLabel(items, u"Label\t\"b\"")) << "the picked item's own values";
+    EXPECT_TRUE(HasLabel(items, u"Index\t1"));
+    for (size_t i = 1; i < items.size(); ++i) {
+        EXPECT_LE(_dui_spy_compare_labels(items[i - 1], items[i]), 0) << Narrow(items[i]);
+    }
+    Close(spy);
+}
+
 } // namespace
