@@ -1,6 +1,7 @@
 // Point help's end of a pick and the stack of menus it opened.
 #include "ui/builtin/point_help.h"
 #include "ui/builtin/trail_step.h"
+#include "ui/builtin/spy_window.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
@@ -230,6 +231,6 @@ int end_pick(const ui_point_help_pick* pick, void* button2_was_on, void* button3
 } // namespace point_help
 
 extern "C" void ui_builtin_install(void) {
-    static const ui_builtin_hooks hooks{point_help::end_pick, trail_step::hook};
+    static const ui_builtin_hooks hooks{point_help::end_pick, trail_step::hook, _dui_spy_open_window};
     _ui_set_builtin_hooks(&hooks);
 }

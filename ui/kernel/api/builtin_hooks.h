@@ -22,7 +22,8 @@ struct ui_builtin_hooks {
     // The trail player's status before a line (kind 0), when playback went out of sequence (1) and
     // when the trail input closed (2): what the player does next, -1 when stepping is not active.
     int (*trail_step)(int kind);
-    // Global operations 6084 and 6089: opens the inspection window, with its text search for 1; 0 or -1.
+    // Opens a UI Spy window (global operations 6084 and 6089; with `text_search` unmapped, with its
+    // text finder started); 0 or -1.
     int (*open_spy)(int text_search);
 };
 

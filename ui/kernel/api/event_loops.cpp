@@ -18,6 +18,8 @@
 
 namespace {
 
+enum : int { kOpenSpy = 6084, kOpenSpyTextSearch = 6089 };
+
 int nesting_level = 0;
 int loop_result = 0;
 
@@ -130,16 +132,12 @@ extern "C" int _ui_exit_device(DBHandle device, int value) {
 extern "C" int _ui_global_do_voperation(int operation, va_list arguments) {
     _ui_msg_reset();
     ui_trap_hold hold;
-    // The inspection window (with or without its text search) lives in the built-in layer above.
-    constexpr int kOpenSpyOp = 6084;
-    constexpr int kOpenSpyFindTextOp = 6089;
-    if (operation == kOpenSpyOp || operation == kOpenSpyFindTextOp) {
-        const ui_builtin_hooks* hooks = _ui_get_builtin_hooks();
-        if (hooks == nullptr || hooks->open_spy == nullptr) {
-            _ui_msg_error(UI_MSG_APPLICATION, "ui_global_do_operation: the inspection window is not available");
-            return -1;
-        }
-        return hooks->open_spy(operation == kOpenSpyFindTextOp ? 1 : 0);
+    // The spy lives in the built-in layer above this one; without it the kernel reports the
+    // operation as not available.
+    const ui_builtin_hooks* hooks = _ui_get_builtin_hooks();
+    if ((operation == kOpenSpy || operation == kOpenSpyTextSearch) && hooks != nullptr &&
+        hooks->open_spy != nullptr) {
+        return hooks->open_spy(operation == kOpenSpyTextSearch ? 1 : 0);
     }
     va_list copy;
     va_copy(copy, arguments);

@@ -1,0 +1,51 @@
+// The find tool of UI Spy: a dialog whose finder icon is dragged over the screen to name the
+// component under the pointer (menus under it open after a pause), or that takes a component by
+// device and component name or by its handle.
+#pragma once
+
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace spy_find {
+constexpr const char* kDevice = "UI Spy Find Component";
+constexpr int kHoverMs = 500;
+} // namespace spy_find
+
+// One open finder.
+struct dui_spy_finder {
+    int text_mode = 0;
+    std::string spy;
+    std::string device;
+    std::string component;
+    DBHandle key = DB_NULL_HANDLE;
+    int right_button = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    void* timer = nullptr;
+    // The menus opened while hovering: the component that opened each and the menu shown.
+    std::vector<std::pair<DBHandle, DBHandle>> menus;
+};
+
+// Opens the finder (or, when one is open and a component is given, shows it there) and answers the
+// chosen key, the null handle when the user cancels or in text mode.
+DBHandle _dui_spy_find_tool(const char* spy, DBHandle component, const int32_t* point, int text_mode);
+// Recomputes and shows the record's target from its device and component names.
+void _dui_spy_finder_update(dui_spy_finder* record);
+// Opens (or, with open 0, closes) the menus along the hovered path.
+void _dui_spy_finder_highlight(dui_spy_finder* record, int open);
+// The pointer over a component while dragging: the target is shown and a pause opens its menu.
+void _dui_spy_finder_track(dui_spy_finder* record, const char* device, const char* component, int32_t x,
+                           int32_t y);
+// The finder that is open, or null.
+dui_spy_finder* _dui_spy_open_finder();
+
+// A typed handle: 1 to 8 hexadecimal digits naming a live key; false for anything else.
+bool _dui_spy_parse_handle(const std::string& text, DBHandle* key);
+
+// The spy window's `find`, `find_text` and hot-key actions: data 1 the selection record; for
+// `find_text` data 2 is 1.
+int _dui_spy_find_action(void* record, void* text_mode);

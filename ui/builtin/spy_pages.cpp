@@ -1,0 +1,198 @@
+// The font, colour and image pages of UI Spy.
+#include "ui/builtin/spy_pages.h"
+
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "ui/builtin/spy_properties.h"
+#include "ui/builtin/spy_values.h"
+#include "ui/events/settings/colors.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/fonts.h"
+#include "ui/kernel/images.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace a = uiattr;
+
+enum : int { kClearArea = 2055, kDrawImage = 2069, kDrawString = 2071, kStringSize = 2074, kSetFont = 2121 };
+enum : int { kColourOfIndex = 6018 };
+constexpr const char* kNotApplicable = "- n/a -";
+constexpr int32_t kWhite = 15;
+constexpr int32_t kBlack = 0;
+constexpr int32_t kTransparent = 255;
+
+void Field(const char* spy, const char* field, const std::string& text) {
+    const std::u16string wide = btk::u16::from_utf8(text);
+    ui_modify(spy, field, a::kValue, wide.c_str(), 0);
+}
+
+struct FontInfo {
+    bool valid = false;
+    std::string face;
+    int32_t style = 0;
+    double size = 0;
+};
+
+FontInfo InfoOf(DBHandle font) {
+    FontInfo f;
+    DBHandle family = DB_NULL_HANDLE;
+    if (font == DB_NULL_HANDLE || !db_key_is_valid(font) ||
+        _ui_krn_font_get_info(font, &family, &f.style, &f.size, nullptr) != 0) {
+        return f;
+    }
+    const char* face = db_key_is_valid(family) ? db_key_name(family) : nullptr;
+    f.face = face != nullptr ? face : "";
+    f.valid = true;
+    return f;
+}
+
+// The text drawn centred in the area in its current font.
+void DrawCentred(const char* spy, const char* area, const char16_t* text) {
+    int32_t width = 0;
+    int32_t height = 0;
+    ui_inquire(spy, area, a::kDrawingWidth, &width, a::kDrawingHeight, &height, 0);
+    int32_t size[2] = {0, 0};
+    (void)ui_do_operation(spy, area, kStringSize, text, size);
+    (void)ui_do_operation(spy, area, kDrawString, text, (width - size[0]) / 2, (height - size[1]) / 2);
+}
+
+} // namespace
+
+std::string _dui_spy_hotspot_text(int32_t index, int32_t width) {
+    if (index < 0 || width < 1) {
+        return kNotApplicable;
+    }
+    return _dui_spy_printf("(%d, %d)", index % width, index / width);
+}
+
+std::string _dui_spy_image_format(int32_t depth) {
+    switch (depth) {
+    case 1:
+        return "Monochrome";
+    case 2:
+        return "Greyscale";
+    case 3:
+        return "EGA";
+    case 4:
+        return "Basic";
+    case 8:
+        return "Windows";
+    case 24:
+        return "TrueColor";
+    case 32:
+        return "FullColor";
+    default:
+        return _dui_spy_printf("%d bits", depth);
+    }
+}
+
+int32_t _dui_spy_text_colour_on(int32_t red, int32_t green, int32_t blue) {
+    return 299 * red + 587 * green + 114 * blue < 129000 ? kWhite : kBlack;
+}
+
+void _dui_spy_font_class_page(const char* spy) {
+    const struct {
+        const char* field;
+        int font_class;
+    } fields[] = {{"font_default", 0},  {"font_menu", 1},  {"font_help", 2},   {"font_message", 3},
+                  {"font_titlebar", 4}, {"font_fixed", 5}, {"font_desktop", 6}};
+    for (const auto& f : fields) {
+        const FontInfo info = InfoOf(_ui_krn_font_by_index(f.font_class));
+        Field(spy, f.field,
+              info.valid ? info.face + ", " + _dui_spy_font_style_text(info.style) + ", " +
+                               _dui_spy_font_size_text(info.size)
+                         : "");
+    }
+}
+
+void _dui_spy_font_page(const char* spy, DBHandle font) {
+    const FontInfo info = InfoOf(font);
+    const std::string style = _dui_spy_font_style_text(info.style);
+    const std::string encoding = _dui_spy_font_encoding_name(info.style);
+    Field(spy, "font_name", info.face);
+    Field(spy, "font_style", style.empty() ? kNotApplicable : style);
+    Field(spy, "font_size", _dui_spy_font_size_text(info.size));
+    Field(spy, "font_encoding", encoding.empty() ? "Unknown" : encoding);
+    (void)ui_do_operation(spy, "font_sample", kClearArea);
+    const bool any = (info.style & UI_FONT_ANY_STYLE) == UI_FONT_ANY_STYLE || info.size == 0;
+    if (any) {
+        ui_modify(spy, "font_sample", a::kFontClass, 0, 0);
+        DrawCentred(spy, "font_sample", u"- n/a -");
+    } else {
+        (void)ui_do_operation(spy, "font_sample", kSetFont, info.face.c_str(), info.style, info.size);
+        DrawCentred(spy, "font_sample", u"AaBbYyZz");
+    }
+}
+
+void _dui_spy_color_page(const char* spy) {
+    Field(spy, "color_visual", _dui_spy_printf("%p", static_cast<void*>(nullptr)));
+    Field(spy, "color_colormap", _dui_spy_printf("%p", _ui_krn_color_get_palette()));
+    ui_modify(spy, "color_depth", a::kInteger, _ui_krn_color_get_depth(), 0);
+    std::vector<std::string> names;
+    std::vector<std::u16string> labels;
+    std::vector<int32_t> foregrounds;
+    std::vector<int32_t> backgrounds;
+    for (int32_t value = 0; value <= kTransparent; ++value) {
+        const char* name = _dui_spy_color_name(value);
+        if (name == nullptr) {
+            continue;
+        }
+        const std::string colour_name = name;
+        names.push_back(std::to_string(value));
+        if (value == kTransparent) {
+            labels.push_back(
+                btk::u16::from_utf8(_dui_spy_printf("%d\t- n/a -\t%s", value, colour_name.c_str())));
+            foregrounds.push_back(-1);
+            backgrounds.push_back(-1);
+            continue;
+        }
+        int32_t rgb = 0;
+        (void)ui_global_do_operation(kColourOfIndex, value, &rgb);
+        const int32_t red = rgb & 0xFF;
+        const int32_t green = (rgb >> 8) & 0xFF;
+        const int32_t blue = (rgb >> 16) & 0xFF;
+        labels.push_back(btk::u16::from_utf8(
+            _dui_spy_printf("%d\t(%d, %d, %d)\t%s", value, red, green, blue, colour_name.c_str())));
+        foregrounds.push_back(_dui_spy_text_colour_on(red, green, blue));
+        backgrounds.push_back(value);
+    }
+    std::vector<const char*> n;
+    std::vector<const char16_t*> l;
+    for (size_t i = 0; i < names.size(); ++i) {
+        n.push_back(names[i].c_str());
+        l.push_back(labels[i].c_str());
+    }
+    const int count = int(n.size());
+    const char* groups[] = {"0", "16", "128", "255"};
+    ui_modify(spy, "color_colors", a::kNames, count, n.data(), a::kLabels, count, l.data(),
+              a::kItemForegroundColors, count, foregrounds.data(), a::kItemBackgroundColors, count,
+              backgrounds.data(), a::kGroupItems, 4, groups, 0);
+    _dui_spy_relayout_list(spy, "color_colors");
+}
+
+void _dui_spy_image_page(const char* spy, DBHandle image) {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 0;
+    int32_t hot_spot = -1;
+    const char* name = db_key_is_valid(image) ? _ui_krn_image_name(image) : nullptr;
+    if (name == nullptr || _ui_krn_image_get_info(image, &width, &height, &depth, &hot_spot, nullptr) != 0) {
+        return;
+    }
+    Field(spy, "image_name", name);
+    Field(spy, "image_size", _dui_spy_printf("%dx%d", width, height));
+    Field(spy, "image_format", _dui_spy_image_format(depth));
+    Field(spy, "image_hotspot", _dui_spy_hotspot_text(hot_spot, width));
+    (void)ui_do_operation(spy, "image_sample", kClearArea);
+    int32_t area_width = 0;
+    int32_t area_height = 0;
+    ui_inquire(spy, "image_sample", a::kDrawingWidth, &area_width, a::kDrawingHeight, &area_height, 0);
+    (void)ui_do_operation(spy, "image_sample", kDrawImage, name, (area_width - width) / 2,
+                          (area_height - height) / 2, 0);
+}

@@ -1,0 +1,21 @@
+// The UI Spy window's pages for the kernel's fonts, colours and images: the default fonts of the font
+// classes, one cached font with a sample, the colour table with every named colour, and one image
+// with its size, format, hot spot and sample.
+#pragma once
+
+#include "ui/resources/db/db.h"
+
+#include <cstdint>
+#include <string>
+
+void _dui_spy_font_class_page(const char* spy);
+void _dui_spy_font_page(const char* spy, DBHandle font);
+void _dui_spy_color_page(const char* spy);
+void _dui_spy_image_page(const char* spy, DBHandle image);
+
+// "(x, y)" of a hot spot kept as a pixel index, "- n/a -" for a negative index or a width below 1.
+std::string _dui_spy_hotspot_text(int32_t index, int32_t width);
+// The image format named by its depth in bits.
+std::string _dui_spy_image_format(int32_t depth);
+// The text colour that reads on the colour: 15 (white) on dark ones, else 0 (black).
+int32_t _dui_spy_text_colour_on(int32_t red, int32_t green, int32_t blue);

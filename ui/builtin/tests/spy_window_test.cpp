@@ -1,0 +1,879 @@
+// UI Spy windows opened through the global operations and driven through their actions: their names
+// and the shared desktop hot key, the browser tree over the DB store, the component page and the
+// Modify Attribute dialog.
+#include "ui/builtin/point_help.h"
+#include "ui/builtin/spy_browser.h"
+#include "ui/builtin/spy_find.h"
+#include "ui/builtin/spy_modify.h"
+#include "ui/builtin/spy_pages.h"
+#include "ui/builtin/spy_properties.h"
+#include "ui/builtin/spy_values.h"
+#include "ui/builtin/spy_window.h"
+#include "ui/builtin/tests/colour_drive.h"
+#include "ui/testing/fixture.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "pfa/pfa_intname.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/fonts.h"
+#include "ui/kernel/images.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/resources/manager/resource_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace a = uiattr;
+using colour_drive::Drive;
+using colour_drive::Step;
+
+enum : int { kOpenSpy = 6084, kOpenSpyTextSearch = 6089, kItemInquire = 2202 };
+
+const char kApp[] = "(Dialog app (Components (PushButton ok) (List names))"
+                    " (Resources (.Label \"App\") (ok.Label \"OK\") (names.Names \"a\" \"b\" \"c\")"
+                    " (.Layout (Grid (Rows 1 1) (Cols 1) ok names))))";
+
+// Bound to the app's button so that the actions list has functions to name.
+extern "C" int spy_test_app_action(void*, void*) {
+    return 0;
+}
+
+DBHandle Hotkey() {
+    return _ui_mgr_find_component(spy_window::kDesktop, spy_window::kHotkey);
+}
+
+bool Exists(const char* device) {
+    return _ui_krn_global_device_hash_find(device) != DB_NULL_HANDLE;
+}
+
+std::vector<std::string> Children(const char* spy, const std::string& node) {
+    int32_t count = 0;
+    char** names = nullptr;
+    std::vector<std::string> out;
+    if (ui_do_operation(spy, "db", kItemInquire, node.c_str(), a::k_ChildNames, &count, &names, 0) != 0) {
+        return out;
+    }
+    for (int i = 0; i < count; ++i) {
+        out.emplace_back(names[i]);
+        std::free(names[i]);
+    }
+    delete[] names;
+    return out;
+}
+
+std::u16string NodeLabel(const char* spy, const std::string& node) {
+    char16_t* label = nullptr;
+    std::u16string out;
+    if (ui_do_operation(spy, "db", kItemInquire, node.c_str(), a::kLabel, &label, 0) == 0 &&
+        label != nullptr) {
+        out = label;
+    }
+    std::free(label);
+    return out;
+}
+
+int NodeInt(const char* spy, const std::string& node, int attribute) {
+    int32_t value = -1;
+    ui_do_operation(spy, "db", kItemInquire, node.c_str(), attribute, &value, 0);
+    return value;
+}
+
+std::vector<std::u16string> ChildLabels(const char* spy, const std::string& node) {
+    std::vector<std::u16string> out;
+    for (const std::string& child : Children(spy, node)) {
+        out.push_back(NodeLabel(spy, child));
+    }
+    return out;
+}
+
+std::vector<std::u16string> Labels(const char* device, const char* list) {
+    int count = 0;
+    char16_t** labels = nullptr;
+    std::vector<std::u16string> out;
+    if (ui_inquire(device, list, a::kLabels, &count, &labels, 0) != 0 || labels == nullptr) {
+        return out;
+    }
+    for (int i = 0; i < count; ++i) {
+        out.emplace_back(labels[i] != nullptr ? labels[i] : u"");
+    }
+    ui_free(a::kLabels, count, &labels, 0);
+    return out;
+}
+
+std::u16string Wide(const char* device, const char* field, int attribute) {
+    char16_t* text = nullptr;
+    std::u16string out;
+    if (ui_inquire(device, field, attribute, &text, 0) == 0 && text != nullptr) {
+        out = text;
+        ui_free(attribute, &text, 0);
+    }
+    return out;
+}
+
+std::string Narrow(const std::u16string& text) {
+    return btk::u16::narrow(text);
+}
+
+bool HasLabel(const std::vector<std::u16string>& labels, const std::u16string& wanted) {
+    for (const auto& l : labels) {
+        if (l == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The selection record a window's actions share.
+dui_spy_selection* RecordOf(const char* spy) {
+    std::vector<ui_action_record> records;
+    if (!ui_krn_action_records(ui_testing::component(spy, "db"), UI_SELECT_ACTION, records) ||
+        records.empty()) {
+        return nullptr;
+    }
+    return static_cast<dui_spy_selection*>(records[0].data1);
+}
+
+// The browser moved to the key (or the path), as following a link does.
+void GoTo(const char* spy, DBHandle key, const char* path = nullptr) {
+    _dui_spy_db_goto(RecordOf(spy), spy, "db", key, nullptr, path);
+    ui_testing::run_until_idle();
+}
+
+void Close(const char* spy) {
+    ASSERT_EQ(ui_push_action(spy, spy, UI_CLOSE_ACTION), 0);
+    ui_testing::run_until_idle();
+}
+
+class SpyWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_builtin_install();
+        ASSERT_TRUE(ui_testing::start());
+        ASSERT_EQ(ui_testing::create_device("app", kApp), 0);
+        ASSERT_EQ(ui_set_action("app", "ok", UI_ACTIVATE_ACTION, spy_test_app_action, nullptr, nullptr), 0);
+        ASSERT_EQ(ui_add_action("app", "ok", UI_ARM_ACTION, spy_test_app_action, nullptr, nullptr), 0);
+    }
+    // One window "UI Spy" (the first name is free again once the others are closed).
+    static const char* Open() {
+        EXPECT_EQ(ui_global_do_operation(kOpenSpy), 0);
+        ui_testing::run_until_idle();
+        return spy_window::kFirstName;
+    }
+    // Opens the tree down to the app's button and selects it, as following a link does.
+    static std::string SelectButton(const char* spy) {
+        const DBHandle ok = ui_testing::component("app", "ok");
+        GoTo(spy, ok);
+        return db_key_path(ok);
+    }
+};
+
+TEST_F(SpyWindow, WindowsAreNamedInTurnAndShareOneDesktopHotkey) {
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(ui_global_do_operation(kOpenSpy), 0);
+    }
+    ui_testing::run_until_idle();
+    for (const char* name : {"UI Spy", "UI Spy 0", "UI Spy 1"}) {
+        EXPECT_TRUE(Exists(name)) << name;
+    }
+    EXPECT_FALSE(Exists("UI Spy 2"));
+    ASSERT_NE(Hotkey(), DB_NULL_HANDLE);
+    int32_t code = 0;
+    ASSERT_EQ(ui_inquire(spy_window::kDesktop, spy_window::kHotkey, a::kAcceleratorCode, &code, 0), 0);
+    EXPECT_EQ(code, 0x3460046);
+    std::vector<ui_action_record> records;
+    ASSERT_TRUE(ui_krn_action_records(Hotkey(), UI_ACTIVATE_ACTION, records));
+    EXPECT_EQ(records.size(), 3u) << "one action per window on the one button";
+    EXPECT_EQ(_dui_spy_open_count(), 3);
+
+    Close("UI Spy 0");
+    EXPECT_FALSE(Exists("UI Spy 0"));
+    ASSERT_NE(Hotkey(), DB_NULL_HANDLE) << "two windows still open";
+    ASSERT_TRUE(ui_krn_action_records(Hotkey(), UI_ACTIVATE_ACTION, records));
+    EXPECT_EQ(records.size(), 2u);
+    Close("UI Spy");
+    EXPECT_NE(Hotkey(), DB_NULL_HANDLE);
+    ASSERT_EQ(ui_push_action("UI Spy 1", "exit", UI_ACTIVATE_ACTION), 0);
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(Exists("UI Spy 1"));
+    EXPECT_EQ(Hotkey(), DB_NULL_HANDLE) << "the last window takes the hot key with it";
+    EXPECT_EQ(_dui_spy_open_count(), 0);
+}
+
+TEST_F(SpyWindow, TheTextSearchFormOpensUnmappedWithTheTextFinder) {
+    int mapped = -1;
+    int text_mode = -1;
+    std::string title;
+    Drive({[&] {
+              mapped = _ui_attr_retrieve_int(ui_testing::component("UI Spy", "UI Spy"), a::kMapped);
+              const dui_spy_finder* finder = _dui_spy_open_finder();
+              text_mode = finder != nullptr ? finder->text_mode : -1;
+              title = Narrow(Wide(spy_find::kDevice, spy_find::kDevice, a::kLabel));
+              ui_push_action(spy_find::kDevice, "cancel", UI_ACTIVATE_ACTION);
+          }},
+          [&] {
+              EXPECT_EQ(ui_global_do_operation(kOpenSpyTextSearch), 0);
+              ui_testing::run_until_idle();
+              return 0;
+          });
+    ASSERT_TRUE(Exists("UI Spy"));
+    EXPECT_EQ(mapped, 0) << "the spy window is unmapped while the finder runs";
+    EXPECT_EQ(text_mode, 1);
+    EXPECT_EQ(title, "Find Text");
+    EXPECT_FALSE(Exists(spy_find::kDevice));
+    Close("UI Spy");
+}
+
+TEST_F(SpyWindow, TheRootShowsThePrefixNodeAndThreeDatabases) {
+    const char* spy = Open();
+    EXPECT_EQ(Children(spy, "/"), std::vector<std::string>{"/UI"});
+    EXPECT_EQ(Narrow(NodeLabel(spy, "/UI")), get_product_prefix());
+    EXPECT_EQ(ChildLabels(spy, "/UI"),
+              (std::vector<std::u16string>{u"Classes", u"Kernel Database", u"Component Database"}));
+    _dui_spy_database_browser(spy, "db", "/UI/UI_KERNEL", 0, 1);
+    EXPECT_EQ(ChildLabels(spy, "/UI/UI_KERNEL"),
+              (std::vector<std::u16string>{u"Fonts", u"Colors", u"Images", u"Styles"}));
+    _dui_spy_database_browser(spy, "db", "/UI/UI_COMPONENT_DB", 0, 1);
+    EXPECT_EQ(ChildLabels(spy, "/UI/UI_COMPONENT_DB"),
+              (std::vector<std::u16string>{u"Dialog Cache", u"Dialog Database", u"PlaceHolder Cache"}));
+    Close(spy);
+}
+
+TEST_F(SpyWindow, SortedLevelsAndLeavesWithoutExpander) {
+    const char* spy = Open();
+    const std::string styles = _dui_spy_level_path(8);
+    _dui_spy_database_browser(spy, "db", "/UI/UI_KERNEL", 0, 1);
+    _dui_spy_database_browser(spy, "db", styles, 0, 1);
+    const std::vector<std::u16string> names = ChildLabels(spy, styles);
+    for (size_t i = 1; i < names.size(); ++i) {
+        EXPECT_LE(_dui_spy_compare_labels(names[i - 1], names[i]), 0) << Narrow(names[i]);
+    }
+    // The live dialogs are sorted too: "app" before "UI Spy".
+    const std::string dialogs = _dui_spy_level_path(10);
+    _dui_spy_database_browser(spy, "db", "/UI/UI_COMPONENT_DB", 0, 1);
+    _dui_spy_database_browser(spy, "db", dialogs, 0, 1);
+    const std::vector<std::u16string> live = ChildLabels(spy, dialogs);
+    ASSERT_GE(live.size(), 2u);
+    for (size_t i = 1; i < live.size(); ++i) {
+        EXPECT_LE(_dui_spy_compare_labels(live[i - 1], live[i]), 0) << Narrow(live[i]);
+    }
+    // A key without subkeys loses its expander once it is expanded.
+    const std::string button = SelectButton(spy);
+    EXPECT_EQ(NodeInt(spy, button, a::kTreeIndicateChildren),
+              1 - (db_num_subkeys(ui_testing::component("app", "ok")) == 0));
+    _dui_spy_database_browser(spy, "db", button, 0, 1);
+    EXPECT_EQ(NodeInt(spy, button, a::kTreeIndicateChildren), 0);
+    // Double clicks collapse and expand again.
+    const std::string app = db_key_path(ui_testing::component("app", "app"));
+    const char* one[] = {app.c_str()};
+    ASSERT_EQ(ui_modify(spy, "db", a::k_SelectedNames, 1, one, 0), 0);
+    EXPECT_EQ(NodeInt(spy, app, a::k_Expanded), 1);
+    ASSERT_EQ(ui_push_action(spy, "db", UI_ACTIVATE_ACTION), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(NodeInt(spy, app, a::k_Expanded), 0);
+    EXPECT_TRUE(Children(spy, app).empty()) << "collapsing removes the child nodes";
+    ASSERT_EQ(ui_push_action(spy, "db", UI_ACTIVATE_ACTION), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(NodeInt(spy, app, a::k_Expanded), 1);
+    EXPECT_FALSE(Children(spy, app).empty());
+    Close(spy);
+}
+
+std::u16string Clipboard() {
+    char16_t* text = nullptr;
+    std::u16string out;
+    if (ui_get_clipboard(0, &text) == 0 && text != nullptr) {
+        out = text;
+        freemem(text);
+    }
+    return out;
+}
+
+std::string PageShown(const char* spy) {
+    char* page = nullptr;
+    std::string out;
+    if (ui_inquire(spy, "properties", a::k_SelectedName, &page, 0) == 0 && page != nullptr) {
+        out = page;
+        ui_free(a::k_SelectedName, &page, 0);
+    }
+    return out;
+}
+
+std::vector<int32_t> Backgrounds(const char* spy) {
+    int count = 0;
+    int32_t* colours = nullptr;
+    std::vector<int32_t> out;
+    if (ui_inquire(spy, "attributes", a::kItemBackgroundColors, &count, &colours, 0) == 0 &&
+        colours != nullptr) {
+        out.assign(colours, colours + count);
+        ui_free(a::kItemBackgroundColors, count, &colours, 0);
+    }
+    return out;
+}
+
+// The background of the attribute item whose label is given, 0 when none has it.
+int32_t BackgroundOf(const char* spy, const std::u16string& label) {
+    const std::vector<std::u16string> labels = Labels(spy, "attributes");
+    const std::vector<int32_t> colours = Backgrounds(spy);
+    for (size_t i = 0; i < labels.size() && i < colours.size(); ++i) {
+        if (labels[i] == label) {
+            return colours[i];
+        }
+    }
+    return 0;
+}
+
+void Press(const char* spy, const char* button) {
+    ASSERT_EQ(ui_push_action(spy, button, UI_ACTIVATE_ACTION), 0) << button;
+    ui_testing::run_until_idle();
+}
+
+void ShowAll(const char* spy, int on) {
+    ASSERT_EQ(ui_modify(spy, "show_all", a::kSet, on, 0), 0);
+    Press(spy, "show_all");
+}
+
+void SelectItems(const char* spy, const char* list, std::vector<const char*> names) {
+    ASSERT_EQ(ui_modify(spy, list, a::k_SelectedNames, int(names.size()), names.data(), 0), 0) << list;
+}
+
+TEST_F(SpyWindow, TheSimpleViewNamesTheButtonAndItsGeometry) {
+    const char* spy = Open();
+    SelectButton(spy);
+    EXPECT_EQ(PageShown(spy), "component_prop");
+    const DBHandle ok = ui_testing::component("app", "ok");
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%08X", ok);
+    EXPECT_EQ(Narrow(Wide(spy, "device", a::kValue)), "app");
+    EXPECT_EQ(Narrow(Wide(spy, "component", a::kValue)), "ok");
+    EXPECT_EQ(Narrow(Wide(spy, "handle", a::kValue)), handle);
+    EXPECT_EQ(Narrow(Wide(spy, "caption", a::kValue)), "OK");
+    EXPECT_EQ(Narrow(Wide(spy, "class", a::kLabel)), "PushButton");
+    const std::string rect = Narrow(Wide(spy, "rect", a::kLabel));
+    const std::string size = Narrow(Wide(spy, "size", a::kLabel));
+    char expected_size[32];
+    std::snprintf(expected_size, sizeof expected_size, "%dx%d", _ui_attr_retrieve_int(ok, a::k_Width),
+                  _ui_attr_retrieve_int(ok, a::k_Height));
+    EXPECT_EQ(size, expected_size);
+    EXPECT_TRUE(rect == "No position set" || rect.rfind("(", 0) == 0) << rect;
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_component_simple",
+        "the spy window with the browser open down to app's ok button (selected), "
+        "the simple view naming device app, component ok, its handle, the resource "
+        "ok and next link names, caption OK, style Default, class PushButton, its "
+        "rectangles and size 33x23, Visible and Sensitive ticked"));
+    Close(spy);
+}
+
+TEST_F(SpyWindow, AComponentWithoutPositionShowsNoPositionSet) {
+    const char* spy = Open();
+    const DBHandle ok = ui_testing::component("app", "ok");
+    // An unplaced x, whichever pair of coordinates the button holds.
+    std::vector<std::pair<int, int32_t>> saved;
+    for (int attribute : {a::kX_Pos, a::k_X}) {
+        if (_ui_krn_has_attr(ok, attribute) == 1) {
+            saved.emplace_back(attribute, _ui_attr_retrieve_int(ok, attribute));
+            ASSERT_EQ(_ui_attr_modify(ok, attribute, UI_UNPLACED, 0), 0);
+        }
+    }
+    ASSERT_FALSE(saved.empty());
+    SelectButton(spy);
+    EXPECT_EQ(Narrow(Wide(spy, "rect", a::kLabel)), "No position set");
+    EXPECT_EQ(Narrow(Wide(spy, "screen_rect", a::kLabel)), "") << "no screen rectangle either";
+    EXPECT_FALSE(Narrow(Wide(spy, "size", a::kLabel)).empty()) << "the size still shows";
+    for (const auto& [attribute, value] : saved) {
+        ASSERT_EQ(_ui_attr_modify(ok, attribute, value, 0), 0);
+    }
+    Close(spy);
+}
+
+TEST_F(SpyWindow, TheAdvancedViewListsModifiedAttributesAndShowAllAddsDefaults) {
+    const char* spy = Open();
+    SelectButton(spy);
+    Press(spy, "advanced");
+    EXPECT_EQ(Narrow(Wide(spy, "component_container", a::kLabel)), "PushButton Properties");
+    const std::vector<std::u16string> modified = Labels(spy, "attributes");
+    EXPECT_TRUE(HasLabel(modified, u"Label\t\"OK\"")) << "the label set in the resource";
+    EXPECT_EQ(BackgroundOf(spy, u"Label\t\"OK\""), 0x01C8FFE3);
+    for (int32_t colour : Backgrounds(spy)) {
+        EXPECT_EQ(colour, 0x01C8FFE3) << "only modified attributes without show_all";
+    }
+    ShowAll(spy, 1);
+    const std::vector<std::u16string> all = Labels(spy, "attributes");
+    EXPECT_GT(all.size(), modified.size());
+    const std::vector<int32_t> colours = Backgrounds(spy);
+    EXPECT_NE(std::find(colours.begin(), colours.end(), -1), colours.end())
+        << "unmodified ones have no colour";
+    EXPECT_EQ(BackgroundOf(spy, u"Label\t\"OK\""), 0x01C8FFE3);
+    // Two runs, public first: the group items name the first item and the first private one.
+    int count = 0;
+    char** groups = nullptr;
+    ASSERT_EQ(ui_inquire(spy, "attributes", a::kGroupItems, &count, &groups, 0), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_STRNE(groups[0], "");
+    ui_free(a::kGroupItems, count, &groups, 0);
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_component_advanced",
+        "the advanced view of app's ok button titled PushButton Properties, "
+        "show_all ticked: the attributes from Accelerator on in name order with "
+        "their values (checks as the list draws its symbol tokens), and the two "
+        "bound actions waiting for a double click"));
+    ShowAll(spy, 0);
+    Close(spy);
+}
+
+TEST_F(SpyWindow, ActionsAreNamedOnDemandAndCopiedOnlyFromOneSelection) {
+    const char* spy = Open();
+    SelectButton(spy);
+    Press(spy, "advanced");
+    const std::u16string unavailable = u"<Unavailable, double-click here to show>";
+    EXPECT_EQ(Labels(spy, "actions"), (std::vector<std::u16string>{u"UI_ACTIVATE_ACTION\t" + unavailable,
+                                                                   u"UI_ARM_ACTION\t" + unavailable}));
+    Press(spy, "actions");
+    const std::vector<std::u16string> named = Labels(spy, "actions");
+    ASSERT_EQ(named.size(), 2u);
+    for (const std::u16string& label : named) {
+        const std::u16string function = label.substr(label.find(u'\t') + 1);
+        EXPECT_TRUE(function == u"spy_test_app_action" || function == u"<unknown>") << Narrow(label);
+    }
+    // The double click removed itself: another one changes nothing.
+    EXPECT_NE(ui_push_action(spy, "actions", UI_ACTIVATE_ACTION), 0);
+
+    ASSERT_EQ(ui_set_clipboard(0, u"before"), 0);
+    SelectItems(spy, "actions", {});
+    Press(spy, "action_copy");
+    EXPECT_EQ(Clipboard(), u"before") << "nothing selected";
+    ASSERT_EQ(ui_modify(spy, "actions", a::kSelectionPolicy, 3, 0), 0);
+    SelectItems(spy, "actions", {"0", "1"});
+    Press(spy, "action_copy");
+    EXPECT_EQ(Clipboard(), u"before") << "two selected";
+    SelectItems(spy, "actions", {"0"});
+    Press(spy, "action_copy");
+    const std::u16string label = named[0];
+    EXPECT_EQ(Clipboard(), label.substr(label.find(u'\t') + 1));
+    Close(spy);
+}
+
+// The Modify dialog over the attribute item named `attribute`, run by the steps.
+void Modify(const char* spy, const char* attribute, std::vector<Step> steps) {
+    SelectItems(spy, "attributes", {attribute});
+    Drive(std::move(steps), [&] {
+        EXPECT_EQ(ui_push_action(spy, "attributes", UI_ACTIVATE_ACTION), 0);
+        ui_testing::run_until_idle();
+        return 0;
+    });
+    EXPECT_FALSE(Exists(spy_modify::kDevice)) << "the dialog is destroyed after its loop";
+}
+
+Step Type(const char* field, int attribute, const char16_t* text) {
+    return [=] { ui_modify(spy_modify::kDevice, field, attribute, text, 0); };
+}
+
+Step Push(const char* button) {
+    return [=] { ui_push_action(spy_modify::kDevice, button, UI_ACTIVATE_ACTION); };
+}
+
+std::u16string ButtonLabel() {
+    return Wide("app", "ok", a::kLabel);
+}
+
+TEST_F(SpyWindow, ModifyAppliesAButtonsLabelWithApplyAndOkButNotCancel) {
+    const char* spy = Open();
+    SelectButton(spy);
+    Press(spy, "advanced");
+    const std::string label = std::to_string(a::kLabel);
+    bool stayed_open = false;
+    std::u16string listed;
+    Modify(spy, label.c_str(),
+           {Type("scalar_input", a::kWideString, u"Applied"), Push("apply_button"),
+            [&] {
+                stayed_open = Exists(spy_modify::kDevice);
+                listed = Wide(spy_modify::kDevice, "scalar_input", a::kWideString);
+                EXPECT_TRUE(ui_testing::expect_golden(
+                    ui_testing::snapshot(ui_testing::component(spy_modify::kDevice, spy_modify::kDevice)),
+                    "spy_modify_dialog",
+                    "the Modify Attribute dialog showing Value: Applied, with OK, "
+                    "Apply and Cancel below"));
+            },
+            Type("scalar_input", a::kWideString, u"Okayed"), Push("ok_button")});
+    EXPECT_TRUE(stayed_open) << "Apply keeps the dialog open";
+    EXPECT_EQ(listed, u"Applied");
+    EXPECT_EQ(ButtonLabel(), u"Okayed");
+    EXPECT_TRUE(HasLabel(Labels(spy, "attributes"), u"Label\t\"Okayed\"")) << "the view shows the new value";
+    EXPECT_EQ(BackgroundOf(spy, u"Label\t\"Okayed\""), 0x01C8FFE3);
+    Modify(spy, label.c_str(), {Type("scalar_input", a::kWideString, u"Cancelled"), Push("cancel_button")});
+    EXPECT_EQ(ButtonLabel(), u"Okayed");
+    ASSERT_EQ(ui_modify("app", "ok", a::kLabel, u"OK", 0), 0);
+    Close(spy);
+}
+
+TEST_F(SpyWindow, ModifyShowsArraysAndPointersWithoutChangingThem) {
+    const char* spy = Open();
+    const DBHandle names = ui_testing::component("app", "names");
+    GoTo(spy, names);
+    Press(spy, "advanced");
+    ShowAll(spy, 1);
+    std::vector<std::u16string> elements;
+    int add_sensitive = -1;
+    int sub_sensitive = -1;
+    Modify(spy, std::to_string(a::kNames).c_str(),
+           {[&] {
+                elements = Labels(spy_modify::kDevice, "array_list");
+                ui_inquire(spy_modify::kDevice, "array_add", a::kSensitive, &add_sensitive, 0);
+                ui_inquire(spy_modify::kDevice, "array_sub", a::kSensitive, &sub_sensitive, 0);
+            },
+            Push("ok_button")});
+    EXPECT_EQ(elements, (std::vector<std::u16string>{u"a", u"b", u"c"}));
+    EXPECT_EQ(add_sensitive, 0);
+    EXPECT_EQ(sub_sensitive, 0);
+    int count = 0;
+    char** kept = nullptr;
+    ASSERT_EQ(ui_inquire("app", "names", a::kNames, &count, &kept, 0), 0);
+    EXPECT_EQ(count, 3);
+    ui_free(a::kNames, count, &kept, 0);
+
+    // A pointer shows its address text; applying leaves it as it was.
+    static int marker = 0;
+    ASSERT_EQ(ui_modify("app", "names", a::k_UserData, &marker, 0), 0);
+    GoTo(spy, names);
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<void*>(&marker));
+    std::string shown;
+    Modify(spy, std::to_string(a::k_UserData).c_str(),
+           {[&] {
+                char* text = nullptr;
+                ui_inquire(spy_modify::kDevice, "scalar_input", a::kString, &text, 0);
+                shown = text != nullptr ? text : "";
+                ui_free(a::kString, &text, 0);
+                ui_modify(spy_modify::kDevice, "scalar_input", a::kString, "0x1234", 0);
+            },
+            Push("ok_button")});
+    EXPECT_EQ(shown, address);
+    EXPECT_EQ(_ui_attr_retrieve_ptr(names, a::k_UserData), &marker);
+    ASSERT_EQ(ui_modify("app", "names", a::k_UserData, nullptr, 0), 0);
+    ShowAll(spy, 0);
+    Close(spy);
+}
+
+TEST_F(SpyWindow, ModifyRefusesWithoutASelection) {
+    const char* spy = Open();
+    SelectButton(spy);
+    Press(spy, "advanced");
+    SelectItems(spy, "attributes", {});
+    EXPECT_EQ(_dui_spy_modify_attribute(RecordOf(spy)), -1);
+    EXPECT_FALSE(Exists(spy_modify::kDevice));
+    Close(spy);
+}
+
+TEST(SpyPageTexts, HotSpotsFormatsAndTextColours) {
+    EXPECT_EQ(_dui_spy_hotspot_text(33, 32), "(1, 1)");
+    EXPECT_EQ(_dui_spy_hotspot_text(0, 32), "(0, 0)");
+    EXPECT_EQ(_dui_spy_hotspot_text(-1, 32), "- n/a -");
+    EXPECT_EQ(_dui_spy_hotspot_text(5, 0), "- n/a -");
+    EXPECT_EQ(_dui_spy_image_format(1), "Monochrome");
+    EXPECT_EQ(_dui_spy_image_format(24), "TrueColor");
+    EXPECT_EQ(_dui_spy_image_format(32), "FullColor");
+    EXPECT_EQ(_dui_spy_text_colour_on(0, 0, 0), 15) << "white on black";
+    EXPECT_EQ(_dui_spy_text_colour_on(255, 255, 255), 0) << "black on white";
+    EXPECT_EQ(_dui_spy_text_colour_on(0, 0, 255), 15) << "white on blue";
+    EXPECT_EQ(_dui_spy_text_colour_on(255, 255, 0), 0) << "black on yellow";
+}
+
+std::string Field(const char* spy, const char* field) {
+    return Narrow(Wide(spy, field, a::kValue));
+}
+
+TEST_F(SpyWindow, TheColourPageListsNamedColoursWithReadableText) {
+    const char* spy = Open();
+    const std::string path = _dui_spy_level_path(12);
+    GoTo(spy, DB_NULL_HANDLE, path.c_str());
+    EXPECT_EQ(PageShown(spy), "color_prop");
+    const std::vector<std::u16string> labels = Labels(spy, "color_colors");
+    int count = 0;
+    int32_t* foregrounds = nullptr;
+    ASSERT_EQ(ui_inquire(spy, "color_colors", a::kItemForegroundColors, &count, &foregrounds, 0), 0);
+    ASSERT_EQ(size_t(count), labels.size());
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(Narrow(labels.front()).rfind("0\t(", 0), 0u) << Narrow(labels.front());
+    EXPECT_EQ(foregrounds[0], 15) << "white text on black";
+    EXPECT_EQ(labels.back(), u"255\t- n/a -\tUI_COLOR_TRANSPARENT");
+    EXPECT_EQ(foregrounds[count - 1], -1);
+    ui_free(a::kItemForegroundColors, count, &foregrounds, 0);
+    Close(spy);
+}
+
+TEST_F(SpyWindow, TheImagePageShowsSizeFormatAndHotSpot) {
+    const char* spy = Open();
+    const DBHandle image = _ui_krn_image_add("spy test image", 0);
+    ASSERT_NE(image, DB_NULL_HANDLE);
+    ASSERT_EQ(_ui_krn_image_set_info(image, 32, 32, 4, 33, nullptr), 0);
+    GoTo(spy, image);
+    EXPECT_EQ(PageShown(spy), "image_prop");
+    EXPECT_EQ(Field(spy, "image_name"), "spy test image");
+    EXPECT_EQ(Field(spy, "image_size"), "32x32");
+    EXPECT_EQ(Field(spy, "image_format"), "Basic");
+    EXPECT_EQ(Field(spy, "image_hotspot"), "(1, 1)");
+    Close(spy);
+}
+
+TEST_F(SpyWindow, FontPagesShowTheClassFontsAndAScalableFont) {
+    const char* spy = Open();
+    GoTo(spy, DB_NULL_HANDLE, _dui_spy_level_path(5).c_str());
+    EXPECT_EQ(PageShown(spy), "font_class_prop");
+    const std::string font = Field(spy, "font_default");
+    EXPECT_NE(font.find(", "), std::string::npos) << font;
+    const DBHandle scalable = _ui_krn_font_get("DejaVu Sans", 0, 0, nullptr);
+    ASSERT_NE(scalable, DB_NULL_HANDLE);
+    _dui_spy_font_page(spy, scalable);
+    EXPECT_EQ(Field(spy, "font_name"), "DejaVu Sans");
+    EXPECT_EQ(Field(spy, "font_size"), "Scalable");
+    EXPECT_EQ(Field(spy, "font_style"), "Regular");
+    int32_t font_class = -1;
+    ui_inquire(spy, "font_sample", a::kFontClass, &font_class, 0);
+    EXPECT_EQ(font_class, 0) << "the sample reads - n/a - in the default font";
+    Close(spy);
+}
+
+TEST_F(SpyWindow, APasswordIsEditedInAFieldThatShowsAsterisks) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "login", "(Dialog login (Components (InputPanel secret))"
+                           " (Resources (secret.Password True) (.Layout (Grid (Rows 1) (Cols 1) secret))))"),
+              0);
+    ASSERT_EQ(ui_modify("login", "secret", a::kValue, u"hunter2", 0), 0);
+    const char* spy = Open();
+    GoTo(spy, ui_testing::component("login", "secret"));
+    Press(spy, "advanced");
+    EXPECT_TRUE(HasLabel(Labels(spy, "attributes"), u"Value\t\"*******\""));
+    for (const std::u16string& label : Labels(spy, "attributes")) {
+        EXPECT_EQ(label.find(u"hunter2"), std::u16string::npos) << Narrow(label);
+    }
+    int password = 0;
+    Modify(spy, std::to_string(a::kValue).c_str(),
+           {[&] { ui_inquire(spy_modify::kDevice, "scalar_input", a::kPassword, &password, 0); },
+            Push("cancel_button")});
+    EXPECT_EQ(password, 1);
+    Close(spy);
+    ASSERT_EQ(ui_testing::destroy_device("login"), 0);
+}
+
+TEST_F(SpyWindow, TypedHandlesAreOneToEightHexDigitsOfALiveKey) {
+    const DBHandle ok = ui_testing::component("app", "ok");
+    char upper[16];
+    char lower[16];
+    std::snprintf(upper, sizeof upper, "%08X", ok);
+    std::snprintf(lower, sizeof lower, "%x", ok);
+    const struct {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {upper, true},
+        {lower, true},
+        {"", false},
+        {"000000000000", false}, // the finder's initial text: too many digits
+        {"1" + std::string(upper), false},
+        {"00zz00", false},
+        {"80000001", false}, // the null handle
+        {"000FFFFE", false}, // no live key
+        {std::string(" ") + lower, false},
+    };
+    for (const auto& c : cases) {
+        DBHandle key = 0;
+        EXPECT_EQ(_dui_spy_parse_handle(c.text, &key), c.valid) << c.text;
+        EXPECT_EQ(key, c.valid ? ok : DB_NULL_HANDLE) << c.text;
+    }
+}
+
+Step Finder(std::function<void(dui_spy_finder*)> step) {
+    return [step] {
+        dui_spy_finder* finder = _dui_spy_open_finder();
+        ASSERT_NE(finder, nullptr);
+        step(finder);
+    };
+}
+
+Step PushFinder(const char* button) {
+    return [=] { ui_push_action(spy_find::kDevice, button, UI_ACTIVATE_ACTION); };
+}
+
+TEST_F(SpyWindow, ATypedHandleInTheFinderSelectsItsComponent) {
+    const char* spy = Open();
+    const DBHandle ok = ui_testing::component("app", "ok");
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%08X", ok);
+    const std::u16string typed = btk::u16::from_utf8(handle);
+    Drive({[&] {
+               ui_modify(spy_find::kDevice, "handle", a::kValue, typed.c_str(), 0);
+               _ui_attr_modify(ui_testing::component(spy_find::kDevice, "handle"), a::k_TextChanged, 1, 0);
+           },
+           PushFinder("ok")},
+          [&] {
+              EXPECT_EQ(ui_push_action(spy, "find", UI_ACTIVATE_ACTION), 0);
+              ui_testing::run_until_idle();
+              return 0;
+          });
+    EXPECT_FALSE(Exists(spy_find::kDevice));
+    EXPECT_EQ(RecordOf(spy)->key, ok) << "the browser moved to the typed component";
+    EXPECT_EQ(PageShown(spy), "component_prop");
+    Close(spy);
+}
+
+TEST_F(SpyWindow, TheFinderTargetsNeitherTheSpyNorItselfAndTextModeReturnsNothing) {
+    const char* spy = Open();
+    const DBHandle ok = ui_testing::component("app", "ok");
+    std::vector<DBHandle> targets;
+    const DBHandle found =
+        Drive({Finder([&](dui_spy_finder* f) {
+                   _dui_spy_finder_track(f, "UI Spy", "db", 4, 4);
+                   targets.push_back(f->key);
+                   _dui_spy_finder_track(f, spy_find::kDevice, "ok", 4, 4);
+                   targets.push_back(f->key);
+                   _dui_spy_finder_track(f, "app", "ok", 4, 4);
+                   targets.push_back(f->key);
+                   targets.push_back(ui_testing::component(spy_find::kDevice, "text_handle"));
+               }),
+               PushFinder("ok")},
+              [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 1); });
+    ASSERT_EQ(targets.size(), 4u);
+    EXPECT_EQ(targets[0], DB_NULL_HANDLE) << "the spy window";
+    EXPECT_EQ(targets[1], DB_NULL_HANDLE) << "the finder";
+    EXPECT_EQ(targets[2], ok);
+    EXPECT_EQ(found, DB_NULL_HANDLE) << "text mode hands back no component";
+    Close(spy);
+}
+
+TEST_F(SpyWindow, HoveringACascadeButtonOpensItsMenuAfterThePause) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menus",
+                  "(Dialog menus (Components (MenuBar bar File) (PushButton ok))"
+                  " (Resources (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+                  " (MenuPane File (Components (CascadeButton recent)) (Resources (.Label \"&File\")"
+                  " (recent.Label \"&Recent\") (recent.PopupMenu \"recent_pane\")))"
+                  " (MenuPane recent_pane (Components (PushButton one)) (Resources (one.Label \"One\")))"),
+              0);
+    const DBHandle pane = ui_testing::component("menus", "recent_pane");
+    auto posted = [&] { return _ui_attr_retrieve_int(pane, a::k_Managed) == 1; };
+    const char* spy = Open();
+    bool early = true;
+    bool later = false;
+    std::vector<Step> steps{
+        Finder([&](dui_spy_finder* f) { _dui_spy_finder_track(f, "menus", "recent", 4, 4); }),
+        [&] { early = posted(); }};
+    // Steps run 10 ms apart: the pause has passed after fifty more.
+    for (int i = 0; i < 50; ++i) {
+        steps.push_back([] {});
+    }
+    steps.push_back([&] { later = posted(); });
+    steps.push_back(PushFinder("cancel"));
+    Drive(std::move(steps), [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    EXPECT_FALSE(early) << "not before the pause";
+    EXPECT_TRUE(later) << "the cascade's menu opened after 500 ms";
+    EXPECT_FALSE(posted()) << "closing the finder closes the menus it opened";
+    Close(spy);
+    ASSERT_EQ(ui_testing::destroy_device("menus"), 0);
+}
+
+TEST_F(SpyWindow, ATrailExpandsTheBrowserAndSelectsADialog) {
+    const char* spy = Open();
+    const DBHandle app = ui_testing::component("app", "app");
+    ASSERT_EQ(std::string(db_key_path(app)), "/UI/UI_COMPONENT_DB/_UI_INSTANCE_DB/app");
+    const ui_testing::TrailResult played = ui_testing::play_trail(colour_drive::Trail("spy_browse.txt"));
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 3);
+    EXPECT_EQ(ChildLabels(spy, "/UI/UI_COMPONENT_DB"),
+              (std::vector<std::u16string>{u"Dialog Cache", u"Dialog Database", u"PlaceHolder Cache"}));
+    EXPECT_EQ(RecordOf(spy)->key, app);
+    EXPECT_EQ(PageShown(spy), "component_prop");
+    EXPECT_EQ(Narrow(Wide(spy, "component", a::kValue)), "app");
+    EXPECT_EQ(Narrow(Wide(spy, "class", a::kLabel)), "Dialog");
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(
+        ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_trail_browse",
+                                  "the spy window after the trail: Component Database and Dialog Database "
+                                  "open, the live dialogs app, UI Desktop and UI Spy sorted, app selected "
+                                  "and its simple view naming the Dialog app"));
+    Close(spy);
+}
+
+TEST_F(SpyWindow, TheStylesSubtreeIsMadeOnExpandAndGoesOnCollapse) {
+    const char* spy = Open();
+    const std::string kernel = _dui_spy_level_path(3);
+    const std::string styles = _dui_spy_level_path(8);
+    _dui_spy_database_browser(spy, "db", kernel, 0, 1);
+    const DBHandle made = db_subkey_by_name(db_key_by_name(kernel.c_str()), "UI_STYLES");
+    ASSERT_NE(made, DB_NULL_HANDLE) << "expanding the kernel key makes the styles key";
+    _dui_spy_database_browser(spy, "db", styles, 0, 1);
+    size_t named = 0;
+    for (const std::string& name : _dui_spy_style_names()) {
+        named += name.empty() ? 0 : 1;
+    }
+    EXPECT_EQ(ChildLabels(spy, styles).size(), named) << "one node a loaded style";
+    _dui_spy_db_collapse(spy, "db", kernel);
+    EXPECT_TRUE(Children(spy, kernel).empty());
+    EXPECT_EQ(db_subkey_by_name(db_key_by_name(kernel.c_str()), "UI_STYLES"), DB_NULL_HANDLE)
+        << "collapsing removes the synthesised keys";
+    Close(spy);
+}
+
+TEST_F(SpyWindow, AFontOfTheFontCacheShowsTheFontPage) {
+    const char* spy = Open();
+    const DBHandle font = _ui_krn_font_get("DejaVu Sans", 0x01000008, 12, nullptr);
+    ASSERT_NE(font, DB_NULL_HANDLE);
+    const std::string path = db_key_path(font);
+    ASSERT_EQ(path.rfind(_dui_spy_level_path(14), 0), 0u) << path;
+    GoTo(spy, font);
+    EXPECT_EQ(PageShown(spy), "font_prop");
+    EXPECT_EQ(Field(spy, "font_name"), "DejaVu Sans");
+    EXPECT_EQ(Field(spy, "font_style"), "Bold");
+    EXPECT_EQ(Field(spy, "font_size"), "12 point");
+    EXPECT_EQ(Field(spy, "font_encoding"), "Unicode (UTF-8)");
+    const std::string parent = path.substr(0, path.rfind('/'));
+    EXPECT_TRUE(HasLabel(ChildLabels(spy, parent), u"Unicode (UTF-8), Bold, 12 point"))
+        << "a cached font's label";
+    Close(spy);
+}
+
+TEST_F(SpyWindow, TheFirstStyleItemNamesTheDefaultStyle) {
+    const char* spy = Open();
+    const std::vector<std::string> styles = _dui_spy_style_names();
+    const std::vector<std::u16string> labels = Labels(spy, "global_style");
+    ASSERT_EQ(labels.size(), 5u);
+    EXPECT_EQ(Narrow(labels[0]), styles.empty() ? "" : styles[0]);
+    EXPECT_EQ(labels[1], u"High Contrast #&1");
+    Close(spy);
+}
+
+TEST_F(SpyWindow, ItemAttributesShowOnlyForAPickedItem) {
+    const char* spy = Open();
+    const DBHandle names = ui_testing::component("app", "names");
+    GoTo(spy, names);
+    Press(spy, "advanced");
+    int visible = -1;
+    ui_inquire(spy, "item_attributes", a::kVisible, &visible, 0);
+    EXPECT_EQ(visible, 0) << "no item picked";
+    _dui_spy_properties(spy, names, "b");
+    ui_inquire(spy, "item_attributes", a::kVisible, &visible, 0);
+    EXPECT_EQ(visible, 1);
+    const std::vector<std::u16string> items = Labels(spy, "item_attributes");
+    EXPECT_TRUE(HasLabel(items, u"Label\t\"b\"")) << "the picked item's own values";
+    EXPECT_TRUE(HasLabel(items, u"Index\t1"));
+    for (size_t i = 1; i < items.size(); ++i) {
+        EXPECT_LE(_dui_spy_compare_labels(items[i - 1], items[i]), 0) << Narrow(items[i]);
+    }
+    Close(spy);
+}
+
+} // namespace
