@@ -177,6 +177,15 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
             << graphics;
         std::filesystem::remove(inst.probe_out);
     }
+    // With only the compiled resource of the installation the toolkit shows the same dialog from it.
+    const std::string text = inst.root + "/text/resource/rvn_ui.res";
+    std::filesystem::rename(text, inst.root + "/rvn_ui.res.kept");
+    RunResult compiled =
+        inst.Run(inst.bin + "/runvane", {"-v", "-uitrail", inst.root + "/choose_second.txt"}, {"RVN_LOG=" + log});
+    EXPECT_EQ(code(compiled.exit_code), 7) << compiled.err;
+    EXPECT_TRUE(std::filesystem::exists(inst.probe_out)) << compiled.out;
+    std::filesystem::remove(inst.probe_out);
+    std::filesystem::rename(inst.root + "/rvn_ui.res.kept", text);
 
     // Cancel ends the run as cancelled; closing the window accepts with nothing chosen, so nothing
     // starts and the run ends normally.
@@ -262,6 +271,7 @@ TEST(Runvane, ADialogThatCannotBeBuiltIsToldWithItsFileAndLine) {
         Installation inst = two_types(c.name);
         inst.AddFile("bin/second.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/probe second\n");
         std::filesystem::remove(inst.root + "/text/resource/rvn_ui.res");
+        std::filesystem::remove(inst.root + "/text/compiled_resource/rvn_ui_default_resources.so");
         if (c.resource != nullptr) {
             inst.AddFile("text/resource/rvn_ui.res", c.resource);
         }
