@@ -187,6 +187,16 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
     std::filesystem::remove(inst.probe_out);
     std::filesystem::rename(inst.root + "/rvn_ui.res.kept", text);
 
+    // The installation's style file, named before the toolkit starts, is the dialog's style.
+    inst.AddFile("cancel.txt", "!UI trail file version 1\n~ Activate `rvn_ui` `Cancel`\n");
+    RunResult styled = inst.Run(inst.bin + "/runvane", {"-v", "-uitrail", inst.root + "/cancel.txt"},
+                                {"RVN_LOG=" + log, "UI_MSG_AUDIENCE=QUORVANT"});
+    EXPECT_EQ(code(styled.exit_code), 1) << styled.err;
+    EXPECT_NE(styled.err.find("Using Orbanel visual style from " + inst.root +
+                              "/bin/zov/text/compiled_resource/zovsetup.sdf"),
+              std::string::npos)
+        << styled.err;
+
     // Cancel ends the run as cancelled; closing the window accepts with nothing chosen, so nothing
     // starts and the run ends normally.
     struct Ending {

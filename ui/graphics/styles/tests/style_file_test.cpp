@@ -388,7 +388,8 @@ TEST_F(LoadedStyle, TheKernelsGlobalCallsReachTheStyleManager) {
 
 TEST_F(LoadedStyle, AStyleFileNamedBeforeTheStyleManagerComesIsReadAtItsSetUp) {
     _ui_style_set_hooks(nullptr);
-    const std::string early = Write("early", "Name = Early\n[PushButton]\nFGColor = Red\n");
+    // Named by its full path with the extension, as an installation finds it.
+    const std::string early = Write("early", "Name = Early\n[PushButton]\nFGColor = Red\n") + ".sdf";
     // Only the style file waits; the other style attributes need the manager.
     EXPECT_EQ(_ui_krn_global_modify(4045, early.c_str(), 0), 0);
     images_test::Errors([] { EXPECT_EQ(_ui_krn_global_modify(4047, nullptr, 0), -1); });
