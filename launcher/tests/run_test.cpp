@@ -260,6 +260,24 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
 
 // A dialog that cannot be built is told on standard error in the toolkit's words (the resource's
 // file, the line and the component), and the run ends as a cancelled choice does, without a window.
+TEST(Runvane, ATrailLineThatCannotBePlayedLeavesTheDialogToAPersonOrEndsWithoutOne) {
+    Installation inst = two_types("trail_fails");
+    inst.AddFile("bin/second.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/probe second\n");
+    inst.AddFile("wrong.txt", "!UI trail file version 1\n~ Activate `rvn_ui` `Begin`\n");
+    const std::vector<std::string> args = {"-v", "-uitrail", inst.root + "/wrong.txt"};
+    // On the screen the session goes back to the user after the trail: the dialog stays up.
+    RunResult shown = inst.Run(inst.bin + "/runvane", args, {}, 3000, true);
+    EXPECT_TRUE(shown.timed_out) << shown.err;
+    // Without graphics nobody can take over: the toolkit says so and the run ends as failed.
+    std::vector<std::string> headless = args;
+    headless.push_back("-nographics");
+    RunResult ended = inst.Run(inst.bin + "/runvane", headless);
+    EXPECT_FALSE(ended.timed_out);
+    EXPECT_EQ(code(ended.exit_code), 1);
+    EXPECT_NE(ended.err.find("Unable to continue processing input - Exiting.\n"), std::string::npos) << ended.err;
+    EXPECT_FALSE(std::filesystem::exists(inst.probe_out));
+}
+
 TEST(Runvane, ADialogThatCannotBeBuiltIsToldWithItsFileAndLine) {
     struct Case {
         const char* name;
@@ -274,7 +292,7 @@ TEST(Runvane, ADialogThatCannotBeBuiltIsToldWithItsFileAndLine) {
          "  (Resources\n"
          "    (Start.Label \"Start\")\n"
          "    (.Layout (Grid (Rows 1 0) (Cols 1 1) (Size 1 2) List1 Start Cancel))))\n",
-         {"rvn_ui.res Line 4: No such component (Start).\n",
+         {"rvn_ui.res Line 2: Unknown keyword 'PushButtn'\n", "rvn_ui.res Line 4: No such component (Start).\n",
           "Failed to create device: rvn_ui, from resource file: rvn_ui\n"}},
     };
     for (const Case& c : cases) {
