@@ -28,10 +28,20 @@ namespace fs = std::filesystem;
 class LauncherUi : public ::testing::Environment {
 public:
     void SetUp() override {
-        ASSERT_TRUE(ui_testing::start());
+        // The resource text, or the launcher's compiled resource library as the default library of
+        // the toolkit's installation (the current folder).
         const char* resources = std::getenv("RVN_RESOURCE_DIR");
-        ASSERT_NE(resources, nullptr);
-        ozm_search_component_set(u"UI_USER_RESOURCE", btk::u16::from_utf8(resources).c_str());
+        const char* library = std::getenv("RVN_RESOURCE_LIBRARY");
+        if (library != nullptr) {
+            fs::create_directories("text/compiled_resource");
+            fs::copy_file(library, "text/compiled_resource/uitesting_default_resources.so",
+                          fs::copy_options::overwrite_existing);
+        }
+        ASSERT_TRUE(ui_testing::start());
+        ASSERT_TRUE(resources != nullptr || library != nullptr);
+        if (resources != nullptr) {
+            ozm_search_component_set(u"UI_USER_RESOURCE", btk::u16::from_utf8(resources).c_str());
+        }
         const std::string root = (fs::current_path() / "messages_root").string();
         InstallLauncherMessages(root);
         ozm_search_component_set(u"OZM_TEXT_DIR", btk::u16::from_utf8(root + "/text/usascii").c_str());

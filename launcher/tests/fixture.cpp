@@ -6,6 +6,8 @@
 #include "platform/process/process.h"
 #include "testing/files.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,12 +133,21 @@ bool Installation::Start(const std::string& program, const std::vector<std::stri
 }
 
 RunResult Installation::Run(const std::string& program, const std::vector<std::string>& args,
-                            const std::vector<std::string>& env) const {
+                            const std::vector<std::string>& env, int bound_ms, bool expect_timeout) const {
     plat::proc::Process process;
     RunResult result;
     if (Start(program, args, env, process)) {
         result.pid = process.pid();
-        process.wait(-1, &result.exit_code);
+        if (process.wait(bound_ms, &result.exit_code) == plat::proc::Result::kTimeout) {
+            // A trail line that could not be played hands the dialog to a person, who never comes here.
+            result.timed_out = true;
+            process.terminate();
+            process.wait(-1, &result.exit_code);
+            if (!expect_timeout) {
+                ADD_FAILURE() << program << " did not end within " << bound_ms
+                              << " ms: its dialog waits for a person (a trail line it could not play?)";
+            }
+        }
     }
     result.out = ulmar::test::read_file(root + "/run.out");
     result.err = ulmar::test::read_file(root + "/run.err");

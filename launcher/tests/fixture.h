@@ -12,6 +12,8 @@
 
 struct RunResult {
     int exit_code = -1;
+    // The run outlived its bound and was ended: a dialog waited for a person.
+    bool timed_out = false;
     int pid = 0;
     std::string out;
     std::string err;
@@ -39,9 +41,12 @@ public:
     void AddFile(const std::string& relative, const std::string& text);
 
     // Runs the program with the test's environment less the launcher's
-    // variables, plus `env` ("NAME=value"); waits for its end.
+    // variables, plus `env` ("NAME=value"); waits for its end, at most
+    // `bound_ms`: a run that outlives it is ended and fails the test unless
+    // `expect_timeout` is set.
     RunResult Run(const std::string& program, const std::vector<std::string>& args,
-                  const std::vector<std::string>& env = {}) const;
+                  const std::vector<std::string>& env = {}, int bound_ms = 30000,
+                  bool expect_timeout = false) const;
 
     // Starts the program the same way and returns at once; standard output
     // and error go to run.out and run.err in the installation.

@@ -34,3 +34,8 @@ ulmar_test(NAME launcher_dialog_test SOURCES tests/dialog_test.cpp LIBS launcher
   ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests/golden
     RVN_RESOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/resources)
 add_dependencies(launcher_dialog_test launcher_test_messages)
+# The same dialog from the compiled resource in the installation's resource library.
+ulmar_test(NAME launcher_dialog_compiled_test SOURCES tests/dialog_test.cpp LIBS launcher ui_testing
+  ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. ULMAR_GOLDEN_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests/golden
+    RVN_RESOURCE_LIBRARY=${PROJECT_BINARY_DIR}/launcher_resources/text/compiled_resource/rvn_ui_default_resources.so)
+add_dependencies(launcher_dialog_compiled_test launcher_test_messages launcher_resources)

@@ -177,6 +177,25 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
             << graphics;
         std::filesystem::remove(inst.probe_out);
     }
+    // With only the compiled resource of the installation the toolkit shows the same dialog from it.
+    const std::string text = inst.root + "/text/resource/rvn_ui.res";
+    std::filesystem::rename(text, inst.root + "/rvn_ui.res.kept");
+    RunResult compiled =
+        inst.Run(inst.bin + "/runvane", {"-v", "-uitrail", inst.root + "/choose_second.txt"}, {"RVN_LOG=" + log});
+    EXPECT_EQ(code(compiled.exit_code), 7) << compiled.err;
+    EXPECT_TRUE(std::filesystem::exists(inst.probe_out)) << compiled.out;
+    std::filesystem::remove(inst.probe_out);
+    std::filesystem::rename(inst.root + "/rvn_ui.res.kept", text);
+
+    // The installation's style file, named before the toolkit starts, is the dialog's style.
+    inst.AddFile("cancel.txt", "!UI trail file version 1\n~ Activate `rvn_ui` `Cancel`\n");
+    RunResult styled = inst.Run(inst.bin + "/runvane", {"-v", "-uitrail", inst.root + "/cancel.txt"},
+                                {"RVN_LOG=" + log, "UI_MSG_AUDIENCE=QUORVANT"});
+    EXPECT_EQ(code(styled.exit_code), 1) << styled.err;
+    EXPECT_NE(styled.err.find("Using Orbanel visual style from " + inst.root +
+                              "/bin/zov/text/compiled_resource/zovsetup.sdf"),
+              std::string::npos)
+        << styled.err;
 
     // Cancel ends the run as cancelled; closing the window accepts with nothing chosen, so nothing
     // starts and the run ends normally.
@@ -241,6 +260,24 @@ TEST(Runvane, SeveralMatchingStartFilesNeedTheUi) {
 
 // A dialog that cannot be built is told on standard error in the toolkit's words (the resource's
 // file, the line and the component), and the run ends as a cancelled choice does, without a window.
+TEST(Runvane, ATrailLineThatCannotBePlayedLeavesTheDialogToAPersonOrEndsWithoutOne) {
+    Installation inst = two_types("trail_fails");
+    inst.AddFile("bin/second.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/probe second\n");
+    inst.AddFile("wrong.txt", "!UI trail file version 1\n~ Activate `rvn_ui` `Begin`\n");
+    const std::vector<std::string> args = {"-v", "-uitrail", inst.root + "/wrong.txt"};
+    // On the screen the session goes back to the user after the trail: the dialog stays up.
+    RunResult shown = inst.Run(inst.bin + "/runvane", args, {}, 3000, true);
+    EXPECT_TRUE(shown.timed_out) << shown.err;
+    // Without graphics nobody can take over: the toolkit says so and the run ends as failed.
+    std::vector<std::string> headless = args;
+    headless.push_back("-nographics");
+    RunResult ended = inst.Run(inst.bin + "/runvane", headless);
+    EXPECT_FALSE(ended.timed_out);
+    EXPECT_EQ(code(ended.exit_code), 1);
+    EXPECT_NE(ended.err.find("Unable to continue processing input - Exiting.\n"), std::string::npos) << ended.err;
+    EXPECT_FALSE(std::filesystem::exists(inst.probe_out));
+}
+
 TEST(Runvane, ADialogThatCannotBeBuiltIsToldWithItsFileAndLine) {
     struct Case {
         const char* name;
@@ -255,13 +292,14 @@ TEST(Runvane, ADialogThatCannotBeBuiltIsToldWithItsFileAndLine) {
          "  (Resources\n"
          "    (Start.Label \"Start\")\n"
          "    (.Layout (Grid (Rows 1 0) (Cols 1 1) (Size 1 2) List1 Start Cancel))))\n",
-         {"rvn_ui.res Line 4: No such component (Start).\n",
+         {"rvn_ui.res Line 2: Unknown keyword 'PushButtn'\n", "rvn_ui.res Line 4: No such component (Start).\n",
           "Failed to create device: rvn_ui, from resource file: rvn_ui\n"}},
     };
     for (const Case& c : cases) {
         Installation inst = two_types(c.name);
         inst.AddFile("bin/second.psf", "! Ulmar - PSF: runvane\nRUN=" + inst.bin + "/probe second\n");
         std::filesystem::remove(inst.root + "/text/resource/rvn_ui.res");
+        std::filesystem::remove(inst.root + "/text/compiled_resource/rvn_ui_default_resources.so");
         if (c.resource != nullptr) {
             inst.AddFile("text/resource/rvn_ui.res", c.resource);
         }

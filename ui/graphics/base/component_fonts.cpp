@@ -2,6 +2,8 @@
 // no font has a description to give and the font operations fail.
 #include "ui/graphics/base/component_fonts.h"
 
+#include <string>
+
 namespace {
 
 const ui_font_hooks* font_hooks = nullptr;
@@ -34,10 +36,19 @@ int _ui_font_refresh() {
 
 namespace {
 const ui_style_hooks* style_hooks = nullptr;
+// A style file named before the style manager came (attribute 4045 set before the toolkit starts),
+// handed to it when it comes, so that the set-up at start reads it.
+constexpr int kStyleFile = 4045;
+bool style_file_waiting = false;
+std::string waiting_style_file;
 } // namespace
 
 void _ui_style_set_hooks(const ui_style_hooks* installed) {
     style_hooks = installed;
+    if (style_hooks != nullptr && style_file_waiting) {
+        style_file_waiting = false;
+        style_hooks->global_modify(kStyleFile, reinterpret_cast<intptr_t>(waiting_style_file.c_str()));
+    }
 }
 
 int _ui_comp_update_style(DBHandle component) {
@@ -57,5 +68,11 @@ int _ui_style_global_inquire(int attribute, void* out) {
 }
 
 int _ui_style_global_modify(int attribute, intptr_t value) {
+    if (style_hooks == nullptr && attribute == kStyleFile) {
+        const char* name = reinterpret_cast<const char*>(value);
+        waiting_style_file = name != nullptr ? name : "";
+        style_file_waiting = true;
+        return 0;
+    }
     return style_hooks != nullptr ? style_hooks->global_modify(attribute, value) : -1;
 }

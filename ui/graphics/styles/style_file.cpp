@@ -323,7 +323,8 @@ int _ui_style_find_text(const char* name, int search_id, std::string* text, uiSt
     if (search_id == -1) {
         file = pfa_fopen_name(name, "rb", 0);
     } else if (name[0] == '/') {
-        const std::string full = std::string(name) + ".sdf";
+        // A name that already ends in the extension is the file itself.
+        const std::string full = HasExtension(name, "sdf") ? std::string(name) : std::string(name) + ".sdf";
         file = pfa_fopen_name(full.c_str(), "rb", 0);
     } else {
         int32_t size = 0;

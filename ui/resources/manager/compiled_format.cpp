@@ -566,6 +566,13 @@ int32_t ExpectedType(int name, DBHandle defaults) {
     return _ui_krn_attr_kind(name, &kind) == 0 && kind >= 0 && kind < DB_TYPE_COUNT ? kind : -1;
 }
 
+// The resource text stores every integer and switch as Int32, whatever width its class keeps, so
+// an integer scalar stands where an integer scalar is expected.
+bool TypeAccepted(int32_t written, int32_t expected) {
+    const auto scalar = [](int32_t type) { return IsIntegerType(type) && !IsArray(type); };
+    return written == expected || (scalar(written) && scalar(expected));
+}
+
 int ReadDirectAttributes(DBXdrBuffer* buffer, DBHandle key, DBHandle defaults, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         int16_t id = 0;
@@ -652,7 +659,9 @@ int ReadRecord(DBHandle key, DBHandle parent, DBXdrBuffer* buffer, bool top, boo
             return 0;
         }
     }
-    if (_ui_krn_init_resource(key, DB_NULL_HANDLE) == -1) {
+    // A direct key is a resource as its text gave it, whose class fills it in when an instance is made
+    // of it (as for the text); only a classed key carries the class's values for its set-up.
+    if (Classed(key) && _ui_krn_init_resource(key, DB_NULL_HANDLE) == -1) {
         return 0;
     }
     if (!placeholder && !dbkey_fix_translations(key)) {
@@ -876,7 +885,7 @@ int db_read_attr_information_from_file(DBXdrBuffer* buffer, int attribute, DBHan
     }
     if (!Classed(key)) {
         unsigned char type = 0;
-        if (!present || !db_xdr_get_char(buffer, &type) || type != ExpectedType(name, defaults)) {
+        if (!present || !db_xdr_get_char(buffer, &type) || !TypeAccepted(type, ExpectedType(name, defaults))) {
             return 0;
         }
         return ReadValue(buffer, attribute, type, key, DB_NULL_HANDLE, true);

@@ -344,6 +344,11 @@ const ui_parser_entry_t* _ui_parse_lookup_function(const char* name, int32_t clu
     *type = 2;
     if (context->list_top < 0) {
         _ui_msg_error(4, "%s: Empty components lists stack.", "_ui_CurrentLayoutComponentsList");
+        // Where no attribute line can stand, a word without "." is a class word that is no keyword:
+        // told with its place, or else the reader hears of it only through what goes missing later.
+        if (!std::strchr(name, '.')) {
+            LookupReport(context, "%s Line %d: Unknown keyword '%s'", name);
+        }
         return nullptr;
     }
     auto* container = static_cast<ui_parse_node_t*>(context->lists[context->list_top]->payload);

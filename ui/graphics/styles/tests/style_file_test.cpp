@@ -386,6 +386,26 @@ TEST_F(LoadedStyle, TheKernelsGlobalCallsReachTheStyleManager) {
     _ui_style_set_hooks(nullptr);
 }
 
+TEST_F(LoadedStyle, AStyleFileNamedBeforeTheStyleManagerComesIsReadAtItsSetUp) {
+    _ui_style_set_hooks(nullptr);
+    // Named by its full path with the extension, as an installation finds it.
+    const std::string early = Write("early", "Name = Early\n[PushButton]\nFGColor = Red\n") + ".sdf";
+    // Only the style file waits; the other style attributes need the manager.
+    EXPECT_EQ(_ui_krn_global_modify(4045, early.c_str(), 0), 0);
+    images_test::Errors([] { EXPECT_EQ(_ui_krn_global_modify(4047, nullptr, 0), -1); });
+    ui_styles_install();
+    EXPECT_EQ(_ui_style_user_file(), early);
+    images_test::Errors([] { ASSERT_EQ(_ui_style_init(5), 0); });
+    char* name = nullptr;
+    ASSERT_EQ(_ui_krn_global_inquire(4045, &name, 0), 0);
+    EXPECT_STREQ(name, "Early");
+    freemem(name);
+    _ui_krn_global_modify(4045, "", 0);
+    ASSERT_EQ(_ui_style_init(5), 0);
+    _ui_style_set_user_reader(nullptr);
+    _ui_style_set_hooks(nullptr);
+}
+
 TEST_F(LoadedStyle, ALibraryIsRefusedAsUnparsable) {
     const std::string path = Write("library", "MZ\x90 [PushButton]\n");
     const std::string errors =

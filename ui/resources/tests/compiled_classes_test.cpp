@@ -1,0 +1,88 @@
+// Compiled resources of the real component classes: each resource text, compiled and read back, gives
+// the same resource keys as the text itself, so that a dialog shipped compiled looks and works as
+// its text says.
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/resources/db/db.h"
+#include "ui/resources/manager/resource_files.h"
+#include "ui/resources/manager/resource_manager.h"
+#include "ui/resources/tests/resource_world.h"
+#include "ui/testing/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RoundTrip {
+    const char* what;
+    const char* resources; // the Resources lines of a dialog "rt" holding the components
+    const char* components;
+    const char* sections = ""; // further sections of the file
+};
+
+// The resource key of that name under the resource root, dumped with its name taken out.
+std::string Dump(const std::string& name) {
+    const DBHandle root = _ui_mgr_resource_root();
+    for (DBHandle key = db_first_subkey(root); key != DB_NULL_HANDLE; key = db_next_subkey(root, key)) {
+        if (name == db_key_name(key)) {
+            std::string dump = restest::DumpKeys(key);
+            for (size_t at = dump.find(name); at != std::string::npos; at = dump.find(name, at)) {
+                dump.replace(at, name.size(), "rt");
+            }
+            return dump;
+        }
+    }
+    return "no resource " + name;
+}
+
+TEST(CompiledClasses, EachClassReadsBackAsItsText) {
+    ASSERT_TRUE(ui_testing::start());
+    const RoundTrip cases[] = {
+        {"dialog style, close box and default button",
+         "(.DialogStyle 3) (.CloseButton True) (.DefaultButton \"b\") (.Label \"Title\")",
+         "(PushButton b)"},
+        {"list with its columns, rows and items", "(l.Columns 40) (l.VisibleRows 6)", "(List l)"},
+        {"list with given names and labels", "(l.Names \"a\" \"b\") (l.Labels \"A\" \"B\")", "(List l)"},
+        {"group with a label and a frame",
+         "(.Label \"Files\") (.Decorated True)", "(PushButton b)"},
+        {"check button set", "(c.Label \"On\") (c.Set True)", "(CheckButton c)"},
+        {"option menu", "(o.Names \"x\" \"y\") (o.Labels \"X\" \"Y\")", "(OptionMenu o)"},
+        {"text field", "(t.Columns 12) (t.Value \"abc\")", "(Text t)"},
+        {"sub layout framing a list, in a section of its own",
+         "(.Layout (Grid (Rows 1 0) (Cols 1 0) (Size 1 2) g (Pos 2 2) b))", "(SubLayout g) (PushButton b)",
+         "(Layout g (Components (List l)) (Resources (.Label \"Files\") (.Decorated True) (l.Columns 40)"
+         " (.Layout (Grid (Rows 1) (Cols 1) l))))\n"},
+    };
+    const fs::path folder = fs::temp_directory_path() / ("ulmar_compiled_classes_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    int n = 0;
+    for (const RoundTrip& trip : cases) {
+        SCOPED_TRACE(trip.what);
+        const std::string text_name = "rt_text" + std::to_string(n);
+        const std::string compiled_name = "rt_comp" + std::to_string(n++);
+        const std::string text = std::string("(Dialog ") + text_name + " (Components " + trip.components +
+                                 ") (Resources " + trip.resources + "))\n" + trip.sections;
+        const fs::path source = folder / (text_name + ".res");
+        std::ofstream(source) << text;
+        void* block = nullptr;
+        int32_t size = 0;
+        ASSERT_EQ(WriteCompiledResourceFile(source.c_str(), &block, &size), 0);
+        const fs::path compiled = folder / (compiled_name + ".bin");
+        std::ofstream(compiled, std::ios::binary).write(static_cast<const char*>(block), size);
+        freemem(block);
+        // The compiler builds the dialog once, so the text's own keys are made after it.
+        ASSERT_NE(_ui_mgr_preload_resource_from_string(text_name.c_str(), text.c_str(), 0), DB_NULL_HANDLE);
+        EXPECT_EQ(_ui_read_compiled_resource_file_version(compiled.c_str(), compiled_name.c_str()), 29);
+        EXPECT_EQ(Dump(compiled_name), Dump(text_name));
+    }
+    fs::remove_all(folder);
+}
+
+} // namespace
