@@ -39,19 +39,9 @@ void about_to_show() {
     }
 }
 
-// The toolkit's manage and activate calls mark a device managed but leave realizing and sizing its
-// components to the caller, as the built-in dialogs do it: done here, so that a dialog shows laid out.
-int realize_device(const char* device) {
-    const DBHandle dialog = device != nullptr ? _ui_krn_global_device_hash_find(device) : DB_NULL_HANDLE;
-    return dialog == DB_NULL_HANDLE ? 0 : _ui_krn_manage_sub_tree(dialog);
-}
-
 } // namespace
 
 int UiInterface::ActivateDevice(const char* device) {
-    if (realize_device(device) == -1) {
-        return -1;
-    }
     about_to_show();
     return ui_activate_device(device);
 }
@@ -59,9 +49,6 @@ int UiInterface::ExitDevice(const char* device, int status) {
     return ui_exit_device(device, status);
 }
 int UiInterface::ManageDevice(const char* device) {
-    if (realize_device(device) == -1) {
-        return -1;
-    }
     return ui_manage_device(device);
 }
 int UiInterface::UnmanageDevice(const char* device) {

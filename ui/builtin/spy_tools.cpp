@@ -212,7 +212,6 @@ int show_focus(void) {
     }
     ui_set_action(kFocus, kFocus, UI_CLOSE_ACTION, ui_builtin::exit_dialog_action, const_cast<char*>(kFocus), nullptr);
     ui_set_action(kFocus, "ok", UI_ACTIVATE_ACTION, ui_builtin::exit_dialog_action, const_cast<char*>(kFocus), nullptr);
-    _ui_krn_manage_sub_tree(_ui_krn_global_device_hash_find(kFocus));
     ui_activate_device(kFocus);
     ui_destroy_device(kFocus);
     return 0;

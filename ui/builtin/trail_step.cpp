@@ -84,11 +84,6 @@ void DestroyWindows() {
     }
 }
 
-// Activation alone leaves the components of a dialog made at run time unsized.
-void SizeComponents(const char* device) {
-    _ui_krn_manage_sub_tree(_ui_krn_global_device_hash_find(device));
-}
-
 // The desktop device is not among the devices the public calls find by name.
 bool AddDialog(const char* device) {
     return _ui_krn_do_operation_v(_ui_krn_get_desktop(), kAddComponentOp, device, "Dialog", 0) == 0;
@@ -187,7 +182,6 @@ bool MakeViewer() {
         ui_destroy_device(kViewer);
         return false;
     }
-    SizeComponents(kViewer);
     return true;
 }
 
@@ -318,7 +312,6 @@ bool MakeStepWindow(bool full) {
         // Lines the toolkit cannot process are skipped; the window intercepts them.
         tc_set_continue(true);
     }
-    SizeComponents(kStep);
     return true;
 }
 

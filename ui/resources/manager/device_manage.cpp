@@ -267,9 +267,14 @@ int _ui_mgr_manage(const char* name) {
             }
             result = -1;
         } else {
-            // The native layer realises the device's windows and manages its components when it is told
-            // through the device's class; until then the class hears it and the device is marked.
-            if (TellClass(device, 1) != 0) {
+            // A device without native parts is realized and its components managed first, so that a
+            // dialog shown by name alone is laid out; the device's class then hears it and it is marked.
+            if (_ui_krn_is_realized(device) != 1 && _ui_krn_manage_sub_tree(device) == -1) {
+                _ui_msg_error(4, "%s - failed to create device: %s. Stopped at: %s", op, name,
+                              _ui_msg_component_path(device));
+                Undo(device, pushed);
+                result = -1;
+            } else if (TellClass(device, 1) != 0) {
                 _ui_msg_error(4, "%s - failed to manage device: %s. Stopped at: %s", op, name,
                               _ui_msg_component_path(device));
                 Undo(device, pushed);
