@@ -411,6 +411,13 @@ TEST_F(TableTrails, AFocusInLineGivesTheFocus) {
     EXPECT_TRUE(Play(Line("FocusIn", "")).ok());
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_get_focus_component(), T());
+    // A Table that cannot take the focus fails the line instead of passing it as played.
+    ASSERT_EQ(ui_modify(device.c_str(), device.c_str(), a::kFocus, "b", 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "t", a::kSensitive, 0, 0), 0);
+    ui_testing::run_until_idle();
+    const std::string err = Captured([&] { Play(Line("FocusIn", "")); });
+    EXPECT_NE(err.find("Invalid trail file data"), std::string::npos) << err;
+    EXPECT_NE(_ui_get_focus_component(), T());
 }
 
 
