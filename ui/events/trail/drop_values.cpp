@@ -2,6 +2,7 @@
 // of the component (and of the item under it), the corner, the key state and the dragged data's type,
 // then the data itself; the drag-over form stops after the key state.
 #include "ui/events/trail/format.h"
+#include "ui/graphics/base/images.h"
 #include "ui/events/trail/readers.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -9,11 +10,15 @@
 #include "ui/native/base/window_services.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 enum : int { kIntArray = 0x101, kWideText = 4, kText = 3, kTextArray = 0x103 };
+
+// The name a dragged image is written and read under.
+constexpr const char* kDragImage = "UI Drag & Drop image";
 
 int32_t PerMille(int64_t value, int32_t size) {
     return size >= 1 ? int32_t(value * 1000 / size) : 0;
@@ -71,11 +76,17 @@ int WriteDropValues(DBHandle component, const ui_krn_rect* item, bool with_data,
         _ui_dnd_get_kind_data(UI_DND_DATA_TEXT, &held, &count);
         value.wide_texts.emplace_back(held != 0 ? reinterpret_cast<const char16_t*>(held) : u"");
         break;
-    case UI_DND_IMAGE:
-        // Images are not carried by the trail: an empty text keeps the line readable.
+    case UI_DND_IMAGE: {
+        // An image the image text cannot hold still gives a readable line: an empty text.
         value.type = kText;
-        value.texts.emplace_back();
+        std::string text;
+        const ui_dnd_state& state = _ui_dnd_state();
+        if (state.image.pixels == nullptr || _ui_image_frame_to_text(kDragImage, &state.image, &text) != 0) {
+            text.clear();
+        }
+        value.texts.push_back(std::move(text));
         break;
+    }
     case UI_DND_FILES: {
         value.type = kTextArray;
         _ui_dnd_get_kind_data(UI_DND_DATA_FILES, &held, &count);
@@ -107,6 +118,8 @@ void SetPointer(DBHandle component, int32_t x, int32_t y, bool absolute) {
     int sy = 0;
     _ui_get_comp_screen_pos(component, &sx, &sy);
     _ui_dnd_set_position(sx + x, sy + y);
+    // Targets measure the drop from the component, as a live drag entering it does.
+    _ui_dnd_set_origin(sx, sy);
 }
 
 } // namespace
@@ -150,7 +163,18 @@ int _ui_trail_read_drop_position(DBHandle component, const char16_t** cursor, in
     if (type != UI_DND_NONE && _ui_trail_read_value_by_type(&data, cursor, data_type) < 0) {
         return -1;
     }
+    uiImageFrame image{};
+    std::vector<uint8_t> pixels;
+    if (type == UI_DND_IMAGE &&
+        (data.texts.empty() || _ui_image_text_to_frame(kDragImage, data.texts[0].c_str(), &image, &pixels) != 0)) {
+        // An image text that does not parse (an empty one among them) carries no image.
+        image = uiImageFrame{};
+    }
+    image.flags |= UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS;
     _ui_dnd_set_type(type);
+    if (image.pixels != nullptr) {
+        _ui_dnd_store_image(&image);
+    }
     if (type == UI_DND_TEXT && !data.wide_texts.empty()) {
         _ui_dnd_set_kind_data(UI_DND_DATA_TEXT, intptr_t(data.wide_texts[0].c_str()), 1);
     } else if (type == UI_DND_FILES) {

@@ -515,7 +515,10 @@ int _ui_trl_get_focus(DBHandle component, int action, const char16_t*) {
     if (device == DB_NULL_HANDLE) {
         return -1;
     }
-    _ui_attr_modify(device, uiattr::kFocus, intptr_t(db_key_name(component)), 0);
+    // Through the dialog's own modify, which moves the focus; a stored name alone would not.
+    if (_ui_krn_modify(device, uiattr::kFocus, intptr_t(db_key_name(component)), 0) != 0) {
+        return -1;
+    }
     _ui_krn_do_operation_v(device, kActivateDialogOp);
     return 0;
 }

@@ -40,6 +40,14 @@ int DefineImageText(const char* name, const char* text, void* out) {
     return hooks != nullptr && hooks->define_text != nullptr ? hooks->define_text(name, text, out) : -1;
 }
 
+int _ui_image_frame_to_text(const char* name, const uiImageFrame* frame, std::string* text) {
+    return hooks != nullptr && hooks->frame_text != nullptr ? hooks->frame_text(name, frame, text) : -1;
+}
+
+int _ui_image_text_to_frame(const char* name, const char* text, uiImageFrame* frame, std::vector<uint8_t>* pixels) {
+    return hooks != nullptr && hooks->text_frame != nullptr ? hooks->text_frame(name, text, frame, pixels) : -1;
+}
+
 int RemoveImage(const char* name) {
     return hooks != nullptr ? hooks->remove(name) : -1;
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct uiRect;
 
@@ -50,6 +52,8 @@ struct ui_image_hooks {
     int (*refresh_all)();
     int (*capture)(uint32_t component, int width, int height, void** bitmap, uiImageFrame* frame);
     int (*define_text)(const char* name, const char* text, void* out);
+    int (*frame_text)(const char* name, const uiImageFrame* frame, std::string* text);
+    int (*text_frame)(const char* name, const char* text, uiImageFrame* frame, std::vector<uint8_t>* pixels);
 };
 
 // Installs the image library's side; null uninstalls it.
@@ -70,6 +74,10 @@ int _ui_image_define(const char* name, uiImageFrame* frame, void* out);
 int RemoveImage(const char* name);
 // Defines an image from its image text, as `_ui_image_define` does from pixels; 0 or -1.
 int DefineImageText(const char* name, const char* text, void* out);
+// A frame as the image text under the name, and an image text back as a frame whose pixels the
+// vector holds; 0 or -1. Drags carry images through trail lines this way.
+int _ui_image_frame_to_text(const char* name, const uiImageFrame* frame, std::string* text);
+int _ui_image_text_to_frame(const char* name, const char* text, uiImageFrame* frame, std::vector<uint8_t>* pixels);
 // The number of images; with `out`, a new array of new copies of their names (the caller frees both).
 int _ui_image_get_names(char*** out);
 // The image as new depth-32 pixels in the frame (the caller frees them); 0 or -1.

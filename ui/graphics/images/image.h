@@ -204,6 +204,9 @@ int _ui_image_parse_text(const char* name, const char** text, uiImageFrame* fram
 int _ui_image_write_text(const char* name, const uiImageFrame* frame, char** text);
 // Defines an image from its text form.
 int _ui_image_define_text(const char* name, const char* text, void* out);
+// The two hooks behind _ui_image_frame_to_text and _ui_image_text_to_frame.
+int _ui_image_frame_text(const char* name, const uiImageFrame* frame, std::string* text);
+int _ui_image_text_frame(const char* name, const char* text, uiImageFrame* frame, std::vector<uint8_t>* pixels);
 int _ui_image_write_data(const char* name, const uiImageFrame* frame, void** bytes, int32_t* size);
 // The first search's PNG-first decision starts from this value; the previous one.
 int _ui_image_set_png_first(int value);

@@ -605,6 +605,29 @@ int _ui_image_define_text(const char* name, const char* text, void* out) {
     return result;
 }
 
+int _ui_image_frame_text(const char* name, const uiImageFrame* frame, std::string* text) {
+    if (name == nullptr || *name == '\0' || frame == nullptr || text == nullptr || frame->pixels == nullptr) {
+        return -1;
+    }
+    text->clear();
+    return files::write_text(name, file_frame(frame), *text) == 0 ? 0 : -1;
+}
+
+int _ui_image_text_frame(const char* name, const char* text, uiImageFrame* frame, std::vector<uint8_t>* pixels) {
+    const char* cursor = text;
+    uiImageFrame read{};
+    if (pixels == nullptr || _ui_image_parse_text(name, &cursor, &read) != 0) {
+        return -1;
+    }
+    const size_t bytes = files::frame_bytes(read.width, read.height, read.depth);
+    const auto* first = static_cast<const uint8_t*>(read.pixels);
+    pixels->assign(first, first + bytes);
+    pixels_free(read.pixels);
+    *frame = read;
+    frame->pixels = pixels->data();
+    return bytes > 0 ? 0 : -1;
+}
+
 int _ui_image_write_data(const char* name, const uiImageFrame* frame, void** bytes, int32_t* size) {
     if (name == nullptr || *name == '\0' || frame == nullptr || bytes == nullptr || size == nullptr ||
         frame->pixels == nullptr || files::frame_bytes(frame->width, frame->height, frame->depth) == 0) {

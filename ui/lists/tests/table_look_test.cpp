@@ -9,13 +9,18 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/focus.h"
+#include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/recording.h"
+#include "ui/kernel/actions.h"
 #include "ui/lists/detail/table.h"
+#include "ui/lists/tests/kept_trails.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <vector>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,9 +60,11 @@ void ClickCell(DBHandle table, int row, int column, win::Uint modifier = 0) {
     ui_testing::advance(1000);
 }
 
-TEST(TableLook, TwoTablesInOneDialog) {
+// The dialog with its Tables' headers on and the cells the picture shows.
+void MakeDialog() {
     ui_testing::StartOptions options;
     ASSERT_TRUE(ui_testing::start(options));
+    _ui_trail_output_enable(0);
     ASSERT_EQ(ui_testing::create_device("tablecore", kDialog), 0);
     const DBHandle t = ui_testing::component("tablecore", "t");
     const DBHandle e = ui_testing::component("tablecore", "e");
@@ -73,19 +80,62 @@ TEST(TableLook, TwoTablesInOneDialog) {
     table::Refresh(e, -1);
     ui_testing::run_until_idle();
     ASSERT_EQ(table::Int(t, a::kVisibleRows), 6) << "all six rows in view";
-    // The trail: a cell click, a Shift and a Ctrl click (ARM, DISARM and SELECT each), its column and
-    // row selections; then the border of "Size" dragged wider, Ctrl+Right and a wheel turn.
+    _ui_trail_output_enable(1);
+}
+
+std::string KeptTrail() {
+    const char* trails = std::getenv("UI_LISTS_TRAILS");
+    return kept_trails::ReadFile(std::string(trails != nullptr ? trails : ".") + "/table_core.txt");
+}
+
+// Ctrl+Right on the focused Table writes the kept trail's last lines: the Ctrl key, then the cell
+// it moved to as ARM (with the key), DISARM and the selection it grew to.
+TEST(TableLook, CtrlRightRecordsTheKeptLines) {
+    MakeDialog();
+    const DBHandle t = ui_testing::component("tablecore", "t");
+    for (const int action : {UI_ARM_ACTION, UI_DISARM_ACTION, UI_SELECT_ACTION, UI_KEY_ACTION}) {
+        ASSERT_EQ(ui_add_action("tablecore", "t", action, kept_trails::Heard, nullptr, nullptr), 0);
+    }
+    // The state the clicks of the kept trail leave: played from the part before the key.
+    const std::string kept = KeptTrail();
+    const size_t key_line = kept.find("~ Key ");
+    ASSERT_NE(key_line, std::string::npos);
+    {
+        std::ofstream("table_core_clicks.txt", std::ios::binary) << kept.substr(0, key_line);
+    }
+    ASSERT_TRUE(ui_testing::play_trail("table_core_clicks.txt").ok());
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_get_focus_component(), t);
+    tc_flush_output();
+    const std::string output = _ui_trail_output_file_name();
+    const size_t before = kept_trails::ReadFile(output).size();
+    ui_testing::key(win::VK_CONTROL, KeyAction::down);
+    ui_testing::key(win::VK_RIGHT);
+    ui_testing::key(win::VK_CONTROL, KeyAction::up);
+    ui_testing::run_until_idle();
+    tc_flush_output();
+    EXPECT_EQ(kept_trails::ReadFile(output).substr(before), kept.substr(key_line));
+    ASSERT_EQ(ui_testing::destroy_device("tablecore"), 0);
+    ui_testing::run_until_idle();
+}
+
+TEST(TableLook, TwoTablesInOneDialog) {
+    MakeDialog();
+    const DBHandle t = ui_testing::component("tablecore", "t");
+    // The trail: the Table focused, a cell click, a Shift and a Ctrl click (ARM, DISARM and SELECT
+    // each), its column and row selections, and Ctrl+Right (the key, then ARM, DISARM and SELECT of
+    // the cell it moves to). The border drag and the wheel turn fire no Table action, so no trail
+    // line carries them: they are input here.
     const char* trails = std::getenv("UI_LISTS_TRAILS");
     ASSERT_NE(trails, nullptr);
+    _ui_trail_output_enable(0);
     const ui_testing::TrailResult played = ui_testing::play_trail(std::string(trails) + "/table_core.txt");
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
-    EXPECT_EQ(played.lines_played, 12);
-    EXPECT_EQ(table::IntVector(t, a::k_SelectedItems), (std::vector<int32_t>{1, 2, 18}));
-    EXPECT_EQ(table::Int(t, a::k_FocusItem), 18);
-    // The keys go to the Table, which the clicks would have focused.
-    ASSERT_EQ(ui_modify("tablecore", "tablecore", a::kFocus, "t", 0), 0);
+    EXPECT_EQ(played.lines_played, 17);
     ui_testing::run_until_idle();
-    EXPECT_EQ(_ui_get_focus_component(), t);
+    EXPECT_EQ(_ui_get_focus_component(), t) << "the FocusIn line";
+    EXPECT_EQ(table::IntVector(t, a::k_SelectedItems), (std::vector<int32_t>{1, 2, 18, 19}));
+    EXPECT_EQ(table::Int(t, a::k_FocusItem), 19) << "Ctrl+Right to the last column";
     ui_krn_rect header{};
     ASSERT_EQ(table::ItemRect(t, table::kColumnHeader | 3, false, &header), 0);
     const int edge = header.x + header.width - 1;
@@ -97,11 +147,6 @@ TEST(TableLook, TwoTablesInOneDialog) {
     win::test::mouse_release(win::test::MouseButton::left);
     ui_testing::advance(1000);
     EXPECT_EQ(table::IntVector(t, table::k_FineColumnWidths)[3], before + 16) << "the border drag";
-    ui_testing::key(win::VK_CONTROL, KeyAction::down);
-    ui_testing::key(win::VK_RIGHT);
-    ui_testing::key(win::VK_CONTROL, KeyAction::up);
-    ui_testing::run_until_idle();
-    EXPECT_EQ(table::Int(t, a::k_FocusItem), 19) << "Ctrl+Right to the last column";
     ASSERT_TRUE(ui_testing::wheel(t, -120));
     ui_testing::run_until_idle();
     EXPECT_EQ(table::IntVector(t, a::k_SelectedRows), (std::vector<int32_t>{4}));
@@ -113,7 +158,7 @@ TEST(TableLook, TwoTablesInOneDialog) {
         "colour, the row \"red row here\" in red with \"row\" in blue, \"next\" as a link in the link "
         "colour, \"a label much longer than its cell\" in Note running across the empty Kind cell and cut "
         "(\"...\") where \"cut\" starts, the 3 of the last row centred, the Size column dragged wider, the cells 1-2 of the "
-        "first row and Kind of the fifth row highlighted; at the right a table with the headers First "
+        "first row and Kind and Size (Size by Ctrl+Right) of the fifth row highlighted; at the right a table with the headers First "
         "and Second and the centred text \"No rows yet\""));
 }
 

@@ -9,6 +9,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/focus.h"
 #include "ui/native/base/window_services.h"
+#include "ui/native/base/dnd.h"
 #include "ui/native/drag_drop.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/recording.h"
@@ -326,6 +327,7 @@ TEST_F(TableTrails, ADropLineCarriesWhereAndWhatWasDropped) {
 
         _ui_dnd_set_type(UI_DND_NONE);
         _ui_dnd_set_position(0, 0);
+        _ui_dnd_set_origin(-5, -5);
         _ui_dnd_set_corner(1);
         _ui_dnd_set_key_state(0);
         ASSERT_EQ(Op(2224, "r0", "c0"), 0);
@@ -343,6 +345,11 @@ TEST_F(TableTrails, ADropLineCarriesWhereAndWhatWasDropped) {
             EXPECT_NEAR(y, py, 1) << line;
             EXPECT_EQ(_ui_dnd_get_corner(), 3);
             EXPECT_EQ(_ui_dnd_get_key_state(), int(table::kShift));
+            int32_t ox = 0;
+            int32_t oy = 0;
+            _ui_dnd_get_origin(&ox, &oy);
+            EXPECT_EQ(ox, sx) << "the drop point is the Table's corner: " << line;
+            EXPECT_EQ(oy, sy) << line;
             intptr_t text = 0;
             int count = 0;
             const bool has_text = _ui_dnd_get_kind_data(UI_DND_DATA_TEXT, &text, &count) == 0 &&
@@ -352,6 +359,65 @@ TEST_F(TableTrails, ADropLineCarriesWhereAndWhatWasDropped) {
         _ui_dnd_set_type(UI_DND_NONE);
         TearDown();
     }
+}
+
+
+// A dragged image travels in the drop line as its image text and comes back pixel for pixel.
+TEST_F(TableTrails, ADroppedImageIsCarriedAsItsImageText) {
+    ASSERT_EQ(CreateGrid(3, 2), 0);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(ui_add_action(device.c_str(), "t", UI_DROP_ACTION, Heard, nullptr, nullptr), 0);
+    // Two by two deep pixels, each byte different, so that a swapped or lost pixel shows.
+    std::vector<uint8_t> pixels(16);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = uint8_t(17 * i + 3);
+    }
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        pixels[i] = 255; // opaque
+    }
+    const uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 2, 2, 32, -1, -1,
+                             pixels.data()};
+    ASSERT_EQ(_ui_dnd_set_type(UI_DND_IMAGE), 0);
+    ASSERT_EQ(_ui_dnd_store_image(&frame), 0);
+    ASSERT_EQ(Op(2224, "r1", "c1"), 0);
+    tc_flush_output();
+    const std::string output = _ui_trail_output_file_name();
+    const size_t before = kept_trails::ReadFile(output).size();
+    ASSERT_EQ(_ui_trail_write_action(uint32_t(T()), UI_DROP_ACTION), 0);
+    tc_flush_output();
+    const std::string line = kept_trails::ReadFile(output).substr(before);
+    EXPECT_NE(line.find("UI Drag & Drop image"), std::string::npos) << line;
+
+    _ui_dnd_set_type(UI_DND_NONE);
+    ASSERT_EQ(_ui_dnd_state().image.pixels, nullptr);
+    table::SetInt(T(), a::kValidDropTypes, UI_DND_IMAGE);
+    EXPECT_TRUE(Play(line).ok()) << line;
+    EXPECT_EQ(_ui_dnd_get_type(), int(UI_DND_IMAGE));
+    const uiImageFrame& back = _ui_dnd_state().image;
+    ASSERT_NE(back.pixels, nullptr) << line;
+    EXPECT_EQ(back.width, 2);
+    EXPECT_EQ(back.height, 2);
+    ASSERT_EQ(_ui_dnd_image_bytes(back.width, back.height, back.depth), 16) << "depth " << back.depth;
+    const auto* got = static_cast<const uint8_t*>(back.pixels);
+    EXPECT_EQ(std::vector<uint8_t>(got, got + 16), pixels) << line;
+    _ui_dnd_set_type(UI_DND_NONE);
+}
+
+// A FocusIn line gives the Table the focus through its dialog.
+TEST_F(TableTrails, AFocusInLineGivesTheFocus) {
+    ASSERT_EQ(CreateGrid(3, 2), 0);
+    ui_testing::run_until_idle();
+    ASSERT_NE(_ui_get_focus_component(), T());
+    EXPECT_TRUE(Play(Line("FocusIn", "")).ok());
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_get_focus_component(), T());
+    // A Table that cannot take the focus fails the line instead of passing it as played.
+    ASSERT_EQ(ui_modify(device.c_str(), device.c_str(), a::kFocus, "b", 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "t", a::kSensitive, 0, 0), 0);
+    ui_testing::run_until_idle();
+    const std::string err = Captured([&] { Play(Line("FocusIn", "")); });
+    EXPECT_NE(err.find("Invalid trail file data"), std::string::npos) << err;
+    EXPECT_NE(_ui_get_focus_component(), T());
 }
 
 
