@@ -20,6 +20,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/shared_keyclass.h"
 #include "ui/lists/list_class.h"
 #include "ui/lists/table_class.h"
 #include "ui/native/html/layout.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -99,6 +101,16 @@ int LineHeight(DBHandle w) {
     return std::max(1, _ui_font_char_height(font != 0 ? font : _ui_krn_font_by_index(0)));
 }
 
+// Both bars of every HTMLWindow read their look and input state from the window above them.
+uint16_t bar_keyclass = UI_NO_KEYCLASS;
+const int32_t kBarShared[] = {kStyle, kStyleAware, k_StyleID, k_UserInput};
+
+int32_t BarKeyclass(DBHandle w) {
+    const uint16_t keyclass = _ui_krn_shared_keyclass(w, UI_CLASS_SCROLL_BAR, "__htmlbar", kBarShared,
+                                                      int(std::size(kBarShared)), &bar_keyclass);
+    return keyclass == UI_NO_KEYCLASS ? -1 : keyclass;
+}
+
 DBHandle MakeBar(DBHandle w, int index) {
     const bool horizontal = index == 0;
     const intptr_t pairs[] = {
@@ -117,7 +129,7 @@ DBHandle MakeBar(DBHandle w, int index) {
         0,
     };
     const DBHandle bar = _ui_krn_create_sub_component(w, horizontal ? ".HTMLWindowHorzScroll" : ".HTMLWindowVertScroll",
-                                                      UI_CLASS_SCROLL_BAR, -1, index, pairs);
+                                                      UI_CLASS_SCROLL_BAR, BarKeyclass(w), index, pairs);
     if (bar != DB_NULL_HANDLE) {
         void* data = reinterpret_cast<void*>((uintptr_t(w) << 1) | uintptr_t(index));
         _ui_krn_set_action(bar, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarMoved), data, nullptr);

@@ -373,6 +373,17 @@ TEST_F(HtmlWindowTest, ScrollBarPositionPlacesOrHidesTheBars) {
     }
 }
 
+// Both bars take their look from the window: a style given to the window is the bars' at once.
+TEST_F(HtmlWindowTest, TheBarsReadTheirLookFromTheWindow) {
+    Make(LongDocument(), "", 5);
+    const DBHandle bar = _ui_krn_get_sub_component(w_, 1);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    for (const int style : {3, 0}) {
+        ASSERT_EQ(_ui_attr_modify(w_, k_StyleID, style, 0), 0);
+        EXPECT_EQ(_ui_attr_retrieve_int(bar, k_StyleID), style);
+    }
+}
+
 TEST_F(HtmlWindowTest, GravityBottomRightShowsTheBottomRightCorner) {
     std::string wide = "<HTML><PRE>";
     for (int i = 0; i < 30; ++i) {
