@@ -588,26 +588,14 @@ void DrawFrame(DBHandle w, uiGC* gc, int origin_x, int origin_y) {
     }
 }
 
-void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height) {
-    const int b = std::max(0, Int(w, k_ListInnerShadow));
-    const uiRect inner{x + b, y + b, width - 2 * b, height - 2 * b};
-    if (inner.width <= 0 || inner.height <= 0) {
-        return;
-    }
-    // The content shows the window's background behind the document; without a colour of its own
-    // (255, or the parent's marking) the look's content colour.
-    int32_t background = Int(w, kBackgroundColor);
-    if (background == 255 || (background & 0x03000000) == 0x03000000) {
-        background = _ui_style_get_bg_color(Style(w), kContentPart, 0);
-        background = background < 0 ? 20 : background;
-    }
+namespace {
+
+// The document over its background in the area of the context.
+void PaintDocument(DBHandle w, uiGC* gc, const uiRect& inner, int32_t background) {
     Fill(gc, background, inner.x, inner.y, inner.width, inner.height);
     Document* d = DocumentOf(w);
     if (d == nullptr) {
         return;
-    }
-    if (Int(w, k_HTMLMaxWidth) == 0 && Int(w, k_HTMLWidth) > 0) {
-        Layout(w);
     }
     const uiHtmlRect origin{inner.x - Int(w, k_HTMLHScrollPos), inner.y - Int(w, k_HTMLVScrollPos), 0, 0};
     const int32_t anchor = Int(w, k_HTMLSelAnchorPos), caret = Int(w, k_HTMLCaretPos);
@@ -622,6 +610,35 @@ void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height) {
             _ui_gfx_draw_focus_rect(gc, &box);
         }
     }
+}
+
+} // namespace
+
+void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height) {
+    const int b = std::max(0, Int(w, k_ListInnerShadow));
+    const uiRect inner{x + b, y + b, width - 2 * b, height - 2 * b};
+    if (inner.width <= 0 || inner.height <= 0) {
+        return;
+    }
+    // The content shows the window's background behind the document; without a colour of its own
+    // (255, or the parent's marking) the look's content colour.
+    int32_t background = Int(w, kBackgroundColor);
+    if (background == 255 || (background & 0x03000000) == 0x03000000) {
+        background = _ui_style_get_bg_color(Style(w), kContentPart, 0);
+        background = background < 0 ? 20 : background;
+    }
+    if (DocumentOf(w) != nullptr && Int(w, k_HTMLMaxWidth) == 0 && Int(w, k_HTMLWidth) > 0) {
+        Layout(w);
+    }
+    // Drawn aside and copied in at once, so that a repaint never shows the background alone.
+    uiGC offscreen{};
+    if (_ui_gfx_create_offscreen_gc(gc, inner.width, inner.height, &offscreen) != 0) {
+        PaintDocument(w, gc, inner, background);
+        return;
+    }
+    PaintDocument(w, &offscreen, uiRect{0, 0, inner.width, inner.height}, background);
+    _ui_gfx_copy_area(gc, inner.x, inner.y, inner.width, inner.height, &offscreen, 0, 0, 0);
+    _ui_gfx_destroy_offscreen_gc(&offscreen);
 }
 
 void FillSlots(ui_inst_methods* methods) {
