@@ -19,7 +19,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
-#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
 
@@ -259,9 +259,11 @@ TEST(HtmlGlBrowser, ATrailOfEverySurfacesInputPlaysInAFreshDialog) {
     }
     wt::mouse_release(wt::MouseButton::left, cx - 20, cy - 4);
     ui_testing::run_until_idle();
-    // The wheel as the loop hands it on for the component under the pointer (one notch forward).
-    ASSERT_EQ(_ui_krn_mousewheel(cube, cx, cy, 0x60000, 1, nullptr), 1);
+    // A wheel notch forward over the cube goes to the cube, whichever component has the focus.
+    ASSERT_EQ(ui_modify("hgb", "hgb", kFocus, "html", 0), 0);
     ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_get_focus_component(), html);
+    ASSERT_TRUE(ui_testing::wheel(cube, 120));
 
     // The browser: its link stands first on the page, inside the frame and the page's margin.
     ASSERT_TRUE(ui_testing::click_at(web, _ui_attr_retrieve_int(web, k_LeftDecorDim) + 20,
