@@ -6,6 +6,7 @@
 // follow no link) through a trail action of its own, as any program may. The trail then drives a fresh
 // dialog: every line plays, and the picture is the golden one.
 #include "ui/surfaces/browser/builtin_browser.h"
+#include "ui/surfaces/browser/tests/browser_url.h"
 #include "ui/surfaces/detail/html_window_internal.h"
 #include "ui/surfaces/gl/gl_window.h"
 #include "ui/surfaces/tests/gl_stamp.h"
@@ -191,19 +192,6 @@ void Offset(DBHandle w, int doc_x, int doc_y, int* dx, int* dy) {
     *dy = _ui_attr_retrieve_int(w, htmlwin::k_HTMLY) + doc_y;
 }
 
-std::string Url(DBHandle web) {
-    char16_t* url = nullptr;
-    if (_ui_krn_inquire(web, kValue, &url, 0) != 0) {
-        return {};
-    }
-    std::string text;
-    for (const char16_t* c = url; c != nullptr && *c != 0; ++c) {
-        text.push_back(char(*c));
-    }
-    freemem(url);
-    return text;
-}
-
 std::u16string Selection(DBHandle html) {
     char16_t* selected = nullptr;
     if (_ui_krn_do_operation_v(html, kGetSelection, &selected) != 0) {
@@ -268,7 +256,7 @@ TEST(HtmlGlBrowser, ATrailOfEverySurfacesInputPlaysInAFreshDialog) {
     // The browser: its link stands first on the page, inside the frame and the page's margin.
     ASSERT_TRUE(ui_testing::click_at(web, _ui_attr_retrieve_int(web, k_LeftDecorDim) + 20,
                                      _ui_attr_retrieve_int(web, k_TopDecorDim) + 15));
-    ASSERT_EQ(Url(web), second);
+    ASSERT_EQ(BrowserUrl(web), second);
 
     // The HTML text: a drag across "the hole", the pointer resting on the link, a click on it (its
     // release is the window's own Activate line).
@@ -306,7 +294,7 @@ TEST(HtmlGlBrowser, ATrailOfEverySurfacesInputPlaysInAFreshDialog) {
     EXPECT_EQ(followed, (std::vector<std::string>{"table.html"})) << "the link is followed once";
     EXPECT_EQ(Selection(html).empty(), false);
     EXPECT_EQ(_ui_attr_retrieve_int(html, k_FocusItem), link_number);
-    EXPECT_EQ(Url(ui_testing::component("hgb", "web")), second);
+    EXPECT_EQ(BrowserUrl(ui_testing::component("hgb", "web")), second);
     const UiGlView now = ui_gl_view(_ui_attr_retrieve_ptr(ui_testing::component("hgb", "cube"), k_ZGLWindow));
     EXPECT_NE(now.turn_y, start.turn_y);
     EXPECT_NE(now.turn_x, start.turn_x);
