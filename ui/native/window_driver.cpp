@@ -2,6 +2,7 @@
 #include "ui/native/window_driver.h"
 
 #include "ui/native/drop_target.h"
+#include "ui/native/views.h"
 
 #include "platform/win/ime.h"
 #include "platform/win/input.h"
@@ -64,6 +65,24 @@ int ViewWindowLookup(win::Hwnd hwnd, DBHandle* component) {
     return 1;
 }
 
+// The component of the deepest view under a screen point of one of the layer's windows.
+DBHandle ViewPointComponent(win::Hwnd hwnd, int x, int y) {
+    int is_toolkit = 0;
+    uiNativeWindow* window = nullptr;
+    Lookup(hwnd, &is_toolkit, &window);
+    if (window == nullptr || window->view == nullptr) {
+        return DB_NULL_HANDLE;
+    }
+    win::Point point{x, y};
+    win::ScreenToClient(hwnd, &point);
+    for (uiView* view = _ui_view_at_point(window->view, point.x, point.y); view != nullptr; view = view->parent) {
+        if (view->component != DB_NULL_HANDLE) {
+            return view->component;
+        }
+    }
+    return DB_NULL_HANDLE;
+}
+
 void RegisterClasses() {
     if (classes_registered && property_atom != 0) {
         return;
@@ -97,6 +116,7 @@ void RegisterClasses() {
     property_atom = _uint_add_atom(UI_WINDOW_PROPERTY_NAME);
     classes_registered = true;
     _ui_set_view_window_lookup(ViewWindowLookup);
+    _ui_set_view_point_lookup(ViewPointComponent);
 }
 
 const char16_t* TopLevelClass(uint32_t flags) {

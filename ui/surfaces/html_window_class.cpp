@@ -1053,6 +1053,12 @@ int InitInstance(DBHandle, DBHandle w, const char*) {
 }
 
 int CreateInstance(DBHandle w) {
+    // A resource's page is held to the rule a modify is: found on the search path, or none at all.
+    if (!NamesFile(w, Text(w, kFileName))) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s on HTMLWindow: %s", _ui_attr_name_text(w, kFileName),
+                      Path(w));
+        Set(w, kFileName, intptr_t(""));
+    }
     if (const char* cursor = Text(w, kCursor); cursor[0] != '\0') {
         // A cursor that cannot be loaded leaves the default one in place.
         (void)_ui_cursor_image_load(cursor, _ui_krn_get_search_id(w));

@@ -20,6 +20,7 @@
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/shared_keyclass.h"
 #include "ui/lists/list_class.h"
 #include "ui/lists/table_class.h"
 #include "ui/native/html/layout.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -99,6 +101,16 @@ int LineHeight(DBHandle w) {
     return std::max(1, _ui_font_char_height(font != 0 ? font : _ui_krn_font_by_index(0)));
 }
 
+// Both bars of every HTMLWindow read their look and input state from the window above them.
+uint16_t bar_keyclass = UI_NO_KEYCLASS;
+const int32_t kBarShared[] = {kStyle, kStyleAware, k_StyleID, k_UserInput};
+
+int32_t BarKeyclass(DBHandle w) {
+    const uint16_t keyclass = _ui_krn_shared_keyclass(w, UI_CLASS_SCROLL_BAR, "__htmlbar", kBarShared,
+                                                      int(std::size(kBarShared)), &bar_keyclass);
+    return keyclass == UI_NO_KEYCLASS ? -1 : keyclass;
+}
+
 DBHandle MakeBar(DBHandle w, int index) {
     const bool horizontal = index == 0;
     const intptr_t pairs[] = {
@@ -117,7 +129,7 @@ DBHandle MakeBar(DBHandle w, int index) {
         0,
     };
     const DBHandle bar = _ui_krn_create_sub_component(w, horizontal ? ".HTMLWindowHorzScroll" : ".HTMLWindowVertScroll",
-                                                      UI_CLASS_SCROLL_BAR, -1, index, pairs);
+                                                      UI_CLASS_SCROLL_BAR, BarKeyclass(w), index, pairs);
     if (bar != DB_NULL_HANDLE) {
         void* data = reinterpret_cast<void*>((uintptr_t(w) << 1) | uintptr_t(index));
         _ui_krn_set_action(bar, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarMoved), data, nullptr);
@@ -576,26 +588,14 @@ void DrawFrame(DBHandle w, uiGC* gc, int origin_x, int origin_y) {
     }
 }
 
-void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height) {
-    const int b = std::max(0, Int(w, k_ListInnerShadow));
-    const uiRect inner{x + b, y + b, width - 2 * b, height - 2 * b};
-    if (inner.width <= 0 || inner.height <= 0) {
-        return;
-    }
-    // The content shows the window's background behind the document; without a colour of its own
-    // (255, or the parent's marking) the look's content colour.
-    int32_t background = Int(w, kBackgroundColor);
-    if (background == 255 || (background & 0x03000000) == 0x03000000) {
-        background = _ui_style_get_bg_color(Style(w), kContentPart, 0);
-        background = background < 0 ? 20 : background;
-    }
+namespace {
+
+// The document over its background in the area of the context.
+void PaintDocument(DBHandle w, uiGC* gc, const uiRect& inner, int32_t background) {
     Fill(gc, background, inner.x, inner.y, inner.width, inner.height);
     Document* d = DocumentOf(w);
     if (d == nullptr) {
         return;
-    }
-    if (Int(w, k_HTMLMaxWidth) == 0 && Int(w, k_HTMLWidth) > 0) {
-        Layout(w);
     }
     const uiHtmlRect origin{inner.x - Int(w, k_HTMLHScrollPos), inner.y - Int(w, k_HTMLVScrollPos), 0, 0};
     const int32_t anchor = Int(w, k_HTMLSelAnchorPos), caret = Int(w, k_HTMLCaretPos);
@@ -610,6 +610,35 @@ void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height) {
             _ui_gfx_draw_focus_rect(gc, &box);
         }
     }
+}
+
+} // namespace
+
+void DrawContent(DBHandle w, uiGC* gc, int x, int y, int width, int height) {
+    const int b = std::max(0, Int(w, k_ListInnerShadow));
+    const uiRect inner{x + b, y + b, width - 2 * b, height - 2 * b};
+    if (inner.width <= 0 || inner.height <= 0) {
+        return;
+    }
+    // The content shows the window's background behind the document; without a colour of its own
+    // (255, or the parent's marking) the look's content colour.
+    int32_t background = Int(w, kBackgroundColor);
+    if (background == 255 || (background & 0x03000000) == 0x03000000) {
+        background = _ui_style_get_bg_color(Style(w), kContentPart, 0);
+        background = background < 0 ? 20 : background;
+    }
+    if (DocumentOf(w) != nullptr && Int(w, k_HTMLMaxWidth) == 0 && Int(w, k_HTMLWidth) > 0) {
+        Layout(w);
+    }
+    // Drawn aside and copied in at once, so that a repaint never shows the background alone.
+    uiGC offscreen{};
+    if (_ui_gfx_create_offscreen_gc(gc, inner.width, inner.height, &offscreen) != 0) {
+        PaintDocument(w, gc, inner, background);
+        return;
+    }
+    PaintDocument(w, &offscreen, uiRect{0, 0, inner.width, inner.height}, background);
+    _ui_gfx_copy_area(gc, inner.x, inner.y, inner.width, inner.height, &offscreen, 0, 0, 0);
+    _ui_gfx_destroy_offscreen_gc(&offscreen);
 }
 
 void FillSlots(ui_inst_methods* methods) {

@@ -357,7 +357,8 @@ TrailResult play_trail(const std::string& file) {
     }
     while (_ui_trail_playback_active() != 0) {
         const int step = _ui_trail_play_step();
-        if (step == -1) {
+        // A line whose data was refused may still run its action and answer 1: it failed all the same.
+        if (step == -1 || (step == 1 && _ui_trail_failed())) {
             result.failed_line = _ui_trail_line_number();
             _ui_trail_stop_playback();
             break;

@@ -76,7 +76,8 @@ plat::win::test::Image on_screen(DBHandle component);
 ::testing::AssertionResult expect_golden(const plat::win::test::Image& image, const std::string& name,
                                          const std::string& what_it_shows);
 
-// Plays the trail file to its end or to its first failed line, running until idle after each line.
+// Plays the trail file to its end or to its first failed line (one the player reports, or one whose
+// data was refused although its action ran), running until idle after each line.
 struct TrailResult {
     int lines_played = 0;
     int failed_line = 0; // 0 when every line played

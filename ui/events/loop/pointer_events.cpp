@@ -4,6 +4,7 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "platform/win/winpos.h"
+#include "ui/events/settings/window_services.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -236,11 +237,19 @@ extern "C" int _uint_mouse_wheel(win::Msg* message) {
     // The window found: the capture window, else the deepest window under the point; its nearest
     // toolkit window is the target whose component gets the wheel action.
     win::Hwnd found = win::GetCapture();
+    const bool captured = found != nullptr;
     if (found == nullptr) {
         found = win::WindowFromPoint(message->pt);
     }
     const win::Hwnd target = HoverWindowOf(found != nullptr ? found : message->hwnd);
-    const DBHandle component = target != nullptr ? _uint_window_component(target) : DB_NULL_HANDLE;
+    DBHandle component = target != nullptr ? _uint_window_component(target) : DB_NULL_HANDLE;
+    // Components drawn as views share their window: the one under the point takes the wheel.
+    if (target != nullptr && !captured) {
+        if (const DBHandle under = _ui_view_point_component(target, message->pt.x, message->pt.y);
+            under != DB_NULL_HANDLE) {
+            component = under;
+        }
+    }
     if (target != nullptr && found != nullptr) {
         message->hwnd = found;
     }

@@ -134,6 +134,18 @@ int _ui_view_window_lookup(win::Hwnd window, DBHandle* component) {
     return view_window_lookup != nullptr ? view_window_lookup(window, component) : 0;
 }
 
+namespace {
+ui_view_point_lookup_fn view_point_lookup = nullptr;
+}
+
+void _ui_set_view_point_lookup(ui_view_point_lookup_fn lookup) {
+    view_point_lookup = lookup;
+}
+
+DBHandle _ui_view_point_component(win::Hwnd window, int x, int y) {
+    return view_point_lookup != nullptr ? view_point_lookup(window, x, y) : DB_NULL_HANDLE;
+}
+
 int _uint_has_capture(win::Hwnd window) {
     return window != nullptr && win::GetCapture() == window ? 1 : 0;
 }

@@ -26,6 +26,11 @@ int _ui_is_toolkit_window_class(plat::win::Atom atom);
 using ui_view_window_lookup_fn = int (*)(plat::win::Hwnd window, DBHandle* component);
 void _ui_set_view_window_lookup(ui_view_window_lookup_fn lookup);
 int _ui_view_window_lookup(plat::win::Hwnd window, DBHandle* component);
+// The view layer's component under a screen point of one of its windows, installed from above: the
+// component of the deepest view there; the null handle for none or without hook.
+using ui_view_point_lookup_fn = DBHandle (*)(plat::win::Hwnd window, int x, int y);
+void _ui_set_view_point_lookup(ui_view_point_lookup_fn lookup);
+DBHandle _ui_view_point_component(plat::win::Hwnd window, int x, int y);
 
 // The mouse capture: setting takes it when popups close automatically (else only reads it) and runs
 // GRAB_SET when there was none; releasing runs GrabRemoved. Each gives the system's answer.

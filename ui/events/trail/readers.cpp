@@ -314,7 +314,8 @@ int _ui_trail_read_class_data(DBHandle component, int action, const char16_t* da
         return row->reader(component, action, data);
     }
     if (_ui_trail_class_action_attrs(_ui_krn_get_class_id(component), action) != nullptr) {
-        return _ui_trail_read_class_action_attrs(component, action, data);
+        // A line without data plays the action on the attributes as they stand.
+        return data != nullptr ? _ui_trail_read_class_action_attrs(component, action, data) : 0;
     }
     const ui_inst_methods* methods = _ui_krn_get_inst_methods(component);
     if (methods == nullptr || methods->read_trail_data == nullptr) {

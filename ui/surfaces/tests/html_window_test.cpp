@@ -373,6 +373,17 @@ TEST_F(HtmlWindowTest, ScrollBarPositionPlacesOrHidesTheBars) {
     }
 }
 
+// Both bars take their look from the window: a style given to the window is the bars' at once.
+TEST_F(HtmlWindowTest, TheBarsReadTheirLookFromTheWindow) {
+    Make(LongDocument(), "", 5);
+    const DBHandle bar = _ui_krn_get_sub_component(w_, 1);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    for (const int style : {3, 0}) {
+        ASSERT_EQ(_ui_attr_modify(w_, k_StyleID, style, 0), 0);
+        EXPECT_EQ(_ui_attr_retrieve_int(bar, k_StyleID), style);
+    }
+}
+
 TEST_F(HtmlWindowTest, GravityBottomRightShowsTheBottomRightCorner) {
     std::string wide = "<HTML><PRE>";
     for (int i = 0; i < 30; ++i) {
@@ -458,10 +469,13 @@ TEST_F(HtmlWindowTest, AMissingPageLeavesOnlyFragmentLinks) {
                              " (Cols 1) html)) (html.FileName \"missing_page.html\")))";
     testing::internal::CaptureStderr();
     const int made = ui_testing::create_device(device_, text);
-    testing::internal::GetCapturedStderr();
+    const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_EQ(made, 0);
     w_ = ui_testing::component(device_, "html");
     ASSERT_NE(w_, DB_NULL_HANDLE);
+    // The resource's page is refused as a modify would be, and the window names none.
+    EXPECT_NE(said.find("Cannot modify FileName on HTMLWindow"), std::string::npos) << said;
+    EXPECT_STREQ(static_cast<const char*>(_ui_attr_retrieve_ptr(w_, kFileName)), "");
     ASSERT_EQ(ui_modify(device_.c_str(), "html", kString, LongDocument().c_str(), 0), 0);
     ui_testing::run_until_idle();
     const Document* d = DocumentOf(w_);

@@ -25,3 +25,7 @@ ulmar_test(NAME ui_surfaces_zgl_window_gl_test SOURCES ${CMAKE_CURRENT_LIST_DIR}
 ulmar_test(NAME ui_surfaces_zgl_window_native_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/zgl_window_native_test.cpp
   LIBS ui_surfaces ui_testing
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. UI_ZGL_OWN_INPUT=T OWN_PROGRAM)
+# The ZGLWindow's trail played in tutorial mode.
+ulmar_test(NAME ui_surfaces_zgl_window_tutorial_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/zgl_window_tutorial_test.cpp
+  LIBS ui_surfaces ui_testing
+  ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. UI_TRAIL_TUTORIAL=1 OWN_PROGRAM)

@@ -1,13 +1,14 @@
 // A dialog from resource text with a ZGLWindow on the built-in graphics window, driven by a kept trail
 // (a left drag and two wheel notches over the cube): every line plays and records itself again, the
-// cube turns and comes nearer, and the picture is the golden one. GL goldens are compared only with the
-// renderer they were made with (tests/golden/GL_STAMP).
+// cube turns and comes nearer, and the picture is the golden one (compared only under the renderer that
+// made it).
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/surfaces/gl/gl_window.h"
+#include "ui/surfaces/tests/gl_stamp.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -42,18 +43,6 @@ std::string Env(const char* name) {
     return value != nullptr ? value : "";
 }
 
-// Why GL goldens cannot be compared here (another renderer made them), empty when they can; under
-// ULMAR_UPDATE_GOLDEN=1 the stamp is rewritten first.
-std::string GlStampMismatch() {
-    const std::string path = Env("ULMAR_GOLDEN_DIR") + "/GL_STAMP";
-    const std::string here = ui_gl_renderer() + "\n";
-    if (Env("ULMAR_UPDATE_GOLDEN") == "1") {
-        std::ofstream(path) << here;
-    }
-    const std::string recorded = ReadFile(path);
-    return recorded == here ? "" : "GL goldens were made with " + recorded + "here: " + here;
-}
-
 TEST(ZGLWindowGl, TrailTurnsAndZoomsTheCube) {
     ASSERT_EQ(ui_gl_bind(), 9);
     ASSERT_TRUE(ui_testing::start());
@@ -81,7 +70,7 @@ TEST(ZGLWindowGl, TrailTurnsAndZoomsTheCube) {
     EXPECT_DOUBLE_EQ(now.turn_x - start.turn_x, 12.0);
     EXPECT_NEAR(now.distance, start.distance * 0.94 * 0.94, 1e-9);
 
-    if (const std::string why = GlStampMismatch(); !why.empty()) {
+    if (const std::string why = gl_stamp::Mismatch(); !why.empty()) {
         GTEST_SKIP() << why;
     }
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component("gl", "gl")), "zgl_window",

@@ -84,6 +84,18 @@ TEST_F(Fixture, ATrailStopsAtItsFirstFailedLine) {
     EXPECT_NE(errors.find("missing"), std::string::npos) << errors;
 }
 
+// The player runs the action of a line whose data it refused (and answers as for a played line); the
+// line still fails the trail, and nothing after it plays.
+TEST_F(Fixture, ALineWhoseDataIsRefusedFailsTheTrail) {
+    ::testing::internal::CaptureStderr();
+    const ui_testing::TrailResult result = ui_testing::play_trail(Trail("bad_data_1.txt"));
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result.failed_line, 1);
+    EXPECT_EQ(result.lines_played, 0);
+    EXPECT_EQ(activations, 0) << "the line after the failed one is not played";
+    EXPECT_NE(errors.find("Invalid trail file data"), std::string::npos) << errors;
+}
+
 TEST_F(Fixture, TheTestClassLogsItsSlotCalls) {
     ASSERT_EQ(ui_modify("panel", "go", uiattr::kLabel, u"Stop", 0), 0);
     const std::vector<std::string> log = ui_testing::slot_log_take();

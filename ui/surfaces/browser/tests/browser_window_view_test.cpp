@@ -2,6 +2,7 @@
 // first test page. A click on its link is recorded as the dialog's trail; the trail then drives a
 // fresh copy of the dialog, every line plays, and the picture shows the second page.
 #include "ui/surfaces/browser/builtin_browser.h"
+#include "ui/surfaces/browser/tests/browser_url.h"
 
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/recording.h"
@@ -33,19 +34,6 @@ std::string Pages() {
     return pages != nullptr ? pages : "";
 }
 
-std::string Url(DBHandle web) {
-    char16_t* url = nullptr;
-    if (_ui_krn_inquire(web, kValue, &url, 0) != 0) {
-        return {};
-    }
-    std::string text;
-    for (const char16_t* c = url; c != nullptr && *c != 0; ++c) {
-        text.push_back(char(*c));
-    }
-    freemem(url);
-    return text;
-}
-
 std::string ReadFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     std::ostringstream text;
@@ -74,7 +62,7 @@ TEST(BrowserWindowView, ALinkClickRecordedAndPlayedShowsTheSecondPage) {
 
     DBHandle web = Make();
     ASSERT_NE(web, DB_NULL_HANDLE);
-    ASSERT_EQ(Url(web), first) << "the resource's Value is loaded";
+    ASSERT_EQ(BrowserUrl(web), first) << "the resource's Value is loaded";
     _ui_trail_output_enable(1);
     // The link stands first on the page: the frame, the page's margin of 10, a few pixels in.
     ASSERT_TRUE(ui_testing::click_at(web, _ui_attr_retrieve_int(web, k_LeftDecorDim) + 20,
@@ -82,7 +70,7 @@ TEST(BrowserWindowView, ALinkClickRecordedAndPlayedShowsTheSecondPage) {
     ui_testing::run_until_idle();
     _ui_trail_output_enable(0);
     tc_flush_output();
-    ASSERT_EQ(Url(web), second);
+    ASSERT_EQ(BrowserUrl(web), second);
     const std::string recorded = ReadFile(_ui_trail_output_file_name());
     EXPECT_NE(recorded.find("Trail `pages` `web` `" + second + "`"), std::string::npos) << recorded;
     ASSERT_EQ(ui_testing::destroy_device("pages"), 0);
@@ -90,11 +78,11 @@ TEST(BrowserWindowView, ALinkClickRecordedAndPlayedShowsTheSecondPage) {
     const std::string trail = ::testing::TempDir() + "browser_window_view.txt";
     std::ofstream(trail, std::ios::binary) << recorded;
     web = Make();
-    ASSERT_EQ(Url(web), first);
+    ASSERT_EQ(BrowserUrl(web), first);
     const ui_testing::TrailResult played = ui_testing::play_trail(trail);
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
     EXPECT_GE(played.lines_played, 1);
-    EXPECT_EQ(Url(web), second);
+    EXPECT_EQ(BrowserUrl(web), second);
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component("pages", "pages")),
                                           "browser_window", kPicture));
 }
