@@ -16,7 +16,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev
   libgtest-dev libbenchmark-dev libfmt-dev
-  libgcc-12-dev
+  libgcc-12-dev libdw-dev
   python3 util-linux procps locales
   openssl
   chromium

@@ -47,6 +47,10 @@ ulmar_lock mm_lock = -1;
 CLIENT* mm_channel = nullptr;
 bool module_started = false;
 int32_t last_transient = 0;
+// The socket whose port the last transient number was registered with. It stays bound until the module
+// registers its own port: a port given back at once may be taken by another server on this computer,
+// which a client looking the number up would then reach in the module's place.
+int reservation_socket = -1;
 int32_t initialize_answer = 0;
 bool exit_handler_added = false;
 
@@ -281,8 +285,20 @@ int find_free_program_number(int32_t* out, int32_t version, int /*protocol*/) {
         return 0;
     }
     const int found = register_transient(version, port, out);
-    btk_closesocket(fd);
+    release_program_reservation();
+    if (found) {
+        reservation_socket = fd;
+    } else {
+        btk_closesocket(fd);
+    }
     return found;
+}
+
+void release_program_reservation() {
+    if (reservation_socket >= 0) {
+        btk_closesocket(reservation_socket);
+        reservation_socket = -1;
+    }
 }
 
 int launch_msg_module(const char* exec_path, int initialize_flag) {
@@ -299,6 +315,7 @@ int launch_msg_module(const char* exec_path, int initialize_flag) {
         }
     }
     const auto finish = [&](int result) {
+        release_program_reservation();
         if (start_lock >= 0) {
             release_lock_fully(start_lock);
             lock_close(start_lock);

@@ -50,7 +50,9 @@ const comm_own_address_record* comm_own_addresses();
 int launch_msg_module(const char* exec_path, int initialize_flag);
 int init_message_module_2(PeerChannelAddress address, int initialize_flag);
 // A transient number in 0x40000000..0x5FFFFFFF registered for (version, TCP, port); 1 on success.
+// The registered port stays bound (not listening) until release_program_reservation or the next call.
 int find_free_program_number(int32_t* out, int32_t version, int protocol);
+void release_program_reservation();
 // The value the module answered at initialize.
 int32_t get_initialize_answer();
 

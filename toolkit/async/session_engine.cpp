@@ -38,6 +38,9 @@ enum : int32_t {
 
 constexpr int kLivenessCycles = 100;
 constexpr int kPollMilliseconds = 20;
+// How long a serving run that granted a session waits for the session's first call: as long as the
+// caller may take to send it (its call aborts the session when it fails, which ends the wait sooner).
+constexpr int64_t kGrantedSessionWaitSeconds = 30;
 
 struct EngineContext {
     int32_t token;
@@ -69,6 +72,18 @@ struct EngineContext {
 
 int no_input_cycles = 0;
 bool session_from_input = false;
+
+// A session granted near the end of a serving run would otherwise be dropped with the run before its
+// first call arrives, and that call would never be served.
+void wait_for_granted_session(EngineContext& context) {
+    if (context.initial_token != SERVICE_A_CALL) {
+        return;
+    }
+    const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(kGrantedSessionWaitSeconds);
+    if (context.deadline < wait) {
+        context.deadline = wait;
+    }
+}
 comm_compat_request_function compat_request_function = nullptr;
 
 bool same_peer(const peer_handle& a, const peer_handle& b) {
@@ -412,6 +427,7 @@ int waiting_callback(EngineContext& context) {
     case CALLBACK_ARRIVED:
         return acknowledge_reply(context);
     case SESSION_ACCEPTED:
+        wait_for_granted_session(context);
         return 1;
     case SESSION_CANCELLED:
         if (comm_stack_is_empty() || context.initial_token == SERVICE_A_CALL) {
@@ -521,6 +537,7 @@ int change_state(EngineContext& context) {
             context.state = IN_APPN;
             return 1;
         case SESSION_ACCEPTED:
+            wait_for_granted_session(context);
             context.state = WAITING_CALLBACK;
             return 1;
         case SESSION_CANCELLED:

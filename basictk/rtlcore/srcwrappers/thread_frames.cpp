@@ -1,7 +1,8 @@
 #include "basictk/rtlcore/srcwrappers/thread_frames.h"
 
-#include <backtrace.h>
 #include <cxxabi.h>
+#include <dwarf.h>
+#include <elfutils/libdwfl.h>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -123,15 +124,6 @@ void on_fault(int signal, siginfo_t* info, void* context) {
     raise(signal);
 }
 
-struct SymbolQuery {
-    btk_frame_symbol* out;
-};
-
-backtrace_state* symbol_state() {
-    static backtrace_state* state = backtrace_create_state(nullptr, 1, nullptr, nullptr);
-    return state;
-}
-
 void copy_text(char* to, const char* from) {
     if (from == nullptr) {
         to[0] = '\0';
@@ -147,6 +139,128 @@ void demangled_into(char* to, const char* name) {
     copy_text(to, plain != nullptr ? plain : name);
     std::free(plain);
 }
+
+// elfutils' libdw, opened on first use so that a process that never names a frame does not map it
+// and the libraries behind it (the launcher's plain start maps few).
+struct DwCalls {
+    decltype(&::dwfl_begin) dwfl_begin = nullptr;
+    decltype(&::dwfl_report_begin) dwfl_report_begin = nullptr;
+    decltype(&::dwfl_linux_proc_report) dwfl_linux_proc_report = nullptr;
+    decltype(&::dwfl_report_end) dwfl_report_end = nullptr;
+    decltype(&::dwfl_addrmodule) dwfl_addrmodule = nullptr;
+    decltype(&::dwfl_module_addrdie) dwfl_module_addrdie = nullptr;
+    decltype(&::dwarf_cu_info) dwarf_cu_info = nullptr;
+    decltype(&::dwarf_tag) dwarf_tag = nullptr;
+    decltype(&::dwarf_getscopes) dwarf_getscopes = nullptr;
+    decltype(&::dwarf_attr_integrate) dwarf_attr_integrate = nullptr;
+    decltype(&::dwarf_formstring) dwarf_formstring = nullptr;
+    decltype(&::dwfl_module_getsrc) dwfl_module_getsrc = nullptr;
+    decltype(&::dwfl_lineinfo) dwfl_lineinfo = nullptr;
+    decltype(&::dwfl_module_addrinfo) dwfl_module_addrinfo = nullptr;
+    decltype(&::dwfl_linux_proc_find_elf) dwfl_linux_proc_find_elf = nullptr;
+    decltype(&::dwfl_standard_find_debuginfo) dwfl_standard_find_debuginfo = nullptr;
+};
+DwCalls g_dw;
+
+template <typename Call> bool load(Call& call, const char* name) {
+    static void* library = nullptr;
+    if (library == nullptr)
+        library = dlopen("libdw.so.1", RTLD_NOW | RTLD_LOCAL);
+    call = library != nullptr ? reinterpret_cast<Call>(dlsym(library, name)) : nullptr;
+    return call != nullptr;
+}
+
+// Under g_symbol_mutex.
+bool dw_loaded() {
+    static int state = 0; // 0 not tried, 1 loaded, -1 missing
+    if (state == 0) {
+        const bool all =
+            load(g_dw.dwfl_begin, "dwfl_begin") &&
+            load(g_dw.dwfl_report_begin, "dwfl_report_begin") &&
+            load(g_dw.dwfl_linux_proc_report, "dwfl_linux_proc_report") &&
+            load(g_dw.dwfl_report_end, "dwfl_report_end") &&
+            load(g_dw.dwfl_addrmodule, "dwfl_addrmodule") &&
+            load(g_dw.dwfl_module_addrdie, "dwfl_module_addrdie") &&
+            load(g_dw.dwarf_cu_info, "dwarf_cu_info") &&
+            load(g_dw.dwarf_tag, "dwarf_tag") &&
+            load(g_dw.dwarf_getscopes, "dwarf_getscopes") &&
+            load(g_dw.dwarf_attr_integrate, "dwarf_attr_integrate") &&
+            load(g_dw.dwarf_formstring, "dwarf_formstring") &&
+            load(g_dw.dwfl_module_getsrc, "dwfl_module_getsrc") &&
+            load(g_dw.dwfl_lineinfo, "dwfl_lineinfo") &&
+            load(g_dw.dwfl_module_addrinfo, "dwfl_module_addrinfo") &&
+            load(g_dw.dwfl_linux_proc_find_elf, "dwfl_linux_proc_find_elf") &&
+            load(g_dw.dwfl_standard_find_debuginfo, "dwfl_standard_find_debuginfo");
+        state = all ? 1 : -1;
+    }
+    return state == 1;
+}
+
+// The process's modules as the DWARF library sees them, made when first needed and told again about
+// modules loaded since (an address in none of the known ones). The library is not thread-safe.
+std::mutex g_symbol_mutex;
+Dwfl* g_dwfl = nullptr;
+
+bool report_modules() {
+    if (!dw_loaded())
+        return false;
+    if (g_dwfl == nullptr) {
+        static char* debuginfo_path = nullptr;
+        static const Dwfl_Callbacks callbacks = {g_dw.dwfl_linux_proc_find_elf,
+                                                 g_dw.dwfl_standard_find_debuginfo, nullptr, &debuginfo_path};
+        g_dwfl = g_dw.dwfl_begin(&callbacks);
+        if (g_dwfl == nullptr)
+            return false;
+    }
+    g_dw.dwfl_report_begin(g_dwfl);
+    const int failed = g_dw.dwfl_linux_proc_report(g_dwfl, getpid());
+    g_dw.dwfl_report_end(g_dwfl, nullptr, nullptr);
+    return failed == 0;
+}
+
+Dwfl_Module* module_of(uintptr_t pc) {
+    if (g_dwfl == nullptr && !report_modules())
+        return nullptr;
+    Dwfl_Module* module = g_dw.dwfl_addrmodule(g_dwfl, pc);
+    if (module == nullptr && report_modules())
+        module = g_dw.dwfl_addrmodule(g_dwfl, pc);
+    return module;
+}
+
+// The name of the innermost function, inlined or not, that holds the address, from the debug
+// information (a split unit's own part when the unit is split off); false when none is known.
+bool innermost_function(Dwfl_Module* module, uintptr_t pc, char* name) {
+    Dwarf_Addr bias = 0;
+    Dwarf_Die* unit = g_dw.dwfl_module_addrdie(module, pc, &bias);
+    if (unit == nullptr)
+        return false;
+    Dwarf_Die split = {};
+    uint8_t unit_type = 0;
+    if (g_dw.dwarf_cu_info(unit->cu, nullptr, &unit_type, nullptr, &split, nullptr, nullptr, nullptr) == 0 &&
+        unit_type == DW_UT_skeleton && g_dw.dwarf_tag(&split) == DW_TAG_compile_unit)
+        unit = &split;
+    Dwarf_Die* scopes = nullptr;
+    const int count = g_dw.dwarf_getscopes(unit, pc - bias, &scopes);
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i) {
+        const int tag = g_dw.dwarf_tag(&scopes[i]);
+        if (tag != DW_TAG_subprogram && tag != DW_TAG_inlined_subroutine)
+            continue;
+        Dwarf_Attribute attribute;
+        const char* text = nullptr;
+        if (g_dw.dwarf_attr_integrate(&scopes[i], DW_AT_linkage_name, &attribute) != nullptr)
+            text = g_dw.dwarf_formstring(&attribute);
+        if (text == nullptr && g_dw.dwarf_attr_integrate(&scopes[i], DW_AT_name, &attribute) != nullptr)
+            text = g_dw.dwarf_formstring(&attribute);
+        if (text != nullptr) {
+            demangled_into(name, text);
+            found = true;
+        }
+    }
+    std::free(scopes);
+    return found;
+}
+
 
 } // namespace
 
@@ -174,7 +288,9 @@ void btk_thread_altstack_install() {
     stack_t current = {};
     if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0)
         return;
-    const size_t size = 64 * 1024;
+    // A fault's traceback reads the debug information on this stack, which takes well over 64 KiB;
+    // pages never touched cost nothing.
+    const size_t size = 512 * 1024;
     stack_t stack = {};
     stack.ss_sp = std::malloc(size);
     stack.ss_size = size;
@@ -228,7 +344,6 @@ __attribute__((noinline)) int btk_thread_capture(int32_t thread_id, btk_thread_f
 void btk_fault_handler_install(btk_fault_handler handler) {
     install_capture_handler();
     btk_thread_altstack_install();
-    symbol_state();
     g_fault_handler.store(handler);
     for (int signal : kFaultSignals) {
         struct sigaction action = {};
@@ -251,39 +366,32 @@ void btk_frame_symbolize(const void* address, bool exact, btk_frame_symbol* out)
                 reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(info.dli_saddr);
         }
     }
-    backtrace_state* state = symbol_state();
-    if (state == nullptr)
-        return;
-    SymbolQuery query{out};
     // A return address points after its call: look up the byte before it.
     const uintptr_t pc = reinterpret_cast<uintptr_t>(address);
     const uintptr_t lookup = exact || pc == 0 ? pc : pc - 1;
-    backtrace_pcinfo(
-        state, lookup,
-        [](void* data, uintptr_t, const char* file, int line, const char* function) -> int {
-            btk_frame_symbol* symbol = static_cast<SymbolQuery*>(data)->out;
-            if (file == nullptr && function == nullptr)
-                return 0;
-            copy_text(symbol->file, file);
-            symbol->line = line;
-            if (function != nullptr)
-                demangled_into(symbol->name, function);
-            return 1; // the innermost (inlined) frame is enough
-        },
-        [](void*, const char*, int) {}, &query);
+    std::lock_guard<std::mutex> lock(g_symbol_mutex);
+    Dwfl_Module* module = module_of(lookup);
+    if (module == nullptr)
+        return;
+    if (Dwfl_Line* line = g_dw.dwfl_module_getsrc(module, lookup)) {
+        int number = 0;
+        if (const char* file = g_dw.dwfl_lineinfo(line, nullptr, &number, nullptr, nullptr, nullptr)) {
+            copy_text(out->file, file);
+            out->line = number;
+        }
+    }
     if (out->name[0] != '\0')
         return;
-    // Functions local to a unit are in the symbol table only.
-    backtrace_syminfo(
-        state, lookup,
-        [](void* data, uintptr_t pc, const char* name, uintptr_t start, uintptr_t) {
-            if (name == nullptr)
-                return;
-            btk_frame_symbol* symbol = static_cast<SymbolQuery*>(data)->out;
-            demangled_into(symbol->name, name);
-            symbol->displacement = pc >= start ? pc - start : 0;
-        },
-        [](void*, const char*, int) {}, &query);
+    // Functions local to a unit are in the symbol table only, with their whole signature; what the
+    // symbol table lacks the debug information may still name.
+    GElf_Off offset = 0;
+    GElf_Sym symbol = {};
+    if (const char* name = g_dw.dwfl_module_addrinfo(module, lookup, &offset, &symbol, nullptr, nullptr, nullptr)) {
+        demangled_into(out->name, name);
+        out->displacement = static_cast<uintptr_t>(offset);
+    } else {
+        innermost_function(module, lookup, out->name);
+    }
 }
 
 int btk_module_list(void (*visit)(const char* path, uintptr_t base, uintptr_t size, void* data), void* data) {

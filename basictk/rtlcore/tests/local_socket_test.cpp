@@ -3,8 +3,14 @@
 #include "basictk/rtlcore/srcwrappers/local_socket.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +94,45 @@ TEST_F(LocalSocket, RefusesWhatOthersMayUse) {
         close(listener);
         unlink(at.c_str());
     }
+}
+
+// The socket file may be ours with mode 0600 and still be served by another user's process (one that
+// took it over after its check): the peer's own user is checked too. Only root can start one.
+TEST_F(LocalSocket, RefusesAPeerThatRunsAsAnotherUser) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run a listener as another user";
+    }
+    const std::string at = path("s");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", at.c_str());
+        const bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                        chmod(at.c_str(), 0600) == 0 && setgid(kOtherUser) == 0 && setuid(kOtherUser) == 0 &&
+                        listen(fd, 4) == 0;
+        (void)!write(ready[1], ok ? "y" : "n", 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    close(ready[0]);
+    if (answer == 'y') {
+        std::string error;
+        bool refused = false;
+        EXPECT_EQ(ls::connect_to(at, &error, &refused), -1);
+        EXPECT_TRUE(refused);
+        EXPECT_NE(error.find("runs as another user (uid 4242); refused"), std::string::npos) << error;
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_EQ(answer, 'y') << "the other user's listener did not start";
 }
 
 TEST_F(LocalSocket, AMissingSocketOrAFileIsNoPipe) {

@@ -2,6 +2,7 @@
 // free each other's blocks.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
+#include "basictk/rtlcore/srcwrappers/thread_frames.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -36,6 +37,20 @@ struct Module {
         context = reinterpret_cast<btkRtlContext* (*)()>(dlsym(handle, "module_context"));
     }
 };
+
+// Runs first: the symbols of a module loaded after the first lookup are found too, with file and line.
+TEST(Modules, FramesInAModuleLoadedAfterTheFirstLookupAreNamed) {
+    btk_frame_symbol symbol;
+    btk_frame_symbolize(reinterpret_cast<const void*>(&btk_rtl_context), true, &symbol);
+    EXPECT_NE(std::string(symbol.name).find("btk_rtl_context"), std::string::npos) << symbol.name;
+    Module a("librtlcore_test_module_a.so");
+    ASSERT_NE(a.getmem, nullptr);
+    btk_frame_symbolize(reinterpret_cast<const void*>(a.getmem), true, &symbol);
+    EXPECT_NE(std::string(symbol.module).find("librtlcore_test_module_a.so"), std::string::npos) << symbol.module;
+    EXPECT_NE(std::string(symbol.name).find("module_getmem"), std::string::npos) << symbol.name;
+    EXPECT_NE(std::string(symbol.file).find("test_module.cpp"), std::string::npos) << symbol.file;
+    EXPECT_GT(symbol.line, 0);
+}
 
 TEST(Modules, LaterModulesAttachToTheRootAndFreeEachOthersBlocks) {
     btk_rtl_ensure_init();

@@ -240,6 +240,35 @@ TEST_F(MmClient, TransientProgramNumbersStayInTheirRange) {
     }
 }
 
+// Until the module registers its own port, no other server can take the port the number was
+// reserved with, so a client looking the number up meanwhile is refused instead of reaching a stranger.
+TEST_F(MmClient, TheReservedPortStaysOursUntilReleased) {
+    int32_t number = 0;
+    ASSERT_EQ(find_free_program_number(&number, 2, 6), 1);
+    const uint32_t port = nt_reg_pmap_get(static_cast<uint32_t>(number), 2, IPPROTO_TCP);
+    ASSERT_NE(port, 0u);
+    const auto bind_reserved_port = [port] {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        // The address the number was reserved on.
+        unsigned char own[32] = {};
+        if (comm_own_address_bytes(own) == 4) {
+            std::memcpy(&address.sin_addr, own, 4);
+        } else {
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        }
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(fd);
+        return bound;
+    };
+    EXPECT_FALSE(bind_reserved_port()) << "another server could take port " << port;
+    release_program_reservation();
+    EXPECT_TRUE(bind_reserved_port()) << "port " << port << " is still held";
+    ulmar_rpc::pmap_unset(static_cast<uint32_t>(number), 2);
+}
+
 TEST_F(MmClient, QueueFunctionsWithoutAModuleOrWhileItsLockIsHeld) {
     set_mm_mode(3);
     session_message message = {};

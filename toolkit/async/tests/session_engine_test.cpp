@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "toolkit/async/comm_layer.h"
 #include "toolkit/async/message_module.h"
+#include "toolkit/async/net_log.h"
 #include "toolkit/async/port_registry.h"
 #include "toolkit/async/session_engine.h"
 #include "toolkit/async/session_manager.h"
@@ -260,6 +261,49 @@ TEST_F(SessionEngine, CrossingRequestsGiveOneDeadlockReject) {
     EXPECT_EQ((first.result == SR_ACCEPTED) + (second.result == SR_ACCEPTED), 1);
     const std::string logs = log_of(x) + log_of(y);
     EXPECT_EQ(count_of(logs, "Sending reply of type SM_MSG_REJECT"), 1u);
+}
+
+// A log stream that holds its writer a while after the line telling that a session was granted, so that
+// the session's first call leaves well after the grant.
+ssize_t write_slowly_after_grant(void* target, const char* text, size_t size) {
+    const std::string line(text, size);
+    std::fwrite(text, 1, size, static_cast<FILE*>(target));
+    std::fflush(static_cast<FILE*>(target));
+    if (line.find("Session accepted") != std::string::npos) {
+        usleep(400 * 1000);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+TEST_F(SessionEngine, ASessionGrantedLateInAServingRunStillGetsItsCallServed) {
+    // Y serves in runs of 100 ms; X's call reaches Y after the run that granted its session has passed
+    // its end.
+    Node y([](peer_handle, int) -> Report {
+        for (;;) {
+            comm_engine_serve(0, 100000);
+        }
+    });
+    Node x([](peer_handle y_peer, int) {
+        cookie_io_functions_t slow = {};
+        slow.write = write_slowly_after_grant;
+        FILE* log = fopencookie(ozm_net_log_stream(), "w", slow);
+        setvbuf(log, nullptr, _IONBF, 0);
+        ozm_log_status_update(3, kNetLogModule, 0, log, "test", "");
+        Report report;
+        int value = 4;
+        int* request = &value;
+        int* answer = nullptr;
+        comm_request(y_peer, kTestInterface, kFnIncrement, 0, reinterpret_cast<void**>(&request),
+                     reinterpret_cast<void**>(&answer), 30, 0, &report.p_error_callback);
+        report.value = answer != nullptr ? *answer : 0;
+        freemem(answer);
+        return report;
+    });
+    pair(x, y);
+    const Report report = x.report();
+    EXPECT_EQ(report.p_error_callback, 0);
+    EXPECT_EQ(report.value, 5);
+    EXPECT_NE(log_of(x).find("Session accepted"), std::string::npos) << "the grant went unseen";
 }
 
 int compat_calls = 0;
