@@ -74,6 +74,15 @@ enum : int {
     k_ValueLines = 744,
 };
 
+// The beeps the system made since the log was last taken.
+int Beeps() {
+    int beeps = 0;
+    for (const std::string& line : win::test::log_take()) {
+        beeps += line.starts_with("message beep") ? 1 : 0;
+    }
+    return beeps;
+}
+
 class TextAreas : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -173,7 +182,11 @@ TEST_F(TextAreas, ValueIsSplitIntoLinesAtEachLineBreak) {
 TEST_F(TextAreas, ALongValueIsKeptAndCutOnlyByANewMaxLen) {
     ASSERT_EQ(Create(""), 0);
     const std::u16string forty(40, u'x');
+    ::testing::internal::CaptureStderr();
     SetValue(forty.c_str());
+    const std::string warned = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(warned.find("new value of length 40 is longer than maxlen (32) characters"), std::string::npos)
+        << warned;
     EXPECT_EQ(Value(), forty) << "longer than MaxLen 32, still stored";
     ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kMaxLen, 10, 0), 0);
     EXPECT_EQ(Value(), std::u16string(10, u'x'));
@@ -231,8 +244,10 @@ TEST_F(TextAreas, MaxLenCutsInsertionsAndRefusesWhenFull) {
     ASSERT_EQ(Op(kSetSelectionPosition, 4, 4), 0);
     ASSERT_EQ(Op(kInsertText, u"xyz"), 0);
     EXPECT_EQ(Value(), u"abcdx");
+    win::test::log_take();
     Type(u"q");
     EXPECT_EQ(Value(), u"abcdx");
+    EXPECT_EQ(Beeps(), 1) << "a key that does not fit beeps";
     EXPECT_EQ(Int(uiattr::k_CaretPos), 5);
 }
 
@@ -294,7 +309,9 @@ TEST_F(TextAreas, UndoWithTheDefaultsTogglesTheLastWord) {
     ASSERT_EQ(Op(kUndo), 0);
     EXPECT_EQ(Value(), u"word") << "a history of one step toggles";
     SetValue(u"new");
+    win::test::log_take();
     EXPECT_EQ(Op(kUndo), -1) << "setting Value clears the history";
+    EXPECT_EQ(Beeps(), 1) << "nothing to undo";
     EXPECT_EQ(Value(), u"new");
 }
 
@@ -449,6 +466,9 @@ TEST_F(TextAreas, BarsWhenNeededFollowTheText) {
         {u"a line far too long for ten columns of text", true, false},
         {u"1\n2\n3\n4\n5\n6", false, true},
         {u"1\n2\n3\n4\n5\n6 and a line far too long for ten columns", true, true},
+        {u"1\n2\n3", false, false},
+        // Three rows fit the view until the horizontal bar takes its height.
+        {u"1\n2\n3 and a line far too long for ten columns", true, true},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Create("(text.ScrollBarsWhenNeeded 1) (text.Columns 10) (text.Rows 3) (text.MaxLen 100)"), 0);
