@@ -2259,3 +2259,77 @@ TEST_F(TextAreas, APasswordFieldRefusesTheTextServicesThatShowIt) {
 }
 
 } // namespace
+
+namespace {
+
+struct Measured {
+    std::u16string value;
+    std::vector<int32_t> lengths;
+    std::vector<int32_t> widths;
+    int max_width = 0;
+    int length = 0;
+    bool operator==(const Measured&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Measured& m) {
+    out << ui_testing_narrow(m.value.c_str()) << " widest " << m.max_width << " length " << m.length << " widths";
+    for (const int32_t w : m.widths) {
+        out << " " << w;
+    }
+    return out;
+}
+
+Measured MeasuredLines(DBHandle ta) {
+    Measured m;
+    m.value = textarea::joined_text(ta);
+    m.lengths = Lengths(ta);
+    const textarea::Lines& lines = textarea::lines_of(ta);
+    m.widths.assign(lines.widths.begin(), lines.widths.end());
+    m.max_width = _ui_attr_retrieve_int(ta, uiattr::k_MaxWidth);
+    m.length = _ui_attr_retrieve_int(ta, k_ValueLength);
+    return m;
+}
+
+// Replace-all leaves the lines, their lengths and widths, the widest width and the length as the
+// replaced text set afresh would have them: matches at line ends, several in a line, lines without
+// one, the widest line narrowed, line breaks found or put in, a password and wrapped rows; undo
+// brings the text back a replacement at a time.
+TEST_F(TextAreas, ReplaceAllMeasuresAsTheTextSetAfresh) {
+    const struct {
+        const char16_t* text;
+        const char16_t* find;
+        const char16_t* replacement;
+        const char* resources;
+    } cases[] = {
+        {u"ab ab\nxx\nab", u"ab", u"WIDER", ""},
+        {u"aaaaaaaaaaaaaaaa\nb\naaaa", u"aaaa", u"a", ""},
+        {u"one\ntwo\none", u"one", u"", ""},
+        {u"x-y\nx-y", u"-", u"\n", ""},
+        {u"a\nb\na", u"a\nb", u"c", ""},
+        {u"secret\nsecrets", u"secret", u"pw", "(text.Password 1)"},
+        {u"a word and a word\nword", u"word", u"longer words", "(text.Wrap 1) (text.Columns 8)"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Create(std::string("(text.MaxLen 200) ") + c.resources), 0);
+        SetValue(c.text);
+        int count = 0;
+        ASSERT_EQ(Op(kFindReplaceText, c.find, c.replacement, 1, 8 | 0x20, &count), 0);
+        EXPECT_GT(count, 0);
+        const Measured replaced = MeasuredLines(Text());
+        SetValue(std::u16string(replaced.value).c_str());
+        EXPECT_EQ(replaced, MeasuredLines(Text())) << ui_testing_narrow(c.text);
+        ui_testing::destroy_device(device);
+    }
+    ASSERT_EQ(Create("(text.MaxLen 200) (text.UndoBufferSize 10)"), 0);
+    SetValue(u"ab ab\nxx\nab");
+    int count = 0;
+    ASSERT_EQ(Op(kFindReplaceText, u"ab", u"WIDER", 1, 8 | 0x20, &count), 0);
+    ASSERT_EQ(Op(kUndo), 0);
+    EXPECT_EQ(Value(), u"WIDER WIDER\nxx\nab") << "each replacement is a step";
+    ASSERT_EQ(Op(kUndo), 0);
+    ASSERT_EQ(Op(kUndo), 0);
+    EXPECT_EQ(Value(), u"ab ab\nxx\nab");
+    EXPECT_EQ(MeasuredLines(Text()).max_width, textarea::line_width(Text(), u"ab ab"));
+}
+
+} // namespace
