@@ -492,17 +492,24 @@ namespace ops {
 // by one would give (the deletion, then the insertion, each of the group).
 void ReplaceAllAtOnce(DBHandle ta, const std::u16string& text, const std::u16string& find,
                       const std::u16string& replacement, const std::vector<int>& matches) {
+    // Without wrapping and line breaks in either text, each line keeps its place.
+    const bool in_place = !wraps(ta) && find.find(u'\n') == std::u16string::npos &&
+                          replacement.find(u'\n') == std::u16string::npos;
     std::u16string result;
-    result.reserve(text.size() + matches.size() * replacement.size());
+    if (!in_place) {
+        result.reserve(text.size() + matches.size() * replacement.size());
+    }
     size_t from = 0;
     int shift = 0;
     const int compress = Int(ta, kCompressUndos);
     const bool changes = records_changes(ta);
     int caret = 0;
     for (const int at : matches) {
-        result.append(text, from, size_t(at) - from);
-        result += replacement;
-        from = size_t(at) + find.size();
+        if (!in_place) {
+            result.append(text, from, size_t(at) - from);
+            result += replacement;
+            from = size_t(at) + find.size();
+        }
         const int start = at + shift;
         const int end = start + int(find.size());
         const std::u16string removed = text.substr(size_t(at), find.size());
@@ -518,8 +525,41 @@ void ReplaceAllAtOnce(DBHandle ta, const std::u16string& text, const std::u16str
         shift += int(replacement.size()) - int(find.size());
         caret = start + int(replacement.size());
     }
-    result.append(text, from, std::u16string::npos);
-    split_text(ta, result);
+    if (!in_place) {
+        result.append(text, from, std::u16string::npos);
+        split_text(ta, result);
+    } else {
+        // Matches within lines: only the lines that hold one change and are measured again.
+        Lines& lines = lines_of(ta);
+        size_t row = 0;
+        size_t row_start = 0;
+        std::u16string rebuilt;
+        for (size_t i = 0; i < matches.size();) {
+            while (row_start + lines.text[row].size() <= size_t(matches[i])) {
+                row_start += lines.text[row].size();
+                ++row;
+            }
+            const std::u16string& old = lines.text[row];
+            rebuilt.clear();
+            size_t kept = 0;
+            for (; i < matches.size() && size_t(matches[i]) < row_start + old.size(); ++i) {
+                const size_t local = size_t(matches[i]) - row_start;
+                rebuilt.append(old, kept, local - kept);
+                rebuilt += replacement;
+                kept = local + find.size();
+            }
+            rebuilt.append(old, kept, std::u16string::npos);
+            forget_widths(ta, int(row), 1);
+            lines.lengths[row] += int32_t(rebuilt.size()) - int32_t(old.size());
+            lines.text[row].swap(rebuilt);
+            measure_row(ta, int(row));
+            ++lines.width_counts[lines.widths[row]];
+            // Positions are those of the text before: the row's old characters lie behind.
+            row_start += rebuilt.size();
+            ++row;
+        }
+        update_metrics(ta, false, 0, 0, true);
+    }
     publish_lines(ta);
     scroll_limits(ta);
     wrap_lines(ta, 0, -1);

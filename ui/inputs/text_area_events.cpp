@@ -349,22 +349,6 @@ int Hover(uiView* view, uiEvent* event) {
     return 0;
 }
 
-// A character being composed by the input method: it replaces the selection and stays selected, so
-// that the next one, or the committed character, takes its place. Never in a password field.
-void Compose(DBHandle ta, char16_t c) {
-    if (Int(ta, kPassword) != 0) {
-        return;
-    }
-    // The caret keys follow the reading order: back is Right from right to left.
-    const bool mirrored = Int(ta, kReadingOrder) == 1;
-    const int redraw_on = Int(ta, k_Redraw);
-    Set(ta, k_Redraw, 0);
-    insert_text(ta, std::u16string(1, c), 0, 1, 1);
-    move_caret(ta, Code(mirrored ? 5 : 4, 0), 0);
-    Set(ta, k_Redraw, redraw_on);
-    move_caret(ta, Code(mirrored ? 4 : 5, 1), 1);
-}
-
 int Text(uiView* view, uiEvent* event) {
     const DBHandle ta = view->component;
     // The input method asks where the caret is and which font the text has.
@@ -376,29 +360,15 @@ int Text(uiView* view, uiEvent* event) {
         event->data.font = reinterpret_cast<void*>(uintptr_t(content_font(ta)));
         return 0;
     }
-    if (event->kind == UI_TEXT_INTERIM_CHAR && TakesInput(ta) && event->data.text[0] != 0) {
-        Compose(ta, event->data.text[0]);
+    // Only a composed or typed character is input; the other text events ask about the language
+    // and the like.
+    if ((event->kind != UI_TEXT_INTERIM_CHAR && event->kind != UI_TEXT_CHAR) || event->data.text[0] == 0) {
         return 0;
     }
-    // Only a typed character is input; the other text events ask about the language and the like.
-    if (!TakesInput(ta) || event->kind != UI_TEXT_CHAR || event->data.text[0] == 0) {
-        return 0;
-    }
-    const bool blinking = _ui_attr_retrieve_ptr(ta, k_CaretTimer) != nullptr;
-    StopCaretTimer(ta);
-    if (insert_text(ta, std::u16string(1, event->data.text[0]), 0, 1, 1) != 0) {
-        if (Int(ta, kAutoCopy) != 0) {
-            clipboard_copy(ta);
-        }
-        auto_complete(ta);
-        fire_input(ta);
-    }
-    if (db_key_is_valid(ta)) {
-        if (blinking) {
-            StartCaretTimer(ta);
-        }
-        redraw(ta, kRelayout);
-    }
+    textarea_text_request request;
+    request.code = event->kind == UI_TEXT_INTERIM_CHAR ? 11 : 12;
+    request.text.assign(1, event->data.text[0]);
+    text_service_request(ta, &request);
     return 0;
 }
 
@@ -424,28 +394,7 @@ int Key(uiView* view, uiEvent* event) {
     if (!db_key_is_valid(ta)) {
         return 0;
     }
-    // A KEY callback may take the key: it is then gone, or _KeyPressed no longer names it.
-    if (_ui_krn_action_is_set(ta, UI_KEY_ACTION) == 1) {
-        Set(ta, k_KeyPressed, intptr_t(code));
-        _ui_krn_callback_with_data(ta, UI_KEY_ACTION, 1);
-        if (!db_key_is_valid(ta) || uint32_t(Int(ta, k_KeyPressed)) != code) {
-            return 0;
-        }
-    }
-    const bool blinking = _ui_attr_retrieve_ptr(ta, k_CaretTimer) != nullptr;
-    StopCaretTimer(ta);
-    int caret_only = 0;
-    const int handled = key_command(ta, code, 1, &caret_only);
-    if (!db_key_is_valid(ta)) {
-        return 0;
-    }
-    if (handled != 0 && Int(ta, kAutoCopy) != 0) {
-        clipboard_copy(ta);
-    }
-    if (blinking && Int(ta, k_Shown) == 0) {
-        StartCaretTimer(ta);
-    }
-    if (handled == 0) {
+    if (key_event(ta, code) == 0 && db_key_is_valid(ta)) {
         _ui_dispatch_key(ta, code);
     }
     return 0;
@@ -484,6 +433,75 @@ int Focus(uiView* view, uiEvent* event) {
 }
 
 } // namespace events
+
+int key_event(DBHandle ta, uint32_t code) {
+    using namespace events;
+    // A KEY callback may take the key: it is then gone, or _KeyPressed no longer names it.
+    if (_ui_krn_action_is_set(ta, UI_KEY_ACTION) == 1) {
+        Set(ta, k_KeyPressed, intptr_t(code));
+        _ui_krn_callback_with_data(ta, UI_KEY_ACTION, 1);
+        if (!db_key_is_valid(ta) || uint32_t(Int(ta, k_KeyPressed)) != code) {
+            return 1;
+        }
+    }
+    if ((code & 0xFFFFFF) == 0) {
+        return 0;
+    }
+    const bool blinking = _ui_attr_retrieve_ptr(ta, k_CaretTimer) != nullptr;
+    StopCaretTimer(ta);
+    int caret_only = 0;
+    const int handled = key_command(ta, code, 1, &caret_only);
+    if (!db_key_is_valid(ta)) {
+        return 1;
+    }
+    if (handled != 0 && Int(ta, kAutoCopy) != 0) {
+        clipboard_copy(ta);
+    }
+    if (blinking && Int(ta, k_Shown) == 0) {
+        StartCaretTimer(ta);
+    }
+    return handled;
+}
+
+int text_input(DBHandle ta, const std::u16string& text) {
+    using namespace events;
+    if (!TakesInput(ta) || text.empty()) {
+        return 0;
+    }
+    const bool blinking = _ui_attr_retrieve_ptr(ta, k_CaretTimer) != nullptr;
+    StopCaretTimer(ta);
+    const int inserted = insert_text(ta, text, 0, 1, 1) != 0 ? 1 : 0;
+    if (inserted != 0 && Int(ta, kAutoCopy) != 0) {
+        clipboard_copy(ta);
+    }
+    if (blinking && db_key_is_valid(ta)) {
+        StartCaretTimer(ta);
+    }
+    if (inserted != 0) {
+        auto_complete(ta);
+        fire_input(ta);
+    }
+    if (db_key_is_valid(ta)) {
+        redraw(ta, kRelayout | kPaintCaret);
+    }
+    return inserted;
+}
+
+void show_caret(DBHandle ta, bool show) {
+    using namespace events;
+    StopCaretTimer(ta);
+    if (CaretRecord* caret = caret_record(ta); caret != nullptr) {
+        caret->hidden = !show;
+    }
+    if (show) {
+        StartCaretTimer(ta);
+    }
+    redraw(ta, kPaintCaret);
+}
+
+int position_at(DBHandle ta, int x, int y) {
+    return events::PositionAt(ta, x, y, true);
+}
 
 void focus_view(uiView* view) {
     uiView* before = _ui_view_get_focus();

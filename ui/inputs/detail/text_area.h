@@ -6,6 +6,7 @@
 #include "ui/kernel/methods.h"
 #include "ui/native/text/richtext.h"
 #include "ui/resources/db/db.h"
+#include "ui/inputs/text_area_services.h"
 
 #include <cstdint>
 #include <map>
@@ -185,6 +186,16 @@ void fill_frame_view_class(uiViewClass* view_class);
 // The caret and auto-scroll timers stopped (focus gone, insensitive, destroyed).
 void stop_timers(DBHandle ta);
 int move_caret(DBHandle ta, uint32_t code, int repaint);
+// A KEY event of the text view (after KEYDOWN): the KEY action, then the key command; 1 when handled.
+int key_event(DBHandle ta, uint32_t code);
+// Text from the keyboard or the text services replacing the selection; 1 when it was inserted.
+int text_input(DBHandle ta, const std::u16string& text);
+// The caret hidden (its timer stopped) or shown again (blinking while the focus stays).
+void show_caret(DBHandle ta, bool show);
+// The position under a point of the text view, the row held to the visible rows.
+int position_at(DBHandle ta, int x, int y);
+// A request of the text services answered or carried out (textarea_text_service_request).
+int text_service_request(DBHandle ta, textarea_text_request* request);
 int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only);
 int do_operation(DBHandle ta, int operation, ui_krn_args* args, ui_inst_methods& super);
 void beep();

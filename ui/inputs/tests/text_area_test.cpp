@@ -74,6 +74,15 @@ enum : int {
     k_ValueLines = 744,
 };
 
+// The beeps the system made since the log was last taken.
+int Beeps() {
+    int beeps = 0;
+    for (const std::string& line : win::test::log_take()) {
+        beeps += line.starts_with("message beep") ? 1 : 0;
+    }
+    return beeps;
+}
+
 class TextAreas : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -173,7 +182,11 @@ TEST_F(TextAreas, ValueIsSplitIntoLinesAtEachLineBreak) {
 TEST_F(TextAreas, ALongValueIsKeptAndCutOnlyByANewMaxLen) {
     ASSERT_EQ(Create(""), 0);
     const std::u16string forty(40, u'x');
+    ::testing::internal::CaptureStderr();
     SetValue(forty.c_str());
+    const std::string warned = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(warned.find("new value of length 40 is longer than maxlen (32) characters"), std::string::npos)
+        << warned;
     EXPECT_EQ(Value(), forty) << "longer than MaxLen 32, still stored";
     ASSERT_EQ(ui_modify(device.c_str(), "text", uiattr::kMaxLen, 10, 0), 0);
     EXPECT_EQ(Value(), std::u16string(10, u'x'));
@@ -231,8 +244,10 @@ TEST_F(TextAreas, MaxLenCutsInsertionsAndRefusesWhenFull) {
     ASSERT_EQ(Op(kSetSelectionPosition, 4, 4), 0);
     ASSERT_EQ(Op(kInsertText, u"xyz"), 0);
     EXPECT_EQ(Value(), u"abcdx");
+    win::test::log_take();
     Type(u"q");
     EXPECT_EQ(Value(), u"abcdx");
+    EXPECT_EQ(Beeps(), 1) << "a key that does not fit beeps";
     EXPECT_EQ(Int(uiattr::k_CaretPos), 5);
 }
 
@@ -294,7 +309,9 @@ TEST_F(TextAreas, UndoWithTheDefaultsTogglesTheLastWord) {
     ASSERT_EQ(Op(kUndo), 0);
     EXPECT_EQ(Value(), u"word") << "a history of one step toggles";
     SetValue(u"new");
+    win::test::log_take();
     EXPECT_EQ(Op(kUndo), -1) << "setting Value clears the history";
+    EXPECT_EQ(Beeps(), 1) << "nothing to undo";
     EXPECT_EQ(Value(), u"new");
 }
 
@@ -449,6 +466,9 @@ TEST_F(TextAreas, BarsWhenNeededFollowTheText) {
         {u"a line far too long for ten columns of text", true, false},
         {u"1\n2\n3\n4\n5\n6", false, true},
         {u"1\n2\n3\n4\n5\n6 and a line far too long for ten columns", true, true},
+        {u"1\n2\n3", false, false},
+        // Three rows fit the view until the horizontal bar takes its height.
+        {u"1\n2\n3 and a line far too long for ten columns", true, true},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Create("(text.ScrollBarsWhenNeeded 1) (text.Columns 10) (text.Rows 3) (text.MaxLen 100)"), 0);
@@ -2053,6 +2073,263 @@ TEST_F(TextAreas, TheInputMethodComposesAndAsksWhereTheCaretIs) {
         EXPECT_NE(font.data.font, nullptr);
         ui_testing::destroy_device(device);
     }
+}
+
+} // namespace
+
+namespace {
+
+struct ServiceCase {
+    const char* what;
+    int anchor;
+    int caret;
+    textarea_text_request request;
+    int result;
+    int code_after;
+    int start_after;
+    int length_after;
+    const char16_t* text_after;
+    const char16_t* value_after;
+    std::pair<int, int> selection_after;
+};
+
+textarea_text_request Request(int32_t code, int32_t start = 0, int32_t length = 0, const char16_t* text = u"") {
+    textarea_text_request request;
+    request.code = code;
+    request.start = start;
+    request.length = length;
+    request.text = text;
+    return request;
+}
+
+// The text services' requests on "abc\ndefgh" (caret and anchor set first): selections read and set,
+// ranges replaced and read with their start and length held to the text however large they come,
+// and a composition leaving its last character selected.
+TEST_F(TextAreas, TextServiceRequestsReadAndEditTheText) {
+    const char16_t* const text = u"abc\ndefgh";
+    const ServiceCase cases[] = {
+        {"selection", 3, 1, Request(13), 1, 13, 1, 2, u"", text, {1, 3}},
+        {"set selection", 1, 1, Request(14, 4, 3), 1, 14, 4, 3, u"", text, {4, 7}},
+        {"negative start keeps it", 3, 1, Request(14, -1, 2), 1, 14, -1, 2, u"", text, {1, 3}},
+        {"caret", 3, 1, Request(15, 7, 7), 1, 15, 1, 0, u"", text, {1, 3}},
+        {"replace", 1, 1, Request(16, 4, 3, u"XY"), 1, 0, 4, 3, u"XY", u"abc\nXYgh", {6, 6}},
+        {"replace with repainting", 1, 1, Request(18, 0, 3, u"Q"), 1, 0, 0, 3, u"Q", u"Q\ndefgh", {1, 1}},
+        {"replace past the end", 1, 1, Request(16, 2, 1000, u"!"), 1, 0, 2, 1000, u"!", u"ab!", {3, 3}},
+        {"replace the selection", 3, 1, Request(16, -1, 0, u"Z"), 1, 0, -1, 0, u"Z", u"aZ\ndefgh", {2, 2}},
+        {"nothing to insert", 1, 1, Request(16, 0, 1, u""), 1, 16, 0, 1, u"", text, {0, 1}},
+        {"text of a range", 1, 1, Request(17, 2, 4), 1, 17, 2, 4, u"c\nde", text, {1, 1}},
+        {"text to the end", 1, 1, Request(17, 7, 100), 1, 17, 7, 2, u"gh", text, {1, 1}},
+        {"huge range", 1, 1, Request(17, 2147483647, 2147483647), 1, 17, 9, 0, u"", text, {1, 1}},
+        {"negative range", 1, 1, Request(17, -5, -5), 1, 17, 0, 0, u"", text, {1, 1}},
+        {"commit", 3, 1, Request(12, 0, 0, u"k"), 1, 12, 0, 0, u"k", u"ak\ndefgh", {2, 2}},
+        {"composition", 1, 1, Request(11, 0, 0, u"yz"), 1, 11, 0, 0, u"yz", u"ayzbc\ndefgh", {2, 3}},
+        {"unknown code", 1, 1, Request(21), 0, 21, 0, 0, u"", text, {1, 1}},
+    };
+    ASSERT_EQ(Create("(text.MaxLen 100) (text.Rows 3)"), 0);
+    ASSERT_TRUE(ui_testing::click_at(Text(), 4, 4));
+    ui_testing::run_until_idle();
+    for (const ServiceCase& c : cases) {
+        SetValue(text);
+        textarea::set_selection(Text(), c.anchor, c.caret);
+        textarea_text_request request = c.request;
+        EXPECT_EQ(textarea_text_service_request(Text(), &request), c.result) << c.what;
+        EXPECT_EQ(request.code, c.code_after) << c.what;
+        EXPECT_EQ(request.start, c.start_after) << c.what;
+        EXPECT_EQ(request.length, c.length_after) << c.what;
+        EXPECT_EQ(ui_testing_narrow(request.text.c_str()), ui_testing_narrow(c.text_after)) << c.what;
+        EXPECT_EQ(ui_testing_narrow(Value().c_str()), ui_testing_narrow(c.value_after)) << c.what;
+        EXPECT_EQ(Selection(), c.selection_after) << c.what;
+    }
+    // The composition's last character stays selected until the committed text replaces it.
+    SetValue(u"ab");
+    textarea::set_selection(Text(), 2, 2);
+    for (const char16_t* composed : {u"x", u"xy"}) {
+        textarea_text_request request = Request(11, 0, 0, composed);
+        EXPECT_EQ(textarea_text_service_request(Text(), &request), 1);
+    }
+    EXPECT_EQ(Value(), u"abxy") << "the second composition replaced the first";
+    EXPECT_EQ(Selection(), std::make_pair(3, 4));
+    textarea_text_request commit = Request(12, 0, 0, u"!");
+    EXPECT_EQ(textarea_text_service_request(Text(), &commit), 1);
+    EXPECT_EQ(Value(), u"abx!");
+    EXPECT_EQ(Selection(), std::make_pair(4, 4));
+}
+
+// The questions about the look and the geometry: line height, colours, font, the position under a
+// point (rows held to the visible ones) and the box of a range's part on its first row; the caret
+// hidden, shown and restarted; the reading order set.
+TEST_F(TextAreas, TextServiceRequestsAnswerTheLookAndGeometry) {
+    ASSERT_EQ(Create("(text.MaxLen 100) (text.Rows 2) (text.ForegroundColor 5) (text.BackgroundColor 7)"), 0);
+    SetValue(u"abc\ndefgh\nij\nkl");
+    ASSERT_TRUE(ui_testing::click_at(Text(), 4, 4));
+    ui_testing::run_until_idle();
+    const int line = Int(uiattr::k_ListItemHeight);
+    ASSERT_GT(line, 0);
+    const int left = Int(textarea::k_HorzSpacing) + Int(textarea::k_ListInnerShadow);
+    const int top = Int(textarea::k_VertSpacing) + Int(textarea::k_ListInnerShadow);
+    const struct {
+        int code;
+        intptr_t expected;
+    } looks[] = {{3, line},
+                 {4, Int(uiattr::kForegroundColor)},
+                 {5, Int(uiattr::kBackgroundColor)},
+                 {6, intptr_t(textarea::content_font(Text()))}};
+    for (const auto& look : looks) {
+        textarea_text_request request = Request(look.code);
+        EXPECT_EQ(textarea_text_service_request(Text(), &request), 1) << look.code;
+        EXPECT_EQ(request.value, look.expected) << look.code;
+    }
+    EXPECT_EQ(Int(uiattr::kForegroundColor), 5);
+
+    const struct {
+        int x;
+        int y;
+        int position;
+    } points[] = {
+        {left, top + line + 1, 4},                  // the second row's start
+        {left + 10000, top + line + 1, 9},          // beyond its end
+        {left, top + 10 * line, 4},                 // below the view: the last visible row
+        {left + textarea::x_of_column(Text(), 0, 2), top + 1, 2},
+    };
+    for (const auto& p : points) {
+        textarea_text_request request = Request(19);
+        request.x = p.x;
+        request.y = p.y;
+        EXPECT_EQ(textarea_text_service_request(Text(), &request), 1);
+        EXPECT_EQ(request.start, p.position) << p.x << "," << p.y;
+    }
+
+    const struct {
+        int start;
+        int length;
+        int row;
+        int first_column;
+        int used_length;
+    } ranges[] = {{5, 10, 1, 1, 4}, {2, 5, 0, 2, 1}, {4, 0, 1, 0, 0}};
+    for (const auto& r : ranges) {
+        textarea_text_request request = Request(20, r.start, r.length);
+        EXPECT_EQ(textarea_text_service_request(Text(), &request), 1);
+        const int x0 = textarea::x_of_column(Text(), r.row, r.first_column);
+        const int x1 = textarea::x_of_column(Text(), r.row, r.first_column + r.used_length);
+        EXPECT_EQ(request.x, left + x0) << r.start;
+        EXPECT_EQ(request.width, x1 - x0) << r.start;
+        EXPECT_EQ(request.y, top + r.row * line) << r.start;
+        EXPECT_EQ(request.height, line) << r.start;
+        EXPECT_EQ(request.start, r.start) << r.start;
+        EXPECT_EQ(request.length, r.used_length) << r.start;
+    }
+
+    const auto* caret = static_cast<const textarea::CaretRecord*>(_ui_attr_retrieve_ptr(Text(), textarea::k_DependentData));
+    ASSERT_NE(caret, nullptr);
+    const struct {
+        int code;
+        bool timer;
+        bool hidden;
+    } carets[] = {{9, false, true}, {10, true, false}, {9, false, true}, {8, true, false}};
+    for (const auto& c : carets) {
+        textarea_text_request request = Request(c.code);
+        EXPECT_EQ(textarea_text_service_request(Text(), &request), 1);
+        EXPECT_EQ(_ui_attr_retrieve_ptr(Text(), textarea::k_CaretTimer) != nullptr, c.timer) << c.code;
+        EXPECT_EQ(caret->hidden, c.hidden) << c.code;
+    }
+
+    textarea_text_request order = Request(7);
+    order.value = 1;
+    EXPECT_EQ(textarea_text_service_request(Text(), &order), 1);
+    EXPECT_EQ(Int(uiattr::kReadingOrder), 1);
+}
+
+// A password field gives the services neither its text, nor positions or boxes in it, nor takes a
+// composition that would show its characters; committed text is typed as usual.
+TEST_F(TextAreas, APasswordFieldRefusesTheTextServicesThatShowIt) {
+    ASSERT_EQ(Create("(text.MaxLen 100) (text.Password 1)"), 0);
+    ASSERT_TRUE(ui_testing::click_at(Text(), 4, 4));
+    ui_testing::run_until_idle();
+    Type(u"secret");
+    const struct {
+        int code;
+        int result;
+    } cases[] = {{11, 0}, {17, 0}, {19, 0}, {20, 0}, {13, 1}, {12, 1}};
+    for (const auto& c : cases) {
+        textarea_text_request request = Request(c.code, 0, 6, u"x");
+        EXPECT_EQ(textarea_text_service_request(Text(), &request), c.result) << c.code;
+        EXPECT_TRUE(request.text == u"x") << c.code << ": nothing of the text comes back";
+    }
+    EXPECT_EQ(Int(k_ValueLength), 7) << "only the committed character was added";
+}
+
+} // namespace
+
+namespace {
+
+struct Measured {
+    std::u16string value;
+    std::vector<int32_t> lengths;
+    std::vector<int32_t> widths;
+    int max_width = 0;
+    int length = 0;
+    bool operator==(const Measured&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Measured& m) {
+    out << ui_testing_narrow(m.value.c_str()) << " widest " << m.max_width << " length " << m.length << " widths";
+    for (const int32_t w : m.widths) {
+        out << " " << w;
+    }
+    return out;
+}
+
+Measured MeasuredLines(DBHandle ta) {
+    Measured m;
+    m.value = textarea::joined_text(ta);
+    m.lengths = Lengths(ta);
+    const textarea::Lines& lines = textarea::lines_of(ta);
+    m.widths.assign(lines.widths.begin(), lines.widths.end());
+    m.max_width = _ui_attr_retrieve_int(ta, uiattr::k_MaxWidth);
+    m.length = _ui_attr_retrieve_int(ta, k_ValueLength);
+    return m;
+}
+
+// Replace-all leaves the lines, their lengths and widths, the widest width and the length as the
+// replaced text set afresh would have them: matches at line ends, several in a line, lines without
+// one, the widest line narrowed, line breaks found or put in, a password and wrapped rows; undo
+// brings the text back a replacement at a time.
+TEST_F(TextAreas, ReplaceAllMeasuresAsTheTextSetAfresh) {
+    const struct {
+        const char16_t* text;
+        const char16_t* find;
+        const char16_t* replacement;
+        const char* resources;
+    } cases[] = {
+        {u"ab ab\nxx\nab", u"ab", u"WIDER", ""},
+        {u"aaaaaaaaaaaaaaaa\nb\naaaa", u"aaaa", u"a", ""},
+        {u"one\ntwo\none", u"one", u"", ""},
+        {u"x-y\nx-y", u"-", u"\n", ""},
+        {u"a\nb\na", u"a\nb", u"c", ""},
+        {u"secret\nsecrets", u"secret", u"pw", "(text.Password 1)"},
+        {u"a word and a word\nword", u"word", u"longer words", "(text.Wrap 1) (text.Columns 8)"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Create(std::string("(text.MaxLen 200) ") + c.resources), 0);
+        SetValue(c.text);
+        int count = 0;
+        ASSERT_EQ(Op(kFindReplaceText, c.find, c.replacement, 1, 8 | 0x20, &count), 0);
+        EXPECT_GT(count, 0);
+        const Measured replaced = MeasuredLines(Text());
+        SetValue(std::u16string(replaced.value).c_str());
+        EXPECT_EQ(replaced, MeasuredLines(Text())) << ui_testing_narrow(c.text);
+        ui_testing::destroy_device(device);
+    }
+    ASSERT_EQ(Create("(text.MaxLen 200) (text.UndoBufferSize 10)"), 0);
+    SetValue(u"ab ab\nxx\nab");
+    int count = 0;
+    ASSERT_EQ(Op(kFindReplaceText, u"ab", u"WIDER", 1, 8 | 0x20, &count), 0);
+    ASSERT_EQ(Op(kUndo), 0);
+    EXPECT_EQ(Value(), u"WIDER WIDER\nxx\nab") << "each replacement is a step";
+    ASSERT_EQ(Op(kUndo), 0);
+    ASSERT_EQ(Op(kUndo), 0);
+    EXPECT_EQ(Value(), u"ab ab\nxx\nab");
+    EXPECT_EQ(MeasuredLines(Text()).max_width, textarea::line_width(Text(), u"ab ab"));
 }
 
 } // namespace
