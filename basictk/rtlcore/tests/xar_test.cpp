@@ -159,7 +159,7 @@ TEST(Xar, InlineAppendMatchesExtendAndCopy) {
         int32_t growth;
         bool small_blocks;
     };
-    const Case cases[] = {{4, 8, false}, {8, 1, false}, {1, 3, false}, {2, 200, false},
+    const Case cases[] = {{4, 8, false},  {8, 1, false}, {1, 3, false}, {2, 200, false},
                           {12, 8, false}, {4, 8, true},  {8, 2, true},  {3, 8, true}};
     for (const Case& c : cases) {
         if (c.small_blocks && slim()) {
@@ -177,8 +177,9 @@ TEST(Xar, InlineAppendMatchesExtendAndCopy) {
             const int kind = i % 5 == 3 ? 1 : (i % 7 == 5 && i > 0 ? 2 : 0);
             const char* source_a = kind == 1 ? nullptr : kind == 2 ? appended : item.data();
             const char* source_e = kind == 1 ? nullptr : kind == 2 ? extended : item.data();
-            const std::vector<char> expected =
-                source_e != nullptr ? std::vector<char>(source_e, source_e + size) : std::vector<char>(size, 0);
+            const std::vector<char> expected = source_e != nullptr
+                                                   ? std::vector<char>(source_e, source_e + size)
+                                                   : std::vector<char>(size, 0);
             testing::internal::CaptureStdout();
             char* at = static_cast<char*>(xar_append(&appended, 1, source_a));
             testing::internal::GetCapturedStdout();
