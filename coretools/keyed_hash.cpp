@@ -145,6 +145,25 @@ extern "C" void* keyed_hash_access(keyed_hash_table* table, const void* key, int
     if (table == nullptr || key == nullptr || table->bucket_count <= 0) {
         return nullptr;
     }
+    // Finding an integer key, the common case, compares the bucket's entries as integers in a loop of
+    // its own. A hash below the bucket count is its own remainder.
+    if (op == KEYED_HASH_FIND && kind == KEYED_HASH_INT && hash_trace.load(std::memory_order_relaxed) == 0) {
+        const uint32_t h = hash_key(key, kind, table->key_size);
+        const uint32_t count = static_cast<uint32_t>(table->bucket_count);
+        const keyed_hash_bucket& bucket = table->buckets[h < count ? h : h % count];
+        int32_t wanted;
+        std::memcpy(&wanted, key, sizeof wanted);
+        const char* entry = static_cast<const char*>(bucket.entries);
+        const int64_t step = table->entry_size;
+        for (int32_t i = 0; i < bucket.count; ++i, entry += step) {
+            int32_t stored;
+            std::memcpy(&stored, entry, sizeof stored);
+            if (stored == wanted) {
+                return const_cast<char*>(entry) + (table->return_whole_entry != 0 ? 0 : table->key_size);
+            }
+        }
+        return nullptr;
+    }
     std::string folded_narrow;
     std::u16string folded_wide;
     if ((table->options & KEYED_HASH_CASE_FOLD) != 0) {

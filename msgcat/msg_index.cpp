@@ -90,28 +90,64 @@ bool units_match(const void* stored, const char16_t* unit, size_t length) {
     return tail_word(unit + k, length - k) == kept;
 }
 
-// A hash of units as they are spelled, eight bytes a step in two lanes.
-uint64_t spelling_hash(const char16_t* unit, size_t length) {
+// A hash of units as they are spelled up to their NUL, and their count, in one pass: four units make
+// a word, the words go to two lanes in turn.
+uint64_t spelling_hash(const char16_t* unit, size_t& length) {
     constexpr uint64_t kOdd1 = 0x9E3779B97F4A7C15ull, kOdd2 = 0xC2B2AE3D27D4EB4Full;
-    uint64_t a = kBasis ^ length, b = kOdd1;
+    uint64_t a = kBasis, b = kOdd1;
     size_t k = 0;
-    for (; k + 8 <= length; k += 8) {
-        uint64_t words[2];
-        std::memcpy(words, unit + k, sizeof words);
-        a = (a ^ words[0]) * kOdd1;
-        b = (b ^ words[1]) * kOdd2;
-    }
-    if (k + 4 <= length) {
-        uint64_t word;
-        std::memcpy(&word, unit + k, sizeof word);
-        a = (a ^ word) * kOdd1;
+    uint64_t word = 0;
+    for (;;) {
+        const uint64_t u0 = unit[k];
+        if (u0 == 0) {
+            break;
+        }
+        const uint64_t u1 = unit[k + 1];
+        if (u1 == 0) {
+            word = u0;
+            k += 1;
+            break;
+        }
+        const uint64_t u2 = unit[k + 2];
+        if (u2 == 0) {
+            word = u0 | u1 << 16;
+            k += 2;
+            break;
+        }
+        const uint64_t u3 = unit[k + 3];
+        if (u3 == 0) {
+            word = u0 | u1 << 16 | u2 << 32;
+            k += 3;
+            break;
+        }
+        const uint64_t full = u0 | u1 << 16 | u2 << 32 | u3 << 48;
+        if ((k & 4) == 0) {
+            a = (a ^ full) * kOdd1;
+        } else {
+            b = (b ^ full) * kOdd2;
+        }
         k += 4;
     }
-    b = (b ^ tail_word(unit + k, length - k)) * kOdd2;
+    length = k;
+    b = (b ^ word ^ (uint64_t{k} << 1)) * kOdd2;
     uint64_t h = a ^ (b >> 32 | b << 32);
     h ^= h >> 32;
     h *= 0xFF51AFD7ED558CCDull;
     return h ^ (h >> 29);
+}
+
+// A spelling's first four units (fewer before its NUL) as one word, and the bit of the filter of
+// stored spellings' starts that it sets.
+uint64_t spelling_start(const char16_t* unit) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < 4 && unit[i] != 0; ++i) {
+        word |= uint64_t{unit[i]} << (16 * i);
+    }
+    return word;
+}
+size_t start_bit(uint64_t start, size_t bits) {
+    uint64_t h = start * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 31)) & (bits - 1);
 }
 
 // At most two thirds full, so that a probe of a table mostly stays in one cache line.
@@ -121,14 +157,6 @@ size_t table_capacity(size_t keys) {
         capacity *= 2;
     }
     return capacity;
-}
-
-size_t units_in(const char16_t* key) {
-    size_t n = 0;
-    while (key[n] != 0) {
-        ++n;
-    }
-    return n;
 }
 
 // The identity of a key whose folded units are at hand, four units a step. Keys that compare equal
@@ -274,6 +302,7 @@ void KeyIndex::drop() {
     buckets_.clear();
     prefixes_.clear();
     spellings_.clear();
+    starts_.clear();
     spelled_.clear();
     size_ = 0;
 }
@@ -339,11 +368,12 @@ KeyHit KeyIndex::spelled(const char16_t* bare, size_t length, uint64_t hash) con
 // A stored key's spelling, kept while the key is at hand; what a probe for it reaches follows once
 // the index stands.
 KeyIndex::Pending KeyIndex::store_spelling(const char16_t* bare, uint32_t record) {
-    const size_t length = units_in(bare);
+    size_t length = 0;
+    const uint64_t hash = spelling_hash(bare, length);
     const auto at = static_cast<uint32_t>(spelled_.size());
     spelled_.resize(spelled_.size() + kSpelledUnits + (length + 4) / 4 * 4);
     std::copy_n(bare, length, spelled_.begin() + at + kSpelledUnits);
-    return {spelling_hash(bare, length), at, static_cast<uint32_t>(length), record};
+    return {hash, at, static_cast<uint32_t>(length), record};
 }
 
 // Each stored spelling with what probing gives for it, which is what a lookup spelled so must give.
@@ -369,6 +399,7 @@ void KeyIndex::spell(std::vector<Pending>& pending, const std::vector<Placed>& i
         }
     }
     spellings_.assign(capacity, Spelling{});
+    starts_.assign(capacity / 4, 0);
     for (const Pending& p : pending) {
         const char16_t* bare = spelled_.data() + p.at + kSpelledUnits;
         KeyHit found;
@@ -388,6 +419,8 @@ void KeyIndex::spell(std::vector<Pending>& pending, const std::vector<Placed>& i
             place = (place + 1) & (capacity - 1);
         }
         spellings_[place] = {static_cast<uint32_t>(p.hash >> 32), p.at};
+        const size_t bit = start_bit(spelling_start(bare), starts_.size() * 64);
+        starts_[bit >> 6] |= uint64_t{1} << (bit & 63);
     }
 }
 
@@ -540,15 +573,20 @@ KeyHit KeyIndex::find(const std::vector<Slot>& db, const char16_t* bare) const {
         }
         return {};
     }
+    // Most lookups spell a stored key as it is: one pass over the key and one probe answer them. A
+    // start that no stored spelling has skips both.
+    const size_t bit = starts_.empty() ? 0 : start_bit(spelling_start(bare), starts_.size() * 64);
+    if (!starts_.empty() && (starts_[bit >> 6] >> (bit & 63) & 1) != 0) {
+        size_t length = 0;
+        const uint64_t hash = spelling_hash(bare, length);
+        if (const KeyHit found = spelled(bare, length, hash); found.key != nullptr) {
+            return found;
+        }
+    }
     FoldedKey query(bare);
     query.fold_to(kPrefixUnits);
     if (!may_hold(query)) {
         return {};
-    }
-    // Folding stops at or before the end.
-    const size_t length = static_cast<size_t>(query.rest - bare) + units_in(query.rest);
-    if (const KeyHit found = spelled(bare, length, spelling_hash(bare, length)); found.key != nullptr) {
-        return found;
     }
     return reach(query, bare);
 }

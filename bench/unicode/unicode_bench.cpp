@@ -1,7 +1,7 @@
 // The Unicode layer's UTF-8/UTF-16 routines against ICU's u_strFromUTF8/u_strToUTF8 and glibc iconv,
 // its CP1252 and Shift_JIS engines against ucnv_convertEx, its Shift_JIS to EUC-JP bytes against
 // iconv, and its caseless comparison against u_strCaseCompare, on ASCII-heavy text and on text mixed
-// with CJK.
+// with CJK or Cyrillic.
 #include "basictk/rtlcore/srcwrappers/status.h"
 #include "coretools/unicode/casemap.h"
 #include "coretools/unicode/decode.h"
@@ -46,6 +46,22 @@ std::u16string MixedCjk() {
     std::u16string s;
     for (unsigned i = 0; s.size() < kTextUnits; ++i)
         s += words[(i * 5 + i / 2) % 8];
+    s.resize(kTextUnits);
+    return s;
+}
+
+// Russian with ASCII digits, Latin words and punctuation: two-byte sequences between short ASCII runs.
+std::u16string MixedCyrillic() {
+    const std::u16string words[] = {u"\u041E\u0442\u0432\u0435\u0440\u0441\u0442\u0438\u0435 ",
+                                    u"Hole ",
+                                    u"\u0447\u0435\u0440\u0442\u0435\u0436 ",
+                                    u"12.5 ",
+                                    u"\u043E\u0441\u044C, ",
+                                    u"\u0442\u0430\u0431\u043B\u0438\u0446\u0430 ",
+                                    u"M6x1 "};
+    std::u16string s;
+    for (unsigned i = 0; s.size() < kTextUnits; ++i)
+        s += words[(i * 5 + i / 2) % 7];
     s.resize(kTextUnits);
     return s;
 }
@@ -241,8 +257,10 @@ std::u16string Upper(const std::u16string& s) {
 struct Texts {
     std::u16string ascii16 = AsciiHeavy();
     std::u16string cjk16 = MixedCjk();
+    std::u16string cyrillic16 = MixedCyrillic();
     std::string ascii8 = ToUtf8(ascii16);
     std::string cjk8 = ToUtf8(cjk16);
+    std::string cyrillic8 = ToUtf8(cyrillic16);
     std::string cp1252 = ToEncoding("windows-1252", ascii16);
     std::string sjis = ToEncoding("SJIS", cjk16);
 };
@@ -257,7 +275,9 @@ const bool registered = [] {
         const char* name;
         const std::u16string* wide;
         const std::string* narrow;
-    } utf[] = {{"ascii", &t.ascii16, &t.ascii8}, {"cjk", &t.cjk16, &t.cjk8}};
+    } utf[] = {{"ascii", &t.ascii16, &t.ascii8},
+               {"cjk", &t.cjk16, &t.cjk8},
+               {"cyrillic", &t.cyrillic16, &t.cyrillic8}};
     for (const Utf& u : utf) {
         const std::u16string& w = *u.wide;
         const std::string& n = *u.narrow;

@@ -53,14 +53,38 @@ int32_t Utf8ToUtf16Run(const uint8_t*& s, const uint8_t* e, char16_t*& d, char16
                 // the units past the stop are written again by what follows.
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
-                if (stop != 0) {
-                    const int ascii = __builtin_ctz(static_cast<unsigned>(stop));
-                    s += ascii;
-                    d += ascii;
-                    break;
+                if (stop == 0) {
+                    s += 16;
+                    d += 16;
+                    continue;
                 }
-                s += 16;
-                d += 16;
+                const int ascii = __builtin_ctz(static_cast<unsigned>(stop));
+                s += ascii;
+                d += ascii;
+                // Valid two- and three-byte sequences are decoded here, four bytes read at once, and an
+                // ASCII byte after them goes back to the vector; anything else is for the loop below.
+                while (e - s >= 4 && d < de) {
+                    uint32_t w;
+                    std::memcpy(&w, s, sizeof w);
+                    if ((w & 0xC0C0F0u) == 0x8080E0u) {
+                        const uint32_t unit =
+                            ((w & 0x0Fu) << 12) | ((w & 0x3F00u) >> 2) | ((w >> 16) & 0x3Fu);
+                        if (unit < 0x800 || unit - 0xD800 < 0x800)
+                            break;
+                        *d++ = char16_t(unit);
+                        s += 3;
+                    } else if ((w & 0xC0E0u) == 0x80C0u) {
+                        const uint32_t unit = ((w & 0x1Fu) << 6) | ((w >> 8) & 0x3Fu);
+                        if (unit < 0x80)
+                            break;
+                        *d++ = char16_t(unit);
+                        s += 2;
+                    } else {
+                        break;
+                    }
+                }
+                if (s >= e || *s >= 0x80 || *s == 0x01)
+                    break;
             }
         }
 #endif

@@ -121,6 +121,7 @@ private:
     std::vector<Bucket> buckets_;     // only when some run is long
     std::vector<uint64_t> prefixes_;  // two bits a key's first letters and digits
     std::vector<Spelling> spellings_; // every stored key's spelling, answered without folding it
+    std::vector<uint64_t> starts_;    // a bit for each stored spelling's first four units
     std::vector<char16_t> spelled_;
     size_t size_ = 0;
     uint64_t reciprocal_ = 0; // 2^64 / size_, rounded up

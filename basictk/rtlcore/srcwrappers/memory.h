@@ -2,6 +2,7 @@
 // each a jump through the module's memory operation table, filled by the style chosen at binding.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -88,7 +89,8 @@ void arena_print(btk_arena* arena);
 // Growable arrays: "array" arguments are the address of the caller's element pointer (any type).
 void* xar_alloc(int32_t count, int32_t elem_size, int32_t growth);
 void* memmgr_xar_alloc(btk_memmgr* mgr, int32_t count, int32_t elem_size, int32_t growth);
-void* xar_append(void* array, int32_t n, const void* source);
+// The table's append; xar_append below does the common case itself and calls this for the rest.
+void* xar_append_slot(void* array, int32_t n, const void* source);
 void* xar_extend(void* array, int32_t n);
 void xar_free(void* array);
 void* xar_last(void* array);
@@ -154,3 +156,68 @@ void* btk_sys_realloc(void* block, size_t size);
 void btk_sys_free(void* block);
 size_t btk_sys_size(const void* block);
 btk_sys_allocator* btk_get_sys_allocator();
+
+namespace btk_xar_inline {
+// True while the pooled style fills the append slot: its common append is then done inline.
+extern std::atomic<bool> g_pooled_append;
+
+inline uint32_t load32(const char* at) {
+    uint32_t v;
+    __builtin_memcpy(&v, at, sizeof v);
+    return v;
+}
+
+// One element into a plain pooled block with room left, from a source outside the array (or none):
+// the array's header {count, 'I', growth, element size} sits just before its elements and the block's
+// size word just before the header. Returns the new element, or NULL when the case is not this one.
+inline void* try_append_one(void* array, const void* source) {
+    char* data = array != nullptr ? *static_cast<char**>(array) : nullptr;
+    if (data == nullptr || static_cast<unsigned char>(data[-4]) != 'I') {
+        return nullptr;
+    }
+    const uint32_t count = load32(data - 8);
+    uint16_t elem;
+    __builtin_memcpy(&elem, data - 2, sizeof elem);
+    const uint32_t word = load32(data - 12);
+    // A pool slot (kind byte 's') keeps its size in its pool.
+    if ((word & 0xFF) == 's') {
+        return nullptr;
+    }
+    const uint64_t elem_size = elem;
+    const uint64_t used = count * elem_size;
+    // Unsigned: a negative count fails the limit, NULL and every address outside the used part lie at
+    // or beyond the used bytes from the first element.
+    if (used + elem_size + 8 > (word & 0x7FFFFFF8u) || count >= 1073741824u ||
+        reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) < used) {
+        return nullptr;
+    }
+    const uint32_t next = count + 1;
+    __builtin_memcpy(data - 8, &next, sizeof next);
+    char* at = data + used;
+    if (source != nullptr) {
+        // The source is as long as the array's element, which the compiler cannot see here.
+        asm("" : "+r"(source));
+        switch (elem_size) {
+        case 4:
+            __builtin_memcpy(at, source, 4);
+            break;
+        case 8:
+            __builtin_memcpy(at, source, 8);
+            break;
+        default:
+            __builtin_memcpy(at, source, elem_size);
+            break;
+        }
+    }
+    return at;
+}
+} // namespace btk_xar_inline
+
+inline void* xar_append(void* array, int32_t n, const void* source) {
+    if (n == 1 && btk_xar_inline::g_pooled_append.load(std::memory_order_relaxed)) {
+        if (void* at = btk_xar_inline::try_append_one(array, source)) {
+            return at;
+        }
+    }
+    return xar_append_slot(array, n, source);
+}

@@ -235,7 +235,7 @@ void* xar_alloc(int32_t count, int32_t elem_size, int32_t growth) {
 void* memmgr_xar_alloc(btk_memmgr* mgr, int32_t count, int32_t elem_size, int32_t growth) {
     return g_table.memmgr_xar_alloc.load(std::memory_order_relaxed)(mgr, count, elem_size, growth);
 }
-void* xar_append(void* array, int32_t n, const void* source) {
+void* xar_append_slot(void* array, int32_t n, const void* source) {
     return g_table.xar_append.load(std::memory_order_relaxed)(array, n, source);
 }
 void* xar_extend(void* array, int32_t n) {

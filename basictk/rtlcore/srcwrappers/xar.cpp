@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+namespace btk_xar_inline {
+constinit std::atomic<bool> g_pooled_append{false};
+} // namespace btk_xar_inline
+
 namespace btk_memtable {
 namespace {
 
@@ -303,24 +307,9 @@ template <bool Slim> [[gnu::noinline]] void* general_append(void* array, int32_t
 // already zero.
 template <bool Slim> void* x_append(void* array, int32_t n, const void* source) {
     if constexpr (!Slim) {
-        char* data = array != nullptr ? static_cast<char*>(value(array)) : nullptr;
-        // The marker first: only an array's block has a size word to read.
-        if (n == 1 && data != nullptr && header(data)->marker == kMarker) {
-            XarHeader* h = header(data);
-            // Unsigned: a negative count fails the limit, NULL and every address outside the used part
-            // lie at or beyond the used bytes from the first element.
-            const uint32_t count = static_cast<uint32_t>(h->count);
-            const uint64_t elem_size = h->elem_size;
-            const uint64_t used = count * elem_size;
-            const int32_t usable = pooled_plain_size(h);
-            if (usable >= 0 && used + elem_size + sizeof(XarHeader) <= static_cast<uint64_t>(usable) &&
-                count < kMaxExtendCount &&
-                reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(data) >= used) {
-                h->count = static_cast<int32_t>(count + 1);
-                char* at = data + used;
-                return source != nullptr ? copy_elements(at, static_cast<const char*>(source),
-                                                         static_cast<size_t>(elem_size))
-                                         : at;
+        if (n == 1) {
+            if (void* at = btk_xar_inline::try_append_one(array, source)) {
+                return at;
             }
         }
     }
@@ -782,6 +771,7 @@ void fill_arrays(bool slim) {
         BTK_XAR_FILL(false);
     }
 #undef BTK_XAR_FILL
+    btk_xar_inline::g_pooled_append.store(!slim, std::memory_order_release);
 }
 
 } // namespace btk_memtable

@@ -151,6 +151,54 @@ TEST(Xar, AppendOfOneElementFromEverySource) {
     AppendOneOfEverySource("plain blocks");
 }
 
+// The inline one-element append against making room with xar_extend and copying, on twin arrays filled
+// alike: every source, room or none, plain block or small-block slot, must leave both arrays alike.
+TEST(Xar, InlineAppendMatchesExtendAndCopy) {
+    struct Case {
+        int32_t elem_size;
+        int32_t growth;
+        bool small_blocks;
+    };
+    const Case cases[] = {{4, 8, false},  {8, 1, false}, {1, 3, false}, {2, 200, false},
+                          {12, 8, false}, {4, 8, true},  {8, 2, true},  {3, 8, true}};
+    for (const Case& c : cases) {
+        if (c.small_blocks && slim()) {
+            continue;
+        }
+        memmgr_small_blocks(c.small_blocks ? 1 : 0, nullptr);
+        const size_t size = static_cast<size_t>(c.elem_size);
+        char* appended = static_cast<char*>(xar_alloc(0, c.elem_size, c.growth));
+        char* extended = static_cast<char*>(xar_alloc(0, c.elem_size, c.growth));
+        for (int32_t i = 0; i < 300; ++i) {
+            SCOPED_TRACE(testing::Message() << "element size " << c.elem_size << ", growth " << c.growth
+                                            << (c.small_blocks ? ", small blocks" : "") << ", append " << i);
+            std::vector<char> item(size, static_cast<char>(i * 7 + 1));
+            // Now and then NULL, or the array's own first element.
+            const int kind = i % 5 == 3 ? 1 : (i % 7 == 5 && i > 0 ? 2 : 0);
+            const char* source_a = kind == 1 ? nullptr : kind == 2 ? appended : item.data();
+            const char* source_e = kind == 1 ? nullptr : kind == 2 ? extended : item.data();
+            const std::vector<char> expected = source_e != nullptr
+                                                   ? std::vector<char>(source_e, source_e + size)
+                                                   : std::vector<char>(size, 0);
+            testing::internal::CaptureStdout();
+            char* at = static_cast<char*>(xar_append(&appended, 1, source_a));
+            testing::internal::GetCapturedStdout();
+            char* room = static_cast<char*>(xar_extend(&extended, 1));
+            ASSERT_NE(room, nullptr);
+            std::memcpy(room, expected.data(), size);
+            ASSERT_EQ(at - appended, room - extended);
+            ASSERT_EQ(xar_count(&appended), xar_count(&extended));
+            ASSERT_EQ(xar_reserved_size(&appended), xar_reserved_size(&extended));
+            const size_t bytes = static_cast<size_t>(xar_reserved_size(&extended)) * size;
+            ASSERT_EQ(std::memcmp(appended, extended, bytes), 0);
+            ASSERT_EQ(xar_check(&appended), 0);
+        }
+        xar_free(&appended);
+        xar_free(&extended);
+        memmgr_small_blocks(0, nullptr);
+    }
+}
+
 // Arrays in small-block slots: the slot's header is no size word, so an append must ask the slot's
 // pool for its capacity, fill it where it stands and move only beyond it, leaving the next slot alone.
 TEST(Xar, AppendInSmallBlockSlotsStaysWithinTheSlot) {

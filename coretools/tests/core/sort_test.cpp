@@ -418,6 +418,49 @@ TEST(KeyedHash, FindAddRemoveByKeyKind) {
     }
 }
 
+// Integer finds take a loop of their own: they must give the entry that the general search of a
+// find-or-add gives, the first of equal keys, for bucket counts below, at and above the hash's 256
+// values and with the whole entry or the value returned.
+TEST(KeyedHash, IntegerFindsAgreeWithFindOrAdd) {
+    struct Case {
+        int32_t bucket_count;
+        int32_t whole_entry;
+    };
+    const Case cases[] = {{1, 0}, {7, 1}, {251, 0}, {256, 1}, {300, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bucket_count);
+        std::vector<keyed_hash_bucket> buckets(static_cast<size_t>(c.bucket_count));
+        keyed_hash_table table{.bucket_count = c.bucket_count,
+                               .key_size = 4,
+                               .entry_size = 12,
+                               .buckets = buckets.data(),
+                               .return_whole_entry = c.whole_entry};
+        std::set<int32_t> stored;
+        for (int32_t i = 0; i < 600; ++i) {
+            const int32_t key = (i % 500) * 7919 - 100000; // the last hundred a second time
+            keyed_hash_access(&table, &key, KEYED_HASH_INT, 0, KEYED_HASH_ADD);
+            stored.insert(key);
+        }
+        for (int32_t i = -3; i < 520; ++i) {
+            const int32_t key = i * 7919 - 100000;
+            void* found = keyed_hash_access(&table, &key, KEYED_HASH_INT, 0, KEYED_HASH_FIND);
+            if (stored.count(key) == 0) {
+                EXPECT_EQ(found, nullptr) << key;
+                continue;
+            }
+            ASSERT_NE(found, nullptr) << key;
+            EXPECT_EQ(found, keyed_hash_access(&table, &key, KEYED_HASH_INT, 0, KEYED_HASH_FIND_OR_ADD))
+                << key;
+            int32_t held = 0;
+            std::memcpy(&held, static_cast<char*>(found) - (c.whole_entry != 0 ? 0 : 4), sizeof held);
+            EXPECT_EQ(held, key);
+        }
+        for (keyed_hash_bucket& b : buckets) {
+            xar_free(&b.entries);
+        }
+    }
+}
+
 TEST(KeyedHash, ShortStringsGoToBucketZeroAndAddDoesNotLook) {
     keyed_hash_bucket buckets[5] = {};
     keyed_hash_table table{

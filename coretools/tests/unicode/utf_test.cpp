@@ -55,39 +55,46 @@ TEST(Utf8ToWide, RejectsInvalidSequences) {
     }
 }
 
-// Long texts go through the vector loop and the in-place three-byte decoder: each sequence, placed
-// at every offset around a 16-byte block, converts as the character-by-character decoder reads it.
+// Long texts go through the vector loop and the in-place two- and three-byte decoders: each sequence,
+// placed at every offset around a 16-byte block, alone or within a run of other sequences, converts as
+// the character-by-character decoder reads it.
 TEST(Utf8ToWide, LongTextsAgreeWithTheCharacterDecoder) {
-    const char* sequences[] = {"\xE0\xA0\x80", "\xE0\x9F\xBF", "\xED\x9F\xBF",
-                               "\xED\xA0\x80", "\xEF\xBF\xBF", "\xE1\x80",
-                               "\xE1\x41\x80", "\xC3\xA9",     "\xF0\x9F\x98\x80"};
+    const char* sequences[] = {"\xE0\xA0\x80",     "\xE0\x9F\xBF", "\xED\x9F\xBF", "\xED\xA0\x80",
+                               "\xEF\xBF\xBF",     "\xE1\x80",     "\xE1\x41\x80", "\xC3\xA9",
+                               "\xF0\x9F\x98\x80", "\xC2\x80",     "\xDF\xBF",     "\xC1\xBF",
+                               "\xC0\x80",         "\xC3",         "\xD0\xC0",     "\xBF"};
     for (const char* sequence : sequences) {
         for (int offset = 0; offset < 34; ++offset) {
-            const std::string text = std::string(size_t(offset), 'a') + sequence + std::string(20, 'b');
-            std::u16string expected;
-            int32_t expected_status = BTK_E_OK;
-            for (size_t at = 0; at < text.size();) {
-                uint32_t cp = 0;
-                const int32_t used = btk_utf8_to_cp(&cp, text.c_str() + at, int32_t(text.size() - at));
-                if (used <= 0) {
-                    expected_status = BTK_E_INVALID_CHAR_SEQUENCE;
-                    break;
+            for (bool in_run : {false, true}) {
+                const std::string run = in_run
+                                            ? std::string("\xE3\x81\x82") + sequence + "\xD0\x96" + sequence
+                                            : std::string(sequence);
+                const std::string text = std::string(size_t(offset), 'a') + run + std::string(20, 'b');
+                std::u16string expected;
+                int32_t expected_status = BTK_E_OK;
+                for (size_t at = 0; at < text.size();) {
+                    uint32_t cp = 0;
+                    const int32_t used = btk_utf8_to_cp(&cp, text.c_str() + at, int32_t(text.size() - at));
+                    if (used <= 0) {
+                        expected_status = BTK_E_INVALID_CHAR_SEQUENCE;
+                        break;
+                    }
+                    if (cp >= 0x10000) {
+                        expected += char16_t(0xD800 + ((cp - 0x10000) >> 10));
+                        expected += char16_t(0xDC00 + (cp & 0x3FF));
+                    } else {
+                        expected += char16_t(cp);
+                    }
+                    at += size_t(used);
                 }
-                if (cp >= 0x10000) {
-                    expected += char16_t(0xD800 + ((cp - 0x10000) >> 10));
-                    expected += char16_t(0xDC00 + (cp & 0x3FF));
-                } else {
-                    expected += char16_t(cp);
-                }
-                at += size_t(used);
+                std::u16string out(text.size() + 1, u'\0');
+                int32_t len = -1;
+                EXPECT_EQ(expected_status,
+                          btkStrMultibyteToWideLow(out.data(), int32_t(out.size()), &len, text.c_str(), -1))
+                    << offset << (in_run ? " in a run" : "");
+                EXPECT_EQ(expected, out.substr(0, size_t(len))) << offset << (in_run ? " in a run" : "");
+                EXPECT_EQ(u'\0', out[size_t(len)]) << offset;
             }
-            std::u16string out(text.size() + 1, u'\0');
-            int32_t len = -1;
-            EXPECT_EQ(expected_status,
-                      btkStrMultibyteToWideLow(out.data(), int32_t(out.size()), &len, text.c_str(), -1))
-                << offset;
-            EXPECT_EQ(expected, out.substr(0, size_t(len))) << offset;
-            EXPECT_EQ(u'\0', out[size_t(len)]) << offset;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/db/detail/store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -136,8 +137,7 @@ uint32_t NewIndex() {
 DBKey* FindSubkeyHashed(DBKey* parent, const char* name, size_t n, uint32_t hash) {
     if (parent->subkey_count < kIndexedSubkeys) {
         for (int i = 0; i < parent->subkey_count; ++i) {
-            const char* candidate = parent->subkeys[i].name;
-            if (std::strncmp(candidate, name, n) == 0 && candidate[n] == 0) {
+            if (NameIs(parent->subkeys[i].name, name, n)) {
                 return &parent->subkeys[i];
             }
         }
@@ -161,6 +161,7 @@ DBKey* FindSubkeyHashed(DBKey* parent, const char* name, size_t n, uint32_t hash
 } // namespace
 
 void db_drop_name_index(DBKey* key) {
+    ++db_path_changes;
     if (key->name_index != 0) {
         NameIndexes& all = Indexes();
         delete all.indexes[key->name_index];
@@ -174,6 +175,7 @@ namespace {
 
 // Takes a subkey just appended at position into the parent's index, when it has one.
 void IndexAdded(DBKey* parent, int position) {
+    ++db_path_changes;
     DBNameIndex* index = IndexOf(parent);
     if (index == nullptr) {
         return;
@@ -457,11 +459,100 @@ DBHandle db_add_key(const char* path, const char* name, int32_t keyclass) {
     return key;
 }
 
+constinit uint32_t db_path_changes = 0;
+
+namespace {
+
+// Paths found before, by the text of the whole path, while no key was added, moved, renamed or
+// released since: one hash of the path and one comparison answer a lookup that walks no levels. An
+// entry of an earlier count of changes is as good as empty; the table is emptied, and grown up to a
+// limit, once half of it was filled since it was last emptied.
+struct PathMemo {
+    uint64_t hash;
+    uint32_t changes;
+    DBHandle handle; // DB_NULL_HANDLE: empty
+    uint32_t at;     // the path's text in PathMemos::text
+    uint32_t length;
+};
+struct PathMemos {
+    std::vector<PathMemo> slots;
+    std::vector<char> text;
+    size_t inserted = 0;
+};
+constexpr size_t kFirstPathMemos = 1024;
+constexpr size_t kMostPathMemos = size_t{1} << 16;
+
+PathMemos& Memos() {
+    static PathMemos memos;
+    return memos;
+}
+
+bool MemoLive(const PathMemo& m) {
+    return m.handle != DB_NULL_HANDLE && m.changes == db_path_changes;
+}
+
+void ResetMemos(PathMemos& m, size_t size) {
+    m.slots.assign(size, PathMemo{0, 0, DB_NULL_HANDLE, 0, 0});
+    m.text.clear();
+    m.inserted = 0;
+}
+
+uint64_t PathHash(const char* path, size_t n) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, path + i, sizeof word);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, path + i, n - i);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
+DBHandle WalkPath(const char* path);
+
+} // namespace
+
 DBHandle db_key_by_name(const char* path) {
     if (path == nullptr || path[0] == 0) {
         _ui_msg_error(4, "DB: db_key_by_name - No path given");
         return DB_NULL_HANDLE;
     }
+    const size_t n = std::strlen(path);
+    PathMemos& memos = Memos();
+    if (memos.slots.empty()) {
+        ResetMemos(memos, kFirstPathMemos);
+    }
+    const uint64_t hash = PathHash(path, n);
+    const size_t mask = memos.slots.size() - 1;
+    size_t at = hash & mask;
+    for (; MemoLive(memos.slots[at]); at = (at + 1) & mask) {
+        const PathMemo& m = memos.slots[at];
+        if (m.hash == hash && m.length == n && std::memcmp(memos.text.data() + m.at, path, n) == 0) {
+            return m.handle;
+        }
+    }
+    const DBHandle found = WalkPath(path);
+    if (found == DB_NULL_HANDLE || n > 0xFFFF) {
+        return found;
+    }
+    if ((memos.inserted + 1) * 2 > memos.slots.size()) {
+        ResetMemos(memos, std::min(memos.slots.size() * 2, kMostPathMemos));
+        at = hash & (memos.slots.size() - 1);
+    }
+    memos.slots[at] = PathMemo{hash, db_path_changes, found, static_cast<uint32_t>(memos.text.size()),
+                               static_cast<uint32_t>(n)};
+    memos.text.insert(memos.text.end(), path, path + n);
+    ++memos.inserted;
+    return found;
+}
+
+namespace {
+
+DBHandle WalkPath(const char* path) {
     DBKey* current = db_decode_key(db_store().root.handle, nullptr);
     if (current == nullptr) {
         ReportNotKey("db_key_by_name", "handle of given path", db_store().root.handle);
@@ -497,8 +588,6 @@ DBHandle db_key_by_name(const char* path) {
     }
     return current->handle;
 }
-
-namespace {
 
 // The first subkey of that name; op names the caller in messages.
 DBKey* FindSubkey(DBHandle handle, const char* name, const char* op) {

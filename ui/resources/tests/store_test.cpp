@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -161,6 +162,66 @@ TEST_F(Store, PathsResolveDotsAndReportMissingComponents) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("DB: db_key_by_name - No such path </UI/NOPE/X>"),
               std::string::npos);
     EXPECT_STREQ(db_key_path(kernel), "/UI/UI_KERNEL");
+}
+
+// A path looked up again is answered from the paths found before: after every change to the keys the
+// answer must still be that of a walk level by level, twice in a row.
+TEST_F(Store, RepeatedPathsFollowEveryChangeToTheKeys) {
+    auto walk = [](const std::string& path) {
+        DBHandle at = 0;
+        size_t from = 0;
+        while (from < path.size()) {
+            const size_t end = std::min(path.find('/', from), path.size());
+            if (end > from) {
+                at = db_subkey_by_name(at, path.substr(from, end - from).c_str());
+                if (at == DB_NULL_HANDLE) {
+                    return at;
+                }
+            }
+            from = end + 1;
+        }
+        return at;
+    };
+    auto build = [] {
+        Key("/", "UI");
+        Key("/UI", "A");
+        Key("/UI", "B");
+        Key("/UI/A", "X");
+        Key("/UI/B", "X");
+    };
+    build();
+    const std::function<void()> changes[] = {
+        [] {},
+        [] { Key("/UI/A", "X"); },                                              // a second X: the first stays
+        [] { db_rename_key_name(db_key_by_name("/UI/A/X"), "Y"); },             // the second X is now found
+        [] { Key("/UI/A", "X"); },                                              // and a third after it
+        [] { db_move_key_by_index(db_key_by_name("/UI/A"), DB_BEFORE, 0, 2); }, // the third first
+        [] { db_del_key(db_key_by_name("/UI/B/X")); },                          // gone
+        [] { Key("/UI/B", "X"); },                                              // a new key of the old name
+        [] {
+            Key("/UI", "C");
+            Key("/UI/C", "X");
+        }, // missing paths appear
+        [build] {
+            db_terminate();
+            db_initialize(29);
+            build();
+        },
+    };
+    const char* paths[] = {"/UI/A/X", "/UI/A/Y", "/UI/B/X", "/UI/C", "/UI/C/X", "UI//B/X/", "/UI/A"};
+    int step = 0;
+    for (const std::function<void()>& change : changes) {
+        ::testing::internal::CaptureStderr();
+        change();
+        for (int round = 0; round < 2; ++round) {
+            for (const char* path : paths) {
+                const DBHandle expected = walk(path);
+                EXPECT_EQ(db_key_by_name(path), expected) << path << " after change " << step;
+            }
+        }
+        ::testing::internal::GetCapturedStderr();
+        ++step;
+    }
 }
 
 TEST_F(Store, RefusesBadNames) {

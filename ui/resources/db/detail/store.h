@@ -158,8 +158,11 @@ inline void db_note_name_write(int name) {
         ++db_structure_changes;
     }
 }
+// Changes that can make a path name another key or none (keys added, moved, renamed or released).
+extern uint32_t db_path_changes;
 inline void db_note_structure_change() {
     ++db_structure_changes;
+    ++db_path_changes;
 }
 // A write through a value handle, counted under the value's name.
 void db_note_value_write(DBHandle value);
