@@ -592,3 +592,49 @@ TEST_F(Lists, ScrollBarPositionsPlaceTheBarsAroundTheItems) {
 }
 
 } // namespace
+
+namespace {
+
+// Items given to a List whose dialog is already up show as they would have at creation: the same
+// pixels, the same scroll range.
+TEST_F(Lists, ItemsGivenAfterTheDialogIsUpShowAsIfGivenAtCreation) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> names;
+        std::vector<const char16_t*> labels;
+        const char* resources;
+    };
+    const Case cases[] = {
+        {"names alone", {"a", "b"}, {}, "(l.Names \"a\" \"b\")"},
+        {"names and labels", {"x", "y", "z"}, {u"Alpha", u"Beta", u"Gamma"},
+         "(l.Names \"x\" \"y\" \"z\") (l.Labels \"Alpha\" \"Beta\" \"Gamma\")"},
+        {"more items than rows", {"1", "2", "3", "4", "5", "6"}, {u"one", u"two", u"three", u"four", u"five", u"six"},
+         "(l.Names \"1\" \"2\" \"3\" \"4\" \"5\" \"6\") (l.Labels \"one\" \"two\" \"three\" \"four\" \"five\" \"six\")"},
+    };
+    const std::string fixed = "(l.Columns 10) (l.VisibleRows 3) (l.ScrollBarsWhenNeeded False) ";
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(fixed + c.resources), 0) << c.what;
+        ui_testing::run_until_idle();
+        const plat::win::test::Image made = ui_testing::snapshot(L());
+        const int range = Int(list::k_ListVScrollMax);
+        Destroy();
+
+        ASSERT_EQ(Create(fixed), 0) << c.what;
+        ui_testing::run_until_idle();
+        const int n = int(c.names.size());
+        if (c.labels.empty()) {
+            ASSERT_EQ(ui_modify(device.c_str(), "l", a::kNames, n, c.names.data(), 0), 0) << c.what;
+        } else {
+            ASSERT_EQ(ui_modify(device.c_str(), "l", a::kNames, n, c.names.data(), a::kLabels, n, c.labels.data(), 0),
+                      0)
+                << c.what;
+        }
+        ui_testing::run_until_idle();
+        EXPECT_GT(Int(list::k_ListCellHeight), 0) << c.what;
+        EXPECT_EQ(Int(list::k_ListVScrollMax), range) << c.what;
+        EXPECT_TRUE(ui_testing::snapshot(L()) == made) << c.what << ": the late items are not drawn as made ones";
+        Destroy();
+    }
+}
+
+} // namespace
