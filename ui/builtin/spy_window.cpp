@@ -244,10 +244,8 @@ DBHandle Hotkey() {
 int AddHotkey(dui_spy_selection* record) {
     if (open_count == 0) {
         // The desktop is no component of its own device hash: its key takes the operation.
-        const int added = _ui_krn_do_operation_v(_ui_krn_get_desktop(), UI_ADD_COMPONENT_OP,
-                                                 spy_window::kHotkey, "PushButton", 0);
-        if (added == -1 || ui_modify(spy_window::kDesktop, spy_window::kHotkey, a::kAcceleratorCode,
-                                     spy_window::kHotkeyCode, a::kVisible, 0, 0) != 0) {
+        if (_ui_krn_do_operation_v(_ui_krn_get_desktop(), UI_ADD_COMPONENT_OP, spy_window::kHotkey, "PushButton",
+                                   a::kAcceleratorCode, spy_window::kHotkeyCode, a::kVisible, 0, 0) == -1) {
             return -1;
         }
     }
