@@ -561,23 +561,21 @@ int Inquire(DBHandle bar, int attribute, void* value, int* count) {
     return 0;
 }
 
-// The attribute pairs of an operation's list: id, value, and a count after an array value.
+// The attribute pairs of an operation's list as the kernel reads them: an array value is its count
+// and then the array, an integer (Int32, Int1, Int8, Int16: type codes 1, 6, 7, 8) one int, any other
+// value one word.
 std::vector<intptr_t> Pairs(ui_krn_args* list) {
     std::vector<intptr_t> pairs;
     for (int id = list->next_int(); id != 0; id = list->next_int()) {
         pairs.push_back(id);
-        pairs.push_back(list->next_word());
-        switch (_ui_attr_data_type(id)) {
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 13:
+        const int type = _ui_attr_data_type(id);
+        if ((type & DB_KIND_ARRAY) != 0) {
             pairs.push_back(list->next_int());
-            break;
-        default:
-            break;
+            pairs.push_back(list->next_word());
+        } else if (type == 1 || (type >= 6 && type <= 8)) {
+            pairs.push_back(list->next_int());
+        } else {
+            pairs.push_back(list->next_word());
         }
     }
     pairs.push_back(0);
