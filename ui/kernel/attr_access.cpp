@@ -733,6 +733,27 @@ int _ui_krn_class_inquire(DBHandle component, ...) {
     return _ui_krn_class_vinquire(component, words.data());
 }
 
+std::vector<intptr_t> ui_krn_attr_list_words(ui_krn_args* list) {
+    std::vector<intptr_t> words;
+    for (int id = list->next_int(); id != 0; id = list->next_int()) {
+        words.push_back(id);
+        const int type = DataType(id);
+        if (type == 0) {
+            // An id without attribute: _ui_krn_res_vmodify reports it.
+            words.push_back(list->next_word());
+            continue;
+        }
+        int count = 0;
+        const intptr_t value = ui_krn_take_value(type, list, &count);
+        if (IsArray(type)) {
+            words.push_back(count);
+        }
+        words.push_back(value);
+    }
+    words.push_back(0);
+    return words;
+}
+
 int _ui_krn_res_vmodify(DBHandle component, const intptr_t* list) {
     ui_krn_args args(list);
     int status = 0;

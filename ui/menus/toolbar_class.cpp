@@ -561,27 +561,6 @@ int Inquire(DBHandle bar, int attribute, void* value, int* count) {
     return 0;
 }
 
-// The attribute pairs of an operation's list as the kernel reads them: an array value is its count
-// and then the array, an integer (Int32, Int1, Int8, Int16: type codes 1, 6, 7, 8) one int, any other
-// value one word.
-std::vector<intptr_t> Pairs(ui_krn_args* list) {
-    std::vector<intptr_t> pairs;
-    for (int id = list->next_int(); id != 0; id = list->next_int()) {
-        pairs.push_back(id);
-        const int type = _ui_attr_data_type(id);
-        if ((type & DB_KIND_ARRAY) != 0) {
-            pairs.push_back(list->next_int());
-            pairs.push_back(list->next_word());
-        } else if (type == 1 || (type >= 6 && type <= 8)) {
-            pairs.push_back(list->next_int());
-        } else {
-            pairs.push_back(list->next_word());
-        }
-    }
-    pairs.push_back(0);
-    return pairs;
-}
-
 int InsertComponent(DBHandle bar, const char* name, const char* class_name, int where, const char* existing,
                     DBHandle node, ui_krn_args* list) {
     static const char* const kName = "toolbar_vinsert_component";
@@ -590,7 +569,7 @@ int InsertComponent(DBHandle bar, const char* name, const char* class_name, int 
         !Empty(visible) && ChildNamed(bar, visible) == DB_NULL_HANDLE) {
         remembered = name;
     }
-    const std::vector<intptr_t> pairs = Pairs(list);
+    const std::vector<intptr_t> pairs = ui_krn_attr_list_words(list);
     const int class_id = _ui_krn_class_id_by_name(uintptr_t(class_name));
     DBHandle item = DB_NULL_HANDLE;
     if (class_id >= 0 && _ui_krn_class_accepts_child(UI_CLASS_TOOL_BAR, class_id) == 1) {
