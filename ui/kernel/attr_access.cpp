@@ -33,7 +33,7 @@ bool IsArray(int data_type) {
     return (data_type & DB_KIND_ARRAY) != 0;
 }
 
-// The DB type code of an id that the table knows, 0 for none.
+// The storage kind of an id that the table knows (1 Int32 ... 0x101 IntArray), 0 for none.
 int DataType(int id) {
     int type = 0;
     return _ui_krn_attr_data_type(id, &type) == 0 ? type : 0;
