@@ -3,6 +3,8 @@
 // where it opens, what closes it, and the keys and mnemonics that move its highlight.
 #include "ui/testing/fixture.h"
 
+#include "ui/menus/tests/attribute_list_kinds.h"
+
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/keyboard/keyboard.h"
@@ -42,7 +44,6 @@ enum : int {
     kMenuPointerTrackOp = 2023,
     kMenuPopupOp = 2024,
     kMenuCloseOp = 2025,
-    kAddComponentOp = 2053,
     kMoveComponentOp = 2086,
     kSetComponentAnchorPosOp = 2158,
     kPopupMenuAllowedOp = 2172,
@@ -225,31 +226,9 @@ TEST_F(MenuPanes, InsertItemsKeepTheirOrderAndAnInvalidWhereInsertsNothing) {
 // An added item takes every pair of its attribute list, each read by the kind of its value.
 TEST_F(MenuPanes, AnAddedItemTakesItsAttributeListWhateverTheKinds) {
     Create(kThree, kThreeLabels);
-    const char* symbols[] = {"a", "b"};
-    ASSERT_EQ(ui_do_operation(device.c_str(), "ctx", kAddComponentOp, "more", "PushButton", uiattr::kLeftOffset, 8,
-                              uiattr::kVisible, 0, uiattr::kButtonStyle, 4, uiattr::kSymbolNames, 2, symbols,
-                              uiattr::kAcceleratorCode, 0x3460046, uiattr::kLabel, u"More", 0),
-              0);
+    ASSERT_EQ(attribute_list_kinds::Add(device.c_str(), "ctx", "more"), 0);
     ASSERT_NE(C("more"), DB_NULL_HANDLE);
-    struct Case {
-        const char* what;
-        int attribute;
-        int32_t expected;
-    };
-    const Case cases[] = {
-        {"Int16", uiattr::kLeftOffset, 8},
-        {"Int1", uiattr::kVisible, 0},
-        {"Int8", uiattr::kButtonStyle, 4},
-        {"Int32 after an array", uiattr::kAcceleratorCode, 0x3460046},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Int("more", c.attribute), c.expected) << c.what;
-    }
-    char** names = nullptr;
-    ASSERT_EQ(_ui_attr_retrieve(C("more"), uiattr::kSymbolNames, &names), 2) << "an array with its count";
-    EXPECT_STREQ(names[1], "b");
-    const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(C("more"), uiattr::kLabel));
-    EXPECT_EQ(std::u16string(label != nullptr ? label : u""), u"More") << "the last pair, a wide text";
+    attribute_list_kinds::ExpectEveryPair(C("more"));
 }
 
 TEST_F(MenuPanes, AddItemRefusesAClassThatIsNotRegistered) {

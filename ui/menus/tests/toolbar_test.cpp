@@ -2,6 +2,8 @@
 // refusals, ItemVisible, inquiry, the single line against the dialog's width and the looks.
 #include "ui/testing/fixture.h"
 
+#include "ui/menus/tests/attribute_list_kinds.h"
+
 #include "ui/menus/tests/reported.h"
 
 #include "platform/win/input.h"
@@ -35,7 +37,6 @@ namespace win = plat::win;
 using Names = std::vector<std::string>;
 
 enum : int {
-    kAddComponentOp = 2053,
     kInsertComponentOp = 2054,
     kDeleteComponentOp = 2085,
     kMoveComponentOp = 2086,
@@ -269,32 +270,9 @@ TEST_F(ToolBars, InsertPutsTheNewItemBeforeOrAfterItsNeighbour) {
 // An added item takes every pair of its attribute list, each read by the kind of its value.
 TEST_F(ToolBars, AnAddedItemTakesItsAttributeListWhateverTheKinds) {
     Create("");
-    const char* symbols[] = {"a", "b"};
-    ASSERT_EQ(ui_do_operation(device.c_str(), "tb", kAddComponentOp, "four", "PushButton", uiattr::kLeftOffset, 8,
-                              uiattr::kVisible, 0, uiattr::kButtonStyle, 4, uiattr::kSymbolNames, 2, symbols,
-                              uiattr::kAcceleratorCode, 0x3460046, uiattr::kLabel, u"Four", 0),
-              0);
-    const DBHandle four = C("four");
-    ASSERT_NE(four, DB_NULL_HANDLE);
-    struct Case {
-        const char* what;
-        int attribute;
-        int32_t expected;
-    };
-    const Case cases[] = {
-        {"Int16", uiattr::kLeftOffset, 8},
-        {"Int1", uiattr::kVisible, 0},
-        {"Int8", uiattr::kButtonStyle, 4},
-        {"Int32 after an array", uiattr::kAcceleratorCode, 0x3460046},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Int(four, c.attribute), c.expected) << c.what;
-    }
-    char** names = nullptr;
-    ASSERT_EQ(_ui_attr_retrieve(four, uiattr::kSymbolNames, &names), 2) << "an array with its count";
-    EXPECT_STREQ(names[1], "b");
-    const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(four, uiattr::kLabel));
-    EXPECT_EQ(std::u16string(label != nullptr ? label : u""), u"Four") << "the last pair, a wide text";
+    ASSERT_EQ(attribute_list_kinds::Add(device.c_str(), "tb", "four"), 0);
+    ASSERT_NE(C("four"), DB_NULL_HANDLE);
+    attribute_list_kinds::ExpectEveryPair(C("four"));
 }
 
 TEST_F(ToolBars, BackgroundColorAnswersTheColourAsSet) {
