@@ -140,12 +140,10 @@ bool Build(const char* device) {
         ui_do_operation(device, device, kAddComponentOp, "buttons", "ToolBar", a::kAttachLeft, 0,
                         a::kAttachTop, 0, a::kAttachRight, 1, a::kAttachBottom, 0, a::kLeftOffset, 2,
                         a::k_GridRow, 2, a::k_GridCol, 0, a::k_GridVertResize, 0, 0) == 0;
-    // The tool bar's add takes an attribute list, but reads the value of a small integer attribute as
-    // two words: the buttons get their values in a modify of their own.
     for (const Button& b : kButtons) {
-        built = built && ui_do_operation(device, "buttons", kAddComponentOp, b.component, "PushButton", 0) == 0 &&
-                ui_modify(device, b.component, a::kLeftOffset, 8, a::kVisible, 0, a::kLabel,
-                          Text(b.label_id, b.label), a::kFontClass, 3, 0) == 0 &&
+        built = built &&
+                ui_do_operation(device, "buttons", kAddComponentOp, b.component, "PushButton", a::kLeftOffset, 8,
+                                a::kVisible, 0, a::kLabel, Text(b.label_id, b.label), a::kFontClass, 3, 0) == 0 &&
                 ui_set_action(device, b.component, UI_FOCUSIN_ACTION, DefaultFollowsFocus, nullptr, nullptr) == 0;
     }
     // The dialog takes a default button it holds; the focus goes to a shown button, so every call

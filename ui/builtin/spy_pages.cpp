@@ -173,7 +173,6 @@ void _dui_spy_color_page(const char* spy) {
     ui_modify(spy, "color_colors", a::kNames, count, n.data(), a::kLabels, count, l.data(),
               a::kItemForegroundColors, count, foregrounds.data(), a::kItemBackgroundColors, count,
               backgrounds.data(), a::kGroupItems, 4, groups, 0);
-    _dui_spy_relayout_list(spy, "color_colors");
 }
 
 void _dui_spy_image_page(const char* spy, DBHandle image) {

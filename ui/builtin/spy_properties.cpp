@@ -199,7 +199,6 @@ void SetItems(const char* spy, const char* list, const std::vector<Item>& items,
                   a::kItemBackgroundColors, n, backgrounds.data(), 0);
     } else {
         ui_modify(spy, list, a::kNames, n, names.data(), a::kLabels, n, labels.data(), 0);
-        _dui_spy_relayout_list(spy, list);
     }
 }
 
@@ -272,13 +271,6 @@ std::vector<Item> Actions(const char* spy, DBHandle key) {
 }
 
 } // namespace
-
-void _dui_spy_relayout_list(const char* spy, const char* list) {
-    const DBHandle key = _ui_mgr_find_component(spy, list);
-    if (key != DB_NULL_HANDLE && _ui_krn_is_managed(key) == 1 && _ui_krn_unmanage(key) == 1) {
-        (void)_ui_krn_manage(key);
-    }
-}
 
 std::string _dui_spy_function_name(const void* function) {
     if (function == nullptr) {
@@ -414,7 +406,6 @@ void _dui_spy_properties(const char* spy, DBHandle component, const char* item) 
     SetItems(spy, "attributes", items, true);
     const char* groups[] = {first.c_str(), first_private.c_str()};
     ui_modify(spy, "attributes", a::kGroupItems, 2, groups, 0);
-    _dui_spy_relayout_list(spy, "attributes");
 
     const bool picked = valid && item != nullptr;
     if (picked) {

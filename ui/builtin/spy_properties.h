@@ -14,10 +14,6 @@ void _dui_spy_properties(const char* spy, DBHandle component, const char* item);
 // Fills whichever view is showing.
 void _dui_spy_refresh_view(const char* spy, DBHandle component, const char* item);
 
-// A managed List does not lay out items given to it later until it is managed again: the spy's lists
-// are managed again after each fill.
-void _dui_spy_relayout_list(const char* spy, const char* list);
-
 // The name of the function at the address from the process's symbols, empty when unknown.
 std::string _dui_spy_function_name(const void* function);
 

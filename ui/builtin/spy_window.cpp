@@ -169,7 +169,8 @@ const char* const kResourceText =
     " (popup_menu.ButtonStyle 4) (style.ButtonStyle 4)"
     " (icon.DrawingWidth 40) (icon.DrawingHeight 40) (cursor.DrawingWidth 40) (cursor.DrawingHeight 40)"
     " (visible.Label \"Visible\") (mapped.Label \"Mapped\") (resizable.Label \"Resizeable\")"
-    " (class.Label \"-\") (screen_rect.Label \"-\") (rect.Label \"-\") (size.Label \"-\") (style.Label \"-\")"
+    " (class.Resizeable True) (screen_rect.Resizeable True) (rect.Resizeable True) (size.Resizeable True)"
+    " (style.Label \"-\")"
     " (resource.Label \"-\") (prev.Label \"-\") (next.Label \"-\") (child_menu.Label \"-\") "
     "(popup_menu.Label \"-\")"
     " (class.Columns 30) (screen_rect.Columns 30) (rect.Columns 30) (size.Columns 30)"
@@ -243,10 +244,8 @@ DBHandle Hotkey() {
 int AddHotkey(dui_spy_selection* record) {
     if (open_count == 0) {
         // The desktop is no component of its own device hash: its key takes the operation.
-        const int added = _ui_krn_do_operation_v(_ui_krn_get_desktop(), UI_ADD_COMPONENT_OP,
-                                                 spy_window::kHotkey, "PushButton", 0);
-        if (added == -1 || ui_modify(spy_window::kDesktop, spy_window::kHotkey, a::kAcceleratorCode,
-                                     spy_window::kHotkeyCode, a::kVisible, 0, 0) != 0) {
+        if (_ui_krn_do_operation_v(_ui_krn_get_desktop(), UI_ADD_COMPONENT_OP, spy_window::kHotkey, "PushButton",
+                                   a::kAcceleratorCode, spy_window::kHotkeyCode, a::kVisible, 0, 0) == -1) {
             return -1;
         }
     }

@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -564,7 +565,16 @@ int AddComponent(DBHandle desktop, ui_krn_args* arguments) {
         _ui_msg_error(UI_MSG_APPLICATION, "Desktop AddComponent: New component class is NULL");
         return -1;
     }
-    const DBHandle child = _ui_krn_create_component(desktop, name, class_arg, 0);
+    // The attribute list that follows goes to the creation, as for any other parent.
+    DBHandle child = DB_NULL_HANDLE;
+    if (arguments->over_list()) {
+        va_list list;
+        (void)arguments->fork(&list); // the list from its first pair on
+        child = _ui_krn_vcreate_child(desktop, name, class_arg, list);
+        va_end(list);
+    } else {
+        child = _ui_krn_create_component(desktop, name, class_arg, 0);
+    }
     return child != DB_NULL_HANDLE ? 0 : -1;
 }
 

@@ -502,6 +502,27 @@ int Validate(DBHandle label, int attribute, intptr_t value, int count) {
     }
 }
 
+int GetSize(DBHandle label, ui_krn_size* size, ui_krn_size* minimum);
+
+// A managed Resizeable label takes the size of its new content and tells its parent.
+void ResizeToContent(DBHandle label) {
+    if (_ui_krn_is_managed(label) != 1 || Int(label, uiattr::kResizeable) == 0) {
+        return;
+    }
+    ui_krn_size size{0, 0};
+    GetSize(label, &size, nullptr);
+    if (size.width == Int(label, uiattr::k_Width) && size.height == Int(label, uiattr::k_Height)) {
+        return;
+    }
+    for (const int attribute : {uiattr::k_Width, uiattr::k_InitWidth, uiattr::k_MinWidth}) {
+        Set(label, attribute, size.width);
+    }
+    for (const int attribute : {uiattr::k_Height, uiattr::k_InitHeight, uiattr::k_MinHeight}) {
+        Set(label, attribute, size.height);
+    }
+    _ui_krn_child_changed(label);
+}
+
 int PostModify(DBHandle label, int attribute) {
     switch (attribute) {
     case uiattr::kLabel:
@@ -509,6 +530,20 @@ int PostModify(DBHandle label, int attribute) {
         if (const uint32_t letter = ShownMnemonic(label); letter != 0) {
             _ui_krn_set_mnemonic(label, letter);
         }
+        ResizeToContent(label);
+        return 0;
+    case uiattr::kBitmap:
+    case uiattr::kStyleAware:
+    case uiattr::k_TokenStart:
+    case uiattr::k_TokenEnd:
+    case uiattr::kSymbolImages:
+    case uiattr::kFontName:
+    case uiattr::kFontStyle:
+    case uiattr::kFontSize:
+    case uiattr::kMaxColumns:
+    case uiattr::kFontClass:
+    case uiattr::kStyle:
+        ResizeToContent(label);
         return 0;
     case uiattr::kVisible:
     case uiattr::kMapped:

@@ -31,8 +31,8 @@ enum : int32_t {
 
 // One entry of the kernel attribute table, indexed by id 0 to 808.
 struct ui_krn_attr_entry {
-    int32_t kind;      // the DB store's value type (DB_Int32 ...)
-    int32_t data_type; // the DB store's type code (1 Int32, 0x101 IntArray ...); 0 for no attribute
+    int32_t kind;      // the value type code, DBType (DB_Int32 0 ... DB_Int1Array 13)
+    int32_t data_type; // its storage kind, db_type_kind (1 Int32 ... 8 Int16, 0x101 IntArray ...); 0 for none
     const char* name;  // null for no attribute, empty for the class-specific blocks
 };
 
@@ -41,10 +41,12 @@ int _ui_krn_init_attr_db(DBHandle kernel_root);
 // Forgets the table's key (the store is being released).
 void _ui_krn_release_attr_db();
 
-// 0 with the value type, or -1 for an id outside 1-808 or without the table.
+// 0 with the value type code, a DBType (DB_Int32 0, DB_Float 1 ... DB_Int1Array 13), or -1 for an id
+// outside 1-808 or without the table.
 int _ui_krn_attr_kind(int id, int* kind);
-// 0 with the DB type code (0 for an id without attribute), or -1 for an id outside 0-808 or without the
-// table.
+// 0 with the storage kind of the value type, as db_type_kind gives it (1 Int32, 2 Float, 3 Ascii,
+// 4 Wchar, 5 Void, 6 Int1, 7 Int8, 8 Int16; an array DB_KIND_ARRAY plus its element's, 0x101 IntArray;
+// 0 for an id without attribute), or -1 for an id outside 0-808 or without the table.
 int _ui_krn_attr_data_type(int id, int* data_type);
 // The attribute's name: a class-specific id through the class of the component (or class key), the
 // others and the null handle through the kernel table; null for no attribute.

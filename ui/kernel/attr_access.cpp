@@ -33,7 +33,7 @@ bool IsArray(int data_type) {
     return (data_type & DB_KIND_ARRAY) != 0;
 }
 
-// The DB type code of an id that the table knows, 0 for none.
+// The storage kind of an id that the table knows (1 Int32 ... 0x101 IntArray), 0 for none.
 int DataType(int id) {
     int type = 0;
     return _ui_krn_attr_data_type(id, &type) == 0 ? type : 0;
@@ -731,6 +731,27 @@ int _ui_krn_class_inquire(DBHandle component, ...) {
     }
     va_end(list);
     return _ui_krn_class_vinquire(component, words.data());
+}
+
+std::vector<intptr_t> ui_krn_attr_list_words(ui_krn_args* list) {
+    std::vector<intptr_t> words;
+    for (int id = list->next_int(); id != 0; id = list->next_int()) {
+        words.push_back(id);
+        const int type = DataType(id);
+        if (type == 0) {
+            // An id without attribute: _ui_krn_res_vmodify reports it.
+            words.push_back(list->next_word());
+            continue;
+        }
+        int count = 0;
+        const intptr_t value = ui_krn_take_value(type, list, &count);
+        if (IsArray(type)) {
+            words.push_back(count);
+        }
+        words.push_back(value);
+    }
+    words.push_back(0);
+    return words;
 }
 
 int _ui_krn_res_vmodify(DBHandle component, const intptr_t* list) {

@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <vector>
 
 typedef int (*ui_modify_fn)(DBHandle component, int attribute, intptr_t value, int count);
 typedef int (*ui_inquire_fn)(DBHandle component, int attribute, void* value, int* count);
@@ -41,6 +42,10 @@ int _ui_krn_class_vinquire(DBHandle component, const intptr_t* list);
 int _ui_krn_class_inquire(DBHandle component, ...);
 // Validates and stores a list directly on the component's key.
 int _ui_krn_res_vmodify(DBHandle component, const intptr_t* list);
+// The rest of an operation's attribute list, up to its 0, as the flat words _ui_krn_res_vmodify
+// takes: each id, then its value as the kernel reads it (an array's count before the array); ends
+// with 0.
+std::vector<intptr_t> ui_krn_attr_list_words(ui_krn_args* list);
 
 // Applies a creation (copy 0), copy or reparent (copy 1) list; grid placement items place the
 // component in its parent's grid. 0 or -1.

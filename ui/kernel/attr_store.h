@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// The attribute's name for messages, an empty text for none; its DB type code, 0 for none.
+// The attribute's name for messages, an empty text for none; its storage kind (as
+// _ui_krn_attr_data_type: 1 Int32 ... 0x101 IntArray), 0 for none.
 const char* _ui_attr_name_text(DBHandle key, int attribute);
 int _ui_attr_data_type(int attribute);
 // A copy (getmem) of the text, of an empty text for null.

@@ -12,6 +12,7 @@
 #include "ui/native/routing.h"
 #include "ui/lists/detail/list.h"
 #include "ui/native/text/layout.h"
+#include "ui/native/text/richtext.h"
 
 #include <algorithm>
 #include <string>
@@ -56,8 +57,8 @@ void Fill(uiGC* gc, int32_t colour, int x, int y, int width, int height) {
 
 uiTextFormat Format(DBHandle list, int part, int state) {
     uiTextFormat format{};
-    format.token_start = char16_t(Int(list, a::k_TokenStart));
-    format.token_end = char16_t(Int(list, a::k_TokenEnd));
+    // Symbol tokens in labels show as the symbols' images.
+    _ui_comp_get_symbols(list, &format);
     format.colour_override = -1;
     format.style = Style(list);
     format.style_part = part;

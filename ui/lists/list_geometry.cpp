@@ -12,6 +12,7 @@
 #include "ui/lists/detail/list.h"
 #include "ui/lists/list_class.h"
 #include "ui/native/text/layout.h"
+#include "ui/native/text/richtext.h"
 
 #include <algorithm>
 #include <string>
@@ -47,8 +48,8 @@ uint32_t TextFlags(DBHandle list) {
 
 uiTextFormat Format(DBHandle list, int part) {
     uiTextFormat format{};
-    format.token_start = char16_t(Int(list, a::k_TokenStart));
-    format.token_end = char16_t(Int(list, a::k_TokenEnd));
+    // Symbol tokens in labels show as the symbols' images.
+    _ui_comp_get_symbols(list, &format);
     format.style = Style(list);
     format.style_part = part;
     return format;

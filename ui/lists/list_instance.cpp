@@ -569,6 +569,21 @@ int ActionNotifySlot(DBHandle list) {
 
 } // namespace
 
+namespace {
+
+// A managed List with redrawing on lays out again for items, labels or a look that changed: without
+// it a List filled after managing keeps the geometry of its old items and draws nothing new.
+void RedrawLayout(DBHandle list) {
+    if (_ui_krn_is_managed(list) == 1 && Int(list, a::k_Redraw) != 0) {
+        ColumnStops(list, true);
+        CellSize(list);
+        ScrollRanges(list);
+        Redraw(list, 32);
+    }
+}
+
+} // namespace
+
 // The side effects that keep the two forms of names and indexes in step and show a change.
 int PostModify(DBHandle list, int attribute) {
     const bool managed = _ui_krn_is_managed(list) == 1;
@@ -587,6 +602,10 @@ int PostModify(DBHandle list, int attribute) {
         BrowseDefault(list);
         RecountChecks(list);
         SetInt(list, k_ListCellHeight, 0);
+        if (managed) {
+            GroupHeadingSize(list);
+            RedrawLayout(list);
+        }
         break;
     case a::k_SelectedNames:
         ItemsFromNames(list);
@@ -615,8 +634,20 @@ int PostModify(DBHandle list, int attribute) {
         GroupIndicesFromItems(list);
         break;
     case a::kGroupItems:
-        list_forget_names(list);
-        GroupIndicesFromItems(list);
+    case a::kGroupLabels:
+    case a::kGroupImages:
+    case a::kGroupStates:
+        if (attribute == a::kGroupItems) {
+            list_forget_names(list);
+            GroupIndicesFromItems(list);
+        }
+        if (managed && attribute != a::kGroupStates) {
+            GroupHeadingSize(list);
+        }
+        if (managed && Int(list, a::k_Redraw) != 0) {
+            ScrollRanges(list);
+            Redraw(list, 32);
+        }
         break;
     case a::k_ItemStates: {
         // Check-sensitive items hold 0 or 1 (or 2, mixed).
@@ -700,9 +731,17 @@ int PostModify(DBHandle list, int attribute) {
         break;
     }
     case a::kLabels:
+    case a::k_Redraw:
+        RedrawLayout(list);
+        break;
     case a::kFontClass:
     case a::kItemImage:
         SetInt(list, k_ListCellHeight, 0);
+        if (managed) {
+            HeaderHeight(list);
+            GroupHeadingSize(list);
+            RedrawLayout(list);
+        }
         break;
     default:
         break;

@@ -45,22 +45,9 @@ enum : int32_t {
 };
 constexpr int kSensitivityAction = UI_FIRST_USER_ACTION;
 
-bool IsArrayType(int type) {
-    return (type >= 5 && type <= 9) || type == 13;
-}
-
-// The attribute pairs of a call ({id, value} or {id, value, count} for arrays), ending with 0.
-std::vector<intptr_t> Pairs(ui_krn_args* args) {
-    std::vector<intptr_t> list;
-    for (int id = args->next_int(); id != 0; id = args->next_int()) {
-        list.push_back(id);
-        list.push_back(args->next_word());
-        if (IsArrayType(_ui_attr_data_type(id))) {
-            list.push_back(args->next_int());
-        }
-    }
-    list.push_back(0);
-    return list;
+// The words an attribute of a flat list takes: id and value, an array also its count.
+size_t PairWidth(int id) {
+    return (_ui_attr_data_type(id) & DB_KIND_ARRAY) != 0 ? 3 : 2;
 }
 
 bool DeviceManaged(DBHandle pane) {
@@ -308,7 +295,7 @@ int CopyComponent(DBHandle pane, const char* device_name, const char* source_nam
     if (Managed(pane) && _ui_krn_create_instance(copy) == -1) {
         return Message(UI_MSG_INTERNAL, "%s: Failed to initialize new component in menu '%s'", kName, Path(pane));
     }
-    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    for (size_t i = 0; i + 1 < pairs.size(); i += PairWidth(int(pairs[i]))) {
         if (pairs[i] == uiattr::k_CopyActions && pairs[i + 1] != 0 && _ui_krn_copy_actions(copy, source) != 0) {
             return Message(UI_MSG_INTERNAL, "%s - failed to copy actions", kName);
         }
@@ -316,7 +303,7 @@ int CopyComponent(DBHandle pane, const char* device_name, const char* source_nam
     std::vector<intptr_t> rest;
     for (size_t i = 0; i + 1 < pairs.size();) {
         const int id = int(pairs[i]);
-        const size_t width = IsArrayType(_ui_attr_data_type(id)) ? 3 : 2;
+        const size_t width = PairWidth(id);
         if (id != uiattr::k_CopyActions) {
             rest.insert(rest.end(), pairs.begin() + long(i), pairs.begin() + long(i + width));
         }
@@ -638,7 +625,7 @@ bool ItemOperation(DBHandle pane, int operation, ui_krn_args* args, int* result)
         } else if (class_arg == 0) {
             *result = Message(UI_MSG_APPLICATION, "Menu AddComponent: New component class is NULL");
         } else {
-            *result = AddComponent(pane, name, class_arg, Pairs(args), "menu_add_component");
+            *result = AddComponent(pane, name, class_arg, ui_krn_attr_list_words(args), "menu_add_component");
         }
         return true;
     }
@@ -660,7 +647,8 @@ bool ItemOperation(DBHandle pane, int operation, ui_krn_args* args, int* result)
         const auto* existing = static_cast<const char*>(args->next_pointer());
         const auto* name = static_cast<const char*>(args->next_pointer());
         const auto class_arg = uintptr_t(args->next_word());
-        const std::vector<intptr_t> pairs = operation == kInsertComponentOp ? Pairs(args) : std::vector<intptr_t>{0};
+        const std::vector<intptr_t> pairs =
+            operation == kInsertComponentOp ? ui_krn_attr_list_words(args) : std::vector<intptr_t>{0};
         *result = InsertComponent(pane, where, existing, name, class_arg, pairs);
         return true;
     }
@@ -678,7 +666,7 @@ bool ItemOperation(DBHandle pane, int operation, ui_krn_args* args, int* result)
         const int where = args->next_int();
         const auto* existing = static_cast<const char*>(args->next_pointer());
         const auto* name = static_cast<const char*>(args->next_pointer());
-        *result = CopyComponent(pane, device, source, where, existing, name, Pairs(args));
+        *result = CopyComponent(pane, device, source, where, existing, name, ui_krn_attr_list_words(args));
         return true;
     }
     case kMoveComponentOp: {
@@ -689,7 +677,7 @@ bool ItemOperation(DBHandle pane, int operation, ui_krn_args* args, int* result)
     }
     case kReparentComponentOp: {
         const auto* name = static_cast<const char*>(args->next_pointer());
-        *result = ReparentComponent(pane, name, Pairs(args));
+        *result = ReparentComponent(pane, name, ui_krn_attr_list_words(args));
         return true;
     }
     case kMenuDelItemOp:

@@ -561,29 +561,6 @@ int Inquire(DBHandle bar, int attribute, void* value, int* count) {
     return 0;
 }
 
-// The attribute pairs of an operation's list: id, value, and a count after an array value.
-std::vector<intptr_t> Pairs(ui_krn_args* list) {
-    std::vector<intptr_t> pairs;
-    for (int id = list->next_int(); id != 0; id = list->next_int()) {
-        pairs.push_back(id);
-        pairs.push_back(list->next_word());
-        switch (_ui_attr_data_type(id)) {
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 13:
-            pairs.push_back(list->next_int());
-            break;
-        default:
-            break;
-        }
-    }
-    pairs.push_back(0);
-    return pairs;
-}
-
 int InsertComponent(DBHandle bar, const char* name, const char* class_name, int where, const char* existing,
                     DBHandle node, ui_krn_args* list) {
     static const char* const kName = "toolbar_vinsert_component";
@@ -592,7 +569,7 @@ int InsertComponent(DBHandle bar, const char* name, const char* class_name, int 
         !Empty(visible) && ChildNamed(bar, visible) == DB_NULL_HANDLE) {
         remembered = name;
     }
-    const std::vector<intptr_t> pairs = Pairs(list);
+    const std::vector<intptr_t> pairs = ui_krn_attr_list_words(list);
     const int class_id = _ui_krn_class_id_by_name(uintptr_t(class_name));
     DBHandle item = DB_NULL_HANDLE;
     if (class_id >= 0 && _ui_krn_class_accepts_child(UI_CLASS_TOOL_BAR, class_id) == 1) {

@@ -156,8 +156,9 @@ TEST_F(Choosers, FolderListShowsTheOpenPathTheCurrentFolderAndItsSubfoldersSorte
                         EXPECT_TRUE(ui_testing::expect_golden(
                             ui_testing::snapshot(ui_testing::component(kFiles, kFiles)), "file_chooser_t_a_b",
                             "the Open File dialog at t:/a/b/: \"b\" in the name field, an empty file list, the"
-                            " folder list with \"<open> t:/\", \" <open> a\", \"  <current> b\" (selected) and"
-                            " aa, B2, Cc closed below it, \"t:/a/b/\" over the folders, OK and Cancel at the"
+                            " folder list with t:/ and a under open-folder icons, b (selected) under the current"
+                            " folder's icon and aa, B2, Cc under closed-folder icons below it, each level"
+                            " indented, \"t:/a/b/\" over the folders, OK and Cancel at the"
                             " right; the type and drive labels at the bottom"));
                     },
                     Click(kFiles, "cancel")});
@@ -270,7 +271,8 @@ TEST_F(Choosers, DirectoryChooserShowsTheFolderInItsNameField) {
                        EXPECT_TRUE(ui_testing::expect_golden(
                            ui_testing::snapshot(ui_testing::component(kDirs, kDirs)), "dir_chooser_t_a",
                            "the Choose Directory dialog at t:/a/: \"t:/a/\" in the name field, the folder list"
-                           " with \"<open> t:/\", \" <current> a\" (selected) and b closed below it, OK and"
+                           " with t:/ under an open-folder icon, a (selected) under the current folder's icon"
+                           " and b under a closed-folder icon below it, OK and"
                            " Cancel at the right, the drives label at the bottom"));
                    },
                    Click(kDirs, "cancel")});

@@ -430,7 +430,7 @@ TEST_F(SpyWindow, TheAdvancedViewListsModifiedAttributesAndShowAllAddsDefaults) 
         ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_component_advanced",
         "the advanced view of app's ok button titled PushButton Properties, "
         "show_all ticked: the attributes from Accelerator on in name order with "
-        "their values (checks as the list draws its symbol tokens), and the two "
+        "their values (the FALSE flags as empty check boxes), and the two "
         "bound actions waiting for a double click"));
     ShowAll(spy, 0);
     Close(spy);

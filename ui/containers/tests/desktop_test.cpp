@@ -15,6 +15,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
 #include "ui/testing/fixture.h"
@@ -272,6 +273,34 @@ TEST_F(DesktopClass, APointerMoveAcrossTheScreenTakesDelayOfVirtualTime) {
     const uint64_t again = win::GetTickCount64();
     ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kMoveCursor, 1919, 500, 1), 0);
     EXPECT_LE(win::GetTickCount64() - again, 5u) << "a move of no length takes no time, no pause either";
+}
+
+} // namespace
+
+namespace {
+
+// A component added to the desktop takes the attributes its list gives, whatever their kinds.
+TEST_F(DesktopClass, AddedComponentsTakeTheirAttributeList) {
+    ASSERT_EQ(_ui_krn_do_operation_v(Desktop(), kAddComponent, "hot", "PushButton", uiattr::kAcceleratorCode,
+                                     0x3460046, uiattr::kVisible, 0, uiattr::kLabel, u"Go", 0),
+              0);
+    const DBHandle hot = _ui_krn_find_instance(Desktop(), "hot");
+    ASSERT_NE(hot, DB_NULL_HANDLE);
+    struct Case {
+        const char* what;
+        int attribute;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"an integer", uiattr::kAcceleratorCode, 0x3460046},
+        {"a boolean", uiattr::kVisible, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(_ui_attr_retrieve_int(hot, c.attribute), c.expected) << c.what;
+    }
+    const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(hot, uiattr::kLabel));
+    EXPECT_EQ(std::u16string(label != nullptr ? label : u""), u"Go") << "a wide text";
+    EXPECT_EQ(_ui_krn_do_operation_v(Desktop(), kDeleteComponent, "hot"), 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -94,6 +95,45 @@ TEST_F(Labels, AlternativesShowOneAtATimeAndSizeForTheLargest) {
     }
     const char16_t* three[] = {u"a", u"b", u"c"};
     EXPECT_EQ(ui_modify(device.c_str(), "name", uiattr::kLabels, 3, three, 0), -1) << "three texts, two names";
+}
+
+// A Resizeable label given new content later takes the size of a label made with it; any other label
+// keeps its size.
+TEST_F(Labels, AResizeableLabelTakesTheSizeOfNewContent) {
+    auto size = [&](const std::string& resources) {
+        EXPECT_EQ(Create(resources), 0);
+        const std::pair<int, int> wh{_ui_attr_retrieve_int(Name(), uiattr::k_Width),
+                                     _ui_attr_retrieve_int(Name(), uiattr::k_Height)};
+        ui_testing::destroy_device(device);
+        return wh;
+    };
+    const auto hello = size("(name.Label \"Hello there\")");
+    const auto image = size("(name.Bitmap \"UI CheckButton sel image\")");
+    const auto empty = size("");
+    ASSERT_NE(hello, empty);
+    struct Case {
+        const char* what;
+        const char* resources;
+        int attribute;
+        intptr_t value;
+        std::pair<int, int> expected;
+    };
+    const Case cases[] = {
+        {"empty, then a text", "(name.Resizeable True)", uiattr::kLabel, intptr_t(u"Hello there"), hello},
+        {"empty, then an image", "(name.Resizeable True)", uiattr::kBitmap, intptr_t("UI CheckButton sel image"),
+         image},
+        {"a text, then none", "(name.Resizeable True) (name.Label \"Hello there\")", uiattr::kLabel, intptr_t(u""),
+         empty},
+        {"not Resizeable", "", uiattr::kLabel, intptr_t(u"Hello there"), empty},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(c.resources), 0) << c.what;
+        ASSERT_EQ(ui_modify(device.c_str(), "name", c.attribute, c.value, 0), 0) << c.what;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_attr_retrieve_int(Name(), uiattr::k_Width), c.expected.first) << c.what;
+        EXPECT_EQ(_ui_attr_retrieve_int(Name(), uiattr::k_Height), c.expected.second) << c.what;
+        ui_testing::destroy_device(device);
+    }
 }
 
 TEST_F(Labels, AResourceWithMoreTextsThanNamesIsRefused) {

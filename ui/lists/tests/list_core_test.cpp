@@ -10,6 +10,8 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/images.h"
+#include "ui/graphics/images/image.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/list_class.h"
 
@@ -589,6 +591,99 @@ TEST_F(Lists, ScrollBarPositionsPlaceTheBarsAroundTheItems) {
         }
         Destroy();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Items given to a List whose dialog is already up show as they would have at creation: the same
+// pixels, the same scroll range.
+TEST_F(Lists, ItemsGivenAfterTheDialogIsUpShowAsIfGivenAtCreation) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> names;
+        std::vector<const char16_t*> labels;
+        const char* resources;
+    };
+    const Case cases[] = {
+        {"names alone", {"a", "b"}, {}, "(l.Names \"a\" \"b\")"},
+        {"names and labels", {"x", "y", "z"}, {u"Alpha", u"Beta", u"Gamma"},
+         "(l.Names \"x\" \"y\" \"z\") (l.Labels \"Alpha\" \"Beta\" \"Gamma\")"},
+        {"more items than rows", {"1", "2", "3", "4", "5", "6"}, {u"one", u"two", u"three", u"four", u"five", u"six"},
+         "(l.Names \"1\" \"2\" \"3\" \"4\" \"5\" \"6\") (l.Labels \"one\" \"two\" \"three\" \"four\" \"five\" \"six\")"},
+    };
+    const std::string fixed = "(l.Columns 10) (l.VisibleRows 3) (l.ScrollBarsWhenNeeded False) ";
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(fixed + c.resources), 0) << c.what;
+        ui_testing::run_until_idle();
+        const plat::win::test::Image made = ui_testing::snapshot(L());
+        const int range = Int(list::k_ListVScrollMax);
+        Destroy();
+
+        ASSERT_EQ(Create(fixed), 0) << c.what;
+        ui_testing::run_until_idle();
+        const int n = int(c.names.size());
+        if (c.labels.empty()) {
+            ASSERT_EQ(ui_modify(device.c_str(), "l", a::kNames, n, c.names.data(), 0), 0) << c.what;
+        } else {
+            ASSERT_EQ(ui_modify(device.c_str(), "l", a::kNames, n, c.names.data(), a::kLabels, n, c.labels.data(), 0),
+                      0)
+                << c.what;
+        }
+        ui_testing::run_until_idle();
+        EXPECT_GT(Int(list::k_ListCellHeight), 0) << c.what;
+        EXPECT_EQ(Int(list::k_ListVScrollMax), range) << c.what;
+        EXPECT_TRUE(ui_testing::snapshot(L()) == made) << c.what << ": the late items are not drawn as made ones";
+        Destroy();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A label's symbol tokens (start, name, end) take the room of the symbol's image; a name that is no
+// symbol stays text, as do the tokens of a List without symbols.
+TEST_F(Lists, SymbolTokensInLabelsAreMeasuredAsTheirImages) {
+    const std::string symbols = "(l.SymbolNames \"0\" \"1\" \"2\") (l.SymbolImages \"UI CheckButton unsel image\""
+                                " \"UI CheckButton sel image\" \"UI CheckButton mv image\")";
+    // The cell width of a one-item List with the label.
+    auto width = [&](const std::string& resources, const std::u16string& label) {
+        EXPECT_EQ(Create(resources), 0);
+        const char* names[] = {"a"};
+        const char16_t* labels[] = {label.c_str()};
+        EXPECT_EQ(ui_modify(device.c_str(), "l", a::k_TokenStart, 1, a::k_TokenEnd, 2, 0), 0);
+        EXPECT_EQ(ui_modify(device.c_str(), "l", a::kNames, 1, names, a::kLabels, 1, labels, 0), 0);
+        ui_testing::run_until_idle();
+        const int w = Int(list::k_ListCellWidth);
+        Destroy();
+        return w;
+    };
+    int32_t image = 0;
+    int32_t height = 0;
+    ASSERT_EQ(_ui_krn_image_get_info(_ui_image_find("UI CheckButton sel image"), &image, &height, nullptr, nullptr,
+                                     nullptr),
+              0);
+    ASSERT_GT(image, 0);
+    const int empty = width(symbols, u"");
+    const std::u16string on = u"\x01" u"1\x02";
+    const std::u16string unknown = u"\x01" u"7\x02";
+    struct Case {
+        const char* what;
+        bool with_symbols;
+        std::u16string label;
+        int expected;
+    };
+    const Case cases[] = {
+        {"one symbol", true, on, empty + image},
+        {"two symbols", true, u"\x01" u"0\x02\x01" u"2\x02", empty + 2 * image},
+        {"a name that is no symbol", true, unknown, width("", unknown)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(width(c.with_symbols ? symbols : "", c.label), c.expected) << c.what;
+    }
+    EXPECT_NE(width("", on), empty + image) << "without symbols the tokens stay text";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // where it opens, what closes it, and the keys and mnemonics that move its highlight.
 #include "ui/testing/fixture.h"
 
+#include "ui/menus/tests/attribute_list_kinds.h"
+
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/keyboard/keyboard.h"
@@ -219,6 +221,14 @@ TEST_F(MenuPanes, InsertItemsKeepTheirOrderAndAnInvalidWhereInsertsNothing) {
     const char* before[] = {"w"};
     EXPECT_EQ(ui_do_operation(device.c_str(), "ctx", kMenuInsertItemsOp, 0, "open", 1, before, classes), 0);
     EXPECT_EQ(ItemNames(Pane()).front(), "w");
+}
+
+// An added item takes every pair of its attribute list, each read by the kind of its value.
+TEST_F(MenuPanes, AnAddedItemTakesItsAttributeListWhateverTheKinds) {
+    Create(kThree, kThreeLabels);
+    ASSERT_EQ(attribute_list_kinds::Add(device.c_str(), "ctx", "more"), 0);
+    ASSERT_NE(C("more"), DB_NULL_HANDLE);
+    attribute_list_kinds::ExpectEveryPair(C("more"));
 }
 
 TEST_F(MenuPanes, AddItemRefusesAClassThatIsNotRegistered) {

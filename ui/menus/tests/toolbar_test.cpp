@@ -2,6 +2,8 @@
 // refusals, ItemVisible, inquiry, the single line against the dialog's width and the looks.
 #include "ui/testing/fixture.h"
 
+#include "ui/menus/tests/attribute_list_kinds.h"
+
 #include "ui/menus/tests/reported.h"
 
 #include "platform/win/input.h"
@@ -263,6 +265,14 @@ TEST_F(ToolBars, InsertPutsTheNewItemBeforeOrAfterItsNeighbour) {
     ui_testing::run_until_idle();
     EXPECT_EQ(ui_testing::child_names(Bar()), (Names{"four", "two", "three", "five", "one"}));
     EXPECT_GT(Int(C("one"), uiattr::k_X), Int(C("five"), uiattr::k_X)) << "laid out again in the new order";
+}
+
+// An added item takes every pair of its attribute list, each read by the kind of its value.
+TEST_F(ToolBars, AnAddedItemTakesItsAttributeListWhateverTheKinds) {
+    Create("");
+    ASSERT_EQ(attribute_list_kinds::Add(device.c_str(), "tb", "four"), 0);
+    ASSERT_NE(C("four"), DB_NULL_HANDLE);
+    attribute_list_kinds::ExpectEveryPair(C("four"));
 }
 
 TEST_F(ToolBars, BackgroundColorAnswersTheColourAsSet) {
