@@ -271,7 +271,8 @@ TEST_F(Choosers, DirectoryChooserShowsTheFolderInItsNameField) {
                            ui_testing::snapshot(ui_testing::component(kDirs, kDirs)), "dir_chooser_t_a",
                            "the Choose Directory dialog at t:/a/: \"t:/a/\" in the name field, the folder list"
                            " with \"<open> t:/\", \" <current> a\" (selected) and b closed below it, OK and"
-                           " Cancel at the right, the drives label at the bottom"));
+                           " Cancel at the right, the drives label at the bottom above the drives menu showing"
+                           " \"t: testdisk\""));
                    },
                    Click(kDirs, "cancel")});
     EXPECT_EQ(Taken(ui_dir_select_dialog(nullptr, "t:/a/", 8)), "(null)");

@@ -314,8 +314,8 @@ TEST_F(FontChooser, Picture) {
                  "Italic with Bold selected; the sizes from 8 with 16 selected and a scroll bar; a white "
                  "sample "
                  "area with \"AaBbYyZz\" centred, in the plain default face (the area does not draw its text "
-                 "in a font set on it yet); the Script option menu (empty: the option menu shows no label "
-                 "for a choice made before it is managed); OK and Cancel along the bottom");
+                 "in a font set on it yet); the Script option menu showing \"Western "
+                 "European (Windows)\"; OK and Cancel along the bottom");
          },
          Press("cancel")},
         "DejaVu Serif", 0x01000008, 16);

@@ -262,13 +262,14 @@ TEST_F(SchemeEditor, Picture) {
     Drive({[&] {
                matched = ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(kDevice, kDevice)),
                                                    "scheme_editor",
-                   "a dialog titled \"Appearance\": the Scheme option menu at the top (empty: the option menu "
-                   "shows no label for a choice made before it is managed); the white preview with a grey "
+                   "a dialog titled \"Appearance\": the Scheme option menu at the top showing "
+                   "Standard; the white preview with a grey "
                    "inactive window titled \"Inactive Window\" behind a window with a dark blue title bar "
                    "\"Active Window\", a grey menu bar with Normal, a shadowed Disabled and Selected, a white "
                    "client area with \"Window Text\" and a scroll bar with black arrow boxes at the right; a "
                    "message window with a blue title, \"Message Text\", a framed OK button and a pale yellow "
-                   "\"Popup Help\" box below right of it; the Item option menu (empty too), a grey Color 1 "
+                   "\"Popup Help\" box below right of it; the Item option menu showing \"Active "
+                   "Window Border\", a grey Color 1 "
                    "swatch; Change... enabled, Save As... and Delete greyed; OK, Cancel and a greyed Apply");
            },
            Press(kDevice, "cancel")},
