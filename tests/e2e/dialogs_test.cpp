@@ -91,7 +91,8 @@ TEST(DialogPictures, TheSampleSessionLeavesThePicturesOfItsDialogs) {
     };
     const Case cases[] = {
         {"tvq_user_select-1", "the directions dialog titled \"Tavolix - directions\": the check buttons +X, -X, "
-                              "+Y, -Y, +Z, -Z in two columns with +X, +Z and -Z checked, Others below them, "
+                              "+Y, -Y, +Z, -Z in two columns with +X, +Z and -Z checked (+X focused, a dotted "
+                              "frame around its label only), Others below them, "
                               "the table format's option menu showing Std-Format greyed (the plug-in makes "
                               "it insensitive with one format) and OK and Cancel"},
         {"tvq_config_output-1", "the output dialog titled \"Create hole chart\": the hole list with the columns "
