@@ -239,6 +239,7 @@ int Engine::create(const std::string& name, const std::string& resource, const s
     auto d = std::make_unique<Dialog>();
     d->name = name;
     d->resource = resource;
+    d->resource_dir = resource_dir;
     d->title = it->title;
     Component root;
     root.name = name;
@@ -572,6 +573,17 @@ bool has_value(const std::string& kind) {
     return kind == "InputPanel" || kind == "TextArea";
 }
 
+// A picture the plug-in names at run time is one of its resource folder's, as in its resource
+// files, wherever kormo was started.
+std::string picture_file(const Dialog& d, const std::string& image) {
+    if (image.empty() || std::filesystem::path(image).is_absolute()) {
+        return image;
+    }
+    std::error_code failed;
+    const std::filesystem::path beside = std::filesystem::path(d.resource_dir) / image;
+    return std::filesystem::is_regular_file(beside, failed) ? beside.string() : image;
+}
+
 // A name in a trail line, between back quotes.
 std::u16string quoted(const std::string& name) {
     return u"`" + btk::u16::from_utf8(name) + u"`";
@@ -596,6 +608,7 @@ void Engine::to_toolkit(Dialog& d) {
 }
 
 void Engine::to_toolkit_quietly(Dialog& d) {
+    bool copies_made = false;
     for (auto& [name, c] : d.components) {
         const DBHandle h = toolkit::find(d.name, name);
         if (h == DB_NULL_HANDLE) {
@@ -612,6 +625,10 @@ void Engine::to_toolkit_quietly(Dialog& d) {
         std::u16string text;
         if (has_label(c.kind) && toolkit::read_text(h, uiattr::kLabel, &text) && text != c.text) {
             toolkit::write_text(h, uiattr::kLabel, c.text);
+        }
+        if ((c.kind == "PushButton" || c.kind == "Label") && c.image != c.shown_image) {
+            toolkit::write_narrow(h, uiattr::kBitmap, picture_file(d, c.image));
+            c.shown_image = c.image;
         }
         if (c.kind == "CheckButton" && toolkit::read_int(h, uiattr::kSet, &flag) && (flag != 0) != c.checked) {
             toolkit::write_int(h, uiattr::kSet, c.checked ? 1 : 0);
@@ -664,9 +681,51 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                 toolkit::write_texts(h, uiattr::kLabels, cells);
                 c.shown_cells = cells;
             }
+            copies_made = copy_cell_components(d, name, c) || copies_made;
         }
     }
+    // The new copies take the plug-in's values for them in one more pass.
+    if (copies_made) {
+        to_toolkit_quietly(d);
+    }
     toolkit::run_until_idle();
+}
+
+// The plug-in's copies of its template components become the toolkit's own components in their
+// table cells, copied from the same templates.
+bool Engine::copy_cell_components(Dialog& d, const std::string& table, const Component& t) {
+    // The table's operations that copy a component of a device into one of its cells (by row and
+    // column name) and that modify a cell (by row and column index).
+    constexpr int kCellCopyComponentOp = 2168;
+    constexpr int kCellIndexModifyOp = 2237;
+    bool made = false;
+    for (std::size_t row = 0; row < t.rows.size(); ++row) {
+        const Row& r = t.rows[row];
+        for (const auto& [column, cell] : r.cells) {
+            Component* shown = cell.component.empty() ? nullptr : d.find(cell.component);
+            if (shown == nullptr || !shown->added || shown->source.empty() ||
+                toolkit::find(d.name, cell.component) != DB_NULL_HANDLE ||
+                ui_do_operation(d.name.c_str(), table.c_str(), kCellCopyComponentOp, r.name.c_str(),
+                                column.c_str(), shown->source_dialog.c_str(), shown->source.c_str(),
+                                cell.component.c_str(), 0) != 0) {
+                continue;
+            }
+            made = true;
+            // The copy has its template's size (a button without a label or picture is a sliver):
+            // it fills its cell, and takes its picture before the cell places it again.
+            const DBHandle copy = toolkit::find(d.name, cell.component);
+            for (const int side : {uiattr::kAttachLeft, uiattr::kAttachRight, uiattr::kAttachTop, uiattr::kAttachBottom}) {
+                toolkit::write_int(copy, side, 1);
+            }
+            if ((shown->kind == "PushButton" || shown->kind == "Label") && !shown->image.empty()) {
+                toolkit::write_narrow(copy, uiattr::kBitmap, picture_file(d, shown->image));
+                shown->shown_image = shown->image;
+            }
+            ui_do_operation(d.name.c_str(), table.c_str(), kCellIndexModifyOp, static_cast<int>(row),
+                            t.column_index(column), uiattr::kComponent, cell.component.c_str(), 0);
+        }
+    }
+    return made;
 }
 
 void Engine::from_toolkit(Dialog& d) {

@@ -52,6 +52,8 @@ struct Component {
     std::string parent; // the enclosing component's name; empty for the dialog itself
     std::vector<std::string> children;
     bool added = false; // added by the plug-in at run time
+    // For a copy the plug-in put into a table cell: the dialog and component it was copied from.
+    std::string source_dialog, source;
     bool enabled = true;
     bool visible = true;
     std::u16string text;
@@ -80,6 +82,7 @@ struct Component {
     bool autohighlight = false;
     std::vector<std::u16string> shown_cells;  // the cell labels the toolkit's table was given last
     std::vector<std::u16string> shown_labels; // the item labels the toolkit's component was given last
+    std::string shown_image;                  // the picture the toolkit's component was given last
     // Trees.
     std::vector<TreeNode> nodes;
     // Drawing areas: every call in order.
@@ -96,6 +99,7 @@ struct Component {
 struct Dialog {
     std::string name;
     std::string resource;
+    std::string resource_dir; // the folder of its resource file
     std::u16string title;
     std::map<std::string, Component> components; // the dialog itself under its own name, with its
                                                  // "activate" (shown) and "close" actions
@@ -157,6 +161,7 @@ private:
     // The plug-in's changes into the toolkit's components, and a person's back into the records.
     void to_toolkit(Dialog& d);
     void to_toolkit_quietly(Dialog& d);
+    bool copy_cell_components(Dialog& d, const std::string& table, const Component& t);
     void from_toolkit(Dialog& d);
     void bind_actions(Dialog& d);
     void take_picture(Dialog& d);

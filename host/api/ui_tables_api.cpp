@@ -415,6 +415,8 @@ int OzmUITableCellComponentCopy_v(int, const char* dialog, const char* name, con
     copy.children.clear();
     copy.actions.clear();
     copy.added = true;
+    copy.source_dialog = source_dialog;
+    copy.source = source_component;
     copy.changed = {"added"};
     *made = copy;
     c->component = component;

@@ -8,6 +8,7 @@
 #include "host/generated/api_functions.h"
 #include "host/session.h"
 #include "ui/kernel/attr.h"
+#include "ui/resources/db/db.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,30 @@ TEST_F(DialogFixture, ValuesReachTheToolkitsComponentsAndEscapeAborts) {
     EXPECT_TRUE(ui::toolkit::read_names(ui::toolkit::find(dialog, "om_kind"), uiattr::k_SelectedNames, &selected));
     EXPECT_EQ(selected, (std::vector<std::string>{"blind"}));
     EXPECT_EQ(ui::toolkit::class_name(check), "CheckButton");
+}
+
+// A copy the plug-in puts into a table cell is the toolkit's component in that cell, of its
+// template's class, and a press on it reaches the action the plug-in gave the copy.
+TEST_F(DialogFixture, ACellsCopyIsTheToolkitsComponentInTheTable) {
+    std::vector<std::string> rows = {"a", "b"}, columns = {"NR", "TYPE"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableCellComponentCopy_v(0, dialog, "hole_table", "b", "NR", dialog, "pb_add", "b_button"),
+              OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "b_button", on_ok, &seen), OZM_TK_NO_ERROR);
+    play("action test_dialog b_button\n");
+    int status = 99;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    const DBHandle copy = ui::toolkit::find(dialog, "b_button");
+    ASSERT_NE(copy, DB_NULL_HANDLE);
+    EXPECT_EQ(ui::toolkit::class_name(copy), "PushButton");
+    EXPECT_EQ(db_parent_key(copy), ui::toolkit::find(dialog, "hole_table"));
+    std::u16string label;
+    EXPECT_TRUE(ui::toolkit::read_text(copy, uiattr::kLabel, &label));
+    EXPECT_EQ(label, u"Add") << "the template's label";
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"test_dialog.b_button data"}));
 }
 
 TEST_F(DialogFixture, EveryActionOfAnEventIsCalledInTheOrderItWasSet) {

@@ -91,12 +91,13 @@ TEST(DialogPictures, TheSampleSessionLeavesThePicturesOfItsDialogs) {
     };
     const Case cases[] = {
         {"tvq_user_select-1", "the directions dialog titled \"Tavolix - directions\": the check buttons +X, -X, "
-                              "+Y, -Y, +Z, -Z in two columns with +X, +Z and -Z checked, Others below them, "
-                              "the table format's option menu (the plug-in makes it insensitive with one "
-                              "format, so it shows no text) and OK and Cancel"},
+                              "+Y, -Y, +Z, -Z in two columns with +X, +Z and -Z checked (+X focused, a dotted "
+                              "frame around its label only), Others below them, "
+                              "the table format's option menu showing Std-Format greyed (the plug-in makes "
+                              "it insensitive with one format) and OK and Cancel"},
         {"tvq_config_output-1", "the output dialog titled \"Create hole chart\": the hole list with the columns "
-                                "NR, TYPE, DIR and the holes 006 T_Cy and 001 B_CyCo in view (the first "
-                                "column shows the names of the pictures the plug-in puts into its cells), "
+                                "NR, TYPE, DIR and the holes 006 T_Cy and 001 B_CyCo in view, each row's "
+                                "first cell a button with the green tick of its status, "
                                 "the buttons "
                                 "Change direction, Ignore, Axes, Points, Points and axes, the check buttons "
                                 "In the chart, Show ignored holes, Show holes with errors, the message list "

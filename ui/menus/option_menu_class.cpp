@@ -405,6 +405,14 @@ void SyncDisplay(DBHandle menu, int attribute) {
         _ui_krn_modify(list, k_Redraw, 0, kNames, 1, names, kLabels, 1, shown_labels, kItemImage,
                        image.empty() ? 0 : 1, image.empty() ? nullptr : images, kImageWidth,
                        image.empty() ? 0 : Int(menu, k_SelectedImageWidth), 0);
+        // New names or labels clear the list's row height, and a managed list measures its rows
+        // only when its parent asks for its size: without asking, the shown item has no row to draw in.
+        if (const ui_inst_methods* methods = _ui_krn_get_inst_methods(list);
+            methods != nullptr && methods->get_size != nullptr && _ui_krn_is_managed(list) == 1) {
+            ui_krn_size size{-1, -1};
+            ui_krn_size minimum{-1, -1};
+            methods->get_size(list, &size, &minimum);
+        }
         _ui_krn_modify(list, k_Redraw, redraw, 0);
     }
     if (attribute == k_SelectedNames || attribute == k_MixedValue || attribute == kNames) {

@@ -521,7 +521,11 @@ uint32_t FillLabel(DBHandle button, uiCompositeLabel* label, int highlight, int 
             part = kToolButtonPart;
         }
         label->format.style_part = part;
-        flags |= UI_LABEL_FILL;
+        // A check box outside menus draws no part behind its label: its box is the label's image,
+        // and the focus goes around the text rather than inset into a face it does not have.
+        if (!IsCheckStyle(button) || InMenu(button)) {
+            flags |= UI_LABEL_FILL;
+        }
         int32_t margins[4] = {0, 0, 0, 0};
         if (_ui_style_get_margins(label->format.style, part, margins) == 0) {
             if (style == kToolStyle) {

@@ -273,7 +273,8 @@ TEST_F(Choosers, DirectoryChooserShowsTheFolderInItsNameField) {
                            "the Choose Directory dialog at t:/a/: \"t:/a/\" in the name field, the folder list"
                            " with t:/ under an open-folder icon, a (selected) under the current folder's icon"
                            " and b under a closed-folder icon below it, OK and"
-                           " Cancel at the right, the drives label at the bottom"));
+                           " Cancel at the right, the drives label at the bottom above the drives menu showing"
+                           " \"t: testdisk\""));
                    },
                    Click(kDirs, "cancel")});
     EXPECT_EQ(Taken(ui_dir_select_dialog(nullptr, "t:/a/", 8)), "(null)");

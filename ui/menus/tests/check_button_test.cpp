@@ -11,6 +11,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
+#include "ui/native/text/composite_label.h"
 #include "ui/menus/detail/push_button.h"
 
 #include <gtest/gtest.h>
@@ -196,22 +197,31 @@ TEST_F(CheckButtons, LooksOfTheSetAndTheInsensitiveButton) {
                                           "a dialog titled \"Checks\": a white check box with a black tick, "
                                           "then \"Wrap\" with its W underlined, then the text \"Start\" "
                                           "of the push button"));
+    ASSERT_EQ(_ui_krn_set_focus(Wrap()), 0);
+    _ui_krn_class_modify(ui_testing::component(device, device), uiattr::k_DisplayFlags, intptr_t(0xF), 0);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(device, device)),
+                                          "check_focused",
+                                          "the same dialog with the check button focused: a dotted rectangle "
+                                          "around \"Wrap\" only, clear of its letters and of the box"));
     struct Case {
         const char* resources;
         const char* image;
         int part;
         int state;
+        bool fill;
     };
     // The part and state the label is drawn with: check parts 4 to 6 follow the value; a set toggle
-    // button stays Checked (5), and CheckedDisabled (8) when insensitive.
+    // button stays Checked (5), and CheckedDisabled (8) when insensitive. Only the toggle button
+    // draws its part behind the label (a check box has its box as the label's image).
     const Case cases[] = {
-        {"", "UI CheckButton unsel image", 4, 0},
-        {"(wrap.Set 1) (wrap.Sensitive False)", "UI CheckButton sel image", 5, 4},
+        {"", "UI CheckButton unsel image", 4, 0, false},
+        {"(wrap.Set 1) (wrap.Sensitive False)", "UI CheckButton sel image", 5, 4, false},
         {"(wrap.3State True) (wrap.Set 2) (wrap.Dont_care_image \"UI RadioGroup sel image\")",
-         "UI RadioGroup sel image", 6, 0},
-        {"mixed", "UI CheckButton mv image", 6, 0},
-        {"(wrap.ButtonStyle 1) (wrap.Set 1)", nullptr, 0, 5},
-        {"(wrap.ButtonStyle 1) (wrap.Set 1) (wrap.Sensitive False)", nullptr, 0, 8},
+         "UI RadioGroup sel image", 6, 0, false},
+        {"mixed", "UI CheckButton mv image", 6, 0, false},
+        {"(wrap.ButtonStyle 1) (wrap.Set 1)", nullptr, 0, 5, true},
+        {"(wrap.ButtonStyle 1) (wrap.Set 1) (wrap.Sensitive False)", nullptr, 0, 8, true},
     };
     for (const Case& c : cases) {
         Destroy();
@@ -221,12 +231,13 @@ TEST_F(CheckButtons, LooksOfTheSetAndTheInsensitiveButton) {
             ASSERT_EQ(_ui_krn_class_modify(Wrap(), uiattr::k_MixedValue, intptr_t(1), 0), 0);
         }
         uiCompositeLabel label{};
-        push_button::FillLabel(Wrap(), &label, 0, Int(uiattr::kSensitive), 0, 0, 0);
+        const uint32_t flags = push_button::FillLabel(Wrap(), &label, 0, Int(uiattr::kSensitive), 0, 0, 0);
         EXPECT_EQ(label.image == nullptr ? std::string() : std::string(label.image),
                   c.image == nullptr ? std::string() : std::string(c.image))
             << c.resources;
         EXPECT_EQ(label.format.style_part, c.part) << c.resources;
         EXPECT_EQ(label.format.style_state, c.state) << c.resources;
+        EXPECT_EQ((flags & UI_LABEL_FILL) != 0, c.fill) << c.resources;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -259,6 +260,70 @@ TEST_F(OptionMenuViews, AltF4OpensNothingAndTheShownItemOpensToo) {
     ui_testing::advance(300);
     EXPECT_EQ(fired, "OPEN CLOSE SELECT ");
     EXPECT_EQ(Selected(), "b");
+}
+
+} // namespace
+
+namespace {
+
+// A menu of names and labels only (neither editable nor typed) shows its chosen item's label in
+// the field: the first by default, and items and a choice the program gives before or after the
+// dialog is laid out.
+TEST_F(OptionMenuViews, TheFieldShowsTheChosenItemsLabel) {
+    const char* names[] = {"a", "b", "c"};
+    const char16_t* labels[] = {u"apple", u"banana", u"blue"};
+    const char* chosen[] = {"b"};
+    struct Case {
+        const char* what;
+        bool before_layout;
+        bool new_items;
+        bool choice;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"the first item by default", false, false, false, "option_menu_first"},
+        {"new items, the first shown", false, true, false, "option_menu_first"},
+        {"new items and a choice", false, true, true, "option_menu_chosen"},
+        {"a choice only", false, false, true, "option_menu_chosen"},
+        {"items and a choice before the layout", true, true, true, "option_menu_chosen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device = "f" + std::to_string(++made);
+        ASSERT_EQ(ui_create_device_from_string(device.c_str(), device.c_str(),
+                                               ("(Dialog " + device +
+                                                " (Components (Label top) (OptionMenu menu)) (Resources"
+                                                " (.Layout (Grid (Rows 1 1) (Cols 1) top menu)) (top.Label \"Fruit\")"
+                                                " (menu.Names \"a\" \"b\" \"c\")"
+                                                " (menu.Labels \"apple\" \"banana\" \"blue\")))")
+                                                   .c_str()),
+                  0);
+        const auto give = [&] {
+            if (c.new_items) {
+                ASSERT_EQ(_ui_krn_modify(Menu(), a::kNames, 3, names, 0), 0);
+                ASSERT_EQ(_ui_krn_modify(Menu(), a::kLabels, 3, labels, 0), 0);
+            }
+            if (c.choice) {
+                ASSERT_EQ(_ui_krn_modify(Menu(), a::k_SelectedNames, 1, chosen, 0), 0);
+            }
+        };
+        if (c.before_layout) {
+            give();
+        }
+        ASSERT_NE(_ui_krn_manage_sub_tree(ui_testing::component(device, device)), -1);
+        ASSERT_EQ(ui_manage_device(device.c_str()), 0);
+        ui_testing::run_until_idle();
+        if (!c.before_layout) {
+            give();
+            ui_testing::run_until_idle();
+        }
+        const bool first = std::string(c.golden) == "option_menu_first";
+        EXPECT_TRUE(ui_testing::expect_golden(
+            ui_testing::snapshot(ui_testing::component(device, device)), c.golden,
+            std::string("a small dialog: the label Fruit above a menu in a sunken frame showing ") +
+                (first ? "apple" : "banana") + " beside its down-arrow button"));
+        ui_testing::destroy_device(device);
+    }
 }
 
 } // namespace
