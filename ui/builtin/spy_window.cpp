@@ -9,6 +9,7 @@
 #include "ui/builtin/spy_find.h"
 #include "ui/builtin/spy_modify.h"
 #include "ui/builtin/spy_properties.h"
+#include "ui/builtin/spy_tools.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/events/settings/schemes.h"
 #include "ui/kernel/action_list.h"
@@ -18,11 +19,13 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/kernel_calls.h"
 #include "ui/kernel/operations.h"
 #include "ui/resources/manager/resource_manager.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,7 +34,7 @@ namespace {
 
 namespace a = uiattr;
 
-enum : int { kItemIndexModify = 2279 };
+enum : int { kItemIndexModify = 2279, kItemIndexInquire = 2280 };
 enum : int { kSampleForeground = 21, kTransparent = 255, kTokenStart = 1, kTokenEnd = 2 };
 
 constexpr const char* kResourceName = "uispy";
@@ -265,6 +268,90 @@ int HotkeyAction(void* data, void*) {
     return _dui_spy_find_action(record, text ? reinterpret_cast<void*>(1) : nullptr);
 }
 
+// The menu entries onto the small tools. Highlight and snapshot need a live selection: their entries are
+// insensitive otherwise, but an accelerator may still reach them.
+bool Selected(const dui_spy_selection* record) {
+    return record != nullptr && record->key != DB_NULL_HANDLE && db_key_is_valid(record->key) != 0;
+}
+
+int HighlightAction(void* data, void*) {
+    const auto* record = static_cast<dui_spy_selection*>(data);
+    return Selected(record) ? spy_tools::flash_component(record->key) : -1;
+}
+
+int SnapshotAction(void* data, void*) {
+    const auto* record = static_cast<dui_spy_selection*>(data);
+    if (!Selected(record)) {
+        return -1;
+    }
+    const char* patterns[] = {"*.PNG", "*.BIF", "*.JPG,*.JPEG", "*.PCX", "*.BMP,*.RLE"};
+    const char16_t* labels[] = {u"Portable Network Graphics (*.png)", u"UI Image Format (*.bif)",
+                                u"JPEG File Interchange Format (*.jpg;*.jpeg)", u"PC Paintbrush (*.pcx)",
+                                u"Windows Bitmap (*.bmp;*.rle)"};
+    constexpr int kAskBeforeReplacing = 4;
+    (void)ui_set_cursor("UI busy cursor image");
+    char* file = ui_file_select_dialog(u"Save Snapshot", 5, patterns, labels, "*.PNG", nullptr, nullptr,
+                                       kAskBeforeReplacing);
+    if (file == nullptr) {
+        return 0;
+    }
+    (void)ui_set_cursor("UI busy cursor image");
+    const int saved = spy_tools::snapshot_component(record->key, file);
+    std::free(file);
+    return saved;
+}
+
+int MemoryReportAction(void*, void*) {
+    (void)spy_tools::dump_component_db();
+    return 0;
+}
+
+int FocusReportAction(void*, void*) {
+    return spy_tools::show_focus();
+}
+
+// Item "0" goes back to the scheme that was current when the window opened; the others name a
+// high-contrast scheme by their label without its mnemonic marker.
+int SelectSchemeAction(void* data, void*) {
+    const auto* record = static_cast<dui_spy_selection*>(data);
+    const std::vector<std::string> chosen = ui_builtin::names_of(record->device, "global_style",
+                                                                 a::k_SelectedNames);
+    if (chosen.size() != 1) {
+        return -1;
+    }
+    std::string scheme;
+    if (chosen[0] == "0") {
+        const char* opened = nullptr;
+        if (ui_do_operation(record->device, "global_style", kItemIndexInquire, 0, a::k_UserData, &opened, 0) !=
+                0 ||
+            opened == nullptr) {
+            return -1;
+        }
+        scheme = opened;
+    } else {
+        const std::vector<std::string> names = ui_builtin::names_of(record->device, "global_style", a::kNames);
+        int count = 0;
+        char16_t** labels = nullptr;
+        if (ui_inquire(record->device, "global_style", a::kLabels, &count, &labels, 0) != 0 || labels == nullptr) {
+            return -1;
+        }
+        for (int i = 0; i < count && size_t(i) < names.size(); ++i) {
+            if (names[size_t(i)] == chosen[0] && labels[i] != nullptr) {
+                for (const char c : btk::u16::to_utf8(labels[i])) {
+                    if (c != '&') {
+                        scheme += c;
+                    }
+                }
+            }
+        }
+        ui_free(a::kLabels, count, &labels, 0);
+        if (scheme.empty()) {
+            return -1;
+        }
+    }
+    return _ui_set_color_scheme(scheme.c_str());
+}
+
 struct Binding {
     const char* component; // null: the window itself
     int action;
@@ -302,6 +389,11 @@ const Binding kBindings[] = {
     {"attr_modify", UI_ACTIVATE_ACTION, _dui_spy_modify_action, 0},
     {"actions", UI_ACTIVATE_ACTION, _dui_spy_actions_action, 0},
     {"action_copy", UI_ACTIVATE_ACTION, _dui_spy_action_copy_action, 0},
+    {"component_highlight", UI_ACTIVATE_ACTION, HighlightAction, 0},
+    {"snapshot", UI_ACTIVATE_ACTION, SnapshotAction, 0},
+    {"dump_mem", UI_ACTIVATE_ACTION, MemoryReportAction, 0},
+    {"show_focus", UI_ACTIVATE_ACTION, FocusReportAction, 0},
+    {"global_style", UI_SELECT_ACTION, SelectSchemeAction, 0},
     {"font_sample", UI_RESIZE_ACTION, _dui_spy_db_refresh_action, 0},
     {"image_sample", UI_RESIZE_ACTION, _dui_spy_db_refresh_action, 0},
 };

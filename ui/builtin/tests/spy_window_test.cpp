@@ -7,6 +7,7 @@
 #include "ui/builtin/spy_modify.h"
 #include "ui/builtin/spy_pages.h"
 #include "ui/builtin/spy_properties.h"
+#include "ui/builtin/spy_tools.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/builtin/spy_window.h"
 #include "ui/builtin/tests/colour_drive.h"
@@ -20,6 +21,9 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/events/settings/schemes.h"
+#include "platform/win/input.h"
+#include "platform/win/test.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
@@ -872,6 +876,92 @@ TEST_F(SpyWindow, ItemAttributesShowOnlyForAPickedItem) {
     EXPECT_TRUE(HasLabel(items, u"Index\t1"));
     for (size_t i = 1; i < items.size(); ++i) {
         EXPECT_LE(_dui_spy_compare_labels(items[i - 1], items[i]), 0) << Narrow(items[i]);
+    }
+    Close(spy);
+}
+
+// The Highlight and Take Snapshot entries work on the browser's selection; without one they do nothing.
+TEST_F(SpyWindow, TheSelectionMenuFlashesAndSnapshotsTheSelectedComponent) {
+    const char* spy = Open();
+    Press(spy, "component_highlight");
+    EXPECT_EQ(spy_tools::flash_state().countdown, 0) << "nothing selected";
+    SelectButton(spy);
+    const DBHandle ok = ui_testing::component("app", "ok");
+    Press(spy, "component_highlight");
+    EXPECT_EQ(spy_tools::flash_state().countdown, 8);
+    EXPECT_EQ(spy_tools::flash_state().width, _ui_attr_retrieve_int(ok, a::k_Width));
+    for (int tick = 0; tick < 8; ++tick) {
+        ui_testing::advance(125);
+    }
+    EXPECT_EQ(spy_tools::flash_state().countdown, 0);
+
+    std::remove("spy_snap.png");
+    std::u16string title;
+    Drive({[&] {
+               title = Wide("UI File Select Dialog", "UI File Select Dialog", a::kLabel);
+               ui_do_operation("UI File Select Dialog", "name", 2049);
+               plat::win::test::type_text(u"spy_snap.png");
+               plat::win::test::key(plat::win::VK_RETURN);
+           }},
+          [&] {
+              Press(spy, "snapshot");
+              return 0;
+          });
+    EXPECT_EQ(Narrow(title), "Save Snapshot");
+    FILE* file = std::fopen("spy_snap.png", "rb");
+    ASSERT_NE(file, nullptr) << "the snapshot is written under the chosen name";
+    unsigned char magic[4] = {};
+    EXPECT_EQ(std::fread(magic, 1, 4, file), 4u);
+    std::fclose(file);
+    EXPECT_EQ(magic[1], 'P');
+    EXPECT_EQ(magic[2], 'N');
+    EXPECT_EQ(magic[3], 'G');
+    std::remove("spy_snap.png");
+    Close(spy);
+}
+
+// The Debug menu shows the focus report in its own dialog and the memory report in a viewer.
+TEST_F(SpyWindow, TheDebugMenuShowsTheFocusAndMemoryReports) {
+    const char* spy = Open();
+    std::u16string report;
+    Drive({[&] {
+               report = Wide("UI Spy Focus", "text", a::kValue);
+               ui_push_action("UI Spy Focus", "ok", UI_ACTIVATE_ACTION);
+           }},
+          [&] {
+              Press(spy, "show_focus");
+              return 0;
+          });
+    EXPECT_NE(report.find(u"UI Spy"), std::u16string::npos) << Narrow(report);
+    EXPECT_FALSE(Exists("UI Spy Focus"));
+
+    ASSERT_FALSE(Exists("ui_file_dlg_1"));
+    Press(spy, "dump_mem");
+    ASSERT_TRUE(Exists("ui_file_dlg_1")) << "the report is shown in the text viewer";
+    EXPECT_EQ(ui_destroy_device("ui_file_dlg_1"), 0);
+    Close(spy);
+}
+
+// A high-contrast item sets its scheme by its label without the mnemonic; item "0" goes back to the
+// scheme that was current when the window opened.
+TEST_F(SpyWindow, TheStyleMenuSwitchesTheColourScheme) {
+    const char* before = nullptr;
+    ASSERT_EQ(_ui_get_scheme_name(&before), 0);
+    const std::string opened = before != nullptr ? before : "";
+    const char* spy = Open();
+    struct Case {
+        const char* item;
+        std::string scheme;
+    };
+    const Case cases[] = {{"3", "High Contrast Black"}, {"1", "High Contrast #1"}, {"0", opened}};
+    for (const Case& c : cases) {
+        const char* names[] = {c.item};
+        ASSERT_EQ(ui_modify(spy, "global_style", a::k_SelectedNames, 1, names, 0), 0);
+        ASSERT_EQ(ui_push_action(spy, "global_style", UI_SELECT_ACTION), 0);
+        ui_testing::run_until_idle();
+        const char* now = nullptr;
+        ASSERT_EQ(_ui_get_scheme_name(&now), 0);
+        EXPECT_EQ(std::string(now != nullptr ? now : ""), c.scheme) << c.item;
     }
     Close(spy);
 }
