@@ -11,6 +11,7 @@
 #include "ui/builtin/spy_properties.h"
 #include "ui/builtin/spy_tools.h"
 #include "ui/builtin/spy_values.h"
+#include "ui/builtin/state_collector.h"
 #include "ui/events/settings/schemes.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -352,6 +353,13 @@ int SelectSchemeAction(void* data, void*) {
     return _ui_set_color_scheme(scheme.c_str());
 }
 
+// "State Collector..." opens it empty; the tree's "Add to State Collector..." with the selection.
+int CollectorAction(void* data, void* with_selection) {
+    const auto* record = static_cast<dui_spy_selection*>(data);
+    const bool selected = with_selection != nullptr && Selected(record);
+    return _dui_spy_collector(selected ? record->key : DB_NULL_HANDLE);
+}
+
 struct Binding {
     const char* component; // null: the window itself
     int action;
@@ -394,6 +402,8 @@ const Binding kBindings[] = {
     {"dump_mem", UI_ACTIVATE_ACTION, MemoryReportAction, 0},
     {"show_focus", UI_ACTIVATE_ACTION, FocusReportAction, 0},
     {"global_style", UI_SELECT_ACTION, SelectSchemeAction, 0},
+    {"collector", UI_ACTIVATE_ACTION, CollectorAction, 0},
+    {"collect_state", UI_ACTIVATE_ACTION, CollectorAction, 1},
     {"font_sample", UI_RESIZE_ACTION, _dui_spy_db_refresh_action, 0},
     {"image_sample", UI_RESIZE_ACTION, _dui_spy_db_refresh_action, 0},
 };
