@@ -18,7 +18,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +49,23 @@ int NodeSet(const std::string& node) {
     int32_t set = -1;
     ui_do_operation(kDevice, state_collector::kTree, kItemInquire, node.c_str(), a::kSet, &set, 0);
     return set;
+}
+
+std::vector<std::string> Children(const std::string& node) {
+    int32_t count = 0;
+    char** names = nullptr;
+    std::vector<std::string> out;
+    if (ui_do_operation(kDevice, state_collector::kTree, kItemInquire, node.c_str(), a::k_ChildNames, &count,
+                        &names, 0) != 0 ||
+        names == nullptr) {
+        return out;
+    }
+    for (int i = 0; i < count && names[i] != nullptr; ++i) {
+        out.emplace_back(names[i]);
+        std::free(names[i]);
+    }
+    delete[] names;
+    return out;
 }
 
 Step Type(const char* text) {
@@ -134,18 +153,22 @@ TEST_F(StateCollector, ACollectedComponentSavesItsTickedAttributesAndLoadsThemBa
     EXPECT_NE(text.find("\n    (btn.Label \"say\")\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Visible"), std::string::npos) << text;
 
-    bool loaded = false;
-    int loaded_set = -1;
+    // A file naming only Label: the button's other modified attributes show, unticked.
+    std::ofstream("collected.uis") << "(PushButton dlg/btn\n    (btn.Label \"say\")\n)\n\n";
+    std::vector<std::pair<std::string, int>> ticks;
     const int reloaded = Drive({Press("load_attrs"), Type("collected.uis"),
                                 [&] {
-                                    loaded = NodeExists(node);
-                                    loaded_set = NodeSet(node + " Label");
+                                    for (const std::string& child : Children(node)) {
+                                        ticks.emplace_back(child, NodeSet(child));
+                                    }
                                 },
                                 Press("close")},
                                [] { return _dui_spy_collector(DB_NULL_HANDLE); });
     EXPECT_EQ(reloaded, 0);
-    EXPECT_TRUE(loaded);
-    EXPECT_EQ(loaded_set, 1);
+    ASSERT_GE(ticks.size(), 2u) << "Label and at least one more modified attribute";
+    for (const auto& [child, set] : ticks) {
+        EXPECT_EQ(set, child == node + " Label" ? 1 : 0) << child;
+    }
     std::remove("collected.uis");
 }
 
