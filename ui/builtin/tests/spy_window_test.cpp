@@ -10,6 +10,7 @@
 #include "ui/builtin/spy_tools.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/builtin/spy_window.h"
+#include "ui/builtin/state_collector.h"
 #include "ui/builtin/tests/colour_drive.h"
 #include "ui/testing/fixture.h"
 
@@ -963,6 +964,24 @@ TEST_F(SpyWindow, TheStyleMenuSwitchesTheColourScheme) {
         ASSERT_EQ(_ui_get_scheme_name(&now), 0);
         EXPECT_EQ(std::string(now != nullptr ? now : ""), c.scheme) << c.item;
     }
+    Close(spy);
+}
+
+// "Add to State Collector..." opens the collector with the browser's selection in it.
+TEST_F(SpyWindow, TheTreeMenuOpensTheCollectorWithTheSelection) {
+    const char* spy = Open();
+    SelectButton(spy);
+    int32_t exists = 0;
+    Drive({[&] {
+              ui_do_operation(state_collector::kDevice, state_collector::kTree, 2219, "app/ok", &exists);
+              ui_push_action(state_collector::kDevice, "close", UI_ACTIVATE_ACTION);
+          }},
+          [&] {
+              Press(spy, "collect_state");
+              return 0;
+          });
+    EXPECT_EQ(exists, 1);
+    EXPECT_FALSE(Exists(state_collector::kDevice));
     Close(spy);
 }
 
