@@ -5,6 +5,8 @@
 #include "ui/builtin/spy_properties.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/events/settings/colors.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/fonts.h"
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -195,4 +198,53 @@ void _dui_spy_image_page(const char* spy, DBHandle image) {
     ui_inquire(spy, "image_sample", a::kDrawingWidth, &area_width, a::kDrawingHeight, &area_height, 0);
     (void)ui_do_operation(spy, "image_sample", kDrawImage, name, (area_width - width) / 2,
                           (area_height - height) / 2, 0);
+}
+
+void _dui_spy_style_page(const char* spy, DBHandle key) {
+    int style = -1;
+    int part = -1;
+    int state = -1;
+    if (_dui_spy_style_levels(key, &style, &part, &state) <= 0 || style < 0 || part < 0) {
+        return;
+    }
+    int32_t sizing[4] = {};
+    int32_t content[4] = {};
+    int32_t offset[2] = {};
+    int32_t size[2] = {};
+    (void)_ui_style_get_border(style, part, sizing);
+    (void)_ui_style_get_margins(style, part, content);
+    (void)_ui_style_get_content_offset(style, part, state, offset);
+    (void)_ui_style_get_part_size(style, part, size);
+    const auto four = [](const int32_t* m) { return _dui_spy_printf("%d, %d, %d, %d", m[0], m[1], m[2], m[3]); };
+    ui_modify(spy, "style_sizing_margins", a::kLabel, btk::u16::from_utf8(four(sizing)).c_str(), 0);
+    ui_modify(spy, "style_content_margins", a::kLabel, btk::u16::from_utf8(four(content)).c_str(), 0);
+    const auto label = [spy](const char* field, const std::string& text) {
+        ui_modify(spy, field, a::kLabel, btk::u16::from_utf8(text).c_str(), 0);
+    };
+    label("style_content_offset", _dui_spy_printf("%d, %d", offset[0], offset[1]));
+    label("style_size", _dui_spy_printf("%dx%d", size[0], size[1]));
+    const int duration = _ui_style_transition_time(style, part, state == 0 ? 1 : 0, part, state);
+    label("style_transition_duration", _dui_spy_printf("%dms", duration));
+    const int32_t text_colour = _ui_style_get_fg_color(style, part, state);
+    const int32_t background = _ui_style_get_bg_color(style, part, state);
+    constexpr int32_t kWindowText = 21;
+    const auto colour_name = [](int32_t colour) -> std::string {
+        const char* name = colour == -1 ? nullptr : _dui_spy_color_name(colour);
+        return name != nullptr && name[0] != 0 ? name : kNotApplicable;
+    };
+    for (const auto& [field, colour] : {std::pair<const char*, int32_t>{"style_text_color", text_colour},
+                                        std::pair<const char*, int32_t>{"style_background_color", background}}) {
+        label(field, colour_name(colour));
+        ui_modify(spy, field, a::kForegroundColor, text_colour == -1 ? kWindowText : text_colour,
+                  a::kBackgroundColor, background == -1 ? kTransparent : background, 0);
+    }
+    const FontInfo font = InfoOf(_ui_style_get_font(style, part, _ui_krn_font_by_index(0)));
+    if (font.valid) {
+        label("style_font", font.face + ", " + _dui_spy_font_style_text(font.style) + ", " +
+                                _dui_spy_font_size_text(font.size));
+        const double size = font.size; // a Float attribute is given by its address
+        ui_modify(spy, "style_font", a::kFontName, font.face.c_str(), a::kFontStyle, font.style, a::kFontSize,
+                  &size, 0);
+    }
+    (void)ui_push_action(spy, "style_sample", UI_UPDATE_ACTION);
 }

@@ -23,6 +23,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/events/settings/schemes.h"
+#include "ui/graphics/styles/styles.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/kernel/fonts.h"
@@ -982,6 +983,60 @@ TEST_F(SpyWindow, TheTreeMenuOpensTheCollectorWithTheSelection) {
           });
     EXPECT_EQ(exists, 1);
     EXPECT_FALSE(Exists(state_collector::kDevice));
+    Close(spy);
+}
+
+// A style lists the parts it defines itself, a part its states; a part or state shows the style page
+// with the style manager's numbers, a style key itself none.
+TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
+    const char* spy = Open();
+    _dui_spy_database_browser(spy, "db", _dui_spy_level_path(3), 0, 1);
+    const std::string styles = _dui_spy_level_path(8);
+    _dui_spy_database_browser(spy, "db", styles, 0, 1);
+    const std::vector<std::string> style_nodes = Children(spy, styles);
+    ASSERT_FALSE(style_nodes.empty());
+    const std::string style_node = style_nodes[0];
+    _dui_spy_database_browser(spy, "db", style_node, 0, 1);
+    const std::vector<std::string> parts = Children(spy, style_node);
+    ASSERT_FALSE(parts.empty()) << "the first style defines parts of its own";
+    const DBHandle style_key = db_key_by_name(style_node.c_str());
+    int style = -1;
+    int part = -1;
+    int state = -1;
+    ASSERT_EQ(_dui_spy_style_levels(style_key, &style, &part, &state), 0);
+    EXPECT_EQ(part, -1);
+    for (const std::string& p : parts) {
+        const DBHandle key = db_key_by_name(p.c_str());
+        ASSERT_EQ(_dui_spy_style_levels(key, &style, &part, &state), 1) << p;
+        bool own = false;
+        for (int s = 0; s < 11; ++s) {
+            own = own || _ui_style_find_part_style(style, part, s) == style;
+        }
+        EXPECT_TRUE(own) << p;
+        EXPECT_EQ(p.substr(p.rfind('/') + 1), _ui_style_part_name(part));
+    }
+
+    GoTo(spy, style_key);
+    EXPECT_NE(PageShown(spy), "style_prop") << "a style key shows no style page";
+    const DBHandle part_key = db_key_by_name(parts[0].c_str());
+    GoTo(spy, part_key);
+    EXPECT_EQ(PageShown(spy), "style_prop");
+    ASSERT_EQ(_dui_spy_style_levels(part_key, &style, &part, &state), 1);
+    int32_t size[2] = {};
+    _ui_style_get_part_size(style, part, size);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%dx%d", size[0], size[1]);
+    EXPECT_EQ(Narrow(Wide(spy, "style_size", a::kLabel)), expected);
+    const std::string duration = Narrow(Wide(spy, "style_transition_duration", a::kLabel));
+    EXPECT_EQ(duration.substr(duration.size() - 2), "ms") << duration;
+
+    _dui_spy_database_browser(spy, "db", parts[0], 0, 1);
+    const std::vector<std::string> states = Children(spy, parts[0]);
+    ASSERT_FALSE(states.empty()) << "a part defined by the style has a state";
+    ASSERT_EQ(_dui_spy_style_levels(db_key_by_name(states[0].c_str()), &style, &part, &state), 2);
+    EXPECT_EQ(states[0].substr(states[0].rfind('/') + 1), _ui_style_state_name(part, state));
+    GoTo(spy, db_key_by_name(states[0].c_str()));
+    EXPECT_EQ(PageShown(spy), "style_prop");
     Close(spy);
 }
 
