@@ -8,6 +8,7 @@
 #include "ui/builtin/spy_browser.h"
 #include "ui/builtin/spy_find.h"
 #include "ui/builtin/spy_modify.h"
+#include "ui/builtin/spy_pages.h"
 #include "ui/builtin/spy_properties.h"
 #include "ui/builtin/spy_tools.h"
 #include "ui/builtin/spy_values.h"
@@ -143,12 +144,12 @@ const char* const kResourceText =
     " (image_sample.DrawingWidth 240) (image_sample.DrawingHeight 120)"
     " (.Layout (Grid (Rows 0 0 0 0 1) (Cols 0 1) image_name_label image_name image_size_label image_size"
     " image_format_label image_format image_hotspot_label image_hotspot image_sample_label image_sample))))"
-    "(Layout style_prop (Components (Label style_sizing_margins_label) (Label style_sizing_margins)"
-    " (Label style_content_margins_label) (Label style_content_margins) (Label style_content_offset_label)"
-    " (Label style_content_offset) (Label style_size_label) (Label style_size)"
-    " (Label style_transition_duration_label) (Label style_transition_duration)"
-    " (Label style_text_color_label) (Label style_text_color) (Label style_background_color_label)"
-    " (Label style_background_color) (Label style_font_label) (Label style_font) (Label style_sample_label)"
+    "(Layout style_prop (Components (Label style_sizing_margins_label) (InputPanel style_sizing_margins)"
+    " (Label style_content_margins_label) (InputPanel style_content_margins) (Label style_content_offset_label)"
+    " (InputPanel style_content_offset) (Label style_size_label) (InputPanel style_size)"
+    " (Label style_transition_duration_label) (InputPanel style_transition_duration)"
+    " (Label style_text_color_label) (InputPanel style_text_color) (Label style_background_color_label)"
+    " (InputPanel style_background_color) (Label style_font_label) (InputPanel style_font) (Label style_sample_label)"
     " (DrawingArea style_sample))"
     " (Resources (style_sizing_margins_label.Label \"SizingMargins:\")"
     " (style_content_margins_label.Label \"ContentMargins:\") (style_content_offset_label.Label"
@@ -156,9 +157,10 @@ const char* const kResourceText =
     " \"TransitionDuration:\") (style_text_color_label.Label \"TextColor:\")"
     " (style_background_color_label.Label \"BackgroundColor:\") (style_font_label.Label \"Font:\")"
     " (style_sample_label.Label \"Sample:\")"
-    " (style_sizing_margins.Label \"-\") (style_content_margins.Label \"-\") (style_content_offset.Label \"-\")"
-    " (style_size.Label \"-\") (style_transition_duration.Label \"-\") (style_text_color.Label \"-\")"
-    " (style_background_color.Label \"-\") (style_font.Label \"-\")"
+    " (style_sizing_margins.Editable False) (style_content_margins.Editable False)"
+    " (style_content_offset.Editable False) (style_size.Editable False)"
+    " (style_transition_duration.Editable False) (style_text_color.Editable False)"
+    " (style_background_color.Editable False) (style_font.Editable False) (style_font.Columns 30)"
     " (style_sample.DrawingWidth 200) (style_sample.DrawingHeight 60)"
     " (.Layout (Grid (Rows 0 0 0 0 0 0 0 0 1) (Cols 0 1) style_sizing_margins_label style_sizing_margins"
     " style_content_margins_label style_content_margins style_content_offset_label style_content_offset"
@@ -379,6 +381,11 @@ int CollectorAction(void* data, void* with_selection) {
     return _dui_spy_collector(selected ? record->key : DB_NULL_HANDLE);
 }
 
+int StyleSampleAction(void* data, void*) {
+    const auto* record = static_cast<dui_spy_selection*>(data);
+    return _dui_spy_draw_style_sample(record->device, record->key);
+}
+
 struct Binding {
     const char* component; // null: the window itself
     int action;
@@ -423,6 +430,8 @@ const Binding kBindings[] = {
     {"global_style", UI_SELECT_ACTION, SelectSchemeAction, 0},
     {"collector", UI_ACTIVATE_ACTION, CollectorAction, 0},
     {"collect_state", UI_ACTIVATE_ACTION, CollectorAction, 1},
+    {"style_sample", UI_UPDATE_ACTION, StyleSampleAction, 0},
+    {"style_sample", UI_RESIZE_ACTION, StyleSampleAction, 0},
     {"font_sample", UI_RESIZE_ACTION, _dui_spy_db_refresh_action, 0},
     {"image_sample", UI_RESIZE_ACTION, _dui_spy_db_refresh_action, 0},
 };
@@ -437,13 +446,11 @@ void Attach(dui_spy_selection* record) {
 }
 
 void SetUpColours(const char* spy) {
-    for (const char* area : {"icon", "cursor", "font_sample", "image_sample"}) {
+    for (const char* area : {"icon", "cursor", "font_sample", "image_sample", "style_sample"}) {
         int32_t background = 0;
         ui_inquire(spy, area, a::kBackgroundColor, &background, 0);
         ui_modify(spy, area, a::kForegroundColor, kSampleForeground, a::kBackgroundColor, background, 0);
     }
-    ui_modify(spy, "style_sample", a::kForegroundColor, kSampleForeground, a::kBackgroundColor, kTransparent,
-              0);
     for (const char* list : {"attributes", "item_attributes"}) {
         ui_modify(spy, list, a::k_TokenStart, kTokenStart, a::k_TokenEnd, kTokenEnd, 0);
     }

@@ -1026,9 +1026,17 @@ TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
     _ui_style_get_part_size(style, part, size);
     char expected[32];
     std::snprintf(expected, sizeof expected, "%dx%d", size[0], size[1]);
-    EXPECT_EQ(Narrow(Wide(spy, "style_size", a::kLabel)), expected);
-    const std::string duration = Narrow(Wide(spy, "style_transition_duration", a::kLabel));
+    EXPECT_EQ(Narrow(Wide(spy, "style_size", a::kValue)), expected);
+    const std::string duration = Narrow(Wide(spy, "style_transition_duration", a::kValue));
     EXPECT_EQ(duration.substr(duration.size() - 2), "ms") << duration;
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_dui_spy_draw_style_sample(spy, part_key), 0) << "the sample area gives a context to draw in";
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_style_page",
+        "the spy window with Default's parts listed under Styles and PushButton selected, its states Normal, "
+        "Pressed and Disabled below it; the style page shows its margins 2, 2, 2, 2 and 8, 4, 8, 4, offset "
+        "0, 0, size 0x0, 0ms, the colour names UI_COLOR_3D_TEXT and UI_COLOR_WINDOW_BACKGROUND and the "
+        "font; the sample area stays blank (what is drawn straight into its window is not kept)"));
 
     _dui_spy_database_browser(spy, "db", parts[0], 0, 1);
     const std::vector<std::string> states = Children(spy, parts[0]);
