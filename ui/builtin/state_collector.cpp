@@ -122,15 +122,14 @@ bool Checked(const char* device, const std::string& node) {
 }
 
 void UpdateSensitivity(const char* device) {
+    const std::vector<std::string> components = Children(device, kRoot);
     bool removable = false;
     for (const std::string& node : ui_builtin::names_of(device, state_collector::kTree, a::k_SelectedNames)) {
-        removable = removable || Exists(device, node) && std::find(Children(device, kRoot).begin(),
-                                                                    Children(device, kRoot).end(),
-                                                                    node) != Children(device, kRoot).end();
+        removable = removable || std::find(components.begin(), components.end(), node) != components.end();
     }
     SetSensitive(device, "remove", removable);
     bool savable = false;
-    for (const std::string& node : Children(device, kRoot)) {
+    for (const std::string& node : components) {
         savable = savable || Checked(device, node);
     }
     SetSensitive(device, "save", savable);

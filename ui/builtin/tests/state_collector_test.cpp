@@ -76,6 +76,17 @@ Step Type(const char* text) {
     };
 }
 
+// Selects the node as a click does and answers whether remove is then sensitive.
+std::string Selecting(const std::string& node) {
+    const char* names[] = {node.c_str()};
+    ui_modify(kDevice, state_collector::kTree, a::k_SelectedNames, 1, names, 0);
+    ui_push_action(kDevice, state_collector::kTree, UI_SELECT_ACTION);
+    ui_testing::run_until_idle();
+    int32_t sensitive = -1;
+    ui_inquire(kDevice, "remove", a::kSensitive, &sensitive, 0);
+    return sensitive != 0 ? "1" : "0";
+}
+
 Step Press(const char* button) {
     return [=] { ui_push_action(kDevice, button, UI_ACTIVATE_ACTION); };
 }
@@ -137,17 +148,22 @@ TEST_F(StateCollector, ACollectedComponentSavesItsTickedAttributesAndLoadsThemBa
     bool collected = false;
     int label_set = -1;
     int visible_shown = -1;
+    // Remove's sensitivity after selecting an attribute node, then after the component node.
+    std::string sensitivity;
     const int saved = Drive({[&] {
                                  collected = NodeExists(node);
                                  label_set = NodeSet(node + " Label");
                                  visible_shown = NodeExists(node + " Visible") ? 1 : 0;
                              },
+                             [&] { sensitivity = Selecting(node + " Label"); },
+                             [&] { sensitivity += Selecting(node); },
                              Press("save"), Type("collected.uis"), Press("close")},
                             [] { return _dui_spy_collector(ui_testing::component("dlg", "btn")); });
     EXPECT_EQ(saved, 0);
     EXPECT_TRUE(collected);
     EXPECT_EQ(label_set, 1) << "a modified attribute starts ticked";
     EXPECT_EQ(visible_shown, 0) << "unmodified attributes are not shown";
+    EXPECT_EQ(sensitivity, "01") << "only a component node can be removed";
     const std::string text = ulmar::test::read_file("collected.uis");
     EXPECT_NE(text.find("(PushButton dlg/btn\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n    (btn.Label \"say\")\n"), std::string::npos) << text;
