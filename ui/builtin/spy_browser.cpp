@@ -7,6 +7,7 @@
 #include "ui/builtin/spy_pages.h"
 #include "ui/builtin/spy_properties.h"
 #include "ui/builtin/spy_values.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -312,6 +313,24 @@ void AddStyleKey(DBHandle parent, const char* name, int index) {
     db_add_value(key, 1, DB_Int32, db_int(index), 0);
 }
 
+constexpr int kStyleParts = 242;
+constexpr int kStyleStates = 11;
+
+void AddLevelKey(DBHandle parent, const char* name, int level, int number, bool expandable) {
+    if (name == nullptr || name[0] == 0) {
+        return;
+    }
+    const DBHandle key = db_add_key_by_handle(parent, name, DB_DIRECT_KEY);
+    if (key == DB_NULL_HANDLE) {
+        return;
+    }
+    if (expandable) {
+        db_add_key_by_handle(key, kPlaceholder, DB_DIRECT_KEY);
+    }
+    db_add_value(key, 0, DB_Int32, db_int(level), 0);
+    db_add_value(key, 1, DB_Int32, db_int(number), 0);
+}
+
 void DeleteSubkeys(DBHandle key) {
     for (DBHandle child = db_first_subkey(key); child != DB_NULL_HANDLE; child = db_first_subkey(key)) {
         if (db_del_key(child) != 0) {
@@ -357,6 +376,39 @@ int _dui_spy_path_level(const std::string& path) {
     return found;
 }
 
+int _dui_spy_style_levels(DBHandle key, int* style, int* part, int* state) {
+    *style = -1;
+    *part = -1;
+    *state = -1;
+    const auto read = [](DBHandle k, int name) {
+        int32_t value = -1;
+        int kind = 0;
+        int count = 0;
+        return k != DB_NULL_HANDLE && db_read_value(k, name, &value, &kind, &count) == 0 ? value : -1;
+    };
+    const int level = read(key, 0);
+    const int number = read(key, 1);
+    const DBHandle parent = level > 0 ? db_parent_key(key) : DB_NULL_HANDLE;
+    switch (level) {
+    case 0:
+        *style = number;
+        *state = 0;
+        return 0;
+    case 1:
+        *style = read(parent, 1);
+        *part = number;
+        *state = 0;
+        return 1;
+    case 2:
+        *style = read(db_parent_key(parent), 1);
+        *part = read(parent, 1);
+        *state = number;
+        return 2;
+    default:
+        return -1;
+    }
+}
+
 DBHandle _dui_spy_db_prepare_children(DBHandle key, int create) {
     if (!db_key_is_valid(key)) {
         return DB_NULL_HANDLE;
@@ -387,9 +439,28 @@ DBHandle _dui_spy_db_prepare_children(DBHandle key, int create) {
             }
         }
     } else if (styles != DB_NULL_HANDLE && path.rfind(Paths()[8] + "/", 0) == 0) {
-        // Parts and states come from the style manager, which this layer cannot reach: a style key
-        // shows no children.
         DeleteSubkeys(key);
+        int style = -1;
+        int part = -1;
+        int state = -1;
+        const int level = _dui_spy_style_levels(key, &style, &part, &state);
+        if (create && level == 0) {
+            // Only the parts this style defines itself, not those it takes from its chain.
+            for (int id = 0; id < kStyleParts; ++id) {
+                for (int s = 0; s < kStyleStates; ++s) {
+                    if (_ui_style_find_part_style(style, id, s) == style) {
+                        AddLevelKey(key, _ui_style_part_name(id), 1, id, true);
+                        break;
+                    }
+                }
+            }
+        } else if (create && level == 1) {
+            for (int s = 0; s < kStyleStates; ++s) {
+                if (_ui_style_find_part_style(style, part, s) == style) {
+                    AddLevelKey(key, _ui_style_state_name(part, s), 2, s, false);
+                }
+            }
+        }
     }
     return db_first_subkey(key);
 }
@@ -545,6 +616,15 @@ void _dui_spy_show_property_page(const char* spy, const std::string& path, const
         } else if (level == 14 && below && db_num_subkeys(key) == 0) {
             page = "font_prop";
             _dui_spy_font_page(spy, key);
+        } else if (level == 8 && below) {
+            int style = -1;
+            int part = -1;
+            int state = -1;
+            // A style key itself has no page; its parts and their states do.
+            if (_dui_spy_style_levels(key, &style, &part, &state) > 0) {
+                page = "style_prop";
+                _dui_spy_style_page(spy, key);
+            }
         }
     }
     ui_modify(spy, "properties", a::k_SelectedName, page, 0);

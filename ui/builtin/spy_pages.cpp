@@ -5,6 +5,9 @@
 #include "ui/builtin/spy_properties.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/events/settings/colors.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/fonts.h"
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -194,4 +198,101 @@ void _dui_spy_image_page(const char* spy, DBHandle image) {
     ui_inquire(spy, "image_sample", a::kDrawingWidth, &area_width, a::kDrawingHeight, &area_height, 0);
     (void)ui_do_operation(spy, "image_sample", kDrawImage, name, (area_width - width) / 2,
                           (area_height - height) / 2, 0);
+}
+
+void _dui_spy_style_page(const char* spy, DBHandle key) {
+    int style = -1;
+    int part = -1;
+    int state = -1;
+    if (_dui_spy_style_levels(key, &style, &part, &state) <= 0 || style < 0 || part < 0) {
+        return;
+    }
+    int32_t sizing[4] = {};
+    int32_t content[4] = {};
+    int32_t offset[2] = {};
+    int32_t size[2] = {};
+    (void)_ui_style_get_border(style, part, sizing);
+    (void)_ui_style_get_margins(style, part, content);
+    (void)_ui_style_get_content_offset(style, part, state, offset);
+    (void)_ui_style_get_part_size(style, part, size);
+    const auto four = [](const int32_t* m) { return _dui_spy_printf("%d, %d, %d, %d", m[0], m[1], m[2], m[3]); };
+    const auto label = [spy](const char* field, const std::string& text) { Field(spy, field, text); };
+    label("style_sizing_margins", four(sizing));
+    label("style_content_margins", four(content));
+    label("style_content_offset", _dui_spy_printf("%d, %d", offset[0], offset[1]));
+    label("style_size", _dui_spy_printf("%dx%d", size[0], size[1]));
+    const int duration = _ui_style_transition_time(style, part, state == 0 ? 1 : 0, part, state);
+    label("style_transition_duration", _dui_spy_printf("%dms", duration));
+    const int32_t text_colour = _ui_style_get_fg_color(style, part, state);
+    const int32_t background = _ui_style_get_bg_color(style, part, state);
+    constexpr int32_t kWindowText = 21;
+    const auto colour_name = [](int32_t colour) -> std::string {
+        const char* name = colour == -1 ? nullptr : _dui_spy_color_name(colour);
+        return name != nullptr && name[0] != 0 ? name : kNotApplicable;
+    };
+    for (const auto& [field, colour] : {std::pair<const char*, int32_t>{"style_text_color", text_colour},
+                                        std::pair<const char*, int32_t>{"style_background_color", background}}) {
+        label(field, colour_name(colour));
+        ui_modify(spy, field, a::kForegroundColor, text_colour == -1 ? kWindowText : text_colour,
+                  a::kBackgroundColor, background == -1 ? kTransparent : background, 0);
+    }
+    const FontInfo font = InfoOf(_ui_style_get_font(style, part, _ui_krn_font_by_index(0)));
+    if (font.valid) {
+        label("style_font", font.face + ", " + _dui_spy_font_style_text(font.style) + ", " +
+                                _dui_spy_font_size_text(font.size));
+        const double size = font.size; // a Float attribute is given by its address
+        ui_modify(spy, "style_font", a::kFontName, font.face.c_str(), a::kFontStyle, font.style, a::kFontSize,
+                  &size, 0);
+    }
+    (void)ui_push_action(spy, "style_sample", UI_UPDATE_ACTION);
+}
+
+int _dui_spy_draw_style_sample(const char* spy, DBHandle key) {
+    constexpr int kGetCompDepInfo = 2092;
+    (void)ui_do_operation(spy, "style_sample", kClearArea);
+    int style = -1;
+    int part = -1;
+    int state = -1;
+    if (key == DB_NULL_HANDLE || !db_key_is_valid(key) || _dui_spy_style_levels(key, &style, &part, &state) <= 0 ||
+        part < 0) {
+        return 0;
+    }
+    void* display = nullptr;
+    void* frame = nullptr;
+    void* client = nullptr;
+    if (ui_do_operation(spy, "style_sample", kGetCompDepInfo, &display, &frame, &client) != 0) {
+        return -1;
+    }
+    void* window = client != nullptr ? client : frame;
+    uiGC gc{};
+    if (window == nullptr || _ui_gfx_get_gc(static_cast<plat::win::Hwnd>(window), 0, &gc) != 0) {
+        return -1;
+    }
+    int32_t w = 0;
+    int32_t h = 0;
+    ui_inquire(spy, "style_sample", a::kDrawingWidth, &w, a::kDrawingHeight, &h, 0);
+    const int32_t x = 0;
+    const int32_t y = 0;
+    int32_t preferred[2] = {};
+    (void)_ui_style_get_part_size(style, part, preferred);
+    // The part at its own size in the left half, then three scaled samples down the right half.
+    const uiRect left{x, y, w / 2, h};
+    const uiRect own{x + (w / 2 - preferred[0]) / 2, y + (h - preferred[1]) / 2, preferred[0], preferred[1]};
+    (void)_ui_style_draw_part(&gc, style, part, state, &own, &left, nullptr);
+    int32_t top = y + h / 8;
+    for (const int divisor : {16, 8, 4}) {
+        const uiRect sample{x + 3 * w / 4 - w / divisor / 2, top, w / divisor, h / divisor};
+        (void)_ui_style_draw_part(&gc, style, part, state, &sample, nullptr, nullptr);
+        top = sample.y + sample.height + h / 16;
+    }
+    const char* name = _ui_style_part_name(part);
+    if (name != nullptr) {
+        const std::u16string text = btk::u16::from_utf8(name);
+        const DBHandle font = _ui_krn_font_by_index(0);
+        int32_t extent[2] = {};
+        (void)_ui_style_text_extent(style, part, font, text.c_str(), int32_t(text.size()), 0, extent);
+        const uiRect line{x + (w - extent[0]) / 2, y + h - h / 8 - extent[1], extent[0], extent[1]};
+        (void)_ui_style_draw_text(&gc, style, part, state, font, text.c_str(), 0, &line);
+    }
+    return _ui_gfx_release_gc(&gc);
 }

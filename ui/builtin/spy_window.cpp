@@ -8,8 +8,11 @@
 #include "ui/builtin/spy_browser.h"
 #include "ui/builtin/spy_find.h"
 #include "ui/builtin/spy_modify.h"
+#include "ui/builtin/spy_pages.h"
 #include "ui/builtin/spy_properties.h"
+#include "ui/builtin/spy_tools.h"
 #include "ui/builtin/spy_values.h"
+#include "ui/builtin/state_collector.h"
 #include "ui/events/settings/schemes.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -18,11 +21,13 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/kernel_calls.h"
 #include "ui/kernel/operations.h"
 #include "ui/resources/manager/resource_manager.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,7 +36,7 @@ namespace {
 
 namespace a = uiattr;
 
-enum : int { kItemIndexModify = 2279 };
+enum : int { kItemIndexModify = 2279, kItemIndexInquire = 2280 };
 enum : int { kSampleForeground = 21, kTransparent = 255, kTokenStart = 1, kTokenEnd = 2 };
 
 constexpr const char* kResourceName = "uispy";
@@ -139,9 +144,29 @@ const char* const kResourceText =
     " (image_sample.DrawingWidth 240) (image_sample.DrawingHeight 120)"
     " (.Layout (Grid (Rows 0 0 0 0 1) (Cols 0 1) image_name_label image_name image_size_label image_size"
     " image_format_label image_format image_hotspot_label image_hotspot image_sample_label image_sample))))"
-    "(Layout style_prop (Components (DrawingArea style_sample))"
-    " (Resources (style_sample.DrawingWidth 200) (style_sample.DrawingHeight 60)"
-    " (.Layout (Grid (Rows 1) (Cols 1) style_sample))))"
+    "(Layout style_prop (Components (Label style_sizing_margins_label) (InputPanel style_sizing_margins)"
+    " (Label style_content_margins_label) (InputPanel style_content_margins) (Label style_content_offset_label)"
+    " (InputPanel style_content_offset) (Label style_size_label) (InputPanel style_size)"
+    " (Label style_transition_duration_label) (InputPanel style_transition_duration)"
+    " (Label style_text_color_label) (InputPanel style_text_color) (Label style_background_color_label)"
+    " (InputPanel style_background_color) (Label style_font_label) (InputPanel style_font) (Label style_sample_label)"
+    " (DrawingArea style_sample))"
+    " (Resources (style_sizing_margins_label.Label \"SizingMargins:\")"
+    " (style_content_margins_label.Label \"ContentMargins:\") (style_content_offset_label.Label"
+    " \"ContentOffset:\") (style_size_label.Label \"Size:\") (style_transition_duration_label.Label"
+    " \"TransitionDuration:\") (style_text_color_label.Label \"TextColor:\")"
+    " (style_background_color_label.Label \"BackgroundColor:\") (style_font_label.Label \"Font:\")"
+    " (style_sample_label.Label \"Sample:\")"
+    " (style_sizing_margins.Editable False) (style_content_margins.Editable False)"
+    " (style_content_offset.Editable False) (style_size.Editable False)"
+    " (style_transition_duration.Editable False) (style_text_color.Editable False)"
+    " (style_background_color.Editable False) (style_font.Editable False) (style_font.Columns 30)"
+    " (style_sample.DrawingWidth 200) (style_sample.DrawingHeight 60)"
+    " (.Layout (Grid (Rows 0 0 0 0 0 0 0 0 1) (Cols 0 1) style_sizing_margins_label style_sizing_margins"
+    " style_content_margins_label style_content_margins style_content_offset_label style_content_offset"
+    " style_size_label style_size style_transition_duration_label style_transition_duration"
+    " style_text_color_label style_text_color style_background_color_label style_background_color"
+    " style_font_label style_font style_sample_label style_sample))))"
     "(Layout component_prop (Components (SubLayout component_container))"
     " (Resources (.Layout (Grid (Rows 1) (Cols 1) component_container))))"
     "(Layout component_container (Components (Tab component_view simple_view advanced_view))"
@@ -264,6 +289,102 @@ int HotkeyAction(void* data, void*) {
     return _dui_spy_find_action(record, text ? reinterpret_cast<void*>(1) : nullptr);
 }
 
+// The menu entries onto the small tools. Highlight and snapshot need a live selection: their entries are
+// insensitive otherwise, but an accelerator may still reach them.
+bool Selected(const dui_spy_selection* record) {
+    return record != nullptr && record->key != DB_NULL_HANDLE && db_key_is_valid(record->key) != 0;
+}
+
+int HighlightAction(void* data, void*) {
+    const auto* record = static_cast<dui_spy_selection*>(data);
+    return Selected(record) ? spy_tools::flash_component(record->key) : -1;
+}
+
+int SnapshotAction(void* data, void*) {
+    const auto* record = static_cast<dui_spy_selection*>(data);
+    if (!Selected(record)) {
+        return -1;
+    }
+    const char* patterns[] = {"*.PNG", "*.BIF", "*.JPG,*.JPEG", "*.PCX", "*.BMP,*.RLE"};
+    const char16_t* labels[] = {u"Portable Network Graphics (*.png)", u"UI Image Format (*.bif)",
+                                u"JPEG File Interchange Format (*.jpg;*.jpeg)", u"PC Paintbrush (*.pcx)",
+                                u"Windows Bitmap (*.bmp;*.rle)"};
+    constexpr int kAskBeforeReplacing = 4;
+    (void)ui_set_cursor("UI busy cursor image");
+    char* file = ui_file_select_dialog(u"Save Snapshot", 5, patterns, labels, "*.PNG", nullptr, nullptr,
+                                       kAskBeforeReplacing);
+    if (file == nullptr) {
+        return 0;
+    }
+    (void)ui_set_cursor("UI busy cursor image");
+    const int saved = spy_tools::snapshot_component(record->key, file);
+    std::free(file);
+    return saved;
+}
+
+int MemoryReportAction(void*, void*) {
+    (void)spy_tools::dump_component_db();
+    return 0;
+}
+
+int FocusReportAction(void*, void*) {
+    return spy_tools::show_focus();
+}
+
+// Item "0" goes back to the scheme that was current when the window opened; the others name a
+// high-contrast scheme by their label without its mnemonic marker.
+int SelectSchemeAction(void* data, void*) {
+    const auto* record = static_cast<dui_spy_selection*>(data);
+    const std::vector<std::string> chosen = ui_builtin::names_of(record->device, "global_style",
+                                                                 a::k_SelectedNames);
+    if (chosen.size() != 1) {
+        return -1;
+    }
+    std::string scheme;
+    if (chosen[0] == "0") {
+        const char* opened = nullptr;
+        if (ui_do_operation(record->device, "global_style", kItemIndexInquire, 0, a::k_UserData, &opened, 0) !=
+                0 ||
+            opened == nullptr) {
+            return -1;
+        }
+        scheme = opened;
+    } else {
+        const std::vector<std::string> names = ui_builtin::names_of(record->device, "global_style", a::kNames);
+        int count = 0;
+        char16_t** labels = nullptr;
+        if (ui_inquire(record->device, "global_style", a::kLabels, &count, &labels, 0) != 0 || labels == nullptr) {
+            return -1;
+        }
+        for (int i = 0; i < count && size_t(i) < names.size(); ++i) {
+            if (names[size_t(i)] == chosen[0] && labels[i] != nullptr) {
+                for (const char c : btk::u16::to_utf8(labels[i])) {
+                    if (c != '&') {
+                        scheme += c;
+                    }
+                }
+            }
+        }
+        ui_free(a::kLabels, count, &labels, 0);
+        if (scheme.empty()) {
+            return -1;
+        }
+    }
+    return _ui_set_color_scheme(scheme.c_str());
+}
+
+// "State Collector..." opens it empty; the tree's "Add to State Collector..." with the selection.
+int CollectorAction(void* data, void* with_selection) {
+    const auto* record = static_cast<dui_spy_selection*>(data);
+    const bool selected = with_selection != nullptr && Selected(record);
+    return _dui_spy_collector(selected ? record->key : DB_NULL_HANDLE);
+}
+
+int StyleSampleAction(void* data, void*) {
+    const auto* record = static_cast<dui_spy_selection*>(data);
+    return _dui_spy_draw_style_sample(record->device, record->key);
+}
+
 struct Binding {
     const char* component; // null: the window itself
     int action;
@@ -301,6 +422,15 @@ const Binding kBindings[] = {
     {"attr_modify", UI_ACTIVATE_ACTION, _dui_spy_modify_action, 0},
     {"actions", UI_ACTIVATE_ACTION, _dui_spy_actions_action, 0},
     {"action_copy", UI_ACTIVATE_ACTION, _dui_spy_action_copy_action, 0},
+    {"component_highlight", UI_ACTIVATE_ACTION, HighlightAction, 0},
+    {"snapshot", UI_ACTIVATE_ACTION, SnapshotAction, 0},
+    {"dump_mem", UI_ACTIVATE_ACTION, MemoryReportAction, 0},
+    {"show_focus", UI_ACTIVATE_ACTION, FocusReportAction, 0},
+    {"global_style", UI_SELECT_ACTION, SelectSchemeAction, 0},
+    {"collector", UI_ACTIVATE_ACTION, CollectorAction, 0},
+    {"collect_state", UI_ACTIVATE_ACTION, CollectorAction, 1},
+    {"style_sample", UI_UPDATE_ACTION, StyleSampleAction, 0},
+    {"style_sample", UI_RESIZE_ACTION, StyleSampleAction, 0},
     {"font_sample", UI_RESIZE_ACTION, _dui_spy_db_refresh_action, 0},
     {"image_sample", UI_RESIZE_ACTION, _dui_spy_db_refresh_action, 0},
 };
@@ -315,13 +445,11 @@ void Attach(dui_spy_selection* record) {
 }
 
 void SetUpColours(const char* spy) {
-    for (const char* area : {"icon", "cursor", "font_sample", "image_sample"}) {
+    for (const char* area : {"icon", "cursor", "font_sample", "image_sample", "style_sample"}) {
         int32_t background = 0;
         ui_inquire(spy, area, a::kBackgroundColor, &background, 0);
         ui_modify(spy, area, a::kForegroundColor, kSampleForeground, a::kBackgroundColor, background, 0);
     }
-    ui_modify(spy, "style_sample", a::kForegroundColor, kSampleForeground, a::kBackgroundColor, kTransparent,
-              0);
     for (const char* list : {"attributes", "item_attributes"}) {
         ui_modify(spy, list, a::k_TokenStart, kTokenStart, a::k_TokenEnd, kTokenEnd, 0);
     }

@@ -7,8 +7,10 @@
 #include "ui/builtin/spy_modify.h"
 #include "ui/builtin/spy_pages.h"
 #include "ui/builtin/spy_properties.h"
+#include "ui/builtin/spy_tools.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/builtin/spy_window.h"
+#include "ui/builtin/state_collector.h"
 #include "ui/builtin/tests/colour_drive.h"
 #include "ui/testing/fixture.h"
 
@@ -20,6 +22,10 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/events/settings/schemes.h"
+#include "ui/graphics/styles/styles.h"
+#include "platform/win/input.h"
+#include "platform/win/test.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
@@ -873,6 +879,172 @@ TEST_F(SpyWindow, ItemAttributesShowOnlyForAPickedItem) {
     for (size_t i = 1; i < items.size(); ++i) {
         EXPECT_LE(_dui_spy_compare_labels(items[i - 1], items[i]), 0) << Narrow(items[i]);
     }
+    Close(spy);
+}
+
+// The Highlight and Take Snapshot entries work on the browser's selection; without one they do nothing.
+TEST_F(SpyWindow, TheSelectionMenuFlashesAndSnapshotsTheSelectedComponent) {
+    const char* spy = Open();
+    Press(spy, "component_highlight");
+    EXPECT_EQ(spy_tools::flash_state().countdown, 0) << "nothing selected";
+    SelectButton(spy);
+    const DBHandle ok = ui_testing::component("app", "ok");
+    Press(spy, "component_highlight");
+    EXPECT_EQ(spy_tools::flash_state().countdown, 8);
+    EXPECT_EQ(spy_tools::flash_state().width, _ui_attr_retrieve_int(ok, a::k_Width));
+    for (int tick = 0; tick < 8; ++tick) {
+        ui_testing::advance(125);
+    }
+    EXPECT_EQ(spy_tools::flash_state().countdown, 0);
+
+    std::remove("spy_snap.png");
+    std::u16string title;
+    Drive({[&] {
+               title = Wide("UI File Select Dialog", "UI File Select Dialog", a::kLabel);
+               ui_do_operation("UI File Select Dialog", "name", 2049);
+               plat::win::test::type_text(u"spy_snap.png");
+               plat::win::test::key(plat::win::VK_RETURN);
+           }},
+          [&] {
+              Press(spy, "snapshot");
+              return 0;
+          });
+    EXPECT_EQ(Narrow(title), "Save Snapshot");
+    FILE* file = std::fopen("spy_snap.png", "rb");
+    ASSERT_NE(file, nullptr) << "the snapshot is written under the chosen name";
+    unsigned char magic[4] = {};
+    EXPECT_EQ(std::fread(magic, 1, 4, file), 4u);
+    std::fclose(file);
+    EXPECT_EQ(magic[1], 'P');
+    EXPECT_EQ(magic[2], 'N');
+    EXPECT_EQ(magic[3], 'G');
+    std::remove("spy_snap.png");
+    Close(spy);
+}
+
+// The Debug menu shows the focus report in its own dialog and the memory report in a viewer.
+TEST_F(SpyWindow, TheDebugMenuShowsTheFocusAndMemoryReports) {
+    const char* spy = Open();
+    std::u16string report;
+    Drive({[&] {
+               report = Wide("UI Spy Focus", "text", a::kValue);
+               ui_push_action("UI Spy Focus", "ok", UI_ACTIVATE_ACTION);
+           }},
+          [&] {
+              Press(spy, "show_focus");
+              return 0;
+          });
+    EXPECT_NE(report.find(u"UI Spy"), std::u16string::npos) << Narrow(report);
+    EXPECT_FALSE(Exists("UI Spy Focus"));
+
+    ASSERT_FALSE(Exists("ui_file_dlg_1"));
+    Press(spy, "dump_mem");
+    ASSERT_TRUE(Exists("ui_file_dlg_1")) << "the report is shown in the text viewer";
+    EXPECT_EQ(ui_destroy_device("ui_file_dlg_1"), 0);
+    Close(spy);
+}
+
+// A high-contrast item sets its scheme by its label without the mnemonic; item "0" goes back to the
+// scheme that was current when the window opened.
+TEST_F(SpyWindow, TheStyleMenuSwitchesTheColourScheme) {
+    const char* before = nullptr;
+    ASSERT_EQ(_ui_get_scheme_name(&before), 0);
+    const std::string opened = before != nullptr ? before : "";
+    const char* spy = Open();
+    struct Case {
+        const char* item;
+        std::string scheme;
+    };
+    const Case cases[] = {{"3", "High Contrast Black"}, {"1", "High Contrast #1"}, {"0", opened}};
+    for (const Case& c : cases) {
+        const char* names[] = {c.item};
+        ASSERT_EQ(ui_modify(spy, "global_style", a::k_SelectedNames, 1, names, 0), 0);
+        ASSERT_EQ(ui_push_action(spy, "global_style", UI_SELECT_ACTION), 0);
+        ui_testing::run_until_idle();
+        const char* now = nullptr;
+        ASSERT_EQ(_ui_get_scheme_name(&now), 0);
+        EXPECT_EQ(std::string(now != nullptr ? now : ""), c.scheme) << c.item;
+    }
+    Close(spy);
+}
+
+// "Add to State Collector..." opens the collector with the browser's selection in it.
+TEST_F(SpyWindow, TheTreeMenuOpensTheCollectorWithTheSelection) {
+    const char* spy = Open();
+    SelectButton(spy);
+    int32_t exists = 0;
+    Drive({[&] {
+              ui_do_operation(state_collector::kDevice, state_collector::kTree, 2219, "app/ok", &exists);
+              ui_push_action(state_collector::kDevice, "close", UI_ACTIVATE_ACTION);
+          }},
+          [&] {
+              Press(spy, "collect_state");
+              return 0;
+          });
+    EXPECT_EQ(exists, 1);
+    EXPECT_FALSE(Exists(state_collector::kDevice));
+    Close(spy);
+}
+
+// A style lists the parts it defines itself, a part its states; a part or state shows the style page
+// with the style manager's numbers, a style key itself none.
+TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
+    const char* spy = Open();
+    _dui_spy_database_browser(spy, "db", _dui_spy_level_path(3), 0, 1);
+    const std::string styles = _dui_spy_level_path(8);
+    _dui_spy_database_browser(spy, "db", styles, 0, 1);
+    const std::vector<std::string> style_nodes = Children(spy, styles);
+    ASSERT_FALSE(style_nodes.empty());
+    const std::string style_node = style_nodes[0];
+    _dui_spy_database_browser(spy, "db", style_node, 0, 1);
+    const std::vector<std::string> parts = Children(spy, style_node);
+    ASSERT_FALSE(parts.empty()) << "the first style defines parts of its own";
+    const DBHandle style_key = db_key_by_name(style_node.c_str());
+    int style = -1;
+    int part = -1;
+    int state = -1;
+    ASSERT_EQ(_dui_spy_style_levels(style_key, &style, &part, &state), 0);
+    EXPECT_EQ(part, -1);
+    for (const std::string& p : parts) {
+        const DBHandle key = db_key_by_name(p.c_str());
+        ASSERT_EQ(_dui_spy_style_levels(key, &style, &part, &state), 1) << p;
+        bool own = false;
+        for (int s = 0; s < 11; ++s) {
+            own = own || _ui_style_find_part_style(style, part, s) == style;
+        }
+        EXPECT_TRUE(own) << p;
+        EXPECT_EQ(p.substr(p.rfind('/') + 1), _ui_style_part_name(part));
+    }
+
+    GoTo(spy, style_key);
+    EXPECT_NE(PageShown(spy), "style_prop") << "a style key shows no style page";
+    const DBHandle part_key = db_key_by_name(parts[0].c_str());
+    GoTo(spy, part_key);
+    EXPECT_EQ(PageShown(spy), "style_prop");
+    ASSERT_EQ(_dui_spy_style_levels(part_key, &style, &part, &state), 1);
+    int32_t size[2] = {};
+    _ui_style_get_part_size(style, part, size);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%dx%d", size[0], size[1]);
+    EXPECT_EQ(Narrow(Wide(spy, "style_size", a::kValue)), expected);
+    const std::string duration = Narrow(Wide(spy, "style_transition_duration", a::kValue));
+    EXPECT_EQ(duration.substr(duration.size() - 2), "ms") << duration;
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_dui_spy_draw_style_sample(spy, part_key), 0) << "the sample area gives a context to draw in";
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_style_page",
+        "the spy window with Default's parts listed under Styles and PushButton selected, its states Normal, "
+        "Pressed and Disabled below it; the style page shows its margins 2, 2, 2, 2 and 8, 4, 8, 4, offset "
+        "0, 0, size 0x0, 0ms, the colour names UI_COLOR_3D_TEXT and UI_COLOR_WINDOW_BACKGROUND and the "
+        "font; the sample area stays blank (what is drawn straight into its window is not kept)"));
+
+    _dui_spy_database_browser(spy, "db", parts[0], 0, 1);
+    const std::vector<std::string> states = Children(spy, parts[0]);
+    ASSERT_FALSE(states.empty()) << "a part defined by the style has a state";
+    ASSERT_EQ(_dui_spy_style_levels(db_key_by_name(states[0].c_str()), &style, &part, &state), 2);
+    EXPECT_EQ(states[0].substr(states[0].rfind('/') + 1), _ui_style_state_name(part, state));
+    GoTo(spy, db_key_by_name(states[0].c_str()));
+    EXPECT_EQ(PageShown(spy), "style_prop");
     Close(spy);
 }
 

@@ -1,0 +1,191 @@
+// The state collector dialog: the switch that lets an application with its own palettes open it,
+// and a component collected with its modified attributes ticked, saved and loaded back.
+#include "ui/builtin/state_collector.h"
+#include "ui/builtin/tests/colour_drive.h"
+#include "ui/testing/fixture.h"
+
+#include "coretools/bind.h"
+#include "platform/win/input.h"
+#include "platform/win/test.h"
+#include "testing/files.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace a = uiattr;
+using colour_drive::Drive;
+using colour_drive::Step;
+using state_collector::kDevice;
+
+enum : int { kItemInquire = 2202, kNodeExist = 2219 };
+
+int OwnPalettes(...) {
+    return 0;
+}
+
+bool Exists(const char* device) {
+    return _ui_krn_global_device_hash_find(device) != DB_NULL_HANDLE;
+}
+
+bool NodeExists(const std::string& node) {
+    int32_t exists = 0;
+    return ui_do_operation(kDevice, state_collector::kTree, kNodeExist, node.c_str(), &exists) == 0 && exists == 1;
+}
+
+int NodeSet(const std::string& node) {
+    int32_t set = -1;
+    ui_do_operation(kDevice, state_collector::kTree, kItemInquire, node.c_str(), a::kSet, &set, 0);
+    return set;
+}
+
+std::vector<std::string> Children(const std::string& node) {
+    int32_t count = 0;
+    char** names = nullptr;
+    std::vector<std::string> out;
+    if (ui_do_operation(kDevice, state_collector::kTree, kItemInquire, node.c_str(), a::k_ChildNames, &count,
+                        &names, 0) != 0 ||
+        names == nullptr) {
+        return out;
+    }
+    for (int i = 0; i < count && names[i] != nullptr; ++i) {
+        out.emplace_back(names[i]);
+        std::free(names[i]);
+    }
+    delete[] names;
+    return out;
+}
+
+Step Type(const char* text) {
+    return [=] {
+        ui_do_operation("UI File Select Dialog", "name", 2049);
+        plat::win::test::type_text(std::u16string(text, text + std::char_traits<char>::length(text)));
+        plat::win::test::key(plat::win::VK_RETURN);
+    };
+}
+
+// Selects the node as a click does and answers whether remove is then sensitive.
+std::string Selecting(const std::string& node) {
+    const char* names[] = {node.c_str()};
+    ui_modify(kDevice, state_collector::kTree, a::k_SelectedNames, 1, names, 0);
+    ui_push_action(kDevice, state_collector::kTree, UI_SELECT_ACTION);
+    ui_testing::run_until_idle();
+    int32_t sensitive = -1;
+    ui_inquire(kDevice, "remove", a::kSensitive, &sensitive, 0);
+    return sensitive != 0 ? "1" : "0";
+}
+
+Step Press(const char* button) {
+    return [=] { ui_push_action(kDevice, button, UI_ACTIVATE_ACTION); };
+}
+
+class StateCollector : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(ui_testing::start());
+        ASSERT_EQ(ui_testing::create_device("dlg", "(Dialog dlg (Components (PushButton btn)) "
+                                                   "(Resources (btn.Label \"x\") (.Layout (Grid (Rows 1) (Cols 1) btn))))"),
+                  0);
+        ASSERT_EQ(ui_modify("dlg", "btn", a::kLabel, u"say", 0), 0);
+        // An application with palettes of its own: the collector then needs the switch.
+        ozm_bind("_dui_find_palette", OwnPalettes);
+    }
+    void TearDown() override { unsetenv(state_collector::kSwitch); }
+};
+
+TEST_F(StateCollector, TheSwitchDecidesForAnApplicationWithItsOwnPalettes) {
+    struct Case {
+        const char* value; // null: unset
+        bool opens;
+    };
+    const Case cases[] = {{nullptr, false}, {"0", false}, {"yes", false}, {"1", true}};
+    for (const Case& c : cases) {
+        if (c.value != nullptr) {
+            setenv(state_collector::kSwitch, c.value, 1);
+        } else {
+            unsetenv(state_collector::kSwitch);
+        }
+        bool shown = false;
+        std::u16string box;
+        const int result = Drive({[&] {
+                                      shown = Exists(kDevice);
+                                      box = colour_drive::Wide("UI Message Dialog", "message", a::kLabel);
+                                      if (shown) {
+                                          ui_push_action(kDevice, "close", UI_ACTIVATE_ACTION);
+                                      } else {
+                                          ui_push_action("UI Message Dialog", "cancel", UI_ACTIVATE_ACTION);
+                                      }
+                                  }},
+                                 [] { return _dui_spy_collector(DB_NULL_HANDLE); });
+        const char* value = c.value != nullptr ? c.value : "(unset)";
+        EXPECT_EQ(shown, c.opens) << value;
+        EXPECT_EQ(result, c.opens ? 0 : -1) << value;
+        if (!c.opens) {
+            EXPECT_EQ(box, u"Access denied") << value;
+        }
+        EXPECT_FALSE(Exists(kDevice)) << value;
+    }
+}
+
+// The button's Label differs from its class default: it is shown ticked, saved, and a restricted load
+// into a fresh collector ticks exactly it again.
+TEST_F(StateCollector, ACollectedComponentSavesItsTickedAttributesAndLoadsThemBack) {
+    setenv(state_collector::kSwitch, "1", 1);
+    std::remove("collected.uis");
+    const std::string node = "dlg/btn";
+    bool collected = false;
+    int label_set = -1;
+    int visible_shown = -1;
+    // Remove's sensitivity after selecting an attribute node, then after the component node.
+    std::string sensitivity;
+    const int saved = Drive({[&] {
+                                 collected = NodeExists(node);
+                                 label_set = NodeSet(node + " Label");
+                                 visible_shown = NodeExists(node + " Visible") ? 1 : 0;
+                             },
+                             [&] { sensitivity = Selecting(node + " Label"); },
+                             [&] { sensitivity += Selecting(node); },
+                             Press("save"), Type("collected.uis"), Press("close")},
+                            [] { return _dui_spy_collector(ui_testing::component("dlg", "btn")); });
+    EXPECT_EQ(saved, 0);
+    EXPECT_TRUE(collected);
+    EXPECT_EQ(label_set, 1) << "a modified attribute starts ticked";
+    EXPECT_EQ(visible_shown, 0) << "unmodified attributes are not shown";
+    EXPECT_EQ(sensitivity, "01") << "only a component node can be removed";
+    const std::string text = ulmar::test::read_file("collected.uis");
+    EXPECT_NE(text.find("(PushButton dlg/btn\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n    (btn.Label \"say\")\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Visible"), std::string::npos) << text;
+
+    // A file naming only Label: the button's other modified attributes show, unticked.
+    std::ofstream("collected.uis") << "(PushButton dlg/btn\n    (btn.Label \"say\")\n)\n\n";
+    std::vector<std::pair<std::string, int>> ticks;
+    const int reloaded = Drive({Press("load_attrs"), Type("collected.uis"),
+                                [&] {
+                                    for (const std::string& child : Children(node)) {
+                                        ticks.emplace_back(child, NodeSet(child));
+                                    }
+                                },
+                                Press("close")},
+                               [] { return _dui_spy_collector(DB_NULL_HANDLE); });
+    EXPECT_EQ(reloaded, 0);
+    ASSERT_GE(ticks.size(), 2u) << "Label and at least one more modified attribute";
+    for (const auto& [child, set] : ticks) {
+        EXPECT_EQ(set, child == node + " Label" ? 1 : 0) << child;
+    }
+    std::remove("collected.uis");
+}
+
+} // namespace
