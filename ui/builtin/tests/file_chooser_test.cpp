@@ -325,6 +325,21 @@ TEST_F(Choosers, ViewersTakeTheLowestFreeNumber) {
     EXPECT_STREQ(text, "y\n");
     ui_free(a::kString, &text, 0);
     EXPECT_EQ(Text("ui_file_dlg_2", "ui_file_dlg_2", a::kLabel), file);
+    // The first viewer asked for the fixed font; both are modeless and read only.
+    struct Expected {
+        const char* viewer;
+        int font_class;
+    };
+    for (const Expected& e : {Expected{"ui_file_dlg_1", 5}, Expected{"ui_file_dlg_2", 0}}) {
+        int font_class = -1, editable = -1, columns = -1, style = -1;
+        ASSERT_EQ(ui_inquire(e.viewer, "textarea", a::kFontClass, &font_class, a::kEditable, &editable,
+                             a::kColumns, &columns, 0), 0);
+        ASSERT_EQ(ui_inquire(e.viewer, e.viewer, a::kDialogStyle, &style, 0), 0);
+        EXPECT_EQ(font_class, e.font_class) << e.viewer;
+        EXPECT_EQ(editable, 0) << e.viewer;
+        EXPECT_EQ(columns, 20) << e.viewer;
+        EXPECT_EQ(style, 1) << e.viewer;
+    }
 
     // Closing the first one frees its number for the next viewer.
     ASSERT_EQ(ui_push_action("ui_file_dlg_1", "ui_file_dlg_1", UI_CLOSE_ACTION), 0);
