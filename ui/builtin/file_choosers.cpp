@@ -41,7 +41,7 @@ constexpr const char* kDirDevice = "UI Dir Select Dialog";
 
 enum : int { kMustExist = 1, kOfferCreate = 2, kAskReplace = 4, kKeepCurrentDir = 8 };
 enum : int { kSetSelectionOp = 2049 };
-enum : int { kAddComponentOp = 2053, kComponentExists = 6006, kModeless = 1 };
+enum : int { kAddComponentOp = 2053, kItemModifyOp = 2201, kComponentExists = 6006, kModeless = 1 };
 enum : int { kSingleSelect = 1, kBrowseSelect = 2 };
 enum : int { kErrorBox = 0, kWarningBox = 1, kYes = 8, kNo = 16, kOk = 32 };
 
@@ -196,6 +196,14 @@ void SelectDrive(Context* c, const std::string& drive) {
     std::vector<std::string> names = ui_builtin::names_of(c->device, "drives", a::kNames);
     const auto found = std::find(names.begin(), names.end(), drive);
     if (found != names.end()) {
+        // The volume label may have changed since the list was made.
+        std::string image;
+        std::u16string label;
+        _ui_chooser_drive_info(drive, nullptr, 1, &image, &label);
+        if (!label.empty()) {
+            ui_do_operation(c->device, "drives", kItemModifyOp, drive.c_str(), a::kLabel, label.c_str(), a::kBitmap,
+                            image.c_str(), 0);
+        }
         Select(c->device, "drives", drive);
         return;
     }

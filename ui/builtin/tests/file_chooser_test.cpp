@@ -278,6 +278,26 @@ TEST_F(Choosers, DirectoryChooserShowsTheFolderInItsNameField) {
     EXPECT_EQ(Utf8(name), "t:/a/");
 }
 
+// A drive chosen again reads its volume label anew: a renamed volume relabels its item.
+TEST_F(Choosers, ChoosingADriveAgainShowsItsNewVolumeLabel) {
+    const fs::path mounts = fs::current_path() / "chooser_mountinfo";
+    std::vector<std::u16string> before, after;
+    Script(kFiles, {[&] {
+                        before = Labels(kFiles, "drives");
+                        std::ofstream(mounts) << "1 0 8:1 / / rw - ext4 renamed rw\n";
+                        const char* t[] = {"t:"};
+                        ui_modify(kFiles, "drives", a::k_SelectedNames, 1, t, 0);
+                        ui_push_action(kFiles, "drives", UI_SELECT_ACTION);
+                    },
+                    [&] { after = Labels(kFiles, "drives"); }, Click(kFiles, "cancel")});
+    EXPECT_EQ(Taken(OpenFile("t:/a/", 8)), "(null)");
+    std::ofstream(mounts) << "1 0 8:1 / / rw - ext4 testdisk rw\n";
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(Utf8(before[0]), "t: testdisk");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(Utf8(after[0]), "t: renamed");
+}
+
 TEST_F(Choosers, ChosenDriveShowsItsCurrentFolderAndATypedShareJoinsTheDrives) {
     fs::create_directories(root.parent_path() / "chooser_drive_u" / "sub");
     setenv("PFA_DRIVES", ("T=" + root.string() + ",U=" + (root.parent_path() / "chooser_drive_u").string()).c_str(),
