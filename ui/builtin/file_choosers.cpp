@@ -519,9 +519,21 @@ int CopySelection(void* device, void*) {
     int policy = 0;
     ui_inquire(d, "files", a::kSelectionPolicy, &policy, 0);
     if (policy == kSingleSelect) {
+        char* in_view = nullptr;
+        ui_inquire(d, "files", a::kItemVisible, &in_view, 0);
+        const std::string top = in_view != nullptr ? in_view : "";
+        if (in_view != nullptr) {
+            ui_free(a::kItemVisible, &in_view, 0);
+        }
         ui_modify(d, "files", a::k_Redraw, 0, 0);
         ui_modify(d, "files", a::kSelectionPolicy, kBrowseSelect, 0);
         Select(d, "files", selected[0]);
+        // The list keeps the part of it that was in view.
+        const std::vector<std::string> names = ui_builtin::names_of(d, "files", a::kNames);
+        if (!names.empty() && !top.empty()) {
+            ui_modify(d, "files", a::kItemVisible, names.back().c_str(), 0);
+            ui_modify(d, "files", a::kItemVisible, top.c_str(), 0);
+        }
         ui_modify(d, "files", a::k_Redraw, 1, 0);
     }
     ui_modify(d, "name", a::kValue, Wide(selected[0]).c_str(), 0);

@@ -3,6 +3,7 @@
 // script of steps that timers play inside the chooser's own blocking loop.
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "ui/builtin/chooser_common.h"
 #include "ui/builtin/file_choosers.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -276,6 +277,35 @@ TEST_F(Choosers, DirectoryChooserShowsTheFolderInItsNameField) {
                    Click(kDirs, "cancel")});
     EXPECT_EQ(Taken(ui_dir_select_dialog(nullptr, "t:/a/", 8)), "(null)");
     EXPECT_EQ(Utf8(name), "t:/a/");
+}
+
+// The first selection copies the name and switches the file list to browse selection.
+TEST_F(Choosers, FirstSelectionCopiesTheNameAndSwitchesToBrowseSelection) {
+    fs::create_directories(root / "many");
+    for (int i = 10; i < 50; ++i) {
+        std::ofstream(root / "many" / ("f" + std::to_string(i))) << i;
+    }
+    int before = 0, after = 0;
+    std::u16string name;
+    std::vector<std::string> selected;
+    Script(kFiles, {[&] {
+                        ui_inquire(kFiles, "files", a::kSelectionPolicy, &before, 0);
+                        const char* chosen[] = {"f32"};
+                        ui_modify(kFiles, "files", a::k_SelectedNames, 1, chosen, 0);
+                        ui_push_action(kFiles, "files", UI_SELECT_ACTION);
+                    },
+                    [&] {
+                        ui_inquire(kFiles, "files", a::kSelectionPolicy, &after, 0);
+                        selected = ui_builtin::names_of(kFiles, "files", a::k_SelectedNames);
+                        name = Text(kFiles, "name", a::kValue);
+                    },
+                    Click(kFiles, "cancel")});
+    EXPECT_EQ(Taken(OpenFile("t:/many/", 8)), "(null)");
+    fs::remove_all(root / "many");
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 2);
+    EXPECT_EQ(selected, std::vector<std::string>{"f32"});
+    EXPECT_EQ(Utf8(name), "f32");
 }
 
 // A drive chosen again reads its volume label anew: a renamed volume relabels its item.
