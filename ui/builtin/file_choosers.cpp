@@ -18,6 +18,8 @@
 #include "ui/kernel/api/api_task.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/operations.h"
 #include "ui/kernel/main_thread.h"
 
 #include <algorithm>
@@ -39,7 +41,7 @@ constexpr const char* kDirDevice = "UI Dir Select Dialog";
 
 enum : int { kMustExist = 1, kOfferCreate = 2, kAskReplace = 4, kKeepCurrentDir = 8 };
 enum : int { kSetSelectionOp = 2049 };
-enum : int { kComponentExists = 6006 };
+enum : int { kAddComponentOp = 2053, kItemModifyOp = 2201, kComponentExists = 6006, kModeless = 1 };
 enum : int { kSingleSelect = 1, kBrowseSelect = 2 };
 enum : int { kErrorBox = 0, kWarningBox = 1, kYes = 8, kNo = 16, kOk = 32 };
 
@@ -194,6 +196,14 @@ void SelectDrive(Context* c, const std::string& drive) {
     std::vector<std::string> names = ui_builtin::names_of(c->device, "drives", a::kNames);
     const auto found = std::find(names.begin(), names.end(), drive);
     if (found != names.end()) {
+        // The volume label may have changed since the list was made.
+        std::string image;
+        std::u16string label;
+        _ui_chooser_drive_info(drive, nullptr, 1, &image, &label);
+        if (!label.empty()) {
+            ui_do_operation(c->device, "drives", kItemModifyOp, drive.c_str(), a::kLabel, label.c_str(), a::kBitmap,
+                            image.c_str(), 0);
+        }
         Select(c->device, "drives", drive);
         return;
     }
@@ -509,9 +519,21 @@ int CopySelection(void* device, void*) {
     int policy = 0;
     ui_inquire(d, "files", a::kSelectionPolicy, &policy, 0);
     if (policy == kSingleSelect) {
+        char* in_view = nullptr;
+        ui_inquire(d, "files", a::kItemVisible, &in_view, 0);
+        const std::string top = in_view != nullptr ? in_view : "";
+        if (in_view != nullptr) {
+            ui_free(a::kItemVisible, &in_view, 0);
+        }
         ui_modify(d, "files", a::k_Redraw, 0, 0);
         ui_modify(d, "files", a::kSelectionPolicy, kBrowseSelect, 0);
         Select(d, "files", selected[0]);
+        // The list keeps the part of it that was in view.
+        const std::vector<std::string> names = ui_builtin::names_of(d, "files", a::kNames);
+        if (!names.empty() && !top.empty()) {
+            ui_modify(d, "files", a::kItemVisible, names.back().c_str(), 0);
+            ui_modify(d, "files", a::kItemVisible, top.c_str(), 0);
+        }
         ui_modify(d, "files", a::k_Redraw, 1, 0);
     }
     ui_modify(d, "name", a::kValue, Wide(selected[0]).c_str(), 0);
@@ -786,17 +808,18 @@ int RunViewer(const char16_t* file_name, int rows, int columns, int fixed_font) 
             break;
         }
     }
-    const std::string resource = "(Dialog " + device + " (Components (TextArea textarea)) (Resources"
-                                 " (.DialogStyle 1) (textarea.Editable False) (textarea.Decorated False)"
-                                 " (.Layout (Grid (Rows 1) (Cols 1) textarea))))";
-    if (ui_create_device_from_string(device.c_str(), device.c_str(), resource.c_str()) != 0) {
+    // The desktop is not among the devices the public calls find by name: its add goes to the kernel.
+    if (_ui_krn_do_operation_v(_ui_krn_get_desktop(), kAddComponentOp, device.c_str(), "Dialog", 0) != 0) {
         return -1;
     }
-    ui_modify(device.c_str(), device.c_str(), a::kLabel, file_name, 0);
+    ui_modify(device.c_str(), device.c_str(), a::kLabel, file_name, a::kDialogStyle, kModeless, 0);
     ui_set_action(device.c_str(), device.c_str(), UI_CLOSE_ACTION, DestroyViewer, const_cast<char*>(ViewerName(number)),
                   nullptr);
-    if (ui_modify(device.c_str(), "textarea", a::kColumns, columns, a::kRows, rows, a::kMaxLen,
-                  int(content.size()), a::kFontClass, fixed_font != 0 ? 5 : 0, a::kString, content.c_str(), 0) != 0) {
+    if (ui_do_operation(device.c_str(), device.c_str(), kAddComponentOp, "textarea", "TextArea", a::k_GridRow, 0,
+                        a::k_GridCol, 0, 0) != 0 ||
+        ui_modify(device.c_str(), "textarea", a::kColumns, columns, a::kRows, rows, a::kMaxLen,
+                  int(content.size()), a::kFontClass, fixed_font != 0 ? 5 : 0, a::kString, content.c_str(),
+                  a::kEditable, 0, a::kDecorated, 0, 0) != 0) {
         ui_destroy_device(device.c_str());
         return -1;
     }

@@ -479,6 +479,14 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     }
     case UI_translate_strings_Op:
         return TranslateStrings(a);
+    case 6048: {
+        const auto* lookups = static_cast<const char* const*>(a.next_pointer());
+        const auto* ids = static_cast<const int32_t*>(a.next_pointer());
+        const auto count = int32_t(a.next_int());
+        return resource_operations.create_specific_table != nullptr
+                   ? resource_operations.create_specific_table(lookups, ids, count)
+                   : 0;
+    }
     case 6062:
         _ui_set_modal_hook(reinterpret_cast<ui_modal_hook_fn>(a.next_pointer()));
         return 0;

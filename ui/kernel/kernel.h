@@ -40,11 +40,13 @@ void _ui_krn_set_manager_hooks(const ui_krn_manager_hooks* hooks);
 // Global operations that the resource layer answers: whether a dialog's resource is found along the
 // search path of the id (1 or 0), and the texts of strings translated from translation files (each
 // an owned wide text, freemem; a context, when given, is the string's resource id). Missing: the
-// resource is not found and the strings stay as they are.
+// resource is not found, the strings stay as they are and no dialog table is made.
 struct ui_krn_resource_operations {
     int (*resource_exists)(const char* name, int32_t search_id);
     int (*translate_strings)(int file_count, const char* const* files, int count, const char* const* contexts,
                              const char* const* strings, char16_t** texts);
+    // A dialog's own table: each lookup text translated by the catalogue text of its message id.
+    int (*create_specific_table)(const char* const* lookups, const int32_t* ids, int32_t count);
 };
 void _ui_krn_set_resource_operations(const ui_krn_resource_operations* operations);
 const ui_krn_resource_operations& _ui_krn_resource_operations();

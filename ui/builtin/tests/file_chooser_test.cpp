@@ -3,6 +3,7 @@
 // script of steps that timers play inside the chooser's own blocking loop.
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "ui/builtin/chooser_common.h"
 #include "ui/builtin/file_choosers.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -281,6 +282,55 @@ TEST_F(Choosers, DirectoryChooserShowsTheFolderInItsNameField) {
     EXPECT_EQ(Utf8(name), "t:/a/");
 }
 
+// The first selection copies the name and switches the file list to browse selection.
+TEST_F(Choosers, FirstSelectionCopiesTheNameAndSwitchesToBrowseSelection) {
+    fs::create_directories(root / "many");
+    for (int i = 10; i < 50; ++i) {
+        std::ofstream(root / "many" / ("f" + std::to_string(i))) << i;
+    }
+    int before = 0, after = 0;
+    std::u16string name;
+    std::vector<std::string> selected;
+    Script(kFiles, {[&] {
+                        ui_inquire(kFiles, "files", a::kSelectionPolicy, &before, 0);
+                        const char* chosen[] = {"f32"};
+                        ui_modify(kFiles, "files", a::k_SelectedNames, 1, chosen, 0);
+                        ui_push_action(kFiles, "files", UI_SELECT_ACTION);
+                    },
+                    [&] {
+                        ui_inquire(kFiles, "files", a::kSelectionPolicy, &after, 0);
+                        selected = ui_builtin::names_of(kFiles, "files", a::k_SelectedNames);
+                        name = Text(kFiles, "name", a::kValue);
+                    },
+                    Click(kFiles, "cancel")});
+    EXPECT_EQ(Taken(OpenFile("t:/many/", 8)), "(null)");
+    fs::remove_all(root / "many");
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 2);
+    EXPECT_EQ(selected, std::vector<std::string>{"f32"});
+    EXPECT_EQ(Utf8(name), "f32");
+}
+
+// A drive chosen again reads its volume label anew: a renamed volume relabels its item.
+TEST_F(Choosers, ChoosingADriveAgainShowsItsNewVolumeLabel) {
+    const fs::path mounts = fs::current_path() / "chooser_mountinfo";
+    std::vector<std::u16string> before, after;
+    Script(kFiles, {[&] {
+                        before = Labels(kFiles, "drives");
+                        std::ofstream(mounts) << "1 0 8:1 / / rw - ext4 renamed rw\n";
+                        const char* t[] = {"t:"};
+                        ui_modify(kFiles, "drives", a::k_SelectedNames, 1, t, 0);
+                        ui_push_action(kFiles, "drives", UI_SELECT_ACTION);
+                    },
+                    [&] { after = Labels(kFiles, "drives"); }, Click(kFiles, "cancel")});
+    EXPECT_EQ(Taken(OpenFile("t:/a/", 8)), "(null)");
+    std::ofstream(mounts) << "1 0 8:1 / / rw - ext4 testdisk rw\n";
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(Utf8(before[0]), "t: testdisk");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(Utf8(after[0]), "t: renamed");
+}
+
 TEST_F(Choosers, ChosenDriveShowsItsCurrentFolderAndATypedShareJoinsTheDrives) {
     fs::create_directories(root.parent_path() / "chooser_drive_u" / "sub");
     setenv("PFA_DRIVES", ("T=" + root.string() + ",U=" + (root.parent_path() / "chooser_drive_u").string()).c_str(),
@@ -328,6 +378,21 @@ TEST_F(Choosers, ViewersTakeTheLowestFreeNumber) {
     EXPECT_STREQ(text, "y\n");
     ui_free(a::kString, &text, 0);
     EXPECT_EQ(Text("ui_file_dlg_2", "ui_file_dlg_2", a::kLabel), file);
+    // The first viewer asked for the fixed font; both are modeless and read only.
+    struct Expected {
+        const char* viewer;
+        int font_class;
+    };
+    for (const Expected& e : {Expected{"ui_file_dlg_1", 5}, Expected{"ui_file_dlg_2", 0}}) {
+        int font_class = -1, editable = -1, columns = -1, style = -1;
+        ASSERT_EQ(ui_inquire(e.viewer, "textarea", a::kFontClass, &font_class, a::kEditable, &editable,
+                             a::kColumns, &columns, 0), 0);
+        ASSERT_EQ(ui_inquire(e.viewer, e.viewer, a::kDialogStyle, &style, 0), 0);
+        EXPECT_EQ(font_class, e.font_class) << e.viewer;
+        EXPECT_EQ(editable, 0) << e.viewer;
+        EXPECT_EQ(columns, 20) << e.viewer;
+        EXPECT_EQ(style, 1) << e.viewer;
+    }
 
     // Closing the first one frees its number for the next viewer.
     ASSERT_EQ(ui_push_action("ui_file_dlg_1", "ui_file_dlg_1", UI_CLOSE_ACTION), 0);

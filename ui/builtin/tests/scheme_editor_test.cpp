@@ -276,4 +276,35 @@ TEST_F(SchemeEditor, Picture) {
     EXPECT_TRUE(matched);
 }
 
+// The kept trail chooses the Brick scheme and the window-text element; the preview shows Brick's
+// colours and OK makes it current. It runs after the picture above: the dialog is reused and keeps
+// the element chosen.
+TEST_F(SchemeEditor, TrailChoosesASchemeAndAnElement) {
+    ui_testing::TrailResult played;
+    bool matched = false;
+    std::vector<std::string> element;
+    int apply = -1;
+    const int result = Drive(
+        {[&] { played = ui_testing::play_trail(colour_drive::Trail("scheme_pick.txt")); }, [] {},
+         [&] {
+             element = Names("item", a::k_SelectedNames);
+             ui_inquire(kDevice, "apply", a::kSensitive, &apply, 0);
+             matched = ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(kDevice, kDevice)),
+                                                 "scheme_editor_brick",
+                 "the Appearance dialog with the Brick scheme chosen: the preview's windows in khaki with dark "
+                 "red title bars \"Inactive Window\", \"Active Window\" and \"Message Window\", the menu "
+                 "bar's Selected on khaki; the Color 1 swatch black for Window Text; Delete and Apply enabled, "
+                 "Save As... greyed (the option menus show no label, as in the plain picture)");
+         },
+         Press(kDevice, "ok")},
+        [] { return ui_appearance_dialog(nullptr); });
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 2);
+    EXPECT_EQ(element, std::vector<std::string>{"5"});
+    EXPECT_EQ(apply, 1);
+    EXPECT_TRUE(matched);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Current(), "Brick");
+}
+
 } // namespace

@@ -58,7 +58,8 @@ const ui_krn_resource_hooks kResourceHooks{
 
 const ui_krn_manager_hooks kManagerHooks{_ui_fixup_pholder_refs, _ui_mgr_manage, _ui_mgr_unmanage};
 
-const ui_krn_resource_operations kResourceOperations{_ui_mgr_resource_exists, _ui_trans_translate_strings};
+const ui_krn_resource_operations kResourceOperations{_ui_mgr_resource_exists, _ui_trans_translate_strings,
+                                                     _ui_trans_create_specific};
 
 int UiUpdateEntry(...) {
     return ui_update();

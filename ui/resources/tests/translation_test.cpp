@@ -212,7 +212,8 @@ TEST_F(Translations, TableFromMessageIdsReportsWhatItCannotFill) {
 // The kernel's global operations that the resource layer answers, as the public calls reach them.
 TEST(ResourceOperations, TranslateStringsAndFindResources) {
     restest::World();
-    const ui_krn_resource_operations operations{_ui_mgr_resource_exists, _ui_trans_translate_strings};
+    const ui_krn_resource_operations operations{_ui_mgr_resource_exists, _ui_trans_translate_strings,
+                                                _ui_trans_create_specific};
     _ui_krn_set_resource_operations(&operations);
     const char* files[] = {"lookups"};
     const char* contexts[] = {"l1.Label", "x.Label"};
@@ -239,6 +240,31 @@ TEST(ResourceOperations, TranslateStringsAndFindResources) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find(
                   "UI_global_resource_exist_Op: No status pointer specified"),
               std::string::npos);
+    _ui_krn_set_resource_operations(nullptr);
+}
+
+// A dialog's own table through the global operation: the three words reach the table builder, whose
+// answer comes back; without the resource layer nothing is made and the call succeeds.
+TEST(ResourceOperations, DialogTableFromMessageIds) {
+    restest::World();
+    const char* lookups[] = {"Save", nullptr};
+    const int32_t ids[] = {(7 << 20) | 1, (7 << 20) | 2};
+    _ui_trans_close();
+    EXPECT_EQ(_ui_krn_global_do_operation(6048, lookups, ids, 2), 0);
+    EXPECT_EQ(_ui_trans_file_count(), 0);
+
+    const ui_krn_resource_operations operations{_ui_mgr_resource_exists, _ui_trans_translate_strings,
+                                                _ui_trans_create_specific};
+    _ui_krn_set_resource_operations(&operations);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_global_do_operation(6048, lookups, ids, 2), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("Lookup string 1 is NULL"), std::string::npos) << messages;
+    ASSERT_EQ(_ui_trans_file_count(), 1);
+    EXPECT_STREQ(_ui_trans_file_name(0), "(msg file)");
+    EXPECT_EQ(_ui_krn_global_do_operation(6048, lookups, ids, 0), 0);
+    EXPECT_EQ(_ui_trans_entry_count(), 0);
+    _ui_trans_close();
     _ui_krn_set_resource_operations(nullptr);
 }
 
