@@ -527,11 +527,13 @@ int InitInstance(DBHandle, DBHandle ta, const char*) {
 
 int Unmanage(DBHandle ta) {
     Set(ta, k_TextAreaCanDraw, 0);
+    release_hidden_pointer(ta);
     return super.unmanage != nullptr ? super.unmanage(ta) : 0;
 }
 
 int Destroy(DBHandle ta, intptr_t word) {
     stop_timers(ta);
+    release_hidden_pointer(ta);
     unrealize(ta);
     delete caret_record(ta);
     _ui_attr_modify(ta, k_DependentData, 0, 0);
@@ -583,6 +585,7 @@ int GetNursery(DBHandle ta, DBHandle, void** nursery) {
 
 int Unrealize(DBHandle ta) {
     Set(ta, k_TextAreaCanDraw, 0);
+    release_hidden_pointer(ta);
     return unrealize(ta);
 }
 

@@ -3,6 +3,8 @@
 #include "ui/inputs/detail/text_area.h"
 
 #include "ui/events/focus/focus_events.h"
+#include "ui/events/help_bubble.h"
+#include "ui/events/startup_services.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/kernel/action_dispatch.h"
@@ -16,9 +18,11 @@
 #include "ui/native/events.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace textarea {
 
@@ -46,6 +50,22 @@ struct Drag {
 Drag drag;
 
 constexpr int kAutoScrollInterval = 50;
+
+// The text area whose typing hid the pointer, and the window it was hidden over.
+struct HiddenPointer {
+    DBHandle ta = DB_NULL_HANDLE;
+    uiNativeWindow* window = nullptr;
+};
+HiddenPointer hidden_pointer;
+
+void ShowHiddenPointer(DBHandle ta) {
+    if (hidden_pointer.ta == DB_NULL_HANDLE || hidden_pointer.ta != ta) {
+        return;
+    }
+    uiNativeWindow* window = std::exchange(hidden_pointer.window, nullptr);
+    hidden_pointer.ta = DB_NULL_HANDLE;
+    _uint_window_hide_cursor(window, 0);
+}
 
 constexpr uint32_t Code(uint32_t key, uint32_t modifiers) {
     return (modifiers << 24) | (key << 16);
@@ -254,6 +274,7 @@ int Press(uiView* view, uiEvent* event) {
 
 int Motion(uiView* view, uiEvent* event) {
     const DBHandle ta = view->component;
+    ShowHiddenPointer(ta);
     if (!TakesInput(ta) || drag.ta != ta) {
         return 0;
     }
@@ -292,6 +313,7 @@ int Release(uiView* view, uiEvent* event) {
 // Hovering over a link shows the link pointer.
 int Hovering(uiView* view, uiEvent* event) {
     const DBHandle ta = view->component;
+    ShowHiddenPointer(ta);
     if (!TakesInput(ta) || !HasLinkAction(ta)) {
         return 0;
     }
@@ -480,11 +502,36 @@ int text_input(DBHandle ta, const std::u16string& text) {
     if (inserted != 0) {
         auto_complete(ta);
         fire_input(ta);
+        if (db_key_is_valid(ta)) {
+            hide_pointer_while_typing(ta);
+        }
     }
     if (db_key_is_valid(ta)) {
         redraw(ta, kRelayout | kPaintCaret);
     }
     return inserted;
+}
+
+void hide_pointer_while_typing(DBHandle ta) {
+    using namespace events;
+    if (_ui_get_mouse_vanish() == 0 || _ui_trail_playback_active() != 0) {
+        return;
+    }
+    _ui_help_bubble_event(uint32_t(ta), UI_HELP_INPUT);
+    void** parts = nullptr;
+    uiView* text = _ui_attr_retrieve(ta, k_ClassParts, &parts) >= 0 && parts != nullptr ? static_cast<uiView*>(parts[1])
+                                                                                       : nullptr;
+    uiNativeWindow* window = text != nullptr ? _ui_view_nearest_window(text) : nullptr;
+    // Only a pointer resting over this window is hidden: one elsewhere stays where the user sees it.
+    if (window == nullptr || window != _uint_get_pointer_window()) {
+        return;
+    }
+    hidden_pointer = {ta, window};
+    _uint_window_hide_cursor(window, 1);
+}
+
+void release_hidden_pointer(DBHandle ta) {
+    events::ShowHiddenPointer(ta);
 }
 
 void show_caret(DBHandle ta, bool show) {

@@ -202,6 +202,7 @@ void _uint_window_reparent(uiNativeWindow* window, plat::win::Hwnd parent);
 void _uint_window_set_region(uiNativeWindow* window, plat::win::Hrgn region);
 // The null image stands for the defaults' cursor, the arrow.
 void _uint_window_set_cursor(uiNativeWindow* window, DBHandle image);
+// Hides the pointer until it moves (1), or shows the window's cursor again where the pointer is (0).
 void _uint_window_hide_cursor(uiNativeWindow* window, int hide);
 void _uint_window_set_insensitive(uiNativeWindow* window, int insensitive);
 void _uint_window_set_blocked(uiNativeWindow* window, int blocked);

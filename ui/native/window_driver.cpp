@@ -463,9 +463,11 @@ void ApplyCursor(uiNativeWindow* window) {
     }
 }
 
-void HideCursor(uiNativeWindow*, int hide) {
+void HideCursor(uiNativeWindow* window, int hide) {
     if (hide != 0) {
         win::SetCursor(nullptr);
+    } else {
+        ApplyCursor(window);
     }
 }
 

@@ -190,6 +190,10 @@ int move_caret(DBHandle ta, uint32_t code, int repaint);
 int key_event(DBHandle ta, uint32_t code);
 // Text from the keyboard or the text services replacing the selection; 1 when it was inserted.
 int text_input(DBHandle ta, const std::u16string& text);
+// After typed text: with the system's hide-while-typing setting on and no trail playing, help hears
+// the key and the pointer over the text view hides until it next moves. Unmanaging shows it again.
+void hide_pointer_while_typing(DBHandle ta);
+void release_hidden_pointer(DBHandle ta);
 // The caret hidden (its timer stopped) or shown again (blinking while the focus stays).
 void show_caret(DBHandle ta, bool show);
 // The position under a point of the text view, the row held to the visible rows.
