@@ -294,7 +294,7 @@ TEST_F(SchemeEditor, TrailChoosesASchemeAndAnElement) {
                  "the Appearance dialog with the Brick scheme chosen: the preview's windows in khaki with dark "
                  "red title bars \"Inactive Window\", \"Active Window\" and \"Message Window\", the menu "
                  "bar's Selected on khaki; the Color 1 swatch black for Window Text; Delete and Apply enabled, "
-                 "Save As... greyed (the option menus show no label, as in the plain picture)");
+                 "Save As... greyed; the Scheme option menu showing \"Brick\" and the Item option menu \"Window Text\"");
          },
          Press(kDevice, "ok")},
         [] { return ui_appearance_dialog(nullptr); });
