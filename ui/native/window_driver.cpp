@@ -107,16 +107,27 @@ void RedrawView(void* view, const int32_t* rectangle, int flags) {
 }
 
 int ScreenPosition(DBHandle component, int* x, int* y) {
-    uiView* view = AsView(_ui_comp_outer_view(component));
-    uiNativeWindow* root = view != nullptr ? _ui_view_root_window(view) : nullptr;
-    if (root == nullptr || root->hwnd == nullptr) {
-        return 0;
+    void* outer = _ui_comp_outer_view(component);
+    uiView* view = AsView(outer);
+    win::Point point{0, 0};
+    if (view != nullptr) {
+        uiNativeWindow* root = _ui_view_root_window(view);
+        if (root == nullptr || root->hwnd == nullptr) {
+            return 0;
+        }
+        int sx = 0;
+        int sy = 0;
+        _ui_view_translate_coords(nullptr, view, &sx, &sy);
+        point = win::Point{sx, sy};
+        win::ClientToScreen(root->hwnd, &point);
+    } else {
+        // A component whose parts are a window of its own (the desktop's) stands where that window is.
+        const auto hwnd = static_cast<win::Hwnd>(outer);
+        if (hwnd == nullptr || win::IsWindow(hwnd) == 0) {
+            return 0;
+        }
+        win::ClientToScreen(hwnd, &point);
     }
-    int sx = 0;
-    int sy = 0;
-    _ui_view_translate_coords(nullptr, view, &sx, &sy);
-    win::Point point{sx, sy};
-    win::ClientToScreen(root->hwnd, &point);
     if (x != nullptr) {
         *x = point.x;
     }
