@@ -9,6 +9,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
 #include "ui/native/base/window_services.h"
 #include "ui/native/views.h"
@@ -119,10 +120,16 @@ TEST_F(ViewPositions, NestedContainersStandWhereTheirDialogIsOnTheScreen) {
     ASSERT_EQ(moved.y, origin.y + 59);
     ExpectPlaces(moved, "after the dialog moved");
 
-    // A component without a view has no screen position; both outputs stay 0.
+    // A component without a view has no screen position; both outputs stay 0. The desktop, whose
+    // parts are the desktop window, stands at the screen's origin.
     int x = -1;
     int y = -1;
     EXPECT_EQ(_ui_get_comp_screen_pos(DB_NULL_HANDLE, &x, &y), 0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    x = -1;
+    y = -1;
+    EXPECT_EQ(_ui_get_comp_screen_pos(_ui_krn_get_desktop(), &x, &y), 1);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     ASSERT_EQ(ui_testing::destroy_device("nest"), 0);
