@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <unordered_set>
 
 namespace win = plat::win;
 
@@ -175,7 +176,17 @@ void InstallServices() {
     }
 }
 
+// Every view record not yet freed: words handed in from outside the layer are checked against it.
+std::unordered_set<const void*>& LiveViews() {
+    static std::unordered_set<const void*> live;
+    return live;
+}
+
 } // namespace
+
+int _ui_view_is_live(const void* view) {
+    return view != nullptr && LiveViews().count(view) != 0 ? 1 : 0;
+}
 
 uiView* _ui_view_create(size_t record_size, const uiViewClass* view_class) {
     const size_t size = record_size < sizeof(uiView) ? sizeof(uiView) : record_size;
@@ -187,6 +198,7 @@ uiView* _ui_view_create(size_t record_size, const uiViewClass* view_class) {
     auto* view = new (memory) uiView(DefaultView());
     view->defaults = &DefaultView();
     view->ref_count = 1;
+    LiveViews().insert(view);
     if (view_class != nullptr) {
         if (view_class->draw != nullptr) {
             view->draw = view_class->draw;
@@ -209,6 +221,7 @@ uiView* _ui_view_ref(uiView* view) {
 
 void _ui_view_unref(uiView* view) {
     if (view != nullptr && --view->ref_count == 0) {
+        LiveViews().erase(view);
         view->~uiView();
         std::free(view);
     }

@@ -55,6 +55,9 @@ inline uiViewHandler& ui_view_handler(uiView* view, uint32_t type) {
 }
 
 uiView* _ui_view_create(size_t record_size, const uiViewClass* view_class);
+// 1 when the address is a view record that has not been freed (a class's parts record may hold
+// other words where views would be).
+int _ui_view_is_live(const void* view);
 uiView* _ui_view_ref(uiView* view);
 void _ui_view_unref(uiView* view);
 uiView* _ui_view_assign(uiView** variable, uiView* view);

@@ -1,7 +1,9 @@
 // The display levels' window drivers: level 2 works the window system, levels 1 and 3 do nothing.
 #include "ui/native/window_driver.h"
 
+#include "ui/native/base/window_services.h"
 #include "ui/native/drop_target.h"
+#include "ui/native/paint.h"
 #include "ui/native/views.h"
 
 #include "platform/win/ime.h"
@@ -83,6 +85,101 @@ DBHandle ViewPointComponent(win::Hwnd hwnd, int x, int y) {
     return DB_NULL_HANDLE;
 }
 
+// The kernel's view services answered from the view tree and the window system.
+// Words that are not live views (the desktop's window, a stand-in's record) answer as no view.
+uiView* AsView(void* word) {
+    return _ui_view_is_live(word) != 0 ? static_cast<uiView*>(word) : nullptr;
+}
+
+void RedrawView(void* view, const int32_t* rectangle, int flags) {
+    uiView* v = AsView(view);
+    if (v == nullptr) {
+        return;
+    }
+    const uiRect rect = rectangle != nullptr ? uiRect{rectangle[0], rectangle[1], rectangle[2], rectangle[3]}
+                                             : uiRect{};
+    const uiRect* area = rectangle != nullptr ? &rect : nullptr;
+    if ((flags & 2) != 0 && (flags & 1) == 0) {
+        _ui_view_paint_now(v, area, 1);
+        return;
+    }
+    _ui_view_invalidate(v, area);
+}
+
+int ScreenPosition(DBHandle component, int* x, int* y) {
+    void* outer = _ui_comp_outer_view(component);
+    uiView* view = AsView(outer);
+    win::Point point{0, 0};
+    if (view != nullptr) {
+        uiNativeWindow* root = _ui_view_root_window(view);
+        if (root == nullptr || root->hwnd == nullptr) {
+            return 0;
+        }
+        int sx = 0;
+        int sy = 0;
+        _ui_view_translate_coords(nullptr, view, &sx, &sy);
+        point = win::Point{sx, sy};
+        win::ClientToScreen(root->hwnd, &point);
+    } else {
+        // A component whose parts are a window of its own (the desktop's) stands where that window is.
+        const auto hwnd = static_cast<win::Hwnd>(outer);
+        if (hwnd == nullptr || win::IsWindow(hwnd) == 0) {
+            return 0;
+        }
+        win::ClientToScreen(hwnd, &point);
+    }
+    if (x != nullptr) {
+        *x = point.x;
+    }
+    if (y != nullptr) {
+        *y = point.y;
+    }
+    return 1;
+}
+
+int PointerComponent(DBHandle* component) {
+    win::Point point{};
+    const DBHandle found =
+        win::GetCursorPos(&point) != 0 ? _ui_view_component_under_screen_point(point.x, point.y) : DB_NULL_HANDLE;
+    if (component != nullptr) {
+        *component = found;
+    }
+    return found != DB_NULL_HANDLE ? 0 : -1;
+}
+
+void ReparentView(void* view, void* parent) {
+    uiView* v = AsView(view);
+    uiView* p = AsView(parent);
+    if (v == nullptr || p == nullptr || v->parent == p) {
+        return;
+    }
+    _ui_view_redraw(v);
+    if (_ui_view_reparent(p, v, 1, nullptr) == 0) {
+        _ui_view_redraw(v);
+    }
+}
+
+int ViewOffset(void* view, void* other, int* x, int* y) {
+    uiView* from = AsView(view);
+    uiView* to = AsView(other);
+    if (from == nullptr || to == nullptr) {
+        return 1;
+    }
+    int px = x != nullptr ? *x : 0;
+    int py = y != nullptr ? *y : 0;
+    _ui_view_translate_coords(to, from, &px, &py);
+    if (x != nullptr) {
+        *x = px;
+    }
+    if (y != nullptr) {
+        *y = py;
+    }
+    return 1;
+}
+
+constexpr ui_view_services kViewServices = {RedrawView, ScreenPosition, PointerComponent, ReparentView,
+                                            ViewOffset};
+
 void RegisterClasses() {
     if (classes_registered && property_atom != 0) {
         return;
@@ -117,6 +214,7 @@ void RegisterClasses() {
     classes_registered = true;
     _ui_set_view_window_lookup(ViewWindowLookup);
     _ui_set_view_point_lookup(ViewPointComponent);
+    _ui_set_view_services(&kViewServices);
 }
 
 const char16_t* TopLevelClass(uint32_t flags) {
