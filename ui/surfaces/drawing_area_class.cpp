@@ -737,26 +737,6 @@ int Focus(DBHandle area) {
     return 0;
 }
 
-int GetNursery(DBHandle area, DBHandle child, void** nursery) {
-    return surface_get_nursery(kKind, area, child, nursery);
-}
-
-int ChildResized(DBHandle area, DBHandle child) {
-    return surface_child_resized(kKind, area, child);
-}
-
-int ChildReposition(DBHandle area, DBHandle child, void* request) {
-    return surface_child_reposition(kKind, area, child, static_cast<const ui_krn_point*>(request));
-}
-
-int ChildResize(DBHandle area, DBHandle child, void* request) {
-    return surface_child_resize(kKind, area, child, static_cast<const ui_krn_size*>(request));
-}
-
-int PreReparentChild(DBHandle area, DBHandle child) {
-    return surface_pre_reparent_child(kKind, area, child);
-}
-
 } // namespace
 
 int _ui_drawingarea_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation,
@@ -786,14 +766,10 @@ int _ui_drawingarea_get_methods(DBHandle class_key, ui_class_methods*, ui_creati
     methods->resize = Resize;
     methods->set_focus = Focus;
     methods->get_size = GetSize;
-    methods->get_nursery = GetNursery;
-    methods->child_resized = ChildResized;
-    methods->child_reposition = ChildReposition;
-    methods->child_resize = ChildResize;
+    surface_install_child_slots<kKind>(methods);
     methods->unrealize = Unrealize;
     methods->draw_background = draw_background;
     methods->draw_foreground = draw_foreground;
     set_input_slots(methods, inherited);
-    methods->pre_reparent_child = PreReparentChild;
     return 0;
 }

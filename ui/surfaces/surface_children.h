@@ -75,6 +75,23 @@ int surface_child_resized(const SurfaceKind& kind, DBHandle surface, DBHandle ch
 int surface_child_reposition(const SurfaceKind& kind, DBHandle surface, DBHandle child, const ui_krn_point* point);
 int surface_child_resize(const SurfaceKind& kind, DBHandle surface, DBHandle child, const ui_krn_size* size);
 int surface_pre_reparent_child(const SurfaceKind& kind, DBHandle surface, DBHandle child);
+// Fills the five child slots of a surface class with the routines above for its kind.
+template <const SurfaceKind& Kind>
+void surface_install_child_slots(ui_inst_methods* methods) {
+    methods->get_nursery = [](DBHandle surface, DBHandle child, void** nursery) {
+        return surface_get_nursery(Kind, surface, child, nursery);
+    };
+    methods->child_resized = [](DBHandle surface, DBHandle child) { return surface_child_resized(Kind, surface, child); };
+    methods->child_reposition = [](DBHandle surface, DBHandle child, void* request) {
+        return surface_child_reposition(Kind, surface, child, static_cast<const ui_krn_point*>(request));
+    };
+    methods->child_resize = [](DBHandle surface, DBHandle child, void* request) {
+        return surface_child_resize(Kind, surface, child, static_cast<const ui_krn_size*>(request));
+    };
+    methods->pre_reparent_child = [](DBHandle surface, DBHandle child) {
+        return surface_pre_reparent_child(Kind, surface, child);
+    };
+}
 // Destroys every per-child view and the array, and empties the stacking order.
 void surface_drop_child_views(const SurfaceKind& kind, DBHandle surface);
 

@@ -1192,26 +1192,6 @@ int DrawForeground(DBHandle zgl, void* target, void* paint) {
     return 0;
 }
 
-int GetNursery(DBHandle zgl, DBHandle child, void** nursery) {
-    return surface_get_nursery(kKind, zgl, child, nursery);
-}
-
-int ChildResized(DBHandle zgl, DBHandle child) {
-    return surface_child_resized(kKind, zgl, child);
-}
-
-int ChildReposition(DBHandle zgl, DBHandle child, void* request) {
-    return surface_child_reposition(kKind, zgl, child, static_cast<const ui_krn_point*>(request));
-}
-
-int ChildResize(DBHandle zgl, DBHandle child, void* request) {
-    return surface_child_resize(kKind, zgl, child, static_cast<const ui_krn_size*>(request));
-}
-
-int PreReparentChild(DBHandle zgl, DBHandle child) {
-    return surface_pre_reparent_child(kKind, zgl, child);
-}
-
 } // namespace
 } // namespace zglwin
 
@@ -1245,14 +1225,10 @@ int _ui_zglwin_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
     methods->set_focus = SetFocus;
     methods->allow_event = AllowEvent;
     methods->get_size = GetSize;
-    methods->get_nursery = GetNursery;
-    methods->child_resized = ChildResized;
-    methods->child_reposition = ChildReposition;
-    methods->child_resize = ChildResize;
+    surface_install_child_slots<kKind>(methods);
     methods->unrealize = Unrealize;
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
-    methods->pre_reparent_child = PreReparentChild;
     set_input_slots(methods, inherited);
     set_trail_slots(inherited);
     methods->write_trail_data = zglwin_write_trail_data;
