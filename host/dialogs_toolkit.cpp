@@ -52,24 +52,6 @@ bool start_toolkit() {
     return ui_initialize(&argc, argv, "Kormo", "kormo") == 0;
 }
 
-// One pass over the pending work; true when anything ran.
-bool run_pending() {
-    bool ran = _main_thread_call_callbacks() > 0;
-    while (_ui_krn_actions_pending() > 0) {
-        _ui_krn_process_queued_action();
-        ran = true;
-    }
-    win::Msg message;
-    while (win::PeekMessageW(&message, nullptr, 0, 0, win::PM_REMOVE)) {
-        _uint_krn_process_event(&message, nullptr, nullptr);
-        ran = true;
-        while (_ui_krn_actions_pending() > 0) {
-            _ui_krn_process_queued_action();
-        }
-    }
-    return ran;
-}
-
 win::Hwnd window_of(DBHandle component) {
     void* view = nullptr;
     if (component == DB_NULL_HANDLE || _ui_krn_get_nursery(component, DB_NULL_HANDLE, &view) == -1 ||
@@ -240,14 +222,14 @@ void hide(const std::string& device) {
 
 void run_until_idle() {
     // A bound keeps a component that posts to itself on every message from holding the session.
-    for (int pass = 0; pass < 1000 && run_pending(); ++pass) {
+    for (int pass = 0; pass < 1000 && _uint_run_pending_work() != 0; ++pass) {
     }
 }
 
 void wait_for_input(int ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
-        if (!run_pending()) {
+        if (_uint_run_pending_work() == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }

@@ -53,24 +53,6 @@ bool StartToolkit(const StartOptions& options) {
     return ui_initialize(&argc, argv.data(), "UiTesting", "uitesting") == 0;
 }
 
-// One pass over what is pending; true when anything ran.
-bool RunPending() {
-    bool ran = _main_thread_call_callbacks() > 0;
-    while (_ui_krn_actions_pending() > 0) {
-        _ui_krn_process_queued_action();
-        ran = true;
-    }
-    win::Msg message;
-    while (win::PeekMessageW(&message, nullptr, 0, 0, win::PM_REMOVE)) {
-        _uint_krn_process_event(&message, nullptr, nullptr);
-        ran = true;
-        while (_ui_krn_actions_pending() > 0) {
-            _ui_krn_process_queued_action();
-        }
-    }
-    return ran;
-}
-
 // A test-class component's window, or a dialog's own.
 win::Hwnd WindowOf(DBHandle component) {
     if (const win::Hwnd window = test_class_window(component); window != nullptr) {
@@ -163,7 +145,7 @@ std::vector<std::string> child_names(DBHandle parent) {
 
 void run_until_idle() {
     // A bound keeps a component that posts to itself on every message from hanging the test.
-    for (int pass = 0; pass < 1000 && RunPending(); ++pass) {
+    for (int pass = 0; pass < 1000 && _uint_run_pending_work() != 0; ++pass) {
     }
 }
 

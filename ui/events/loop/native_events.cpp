@@ -420,3 +420,20 @@ extern "C" void _uint_trace_event_activity(const win::Msg* message) {
         }
     }
 }
+
+extern "C" int _uint_run_pending_work(void) {
+    bool ran = _main_thread_call_callbacks() > 0;
+    while (_ui_krn_actions_pending() > 0) {
+        _ui_krn_process_queued_action();
+        ran = true;
+    }
+    win::Msg message;
+    while (win::PeekMessageW(&message, nullptr, 0, 0, win::PM_REMOVE)) {
+        _uint_krn_process_event(&message, nullptr, nullptr);
+        ran = true;
+        while (_ui_krn_actions_pending() > 0) {
+            _ui_krn_process_queued_action();
+        }
+    }
+    return ran ? 1 : 0;
+}

@@ -22,6 +22,9 @@ extern "C" {
 // With a previous window procedure the message goes through it and its result into *result.
 int _uint_krn_process_event(const plat::win::Msg* message, plat::win::WndProc previous,
                             plat::win::Lresult* result);
+// One pass over the work that is waiting, without blocking: main-thread callbacks, queued actions and
+// every window message with the actions it queues. 1 when anything ran, else 0.
+int _uint_run_pending_work(void);
 // A message a host application's own loop hands in: 1 when the toolkit delivered or swallowed it, 0
 // when the host is to deliver it, or when actions were queued or the working device stopped (then
 // *queued is 1 too).
