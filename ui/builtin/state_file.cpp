@@ -7,6 +7,7 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "ui/builtin/spy_values.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -72,20 +73,9 @@ bool IsImage(int id) {
     return false;
 }
 
-// The value text of a string: quote, backslash and control characters escaped.
+// The value text of a string: escaped as the spy's value texts are, between double quotes.
 std::string Escaped(std::u16string_view text) {
-    std::string out = "\"";
-    for (const char16_t c : text) {
-        switch (c) {
-        case u'"': out += "\\\""; break;
-        case u'\\': out += "\\\\"; break;
-        case u'\t': out += "\\t"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\r': out += "\\r"; break;
-        default: out += btk::u16::to_utf8(std::u16string(1, c)); break;
-        }
-    }
-    return out + "\"";
+    return "\"" + btk::u16::to_utf8(_dui_spy_escape_text(std::u16string(text))) + "\"";
 }
 
 // A password field's text is never written.
