@@ -78,11 +78,6 @@ std::string Escaped(std::u16string_view text) {
     return "\"" + btk::u16::to_utf8(_dui_spy_escape_text(std::u16string(text))) + "\"";
 }
 
-// A password field's text is never written.
-bool Secret(DBHandle component, int id) {
-    return id == a::kValue && _ui_attr_retrieve_int(component, a::kPassword) != 0;
-}
-
 // An image name not yet in the image table is loaded first, with the search path of its device.
 std::string ImageText(const char* name) {
     std::string text = name != nullptr ? name : "";
@@ -119,8 +114,9 @@ std::string ItemText(DBHandle component, int id, Item item, const void* element)
     case Item::wide: {
         const char16_t* text = *static_cast<const char16_t* const*>(element);
         std::u16string shown = text != nullptr ? text : u"";
-        if (Secret(component, id)) {
-            shown.assign(shown.size(), u'*');
+        // A password field's text is never written.
+        if (_dui_spy_is_secret(component, id)) {
+            shown = _dui_spy_mask(shown);
         }
         return " " + Escaped(shown);
     }
