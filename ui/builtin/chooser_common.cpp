@@ -4,6 +4,8 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
+#include "ui/kernel/operations.h"
 
 #include <cstring>
 #include <cstdint>
@@ -40,6 +42,12 @@ bool make_dialog_once(const char* device, const char* resource_name, const char*
         return true;
     }
     return ui_create_device_from_string(device, resource_name, resource_text) == 0;
+}
+
+bool add_desktop_dialog(const char* device) {
+    // The desktop is not among the devices the public calls find by name: its add goes to the kernel.
+    constexpr int kAddComponentOp = 2053;
+    return _ui_krn_do_operation_v(_ui_krn_get_desktop(), kAddComponentOp, device, "Dialog", 0) == 0;
 }
 
 int manage_dialog(const char* device) {

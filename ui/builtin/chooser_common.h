@@ -1,6 +1,6 @@
-// What the built-in chooser dialogs share: their texts from the message catalogue, the dialog made
-// once from its resource text and reused, the title of a run, and the action that leaves a dialog
-// with a value.
+// What the built-in dialogs share: their texts from the message catalogue, the dialog made once from
+// its resource text and reused, an empty dialog added under the desktop, the title of a run, and the
+// action that leaves a dialog with a value.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,10 @@ bool make_dialog_once(const char* device, const char* resource_name, const char*
 // Realizes and sizes the dialog's components, then manages it (the public call alone leaves a
 // dialog made from resource text unsized). 0 or -1.
 int manage_dialog(const char* device);
+
+// Adds an empty Dialog of that name under "UI Desktop" (the built-in dialogs assembled component by
+// component). True when it was added.
+bool add_desktop_dialog(const char* device);
 
 // The names a list-like component answers for the attribute (its names, its selected names), as copies.
 std::vector<std::string> names_of(const char* device, const char* component, int attribute);

@@ -808,8 +808,7 @@ int RunViewer(const char16_t* file_name, int rows, int columns, int fixed_font) 
             break;
         }
     }
-    // The desktop is not among the devices the public calls find by name: its add goes to the kernel.
-    if (_ui_krn_do_operation_v(_ui_krn_get_desktop(), kAddComponentOp, device.c_str(), "Dialog", 0) != 0) {
+    if (!ui_builtin::add_desktop_dialog(device.c_str())) {
         return -1;
     }
     ui_modify(device.c_str(), device.c_str(), a::kLabel, file_name, a::kDialogStyle, kModeless, 0);

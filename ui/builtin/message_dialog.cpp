@@ -107,12 +107,9 @@ int DefaultFollowsFocus(void*, void*) {
     return 0;
 }
 
-// The desktop device is not among the devices the public calls find by name, so its operations go to
-// the kernel directly.
-
 // Adds the dialog's components under the desktop as the box's layout, every button hidden.
 bool Build(const char* device) {
-    if (_ui_krn_do_operation_v(_ui_krn_get_desktop(), kAddComponentOp, device, "Dialog", 0) != 0) {
+    if (!ui_builtin::add_desktop_dialog(device)) {
         return false;
     }
     ui_modify(device, device, a::kLeftOffset, 10, a::kTopOffset, 10, a::kRightOffset, 10, a::kBottomOffset, 10,
@@ -214,6 +211,7 @@ void ShowKind(const char* device, int kind, const char16_t* title, int flags) {
 void FitToScreen(const char* device, const char16_t* message) {
     ui_do_operation(device, device, kResetDialogSizeOp);
     int32_t screen[4] = {};
+    // The desktop is not among the devices the public calls find by name: its operation goes to the kernel.
     _ui_krn_do_operation_v(_ui_krn_get_desktop(), kGetScreenRectOp, screen);
     const int most = screen[3] * 2 / 3;
     ui_krn_size text{};

@@ -193,8 +193,7 @@ int show_focus(void) {
     constexpr int kMostRows = 16;
     int devices = 0;
     const std::u16string report = focus_report_text(&devices);
-    // The desktop device is not among the devices the public calls find by name.
-    if (_ui_krn_do_operation_v(_ui_krn_get_desktop(), kAddComponentOp, kFocus, "Dialog", 0) != 0) {
+    if (!ui_builtin::add_desktop_dialog(kFocus)) {
         return -1;
     }
     const bool made =

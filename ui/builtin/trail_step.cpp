@@ -84,11 +84,6 @@ void DestroyWindows() {
     }
 }
 
-// The desktop device is not among the devices the public calls find by name.
-bool AddDialog(const char* device) {
-    return _ui_krn_do_operation_v(_ui_krn_get_desktop(), kAddComponentOp, device, "Dialog", 0) == 0;
-}
-
 bool AddButton(const char* name, const char16_t* label, int row, int column, int exit_value, int rows = 1) {
     if (ui_do_operation(kStep, kStep, kAddComponentOp, name, "PushButton", a::k_GridRow, row, a::k_GridCol, column,
                         a::k_GridVertCells, rows, 0) != 0 ||
@@ -156,7 +151,7 @@ int HideViewer(void*, void*) {
 }
 
 bool MakeViewer() {
-    if (!AddDialog(kViewer)) {
+    if (!ui_builtin::add_desktop_dialog(kViewer)) {
         return false;
     }
     ui_modify(kViewer, kViewer, a::kTrailOutput, 0, a::kLabelAlignment, 2, a::kStartLocation, 3, a::kLeftOffset, 10,
@@ -266,7 +261,7 @@ int GlobalOperation(void* code, void*) {
 }
 
 bool MakeStepWindow(bool full) {
-    if (!AddDialog(kStep)) {
+    if (!ui_builtin::add_desktop_dialog(kStep)) {
         return false;
     }
     ui_modify(kStep, kStep, a::kTrailOutput, 0, a::kStartLocation, 9, a::kResizeable, 0, a::kLeftOffset, 2,
@@ -419,7 +414,7 @@ int Training() {
         return kContinue;
     }
     if (!Exists(kStep)) {
-        if (!AddDialog(kStep)) {
+        if (!ui_builtin::add_desktop_dialog(kStep)) {
             return -1;
         }
         ui_modify(kStep, kStep, a::kDialogStyle, kTrainingStyle, a::kTitleBar, by_time ? 1 : 0, a::kLabelAlignment, 2,
