@@ -3,11 +3,13 @@
 // button's dialog and a component's owner.
 #include "coretools/bind.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
@@ -22,6 +24,11 @@ constexpr int kInCallbackBit = 1;
 constexpr double kUnitsX = 30.303030303030305;
 constexpr double kUnitsY = 30.133928571428573;
 constexpr intptr_t kPlainNumberMax = 65535;
+// Dialog styles the default button's dialog depends on; a device without a style counts as modeless.
+constexpr int kModeless = 1;
+constexpr int kApplicationModal = 3;
+constexpr int kMenuModeless = 5;
+constexpr int kApplicationModalFlagged = 21;
 
 bool LiveKey(DBHandle key) {
     return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
@@ -94,12 +101,12 @@ extern "C" int _ui_command_update_revnum_hook(int* result) {
 }
 
 extern "C" int _ui_get_overlay_plane_enabled(void) {
-    // The switch decides once when it is set; without it no level offers an overlay plane here.
+    // A set switch decides once for the whole run; without it the current level is asked each time.
     static const int from_switch = [] {
         const char* value = _ui_getenv_hidden(ui_hide("UI_OVERLAY_PLANE"));
         return value == nullptr ? -1 : (*value == 'T' || *value == 't') ? 1 : 0;
     }();
-    return from_switch > 0 ? 1 : 0;
+    return from_switch >= 0 ? from_switch : _ui_sysdep_overlay_plane() != 0 ? 1 : 0;
 }
 
 extern "C" void _ui_trail_units_to_pixels(const double* units_x, const double* units_y, int32_t* x,
@@ -147,6 +154,25 @@ extern "C" int _ui_krn_check_user_data_on_destroy(DBHandle component) {
         }
     }
     return 1;
+}
+
+extern "C" DBHandle _ui_krn_default_button_dialog(DBHandle component) {
+    const DBHandle top = _ui_krn_blocking_dialog();
+    const bool blocking = LiveKey(top);
+    if (blocking) {
+        const int style = IntValueOr(top, uiattr::kDialogStyle, kModeless);
+        if (style == kApplicationModal || style == kApplicationModalFlagged) {
+            return top;
+        }
+    }
+    const DBHandle device = LiveKey(component) ? _ui_krn_get_device_value(component) : DB_NULL_HANDLE;
+    if (LiveKey(device)) {
+        const int style = IntValueOr(device, uiattr::kDialogStyle, kModeless);
+        if (style == kModeless || style == kMenuModeless) {
+            return device;
+        }
+    }
+    return blocking ? top : DB_NULL_HANDLE;
 }
 
 extern "C" DBHandle _ui_krn_component_owner(DBHandle component) {

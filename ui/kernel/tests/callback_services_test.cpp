@@ -2,6 +2,7 @@
 // the user-data check when a component goes.
 #include "ui/kernel/callback_steps.h"
 
+#include "ui/events/event_driver.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -53,6 +54,20 @@ TEST_F(CallbackServices, TrailUnitsAndPixels) {
     _ui_trail_pixels_to_units(&pixels, nullptr, &back_x, &back_y);
     EXPECT_NEAR(back_x, 9.999, 0.001);
     EXPECT_EQ(back_y, -7); // no vertical input: nothing converted
+}
+
+TEST_F(CallbackServices, WithoutTheSwitchTheCurrentLevelSaysWhetherPopupsUseTheOverlayPlane) {
+    // Asked on every call: only the window system's level offers the plane.
+    const struct {
+        int level;
+        int enabled;
+    } cases[] = {{0, 0}, {2, 1}, {1, 0}, {3, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        _ui_set_sysdep_level(c.level);
+        EXPECT_EQ(_ui_get_overlay_plane_enabled(), c.enabled) << c.level;
+    }
+    // A dialog takes the answer when it is made (the class's default is the plane).
+    EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("c", "c"), uiattr::k_OverlayPlane), 0);
 }
 
 TEST_F(CallbackServices, UserDataAboveAPlainNumberIsReportedOnDestroy) {
