@@ -10,11 +10,15 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/action_list.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,7 +47,97 @@ ozm_bound_fn BoundOnce(const char* name) {
     return ozm_is_bound(name) != 0 ? ozm_call(name) : nullptr;
 }
 
+// Hidden in the sense of the image display: Visible held and 0.
+bool Invisible(DBHandle component) {
+    return IntValueOr(component, uiattr::kVisible, 1) == 0;
+}
+
+bool LayoutInTab(DBHandle component) {
+    const DBHandle parent = db_parent_key(component);
+    return (_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_LAYOUT && LiveKey(parent) &&
+           (_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) == UI_CLASS_TAB;
+}
+
+bool HiddenFromImages(DBHandle component) {
+    return Invisible(component) && _ui_krn_get_device_value(component) != component && !LayoutInTab(component);
+}
+
+void CollectImageNames(DBHandle component, std::vector<std::string>& names) {
+    static const int kSingle[] = {uiattr::kBitmap,         uiattr::kTitleBarImage, uiattr::kUnselected_image,
+                                  uiattr::kSelected_image, uiattr::kDont_care_image, uiattr::kGifImage,
+                                  uiattr::kCursor,         uiattr::kDragCursor,    uiattr::kIllegalDragCursor};
+    static const int kArrays[] = {uiattr::kItemImage,    uiattr::kGroupImages,      uiattr::kImages,
+                                  uiattr::kSymbolImages, uiattr::kUnselectedImages, uiattr::kSelectedImages};
+    const auto take = [&names](const char* name) {
+        if (name == nullptr || *name == 0) {
+            return;
+        }
+        // Flag 1 marks the toolkit's own images, which need no showing.
+        const DBHandle image = _ui_krn_image_handle(name);
+        if (LiveKey(image) && (_ui_krn_image_get_flag(image) & 1) != 0) {
+            return;
+        }
+        names.emplace_back(name);
+    };
+    for (const int attribute : kSingle) {
+        if (_ui_krn_has_attr(component, attribute) == 1) {
+            take(static_cast<const char*>(_ui_attr_retrieve_ptr(component, attribute)));
+        }
+    }
+    for (const int attribute : kArrays) {
+        char** values = nullptr;
+        const int count =
+            _ui_krn_has_attr(component, attribute) == 1 ? _ui_attr_retrieve(component, attribute, &values) : 0;
+        for (int i = 0; values != nullptr && i < count; ++i) {
+            take(values[i]);
+        }
+    }
+}
+
+// The components below the start, itself first; hidden ones are passed over with what they hold.
+void CollectBelow(DBHandle start, std::vector<std::string>& names) {
+    std::vector<DBHandle> pending{start};
+    while (!pending.empty()) {
+        const DBHandle at = pending.back();
+        pending.pop_back();
+        if (_ui_krn_get_class_id(at) < 0 || (at != start && HiddenFromImages(at))) {
+            continue;
+        }
+        CollectImageNames(at, names);
+        std::vector<DBHandle> children;
+        for (DBHandle child = db_first_subkey(at); child != DB_NULL_HANDLE; child = db_next_subkey(at, child)) {
+            children.push_back(child);
+        }
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+}
+
 } // namespace
+
+extern "C" void dbg_show_image(DBHandle component) {
+    static const ozm_bound_fn bound = BoundOnce("dbg_show_image");
+    if (bound == nullptr || !LiveKey(component)) {
+        return;
+    }
+    DBHandle start = component;
+    while (HiddenFromImages(start) && LiveKey(db_parent_key(start))) {
+        start = db_parent_key(start);
+    }
+    const DBHandle device = _ui_krn_get_device_value(start);
+    if (!LiveKey(device) || IntValueOr(device, uiattr::kMapped, 1) == 0 || _ui_krn_is_managed(device) != 1) {
+        return;
+    }
+    std::vector<std::string> names;
+    CollectBelow(start, names);
+    if (names.empty()) {
+        return;
+    }
+    std::vector<const char*> array;
+    for (const std::string& name : names) {
+        array.push_back(name.c_str());
+    }
+    bound(array.data(), int(array.size()));
+}
 
 extern "C" int _ui_pre_command_func(int command, void* palette, void* context, void* value, intptr_t further,
                                     int priority, DBHandle component, int* flags) {

@@ -40,6 +40,10 @@ int _ui_krn_check_user_data_on_destroy(DBHandle component);
 // application-modal topmost blocking dialog; else the component's device when it is modeless or
 // menu-modeless; else the topmost blocking dialog; null when none is stacked.
 DBHandle _ui_krn_default_button_dialog(DBHandle component);
+// Hands the names of the images a shown component's dialog uses (below the component, or below its
+// nearest visible ancestor; hidden components left out; the toolkit's own images left out) to the
+// function a debugging build binds under this name, as (const char** names, int count).
+void dbg_show_image(DBHandle component);
 // The live owner (_OwnerID) of a live component, null for none.
 DBHandle _ui_krn_component_owner(DBHandle component);
 }

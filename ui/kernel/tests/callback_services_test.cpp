@@ -2,17 +2,29 @@
 // the user-data check when a component goes.
 #include "ui/kernel/callback_steps.h"
 
+#include "coretools/bind.h"
+
 #include "ui/events/event_driver.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/images.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
+
+std::vector<std::vector<std::string>> shown_images;
+
+int ShowImages(const char** names, int count) {
+    shown_images.emplace_back(names, names + count);
+    return 0;
+}
 
 class CallbackServices : public ::testing::Test {
 protected:
@@ -20,6 +32,8 @@ protected:
         ui_testing::StartOptions options;
         options.level = 0;
         options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+        // Bound before the first image is set: the toolkit looks the function up once.
+        ozm_bind("dbg_show_image", reinterpret_cast<ozm_bound_fn>(ShowImages));
         ASSERT_TRUE(ui_testing::start(options));
     }
     void SetUp() override {
@@ -68,6 +82,42 @@ TEST_F(CallbackServices, WithoutTheSwitchTheCurrentLevelSaysWhetherPopupsUseTheO
     }
     // A dialog takes the answer when it is made (the class's default is the plane).
     EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("c", "c"), uiattr::k_OverlayPlane), 0);
+}
+
+// A new image on a component hands the bound function the images its dialog shows from there down:
+// hidden components and the toolkit's own images are left out.
+TEST_F(CallbackServices, ANewImageShowsTheImagesOfTheVisiblePartOfItsDialog) {
+    ASSERT_NE(_ui_krn_image_add("own_img", 1), DB_NULL_HANDLE);
+    ASSERT_EQ(ui_testing::create_device(
+                  "shown", "(Dialog shown (Components (Label seen) (SubLayout box) (Label hidden))"
+                           " (Resources (.TitleBarImage \"title_img\") (seen.Bitmap \"seen_img\")"
+                           " (hidden.Bitmap \"hidden_img\") (hidden.Visible 0)))\n"
+                           "(Layout box (Components (Label inside)) (Resources (inside.Bitmap \"inside_img\")))"),
+              0);
+    const std::vector<std::string> whole = {"dialog_img", "title_img", "seen_img", "inside_img"};
+    const struct {
+        const char* component;
+        int attribute;
+        const char* value;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"shown", uiattr::kBitmap, "dialog_img", whole},
+        {"seen", uiattr::kBitmap, "seen_img", {"seen_img"}},
+        {"hidden", uiattr::kBitmap, "hidden_img", whole}, // from its nearest visible ancestor
+        {"inside", uiattr::kBitmap, "own_img", {}},       // nothing to show: no call
+        {"shown", uiattr::kVisible, "", {"dialog_img", "title_img", "seen_img"}},
+    };
+    for (const auto& c : cases) {
+        shown_images.clear();
+        const intptr_t value = c.attribute == uiattr::kVisible ? 1 : intptr_t(c.value);
+        ASSERT_EQ(ui_modify("shown", c.component, c.attribute, value, 0), 0) << c.component;
+        std::vector<std::vector<std::string>> expected;
+        if (!c.shown.empty()) {
+            expected.push_back(c.shown);
+        }
+        EXPECT_EQ(shown_images, expected) << c.component;
+    }
+    ui_testing::destroy_device("shown");
 }
 
 TEST_F(CallbackServices, UserDataAboveAPlainNumberIsReportedOnDestroy) {
