@@ -1,6 +1,7 @@
 // The services beside the callback steps: the steps around a command, the bound revision-number
 // hook, the overlay-plane switch, trail coordinates, the user-data check on destroy, the default
 // button's dialog and a component's owner.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/settings/display.h"
@@ -13,7 +14,9 @@
 #include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/methods.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/kernel/action_list.h"
 
 #include <cstdint>
@@ -33,6 +36,7 @@ constexpr int kModeless = 1;
 constexpr int kApplicationModal = 3;
 constexpr int kMenuModeless = 5;
 constexpr int kApplicationModalFlagged = 21;
+constexpr int kGetComponentRectOp = 2296;
 
 bool LiveKey(DBHandle key) {
     return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
@@ -267,6 +271,27 @@ extern "C" DBHandle _ui_krn_default_button_dialog(DBHandle component) {
         }
     }
     return blocking ? top : DB_NULL_HANDLE;
+}
+
+extern "C" DBHandle _ui_krn_device_under_point(DBHandle above, int x, int y) {
+    DBHandle* list = nullptr;
+    const int count = _ui_krn_get_device_list(&list);
+    DBHandle found = DB_NULL_HANDLE;
+    // The list runs in creation order, so the newest device is the topmost.
+    for (int i = count - 1; list != nullptr && i >= 0 && list[i] != above; --i) {
+        ui_krn_rect rect{};
+        if (_ui_krn_is_managed(list[i]) != 1 || _ui_krn_do_operation_v(list[i], kGetComponentRectOp, &rect) != 0) {
+            continue;
+        }
+        if (x >= rect.x && x - rect.x < rect.width && y >= rect.y && y - rect.y < rect.height) {
+            found = list[i];
+            break;
+        }
+    }
+    if (list != nullptr) {
+        freemem(list);
+    }
+    return found;
 }
 
 extern "C" DBHandle _ui_krn_component_owner(DBHandle component) {

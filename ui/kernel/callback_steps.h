@@ -44,6 +44,9 @@ DBHandle _ui_krn_default_button_dialog(DBHandle component);
 // nearest visible ancestor; hidden components left out; the toolkit's own images left out) to the
 // function a debugging build binds under this name, as (const char** names, int count).
 void dbg_show_image(DBHandle component);
+// The topmost managed device whose rectangle holds the point, among those above the given device (all
+// when it is null); null for none.
+DBHandle _ui_krn_device_under_point(DBHandle above, int x, int y);
 // The live owner (_OwnerID) of a live component, null for none.
 DBHandle _ui_krn_component_owner(DBHandle component);
 }

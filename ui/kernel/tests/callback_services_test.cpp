@@ -8,6 +8,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/testing/fixture.h"
@@ -118,6 +119,46 @@ TEST_F(CallbackServices, ANewImageShowsTheImagesOfTheVisiblePartOfItsDialog) {
         EXPECT_EQ(shown_images, expected) << c.component;
     }
     ui_testing::destroy_device("shown");
+}
+
+// Two dialogs overlapping, "high" made after "low" and so above it; "c" lies far away.
+TEST_F(CallbackServices, TheDeviceUnderAPointIsTheTopmostManagedOneAboveTheGivenDevice) {
+    for (const char* name : {"low", "high"}) {
+        ASSERT_EQ(ui_testing::create_device(name, std::string("(Dialog ") + name + " (Components) (Resources))"), 0);
+    }
+    const DBHandle low = ui_testing::component("low", "low");
+    const DBHandle high = ui_testing::component("high", "high");
+    const DBHandle c = ui_testing::component("c", "c");
+    const struct {
+        DBHandle device;
+        int x, y, width, height;
+    } placed[] = {{low, 100, 100, 200, 100}, {high, 150, 120, 100, 100}, {c, 1000, 1000, 10, 10}};
+    for (const auto& p : placed) {
+        ASSERT_EQ(_ui_attr_modify_int(p.device, uiattr::k_X, p.x), 0);
+        ASSERT_EQ(_ui_attr_modify_int(p.device, uiattr::k_Y, p.y), 0);
+        ASSERT_EQ(_ui_attr_modify_int(p.device, uiattr::k_Width, p.width), 0);
+        ASSERT_EQ(_ui_attr_modify_int(p.device, uiattr::k_Height, p.height), 0);
+    }
+    const struct {
+        const char* what;
+        DBHandle above;
+        int x, y;
+        DBHandle found;
+    } cases[] = {
+        {"where both lie: the upper", DB_NULL_HANDLE, 160, 130, high},
+        {"the same above the lower one", low, 160, 130, high},
+        {"nothing lies above the upper one", high, 160, 130, DB_NULL_HANDLE},
+        {"only the lower one", DB_NULL_HANDLE, 110, 110, low},
+        {"the right edge is outside", DB_NULL_HANDLE, 300, 110, DB_NULL_HANDLE},
+        {"the last pixel inside", DB_NULL_HANDLE, 299, 199, low},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(_ui_krn_device_under_point(k.above, k.x, k.y), k.found) << k.what;
+    }
+    ASSERT_EQ(_ui_krn_unmanage_sub_tree(high), 0);
+    EXPECT_EQ(_ui_krn_device_under_point(DB_NULL_HANDLE, 160, 130), low) << "an unmanaged one is passed over";
+    ui_testing::destroy_device("high");
+    ui_testing::destroy_device("low");
 }
 
 TEST_F(CallbackServices, UserDataAboveAPlainNumberIsReportedOnDestroy) {
