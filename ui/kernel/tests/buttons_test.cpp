@@ -5,6 +5,7 @@
 #include "coretools/bind.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -30,8 +31,15 @@ int CountPress(void*, void*) {
     return 0;
 }
 
+int macro_clears = 0;
+
 int MacroEntered(...) {
     return macro_entered;
+}
+
+int ClearMacro(...) {
+    ++macro_clears;
+    return 0;
 }
 
 class Buttons : public ::testing::Test {
@@ -43,6 +51,7 @@ protected:
                                 {UI_CLASS_MENU_PANE, TestVariant::popup}};
         // Bound before the first key: the key layer looks the macro state up once.
         ozm_bind("_ui_keyboard_macro_input", MacroEntered);
+        ozm_bind("_ui_keyboard_macro_clear", ClearMacro);
         ASSERT_TRUE(ui_testing::start(options));
     }
     void SetUp() override {
@@ -83,6 +92,30 @@ TEST_F(Buttons, ReturnWhileAKeyboardMacroIsEnteredGoesToTheMacro) {
     macro_entered = 0;
     EXPECT_EQ(_ui_krn_process_CR(field), 1);
     EXPECT_EQ(default_presses, 1);
+}
+
+// An action of a component ends a keyboard macro being entered, unless it only moves the focus or the
+// pointer (and the like) or nothing hangs on it.
+TEST_F(Buttons, AnActionThatIsRecordedOrHasACallbackEndsTheKeyboardMacroBeingEntered) {
+    const struct {
+        const char* what;
+        int entered;
+        int action;
+        int clears;
+    } cases[] = {
+        {"a recorded click", 1, UI_ACTIVATE_ACTION, 1},
+        {"a focus move", 1, UI_FOCUSIN_ACTION, 0},
+        {"a move of the dialog", 1, UI_MOVE_ACTION, 0},
+        {"no macro being entered", 0, UI_ACTIVATE_ACTION, 0},
+    };
+    for (const auto& c : cases) {
+        macro_entered = c.entered;
+        macro_clears = 0;
+        ASSERT_EQ(_ui_krn_callback(ui_testing::component("d", "ok"), c.action), 0) << c.what;
+        EXPECT_EQ(macro_clears, c.clears) << c.what;
+        ui_testing::run_until_idle();
+    }
+    macro_entered = 0;
 }
 
 // Which dialog's default button <CR> presses: "d" (parent modal unless the case makes it modeless)
