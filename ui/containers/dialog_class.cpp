@@ -24,6 +24,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/buttons.h"
+#include "ui/kernel/callback_steps.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
@@ -468,6 +469,7 @@ int dialog_init_instance(DBHandle, DBHandle dialog, const char*) {
 
 int dialog_create_instance(DBHandle dialog) {
     int result = 0;
+    dialog::Set(dialog, uiattr::k_OverlayPlane, _ui_get_overlay_plane_enabled());
     ResolveAlwaysAbove(dialog);
     dialog::Set(dialog, dialog::k_FrameStyleID, _ui_dialog_frame_style(dialog));
     // The frame decides the window's flags, so it is settled before the window is made.

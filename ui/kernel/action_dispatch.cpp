@@ -21,6 +21,8 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/key_hooks.h"
+#include "ui/kernel/menu_actions.h"
 #include "ui/kernel/krn.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/notifiers.h"
@@ -109,7 +111,19 @@ void NotifyFocusComponent(DBHandle component) {
     }
 }
 
-int ProcessDialogAction(DBHandle component, int action, int already_checked) {
+// Focus, help, pointer-tracking and trail events leave a keyboard macro being entered alone.
+bool KeepsKeyboardMacro(int action) {
+    static constexpr int kKept[] = {12, 31, 32, 34, 39, 40, 43, 44, 45, 46, 47, 48, 49, 63,
+                                    64, 68, 73, 77, 78, 79, 81, 82, 86, 87, 88, 89, 90, 91};
+    for (const int kept : kKept) {
+        if (kept == action) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int ProcessDialogAction(DBHandle component, int action, int already_checked, int flush_deferred) {
     if (!Live(component)) {
         _ui_msg_info(UI_MSG_INTERNAL, "Discarded action (%d) for invalid component", action);
         return -1;
@@ -120,6 +134,19 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked) {
                       _ui_msg_component_path(component));
         return -1;
     }
+    // A command the trail records as a command line stands for the component's action line.
+    const uicmd_hooks* commands = _uicmd_get_hooks();
+    const bool command_line = commands != nullptr && commands->execute_action != nullptr &&
+                              _ui_krn_comp_command(component, action) != nullptr &&
+                              _ui_trail_command_output_on(component) == 1;
+    if (flush_deferred != 0) {
+        // The menu's kept-back lines come before this one; a command line stands for them too.
+        if (command_line) {
+            _ui_krn_discard_deferred_menu_actions();
+        } else {
+            _ui_krn_output_deferred_menu_actions();
+        }
+    }
     if (already_checked == 0 && TakesFocus(component, action) && _ui_krn_is_active(component) == 0) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s - component: ignoring action %d for unavailable component: %s",
                      "process_dialog_action", action, _ui_msg_component_path(component));
@@ -129,10 +156,7 @@ int ProcessDialogAction(DBHandle component, int action, int already_checked) {
     if (_ui_attr_int_or(device, uiattr::kDialogStyle, -1) == 6) {
         return 0;
     }
-    // A command the trail records as a command line stands for the component's action line.
-    const uicmd_hooks* commands = _uicmd_get_hooks();
-    if (commands != nullptr && commands->execute_action != nullptr &&
-        _ui_krn_comp_command(component, action) != nullptr && _ui_trail_command_output_on(component) == 1) {
+    if (command_line) {
         return 0;
     }
     // The callers decided from the component's trail flag that the action is written.
@@ -231,7 +255,7 @@ int ProcessDialogActionCb(int, void* data) {
         _ui_msg_info(UI_MSG_INTERNAL, "Discarded action (%d) for invalid component", entry.action);
         return 1;
     }
-    if (entry.write != 0 && ProcessDialogAction(entry.component, entry.action, 0) != 0) {
+    if (entry.write != 0 && ProcessDialogAction(entry.component, entry.action, 0, entry.flush_deferred) != 0) {
         return 1;
     }
     // The records read here are the ones processing calls: the list is read once.
@@ -250,7 +274,7 @@ int ProcessDialogActionCb(int, void* data) {
 }
 
 DialogAction* NewEntry(DBHandle component, int action, int write, int traced) {
-    return new DialogAction{component, action, 0, write, 0, traced};
+    return new DialogAction{component, action, 0, write, _ui_krn_deferred_menu_actions() > 0 ? 1 : 0, traced};
 }
 
 // A virtual component whose ModalOverride is absent or 1 runs its actions at once.
@@ -288,6 +312,20 @@ int DiscardVisitor(int type, void* data, void* user_data) {
 
 int _ui_krn_action_trail_flag(DBHandle component, int action) {
     return TrailFlag(component, action);
+}
+
+extern "C" void _ui_krn_keyboard_macro_rule(DBHandle component, int action) {
+    if (_ui_krn_key_macro_input() == 0 || KeepsKeyboardMacro(action)) {
+        return;
+    }
+    if (_ui_krn_action_priority(component, action) != kUiActionPriorityHigh ||
+        (Live(component) && (_ui_krn_action_is_set(component, action) == 1 || TrailFlag(component, action) == 1))) {
+        _ui_krn_key_macro_clear();
+    }
+}
+
+extern "C" void _ui_krn_notify_focus_of_action(DBHandle component) {
+    NotifyFocusComponent(component);
 }
 
 extern "C" int _ui_krn_pre_action(DBHandle component, int action) {
@@ -336,6 +374,7 @@ extern "C" int _ui_trail_execute_action(DBHandle component, int action, void* co
 }
 
 extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void*, int, void*, int immediate) {
+    _ui_krn_keyboard_macro_rule(component, action);
     const bool trail_output = _ui_trail_output_on() != 0;
     if (component == DB_NULL_HANDLE) {
         // Without a command an action for no component has nothing to run.
@@ -353,7 +392,7 @@ extern "C" int _ui_krn_callback_regardless(DBHandle component, int action, void*
     }
     const int write = trail_output && TrailFlag(component, action) == 1 ? 1 : 0;
     if (immediate == 1) {
-        const int written = write == 1 && ProcessDialogAction(component, action, 0) == 0 ? 1 : 0;
+        const int written = write == 1 && ProcessDialogAction(component, action, 0, 1) == 0 ? 1 : 0;
         _ui_krn_process_act_prepost(component, action, 0, 0, 0, written);
         return 0;
     }

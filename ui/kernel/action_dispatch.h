@@ -39,6 +39,11 @@ int _ui_krn_actions_pending(void);
 int _ui_krn_action_priority(DBHandle component, int action);
 // The component's trail flag of the action (its bit of _TrailActionList), 0 for an action without one.
 int _ui_krn_action_trail_flag(DBHandle component, int action);
+// Clears a keyboard macro being entered unless the action leaves it alone (it is of high priority,
+// has no callback and is not recorded, or is one of the focus, help, pointer and trail events).
+void _ui_krn_keyboard_macro_rule(DBHandle component, int action);
+// Tells the focus component (unless it is the acting one) that another component acts.
+void _ui_krn_notify_focus_of_action(DBHandle component);
 // The class's pre- and post-callback methods around an action.
 int _ui_krn_pre_action(DBHandle component, int action);
 int _ui_krn_post_action(DBHandle component, int action, int result);

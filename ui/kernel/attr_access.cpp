@@ -2,7 +2,6 @@
 #include "ui/kernel/attr_access.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
-#include "coretools/bind.h"
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "coretools/dbg_err.h"
 #include "msgcat/msg.h"
@@ -11,6 +10,7 @@
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/component_set_hooks.h"
 #include "ui/kernel/detail/attr_items.h"
@@ -89,12 +89,6 @@ ui_inquire_fn InquireMethod(DBHandle component) {
 void RecordGhostModify(DBHandle component, int id, intptr_t value, int count) {
     // The ghost layer keeps the event only while a session records.
     _ui_ghost_event(kGhostModify, component, id, value, count);
-}
-
-// A debugging build may bind a function that shows the images a component gets.
-void ShowImage(DBHandle component) {
-    static const ozm_bound_fn show = ozm_call("dbg_show_image");
-    show(component);
 }
 
 bool IsImageAttribute(int id) {
@@ -369,7 +363,7 @@ int _ui_krn_attr_modify(DBHandle component, int id, intptr_t value, int count, u
         RecordGhostModify(component, id, value, count);
     }
     if (IsImageAttribute(id) || ((id == uiattr::kVisible || id == uiattr::kMapped) && value != 0)) {
-        ShowImage(component);
+        dbg_show_image(component);
     }
     return 0;
 }

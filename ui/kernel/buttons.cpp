@@ -7,11 +7,13 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/availability.h"
+#include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/key_hooks.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
@@ -69,28 +71,34 @@ DBHandle PopupMenuOf(DBHandle component) {
 
 DBHandle _ui_krn_find_default_button(DBHandle component) {
     static const char* const kName = "_ui_krn_find_default_button";
-    const DBHandle device = _ui_krn_get_device_value(component);
-    if (device == DB_NULL_HANDLE) {
+    // An application-modal dialog on top takes <CR> from every dialog, so its button answers.
+    const DBHandle dialog = _ui_krn_default_button_dialog(component);
+    if (dialog == DB_NULL_HANDLE) {
+        return DB_NULL_HANDLE;
+    }
+    if (_ui_krn_get_device_value(component) == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to get device of component <%s>", kName,
                       _ui_msg_component_path(component));
         return DB_NULL_HANDLE;
     }
-    if (_ui_krn_has_attr(device, uiattr::kDefaultButton) != 1) {
+    if (_ui_krn_has_attr(dialog, uiattr::kDefaultButton) != 1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to get default button for dialog <%s>", kName,
+                      _ui_msg_component_path(dialog));
         return DB_NULL_HANDLE;
     }
-    const char* name = Text(device, uiattr::kDefaultButton);
+    const char* name = Text(dialog, uiattr::kDefaultButton);
     if (name == nullptr || *name == 0) {
         return DB_NULL_HANDLE;
     }
-    const DBHandle button = _ui_krn_find_instance(device, name);
+    const DBHandle button = _ui_krn_find_instance(dialog, name);
     if (button == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to find component for button <%s> in dialog <%s>", kName,
-                      name, _ui_msg_component_path(device));
+                      name, _ui_msg_component_path(dialog));
         return DB_NULL_HANDLE;
     }
     if (_ui_krn_is_active(button) != 1 || !Flag(button, uiattr::kSensitive, true)) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s - ignoring default button press in dialog <%s>", kName,
-                     _ui_msg_component_path(device));
+                     _ui_msg_component_path(dialog));
     }
     return button;
 }
@@ -130,6 +138,10 @@ int _ui_krn_process_CR(DBHandle component) {
     if (takes_cr) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s: Component <%s> responds to <CR> - Not pressing DefaultButton",
                      kName, _ui_msg_component_path(real));
+        return 0;
+    }
+    // A <CR> typed into a keyboard macro belongs to the macro.
+    if (_ui_krn_key_macro_input() != 0) {
         return 0;
     }
     return _ui_krn_press_default_button(real);

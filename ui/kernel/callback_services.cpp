@@ -1,18 +1,27 @@
 // The services beside the callback steps: the steps around a command, the bound revision-number
 // hook, the overlay-plane switch, trail coordinates, the user-data check on destroy, the default
 // button's dialog and a component's owner.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/methods.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
+#include "ui/kernel/action_list.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +31,12 @@ constexpr int kInCallbackBit = 1;
 constexpr double kUnitsX = 30.303030303030305;
 constexpr double kUnitsY = 30.133928571428573;
 constexpr intptr_t kPlainNumberMax = 65535;
+// Dialog styles the default button's dialog depends on; a device without a style counts as modeless.
+constexpr int kModeless = 1;
+constexpr int kApplicationModal = 3;
+constexpr int kMenuModeless = 5;
+constexpr int kApplicationModalFlagged = 21;
+constexpr int kGetComponentRectOp = 2296;
 
 bool LiveKey(DBHandle key) {
     return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
@@ -36,7 +51,97 @@ ozm_bound_fn BoundOnce(const char* name) {
     return ozm_is_bound(name) != 0 ? ozm_call(name) : nullptr;
 }
 
+// Hidden in the sense of the image display: Visible held and 0.
+bool Invisible(DBHandle component) {
+    return IntValueOr(component, uiattr::kVisible, 1) == 0;
+}
+
+bool LayoutInTab(DBHandle component) {
+    const DBHandle parent = db_parent_key(component);
+    return (_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_LAYOUT && LiveKey(parent) &&
+           (_ui_krn_get_class_id(parent) & UI_CLASS_ID_MASK) == UI_CLASS_TAB;
+}
+
+bool HiddenFromImages(DBHandle component) {
+    return Invisible(component) && _ui_krn_get_device_value(component) != component && !LayoutInTab(component);
+}
+
+void CollectImageNames(DBHandle component, std::vector<std::string>& names) {
+    static const int kSingle[] = {uiattr::kBitmap,         uiattr::kTitleBarImage, uiattr::kUnselected_image,
+                                  uiattr::kSelected_image, uiattr::kDont_care_image, uiattr::kGifImage,
+                                  uiattr::kCursor,         uiattr::kDragCursor,    uiattr::kIllegalDragCursor};
+    static const int kArrays[] = {uiattr::kItemImage,    uiattr::kGroupImages,      uiattr::kImages,
+                                  uiattr::kSymbolImages, uiattr::kUnselectedImages, uiattr::kSelectedImages};
+    const auto take = [&names](const char* name) {
+        if (name == nullptr || *name == 0) {
+            return;
+        }
+        // Flag 1 marks the toolkit's own images, which need no showing.
+        const DBHandle image = _ui_krn_image_handle(name);
+        if (LiveKey(image) && (_ui_krn_image_get_flag(image) & 1) != 0) {
+            return;
+        }
+        names.emplace_back(name);
+    };
+    for (const int attribute : kSingle) {
+        if (_ui_krn_has_attr(component, attribute) == 1) {
+            take(static_cast<const char*>(_ui_attr_retrieve_ptr(component, attribute)));
+        }
+    }
+    for (const int attribute : kArrays) {
+        char** values = nullptr;
+        const int count =
+            _ui_krn_has_attr(component, attribute) == 1 ? _ui_attr_retrieve(component, attribute, &values) : 0;
+        for (int i = 0; values != nullptr && i < count; ++i) {
+            take(values[i]);
+        }
+    }
+}
+
+// The components below the start, itself first; hidden ones are passed over with what they hold.
+void CollectBelow(DBHandle start, std::vector<std::string>& names) {
+    std::vector<DBHandle> pending{start};
+    while (!pending.empty()) {
+        const DBHandle at = pending.back();
+        pending.pop_back();
+        if (_ui_krn_get_class_id(at) < 0 || (at != start && HiddenFromImages(at))) {
+            continue;
+        }
+        CollectImageNames(at, names);
+        std::vector<DBHandle> children;
+        for (DBHandle child = db_first_subkey(at); child != DB_NULL_HANDLE; child = db_next_subkey(at, child)) {
+            children.push_back(child);
+        }
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+}
+
 } // namespace
+
+extern "C" void dbg_show_image(DBHandle component) {
+    static const ozm_bound_fn bound = BoundOnce("dbg_show_image");
+    if (bound == nullptr || !LiveKey(component)) {
+        return;
+    }
+    DBHandle start = component;
+    while (HiddenFromImages(start) && LiveKey(db_parent_key(start))) {
+        start = db_parent_key(start);
+    }
+    const DBHandle device = _ui_krn_get_device_value(start);
+    if (!LiveKey(device) || IntValueOr(device, uiattr::kMapped, 1) == 0 || _ui_krn_is_managed(device) != 1) {
+        return;
+    }
+    std::vector<std::string> names;
+    CollectBelow(start, names);
+    if (names.empty()) {
+        return;
+    }
+    std::vector<const char*> array;
+    for (const std::string& name : names) {
+        array.push_back(name.c_str());
+    }
+    bound(array.data(), int(array.size()));
+}
 
 extern "C" int _ui_pre_command_func(int command, void* palette, void* context, void* value, intptr_t further,
                                     int priority, DBHandle component, int* flags) {
@@ -94,12 +199,12 @@ extern "C" int _ui_command_update_revnum_hook(int* result) {
 }
 
 extern "C" int _ui_get_overlay_plane_enabled(void) {
-    // The switch decides once when it is set; without it no level offers an overlay plane here.
+    // A set switch decides once for the whole run; without it the current level is asked each time.
     static const int from_switch = [] {
         const char* value = _ui_getenv_hidden(ui_hide("UI_OVERLAY_PLANE"));
         return value == nullptr ? -1 : (*value == 'T' || *value == 't') ? 1 : 0;
     }();
-    return from_switch > 0 ? 1 : 0;
+    return from_switch >= 0 ? from_switch : _ui_sysdep_overlay_plane() != 0 ? 1 : 0;
 }
 
 extern "C" void _ui_trail_units_to_pixels(const double* units_x, const double* units_y, int32_t* x,
@@ -147,6 +252,46 @@ extern "C" int _ui_krn_check_user_data_on_destroy(DBHandle component) {
         }
     }
     return 1;
+}
+
+extern "C" DBHandle _ui_krn_default_button_dialog(DBHandle component) {
+    const DBHandle top = _ui_krn_blocking_dialog();
+    const bool blocking = LiveKey(top);
+    if (blocking) {
+        const int style = IntValueOr(top, uiattr::kDialogStyle, kModeless);
+        if (style == kApplicationModal || style == kApplicationModalFlagged) {
+            return top;
+        }
+    }
+    const DBHandle device = LiveKey(component) ? _ui_krn_get_device_value(component) : DB_NULL_HANDLE;
+    if (LiveKey(device)) {
+        const int style = IntValueOr(device, uiattr::kDialogStyle, kModeless);
+        if (style == kModeless || style == kMenuModeless) {
+            return device;
+        }
+    }
+    return blocking ? top : DB_NULL_HANDLE;
+}
+
+extern "C" DBHandle _ui_krn_device_under_point(DBHandle above, int x, int y) {
+    DBHandle* list = nullptr;
+    const int count = _ui_krn_get_device_list(&list);
+    DBHandle found = DB_NULL_HANDLE;
+    // The list runs in creation order, so the newest device is the topmost.
+    for (int i = count - 1; list != nullptr && i >= 0 && list[i] != above; --i) {
+        ui_krn_rect rect{};
+        if (_ui_krn_is_managed(list[i]) != 1 || _ui_krn_do_operation_v(list[i], kGetComponentRectOp, &rect) != 0) {
+            continue;
+        }
+        if (x >= rect.x && x - rect.x < rect.width && y >= rect.y && y - rect.y < rect.height) {
+            found = list[i];
+            break;
+        }
+    }
+    if (list != nullptr) {
+        freemem(list);
+    }
+    return found;
 }
 
 extern "C" DBHandle _ui_krn_component_owner(DBHandle component) {

@@ -5,6 +5,7 @@
 
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/class.h"
@@ -95,6 +96,11 @@ extern "C" void _uint_alt_key_rules(win::Msg* message) {
             const DBHandle component = ComponentOf(*message);
             if (component != DB_NULL_HANDLE) {
                 AltDown(message);
+                // Alt shows the mnemonics and the focus of the dialog it went to.
+                if (db_key_is_valid(component) != 0) {
+                    _ui_comp_show_accel_cues(component, 1);
+                    _ui_comp_show_focus_cues(component, 1);
+                }
             }
         }
         return;

@@ -339,11 +339,12 @@ int WithoutDevice(const win::Msg& m, int* queued) {
         component = _uint_window_component(toolkit);
     }
     const DBHandle device = component != DB_NULL_HANDLE ? _ui_krn_get_device(component) : DB_NULL_HANDLE;
-    if (toolkit == nullptr || device == DB_NULL_HANDLE) {
+    if (toolkit == nullptr) {
         // Input of the host's own windows is the host's.
         return End(m, 0);
     }
-    if (Allowed(m, device)) {
+    // Below a toolkit window whose device is not known, nothing says the input may pass.
+    if (device != DB_NULL_HANDLE && Allowed(m, device)) {
         _ui_krn_set_default_parent(device);
         if (IsMouse(m.message)) {
             ResendMapped(m, toolkit);

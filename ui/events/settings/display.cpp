@@ -317,6 +317,10 @@ int _ui_get_mouse_vanish() {
     return Boolean(cell, kMouseVanishSwitch, Row().mouse_vanish);
 }
 
+int _ui_sysdep_overlay_plane() {
+    return Row().overlay_plane != nullptr ? Row().overlay_plane() : 0;
+}
+
 int _ui_get_drop_shadow() {
     static Cell cell;
     if (cell.state == Cell::unasked && Row().drop_shadow == nullptr &&

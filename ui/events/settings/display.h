@@ -57,6 +57,8 @@ int _ui_get_drag_full_windows();
 int _ui_get_snap_to_default_button();
 int _ui_get_mouse_vanish();
 int _ui_get_drop_shadow();
+// The current level's answer whether popups can use the overlay plane, asked anew on every call.
+int _ui_sysdep_overlay_plane();
 int _ui_get_menu_drop_alignment();
 int _ui_get_mirror_start_location();
 // Each output -1 first, then the system's menu bar height and check-mark size.

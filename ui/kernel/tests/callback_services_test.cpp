@@ -2,16 +2,30 @@
 // the user-data check when a component goes.
 #include "ui/kernel/callback_steps.h"
 
+#include "coretools/bind.h"
+
+#include "ui/events/event_driver.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/images.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
+
+std::vector<std::vector<std::string>> shown_images;
+
+int ShowImages(const char** names, int count) {
+    shown_images.emplace_back(names, names + count);
+    return 0;
+}
 
 class CallbackServices : public ::testing::Test {
 protected:
@@ -19,6 +33,8 @@ protected:
         ui_testing::StartOptions options;
         options.level = 0;
         options.test_classes = {{UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+        // Bound before the first image is set: the toolkit looks the function up once.
+        ozm_bind("dbg_show_image", reinterpret_cast<ozm_bound_fn>(ShowImages));
         ASSERT_TRUE(ui_testing::start(options));
     }
     void SetUp() override {
@@ -53,6 +69,96 @@ TEST_F(CallbackServices, TrailUnitsAndPixels) {
     _ui_trail_pixels_to_units(&pixels, nullptr, &back_x, &back_y);
     EXPECT_NEAR(back_x, 9.999, 0.001);
     EXPECT_EQ(back_y, -7); // no vertical input: nothing converted
+}
+
+TEST_F(CallbackServices, WithoutTheSwitchTheCurrentLevelSaysWhetherPopupsUseTheOverlayPlane) {
+    // Asked on every call: only the window system's level offers the plane.
+    const struct {
+        int level;
+        int enabled;
+    } cases[] = {{0, 0}, {2, 1}, {1, 0}, {3, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        _ui_set_sysdep_level(c.level);
+        EXPECT_EQ(_ui_get_overlay_plane_enabled(), c.enabled) << c.level;
+    }
+    // A dialog takes the answer when it is made (the class's default is the plane).
+    EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("c", "c"), uiattr::k_OverlayPlane), 0);
+}
+
+// A new image on a component hands the bound function the images its dialog shows from there down:
+// hidden components and the toolkit's own images are left out.
+TEST_F(CallbackServices, ANewImageShowsTheImagesOfTheVisiblePartOfItsDialog) {
+    ASSERT_NE(_ui_krn_image_add("own_img", 1), DB_NULL_HANDLE);
+    ASSERT_EQ(ui_testing::create_device(
+                  "shown", "(Dialog shown (Components (Label seen) (SubLayout box) (Label hidden))"
+                           " (Resources (.TitleBarImage \"title_img\") (seen.Bitmap \"seen_img\")"
+                           " (hidden.Bitmap \"hidden_img\") (hidden.Visible 0)))\n"
+                           "(Layout box (Components (Label inside)) (Resources (inside.Bitmap \"inside_img\")))"),
+              0);
+    const std::vector<std::string> whole = {"dialog_img", "title_img", "seen_img", "inside_img"};
+    const struct {
+        const char* component;
+        int attribute;
+        const char* value;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"shown", uiattr::kBitmap, "dialog_img", whole},
+        {"seen", uiattr::kBitmap, "seen_img", {"seen_img"}},
+        {"hidden", uiattr::kBitmap, "hidden_img", whole}, // from its nearest visible ancestor
+        {"inside", uiattr::kBitmap, "own_img", {}},       // nothing to show: no call
+        {"shown", uiattr::kVisible, "", {"dialog_img", "title_img", "seen_img"}},
+    };
+    for (const auto& c : cases) {
+        shown_images.clear();
+        const intptr_t value = c.attribute == uiattr::kVisible ? 1 : intptr_t(c.value);
+        ASSERT_EQ(ui_modify("shown", c.component, c.attribute, value, 0), 0) << c.component;
+        std::vector<std::vector<std::string>> expected;
+        if (!c.shown.empty()) {
+            expected.push_back(c.shown);
+        }
+        EXPECT_EQ(shown_images, expected) << c.component;
+    }
+    ui_testing::destroy_device("shown");
+}
+
+// Two dialogs overlapping, "high" made after "low" and so above it; "c" lies far away.
+TEST_F(CallbackServices, TheDeviceUnderAPointIsTheTopmostManagedOneAboveTheGivenDevice) {
+    for (const char* name : {"low", "high"}) {
+        ASSERT_EQ(ui_testing::create_device(name, std::string("(Dialog ") + name + " (Components) (Resources))"), 0);
+    }
+    const DBHandle low = ui_testing::component("low", "low");
+    const DBHandle high = ui_testing::component("high", "high");
+    const DBHandle c = ui_testing::component("c", "c");
+    const struct {
+        DBHandle device;
+        int x, y, width, height;
+    } placed[] = {{low, 100, 100, 200, 100}, {high, 150, 120, 100, 100}, {c, 1000, 1000, 10, 10}};
+    for (const auto& p : placed) {
+        ASSERT_EQ(_ui_attr_modify_int(p.device, uiattr::k_X, p.x), 0);
+        ASSERT_EQ(_ui_attr_modify_int(p.device, uiattr::k_Y, p.y), 0);
+        ASSERT_EQ(_ui_attr_modify_int(p.device, uiattr::k_Width, p.width), 0);
+        ASSERT_EQ(_ui_attr_modify_int(p.device, uiattr::k_Height, p.height), 0);
+    }
+    const struct {
+        const char* what;
+        DBHandle above;
+        int x, y;
+        DBHandle found;
+    } cases[] = {
+        {"where both lie: the upper", DB_NULL_HANDLE, 160, 130, high},
+        {"the same above the lower one", low, 160, 130, high},
+        {"nothing lies above the upper one", high, 160, 130, DB_NULL_HANDLE},
+        {"only the lower one", DB_NULL_HANDLE, 110, 110, low},
+        {"the right edge is outside", DB_NULL_HANDLE, 300, 110, DB_NULL_HANDLE},
+        {"the last pixel inside", DB_NULL_HANDLE, 299, 199, low},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(_ui_krn_device_under_point(k.above, k.x, k.y), k.found) << k.what;
+    }
+    ASSERT_EQ(_ui_krn_unmanage_sub_tree(high), 0);
+    EXPECT_EQ(_ui_krn_device_under_point(DB_NULL_HANDLE, 160, 130), low) << "an unmanaged one is passed over";
+    ui_testing::destroy_device("high");
+    ui_testing::destroy_device("low");
 }
 
 TEST_F(CallbackServices, UserDataAboveAPlainNumberIsReportedOnDestroy) {

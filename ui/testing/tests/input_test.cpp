@@ -6,6 +6,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/loop/native_events.h"
 #include "ui/kernel/attr.h"
@@ -207,6 +208,24 @@ TEST_F(Input, AltWithAPopupPostedCancelsTheCaptureWindowsModeAndClosesThePopup) 
     EXPECT_EQ(win::GetCapture(), nullptr);
     ui_testing::key(win::VK_MENU, win::test::KeyAction::up);
     EXPECT_EQ(Logged({"accelerator"}), (std::vector<std::string>{}));
+}
+
+TEST_F(Input, AltShowsTheDialogsMnemonicAndFocusCuesAlsoWhenItClosesAPopup) {
+    for (const bool posted : {false, true}) {
+        win::SetFocus(ui_testing::test_class_window(C("c")));
+        if (posted) {
+            ASSERT_EQ(ui_testing::post_test_popup(C("pop")), 0);
+        }
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_attr_modify_int(C("p"), uiattr::k_DisplayFlags, 0), 0);
+        ASSERT_EQ(_ui_comp_hides_accel_cues(C("c")), 1);
+        ASSERT_EQ(_ui_comp_hides_focus_cues(C("c")), 1);
+        ui_testing::key(win::VK_MENU, win::test::KeyAction::down);
+        EXPECT_EQ(_ui_comp_hides_accel_cues(C("c")), 0) << posted;
+        EXPECT_EQ(_ui_comp_hides_focus_cues(C("c")), 0) << posted;
+        EXPECT_FALSE(ui_testing::test_popup_posted(C("pop")));
+        ui_testing::key(win::VK_MENU, win::test::KeyAction::up);
+    }
 }
 
 std::vector<win::Wparam> foreign_moves;

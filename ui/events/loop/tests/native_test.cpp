@@ -207,6 +207,9 @@ TEST_F(NativeTest, AHostsMessagesAreDeliveredSwallowedOrLeftToTheHost) {
     const win::Hwnd free = make(u"HostedToolkit", win::WS_POPUP, nullptr, modal);
     const win::Hwnd child = make(u"HostedForeign", win::WS_CHILD, blocked, DB_NULL_HANDLE);
     const win::Hwnd host = make(u"HostedForeign", win::WS_POPUP, nullptr, DB_NULL_HANDLE);
+    // A toolkit window that names no component, with a window of the host's inside it.
+    const win::Hwnd unknown = make(u"HostedToolkit", win::WS_POPUP, nullptr, DB_NULL_HANDLE);
+    const win::Hwnd unknown_child = make(u"HostedForeign", win::WS_CHILD, unknown, DB_NULL_HANDLE);
     const win::Hwnd gone = make(u"HostedForeign", win::WS_POPUP, nullptr, DB_NULL_HANDLE);
     win::DestroyWindow(gone);
 
@@ -228,6 +231,12 @@ TEST_F(NativeTest, AHostsMessagesAreDeliveredSwallowedOrLeftToTheHost) {
         {"the same, let through by the application", child, win::WM_LBUTTONDOWN, 1, 1, 0, false, 0},
         {"click on the host's own window", host, win::WM_LBUTTONDOWN, 1, 0, 0, false, 0},
         {"a window that is gone", gone, win::WM_LBUTTONDOWN, 1, 0, 0, false, 0},
+        {"click below a toolkit window of no device", unknown_child, win::WM_LBUTTONDOWN, 1, 0, 1, false, 1},
+        {"the same, let through by the application", unknown_child, win::WM_LBUTTONDOWN, 1, 1, 0, false, 0},
+        {"key down there: no component to take it, so the host's", unknown_child, win::WM_KEYDOWN, 'A', 0, 0,
+         false, 0},
+        {"key up there is held back", unknown_child, win::WM_KEYUP, 'A', 0, 1, false, 0},
+        {"a plain move there is not held back", unknown_child, win::WM_MOUSEMOVE, 0, 0, 0, false, 0},
     };
     for (const auto& c : cases) {
         delivered.clear();
@@ -247,7 +256,7 @@ TEST_F(NativeTest, AHostsMessagesAreDeliveredSwallowedOrLeftToTheHost) {
     }
     accept_blocked = 0;
     _ui_set_beep_service(saved);
-    for (win::Hwnd hwnd : {child, blocked, free, host}) {
+    for (win::Hwnd hwnd : {child, blocked, free, host, unknown_child, unknown}) {
         win::DestroyWindow(hwnd);
     }
     win::UnregisterClassW(u"HostedToolkit", nullptr);
