@@ -59,6 +59,8 @@ int ptime_to_local(const ptime* t, ptime* out);
 int ptime_compare(const ptime* t1, const ptime* t2);
 int64_t ptime_diff(const ptime* t1, const ptime* t2);
 
+// The zone's minutes from UTC: 1 when known. The library knows no zone and answers 0.
+int time_zone_minutes_get(int16_t* minutes);
 int ptime_to_short_time(const ptime* t, short_time_record* out);
 int short_time_to_ptime(const short_time_record* r, ptime* out);
 void short_time_text(const short_time_record* r, char* out);

@@ -89,6 +89,43 @@ TEST_F(Files, CopyFromAnOpenFileAnswersBusyAndLeavesTheDestination) {
     pfa_free_ozm_file(&to);
 }
 
+// A raw object reads the file's bytes as they stand, mark included, where a text object of the
+// same encoding converts; set on an open stream before its first read, it stops the conversion too.
+TEST_F(Files, ARawObjectReadsTheBytesAsTheyStand) {
+    const std::string bytes("\xFF\xFEz\0", 4);
+    make("marked.txt", bytes);
+    struct Case {
+        const char* label;
+        bool raw_before_open;
+        bool raw_after_open;
+        std::string read;
+    } cases[] = {
+        {"text", false, false, "z"},
+        {"raw, then opened", true, false, bytes},
+        {"opened, then raw", false, true, bytes},
+    };
+    for (const Case& c : cases) {
+        pfa* file = object("marked.txt");
+        if (c.raw_before_open) {
+            ASSERT_EQ(pfa_set_raw(file), PFA_OK);
+        }
+        ASSERT_EQ(pfa_fopen_mb(file, PFA_VERS_AS_NAMED, "r"), PFA_OK) << c.label;
+        if (c.raw_after_open) {
+            ASSERT_EQ(pfa_set_raw(file), PFA_OK);
+        }
+        EXPECT_EQ(pfa_is_raw(file), c.raw_before_open || c.raw_after_open) << c.label;
+        char buffer[16];
+        int32_t n = 0;
+        pfa_read_file(file, sizeof buffer, &n, buffer);
+        EXPECT_EQ(std::string(buffer, size_t(n)), c.read) << c.label;
+        pfa_free_ozm_file(&file);
+    }
+    pfa* folder = pfa_new_dir_from_name((dir_.string() + "/").c_str());
+    EXPECT_EQ(pfa_set_raw(folder), PFA_BAD_ARG);
+    EXPECT_EQ(pfa_set_raw(nullptr), PFA_INVALID);
+    pfa_free_ozm_file(&folder);
+}
+
 TEST_F(Files, StreamCopiesWholeFilesAndEmptyOnes) {
     const std::string big(10000, 'x');
     for (const std::string& text : {std::string(), std::string("short"), big}) {
