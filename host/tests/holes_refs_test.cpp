@@ -123,4 +123,30 @@ TEST(HostExternalReferences, CoordinateSystemsOfASolidInModelOrder) {
     }
 }
 
+TEST(HostExternalReferences, AVisitedAxisIsAGeometryItemOfItsSolid) {
+    Model& m = session().models.load(
+        write_model("REFS_AXES",
+                    R"("axes": [{"id": 30, "name": "A_1", "origin": [0, 0, 0], "direction": [0, 0, 1]}])")
+            .string());
+    struct Case {
+        OzmAxis axis;
+        int status;
+    };
+    const Case cases[] = {
+        {{OZM_TYPE_AXIS, 30, handle_of(&m)}, OZM_TK_NO_ERROR},
+        {{OZM_TYPE_AXIS, 31, handle_of(&m)}, OZM_TK_E_NOT_FOUND},
+        {{OZM_TYPE_CSYS, 30, handle_of(&m)}, OZM_TK_BAD_INPUTS},
+        {{OZM_TYPE_AXIS, 30, nullptr}, OZM_TK_BAD_INPUTS},
+    };
+    for (const Case& c : cases) {
+        OzmModelitem item{};
+        EXPECT_EQ(api::OzmAxisToGeomitem_v(1, handle_of(&m), c.axis, &item), c.status) << c.axis.id;
+        if (c.status == OZM_TK_NO_ERROR) {
+            EXPECT_EQ(item.type, OZM_TYPE_AXIS);
+            EXPECT_EQ(item.id, 30);
+            EXPECT_EQ(item.owner, handle_of(&m));
+        }
+    }
+}
+
 } // namespace
