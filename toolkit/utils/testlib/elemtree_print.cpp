@@ -93,8 +93,8 @@ bool value_text(const testlib::ValueFacts& value, const std::string& lead, std::
         std::snprintf(line, sizeof line, "%sVALUE (DOUBLE)    = %f", lead.c_str(), value.d);
         break;
     case OZM_VALUE_POINTER:
-        std::snprintf(line, sizeof line,
-                      value.pointer ? "%sPOINTER           = **" : "%sPOINTER           = 0", lead.c_str());
+        std::snprintf(line, sizeof line, value.pointer ? "%sPOINTER           = **" : "%sPOINTER           = 0",
+                      lead.c_str());
         put(btk_stdout(), pointer_text(value.pointer) + "\n");
         break;
     case OZM_VALUE_STRING:
