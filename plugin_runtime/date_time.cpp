@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -285,6 +286,24 @@ const char16_t* date_time_format_get() {
     if (!g_date_time_format.empty())
         return g_date_time_format.c_str();
     return lang_get_language() == 1 ? u"%yyyy/%mm/%dd %hh:%mi:%ss" : u"%dd-%Mmm-%yy %Hh:%mi:%ss %PM";
+}
+
+namespace {
+char16_t* copy_format(const char16_t* format, char16_t* out) {
+    const std::u16string_view text(format);
+    const size_t n = std::min(text.size(), size_t(DATE_FORMAT_SIZE - 1));
+    std::copy_n(text.data(), n, out);
+    out[n] = 0;
+    return out;
+}
+} // namespace
+
+char16_t* date_format_copy(char16_t* out) {
+    return copy_format(date_format_get(), out);
+}
+
+char16_t* date_time_format_copy(char16_t* out) {
+    return copy_format(date_time_format_get(), out);
 }
 
 int date_time_format(const char16_t* format, int year, int month, int day, int with_time, int hour,
