@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -287,6 +288,24 @@ const char16_t* date_time_format_get() {
     return lang_get_language() == 1 ? u"%yyyy/%mm/%dd %hh:%mi:%ss" : u"%dd-%Mmm-%yy %Hh:%mi:%ss %PM";
 }
 
+namespace {
+char16_t* copy_format(const char16_t* format, char16_t* out) {
+    const std::u16string_view text(format);
+    const size_t n = std::min(text.size(), size_t(DATE_FORMAT_SIZE - 1));
+    std::copy_n(text.data(), n, out);
+    out[n] = 0;
+    return out;
+}
+} // namespace
+
+char16_t* date_format_copy(char16_t* out) {
+    return copy_format(date_format_get(), out);
+}
+
+char16_t* date_time_format_copy(char16_t* out) {
+    return copy_format(date_time_format_get(), out);
+}
+
 int date_time_format(const char16_t* format, int year, int month, int day, int with_time, int hour,
                      int minute, int second, char16_t* out, int32_t size) {
     if (format == nullptr)
@@ -439,6 +458,19 @@ int64_t ptime_diff(const ptime* t1, const ptime* t2) {
     return static_cast<int64_t>(ptime_to_time(t1)) - static_cast<int64_t>(ptime_to_time(t2));
 }
 
+int time_zone_minutes_get(int16_t* minutes) {
+    (void)minutes;
+    return 0;
+}
+
+namespace {
+// The zone of a new short record: 9999 while the zone is not known.
+int16_t short_record_zone() {
+    int16_t minutes = 0;
+    return time_zone_minutes_get(&minutes) != 0 ? minutes : int16_t(9999);
+}
+} // namespace
+
 int ptime_to_short_time(const ptime* t, short_time_record* out) {
     if (t == nullptr || out == nullptr)
         return 0;
@@ -449,7 +481,7 @@ int ptime_to_short_time(const ptime* t, short_time_record* out) {
     out->month = static_cast<uint8_t>(t->tm_mon);
     out->isdst = static_cast<uint8_t>(t->tm_isdst);
     out->year = static_cast<uint16_t>(t->tm_year);
-    out->zone_minutes = 9999;
+    out->zone_minutes = short_record_zone();
     return 1;
 }
 
@@ -562,7 +594,7 @@ int short_time_parse(const char* text, short_time_record* out) {
     out->min = static_cast<uint8_t>(minute);
     out->sec = static_cast<uint8_t>(second);
     out->isdst = 0;
-    out->zone_minutes = 9999;
+    out->zone_minutes = short_record_zone();
     out->month = 255;
     for (int i = 0; i < 12; ++i) {
         if (same_abbrev(month, kAbbrev[i]))

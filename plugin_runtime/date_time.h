@@ -37,6 +37,10 @@ int date_time_format_set(const char16_t* format);
 // The format set, else the default; the text lives until the next set.
 const char16_t* date_format_get();
 const char16_t* date_time_format_get();
+// The same into the caller's buffer of DATE_FORMAT_SIZE wide characters; each returns `out`.
+enum { DATE_FORMAT_SIZE = 81 };
+char16_t* date_format_copy(char16_t* out);
+char16_t* date_time_format_copy(char16_t* out);
 // Month 1-12. 1 when written, 0 without a format.
 int date_time_format(const char16_t* format, int year, int month, int day, int with_time, int hour,
                      int minute, int second, char16_t* out, int32_t size);
@@ -59,6 +63,8 @@ int ptime_to_local(const ptime* t, ptime* out);
 int ptime_compare(const ptime* t1, const ptime* t2);
 int64_t ptime_diff(const ptime* t1, const ptime* t2);
 
+// The zone's minutes from UTC: 1 when known. The library knows no zone and answers 0.
+int time_zone_minutes_get(int16_t* minutes);
 int ptime_to_short_time(const ptime* t, short_time_record* out);
 int short_time_to_ptime(const short_time_record* r, ptime* out);
 void short_time_text(const short_time_record* r, char* out);

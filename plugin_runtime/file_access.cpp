@@ -8,6 +8,7 @@
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_scan.h"
+#include "pfa/pfa_transcode.h"
 #include "pfa/pfafs.h"
 #include "plugin_runtime/search_trees.h"
 
@@ -313,6 +314,15 @@ extern "C" int32_t pfa_delete_versions(pfa* file, int32_t mode) {
     }
 }
 
+// The layer keeps the raw flag as the object's encoding: raw bytes pass without conversion.
+extern "C" int32_t pfa_set_raw(pfa* file) {
+    return pfa_put_encode(file, PFA_ENC_RAW);
+}
+
+extern "C" int pfa_is_raw(const pfa* file) {
+    return pfa_is_valid(file) && file->encoding == PFA_ENC_RAW ? 1 : 0;
+}
+
 extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* destination,
                                  int32_t destination_mode) {
     if (!pfa_is_valid(source) || !pfa_is_valid(destination) || pfa_is_dir(source) || source_mode < 0 ||
@@ -342,15 +352,27 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* destinat
     }
     if (!pfa_has_location_type(source, PFA_LOC_STD_FS) ||
         !pfa_has_location_type(destination, PFA_LOC_STD_FS)) {
+        // Two objects that agree in their raw flag copy the bytes as they stand.
+        const int32_t source_encoding = source->encoding;
+        const int32_t destination_encoding = destination->encoding;
+        const bool agree = pfa_is_raw(source) == pfa_is_raw(destination);
+        if (agree) {
+            pfa_set_raw(source);
+            pfa_set_raw(destination);
+        }
+        int32_t rc = kCantWrite;
         if (pfa_fopen_mb(source, PFA_VERS_AS_NAMED, "rb") != PFA_OK) {
-            return PFA_REFUSED;
-        }
-        if (const int32_t rc = pfa_fopen_mb(destination, PFA_VERS_AS_NAMED, "wb"); rc != PFA_OK) {
+            rc = PFA_REFUSED;
+        } else if (pfa_fopen_mb(destination, PFA_VERS_AS_NAMED, "wb") != PFA_OK) {
             pfa_close(source);
-            return kCantWrite;
+        } else {
+            rc = pfa_copy_stream(source, destination, nullptr);
+            pfa_close(destination);
         }
-        const int32_t rc = pfa_copy_stream(source, destination, nullptr);
-        pfa_close(destination);
+        if (agree) {
+            pfa_put_encode(source, source_encoding);
+            pfa_put_encode(destination, destination_encoding);
+        }
         return rc;
     }
     std::string from;

@@ -39,6 +39,9 @@ struct pfa_rename_request {
 int32_t pfa_rename_batch(pfa* const* files, int32_t count, const char16_t* const* new_names, void* out);
 // Modes: 0 the object's version, 1 the highest, 3 every version.
 int32_t pfa_delete_versions(pfa* file, int32_t mode);
+// The raw flag: no text conversion, also for a stream already open. 0, 9 for a directory, 11 invalid.
+int32_t pfa_set_raw(pfa* file);
+int pfa_is_raw(const pfa* file);
 // Source modes: 0 as named, 1 the highest version; destination modes 0 as named, 1 its highest, 2 a
 // new version. A destination folder receives the file under the source's name.
 int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* destination, int32_t destination_mode);

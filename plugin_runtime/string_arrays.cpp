@@ -680,12 +680,41 @@ void* array_to_xar_str_copy(const void* plain, void* target, int32_t n, int32_t 
     return copy_structures(static_cast<const char*>(plain), n, size, growth, target, release, copy);
 }
 
+namespace {
+btk_arena* g_scratch_arena = nullptr;
+}
+
 btk_arena* scratch_arena_create() {
     constexpr int32_t kChunk = 32768;
     constexpr int32_t kOversizeAllowed = 4;
     constexpr int32_t kThreadOwned = 1;
-    static btk_arena* const arena = arena_create(memmgr_current(), kChunk, kOversizeAllowed | kThreadOwned);
-    return arena;
+    if (g_scratch_arena == nullptr) {
+        g_scratch_arena = arena_create(memmgr_current(), kChunk, kOversizeAllowed | kThreadOwned);
+    }
+    return g_scratch_arena;
+}
+
+void* scratch_arena_alloc(int32_t size) {
+    btk_arena* arena = scratch_arena_create();
+    if (arena == nullptr) {
+        return nullptr;
+    }
+    if (size <= 0) {
+        arena_reset(arena);
+        return nullptr;
+    }
+    return arena_getmem(arena, size);
+}
+
+void scratch_arena_destroy() {
+    if (g_scratch_arena != nullptr) {
+        arena_destroy(g_scratch_arena);
+        g_scratch_arena = nullptr;
+    }
+}
+
+void scratch_arena_forget() {
+    g_scratch_arena = nullptr;
 }
 
 int str_wild_match(const char* text, const char* pattern) {

@@ -97,6 +97,12 @@ void* array_to_xar_str_copy(const void* plain, void* target, int32_t n, int32_t 
 
 // The process's scratch arena for temporary strings, made on first use.
 struct btk_arena* scratch_arena_create();
+// A block of the scratch arena; a size of 0 or less empties the arena and answers NULL.
+void* scratch_arena_alloc(int32_t size);
+// Destroys the arena; the next use makes a new one.
+void scratch_arena_destroy();
+// Lets go of the arena without destroying it, for when its memory went with its manager.
+void scratch_arena_forget();
 
 // Lines of a pfu stream: at most 10,000 characters each, newline cut; NULL when a read fails or a
 // line is longer. The narrow form keeps a last line without newline, the wide form drops it.

@@ -132,19 +132,33 @@ int OzmSolidCsysVisit_v(int, OzmMdl solid, OzmCsysVisitAction action, OzmCsysFil
     return visit_items(items, action, filter, data);
 }
 
-// A coordinate system that a visit handed out, as the geometry item of its solid.
-int OzmCsysToGeomitem_v(int, OzmMdl solid, OzmCsys csys, OzmModelitem* item) {
+namespace {
+
+// An item that a visit of the solid handed out, as the solid's geometry item of that type.
+template <class Item>
+int visited_geomitem(OzmMdl solid, const OzmModelitem& visited, int type, std::vector<Item> Model::*items,
+                     OzmModelitem* item) {
     Model* m = model_of(solid);
-    if (!m || !item || csys.type != OZM_TYPE_CSYS || csys.owner != solid) {
+    if (!m || !item || visited.type != type || visited.owner != solid) {
         return OZM_TK_BAD_INPUTS;
     }
-    for (const Csys& c : m->csys) {
-        if (c.id == csys.id) {
-            *item = OzmModelitem{OZM_TYPE_CSYS, c.id, solid};
+    for (const Item& known : m->*items) {
+        if (known.id == visited.id) {
+            *item = OzmModelitem{type, known.id, solid};
             return OZM_TK_NO_ERROR;
         }
     }
     return OZM_TK_E_NOT_FOUND;
+}
+
+} // namespace
+
+int OzmCsysToGeomitem_v(int, OzmMdl solid, OzmCsys csys, OzmModelitem* item) {
+    return visited_geomitem(solid, csys, OZM_TYPE_CSYS, &Model::csys, item);
+}
+
+int OzmAxisToGeomitem_v(int, OzmMdl solid, OzmAxis axis, OzmModelitem* item) {
+    return visited_geomitem(solid, axis, OZM_TYPE_AXIS, &Model::axes, item);
 }
 
 int OzmAsmcompMdlGet_v(int, const OzmModelitem* component, OzmMdl* model) {

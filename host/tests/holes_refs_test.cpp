@@ -101,23 +101,39 @@ TEST(HostExternalReferences, CoordinateSystemsOfASolidInModelOrder) {
         << "the action's first status other than 0 ends the visit";
     EXPECT_EQ(seen, (std::vector<int>{11, 12}));
     EXPECT_EQ(api::OzmSolidCsysVisit_v(1, handle_of(&m), nullptr, nullptr, &seen), OZM_TK_BAD_INPUTS);
+}
 
+// A coordinate system or axis that a visit handed out is its solid's geometry item of that type;
+// one of another type, another solid or none the solid has is refused.
+TEST(HostExternalReferences, AVisitedItemIsAGeometryItemOfItsSolid) {
+    Model& m = session().models.load(write_model("REFS_ITEMS", R"("csys": [{"id": 13}],
+            "axes": [{"id": 30, "name": "A_1", "origin": [0, 0, 0], "direction": [0, 0, 1]}])")
+                                         .string());
+    using Convert = int (*)(int, OzmMdl, OzmModelitem, OzmModelitem*);
     struct Case {
-        OzmCsys csys;
+        Convert convert;
+        OzmModelitem visited;
         int status;
     };
+    const Convert csys = api::OzmCsysToGeomitem_v;
+    const Convert axis = api::OzmAxisToGeomitem_v;
     const Case cases[] = {
-        {{OZM_TYPE_CSYS, 13, handle_of(&m)}, OZM_TK_NO_ERROR},
-        {{OZM_TYPE_CSYS, 14, handle_of(&m)}, OZM_TK_E_NOT_FOUND},
-        {{OZM_TYPE_AXIS, 13, handle_of(&m)}, OZM_TK_BAD_INPUTS},
-        {{OZM_TYPE_CSYS, 13, nullptr}, OZM_TK_BAD_INPUTS},
+        {csys, {OZM_TYPE_CSYS, 13, handle_of(&m)}, OZM_TK_NO_ERROR},
+        {csys, {OZM_TYPE_CSYS, 14, handle_of(&m)}, OZM_TK_E_NOT_FOUND},
+        {csys, {OZM_TYPE_AXIS, 13, handle_of(&m)}, OZM_TK_BAD_INPUTS},
+        {csys, {OZM_TYPE_CSYS, 13, nullptr}, OZM_TK_BAD_INPUTS},
+        {axis, {OZM_TYPE_AXIS, 30, handle_of(&m)}, OZM_TK_NO_ERROR},
+        {axis, {OZM_TYPE_AXIS, 31, handle_of(&m)}, OZM_TK_E_NOT_FOUND},
+        {axis, {OZM_TYPE_CSYS, 30, handle_of(&m)}, OZM_TK_BAD_INPUTS},
+        {axis, {OZM_TYPE_AXIS, 30, nullptr}, OZM_TK_BAD_INPUTS},
     };
     for (const Case& c : cases) {
         OzmModelitem item{};
-        EXPECT_EQ(api::OzmCsysToGeomitem_v(1, handle_of(&m), c.csys, &item), c.status) << c.csys.id;
+        EXPECT_EQ(c.convert(1, handle_of(&m), c.visited, &item), c.status)
+            << c.visited.type << ":" << c.visited.id;
         if (c.status == OZM_TK_NO_ERROR) {
-            EXPECT_EQ(item.type, OZM_TYPE_CSYS);
-            EXPECT_EQ(item.id, 13);
+            EXPECT_EQ(item.type, c.visited.type);
+            EXPECT_EQ(item.id, c.visited.id);
             EXPECT_EQ(item.owner, handle_of(&m));
         }
     }

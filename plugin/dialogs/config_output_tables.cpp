@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 using output_rows::has_error;
 using output_rows::has_warning;
@@ -708,11 +709,21 @@ void CDlg_Config_Output_OzmUi::FillExistingTable(SOutputTable& entry, CKRZ_UITab
     const int last = CTabelle::ReadCell(&entry.Table, 2, rows, probe, 2) == 0 ? rows : rows - 1;
     const std::string dialog = m_DialogName.GetUtf8();
     const std::string page_name = page->m_Name.GetUtf8();
-    std::string previous;
+    // A drawing row's place on the page is its row after the header, less the rows that have none
+    // there: further header lines and, with STAVOLEN, the step rows of holes that are not charted
+    // (a charted hole's steps get their sub-rows, so the next row goes after them).
+    int skipped = 0;
+    bool last_charted = false;
     for (at.row = header + 1; at.row <= last; ++at.row) {
         char16_t key[256] = {};
-        if (CTabelle::ReadCell(&entry.Table, at.nr, at.row, key, 2) != 0) {
-            continue; // a row without number: a header line or a stepped hole's sub-row
+        // An empty number cell is no number either: the step rows are written without one.
+        if (CTabelle::ReadCell(&entry.Table, at.nr, at.row, key, 2) != 0 || key[0] == 0) {
+            if (!g_Options.STAVOLEN) {
+                ++header;
+            } else if (!last_charted) {
+                ++skipped;
+            }
+            continue;
         }
         at.hole = -1;
         for (INT_PTR h = 0; h < m_Holes.GetSize(); ++h) {
@@ -724,8 +735,11 @@ void CDlg_Config_Output_OzmUi::FillExistingTable(SOutputTable& entry, CKRZ_UITab
             }
         }
         at.name = at.hole >= 0 ? std::to_string(at.hole) : "x" + std::to_string(at.row);
-        output_rows::insert_row(dialog, page_name, previous, at.name, previous.empty());
-        previous = at.name;
+        const std::vector<std::string> page_rows = output_rows::rows(dialog, page_name);
+        const size_t place = std::min(size_t(std::max(at.row - header - 1 - skipped, 0)), page_rows.size());
+        output_rows::insert_row(dialog, page_name, place > 0 ? page_rows[place - 1] : "", at.name,
+                                place == 0);
+        last_charted = at.hole >= 0 && m_Holes[at.hole]->iOutput;
         page->SetCellImage(page->GetRowIndex(at.name.c_str()), "tvq_images/info_ok.gif");
         if (at.hole >= 0 && m_Holes[at.hole]->iOutput) {
             ShowChartedRow(entry, page, at);

@@ -59,6 +59,32 @@ TEST(DateFormat, DefaultsUntilSet) {
     EXPECT_EQ(narrow(date_format_get()), "%dd-%Mmm-%yy");
 }
 
+// The buffer forms give what the static forms give, a format of the full 80 characters included.
+TEST(DateFormat, TheBufferFormsCopyTheFormatInForce) {
+    const std::u16string longest = u"%yyyy" + std::u16string(75, u'.');
+    struct Case {
+        const char* what;
+        const char16_t* set; // null: nothing set
+        std::string date, date_time;
+    } cases[] = {
+        {"defaults", nullptr, "%dd-%Mmm-%yy", narrow(date_time_format_get())},
+        {"set", u"%dd.%mm.", "%dd.%mm.", "%dd.%mm."},
+        {"80 characters", longest.c_str(), narrow(longest.c_str()), narrow(longest.c_str())},
+    };
+    for (const Case& c : cases) {
+        date_format_set(c.set ? c.set : u"");
+        date_time_format_set(c.set ? c.set : u"");
+        char16_t out[DATE_FORMAT_SIZE + 1];
+        out[DATE_FORMAT_SIZE] = u'#';
+        EXPECT_EQ(date_format_copy(out), out);
+        EXPECT_EQ(narrow(out), c.date) << c.what;
+        EXPECT_EQ(narrow(date_time_format_copy(out)), c.date_time) << c.what;
+        EXPECT_EQ(out[DATE_FORMAT_SIZE], u'#') << c.what << ": nothing written past the buffer";
+    }
+    date_format_set(u"");
+    date_time_format_set(u"");
+}
+
 TEST(MonthNames, AbbreviationsMapBackByTheirLetters) {
     for (int m = 1; m <= 12; ++m) {
         char text[8];

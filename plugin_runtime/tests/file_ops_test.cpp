@@ -3,9 +3,11 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/run_mode.h"
+#include "pfa/pfa.h"
 #include "pfa/pfa_dir.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "pfa/pfa_transcode.h"
 #include "plugin_runtime/tests/scratch_folder.h"
 #include "testing/files.h"
 
@@ -87,6 +89,43 @@ TEST_F(Files, CopyFromAnOpenFileAnswersBusyAndLeavesTheDestination) {
     EXPECT_EQ(ulmar::test::read_file(dir_ / "to.txt"), "abc");
     pfa_free_ozm_file(&from);
     pfa_free_ozm_file(&to);
+}
+
+// A raw object reads the file's bytes as they stand, mark included, where a text object of the
+// same encoding converts; set on an open stream before its first read, it stops the conversion too.
+TEST_F(Files, ARawObjectReadsTheBytesAsTheyStand) {
+    const std::string bytes("\xFF\xFEz\0", 4);
+    make("marked.txt", bytes);
+    struct Case {
+        const char* label;
+        bool raw_before_open;
+        bool raw_after_open;
+        std::string read;
+    } cases[] = {
+        {"text", false, false, "z"},
+        {"raw, then opened", true, false, bytes},
+        {"opened, then raw", false, true, bytes},
+    };
+    for (const Case& c : cases) {
+        pfa* file = object("marked.txt");
+        if (c.raw_before_open) {
+            ASSERT_EQ(pfa_set_raw(file), PFA_OK);
+        }
+        ASSERT_EQ(pfa_fopen_mb(file, PFA_VERS_AS_NAMED, "r"), PFA_OK) << c.label;
+        if (c.raw_after_open) {
+            ASSERT_EQ(pfa_set_raw(file), PFA_OK);
+        }
+        EXPECT_EQ(pfa_is_raw(file), c.raw_before_open || c.raw_after_open) << c.label;
+        char buffer[16];
+        int32_t n = 0;
+        pfa_read_file(file, sizeof buffer, &n, buffer);
+        EXPECT_EQ(std::string(buffer, size_t(n)), c.read) << c.label;
+        pfa_free_ozm_file(&file);
+    }
+    pfa* folder = pfa_new_dir_from_name((dir_.string() + "/").c_str());
+    EXPECT_EQ(pfa_set_raw(folder), PFA_BAD_ARG);
+    EXPECT_EQ(pfa_set_raw(nullptr), PFA_INVALID);
+    pfa_free_ozm_file(&folder);
 }
 
 TEST_F(Files, StreamCopiesWholeFilesAndEmptyOnes) {
@@ -247,6 +286,58 @@ TEST_F(Files, WrappedFileOpensAndClosesTheRealOne) {
     EXPECT_EQ(pfa_fopen_mb(bare, PFA_VERS_AS_NAMED, "r"), PFA_CANT_OPEN);
     EXPECT_FALSE(pfa_is_open(bare));
     pfa_free_ozm_file(&bare);
+}
+
+int32_t claim_nothing(pfa*, void*, void*, void*) {
+    return PFA_NOT_FOUND;
+}
+
+// A location other than the local file system that keeps its files there as the local one does; it
+// claims no names, so only the objects a test moves there are its own.
+int32_t mirror_type() {
+    constexpr int32_t kMirrorType = 14;
+    static const bool registered = [] {
+        pfa_setup_layer();
+        const bool set_up = pfa_loc_register_setup(kMirrorType) == 1 &&
+                            pfa_loc_type_inherit_methods(kMirrorType, PFA_LOC_STD_FS) == 1 &&
+                            pfa_loc_method_register(kMirrorType, PfaClaimLocation, PLM_CALL_FPPP,
+                                                    reinterpret_cast<pfa_method_fn>(&claim_nothing)) == 1;
+        return pfa_loc_register_setup(0) == 1 && set_up;
+    }();
+    EXPECT_TRUE(registered);
+    return kMirrorType;
+}
+
+// Outside the local file system a copy goes through the two streams: objects that agree in their
+// raw flag copy the bytes as they stand (an encoding set on both is not applied), and both keep
+// their encodings afterwards.
+TEST_F(Files, ACopyBetweenAgreeingObjectsKeepsTheBytes) {
+    const int32_t kMirrorType = mirror_type();
+    const std::string bytes("\xFF\xFEa\0b\0", 6); // UTF-16LE with its mark
+    make("wide.txt", bytes);
+    struct Case {
+        const char* label;
+        int32_t source_encoding;
+        int32_t destination_encoding;
+    } cases[] = {
+        {"both UTF-16LE", 2, 2},
+        {"both raw", PFA_ENC_RAW, PFA_ENC_RAW},
+    };
+    for (const Case& c : cases) {
+        pfa* from = object("wide.txt");
+        pfa* to = object("copy.txt");
+        from->loc_type = kMirrorType;
+        to->loc_type = kMirrorType;
+        ASSERT_EQ(pfa_put_encode(from, c.source_encoding), PFA_OK);
+        ASSERT_EQ(pfa_put_encode(to, c.destination_encoding), PFA_OK);
+        EXPECT_EQ(pfa_copy_file(from, 0, to, 0), PFA_OK) << c.label;
+        EXPECT_EQ(ulmar::test::read_file(dir_ / "copy.txt"), bytes) << c.label;
+        EXPECT_EQ(pfa_get_encode(from), c.source_encoding) << c.label;
+        EXPECT_EQ(pfa_get_encode(to), c.destination_encoding) << c.label;
+        pfa_free_ozm_file(&from);
+        pfa_free_ozm_file(&to);
+        fs::remove(dir_ / "copy.txt");
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -405,6 +406,28 @@ TEST(ScratchArena, OneArenaForTheProcess) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text[39999], 0);
     arena_reset(arena);
+}
+
+TEST(ScratchArena, AllocatesResetsAndIsMadeAfreshAfterItsEnd) {
+    char* first = static_cast<char*>(scratch_arena_alloc(16));
+    ASSERT_NE(first, nullptr);
+    std::strcpy(first, "scratch");
+    EXPECT_EQ(scratch_arena_alloc(0), nullptr);
+    // After the reset the arena hands out its memory from the start again.
+    EXPECT_EQ(scratch_arena_alloc(16), first);
+    EXPECT_EQ(scratch_arena_alloc(-1), nullptr);
+
+    scratch_arena_destroy();
+    scratch_arena_destroy(); // once destroyed, nothing is left to destroy
+    btk_arena* after = scratch_arena_create();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(scratch_arena_alloc(8), nullptr);
+
+    // A forgotten arena is not the one the next use gets; it is still the caller's to destroy.
+    scratch_arena_forget();
+    btk_arena* fresh = scratch_arena_create();
+    EXPECT_NE(fresh, after);
+    arena_destroy(after);
 }
 
 int g_released = 0;

@@ -62,6 +62,8 @@ typedef OzmModelitem OzmCsys;
 typedef int (*OzmCsysVisitAction)(OzmCsys* csys, int status, void* data);
 typedef int (*OzmCsysFilterAction)(OzmCsys* csys, void* data);
 typedef OzmModelitem OzmPoint;
+// An axis as its solid's axis visit hands it out.
+typedef OzmModelitem OzmAxis;
 
 // Layer item type of layer contents, and the display status a new layer gets.
 enum { OZM_LAYER_ITEM_TYPE = 68, OZM_LAYER_DISPLAY_BLANK_NEW = -1 };

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -268,6 +269,77 @@ TEST_F(OutputRun, OkInTheDrawingWritesTheTableAndTheNextRunReadsItBack) {
         EXPECT_EQ(hole->iNew, 0);
         EXPECT_EQ(cell("main_table", row, "check"), u"tvq_images/infomain_exist_on.gif");
     }
+}
+
+// The drawing's rows without a number (a further header line; with STAVOLEN a stepped hole's
+// further steps) take no place on the page of their own: the page keeps the drawing's order, and a
+// charted hole's step sub-rows stand right under its row, before the next hole's.
+TEST_F(OutputRun, RowsWithoutNumberKeepThePageInTheDrawingsOrder) {
+    {
+        CDlg_Config_Output_OzmUi dialog;
+        ASSERT_EQ(start(dialog, drawing), 0);
+        play(std::string("action tvq_config_output ok_btn\n") + kPlaceTable);
+        EXPECT_EQ(dialog.Show(), 0);
+    }
+    ASSERT_EQ(drawing->tables.size(), 1u);
+    // The table: the header in row 2, the holes "001" to "004" in rows 3 to 6. A row without number
+    // goes in after "001".
+    kormo::Table& table = drawing->tables[0];
+    ASSERT_EQ(table.cells.at({3, 1}).lines.at(0), u"001");
+    std::map<std::pair<int, int>, kormo::Cell> shifted;
+    for (auto& [at, c] : table.cells) {
+        shifted[{at.first > 3 ? at.first + 1 : at.first, at.second}] = c;
+    }
+    table.cells = shifted;
+    table.heights.insert(table.heights.begin() + 3, table.heights[2]);
+    for (kormo::CellRange& merge : table.merges) {
+        merge.first_row += merge.first_row > 3 ? 1 : 0;
+        merge.last_row += merge.last_row > 3 ? 1 : 0;
+    }
+    drawing->touch();
+
+    CDlg_Config_Output_OzmUi again;
+    ASSERT_EQ(start(again, drawing), 0);
+    ASSERT_EQ(again.m_Tables.GetSize(), 1);
+    std::vector<std::string> by_number(4);
+    for (INT_PTR h = 0; h < again.m_Holes.GetSize(); ++h) {
+        const int number = std::stoi(btk::u16::to_utf8(again.m_Holes[h]->szNoteText));
+        ASSERT_TRUE(number >= 1 && number <= 4) << number;
+        by_number[number - 1] = std::to_string(h);
+    }
+    const std::vector<std::string> in_order = by_number;
+    EXPECT_EQ(rows("sublist_0"), in_order) << "the row without number takes no place";
+
+    // "001" becomes a stepped hole of two cylinders: one further step, on the row without number.
+    SHoleData* first = again.m_Holes[std::stoi(by_number[0])];
+    first->Elements.RemoveAll();
+    for (int step = 0; step < 2; ++step) {
+        SElement element;
+        btk::u16::copy(element.szKind, 32, u"CYLINDER");
+        element.dValue = 10.0 - step;
+        element.dDepth = 5.0;
+        first->Elements.Add(element);
+    }
+    struct Case {
+        const char* what;
+        int stavolen;
+        int charted;
+        std::vector<std::string> page;
+    };
+    const std::string sub = by_number[0] + "_STAVOLEN_1";
+    const Case cases[] = {
+        {"without STAVOLEN", 0, 1, in_order},
+        {"a charted hole's step", 1, 1, {by_number[0], sub, by_number[1], by_number[2], by_number[3]}},
+        {"the step of a hole not charted", 1, 0, in_order},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_Options.STAVOLEN = c.stavolen;
+        first->iOutput = c.charted;
+        again.FillTables();
+        EXPECT_EQ(rows("sublist_0"), c.page);
+    }
+    g_Options.STAVOLEN = 0;
 }
 
 TEST_F(OutputRun, SelectingRowsHighlightsTheHolesAndShowsTheirDetails) {

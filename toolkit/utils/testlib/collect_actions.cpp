@@ -12,11 +12,16 @@ int geomitem_of(void* handle, const OzmModelitem& kind, OzmModelitem* item) {
         tk_test_call_report("OzmSurfaceToGeomitem", "OzmUtilGeomitemByNameVisitAction", status, status != 0);
         return status;
     }
-    case OZM_TYPE_AXIS:
-    case OZM_TYPE_CSYS:
-        // Axes and coordinate systems are visited as geometry items already.
-        *item = *static_cast<const OzmModelitem*>(handle);
-        return OZM_TK_NO_ERROR;
+    case OZM_TYPE_AXIS: {
+        const int status = OzmAxisToGeomitem(kind.owner, *static_cast<const OzmAxis*>(handle), item);
+        tk_test_call_report("OzmAxisToGeomitem", "OzmUtilGeomitemByNameVisitAction", status, status != 0);
+        return status;
+    }
+    case OZM_TYPE_CSYS: {
+        const int status = OzmCsysToGeomitem(kind.owner, *static_cast<const OzmCsys*>(handle), item);
+        tk_test_call_report("OzmCsysToGeomitem", "OzmUtilGeomitemByNameVisitAction", status, status != 0);
+        return status;
+    }
     default:
         return OZM_TK_GENERAL_ERROR;
     }

@@ -157,12 +157,24 @@ int select_one(const char* test, const char16_t* prompt, const char* filter, Ozm
     return OZM_TK_NO_ERROR;
 }
 
-int write_names(const char* test, OzmArray* items, const char* count_line, bool report_each) {
+int write_names(const char* test, OzmArray* items, const char* count_line, bool report_each,
+                int visited_type) {
     int size = 0;
     int status = reported("OzmArraySizeGet()", test, OzmArraySizeGet(*items, &size));
     write(count_line + std::to_string(size) + "\n");
     for (int i = 0; i < size; ++i) {
-        const OzmModelitem item = static_cast<OzmModelitem*>(*items)[i];
+        OzmModelitem item = static_cast<OzmModelitem*>(*items)[i];
+        if (visited_type == OZM_TYPE_CSYS) {
+            const OzmCsys csys = item;
+            status = OzmCsysToGeomitem(csys.owner, csys, &item);
+        } else if (visited_type == OZM_TYPE_AXIS) {
+            const OzmAxis axis = item;
+            status = OzmAxisToGeomitem(axis.owner, axis, &item);
+        }
+        if (visited_type != 0 && report_each) {
+            reported(visited_type == OZM_TYPE_CSYS ? "OzmCsysToGeomitem()" : "OzmAxisToGeomitem()", test,
+                     status);
+        }
         OzmName name = {};
         status = OzmModelitemNameGet(&item, name);
         if (report_each) {

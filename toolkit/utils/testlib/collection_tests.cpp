@@ -67,7 +67,7 @@ int OzmTestCollectSolidCsys(void* model, int) {
     if (status != 0) {
         return status;
     }
-    return write_names(self, &csys, "Number of solid csys:\t", true);
+    return write_names(self, &csys, "Number of solid csys:\t", true, OZM_TYPE_CSYS);
 }
 
 int OzmTestCollectSolidAxis(void* model, int) {
@@ -78,7 +78,7 @@ int OzmTestCollectSolidAxis(void* model, int) {
     if (status != 0) {
         return status;
     }
-    return write_names(self, &axes, "Number of solid axis:\t", false);
+    return write_names(self, &axes, "Number of solid axis:\t", false, OZM_TYPE_AXIS);
 }
 
 int OzmTestFeatureArrayPrint(OzmArray features, FILE* file) {

@@ -169,9 +169,17 @@ TEST_F(Collectors, FindByNameIgnoresCaseAndStopsAtTheFirstMatch) {
 
     fake_host().csys = {csys(11, u"CS0"), csys(12, u"Acs")};
     OzmModelitem cs{};
+    fake_host().conversions = 0;
     ASSERT_EQ(OzmUtilFindCsysByName(solid(), u"ACS", &cs), 0);
     EXPECT_EQ(cs.id, 12);
     EXPECT_EQ(cs.type, OZM_TYPE_CSYS);
+    // Each visited system is turned into its geometry item by the filter, the one found again by the
+    // action.
+    EXPECT_EQ(fake_host().conversions, 3);
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        report("OzmCsysToGeomitem", "OzmUtilGeomitemByNameVisitAction", 0)),
+              lines.end());
 }
 
 TEST_F(Collectors, FindActionStopsAVisitOfTenItems) {

@@ -257,6 +257,19 @@ extern "C" int OzmSurfaceToGeomitem(OzmMdl model, OzmSurface surface, OzmModelit
     return OZM_TK_NO_ERROR;
 }
 
+// A visited axis or coordinate system stands for itself; the conversion is counted.
+extern "C" int OzmAxisToGeomitem(OzmMdl, OzmAxis axis, OzmModelitem* item) {
+    ++fake_host().conversions;
+    *item = axis;
+    return OZM_TK_NO_ERROR;
+}
+
+extern "C" int OzmCsysToGeomitem(OzmMdl, OzmCsys csys, OzmModelitem* item) {
+    ++fake_host().conversions;
+    *item = csys;
+    return OZM_TK_NO_ERROR;
+}
+
 extern "C" int OzmSolidSurfaceVisit(OzmMdl, OzmSurfaceVisitAction action, OzmSurfaceFilterAction filter,
                                     void* data) {
     return visit_handles<OzmSurface>(action, filter, data);

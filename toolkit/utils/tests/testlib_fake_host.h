@@ -60,6 +60,8 @@ struct FakeHost {
     // Handles handed out by the contour, edge and quilt-surface visits.
     std::vector<void*> handles;
     int visited = 0;
+    // Axes and coordinate systems turned into geometry items.
+    int conversions = 0;
     // The current model (none: -4) and the names and extensions of the models.
     OzmMdl current = nullptr;
     std::map<OzmMdl, std::pair<std::u16string, std::u16string>> model_names;
