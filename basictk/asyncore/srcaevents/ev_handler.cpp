@@ -146,7 +146,10 @@ bool btkEvBaseHandler::StartHandler() {
 
 void btkEvBaseHandler::Stop(bool wait) {
     std::unique_lock<std::mutex> held(record_->lock);
-    record_->StopDispatch(wait, held);
+    if (record_->StopDispatch(wait, held)) {
+        held.unlock();
+        Release();
+    }
 }
 
 void btkEvBaseEvent::OnEvent(int32_t flags, int32_t id, void* node, void* arg) {
@@ -470,9 +473,9 @@ bool CreateHandler(btkEvHandler** out, btkEvHandlerFn function, void* userData, 
 
 bool btkEvHandler::AttachQueueRecord(btkEvHandler* handler, uint32_t options, int32_t mode, void* userData,
                                      EvUserDataFree userDataFree) {
-    handler->record_ =
-        new (record_room(handler)) EvQueueEventT(handler, mode != 0, creation_flags(options, mode) | kInBlock,
-                                                 &btkEvHandler::DeliverToHandler, userData, userDataFree);
+    handler->record_ = EvQueueEventT::PlaceQueueRecord(mode, handler, record_room(handler),
+                                                       creation_flags(options, mode) | kInBlock,
+                                                       &btkEvHandler::DeliverToHandler, userData, userDataFree);
     if (mode == btkEv::kThreaded && !handler->Activate()) {
         handler->Release();
         return false;

@@ -268,4 +268,71 @@ TEST(EventPump, PumpWithMessageHooksRunsMessageStepsAndKicksWhatTheyFind) {
     event->Release();
 }
 
+struct Thrower {
+    std::vector<intptr_t> seen;
+    int released = 0;
+};
+
+void throw_on_one(btkEvHandler*, int32_t, uintptr_t, intptr_t value, void*, void*, void* data) {
+    static_cast<Thrower*>(data)->seen.push_back(value);
+    if (value == 1) {
+        throw 1;
+    }
+}
+
+void count_release(void* userData, void*) {
+    ++static_cast<Thrower*>(userData)->released;
+}
+
+TEST(EventPump, ACallbackThatThrowsStillReleasesItsNodeAndTheNextIsDelivered) {
+    btkEvPump pump;
+    Thrower got;
+    btkEvHandler* handler = nullptr;
+    ASSERT_TRUE(CreateHandler(&handler, &throw_on_one, &got, nullptr, 0, btkEv::kPumpBound));
+    for (intptr_t value : {0, 1, 2}) {
+        ASSERT_TRUE(handler->Post(nullptr, 7, value, &got, &count_release, 0, nullptr));
+    }
+    settle(pump);
+    EXPECT_EQ(got.seen, (std::vector<intptr_t>{0, 1, 2}));
+    EXPECT_EQ(got.released, 3);
+    handler->Release();
+}
+
+// A pump that sets a drain count drains the queue through the run and completes the record itself.
+TEST(EventPump, ARunWithADrainCountLeavesCompletionToThePump) {
+    btkEvPump pump;
+    Thrower got;
+    btkEvHandler* handler = nullptr;
+    ASSERT_TRUE(CreateHandler(&handler, &throw_on_one, &got, nullptr, 0, btkEv::kPumpBound));
+    EvEventT* record = handler->Record();
+    EXPECT_TRUE(record->IsOnPumpThread(btk_thread_id()));
+    int32_t other = 0;
+    std::thread([&other] { other = btk_thread_id(); }).join();
+    EXPECT_FALSE(record->IsOnPumpThread(other));
+    {
+        std::lock_guard<std::mutex> held(record->lock);
+        record->SetDrainCount(3);
+    }
+    for (intptr_t value : {0, 2, 4}) {
+        ASSERT_TRUE(handler->Post(nullptr, 7, value, &got, &count_release, 0, nullptr));
+    }
+    EXPECT_EQ(pump.RunOnce(0), 1);
+    EXPECT_EQ(got.seen, (std::vector<intptr_t>{0, 2, 4}));
+    EXPECT_EQ(got.released, 3);
+    {
+        std::unique_lock<std::mutex> held(record->lock);
+        EXPECT_NE(record->stateWord & btkEv::kInProgress, 0) << "the run is the pump's to complete";
+        EXPECT_TRUE(record->IsBusy());
+        EXPECT_EQ(record->DrainCount(), 3);
+        record->SetDrainCount(0);
+    }
+    record->CompleteDispatch();
+    {
+        std::unique_lock<std::mutex> held(record->lock);
+        EXPECT_FALSE(record->IsBusy());
+        EXPECT_EQ(record->WaitIdle(held), 0) << "idle: nothing queued, running or awaited";
+    }
+    handler->Release();
+}
+
 } // namespace
