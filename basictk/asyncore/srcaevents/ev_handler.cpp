@@ -323,11 +323,6 @@ bool btkEvHandler::DeliverToHandler(btkEvBaseHandler* base, int32_t flags, void*
     auto* handler = static_cast<btkEvHandler*>(base);
     auto* node = static_cast<btkNtfNode*>(raw);
     const uint32_t bits = node != nullptr ? node->flags.load(std::memory_order_relaxed) : 0;
-    if ((bits & btkNtf::kMarkerNode) != 0) {
-        static_cast<btkNtfSideQueue*>(node->sideQueue)
-            ->DrainInto(static_cast<EvQueueEventT*>(handler->record_));
-        return true;
-    }
     if (node != nullptr && node->target != nullptr && (flags & btkEv::kDelivery) != 0 &&
         (bits & btkNtf::kFunctionNode) == 0 && handler->Serve(node, flags, userData)) {
         return true;

@@ -339,12 +339,18 @@ void EvEventT::ThreadedKick(EvEventT* record) {
 EvQueueEventT::EvQueueEventT(btkEvBaseHandler* handler_, bool async, uint32_t creationFlags,
                              EvCallback callback_, void* userData_, EvUserDataFree userDataFree_)
     : EvEventT(handler_, -1, callback_, userData_, userDataFree_, creationFlags), signalQueue(this),
-      syncFlag(!async) {
+      syncFlag(!async), queueStack{&signalQueue, nullptr} {
     nodeQueue = &signalQueue;
     dispatchFn = &EvQueueEventT::RunQueue;
 }
 
-EvQueueEventT::~EvQueueEventT() = default;
+EvQueueEventT::~EvQueueEventT() {
+    // A side queue kept on the stack gives its drain reference back with the record.
+    if (stackDepth > 0) {
+        stackDepth = 0;
+        queueStack[1]->EndDrain(this);
+    }
+}
 
 EvQueueEventT* EvQueueEventT::PlaceQueueRecord(int32_t mode, btkEvBaseHandler* handler, void* room,
                                                uint32_t creationFlags, EvCallback callback, void* userData,
@@ -394,12 +400,47 @@ bool EvQueueEventT::WaitForWork() {
     return got;
 }
 
-bool EvQueueEventT::PeekNode(btkNtfNode** out) {
-    if (!signalQueue.Take(out)) {
-        return false;
+bool EvQueueEventT::nextNode(btkNtfNode** out, bool peek) {
+    bool resumed = false;
+    for (;;) {
+        if (stackDepth > 0 && !queueStack[1]->BeginDrain(this, resumed)) {
+            stackDepth = 0;
+        }
+        btkNtfSubQueue* top = queueStack[stackDepth];
+        btkNtfNode* node = nullptr;
+        if (!top->Take(&node)) {
+            if (stackDepth == 0) {
+                return false;
+            }
+            // The drain ends with its reference; the queue may go with it.
+            stackDepth = 0;
+            resumed = false;
+            top->EndDrain(this);
+            continue;
+        }
+        if ((node->flags.load(std::memory_order_relaxed) & btkNtf::kMarkerNode) != 0) {
+            auto* side = static_cast<btkNtfSubQueue*>(static_cast<btkNtfSideQueue*>(node->sideQueue));
+            side->RecycleMarker(node);
+            queueStack[1] = side;
+            stackDepth = 1;
+            resumed = true;
+            continue;
+        }
+        if (peek) {
+            top->PutBack(node);
+        }
+        *out = node;
+        return true;
     }
-    signalQueue.PutBack(*out);
-    return true;
+}
+
+void EvQueueEventT::UnwindStack() {
+    while (stackDepth > 0) {
+        if (queueStack[stackDepth]->BeginDrain(nullptr, false)) {
+            return;
+        }
+        --stackDepth;
+    }
 }
 
 bool EvQueueEventT::DeliverNode(btkNtfNode* node, bool deliveredBefore) {
@@ -447,6 +488,7 @@ void EvQueueEventT::RunQueue(EvEventT* base) {
         while (record->NextNode(&node)) {
             delivered = record->DeliverNode(node, delivered);
         }
+        record->UnwindStack();
         btkNtfEmptyNodeCache();
         return;
     }
@@ -475,6 +517,7 @@ void EvQueueEventT::RunQueue(EvEventT* base) {
         // Work arrived after the queue looked empty: go on in this run.
         record->RaiseKick();
     }
+    record->UnwindStack();
     // After the queued work, which may have made the time-out moot (its handler decides).
     record->FireExpiry();
     btkNtfEmptyNodeCache();

@@ -160,9 +160,16 @@ public:
     void WakeRecord() override;
     // Blocks a consumer in waiting mode until work arrives; false when the wait ran out.
     bool WaitForWork();
-    bool NextNode(btkNtfNode** out) { return signalQueue.Take(out); }
-    bool PeekNode(btkNtfNode** out);
-    void PushBack(btkNtfNode* node) { signalQueue.PutBack(node); }
+    // The next node from the queue on top of the queue stack: a marker takes its side queue onto the
+    // stack, and a side queue that is empty or refuses the drain drops back to the signal queue.
+    bool NextNode(btkNtfNode** out) { return nextNode(out, false); }
+    // The same, leaving the node at the head of its queue.
+    bool PeekNode(btkNtfNode** out) { return nextNode(out, true); }
+    // Gives a node back to the queue it was taken from.
+    void PushBack(btkNtfNode* node) { queueStack[stackDepth]->PutBack(node); }
+    // The run gives up its stack: a side queue still attached to this record stays on it for the next
+    // run; any other is dropped.
+    void UnwindStack();
     // Hands one node to the callback and releases it; the flag tells an earlier delivery of this pass.
     bool DeliverNode(btkNtfNode* node, bool deliveredBefore);
     // Tells the callback of a time-out that has come, once; false when none is due.
@@ -174,4 +181,11 @@ public:
     bool syncFlag;
     bool waitingFlag = false;
     std::condition_variable workCond;
+    // 0, or 1 while a side queue is drained in place of its marker: [0] the signal queue, [1] that side
+    // queue. Touched only by the thread dispatching the record.
+    int32_t stackDepth = 0;
+    btkNtfSubQueue* queueStack[2];
+
+private:
+    bool nextNode(btkNtfNode** out, bool peek);
 };
