@@ -236,6 +236,9 @@ bool EvEventT::Idle() {
 
 void EvEventT::CompleteDispatch() {
     std::unique_lock<std::mutex> held(lock);
+    if (pumpLinked && pump != nullptr) {
+        pump->EndRun(this);
+    }
     runThread_.store(0, std::memory_order_relaxed);
     stateWord &= ~(btkEv::kInProgress | btkEv::kWorkArrived);
     dispatchWord &= ~btkEv::kOnThread;
@@ -288,7 +291,15 @@ bool EvEventT::StopDispatch(bool wait, std::unique_lock<std::mutex>& held) {
         // Requested but held by no dispatcher (options 0x1, 0x2): nothing else gives its reference back.
         return Idle();
     }
-    if (wait && !onThreadNow()) {
+    if (!wait) {
+        return false;
+    }
+    if ((stateWord & btkEv::kInProgress) != 0 && pumpLinked && IsOnPumpThread(btk_thread_id())) {
+        // Its run is further up this very thread (a nested pump run): waiting would never end.
+        pump->Retire(this);
+        return false;
+    }
+    if (!onThreadNow()) {
         WaitIdle(held);
     }
     return false;

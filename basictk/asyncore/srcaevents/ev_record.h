@@ -123,6 +123,10 @@ public:
     int64_t expiry = 0;
     // The pump of a pump-bound record, null while it has none (it is then never kicked).
     btkEvPump* pump = nullptr;
+    // Links in the pump's lists of records in dispatch; used on the pump's thread only.
+    EvEventT* pumpPrev = nullptr;
+    EvEventT* pumpNext = nullptr;
+    bool pumpLinked = false;
     const btkThreadOptions* threadOptions = nullptr;
     void (*kickFn)(EvEventT* record) = &EvEventT::ThreadedKick;
     void (*dispatchFn)(EvEventT* record) = &EvEventT::RunPlain;
