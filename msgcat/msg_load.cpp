@@ -19,6 +19,7 @@
 #include "msgcat/internal/key_units.h"
 #include "msgcat/internal/msg_state.h"
 #include "msgcat/msg.h"
+#include "pfa/pfa_curdir.h"
 #include "pfa/pfa_dir.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
@@ -52,8 +53,42 @@ const char* search_list(bool compiled) {
     return compiled ? kCmpListUntranslated : kTextListUntranslated;
 }
 
-std::mutex log_mutex;
-FILE* log_file = nullptr;
+// The error log's lock, made on first use under the thread library's lock; none while the library's
+// locks are off.
+thrMutex* log_mutex = nullptr;
+pfa* log_file = nullptr;
+
+thrMutex* error_log_mutex() {
+    if (thr_locks_enabled() == 0) {
+        return nullptr;
+    }
+    thr_lib_lock();
+    if (log_mutex == nullptr) {
+        log_mutex = thr_obj_mutex_new();
+    }
+    thrMutex* made = log_mutex;
+    thr_lib_unlock();
+    return made;
+}
+
+class ErrorLogLock {
+public:
+    ErrorLogLock() : held_(error_log_mutex()) {
+        if (held_ != nullptr) {
+            held_->Lock();
+        }
+    }
+    ~ErrorLogLock() {
+        if (held_ != nullptr) {
+            held_->Unlock();
+        }
+    }
+    ErrorLogLock(const ErrorLogLock&) = delete;
+    ErrorLogLock& operator=(const ErrorLogLock&) = delete;
+
+private:
+    thrMutex* held_;
+};
 
 constexpr int32_t kHeaderBytes = 92;
 
@@ -246,8 +281,14 @@ void compile_report(const std::string& file, int line, const std::u16string& tra
     std::string text = btk::u16::to_utf8(translation);
     char prefix[600];
     std::snprintf(prefix, sizeof prefix, "   %s(%-d): ", file.c_str(), line);
-    FILE* out = std::fopen("msgerror.txt", "ab");
-    std::string report = "\n**** " + file + " Compile Errors ****\n";
+    // The report goes to the file layer's standard output when the log cannot be opened.
+    pfa* opened = pfa_fopen_name("msgerror.txt", "ab", 0);
+    pfa* out = opened != nullptr ? opened : pfa_get_stdout();
+    const std::string head = "\n**** " + file + " Compile Errors ****\n";
+    if (opened != nullptr) {
+        std::fputs(head.c_str(), stdout);
+    }
+    std::string report = head;
     int count = msg_check_format(text.c_str(), strict ? 1 : 0);
     for (int i = 0; i < count && i < 50; ++i) {
         int code = 0, column = 0;
@@ -255,11 +296,11 @@ void compile_report(const std::string& file, int line, const std::u16string& tra
         report += std::string(msg_check_format_text(code)) + "\n" + prefix + text + "\n" +
                   std::string(std::strlen(prefix) + static_cast<size_t>(column) - 1, ' ') + "^\n";
     }
-    std::fputs(report.c_str(), stdout);
     if (out != nullptr) {
-        std::fputs(report.c_str(), out);
-        std::fclose(out);
+        (void)pfa_write_file(out, static_cast<int32_t>(report.size()), report.data());
+        (void)pfa_fflush(out);
     }
+    (void)pfa_dispose(&opened);
 }
 
 // The lines a text stream is read in, each as at most capacity - 1 units.
@@ -412,10 +453,10 @@ extern "C" int msg_getplace(const char16_t* key, const char16_t* file_name, int 
 }
 
 extern "C" int msg_append_error(const char16_t* text) {
-    std::lock_guard<std::mutex> guard(log_mutex);
+    ErrorLogLock guard;
     state().errors_logged = true;
     if (log_file == nullptr) {
-        log_file = std::fopen("msgerror.txt", "a");
+        log_file = pfa_fopen_name("msgerror.txt", "a", 0);
         if (log_file == nullptr) {
             static bool reported = false;
             if (!reported) {
@@ -425,16 +466,13 @@ extern "C" int msg_append_error(const char16_t* text) {
             return 0;
         }
     }
-    std::fputs(btk::u16::to_utf8(text).c_str(), log_file);
+    (void)pfa_fprintf(log_file, "%ws", text);
     return 1;
 }
 
 extern "C" void msg_close_error_log() {
-    std::lock_guard<std::mutex> guard(log_mutex);
-    if (log_file != nullptr) {
-        std::fclose(log_file);
-        log_file = nullptr;
-    }
+    ErrorLogLock guard;
+    (void)pfa_dispose(&log_file);
 }
 
 extern "C" void msgfile_doublecheck(int32_t count, const int32_t* index, const char16_t* text_block) {

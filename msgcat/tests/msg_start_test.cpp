@@ -1,6 +1,7 @@
 // Start-up outcomes of the message system, each in a process of its own (msg_init runs once): a
 // missing index, a duplicate key and a key without text stop start-up; corrupt compiled files are
 // refused and start-up goes on; a compiled text that does not survive the round trip is reported.
+#include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "msgcat/msg.h"
@@ -11,11 +12,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -99,7 +102,8 @@ TEST_F(MessageStart, LoadingErrorsStopStartUpWithTheLog) {
             },
             std::string(c.printed) + "(.|\n)*OzmIDMsgInit: errors have been written to file msgerror\\.txt")
             << c.name;
-        EXPECT_EQ(ulmar::test::read_file(root / "msgerror.txt"), c.logged) << c.name;
+        // A new log is a new text file of the file layer: it starts with its mark.
+        EXPECT_EQ(ulmar::test::read_file(root / "msgerror.txt"), "\xEF\xBB\xBF" + c.logged) << c.name;
     }
 }
 
@@ -140,6 +144,79 @@ TEST_F(MessageStart, TheCompileReportListsWhatTheStrictCheckRefused) {
             << c.name << report;
         EXPECT_NE(report.find("^\n"), std::string::npos) << c.name << report;
     }
+}
+
+// The error log is appended through the file layer, so a log that exists already keeps its
+// encoding; appends from many threads each land whole.
+TEST_F(MessageStart, TheErrorLogAppendsInTheLogsOwnEncodingOneEntryAtATime) {
+    const std::string utf16_start("\xFF\xFE"
+                                  "a\0\n\0",
+                                  6);
+    struct Case {
+        const char* name;
+        const char* existing; // null: no log yet
+        std::string expected;
+    } cases[] = {
+        {"utf16_log", "utf16", utf16_start + std::string("Z\0\xF6\0\xAC\x20\n\0x\0\n\0", 12)},
+        {"new_log", nullptr, "\xEF\xBB\xBFZ\xC3\xB6\xE2\x82\xAC\nx\n"},
+    };
+    for (const Case& c : cases) {
+        fs::path root = Installation(c.name, {});
+        if (c.existing != nullptr) {
+            std::ofstream(root / "msgerror.txt", std::ios::binary) << utf16_start;
+        }
+        EXPECT_EXIT(
+            {
+                fs::current_path(root);
+                const bool first = msg_append_error(u"Z\u00F6\u20AC\n") == 1;
+                msg_close_error_log();
+                const bool second = msg_append_error(u"x\n") == 1;
+                msg_close_error_log();
+                std::exit(first && second ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.name;
+        EXPECT_EQ(ulmar::test::read_file(root / "msgerror.txt"), c.expected) << c.name;
+    }
+
+    fs::path root = Installation("threads_log", {});
+    EXPECT_EXIT(
+        {
+            fs::current_path(root);
+            thr_threading_enable(); // the log's lock is the thread library's, live once threads are
+            std::vector<std::thread> writers;
+            for (int t = 0; t < 8; ++t) {
+                writers.emplace_back([t] {
+                    for (int i = 0; i < 200; ++i) {
+                        const std::string line = "entry " + std::to_string(t) + "-" + std::to_string(i) + "\n";
+                        msg_append_error(std::u16string(line.begin(), line.end()).c_str());
+                    }
+                });
+            }
+            for (std::thread& w : writers) {
+                w.join();
+            }
+            msg_close_error_log();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = ulmar::test::read_file(root / "msgerror.txt");
+    ASSERT_EQ(log.rfind("\xEF\xBB\xBF", 0), 0u) << "one mark, at the start";
+    std::vector<std::string> lines;
+    for (size_t at = 3; at < log.size();) {
+        const size_t end = log.find('\n', at);
+        lines.push_back(log.substr(at, end - at));
+        at = end == std::string::npos ? log.size() : end + 1;
+    }
+    std::sort(lines.begin(), lines.end());
+    std::vector<std::string> expected;
+    for (int t = 0; t < 8; ++t) {
+        for (int i = 0; i < 200; ++i) {
+            expected.push_back("entry " + std::to_string(t) + "-" + std::to_string(i));
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(MessageStart, RefusesCorruptCompiledFilesAndGoesOn) {

@@ -146,7 +146,10 @@ bool btkEvBaseHandler::StartHandler() {
 
 void btkEvBaseHandler::Stop(bool wait) {
     std::unique_lock<std::mutex> held(record_->lock);
-    record_->StopDispatch(wait, held);
+    if (record_->StopDispatch(wait, held)) {
+        held.unlock();
+        Release();
+    }
 }
 
 void btkEvBaseEvent::OnEvent(int32_t flags, int32_t id, void* node, void* arg) {
@@ -320,11 +323,6 @@ bool btkEvHandler::DeliverToHandler(btkEvBaseHandler* base, int32_t flags, void*
     auto* handler = static_cast<btkEvHandler*>(base);
     auto* node = static_cast<btkNtfNode*>(raw);
     const uint32_t bits = node != nullptr ? node->flags.load(std::memory_order_relaxed) : 0;
-    if ((bits & btkNtf::kMarkerNode) != 0) {
-        static_cast<btkNtfSideQueue*>(node->sideQueue)
-            ->DrainInto(static_cast<EvQueueEventT*>(handler->record_));
-        return true;
-    }
     if (node != nullptr && node->target != nullptr && (flags & btkEv::kDelivery) != 0 &&
         (bits & btkNtf::kFunctionNode) == 0 && handler->Serve(node, flags, userData)) {
         return true;
@@ -470,9 +468,9 @@ bool CreateHandler(btkEvHandler** out, btkEvHandlerFn function, void* userData, 
 
 bool btkEvHandler::AttachQueueRecord(btkEvHandler* handler, uint32_t options, int32_t mode, void* userData,
                                      EvUserDataFree userDataFree) {
-    handler->record_ =
-        new (record_room(handler)) EvQueueEventT(handler, mode != 0, creation_flags(options, mode) | kInBlock,
-                                                 &btkEvHandler::DeliverToHandler, userData, userDataFree);
+    handler->record_ = EvQueueEventT::PlaceQueueRecord(mode, handler, record_room(handler),
+                                                       creation_flags(options, mode) | kInBlock,
+                                                       &btkEvHandler::DeliverToHandler, userData, userDataFree);
     if (mode == btkEv::kThreaded && !handler->Activate()) {
         handler->Release();
         return false;

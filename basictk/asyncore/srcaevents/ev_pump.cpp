@@ -3,6 +3,7 @@
 #include "basictk/asyncore/srcaevents/ev_record.h"
 #include "basictk/rtlcore/srcmtbase/thread_data.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -105,11 +106,60 @@ int32_t btkEvPump::dispatchDue() {
     int32_t dispatched = 0;
     for (EvEventT* record : due) {
         if (record->TakeForRun()) {
+            BeginRun(record);
             record->dispatchFn(record);
             ++dispatched;
         }
     }
     return dispatched;
+}
+
+namespace {
+
+constexpr uint16_t kOption400 = 0x400;
+constexpr uint16_t kPumpBookkeeping = 0x1000;
+
+} // namespace
+
+void btkEvPump::BeginRun(EvEventT* record) {
+    if (record->pumpLinked) {
+        return;
+    }
+    const int32_t priority = std::min<int32_t>(record->optionsHigh & 0xF, kPriorities - 1);
+    RunList& list = runs_[priority][(record->options & kOption400) != 0 ? 1 : 0];
+    record->pumpPrev = list.last;
+    record->pumpNext = nullptr;
+    (list.last != nullptr ? list.last->pumpNext : list.first) = record;
+    list.last = record;
+    record->pumpLinked = true;
+    ++counts_[0];
+    counts_[1] += (record->optionsHigh & kPumpBookkeeping) == 0 ? 1 : 0;
+    counts_[2] += (record->options & kOption400) != 0 ? 1 : 0;
+}
+
+void btkEvPump::EndRun(EvEventT* record) {
+    if (!record->pumpLinked) {
+        return;
+    }
+    const int32_t priority = std::min<int32_t>(record->optionsHigh & 0xF, kPriorities - 1);
+    RunList& list = runs_[priority][(record->options & kOption400) != 0 ? 1 : 0];
+    (record->pumpPrev != nullptr ? record->pumpPrev->pumpNext : list.first) = record->pumpNext;
+    (record->pumpNext != nullptr ? record->pumpNext->pumpPrev : list.last) = record->pumpPrev;
+    record->pumpPrev = nullptr;
+    record->pumpNext = nullptr;
+    record->pumpLinked = false;
+    --counts_[0];
+    counts_[1] -= (record->optionsHigh & kPumpBookkeeping) == 0 ? 1 : 0;
+    counts_[2] -= (record->options & kOption400) != 0 ? 1 : 0;
+}
+
+void btkEvPump::Retire(EvEventT* record) {
+    if ((record->stateWord & btkEv::kInProgress) == 0) {
+        return;
+    }
+    EndRun(record);
+    record->stateWord &= ~btkEv::kInProgress;
+    record->dispatchWord &= ~btkEv::kQueued;
 }
 
 void btkEvPump::waitForWork(int32_t milliseconds) {

@@ -44,6 +44,16 @@ public:
     // that brought. The number of records dispatched.
     int32_t RunOnce(int32_t milliseconds);
 
+    // Records whose dispatch the pump has in progress, kept per priority (the low four bits of the
+    // high options) in two lists, records with option 0x400 and the others. Counts: 0 all, 1 those
+    // without the high option 0x1000, 2 those with option 0x400. On the pump's thread only.
+    void BeginRun(EvEventT* record);
+    void EndRun(EvEventT* record);
+    // Takes a record whose dispatch is in progress off the lists: its run no longer counts as in
+    // progress (state 0x100), so nothing on this thread waits for it. Nothing without a run.
+    void Retire(EvEventT* record);
+    int32_t InDispatch(int32_t which) const { return counts_[which]; }
+
     // The descriptors the pump waits on; items whose argument is a record kick it when ready.
     btkEvPumpState* State() { return state_; }
 
@@ -73,4 +83,11 @@ private:
         void* waiter;
     };
     std::vector<Check> checks_;
+    struct RunList {
+        EvEventT* first = nullptr;
+        EvEventT* last = nullptr;
+    };
+    static constexpr int32_t kPriorities = 15;
+    RunList runs_[kPriorities][2];
+    int32_t counts_[3] = {0, 0, 0};
 };

@@ -65,6 +65,8 @@ bool btkNtfSignalQueue::OnEmpty() {
 
 namespace {
 
+// A marker released without having reached its record's dispatch (the record went) gives its
+// reference back, so the object can still go.
 void release_marker(void* sideQueue, void*) {
     static_cast<btkNtfSideQueue*>(sideQueue)->Release();
 }
@@ -92,8 +94,18 @@ void btkNtfSideQueue::Release() {
     owner->Release();
 }
 
-btkNtfNode* btkNtfSideQueue::MakeMarker() {
-    btkNtfNode* marker = btkNtfTakeNode();
+btkNtfNode* btkNtfSideQueue::MakeMarker(bool fresh) {
+    btkNtfNode* marker = nullptr;
+    if (!fresh) {
+        void* spare = nullptr;
+        if (pool_.Pop(&spare)) {
+            marker = static_cast<btkNtfNode*>(spare);
+            marker->owner = marker;
+        }
+    }
+    if (marker == nullptr) {
+        marker = btkNtfTakeNode();
+    }
     if (marker == nullptr) {
         return nullptr;
     }
@@ -105,17 +117,35 @@ btkNtfNode* btkNtfSideQueue::MakeMarker() {
     return marker;
 }
 
-void btkNtfSideQueue::sendMarker(EvQueueEventT* record) {
+void btkNtfSideQueue::RecycleMarker(btkNtfNode* marker) {
+    // Its reference is now the drain's: the spare carries none.
+    marker->next.store(nullptr, std::memory_order_relaxed);
+    marker->code = 0;
+    marker->value = 0;
+    marker->target = nullptr;
+    marker->sideQueue = nullptr;
+    marker->userData = nullptr;
+    marker->releaseCb = nullptr;
+    marker->flags.store(1, std::memory_order_relaxed);
+    pool_.PushNode(marker);
+}
+
+void btkNtfSideQueue::sendMarker(EvQueueEventT* record, bool fresh) {
     // Without a marker the nodes stay queued; the next attach or first push sends another.
-    if (btkNtfNode* marker = MakeMarker()) {
+    if (btkNtfNode* marker = MakeMarker(fresh)) {
         record->signalQueue.PushNode(marker);
     }
+}
+
+void btkNtfSideQueue::clearDrain() {
+    draining_.store(nullptr, std::memory_order_release);
+    drainThread_.store(0, std::memory_order_release);
 }
 
 void btkNtfSideQueue::Wake() {
     std::lock_guard<std::mutex> held(lock_);
     if (attached_ != nullptr) {
-        sendMarker(attached_);
+        sendMarker(attached_, false);
     }
 }
 
@@ -124,43 +154,60 @@ void btkNtfSideQueue::AttachTo(EvQueueEventT* record) {
     attached_ = record;
     // A drain in progress sends the marker itself when it sees the change.
     if (record != nullptr && draining_.load(std::memory_order_relaxed) == nullptr) {
-        sendMarker(record);
+        sendMarker(record, true);
     }
+}
+
+bool btkNtfSideQueue::BeginDrain(EvQueueEventT* record, bool resumed) {
+    std::unique_lock<std::mutex> held(lock_);
+    EvQueueEventT* draining = draining_.load(std::memory_order_relaxed);
+    if (record != nullptr && record == attached_) {
+        if (resumed || draining == nullptr) {
+            draining_.store(record, std::memory_order_release);
+            drainThread_.store(btk_thread_id(), std::memory_order_release);
+        }
+        return true;
+    }
+    if (record == nullptr) {
+        if (attached_ == draining || attached_ == nullptr) {
+            clearDrain();
+            if (attached_ != nullptr) {
+                // Still ours: the stack keeps the queue, and its drain reference, for the next run.
+                return true;
+            }
+        } else {
+            sendMarker(attached_, true);
+            clearDrain();
+        }
+        held.unlock();
+        Release();
+        return false;
+    }
+    if (!resumed && record == draining) {
+        // Moved to another record while this one drained it: the rest is the new record's.
+        if (attached_ != nullptr) {
+            sendMarker(attached_, true);
+        }
+        clearDrain();
+    }
+    held.unlock();
+    Release();
+    return false;
+}
+
+void btkNtfSideQueue::EndDrain(const EvQueueEventT* record) {
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        // A drain the queue has handed to another record since is that record's to end.
+        if (draining_.load(std::memory_order_relaxed) == record &&
+            drainThread_.load(std::memory_order_relaxed) == btk_thread_id()) {
+            clearDrain();
+        }
+    }
+    Release();
 }
 
 bool btkNtfSideQueue::DrainedHereBy(const EvEventT* record) const {
     return record != nullptr && draining_.load(std::memory_order_acquire) == record &&
            drainThread_.load(std::memory_order_acquire) == btk_thread_id();
-}
-
-void btkNtfSideQueue::DrainInto(EvQueueEventT* record) {
-    {
-        std::lock_guard<std::mutex> held(lock_);
-        // A stale marker (the queue moved on), or a drain already running further up this thread or
-        // on another: that drain delivers what is here.
-        if (attached_ != record || draining_.load(std::memory_order_relaxed) != nullptr) {
-            return;
-        }
-        draining_.store(record, std::memory_order_release);
-        drainThread_.store(btk_thread_id(), std::memory_order_release);
-    }
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> held(lock_);
-            if (attached_ != record) {
-                break;
-            }
-        }
-        btkNtfNode* node = nullptr;
-        if (!Take(&node)) {
-            break;
-        }
-        record->DeliverNode(node, false);
-    }
-    std::lock_guard<std::mutex> held(lock_);
-    draining_.store(nullptr, std::memory_order_release);
-    drainThread_.store(0, std::memory_order_release);
-    if (attached_ != nullptr && attached_ != record) {
-        sendMarker(attached_);
-    }
 }

@@ -8,6 +8,7 @@
 #include "platform/clock/clock.h"
 
 #include <chrono>
+#include <new>
 #include <thread>
 
 namespace {
@@ -58,6 +59,21 @@ bool EvEventT::onThreadNow() const {
     return runThread_.load(std::memory_order_relaxed) == btk_thread_id();
 }
 
+uint16_t EvEventT::RaisedKick(uint16_t word) {
+    const int32_t count = (word & btkEv::kKickCounter) + 1;
+    const uint16_t rest = word & ~(btkEv::kKickCounter | btkEv::kKickFresh);
+    return static_cast<uint16_t>(rest | (count <= btkEv::kKickCounter ? count : 2));
+}
+
+void EvEventT::SetDrainCount(int32_t count) {
+    dispatchWord = static_cast<uint16_t>((dispatchWord & ~btkEv::kDrainCount) |
+                                         ((count << btkEv::kDrainShift) & btkEv::kDrainCount));
+}
+
+bool EvEventT::IsOnPumpThread(int32_t threadId) const {
+    return pump != nullptr && pump->ThreadId() == threadId;
+}
+
 bool EvEventT::Kick(int64_t due, bool noAdd) {
     if ((options & btkEv::kPassive) != 0 || (DispatchMode() == btkEv::kPumpBound && pump == nullptr)) {
         return false;
@@ -76,7 +92,8 @@ bool EvEventT::Kick(int64_t due, bool noAdd) {
         // Held until the record is idle again, so the handler outlives its dispatch.
         handler->AddRef();
     }
-    dispatchWord = static_cast<uint16_t>((dispatchWord | btkEv::kRequested) & ~btkEv::kStopped);
+    RaiseKick();
+    dispatchWord &= ~btkEv::kStopped;
     if ((dispatchWord & btkEv::kOnThread) != 0) {
         // The run in progress sees the request when it completes.
         if (IsTimer()) {
@@ -141,7 +158,9 @@ bool EvEventT::ArmExpiry(int64_t at) {
         // The run in progress queues the record for its time when it completes.
         return true;
     }
-    dispatchWord |= btkEv::kRequested;
+    if ((dispatchWord & btkEv::kRequested) == 0) {
+        RaiseKick();
+    }
     if ((dispatchWord & btkEv::kQueued) != 0) {
         // Queued for work now (due 0) it stays so; queued for an earlier time-out it takes the new one.
         if (dueTime.load(std::memory_order_relaxed) != 0) {
@@ -183,14 +202,16 @@ bool EvEventT::TakeForRun() {
         }
         return false;
     }
-    dispatchWord = static_cast<uint16_t>((dispatchWord & ~btkEv::kRequested) | btkEv::kOnThread);
+    // Taking the request raises the counter again: a kick during the run makes it odd once more.
+    RaiseKick();
+    dispatchWord |= btkEv::kOnThread;
     stateWord |= btkEv::kInProgress;
     return true;
 }
 
 void EvEventT::GiveUp() {
     std::unique_lock<std::mutex> held(lock);
-    dispatchWord &= ~(btkEv::kQueued | btkEv::kRequested);
+    dispatchWord &= ~(btkEv::kQueued | btkEv::kKickCounter | btkEv::kKickFresh);
     expiry = 0;
     btkEvBaseHandler* owner = handler;
     const bool drop = Idle();
@@ -204,6 +225,8 @@ bool EvEventT::Idle() {
     if (IsBusy()) {
         return false;
     }
+    // Idle again: the next kick starts the counter afresh and takes the handler reference.
+    dispatchWord &= ~(btkEv::kKickCounter | btkEv::kKickFresh);
     if ((dispatchWord & btkEv::kWaiters) != 0) {
         dispatchWord &= ~btkEv::kWaiters;
         doneCond.notify_all();
@@ -213,15 +236,22 @@ bool EvEventT::Idle() {
 
 void EvEventT::CompleteDispatch() {
     std::unique_lock<std::mutex> held(lock);
+    if (pumpLinked && pump != nullptr) {
+        pump->EndRun(this);
+    }
     runThread_.store(0, std::memory_order_relaxed);
     stateWord &= ~(btkEv::kInProgress | btkEv::kWorkArrived);
     dispatchWord &= ~btkEv::kOnThread;
+    // The counter's parity tells whether a kick came during the run; it starts again from 0.
+    const uint16_t kicks = dispatchWord & (btkEv::kKickCounter | btkEv::kKickFresh);
+    dispatchWord &= ~(btkEv::kKickCounter | btkEv::kKickFresh);
     const bool stopped = (dispatchWord & btkEv::kStopped) != 0;
     if (IsTimer() && (options & btkEv::kRepeating) != 0 && !stopped && period != 0) {
         handler->OnRearmed(true);
         dispatchWord |= btkEv::kRequested;
         Arm(0, false);
-    } else if ((dispatchWord & btkEv::kRequested) != 0) {
+    } else if ((kicks & btkEv::kRequested) != 0) {
+        dispatchWord |= btkEv::kRequested;
         Schedule();
     } else if (expiry != 0 && !stopped) {
         // A time-out still to come keeps the record with the dispatcher until then.
@@ -245,22 +275,42 @@ void EvEventT::CompleteDispatch() {
     }
 }
 
-void EvEventT::StopDispatch(bool wait, std::unique_lock<std::mutex>& held) {
+bool EvEventT::StopDispatch(bool wait, std::unique_lock<std::mutex>& held) {
+    const bool was_busy = IsBusy();
     dispatchWord |= btkEv::kStopped;
-    dispatchWord &= ~btkEv::kRequested;
+    if ((dispatchWord & btkEv::kRequested) != 0) {
+        RaiseKick(); // withdraws the request
+    }
     expiry = 0;
     if ((dispatchWord & btkEv::kQueued) != 0) {
         // Due at once, so that the dispatcher drops the withdrawn record now, not at its old due time.
         dueTime.store(0, std::memory_order_relaxed);
         WakeDispatcher();
     }
-    if (!wait || onThreadNow()) {
-        return;
+    if (was_busy && !IsBusy()) {
+        // Requested but held by no dispatcher (options 0x1, 0x2): nothing else gives its reference back.
+        return Idle();
     }
+    if (!wait) {
+        return false;
+    }
+    if ((stateWord & btkEv::kInProgress) != 0 && pumpLinked && IsOnPumpThread(btk_thread_id())) {
+        // Its run is further up this very thread (a nested pump run): waiting would never end.
+        pump->Retire(this);
+        return false;
+    }
+    if (!onThreadNow()) {
+        WaitIdle(held);
+    }
+    return false;
+}
+
+int32_t EvEventT::WaitIdle(std::unique_lock<std::mutex>& held) {
     while ((dispatchWord & btkEv::kOnThread) != 0 || (stateWord & btkEv::kInProgress) != 0) {
         dispatchWord |= btkEv::kWaiters;
         doneCond.wait(held);
     }
+    return dispatchWord >> 10;
 }
 
 void EvEventT::WakeRecord() {
@@ -300,12 +350,24 @@ void EvEventT::ThreadedKick(EvEventT* record) {
 EvQueueEventT::EvQueueEventT(btkEvBaseHandler* handler_, bool async, uint32_t creationFlags,
                              EvCallback callback_, void* userData_, EvUserDataFree userDataFree_)
     : EvEventT(handler_, -1, callback_, userData_, userDataFree_, creationFlags), signalQueue(this),
-      syncFlag(!async) {
+      syncFlag(!async), queueStack{&signalQueue, nullptr} {
     nodeQueue = &signalQueue;
     dispatchFn = &EvQueueEventT::RunQueue;
 }
 
-EvQueueEventT::~EvQueueEventT() = default;
+EvQueueEventT::~EvQueueEventT() {
+    // A side queue kept on the stack gives its drain reference back with the record.
+    if (stackDepth > 0) {
+        stackDepth = 0;
+        queueStack[1]->EndDrain(this);
+    }
+}
+
+EvQueueEventT* EvQueueEventT::PlaceQueueRecord(int32_t mode, btkEvBaseHandler* handler, void* room,
+                                               uint32_t creationFlags, EvCallback callback, void* userData,
+                                               EvUserDataFree userDataFree) {
+    return new (room) EvQueueEventT(handler, mode != 0, creationFlags, callback, userData, userDataFree);
+}
 
 void EvQueueEventT::WakeRecord() {
     std::lock_guard<std::mutex> held(lock);
@@ -349,12 +411,47 @@ bool EvQueueEventT::WaitForWork() {
     return got;
 }
 
-bool EvQueueEventT::PeekNode(btkNtfNode** out) {
-    if (!signalQueue.Take(out)) {
-        return false;
+bool EvQueueEventT::nextNode(btkNtfNode** out, bool peek) {
+    bool resumed = false;
+    for (;;) {
+        if (stackDepth > 0 && !queueStack[1]->BeginDrain(this, resumed)) {
+            stackDepth = 0;
+        }
+        btkNtfSubQueue* top = queueStack[stackDepth];
+        btkNtfNode* node = nullptr;
+        if (!top->Take(&node)) {
+            if (stackDepth == 0) {
+                return false;
+            }
+            // The drain ends with its reference; the queue may go with it.
+            stackDepth = 0;
+            resumed = false;
+            top->EndDrain(this);
+            continue;
+        }
+        if ((node->flags.load(std::memory_order_relaxed) & btkNtf::kMarkerNode) != 0) {
+            auto* side = static_cast<btkNtfSubQueue*>(static_cast<btkNtfSideQueue*>(node->sideQueue));
+            side->RecycleMarker(node);
+            queueStack[1] = side;
+            stackDepth = 1;
+            resumed = true;
+            continue;
+        }
+        if (peek) {
+            top->PutBack(node);
+        }
+        *out = node;
+        return true;
     }
-    signalQueue.PutBack(*out);
-    return true;
+}
+
+void EvQueueEventT::UnwindStack() {
+    while (stackDepth > 0) {
+        if (queueStack[stackDepth]->BeginDrain(nullptr, false)) {
+            return;
+        }
+        --stackDepth;
+    }
 }
 
 bool EvQueueEventT::DeliverNode(btkNtfNode* node, bool deliveredBefore) {
@@ -390,8 +487,23 @@ bool EvQueueEventT::FireExpiry() {
 
 void EvQueueEventT::RunQueue(EvEventT* base) {
     auto* record = static_cast<EvQueueEventT*>(base);
-    record->runThread_.store(btk_thread_id(), std::memory_order_relaxed);
+    int32_t drain = 0;
+    {
+        std::lock_guard<std::mutex> held(record->lock);
+        drain = record->DrainCount();
+    }
     bool delivered = false;
+    if (drain != 0) {
+        // The pump drains the queue through this run and completes the record itself afterwards.
+        btkNtfNode* node = nullptr;
+        while (record->NextNode(&node)) {
+            delivered = record->DeliverNode(node, delivered);
+        }
+        record->UnwindStack();
+        btkNtfEmptyNodeCache();
+        return;
+    }
+    record->runThread_.store(btk_thread_id(), std::memory_order_relaxed);
     for (;;) {
         btkNtfNode* node = nullptr;
         while (record->NextNode(&node)) {
@@ -414,8 +526,9 @@ void EvQueueEventT::RunQueue(EvEventT* base) {
             break;
         }
         // Work arrived after the queue looked empty: go on in this run.
-        record->dispatchWord &= ~btkEv::kRequested;
+        record->RaiseKick();
     }
+    record->UnwindStack();
     // After the queued work, which may have made the time-out moot (its handler decides).
     record->FireExpiry();
     btkNtfEmptyNodeCache();

@@ -35,8 +35,13 @@ constexpr uint16_t kInHandlerBlock = 0x2000;
 // State word.
 constexpr uint16_t kWorkArrived = 0x4;
 constexpr uint16_t kInProgress = 0x100;
-// Dispatch word.
+// Dispatch word: bits 0 to 3 the kick counter, whose lowest bit is the request; bits 5 to 9 a drain
+// count a pump may set (its run drains the queue and leaves completion to the pump).
 constexpr uint16_t kRequested = 0x1;
+constexpr uint16_t kKickCounter = 0xF;
+constexpr uint16_t kKickFresh = 0x10;
+constexpr uint16_t kDrainCount = 0x3E0;
+constexpr int32_t kDrainShift = 5;
 constexpr uint16_t kOnThread = 0x400;
 constexpr uint16_t kQueued = 0x1000;
 constexpr uint16_t kDoneOwed = 0x2000;
@@ -69,11 +74,25 @@ public:
     // later time keeps it as its time-out: notifications are still delivered at once, and a run at that
     // time tells the callback (kTimeOut, no node) once, unless Stop withdrew it or a new time replaced it.
     bool Kick(int64_t due, bool noAdd);
+    // The kick counter raised once: a request made, or one withdrawn. Past 15 it becomes 2 (nothing
+    // requested); the drain count above it is never touched.
+    static uint16_t RaisedKick(uint16_t word);
+    void RaiseKick() { dispatchWord = RaisedKick(dispatchWord); }
+    int32_t KickCount() const { return dispatchWord & btkEv::kKickCounter; }
+    int32_t DrainCount() const { return (dispatchWord & btkEv::kDrainCount) >> btkEv::kDrainShift; }
+    // A pump that drains the record itself and completes the run afterwards (CompleteDispatch).
+    void SetDrainCount(int32_t count);
     bool Arm(int64_t due, bool noAdd);
     bool Schedule();
     // Withdraws a request; with wait, also waits for a run in progress on another thread. The caller
-    // keeps the lock, which the wait releases meanwhile.
-    void StopDispatch(bool wait, std::unique_lock<std::mutex>& held);
+    // keeps the lock, which the wait releases meanwhile. True when the handler reference of the
+    // withdrawn request is the caller's to release, after the lock.
+    bool StopDispatch(bool wait, std::unique_lock<std::mutex>& held);
+    // Waits, with the lock held by the caller, while a run is in progress or the record runs on a
+    // framework thread; the dispatch word shifted right by 10.
+    int32_t WaitIdle(std::unique_lock<std::mutex>& held);
+    // The record has a pump and the pump runs on that thread.
+    bool IsOnPumpThread(int32_t threadId) const;
     // The queue's first push after its consumer went idle.
     virtual void WakeRecord();
 
@@ -104,6 +123,10 @@ public:
     int64_t expiry = 0;
     // The pump of a pump-bound record, null while it has none (it is then never kicked).
     btkEvPump* pump = nullptr;
+    // Links in the pump's lists of records in dispatch; used on the pump's thread only.
+    EvEventT* pumpPrev = nullptr;
+    EvEventT* pumpNext = nullptr;
+    bool pumpLinked = false;
     const btkThreadOptions* threadOptions = nullptr;
     void (*kickFn)(EvEventT* record) = &EvEventT::ThreadedKick;
     void (*dispatchFn)(EvEventT* record) = &EvEventT::RunPlain;
@@ -131,14 +154,26 @@ class EvQueueEventT : public EvEventT {
 public:
     EvQueueEventT(btkEvBaseHandler* handler, bool async, uint32_t creationFlags, EvCallback callback,
                   void* userData, EvUserDataFree userDataFree);
+    // Builds the record in place, in the room a handler's block keeps after the handler (high option
+    // 0x2000); asynchronous when mode is non-zero.
+    static EvQueueEventT* PlaceQueueRecord(int32_t mode, btkEvBaseHandler* handler, void* room,
+                                           uint32_t creationFlags, EvCallback callback, void* userData,
+                                           EvUserDataFree userDataFree);
     ~EvQueueEventT() override;
 
     void WakeRecord() override;
     // Blocks a consumer in waiting mode until work arrives; false when the wait ran out.
     bool WaitForWork();
-    bool NextNode(btkNtfNode** out) { return signalQueue.Take(out); }
-    bool PeekNode(btkNtfNode** out);
-    void PushBack(btkNtfNode* node) { signalQueue.PutBack(node); }
+    // The next node from the queue on top of the queue stack: a marker takes its side queue onto the
+    // stack, and a side queue that is empty or refuses the drain drops back to the signal queue.
+    bool NextNode(btkNtfNode** out) { return nextNode(out, false); }
+    // The same, leaving the node at the head of its queue.
+    bool PeekNode(btkNtfNode** out) { return nextNode(out, true); }
+    // Gives a node back to the queue it was taken from.
+    void PushBack(btkNtfNode* node) { queueStack[stackDepth]->PutBack(node); }
+    // The run gives up its stack: a side queue still attached to this record stays on it for the next
+    // run; any other is dropped.
+    void UnwindStack();
     // Hands one node to the callback and releases it; the flag tells an earlier delivery of this pass.
     bool DeliverNode(btkNtfNode* node, bool deliveredBefore);
     // Tells the callback of a time-out that has come, once; false when none is due.
@@ -150,4 +185,11 @@ public:
     bool syncFlag;
     bool waitingFlag = false;
     std::condition_variable workCond;
+    // 0, or 1 while a side queue is drained in place of its marker: [0] the signal queue, [1] that side
+    // queue. Touched only by the thread dispatching the record.
+    int32_t stackDepth = 0;
+    btkNtfSubQueue* queueStack[2];
+
+private:
+    bool nextNode(btkNtfNode** out, bool peek);
 };

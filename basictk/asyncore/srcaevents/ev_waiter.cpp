@@ -166,6 +166,7 @@ private:
                 break;
             }
         }
+        record->UnwindStack();
         std::lock_guard<std::mutex> held(record->lock);
         record->waitingFlag = false;
         btkNtfEmptyNodeCache();

@@ -58,11 +58,11 @@ std::string Euc0212(const unicode_map_row& row) {
 TEST(MappingTables, MatchUconvAndRoundTripEveryCode) {
     const TableCase cases[] = {
         {0, "Shift_JIS", Byte, 0x20, 0xDF, 0xFF9F, {0x5C, 0x7E}},
-        {1, "EUC-JP", Euc0208, 0x8140, 0xEAA4, 0x7199, {0x8160, 0x8161, 0x817C, 0x8191, 0x8192, 0x81CA}},
+        {1, "EUC-JP", Euc0208, 0x8140, 0xEAA4, 0x7199, {0x815F, 0x8160, 0x8161, 0x817C, 0x8191, 0x8192, 0x81CA}},
         {2, "EUC-JP", Euc0212, 0x222F, 0x6D63, 0x9FA5, {}},
         {3, "EUC-KR", Double, 0xB0A1, 0xC8FE, 0xD79D, {}},
-        {4, "Big5", Double, 0xA140, 0xF9FE, 0x2593, {}},
-        {5, "GB2312", EucOfRowCell, 0x2121, 0x777E, 0x9F44, {0x2327}},
+        {4, "Big5", Double, 0xA140, 0xF9D5, 0x9F98, {0xA15A, 0xA1C3, 0xA1C5, 0xA1FE, 0xA240, 0xA2CC, 0xA2CE}},
+        {5, "GB2312", EucOfRowCell, 0x2121, 0x777E, 0x9F44, {0x212C, 0x2327}},
         {6, "windows-1251", Byte, 0, 0xFF, 0x44F, {}},
         {7, "ISO-8859-8", Byte, 0, 0xFE, 0x200F, {}},
         // Bytes the code page leaves undefined map to their own number here; ICU has no mapping.
@@ -110,8 +110,47 @@ TEST(MappingTables, MatchUconvAndRoundTripEveryCode) {
             if (c.differing.count(static_cast<uint32_t>(row.column[0])) == 0) {
                 EXPECT_EQ(icu, Units16(unicode)) << std::hex << row.column[0];
             }
-            // Each Unicode unit goes back to its one code.
-            EXPECT_EQ(uses[unicode], 1) << std::hex << unicode;
+            // Each Unicode unit goes back to its one code, but for the published duplicates.
+            const int expected_uses = unicode == 0xFFFD ? 7 : unicode == 0x2225 && c.entry == 5 ? 2 : 1;
+            EXPECT_EQ(uses[unicode], expected_uses) << std::hex << unicode;
+        }
+    }
+}
+
+// Rows the published tables are known by, and the row counts of the tables (without the end row).
+TEST(MappingTables, HoldThePublishedRowsAndCounts) {
+    struct Row {
+        int entry;
+        int32_t code;
+        int32_t unicode; // -1: no row for the code
+    };
+    const Row rows[] = {
+        {0, 0x5C, 0x00A5},   {0, 0x7E, 0x203E},   {0, 0xA1, 0xFF61},   {0, 0xDF, 0xFF9F},
+        {1, 0x8140, 0x3000}, {1, 0x815F, 0x005C}, {1, 0x8160, 0x301C}, {1, 0x8191, 0x00A2},
+        {1, 0xEAA4, 0x7199}, {2, 0x222F, 0x02D8}, {2, 0x6D63, 0x9FA5}, {3, 0xB0A1, 0xAC00},
+        {3, 0xC8FE, 0xD79D}, {4, 0xA140, 0x3000}, {4, 0xF9D5, 0x9F98}, {4, 0xF9D6, -1},
+        {4, 0xA15A, 0xFFFD}, {4, 0xA1C3, 0xFFFD}, {4, 0xA1C5, 0xFFFD}, {4, 0xA1FE, 0xFFFD},
+        {4, 0xA240, 0xFFFD}, {4, 0xA2CC, 0xFFFD}, {4, 0xA2CE, 0xFFFD}, {5, 0x2121, 0x3000},
+        {5, 0x777E, 0x9F44}, {5, 0x212C, 0x2225}, {5, 0x214E, 0x2225}, {6, 0x98, -1},
+        {6, 0x00, 0x0000},   {7, 0xA1, -1},       {7, 0xDF, 0x2017},   {7, 0xFE, 0x200F},
+        {8, 0xFF, 0x00FF},
+    };
+    for (const Row& r : rows) {
+        const unicode_map_entry& entry = unicode_map_list[r.entry];
+        int32_t found = -1;
+        for (int32_t i = 0; i + 1 < entry.rows; ++i) {
+            if (entry.table[i].column[0] == r.code) {
+                found = entry.table[i].column[entry.unicode_column];
+                break;
+            }
+        }
+        EXPECT_EQ(found, r.unicode) << r.entry << " " << std::hex << r.code;
+    }
+    EXPECT_EQ(unicode_map_list[1].table[1].column[1], 0x2122) << "the JIS column beside Shift_JIS";
+    const int32_t counts[] = {158, 6879, 6067, 2350, -1, 7445, 255, 220, 256, 256, 256};
+    for (int i = 0; i < 11; ++i) {
+        if (counts[i] >= 0) {
+            EXPECT_EQ(unicode_map_list[i].rows - 1, counts[i]) << i;
         }
     }
 }

@@ -268,4 +268,118 @@ TEST(EventPump, PumpWithMessageHooksRunsMessageStepsAndKicksWhatTheyFind) {
     event->Release();
 }
 
+struct Thrower {
+    std::vector<intptr_t> seen;
+    int released = 0;
+};
+
+void throw_on_one(btkEvHandler*, int32_t, uintptr_t, intptr_t value, void*, void*, void* data) {
+    static_cast<Thrower*>(data)->seen.push_back(value);
+    if (value == 1) {
+        throw 1;
+    }
+}
+
+void count_release(void* userData, void*) {
+    ++static_cast<Thrower*>(userData)->released;
+}
+
+TEST(EventPump, ACallbackThatThrowsStillReleasesItsNodeAndTheNextIsDelivered) {
+    btkEvPump pump;
+    Thrower got;
+    btkEvHandler* handler = nullptr;
+    ASSERT_TRUE(CreateHandler(&handler, &throw_on_one, &got, nullptr, 0, btkEv::kPumpBound));
+    for (intptr_t value : {0, 1, 2}) {
+        ASSERT_TRUE(handler->Post(nullptr, 7, value, &got, &count_release, 0, nullptr));
+    }
+    settle(pump);
+    EXPECT_EQ(got.seen, (std::vector<intptr_t>{0, 1, 2}));
+    EXPECT_EQ(got.released, 3);
+    handler->Release();
+}
+
+// A pump that sets a drain count drains the queue through the run and completes the record itself.
+TEST(EventPump, ARunWithADrainCountLeavesCompletionToThePump) {
+    btkEvPump pump;
+    Thrower got;
+    btkEvHandler* handler = nullptr;
+    ASSERT_TRUE(CreateHandler(&handler, &throw_on_one, &got, nullptr, 0, btkEv::kPumpBound));
+    EvEventT* record = handler->Record();
+    EXPECT_TRUE(record->IsOnPumpThread(btk_thread_id()));
+    int32_t other = 0;
+    std::thread([&other] { other = btk_thread_id(); }).join();
+    EXPECT_FALSE(record->IsOnPumpThread(other));
+    {
+        std::lock_guard<std::mutex> held(record->lock);
+        record->SetDrainCount(3);
+    }
+    for (intptr_t value : {0, 2, 4}) {
+        ASSERT_TRUE(handler->Post(nullptr, 7, value, &got, &count_release, 0, nullptr));
+    }
+    EXPECT_EQ(pump.RunOnce(0), 1);
+    EXPECT_EQ(got.seen, (std::vector<intptr_t>{0, 2, 4}));
+    EXPECT_EQ(got.released, 3);
+    EXPECT_EQ(pump.InDispatch(0), 1);
+    {
+        std::unique_lock<std::mutex> held(record->lock);
+        EXPECT_NE(record->stateWord & btkEv::kInProgress, 0) << "the run is the pump's to complete";
+        EXPECT_TRUE(record->IsBusy());
+        EXPECT_EQ(record->DrainCount(), 3);
+        record->SetDrainCount(0);
+    }
+    record->CompleteDispatch();
+    EXPECT_EQ(pump.InDispatch(0), 0);
+    {
+        std::unique_lock<std::mutex> held(record->lock);
+        EXPECT_FALSE(record->IsBusy());
+        EXPECT_EQ(record->WaitIdle(held), 0) << "idle: nothing queued, running or awaited";
+    }
+    handler->Release();
+}
+
+struct Nested {
+    btkEvPump* pump = nullptr;
+    btkEvBaseEvent* outer = nullptr;
+    btkEvBaseEvent* inner = nullptr;
+    std::vector<int32_t> inDispatch; // seen in the outer run, then the inner before and after its stop
+    bool outerStillInProgress = true;
+    int outerRuns = 0;
+};
+
+void run_inner(btkEvBaseEvent*, int32_t, int32_t, void*, void* arg) {
+    auto* n = static_cast<Nested*>(arg);
+    n->inDispatch.push_back(n->pump->InDispatch(0));
+    n->outer->Stop(true);
+    n->inDispatch.push_back(n->pump->InDispatch(0));
+    n->outerStillInProgress = (n->outer->Record()->stateWord & btkEv::kInProgress) != 0;
+}
+
+void run_outer(btkEvBaseEvent*, int32_t, int32_t, void*, void* arg) {
+    auto* n = static_cast<Nested*>(arg);
+    ++n->outerRuns;
+    n->inDispatch.push_back(n->pump->InDispatch(0));
+    n->inner->ArmHandler(nullptr, false);
+    n->pump->RunOnce(0); // a nested run of the pump, as a waiter of a pump-bound handler makes
+}
+
+// A record stopped with waiting from inside a nested run of its own pump, while its own run is further
+// up the same thread, is retired from the pump's runs instead of waited for, which would never end.
+TEST(EventPump, StoppingARecordWhoseRunIsFurtherUpThePumpsThreadRetiresIt) {
+    btkEvPump pump;
+    Nested n;
+    n.pump = &pump;
+    ASSERT_TRUE(CreateEvent(&n.outer, 1, &run_outer, &n, nullptr, 0, btkEv::kPumpBound));
+    ASSERT_TRUE(CreateEvent(&n.inner, 2, &run_inner, &n, nullptr, 0, btkEv::kPumpBound));
+    ASSERT_TRUE(n.outer->ArmHandler(nullptr, false));
+    settle(pump);
+    EXPECT_EQ(n.outerRuns, 1);
+    EXPECT_EQ(n.inDispatch, (std::vector<int32_t>{1, 2, 1}));
+    EXPECT_FALSE(n.outerStillInProgress);
+    EXPECT_EQ(pump.InDispatch(0), 0);
+    EXPECT_FALSE(n.outer->Record()->IsBusy());
+    EXPECT_FALSE(n.inner->Record()->IsBusy());
+    n.outer->Release();
+    n.inner->Release();
+}
+
 } // namespace

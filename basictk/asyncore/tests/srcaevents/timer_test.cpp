@@ -207,4 +207,58 @@ TEST(EventRecord, PumpBoundRecordWithoutPumpIsNotKicked) {
     event->Release();
 }
 
+// The counter counts kicks and withdrawals; its lowest bit is the request. Past 15 it starts again at
+// 2 (nothing requested), and the drain count above it is never carried into.
+TEST(EventRecord, TheKickCounterWrapsToTwoAndLeavesTheDrainCount) {
+    struct Case {
+        uint16_t word;
+        uint16_t raised;
+    };
+    const Case cases[] = {
+        {0x0000, 0x0001}, {0x0001, 0x0002}, {0x0013, 0x0004}, // raising clears 0x10
+        {0x000F, 0x0002}, {0x001F, 0x0002},                   // the wrap, with and without 0x10
+        {0x006F, 0x0062}, {0x1405, 0x1406},                   // drain count, queued and thread bits kept
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EvEventT::RaisedKick(c.word), c.raised) << std::hex << c.word;
+    }
+}
+
+TEST(EventRecord, AKickWhileRequestedDoesNothingAndTakesNoSecondReference) {
+    btkEvBaseEvent* event = nullptr;
+    // Options 0x1: never handed to the dispatcher, so the request stays.
+    ASSERT_TRUE(CreateEvent(&event, 1, &note_event, nullptr, nullptr, 0x1, btkEv::kThreaded));
+    EvEventT* record = event->Record();
+    const int32_t own = event->RefCount();
+    {
+        std::lock_guard<std::mutex> held(record->lock);
+        EXPECT_TRUE(record->Kick(-1, true));
+        EXPECT_EQ(record->KickCount(), 1);
+        EXPECT_FALSE(record->Kick(-1, true));
+        EXPECT_EQ(record->KickCount(), 1);
+    }
+    EXPECT_EQ(event->RefCount(), own + 1);
+    event->Stop(false);
+    EXPECT_EQ(event->RefCount(), own) << "the withdrawn request gives its reference back";
+    EXPECT_EQ(record->KickCount(), 0);
+    event->Release();
+}
+
+// Stopping a queued timer and starting it at once again, before the dispatcher took it, is one start:
+// the timer fires once.
+TEST_F(VirtualTime, ATimerStoppedAndStartedAgainWhileQueuedFiresOnce) {
+    fired = 0;
+    btkEvTimer* timer = nullptr;
+    ASSERT_TRUE(CreateTimer(&timer, nullptr, &count_fire, nullptr, nullptr, btkEv::kThreaded));
+    const btkTimeVal later{0, 10000};
+    ASSERT_TRUE(timer->ArmHandler(&later, false));
+    timer->Stop(false);
+    ASSERT_TRUE(timer->ArmHandler(nullptr, false));
+    Advance(1);
+    EXPECT_EQ(fired.load(), 1);
+    Advance(20);
+    EXPECT_EQ(fired.load(), 1);
+    timer->Release();
+}
+
 } // namespace
