@@ -1,8 +1,10 @@
 // The Tree's life-cycle slots that creation and layout need: instance set-up, realization, the
 // scroll bars made when it is managed, resizing, and destruction.
 #include "ui/events/help_bubble.h"
+#include "ui/graphics/base/component_fonts.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -17,6 +19,7 @@
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_native.h"
+#include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_slots.h"
 
 #include <algorithm>
@@ -27,7 +30,32 @@ using namespace uiattr;
 
 constexpr const char* kBarNames[3] = {".TreeHsb", ".TreeAttribHsb", ".TreeVsb"};
 
+void LoadNamedImage(DBHandle tree, int attribute, int search_id, bool cursor) {
+    const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, attribute));
+    if (name == nullptr || name[0] == '\0') {
+        return;
+    }
+    if (cursor) {
+        _ui_cursor_image_load(name, search_id);
+    } else {
+        _ui_image_load(name, search_id);
+    }
+}
+
+// The style, images, cursors and font come first: creating the graph measures with them.
 int InitInstance(DBHandle, DBHandle tree, const char*) {
+    _ui_comp_update_style(tree);
+    _ui_comp_load_symbol_images(tree, 0);
+    const int search_id = _ui_krn_get_search_id(tree);
+    for (const int image : {kUnselected_image, kSelected_image, kDont_care_image}) {
+        LoadNamedImage(tree, image, search_id, false);
+    }
+    for (const int cursor : {kCursor, kDragCursor, kIllegalDragCursor}) {
+        LoadNamedImage(tree, cursor, search_id, true);
+    }
+    _ui_comp_rescale_font(tree);
+    // The modify slot keeps only the two styles the Tree draws.
+    tree_modify(tree, kTreeLinkStyle, _ui_attr_retrieve_int(tree, kTreeLinkStyle), 0);
     return _uiTreeCreate(tree) == 0 && tree_data_of(tree) != nullptr ? 0 : -1;
 }
 

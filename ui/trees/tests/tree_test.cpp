@@ -1,6 +1,9 @@
 // The Tree at level 0: its tree data and node pool, creation from resource text, the column list,
 // cells, node types, the sash and scroll bars, expanding and collapsing, and the link styles.
 #include "ui/events/settings/display.h"
+#include "ui/graphics/base/images.h"
+#include "ui/graphics/images/install.h"
+#include "ui/graphics/images/internal.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -191,6 +194,84 @@ TEST_F(TreeTest, ChildIndentChoosesTheLinkStyle) {
     EXPECT_EQ(data->child_indent, 3);
     EXPECT_EQ(data->graph->expander_at, _ui_tree_expander_at);
     EXPECT_EQ(data->expander_width, 20);
+}
+
+// The Tree draws two link styles; creation keeps the stored one to those, by the indent it ends with.
+TEST_F(TreeTest, CreationKeepsTheLinkStyleToTheTwoTheTreeDraws) {
+    struct Case {
+        const char* resources;
+        int stored;
+        int auto_open;
+    };
+    const Case cases[] = {
+        {"", 95, 1}, // the default style 2 with the default indent 3
+        {" (t.TreeLinkStyle 2) (t.TreeChildIndent 0)", 1, 0},
+        {" (t.TreeLinkStyle 4) (t.TreeChildIndent 3)", 95, 1},
+        {" (t.TreeLinkStyle 1) (t.TreeChildIndent 3)", 1, 0},
+        {" (t.TreeLinkStyle 95) (t.TreeChildIndent -1)", 1, 0},
+        {" (t.TreeLinkStyle 95) (t.TreeChildIndent -5)", 95, 0}, // taken as indent 3
+    };
+    for (const Case& c : cases) {
+        TreeData* data = nullptr;
+        Messages([&] { data = Make(c.resources); });
+        ASSERT_NE(data, nullptr) << c.resources;
+        EXPECT_EQ(_ui_attr_retrieve_int(tree_, kTreeLinkStyle), c.stored) << c.resources;
+        EXPECT_EQ(data->graph->link_style, c.stored) << c.resources;
+        EXPECT_EQ(_ui_attr_retrieve_int(tree_, kAutoOpen), c.auto_open) << c.resources;
+        ui_testing::destroy_device(device_);
+        device_.clear();
+    }
+}
+
+// Calls into the image table, by kind and name.
+std::vector<std::string> image_calls;
+
+int RecordLoad(const char* name, int search_id) {
+    image_calls.push_back("image " + std::string(name) + " " + std::to_string(search_id));
+    return -1;
+}
+int RecordCursorLoad(const char* name, int search_id) {
+    image_calls.push_back("cursor " + std::string(name) + " " + std::to_string(search_id));
+    return -1;
+}
+int RecordDestroy(const char* name) {
+    image_calls.push_back("release " + std::string(name));
+    return -1;
+}
+uint32_t FindNothing(const char*) {
+    return 0;
+}
+
+TEST_F(TreeTest, CreationLoadsItsImagesAndCursorsAndDestroyReleasesThemByName) {
+    ui_image_hooks hooks{};
+    hooks.load = RecordLoad;
+    hooks.cursor_load = RecordCursorLoad;
+    hooks.find = FindNothing;
+    hooks.destroy_by_name = RecordDestroy;
+    hooks.get_info = ui_images::get_info;
+    hooks.define = ui_images::define;
+    hooks.remove = ui_images::remove;
+    hooks.get_names = ui_images::get_names;
+    hooks.get_rgba = ui_images::get_rgba;
+    hooks.sysdep = ui_images::sysdep;
+    hooks.refresh_all = ui_images::refresh_all;
+    hooks.capture = ui_images::capture;
+    image_calls.clear();
+    _ui_image_set_hooks(&hooks);
+    Make(" (t.Unselected_image \"un\") (t.Selected_image \"\") (t.Dont_care_image \"mixed\") (t.Cursor \"hand\")"
+         " (t.DragCursor \"move\") (t.IllegalDragCursor \"no\")");
+    const int search_id = _ui_krn_get_search_id(tree_);
+    const std::vector<std::string> loaded = image_calls;
+    image_calls.clear();
+    ui_testing::destroy_device(device_);
+    device_.clear();
+    const std::vector<std::string> released = image_calls;
+    ui_images_install();
+    const std::string id = " " + std::to_string(search_id);
+    // Empty names are neither loaded nor released.
+    EXPECT_EQ(Join(loaded), "image un" + id + ",image mixed" + id + ",cursor hand" + id + ",cursor move" + id +
+                                ",cursor no" + id);
+    EXPECT_EQ(Join(released), "release un,release mixed,release hand,release move,release no");
 }
 
 TEST_F(TreeTest, WithoutADisplayEveryGraphOperationButCreateAndDestroyAnswersOne) {
