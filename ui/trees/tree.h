@@ -87,6 +87,8 @@ struct TreeColumnSpec {
     uint32_t mask = 0;
     // Inquiry results (owned by the caller).
     std::u16string title_out;
+    // The text of a title given as a message id; `title` points into it.
+    std::u16string title_text;
 };
 
 struct TreeCell {
