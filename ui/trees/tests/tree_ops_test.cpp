@@ -7,6 +7,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "msgcat/msg.h"
 #include "pfa/pfa_search.h"
 #include "ui/testing/fixture.h"
@@ -664,6 +665,59 @@ TEST_F(TreeColumnsTest, MessageIdsGiveTheCataloguesTexts) {
     const char* name[] = {"B"};
     ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertColumns, "A", 1, name, k_LabelMsgID, kTop, 0), 0);
     EXPECT_EQ(text(Column("B")->title), "Top");
+}
+
+int32_t KernelBlocks() {
+    int32_t blocks = 0;
+    int64_t bytes = 0, overhead = 0, peak = 0;
+    memmgr_statistics(&blocks, &bytes, &overhead, &peak);
+    return blocks;
+}
+
+std::string Narrow(const char16_t* s) {
+    std::string out;
+    for (; s != nullptr && *s != 0; ++s) {
+        out.push_back(char(*s));
+    }
+    return out;
+}
+
+// A retrieve answers as its inquiry and hands the texts it answered to the retrieve frame, which frees
+// them when it ends; a failed one hands over nothing.
+TEST_F(TreeColumnsTest, RetrieveFormsHandTheirTextsToTheFrame) {
+    TreeData* data = Columns("\"A\"");
+    ASSERT_EQ(Insert("r"), 0);
+    ASSERT_EQ(Append("a", "r"), 0);
+    ASSERT_EQ(Append("b", "r"), 0);
+    _ui_tree_expand_node(data, data->root, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "r", kLabel, u"Root", 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2160, "r", "A", kLabel, u"Cell", 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", kLabel, u"Title", 0), 0);
+    const int32_t before = KernelBlocks();
+    _ui_krn_push_retrieve_frame();
+    char16_t* label = nullptr;
+    int children = 0;
+    char** names = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2203, "r", kLabel, &label, k_ChildNames, &children, &names, 0), 0);
+    char16_t* cell = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2162, "r", "A", kLabel, &cell, 0), 0);
+    char16_t* title = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2191, "A", kLabel, &title, 0), 0);
+    char16_t* by_index = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2236, 0, kLabel, &by_index, 0), 0);
+    EXPECT_EQ(Narrow(label), "Root");
+    ASSERT_EQ(children, 2);
+    EXPECT_EQ(std::string(names[0]) + " " + names[1], "a b");
+    EXPECT_EQ(Narrow(cell), "Cell");
+    EXPECT_EQ(Narrow(title), "Title");
+    EXPECT_EQ(Narrow(by_index), "Title");
+    // Label, the names array and its two names, three more texts.
+    EXPECT_EQ(KernelBlocks() - before, 7);
+    char16_t* missing = nullptr;
+    Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, 2203, "nobody", kLabel, &missing, 0), -1); });
+    EXPECT_EQ(KernelBlocks() - before, 7);
+    _ui_krn_pop_retrieve_frame();
+    EXPECT_EQ(KernelBlocks(), before) << "the frame's end frees every text the retrieves handed out";
 }
 
 TEST_F(TreeOpsTest, LastEnteredCellAndHiddenExpansion) {
