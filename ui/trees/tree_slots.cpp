@@ -297,7 +297,12 @@ void tree_fill_slots(ui_creation_methods* creation, ui_inst_methods* methods) {
 
 int tree_create_scroll_bars(DBHandle tree) {
     const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(db_parent_key(tree), kCursor));
+    const TreeData* data = tree_data_of(tree);
+    const bool when_needed = _ui_attr_retrieve_int(tree, kScrollBarsWhenNeeded) != 0;
     for (int bar = 0; bar < 3; ++bar) {
+        // Shown from the start only where a bar always stands; the values make them usable.
+        const bool never = data != nullptr && (bar == kTreeVsb ? data->v_scroll_side : data->h_scroll_mode) == 2;
+        const int visible = !when_needed && !never ? 1 : 0;
         const intptr_t pairs[] = {kButtonAspect,    0,
                                   kOrientation,     bar == kTreeVsb ? 1 : 0,
                                   kLength,          1,
@@ -308,6 +313,8 @@ int tree_create_scroll_bars(DBHandle tree) {
                                   kLineIntervals,   graph_scaled(16),
                                   kTracking,        1,
                                   kKeyboardInput,   0,
+                                  kSensitive,       0,
+                                  kVisible,         visible,
                                   kAlwaysAvailable, 1,
                                   kCursor,          intptr_t(cursor != nullptr ? cursor : ""),
                                   0};

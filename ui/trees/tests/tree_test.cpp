@@ -678,6 +678,43 @@ TEST_F(TreeTest, VerticalBarValueZeroShowsTheBottom) {
 
 // The bar takes its range, steps, page and value from the graph through its class: a grid of 100 steps
 // left from creation would hold a 1000-pixel graph's value to multiples of 10.
+// A bar becomes usable while there is something to scroll in a sensitive Tree, and is hidden while its
+// part has no room.
+TEST_F(TreeTest, BarsAreUsableOnlyWithSomethingToScrollAndHiddenWithoutRoom) {
+    TreeData* data = Make();
+    uiGraphTop* g = data->graph;
+    const DBHandle vsb = _ui_krn_get_sub_component(tree_, 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kSensitive), 0);
+    g->visible_height = 100;
+    g->max_y_offset = 0;
+    tree_update_scroll_bar(g, 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kSensitive), 0) << "nothing to scroll";
+    g->max_y_offset = 400;
+    tree_update_scroll_bar(g, 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kSensitive), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kMaxInteger), 500);
+    _ui_attr_modify(tree_, kSensitive, 0, 0);
+    g->max_y_offset = 900;
+    tree_update_scroll_bar(g, 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kSensitive), 0) << "an insensitive Tree";
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kMaxInteger), 500) << "an insensitive bar keeps its values";
+    // Placing: no room in the tree pane hides its bars; room shows them again.
+    g->vbar_width = 16;
+    g->hbar_height = 16;
+    g->window_height = 0;
+    data->tree_width = 0;
+    tree_place_scroll_bar(g, 0);
+    tree_place_scroll_bar(g, 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(_ui_krn_get_sub_component(tree_, 0), kVisible), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kVisible), 0);
+    g->window_height = 200;
+    data->tree_width = 300;
+    tree_place_scroll_bar(g, 0);
+    tree_place_scroll_bar(g, 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(_ui_krn_get_sub_component(tree_, 0), kVisible), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kVisible), 1);
+}
+
 TEST_F(TreeTest, TheVerticalBarTakesTheGraphsExtentAsItsSteps) {
     TreeData* data = Make();
     uiGraphTop* g = data->graph;
