@@ -2,6 +2,7 @@
 // cells, node types, the sash and scroll bars, expanding and collapsing, and the link styles.
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/graphics/images/install.h"
 #include "ui/graphics/images/internal.h"
 #include "ui/kernel/attr.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -517,6 +519,41 @@ TEST_F(TreeTest, ManagedSizeCountsTheLargerOfRowsAndMinRows) {
 
 // Bars shown only when needed get the system's bar width in the preferred width, none where the Tree
 // never shows one; bars always shown count with their own thickness.
+// Managing takes the decorations from the frame's margins, the row height from a line or the largest
+// image between the node part's margins (a pixel at least each, even), and the header's height from
+// an "M" between the header part's margins.
+TEST_F(TreeTest, ManageMeasuresDecorationsRowsAndHeaderFromTheStyle) {
+    auto margins = [&](int part) {
+        std::vector<int32_t> m(4, 0);
+        _ui_style_get_margins(_ui_attr_retrieve_int(tree_, k_StyleID), part, m.data());
+        return m;
+    };
+    for (const bool decorated : {true, false}) {
+        TreeData* data = Make(std::string(" (t.Decorated ") + (decorated ? "True" : "False") +
+                              ") (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+        uiGraphTop* g = data->graph;
+        const std::vector<int32_t> frame = decorated ? margins(168) : std::vector<int32_t>(4, 0);
+        const std::vector<int32_t> node = margins(174), header = margins(37);
+        for (const int image : {0, 21}) {
+            g->max_image_height = image;
+            _ui_krn_manage(tree_);
+            EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_LeftDecorDim), frame[0]);
+            EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_TopDecorDim), frame[1]);
+            EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_RightDecorDim), frame[2]);
+            EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_BottomDecorDim), frame[3]);
+            int row = std::max(1, node[1]) + std::max(g->line_height, image) + std::max(1, node[3]);
+            row += row & 1;
+            EXPECT_EQ(g->row_height, row) << "image " << image;
+            EXPECT_EQ(g->row_height % 2, 0);
+            EXPECT_GE(data->header_row_height, std::max(1, header[1]) + g->line_height + std::max(1, header[3]));
+            EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_ListItemHeight), frame[1] + g->header_height)
+                << "the node area starts below the frame and the header";
+        }
+        ui_testing::destroy_device(device_);
+        device_.clear();
+    }
+}
+
 TEST_F(TreeTest, PreferredWidthReservesTheVerticalBar) {
     struct Case {
         int when_needed, position;
