@@ -87,6 +87,8 @@ struct TreeColumnSpec {
     uint32_t mask = 0;
     // Inquiry results (owned by the caller).
     std::u16string title_out;
+    // The text of a title given as a message id; `title` points into it.
+    std::u16string title_text;
 };
 
 struct TreeCell {
@@ -173,6 +175,7 @@ struct TreeData {
     int32_t tree_width = 0; // the tree area's width
     int32_t creation_hold = 0; // the hold taken at creation is still on
     int32_t unrealize_hold = 0; // unrealized: changes queue until the next resize realizes it
+    int32_t header_row_height = 0; // measured when managed; 0 before
     // The column selection saved when a range selection of headers began.
     std::vector<int32_t> init_selected_columns;
     bool init_selected_saved = false;
@@ -216,6 +219,8 @@ int ui_tree_col_unlink(TreeData*, TreeColumn*);
 int _ui_tree_col_delete_all(TreeData*);
 TreeColumn* _ui_tree_col_find(TreeData*, const char* name);
 TreeColumn* _ui_tree_col_default(TreeData*);
+// Each column's pixel width from its width in characters; the visible columns' total.
+void tree_measure_columns(TreeData* data);
 int _ui_tree_col_offset(TreeData*, const TreeColumn*);
 int _ui_tree_col_shown_width(TreeData*, const TreeColumn*);
 int _ui_tree_col_relayout(TreeData*);

@@ -10,9 +10,13 @@
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
+#include "ui/trees/tree_ops_detail.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -317,6 +321,7 @@ int tree_cell_modify(DBHandle component, const char* node, const char* column, c
         return -1;
     }
     // Every pair is checked before the first is applied: a failed modify leaves the cell as it was.
+    std::vector<std::u16string> texts(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         switch (pairs[i].attribute) {
         case kLabel:
@@ -329,9 +334,11 @@ int tree_cell_modify(DBHandle component, const char* node, const char* column, c
             break;
         case k_LabelMsgID:
         case k_HelpTextMsgID:
-            _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x whilst modifying component: %s",
-                          unsigned(pairs[i].value), _ui_msg_component_path(component));
-            return -1;
+            // Sent as the text attribute; the texts are kept until every pair is applied.
+            if (!tree_message_text(component, pairs[i].value, &texts[i])) {
+                return -1;
+            }
+            break;
         case kComponent: {
             const char* name = reinterpret_cast<const char*>(pairs[i].value);
             if (name != nullptr && name[0] != '\0' && db_subkey_by_name(component, name) == DB_NULL_HANDLE) {
@@ -348,8 +355,12 @@ int tree_cell_modify(DBHandle component, const char* node, const char* column, c
         }
     }
     for (int i = 0; i < count; ++i) {
-        const int attribute = pairs[i].attribute;
+        int attribute = pairs[i].attribute;
         intptr_t value = pairs[i].value;
+        if (attribute == k_LabelMsgID || attribute == k_HelpTextMsgID) {
+            attribute = attribute == k_LabelMsgID ? kLabel : kHelpText;
+            value = intptr_t(texts[i].c_str());
+        }
         if ((attribute == kLabel || attribute == kHelpText) && value == 0) {
             value = intptr_t(u"");
         }

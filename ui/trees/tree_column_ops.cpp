@@ -497,10 +497,12 @@ int ReadColumnPair(DBHandle tree, int id, ui_krn_args* pairs, TreeColumnSpec* sp
         spec->mask |= kColTitle;
         return 1;
     case k_LabelMsgID:
-        // No message catalogue answers here.
-        _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x whilst modifying component: %s",
-                      unsigned(pairs->next_int()), _ui_msg_component_path(tree));
-        return -1;
+        if (!tree_message_text(tree, pairs->next_int(), &spec->title_text)) {
+            return -1;
+        }
+        spec->title = spec->title_text.c_str();
+        spec->mask |= kColTitle;
+        return 1;
     case kVisible:
         spec->visible = pairs->next_int();
         spec->mask |= kColVisible;

@@ -241,6 +241,18 @@ int _ui_tree_col_delete_all(TreeData* data) {
     return 1;
 }
 
+void tree_measure_columns(TreeData* data) {
+    data->columns_width = 0;
+    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next) {
+        if (c->width_chars >= 0) {
+            c->width_pixels = c->width_chars * data->graph->char_width;
+        }
+        if ((c->flags & (kColumnVisible | kColumnDefault)) == kColumnVisible) {
+            data->columns_width += c->width_pixels;
+        }
+    }
+}
+
 int _ui_tree_col_order(TreeData* data, const char* anchor_name, const char* const* names, int count) {
     bool ok = true;
     TreeColumn* anchor = nullptr;

@@ -224,15 +224,7 @@ void* _uiTreeRealize(void* parent, DBHandle component) {
     }
     uiGraphTop* g = data->graph;
     void* window = _uiGraphRealize(parent, reinterpret_cast<void*>(uintptr_t(component)), g);
-    data->columns_width = 0;
-    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next) {
-        if (c->width_chars >= 0) {
-            c->width_pixels = c->width_chars * g->char_width;
-        }
-        if ((c->flags & (kColumnVisible | kColumnDefault)) == kColumnVisible) {
-            data->columns_width += c->width_pixels;
-        }
-    }
+    tree_measure_columns(data);
     int indent = CrtInt(component, kTreeChildIndent);
     int style = CrtInt(component, kTreeLinkStyle);
     if (indent < -1) {

@@ -68,6 +68,7 @@ struct Gathered {
     bool any = false;
     bool component_given = false;
     DBHandle child = DB_NULL_HANDLE; // the child named by Component (none for an empty name)
+    std::u16string label_text, help_text; // the texts of message ids, which the request points into
 };
 
 // Reads the pairs into the request; false after the message of the first refusal.
@@ -125,11 +126,19 @@ bool GatherPairs(DBHandle tree, TreeData* data, ui_krn_args* pairs, bool insert,
             r.mask |= kReqHelpText;
             break;
         case k_LabelMsgID:
+            if (!tree_message_text(tree, pairs->next_int(), &out->label_text)) {
+                return false;
+            }
+            r.label = out->label_text.c_str();
+            r.mask |= kReqLabel;
+            break;
         case k_HelpTextMsgID:
-            // No message catalogue answers here.
-            _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x whilst modifying component: %s",
-                          unsigned(pairs->next_int()), tree_path(tree));
-            return false;
+            if (!tree_message_text(tree, pairs->next_int(), &out->help_text)) {
+                return false;
+            }
+            r.help_text = out->help_text.c_str();
+            r.mask |= kReqHelpText;
+            break;
         case kBitmap:
         case kSelected_image:
         case kUnselected_image:

@@ -51,7 +51,9 @@ int LinkStyle(DBHandle tree, TreeData* data, int value) {
     if (tree_realized(data)) {
         return Refuse(tree, kTreeLinkStyle);
     }
-    const int indent = _ui_attr_retrieve_int(tree, kTreeChildIndent);
+    // An illegal indent below -1 is taken as 3 when the Tree is made, so the style follows that.
+    const int given = _ui_attr_retrieve_int(tree, kTreeChildIndent);
+    const int indent = given < -1 ? 3 : given;
     int style = 1;
     if (value == 95) {
         style = indent >= 1 ? 95 : 1;

@@ -1,6 +1,7 @@
 // The Tree's operations: one row per operation id with the words of its messages and the routine that
 // reads its arguments, checks them and carries it out; ids without a row go to the inherited routine.
 // Beside it, the node-request dispatch and the replay of recorded actions.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/help_bubble.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
@@ -1578,6 +1579,84 @@ void RedrawOutline() {
     }
 }
 
+// The words before the attribute list of a retrieve form ('w' a name, 'i' an index); null for an
+// operation that is no retrieve.
+const char* RetrieveLead(int operation) {
+    switch (operation) {
+    case 2162:
+        return "ww"; // node, column
+    case 2188:
+    case 2191:
+    case 2203:
+        return "w";
+    case 2236:
+        return "i";
+    default:
+        return nullptr;
+    }
+}
+
+// A copy in the kernel's memory of a text the Tree's inquiries made with malloc, which is freed.
+template <typename Char>
+Char* KernelText(Char* text) {
+    if (text == nullptr) {
+        return nullptr;
+    }
+    size_t n = 0;
+    while (text[n] != 0) {
+        ++n;
+    }
+    auto* copy = static_cast<Char*>(getmem(int32_t((n + 1) * sizeof(Char))));
+    std::memcpy(copy, text, (n + 1) * sizeof(Char));
+    std::free(text);
+    return copy;
+}
+
+// The kernel frees what a retrieve hands out together with its frame, so the texts and text arrays
+// the inquiry answered move into the kernel's memory and are recorded there. The Tree's inquiries make
+// their texts with malloc and their text arrays with new.
+void RecordRetrieved(ui_krn_args* list) {
+    std::vector<intptr_t> words;
+    for (int id = list->next_int(); id != 0; id = list->next_int()) {
+        const int type = _ui_attr_data_type(id);
+        const bool array = (type & DB_KIND_ARRAY) != 0;
+        const int element = type & ~DB_KIND_ARRAY;
+        auto* count = array ? static_cast<int*>(list->next_pointer()) : nullptr;
+        auto* value = static_cast<void**>(list->next_pointer());
+        if ((element != 3 && element != 4) || value == nullptr || *value == nullptr) {
+            continue;
+        }
+        if (!array) {
+            *value = element == 3 ? static_cast<void*>(KernelText(static_cast<char*>(*value)))
+                                  : static_cast<void*>(KernelText(static_cast<char16_t*>(*value)));
+        } else {
+            if (count == nullptr || *count < 0) {
+                continue;
+            }
+            auto** given = static_cast<void**>(*value);
+            auto** moved = static_cast<void**>(getmem(int32_t((size_t(*count) + 1) * sizeof(void*))));
+            for (int i = 0; i < *count; ++i) {
+                moved[i] = element == 3 ? static_cast<void*>(KernelText(static_cast<char*>(given[i])))
+                                        : static_cast<void*>(KernelText(static_cast<char16_t*>(given[i])));
+            }
+            moved[*count] = nullptr;
+            if (element == 3) {
+                delete[] reinterpret_cast<char**>(given);
+            } else {
+                delete[] reinterpret_cast<char16_t**>(given);
+            }
+            *value = moved;
+        }
+        words.push_back(id);
+        if (array) {
+            words.push_back(intptr_t(count));
+        }
+        words.push_back(intptr_t(value));
+    }
+    words.push_back(0);
+    _ui_krn_scan_arg_list(words.data());
+}
+
 } // namespace
 
 int tree_do_operation(DBHandle tree, int operation, ui_krn_args* args) {
@@ -1589,7 +1668,16 @@ int tree_do_operation(DBHandle tree, int operation, ui_krn_args* args) {
     if (guarded) {
         RedrawOutline();
     }
+    const char* lead = RetrieveLead(operation);
+    // A retrieve reads its list again once the inquiry has filled it.
+    ui_krn_args_peek again(*args);
     const int result = row->handler(tree, *row, args);
+    if (lead != nullptr && result == 0) {
+        for (const char* w = lead; *w != 0; ++w) {
+            *w == 'i' ? void(again.cursor.next_int()) : void(again.cursor.next_word());
+        }
+        RecordRetrieved(&again.cursor);
+    }
     if (guarded) {
         RedrawOutline();
     }

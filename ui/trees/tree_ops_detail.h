@@ -4,7 +4,10 @@
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/resources/manager/message_refs.h"
 #include "ui/trees/tree.h"
+
+#include <string>
 
 inline bool tree_text_empty(const char* s) {
     return s == nullptr || s[0] == '\0';
@@ -28,5 +31,17 @@ inline bool tree_rect_unmanaged(DBHandle tree, int32_t* rect) {
         return false;
     }
     rect[0] = rect[1] = rect[2] = rect[3] = 0;
+    return true;
+}
+// The catalogue's text of a label or help-text message id, copied at once (the catalogue's answer is
+// overwritten by the next look-up); false after the message when the id has no text.
+inline bool tree_message_text(DBHandle tree, intptr_t id, std::u16string* text) {
+    const char16_t* found = id != 0 ? _ui_translate_text(int32_t(id), 0) : nullptr;
+    if (found == nullptr || found[0] == 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x whilst modifying component: %s",
+                      unsigned(id), tree_path(tree));
+        return false;
+    }
+    *text = found;
     return true;
 }

@@ -1,8 +1,12 @@
 // The Tree's life-cycle slots that creation and layout need: instance set-up, realization, the
 // scroll bars made when it is managed, resizing, and destruction.
 #include "ui/events/help_bubble.h"
+#include "ui/graphics/base/component_fonts.h"
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/graphics/text/text.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -17,9 +21,11 @@
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
 #include "ui/trees/tree_native.h"
+#include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_slots.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -27,7 +33,32 @@ using namespace uiattr;
 
 constexpr const char* kBarNames[3] = {".TreeHsb", ".TreeAttribHsb", ".TreeVsb"};
 
+void LoadNamedImage(DBHandle tree, int attribute, int search_id, bool cursor) {
+    const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, attribute));
+    if (name == nullptr || name[0] == '\0') {
+        return;
+    }
+    if (cursor) {
+        _ui_cursor_image_load(name, search_id);
+    } else {
+        _ui_image_load(name, search_id);
+    }
+}
+
+// The style, images, cursors and font come first: creating the graph measures with them.
 int InitInstance(DBHandle, DBHandle tree, const char*) {
+    _ui_comp_update_style(tree);
+    _ui_comp_load_symbol_images(tree, 0);
+    const int search_id = _ui_krn_get_search_id(tree);
+    for (const int image : {kUnselected_image, kSelected_image, kDont_care_image}) {
+        LoadNamedImage(tree, image, search_id, false);
+    }
+    for (const int cursor : {kCursor, kDragCursor, kIllegalDragCursor}) {
+        LoadNamedImage(tree, cursor, search_id, true);
+    }
+    _ui_comp_rescale_font(tree);
+    // The modify slot keeps only the two styles the Tree draws.
+    tree_modify(tree, kTreeLinkStyle, _ui_attr_retrieve_int(tree, kTreeLinkStyle), 0);
     return _uiTreeCreate(tree) == 0 && tree_data_of(tree) != nullptr ? 0 : -1;
 }
 
@@ -54,6 +85,70 @@ int Nursery(DBHandle tree, DBHandle child, void** nursery) {
     return tree_child_nursery(tree, child, nursery);
 }
 
+constexpr int kFramePart = 168, kNodePart = 174, kHeaderPart = 37;
+
+int StyleOf(DBHandle tree) {
+    return _ui_attr_retrieve_int(tree, k_StyleID);
+}
+
+DBHandle FontOf(DBHandle tree) {
+    DBHandle font = DB_NULL_HANDLE;
+    if (_ui_attr_retrieve(tree, k_Font, &font) < 0) {
+        font = DB_NULL_HANDLE;
+    }
+    return font;
+}
+
+// The frame's margins are the decorations of a decorated Tree.
+void SetDecorations(DBHandle tree) {
+    int32_t m[4] = {0, 0, 0, 0};
+    if (_ui_attr_retrieve_int(tree, kDecorated) == 0 || _ui_style_get_margins(StyleOf(tree), kFramePart, m) != 0) {
+        std::fill(std::begin(m), std::end(m), 0);
+    }
+    _ui_attr_modify(tree, k_LeftDecorDim, m[0], 0);
+    _ui_attr_modify(tree, k_TopDecorDim, m[1], 0);
+    _ui_attr_modify(tree, k_RightDecorDim, m[2], 0);
+    _ui_attr_modify(tree, k_BottomDecorDim, m[3], 0);
+}
+
+// Character sizes from the node text's font; the row holds the taller of a line and the largest image
+// between the node part's top and bottom margins (at least a pixel each), and is even.
+void MeasureText(DBHandle tree, uiGraphTop* g) {
+    if (_ui_sysdep_class_level() != 0) {
+        const DBHandle font = _ui_style_get_font(StyleOf(tree), kNodePart, FontOf(tree));
+        if (font != DB_NULL_HANDLE) {
+            g->char_width = std::max(1, _ui_font_char_width(font));
+            g->line_height = std::max(1, _ui_font_char_height(font));
+        }
+    }
+    int32_t m[4] = {0, 0, 0, 0};
+    _ui_style_get_margins(StyleOf(tree), kNodePart, m);
+    int row = std::max(1, int(m[1])) + std::max(g->line_height, g->max_image_height) + std::max(1, int(m[3]));
+    row += row & 1;
+    g->row_height = row;
+}
+
+// The header row: an "M" of the Tree's font between the header part's margins (at least a pixel
+// each), and at least the part's own height when the style gives one.
+int HeaderHeight(DBHandle tree, const uiGraphTop* g) {
+    int text = g->line_height;
+    if (_ui_sysdep_class_level() != 0) {
+        ui_text_size size{0, 0};
+        const DBHandle font = FontOf(tree);
+        if (font != DB_NULL_HANDLE && _ui_text_extent(u"M", 1, 0, font, &size) == 0 && size.height > 0) {
+            text = size.height;
+        }
+    }
+    int32_t m[4] = {0, 0, 0, 0};
+    _ui_style_get_margins(StyleOf(tree), kHeaderPart, m);
+    int height = std::max(1, int(m[1])) + text + std::max(1, int(m[3]));
+    int32_t preferred[2] = {0, 0};
+    if (_ui_style_get_part_size(StyleOf(tree), kHeaderPart, preferred) == 0) {
+        height = std::max(height, int(preferred[1]));
+    }
+    return height;
+}
+
 // The preferred size: Columns characters of tree area beside the columns, Rows rows high.
 void SetSizes(DBHandle tree, TreeData* data) {
     uiGraphTop* g = data->graph;
@@ -67,7 +162,7 @@ void SetSizes(DBHandle tree, TreeData* data) {
     const bool when_needed = _ui_attr_retrieve_int(tree, kScrollBarsWhenNeeded) != 0;
     const int bar = when_needed ? (data->v_scroll_side == 2 ? 0 : _ui_get_scrollbar_width())
                                 : std::max(0, tree_scroll_bar_thickness(tree, kTreeVsb));
-    const int header = _ui_tree_has_header(data) != 0 ? g->row_height + graph_scaled(4) : 0;
+    const int header = _ui_tree_has_header(data) != 0 ? data->header_row_height : 0;
     const int columns = larger(kColumns, kMinColumns) * g->char_width + data->columns_width;
     const int width = std::max(100, columns + bar + decor_w);
     const int height = larger(uiattr::kRows, kMinRows) * g->row_height + bar + header + decor_h;
@@ -81,8 +176,13 @@ int Manage(DBHandle tree) {
     if (tree_scroll_bar(tree, kTreeVsb) == DB_NULL_HANDLE) {
         tree_create_scroll_bars(tree);
     }
-    if (TreeData* data = tree_data_of(tree); data != nullptr) {
+    SetDecorations(tree);
+    if (TreeData* data = tree_data_of(tree); data != nullptr && data->graph != nullptr) {
+        MeasureText(tree, data->graph);
+        tree_measure_columns(data);
+        data->header_row_height = HeaderHeight(tree, data->graph);
         SetSizes(tree, data);
+        tree_set_item_height(tree);
         // The kernel counts a component that keeps its own flag as managed only by that flag.
         _ui_attr_modify(tree, k_Managed, 1, 0);
     }
@@ -269,7 +369,12 @@ void tree_fill_slots(ui_creation_methods* creation, ui_inst_methods* methods) {
 
 int tree_create_scroll_bars(DBHandle tree) {
     const auto* cursor = static_cast<const char*>(_ui_attr_retrieve_ptr(db_parent_key(tree), kCursor));
+    const TreeData* data = tree_data_of(tree);
+    const bool when_needed = _ui_attr_retrieve_int(tree, kScrollBarsWhenNeeded) != 0;
     for (int bar = 0; bar < 3; ++bar) {
+        // Shown from the start only where a bar always stands; the values make them usable.
+        const bool never = data != nullptr && (bar == kTreeVsb ? data->v_scroll_side : data->h_scroll_mode) == 2;
+        const int visible = !when_needed && !never ? 1 : 0;
         const intptr_t pairs[] = {kButtonAspect,    0,
                                   kOrientation,     bar == kTreeVsb ? 1 : 0,
                                   kLength,          1,
@@ -280,6 +385,8 @@ int tree_create_scroll_bars(DBHandle tree) {
                                   kLineIntervals,   graph_scaled(16),
                                   kTracking,        1,
                                   kKeyboardInput,   0,
+                                  kSensitive,       0,
+                                  kVisible,         visible,
                                   kAlwaysAvailable, 1,
                                   kCursor,          intptr_t(cursor != nullptr ? cursor : ""),
                                   0};
@@ -330,7 +437,10 @@ int tree_relayout(DBHandle tree, int recompute) {
     }
     const int left = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + _ui_attr_retrieve_int(tree, k_RightDecorDim);
     const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim) + _ui_attr_retrieve_int(tree, k_BottomDecorDim);
-    g->header_height = _ui_tree_has_header(data) != 0 ? g->row_height + graph_scaled(4) : 0;
+    if (data->header_row_height <= 0) {
+        data->header_row_height = HeaderHeight(tree, g);
+    }
+    g->header_height = _ui_tree_has_header(data) != 0 ? data->header_row_height : 0;
     g->window_height = std::max(0, height - top - g->header_height);
     tree_set_item_height(tree);
     _ui_tree_layout_sash(data, left, width);

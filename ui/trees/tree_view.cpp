@@ -586,22 +586,32 @@ void tree_place_scroll_bar(uiGraphTop* g, int bar) {
     const int left = _ui_attr_retrieve_int(tree, k_LeftDecorDim);
     const int top = _ui_attr_retrieve_int(tree, k_TopDecorDim) + g->header_height;
     int x = -32768, y = -32768, w = 1, h = 1;
-    if (bar == kTreeHsb && g->hbar_height > 0) {
+    bool room = true;
+    if (bar == kTreeHsb && g->hbar_height > 0 && data->tree_width > 0) {
         x = left;
         y = top + g->window_height - g->hbar_height;
         w = std::max(1, data->tree_width - g->vbar_width);
         h = g->hbar_height;
-    } else if (bar == kTreeAttribHsb && g->attr_hbar_height > 0) {
+    } else if (bar == kTreeAttribHsb && g->attr_hbar_height > 0 && data->pane_width > 0) {
         x = data->sash_position;
         y = top + g->window_height - g->attr_hbar_height;
         w = std::max(1, data->pane_width - g->attr_vbar_width);
         h = g->attr_hbar_height;
-    } else if (bar == kTreeVsb && (g->vbar_width > 0 || g->attr_vbar_width > 0)) {
+    } else if (bar == kTreeVsb && g->window_height > 0 && (g->vbar_width > 0 || g->attr_vbar_width > 0)) {
         const bool attr = g->attr_vbar_width > 0;
         w = attr ? g->attr_vbar_width : g->vbar_width;
         x = attr ? data->sash_position + data->pane_width - w : (data->v_scroll_side == 0 ? left : left + data->tree_width - w);
         y = top;
         h = std::max(1, g->window_height - std::max(g->hbar_height, g->attr_hbar_height));
+    } else {
+        room = false;
+    }
+    // A bar whose part has no room is hidden, and is shown again once it has.
+    if ((_ui_attr_retrieve_int(sub, kVisible) != 0) != room) {
+        _ui_krn_modify(sub, kVisible, room ? 1 : 0, 0);
+    }
+    if (!room) {
+        return;
     }
     _ui_attr_modify(sub, k_X, x, 0);
     _ui_attr_modify(sub, k_Y, y, 0);
@@ -631,6 +641,15 @@ void tree_update_scroll_bar(uiGraphTop* g, int bar) {
         value = g->max_y_offset - g->y_offset;
         max = g->max_y_offset;
         page = std::max(1, g->visible_height);
+    }
+    // A bar is usable while there is something to scroll and the Tree is sensitive; an insensitive
+    // bar keeps its old values.
+    const int usable = max > 0 && _ui_attr_retrieve_int(data->component, kSensitive) != 0 ? 1 : 0;
+    if (_ui_attr_retrieve_int(sub, kSensitive) != usable) {
+        _ui_krn_modify(sub, kSensitive, usable, 0);
+    }
+    if (usable == 0) {
+        return;
     }
     // Through the bar's class, so that it moves its thumb and keeps its grid: a new total takes the
     // range, the steps, the page and the value at once, with the bar's redraw held.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -228,10 +229,11 @@ TEST_F(TreeInput, DragHeldNearTheBottomScrollsToTheEnd) {
     PointAt("n0");
     wt::mouse_press(wt::MouseButton::left);
     ui_testing::run_until_idle();
-    // Onto the last row the pane shows.
+    // Onto the last row the pane shows, within a row of the pane's bottom edge.
     uiGraphNode* last = _ui_tree_last_visible_node(g);
     ASSERT_NE(last, nullptr);
-    PointAt(last->name);
+    const int bottom = g->y_offset + g->window_height - g->hbar_height;
+    PointAt(last->name, std::max(0, bottom - g->row_height / 2 - (last->y + last->height / 2)));
     ASSERT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 1);
     const int start = g->y_offset;
     ASSERT_GT(start, 0) << "the first step is made at once";

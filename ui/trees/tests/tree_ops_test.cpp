@@ -7,6 +7,9 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "msgcat/msg.h"
+#include "pfa/pfa_search.h"
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
@@ -612,6 +615,109 @@ TEST_F(TreeColumnsTest, AModifyListIsCheckedWholeBeforeAnythingChanges) {
     const char* unknown[] = {"Z"};
     EXPECT_EQ(tree_modify(tree_, k_SelectedColumnNames, intptr_t(unknown), 1), -1);
     EXPECT_EQ(tree_selected_columns(tree_), (std::vector<int32_t>{2}));
+}
+
+// Labels and help texts given as message ids take the catalogue's text; an id without text is refused
+// and changes nothing.
+TEST_F(TreeColumnsTest, MessageIdsGiveTheCataloguesTexts) {
+    const char* folder = std::getenv("UI_TREES_TEXT");
+    ASSERT_NE(folder, nullptr);
+    const std::string dir = folder;
+    ASSERT_GE(ozm_search_component_set(u"OZM_TEXT_DIR", std::u16string(dir.begin(), dir.end()).c_str()), 0);
+    msg_init(u"uimsg.ndx");
+    constexpr int kScrollHere = 0x1044083, kLeftEdge = 0x1044084, kTop = 0x1044086;
+    TreeData* data = Columns("\"A\"");
+    ASSERT_EQ(Insert("r"), 0);
+    uiGraphNode* r = Node("r");
+    auto text = [](const char16_t* s) { return s != nullptr ? std::string(s, s + std::char_traits<char16_t>::length(s)) : ""; };
+    auto cell = [&](const char* column) -> TreeCell* {
+        return _ui_tree_find_cell(&tree_node_of(data, r)->cells, Column(column));
+    };
+    struct Case {
+        const char* what;
+        std::function<int(int id)> apply;
+        std::function<std::string()> read;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"item label", [&](int id) { return _ui_krn_do_operation_v(tree_, kItemModify, "r", k_LabelMsgID, id, 0); },
+         [&] { return text(r->label); }, "Scroll Here"},
+        {"item help", [&](int id) { return _ui_krn_do_operation_v(tree_, kItemModify, "r", k_HelpTextMsgID, id, 0); },
+         [&] { return text(r->help_text); }, "Scroll Here"},
+        {"cell label", [&](int id) { return _ui_krn_do_operation_v(tree_, 2160, "r", "A", k_LabelMsgID, id, 0); },
+         [&] { return cell("A") != nullptr ? text(cell("A")->label) : "none"; }, "Scroll Here"},
+        {"cell help", [&](int id) { return _ui_krn_do_operation_v(tree_, 2160, "r", "A", k_HelpTextMsgID, id, 0); },
+         [&] { return cell("A") != nullptr ? text(cell("A")->help_text) : "none"; }, "Scroll Here"},
+        {"column title", [&](int id) { return _ui_krn_do_operation_v(tree_, kColumnModify, "A", k_LabelMsgID, id, 0); },
+         [&] { return text(Column("A")->title); }, "Scroll Here"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.apply(kScrollHere), 0) << c.what;
+        EXPECT_EQ(c.read(), c.expected) << c.what;
+        const std::string refused = Messages([&] { EXPECT_EQ(c.apply(0), -1) << c.what; });
+        EXPECT_NE(refused.find("Cannot find message id 00000000 whilst modifying component"), std::string::npos)
+            << c.what << refused;
+        EXPECT_EQ(c.read(), c.expected) << c.what << ": the refused id changed the text";
+    }
+    // A new item and a single new column take their texts the same way.
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertItem, "", "s", k_ParentName, "r", k_LabelMsgID, kLeftEdge, 0), 0);
+    EXPECT_EQ(text(Node("s")->label), "Left Edge");
+    const char* name[] = {"B"};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kInsertColumns, "A", 1, name, k_LabelMsgID, kTop, 0), 0);
+    EXPECT_EQ(text(Column("B")->title), "Top");
+}
+
+int32_t KernelBlocks() {
+    int32_t blocks = 0;
+    int64_t bytes = 0, overhead = 0, peak = 0;
+    memmgr_statistics(&blocks, &bytes, &overhead, &peak);
+    return blocks;
+}
+
+std::string Narrow(const char16_t* s) {
+    std::string out;
+    for (; s != nullptr && *s != 0; ++s) {
+        out.push_back(char(*s));
+    }
+    return out;
+}
+
+// A retrieve answers as its inquiry and hands the texts it answered to the retrieve frame, which frees
+// them when it ends; a failed one hands over nothing.
+TEST_F(TreeColumnsTest, RetrieveFormsHandTheirTextsToTheFrame) {
+    TreeData* data = Columns("\"A\"");
+    ASSERT_EQ(Insert("r"), 0);
+    ASSERT_EQ(Append("a", "r"), 0);
+    ASSERT_EQ(Append("b", "r"), 0);
+    _ui_tree_expand_node(data, data->root, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemModify, "r", kLabel, u"Root", 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2160, "r", "A", kLabel, u"Cell", 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kColumnModify, "A", kLabel, u"Title", 0), 0);
+    const int32_t before = KernelBlocks();
+    _ui_krn_push_retrieve_frame();
+    char16_t* label = nullptr;
+    int children = 0;
+    char** names = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2203, "r", kLabel, &label, k_ChildNames, &children, &names, 0), 0);
+    char16_t* cell = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2162, "r", "A", kLabel, &cell, 0), 0);
+    char16_t* title = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2191, "A", kLabel, &title, 0), 0);
+    char16_t* by_index = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, 2236, 0, kLabel, &by_index, 0), 0);
+    EXPECT_EQ(Narrow(label), "Root");
+    ASSERT_EQ(children, 2);
+    EXPECT_EQ(std::string(names[0]) + " " + names[1], "a b");
+    EXPECT_EQ(Narrow(cell), "Cell");
+    EXPECT_EQ(Narrow(title), "Title");
+    EXPECT_EQ(Narrow(by_index), "Title");
+    // Label, the names array and its two names, three more texts.
+    EXPECT_EQ(KernelBlocks() - before, 7);
+    char16_t* missing = nullptr;
+    Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, 2203, "nobody", kLabel, &missing, 0), -1); });
+    EXPECT_EQ(KernelBlocks() - before, 7);
+    _ui_krn_pop_retrieve_frame();
+    EXPECT_EQ(KernelBlocks(), before) << "the frame's end frees every text the retrieves handed out";
 }
 
 TEST_F(TreeOpsTest, LastEnteredCellAndHiddenExpansion) {

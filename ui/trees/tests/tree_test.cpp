@@ -1,6 +1,10 @@
 // The Tree at level 0: its tree data and node pool, creation from resource text, the column list,
 // cells, node types, the sash and scroll bars, expanding and collapsing, and the link styles.
 #include "ui/events/settings/display.h"
+#include "ui/graphics/base/images.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/images/install.h"
+#include "ui/graphics/images/internal.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -191,6 +196,84 @@ TEST_F(TreeTest, ChildIndentChoosesTheLinkStyle) {
     EXPECT_EQ(data->child_indent, 3);
     EXPECT_EQ(data->graph->expander_at, _ui_tree_expander_at);
     EXPECT_EQ(data->expander_width, 20);
+}
+
+// The Tree draws two link styles; creation keeps the stored one to those, by the indent it ends with.
+TEST_F(TreeTest, CreationKeepsTheLinkStyleToTheTwoTheTreeDraws) {
+    struct Case {
+        const char* resources;
+        int stored;
+        int auto_open;
+    };
+    const Case cases[] = {
+        {"", 95, 1}, // the default style 2 with the default indent 3
+        {" (t.TreeLinkStyle 2) (t.TreeChildIndent 0)", 1, 0},
+        {" (t.TreeLinkStyle 4) (t.TreeChildIndent 3)", 95, 1},
+        {" (t.TreeLinkStyle 1) (t.TreeChildIndent 3)", 1, 0},
+        {" (t.TreeLinkStyle 95) (t.TreeChildIndent -1)", 1, 0},
+        {" (t.TreeLinkStyle 95) (t.TreeChildIndent -5)", 95, 0}, // taken as indent 3
+    };
+    for (const Case& c : cases) {
+        TreeData* data = nullptr;
+        Messages([&] { data = Make(c.resources); });
+        ASSERT_NE(data, nullptr) << c.resources;
+        EXPECT_EQ(_ui_attr_retrieve_int(tree_, kTreeLinkStyle), c.stored) << c.resources;
+        EXPECT_EQ(data->graph->link_style, c.stored) << c.resources;
+        EXPECT_EQ(_ui_attr_retrieve_int(tree_, kAutoOpen), c.auto_open) << c.resources;
+        ui_testing::destroy_device(device_);
+        device_.clear();
+    }
+}
+
+// Calls into the image table, by kind and name.
+std::vector<std::string> image_calls;
+
+int RecordLoad(const char* name, int search_id) {
+    image_calls.push_back("image " + std::string(name) + " " + std::to_string(search_id));
+    return -1;
+}
+int RecordCursorLoad(const char* name, int search_id) {
+    image_calls.push_back("cursor " + std::string(name) + " " + std::to_string(search_id));
+    return -1;
+}
+int RecordDestroy(const char* name) {
+    image_calls.push_back("release " + std::string(name));
+    return -1;
+}
+uint32_t FindNothing(const char*) {
+    return 0;
+}
+
+TEST_F(TreeTest, CreationLoadsItsImagesAndCursorsAndDestroyReleasesThemByName) {
+    ui_image_hooks hooks{};
+    hooks.load = RecordLoad;
+    hooks.cursor_load = RecordCursorLoad;
+    hooks.find = FindNothing;
+    hooks.destroy_by_name = RecordDestroy;
+    hooks.get_info = ui_images::get_info;
+    hooks.define = ui_images::define;
+    hooks.remove = ui_images::remove;
+    hooks.get_names = ui_images::get_names;
+    hooks.get_rgba = ui_images::get_rgba;
+    hooks.sysdep = ui_images::sysdep;
+    hooks.refresh_all = ui_images::refresh_all;
+    hooks.capture = ui_images::capture;
+    image_calls.clear();
+    _ui_image_set_hooks(&hooks);
+    Make(" (t.Unselected_image \"un\") (t.Selected_image \"\") (t.Dont_care_image \"mixed\") (t.Cursor \"hand\")"
+         " (t.DragCursor \"move\") (t.IllegalDragCursor \"no\")");
+    const int search_id = _ui_krn_get_search_id(tree_);
+    const std::vector<std::string> loaded = image_calls;
+    image_calls.clear();
+    ui_testing::destroy_device(device_);
+    device_.clear();
+    const std::vector<std::string> released = image_calls;
+    ui_images_install();
+    const std::string id = " " + std::to_string(search_id);
+    // Empty names are neither loaded nor released.
+    EXPECT_EQ(Join(loaded), "image un" + id + ",image mixed" + id + ",cursor hand" + id + ",cursor move" + id +
+                                ",cursor no" + id);
+    EXPECT_EQ(Join(released), "release un,release mixed,release hand,release move,release no");
 }
 
 TEST_F(TreeTest, WithoutADisplayEveryGraphOperationButCreateAndDestroyAnswersOne) {
@@ -436,6 +519,41 @@ TEST_F(TreeTest, ManagedSizeCountsTheLargerOfRowsAndMinRows) {
 
 // Bars shown only when needed get the system's bar width in the preferred width, none where the Tree
 // never shows one; bars always shown count with their own thickness.
+// Managing takes the decorations from the frame's margins, the row height from a line or the largest
+// image between the node part's margins (a pixel at least each, even), and the header's height from
+// an "M" between the header part's margins.
+TEST_F(TreeTest, ManageMeasuresDecorationsRowsAndHeaderFromTheStyle) {
+    auto margins = [&](int part) {
+        std::vector<int32_t> m(4, 0);
+        _ui_style_get_margins(_ui_attr_retrieve_int(tree_, k_StyleID), part, m.data());
+        return m;
+    };
+    for (const bool decorated : {true, false}) {
+        TreeData* data = Make(std::string(" (t.Decorated ") + (decorated ? "True" : "False") +
+                              ") (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+        uiGraphTop* g = data->graph;
+        const std::vector<int32_t> frame = decorated ? margins(168) : std::vector<int32_t>(4, 0);
+        const std::vector<int32_t> node = margins(174), header = margins(37);
+        for (const int image : {0, 21}) {
+            g->max_image_height = image;
+            _ui_krn_manage(tree_);
+            EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_LeftDecorDim), frame[0]);
+            EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_TopDecorDim), frame[1]);
+            EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_RightDecorDim), frame[2]);
+            EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_BottomDecorDim), frame[3]);
+            int row = std::max(1, node[1]) + std::max(g->line_height, image) + std::max(1, node[3]);
+            row += row & 1;
+            EXPECT_EQ(g->row_height, row) << "image " << image;
+            EXPECT_EQ(g->row_height % 2, 0);
+            EXPECT_GE(data->header_row_height, std::max(1, header[1]) + g->line_height + std::max(1, header[3]));
+            EXPECT_EQ(_ui_attr_retrieve_int(tree_, k_ListItemHeight), frame[1] + g->header_height)
+                << "the node area starts below the frame and the header";
+        }
+        ui_testing::destroy_device(device_);
+        device_.clear();
+    }
+}
+
 TEST_F(TreeTest, PreferredWidthReservesTheVerticalBar) {
     struct Case {
         int when_needed, position;
@@ -597,6 +715,43 @@ TEST_F(TreeTest, VerticalBarValueZeroShowsTheBottom) {
 
 // The bar takes its range, steps, page and value from the graph through its class: a grid of 100 steps
 // left from creation would hold a 1000-pixel graph's value to multiples of 10.
+// A bar becomes usable while there is something to scroll in a sensitive Tree, and is hidden while its
+// part has no room.
+TEST_F(TreeTest, BarsAreUsableOnlyWithSomethingToScrollAndHiddenWithoutRoom) {
+    TreeData* data = Make();
+    uiGraphTop* g = data->graph;
+    const DBHandle vsb = _ui_krn_get_sub_component(tree_, 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kSensitive), 0);
+    g->visible_height = 100;
+    g->max_y_offset = 0;
+    tree_update_scroll_bar(g, 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kSensitive), 0) << "nothing to scroll";
+    g->max_y_offset = 400;
+    tree_update_scroll_bar(g, 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kSensitive), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kMaxInteger), 500);
+    _ui_attr_modify(tree_, kSensitive, 0, 0);
+    g->max_y_offset = 900;
+    tree_update_scroll_bar(g, 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kSensitive), 0) << "an insensitive Tree";
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kMaxInteger), 500) << "an insensitive bar keeps its values";
+    // Placing: no room in the tree pane hides its bars; room shows them again.
+    g->vbar_width = 16;
+    g->hbar_height = 16;
+    g->window_height = 0;
+    data->tree_width = 0;
+    tree_place_scroll_bar(g, 0);
+    tree_place_scroll_bar(g, 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(_ui_krn_get_sub_component(tree_, 0), kVisible), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kVisible), 0);
+    g->window_height = 200;
+    data->tree_width = 300;
+    tree_place_scroll_bar(g, 0);
+    tree_place_scroll_bar(g, 2);
+    EXPECT_EQ(_ui_attr_retrieve_int(_ui_krn_get_sub_component(tree_, 0), kVisible), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kVisible), 1);
+}
+
 TEST_F(TreeTest, TheVerticalBarTakesTheGraphsExtentAsItsSteps) {
     TreeData* data = Make();
     uiGraphTop* g = data->graph;
