@@ -848,6 +848,16 @@ void Engine::take_picture(Dialog& d) {
     }
 }
 
+void Engine::take_picture(const std::string& device, const std::string& stem) {
+    if (picture_folder_.empty()) {
+        return;
+    }
+    const std::string path = picture_folder_ + separator + stem + "-" + std::to_string(++showings_[stem]) + ".png";
+    if (!toolkit::save_picture(device, path)) {
+        std::cerr << "kormo: the picture of " << stem << " could not be written to " << path << "\n";
+    }
+}
+
 void Engine::wait_for_person(Dialog& d) {
     toolkit::wait_for_input(100);
     from_toolkit(d);

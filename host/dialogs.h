@@ -151,6 +151,11 @@ public:
     // script does not hold waits for that person instead of failing the script.
     void set_person_present(std::function<bool()> present) { person_present_ = std::move(present); }
 
+    bool person_present() const { return person_present_ && person_present_(); }
+    // The picture of a toolkit device that the host shows by itself (a message box), as
+    // <folder>/<stem>-<n>.png, n counting its showings over the session.
+    void take_picture(const std::string& device, const std::string& stem);
+
     // The toolkit's action called back for a binding.
     void toolkit_action(const Dialog::Binding& binding);
 

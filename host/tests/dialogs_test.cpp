@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -336,6 +337,79 @@ TEST_F(DialogFixture, AMessageDialogInsideACallbackTakesTheNextAnswer) {
     EXPECT_EQ(status, 1);
     const std::vector<std::string> expected = {"test_dialog.pb_remove answered 4", "test_dialog.pb_OK"};
     EXPECT_EQ(seen.calls, expected);
+}
+
+// The host's message dialog is the toolkit's message box: the asked buttons show (and stay so until
+// the next box), the script's answer presses one as a person would and comes back as its host code,
+// an escape aborts the box, and a picture is taken while it is up. What the box cannot show is refused
+// before the script is asked.
+TEST(MessageBoxes, TheAnswerPressesTheBoxsButtonAndComesBackAsItsCode) {
+    struct Case {
+        const char* what;
+        int type;
+        std::vector<int> offered;
+        int default_code;
+        const char* script;
+        int status;
+        int pressed;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"question, yes", 3, {4, 7}, 7, "answer 4\n", OZM_TK_NO_ERROR, 4, {"yes", "cancel"}},
+        {"question, the default cancel", 3, {4, 7}, 7, "answer 7\n", OZM_TK_NO_ERROR, 7, {"yes", "cancel"}},
+        {"question, no", 3, {4, 5}, 5, "answer 5\n", OZM_TK_NO_ERROR, 5, {"yes", "no"}},
+        {"information, OK", 2, {6}, 6, "answer 6\n", OZM_TK_NO_ERROR, 6, {"ok"}},
+        {"warning, OK of two", 1, {6, 7}, 6, "answer 6\n", OZM_TK_NO_ERROR, 6, {"ok", "cancel"}},
+        {"error, escaped", 0, {6}, 6, "escape\n", OZM_TK_USER_ABORT, -1, {"ok"}},
+    };
+    const std::string pictures = "message_pictures";
+    std::filesystem::remove_all(pictures);
+    std::filesystem::create_directories(pictures);
+    session().dialogs.set_picture_folder(pictures);
+    int shown_boxes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OzmArray buttons = nullptr;
+        api::OzmArrayAlloc_v(0, 0, sizeof(int), 1, &buttons);
+        for (int code : c.offered) {
+            api::OzmArrayObjectAdd_v(0, &buttons, -1, 1, &code);
+        }
+        session().script = Script::parse(c.script, "box.script");
+        int pressed = -1;
+        EXPECT_EQ(api::OzmUIMessageDialogDisplay_v(0, c.type, u"Tavolix", u"Go on?", buttons, c.default_code, &pressed),
+                  c.status);
+        api::OzmArrayFree_v(0, &buttons);
+        EXPECT_EQ(pressed, c.pressed);
+        EXPECT_TRUE(session().script.at_end());
+        std::vector<std::string> shown;
+        for (const char* name : {"abort", "retry", "ignore", "yes", "no", "ok", "confirm", "cancel", "close"}) {
+            int32_t visible = 0;
+            if (kormo::ui::toolkit::read_int(kormo::ui::toolkit::find(kormo::ui::toolkit::kMessageBox, name),
+                                             uiattr::kVisible, &visible) &&
+                visible != 0) {
+                shown.emplace_back(name);
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
+        ++shown_boxes;
+        EXPECT_TRUE(std::filesystem::exists(pictures + "/message_dialog-" + std::to_string(shown_boxes) + ".png"));
+    }
+    // Not the four kinds, no buttons, or a code of no button of the box: refused, the script untouched.
+    for (const auto& [type, codes] : std::vector<std::pair<int, std::vector<int>>>{{4, {6}}, {2, {}}, {3, {4, 9}}}) {
+        OzmArray buttons = nullptr;
+        api::OzmArrayAlloc_v(0, 0, sizeof(int), 1, &buttons);
+        for (int code : codes) {
+            api::OzmArrayObjectAdd_v(0, &buttons, -1, 1, &code);
+        }
+        session().script = Script::parse("answer 6\n", "box.script");
+        int pressed = -1;
+        EXPECT_EQ(api::OzmUIMessageDialogDisplay_v(0, type, u"Tavolix", u"Go on?", buttons, 6, &pressed),
+                  OZM_TK_BAD_INPUTS)
+            << type;
+        api::OzmArrayFree_v(0, &buttons);
+        EXPECT_FALSE(session().script.at_end()) << type;
+    }
+    session().dialogs.set_picture_folder("");
 }
 
 TEST_F(DialogFixture, ShowingFiresThePostManageNotificationOnce) {
