@@ -85,6 +85,7 @@ struct Component {
     std::string shown_image;                  // the picture the toolkit's component was given last
     // Trees.
     std::vector<TreeNode> nodes;
+    std::vector<TreeNode> shown_nodes; // the nodes the toolkit's tree was given last
     // Drawing areas: every call in order.
     std::vector<std::string> drawing;
     // By event word ("activate", "select", ...): every function set for the event, called in the order

@@ -558,6 +558,37 @@ TEST_F(DialogFixture, CellsShowOnlyComponentsOfTheirDialog) {
     EXPECT_EQ(api::OzmUIPushbuttonTextGet_v(0, dialog, "r1check_pb", &text), OZM_TK_E_NOT_FOUND);
 }
 
+// A set step chooses table cells and tree nodes in the toolkit's components, as a person's choice
+// would, and the plug-in's tree nodes are the toolkit tree's.
+TEST_F(DialogFixture, SetStepsChooseTableCellsAndTreeNodesInTheToolkit) {
+    std::vector<std::string> rows = {"r1", "r2"}, columns = {"c1", "c2"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "top", u"Top", nullptr, "group"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "leaf", u"Leaf", "top", "item"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "other", u"Other", "top", "item"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeExpand_v(0, dialog, "value_tree", "top", 0), OZM_TK_NO_ERROR);
+    std::vector<std::string> table_chosen, tree_chosen;
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", [](char* d, char*, OzmAppData) {
+        api::OzmUIDialogExit_v(0, d, 1);
+    }, nullptr);
+    play("set test_dialog hole_table r2 c1\nset test_dialog value_tree leaf\naction test_dialog pb_OK\n");
+    int status = 0;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    EXPECT_EQ(status, 1);
+    const DBHandle tree = ui::toolkit::find(dialog, "value_tree");
+    ASSERT_TRUE(ui::toolkit::read_names(tree, uiattr::k_SelectedNames, &tree_chosen));
+    EXPECT_EQ(joined(tree_chosen), "leaf");
+    const DBHandle table = ui::toolkit::find(dialog, "hole_table");
+    ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::k_SelectedNames, &table_chosen));
+    EXPECT_EQ(joined(table_chosen), "r2;c1");
+    int count = 0;
+    char** names = nullptr;
+    ASSERT_EQ(api::OzmUITreeSelectednamesGet_v(0, dialog, "value_tree", &count, &names), OZM_TK_NO_ERROR);
+    EXPECT_EQ(joined(take_names(count, names)), "leaf");
+}
+
 TEST_F(DialogFixture, TableSelectionsArePairsOfHeldCells) {
     std::vector<std::string> rows = {"r1", "r2"}, columns = {"c1", "c2"};
     auto r = words(rows), cl = words(columns);
