@@ -311,7 +311,15 @@ int message_box(int kind, const std::u16string& title, const std::u16string& mes
     // The box is never raised from inside another here, so it is always the shared one.
     BoxUp up{&while_up};
     void* timer = while_up ? ui_set_timer(10, message_box_up, &up, nullptr) : nullptr;
-    const int pressed = ui_message_dialog(kind & 3, title.c_str(), message.c_str(), nullptr, buttons, default_button);
+    // What the box's own set-up and clearing tell the toolkit's developers is passed on only when
+    // the box answered no button.
+    int pressed = 0;
+    const std::string reported = capture_errors([&] {
+        pressed = ui_message_dialog(kind & 3, title.c_str(), message.c_str(), nullptr, buttons, default_button);
+    });
+    if (pressed <= 0) {
+        std::fputs(reported.c_str(), stderr);
+    }
     // A fired timer is gone; one that never fired (the box failed) must not call back later.
     if (timer != nullptr && !up.ran) {
         ui_kill_timer(timer);

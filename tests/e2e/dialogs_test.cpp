@@ -101,7 +101,7 @@ TEST(DialogPictures, TheSampleSessionLeavesThePicturesOfItsDialogs) {
                                 "the buttons "
                                 "Change direction, Ignore, Axes, Points, Points and axes, the check buttons "
                                 "In the chart, Show ignored holes, Show holes with errors, the message list "
-                                "and Help, OK and Cancel"},
+                                "and Help, OK and Cancel (nothing under them: the cell templates do not show)"},
     };
     for (const Case& c : cases) {
         const plat::win::test::Image image =
