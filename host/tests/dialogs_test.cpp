@@ -589,6 +589,31 @@ TEST_F(DialogFixture, SetStepsChooseTableCellsAndTreeNodesInTheToolkit) {
     EXPECT_EQ(joined(take_names(count, names)), "leaf");
 }
 
+// A drawing area's colours go to the toolkit's drawing area as its colour words: the host's sixteen
+// codes through the palette, a colour word as it stands.
+TEST_F(DialogFixture, DrawingColoursReachTheToolkitsArea) {
+    struct Case {
+        int color;
+        int32_t word;
+    };
+    const Case cases[] = {
+        {0, 0x1000000},         {7, 0x1C0C0C0},  {9, 0x1FF0000},
+        {12, 0x10000FF},        {15, 0x1FFFFFF}, {0x1336699, 0x1336699},
+    };
+    const DBHandle area = ui::toolkit::find(dialog, "preview_da");
+    ASSERT_NE(area, DB_NULL_HANDLE);
+    for (const Case& c : cases) {
+        ASSERT_EQ(api::OzmUIDrawingareaBackgroundcolorSet_v(0, dialog, "preview_da", c.color), OZM_TK_NO_ERROR);
+        ASSERT_EQ(api::OzmUIDrawingareaFgcolorSet_v(0, dialog, "preview_da", c.color), OZM_TK_NO_ERROR);
+        int32_t background = 0;
+        int32_t foreground = 0;
+        ASSERT_TRUE(ui::toolkit::read_int(area, uiattr::kBackgroundColor, &background));
+        ASSERT_TRUE(ui::toolkit::read_int(area, uiattr::k_FGColor, &foreground));
+        EXPECT_EQ(background, c.word) << c.color;
+        EXPECT_EQ(foreground, c.word) << c.color;
+    }
+}
+
 TEST_F(DialogFixture, TableSelectionsArePairsOfHeldCells) {
     std::vector<std::string> rows = {"r1", "r2"}, columns = {"c1", "c2"};
     auto r = words(rows), cl = words(columns);

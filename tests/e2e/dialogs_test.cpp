@@ -152,7 +152,8 @@ TEST(DialogPictures, TheConfigurationPagesAndAMessageBoxArePictured) {
                            "heading chosen, the Option field and the Value menu, and Help, OK, Cancel"},
         {"tvq_cfg_main-2", "the Hole types page: the hole types with T_Cy chosen and its name, Up, Down, New, "
                            "Delete, Copy, the Through/Blind/UDF choice, the Elements and UDF page buttons over "
-                           "the element table (a cylinder row: status button, element menu, D, D_To, D_Tu, T), "
+                           "the element table (a cylinder row: status button, element menu, D, D_To, D_Tu, T, "
+                           "the element's colour cell yellow at the right edge), "
                            "the format fields, the parameter list with New and Delete, the direction check "
                            "buttons (drawn close together, each label touching the next box) and the empty type "
                            "picture"},
