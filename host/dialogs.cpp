@@ -698,6 +698,18 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                 toolkit::write_texts(h, uiattr::kLabels, labels);
                 c.shown_labels = labels;
             }
+            // The check boxes of a list that has them, in the order of its items.
+            std::vector<int32_t> states, shown_states;
+            if (!c.item_states.empty() && toolkit::read_ints(h, uiattr::k_ItemStates, &shown_states) &&
+                !shown_states.empty()) {
+                for (const std::string& item : c.names) {
+                    auto state = c.item_states.find(item);
+                    states.push_back(state == c.item_states.end() ? 0 : state->second);
+                }
+                if (states != shown_states) {
+                    toolkit::write_ints(h, uiattr::k_ItemStates, states);
+                }
+            }
             // New items may have chosen one by themselves; the choice is given again so that it shows.
             if (items_changed || !toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected) {
                 toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
@@ -730,6 +742,11 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             if (!rows.empty() && !c.columns.empty() && cells != c.shown_cells) {
                 toolkit::write_texts(h, uiattr::kLabels, cells);
                 c.shown_cells = cells;
+            }
+            // The plug-in's choice of cells, as row and column pairs.
+            if (!rows.empty() && !c.columns.empty() &&
+                (!toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected)) {
+                toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
             }
             copies_made = copy_cell_components(d, name, c) || copies_made;
         }

@@ -429,3 +429,22 @@ bool write_texts(DBHandle component, int attribute, const std::vector<std::u16st
 }
 
 } // namespace kormo::ui::toolkit
+
+namespace kormo::ui::toolkit {
+
+bool read_ints(DBHandle component, int attribute, std::vector<int32_t>* values) {
+    const int32_t* array = nullptr;
+    const int count =
+        _ui_krn_has_attr(component, attribute) == 1 ? _ui_attr_retrieve(component, attribute, &array) : -1;
+    if (count < 0) {
+        return false;
+    }
+    values->assign(array, array != nullptr ? array + count : array);
+    return true;
+}
+
+bool write_ints(DBHandle component, int attribute, const std::vector<int32_t>& values) {
+    return _ui_krn_modify(component, attribute, static_cast<int>(values.size()), values.data(), 0) == 0;
+}
+
+} // namespace kormo::ui::toolkit

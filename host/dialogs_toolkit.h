@@ -77,5 +77,7 @@ bool write_text(DBHandle component, int attribute, const std::u16string& value);
 bool write_narrow(DBHandle component, int attribute, const std::string& value);
 bool write_names(DBHandle component, int attribute, const std::vector<std::string>& names);
 bool write_texts(DBHandle component, int attribute, const std::vector<std::u16string>& texts);
+bool read_ints(DBHandle component, int attribute, std::vector<int32_t>* values);
+bool write_ints(DBHandle component, int attribute, const std::vector<int32_t>& values);
 
 } // namespace kormo::ui::toolkit

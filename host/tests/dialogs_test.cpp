@@ -614,6 +614,29 @@ TEST_F(DialogFixture, DrawingColoursReachTheToolkitsArea) {
     }
 }
 
+// What the plug-in sets before the dialog shows is what the toolkit's components show: a list's check
+// boxes and a table's chosen cells.
+TEST_F(DialogFixture, CheckStatesAndChosenCellsShowInTheToolkit) {
+    std::vector<std::string> rows = {"r1", "r2"}, columns = {"c1", "c2"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    std::vector<std::string> pair = {"r1", "c2"};
+    auto p = words(pair);
+    ASSERT_EQ(api::OzmUITableSelectednamesSet_v(0, dialog, "hole_table", 2, p.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIListStateSet_v(0, dialog, "hole_list", "h2", 1), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIListStateSet_v(0, dialog, "hole_list", "h3", 2), OZM_TK_NO_ERROR);
+    play("exit-dialog test_dialog 0\n");
+    int status = -1;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    std::vector<int32_t> states;
+    ASSERT_TRUE(ui::toolkit::read_ints(ui::toolkit::find(dialog, "hole_list"), uiattr::k_ItemStates, &states));
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 1, 2}));
+    std::vector<std::string> chosen;
+    ASSERT_TRUE(ui::toolkit::read_names(ui::toolkit::find(dialog, "hole_table"), uiattr::k_SelectedNames, &chosen));
+    EXPECT_EQ(joined(chosen), "r1;c2");
+}
+
 TEST_F(DialogFixture, TableSelectionsArePairsOfHeldCells) {
     std::vector<std::string> rows = {"r1", "r2"}, columns = {"c1", "c2"};
     auto r = words(rows), cl = words(columns);

@@ -159,7 +159,8 @@ TEST(DialogPictures, TheConfigurationPagesAndAMessageBoxArePictured) {
                            "picture"},
         {"tvq_cfg_main-3", "the Table formats page: the format Std-Format chosen and its name, the column table "
                            "(Heading, Width, Format, Sort order, Justification menus, Font size; rows headed by "
-                           "their names 49 to 52) with NR, TYPE, X, Y, the hole types list with All and None, "
+                           "their names 49 to 52) with NR, TYPE, X, Y, the hole types list with every type's "
+                           "check box ticked, All and None, "
                            "and the tree of column values from root, Standard values open"},
         {"tvq_cfg_main-4", "the Thread names page: the text of thread names and diameters, one a line"},
         {"message_dialog-1", "the question box titled \"Tavolix\": the question image, \"Remove the mark from "
