@@ -339,6 +339,18 @@ TEST_F(DialogFixture, AMessageDialogInsideACallbackTakesTheNextAnswer) {
     EXPECT_EQ(seen.calls, expected);
 }
 
+// The host's message dialog with the buttons of these codes.
+int show_box(int type, const std::vector<int>& codes, int default_code, int* pressed) {
+    OzmArray buttons = nullptr;
+    api::OzmArrayAlloc_v(0, 0, sizeof(int), 1, &buttons);
+    for (int code : codes) {
+        api::OzmArrayObjectAdd_v(0, &buttons, -1, 1, &code);
+    }
+    const int status = api::OzmUIMessageDialogDisplay_v(0, type, u"Tavolix", u"Go on?", buttons, default_code, pressed);
+    api::OzmArrayFree_v(0, &buttons);
+    return status;
+}
+
 // The host's message dialog is the toolkit's message box: the asked buttons show (and stay so until
 // the next box), the script's answer presses one as a person would and comes back as its host code,
 // an escape aborts the box, and a picture is taken while it is up. What the box cannot show is refused
@@ -369,16 +381,9 @@ TEST(MessageBoxes, TheAnswerPressesTheBoxsButtonAndComesBackAsItsCode) {
     int shown_boxes = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        OzmArray buttons = nullptr;
-        api::OzmArrayAlloc_v(0, 0, sizeof(int), 1, &buttons);
-        for (int code : c.offered) {
-            api::OzmArrayObjectAdd_v(0, &buttons, -1, 1, &code);
-        }
         session().script = Script::parse(c.script, "box.script");
         int pressed = -1;
-        EXPECT_EQ(api::OzmUIMessageDialogDisplay_v(0, c.type, u"Tavolix", u"Go on?", buttons, c.default_code, &pressed),
-                  c.status);
-        api::OzmArrayFree_v(0, &buttons);
+        EXPECT_EQ(show_box(c.type, c.offered, c.default_code, &pressed), c.status);
         EXPECT_EQ(pressed, c.pressed);
         EXPECT_TRUE(session().script.at_end());
         std::vector<std::string> shown;
@@ -396,17 +401,9 @@ TEST(MessageBoxes, TheAnswerPressesTheBoxsButtonAndComesBackAsItsCode) {
     }
     // Not the four kinds, no buttons, or a code of no button of the box: refused, the script untouched.
     for (const auto& [type, codes] : std::vector<std::pair<int, std::vector<int>>>{{4, {6}}, {2, {}}, {3, {4, 9}}}) {
-        OzmArray buttons = nullptr;
-        api::OzmArrayAlloc_v(0, 0, sizeof(int), 1, &buttons);
-        for (int code : codes) {
-            api::OzmArrayObjectAdd_v(0, &buttons, -1, 1, &code);
-        }
         session().script = Script::parse("answer 6\n", "box.script");
         int pressed = -1;
-        EXPECT_EQ(api::OzmUIMessageDialogDisplay_v(0, type, u"Tavolix", u"Go on?", buttons, 6, &pressed),
-                  OZM_TK_BAD_INPUTS)
-            << type;
-        api::OzmArrayFree_v(0, &buttons);
+        EXPECT_EQ(show_box(type, codes, 6, &pressed), OZM_TK_BAD_INPUTS) << type;
         EXPECT_FALSE(session().script.at_end()) << type;
     }
     session().dialogs.set_picture_folder("");

@@ -65,6 +65,23 @@ fs::path installation() {
     return fs::absolute(std::string(dir != nullptr ? dir : ".") + "/inst");
 }
 
+// A picture a session left and what a person sees in it.
+struct Picture {
+    const char* name;
+    const char* shows;
+};
+
+// Each picture in the folder against its reviewed golden.
+void expect_goldens(const fs::path& folder, const std::vector<Picture>& pictures) {
+    for (const Picture& p : pictures) {
+        const plat::win::test::Image image =
+            plat::win::test::load_png((folder / (std::string(p.name) + ".png")).string());
+        ASSERT_GT(image.width, 0) << p.name;
+        const std::string miss = plat::win::testing::compare_golden(image, p.name);
+        EXPECT_TRUE(miss.empty()) << p.name << " (" << p.shows << "): " << miss;
+    }
+}
+
 // The sample session through the launcher leaves one picture per dialog shown, as the user saw it
 // when pressing its last button.
 TEST(DialogPictures, TheSampleSessionLeavesThePicturesOfItsDialogs) {
@@ -85,11 +102,7 @@ TEST(DialogPictures, TheSampleSessionLeavesThePicturesOfItsDialogs) {
     if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    struct Case {
-        const char* picture;
-        const char* shows;
-    };
-    const Case cases[] = {
+    expect_goldens(inst / "dialogs", {
         {"tvq_user_select-1", "the directions dialog titled \"Tavolix - directions\": the check buttons +X, -X, "
                               "+Y, -Y, +Z, -Z in two columns with +X, +Z and -Z checked (+X focused, a dotted "
                               "frame around its label only), Others below them, "
@@ -102,14 +115,7 @@ TEST(DialogPictures, TheSampleSessionLeavesThePicturesOfItsDialogs) {
                                 "Change direction, Ignore, Axes, Points, Points and axes, the check buttons "
                                 "In the chart, Show ignored holes, Show holes with errors, the message list "
                                 "and Help, OK and Cancel (nothing under them: the cell templates do not show)"},
-    };
-    for (const Case& c : cases) {
-        const plat::win::test::Image image =
-            plat::win::test::load_png((inst / "dialogs" / (std::string(c.picture) + ".png")).string());
-        ASSERT_GT(image.width, 0) << c.picture;
-        const std::string miss = plat::win::testing::compare_golden(image, c.picture);
-        EXPECT_TRUE(miss.empty()) << c.picture << " (" << c.shows << "): " << miss;
-    }
+    });
 }
 
 // The configuration dialog on each of its four pages and the question of the exclusion command,
@@ -141,11 +147,7 @@ TEST(DialogPictures, TheConfigurationPagesAndAMessageBoxArePictured) {
     if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    struct Case {
-        const char* picture;
-        const char* shows;
-    };
-    const Case cases[] = {
+    expect_goldens(folder / "pictures", {
         {"tvq_cfg_main-1", "the configuration dialog titled \"Tavolix - configuration\": the folder menu "
                            "\"config\", the page buttons Options, Hole types, Table formats, Thread names with "
                            "Options open: the options in three columns (name, value, description), the first "
@@ -165,14 +167,7 @@ TEST(DialogPictures, TheConfigurationPagesAndAMessageBoxArePictured) {
         {"tvq_cfg_main-4", "the Thread names page: the text of thread names and diameters, one a line"},
         {"message_dialog-1", "the question box titled \"Tavolix\": the question image, \"Remove the mark from "
                              "every excluded item?\", Yes and Cancel"},
-    };
-    for (const Case& c : cases) {
-        const plat::win::test::Image image =
-            plat::win::test::load_png((folder / "pictures" / (std::string(c.picture) + ".png")).string());
-        ASSERT_GT(image.width, 0) << c.picture;
-        const std::string miss = plat::win::testing::compare_golden(image, c.picture);
-        EXPECT_TRUE(miss.empty()) << c.picture << " (" << c.shows << "): " << miss;
-    }
+    });
 }
 
 // A copy of the plug-in's text folder in which one resource file is broken as `edit` says.
