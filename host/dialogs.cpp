@@ -252,6 +252,17 @@ int Engine::create(const std::string& name, const std::string& resource, const s
     for (const auto& child : it->children) {
         add_tree(*d, child, name);
     }
+    // What the resource hides or greys is so from the start.
+    for (auto& [component, c] : d->components) {
+        const DBHandle h = toolkit::find(name, component);
+        int32_t flag = 0;
+        if (h != DB_NULL_HANDLE && toolkit::read_int(h, uiattr::kVisible, &flag)) {
+            c.visible = flag != 0;
+        }
+        if (h != DB_NULL_HANDLE && toolkit::read_int(h, uiattr::kSensitive, &flag)) {
+            c.enabled = flag != 0;
+        }
+    }
     dialogs_[name] = std::move(d);
     return OZM_TK_NO_ERROR;
 }
@@ -584,6 +595,45 @@ std::string picture_file(const Dialog& d, const std::string& image) {
     return std::filesystem::is_regular_file(beside, failed) ? beside.string() : image;
 }
 
+bool same_nodes(const std::vector<TreeNode>& a, const std::vector<TreeNode>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TreeNode& x, const TreeNode& y) {
+        return x.name == y.name && x.label == y.label && x.parent == y.parent && x.expanded == y.expanded;
+    });
+}
+
+// The toolkit's tree is given the plug-in's nodes anew when they differ from what it was given last.
+void nodes_to_toolkit(const Dialog& d, const std::string& tree, Component& c) {
+    // The tree's operations that delete a node with what is below it, add one and modify one.
+    constexpr int kNodeDeleteOp = 2031;
+    constexpr int kInsertItemByIndexOp = 2332;
+    constexpr int kItemModifyOp = 2201;
+    constexpr int kAppend = 1 << 20; // after the parent's last child
+    if (same_nodes(c.nodes, c.shown_nodes)) {
+        return;
+    }
+    const char* dialog = d.name.c_str();
+    for (const TreeNode& n : c.shown_nodes) {
+        if (n.parent.empty()) {
+            ui_do_operation(dialog, tree.c_str(), kNodeDeleteOp, n.name.c_str());
+        }
+    }
+    for (const TreeNode& n : c.nodes) {
+        if (n.parent.empty()) {
+            ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, -1, n.name.c_str(), uiattr::kLabel,
+                            n.label.c_str(), 0);
+        } else {
+            ui_do_operation(dialog, tree.c_str(), kInsertItemByIndexOp, kAppend, n.name.c_str(), uiattr::k_ParentName,
+                            n.parent.c_str(), uiattr::kLabel, n.label.c_str(), 0);
+        }
+    }
+    for (const TreeNode& n : c.nodes) {
+        if (n.expanded) {
+            ui_do_operation(dialog, tree.c_str(), kItemModifyOp, n.name.c_str(), uiattr::k_Expanded, 1, 0);
+        }
+    }
+    c.shown_nodes = c.nodes;
+}
+
 // A name in a trail line, between back quotes.
 std::u16string quoted(const std::string& name) {
     return u"`" + btk::u16::from_utf8(name) + u"`";
@@ -648,6 +698,18 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                 toolkit::write_texts(h, uiattr::kLabels, labels);
                 c.shown_labels = labels;
             }
+            // The check boxes of a list that has them, in the order of its items.
+            std::vector<int32_t> states, shown_states;
+            if (!c.item_states.empty() && toolkit::read_ints(h, uiattr::k_ItemStates, &shown_states) &&
+                !shown_states.empty()) {
+                for (const std::string& item : c.names) {
+                    auto state = c.item_states.find(item);
+                    states.push_back(state == c.item_states.end() ? 0 : state->second);
+                }
+                if (states != shown_states) {
+                    toolkit::write_ints(h, uiattr::k_ItemStates, states);
+                }
+            }
             // New items may have chosen one by themselves; the choice is given again so that it shows.
             if (items_changed || !toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected) {
                 toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
@@ -681,7 +743,18 @@ void Engine::to_toolkit_quietly(Dialog& d) {
                 toolkit::write_texts(h, uiattr::kLabels, cells);
                 c.shown_cells = cells;
             }
+            // The plug-in's choice of cells, as row and column pairs.
+            if (!rows.empty() && !c.columns.empty() &&
+                (!toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected)) {
+                toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
+            }
             copies_made = copy_cell_components(d, name, c) || copies_made;
+        }
+        if (c.kind == "Tree") {
+            nodes_to_toolkit(d, name, c);
+            if (!toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected) {
+                toolkit::write_names(h, uiattr::k_SelectedNames, c.selected);
+            }
         }
     }
     // The new copies take the plug-in's values for them in one more pass.
@@ -742,7 +815,7 @@ void Engine::from_toolkit(Dialog& d) {
             toolkit::read_text(h, uiattr::kValue, &c.value);
         }
         std::vector<std::string> selected;
-        if (has_items(c.kind) && toolkit::read_names(h, uiattr::k_SelectedNames, &selected) &&
+        if ((has_items(c.kind) || c.kind == "Tree") && toolkit::read_names(h, uiattr::k_SelectedNames, &selected) &&
             selected != c.selected) {
             c.selected = selected;
             if (c.kind == "OptionMenu") {
@@ -825,7 +898,8 @@ bool Engine::play_input(Dialog& d, Component& c, const Step& step, const std::st
     std::u16string line;
     if (has_value(c.kind) || (c.kind == "OptionMenu" && c.selected.empty())) {
         line = trail_line("Update", d, c.name) + u" " + quoted(btk::u16::to_utf8(c.value));
-    } else if (has_items(c.kind) || c.kind == "Tab") {
+    } else if (has_items(c.kind) || c.kind == "Tab" || c.kind == "Table" || c.kind == "Tree") {
+        // A table's choice is its row and column pairs, as its trail lines give them.
         line = trail_line("Select", d, c.name) + u" " + btk::u16::from_utf8(std::to_string(c.selected.size()));
         for (const std::string& item : c.selected) {
             line += u" " + quoted(item);
@@ -845,6 +919,16 @@ void Engine::take_picture(Dialog& d) {
     if (!toolkit::save_picture(d.name, path)) {
         std::cerr << "kormo: the picture of the dialog " << d.name << " could not be written to " << path
                   << "\n";
+    }
+}
+
+void Engine::take_picture(const std::string& device, const std::string& stem) {
+    if (picture_folder_.empty()) {
+        return;
+    }
+    const std::string path = picture_folder_ + separator + stem + "-" + std::to_string(++showings_[stem]) + ".png";
+    if (!toolkit::save_picture(device, path)) {
+        std::cerr << "kormo: the picture of " << stem << " could not be written to " << path << "\n";
     }
 }
 

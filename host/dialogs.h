@@ -85,6 +85,7 @@ struct Component {
     std::string shown_image;                  // the picture the toolkit's component was given last
     // Trees.
     std::vector<TreeNode> nodes;
+    std::vector<TreeNode> shown_nodes; // the nodes the toolkit's tree was given last
     // Drawing areas: every call in order.
     std::vector<std::string> drawing;
     // By event word ("activate", "select", ...): every function set for the event, called in the order
@@ -150,6 +151,11 @@ public:
     // With a person at a display (while `present` answers true): a dialog that waits for input the
     // script does not hold waits for that person instead of failing the script.
     void set_person_present(std::function<bool()> present) { person_present_ = std::move(present); }
+
+    bool person_present() const { return person_present_ && person_present_(); }
+    // The picture of a toolkit device that the host shows by itself (a message box), as
+    // <folder>/<stem>-<n>.png, n counting its showings over the session.
+    void take_picture(const std::string& device, const std::string& stem);
 
     // The toolkit's action called back for a binding.
     void toolkit_action(const Dialog::Binding& binding);

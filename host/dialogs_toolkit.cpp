@@ -235,7 +235,7 @@ void wait_for_input(int ms) {
     }
 }
 
-bool click(DBHandle component) {
+bool queue_click(DBHandle component) {
     win::Rect rect;
     if (component == DB_NULL_HANDLE || !screen_rect(component, &rect)) {
         return false;
@@ -244,8 +244,91 @@ bool click(DBHandle component) {
     const int y = (rect.top + rect.bottom) / 2;
     win::test::mouse_press(win::test::MouseButton::left, x, y);
     win::test::mouse_release(win::test::MouseButton::left, x, y);
+    return true;
+}
+
+bool click(DBHandle component) {
+    if (!queue_click(component)) {
+        return false;
+    }
     run_until_idle();
     return true;
+}
+
+const char* const kMessageBox = "UI Message Dialog";
+
+const char* message_box_button(int bit) {
+    struct Button {
+        int bit;
+        const char* name;
+    };
+    static const Button buttons[] = {{1, "abort"},    {2, "retry"}, {4, "ignore"},   {8, "yes"},    {16, "no"},
+                                     {32, "ok"},      {64, "confirm"}, {128, "cancel"}, {256, "close"}};
+    for (const Button& b : buttons) {
+        if (b.bit == bit) {
+            return b.name;
+        }
+    }
+    return "";
+}
+
+namespace {
+
+using WhileUp = std::function<void(const std::string&)>;
+
+struct BoxUp {
+    const WhileUp* work;
+    bool ran = false;
+    void* give_up = nullptr;
+};
+
+// Input that never reaches the box must not hold the session for ever.
+constexpr int kGiveUpMs = 10000;
+
+int message_box_gives_up(void* data, void*) {
+    static_cast<BoxUp*>(data)->give_up = nullptr;
+    ui_exit_device(kMessageBox, -1);
+    return 0;
+}
+
+// Runs from the box's own loop once the box is up and drawn.
+int message_box_up(void* data, void*) {
+    auto* up = static_cast<BoxUp*>(data);
+    up->ran = true;
+    run_until_idle();
+    (*up->work)(kMessageBox);
+    up->give_up = ui_set_timer(kGiveUpMs, message_box_gives_up, up, nullptr);
+    return 0;
+}
+
+} // namespace
+
+int message_box(int kind, const std::u16string& title, const std::u16string& message, int buttons,
+                int default_button, const WhileUp& while_up) {
+    if (!start()) {
+        return -1;
+    }
+    // The box is never raised from inside another here, so it is always the shared one.
+    BoxUp up{&while_up};
+    void* timer = while_up ? ui_set_timer(10, message_box_up, &up, nullptr) : nullptr;
+    // What the box's own set-up and clearing tell the toolkit's developers is passed on only when
+    // the box answered no button.
+    int pressed = 0;
+    const std::string reported = capture_errors([&] {
+        pressed = ui_message_dialog(kind & 3, title.c_str(), message.c_str(), nullptr, buttons, default_button);
+    });
+    if (pressed <= 0) {
+        std::fputs(reported.c_str(), stderr);
+    }
+    // A fired timer is gone; one that never fired (the box failed) must not call back later.
+    if (timer != nullptr && !up.ran) {
+        ui_kill_timer(timer);
+    }
+    if (up.give_up != nullptr) {
+        ui_kill_timer(up.give_up);
+    }
+    run_until_idle();
+    return pressed;
 }
 
 void key(const std::string& device, uint32_t virtual_key) {
@@ -343,6 +426,25 @@ bool write_texts(DBHandle component, int attribute, const std::vector<std::u16st
         pointers.push_back(t.c_str());
     }
     return _ui_krn_modify(component, attribute, static_cast<int>(pointers.size()), pointers.data(), 0) == 0;
+}
+
+} // namespace kormo::ui::toolkit
+
+namespace kormo::ui::toolkit {
+
+bool read_ints(DBHandle component, int attribute, std::vector<int32_t>* values) {
+    const int32_t* array = nullptr;
+    const int count =
+        _ui_krn_has_attr(component, attribute) == 1 ? _ui_attr_retrieve(component, attribute, &array) : -1;
+    if (count < 0) {
+        return false;
+    }
+    values->assign(array, array != nullptr ? array + count : array);
+    return true;
+}
+
+bool write_ints(DBHandle component, int attribute, const std::vector<int32_t>& values) {
+    return _ui_krn_modify(component, attribute, static_cast<int>(values.size()), values.data(), 0) == 0;
 }
 
 } // namespace kormo::ui::toolkit

@@ -46,6 +46,8 @@ void wait_for_input(int ms);
 
 // A left click in the middle of the component as a person makes it; false when it shows nowhere.
 bool click(DBHandle component);
+// The same click only queued, for a loop of the toolkit's own to take in.
+bool queue_click(DBHandle component);
 // A key pressed and released while the device's window is active.
 void key(const std::string& device, uint32_t virtual_key);
 // One trail line played (the leading "~" may be left out); false when the toolkit refused it.
@@ -53,6 +55,15 @@ bool play_trail_line(const std::u16string& line);
 // The toolkit's word for an action ("Activate") from kormo's lower-case event word; empty for none.
 std::string trail_word(const std::string& event);
 int action_id(const std::string& event);
+
+// The toolkit's message box: kind 0 error, 1 warning, 2 info, 3 question; the buttons and the default
+// as the box's button bits. Once the box is up, `while_up` runs with its device name (it may queue
+// input or end the box); without one the box waits for a person. Answers the pressed button's bit.
+int message_box(int kind, const std::u16string& title, const std::u16string& message, int buttons,
+                int default_button, const std::function<void(const std::string& device)>& while_up);
+// The device name of the message box, and its button for a bit; empty for a bit of no button.
+extern const char* const kMessageBox;
+const char* message_box_button(int bit);
 
 // The device's window as it shows now, frame included, written as PNG; false when it has none.
 bool save_picture(const std::string& device, const std::string& path);
@@ -66,5 +77,7 @@ bool write_text(DBHandle component, int attribute, const std::u16string& value);
 bool write_narrow(DBHandle component, int attribute, const std::string& value);
 bool write_names(DBHandle component, int attribute, const std::vector<std::string>& names);
 bool write_texts(DBHandle component, int attribute, const std::vector<std::u16string>& texts);
+bool read_ints(DBHandle component, int attribute, std::vector<int32_t>* values);
+bool write_ints(DBHandle component, int attribute, const std::vector<int32_t>& values);
 
 } // namespace kormo::ui::toolkit

@@ -1,14 +1,20 @@
 // The message area, message dialogs, mouse tracking and the trail file. Messages are formatted from
 // the plug-in's message file with the system's catalogue reader and recorded with their text.
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/dialogs_toolkit.h"
 #include "host/format.h"
 #include "host/generated/api_functions.h"
 #include "host/message_catalogue.h"
 #include "host/session.h"
+#include "platform/win/input.h"
+#include "ui/kernel/api/ui_api.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kormo::api {
 
@@ -132,6 +138,37 @@ int OzmMessageStringRead_v(int, int max_length, char16_t* text) {
     return OZM_TK_NO_ERROR;
 }
 
+namespace {
+
+// The host's button codes and the toolkit message box's buttons for them.
+struct BoxButton {
+    int code;
+    int bit;
+};
+constexpr BoxButton kBoxButtons[] = {{4, 8}, {5, 16}, {6, 32}, {7, 128}};
+
+int box_bit(int code) {
+    for (const BoxButton& b : kBoxButtons) {
+        if (b.code == code) {
+            return b.bit;
+        }
+    }
+    return 0;
+}
+
+int box_code(int bit) {
+    for (const BoxButton& b : kBoxButtons) {
+        if (b.bit == bit) {
+            return b.code;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+// The message dialog is the toolkit's message box; the script's answer presses its button as a person
+// would, an escape step presses Escape and aborts the box.
 int OzmUIMessageDialogDisplay_v(int, int type, const char16_t* title, const char16_t* message,
                                 OzmArray buttons, int default_button, int* pressed) {
     if (!title || !message || !pressed) {
@@ -141,34 +178,69 @@ int OzmUIMessageDialogDisplay_v(int, int type, const char16_t* title, const char
     std::string what = "type=" + std::to_string(type) + " title=" + quote_text(btk::u16::to_utf8(title)) +
                        " message=" + quote_text(btk::u16::to_utf8(message)) +
                        " default=" + std::to_string(default_button);
-    std::string offers;
+    std::vector<int> offered;
     int offered_count = 0;
     if (OzmArraySizeGet_v(0, buttons, &offered_count) == OZM_TK_NO_ERROR) {
-        for (int i = 0; i < offered_count; ++i) {
-            offers += " " + std::to_string(static_cast<const int*>(buttons)[i]);
+        offered.assign(static_cast<const int*>(buttons), static_cast<const int*>(buttons) + offered_count);
+    }
+    std::string offers;
+    int bits = 0;
+    for (const int code : offered) {
+        offers += " " + std::to_string(code);
+        bits |= box_bit(code);
+    }
+    // The box shows only the four kinds and the buttons it has; anything else is the caller's mistake.
+    const bool showable = type >= 0 && type <= 3 && !offered.empty() &&
+                          std::all_of(offered.begin(), offered.end(), [](int code) { return box_bit(code) != 0; });
+    if (!showable) {
+        std::cerr << "kormo: a message dialog of type " << type << " with the buttons"
+                  << (offers.empty() ? std::string(" none") : offers) << " cannot be shown\n";
+        s.record("dialog", what + " refused");
+        return OZM_TK_BAD_INPUTS;
+    }
+    const Step* next = s.script.peek();
+    const bool scripted = next && (next->kind == StepKind::answer || next->kind == StepKind::escape);
+    if (!scripted && s.dialogs.person_present()) {
+        // Nothing in the script answers it: the person at the display does.
+        const int code = box_code(ui::toolkit::message_box(type, title, message, bits, box_bit(default_button), {}));
+        if (code == 0) {
+            s.record("dialog", what + " escape");
+            return OZM_TK_USER_ABORT;
         }
+        *pressed = code;
+        s.record("dialog", what + " pressed=" + std::to_string(code));
+        return OZM_TK_NO_ERROR;
     }
     const Step& step = s.input("OzmUIMessageDialogDisplay", {StepKind::answer, StepKind::escape},
                                "with the message " + quote_text(btk::u16::to_utf8(message)) +
-                                   " and the buttons" + (offers.empty() ? std::string(" none") : offers));
-    if (step.kind == StepKind::escape) {
-        s.record("dialog", what + " escape");
-        return OZM_TK_USER_ABORT;
-    }
+                                   " and the buttons" + offers);
     // The answer must be one of the dialog's buttons, as a user can press no other.
-    int count = 0;
-    bool offered = false;
-    if (OzmArraySizeGet_v(0, buttons, &count) == OZM_TK_NO_ERROR) {
-        for (int i = 0; i < count; ++i) {
-            offered = offered || static_cast<const int*>(buttons)[i] == step.number;
-        }
-    }
-    if (!offered) {
+    if (step.kind == StepKind::answer && std::find(offered.begin(), offered.end(), step.number) == offered.end()) {
         s.fail_script(s.script.name() + ":" + std::to_string(step.line) + ": the dialog \"" +
                       btk::u16::to_utf8(message) + "\" has no button " + std::to_string(step.number));
     }
-    *pressed = step.number;
-    s.record("dialog", what + " pressed=" + std::to_string(step.number));
+    const bool escaped = step.kind == StepKind::escape;
+    const int answer = escaped ? 0 : step.number;
+    const int shown = ui::toolkit::message_box(
+        type, title, message, bits, box_bit(default_button), [&](const std::string& box) {
+            s.dialogs.take_picture(box, "message_dialog");
+            if (escaped) {
+                ui::toolkit::key(box, plat::win::VK_ESCAPE);
+                ui_exit_device(box.c_str(), 0);
+            } else if (!ui::toolkit::queue_click(ui::toolkit::find(box, ui::toolkit::message_box_button(box_bit(answer))))) {
+                ui_exit_device(box.c_str(), box_bit(answer));
+            }
+        });
+    if (escaped) {
+        s.record("dialog", what + " escape");
+        return OZM_TK_USER_ABORT;
+    }
+    if (box_code(shown) != answer) {
+        s.fail_script(s.script.name() + ":" + std::to_string(step.line) + ": the message box \"" +
+                      btk::u16::to_utf8(message) + "\" did not take the press of its button " + std::to_string(answer));
+    }
+    *pressed = answer;
+    s.record("dialog", what + " pressed=" + std::to_string(answer));
     return OZM_TK_NO_ERROR;
 }
 

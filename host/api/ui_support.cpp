@@ -1,6 +1,7 @@
 #include "host/api/ui_support.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "host/dialogs_toolkit.h"
 
 #include <cstdlib>
 
@@ -70,14 +71,34 @@ int name_out(const std::string& name, char** out) {
     return OZM_TK_NO_ERROR;
 }
 
-int draw(const char* dialog, const char* area, const std::string& call) {
+int draw(const char* dialog, const char* area, const std::string& call,
+         const std::function<void(DBHandle area)>& paint) {
     ui::Component* c = find(dialog, area, "DrawingArea");
     if (!c) {
         return OZM_TK_E_NOT_FOUND;
     }
     c->drawing.push_back(call);
     c->changed.insert("drawing");
+    const DBHandle shown = paint ? ui::toolkit::find(dialog, area) : DB_NULL_HANDLE;
+    if (shown != DB_NULL_HANDLE) {
+        // What the toolkit says about a drawing it cannot make is for its developers.
+        ui::toolkit::capture_errors([&] { paint(shown); });
+    }
     return OZM_TK_NO_ERROR;
+}
+
+int32_t colour_word(int color) {
+    constexpr int32_t kColourWord = 0x1000000;
+    if ((color & kColourWord) != 0) {
+        return color;
+    }
+    // The sixteen colours of a classic palette, as red, green, blue.
+    static const uint32_t palette[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                         0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                         0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    const uint32_t rgb = palette[static_cast<unsigned>(color) & 15];
+    // The toolkit's word holds blue, green, red from the high byte down.
+    return kColourWord | static_cast<int32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
 }
 
 } // namespace kormo::api::ui_support

@@ -3,7 +3,11 @@
 #pragma once
 
 #include "host/session.h"
+#include "ui/resources/db/db.h"
 
+#include <cstdint>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +23,13 @@ int texts_out(const std::vector<std::u16string>& texts, int* count, char16_t*** 
 int text_out(const std::u16string& text, char16_t** out);
 int name_out(const std::string& name, char** out);
 
-// Records a drawing call of a drawing area (-4 when there is none of that name).
-int draw(const char* dialog, const char* area, const std::string& call);
+// Records a drawing call of a drawing area (-4 when there is none of that name) and makes it on the
+// toolkit's drawing area when the toolkit holds one.
+int draw(const char* dialog, const char* area, const std::string& call,
+         const std::function<void(DBHandle area)>& paint = {});
+
+// A host colour as a colour word of the toolkit: the host's sixteen colour codes, or a word that
+// already is one (its bit 24 set).
+int32_t colour_word(int color);
 
 } // namespace kormo::api::ui_support

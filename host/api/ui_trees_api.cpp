@@ -1,12 +1,18 @@
 // The dialog calls of trees (nodes added, deleted with what is under them, expanded, collapsed,
-// selected) and of drawing areas, whose drawing calls are recorded in order with their arguments.
+// selected) and of drawing areas, whose drawing calls are recorded in order with their arguments and
+// made on the toolkit's drawing area.
 #include "host/api/ui_support.h"
+#include "host/dialogs_toolkit.h"
 #include "host/format.h"
 #include "host/generated/api_functions.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/operations.h"
 
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kormo::api {
 
@@ -39,6 +45,22 @@ std::string points(const OzmUIPoint* p, int count) {
 std::string rect(const OzmUIRectangle& r) {
     return "(" + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
            std::to_string(r.height) + ")";
+}
+
+// The drawing area's operations the host's drawing calls are made with.
+enum : int {
+    kClearAreaOp = 2055, kDrawLineOp = 2059, kDrawRectOp = 2061, kFillRectOp = 2063, kDrawStringOp = 2071,
+    kDrawPolygonOp = 2211, kFillPolygonOp = 2212,
+};
+
+// The toolkit's points: two 32-bit words each.
+std::vector<int32_t> point_words(const OzmUIPoint* p, int count) {
+    std::vector<int32_t> words;
+    for (int i = 0; i < count; ++i) {
+        words.push_back(p[i].x);
+        words.push_back(p[i].y);
+    }
+    return words;
 }
 
 // Text of a headless drawing area: a fixed cell of 7 by 12 pixels a character.
@@ -165,15 +187,21 @@ int OzmUITreeBackgroundcolorSet_v(int, const char* dialog, const char* tree, int
 }
 
 int OzmUIDrawingareaBgcolorSet_v(int, const char* dialog, const char* area, int color) {
-    return draw(dialog, area, "bgcolor " + std::to_string(color));
+    return draw(dialog, area, "bgcolor " + std::to_string(color), [&](DBHandle a) {
+        _ui_krn_modify(a, uiattr::kBackgroundColor, static_cast<intptr_t>(ui_support::colour_word(color)), 0);
+    });
 }
 
 int OzmUIDrawingareaBackgroundcolorSet_v(int, const char* dialog, const char* area, int color) {
-    return draw(dialog, area, "background " + std::to_string(color));
+    return draw(dialog, area, "background " + std::to_string(color), [&](DBHandle a) {
+        _ui_krn_modify(a, uiattr::kBackgroundColor, static_cast<intptr_t>(ui_support::colour_word(color)), 0);
+    });
 }
 
 int OzmUIDrawingareaFgcolorSet_v(int, const char* dialog, const char* area, int color) {
-    return draw(dialog, area, "fgcolor " + std::to_string(color));
+    return draw(dialog, area, "fgcolor " + std::to_string(color), [&](DBHandle a) {
+        _ui_krn_modify(a, uiattr::k_FGColor, static_cast<intptr_t>(ui_support::colour_word(color)), 0);
+    });
 }
 
 int OzmUIDrawingareaLinestyleSet_v(int, const char* dialog, const char* area, int style) {
@@ -185,7 +213,7 @@ int OzmUIDrawingareaFontsizeSet_v(int, const char* dialog, const char* area, dou
 }
 
 int OzmUIDrawingareaClear_v(int, const char* dialog, const char* area) {
-    return draw(dialog, area, "clear");
+    return draw(dialog, area, "clear", [](DBHandle a) { _ui_krn_do_operation_v(a, kClearAreaOp); });
 }
 
 int OzmUIDrawingareaLineDraw_v(int, const char* dialog, const char* area, OzmUIPoint* start,
@@ -193,29 +221,41 @@ int OzmUIDrawingareaLineDraw_v(int, const char* dialog, const char* area, OzmUIP
     if (!start || !end) {
         return OZM_TK_BAD_INPUTS;
     }
-    return draw(dialog, area, "line " + point(*start) + " " + point(*end));
+    return draw(dialog, area, "line " + point(*start) + " " + point(*end), [&](DBHandle a) {
+        _ui_krn_do_operation_v(a, kDrawLineOp, start->x, start->y, end->x, end->y);
+    });
 }
 
 int OzmUIDrawingareaPolygonDraw_v(int, const char* dialog, const char* area, OzmUIPoint* p, int count) {
     if (!p || count < 1) {
         return OZM_TK_BAD_INPUTS;
     }
-    return draw(dialog, area, "polygon" + points(p, count));
+    return draw(dialog, area, "polygon" + points(p, count), [&](DBHandle a) {
+        const std::vector<int32_t> words = point_words(p, count);
+        _ui_krn_do_operation_v(a, kDrawPolygonOp, words.data(), count);
+    });
 }
 
 int OzmUIDrawingareaPolygonFill_v(int, const char* dialog, const char* area, OzmUIPoint* p, int count) {
     if (!p || count < 1) {
         return OZM_TK_BAD_INPUTS;
     }
-    return draw(dialog, area, "fill-polygon" + points(p, count));
+    return draw(dialog, area, "fill-polygon" + points(p, count), [&](DBHandle a) {
+        const std::vector<int32_t> words = point_words(p, count);
+        _ui_krn_do_operation_v(a, kFillPolygonOp, words.data(), count);
+    });
 }
 
 int OzmUIDrawingareaRectDraw_v(int, const char* dialog, const char* area, OzmUIRectangle* r) {
-    return r ? draw(dialog, area, "rect " + rect(*r)) : OZM_TK_BAD_INPUTS;
+    return r ? draw(dialog, area, "rect " + rect(*r),
+                    [&](DBHandle a) { _ui_krn_do_operation_v(a, kDrawRectOp, r->x, r->y, r->width, r->height); })
+             : OZM_TK_BAD_INPUTS;
 }
 
 int OzmUIDrawingareaRectFill_v(int, const char* dialog, const char* area, OzmUIRectangle* r) {
-    return r ? draw(dialog, area, "fill-rect " + rect(*r)) : OZM_TK_BAD_INPUTS;
+    return r ? draw(dialog, area, "fill-rect " + rect(*r),
+                    [&](DBHandle a) { _ui_krn_do_operation_v(a, kFillRectOp, r->x, r->y, r->width, r->height); })
+             : OZM_TK_BAD_INPUTS;
 }
 
 int OzmUIDrawingareaStringDraw_v(int, const char* dialog, const char* area, const char16_t* text,
@@ -223,7 +263,8 @@ int OzmUIDrawingareaStringDraw_v(int, const char* dialog, const char* area, cons
     if (!text || !at) {
         return OZM_TK_BAD_INPUTS;
     }
-    return draw(dialog, area, "string " + point(*at) + " " + quote_text(btk::u16::to_utf8(text)));
+    return draw(dialog, area, "string " + point(*at) + " " + quote_text(btk::u16::to_utf8(text)),
+                [&](DBHandle a) { _ui_krn_do_operation_v(a, kDrawStringOp, text, at->x, at->y); });
 }
 
 int OzmUIDrawingareaStringsizeGet_v(int, const char* dialog, const char* area, const char16_t* text,

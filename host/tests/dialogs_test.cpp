@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -338,6 +339,76 @@ TEST_F(DialogFixture, AMessageDialogInsideACallbackTakesTheNextAnswer) {
     EXPECT_EQ(seen.calls, expected);
 }
 
+// The host's message dialog with the buttons of these codes.
+int show_box(int type, const std::vector<int>& codes, int default_code, int* pressed) {
+    OzmArray buttons = nullptr;
+    api::OzmArrayAlloc_v(0, 0, sizeof(int), 1, &buttons);
+    for (int code : codes) {
+        api::OzmArrayObjectAdd_v(0, &buttons, -1, 1, &code);
+    }
+    const int status = api::OzmUIMessageDialogDisplay_v(0, type, u"Tavolix", u"Go on?", buttons, default_code, pressed);
+    api::OzmArrayFree_v(0, &buttons);
+    return status;
+}
+
+// The host's message dialog is the toolkit's message box: the asked buttons show (and stay so until
+// the next box), the script's answer presses one as a person would and comes back as its host code,
+// an escape aborts the box, and a picture is taken while it is up. What the box cannot show is refused
+// before the script is asked.
+TEST(MessageBoxes, TheAnswerPressesTheBoxsButtonAndComesBackAsItsCode) {
+    struct Case {
+        const char* what;
+        int type;
+        std::vector<int> offered;
+        int default_code;
+        const char* script;
+        int status;
+        int pressed;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"question, yes", 3, {4, 7}, 7, "answer 4\n", OZM_TK_NO_ERROR, 4, {"yes", "cancel"}},
+        {"question, the default cancel", 3, {4, 7}, 7, "answer 7\n", OZM_TK_NO_ERROR, 7, {"yes", "cancel"}},
+        {"question, no", 3, {4, 5}, 5, "answer 5\n", OZM_TK_NO_ERROR, 5, {"yes", "no"}},
+        {"information, OK", 2, {6}, 6, "answer 6\n", OZM_TK_NO_ERROR, 6, {"ok"}},
+        {"warning, OK of two", 1, {6, 7}, 6, "answer 6\n", OZM_TK_NO_ERROR, 6, {"ok", "cancel"}},
+        {"error, escaped", 0, {6}, 6, "escape\n", OZM_TK_USER_ABORT, -1, {"ok"}},
+    };
+    const std::string pictures = "message_pictures";
+    std::filesystem::remove_all(pictures);
+    std::filesystem::create_directories(pictures);
+    session().dialogs.set_picture_folder(pictures);
+    int shown_boxes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session().script = Script::parse(c.script, "box.script");
+        int pressed = -1;
+        EXPECT_EQ(show_box(c.type, c.offered, c.default_code, &pressed), c.status);
+        EXPECT_EQ(pressed, c.pressed);
+        EXPECT_TRUE(session().script.at_end());
+        std::vector<std::string> shown;
+        for (const char* name : {"abort", "retry", "ignore", "yes", "no", "ok", "confirm", "cancel", "close"}) {
+            int32_t visible = 0;
+            if (kormo::ui::toolkit::read_int(kormo::ui::toolkit::find(kormo::ui::toolkit::kMessageBox, name),
+                                             uiattr::kVisible, &visible) &&
+                visible != 0) {
+                shown.emplace_back(name);
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
+        ++shown_boxes;
+        EXPECT_TRUE(std::filesystem::exists(pictures + "/message_dialog-" + std::to_string(shown_boxes) + ".png"));
+    }
+    // Not the four kinds, no buttons, or a code of no button of the box: refused, the script untouched.
+    for (const auto& [type, codes] : std::vector<std::pair<int, std::vector<int>>>{{4, {6}}, {2, {}}, {3, {4, 9}}}) {
+        session().script = Script::parse("answer 6\n", "box.script");
+        int pressed = -1;
+        EXPECT_EQ(show_box(type, codes, 6, &pressed), OZM_TK_BAD_INPUTS) << type;
+        EXPECT_FALSE(session().script.at_end()) << type;
+    }
+    session().dialogs.set_picture_folder("");
+}
+
 TEST_F(DialogFixture, ShowingFiresThePostManageNotificationOnce) {
     api::OzmUIDrawingareaPostmanagenotifyActionSet_v(0, dialog, "preview_da", on_post_manage, nullptr);
     play("exit-dialog test_dialog 0\n");
@@ -482,6 +553,85 @@ TEST_F(DialogFixture, CellsShowOnlyComponentsOfTheirDialog) {
               OZM_TK_E_FOUND);
     EXPECT_EQ(api::OzmUITableCellComponentDelete_v(0, dialog, "hole_table", "r1", "c1"), OZM_TK_NO_ERROR);
     EXPECT_EQ(api::OzmUIPushbuttonTextGet_v(0, dialog, "r1check_pb", &text), OZM_TK_E_NOT_FOUND);
+}
+
+// A set step chooses table cells and tree nodes in the toolkit's components, as a person's choice
+// would, and the plug-in's tree nodes are the toolkit tree's.
+TEST_F(DialogFixture, SetStepsChooseTableCellsAndTreeNodesInTheToolkit) {
+    std::vector<std::string> rows = {"r1", "r2"}, columns = {"c1", "c2"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "top", u"Top", nullptr, "group"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "leaf", u"Leaf", "top", "item"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeAdd_v(0, dialog, "value_tree", "other", u"Other", "top", "item"), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITreeNodeExpand_v(0, dialog, "value_tree", "top", 0), OZM_TK_NO_ERROR);
+    std::vector<std::string> table_chosen, tree_chosen;
+    api::OzmUIPushbuttonActivateActionSet_v(0, dialog, "pb_OK", [](char* d, char*, OzmAppData) {
+        api::OzmUIDialogExit_v(0, d, 1);
+    }, nullptr);
+    play("set test_dialog hole_table r2 c1\nset test_dialog value_tree leaf\naction test_dialog pb_OK\n");
+    int status = 0;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    EXPECT_EQ(status, 1);
+    const DBHandle tree = ui::toolkit::find(dialog, "value_tree");
+    ASSERT_TRUE(ui::toolkit::read_names(tree, uiattr::k_SelectedNames, &tree_chosen));
+    EXPECT_EQ(joined(tree_chosen), "leaf");
+    const DBHandle table = ui::toolkit::find(dialog, "hole_table");
+    ASSERT_TRUE(ui::toolkit::read_names(table, uiattr::k_SelectedNames, &table_chosen));
+    EXPECT_EQ(joined(table_chosen), "r2;c1");
+    int count = 0;
+    char** names = nullptr;
+    ASSERT_EQ(api::OzmUITreeSelectednamesGet_v(0, dialog, "value_tree", &count, &names), OZM_TK_NO_ERROR);
+    EXPECT_EQ(joined(take_names(count, names)), "leaf");
+}
+
+// A drawing area's colours go to the toolkit's drawing area as its colour words: the host's sixteen
+// codes through the palette, a colour word as it stands.
+TEST_F(DialogFixture, DrawingColoursReachTheToolkitsArea) {
+    struct Case {
+        int color;
+        int32_t word;
+    };
+    const Case cases[] = {
+        {0, 0x1000000},         {7, 0x1C0C0C0},  {9, 0x1FF0000},
+        {12, 0x10000FF},        {15, 0x1FFFFFF}, {0x1336699, 0x1336699},
+    };
+    const DBHandle area = ui::toolkit::find(dialog, "preview_da");
+    ASSERT_NE(area, DB_NULL_HANDLE);
+    for (const Case& c : cases) {
+        ASSERT_EQ(api::OzmUIDrawingareaBackgroundcolorSet_v(0, dialog, "preview_da", c.color), OZM_TK_NO_ERROR);
+        ASSERT_EQ(api::OzmUIDrawingareaFgcolorSet_v(0, dialog, "preview_da", c.color), OZM_TK_NO_ERROR);
+        int32_t background = 0;
+        int32_t foreground = 0;
+        ASSERT_TRUE(ui::toolkit::read_int(area, uiattr::kBackgroundColor, &background));
+        ASSERT_TRUE(ui::toolkit::read_int(area, uiattr::k_FGColor, &foreground));
+        EXPECT_EQ(background, c.word) << c.color;
+        EXPECT_EQ(foreground, c.word) << c.color;
+    }
+}
+
+// What the plug-in sets before the dialog shows is what the toolkit's components show: a list's check
+// boxes and a table's chosen cells.
+TEST_F(DialogFixture, CheckStatesAndChosenCellsShowInTheToolkit) {
+    std::vector<std::string> rows = {"r1", "r2"}, columns = {"c1", "c2"};
+    auto r = words(rows), cl = words(columns);
+    ASSERT_EQ(api::OzmUITableColumnsInsert_v(0, dialog, "hole_table", nullptr, 2, cl.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUITableRowsInsert_v(0, dialog, "hole_table", nullptr, 2, r.data()), OZM_TK_NO_ERROR);
+    std::vector<std::string> pair = {"r1", "c2"};
+    auto p = words(pair);
+    ASSERT_EQ(api::OzmUITableSelectednamesSet_v(0, dialog, "hole_table", 2, p.data()), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIListStateSet_v(0, dialog, "hole_list", "h2", 1), OZM_TK_NO_ERROR);
+    ASSERT_EQ(api::OzmUIListStateSet_v(0, dialog, "hole_list", "h3", 2), OZM_TK_NO_ERROR);
+    play("exit-dialog test_dialog 0\n");
+    int status = -1;
+    ASSERT_EQ(api::OzmUIDialogActivate_v(0, dialog, &status), OZM_TK_NO_ERROR);
+    std::vector<int32_t> states;
+    ASSERT_TRUE(ui::toolkit::read_ints(ui::toolkit::find(dialog, "hole_list"), uiattr::k_ItemStates, &states));
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 1, 2}));
+    std::vector<std::string> chosen;
+    ASSERT_TRUE(ui::toolkit::read_names(ui::toolkit::find(dialog, "hole_table"), uiattr::k_SelectedNames, &chosen));
+    EXPECT_EQ(joined(chosen), "r1;c2");
 }
 
 TEST_F(DialogFixture, TableSelectionsArePairsOfHeldCells) {

@@ -179,10 +179,10 @@ TEST(Kormo, FailsClearlyWhenTheScriptCannotAnswer) {
          "OzmFileMdlnameSave asks for input (\"file\" or \"escape\"), but the script "
          "s.script has no more steps"},
         {"command test_ask\n",
-         "OzmUIMessageDialogDisplay with the message \"Go on?\" and the buttons 1 4 asks "
+         "OzmUIMessageDialogDisplay with the message \"Go on?\" and the buttons 4 5 asks "
          "for input (\"answer\" or \"escape\"), but the script s.script has no more steps"},
         {"command test_ask\nanswer 2\n", "s.script:2: the dialog \"Go on?\" has no button 2"},
-        {"command test_ask\nanswer 1\n",
+        {"command test_ask\nanswer 5\n",
          "OzmMouseTrack asks for input (\"mouse\" or \"escape\"), but the script "
          "s.script has no more steps"},
     };

@@ -1,6 +1,6 @@
 // kormo --show under a private Xvfb: the plug-in's dialog appears on the X display, pixel for pixel
 // as the dialog toolkit drew it, while it waits for a person, and the person's click on OK goes on
-// to the next dialog. Skips without Xvfb.
+// to the next dialog; a message box waits for the person the same way. Skips without Xvfb.
 #include "platform/process/process.h"
 #include "platform/win/test.h"
 #include "platform/win/testing/xvfb.h"
@@ -133,6 +133,46 @@ fs::path installation() {
     return fs::absolute(std::string(dir != nullptr ? dir : ".") + "/inst");
 }
 
+// kormo with --show on the display, playing the script in a folder of its own.
+struct ShownKormo {
+    fs::path folder;
+    plat::proc::Process process;
+};
+
+bool start_kormo(const std::string& display, const std::string& name, const std::string& script, ShownKormo* k) {
+    const fs::path inst = installation();
+    k->folder = fs::absolute(name);
+    fs::remove_all(k->folder);
+    fs::create_directories(k->folder);
+    fs::copy(inst / "config", k->folder / "config", fs::copy_options::recursive);
+    std::ofstream(k->folder / "s.script") << script;
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("TVQ_", 0) != 0 && entry.rfind("KORMO_", 0) != 0 &&
+            entry.rfind("ULMAR_CLOCK=", 0) != 0) {
+            env.push_back(entry);
+        }
+    }
+    env.push_back("DISPLAY=" + display);
+    env.push_back("TVQ_USER_CONFIG_PATH=" + (k->folder / "config").string());
+    const int err = open((k->folder / "kormo.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    plat::proc::SpawnRequest request;
+    request.argv = {(inst / "bin/kormo").string(), "--register", (inst / "x86e_linux64/tvq100.reg").string(),
+                    "--open", (inst / "models/sample_drawing.json").string(), "--script", "s.script", "--show",
+                    "--dump", "session.dump"};
+    request.environment = &env;
+    request.working_dir = k->folder.string();
+    request.std_err = err;
+    const bool started = plat::proc::spawn(request, k->process) == plat::proc::Result::kOk;
+    close(err);
+    return started;
+}
+
+plat::win::test::Image golden(const char* picture) {
+    return plat::win::test::load_png(std::string(E2E_GOLDEN) + "/dialogs/" + picture + ".png");
+}
+
 TEST(ShowDialogs, ADialogWaitingForAPersonShowsOnTheXDisplayAndTakesItsClick) {
     const std::string program = find_xvfb();
     if (program.empty()) {
@@ -143,41 +183,17 @@ TEST(ShowDialogs, ADialogWaitingForAPersonShowsOnTheXDisplayAndTakesItsClick) {
     Display* display = XOpenDisplay(server.display().c_str());
     ASSERT_NE(display, nullptr);
 
-    const fs::path inst = installation();
-    const fs::path folder = fs::absolute("show_dialogs");
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy(inst / "config", folder / "config", fs::copy_options::recursive);
     // The directions dialog as the sample session sets it, then no more steps: it waits for a person.
-    std::ofstream(folder / "s.script") << "command tvq100_MNU_create\npick csys 21 SAMPLE_BLOCK\n"
-                                          "set tvq_user_select check_minus_z 1\nset tvq_user_select check_plus_z 1\n"
-                                          "set tvq_user_select check_plus_x 1\n";
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("TVQ_", 0) != 0 && entry.rfind("KORMO_", 0) != 0 &&
-            entry.rfind("ULMAR_CLOCK=", 0) != 0) {
-            env.push_back(entry);
-        }
-    }
-    env.push_back("DISPLAY=" + server.display());
-    env.push_back("TVQ_USER_CONFIG_PATH=" + (folder / "config").string());
-    const int err = open((folder / "kormo.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    plat::proc::SpawnRequest request;
-    request.argv = {(inst / "bin/kormo").string(), "--register", (inst / "x86e_linux64/tvq100.reg").string(),
-                    "--open", (inst / "models/sample_drawing.json").string(), "--script", "s.script", "--show"};
-    request.environment = &env;
-    request.working_dir = folder.string();
-    request.std_err = err;
-    plat::proc::Process kormo;
-    ASSERT_EQ(plat::proc::spawn(request, kormo), plat::proc::Result::kOk);
-    close(err);
+    ShownKormo kormo;
+    ASSERT_TRUE(start_kormo(server.display(), "show_dialogs",
+                            "command tvq100_MNU_create\npick csys 21 SAMPLE_BLOCK\n"
+                            "set tvq_user_select check_minus_z 1\nset tvq_user_select check_plus_z 1\n"
+                            "set tvq_user_select check_plus_x 1\n",
+                            &kormo));
 
     // What the same dialogs look like headless, reviewed as the sample session's golden pictures.
-    const plat::win::test::Image directions =
-        plat::win::test::load_png(std::string(E2E_GOLDEN) + "/dialogs/tvq_user_select-1.png");
-    const plat::win::test::Image output =
-        plat::win::test::load_png(std::string(E2E_GOLDEN) + "/dialogs/tvq_config_output-1.png");
+    const plat::win::test::Image directions = golden("tvq_user_select-1");
+    const plat::win::test::Image output = golden("tvq_config_output-1");
     ASSERT_GT(directions.width, 0);
     ASSERT_GT(output.width, 0);
     int left = 0;
@@ -189,13 +205,52 @@ TEST(ShowDialogs, ADialogWaitingForAPersonShowsOnTheXDisplayAndTakesItsClick) {
         click(display, left + 57, top + 121);
         output_shown = shows(display, output, &left, &top);
     }
-    kill(kormo.pid(), SIGTERM);
+    kill(kormo.process.pid(), SIGTERM);
     int status = 0;
-    kormo.wait(-1, &status);
+    kormo.process.wait(-1, &status);
     XCloseDisplay(display);
-    const std::string said = ulmar::test::read_file(folder / "kormo.err");
+    const std::string said = ulmar::test::read_file(kormo.folder / "kormo.err");
     EXPECT_TRUE(directions_shown) << "the directions dialog is not on the X display; kormo said:\n" << said;
     EXPECT_TRUE(output_shown) << "after OK the output dialog is not on the X display; kormo said:\n" << said;
+}
+
+// A message box the script does not answer waits for the person on the display; the person's Yes
+// is the plug-in's answer, and the session then runs to its end.
+TEST(ShowDialogs, AMessageBoxWaitingForAPersonTakesItsClick) {
+    const std::string program = find_xvfb();
+    if (program.empty()) {
+        GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+    }
+    Xvfb server(program);
+    ASSERT_FALSE(server.display().empty()) << "Xvfb gave no display within 10 s";
+    Display* display = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(display, nullptr);
+    ShownKormo kormo;
+    ASSERT_TRUE(start_kormo(server.display(), "show_message_box",
+                            "command tvq100_MNU_excludesel\npick feature 22 SAMPLE_BLOCK\n"
+                            "command tvq100_MNU_excluderesall\n",
+                            &kormo));
+    const plat::win::test::Image question = golden("message_dialog-1");
+    ASSERT_GT(question.width, 0);
+    int left = 0;
+    int top = 0;
+    const bool shown = shows(display, question, &left, &top);
+    int status = -1;
+    if (shown) {
+        // Yes, in the middle of its button in the picture.
+        click(display, left + 46, top + 100);
+        kormo.process.wait(20000, &status);
+    }
+    if (status == -1) {
+        kill(kormo.process.pid(), SIGTERM);
+        kormo.process.wait(-1, &status);
+    }
+    XCloseDisplay(display);
+    const std::string said = ulmar::test::read_file(kormo.folder / "kormo.err");
+    EXPECT_TRUE(shown) << "the question is not on the X display; kormo said:\n" << said;
+    EXPECT_EQ(status, 0) << "after Yes the session did not end by itself; kormo said:\n" << said;
+    EXPECT_NE(ulmar::test::read_file(kormo.folder / "session.dump").find("default=7 pressed=4"), std::string::npos)
+        << "the person's Yes is not the plug-in's answer";
 }
 
 } // namespace

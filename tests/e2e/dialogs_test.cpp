@@ -65,6 +65,23 @@ fs::path installation() {
     return fs::absolute(std::string(dir != nullptr ? dir : ".") + "/inst");
 }
 
+// A picture a session left and what a person sees in it.
+struct Picture {
+    const char* name;
+    const char* shows;
+};
+
+// Each picture in the folder against its reviewed golden.
+void expect_goldens(const fs::path& folder, const std::vector<Picture>& pictures) {
+    for (const Picture& p : pictures) {
+        const plat::win::test::Image image =
+            plat::win::test::load_png((folder / (std::string(p.name) + ".png")).string());
+        ASSERT_GT(image.width, 0) << p.name;
+        const std::string miss = plat::win::testing::compare_golden(image, p.name);
+        EXPECT_TRUE(miss.empty()) << p.name << " (" << p.shows << "): " << miss;
+    }
+}
+
 // The sample session through the launcher leaves one picture per dialog shown, as the user saw it
 // when pressing its last button.
 TEST(DialogPictures, TheSampleSessionLeavesThePicturesOfItsDialogs) {
@@ -85,11 +102,7 @@ TEST(DialogPictures, TheSampleSessionLeavesThePicturesOfItsDialogs) {
     if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    struct Case {
-        const char* picture;
-        const char* shows;
-    };
-    const Case cases[] = {
+    expect_goldens(inst / "dialogs", {
         {"tvq_user_select-1", "the directions dialog titled \"Tavolix - directions\": the check buttons +X, -X, "
                               "+Y, -Y, +Z, -Z in two columns with +X, +Z and -Z checked (+X focused, a dotted "
                               "frame around its label only), Others below them, "
@@ -101,15 +114,60 @@ TEST(DialogPictures, TheSampleSessionLeavesThePicturesOfItsDialogs) {
                                 "the buttons "
                                 "Change direction, Ignore, Axes, Points, Points and axes, the check buttons "
                                 "In the chart, Show ignored holes, Show holes with errors, the message list "
-                                "and Help, OK and Cancel"},
-    };
-    for (const Case& c : cases) {
-        const plat::win::test::Image image =
-            plat::win::test::load_png((inst / "dialogs" / (std::string(c.picture) + ".png")).string());
-        ASSERT_GT(image.width, 0) << c.picture;
-        const std::string miss = plat::win::testing::compare_golden(image, c.picture);
-        EXPECT_TRUE(miss.empty()) << c.picture << " (" << c.shows << "): " << miss;
+                                "and Help, OK and Cancel (nothing under them: the cell templates do not show)"},
+    });
+}
+
+// The configuration dialog on each of its four pages and the question of the exclusion command,
+// driven by kormo's script, as the user sees them when pressing their last button.
+TEST(DialogPictures, TheConfigurationPagesAndAMessageBoxArePictured) {
+    const fs::path inst = installation();
+    const fs::path folder = fs::absolute("configuration_pictures");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy(inst / "config", folder / "config", fs::copy_options::recursive);
+    std::ofstream(folder / "tvq100.reg") << "name tvq100\nexec_file " << (inst / "x86e_linux64/tvq100.so").string()
+                                         << "\ntext_dir " << inst.string() << "\nend\n";
+    std::string script;
+    for (const char* page : {"options", "holetypes", "tableformats", "threadnames"}) {
+        script += std::string("command tvq100_MNU_options\nset tvq_cfg_main main_tab ") + page +
+                  "\naction tvq_cfg_main main_tab\naction tvq_cfg_main cancel_btn\n";
     }
+    script += "command tvq100_MNU_excludesel\npick feature 22 SAMPLE_BLOCK\ncommand tvq100_MNU_excluderesall\nanswer 7\n";
+    std::ofstream(folder / "s.script") << script;
+    // A relative configuration folder, so that the pictures do not show where the test runs.
+    const ProgramRun r = run({(inst / "bin/kormo").string(), "--register", "tvq100.reg", "--open",
+                              (inst / "models/sample_drawing.json").string(), "--script", "s.script", "--dialogs",
+                              "pictures", "--dump", "session.dump"},
+                             folder, {"TVQ_USER_CONFIG_PATH=config"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string dump = ulmar::test::read_file(folder / "session.dump");
+    EXPECT_NE(dump.find("message=\"Remove the mark from every excluded item?\" default=7 pressed=7"), std::string::npos)
+        << dump;
+    if (const std::string why = plat::win::testing::text_stamp_mismatch(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    expect_goldens(folder / "pictures", {
+        {"tvq_cfg_main-1", "the configuration dialog titled \"Tavolix - configuration\": the folder menu "
+                           "\"config\", the page buttons Options, Hole types, Table formats, Thread names with "
+                           "Options open: the options in three columns (name, value, description), the first "
+                           "heading chosen, the Option field and the Value menu, and Help, OK, Cancel"},
+        {"tvq_cfg_main-2", "the Hole types page: the hole types with T_Cy chosen and its name, Up, Down, New, "
+                           "Delete, Copy, the Through/Blind/UDF choice, the Elements and UDF page buttons over "
+                           "the element table (a cylinder row: status button, element menu, D, D_To, D_Tu, T, "
+                           "the element's colour cell yellow at the right edge), "
+                           "the format fields, the parameter list with New and Delete, the direction check "
+                           "buttons (drawn close together, each label touching the next box) and the empty type "
+                           "picture"},
+        {"tvq_cfg_main-3", "the Table formats page: the format Std-Format chosen and its name, the column table "
+                           "(Heading, Width, Format, Sort order, Justification menus, Font size; rows headed by "
+                           "their names 49 to 52) with NR, TYPE, X, Y, the hole types list with every type's "
+                           "check box ticked, All and None, "
+                           "and the tree of column values from root, Standard values open"},
+        {"tvq_cfg_main-4", "the Thread names page: the text of thread names and diameters, one a line"},
+        {"message_dialog-1", "the question box titled \"Tavolix\": the question image, \"Remove the mark from "
+                             "every excluded item?\", Yes and Cancel"},
+    });
 }
 
 // A copy of the plug-in's text folder in which one resource file is broken as `edit` says.

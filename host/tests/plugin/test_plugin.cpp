@@ -198,17 +198,17 @@ int cmd_save_as() {
     return status;
 }
 
-// A message dialog with the buttons 1 and 4, then a mouse pick; shows both answers.
+// A question with the buttons yes (4) and no (5), no the default, then a mouse pick; shows both answers.
 int cmd_ask_and_track() {
     auto alloc = fn<int (*)(int, int, int, int, OzmArray*)>("OzmArrayAlloc_v");
     auto add = fn<int (*)(int, OzmArray*, int, int, void*)>("OzmArrayObjectAdd_v");
     OzmArray buttons = nullptr;
-    int offered[] = {1, 4};
+    int offered[] = {4, 5};
     alloc(g_app_id, 0, sizeof(int), 1, &buttons);
     add(g_app_id, &buttons, -1, 2, offered);
     int pressed = -1;
     int status = fn<int (*)(int, int, const char16_t*, const char16_t*, OzmArray, int, int*)>(
-        "OzmUIMessageDialogDisplay_v")(g_app_id, 0, u"Question", u"Go on?", buttons, 1, &pressed);
+        "OzmUIMessageDialogDisplay_v")(g_app_id, 3, u"Question", u"Go on?", buttons, 5, &pressed);
     fn<int (*)(int, OzmArray*)>("OzmArrayFree_v")(g_app_id, &buttons);
     if (status != 0) {
         return status;
