@@ -127,38 +127,50 @@ int32_t snapshot_format(const char* file_name) {
     return 0;
 }
 
-int snapshot_component(DBHandle component, const char* file_name) {
-    if (component == DB_NULL_HANDLE || db_key_is_valid(component) == 0 || file_name == nullptr) {
+int take_snapshot(DBHandle component, uiImageFrame* frame) {
+    *frame = uiImageFrame{};
+    if (component == DB_NULL_HANDLE || db_key_is_valid(component) == 0) {
         return -1;
     }
-    uiImageFrame frame{};
-    if (_ui_krn_do_operation_v(component, kGetComponentImageOp, &frame) != 0) {
-        return -1;
-    }
-    frame.flags += snapshot_format(file_name);
-    void* data = nullptr;
-    int32_t size = 0;
+    return _ui_krn_do_operation_v(component, kGetComponentImageOp, frame) == 0 ? 0 : -1;
+}
+
+int save_snapshot(uiImageFrame* frame, const char* file_name) {
     const char* problem = nullptr;
-    if (_ui_image_write_data(file_name, &frame, &data, &size) != 0 || data == nullptr) {
-        problem = "Unable to save the snapshot in the desired image format";
-    } else if (pfa* out = pfa_fopen_name(file_name, "wb", 0); out == nullptr) {
-        problem = "Cannot open the selected file for writing";
-    } else {
-        const bool written = pfa_write_file(out, size, data) == 0;
-        if (pfa_dispose(&out) != 0 || !written) {
+    void* data = nullptr;
+    if (file_name != nullptr) {
+        frame->flags += snapshot_format(file_name);
+        int32_t size = 0;
+        if (_ui_image_write_data(file_name, frame, &data, &size) != 0 || data == nullptr) {
             problem = "Unable to save the snapshot in the desired image format";
+        } else if (pfa* out = pfa_fopen_name(file_name, "wb", 0); out == nullptr) {
+            problem = "Cannot open the selected file for writing";
+        } else {
+            const bool written = pfa_write_file(out, size, data) == 0;
+            if (pfa_dispose(&out) != 0 || !written) {
+                problem = "Unable to save the snapshot in the desired image format";
+            }
         }
     }
     if (data != nullptr) {
         freemem(data);
     }
-    freemem(frame.pixels);
+    freemem(frame->pixels);
+    frame->pixels = nullptr;
     if (problem != nullptr) {
         const std::u16string text(problem, problem + std::strlen(problem));
         ui_message_dialog(kErrorKind, u"Save Snapshot", text.c_str(), nullptr, kOk, kOk);
         return -1;
     }
-    return 0;
+    return file_name != nullptr ? 0 : -1;
+}
+
+int snapshot_component(DBHandle component, const char* file_name) {
+    uiImageFrame frame{};
+    if (file_name == nullptr || take_snapshot(component, &frame) != 0) {
+        return -1;
+    }
+    return save_snapshot(&frame, file_name);
 }
 
 std::u16string focus_report_text(int* devices) {

@@ -899,8 +899,16 @@ TEST_F(SpyWindow, TheSelectionMenuFlashesAndSnapshotsTheSelectedComponent) {
 
     std::remove("spy_snap.png");
     std::u16string title;
+    // The picture is taken at the press, before the chooser: a dialog gone meanwhile is still saved.
+    ASSERT_EQ(ui_testing::create_device("brief", "(Dialog brief (Components (Label face)) (Resources (face.Label "
+                                                 "\"brief\") (.Layout (Grid (Rows 1) (Cols 1) face))))"),
+              0);
+    const DBHandle face = ui_testing::component("brief", "face");
+    const int width = _ui_attr_retrieve_int(face, a::k_Width);
+    GoTo(spy, face);
     Drive({[&] {
                title = Wide("UI File Select Dialog", "UI File Select Dialog", a::kLabel);
+               ui_destroy_device("brief");
                ui_do_operation("UI File Select Dialog", "name", 2049);
                plat::win::test::type_text(u"spy_snap.png");
                plat::win::test::key(plat::win::VK_RETURN);
@@ -910,14 +918,16 @@ TEST_F(SpyWindow, TheSelectionMenuFlashesAndSnapshotsTheSelectedComponent) {
               return 0;
           });
     EXPECT_EQ(Narrow(title), "Save Snapshot");
+    EXPECT_FALSE(Exists("brief"));
     FILE* file = std::fopen("spy_snap.png", "rb");
     ASSERT_NE(file, nullptr) << "the snapshot is written under the chosen name";
-    unsigned char magic[4] = {};
-    EXPECT_EQ(std::fread(magic, 1, 4, file), 4u);
+    unsigned char head[24] = {};
+    EXPECT_EQ(std::fread(head, 1, sizeof head, file), sizeof head);
     std::fclose(file);
-    EXPECT_EQ(magic[1], 'P');
-    EXPECT_EQ(magic[2], 'N');
-    EXPECT_EQ(magic[3], 'G');
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ(head[2], 'N');
+    EXPECT_EQ(head[3], 'G');
+    EXPECT_EQ(head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19], width);
     std::remove("spy_snap.png");
     Close(spy);
 }
