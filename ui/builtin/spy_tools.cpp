@@ -205,12 +205,12 @@ int show_focus(void) {
     constexpr int kMostRows = 16;
     int devices = 0;
     const std::u16string report = focus_report_text(&devices);
-    if (!ui_builtin::add_desktop_dialog(kFocus)) {
+    if (ui_global_do_operation(UI_create_dialog_component_Op, kFocus, a::kLabel, u"UI Spy Focus", 0) != 0) {
         return -1;
     }
+    // The four offsets: HorzOffset and VertOffset fail on a top-level dialog made this way.
     const bool made =
-        ui_modify(kFocus, kFocus, a::kLeftOffset, 5, a::kRightOffset, 5, a::kTopOffset, 5, a::kBottomOffset, 5, a::kLabel,
-                  u"UI Spy Focus", 0) == 0 &&
+        ui_modify(kFocus, kFocus, a::kLeftOffset, 5, a::kRightOffset, 5, a::kTopOffset, 5, a::kBottomOffset, 5, 0) == 0 &&
         ui_do_operation(kFocus, kFocus, kAddComponentOp, "text", "TextArea", a::k_GridRow, 0, a::k_GridCol, 0, 0) == 0 &&
         ui_modify(kFocus, "text", a::kMaxLen, int(report.size()), a::kValue, report.c_str(), a::kColumns, 32, a::kRows,
                   std::min(devices, kMostRows), a::kEditable, 0, a::kScrollBarPosition, 6, 0) == 0 &&
