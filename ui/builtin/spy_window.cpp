@@ -286,7 +286,7 @@ int HotkeyAction(void* data, void*) {
     const std::vector<std::string> choice =
         ui_builtin::names_of(record->device, "hotkey", a::k_SelectedNames);
     const bool text = choice.size() == 1 && choice[0] == "text";
-    return _dui_spy_find_action(record, text ? reinterpret_cast<void*>(1) : nullptr);
+    return _dui_spy_find_hotkey(record, text ? 1 : 0);
 }
 
 // The menu entries onto the small tools. Highlight and snapshot need a live selection: their entries are
