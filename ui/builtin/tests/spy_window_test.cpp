@@ -27,6 +27,7 @@
 #include "ui/graphics/styles/styles.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "platform/win/user.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
@@ -1181,12 +1182,19 @@ TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
     EXPECT_EQ(duration.substr(duration.size() - 2), "ms") << duration;
     ui_testing::run_until_idle();
     EXPECT_EQ(_dui_spy_draw_style_sample(spy, part_key), 0) << "the sample area gives a context to draw in";
+    // A repaint runs the area's update, which draws the sample into the picture being painted.
+    void* display = nullptr;
+    void* frame = nullptr;
+    void* client = nullptr;
+    ASSERT_EQ(ui_do_operation(spy, "style_sample", 2092, &display, &frame, &client), 0);
+    plat::win::InvalidateRect(static_cast<plat::win::Hwnd>(client != nullptr ? client : frame), nullptr, 1);
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_style_page",
         "the spy window with Default's parts listed under Styles and PushButton selected, its states Normal, "
         "Pressed and Disabled below it; the style page shows its margins 2, 2, 2, 2 and 8, 4, 8, 4, offset "
         "0, 0, size 0x0, 0ms, the colour names UI_COLOR_3D_TEXT and UI_COLOR_WINDOW_BACKGROUND and the "
-        "font; the sample area stays blank (what is drawn straight into its window is not kept)"));
+        "font; the sample area shows the three scaled PushButton samples (the smallest a sliver) and the name "
+        "PushButton, its left half empty for the part at its own size of 0x0"));
 
     _dui_spy_database_browser(spy, "db", parts[0], 0, 1);
     const std::vector<std::string> states = Children(spy, parts[0]);
