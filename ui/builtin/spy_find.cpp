@@ -9,6 +9,7 @@
 #include "ui/builtin/spy_browser.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/builtin/spy_window.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -300,6 +302,8 @@ int MoveAction(void* data, void*) {
     return 0;
 }
 
+void DrawIcons(const dui_spy_finder* record);
+
 int DropAction(void* data, void*) {
     auto* record = static_cast<dui_spy_finder*>(data);
     KillHover(record);
@@ -315,12 +319,107 @@ int DropAction(void* data, void*) {
     if (!record->text_mode) {
         _dui_spy_finder_update(nullptr, record, 0);
     }
+    record->dragging = 0;
+    DrawIcons(record);
     return 0;
+}
+
+enum : int { kDrawImage = 2069, kImageInfo = 6030, kDefineImage = 6031 };
+constexpr int kToolWidth = 31;
+constexpr int kToolHeight = 28;
+constexpr int kToolHotX = 15;
+constexpr int kToolHotY = 16;
+constexpr int kCursorSide = 32;
+constexpr int kCursorHot = 15;
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+// The few colours of the icon art.
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kGrey{192, 192, 192};
+constexpr Rgb kDarkGrey{128, 128, 128};
+constexpr Rgb kBlue{0, 0, 128};
+
+void Put(std::vector<uint8_t>& pixels, int width, int x, int y, Rgb c) {
+    uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = 0xFF;
+}
+
+void Define(const char* name, int width, int height, int hot_x, int hot_y, std::vector<uint8_t>& pixels) {
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_HOTSPOT | UI_FRAME_PIXELS,
+                       width, height, 32, hot_x, hot_y, pixels.data()};
+    (void)ui_global_do_operation(kDefineImage, name, &frame, nullptr);
+}
+
+// The tool: a sunken grey well with a white socket round its hot spot, where the cursor sits.
+std::vector<uint8_t> ToolArt() {
+    std::vector<uint8_t> pixels(size_t(kToolWidth) * kToolHeight * 4, 0);
+    for (int y = 0; y < kToolHeight; ++y) {
+        for (int x = 0; x < kToolWidth; ++x) {
+            const bool top_left = x == 0 || y == 0;
+            const bool bottom_right = x == kToolWidth - 1 || y == kToolHeight - 1;
+            const double d = std::hypot(x - kToolHotX, y - kToolHotY);
+            Rgb c = kGrey;
+            if (top_left) {
+                c = kDarkGrey;
+            } else if (bottom_right) {
+                c = kWhite;
+            } else if (d < 9.5) {
+                c = d >= 8.5 ? kDarkGrey : kWhite;
+            }
+            Put(pixels, kToolWidth, x, y, c);
+        }
+    }
+    return pixels;
+}
+
+// The cursor: a ring with cross hairs that leave its centre free, transparent elsewhere.
+std::vector<uint8_t> CursorArt() {
+    std::vector<uint8_t> pixels(size_t(kCursorSide) * kCursorSide * 4, 0);
+    for (int y = 0; y < kCursorSide; ++y) {
+        for (int x = 0; x < kCursorSide; ++x) {
+            const double d = std::hypot(x - kCursorHot, y - kCursorHot);
+            const bool ring = d >= 6.5 && d < 8;
+            const bool hair = (x == kCursorHot || y == kCursorHot) && d >= 2 && d < 11;
+            if (ring) {
+                Put(pixels, kCursorSide, x, y, kBlack);
+            } else if (hair) {
+                Put(pixels, kCursorSide, x, y, kBlue);
+            }
+        }
+    }
+    return pixels;
+}
+
+// The tool at (0, 0), and unless the icon is being dragged the cursor over it, hot spot on hot spot.
+void DrawIcon(const dui_spy_finder* record, const char* area) {
+    (void)ui_do_operation(kDevice, area, kClearArea);
+    (void)ui_do_operation(kDevice, area, kDrawImage, spy_find::kToolImage, 0, 0, 0);
+    if (!record->dragging) {
+        (void)ui_do_operation(kDevice, area, kDrawImage, spy_find::kCursorImage, kToolHotX - kCursorHot,
+                              kToolHotY - kCursorHot, 0);
+    }
+}
+
+int IconAction(void* data, void* area) {
+    DrawIcon(static_cast<dui_spy_finder*>(data), static_cast<const char*>(area));
+    return 0;
+}
+
+void DrawIcons(const dui_spy_finder* record) {
+    DrawIcon(record, record->text_mode ? "text_tool" : "tool");
 }
 
 int DragAction(void* data, void* right) {
     auto* record = static_cast<dui_spy_finder*>(data);
     record->right_button = right != nullptr ? 1 : 0;
+    record->dragging = 1;
+    DrawIcons(record);
     record->device.clear();
     record->component.clear();
     _dui_spy_finder_update(nullptr, record, 0);
@@ -328,7 +427,7 @@ int DragAction(void* data, void* right) {
     if (ui_do_operation(kDevice, kDevice, UI_ADD_COMPONENT_OP, "shadow", "Shadow", 0) == -1) {
         return 0;
     }
-    ui_modify(kDevice, "shadow", a::kTracking, 0, a::kComponent, area, 0);
+    ui_modify(kDevice, "shadow", a::kTracking, 0, a::kComponent, area, a::kDragCursor, spy_find::kCursorImage, 0);
     ui_set_action(kDevice, "shadow", UI_MOVE_ACTION, MoveAction, record, nullptr);
     ui_set_action(kDevice, "shadow",
                   record->right_button ? UI_RBUTTON_DISARM_ACTION : UI_LBUTTON_DISARM_ACTION, DropAction,
@@ -379,6 +478,7 @@ void Attach(dui_spy_finder* record) {
     ui_set_action(kDevice, "cancel", UI_ACTIVATE_ACTION, CancelAction, record, nullptr);
     ui_set_action(kDevice, "ok", UI_ACTIVATE_ACTION, OkAction, record, nullptr);
     for (const char* area : {"tool", "text_tool"}) {
+        ui_set_action(kDevice, area, UI_UPDATE_ACTION, IconAction, record, const_cast<char*>(area));
         ui_set_action(kDevice, area, UI_LBUTTON_ARM_ACTION, DragAction, record, nullptr);
         ui_set_action(kDevice, area, UI_RBUTTON_ARM_ACTION, DragAction, record, reinterpret_cast<void*>(1));
     }
@@ -504,6 +604,18 @@ void _dui_spy_finder_update(const dui_spy_finder* previous, dui_spy_finder* reco
             ClearOutline();
         }
     }
+}
+
+void _dui_spy_define_finder_images() {
+    uiImageFrame known{UI_FRAME_WIDTH, 0, 0, 0, 0, 0, nullptr};
+    if (ui_global_do_operation(kImageInfo, spy_find::kToolImage, &known, nullptr) == 0 &&
+        ui_global_do_operation(kImageInfo, spy_find::kCursorImage, &known, nullptr) == 0) {
+        return;
+    }
+    std::vector<uint8_t> tool = ToolArt();
+    Define(spy_find::kToolImage, kToolWidth, kToolHeight, kToolHotX, kToolHotY, tool);
+    std::vector<uint8_t> cursor = CursorArt();
+    Define(spy_find::kCursorImage, kCursorSide, kCursorSide, kCursorHot, kCursorHot, cursor);
 }
 
 std::u16string _dui_spy_origin_text(const std::u16string& text) {
@@ -710,8 +822,13 @@ DBHandle _dui_spy_find_tool(const char* spy, DBHandle component, const int32_t* 
         ui_modify(kDevice, "text_hide", a::kVisible, 0, 0);
     }
     Attach(&record);
+    _dui_spy_define_finder_images();
+    for (const char* area : {"tool", "text_tool"}) {
+        ui_modify(kDevice, area, a::kDrawingWidth, kToolWidth, a::kDrawingHeight, kToolHeight, 0);
+    }
     (void)ui_builtin::manage_dialog(kDevice);
     _dui_spy_finder_update(nullptr, &record, 0);
+    DrawIcons(&record);
     ui_modify(kDevice, kDevice, a::kMapped, 1, 0);
     const int result = ui_activate_device(kDevice);
     KillHover(&record);

@@ -12,6 +12,8 @@
 
 namespace spy_find {
 constexpr const char* kDevice = "UI Spy Find Component";
+constexpr const char* kToolImage = "UI Spy Finder Tool Image";
+constexpr const char* kCursorImage = "UI Spy Finder Tool Cursor";
 constexpr int kHoverMs = 500;
 } // namespace spy_find
 
@@ -31,6 +33,8 @@ struct dui_spy_finder {
     // The target's item under the pointer; in text mode the text's rectangle in the target.
     std::string item;
     int32_t text_rect[4] = {0, 0, 0, 0};
+    // While the icon is dragged its area shows the tool without the cursor.
+    int dragging = 0;
 };
 
 // Opens the finder (or, when one is open and a component is given, shows it there) and answers the
@@ -56,6 +60,10 @@ std::vector<std::string> _dui_spy_finder_devices(const std::string& spy);
 std::vector<std::string> _dui_spy_finder_components(const std::string& device);
 // Text mode's origin entries of a text: one per origin mark, separated by line ends.
 std::u16string _dui_spy_origin_text(const std::u16string& text);
+
+// Defines the finder's two images once: the tool (31 x 28, hot spot (15, 16)) and the cursor dragged
+// from it (32 x 32, hot spot (15, 15)).
+void _dui_spy_define_finder_images();
 
 // A typed handle: 1 to 8 hexadecimal digits naming a live key; false for anything else.
 bool _dui_spy_parse_handle(const std::string& text, DBHandle* key);

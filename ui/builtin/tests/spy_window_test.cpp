@@ -28,6 +28,7 @@
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
@@ -873,6 +874,33 @@ TEST_F(SpyWindow, HoveringAMenuBarOpensThePaneUnderThePointer) {
     EXPECT_TRUE(ui_builtin::names_of("bars", "bar", a::k_SelectedNames).empty());
     Close(spy);
     ASSERT_EQ(ui_testing::destroy_device("bars"), 0);
+}
+
+// The finder's two images with their hot spots, and the icon drawn with its cursor on the tool area.
+TEST_F(SpyWindow, TheFinderDrawsItsToolWithTheCursorOverIt) {
+    const char* spy = Open();
+    plat::win::test::Image picture;
+    Drive({[&] { picture = ui_testing::snapshot(ui_testing::component(spy_find::kDevice, spy_find::kDevice)); },
+           PushFinder("cancel")},
+          [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    const struct {
+        const char* name;
+        int width, height, hot_x, hot_y;
+    } images[] = {{spy_find::kToolImage, 31, 28, 15, 16}, {spy_find::kCursorImage, 32, 32, 15, 15}};
+    for (const auto& image : images) {
+        uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_HOTSPOT, 0, 0, 0, 0, 0, nullptr};
+        ASSERT_EQ(ui_global_do_operation(6030, image.name, &frame, nullptr), 0) << image.name;
+        EXPECT_EQ(frame.width, image.width) << image.name;
+        EXPECT_EQ(frame.height, image.height) << image.name;
+        EXPECT_EQ(frame.hot_x, image.hot_x) << image.name;
+        EXPECT_EQ(frame.hot_y, image.hot_y) << image.name;
+    }
+    EXPECT_TRUE(ui_testing::expect_golden(picture, "spy_finder",
+                                          "the Find Component dialog: the Component Finder page with its text, "
+                                          "the finder icon (a grey well with the cross-haired ring in its white "
+                                          "socket), Hide UI Spy, the device and component fields, empty "
+                                          "handle, item, caption, class and rect (no target yet), OK and Cancel"));
+    Close(spy);
 }
 
 // The option menus list the dialogs (not the finder or the spy) and a dialog's components, sorted.
