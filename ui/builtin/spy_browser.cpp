@@ -34,8 +34,8 @@ enum : int {
     kItemInquire = 2202,
     kDeleteItems = 2205,
     kNodeExist = 2219,
+    kInsertItem = 2331,
     kInsertItemByIndex = 2332,
-    kAppend = 1 << 20,
 };
 constexpr const char* kBusyCursor = "UI busy cursor image";
 constexpr const char* kPlaceholder = "child";
@@ -479,6 +479,8 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
         const std::set<std::string> present(existing.begin(), existing.end());
         // The root's one child is "/UI" itself.
         const DBHandle first = path == "/" ? key : _dui_spy_db_prepare_children(key, 1);
+        // Each new node goes after the previous child, which the Tree finds without walking the level.
+        std::string previous;
         for (DBHandle child = first; child != DB_NULL_HANDLE;
              child = path == "/" ? DB_NULL_HANDLE : db_next_subkey(key, child)) {
             const Shown s = LabelFor(rule, child);
@@ -486,12 +488,12 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
                 continue;
             }
             ++shown;
-            const std::string node = db_key_path(child);
+            std::string node = db_key_path(child);
             const int subkeys = db_num_subkeys(child);
             if (present.count(node) == 0) {
                 const char* class_name = rule.class_help ? _ui_krn_get_type_name(child) : nullptr;
                 const std::u16string help = class_name != nullptr ? Wide(class_name) : u"";
-                (void)ui_do_operation(spy, tree, kInsertItemByIndex, kAppend, node.c_str(), a::k_ParentName,
+                (void)ui_do_operation(spy, tree, kInsertItem, previous.c_str(), node.c_str(), a::k_ParentName,
                                       path.c_str(), a::kLabel, s.label.c_str(), a::k_ClassName, s.type,
                                       a::kHelpText, help.c_str(), a::kTreeIndicateChildren,
                                       subkeys > 0 ? 1 : 0, 0);
@@ -500,6 +502,7 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
             if (recursive && subkeys > 0) {
                 filled.emplace_back(node, child);
             }
+            previous = std::move(node);
         }
     }
     for (const auto& [node, child] : filled) {
@@ -524,7 +527,14 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
 void _dui_spy_database_browser(const char* spy, const char* tree, const std::string& path, int recursive,
                                int expand) {
     const DBHandle key = path == "/" ? db_key_by_name(Paths()[1].c_str()) : db_key_by_name(path.c_str());
+    // A whole branch is laid out once, when it is complete, not after every node.
+    if (recursive) {
+        ui_modify(spy, tree, a::k_TreeRedraw, 0, 0);
+    }
     Fill(spy, tree, path, key, recursive, expand);
+    if (recursive) {
+        ui_modify(spy, tree, a::k_TreeRedraw, 1, 0);
+    }
 }
 
 void _dui_spy_db_collapse(const char* spy, const char* tree, const std::string& path) {

@@ -2,11 +2,14 @@
 // and the handle or names a developer types.
 #include "ui/builtin/spy_find.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
+#include "coretools/text_origin.h"
 #include "ui/builtin/chooser_common.h"
 #include "ui/builtin/spy_browser.h"
 #include "ui/builtin/spy_values.h"
 #include "ui/builtin/spy_window.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -15,6 +18,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/kernel.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
 #include "ui/resources/manager/resource_manager.h"
@@ -22,14 +26,32 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace a = uiattr;
 constexpr const char* kDevice = spy_find::kDevice;
-enum : int { kMenuPopup = 2024, kMenuClose = 2025, kGetTargetInfo = 2147, kCompScreenRect = 2348 };
+enum : int {
+    kIconify = 2011,
+    kRestore = 2012,
+    kMenuPopup = 2024,
+    kMenuClose = 2025,
+    kShowDropDown = 2026,
+    kClearArea = 2055,
+    kFillRects = 2064,
+    kEndMove = 2080,
+    kItemFromPosition = 2101,
+    kGetTargetInfo = 2147,
+    kRubberBand = 2194,
+    kDisplayText = 2309,
+    kCompScreenRect = 2348,
+};
+constexpr int kOutlineWidth = 2;
 enum : int { kWarning = 1, kOkButton = 32 };
 constexpr int kMaxHandleDigits = 8;
 
@@ -138,6 +160,84 @@ void CloseMenu(DBHandle menu) {
     }
 }
 
+DBHandle Desktop() {
+    return _ui_krn_get_desktop();
+}
+
+// Shows what the menus changed on the desktop at once.
+void FlushDesktop() {
+    (void)_ui_krn_do_operation_v(Desktop(), kFillRects, static_cast<const int32_t*>(nullptr), -1);
+}
+
+void ClearOutline() {
+    (void)_ui_krn_do_operation_v(Desktop(), kClearArea);
+}
+
+// The target's item at a point of it: a copy the caller owns, or empty.
+std::string ItemAt(DBHandle key, int32_t x, int32_t y) {
+    ui_krn_point point{x, y};
+    char* name = nullptr;
+    if (_ui_krn_do_operation_v(key, kItemFromPosition, &point, &name) != 0 || name == nullptr) {
+        return "";
+    }
+    std::string item = name;
+    freemem(name);
+    return item;
+}
+
+std::string RectText(int32_t x, int32_t y, int32_t w, int32_t h) {
+    return _dui_spy_printf("(%d, %d)-(%d, %d) %dx%d", x, y, x + w, y + h, w, h);
+}
+
+void SetRich(const char* field, const std::u16string& text) {
+    ui_modify(kDevice, field, a::kRichValue, text.c_str(), 0);
+}
+
+void SetOptions(const char* field, const std::vector<std::string>& names) {
+    std::vector<const char*> n;
+    std::vector<std::u16string> wide;
+    for (const std::string& name : names) {
+        n.push_back(name.c_str());
+        wide.push_back(btk::u16::from_utf8(name));
+    }
+    std::vector<const char16_t*> l;
+    for (const std::u16string& w : wide) {
+        l.push_back(w.c_str());
+    }
+    ui_modify(kDevice, field, a::kNames, int(n.size()), n.data(), a::kLabels, int(l.size()), l.data(), 0);
+}
+
+void SortNames(std::vector<std::string>* names) {
+    std::sort(names->begin(), names->end(),
+              [](const std::string& x, const std::string& y) { return _dui_spy_compare_names(x.c_str(), y.c_str()) < 0; });
+}
+
+std::vector<std::string> ChildNames(DBHandle key) {
+    int count = 0;
+    char** names = nullptr;
+    std::vector<std::string> out;
+    if (_ui_krn_inquire(key, a::k_ChildNames, &count, &names, 0) != 0 || names == nullptr) {
+        return out;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (names[i] != nullptr) {
+            out.emplace_back(names[i]);
+        }
+    }
+    ui_free(a::k_ChildNames, count, &names, 0);
+    return out;
+}
+
+void ChildNamesInto(DBHandle device, DBHandle key, std::vector<std::string>* out) {
+    for (const std::string& name : ChildNames(key)) {
+        out->push_back(name);
+        const DBHandle child = _ui_krn_find_instance(device, name.c_str());
+        if (child != DB_NULL_HANDLE) {
+            ChildNamesInto(device, child, out);
+        }
+    }
+}
+
 int HoverAction(void* data, void*) {
     auto* record = static_cast<dui_spy_finder*>(data);
     record->timer = nullptr;
@@ -178,6 +278,9 @@ int OkAction(void* data, void*) {
         return 0;
     }
     record->key = key;
+    if (!record->spy.empty()) {
+        (void)ui_do_operation(record->spy.c_str(), record->spy.c_str(), kRestore);
+    }
     return ui_exit_device(kDevice, 1);
 }
 
@@ -199,26 +302,132 @@ int MoveAction(void* data, void*) {
     return 0;
 }
 
+void DrawIcons(const dui_spy_finder* record);
+
 int DropAction(void* data, void*) {
     auto* record = static_cast<dui_spy_finder*>(data);
     KillHover(record);
+    const char* device = nullptr;
+    const char* component = nullptr;
+    if (ui_do_operation(kDevice, "shadow", kEndMove, &device, &component) == 0) {
+        record->device = device != nullptr ? device : "";
+        record->component = component != nullptr ? component : "";
+    }
     (void)ui_do_operation(kDevice, kDevice, UI_DELETE_COMPONENT_OP, "shadow");
+    ClearOutline();
     _dui_spy_finder_highlight(record, 0);
-    _dui_spy_finder_update(record);
+    if (!record->text_mode) {
+        _dui_spy_finder_update(nullptr, record, 0);
+    }
+    record->dragging = 0;
+    DrawIcons(record);
     return 0;
+}
+
+enum : int { kDrawImage = 2069, kImageInfo = 6030, kDefineImage = 6031 };
+constexpr int kToolWidth = 31;
+constexpr int kToolHeight = 28;
+constexpr int kToolHotX = 15;
+constexpr int kToolHotY = 16;
+constexpr int kCursorSide = 32;
+constexpr int kCursorHot = 15;
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+// The few colours of the icon art.
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kGrey{192, 192, 192};
+constexpr Rgb kDarkGrey{128, 128, 128};
+constexpr Rgb kBlue{0, 0, 128};
+
+void Put(std::vector<uint8_t>& pixels, int width, int x, int y, Rgb c) {
+    uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = 0xFF;
+}
+
+void Define(const char* name, int width, int height, int hot_x, int hot_y, std::vector<uint8_t>& pixels) {
+    uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_HOTSPOT | UI_FRAME_PIXELS,
+                       width, height, 32, hot_x, hot_y, pixels.data()};
+    (void)ui_global_do_operation(kDefineImage, name, &frame, nullptr);
+}
+
+// The tool: a sunken grey well with a white socket round its hot spot, where the cursor sits.
+std::vector<uint8_t> ToolArt() {
+    std::vector<uint8_t> pixels(size_t(kToolWidth) * kToolHeight * 4, 0);
+    for (int y = 0; y < kToolHeight; ++y) {
+        for (int x = 0; x < kToolWidth; ++x) {
+            const bool top_left = x == 0 || y == 0;
+            const bool bottom_right = x == kToolWidth - 1 || y == kToolHeight - 1;
+            const double d = std::hypot(x - kToolHotX, y - kToolHotY);
+            Rgb c = kGrey;
+            if (top_left) {
+                c = kDarkGrey;
+            } else if (bottom_right) {
+                c = kWhite;
+            } else if (d < 9.5) {
+                c = d >= 8.5 ? kDarkGrey : kWhite;
+            }
+            Put(pixels, kToolWidth, x, y, c);
+        }
+    }
+    return pixels;
+}
+
+// The cursor: a ring with cross hairs that leave its centre free, transparent elsewhere.
+std::vector<uint8_t> CursorArt() {
+    std::vector<uint8_t> pixels(size_t(kCursorSide) * kCursorSide * 4, 0);
+    for (int y = 0; y < kCursorSide; ++y) {
+        for (int x = 0; x < kCursorSide; ++x) {
+            const double d = std::hypot(x - kCursorHot, y - kCursorHot);
+            const bool ring = d >= 6.5 && d < 8;
+            const bool hair = (x == kCursorHot || y == kCursorHot) && d >= 2 && d < 11;
+            if (ring) {
+                Put(pixels, kCursorSide, x, y, kBlack);
+            } else if (hair) {
+                Put(pixels, kCursorSide, x, y, kBlue);
+            }
+        }
+    }
+    return pixels;
+}
+
+// The tool at (0, 0), and unless the icon is being dragged the cursor over it, hot spot on hot spot.
+void DrawIcon(const dui_spy_finder* record, const char* area) {
+    (void)ui_do_operation(kDevice, area, kClearArea);
+    (void)ui_do_operation(kDevice, area, kDrawImage, spy_find::kToolImage, 0, 0, 0);
+    if (!record->dragging) {
+        (void)ui_do_operation(kDevice, area, kDrawImage, spy_find::kCursorImage, kToolHotX - kCursorHot,
+                              kToolHotY - kCursorHot, 0);
+    }
+}
+
+int IconAction(void* data, void* area) {
+    DrawIcon(static_cast<dui_spy_finder*>(data), static_cast<const char*>(area));
+    return 0;
+}
+
+void DrawIcons(const dui_spy_finder* record) {
+    DrawIcon(record, record->text_mode ? "text_tool" : "tool");
 }
 
 int DragAction(void* data, void* right) {
     auto* record = static_cast<dui_spy_finder*>(data);
     record->right_button = right != nullptr ? 1 : 0;
+    record->dragging = 1;
+    DrawIcons(record);
     record->device.clear();
     record->component.clear();
-    _dui_spy_finder_update(record);
+    _dui_spy_finder_update(nullptr, record, 0);
     const char* area = record->text_mode ? "text_tool" : "tool";
     if (ui_do_operation(kDevice, kDevice, UI_ADD_COMPONENT_OP, "shadow", "Shadow", 0) == -1) {
         return 0;
     }
-    ui_modify(kDevice, "shadow", a::kTracking, 0, a::kComponent, area, 0);
+    ui_modify(kDevice, "shadow", a::kTracking, 0, a::kComponent, area, a::kDragCursor, spy_find::kCursorImage, 0);
     ui_set_action(kDevice, "shadow", UI_MOVE_ACTION, MoveAction, record, nullptr);
     ui_set_action(kDevice, "shadow",
                   record->right_button ? UI_RBUTTON_DISARM_ACTION : UI_LBUTTON_DISARM_ACTION, DropAction,
@@ -228,11 +437,48 @@ int DragAction(void* data, void* right) {
     return 0;
 }
 
+int DevicesAction(void* data, void*) {
+    SetOptions("device", _dui_spy_finder_devices(static_cast<dui_spy_finder*>(data)->spy));
+    return 0;
+}
+
+int ComponentsAction(void*, void*) {
+    SetOptions("component", _dui_spy_finder_components(Text("device")));
+    return 0;
+}
+
+// A component chosen from the list is shown as the target.
+int ComponentChosen(void* data, void*) {
+    auto* record = static_cast<dui_spy_finder*>(data);
+    record->device = Text("device");
+    const std::vector<std::string> chosen = ui_builtin::names_of(kDevice, "component", a::k_SelectedNames);
+    record->component = chosen.size() == 1 ? chosen[0] : Text("component");
+    _dui_spy_finder_update(nullptr, record, 0);
+    return 0;
+}
+
+// Hiding the spy window while searching: iconified while the box is ticked.
+int HideAction(void* data, void* box) {
+    auto* record = static_cast<dui_spy_finder*>(data);
+    int32_t ticked = 0;
+    ui_inquire(kDevice, static_cast<const char*>(box), a::kSet, &ticked, 0);
+    (void)ui_do_operation(record->spy.c_str(), record->spy.c_str(), ticked != 0 ? kIconify : kRestore);
+    return 0;
+}
+
 void Attach(dui_spy_finder* record) {
+    ui_set_action(kDevice, "device", UI_FOCUSIN_ACTION, DevicesAction, record, nullptr);
+    ui_set_action(kDevice, "component", UI_FOCUSIN_ACTION, ComponentsAction, record, nullptr);
+    ui_set_action(kDevice, "component", UI_SELECT_ACTION, ComponentChosen, record, nullptr);
+    if (!record->spy.empty()) {
+        ui_set_action(kDevice, "hide", UI_ACTIVATE_ACTION, HideAction, record, const_cast<char*>("hide"));
+        ui_set_action(kDevice, "text_hide", UI_ACTIVATE_ACTION, HideAction, record, const_cast<char*>("text_hide"));
+    }
     ui_set_action(kDevice, kDevice, UI_CLOSE_ACTION, CancelAction, record, nullptr);
     ui_set_action(kDevice, "cancel", UI_ACTIVATE_ACTION, CancelAction, record, nullptr);
     ui_set_action(kDevice, "ok", UI_ACTIVATE_ACTION, OkAction, record, nullptr);
     for (const char* area : {"tool", "text_tool"}) {
+        ui_set_action(kDevice, area, UI_UPDATE_ACTION, IconAction, record, const_cast<char*>(area));
         ui_set_action(kDevice, area, UI_LBUTTON_ARM_ACTION, DragAction, record, nullptr);
         ui_set_action(kDevice, area, UI_RBUTTON_ARM_ACTION, DragAction, record, reinterpret_cast<void*>(1));
     }
@@ -267,7 +513,7 @@ bool _dui_spy_parse_handle(const std::string& text, DBHandle* key) {
     return true;
 }
 
-void _dui_spy_finder_update(dui_spy_finder* record) {
+void _dui_spy_finder_update(const dui_spy_finder* previous, dui_spy_finder* record, int outline) {
     DBHandle key = Named(record->device, record->component);
     const DBHandle dialog = key != DB_NULL_HANDLE ? _ui_krn_get_device_value(key) : DB_NULL_HANDLE;
     const std::string dialog_name = NameOf(dialog);
@@ -278,10 +524,35 @@ void _dui_spy_finder_update(dui_spy_finder* record) {
         key = DB_NULL_HANDLE;
     }
     record->key = key;
-    if (!IsOpen()) {
+    const bool valid = key != DB_NULL_HANDLE;
+    const std::string item = valid ? ItemAt(key, record->x, record->y) : "";
+    // The texts are the component's own or copies, as its class hands them out: they are copied here
+    // and never freed.
+    std::u16string text;
+    std::u16string help;
+    int32_t text_rect[4] = {0, 0, 0, 0};
+    if (valid && record->text_mode) {
+        ui_krn_point point{record->x, record->y};
+        ui_krn_rect r{};
+        const char16_t* label = nullptr;
+        const char16_t* help_text = nullptr;
+        if (_ui_krn_do_operation_v(key, kDisplayText, &point, &r, &label, &help_text) == 0 &&
+            (label != nullptr || help_text != nullptr)) {
+            text = label != nullptr ? label : u"";
+            help = help_text != nullptr ? help_text : u"";
+            text_rect[0] = r.x;
+            text_rect[1] = r.y;
+            text_rect[2] = r.width;
+            text_rect[3] = r.height;
+        }
+    }
+    const bool same = previous != nullptr && previous->key == key && previous->item == item &&
+                      (!record->text_mode || std::equal(text_rect, text_rect + 4, previous->text_rect));
+    record->item = item;
+    std::copy(text_rect, text_rect + 4, record->text_rect);
+    if (same || !IsOpen()) {
         return;
     }
-    const bool valid = key != DB_NULL_HANDLE;
     std::u16string caption;
     if (valid && _ui_krn_has_attr(key, a::kLabel) == 1 && _ui_krn_appl_attr_allowed(key, a::kLabel)) {
         const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(key, a::kLabel));
@@ -290,10 +561,14 @@ void _dui_spy_finder_update(dui_spy_finder* record) {
     const char* class_name = valid ? _ui_krn_get_type_name(key) : nullptr;
     std::string rect;
     ui_krn_rect r{};
-    if (valid && _ui_krn_do_operation_v(key, kCompScreenRect, &r) == 0 && r.x != UI_UNPLACED &&
-        r.y != UI_UNPLACED) {
-        rect = _dui_spy_printf("(%d, %d)-(%d, %d) %dx%d", r.x, r.y, r.x + r.width, r.y + r.height, r.width,
-                               r.height);
+    bool placed = valid && _ui_krn_do_operation_v(key, kCompScreenRect, &r) == 0 && r.x != UI_UNPLACED &&
+                  r.y != UI_UNPLACED;
+    if (placed && record->text_mode) {
+        r = ui_krn_rect{r.x + text_rect[0], r.y + text_rect[1], text_rect[2], text_rect[3]};
+        placed = text_rect[2] > 0 || text_rect[3] > 0;
+    }
+    if (placed) {
+        rect = RectText(r.x, r.y, r.width, r.height);
     }
     const std::string device = valid ? (dialog != DB_NULL_HANDLE ? dialog_name : NameOf(key)) : "";
     const std::string component = valid ? NameOf(key) : "";
@@ -301,14 +576,134 @@ void _dui_spy_finder_update(dui_spy_finder* record) {
     SetValue("device", device);
     SetValue("component", component);
     SetValue("handle", handle);
+    SetValue("item", item);
     SetValue("text_device", device);
     SetValue("text_component", component);
     SetValue("text_handle", handle);
+    SetValue("text_item", item);
     SetLabel("caption", caption);
     SetLabel("class", btk::u16::from_utf8(class_name != nullptr ? class_name : ""));
     SetLabel("text_class", btk::u16::from_utf8(class_name != nullptr ? class_name : ""));
     SetLabel("rect", btk::u16::from_utf8(rect));
     SetLabel("text_rect", btk::u16::from_utf8(rect));
+    if (record->text_mode) {
+        const std::u16string shown = _dui_spy_escape_text(text);
+        const std::u16string shown_help = _dui_spy_escape_text(help);
+        ui_modify(kDevice, "text", a::kWideString, shown.c_str(), 0);
+        ui_modify(kDevice, "help_text", a::kWideString, shown_help.c_str(), 0);
+        if (text_origin_tracking_enabled() != 0) {
+            SetRich("text_origin", _dui_spy_origin_text(text));
+            SetRich("help_text_origin", _dui_spy_origin_text(help));
+        }
+    }
+    if (outline) {
+        if (placed) {
+            const int32_t band[4] = {r.x, r.y, r.width, r.height};
+            (void)_ui_krn_do_operation_v(Desktop(), kRubberBand, band, kOutlineWidth);
+        } else {
+            ClearOutline();
+        }
+    }
+}
+
+void _dui_spy_define_finder_images() {
+    uiImageFrame known{UI_FRAME_WIDTH, 0, 0, 0, 0, 0, nullptr};
+    if (ui_global_do_operation(kImageInfo, spy_find::kToolImage, &known, nullptr) == 0 &&
+        ui_global_do_operation(kImageInfo, spy_find::kCursorImage, &known, nullptr) == 0) {
+        return;
+    }
+    std::vector<uint8_t> tool = ToolArt();
+    Define(spy_find::kToolImage, kToolWidth, kToolHeight, kToolHotX, kToolHotY, tool);
+    std::vector<uint8_t> cursor = CursorArt();
+    Define(spy_find::kCursorImage, kCursorSide, kCursorSide, kCursorHot, kCursorHot, cursor);
+}
+
+std::u16string _dui_spy_origin_text(const std::u16string& text) {
+    std::u16string out;
+    const char16_t* at = text.c_str();
+    while ((at = text_origin_find(at)) != nullptr) {
+        int32_t number = TEXT_ORIGIN_NONE;
+        const int32_t kind = text_origin_of(at, &number);
+        // A mark is one surrogate pair.
+        at += 2;
+        if (kind < 0 || number == TEXT_ORIGIN_NONE) {
+            continue;
+        }
+        const char16_t* piece = nullptr;
+        (void)text_origin_get_text(number, &piece);
+        intptr_t origin1 = 0;
+        const char* origin2 = nullptr;
+        (void)text_origin_get(number, &origin1, &origin2);
+        const char* name = kind == TEXT_ORIGIN_ID ? nullptr : reinterpret_cast<const char*>(origin1);
+        const std::string first = name != nullptr ? name : "";
+        const std::string second = origin2 != nullptr ? origin2 : "";
+        std::string head;
+        switch (kind) {
+        case TEXT_ORIGIN_NAMES:
+            if (!first.empty() && !second.empty()) {
+                head = "<b>ResFile: " + first + "\nResID: " + second + "</b>\n";
+            } else if (!first.empty() || !second.empty()) {
+                head = "<b>ResID: " + (second.empty() ? first : second) + "</b>\n";
+            }
+            break;
+        case TEXT_ORIGIN_KEY:
+            head = "<b>Msg: " + first + "</b>\n";
+            break;
+        case TEXT_ORIGIN_ID:
+            head = _dui_spy_printf("<b>MsgId: 0x%xL</b>\n", unsigned(origin1));
+            break;
+        case 3:
+            head = "<b>Menu: " + first + "</b>\n";
+            break;
+        case 4:
+            head = "<b>InternalMsg: " + first + "</b>\n";
+            break;
+        default:
+            break;
+        }
+        if (head.empty()) {
+            continue;
+        }
+        if (!out.empty()) {
+            out += u"\n";
+        }
+        out += btk::u16::from_utf8(head) + _dui_spy_escape_text(text_origin_strip(piece != nullptr ? piece : u"")) +
+               u"\n";
+    }
+    return out;
+}
+
+std::vector<std::string> _dui_spy_finder_devices(const std::string& spy) {
+    // The desktop's own components, then the top-level dialogs, which the kernel lists apart.
+    std::vector<std::string> names;
+    for (std::string& name : ChildNames(Desktop())) {
+        if (name != kDevice && name != spy) {
+            names.push_back(std::move(name));
+        }
+    }
+    DBHandle* list = nullptr;
+    const int count = _ui_krn_get_device_list(&list);
+    for (int i = 0; list != nullptr && i < count; ++i) {
+        const std::string name = NameOf(list[i]);
+        if (!name.empty() && name != kDevice && name != spy) {
+            names.push_back(name);
+        }
+    }
+    freemem(list);
+    SortNames(&names);
+    return names;
+}
+
+std::vector<std::string> _dui_spy_finder_components(const std::string& device) {
+    std::vector<std::string> names;
+    const DBHandle dialog = device.empty() ? DB_NULL_HANDLE : _ui_krn_global_device_hash_find(device.c_str());
+    if (dialog == DB_NULL_HANDLE) {
+        return names;
+    }
+    names.push_back(device);
+    ChildNamesInto(dialog, dialog, &names);
+    SortNames(&names);
+    return names;
 }
 
 void _dui_spy_finder_highlight(dui_spy_finder* record, int open) {
@@ -322,11 +717,16 @@ void _dui_spy_finder_highlight(dui_spy_finder* record, int open) {
                                                  : DB_NULL_HANDLE;
         } else if (_ui_krn_get_class_id(target) == UI_CLASS_CASCADE_BUTTON) {
             menu = DBHandle(_ui_attr_int_or(target, a::k_ChildMenuID, int32_t(DB_NULL_HANDLE)));
+        } else if (_ui_krn_get_class_id(target) == UI_CLASS_MENU_BAR) {
+            const std::string pane = ItemAt(target, record->x, record->y);
+            menu = pane.empty() ? DB_NULL_HANDLE
+                                : _ui_mgr_find_component(NameOf(_ui_krn_get_device_value(target)).c_str(), pane.c_str());
         } else if (record->text_mode && _ui_krn_get_class_id(target) == UI_CLASS_OPTION_MENU) {
             menu = target;
         }
     }
     const DBHandle ancestor = menu != DB_NULL_HANDLE ? _ui_krn_get_popup_ancestor(target) : DB_NULL_HANDLE;
+    bool changed = false;
     while (!record->menus.empty()) {
         const auto [opener, shown] = record->menus.back();
         if (shown == menu || shown == ancestor) {
@@ -334,14 +734,28 @@ void _dui_spy_finder_highlight(dui_spy_finder* record, int open) {
         }
         record->menus.pop_back();
         CloseMenu(opener != DB_NULL_HANDLE ? opener : shown);
+        if (!changed) {
+            FlushDesktop();
+            changed = true;
+        }
     }
     if (menu == DB_NULL_HANDLE || !db_key_is_valid(menu) ||
         (!record->menus.empty() && record->menus.back().second == menu)) {
         return;
     }
     const DBHandle from = record->right_button ? menu : target;
-    if (_ui_krn_do_operation_v(from, kMenuPopup) == 0) {
+    int opened = -1;
+    if (!record->right_button && _ui_krn_get_class_id(target) == UI_CLASS_MENU_BAR) {
+        const char* names[] = {db_key_name(menu)};
+        opened = _ui_krn_modify(target, a::k_SelectedNames, 1, names, 0);
+    } else if (_ui_krn_get_class_id(from) == UI_CLASS_OPTION_MENU) {
+        opened = _ui_krn_do_operation_v(from, kShowDropDown);
+    } else {
+        opened = _ui_krn_do_operation_v(from, kMenuPopup);
+    }
+    if (opened == 0) {
         record->menus.emplace_back(from, menu);
+        FlushDesktop();
     }
 }
 
@@ -352,7 +766,8 @@ void _dui_spy_finder_track(dui_spy_finder* record, const char* device, const cha
     record->component = component != nullptr ? component : "";
     record->x = x;
     record->y = y;
-    _dui_spy_finder_update(record);
+    const dui_spy_finder before = *record;
+    _dui_spy_finder_update(&before, record, 1);
     if (record->key != DB_NULL_HANDLE) {
         record->timer = ui_set_timer(spy_find::kHoverMs, HoverAction, record, nullptr);
     }
@@ -362,12 +777,25 @@ dui_spy_finder* _dui_spy_open_finder() {
     return open_finder;
 }
 
-DBHandle _dui_spy_find_tool(const char* spy, DBHandle component, const int32_t* point, int text_mode) {
-    if (open_finder != nullptr && component != DB_NULL_HANDLE && !text_mode) {
-        const DBHandle dialog = _ui_krn_get_device_value(component);
-        open_finder->device = dialog != DB_NULL_HANDLE ? NameOf(dialog) : NameOf(component);
-        open_finder->component = NameOf(component);
-        _dui_spy_finder_update(open_finder);
+DBHandle _dui_spy_find_tool(const char* spy, DBHandle component, const int32_t* point, int text_mode,
+                            std::string* item) {
+    const auto take = [&](DBHandle c, dui_spy_finder* r) {
+        const DBHandle dialog = _ui_krn_get_device_value(c);
+        r->device = dialog != DB_NULL_HANDLE ? NameOf(dialog) : NameOf(c);
+        r->component = NameOf(c);
+        if (point != nullptr) {
+            r->x = point[0];
+            r->y = point[1];
+        }
+    };
+    if (open_finder != nullptr && component != DB_NULL_HANDLE && db_key_is_valid(component) &&
+        open_finder->text_mode == text_mode) {
+        take(component, open_finder);
+        const dui_spy_finder before = *open_finder;
+        _dui_spy_finder_update(&before, open_finder, 0);
+        if (item != nullptr) {
+            *item = open_finder->item;
+        }
         return open_finder->key;
     }
     if (open_finder != nullptr) {
@@ -377,44 +805,78 @@ DBHandle _dui_spy_find_tool(const char* spy, DBHandle component, const int32_t* 
     record.text_mode = text_mode;
     record.spy = spy != nullptr ? spy : "";
     if (component != DB_NULL_HANDLE && db_key_is_valid(component)) {
-        const DBHandle dialog = _ui_krn_get_device_value(component);
-        record.device = dialog != DB_NULL_HANDLE ? NameOf(dialog) : NameOf(component);
-        record.component = NameOf(component);
-    }
-    if (point != nullptr) {
-        record.x = point[0];
-        record.y = point[1];
+        take(component, &record);
     }
     if (ui_create_device_from_string(kDevice, "uispy_find_tool", kResourceText) != 0) {
         return DB_NULL_HANDLE;
     }
     open_finder = &record;
-    ui_modify(kDevice, kDevice, a::kLabel, text_mode ? u"Find Text" : u"Find Component", 0);
+    ui_modify(kDevice, kDevice, a::kLabel, text_mode ? u"Find Text" : u"Find Component", a::kMapped, 0, 0);
+    ui_modify(kDevice, kDevice, a::kFocus, text_mode ? "text_handle" : "handle", 0);
     ui_modify(kDevice, "tab", a::k_SelectedName, text_mode ? "text_layout" : "layout", 0);
+    const int tracking = text_origin_tracking_enabled() != 0 ? 1 : 0;
+    ui_modify(kDevice, "text_origin", a::kVisible, tracking, 0);
+    ui_modify(kDevice, "help_text_origin", a::kVisible, tracking, 0);
     if (record.spy.empty()) {
         ui_modify(kDevice, "hide", a::kVisible, 0, 0);
         ui_modify(kDevice, "text_hide", a::kVisible, 0, 0);
     }
     Attach(&record);
+    _dui_spy_define_finder_images();
+    for (const char* area : {"tool", "text_tool"}) {
+        ui_modify(kDevice, area, a::kDrawingWidth, kToolWidth, a::kDrawingHeight, kToolHeight, 0);
+    }
     (void)ui_builtin::manage_dialog(kDevice);
-    _dui_spy_finder_update(&record);
+    _dui_spy_finder_update(nullptr, &record, 0);
+    DrawIcons(&record);
+    ui_modify(kDevice, kDevice, a::kMapped, 1, 0);
     const int result = ui_activate_device(kDevice);
     KillHover(&record);
     _dui_spy_finder_highlight(&record, 0);
+    ClearOutline();
     if (result == 0 || text_mode) {
         record.key = DB_NULL_HANDLE;
+        if (result == 0) {
+            record.item.clear();
+        }
     }
     open_finder = nullptr;
     ui_destroy_device(kDevice);
+    if (item != nullptr) {
+        *item = record.item;
+    }
     return record.key;
 }
 
 int _dui_spy_find_action(void* data, void* text_mode) {
     auto* record = static_cast<dui_spy_selection*>(data);
+    std::string item;
     const DBHandle key =
-        _dui_spy_find_tool(record->device, DB_NULL_HANDLE, nullptr, text_mode != nullptr ? 1 : 0);
+        _dui_spy_find_tool(record->device, DB_NULL_HANDLE, nullptr, text_mode != nullptr ? 1 : 0, &item);
     if (key != DB_NULL_HANDLE && db_key_is_valid(key)) {
-        _dui_spy_db_goto(record, record->device, spy_window::kTree, key, nullptr, nullptr);
+        _dui_spy_db_goto(record, record->device, spy_window::kTree, key, item.empty() ? nullptr : item.c_str(),
+                         nullptr);
+    }
+    return 0;
+}
+
+// The hot key: the component under the pointer, named by the desktop.
+int _dui_spy_find_hotkey(void* data, int text_mode) {
+    auto* record = static_cast<dui_spy_selection*>(data);
+    const char* device = nullptr;
+    const char* component = nullptr;
+    int32_t point[2] = {0, 0};
+    DBHandle target = DB_NULL_HANDLE;
+    if (_ui_krn_do_operation_v(Desktop(), kGetTargetInfo, &device, &component, point) == 0 && device != nullptr &&
+        *device != 0) {
+        target = Named(device, component != nullptr ? component : "");
+    }
+    std::string item;
+    const DBHandle key = _dui_spy_find_tool(record->device, target, target != DB_NULL_HANDLE ? point : nullptr,
+                                            text_mode, &item);
+    if (key != DB_NULL_HANDLE && db_key_is_valid(key)) {
+        _dui_spy_db_goto(record, record->device, spy_window::kTree, key, item.empty() ? nullptr : item.c_str(),
+                         nullptr);
     }
     return 0;
 }

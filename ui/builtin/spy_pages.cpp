@@ -10,8 +10,11 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/images.h"
+#include "ui/kernel/operations.h"
+#include "ui/resources/manager/resource_manager.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -257,17 +260,30 @@ int _dui_spy_draw_style_sample(const char* spy, DBHandle key) {
         part < 0) {
         return 0;
     }
-    void* display = nullptr;
-    void* frame = nullptr;
-    void* client = nullptr;
-    if (ui_do_operation(spy, "style_sample", kGetCompDepInfo, &display, &frame, &client) != 0) {
-        return -1;
+    // Inside the area's update its picture is being painted into a context of the area's own (a
+    // buffer put on the screen afterwards): the sample goes there, or it would be painted over.
+    constexpr int kAttrFromName = 2380;
+    uiGC* painting = nullptr;
+    int context_id = 0;
+    const DBHandle area = _ui_mgr_find_component(spy, "style_sample");
+    if (area != DB_NULL_HANDLE && _ui_krn_do_operation_v(area, kAttrFromName, "_DrawingAreaContext", &context_id) == 0 &&
+        context_id > 0) {
+        painting = static_cast<uiGC*>(_ui_attr_retrieve_ptr(area, context_id));
     }
-    void* window = client != nullptr ? client : frame;
-    uiGC gc{};
-    if (window == nullptr || _ui_gfx_get_gc(static_cast<plat::win::Hwnd>(window), 0, &gc) != 0) {
-        return -1;
+    uiGC window_gc{};
+    if (painting == nullptr) {
+        void* display = nullptr;
+        void* frame = nullptr;
+        void* client = nullptr;
+        if (ui_do_operation(spy, "style_sample", kGetCompDepInfo, &display, &frame, &client) != 0) {
+            return -1;
+        }
+        void* window = client != nullptr ? client : frame;
+        if (window == nullptr || _ui_gfx_get_gc(static_cast<plat::win::Hwnd>(window), 0, &window_gc) != 0) {
+            return -1;
+        }
     }
+    uiGC& gc = painting != nullptr ? *painting : window_gc;
     int32_t w = 0;
     int32_t h = 0;
     ui_inquire(spy, "style_sample", a::kDrawingWidth, &w, a::kDrawingHeight, &h, 0);
@@ -294,5 +310,5 @@ int _dui_spy_draw_style_sample(const char* spy, DBHandle key) {
         const uiRect line{x + (w - extent[0]) / 2, y + h - h / 8 - extent[1], extent[0], extent[1]};
         (void)_ui_style_draw_text(&gc, style, part, state, font, text.c_str(), 0, &line);
     }
-    return _ui_gfx_release_gc(&gc);
+    return painting != nullptr ? 0 : _ui_gfx_release_gc(&window_gc);
 }

@@ -127,38 +127,50 @@ int32_t snapshot_format(const char* file_name) {
     return 0;
 }
 
-int snapshot_component(DBHandle component, const char* file_name) {
-    if (component == DB_NULL_HANDLE || db_key_is_valid(component) == 0 || file_name == nullptr) {
+int take_snapshot(DBHandle component, uiImageFrame* frame) {
+    *frame = uiImageFrame{};
+    if (component == DB_NULL_HANDLE || db_key_is_valid(component) == 0) {
         return -1;
     }
-    uiImageFrame frame{};
-    if (_ui_krn_do_operation_v(component, kGetComponentImageOp, &frame) != 0) {
-        return -1;
-    }
-    frame.flags += snapshot_format(file_name);
-    void* data = nullptr;
-    int32_t size = 0;
+    return _ui_krn_do_operation_v(component, kGetComponentImageOp, frame) == 0 ? 0 : -1;
+}
+
+int save_snapshot(uiImageFrame* frame, const char* file_name) {
     const char* problem = nullptr;
-    if (_ui_image_write_data(file_name, &frame, &data, &size) != 0 || data == nullptr) {
-        problem = "Unable to save the snapshot in the desired image format";
-    } else if (pfa* out = pfa_fopen_name(file_name, "wb", 0); out == nullptr) {
-        problem = "Cannot open the selected file for writing";
-    } else {
-        const bool written = pfa_write_file(out, size, data) == 0;
-        if (pfa_dispose(&out) != 0 || !written) {
+    void* data = nullptr;
+    if (file_name != nullptr) {
+        frame->flags += snapshot_format(file_name);
+        int32_t size = 0;
+        if (_ui_image_write_data(file_name, frame, &data, &size) != 0 || data == nullptr) {
             problem = "Unable to save the snapshot in the desired image format";
+        } else if (pfa* out = pfa_fopen_name(file_name, "wb", 0); out == nullptr) {
+            problem = "Cannot open the selected file for writing";
+        } else {
+            const bool written = pfa_write_file(out, size, data) == 0;
+            if (pfa_dispose(&out) != 0 || !written) {
+                problem = "Unable to save the snapshot in the desired image format";
+            }
         }
     }
     if (data != nullptr) {
         freemem(data);
     }
-    freemem(frame.pixels);
+    freemem(frame->pixels);
+    frame->pixels = nullptr;
     if (problem != nullptr) {
         const std::u16string text(problem, problem + std::strlen(problem));
         ui_message_dialog(kErrorKind, u"Save Snapshot", text.c_str(), nullptr, kOk, kOk);
         return -1;
     }
-    return 0;
+    return file_name != nullptr ? 0 : -1;
+}
+
+int snapshot_component(DBHandle component, const char* file_name) {
+    uiImageFrame frame{};
+    if (file_name == nullptr || take_snapshot(component, &frame) != 0) {
+        return -1;
+    }
+    return save_snapshot(&frame, file_name);
 }
 
 std::u16string focus_report_text(int* devices) {
@@ -193,12 +205,12 @@ int show_focus(void) {
     constexpr int kMostRows = 16;
     int devices = 0;
     const std::u16string report = focus_report_text(&devices);
-    if (!ui_builtin::add_desktop_dialog(kFocus)) {
+    if (ui_global_do_operation(UI_create_dialog_component_Op, kFocus, a::kLabel, u"UI Spy Focus", 0) != 0) {
         return -1;
     }
+    // The four offsets: HorzOffset and VertOffset fail on a top-level dialog made this way.
     const bool made =
-        ui_modify(kFocus, kFocus, a::kLeftOffset, 5, a::kRightOffset, 5, a::kTopOffset, 5, a::kBottomOffset, 5, a::kLabel,
-                  u"UI Spy Focus", 0) == 0 &&
+        ui_modify(kFocus, kFocus, a::kLeftOffset, 5, a::kRightOffset, 5, a::kTopOffset, 5, a::kBottomOffset, 5, 0) == 0 &&
         ui_do_operation(kFocus, kFocus, kAddComponentOp, "text", "TextArea", a::k_GridRow, 0, a::k_GridCol, 0, 0) == 0 &&
         ui_modify(kFocus, "text", a::kMaxLen, int(report.size()), a::kValue, report.c_str(), a::kColumns, 32, a::kRows,
                   std::min(devices, kMostRows), a::kEditable, 0, a::kScrollBarPosition, 6, 0) == 0 &&

@@ -3,6 +3,7 @@
 // focus is in every dialog, and the memory report of the component database.
 #pragma once
 
+#include "ui/graphics/base/images.h"
 #include "ui/resources/db/db.h"
 
 #include <cstdint>
@@ -32,9 +33,13 @@ const Flash& flash_state();
 // BMP and RLE, JPG and JPEG, PNG; 0 (the toolkit's own format) for any other. The code goes into the
 // top byte of the image's flag word.
 int32_t snapshot_format(const char* file_name);
-// Saves the component's picture in the file in the format its name asks for. A picture that cannot
-// be encoded or a file that cannot be written is reported in an error box titled "Save Snapshot";
-// 0, or -1 when nothing was saved.
+// The component's picture as it shows now; 0, or -1 when there is none.
+int take_snapshot(DBHandle component, uiImageFrame* frame);
+// Saves a picture in the file in the format its name asks for and frees its pixels (also without a
+// file: the chooser was cancelled). A picture that cannot be encoded or a file that cannot be written
+// is reported in an error box titled "Save Snapshot"; 0, or -1 when nothing was saved.
+int save_snapshot(uiImageFrame* frame, const char* file_name);
+// Both in turn.
 int snapshot_component(DBHandle component, const char* file_name);
 
 // The focus report: a line a managed top-level dialog, in the kernel's order.

@@ -4,6 +4,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "ui/kernel/api/ui_api.h"
+#include "ui/events/commands/commands.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -393,10 +394,16 @@ struct Cache {
 } cache;
 
 // Brings a component's command-driven state up to date before it is read: a component in a popup
-// through its popup ancestor, which updates its components and sizes itself again.
+// through its popup ancestor, which updates its components and sizes itself again; any other through
+// its own commands, outside whatever palette update is under way.
 void UpdateCommandState(DBHandle component) {
     const DBHandle ancestor = _ui_krn_get_popup_ancestor(component);
     if (ancestor == DB_NULL_HANDLE || !db_key_is_valid(ancestor)) {
+        const uiCmdPaletteId saved = _uicmd_get_update_palette();
+        _uicmd_set_update_palette(0);
+        (void)_ui_krn_update_component_commands(component);
+        _uicmd_end_component_update();
+        _uicmd_set_update_palette(saved);
         return;
     }
     // A class without these operations has nothing to bring up to date.

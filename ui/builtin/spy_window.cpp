@@ -286,7 +286,7 @@ int HotkeyAction(void* data, void*) {
     const std::vector<std::string> choice =
         ui_builtin::names_of(record->device, "hotkey", a::k_SelectedNames);
     const bool text = choice.size() == 1 && choice[0] == "text";
-    return _dui_spy_find_action(record, text ? reinterpret_cast<void*>(1) : nullptr);
+    return _dui_spy_find_hotkey(record, text ? 1 : 0);
 }
 
 // The menu entries onto the small tools. Highlight and snapshot need a live selection: their entries are
@@ -310,14 +310,20 @@ int SnapshotAction(void* data, void*) {
                                 u"JPEG File Interchange Format (*.jpg;*.jpeg)", u"PC Paintbrush (*.pcx)",
                                 u"Windows Bitmap (*.bmp;*.rle)"};
     constexpr int kAskBeforeReplacing = 4;
+    // The picture is taken first, so that the chooser is not in it.
     (void)ui_set_cursor("UI busy cursor image");
+    uiImageFrame picture{};
+    if (spy_tools::take_snapshot(record->key, &picture) != 0) {
+        return -1;
+    }
     char* file = ui_file_select_dialog(u"Save Snapshot", 5, patterns, labels, "*.PNG", nullptr, nullptr,
                                        kAskBeforeReplacing);
     if (file == nullptr) {
+        (void)spy_tools::save_snapshot(&picture, nullptr);
         return 0;
     }
     (void)ui_set_cursor("UI busy cursor image");
-    const int saved = spy_tools::snapshot_component(record->key, file);
+    const int saved = spy_tools::save_snapshot(&picture, file);
     std::free(file);
     return saved;
 }

@@ -36,6 +36,7 @@ enum : int {
     kItemInquire = 2202,
     kDeleteItems = 2205,
     kNodeExist = 2219,
+    kInsertItem = 2331,
     kInsertItemByIndex = 2332,
     kAppend = 1 << 20,
 };
@@ -64,9 +65,9 @@ const char* const kResourceText =
     " (close.Label \"Close\")"
     " (show_all.Label \"Sho&w unmodified attributes\") (show_all.HelpText \"Show all attributes in the"
     " collector\") (show_all.AttachLeft True) (show_all.HelpTextColumns 20)"
-    // The tree takes the stretching cell; the buttons stand beside it, show_all and close below.
-    " (.Layout (Grid (Rows 0 0 0 0 1 0) (Cols 1 0) components load (Pos 1 1) load_attrs (Pos 2 1) add"
-    " (Pos 3 1) remove (Pos 4 1) save show_all close))))";
+    // The tree takes the large cell, the buttons stand in a column beside it, show_all and close below.
+    " (.Layout (Grid (Rows 0 0 0 0 0 1 0) (Cols 1 0) (Size 6 1) components load load_attrs add remove save"
+    " (Pos 7 1) show_all close))))";
 
 const char* Device(const char* device) {
     return device != nullptr ? device : state_collector::kDevice;
@@ -334,6 +335,8 @@ int _dui_spy_collect_component(const char* device, DBHandle component, const std
     ui_inquire(d, "show_all", a::kSet, &show_all, 0);
     std::vector<dui_spy_attr_entry> list;
     (void)_dui_spy_attr_list(inspected, &list);
+    // A node new on a refresh goes after the previous shown node: the nodes keep the list's order.
+    std::string previous;
     for (const dui_spy_attr_entry& entry : list) {
         const std::string attribute = node + " " + entry.name;
         const bool exists = Exists(d, attribute);
@@ -346,7 +349,7 @@ int _dui_spy_collect_component(const char* device, DBHandle component, const std
         const bool shown = show_all != 0 || ticked || entry.modified != 0 || listed;
         if (!exists && shown) {
             const std::u16string label = btk::u16::from_utf8(entry.name);
-            (void)ui_do_operation(d, state_collector::kTree, kInsertItemByIndex, kAppend, attribute.c_str(),
+            (void)ui_do_operation(d, state_collector::kTree, kInsertItem, previous.c_str(), attribute.c_str(),
                                   a::k_ParentName, node.c_str(), a::kLabel, label.c_str(), a::kSet, ticked ? 1 : 0,
                                   a::k_UserData, reinterpret_cast<void*>(intptr_t(entry.attribute)),
                                   a::kForegroundColor, entry.modified != 0 ? -1 : kGreyText, 0);
@@ -356,6 +359,9 @@ int _dui_spy_collect_component(const char* device, DBHandle component, const std
         } else if (exists && !shown) {
             const char* names[] = {attribute.c_str()};
             (void)ui_do_operation(d, state_collector::kTree, kDeleteItems, 1, names);
+        }
+        if (shown) {
+            previous = attribute;
         }
     }
     ui_modify(d, state_collector::kTree, a::k_TreeRedraw, 1, 0);

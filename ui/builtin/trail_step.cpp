@@ -10,8 +10,11 @@
 #include "coretools/build_code.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "coretools/text_origin.h"
 #include "pfa/pfa_file.h"
+#include "pfa/pfa_intname.h"
 #include "pfa/pfa_time.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/actions.h"
@@ -46,6 +49,7 @@ enum : int {
 enum : int {
     kComponentExistsOp = 6006,
     kOpenSpyOp = 6084,
+    kFindTextOp = 6089,
     kActivateDialogOp = 2010,
     kAddComponentOp = 2053,
     kGetLineTextOp = 2100,
@@ -95,6 +99,11 @@ bool AddButton(const char* name, const char16_t* label, int row, int column, int
                       reinterpret_cast<void*>(Word(exit_value)));
     }
     return true;
+}
+
+// The button answers its key, and its help text names the key.
+void SetAccelerator(const char* name, uint32_t code) {
+    ui_modify(kStep, name, a::kAcceleratorCode, int(code), a::kHelpText, _ui_key_to_text(code, 0, 1), 0);
 }
 
 int Integer(const char* device, const char* component, int attribute) {
@@ -232,6 +241,7 @@ void PauseOrResume(bool interception) {
     const int style = Integer(kStep, kStep, a::kDialogStyle);
     ui_modify(kStep, "pause_resume", a::kLabel, pausing ? u"Resume" : u"Pause", 0);
     tc_set_driven(!pausing);
+    pfa_set_input_mode(pausing ? 0 : 1);
     if (pausing && interception) {
         ui_message_dialog(kInfoKind, u"OOS Interception",
                           u"The trail file has gone out of sequence,\nentering pause mode to allow any necessary "
@@ -283,19 +293,22 @@ bool MakeStepWindow(bool full) {
                           reinterpret_cast<void*>(Word(kRunTo)));
             ui_set_action(kStep, "pause_resume", UI_ACTIVATE_ACTION, PauseButton, nullptr, nullptr);
             ui_set_action(kStep, "show_file", UI_ACTIVATE_ACTION, ShowFile, nullptr, nullptr);
-            const struct {
-                const char* name;
-                uint32_t code;
-            } accelerators[] = {{"step", 0x180000}, {"continue", 0x130000}, {"end", 0x1130000}, {"run", 0x2180000}};
-            for (const auto& k : accelerators) {
-                ui_modify(kStep, k.name, a::kAcceleratorCode, int(k.code), 0);
-            }
+            SetAccelerator("step", 0x180000);
+            SetAccelerator("continue", 0x130000);
+            SetAccelerator("end", 0x1130000);
+            SetAccelerator("run", 0x2180000);
         }
         if (made && dbg_err_reporting_enabled() != 0) {
             made = AddButton("spy", u"Sp&y", 1, 3, -1);
-            ui_modify(kStep, "spy", a::kAcceleratorCode, 0x2590000, 0);
+            SetAccelerator("spy", 0x2590000);
             ui_set_action(kStep, "spy", UI_ACTIVATE_ACTION, GlobalOperation, reinterpret_cast<void*>(Word(kOpenSpyOp)),
                           nullptr);
+            if (made && text_origin_tracking_enabled() != 0) {
+                made = AddButton("find", u"&Find Text", 0, 4, -1);
+                SetAccelerator("find", 0x2460000);
+                ui_set_action(kStep, "find", UI_ACTIVATE_ACTION, GlobalOperation,
+                              reinterpret_cast<void*>(Word(kFindTextOp)), nullptr);
+            }
         }
     }
     made = made && ui_modify(kStep, kStep, a::kDefaultButton, "step", 0) == 0;

@@ -186,6 +186,9 @@ int _ui_krn_comp_has_any_command(DBHandle component);
 int _ui_krn_resolve_commands(DBHandle instance);
 // The component's link to the command for the action (and its palette when it has none); 0 or -1.
 int _ui_krn_register_command(DBHandle component, void* command, int action);
+// Brings every command a real component holds up to date through the command layer: 0, or -1 (also
+// reported); a virtual component gives 0 at once.
+int _ui_krn_update_component_commands(DBHandle component);
 int _ui_krn_register_item_command(DBHandle component, const char* item, void* command, int action);
 int _ui_krn_unregister_command(DBHandle component, void* command, int action);
 // Adds the command to the component's palette (its own, its device's, else the default one, which the
@@ -201,6 +204,8 @@ struct uicmd_hooks {
     int (*replay)(uiCmdCommand* command, const uiCmdValue* value);
     void* (*find_context)(const char* name);
     const char* (*context_name)(const void* context);
+    // Brings one link of a component (its command for the action) up to date: 0, or -1.
+    int (*one_component_update)(DBHandle component, uiCmdCommand* command, int action);
 };
 void _uicmd_set_hooks(const uicmd_hooks* hooks);
 

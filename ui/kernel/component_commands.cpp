@@ -6,6 +6,7 @@
 #include "ui/kernel/commands.h"
 #include "ui/kernel/detail/command_rows.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
@@ -212,6 +213,30 @@ int _ui_krn_register_command(DBHandle component, void* command, int action) {
         _uicmd_cmd_register_action(record, component, action) != 0) {
         return RegisterFailure("%s - Failed to register cmd '%d' on component '%s' for action %d", component,
                                command, action, nullptr);
+    }
+    return 0;
+}
+
+namespace {
+
+int UpdateOneCommand(DBHandle component, void* command, int action, void*) {
+    const uicmd_hooks* hooks = _uicmd_get_hooks();
+    return hooks != nullptr && hooks->one_component_update != nullptr
+               ? hooks->one_component_update(component, static_cast<uiCmdCommand*>(command), action)
+               : 0;
+}
+
+} // namespace
+
+int _ui_krn_update_component_commands(DBHandle component) {
+    const int class_id = _ui_krn_get_class_id(component);
+    if (class_id < 0 || (class_id & UI_CLASS_VIRTUAL) != 0) {
+        return 0;
+    }
+    if (_ui_krn_each_command(component, UpdateOneCommand, nullptr) == -1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error updating commands for component <%s>",
+                      "_ui_krn_update_component_commands", _ui_msg_component_path(component));
+        return -1;
     }
     return 0;
 }

@@ -87,6 +87,15 @@ int Refuse(const char* format, const char* name) {
     return -1;
 }
 
+// A top-level dialog from a name and the attribute pairs after it; the pairs stay a variadic list.
+int CreateDialogComponent(va_list* arguments) {
+    const char* name = va_arg(*arguments, const char*);
+    if (name == nullptr || name[0] == '\0') {
+        return Refuse("%s: NULL dialog name specified", "UI_create_dialog_component_Op");
+    }
+    return _ui_krn_create_dialog_component(name, *arguments) != DB_NULL_HANDLE ? 0 : -1;
+}
+
 // The host's replacement of the queue's backup or restore, asked once, else the built-in one.
 queue_move_fn QueueFunction(const char* name, queue_move_fn built_in) {
     if (ozm_is_bound(name)) {
@@ -1054,6 +1063,9 @@ int _ui_krn_global_do_voperation(int operation, va_list* arguments) {
         _ui_msg_error(UI_MSG_APPLICATION, "Found unknown global operation: (%d)", operation);
         dbg_err_crash("ui_global_do_operation", "Found unknown global operation: (%d)", operation);
         return -1;
+    }
+    if (operation == UI_create_dialog_component_Op) {
+        return CreateDialogComponent(arguments);
     }
     ui_krn_args cursor(arguments);
     return GlobalOperation(operation, cursor);

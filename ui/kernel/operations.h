@@ -20,6 +20,7 @@ enum {
 
 // Global operations answered through the resource layer.
 enum {
+    UI_create_dialog_component_Op = 6045,
     UI_global_resource_exist_Op = 6049,
     UI_translate_strings_Op = 6080,
 };

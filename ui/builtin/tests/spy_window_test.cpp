@@ -1,6 +1,7 @@
 // UI Spy windows opened through the global operations and driven through their actions: their names
 // and the shared desktop hot key, the browser tree over the DB store, the component page and the
 // Modify Attribute dialog.
+#include "ui/builtin/chooser_common.h"
 #include "ui/builtin/point_help.h"
 #include "ui/builtin/spy_browser.h"
 #include "ui/builtin/spy_find.h"
@@ -26,10 +27,14 @@
 #include "ui/graphics/styles/styles.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "platform/win/user.h"
+#include "ui/graphics/base/images.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/methods.h"
+#include "ui/kernel/operations.h"
 #include "ui/resources/manager/resource_manager.h"
 
 #include <gtest/gtest.h>
@@ -711,6 +716,11 @@ Step Finder(std::function<void(dui_spy_finder*)> step) {
     };
 }
 
+void SetFinderValue(const char* field, const char* text) {
+    const std::u16string wide = btk::u16::from_utf8(text);
+    ui_modify(spy_find::kDevice, field, a::kValue, wide.c_str(), 0);
+}
+
 Step PushFinder(const char* button) {
     return [=] { ui_push_action(spy_find::kDevice, button, UI_ACTIVATE_ACTION); };
 }
@@ -758,6 +768,165 @@ TEST_F(SpyWindow, TheFinderTargetsNeitherTheSpyNorItselfAndTextModeReturnsNothin
     EXPECT_EQ(targets[1], DB_NULL_HANDLE) << "the finder";
     EXPECT_EQ(targets[2], ok);
     EXPECT_EQ(found, DB_NULL_HANDLE) << "text mode hands back no component";
+    Close(spy);
+}
+
+// A point of the component over the named item, found by asking the component along a line.
+bool PointOverItem(DBHandle component, const std::string& item, bool across, int32_t* point) {
+    const int extent = _ui_attr_retrieve_int(component, across ? a::k_Width : a::k_Height);
+    const int other = _ui_attr_retrieve_int(component, across ? a::k_Height : a::k_Width) / 2;
+    for (int at = 0; at < extent; ++at) {
+        ui_krn_point p{across ? at : other, across ? other : at};
+        char* name = nullptr;
+        if (_ui_krn_do_operation_v(component, 2101, &p, &name) == 0 && name != nullptr) {
+            const bool found = item == name;
+            freemem(name);
+            if (found) {
+                point[0] = p.x + 1;
+                point[1] = p.y;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The item under the pointer is shown and handed back; OK selects the component with it.
+TEST_F(SpyWindow, TheFinderShowsTheItemUnderThePointerAndSelectsItWithTheComponent) {
+    const char* spy = Open();
+    const DBHandle names = ui_testing::component("app", "names");
+    int32_t point[2] = {0, 0};
+    ASSERT_TRUE(PointOverItem(names, "b", false, point));
+    std::string item_field;
+    Drive({Finder([&](dui_spy_finder* f) {
+               _dui_spy_finder_track(f, "app", "names", point[0], point[1]);
+               item_field = Narrow(Wide(spy_find::kDevice, "item", a::kValue));
+           }),
+           PushFinder("ok")},
+          [&] {
+              EXPECT_EQ(ui_push_action(spy, "find", UI_ACTIVATE_ACTION), 0);
+              ui_testing::run_until_idle();
+              return 0;
+          });
+    EXPECT_EQ(item_field, "b");
+    EXPECT_EQ(RecordOf(spy)->key, names);
+    ASSERT_NE(RecordOf(spy)->item_name, nullptr);
+    EXPECT_EQ(std::string(RecordOf(spy)->item_name), "b");
+    Close(spy);
+}
+
+// Text mode shows the text and help text under the pointer with the text's place on the screen.
+TEST_F(SpyWindow, TextModeShowsTheTextUnderThePointerAndWhereItIs) {
+    const char* spy = Open();
+    const DBHandle ok = ui_testing::component("app", "ok");
+    ASSERT_EQ(ui_modify("app", "ok", a::kHelpText, u"Press\tme", 0), 0);
+    std::string text;
+    std::string help;
+    std::string rect;
+    Drive({Finder([&](dui_spy_finder* f) {
+               _dui_spy_finder_track(f, "app", "ok", 2, 2);
+               text = Narrow(Wide(spy_find::kDevice, "text", a::kValue));
+               help = Narrow(Wide(spy_find::kDevice, "help_text", a::kValue));
+               rect = Narrow(Wide(spy_find::kDevice, "text_rect", a::kLabel));
+           }),
+           PushFinder("ok")},
+          [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 1); });
+    ui_krn_rect r{};
+    ASSERT_EQ(_ui_krn_do_operation_v(ok, 2348, &r), 0);
+    EXPECT_EQ(text, "OK");
+    EXPECT_EQ(help, "Press\\tme") << "escaped as the value texts are";
+    EXPECT_EQ(rect, _dui_spy_printf("(%d, %d)-(%d, %d) %dx%d", r.x, r.y, r.x + r.width, r.y + r.height, r.width,
+                                    r.height));
+    ASSERT_EQ(ui_modify("app", "ok", a::kHelpText, u"", 0), 0);
+    Close(spy);
+}
+
+// Hovering a menu bar opens the pane under the pointer; closing the finder closes it again.
+TEST_F(SpyWindow, HoveringAMenuBarOpensThePaneUnderThePointer) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "bars",
+                  "(Dialog bars (Components (MenuBar bar File Edit) (PushButton ok))"
+                  " (Resources (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+                  " (MenuPane File (Components (PushButton open)) (Resources (.Label \"&File\") (open.Label \"Open\")))"
+                  " (MenuPane Edit (Components (PushButton copy)) (Resources (.Label \"&Edit\") (copy.Label \"Copy\")))"),
+              0);
+    const DBHandle bar = ui_testing::component("bars", "bar");
+    int32_t point[2] = {0, 0};
+    ASSERT_TRUE(PointOverItem(bar, "Edit", true, point));
+    const char* spy = Open();
+    std::string item;
+    std::vector<std::string> early;
+    std::vector<std::string> later;
+    std::vector<Step> steps{Finder([&](dui_spy_finder* f) {
+                                _dui_spy_finder_track(f, "bars", "bar", point[0], point[1]);
+                                item = f->item;
+                            }),
+                            [&] { early = ui_builtin::names_of("bars", "bar", a::k_SelectedNames); }};
+    for (int i = 0; i < 50; ++i) {
+        steps.push_back([] {});
+    }
+    steps.push_back([&] { later = ui_builtin::names_of("bars", "bar", a::k_SelectedNames); });
+    steps.push_back(PushFinder("cancel"));
+    Drive(std::move(steps), [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    EXPECT_EQ(item, "Edit");
+    EXPECT_TRUE(early.empty()) << "not before the pause";
+    EXPECT_EQ(later, std::vector<std::string>{"Edit"});
+    EXPECT_TRUE(ui_builtin::names_of("bars", "bar", a::k_SelectedNames).empty());
+    Close(spy);
+    ASSERT_EQ(ui_testing::destroy_device("bars"), 0);
+}
+
+// The finder's two images with their hot spots, and the icon drawn with its cursor on the tool area.
+TEST_F(SpyWindow, TheFinderDrawsItsToolWithTheCursorOverIt) {
+    const char* spy = Open();
+    plat::win::test::Image picture;
+    Drive({[&] { picture = ui_testing::snapshot(ui_testing::component(spy_find::kDevice, spy_find::kDevice)); },
+           PushFinder("cancel")},
+          [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    const struct {
+        const char* name;
+        int width, height, hot_x, hot_y;
+    } images[] = {{spy_find::kToolImage, 31, 28, 15, 16}, {spy_find::kCursorImage, 32, 32, 15, 15}};
+    for (const auto& image : images) {
+        uiImageFrame frame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_HOTSPOT, 0, 0, 0, 0, 0, nullptr};
+        ASSERT_EQ(ui_global_do_operation(6030, image.name, &frame, nullptr), 0) << image.name;
+        EXPECT_EQ(frame.width, image.width) << image.name;
+        EXPECT_EQ(frame.height, image.height) << image.name;
+        EXPECT_EQ(frame.hot_x, image.hot_x) << image.name;
+        EXPECT_EQ(frame.hot_y, image.hot_y) << image.name;
+    }
+    EXPECT_TRUE(ui_testing::expect_golden(picture, "spy_finder",
+                                          "the Find Component dialog: the Component Finder page with its text, "
+                                          "the finder icon (a grey well with the cross-haired ring in its white "
+                                          "socket), Hide UI Spy, the device and component fields, empty "
+                                          "handle, item, caption, class and rect (no target yet), OK and Cancel"));
+    Close(spy);
+}
+
+// The option menus list the dialogs (not the finder or the spy) and a dialog's components, sorted.
+TEST_F(SpyWindow, TheFinderListsDialogsAndTheirComponentsWhenTheyTakeTheFocus) {
+    const char* spy = Open();
+    std::vector<std::string> devices;
+    std::vector<std::string> components;
+    Drive({[&] {
+               ui_push_action(spy_find::kDevice, "device", UI_FOCUSIN_ACTION);
+               ui_testing::run_until_idle();
+               devices = ui_builtin::names_of(spy_find::kDevice, "device", a::kNames);
+               SetFinderValue("device", "app");
+               ui_push_action(spy_find::kDevice, "component", UI_FOCUSIN_ACTION);
+               ui_testing::run_until_idle();
+               components = ui_builtin::names_of(spy_find::kDevice, "component", a::kNames);
+           },
+           PushFinder("cancel")},
+          [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    EXPECT_NE(std::find(devices.begin(), devices.end(), "app"), devices.end()) << ::testing::PrintToString(devices);
+    EXPECT_EQ(std::find(devices.begin(), devices.end(), spy), devices.end());
+    EXPECT_EQ(std::find(devices.begin(), devices.end(), spy_find::kDevice), devices.end());
+    for (size_t i = 1; i < devices.size(); ++i) {
+        EXPECT_LE(_dui_spy_compare_names(devices[i - 1].c_str(), devices[i].c_str()), 0) << devices[i];
+    }
+    // The List's scroll bars are components of the dialog too.
+    EXPECT_EQ(components, (std::vector<std::string>{".ListHorzScroll", ".ListVertScroll", "app", "names", "ok"}));
     Close(spy);
 }
 
@@ -899,8 +1068,16 @@ TEST_F(SpyWindow, TheSelectionMenuFlashesAndSnapshotsTheSelectedComponent) {
 
     std::remove("spy_snap.png");
     std::u16string title;
+    // The picture is taken at the press, before the chooser: a dialog gone meanwhile is still saved.
+    ASSERT_EQ(ui_testing::create_device("brief", "(Dialog brief (Components (Label face)) (Resources (face.Label "
+                                                 "\"brief\") (.Layout (Grid (Rows 1) (Cols 1) face))))"),
+              0);
+    const DBHandle face = ui_testing::component("brief", "face");
+    const int width = _ui_attr_retrieve_int(face, a::k_Width);
+    GoTo(spy, face);
     Drive({[&] {
                title = Wide("UI File Select Dialog", "UI File Select Dialog", a::kLabel);
+               ui_destroy_device("brief");
                ui_do_operation("UI File Select Dialog", "name", 2049);
                plat::win::test::type_text(u"spy_snap.png");
                plat::win::test::key(plat::win::VK_RETURN);
@@ -910,14 +1087,16 @@ TEST_F(SpyWindow, TheSelectionMenuFlashesAndSnapshotsTheSelectedComponent) {
               return 0;
           });
     EXPECT_EQ(Narrow(title), "Save Snapshot");
+    EXPECT_FALSE(Exists("brief"));
     FILE* file = std::fopen("spy_snap.png", "rb");
     ASSERT_NE(file, nullptr) << "the snapshot is written under the chosen name";
-    unsigned char magic[4] = {};
-    EXPECT_EQ(std::fread(magic, 1, 4, file), 4u);
+    unsigned char head[24] = {};
+    EXPECT_EQ(std::fread(head, 1, sizeof head, file), sizeof head);
     std::fclose(file);
-    EXPECT_EQ(magic[1], 'P');
-    EXPECT_EQ(magic[2], 'N');
-    EXPECT_EQ(magic[3], 'G');
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ(head[2], 'N');
+    EXPECT_EQ(head[3], 'G');
+    EXPECT_EQ(head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19], width);
     std::remove("spy_snap.png");
     Close(spy);
 }
@@ -1031,12 +1210,19 @@ TEST_F(SpyWindow, StylePartsAndStatesShowTheStylePage) {
     EXPECT_EQ(duration.substr(duration.size() - 2), "ms") << duration;
     ui_testing::run_until_idle();
     EXPECT_EQ(_dui_spy_draw_style_sample(spy, part_key), 0) << "the sample area gives a context to draw in";
+    // A repaint runs the area's update, which draws the sample into the picture being painted.
+    void* display = nullptr;
+    void* frame = nullptr;
+    void* client = nullptr;
+    ASSERT_EQ(ui_do_operation(spy, "style_sample", 2092, &display, &frame, &client), 0);
+    plat::win::InvalidateRect(static_cast<plat::win::Hwnd>(client != nullptr ? client : frame), nullptr, 1);
     EXPECT_TRUE(ui_testing::expect_golden(
         ui_testing::snapshot(ui_testing::component(spy, spy)), "spy_style_page",
         "the spy window with Default's parts listed under Styles and PushButton selected, its states Normal, "
         "Pressed and Disabled below it; the style page shows its margins 2, 2, 2, 2 and 8, 4, 8, 4, offset "
         "0, 0, size 0x0, 0ms, the colour names UI_COLOR_3D_TEXT and UI_COLOR_WINDOW_BACKGROUND and the "
-        "font; the sample area stays blank (what is drawn straight into its window is not kept)"));
+        "font; the sample area shows the three scaled PushButton samples (the smallest a sliver) and the name "
+        "PushButton, its left half empty for the part at its own size of 0x0"));
 
     _dui_spy_database_browser(spy, "db", parts[0], 0, 1);
     const std::vector<std::string> states = Children(spy, parts[0]);

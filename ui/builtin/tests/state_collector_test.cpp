@@ -1,5 +1,6 @@
 // The state collector dialog: the switch that lets an application with its own palettes open it,
 // and a component collected with its modified attributes ticked, saved and loaded back.
+#include "ui/builtin/spy_values.h"
 #include "ui/builtin/state_collector.h"
 #include "ui/builtin/tests/colour_drive.h"
 #include "ui/testing/fixture.h"
@@ -186,6 +187,39 @@ TEST_F(StateCollector, ACollectedComponentSavesItsTickedAttributesAndLoadsThemBa
         EXPECT_EQ(set, child == node + " Label" ? 1 : 0) << child;
     }
     std::remove("collected.uis");
+}
+
+// Unmodified attributes shown later take their places in the attribute list's order, not the end.
+TEST_F(StateCollector, AttributesShownOnARefreshKeepTheListsOrder) {
+    setenv(state_collector::kSwitch, "1", 1);
+    const std::string node = "dlg/btn";
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    plat::win::test::Image picture;
+    const DBHandle button = ui_testing::component("dlg", "btn");
+    Drive({[&] {
+               before = Children(node);
+               ui_modify(kDevice, "show_all", a::kSet, 1, 0);
+               ui_push_action(kDevice, "show_all", UI_ACTIVATE_ACTION);
+               ui_testing::run_until_idle();
+               after = Children(node);
+           },
+           [&] { picture = ui_testing::snapshot(ui_testing::component(kDevice, kDevice)); },
+           Press("close")},
+          [&] { return _dui_spy_collector(button); });
+    std::vector<dui_spy_attr_entry> list;
+    ASSERT_GT(_dui_spy_attr_list(button, &list), 0);
+    std::vector<std::string> expected;
+    for (const dui_spy_attr_entry& entry : list) {
+        expected.push_back(node + " " + entry.name);
+    }
+    ASSERT_FALSE(before.empty());
+    ASSERT_GT(after.size(), before.size()) << "show_all adds the unmodified attributes";
+    EXPECT_EQ(after, expected);
+    EXPECT_TRUE(ui_testing::expect_golden(picture, "state_collector",
+                                          "the State Collector: the tree with btn@dlg ticked in the large cell, "
+                                          "Load, Add, Remove (insensitive) and Save in a column beside it, the "
+                                          "ticked show_all box and Close in the bottom row"));
 }
 
 } // namespace

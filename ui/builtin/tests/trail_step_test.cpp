@@ -8,6 +8,7 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
+#include "pfa/pfa_intname.h"
 #include "ui/kernel/api/builtin_hooks.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/kernel/actions.h"
@@ -154,6 +155,9 @@ TEST_F(TrailStep, RunToStopsAtTheTargetLineAndALineBehindAsksAgain) {
 
 TEST_F(TrailStep, PauseLeavesWithFourShowsResumeAndWarnsOnce) {
     ASSERT_EQ(run_mode_set(kDebugMode), 0);
+    pfa_set_input_mode(1);
+    int32_t mode_paused = -1;
+    int32_t mode_resumed = -1;
     std::u16string warning;
     std::u16string paused_label;
     int step_sensitive = -1;
@@ -166,8 +170,9 @@ TEST_F(TrailStep, PauseLeavesWithFourShowsResumeAndWarnsOnce) {
              paused_label = Wide(kStep, "pause_resume", a::kLabel);
              step_sensitive = Int(kStep, "step", a::kSensitive);
              presses_paused = presses;
+             mode_paused = pfa_get_input_mode();
          },
-         Press(kStep, "pause_resume"), Press(kStep, "pause_resume"),
+         Press(kStep, "pause_resume"), [&] { mode_resumed = pfa_get_input_mode(); }, Press(kStep, "pause_resume"),
          [&] { box_on_second_pause = Int(kBox, kBox, a::k_Managed) == 1; }, Press(kStep, "pause_resume"),
          Press(kStep, "end")});
     (void)result;
@@ -177,6 +182,9 @@ TEST_F(TrailStep, PauseLeavesWithFourShowsResumeAndWarnsOnce) {
     // Leaving with 4 let the line it stopped before play.
     EXPECT_EQ(presses_paused, 1);
     EXPECT_FALSE(box_on_second_pause);
+    // The process's input mode follows: 0 while paused, 1 once resumed.
+    EXPECT_EQ(mode_paused, 0);
+    EXPECT_EQ(mode_resumed, 1);
     EXPECT_EQ(run_mode_get(), kDebugMode);
 }
 
@@ -215,6 +223,37 @@ TEST_F(TrailStep, ShowFileReusesOneViewerAndHighlightsTheCurrentLine) {
     EXPECT_NE(first.find(mark + u"3.  ~ Activate"), std::u16string::npos) << btk::u16::to_utf8(first);
     EXPECT_NE(moved.find(mark + u"4.  ~ Activate"), std::u16string::npos) << btk::u16::to_utf8(moved);
     EXPECT_EQ(moved.find(mark + u"3."), std::u16string::npos) << btk::u16::to_utf8(moved);
+}
+
+// Each key the full window answers is named in its button's help text.
+TEST_F(TrailStep, TheFullWindowsButtonsNameTheirKeysInTheirHelp) {
+    ASSERT_EQ(run_mode_set(kDebugMode), 0);
+    dbg_err_reporting_set(1);
+    const struct {
+        const char* button;
+        uint32_t code;
+        std::u16string help;
+    } rows[] = {{"step", 0x180000, u"F10"},       {"continue", 0x130000, u"F5"}, {"end", 0x1130000, u"Shift+F5"},
+                {"run", 0x2180000, u"Ctrl+F10"}, {"spy", 0x2590000, u"Ctrl+Y"}};
+    std::vector<std::u16string> helps;
+    std::vector<int> codes;
+    bool find_shown = true;
+    Play(WriteTrail("help.txt"), {[&] {
+                                      for (const auto& row : rows) {
+                                          helps.push_back(Wide(kStep, row.button, a::kHelpText));
+                                          codes.push_back(Int(kStep, row.button, a::kAcceleratorCode));
+                                      }
+                                      // Without text-origin tracking there is no text to find.
+                                      find_shown = Has(kStep, "find");
+                                  },
+                                  Press(kStep, "end")});
+    dbg_err_reporting_set(0);
+    ASSERT_EQ(helps.size(), std::size(rows));
+    for (size_t i = 0; i < helps.size(); ++i) {
+        EXPECT_EQ(helps[i], rows[i].help) << rows[i].button;
+        EXPECT_EQ(uint32_t(codes[i]), rows[i].code) << rows[i].button;
+    }
+    EXPECT_FALSE(find_shown);
 }
 
 int spy_opened = -1;

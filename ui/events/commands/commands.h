@@ -101,6 +101,9 @@ uiCmdContext* _uicmd_palette_get_context(uiCmdPaletteId palette);
 // The palette whose hooks are open.
 uiCmdPaletteId _uicmd_get_update_palette();
 void _uicmd_set_update_palette(uiCmdPaletteId palette);
+// Closes the palette that updates of single components opened (its bracket and access post hooks)
+// and clears the update palette; nothing when none is open.
+void _uicmd_end_component_update();
 
 // Access states.
 int _uicmd_palette_is_accessible(uiCmdPaletteId palette, int mode, int threshold, int use_cache,
@@ -131,6 +134,10 @@ int _uicmd_cmd_group_execute(uiCmdCommand* group, uiCmdPaletteId palette, uiCmdC
 int _uicmd_command_get_value(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdValue* value);
 // Brings the linked components of the palette's context up to date: 1, or -1.
 int _uicmd_command_update(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context);
+// One component's link to the command for the action, brought up to date in the component's
+// palette, which is opened (the previous one closed) when it is not the open one and stays open for
+// the next component: 0, or -1.
+int _uicmd_command_one_component_update(DBHandle component, uiCmdCommand* command, int action);
 // Writes the state and value to one link's component: 1, or 0 when a write failed.
 int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId palette, _uiCmdComponent* link,
                                     int state, const uiCmdValue* value);

@@ -307,7 +307,24 @@ const char* ContextName(const void* context) {
     return _uicmd_context_name(static_cast<const uiCmdContext*>(context));
 }
 
-constexpr uicmd_hooks kHooks{ExecuteAction, UpdateInterface, Replay, FindContext, ContextName};
+// The palette that single-component updates opened, with where its bracket walk stopped.
+struct OpenUpdate {
+    uiCmdPaletteId palette = 0;
+    int stop = -1;
+    bool open = false;
+};
+OpenUpdate open_update;
+
+void OpenPalette(uiCmdPaletteId palette) {
+    _uicmd_set_update_palette(palette);
+    open_update = OpenUpdate{palette, -1, true};
+    if (_uicmd_palette_do_list(palette, UICMD_ACCESS_PRE) == 0) {
+        open_update.stop = _uicmd_palette_do_bracket_pre(palette, UICMD_ACCESS_BRACKET);
+    }
+}
+
+constexpr uicmd_hooks kHooks{ExecuteAction, UpdateInterface, Replay, FindContext, ContextName,
+                             _uicmd_command_one_component_update};
 
 } // namespace
 
@@ -497,6 +514,62 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
         uicmd_copy_value(&link->cached, value);
     }
     return ok ? 1 : 0;
+}
+
+void _uicmd_end_component_update() {
+    if (!open_update.open) {
+        return;
+    }
+    const OpenUpdate closing = open_update;
+    open_update = OpenUpdate{};
+    if (closing.stop >= 0) {
+        _uicmd_palette_do_bracket_post(closing.palette, UICMD_ACCESS_BRACKET, closing.stop);
+    }
+    (void)_uicmd_palette_do_list(closing.palette, UICMD_ACCESS_POST);
+    _uicmd_set_update_palette(0);
+}
+
+int _uicmd_command_one_component_update(DBHandle component, uiCmdCommand* command, int action) {
+    static const char* const kName = "_uicmd_command_one_component_update";
+    if (command == nullptr || !Live(component)) {
+        return -1;
+    }
+    int result = 0;
+    if (_ui_krn_has_attr(component, uiattr::k_PaletteID) != 1) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error inquiring palette of component <%s>", kName,
+                      _ui_msg_component_path(component));
+        result = -1;
+    }
+    const uiCmdPaletteId palette = ComponentPalette(component);
+    if (!open_update.open || open_update.palette != palette) {
+        _uicmd_end_component_update();
+        OpenPalette(palette);
+    }
+    uiCmdContext* context = palette != 0 ? _uicmd_palette_get_context(palette) : nullptr;
+    const int state = _uicmd_command_is_accessible(command, palette, context, 0, 0, 0, 0);
+    uiCmdValue value;
+    uicmd_init_value(&value, UI_CMD_VAL_NONE);
+    if (command->definition != nullptr &&
+        (state == ACCESS_AVAILABLE || (command->flags & UI_CMD_VALUE_WHEN_UNAVAILABLE) != 0)) {
+        uicmd_init_value(&value, uicmd_value_type(command->type));
+        if (value.type != UI_CMD_VAL_NONE) {
+            _uicmd_command_get_value(command, palette, &value);
+        }
+    }
+    if (palette != 0 &&
+        (_uicmd_palette_is_valid(palette) != 1 || (_uicmd_palette_flags(palette) & UI_PAL_GUI_UPDATE) == 0)) {
+        _ui_msg_info(UI_MSG_INTERNAL, "Not updating command as GUI update is disabled for palette '%s'",
+                     _uicmd_palette_name(palette) != nullptr ? _uicmd_palette_name(palette) : "");
+        return result;
+    }
+    for (_uiCmdComponent* link = command->components.next; link != &command->components; link = link->next) {
+        if (link->component == component && link->action == action) {
+            return _uicmd_command_update_component(command, palette, link, state, &value) == 1 ? result : -1;
+        }
+    }
+    _ui_msg_error(UI_MSG_INTERNAL, "%s - error finding command <%s>/component <%s> details", kName,
+                  command->name != nullptr ? command->name : "", _ui_msg_component_path(component));
+    return -1;
 }
 
 int _uicmd_palette_update_interface() {

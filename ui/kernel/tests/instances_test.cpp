@@ -155,6 +155,28 @@ TEST_F(InstancesTest, ManagingSizesSizedClassesAndPassesOverMenuPanes) {
     EXPECT_EQ(WidthOf(_ui_krn_find_instance(dialog_, "item")), 44);
 }
 
+// Global operation 6045 makes a top-level dialog from a name and attribute pairs.
+TEST_F(InstancesTest, TheCreateDialogOperationMakesADialogWithItsPairs) {
+    EXPECT_EQ(_ui_krn_global_do_operation(UI_create_dialog_component_Op, "made", uiattr::kLabel, u"Made", 0), 0);
+    const DBHandle made = _ui_krn_global_device_hash_find("made");
+    ASSERT_NE(made, DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_get_class_id(made), UI_CLASS_DIALOG);
+    const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(made, uiattr::kLabel));
+    EXPECT_EQ(std::u16string(label != nullptr ? label : u"?"), u"Made");
+    const struct {
+        const char* name;
+        const char* error;
+    } refused[] = {{nullptr, "UI_create_dialog_component_Op: NULL dialog name specified"},
+                   {"", "UI_create_dialog_component_Op: NULL dialog name specified"},
+                   {"made", "UI_create_dialog_component_Op: Non unique device name <made>"}};
+    for (const auto& r : refused) {
+        const std::string errors =
+            Errors([&] { EXPECT_EQ(_ui_krn_global_do_operation(UI_create_dialog_component_Op, r.name, 0), -1); });
+        EXPECT_NE(errors.find(r.error), std::string::npos) << (r.name != nullptr ? r.name : "null") << errors;
+    }
+    _ui_krn_destroy_sub_tree(made);
+}
+
 TEST_F(InstancesTest, NameMustBeUniqueInTheWholeDevice) {
     struct Case {
         const char* label;

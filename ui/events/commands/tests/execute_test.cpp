@@ -6,6 +6,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,35 @@ protected:
         return _ui_attr_retrieve_int(ui_testing::component("cmds", name), attribute);
     }
 };
+
+int Unavailable(int, void*) {
+    return ACCESS_UNAVAILABLE;
+}
+
+// One component's commands brought up to date on their own: only that component changes, and its
+// palette stays open until the component update is ended.
+TEST_F(Execute, OneComponentsCommandsAreUpdatedWithoutTheOthers) {
+    uiCmdCommand* gate = uicmd_define_command("gate", UI_CMD_TYPE_TOGGLE, Action, "Action");
+    ASSERT_NE(gate, nullptr);
+    ASSERT_EQ(uicmd_command_add_access(gate, Unavailable, nullptr, "unavailable"), 0);
+    ASSERT_EQ(ui_testing::create_device("gates", "(Dialog gates (Components (CheckButton one) (CheckButton two))"
+                                                 " (Resources (one.ActivateCommand \"gate\")"
+                                                 " (two.ActivateCommand \"gate\")))"),
+              0);
+    const DBHandle one = ui_testing::component("gates", "one");
+    const DBHandle two = ui_testing::component("gates", "two");
+    const uiCmdPaletteId palette = uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(one, uiattr::k_PaletteID)));
+    ASSERT_NE(palette, uiCmdPaletteId(0));
+    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
+    ASSERT_EQ(_ui_attr_retrieve_int(one, uiattr::kSensitive), 1);
+    EXPECT_EQ(_ui_krn_update_component_commands(one), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(one, uiattr::kSensitive), 0) << "the unavailable command greys it";
+    EXPECT_EQ(_ui_attr_retrieve_int(two, uiattr::kSensitive), 1) << "the other link waits for its update";
+    EXPECT_EQ(_uicmd_get_update_palette(), palette);
+    _uicmd_end_component_update();
+    EXPECT_EQ(_uicmd_get_update_palette(), uiCmdPaletteId(0));
+    ui_testing::destroy_device("gates");
+}
 
 TEST_F(Linked, ATrailCommandLineSetsEveryLinkedToggle) {
     EXPECT_NE(undefined_report_.find("Command 'bold' of component"), std::string::npos) << undefined_report_;
