@@ -363,6 +363,16 @@ TEST_F(Choosers, TrailOpensASubfolderAndChoosesIt) {
     EXPECT_EQ(played.lines_played, 3);
 }
 
+// A trail selects y.TXT in the file list and presses OK: the chooser answers the file's full name.
+TEST_F(Choosers, TrailSelectsAFileAndChoosesIt) {
+    ui_testing::TrailResult played;
+    Script(kFiles, {[&] { played = ui_testing::play_trail(std::string(std::getenv("UI_BUILTIN_TRAILS")) +
+                                                         "/file_choose.txt"); }});
+    EXPECT_EQ(Taken(OpenFile("t:/a/", 8)), "t:/a/y.TXT");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 2);
+}
+
 TEST_F(Choosers, ViewersTakeTheLowestFreeNumber) {
     const std::u16string file = (root / "a" / "y.TXT").u16string();
     int exists = 0;
