@@ -32,8 +32,7 @@ using scheme_editor::kUnsaved;
 
 enum : int { kErrorBox = 0, kWarningBox = 1, kYes = 8, kNo = 16, kCancel = 128 };
 enum : int { kGetColour = 6018, kClearArea = 2055, kFillRect = 2063, kDrawString = 2071, kStringSize = 2074 };
-enum : int { kGetCursorPos = 2075, kDrawImage = 2069 };
-constexpr int32_t kDirectBit = 0x01000000;
+enum : int { kGetCursorPos = 2075, kDrawImage = 2069, kFillGradientRect = 2259, kLeftToRight = 0 };
 constexpr int kFirstCustom = 128;
 constexpr int kLastCustom = 135;
 constexpr int kElements = 22;
@@ -367,25 +366,6 @@ int AreaSize(int attribute) {
     return value;
 }
 
-int ColourValue(int index);
-
-// One column at a time, each in the colour that far between the two.
-void DrawGradient(const Part& part, int32_t from, int32_t to) {
-    const int32_t first = ColourValue(from);
-    const int32_t last = ColourValue(to);
-    for (int i = 0; i < part.w; ++i) {
-        int32_t colour = kDirectBit;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int start = (first >> shift) & 0xFF;
-            const int end = (last >> shift) & 0xFF;
-            const int at = part.w > 1 ? start + (end - start) * i / (part.w - 1) : start;
-            colour |= int32_t(at) << shift;
-        }
-        ui_modify(kDevice, "preview", a::k_FGColor, colour, 0);
-        ui_do_operation(kDevice, "preview", kFillRect, part.x + i, part.y, 1, part.h);
-    }
-}
-
 void DrawPreview() {
     std::string scheme;
     Record r;
@@ -400,7 +380,8 @@ void DrawPreview() {
             continue;
         }
         if (part.gradient_to >= 0) {
-            DrawGradient(part, ColourOf(r, part.element), ColourOf(r, part.gradient_to));
+            ui_do_operation(kDevice, "preview", kFillGradientRect, part.x, part.y, part.w, part.h, kLeftToRight,
+                            ColourOf(r, part.element), ColourOf(r, part.gradient_to));
             continue;
         }
         ui_modify(kDevice, "preview", a::k_FGColor, ColourOf(r, part.element), 0);
