@@ -317,8 +317,11 @@ TEST_F(Choosers, FirstSelectionCopiesTheNameAndSwitchesToBrowseSelection) {
     int before = 0, after = 0;
     std::u16string name;
     std::vector<std::string> selected;
+    std::string in_view;
     Script(kFiles, {[&] {
                         ui_inquire(kFiles, "files", a::kSelectionPolicy, &before, 0);
+                        // Scrolled down first: the switch keeps the rows in view.
+                        ui_modify(kFiles, "files", a::kItemVisible, "f20", 0);
                         const char* chosen[] = {"f32"};
                         ui_modify(kFiles, "files", a::k_SelectedNames, 1, chosen, 0);
                         ui_push_action(kFiles, "files", UI_SELECT_ACTION);
@@ -327,6 +330,11 @@ TEST_F(Choosers, FirstSelectionCopiesTheNameAndSwitchesToBrowseSelection) {
                         ui_inquire(kFiles, "files", a::kSelectionPolicy, &after, 0);
                         selected = ui_builtin::names_of(kFiles, "files", a::k_SelectedNames);
                         name = Text(kFiles, "name", a::kValue);
+                        char* top = nullptr;
+                        if (ui_inquire(kFiles, "files", a::kItemVisible, &top, 0) == 0 && top != nullptr) {
+                            in_view = top;
+                            ui_free(a::kItemVisible, &top, 0);
+                        }
                     },
                     Click(kFiles, "cancel")});
     EXPECT_EQ(Taken(OpenFile("t:/many/", 8)), "(null)");
@@ -335,6 +343,7 @@ TEST_F(Choosers, FirstSelectionCopiesTheNameAndSwitchesToBrowseSelection) {
     EXPECT_EQ(after, 2);
     EXPECT_EQ(selected, std::vector<std::string>{"f32"});
     EXPECT_EQ(Utf8(name), "f32");
+    EXPECT_EQ(in_view, "f20");
 }
 
 // A drive chosen again reads its volume label anew: a renamed volume relabels its item.
