@@ -103,17 +103,10 @@ void CloseAbove(DBHandle own_menu) {
     }
 }
 
-// While a pick opens menus they may not take the pointer: the next pick's shadow holds it, and a
-// menu that lost it would close.
-class MenusTakeNoPointer {
-public:
-    MenusTakeNoPointer() : previous_(_ui_set_popup_autoclose(0)) {}
-    ~MenusTakeNoPointer() { _ui_set_popup_autoclose(previous_); }
-    MenusTakeNoPointer(const MenusTakeNoPointer&) = delete;
-    MenusTakeNoPointer& operator=(const MenusTakeNoPointer&) = delete;
-
-private:
-    int previous_;
+// While a pick opens menus they may not take the pointer (the permission is off): the next pick's
+// shadow holds it, and a menu that lost it would close.
+struct MenusTakeNoPointer : ui_popup_autoclose_scope {
+    MenusTakeNoPointer() : ui_popup_autoclose_scope(0) {}
 };
 
 void OpenCascade(DBHandle button) {

@@ -421,7 +421,10 @@ void SchemeChosen() {
     Sensitive("apply", true);
 }
 
+constexpr const char* kBusyCursor = "UI busy cursor image";
+
 void Apply() {
+    ui_set_cursor(kBusyCursor);
     std::string scheme;
     if (OneSelected("scheme", &scheme)) {
         _ui_set_color_scheme(scheme.c_str());
@@ -562,7 +565,11 @@ int SaveAs() {
     }
     std::string scheme;
     Record r;
-    if (!OneSelected("scheme", &scheme) || !Fill(scheme, &r)) {
+    if (!OneSelected("scheme", &scheme)) {
+        return 0;
+    }
+    ui_set_cursor(kBusyCursor);
+    if (!Fill(scheme, &r)) {
         return 0;
     }
     const bool was_current = scheme == CurrentScheme();

@@ -66,19 +66,8 @@ int SysModify(DBHandle shadow, int attribute) {
 
 // A grab change is made with the popup auto-close flag set, which the view layer's grab asks for; the
 // flag is given back after, so other components' grabs keep working.
-class AutoCloseOn {
-public:
-    AutoCloseOn() : previous_(_ui_set_popup_autoclose(1)) {}
-    ~AutoCloseOn() { _ui_set_popup_autoclose(previous_); }
-    AutoCloseOn(const AutoCloseOn&) = delete;
-    AutoCloseOn& operator=(const AutoCloseOn&) = delete;
-
-private:
-    int previous_;
-};
-
 void Grab(uiView* view, int on) {
-    AutoCloseOn flag;
+    const ui_popup_autoclose_scope flag(1);
     _ui_view_set_grab(view, on);
 }
 
