@@ -6,6 +6,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include "ui/events/button_switches.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -14,11 +15,13 @@
 #include "ui/kernel/buttons.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/main_thread.h"
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
 #include "ui/resources/manager/resource_manager.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,7 +103,14 @@ void CloseAbove(DBHandle own_menu) {
     }
 }
 
+// While a pick opens menus they may not take the pointer (the permission is off): the next pick's
+// shadow holds it, and a menu that lost it would close.
+struct MenusTakeNoPointer : ui_popup_autoclose_scope {
+    MenusTakeNoPointer() : ui_popup_autoclose_scope(0) {}
+};
+
 void OpenCascade(DBHandle button) {
+    const MenusTakeNoPointer no_grab;
     _ui_krn_do_operation_v(button, kMenuItemSelectOp, 1, nullptr, 0, 0, 0);
     _ui_krn_do_operation_v(button, kMenuItemActivateOp, 1);
     const char* menu = _ui_krn_cascade_menu_name(button);
@@ -136,8 +146,22 @@ point_help::end_move_fn& EndMove() {
     return reader;
 }
 
+// The next pick of a chain starts once the work the ended pick left queued has run: ending its
+// move gives the dialog its focus back, which would otherwise take the focus from the new shadow
+// and so end the new pick at once.
+struct NextPick {
+    ui_point_help_pick pick;
+    std::string device;
+};
+
+int StartNextPick(void* data, void*) {
+    const std::unique_ptr<NextPick> next(static_cast<NextPick*>(data));
+    ui_begin_point_help(next->device.c_str(), next->pick.help, next->pick.data1, next->pick.data2);
+    return 0;
+}
+
 int Restart(const ui_point_help_pick& pick, const std::string& device) {
-    ui_begin_point_help(device.c_str(), pick.help, pick.data1, pick.data2);
+    _main_thread_add_callback(StartNextPick, new NextPick{pick, device}, nullptr);
     return 0;
 }
 
@@ -201,6 +225,7 @@ int end_pick(const ui_point_help_pick* pick, void* button2_was_on, void* button3
             ui_beep();
         } else {
             const char* list[] = {item};
+            const MenusTakeNoPointer no_grab;
             _ui_krn_class_modify(picked, uiattr::k_SelectedNames, 1, list, 0);
             stack().push_back({picked, _ui_krn_find_menu(picked, item), Kind::menu_bar});
             freemem(item);
@@ -213,6 +238,7 @@ int end_pick(const ui_point_help_pick* pick, void* button2_was_on, void* button3
     }
     if (action == UI_RBUTTON_DISARM_ACTION && !in_menu) {
         DBHandle shown = DB_NULL_HANDLE;
+        const MenusTakeNoPointer no_grab;
         if (_ui_krn_popup_menu_default(picked, &shown) == 0 && Live(shown)) {
             stack().push_back({shown, shown, Kind::menu_pane});
             return Restart(saved, device);

@@ -8,11 +8,14 @@
 #include "ui/builtin/chooser_common.h"
 #include "ui/kernel/kernel_calls.h"
 #include "ui/events/settings/schemes.h"
+#include "ui/graphics/base/images.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/api_task.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +32,7 @@ using scheme_editor::kUnsaved;
 
 enum : int { kErrorBox = 0, kWarningBox = 1, kYes = 8, kNo = 16, kCancel = 128 };
 enum : int { kGetColour = 6018, kClearArea = 2055, kFillRect = 2063, kDrawString = 2071, kStringSize = 2074 };
-enum : int { kGetCursorPos = 2075 };
+enum : int { kGetCursorPos = 2075, kDrawImage = 2069, kFillGradientRect = 2259, kLeftToRight = 0 };
 constexpr int kFirstCustom = 128;
 constexpr int kLastCustom = 135;
 constexpr int kElements = 22;
@@ -225,12 +228,45 @@ void ShowColour() {
     }
 }
 
-// The mock-up's geometry: each part's rectangle with the element it shows, in drawing order.
+// The mock-up's geometry: each part's rectangle with the element it shows, in drawing order. An
+// image part shows no element and is no region for picking.
 struct Part {
     int x, y, w, h;
     int element;
-    const char16_t* text; // drawn in the element's colour at (x, y); null for a filled box
+    const char16_t* text;      // drawn in the element's colour at (x, y); null for a filled box
+    int gradient_to = -1;      // a box shaded from its element's colour to this one's, left to right
+    const char* image = nullptr;
 };
+
+constexpr const char* kLogo = "Ulmar small logo image";
+
+// An image's size and hot spot, loaded on first use; all 0 for one that is not there.
+struct ImageInfo {
+    int32_t width = 0, height = 0, hot_x = 0, hot_y = 0;
+};
+
+ImageInfo InfoOf(const char* name) {
+    ImageInfo info;
+    _ui_image_load(name, 0);
+    int32_t depth = 0;
+    int32_t hot_spot = -1;
+    const DBHandle image = _ui_krn_image_handle(name);
+    if (image == DB_NULL_HANDLE ||
+        _ui_krn_image_get_info(image, &info.width, &info.height, &depth, &hot_spot, nullptr) != 0) {
+        return ImageInfo{};
+    }
+    if (hot_spot >= 0 && info.width > 0) {
+        info.hot_x = hot_spot % info.width;
+        info.hot_y = hot_spot / info.width;
+    }
+    return info;
+}
+
+// The image centred in a box.
+Part ImageIn(const char* name, int x, int y, int w, int h) {
+    const ImageInfo info = InfoOf(name);
+    return Part{x + (w - info.width) / 2, y + (h - info.height) / 2, info.width, info.height, -1, nullptr, -1, name};
+}
 
 std::u16string Msg(int32_t id, const char16_t* built_in) {
     return catalogue_text(id, built_in);
@@ -244,14 +280,20 @@ std::vector<Part> Layout(int W, int H, int f, const std::u16string* texts) {
         p.push_back({x + 2, y + 2, w - 4, h - 4, border, nullptr});
         p.push_back({x + 3, y + 3, w - 6, h - 6, 4, nullptr});
     };
-    auto title = [&](int x, int y, int w, int bar, int text, int which) {
-        p.push_back({x, y, w, f, bar, nullptr});
+    // The bar shaded between its two colours, the logo, the text and the buttons from the right.
+    auto title = [&](int x, int y, int w, int bar, int far, int text, int which, int buttons) {
+        p.push_back({x, y, w, f, bar, nullptr, far});
+        p.push_back(ImageIn(kLogo, x + 2, y, 16, f));
         p.push_back({x + 22, y + 1, 0, f - 2, text, texts[which].c_str()});
+        const char* images[] = {"UI close image", "UI maximize image", "UI minimize image"};
+        for (int i = 0; i < buttons; ++i) {
+            p.push_back(ImageIn(images[i], x + w - 2 - 16 * (i + 1), y, 16, f));
+        }
     };
     frame(10, 10, W - 40, H - 70, 19);
-    title(14, 14, W - 48, 17, 18, kInactive);
+    title(14, 14, W - 48, 17, 28, 18, kInactive, 3);
     frame(14, f + 15, W - 20, H - 80, 16);
-    title(18, f + 19, W - 28, 14, 15, kActive);
+    title(18, f + 19, W - 28, 14, 27, 15, kActive, 3);
     const int menu_y = 2 * f + 19;
     p.push_back({18, menu_y, W - 28, f, 8, nullptr});
     p.push_back({22, menu_y + 1, 0, f - 2, 9, texts[kNormal].c_str()});
@@ -265,10 +307,12 @@ std::vector<Part> Layout(int W, int H, int f, const std::u16string* texts) {
     p.push_back({22, client_y + 2, 0, f - 2, 5, texts[kWindowText].c_str()});
     const int bar_x = 18 + W - 28 - 16;
     p.push_back({bar_x, client_y, 16, 16, 20, nullptr});
+    p.push_back(ImageIn("UI ScrollBar up image", bar_x, client_y, 16, 16));
     p.push_back({bar_x, client_y + client_h - 16, 16, 16, 20, nullptr});
+    p.push_back(ImageIn("UI ScrollBar down image", bar_x, client_y + client_h - 16, 16, 16));
     p.push_back({bar_x, client_y + 16, 16, client_h - 32, 21, nullptr});
     frame(22, H - 100, W - 170, 70, 19);
-    title(26, H - 96, W - 178, 14, 15, kMessage);
+    title(26, H - 96, W - 178, 14, 27, 15, kMessage, 1);
     p.push_back({30, H - 96 + f + 3, 0, f - 2, 5, texts[kMessageText].c_str()});
     const int ok_x = 22 + (W - 170 - 50) / 2;
     const int ok_y = H - 30 - f - 8;
@@ -277,6 +321,10 @@ std::vector<Part> Layout(int W, int H, int f, const std::u16string* texts) {
     p.push_back({ok_x + 1, ok_y + 1, 48, f + 2, 20, nullptr});
     p.push_back({ok_x + 2, ok_y + 2, 46, f, 4, nullptr});
     p.push_back({ok_x + 17, ok_y + 3, 0, f - 2, 20, texts[kOk].c_str()});
+    // The pointer resting on the button's lower right corner.
+    const ImageInfo arrow = InfoOf("UI arrow cursor image");
+    p.push_back({ok_x + 50 - arrow.hot_x, ok_y + f + 4 - arrow.hot_y, arrow.width, arrow.height, -1, nullptr, -1,
+                 "UI arrow cursor image"});
     p.push_back({ok_x + 40, ok_y + f + 6, 70, f + 2, 5, nullptr});
     p.push_back({ok_x + 41, ok_y + f + 7, 68, f, 12, nullptr});
     p.push_back({ok_x + 43, ok_y + f + 7, 0, f - 2, 13, texts[kHelp].c_str()});
@@ -295,7 +343,7 @@ const std::u16string* Texts() {
 int TitleHeight() {
     int32_t size[2] = {0, 0};
     ui_do_operation(kDevice, "preview", kStringSize, Texts()[0].c_str(), size);
-    return size[1] + 2;
+    return std::max(size[1], InfoOf(kLogo).height) + 2;
 }
 
 // Every part's text is measured where it stands, so the picks follow what is drawn.
@@ -327,6 +375,15 @@ void DrawPreview() {
     ui_modify(kDevice, "preview", a::k_Redraw, 0, a::k_BGColor, ColourOf(r, 6), 0);
     ui_do_operation(kDevice, "preview", kClearArea);
     for (const Part& part : Measured(AreaSize(a::kDrawingWidth), AreaSize(a::kDrawingHeight))) {
+        if (part.image != nullptr) {
+            ui_do_operation(kDevice, "preview", kDrawImage, part.image, part.x, part.y, 0);
+            continue;
+        }
+        if (part.gradient_to >= 0) {
+            ui_do_operation(kDevice, "preview", kFillGradientRect, part.x, part.y, part.w, part.h, kLeftToRight,
+                            ColourOf(r, part.element), ColourOf(r, part.gradient_to));
+            continue;
+        }
         ui_modify(kDevice, "preview", a::k_FGColor, ColourOf(r, part.element), 0);
         if (part.text != nullptr) {
             ui_do_operation(kDevice, "preview", kDrawString, part.text, part.x, part.y);
@@ -345,7 +402,7 @@ int ElementAt(int x, int y) {
     }
     int found = -1;
     for (const Part& part : regions) {
-        if (x >= part.x && x < part.x + part.w && y >= part.y && y < part.y + part.h) {
+        if (part.element >= 0 && x >= part.x && x < part.x + part.w && y >= part.y && y < part.y + part.h) {
             found = part.element;
         }
     }
@@ -364,7 +421,10 @@ void SchemeChosen() {
     Sensitive("apply", true);
 }
 
+constexpr const char* kBusyCursor = "UI busy cursor image";
+
 void Apply() {
+    ui_set_cursor(kBusyCursor);
     std::string scheme;
     if (OneSelected("scheme", &scheme)) {
         _ui_set_color_scheme(scheme.c_str());
@@ -505,7 +565,11 @@ int SaveAs() {
     }
     std::string scheme;
     Record r;
-    if (!OneSelected("scheme", &scheme) || !Fill(scheme, &r)) {
+    if (!OneSelected("scheme", &scheme)) {
+        return 0;
+    }
+    ui_set_cursor(kBusyCursor);
+    if (!Fill(scheme, &r)) {
         return 0;
     }
     const bool was_current = scheme == CurrentScheme();

@@ -272,9 +272,10 @@ int AddComponent(DBHandle dialog, ui_krn_args* arguments) {
                                        pairs[5], pairs[6], pairs[7], pairs[8], pairs[9], pairs[10], pairs[11],
                                        pairs[12], pairs[13], pairs[14], pairs[15]);
     }
-    // The list goes on after creation, where the kernel also takes the grid placement from it.
+    // The list goes on after creation, where the kernel also takes the grid placement from it. The
+    // child was made without the list, so values its class keeps defaults for are applied too.
     DBHandle child = CreateChild(dialog, name, class_id, 0);
-    if (child != DB_NULL_HANDLE && _ui_krn_appl_vmodify(child, 0, attributes.list) != 0) {
+    if (child != DB_NULL_HANDLE && _ui_krn_appl_vmodify(child, 1, attributes.list) != 0) {
         _ui_krn_destroy_sub_tree(child);
         child = DB_NULL_HANDLE;
     }

@@ -126,6 +126,10 @@ Parts* PartsOf(DBHandle list) {
 }
 
 namespace {
+
+// The name an ItemVisible modify in progress gives.
+const char* item_visible_name = nullptr;
+
 int Resize(DBHandle list, int x, int y, int width, int height);
 }
 
@@ -447,6 +451,14 @@ int Modify(DBHandle list, int attribute, intptr_t value, int count) {
     if (attribute == a::kRows) {
         attribute = a::kVisibleRows;
     }
+    if (attribute == a::kItemVisible) {
+        // A List stores no ItemVisible (an inquiry computes it): the side effect takes the name given.
+        item_visible_name = reinterpret_cast<const char*>(value);
+        const int result =
+            _ui_genclass_modify(list, attribute, value, count, Validate, PreModifyChange, AfterModify, NativeModify);
+        item_visible_name = nullptr;
+        return result;
+    }
     return _ui_genclass_modify(list, attribute, value, count, Validate, PreModifyChange, AfterModify, NativeModify);
 }
 
@@ -715,8 +727,11 @@ int PostModify(DBHandle list, int attribute) {
         }
         break;
     case a::kItemVisible: {
-        const int item = list_name_to_index(list, a::kNames,
-                                            static_cast<const char*>(_ui_attr_retrieve_ptr(list, a::kItemVisible)));
+        const char* name = item_visible_name;
+        if (name == nullptr && _ui_krn_has_attr(list, a::kItemVisible) == 1) {
+            name = static_cast<const char*>(_ui_attr_retrieve_ptr(list, a::kItemVisible));
+        }
+        const int item = list_name_to_index(list, a::kNames, name);
         if (item >= 0 && !HeadingsShown(list) && !WrappedVertical(list)) {
             _ui_list_vscroll(list, 0, 0, HorizontalMode(list) ? item / PerRow(list) : item, false);
         }

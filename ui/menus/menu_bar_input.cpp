@@ -240,9 +240,19 @@ bool ReleaseInPane(DBHandle bar, int x, int y) {
     return true;
 }
 
+// A Shadow that holds the pointer is picking over the open menus (point help): it gets the pointer.
+bool ShadowHoldsPointer() {
+    const uiView* holder = _ui_view_get_grab();
+    return holder != nullptr && Valid(holder->component) &&
+           (_ui_krn_get_class_id(holder->component) & UI_CLASS_ID_MASK) == UI_CLASS_SHADOW;
+}
+
 int EventFilter(const uiEvent* event, void*) {
     const DBHandle bar = state.filtering;
     if (!Valid(bar) || SelectedName(bar).empty()) {
+        return 1;
+    }
+    if (event->type != UI_EVENT_KEY_PRESS && ShadowHoldsPointer()) {
         return 1;
     }
     if (event->type == UI_EVENT_KEY_PRESS) {

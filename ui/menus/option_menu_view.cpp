@@ -861,8 +861,12 @@ int GetSize(DBHandle menu, ui_krn_size* size, ui_krn_size* minimum) {
         }
     }
     if (!editable && popup != DB_NULL_HANDLE) {
-        image_width = std::max(0, Int(popup, kImageWidth));
-        image_height = std::max(0, Int(popup, kImageHeight));
+        // Inquired: a List keeps a size it measured itself marked in its stored value.
+        int32_t popup_width = 0;
+        int32_t popup_height = 0;
+        _ui_krn_class_inquire(popup, kImageWidth, &popup_width, kImageHeight, &popup_height, 0);
+        image_width = std::max(0, int(popup_width));
+        image_height = std::max(0, int(popup_height));
     }
     Set(menu, k_SelectedImageWidth, image_width);
     if (list != DB_NULL_HANDLE) {
@@ -932,6 +936,11 @@ void SizeChanged(DBHandle menu, bool content_change) {
     Set(menu, k_Width, old_width);
     Set(menu, k_Height, old_height);
     if (size.width == old_width && size.height == old_height) {
+        // The parts were measured afresh at their natural sizes: in the menu that keeps its size
+        // they get their places back.
+        if (PartsOf(menu) != nullptr && old_width >= 0 && old_height >= 0) {
+            Resize(menu, Int(menu, k_X), Int(menu, k_Y), old_width, old_height);
+        }
         return;
     }
     _ui_krn_set_size(menu, size.width, size.height);

@@ -66,19 +66,8 @@ int SysModify(DBHandle shadow, int attribute) {
 
 // A grab change is made with the popup auto-close flag set, which the view layer's grab asks for; the
 // flag is given back after, so other components' grabs keep working.
-class AutoCloseOn {
-public:
-    AutoCloseOn() : previous_(_ui_set_popup_autoclose(1)) {}
-    ~AutoCloseOn() { _ui_set_popup_autoclose(previous_); }
-    AutoCloseOn(const AutoCloseOn&) = delete;
-    AutoCloseOn& operator=(const AutoCloseOn&) = delete;
-
-private:
-    int previous_;
-};
-
 void Grab(uiView* view, int on) {
-    AutoCloseOn flag;
+    const ui_popup_autoclose_scope flag(1);
     _ui_view_set_grab(view, on);
 }
 
@@ -113,8 +102,17 @@ void SetCursor(uiView* view, const char* name) {
 void TrackTarget(DBHandle shadow) {
     const plat::win::Point point = Pointer();
     // Whether its dialog takes input just now does not matter: a move is often ended from the
-    // Shadow's own callback, while the dialog is busy with it.
+    // Shadow's own callback, while the dialog is busy with it. The Shadow's own view is left out of
+    // the search, so one laid over a whole dialog finds the component below it.
+    ShadowView* own = ViewOf(shadow);
+    const uint32_t own_transparent = own != nullptr ? own->mouse_transparent : 0;
+    if (own != nullptr) {
+        own->mouse_transparent = 1;
+    }
     DBHandle target = _ui_view_component_under_screen_point(point.x, point.y);
+    if (own != nullptr) {
+        own->mouse_transparent = own_transparent;
+    }
     int x = point.x;
     int y = point.y;
     if (target != DB_NULL_HANDLE) {

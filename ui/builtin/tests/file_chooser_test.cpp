@@ -8,6 +8,8 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +162,8 @@ TEST_F(Choosers, FolderListShowsTheOpenPathTheCurrentFolderAndItsSubfoldersSorte
                             " folder list with t:/ and a under open-folder icons, b (selected) under the current"
                             " folder's icon and aa, B2, Cc under closed-folder icons below it, each level"
                             " indented, \"t:/a/b/\" over the folders, OK and Cancel at the"
-                            " right; the type and drive labels at the bottom"));
+                            " right; at the bottom the type menu and the drives menu showing the disk image"
+                            " and \"t: testdisk\""));
                     },
                     Click(kFiles, "cancel")});
     EXPECT_EQ(Taken(OpenFile("t:/a/b/", 8)), "(null)");
@@ -275,11 +278,34 @@ TEST_F(Choosers, DirectoryChooserShowsTheFolderInItsNameField) {
                            " with t:/ under an open-folder icon, a (selected) under the current folder's icon"
                            " and b under a closed-folder icon below it, OK and"
                            " Cancel at the right, the drives label at the bottom above the drives menu showing"
-                           " \"t: testdisk\""));
+                           " the disk image and the whole \"t: testdisk\""));
                    },
                    Click(kDirs, "cancel")});
     EXPECT_EQ(Taken(ui_dir_select_dialog(nullptr, "t:/a/", 8)), "(null)");
     EXPECT_EQ(Utf8(name), "t:/a/");
+}
+
+// The drives menu shown again in a reused dialog: its field spans the menu, so the whole label shows
+// beside the drive's image, and no run complains about the image sizes.
+TEST_F(Choosers, DrivesMenuShowsTheWholeLabelInEveryRun) {
+    int field = 0;
+    int menu = 0;
+    ::testing::internal::CaptureStderr();
+    for (int run = 0; run < 2; ++run) {
+        Script(kDirs, {[&] {
+                           const DBHandle drives = ui_testing::component(kDirs, "drives");
+                           const DBHandle shown = _ui_krn_get_sub_component(drives, 1);
+                           field = _ui_attr_retrieve_int(shown, a::k_Width);
+                           menu = _ui_attr_retrieve_int(drives, a::k_Width);
+                       },
+                       Click(kDirs, "cancel")});
+        EXPECT_EQ(Taken(ui_dir_select_dialog(nullptr, "t:/a/", 8)), "(null)");
+    }
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.find("Cannot modify"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("Failed validating"), std::string::npos) << messages;
+    // The field takes the menu's width but for its frame and drop-down button.
+    EXPECT_GT(field, menu - 40);
 }
 
 // The first selection copies the name and switches the file list to browse selection.
@@ -291,8 +317,11 @@ TEST_F(Choosers, FirstSelectionCopiesTheNameAndSwitchesToBrowseSelection) {
     int before = 0, after = 0;
     std::u16string name;
     std::vector<std::string> selected;
+    std::string in_view;
     Script(kFiles, {[&] {
                         ui_inquire(kFiles, "files", a::kSelectionPolicy, &before, 0);
+                        // Scrolled down first: the switch keeps the rows in view.
+                        ui_modify(kFiles, "files", a::kItemVisible, "f20", 0);
                         const char* chosen[] = {"f32"};
                         ui_modify(kFiles, "files", a::k_SelectedNames, 1, chosen, 0);
                         ui_push_action(kFiles, "files", UI_SELECT_ACTION);
@@ -301,6 +330,11 @@ TEST_F(Choosers, FirstSelectionCopiesTheNameAndSwitchesToBrowseSelection) {
                         ui_inquire(kFiles, "files", a::kSelectionPolicy, &after, 0);
                         selected = ui_builtin::names_of(kFiles, "files", a::k_SelectedNames);
                         name = Text(kFiles, "name", a::kValue);
+                        char* top = nullptr;
+                        if (ui_inquire(kFiles, "files", a::kItemVisible, &top, 0) == 0 && top != nullptr) {
+                            in_view = top;
+                            ui_free(a::kItemVisible, &top, 0);
+                        }
                     },
                     Click(kFiles, "cancel")});
     EXPECT_EQ(Taken(OpenFile("t:/many/", 8)), "(null)");
@@ -309,6 +343,7 @@ TEST_F(Choosers, FirstSelectionCopiesTheNameAndSwitchesToBrowseSelection) {
     EXPECT_EQ(after, 2);
     EXPECT_EQ(selected, std::vector<std::string>{"f32"});
     EXPECT_EQ(Utf8(name), "f32");
+    EXPECT_EQ(in_view, "f20");
 }
 
 // A drive chosen again reads its volume label anew: a renamed volume relabels its item.
@@ -361,6 +396,16 @@ TEST_F(Choosers, TrailOpensASubfolderAndChoosesIt) {
     EXPECT_EQ(Taken(ui_dir_select_dialog(nullptr, "t:/a/", 8)), "t:/a/b/");
     EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
     EXPECT_EQ(played.lines_played, 3);
+}
+
+// A trail selects y.TXT in the file list and presses OK: the chooser answers the file's full name.
+TEST_F(Choosers, TrailSelectsAFileAndChoosesIt) {
+    ui_testing::TrailResult played;
+    Script(kFiles, {[&] { played = ui_testing::play_trail(std::string(std::getenv("UI_BUILTIN_TRAILS")) +
+                                                         "/file_choose.txt"); }});
+    EXPECT_EQ(Taken(OpenFile("t:/a/", 8)), "t:/a/y.TXT");
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line;
+    EXPECT_EQ(played.lines_played, 2);
 }
 
 TEST_F(Choosers, ViewersTakeTheLowestFreeNumber) {

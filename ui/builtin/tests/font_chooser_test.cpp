@@ -311,7 +311,7 @@ TEST_F(FontChooser, Picture) {
                  "\"DejaVu Serif\", \"Bold\" and \"16\"; the family list with the three DejaVu families, "
                  "each "
                  "marked with a small blue T, DejaVu Serif selected; the styles Regular, Italic, Bold, Bold "
-                 "Italic with Bold selected; the sizes from 10 with 16 selected and a scroll bar; a white "
+                 "Italic with Bold selected; the sizes scrolled to the selected 16 at the top, with a scroll bar; a white "
                  "sample "
                  "area with \"AaBbYyZz\" centred, in the plain default face (the area does not draw its text "
                  "in a font set on it yet); the Script option menu showing \"Western European (Windows)\"; "

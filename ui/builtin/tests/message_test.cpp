@@ -247,7 +247,8 @@ TEST_F(MessageBox, QuestionBoxWithYesNoCancel) {
               128);
     EXPECT_TRUE(ui_testing::expect_golden(picture, "message_question",
                                           "a question box titled \"Save changes\": the question image left of "
-                                          "the text in its box, then Yes, No and Cancel in a row below"));
+                                          "the text on a plain field, then Yes, No and Cancel in a row at the"
+                                          " bottom right"));
 }
 
 } // namespace

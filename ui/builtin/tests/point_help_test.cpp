@@ -1,7 +1,8 @@
-// Point help over a dialog with a menu bar (File with an item and a cascade to a submenu, Edit), a
-// push button and a button with a popup menu: the shadow's releases injected as its actions with what
-// lies under the pointer put in its end-move's place (a Shadow over a whole dialog does not follow
-// the pointer yet), on the virtual clock; the help function's calls and the menus left open.
+// Point help over a dialog with a menu bar (File with an item and a cascade to a submenu with a
+// cascade of its own, Edit), a push button, a button with a popup menu and a decorated Tab, on the
+// virtual clock: first with the shadow's releases pushed as its actions and what lies under the
+// pointer put in its end-move's place, then with real clicks; the help function's calls and the
+// menus left open.
 #include "ui/builtin/point_help.h"
 #include "ui/testing/fixture.h"
 
@@ -31,7 +32,9 @@ const char kDialog[] =
     " (MenuPane File (Components (PushButton open) (CascadeButton recent))"
     " (Resources (.Label \"&File\") (open.Label \"&Open\") (open.HelpText \"Opens a file\")"
     " (recent.Label \"&Recent\") (recent.PopupMenu \"recent_pane\")))"
-    " (MenuPane recent_pane (Components (PushButton one)) (Resources (one.Label \"One\") (one.HelpText \"First\")))"
+    " (MenuPane recent_pane (Components (PushButton one) (CascadeButton older))"
+    " (Resources (one.Label \"One\") (one.HelpText \"First\") (older.Label \"Older\") (older.PopupMenu \"older_pane\")))"
+    " (MenuPane older_pane (Components (PushButton two)) (Resources (two.Label \"Two\")))"
     " (MenuPane Edit (Components (PushButton copy)) (Resources (.Label \"&Edit\") (copy.Label \"&Copy\")))"
     " (MenuPane pop_pane (Components (PushButton cut)) (Resources (cut.Label \"Cut\")))";
 
@@ -218,6 +221,103 @@ TEST_F(PointHelp, ADecoratedTabsLabelNamesItsPage) {
         Release("app", "tabs", UI_LBUTTON_DISARM_ACTION, c.x, c.y);
         EXPECT_EQ(calls, c.calls) << c.x << "," << c.y << " " << c.decorated;
     }
+}
+
+} // namespace
+
+namespace {
+
+using ui_testing::MouseButton;
+
+// Real clicks: the shadow over the whole dialog follows the pointer and ends its move where the
+// button is released, over the dialog's components and over the menus the chain opened.
+class PointHelpLive : public PointHelp {
+protected:
+    void SetUp() override {
+        PointHelp::SetUp();
+        point_help::set_end_move(nullptr);
+    }
+    void TearDown() override {
+        point_help::set_end_move(EndMoveHere);
+        PointHelp::TearDown();
+    }
+    static void ClickAt(const char* name, int dx, int dy, MouseButton button = MouseButton::left) {
+        ASSERT_TRUE(ui_testing::click_at(C(name), dx, dy, button)) << name;
+        ui_testing::run_until_idle();
+    }
+    static void Click(const char* name, MouseButton button = MouseButton::left) { ClickAt(name, 4, 4, button); }
+};
+
+TEST_F(PointHelpLive, AClickPicksTheComponentUnderThePointer) {
+    ui_krn_rect label{};
+    ASSERT_EQ(ui_do_operation("app", "tabs", 2203, "second", uiattr::k_Rectangle, &label, 0), 0);
+    struct Case {
+        const char* target;
+        int dx, dy;
+        MouseButton button;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"ok", 4, 4, MouseButton::left, {"app.ok +"}},
+        {"ok", 4, 4, MouseButton::right, {"app.ok +"}},
+        {"ok", 4, 4, MouseButton::middle, {}},
+        {"tabs", label.x + label.width / 2, label.y + label.height / 2, MouseButton::left, {"app.second +"}},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        Begin();
+        ClickAt(c.target, c.dx, c.dy, c.button);
+        EXPECT_EQ(calls, c.calls) << c.target;
+        EXPECT_FALSE(InHelp()) << c.target;
+        EXPECT_EQ(_ui_button2_enabled_get(), 1);
+        EXPECT_EQ(_ui_button3_enabled_get(), 0);
+    }
+}
+
+TEST_F(PointHelpLive, AMenuBarEntryOpensItsMenuAndAnItemInItIsPicked) {
+    Begin();
+    ClickAt("bar", 8, 6);
+    EXPECT_TRUE(calls.empty());
+    ASSERT_TRUE(InHelp());
+    EXPECT_TRUE(Posted("File"));
+    Click("open");
+    EXPECT_EQ(calls, std::vector<std::string>{"app.open +"});
+    EXPECT_FALSE(InHelp());
+    EXPECT_FALSE(Posted("File"));
+    EXPECT_EQ(point_help::open_menu_count(), 0);
+}
+
+TEST_F(PointHelpLive, CascadesOpenTheirSubmenusAndPickingAnOuterOneClosesTheDeeper) {
+    Begin();
+    ClickAt("bar", 8, 6);
+    Click("recent");
+    ASSERT_TRUE(Posted("recent_pane"));
+    Click("older");
+    ASSERT_TRUE(Posted("older_pane"));
+    EXPECT_EQ(point_help::open_menu_count(), 3);
+    // The outer cascade again: the submenu two levels down closes, its own stays.
+    Click("recent");
+    EXPECT_FALSE(Posted("older_pane"));
+    EXPECT_TRUE(Posted("recent_pane"));
+    EXPECT_TRUE(Posted("File"));
+    EXPECT_EQ(point_help::open_menu_count(), 2);
+    Click("one");
+    EXPECT_EQ(calls, std::vector<std::string>{"app.one +"});
+    EXPECT_FALSE(Posted("recent_pane"));
+    EXPECT_FALSE(Posted("File"));
+    EXPECT_FALSE(InHelp());
+}
+
+TEST_F(PointHelpLive, TheRightButtonOpensAPopupMenuWhoseItemIsThenPicked) {
+    Begin();
+    Click("pop", MouseButton::right);
+    EXPECT_TRUE(calls.empty());
+    ASSERT_TRUE(InHelp());
+    EXPECT_TRUE(Posted("pop_pane"));
+    Click("cut");
+    EXPECT_EQ(calls, std::vector<std::string>{"app.cut +"});
+    EXPECT_FALSE(Posted("pop_pane"));
+    EXPECT_FALSE(InHelp());
 }
 
 } // namespace

@@ -264,8 +264,9 @@ TEST_F(SchemeEditor, Picture) {
                                                    "scheme_editor",
                    "a dialog titled \"Appearance\": the Scheme option menu at the top showing \"Standard\"; "
                    "the white preview with a grey "
-                   "inactive window titled \"Inactive Window\" behind a window with a dark blue title bar "
-                   "\"Active Window\", a grey menu bar with Normal, a shadowed Disabled and Selected, a white "
+                   "inactive window titled \"Inactive Window\" (its bar shaded from grey to a lighter grey) "
+                   "behind a window with a dark blue title bar \"Active Window\", each bar with the leaf logo "
+                   "at its left and the minimize, maximize and close images at its right, a grey menu bar with Normal, a shadowed Disabled and Selected, a white "
                    "client area with \"Window Text\" and a scroll bar with black arrow boxes at the right; a "
                    "message window with a blue title, \"Message Text\", a framed OK button and a pale yellow "
                    "\"Popup Help\" box below right of it; the Item option menu showing \"Active Window Border\", a grey Color 1 "
@@ -291,8 +292,10 @@ TEST_F(SchemeEditor, TrailChoosesASchemeAndAnElement) {
              ui_inquire(kDevice, "apply", a::kSensitive, &apply, 0);
              matched = ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component(kDevice, kDevice)),
                                                  "scheme_editor_brick",
-                 "the Appearance dialog with the Brick scheme chosen: the preview's windows in khaki with dark "
-                 "red title bars \"Inactive Window\", \"Active Window\" and \"Message Window\", the menu "
+                 "the Appearance dialog with the Brick scheme chosen: the preview's windows in khaki with title "
+                 "bars shaded from dark red to a lighter red (the inactive one khaki), \"Inactive Window\", "
+                 "\"Active Window\" and \"Message Window\" after the leaf logo, the window buttons' images at "
+                 "the bars' right, the menu "
                  "bar's Selected on khaki; the Color 1 swatch black for Window Text; Delete and Apply enabled, "
                  "Save As... greyed; the Scheme option menu showing \"Brick\" and the Item option menu \"Window Text\"");
          },

@@ -143,11 +143,16 @@ TEST_F(DialogOperations, ChildrenAreAddedAndDeleted) {
     const DBHandle dialog = Make("children");
     std::string messages;
     ASSERT_EQ(
-        Run(dialog, kAddComponent, &messages, "c", "Label", uiattr::k_GridRow, 0, uiattr::k_GridCol, 1, 0), 0)
+        Run(dialog, kAddComponent, &messages, "c", "Label", uiattr::k_GridRow, 0, uiattr::k_GridCol, 1,
+            uiattr::kLabel, u"Added", uiattr::kSensitive, 0, 0), 0)
         << messages;
     const DBHandle added = component("children", "c");
     ASSERT_NE(added, DB_NULL_HANDLE);
     EXPECT_EQ(_ui_krn_comp_in_grid(added), 1);
+    // Values the class keeps defaults for come from the list too.
+    const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(added, uiattr::kLabel));
+    EXPECT_EQ(std::u16string(label != nullptr ? label : u"(none)"), u"Added");
+    EXPECT_EQ(Stored(added, uiattr::kSensitive), 0);
     int columns = 0;
     int rows = 0;
     EXPECT_EQ(Run(dialog, kGridSize, &messages, static_cast<const char*>(nullptr), &columns, &rows), 0);

@@ -70,6 +70,17 @@ void _ui_get_drag_rect(ui_monitor_rect* rectangle);
 // Whether popups take the capture and close on a click elsewhere; setting gives the previous answer.
 int _ui_get_popup_autoclose();
 int _ui_set_popup_autoclose(int value);
+// The permission set for a scope, the previous value given back at its end.
+class ui_popup_autoclose_scope {
+public:
+    explicit ui_popup_autoclose_scope(int value) : previous_(_ui_set_popup_autoclose(value)) {}
+    ~ui_popup_autoclose_scope() { _ui_set_popup_autoclose(previous_); }
+    ui_popup_autoclose_scope(const ui_popup_autoclose_scope&) = delete;
+    ui_popup_autoclose_scope& operator=(const ui_popup_autoclose_scope&) = delete;
+
+private:
+    int previous_;
+};
 // Lines and characters a wheel notch scrolls, 3 when the system does not say.
 int _uint_wheel_scroll_lines();
 int _uint_wheel_scroll_chars();

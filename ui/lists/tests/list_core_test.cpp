@@ -8,6 +8,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/images.h"
@@ -225,6 +226,10 @@ TEST_F(Lists, ScrolledRowsAndCollapsedGroupsInGeometry) {
     EXPECT_EQ(Text(a::kItemVisible), "f") << "five rows scrolled: the sixth name is at the top";
     _ui_list_vscroll(L(), 0, 0, 100, false);
     EXPECT_EQ(Int(list::k_ListVScrollPos), 7) << "clamped to items minus the page";
+    // Naming an item scrolls it to the top.
+    ASSERT_EQ(_ui_krn_modify(L(), a::kItemVisible, "c", 0), 0);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 2);
+    EXPECT_EQ(Text(a::kItemVisible), "c");
     Destroy();
 
     ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\") (l.GroupNames \"g1\" \"g2\") (l.GroupLabels \"One\" \"Two\") "
