@@ -208,7 +208,6 @@ btk_memmgr* shared_manager() {
     return g_managers.shared;
 }
 
-// Overwrites a freed block with 0xFF: whole when small, else the first and last 1,000 bytes.
 // Fills 8 to 128 bytes with two runs of fixed length, one from each end, which the compiler writes as
 // a few wide stores instead of a call.
 [[gnu::always_inline]] inline void fill_short(void* at, int32_t length, int value) {
@@ -230,6 +229,17 @@ btk_memmgr* shared_manager() {
 }
 constexpr int32_t kFillShort = 128;
 
+// Any length from 8 bytes on.
+inline void fill_run(void* at, int32_t length, int value) {
+    if (length <= kFillShort) {
+        fill_short(at, length, value);
+    } else {
+        std::memset(at, value, static_cast<size_t>(length));
+    }
+}
+
+// Overwrites a freed block with 0xFF: whole when small, else the first and last 1,000 bytes.
+
 // The compiler drops stores into memory that is freed right after; the empty statement that claims
 // to read the block keeps the fill.
 [[gnu::always_inline]] inline void poison(BlockHeader* h, int32_t usable) {
@@ -249,7 +259,8 @@ int32_t usable_of(const BlockHeader* h) {
     return static_cast<int32_t>(h->size_word & ~7u);
 }
 
-void count(btk_memmgr* mgr, int64_t blocks, int64_t bytes, int64_t with_headers, bool shared_counters) {
+[[gnu::always_inline]] inline void count(btk_memmgr* mgr, int64_t blocks, int64_t bytes, int64_t with_headers,
+                                        bool shared_counters) {
     const int64_t rest = with_headers - bytes - blocks * static_cast<int64_t>(sizeof(BlockHeader));
     if (shared_counters) {
         mgr->blocks.add_shared(blocks);
@@ -387,7 +398,7 @@ void* slot_take(btk_pool* pool, bool shared_counters) {
     }
     const int32_t usable = slot_usable(pool);
     if (!pool->no_zero) {
-        std::memset(h + 1, 0, static_cast<size_t>(usable));
+        fill_run(h + 1, usable, 0);
     }
     count(counting_manager(pool), 1, usable, 0, shared_counters);
     return h + 1;
@@ -402,7 +413,7 @@ void slot_release(btk_pool* pool, SlotHeader* h, bool shared_counters) {
     if (!pool->no_zero) {
         const int32_t total = static_cast<int32_t>(sizeof(SlotHeader)) + usable;
         if (total <= kPoisonWhole) {
-            std::memset(h + 1, 0xFF, static_cast<size_t>(usable));
+            fill_run(h + 1, usable, 0xFF);
         } else {
             std::memset(h + 1, 0xFF, kPoisonEnds);
             std::memset(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, 0xFF, kPoisonEnds);
@@ -766,6 +777,18 @@ void p_freemem(void* block) {
             plain_free(mgr, h);
             return;
         }
+    } else if ((h->size_word & 0xFF) == kSlotKind) {
+        // A slot of a size class of the calling thread's own manager.
+        SlotHeader* slot = slot_header(block);
+        btk_pool* pool = page_of_slot(slot)->pool;
+        btk_memmgr* mgr = pool->manager;
+        if (mgr != nullptr && mgr == t_manager && !mgr->has_block_lock) {
+            slot_release(pool, slot, false);
+            if (mgr->deferred_batches.load(std::memory_order_relaxed) > 0) {
+                free_deferred(mgr);
+            }
+            return;
+        }
     }
     free_general(block);
 }
@@ -824,20 +847,6 @@ void p_freemem(void* block) {
     batch->blocks[batch->count++] = block;
 }
 
-// The common allocation, done without alloc_from's frame: a plain block of a size from 1 byte up from
-// the calling thread's own manager, with no size classes and no debugging record to tell.
-inline bool plain_alloc_here(const btk_memmgr* mgr, int32_t n) {
-    if (mgr == nullptr || mgr->has_block_lock ||
-        static_cast<uint32_t>(n) - 1 >= static_cast<uint32_t>(std::numeric_limits<int32_t>::max() - 64)) {
-        return false;
-    }
-    if (n <= kSmallMax && g_managers.small_blocks.load(std::memory_order_relaxed)) {
-        return false;
-    }
-    const btk_memmgr* shared = __atomic_load_n(&g_managers.shared, __ATOMIC_ACQUIRE);
-    return shared == nullptr || shared->debug_record == nullptr;
-}
-
 // Out of line, so that the checks before it need no saved registers; NULL when the heap says no.
 [[gnu::noinline]] void* plain_alloc(btk_memmgr* mgr, int32_t n) {
     const int32_t usable = usable_size(n);
@@ -865,26 +874,39 @@ inline bool plain_alloc_here(const btk_memmgr* mgr, int32_t n) {
     return h + 1;
 }
 
-void* p_getmem(int32_t n) {
+// The common allocations, done without alloc_from's frame, from the calling thread's own manager: a
+// slot of a size class whose first page has a free one while the small-block switch is on, otherwise
+// a plain block while no debugging record is to be told. Everything else goes to alloc_from.
+[[gnu::always_inline]] inline void* fast_getmem(int32_t n, const char* label, bool report) {
     btk_memmgr* mgr = t_manager;
-    if (plain_alloc_here(mgr, n)) [[likely]] {
-        if (void* block = plain_alloc(mgr, n)) [[likely]] {
-            return block;
+    if (mgr != nullptr && !mgr->has_block_lock) [[likely]] {
+        if (static_cast<uint32_t>(n) - 1 < static_cast<uint32_t>(kSmallMax) &&
+            g_managers.small_blocks.load(std::memory_order_relaxed)) {
+            btk_pool* pool = mgr->classes != nullptr ? mgr->classes[(n - 1) / 8] : nullptr;
+            if (pool != nullptr && pool->first != nullptr && pool->first->first_free != 0) {
+                return slot_take(pool, false);
+            }
+        } else if (static_cast<uint32_t>(n) - 1 <
+                   static_cast<uint32_t>(std::numeric_limits<int32_t>::max() - 64)) {
+            const btk_memmgr* shared = __atomic_load_n(&g_managers.shared, __ATOMIC_ACQUIRE);
+            if (shared == nullptr || shared->debug_record == nullptr) [[likely]] {
+                if (void* block = plain_alloc(mgr, n)) [[likely]] {
+                    return block;
+                }
+            }
         }
     }
-    return alloc_from(current_manager(), "getmem", n, true);
+    return alloc_from(current_manager(), label, n, report);
+}
+
+void* p_getmem(int32_t n) {
+    return fast_getmem(n, "getmem", true);
 }
 void* p_memmgr_getmem(btk_memmgr* mgr, int32_t n) {
     return alloc_from(mgr != nullptr ? mgr : current_manager(), "memmgr_getmem", n, true);
 }
 void* p_getmem_null(int32_t n) {
-    btk_memmgr* mgr = t_manager;
-    if (plain_alloc_here(mgr, n)) [[likely]] {
-        if (void* block = plain_alloc(mgr, n)) [[likely]] {
-            return block;
-        }
-    }
-    return alloc_from(current_manager(), "getmem_null", n, false);
+    return fast_getmem(n, "getmem_null", false);
 }
 void* p_memmgr_getmem_null(btk_memmgr* mgr, int32_t n) {
     return alloc_from(mgr != nullptr ? mgr : current_manager(), "getmem_null", n, false);
