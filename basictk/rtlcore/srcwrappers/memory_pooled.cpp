@@ -228,6 +228,8 @@ btk_memmgr* shared_manager() {
     }
 }
 constexpr int32_t kFillShort = 128;
+// The largest usable size whose block, with its header, glibc's per-thread cache holds.
+constexpr int32_t kMallocCached = 1032 - 16;
 
 // Any length from 8 bytes on.
 inline void fill_run(void* at, int32_t length, int value) {
@@ -851,15 +853,16 @@ void p_freemem(void* block) {
 [[gnu::noinline]] void* plain_alloc(btk_memmgr* mgr, int32_t n) {
     const int32_t usable = usable_size(n);
     const size_t total = sizeof(BlockHeader) + static_cast<size_t>(usable);
-    // Small blocks are taken by malloc, which serves them from its per-thread cache where calloc
-    // does not, and zeroed here.
-    auto* h = static_cast<BlockHeader*>(usable > kSmallMax && (mgr->flags & kFlagNoZero) == 0
+    // Blocks that fit glibc's per-thread cache (chunks up to 1,032 bytes) are taken by malloc, which
+    // serves them from that cache where calloc does not, and zeroed here; calloc knows when larger
+    // memory is fresh and needs no zeroing.
+    auto* h = static_cast<BlockHeader*>(usable > kMallocCached && (mgr->flags & kFlagNoZero) == 0
                                             ? std::calloc(1, total)
                                             : std::malloc(total));
     if (h == nullptr) [[unlikely]] {
         return nullptr;
     }
-    if (usable <= kSmallMax && (mgr->flags & kFlagNoZero) == 0) {
+    if (usable <= kMallocCached && (mgr->flags & kFlagNoZero) == 0) {
         if (usable <= kFillShort) {
             fill_short(h + 1, usable, 0);
         } else {
