@@ -20,6 +20,10 @@
 #include <string>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 btkOBSFunc* btkMBStrFunc::mbsMode = nullptr;
 
 namespace {
@@ -327,7 +331,14 @@ int btkMBSFunc::ByteOffsetOfChar(const char* text, int index) const {
 int btkMBSFunc::CharIndexOfByte(const char* text, int offset) const {
     const char* const end = text + offset;
     const char* p = text;
-    // Eight ASCII bytes without a NUL are eight characters.
+    // Sixteen, then eight ASCII bytes without a NUL are as many characters.
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if ((_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) != 0)
+            break;
+    }
+#endif
     for (uint64_t w; end - p >= 8; p += 8) {
         std::memcpy(&w, p, 8);
         if (((w | ((w - 0x0101010101010101u) & ~w)) & 0x8080808080808080u) != 0)

@@ -241,6 +241,33 @@ TEST(StringFields, LoneSeparatorWalkAndShortSearchAgreeWithTheGeneralOnes) {
     }
 }
 
+// Character positions of byte offsets over texts of ASCII runs longer and shorter than the wide
+// steps, two- and three-byte characters anywhere, and a NUL that ends the count early.
+TEST(StringSearch, CharacterIndexOfEveryByteOffsetCountsCharactersUpToTheNul) {
+    const btkMBSFunc f;
+    std::mt19937 rng(7);
+    const char* pieces[] = {"a", "b", "\xc3\xa9", "\xe2\x82\xac", "0123456789abcdefghij"};
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        std::vector<int> starts;
+        while (text.size() < 70) {
+            starts.push_back(static_cast<int>(text.size()));
+            text += pieces[rng() % 5 < 2 ? 4 : rng() % 4];
+        }
+        const bool cut = round % 3 == 0;
+        const size_t nul = cut ? static_cast<size_t>(starts[starts.size() / 2]) : text.size();
+        if (cut)
+            text[nul] = 0;
+        for (int offset : starts) {
+            // The reference: one character per lead byte before the offset and the NUL.
+            int want = 0;
+            for (size_t i = 0; i < static_cast<size_t>(offset) && i < nul; ++i)
+                want += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+            ASSERT_EQ(f.CharIndexOfByte(text.c_str(), offset), want) << "round " << round << " offset " << offset;
+        }
+    }
+}
+
 TEST(StringStreams, ReadsAWordAndWritesTheText) {
     std::istringstream in("  first second");
     btkString w;
