@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -58,8 +57,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lzw_tool -c|-d INPUT OUTPUT\n");
         return 2;
     }
-    std::ifstream in(argv[2], std::ios::binary);
-    const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The input in one read, as compress reads its own.
+    std::ifstream in(argv[2], std::ios::binary | std::ios::ate);
+    std::vector<uint8_t> data(in ? size_t(in.tellg()) : 0);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
     const bool to_stdout = std::strcmp(argv[3], "-") == 0;
     std::FILE* out = to_stdout ? stdout : std::fopen(argv[3], "wb");
     if (!in || out == nullptr) {

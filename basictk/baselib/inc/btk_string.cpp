@@ -18,6 +18,11 @@
 #include <new>
 #include <ostream>
 #include <string>
+#include <typeinfo>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 btkOBSFunc* btkMBStrFunc::mbsMode = nullptr;
 
@@ -165,6 +170,12 @@ public:
     TextFieldWalker(const char* text, const char* seps, int flags)
         : text_(text ? text : ""), seps_(seps ? seps : ""), flags_(flags),
           sep_len_(static_cast<int>(std::strlen(seps_))), end_(static_cast<int>(std::strlen(text_))) {
+        // One ASCII separator under the built-in multibyte rules, the common walk: ASCII never occurs
+        // inside a UTF-8 sequence, so the separator is looked for bytewise over the known length.
+        if (sep_len_ == 1 && static_cast<unsigned char>(seps_[0]) < 0x80 && !separator_text() &&
+            typeid(*mbs_func()) == typeid(btkMBSFunc)) {
+            byte_sep_ = seps_[0];
+        }
         if (end_ == 0) {
             done_ = true;
             return;
@@ -211,10 +222,15 @@ private:
     int pos_ = 0;
     bool done_ = false;
     bool trailing_ = false;
+    char byte_sep_ = 0;
 
     bool separator_text() const { return (flags_ & btkString::kSeparatorText) != 0; }
 
     int field_length(int at) const {
+        if (byte_sep_ != 0) {
+            const void* hit = std::memchr(text_ + at, byte_sep_, static_cast<size_t>(end_ - at));
+            return hit ? static_cast<int>(static_cast<const char*>(hit) - (text_ + at)) : end_ - at;
+        }
         if (separator_text()) {
             const char* hit = sep_len_ ? std::strstr(text_ + at, seps_) : nullptr;
             return hit ? static_cast<int>(hit - (text_ + at)) : end_ - at;
@@ -225,6 +241,11 @@ private:
         return separator_text() ? sep_len_ : btkMBStrFunc::mbsMode->CharByteLength(text_ + at);
     }
     int skip_run(int at) const {
+        if (byte_sep_ != 0) {
+            while (text_[at] == byte_sep_)
+                ++at;
+            return at;
+        }
         if (separator_text()) {
             while (sep_len_ && std::strncmp(text_ + at, seps_, static_cast<size_t>(sep_len_)) == 0)
                 at += sep_len_;
@@ -310,7 +331,14 @@ int btkMBSFunc::ByteOffsetOfChar(const char* text, int index) const {
 int btkMBSFunc::CharIndexOfByte(const char* text, int offset) const {
     const char* const end = text + offset;
     const char* p = text;
-    // Eight ASCII bytes without a NUL are eight characters.
+    // Sixteen, then eight ASCII bytes without a NUL are as many characters.
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if ((_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) != 0)
+            break;
+    }
+#endif
     for (uint64_t w; end - p >= 8; p += 8) {
         std::memcpy(&w, p, 8);
         if (((w | ((w - 0x0101010101010101u) & ~w)) & 0x8080808080808080u) != 0)
@@ -330,9 +358,26 @@ void btkMBSFunc::LowerInPlace(char* text) const {
     btk_mbslwr(text);
 }
 
-// A valid UTF-8 needle can only match on character boundaries, so a byte search is exact.
+// A valid UTF-8 needle can only match on character boundaries, so a byte search is exact. The first
+// few places of the needle's first byte are compared in turn, which costs less than the library's
+// search takes to set up on the short texts of most calls; after them the library's search, linear in
+// the worst case, takes over.
 const char* btkMBSFunc::FindSub(const char* text, const char* sub) const {
-    return std::strstr(text, sub);
+    if (sub[0] == 0)
+        return text;
+    const char* p = text;
+    for (int tries = 0; tries < 8; ++tries, ++p) {
+        p = std::strchr(p, sub[0]);
+        if (!p)
+            return nullptr;
+        // The text's NUL differs from every byte of the needle before the needle's own.
+        size_t k = 1;
+        while (sub[k] != 0 && p[k] == sub[k])
+            ++k;
+        if (sub[k] == 0)
+            return p;
+    }
+    return std::strstr(p, sub);
 }
 
 int btkMBSFunc::SpanOf(const char* text, const char* set) const {

@@ -10,6 +10,15 @@
 
 namespace {
 
+// The buffer's unread bytes, reached through a derived class as the standard allows.
+struct GetArea : std::basic_streambuf<char> {
+    static const char* begin(std::basic_streambuf<char>* b) { return (b->*&GetArea::gptr)(); }
+    static const char* end(std::basic_streambuf<char>* b) { return (b->*&GetArea::egptr)(); }
+    static void skip(std::basic_streambuf<char>* b, std::ptrdiff_t n) {
+        (b->*&GetArea::gbump)(static_cast<int>(n));
+    }
+};
+
 using Buffer = std::basic_streambuf<char>;
 
 bool is_space(int c) {
@@ -169,12 +178,24 @@ int32_t btkAsciiSerializer::Read(std::string* value, int32_t terminator, Buffer*
     char chunk[16383];
     size_t used = 0;
     if (terminator == BTK_READ_LINE) {
-        // Lines, the common read, test one byte only.
-        for (int c; (c = buffer->sbumpc()) != kEof && c != '\n';) {
-            chunk[used++] = static_cast<char>(c);
-            if (used == sizeof chunk) {
-                value->append(chunk, used);
-                used = 0;
+        // Lines, the common read: the buffered bytes are searched for the line end at once.
+        for (;;) {
+            const char* from = GetArea::begin(buffer);
+            const char* to = GetArea::end(buffer);
+            if (from == to) {
+                // Refills the area; a buffer that keeps none hands over one byte at a time.
+                const int c = buffer->sbumpc();
+                if (c == kEof || c == '\n') {
+                    break;
+                }
+                value->push_back(static_cast<char>(c));
+                continue;
+            }
+            const auto* end = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(to - from)));
+            value->append(from, static_cast<size_t>((end != nullptr ? end : to) - from));
+            GetArea::skip(buffer, (end != nullptr ? end + 1 : to) - from);
+            if (end != nullptr) {
+                break;
             }
         }
     } else {

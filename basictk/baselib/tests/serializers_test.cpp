@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -204,6 +205,64 @@ TEST(AsciiSerializer, ReadsCharactersWordsLinesAndToTheEnd) {
     std::string value;
     EXPECT_EQ(text->Read(&value, ';', &long_text), BTK_SER_OK);
     EXPECT_EQ(value, big);
+}
+
+// Serves a text through a get area of `piece` bytes at a time, or with none at all (piece 0: every
+// byte through underflow and uflow), so that line ends fall on every side of a refill.
+class PieceBuf : public std::streambuf {
+public:
+    PieceBuf(std::string text, size_t piece) : text_(std::move(text)), piece_(piece) {}
+
+protected:
+    int_type underflow() override {
+        if (at_ >= text_.size()) {
+            return traits_type::eof();
+        }
+        if (piece_ > 0) {
+            const size_t n = std::min(piece_, text_.size() - at_);
+            char* start = &text_[at_];
+            setg(start, start, start + n);
+            at_ += n;
+        }
+        return traits_type::to_int_type(text_[piece_ > 0 ? at_ - (egptr() - gptr()) : at_]);
+    }
+    int_type uflow() override {
+        if (piece_ > 0) {
+            return std::streambuf::uflow();
+        }
+        return at_ < text_.size() ? traits_type::to_int_type(text_[at_++]) : traits_type::eof();
+    }
+
+private:
+    std::string text_;
+    size_t piece_;
+    size_t at_ = 0;
+};
+
+TEST(AsciiSerializer, LinesAreTheSameWhereverTheBufferIsRefilled) {
+    btkAsciiSerializer* text = btkAsciiSerializer::Instance();
+    const std::string long_line(20000, 'q');
+    const std::string cases[] = {"",        "\n",          "a",           "a\n\nb",  "first\r\nsecond\nlast",
+                                 "x\r",     "\r\n\r\n",     "\n\n\nend\n", long_line + "\n" + long_line + "\r\ny"};
+    for (const std::string& c : cases) {
+        std::vector<std::string> want;
+        std::istringstream split(c);
+        for (std::string line; std::getline(split, line);) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            want.push_back(line);
+        }
+        for (size_t piece : {0, 1, 2, 3, 7, 64, 65536}) {
+            PieceBuf buffer(c, piece);
+            std::vector<std::string> got;
+            std::string line;
+            while (text->Read(&line, BTK_READ_LINE, &buffer) == BTK_SER_OK) {
+                got.push_back(line);
+            }
+            EXPECT_EQ(got, want) << "piece " << piece << " text of " << c.size();
+        }
+    }
 }
 
 } // namespace

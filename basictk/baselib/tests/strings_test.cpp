@@ -211,6 +211,63 @@ TEST(StringFields, TokenMid2AndCountOf) {
     EXPECT_EQ(btkString("").CountOf(",", 0), 0);
 }
 
+// Random texts over a small alphabet, so that separators run together and a needle's first byte
+// occurs often (past the few places compared before the library search takes over): a lone ASCII
+// separator walks bytewise, which must give the fields of the general set walk (a second separator
+// that never occurs), and Find must agree with std::string::find on ASCII text.
+TEST(StringFields, LoneSeparatorWalkAndShortSearchAgreeWithTheGeneralOnes) {
+    std::mt19937 rng(105);
+    const char alphabet[] = "aab,,";
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const int length = static_cast<int>(rng() % 40);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[rng() % 5];
+        const btkString t(text.c_str());
+        for (int flags = 0; flags < 8; ++flags) {
+            ASSERT_EQ(t.CountOf(",", flags), t.CountOf(",;", flags)) << text << " flags " << flags;
+            for (int i = 0; i < 12; ++i)
+                ASSERT_EQ(s(t.Token(i, ",", flags)), s(t.Token(i, ",;", flags)))
+                    << text << " field " << i << " flags " << flags;
+            ASSERT_EQ(s(t.Mid2(1, 2, ",", flags)), s(t.Mid2(1, 2, ",;", flags))) << text << " flags " << flags;
+        }
+        std::string needle;
+        const int needle_length = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < needle_length; ++i)
+            needle += alphabet[rng() % 3];
+        const size_t want = text.find(needle);
+        ASSERT_EQ(t.Find(needle.c_str()), want == std::string::npos ? -1 : static_cast<int>(want))
+            << text << " / " << needle;
+    }
+}
+
+// Character positions of byte offsets over texts of ASCII runs longer and shorter than the wide
+// steps, two- and three-byte characters anywhere, and a NUL that ends the count early.
+TEST(StringSearch, CharacterIndexOfEveryByteOffsetCountsCharactersUpToTheNul) {
+    const btkMBSFunc f;
+    std::mt19937 rng(7);
+    const char* pieces[] = {"a", "b", "\xc3\xa9", "\xe2\x82\xac", "0123456789abcdefghij"};
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        std::vector<int> starts;
+        while (text.size() < 70) {
+            starts.push_back(static_cast<int>(text.size()));
+            text += pieces[rng() % 5 < 2 ? 4 : rng() % 4];
+        }
+        const bool cut = round % 3 == 0;
+        const size_t nul = cut ? static_cast<size_t>(starts[starts.size() / 2]) : text.size();
+        if (cut)
+            text[nul] = 0;
+        for (int offset : starts) {
+            // The reference: one character per lead byte before the offset and the NUL.
+            int want = 0;
+            for (size_t i = 0; i < static_cast<size_t>(offset) && i < nul; ++i)
+                want += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+            ASSERT_EQ(f.CharIndexOfByte(text.c_str(), offset), want) << "round " << round << " offset " << offset;
+        }
+    }
+}
+
 TEST(StringStreams, ReadsAWordAndWritesTheText) {
     std::istringstream in("  first second");
     btkString w;

@@ -104,6 +104,9 @@ struct btk_pool {
 };
 
 struct btk_memmgr {
+    // Managers sit next to each other in the system heap and each is written by its own thread on
+    // every allocation: a cache line at each end keeps one thread's writes off its neighbour's lines.
+    char guard_before[64];
     // Owner thread id; 0 for a manager without owner, kReleased while it waits for reuse.
     std::atomic<int32_t> owner;
     int32_t flags;
@@ -121,12 +124,15 @@ struct btk_memmgr {
     int32_t cached_pages;
     bool default_chunk;
     bool registering = false; // a size class is being made
+    // Bytes including headers are bytes + 16 per block + pages_less_slots: a plain block changes only
+    // the first two, so the common allocation and free update two counters.
     Counter bytes;
-    Counter bytes_with_headers;
+    Counter pages_less_slots;
     Counter blocks;
     int32_t index;
     int32_t next_free;
     int32_t heap_index;
+    char guard_after[64];
 };
 
 namespace btk_memtable {
@@ -202,30 +208,70 @@ btk_memmgr* shared_manager() {
     return g_managers.shared;
 }
 
-// Overwrites a freed block with 0xFF: whole when small, else the first and last 1,000 bytes.
-void poison(BlockHeader* h, int32_t usable) {
-    const int32_t total = static_cast<int32_t>(sizeof(BlockHeader)) + usable;
-    if (total <= kPoisonWhole) {
-        std::memset(h, 0xFF, static_cast<size_t>(total));
-        return;
+// Fills 8 to 128 bytes with two runs of fixed length, one from each end, which the compiler writes as
+// a few wide stores instead of a call.
+[[gnu::always_inline]] inline void fill_short(void* at, int32_t length, int value) {
+    char* const start = static_cast<char*>(at);
+    char* const end = start + length;
+    if (length <= 16) {
+        std::memset(start, value, 8);
+        std::memset(end - 8, value, 8);
+    } else if (length <= 32) {
+        std::memset(start, value, 16);
+        std::memset(end - 16, value, 16);
+    } else if (length <= 64) {
+        std::memset(start, value, 32);
+        std::memset(end - 32, value, 32);
+    } else {
+        std::memset(start, value, 64);
+        std::memset(end - 64, value, 64);
     }
-    std::memset(h, 0xFF, kPoisonEnds);
-    std::memset(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, 0xFF, kPoisonEnds);
+}
+constexpr int32_t kFillShort = 128;
+// The largest usable size whose block, with its header, glibc's per-thread cache holds.
+constexpr int32_t kMallocCached = 1032 - 16;
+
+// Any length from 8 bytes on.
+inline void fill_run(void* at, int32_t length, int value) {
+    if (length <= kFillShort) {
+        fill_short(at, length, value);
+    } else {
+        std::memset(at, value, static_cast<size_t>(length));
+    }
+}
+
+// Overwrites a freed block with 0xFF: whole when small, else the first and last 1,000 bytes.
+
+// The compiler drops stores into memory that is freed right after; the empty statement that claims
+// to read the block keeps the fill.
+[[gnu::always_inline]] inline void poison(BlockHeader* h, int32_t usable) {
+    const int32_t total = static_cast<int32_t>(sizeof(BlockHeader)) + usable;
+    if (total <= kFillShort) {
+        fill_short(h, total, 0xFF);
+    } else if (total <= kPoisonWhole) {
+        std::memset(h, 0xFF, static_cast<size_t>(total));
+    } else {
+        std::memset(h, 0xFF, kPoisonEnds);
+        std::memset(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, 0xFF, kPoisonEnds);
+    }
+    asm volatile("" : : "r"(h) : "memory");
 }
 
 int32_t usable_of(const BlockHeader* h) {
     return static_cast<int32_t>(h->size_word & ~7u);
 }
 
-void count(btk_memmgr* mgr, int64_t blocks, int64_t bytes, int64_t with_headers, bool shared_counters) {
+[[gnu::always_inline]] inline void count(btk_memmgr* mgr, int64_t blocks, int64_t bytes, int64_t with_headers,
+                                        bool shared_counters) {
+    const int64_t rest = with_headers - bytes - blocks * static_cast<int64_t>(sizeof(BlockHeader));
     if (shared_counters) {
         mgr->blocks.add_shared(blocks);
         mgr->bytes.add_shared(bytes);
-        mgr->bytes_with_headers.add_shared(with_headers);
+        mgr->pages_less_slots.add_shared(rest);
     } else {
         mgr->blocks.add(blocks);
         mgr->bytes.add(bytes);
-        mgr->bytes_with_headers.add(with_headers);
+        mgr->pages_less_slots.add(rest);
     }
 }
 
@@ -354,7 +400,7 @@ void* slot_take(btk_pool* pool, bool shared_counters) {
     }
     const int32_t usable = slot_usable(pool);
     if (!pool->no_zero) {
-        std::memset(h + 1, 0, static_cast<size_t>(usable));
+        fill_run(h + 1, usable, 0);
     }
     count(counting_manager(pool), 1, usable, 0, shared_counters);
     return h + 1;
@@ -369,7 +415,7 @@ void slot_release(btk_pool* pool, SlotHeader* h, bool shared_counters) {
     if (!pool->no_zero) {
         const int32_t total = static_cast<int32_t>(sizeof(SlotHeader)) + usable;
         if (total <= kPoisonWhole) {
-            std::memset(h + 1, 0xFF, static_cast<size_t>(usable));
+            fill_run(h + 1, usable, 0xFF);
         } else {
             std::memset(h + 1, 0xFF, kPoisonEnds);
             std::memset(reinterpret_cast<char*>(h + 1) + usable - kPoisonEnds, 0xFF, kPoisonEnds);
@@ -537,14 +583,11 @@ void release_block(btk_memmgr* mgr, BlockHeader* h, bool shared_counters) {
     const int32_t usable = usable_of(h);
     poison(h, usable);
     std::free(h);
-    const int64_t with_header = usable + static_cast<int64_t>(sizeof(BlockHeader));
     if (shared_counters) {
         mgr->bytes.add_shared(-usable);
-        mgr->bytes_with_headers.add_shared(-with_header);
         mgr->blocks.add_shared(-1);
     } else {
         mgr->bytes.add(-usable);
-        mgr->bytes_with_headers.add(-with_header);
         mgr->blocks.add(-1);
     }
 }
@@ -625,11 +668,9 @@ void* alloc_from(btk_memmgr* mgr, const char* label, int32_t n, bool report) {
     if (mgr->has_block_lock) {
         std::lock_guard<std::mutex> hold(mgr->block_lock);
         mgr->bytes.add(usable);
-        mgr->bytes_with_headers.add(static_cast<int64_t>(total));
         mgr->blocks.add(1);
     } else {
         mgr->bytes.add(usable);
-        mgr->bytes_with_headers.add(static_cast<int64_t>(total));
         mgr->blocks.add(1);
     }
     track_block(mgr, h);
@@ -638,11 +679,16 @@ void* alloc_from(btk_memmgr* mgr, const char* label, int32_t n, bool report) {
 
 void release_current_manager(void*);
 
+btk_memmgr* take_manager();
+
 btk_memmgr* current_manager() {
     btk_memmgr* mgr = t_manager;
-    if (mgr != nullptr) {
-        return mgr;
-    }
+    return mgr != nullptr ? mgr : take_manager();
+}
+
+// A thread's first call: the shared manager, or a manager of its own once per-thread managers are on.
+[[gnu::noinline]] btk_memmgr* take_manager() {
+    btk_memmgr* mgr = nullptr;
     if (!g_managers.per_thread.load(std::memory_order_acquire)) {
         return shared_manager();
     }
@@ -706,10 +752,50 @@ bool usable_here(btk_memmgr* mgr) {
     return owner == 0 || owner == btk_thread_id();
 }
 
+[[gnu::noinline]] void free_general(void* block);
+
+[[gnu::noinline]] void plain_free(btk_memmgr* mgr, BlockHeader* h) {
+    const int32_t usable = usable_of(h);
+    poison(h, usable);
+    std::free(h);
+    mgr->bytes.add(-usable);
+    mgr->blocks.add(-1);
+    if (mgr->deferred_batches.load(std::memory_order_relaxed) > 0) {
+        free_deferred(mgr);
+    }
+}
+
 void p_freemem(void* block) {
     if (block == nullptr) {
         return;
     }
+    // The common free: an untracked plain block of the calling thread's own manager. Only the owner
+    // holds it in its thread slot, and a manager without block lock is one that a thread owns; a
+    // slot's short header leaves the manager word to its neighbour, so the kind is looked at first.
+    BlockHeader* h = header_of(block);
+    if ((h->size_word & 0xFF) != kSlotKind && h->tag == 0) [[likely]] {
+        btk_memmgr* mgr = h->manager;
+        if (mgr == t_manager && !mgr->has_block_lock) [[likely]] {
+            plain_free(mgr, h);
+            return;
+        }
+    } else if ((h->size_word & 0xFF) == kSlotKind) {
+        // A slot of a size class of the calling thread's own manager.
+        SlotHeader* slot = slot_header(block);
+        btk_pool* pool = page_of_slot(slot)->pool;
+        btk_memmgr* mgr = pool->manager;
+        if (mgr != nullptr && mgr == t_manager && !mgr->has_block_lock) {
+            slot_release(pool, slot, false);
+            if (mgr->deferred_batches.load(std::memory_order_relaxed) > 0) {
+                free_deferred(mgr);
+            }
+            return;
+        }
+    }
+    free_general(block);
+}
+
+[[gnu::noinline]] void free_general(void* block) {
     BlockHeader* h = header_of(block);
     btk_memmgr* mgr = nullptr;
     // A slot's short header leaves the manager word to its neighbour: only a plain block's is read.
@@ -763,14 +849,67 @@ void p_freemem(void* block) {
     batch->blocks[batch->count++] = block;
 }
 
+// Out of line, so that the checks before it need no saved registers; NULL when the heap says no.
+[[gnu::noinline]] void* plain_alloc(btk_memmgr* mgr, int32_t n) {
+    const int32_t usable = usable_size(n);
+    const size_t total = sizeof(BlockHeader) + static_cast<size_t>(usable);
+    // Blocks that fit glibc's per-thread cache (chunks up to 1,032 bytes) are taken by malloc, which
+    // serves them from that cache where calloc does not, and zeroed here; calloc knows when larger
+    // memory is fresh and needs no zeroing.
+    auto* h = static_cast<BlockHeader*>(usable > kMallocCached && (mgr->flags & kFlagNoZero) == 0
+                                            ? std::calloc(1, total)
+                                            : std::malloc(total));
+    if (h == nullptr) [[unlikely]] {
+        return nullptr;
+    }
+    if (usable <= kMallocCached && (mgr->flags & kFlagNoZero) == 0) {
+        if (usable <= kFillShort) {
+            fill_short(h + 1, usable, 0);
+        } else {
+            std::memset(h + 1, 0, static_cast<size_t>(usable));
+        }
+    }
+    h->manager = mgr;
+    h->tag = 0;
+    h->size_word = static_cast<uint32_t>(usable) | kLongHeader;
+    mgr->bytes.add(usable);
+    mgr->blocks.add(1);
+    return h + 1;
+}
+
+// The common allocations, done without alloc_from's frame, from the calling thread's own manager: a
+// slot of a size class whose first page has a free one while the small-block switch is on, otherwise
+// a plain block while no debugging record is to be told. Everything else goes to alloc_from.
+[[gnu::always_inline]] inline void* fast_getmem(int32_t n, const char* label, bool report) {
+    btk_memmgr* mgr = t_manager;
+    if (mgr != nullptr && !mgr->has_block_lock) [[likely]] {
+        if (static_cast<uint32_t>(n) - 1 < static_cast<uint32_t>(kSmallMax) &&
+            g_managers.small_blocks.load(std::memory_order_relaxed)) {
+            btk_pool* pool = mgr->classes != nullptr ? mgr->classes[(n - 1) / 8] : nullptr;
+            if (pool != nullptr && pool->first != nullptr && pool->first->first_free != 0) {
+                return slot_take(pool, false);
+            }
+        } else if (static_cast<uint32_t>(n) - 1 <
+                   static_cast<uint32_t>(std::numeric_limits<int32_t>::max() - 64)) {
+            const btk_memmgr* shared = __atomic_load_n(&g_managers.shared, __ATOMIC_ACQUIRE);
+            if (shared == nullptr || shared->debug_record == nullptr) [[likely]] {
+                if (void* block = plain_alloc(mgr, n)) [[likely]] {
+                    return block;
+                }
+            }
+        }
+    }
+    return alloc_from(current_manager(), label, n, report);
+}
+
 void* p_getmem(int32_t n) {
-    return alloc_from(current_manager(), "getmem", n, true);
+    return fast_getmem(n, "getmem", true);
 }
 void* p_memmgr_getmem(btk_memmgr* mgr, int32_t n) {
     return alloc_from(mgr != nullptr ? mgr : current_manager(), "memmgr_getmem", n, true);
 }
 void* p_getmem_null(int32_t n) {
-    return alloc_from(current_manager(), "getmem_null", n, false);
+    return fast_getmem(n, "getmem_null", false);
 }
 void* p_memmgr_getmem_null(btk_memmgr* mgr, int32_t n) {
     return alloc_from(mgr != nullptr ? mgr : current_manager(), "getmem_null", n, false);
@@ -823,7 +962,6 @@ void* resize_plain(btk_memmgr* mgr, void* block, int32_t n, int32_t old_usable) 
         hold.lock();
     }
     mgr->bytes.add(usable - old_usable);
-    mgr->bytes_with_headers.add(usable - old_usable);
     return h + 1;
 }
 
@@ -997,7 +1135,8 @@ int p_statistics_detail(int detail, btk_memmgr_pool_list* pools, int32_t* blocks
         if (mgr != nullptr) {
             b += mgr->blocks.get();
             n += mgr->bytes.get();
-            w += mgr->bytes_with_headers.get();
+            w += mgr->bytes.get() + mgr->blocks.get() * static_cast<int64_t>(sizeof(BlockHeader)) +
+                 mgr->pages_less_slots.get();
         }
     };
     {

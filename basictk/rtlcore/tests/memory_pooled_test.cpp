@@ -76,6 +76,42 @@ TEST(PooledMemory, RelocmemResizesInPlaceAndZeroFillsTheGrownPart) {
     }
 }
 
+// Every size up to past the small-block limit, once on a fresh chunk and once on the chunk just freed
+// (which the heap hands back first): the usable bytes read zero, the freed block reads 0xFF (glibc's
+// per-thread cache writes only into the header), and the statistics follow the block and its header.
+TEST(PooledMemory, PlainBlocksAreZeroedPoisonedAndCountedAtEverySize) {
+    for (int32_t size = 1; size <= 1100; ++size) {
+        for (int round = 0; round < 2; ++round) {
+            int32_t blocks_before = 0;
+            int64_t bytes_before = 0, with_headers_before = 0;
+            memmgr_statistics(&blocks_before, &bytes_before, &with_headers_before, nullptr);
+            auto* p = static_cast<unsigned char*>(getmem(size));
+            ASSERT_NE(p, nullptr) << size;
+            const int32_t usable = getmem_size(p);
+            int32_t blocks = 0;
+            int64_t bytes = 0, with_headers = 0;
+            memmgr_statistics(&blocks, &bytes, &with_headers, nullptr);
+            EXPECT_EQ(blocks - blocks_before, 1) << size;
+            EXPECT_EQ(bytes - bytes_before, usable) << size;
+            EXPECT_EQ(with_headers - with_headers_before, usable + 16) << size;
+            for (int32_t i = 0; i < usable; ++i) {
+                ASSERT_EQ(p[i], 0) << size << " round " << round << " at " << i;
+            }
+            std::memset(p, 0xAB, static_cast<size_t>(usable));
+            freemem(p);
+            memmgr_statistics(&blocks, &bytes, &with_headers, nullptr);
+            EXPECT_EQ(blocks, blocks_before) << size;
+            EXPECT_EQ(bytes, bytes_before) << size;
+            EXPECT_EQ(with_headers, with_headers_before) << size;
+            if (kHeapResizesInPlace && usable + 16 <= 1032) {
+                for (int32_t i = 0; i < usable; ++i) {
+                    ASSERT_EQ(p[i], 0xFF) << size << " at " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(PooledMemory, EachThreadGetsItsOwnManager) {
     btk_memmgr* mine = memmgr_current();
     ASSERT_NE(mine, nullptr);
