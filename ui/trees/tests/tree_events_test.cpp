@@ -17,10 +17,12 @@
 #include "ui/testing/fixture.h"
 #include "ui/testing/test_class.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_ops.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -217,6 +219,59 @@ TEST_F(TreeCells, HeaderBorderShowsTheResizeCursor) {
         // The header under the pointer is the view that hovers.
         EXPECT_EQ(_ui_view_get_cursor(_ui_view_get_hover()) == resize, c.resizing) << c.x;
     }
+}
+
+int column_selects = 0;
+int CountColumnSelect(void*, void*) {
+    ++column_selects;
+    return 0;
+}
+
+// Clicks on the attribute window's headers select columns by the policy (positions count "Default"
+// as 0) and run COLUMN_SELECT; without a policy they move only the focus column. A drag from a
+// column's border gives the column its new width.
+TEST_F(TreeCells, HeaderClicksSelectColumnsAndABorderDragResizes) {
+    ASSERT_EQ(ui_set_action("cl", "t", UI_COLUMN_SELECT_ACTION, CountColumnSelect, nullptr, nullptr), 0);
+    uiRect panes[4];
+    _ui_tree_pane_rects(tree, nullptr, &panes[0], &panes[1], &panes[2], &panes[3], data);
+    const TreeColumn* size = _ui_tree_col_find(data, "size");
+    const int kind_x = size->width_pixels + _ui_tree_col_find(data, "kind")->width_pixels / 2;
+    const int header_y = panes[3].y + panes[3].height / 2;
+    auto click = [&](int x) {
+        ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + x, header_y));
+        Press();
+    };
+    struct Case {
+        int policy;
+        std::vector<int32_t> after_first, after_second;
+        int selects;
+    };
+    const Case cases[] = {
+        {1, {2}, {}, 2},  // a second click unselects
+        {2, {2}, {2}, 2}, // browse keeps it
+        {0, {}, {}, 0},   // no policy: no selection, no action
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ui_modify("cl", "t", kColumnSelectionPolicy, c.policy, 0), 0);
+        tree_store_selected_columns(tree, {});
+        column_selects = 0;
+        click(kind_x);
+        EXPECT_EQ(tree_selected_columns(tree), c.after_first) << c.policy;
+        EXPECT_EQ(_ui_attr_retrieve_int(tree, k_FocusColumn), 2) << c.policy;
+        click(kind_x);
+        EXPECT_EQ(tree_selected_columns(tree), c.after_second) << c.policy;
+        EXPECT_EQ(column_selects, c.selects) << c.policy;
+    }
+    // Pressing on the size column's right border and releasing 20 pixels further widens it by 20.
+    const int before = size->width_pixels;
+    ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + before - 1, header_y));
+    wt::mouse_press(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + before + 19, header_y));
+    wt::mouse_release(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_tree_col_find(data, "size")->width_pixels, before + 20);
+    EXPECT_EQ(tree_selected_columns(tree), std::vector<int32_t>{}) << "a border drag selects nothing";
 }
 
 // Return activates the current row, or with ActivateOnReturn FALSE presses the dialog's default button.
