@@ -3,6 +3,7 @@
 // the length compare as whole characters.
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -401,10 +402,12 @@ int _ui_tree_attr_window_key(TreeData* data, uint32_t key) {
         break;
     case 3: // Del
     case 8: // Backspace
-        CellAction(data, UI_TREE_CELL_DELETE_ACTION);
-        return 1;
     case 13:
-        CellAction(data, UI_TREE_CELL_ACTIVATE_ACTION);
+        // A key the dialog holds as an accelerator is left to it.
+        if (_ui_krn_handles_key(tree, key) != 0) {
+            return 0;
+        }
+        CellAction(data, code == 13 ? UI_TREE_CELL_ACTIVATE_ACTION : UI_TREE_CELL_DELETE_ACTION);
         return 1;
     default:
         if (_ui_attr_retrieve_int(tree, kTreeKeyboardInput) == 0) {

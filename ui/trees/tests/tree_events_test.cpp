@@ -2,6 +2,8 @@
 // the popup key, and the hover look while the pointer is over the Tree.
 #include "platform/win/test.h"
 #include "platform/win/input.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/class.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_list.h"
@@ -17,6 +19,7 @@
 #include "ui/testing/fixture.h"
 #include "ui/testing/test_class.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +275,42 @@ TEST_F(TreeCells, HeaderClicksSelectColumnsAndABorderDragResizes) {
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_tree_col_find(data, "size")->width_pixels, before + 20);
     EXPECT_EQ(tree_selected_columns(tree), std::vector<int32_t>{}) << "a border drag selects nothing";
+}
+
+int cell_actions[2] = {0, 0}; // TREE_CELL_DELETE, TREE_CELL_ACTIVATE
+int CountCellAction(void* which, void*) {
+    ++cell_actions[intptr_t(which)];
+    return 0;
+}
+
+// In the attribute window Del and Return run the cell's actions, unless the dialog holds the key as
+// an accelerator: then the key is left to it.
+TEST_F(TreeCells, DelAndReturnLeaveTheDialogsAcceleratorsToIt) {
+    ASSERT_EQ(ui_set_action("cl", "t", UI_TREE_CELL_DELETE_ACTION, CountCellAction, reinterpret_cast<void*>(0),
+                            nullptr),
+              0);
+    ASSERT_EQ(ui_set_action("cl", "t", UI_TREE_CELL_ACTIVATE_ACTION, CountCellAction, reinterpret_cast<void*>(1),
+                            nullptr),
+              0);
+    _ui_tree_set_cell_selected(data, "n0", "size");
+    _ui_krn_set_focus(tree);
+    const DBHandle ok = ui_testing::component("cl", "ok");
+    struct Case {
+        uint32_t code;
+        int action;
+    };
+    for (const Case c : {Case{3, 0}, Case{13, 1}}) {
+        const uint32_t key = ui_key_code(0, c.code);
+        cell_actions[0] = cell_actions[1] = 0;
+        EXPECT_EQ(tree_key_input(data, 1, key, 0), 1) << c.code;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(cell_actions[c.action], 1) << c.code;
+        ASSERT_EQ(_ui_krn_set_accelerator(ok, key), 0) << c.code;
+        EXPECT_EQ(tree_key_input(data, 1, key, 0), 0) << c.code << " is the button's accelerator";
+        ui_testing::run_until_idle();
+        EXPECT_EQ(cell_actions[c.action], 1) << c.code;
+        _ui_krn_remove_accelerator(ok, key);
+    }
 }
 
 // Return activates the current row, or with ActivateOnReturn FALSE presses the dialog's default button.
