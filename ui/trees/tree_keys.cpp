@@ -11,6 +11,9 @@
 #include "ui/kernel/buttons.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/methods.h"
+#include "ui/kernel/operations.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
@@ -434,25 +437,46 @@ int _ui_tree_attr_window_key(TreeData* data, uint32_t key) {
 namespace {
 
 constexpr int kPopupKey = 27;
+constexpr int kItemRetrieveOp = 2203, kScreenPositionOp = 2005, kMenuSetLocationOp = 2295;
 
-// The popup key opens the current node's menu, or the Tree's; false when there is none.
-bool PostKeyPopup(TreeData* data) {
+// The current node's popup menu, or the Tree's; none when neither names a live menu.
+DBHandle KeyPopupMenu(TreeData* data) {
     const DBHandle tree = data->component;
     uiGraphNode* c = data->graph->current;
-    DBHandle menu = DB_NULL_HANDLE;
     if (c != nullptr && c->popup_menu != int32_t(0x80000001u) && c->popup_menu != 0 &&
         db_key_is_valid(DBHandle(uint32_t(c->popup_menu))) != 0) {
-        menu = DBHandle(uint32_t(c->popup_menu));
+        return DBHandle(uint32_t(c->popup_menu));
     }
-    if (menu == DB_NULL_HANDLE) {
-        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, kPopupMenu));
-        menu = name != nullptr && name[0] != '\0' ? _ui_krn_find_menu(tree, name) : DB_NULL_HANDLE;
-    }
+    const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, kPopupMenu));
+    return name != nullptr && name[0] != '\0' ? _ui_krn_find_menu(tree, name) : DB_NULL_HANDLE;
+}
+
+// The menu key (27 without modifiers), or the menu's own key, opens the menu at the current node's
+// row and hands the key on to the menu; false when the key opens nothing.
+bool PostKeyPopup(TreeData* data, uint32_t key) {
+    const DBHandle tree = data->component;
+    const DBHandle menu = KeyPopupMenu(data);
     if (menu == DB_NULL_HANDLE) {
         return false;
     }
+    const uint32_t own = uint32_t(_ui_attr_retrieve_int(menu, kAcceleratorCode));
+    const bool menu_key = ((key >> 16) & 0xFF) == kPopupKey && ((key >> 24) & 0x7) == 0;
+    if (!menu_key && (own == 0 || (own >> 16) != (key >> 16))) {
+        return false;
+    }
     _ui_help_bubble_event(uint32_t(tree), 2);
+    if (uiGraphNode* c = data->graph->current; c != nullptr) {
+        int32_t rect[4] = {0, 0, 0, 0};
+        int32_t x = 0, y = 0;
+        if (_ui_krn_do_operation_v(tree, kItemRetrieveOp, c->name, k_Rectangle, rect, 0) == 0 &&
+            _ui_krn_do_operation_v(tree, kScreenPositionOp, &x, &y) == 0) {
+            const ui_krn_rect row{rect[0] + x, rect[1] + y, rect[2], rect[3]};
+            const ui_krn_point at{row.x, row.y + row.height};
+            _ui_krn_do_operation_v(menu, kMenuSetLocationOp, &at, &row);
+        }
+    }
     _ui_krn_process_button3(tree, menu);
+    _ui_krn_call_accelerator(menu, int(key));
     return true;
 }
 
@@ -526,7 +550,7 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
             return tree_key_input(data, 0, uint32_t(4) << 16, time);
         }
     }
-    if (code == kPopupKey && modifiers == 0 && PostKeyPopup(data)) {
+    if (PostKeyPopup(data, key)) {
         return 1;
     }
     if (tree_type_ahead(data, key, time) != 0) {
