@@ -515,7 +515,7 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
         }
         return 1;
     case 13:
-        if (modifiers == 4) {
+        if (modifiers == 4 || (modifiers != 0 && _ui_krn_handles_key(tree, key) != 0)) {
             return 0;
         }
         if (_ui_attr_retrieve_int(tree, kActivateOnReturn) != 0) {
@@ -527,7 +527,7 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
         }
         return 1;
     case 32:
-        if (modifiers == 4) {
+        if (modifiers == 4 || (modifiers != 0 && _ui_krn_handles_key(tree, key) != 0)) {
             return 0;
         }
         if (c != nullptr) {
