@@ -3,6 +3,8 @@
 // the length compare as whole characters.
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/focus/focus_events.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
@@ -492,6 +494,10 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
     if (c != nullptr && c == data->root && (c->flags & kNodeHiddenRow) != 0) {
         c = nullptr;
     }
+    if (code == 9) {
+        _ui_focus_key(tree, key);
+        return 1;
+    }
     if (attr_window != 0) {
         if (code != 0 && code < 32 && _ui_tree_attr_window_key(data, key) != 0) {
             return 1;
@@ -509,6 +515,10 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
     case 4: case 5: case 6: case 7: case 8: case 10: case 11: case 12: case 14:
         if (code == 8 && modifiers == 2) {
             break;
+        }
+        // A Backspace a keyboard macro takes is used up.
+        if (code == 8 && _ui_keyboard_macro_input() != 0) {
+            return 1;
         }
         if (c != nullptr) {
             _ui_graph_process_key(g, code, modifiers);
@@ -541,7 +551,7 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
     }
     const bool plus = code == 43 || ch == u'+';
     const bool minus = code == 45 || ch == u'-';
-    if ((plus || minus) && (modifiers & 6) == 0 && c != nullptr && Expandable(c)) {
+    if ((plus || minus) && (modifiers & 6) == 0 && c != nullptr && Expandable(c) && _ui_key_command_hook(key) == 0) {
         const bool expanded = (c->flags & kNodeExpanded) != 0;
         if (plus && !expanded) {
             return tree_key_input(data, 0, uint32_t(5) << 16, time);

@@ -10,6 +10,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
@@ -310,6 +311,24 @@ TEST_F(TreeCells, DelAndReturnLeaveTheDialogsAcceleratorsToIt) {
         ui_testing::run_until_idle();
         EXPECT_EQ(cell_actions[c.action], 1) << c.code;
         _ui_krn_remove_accelerator(ok, key);
+    }
+}
+
+// Tab takes the focus from the Tree to the next component, in either pane.
+TEST_F(TreeCells, TabMovesTheFocusOn) {
+    const DBHandle dialog = ui_testing::component("cl", "cl");
+    auto focus = [&] {
+        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, kFocus));
+        return std::string(name != nullptr ? name : "");
+    };
+    for (const int attr_window : {0, 1}) {
+        _ui_krn_modify(dialog, kFocus, "t", 0);
+        _ui_krn_set_focus(tree);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(focus(), "t");
+        EXPECT_EQ(tree_key_input(data, attr_window, ui_key_code(0, 9), 0), 1);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(focus(), "ok") << attr_window;
     }
 }
 
