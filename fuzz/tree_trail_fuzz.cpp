@@ -40,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int kActions[] = {UI_SELECT_ACTION,      UI_ACTIVATE_ACTION,          UI_EXPAND_ACTION,
                                    UI_COLLAPSE_ACTION,    UI_RBUTTON_ARM_ACTION,       UI_TRIGGER_HIGHLIGHT_ACTION,
                                    UI_UPDATE_ACTION,      UI_DROP_ACTION,              UI_DRAG_ENTER_ACTION};
-    const int action = kActions[data[0] % std::size(kActions)];
+    // A first byte with its top bit set picks among the drag and link actions.
+    static const int kMore[] = {UI_DRAG_ACTION, UI_DRAG_OVER_ACTION, UI_HTML_ENTER_ACTION, UI_HTML_ACTIVATE_ACTION};
+    const int action = (data[0] & 0x80) != 0 ? kMore[(data[0] & 0x7F) % std::size(kMore)]
+                                             : kActions[data[0] % std::size(kActions)];
     std::u16string text;
     for (size_t i = 1; i < size; ++i) {
         text.push_back(char16_t(data[i]));

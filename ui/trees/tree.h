@@ -176,6 +176,10 @@ struct TreeData {
     int32_t creation_hold = 0; // the hold taken at creation is still on
     int32_t unrealize_hold = 0; // unrealized: changes queue until the next resize realizes it
     int32_t header_row_height = 0; // measured when managed; 0 before
+    // A header border being dragged: the column's position (-1 the sash, -2 none), where the press
+    // was and where the pointer is.
+    int32_t header_resize = -2, header_resize_x = 0, header_resize_to = 0;
+    TreeColumn* header_pressed = nullptr; // the header a press holds down
     // The column selection saved when a range selection of headers began.
     std::vector<int32_t> init_selected_columns;
     bool init_selected_saved = false;

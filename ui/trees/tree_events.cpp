@@ -10,7 +10,10 @@
 #include "ui/trees/graph_sysdep.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_input.h"
+#include "ui/trees/tree_native.h"
 #include "ui/trees/tree_ops.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -101,4 +104,169 @@ int tree_run_action(uiGraphTop* g, int code) {
         _ui_krn_callback(data->component, code);
     }
     return 1;
+}
+
+namespace {
+
+constexpr int kNoHeaderResize = -2;
+constexpr int kDropDownPart = 43;
+
+// The column under x of a header: the tree column's header is the default column; in the attribute
+// window's header the visible column there, or none.
+TreeColumn* HeaderColumn(TreeData* data, int x, int attr_header, int* position) {
+    *position = -1;
+    if (attr_header == 0) {
+        *position = 0;
+        return _ui_tree_col_default(data);
+    }
+    const int at = tree_column_at_x(data->component, x, 0, nullptr);
+    if (at < 0) {
+        return nullptr;
+    }
+    int i = 0;
+    for (TreeColumn* c = data->columns.next; c != &data->columns; c = c->next, ++i) {
+        if (i == at) {
+            *position = at;
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+void RedrawHeaders(TreeData* data) {
+    if (data->graph != nullptr && data->graph->native_window != nullptr) {
+        tree_sysdep()->redraw_headers(data);
+    }
+}
+
+// The left edge in the attribute window (before scrolling) of the visible column at the position.
+int ColumnLeft(TreeData* data, int position) {
+    int left = 0, i = 0;
+    for (TreeColumn* c = data->columns.next; c != &data->columns && i < position; c = c->next, ++i) {
+        if ((c->flags & (kColumnVisible | kColumnDefault)) == kColumnVisible) {
+            left += c->width_pixels;
+        }
+    }
+    return left;
+}
+
+// A dragged border lands: it moves as far as the pointer moved since the press, a column's within
+// its drag limits, the sash within its own.
+void EndResize(TreeData* data, int x) {
+    const DBHandle tree = data->component;
+    const int position = data->header_resize;
+    const int moved = x - data->header_resize_x;
+    data->header_resize = kNoHeaderResize;
+    if (position == -1) {
+        int low = 0, high = 0;
+        tree_column_drag_limits(tree, -1, &low, &high);
+        const int width = _ui_attr_retrieve_int(tree, k_Width);
+        if (width > 0) {
+            const int at = std::clamp(data->sash_position + moved, low, high);
+            tree_modify(tree, kSashPosition, (at * 100 + width / 2) / width, 0);
+        }
+        return;
+    }
+    TreeColumn* c = data->columns.next;
+    for (int i = 0; i < position && c != &data->columns; ++i) {
+        c = c->next;
+    }
+    if (c == &data->columns) {
+        return;
+    }
+    const int least = data->graph != nullptr ? data->graph->char_width : 8;
+    TreeColumnSpec spec;
+    spec.name = c->name;
+    spec.operation = 2;
+    spec.mask = kColWidthPixels;
+    spec.width_pixels = std::clamp(c->width_pixels + moved, least, 65535);
+    tree_modify_column(tree, &spec);
+}
+
+} // namespace
+
+int tree_header_event(TreeData* data, int code, int x, int attr_header, int modifiers) {
+    if (data == nullptr || data->graph == nullptr) {
+        return 0;
+    }
+    const DBHandle tree = data->component;
+    int position = -1;
+    switch (code) {
+    case kTreeHeaderOver: {
+        // The header under the pointer is hot.
+        TreeColumn* c = HeaderColumn(data, x, attr_header, &position);
+        if (data->last_entered_column != c || data->graph->last_entered != nullptr) {
+            data->last_entered_column = c;
+            data->graph->last_entered = nullptr;
+            RedrawHeaders(data);
+        }
+        return 1;
+    }
+    case kTreeHeaderPress: {
+        int resizable = 0;
+        const int border = tree_column_border_at_x(tree, x, attr_header, &resizable);
+        if (resizable != 0) {
+            data->header_resize = attr_header != 0 ? border : -1;
+            data->header_resize_x = data->header_resize_to = x;
+            return 1;
+        }
+        TreeColumn* c = HeaderColumn(data, x, attr_header, &position);
+        if (c == nullptr) {
+            return 0;
+        }
+        data->header_pressed = c;
+        c->flags |= kColumnPressed;
+        data->last_entered_column = c;
+        RedrawHeaders(data);
+        // The drop-down button at the header's right end posts the column's menu.
+        int32_t button[2] = {0, 0};
+        _ui_style_get_part_size(_ui_attr_retrieve_int(tree, k_StyleID), kDropDownPart, button);
+        const int right = attr_header != 0 ? ColumnLeft(data, position) - data->h_offset + c->width_pixels
+                                           : data->tree_width;
+        if (c->child_menu != nullptr && c->child_menu[0] != '\0' && x >= right - button[0]) {
+            tree_post_column_menu(data, c);
+        }
+        return 1;
+    }
+    case kTreeHeaderResizeMotion:
+        if (data->header_resize == kNoHeaderResize) {
+            return 0;
+        }
+        data->header_resize_to = x;
+        return 1;
+    case kTreeHeaderRelease: {
+        if (data->header_resize != kNoHeaderResize) {
+            EndResize(data, x);
+            return 1;
+        }
+        TreeColumn* pressed = data->header_pressed;
+        data->header_pressed = nullptr;
+        if (pressed == nullptr) {
+            return 0;
+        }
+        pressed->flags &= ~kColumnPressed;
+        RedrawHeaders(data);
+        // A click is a release over the header it pressed. Without a selection policy it moves only
+        // the focus column and the anchor, and runs no action.
+        if (HeaderColumn(data, x, attr_header, &position) != pressed) {
+            return 1;
+        }
+        const bool policy = _ui_attr_retrieve_int(tree, kColumnSelectionPolicy) != 0;
+        if (policy) {
+            _ui_tree_dispatch_select(data->graph, 0);
+        }
+        tree_column_select(tree, position, modifiers);
+        if (policy) {
+            _ui_krn_callback(tree, UI_COLUMN_SELECT_ACTION);
+        }
+        return 1;
+    }
+    case kTreeHeaderResizeCancel:
+        data->header_resize = kNoHeaderResize;
+        return 1;
+    case kTreeColumnAtX:
+        return tree_column_at_x(tree, x, 0, nullptr);
+    default:
+        return 0;
+    }
 }

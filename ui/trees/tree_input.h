@@ -52,3 +52,18 @@ int tree_key_input(TreeData*, int attr_window, uint32_t key, uint32_t time);
 // A key of the attribute window, which moves the selected cell (Ctrl is the key word's 0x2000000);
 // Del and Backspace run TREE_CELL_DELETE, Return TREE_CELL_ACTIVATE. 1 when used.
 int _ui_tree_attr_window_key(TreeData*, uint32_t key);
+
+// The header row's events, as the header windows report them: 32769 pointer over a header, 32770
+// press, 32771 motion while a border is dragged, 32772 release, 32773 a cancelled border drag, 32775
+// the column position under x (the answer). x counts from the header window's left; attr_header is 1
+// for the attribute window's header; modifiers carry the event's modifier nibble in bits 24-27.
+int tree_header_event(TreeData*, int code, int x, int attr_header, int modifiers);
+enum : int {
+    kTreeHeaderOver = 32769,
+    kTreeHeaderPress = 32770,
+    kTreeHeaderResizeMotion = 32771,
+    kTreeHeaderRelease = 32772,
+    kTreeHeaderResizeCancel = 32773,
+    kTreeRightPressAt = 32774,
+    kTreeColumnAtX = 32775,
+};

@@ -3,6 +3,9 @@
 // the length compare as whole characters.
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/focus/focus_events.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
@@ -10,6 +13,9 @@
 #include "ui/kernel/buttons.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/methods.h"
+#include "ui/kernel/operations.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
@@ -401,10 +407,12 @@ int _ui_tree_attr_window_key(TreeData* data, uint32_t key) {
         break;
     case 3: // Del
     case 8: // Backspace
-        CellAction(data, UI_TREE_CELL_DELETE_ACTION);
-        return 1;
     case 13:
-        CellAction(data, UI_TREE_CELL_ACTIVATE_ACTION);
+        // A key the dialog holds as an accelerator is left to it.
+        if (_ui_krn_handles_key(tree, key) != 0) {
+            return 0;
+        }
+        CellAction(data, code == 13 ? UI_TREE_CELL_ACTIVATE_ACTION : UI_TREE_CELL_DELETE_ACTION);
         return 1;
     default:
         if (_ui_attr_retrieve_int(tree, kTreeKeyboardInput) == 0) {
@@ -431,25 +439,46 @@ int _ui_tree_attr_window_key(TreeData* data, uint32_t key) {
 namespace {
 
 constexpr int kPopupKey = 27;
+constexpr int kItemRetrieveOp = 2203, kScreenPositionOp = 2005, kMenuSetLocationOp = 2295;
 
-// The popup key opens the current node's menu, or the Tree's; false when there is none.
-bool PostKeyPopup(TreeData* data) {
+// The current node's popup menu, or the Tree's; none when neither names a live menu.
+DBHandle KeyPopupMenu(TreeData* data) {
     const DBHandle tree = data->component;
     uiGraphNode* c = data->graph->current;
-    DBHandle menu = DB_NULL_HANDLE;
     if (c != nullptr && c->popup_menu != int32_t(0x80000001u) && c->popup_menu != 0 &&
         db_key_is_valid(DBHandle(uint32_t(c->popup_menu))) != 0) {
-        menu = DBHandle(uint32_t(c->popup_menu));
+        return DBHandle(uint32_t(c->popup_menu));
     }
-    if (menu == DB_NULL_HANDLE) {
-        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, kPopupMenu));
-        menu = name != nullptr && name[0] != '\0' ? _ui_krn_find_menu(tree, name) : DB_NULL_HANDLE;
-    }
+    const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, kPopupMenu));
+    return name != nullptr && name[0] != '\0' ? _ui_krn_find_menu(tree, name) : DB_NULL_HANDLE;
+}
+
+// The menu key (27 without modifiers), or the menu's own key, opens the menu at the current node's
+// row and hands the key on to the menu; false when the key opens nothing.
+bool PostKeyPopup(TreeData* data, uint32_t key) {
+    const DBHandle tree = data->component;
+    const DBHandle menu = KeyPopupMenu(data);
     if (menu == DB_NULL_HANDLE) {
         return false;
     }
+    const uint32_t own = uint32_t(_ui_attr_retrieve_int(menu, kAcceleratorCode));
+    const bool menu_key = ((key >> 16) & 0xFF) == kPopupKey && ((key >> 24) & 0x7) == 0;
+    if (!menu_key && (own == 0 || (own >> 16) != (key >> 16))) {
+        return false;
+    }
     _ui_help_bubble_event(uint32_t(tree), 2);
+    if (uiGraphNode* c = data->graph->current; c != nullptr) {
+        int32_t rect[4] = {0, 0, 0, 0};
+        int32_t x = 0, y = 0;
+        if (_ui_krn_do_operation_v(tree, kItemRetrieveOp, c->name, k_Rectangle, rect, 0) == 0 &&
+            _ui_krn_do_operation_v(tree, kScreenPositionOp, &x, &y) == 0) {
+            const ui_krn_rect row{rect[0] + x, rect[1] + y, rect[2], rect[3]};
+            const ui_krn_point at{row.x, row.y + row.height};
+            _ui_krn_do_operation_v(menu, kMenuSetLocationOp, &at, &row);
+        }
+    }
     _ui_krn_process_button3(tree, menu);
+    _ui_krn_call_accelerator(menu, int(key));
     return true;
 }
 
@@ -464,6 +493,10 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
     uiGraphNode* c = g->current;
     if (c != nullptr && c == data->root && (c->flags & kNodeHiddenRow) != 0) {
         c = nullptr;
+    }
+    if (code == 9) {
+        _ui_focus_key(tree, key);
+        return 1;
     }
     if (attr_window != 0) {
         if (code != 0 && code < 32 && _ui_tree_attr_window_key(data, key) != 0) {
@@ -483,12 +516,16 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
         if (code == 8 && modifiers == 2) {
             break;
         }
+        // A Backspace a keyboard macro takes is used up.
+        if (code == 8 && _ui_keyboard_macro_input() != 0) {
+            return 1;
+        }
         if (c != nullptr) {
             _ui_graph_process_key(g, code, modifiers);
         }
         return 1;
     case 13:
-        if (modifiers == 4) {
+        if (modifiers == 4 || (modifiers != 0 && _ui_krn_handles_key(tree, key) != 0)) {
             return 0;
         }
         if (_ui_attr_retrieve_int(tree, kActivateOnReturn) != 0) {
@@ -500,7 +537,7 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
         }
         return 1;
     case 32:
-        if (modifiers == 4) {
+        if (modifiers == 4 || (modifiers != 0 && _ui_krn_handles_key(tree, key) != 0)) {
             return 0;
         }
         if (c != nullptr) {
@@ -514,7 +551,7 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
     }
     const bool plus = code == 43 || ch == u'+';
     const bool minus = code == 45 || ch == u'-';
-    if ((plus || minus) && (modifiers & 6) == 0 && c != nullptr && Expandable(c)) {
+    if ((plus || minus) && (modifiers & 6) == 0 && c != nullptr && Expandable(c) && _ui_key_command_hook(key) == 0) {
         const bool expanded = (c->flags & kNodeExpanded) != 0;
         if (plus && !expanded) {
             return tree_key_input(data, 0, uint32_t(5) << 16, time);
@@ -523,7 +560,7 @@ int tree_key_input(TreeData* data, int attr_window, uint32_t key, uint32_t time)
             return tree_key_input(data, 0, uint32_t(4) << 16, time);
         }
     }
-    if (code == kPopupKey && modifiers == 0 && PostKeyPopup(data)) {
+    if (PostKeyPopup(data, key)) {
         return 1;
     }
     if (tree_type_ahead(data, key, time) != 0) {

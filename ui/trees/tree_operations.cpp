@@ -1328,8 +1328,9 @@ int DeliverSelectOp(DBHandle tree, const Row&, ui_krn_args*) {
 
 // ---- Trail replay.
 
-// Moves the pointer onto the node: x and y in thousandths of its rectangle (-32768 the middle).
-int PointAtNode(DBHandle tree, const char* name, int x, int y, int button) {
+// Moves the pointer onto the node: x and y in thousandths of its rectangle (-32768 the middle); the
+// point, in the Tree's coordinates, into `at` when given.
+int PointAtNode(DBHandle tree, const char* name, int x, int y, int button, ui_krn_point* at = nullptr) {
     TreeData* data = DataOf(tree);
     uiGraphNode* n = data != nullptr && name != nullptr ? _ui_graph_find_node(data->graph, name) : nullptr;
     if (n == nullptr || (n->flags & kNodeVisible) == 0) {
@@ -1340,8 +1341,12 @@ int PointAtNode(DBHandle tree, const char* name, int x, int y, int button) {
     if (_ui_krn_do_operation_v(tree, kOpsItemInquire, name, k_Rectangle, rect, 0) != 0) {
         return -1;
     }
-    const int tx = rect[0] + (x == -32768 ? rect[2] / 2 : rect[2] * x / 1000);
-    const int ty = rect[1] + (y == -32768 ? rect[3] / 2 : rect[3] * y / 1000);
+    // Rounded, so that a point written as thousandths comes back to the same pixel.
+    const int tx = rect[0] + (x == -32768 ? rect[2] / 2 : (rect[2] * x + 500) / 1000);
+    const int ty = rect[1] + (y == -32768 ? rect[3] / 2 : (rect[3] * y + 500) / 1000);
+    if (at != nullptr) {
+        *at = ui_krn_point{tx, ty};
+    }
     return _ui_krn_do_operation_v(tree, kOpsMoveCursor, tx, ty, button);
 }
 
@@ -1422,11 +1427,31 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
         if (!tree_text_empty(node)) {
             _ui_attr_modify(tree, k_TreeDropNode, intptr_t(node), 0);
             tree_modify_notify(tree, k_TreeDropNode);
-            result = PointAtNode(tree, node, x, y, button);
+            ui_krn_point at{0, 0};
+            result = PointAtNode(tree, node, x, y, button, &at);
+            // The drop stands where the pointer went, within the row as recorded.
+            int sx = 0, sy = 0;
+            if (result == 0 && _ui_get_comp_screen_pos(tree, &sx, &sy) == 1) {
+                _ui_dnd_set_position(sx + at.x, sy + at.y);
+            }
         } else {
             int32_t px = 0, py = 0;
             _ui_dnd_get_position(&px, &py);
             result = _ui_krn_do_operation_v(tree, kOpsMoveCursor, px, py, button);
+        }
+        break;
+    }
+    case UI_DRAG_ACTION: {
+        // The drag starts from the node under the pointer.
+        _ui_krn_notify_ancestors(tree, 0);
+        const char* node = static_cast<const char*>(cursor.next_pointer());
+        TreeData* data = DataOf(tree);
+        uiGraphNode* n = data != nullptr && node != nullptr ? _ui_graph_find_node(data->graph, node) : nullptr;
+        result = -1;
+        if (n != nullptr) {
+            data->graph->drag_node = n;
+            _ui_attr_modify(tree, k_TreeDragNode, intptr_t(node), 0);
+            result = PointAtNode(tree, node, -32768, -32768, 0);
         }
         break;
     }

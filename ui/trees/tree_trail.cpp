@@ -1,10 +1,13 @@
 // The Tree's trail data: a selection is written as the selected names, an expansion or collapse as
 // the node, a right press or highlight as the entered node and column, a check change as the node and
-// its state, a drop as the drop position and the node; reading hands the values to the replay
-// operation, which acts as the user did.
+// its state, a drop or a drag over the Tree as the drop position and the node, a drag from the Tree as
+// its node, a link in a cell as the entered cell, the link's id and action; reading hands the values
+// to the replay operation, which acts as the user did.
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
+#include "ui/native/base/dnd.h"
+#include "ui/native/base/window_services.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/methods.h"
@@ -38,7 +41,7 @@ int Attribute(int action) {
     }
 }
 
-constexpr int kGetLastEnteredCell = 2214;
+constexpr int kGetLastEnteredCell = 2214, kSetLastEnteredCell = 2215;
 constexpr int kItemInquire = 2202;
 
 // A name as one Ascii value; last as for the value writer.
@@ -108,7 +111,20 @@ int WriteDrop(DBHandle tree) {
         return -1;
     }
     const ui_krn_rect item{rect[0], rect[1], rect[2], rect[3]};
-    if (_ui_trail_write_drop_position(tree, &item, 0) != 0) {
+    // The drag layer counts the pointer of a drop it delivers from the target's corner, and of a
+    // replayed one from the screen; the written position counts from the screen. A drop on the Tree
+    // lies inside it, which tells the two apart.
+    int32_t px = 0, py = 0, ox = 0, oy = 0;
+    _ui_dnd_get_position(&px, &py);
+    _ui_dnd_get_origin(&ox, &oy);
+    int sx = 0, sy = 0;
+    _ui_get_comp_screen_pos(tree, &sx, &sy);
+    const bool on_screen = px >= sx && py >= sy && px < sx + _ui_attr_retrieve_int(tree, k_Width) &&
+                           py < sy + _ui_attr_retrieve_int(tree, k_Height);
+    _ui_dnd_set_position(on_screen ? px : px + ox, on_screen ? py : py + oy);
+    const int written = _ui_trail_write_drop_position(tree, &item, 0);
+    _ui_dnd_set_position(px, py);
+    if (written != 0) {
         return -1;
     }
     return WriteName(node, 0, 1);
@@ -147,6 +163,59 @@ int ReadDrop(DBHandle tree, int action, const char16_t* text) {
                : -1;
 }
 
+std::string Text(DBHandle tree, int attribute) {
+    const auto* text = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, attribute));
+    return text != nullptr ? text : "";
+}
+
+// A link in a cell: the entered node and column, the link's id and its action, as four names.
+int WriteHtml(DBHandle tree) {
+    char* node = nullptr;
+    char* column = nullptr;
+    if (_ui_krn_do_operation_v(tree, kGetLastEnteredCell, &node, &column) != 0) {
+        return -1;
+    }
+    const std::string n = node != nullptr ? node : "";
+    const std::string c = column != nullptr ? column : "";
+    std::free(node);
+    std::free(column);
+    return WriteName(n, 1, 0) == 0 && WriteName(c, 0, 0) == 0 && WriteName(Text(tree, k_HTMLID), 0, 0) == 0 &&
+                   WriteName(Text(tree, k_HTMLAction), 0, 1) == 0
+               ? 0
+               : -1;
+}
+
+int ReadHtml(DBHandle tree, const char16_t* text) {
+    std::string node, column, id, action;
+    if (ReadName(&text, &node) != 0 || ReadName(&text, &column) != 0 || ReadName(&text, &id) != 0 ||
+        ReadName(&text, &action) != 0 || (!node.empty() && !IsNode(tree, node))) {
+        return -1;
+    }
+    const int entered = column.empty()
+                            ? tree_modify(tree, k_LastEnteredItem, intptr_t(node.c_str()), 0)
+                            : _ui_krn_do_operation_v(tree, kSetLastEnteredCell, node.c_str(), column.c_str());
+    if (entered != 0) {
+        return -1;
+    }
+    _ui_attr_modify(tree, k_HTMLID, intptr_t(id.c_str()), 0);
+    _ui_attr_modify(tree, k_HTMLAction, intptr_t(action.c_str()), 0);
+    return 0;
+}
+
+// A drag from a node: the node.
+int WriteDrag(DBHandle tree) {
+    const std::string node = Text(tree, k_TreeDragNode);
+    return !node.empty() && IsNode(tree, node) ? WriteName(node, 1, 1) : -1;
+}
+
+int ReadDrag(DBHandle tree, const char16_t* text) {
+    std::string node;
+    if (ReadName(&text, &node) != 0 || !IsNode(tree, node)) {
+        return -1;
+    }
+    return _ui_krn_do_operation_v(tree, kTrailReplayAction, UI_DRAG_ACTION, node.c_str()) == 0 ? 0 : -1;
+}
+
 } // namespace
 
 int tree_write_trail_data(DBHandle tree, void* data) {
@@ -159,7 +228,15 @@ int tree_write_trail_data(DBHandle tree, void* data) {
         return WriteCheck(tree);
     case UI_DROP_ACTION:
     case UI_DRAG_ENTER_ACTION:
+    case UI_DRAG_OVER_ACTION:
         return WriteDrop(tree);
+    case UI_DRAG_ACTION:
+        return WriteDrag(tree);
+    case UI_HTML_ENTER_ACTION:
+    case UI_HTML_EXIT_ACTION:
+    case UI_HTML_ACTIVATE_ACTION:
+    case UI_HTML_RBUTTON_ARM_ACTION:
+        return WriteHtml(tree);
     default:
         break;
     }
@@ -181,7 +258,15 @@ int tree_read_trail_data(DBHandle tree, intptr_t word1, intptr_t word2) {
         return ReadCheck(tree, data);
     case UI_DROP_ACTION:
     case UI_DRAG_ENTER_ACTION:
+    case UI_DRAG_OVER_ACTION:
         return ReadDrop(tree, action, data);
+    case UI_DRAG_ACTION:
+        return ReadDrag(tree, data);
+    case UI_HTML_ENTER_ACTION:
+    case UI_HTML_EXIT_ACTION:
+    case UI_HTML_ACTIVATE_ACTION:
+    case UI_HTML_RBUTTON_ARM_ACTION:
+        return ReadHtml(tree, data);
     default:
         break;
     }

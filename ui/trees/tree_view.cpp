@@ -203,19 +203,35 @@ constexpr char kResizeCursor[] = "UI vert header cursor image";
 
 // Over a draggable column border of a header the pointer shows the resize cursor; anywhere else, and
 // for any other event, the panes get the Tree's own cursor back.
+// The pointer's x in a header, from the header's left.
+int HeaderX(uiView* view, const uiEvent* event) {
+    int x = event->x, y = event->y;
+    if (const uiNativeWindow* window = _ui_view_nearest_window(view); window != nullptr) {
+        _ui_view_translate_coords(view, window->view, &x, &y);
+    }
+    return x;
+}
+
+TreeData* HeaderData(uiView* view) {
+    TreeWindow* w = static_cast<PaneView*>(view)->record;
+    return w != nullptr && w->graph != nullptr ? tree_data_of_graph(w->graph) : nullptr;
+}
+
 int HeaderCursor(uiView* view, uiEvent* event) {
     auto* pane = static_cast<PaneView*>(view);
     TreeWindow* w = pane->record;
-    TreeData* data = w != nullptr && w->graph != nullptr ? tree_data_of_graph(w->graph) : nullptr;
+    TreeData* data = HeaderData(view);
+    if (data != nullptr && _ui_view_get_grab() == nullptr) {
+        // The header under the pointer is hot; leaving the header row leaves none.
+        tree_header_event(data, kTreeHeaderOver, event->type == UI_EVENT_MOTION ? HeaderX(view, event) : -0x8000,
+                          pane->kind == kAttrHeader ? 1 : 0, 0);
+    }
     if (data == nullptr || (_ui_view_get_grab() != nullptr && _ui_view_get_grab() != view) ||
         !tree_attr_window_shown(data)) {
         return 0;
     }
     if (event->type == UI_EVENT_MOTION) {
-        int x = event->x, y = event->y;
-        if (const uiNativeWindow* window = _ui_view_nearest_window(view); window != nullptr) {
-            _ui_view_translate_coords(view, window->view, &x, &y);
-        }
+        const int x = HeaderX(view, event);
         int resizable = 0;
         tree_column_border_at_x(w->component, x, pane->kind == kAttrHeader ? 1 : 0, &resizable);
         if (resizable != 0) {
@@ -240,6 +256,28 @@ int HeaderCursor(uiView* view, uiEvent* event) {
         _ui_view_update_cursor(view);
     }
     return 0;
+}
+
+// Presses, drags and releases in a header: clicks select columns or post a column's menu, a drag from
+// a border resizes the column (or moves the sash).
+int HeaderButton(uiView* view, uiEvent* event) {
+    TreeData* data = HeaderData(view);
+    if (data == nullptr || _ui_attr_retrieve_int(data->component, kSensitive) == 0) {
+        return 0;
+    }
+    const int attr = static_cast<PaneView*>(view)->kind == kAttrHeader ? 1 : 0;
+    const int x = HeaderX(view, event);
+    const int modifiers = int(event->key & 0x0F000000u);
+    switch (event->type) {
+    case UI_EVENT_BUTTON1_PRESS:
+        _ui_view_set_grab(view, 1);
+        return tree_header_event(data, kTreeHeaderPress, x, attr, modifiers);
+    case UI_EVENT_BUTTON1_MOTION:
+        return tree_header_event(data, kTreeHeaderResizeMotion, x, attr, modifiers);
+    default:
+        _ui_view_set_grab(view, 0);
+        return tree_header_event(data, kTreeHeaderRelease, x, attr, modifiers);
+    }
 }
 
 int NodesEnter(uiView* view, uiEvent*) {
@@ -287,6 +325,9 @@ PaneView* NewPane(TreeWindow* w, uiView* parent, int kind) {
     if (kind == kNodeHeader || kind == kAttrHeader) {
         view_class.handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = HeaderCursor;
         view_class.handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = HeaderCursor;
+        for (const uint32_t type : {UI_EVENT_BUTTON1_PRESS, UI_EVENT_BUTTON1_MOTION, UI_EVENT_BUTTON1_RELEASE}) {
+            view_class.handlers[type - UI_EVENT_ENTER] = HeaderButton;
+        }
     }
     if (kind == kAttr || kind == kNodes) {
         view_class.handlers[UI_EVENT_FOCUS_IN - UI_EVENT_ENTER] = PaneFocus;

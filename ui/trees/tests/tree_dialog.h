@@ -56,6 +56,17 @@ inline int NoteKey(void*, void*) {
     return 0;
 }
 
+// The application's drop: the dragged node goes under the node it was dropped on, which opens.
+inline int MoveDropped(void*, void*) {
+    const auto* dragged = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDragNode));
+    const auto* onto = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDropNode));
+    if (dragged != nullptr && onto != nullptr && dragged[0] != 0 && onto[0] != 0 &&
+        _ui_krn_do_operation_v(tree, kTreeNodeMove, dragged, onto, "") == 0) {
+        _ui_krn_do_operation_v(tree, kItemModify, onto, k_Expanded, 1, 0);
+    }
+    return 0;
+}
+
 inline void Build() {
     ASSERT_EQ(ui_testing::create_device("tdlg", kDialog), 0);
     tree = ui_testing::component("tdlg", "t");
@@ -85,6 +96,7 @@ inline void Build() {
                                      u"Take", 0),
               0);
     ASSERT_EQ(ui_set_action("tdlg", "t", UI_KEY_ACTION, NoteKey, nullptr, nullptr), 0);
+    ASSERT_EQ(ui_set_action("tdlg", "t", UI_DROP_ACTION, MoveDropped, nullptr, nullptr), 0);
     keys.clear();
     ui_testing::run_until_idle();
 }

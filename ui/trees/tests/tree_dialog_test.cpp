@@ -1,5 +1,5 @@
 // A Tree beside a drawing area in one dialog from resource text, driven by injected input (a click,
-// "+" and "-", type-ahead, Space, the wheel) with the trail recording; the recorded trail then
+// "+" and "-", type-ahead, Space, the wheel, a drag and drop) with the trail recording; the recorded trail then
 // drives a fresh copy of the dialog, every line playing.
 #include "ui/trees/tests/tree_dialog.h"
 
@@ -20,6 +20,19 @@ TEST(TreeDialog, InputRecordedAndReplayedFromItsTrail) {
     auto node = [&](const char* name) { return _ui_graph_find_node(data->graph, name); };
     Record("tree_dialog_first.txt");
     const std::string first = _ui_trail_output_file_name();
+    // The springs dragged onto the bearings land under them.
+    PointAt("springs");
+    wt::mouse_press(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    PointAt("springs", 3);
+    PointAt("bearings");
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 1);
+    wt::mouse_release(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_graph_parent_link(node("springs"))->parent, node("bearings"));
+    // The press that began the drag selected the springs; a drag runs no SELECT, so no trail line
+    // carries that selection (the clicks below replace it).
+    EXPECT_NE(node("springs")->flags & kNodeSelected, 0);
     Click("plates");
     // "+" opens the plates, "-" closes them, "+" opens them again.
     for (const char16_t* key : {u"+", u"-", u"+"}) {
@@ -50,8 +63,9 @@ TEST(TreeDialog, InputRecordedAndReplayedFromItsTrail) {
     _ui_trail_output_enable(0);
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(ui_testing::component("tdlg", "tdlg")), "tree_input",
                                           "the Take button in Bolts' Pick cell, Plates open with Base, "
-                                          "Brackets selected, and the drawing area beside with its Order button "
-                                          "and Store group"));
+                                          "Springs dropped under the open Bearings, Brackets (found by typing) "
+                                          "selected, and the drawing area beside with its Order button and "
+                                          "Store group"));
     const std::string recorded = Contents(first);
     // The kept trail, which the play test replays, is this recording.
     EXPECT_EQ(recorded, Contents(Trails() + "/tree_dialog.txt"));
@@ -68,6 +82,7 @@ TEST(TreeDialog, InputRecordedAndReplayedFromItsTrail) {
     EXPECT_GT(ActionLines(recorded), 0);
     EXPECT_NE(node("brackets")->flags & kNodeSelected, 0);
     EXPECT_NE(node("plates")->flags & kNodeExpanded, 0);
+    EXPECT_EQ(_ui_graph_parent_link(node("springs"))->parent, node("bearings")) << "the played drop";
     // The played KEY lines hand the application the recorded keys again.
     EXPECT_EQ(keys, handed);
     for (const char* line : {"~ Expand `tdlg` `t` `plates`", "~ Collapse `tdlg` `t` `plates`", "~ Key `tdlg` `t` "}) {

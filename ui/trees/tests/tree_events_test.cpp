@@ -2,12 +2,15 @@
 // the popup key, and the hover look while the pointer is over the Tree.
 #include "platform/win/test.h"
 #include "platform/win/input.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/class.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/focus.h"
@@ -17,10 +20,13 @@
 #include "ui/testing/fixture.h"
 #include "ui/testing/test_class.h"
 #include "ui/trees/tree.h"
+#include "ui/trees/tree_input.h"
+#include "ui/trees/tree_ops.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -216,6 +222,113 @@ TEST_F(TreeCells, HeaderBorderShowsTheResizeCursor) {
         ui_testing::run_until_idle();
         // The header under the pointer is the view that hovers.
         EXPECT_EQ(_ui_view_get_cursor(_ui_view_get_hover()) == resize, c.resizing) << c.x;
+    }
+}
+
+int column_selects = 0;
+int CountColumnSelect(void*, void*) {
+    ++column_selects;
+    return 0;
+}
+
+// Clicks on the attribute window's headers select columns by the policy (positions count "Default"
+// as 0) and run COLUMN_SELECT; without a policy they move only the focus column. A drag from a
+// column's border gives the column its new width.
+TEST_F(TreeCells, HeaderClicksSelectColumnsAndABorderDragResizes) {
+    ASSERT_EQ(ui_set_action("cl", "t", UI_COLUMN_SELECT_ACTION, CountColumnSelect, nullptr, nullptr), 0);
+    uiRect panes[4];
+    _ui_tree_pane_rects(tree, nullptr, &panes[0], &panes[1], &panes[2], &panes[3], data);
+    const TreeColumn* size = _ui_tree_col_find(data, "size");
+    const int kind_x = size->width_pixels + _ui_tree_col_find(data, "kind")->width_pixels / 2;
+    const int header_y = panes[3].y + panes[3].height / 2;
+    auto click = [&](int x) {
+        ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + x, header_y));
+        Press();
+    };
+    struct Case {
+        int policy;
+        std::vector<int32_t> after_first, after_second;
+        int selects;
+    };
+    const Case cases[] = {
+        {1, {2}, {}, 2},  // a second click unselects
+        {2, {2}, {2}, 2}, // browse keeps it
+        {0, {}, {}, 0},   // no policy: no selection, no action
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ui_modify("cl", "t", kColumnSelectionPolicy, c.policy, 0), 0);
+        tree_store_selected_columns(tree, {});
+        column_selects = 0;
+        click(kind_x);
+        EXPECT_EQ(tree_selected_columns(tree), c.after_first) << c.policy;
+        EXPECT_EQ(_ui_attr_retrieve_int(tree, k_FocusColumn), 2) << c.policy;
+        click(kind_x);
+        EXPECT_EQ(tree_selected_columns(tree), c.after_second) << c.policy;
+        EXPECT_EQ(column_selects, c.selects) << c.policy;
+    }
+    // Pressing on the size column's right border and releasing 20 pixels further widens it by 20.
+    const int before = size->width_pixels;
+    ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + before - 1, header_y));
+    wt::mouse_press(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + before + 19, header_y));
+    wt::mouse_release(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_tree_col_find(data, "size")->width_pixels, before + 20);
+    EXPECT_EQ(tree_selected_columns(tree), std::vector<int32_t>{}) << "a border drag selects nothing";
+}
+
+int cell_actions[2] = {0, 0}; // TREE_CELL_DELETE, TREE_CELL_ACTIVATE
+int CountCellAction(void* which, void*) {
+    ++cell_actions[intptr_t(which)];
+    return 0;
+}
+
+// In the attribute window Del and Return run the cell's actions, unless the dialog holds the key as
+// an accelerator: then the key is left to it.
+TEST_F(TreeCells, DelAndReturnLeaveTheDialogsAcceleratorsToIt) {
+    ASSERT_EQ(ui_set_action("cl", "t", UI_TREE_CELL_DELETE_ACTION, CountCellAction, reinterpret_cast<void*>(0),
+                            nullptr),
+              0);
+    ASSERT_EQ(ui_set_action("cl", "t", UI_TREE_CELL_ACTIVATE_ACTION, CountCellAction, reinterpret_cast<void*>(1),
+                            nullptr),
+              0);
+    _ui_tree_set_cell_selected(data, "n0", "size");
+    _ui_krn_set_focus(tree);
+    const DBHandle ok = ui_testing::component("cl", "ok");
+    struct Case {
+        uint32_t code;
+        int action;
+    };
+    for (const Case c : {Case{3, 0}, Case{13, 1}}) {
+        const uint32_t key = ui_key_code(0, c.code);
+        cell_actions[0] = cell_actions[1] = 0;
+        EXPECT_EQ(tree_key_input(data, 1, key, 0), 1) << c.code;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(cell_actions[c.action], 1) << c.code;
+        ASSERT_EQ(_ui_krn_set_accelerator(ok, key), 0) << c.code;
+        EXPECT_EQ(tree_key_input(data, 1, key, 0), 0) << c.code << " is the button's accelerator";
+        ui_testing::run_until_idle();
+        EXPECT_EQ(cell_actions[c.action], 1) << c.code;
+        _ui_krn_remove_accelerator(ok, key);
+    }
+}
+
+// Tab takes the focus from the Tree to the next component, in either pane.
+TEST_F(TreeCells, TabMovesTheFocusOn) {
+    const DBHandle dialog = ui_testing::component("cl", "cl");
+    auto focus = [&] {
+        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(dialog, kFocus));
+        return std::string(name != nullptr ? name : "");
+    };
+    for (const int attr_window : {0, 1}) {
+        _ui_krn_modify(dialog, kFocus, "t", 0);
+        _ui_krn_set_focus(tree);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(focus(), "t");
+        EXPECT_EQ(tree_key_input(data, attr_window, ui_key_code(0, 9), 0), 1);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(focus(), "ok") << attr_window;
     }
 }
 

@@ -352,6 +352,21 @@ TEST_F(TreeInput, ArrowsMoveTheCurrentNodeAndShiftExtends) {
     EXPECT_EQ(data->graph->current, _ui_graph_find_node(data->graph, "n4"));
 }
 
+// Space selects the current node as a click does, with its SELECT at once.
+TEST_F(TreeInput, SpaceSelectsTheCurrentNode) {
+    Build("", 4, {{kSelectionPolicy, 1}});
+    Click("n0");
+    ui_testing::advance(1000);
+    ui_testing::key(plat::win::Uint(0x28)); // Down: n1 is current, n0 stays selected
+    ASSERT_EQ(data->graph->current, _ui_graph_find_node(data->graph, "n1"));
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"n0"}));
+    seen.clear();
+    ui_testing::key(plat::win::Uint(0x20)); // Space
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"n1"}));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().action, UI_SELECT_ACTION);
+}
+
 // The attribute window's keys move the selected cell: Home to the root's first column after
 // "Default", Ctrl+Down a page, Right and End along the columns; Del and Backspace delete the cell.
 TEST_F(TreeInput, AttributeWindowKeysMoveTheSelectedCell) {

@@ -83,12 +83,36 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_TRIGGER_HIGHLIGHT_ACTION), 0);
     ASSERT_EQ(_ui_attr_modify(tree, k_TreeDropNode, intptr_t("a"), 0), 0);
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_DROP_ACTION), 0);
+    // A drag from b, then over a; a link in a's Pick cell.
+    ASSERT_EQ(_ui_attr_modify(tree, k_TreeDragNode, intptr_t("b"), 0), 0);
+    ASSERT_EQ(_ui_trail_write_action_line(tree, UI_DRAG_ACTION), 0);
+    ASSERT_EQ(_ui_trail_write_action_line(tree, UI_DRAG_OVER_ACTION), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kSetLastEnteredCell, "a", "pick"), 0);
+    ASSERT_EQ(_ui_attr_modify(tree, k_HTMLID, intptr_t("more"), 0), 0);
+    ASSERT_EQ(_ui_attr_modify(tree, k_HTMLAction, intptr_t("open"), 0), 0);
+    ASSERT_EQ(_ui_trail_write_action_line(tree, UI_HTML_ACTIVATE_ACTION), 0);
     _ui_trail_output_enable(0);
     const std::vector<std::string> lines = DataLines(file);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], " `b` ``");
     EXPECT_EQ(lines[1], " `a` `pick`");
     EXPECT_NE(lines[2].find("`a`"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3], " `b`");
+    EXPECT_EQ(lines[4], lines[2]) << "a drag over a writes as the drop onto it";
+    EXPECT_EQ(lines[5], " `a` `pick` `more` `open`");
+    // Read back into a Tree that forgot them.
+    ASSERT_EQ(_ui_attr_modify(tree, k_HTMLID, intptr_t(""), 0), 0);
+    ASSERT_EQ(_ui_attr_modify(tree, k_HTMLAction, intptr_t(""), 0), 0);
+    ASSERT_EQ(_ui_attr_modify(tree, k_TreeDragNode, intptr_t(""), 0), 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kSetLastEnteredCell, "", ""), 0);
+    const std::u16string html = Wide(lines[5]);
+    EXPECT_EQ(tree_read_trail_data(tree, UI_HTML_ACTIVATE_ACTION, reinterpret_cast<intptr_t>(html.c_str())), 0);
+    EXPECT_STREQ(EnteredNode(), "a");
+    EXPECT_EQ(std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_HTMLID))), "more");
+    EXPECT_EQ(std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_HTMLAction))), "open");
+    const std::u16string drag = Wide(lines[3]);
+    EXPECT_EQ(tree_read_trail_data(tree, UI_DRAG_ACTION, reinterpret_cast<intptr_t>(drag.c_str())), 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDragNode))), "b");
 
     struct Case {
         int action;
@@ -113,6 +137,11 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
         {UI_DROP_ACTION, lines[2].substr(0, lines[2].find("`a`")), -1, nullptr},
         {UI_DRAG_ENTER_ACTION, lines[2].substr(0, lines[2].find("`a`")) + "`zz`", -1, nullptr},
         {UI_DROP_ACTION, " `a`", -1, nullptr},
+        // A drag from an unknown node or none; a link line cut short or naming an unknown node.
+        {UI_DRAG_ACTION, " `zz`", -1, nullptr},
+        {UI_DRAG_ACTION, "", -1, nullptr},
+        {UI_HTML_ENTER_ACTION, " `a` `pick` `more`", -1, nullptr},
+        {UI_HTML_EXIT_ACTION, " `zz` `` `` ``", -1, nullptr},
     };
     for (const Case& c : cases) {
         const std::u16string data = Wide(c.data);
