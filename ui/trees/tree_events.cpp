@@ -115,6 +115,9 @@ constexpr int kDropDownPart = 43;
 // window's header the visible column there, or none.
 TreeColumn* HeaderColumn(TreeData* data, int x, int attr_header, int* position) {
     *position = -1;
+    if (x == kNoHeaderX) {
+        return nullptr;
+    }
     if (attr_header == 0) {
         *position = 0;
         return _ui_tree_col_default(data);

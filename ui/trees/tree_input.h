@@ -67,3 +67,5 @@ enum : int {
     kTreeRightPressAt = 32774,
     kTreeColumnAtX = 32775,
 };
+// The x of a pointer that left the header row: over no header.
+constexpr int kNoHeaderX = -0x8000;

@@ -67,18 +67,24 @@ bool IsNode(DBHandle tree, const std::string& name) {
     return data != nullptr && data->graph != nullptr && _ui_graph_find_node(data->graph, name.c_str()) != nullptr;
 }
 
-// The entered cell: the node and, over the attribute window, the column.
-int WriteEnteredCell(DBHandle tree) {
+// The last-entered cell's node and column (empty for none); false when the Tree cannot say.
+bool EnteredCell(DBHandle tree, std::string* n, std::string* c) {
     char* node = nullptr;
     char* column = nullptr;
     if (_ui_krn_do_operation_v(tree, kGetLastEnteredCell, &node, &column) != 0) {
-        return -1;
+        return false;
     }
-    const std::string n = node != nullptr ? node : "";
-    const std::string c = column != nullptr ? column : "";
+    *n = node != nullptr ? node : "";
+    *c = column != nullptr ? column : "";
     std::free(node);
     std::free(column);
-    if (n.empty()) {
+    return true;
+}
+
+// The entered cell: the node and, over the attribute window, the column.
+int WriteEnteredCell(DBHandle tree) {
+    std::string n, c;
+    if (!EnteredCell(tree, &n, &c) || n.empty()) {
         return -1;
     }
     return WriteName(n, 1, 0) == 0 && WriteName(c, 0, 1) == 0 ? 0 : -1;
@@ -170,15 +176,10 @@ std::string Text(DBHandle tree, int attribute) {
 
 // A link in a cell: the entered node and column, the link's id and its action, as four names.
 int WriteHtml(DBHandle tree) {
-    char* node = nullptr;
-    char* column = nullptr;
-    if (_ui_krn_do_operation_v(tree, kGetLastEnteredCell, &node, &column) != 0) {
+    std::string n, c;
+    if (!EnteredCell(tree, &n, &c)) {
         return -1;
     }
-    const std::string n = node != nullptr ? node : "";
-    const std::string c = column != nullptr ? column : "";
-    std::free(node);
-    std::free(column);
     return WriteName(n, 1, 0) == 0 && WriteName(c, 0, 0) == 0 && WriteName(Text(tree, k_HTMLID), 0, 0) == 0 &&
                    WriteName(Text(tree, k_HTMLAction), 0, 1) == 0
                ? 0

@@ -223,7 +223,7 @@ int HeaderCursor(uiView* view, uiEvent* event) {
     TreeData* data = HeaderData(view);
     if (data != nullptr && _ui_view_get_grab() == nullptr) {
         // The header under the pointer is hot; leaving the header row leaves none.
-        tree_header_event(data, kTreeHeaderOver, event->type == UI_EVENT_MOTION ? HeaderX(view, event) : -0x8000,
+        tree_header_event(data, kTreeHeaderOver, event->type == UI_EVENT_MOTION ? HeaderX(view, event) : kNoHeaderX,
                           pane->kind == kAttrHeader ? 1 : 0, 0);
     }
     if (data == nullptr || (_ui_view_get_grab() != nullptr && _ui_view_get_grab() != view) ||

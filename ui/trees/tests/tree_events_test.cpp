@@ -245,6 +245,11 @@ TEST_F(TreeCells, HeaderClicksSelectColumnsAndABorderDragResizes) {
         ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + x, header_y));
         Press();
     };
+    // The header under the pointer is hot; leaving the header row leaves none.
+    ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + kind_x, header_y));
+    EXPECT_EQ(data->last_entered_column, _ui_tree_col_find(data, "kind"));
+    ASSERT_TRUE(ui_testing::move_at(ui_testing::component("cl", "ok"), 2, 2));
+    EXPECT_EQ(data->last_entered_column, nullptr);
     struct Case {
         int policy;
         std::vector<int32_t> after_first, after_second;

@@ -738,18 +738,14 @@ TEST_F(TreeTest, BarsAreUsableOnlyWithSomethingToScrollAndHiddenWithoutRoom) {
     // Placing: no room in the tree pane hides its bars; room shows them again.
     g->vbar_width = 16;
     g->hbar_height = 16;
-    g->window_height = 0;
-    data->tree_width = 0;
-    tree_place_scroll_bar(g, 0);
-    tree_place_scroll_bar(g, 2);
-    EXPECT_EQ(_ui_attr_retrieve_int(_ui_krn_get_sub_component(tree_, 0), kVisible), 0);
-    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kVisible), 0);
-    g->window_height = 200;
-    data->tree_width = 300;
-    tree_place_scroll_bar(g, 0);
-    tree_place_scroll_bar(g, 2);
-    EXPECT_EQ(_ui_attr_retrieve_int(_ui_krn_get_sub_component(tree_, 0), kVisible), 1);
-    EXPECT_EQ(_ui_attr_retrieve_int(vsb, kVisible), 1);
+    for (const int room : {0, 1}) {
+        g->window_height = room * 200;
+        data->tree_width = room * 300;
+        for (const int bar : {0, 2}) {
+            tree_place_scroll_bar(g, bar);
+            EXPECT_EQ(_ui_attr_retrieve_int(_ui_krn_get_sub_component(tree_, bar), kVisible), room) << bar;
+        }
+    }
 }
 
 TEST_F(TreeTest, TheVerticalBarTakesTheGraphsExtentAsItsSteps) {
