@@ -378,6 +378,57 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* destinat
 
 namespace {
 
+// The file of the source's name, extension and version in the folder, in the folder's location.
+pfa* file_in_folder(pfa* source, pfa* folder) {
+    char16_t name[PFA_NAME_SIZE];
+    char16_t dir[PFA_NAME_SIZE];
+    if (pfa_get_name_parts(source, PFA_P_NAME | PFA_P_EXT | PFA_P_VERSION, name) != PFA_OK ||
+        pfa_get_full_name(folder, dir) != PFA_OK) {
+        return nullptr;
+    }
+    pfa* file = pfa_new_file_from_wname((std::u16string(dir) + name).c_str());
+    if (file != nullptr) {
+        file->loc_type = folder->loc_type;
+    }
+    return file;
+}
+
+// Both on the local file system: the operating system copies the file, overwriting.
+int32_t copy_natively(pfa* source, pfa* destination) {
+    std::string from;
+    std::string to;
+    if (pfafs_system_name(source, &from) != PFA_OK || pfafs_system_name(destination, &to) != PFA_OK) {
+        return PFA_NO_NAME;
+    }
+    return btk_CopyFileA(from.c_str(), to.c_str(), 0) != 0 ? PFA_OK : kCantWrite;
+}
+
+// Elsewhere through the two streams; objects that agree in their raw flag copy the bytes as they
+// stand.
+int32_t copy_streams(pfa* source, pfa* destination) {
+    const int32_t source_encoding = source->encoding;
+    const int32_t destination_encoding = destination->encoding;
+    const bool agree = pfa_is_raw(source) == pfa_is_raw(destination);
+    if (agree) {
+        pfa_set_raw(source);
+        pfa_set_raw(destination);
+    }
+    int32_t rc = kCantWrite;
+    if (pfa_fopen_mb(source, PFA_VERS_AS_NAMED, "rb") != PFA_OK) {
+        rc = PFA_REFUSED;
+    } else if (pfa_fopen_mb(destination, PFA_VERS_AS_NAMED, "wb") != PFA_OK) {
+        pfa_close(source);
+    } else {
+        rc = pfa_copy_stream(source, destination, nullptr);
+        pfa_close(destination);
+    }
+    if (agree) {
+        pfa_put_encode(source, source_encoding);
+        pfa_put_encode(destination, destination_encoding);
+    }
+    return rc;
+}
+
 int32_t copy_file(pfa* source, int32_t source_mode, pfa* destination, int32_t destination_mode) {
     if (!pfa_is_valid(source) || !pfa_is_valid(destination) || pfa_is_dir(source) || source_mode < 0 ||
         source_mode > 1 || destination_mode < 0 || destination_mode > 2) {
@@ -404,50 +455,23 @@ int32_t copy_file(pfa* source, int32_t source_mode, pfa* destination, int32_t de
     if (destination_mode != 0) {
         pfa_set_version_from_location(destination_mode, destination, &version);
     }
-    if (!pfa_has_location_type(source, PFA_LOC_STD_FS) ||
-        !pfa_has_location_type(destination, PFA_LOC_STD_FS)) {
-        // Two objects that agree in their raw flag copy the bytes as they stand.
-        const int32_t source_encoding = source->encoding;
-        const int32_t destination_encoding = destination->encoding;
-        const bool agree = pfa_is_raw(source) == pfa_is_raw(destination);
-        if (agree) {
-            pfa_set_raw(source);
-            pfa_set_raw(destination);
-        }
-        int32_t rc = kCantWrite;
-        if (pfa_fopen_mb(source, PFA_VERS_AS_NAMED, "rb") != PFA_OK) {
-            rc = PFA_REFUSED;
-        } else if (pfa_fopen_mb(destination, PFA_VERS_AS_NAMED, "wb") != PFA_OK) {
-            pfa_close(source);
-        } else {
-            rc = pfa_copy_stream(source, destination, nullptr);
-            pfa_close(destination);
-        }
-        if (agree) {
-            pfa_put_encode(source, source_encoding);
-            pfa_put_encode(destination, destination_encoding);
-        }
-        return rc;
-    }
-    std::string from;
-    std::string to;
-    if (pfafs_system_name(source, &from) != PFA_OK || pfafs_system_name(destination, &to) != PFA_OK) {
-        return PFA_NO_NAME;
-    }
+    // A folder receives the file under the source's name.
+    pfa* made = nullptr;
     if (pfa_is_dir(destination)) {
-        char16_t name[PFA_NAME_SIZE];
-        char mb[PFA_MB_SIZE];
-        if (pfa_get_name_parts(source, PFA_P_NAME | PFA_P_EXT | PFA_P_VERSION, name) != PFA_OK ||
-            pfa_wstrtos(name, mb, sizeof mb) != PFA_OK) {
-            return PFA_NO_NAME;
-        }
         if (pfa_access(destination, 2) == 0) {
             return PFA_REFUSED;
         }
-        to += "/";
-        to += mb;
+        if ((made = file_in_folder(source, destination)) == nullptr) {
+            return PFA_NO_NAME;
+        }
     }
-    return btk_CopyFileA(from.c_str(), to.c_str(), 0) != 0 ? PFA_OK : kCantWrite;
+    pfa* target = made != nullptr ? made : destination;
+    const int32_t result =
+        pfa_has_location_type(source, PFA_LOC_STD_FS) && pfa_has_location_type(target, PFA_LOC_STD_FS)
+            ? copy_natively(source, target)
+            : copy_streams(source, target);
+    pfa_free_ozm_file(&made);
+    return result;
 }
 
 } // namespace
@@ -603,14 +627,7 @@ extern "C" int32_t pfa_move_file(pfa* source, pfa* destination) {
     pfa* target = destination;
     pfa* made = nullptr;
     if (pfa_is_dir(destination)) {
-        char16_t name[PFA_NAME_SIZE];
-        char16_t dir[PFA_NAME_SIZE];
-        if (pfa_get_name_parts(source, PFA_P_NAME | PFA_P_EXT | PFA_P_VERSION, name) != PFA_OK ||
-            pfa_get_full_name(destination, dir) != PFA_OK) {
-            dbg_err_crash("pfa_move_file", "can't allocate");
-            return PFA_FAILED;
-        }
-        made = pfa_new_file_from_wname((std::u16string(dir) + name).c_str());
+        made = file_in_folder(source, destination);
         if (made == nullptr) {
             dbg_err_crash("pfa_move_file", "can't allocate");
             return PFA_FAILED;

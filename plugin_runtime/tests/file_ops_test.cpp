@@ -190,8 +190,10 @@ template <int32_t Event> void record_transfer(int32_t, void*, pfa* source, pfa* 
 // given (a move into a folder names the folder); a copy that fails tells nobody.
 TEST_F(Files, CopiesAndMovesTellTheirListeners) {
     const int32_t app = pfa_notify_application();
-    const auto copied = reinterpret_cast<ozm_notify_fn>(&record_transfer<PFA_EVENT_FILE_COPIED>);
-    const auto moved = reinterpret_cast<ozm_notify_fn>(&record_transfer<PFA_EVENT_FILE_MOVED>);
+    const auto copied = reinterpret_cast<ozm_notify_fn>(
+        reinterpret_cast<void (*)()>(&record_transfer<PFA_EVENT_FILE_COPIED>));
+    const auto moved =
+        reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(&record_transfer<PFA_EVENT_FILE_MOVED>));
     ASSERT_GE(ozm_notification_add(app, PFA_EVENT_FILE_COPIED, copied, nullptr, nullptr), 0);
     ASSERT_GE(ozm_notification_add(app, PFA_EVENT_FILE_MOVED, moved, nullptr, nullptr), 0);
     g_transfers.clear();
@@ -358,7 +360,9 @@ int32_t mirror_type() {
 // their encodings afterwards.
 TEST_F(Files, ACopyBetweenAgreeingObjectsKeepsTheBytes) {
     const int32_t kMirrorType = mirror_type();
-    const std::string bytes("\xFF\xFEa\0b\0", 6); // UTF-16LE with its mark
+    const std::string bytes("\xFF\xFE"
+                            "a\0b\0",
+                            6); // UTF-16LE with its mark
     make("wide.txt", bytes);
     struct Case {
         const char* label;
@@ -366,6 +370,7 @@ TEST_F(Files, ACopyBetweenAgreeingObjectsKeepsTheBytes) {
         int32_t destination_encoding;
     } cases[] = {
         {"both UTF-16LE", 2, 2},
+        {"UTF-16LE into UTF-8", 2, 1},
         {"both raw", PFA_ENC_RAW, PFA_ENC_RAW},
     };
     for (const Case& c : cases) {
@@ -383,6 +388,16 @@ TEST_F(Files, ACopyBetweenAgreeingObjectsKeepsTheBytes) {
         pfa_free_ozm_file(&to);
         fs::remove(dir_ / "copy.txt");
     }
+    // A folder of that location receives the file under the source's name.
+    fs::create_directories(dir_ / "into");
+    pfa* from = object("wide.txt");
+    pfa* folder = pfa_new_dir_from_name((dir_.string() + "/into/").c_str());
+    from->loc_type = kMirrorType;
+    folder->loc_type = kMirrorType;
+    EXPECT_EQ(pfa_copy_file(from, 0, folder, 0), PFA_OK);
+    EXPECT_EQ(ulmar::test::read_file(dir_ / "into" / "wide.txt"), bytes);
+    pfa_free_ozm_file(&from);
+    pfa_free_ozm_file(&folder);
 }
 
 // A delete or a move outside the local file system drops the listing the layer keeps of the
