@@ -3,8 +3,10 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
 #include "coretools/dbg_err.h"
+#include "coretools/notification.h"
 #include "coretools/objdata.h"
 #include "coretools/run_mode.h"
+#include "pfa/pfa_dir.h"
 #include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
 #include "pfa/pfa_scan.h"
@@ -276,7 +278,43 @@ extern "C" int32_t pfa_rename_batch(pfa* const* files, int32_t count, const char
     return pfaloc_call_FPP(files[0], PfaRenameFiles, &request, nullptr);
 }
 
+namespace {
+
+// Listings of other locations are kept by the layer's cache; a change of their files makes them stale.
+void refresh_listing(pfa* file) {
+    if (!pfa_has_location_type(file, PFA_LOC_STD_FS)) {
+        pfa_dir_cache_invalidate(file, 0);
+    }
+}
+
+// Tells the "ctpfa" listeners of `event` that the file went from `source` to `destination`.
+void tell_listeners(int32_t event, pfa* source, pfa* destination) {
+    const int32_t app = pfa_notify_application();
+    Ozm_notify_pos position;
+    ozm_notifications_init_loop(app, event, &position);
+    ozm_notify_fn fn = nullptr;
+    int32_t id = 0;
+    void* data = nullptr;
+    while (app >= 0 && ozm_notifications_get_next(app, event, &position, &fn, &id, &data)) {
+        reinterpret_cast<pfa_transfer_hook>(reinterpret_cast<void (*)()>(fn))(id, data, source, destination);
+    }
+}
+
+int32_t delete_by_mode(pfa* file, int32_t mode);
+
+} // namespace
+
 extern "C" int32_t pfa_delete_versions(pfa* file, int32_t mode) {
+    const int32_t result = delete_by_mode(file, mode);
+    if (result == PFA_OK) {
+        refresh_listing(file);
+    }
+    return result;
+}
+
+namespace {
+
+int32_t delete_by_mode(pfa* file, int32_t mode) {
     if (!pfa_is_valid(file) || pfa_is_dir(file)) {
         return PFA_INVALID;
     }
@@ -314,6 +352,8 @@ extern "C" int32_t pfa_delete_versions(pfa* file, int32_t mode) {
     }
 }
 
+} // namespace
+
 // The layer keeps the raw flag as the object's encoding: raw bytes pass without conversion.
 extern "C" int32_t pfa_set_raw(pfa* file) {
     return pfa_put_encode(file, PFA_ENC_RAW);
@@ -323,8 +363,73 @@ extern "C" int pfa_is_raw(const pfa* file) {
     return pfa_is_valid(file) && file->encoding == PFA_ENC_RAW ? 1 : 0;
 }
 
+namespace {
+int32_t copy_file(pfa* source, int32_t source_mode, pfa* destination, int32_t destination_mode);
+} // namespace
+
 extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* destination,
                                  int32_t destination_mode) {
+    const int32_t result = copy_file(source, source_mode, destination, destination_mode);
+    if (result == PFA_OK) {
+        tell_listeners(PFA_EVENT_FILE_COPIED, source, destination);
+    }
+    return result;
+}
+
+namespace {
+
+// The file of the source's name, extension and version in the folder, in the folder's location.
+pfa* file_in_folder(pfa* source, pfa* folder) {
+    char16_t name[PFA_NAME_SIZE];
+    char16_t dir[PFA_NAME_SIZE];
+    if (pfa_get_name_parts(source, PFA_P_NAME | PFA_P_EXT | PFA_P_VERSION, name) != PFA_OK ||
+        pfa_get_full_name(folder, dir) != PFA_OK) {
+        return nullptr;
+    }
+    pfa* file = pfa_new_file_from_wname((std::u16string(dir) + name).c_str());
+    if (file != nullptr) {
+        file->loc_type = folder->loc_type;
+    }
+    return file;
+}
+
+// Both on the local file system: the operating system copies the file, overwriting.
+int32_t copy_natively(pfa* source, pfa* destination) {
+    std::string from;
+    std::string to;
+    if (pfafs_system_name(source, &from) != PFA_OK || pfafs_system_name(destination, &to) != PFA_OK) {
+        return PFA_NO_NAME;
+    }
+    return btk_CopyFileA(from.c_str(), to.c_str(), 0) != 0 ? PFA_OK : kCantWrite;
+}
+
+// Elsewhere through the two streams; objects that agree in their raw flag copy the bytes as they
+// stand.
+int32_t copy_streams(pfa* source, pfa* destination) {
+    const int32_t source_encoding = source->encoding;
+    const int32_t destination_encoding = destination->encoding;
+    const bool agree = pfa_is_raw(source) == pfa_is_raw(destination);
+    if (agree) {
+        pfa_set_raw(source);
+        pfa_set_raw(destination);
+    }
+    int32_t rc = kCantWrite;
+    if (pfa_fopen_mb(source, PFA_VERS_AS_NAMED, "rb") != PFA_OK) {
+        rc = PFA_REFUSED;
+    } else if (pfa_fopen_mb(destination, PFA_VERS_AS_NAMED, "wb") != PFA_OK) {
+        pfa_close(source);
+    } else {
+        rc = pfa_copy_stream(source, destination, nullptr);
+        pfa_close(destination);
+    }
+    if (agree) {
+        pfa_put_encode(source, source_encoding);
+        pfa_put_encode(destination, destination_encoding);
+    }
+    return rc;
+}
+
+int32_t copy_file(pfa* source, int32_t source_mode, pfa* destination, int32_t destination_mode) {
     if (!pfa_is_valid(source) || !pfa_is_valid(destination) || pfa_is_dir(source) || source_mode < 0 ||
         source_mode > 1 || destination_mode < 0 || destination_mode > 2) {
         return PFA_INVALID;
@@ -350,51 +455,26 @@ extern "C" int32_t pfa_copy_file(pfa* source, int32_t source_mode, pfa* destinat
     if (destination_mode != 0) {
         pfa_set_version_from_location(destination_mode, destination, &version);
     }
-    if (!pfa_has_location_type(source, PFA_LOC_STD_FS) ||
-        !pfa_has_location_type(destination, PFA_LOC_STD_FS)) {
-        // Two objects that agree in their raw flag copy the bytes as they stand.
-        const int32_t source_encoding = source->encoding;
-        const int32_t destination_encoding = destination->encoding;
-        const bool agree = pfa_is_raw(source) == pfa_is_raw(destination);
-        if (agree) {
-            pfa_set_raw(source);
-            pfa_set_raw(destination);
-        }
-        int32_t rc = kCantWrite;
-        if (pfa_fopen_mb(source, PFA_VERS_AS_NAMED, "rb") != PFA_OK) {
-            rc = PFA_REFUSED;
-        } else if (pfa_fopen_mb(destination, PFA_VERS_AS_NAMED, "wb") != PFA_OK) {
-            pfa_close(source);
-        } else {
-            rc = pfa_copy_stream(source, destination, nullptr);
-            pfa_close(destination);
-        }
-        if (agree) {
-            pfa_put_encode(source, source_encoding);
-            pfa_put_encode(destination, destination_encoding);
-        }
-        return rc;
-    }
-    std::string from;
-    std::string to;
-    if (pfafs_system_name(source, &from) != PFA_OK || pfafs_system_name(destination, &to) != PFA_OK) {
-        return PFA_NO_NAME;
-    }
+    // A folder receives the file under the source's name.
+    pfa* made = nullptr;
     if (pfa_is_dir(destination)) {
-        char16_t name[PFA_NAME_SIZE];
-        char mb[PFA_MB_SIZE];
-        if (pfa_get_name_parts(source, PFA_P_NAME | PFA_P_EXT | PFA_P_VERSION, name) != PFA_OK ||
-            pfa_wstrtos(name, mb, sizeof mb) != PFA_OK) {
-            return PFA_NO_NAME;
-        }
         if (pfa_access(destination, 2) == 0) {
             return PFA_REFUSED;
         }
-        to += "/";
-        to += mb;
+        if ((made = file_in_folder(source, destination)) == nullptr) {
+            return PFA_NO_NAME;
+        }
     }
-    return btk_CopyFileA(from.c_str(), to.c_str(), 0) != 0 ? PFA_OK : kCantWrite;
+    pfa* target = made != nullptr ? made : destination;
+    const int32_t result =
+        pfa_has_location_type(source, PFA_LOC_STD_FS) && pfa_has_location_type(target, PFA_LOC_STD_FS)
+            ? copy_natively(source, target)
+            : copy_streams(source, target);
+    pfa_free_ozm_file(&made);
+    return result;
 }
+
+} // namespace
 
 extern "C" int32_t pfa_generate_relative_path(pfa* directory, pfa* target, char* out) {
     if (out == nullptr) {
@@ -547,14 +627,7 @@ extern "C" int32_t pfa_move_file(pfa* source, pfa* destination) {
     pfa* target = destination;
     pfa* made = nullptr;
     if (pfa_is_dir(destination)) {
-        char16_t name[PFA_NAME_SIZE];
-        char16_t dir[PFA_NAME_SIZE];
-        if (pfa_get_name_parts(source, PFA_P_NAME | PFA_P_EXT | PFA_P_VERSION, name) != PFA_OK ||
-            pfa_get_full_name(destination, dir) != PFA_OK) {
-            dbg_err_crash("pfa_move_file", "can't allocate");
-            return PFA_FAILED;
-        }
-        made = pfa_new_file_from_wname((std::u16string(dir) + name).c_str());
+        made = file_in_folder(source, destination);
         if (made == nullptr) {
             dbg_err_crash("pfa_move_file", "can't allocate");
             return PFA_FAILED;
@@ -581,6 +654,11 @@ extern "C" int32_t pfa_move_file(pfa* source, pfa* destination) {
         if (result == PFA_OK) {
             result = pfa_delete_versions(source, 0);
         }
+    }
+    if (result == PFA_OK) {
+        refresh_listing(source);
+        refresh_listing(target);
+        tell_listeners(PFA_EVENT_FILE_MOVED, source, destination);
     }
     pfa_free_ozm_file(&made);
     return result;

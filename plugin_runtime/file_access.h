@@ -39,6 +39,14 @@ struct pfa_rename_request {
 int32_t pfa_rename_batch(pfa* const* files, int32_t count, const char16_t* const* new_names, void* out);
 // Modes: 0 the object's version, 1 the highest, 3 every version.
 int32_t pfa_delete_versions(pfa* file, int32_t mode);
+// Events of the "ctpfa" notification application after a move and a copy; the listeners are
+// called with the source and the destination as the caller gave them.
+enum : int32_t {
+    PFA_EVENT_FILE_MOVED = 8,
+    PFA_EVENT_FILE_COPIED = 9,
+};
+typedef void (*pfa_transfer_hook)(int32_t id, void* data, pfa* source, pfa* destination);
+
 // The raw flag: no text conversion, also for a stream already open. 0, 9 for a directory, 11 invalid.
 int32_t pfa_set_raw(pfa* file);
 int pfa_is_raw(const pfa* file);

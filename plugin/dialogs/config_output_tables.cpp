@@ -684,6 +684,26 @@ void CDlg_Config_Output_OzmUi::ShowDroppedRow(const SOutputTable& entry, CKRZ_UI
     output_rows::set_cell(dialog, page_name, at.name, column_name(at.index_column - 1), index_text);
 }
 
+namespace {
+
+// Where a drawing row goes on its page: at its counted place, kept right after the previous drawing
+// row and that row's step sub-rows (a row without number after a charted hole with fewer steps
+// than before has no sub-row to stand for it).
+size_t page_place(const std::vector<std::string>& page_rows, const std::string& previous, int counted) {
+    size_t low = 0;
+    if (!previous.empty()) {
+        const size_t at = size_t(std::find(page_rows.begin(), page_rows.end(), previous) - page_rows.begin());
+        low = std::min(at + 1, page_rows.size());
+    }
+    size_t high = low;
+    while (high < page_rows.size() && page_rows[high].rfind(previous + "_STAVOLEN_", 0) == 0) {
+        ++high;
+    }
+    return std::clamp(size_t(std::max(counted, 0)), low, high);
+}
+
+} // namespace
+
 void CDlg_Config_Output_OzmUi::FillExistingTable(SOutputTable& entry, CKRZ_UITable* page) {
     ExistingRow at;
     if (entry.iTableId == -1 || !entry.Table.owner || !entry.pFormat || entry.iViewId != m_iViewId ||
@@ -714,6 +734,7 @@ void CDlg_Config_Output_OzmUi::FillExistingTable(SOutputTable& entry, CKRZ_UITab
     // (a charted hole's steps get their sub-rows, so the next row goes after them).
     int skipped = 0;
     bool last_charted = false;
+    std::string previous;
     for (at.row = header + 1; at.row <= last; ++at.row) {
         char16_t key[256] = {};
         // An empty number cell is no number either: the step rows are written without one.
@@ -736,9 +757,10 @@ void CDlg_Config_Output_OzmUi::FillExistingTable(SOutputTable& entry, CKRZ_UITab
         }
         at.name = at.hole >= 0 ? std::to_string(at.hole) : "x" + std::to_string(at.row);
         const std::vector<std::string> page_rows = output_rows::rows(dialog, page_name);
-        const size_t place = std::min(size_t(std::max(at.row - header - 1 - skipped, 0)), page_rows.size());
+        const size_t place = page_place(page_rows, previous, at.row - header - 1 - skipped);
         output_rows::insert_row(dialog, page_name, place > 0 ? page_rows[place - 1] : "", at.name,
                                 place == 0);
+        previous = at.name;
         last_charted = at.hole >= 0 && m_Holes[at.hole]->iOutput;
         page->SetCellImage(page->GetRowIndex(at.name.c_str()), "tvq_images/info_ok.gif");
         if (at.hole >= 0 && m_Holes[at.hole]->iOutput) {

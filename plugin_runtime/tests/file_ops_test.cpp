@@ -2,6 +2,7 @@
 #include "plugin_runtime/pfa_wrapper.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/notification.h"
 #include "coretools/run_mode.h"
 #include "pfa/pfa.h"
 #include "pfa/pfa_dir.h"
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -173,6 +175,51 @@ TEST_F(Files, MoveRenamesIntoAFolderAndRefusesMissingSources) {
     pfa_free_ozm_file(&folder);
 }
 
+struct Transfer {
+    int32_t event;
+    pfa* source;
+    pfa* destination;
+};
+std::vector<Transfer> g_transfers;
+
+template <int32_t Event> void record_transfer(int32_t, void*, pfa* source, pfa* destination) {
+    g_transfers.push_back({Event, source, destination});
+}
+
+// A copy and a move that succeed tell the "ctpfa" listeners of their event with the two objects as
+// given (a move into a folder names the folder); a copy that fails tells nobody.
+TEST_F(Files, CopiesAndMovesTellTheirListeners) {
+    const int32_t app = pfa_notify_application();
+    const auto copied = reinterpret_cast<ozm_notify_fn>(
+        reinterpret_cast<void (*)()>(&record_transfer<PFA_EVENT_FILE_COPIED>));
+    const auto moved =
+        reinterpret_cast<ozm_notify_fn>(reinterpret_cast<void (*)()>(&record_transfer<PFA_EVENT_FILE_MOVED>));
+    ASSERT_GE(ozm_notification_add(app, PFA_EVENT_FILE_COPIED, copied, nullptr, nullptr), 0);
+    ASSERT_GE(ozm_notification_add(app, PFA_EVENT_FILE_MOVED, moved, nullptr, nullptr), 0);
+    g_transfers.clear();
+    make("a.txt", "a");
+    fs::create_directories(dir_ / "sub");
+    pfa* a = object("a.txt");
+    pfa* b = object("b.txt");
+    pfa* missing = object("missing.txt");
+    pfa* folder = pfa_new_dir_from_name((dir_ / "sub").c_str());
+    EXPECT_EQ(pfa_copy_file(a, 0, b, 0), PFA_OK);
+    EXPECT_EQ(pfa_copy_file(missing, 0, b, 0), PFA_NOT_FOUND);
+    EXPECT_EQ(pfa_move_file(b, folder), PFA_OK);
+    ASSERT_EQ(g_transfers.size(), 2u);
+    EXPECT_EQ(g_transfers[0].event, PFA_EVENT_FILE_COPIED);
+    EXPECT_EQ(g_transfers[0].source, a);
+    EXPECT_EQ(g_transfers[0].destination, b);
+    EXPECT_EQ(g_transfers[1].event, PFA_EVENT_FILE_MOVED);
+    EXPECT_EQ(g_transfers[1].source, b);
+    EXPECT_EQ(g_transfers[1].destination, folder);
+    EXPECT_EQ(ozm_notification_remove(app, PFA_EVENT_FILE_COPIED, copied), 1);
+    EXPECT_EQ(ozm_notification_remove(app, PFA_EVENT_FILE_MOVED, moved), 1);
+    for (pfa** file : {&a, &b, &missing, &folder}) {
+        pfa_free_ozm_file(file);
+    }
+}
+
 // The wrapper's location type, registered once for the process (a type takes one registration).
 int32_t wrapper_type() {
     constexpr int32_t kWrapperType = 13;
@@ -313,7 +360,9 @@ int32_t mirror_type() {
 // their encodings afterwards.
 TEST_F(Files, ACopyBetweenAgreeingObjectsKeepsTheBytes) {
     const int32_t kMirrorType = mirror_type();
-    const std::string bytes("\xFF\xFEa\0b\0", 6); // UTF-16LE with its mark
+    const std::string bytes("\xFF\xFE"
+                            "a\0b\0",
+                            6); // UTF-16LE with its mark
     make("wide.txt", bytes);
     struct Case {
         const char* label;
@@ -321,6 +370,7 @@ TEST_F(Files, ACopyBetweenAgreeingObjectsKeepsTheBytes) {
         int32_t destination_encoding;
     } cases[] = {
         {"both UTF-16LE", 2, 2},
+        {"UTF-16LE into UTF-8", 2, 1},
         {"both raw", PFA_ENC_RAW, PFA_ENC_RAW},
     };
     for (const Case& c : cases) {
@@ -338,6 +388,68 @@ TEST_F(Files, ACopyBetweenAgreeingObjectsKeepsTheBytes) {
         pfa_free_ozm_file(&to);
         fs::remove(dir_ / "copy.txt");
     }
+    // A folder of that location receives the file under the source's name.
+    fs::create_directories(dir_ / "into");
+    pfa* from = object("wide.txt");
+    pfa* folder = pfa_new_dir_from_name((dir_.string() + "/into/").c_str());
+    from->loc_type = kMirrorType;
+    folder->loc_type = kMirrorType;
+    EXPECT_EQ(pfa_copy_file(from, 0, folder, 0), PFA_OK);
+    EXPECT_EQ(ulmar::test::read_file(dir_ / "into" / "wide.txt"), bytes);
+    pfa_free_ozm_file(&from);
+    pfa_free_ozm_file(&folder);
+}
+
+// A delete or a move outside the local file system drops the listing the layer keeps of the
+// file's folder, so the next reading of the folder sees the change.
+TEST_F(Files, ChangesOutsideTheLocalFileSystemDropTheFoldersKeptListing) {
+    const int32_t kMirrorType = mirror_type();
+    const std::string folder = dir_.string() + "/";
+    const std::u16string wide_folder(folder.begin(), folder.end());
+    pfa_dir_cache_add_dir(wide_folder.c_str());
+    auto keep_listing = [&] {
+        pfa* dir = pfa_new_dir_from_name(folder.c_str());
+        dir->loc_type = kMirrorType;
+        EXPECT_EQ(pfa_open_dir(dir), PFA_OK);
+        pfa_dir_close(dir);
+        pfa_free_ozm_file(&dir);
+    };
+    auto mirrored = [&](const char* name) {
+        pfa* file = object(name);
+        file->loc_type = kMirrorType;
+        return file;
+    };
+    make("gone.txt", "x");
+    make("moving.txt", "y");
+    const int32_t before = pfa_dir_cache_used_slots();
+    struct Case {
+        const char* what;
+        std::function<int32_t()> change;
+    } cases[] = {
+        {"delete",
+         [&] {
+             pfa* file = mirrored("gone.txt");
+             const int32_t rc = pfa_delete_versions(file, 0);
+             pfa_free_ozm_file(&file);
+             return rc;
+         }},
+        {"move",
+         [&] {
+             pfa* from = mirrored("moving.txt");
+             pfa* to = mirrored("moved.txt");
+             const int32_t rc = pfa_move_file(from, to);
+             pfa_free_ozm_file(&from);
+             pfa_free_ozm_file(&to);
+             return rc;
+         }},
+    };
+    for (const Case& c : cases) {
+        keep_listing();
+        ASSERT_EQ(pfa_dir_cache_used_slots(), before + 1) << c.what;
+        EXPECT_EQ(c.change(), PFA_OK) << c.what;
+        EXPECT_EQ(pfa_dir_cache_used_slots(), before) << c.what;
+    }
+    pfa_dir_cache_forget(wide_folder.c_str());
 }
 
 } // namespace

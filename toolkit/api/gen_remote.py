@@ -32,6 +32,8 @@ BYTE_BUFFERS = {"OzmSimprepHead": 68, "OzmSimprepBody": 908}
 BYTE_INPUTS = {"OzmAnalysisTypeHead": 64}
 INT_INPUTS = {"OzmAnalysisCallbackIndexes": 13}
 HANDLES = ("OzmMdl",)
+# Model items a call takes by value (a visited coordinate system or axis).
+ITEM_VALUES = ("OzmModelitem", "OzmCsys", "OzmAxis")
 # Records of 32-bit words a call reads (a component's placement, a drawing area's point or rectangle)
 # or fills (a drawing area's size), by their count of words.
 WORD_RECORD_INPUTS = {"OzmUIPlacement": 14, "OzmUIPoint": 2, "OzmUIRectangle": 4, "OzmUIMessageButton": 1}
@@ -56,6 +58,7 @@ class Param:
         self.name = m.group("name")
         t = " ".join(m.group("type").replace("*", " * ").split())
         self.size = 0
+        self.by_value = False
         if t in SCALARS:
             self.form, self.out = "int", False
         elif t == "double":
@@ -90,6 +93,8 @@ class Param:
             self.form, self.out = "wide_list", True
         elif t == "const OzmModelitem *":
             self.form, self.out = "item", False
+        elif t in ITEM_VALUES:
+            self.form, self.out, self.by_value = "item", False, True
         elif t in ("OzmModelitem *", "OzmCsys *"):
             self.form, self.out = "item", True
         elif t in VISIT_ACTIONS:
@@ -415,7 +420,7 @@ def write_stub(s, r):
         s.write("    if (tk_host_bound()) {\n        return tk_host_%s(%s);\n    }\n"
                 % (r.name, ", ".join(p.name for p in r.params)))
     pointers = [p.name for p in r.params
-                if p.out or p.form in ("wide", "text", "word_record", "word_records", "item")]
+                if p.out or (p.form in ("wide", "text", "word_record", "word_records", "item") and not p.by_value)]
     if pointers:
         s.write("    if (%s) {\n        return OZM_TK_BAD_INPUTS;\n    }\n"
                 % " || ".join("%s == nullptr" % n for n in pointers))
@@ -431,8 +436,9 @@ def write_stub(s, r):
             s.write("    static_assert(sizeof(%s) == sizeof args.%s);\n" % (p.record, p.name))
             s.write("    std::memcpy(args.%s, %s, sizeof args.%s);\n" % (p.name, p.name, p.name))
         elif p.form == "item":
-            s.write("    args.{0}_type = {0}->type;\n    args.{0}_id = {0}->id;\n"
-                    "    args.{0}_owner = reinterpret_cast<uintptr_t>({0}->owner);\n".format(p.name))
+            member = "." if p.by_value else "->"
+            s.write("    args.{0}_type = {0}{1}type;\n    args.{0}_id = {0}{1}id;\n"
+                    "    args.{0}_owner = reinterpret_cast<uintptr_t>({0}{1}owner);\n".format(p.name, member))
         elif p.form == "word_records":
             s.write("    static_assert(sizeof(%s) == %d * sizeof(int32_t));\n" % (p.record, p.size))
             s.write("    if (%s < 0) {\n        return OZM_TK_BAD_INPUTS;\n    }\n" % p.count)
@@ -539,7 +545,7 @@ def write_serve_routine(s, r):
                 s.write("    OzmModelitem {0} = {{a->{0}_type, a->{0}_id, rpc_serve_model(a->{0}_owner)}};\n"
                         "    if ({0}.owner == nullptr) {{\n        result.status = OZM_TK_BAD_INPUTS;\n"
                         "        return &reply;\n    }}\n".format(p.name))
-                args.append("&%s" % p.name)
+                args.append(p.name if p.by_value else "&%s" % p.name)
             elif p.form in ("word_record", "word_records"):
                 args.append("reinterpret_cast<%s*>(const_cast<int32_t*>(a->%s))" % (p.record, p.name))
             elif p.form in ("visit_action", "visit_filter"):

@@ -339,6 +339,20 @@ TEST_F(OutputRun, RowsWithoutNumberKeepThePageInTheDrawingsOrder) {
         again.FillTables();
         EXPECT_EQ(rows("sublist_0"), c.page);
     }
+    // "001" is down to one step, so the row without number under it has no sub-row, and "004" is a
+    // new hole now (with its own step): the drawing's rows still stand in their order before it.
+    g_Options.STAVOLEN = 1;
+    first->iOutput = 1;
+    first->Elements.RemoveAll();
+    SElement only;
+    btk::u16::copy(only.szKind, 32, u"CYLINDER");
+    first->Elements.Add(only);
+    SHoleData* fourth = again.m_Holes[std::stoi(by_number[3])];
+    fourth->iNew = 1;
+    fourth->iState = 0; // its comparison with the drawing's row marked it changed
+    again.FillTables();
+    EXPECT_EQ(rows("sublist_0"), (std::vector<std::string>{by_number[0], by_number[1], by_number[2], "x7",
+                                                           by_number[3], by_number[3] + "_STAVOLEN_1"}));
     g_Options.STAVOLEN = 0;
 }
 

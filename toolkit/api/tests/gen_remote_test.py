@@ -117,6 +117,7 @@ class ListsRecordsAndVisits(unittest.TestCase):
     LIST = """standard 20 yes int OzmUIListNamesGet(const char* dialog, const char* list, int* count, char*** names);
 standard 21 yes int OzmUIAreaRectDraw(const char* dialog, const char* area, OzmUIRectangle* rectangle);
 standard 25 yes int OzmGeomitemFeatureGet(const OzmModelitem* geometry, OzmModelitem* feature);
+standard 26 yes int OzmCsysToGeomitem(OzmMdl solid, OzmCsys csys, OzmModelitem* item);
 standard 24 yes int OzmUIAreaPolygonDraw(const char* dialog, const char* area, OzmUIPoint* points, int count);
 standard,client=hand 23 yes int OzmUIPushbuttonActivateActionSet(const char* dialog, const char* component, OzmUIAction action, OzmAppData data);
 standard,client=hand 22 yes int OzmSolidFeatVisit(OzmMdl solid, OzmFeatureVisitAction action, OzmFeatureFilterAction filter, void* data);
@@ -154,6 +155,15 @@ standard,client=hand 22 yes int OzmSolidFeatVisit(OzmMdl solid, OzmFeatureVisitA
         v = self.out["serve"]
         self.assertIn("OzmModelitem geometry = {a->geometry_type, a->geometry_id, rpc_serve_model(a->geometry_owner)};", v)
         self.assertIn("result.feature_owner = rpc_serve_model_handle(feature.owner);", v)
+
+    def test_a_model_item_taken_by_value_travels_the_same_way(self):
+        self.assertIn("struct rpc_args_OzmCsysToGeomitem {\n    uint64_t solid;\n    int32_t csys_type;\n"
+                      "    int32_t csys_id;\n    uint64_t csys_owner;\n};", self.out["header"])
+        s = self.out["stubs"]
+        self.assertIn("args.csys_owner = reinterpret_cast<uintptr_t>(csys.owner);", s)
+        self.assertIn("if (item == nullptr) {", s)  # only the output is a pointer to check
+        self.assertIn("kormo::api::OzmCsysToGeomitem_v(rpc_serve_application_id(), solid, csys, &item)",
+                      self.out["serve"])
 
     def test_a_visit_sends_callback_indexes_and_the_host_calls_back(self):
         h = self.out["header"]

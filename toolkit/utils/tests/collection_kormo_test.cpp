@@ -37,6 +37,7 @@ TEST(CollectionKormo, TestsOverAJsonPartWriteTheGoldenLinesAndTheirReports) {
                                     report("OzmCsysFilterAction", "OzmUtilDefaultFilter", 0),
                                     report("OzmCsysVisitAction", "OzmUtilCollect2ParamDBVisitAction", 0),
                                     report("OzmSolidCsysVisit", "OzmUtilCollectSolidCsys()", 0),
+                                    report("OzmCsysToGeomitem()", "OzmTestCollectSolidCsys()", 0),
                                     report("OzmModelitemNameGet()", "OzmTestCollectSolidCsys()", 0),
                                     report("OzmSolidQuiltVisit", "OzmUtilCollectSolidQuilts()", 0),
                                     report("OzmMdlNoteVisit", "OzmUtilCollectModelNotes()", 0)}) {

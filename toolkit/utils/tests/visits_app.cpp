@@ -93,6 +93,12 @@ int main(int argc, char** argv) {
     std::printf("stopped=%d%s\n", ended, stopped.items.c_str());
     // No action travels as index -1, and the session refuses the visit.
     std::printf("none=%d\n", OzmSolidFeatVisit(part, nullptr, nullptr, nullptr));
+    // A search by name turns each visited system or axis into its geometry item in the session.
+    OzmModelitem named = {};
+    status = OzmUtilFindCsysByName(part, u"cs1", &named);
+    std::printf("csys_by_name=%d %d:%d\n", status, named.type, named.id);
+    status = OzmUtilFindAxisByName(part, u"a_1", &named);
+    std::printf("axis_by_name=%d %d:%d\n", status, named.type, named.id);
     // The line must reach the file also when the process is ended at its exit.
     std::fflush(stdout);
     return 0;

@@ -17,7 +17,8 @@ TEST(VisitsKormo, TheSessionCallsTheApplicationBackForEveryItem) {
     const std::string out = run.output_of({ULMAR_KORMO_APP, kormo, (run.root() / "app").string()},
                                           {"KORMO_VERSION=34", "KORMO_BUILD=2019292"});
     // The collectors' arrays fill through their actions, called back for each item.
-    for (const char* line : {"started=1 init=0\n", "csys=0 32 33 34\n", "axes=0 30\n", "features=0 1 2\n"}) {
+    for (const char* line : {"started=1 init=0\n", "csys=0 32 33 34\n", "axes=0 30\n", "features=0 1 2\n",
+                             "csys_by_name=0 25:33\n", "axis_by_name=0 21:30\n"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     }
     // Model items travel as type, id and owner handle, both ways; a feature's geometry is a visit of
