@@ -81,8 +81,13 @@ TEST_F(CallbackServices, WithoutTheSwitchTheCurrentLevelSaysWhetherPopupsUseTheO
         _ui_set_sysdep_level(c.level);
         EXPECT_EQ(_ui_get_overlay_plane_enabled(), c.enabled) << c.level;
     }
-    // A dialog takes the answer when it is made (the class's default is the plane).
+    // A dialog and a menu pane take the answer when they are made (the classes' default is the plane).
     EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("c", "c"), uiattr::k_OverlayPlane), 0);
+    ASSERT_EQ(ui_testing::create_device("popups", "(Dialog popups (Components) (Resources))\n"
+                                                  "(MenuPane pane (Components) (Resources))"),
+              0);
+    EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("popups", "pane"), uiattr::k_OverlayPlane), 0);
+    ui_testing::destroy_device("popups");
 }
 
 // A new image on a component hands the bound function the images its dialog shows from there down:
