@@ -90,16 +90,19 @@ TEST_F(CallbackServices, WithoutTheSwitchTheCurrentLevelSaysWhetherPopupsUseTheO
     ui_testing::destroy_device("popups");
 }
 
-// A new image on a component hands the bound function the images its dialog shows from there down:
-// hidden components and the toolkit's own images are left out.
+// A managed dialog, and a new image on a component, hand the bound function the images the dialog
+// shows from there down: hidden components and the toolkit's own images are left out.
 TEST_F(CallbackServices, ANewImageShowsTheImagesOfTheVisiblePartOfItsDialog) {
     ASSERT_NE(_ui_krn_image_add("own_img", 1), DB_NULL_HANDLE);
+    shown_images.clear();
     ASSERT_EQ(ui_testing::create_device(
                   "shown", "(Dialog shown (Components (Label seen) (SubLayout box) (Label hidden))"
                            " (Resources (.TitleBarImage \"title_img\") (seen.Bitmap \"seen_img\")"
                            " (hidden.Bitmap \"hidden_img\") (hidden.Visible 0)))\n"
                            "(Layout box (Components (Label inside)) (Resources (inside.Bitmap \"inside_img\")))"),
               0);
+    // Managing the mapped dialog shows them first.
+    EXPECT_EQ(shown_images, (std::vector<std::vector<std::string>>{{"title_img", "seen_img", "inside_img"}}));
     const std::vector<std::string> whole = {"dialog_img", "title_img", "seen_img", "inside_img"};
     const struct {
         const char* component;
