@@ -255,7 +255,8 @@ int ProcessDialogActionCb(int, void* data) {
         _ui_msg_info(UI_MSG_INTERNAL, "Discarded action (%d) for invalid component", entry.action);
         return 1;
     }
-    if (entry.write != 0 && ProcessDialogAction(entry.component, entry.action, 0, entry.flush_deferred) != 0) {
+    if (entry.write != 0 &&
+        ProcessDialogAction(entry.component, entry.action, 0, entry.flush_deferred) != 0) {
         return 1;
     }
     // The records read here are the ones processing calls: the list is read once.
@@ -319,7 +320,8 @@ extern "C" void _ui_krn_keyboard_macro_rule(DBHandle component, int action) {
         return;
     }
     if (_ui_krn_action_priority(component, action) != kUiActionPriorityHigh ||
-        (Live(component) && (_ui_krn_action_is_set(component, action) == 1 || TrailFlag(component, action) == 1))) {
+        (Live(component) &&
+         (_ui_krn_action_is_set(component, action) == 1 || TrailFlag(component, action) == 1))) {
         _ui_krn_key_macro_clear();
     }
 }

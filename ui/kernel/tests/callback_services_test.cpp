@@ -5,12 +5,12 @@
 #include "coretools/bind.h"
 
 #include "ui/events/event_driver.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
-#include "ui/kernel/instances.h"
 #include "ui/kernel/images.h"
-#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/instances.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -96,10 +96,11 @@ TEST_F(CallbackServices, ANewImageShowsTheImagesOfTheVisiblePartOfItsDialog) {
     ASSERT_NE(_ui_krn_image_add("own_img", 1), DB_NULL_HANDLE);
     shown_images.clear();
     ASSERT_EQ(ui_testing::create_device(
-                  "shown", "(Dialog shown (Components (Label seen) (SubLayout box) (Label hidden))"
-                           " (Resources (.TitleBarImage \"title_img\") (seen.Bitmap \"seen_img\")"
-                           " (hidden.Bitmap \"hidden_img\") (hidden.Visible 0)))\n"
-                           "(Layout box (Components (Label inside)) (Resources (inside.Bitmap \"inside_img\")))"),
+                  "shown",
+                  "(Dialog shown (Components (Label seen) (SubLayout box) (Label hidden))"
+                  " (Resources (.TitleBarImage \"title_img\") (seen.Bitmap \"seen_img\")"
+                  " (hidden.Bitmap \"hidden_img\") (hidden.Visible 0)))\n"
+                  "(Layout box (Components (Label inside)) (Resources (inside.Bitmap \"inside_img\")))"),
               0);
     // Managing the mapped dialog shows them first.
     EXPECT_EQ(shown_images, (std::vector<std::vector<std::string>>{{"title_img", "seen_img", "inside_img"}}));
@@ -132,7 +133,9 @@ TEST_F(CallbackServices, ANewImageShowsTheImagesOfTheVisiblePartOfItsDialog) {
 // Two dialogs overlapping, "high" made after "low" and so above it; "c" lies far away.
 TEST_F(CallbackServices, TheDeviceUnderAPointIsTheTopmostManagedOneAboveTheGivenDevice) {
     for (const char* name : {"low", "high"}) {
-        ASSERT_EQ(ui_testing::create_device(name, std::string("(Dialog ") + name + " (Components) (Resources))"), 0);
+        ASSERT_EQ(
+            ui_testing::create_device(name, std::string("(Dialog ") + name + " (Components) (Resources))"),
+            0);
     }
     const DBHandle low = ui_testing::component("low", "low");
     const DBHandle high = ui_testing::component("high", "high");

@@ -12,10 +12,10 @@
 #include "ui/events/settings/window_services.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
-#include "ui/kernel/devices.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/menu_stack.h"
 
 #include <gtest/gtest.h>
@@ -293,8 +293,8 @@ win::Lresult ButtonRecord(win::Hwnd window, win::Uint message, win::Wparam wp, w
 TEST_F(Input, InputToAForeignWindowInsideAToolkitWindowReachesTheToolkitWindow) {
     ASSERT_TRUE(RegisterForeignChild());
     const win::Hwnd button = ui_testing::test_class_window(C("c"));
-    const win::Hwnd foreign = win::CreateWindowExW(0, u"ForeignChild", u"", win::WS_CHILD | win::WS_VISIBLE, 2, 2,
-                                                   10, 10, button, nullptr, nullptr, nullptr);
+    const win::Hwnd foreign = win::CreateWindowExW(0, u"ForeignChild", u"", win::WS_CHILD | win::WS_VISIBLE,
+                                                   2, 2, 10, 10, button, nullptr, nullptr, nullptr);
     ASSERT_NE(foreign, nullptr);
     button_procedure = _uint_get_window_proc(button);
     // The recorder stands in the button's procedure, so the window stays one of the toolkit's.

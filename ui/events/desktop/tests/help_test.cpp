@@ -98,7 +98,9 @@ TEST_F(Help, TheBubbleWaitsTheHelpDelayThenComesQuickly) {
 // A drawing area's bubble follows the toolkit-wide help settings, not its dialog's (which here allow no
 // help at all).
 TEST_F(Help, ADrawingAreaTakesTheToolkitWideSettings) {
-    ASSERT_EQ(ui_testing::create_device("drawn", "(Dialog drawn (Components (DrawingArea canvas)) (Resources))"), 0);
+    ASSERT_EQ(
+        ui_testing::create_device("drawn", "(Dialog drawn (Components (DrawingArea canvas)) (Resources))"),
+        0);
     SetHelp("drawn", UI_NO_HELP, 5000, 500);
     const DBHandle canvas = ui_testing::component("drawn", "canvas");
     ASSERT_EQ(_ui_attr_modify(canvas, uiattr::kHelpText, reinterpret_cast<intptr_t>(u"Draws"), 1), 0);
