@@ -4,6 +4,7 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/availability.h"
 
+#include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/action_queue.h"
@@ -105,7 +106,9 @@ bool TakesFocus(DBHandle component, int action) {
 }
 
 void NotifyFocusComponent(DBHandle component) {
-    const DBHandle focus = _ui_get_focus_component();
+    // A played trail moves no real focus: the acting dialog's own focus component is the one to tell.
+    const DBHandle focus =
+        _ui_trail_playback_active() != 0 ? _ui_device_focus_component(component) : _ui_get_focus_component();
     if (Live(focus) && focus != component) {
         _ui_krn_action_notify(focus);
     }
