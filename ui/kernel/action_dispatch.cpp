@@ -4,6 +4,7 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/availability.h"
 
+#include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/action_queue.h"
@@ -105,7 +106,9 @@ bool TakesFocus(DBHandle component, int action) {
 }
 
 void NotifyFocusComponent(DBHandle component) {
-    const DBHandle focus = _ui_get_focus_component();
+    // A played trail moves no real focus: the acting dialog's own focus component is the one to tell.
+    const DBHandle focus =
+        _ui_trail_playback_active() != 0 ? _ui_device_focus_component(component) : _ui_get_focus_component();
     if (Live(focus) && focus != component) {
         _ui_krn_action_notify(focus);
     }
@@ -255,7 +258,8 @@ int ProcessDialogActionCb(int, void* data) {
         _ui_msg_info(UI_MSG_INTERNAL, "Discarded action (%d) for invalid component", entry.action);
         return 1;
     }
-    if (entry.write != 0 && ProcessDialogAction(entry.component, entry.action, 0, entry.flush_deferred) != 0) {
+    if (entry.write != 0 &&
+        ProcessDialogAction(entry.component, entry.action, 0, entry.flush_deferred) != 0) {
         return 1;
     }
     // The records read here are the ones processing calls: the list is read once.
@@ -319,7 +323,8 @@ extern "C" void _ui_krn_keyboard_macro_rule(DBHandle component, int action) {
         return;
     }
     if (_ui_krn_action_priority(component, action) != kUiActionPriorityHigh ||
-        (Live(component) && (_ui_krn_action_is_set(component, action) == 1 || TrailFlag(component, action) == 1))) {
+        (Live(component) &&
+         (_ui_krn_action_is_set(component, action) == 1 || TrailFlag(component, action) == 1))) {
         _ui_krn_key_macro_clear();
     }
 }

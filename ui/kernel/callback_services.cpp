@@ -5,6 +5,7 @@
 #include "coretools/bind.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/settings/display.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/callback_steps.h"
@@ -17,7 +18,6 @@
 #include "ui/kernel/methods.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
-#include "ui/kernel/action_list.h"
 
 #include <cstdint>
 #include <string>
@@ -63,13 +63,15 @@ bool LayoutInTab(DBHandle component) {
 }
 
 bool HiddenFromImages(DBHandle component) {
-    return Invisible(component) && _ui_krn_get_device_value(component) != component && !LayoutInTab(component);
+    return Invisible(component) && _ui_krn_get_device_value(component) != component &&
+           !LayoutInTab(component);
 }
 
 void CollectImageNames(DBHandle component, std::vector<std::string>& names) {
-    static const int kSingle[] = {uiattr::kBitmap,         uiattr::kTitleBarImage, uiattr::kUnselected_image,
-                                  uiattr::kSelected_image, uiattr::kDont_care_image, uiattr::kGifImage,
-                                  uiattr::kCursor,         uiattr::kDragCursor,    uiattr::kIllegalDragCursor};
+    static const int kSingle[] = {
+        uiattr::kBitmap,         uiattr::kTitleBarImage,   uiattr::kUnselected_image,
+        uiattr::kSelected_image, uiattr::kDont_care_image, uiattr::kGifImage,
+        uiattr::kCursor,         uiattr::kDragCursor,      uiattr::kIllegalDragCursor};
     static const int kArrays[] = {uiattr::kItemImage,    uiattr::kGroupImages,      uiattr::kImages,
                                   uiattr::kSymbolImages, uiattr::kUnselectedImages, uiattr::kSelectedImages};
     const auto take = [&names](const char* name) {
@@ -90,8 +92,9 @@ void CollectImageNames(DBHandle component, std::vector<std::string>& names) {
     }
     for (const int attribute : kArrays) {
         char** values = nullptr;
-        const int count =
-            _ui_krn_has_attr(component, attribute) == 1 ? _ui_attr_retrieve(component, attribute, &values) : 0;
+        const int count = _ui_krn_has_attr(component, attribute) == 1
+                              ? _ui_attr_retrieve(component, attribute, &values)
+                              : 0;
         for (int i = 0; values != nullptr && i < count; ++i) {
             take(values[i]);
         }
@@ -109,7 +112,8 @@ void CollectBelow(DBHandle start, std::vector<std::string>& names) {
         }
         CollectImageNames(at, names);
         std::vector<DBHandle> children;
-        for (DBHandle child = db_first_subkey(at); child != DB_NULL_HANDLE; child = db_next_subkey(at, child)) {
+        for (DBHandle child = db_first_subkey(at); child != DB_NULL_HANDLE;
+             child = db_next_subkey(at, child)) {
             children.push_back(child);
         }
         pending.insert(pending.end(), children.rbegin(), children.rend());
@@ -280,7 +284,8 @@ extern "C" DBHandle _ui_krn_device_under_point(DBHandle above, int x, int y) {
     // The list runs in creation order, so the newest device is the topmost.
     for (int i = count - 1; list != nullptr && i >= 0 && list[i] != above; --i) {
         ui_krn_rect rect{};
-        if (_ui_krn_is_managed(list[i]) != 1 || _ui_krn_do_operation_v(list[i], kGetComponentRectOp, &rect) != 0) {
+        if (_ui_krn_is_managed(list[i]) != 1 ||
+            _ui_krn_do_operation_v(list[i], kGetComponentRectOp, &rect) != 0) {
             continue;
         }
         if (x >= rect.x && x - rect.x < rect.width && y >= rect.y && y - rect.y < rect.height) {

@@ -95,7 +95,6 @@ int Write(const Deferred& record) {
 } // namespace kept_back
 } // namespace
 
-
 extern "C" int _ui_krn_menu_callback(DBHandle component, int action, const char* const* selected, int count) {
     if (!kept_back::KeptBack(component, action)) {
         return _ui_krn_callback(component, action);
@@ -111,16 +110,18 @@ extern "C" int _ui_krn_menu_callback(DBHandle component, int action, const char*
 }
 
 extern "C" int _ui_krn_menu_closed(DBHandle component) {
-    const int opened = kept_back::ClassOf(component) == UI_CLASS_CASCADE_BUTTON ? UI_SELECT_ACTION : UI_OPEN_ACTION;
+    const int opened =
+        kept_back::ClassOf(component) == UI_CLASS_CASCADE_BUTTON ? UI_SELECT_ACTION : UI_OPEN_ACTION;
     bool kept_opening = false;
     for (const kept_back::Deferred& record : kept_back::Records()) {
         kept_opening = kept_opening || (record.component == component && record.action == opened);
     }
     DBHandle head = DB_NULL_HANDLE;
     int head_action = 0;
-    if (!kept_back::KeptBack(component, UI_CLOSE_ACTION) || _ui_krn_queued_dialog_action(&head, &head_action) == 1 ||
-        !kept_opening) {
-        const int write = _ui_trail_output_on() != 0 && _ui_krn_action_trail_flag(component, UI_CLOSE_ACTION) == 1;
+    if (!kept_back::KeptBack(component, UI_CLOSE_ACTION) ||
+        _ui_krn_queued_dialog_action(&head, &head_action) == 1 || !kept_opening) {
+        const int write =
+            _ui_trail_output_on() != 0 && _ui_krn_action_trail_flag(component, UI_CLOSE_ACTION) == 1;
         return _ui_krn_insert_action(component, UI_CLOSE_ACTION, write ? 1 : 0);
     }
     // Opened and closed without a choice: the trail need not show it.

@@ -11,6 +11,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -208,7 +209,7 @@ DBHandle ParentOf(DBHandle pane) {
 
 int InitInstance(DBHandle, DBHandle pane, const char*) {
     _ui_style_comp_update(pane);
-    Set(pane, uiattr::k_OverlayPlane, 1);
+    Set(pane, uiattr::k_OverlayPlane, _ui_get_overlay_plane_enabled());
     Set(pane, uiattr::k_PopupAncestor, intptr_t(pane));
     menu_pane::SetIntArray(pane, uiattr::k_MenuPos, {0, 0, 0, 0, 0, 0});
     return 0;

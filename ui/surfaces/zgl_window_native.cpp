@@ -12,6 +12,7 @@
 #include "platform/win/user.h"
 #include "platform/win/winpos.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/settings/window_services.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/native/events.h"
@@ -325,6 +326,14 @@ void take_native_windows(DBHandle zgl, int flag) {
     Walk walk{zgl, flag, {}};
     win::EnumChildWindows(area, Collect, reinterpret_cast<win::Lparam>(&walk));
     const win::WndProc procedure = own_input() ? InputProc : ForwardProc;
+    // A window taken over runs the toolkit's procedure, so the event loop counts it as the toolkit's
+    // own and does not pass its input to the area a second time.
+    static const bool registered = [] {
+        _ui_register_window_class_proc(InputProc, 0);
+        _ui_register_window_class_proc(ForwardProc, 0);
+        return true;
+    }();
+    (void)registered;
     for (const win::Hwnd hwnd : walk.windows) {
         const bool taken = ComponentOf(hwnd) == zgl && PreviousOf(hwnd) != nullptr;
         if (flag != 0 && !taken) {

@@ -495,6 +495,14 @@ int Accelerator(DBHandle component, int key) {
     return 0;
 }
 
+int (*super_action_notify)(DBHandle component) = nullptr;
+
+// Told that another component acts while this one holds the focus.
+int ActionNotify(DBHandle component) {
+    Log("action_notify", component);
+    return super_action_notify != nullptr ? super_action_notify(component) : 0;
+}
+
 int Mnemonic(DBHandle component, int key) {
     Log("mnemonic", component, std::to_string(key));
     const char16_t letter = test_class_mnemonic(component);
@@ -608,6 +616,10 @@ int Setup(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation, 
     methods->resize = Resize;
     methods->destroy = Destroy;
     methods->mnemonic = Mnemonic;
+    if (methods->action_notify != ActionNotify) {
+        super_action_notify = methods->action_notify;
+    }
+    methods->action_notify = ActionNotify;
     methods->set_focus = SetFocusSlot;
     methods->accelerator = Accelerator;
     methods->mousewheel = MouseWheel;

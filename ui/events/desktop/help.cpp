@@ -11,6 +11,7 @@
 #include "ui/events/desktop_services.h"
 #include "ui/events/event_driver.h"
 #include "ui/events/help_bubble.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/startup_services.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/text/text.h"
@@ -121,13 +122,20 @@ void ReadSettings(DBHandle component) {
     HelpState& s = state();
     const DBHandle device = _ui_krn_get_device(component);
     const bool has_device = Present(device);
-    if (_ui_krn_has_attr(component, uiattr::kHelpType)) {
-        s.type = _ui_attr_retrieve_int(component, uiattr::kHelpType);
+    if ((_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_DRAWING_AREA) {
+        // A drawing area takes the toolkit-wide settings as its own.
+        s.type = _ui_get_sys_value(uiattr::kHelpType);
+        s.delay = _ui_get_sys_value(uiattr::kHelpTimer);
+        s.reset = _ui_get_sys_value(uiattr::kHelpReset);
     } else {
-        s.type = has_device ? _ui_attr_retrieve_int(device, uiattr::kHelpType) : -1;
+        if (_ui_krn_has_attr(component, uiattr::kHelpType)) {
+            s.type = _ui_attr_retrieve_int(component, uiattr::kHelpType);
+        } else {
+            s.type = has_device ? _ui_attr_retrieve_int(device, uiattr::kHelpType) : -1;
+        }
+        s.delay = has_device ? _ui_attr_retrieve_int(device, uiattr::kHelpTimer) : -1;
+        s.reset = has_device ? _ui_attr_retrieve_int(device, uiattr::kHelpReset) : -1;
     }
-    s.delay = has_device ? _ui_attr_retrieve_int(device, uiattr::kHelpTimer) : -1;
-    s.reset = has_device ? _ui_attr_retrieve_int(device, uiattr::kHelpReset) : -1;
     // No bubbles while a trail plays.
     if (_ui_trail_playback_active() != 0) {
         if (s.type == UI_POP_HELP) {

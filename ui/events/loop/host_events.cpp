@@ -4,7 +4,6 @@
 // undelivered the host delivers itself.
 #include "ui/events/loop/native_events.h"
 
-#include "platform/win/ime.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/events/desktop_services.h"
@@ -33,18 +32,13 @@ namespace win = plat::win;
 
 constexpr const char* kWhere = "_uint_process_ozme_event";
 constexpr const char* kStepName = "_uint_krn_process_event";
-// The key message of a foreign child window, told to the toolkit window above it (lParam: the MSG).
-constexpr win::Uint kForeignKeyNotice = 29699;
 constexpr win::Uint kSysKeyDown = 0x0104;
 constexpr win::Uint kSysKeyUp = 0x0105;
 constexpr win::Uint kSysChar = 0x0106;
 constexpr win::Uint kMouseHWheel = 0x020E;
 constexpr win::Uint kMouseLeave = 0x02A3;
-constexpr win::Uint kImeComposition = 0x010F;
 constexpr int kBlockedInput = 2;
 constexpr int kWheelToWindowUnderMouse = 2;
-constexpr int kRaiseDialogOp = 2009;
-constexpr int kActivateDialogOp = 2010;
 
 bool IsKey(win::Uint id) {
     return id >= win::WM_KEYFIRST && id <= win::WM_KEYLAST;
@@ -65,28 +59,6 @@ bool IsBlockable(const win::Msg& m) {
 bool OwnWindow(win::Hwnd hwnd) {
     return hwnd != nullptr && win::GetWindowThreadProcessId(hwnd, nullptr) == win::GetCurrentThreadId() &&
            win::GetWindowLongPtrW(hwnd, win::GWLP_HINSTANCE) == reinterpret_cast<intptr_t>(_uint_instance());
-}
-
-win::Hwnd NearestToolkitWindow(win::Hwnd hwnd) {
-    for (win::Hwnd at = hwnd; at != nullptr; at = win::GetAncestor(at, win::GA_PARENT)) {
-        if (_uint_is_toolkit_window(at) != 0) {
-            return at;
-        }
-    }
-    return nullptr;
-}
-
-win::Lresult SendDirect(win::Hwnd hwnd, win::Uint id, win::Wparam wp, win::Lparam lp) {
-    const win::WndProc procedure = _uint_get_window_proc(hwnd);
-    return procedure != nullptr ? win::CallWindowProcW(procedure, hwnd, id, wp, lp) : 0;
-}
-
-// The mouse message with its point moved into the toolkit window's client space.
-void ResendMapped(const win::Msg& m, win::Hwnd toolkit) {
-    win::Point at{int16_t(m.lParam & 0xFFFF), int16_t((m.lParam >> 16) & 0xFFFF)};
-    win::MapWindowPoints(m.hwnd, toolkit, &at, 1);
-    SendDirect(toolkit, m.message, m.wParam,
-               win::Lparam((uint32_t(uint16_t(at.y)) << 16) | uint16_t(at.x)));
 }
 
 void NotifyFocusOfPress(const win::Msg& m) {
@@ -158,23 +130,6 @@ int BlockedKeyNotTaken(const win::Msg& m, int result) {
     return Junk(m, result);
 }
 
-void RaisePendingFocus(const win::Msg& m) {
-    if (!IsKey(m.message)) {
-        return;
-    }
-    const DBHandle pending = _ui_get_pending_focus();
-    const DBHandle focus_device = _ui_get_focus_device();
-    if (pending == DB_NULL_HANDLE || db_key_is_valid(pending) == 0 || focus_device == DB_NULL_HANDLE) {
-        return;
-    }
-    const DBHandle device = _ui_krn_get_device(pending);
-    if (device != DB_NULL_HANDLE && device != focus_device &&
-        (_uint_dlg_can_get_user_input(device) & kBlockedInput) == 0) {
-        _ui_krn_do_operation_v(device, kRaiseDialogOp);
-        _ui_krn_do_operation_v(device, kActivateDialogOp);
-    }
-}
-
 // The wheel goes to the focus window when the system routes it there and the window it names is
 // gone or a view of the toolkit's.
 void RouteWheel(win::Msg* m) {
@@ -190,33 +145,20 @@ void RouteWheel(win::Msg* m) {
     const bool gone = m->hwnd == nullptr || win::IsWindow(m->hwnd) == 0;
     DBHandle component = DB_NULL_HANDLE;
     if (gone || (OwnWindow(m->hwnd) && _ui_view_window_lookup(m->hwnd, &component) != 0)) {
-        m->hwnd = focus != nullptr ? focus : NearestToolkitWindow(m->hwnd);
+        m->hwnd = focus != nullptr ? focus : _uint_nearest_toolkit_window(m->hwnd);
     }
 }
 
 // Steps 5 of the normal form, for the host's message.
 void PerMessage(win::Msg* m) {
+    _uint_prepare_message(m);
     switch (m->message) {
-    case win::WM_INPUTLANGCHANGEREQUEST:
-        m->hwnd = _uint_app_window();
-        break;
     case win::WM_KEYDOWN:
     case win::WM_KEYUP:
     case kSysKeyDown:
     case kSysKeyUp:
         _uint_modifier_mouse_move(m);
         break;
-    case kImeComposition: {
-        const win::Himc context = win::ImmGetContext(m->hwnd);
-        char16_t first[2] = {};
-        if (context != nullptr) {
-            if (win::ImmGetCompositionStringW(context, win::GCS_COMPSTR, first, sizeof first) > 0) {
-                m->wParam = first[0];
-            }
-            win::ImmReleaseContext(m->hwnd, context);
-        }
-        break;
-    }
     case win::WM_MOUSEMOVE:
         if (_uint_window_may_get_input(m) == 0) {
             m->message = win::WM_NULL;
@@ -240,11 +182,7 @@ void PerMessage(win::Msg* m) {
 }
 
 int WithDevice(win::Msg m, DBHandle device, int* queued, int result) {
-    const win::Hwnd toolkit = NearestToolkitWindow(m.hwnd);
-    if (IsKey(m.message) && toolkit != nullptr && toolkit != m.hwnd) {
-        SendDirect(toolkit, kForeignKeyNotice, 0, reinterpret_cast<win::Lparam>(&m));
-        SendDirect(toolkit, m.message, m.wParam, m.lParam);
-    }
+    _uint_forward_foreign_key(&m);
     _uint_filter_message(&m);
     const DBHandle own = OwnWindow(m.hwnd) ? _uint_window_component(m.hwnd) : DB_NULL_HANDLE;
     if (MiddleButtonAlone(m) && own != DB_NULL_HANDLE) {
@@ -296,7 +234,7 @@ int WithDevice(win::Msg m, DBHandle device, int* queued, int result) {
             m.message = win::WM_NULL;
         }
     }
-    RaisePendingFocus(m);
+    _uint_raise_pending_focus(&m);
     DBHandle right = DB_NULL_HANDLE;
     if ((m.message == win::WM_RBUTTONDOWN || m.message == win::WM_RBUTTONDBLCLK) && (m.wParam & 0x11) == 0) {
         right = own;
@@ -318,7 +256,7 @@ int WithoutDevice(const win::Msg& m, int* queued) {
         const DBHandle component = _uint_window_component(m.hwnd);
         if (component == DB_NULL_HANDLE) {
             _ui_msg_info(4, "%s - failed to get component from window", kStepName);
-        } else if (const DBHandle device = _ui_krn_get_device(component); device == DB_NULL_HANDLE) {
+        } else if (const DBHandle device = _ui_krn_get_real_device(component); device == DB_NULL_HANDLE) {
             _ui_msg_info(4, "%s - failed to get device from component <%s>", kStepName,
                          _ui_msg_component_path(component));
         } else if (_uint_dlg_can_get_user_input(device) != kBlockedInput && KeyTaken(m, component)) {
@@ -326,10 +264,10 @@ int WithoutDevice(const win::Msg& m, int* queued) {
         }
         return End(m, 0);
     }
-    const win::Hwnd toolkit = NearestToolkitWindow(m.hwnd);
+    const win::Hwnd toolkit = _uint_nearest_toolkit_window(m.hwnd);
     if (!IsBlockable(m)) {
         if (m.message == win::WM_MOUSEMOVE && toolkit != nullptr) {
-            ResendMapped(m, toolkit);
+            _uint_resend_mapped(&m, toolkit);
         }
         return End(m, 0);
     }
@@ -338,7 +276,7 @@ int WithoutDevice(const win::Msg& m, int* queued) {
     if (component == DB_NULL_HANDLE && toolkit != nullptr) {
         component = _uint_window_component(toolkit);
     }
-    const DBHandle device = component != DB_NULL_HANDLE ? _ui_krn_get_device(component) : DB_NULL_HANDLE;
+    const DBHandle device = component != DB_NULL_HANDLE ? _ui_krn_get_real_device(component) : DB_NULL_HANDLE;
     if (toolkit == nullptr) {
         // Input of the host's own windows is the host's.
         return End(m, 0);
@@ -347,7 +285,7 @@ int WithoutDevice(const win::Msg& m, int* queued) {
     if (device != DB_NULL_HANDLE && Allowed(m, device)) {
         _ui_krn_set_default_parent(device);
         if (IsMouse(m.message)) {
-            ResendMapped(m, toolkit);
+            _uint_resend_mapped(&m, toolkit);
         }
         return End(m, 0);
     }

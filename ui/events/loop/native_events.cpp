@@ -1,6 +1,6 @@
-// Native event processing of one message. The keyboard and mouse conveniences that need focus,
-// capture, menus, accelerators and native views (Alt handling, the wheel, enter and leave tracking,
-// input below foreign windows, the middle and right buttons) come with those layers.
+// Native event processing of one message: the pre-filter, input blocking under modal devices with the
+// error beep, the keyboard and mouse rules (Alt, the wheel, enter and leave tracking, input below a
+// toolkit window, the middle and right buttons), the idle timer and the global button actions.
 #include "ui/events/loop/native_events.h"
 
 #include "ui/events/trail_files.h"
@@ -259,6 +259,7 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
     }
     _uint_filter_message(&message);
     _uint_trace_event_activity(&message);
+    _uint_prepare_message(&message);
     if (message.message == win::WM_MOUSEMOVE && _uint_window_may_get_input(&message) == 0) {
         message.message = win::WM_NULL;
     } else if (message.message == win::WM_MOUSEMOVE || message.message == win::WM_MOUSELEAVE) {
@@ -268,6 +269,7 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
     } else if (message.message == win::WM_APPCOMMAND) {
         _uint_check_accelerator(&message);
     }
+    _uint_raise_pending_focus(&message);
     DBHandle device = DB_NULL_HANDLE;
     if (_uint_window_device(message.hwnd, &device) == 1 && device != DB_NULL_HANDLE &&
         IsBlockableInput(message) && !InputAllowed(message, device)) {
@@ -279,8 +281,13 @@ extern "C" int _uint_krn_process_event(const win::Msg* given, win::WndProc previ
     } else {
         MiddleButton(message);
         _uint_alt_key_rules(&message);
+        // A wheel turn a component took as its action goes no further.
+        const bool wheel_taken = IsWheel(message) && _uint_mouse_wheel(&message) != 0;
+        if (!wheel_taken) {
+            _uint_input_below_toolkit_window(&message);
+        }
         const DBHandle right = RightButtonComponent(message);
-        if (!IsWheel(message) || _uint_mouse_wheel(&message) == 0) {
+        if (!wheel_taken) {
             Deliver(message, previous, result);
         }
         if (right != DB_NULL_HANDLE && _ui_krn_process_button3(right, DB_NULL_HANDLE) == -1) {

@@ -71,6 +71,28 @@ int _uint_is_blockable_input(const plat::win::Msg* message);
 // Key down, system key down and button down or double click.
 int _uint_is_press_message(plat::win::Uint message);
 
+// The nearest toolkit window at or above the window (through the parent chain), null for none.
+plat::win::Hwnd _uint_nearest_toolkit_window(plat::win::Hwnd window);
+// Sends the message straight through the window's procedure.
+plat::win::Lresult _uint_send_direct(plat::win::Hwnd window, plat::win::Uint message, plat::win::Wparam wp,
+                                     plat::win::Lparam lp);
+// The mouse message sent to the toolkit window with its point moved into that window's client space.
+void _uint_resend_mapped(const plat::win::Msg* message, plat::win::Hwnd toolkit);
+// A key message of a foreign window below a toolkit window: the toolkit window gets 29699 with the
+// message, then the key message itself.
+void _uint_forward_foreign_key(const plat::win::Msg* message);
+// A language-change request goes to the application window; a composition message carries the first
+// character being composed.
+void _uint_prepare_message(plat::win::Msg* message);
+// On a key, the dialog of a pending focus (not blocked, not the focus device) is raised and activated.
+void _uint_raise_pending_focus(const plat::win::Msg* message);
+// Input below a toolkit window: a foreign window's keys are told to the toolkit window, its mouse input
+// sent there with the point mapped (with a component, or a button release), a press notifies the focus
+// component and makes the device the parent of new dialogs; on a toolkit window itself, a key typed
+// into a keyboard macro goes to the macro (the message becomes WM_NULL) unless the component takes
+// text.
+void _uint_input_below_toolkit_window(plat::win::Msg* message);
+
 // The procedure a subclassed window would otherwise run, and setting it: the window's own procedure
 // (no host message loop is embedded here).
 plat::win::WndProc _uint_get_window_proc(plat::win::Hwnd window);

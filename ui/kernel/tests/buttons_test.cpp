@@ -124,7 +124,7 @@ TEST_F(Buttons, TheDefaultButtonComesFromAnApplicationModalDialogOnTopElseTheMod
     const struct {
         int d_style;
         int other_style;
-        bool from_d;      // <CR> comes from d's field, else from the other dialog's button
+        bool from_d;        // <CR> comes from d's field, else from the other dialog's button
         const char* answer; // "d", "other" or "" for none: whose default button answers
     } cases[] = {
         {2, 1, false, "other"}, // modeless: its own
@@ -145,10 +145,12 @@ TEST_F(Buttons, TheDefaultButtonComesFromAnApplicationModalDialogOnTopElseTheMod
         const std::string what = std::to_string(c.d_style) + "/" + std::to_string(c.other_style) +
                                  (c.from_d ? " from d" : " from the other");
         ASSERT_EQ(ui_modify("d", "d", uiattr::kDialogStyle, c.d_style, 0), 0) << what;
-        const std::string text = "(Dialog " + other + " (Components (PushButton ok)) (Resources (.DialogStyle " +
+        const std::string text = "(Dialog " + other +
+                                 " (Components (PushButton ok)) (Resources (.DialogStyle " +
                                  std::to_string(c.other_style) + ") (.DefaultButton \"ok\")))";
         ASSERT_EQ(ui_testing::create_device(other, text), 0) << what;
-        const DBHandle from = c.from_d ? ui_testing::component("d", "field") : ui_testing::component(other, "ok");
+        const DBHandle from =
+            c.from_d ? ui_testing::component("d", "field") : ui_testing::component(other, "ok");
         const std::string answer = c.answer == std::string("other") ? other : c.answer;
         EXPECT_EQ(_ui_krn_default_button_dialog(from),
                   answer.empty() ? DB_NULL_HANDLE : ui_testing::component(answer, answer))

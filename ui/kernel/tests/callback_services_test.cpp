@@ -5,12 +5,12 @@
 #include "coretools/bind.h"
 
 #include "ui/events/event_driver.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
-#include "ui/kernel/instances.h"
 #include "ui/kernel/images.h"
-#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/instances.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -81,20 +81,29 @@ TEST_F(CallbackServices, WithoutTheSwitchTheCurrentLevelSaysWhetherPopupsUseTheO
         _ui_set_sysdep_level(c.level);
         EXPECT_EQ(_ui_get_overlay_plane_enabled(), c.enabled) << c.level;
     }
-    // A dialog takes the answer when it is made (the class's default is the plane).
+    // A dialog and a menu pane take the answer when they are made (the classes' default is the plane).
     EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("c", "c"), uiattr::k_OverlayPlane), 0);
+    ASSERT_EQ(ui_testing::create_device("popups", "(Dialog popups (Components) (Resources))\n"
+                                                  "(MenuPane pane (Components) (Resources))"),
+              0);
+    EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("popups", "pane"), uiattr::k_OverlayPlane), 0);
+    ui_testing::destroy_device("popups");
 }
 
-// A new image on a component hands the bound function the images its dialog shows from there down:
-// hidden components and the toolkit's own images are left out.
+// A managed dialog, and a new image on a component, hand the bound function the images the dialog
+// shows from there down: hidden components and the toolkit's own images are left out.
 TEST_F(CallbackServices, ANewImageShowsTheImagesOfTheVisiblePartOfItsDialog) {
     ASSERT_NE(_ui_krn_image_add("own_img", 1), DB_NULL_HANDLE);
+    shown_images.clear();
     ASSERT_EQ(ui_testing::create_device(
-                  "shown", "(Dialog shown (Components (Label seen) (SubLayout box) (Label hidden))"
-                           " (Resources (.TitleBarImage \"title_img\") (seen.Bitmap \"seen_img\")"
-                           " (hidden.Bitmap \"hidden_img\") (hidden.Visible 0)))\n"
-                           "(Layout box (Components (Label inside)) (Resources (inside.Bitmap \"inside_img\")))"),
+                  "shown",
+                  "(Dialog shown (Components (Label seen) (SubLayout box) (Label hidden))"
+                  " (Resources (.TitleBarImage \"title_img\") (seen.Bitmap \"seen_img\")"
+                  " (hidden.Bitmap \"hidden_img\") (hidden.Visible 0)))\n"
+                  "(Layout box (Components (Label inside)) (Resources (inside.Bitmap \"inside_img\")))"),
               0);
+    // Managing the mapped dialog shows them first.
+    EXPECT_EQ(shown_images, (std::vector<std::vector<std::string>>{{"title_img", "seen_img", "inside_img"}}));
     const std::vector<std::string> whole = {"dialog_img", "title_img", "seen_img", "inside_img"};
     const struct {
         const char* component;
@@ -124,7 +133,9 @@ TEST_F(CallbackServices, ANewImageShowsTheImagesOfTheVisiblePartOfItsDialog) {
 // Two dialogs overlapping, "high" made after "low" and so above it; "c" lies far away.
 TEST_F(CallbackServices, TheDeviceUnderAPointIsTheTopmostManagedOneAboveTheGivenDevice) {
     for (const char* name : {"low", "high"}) {
-        ASSERT_EQ(ui_testing::create_device(name, std::string("(Dialog ") + name + " (Components) (Resources))"), 0);
+        ASSERT_EQ(
+            ui_testing::create_device(name, std::string("(Dialog ") + name + " (Components) (Resources))"),
+            0);
     }
     const DBHandle low = ui_testing::component("low", "low");
     const DBHandle high = ui_testing::component("high", "high");

@@ -41,8 +41,9 @@ protected:
         std::remove(kTrail);
     }
     void SetUp() override {
-        ASSERT_EQ(ui_testing::create_device("m", "(Dialog m (Components (PushButton go)) (Resources))\n"
-                                                 "(MenuPane pane (Components (PushButton item)) (Resources))"),
+        ASSERT_EQ(ui_testing::create_device("m",
+                                            "(Dialog m (Components (PushButton go)) (Resources))\n"
+                                            "(MenuPane pane (Components (PushButton item)) (Resources))"),
                   0);
         NewLines();
     }
@@ -85,7 +86,8 @@ TEST_F(MenuActions, AChoiceWritesTheKeptBackOpeningAndTheCloseBeforeItsOwnLine) 
     ASSERT_EQ(_ui_krn_callback(Item(), UI_ACTIVATE_ACTION), 0);
     ASSERT_EQ(_ui_krn_menu_closed(Pane()), 0);
     ui_testing::run_until_idle();
-    EXPECT_EQ(NewLines(), (std::vector<std::string>{"~ Open `m` `pane`", "~ Close `m` `pane`", "~ Activate `m` `item`"}));
+    EXPECT_EQ(NewLines(),
+              (std::vector<std::string>{"~ Open `m` `pane`", "~ Close `m` `pane`", "~ Activate `m` `item`"}));
     EXPECT_EQ(_ui_krn_deferred_menu_actions(), 0);
 }
 
@@ -95,9 +97,11 @@ TEST_F(MenuActions, ActionsWithTheirOwnCallbacksAreNotKeptBack) {
         int action_with_callback;
         std::vector<std::string> lines;
     } cases[] = {
-        {"a close with a callback is queued and writes the opening first", UI_CLOSE_ACTION,
+        {"a close with a callback is queued and writes the opening first",
+         UI_CLOSE_ACTION,
          {"~ Open `m` `pane`", "~ Close `m` `pane`"}},
-        {"an opening with a callback is written at once; the close has nothing to drop", UI_OPEN_ACTION,
+        {"an opening with a callback is written at once; the close has nothing to drop",
+         UI_OPEN_ACTION,
          {"~ Open `m` `pane`", "~ Close `m` `pane`"}},
     };
     for (const auto& c : cases) {
@@ -110,7 +114,8 @@ TEST_F(MenuActions, ActionsWithTheirOwnCallbacksAreNotKeptBack) {
         ASSERT_EQ(_ui_krn_menu_closed(Pane()), 0) << c.what;
         ui_testing::run_until_idle();
         EXPECT_EQ(NewLines(), c.lines) << c.what;
-        ASSERT_EQ(_ui_krn_class_remove_action_func(Pane(), c.action_with_callback, reinterpret_cast<void*>(Nothing)),
+        ASSERT_EQ(_ui_krn_class_remove_action_func(Pane(), c.action_with_callback,
+                                                   reinterpret_cast<void*>(Nothing)),
                   0);
     }
 }

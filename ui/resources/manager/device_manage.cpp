@@ -11,6 +11,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/callback_steps.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
@@ -281,6 +282,9 @@ int _ui_mgr_manage(const char* name) {
                 result = -1;
             }
         }
+    }
+    if (result == 0 && _ui_attr_int_or(device, uiattr::kMapped, 0) != 0) {
+        dbg_show_image(device);
     }
     RestoreCursor();
     if (_ui_trans_display_ids() && !_ui_trans_id_dialog_open()) {

@@ -93,9 +93,6 @@ TEST_F(ZGLWindowNativeTest, TouchBecomesButtonActions) {
     const DBHandle zgl = Make("(view.ZGLCallbacks False)");
     HearButtons(zgl);
     const plat::win::Point at = At(50, 30);
-    wt::mouse_move(at.x, at.y);
-    ui_testing::run_until_idle();
-    wt::set_input_source(wt::InputSource::touch);
     struct Case {
         const char* what;
         std::function<void()> gesture;
@@ -116,6 +113,12 @@ TEST_F(ZGLWindowNativeTest, TouchBecomesButtonActions) {
          {"MOVE", "MBUTTON_ARM", "MOVE", "MBUTTON_DISARM", "MBUTTON_ACTIVATE"}},
     };
     for (const Case& c : cases) {
+        // The pointer rests beside the point, so that the touch arrives there (a move repeated
+        // exactly on the same window is dropped).
+        wt::set_input_source(wt::InputSource::mouse);
+        wt::mouse_move(at.x - 5, at.y);
+        ui_testing::run_until_idle();
+        wt::set_input_source(wt::InputSource::touch);
         Heard().clear();
         c.gesture();
         ui_testing::run_until_idle();

@@ -2,16 +2,21 @@
 // input and by trails, and its picture.
 #include "ui/testing/fixture.h"
 
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/focus.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,6 +105,42 @@ TEST_F(Fixture, TheTestClassLogsItsSlotCalls) {
     ASSERT_EQ(ui_modify("panel", "go", uiattr::kLabel, u"Stop", 0), 0);
     const std::vector<std::string> log = ui_testing::slot_log_take();
     EXPECT_NE(std::find(log.begin(), log.end(), "modify go 2"), log.end());
+}
+
+// The component told that another acts is the one holding the focus; while a trail plays it is the
+// acting dialog's own focus component, as the trail moved no real focus.
+TEST_F(Fixture, TheFocusComponentHearsOfAnActionAndDuringPlaybackTheActingDialogsFocus) {
+    ASSERT_EQ(ui_testing::create_device("side",
+                                        "(Dialog side (Components (PushButton act) (PushButton typed))"
+                                        " (Resources))"),
+              0);
+    const DBHandle side = ui_testing::component("side", "side");
+    ASSERT_EQ(_ui_attr_modify(side, uiattr::kFocus, intptr_t("typed"), 0), 0);
+    ASSERT_EQ(_ui_focus_in(go_), 0);
+    ui_testing::run_until_idle();
+    const auto notified = [] {
+        std::vector<std::string> lines;
+        for (const std::string& line : ui_testing::slot_log_take()) {
+            if (line.rfind("action_notify ", 0) == 0) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    notified();
+    ASSERT_EQ(_ui_krn_callback(ui_testing::component("side", "act"), UI_ACTIVATE_ACTION), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(notified(), std::vector<std::string>{"action_notify go"});
+
+    ASSERT_EQ(_ui_attr_modify(side, uiattr::kFocus, intptr_t("typed"), 0), 0);
+    {
+        std::ofstream trail("focus_notified.txt");
+        trail << "~ Activate `side` `act`\n";
+    }
+    const ui_testing::TrailResult result = ui_testing::play_trail("focus_notified.txt");
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(notified(), std::vector<std::string>{"action_notify typed"});
+    ui_testing::destroy_device("side");
 }
 
 } // namespace

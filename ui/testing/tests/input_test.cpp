@@ -9,9 +9,13 @@
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/loop/native_events.h"
+#include "ui/events/settings/window_services.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/menu_stack.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +267,73 @@ TEST_F(Input, AModifierKeyGivesTheForeignWindowUnderTheCursorAMouseMove) {
     foreign_moves.clear();
     ui_testing::key(win::VK_CONTROL);
     EXPECT_TRUE(foreign_moves.empty()) << "a toolkit window under the cursor gets nothing";
+    win::DestroyWindow(foreign);
+    win::UnregisterClassW(u"ForeignChild", nullptr);
+}
+
+int foreign_activations = 0;
+std::vector<win::Uint> button_heard;
+win::WndProc button_procedure = nullptr;
+
+int CountForeignActivation(void*, void*) {
+    ++foreign_activations;
+    return 0;
+}
+
+win::Lresult ButtonRecord(win::Hwnd window, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    if (message == 29699 || message == win::WM_KEYDOWN || message == win::WM_CHAR ||
+        message == win::WM_LBUTTONDOWN || message == win::WM_LBUTTONUP) {
+        button_heard.push_back(message);
+    }
+    return win::CallWindowProcW(button_procedure, window, message, wp, lp);
+}
+
+// A window of a host's inside a toolkit window: its clicks reach the toolkit window too (and make
+// the dialog the parent of dialogs opened now), its keys are told to the toolkit window.
+TEST_F(Input, InputToAForeignWindowInsideAToolkitWindowReachesTheToolkitWindow) {
+    ASSERT_TRUE(RegisterForeignChild());
+    const win::Hwnd button = ui_testing::test_class_window(C("c"));
+    const win::Hwnd foreign = win::CreateWindowExW(0, u"ForeignChild", u"", win::WS_CHILD | win::WS_VISIBLE,
+                                                   2, 2, 10, 10, button, nullptr, nullptr, nullptr);
+    ASSERT_NE(foreign, nullptr);
+    button_procedure = _uint_get_window_proc(button);
+    // The recorder stands in the button's procedure, so the window stays one of the toolkit's.
+    _ui_register_window_class_proc(ButtonRecord, 0);
+    _uint_set_window_proc(button, ButtonRecord);
+    const struct {
+        const char* what;
+        bool with_callback;
+        int activations;
+        DBHandle parent;
+    } cases[] = {
+        // The callback's own steps end with no default parent.
+        {"a click without a callback leaves the dialog the parent", false, 0, C("p")},
+        {"a click with a callback activates the button", true, 1, DB_NULL_HANDLE},
+    };
+    for (const auto& c : cases) {
+        if (c.with_callback) {
+            EXPECT_EQ(_ui_krn_add_action(C("c"), UI_ACTIVATE_ACTION,
+                                         reinterpret_cast<void*>(CountForeignActivation), nullptr, nullptr),
+                      0);
+        }
+        _ui_krn_set_default_parent(DB_NULL_HANDLE);
+        foreign_activations = 0;
+        button_heard.clear();
+        EXPECT_TRUE(ui_testing::click_at(C("c"), 5, 5)) << c.what;
+        EXPECT_EQ(button_heard, (std::vector<win::Uint>{win::WM_LBUTTONDOWN, win::WM_LBUTTONUP})) << c.what;
+        EXPECT_EQ(foreign_activations, c.activations) << c.what;
+        EXPECT_EQ(_ui_krn_default_parent(), c.parent) << c.what;
+    }
+    _ui_krn_remove_action(C("c"), UI_ACTIVATE_ACTION, reinterpret_cast<void*>(CountForeignActivation));
+    _ui_krn_set_default_parent(DB_NULL_HANDLE);
+
+    win::SetFocus(foreign);
+    button_heard.clear();
+    ui_testing::key('A', win::test::KeyAction::down);
+    // The key and the character it gives, each announced.
+    EXPECT_EQ(button_heard, (std::vector<win::Uint>{29699, win::WM_KEYDOWN, 29699, win::WM_CHAR}));
+    ui_testing::key('A', win::test::KeyAction::up);
+    _uint_set_window_proc(button, button_procedure);
     win::DestroyWindow(foreign);
     win::UnregisterClassW(u"ForeignChild", nullptr);
 }

@@ -7,6 +7,7 @@
 #include "platform/win/user.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/help_bubble.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -92,6 +93,29 @@ TEST_F(Help, TheBubbleWaitsTheHelpDelayThenComesQuickly) {
     EXPECT_FALSE(Visible());
     ui_testing::advance(1);
     EXPECT_TRUE(Visible());
+}
+
+// A drawing area's bubble follows the toolkit-wide help settings, not its dialog's (which here allow no
+// help at all).
+TEST_F(Help, ADrawingAreaTakesTheToolkitWideSettings) {
+    ASSERT_EQ(
+        ui_testing::create_device("drawn", "(Dialog drawn (Components (DrawingArea canvas)) (Resources))"),
+        0);
+    SetHelp("drawn", UI_NO_HELP, 5000, 500);
+    const DBHandle canvas = ui_testing::component("drawn", "canvas");
+    ASSERT_EQ(_ui_attr_modify(canvas, uiattr::kHelpText, reinterpret_cast<intptr_t>(u"Draws"), 1), 0);
+    for (const int delay : {1000, 200}) {
+        ASSERT_EQ(_ui_set_sys_value(uiattr::kHelpTimer, delay), 0);
+        _ui_help_event(canvas, UI_HELP_ENTER);
+        ui_testing::advance(uint64_t(delay - 1));
+        EXPECT_FALSE(Visible()) << delay;
+        ui_testing::advance(1);
+        EXPECT_TRUE(Visible()) << delay;
+        _ui_help_event(canvas, UI_HELP_LEAVE);
+        ui_testing::advance(1000);
+    }
+    ASSERT_EQ(_ui_set_sys_value(uiattr::kHelpTimer, 1000), 0);
+    ui_testing::destroy_device("drawn");
 }
 
 // A component destroyed while the help delay runs, or while its bubble shows, is forgotten: no bubble
