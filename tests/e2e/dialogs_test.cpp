@@ -109,7 +109,8 @@ TEST(DialogPictures, TheSampleSessionLeavesThePicturesOfItsDialogs) {
                               "the table format's option menu showing Std-Format greyed (the plug-in makes "
                               "it insensitive with one format) and OK and Cancel"},
         {"tvq_config_output-1", "the output dialog titled \"Create hole chart\": the hole list with the columns "
-                                "NR, TYPE, DIR and the holes 006 T_Cy and 001 B_CyCo in view, each row's "
+                                "NR, TYPE, DIR and its four holes 006 T_Cy, 001 B_CyCo, 007 T_CyCy and "
+                                "004 T_CoCy in view, each row's "
                                 "first cell a button with the green tick of its status, "
                                 "the buttons "
                                 "Change direction, Ignore, Axes, Points, Points and axes, the check buttons "
