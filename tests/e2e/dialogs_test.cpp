@@ -158,8 +158,7 @@ TEST(DialogPictures, TheConfigurationPagesAndAMessageBoxArePictured) {
                            "the element table (a cylinder row: status button, element menu, D, D_To, D_Tu, T, "
                            "the element's colour cell yellow at the right edge), "
                            "the format fields, the parameter list with New and Delete, the direction check "
-                           "buttons (drawn close together, each label touching the next box) and the empty type "
-                           "picture"},
+                           "buttons +X to Others in a row and the empty type picture"},
         {"tvq_cfg_main-3", "the Table formats page: the format Std-Format chosen and its name, the column table "
                            "(Heading, Width, Format, Sort order, Justification menus, Font size; rows headed by "
                            "their names 49 to 52) with NR, TYPE, X, Y, the hole types list with every type's "
