@@ -155,10 +155,11 @@ TEST(DialogPictures, TheConfigurationPagesAndAMessageBoxArePictured) {
                            "heading chosen, the Option field and the Value menu, and Help, OK, Cancel"},
         {"tvq_cfg_main-2", "the Hole types page: the hole types with T_Cy chosen and its name, Up, Down, New, "
                            "Delete, Copy, the Through/Blind/UDF choice, the Elements and UDF page buttons over "
-                           "the element table (a cylinder row: status button, element menu, D, D_To, D_Tu, T, "
-                           "the element's colour cell yellow at the right edge), "
+                           "the element table (a cylinder row: status button, element menu, D, D_To, D_Tu, T), "
                            "the format fields, the parameter list with New and Delete, the direction check "
-                           "buttons +X to Others in a row and the empty type picture"},
+                           "buttons +X to Others in a row and the type picture drawn when the page showed: the "
+                           "through cylinder in white between grey walls, its diameter D with arrows, D_To, "
+                           "D_Tu and the depth T"},
         {"tvq_cfg_main-3", "the Table formats page: the format Std-Format chosen and its name, the column table "
                            "(Heading, Width, Format, Sort order, Justification menus, Font size; rows headed by "
                            "their names 49 to 52) with NR, TYPE, X, Y, the hole types list with every type's "
