@@ -750,6 +750,15 @@ void Engine::to_toolkit_quietly(Dialog& d) {
             }
             copies_made = copy_cell_components(d, name, c) || copies_made;
         }
+        if (c.kind == "DrawingArea") {
+            const bool drawable = toolkit::laid_out(h);
+            if (drawable && !c.drawable) {
+                for (const auto& paint : c.paints) {
+                    paint(h);
+                }
+            }
+            c.drawable = drawable;
+        }
         if (c.kind == "Tree") {
             nodes_to_toolkit(d, name, c);
             if (!toolkit::read_names(h, uiattr::k_SelectedNames, &names) || names != c.selected) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "toolkit/api/ozm_types.h"
+#include "ui/resources/db/db.h"
 
 #include <functional>
 #include <map>
@@ -86,8 +87,11 @@ struct Component {
     // Trees.
     std::vector<TreeNode> nodes;
     std::vector<TreeNode> shown_nodes; // the nodes the toolkit's tree was given last
-    // Drawing areas: every call in order.
+    // Drawing areas: every call in order, and what makes the calls since the last clear on the
+    // toolkit's area, made again when the area can be drawn on (a page shown) and could not before.
     std::vector<std::string> drawing;
+    std::vector<std::function<void(DBHandle)>> paints;
+    bool drawable = false;
     // By event word ("activate", "select", ...): every function set for the event, called in the order
     // they were set.
     std::map<std::string, std::vector<Action>> actions;

@@ -8,6 +8,7 @@
 #include "ui/events/loop/native_events.h"
 #include "ui/events/trail/format.h"
 #include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
@@ -204,6 +205,22 @@ DBHandle find(const std::string& device, const std::string& component) {
 std::string class_name(DBHandle component) {
     const char* name = component != DB_NULL_HANDLE ? _ui_krn_get_type_name(component) : nullptr;
     return name ? name : "";
+}
+
+bool laid_out(DBHandle component) {
+    void** parts = nullptr;
+    if (component == DB_NULL_HANDLE || _ui_krn_is_managed(component) != 1 ||
+        _ui_attr_retrieve(component, uiattr::k_ClassParts, &parts) < 0 || parts == nullptr ||
+        _ui_view_is_live(parts[0]) != 1) {
+        return false;
+    }
+    // A view under a hidden one (a page not shown) takes no drawing.
+    for (const uiView* view = static_cast<const uiView*>(parts[0]); view != nullptr; view = view->parent) {
+        if (view->hidden != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void show(const std::string& device) {

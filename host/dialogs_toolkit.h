@@ -34,6 +34,8 @@ DBHandle find(const std::string& device, const std::string& component);
 // Its class name as resource files spell it ("PushButton"), empty for none.
 std::string class_name(DBHandle component);
 
+// Whether a component is laid out and shown, so that drawing on it shows.
+bool laid_out(DBHandle component);
 // Shows the device's window, or hides it.
 void show(const std::string& device);
 void hide(const std::string& device);

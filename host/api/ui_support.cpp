@@ -79,8 +79,17 @@ int draw(const char* dialog, const char* area, const std::string& call,
     }
     c->drawing.push_back(call);
     c->changed.insert("drawing");
-    const DBHandle shown = paint ? ui::toolkit::find(dialog, area) : DB_NULL_HANDLE;
-    if (shown != DB_NULL_HANDLE) {
+    if (!paint) {
+        return OZM_TK_NO_ERROR;
+    }
+    // A clear starts the picture afresh.
+    if (call == "clear") {
+        c->paints.clear();
+    }
+    c->paints.push_back(paint);
+    const DBHandle shown = ui::toolkit::find(dialog, area);
+    c->drawable = ui::toolkit::laid_out(shown);
+    if (c->drawable) {
         // What the toolkit says about a drawing it cannot make is for its developers.
         ui::toolkit::capture_errors([&] { paint(shown); });
     }
@@ -96,7 +105,10 @@ int32_t colour_word(int color) {
     static const uint32_t palette[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
                                          0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
                                          0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-    const uint32_t rgb = palette[static_cast<unsigned>(color) & 15];
+    if (color < 0 || color > 15) {
+        return -1;
+    }
+    const uint32_t rgb = palette[color];
     // The toolkit's word holds blue, green, red from the high byte down.
     return kColourWord | static_cast<int32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
 }

@@ -29,7 +29,7 @@ int draw(const char* dialog, const char* area, const std::string& call,
          const std::function<void(DBHandle area)>& paint = {});
 
 // A host colour as a colour word of the toolkit: the host's sixteen colour codes, or a word that
-// already is one (its bit 24 set).
+// already is one (its bit 24 set); -1 for another code (no colour: the area keeps its own).
 int32_t colour_word(int color);
 
 } // namespace kormo::api::ui_support

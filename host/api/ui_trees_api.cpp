@@ -12,6 +12,7 @@
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace kormo::api {
@@ -187,20 +188,26 @@ int OzmUITreeBackgroundcolorSet_v(int, const char* dialog, const char* tree, int
 }
 
 int OzmUIDrawingareaBgcolorSet_v(int, const char* dialog, const char* area, int color) {
-    return draw(dialog, area, "bgcolor " + std::to_string(color), [&](DBHandle a) {
-        _ui_krn_modify(a, uiattr::kBackgroundColor, static_cast<intptr_t>(ui_support::colour_word(color)), 0);
+    return draw(dialog, area, "bgcolor " + std::to_string(color), [color](DBHandle a) {
+        if (const int32_t word = ui_support::colour_word(color); word != -1) {
+            _ui_krn_modify(a, uiattr::kBackgroundColor, static_cast<intptr_t>(word), 0);
+        }
     });
 }
 
 int OzmUIDrawingareaBackgroundcolorSet_v(int, const char* dialog, const char* area, int color) {
-    return draw(dialog, area, "background " + std::to_string(color), [&](DBHandle a) {
-        _ui_krn_modify(a, uiattr::kBackgroundColor, static_cast<intptr_t>(ui_support::colour_word(color)), 0);
+    return draw(dialog, area, "background " + std::to_string(color), [color](DBHandle a) {
+        if (const int32_t word = ui_support::colour_word(color); word != -1) {
+            _ui_krn_modify(a, uiattr::kBackgroundColor, static_cast<intptr_t>(word), 0);
+        }
     });
 }
 
 int OzmUIDrawingareaFgcolorSet_v(int, const char* dialog, const char* area, int color) {
-    return draw(dialog, area, "fgcolor " + std::to_string(color), [&](DBHandle a) {
-        _ui_krn_modify(a, uiattr::k_FGColor, static_cast<intptr_t>(ui_support::colour_word(color)), 0);
+    return draw(dialog, area, "fgcolor " + std::to_string(color), [color](DBHandle a) {
+        if (const int32_t word = ui_support::colour_word(color); word != -1) {
+            _ui_krn_modify(a, uiattr::k_FGColor, static_cast<intptr_t>(word), 0);
+        }
     });
 }
 
@@ -221,8 +228,8 @@ int OzmUIDrawingareaLineDraw_v(int, const char* dialog, const char* area, OzmUIP
     if (!start || !end) {
         return OZM_TK_BAD_INPUTS;
     }
-    return draw(dialog, area, "line " + point(*start) + " " + point(*end), [&](DBHandle a) {
-        _ui_krn_do_operation_v(a, kDrawLineOp, start->x, start->y, end->x, end->y);
+    return draw(dialog, area, "line " + point(*start) + " " + point(*end), [from = *start, to = *end](DBHandle a) {
+        _ui_krn_do_operation_v(a, kDrawLineOp, from.x, from.y, to.x, to.y);
     });
 }
 
@@ -230,8 +237,7 @@ int OzmUIDrawingareaPolygonDraw_v(int, const char* dialog, const char* area, Ozm
     if (!p || count < 1) {
         return OZM_TK_BAD_INPUTS;
     }
-    return draw(dialog, area, "polygon" + points(p, count), [&](DBHandle a) {
-        const std::vector<int32_t> words = point_words(p, count);
+    return draw(dialog, area, "polygon" + points(p, count), [words = point_words(p, count), count](DBHandle a) {
         _ui_krn_do_operation_v(a, kDrawPolygonOp, words.data(), count);
     });
 }
@@ -240,21 +246,20 @@ int OzmUIDrawingareaPolygonFill_v(int, const char* dialog, const char* area, Ozm
     if (!p || count < 1) {
         return OZM_TK_BAD_INPUTS;
     }
-    return draw(dialog, area, "fill-polygon" + points(p, count), [&](DBHandle a) {
-        const std::vector<int32_t> words = point_words(p, count);
+    return draw(dialog, area, "fill-polygon" + points(p, count), [words = point_words(p, count), count](DBHandle a) {
         _ui_krn_do_operation_v(a, kFillPolygonOp, words.data(), count);
     });
 }
 
 int OzmUIDrawingareaRectDraw_v(int, const char* dialog, const char* area, OzmUIRectangle* r) {
     return r ? draw(dialog, area, "rect " + rect(*r),
-                    [&](DBHandle a) { _ui_krn_do_operation_v(a, kDrawRectOp, r->x, r->y, r->width, r->height); })
+                    [box = *r](DBHandle a) { _ui_krn_do_operation_v(a, kDrawRectOp, box.x, box.y, box.width, box.height); })
              : OZM_TK_BAD_INPUTS;
 }
 
 int OzmUIDrawingareaRectFill_v(int, const char* dialog, const char* area, OzmUIRectangle* r) {
     return r ? draw(dialog, area, "fill-rect " + rect(*r),
-                    [&](DBHandle a) { _ui_krn_do_operation_v(a, kFillRectOp, r->x, r->y, r->width, r->height); })
+                    [box = *r](DBHandle a) { _ui_krn_do_operation_v(a, kFillRectOp, box.x, box.y, box.width, box.height); })
              : OZM_TK_BAD_INPUTS;
 }
 
@@ -264,7 +269,9 @@ int OzmUIDrawingareaStringDraw_v(int, const char* dialog, const char* area, cons
         return OZM_TK_BAD_INPUTS;
     }
     return draw(dialog, area, "string " + point(*at) + " " + quote_text(btk::u16::to_utf8(text)),
-                [&](DBHandle a) { _ui_krn_do_operation_v(a, kDrawStringOp, text, at->x, at->y); });
+                [line = std::u16string(text), where = *at](DBHandle a) {
+                    _ui_krn_do_operation_v(a, kDrawStringOp, line.c_str(), where.x, where.y);
+                });
 }
 
 int OzmUIDrawingareaStringsizeGet_v(int, const char* dialog, const char* area, const char16_t* text,

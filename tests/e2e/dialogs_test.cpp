@@ -109,7 +109,8 @@ TEST(DialogPictures, TheSampleSessionLeavesThePicturesOfItsDialogs) {
                               "the table format's option menu showing Std-Format greyed (the plug-in makes "
                               "it insensitive with one format) and OK and Cancel"},
         {"tvq_config_output-1", "the output dialog titled \"Create hole chart\": the hole list with the columns "
-                                "NR, TYPE, DIR and the holes 006 T_Cy and 001 B_CyCo in view, each row's "
+                                "NR, TYPE, DIR and its four holes 006 T_Cy, 001 B_CyCo, 007 T_CyCy and "
+                                "004 T_CoCy in view, each row's "
                                 "first cell a button with the green tick of its status, "
                                 "the buttons "
                                 "Change direction, Ignore, Axes, Points, Points and axes, the check buttons "
@@ -154,11 +155,11 @@ TEST(DialogPictures, TheConfigurationPagesAndAMessageBoxArePictured) {
                            "heading chosen, the Option field and the Value menu, and Help, OK, Cancel"},
         {"tvq_cfg_main-2", "the Hole types page: the hole types with T_Cy chosen and its name, Up, Down, New, "
                            "Delete, Copy, the Through/Blind/UDF choice, the Elements and UDF page buttons over "
-                           "the element table (a cylinder row: status button, element menu, D, D_To, D_Tu, T, "
-                           "the element's colour cell yellow at the right edge), "
+                           "the element table (a cylinder row: status button, element menu, D, D_To, D_Tu, T), "
                            "the format fields, the parameter list with New and Delete, the direction check "
-                           "buttons (drawn close together, each label touching the next box) and the empty type "
-                           "picture"},
+                           "buttons +X to Others in a row and the type picture drawn when the page showed: the "
+                           "through cylinder in white between grey walls, its diameter D with arrows, D_To, "
+                           "D_Tu and the depth T"},
         {"tvq_cfg_main-3", "the Table formats page: the format Std-Format chosen and its name, the column table "
                            "(Heading, Width, Format, Sort order, Justification menus, Font size; rows headed by "
                            "their names 49 to 52) with NR, TYPE, X, Y, the hole types list with every type's "
