@@ -2,7 +2,9 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/attr_rules.h"
+#include "ui/resources/db/db.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -39,7 +41,7 @@ DBHandle attr_key = DB_NULL_HANDLE;
 ui_krn_attr_entry table[kEntries];
 uint32_t rule_flags[kEntries];
 
-const ui_krn_attr_entry* Table() {
+const ui_krn_attr_entry* StoredTable() {
     if (attr_key == DB_NULL_HANDLE || !db_key_is_valid(attr_key)) {
         return nullptr;
     }
@@ -49,6 +51,23 @@ const ui_krn_attr_entry* Table() {
         return nullptr;
     }
     return static_cast<const ui_krn_attr_entry*>(address);
+}
+
+// Every attribute modification asks for the table twice: the address read from the store is kept
+// while the store's epoch for value name 0 stays (it moves with every write of such a value and every
+// removal of a key) and the key is the same.
+const ui_krn_attr_entry* Table() {
+    static DBHandle kept_key = DB_NULL_HANDLE;
+    static uint64_t kept_epoch = 0;
+    static const ui_krn_attr_entry* kept = nullptr;
+    const uint64_t epoch = db_value_epoch(0);
+    if (kept != nullptr && kept_key == attr_key && kept_epoch == epoch) {
+        return kept;
+    }
+    kept = StoredTable();
+    kept_key = attr_key;
+    kept_epoch = epoch;
+    return kept;
 }
 
 } // namespace

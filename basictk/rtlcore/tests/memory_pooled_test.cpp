@@ -283,6 +283,29 @@ TEST_F(SmallBlocks, FreedSlotsArePoisonedAndReusedFirst) {
     freemem(grown);
 }
 
+// A slot on a page that is already there counts as a block of its usable size and adds nothing to
+// the bytes with headers, which the page brought in whole.
+TEST_F(SmallBlocks, ASlotCountsItsBytesButNoHeader) {
+    for (int32_t size : {8, 100, 1024}) {
+        void* first = getmem(size);
+        ASSERT_EQ(kind_of(first), 's') << size;
+        int32_t blocks_before = 0, blocks = 0;
+        int64_t bytes_before = 0, with_headers_before = 0, bytes = 0, with_headers = 0;
+        memmgr_statistics(&blocks_before, &bytes_before, &with_headers_before, nullptr);
+        void* second = getmem(size);
+        memmgr_statistics(&blocks, &bytes, &with_headers, nullptr);
+        EXPECT_EQ(blocks - blocks_before, 1) << size;
+        EXPECT_EQ(bytes - bytes_before, getmem_size(second)) << size;
+        EXPECT_EQ(with_headers, with_headers_before) << size;
+        freemem(second);
+        memmgr_statistics(&blocks, &bytes, &with_headers, nullptr);
+        EXPECT_EQ(blocks, blocks_before) << size;
+        EXPECT_EQ(bytes, bytes_before) << size;
+        EXPECT_EQ(with_headers, with_headers_before) << size;
+        freemem(first);
+    }
+}
+
 TEST_F(SmallBlocks, ManyPagesComeAndGo) {
     std::vector<void*> blocks;
     for (int i = 0; i < 5000; ++i) {

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -117,6 +118,35 @@ TEST(AttributeTableWithoutKernel, LookupsFailWhenTheTableIsNotBuilt) {
     EXPECT_EQ(_ui_krn_attr_data_type(2, &type), -1);
     EXPECT_EQ(_ui_krn_attr_kind(2, nullptr), -1);
     EXPECT_EQ(_ui_krn_attr_name(DB_NULL_HANDLE, 2), nullptr);
+}
+
+// The lookups answer from whatever table the store holds, also right after the table was read: a
+// table put in its place, and then the first one again, are seen at once.
+TEST_F(AttributeTable, LookupsFollowTheTableTheStoreHolds) {
+    const DBHandle key = db_key_by_name("/UI/UI_KERNEL/UI_KRN_ATTR_DB");
+    ASSERT_NE(key, DB_NULL_HANDLE);
+    void* address = nullptr;
+    ASSERT_NE(db_retrieve_value_and_info(key, 0, &address, nullptr, nullptr, nullptr), DB_NULL_HANDLE);
+    const auto* first = static_cast<const ui_krn_attr_entry*>(address);
+    std::vector<ui_krn_attr_entry> other(first, first + UI_ATTR_MAX + 1);
+    other[2].kind = DB_Int32;
+    other[2].data_type = db_type_kind(DB_Int32);
+    int kind = -1, type = -1;
+    ASSERT_EQ(_ui_krn_attr_kind(2, &kind), 0);
+    ASSERT_EQ(_ui_krn_attr_data_type(2, &type), 0);
+    ASSERT_NE(kind, DB_Int32);
+    const int first_kind = kind, first_type = type;
+    const ui_krn_attr_entry* replacement = other.data();
+    ASSERT_EQ(db_modify_value_by_name(key, 0, &replacement, 0), 1);
+    ASSERT_EQ(_ui_krn_attr_kind(2, &kind), 0);
+    ASSERT_EQ(_ui_krn_attr_data_type(2, &type), 0);
+    EXPECT_EQ(kind, DB_Int32);
+    EXPECT_EQ(type, db_type_kind(DB_Int32));
+    ASSERT_EQ(db_modify_value_by_name(key, 0, &first, 0), 1);
+    ASSERT_EQ(_ui_krn_attr_kind(2, &kind), 0);
+    ASSERT_EQ(_ui_krn_attr_data_type(2, &type), 0);
+    EXPECT_EQ(kind, first_kind);
+    EXPECT_EQ(type, first_type);
 }
 
 } // namespace
