@@ -324,7 +324,7 @@ int DropAction(void* data, void*) {
     return 0;
 }
 
-enum : int { kDrawImage = 2069, kImageInfo = 6030, kDefineImage = 6031 };
+enum : int { kDrawImage = 2069, kDefineImage = 6031 };
 constexpr int kToolWidth = 31;
 constexpr int kToolHeight = 28;
 constexpr int kToolHotX = 15;
@@ -607,11 +607,12 @@ void _dui_spy_finder_update(const dui_spy_finder* previous, dui_spy_finder* reco
 }
 
 void _dui_spy_define_finder_images() {
-    uiImageFrame known{UI_FRAME_WIDTH, 0, 0, 0, 0, 0, nullptr};
-    if (ui_global_do_operation(kImageInfo, spy_find::kToolImage, &known, nullptr) == 0 &&
-        ui_global_do_operation(kImageInfo, spy_find::kCursorImage, &known, nullptr) == 0) {
+    // Defined images stay for the process.
+    static bool defined = false;
+    if (defined) {
         return;
     }
+    defined = true;
     std::vector<uint8_t> tool = ToolArt();
     Define(spy_find::kToolImage, kToolWidth, kToolHeight, kToolHotX, kToolHotY, tool);
     std::vector<uint8_t> cursor = CursorArt();
@@ -863,14 +864,17 @@ int _dui_spy_find_action(void* data, void* text_mode) {
 // The hot key: the component under the pointer, named by the desktop.
 int _dui_spy_find_hotkey(void* data, int text_mode) {
     auto* record = static_cast<dui_spy_selection*>(data);
-    const char* device = nullptr;
-    const char* component = nullptr;
+    // The desktop hands out copies of the names.
+    char* device = nullptr;
+    char* component = nullptr;
     int32_t point[2] = {0, 0};
     DBHandle target = DB_NULL_HANDLE;
     if (_ui_krn_do_operation_v(Desktop(), kGetTargetInfo, &device, &component, point) == 0 && device != nullptr &&
         *device != 0) {
         target = Named(device, component != nullptr ? component : "");
     }
+    freemem(device);
+    freemem(component);
     std::string item;
     const DBHandle key = _dui_spy_find_tool(record->device, target, target != DB_NULL_HANDLE ? point : nullptr,
                                             text_mode, &item);
