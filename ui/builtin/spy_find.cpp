@@ -307,12 +307,21 @@ void DrawIcons(const dui_spy_finder* record);
 int DropAction(void* data, void*) {
     auto* record = static_cast<dui_spy_finder*>(data);
     KillHover(record);
-    const char* device = nullptr;
-    const char* component = nullptr;
-    if (ui_do_operation(kDevice, "shadow", kEndMove, &device, &component) == 0) {
+    // The names come as copies of their own.
+    char* device = nullptr;
+    char* component = nullptr;
+    int32_t rectangle[4] = {0, 0, 0, 0};
+    int32_t point[2] = {0, 0};
+    if (ui_do_operation(kDevice, "shadow", kEndMove, &device, &component, rectangle, point) == 0) {
         record->device = device != nullptr ? device : "";
         record->component = component != nullptr ? component : "";
+        if (device != nullptr) {
+            record->x = point[0];
+            record->y = point[1];
+        }
     }
+    freemem(device);
+    freemem(component);
     (void)ui_do_operation(kDevice, kDevice, UI_DELETE_COMPONENT_OP, "shadow");
     ClearOutline();
     _dui_spy_finder_highlight(record, 0);

@@ -937,6 +937,33 @@ TEST_F(SpyWindow, TheTextHotKeyOpensTheTextPageOnTheTextUnderThePointer) {
     Close(spy);
 }
 
+// Pressing on the tool starts a drag with a Shadow; releasing ends it, the shadow goes and the icon
+// shows its cursor again.
+TEST_F(SpyWindow, ADragOfTheFinderIconEndsWithTheShadowGone) {
+    const char* spy = Open();
+    bool shadow_during = false;
+    int dragging_during = -1;
+    bool shadow_after = true;
+    int dragging_after = -1;
+    Drive({[&] { ui_push_action(spy_find::kDevice, "tool", UI_LBUTTON_ARM_ACTION); },
+           Finder([&](dui_spy_finder* f) {
+               shadow_during = ui_testing::component(spy_find::kDevice, "shadow") != DB_NULL_HANDLE;
+               dragging_during = f->dragging;
+               ui_push_action(spy_find::kDevice, "shadow", UI_LBUTTON_DISARM_ACTION);
+           }),
+           Finder([&](dui_spy_finder* f) {
+               shadow_after = ui_testing::component(spy_find::kDevice, "shadow") != DB_NULL_HANDLE;
+               dragging_after = f->dragging;
+           }),
+           PushFinder("cancel")},
+          [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    EXPECT_TRUE(shadow_during);
+    EXPECT_EQ(dragging_during, 1);
+    EXPECT_FALSE(shadow_after);
+    EXPECT_EQ(dragging_after, 0);
+    Close(spy);
+}
+
 // The option menus list the dialogs (not the finder or the spy) and a dialog's components, sorted.
 TEST_F(SpyWindow, TheFinderListsDialogsAndTheirComponentsWhenTheyTakeTheFocus) {
     const char* spy = Open();
