@@ -13,6 +13,8 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/fonts.h"
+#include "ui/kernel/operations.h"
+#include "ui/resources/manager/resource_manager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -479,8 +481,10 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
         const std::set<std::string> present(existing.begin(), existing.end());
         // The root's one child is "/UI" itself.
         const DBHandle first = path == "/" ? key : _dui_spy_db_prepare_children(key, 1);
-        // Each new node goes after the previous child, which the Tree finds without walking the level.
+        // Each new node goes after the previous child, which the Tree finds without walking the level;
+        // the inserts go to the Tree's class straight, as a branch may hold thousands of them.
         std::string previous;
+        const DBHandle tree_key = _ui_mgr_find_component(spy, tree);
         for (DBHandle child = first; child != DB_NULL_HANDLE;
              child = path == "/" ? DB_NULL_HANDLE : db_next_subkey(key, child)) {
             const Shown s = LabelFor(rule, child);
@@ -493,10 +497,10 @@ void Fill(const char* spy, const char* tree, const std::string& path, DBHandle k
             if (present.count(node) == 0) {
                 const char* class_name = rule.class_help ? _ui_krn_get_type_name(child) : nullptr;
                 const std::u16string help = class_name != nullptr ? Wide(class_name) : u"";
-                (void)ui_do_operation(spy, tree, kInsertItem, previous.c_str(), node.c_str(), a::k_ParentName,
-                                      path.c_str(), a::kLabel, s.label.c_str(), a::k_ClassName, s.type,
-                                      a::kHelpText, help.c_str(), a::kTreeIndicateChildren,
-                                      subkeys > 0 ? 1 : 0, 0);
+                (void)_ui_krn_do_operation_v(tree_key, kInsertItem, previous.c_str(), node.c_str(), a::k_ParentName,
+                                             path.c_str(), a::kLabel, s.label.c_str(), a::k_ClassName, s.type,
+                                             a::kHelpText, help.c_str(), a::kTreeIndicateChildren,
+                                             subkeys > 0 ? 1 : 0, 0);
             }
             // A key without subkeys fills to nothing, and its node already shows no expander.
             if (recursive && subkeys > 0) {

@@ -68,7 +68,7 @@ const char* const kResourceText =
     " (Label rect_label) (Label rect))"
     " (Resources (.Label \"Component Finder\")"
     " (Label1.Value \"Drag the Finder Tool over a component to select it, then release the mouse button. Or"
-    " enter a component handle (in hexadecimal).\") (Label1.Editable False) (Label1.Rows 3) (Label1.Columns "
+    " enter a component handle (in hexadecimal).\") (Label1.Editable False) (Label1.Wrap True) (Label1.Rows 3) (Label1.Columns "
     "40)"
     " (tool.DrawingWidth 31) (tool.DrawingHeight 28) (hide.Label \"Hi&de UI Spy\")"
     " (device_label.Label \"De&vice:\") (component_label.Label \"&Component:\") (handle_label.Label "
@@ -92,7 +92,7 @@ const char* const kResourceText =
     " (Resources (.Label \"Text Finder\")"
     " (Label7.Value \"Drag the Finder Tool over a piece of text to select it, then release the mouse "
     "button.\")"
-    " (Label7.Editable False) (Label7.Rows 2) (Label7.Columns 40) (text_tool.DrawingWidth 31)"
+    " (Label7.Editable False) (Label7.Wrap True) (Label7.Rows 2) (Label7.Columns 40) (text_tool.DrawingWidth 31)"
     " (text_tool.DrawingHeight 28) (text_hide.Label \"Hi&de UI Spy\") (text_device_label.Label \"De&vice:\")"
     " (text_component_label.Label \"&Component:\") (text_handle_label.Label \"H&andle:\")"
     " (text_item_label.Label \"&Item:\") (text_label.Label \"&Text:\") (help_text_label.Label \"&HelpText:\")"
@@ -307,12 +307,21 @@ void DrawIcons(const dui_spy_finder* record);
 int DropAction(void* data, void*) {
     auto* record = static_cast<dui_spy_finder*>(data);
     KillHover(record);
-    const char* device = nullptr;
-    const char* component = nullptr;
-    if (ui_do_operation(kDevice, "shadow", kEndMove, &device, &component) == 0) {
+    // The names come as copies of their own.
+    char* device = nullptr;
+    char* component = nullptr;
+    int32_t rectangle[4] = {0, 0, 0, 0};
+    int32_t point[2] = {0, 0};
+    if (ui_do_operation(kDevice, "shadow", kEndMove, &device, &component, rectangle, point) == 0) {
         record->device = device != nullptr ? device : "";
         record->component = component != nullptr ? component : "";
+        if (device != nullptr) {
+            record->x = point[0];
+            record->y = point[1];
+        }
     }
+    freemem(device);
+    freemem(component);
     (void)ui_do_operation(kDevice, kDevice, UI_DELETE_COMPONENT_OP, "shadow");
     ClearOutline();
     _dui_spy_finder_highlight(record, 0);
@@ -324,7 +333,7 @@ int DropAction(void* data, void*) {
     return 0;
 }
 
-enum : int { kDrawImage = 2069, kImageInfo = 6030, kDefineImage = 6031 };
+enum : int { kDrawImage = 2069, kDefineImage = 6031 };
 constexpr int kToolWidth = 31;
 constexpr int kToolHeight = 28;
 constexpr int kToolHotX = 15;
@@ -607,11 +616,12 @@ void _dui_spy_finder_update(const dui_spy_finder* previous, dui_spy_finder* reco
 }
 
 void _dui_spy_define_finder_images() {
-    uiImageFrame known{UI_FRAME_WIDTH, 0, 0, 0, 0, 0, nullptr};
-    if (ui_global_do_operation(kImageInfo, spy_find::kToolImage, &known, nullptr) == 0 &&
-        ui_global_do_operation(kImageInfo, spy_find::kCursorImage, &known, nullptr) == 0) {
+    // Defined images stay for the process.
+    static bool defined = false;
+    if (defined) {
         return;
     }
+    defined = true;
     std::vector<uint8_t> tool = ToolArt();
     Define(spy_find::kToolImage, kToolWidth, kToolHeight, kToolHotX, kToolHotY, tool);
     std::vector<uint8_t> cursor = CursorArt();
@@ -863,14 +873,17 @@ int _dui_spy_find_action(void* data, void* text_mode) {
 // The hot key: the component under the pointer, named by the desktop.
 int _dui_spy_find_hotkey(void* data, int text_mode) {
     auto* record = static_cast<dui_spy_selection*>(data);
-    const char* device = nullptr;
-    const char* component = nullptr;
+    // The desktop hands out copies of the names.
+    char* device = nullptr;
+    char* component = nullptr;
     int32_t point[2] = {0, 0};
     DBHandle target = DB_NULL_HANDLE;
     if (_ui_krn_do_operation_v(Desktop(), kGetTargetInfo, &device, &component, point) == 0 && device != nullptr &&
         *device != 0) {
         target = Named(device, component != nullptr ? component : "");
     }
+    freemem(device);
+    freemem(component);
     std::string item;
     const DBHandle key = _dui_spy_find_tool(record->device, target, target != DB_NULL_HANDLE ? point : nullptr,
                                             text_mode, &item);

@@ -12,6 +12,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/operations.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -25,30 +26,66 @@ namespace a = uiattr;
 constexpr const char* kDevice = spy_modify::kDevice;
 enum : int { kStringInput = 0, kWideInput = 1, kIntegerInput = 2, kDoubleInput = 3 };
 
-const char* const kResourceText =
-    "(Dialog uispy_attr_mod_dlg (Components (Tab value_tab scalar_page array_page) (SubLayout button_layout))"
-    " (Resources (.Label \"Modify Attribute\") (.AcceleratorCode 65536) (.DefaultButton \"cancel_button\")"
-    " (.DialogStyle 3) (value_tab.AttachLeft True) (value_tab.AttachRight True) (value_tab.Collapsable True)"
-    ""
-    " (.Layout (Grid (Rows 1 0) (Cols 1) value_tab button_layout))))"
-    "(Layout scalar_page (Components (Label scalar_label) (InputPanel scalar_input))"
-    " (Resources (scalar_label.Label \"Value:\") (scalar_label.AttachRight True) (scalar_input.AttachLeft "
-    "True)"
-    " (scalar_input.AttachRight True) (scalar_input.MaxLen 65535) (scalar_input.Columns 32)"
-    " (.Layout (Grid (Rows 0) (Cols 0 1) scalar_label scalar_input))))"
-    "(Layout array_page (Components (List array_list) (InputPanel array_input) (PushButton array_add)"
-    " (PushButton array_sub))"
-    " (Resources (array_list.AttachLeft True) (array_list.AttachRight True) (array_list.VisibleRows 8)"
-    " (array_list.SelectionPolicy 2) (array_input.AttachLeft True) (array_input.AttachRight True)"
-    " (array_add.Label \"+\") (array_add.Sensitive False) (array_add.AttachRight True)"
-    " (array_sub.Label \"-\") (array_sub.Sensitive False) (array_sub.AttachRight True)"
-    " (.Layout (Grid (Rows 1 0 0) (Cols 1 0 0) (Size 1 3) array_list (Pos 2 1) (Size 1 3) array_input"
-    " (Pos 3 2) array_add array_sub))))"
-    "(Layout button_layout (Components (PushButton ok_button) (PushButton apply_button) (PushButton "
-    "cancel_button))"
-    " (Resources (ok_button.Label \"OK\") (apply_button.Label \"&Apply\") (cancel_button.Label \"Cancel\")"
-    " (ok_button.TopOffset 2) (apply_button.TopOffset 2) (cancel_button.TopOffset 2)"
-    " (.Layout (Grid (Rows 0) (Cols 1 0 0 0) (Pos 1 2) ok_button apply_button cancel_button))))";
+constexpr int kAddComponentOp = 2053;
+
+// Grid settings go with the add: the kernel places the new child with them.
+struct Cell {
+    int row = 0;
+    int column = 0;
+    int horz_cells = 1;
+    int horz_resize = 1;
+    int vert_resize = 1;
+};
+
+bool Add(const char* parent, const char* name, const char* class_name, Cell c) {
+    return ui_do_operation(kDevice, parent, kAddComponentOp, name, class_name, a::k_GridRow, c.row, a::k_GridCol,
+                           c.column, a::k_GridHorzCells, c.horz_cells, a::k_GridHorzResize, c.horz_resize,
+                           a::k_GridVertResize, c.vert_resize, 0) == 0;
+}
+
+// The dialog made in code, component by component.
+bool Build() {
+    if (ui_global_do_operation(UI_create_dialog_component_Op, kDevice, a::kLabel, u"Modify Attribute", 0) != 0) {
+        return false;
+    }
+    // Application modal, as the other built-in dialogs that run their own loop.
+    constexpr int kApplicationModal = 3;
+    bool made =
+        ui_modify(kDevice, kDevice, a::kAcceleratorCode, 65536, a::kDialogStyle, kApplicationModal, 0) == 0 &&
+        Add(kDevice, "value_tab", "Tab", {0, 0}) &&
+        ui_modify(kDevice, "value_tab", a::kAttachLeft, 1, a::kAttachRight, 1, a::kCollapsable, 1, 0) == 0 &&
+        Add(kDevice, "button_layout", "Layout", {1, 0, 1, 1, 0}) &&
+        ui_modify(kDevice, "button_layout", a::kAttachLeft, 1, a::kAttachRight, 1, 0) == 0 &&
+        ui_do_operation(kDevice, "value_tab", kAddComponentOp, "scalar_page", "Layout", 0) == 0 &&
+        ui_do_operation(kDevice, "value_tab", kAddComponentOp, "array_page", "Layout", 0) == 0 &&
+        Add("scalar_page", "scalar_label", "Label", {0, 0, 1, 0}) &&
+        ui_modify(kDevice, "scalar_label", a::kAttachRight, 1, a::kLabel, u"Value:", 0) == 0 &&
+        Add("scalar_page", "scalar_input", "InputPanel", {0, 1}) &&
+        ui_modify(kDevice, "scalar_input", a::kAttachLeft, 1, a::kAttachRight, 1, a::kMaxLen, 65535, 0) == 0 &&
+        Add("array_page", "array_list", "List", {0, 0, 3}) &&
+        ui_modify(kDevice, "array_list", a::kAttachLeft, 1, a::kAttachRight, 1, a::kVisibleRows, 8,
+                  a::kSelectionPolicy, 2, 0) == 0 &&
+        Add("array_page", "array_input", "InputPanel", {1, 0, 3}) &&
+        ui_modify(kDevice, "array_input", a::kAttachLeft, 1, a::kAttachRight, 1, 0) == 0 &&
+        Add("array_page", "array_add", "PushButton", {2, 1, 1, 0}) &&
+        ui_modify(kDevice, "array_add", a::kAttachRight, 1, a::kLabel, u"+", a::kSensitive, 0, 0) == 0 &&
+        Add("array_page", "array_sub", "PushButton", {2, 2, 1, 0}) &&
+        ui_modify(kDevice, "array_sub", a::kAttachRight, 1, a::kLabel, u"-", a::kSensitive, 0, 0) == 0;
+    const struct {
+        const char* name;
+        const char16_t* label;
+        int column;
+    } buttons[] = {{"ok_button", u"OK", 1}, {"apply_button", u"&Apply", 2}, {"cancel_button", u"Cancel", 3}};
+    for (const auto& b : buttons) {
+        made = made && Add("button_layout", b.name, "PushButton", {1, b.column, 1, 0, 0}) &&
+               ui_modify(kDevice, b.name, a::kTopOffset, 2, a::kLabel, b.label, 0) == 0;
+    }
+    if (!made || ui_modify(kDevice, kDevice, a::kDefaultButton, "cancel_button", 0) != 0) {
+        ui_destroy_device(kDevice);
+        return false;
+    }
+    return true;
+}
 
 bool IntegerKind(int kind) {
     return _dui_spy_integer_kind(kind);
@@ -145,7 +182,7 @@ int _dui_spy_modify_attribute(dui_spy_selection* record) {
         return -1;
     }
     record->attribute = attribute;
-    if (ui_create_device_from_string(kDevice, kDevice, kResourceText) != 0) {
+    if (!Build()) {
         return -1;
     }
     ui_add_action(kDevice, kDevice, UI_CLOSE_ACTION, CloseAction, nullptr, nullptr);

@@ -490,7 +490,9 @@ DBHandle _ui_krn_vcreate_component(DBHandle parent, const char* name, uintptr_t 
     }
     va_list pairs;
     va_copy(pairs, list);
-    const DBHandle node = _ui_krn_create_attr_node(DB_NULL_HANDLE, class_id, 0, pairs);
+    // The node holds only what the class keeps: grid placement and other private pairs are applied
+    // to the new component afterwards.
+    const DBHandle node = _ui_krn_create_attr_node(DB_NULL_HANDLE, class_id, 1, pairs);
     va_end(pairs);
     if (node == DB_NULL_HANDLE) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - failed to modify resource attributes for %s", kName, name);

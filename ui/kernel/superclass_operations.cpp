@@ -515,6 +515,8 @@ bool _ui_superclass_internal_operation(DBHandle component, int operation, ui_krn
         return true;
     }
     case 2101:
+        // The point, then the item name: no item.
+        arguments->next_pointer();
         ui_krn_put_out(arguments->next_pointer(), static_cast<void*>(nullptr));
         return true;
     case 2172:

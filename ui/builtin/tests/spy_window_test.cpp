@@ -903,6 +903,67 @@ TEST_F(SpyWindow, TheFinderDrawsItsToolWithTheCursorOverIt) {
     Close(spy);
 }
 
+// With "HotKey Text" chosen the hot key opens the finder's text page on the text under the pointer.
+TEST_F(SpyWindow, TheTextHotKeyOpensTheTextPageOnTheTextUnderThePointer) {
+    const char* spy = Open();
+    const char* text_choice[] = {"text"};
+    ASSERT_EQ(ui_modify(spy, "hotkey", a::k_SelectedNames, 1, text_choice, 0), 0);
+    // The spy window stands over the app: out of the way, the pointer rests on the app's button.
+    ASSERT_EQ(ui_modify(spy, spy, a::kMapped, 0, 0), 0);
+    ui_krn_rect r{};
+    ASSERT_EQ(_ui_krn_do_operation_v(ui_testing::component("app", "ok"), 2348, &r), 0);
+    plat::win::test::mouse_move(r.x + r.width / 2, r.y + r.height / 2);
+    ui_testing::run_until_idle();
+    std::string page;
+    std::string text;
+    std::string device;
+    Drive({[&] {
+               page = ui_builtin::names_of(spy_find::kDevice, "tab", a::k_SelectedNames).empty()
+                          ? ""
+                          : ui_builtin::names_of(spy_find::kDevice, "tab", a::k_SelectedNames)[0];
+               text = Narrow(Wide(spy_find::kDevice, "text", a::kValue));
+               device = Narrow(Wide(spy_find::kDevice, "text_device", a::kValue));
+           },
+           PushFinder("ok")},
+          [&] {
+              EXPECT_EQ(ui_push_action(spy_window::kDesktop, spy_window::kHotkey, UI_ACTIVATE_ACTION), 0);
+              ui_testing::run_until_idle();
+              return 0;
+          });
+    EXPECT_EQ(page, "text_layout");
+    EXPECT_EQ(device, "app");
+    EXPECT_EQ(text, "OK");
+    ui_modify(spy, spy, a::kMapped, 1, 0);
+    Close(spy);
+}
+
+// Pressing on the tool starts a drag with a Shadow; releasing ends it, the shadow goes and the icon
+// shows its cursor again.
+TEST_F(SpyWindow, ADragOfTheFinderIconEndsWithTheShadowGone) {
+    const char* spy = Open();
+    bool shadow_during = false;
+    int dragging_during = -1;
+    bool shadow_after = true;
+    int dragging_after = -1;
+    Drive({[&] { ui_push_action(spy_find::kDevice, "tool", UI_LBUTTON_ARM_ACTION); },
+           Finder([&](dui_spy_finder* f) {
+               shadow_during = ui_testing::component(spy_find::kDevice, "shadow") != DB_NULL_HANDLE;
+               dragging_during = f->dragging;
+               ui_push_action(spy_find::kDevice, "shadow", UI_LBUTTON_DISARM_ACTION);
+           }),
+           Finder([&](dui_spy_finder* f) {
+               shadow_after = ui_testing::component(spy_find::kDevice, "shadow") != DB_NULL_HANDLE;
+               dragging_after = f->dragging;
+           }),
+           PushFinder("cancel")},
+          [&] { return _dui_spy_find_tool(spy, DB_NULL_HANDLE, nullptr, 0); });
+    EXPECT_TRUE(shadow_during);
+    EXPECT_EQ(dragging_during, 1);
+    EXPECT_FALSE(shadow_after);
+    EXPECT_EQ(dragging_after, 0);
+    Close(spy);
+}
+
 // The option menus list the dialogs (not the finder or the spy) and a dialog's components, sorted.
 TEST_F(SpyWindow, TheFinderListsDialogsAndTheirComponentsWhenTheyTakeTheFocus) {
     const char* spy = Open();

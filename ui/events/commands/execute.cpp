@@ -435,6 +435,34 @@ int _uicmd_command_get_value(uiCmdCommand* command, uiCmdPaletteId palette, uiCm
     return 0;
 }
 
+namespace {
+
+// The value an update shows: fetched when the command is available (or shows values regardless).
+uiCmdValue ValueToShow(uiCmdCommand* command, uiCmdPaletteId palette, int state) {
+    uiCmdValue value;
+    uicmd_init_value(&value, UI_CMD_VAL_NONE);
+    if (state == ACCESS_AVAILABLE || (command->flags & UI_CMD_VALUE_WHEN_UNAVAILABLE) != 0) {
+        uicmd_init_value(&value, uicmd_value_type(command->type));
+        if (value.type != UI_CMD_VAL_NONE) {
+            _uicmd_command_get_value(command, palette, &value);
+        }
+    }
+    return value;
+}
+
+// A palette given that is invalid or has its GUI update off updates no component (told once here).
+bool GuiUpdateOff(uiCmdPaletteId palette) {
+    if (palette == 0 ||
+        (_uicmd_palette_is_valid(palette) == 1 && (_uicmd_palette_flags(palette) & UI_PAL_GUI_UPDATE) != 0)) {
+        return false;
+    }
+    _ui_msg_info(UI_MSG_INTERNAL, "Not updating command as GUI update is disabled for palette '%s'",
+                 _uicmd_palette_name(palette) != nullptr ? _uicmd_palette_name(palette) : "");
+    return true;
+}
+
+} // namespace
+
 int _uicmd_command_update(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context) {
     _uiCmdComponent* first = nullptr;
     for (_uiCmdComponent* link = command->components.next; link != &command->components; link = link->next) {
@@ -447,18 +475,8 @@ int _uicmd_command_update(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdCo
         return 1;
     }
     const int state = _uicmd_command_is_accessible(command, palette, context, 0, 1, 0, 0);
-    uiCmdValue value;
-    uicmd_init_value(&value, UI_CMD_VAL_NONE);
-    if (state == ACCESS_AVAILABLE || (command->flags & UI_CMD_VALUE_WHEN_UNAVAILABLE) != 0) {
-        uicmd_init_value(&value, uicmd_value_type(command->type));
-        if (value.type != UI_CMD_VAL_NONE) {
-            _uicmd_command_get_value(command, palette, &value);
-        }
-    }
-    if (palette != 0 &&
-        (_uicmd_palette_is_valid(palette) != 1 || (_uicmd_palette_flags(palette) & UI_PAL_GUI_UPDATE) == 0)) {
-        _ui_msg_info(UI_MSG_INTERNAL, "Not updating command as GUI update is disabled for palette '%s'",
-                     _uicmd_palette_name(palette) != nullptr ? _uicmd_palette_name(palette) : "");
+    const uiCmdValue value = ValueToShow(command, palette, state);
+    if (GuiUpdateOff(palette)) {
         return 1;
     }
     bool failed = false;
@@ -549,17 +567,10 @@ int _uicmd_command_one_component_update(DBHandle component, uiCmdCommand* comman
     const int state = _uicmd_command_is_accessible(command, palette, context, 0, 0, 0, 0);
     uiCmdValue value;
     uicmd_init_value(&value, UI_CMD_VAL_NONE);
-    if (command->definition != nullptr &&
-        (state == ACCESS_AVAILABLE || (command->flags & UI_CMD_VALUE_WHEN_UNAVAILABLE) != 0)) {
-        uicmd_init_value(&value, uicmd_value_type(command->type));
-        if (value.type != UI_CMD_VAL_NONE) {
-            _uicmd_command_get_value(command, palette, &value);
-        }
+    if (command->definition != nullptr) {
+        value = ValueToShow(command, palette, state);
     }
-    if (palette != 0 &&
-        (_uicmd_palette_is_valid(palette) != 1 || (_uicmd_palette_flags(palette) & UI_PAL_GUI_UPDATE) == 0)) {
-        _ui_msg_info(UI_MSG_INTERNAL, "Not updating command as GUI update is disabled for palette '%s'",
-                     _uicmd_palette_name(palette) != nullptr ? _uicmd_palette_name(palette) : "");
+    if (GuiUpdateOff(palette)) {
         return result;
     }
     for (_uiCmdComponent* link = command->components.next; link != &command->components; link = link->next) {

@@ -8,6 +8,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/operations.h"
@@ -175,6 +176,19 @@ TEST_F(InstancesTest, TheCreateDialogOperationMakesADialogWithItsPairs) {
         EXPECT_NE(errors.find(r.error), std::string::npos) << (r.name != nullptr ? r.name : "null") << errors;
     }
     _ui_krn_destroy_sub_tree(made);
+}
+
+// A child created with grid placement pairs is placed in its layout's grid; its class record holds
+// no such values, so they do not go into the creation node.
+TEST_F(InstancesTest, ACreatedChildIsPlacedByItsGridPairs) {
+    const DBHandle placed = _ui_krn_create_component(b_, "placed", UI_CLASS_LABEL, uiattr::k_GridRow, 0,
+                                                     uiattr::k_GridCol, 1, uiattr::k_GridHorzResize, 0, 0);
+    ASSERT_NE(placed, DB_NULL_HANDLE);
+    Grid* grid = _ui_krn_layout_grid(b_);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_NE(_ui_grid_find_comp(grid, placed, nullptr), nullptr);
+    EXPECT_EQ(_ui_grid_get_sizeability(grid, placed, 0), 0) << "not resized horizontally";
+    EXPECT_EQ(_ui_krn_delete_component(b_, "placed"), 0);
 }
 
 TEST_F(InstancesTest, NameMustBeUniqueInTheWholeDevice) {

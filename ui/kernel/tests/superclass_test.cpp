@@ -327,6 +327,13 @@ TEST_F(SuperclassTest, InternalOperationsOfComponentsWithoutMenus) {
     EXPECT_EQ(flag, 0);
     EXPECT_EQ(_ui_krn_do_operation_v(button_, 2025), -1);
     EXPECT_EQ(_ui_krn_do_operation_v(button_, 2112), 0);
+    // No item under a point: the name is cleared, the point left as it was.
+    ui_krn_point point{3, 4};
+    char* item = reinterpret_cast<char*>(&flag);
+    EXPECT_EQ(_ui_krn_do_operation_v(button_, 2101, &point, &item), 0);
+    EXPECT_EQ(item, nullptr);
+    EXPECT_EQ(point.x, 3);
+    EXPECT_EQ(point.y, 4);
     const std::string messages = Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2011), -1); });
     EXPECT_NE(messages.find("Unsupported operation 2011, for component: b@dlg"), std::string::npos)
         << messages;
