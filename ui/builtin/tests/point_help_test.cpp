@@ -320,4 +320,24 @@ TEST_F(PointHelpLive, TheRightButtonOpensAPopupMenuWhoseItemIsThenPicked) {
     EXPECT_FALSE(InHelp());
 }
 
+// The right-button menu that a pick switches off: while the switch is off a right click posts no
+// menu, once it is on again the dialog's own menu comes up.
+TEST_F(PointHelpLive, TheRightButtonMenuFollowsItsSwitch) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menued", "(Dialog menued (Components (PushButton b)) (Resources (.PopupMenu \"own_pane\")"
+                            " (b.Label \"Button\") (.Layout (Grid (Rows 1) (Cols 1) b))))"
+                            " (MenuPane own_pane (Components (PushButton item)) (Resources (item.Label \"Item\")))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle pane = ui_testing::component("menued", "own_pane");
+    const DBHandle button = ui_testing::component("menued", "b");
+    for (const int on : {0, 1}) {
+        _ui_button3_enabled_set(on);
+        ASSERT_TRUE(ui_testing::click_at(button, 4, 4, MouseButton::right));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_attr_retrieve_int(pane, uiattr::k_Managed) == 1, on == 1) << on;
+    }
+    ui_testing::destroy_device("menued");
+}
+
 } // namespace
