@@ -96,7 +96,14 @@ DBHandle RightButtonComponent(const win::Msg& message) {
         (message.wParam & (kLeftHeld | kMiddleHeld)) != 0) {
         return DB_NULL_HANDLE;
     }
-    return OwnComponent(message);
+    // A window stands for its whole dialog: the menu is that of the component under the pointer in it.
+    const DBHandle window_component = OwnComponent(message);
+    const DBHandle under = window_component != DB_NULL_HANDLE ? _ui_get_pointer_component(0) : DB_NULL_HANDLE;
+    if (under != DB_NULL_HANDLE && db_key_is_valid(under) != 0 &&
+        _ui_krn_get_real_device(under) == _ui_krn_get_real_device(window_component)) {
+        return under;
+    }
+    return window_component;
 }
 
 bool IsWheel(const win::Msg& message) {
