@@ -8,7 +8,9 @@
 #include "ui/builtin/chooser_common.h"
 #include "ui/kernel/kernel_calls.h"
 #include "ui/events/settings/schemes.h"
+#include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/base/images.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/kernel/images.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/api_task.h"
@@ -33,6 +35,7 @@ using scheme_editor::kUnsaved;
 enum : int { kErrorBox = 0, kWarningBox = 1, kYes = 8, kNo = 16, kCancel = 128 };
 enum : int { kGetColour = 6018, kClearArea = 2055, kFillRect = 2063, kDrawString = 2071, kStringSize = 2074 };
 enum : int { kGetCursorPos = 2075, kDrawImage = 2069, kFillGradientRect = 2259, kLeftToRight = 0 };
+enum : int { kSetFont = 2121 };
 constexpr int kFirstCustom = 128;
 constexpr int kLastCustom = 135;
 constexpr int kElements = 22;
@@ -236,7 +239,21 @@ struct Part {
     const char16_t* text;      // drawn in the element's colour at (x, y); null for a filled box
     int gradient_to = -1;      // a box shaded from its element's colour to this one's, left to right
     const char* image = nullptr;
+    int font = UI_FONT_DEFAULT; // the toolkit's named font a text is drawn in
 };
+
+// The preview draws and measures in the toolkit's named font of the kind from now on.
+void UseFont(int kind) {
+    for (const UiSystemFontEntry* e = _ui_system_font_table(); e != nullptr && e->kind != UI_FONT_KIND_END; ++e) {
+        const char* face = nullptr;
+        int32_t style = 0;
+        double size = 0;
+        if (e->kind == kind && _ui_font_get_info(int32_t(e->font), &face, &style, &size) == 0 && face != nullptr) {
+            ui_do_operation(kDevice, "preview", kSetFont, face, style, size);
+            return;
+        }
+    }
+}
 
 constexpr const char* kLogo = "Ulmar small logo image";
 
@@ -313,7 +330,7 @@ std::vector<Part> Layout(int W, int H, int f, const std::u16string* texts) {
     p.push_back({bar_x, client_y + 16, 16, client_h - 32, 21, nullptr});
     frame(22, H - 100, W - 170, 70, 19);
     title(26, H - 96, W - 178, 14, 27, 15, kMessage, 1);
-    p.push_back({30, H - 96 + f + 3, 0, f - 2, 5, texts[kMessageText].c_str()});
+    p.push_back({30, H - 96 + f + 3, 0, f - 2, 5, texts[kMessageText].c_str(), -1, nullptr, UI_FONT_MESSAGE});
     const int ok_x = 22 + (W - 170 - 50) / 2;
     const int ok_y = H - 30 - f - 8;
     p.push_back({ok_x, ok_y, 50, f + 4, 3, nullptr});
@@ -327,7 +344,7 @@ std::vector<Part> Layout(int W, int H, int f, const std::u16string* texts) {
                  "UI arrow cursor image"});
     p.push_back({ok_x + 40, ok_y + f + 6, 70, f + 2, 5, nullptr});
     p.push_back({ok_x + 41, ok_y + f + 7, 68, f, 12, nullptr});
-    p.push_back({ok_x + 43, ok_y + f + 7, 0, f - 2, 13, texts[kHelp].c_str()});
+    p.push_back({ok_x + 43, ok_y + f + 7, 0, f - 2, 13, texts[kHelp].c_str(), -1, nullptr, UI_FONT_POPUPHELP});
     return p;
 }
 
@@ -351,10 +368,16 @@ std::vector<Part> Measured(int W, int H) {
     std::vector<Part> parts = Layout(W, H, TitleHeight(), Texts());
     for (Part& part : parts) {
         if (part.text != nullptr) {
+            if (part.font != UI_FONT_DEFAULT) {
+                UseFont(part.font);
+            }
             int32_t size[2] = {0, 0};
             ui_do_operation(kDevice, "preview", kStringSize, part.text, size);
             part.w = size[0];
             part.h = size[1];
+            if (part.font != UI_FONT_DEFAULT) {
+                UseFont(UI_FONT_DEFAULT);
+            }
         }
     }
     return parts;
@@ -386,7 +409,13 @@ void DrawPreview() {
         }
         ui_modify(kDevice, "preview", a::k_FGColor, ColourOf(r, part.element), 0);
         if (part.text != nullptr) {
+            if (part.font != UI_FONT_DEFAULT) {
+                UseFont(part.font);
+            }
             ui_do_operation(kDevice, "preview", kDrawString, part.text, part.x, part.y);
+            if (part.font != UI_FONT_DEFAULT) {
+                UseFont(UI_FONT_DEFAULT);
+            }
         } else {
             ui_do_operation(kDevice, "preview", kFillRect, part.x, part.y, part.w, part.h);
         }

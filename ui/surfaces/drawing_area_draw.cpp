@@ -1062,7 +1062,9 @@ bool drawing_operation(DBHandle area, int operation, ui_krn_args* arguments, int
         const auto* name = static_cast<const char*>(arguments->next_pointer());
         const int style = arguments->next_int();
         const double size = arguments->next_double();
-        const DBHandle font = _ui_krn_font_get(name, style, size, nullptr);
+        // Through the graphics layer, which gives the font its native face: a record alone measures
+        // and draws as the default font.
+        const DBHandle font = name != nullptr ? _ui_font_get(name, style, size) : DB_NULL_HANDLE;
         *result = font != DB_NULL_HANDLE ? _ui_attr_modify(area, k_Font, intptr_t(uint32_t(font)), 0) : -1;
         return true;
     }

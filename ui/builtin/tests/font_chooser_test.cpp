@@ -313,8 +313,8 @@ TEST_F(FontChooser, Picture) {
                  "marked with a small blue T, DejaVu Serif selected; the styles Regular, Italic, Bold, Bold "
                  "Italic with Bold selected; the sizes scrolled to the selected 16 at the top, with a scroll bar; a white "
                  "sample "
-                 "area with \"AaBbYyZz\" centred, in the plain default face (the area does not draw its text "
-                 "in a font set on it yet); the Script option menu showing \"Western European (Windows)\"; "
+                 "area with \"AaBbYyZz\" centred in DejaVu Serif Bold 16; the Script option menu showing "
+                 "\"Western European (Windows)\"; "
                  "OK and Cancel along the bottom");
          },
          Press("cancel")},

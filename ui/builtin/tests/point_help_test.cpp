@@ -6,6 +6,8 @@
 #include "ui/builtin/point_help.h"
 #include "ui/testing/fixture.h"
 
+#include "platform/win/input.h"
+
 #include "ui/events/button_switches.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -318,6 +320,36 @@ TEST_F(PointHelpLive, TheRightButtonOpensAPopupMenuWhoseItemIsThenPicked) {
     EXPECT_EQ(calls, std::vector<std::string>{"app.cut +"});
     EXPECT_FALSE(Posted("pop_pane"));
     EXPECT_FALSE(InHelp());
+}
+
+// The right-button menu that a pick switches off: while the switch is off a right click posts no
+// menu, once it is on again the dialog's own menu comes up.
+TEST_F(PointHelpLive, TheRightButtonMenuFollowsItsSwitch) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menued", "(Dialog menued (Components (PushButton b) (PushButton c)) (Resources"
+                            " (.PopupMenu \"own_pane\") (c.PopupMenu \"c_pane\")"
+                            " (b.Label \"Button\") (c.Label \"Other\") (.Layout (Grid (Rows 1 1) (Cols 1) b c))))"
+                            " (MenuPane own_pane (Components (PushButton item)) (Resources (item.Label \"Item\")))"
+                            " (MenuPane c_pane (Components (PushButton citem)) (Resources (citem.Label \"C\")))"),
+              0);
+    ui_testing::run_until_idle();
+    const DBHandle pane = ui_testing::component("menued", "own_pane");
+    const DBHandle button = ui_testing::component("menued", "b");
+    // A component with a menu of its own posts that one, not its dialog's.
+    _ui_button3_enabled_set(1);
+    ASSERT_TRUE(ui_testing::click_at(ui_testing::component("menued", "c"), 4, 4, MouseButton::right));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_attr_retrieve_int(ui_testing::component("menued", "c_pane"), uiattr::k_Managed), 1);
+    EXPECT_NE(_ui_attr_retrieve_int(pane, uiattr::k_Managed), 1);
+    ui_testing::key(plat::win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    for (const int on : {0, 1}) {
+        _ui_button3_enabled_set(on);
+        ASSERT_TRUE(ui_testing::click_at(button, 4, 4, MouseButton::right));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_attr_retrieve_int(pane, uiattr::k_Managed) == 1, on == 1) << on;
+    }
+    ui_testing::destroy_device("menued");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 #include "ui/containers/blocking_dialogs.h"
+#include "ui/events/button_switches.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/loop/loop.h"
 #include "ui/events/settings/window_services.h"
@@ -78,7 +79,8 @@ DBHandle OwnComponent(const win::Msg& message) {
 
 // The middle button's release (or double click) alone gives its component the middle-button step.
 void MiddleButton(const win::Msg& message) {
-    if ((message.message != win::WM_MBUTTONUP && message.message != win::WM_MBUTTONDBLCLK) ||
+    if (_ui_button2_enabled_get() == 0 ||
+        (message.message != win::WM_MBUTTONUP && message.message != win::WM_MBUTTONDBLCLK) ||
         (message.wParam & (kLeftHeld | kRightHeld)) != 0) {
         return;
     }
@@ -89,11 +91,19 @@ void MiddleButton(const win::Msg& message) {
 
 // The component whose right-button step follows the delivery: the right button pressed alone.
 DBHandle RightButtonComponent(const win::Msg& message) {
-    if ((message.message != win::WM_RBUTTONDOWN && message.message != win::WM_RBUTTONDBLCLK) ||
+    if (_ui_button3_enabled_get() == 0 ||
+        (message.message != win::WM_RBUTTONDOWN && message.message != win::WM_RBUTTONDBLCLK) ||
         (message.wParam & (kLeftHeld | kMiddleHeld)) != 0) {
         return DB_NULL_HANDLE;
     }
-    return OwnComponent(message);
+    // A window stands for its whole dialog: the menu is that of the component under the pointer in it.
+    const DBHandle window_component = OwnComponent(message);
+    const DBHandle under = window_component != DB_NULL_HANDLE ? _ui_get_pointer_component(0) : DB_NULL_HANDLE;
+    if (under != DB_NULL_HANDLE && db_key_is_valid(under) != 0 &&
+        _ui_krn_get_real_device(under) == _ui_krn_get_real_device(window_component)) {
+        return under;
+    }
+    return window_component;
 }
 
 bool IsWheel(const win::Msg& message) {

@@ -35,7 +35,7 @@ enum : int {
     kClearArea = 2055, kCopyArea = 2056, kDrawPoint = 2057, kDrawPoints = 2058, kDrawLine = 2059,
     kDrawLines = 2060, kDrawRect = 2061, kDrawRects = 2062, kFillRect = 2063, kFillRects = 2064,
     kDrawEllipse = 2065, kDrawEllipses = 2066, kFillEllipse = 2067, kFillEllipses = 2068, kDrawImage = 2069,
-    kDrawImages = 2070, kDrawString = 2071, kDrawStrings = 2072, kGetStringSize = 2074, kShadowRect = 2128,
+    kDrawImages = 2070, kDrawString = 2071, kDrawStrings = 2072, kGetStringSize = 2074, kSetFont = 2121, kShadowRect = 2128,
     kShadowRects = 2129, kPolyline = 2144, kDrawArc = 2207, kDrawArcs = 2208, kFillArc = 2209, kFillArcs = 2210,
     kDrawPolygon = 2211, kFillPolygon = 2212, kGradient = 2259, kStretchImage = 2263, kStretchImages = 2264,
     kCaptureSysdep = 2027, kCaptureImage = 2285,
@@ -324,6 +324,24 @@ TEST_F(DrawingAreaDraw, StringSizeOfNothingIsZero) {
     EXPECT_GT(size[1], 0);
     EXPECT_EQ(_ui_krn_do_operation_v(area, kGetStringSize, nullptr, size), -1);
     EXPECT_EQ(_ui_krn_do_operation_v(area, kGetStringSize, u"Wide", nullptr), -1);
+}
+
+// A font set on the area measures its strings: a larger size, a larger extent.
+TEST_F(DrawingAreaDraw, SetFontChangesTheStringSize) {
+    const DBHandle area = Make();
+    int32_t plain[2] = {0, 0};
+    ASSERT_EQ(_ui_krn_do_operation_v(area, kGetStringSize, u"AaBbYyZz", plain), 0);
+    int32_t previous[2] = {0, 0};
+    for (const double points : {8.0, 20.0, 36.0}) {
+        ASSERT_EQ(_ui_krn_do_operation_v(area, kSetFont, "DejaVu Serif", 1, points), 0) << points;
+        int32_t size[2] = {0, 0};
+        ASSERT_EQ(_ui_krn_do_operation_v(area, kGetStringSize, u"AaBbYyZz", size), 0);
+        EXPECT_GT(size[0], previous[0]) << points;
+        EXPECT_GT(size[1], previous[1]) << points;
+        previous[0] = size[0];
+        previous[1] = size[1];
+    }
+    EXPECT_GT(previous[1], plain[1]) << "36 points is taller than the default face";
 }
 
 // Inner (2, 3, 10, 10) of a 20 x 30 destination: insets 2, 3, 8 and 17 stay unstretched, so the
