@@ -3,6 +3,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/detail/class_record.h"
@@ -437,16 +438,36 @@ TEST_F(GenclassTest, PlaceholderUnderManagedParentRealizesItsCascadeMenus) {
     EXPECT_EQ(realized, std::vector<std::string>{"m"});
 }
 
+static DBHandle UnfilteredNode(int class_id, ...) {
+    va_list list;
+    va_start(list, class_id);
+    const DBHandle node = _ui_krn_create_attr_node(DB_NULL_HANDLE, class_id, 0, list);
+    va_end(list);
+    return node;
+}
+
 TEST_F(GenclassTest, CreationRefusesValuesTheClassDoesNotStore) {
+    // A node that still holds a value the class has no default for is refused whole.
+    const DBHandle node = UnfilteredNode(UI_CLASS_LABEL, uiattr::kMaxLen, 4, 0);
+    ASSERT_NE(node, DB_NULL_HANDLE);
     DBHandle made = DB_NULL_HANDLE;
-    const std::string errors = Errors(
-        [&] { made = _ui_krn_create_component(dialog_, "bad", UI_CLASS_LABEL, uiattr::kMaxLen, 4, 0); });
+    std::string errors = Errors([&] { made = _ui_krn_create_new_instance(dialog_, "bad", UI_CLASS_LABEL, node); });
+    db_del_key(node);
     EXPECT_EQ(made, DB_NULL_HANDLE);
     EXPECT_NE(
         errors.find("_ui_create_genclass_resource - could not find attribute: MaxLen, on resource: bad@dlg"),
         std::string::npos)
         << errors;
     EXPECT_EQ(db_subkey_by_name(dialog_, "bad"), DB_NULL_HANDLE) << "the half-made key is deleted";
+
+    // Creating a component builds its node for the class, so the pair only meets the application-mode
+    // check: reported, not stored, and the component is made.
+    errors = Errors(
+        [&] { made = _ui_krn_create_component(dialog_, "also", UI_CLASS_LABEL, uiattr::kMaxLen, 4, 0); });
+    ASSERT_NE(made, DB_NULL_HANDLE);
+    EXPECT_NE(errors.find("Attribute: MaxLen is not valid for component: also@dlg"), std::string::npos) << errors;
+    EXPECT_EQ(_ui_krn_has_attr(made, uiattr::kMaxLen), 0);
+    EXPECT_EQ(_ui_krn_delete_component(dialog_, "also"), 0);
 }
 
 TEST_F(GenclassTest, UnplacedComponentsAreNullHiddenOrWithoutPosition) {
