@@ -238,7 +238,7 @@ TEST(ShowDialogs, AMessageBoxWaitingForAPersonTakesItsClick) {
     int status = -1;
     if (shown) {
         // Yes, in the middle of its button in the picture.
-        click(display, left + 46, top + 100);
+        click(display, left + 240, top + 100);
         kormo.process.wait(20000, &status);
     }
     if (status == -1) {

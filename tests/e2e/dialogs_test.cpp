@@ -167,7 +167,7 @@ TEST(DialogPictures, TheConfigurationPagesAndAMessageBoxArePictured) {
                            "and the tree of column values from root, Standard values open"},
         {"tvq_cfg_main-4", "the Thread names page: the text of thread names and diameters, one a line"},
         {"message_dialog-1", "the question box titled \"Tavolix\": the question image, \"Remove the mark from "
-                             "every excluded item?\", Yes and Cancel"},
+                             "every excluded item?\" in its text field, Yes and Cancel at the bottom right"},
     });
 }
 
