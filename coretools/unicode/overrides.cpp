@@ -390,6 +390,32 @@ char* w_tmpnam(char* buffer) {
     return result;
 }
 
+// Made by the runtime's wide temporary name; the result is the C runtime's to free.
+char* w_tempnam(const char* directory, const char* prefix) {
+    const Wide folder(directory);
+    const Wide start(prefix);
+    if (!folder.ok() || !start.ok()) {
+        errno = ConversionErrno(!folder.ok() ? folder.status() : start.status());
+        return nullptr;
+    }
+    char16_t* wide = btk_wtempnam(folder.get(), start.get());
+    if (wide == nullptr) {
+        return nullptr;
+    }
+    char* name = nullptr;
+    int32_t length = 0;
+    const int32_t status = btkStrWideToMultibyteDup(&name, &length, wide, -1);
+    std::free(wide);
+    char* result = status == 0 ? static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1)) : nullptr;
+    if (result != nullptr) {
+        std::memcpy(result, name, static_cast<size_t>(length) + 1);
+    } else {
+        errno = status == 0 || status == BTK_E_NO_MEMORY ? ENOMEM : EILSEQ;
+    }
+    freemem(name);
+    return result;
+}
+
 template <class F> void* Fn(F f) {
     return reinterpret_cast<void*>(f);
 }
@@ -428,6 +454,7 @@ void btk_unicode_fill_overrides(btk_op_record* t) {
     op[BTK_OP_GETENV] = Fn(w_getenv);
     op[BTK_OP_PUTENV] = Fn(w_putenv);
     op[BTK_OP_TMPNAM] = Fn(w_tmpnam);
+    op[BTK_OP_TEMPNAM] = Fn(w_tempnam);
     op[BTK_OP_SPAWNV] = Fn(w_spawnv);
     op[BTK_OP_SPAWNVP] = Fn(w_spawnvp);
     op[BTK_OP_SPAWNVE] = Fn(w_spawnve);

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -159,6 +160,17 @@ TEST_F(OverrideTable, TemporaryNamesWithoutABufferLiveInTheThreadsSlot) {
     for (const std::string& name : {std::string(buffer), first, std::string(second), other}) {
         EXPECT_EQ(btk_unlink(name.c_str()), 0) << name << ": each name is a file just made";
     }
+
+    // _tempnam: the prefix as it stands, or refused when it is no UTF-8.
+    ::setenv("TMPDIR", ".", 1);
+    char* named = btk_tempnam(nullptr, "Größe");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(std::string(named).rfind("./Größe", 0), 0u) << named;
+    std::free(named);
+    errno = 0;
+    EXPECT_EQ(btk_tempnam(nullptr, "\xC3\x28"), nullptr);
+    EXPECT_EQ(errno, EILSEQ);
+    ::unsetenv("TMPDIR");
 }
 
 } // namespace
