@@ -324,13 +324,13 @@ bool NarrowFind(const btk_wfinddata& wide, btk_finddata* out) {
 }
 
 intptr_t w_findfirst(const char* pattern, btk_finddata* data) {
-    const Wide spec(pattern != nullptr ? pattern : "");
-    if (!spec.ok()) {
-        errno = ConversionErrno(spec.status());
+    const Wide wanted(pattern != nullptr ? pattern : "");
+    if (!wanted.ok()) {
+        errno = ConversionErrno(wanted.status());
         return -1;
     }
     btk_wfinddata wide{};
-    const intptr_t handle = btk_wfindfirst64(spec.get(), &wide);
+    const intptr_t handle = btk_wfindfirst64(wanted.get(), &wide);
     if (handle == -1) {
         return -1;
     }
