@@ -71,24 +71,6 @@ thrMutex* error_log_mutex() {
     return made;
 }
 
-class ErrorLogLock {
-public:
-    ErrorLogLock() : held_(error_log_mutex()) {
-        if (held_ != nullptr) {
-            held_->Lock();
-        }
-    }
-    ~ErrorLogLock() {
-        if (held_ != nullptr) {
-            held_->Unlock();
-        }
-    }
-    ErrorLogLock(const ErrorLogLock&) = delete;
-    ErrorLogLock& operator=(const ErrorLogLock&) = delete;
-
-private:
-    thrMutex* held_;
-};
 
 constexpr int32_t kHeaderBytes = 92;
 
@@ -453,7 +435,7 @@ extern "C" int msg_getplace(const char16_t* key, const char16_t* file_name, int 
 }
 
 extern "C" int msg_append_error(const char16_t* text) {
-    ErrorLogLock guard;
+    MessageLock guard(error_log_mutex());
     state().errors_logged = true;
     if (log_file == nullptr) {
         log_file = pfa_fopen_name("msgerror.txt", "a", 0);
@@ -471,7 +453,7 @@ extern "C" int msg_append_error(const char16_t* text) {
 }
 
 extern "C" void msg_close_error_log() {
-    ErrorLogLock guard;
+    MessageLock guard(error_log_mutex());
     (void)pfa_dispose(&log_file);
 }
 
@@ -926,7 +908,9 @@ void delete_message_lock(int) {
 
 } // namespace
 
-MessageLock::MessageLock() : held_(state().lock) {
+MessageLock::MessageLock() : MessageLock(state().lock) {}
+
+MessageLock::MessageLock(thrMutex* lock) : held_(lock) {
     if (held_ != nullptr) {
         held_->Lock();
     }

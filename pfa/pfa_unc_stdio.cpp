@@ -30,7 +30,7 @@ template <typename Fn> void UncReg(int32_t type, int32_t method, int32_t signatu
 
 // Network names: host "//server", device "/share", then the path. Only the
 // backslash form is a network name: "//x" is an ordinary path here.
-int32_t UncClaim(pfa* file, const char16_t* text, const char16_t*, int16_t* length) {
+int32_t pfaunc_claim_location(pfa* file, const char16_t* text, const char16_t*, int16_t* length) {
     std::u16string name = text ? text : u"";
     if (name.size() < 2 || name[0] != u'\\' || name[1] != u'\\' ||
         (name.size() > 2 && pfa_text::IsSep(name[2]))) {
@@ -152,7 +152,7 @@ int32_t UncDisallowsKvord(pfa* file) {
 }
 
 // Standard streams: device "stdio://", name in, out or err.
-int32_t StdioClaim(pfa* file, const char16_t* text, const char16_t* colon, int16_t* length) {
+int32_t pfastdio_claim_location(pfa* file, const char16_t* text, const char16_t* colon, int16_t* length) {
     if (text == nullptr || colon != text + 5) {
         return PFA_BAD_ARG;
     }
@@ -323,7 +323,7 @@ void pfa_register_unc() {
         return;
     }
     pfa_loc_type_inherit_methods(t, PFA_LOC_STD_FS);
-    UncReg(t, PfaClaimLocation, PLM_CALL_FPPP, UncClaim);
+    UncReg(t, PfaClaimLocation, PLM_CALL_FPPP, pfaunc_claim_location);
     UncReg(t, PfaGetLocationString, PLM_CALL_FPPS, UncLocation);
     UncReg(t, PfaGetNeutralLocation, PLM_CALL_FPPS, UncNeutral);
     UncReg(t, PfaIsFolder, PLM_CALL_F, UncIsFolder);
@@ -340,7 +340,7 @@ void pfa_register_stdio() {
         return;
     }
     pfa_loc_type_inherit_methods(t, PFA_LOC_STD_FS);
-    UncReg(t, PfaClaimLocation, PLM_CALL_FPPP, StdioClaim);
+    UncReg(t, PfaClaimLocation, PLM_CALL_FPPP, pfastdio_claim_location);
     UncReg(t, PfaGetLocationString, PLM_CALL_FPPS, StdioLocation);
     UncReg(t, PfaGetNeutralLocation, PLM_CALL_FPPS, StdioLocation);
     UncReg(t, PfaOpen, PLM_CALL_FLPII, StdioOpen);

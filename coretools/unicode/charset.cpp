@@ -1,5 +1,6 @@
 #include "coretools/unicode/charset.h"
 
+#include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
 #include "basictk/rtlcore/srcwrappers/rtl_context.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
@@ -158,6 +159,7 @@ SetupState g_state;
 btkI18nRecord g_i18n;
 int64_t g_i18n_publication = -1;
 bool g_layer_started = false;
+thrLocalObject* g_layer_key = nullptr;
 
 void Copy(char* dst, size_t size, const char* src) {
     std::snprintf(dst, size, "%s", src ? src : "");
@@ -608,13 +610,21 @@ int32_t btk_locale_setup(const char* ozm_lang) {
     return 0;
 }
 
+thrLocalObject* btk_unicode_layer_key() {
+    return g_layer_key;
+}
+
 int32_t btk_unicode_layer_start() {
     // The layer's status stays 0 whatever the runtime reports: conversions need only its allocator.
     btk_rtl_ensure_init();
     g_layer_started = true;
-    btk_unicode_register_overrides();
     RowIndexes();
     btk_unicode_pool_mutex();
+    if (g_layer_key == nullptr) {
+        g_layer_key = thr_local_new();
+    }
+    // The overrides may be installed at once: the key they use exists first.
+    btk_unicode_register_overrides();
     g_i18n.version = 1;
     void* routines[12] = {reinterpret_cast<void*>(&btkStrMultibyteToWideLow),
                           reinterpret_cast<void*>(&btkStrMultibyteToWideEx),
@@ -651,6 +661,10 @@ void btk_unicode_layer_end() {
     btk_break_iter_cache_release();
     btk_converter_pool_release();
     btk_legacy_tables_free();
+    if (g_layer_key != nullptr) {
+        thr_obj_delete(g_layer_key);
+        g_layer_key = nullptr;
+    }
     u_cleanup();
     // The runtime ends with its last user and then reads as not initialised.
     btk_rtl_unbind();

@@ -61,6 +61,11 @@ const btkLanguageRow* btk_language_by_locale(const char* locale);
 const btkLanguageRow* btk_language_by_iso(const char* iso);
 const btkLanguageRow* btk_language_by_name(const char* name);
 
+// The layer's thread-local key (made by the start, deleted by the end; null outside them): the slot
+// of the last temporary name handed out without a buffer on each thread.
+class thrLocalObject;
+thrLocalObject* btk_unicode_layer_key();
+
 int32_t btk_unicode_layer_start();
 int32_t btk_locale_setup(const char* ozm_lang);
 void btk_unicode_layer_end();

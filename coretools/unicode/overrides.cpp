@@ -1,9 +1,13 @@
 #include "coretools/unicode/overrides.h"
 
+#include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/rtlcore/srcwrappers/conversion.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/notify.h"
+#include "basictk/rtlcore/srcwrappers/status.h"
 #include "basictk/rtlcore/srcwrappers/sys_records.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/unicode/charset.h"
 #include "coretools/unicode/entry_points.h"
 #include "coretools/unicode/utf8_crt.h"
 #include "coretools/unicode/utf8_utf16.h"
@@ -14,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -198,6 +203,219 @@ long w_wcstombs(char* out, const char16_t* text, size_t n) {
     return btk_utf8_wcstombs(out, text, static_cast<int32_t>(n > 0x7FFFFFFF ? 0x7FFFFFFF : n));
 }
 
+// errno for a conversion status that is not success.
+int ConversionErrno(int32_t status) {
+    return status == BTK_E_INVALID_CHAR_SEQUENCE ? EILSEQ : status == BTK_E_NO_MEMORY ? ENOMEM : EINVAL;
+}
+
+// A narrow text read as UTF-8, as wide text for the wide call; a null text stays null.
+class Wide {
+public:
+    explicit Wide(const char* text) {
+        if (text != nullptr) {
+            int32_t length = 0;
+            status_ = btkStrMultibyteToWideDup(&text_, &length, text, -1);
+        }
+    }
+    ~Wide() { freemem(text_); }
+    Wide(const Wide&) = delete;
+    Wide& operator=(const Wide&) = delete;
+    bool ok() const { return status_ == 0; }
+    int32_t status() const { return status_; }
+    const char16_t* get() const { return text_; }
+
+private:
+    char16_t* text_ = nullptr;
+    int32_t status_ = 0;
+};
+
+// A null-ended list of narrow words (arguments, environment entries) as wide words.
+class WideWords {
+public:
+    explicit WideWords(const char* const* words) {
+        if (words == nullptr) {
+            return;
+        }
+        for (; *words != nullptr && status_ == 0; ++words) {
+            char16_t* word = nullptr;
+            int32_t length = 0;
+            status_ = btkStrMultibyteToWideDup(&word, &length, *words, -1);
+            words_.push_back(word);
+        }
+        words_.push_back(nullptr);
+    }
+    ~WideWords() {
+        for (char16_t* word : words_) {
+            freemem(word);
+        }
+    }
+    WideWords(const WideWords&) = delete;
+    WideWords& operator=(const WideWords&) = delete;
+    int32_t status() const { return status_; }
+    const char16_t* const* get() const { return words_.empty() ? nullptr : words_.data(); }
+    const char16_t* first() const { return words_.empty() ? nullptr : words_[0]; }
+
+private:
+    std::vector<char16_t*> words_;
+    int32_t status_ = 0;
+};
+
+// Starts a program through the wide call with the words converted; a program path that is the first
+// argument itself uses that argument's copy.
+template <class Call> intptr_t StartWide(const char* program, const char* const* argv, const char* const* envp,
+                                         Call call) {
+    WideWords args(argv);
+    WideWords env(envp);
+    Wide own(program != nullptr && argv != nullptr && program == argv[0] ? nullptr : program);
+    const int32_t status = args.status() != 0 ? args.status() : env.status() != 0 ? env.status() : own.status();
+    if (status != 0) {
+        errno = ConversionErrno(status);
+        return -1;
+    }
+    const char16_t* path = own.get() != nullptr ? own.get() : program != nullptr ? args.first() : nullptr;
+    return call(path, args.get(), envp != nullptr ? env.get() : nullptr);
+}
+
+intptr_t w_spawnv(int m, const char* p, const char* const* a) {
+    return StartWide(p, a, nullptr, [m](auto path, auto args, auto) { return btk_wspawnv(m, path, args); });
+}
+intptr_t w_spawnvp(int m, const char* p, const char* const* a) {
+    return StartWide(p, a, nullptr, [m](auto path, auto args, auto) { return btk_wspawnvp(m, path, args); });
+}
+intptr_t w_spawnve(int m, const char* p, const char* const* a, const char* const* e) {
+    return StartWide(p, a, e, [m](auto path, auto args, auto env) { return btk_wspawnve(m, path, args, env); });
+}
+intptr_t w_spawnvpe(int m, const char* p, const char* const* a, const char* const* e) {
+    return StartWide(p, a, e, [m](auto path, auto args, auto env) { return btk_wspawnvpe(m, path, args, env); });
+}
+intptr_t w_execv(const char* p, const char* const* a) {
+    return StartWide(p, a, nullptr, [](auto path, auto args, auto) { return btk_wexecv(path, args); });
+}
+intptr_t w_execvp(const char* p, const char* const* a) {
+    return StartWide(p, a, nullptr, [](auto path, auto args, auto) { return btk_wexecvp(path, args); });
+}
+intptr_t w_execve(const char* p, const char* const* a, const char* const* e) {
+    return StartWide(p, a, e, [](auto path, auto args, auto env) { return btk_wexecve(path, args, env); });
+}
+intptr_t w_execvpe(const char* p, const char* const* a, const char* const* e) {
+    return StartWide(p, a, e, [](auto path, auto args, auto env) { return btk_wexecvpe(path, args, env); });
+}
+
+// The wide find record into the narrow one: the name as UTF-8 cut at a whole character to 259 bytes.
+bool NarrowFind(const btk_wfinddata& wide, btk_finddata* out) {
+    out->attrib = wide.attrib;
+    out->time_create = wide.time_create;
+    out->time_access = wide.time_access;
+    out->time_write = wide.time_write;
+    out->size = wide.size;
+    char* name = nullptr;
+    int32_t length = 0;
+    const int32_t status = btkStrWideToMultibyteDup(&name, &length, wide.name, -1);
+    if (status != 0) {
+        freemem(name);
+        errno = ConversionErrno(status);
+        return false;
+    }
+    const size_t keep = WholeCharacters(name, sizeof out->name - 1);
+    std::memcpy(out->name, name, keep);
+    out->name[keep] = 0;
+    freemem(name);
+    return true;
+}
+
+intptr_t w_findfirst(const char* pattern, btk_finddata* data) {
+    const Wide wanted(pattern != nullptr ? pattern : "");
+    if (!wanted.ok()) {
+        errno = ConversionErrno(wanted.status());
+        return -1;
+    }
+    btk_wfinddata wide{};
+    const intptr_t handle = btk_wfindfirst64(wanted.get(), &wide);
+    if (handle == -1) {
+        return -1;
+    }
+    if (!NarrowFind(wide, data)) {
+        const int saved = errno;
+        btk_findclose(handle);
+        errno = saved;
+        return -1;
+    }
+    return handle;
+}
+
+int w_findnext(intptr_t handle, btk_finddata* data) {
+    btk_wfinddata wide{};
+    if (btk_wfindnext64(handle, &wide) != 0) {
+        return -1;
+    }
+    return NarrowFind(wide, data) ? 0 : -1;
+}
+
+// With a buffer the name must fit its 260 bytes; without, the thread's slot keeps it until the
+// thread's next such call, which releases it.
+char* w_tmpnam(char* buffer) {
+    char16_t wide[kBtkTmpNameMax];
+    if (btk_wtmpnam(wide) == nullptr) {
+        return nullptr;
+    }
+    char* name = nullptr;
+    int32_t length = 0;
+    const int32_t status = btkStrWideToMultibyteDup(&name, &length, wide, -1);
+    if (status != 0) {
+        freemem(name);
+        errno = status == BTK_E_NO_MEMORY ? ENOMEM : EILSEQ;
+        return nullptr;
+    }
+    char* result = nullptr;
+    if (buffer != nullptr) {
+        if (static_cast<size_t>(length) + 1 > kBtkTmpNameMax) {
+            errno = E2BIG;
+        } else {
+            std::memcpy(buffer, name, static_cast<size_t>(length) + 1);
+            result = buffer;
+        }
+    } else if (thrLocalObject* slot = btk_unicode_layer_key()) {
+        result = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
+        if (result == nullptr) {
+            errno = ENOMEM;
+        } else {
+            std::memcpy(result, name, static_cast<size_t>(length) + 1);
+            std::free(thr_local_get(slot));
+            thr_local_set(slot, result);
+        }
+    } else {
+        errno = ENOMEM;
+    }
+    freemem(name);
+    return result;
+}
+
+// Made by the runtime's wide temporary name; the result is the C runtime's to free.
+char* w_tempnam(const char* directory, const char* prefix) {
+    const Wide folder(directory);
+    const Wide start(prefix);
+    if (!folder.ok() || !start.ok()) {
+        errno = ConversionErrno(!folder.ok() ? folder.status() : start.status());
+        return nullptr;
+    }
+    char16_t* wide = btk_wtempnam(folder.get(), start.get());
+    if (wide == nullptr) {
+        return nullptr;
+    }
+    char* name = nullptr;
+    int32_t length = 0;
+    const int32_t status = btkStrWideToMultibyteDup(&name, &length, wide, -1);
+    std::free(wide);
+    char* result = status == 0 ? static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1)) : nullptr;
+    if (result != nullptr) {
+        std::memcpy(result, name, static_cast<size_t>(length) + 1);
+    } else {
+        errno = status == 0 || status == BTK_E_NO_MEMORY ? ENOMEM : EILSEQ;
+    }
+    freemem(name);
+    return result;
+}
+
 template <class F> void* Fn(F f) {
     return reinterpret_cast<void*>(f);
 }
@@ -235,6 +453,22 @@ void btk_unicode_fill_overrides(btk_op_record* t) {
     op[BTK_OP_STRFTIME] = Fn(w_strftime);
     op[BTK_OP_GETENV] = Fn(w_getenv);
     op[BTK_OP_PUTENV] = Fn(w_putenv);
+    op[BTK_OP_TMPNAM] = Fn(w_tmpnam);
+    op[BTK_OP_TEMPNAM] = Fn(w_tempnam);
+    op[BTK_OP_SPAWNV] = Fn(w_spawnv);
+    op[BTK_OP_SPAWNVP] = Fn(w_spawnvp);
+    op[BTK_OP_SPAWNVE] = Fn(w_spawnve);
+    op[BTK_OP_SPAWNVPE] = Fn(w_spawnvpe);
+    op[BTK_OP_EXECV] = Fn(w_execv);
+    op[BTK_OP_EXECVP] = Fn(w_execvp);
+    op[BTK_OP_EXECVE] = Fn(w_execve);
+    op[BTK_OP_EXECVPE] = Fn(w_execvpe);
+    for (int32_t slot : {BTK_OP_FINDFIRST64I32, BTK_OP_FINDFIRST64, BTK_OP_FINDFIRSTI64}) {
+        op[slot] = Fn(w_findfirst);
+    }
+    for (int32_t slot : {BTK_OP_FINDNEXT64I32, BTK_OP_FINDNEXT64, BTK_OP_FINDNEXTI64}) {
+        op[slot] = Fn(w_findnext);
+    }
     // Character level.
     op[BTK_OP_MBLEN] = Fn(btk_utf8_mblen);
     op[BTK_OP_MBTOWC] = Fn(btk_utf8_mbtowc);

@@ -85,6 +85,8 @@ State& state();
 class MessageLock {
 public:
     MessageLock();
+    // Holds the given thread-library mutex instead (none: nothing is held).
+    explicit MessageLock(thrMutex* lock);
     ~MessageLock();
     MessageLock(const MessageLock&) = delete;
     MessageLock& operator=(const MessageLock&) = delete;

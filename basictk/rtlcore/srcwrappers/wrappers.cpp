@@ -1069,6 +1069,10 @@ void* current_slot(int position) {
     return slot(position);
 }
 
+char* default_tempnam(const char* directory, const char* prefix) {
+    return d_tempnam(directory, prefix);
+}
+
 void reset_conversion_slots() {
     for (int p : {482, 483, 484, 485, 486, 487, 488, 489, 502, 503})
         g_current[p] = builtin_converter(p);

@@ -17,4 +17,8 @@ const DefaultSlot* system_defaults(size_t* count);
 // The current slot of a position, binding the runtime on the first call.
 void* current_slot(int position);
 
+// The built-in narrow temporary name, which the wide one is made from whatever the narrow slot holds
+// (an override of the narrow slot may be made from the wide one).
+char* default_tempnam(const char* directory, const char* prefix);
+
 } // namespace btk::wrappers

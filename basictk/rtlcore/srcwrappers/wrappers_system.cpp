@@ -175,7 +175,7 @@ char16_t* ws_wtempnam(const char16_t* directory, const char16_t* prefix) {
     WsNarrow d(directory ? directory : u""), p(prefix ? prefix : u"");
     if (!d.ok || !p.ok)
         return nullptr;
-    char* name = btk_tempnam(directory ? d.c_str() : nullptr, p.c_str());
+    char* name = btk::wrappers::default_tempnam(directory ? d.c_str() : nullptr, p.c_str());
     if (!name)
         return nullptr;
     int32_t count = 0;

@@ -1,6 +1,8 @@
 #include "coretools/unicode/overrides.h"
 
+#include "basictk/baselib/threadlibsrc/threadlib.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
+#include "coretools/unicode/charset.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +13,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -86,6 +90,87 @@ TEST_F(OverrideTable, TextResultsHonourTheCallersBuffer) {
     EXPECT_EQ(btk_putenv("I18N_TEST_VALUE=Größe"), 0);
     EXPECT_STREQ(btk_getenv("I18N_TEST_VALUE"), "Größe");
     EXPECT_EQ(btk_getenv(""), nullptr);
+}
+
+// Words that are not UTF-8 are refused before a program starts or a folder is scanned.
+TEST_F(OverrideTable, ProgramStartsAndScansRefuseWordsThatAreNotUtf8) {
+    const char* const bad_argument[] = {"/bin/echo", "\xFF", nullptr};
+    const char* const good[] = {"/bin/true", nullptr};
+    const char* const bad_environment[] = {"A=\xC3\x28", nullptr};
+    btk_finddata data{};
+    struct Case {
+        const char* what;
+        intptr_t (*call)(const char* const*, const char* const*, const char* const*, btk_finddata*);
+    } cases[] = {
+        {"spawn argument", [](auto a, auto, auto, auto) { return btk_spawnv(kBtkSpawnWait, a[0], a); }},
+        {"spawn environment",
+         [](auto, auto g, auto e, auto) { return btk_spawnve(kBtkSpawnWait, g[0], g, e); }},
+        {"exec path", [](auto, auto g, auto, auto) { return btk_execv("/bin/\xFF", g); }},
+        {"exec argument", [](auto a, auto, auto, auto) { return btk_execvp("echo", a); }},
+        {"scan pattern", [](auto, auto, auto, auto d) { return btk_findfirst64("\xFF*", d); }},
+    };
+    for (const Case& c : cases) {
+        errno = 0;
+        EXPECT_EQ(c.call(bad_argument, good, bad_environment, &data), -1) << c.what;
+        EXPECT_EQ(errno, EILSEQ) << c.what;
+    }
+}
+
+TEST_F(OverrideTable, ProgramsAndScansSeeUnicodeWordsAsTheyStand) {
+    const char* const argv[] = {"/bin/sh", "-c", "printf %s \"$1\" > started.txt", "sh", "Größe_日本語", nullptr};
+    EXPECT_EQ(btk_spawnv(kBtkSpawnWait, argv[0], argv), 0);
+    FILE* f = std::fopen("started.txt", "rb");
+    ASSERT_NE(f, nullptr);
+    char got[64] = {};
+    EXPECT_GT(std::fread(got, 1, sizeof got - 1, f), 0u);
+    std::fclose(f);
+    EXPECT_STREQ(got, "Größe_日本語");
+
+    FILE* made = btk_fopen("Größe_scan.txt", "w");
+    ASSERT_NE(made, nullptr);
+    btk_fclose(made);
+    btk_finddata data{};
+    const intptr_t handle = btk_findfirst64("Größe_sc*", &data);
+    ASSERT_NE(handle, -1);
+    EXPECT_STREQ(data.name, "Größe_scan.txt");
+    EXPECT_EQ(btk_findnext64(handle, &data), -1);
+    btk_findclose(handle);
+    btk_unlink("Größe_scan.txt");
+    btk_unlink("started.txt");
+}
+
+// A name handed out without a buffer stays in the calling thread's slot of the layer's key until
+// that thread's next call; other threads have their own.
+TEST_F(OverrideTable, TemporaryNamesWithoutABufferLiveInTheThreadsSlot) {
+    thrLocalObject* key = btk_unicode_layer_key();
+    ASSERT_NE(key, nullptr);
+    char buffer[kBtkTmpNameMax];
+    ASSERT_EQ(btk_tmpnam(buffer), buffer);
+    const std::string first = btk_tmpnam(nullptr);
+    char* second = btk_tmpnam(nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(thr_local_get(key), second);
+    std::string other;
+    std::thread([&other, key] {
+        other = btk_tmpnam(nullptr);
+        EXPECT_EQ(static_cast<const char*>(thr_local_get(key)), other);
+    }).join();
+    EXPECT_EQ(thr_local_get(key), second) << "the other thread's name went to its own slot";
+    for (const std::string& name : {std::string(buffer), first, std::string(second), other}) {
+        EXPECT_EQ(btk_unlink(name.c_str()), 0) << name << ": each name is a file just made";
+    }
+
+    // _tempnam: the prefix as it stands, or refused when it is no UTF-8.
+    ::setenv("TMPDIR", ".", 1);
+    char* named = btk_tempnam(nullptr, "Größe");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(std::string(named).rfind("./Größe", 0), 0u) << named;
+    std::free(named);
+    errno = 0;
+    EXPECT_EQ(btk_tempnam(nullptr, "\xC3\x28"), nullptr);
+    EXPECT_EQ(errno, EILSEQ);
+    ::unsetenv("TMPDIR");
 }
 
 } // namespace

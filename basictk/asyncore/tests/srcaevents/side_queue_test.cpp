@@ -72,23 +72,44 @@ TEST(SideQueue, NodesPushedBeforeAttachingArriveThroughOneMarker) {
     btkNtfEmptyNodeCache();
 }
 
-TEST(SideQueue, MovingItWhileItDrainsHandsTheRestToTheNewRecord) {
+// One side queue and two pump-bound records it can move between; at the end the queue goes, and its
+// owner with it, exactly once.
+class SideQueueMove : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* owner = new Owner(&destroyed);
+        queue = new btkNtfSideQueue(owner);
+        owner->Release(); // the queue's reference keeps it
+        ASSERT_TRUE(CreateHandler(&from, &record_value, &first, nullptr, 0, btkEv::kPumpBound));
+        ASSERT_TRUE(CreateHandler(&to, &record_value, &second, nullptr, 0, btkEv::kPumpBound));
+    }
+    void TearDown() override {
+        queue->AttachTo(nullptr);
+        queue->Release();
+        EXPECT_EQ(destroyed, 1);
+        from->Release();
+        to->Release();
+        btkNtfEmptyNodeCache();
+    }
+    void Push(intptr_t first_value, intptr_t last_value) {
+        for (intptr_t value = first_value; value <= last_value; ++value) {
+            queue->PushNode(btkNtfMakeNode(7, value, nullptr, nullptr, nullptr, 0));
+        }
+    }
+
     int destroyed = 0;
-    auto* owner = new Owner(&destroyed);
-    auto* queue = new btkNtfSideQueue(owner);
-    owner->Release();
+    btkNtfSideQueue* queue = nullptr;
     Delivered first;
     Delivered second;
     btkEvHandler* from = nullptr;
     btkEvHandler* to = nullptr;
-    ASSERT_TRUE(CreateHandler(&from, &record_value, &first, nullptr, 0, btkEv::kPumpBound));
-    ASSERT_TRUE(CreateHandler(&to, &record_value, &second, nullptr, 0, btkEv::kPumpBound));
+};
+
+TEST_F(SideQueueMove, MovingItWhileItDrainsHandsTheRestToTheNewRecord) {
     first.queue = queue;
     first.moveTo = record_of(to);
     queue->AttachTo(record_of(from));
-    for (intptr_t value = 1; value <= 3; ++value) {
-        queue->PushNode(btkNtfMakeNode(7, value, nullptr, nullptr, nullptr, 0));
-    }
+    Push(1, 3);
     drive(from, queue);
     EXPECT_EQ(first.log, "7:1,");
     // The new record got exactly one marker, from the drain that saw the move.
@@ -98,31 +119,13 @@ TEST(SideQueue, MovingItWhileItDrainsHandsTheRestToTheNewRecord) {
     EXPECT_EQ(record_of(from)->stackDepth, 0);
     EXPECT_EQ(drive(from, queue), 0);
     EXPECT_EQ(queue->RefCount(), 1) << "every drain gave its reference back";
-    queue->AttachTo(nullptr);
-    queue->Release();
-    EXPECT_EQ(destroyed, 1);
-    from->Release();
-    to->Release();
-    btkNtfEmptyNodeCache();
 }
 
 // A run that ends in the middle of a side queue keeps it on its stack while it is still attached, as
 // the next run's first queue; once the queue moved on, the old record drops it and its reference.
-TEST(SideQueue, AQueueLeftOnTheStackStaysWhileAttachedAndGoesOnceMoved) {
-    int destroyed = 0;
-    auto* owner = new Owner(&destroyed);
-    auto* queue = new btkNtfSideQueue(owner);
-    owner->Release();
-    Delivered first;
-    Delivered second;
-    btkEvHandler* from = nullptr;
-    btkEvHandler* to = nullptr;
-    ASSERT_TRUE(CreateHandler(&from, &record_value, &first, nullptr, 0, btkEv::kPumpBound));
-    ASSERT_TRUE(CreateHandler(&to, &record_value, &second, nullptr, 0, btkEv::kPumpBound));
+TEST_F(SideQueueMove, AQueueLeftOnTheStackStaysWhileAttachedAndGoesOnceMoved) {
     EvQueueEventT* record = record_of(from);
-    for (intptr_t value = 1; value <= 4; ++value) {
-        queue->PushNode(btkNtfMakeNode(7, value, nullptr, nullptr, nullptr, 0));
-    }
+    Push(1, 4);
     queue->AttachTo(record); // one marker
     btkNtfNode* node = nullptr;
     ASSERT_TRUE(record->NextNode(&node));
@@ -154,12 +157,6 @@ TEST(SideQueue, AQueueLeftOnTheStackStaysWhileAttachedAndGoesOnceMoved) {
     EXPECT_EQ(first.log, "7:1,7:2,7:3,");
     EXPECT_EQ(second.log, "7:4,");
     EXPECT_EQ(queue->RefCount(), 1);
-    queue->AttachTo(nullptr);
-    queue->Release();
-    EXPECT_EQ(destroyed, 1);
-    from->Release();
-    to->Release();
-    btkNtfEmptyNodeCache();
 }
 
 } // namespace
