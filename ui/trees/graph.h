@@ -36,6 +36,8 @@ struct uiGraphNode {
     uiGraphNode* queue_next = nullptr; // doubles as free-list link
     uiGraphNode* queue_prev = nullptr;
     uiGraphNode* hash_next = nullptr;
+    // The name's hash, beside the chain link, so that rebuilding the table and walking a chain read no names.
+    uint32_t name_hash = 0;
     uiGraphNode* type_next = nullptr;
     uiGraphNode* type_prev = nullptr;
     uiGraphNode* redraw_next = nullptr;

@@ -207,7 +207,7 @@ void _ui_graph_rehash_nodes(uiGraphTop* g) {
     for (int i = 0; i < g->node_hash_size; ++i) {
         for (uiGraphNode* n = g->node_hash[i]; n != nullptr;) {
             uiGraphNode* next = n->hash_next;
-            const uint32_t b = _ui_graph_name_hash(n->name) % size;
+            const uint32_t b = n->name_hash % size;
             n->hash_next = table[b];
             table[b] = n;
             n = next;
@@ -240,7 +240,8 @@ void _ui_graph_hash_node(uiGraphTop* g, uiGraphNode* n) {
         static_cast<uint32_t>(g->node_hash_size) < kLargestPrime) {
         _ui_graph_rehash_nodes(g);
     }
-    const uint32_t b = _ui_graph_name_hash(n->name) % static_cast<uint32_t>(g->node_hash_size);
+    n->name_hash = _ui_graph_name_hash(n->name);
+    const uint32_t b = n->name_hash % static_cast<uint32_t>(g->node_hash_size);
     n->hash_next = g->node_hash[b];
     g->node_hash[b] = n;
 }
@@ -249,9 +250,10 @@ uiGraphNode* _ui_graph_find_node(uiGraphTop* g, const char* name) {
     if (name == nullptr) {
         return nullptr;
     }
-    const uint32_t b = _ui_graph_name_hash(name) % static_cast<uint32_t>(g->node_hash_size);
-    for (uiGraphNode* n = g->node_hash[b]; n != nullptr; n = n->hash_next) {
-        if (std::strcmp(n->name, name) == 0) {
+    const uint32_t h = _ui_graph_name_hash(name);
+    for (uiGraphNode* n = g->node_hash[h % static_cast<uint32_t>(g->node_hash_size)]; n != nullptr;
+         n = n->hash_next) {
+        if (n->name_hash == h && std::strcmp(n->name, name) == 0) {
             return n;
         }
     }
