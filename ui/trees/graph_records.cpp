@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -626,26 +628,31 @@ bool _ui_graph_shows_children_mark(uiGraphTop* g, uiGraphNode* n) {
 }
 
 std::u16string _ui_graph_get_node_label(uiGraphTop* g, uiGraphNode* n) {
-    static const std::u16string kHtmlMarker = u"<html>";
-    std::u16string text;
+    static constexpr std::u16string_view kHtmlMarker = u"<html>";
     const char16_t* prefix = type_text(n, &uiGraphNodeType::prefix, "_ui_graph_get_node_prefix");
-    std::u16string label;
+    const bool has_prefix = prefix != nullptr && prefix[0] != 0;
+    std::u16string text;
     if (n->label != nullptr) {
-        label = n->label;
+        std::u16string_view label(n->label);
+        if (has_prefix) {
+            if (g->settings.rich_text == 2 && label.substr(0, kHtmlMarker.size()) == kHtmlMarker) {
+                text = kHtmlMarker;
+                label.remove_prefix(kHtmlMarker.size());
+            }
+            text += prefix;
+        }
+        text += label;
     } else {
+        // Measuring runs this for every shown node of a layout: one allocation, no copy of a copy.
+        if (has_prefix) {
+            text = prefix;
+        }
+        const size_t length = std::strlen(n->name);
+        text.reserve(text.size() + length + 8);
         for (const char* p = n->name; *p != 0; ++p) {
-            label.push_back(static_cast<unsigned char>(*p));
+            text.push_back(static_cast<unsigned char>(*p));
         }
     }
-    const bool html = n->label != nullptr && g->settings.rich_text == 2 && label.rfind(kHtmlMarker, 0) == 0;
-    if (prefix != nullptr && prefix[0] != 0) {
-        if (html) {
-            text = kHtmlMarker;
-            label.erase(0, kHtmlMarker.size());
-        }
-        text += prefix;
-    }
-    text += label;
     const char16_t* append = type_text(n, &uiGraphNodeType::append, "_ui_graph_get_node_append");
     if (append != nullptr && append[0] != 0) {
         text += append;

@@ -113,6 +113,47 @@ TEST_F(Records, NodeTypes) {
     EXPECT_EQ(_ui_graph_find_node_type(g, "Folder"), nullptr);
 }
 
+TEST_F(Records, DisplayedTexts) {
+    struct Case {
+        const char16_t* prefix;
+        const char16_t* append;
+        const char16_t* label; // null: the name shows
+        bool with_child;
+        std::u16string expected;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, nullptr, nullptr, false, u"n\u00e9ud \u00e9t\u00e9 long"},
+        {u"> ", u" <", nullptr, false, u"> n\u00e9ud \u00e9t\u00e9 long <"},
+        {u"> ", nullptr, u"Own", false, u"> Own"},
+        {u"> ", nullptr, u"<html><b>Own</b>", false, u"<html>> <b>Own</b>"},
+        {nullptr, nullptr, u"<html><b>Own</b>", false, u"<html><b>Own</b>"},
+        {nullptr, u"!", nullptr, true, u"n\u00e9ud \u00e9t\u00e9 long!..."},
+    };
+    for (const Case& c : cases) {
+        uiGraphSettings s;
+        s.rich_text = 2;
+        s.indicate_children = 1;
+        make(s);
+        ui_tree_ntype_t d;
+        d.name = "Default";
+        d.prefix = c.prefix;
+        d.append = c.append;
+        Messages([&] { _ui_graph_add_node_type(g, &d); });
+        uiGraphNodeRequest r;
+        r.name = "n\xE9ud \xE9t\xE9 long"; // Latin-1 bytes widen one for one
+        r.mask = c.label != nullptr ? kReqVisible | kReqLabel : kReqVisible;
+        r.visible = 1;
+        r.label = c.label;
+        int added = 0;
+        uiGraphNode* n = _ui_graph_add_node(g, &r, &added);
+        ASSERT_NE(n, nullptr);
+        if (c.with_child) {
+            link(n, add("child"));
+        }
+        EXPECT_EQ(_ui_graph_get_node_label(g, n), c.expected);
+    }
+}
+
 TEST_F(Records, LinksBetweenTheSameNodes) {
     uiGraphNode* a = add("A");
     uiGraphNode* b = add("B");
