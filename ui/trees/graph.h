@@ -24,12 +24,12 @@ struct uiGraphLink {
     uiGraphLink* child_prev = nullptr;
     uiGraphNode* child = nullptr;
     uiGraphLink* redraw_next = nullptr;
+    int32_t flags = 0; // with the ring and queue links in the first cache line, which the passes read
     uiGraphLink* redraw_prev = nullptr; // the queue is doubly linked so that a release leaves it at once
     uiGraphLink* selection_next = nullptr;
     char* name = nullptr;
     char16_t* help_text = nullptr;
     void* data = nullptr;
-    int32_t flags = 0;
 };
 
 struct alignas(64) uiGraphNode {
@@ -43,12 +43,12 @@ struct alignas(64) uiGraphNode {
     int32_t flags = 0;
     int32_t x = -1, y = -1, new_x = -1, new_y = -1;
     int32_t width = 0, height = -1, measured_width = 0, text_height = 0;
+    uiGraphLink ring; // ring header: first = parent_next, last = parent_prev, owner = parent
     uiGraphNode* queue_prev = nullptr;
     uiGraphNode* redraw_prev = nullptr;
     uiGraphNode* type_next = nullptr;
     uiGraphNode* type_prev = nullptr;
     uiGraphNodeType* type = nullptr;
-    uiGraphLink ring; // ring header: first = parent_next, last = parent_prev, owner = parent
     uiGraphNode* selection_prev = nullptr;
     uiGraphNode* selection_next = nullptr;
     char* name = nullptr;
