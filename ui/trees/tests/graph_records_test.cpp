@@ -1,6 +1,8 @@
 // Node blocks and name hashes, the add and find of nodes, node types and links, and child order.
 #include "ui/trees/tests/graph_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,69 @@ TEST_F(Records, BucketsAreTheElfHashOfTheSignedBytes) {
         EXPECT_TRUE(in_bucket) << c.name;
         EXPECT_EQ(node(c.name), n);
     }
+}
+
+TEST_F(Records, EveryBucketMatchesAnIndependentElfHashAfterTheTableGrew) {
+    // 1,000 names of bytes 1 to 255, up to 40 long (long names reach the top-nibble fold), hashed
+    // again by python3 over the bytes taken as signed values.
+    std::vector<std::string> names;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 1000; ++i) {
+        std::string name = std::to_string(i) + ":";
+        const int length = 1 + i % 40;
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            name.push_back(static_cast<char>(1 + (seed >> 16) % 255));
+        }
+        names.push_back(name);
+    }
+    ++g->hold_count;
+    for (const std::string& name : names) {
+        ASSERT_NE(add(name.c_str(), false), nullptr);
+    }
+    --g->hold_count;
+    ASSERT_EQ(g->node_hash_size, 1543);
+    {
+        std::FILE* out = std::fopen("elf_names.txt", "w");
+        ASSERT_NE(out, nullptr);
+        for (const std::string& name : names) {
+            for (const char ch : name) {
+                std::fprintf(out, "%02x", static_cast<unsigned char>(ch));
+            }
+            std::fputc('\n', out);
+        }
+        std::fclose(out);
+    }
+    std::FILE* pipe = popen("python3 -c '"
+                            "import sys\n"
+                            "for line in open(\"elf_names.txt\"):\n"
+                            "    h = 0\n"
+                            "    for b in bytes.fromhex(line.strip()):\n"
+                            "        h = ((h << 4) + (b - 256 if b > 127 else b)) & 0xFFFFFFFF\n"
+                            "        g = h & 0xF0000000\n"
+                            "        if g:\n"
+                            "            h ^= (g >> 24) ^ g\n"
+                            "    print(h % 1543)\n"
+                            "'",
+                            "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[32];
+    int checked = 0;
+    for (const std::string& name : names) {
+        ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+        const long bucket = std::strtol(line, nullptr, 10);
+        uiGraphNode* n = node(name.c_str());
+        ASSERT_NE(n, nullptr);
+        bool in_bucket = false;
+        for (uiGraphNode* m = g->node_hash[bucket]; m != nullptr; m = m->hash_next) {
+            in_bucket = in_bucket || m == n;
+        }
+        EXPECT_TRUE(in_bucket) << checked;
+        ++checked;
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(checked, 1000);
+    std::remove("elf_names.txt");
 }
 
 TEST_F(Records, RefusedNamesLeaveTheCountAsItWas) {
