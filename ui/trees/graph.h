@@ -24,24 +24,31 @@ struct uiGraphLink {
     uiGraphLink* child_prev = nullptr;
     uiGraphNode* child = nullptr;
     uiGraphLink* redraw_next = nullptr;
+    int32_t flags = 0; // with the ring and queue links in the first cache line, which the passes read
     uiGraphLink* redraw_prev = nullptr; // the queue is doubly linked so that a release leaves it at once
     uiGraphLink* selection_next = nullptr;
     char* name = nullptr;
     char16_t* help_text = nullptr;
     void* data = nullptr;
-    int32_t flags = 0;
 };
 
-struct uiGraphNode {
+struct alignas(64) uiGraphNode {
+    // What the layout, redraw and extent passes read of every node comes first, in one cache line:
+    // at 100,000 nodes each further line a pass touches is a further wait on memory.
     uiGraphNode* queue_next = nullptr; // doubles as free-list link
-    uiGraphNode* queue_prev = nullptr;
+    uiGraphNode* redraw_next = nullptr;
     uiGraphNode* hash_next = nullptr;
+    // The name's hash, beside the chain link, so that rebuilding the table and walking a chain read no names.
+    uint32_t name_hash = 0;
+    int32_t flags = 0;
+    int32_t x = -1, y = -1, new_x = -1, new_y = -1;
+    int32_t width = 0, height = -1, measured_width = 0, text_height = 0;
+    uiGraphLink ring; // ring header: first = parent_next, last = parent_prev, owner = parent
+    uiGraphNode* queue_prev = nullptr;
+    uiGraphNode* redraw_prev = nullptr;
     uiGraphNode* type_next = nullptr;
     uiGraphNode* type_prev = nullptr;
-    uiGraphNode* redraw_next = nullptr;
-    uiGraphNode* redraw_prev = nullptr;
     uiGraphNodeType* type = nullptr;
-    uiGraphLink ring; // ring header: first = parent_next, last = parent_prev, owner = parent
     uiGraphNode* selection_prev = nullptr;
     uiGraphNode* selection_next = nullptr;
     char* name = nullptr;
@@ -56,11 +63,8 @@ struct uiGraphNode {
     int32_t font_style = 0;
     int32_t image_space = 1;
     int32_t popup_menu = static_cast<int32_t>(0x80000001u);
-    int32_t x = -1, y = -1, new_x = -1, new_y = -1;
-    int32_t width = 0, height = -1, measured_width = 0, text_height = 0;
     void* user_data = nullptr;
     void* tree_node = nullptr;
-    int32_t flags = 0;
     uiGraphTop* graph = nullptr;
 };
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -207,7 +209,7 @@ void _ui_graph_rehash_nodes(uiGraphTop* g) {
     for (int i = 0; i < g->node_hash_size; ++i) {
         for (uiGraphNode* n = g->node_hash[i]; n != nullptr;) {
             uiGraphNode* next = n->hash_next;
-            const uint32_t b = _ui_graph_name_hash(n->name) % size;
+            const uint32_t b = n->name_hash % size;
             n->hash_next = table[b];
             table[b] = n;
             n = next;
@@ -240,7 +242,8 @@ void _ui_graph_hash_node(uiGraphTop* g, uiGraphNode* n) {
         static_cast<uint32_t>(g->node_hash_size) < kLargestPrime) {
         _ui_graph_rehash_nodes(g);
     }
-    const uint32_t b = _ui_graph_name_hash(n->name) % static_cast<uint32_t>(g->node_hash_size);
+    n->name_hash = _ui_graph_name_hash(n->name);
+    const uint32_t b = n->name_hash % static_cast<uint32_t>(g->node_hash_size);
     n->hash_next = g->node_hash[b];
     g->node_hash[b] = n;
 }
@@ -249,9 +252,10 @@ uiGraphNode* _ui_graph_find_node(uiGraphTop* g, const char* name) {
     if (name == nullptr) {
         return nullptr;
     }
-    const uint32_t b = _ui_graph_name_hash(name) % static_cast<uint32_t>(g->node_hash_size);
-    for (uiGraphNode* n = g->node_hash[b]; n != nullptr; n = n->hash_next) {
-        if (std::strcmp(n->name, name) == 0) {
+    const uint32_t h = _ui_graph_name_hash(name);
+    for (uiGraphNode* n = g->node_hash[h % static_cast<uint32_t>(g->node_hash_size)]; n != nullptr;
+         n = n->hash_next) {
+        if (n->name_hash == h && std::strcmp(n->name, name) == 0) {
             return n;
         }
     }
@@ -624,26 +628,31 @@ bool _ui_graph_shows_children_mark(uiGraphTop* g, uiGraphNode* n) {
 }
 
 std::u16string _ui_graph_get_node_label(uiGraphTop* g, uiGraphNode* n) {
-    static const std::u16string kHtmlMarker = u"<html>";
-    std::u16string text;
+    static constexpr std::u16string_view kHtmlMarker = u"<html>";
     const char16_t* prefix = type_text(n, &uiGraphNodeType::prefix, "_ui_graph_get_node_prefix");
-    std::u16string label;
+    const bool has_prefix = prefix != nullptr && prefix[0] != 0;
+    std::u16string text;
     if (n->label != nullptr) {
-        label = n->label;
+        std::u16string_view label(n->label);
+        if (has_prefix) {
+            if (g->settings.rich_text == 2 && label.substr(0, kHtmlMarker.size()) == kHtmlMarker) {
+                text = kHtmlMarker;
+                label.remove_prefix(kHtmlMarker.size());
+            }
+            text += prefix;
+        }
+        text += label;
     } else {
+        // Measuring runs this for every shown node of a layout: one allocation, no copy of a copy.
+        if (has_prefix) {
+            text = prefix;
+        }
+        const size_t length = std::strlen(n->name);
+        text.reserve(text.size() + length + 8);
         for (const char* p = n->name; *p != 0; ++p) {
-            label.push_back(static_cast<unsigned char>(*p));
+            text.push_back(static_cast<unsigned char>(*p));
         }
     }
-    const bool html = n->label != nullptr && g->settings.rich_text == 2 && label.rfind(kHtmlMarker, 0) == 0;
-    if (prefix != nullptr && prefix[0] != 0) {
-        if (html) {
-            text = kHtmlMarker;
-            label.erase(0, kHtmlMarker.size());
-        }
-        text += prefix;
-    }
-    text += label;
     const char16_t* append = type_text(n, &uiGraphNodeType::append, "_ui_graph_get_node_append");
     if (append != nullptr && append[0] != 0) {
         text += append;

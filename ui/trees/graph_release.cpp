@@ -463,7 +463,7 @@ int _ui_graph_release_node_type(uiGraphNodeType* t, int quiet) {
 }
 
 void _ui_graph_remove_node_hash(uiGraphTop* g, uiGraphNode* n) {
-    const uint32_t b = _ui_graph_name_hash(n->name) % static_cast<uint32_t>(g->node_hash_size);
+    const uint32_t b = n->name_hash % static_cast<uint32_t>(g->node_hash_size);
     for (uiGraphNode** p = &g->node_hash[b]; *p != nullptr; p = &(*p)->hash_next) {
         if (*p == n) {
             *p = n->hash_next;

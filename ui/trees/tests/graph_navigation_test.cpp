@@ -83,10 +83,12 @@ TEST_F(Navigation, Requests) {
     ops.recording().clear();
     uiGraphNodeRequest colour;
     colour.mask = kReqForeground;
-    colour.foreground = 255;
-    EXPECT_EQ(_ui_graph_modify_node(g, b, &colour), 1);
-    EXPECT_EQ(b->foreground, 255);
-    EXPECT_EQ(ops.recording().node_draws, 0) << "neither -1 nor 255 is a colour";
+    for (int value : {255, -1}) {
+        colour.foreground = value;
+        EXPECT_EQ(_ui_graph_modify_node(g, b, &colour), 1);
+        EXPECT_EQ(b->foreground, value);
+        EXPECT_EQ(ops.recording().node_draws, 0) << "neither -1 nor 255 is a colour: " << value;
+    }
     colour.foreground = 4;
     _ui_graph_modify_node(g, b, &colour);
     EXPECT_EQ(ops.recording().node_draws, 1);

@@ -1,6 +1,8 @@
 // Node blocks and name hashes, the add and find of nodes, node types and links, and child order.
 #include "ui/trees/tests/graph_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,69 @@ TEST_F(Records, BucketsAreTheElfHashOfTheSignedBytes) {
     }
 }
 
+TEST_F(Records, EveryBucketMatchesAnIndependentElfHashAfterTheTableGrew) {
+    // 1,000 names of bytes 1 to 255, up to 40 long (long names reach the top-nibble fold), hashed
+    // again by python3 over the bytes taken as signed values.
+    std::vector<std::string> names;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 1000; ++i) {
+        std::string name = std::to_string(i) + ":";
+        const int length = 1 + i % 40;
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            name.push_back(static_cast<char>(1 + (seed >> 16) % 255));
+        }
+        names.push_back(name);
+    }
+    ++g->hold_count;
+    for (const std::string& name : names) {
+        ASSERT_NE(add(name.c_str(), false), nullptr);
+    }
+    --g->hold_count;
+    ASSERT_EQ(g->node_hash_size, 1543);
+    {
+        std::FILE* out = std::fopen("elf_names.txt", "w");
+        ASSERT_NE(out, nullptr);
+        for (const std::string& name : names) {
+            for (const char ch : name) {
+                std::fprintf(out, "%02x", static_cast<unsigned char>(ch));
+            }
+            std::fputc('\n', out);
+        }
+        std::fclose(out);
+    }
+    std::FILE* pipe = popen("python3 -c '"
+                            "import sys\n"
+                            "for line in open(\"elf_names.txt\"):\n"
+                            "    h = 0\n"
+                            "    for b in bytes.fromhex(line.strip()):\n"
+                            "        h = ((h << 4) + (b - 256 if b > 127 else b)) & 0xFFFFFFFF\n"
+                            "        g = h & 0xF0000000\n"
+                            "        if g:\n"
+                            "            h ^= (g >> 24) ^ g\n"
+                            "    print(h % 1543)\n"
+                            "'",
+                            "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[32];
+    int checked = 0;
+    for (const std::string& name : names) {
+        ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+        const long bucket = std::strtol(line, nullptr, 10);
+        uiGraphNode* n = node(name.c_str());
+        ASSERT_NE(n, nullptr);
+        bool in_bucket = false;
+        for (uiGraphNode* m = g->node_hash[bucket]; m != nullptr; m = m->hash_next) {
+            in_bucket = in_bucket || m == n;
+        }
+        EXPECT_TRUE(in_bucket) << checked;
+        ++checked;
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(checked, 1000);
+    std::remove("elf_names.txt");
+}
+
 TEST_F(Records, RefusedNamesLeaveTheCountAsItWas) {
     add("A");
     struct Case {
@@ -111,6 +176,47 @@ TEST_F(Records, NodeTypes) {
     EXPECT_EQ(b->type, g->types) << "a released type's nodes join Default";
     EXPECT_EQ(g->types->node_count, 2);
     EXPECT_EQ(_ui_graph_find_node_type(g, "Folder"), nullptr);
+}
+
+TEST_F(Records, DisplayedTexts) {
+    struct Case {
+        const char16_t* prefix;
+        const char16_t* append;
+        const char16_t* label; // null: the name shows
+        bool with_child;
+        std::u16string expected;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, nullptr, nullptr, false, u"n\u00e9ud \u00e9t\u00e9 long"},
+        {u"> ", u" <", nullptr, false, u"> n\u00e9ud \u00e9t\u00e9 long <"},
+        {u"> ", nullptr, u"Own", false, u"> Own"},
+        {u"> ", nullptr, u"<html><b>Own</b>", false, u"<html>> <b>Own</b>"},
+        {nullptr, nullptr, u"<html><b>Own</b>", false, u"<html><b>Own</b>"},
+        {nullptr, u"!", nullptr, true, u"n\u00e9ud \u00e9t\u00e9 long!..."},
+    };
+    for (const Case& c : cases) {
+        uiGraphSettings s;
+        s.rich_text = 2;
+        s.indicate_children = 1;
+        make(s);
+        ui_tree_ntype_t d;
+        d.name = "Default";
+        d.prefix = c.prefix;
+        d.append = c.append;
+        Messages([&] { _ui_graph_add_node_type(g, &d); });
+        uiGraphNodeRequest r;
+        r.name = "n\xE9ud \xE9t\xE9 long"; // Latin-1 bytes widen one for one
+        r.mask = c.label != nullptr ? kReqVisible | kReqLabel : kReqVisible;
+        r.visible = 1;
+        r.label = c.label;
+        int added = 0;
+        uiGraphNode* n = _ui_graph_add_node(g, &r, &added);
+        ASSERT_NE(n, nullptr);
+        if (c.with_child) {
+            link(n, add("child"));
+        }
+        EXPECT_EQ(_ui_graph_get_node_label(g, n), c.expected);
+    }
 }
 
 TEST_F(Records, LinksBetweenTheSameNodes) {

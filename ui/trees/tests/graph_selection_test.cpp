@@ -60,6 +60,46 @@ TEST_F(Release, QueuedNodesLeaveTheirQueueWhenDeletedUnderAHold) {
     EXPECT_EQ(g->extent_height, node("n5")->y + node("n5")->height);
 }
 
+TEST_F(Release, AMarkOffTheQueueIsReportedAndTheQueueKept) {
+    uiGraphNode* a = add("A");
+    uiGraphNode* b = add("B");
+    uiGraphNode* c = add("C");
+    uiGraphLink* ab = link(a, b);
+    uiGraphLink* ac = link(a, c);
+    ++g->hold_count;
+    for (uiGraphNode* n : {a, b, c}) {
+        _ui_graph_draw_node(g, n);
+    }
+    _ui_graph_draw_link(g, ac);
+    ASSERT_EQ(g->node_redraw_count, 3);
+    ASSERT_EQ(g->link_redraw_count, 1);
+    // Marked as queued, but never put on the queue: leaving it would unhook the queue's head.
+    ab->flags |= kLinkQueued;
+    std::string out = Messages([&] { _ui_graph_release_link(g, ab); });
+    EXPECT_NE(out.find("Link marked for redraw but not on redraw queue"), std::string::npos) << out;
+    EXPECT_EQ(g->link_redraw, ac);
+    EXPECT_EQ(g->link_redraw_count, 1);
+    _ui_graph_release_link(g, ac);
+    EXPECT_EQ(g->link_redraw, nullptr);
+    EXPECT_EQ(g->link_redraw_count, 0);
+
+    uiGraphNode* d = add("D", false);
+    d->flags |= kNodeQueued;
+    out = Messages([&] { _ui_graph_release_node(g, d); });
+    EXPECT_NE(out.find("Node <D> marked for redraw but not on redraw queue"), std::string::npos) << out;
+    EXPECT_EQ(g->node_redraw, c);
+    EXPECT_EQ(g->node_redraw_count, 3);
+    _ui_graph_release_node(g, c); // the head
+    _ui_graph_release_node(g, a); // the tail
+    EXPECT_EQ(g->node_redraw, b);
+    EXPECT_EQ(b->redraw_next, nullptr);
+    EXPECT_EQ(g->node_redraw_count, 1);
+    _ui_graph_end_hold(g);
+    EXPECT_EQ(g->node_redraw, nullptr);
+    EXPECT_EQ(g->node_redraw_count, 0);
+    EXPECT_EQ(b->flags & kNodeQueued, 0);
+}
+
 TEST_F(Release, UnlinkingATypeThatIsNotListedNamesItAndChangesNothing) {
     ui_tree_ntype_t d;
     d.name = "Leaf";
