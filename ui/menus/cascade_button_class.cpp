@@ -23,6 +23,8 @@
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/menus/detail/cascade_button.h"
@@ -211,6 +213,7 @@ enum : int32_t {
     kMenuItemShowOp = 2183,
     kMenuFindMnemonicOp = 2196,
     kIsResourceAttrOp = 2354,
+    kGetDisplayTextOp = 2309,
 };
 const int32_t kOperations[] = {kMenuPopupOp,  kMenuCloseOp,    kGetPopupScreenRectOp,
                                kSetFontOp,    kGetImageSizeOp, kGetStringSizeOp};
@@ -779,6 +782,35 @@ int MeasureAlone(DBHandle button, const char16_t* text, const char* image, ui_kr
     return 0;
 }
 
+// Closes the menus above the button's own chain, then posts the button's menu when one is given and
+// it is not already the top; the highlight stays as it was meanwhile.
+int MenuItemShow(DBHandle button, DBHandle menu) {
+    const int highlight = Int(button, uiattr::kAutoHighlight);
+    Set(button, uiattr::kAutoHighlight, 0);
+    const DBHandle parent = _ui_krn_logical_parent(button);
+    const DBHandle ancestor = _ui_krn_get_popup_ancestor(button);
+    // Each round closes one menu; the stack is never deeper than the menus of the process.
+    for (int round = 0; round < 256; ++round) {
+        const DBHandle top = _ui_active_menu_top();
+        if (top == DB_NULL_HANDLE || top == menu || top == button || top == parent || top == ancestor) {
+            break;
+        }
+        // The button's own menu closes through the button, which also lets go of its posted state.
+        _ui_krn_do_operation_v(top == Menu(button) ? button : top, kMenuCloseOp);
+        if (_ui_active_menu_top() == top) {
+            break;
+        }
+    }
+    int status = 0;
+    if (menu != DB_NULL_HANDLE && _ui_active_menu_top() != menu) {
+        status = _ui_krn_do_operation_v(button, kMenuPopupOp);
+    }
+    if (Valid(button)) {
+        Set(button, uiattr::kAutoHighlight, highlight);
+    }
+    return status;
+}
+
 // A played SELECT posts as a press does; an ACTIVATE needs an activating button.
 int ReadTrailData(DBHandle button, intptr_t word1, intptr_t word2) {
     const int action = int(word1);
@@ -890,6 +922,39 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
     case kRepaintOp:
         push_button::Redraw(button);
         return 0;
+    case kTakeFocusOnActionOp: {
+        ui_krn_args_peek peek(*args);
+        const int action = peek.cursor.next_int();
+        auto* value = static_cast<int*>(peek.cursor.next_pointer());
+        if (action == UI_SELECT_ACTION || action == UI_COLLAPSE_ACTION || action == UI_ENTER_ACTION ||
+            action == UI_EXIT_ACTION) {
+            if (value != nullptr) {
+                *value = action == UI_SELECT_ACTION ? _ui_get_popup_autoclose() : 0;
+            }
+            return 0;
+        }
+        return super.do_operation != nullptr ? super.do_operation(button, operation, args) : -1;
+    }
+    case kMenuItemShowOp:
+        return MenuItemShow(button, DBHandle(uint32_t(args->next_word())));
+    case kGetDisplayTextOp: {
+        ui_krn_args_peek peek(*args);
+        const auto* point = static_cast<const ui_krn_point*>(peek.cursor.next_pointer());
+        auto* rect = static_cast<ui_krn_rect*>(peek.cursor.next_pointer());
+        peek.cursor.next_pointer();
+        auto* help = static_cast<const void**>(peek.cursor.next_pointer());
+        const int status = super.do_operation != nullptr ? super.do_operation(button, operation, args) : 0;
+        const int width = Int(button, uiattr::k_Width);
+        const int height = Int(button, uiattr::k_Height);
+        const bool arrow = Split(button) && point != nullptr && !InMainPart(button, point->x, point->y);
+        if (rect != nullptr) {
+            *rect = arrow ? ArrowRect(button, width, height) : ui_krn_rect{0, 0, width, height};
+        }
+        if (help != nullptr) {
+            *help = _ui_attr_retrieve_ptr(button, arrow ? uiattr::kCascadeHelpText : uiattr::kDefaultHelpText);
+        }
+        return status;
+    }
     case kPopupMenuAllowedOp: {
         auto* allowed = static_cast<int*>(args->next_pointer());
         const DBHandle popup = DBHandle(uint32_t(Int(button, uiattr::k_PopupMenuID)));

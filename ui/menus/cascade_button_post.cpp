@@ -213,6 +213,14 @@ bool NotePress(DBHandle button, uint32_t time, bool allowed) {
     return false;
 }
 
+
+int Forward(DBHandle menu, uint32_t key, int* answer) {
+    *answer = 0;
+    return _ui_krn_do_operation_v(menu, kMenuItemKeyOp, int(key), answer);
+}
+
+} // namespace
+
 bool InMainPart(DBHandle button, int x, int y) {
     const int32_t arrow = Int(button, k_CascadeArrowSize);
     if (!Split(button)) {
@@ -227,13 +235,6 @@ bool InMainPart(DBHandle button, int x, int y) {
     }
     return x >= 0 && x < width - arrow;
 }
-
-int Forward(DBHandle menu, uint32_t key, int* answer) {
-    *answer = 0;
-    return _ui_krn_do_operation_v(menu, kMenuItemKeyOp, int(key), answer);
-}
-
-} // namespace
 
 // --- shared helpers
 
