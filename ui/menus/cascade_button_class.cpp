@@ -4,7 +4,9 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -214,6 +216,8 @@ enum : int32_t {
     kMenuFindMnemonicOp = 2196,
     kIsResourceAttrOp = 2354,
     kGetDisplayTextOp = 2309,
+    kReplayActionOp = 2182,
+    kMoveCursorOp = 2185,
 };
 const int32_t kOperations[] = {kMenuPopupOp,  kMenuCloseOp,    kGetPopupScreenRectOp,
                                kSetFontOp,    kGetImageSizeOp, kGetStringSizeOp};
@@ -811,18 +815,66 @@ int MenuItemShow(DBHandle button, DBHandle menu) {
     return status;
 }
 
-// A played SELECT posts as a press does; an ACTIVATE needs an activating button.
+// A recorded action shown as it happened (tutorial playback): the button is brought into view along
+// its menus and the pointer goes onto it first.
+int ReplayAction(DBHandle button, ui_krn_args* args) {
+    ui_krn_args_peek peek(*args);
+    const int action = peek.cursor.next_int();
+    switch (action) {
+    case UI_SELECT_ACTION:
+    case UI_ACTIVATE_ACTION:
+    case UI_ENTER_ACTION:
+        _ui_krn_dismiss_menus(button);
+        _ui_krn_do_operation_v(button, kMoveCursorOp, -32768, -32768, action == UI_SELECT_ACTION ? 1 : 0);
+        _ui_help_bubble_event(uint32_t(button), 1);
+        break;
+    default:
+        break;
+    }
+    switch (action) {
+    case UI_SELECT_ACTION:
+        return MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == -1 ? -1 : 0;
+    case UI_ACTIVATE_ACTION: {
+        if (Int(button, uiattr::kAllowActivate) != 0 && Int(button, uiattr::kAllowCheck) != 0) {
+            const int value = peek.cursor.next_int();
+            return _ui_krn_class_modify(button, uiattr::kSet, intptr_t(value != 0 ? 1 : 0), 0) == 0 ? 0 : -1;
+        }
+        return 0;
+    }
+    case UI_CLOSE_ACTION:
+    case UI_ENTER_ACTION:
+        return 0;
+    case UI_COLLAPSE_ACTION:
+        return _ui_krn_do_operation_v(button, kMenuCloseOp);
+    case UI_EXIT_ACTION:
+        _ui_help_bubble_event(uint32_t(button), 2);
+        return 0;
+    default:
+        return super.do_operation != nullptr ? super.do_operation(button, kReplayActionOp, args) : -1;
+    }
+}
+
+// A played SELECT posts as a press does; an ACTIVATE needs an activating button. In tutorial playback
+// both are shown through the replay.
 int ReadTrailData(DBHandle button, intptr_t word1, intptr_t word2) {
     const int action = int(word1);
+    const bool tutorial = _ui_trail_tutorial_mode() != 0;
     if (action == UI_SELECT_ACTION) {
         if (MenuSensitivity(button) == 0) {
             return -1;
         }
+        if (tutorial) {
+            return _ui_krn_do_operation_v(button, kReplayActionOp, UI_SELECT_ACTION) == -1 ? -1 : 0;
+        }
         return MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == 0 && CompletePost(button, 1) == 0 ? 0 : -1;
     }
-    if (action == UI_ACTIVATE_ACTION &&
-        (Int(button, uiattr::kSensitive) == 0 || Int(button, uiattr::kAllowActivate) == 0)) {
-        return -1;
+    if (action == UI_ACTIVATE_ACTION) {
+        if (Int(button, uiattr::kSensitive) == 0 || Int(button, uiattr::kAllowActivate) == 0) {
+            return -1;
+        }
+        if (tutorial && Int(button, uiattr::kAllowCheck) == 0) {
+            _ui_krn_do_operation_v(button, kReplayActionOp, UI_ACTIVATE_ACTION);
+        }
     }
     return super.read_trail_data != nullptr ? super.read_trail_data(button, word1, word2) : 0;
 }
@@ -937,6 +989,8 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
     }
     case kMenuItemShowOp:
         return MenuItemShow(button, DBHandle(uint32_t(args->next_word())));
+    case kReplayActionOp:
+        return ReplayAction(button, args);
     case kGetDisplayTextOp: {
         ui_krn_args_peek peek(*args);
         const auto* point = static_cast<const ui_krn_point*>(peek.cursor.next_pointer());

@@ -40,6 +40,7 @@ enum : int {
     kTakeFocusOnActionOp = 2137,
     kMenuItemShowOp = 2183,
     kGetDisplayTextOp = 2309,
+    kReplayActionOp = 2182,
 };
 constexpr uint32_t kEscape = 1u << 16;
 
@@ -493,6 +494,30 @@ TEST_F(CascadeButtons, ShowingAnItemPostsItsMenuOnce) {
         EXPECT_TRUE(Managed("sub")) << what;
         EXPECT_TRUE(Managed("ctx")) << what;
         EXPECT_EQ(Int("more", uiattr::kAutoHighlight), 1) << what;
+    }
+}
+
+// Tutorial playback shows a recorded Select as a post of the sub-menu and a Collapse as its close; a
+// checking split button takes the recorded Set of an Activate.
+TEST_F(CascadeButtons, ReplayedActionsPostCloseAndSet) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (c.AllowCheck 1) (p.Label \"Plain\")"
+           " (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+    PostContext();
+    win::test::mouse_move(2, 2);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(ui_do_operation(device.c_str(), "more", kReplayActionOp, UI_SELECT_ACTION), 0);
+    ui_testing::advance(500);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Managed("sub")) << "a replayed Select posts the sub-menu";
+    EXPECT_EQ(ui_do_operation(device.c_str(), "more", kReplayActionOp, UI_CLOSE_ACTION), 0);
+    EXPECT_TRUE(Managed("sub")) << "a replayed Close leaves it to the pane's own line";
+    ASSERT_EQ(ui_do_operation(device.c_str(), "more", kReplayActionOp, UI_COLLAPSE_ACTION), 0);
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(Managed("sub")) << "a replayed Collapse closes it";
+    for (const int value : {1, 0}) {
+        ASSERT_EQ(ui_do_operation(device.c_str(), "c", kReplayActionOp, UI_ACTIVATE_ACTION, value), 0);
+        EXPECT_EQ(Int("c", uiattr::kSet), value);
     }
 }
 
