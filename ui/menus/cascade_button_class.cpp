@@ -32,6 +32,7 @@
 #include "ui/menus/detail/cascade_button.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/text/composite_label.h"
 
 #include <cstdarg>
@@ -217,6 +218,7 @@ enum : int32_t {
     kIsResourceAttrOp = 2354,
     kGetDisplayTextOp = 2309,
     kReplayActionOp = 2182,
+    kDropTargetOp = 2122,
     kMoveCursorOp = 2185,
 };
 const int32_t kOperations[] = {kMenuPopupOp,  kMenuCloseOp,    kGetPopupScreenRectOp,
@@ -815,6 +817,34 @@ int MenuItemShow(DBHandle button, DBHandle menu) {
     return status;
 }
 
+// Whether something in the menu, or in a sub-menu of a cascade item in it, takes the dragged data.
+bool MenuTakesDrop(DBHandle menu, int depth) {
+    struct Search {
+        int depth;
+        bool found;
+    } search{depth, false};
+    _ui_krn_ascend_menu(
+        menu,
+        [](DBHandle component, void* data) {
+            auto* s = static_cast<Search*>(data);
+            const DBHandle sub = (_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_CASCADE_BUTTON ? Menu(component)
+                                                                                            : DB_NULL_HANDLE;
+            // A chain of sub-menus naming each other must not spin.
+            s->found = _ui_dnd_accepts(component) == 1 ||
+                       (sub != DB_NULL_HANDLE && s->depth < 16 && MenuTakesDrop(sub, s->depth + 1));
+            return s->found ? 0 : 1;
+        },
+        &search);
+    return search.found;
+}
+
+// A drag over the button posts its menu when something there takes the drop; otherwise only the
+// menus off its chain close.
+int DropTarget(DBHandle button) {
+    const DBHandle menu = Menu(button);
+    return MenuItemShow(button, menu != DB_NULL_HANDLE && MenuTakesDrop(menu, 0) ? menu : DB_NULL_HANDLE);
+}
+
 // A recorded action shown as it happened (tutorial playback): the button is brought into view along
 // its menus and the pointer goes onto it first.
 int ReplayAction(DBHandle button, ui_krn_args* args) {
@@ -991,6 +1021,8 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
         return MenuItemShow(button, DBHandle(uint32_t(args->next_word())));
     case kReplayActionOp:
         return ReplayAction(button, args);
+    case kDropTargetOp:
+        return DropTarget(button);
     case kGetDisplayTextOp: {
         ui_krn_args_peek peek(*args);
         const auto* point = static_cast<const ui_krn_point*>(peek.cursor.next_pointer());

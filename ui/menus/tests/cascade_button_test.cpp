@@ -18,6 +18,7 @@
 #include "ui/kernel/methods.h"
 #include "ui/menus/detail/cascade_button.h"
 #include "ui/menus/detail/menu_pane.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/views.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ enum : int {
     kMenuItemShowOp = 2183,
     kGetDisplayTextOp = 2309,
     kReplayActionOp = 2182,
+    kDropTargetOp = 2122,
 };
 constexpr uint32_t kEscape = 1u << 16;
 
@@ -518,6 +520,36 @@ TEST_F(CascadeButtons, ReplayedActionsPostCloseAndSet) {
     for (const int value : {1, 0}) {
         ASSERT_EQ(ui_do_operation(device.c_str(), "c", kReplayActionOp, UI_ACTIVATE_ACTION, value), 0);
         EXPECT_EQ(Int("c", uiattr::kSet), value);
+    }
+}
+
+// A drag over the item opens its sub-menu only when something there, down to a sub-menu of a cascade
+// item in it, takes the dragged data.
+TEST_F(CascadeButtons, ADragOverTheItemOpensItsMenuOnlyForATakingEntry) {
+    const struct {
+        const char* what;
+        const char* sub_items;
+        const char* sub_resources;
+        bool posted;
+    } cases[] = {
+        {"no entry takes text", "(PushButton one)", "(one.Label \"One\")", false},
+        {"an entry takes text", "(PushButton one)", "(one.Label \"One\") (one.ValidDropTypes 1)", true},
+        {"an entry takes only images", "(PushButton one)", "(one.Label \"One\") (one.ValidDropTypes 2)", false},
+        {"sub-menus naming each other, none taking", "(CascadeButton deeper)",
+         "(deeper.Label \"Deeper\") (deeper.PopupMenu \"ctx\")", false},
+    };
+    for (const auto& c : cases) {
+        Create("(PushButton p)", "(p.Label \"Plain\")", c.sub_items, c.sub_resources);
+        PostContext();
+        win::test::mouse_move(2, 2);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_dnd_set_data(1, u"dragged"), 0);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "more", kDropTargetOp), 0) << c.what;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Managed("sub"), c.posted) << c.what;
+        _ui_dnd_set_data(0);
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
     }
 }
 
