@@ -3,6 +3,7 @@
 // operations and the life cycle. No platform application menu bar exists, so the bar draws its own titles.
 #include "ui/menus/menu_classes.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
@@ -27,6 +28,7 @@
 #include "ui/kernel/actions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -40,6 +42,7 @@ using menu_bar::StoreStrings;
 enum : int {
     kSetFontOp = 2121,
     kGetItemFromPositionOp = 2101,
+    kGetDisplayTextOp = 2309,
     kInsertItemOp = 2331,
     kInsertItemByIndexOp = 2332,
     kInsertItemsOp = 2204,
@@ -863,6 +866,20 @@ std::string ItemOf(DBHandle bar, ui_krn_args* args, bool by_index) {
     return name != nullptr ? std::string(name) : std::string();
 }
 
+// One entry of a wide array, empty when missing.
+const char16_t* WideEntry(DBHandle bar, int attribute, int index) {
+    const auto* const* list = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(bar, attribute));
+    return list != nullptr && index < _ui_attr_count(bar, attribute) && list[index] != nullptr ? list[index] : u"";
+}
+
+// A copy the caller frees.
+char16_t* CopyWide(const char16_t* text) {
+    const size_t length = std::char_traits<char16_t>::length(text);
+    auto* copy = static_cast<char16_t*>(getmem(int32_t((length + 1) * sizeof(char16_t))));
+    std::memcpy(copy, text, (length + 1) * sizeof(char16_t));
+    return copy;
+}
+
 int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
     switch (operation) {
     case kItemModifyOp:
@@ -995,6 +1012,29 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
         const std::vector<std::string> items = ItemList(bar);
         const int index = menu_bar::ItemAt(bar, point->x, point->y);
         *name = index >= 0 && index < int(items.size()) ? _ui_attr_copy_text(items[size_t(index)].c_str()) : nullptr;
+        return 0;
+    }
+    case kGetDisplayTextOp: {
+        const auto* point = static_cast<const ui_krn_point*>(args->next_pointer());
+        auto* rect = static_cast<ui_krn_rect*>(args->next_pointer());
+        auto* label = static_cast<char16_t**>(args->next_pointer());
+        auto* help = static_cast<char16_t**>(args->next_pointer());
+        const int index = point != nullptr ? menu_bar::ItemAt(bar, point->x, point->y) : -1;
+        ui_krn_rect item{0, 0, 0, 0};
+        const bool over = index >= 0 && menu_bar::ItemRect(bar, index, &item);
+        if (rect != nullptr) {
+            *rect = over ? item : ui_krn_rect{0, 0, 0, 0};
+        }
+        if (label != nullptr) {
+            *label = over ? CopyWide(WideEntry(bar, uiattr::kLabels, index)) : nullptr;
+        }
+        if (help != nullptr) {
+            const auto* own = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(bar, uiattr::kHelpText));
+            *help = !over ? nullptr
+                    : WideEntry(bar, uiattr::kItemHelpText, index)[0] != 0
+                        ? CopyWide(WideEntry(bar, uiattr::kItemHelpText, index))
+                        : CopyWide(own != nullptr ? own : u"");
+        }
         return 0;
     }
     case kGetPopupScreenRectOp: {
