@@ -3,7 +3,6 @@
 // operations and the life cycle. No platform application menu bar exists, so the bar draws its own titles.
 #include "ui/menus/menu_classes.h"
 
-#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
@@ -22,13 +21,13 @@
 #include "ui/kernel/operations.h"
 #include "ui/menus/detail/menu_bar.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/menus/selectable_names.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/startup_services.h"
 #include "ui/kernel/actions.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -866,20 +865,6 @@ std::string ItemOf(DBHandle bar, ui_krn_args* args, bool by_index) {
     return name != nullptr ? std::string(name) : std::string();
 }
 
-// One entry of a wide array, empty when missing.
-const char16_t* WideEntry(DBHandle bar, int attribute, int index) {
-    const auto* const* list = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(bar, attribute));
-    return list != nullptr && index < _ui_attr_count(bar, attribute) && list[index] != nullptr ? list[index] : u"";
-}
-
-// A copy the caller frees.
-char16_t* CopyWide(const char16_t* text) {
-    const size_t length = std::char_traits<char16_t>::length(text);
-    auto* copy = static_cast<char16_t*>(getmem(int32_t((length + 1) * sizeof(char16_t))));
-    std::memcpy(copy, text, (length + 1) * sizeof(char16_t));
-    return copy;
-}
-
 int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
     switch (operation) {
     case kItemModifyOp:
@@ -1026,14 +1011,14 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
             *rect = over ? item : ui_krn_rect{0, 0, 0, 0};
         }
         if (label != nullptr) {
-            *label = over ? CopyWide(WideEntry(bar, uiattr::kLabels, index)) : nullptr;
+            *label = over ? _ui_wide_copy(_ui_wide_entry(bar, uiattr::kLabels, index)) : nullptr;
         }
         if (help != nullptr) {
             const auto* own = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(bar, uiattr::kHelpText));
             *help = !over ? nullptr
-                    : WideEntry(bar, uiattr::kItemHelpText, index)[0] != 0
-                        ? CopyWide(WideEntry(bar, uiattr::kItemHelpText, index))
-                        : CopyWide(own != nullptr ? own : u"");
+                    : _ui_wide_entry(bar, uiattr::kItemHelpText, index)[0] != 0
+                        ? _ui_wide_copy(_ui_wide_entry(bar, uiattr::kItemHelpText, index))
+                        : _ui_wide_copy(own != nullptr ? own : u"");
         }
         return 0;
     }
