@@ -150,6 +150,17 @@ protected:
         win::test::mouse_move(x, y);
         ui_testing::run_until_idle();
     }
+    // File clicked open, then Recent hovered until its sub-menu is up.
+    static void OpenRecent() {
+        PointAtTitle(0);
+        win::test::mouse_press();
+        win::test::mouse_release();
+        ui_testing::run_until_idle();
+        PointAt("recent");
+        ui_testing::advance(500);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Posted(), "File recent_pane");
+    }
     static void Key(win::Uint vk) {
         win::test::key(vk);
         ui_testing::run_until_idle();
@@ -296,13 +307,7 @@ TEST_F(MenuBarDialog, LookOfATitlePressedBrowsedAndInsensitive) {
 }
 
 TEST_F(MenuBarDialog, LookOfFileWithRecentsSubMenu) {
-    PointAtTitle(0);
-    win::test::mouse_press();
-    win::test::mouse_release();
-    ui_testing::run_until_idle();
-    PointAt("recent");
-    ui_testing::advance(500);
-    ASSERT_EQ(Posted(), "File recent_pane");
+    OpenRecent();
     const uiNativeWindow* file = WindowOf("File");
     const uiNativeWindow* recent = WindowOf("recent_pane");
     ASSERT_NE(file, nullptr);
@@ -438,14 +443,7 @@ TEST_F(MenuBarDialog, AClickThatClosesTheMenusReachesTheButtonOnlyWithReplayDism
 // selection around it still waits for the pick in File and is written before it.
 TEST_F(MenuBarDialog, ASubMenuLeftWithoutAChoiceDropsOnlyItsOwnLine) {
     const std::streamoff trail_start = TrailSize();
-    PointAtTitle(0);
-    win::test::mouse_press();
-    win::test::mouse_release();
-    ui_testing::run_until_idle();
-    PointAt("recent");
-    ui_testing::advance(500);
-    ui_testing::run_until_idle();
-    ASSERT_EQ(Posted(), "File recent_pane");
+    OpenRecent();
     PointAt("quit");
     ui_testing::advance(500);
     ui_testing::run_until_idle();
