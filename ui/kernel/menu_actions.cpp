@@ -124,10 +124,17 @@ extern "C" int _ui_krn_menu_closed(DBHandle component) {
             _ui_trail_output_on() != 0 && _ui_krn_action_trail_flag(component, UI_CLOSE_ACTION) == 1;
         return _ui_krn_insert_action(component, UI_CLOSE_ACTION, write ? 1 : 0);
     }
-    // Opened and closed without a choice: the trail need not show it.
+    // Opened and closed without a choice: the trail need not show it. Lines kept back before the
+    // opening belong to the menus still open around this one and wait for their own choice.
     _ui_krn_keyboard_macro_rule(component, UI_CLOSE_ACTION);
     _ui_krn_notify_focus_of_action(component);
-    _ui_krn_discard_deferred_menu_actions();
+    std::vector<kept_back::Deferred>& records = kept_back::Records();
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].component == component && records[i].action == opened) {
+            records.erase(records.begin() + long(i), records.end());
+            break;
+        }
+    }
     return 0;
 }
 

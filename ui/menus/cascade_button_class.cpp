@@ -4,7 +4,9 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/startup_services.h"
+#include "ui/events/trail_files.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -23,11 +25,14 @@
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/menus/detail/cascade_button.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/text/composite_label.h"
 
 #include <cstdarg>
@@ -211,6 +216,10 @@ enum : int32_t {
     kMenuItemShowOp = 2183,
     kMenuFindMnemonicOp = 2196,
     kIsResourceAttrOp = 2354,
+    kGetDisplayTextOp = 2309,
+    kReplayActionOp = 2182,
+    kDropTargetOp = 2122,
+    kMoveCursorOp = 2185,
 };
 const int32_t kOperations[] = {kMenuPopupOp,  kMenuCloseOp,    kGetPopupScreenRectOp,
                                kSetFontOp,    kGetImageSizeOp, kGetStringSizeOp};
@@ -779,18 +788,123 @@ int MeasureAlone(DBHandle button, const char16_t* text, const char* image, ui_kr
     return 0;
 }
 
-// A played SELECT posts as a press does; an ACTIVATE needs an activating button.
+// Closes the menus above the button's own chain, then posts the button's menu when one is given and
+// it is not already the top; the highlight stays as it was meanwhile.
+int MenuItemShow(DBHandle button, DBHandle menu) {
+    const int highlight = Int(button, uiattr::kAutoHighlight);
+    Set(button, uiattr::kAutoHighlight, 0);
+    const DBHandle parent = _ui_krn_logical_parent(button);
+    const DBHandle ancestor = _ui_krn_get_popup_ancestor(button);
+    // Each round closes one menu; the stack is never deeper than the menus of the process.
+    for (int round = 0; round < 256; ++round) {
+        const DBHandle top = _ui_active_menu_top();
+        if (top == DB_NULL_HANDLE || top == menu || top == button || top == parent || top == ancestor) {
+            break;
+        }
+        // The button's own menu closes through the button, which also lets go of its posted state.
+        _ui_krn_do_operation_v(top == Menu(button) ? button : top, kMenuCloseOp);
+        if (_ui_active_menu_top() == top) {
+            break;
+        }
+    }
+    int status = 0;
+    if (menu != DB_NULL_HANDLE && _ui_active_menu_top() != menu) {
+        status = _ui_krn_do_operation_v(button, kMenuPopupOp);
+    }
+    if (Valid(button)) {
+        Set(button, uiattr::kAutoHighlight, highlight);
+    }
+    return status;
+}
+
+// Whether something in the menu, or in a sub-menu of a cascade item in it, takes the dragged data.
+bool MenuTakesDrop(DBHandle menu, int depth) {
+    struct Search {
+        int depth;
+        bool found;
+    } search{depth, false};
+    _ui_krn_ascend_menu(
+        menu,
+        [](DBHandle component, void* data) {
+            auto* s = static_cast<Search*>(data);
+            const DBHandle sub = (_ui_krn_get_class_id(component) & UI_CLASS_ID_MASK) == UI_CLASS_CASCADE_BUTTON ? Menu(component)
+                                                                                            : DB_NULL_HANDLE;
+            // A chain of sub-menus naming each other must not spin.
+            s->found = _ui_dnd_accepts(component) == 1 ||
+                       (sub != DB_NULL_HANDLE && s->depth < 16 && MenuTakesDrop(sub, s->depth + 1));
+            return s->found ? 0 : 1;
+        },
+        &search);
+    return search.found;
+}
+
+// A drag over the button posts its menu when something there takes the drop; otherwise only the
+// menus off its chain close.
+int DropTarget(DBHandle button) {
+    const DBHandle menu = Menu(button);
+    return MenuItemShow(button, menu != DB_NULL_HANDLE && MenuTakesDrop(menu, 0) ? menu : DB_NULL_HANDLE);
+}
+
+// A recorded action shown as it happened (tutorial playback): the button is brought into view along
+// its menus and the pointer goes onto it first.
+int ReplayAction(DBHandle button, ui_krn_args* args) {
+    ui_krn_args_peek peek(*args);
+    const int action = peek.cursor.next_int();
+    switch (action) {
+    case UI_SELECT_ACTION:
+    case UI_ACTIVATE_ACTION:
+    case UI_ENTER_ACTION:
+        _ui_krn_dismiss_menus(button);
+        _ui_krn_do_operation_v(button, kMoveCursorOp, -32768, -32768, action == UI_SELECT_ACTION ? 1 : 0);
+        _ui_help_bubble_event(uint32_t(button), 1);
+        break;
+    default:
+        break;
+    }
+    switch (action) {
+    case UI_SELECT_ACTION:
+        return MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == -1 ? -1 : 0;
+    case UI_ACTIVATE_ACTION: {
+        if (Int(button, uiattr::kAllowActivate) != 0 && Int(button, uiattr::kAllowCheck) != 0) {
+            const int value = peek.cursor.next_int();
+            return _ui_krn_class_modify(button, uiattr::kSet, intptr_t(value != 0 ? 1 : 0), 0) == 0 ? 0 : -1;
+        }
+        return 0;
+    }
+    case UI_CLOSE_ACTION:
+    case UI_ENTER_ACTION:
+        return 0;
+    case UI_COLLAPSE_ACTION:
+        return _ui_krn_do_operation_v(button, kMenuCloseOp);
+    case UI_EXIT_ACTION:
+        _ui_help_bubble_event(uint32_t(button), 2);
+        return 0;
+    default:
+        return super.do_operation != nullptr ? super.do_operation(button, kReplayActionOp, args) : -1;
+    }
+}
+
+// A played SELECT posts as a press does; an ACTIVATE needs an activating button. In tutorial playback
+// both are shown through the replay.
 int ReadTrailData(DBHandle button, intptr_t word1, intptr_t word2) {
     const int action = int(word1);
+    const bool tutorial = _ui_trail_tutorial_mode() != 0;
     if (action == UI_SELECT_ACTION) {
         if (MenuSensitivity(button) == 0) {
             return -1;
         }
+        if (tutorial) {
+            return _ui_krn_do_operation_v(button, kReplayActionOp, UI_SELECT_ACTION) == -1 ? -1 : 0;
+        }
         return MenuSelect(button, 1, nullptr, 0, 0, 0, 1) == 0 && CompletePost(button, 1) == 0 ? 0 : -1;
     }
-    if (action == UI_ACTIVATE_ACTION &&
-        (Int(button, uiattr::kSensitive) == 0 || Int(button, uiattr::kAllowActivate) == 0)) {
-        return -1;
+    if (action == UI_ACTIVATE_ACTION) {
+        if (Int(button, uiattr::kSensitive) == 0 || Int(button, uiattr::kAllowActivate) == 0) {
+            return -1;
+        }
+        if (tutorial && Int(button, uiattr::kAllowCheck) == 0) {
+            _ui_krn_do_operation_v(button, kReplayActionOp, UI_ACTIVATE_ACTION);
+        }
     }
     return super.read_trail_data != nullptr ? super.read_trail_data(button, word1, word2) : 0;
 }
@@ -890,6 +1004,43 @@ int DoOperation(DBHandle button, int operation, ui_krn_args* args) {
     case kRepaintOp:
         push_button::Redraw(button);
         return 0;
+    case kTakeFocusOnActionOp: {
+        ui_krn_args_peek peek(*args);
+        const int action = peek.cursor.next_int();
+        auto* value = static_cast<int*>(peek.cursor.next_pointer());
+        if (action == UI_SELECT_ACTION || action == UI_COLLAPSE_ACTION || action == UI_ENTER_ACTION ||
+            action == UI_EXIT_ACTION) {
+            if (value != nullptr) {
+                *value = action == UI_SELECT_ACTION ? _ui_get_popup_autoclose() : 0;
+            }
+            return 0;
+        }
+        return super.do_operation != nullptr ? super.do_operation(button, operation, args) : -1;
+    }
+    case kMenuItemShowOp:
+        return MenuItemShow(button, DBHandle(uint32_t(args->next_word())));
+    case kReplayActionOp:
+        return ReplayAction(button, args);
+    case kDropTargetOp:
+        return DropTarget(button);
+    case kGetDisplayTextOp: {
+        ui_krn_args_peek peek(*args);
+        const auto* point = static_cast<const ui_krn_point*>(peek.cursor.next_pointer());
+        auto* rect = static_cast<ui_krn_rect*>(peek.cursor.next_pointer());
+        peek.cursor.next_pointer();
+        auto* help = static_cast<const void**>(peek.cursor.next_pointer());
+        const int status = super.do_operation != nullptr ? super.do_operation(button, operation, args) : 0;
+        const int width = Int(button, uiattr::k_Width);
+        const int height = Int(button, uiattr::k_Height);
+        const bool arrow = Split(button) && point != nullptr && !InMainPart(button, point->x, point->y);
+        if (rect != nullptr) {
+            *rect = arrow ? ArrowRect(button, width, height) : ui_krn_rect{0, 0, width, height};
+        }
+        if (help != nullptr) {
+            *help = _ui_attr_retrieve_ptr(button, arrow ? uiattr::kCascadeHelpText : uiattr::kDefaultHelpText);
+        }
+        return status;
+    }
     case kPopupMenuAllowedOp: {
         auto* allowed = static_cast<int*>(args->next_pointer());
         const DBHandle popup = DBHandle(uint32_t(Int(button, uiattr::k_PopupMenuID)));

@@ -23,6 +23,7 @@
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_actions.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
@@ -212,6 +213,14 @@ bool NotePress(DBHandle button, uint32_t time, bool allowed) {
     return false;
 }
 
+
+int Forward(DBHandle menu, uint32_t key, int* answer) {
+    *answer = 0;
+    return _ui_krn_do_operation_v(menu, kMenuItemKeyOp, int(key), answer);
+}
+
+} // namespace
+
 bool InMainPart(DBHandle button, int x, int y) {
     const int32_t arrow = Int(button, k_CascadeArrowSize);
     if (!Split(button)) {
@@ -226,13 +235,6 @@ bool InMainPart(DBHandle button, int x, int y) {
     }
     return x >= 0 && x < width - arrow;
 }
-
-int Forward(DBHandle menu, uint32_t key, int* answer) {
-    *answer = 0;
-    return _ui_krn_do_operation_v(menu, kMenuItemKeyOp, int(key), answer);
-}
-
-} // namespace
 
 // --- shared helpers
 
@@ -535,8 +537,7 @@ int PostMenu(DBHandle button, DBHandle menu) {
     if (_ui_krn_resize(menu, rect[0], rect[1], rect[2], rect[3]) != 0) {
         return -1;
     }
-    if (!Quiet() && _ui_krn_action_is_set(button, UI_SELECT_ACTION) == 1 &&
-        _ui_krn_callback_with_data(button, UI_SELECT_ACTION, 1) != 0) {
+    if (!Quiet() && menu_pane::RaiseMenuAction(button, UI_SELECT_ACTION) != 0) {
         status = -1;
     }
     if (redraw) {
@@ -552,9 +553,7 @@ int Close(DBHandle button, int notify) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s: menu already closed for cascade %s", "cascadebtn_close", Path(button));
     } else if (notify == 0) {
         Unpost(button, Menu(button));
-        if (_ui_krn_action_is_set(button, UI_CLOSE_ACTION) == 1) {
-            _ui_krn_callback(button, UI_CLOSE_ACTION);
-        }
+        _ui_krn_menu_closed(button);
     } else {
         const bool called = _ui_krn_action_is_set(button, UI_CLOSE_NOTIFY_ACTION) == 1;
         if (called && _ui_krn_call_action(button, UI_CLOSE_NOTIFY_ACTION) < 0) {
@@ -570,9 +569,7 @@ int Close(DBHandle button, int notify) {
                 _ui_krn_class_modify(button, uiattr::k_Highlight, intptr_t(0), 0);
             }
             Set(button, uiattr::kAllowMouseWheel, 0);
-            if (_ui_krn_action_is_set(button, UI_CLOSE_ACTION) == 1) {
-                _ui_krn_callback(button, UI_CLOSE_ACTION);
-            }
+            _ui_krn_menu_closed(button);
             result = unposted == 0 ? 1 : -1;
         }
     }

@@ -728,4 +728,9 @@ int DrawForeground(DBHandle button, void* target, void* paint) {
     return 0;
 }
 
+ui_krn_rect ArrowRect(DBHandle button, int width, int height) {
+    const uiRect strip = ArrowStrip(button, width, height);
+    return ui_krn_rect{strip.x, strip.y, strip.width, strip.height};
+}
+
 } // namespace cascade_button

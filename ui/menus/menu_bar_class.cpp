@@ -21,6 +21,7 @@
 #include "ui/kernel/operations.h"
 #include "ui/menus/detail/menu_bar.h"
 #include "ui/menus/detail/push_button.h"
+#include "ui/menus/selectable_names.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/startup_services.h"
@@ -40,6 +41,7 @@ using menu_bar::StoreStrings;
 enum : int {
     kSetFontOp = 2121,
     kGetItemFromPositionOp = 2101,
+    kGetDisplayTextOp = 2309,
     kInsertItemOp = 2331,
     kInsertItemByIndexOp = 2332,
     kInsertItemsOp = 2204,
@@ -995,6 +997,29 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
         const std::vector<std::string> items = ItemList(bar);
         const int index = menu_bar::ItemAt(bar, point->x, point->y);
         *name = index >= 0 && index < int(items.size()) ? _ui_attr_copy_text(items[size_t(index)].c_str()) : nullptr;
+        return 0;
+    }
+    case kGetDisplayTextOp: {
+        const auto* point = static_cast<const ui_krn_point*>(args->next_pointer());
+        auto* rect = static_cast<ui_krn_rect*>(args->next_pointer());
+        auto* label = static_cast<char16_t**>(args->next_pointer());
+        auto* help = static_cast<char16_t**>(args->next_pointer());
+        const int index = point != nullptr ? menu_bar::ItemAt(bar, point->x, point->y) : -1;
+        ui_krn_rect item{0, 0, 0, 0};
+        const bool over = index >= 0 && menu_bar::ItemRect(bar, index, &item);
+        if (rect != nullptr) {
+            *rect = over ? item : ui_krn_rect{0, 0, 0, 0};
+        }
+        if (label != nullptr) {
+            *label = over ? _ui_wide_copy(_ui_wide_entry(bar, uiattr::kLabels, index)) : nullptr;
+        }
+        if (help != nullptr) {
+            const auto* own = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(bar, uiattr::kHelpText));
+            *help = !over ? nullptr
+                    : _ui_wide_entry(bar, uiattr::kItemHelpText, index)[0] != 0
+                        ? _ui_wide_copy(_ui_wide_entry(bar, uiattr::kItemHelpText, index))
+                        : _ui_wide_copy(own != nullptr ? own : u"");
+        }
         return 0;
     }
     case kGetPopupScreenRectOp: {

@@ -23,6 +23,7 @@
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_actions.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
@@ -486,7 +487,9 @@ int SelectItem(DBHandle bar, int index) {
         }
     }
     StoreStrings(bar, uiattr::k_SelectedNames, {name});
-    _ui_krn_callback(bar, UI_SELECT_ACTION);
+    // The line names this title even when it is written after a slide to another one.
+    const char* const selected[] = {name.c_str()};
+    _ui_krn_menu_callback(bar, UI_SELECT_ACTION, selected, 1);
     Repaint(bar);
     return SelectionChanged(bar);
 }

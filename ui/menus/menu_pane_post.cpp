@@ -25,6 +25,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_actions.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
@@ -590,12 +591,11 @@ int DelayedPopup(DBHandle pane, int with_actions) {
         return 0;
     }
     if (with_actions != 0) {
-        if (_ui_krn_action_is_set(pane, UI_POPUP_OVER_ACTION) == 1 &&
-            _ui_krn_call_action(pane, UI_POPUP_OVER_ACTION) < 0) {
+        if (RaiseMenuAction(pane, UI_POPUP_OVER_ACTION) < 0) {
             return Message(UI_MSG_INTERNAL, "%s - error calling UI_POPUP_OVER_ACTION action for Menu: %s", kName,
                            Path(pane));
         }
-        if (_ui_krn_action_is_set(pane, UI_OPEN_ACTION) == 1 && _ui_krn_call_action(pane, UI_OPEN_ACTION) < 0) {
+        if (RaiseMenuAction(pane, UI_OPEN_ACTION) < 0) {
             return Message(UI_MSG_INTERNAL, "%s - error calling UI_OPEN_ACTION action for Menu: %s", kName,
                            Path(pane));
         }
@@ -605,7 +605,7 @@ int DelayedPopup(DBHandle pane, int with_actions) {
         return -1;
     }
     if (posted == 0 && with_actions != 0) {
-        _ui_krn_callback(pane, UI_CLOSE_ACTION);
+        _ui_krn_menu_closed(pane);
     }
     return 0;
 }
@@ -768,7 +768,7 @@ int CloseWithNotification(DBHandle pane) {
     }
     Close(pane);
     if (DBHandle(uint32_t(Int(pane, uiattr::k_Parent))) == pane) {
-        _ui_krn_callback(pane, UI_CLOSE_ACTION);
+        _ui_krn_menu_closed(pane);
     }
     Set(pane, uiattr::k_Changed, 0);
     return 0;

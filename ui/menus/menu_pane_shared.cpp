@@ -2,6 +2,7 @@
 #include "ui/menus/detail/menu_pane.h"
 
 #include "ui/graphics/styles/styles.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -9,6 +10,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menu_actions.h"
 #include "ui/kernel/msg/msg.h"
 
 #include <cstdarg>
@@ -18,6 +20,13 @@ namespace menu_pane {
 namespace {
 constexpr int kFramePart = 161;
 constexpr int32_t kPlainFrame = 2;
+}
+
+int RaiseMenuAction(DBHandle component, int action, const char* const* selected, int count) {
+    if (_ui_krn_action_is_set(component, action) == 1) {
+        return _ui_krn_callback_with_data(component, action, 1);
+    }
+    return _ui_krn_menu_callback(component, action, selected, count);
 }
 
 int ScrollBarClass() {

@@ -725,15 +725,11 @@ template <typename T> T EntryOr(const std::vector<T>& list, int item, T absent) 
 }
 
 const char16_t* WideEntry(DBHandle group, int attribute, int item) {
-    const auto* const* list = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(group, attribute));
-    return list != nullptr && item < _ui_attr_count(group, attribute) && list[item] != nullptr ? list[item] : u"";
+    return _ui_wide_entry(group, attribute, item);
 }
 
 char16_t* CopyWide(const char16_t* text) {
-    const size_t length = std::char_traits<char16_t>::length(text);
-    auto* copy = static_cast<char16_t*>(getmem(int32_t((length + 1) * sizeof(char16_t))));
-    std::memcpy(copy, text, (length + 1) * sizeof(char16_t));
-    return copy;
+    return _ui_wide_copy(text);
 }
 
 int ItemInquire(DBHandle group, int item, ui_krn_args* args) {

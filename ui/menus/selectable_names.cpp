@@ -1,8 +1,11 @@
 #include "ui/menus/selectable_names.h"
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 
+#include <cstring>
 #include <map>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -87,4 +90,18 @@ int _ui_selectable_items_to_names(DBHandle component, int names_attribute, int i
     return _ui_attr_modify(component, selectable_attribute, intptr_t(selected.data()), int(selected.size())) == 0
                ? 0
                : -1;
+}
+
+const char16_t* _ui_wide_entry(DBHandle component, int attribute, int index) {
+    const auto* const* list = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(component, attribute));
+    return list != nullptr && index >= 0 && index < _ui_attr_count(component, attribute) && list[index] != nullptr
+               ? list[index]
+               : u"";
+}
+
+char16_t* _ui_wide_copy(const char16_t* text) {
+    const size_t length = std::char_traits<char16_t>::length(text);
+    auto* copy = static_cast<char16_t*>(getmem(int32_t((length + 1) * sizeof(char16_t))));
+    std::memcpy(copy, text, (length + 1) * sizeof(char16_t));
+    return copy;
 }

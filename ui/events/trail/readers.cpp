@@ -178,7 +178,7 @@ int WriteKeyPressed(DBHandle component, int) {
 
 int WritePopupOver(DBHandle component, int) {
     ui_trail_value names;
-    names.type = 0x104;
+    names.type = 0x103;
     const char* name = static_cast<const char*>(_ui_attr_retrieve_ptr(component, uiattr::k_MenuActivateComp));
     names.texts.emplace_back(name != nullptr ? name : "");
     names.count = 1;
@@ -554,7 +554,7 @@ int _ui_trl_get_open(DBHandle component, int action, const char16_t*) {
 
 int _ui_trl_get_popup_over_component(DBHandle component, int action, const char16_t* data) {
     ui_trail_value names;
-    if (_ui_trail_read_value_by_type(&names, &data, 0x104) < 0 || names.texts.size() != 1) {
+    if (_ui_trail_read_value_by_type(&names, &data, 0x103) < 0 || names.texts.size() != 1) {
         _ui_msg_error(UI_MSG_APPLICATION, "%s: Bad trail line", "_ui_trl_get_popup_over_component");
         return -1;
     }

@@ -43,7 +43,8 @@ protected:
     void SetUp() override {
         ASSERT_EQ(ui_testing::create_device("m",
                                             "(Dialog m (Components (PushButton go)) (Resources))\n"
-                                            "(MenuPane pane (Components (PushButton item)) (Resources))"),
+                                            "(MenuPane pane (Components (PushButton item)) (Resources))\n"
+                                            "(MenuPane inner (Components (PushButton deep)) (Resources))"),
                   0);
         NewLines();
     }
@@ -54,6 +55,7 @@ protected:
 
     static DBHandle Pane() { return ui_testing::component("m", "pane"); }
     static DBHandle Item() { return ui_testing::component("m", "item"); }
+    static DBHandle Inner() { return ui_testing::component("m", "inner"); }
     // The action lines written since the last call.
     static std::vector<std::string> NewLines() {
         static size_t seen = 0;
@@ -89,6 +91,18 @@ TEST_F(MenuActions, AChoiceWritesTheKeptBackOpeningAndTheCloseBeforeItsOwnLine) 
     EXPECT_EQ(NewLines(),
               (std::vector<std::string>{"~ Open `m` `pane`", "~ Close `m` `pane`", "~ Activate `m` `item`"}));
     EXPECT_EQ(_ui_krn_deferred_menu_actions(), 0);
+}
+
+TEST_F(MenuActions, AnInnerMenuClosedWithoutAChoiceKeepsTheOuterOpening) {
+    ASSERT_EQ(_ui_krn_menu_callback(Pane(), UI_OPEN_ACTION, nullptr, 0), 0);
+    ASSERT_EQ(_ui_krn_menu_callback(Inner(), UI_OPEN_ACTION, nullptr, 0), 0);
+    ASSERT_EQ(_ui_krn_menu_closed(Inner()), 0);
+    EXPECT_EQ(_ui_krn_deferred_menu_actions(), 1) << "only the inner menu's line is dropped";
+    ASSERT_EQ(_ui_krn_callback(Item(), UI_ACTIVATE_ACTION), 0);
+    ASSERT_EQ(_ui_krn_menu_closed(Pane()), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(NewLines(),
+              (std::vector<std::string>{"~ Open `m` `pane`", "~ Close `m` `pane`", "~ Activate `m` `item`"}));
 }
 
 TEST_F(MenuActions, ActionsWithTheirOwnCallbacksAreNotKeptBack) {

@@ -79,6 +79,10 @@ int GetSize(DBHandle button, ui_krn_size* size, ui_krn_size* minimum);
 // The main part's style part, and the arrow part's (-1 for none).
 int MainPart(DBHandle button);
 int ArrowPart(DBHandle button);
+// The arrow part's strip within a width x height button.
+ui_krn_rect ArrowRect(DBHandle button, int width, int height);
+// Whether a point of the button lies in the main part of a split button.
+bool InMainPart(DBHandle button, int x, int y);
 int DrawForeground(DBHandle button, void* target, void* paint);
 
 } // namespace cascade_button

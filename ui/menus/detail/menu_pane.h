@@ -58,6 +58,10 @@ int Int(DBHandle component, int attribute);
 int IntOr(DBHandle component, int attribute, int absent);
 void Set(DBHandle component, int attribute, intptr_t value);
 int ClassOf(DBHandle component);
+
+// Raises a menu component's OPEN, POPUP_OVER or SELECT: callbacks run at once; an action that only
+// its trail line hangs on goes to the kernel, which keeps the line back until a choice is made.
+int RaiseMenuAction(DBHandle component, int action, const char* const* selected = nullptr, int count = 0);
 const char* Path(DBHandle component);
 // The pane's items: its complete child list in DB order, sub-components left out.
 std::vector<DBHandle> Items(DBHandle pane);

@@ -18,6 +18,7 @@
 #include "ui/kernel/methods.h"
 #include "ui/menus/detail/cascade_button.h"
 #include "ui/menus/detail/menu_pane.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/views.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,17 @@ namespace {
 namespace win = plat::win;
 using ui_testing::TestVariant;
 
-enum : int { kMenuItemKeyOp = 2016, kMenuPopupOp = 2024, kGetStringSizeOp = 2074, kSetFontOp = 2121 };
+enum : int {
+    kMenuItemKeyOp = 2016,
+    kMenuPopupOp = 2024,
+    kGetStringSizeOp = 2074,
+    kSetFontOp = 2121,
+    kTakeFocusOnActionOp = 2137,
+    kMenuItemShowOp = 2183,
+    kGetDisplayTextOp = 2309,
+    kReplayActionOp = 2182,
+    kDropTargetOp = 2122,
+};
 constexpr uint32_t kEscape = 1u << 16;
 
 std::vector<std::string> fired;
@@ -411,6 +422,135 @@ TEST_F(CascadeButtons, ASplitMainPartActivatesOnlyWhenReleasedInside) {
     ASSERT_TRUE(ui_testing::click_at(C("c"), Int("c", uiattr::k_Width) - 3, 3));
     EXPECT_TRUE(Managed("sub")) << "a press on the arrow part posts the menu";
     EXPECT_EQ(Take(), std::vector<std::string>{});
+}
+
+// The help a point shows: over a split button's arrow strip the menu's help, elsewhere the button's.
+TEST_F(CascadeButtons, TheDisplayTextNamesTheArrowStripOfASplitButton) {
+    Create("(CascadeButton c) (CascadeButton d)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (d.Label \"Plain\") (d.PopupMenu \"sub\")"
+           " (.Layout (Grid (Rows 1 1) (Cols 1) c d))");
+    for (const char* name : {"c", "d"}) {
+        ASSERT_EQ(ui_modify(device.c_str(), name, uiattr::kHelpText, u"Main", 0), 0);
+        ASSERT_EQ(ui_modify(device.c_str(), name, uiattr::kCascadeHelpText, u"Arrow", 0), 0);
+    }
+    const int width = Int("c", uiattr::k_Width);
+    const int height = Int("c", uiattr::k_Height);
+    const int arrow = Int("c", cascade_button::k_CascadeArrowSize);
+    ASSERT_GT(arrow, 0);
+    const struct {
+        const char* what;
+        const char* button;
+        ui_krn_point point;
+        ui_krn_rect rect;
+        std::u16string help;
+    } cases[] = {
+        {"the main part of a split button", "c", {3, 3}, {0, 0, width, height}, u"Main"},
+        {"its arrow part", "c", {width - 2, 3}, {width - arrow, 0, arrow, height}, u"Arrow"},
+        {"a plain button at its right end", "d", {Int("d", uiattr::k_Width) - 2, 3},
+         {0, 0, Int("d", uiattr::k_Width), Int("d", uiattr::k_Height)}, u"Main"},
+    };
+    for (const auto& c : cases) {
+        ui_krn_point point = c.point;
+        ui_krn_rect rect{-1, -1, -1, -1};
+        const char16_t* label = nullptr;
+        const char16_t* help = nullptr;
+        ASSERT_EQ(ui_do_operation(device.c_str(), c.button, kGetDisplayTextOp, &point, &rect, &label, &help), 0)
+            << c.what;
+        EXPECT_EQ(std::vector<int>({rect.x, rect.y, rect.width, rect.height}),
+                  std::vector<int>({c.rect.x, c.rect.y, c.rect.width, c.rect.height}))
+            << c.what;
+        EXPECT_EQ(std::u16string(help != nullptr ? help : u"?"), c.help) << c.what;
+        EXPECT_NE(label, nullptr) << c.what;
+    }
+}
+
+TEST_F(CascadeButtons, TakingTheFocusOnAnActionFollowsThePopupKeyClosing) {
+    CreatePlain();
+    const int popup_keys = _ui_get_popup_autoclose();
+    const struct {
+        int action;
+        int expected;
+    } cases[] = {
+        {UI_SELECT_ACTION, popup_keys}, {UI_COLLAPSE_ACTION, 0}, {UI_ENTER_ACTION, 0}, {UI_EXIT_ACTION, 0},
+    };
+    for (const auto& c : cases) {
+        int value = -1;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "c", kTakeFocusOnActionOp, c.action, &value), 0) << c.action;
+        EXPECT_EQ(value, c.expected) << _ui_action_short_name(c.action);
+    }
+    int value = -1;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "c", kTakeFocusOnActionOp, UI_ACTIVATE_ACTION, &value), 0);
+    int plain = -1;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "p", kTakeFocusOnActionOp, UI_ACTIVATE_ACTION, &plain), 0);
+    EXPECT_EQ(value, plain) << "other actions answer as any button";
+}
+
+// Showing an item posts its menu unless that menu is already the top one; the highlight rule is the
+// same afterwards.
+TEST_F(CascadeButtons, ShowingAnItemPostsItsMenuOnce) {
+    Create("(PushButton p)", "(p.Label \"Plain\")");
+    PostContext();
+    for (const char* what : {"posts the menu", "already the top menu: nothing happens"}) {
+        ASSERT_EQ(ui_do_operation(device.c_str(), "more", kMenuItemShowOp, int(C("sub"))), 0) << what;
+        ui_testing::run_until_idle();
+        EXPECT_TRUE(Managed("sub")) << what;
+        EXPECT_TRUE(Managed("ctx")) << what;
+        EXPECT_EQ(Int("more", uiattr::kAutoHighlight), 1) << what;
+    }
+}
+
+// Tutorial playback shows a recorded Select as a post of the sub-menu and a Collapse as its close; a
+// checking split button takes the recorded Set of an Activate.
+TEST_F(CascadeButtons, ReplayedActionsPostCloseAndSet) {
+    Create("(CascadeButton c) (PushButton p)",
+           "(c.Label \"Recent\") (c.PopupMenu \"sub\") (c.AllowActivate 1) (c.AllowCheck 1) (p.Label \"Plain\")"
+           " (.Layout (Grid (Rows 1 1) (Cols 1) c p))");
+    PostContext();
+    win::test::mouse_move(2, 2);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(ui_do_operation(device.c_str(), "more", kReplayActionOp, UI_SELECT_ACTION), 0);
+    ui_testing::advance(500);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Managed("sub")) << "a replayed Select posts the sub-menu";
+    EXPECT_EQ(ui_do_operation(device.c_str(), "more", kReplayActionOp, UI_CLOSE_ACTION), 0);
+    EXPECT_TRUE(Managed("sub")) << "a replayed Close leaves it to the pane's own line";
+    ASSERT_EQ(ui_do_operation(device.c_str(), "more", kReplayActionOp, UI_COLLAPSE_ACTION), 0);
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(Managed("sub")) << "a replayed Collapse closes it";
+    for (const int value : {1, 0}) {
+        ASSERT_EQ(ui_do_operation(device.c_str(), "c", kReplayActionOp, UI_ACTIVATE_ACTION, value), 0);
+        EXPECT_EQ(Int("c", uiattr::kSet), value);
+    }
+}
+
+// A drag over the item opens its sub-menu only when something there, down to a sub-menu of a cascade
+// item in it, takes the dragged data.
+TEST_F(CascadeButtons, ADragOverTheItemOpensItsMenuOnlyForATakingEntry) {
+    const struct {
+        const char* what;
+        const char* sub_items;
+        const char* sub_resources;
+        bool posted;
+    } cases[] = {
+        {"no entry takes text", "(PushButton one)", "(one.Label \"One\")", false},
+        {"an entry takes text", "(PushButton one)", "(one.Label \"One\") (one.ValidDropTypes 1)", true},
+        {"an entry takes only images", "(PushButton one)", "(one.Label \"One\") (one.ValidDropTypes 2)", false},
+        {"sub-menus naming each other, none taking", "(CascadeButton deeper)",
+         "(deeper.Label \"Deeper\") (deeper.PopupMenu \"ctx\")", false},
+    };
+    for (const auto& c : cases) {
+        Create("(PushButton p)", "(p.Label \"Plain\")", c.sub_items, c.sub_resources);
+        PostContext();
+        win::test::mouse_move(2, 2);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_dnd_set_data(1, u"dragged"), 0);
+        ASSERT_EQ(ui_do_operation(device.c_str(), "more", kDropTargetOp), 0) << c.what;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Managed("sub"), c.posted) << c.what;
+        _ui_dnd_set_data(0);
+        ui_testing::destroy_device(device);
+        ui_testing::run_until_idle();
+    }
 }
 
 TEST_F(CascadeButtons, ASecondPressWithinTheDoubleClickTimeRunsTheDoubleClickAction) {

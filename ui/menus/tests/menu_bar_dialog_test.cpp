@@ -150,6 +150,17 @@ protected:
         win::test::mouse_move(x, y);
         ui_testing::run_until_idle();
     }
+    // File clicked open, then Recent hovered until its sub-menu is up.
+    static void OpenRecent() {
+        PointAtTitle(0);
+        win::test::mouse_press();
+        win::test::mouse_release();
+        ui_testing::run_until_idle();
+        PointAt("recent");
+        ui_testing::advance(500);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(Posted(), "File recent_pane");
+    }
     static void Key(win::Uint vk) {
         win::test::key(vk);
         ui_testing::run_until_idle();
@@ -170,7 +181,8 @@ protected:
 // fixtures/menu_bar_dialog.txt: the reviewed record of the whole run by hand, line by line, then the
 // trail it wrote: File pressed and its pane posted, the pane following the held button to Edit and
 // staying after the release over the title, back to File, Recent's sub-menu after the 500 ms show
-// delay, Two's ACTIVATE with every pane closed and the focus back on OK; Alt selecting File without a
+// delay, Two's ACTIVATE with every pane closed and the focus back on OK (the bar's and Recent's
+// selections kept back until that pick, then written before it); Alt selecting File without a
 // pane, Down posting it, Right moving to Edit's, Escape closing the pane but keeping the title,
 // Escape leaving the bar with the focus back; the thumb dragged to the highest value, 8.
 TEST_F(MenuBarDialog, PointerKeysAndTheScrollBarGiveTheReviewedRecordAndTrail) {
@@ -295,13 +307,7 @@ TEST_F(MenuBarDialog, LookOfATitlePressedBrowsedAndInsensitive) {
 }
 
 TEST_F(MenuBarDialog, LookOfFileWithRecentsSubMenu) {
-    PointAtTitle(0);
-    win::test::mouse_press();
-    win::test::mouse_release();
-    ui_testing::run_until_idle();
-    PointAt("recent");
-    ui_testing::advance(500);
-    ASSERT_EQ(Posted(), "File recent_pane");
+    OpenRecent();
     const uiNativeWindow* file = WindowOf("File");
     const uiNativeWindow* recent = WindowOf("recent_pane");
     ASSERT_NE(file, nullptr);
@@ -431,6 +437,23 @@ TEST_F(MenuBarDialog, AClickThatClosesTheMenusReachesTheButtonOnlyWithReplayDism
         EXPECT_EQ(fired, replay != 0 ? std::vector<std::string>{"ok ACTIVATE"} : std::vector<std::string>{});
         fired.clear();
     }
+}
+
+// A sub-menu opened and closed again without a choice leaves no line of its own, while the title's
+// selection around it still waits for the pick in File and is written before it.
+TEST_F(MenuBarDialog, ASubMenuLeftWithoutAChoiceDropsOnlyItsOwnLine) {
+    const std::streamoff trail_start = TrailSize();
+    OpenRecent();
+    PointAt("quit");
+    ui_testing::advance(500);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Posted(), "File");
+    EXPECT_TRUE(ui_testing::click(C("quit")));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, std::vector<std::string>{"quit ACTIVATE"});
+    EXPECT_EQ(TrailSince(trail_start), "~ Select `app` `bar` 1 `File`\n"
+                                       "~ Activate `app` `quit`\n"
+                                       "~ Close `app` `bar`\n");
 }
 
 } // namespace

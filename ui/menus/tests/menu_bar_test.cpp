@@ -606,4 +606,48 @@ TEST_F(MenuBarInput, ALargerFontMeasuresTheTitlesAgainAndTheBarGrows) {
     EXPECT_GT(Title(1).x, Title(0).x + file_before) << "Edit moved right";
 }
 
+// The text a point over the bar shows: the title's rectangle, its label and its own help, or the bar's
+// help for a title without one; nothing right of the titles.
+TEST_F(MenuBarInput, TheDisplayTextOfATitleIsItsLabelAndItsHelp) {
+    CreateWide();
+    const char16_t* helps[] = {u"Files", u"", u"Looks"};
+    ASSERT_EQ(ui_modify(device.c_str(), "bar", uiattr::kItemHelpText, 3, helps, 0), 0);
+    ASSERT_EQ(ui_modify(device.c_str(), "bar", uiattr::kHelpText, u"The bar", 0), 0);
+    int32_t* widths = nullptr;
+    ASSERT_EQ(_ui_attr_retrieve(Bar(), 696, &widths), 3);
+    const struct {
+        int x;
+        const char16_t* label;
+        const char16_t* help;
+        int rect_x;
+        int rect_width;
+    } cases[] = {
+        {1, u"File", u"Files", 0, widths[0]},
+        {widths[0] + 1, u"Edit", u"The bar", widths[0], widths[1]},
+        {widths[0] + widths[1] + widths[2] + 5, nullptr, nullptr, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        const ui_krn_point point{c.x, 2};
+        ui_krn_rect rect{-1, -1, -1, -1};
+        char16_t* label = nullptr;
+        char16_t* help = nullptr;
+        ASSERT_EQ(Op(2309, reinterpret_cast<const char*>(&point), intptr_t(&rect), intptr_t(&label),
+                     intptr_t(&help)),
+                  0);
+        EXPECT_EQ(rect.x, c.rect_x);
+        EXPECT_EQ(rect.width, c.rect_width);
+        EXPECT_EQ(label == nullptr, c.label == nullptr);
+        EXPECT_EQ(help == nullptr, c.help == nullptr);
+        if (label != nullptr && c.label != nullptr) {
+            EXPECT_EQ(std::u16string(label), std::u16string(c.label));
+        }
+        if (help != nullptr && c.help != nullptr) {
+            EXPECT_EQ(std::u16string(help), std::u16string(c.help));
+        }
+        freemem(label);
+        freemem(help);
+    }
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -126,7 +127,8 @@ std::streamoff TrailSize() {
 // fixtures/menu_dialog_keys.txt: the reviewed record of a right press, three Downs and Return: the
 // packed item heights (height|rows; the line between Save and Wrap is 7 pixels), the highlight going
 // Open, Wrap, Exit (Save refuses it), Exit's ACTIVATE, the pane closed by it, and the trail lines the
-// gestures wrote (the pick, then the close of the application popup).
+// gestures wrote: the pane's popup-over and opening, kept back until the pick came, then the close of
+// the application popup, put ahead of the pick.
 TEST_F(MenuDialog, ARightPressPopsThePaneAndKeysPickExitPastTheInsensitiveSave) {
     std::ostringstream record;
     const std::streamoff trail_start = TrailSize();
@@ -146,6 +148,44 @@ TEST_F(MenuDialog, ARightPressPopsThePaneAndKeysPickExitPastTheInsensitiveSave) 
     record << "posted " << Int("ctx", uiattr::k_Managed) << "\n";
     record << "trail:\n" << TrailSince(trail_start);
     EXPECT_EQ(record.str(), Expected("menu_dialog_keys.txt"));
+}
+
+// Lines that only the trail hangs on wait for a choice: none came, so the trail shows nothing.
+TEST_F(MenuDialog, APaneOpenedAndDismissedWithoutAChoiceLeavesNoTrailLine) {
+    const std::streamoff trail_start = TrailSize();
+    ASSERT_TRUE(ui_testing::click(C("cancel"), MouseButton::right));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(Int("ctx", uiattr::k_Managed), 1);
+    ui_testing::key(win::VK_ESCAPE);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int("ctx", uiattr::k_Managed), 0);
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+    EXPECT_EQ(TrailSince(trail_start), "");
+}
+
+// The lines a pick wrote play back: the activating component is read back and Exit fires again.
+TEST_F(MenuDialog, TheRecordedPickPlaysBack) {
+    const std::streamoff trail_start = TrailSize();
+    ASSERT_TRUE(ui_testing::click(C("cancel"), MouseButton::right));
+    ui_testing::run_until_idle();
+    for (int i = 0; i < 3; ++i) {
+        ui_testing::key(win::VK_DOWN);
+    }
+    ui_testing::key(win::VK_RETURN);
+    ASSERT_EQ(Take(), std::vector<std::string>{"quit ACTIVATE"});
+    const std::string recorded = TrailSince(trail_start);
+    ASSERT_NE(recorded.find("PopupOver"), std::string::npos) << recorded;
+    ASSERT_EQ(_ui_attr_modify(C("ctx"), uiattr::k_MenuActivateComp, intptr_t("nobody"), 0), 0);
+    const std::string file = "menu_dialog_replayed.txt";
+    std::ofstream(file, std::ios::binary) << recorded;
+    const ui_testing::TrailResult played = ui_testing::play_trail(file);
+    std::remove(file.c_str());
+    EXPECT_TRUE(played.ok()) << "line " << played.failed_line << " of\n" << recorded;
+    EXPECT_EQ(played.lines_played, 4);
+    EXPECT_EQ(Take(), std::vector<std::string>{"quit ACTIVATE"});
+    const char* activating = static_cast<const char*>(_ui_attr_retrieve_ptr(C("ctx"), uiattr::k_MenuActivateComp));
+    EXPECT_STREQ(activating, "menudlg");
+    EXPECT_EQ(Int("ctx", uiattr::k_Managed), 0);
 }
 
 // trails/menu_dialog.txt: the pane opened twice, once to pick Wrap, once to pick Exit.
