@@ -838,6 +838,8 @@ int Modify(int attribute, intptr_t value) {
     case 4033:
     case 4043:
         return TrailOperation(attribute, reinterpret_cast<void*>(intptr_t(on)));
+    case 4030:
+        return TrailOperation(attribute, reinterpret_cast<void*>(value));
     case 4036:
         return SetTrailInput(reinterpret_cast<const char*>(value));
     case 4037:

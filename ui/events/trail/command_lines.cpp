@@ -166,7 +166,7 @@ int _ui_trail_write_command(const char* context, const uiCmdCommand* command, co
         written = ValueText(command, *value, FromPasswordField(command, source), &values);
     }
     // A value that does not fit is left out; the line still ends.
-    _ui_trail_emit(line + (written ? values : std::u16string()) + u"\n");
+    _ui_trail_emit(line + (written ? values : std::u16string()) + _ui_trail_line_end());
     _ui_krn_global_call_action(UI_TRAIL_WRITTEN_ACTION);
     tc_flush_output();
     return written ? 0 : -1;

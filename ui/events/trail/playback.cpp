@@ -541,6 +541,9 @@ int GlobalOperation(int code, void* argument) {
     case 4033:
         _ui_trail_set_cmd_output_switch(argument != nullptr);
         return 0;
+    case 4030:
+        _ui_trail_set_line_end_marker(int32_t(reinterpret_cast<intptr_t>(argument)));
+        return 0;
     case 6060:
         _ui_trail_set_line_source(reinterpret_cast<ui_trail_line_source>(argument));
         return 0;

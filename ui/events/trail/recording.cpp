@@ -107,6 +107,19 @@ int _ui_trail_add_context_output_fixer(const char* (*fixer)(const char* context)
     return _ui_trail_fixers_add_context(&_ui_trail_output_fixers(), fixer);
 }
 
+namespace {
+char16_t line_end_marker = 0;
+} // namespace
+
+std::u16string _ui_trail_line_end() {
+    return line_end_marker != 0 ? std::u16string{line_end_marker, u'\n'} : std::u16string(u"\n");
+}
+
+void _ui_trail_set_line_end_marker(int32_t marker) {
+    // A marker that a wide character cannot hold, or a line break itself, would break the line apart.
+    line_end_marker = marker > 0 && marker <= 0xffff && marker != u'\n' ? char16_t(marker) : 0;
+}
+
 void _ui_trail_record_tag_list(DBHandle key) {
     if (key == DB_NULL_HANDLE || _ui_krn_has_attr(key, uiattr::k_TrailTagList) != 1) {
         return;
@@ -170,7 +183,7 @@ int _ui_trail_write_action_line(DBHandle component, int action) {
     _ui_trail_emit(head);
     if (_ui_trail_write_class_data(component, action) == -1 &&
         _ui_trail_write_class_action_attrs(component, action) == 0) {
-        _ui_trail_emit(u"\n");
+        _ui_trail_emit(_ui_trail_line_end());
     }
     _ui_krn_global_call_action(UI_TRAIL_WRITTEN_ACTION);
     tc_flush_output();
@@ -251,7 +264,7 @@ int _ui_trail_write_attr_value(DBHandle component, int attribute, int first, int
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to get value of '%s' in write to trail file.",
                       _ui_attr_name_text(component, attribute));
         if (last != 0 && last != -1) {
-            _ui_trail_emit(u"\n");
+            _ui_trail_emit(_ui_trail_line_end());
         }
         return -1;
     }

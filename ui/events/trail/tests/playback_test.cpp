@@ -502,6 +502,19 @@ TEST_F(Trails, WrittenNamesAreTheProgramsAndACommandCarriesItsTags) {
     renaming = false;
     uicmd_free_value(&on);
 
+    // The program's line-end marker stands before the LF of action and command lines.
+    ASSERT_EQ(ui_global_modify(4030, int('$'), 0), 0);
+    uiCmdCommand* go = TypedCommand("go", UI_CMD_TYPE_PUSH);
+    ASSERT_EQ(_ui_trail_write_action_line(Part("ok"), UI_ACTIVATE_ACTION), 0);
+    ASSERT_EQ(_ui_trail_write_command(nullptr, go, nullptr, UI_ACTIVATE_ACTION, DB_NULL_HANDLE), 0);
+    ASSERT_EQ(ui_global_modify(4030, 0, 0), 0);
+    ASSERT_EQ(_ui_trail_write_command(nullptr, go, nullptr, UI_ACTIVATE_ACTION, DB_NULL_HANDLE), 0);
+    tc_flush_output();
+    const std::string marked = ReadFile(kOutput);
+    const std::string ends = "~ Activate `login` `ok`$\n~ Command `go`$\n~ Command `go`\n";
+    ASSERT_GE(marked.size(), ends.size());
+    EXPECT_EQ(marked.substr(marked.size() - ends.size()), ends) << marked;
+
     EXPECT_TRUE(_ui_trail_cmd_output_enabled(DB_NULL_HANDLE));
     ASSERT_EQ(ui_global_modify(4033, 0, 0), 0);
     EXPECT_FALSE(_ui_trail_cmd_output_enabled(DB_NULL_HANDLE));
