@@ -449,6 +449,19 @@ int RenameDevice(const char* device, char* fixed) {
     std::strcpy(fixed, "signin");
     return 1;
 }
+int modal = 0;
+int Modal() {
+    return modal;
+}
+// While the program is modal, the OK button's line is written as the key map's.
+int RenameMappedKey(const char* device, char* fixed_device, const char* component, char* fixed_component) {
+    if (!renaming || std::strcmp(component, "ok") != 0) {
+        return 0;
+    }
+    std::strcpy(fixed_device, device[0] == 's' ? "keys" : "");
+    std::strcpy(fixed_component, "enter");
+    return 1;
+}
 const char* RenameContext(const char* context) {
     return renaming && std::strcmp(context, "main") == 0 ? "desk" : nullptr;
 }
@@ -456,6 +469,8 @@ const char* RenameContext(const char* context) {
 TEST_F(Trails, WrittenNamesAreTheProgramsAndACommandCarriesItsTags) {
     ASSERT_EQ(ui_global_do_operation(6003, reinterpret_cast<void*>(RenameDevice)), 0);
     ASSERT_EQ(ui_global_do_operation(6098, reinterpret_cast<void*>(RenameContext)), 0);
+    ASSERT_EQ(ui_global_do_operation(6059, reinterpret_cast<void*>(RenameMappedKey)), 0);
+    _ui_trail_set_modal_state_hook(Modal);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(_ui_trail_add_output_fixer(nullptr), -1);
     EXPECT_EQ(_ui_trail_add_context_output_fixer(nullptr), -1);
@@ -478,6 +493,14 @@ TEST_F(Trails, WrittenNamesAreTheProgramsAndACommandCarriesItsTags) {
     const Case cases[] = {
         {"a component of the dialog", [] { return _ui_trail_write_action_line(Part("ok"), UI_ACTIVATE_ACTION); },
          "~ Activate `signin` `ok`\n"},
+        {"a mapped key while modal",
+         [] {
+             modal = 1;
+             const int written = _ui_trail_write_action_line(Part("ok"), UI_ACTIVATE_ACTION);
+             modal = 0;
+             return written;
+         },
+         "~ Activate `keys` `enter`\n"},
         {"the dialog itself", [] { return _ui_trail_write_action_line(Part("login"), UI_DEFAULT_BUTTON_ACTION); },
          "~ DefaultButton `signin` `signin`\n"},
         {"a command in a renamed context, with its tag",
@@ -500,6 +523,7 @@ TEST_F(Trails, WrittenNamesAreTheProgramsAndACommandCarriesItsTags) {
         EXPECT_EQ(recorded.substr(recorded.size() - tail.size()), tail) << recorded;
     }
     renaming = false;
+    _ui_trail_set_modal_state_hook(nullptr);
     uicmd_free_value(&on);
 
     // The program's line-end marker stands before the LF of action and command lines.
