@@ -395,8 +395,11 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         return plat::win::GetCursorPos(point) ? 0 : -1;
     }
     case 6002:
+    case 6003:
     case 6058:
+    case 6059:
     case 6097:
+    case 6098:
     case 6060:
     case 6061:
     case 6063:
@@ -832,8 +835,11 @@ int Modify(int attribute, intptr_t value) {
     case 4006:
     case 4007:
         return ReadOnly("Cannot modify the trail file state\n");
+    case 4033:
     case 4043:
         return TrailOperation(attribute, reinterpret_cast<void*>(intptr_t(on)));
+    case 4030:
+        return TrailOperation(attribute, reinterpret_cast<void*>(value));
     case 4036:
         return SetTrailInput(reinterpret_cast<const char*>(value));
     case 4037:

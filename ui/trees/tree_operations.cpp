@@ -1429,10 +1429,12 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
             tree_modify_notify(tree, k_TreeDropNode);
             ui_krn_point at{0, 0};
             result = PointAtNode(tree, node, x, y, button, &at);
-            // The drop stands where the pointer went, within the row as recorded.
+            // The drop stands where the pointer went, within the row as recorded, measured from the
+            // Tree's corner as the drag layer measures a drop it delivers.
             int sx = 0, sy = 0;
             if (result == 0 && _ui_get_comp_screen_pos(tree, &sx, &sy) == 1) {
-                _ui_dnd_set_position(sx + at.x, sy + at.y);
+                _ui_dnd_set_origin(sx, sy);
+                _ui_dnd_set_position(at.x, at.y);
             }
         } else {
             int32_t px = 0, py = 0;

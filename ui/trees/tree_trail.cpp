@@ -6,8 +6,6 @@
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
-#include "ui/native/base/dnd.h"
-#include "ui/native/base/window_services.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/methods.h"
@@ -117,20 +115,7 @@ int WriteDrop(DBHandle tree) {
         return -1;
     }
     const ui_krn_rect item{rect[0], rect[1], rect[2], rect[3]};
-    // The drag layer counts the pointer of a drop it delivers from the target's corner, and of a
-    // replayed one from the screen; the written position counts from the screen. A drop on the Tree
-    // lies inside it, which tells the two apart.
-    int32_t px = 0, py = 0, ox = 0, oy = 0;
-    _ui_dnd_get_position(&px, &py);
-    _ui_dnd_get_origin(&ox, &oy);
-    int sx = 0, sy = 0;
-    _ui_get_comp_screen_pos(tree, &sx, &sy);
-    const bool on_screen = px >= sx && py >= sy && px < sx + _ui_attr_retrieve_int(tree, k_Width) &&
-                           py < sy + _ui_attr_retrieve_int(tree, k_Height);
-    _ui_dnd_set_position(on_screen ? px : px + ox, on_screen ? py : py + oy);
-    const int written = _ui_trail_write_drop_position(tree, &item, 0);
-    _ui_dnd_set_position(px, py);
-    if (written != 0) {
+    if (_ui_trail_write_drop_position(tree, &item, 0) != 0) {
         return -1;
     }
     return WriteName(node, 0, 1);

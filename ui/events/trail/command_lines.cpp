@@ -5,6 +5,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/name_fixers.h"
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail/tokens.h"
@@ -103,13 +104,25 @@ bool ValueText(const uiCmdCommand* command, const uiCmdValue& value, bool secret
 
 } // namespace
 
-bool _ui_trail_cmd_output_enabled(DBHandle component) {
-    // Read once; "FALSE" in any case turns command lines off.
-    static const bool on = [] {
+namespace {
+
+// Read once; "FALSE" in any case turns command lines off. The program's setting replaces it.
+bool& CommandSwitch() {
+    static bool on = [] {
         const char* value = _ui_getenv_hidden(ui_hide("UI_TRAIL_COMMAND_OUTPUT"));
         return value == nullptr || strcasecmp(value, "FALSE") != 0;
     }();
-    if (!on || _ui_trail_recording_on() == 0) {
+    return on;
+}
+
+} // namespace
+
+void _ui_trail_set_cmd_output_switch(bool on) {
+    CommandSwitch() = on;
+}
+
+bool _ui_trail_cmd_output_enabled(DBHandle component) {
+    if (!CommandSwitch() || _ui_trail_recording_on() == 0) {
         return false;
     }
     int32_t own = 1;
@@ -137,8 +150,12 @@ int _ui_trail_write_command(const char* context, const uiCmdCommand* command, co
     const bool hover = action == UI_COMMAND_HOVER_ACTION;
     std::string name = command->name;
     if (context != nullptr) {
-        name = name + "@" + context;
+        std::string fixed = context;
+        _ui_trail_fix_context(_ui_trail_output_fixers(), &fixed);
+        name = name + "@" + fixed;
     }
+    // Tags the program set on the command go in front of its line as sync lines.
+    _ui_trail_record_tag_list(command->attributes);
     std::u16string line = hover ? u"~ CommandHover" : u"~ Command";
     line += _ui_parser_write_str(name.c_str());
     std::u16string values;
@@ -149,7 +166,7 @@ int _ui_trail_write_command(const char* context, const uiCmdCommand* command, co
         written = ValueText(command, *value, FromPasswordField(command, source), &values);
     }
     // A value that does not fit is left out; the line still ends.
-    _ui_trail_emit(line + (written ? values : std::u16string()) + u"\n");
+    _ui_trail_emit(line + (written ? values : std::u16string()) + _ui_trail_line_end());
     _ui_krn_global_call_action(UI_TRAIL_WRITTEN_ACTION);
     tc_flush_output();
     return written ? 0 : -1;

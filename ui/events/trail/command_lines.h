@@ -11,3 +11,6 @@ int _ui_trail_write_command(const char* context, const uiCmdCommand* command, co
 // Whether an executed command of the component (none: the null handle) is recorded as a command
 // line: a hidden switch turns them all off, else the component's CmdTrailOutput decides when set.
 bool _ui_trail_cmd_output_enabled(DBHandle component);
+// The command trail output switch as the program sets it (global attribute 4033), replacing the
+// hidden switch's value.
+void _ui_trail_set_cmd_output_switch(bool on);

@@ -24,20 +24,30 @@ int32_t PerMille(int64_t value, int32_t size) {
     return size >= 1 ? int32_t(value * 1000 / size) : 0;
 }
 
+// Rounded to the nearest pixel, so that a written point comes back where it was.
 int32_t FromPerMille(int32_t value, int32_t size) {
-    return size >= 1 ? int32_t(int64_t(value) * size / 1000) : 0;
+    if (size < 1) {
+        return 0;
+    }
+    const int64_t scaled = int64_t(value) * size;
+    return int32_t((scaled >= 0 ? scaled + 500 : scaled - 500) / 1000);
 }
 
-// The drag's pointer relative to the component.
+// The drag's pointer relative to the component. The drag layer keeps the pointer measured from the
+// origin of the target it tells (a delivered drop, and a replayed one alike), so the origin is added
+// back before the component's own corner is taken off.
 void RelativePointer(DBHandle component, int32_t* x, int32_t* y) {
     int32_t px = 0;
     int32_t py = 0;
+    int32_t ox = 0;
+    int32_t oy = 0;
     _ui_dnd_get_position(&px, &py);
+    _ui_dnd_get_origin(&ox, &oy);
     int sx = 0;
     int sy = 0;
     _ui_get_comp_screen_pos(component, &sx, &sy);
-    *x = px - sx;
-    *y = py - sy;
+    *x = int32_t(int64_t(px) + ox - sx);
+    *y = int32_t(int64_t(py) + oy - sy);
 }
 
 int WriteDropValues(DBHandle component, const ui_krn_rect* item, bool with_data, int last) {
@@ -108,7 +118,8 @@ int WriteDropValues(DBHandle component, const ui_krn_rect* item, bool with_data,
     return _ui_trail_write_value_by_type(value, value.type, 0, last);
 }
 
-// The pointer back in screen units from thousandths of the component.
+// The pointer back in pixels of the component from thousandths of it. The state left is that of a
+// drop the drag layer delivers: the origin is the component's corner and the pointer is measured from it.
 void SetPointer(DBHandle component, int32_t x, int32_t y, bool absolute) {
     if (!absolute) {
         x = FromPerMille(x, _ui_attr_retrieve_int(component, uiattr::k_Width));
@@ -117,9 +128,8 @@ void SetPointer(DBHandle component, int32_t x, int32_t y, bool absolute) {
     int sx = 0;
     int sy = 0;
     _ui_get_comp_screen_pos(component, &sx, &sy);
-    _ui_dnd_set_position(sx + x, sy + y);
-    // Targets measure the drop from the component, as a live drag entering it does.
     _ui_dnd_set_origin(sx, sy);
+    _ui_dnd_set_position(x, y);
 }
 
 } // namespace

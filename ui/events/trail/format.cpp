@@ -65,7 +65,7 @@ int _ui_trail_write_value_by_type(const ui_trail_value& value, int type, int, in
     if (last == 0) {
         _ui_trail_emit(u" \\\n");
     } else if (last != -1) {
-        _ui_trail_emit(u"\n");
+        _ui_trail_emit(_ui_trail_line_end());
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "ui/events/trail/playback.h"
 
+#include "ui/events/trail/name_fixers.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "basictk/rtlcore/srcwrappers/u16text.h"
 #include "basictk/rtlcore/srcwrappers/wrappers.h"
@@ -40,15 +42,13 @@
 namespace {
 
 constexpr size_t kNameMax = 255;
-constexpr size_t kFixedNameMax = 260;
 
 struct Playback {
     ui_trail_line_source line_source = nullptr;
     int source_lines = 0; // lines taken from the line source
     ui_trail_state_hook state_hook = nullptr;
-    std::vector<ui_trail_input_fixer> input_fixers;
-    std::vector<ui_trail_mapkey_fixer> mapkey_fixers;
-    std::vector<ui_trail_context_fixer> context_fixers;
+    ui_trail_name_fixers fixers{"_ui_trail_add_input_fixer", "_ui_trail_add_mapkey_input_fixer",
+                                "_ui_trail_add_context_input_fixer"};
     std::string name;
     bool started = false;
     bool playing = false;
@@ -70,40 +70,6 @@ bool ReadLine(std::u16string* line) {
         return true;
     }
     return tc_read_line(line);
-}
-
-// The fixers may rename the device (and the component when it is the device), and, while the program
-// is in a modal state, both names of a mapped key.
-void FixNames(std::string* device_name, std::string* component_name) {
-    for (const ui_trail_input_fixer fixer : play.input_fixers) {
-        char fixed[kFixedNameMax] = {};
-        if (fixer(device_name->c_str(), fixed) != 0) {
-            fixed[kFixedNameMax - 1] = 0;
-            if (*component_name == *device_name) {
-                *component_name = fixed;
-            }
-            *device_name = fixed;
-            break;
-        }
-    }
-    if (_ui_modal_hook_active() == 0) {
-        return;
-    }
-    for (const ui_trail_mapkey_fixer fixer : play.mapkey_fixers) {
-        char device[kFixedNameMax] = {};
-        char component[kFixedNameMax] = {};
-        if (fixer(device_name->c_str(), device, component_name->c_str(), component) != 0) {
-            device[kFixedNameMax - 1] = 0;
-            component[kFixedNameMax - 1] = 0;
-            if (*device != 0) {
-                *device_name = device;
-            }
-            if (*component != 0) {
-                *component_name = component;
-            }
-            break;
-        }
-    }
 }
 
 // The filter bound by the application decides whether bad data stops a line; none lets it go on.
@@ -335,12 +301,7 @@ bool PlayCommandLine(const char16_t* at, const std::string& word) {
     if (sign != std::string::npos) {
         context_name = name.substr(sign + 1);
         name.resize(sign);
-        for (const ui_trail_context_fixer fixer : play.context_fixers) {
-            if (const char* fixed = fixer(context_name.c_str())) {
-                context_name = fixed;
-                break;
-            }
-        }
+        _ui_trail_fix_context(play.fixers, &context_name);
     }
     uiCmdCommand* command = uicmd_cmd_find(name.c_str());
     if (command == nullptr) {
@@ -405,7 +366,7 @@ bool ParseAndPlay(const std::u16string& line) {
         _ui_msg_error(UI_MSG_APPLICATION | UI_MSG_API, "Invalid trail file line");
         return false;
     }
-    FixNames(&device_name, &component_name);
+    _ui_trail_fix_names(play.fixers, &device_name, &component_name);
     return PlayActionLine(at, action, device_name, component_name, word) != -1;
 }
 
@@ -571,6 +532,18 @@ int GlobalOperation(int code, void* argument) {
     case 6097:
         _ui_trail_add_context_input_fixer(reinterpret_cast<ui_trail_context_fixer>(argument));
         return 0;
+    case 6003:
+        return _ui_trail_add_output_fixer(reinterpret_cast<ui_trail_input_fixer>(argument));
+    case 6059:
+        return _ui_trail_add_mapkey_output_fixer(reinterpret_cast<ui_trail_mapkey_fixer>(argument));
+    case 6098:
+        return _ui_trail_add_context_output_fixer(reinterpret_cast<ui_trail_context_fixer>(argument));
+    case 4033:
+        _ui_trail_set_cmd_output_switch(argument != nullptr);
+        return 0;
+    case 4030:
+        _ui_trail_set_line_end_marker(int32_t(reinterpret_cast<intptr_t>(argument)));
+        return 0;
     case 6060:
         _ui_trail_set_line_source(reinterpret_cast<ui_trail_line_source>(argument));
         return 0;
@@ -716,19 +689,13 @@ void _ui_trail_set_modal_state_hook(ui_trail_state_hook hook) {
 }
 
 void _ui_trail_add_input_fixer(ui_trail_input_fixer fixer) {
-    if (fixer != nullptr) {
-        play.input_fixers.push_back(fixer);
-    }
+    _ui_trail_fixers_add_device(&play.fixers, fixer);
 }
 
 void _ui_trail_add_mapkey_input_fixer(ui_trail_mapkey_fixer fixer) {
-    if (fixer != nullptr) {
-        play.mapkey_fixers.push_back(fixer);
-    }
+    _ui_trail_fixers_add_mapkey(&play.fixers, fixer);
 }
 
 void _ui_trail_add_context_input_fixer(ui_trail_context_fixer fixer) {
-    if (fixer != nullptr) {
-        play.context_fixers.push_back(fixer);
-    }
+    _ui_trail_fixers_add_context(&play.fixers, fixer);
 }

@@ -6,6 +6,7 @@
 #include "ui/events/hidden_env.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
+#include "ui/events/trail/name_fixers.h"
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/actions.h"
@@ -93,6 +94,46 @@ void _ui_trail_emit(std::u16string_view text) {
     }
 }
 
+int _ui_trail_add_output_fixer(int (*fixer)(const char* device, char* fixed)) {
+    return _ui_trail_fixers_add_device(&_ui_trail_output_fixers(), fixer);
+}
+
+int _ui_trail_add_mapkey_output_fixer(int (*fixer)(const char* device, char* fixed_device, const char* component,
+                                                   char* fixed_component)) {
+    return _ui_trail_fixers_add_mapkey(&_ui_trail_output_fixers(), fixer);
+}
+
+int _ui_trail_add_context_output_fixer(const char* (*fixer)(const char* context)) {
+    return _ui_trail_fixers_add_context(&_ui_trail_output_fixers(), fixer);
+}
+
+namespace {
+char16_t line_end_marker = 0;
+} // namespace
+
+std::u16string _ui_trail_line_end() {
+    return line_end_marker != 0 ? std::u16string{line_end_marker, u'\n'} : std::u16string(u"\n");
+}
+
+void _ui_trail_set_line_end_marker(int32_t marker) {
+    // A marker that a wide character cannot hold, or a line break itself, would break the line apart.
+    line_end_marker = marker > 0 && marker <= 0xffff && marker != u'\n' ? char16_t(marker) : 0;
+}
+
+void _ui_trail_record_tag_list(DBHandle key) {
+    if (key == DB_NULL_HANDLE || _ui_krn_has_attr(key, uiattr::k_TrailTagList) != 1) {
+        return;
+    }
+    // The list is stored as words, one tag index each.
+    intptr_t* words = nullptr;
+    const int count = _ui_attr_retrieve(key, uiattr::k_TrailTagList, &words);
+    std::vector<int32_t> tags;
+    for (int i = 0; words != nullptr && i < count; ++i) {
+        tags.push_back(int32_t(words[i]));
+    }
+    tc_tags_written(tags.data(), int(tags.size()));
+}
+
 int _ui_trail_recording_on(void) {
     return rec.enabled ? 1 : 0;
 }
@@ -118,40 +159,31 @@ int _ui_trail_write_action_line(DBHandle component, int action) {
         return 0;
     }
     const DBHandle device = _ui_krn_get_real_device(component);
-    const std::string device_name = device != DB_NULL_HANDLE ? NameOf(device, false) : std::string();
+    std::string device_name = device != DB_NULL_HANDLE ? NameOf(device, false) : std::string();
     if (device_name.empty()) {
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to get name of device to write to trail file.\n");
         return -1;
     }
-    const std::string component_name = device == component ? device_name : NameOf(component, false);
+    std::string component_name = device == component ? device_name : NameOf(component, false);
     if (component_name.empty()) {
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to get name of component to write to trail file.\n");
         return -1;
     }
+    _ui_trail_fix_names(_ui_trail_output_fixers(), &device_name, &component_name);
     const int class_id = _ui_krn_get_class_id(component);
     if (_ui_krn_class_trail_bit(class_id, action) == 255) {
         tc_flush_output();
         return 0;
     }
     _ui_krn_global_call_action(UI_TRAIL_PRE_WRITE_ACTION);
-    // Tags the program set on the component go in front of its line as sync lines.
-    if (_ui_krn_has_attr(component, uiattr::k_TrailTagList) == 1) {
-        // The list is stored as words, one tag index each.
-        intptr_t* words = nullptr;
-        const int count = _ui_attr_retrieve(component, uiattr::k_TrailTagList, &words);
-        std::vector<int32_t> tags;
-        for (int i = 0; words != nullptr && i < count; ++i) {
-            tags.push_back(int32_t(words[i]));
-        }
-        tc_tags_written(tags.data(), int(tags.size()));
-    }
+    _ui_trail_record_tag_list(component);
     std::u16string head = u"~ " + btk::u16::widen(_ui_trail_word_of_action(action));
     head += _ui_parser_write_wstr(btk::u16::widen(device_name));
     head += _ui_parser_write_wstr(btk::u16::widen(component_name));
     _ui_trail_emit(head);
     if (_ui_trail_write_class_data(component, action) == -1 &&
         _ui_trail_write_class_action_attrs(component, action) == 0) {
-        _ui_trail_emit(u"\n");
+        _ui_trail_emit(_ui_trail_line_end());
     }
     _ui_krn_global_call_action(UI_TRAIL_WRITTEN_ACTION);
     tc_flush_output();
@@ -232,7 +264,7 @@ int _ui_trail_write_attr_value(DBHandle component, int attribute, int first, int
         _ui_msg_error(UI_MSG_INTERNAL, "Failed to get value of '%s' in write to trail file.",
                       _ui_attr_name_text(component, attribute));
         if (last != 0 && last != -1) {
-            _ui_trail_emit(u"\n");
+            _ui_trail_emit(_ui_trail_line_end());
         }
         return -1;
     }

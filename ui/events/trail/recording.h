@@ -11,6 +11,18 @@
 
 // The single exit of recorded text.
 void _ui_trail_emit(std::u16string_view text);
+// The program's renaming of the names written (device, mapped key, command context); a null function
+// is reported and refused (-1).
+int _ui_trail_add_output_fixer(int (*fixer)(const char* device, char* fixed));
+int _ui_trail_add_mapkey_output_fixer(int (*fixer)(const char* device, char* fixed_device, const char* component,
+                                                   char* fixed_component));
+int _ui_trail_add_context_output_fixer(const char* (*fixer)(const char* context));
+// The end of an action or command line: the program's marker character (global attribute 4030; 0 for
+// none) and LF.
+std::u16string _ui_trail_line_end();
+void _ui_trail_set_line_end_marker(int32_t marker);
+// The tags that a key's _TrailTagList names go in front of the next line written.
+void _ui_trail_record_tag_list(DBHandle key);
 int _ui_trail_write_action_line(DBHandle component, int action);
 int _ui_trail_write_text_line(const char16_t* text);
 int _ui_trail_vprintf(const char* format, va_list arguments);

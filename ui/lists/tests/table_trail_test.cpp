@@ -312,7 +312,9 @@ TEST_F(TableTrails, ADropLineCarriesWhereAndWhatWasDropped) {
         const int32_t py = sy + cell.y + 4;
         ASSERT_EQ(_ui_dnd_set_type(UI_DND_TEXT), 0);
         ASSERT_EQ(_ui_dnd_set_kind_data(UI_DND_DATA_TEXT, intptr_t(u"dropped words"), 1), 0);
-        _ui_dnd_set_position(px, py);
+        // The pointer as the drag layer delivers a drop: measured from the target's corner.
+        _ui_dnd_set_origin(sx, sy);
+        _ui_dnd_set_position(px - sx, py - sy);
         _ui_dnd_set_corner(3);
         _ui_dnd_set_key_state(int(table::kShift));
         ASSERT_EQ(Op(2224, "r1", "c1"), 0);
@@ -338,16 +340,17 @@ TEST_F(TableTrails, ADropLineCarriesWhereAndWhatWasDropped) {
             EXPECT_EQ(Int(a::k_DropItemIndex), 0) << "the refused drop restored no cell";
         } else {
             EXPECT_EQ(Int(a::k_DropItemIndex), 3) << line;
+            // As in a delivered drop, the pointer is measured from the drop point.
             int32_t x = 0;
             int32_t y = 0;
             _ui_dnd_get_position(&x, &y);
-            EXPECT_NEAR(x, px, 1) << line;
-            EXPECT_NEAR(y, py, 1) << line;
-            EXPECT_EQ(_ui_dnd_get_corner(), 3);
-            EXPECT_EQ(_ui_dnd_get_key_state(), int(table::kShift));
             int32_t ox = 0;
             int32_t oy = 0;
             _ui_dnd_get_origin(&ox, &oy);
+            EXPECT_NEAR(ox + x, px, 1) << line;
+            EXPECT_NEAR(oy + y, py, 1) << line;
+            EXPECT_EQ(_ui_dnd_get_corner(), 3);
+            EXPECT_EQ(_ui_dnd_get_key_state(), int(table::kShift));
             EXPECT_EQ(ox, sx) << "the drop point is the Table's corner: " << line;
             EXPECT_EQ(oy, sy) << line;
             intptr_t text = 0;

@@ -6,6 +6,7 @@
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/playback.h"
+#include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -434,6 +436,114 @@ TEST_F(Trails, CommandLinesCarryTheValueByTheCommandsType) {
     uicmd_free_value(&word);
     uicmd_free_value(&open);
     EXPECT_EQ(ReadFile(kOutput).find("abc"), std::string::npos);
+}
+
+// The program renames what is written: the device (and an action on the dialog itself), a command's
+// context; a command's tags go in front of its line; a null hook is refused; the program's command
+// switch turns command lines off.
+bool renaming = true;
+int RenameDevice(const char* device, char* fixed) {
+    if (!renaming || std::strcmp(device, "login") != 0) {
+        return 0;
+    }
+    std::strcpy(fixed, "signin");
+    return 1;
+}
+int modal = 0;
+int Modal() {
+    return modal;
+}
+// While the program is modal, the OK button's line is written as the key map's.
+int RenameMappedKey(const char* device, char* fixed_device, const char* component, char* fixed_component) {
+    if (!renaming || std::strcmp(component, "ok") != 0) {
+        return 0;
+    }
+    std::strcpy(fixed_device, device[0] == 's' ? "keys" : "");
+    std::strcpy(fixed_component, "enter");
+    return 1;
+}
+const char* RenameContext(const char* context) {
+    return renaming && std::strcmp(context, "main") == 0 ? "desk" : nullptr;
+}
+
+TEST_F(Trails, WrittenNamesAreTheProgramsAndACommandCarriesItsTags) {
+    ASSERT_EQ(ui_global_do_operation(6003, reinterpret_cast<void*>(RenameDevice)), 0);
+    ASSERT_EQ(ui_global_do_operation(6098, reinterpret_cast<void*>(RenameContext)), 0);
+    ASSERT_EQ(ui_global_do_operation(6059, reinterpret_cast<void*>(RenameMappedKey)), 0);
+    _ui_trail_set_modal_state_hook(Modal);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_trail_add_output_fixer(nullptr), -1);
+    EXPECT_EQ(_ui_trail_add_context_output_fixer(nullptr), -1);
+    const std::string refused = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(refused.find("_ui_trail_add_output_fixer - NULL function ptr"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("_ui_trail_add_context_output_fixer - NULL function ptr"), std::string::npos) << refused;
+
+    uiCmdCommand* bold = TypedCommand("bold", UI_CMD_TYPE_TOGGLE);
+    std::vector<size_t> indices;
+    ASSERT_EQ(tc_register_tag("saved", &indices), 1);
+    intptr_t tags[] = {intptr_t(indices[0])};
+    ASSERT_EQ(_ui_attr_modify(bold->attributes, uiattr::k_TrailTagList, intptr_t(tags), 1), 0);
+    uiCmdValue on;
+    uicmd_init_value(&on, UI_CMD_VAL_BOOL)->data.integer = 1;
+    struct Case {
+        const char* what;
+        std::function<int()> write;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"a component of the dialog", [] { return _ui_trail_write_action_line(Part("ok"), UI_ACTIVATE_ACTION); },
+         "~ Activate `signin` `ok`\n"},
+        {"a mapped key while modal",
+         [] {
+             modal = 1;
+             const int written = _ui_trail_write_action_line(Part("ok"), UI_ACTIVATE_ACTION);
+             modal = 0;
+             return written;
+         },
+         "~ Activate `keys` `enter`\n"},
+        {"the dialog itself", [] { return _ui_trail_write_action_line(Part("login"), UI_DEFAULT_BUTTON_ACTION); },
+         "~ DefaultButton `signin` `signin`\n"},
+        {"a command in a renamed context, with its tag",
+         [&] { return _ui_trail_write_command("main", bold, &on, UI_ACTIVATE_ACTION, DB_NULL_HANDLE); },
+         "~ Sync saved\n~ Command `bold@desk` 1\n"},
+        {"a command in another context, its tags taken off",
+         [&] {
+             _ui_attr_modify(bold->attributes, uiattr::k_TrailTagList, intptr_t(tags), 0);
+             return _ui_trail_write_command("side", bold, &on, UI_ACTIVATE_ACTION, DB_NULL_HANDLE);
+         },
+         "1\n~ Command `bold@side` 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.write(), 0);
+        tc_flush_output();
+        const std::string recorded = ReadFile(kOutput);
+        const std::string tail = c.tail;
+        ASSERT_GE(recorded.size(), tail.size());
+        EXPECT_EQ(recorded.substr(recorded.size() - tail.size()), tail) << recorded;
+    }
+    renaming = false;
+    _ui_trail_set_modal_state_hook(nullptr);
+    uicmd_free_value(&on);
+
+    // The program's line-end marker stands before the LF of action and command lines.
+    ASSERT_EQ(ui_global_modify(4030, int('$'), 0), 0);
+    uiCmdCommand* go = TypedCommand("go", UI_CMD_TYPE_PUSH);
+    ASSERT_EQ(_ui_trail_write_action_line(Part("ok"), UI_ACTIVATE_ACTION), 0);
+    ASSERT_EQ(_ui_trail_write_command(nullptr, go, nullptr, UI_ACTIVATE_ACTION, DB_NULL_HANDLE), 0);
+    ASSERT_EQ(ui_global_modify(4030, 0, 0), 0);
+    ASSERT_EQ(_ui_trail_write_command(nullptr, go, nullptr, UI_ACTIVATE_ACTION, DB_NULL_HANDLE), 0);
+    tc_flush_output();
+    const std::string marked = ReadFile(kOutput);
+    const std::string ends = "~ Activate `login` `ok`$\n~ Command `go`$\n~ Command `go`\n";
+    ASSERT_GE(marked.size(), ends.size());
+    EXPECT_EQ(marked.substr(marked.size() - ends.size()), ends) << marked;
+
+    EXPECT_TRUE(_ui_trail_cmd_output_enabled(DB_NULL_HANDLE));
+    ASSERT_EQ(ui_global_modify(4033, 0, 0), 0);
+    EXPECT_FALSE(_ui_trail_cmd_output_enabled(DB_NULL_HANDLE));
+    ASSERT_EQ(ui_global_modify(4033, 1, 0), 0);
+    EXPECT_TRUE(_ui_trail_cmd_output_enabled(DB_NULL_HANDLE));
 }
 
 } // namespace

@@ -8,3 +8,5 @@ ulmar_test(NAME ui_trail_activity_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/activit
   LIBS ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. UI_TRAIL_ACTIVITY=Mouse OWN_PROGRAM)
 ulmar_test(NAME ui_trail_tutorial_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tutorial_test.cpp
   LIBS ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. UI_TRAIL_TUTORIAL=1 OWN_PROGRAM)
+ulmar_test(NAME ui_trail_drop_values_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drop_values_test.cpp
+  LIBS ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_PROGRAM)
