@@ -127,8 +127,8 @@ std::streamoff TrailSize() {
 // fixtures/menu_dialog_keys.txt: the reviewed record of a right press, three Downs and Return: the
 // packed item heights (height|rows; the line between Save and Wrap is 7 pixels), the highlight going
 // Open, Wrap, Exit (Save refuses it), Exit's ACTIVATE, the pane closed by it, and the trail lines the
-// gestures wrote: the pane's popup-over and opening, kept back until the pick came, then the close of
-// the application popup, put ahead of the pick.
+// gestures wrote: the pane's popup-over (over Cancel, where the right press was) and opening, kept
+// back until the pick came, then the close of the application popup, put ahead of the pick.
 TEST_F(MenuDialog, ARightPressPopsThePaneAndKeysPickExitPastTheInsensitiveSave) {
     std::ostringstream record;
     const std::streamoff trail_start = TrailSize();
@@ -184,7 +184,7 @@ TEST_F(MenuDialog, TheRecordedPickPlaysBack) {
     EXPECT_EQ(played.lines_played, 4);
     EXPECT_EQ(Take(), std::vector<std::string>{"quit ACTIVATE"});
     const char* activating = static_cast<const char*>(_ui_attr_retrieve_ptr(C("ctx"), uiattr::k_MenuActivateComp));
-    EXPECT_STREQ(activating, "menudlg");
+    EXPECT_STREQ(activating, "cancel") << "the component the right press was over";
     EXPECT_EQ(Int("ctx", uiattr::k_Managed), 0);
 }
 
