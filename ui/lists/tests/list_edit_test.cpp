@@ -17,9 +17,16 @@
 #include "ui/lists/detail/list.h"
 #include "ui/lists/detail/list_arrays.h"
 #include "ui/lists/list_class.h"
+#include "ui/lists/tests/kept_trails.h"
+#include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
+#include "ui/native/base/dnd.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -892,6 +899,71 @@ TEST_F(Edits, TheHeadingMenu) {
 namespace {
 
 // The data of the List's trail lines as the trails' readers take them.
+// Drag and drop lines name the position (an item, or a heading by its group) and find it again by
+// name; a drop of a kind the List does not take, or an unknown name, fails the line.
+TEST_F(Edits, DragAndDropLinesFindTheirPositionByName) {
+    struct Case {
+        const char* what;
+        int action;
+        int32_t position;   // recorded
+        int32_t drop_types; // when played
+        bool plays;
+    };
+    const int32_t heading = list::kHeading + 1;
+    const Case cases[] = {
+        {"a dragged item", UI_DRAG_ACTION, 2, 0, true},
+        {"a dragged heading", UI_DRAG_ACTION, heading, 0, true},
+        {"a drop on an item", UI_DROP_ACTION, 2, 1, true},
+        {"a drop on a heading", UI_DRAG_ENTER_ACTION, heading, 1, true},
+        {"over an item", UI_DRAG_OVER_ACTION, 1, 4, true},
+        {"a drop of text on a files-only List", UI_DROP_ACTION, 2, 4, false},
+    };
+    // The recording's file opens with its first line.
+    ASSERT_EQ(Create("(l.Names \"a\")"), 0);
+    _ui_trail_write_action(uint32_t(L()), UI_DRAG_ACTION);
+    TearDown();
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\" \"c\") (l.GroupNames \"g1\" \"g2\") "
+                         "(l.GroupItems \"a\" \"b\") (l.ValidDragSite True)"),
+                  0);
+        const bool drag = c.action == UI_DRAG_ACTION;
+        const int index = drag ? a::k_DragItemIndex : a::k_DropItemIndex;
+        _ui_dnd_set_type(UI_DND_TEXT);
+        _ui_dnd_set_kind_data(UI_DND_DATA_TEXT, intptr_t(u"words"), 1);
+        list::SetInt(L(), index, c.position);
+        tc_flush_output();
+        const std::string output = _ui_trail_output_file_name();
+        const size_t before = kept_trails::ReadFile(output).size();
+        ASSERT_EQ(_ui_trail_write_action(uint32_t(L()), c.action), 0) << c.what;
+        tc_flush_output();
+        const std::string line = kept_trails::ReadFile(output).substr(before);
+        EXPECT_NE(line.find(c.position == heading ? "`g2`" : c.position == 2 ? "`c`" : "`b`"), std::string::npos)
+            << c.what << ": " << line;
+
+        list::SetInt(L(), index, -1);
+        list::SetInt(L(), a::kValidDropTypes, c.drop_types);
+        if (drag) {
+            _ui_dnd_set_type(UI_DND_NONE);
+        }
+        const std::string file = "list_drag_" + device + ".txt";
+        std::ofstream(file, std::ios::binary) << "!UI trail file version 1\n" << line;
+        ui_testing::TrailResult played;
+        Captured([&] { played = ui_testing::play_trail(file); });
+        EXPECT_EQ(played.ok(), c.plays) << c.what << ": " << line;
+        EXPECT_EQ(Int(index), c.plays ? c.position : -1) << c.what << ": " << line;
+        if (drag) {
+            EXPECT_EQ(_ui_dnd_get_source(), L()) << "the played drag starts from the List";
+            _ui_dnd_start(DB_NULL_HANDLE);
+        }
+        _ui_dnd_set_type(UI_DND_NONE);
+        std::remove(file.c_str());
+        TearDown();
+    }
+    ASSERT_EQ(Create("(l.Names \"a\")"), 0);
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_DRAG_ACTION, u" `zz`"), -1) << "an unknown item";
+    EXPECT_EQ(Int(a::k_DragItemIndex), -1);
+}
+
 TEST_F(Edits, TrailLinesSetTheListsState) {
     ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.SelectionPolicy 3) (l.Names \"a\" \"b\" \"c\") "
                      "(l.SelectableNames \"a\" \"c\") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\") "
