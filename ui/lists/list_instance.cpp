@@ -27,6 +27,7 @@
 #include <tuple>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace list {
 
@@ -247,6 +248,13 @@ void LoadImage(const char* name, int search_id, bool cursor) {
     }
 }
 
+// The frame's margins in the List's style; none for an undecorated List.
+void StyleMargins(DBHandle list, int32_t margins[4]) {
+    if (Int(list, a::kDecorated) == 0 || _ui_style_get_margins(Int(list, a::k_StyleID), 63, margins) != 0) {
+        std::fill(margins, margins + 4, 0);
+    }
+}
+
 int CreateInstance(DBHandle list) {
     const int search_id = _ui_krn_get_search_id(list);
     _ui_comp_load_symbol_images(list, 0);
@@ -263,9 +271,7 @@ int CreateInstance(DBHandle list) {
         LoadImage(static_cast<const char*>(_ui_attr_retrieve_ptr(list, attribute)), search_id, true);
     }
     int32_t margins[4] = {0, 0, 0, 0};
-    if (Int(list, a::kDecorated) == 0 || _ui_style_get_margins(Int(list, a::k_StyleID), 63, margins) != 0) {
-        std::fill(std::begin(margins), std::end(margins), 0);
-    }
+    StyleMargins(list, margins);
     SetInt(list, a::k_LeftDecorDim, margins[0]);
     SetInt(list, a::k_TopDecorDim, margins[1]);
     SetInt(list, a::k_RightDecorDim, margins[2]);
@@ -533,9 +539,75 @@ int Resize(DBHandle list, int x, int y, int width, int height) {
 }
 
 int Unrealize(DBHandle list) {
-    if (PartsOf(list) != nullptr && Sysdep().destroy_parts != nullptr) {
+    if (PartsOf(list) == nullptr) {
+        return 0;
+    }
+    for (const int bar : {0, 1}) {
+        const DBHandle sub = _ui_krn_get_sub_component(list, bar);
+        if (sub != DB_NULL_HANDLE) {
+            _ui_krn_unrealize(sub);
+        }
+    }
+    if (Sysdep().destroy_parts != nullptr) {
         Sysdep().destroy_parts(list);
     }
+    _ui_attr_modify(list, a::k_ClassParts, 0, 0);
+    return 0;
+}
+
+// A new style (flag 2) names its group styles again, measures the List again and lets it grow or
+// shrink by the change of its frame; flag 4 asks for no repaint.
+int RefreshColors(DBHandle list, int flags) {
+    if ((flags & 2) != 0) {
+        const int groups = Count(list, k_GroupStyleNames);
+        if (groups > 0) {
+            std::vector<int32_t> ids(size_t(groups), -1);
+            for (int g = 0; g < groups; ++g) {
+                const char* name = Texts(list, k_GroupStyleNames)[g];
+                ids[size_t(g)] = name == nullptr || name[0] == 0 ? -1 : _ui_style_index_by_name(list, name);
+            }
+            SetInts(list, k_GroupStyleIDs, ids);
+        }
+    }
+    if ((flags & 4) != 0 || PartsOf(list) == nullptr) {
+        return 0;
+    }
+    if (Sysdep().repaint_frame != nullptr) {
+        Sysdep().repaint_frame(list, flags);
+    }
+    if ((flags & 2) != 0) {
+        SetInt(list, k_ListCellHeight, 0);
+        HeaderHeight(list);
+        GroupHeadingSize(list);
+        ColumnStops(list, true);
+        CellSize(list);
+        ScrollRanges(list);
+        int32_t margins[4] = {0, 0, 0, 0};
+        StyleMargins(list, margins);
+        const int dims[4] = {a::k_LeftDecorDim, a::k_TopDecorDim, a::k_RightDecorDim, a::k_BottomDecorDim};
+        int grow[2] = {0, 0};
+        bool changed = false;
+        for (int i = 0; i < 4; ++i) {
+            const int change = margins[i] - Int(list, dims[i]);
+            grow[i % 2] += change;
+            changed = changed || change != 0;
+            SetInt(list, dims[i], margins[i]);
+        }
+        SetInt(list, k_ListInnerShadow, 0);
+        if (changed && Int(list, a::k_Width) >= 0 && Int(list, a::k_Height) >= 0) {
+            const int width = Int(list, a::k_Width) + grow[0];
+            const int height = Int(list, a::k_Height) + grow[1];
+            SetInt(list, a::k_Width, width);
+            SetInt(list, a::k_Height, height);
+            _ui_krn_child_changed(list);
+            if (Int(list, a::k_Width) == width && Int(list, a::k_Height) == height) {
+                // The parent kept the size: lay the List out at it.
+                SetInt(list, a::k_Width, -1);
+                _ui_krn_resize(list, UI_UNPLACED, UI_UNPLACED, width, height);
+            }
+        }
+    }
+    PostModify(list, a::k_Redraw);
     return 0;
 }
 
@@ -788,6 +860,7 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
     methods->unrealize = Unrealize;
+    methods->refresh_colors = RefreshColors;
     methods->mousewheel = Wheel;
     methods->move_focus = MoveFocus;
 }

@@ -22,9 +22,13 @@
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
 #include "ui/native/base/dnd.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -899,6 +903,60 @@ TEST_F(Edits, TheHeadingMenu) {
 namespace {
 
 // The data of the List's trail lines as the trails' readers take them.
+// A new style with a thicker frame makes the List larger by the change, measured again; its group
+// styles are named again. Flag 4 (no repaint) only names the group styles.
+TEST_F(Edits, ANewStyleResizesTheListByItsFrame) {
+    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\") (l.GroupNames \"g1\") (l.GroupItems \"a\")"), 0);
+    int32_t before[4] = {0, 0, 0, 0};
+    _ui_style_get_margins(Int(a::k_StyleID), 63, before);
+    ASSERT_EQ(Int(a::k_LeftDecorDim), before[0]);
+    const int thick = std::max({before[0], before[1], before[2], before[3]}) + 1;
+    const std::string path = ::testing::TempDir() + "thick_list";
+    std::ofstream(path + ".sdf", std::ios::binary)
+        << "Name = Thick List\n[List]\nContentMargins = " << thick << ", " << thick << ", " << thick << ", " << thick
+        << "\n";
+    const int style = _ui_style_load(path.c_str(), 0, 0, nullptr);
+    ASSERT_GE(style, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(L(), 2269, "g1", a::kStyle, path.c_str(), 0), 0);
+    const std::vector<int32_t> named = Ints(list::k_GroupStyleIDs);
+    ASSERT_EQ(named, std::vector<int32_t>{style});
+    list::SetInts(L(), list::k_GroupStyleIDs, {-1});
+    const int width = Int(a::k_Width);
+    const int height = Int(a::k_Height);
+
+    list::SetInt(L(), a::k_StyleID, style);
+    _ui_krn_refresh_colors(L(), 2 | 4);
+    EXPECT_EQ(Ints(list::k_GroupStyleIDs), named) << "named again";
+    EXPECT_EQ(Int(a::k_LeftDecorDim), before[0]) << "no repaint: nothing measured";
+
+    _ui_krn_refresh_colors(L(), 2);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(a::k_LeftDecorDim), thick);
+    EXPECT_EQ(Int(a::k_BottomDecorDim), thick);
+    EXPECT_EQ(Int(a::k_Width) - width, 2 * thick - before[0] - before[2]);
+    EXPECT_EQ(Int(a::k_Height) - height, 2 * thick - before[1] - before[3]);
+    list::SetInt(L(), a::k_StyleID, 0);
+    TearDown();
+    _ui_style_unload(style);
+}
+
+// Unrealizing takes the views and both bars down; a List without them is left alone.
+TEST_F(Edits, UnrealizingTakesTheViewsAndBarsDown) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\")"), 0);
+    ui_inst_methods* methods = _ui_krn_get_inst_methods(L());
+    ASSERT_NE(methods->unrealize, nullptr);
+    ASSERT_NE(list::PartsOf(L()), nullptr);
+    EXPECT_EQ(methods->unrealize(L()), 0);
+    EXPECT_EQ(list::PartsOf(L()), nullptr);
+    for (const int bar : {0, 1}) {
+        const DBHandle sub = _ui_krn_get_sub_component(L(), bar);
+        if (sub != DB_NULL_HANDLE) {
+            EXPECT_NE(_ui_krn_is_realized(sub), 1) << bar;
+        }
+    }
+    EXPECT_EQ(methods->unrealize(L()), 0) << "again: nothing to take down";
+}
+
 // Drag and drop lines name the position (an item, or a heading by its group) and find it again by
 // name; a drop of a kind the List does not take, or an unknown name, fails the line.
 TEST_F(Edits, DragAndDropLinesFindTheirPositionByName) {
