@@ -2,7 +2,9 @@
 // the modify path that keeps names and indexes in step, sizing and placement, and destruction.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/startup_services.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
@@ -13,6 +15,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/kernel.h"
@@ -643,8 +646,29 @@ int PreCallback(DBHandle list, int action) {
             NamesFromItems(list);
         }
         Redraw(list, 1);
+        // Activating an item gives the focus back to where it was before the List took it.
+        _ui_krn_revert_focus(list);
     }
     return super.pre_callback != nullptr ? super.pre_callback(list, action) : 0;
+}
+
+// A key the application's KEY callbacks left as it was is handled once they are done: by the List
+// first when it takes keys after the application, else (or when the List does not use it) by the
+// dialog's key dispatch. Keys played from a trail were handled when they were recorded.
+int PostCallback(DBHandle list, int action, int done) {
+    if (action == UI_SELECT_ACTION && done != 0) {
+        SetInt(list, a::k_LastKeyPressed, 0);
+    } else if (action == UI_KEY_ACTION && done != 0 && _ui_trail_playback_active() == 0) {
+        const int32_t key = Int(list, a::k_KeyPressed);
+        if (key != 0 && key == Int(list, a::k_LastKeyPressed)) {
+            SetInt(list, a::k_LastKeyPressed, 0);
+            const bool first = Int(list, a::k_KeyProcessOrder) != 0 && (uint32_t(key) & kAfterKey) == 0;
+            if (!first || HandleKey(list, uint32_t(key), uint32_t(Int(list, k_ListKeyTime)), true, true, true) == 0) {
+                _ui_dispatch_key(list, uint32_t(key));
+            }
+        }
+    }
+    return super.post_callback != nullptr ? super.post_callback(list, action, done) : 0;
 }
 
 int ActionNotifySlot(DBHandle list) {
@@ -857,6 +881,7 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->get_nursery = GetNursery;
     methods->action_notify = ActionNotifySlot;
     methods->pre_callback = PreCallback;
+    methods->post_callback = PostCallback;
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
     methods->unrealize = Unrealize;

@@ -761,6 +761,47 @@ TEST_F(Edits, KeysMoveActivateAndSelect) {
     EXPECT_EQ(Int(a::k_FocusItem), 0);
 }
 
+// A KEY callback that leaves the key as it was lets the List handle it afterwards when the List
+// takes keys after the application; one that replaces the key keeps it from the List.
+DBHandle key_list = DB_NULL_HANDLE;
+int KeyHeard(void*, void*) {
+    fired.push_back("KEY");
+    if (key_list != DB_NULL_HANDLE) {
+        _ui_attr_modify(key_list, a::k_KeyPressed, int32_t(Special(12)), 0);
+    }
+    return 0;
+}
+
+TEST_F(Edits, AKeyTheCallbacksLeaveIsHandledAfterThem) {
+    struct Case {
+        const char* what;
+        int order;    // _KeyProcessOrder
+        bool replace; // the callback replaces the key
+        std::vector<std::string> fired;
+        int32_t focus; // after Down from item 0
+    };
+    const Case cases[] = {
+        {"the List first", 0, false, {}, 1},
+        {"after the application", 1, false, {"KEY"}, 1},
+        {"replaced by the application", 1, true, {"KEY"}, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectionPolicy 1)"), 0);
+        ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_KEY_ACTION, KeyHeard, nullptr, nullptr), 0);
+        list::SetInt(L(), a::k_KeyProcessOrder, c.order);
+        _ui_attr_modify(L(), a::k_FocusItem, 0, 0);
+        key_list = c.replace ? L() : DB_NULL_HANDLE;
+        fired.clear();
+        list::Event(L(), 34, 1, Special(7), 0, 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(fired, c.fired) << c.what;
+        EXPECT_EQ(Int(a::k_FocusItem), c.focus) << c.what;
+        EXPECT_EQ(Int(a::k_LastKeyPressed), c.replace ? int32_t(Special(7)) : 0) << c.what;
+        key_list = DB_NULL_HANDLE;
+        TearDown();
+    }
+}
+
 TEST_F(Edits, KeysWalkThroughGroupHeadings) {
     ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\" \"c\" \"d\") (l.GroupNames \"g1\" \"g2\") "
                      "(l.GroupItems \"b\" \"d\") (l.GroupLabels \"One\" \"Two\") (l.GroupStates 1 0) (l.VisibleRows 8)"),
