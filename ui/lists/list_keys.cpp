@@ -250,6 +250,66 @@ bool MovementKind(uint32_t kind) {
     return (kind >= 4 && kind <= 7) || (kind >= 10 && kind <= 12) || kind == 14;
 }
 
+struct PageMove {
+    int32_t target = -1;
+    uint32_t instead = 0; // the key kind to run instead, 0 for none
+};
+
+// One page up or down from a focus position. With headings, the position one page of pixels beyond
+// the focus's edge; otherwise the first (last) visible row of the focus's column, or a page of rows
+// further when the focus is already there; in a wrapped vertical List a page of positions.
+PageMove PageTarget(DBHandle list, int32_t focus, bool up) {
+    PageMove move;
+    const int n = ItemCount(list);
+    if (Headings(list)) {
+        ui_krn_rect rect{};
+        if (PositionRect(list, focus, true, true, &rect) != 0) {
+            move.instead = up ? 12 : 14;
+            return move;
+        }
+        const int page = std::max(1, Int(list, k_ListVScrollSize));
+        const int y = up ? rect.y - page : rect.y + rect.height - 1 + page;
+        const HitResult hit = HitTest(list, rect.x + 1, y, false);
+        if (hit.code == -1) {
+            move.instead = up ? 12 : 14;
+        } else if (hit.code == focus) {
+            move.instead = up ? 6 : 7;
+        }
+        move.target = hit.code;
+        return move;
+    }
+    if (IsHeading(focus)) {
+        move.instead = up ? 6 : 7;
+        return move;
+    }
+    if (WrappedVertical(list)) {
+        const int page = std::max(1, Int(list, k_ListCellColumns)) * std::max(1, Int(list, k_ListCellRows));
+        move.target = std::clamp(up ? focus - page : focus + page, 0, n - 1);
+        if (move.target == focus) {
+            move.instead = up ? 4 : 5;
+        }
+        return move;
+    }
+    const int per_row = HorizontalMode(list) ? std::max(1, PerRow(list)) : 1;
+    const int rows = (n + per_row - 1) / per_row;
+    const int row = focus / per_row;
+    const int column = focus % per_row;
+    const int shown = std::max(1, Int(list, a::kVisibleRows));
+    const int first = std::clamp(Int(list, k_ListVScrollPos), 0, rows - 1);
+    const int last = std::min(rows - 1, first + shown - 1);
+    int to = row;
+    if (up) {
+        to = row > first ? first : std::max(0, row - (shown - 1));
+    } else {
+        to = row < last ? last : std::min(rows - 1, row + (shown - 1));
+    }
+    move.target = std::min(n - 1, to * per_row + column);
+    if (move.target == focus) {
+        move.instead = up ? 6 : 7;
+    }
+    return move;
+}
+
 } // namespace
 
 int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notify, bool redraw) {
@@ -322,17 +382,18 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
             break;
         }
         const bool up = kind == 10;
-        const int page = std::max(1, Headings(list) ? Int(list, k_ListVScrollSize) / std::max(1, Int(list, k_ListCellHeight))
-                                                     : Int(list, k_ListVScrollSize));
-        int32_t position = start < 0 ? HomePosition(list) : start;
-        for (int i = 0; i < std::max(1, page - 1); ++i) {
-            const int32_t next = Walk(list, position, [&](int32_t p) { return up ? Up(list, p) : Down(list, p); });
-            if (next == position) {
-                break;
+        if (start < 0) {
+            target = HomePosition(list);
+        } else {
+            const PageMove page = PageTarget(list, start, up);
+            if (page.instead != 0) {
+                // The page leads nowhere new: the key acts as the step it falls back to.
+                return HandleKey(list, (page.instead << 16) | modifiers, time, defer, notify, redraw);
             }
-            position = next;
+            target = CanFocus(list, page.target)
+                         ? page.target
+                         : Walk(list, page.target, [&](int32_t p) { return up ? Up(list, p) : Down(list, p); });
         }
-        target = position;
         direction = up ? -1 : 1;
         used = true;
         break;

@@ -802,6 +802,61 @@ TEST_F(Edits, AKeyTheCallbacksLeaveIsHandledAfterThem) {
     }
 }
 
+// Page Down goes to the last visible row first, then a page of rows on; Page Up likewise upwards;
+// at either end the key acts as a single step.
+TEST_F(Edits, PageKeysGoToTheEdgeOfTheViewThenAPageOn) {
+    std::string names;
+    for (int i = 0; i < 20; ++i) {
+        names += " \"n" + std::to_string(i) + "\"";
+    }
+    ASSERT_EQ(Create("(l.Names" + names + ") (l.VisibleRows 5)"), 0);
+    ASSERT_EQ(Int(a::kVisibleRows), 5);
+    _ui_attr_modify(L(), a::k_FocusItem, 2, 0);
+    struct Step {
+        uint32_t kind;
+        int32_t focus;
+    };
+    const Step steps[] = {{11, 4}, {11, 8}, {10, 4}, {10, 0}, {10, 0}, {14, 19}, {11, 19}, {10, 15}};
+    for (const Step& step : steps) {
+        list::HandleKey(L(), Special(step.kind), 0, false, true, false);
+        EXPECT_EQ(Int(a::k_FocusItem), step.focus) << "kind " << step.kind;
+    }
+}
+
+// With group headings a page is measured in pixels: paging down walks through every heading and
+// item block to the end, never moving back, and paging up walks back to the first position.
+TEST_F(Edits, PageKeysWithHeadingsCrossGroupsByPixels) {
+    std::string names;
+    for (int i = 0; i < 24; ++i) {
+        names += " \"n" + std::to_string(i) + "\"";
+    }
+    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names" + names + ") (l.GroupNames \"g1\" \"g2\" \"g3\") "
+                     "(l.GroupItems \"n0\" \"n8\" \"n16\") (l.GroupLabels \"One\" \"Two\" \"Three\") (l.VisibleRows 6)"),
+              0);
+    const auto order = [&](int32_t p) { return list::IsHeading(p) ? (list::GroupOf(p) * 9) : (p / 8) * 9 + p % 8 + 1; };
+    _ui_attr_modify(L(), a::k_FocusItem, list::kHeading, 0);
+    int32_t before = Int(a::k_FocusItem);
+    int steps = 0;
+    while (before != 23 && steps < 30) {
+        list::HandleKey(L(), Special(11), 0, false, true, false);
+        const int32_t now = Int(a::k_FocusItem);
+        EXPECT_GT(order(now), order(before)) << "step " << steps;
+        EXPECT_LE(order(now) - order(before), 7) << "at most a page of rows and a heading";
+        before = now;
+        ++steps;
+    }
+    EXPECT_EQ(before, 23);
+    EXPECT_GE(steps, 3) << "more than one page per group";
+    while (before != list::kHeading && steps < 60) {
+        list::HandleKey(L(), Special(10), 0, false, true, false);
+        const int32_t now = Int(a::k_FocusItem);
+        EXPECT_LT(order(now), order(before)) << "step " << steps;
+        before = now;
+        ++steps;
+    }
+    EXPECT_EQ(before, list::kHeading);
+}
+
 TEST_F(Edits, KeysWalkThroughGroupHeadings) {
     ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\" \"c\" \"d\") (l.GroupNames \"g1\" \"g2\") "
                      "(l.GroupItems \"b\" \"d\") (l.GroupLabels \"One\" \"Two\") (l.GroupStates 1 0) (l.VisibleRows 8)"),
