@@ -8,6 +8,8 @@
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
+#include "ui/resources/db/db.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/list_class.h"
@@ -917,7 +919,29 @@ void SetColumnWidth(DBHandle list, int column, int width) {
         }
     }
     SetInts(list, k_ListColumnStops, stops);
+    StoreColumnStops(list);
     Redraw(list, 9);
+}
+
+// The resource the List was made from keeps the new stops, so a List made from it again shows the
+// same widths; TabStops, kept in average characters, are written again from the stops.
+void StoreColumnStops(DBHandle list) {
+    const std::vector<int32_t> stops = IntVector(list, k_ListColumnStops);
+    const DBHandle resource = _ui_krn_get_resource(list);
+    if (resource != DB_NULL_HANDLE && resource != list && db_key_is_valid(resource)) {
+        _ui_attr_modify(resource, k_ListColumnStops, intptr_t(stops.data()), int(stops.size()));
+    }
+    if (Count(list, a::kTabStops) == 0 || stops.size() < 2) {
+        return;
+    }
+    int32_t margins[4];
+    Margins(list, kItemPart, margins);
+    const int w = std::max(1, AverageWidth(PartFont(list, kItemPart)));
+    std::vector<int32_t> tabs;
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        tabs.push_back((stops[i] - margins[0] - margins[2] + w / 2) / w);
+    }
+    SetInts(list, a::kTabStops, tabs);
 }
 
 void SizeColumnToContents(DBHandle list, int column) {

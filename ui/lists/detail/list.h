@@ -187,6 +187,7 @@ HeaderHit HeaderColumnAt(DBHandle list, int x);
 int ColumnX(DBHandle list, int column);
 int HScroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw);
 void SetColumnWidth(DBHandle list, int column, int width);
+void StoreColumnStops(DBHandle list);
 void SizeColumnToContents(DBHandle list, int column);
 
 // Drawing (List coordinates, drawn at minus the origin).

@@ -949,6 +949,28 @@ TEST_F(Edits, FittingAColumnMovesTheLaterOnes) {
     EXPECT_EQ(list::ColumnX(L(), 1) - before1, grown) << "the next column keeps its width";
 }
 
+// A new column width is kept for the List's resource, and TabStops follow it in average characters
+// (the stop less the item margins, rounded to whole characters).
+TEST_F(Edits, ANewColumnWidthIsStoredForTheResourceAndInTabStops) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\tC\") (l.TabStops 4 8) (l.Names \"a\") "
+                     "(l.Labels \"a\tx\ty\")"),
+              0);
+    const DBHandle resource = _ui_krn_get_resource(L());
+    ASSERT_NE(resource, DB_NULL_HANDLE);
+    ASSERT_NE(resource, L());
+    const std::vector<int32_t> before = Ints(list::k_ListColumnStops);
+    ASSERT_EQ(before.size(), 3u);
+    const int w = before[1] - before[0];
+    ASSERT_EQ(w % 4, 0) << "4 characters between the stops";
+    const int character = w / 4;
+    list::SetColumnWidth(L(), 0, before[0] + 2 * character);
+    const std::vector<int32_t> after = Ints(list::k_ListColumnStops);
+    EXPECT_EQ(after[0], before[0] + 2 * character);
+    EXPECT_EQ(after[1], before[1] + 2 * character) << "the later stop moves with it";
+    EXPECT_EQ(list::IntVector(resource, list::k_ListColumnStops), after) << "kept for the resource";
+    EXPECT_EQ(Ints(a::kTabStops), (std::vector<int32_t>{6, 10}));
+}
+
 } // namespace
 
 namespace {
