@@ -172,20 +172,23 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
         } else if (IsHeading(hit.code)) {
             const int group = GroupOf(hit.code);
             if (hit.on_toggle || _ui_krn_action_is_set(list, UI_DISARM_ACTION) == 1) {
+                // Not held: the release toggles the group instead of settling a selection.
                 SetInt(list, k_ListGroupMenuDown, 1);
                 Redraw(list, 1);
-            } else if (GroupSensitive(list, group)) {
-                if (!drag_site || modifiers != 0) {
-                    press.changed = SelectGroup(list, group, modifiers, false) != 0;
-                    if (press.changed) {
-                        Redraw(list, 1);
+            } else {
+                if (GroupSensitive(list, group)) {
+                    if (!drag_site || modifiers != 0) {
+                        press.changed = SelectGroup(list, group, modifiers, false) != 0;
+                        if (press.changed) {
+                            Redraw(list, 1);
+                        }
+                    } else {
+                        SetFocusItem(list, hit.code, true);
                     }
-                } else {
-                    SetFocusItem(list, hit.code, true);
                 }
+                press.held = true;
+                press.pending = true;
             }
-            press.held = true;
-            press.pending = true;
         } else if (hit.on_toggle) {
             PressCheck(list, hit.code, modifiers, true);
             press.pending = true;

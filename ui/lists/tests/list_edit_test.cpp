@@ -949,6 +949,43 @@ TEST_F(Edits, FittingAColumnMovesTheLaterOnes) {
     EXPECT_EQ(list::ColumnX(L(), 1) - before1, grown) << "the next column keeps its width";
 }
 
+// The heading's expand button lies within the heading; a click on it toggles the group, a click on
+// the rest of the heading only selects.
+TEST_F(Edits, AClickOnAHeadingsButtonTogglesItsGroup) {
+    const std::string resources = "(l.ShowGroupHeading True) (l.SelectionPolicy 3) (l.Names \"a\" \"b\" \"c\") "
+                                  "(l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\") "
+                                  "(l.GroupLabels \"One\" \"Two\")";
+    ASSERT_EQ(Create(resources), 0);
+    EXPECT_TRUE(Ints(list::k_ListGroupButtonRect).empty()) << "the default look draws no expand button";
+    TearDown();
+    const std::string path = ::testing::TempDir() + "list_button";
+    std::ofstream(path + ".sdf", std::ios::binary)
+        << "Name = List Button\n[GroupHeaderCollapsedButton]\nSize = 12, 10\n[GroupHeaderExpandedButton]\nSize = 12, 10\n";
+    ASSERT_EQ(Create(resources + " (l.Style \"" + path + "\")"), 0);
+    const std::vector<int32_t> button = Ints(list::k_ListGroupButtonRect);
+    ASSERT_EQ(button.size(), 4u) << "the style has an expand button";
+    ui_krn_rect heading{};
+    ASSERT_EQ(list::PositionRect(L(), list::kHeading + 1, true, true, &heading), 0);
+    EXPECT_GE(button[0], 0);
+    EXPECT_LE(button[0] + button[2], heading.width);
+    EXPECT_GE(button[1], 0);
+    EXPECT_LE(button[1] + button[3], heading.height);
+    const int by = heading.y + button[1] + button[3] / 2;
+    const int elsewhere = button[0] > heading.width / 2 ? heading.x + 4 : heading.x + heading.width - 4;
+    ASSERT_TRUE(ui_testing::click_at(L(), elsewhere, by));
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(list::GroupExpanded(L(), 1)) << "beside the button";
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b", "c"})) << "the group selected";
+    // The selection may have scrolled the heading: find it again.
+    ASSERT_EQ(list::PositionRect(L(), list::kHeading + 1, true, true, &heading), 0);
+    ui_testing::advance(1000);
+    ASSERT_TRUE(ui_testing::click_at(L(), heading.x + button[0] + button[2] / 2, heading.y + button[1] + button[3] / 2));
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(list::GroupExpanded(L(), 1)) << "on the button";
+    TearDown();
+    _ui_style_unload(_ui_style_lookup(path.c_str()));
+}
+
 // A new column width is kept for the List's resource, and TabStops follow it in average characters
 // (the stop less the item margins, rounded to whole characters).
 TEST_F(Edits, ANewColumnWidthIsStoredForTheResourceAndInTabStops) {
