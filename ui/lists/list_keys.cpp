@@ -4,6 +4,7 @@
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -250,6 +251,12 @@ bool MovementKind(uint32_t kind) {
     return (kind >= 4 && kind <= 7) || (kind >= 10 && kind <= 12) || kind == 14;
 }
 
+// A key some component of the dialog (or the desktop) has as its accelerator is left to the kernel.
+bool KnownAccelerator(DBHandle list, uint32_t key) {
+    DBHandle owner = DB_NULL_HANDLE;
+    return _ui_krn_find_accelerator(list, key, &owner) == 1 && owner != DB_NULL_HANDLE;
+}
+
 struct PageMove {
     int32_t target = -1;
     uint32_t instead = 0; // the key kind to run instead, 0 for none
@@ -417,6 +424,9 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
             _ui_krn_press_default_button(list);
             return 1;
         }
+        if (modifiers != 0 && KnownAccelerator(list, key)) {
+            return 0;
+        }
         if (n > 0 && on_heading) {
             if (_ui_krn_action_is_set(list, UI_GROUP_ACTIVATE_ACTION) == 1) {
                 Callback(list, UI_GROUP_ACTIVATE_ACTION);
@@ -439,7 +449,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
     case 32:
     case 0:
         if (kind == 32 || character == u' ') {
-            if ((modifiers & kAlt) != 0) {
+            if ((modifiers & kAlt) != 0 || KnownAccelerator(list, key)) {
                 return 0;
             }
             if (on_heading) {

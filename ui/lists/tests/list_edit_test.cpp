@@ -13,6 +13,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/instances.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/detail/list_arrays.h"
@@ -799,6 +800,28 @@ TEST_F(Edits, AKeyTheCallbacksLeaveIsHandledAfterThem) {
         EXPECT_EQ(Int(a::k_LastKeyPressed), c.replace ? int32_t(Special(7)) : 0) << c.what;
         key_list = DB_NULL_HANDLE;
         TearDown();
+    }
+}
+
+// Return with a modifier and Space are left to the kernel when the dialog knows them as
+// accelerators; otherwise the List uses them.
+TEST_F(Edits, AcceleratorKeysAreLeftToTheKernel) {
+    for (const uint32_t key : {Special(13, UI_KEY_CTRL), Special(32)}) {
+        for (const bool known : {false, true}) {
+            ASSERT_EQ(Create("(l.Names \"a\" \"b\") (l.SelectionPolicy 3)"), 0);
+            ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_SELECT_ACTION, Log, nullptr,
+                                    reinterpret_cast<void*>(intptr_t(UI_SELECT_ACTION))),
+                      0);
+            if (known) {
+                ASSERT_EQ(_ui_krn_set_accelerator(ui_testing::component(device, device), key), 0);
+            }
+            _ui_attr_modify(L(), a::k_FocusItem, 1, 0);
+            fired.clear();
+            EXPECT_EQ(list::HandleKey(L(), key, 0, false, true, false), known ? 0 : 1) << ui_key_value(key);
+            ui_testing::run_until_idle();
+            EXPECT_EQ(fired.empty(), known) << ui_key_value(key);
+            TearDown();
+        }
     }
 }
 
