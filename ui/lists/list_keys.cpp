@@ -1,6 +1,7 @@
 // The List's keys: focus movement among items and group headings, pages and ends, Return, Space,
 // Ctrl+A, Tab and type-ahead by label. Type-ahead compares case-folded text (whole code points, so
 // surrogate pairs and folds that change the length match).
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
@@ -18,6 +19,8 @@
 #include "ui/lists/detail/list.h"
 #include "ui/lists/detail/list_arrays.h"
 #include "ui/lists/list_class.h"
+#include "ui/native/text/layout.h"
+#include "ui/native/text/richtext.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
@@ -189,6 +192,15 @@ std::u16string Folded(const std::u16string& text) {
 std::u16string FoldedLabel(DBHandle list, int item) {
     std::u16string storage;
     std::u16string label = LabelOf(list, item, &storage);
+    // Compared as shown: without its markup and symbol tokens.
+    uiTextFormat format{};
+    _ui_comp_get_symbols(list, &format);
+    char16_t* plain = nullptr;
+    if (_ui_richtext_plain_text(label.c_str(), &format, Int(list, a::kRichText) == 1 ? UI_RICH_RTF : 0, &plain) == 0 &&
+        plain != nullptr) {
+        label = plain;
+    }
+    freemem(plain);
     size_t start = 0;
     while (start < label.size() && (label[start] == u' ' || label[start] == u'\t')) {
         ++start;

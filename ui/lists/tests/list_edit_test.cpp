@@ -724,6 +724,19 @@ TEST_F(Edits, TypeAheadFindsLabelsByTheirFoldedStart) {
     }
 }
 
+// Type-ahead compares a rich-text label as shown: "\\b kiwi" is found by "k", not by its backslash.
+TEST_F(Edits, TypeAheadComparesRichLabelsWithoutTheirMarkup) {
+    ASSERT_EQ(Create("(l.KeyboardAutoScroll True) (l.RichText 1) (l.Names \"a\" \"b\") "
+                     "(l.Labels \"apple\" \"\\b kiwi\\b0 \")"),
+              0);
+    ASSERT_EQ(list::Wides(L(), a::kLabels)[1][0], u'\\') << "the label holds its markup";
+    for (const auto& [typed, focus] : {std::pair{u'k', 1}, std::pair{u'\\', 0}}) {
+        _ui_attr_modify(L(), a::k_FocusItem, 0, 0);
+        list::HandleKey(L(), Letter(typed), 50000 + uint32_t(typed) * 1000, false, true, false);
+        EXPECT_EQ(Int(a::k_FocusItem), focus) << char(typed);
+    }
+}
+
 TEST_F(Edits, KeysMoveActivateAndSelect) {
     ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectionPolicy 1)"), 0);
     for (const int action : {UI_SELECT_ACTION, UI_ACTIVATE_ACTION}) {
