@@ -4,6 +4,7 @@
 #include "fuzz/toolkit_support.h"
 #include "ui/events/trail/readers.h"
 #include "ui/kernel/actions.h"
+#include "ui/native/base/dnd.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
@@ -45,9 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     static const int kActions[] = {UI_SELECT_ACTION, UI_EXPAND_ACTION, UI_COLLAPSE_ACTION, UI_UPDATE_ACTION,
-                                   UI_LINK_ACTION, UI_ACTIVATE_ACTION, UI_RBUTTON_ARM_ACTION, UI_TRIGGER_HIGHLIGHT_ACTION};
+                                   UI_LINK_ACTION, UI_ACTIVATE_ACTION, UI_RBUTTON_ARM_ACTION, UI_TRIGGER_HIGHLIGHT_ACTION,
+                                   UI_DRAG_ACTION, UI_DROP_ACTION, UI_DRAG_ENTER_ACTION, UI_DRAG_OVER_ACTION,
+                                   UI_DRAG_LEAVE_ACTION};
     const int action = kActions[data[0] % (sizeof kActions / sizeof kActions[0])];
     const std::u16string line = fuzz::widened(data + 1, size - 1);
     _ui_trail_read_class_data(list, action, line.c_str());
+    // A played drag starts from the List; the next input begins without one.
+    if (_ui_dnd_get_source() != DB_NULL_HANDLE) {
+        _ui_dnd_start(DB_NULL_HANDLE);
+    }
+    _ui_dnd_set_type(UI_DND_NONE);
     return 0;
 }

@@ -148,6 +148,22 @@ struct Painter {
         _ui_style_content_rect(Style(list), part, &band, &content);
         const DBHandle heading_font = _ui_style_get_font(Style(list), kExpandedPart, FontOf(list));
         int left = content.x + _ui_scaled_pixels(4);
+        const std::vector<int32_t> button = IntVector(list, k_ListGroupButtonRect);
+        if (button.size() >= 4 && GroupEnd(list, group) > GroupFirstItem(list, group)) {
+            const int button_part = GroupButtonPart(list, expanded);
+            int button_state = 0;
+            if (state == kDisabled) {
+                button_state = 4;
+            } else if (Int(list, k_ListGroupMenuDown) != 0 && Int(list, k_ListHotItem) == kHeading + group) {
+                button_state = 2;
+            }
+            const uiRect box{band.x + button[0], band.y + button[1], button[2], button[3]};
+            _ui_style_draw_part(target, Style(list), button_part, button_state, &box, nullptr, nullptr);
+            if (button_part == 71 || button_part == 75) {
+                // The left-hand button: the heading's content follows it.
+                left = box.x + box.width + _ui_scaled_pixels(8);
+            }
+        }
         if (group < Count(list, a::kGroupImages)) {
             const char* image = Texts(list, a::kGroupImages)[group];
             if (image != nullptr && image[0] != 0) {

@@ -17,6 +17,7 @@
 #include "ui/kernel/timers.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/list_class.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/paint.h"
 #include "ui/native/window.h"
 #include "ui/native/routing.h"
@@ -121,6 +122,18 @@ int UpdateHelpText(DBHandle list, int32_t code) {
     return own ? 1 : 0;
 }
 
+// The pressed item's rectangle bounds the pointer until a drag starts; a press on nothing arms the
+// whole List.
+void ArmDrag(DBHandle list, int32_t code) {
+    ui_krn_rect rect{};
+    if (code != -1 && PositionRect(list, code, true, true, &rect) == 0) {
+        const uiRect box{rect.x, rect.y, rect.width, rect.height};
+        _ui_dnd_arm(list, rect.x, rect.y, &box);
+    } else {
+        _ui_dnd_arm(list, 0, 0, nullptr);
+    }
+}
+
 void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
     _ui_help_bubble_event(uint32_t(list), 4);
     if (!Sensitive(list)) {
@@ -146,6 +159,7 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
         if (drag_site) {
             SetInt(list, a::k_LastEnteredItemId, hit.code);
             SetInt(list, a::k_DragItemIndex, hit.code);
+            ArmDrag(list, hit.code);
         }
         press.changed = false;
         if (hit.code == -1) {
@@ -158,20 +172,23 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
         } else if (IsHeading(hit.code)) {
             const int group = GroupOf(hit.code);
             if (hit.on_toggle || _ui_krn_action_is_set(list, UI_DISARM_ACTION) == 1) {
+                // Not held: the release toggles the group instead of settling a selection.
                 SetInt(list, k_ListGroupMenuDown, 1);
                 Redraw(list, 1);
-            } else if (GroupSensitive(list, group)) {
-                if (!drag_site || modifiers != 0) {
-                    press.changed = SelectGroup(list, group, modifiers, false) != 0;
-                    if (press.changed) {
-                        Redraw(list, 1);
+            } else {
+                if (GroupSensitive(list, group)) {
+                    if (!drag_site || modifiers != 0) {
+                        press.changed = SelectGroup(list, group, modifiers, false) != 0;
+                        if (press.changed) {
+                            Redraw(list, 1);
+                        }
+                    } else {
+                        SetFocusItem(list, hit.code, true);
                     }
-                } else {
-                    SetFocusItem(list, hit.code, true);
                 }
+                press.held = true;
+                press.pending = true;
             }
-            press.held = true;
-            press.pending = true;
         } else if (hit.on_toggle) {
             PressCheck(list, hit.code, modifiers, true);
             press.pending = true;
@@ -204,6 +221,7 @@ void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
 }
 
 void LeftRelease(DBHandle list, bool grab_lost) {
+    _ui_dnd_arm(DB_NULL_HANDLE, 0, 0, nullptr);
     if (!Sensitive(list)) {
         return;
     }
@@ -251,6 +269,12 @@ void LeftRelease(DBHandle list, bool grab_lost) {
 void Motion(DBHandle list, int x, int y) {
     if (press.list == list && press.held && press.code != -1 - 1) {
         StopAutoScroll();
+        if (_ui_dnd_check_start(list, x, y) == 0) {
+            press.double_click = false;
+            press.pending = false;
+            press.held = false;
+            return;
+        }
         if (Int(list, a::kValidDragSite) != 0) {
             return;
         }

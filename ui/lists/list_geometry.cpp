@@ -8,6 +8,8 @@
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
+#include "ui/resources/db/db.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/list_class.h"
@@ -25,7 +27,7 @@ namespace a = uiattr;
 
 namespace {
 
-enum : int { kItemPart = 68, kHeaderPart = 37, kCollapsedPart = 70, kExpandedPart = 74 };
+enum : int { kItemPart = 68, kHeaderPart = 37, kCollapsedPart = 70, kLeftButtonPart = 71, kExpandedPart = 74 };
 
 int Style(DBHandle list) {
     return Int(list, a::k_StyleID);
@@ -895,6 +897,33 @@ void VisibleCells(DBHandle list, const Areas& areas) {
     SetInt(list, a::kVisibleRows, rows);
     SetInt(list, k_ListCellRows, std::max(1, row_count));
     SetInt(list, k_ListCellColumns, std::max(1, column_count));
+    GroupButtonRect(list, w);
+}
+
+// The expand button of a heading, relative to the heading: at the start of its content when the
+// style has the left-hand button, else at the end of the cell; empty without a button image.
+void GroupButtonRect(DBHandle list, int body_width) {
+    const int height = Int(list, k_ListGroupHeight);
+    int32_t size[2] = {0, 0};
+    const int part = GroupButtonPart(list, false);
+    if (height <= 0 || _ui_style_get_part_size(Style(list), part, size) != 0 || size[0] <= 0) {
+        _ui_attr_modify(list, k_ListGroupButtonRect, 0, 0);
+        return;
+    }
+    const uiRect band{0, 0, body_width, height};
+    uiRect content = band;
+    _ui_style_content_rect(Style(list), kCollapsedPart, &band, &content);
+    const bool left = part == kLeftButtonPart;
+    // At the end of the cell, or of the heading when the cell is narrower: never before its start.
+    const int end = std::max(Int(list, k_ListCellWidth), content.x + content.width);
+    const int x = left ? content.x : std::max(content.x, end - size[0]);
+    SetInts(list, k_ListGroupButtonRect, {x, content.y + (content.height - size[1]) / 2, size[0], size[1]});
+}
+
+// The heading's button part: the left-hand variant when the style has it, else the right-hand one.
+int GroupButtonPart(DBHandle list, bool expanded) {
+    const int left = expanded ? kLeftButtonPart + 4 : kLeftButtonPart;
+    return _ui_style_has_part(Style(list), left, 0) == 1 ? left : left + 1;
 }
 
 void SetColumnWidth(DBHandle list, int column, int width) {
@@ -917,7 +946,29 @@ void SetColumnWidth(DBHandle list, int column, int width) {
         }
     }
     SetInts(list, k_ListColumnStops, stops);
+    StoreColumnStops(list);
     Redraw(list, 9);
+}
+
+// The resource the List was made from keeps the new stops, so a List made from it again shows the
+// same widths; TabStops, kept in average characters, are written again from the stops.
+void StoreColumnStops(DBHandle list) {
+    const std::vector<int32_t> stops = IntVector(list, k_ListColumnStops);
+    const DBHandle resource = _ui_krn_get_resource(list);
+    if (resource != DB_NULL_HANDLE && resource != list && db_key_is_valid(resource)) {
+        _ui_attr_modify(resource, k_ListColumnStops, intptr_t(stops.data()), int(stops.size()));
+    }
+    if (Count(list, a::kTabStops) == 0 || stops.size() < 2) {
+        return;
+    }
+    int32_t margins[4];
+    Margins(list, kItemPart, margins);
+    const int w = std::max(1, AverageWidth(PartFont(list, kItemPart)));
+    std::vector<int32_t> tabs;
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        tabs.push_back((stops[i] - margins[0] - margins[2] + w / 2) / w);
+    }
+    SetInts(list, a::kTabStops, tabs);
 }
 
 void SizeColumnToContents(DBHandle list, int column) {

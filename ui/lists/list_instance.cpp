@@ -2,7 +2,9 @@
 // the modify path that keeps names and indexes in step, sizing and placement, and destruction.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/settings/display.h"
+#include "ui/events/startup_services.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
@@ -13,6 +15,7 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/kernel.h"
@@ -27,6 +30,7 @@
 #include <tuple>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace list {
 
@@ -247,6 +251,13 @@ void LoadImage(const char* name, int search_id, bool cursor) {
     }
 }
 
+// The frame's margins in the List's style; none for an undecorated List.
+void StyleMargins(DBHandle list, int32_t margins[4]) {
+    if (Int(list, a::kDecorated) == 0 || _ui_style_get_margins(Int(list, a::k_StyleID), 63, margins) != 0) {
+        std::fill(margins, margins + 4, 0);
+    }
+}
+
 int CreateInstance(DBHandle list) {
     const int search_id = _ui_krn_get_search_id(list);
     _ui_comp_load_symbol_images(list, 0);
@@ -263,9 +274,7 @@ int CreateInstance(DBHandle list) {
         LoadImage(static_cast<const char*>(_ui_attr_retrieve_ptr(list, attribute)), search_id, true);
     }
     int32_t margins[4] = {0, 0, 0, 0};
-    if (Int(list, a::kDecorated) == 0 || _ui_style_get_margins(Int(list, a::k_StyleID), 63, margins) != 0) {
-        std::fill(std::begin(margins), std::end(margins), 0);
-    }
+    StyleMargins(list, margins);
     SetInt(list, a::k_LeftDecorDim, margins[0]);
     SetInt(list, a::k_TopDecorDim, margins[1]);
     SetInt(list, a::k_RightDecorDim, margins[2]);
@@ -533,9 +542,75 @@ int Resize(DBHandle list, int x, int y, int width, int height) {
 }
 
 int Unrealize(DBHandle list) {
-    if (PartsOf(list) != nullptr && Sysdep().destroy_parts != nullptr) {
+    if (PartsOf(list) == nullptr) {
+        return 0;
+    }
+    for (const int bar : {0, 1}) {
+        const DBHandle sub = _ui_krn_get_sub_component(list, bar);
+        if (sub != DB_NULL_HANDLE) {
+            _ui_krn_unrealize(sub);
+        }
+    }
+    if (Sysdep().destroy_parts != nullptr) {
         Sysdep().destroy_parts(list);
     }
+    _ui_attr_modify(list, a::k_ClassParts, 0, 0);
+    return 0;
+}
+
+// A new style (flag 2) names its group styles again, measures the List again and lets it grow or
+// shrink by the change of its frame; flag 4 asks for no repaint.
+int RefreshColors(DBHandle list, int flags) {
+    if ((flags & 2) != 0) {
+        const int groups = Count(list, k_GroupStyleNames);
+        if (groups > 0) {
+            std::vector<int32_t> ids(size_t(groups), -1);
+            for (int g = 0; g < groups; ++g) {
+                const char* name = Texts(list, k_GroupStyleNames)[g];
+                ids[size_t(g)] = name == nullptr || name[0] == 0 ? -1 : _ui_style_index_by_name(list, name);
+            }
+            SetInts(list, k_GroupStyleIDs, ids);
+        }
+    }
+    if ((flags & 4) != 0 || PartsOf(list) == nullptr) {
+        return 0;
+    }
+    if (Sysdep().repaint_frame != nullptr) {
+        Sysdep().repaint_frame(list, flags);
+    }
+    if ((flags & 2) != 0) {
+        SetInt(list, k_ListCellHeight, 0);
+        HeaderHeight(list);
+        GroupHeadingSize(list);
+        ColumnStops(list, true);
+        CellSize(list);
+        ScrollRanges(list);
+        int32_t margins[4] = {0, 0, 0, 0};
+        StyleMargins(list, margins);
+        const int dims[4] = {a::k_LeftDecorDim, a::k_TopDecorDim, a::k_RightDecorDim, a::k_BottomDecorDim};
+        int grow[2] = {0, 0};
+        bool changed = false;
+        for (int i = 0; i < 4; ++i) {
+            const int change = margins[i] - Int(list, dims[i]);
+            grow[i % 2] += change;
+            changed = changed || change != 0;
+            SetInt(list, dims[i], margins[i]);
+        }
+        SetInt(list, k_ListInnerShadow, 0);
+        if (changed && Int(list, a::k_Width) >= 0 && Int(list, a::k_Height) >= 0) {
+            const int width = Int(list, a::k_Width) + grow[0];
+            const int height = Int(list, a::k_Height) + grow[1];
+            SetInt(list, a::k_Width, width);
+            SetInt(list, a::k_Height, height);
+            _ui_krn_child_changed(list);
+            if (Int(list, a::k_Width) == width && Int(list, a::k_Height) == height) {
+                // The parent kept the size: lay the List out at it.
+                SetInt(list, a::k_Width, -1);
+                _ui_krn_resize(list, UI_UNPLACED, UI_UNPLACED, width, height);
+            }
+        }
+    }
+    PostModify(list, a::k_Redraw);
     return 0;
 }
 
@@ -571,8 +646,29 @@ int PreCallback(DBHandle list, int action) {
             NamesFromItems(list);
         }
         Redraw(list, 1);
+        // Activating an item gives the focus back to where it was before the List took it.
+        _ui_krn_revert_focus(list);
     }
     return super.pre_callback != nullptr ? super.pre_callback(list, action) : 0;
+}
+
+// A key the application's KEY callbacks left as it was is handled once they are done: by the List
+// first when it takes keys after the application, else (or when the List does not use it) by the
+// dialog's key dispatch. Keys played from a trail were handled when they were recorded.
+int PostCallback(DBHandle list, int action, int done) {
+    if (action == UI_SELECT_ACTION && done != 0) {
+        SetInt(list, a::k_LastKeyPressed, 0);
+    } else if (action == UI_KEY_ACTION && done != 0 && _ui_trail_playback_active() == 0) {
+        const int32_t key = Int(list, a::k_KeyPressed);
+        if (key != 0 && key == Int(list, a::k_LastKeyPressed)) {
+            SetInt(list, a::k_LastKeyPressed, 0);
+            const bool first = Int(list, a::k_KeyProcessOrder) != 0 && (uint32_t(key) & kAfterKey) == 0;
+            if (!first || HandleKey(list, uint32_t(key), uint32_t(Int(list, k_ListKeyTime)), true, true, true) == 0) {
+                _ui_dispatch_key(list, uint32_t(key));
+            }
+        }
+    }
+    return super.post_callback != nullptr ? super.post_callback(list, action, done) : 0;
 }
 
 int ActionNotifySlot(DBHandle list) {
@@ -785,9 +881,11 @@ void FillSlots(ui_class_methods* class_methods, ui_creation_methods* creation, u
     methods->get_nursery = GetNursery;
     methods->action_notify = ActionNotifySlot;
     methods->pre_callback = PreCallback;
+    methods->post_callback = PostCallback;
     methods->draw_background = DrawBackground;
     methods->draw_foreground = DrawForeground;
     methods->unrealize = Unrealize;
+    methods->refresh_colors = RefreshColors;
     methods->mousewheel = Wheel;
     methods->move_focus = MoveFocus;
 }

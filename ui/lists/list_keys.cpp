@@ -1,9 +1,11 @@
 // The List's keys: focus movement among items and group headings, pages and ends, Return, Space,
 // Ctrl+A, Tab and type-ahead by label. Type-ahead compares case-folded text (whole code points, so
 // surrogate pairs and folds that change the length match).
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/focus/focus_events.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -17,6 +19,8 @@
 #include "ui/lists/detail/list.h"
 #include "ui/lists/detail/list_arrays.h"
 #include "ui/lists/list_class.h"
+#include "ui/native/text/layout.h"
+#include "ui/native/text/richtext.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
@@ -188,6 +192,15 @@ std::u16string Folded(const std::u16string& text) {
 std::u16string FoldedLabel(DBHandle list, int item) {
     std::u16string storage;
     std::u16string label = LabelOf(list, item, &storage);
+    // Compared as shown: without its markup and symbol tokens.
+    uiTextFormat format{};
+    _ui_comp_get_symbols(list, &format);
+    char16_t* plain = nullptr;
+    if (_ui_richtext_plain_text(label.c_str(), &format, Int(list, a::kRichText) == 1 ? UI_RICH_RTF : 0, &plain) == 0 &&
+        plain != nullptr) {
+        label = plain;
+    }
+    freemem(plain);
     size_t start = 0;
     while (start < label.size() && (label[start] == u' ' || label[start] == u'\t')) {
         ++start;
@@ -248,6 +261,72 @@ int32_t TypeAheadTarget(DBHandle list, int32_t focus, char16_t character, uint32
 
 bool MovementKind(uint32_t kind) {
     return (kind >= 4 && kind <= 7) || (kind >= 10 && kind <= 12) || kind == 14;
+}
+
+// A key some component of the dialog (or the desktop) has as its accelerator is left to the kernel.
+bool KnownAccelerator(DBHandle list, uint32_t key) {
+    DBHandle owner = DB_NULL_HANDLE;
+    return _ui_krn_find_accelerator(list, key, &owner) == 1 && owner != DB_NULL_HANDLE;
+}
+
+struct PageMove {
+    int32_t target = -1;
+    uint32_t instead = 0; // the key kind to run instead, 0 for none
+};
+
+// One page up or down from a focus position. With headings, the position one page of pixels beyond
+// the focus's edge; otherwise the first (last) visible row of the focus's column, or a page of rows
+// further when the focus is already there; in a wrapped vertical List a page of positions.
+PageMove PageTarget(DBHandle list, int32_t focus, bool up) {
+    PageMove move;
+    const int n = ItemCount(list);
+    if (Headings(list)) {
+        ui_krn_rect rect{};
+        if (PositionRect(list, focus, true, true, &rect) != 0) {
+            move.instead = up ? 12 : 14;
+            return move;
+        }
+        const int page = std::max(1, Int(list, k_ListVScrollSize));
+        const int y = up ? rect.y - page : rect.y + rect.height - 1 + page;
+        const HitResult hit = HitTest(list, rect.x + 1, y, false);
+        if (hit.code == -1) {
+            move.instead = up ? 12 : 14;
+        } else if (hit.code == focus) {
+            move.instead = up ? 6 : 7;
+        }
+        move.target = hit.code;
+        return move;
+    }
+    if (IsHeading(focus)) {
+        move.instead = up ? 6 : 7;
+        return move;
+    }
+    if (WrappedVertical(list)) {
+        const int page = std::max(1, Int(list, k_ListCellColumns)) * std::max(1, Int(list, k_ListCellRows));
+        move.target = std::clamp(up ? focus - page : focus + page, 0, n - 1);
+        if (move.target == focus) {
+            move.instead = up ? 4 : 5;
+        }
+        return move;
+    }
+    const int per_row = HorizontalMode(list) ? std::max(1, PerRow(list)) : 1;
+    const int rows = (n + per_row - 1) / per_row;
+    const int row = focus / per_row;
+    const int column = focus % per_row;
+    const int shown = std::max(1, Int(list, a::kVisibleRows));
+    const int first = std::clamp(Int(list, k_ListVScrollPos), 0, rows - 1);
+    const int last = std::min(rows - 1, first + shown - 1);
+    int to = row;
+    if (up) {
+        to = row > first ? first : std::max(0, row - (shown - 1));
+    } else {
+        to = row < last ? last : std::min(rows - 1, row + (shown - 1));
+    }
+    move.target = std::min(n - 1, to * per_row + column);
+    if (move.target == focus) {
+        move.instead = up ? 6 : 7;
+    }
+    return move;
 }
 
 } // namespace
@@ -322,17 +401,18 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
             break;
         }
         const bool up = kind == 10;
-        const int page = std::max(1, Headings(list) ? Int(list, k_ListVScrollSize) / std::max(1, Int(list, k_ListCellHeight))
-                                                     : Int(list, k_ListVScrollSize));
-        int32_t position = start < 0 ? HomePosition(list) : start;
-        for (int i = 0; i < std::max(1, page - 1); ++i) {
-            const int32_t next = Walk(list, position, [&](int32_t p) { return up ? Up(list, p) : Down(list, p); });
-            if (next == position) {
-                break;
+        if (start < 0) {
+            target = HomePosition(list);
+        } else {
+            const PageMove page = PageTarget(list, start, up);
+            if (page.instead != 0) {
+                // The page leads nowhere new: the key acts as the step it falls back to.
+                return HandleKey(list, (page.instead << 16) | modifiers, time, defer, notify, redraw);
             }
-            position = next;
+            target = CanFocus(list, page.target)
+                         ? page.target
+                         : Walk(list, page.target, [&](int32_t p) { return up ? Up(list, p) : Down(list, p); });
         }
-        target = position;
         direction = up ? -1 : 1;
         used = true;
         break;
@@ -356,6 +436,9 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
             _ui_krn_press_default_button(list);
             return 1;
         }
+        if (modifiers != 0 && KnownAccelerator(list, key)) {
+            return 0;
+        }
         if (n > 0 && on_heading) {
             if (_ui_krn_action_is_set(list, UI_GROUP_ACTIVATE_ACTION) == 1) {
                 Callback(list, UI_GROUP_ACTIVATE_ACTION);
@@ -378,7 +461,7 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
     case 32:
     case 0:
         if (kind == 32 || character == u' ') {
-            if ((modifiers & kAlt) != 0) {
+            if ((modifiers & kAlt) != 0 || KnownAccelerator(list, key)) {
                 return 0;
             }
             if (on_heading) {

@@ -9,7 +9,10 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/base/dnd.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +21,7 @@ namespace {
 
 
 
-enum : int { kListItemModifyOp = 2201, kListGroupModifyOp = 2269, kListGroupIndexModifyOp = 2282, kListReplayOp = 2182 };
+enum : int { kListItemInquireOp = 2202, kListGroupInquireOp = 2270, kListItemModifyOp = 2201, kListGroupModifyOp = 2269, kListGroupIndexModifyOp = 2282, kListReplayOp = 2182 };
 
 const uint32_t kListSelectAll = ui_key_code(UI_KEY_CTRL, 'A');
 
@@ -224,4 +227,119 @@ int _ui_trl_write_list_link(DBHandle list, int) {
 // No label of a List holds a link a trail could name: the line is refused and nothing is activated.
 int _ui_trl_get_list_link(DBHandle, int, const char16_t*) {
     return -1;
+}
+
+namespace {
+
+// The item, then the group when the position is a heading (its item name is then empty).
+int ListWriteItemAndGroup(const std::string& item, const std::string& group) {
+    ui_trail_value name;
+    name.type = 3;
+    name.texts.push_back(item);
+    name.count = 1;
+    if (group.empty()) {
+        return _ui_trail_write_value_by_type(name, 3, 0, 1);
+    }
+    if (_ui_trail_write_value_by_type(name, 3, 0, 0) != 0) {
+        return -1;
+    }
+    name.texts[0] = group;
+    return _ui_trail_write_value_by_type(name, 3, 0, 1);
+}
+
+void ListNamesAt(DBHandle list, int item_attribute, int group_attribute, std::string* item, std::string* group) {
+    char* item_name = nullptr;
+    char* group_name = nullptr;
+    _ui_krn_class_inquire(list, item_attribute, &item_name, group_attribute, &group_name, 0);
+    *item = item_name != nullptr ? item_name : "";
+    *group = group_name != nullptr ? group_name : "";
+    _ui_attr_free(item_attribute, &item_name, 0);
+    _ui_attr_free(group_attribute, &group_name, 0);
+}
+
+// The item by name (an unknown one is bad data), or, when no item is named and data remains, the
+// group; each check stores the position's code in the index attribute.
+int ListReadItemOrGroup(DBHandle list, const char16_t* data, int item_attribute, int group_attribute) {
+    std::string item;
+    if (ListReadName(&data, &item) != 0) {
+        return -1;
+    }
+    if (!item.empty() || ListSkipBlanks(&data) == 0) {
+        return _ui_krn_class_modify(list, item_attribute, reinterpret_cast<intptr_t>(item.c_str()), 0) == 0 ? 0 : -1;
+    }
+    std::string group;
+    if (ListReadName(&data, &group) != 0) {
+        return -1;
+    }
+    return _ui_krn_class_modify(list, group_attribute, reinterpret_cast<intptr_t>(group.c_str()), 0) == 0 ? 0 : -1;
+}
+
+bool ListDragOver(int action) {
+    return action == UI_DRAG_OVER_ACTION || action == UI_DRAG_LEAVE_ACTION;
+}
+
+} // namespace
+
+int _ui_trl_write_list_drag(DBHandle list, int) {
+    std::string item;
+    std::string group;
+    ListNamesAt(list, uiattr::k_DragItem, uiattr::k_DragGroup, &item, &group);
+    return ListWriteItemAndGroup(item, group);
+}
+
+int _ui_trl_get_list_drag(DBHandle list, int, const char16_t* data) {
+    if (ListSkipBlanks(&data) == 0) {
+        return 0;
+    }
+    if (ListReadItemOrGroup(list, data, uiattr::k_DragItem, uiattr::k_DragGroup) != 0) {
+        return -1;
+    }
+    // The recorded drag starts from the List, which becomes its source.
+    _ui_dnd_start(list);
+    return 0;
+}
+
+int _ui_trl_write_list_drop(DBHandle list, int action) {
+    std::string item;
+    std::string group;
+    ListNamesAt(list, uiattr::k_DropItem, uiattr::k_DropGroup, &item, &group);
+    ui_krn_rect rect{0, 0, 0, 0};
+    bool known = false;
+    if (!item.empty()) {
+        known = _ui_krn_do_operation_v(list, kListItemInquireOp, item.c_str(), uiattr::k_Rectangle, &rect, 0) == 0;
+    } else if (!group.empty()) {
+        known = _ui_krn_do_operation_v(list, kListGroupInquireOp, group.c_str(), uiattr::k_Rectangle, &rect, 0) == 0;
+    }
+    const ui_krn_rect* place = known ? &rect : nullptr;
+    if ((ListDragOver(action) ? _ui_trail_write_drop_position_rel(list, place, 0)
+                              : _ui_trail_write_drop_position(list, place, 0)) != 0) {
+        return -1;
+    }
+    return ListWriteItemAndGroup(item, group);
+}
+
+int _ui_trl_get_list_drop(DBHandle list, int action, const char16_t* data) {
+    if (ListSkipBlanks(&data) == 0) {
+        return 0;
+    }
+    int32_t place[2] = {0, 0};
+    const bool over = ListDragOver(action);
+    if ((over ? _ui_trail_read_drop_position_rel(list, &data, place) : _ui_trail_read_drop_position(list, &data, place)) !=
+        0) {
+        return -1;
+    }
+    if (!over) {
+        // A drop of a kind the List does not take fails; otherwise the dialog's menus close.
+        const int type = _ui_dnd_get_type();
+        if (type != UI_DND_NONE && (_ui_attr_retrieve_int(list, uiattr::kValidDropTypes) & type) == 0) {
+            return -1;
+        }
+        if (_ui_active_menu_top() != DB_NULL_HANDLE) {
+            _ui_krn_dismiss_menus(list);
+        }
+    }
+    if (ListSkipBlanks(&data) == 0) {
+        return 0;
+    }
+    return ListReadItemOrGroup(list, data, uiattr::k_DropItem, uiattr::k_DropGroup);
 }

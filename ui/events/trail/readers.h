@@ -70,6 +70,12 @@ int _ui_trl_get_list_update(DBHandle list, int action, const char16_t* data);
 int _ui_trl_write_list_update(DBHandle list, int action);
 int _ui_trl_get_list_entered(DBHandle list, int action, const char16_t* data);
 int _ui_trl_write_list_entered(DBHandle list, int action);
+// DRAG: the dragged item, and its group when it is a heading; playing it starts the drag. The drop
+// actions put the drop-position (or drag-over) values in front of the drop item and group.
+int _ui_trl_get_list_drag(DBHandle list, int action, const char16_t* data);
+int _ui_trl_write_list_drag(DBHandle list, int action);
+int _ui_trl_get_list_drop(DBHandle list, int action, const char16_t* data);
+int _ui_trl_write_list_drop(DBHandle list, int action);
 
 // The Table's rows: a cell by its names (with the key held for ARM, the rectangle in front for the
 // drop actions), and the cell selection.

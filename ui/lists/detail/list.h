@@ -150,6 +150,8 @@ int ListAreas(DBHandle list, int width, int height, Areas* areas);
 void ScrollRanges(DBHandle list);
 // The whole rows and cells the body shows: VisibleRows, _VisibleLines, _ListCellRows, _ListCellColumns.
 void VisibleCells(DBHandle list, const Areas& areas);
+void GroupButtonRect(DBHandle list, int body_width);
+int GroupButtonPart(DBHandle list, bool expanded);
 // Moves every cell component onto its cell (out of view when the cell is not shown).
 void PositionChildren(DBHandle list);
 void PreferredSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
@@ -187,6 +189,7 @@ HeaderHit HeaderColumnAt(DBHandle list, int x);
 int ColumnX(DBHandle list, int column);
 int HScroll(DBHandle list, uint32_t reason, int amount, int position, bool redraw);
 void SetColumnWidth(DBHandle list, int column, int width);
+void StoreColumnStops(DBHandle list);
 void SizeColumnToContents(DBHandle list, int column);
 
 // Drawing (List coordinates, drawn at minus the origin).

@@ -15,6 +15,7 @@
 #include "ui/graphics/images/image.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/list_class.h"
+#include "ui/native/base/dnd.h"
 
 #include <gtest/gtest.h>
 
@@ -530,6 +531,52 @@ TEST_F(Lists, DraggingBelowTheLastRowScrollsAndExtends) {
         range.push_back(i);
     }
     EXPECT_EQ(Ints(a::k_SelectedItems), range) << "the selection extends from the pressed row";
+}
+
+// A drag site keeps a multiple selection while the pointer stays on the pressed row, so the whole
+// selection can be dragged; leaving the row starts the drag from the List with the pressed item.
+TEST_F(Lists, LeavingThePressedRowOfADragSiteStartsTheDrag) {
+    struct Case {
+        const char* what;
+        int dy;            // pointer moved this far below the press
+        bool drag_site;
+        bool started;
+        std::vector<int32_t> selected; // after the release
+    };
+    const Case cases[] = {
+        {"within the row", 1, true, false, {2}},
+        {"one row below", 20, true, true, {1, 2}},
+        {"not a drag site", 20, false, false, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(std::string("(l.Names \"a\" \"b\" \"c\" \"d\") (l.SelectionPolicy 4)") +
+                         (c.drag_site ? " (l.ValidDragSite True)" : "")),
+                  0);
+        Watch({UI_DRAG_ACTION});
+        ASSERT_EQ(ui_modify(device.c_str(), "l", a::k_SelectedItems, 2, std::vector<int32_t>{1, 2}.data(), 0), 0);
+        ui_krn_rect row{};
+        ASSERT_EQ(list::PositionRect(L(), 2, true, true, &row), 0);
+        const int y = row.y + row.height / 2;
+        ASSERT_GT(row.height, 2);
+        const int dy = c.dy < row.height ? c.dy : row.height + 2;
+        ASSERT_TRUE(ui_testing::move_at(L(), row.x + 20, y));
+        win::test::mouse_press(MouseButton::left);
+        ui_testing::run_until_idle();
+        ASSERT_TRUE(ui_testing::move_at(L(), row.x + 20, y + dy));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_dnd_get_source() == L(), c.started) << c.what;
+        EXPECT_EQ(Take(), c.started ? std::vector<std::string>{"DRAG"} : std::vector<std::string>{}) << c.what;
+        if (c.started) {
+            EXPECT_EQ(Int(a::k_DragItemIndex), 2) << c.what;
+        }
+        win::test::mouse_release(MouseButton::left);
+        ui_testing::run_until_idle();
+        if (_ui_dnd_get_source() != DB_NULL_HANDLE) {
+            _ui_dnd_start(DB_NULL_HANDLE);
+        }
+        EXPECT_EQ(Ints(a::k_SelectedItems), c.selected) << c.what;
+        Destroy();
+    }
 }
 
 } // namespace

@@ -13,13 +13,25 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/kernel/instances.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/detail/list_arrays.h"
 #include "ui/lists/list_class.h"
+#include "ui/lists/tests/kept_trails.h"
+#include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
+#include "ui/native/base/dnd.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/operations.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -712,6 +724,19 @@ TEST_F(Edits, TypeAheadFindsLabelsByTheirFoldedStart) {
     }
 }
 
+// Type-ahead compares a rich-text label as shown: "\\b kiwi" is found by "k", not by its backslash.
+TEST_F(Edits, TypeAheadComparesRichLabelsWithoutTheirMarkup) {
+    ASSERT_EQ(Create("(l.KeyboardAutoScroll True) (l.RichText 1) (l.Names \"a\" \"b\") "
+                     "(l.Labels \"apple\" \"\\b kiwi\\b0 \")"),
+              0);
+    ASSERT_EQ(list::Wides(L(), a::kLabels)[1][0], u'\\') << "the label holds its markup";
+    for (const auto& [typed, focus] : {std::pair{u'k', 1}, std::pair{u'\\', 0}}) {
+        _ui_attr_modify(L(), a::k_FocusItem, 0, 0);
+        list::HandleKey(L(), Letter(typed), 50000 + uint32_t(typed) * 1000, false, true, false);
+        EXPECT_EQ(Int(a::k_FocusItem), focus) << char(typed);
+    }
+}
+
 TEST_F(Edits, KeysMoveActivateAndSelect) {
     ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectionPolicy 1)"), 0);
     for (const int action : {UI_SELECT_ACTION, UI_ACTIVATE_ACTION}) {
@@ -748,6 +773,124 @@ TEST_F(Edits, KeysMoveActivateAndSelect) {
     EXPECT_EQ(Int(a::k_FocusItem), 2);
     EXPECT_EQ(list::MoveFocus(L(), DB_NULL_HANDLE, int(Special(5))), 0);
     EXPECT_EQ(Int(a::k_FocusItem), 0);
+}
+
+// A KEY callback that leaves the key as it was lets the List handle it afterwards when the List
+// takes keys after the application; one that replaces the key keeps it from the List.
+DBHandle key_list = DB_NULL_HANDLE;
+int KeyHeard(void*, void*) {
+    fired.push_back("KEY");
+    if (key_list != DB_NULL_HANDLE) {
+        _ui_attr_modify(key_list, a::k_KeyPressed, int32_t(Special(12)), 0);
+    }
+    return 0;
+}
+
+TEST_F(Edits, AKeyTheCallbacksLeaveIsHandledAfterThem) {
+    struct Case {
+        const char* what;
+        int order;    // _KeyProcessOrder
+        bool replace; // the callback replaces the key
+        std::vector<std::string> fired;
+        int32_t focus; // after Down from item 0
+    };
+    const Case cases[] = {
+        {"the List first", 0, false, {}, 1},
+        {"after the application", 1, false, {"KEY"}, 1},
+        {"replaced by the application", 1, true, {"KEY"}, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectionPolicy 1)"), 0);
+        ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_KEY_ACTION, KeyHeard, nullptr, nullptr), 0);
+        list::SetInt(L(), a::k_KeyProcessOrder, c.order);
+        _ui_attr_modify(L(), a::k_FocusItem, 0, 0);
+        key_list = c.replace ? L() : DB_NULL_HANDLE;
+        fired.clear();
+        list::Event(L(), 34, 1, Special(7), 0, 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(fired, c.fired) << c.what;
+        EXPECT_EQ(Int(a::k_FocusItem), c.focus) << c.what;
+        EXPECT_EQ(Int(a::k_LastKeyPressed), c.replace ? int32_t(Special(7)) : 0) << c.what;
+        key_list = DB_NULL_HANDLE;
+        TearDown();
+    }
+}
+
+// Return with a modifier and Space are left to the kernel when the dialog knows them as
+// accelerators; otherwise the List uses them.
+TEST_F(Edits, AcceleratorKeysAreLeftToTheKernel) {
+    for (const uint32_t key : {Special(13, UI_KEY_CTRL), Special(32)}) {
+        for (const bool known : {false, true}) {
+            ASSERT_EQ(Create("(l.Names \"a\" \"b\") (l.SelectionPolicy 3)"), 0);
+            ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_SELECT_ACTION, Log, nullptr,
+                                    reinterpret_cast<void*>(intptr_t(UI_SELECT_ACTION))),
+                      0);
+            if (known) {
+                ASSERT_EQ(_ui_krn_set_accelerator(ui_testing::component(device, device), key), 0);
+            }
+            _ui_attr_modify(L(), a::k_FocusItem, 1, 0);
+            fired.clear();
+            EXPECT_EQ(list::HandleKey(L(), key, 0, false, true, false), known ? 0 : 1) << ui_key_value(key);
+            ui_testing::run_until_idle();
+            EXPECT_EQ(fired.empty(), known) << ui_key_value(key);
+            TearDown();
+        }
+    }
+}
+
+// Page Down goes to the last visible row first, then a page of rows on; Page Up likewise upwards;
+// at either end the key acts as a single step.
+TEST_F(Edits, PageKeysGoToTheEdgeOfTheViewThenAPageOn) {
+    std::string names;
+    for (int i = 0; i < 20; ++i) {
+        names += " \"n" + std::to_string(i) + "\"";
+    }
+    ASSERT_EQ(Create("(l.Names" + names + ") (l.VisibleRows 5)"), 0);
+    ASSERT_EQ(Int(a::kVisibleRows), 5);
+    _ui_attr_modify(L(), a::k_FocusItem, 2, 0);
+    struct Step {
+        uint32_t kind;
+        int32_t focus;
+    };
+    const Step steps[] = {{11, 4}, {11, 8}, {10, 4}, {10, 0}, {10, 0}, {14, 19}, {11, 19}, {10, 15}};
+    for (const Step& step : steps) {
+        list::HandleKey(L(), Special(step.kind), 0, false, true, false);
+        EXPECT_EQ(Int(a::k_FocusItem), step.focus) << "kind " << step.kind;
+    }
+}
+
+// With group headings a page is measured in pixels: paging down walks through every heading and
+// item block to the end, never moving back, and paging up walks back to the first position.
+TEST_F(Edits, PageKeysWithHeadingsCrossGroupsByPixels) {
+    std::string names;
+    for (int i = 0; i < 24; ++i) {
+        names += " \"n" + std::to_string(i) + "\"";
+    }
+    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names" + names + ") (l.GroupNames \"g1\" \"g2\" \"g3\") "
+                     "(l.GroupItems \"n0\" \"n8\" \"n16\") (l.GroupLabels \"One\" \"Two\" \"Three\") (l.VisibleRows 6)"),
+              0);
+    const auto order = [&](int32_t p) { return list::IsHeading(p) ? (list::GroupOf(p) * 9) : (p / 8) * 9 + p % 8 + 1; };
+    _ui_attr_modify(L(), a::k_FocusItem, list::kHeading, 0);
+    int32_t before = Int(a::k_FocusItem);
+    int steps = 0;
+    while (before != 23 && steps < 30) {
+        list::HandleKey(L(), Special(11), 0, false, true, false);
+        const int32_t now = Int(a::k_FocusItem);
+        EXPECT_GT(order(now), order(before)) << "step " << steps;
+        EXPECT_LE(order(now) - order(before), 7) << "at most a page of rows and a heading";
+        before = now;
+        ++steps;
+    }
+    EXPECT_EQ(before, 23);
+    EXPECT_GE(steps, 3) << "more than one page per group";
+    while (before != list::kHeading && steps < 60) {
+        list::HandleKey(L(), Special(10), 0, false, true, false);
+        const int32_t now = Int(a::k_FocusItem);
+        EXPECT_LT(order(now), order(before)) << "step " << steps;
+        before = now;
+        ++steps;
+    }
+    EXPECT_EQ(before, list::kHeading);
 }
 
 TEST_F(Edits, KeysWalkThroughGroupHeadings) {
@@ -842,6 +985,65 @@ TEST_F(Edits, FittingAColumnMovesTheLaterOnes) {
     EXPECT_EQ(list::ColumnX(L(), 1) - before1, grown) << "the next column keeps its width";
 }
 
+// The heading's expand button lies within the heading; a click on it toggles the group, a click on
+// the rest of the heading only selects.
+TEST_F(Edits, AClickOnAHeadingsButtonTogglesItsGroup) {
+    const std::string resources = "(l.ShowGroupHeading True) (l.SelectionPolicy 3) (l.Names \"a\" \"b\" \"c\") "
+                                  "(l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\") "
+                                  "(l.GroupLabels \"One\" \"Two\")";
+    ASSERT_EQ(Create(resources), 0);
+    EXPECT_TRUE(Ints(list::k_ListGroupButtonRect).empty()) << "the default look draws no expand button";
+    TearDown();
+    const std::string path = ::testing::TempDir() + "list_button";
+    std::ofstream(path + ".sdf", std::ios::binary)
+        << "Name = List Button\n[GroupHeaderCollapsedButton]\nSize = 12, 10\n[GroupHeaderExpandedButton]\nSize = 12, 10\n";
+    ASSERT_EQ(Create(resources + " (l.Style \"" + path + "\")"), 0);
+    const std::vector<int32_t> button = Ints(list::k_ListGroupButtonRect);
+    ASSERT_EQ(button.size(), 4u) << "the style has an expand button";
+    ui_krn_rect heading{};
+    ASSERT_EQ(list::PositionRect(L(), list::kHeading + 1, true, true, &heading), 0);
+    EXPECT_GE(button[0], 0);
+    EXPECT_LE(button[0] + button[2], heading.width);
+    EXPECT_GE(button[1], 0);
+    EXPECT_LE(button[1] + button[3], heading.height);
+    const int by = heading.y + button[1] + button[3] / 2;
+    const int elsewhere = button[0] > heading.width / 2 ? heading.x + 4 : heading.x + heading.width - 4;
+    ASSERT_TRUE(ui_testing::click_at(L(), elsewhere, by));
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(list::GroupExpanded(L(), 1)) << "beside the button";
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"b", "c"})) << "the group selected";
+    // The selection may have scrolled the heading: find it again.
+    ASSERT_EQ(list::PositionRect(L(), list::kHeading + 1, true, true, &heading), 0);
+    ui_testing::advance(1000);
+    ASSERT_TRUE(ui_testing::click_at(L(), heading.x + button[0] + button[2] / 2, heading.y + button[1] + button[3] / 2));
+    ui_testing::run_until_idle();
+    EXPECT_FALSE(list::GroupExpanded(L(), 1)) << "on the button";
+    TearDown();
+    _ui_style_unload(_ui_style_lookup(path.c_str()));
+}
+
+// A new column width is kept for the List's resource, and TabStops follow it in average characters
+// (the stop less the item margins, rounded to whole characters).
+TEST_F(Edits, ANewColumnWidthIsStoredForTheResourceAndInTabStops) {
+    ASSERT_EQ(Create("(l.ListType 1) (l.ColumnLabel \"A\tB\tC\") (l.TabStops 4 8) (l.Names \"a\") "
+                     "(l.Labels \"a\tx\ty\")"),
+              0);
+    const DBHandle resource = _ui_krn_get_resource(L());
+    ASSERT_NE(resource, DB_NULL_HANDLE);
+    ASSERT_NE(resource, L());
+    const std::vector<int32_t> before = Ints(list::k_ListColumnStops);
+    ASSERT_EQ(before.size(), 3u);
+    const int w = before[1] - before[0];
+    ASSERT_EQ(w % 4, 0) << "4 characters between the stops";
+    const int character = w / 4;
+    list::SetColumnWidth(L(), 0, before[0] + 2 * character);
+    const std::vector<int32_t> after = Ints(list::k_ListColumnStops);
+    EXPECT_EQ(after[0], before[0] + 2 * character);
+    EXPECT_EQ(after[1], before[1] + 2 * character) << "the later stop moves with it";
+    EXPECT_EQ(list::IntVector(resource, list::k_ListColumnStops), after) << "kept for the resource";
+    EXPECT_EQ(Ints(a::kTabStops), (std::vector<int32_t>{6, 10}));
+}
+
 } // namespace
 
 namespace {
@@ -892,6 +1094,125 @@ TEST_F(Edits, TheHeadingMenu) {
 namespace {
 
 // The data of the List's trail lines as the trails' readers take them.
+// A new style with a thicker frame makes the List larger by the change, measured again; its group
+// styles are named again. Flag 4 (no repaint) only names the group styles.
+TEST_F(Edits, ANewStyleResizesTheListByItsFrame) {
+    ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\") (l.GroupNames \"g1\") (l.GroupItems \"a\")"), 0);
+    int32_t before[4] = {0, 0, 0, 0};
+    _ui_style_get_margins(Int(a::k_StyleID), 63, before);
+    ASSERT_EQ(Int(a::k_LeftDecorDim), before[0]);
+    const int thick = std::max({before[0], before[1], before[2], before[3]}) + 1;
+    const std::string path = ::testing::TempDir() + "thick_list";
+    std::ofstream(path + ".sdf", std::ios::binary)
+        << "Name = Thick List\n[List]\nContentMargins = " << thick << ", " << thick << ", " << thick << ", " << thick
+        << "\n";
+    const int style = _ui_style_load(path.c_str(), 0, 0, nullptr);
+    ASSERT_GE(style, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(L(), 2269, "g1", a::kStyle, path.c_str(), 0), 0);
+    const std::vector<int32_t> named = Ints(list::k_GroupStyleIDs);
+    ASSERT_EQ(named, std::vector<int32_t>{style});
+    list::SetInts(L(), list::k_GroupStyleIDs, {-1});
+    const int width = Int(a::k_Width);
+    const int height = Int(a::k_Height);
+
+    list::SetInt(L(), a::k_StyleID, style);
+    _ui_krn_refresh_colors(L(), 2 | 4);
+    EXPECT_EQ(Ints(list::k_GroupStyleIDs), named) << "named again";
+    EXPECT_EQ(Int(a::k_LeftDecorDim), before[0]) << "no repaint: nothing measured";
+
+    _ui_krn_refresh_colors(L(), 2);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(a::k_LeftDecorDim), thick);
+    EXPECT_EQ(Int(a::k_BottomDecorDim), thick);
+    EXPECT_EQ(Int(a::k_Width) - width, 2 * thick - before[0] - before[2]);
+    EXPECT_EQ(Int(a::k_Height) - height, 2 * thick - before[1] - before[3]);
+    list::SetInt(L(), a::k_StyleID, 0);
+    TearDown();
+    _ui_style_unload(style);
+}
+
+// Unrealizing takes the views and both bars down; a List without them is left alone.
+TEST_F(Edits, UnrealizingTakesTheViewsAndBarsDown) {
+    ASSERT_EQ(Create("(l.Names \"a\" \"b\")"), 0);
+    ui_inst_methods* methods = _ui_krn_get_inst_methods(L());
+    ASSERT_NE(methods->unrealize, nullptr);
+    ASSERT_NE(list::PartsOf(L()), nullptr);
+    EXPECT_EQ(methods->unrealize(L()), 0);
+    EXPECT_EQ(list::PartsOf(L()), nullptr);
+    for (const int bar : {0, 1}) {
+        const DBHandle sub = _ui_krn_get_sub_component(L(), bar);
+        if (sub != DB_NULL_HANDLE) {
+            EXPECT_NE(_ui_krn_is_realized(sub), 1) << bar;
+        }
+    }
+    EXPECT_EQ(methods->unrealize(L()), 0) << "again: nothing to take down";
+}
+
+// Drag and drop lines name the position (an item, or a heading by its group) and find it again by
+// name; a drop of a kind the List does not take, or an unknown name, fails the line.
+TEST_F(Edits, DragAndDropLinesFindTheirPositionByName) {
+    struct Case {
+        const char* what;
+        int action;
+        int32_t position;   // recorded
+        int32_t drop_types; // when played
+        bool plays;
+    };
+    const int32_t heading = list::kHeading + 1;
+    const Case cases[] = {
+        {"a dragged item", UI_DRAG_ACTION, 2, 0, true},
+        {"a dragged heading", UI_DRAG_ACTION, heading, 0, true},
+        {"a drop on an item", UI_DROP_ACTION, 2, 1, true},
+        {"a drop on a heading", UI_DRAG_ENTER_ACTION, heading, 1, true},
+        {"over an item", UI_DRAG_OVER_ACTION, 1, 4, true},
+        {"a drop of text on a files-only List", UI_DROP_ACTION, 2, 4, false},
+    };
+    // The recording's file opens with its first line.
+    ASSERT_EQ(Create("(l.Names \"a\")"), 0);
+    _ui_trail_write_action(uint32_t(L()), UI_DRAG_ACTION);
+    TearDown();
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.Names \"a\" \"b\" \"c\") (l.GroupNames \"g1\" \"g2\") "
+                         "(l.GroupItems \"a\" \"b\") (l.ValidDragSite True)"),
+                  0);
+        const bool drag = c.action == UI_DRAG_ACTION;
+        const int index = drag ? a::k_DragItemIndex : a::k_DropItemIndex;
+        _ui_dnd_set_type(UI_DND_TEXT);
+        _ui_dnd_set_kind_data(UI_DND_DATA_TEXT, intptr_t(u"words"), 1);
+        list::SetInt(L(), index, c.position);
+        tc_flush_output();
+        const std::string output = _ui_trail_output_file_name();
+        const size_t before = kept_trails::ReadFile(output).size();
+        ASSERT_EQ(_ui_trail_write_action(uint32_t(L()), c.action), 0) << c.what;
+        tc_flush_output();
+        const std::string line = kept_trails::ReadFile(output).substr(before);
+        EXPECT_NE(line.find(c.position == heading ? "`g2`" : c.position == 2 ? "`c`" : "`b`"), std::string::npos)
+            << c.what << ": " << line;
+
+        list::SetInt(L(), index, -1);
+        list::SetInt(L(), a::kValidDropTypes, c.drop_types);
+        if (drag) {
+            _ui_dnd_set_type(UI_DND_NONE);
+        }
+        const std::string file = "list_drag_" + device + ".txt";
+        std::ofstream(file, std::ios::binary) << "!UI trail file version 1\n" << line;
+        ui_testing::TrailResult played;
+        Captured([&] { played = ui_testing::play_trail(file); });
+        EXPECT_EQ(played.ok(), c.plays) << c.what << ": " << line;
+        EXPECT_EQ(Int(index), c.plays ? c.position : -1) << c.what << ": " << line;
+        if (drag) {
+            EXPECT_EQ(_ui_dnd_get_source(), L()) << "the played drag starts from the List";
+            _ui_dnd_start(DB_NULL_HANDLE);
+        }
+        _ui_dnd_set_type(UI_DND_NONE);
+        std::remove(file.c_str());
+        TearDown();
+    }
+    ASSERT_EQ(Create("(l.Names \"a\")"), 0);
+    EXPECT_EQ(_ui_trail_read_class_data(L(), UI_DRAG_ACTION, u" `zz`"), -1) << "an unknown item";
+    EXPECT_EQ(Int(a::k_DragItemIndex), -1);
+}
+
 TEST_F(Edits, TrailLinesSetTheListsState) {
     ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.SelectionPolicy 3) (l.Names \"a\" \"b\" \"c\") "
                      "(l.SelectableNames \"a\" \"c\") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\") "
