@@ -314,6 +314,38 @@ DBHandle _ui_krn_last_focusable(DBHandle component) {
     return FocusSearch(component, false, true, false);
 }
 
+namespace {
+
+DBHandle FirstStdButton(DBHandle key) {
+    for (DBHandle child = db_first_subkey(key); child != DB_NULL_HANDLE; child = db_next_subkey(key, child)) {
+        if (ClassOfKey(child) == UI_CLASS_STD_BUTTON) {
+            return child;
+        }
+        if (const DBHandle found = FirstStdButton(child); found != DB_NULL_HANDLE) {
+            return found;
+        }
+    }
+    return DB_NULL_HANDLE;
+}
+
+} // namespace
+
+DBHandle _ui_krn_first_focusable(DBHandle component) {
+    if (component == DB_NULL_HANDLE || db_key_is_valid(component) == 0) {
+        return DB_NULL_HANDLE;
+    }
+    const DBHandle device = _ui_krn_get_device_value(component);
+    return device != DB_NULL_HANDLE ? FirstStdButton(device) : DB_NULL_HANDLE;
+}
+
+int _ui_krn_focus_follows_pointer(DBHandle component) {
+    if (component == DB_NULL_HANDLE || db_key_is_valid(component) == 0 ||
+        !Has(component, uiattr::k_FocusFollowsPointer)) {
+        return 0;
+    }
+    return _ui_attr_retrieve_int(component, uiattr::k_FocusFollowsPointer);
+}
+
 DBHandle _ui_krn_next_area_component(DBHandle component) {
     return AreaSearch(component, true, false);
 }

@@ -18,6 +18,11 @@ DBHandle _ui_krn_get_focus_target(DBHandle component);
 DBHandle _ui_krn_get_focus_target_in_parent(DBHandle component);
 DBHandle _ui_krn_previous_focusable(DBHandle component);
 DBHandle _ui_krn_last_focusable(DBHandle component);
+// The component a dialog without a recorded focus starts at: the first StdButton of the component's
+// device record in tree order (hidden subtrees included), or the null handle.
+DBHandle _ui_krn_first_focusable(DBHandle component);
+// The component's _FocusFollowsPointer, 0 when it holds none.
+int _ui_krn_focus_follows_pointer(DBHandle component);
 DBHandle _ui_krn_next_area_component(DBHandle component);
 DBHandle _ui_krn_next_area_component_from_device(DBHandle component);
 DBHandle _ui_krn_previous_area_component(DBHandle component);

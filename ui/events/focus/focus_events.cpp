@@ -2,6 +2,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -39,20 +40,6 @@ bool CanTakeInput(DBHandle component) {
 
 void Activate(DBHandle device) {
     _ui_krn_do_operation_v(device, kActivateDialogOperation);
-}
-
-// The walk of the device record's subtree in tree order stops at the first StdButton.
-DBHandle FirstStdButton(DBHandle key) {
-    for (DBHandle child = db_first_subkey(key); child != DB_NULL_HANDLE; child = db_next_subkey(key, child)) {
-        const int id = _ui_krn_get_class_id(child);
-        if (id >= 0 && (id & UI_CLASS_ID_MASK) == UI_CLASS_STD_BUTTON) {
-            return child;
-        }
-        if (const DBHandle found = FirstStdButton(child); found != DB_NULL_HANDLE) {
-            return found;
-        }
-    }
-    return DB_NULL_HANDLE;
 }
 
 int Area(DBHandle component, bool forward) {
@@ -183,7 +170,7 @@ int _ui_focus_first_component(DBHandle dialog) {
     }
     DBHandle target = _ui_krn_get_focus(dialog);
     if (target == DB_NULL_HANDLE) {
-        target = FirstStdButton(_ui_krn_get_device_value(dialog));
+        target = _ui_krn_first_focusable(dialog);
     }
     if (target == DB_NULL_HANDLE) {
         target = _ui_krn_get_focus_target(dialog);
@@ -259,4 +246,13 @@ void _ui_comp_show_focus_cues(DBHandle component, int on) {
 
 void _ui_comp_show_accel_cues(DBHandle component, int on) {
     ShowCues(component, on, kAccelCueBit, kAccelCueBits, true);
+}
+
+int _ui_focus_visual_state(DBHandle component, int style, int part) {
+    constexpr int kNormal = 1;
+    constexpr int kFocused = 3;
+    if (!_ui_krn_has_popup_ancestor(component) || _ui_style_transition_kind(style, part, 0, part, kFocused) != 0) {
+        return kFocused;
+    }
+    return kNormal;
 }

@@ -39,3 +39,7 @@ int _ui_comp_hides_focus_cues(DBHandle component);
 int _ui_comp_hides_accel_cues(DBHandle component);
 void _ui_comp_show_focus_cues(DBHandle component, int on);
 void _ui_comp_show_accel_cues(DBHandle component, int on);
+
+// The state the focus component draws its part in with the style: 3 (focused) outside popups, or in a
+// popup when the style fades the part from state 0 to state 3; else 1 (normal).
+int _ui_focus_visual_state(DBHandle component, int style, int part);

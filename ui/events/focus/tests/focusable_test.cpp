@@ -1,7 +1,10 @@
-// Which components take the focus, and the input state of dialogs, as tables.
+// Which components take the focus, where a dialog starts, the focused drawing state, and the input
+// state of dialogs, as tables.
 #include "ui/testing/fixture.h"
 
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/focus/tests/focus_start.h"
+#include "ui/graphics/styles/styles.h"
 
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -96,6 +99,73 @@ TEST_F(Focusable, TheInputStateOfDialogs) {
     _ui_attr_modify(dialog, uiattr::k_UserInput, 0, 0);
     _ui_attr_modify(dialog, uiattr::k_OwnerID, 0, 0);
     _ui_attr_modify(owner, uiattr::k_UserInput, 0, 0);
+}
+
+TEST_F(Focusable, ADialogStartsAtItsFirstStandardButton) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "s", "(Dialog s (Components (PushButton p) (Label l) (StdButton ok) (StdButton cancel))"
+                       " (Resources))"),
+              0);
+    const DBHandle ok = ui_testing::component("s", "ok");
+    struct Case {
+        DBHandle component;
+        DBHandle first;
+        const char* why;
+    };
+    const Case cases[] = {
+        {ui_testing::component("s", "s"), ok, "the walk passes the push button and the label"},
+        {ui_testing::component("s", "l"), ok, "any component of the dialog answers for its device"},
+        {T("t"), DB_NULL_HANDLE, "a dialog without standard buttons has none"},
+        {DB_NULL_HANDLE, DB_NULL_HANDLE, "no component"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(_ui_krn_first_focusable(c.component), c.first) << c.why;
+    }
+    EXPECT_EQ(_ui_focus_first_component(ui_testing::component("s", "s")), 0);
+    EXPECT_EQ(_ui_krn_get_focus(ui_testing::component("s", "s")), ok) << "recorded as the dialog's focus";
+    ui_testing::destroy_device("s");
+}
+
+TEST_F(Focusable, FocusFollowsPointerIsTheComponentsOwnSetting) {
+    EXPECT_EQ(_ui_krn_focus_follows_pointer(T("p")), 0);
+    ASSERT_EQ(_ui_attr_modify(T("p"), uiattr::k_FocusFollowsPointer, 1, 0), 0);
+    EXPECT_EQ(_ui_krn_focus_follows_pointer(T("p")), 1);
+    EXPECT_EQ(_ui_krn_focus_follows_pointer(DB_NULL_HANDLE), 0);
+}
+
+// A look that fades only part 7 from the normal state (0) into the focused one (3).
+int FadesPartSevenIntoFocus(void*, const int32_t*, int from_part, int from_state, int to_part, int to_state,
+                            int* out) {
+    if (from_part == 7 && to_part == 7 && from_state == 0 && to_state == 3) {
+        *out = 1;
+        return 0;
+    }
+    return -1;
+}
+
+TEST_F(Focusable, TheFocusComponentDrawsFocusedUnlessAPopupsStyleDoesNotFadeIntoIt) {
+    ASSERT_GT(_ui_style_count(), 0);
+    uiStyle* look = _ui_style_record(0);
+    ASSERT_NE(look, nullptr);
+    const auto saved = look->can_transition;
+    look->can_transition = FadesPartSevenIntoFocus;
+    struct Case {
+        bool in_popup;
+        int part;
+        int state;
+    };
+    const Case cases[] = {
+        {false, 7, 3}, // outside popups always focused
+        {false, 8, 3},
+        {true, 7, 3},  // in a popup when the style fades the part into focus
+        {true, 8, 1},  // else normal
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(_ui_attr_modify(T("p"), uiattr::k_PopupAncestor, c.in_popup ? int32_t(T("t")) : 0, 0), 0);
+        EXPECT_EQ(_ui_focus_visual_state(T("p"), 0, c.part), c.state) << c.in_popup << " " << c.part;
+    }
+    _ui_attr_modify(T("p"), uiattr::k_PopupAncestor, 0, 0);
+    look->can_transition = saved;
 }
 
 } // namespace

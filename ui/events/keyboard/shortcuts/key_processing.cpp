@@ -138,6 +138,7 @@ int _ui_key_forward_to_revert_focus(DBHandle component, uint32_t key) {
 }
 
 int _ui_process_key(DBHandle component, uint32_t key, int second_pass) {
+    _ui_show_shortcuts_install();
     const bool playing = _ui_trail_playback_active() != 0;
     if (!playing && (Named(key) || ui_key_modifiers(key) == 0) &&
         _ui_key_forward_to_revert_focus(component, key) == 1) {

@@ -14,6 +14,12 @@ void _ui_dispatch_key(DBHandle component, uint32_t key);
 // 1 when the key went to the revert-focus component (through its insert_key operation).
 int _ui_key_forward_to_revert_focus(DBHandle component, uint32_t key);
 
+// The shortcut overlay, a callback of the shortcut choice: a fading balloon "UI Show Shortcut N" on the
+// desktop naming the chosen key. 0, the choice left as it was.
+int _ui_show_shortcuts(void* data, void* data2);
+// Installs the overlay once, when the hidden switch UI_SHOW_SHORTCUTS is set; the key processing calls it.
+void _ui_show_shortcuts_install();
+
 // The keyboard-macro functions bound by name, looked up once: without them input answers 0, clear 1
 // and process 0.
 int _ui_keyboard_macro_input();

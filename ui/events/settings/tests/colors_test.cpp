@@ -43,6 +43,12 @@ TEST_F(Colors, LogicalColoursFollowTheSystemColoursTheyStandFor) {
     EXPECT_EQ(_ui_krn_color_by_index(UI_COLOR_SUNKEN_BACKGROUND), 0x123456)
         << "a system colour change reaches the logical colours still at their system value";
     EXPECT_EQ(_ui_color_is_changed(UI_COLOR_SUNKEN_BACKGROUND), 0);
+    const win::Dword face = win::GetSysColor(win::COLOR_BTNFACE);
+    plat::win::test::set_sys_color(win::COLOR_BTNFACE, 0x654321);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_krn_color_by_index(UI_COLOR_WINDOW_BACKGROUND), 0x654321) << "index 20 follows the button face";
+    plat::win::test::set_sys_color(win::COLOR_BTNFACE, face);
+    ui_testing::run_until_idle();
 }
 
 TEST_F(Colors, ALogicalColourMappedOntoAUserColourFollowsItUntilReset) {

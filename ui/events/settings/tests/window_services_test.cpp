@@ -93,4 +93,14 @@ TEST_F(WindowServices, WithoutTheVisualStylesLibraryEveryCallAnswersFailure) {
     EXPECT_EQ(_ui_load_theme_api(), 0) << "tried once, never again";
 }
 
+TEST_F(WindowServices, WithoutTheCompositionLibraryEveryCallAnswersNoInterface) {
+    win::Bool enabled = 1;
+    EXPECT_EQ(_uint_dwm_is_composition_enabled(&enabled), UI_DWM_NO_LIBRARY);
+    EXPECT_EQ(enabled, 1) << "the output is left alone";
+    const win::Margins margins{};
+    EXPECT_EQ(_uint_dwm_extend_frame(window_, &margins), UI_DWM_NO_LIBRARY);
+    const int value = 1;
+    EXPECT_EQ(_uint_dwm_set_window_attribute(window_, 2, &value, sizeof value), UI_DWM_NO_LIBRARY);
+}
+
 } // namespace
