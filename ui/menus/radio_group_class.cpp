@@ -4,8 +4,10 @@
 #include "ui/menus/menu_classes.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -20,9 +22,12 @@
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/menus/detail/radio_group.h"
 #include "ui/menus/selectable_names.h"
+#include "ui/native/drag_drop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,6 +59,10 @@ enum : int {
     kPopupMenuPrepareOp = 2198,
     kReplayActionOp = 2182,
     kGetDisplayTextOp = 2309,
+    kDragEnterOp = 2122,
+    kDragOverOp = 2123,
+    kDragFinishedOp = 2125,
+    kMoveCursorOp = 2185,
 };
 
 const double kUnsetFontSize = 0.0;
@@ -495,6 +504,7 @@ bool ItemModifiable(int attribute) {
     case kSensitive:
     case kVisible:
     case k_BoldShadow:
+    case kStyle:
     case kAcceleratorCode:
     case kMacAcceleratorCode:
     case k_UserData:
@@ -554,6 +564,37 @@ void SetMember(DBHandle group, int index_attribute, int names_attribute, int ite
     if (Managed(group)) {
         SizeChanged(group);
     }
+}
+
+// The item's style name and its resolved index; the arrays are made only for a style that is known.
+void SetItemStyle(DBHandle group, int item, const char* name) {
+    const int id = name != nullptr && name[0] != 0 ? _ui_style_index_by_name(group, name) : -1;
+    std::vector<std::string> names = Strings(group, k_ItemStyleNames);
+    std::vector<int32_t> ids = Ints(group, k_ItemStyleIDs);
+    if (names.empty() && id < 0) {
+        return;
+    }
+    const auto count = size_t(ItemCount(group));
+    names.resize(count);
+    ids.resize(count, -1);
+    names[size_t(item)] = name != nullptr ? name : "";
+    ids[size_t(item)] = id;
+    StoreStrings(group, k_ItemStyleNames, names);
+    StoreInts(group, k_ItemStyleIDs, ids);
+    RepaintItem(group, item);
+}
+
+// After a change of the style set the item styles are looked up again by name.
+void ResolveItemStyles(DBHandle group) {
+    const std::vector<std::string> names = Strings(group, k_ItemStyleNames);
+    if (names.empty()) {
+        return;
+    }
+    std::vector<int32_t> ids;
+    for (const std::string& name : names) {
+        ids.push_back(name.empty() ? -1 : _ui_style_index_by_name(group, name.c_str()));
+    }
+    StoreInts(group, k_ItemStyleIDs, ids);
 }
 
 // Every pair is checked before any applies, so that a refused call changes nothing.
@@ -694,6 +735,9 @@ int ItemModify(DBHandle group, int item, const std::vector<std::pair<int, intptr
             RepaintItem(group, item);
             break;
         }
+        case kStyle:
+            SetItemStyle(group, item, reinterpret_cast<const char*>(value));
+            break;
         case kAcceleratorCode:
             RegisterShortcuts(group, false);
             SetEntry<int32_t>(group, kItemAcceleratorCodes, item, int32_t(value), 0);
@@ -782,6 +826,10 @@ int ItemInquire(DBHandle group, int item, ui_krn_args* args) {
             *as_int = std::find(bold.begin(), bold.end(), names[size_t(item)]) != bold.end() ? 1 : 0;
             break;
         }
+        case kStyle:
+            *static_cast<char**>(out) =
+                _ui_attr_copy_text(EntryOr(Strings(group, k_ItemStyleNames), item, std::string()).c_str());
+            break;
         case kAcceleratorCode:
             *as_int = EntryOr(Ints(group, kItemAcceleratorCodes), item, 0);
             break;
@@ -832,6 +880,25 @@ int ItemOf(DBHandle group, int operation, ui_krn_args* args, int* item) {
     if (*item < 0) {
         _ui_msg_error(UI_MSG_APPLICATION, "RadioGroup: %s does not contain an item named %s", Path(group), name);
         return -1;
+    }
+    return 0;
+}
+
+// A new font: the size follows when the group may resize, and the shown items repaint.
+int SetFont(DBHandle group, const char* face, int32_t style, double size) {
+    const DBHandle font = _ui_font_find(face, style, size);
+    if (font == DB_NULL_HANDLE) {
+        return -1;
+    }
+    if (DBHandle(uint32_t(Int(group, k_Font))) == font) {
+        return 0;
+    }
+    Set(group, k_Font, intptr_t(font));
+    if (Managed(group)) {
+        if (Resizable(group)) {
+            SizeChanged(group);
+        }
+        NativeUpdate(group, k_Font);
     }
     return 0;
 }
@@ -904,6 +971,28 @@ int MenuItemKey(DBHandle group, uint32_t key, int* handled) {
         *handled = done;
     }
     return 0;
+}
+
+// A replayed pointer action shown as a person does it: the pointer onto the item's middle, clicking
+// for RBUTTON_ARM and DROP.
+int ReplayPointer(DBHandle group, int action, int item) {
+    _ui_krn_dismiss_active_menus(group);
+    const bool drop = action == UI_DROP_ACTION || action == UI_DRAG_OVER_ACTION || action == UI_DRAG_ENTER_ACTION;
+    const int status = Modify(group, drop ? k_DropItemIndex : k_LastEnteredItemId, item, 0);
+    const std::vector<Rect> rects = ItemRects(group, Int(group, k_Width), Int(group, k_Height));
+    if (item < 0 || item >= int(rects.size())) {
+        if (!drop) {
+            _ui_help_bubble_event(group, UI_HELP_LEAVE);
+        }
+        return status;
+    }
+    const Rect& rect = rects[size_t(item)];
+    const int click = action == UI_RBUTTON_ARM_ACTION || action == UI_DROP_ACTION ? 1 : 0;
+    _ui_krn_do_operation_v(group, kMoveCursorOp, rect.x + rect.width / 2, rect.y + rect.height / 2, click);
+    if (!drop) {
+        HelpFollows(group, item);
+    }
+    return status;
 }
 
 int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
@@ -1000,7 +1089,12 @@ int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
     }
     case kReplayActionOp: {
         ui_krn_args_peek peek(*args);
-        if (peek.cursor.next_int() != UI_SELECT_ACTION) {
+        const int action = peek.cursor.next_int();
+        if (action == UI_RBUTTON_ARM_ACTION || action == UI_TRIGGER_HIGHLIGHT_ACTION || action == UI_DROP_ACTION ||
+            action == UI_DRAG_OVER_ACTION || action == UI_DRAG_ENTER_ACTION) {
+            return ReplayPointer(group, action, peek.cursor.next_int());
+        }
+        if (action != UI_SELECT_ACTION) {
             return super.do_operation != nullptr ? super.do_operation(group, operation, args) : -1;
         }
         const int count = peek.cursor.next_int();
@@ -1009,6 +1103,35 @@ int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
     }
     case kPopupMenuPrepareOp:
         _ui_krn_callback(group, UI_RBUTTON_ARM_ACTION);
+        return 0;
+    case kSetFontOp: {
+        const auto* face = static_cast<const char*>(args->next_pointer());
+        const int32_t style = args->next_int();
+        const double size = args->next_double();
+        return SetFont(group, face, style, size);
+    }
+    case kGetImageSizeOp:
+    case kGetStringSizeOp: {
+        const void* what = args->next_pointer();
+        auto* size = static_cast<ui_krn_size*>(args->next_pointer());
+        if (what == nullptr || size == nullptr) {
+            return -1;
+        }
+        return operation == kGetImageSizeOp ? MeasureLabel(group, static_cast<const char*>(what), nullptr, size)
+                                            : MeasureLabel(group, nullptr, static_cast<const char16_t*>(what), size);
+    }
+    case kDragEnterOp:
+    case kDragOverOp: {
+        const int x = args->next_int();
+        const int y = args->next_int();
+        if (operation == kDragEnterOp) {
+            _ui_dnd_find_drag_menu(group);
+        }
+        Set(group, k_DropItemIndex, ItemAt(group, x, y, false));
+        return 0;
+    }
+    case kDragFinishedOp:
+        NativeUpdate(group, k_BoldShadowNames);
         return 0;
     default:
         return super.do_operation != nullptr ? super.do_operation(group, operation, args) : -1;
@@ -1112,7 +1235,10 @@ int Destroy(DBHandle group, intptr_t word) {
     return super.destroy != nullptr ? super.destroy(group, word) : 0;
 }
 
-int RefreshColors(DBHandle group, int) {
+int RefreshColors(DBHandle group, int flags) {
+    if ((flags & 4) != 0) {
+        ResolveItemStyles(group);
+    }
     NativeUpdate(group, kForegroundColor);
     return 0;
 }
@@ -1181,11 +1307,15 @@ const char16_t* LabelOf(DBHandle group, int item) {
     return labels != nullptr && item >= 0 && item < _ui_attr_count(group, kLabels) ? labels[item] : nullptr;
 }
 
-int UserSelect(DBHandle group, int item) {
+void HelpFollows(DBHandle group, int item) {
     if (const auto* const* help = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(group, kItemHelpText));
         help != nullptr && item >= 0 && item < _ui_attr_count(group, kItemHelpText)) {
         Set(group, kHelpText, intptr_t(help[item] != nullptr ? help[item] : u""));
     }
+}
+
+int UserSelect(DBHandle group, int item) {
+    HelpFollows(group, item);
     const int previous = SelectedIndex(group);
     if (!Selectable(group, item)) {
         return previous;
@@ -1229,6 +1359,10 @@ int _ui_radio_get_methods(DBHandle class_key, ui_class_methods* class_methods, u
     _ui_krn_add_arg_attrs(class_key, kArgAttrs, int(std::size(kArgAttrs)));
     static const int32_t kSelectAttrs[] = {uiattr::k_SelectedNames};
     _ui_trail_register_class_action_list(UI_CLASS_RADIO_GROUP, UI_SELECT_ACTION, 1, kSelectAttrs);
+    // The item under the pointer, as the group's modify takes it back.
+    static const int32_t kEnteredAttrs[] = {uiattr::k_LastEnteredItemId};
+    _ui_trail_register_class_action_list(UI_CLASS_RADIO_GROUP, UI_RBUTTON_ARM_ACTION, 1, kEnteredAttrs);
+    _ui_trail_register_class_action_list(UI_CLASS_RADIO_GROUP, UI_TRIGGER_HIGHLIGHT_ACTION, 1, kEnteredAttrs);
     if (_ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
         return -1;
     }

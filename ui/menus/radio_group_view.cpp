@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 
 namespace radio_group {
@@ -831,6 +832,30 @@ void NativeUpdate(DBHandle group, int attribute) {
         RepaintAll(group);
         break;
     }
+}
+
+int MeasureLabel(DBHandle group, const char* image, const char16_t* text, ui_krn_size* out) {
+    constexpr int kMeasurePlacement = 551;
+    uiCompositeLabel label{};
+    const uint32_t flags = FillLabel(group, 0, &label, SizingLook());
+    label.position = kMeasurePlacement;
+    if (image != nullptr) {
+        label.image = image;
+        label.text = nullptr;
+    } else {
+        label.text = text;
+    }
+    _ui_label_set(&label, flags);
+    if (image != nullptr) {
+        *out = {label.image_width, label.image_height};
+        return 0;
+    }
+    int width = label.text_width;
+    if ((flags & UI_LABEL_MENU) != 0) {
+        width += label.image_column + std::abs(label.gap_x);
+    }
+    *out = {width, label.height};
+    return 0;
 }
 
 void RepaintItem(DBHandle group, int item) {

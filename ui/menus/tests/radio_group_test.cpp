@@ -8,9 +8,11 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/graphics/styles/styles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,118 @@ TEST_F(RadioGroups, ASharedMnemonicAlternatesBetweenItsItems) {
         ui_testing::run_until_idle();
         EXPECT_EQ(Selected(), std::vector<std::string>{expected});
     }
+}
+
+// The size questions measure the first item's label with the given text or image in its place.
+TEST_F(RadioGroups, LabelSizesAndANewFontFollowTheText) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.Resizeable 1)"), 0);
+    ui_krn_size narrow{};
+    ui_krn_size wide{};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2074, u"W", &narrow), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2074, u"WWWWWWWW", &wide), 0);
+    EXPECT_GT(narrow.width, 0);
+    EXPECT_GT(narrow.height, 0);
+    EXPECT_GT(wide.width, narrow.width + 4 * narrow.width / 2) << "eight letters measure wider than one";
+    EXPECT_EQ(wide.height, narrow.height);
+    ui_krn_size box{};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2073, "UI error image", &box), 0);
+    EXPECT_GT(box.width, 0) << "a check-style item keeps its check box";
+    struct NullCase {
+        int operation;
+        const void* what;
+        ui_krn_size* out;
+    };
+    const NullCase nulls[] = {{2074, nullptr, &box}, {2074, u"W", nullptr}, {2073, nullptr, &box},
+                              {2073, "UI error image", nullptr}};
+    for (const NullCase& c : nulls) {
+        EXPECT_EQ(ui_do_operation(device.c_str(), "group", c.operation, c.what, c.out), -1) << c.operation;
+    }
+    const int before = _ui_attr_retrieve_int(Group(), uiattr::k_Width);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2121, "Sans", 0, 30.0), 0);
+    EXPECT_GT(_ui_attr_retrieve_int(Group(), uiattr::k_Width), before) << "a larger font widens the group";
+    ui_krn_size large{};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2074, u"W", &large), 0);
+    EXPECT_GT(large.height, narrow.height);
+}
+
+TEST_F(RadioGroups, AnItemStyleIsKeptByNameOnlyOnceAStyleIsKnown) {
+    ASSERT_EQ(Create(""), 0);
+    auto style_of = [](const char* item) {
+        char* name = nullptr;
+        EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2202, item, uiattr::kStyle, &name, 0), 0);
+        std::string out = name != nullptr ? name : "(null)";
+        freemem(name);
+        return out;
+    };
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kStyle, "no such style", 0), 0);
+    EXPECT_EQ(style_of("b"), "");
+    EXPECT_EQ(_ui_attr_count(Group(), 696), 0) << "an unknown style makes no arrays";
+    // A style-aware group falls back on the first style for a name it cannot load: the name is known.
+    ASSERT_EQ(ui_modify(device.c_str(), "group", uiattr::kStyleAware, 1, 0), 0);
+    const std::string known = "Plain blue";
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kStyle, known.c_str(), 0), 0);
+    EXPECT_EQ(style_of("b"), known);
+    EXPECT_EQ(style_of("a"), "");
+    const auto* ids = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Group(), 696));
+    ASSERT_EQ(_ui_attr_count(Group(), 696), 3);
+    EXPECT_EQ(ids[0], -1);
+    EXPECT_EQ(ids[1], 0);
+}
+
+// A drag over the group names the item under it; replayed pointer actions set the entered or drop item.
+TEST_F(RadioGroups, DragsAndReplayedPointerActionsNameTheItemUnderThePointer) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.ItemHelpText \"one\" \"two\" \"three\")"),
+              0);
+    const ui_krn_rect beta = ItemRect(1);
+    struct DragCase {
+        int operation;
+        int x;
+        int y;
+        int item;
+    };
+    const DragCase drags[] = {{2122, beta.x + 1, beta.y + 1, 1}, {2123, -5, -5, -1}, {2123, ItemRect(2).x + 1, 1, 2}};
+    for (const DragCase& c : drags) {
+        int result = 77;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "group", c.operation, c.x, c.y, &result), 0);
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_DropItemIndex), c.item) << c.operation << " " << c.x;
+        EXPECT_EQ(result, 77) << "the result is left alone";
+    }
+    EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2125), 0);
+    struct ReplayCase {
+        int action;
+        int item;
+        int32_t attribute;
+        const char16_t* help;
+    };
+    const ReplayCase replays[] = {
+        {UI_TRIGGER_HIGHLIGHT_ACTION, 1, uiattr::k_LastEnteredItemId, u"two"},
+        {UI_RBUTTON_ARM_ACTION, 2, uiattr::k_LastEnteredItemId, u"three"},
+        {UI_TRIGGER_HIGHLIGHT_ACTION, -1, uiattr::k_LastEnteredItemId, u"three"},
+        {UI_DROP_ACTION, 0, uiattr::k_DropItemIndex, u"three"},
+    };
+    for (const ReplayCase& c : replays) {
+        EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2182, c.action, c.item), 0) << c.action;
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), c.attribute), c.item) << c.action << " " << c.item;
+        const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Group(), uiattr::kHelpText));
+        EXPECT_EQ(std::u16string(help != nullptr ? help : u""), c.help) << c.action << " " << c.item;
+    }
+    EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "no replayed pointer action selects";
+}
+
+// The item under the pointer of a highlight line is played back into the group.
+TEST_F(RadioGroups, ATrailHighlightLineSetsTheEnteredItem) {
+    ASSERT_EQ(Create(""), 0);
+    const std::string file = "radio_highlight_trail.txt";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out, "~ Trigger `%s` `group` 2\n", device.c_str());
+        std::fclose(out);
+    }
+    const ui_testing::TrailResult result = ui_testing::play_trail(file);
+    std::remove(file.c_str());
+    EXPECT_TRUE(result.ok()) << result.failed_line;
+    EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_LastEnteredItemId), 2);
 }
 
 } // namespace
