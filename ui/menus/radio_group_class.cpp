@@ -6,6 +6,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/trail/recording.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -1196,7 +1197,38 @@ int InitResource(DBHandle group, DBHandle) {
     return 0;
 }
 
+// The cursors and item images are loaded once here, so that the first drawing does not wait for them.
+void Preload(DBHandle group) {
+    const int search_id = _ui_krn_get_search_id(group);
+    for (const int32_t cursor : {kCursor, kDragCursor, kIllegalDragCursor}) {
+        if (const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(group, cursor));
+            name != nullptr && name[0] != 0) {
+            _ui_cursor_image_load(name, search_id);
+        }
+    }
+    std::vector<std::string> images;
+    const int style = Int(group, kButtonStyle);
+    if (style == kCheckStyle) {
+        for (const int32_t one : {kUnselected_image, kSelected_image}) {
+            const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(group, one));
+            images.emplace_back(name != nullptr ? name : "");
+        }
+        for (const int32_t list : {kUnselectedImages, kSelectedImages}) {
+            const std::vector<std::string> names = Strings(group, list);
+            images.insert(images.end(), names.begin(), names.end());
+        }
+    } else if (style != kLinkStyle) {
+        images = Strings(group, kItemImage);
+    }
+    for (const std::string& name : images) {
+        if (!name.empty()) {
+            _ui_image_load(name.c_str(), search_id);
+        }
+    }
+}
+
 int CreateInstance(DBHandle group) {
+    Preload(group);
     if (Int(group, kKeyboardInput) == 2) {
         const int style = Int(group, kButtonStyle);
         Set(group, kKeyboardInput, style == kToolStyle || style == kFlatStyle ? 0 : 1);
