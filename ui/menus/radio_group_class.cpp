@@ -4,6 +4,7 @@
 #include "ui/menus/menu_classes.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/base/images.h"
@@ -774,13 +775,6 @@ const char16_t* WideEntry(DBHandle group, int attribute, int item) {
     return list != nullptr && item < _ui_attr_count(group, attribute) && list[item] != nullptr ? list[item] : u"";
 }
 
-char16_t* CopyWide(const char16_t* text) {
-    const size_t length = std::char_traits<char16_t>::length(text);
-    auto* copy = static_cast<char16_t*>(getmem(int32_t((length + 1) * sizeof(char16_t))));
-    std::memcpy(copy, text, (length + 1) * sizeof(char16_t));
-    return copy;
-}
-
 int ItemInquire(DBHandle group, int item, ui_krn_args* args) {
     const std::vector<std::string> names = Strings(group, kNames);
     for (int id = args->next_int(); id != 0; id = args->next_int()) {
@@ -797,10 +791,10 @@ int ItemInquire(DBHandle group, int item, ui_krn_args* args) {
             *static_cast<char**>(out) = _ui_attr_copy_text(names[size_t(item)].c_str());
             break;
         case kLabel:
-            *static_cast<char16_t**>(out) = CopyWide(WideEntry(group, kLabels, item));
+            *static_cast<char16_t**>(out) = ct_wcsdup(WideEntry(group, kLabels, item));
             break;
         case kHelpText:
-            *static_cast<char16_t**>(out) = CopyWide(WideEntry(group, kItemHelpText, item));
+            *static_cast<char16_t**>(out) = ct_wcsdup(WideEntry(group, kItemHelpText, item));
             break;
         case kBitmap:
             *static_cast<char**>(out) = _ui_attr_copy_text(EntryOr(Strings(group, kItemImage), item, std::string()).c_str());
@@ -1059,7 +1053,7 @@ int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
         auto* out = static_cast<char16_t**>(args->next_pointer());
         const int item = ItemAt(group, x, y, false);
         if (out != nullptr) {
-            *out = item >= 0 && item < _ui_attr_count(group, kItemHelpText) ? CopyWide(WideEntry(group, kItemHelpText, item))
+            *out = item >= 0 && item < _ui_attr_count(group, kItemHelpText) ? ct_wcsdup(WideEntry(group, kItemHelpText, item))
                                                                             : nullptr;
         }
         return 0;
@@ -1078,13 +1072,13 @@ int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
                         : ui_krn_rect{};
         }
         if (label != nullptr) {
-            *label = item >= 0 ? CopyWide(WideEntry(group, kLabels, item)) : nullptr;
+            *label = item >= 0 ? ct_wcsdup(WideEntry(group, kLabels, item)) : nullptr;
         }
         if (help != nullptr) {
             const auto* own = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(group, kHelpText));
             *help = item < 0 ? nullptr
-                    : _ui_attr_count(group, kItemHelpText) > 0 ? CopyWide(WideEntry(group, kItemHelpText, item))
-                                                               : CopyWide(own != nullptr ? own : u"");
+                    : _ui_attr_count(group, kItemHelpText) > 0 ? ct_wcsdup(WideEntry(group, kItemHelpText, item))
+                                                               : ct_wcsdup(own != nullptr ? own : u"");
         }
         return 0;
     }

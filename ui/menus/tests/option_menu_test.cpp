@@ -2,6 +2,7 @@
 // resource repairs, the mixed state and the sub-components that read their shared values on the menu.
 #include "ui/testing/fixture.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -256,6 +257,59 @@ TEST_F(OptionMenus, TextOperationsNeedTheEditableForm) {
     EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kMenuCloseOp, 0), 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 0);
+}
+
+// The display text comes from the part that shows the items, its rectangle in the menu's coordinates;
+// the drop-down and the field answer the menu's notices.
+TEST_F(OptionMenus, DisplayTextAndNoticesComeFromThePartShowingTheItems) {
+    enum : int { kShowDropDownOp = 2026, kMenuCloseOp = 2025, kTakeFocusOp = 2137, kAllowedOp = 2172 };
+    struct Case {
+        const char* resources;
+        bool open;
+        const char16_t* label; // null: only the rectangle is checked
+    };
+    const Case cases[] = {
+        {"", false, nullptr},
+        {"", true, nullptr},
+        {"(menu.Editable 1)", false, u"apple"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(c.resources), 0);
+        if (c.open) {
+            ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kShowDropDownOp, 0), 0);
+            ui_testing::run_until_idle();
+            ASSERT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 1);
+        }
+        const ui_krn_point point{4, 4};
+        ui_krn_rect rect{-1, -1, -1, -1};
+        char16_t* label = nullptr;
+        char16_t* help = nullptr;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "menu", 2309, &point, &rect, &label, &help), 0) << c.resources;
+        const int width = _ui_attr_retrieve_int(Menu(), a::k_Width);
+        if (!c.open) {
+            EXPECT_GT(rect.width, 0) << c.resources;
+            EXPECT_GE(rect.x, 0) << "moved back into the menu";
+            EXPECT_LE(rect.x + rect.width, width);
+        }
+        if (c.label != nullptr) {
+            EXPECT_EQ(std::u16string(label != nullptr ? label : u"(none)"), c.label);
+        }
+        freemem(label);
+        freemem(help);
+        int allowed = -1;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kAllowedOp, &allowed), 0);
+        if (c.open) {
+            EXPECT_EQ(allowed, 0) << "no popup menu over the open drop-down";
+            EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kMenuCloseOp, 0), 0);
+            ui_testing::run_until_idle();
+        }
+        for (const int action : {UI_UPDATE_ACTION, UI_TRIGGER_HIGHLIGHT_ACTION}) {
+            int take = -1;
+            ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kTakeFocusOp, action, &take), 0);
+            EXPECT_EQ(take, 0) << action;
+        }
+        ui_testing::destroy_device(device);
+    }
 }
 
 // The drop-down list performs the item operations on the items the two share; the menu follows: a
