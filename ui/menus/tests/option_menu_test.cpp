@@ -7,10 +7,12 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/operations.h"
 #include "ui/resources/db/db.h"
 
 #include <gtest/gtest.h>
@@ -454,6 +456,41 @@ TEST_F(OptionMenus, TypedDoublesTakeTheirFormat) {
     EXPECT_EQ(ui_modify(device.c_str(), "menu", a::kDoubleFormat, "%d", 0), -1);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Invalid value '%d' given for attribute: DoubleFormat"),
               std::string::npos);
+}
+
+// A retrieve answers as its inquiry and leaves the texts to the kernel's frame, which frees them at its
+// end; a value of another type is refused.
+TEST_F(OptionMenus, TypedRetrievesHandTheirTextsToTheFrame) {
+    enum : int { kStringRetrieveOp = 2442, kStringIndexRetrieveOp = 2443, kIntegerIndexRetrieveOp = 2431 };
+    ASSERT_EQ(Create("(menu.InputType 0) (menu.Strings \"red\" \"green\") (menu.ItemHelpText \"warm\" \"cool\")", ""),
+              0);
+    const DBHandle menu = Menu();
+    auto blocks = [] {
+        int32_t count = 0;
+        int64_t bytes = 0, overhead = 0, peak = 0;
+        memmgr_statistics(&count, &bytes, &overhead, &peak);
+        return count;
+    };
+    const int32_t before = blocks();
+    _ui_krn_push_retrieve_frame();
+    char* value = nullptr;
+    char16_t* help = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(menu, kStringIndexRetrieveOp, 1, a::kString, &value, a::kHelpText, &help, 0), 0);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(std::string(value), "green");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(std::u16string(help), u"cool");
+    char* by_value = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(menu, kStringRetrieveOp, "red", a::kString, &by_value, 0), 0);
+    EXPECT_EQ(std::string(by_value != nullptr ? by_value : ""), "red");
+    EXPECT_EQ(blocks() - before, 3);
+    int32_t number = 0;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_do_operation_v(menu, kIntegerIndexRetrieveOp, 0, a::kInteger, &number, 0), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot be modified for the current input type"),
+              std::string::npos);
+    _ui_krn_pop_retrieve_frame();
+    EXPECT_EQ(blocks(), before) << "the frame's end frees every text the retrieves handed out";
 }
 
 // Per-item data that runs parallel to the values takes the given entries at the new value's place,
