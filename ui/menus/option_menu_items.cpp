@@ -19,6 +19,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/menus/selectable_names.h"
+#include "ui/native/base/dnd.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
@@ -292,6 +293,26 @@ int Replay(DBHandle menu, ui_krn_args* args, bool* handled) {
         return ReplayValue(menu, action, static_cast<const char16_t*>(peek.cursor.next_pointer()));
     case UI_OPEN_ACTION:
         return ReplayOpen(menu);
+    case UI_DROP_ACTION:
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_ENTER_ACTION: {
+        const int item = peek.cursor.next_int();
+        _ui_krn_dismiss_active_menus(menu);
+        Set(menu, k_DropItemIndex, item);
+        if (item < 0 || item >= ItemCount(menu)) {
+            // Not over an item: the pointer goes where the recorded drag stood.
+            int32_t x = 0;
+            int32_t y = 0;
+            _ui_dnd_get_position(&x, &y);
+            return _ui_krn_do_operation_v(menu, kMoveCursorOp, x, y, action == UI_DROP_ACTION ? 1 : 0);
+        }
+        ReplayOpen(menu);
+        if (Int(menu, k_Shown) != 0) {
+            // The drop-down shows the drag over the item if it can; the drop is the menu's either way.
+            _ui_krn_do_operation_v(Sub(menu, kPopupList), kReplayActionOp, UI_DRAG_OVER_ACTION, item);
+        }
+        return 0;
+    }
     case UI_TRIGGER_HIGHLIGHT_ACTION: {
         const int item = peek.cursor.next_int();
         _ui_krn_dismiss_active_menus(menu);

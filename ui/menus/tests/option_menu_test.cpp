@@ -4,6 +4,9 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -17,12 +20,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace a = uiattr;
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 int selects = 0;
 
@@ -491,6 +504,46 @@ TEST_F(OptionMenus, TypedRetrievesHandTheirTextsToTheFrame) {
               std::string::npos);
     _ui_krn_pop_retrieve_frame();
     EXPECT_EQ(blocks(), before) << "the frame's end frees every text the retrieves handed out";
+}
+
+// Replayed drops over an item open the drop-down there; one beside the items only moves the pointer.
+// A recorded drop line names the item and is read back into it.
+TEST_F(OptionMenus, DropsNameTheItemInReplayAndTrailLines) {
+    ASSERT_EQ(Create(""), 0);
+    struct Case {
+        int action;
+        int item;
+        int shown;
+    };
+    const Case cases[] = {{UI_DRAG_OVER_ACTION, -1, 0}, {UI_DROP_ACTION, 2, 1}, {UI_DRAG_ENTER_ACTION, 1, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui_do_operation(device.c_str(), "menu", 2182, c.action, c.item), 0) << c.action;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_DropItemIndex), c.item) << c.action;
+        EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), c.shown) << c.action;
+    }
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", 2025, 0), 0);
+    ui_testing::run_until_idle();
+    for (const int action : {UI_DROP_ACTION, UI_DRAG_OVER_ACTION}) {
+        _ui_attr_modify(Menu(), a::k_DropItemIndex, 1, 0);
+        tc_flush_output();
+        const std::string output = _ui_trail_output_file_name();
+        const size_t before = ReadFile(output).size();
+        ASSERT_EQ(_ui_trail_write_action(uint32_t(Menu()), action), 0);
+        tc_flush_output();
+        const std::string line = ReadFile(output).substr(before);
+        EXPECT_NE(line.find("`b`"), std::string::npos) << line;
+        _ui_attr_modify(Menu(), a::k_DropItemIndex, -1, 0);
+        const std::string file = "option_drop_trail.txt";
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << line;
+        }
+        const ui_testing::TrailResult played = ui_testing::play_trail(file);
+        std::remove(file.c_str());
+        EXPECT_TRUE(played.ok()) << line;
+        EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_DropItemIndex), 1) << line;
+    }
 }
 
 // Per-item data that runs parallel to the values takes the given entries at the new value's place,
