@@ -251,8 +251,18 @@ void DrawFramePart(DBHandle menu, uiGC* gc, int x, int y) {
     Bevel(gc, r, true);
 }
 
-// The frame's background, then the editable form's image left of the input field.
-void DrawFrame(DBHandle menu, uiGC* gc, int x, int y) {
+// A styled part whose flag is 0 does not cover its rectangle: what lies behind it is drawn first.
+bool SeeThrough(DBHandle menu, int part, int state) {
+    return Decorated(menu) && Styled(menu, part) && _ui_style_part_flag(StyleOf(menu), part, state) == 0;
+}
+
+// The frame's background, then the editable form's image left of the input field. Asked by the frame's
+// own view, the parent's background goes behind a frame that does not cover it.
+void DrawFrame(DBHandle menu, uiGC* gc, int x, int y, bool asked = false) {
+    if (asked && SeeThrough(menu, FramePart(menu), FrameState(menu))) {
+        const ui_krn_rect area{x, y, Int(menu, k_Width), Int(menu, k_Height)};
+        _ui_krn_parent_draw_background(menu, &area, nullptr, nullptr, gc);
+    }
     DrawFramePart(menu, gc, x, y);
     const auto* bitmap = static_cast<const char*>(_ui_attr_retrieve_ptr(menu, kBitmap));
     if (Editable(menu) && Int(menu, k_LeftPos) > 0 && bitmap != nullptr && bitmap[0] != 0) {
@@ -286,11 +296,16 @@ void DrawButton(DBHandle menu, uiGC* gc, const uiRect& r) {
 }
 
 void PaintFrame(uiView* view, uiGC* gc) {
-    DrawFrame(view->component, gc, 0, 0);
+    DrawFrame(view->component, gc, 0, 0, true);
 }
 
 void PaintButton(uiView* view, uiGC* gc) {
-    DrawButton(view->component, gc, uiRect{0, 0, view->width, view->height});
+    const DBHandle menu = view->component;
+    if (SeeThrough(menu, ButtonPart(menu), ButtonState(menu))) {
+        // The button view lies inside the frame view: the frame goes behind it at the button's offset.
+        DrawFrame(menu, gc, -view->x, -view->y, true);
+    }
+    DrawButton(menu, gc, uiRect{0, 0, view->width, view->height});
 }
 
 void PaintPopup(uiView* view, uiGC* gc) {
