@@ -4,6 +4,7 @@
 // mnemonics and accelerators.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/focus/focus_events.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
@@ -358,9 +359,13 @@ int Enter(uiView* base, uiEvent* event) {
             Set(group, k_MenuSelection, view->index);
             _ui_krn_class_modify(group, k_Highlight, intptr_t(1), 0);
         }
-    } else if (Free(group) && _ui_krn_action_is_set(group, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
-        Set(group, k_LastEnteredItemId, view->index);
-        _ui_krn_callback(group, UI_TRIGGER_HIGHLIGHT_ACTION);
+    } else {
+        if (Free(group) && _ui_krn_action_is_set(group, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
+            Set(group, k_LastEnteredItemId, view->index);
+            _ui_krn_callback(group, UI_TRIGGER_HIGHLIGHT_ACTION);
+        }
+        HelpFollows(group, view->index);
+        _ui_help_bubble_event(group, UI_HELP_ENTER);
     }
     Repaint(view);
     return 0;
@@ -370,6 +375,9 @@ int Leave(uiView* base, uiEvent*) {
     auto* view = static_cast<ItemView*>(base);
     const DBHandle group = view->component;
     view->pointer &= ~kHovered;
+    if (!InMenu(group)) {
+        _ui_help_bubble_event(group, UI_HELP_LEAVE);
+    }
     if (!InMenu(group) && Free(group) && _ui_krn_action_is_set(group, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
         Set(group, k_LastEnteredItemId, -1);
         _ui_krn_callback(group, UI_TRIGGER_HIGHLIGHT_ACTION);
@@ -387,6 +395,8 @@ int Motion(uiView* base, uiEvent* event) {
     SetPointer(view, event->x, event->y);
     if ((view->pointer & kPressedBit) != 0 && before != view->pointer) {
         Repaint(view);
+    } else if ((view->pointer & kPressedBit) == 0) {
+        _ui_help_bubble_event(view->component, UI_HELP_MOVE);
     }
     return 0;
 }
@@ -404,6 +414,8 @@ int Press(uiView* base, uiEvent* event) {
     view->pointer |= kPressedBit;
     Set(group, k_DragItemIndex, view->index);
     Repaint(view);
+    HelpFollows(group, view->index);
+    _ui_help_bubble_event(group, UI_HELP_INPUT);
     return 0;
 }
 

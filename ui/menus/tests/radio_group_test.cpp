@@ -354,6 +354,20 @@ TEST_F(RadioGroups, DragsAndReplayedPointerActionsNameTheItemUnderThePointer) {
     EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "no replayed pointer action selects";
 }
 
+// The group's help text follows the item under the pointer.
+TEST_F(RadioGroups, HelpTextFollowsTheItemThePointerEnters) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.ItemHelpText \"one\" \"two\" \"three\")"),
+              0);
+    for (const auto& [item, help] : {std::pair{2, u"three"}, std::pair{1, u"two"}}) {
+        const ui_krn_rect r = ItemRect(item);
+        ASSERT_TRUE(ui_testing::move_at(Group(), r.x + r.width / 2, r.y + r.height / 2));
+        ui_testing::run_until_idle();
+        const auto* shown = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Group(), uiattr::kHelpText));
+        EXPECT_EQ(std::u16string(shown != nullptr ? shown : u""), help) << item;
+    }
+    EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "pointing selects nothing";
+}
+
 // The item under the pointer of a highlight line is played back into the group.
 TEST_F(RadioGroups, ATrailHighlightLineSetsTheEnteredItem) {
     ASSERT_EQ(Create(""), 0);
