@@ -25,6 +25,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/menus/detail/radio_group.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/paint.h"
 #include "ui/native/routing.h"
 #include "ui/native/text/composite_label.h"
@@ -391,6 +392,13 @@ int Leave(uiView* base, uiEvent*) {
 
 int Motion(uiView* base, uiEvent* event) {
     auto* view = static_cast<ItemView*>(base);
+    if ((view->pointer & kPressedBit) != 0 &&
+        _ui_dnd_check_start(view->component, view->x + event->x, view->y + event->y) == 0) {
+        // The press became a drag of the item: it no longer shows pressed and a release selects nothing.
+        view->pointer &= ~kPressedBit;
+        Repaint(view);
+        return 0;
+    }
     const uint32_t before = view->pointer;
     SetPointer(view, event->x, event->y);
     if ((view->pointer & kPressedBit) != 0 && before != view->pointer) {
@@ -409,6 +417,9 @@ int Press(uiView* base, uiEvent* event) {
         Set(group, k_FocusItem, view->index);
         _ui_view_set_focus(PartsOf(group)->container);
     }
+    // A drag may start from the item once the pointer leaves its rectangle (group coordinates).
+    const uiRect item{view->x, view->y, view->width, view->height};
+    _ui_dnd_arm(group, view->x + event->x, view->y + event->y, &item);
     _ui_view_set_grab(view, 1);
     SetPointer(view, event->x, event->y);
     view->pointer |= kPressedBit;
@@ -428,6 +439,8 @@ void ReleaseGrab(ItemView* view) {
 int Release(uiView* base, uiEvent* event) {
     auto* view = static_cast<ItemView*>(base);
     if ((view->pointer & kPressedBit) == 0) {
+        // A press that became a drag still holds the pointer.
+        ReleaseGrab(view);
         return 0;
     }
     SetPointer(view, event->x, event->y);

@@ -4,6 +4,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/input.h"
+#include "platform/win/test.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -366,6 +367,35 @@ TEST_F(RadioGroups, HelpTextFollowsTheItemThePointerEnters) {
         EXPECT_EQ(std::u16string(shown != nullptr ? shown : u""), help) << item;
     }
     EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "pointing selects nothing";
+}
+
+// A press that leaves its item starts a drag where the group is a drag site: coming back and releasing
+// then selects nothing; elsewhere the same moves select the pressed item.
+TEST_F(RadioGroups, APressThatBecomesADragSelectsNothing) {
+    struct Case {
+        const char* resources;
+        const char* selected;
+    };
+    const Case cases[] = {{"", "b"}, {"(group.ValidDragSite 1)", "a"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(std::string("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") ") + c.resources), 0);
+        int32_t gx = 0;
+        int32_t gy = 0;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2005, &gx, &gy), 0);
+        const ui_krn_rect beta = ItemRect(1);
+        const int x = gx + beta.x + beta.width / 2;
+        const int y = gy + beta.y + beta.height / 2;
+        win::test::mouse_move(x, y);
+        win::test::mouse_press(win::test::MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        win::test::mouse_move(x, gy + ItemRect(2).y + ItemRect(2).height / 2 + 40);
+        ui_testing::run_until_idle();
+        win::test::mouse_move(x, y);
+        win::test::mouse_release(win::test::MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Selected(), std::vector<std::string>{c.selected}) << c.resources;
+        ui_testing::destroy_device(device);
+    }
 }
 
 // The item under the pointer of a highlight line is played back into the group.
