@@ -1191,7 +1191,7 @@ int InitResource(DBHandle group, DBHandle) {
     return 0;
 }
 
-// The cursors and item images are loaded once here, so that the first drawing does not wait for them.
+// The cursors, symbol and item images are loaded once here, so that the first drawing does not wait for them.
 void Preload(DBHandle group) {
     const int search_id = _ui_krn_get_search_id(group);
     for (const int32_t cursor : {kCursor, kDragCursor, kIllegalDragCursor}) {
@@ -1200,7 +1200,7 @@ void Preload(DBHandle group) {
             _ui_cursor_image_load(name, search_id);
         }
     }
-    std::vector<std::string> images;
+    std::vector<std::string> images = Strings(group, kSymbolImages);
     const int style = Int(group, kButtonStyle);
     if (style == kCheckStyle) {
         for (const int32_t one : {kUnselected_image, kSelected_image}) {
@@ -1212,7 +1212,8 @@ void Preload(DBHandle group) {
             images.insert(images.end(), names.begin(), names.end());
         }
     } else if (style != kLinkStyle) {
-        images = Strings(group, kItemImage);
+        const std::vector<std::string> names = Strings(group, kItemImage);
+        images.insert(images.end(), names.begin(), names.end());
     }
     for (const std::string& name : images) {
         if (!name.empty()) {

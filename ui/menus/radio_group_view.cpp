@@ -805,6 +805,7 @@ int Resize(DBHandle group, int x, int y, int width, int height) {
     if (Int(group, kVisible) != 0 && parts->container->hidden != 0) {
         _ui_view_show(parts->container, 0);
     }
+    _ui_krn_child_overlap_notify(group, 0);
     return 0;
 }
 
@@ -857,6 +858,8 @@ void NativeUpdate(DBHandle group, int attribute) {
         RepaintAll(group);
         break;
     }
+    // A window an ancestor keeps over the group is drawn again above the changed views.
+    _ui_krn_child_overlap_notify(group, 0);
 }
 
 int MeasureLabel(DBHandle group, const char* image, const char16_t* text, ui_krn_size* out) {
