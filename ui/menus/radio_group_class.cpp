@@ -507,6 +507,11 @@ bool ItemModifiable(int attribute) {
     case kVisible:
     case k_BoldShadow:
     case kStyle:
+    case kBitmap:
+    case kSelected_image:
+    case kUnselected_image:
+    case k_ImageFG:
+    case k_ImageBG:
     case kAcceleratorCode:
     case kMacAcceleratorCode:
     case k_UserData:
@@ -583,6 +588,38 @@ void SetItemStyle(DBHandle group, int item, const char* name) {
     ids[size_t(item)] = id;
     StoreStrings(group, k_ItemStyleNames, names);
     StoreInts(group, k_ItemStyleIDs, ids);
+    RepaintItem(group, item);
+}
+
+// The per-item image list an item's image attribute stands for.
+int32_t ItemImageArray(int attribute) {
+    return attribute == kBitmap ? kItemImage : attribute == kSelected_image ? kSelectedImages : kUnselectedImages;
+}
+
+// An item's image: the old one, when another, is let go and the new one loaded; the list is made
+// (every entry "") only for a real image.
+void SetItemImage(DBHandle group, int32_t array, int item, const char* name) {
+    const std::string image = name != nullptr ? name : "";
+    std::vector<std::string> names = Strings(group, array);
+    if (names.empty() && image.empty()) {
+        return;
+    }
+    names.resize(size_t(ItemCount(group)));
+    const std::string old = names[size_t(item)];
+    if (old == image) {
+        return;
+    }
+    if (!old.empty()) {
+        _ui_image_destroy_by_name(old.c_str());
+    }
+    if (!image.empty()) {
+        _ui_image_load(image.c_str(), _ui_krn_get_search_id(group));
+    }
+    names[size_t(item)] = image;
+    StoreStrings(group, array, names);
+    if (Managed(group) && Resizable(group)) {
+        SizeChanged(group);
+    }
     RepaintItem(group, item);
 }
 
@@ -740,6 +777,16 @@ int ItemModify(DBHandle group, int item, const std::vector<std::pair<int, intptr
         case kStyle:
             SetItemStyle(group, item, reinterpret_cast<const char*>(value));
             break;
+        case kBitmap:
+        case kSelected_image:
+        case kUnselected_image:
+            SetItemImage(group, ItemImageArray(id), item, reinterpret_cast<const char*>(value));
+            break;
+        case k_ImageFG:
+        case k_ImageBG:
+            SetEntry<int32_t>(group, id == k_ImageFG ? k_ItemImageFG : k_ItemImageBG, item, int32_t(value), -1);
+            RepaintItem(group, item);
+            break;
         case kAcceleratorCode:
             RegisterShortcuts(group, false);
             SetEntry<int32_t>(group, kItemAcceleratorCodes, item, int32_t(value), 0);
@@ -797,7 +844,16 @@ int ItemInquire(DBHandle group, int item, ui_krn_args* args) {
             *static_cast<char16_t**>(out) = ct_wcsdup(WideEntry(group, kItemHelpText, item));
             break;
         case kBitmap:
-            *static_cast<char**>(out) = _ui_attr_copy_text(EntryOr(Strings(group, kItemImage), item, std::string()).c_str());
+        case kSelected_image:
+        case kUnselected_image:
+            *static_cast<char**>(out) =
+                _ui_attr_copy_text(EntryOr(Strings(group, ItemImageArray(id)), item, std::string()).c_str());
+            break;
+        case k_ImageFG:
+            *as_int = EntryOr(Ints(group, k_ItemImageFG), item, -1);
+            break;
+        case k_ImageBG:
+            *as_int = EntryOr(Ints(group, k_ItemImageBG), item, -1);
             break;
         case kForegroundColor:
             *as_int = EntryOr(Ints(group, kItemForegroundColors), item, -1);

@@ -315,6 +315,24 @@ TEST_F(RadioGroups, AnItemStyleIsKeptByNameOnlyOnceAStyleIsKnown) {
     EXPECT_EQ(ids[1], 0);
 }
 
+// An item's image goes into the per-item list, made only once a real image is given.
+TEST_F(RadioGroups, AnItemImageIsKeptInThePerItemList) {
+    ASSERT_EQ(Create("(group.ButtonStyle 1)"), 0);
+    auto image_of = [](const char* item) {
+        char* name = nullptr;
+        EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2202, item, uiattr::kBitmap, &name, 0), 0);
+        std::string out = name != nullptr ? name : "(null)";
+        freemem(name);
+        return out;
+    };
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kBitmap, "", 0), 0);
+    EXPECT_EQ(_ui_attr_count(Group(), uiattr::kItemImage), 0) << "no image makes no list";
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kBitmap, "UI error image", 0), 0);
+    EXPECT_EQ(_ui_attr_count(Group(), uiattr::kItemImage), 3);
+    EXPECT_EQ(image_of("b"), "UI error image");
+    EXPECT_EQ(image_of("a"), "");
+}
+
 // A drag over the group names the item under it; replayed pointer actions set the entered or drop item.
 TEST_F(RadioGroups, DragsAndReplayedPointerActionsNameTheItemUnderThePointer) {
     ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.ItemHelpText \"one\" \"two\" \"three\")"),
