@@ -5,6 +5,7 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/ctwcfun/ct_wcs.h"
+#include "msgcat/msg.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/base/images.h"
@@ -507,6 +508,8 @@ bool ItemModifiable(int attribute) {
     case kVisible:
     case k_BoldShadow:
     case kStyle:
+    case k_LabelMsgID:
+    case k_HelpTextMsgID:
     case kBitmap:
     case kSelected_image:
     case kUnselected_image:
@@ -636,6 +639,18 @@ void ResolveItemStyles(DBHandle group) {
     StoreInts(group, k_ItemStyleIDs, ids);
 }
 
+// The catalogue's text of a message id; false when the catalogue has none.
+bool MessageText(int32_t id, std::u16string* out) {
+    char16_t* text = nullptr;
+    if (id == 0 || msg_translate(id, &text) != 1 || text == nullptr) {
+        return false;
+    }
+    if (out != nullptr) {
+        *out = text;
+    }
+    return true;
+}
+
 // Every pair is checked before any applies, so that a refused call changes nothing.
 int CheckItemPairs(DBHandle group, int item, const std::vector<std::pair<int, intptr_t>>& pairs) {
     const std::vector<std::string> names = Strings(group, kNames);
@@ -656,6 +671,11 @@ int CheckItemPairs(DBHandle group, int item, const std::vector<std::pair<int, in
                               name);
                 return -1;
             }
+        }
+        if ((id == k_LabelMsgID || id == k_HelpTextMsgID) && !MessageText(int32_t(value), nullptr)) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x found modifying component: %s",
+                          unsigned(value), Path(group));
+            return -1;
         }
         if (id == k_Selected && value == 0 && item == SelectedIndex(group)) {
             return -1;
@@ -694,9 +714,22 @@ void RenameItem(DBHandle group, int item, const char* name) {
     _ui_forget_names(group);
 }
 
-int ItemModify(DBHandle group, int item, const std::vector<std::pair<int, intptr_t>>& pairs) {
-    if (CheckItemPairs(group, item, pairs) != 0) {
+int ItemModify(DBHandle group, int item, const std::vector<std::pair<int, intptr_t>>& given) {
+    if (CheckItemPairs(group, item, given) != 0) {
         return -1;
+    }
+    // A text given by message id applies as the text itself.
+    std::vector<std::u16string> texts;
+    texts.reserve(given.size());
+    std::vector<std::pair<int, intptr_t>> pairs;
+    for (const auto& [id, value] : given) {
+        if (id == k_LabelMsgID || id == k_HelpTextMsgID) {
+            texts.emplace_back();
+            MessageText(int32_t(value), &texts.back());
+            pairs.emplace_back(id == k_LabelMsgID ? kLabel : kHelpText, intptr_t(texts.back().c_str()));
+        } else {
+            pairs.emplace_back(id, value);
+        }
     }
     for (const auto& [id, value] : pairs) {
         switch (id) {

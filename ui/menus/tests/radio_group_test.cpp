@@ -315,6 +315,23 @@ TEST_F(RadioGroups, AnItemStyleIsKeptByNameOnlyOnceAStyleIsKnown) {
     EXPECT_EQ(ids[1], 0);
 }
 
+// A text given by an unknown message id refuses the whole call: the label given before it stays unset.
+TEST_F(RadioGroups, AnUnknownMessageIdRefusesTheItemModify) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    for (const int32_t attribute : {uiattr::k_LabelMsgID, uiattr::k_HelpTextMsgID}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kLabel, u"Bee", attribute,
+                                  int32_t(0x7ff1ee01), 0),
+                  -1);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("Cannot find message id 7ff1ee01 found modifying"),
+                  std::string::npos);
+        char16_t* label = nullptr;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2202, "b", uiattr::kLabel, &label, 0), 0);
+        EXPECT_EQ(std::u16string(label != nullptr ? label : u""), u"Beta");
+        freemem(label);
+    }
+}
+
 // An item's image goes into the per-item list, made only once a real image is given.
 TEST_F(RadioGroups, AnItemImageIsKeptInThePerItemList) {
     ASSERT_EQ(Create("(group.ButtonStyle 1)"), 0);
