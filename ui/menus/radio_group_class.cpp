@@ -7,6 +7,7 @@
 #include "coretools/ctwcfun/ct_wcs.h"
 #include "msgcat/msg.h"
 #include "ui/events/help_bubble.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
@@ -510,6 +511,8 @@ bool ItemModifiable(int attribute) {
     case kStyle:
     case k_LabelMsgID:
     case k_HelpTextMsgID:
+    case kAccelerator:
+    case kMacAccelerator:
     case kBitmap:
     case kSelected_image:
     case kUnselected_image:
@@ -727,6 +730,11 @@ int ItemModify(DBHandle group, int item, const std::vector<std::pair<int, intptr
             texts.emplace_back();
             MessageText(int32_t(value), &texts.back());
             pairs.emplace_back(id == k_LabelMsgID ? kLabel : kHelpText, intptr_t(texts.back().c_str()));
+        } else if (id == kAccelerator || id == kMacAccelerator) {
+            // A key text stands for its code.
+            const auto* text = reinterpret_cast<const char16_t*>(value);
+            pairs.emplace_back(id == kAccelerator ? kAcceleratorCode : kMacAcceleratorCode,
+                               intptr_t(text != nullptr ? _ui_split_key_text(text) : 0));
         } else {
             pairs.emplace_back(id, value);
         }
@@ -917,6 +925,12 @@ int ItemInquire(DBHandle group, int item, ui_krn_args* args) {
         case kAcceleratorCode:
             *as_int = EntryOr(Ints(group, kItemAcceleratorCodes), item, 0);
             break;
+        case kAccelerator: {
+            const auto code = uint32_t(EntryOr(Ints(group, kItemAcceleratorCodes), item, 0));
+            const char16_t* text = code != 0 ? _ui_key_to_text(code, 0, 1) : nullptr;
+            *static_cast<char16_t**>(out) = ct_wcsdup(text != nullptr ? text : u"");
+            break;
+        }
         case k_UserData: {
             const auto* data = static_cast<void* const*>(_ui_attr_retrieve_ptr(group, k_ItemUserData));
             *static_cast<void**>(out) =

@@ -9,6 +9,7 @@
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/graphics/styles/styles.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,20 @@ TEST_F(RadioGroups, AnUnknownMessageIdRefusesTheItemModify) {
         EXPECT_EQ(std::u16string(label != nullptr ? label : u""), u"Beta");
         freemem(label);
     }
+}
+
+// An accelerator given as key text is kept as its code and read back as text.
+TEST_F(RadioGroups, AnItemAcceleratorGivenAsTextIsKeptAsItsCode) {
+    ASSERT_EQ(Create(""), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "c", uiattr::kAccelerator, u"Ctrl+F5", 0), 0);
+    int32_t code = 0;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2202, "c", uiattr::kAcceleratorCode, &code, 0), 0);
+    EXPECT_EQ(uint32_t(code), _ui_split_key_text(u"Ctrl+F5"));
+    EXPECT_NE(code, 0);
+    char16_t* text = nullptr;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2202, "c", uiattr::kAccelerator, &text, 0), 0);
+    EXPECT_EQ(_ui_split_key_text(text), uint32_t(code)) << "the text names the same key";
+    freemem(text);
 }
 
 // An item's image goes into the per-item list, made only once a real image is given.
