@@ -75,6 +75,14 @@ protected:
         ASSERT_TRUE(ui_testing::click_at(Group(), r.x + r.width / 2, r.y + r.height / 2));
         ui_testing::run_until_idle();
     }
+    // An item's text attribute by item inquiry.
+    static std::string ItemText(const char* item, int attribute) {
+        char* text = nullptr;
+        EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2202, item, attribute, &text, 0), 0);
+        std::string out = text != nullptr ? text : "(null)";
+        freemem(text);
+        return out;
+    }
     static std::string Refusal(std::vector<const char*> names) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(Select(std::move(names)), -1);
@@ -294,13 +302,7 @@ TEST_F(RadioGroups, LabelSizesAndANewFontFollowTheText) {
 
 TEST_F(RadioGroups, AnItemStyleIsKeptByNameOnlyOnceAStyleIsKnown) {
     ASSERT_EQ(Create(""), 0);
-    auto style_of = [](const char* item) {
-        char* name = nullptr;
-        EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2202, item, uiattr::kStyle, &name, 0), 0);
-        std::string out = name != nullptr ? name : "(null)";
-        freemem(name);
-        return out;
-    };
+    auto style_of = [](const char* item) { return ItemText(item, uiattr::kStyle); };
     ASSERT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kStyle, "no such style", 0), 0);
     EXPECT_EQ(style_of("b"), "");
     EXPECT_EQ(_ui_attr_count(Group(), 696), 0) << "an unknown style makes no arrays";
@@ -350,13 +352,7 @@ TEST_F(RadioGroups, AnItemAcceleratorGivenAsTextIsKeptAsItsCode) {
 // An item's image goes into the per-item list, made only once a real image is given.
 TEST_F(RadioGroups, AnItemImageIsKeptInThePerItemList) {
     ASSERT_EQ(Create("(group.ButtonStyle 1)"), 0);
-    auto image_of = [](const char* item) {
-        char* name = nullptr;
-        EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2202, item, uiattr::kBitmap, &name, 0), 0);
-        std::string out = name != nullptr ? name : "(null)";
-        freemem(name);
-        return out;
-    };
+    auto image_of = [](const char* item) { return ItemText(item, uiattr::kBitmap); };
     ASSERT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kBitmap, "", 0), 0);
     EXPECT_EQ(_ui_attr_count(Group(), uiattr::kItemImage), 0) << "no image makes no list";
     ASSERT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kBitmap, "UI error image", 0), 0);
