@@ -710,7 +710,9 @@ int DoOperation(DBHandle panel, int operation, ui_krn_args* args) {
         ui_krn_args_peek peek(*args);
         const int action = peek.cursor.next_int();
         const auto* text = static_cast<const char16_t*>(peek.cursor.next_pointer());
-        if (action != UI_UPDATE_ACTION && action != UI_INPUT_ACTION) {
+        // An ACTIVATE line carries the text as an UPDATE line does: the field shows it typed, the value
+        // is read from it, and the trail reader fires the UPDATE after.
+        if (action != UI_UPDATE_ACTION && action != UI_INPUT_ACTION && action != UI_ACTIVATE_ACTION) {
             return PassToTextArea(panel, operation, args);
         }
         if (Validate(panel, kValue, intptr_t(text)) != 0) {
@@ -718,7 +720,9 @@ int DoOperation(DBHandle panel, int operation, ui_krn_args* args) {
                           Path(panel));
             return -1;
         }
-        if (PassToTextArea(panel, operation, args) != 0) {
+        const intptr_t as_update[] = {UI_UPDATE_ACTION, intptr_t(text), 0};
+        ui_krn_args update_args(as_update);
+        if (PassToTextArea(panel, operation, action == UI_ACTIVATE_ACTION ? &update_args : args) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "%s - failed modifying UI_value_Attr of InputPanel: %s", kName,
                           Path(panel));
             return -1;

@@ -2,6 +2,8 @@
 // two share, with the menu's own follow-up: the shown item, the selectables and the completion labels.
 #include "ui/menus/detail/option_menu.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/events/desktop/delay.h"
 #include "ui/events/help_bubble.h"
 #include "ui/kernel/actions.h"
@@ -17,10 +19,12 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
 #include "ui/menus/selectable_names.h"
+#include "ui/native/base/dnd.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -37,6 +41,11 @@ enum : int32_t {
     kSetFontOp = 2121,
     kItemModifyOp = 2201,
     kItemIndexModifyOp = 2279,
+    kGetCompScreenPosOp = 2005,
+    kTakeFocusOnActionOp = 2137,
+    kPopupMenuAllowedOp = 2172,
+    kMenuPopupNoticeOp = 2198,
+    kGetDisplayTextOp = 2309,
 };
 // Answered by the drop-down list alone.
 const int32_t kPassedOperations[] = {2202, 2203, 2280, 2281, 2269, 2270, 2271, 2282,
@@ -104,6 +113,93 @@ void AfterDelete(DBHandle menu) {
     PostModify(menu, k_SelectedNames);
     _ui_selectable_names_to_items(menu, kNames, kSelectableNames, k_SelectableItems);
     RefreshCompletion(menu);
+}
+
+// The question goes to the part that shows the items: the drop-down while open, else the field or the
+// one-row list; the point and a found rectangle move between the two coordinate systems.
+int DisplayText(DBHandle menu, ui_krn_args* args) {
+    const auto* point = static_cast<const ui_krn_point*>(args->next_pointer());
+    auto* rect = static_cast<ui_krn_rect*>(args->next_pointer());
+    void* label = args->next_pointer();
+    void* help = args->next_pointer();
+    const DBHandle target = Sub(menu, Int(menu, k_Shown) != 0 ? kPopupList
+                                      : Int(menu, kEditable) != 0 ? kInput
+                                                                  : kDisplayList);
+    if (target == DB_NULL_HANDLE || point == nullptr) {
+        return -1;
+    }
+    int32_t menu_x = 0;
+    int32_t menu_y = 0;
+    int32_t target_x = 0;
+    int32_t target_y = 0;
+    if (_ui_krn_do_operation_v(menu, kGetCompScreenPosOp, &menu_x, &menu_y) != 0 ||
+        _ui_krn_do_operation_v(target, kGetCompScreenPosOp, &target_x, &target_y) != 0) {
+        return -1;
+    }
+    const int dx = target_x - menu_x;
+    const int dy = target_y - menu_y;
+    const ui_krn_point moved{point->x - dx, point->y - dy};
+    // The text field's form of the question takes no point: it answers for all of itself.
+    int result = 0;
+    if (target == Sub(menu, kInput)) {
+        result = _ui_krn_do_operation_v(target, kGetDisplayTextOp, rect, label, help);
+    } else {
+        // The lists answer with their stored texts; the menu's answer holds copies, as the field's does.
+        const char16_t* shown = nullptr;
+        const char16_t* tip = nullptr;
+        result = _ui_krn_do_operation_v(target, kGetDisplayTextOp, &moved, rect, &shown, &tip);
+        if (label != nullptr) {
+            *static_cast<char16_t**>(label) = shown != nullptr ? ct_wcsdup(shown) : nullptr;
+        }
+        if (help != nullptr) {
+            *static_cast<char16_t**>(help) = tip != nullptr ? ct_wcsdup(tip) : nullptr;
+        }
+    }
+    if (result == 0 && rect != nullptr && rect->width > 0 && rect->height > 0) {
+        rect->x += dx;
+        rect->y += dy;
+    }
+    return result;
+}
+
+// The notices the editable field answers for the menu; answered is false for the superclass's.
+int FieldNotice(DBHandle menu, int operation, ui_krn_args* args, bool* answered) {
+    *answered = true;
+    switch (operation) {
+    case kTakeFocusOnActionOp: {
+        ui_krn_args_peek peek(*args);
+        const int action = peek.cursor.next_int();
+        auto* answer = static_cast<int*>(peek.cursor.next_pointer());
+        if (action != UI_UPDATE_ACTION && action != UI_TRIGGER_HIGHLIGHT_ACTION) {
+            break;
+        }
+        if (answer != nullptr) {
+            *answer = 0;
+        }
+        return 0;
+    }
+    case kPopupMenuAllowedOp:
+        if (Int(menu, k_Shown) != 0) {
+            if (auto* answer = static_cast<int*>(args->next_pointer()); answer != nullptr) {
+                *answer = 0;
+            }
+            return 0;
+        }
+        [[fallthrough]];
+    case kMenuPopupNoticeOp:
+        if (Int(menu, kEditable) != 0) {
+            const DBHandle input = Sub(menu, kInput);
+            const ui_inst_methods* methods = input != DB_NULL_HANDLE ? _ui_krn_get_inst_methods(input) : nullptr;
+            if (methods != nullptr && methods->do_operation != nullptr) {
+                return methods->do_operation(input, operation, args);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    *answered = false;
+    return 0;
 }
 
 int PopupScreenRect(DBHandle menu, ui_krn_args* args) {
@@ -197,6 +293,26 @@ int Replay(DBHandle menu, ui_krn_args* args, bool* handled) {
         return ReplayValue(menu, action, static_cast<const char16_t*>(peek.cursor.next_pointer()));
     case UI_OPEN_ACTION:
         return ReplayOpen(menu);
+    case UI_DROP_ACTION:
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_ENTER_ACTION: {
+        const int item = peek.cursor.next_int();
+        _ui_krn_dismiss_active_menus(menu);
+        Set(menu, k_DropItemIndex, item);
+        if (item < 0 || item >= ItemCount(menu)) {
+            // Not over an item: the pointer goes where the recorded drag stood.
+            int32_t x = 0;
+            int32_t y = 0;
+            _ui_dnd_get_position(&x, &y);
+            return _ui_krn_do_operation_v(menu, kMoveCursorOp, x, y, action == UI_DROP_ACTION ? 1 : 0);
+        }
+        ReplayOpen(menu);
+        if (Int(menu, k_Shown) != 0) {
+            // The drop-down shows the drag over the item if it can; the drop is the menu's either way.
+            _ui_krn_do_operation_v(Sub(menu, kPopupList), kReplayActionOp, UI_DRAG_OVER_ACTION, item);
+        }
+        return 0;
+    }
     case UI_TRIGGER_HIGHLIGHT_ACTION: {
         const int item = peek.cursor.next_int();
         _ui_krn_dismiss_active_menus(menu);
@@ -224,6 +340,18 @@ int ItemOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handled
     }
     if (operation == kGetPopupScreenRectOp) {
         return PopupScreenRect(menu, args);
+    }
+    if (operation == kGetDisplayTextOp) {
+        return DisplayText(menu, args);
+    }
+    if (bool answered = false; operation == kTakeFocusOnActionOp || operation == kPopupMenuAllowedOp ||
+                               operation == kMenuPopupNoticeOp) {
+        const int result = FieldNotice(menu, operation, args, &answered);
+        if (answered) {
+            return result;
+        }
+        *handled = false;
+        return 0;
     }
     if (operation == kSetFontOp) {
         const DBHandle input = Sub(menu, kInput);
@@ -267,7 +395,7 @@ int ItemOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handled
 }
 
 void DeclareItemOperations(DBHandle class_key) {
-    static const int32_t kOperations[] = {2182, 2088, 2121, 2202, 2203, 2280, 2281, 2269, 2270, 2271, 2282, 2283, 2284,
+    static const int32_t kOperations[] = {2182, 2088, 2121, 2309, 2202, 2203, 2280, 2281, 2269, 2270, 2271, 2282, 2283, 2284,
                                           2272, 2273, 2337, 2347, 2286, 2301, 2201, 2279, 2331, 2332, 2204, 2300,
                                           2341, 2342, 2205, 2304};
     _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));

@@ -3,6 +3,7 @@
 #include "ui/menus/detail/option_menu.h"
 
 #include "ui/events/trail/format.h"
+#include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail/tokens.h"
 #include "ui/events/trail_files.h"
@@ -74,8 +75,55 @@ int ReadHighlight(DBHandle menu, const char16_t* data) {
     return 0;
 }
 
+bool IsDropAction(int action) {
+    return action == UI_DROP_ACTION || action == UI_DRAG_ENTER_ACTION || action == UI_DRAG_OVER_ACTION ||
+           action == UI_DRAG_LEAVE_ACTION;
+}
+
+bool IsOverAction(int action) {
+    return action == UI_DRAG_OVER_ACTION || action == UI_DRAG_LEAVE_ACTION;
+}
+
+// Where the drag stood (over the component, or relative to it while it passes over) and the item.
+int WriteDrop(DBHandle menu, int action) {
+    const int item = Int(menu, k_DropItemIndex);
+    const std::vector<std::string> names = Strings(menu, kNames);
+    const std::string name = item >= 0 && item < int(names.size()) ? names[size_t(item)] : std::string();
+    Set(menu, k_DropItem, intptr_t(name.c_str()));
+    const int placed = IsOverAction(action) ? _ui_trail_write_drop_position_rel(menu, nullptr, 0)
+                                            : _ui_trail_write_drop_position(menu, nullptr, 0);
+    if (placed != 0) {
+        return -1;
+    }
+    return _ui_trail_write_attr_value(menu, k_DropItem, 0, 1) == 0 ? 0 : -1;
+}
+
+int ReadDrop(DBHandle menu, int action, const char16_t* data) {
+    int32_t item[2] = {0, 0};
+    const int placed = IsOverAction(action) ? _ui_trail_read_drop_position_rel(menu, &data, item)
+                                            : _ui_trail_read_drop_position(menu, &data, item);
+    if (placed != 0) {
+        return -1;
+    }
+    ui_trail_value value;
+    if (!ReadOne(k_DropItem, data, &value)) {
+        return -1;
+    }
+    const std::vector<std::string> names = Narrow(value);
+    const std::string name = names.empty() ? std::string() : names.front();
+    Set(menu, k_DropItem, intptr_t(name.c_str()));
+    Set(menu, k_DropItemIndex, name.empty() ? -1 : _ui_name_to_index(menu, kNames, name.c_str()));
+    return 0;
+}
+
 int WriteTrailData(DBHandle menu, void* trail_data) {
     const int action = int(intptr_t(trail_data));
+    if (IsDropAction(action)) {
+        return WriteDrop(menu, action);
+    }
+    if (action == UI_DRAG_ACTION && _ui_krn_has_attr(menu, k_DragItem) == 1) {
+        return _ui_trail_write_attr_value(menu, k_DragItem, 1, 1) == 0 ? 0 : -1;
+    }
     switch (action) {
     case UI_SELECT_ACTION:
         return _ui_trail_write_attr_value(menu, k_SelectedNames, 1, 1) == 0 ? 0 : -1;
@@ -101,6 +149,16 @@ int WriteTrailData(DBHandle menu, void* trail_data) {
 
 int ReadTrailData(DBHandle menu, intptr_t word1, intptr_t word2) {
     const auto* data = reinterpret_cast<const char16_t*>(word2);
+    if (IsDropAction(int(word1))) {
+        return ReadDrop(menu, int(word1), data);
+    }
+    if (int(word1) == UI_DRAG_ACTION && _ui_krn_has_attr(menu, k_DragItem) == 1) {
+        ui_trail_value value;
+        if (!ReadOne(k_DragItem, data, &value)) {
+            return -1;
+        }
+        return _ui_trail_set_attr_value(menu, k_DragItem, value) == 0 ? 0 : -1;
+    }
     switch (int(word1)) {
     case UI_SELECT_ACTION:
         return ReadSelect(menu, data);

@@ -935,11 +935,16 @@ int ValueModify(DBHandle menu, int type, int at, ui_krn_args* args) {
     return 0;
 }
 
-int ValueInquire(DBHandle menu, int type, int at, ui_krn_args* args) {
+int ValueInquire(DBHandle menu, int type, int at, ui_krn_args* args, bool retrieve) {
+    std::vector<intptr_t> returned;
     for (int attribute = args->next_int(); attribute != 0; attribute = args->next_int()) {
         void* place = args->next_pointer();
         if (place == nullptr) {
             return -1;
+        }
+        if (const int data_type = _ui_attr_data_type(attribute); retrieve && (data_type == 3 || data_type == 4)) {
+            returned.push_back(attribute);
+            returned.push_back(intptr_t(place));
         }
         if (attribute == ValueAttribute(type)) {
             if (type == kIntegerType) {
@@ -963,6 +968,11 @@ int ValueInquire(DBHandle menu, int type, int at, ui_krn_args* args) {
         if (ItemOperation(menu, kItemIndexInquireOp, &item_args, &handled) != 0) {
             return -1;
         }
+    }
+    if (retrieve) {
+        // The kernel owns the returned texts of a retrieval and frees them with its frame.
+        returned.push_back(0);
+        _ui_krn_scan_arg_list(returned.data());
     }
     return 0;
 }
@@ -999,10 +1009,6 @@ int TypedOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handle
         const int block = (operation - 2426) / 6;
         const int form = (operation - 2426) % 6;
         type = block == 0 ? kIntegerType : block == 1 ? kDoubleType : kStringType;
-        if (form >= 4) {
-            *handled = false; // retrieve: not offered here
-            return 0;
-        }
         *handled = true;
         if (TypeOf(menu) != type) {
             _ui_msg_error(UI_MSG_APPLICATION,
@@ -1014,7 +1020,7 @@ int TypedOperation(DBHandle menu, int operation, ui_krn_args* args, bool* handle
         if (at < 0 || at >= TypedArray{type}.Size(menu)) {
             return -1;
         }
-        return form < 2 ? ValueModify(menu, type, at, args) : ValueInquire(menu, type, at, args);
+        return form < 2 ? ValueModify(menu, type, at, args) : ValueInquire(menu, type, at, args, form >= 4);
     }
     *handled = Decode(operation, &type, &family);
     if (!*handled) {
@@ -1075,9 +1081,7 @@ void DeclareTypedOperations(DBHandle class_key) {
         operations.push_back(operation);
     }
     for (int32_t operation = 2426; operation <= 2443; ++operation) {
-        if ((operation - 2426) % 6 < 4) {
-            operations.push_back(operation);
-        }
+        operations.push_back(operation);
     }
     _ui_krn_add_available_operations(class_key, operations.data(), int(operations.size()));
 }

@@ -251,8 +251,18 @@ void DrawFramePart(DBHandle menu, uiGC* gc, int x, int y) {
     Bevel(gc, r, true);
 }
 
-// The frame's background, then the editable form's image left of the input field.
-void DrawFrame(DBHandle menu, uiGC* gc, int x, int y) {
+// A styled part whose flag is 0 does not cover its rectangle: what lies behind it is drawn first.
+bool SeeThrough(DBHandle menu, int part, int state) {
+    return Decorated(menu) && Styled(menu, part) && _ui_style_part_flag(StyleOf(menu), part, state) == 0;
+}
+
+// The frame's background, then the editable form's image left of the input field. Asked by the frame's
+// own view, the parent's background goes behind a frame that does not cover it.
+void DrawFrame(DBHandle menu, uiGC* gc, int x, int y, bool asked = false) {
+    if (asked && SeeThrough(menu, FramePart(menu), FrameState(menu))) {
+        const ui_krn_rect area{x, y, Int(menu, k_Width), Int(menu, k_Height)};
+        _ui_krn_parent_draw_background(menu, &area, nullptr, nullptr, gc);
+    }
     DrawFramePart(menu, gc, x, y);
     const auto* bitmap = static_cast<const char*>(_ui_attr_retrieve_ptr(menu, kBitmap));
     if (Editable(menu) && Int(menu, k_LeftPos) > 0 && bitmap != nullptr && bitmap[0] != 0) {
@@ -286,11 +296,19 @@ void DrawButton(DBHandle menu, uiGC* gc, const uiRect& r) {
 }
 
 void PaintFrame(uiView* view, uiGC* gc) {
-    DrawFrame(view->component, gc, 0, 0);
+    DrawFrame(view->component, gc, 0, 0, true);
+    // A window drawn over the menu by an ancestor must be drawn again above the new pixels.
+    _ui_krn_child_overlap_notify(view->component, 0);
 }
 
 void PaintButton(uiView* view, uiGC* gc) {
-    DrawButton(view->component, gc, uiRect{0, 0, view->width, view->height});
+    const DBHandle menu = view->component;
+    if (SeeThrough(menu, ButtonPart(menu), ButtonState(menu))) {
+        // The button view lies inside the frame view: the frame goes behind it at the button's offset.
+        DrawFrame(menu, gc, -view->x, -view->y, true);
+    }
+    DrawButton(menu, gc, uiRect{0, 0, view->width, view->height});
+    _ui_krn_child_overlap_notify(menu, 0);
 }
 
 void PaintPopup(uiView* view, uiGC* gc) {
@@ -797,6 +815,21 @@ void RefreshViews(DBHandle menu) {
     }
 }
 
+// Tells the parent of the menu's new size. A parent that finds the size it already holds does not place
+// the menu again: it is then asked to, so that the parts inside follow what changed.
+void TellParentOfSize(DBHandle menu) {
+    Set(menu, k_Resized, 0);
+    _ui_krn_child_changed(menu);
+    if (_ui_krn_is_resized(menu) == 0) {
+        _ui_krn_child_resize(menu, nullptr);
+    }
+    // Views still placed for the old size are placed for the size the menu now has.
+    if (const Parts* parts = PartsOf(menu);
+        parts != nullptr && parts->frame != nullptr && parts->frame->width != Int(menu, k_Width)) {
+        Resize(menu, Int(menu, k_X), Int(menu, k_Y), Int(menu, k_Width), Int(menu, k_Height));
+    }
+}
+
 void StoreMargins(DBHandle menu) {
     const Margins m = Decorated(menu) ? PartMargins(menu, FramePart(menu)) : Margins{};
     const auto at_least_one = [&](int32_t value) { return Decorated(menu) ? std::max(1, value) : 0; };
@@ -814,9 +847,11 @@ void StoreMargins(DBHandle menu) {
     Set(menu, k_RightDecorDim, right);
     Set(menu, k_BottomDecorDim, bottom);
     if (had && (grow_x != 0 || grow_y != 0) && Int(menu, k_Width) >= 0 && Int(menu, k_Height) >= 0) {
-        Set(menu, k_Width, Int(menu, k_Width) + grow_x);
-        Set(menu, k_Height, Int(menu, k_Height) + grow_y);
-        _ui_krn_child_changed(menu);
+        const int width = Int(menu, k_Width);
+        const int height = Int(menu, k_Height);
+        Set(menu, k_Width, width + grow_x);
+        Set(menu, k_Height, height + grow_y);
+        TellParentOfSize(menu);
     }
 }
 
@@ -1002,7 +1037,7 @@ int ChildResized(DBHandle menu, DBHandle child) {
         if (const int difference = Int(child, k_Width) - wanted; difference != 0) {
             Set(menu, k_Width, width + difference);
             Set(child, k_Resized, 0);
-            _ui_krn_child_changed(menu);
+            TellParentOfSize(menu);
         }
     } else if (child == Sub(menu, kDisplayList) && _ui_krn_is_realized(menu) == 1 &&
                Int(child, k_Width) != layout.list.width - 2 * Scaled(1)) {

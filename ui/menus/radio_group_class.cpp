@@ -4,8 +4,14 @@
 #include "ui/menus/menu_classes.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "coretools/ctwcfun/ct_wcs.h"
+#include "msgcat/msg.h"
+#include "ui/events/help_bubble.h"
+#include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/recording.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -20,9 +26,12 @@
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/menus/detail/radio_group.h"
 #include "ui/menus/selectable_names.h"
+#include "ui/native/drag_drop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,6 +63,10 @@ enum : int {
     kPopupMenuPrepareOp = 2198,
     kReplayActionOp = 2182,
     kGetDisplayTextOp = 2309,
+    kDragEnterOp = 2122,
+    kDragOverOp = 2123,
+    kDragFinishedOp = 2125,
+    kMoveCursorOp = 2185,
 };
 
 const double kUnsetFontSize = 0.0;
@@ -495,6 +508,16 @@ bool ItemModifiable(int attribute) {
     case kSensitive:
     case kVisible:
     case k_BoldShadow:
+    case kStyle:
+    case k_LabelMsgID:
+    case k_HelpTextMsgID:
+    case kAccelerator:
+    case kMacAccelerator:
+    case kBitmap:
+    case kSelected_image:
+    case kUnselected_image:
+    case k_ImageFG:
+    case k_ImageBG:
     case kAcceleratorCode:
     case kMacAcceleratorCode:
     case k_UserData:
@@ -556,6 +579,81 @@ void SetMember(DBHandle group, int index_attribute, int names_attribute, int ite
     }
 }
 
+// The item's style name and its resolved index; the arrays are made only for a style that is known.
+void SetItemStyle(DBHandle group, int item, const char* name) {
+    const int id = name != nullptr && name[0] != 0 ? _ui_style_index_by_name(group, name) : -1;
+    std::vector<std::string> names = Strings(group, k_ItemStyleNames);
+    std::vector<int32_t> ids = Ints(group, k_ItemStyleIDs);
+    if (names.empty() && id < 0) {
+        return;
+    }
+    const auto count = size_t(ItemCount(group));
+    names.resize(count);
+    ids.resize(count, -1);
+    names[size_t(item)] = name != nullptr ? name : "";
+    ids[size_t(item)] = id;
+    StoreStrings(group, k_ItemStyleNames, names);
+    StoreInts(group, k_ItemStyleIDs, ids);
+    RepaintItem(group, item);
+}
+
+// The per-item image list an item's image attribute stands for.
+int32_t ItemImageArray(int attribute) {
+    return attribute == kBitmap ? kItemImage : attribute == kSelected_image ? kSelectedImages : kUnselectedImages;
+}
+
+// An item's image: the old one, when another, is let go and the new one loaded; the list is made
+// (every entry "") only for a real image.
+void SetItemImage(DBHandle group, int32_t array, int item, const char* name) {
+    const std::string image = name != nullptr ? name : "";
+    std::vector<std::string> names = Strings(group, array);
+    if (names.empty() && image.empty()) {
+        return;
+    }
+    names.resize(size_t(ItemCount(group)));
+    const std::string old = names[size_t(item)];
+    if (old == image) {
+        return;
+    }
+    if (!old.empty()) {
+        _ui_image_destroy_by_name(old.c_str());
+    }
+    if (!image.empty()) {
+        _ui_image_load(image.c_str(), _ui_krn_get_search_id(group));
+    }
+    names[size_t(item)] = image;
+    StoreStrings(group, array, names);
+    if (Managed(group) && Resizable(group)) {
+        SizeChanged(group);
+    }
+    RepaintItem(group, item);
+}
+
+// After a change of the style set the item styles are looked up again by name.
+void ResolveItemStyles(DBHandle group) {
+    const std::vector<std::string> names = Strings(group, k_ItemStyleNames);
+    if (names.empty()) {
+        return;
+    }
+    std::vector<int32_t> ids;
+    for (const std::string& name : names) {
+        ids.push_back(name.empty() ? -1 : _ui_style_index_by_name(group, name.c_str()));
+    }
+    StoreInts(group, k_ItemStyleIDs, ids);
+}
+
+// The catalogue's text of a message id; false when the catalogue has none.
+bool MessageText(int32_t id, std::u16string* out) {
+    char16_t* text = nullptr;
+    if (id == 0 || msg_translate(id, &text) != 1 || text == nullptr) {
+        return false;
+    }
+    if (out != nullptr) {
+        *out = text;
+    }
+    return true;
+}
+
 // Every pair is checked before any applies, so that a refused call changes nothing.
 int CheckItemPairs(DBHandle group, int item, const std::vector<std::pair<int, intptr_t>>& pairs) {
     const std::vector<std::string> names = Strings(group, kNames);
@@ -576,6 +674,11 @@ int CheckItemPairs(DBHandle group, int item, const std::vector<std::pair<int, in
                               name);
                 return -1;
             }
+        }
+        if ((id == k_LabelMsgID || id == k_HelpTextMsgID) && !MessageText(int32_t(value), nullptr)) {
+            _ui_msg_error(UI_MSG_APPLICATION, "Cannot find message id %08x found modifying component: %s",
+                          unsigned(value), Path(group));
+            return -1;
         }
         if (id == k_Selected && value == 0 && item == SelectedIndex(group)) {
             return -1;
@@ -614,9 +717,27 @@ void RenameItem(DBHandle group, int item, const char* name) {
     _ui_forget_names(group);
 }
 
-int ItemModify(DBHandle group, int item, const std::vector<std::pair<int, intptr_t>>& pairs) {
-    if (CheckItemPairs(group, item, pairs) != 0) {
+int ItemModify(DBHandle group, int item, const std::vector<std::pair<int, intptr_t>>& given) {
+    if (CheckItemPairs(group, item, given) != 0) {
         return -1;
+    }
+    // A text given by message id applies as the text itself.
+    std::vector<std::u16string> texts;
+    texts.reserve(given.size());
+    std::vector<std::pair<int, intptr_t>> pairs;
+    for (const auto& [id, value] : given) {
+        if (id == k_LabelMsgID || id == k_HelpTextMsgID) {
+            texts.emplace_back();
+            MessageText(int32_t(value), &texts.back());
+            pairs.emplace_back(id == k_LabelMsgID ? kLabel : kHelpText, intptr_t(texts.back().c_str()));
+        } else if (id == kAccelerator || id == kMacAccelerator) {
+            // A key text stands for its code.
+            const auto* text = reinterpret_cast<const char16_t*>(value);
+            pairs.emplace_back(id == kAccelerator ? kAcceleratorCode : kMacAcceleratorCode,
+                               intptr_t(text != nullptr ? _ui_split_key_text(text) : 0));
+        } else {
+            pairs.emplace_back(id, value);
+        }
     }
     for (const auto& [id, value] : pairs) {
         switch (id) {
@@ -694,6 +815,19 @@ int ItemModify(DBHandle group, int item, const std::vector<std::pair<int, intptr
             RepaintItem(group, item);
             break;
         }
+        case kStyle:
+            SetItemStyle(group, item, reinterpret_cast<const char*>(value));
+            break;
+        case kBitmap:
+        case kSelected_image:
+        case kUnselected_image:
+            SetItemImage(group, ItemImageArray(id), item, reinterpret_cast<const char*>(value));
+            break;
+        case k_ImageFG:
+        case k_ImageBG:
+            SetEntry<int32_t>(group, id == k_ImageFG ? k_ItemImageFG : k_ItemImageBG, item, int32_t(value), -1);
+            RepaintItem(group, item);
+            break;
         case kAcceleratorCode:
             RegisterShortcuts(group, false);
             SetEntry<int32_t>(group, kItemAcceleratorCodes, item, int32_t(value), 0);
@@ -728,10 +862,6 @@ const char16_t* WideEntry(DBHandle group, int attribute, int item) {
     return _ui_wide_entry(group, attribute, item);
 }
 
-char16_t* CopyWide(const char16_t* text) {
-    return _ui_wide_copy(text);
-}
-
 int ItemInquire(DBHandle group, int item, ui_krn_args* args) {
     const std::vector<std::string> names = Strings(group, kNames);
     for (int id = args->next_int(); id != 0; id = args->next_int()) {
@@ -748,13 +878,22 @@ int ItemInquire(DBHandle group, int item, ui_krn_args* args) {
             *static_cast<char**>(out) = _ui_attr_copy_text(names[size_t(item)].c_str());
             break;
         case kLabel:
-            *static_cast<char16_t**>(out) = CopyWide(WideEntry(group, kLabels, item));
+            *static_cast<char16_t**>(out) = ct_wcsdup(WideEntry(group, kLabels, item));
             break;
         case kHelpText:
-            *static_cast<char16_t**>(out) = CopyWide(WideEntry(group, kItemHelpText, item));
+            *static_cast<char16_t**>(out) = ct_wcsdup(WideEntry(group, kItemHelpText, item));
             break;
         case kBitmap:
-            *static_cast<char**>(out) = _ui_attr_copy_text(EntryOr(Strings(group, kItemImage), item, std::string()).c_str());
+        case kSelected_image:
+        case kUnselected_image:
+            *static_cast<char**>(out) =
+                _ui_attr_copy_text(EntryOr(Strings(group, ItemImageArray(id)), item, std::string()).c_str());
+            break;
+        case k_ImageFG:
+            *as_int = EntryOr(Ints(group, k_ItemImageFG), item, -1);
+            break;
+        case k_ImageBG:
+            *as_int = EntryOr(Ints(group, k_ItemImageBG), item, -1);
             break;
         case kForegroundColor:
             *as_int = EntryOr(Ints(group, kItemForegroundColors), item, -1);
@@ -778,9 +917,19 @@ int ItemInquire(DBHandle group, int item, ui_krn_args* args) {
             *as_int = std::find(bold.begin(), bold.end(), names[size_t(item)]) != bold.end() ? 1 : 0;
             break;
         }
+        case kStyle:
+            *static_cast<char**>(out) =
+                _ui_attr_copy_text(EntryOr(Strings(group, k_ItemStyleNames), item, std::string()).c_str());
+            break;
         case kAcceleratorCode:
             *as_int = EntryOr(Ints(group, kItemAcceleratorCodes), item, 0);
             break;
+        case kAccelerator: {
+            const auto code = uint32_t(EntryOr(Ints(group, kItemAcceleratorCodes), item, 0));
+            const char16_t* text = code != 0 ? _ui_key_to_text(code, 0, 1) : nullptr;
+            *static_cast<char16_t**>(out) = ct_wcsdup(text != nullptr ? text : u"");
+            break;
+        }
         case k_UserData: {
             const auto* data = static_cast<void* const*>(_ui_attr_retrieve_ptr(group, k_ItemUserData));
             *static_cast<void**>(out) =
@@ -828,6 +977,25 @@ int ItemOf(DBHandle group, int operation, ui_krn_args* args, int* item) {
     if (*item < 0) {
         _ui_msg_error(UI_MSG_APPLICATION, "RadioGroup: %s does not contain an item named %s", Path(group), name);
         return -1;
+    }
+    return 0;
+}
+
+// A new font: the size follows when the group may resize, and the shown items repaint.
+int SetFont(DBHandle group, const char* face, int32_t style, double size) {
+    const DBHandle font = _ui_font_find(face, style, size);
+    if (font == DB_NULL_HANDLE) {
+        return -1;
+    }
+    if (DBHandle(uint32_t(Int(group, k_Font))) == font) {
+        return 0;
+    }
+    Set(group, k_Font, intptr_t(font));
+    if (Managed(group)) {
+        if (Resizable(group)) {
+            SizeChanged(group);
+        }
+        NativeUpdate(group, k_Font);
     }
     return 0;
 }
@@ -902,6 +1070,28 @@ int MenuItemKey(DBHandle group, uint32_t key, int* handled) {
     return 0;
 }
 
+// A replayed pointer action shown as a person does it: the pointer onto the item's middle, clicking
+// for RBUTTON_ARM and DROP.
+int ReplayPointer(DBHandle group, int action, int item) {
+    _ui_krn_dismiss_active_menus(group);
+    const bool drop = action == UI_DROP_ACTION || action == UI_DRAG_OVER_ACTION || action == UI_DRAG_ENTER_ACTION;
+    const int status = Modify(group, drop ? k_DropItemIndex : k_LastEnteredItemId, item, 0);
+    const std::vector<Rect> rects = ItemRects(group, Int(group, k_Width), Int(group, k_Height));
+    if (item < 0 || item >= int(rects.size())) {
+        if (!drop) {
+            _ui_help_bubble_event(group, UI_HELP_LEAVE);
+        }
+        return status;
+    }
+    const Rect& rect = rects[size_t(item)];
+    const int click = action == UI_RBUTTON_ARM_ACTION || action == UI_DROP_ACTION ? 1 : 0;
+    _ui_krn_do_operation_v(group, kMoveCursorOp, rect.x + rect.width / 2, rect.y + rect.height / 2, click);
+    if (!drop) {
+        HelpFollows(group, item);
+    }
+    return status;
+}
+
 int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
     switch (operation) {
     case kItemModifyOp:
@@ -965,7 +1155,7 @@ int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
         auto* out = static_cast<char16_t**>(args->next_pointer());
         const int item = ItemAt(group, x, y, false);
         if (out != nullptr) {
-            *out = item >= 0 && item < _ui_attr_count(group, kItemHelpText) ? CopyWide(WideEntry(group, kItemHelpText, item))
+            *out = item >= 0 && item < _ui_attr_count(group, kItemHelpText) ? ct_wcsdup(WideEntry(group, kItemHelpText, item))
                                                                             : nullptr;
         }
         return 0;
@@ -984,19 +1174,24 @@ int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
                         : ui_krn_rect{};
         }
         if (label != nullptr) {
-            *label = item >= 0 ? CopyWide(WideEntry(group, kLabels, item)) : nullptr;
+            *label = item >= 0 ? ct_wcsdup(WideEntry(group, kLabels, item)) : nullptr;
         }
         if (help != nullptr) {
             const auto* own = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(group, kHelpText));
             *help = item < 0 ? nullptr
-                    : _ui_attr_count(group, kItemHelpText) > 0 ? CopyWide(WideEntry(group, kItemHelpText, item))
-                                                               : CopyWide(own != nullptr ? own : u"");
+                    : _ui_attr_count(group, kItemHelpText) > 0 ? ct_wcsdup(WideEntry(group, kItemHelpText, item))
+                                                               : ct_wcsdup(own != nullptr ? own : u"");
         }
         return 0;
     }
     case kReplayActionOp: {
         ui_krn_args_peek peek(*args);
-        if (peek.cursor.next_int() != UI_SELECT_ACTION) {
+        const int action = peek.cursor.next_int();
+        if (action == UI_RBUTTON_ARM_ACTION || action == UI_TRIGGER_HIGHLIGHT_ACTION || action == UI_DROP_ACTION ||
+            action == UI_DRAG_OVER_ACTION || action == UI_DRAG_ENTER_ACTION) {
+            return ReplayPointer(group, action, peek.cursor.next_int());
+        }
+        if (action != UI_SELECT_ACTION) {
             return super.do_operation != nullptr ? super.do_operation(group, operation, args) : -1;
         }
         const int count = peek.cursor.next_int();
@@ -1005,6 +1200,35 @@ int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
     }
     case kPopupMenuPrepareOp:
         _ui_krn_callback(group, UI_RBUTTON_ARM_ACTION);
+        return 0;
+    case kSetFontOp: {
+        const auto* face = static_cast<const char*>(args->next_pointer());
+        const int32_t style = args->next_int();
+        const double size = args->next_double();
+        return SetFont(group, face, style, size);
+    }
+    case kGetImageSizeOp:
+    case kGetStringSizeOp: {
+        const void* what = args->next_pointer();
+        auto* size = static_cast<ui_krn_size*>(args->next_pointer());
+        if (what == nullptr || size == nullptr) {
+            return -1;
+        }
+        return operation == kGetImageSizeOp ? MeasureLabel(group, static_cast<const char*>(what), nullptr, size)
+                                            : MeasureLabel(group, nullptr, static_cast<const char16_t*>(what), size);
+    }
+    case kDragEnterOp:
+    case kDragOverOp: {
+        const int x = args->next_int();
+        const int y = args->next_int();
+        if (operation == kDragEnterOp) {
+            _ui_dnd_find_drag_menu(group);
+        }
+        Set(group, k_DropItemIndex, ItemAt(group, x, y, false));
+        return 0;
+    }
+    case kDragFinishedOp:
+        NativeUpdate(group, k_BoldShadowNames);
         return 0;
     default:
         return super.do_operation != nullptr ? super.do_operation(group, operation, args) : -1;
@@ -1069,7 +1293,39 @@ int InitResource(DBHandle group, DBHandle) {
     return 0;
 }
 
+// The cursors, symbol and item images are loaded once here, so that the first drawing does not wait for them.
+void Preload(DBHandle group) {
+    const int search_id = _ui_krn_get_search_id(group);
+    for (const int32_t cursor : {kCursor, kDragCursor, kIllegalDragCursor}) {
+        if (const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(group, cursor));
+            name != nullptr && name[0] != 0) {
+            _ui_cursor_image_load(name, search_id);
+        }
+    }
+    std::vector<std::string> images = Strings(group, kSymbolImages);
+    const int style = Int(group, kButtonStyle);
+    if (style == kCheckStyle) {
+        for (const int32_t one : {kUnselected_image, kSelected_image}) {
+            const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(group, one));
+            images.emplace_back(name != nullptr ? name : "");
+        }
+        for (const int32_t list : {kUnselectedImages, kSelectedImages}) {
+            const std::vector<std::string> names = Strings(group, list);
+            images.insert(images.end(), names.begin(), names.end());
+        }
+    } else if (style != kLinkStyle) {
+        const std::vector<std::string> names = Strings(group, kItemImage);
+        images.insert(images.end(), names.begin(), names.end());
+    }
+    for (const std::string& name : images) {
+        if (!name.empty()) {
+            _ui_image_load(name.c_str(), search_id);
+        }
+    }
+}
+
 int CreateInstance(DBHandle group) {
+    Preload(group);
     if (Int(group, kKeyboardInput) == 2) {
         const int style = Int(group, kButtonStyle);
         Set(group, kKeyboardInput, style == kToolStyle || style == kFlatStyle ? 0 : 1);
@@ -1108,7 +1364,10 @@ int Destroy(DBHandle group, intptr_t word) {
     return super.destroy != nullptr ? super.destroy(group, word) : 0;
 }
 
-int RefreshColors(DBHandle group, int) {
+int RefreshColors(DBHandle group, int flags) {
+    if ((flags & 4) != 0) {
+        ResolveItemStyles(group);
+    }
     NativeUpdate(group, kForegroundColor);
     return 0;
 }
@@ -1177,11 +1436,15 @@ const char16_t* LabelOf(DBHandle group, int item) {
     return labels != nullptr && item >= 0 && item < _ui_attr_count(group, kLabels) ? labels[item] : nullptr;
 }
 
-int UserSelect(DBHandle group, int item) {
+void HelpFollows(DBHandle group, int item) {
     if (const auto* const* help = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(group, kItemHelpText));
         help != nullptr && item >= 0 && item < _ui_attr_count(group, kItemHelpText)) {
         Set(group, kHelpText, intptr_t(help[item] != nullptr ? help[item] : u""));
     }
+}
+
+int UserSelect(DBHandle group, int item) {
+    HelpFollows(group, item);
     const int previous = SelectedIndex(group);
     if (!Selectable(group, item)) {
         return previous;
@@ -1225,6 +1488,10 @@ int _ui_radio_get_methods(DBHandle class_key, ui_class_methods* class_methods, u
     _ui_krn_add_arg_attrs(class_key, kArgAttrs, int(std::size(kArgAttrs)));
     static const int32_t kSelectAttrs[] = {uiattr::k_SelectedNames};
     _ui_trail_register_class_action_list(UI_CLASS_RADIO_GROUP, UI_SELECT_ACTION, 1, kSelectAttrs);
+    // The item under the pointer, as the group's modify takes it back.
+    static const int32_t kEnteredAttrs[] = {uiattr::k_LastEnteredItemId};
+    _ui_trail_register_class_action_list(UI_CLASS_RADIO_GROUP, UI_RBUTTON_ARM_ACTION, 1, kEnteredAttrs);
+    _ui_trail_register_class_action_list(UI_CLASS_RADIO_GROUP, UI_TRIGGER_HIGHLIGHT_ACTION, 1, kEnteredAttrs);
     if (_ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions))) != 0) {
         return -1;
     }

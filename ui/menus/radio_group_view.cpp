@@ -4,6 +4,7 @@
 // mnemonics and accelerators.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/focus/focus_events.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
@@ -24,12 +25,14 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/menus/detail/radio_group.h"
+#include "ui/native/drag_drop.h"
 #include "ui/native/paint.h"
 #include "ui/native/routing.h"
 #include "ui/native/text/composite_label.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 
 namespace radio_group {
@@ -357,9 +360,13 @@ int Enter(uiView* base, uiEvent* event) {
             Set(group, k_MenuSelection, view->index);
             _ui_krn_class_modify(group, k_Highlight, intptr_t(1), 0);
         }
-    } else if (Free(group) && _ui_krn_action_is_set(group, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
-        Set(group, k_LastEnteredItemId, view->index);
-        _ui_krn_callback(group, UI_TRIGGER_HIGHLIGHT_ACTION);
+    } else {
+        if (Free(group) && _ui_krn_action_is_set(group, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
+            Set(group, k_LastEnteredItemId, view->index);
+            _ui_krn_callback(group, UI_TRIGGER_HIGHLIGHT_ACTION);
+        }
+        HelpFollows(group, view->index);
+        _ui_help_bubble_event(group, UI_HELP_ENTER);
     }
     Repaint(view);
     return 0;
@@ -369,6 +376,9 @@ int Leave(uiView* base, uiEvent*) {
     auto* view = static_cast<ItemView*>(base);
     const DBHandle group = view->component;
     view->pointer &= ~kHovered;
+    if (!InMenu(group)) {
+        _ui_help_bubble_event(group, UI_HELP_LEAVE);
+    }
     if (!InMenu(group) && Free(group) && _ui_krn_action_is_set(group, UI_TRIGGER_HIGHLIGHT_ACTION) == 1) {
         Set(group, k_LastEnteredItemId, -1);
         _ui_krn_callback(group, UI_TRIGGER_HIGHLIGHT_ACTION);
@@ -382,10 +392,19 @@ int Leave(uiView* base, uiEvent*) {
 
 int Motion(uiView* base, uiEvent* event) {
     auto* view = static_cast<ItemView*>(base);
+    if ((view->pointer & kPressedBit) != 0 &&
+        _ui_dnd_check_start(view->component, view->x + event->x, view->y + event->y) == 0) {
+        // The press became a drag of the item: it no longer shows pressed and a release selects nothing.
+        view->pointer &= ~kPressedBit;
+        Repaint(view);
+        return 0;
+    }
     const uint32_t before = view->pointer;
     SetPointer(view, event->x, event->y);
     if ((view->pointer & kPressedBit) != 0 && before != view->pointer) {
         Repaint(view);
+    } else if ((view->pointer & kPressedBit) == 0) {
+        _ui_help_bubble_event(view->component, UI_HELP_MOVE);
     }
     return 0;
 }
@@ -398,11 +417,16 @@ int Press(uiView* base, uiEvent* event) {
         Set(group, k_FocusItem, view->index);
         _ui_view_set_focus(PartsOf(group)->container);
     }
+    // A drag may start from the item once the pointer leaves its rectangle (group coordinates).
+    const uiRect item{view->x, view->y, view->width, view->height};
+    _ui_dnd_arm(group, view->x + event->x, view->y + event->y, &item);
     _ui_view_set_grab(view, 1);
     SetPointer(view, event->x, event->y);
     view->pointer |= kPressedBit;
     Set(group, k_DragItemIndex, view->index);
     Repaint(view);
+    HelpFollows(group, view->index);
+    _ui_help_bubble_event(group, UI_HELP_INPUT);
     return 0;
 }
 
@@ -415,6 +439,8 @@ void ReleaseGrab(ItemView* view) {
 int Release(uiView* base, uiEvent* event) {
     auto* view = static_cast<ItemView*>(base);
     if ((view->pointer & kPressedBit) == 0) {
+        // A press that became a drag still holds the pointer.
+        ReleaseGrab(view);
         return 0;
     }
     SetPointer(view, event->x, event->y);
@@ -779,6 +805,7 @@ int Resize(DBHandle group, int x, int y, int width, int height) {
     if (Int(group, kVisible) != 0 && parts->container->hidden != 0) {
         _ui_view_show(parts->container, 0);
     }
+    _ui_krn_child_overlap_notify(group, 0);
     return 0;
 }
 
@@ -831,6 +858,32 @@ void NativeUpdate(DBHandle group, int attribute) {
         RepaintAll(group);
         break;
     }
+    // A window an ancestor keeps over the group is drawn again above the changed views.
+    _ui_krn_child_overlap_notify(group, 0);
+}
+
+int MeasureLabel(DBHandle group, const char* image, const char16_t* text, ui_krn_size* out) {
+    constexpr int kMeasurePlacement = 551;
+    uiCompositeLabel label{};
+    const uint32_t flags = FillLabel(group, 0, &label, SizingLook());
+    label.position = kMeasurePlacement;
+    if (image != nullptr) {
+        label.image = image;
+        label.text = nullptr;
+    } else {
+        label.text = text;
+    }
+    _ui_label_set(&label, flags);
+    if (image != nullptr) {
+        *out = {label.image_width, label.image_height};
+        return 0;
+    }
+    int width = label.text_width;
+    if ((flags & UI_LABEL_MENU) != 0) {
+        width += label.image_column + std::abs(label.gap_x);
+    }
+    *out = {width, label.height};
+    return 0;
 }
 
 void RepaintItem(DBHandle group, int item) {

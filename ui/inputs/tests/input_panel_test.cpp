@@ -17,6 +17,10 @@ namespace {
 
 enum : int { kSetFractionValue = 2051, kGetFractionValue = 2052 };
 
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
 class InputPanels : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
@@ -98,6 +102,29 @@ TEST_F(InputPanels, IntegerTextsAreReadAsExpressionsRoundedAndClamped) {
         ASSERT_EQ(SetText(c.text), 0);
         EXPECT_EQ(Integer(), c.integer) << c.resources;
         EXPECT_EQ(Shown(), c.shown) << c.resources;
+        ui_testing::destroy_device(device);
+    }
+}
+
+// Tutorial playback hands the panel each recorded text; an ACTIVATE line's is read as an UPDATE line's.
+TEST_F(InputPanels, ReplayedTextsAreReadIntoTheValue) {
+    struct Case {
+        int action;
+        const char16_t* text;
+        int integer;
+    };
+    const Case cases[] = {
+        {UI_UPDATE_ACTION, u"2*(3+4)", 10},
+        {UI_ACTIVATE_ACTION, u"2*(3+4)", 10},
+        {UI_ACTIVATE_ACTION, u"-3", 0},
+        {UI_INPUT_ACTION, u"4", 4},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(field.InputType 2) (field.MinInteger 0) (field.MaxInteger 10) (field.Integer 5)"), 0);
+        EXPECT_EQ(ui_do_operation(device.c_str(), "field", 2182, c.action, c.text), 0) << c.action;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Integer(), c.integer) << c.action;
+        EXPECT_EQ(Shown(), Wide(std::to_string(c.integer))) << c.action;
         ui_testing::destroy_device(device);
     }
 }

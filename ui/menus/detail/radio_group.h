@@ -46,6 +46,8 @@ int SelectedIndex(DBHandle group);
 // SelectCBRegardless, or when it ends the mixed-value state). The item selected before.
 int UserSelect(DBHandle group, int item);
 const char16_t* LabelOf(DBHandle group, int item);
+// HelpText becomes the item's entry of ItemHelpText, when it has one.
+void HelpFollows(DBHandle group, int item);
 
 // Sizes and rectangles.
 Lines LinesOf(DBHandle group);
@@ -66,6 +68,9 @@ void NativeUpdate(DBHandle group, int attribute);
 void RepaintItem(DBHandle group, int item);
 int SetFocus(DBHandle group);
 int DrawForeground(DBHandle group, void* target, void* paint);
+// The size the label of the first item needs with the image (its image box) or the text in place of
+// its own; 0.
+int MeasureLabel(DBHandle group, const char* image, const char16_t* text, ui_krn_size* out);
 
 // Keyboard: the focus step over the selectable visible items; the mnemonics and accelerators.
 int FocusStep(DBHandle group, int from, bool forward);

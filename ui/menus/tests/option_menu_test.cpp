@@ -2,24 +2,40 @@
 // resource repairs, the mixed state and the sub-components that read their shared values on the menu.
 #include "ui/testing/fixture.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/trail/coordinator.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/operations.h"
 #include "ui/resources/db/db.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace a = uiattr;
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 int selects = 0;
 
@@ -258,6 +274,59 @@ TEST_F(OptionMenus, TextOperationsNeedTheEditableForm) {
     EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 0);
 }
 
+// The display text comes from the part that shows the items, its rectangle in the menu's coordinates;
+// the drop-down and the field answer the menu's notices.
+TEST_F(OptionMenus, DisplayTextAndNoticesComeFromThePartShowingTheItems) {
+    enum : int { kShowDropDownOp = 2026, kMenuCloseOp = 2025, kTakeFocusOp = 2137, kAllowedOp = 2172 };
+    struct Case {
+        const char* resources;
+        bool open;
+        const char16_t* label; // null: only the rectangle is checked
+    };
+    const Case cases[] = {
+        {"", false, nullptr},
+        {"", true, nullptr},
+        {"(menu.Editable 1)", false, u"apple"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(c.resources), 0);
+        if (c.open) {
+            ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kShowDropDownOp, 0), 0);
+            ui_testing::run_until_idle();
+            ASSERT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), 1);
+        }
+        const ui_krn_point point{4, 4};
+        ui_krn_rect rect{-1, -1, -1, -1};
+        char16_t* label = nullptr;
+        char16_t* help = nullptr;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "menu", 2309, &point, &rect, &label, &help), 0) << c.resources;
+        const int width = _ui_attr_retrieve_int(Menu(), a::k_Width);
+        if (!c.open) {
+            EXPECT_GT(rect.width, 0) << c.resources;
+            EXPECT_GE(rect.x, 0) << "moved back into the menu";
+            EXPECT_LE(rect.x + rect.width, width);
+        }
+        if (c.label != nullptr) {
+            EXPECT_EQ(std::u16string(label != nullptr ? label : u"(none)"), c.label);
+        }
+        freemem(label);
+        freemem(help);
+        int allowed = -1;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kAllowedOp, &allowed), 0);
+        if (c.open) {
+            EXPECT_EQ(allowed, 0) << "no popup menu over the open drop-down";
+            EXPECT_EQ(ui_do_operation(device.c_str(), "menu", kMenuCloseOp, 0), 0);
+            ui_testing::run_until_idle();
+        }
+        for (const int action : {UI_UPDATE_ACTION, UI_TRIGGER_HIGHLIGHT_ACTION}) {
+            int take = -1;
+            ASSERT_EQ(ui_do_operation(device.c_str(), "menu", kTakeFocusOp, action, &take), 0);
+            EXPECT_EQ(take, 0) << action;
+        }
+        ui_testing::destroy_device(device);
+    }
+}
+
 // The drop-down list performs the item operations on the items the two share; the menu follows: a
 // first item is shown, a deleted selection moves on, a relabelled selection shows its new label.
 TEST_F(OptionMenus, ItemOperationsKeepTheShownItem) {
@@ -400,6 +469,81 @@ TEST_F(OptionMenus, TypedDoublesTakeTheirFormat) {
     EXPECT_EQ(ui_modify(device.c_str(), "menu", a::kDoubleFormat, "%d", 0), -1);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Invalid value '%d' given for attribute: DoubleFormat"),
               std::string::npos);
+}
+
+// A retrieve answers as its inquiry and leaves the texts to the kernel's frame, which frees them at its
+// end; a value of another type is refused.
+TEST_F(OptionMenus, TypedRetrievesHandTheirTextsToTheFrame) {
+    enum : int { kStringRetrieveOp = 2442, kStringIndexRetrieveOp = 2443, kIntegerIndexRetrieveOp = 2431 };
+    ASSERT_EQ(Create("(menu.InputType 0) (menu.Strings \"red\" \"green\") (menu.ItemHelpText \"warm\" \"cool\")", ""),
+              0);
+    const DBHandle menu = Menu();
+    auto blocks = [] {
+        int32_t count = 0;
+        int64_t bytes = 0, overhead = 0, peak = 0;
+        memmgr_statistics(&count, &bytes, &overhead, &peak);
+        return count;
+    };
+    const int32_t before = blocks();
+    _ui_krn_push_retrieve_frame();
+    char* value = nullptr;
+    char16_t* help = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(menu, kStringIndexRetrieveOp, 1, a::kString, &value, a::kHelpText, &help, 0), 0);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(std::string(value), "green");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(std::u16string(help), u"cool");
+    char* by_value = nullptr;
+    ASSERT_EQ(_ui_krn_do_operation_v(menu, kStringRetrieveOp, "red", a::kString, &by_value, 0), 0);
+    EXPECT_EQ(std::string(by_value != nullptr ? by_value : ""), "red");
+    EXPECT_EQ(blocks() - before, 3);
+    int32_t number = 0;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_krn_do_operation_v(menu, kIntegerIndexRetrieveOp, 0, a::kInteger, &number, 0), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot be modified for the current input type"),
+              std::string::npos);
+    _ui_krn_pop_retrieve_frame();
+    EXPECT_EQ(blocks(), before) << "the frame's end frees every text the retrieves handed out";
+}
+
+// Replayed drops over an item open the drop-down there; one beside the items only moves the pointer.
+// A recorded drop line names the item and is read back into it.
+TEST_F(OptionMenus, DropsNameTheItemInReplayAndTrailLines) {
+    ASSERT_EQ(Create(""), 0);
+    struct Case {
+        int action;
+        int item;
+        int shown;
+    };
+    const Case cases[] = {{UI_DRAG_OVER_ACTION, -1, 0}, {UI_DROP_ACTION, 2, 1}, {UI_DRAG_ENTER_ACTION, 1, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui_do_operation(device.c_str(), "menu", 2182, c.action, c.item), 0) << c.action;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_DropItemIndex), c.item) << c.action;
+        EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Shown), c.shown) << c.action;
+    }
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", 2025, 0), 0);
+    ui_testing::run_until_idle();
+    for (const int action : {UI_DROP_ACTION, UI_DRAG_OVER_ACTION}) {
+        _ui_attr_modify(Menu(), a::k_DropItemIndex, 1, 0);
+        tc_flush_output();
+        const std::string output = _ui_trail_output_file_name();
+        const size_t before = ReadFile(output).size();
+        ASSERT_EQ(_ui_trail_write_action(uint32_t(Menu()), action), 0);
+        tc_flush_output();
+        const std::string line = ReadFile(output).substr(before);
+        EXPECT_NE(line.find("`b`"), std::string::npos) << line;
+        _ui_attr_modify(Menu(), a::k_DropItemIndex, -1, 0);
+        const std::string file = "option_drop_trail.txt";
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << line;
+        }
+        const ui_testing::TrailResult played = ui_testing::play_trail(file);
+        std::remove(file.c_str());
+        EXPECT_TRUE(played.ok()) << line;
+        EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_DropItemIndex), 1) << line;
+    }
 }
 
 // Per-item data that runs parallel to the values takes the given entries at the new value's place,

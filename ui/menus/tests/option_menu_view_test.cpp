@@ -108,6 +108,24 @@ TEST_F(OptionMenuViews, SizeHoldsTheWidestOfTheShownItemAndTheButton) {
     EXPECT_EQ(parts->button->height, height - 4);
 }
 
+// A field that grew on its own makes the menu grow by as much, and the views are placed for the new
+// size although the parent finds nothing to place: the field still ends before the button.
+TEST_F(OptionMenuViews, AFieldThatChangedSizeIsPlacedAgainInTheMenu) {
+    Create("(menu.Editable 1)");
+    const DBHandle input = _ui_krn_get_sub_component(Menu(), option_menu::kInput);
+    const int field = _ui_attr_retrieve_int(input, a::k_Width);
+    ASSERT_GT(field, 0);
+    _ui_krn_set_size(input, field + 30, _ui_attr_retrieve_int(input, a::k_Height));
+    const int before = _ui_attr_retrieve_int(Menu(), a::k_Width);
+    ASSERT_EQ(_ui_krn_child_resized(Menu(), input), 0);
+    ui_testing::run_until_idle();
+    const option_menu::Parts* parts = option_menu::PartsOf(Menu());
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(_ui_attr_retrieve_int(Menu(), a::k_Width), before + 30);
+    EXPECT_LE(_ui_attr_retrieve_int(input, a::k_X) + _ui_attr_retrieve_int(input, a::k_Width), parts->button->x)
+        << "the field ends before the button";
+}
+
 // Each way of opening and of closing, with the actions it fires in order and where the drop-down is.
 TEST_F(OptionMenuViews, OpeningAndClosingPaths) {
     struct Case {

@@ -4,13 +4,17 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/input.h"
+#include "platform/win/test.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/events/keyboard/keyboard.h"
+#include "ui/graphics/styles/styles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -70,6 +74,14 @@ protected:
         const ui_krn_rect r = ItemRect(item);
         ASSERT_TRUE(ui_testing::click_at(Group(), r.x + r.width / 2, r.y + r.height / 2));
         ui_testing::run_until_idle();
+    }
+    // An item's text attribute by item inquiry.
+    static std::string ItemText(const char* item, int attribute) {
+        char* text = nullptr;
+        EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2202, item, attribute, &text, 0), 0);
+        std::string out = text != nullptr ? text : "(null)";
+        freemem(text);
+        return out;
     }
     static std::string Refusal(std::vector<const char*> names) {
         ::testing::internal::CaptureStderr();
@@ -254,6 +266,198 @@ TEST_F(RadioGroups, ASharedMnemonicAlternatesBetweenItsItems) {
         ui_testing::run_until_idle();
         EXPECT_EQ(Selected(), std::vector<std::string>{expected});
     }
+}
+
+// The size questions measure the first item's label with the given text or image in its place.
+TEST_F(RadioGroups, LabelSizesAndANewFontFollowTheText) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.Resizeable 1)"), 0);
+    ui_krn_size narrow{};
+    ui_krn_size wide{};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2074, u"W", &narrow), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2074, u"WWWWWWWW", &wide), 0);
+    EXPECT_GT(narrow.width, 0);
+    EXPECT_GT(narrow.height, 0);
+    EXPECT_GT(wide.width, narrow.width + 4 * narrow.width / 2) << "eight letters measure wider than one";
+    EXPECT_EQ(wide.height, narrow.height);
+    ui_krn_size box{};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2073, "UI error image", &box), 0);
+    EXPECT_GT(box.width, 0) << "a check-style item keeps its check box";
+    struct NullCase {
+        int operation;
+        const void* what;
+        ui_krn_size* out;
+    };
+    const NullCase nulls[] = {{2074, nullptr, &box}, {2074, u"W", nullptr}, {2073, nullptr, &box},
+                              {2073, "UI error image", nullptr}};
+    for (const NullCase& c : nulls) {
+        EXPECT_EQ(ui_do_operation(device.c_str(), "group", c.operation, c.what, c.out), -1) << c.operation;
+    }
+    const int before = _ui_attr_retrieve_int(Group(), uiattr::k_Width);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2121, "Sans", 0, 30.0), 0);
+    EXPECT_GT(_ui_attr_retrieve_int(Group(), uiattr::k_Width), before) << "a larger font widens the group";
+    ui_krn_size large{};
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2074, u"W", &large), 0);
+    EXPECT_GT(large.height, narrow.height);
+}
+
+TEST_F(RadioGroups, AnItemStyleIsKeptByNameOnlyOnceAStyleIsKnown) {
+    ASSERT_EQ(Create(""), 0);
+    auto style_of = [](const char* item) { return ItemText(item, uiattr::kStyle); };
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kStyle, "no such style", 0), 0);
+    EXPECT_EQ(style_of("b"), "");
+    EXPECT_EQ(_ui_attr_count(Group(), 696), 0) << "an unknown style makes no arrays";
+    // A style-aware group falls back on the first style for a name it cannot load: the name is known.
+    ASSERT_EQ(ui_modify(device.c_str(), "group", uiattr::kStyleAware, 1, 0), 0);
+    const std::string known = "Plain blue";
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kStyle, known.c_str(), 0), 0);
+    EXPECT_EQ(style_of("b"), known);
+    EXPECT_EQ(style_of("a"), "");
+    const auto* ids = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(Group(), 696));
+    ASSERT_EQ(_ui_attr_count(Group(), 696), 3);
+    EXPECT_EQ(ids[0], -1);
+    EXPECT_EQ(ids[1], 0);
+}
+
+// A text given by an unknown message id refuses the whole call: the label given before it stays unset.
+TEST_F(RadioGroups, AnUnknownMessageIdRefusesTheItemModify) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    for (const int32_t attribute : {uiattr::k_LabelMsgID, uiattr::k_HelpTextMsgID}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kLabel, u"Bee", attribute,
+                                  int32_t(0x7ff1ee01), 0),
+                  -1);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("Cannot find message id 7ff1ee01 found modifying"),
+                  std::string::npos);
+        char16_t* label = nullptr;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2202, "b", uiattr::kLabel, &label, 0), 0);
+        EXPECT_EQ(std::u16string(label != nullptr ? label : u""), u"Beta");
+        freemem(label);
+    }
+}
+
+// An accelerator given as key text is kept as its code and read back as text.
+TEST_F(RadioGroups, AnItemAcceleratorGivenAsTextIsKeptAsItsCode) {
+    ASSERT_EQ(Create(""), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "c", uiattr::kAccelerator, u"Ctrl+F5", 0), 0);
+    int32_t code = 0;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2202, "c", uiattr::kAcceleratorCode, &code, 0), 0);
+    EXPECT_EQ(uint32_t(code), _ui_split_key_text(u"Ctrl+F5"));
+    EXPECT_NE(code, 0);
+    char16_t* text = nullptr;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2202, "c", uiattr::kAccelerator, &text, 0), 0);
+    EXPECT_EQ(_ui_split_key_text(text), uint32_t(code)) << "the text names the same key";
+    freemem(text);
+}
+
+// An item's image goes into the per-item list, made only once a real image is given.
+TEST_F(RadioGroups, AnItemImageIsKeptInThePerItemList) {
+    ASSERT_EQ(Create("(group.ButtonStyle 1)"), 0);
+    auto image_of = [](const char* item) { return ItemText(item, uiattr::kBitmap); };
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kBitmap, "", 0), 0);
+    EXPECT_EQ(_ui_attr_count(Group(), uiattr::kItemImage), 0) << "no image makes no list";
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", kItemModifyOp, "b", uiattr::kBitmap, "UI error image", 0), 0);
+    EXPECT_EQ(_ui_attr_count(Group(), uiattr::kItemImage), 3);
+    EXPECT_EQ(image_of("b"), "UI error image");
+    EXPECT_EQ(image_of("a"), "");
+}
+
+// A drag over the group names the item under it; replayed pointer actions set the entered or drop item.
+TEST_F(RadioGroups, DragsAndReplayedPointerActionsNameTheItemUnderThePointer) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.ItemHelpText \"one\" \"two\" \"three\")"),
+              0);
+    const ui_krn_rect beta = ItemRect(1);
+    struct DragCase {
+        int operation;
+        int x;
+        int y;
+        int item;
+    };
+    const DragCase drags[] = {{2122, beta.x + 1, beta.y + 1, 1}, {2123, -5, -5, -1}, {2123, ItemRect(2).x + 1, 1, 2}};
+    for (const DragCase& c : drags) {
+        int result = 77;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "group", c.operation, c.x, c.y, &result), 0);
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_DropItemIndex), c.item) << c.operation << " " << c.x;
+        EXPECT_EQ(result, 77) << "the result is left alone";
+    }
+    EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2125), 0);
+    struct ReplayCase {
+        int action;
+        int item;
+        int32_t attribute;
+        const char16_t* help;
+    };
+    const ReplayCase replays[] = {
+        {UI_TRIGGER_HIGHLIGHT_ACTION, 1, uiattr::k_LastEnteredItemId, u"two"},
+        {UI_RBUTTON_ARM_ACTION, 2, uiattr::k_LastEnteredItemId, u"three"},
+        {UI_TRIGGER_HIGHLIGHT_ACTION, -1, uiattr::k_LastEnteredItemId, u"three"},
+        {UI_DROP_ACTION, 0, uiattr::k_DropItemIndex, u"three"},
+    };
+    for (const ReplayCase& c : replays) {
+        EXPECT_EQ(ui_do_operation(device.c_str(), "group", 2182, c.action, c.item), 0) << c.action;
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), c.attribute), c.item) << c.action << " " << c.item;
+        const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Group(), uiattr::kHelpText));
+        EXPECT_EQ(std::u16string(help != nullptr ? help : u""), c.help) << c.action << " " << c.item;
+    }
+    EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "no replayed pointer action selects";
+}
+
+// The group's help text follows the item under the pointer.
+TEST_F(RadioGroups, HelpTextFollowsTheItemThePointerEnters) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.ItemHelpText \"one\" \"two\" \"three\")"),
+              0);
+    for (const auto& [item, help] : {std::pair{2, u"three"}, std::pair{1, u"two"}}) {
+        const ui_krn_rect r = ItemRect(item);
+        ASSERT_TRUE(ui_testing::move_at(Group(), r.x + r.width / 2, r.y + r.height / 2));
+        ui_testing::run_until_idle();
+        const auto* shown = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(Group(), uiattr::kHelpText));
+        EXPECT_EQ(std::u16string(shown != nullptr ? shown : u""), help) << item;
+    }
+    EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "pointing selects nothing";
+}
+
+// A press that leaves its item starts a drag where the group is a drag site: coming back and releasing
+// then selects nothing; elsewhere the same moves select the pressed item.
+TEST_F(RadioGroups, APressThatBecomesADragSelectsNothing) {
+    struct Case {
+        const char* resources;
+        const char* selected;
+    };
+    const Case cases[] = {{"", "b"}, {"(group.ValidDragSite 1)", "a"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create(std::string("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") ") + c.resources), 0);
+        int32_t gx = 0;
+        int32_t gy = 0;
+        ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2005, &gx, &gy), 0);
+        const ui_krn_rect beta = ItemRect(1);
+        const int x = gx + beta.x + beta.width / 2;
+        const int y = gy + beta.y + beta.height / 2;
+        win::test::mouse_move(x, y);
+        win::test::mouse_press(win::test::MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        win::test::mouse_move(x, gy + ItemRect(2).y + ItemRect(2).height / 2 + 40);
+        ui_testing::run_until_idle();
+        win::test::mouse_move(x, y);
+        win::test::mouse_release(win::test::MouseButton::left, x, y);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Selected(), std::vector<std::string>{c.selected}) << c.resources;
+        ui_testing::destroy_device(device);
+    }
+}
+
+// The item under the pointer of a highlight line is played back into the group.
+TEST_F(RadioGroups, ATrailHighlightLineSetsTheEnteredItem) {
+    ASSERT_EQ(Create(""), 0);
+    const std::string file = "radio_highlight_trail.txt";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out, "~ Trigger `%s` `group` 2\n", device.c_str());
+        std::fclose(out);
+    }
+    const ui_testing::TrailResult result = ui_testing::play_trail(file);
+    std::remove(file.c_str());
+    EXPECT_TRUE(result.ok()) << result.failed_line;
+    EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_LastEnteredItemId), 2);
 }
 
 } // namespace
