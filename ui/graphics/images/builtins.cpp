@@ -12,6 +12,7 @@
 #include "ui/kernel/timers.h"
 
 #include <cstring>
+#include <unordered_map>
 
 using namespace ui_images;
 
@@ -227,41 +228,82 @@ const char* builtin_text(const char* name, int look, int display_bits) {
 
 } // namespace ui_images
 
-int _ui_image_load_system_images() {
+namespace {
+
+// The system picture of one built-in entry in place of its own.
+void load_system_picture(DBHandle image) {
+    if (!entry_usable(image)) {
+        return;
+    }
+    uiImageDesc desc;
+    desc_from_entry(image, &desc);
+    plat::win::Hbitmap over_black = nullptr, over_white = nullptr;
+    if (_ui_image_driver().system(&desc, &over_black, &over_white) != 0 || over_black == nullptr) {
+        return;
+    }
+    uiImageFrame system{};
+    const int made = _ui_image_pixels_from_pair(over_black, over_white, &system);
+    plat::win::DeleteObject(over_black);
+    if (over_white != nullptr) {
+        plat::win::DeleteObject(over_white);
+    }
+    if (made != 0 || system.pixels == nullptr) {
+        return;
+    }
+    system.hot_x = desc.hot_x;
+    system.hot_y = desc.hot_y;
+    if (system.hot_x < 0 || system.hot_y < 0) {
+        system.hot_x = system.hot_y = -1;
+    }
+    const Entry builtin = entry_read(image);
+    if ((system.width != builtin.width || system.height != builtin.height) &&
+        !fit_system_picture(image, builtin, system)) {
+        pixels_free(system.pixels);
+        return;
+    }
+    pixels_free(builtin.pixels);
+    const int32_t hotspot = system.hot_x >= 0 ? system.hot_y * system.width + system.hot_x : -1;
+    _ui_krn_image_set_info(image, system.width, system.height, system.depth, hotspot, system.pixels);
+}
+
+// Drawing the system's pictures costs a fifth of a program's start, and most programs show none of
+// them: each built-in entry is owed its system picture until it is first read or written.
+std::unordered_map<DBHandle, const BuiltinRow*> owed;
+
+void pay_owed(DBHandle image) {
+    if (owed.empty()) {
+        return;
+    }
+    const auto found = owed.find(image);
+    if (found == owed.end()) {
+        return;
+    }
+    const BuiltinRow* row = found->second;
+    owed.erase(found);
+    // A removed entry's handle may have gone to another image since.
+    const char* name = db_key_is_valid(image) ? _ui_krn_image_name(image) : nullptr;
+    if (name != nullptr && std::strcmp(name, row->name) == 0) {
+        load_system_picture(image);
+    }
+}
+
+} // namespace
+
+void ui_images::owe_system_pictures() {
+    owed.clear();
     for (const BuiltinRow& row : kBuiltins) {
         const DBHandle image = _ui_krn_image_handle(row.name);
-        if (!entry_usable(image)) {
-            continue;
+        if (entry_usable(image)) {
+            owed.emplace(image, &row);
         }
-        uiImageDesc desc;
-        desc_from_entry(image, &desc);
-        plat::win::Hbitmap over_black = nullptr, over_white = nullptr;
-        if (_ui_image_driver().system(&desc, &over_black, &over_white) != 0 || over_black == nullptr) {
-            continue;
-        }
-        uiImageFrame system{};
-        const int made = _ui_image_pixels_from_pair(over_black, over_white, &system);
-        plat::win::DeleteObject(over_black);
-        if (over_white != nullptr) {
-            plat::win::DeleteObject(over_white);
-        }
-        if (made != 0 || system.pixels == nullptr) {
-            continue;
-        }
-        system.hot_x = desc.hot_x;
-        system.hot_y = desc.hot_y;
-        if (system.hot_x < 0 || system.hot_y < 0) {
-            system.hot_x = system.hot_y = -1;
-        }
-        const Entry builtin = entry_read(image);
-        if ((system.width != builtin.width || system.height != builtin.height) &&
-            !fit_system_picture(image, builtin, system)) {
-            pixels_free(system.pixels);
-            continue;
-        }
-        pixels_free(builtin.pixels);
-        const int32_t hotspot = system.hot_x >= 0 ? system.hot_y * system.width + system.hot_x : -1;
-        _ui_krn_image_set_info(image, system.width, system.height, system.depth, hotspot, system.pixels);
+    }
+    _ui_krn_image_set_fill_hook(owed.empty() ? nullptr : pay_owed);
+}
+
+int _ui_image_load_system_images() {
+    owed.clear();
+    for (const BuiltinRow& row : kBuiltins) {
+        load_system_picture(_ui_krn_image_handle(row.name));
     }
     return 0;
 }
@@ -269,7 +311,7 @@ int _ui_image_load_system_images() {
 int _ui_image_initialize() {
     enter_logo();
     enter_builtins();
-    _ui_image_load_system_images();
+    owe_system_pictures();
     const int look = _ui_get_look_and_feel();
     if (look >= 4 && look <= 6) {
         _ui_menu_scroll_images();
@@ -311,6 +353,9 @@ int _ui_image_clean_cache() {
 }
 
 int _ui_image_destroy_all() {
+    // Owed pictures are not drawn only to be thrown away.
+    owed.clear();
+    _ui_krn_image_set_fill_hook(nullptr);
     if (cleaning_timer != nullptr) {
         _ui_timer_kill(cleaning_timer);
         cleaning_timer = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/graphics/images/tests/image_fixture.h"
 #include "ui/kernel/timers.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,9 @@ class SystemImagesTest : public DrawTest {
 protected:
     void SetUp() override {
         DrawTest::SetUp();
+        EnterBuiltins();
+    }
+    static void EnterBuiltins() {
         for (const char* name : {"UI arrow cursor image", "UI ibeam cursor image"}) {
             const char* text = ui_images::builtin_text(name, 0, 32);
             uiImageFrame frame{};
@@ -305,6 +309,74 @@ TEST_F(SystemImagesTest, ALargerSystemCursorIsFittedKeepingItsHotspotInside) {
     EXPECT_EQ(arrow.hotspot, 0) << "the hotspot (0, 0) keeps the top-left part";
     EXPECT_NE(std::vector<uint8_t>(arrow.pixels, arrow.pixels + 32 * 32), before) << "the system's picture";
     EXPECT_EQ(_ui_krn_image_handle("UI Icon") != DB_NULL_HANDLE, true) << "fitted through the scratch image";
+}
+
+// The start-up leaves the system's pictures to be drawn when an image is first read or written:
+// whatever reads it, it must see what loading them at once gives.
+class OwedSystemImagesTest : public SystemImagesTest {
+protected:
+    void SetUp() override {
+        SystemImagesTest::SetUp();
+        // A larger system cursor goes through the fitting as well.
+        plat::win::test::set_metric(plat::win::SM_CXCURSOR, 48);
+        plat::win::test::set_metric(plat::win::SM_CYCURSOR, 48);
+    }
+    void TearDown() override {
+        // Leaves nothing owed to the tests after.
+        _ui_image_destroy_all();
+        SystemImagesTest::TearDown();
+    }
+
+    struct Seen {
+        int32_t width = 0, height = 0, depth = 0, hotspot = 0;
+        std::vector<uint8_t> pixels;
+        bool operator==(const Seen&) const = default;
+    };
+
+    // As the kernel's accessor answers it, which the spy and the state file read directly.
+    static Seen Read(const char* name) {
+        Seen s;
+        void* data = nullptr;
+        _ui_krn_image_get_info(_ui_image_find(name), &s.width, &s.height, &s.depth, &s.hotspot, &data);
+        const auto* px = static_cast<const uint8_t*>(data);
+        if (px != nullptr) {
+            s.pixels.assign(px, px + size_t(s.width) * size_t(s.height) * size_t(std::max(s.depth / 8, 1)));
+        }
+        return s;
+    }
+};
+
+TEST_F(OwedSystemImagesTest, AReadOrAWriteGetsTheSystemPictureThatLoadingAtOnceGives) {
+    const Seen builtin = Read("UI arrow cursor image");
+    ASSERT_EQ(_ui_image_load_system_images(), 0);
+    const Seen arrow = Read("UI arrow cursor image"), ibeam = Read("UI ibeam cursor image");
+    ASSERT_FALSE(arrow == builtin) << "a system picture replaced the built-in";
+    // The built-ins entered again, as the start-up enters them.
+    EnterBuiltins();
+    ui_images::owe_system_pictures();
+    EXPECT_TRUE(Read("UI arrow cursor image") == arrow) << "read first";
+    // A new hotspot with null data keeps the pixels: those must be the system's, not the built-in's.
+    ASSERT_EQ(_ui_krn_image_set_info(_ui_image_find("UI ibeam cursor image"), ibeam.width, ibeam.height,
+                                     ibeam.depth, 5, nullptr),
+              0);
+    Seen written = Read("UI ibeam cursor image");
+    EXPECT_EQ(written.hotspot, 5);
+    written.hotspot = ibeam.hotspot;
+    EXPECT_TRUE(written == ibeam) << "written first";
+}
+
+TEST_F(OwedSystemImagesTest, AnEntryRemovedBeforeItsFirstReadIsNotFilledUnderAnotherName) {
+    ui_images::owe_system_pictures();
+    const DBHandle arrow = _ui_image_find("UI arrow cursor image");
+    ASSERT_EQ(_ui_image_destroy(arrow), 0);
+    uiImageFrame frame{};
+    std::vector<uint8_t> px(4, 7);
+    frame = uiImageFrame{UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 2, 2, 8, -1, -1,
+                         px.data()};
+    ASSERT_NE(_ui_image_add("mine", &frame), DB_NULL_HANDLE);
+    const Seen mine = Read("mine");
+    EXPECT_EQ(mine.width, 2);
+    EXPECT_EQ(mine.pixels, px);
 }
 
 // An animation of three frames (delays 100, 200, 300) entered as a file's frames are.
