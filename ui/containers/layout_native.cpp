@@ -27,6 +27,8 @@ constexpr int32_t kBlack = kLiteralColour;
 // Crossing details of enter and leave: from or into a child view, and virtual crossings.
 constexpr int32_t kCrossingChild = 4;
 constexpr int32_t kCrossingVirtual = 2;
+// The drawing layer's combination code for the intersection of two regions.
+constexpr int kIntersect = 2;
 
 void** PartsOf(DBHandle layout) {
     void** parts = nullptr;
@@ -162,10 +164,10 @@ int FillBackground(void* paint, int32_t colour, const ui_krn_rect* area, void* r
     if (region != nullptr || gc->region != nullptr) {
         plat::win::Hrgn fill = _ui_gfx_create_rect_region(&rect);
         if (region != nullptr) {
-            _ui_gfx_combine_region(&fill, fill, static_cast<plat::win::Hrgn>(region), plat::win::RGN_AND);
+            _ui_gfx_combine_region(&fill, fill, static_cast<plat::win::Hrgn>(region), kIntersect);
         }
         if (gc->region != nullptr) {
-            _ui_gfx_combine_region(&fill, fill, gc->region, plat::win::RGN_AND);
+            _ui_gfx_combine_region(&fill, fill, gc->region, kIntersect);
         }
         result = _ui_gfx_fill_region(gc, nullptr, fill);
         _ui_gfx_destroy_region(&fill);
@@ -317,11 +319,12 @@ void InstallBackgroundFill() {
     _ui_superclass_set_paint_hooks(&kHooks);
 }
 
-int DrawBackground(DBHandle layout, DBHandle child, const ui_krn_rect* area, void* region, const ui_krn_point* offset,
-                   void* paint, const ui_inst_methods& super) {
+int DrawBackground(DBHandle layout, DBHandle child, const ui_krn_rect* area, void* region,
+                   const ui_krn_point* offset, void* paint, const ui_inst_methods& super) {
     const auto inherited = [&] {
-        return super.draw_background != nullptr ? super.draw_background(layout, child, area, region, offset, paint)
-                                                 : 0;
+        return super.draw_background != nullptr
+                   ? super.draw_background(layout, child, area, region, offset, paint)
+                   : 0;
     };
     const int style = StyleOf(layout);
     const int part = StylePart(layout);
