@@ -24,6 +24,7 @@
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
+#include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
 
@@ -32,6 +33,8 @@ namespace {
 // Colours with bit 24 set are literal; an index paints the classic face.
 constexpr int32_t kLiteralColour = 1 << 24;
 constexpr int32_t kFaceColour = kLiteralColour | 0xC8D0D4;
+// The drawing layer's combination code for the intersection of two regions.
+constexpr int kIntersectRegions = 2;
 
 // The main view: a view with the window kept aside while docked, the Gravity saved during an
 // interactive size loop and the resize zone under the pointer.
@@ -849,15 +852,29 @@ void _ui_dialog_paint_background(DBHandle dialog, uiGC* gc, const uiRect& whole)
     _ui_dialog_draw_frame(dialog, gc, &whole, &inner, paints_whole);
 }
 
-// Under a child drawn on its own (a capture): the dialog's origin in the context is the offset.
-int _ui_dialog_draw_background(DBHandle dialog, DBHandle, const ui_krn_rect*, void*, const ui_krn_point* offset,
-                               void* paint) {
+// Under a child drawn on its own (a capture): the dialog's origin in the context is the offset. Only
+// the asked rectangle (and region) is painted: the child's neighbours may already stand in the context.
+int _ui_dialog_draw_background(DBHandle dialog, DBHandle, const ui_krn_rect* area, void* region,
+                               const ui_krn_point* offset, void* paint) {
     auto* gc = static_cast<uiGC*>(paint);
     if (gc == nullptr) {
         return -1;
     }
     const uiRect whole{offset != nullptr ? offset->x : 0, offset != nullptr ? offset->y : 0,
                        dialog::Int(dialog, uiattr::k_Width), dialog::Int(dialog, uiattr::k_Height)};
+    const int saved = gc->dc != nullptr ? plat::win::SaveDC(gc->dc) : 0;
+    if (saved != 0 && area != nullptr) {
+        const uiRect asked{area->x, area->y, area->width, area->height};
+        plat::win::Hrgn clip = _ui_gfx_create_rect_region(&asked);
+        if (region != nullptr) {
+            _ui_gfx_combine_region(&clip, clip, static_cast<plat::win::Hrgn>(region), kIntersectRegions);
+        }
+        _ui_gfx_and_logical_clip(gc, clip);
+        _ui_gfx_destroy_region(&clip);
+    }
     _ui_dialog_paint_background(dialog, gc, whole);
+    if (saved != 0) {
+        plat::win::RestoreDC(gc->dc, saved);
+    }
     return 0;
 }

@@ -640,6 +640,11 @@ int PostReparentChild(DBHandle layout, DBHandle) {
     return _ui_krn_is_managed(layout) == 1 ? ChildResized(layout, DB_NULL_HANDLE) : 0;
 }
 
+int DrawBackgroundSlot(DBHandle layout, DBHandle child, const ui_krn_rect* area, void* region,
+                       const ui_krn_point* offset, void* paint) {
+    return DrawBackground(layout, child, area, region, offset, paint, super_methods);
+}
+
 } // namespace
 
 int _ui_layout_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation,
@@ -680,5 +685,7 @@ int _ui_layout_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
     methods->read_trail_data = ReadTrailData;
     methods->pre_reparent_child = PreReparentChild;
     methods->post_reparent_child = PostReparentChild;
+    methods->draw_background = DrawBackgroundSlot;
+    InstallBackgroundFill();
     return 0;
 }

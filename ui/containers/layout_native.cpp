@@ -10,6 +10,7 @@
 #include "ui/kernel/actions.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
+#include "ui/kernel/superclass.h"
 #include "ui/native/paint.h"
 
 #include <algorithm>
@@ -26,6 +27,8 @@ constexpr int32_t kBlack = kLiteralColour;
 // Crossing details of enter and leave: from or into a child view, and virtual crossings.
 constexpr int32_t kCrossingChild = 4;
 constexpr int32_t kCrossingVirtual = 2;
+// The drawing layer's combination code for the intersection of two regions.
+constexpr int kIntersect = 2;
 
 void** PartsOf(DBHandle layout) {
     void** parts = nullptr;
@@ -148,6 +151,31 @@ void Draw(uiView* view, uiGC* gc) {
     if (Int(layout, uiattr::kDecorated) != 0) {
         DrawGroupFrame(layout, gc, area);
     }
+}
+
+// The kernel's default background paints through this: the colour over the rectangle, kept inside
+// the asked region and the context's own clip.
+int FillBackground(void* paint, int32_t colour, const ui_krn_rect* area, void* region) {
+    auto* gc = static_cast<uiGC*>(paint);
+    const uiRect rect{area->x, area->y, area->width, area->height};
+    const uint32_t previous = _ui_gfx_get_foreground(gc);
+    _ui_gfx_set_foreground(gc, colour);
+    int result = 0;
+    if (region != nullptr || gc->region != nullptr) {
+        plat::win::Hrgn fill = _ui_gfx_create_rect_region(&rect);
+        if (region != nullptr) {
+            _ui_gfx_combine_region(&fill, fill, static_cast<plat::win::Hrgn>(region), kIntersect);
+        }
+        if (gc->region != nullptr) {
+            _ui_gfx_combine_region(&fill, fill, gc->region, kIntersect);
+        }
+        result = _ui_gfx_fill_region(gc, nullptr, fill);
+        _ui_gfx_destroy_region(&fill);
+    } else {
+        result = _ui_gfx_fill_rect(gc, nullptr, rect.x, rect.y, rect.width, rect.height);
+    }
+    _ui_gfx_set_foreground_pixel(gc, previous);
+    return result == -1 ? -1 : 0;
 }
 
 bool StyleHoverPart(DBHandle layout) {
@@ -284,6 +312,38 @@ void DecorationMargins(DBHandle layout, int32_t* margins) {
             margins[side] += own[side];
         }
     }
+}
+
+void InstallBackgroundFill() {
+    static const ui_superclass_paint_hooks kHooks{FillBackground};
+    _ui_superclass_set_paint_hooks(&kHooks);
+}
+
+int DrawBackground(DBHandle layout, DBHandle child, const ui_krn_rect* area, void* region,
+                   const ui_krn_point* offset, void* paint, const ui_inst_methods& super) {
+    const auto inherited = [&] {
+        return super.draw_background != nullptr
+                   ? super.draw_background(layout, child, area, region, offset, paint)
+                   : 0;
+    };
+    const int style = StyleOf(layout);
+    const int part = StylePart(layout);
+    if (part == kDefaultPart && _ui_style_has_part(style, part, 0) == 0) {
+        return inherited();
+    }
+    const int state = Int(layout, uiattr::k_DisplayFlags);
+    int result = 0;
+    if (_ui_style_part_flag(style, part, state) == 0) {
+        result = inherited();
+    }
+    if (style == 0 || paint == nullptr) {
+        return result;
+    }
+    const uiRect whole{offset != nullptr ? offset->x : 0, offset != nullptr ? offset->y : 0,
+                       Int(layout, uiattr::k_Width), Int(layout, uiattr::k_Height)};
+    const uiRect clip = area != nullptr ? uiRect{area->x, area->y, area->width, area->height} : whole;
+    return _ui_style_draw_part(static_cast<uiGC*>(paint), style, part, state, &whole, &clip,
+                               static_cast<plat::win::Hrgn>(region));
 }
 
 uiView* ViewOf(DBHandle layout) {

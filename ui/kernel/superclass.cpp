@@ -422,6 +422,27 @@ int superclass_pre_callback(DBHandle component, int action) {
     return 0;
 }
 
+ui_superclass_paint_hooks paint_hooks{};
+
+constexpr int32_t kNoBackground = 255;
+constexpr int32_t kFaceColour = 20;
+
+// Without a colour of its own a component shows its parent's background; a device has no parent to
+// ask, so it paints the face colour.
+int superclass_draw_background(DBHandle component, DBHandle, const ui_krn_rect* area, void* region,
+                               const ui_krn_point* offset, void* paint) {
+    int32_t colour = kNoBackground;
+    const bool has_colour = _ui_attr_read_int(component, uiattr::kBackgroundColor, &colour);
+    if ((!has_colour || colour == kNoBackground) && _ui_krn_get_device_value(component) != component) {
+        return _ui_krn_parent_draw_background(component, area, region, offset, paint);
+    }
+    if (area == nullptr || paint == nullptr || paint_hooks.fill_background == nullptr) {
+        return -1;
+    }
+    return paint_hooks.fill_background(paint, has_colour && colour != kNoBackground ? colour : kFaceColour,
+                                       area, region);
+}
+
 } // namespace
 
 void _ui_superclass_register_callback_trail_attrs(int class_id, bool own_timer, bool own_trail) {
@@ -434,6 +455,10 @@ void _ui_superclass_register_callback_trail_attrs(int class_id, bool own_timer, 
     if (!own_trail) {
         _ui_trail_register_class_action(class_id, UI_TRAIL_ACTION, 2, trail_attrs);
     }
+}
+
+void _ui_superclass_set_paint_hooks(const ui_superclass_paint_hooks* hooks) {
+    paint_hooks = hooks != nullptr ? *hooks : ui_superclass_paint_hooks{};
 }
 
 void _ui_superclass_set_view_hooks(const ui_superclass_view_hooks* hooks) {
@@ -468,6 +493,7 @@ int _ui_superclass_get_methods(DBHandle class_key, ui_class_methods* class_metho
     methods->reposition = superclass_reposition;
     methods->child_reposition = superclass_child_reposition;
     methods->child_resize = superclass_child_resize;
+    methods->draw_background = superclass_draw_background;
     return _ui_krn_add_available_operations(class_key, kAvailableOperations,
                                             int(std::size(kAvailableOperations)));
 }

@@ -19,6 +19,14 @@ struct ui_superclass_view_hooks {
 void _ui_superclass_set_view_hooks(const ui_superclass_view_hooks* hooks);
 inline constexpr int UI_VIEW_LEVEL = 4;
 
+// The drawing layer's side of the default background: fills the rectangle of the context with the
+// colour, clipped to the region and to the context's own clip region when either is there, and puts
+// the context's foreground back; 0 or -1. The drawing layer installs it; without it nothing is drawn.
+struct ui_superclass_paint_hooks {
+    int (*fill_background)(void* paint, int32_t colour, const ui_krn_rect* area, void* region);
+};
+void _ui_superclass_set_paint_hooks(const ui_superclass_paint_hooks* hooks);
+
 // The rich text's answers to get_formatted_text (2447: symbol tokens into picture markup) and
 // get_symbol_text (2448: pictures back into tokens), each with a wide text and the address of the new
 // text it makes; the rich text installs them. Without them both operations fail.

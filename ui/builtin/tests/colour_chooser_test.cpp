@@ -201,7 +201,7 @@ TEST_F(ColourChooser, Picture) {
                  ui_testing::snapshot(Part(kDevice)), "colour_chooser",
                  "a dialog titled \"Color\": Red, Green and Blue rows of a label, a slider and a spin box showing 0, "
                  "240 and 224, the green and blue thumbs far right; the 16 basic colours in two rows of eight "
-                 "sunken cells; the eight custom cells in two rows of four (dark browns and greys above; light "
+                 "sunken cells on the dialog's grey (no black between them); the eight custom cells in two rows of four (dark browns and greys above; light "
                  "beige, cyan, yellow and black below) with the cyan one framed; \"Preview:\" and a cyan "
                  "preview beside them; OK and Cancel along the bottom");
          },

@@ -185,12 +185,12 @@ TEST_F(RgbDialog, Picture) {
         matched = ui_testing::expect_golden(
             ui_testing::snapshot(Part(kDevice)), "rgb_dialog",
             "a dialog titled \"RGB\": Red, Green and Blue rows of a slider and a spin box showing 255, 0 and 191 "
-            "above the 16 basic colours in two rows of sunken cells; on the right, on black, a colour wheel with "
-            "red to the right, magenta and blue at the top, cyan on the left, green and yellow at the bottom and "
-            "white in the middle, its rim shaded light at the lower right, a black ring marker up and to the "
-            "right of the centre; beside it the lightness bar from white through pink to black (its black wedge "
-            "marker does not show on the black); \"Preview:\" and a magenta-pink preview below; OK and Cancel along "
-            "the bottom");
+            "above the 16 basic colours in two rows of sunken cells; on the right, on the dialog's grey (no black "
+            "corners), a colour wheel with red to the right, magenta and blue at the top, cyan on the left, green "
+            "and yellow at the bottom and white in the middle, its rim shaded light at the lower right, a black "
+            "ring marker up and to the right of the centre; beside it the lightness bar from white through pink "
+            "to black, its black wedge marker on the grey at its right halfway down; \"Preview:\" and a "
+            "magenta-pink preview below; OK and Cancel along the bottom");
     });
     steps.push_back(Click("cancel"));
     RunRgb(std::move(steps), 0x0000FF);

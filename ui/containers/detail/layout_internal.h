@@ -74,6 +74,11 @@ int NativeHide(DBHandle layout);
 int NativeDestroy(DBHandle layout);
 int NativeAttrChanged(DBHandle layout, int attribute);
 int NativeSetGeometry(DBHandle layout, int x, int y, int width, int height);
+// The draw_background slot: the kernel's default under the layout's style part; and the kernel's
+// default background's fill, installed with the class.
+int DrawBackground(DBHandle layout, DBHandle child, const ui_krn_rect* area, void* region, const ui_krn_point* offset,
+                   void* paint, const ui_inst_methods& super);
+void InstallBackgroundFill();
 // 1 when the layout has its native part.
 bool Realized(DBHandle layout);
 

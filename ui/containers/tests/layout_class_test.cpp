@@ -4,7 +4,10 @@
 // a trail; and the size animation that hides it.
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/test.h"
+#include "platform/win/gdi.h"
+#include "platform/win/user.h"
 #include "ui/containers/detail/layout_internal.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
@@ -64,6 +67,51 @@ protected:
         return DB_NULL_HANDLE;
     }
 };
+
+// A child without a background of its own shows what lies under it: the layout's colour, or through a
+// colourless layout the dialog's; a region keeps the painting inside it.
+TEST_F(LayoutClass, ChildBackgroundComesThroughTheLayout) {
+    constexpr int32_t kNone = 255;
+    constexpr int32_t kDialogColour = 0x01996633;
+    constexpr int32_t kGreen = 0x0100A000;
+    constexpr uint32_t kUntouched = 0;
+    struct Case {
+        const char* what;
+        int32_t layout;
+        bool region;
+        uint32_t left;
+        uint32_t right;
+    };
+    const Case cases[] = {
+        {"colourless layout: the dialog's colour", kNone, false, kDialogColour & 0xFFFFFF,
+         kDialogColour & 0xFFFFFF},
+        {"the layout's own colour", kGreen, false, kGreen & 0xFFFFFF, kGreen & 0xFFFFFF},
+        {"only inside the region: its left half", kGreen, true, kGreen & 0xFFFFFF, kUntouched},
+    };
+    ASSERT_EQ(ui_testing::create_device("under", BoxDialog("under", true)), 0);
+    const DBHandle label = component("under", "a");
+    ASSERT_NE(label, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_modify("under", "under", uiattr::kBackgroundColor, kDialogColour, 0), 0);
+    const plat::win::Hdc desktop = plat::win::GetDC(nullptr);
+    uiGC screen{};
+    ASSERT_EQ(_ui_gfx_wrap_dc(nullptr, desktop, &screen), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ui_modify("under", "box", uiattr::kBackgroundColor, c.layout, 0), 0);
+        uiGC offscreen{};
+        ASSERT_EQ(_ui_gfx_create_offscreen_gc(&screen, 20, 10, &offscreen), 0);
+        const uiRect left_half{0, 0, 10, 10};
+        plat::win::Hrgn region = c.region ? _ui_gfx_create_rect_region(&left_half) : nullptr;
+        const ui_krn_rect whole{0, 0, 20, 10};
+        EXPECT_EQ(_ui_krn_parent_draw_background(label, &whole, region, nullptr, &offscreen), 0);
+        EXPECT_EQ(plat::win::GetPixel(offscreen.dc, 5, 5) & 0xFFFFFF, c.left);
+        EXPECT_EQ(plat::win::GetPixel(offscreen.dc, 15, 5) & 0xFFFFFF, c.right);
+        _ui_gfx_destroy_region(&region);
+        _ui_gfx_destroy_offscreen_gc(&offscreen);
+    }
+    plat::win::ReleaseDC(nullptr, desktop);
+    ASSERT_EQ(ui_testing::destroy_device("under"), 0);
+}
 
 // The natural and minimum size the get_size slot gives for values set on a managed box.
 TEST_F(LayoutClass, SizeFollowsGridColumnsRowsAndTitle) {

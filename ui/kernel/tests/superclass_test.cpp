@@ -593,6 +593,63 @@ TEST_F(SuperclassTest, OnlyRealizedComponentsMoveSizeAndRepaintTheirFrameWindow)
     plat::win::UnregisterClassW(u"FrameProbe", nullptr);
 }
 
+// What the default background asked the drawing layer to fill: the colour, rectangle and region.
+struct Fill {
+    int32_t colour;
+    std::vector<int32_t> rect;
+    void* region;
+    bool operator==(const Fill&) const = default;
+};
+std::vector<Fill> fills;
+
+const ui_superclass_paint_hooks kRecordingPaint{[](void*, int32_t colour, const ui_krn_rect* area, void* region) {
+    fills.push_back({colour, {area->x, area->y, area->width, area->height}, region});
+    return 0;
+}};
+
+// A component without a colour of its own shows what its parent paints; only a device paints the face
+// colour for "none".
+TEST_F(SuperclassTest, DefaultBackgroundIsTheOwnColourOrTheParentsUpToTheDevice) {
+    constexpr int32_t kNone = 255;
+    constexpr int32_t kFace = 20;
+    constexpr int32_t kRed = 0x010000FF;
+    struct Case {
+        const char* what;
+        int32_t button;
+        int32_t dialog;
+        int32_t painted;
+    };
+    const Case cases[] = {
+        {"own colour", 5, kRed, 5},
+        {"own literal colour", kRed, 7, kRed},
+        {"none: the parent's colour", kNone, kRed, kRed},
+        {"none up to the device: the face colour", kNone, kNone, kFace},
+    };
+    _ui_superclass_set_paint_hooks(&kRecordingPaint);
+    intptr_t context = 1; // a context whose device word is set
+    int region = 0;
+    const ui_krn_rect area{3, 4, 10, 6};
+    const ui_krn_point corner{1, 2};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fills.clear();
+        ASSERT_EQ(_ui_attr_modify(button_, uiattr::kBackgroundColor, c.button, 0), 0);
+        ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::kBackgroundColor, c.dialog, 0), 0);
+        const ui_inst_methods* methods = _ui_krn_get_inst_methods(button_);
+        ASSERT_NE(methods->draw_background, nullptr);
+        EXPECT_EQ(methods->draw_background(button_, button_, &area, &region, &corner, &context), 0);
+        EXPECT_EQ(fills, (std::vector<Fill>{{c.painted, {3, 4, 10, 6}, &region}}));
+    }
+    // Nothing to paint without a context or without the drawing layer.
+    fills.clear();
+    ASSERT_EQ(_ui_attr_modify(button_, uiattr::kBackgroundColor, 5, 0), 0);
+    const ui_inst_methods* methods = _ui_krn_get_inst_methods(button_);
+    EXPECT_EQ(methods->draw_background(button_, button_, &area, nullptr, nullptr, nullptr), -1);
+    _ui_superclass_set_paint_hooks(nullptr);
+    EXPECT_EQ(methods->draw_background(button_, button_, &area, nullptr, nullptr, &context), -1);
+    EXPECT_TRUE(fills.empty());
+}
+
 TEST_F(SuperclassTest, PopupMenusAreMadeAndDeletedByTheDevice) {
     popup_requests.clear();
     EXPECT_EQ(_ui_krn_do_operation_v(button_, 2352), -1) << "no popup menu yet";
