@@ -252,7 +252,7 @@ void _dui_spy_style_page(const char* spy, DBHandle key) {
 
 int _dui_spy_draw_style_sample(const char* spy, DBHandle key) {
     constexpr int kGetCompDepInfo = 2092;
-    (void)ui_do_operation(spy, "style_sample", kClearArea);
+    constexpr int kAttrFromName = 2380;
     int style = -1;
     int part = -1;
     int state = -1;
@@ -261,8 +261,9 @@ int _dui_spy_draw_style_sample(const char* spy, DBHandle key) {
         return 0;
     }
     // Inside the area's update its picture is being painted into a context of the area's own (a
-    // buffer put on the screen afterwards): the sample goes there, or it would be painted over.
-    constexpr int kAttrFromName = 2380;
+    // buffer put on the screen afterwards): the sample goes there, or it would be painted over. No
+    // clear first: the area's paint has begun from its background, and a clear would leave the area
+    // owing that background again, painted over the sample when the update ends.
     uiGC* painting = nullptr;
     int context_id = 0;
     const DBHandle area = _ui_mgr_find_component(spy, "style_sample");
@@ -310,5 +311,14 @@ int _dui_spy_draw_style_sample(const char* spy, DBHandle key) {
         const uiRect line{x + (w - extent[0]) / 2, y + h - h / 8 - extent[1], extent[0], extent[1]};
         (void)_ui_style_draw_text(&gc, style, part, state, font, text.c_str(), 0, &line);
     }
-    return painting != nullptr ? 0 : _ui_gfx_release_gc(&window_gc);
+    if (painting == nullptr) {
+        return _ui_gfx_release_gc(&window_gc);
+    }
+    // The sample is drawn past the area's own operations, so the area would count its picture as
+    // empty and paint its parent's background over it when the update ends.
+    int empty_id = 0;
+    if (_ui_krn_do_operation_v(area, kAttrFromName, "_DrawingAreaEmpty", &empty_id) == 0 && empty_id > 0) {
+        (void)_ui_attr_modify(area, empty_id, 0, 0);
+    }
+    return 0;
 }
