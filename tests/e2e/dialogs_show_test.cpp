@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,19 +174,36 @@ plat::win::test::Image golden(const char* picture) {
     return plat::win::test::load_png(std::string(E2E_GOLDEN) + "/dialogs/" + picture + ".png");
 }
 
-TEST(ShowDialogs, ADialogWaitingForAPersonShowsOnTheXDisplayAndTakesItsClick) {
-    const std::string program = find_xvfb();
-    if (program.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+// A private Xvfb with a connection to it for each test.
+class ShowDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string program = find_xvfb();
+        if (program.empty()) {
+            GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+        }
+        server_ = std::make_unique<Xvfb>(program);
+        ASSERT_FALSE(server_->display().empty()) << "Xvfb gave no display within 10 s";
+        display = XOpenDisplay(server_->display().c_str());
+        ASSERT_NE(display, nullptr);
     }
-    Xvfb server(program);
-    ASSERT_FALSE(server.display().empty()) << "Xvfb gave no display within 10 s";
-    Display* display = XOpenDisplay(server.display().c_str());
-    ASSERT_NE(display, nullptr);
+    void TearDown() override {
+        if (display != nullptr) {
+                }
+    }
+    const std::string& server_display() const { return server_->display(); }
+
+    Display* display = nullptr;
+
+private:
+    std::unique_ptr<Xvfb> server_;
+};
+
+TEST_F(ShowDialogs, ADialogWaitingForAPersonShowsOnTheXDisplayAndTakesItsClick) {
 
     // The directions dialog as the sample session sets it, then no more steps: it waits for a person.
     ShownKormo kormo;
-    ASSERT_TRUE(start_kormo(server.display(), "show_dialogs",
+    ASSERT_TRUE(start_kormo(server_display(), "show_dialogs",
                             "command tvq100_MNU_create\npick csys 21 SAMPLE_BLOCK\n"
                             "set tvq_user_select check_minus_z 1\nset tvq_user_select check_plus_z 1\n"
                             "set tvq_user_select check_plus_x 1\n",
@@ -208,7 +226,6 @@ TEST(ShowDialogs, ADialogWaitingForAPersonShowsOnTheXDisplayAndTakesItsClick) {
     kill(kormo.process.pid(), SIGTERM);
     int status = 0;
     kormo.process.wait(-1, &status);
-    XCloseDisplay(display);
     const std::string said = ulmar::test::read_file(kormo.folder / "kormo.err");
     EXPECT_TRUE(directions_shown) << "the directions dialog is not on the X display; kormo said:\n" << said;
     EXPECT_TRUE(output_shown) << "after OK the output dialog is not on the X display; kormo said:\n" << said;
@@ -216,17 +233,9 @@ TEST(ShowDialogs, ADialogWaitingForAPersonShowsOnTheXDisplayAndTakesItsClick) {
 
 // A message box the script does not answer waits for the person on the display; the person's Yes
 // is the plug-in's answer, and the session then runs to its end.
-TEST(ShowDialogs, AMessageBoxWaitingForAPersonTakesItsClick) {
-    const std::string program = find_xvfb();
-    if (program.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
-    }
-    Xvfb server(program);
-    ASSERT_FALSE(server.display().empty()) << "Xvfb gave no display within 10 s";
-    Display* display = XOpenDisplay(server.display().c_str());
-    ASSERT_NE(display, nullptr);
+TEST_F(ShowDialogs, AMessageBoxWaitingForAPersonTakesItsClick) {
     ShownKormo kormo;
-    ASSERT_TRUE(start_kormo(server.display(), "show_message_box",
+    ASSERT_TRUE(start_kormo(server_display(), "show_message_box",
                             "command tvq100_MNU_excludesel\npick feature 22 SAMPLE_BLOCK\n"
                             "command tvq100_MNU_excluderesall\n",
                             &kormo));
@@ -245,7 +254,6 @@ TEST(ShowDialogs, AMessageBoxWaitingForAPersonTakesItsClick) {
         kill(kormo.process.pid(), SIGTERM);
         kormo.process.wait(-1, &status);
     }
-    XCloseDisplay(display);
     const std::string said = ulmar::test::read_file(kormo.folder / "kormo.err");
     EXPECT_TRUE(shown) << "the question is not on the X display; kormo said:\n" << said;
     EXPECT_EQ(status, 0) << "after Yes the session did not end by itself; kormo said:\n" << said;
