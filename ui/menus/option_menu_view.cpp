@@ -437,7 +437,7 @@ int ButtonRelease(uiView* base, uiEvent* event) {
         return 0;
     }
     _ui_view_set_grab(view, 0);
-    view->bits = InsideView(view, event->x, event->y) ? kHoverBit : 0;
+    view->bits = InsideView(view, event->x, event->y) ? uint32_t{kHoverBit} : 0u;
     Set(menu, k_Highlight, 0);
     CopyBits(menu);
     RefreshViews(menu);
