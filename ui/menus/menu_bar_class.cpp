@@ -21,6 +21,7 @@
 #include "ui/kernel/operations.h"
 #include "ui/menus/detail/menu_bar.h"
 #include "ui/menus/detail/push_button.h"
+#include "coretools/ctwcfun/ct_wcs.h"
 #include "ui/menus/selectable_names.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/trail/recording.h"
@@ -1011,14 +1012,14 @@ int DoOperation(DBHandle bar, int operation, ui_krn_args* args) {
             *rect = over ? item : ui_krn_rect{0, 0, 0, 0};
         }
         if (label != nullptr) {
-            *label = over ? _ui_wide_copy(_ui_wide_entry(bar, uiattr::kLabels, index)) : nullptr;
+            *label = over ? ct_wcsdup(_ui_wide_entry(bar, uiattr::kLabels, index)) : nullptr;
         }
         if (help != nullptr) {
             const auto* own = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(bar, uiattr::kHelpText));
             *help = !over ? nullptr
                     : _ui_wide_entry(bar, uiattr::kItemHelpText, index)[0] != 0
-                        ? _ui_wide_copy(_ui_wide_entry(bar, uiattr::kItemHelpText, index))
-                        : _ui_wide_copy(own != nullptr ? own : u"");
+                        ? ct_wcsdup(_ui_wide_entry(bar, uiattr::kItemHelpText, index))
+                        : ct_wcsdup(own != nullptr ? own : u"");
         }
         return 0;
     }

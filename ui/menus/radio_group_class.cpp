@@ -858,10 +858,6 @@ template <typename T> T EntryOr(const std::vector<T>& list, int item, T absent) 
     return item >= 0 && item < int(list.size()) ? list[size_t(item)] : absent;
 }
 
-const char16_t* WideEntry(DBHandle group, int attribute, int item) {
-    return _ui_wide_entry(group, attribute, item);
-}
-
 int ItemInquire(DBHandle group, int item, ui_krn_args* args) {
     const std::vector<std::string> names = Strings(group, kNames);
     for (int id = args->next_int(); id != 0; id = args->next_int()) {
@@ -878,10 +874,10 @@ int ItemInquire(DBHandle group, int item, ui_krn_args* args) {
             *static_cast<char**>(out) = _ui_attr_copy_text(names[size_t(item)].c_str());
             break;
         case kLabel:
-            *static_cast<char16_t**>(out) = ct_wcsdup(WideEntry(group, kLabels, item));
+            *static_cast<char16_t**>(out) = ct_wcsdup(_ui_wide_entry(group, kLabels, item));
             break;
         case kHelpText:
-            *static_cast<char16_t**>(out) = ct_wcsdup(WideEntry(group, kItemHelpText, item));
+            *static_cast<char16_t**>(out) = ct_wcsdup(_ui_wide_entry(group, kItemHelpText, item));
             break;
         case kBitmap:
         case kSelected_image:
@@ -1155,7 +1151,7 @@ int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
         auto* out = static_cast<char16_t**>(args->next_pointer());
         const int item = ItemAt(group, x, y, false);
         if (out != nullptr) {
-            *out = item >= 0 && item < _ui_attr_count(group, kItemHelpText) ? ct_wcsdup(WideEntry(group, kItemHelpText, item))
+            *out = item >= 0 && item < _ui_attr_count(group, kItemHelpText) ? ct_wcsdup(_ui_wide_entry(group, kItemHelpText, item))
                                                                             : nullptr;
         }
         return 0;
@@ -1174,12 +1170,12 @@ int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
                         : ui_krn_rect{};
         }
         if (label != nullptr) {
-            *label = item >= 0 ? ct_wcsdup(WideEntry(group, kLabels, item)) : nullptr;
+            *label = item >= 0 ? ct_wcsdup(_ui_wide_entry(group, kLabels, item)) : nullptr;
         }
         if (help != nullptr) {
             const auto* own = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(group, kHelpText));
             *help = item < 0 ? nullptr
-                    : _ui_attr_count(group, kItemHelpText) > 0 ? ct_wcsdup(WideEntry(group, kItemHelpText, item))
+                    : _ui_attr_count(group, kItemHelpText) > 0 ? ct_wcsdup(_ui_wide_entry(group, kItemHelpText, item))
                                                                : ct_wcsdup(own != nullptr ? own : u"");
         }
         return 0;

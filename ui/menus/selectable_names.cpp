@@ -1,9 +1,7 @@
 #include "ui/menus/selectable_names.h"
-#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 
-#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -99,9 +97,3 @@ const char16_t* _ui_wide_entry(DBHandle component, int attribute, int index) {
                : u"";
 }
 
-char16_t* _ui_wide_copy(const char16_t* text) {
-    const size_t length = std::char_traits<char16_t>::length(text);
-    auto* copy = static_cast<char16_t*>(getmem(int32_t((length + 1) * sizeof(char16_t))));
-    std::memcpy(copy, text, (length + 1) * sizeof(char16_t));
-    return copy;
-}

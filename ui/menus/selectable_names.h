@@ -18,7 +18,5 @@ int _ui_selectable_names_to_items(DBHandle component, int names_attribute, int s
 int _ui_selectable_items_to_names(DBHandle component, int names_attribute, int items_attribute,
                                   int selectable_attribute);
 
-// One entry of a component's wide-text array, empty when missing; and a copy of a text that the
-// caller frees with freemem.
+// One entry of a component's wide-text array, empty when missing.
 const char16_t* _ui_wide_entry(DBHandle component, int attribute, int index);
-char16_t* _ui_wide_copy(const char16_t* text);
