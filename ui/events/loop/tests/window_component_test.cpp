@@ -141,10 +141,15 @@ TEST_F(WindowComponent, TheViewReceivingTheDeliveredEventGivesItsComponentAndNon
     const Case cases[] = {
         {"a key goes to the focus view", field_view_, field_},
         {"a view of no component stands for its nearest ancestor's", inside_ok_, ok_},
+        {"without a focus view the window's own view takes the key", nullptr, d_},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        _ui_view_set_focus(c.focus);
+        if (c.focus != nullptr) {
+            _ui_view_set_focus(c.focus);
+        } else {
+            _ui_view_set_focus_view(nullptr);
+        }
         ui_testing::run_until_idle();
         answers.clear();
         wt::key('K');
