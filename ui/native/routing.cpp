@@ -1,6 +1,7 @@
 // Routing of toolkit events through the view tree.
 #include "ui/native/routing.h"
 
+#include "ui/native/event_component.h"
 #include "ui/native/paint.h"
 
 #include "ui/events/settings/display.h"
@@ -188,6 +189,7 @@ int _ui_view_call_handler(uiView* view, uiEvent* event) {
 }
 
 int _ui_view_window_event(uiEvent* event) {
+    const uiCurrentEvent current(event);
     uiNativeWindow* window = event->window;
     uiView* view = window != nullptr ? window->view : nullptr;
     if (view == nullptr) {

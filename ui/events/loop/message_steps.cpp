@@ -13,6 +13,8 @@
 #include "ui/kernel/key_hooks.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/operations.h"
+#include "ui/native/event_component.h"
+#include "ui/native/window.h"
 
 namespace {
 namespace message_steps {
@@ -40,6 +42,35 @@ bool IsButtonUp(win::Uint id) {
 
 bool Live(DBHandle key) {
     return key != DB_NULL_HANDLE && db_key_is_valid(key) != 0;
+}
+
+uint32_t KeyEventType(win::Uint id) {
+    switch (id) {
+    case win::WM_KEYDOWN:
+    case win::WM_SYSKEYDOWN:
+        return UI_EVENT_KEY_PRESS;
+    case win::WM_KEYUP:
+    case win::WM_SYSKEYUP:
+        return UI_EVENT_KEY_RELEASE;
+    default:
+        return UI_EVENT_TEXT;
+    }
+}
+
+// The component that receives a key message: for a window of views, the component whose view gets
+// the message's key, asked while that key is the event being delivered; else the window's own.
+DBHandle KeyReceiver(const win::Msg* message, DBHandle window_component) {
+    uiNativeWindow* window = nullptr;
+    if (_uint_window_from_handle(message->hwnd, &window) == 0 || window == nullptr) {
+        return window_component;
+    }
+    // Only the type and the window decide who receives a key, so the message is not translated here
+    // (that would use up a dead key's state before its delivery).
+    uiEvent key;
+    key.type = KeyEventType(message->message);
+    key.window = window;
+    const uiCurrentEvent current(&key);
+    return _ui_window_component(window);
 }
 
 } // namespace message_steps
@@ -130,11 +161,14 @@ extern "C" void _uint_input_below_toolkit_window(plat::win::Msg* message) {
     }
     const DBHandle component = _uint_window_component(message->hwnd);
     if (toolkit == message->hwnd) {
-        // A key typed into a keyboard macro goes to the macro unless the component takes text.
-        if (IsKey(id) && _ui_krn_key_macro_input() != 0 && component != DB_NULL_HANDLE &&
-            _ui_comp_accepts_text_input(component) == 0) {
-            _ui_krn_key_dispatch(component, _uint_event_to_key_code(message));
-            message->message = win::WM_NULL;
+        // A key typed into a keyboard macro goes to the macro unless the component takes text. In a
+        // window of views that component is the one whose view receives the key, not the window's.
+        if (IsKey(id) && _ui_krn_key_macro_input() != 0) {
+            const DBHandle receiver = KeyReceiver(message, component);
+            if (receiver != DB_NULL_HANDLE && _ui_comp_accepts_text_input(receiver) == 0) {
+                _ui_krn_key_dispatch(receiver, _uint_event_to_key_code(message));
+                message->message = win::WM_NULL;
+            }
         }
         return;
     }

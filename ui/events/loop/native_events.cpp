@@ -27,6 +27,8 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
 #include "ui/kernel/timers.h"
+#include "ui/native/event_component.h"
+#include "ui/native/window.h"
 
 namespace {
 
@@ -352,6 +354,15 @@ extern "C" DBHandle _uint_window_component(win::Hwnd window) {
         }
     }
     return DB_NULL_HANDLE;
+}
+
+DBHandle _ui_window_component(uiNativeWindow* window) {
+    // The class level at which components draw into views.
+    constexpr int kViewLayer = 4;
+    if (_ui_sysdep_class_level() == kViewLayer) {
+        return _ui_view_event_component(_ui_view_current_event());
+    }
+    return window != nullptr ? _uint_window_component(window->hwnd) : DB_NULL_HANDLE;
 }
 
 extern "C" int _uint_is_toolkit_window(win::Hwnd window) {

@@ -109,3 +109,9 @@ void _uint_trace_event_activity(const plat::win::Msg* message);
 // The input state of a dialog: 0 free, 1 only for components with ModalOverride, 2 blocked.
 int _uint_dlg_can_get_user_input(DBHandle dialog);
 }
+
+struct uiNativeWindow;
+
+// In windows of views, the component of the view that receives the event being delivered (none
+// between events); otherwise the component of the object's native window.
+DBHandle _ui_window_component(uiNativeWindow* window);

@@ -180,6 +180,16 @@ void BuildDegamma() {
     }
 }
 
+// The colour manager, when a display driver is active, may supply the context and palette; then the
+// RGB table starts over and the degamma curve is built.
+void _ui_clrmgr_query(void** context, void** palette) {
+    if (_ui_sysdep_level() > 0 && ozm_is_bound("clrMgrQueryDriverInfo") != 0) {
+        ozm_call("clrMgrQueryDriverInfo")(context, palette);
+    }
+    ResetRgbTable();
+    BuildDegamma();
+}
+
 bool Follows(int index, int followed) {
     const int32_t* map = _ui_krn_color_get_index_map();
     return map != nullptr && map[index] == followed;
@@ -189,7 +199,7 @@ bool LookIsClassic() {
     return _ui_get_look_and_feel() == 1;
 }
 
-win::Lresult SysColorChange(win::Hwnd window, win::Uint message, win::Wparam wp, win::Lparam lp);
+win::Lresult _uint_syscolor_change_proc(win::Hwnd window, win::Uint message, win::Wparam wp, win::Lparam lp);
 
 double Component(double m1, double m2, double hue) {
     if (hue > 360) {
@@ -303,11 +313,7 @@ int _ui_color_open() {
     State& s = S();
     void* context = nullptr;
     void* palette = nullptr;
-    if (_ui_sysdep_level() > 0 && ozm_is_bound("clrMgrQueryDriverInfo") != 0) {
-        ozm_call("clrMgrQueryDriverInfo")(&context, &palette);
-    }
-    ResetRgbTable();
-    BuildDegamma();
+    _ui_clrmgr_query(&context, &palette);
     if (context == nullptr) {
         context = _ui_krn_color_get_context();
     }
@@ -658,7 +664,7 @@ int _ui_nodisplay_color_init(void**, void**, int* depth, int32_t* basic, int32_t
 
 int _ui_init_color_mode(void**, void** palette, int* depth, int32_t* basic, int32_t* animated, int verbose) {
     if (const ui_settings_hooks& hooks = _ui_settings_hooks(); hooks.add_app_window_handler != nullptr) {
-        hooks.add_app_window_handler(win::WM_SYSCOLORCHANGE, SysColorChange);
+        hooks.add_app_window_handler(win::WM_SYSCOLORCHANGE, _uint_syscolor_change_proc);
     }
     const win::Hdc dc = win::GetDC(nullptr);
     constexpr int kRasterCaps = 38;
@@ -753,7 +759,7 @@ int _ui_detect_high_contrast() {
 
 namespace {
 
-win::Lresult SysColorChange(win::Hwnd window, win::Uint message, win::Wparam wp, win::Lparam lp) {
+win::Lresult _uint_syscolor_change_proc(win::Hwnd window, win::Uint message, win::Wparam wp, win::Lparam lp) {
     if (message != win::WM_SYSCOLORCHANGE) {
         return win::DefWindowProcW(window, message, wp, lp);
     }

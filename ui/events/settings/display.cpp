@@ -456,7 +456,7 @@ int _ui_touch_extra(int value) {
     return value + extra;
 }
 
-int _uint_dpi_aware() {
+int _ui_dpi_aware() {
     static const int aware = [] {
         const char* text = _ui_getenv_hidden(kDpiAwareSwitch);
         if (text != nullptr) {
@@ -484,7 +484,7 @@ int _uint_desktop_dpi() {
 int _uint_user_dpi(int value) {
     static const int dpi = [] {
         int answer = 96;
-        if (_uint_dpi_aware() == 0) {
+        if (_ui_dpi_aware() == 0) {
             answer = _uint_desktop_dpi();
             if (answer == 96) {
                 plat::reg::Key key = nullptr;

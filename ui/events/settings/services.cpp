@@ -300,8 +300,8 @@ int WinMonitors(ui_monitor_rect* work_area, ui_monitor_rect* monitors, ui_monito
 // The toolkit's dots per inch and the system's scale value, fixed on the first call.
 int WinDpiScale(int value) {
     static const int dpi = [] {
-        const int toolkit_dpi = _uint_dpi_aware() ? _uint_desktop_dpi() : 96;
-        _ui_set_sys_value(4070, _uint_dpi_aware() ? 256 * toolkit_dpi / 96 : _uint_user_dpi(256));
+        const int toolkit_dpi = _ui_dpi_aware() ? _uint_desktop_dpi() : 96;
+        _ui_set_sys_value(4070, _ui_dpi_aware() ? 256 * toolkit_dpi / 96 : _uint_user_dpi(256));
         return toolkit_dpi;
     }();
     return int(int64_t(value) * dpi / 96);

@@ -11,3 +11,6 @@ ulmar_test(NAME ui_events_dispatch_test
   LIBS ui_loop ENV ULMAR_CLOCK=virtual)
 ulmar_test(NAME ui_events_embedded_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/embedded_test.cpp LIBS ui_testing
   ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_PROGRAM)
+# Starts the toolkit with the test class and the keyboard-macro functions bound, so in a program of its own.
+ulmar_test(NAME ui_events_window_component_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_component_test.cpp
+  LIBS ui_loop ui_testing ENV ULMAR_CLOCK=virtual UITESTING_DIRECTORY=. OWN_PROGRAM)

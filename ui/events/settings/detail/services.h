@@ -39,6 +39,6 @@ const ui_sysdep_services& _ui_sysdep_services();
 
 // The native layer's scaling: whether the process is DPI aware (cached), the desktop's dots per inch
 // (cached), and a value scaled by the user's dots per inch (fixed on the first call).
-int _uint_dpi_aware();
+int _ui_dpi_aware();
 int _uint_desktop_dpi();
 int _uint_user_dpi(int value);
