@@ -121,8 +121,9 @@ TEST(Modules, LoadAndUnloadCyclesLeaveNothingBehind) {
         load_use_unload(false);
     }
     const size_t after = heap_in_use();
-    // Two manager records alone came to some 800 bytes a load.
-    EXPECT_LT(after > before ? after - before : 0, size_t{kCycles} * 16);
+    // Two manager records alone came to some 800 bytes a load; the loader's own bookkeeping wanders by
+    // a few bytes a load, so the bound sits well between the two.
+    EXPECT_LT(after > before ? after - before : 0, size_t{kCycles} * 128);
 }
 
 TEST(Modules, ABlockOutlivingItsModuleCanStillBeFreed) {
