@@ -204,6 +204,8 @@ int _ui_image_parse_text(const char* name, const char** text, uiImageFrame* fram
 int _ui_image_write_text(const char* name, const uiImageFrame* frame, char** text);
 // Defines an image from its text form.
 int _ui_image_define_text(const char* name, const char* text, void* out);
+// Defines an image from the bytes of an image file, its first frame when it holds several.
+int _ui_image_define_data(const char* name, const void* bytes, int32_t size, void* out);
 // The two hooks behind _ui_image_frame_to_text and _ui_image_text_to_frame.
 int _ui_image_frame_text(const char* name, const uiImageFrame* frame, std::string* text);
 int _ui_image_text_frame(const char* name, const char* text, uiImageFrame* frame, std::vector<uint8_t>* pixels);

@@ -605,6 +605,19 @@ int _ui_image_define_text(const char* name, const char* text, void* out) {
     return result;
 }
 
+int _ui_image_define_data(const char* name, const void* bytes, int32_t size, void* out) {
+    if (name == nullptr || *name == '\0') {
+        return -1;
+    }
+    uiImageFrame frame{};
+    if (_ui_image_parse_data(name, bytes, size, &frame) != 0) {
+        return -1;
+    }
+    const int result = define(name, &frame, out);
+    pixels_free(frame.pixels);
+    return result;
+}
+
 int _ui_image_frame_text(const char* name, const uiImageFrame* frame, std::string* text) {
     if (name == nullptr || *name == '\0' || frame == nullptr || text == nullptr || frame->pixels == nullptr) {
         return -1;
