@@ -4,7 +4,10 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
 #include "pfa/pfa.h"
+#include "pfa/pfa_archive.h"
+#include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "pfa/pfa_scan.h"
 #include "ui/events/hidden_env.h"
 #include "ui/graphics/images/files/files.h"
 #include "ui/graphics/images/internal.h"
@@ -305,6 +308,55 @@ bool pcx_runs_on() {
     return on;
 }
 
+int preload_archive(const char* name, int search_id) {
+    if (pfa_archive_hook_installed() == 0) {
+        return -1;
+    }
+    // The archive is searched by its name without the extension, with the archive's own.
+    std::string base = name;
+    const std::string ext = extension_of(name);
+    if (!ext.empty() && base.size() > ext.size() + 1) {
+        base.erase(base.size() - ext.size() - 1);
+    }
+    pfa* file = _ui_find_file(_ui_search_path(search_id, UI_SP_IMAGE), base.c_str(), ".zip", "rb", nullptr);
+    if (file == nullptr) {
+        return -1;
+    }
+    pfa_close(file);
+    pfa* folder = nullptr;
+    if (pfa_archive_open(file, &folder) != 0 || folder == nullptr) {
+        pfa_free_ozm_file(&file);
+        return -1;
+    }
+    int result = -1;
+    int32_t count = 0;
+    pfa** entries = nullptr;
+    if (pfa_scandir_pattern(folder, PFA_SCAN_FILES | PFA_SCAN_CALLER_OWNS, u"", &count, &entries, 2) == 0) {
+        for (int32_t i = 0; i < count && entries != nullptr && entries[i] != nullptr; ++i) {
+            char whole[PFA_MB_SIZE] = {};
+            char entry_ext[PFA_NAME_SIZE] = {};
+            char image[PFA_MB_SIZE] = {};
+            if (pfa_get_file_name_mixed_case_mb(entries[i], 0x7f, whole) != 0 ||
+                pfa_get_ext_mb(entries[i], entry_ext) != 0) {
+                continue;
+            }
+            const char* bare_ext = entry_ext[0] == '.' ? entry_ext + 1 : entry_ext;
+            // An image text is known by its name alone; other files keep extension and version.
+            const uint32_t parts = same_text(bare_ext, "BIF") ? 0x8 : 0x38;
+            if (pfa_get_file_name_mixed_case_mb(entries[i], parts, image) != 0) {
+                continue;
+            }
+            uiImageDesc desc;
+            desc.name = image;
+            result = _dui_find_palette(&desc, whole, search_id, 1, nullptr);
+        }
+        pfa_free_array(entries);
+    }
+    pfa_archive_close(&folder);
+    pfa_free_ozm_file(&file);
+    return result;
+}
+
 } // namespace
 
 int _ui_image_set_png_first(int value) {
@@ -501,7 +553,11 @@ int _dui_find_palette(uiImageDesc* desc, const char* name, int search_id, int fo
         *attempted = 1;
     }
     const bool png = png_first_on();
-    std::string file_name = entry_name.substr(0, std::min(entry_name.size(), kLongestName));
+    // A caller may name the file apart from the image (an archive's entry by its whole name).
+    const std::string& searched = name != nullptr && *name != '\0' && std::strcmp(desc->name, name) != 0
+                                      ? std::string(name)
+                                      : entry_name;
+    std::string file_name = searched.substr(0, std::min(searched.size(), kLongestName));
     const std::string ext = extension_of(file_name.c_str());
     bool bare = ext.empty();
     if (!bare && (same_text(ext, "bif") || (png && same_text(ext, "png")))) {
@@ -549,8 +605,7 @@ int _ui_image_preload(const char* name, int search_id) {
     const int32_t type = file != nullptr ? pfa_get_obj_type(file) : 0;
     pfa_free_ozm_file(&file);
     if (type == kArchiveType) {
-        // The file layer here has no archive handler.
-        return -1;
+        return preload_archive(name, search_id);
     }
     uiImageDesc desc;
     desc.name = name;
