@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "ui/graphics/images/files/files.h"
 #include "ui/graphics/images/files/internal.h"
@@ -246,8 +247,57 @@ int read_bmp(const uint8_t* data, size_t size, Frame& frame) {
     return result;
 }
 
-int read_ico(const uint8_t* data, size_t size, std::vector<Frame>& frames) {
-    frames.clear();
+namespace {
+
+// Where the reading of an icon file's images stands: the order they are delivered in and the next.
+class IconReader final : public FrameReader {
+public:
+    IconReader(const uint8_t* data, size_t size, bool cursor, std::vector<size_t> order)
+        : data_(data), size_(size), cursor_(cursor), order_(std::move(order)) {}
+
+    int next(Frame& frame) override {
+        frame = Frame{};
+        if (at_ >= order_.size()) {
+            return 1;
+        }
+        Bytes entry{data_, size_, 6 + 16 * order_[at_++]};
+        frame.width = entry.u8();
+        frame.height = entry.u8();
+        frame.width = frame.width ? frame.width : 256;
+        frame.height = frame.height ? frame.height : 256;
+        entry.u16();
+        const uint16_t hot_x = entry.u16(), hot_y = entry.u16();
+        const uint32_t length = entry.u32(), offset = entry.u32();
+        if (offset > size_ || length > size_ - offset || read_icon_image(data_ + offset, length, frame) != 0) {
+            frame = Frame{};
+            return -1;
+        }
+        frame.flags = kRead;
+        if (cursor_) {
+            frame.flags |= kHotspot;
+            frame.hot_x = hot_x, frame.hot_y = hot_y;
+        }
+        frame.delay = kNoDelay;
+        return 0;
+    }
+    bool more() const override { return at_ < order_.size(); }
+    size_t consumed() const override { return size_; }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    bool cursor_;
+    std::vector<size_t> order_;
+    size_t at_ = 0;
+};
+
+} // namespace
+
+int start_ico(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest) {
+    if (rest != nullptr) {
+        rest->reset();
+    }
+    first = Frame{};
     Bytes in{data, size};
     if (size < 6 || in.u16() != 0) {
         return -2;
@@ -261,42 +311,29 @@ int read_ico(const uint8_t* data, size_t size, std::vector<Frame>& frames) {
         return -1;
     }
     // The 32 × 32 image (or the last one) comes first, then every image in directory order.
-    size_t first = count - 1;
+    size_t chosen = count - 1;
     for (size_t i = 0; i < count; ++i) {
         if (data[6 + 16 * i] == 32 && data[6 + 16 * i + 1] == 32) {
-            first = i;
+            chosen = i;
             break;
         }
     }
-    std::vector<size_t> order{first};
+    std::vector<size_t> order{chosen};
     for (size_t i = 0; count > 1 && i < count; ++i) {
         order.push_back(i);
     }
-    for (size_t index : order) {
-        Bytes entry{data, size, 6 + 16 * index};
-        Frame frame;
-        frame.width = entry.u8();
-        frame.height = entry.u8();
-        frame.width = frame.width ? frame.width : 256;
-        frame.height = frame.height ? frame.height : 256;
-        entry.u16();
-        const uint16_t hot_x = entry.u16(), hot_y = entry.u16();
-        const uint32_t length = entry.u32(), offset = entry.u32();
-        if (offset > size || length > size - offset) {
-            return frames.empty() ? -1 : 0;
-        }
-        if (read_icon_image(data + offset, length, frame) != 0) {
-            return frames.empty() ? -1 : 0;
-        }
-        frame.flags = kRead;
-        if (type == 2) {
-            frame.flags |= kHotspot;
-            frame.hot_x = hot_x, frame.hot_y = hot_y;
-        }
-        frame.delay = kNoDelay;
-        frames.push_back(std::move(frame));
+    auto reader = std::make_unique<IconReader>(data, size, type == 2, std::move(order));
+    if (reader->next(first) != 0) {
+        return -1;
+    }
+    if (rest != nullptr && reader->more()) {
+        *rest = std::move(reader);
     }
     return 0;
+}
+
+int read_ico(const uint8_t* data, size_t size, std::vector<Frame>& frames) {
+    return read_all(start_ico, data, size, frames, 0);
 }
 
 int write_bmp(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out) {

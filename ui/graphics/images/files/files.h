@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,26 @@ int standard_palette(int32_t depth, int entry);
 
 // Readers: 0 with at least one frame, -2 when the bytes are not of the format, -1 when they are but
 // cannot be read. `max_frames` stops an animation early (0: all frames).
+
+// The rest of a file of several frames, read one frame a call; the bytes must outlive it.
+class FrameReader {
+public:
+    virtual ~FrameReader() = default;
+    // 0 with the next frame, 1 when none is left, -1 when the next one cannot be read.
+    virtual int next(Frame& frame) = 0;
+    // Whether a further frame may follow.
+    virtual bool more() const = 0;
+    // The bytes read so far.
+    virtual size_t consumed() const = 0;
+};
+// The first frame of an animation or an icon file, with the reader of the others in `rest` when some
+// may follow; without `rest` only the first frame is read. Results as the readers'.
+using StartFrames = int (*)(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest);
+int start_gif(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest);
+int start_png(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest);
+int start_ico(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest);
+// Every frame through one of the above; a frame that cannot be read ends the list after the first.
+int read_all(StartFrames start, const uint8_t* data, size_t size, std::vector<Frame>& frames, size_t max_frames);
 
 // The toolkit's image text. `consumed` receives the characters read, so that a caller can read
 // several images from one text.
