@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,67 +67,117 @@ files::Colours table_colours() {
     return colours;
 }
 
-// A reader of the table: 0 with one frame or more, -2 not this format, -1 this format but unreadable.
-using Reader = int (*)(const uint8_t* data, size_t size, std::vector<files::Frame>& frames);
+// What a reader leaves between the frames of one file: its own state while a further frame may follow
+// (null when none can), and the delay of the frame it delivered.
+struct Continuation {
+    void* more = nullptr;
+    int32_t delay = 0;
+    int32_t spare = 0;
+};
 
-int read_png(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    // The signature with its carriage return lost is a PNG file spoiled by a text transfer.
-    static const uint8_t kCut[7] = {0x89, 'P', 'N', 'G', '\n', 0x1A, '\n'};
-    if (size >= 7 && std::memcmp(data, kCut, 7) == 0) {
-        return -1;
-    }
-    return files::read_png(data, size, frames);
-}
+// A reader of the table: 0 with a frame (the cursor moved past what was read), -2 not this format, -1
+// this format but unreadable. Called again with the same continuation, it delivers the next frame.
+using Reader = int (*)(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next);
 
-int read_gif(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    return files::read_gif(data, size, frames);
-}
-
-int read_one(int result, files::Frame& frame, std::vector<files::Frame>& frames) {
+// A reader of one frame: the whole bytes are read.
+int one_frame(int result, const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
     if (result == 0) {
-        frames.push_back(std::move(frame));
+        *cursor += *remaining;
+        *remaining = 0;
+        if (next != nullptr) {
+            next->more = nullptr;
+            next->delay = frame->delay;
+        }
     }
     return result;
 }
 
-int read_jpeg(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) {
+// A reader of several frames, with the state it keeps between the calls of one parse.
+int several_frames(files::StartFrames start, std::unique_ptr<files::FrameReader>& state, const uint8_t** cursor,
+                   size_t* remaining, files::Frame* frame, Continuation* next) {
+    int result = 0;
+    size_t before = 0;
+    if (next != nullptr && state != nullptr && next->more == state.get()) {
+        before = state->consumed();
+        result = state->next(*frame);
+        if (result == 1) {
+            // No frame left: a frame without pixels ends the list.
+            *frame = files::Frame{};
+            result = 0;
+        }
+    } else {
+        state.reset();
+        result = start(*cursor, *remaining, *frame, next != nullptr ? &state : nullptr);
+    }
+    if (result != 0) {
+        state.reset();
+        if (next != nullptr) {
+            next->more = nullptr;
+        }
+        return result;
+    }
+    const size_t read = state != nullptr ? state->consumed() - before : *remaining;
+    *cursor += std::min(read, *remaining);
+    *remaining -= std::min(read, *remaining);
+    if (next != nullptr) {
+        next->delay = frame->delay;
+        next->more = state != nullptr && state->more() && !frame->pixels.empty() ? state.get() : nullptr;
+    }
+    if (next == nullptr || next->more == nullptr) {
+        state.reset();
+    }
+    return 0;
+}
+
+int read_png(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    static std::unique_ptr<files::FrameReader> state;
+    return several_frames(files::start_png, state, cursor, remaining, frame, next);
+}
+
+int read_gif(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    static std::unique_ptr<files::FrameReader> state;
+    return several_frames(files::start_gif, state, cursor, remaining, frame, next);
+}
+
+int read_ico(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    static std::unique_ptr<files::FrameReader> state;
+    return several_frames(files::start_ico, state, cursor, remaining, frame, next);
+}
+
+int read_jpeg(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    const uint8_t* data = *cursor;
+    if (*remaining < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) {
         return -2;
     }
-    files::Frame frame;
-    return read_one(files::read_jpeg(data, size, frame), frame, frames);
+    return one_frame(files::read_jpeg(data, *remaining, *frame), cursor, remaining, frame, next);
 }
 
-int read_bmp(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    files::Frame frame;
-    return read_one(files::read_bmp(data, size, frame), frame, frames);
+int read_bmp(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    return one_frame(files::read_bmp(*cursor, *remaining, *frame), cursor, remaining, frame, next);
 }
 
-int read_ico(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    return files::read_ico(data, size, frames);
+int read_pcx(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    return one_frame(files::read_pcx(*cursor, *remaining, table_colours(), *frame), cursor, remaining, frame, next);
 }
 
-int read_pcx(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    files::Frame frame;
-    return read_one(files::read_pcx(data, size, table_colours(), frame), frame, frames);
-}
-
-int read_tiff(const uint8_t* data, size_t size, std::vector<files::Frame>&) {
-    if (size >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
-                      (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42))) {
+int read_tiff(const uint8_t** cursor, size_t* remaining, files::Frame*, Continuation*) {
+    const uint8_t* data = *cursor;
+    if (*remaining >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
+                            (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42))) {
         return -1;
     }
     return -2;
 }
 
-int read_text(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    files::Frame frame;
-    return read_one(files::read_text(reinterpret_cast<const char*>(data), size, frame), frame, frames);
+int read_text(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    return one_frame(files::read_text(reinterpret_cast<const char*>(*cursor), *remaining, *frame), cursor,
+                     remaining, frame, next);
 }
 
 // True when the markup holds an element named svg (with or without a namespace prefix).
-int read_svg(const uint8_t* data, size_t size, std::vector<files::Frame>&) {
-    const auto* text = reinterpret_cast<const char*>(data);
+int read_svg(const uint8_t** cursor, size_t* remaining, files::Frame*, Continuation*) {
+    const size_t size = *remaining;
+    const auto* text = reinterpret_cast<const char*>(*cursor);
     for (size_t i = 0; i + 4 <= size; ++i) {
         if (text[i] != '<') {
             continue;
@@ -379,13 +430,22 @@ int _ui_image_parse(const char* name, const void* bytes, int32_t size, uiImageFr
         _ui_msg_error(UI_MSG_APPLICATION, "Unknown image format in file \"%s\"", shown);
         return -1;
     }
-    const auto* data = static_cast<const uint8_t*>(bytes);
-    std::vector<files::Frame> decoded;
+    // Each reader in turn over the whole bytes, while they are not of its format.
+    std::vector<files::Frame> decoded(1);
+    std::vector<int32_t> delays_read;
+    Continuation next;
+    Reader reader = nullptr;
+    const uint8_t* cursor = nullptr;
+    size_t remaining = 0;
     int result = -2;
-    for (Reader reader : kReaders) {
-        decoded.clear();
-        result = reader(data, size_t(size), decoded);
+    for (Reader candidate : kReaders) {
+        cursor = static_cast<const uint8_t*>(bytes);
+        remaining = size_t(size);
+        next = Continuation{};
+        decoded[0] = files::Frame{};
+        result = candidate(&cursor, &remaining, &decoded[0], &next);
         if (result != -2) {
+            reader = candidate;
             break;
         }
     }
@@ -393,9 +453,19 @@ int _ui_image_parse(const char* name, const void* bytes, int32_t size, uiImageFr
         _ui_msg_error(UI_MSG_APPLICATION, "Unknown image format in file \"%s\"", shown);
         return -1;
     }
-    if (result != 0 || decoded.empty()) {
+    if (result != 0 || decoded[0].pixels.empty()) {
         _ui_msg_error(UI_MSG_APPLICATION, "Unsupported image format in file \"%s\"", shown);
         return result < 0 ? result : -1;
+    }
+    delays_read.push_back(next.delay);
+    // Further frames while the reader says one may follow; one that fails ends the list quietly.
+    while (next.more != nullptr) {
+        files::Frame frame;
+        if (reader(&cursor, &remaining, &frame, &next) != 0 || frame.pixels.empty()) {
+            break;
+        }
+        decoded.push_back(std::move(frame));
+        delays_read.push_back(next.delay);
     }
     const size_t count = decoded.size();
     auto* frames = static_cast<uiImageFrame*>(getmem(int32_t(sizeof(uiImageFrame) * count)));
@@ -425,7 +495,7 @@ int _ui_image_parse(const char* name, const void* bytes, int32_t size, uiImageFr
     if (kept > 1 && delays_out != nullptr) {
         auto* delays = static_cast<int32_t*>(getmem(int32_t(sizeof(int32_t) * size_t(kept))));
         for (int i = 0; i < kept; ++i) {
-            delays[i] = std::max(decoded[size_t(i)].delay, kShortestDelay);
+            delays[i] = std::max(delays_read[size_t(i)], kShortestDelay);
         }
         *delays_out = delays;
     }
