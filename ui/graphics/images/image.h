@@ -210,6 +210,10 @@ int _ui_image_define_data(const char* name, const void* bytes, int32_t size, voi
 int _ui_image_frame_text(const char* name, const uiImageFrame* frame, std::string* text);
 int _ui_image_text_frame(const char* name, const char* text, uiImageFrame* frame, std::vector<uint8_t>* pixels);
 int _ui_image_write_data(const char* name, const uiImageFrame* frame, void** bytes, int32_t* size);
+// The markup reader that tells an SVG file, installed by the library that has one: 1 when the bytes,
+// read as markup, hold an element of the given name. Null puts back the image layer's own scan.
+using uiImageMarkupTest = int (*)(const char* bytes, int32_t size, const char* element);
+void _ui_image_set_markup_test(uiImageMarkupTest test);
 // The first search's PNG-first decision starts from this value; the previous one.
 int _ui_image_set_png_first(int value);
 

@@ -174,10 +174,16 @@ int read_text(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Co
                      remaining, frame, next);
 }
 
-// True when the markup holds an element named svg (with or without a namespace prefix).
+uiImageMarkupTest markup_test = nullptr;
+
+// An SVG file: its markup holds an element named svg. Without a markup reader, a scan of the bytes for
+// such a tag (with or without a namespace prefix) stands in.
 int read_svg(const uint8_t** cursor, size_t* remaining, files::Frame*, Continuation*) {
     const size_t size = *remaining;
     const auto* text = reinterpret_cast<const char*>(*cursor);
+    if (markup_test != nullptr) {
+        return size <= size_t(INT32_MAX) && markup_test(text, int32_t(size), "svg") == 1 ? -1 : -2;
+    }
     for (size_t i = 0; i + 4 <= size; ++i) {
         if (text[i] != '<') {
             continue;
@@ -409,6 +415,10 @@ int preload_archive(const char* name, int search_id) {
 }
 
 } // namespace
+
+void _ui_image_set_markup_test(uiImageMarkupTest test) {
+    markup_test = test;
+}
 
 int _ui_image_set_png_first(int value) {
     const int previous = png_first_start;
