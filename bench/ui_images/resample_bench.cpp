@@ -65,12 +65,13 @@ std::vector<uint8_t> plain_cubic(const std::vector<uint8_t>& px, int from, int t
                 float rows[4];
                 for (int k = 0; k < 4; ++k) {
                     const int y = iy - 1 + k;
-                    rows[k] = cubic(pixel(px, from, from, ix <= 0 ? ix : ix - 1, y, c), pixel(px, from, from, ix, y, c),
-                                    pixel(px, from, from, ix + 1, y, c), pixel(px, from, from, ix + 2, y, c),
-                                    sx - float(ix));
+                    rows[k] = cubic(pixel(px, from, from, ix <= 0 ? ix : ix - 1, y, c),
+                                    pixel(px, from, from, ix, y, c), pixel(px, from, from, ix + 1, y, c),
+                                    pixel(px, from, from, ix + 2, y, c), sx - float(ix));
                 }
                 const float v = cubic(rows[0], rows[1], rows[2], rows[3], sy - float(iy));
-                out[(size_t(row) * size_t(to) + size_t(col)) * 4 + size_t(c)] = uint8_t(std::clamp(v, 0.0f, 255.0f));
+                out[(size_t(row) * size_t(to) + size_t(col)) * 4 + size_t(c)] =
+                    uint8_t(std::clamp(v, 0.0f, 255.0f));
             }
         }
     }

@@ -80,7 +80,8 @@ struct Continuation {
 using Reader = int (*)(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next);
 
 // A reader of one frame: the whole bytes are read.
-int one_frame(int result, const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+int one_frame(int result, const uint8_t** cursor, size_t* remaining, files::Frame* frame,
+              Continuation* next) {
     if (result == 0) {
         *cursor += *remaining;
         *remaining = 0;
@@ -93,8 +94,8 @@ int one_frame(int result, const uint8_t** cursor, size_t* remaining, files::Fram
 }
 
 // A reader of several frames, with the state it keeps between the calls of one parse.
-int several_frames(files::StartFrames start, std::unique_ptr<files::FrameReader>& state, const uint8_t** cursor,
-                   size_t* remaining, files::Frame* frame, Continuation* next) {
+int several_frames(files::StartFrames start, std::unique_ptr<files::FrameReader>& state,
+                   const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
     int result = 0;
     size_t before = 0;
     if (next != nullptr && state != nullptr && next->more == state.get()) {
@@ -129,38 +130,39 @@ int several_frames(files::StartFrames start, std::unique_ptr<files::FrameReader>
     return 0;
 }
 
-int read_png(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+int png_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
     static std::unique_ptr<files::FrameReader> state;
     return several_frames(files::start_png, state, cursor, remaining, frame, next);
 }
 
-int read_gif(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+int gif_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
     static std::unique_ptr<files::FrameReader> state;
     return several_frames(files::start_gif, state, cursor, remaining, frame, next);
 }
 
-int read_ico(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+int ico_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
     static std::unique_ptr<files::FrameReader> state;
     return several_frames(files::start_ico, state, cursor, remaining, frame, next);
 }
 
-int read_jpeg(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+int jpeg_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
     const uint8_t* data = *cursor;
     if (*remaining < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) {
         return -2;
     }
-    return one_frame(files::read_jpeg(data, *remaining, *frame), cursor, remaining, frame, next);
+    return one_frame(files::_ui_jpeg_read(data, *remaining, *frame), cursor, remaining, frame, next);
 }
 
-int read_bmp(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+int bmp_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
     return one_frame(files::read_bmp(*cursor, *remaining, *frame), cursor, remaining, frame, next);
 }
 
-int read_pcx(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
-    return one_frame(files::read_pcx(*cursor, *remaining, table_colours(), *frame), cursor, remaining, frame, next);
+int pcx_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    return one_frame(files::_ui_pcx_read(*cursor, *remaining, table_colours(), *frame), cursor, remaining,
+                     frame, next);
 }
 
-int read_tiff(const uint8_t** cursor, size_t* remaining, files::Frame*, Continuation*) {
+int tiff_entry(const uint8_t** cursor, size_t* remaining, files::Frame*, Continuation*) {
     const uint8_t* data = *cursor;
     if (*remaining >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
                             (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42))) {
@@ -169,16 +171,16 @@ int read_tiff(const uint8_t** cursor, size_t* remaining, files::Frame*, Continua
     return -2;
 }
 
-int read_text(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
-    return one_frame(files::read_text(reinterpret_cast<const char*>(*cursor), *remaining, *frame), cursor,
-                     remaining, frame, next);
+int text_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    return one_frame(files::_ui_image_text_read(reinterpret_cast<const char*>(*cursor), *remaining, *frame),
+                     cursor, remaining, frame, next);
 }
 
 uiImageMarkupTest markup_test = nullptr;
 
 // An SVG file: its markup holds an element named svg. Without a markup reader, a scan of the bytes for
 // such a tag (with or without a namespace prefix) stands in.
-int read_svg(const uint8_t** cursor, size_t* remaining, files::Frame*, Continuation*) {
+int svg_entry(const uint8_t** cursor, size_t* remaining, files::Frame*, Continuation*) {
     const size_t size = *remaining;
     const auto* text = reinterpret_cast<const char*>(*cursor);
     if (markup_test != nullptr) {
@@ -207,8 +209,8 @@ int read_svg(const uint8_t** cursor, size_t* remaining, files::Frame*, Continuat
     return -2;
 }
 
-constexpr Reader kReaders[] = {read_png, read_gif, read_jpeg, read_bmp, read_ico,
-                               read_pcx, read_tiff, read_text, read_svg};
+constexpr Reader kReaders[] = {png_entry, gif_entry,  jpeg_entry, bmp_entry, ico_entry,
+                               pcx_entry, tiff_entry, text_entry, svg_entry};
 static_assert(std::size(kReaders) == 9);
 
 uint8_t* table_pixels(const files::Frame& frame) {
@@ -699,7 +701,7 @@ int _ui_image_parse_text(const char* name, const char** text, uiImageFrame* fram
     }
     files::Frame read;
     size_t consumed = 0;
-    if (files::read_text(*text, std::strlen(*text), read, &consumed) != 0) {
+    if (files::_ui_image_text_read(*text, std::strlen(*text), read, &consumed) != 0) {
         return -1;
     }
     uint8_t* pixels = table_pixels(read);
@@ -716,7 +718,7 @@ int _ui_image_write_text(const char* name, const uiImageFrame* frame, char** tex
         return -1;
     }
     std::string out;
-    if (files::write_text(name, file_frame(frame), out) != 0) {
+    if (files::_ui_image_text_write(name, file_frame(frame), out) != 0) {
         return -1;
     }
     void* block = nullptr;
@@ -758,7 +760,7 @@ int _ui_image_frame_text(const char* name, const uiImageFrame* frame, std::strin
         return -1;
     }
     text->clear();
-    return files::write_text(name, file_frame(frame), *text) == 0 ? 0 : -1;
+    return files::_ui_image_text_write(name, file_frame(frame), *text) == 0 ? 0 : -1;
 }
 
 int _ui_image_text_frame(const char* name, const char* text, uiImageFrame* frame, std::vector<uint8_t>* pixels) {
@@ -794,41 +796,43 @@ int _ui_image_write_data(const char* name, const uiImageFrame* frame, void** byt
     switch (code) {
     case 0: {
         std::string text;
-        result = files::write_text(name, f, text);
+        result = files::_ui_image_text_write(name, f, text);
         out.assign(text.begin(), text.end());
         break;
     }
     case 1:
         if (!(portable && (scheme || !opaque || hotspot))) {
-            result = files::write_pcx(f, colours, out, pcx_runs_on());
+            result = files::_ui_pcx_write(f, colours, out, pcx_runs_on());
         }
         break;
     case 3:
         if (!(portable && (scheme || hotspot))) {
-            result = files::write_bmp(f, colours, out);
+            result = files::_ui_bmp_write(f, colours, out);
         }
         break;
     case 4:
     case 11:
         if (icon_size && !(portable && (scheme || hotspot))) {
-            result = code == 4 ? files::write_ico(f, colours, false, out) : files::write_ico_png(f, colours, false, out);
+            result = code == 4 ? files::_ui_ico_write_dib(f, colours, false, out)
+                               : files::_ui_ico_write_png(f, colours, false, out);
         }
         break;
     case 5:
     case 12:
         if (icon_size && !(portable && scheme)) {
-            result = code == 5 ? files::write_ico(f, colours, true, out) : files::write_ico_png(f, colours, true, out);
+            result = code == 5 ? files::_ui_ico_write_dib(f, colours, true, out)
+                               : files::_ui_ico_write_png(f, colours, true, out);
         }
         break;
     case 6:
         if (!(portable && (scheme || !opaque || frame->depth == 1 || hotspot))) {
-            result = files::write_jpeg(f, colours, out);
+            result = files::_ui_jpeg_write(f, colours, out);
         }
         break;
     case 7:
         if (!(portable && (scheme || hotspot))) {
             const int depth = opaque && frame->depth != 1 && frame->depth != 32 ? 24 : 32;
-            result = files::write_png(f, colours, depth, out);
+            result = files::_ui_png_write(f, colours, depth, out);
         }
         break;
     default:

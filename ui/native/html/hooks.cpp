@@ -3,9 +3,9 @@
 #include "ui/native/html/hooks.h"
 
 #include "ui/native/html/document.h"
-#include "ui/native/html/markup.h"
 #include "ui/native/html/html_doc.h"
 #include "ui/native/html/layout.h"
+#include "ui/native/html/markup.h"
 #include "ui/native/html/paint.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -127,7 +127,8 @@ constexpr ui_richtext_html_hooks kHooks = {is_html, extent, draw, plain_text};
 // file.
 int holds_element(const char* bytes, int32_t size, const char* element) {
     uiMarkupNode* root = markup_parse(nullptr, bytes, size);
-    const int found = root != nullptr && markup_find_element(root, element, nullptr, nullptr) != nullptr ? 1 : 0;
+    const int found =
+        root != nullptr && markup_find_element(root, element, nullptr, nullptr) != nullptr ? 1 : 0;
     markup_free_tree(&root);
     return found;
 }

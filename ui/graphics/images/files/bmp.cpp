@@ -51,8 +51,8 @@ bool read_info(Bytes& in, Info& info) {
 
 // Decodes the rows after the palette into a depth-24 (depth-32 for 32 bits) frame whose size is set;
 // `pixel_offset` > 0 places the rows that far after the palette's start.
-int dib_decode(Bytes& in, const Info& info, bool top_down, bool ignore_alpha, uint64_t pixel_offset,
-               Frame& frame) {
+int _ui_dib_decode(Bytes& in, const Info& info, bool top_down, bool ignore_alpha, uint64_t pixel_offset,
+                   Frame& frame) {
     const int bits = info.bits;
     if (info.planes != 1 || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) {
         return -2;
@@ -135,7 +135,7 @@ int read_icon_image(const uint8_t* data, size_t size, Frame& frame) {
     if (info.height != 0) {
         frame.height = info.height / 2;
     }
-    const int result = dib_decode(in, info, false, false, 0, frame);
+    const int result = _ui_dib_decode(in, info, false, false, 0, frame);
     if (result != 0) {
         return -1;
     }
@@ -240,7 +240,7 @@ int read_bmp(const uint8_t* data, size_t size, Frame& frame) {
     frame.width = info.width;
     frame.height = info.height < 0 ? -info.height : info.height;
     const uint64_t offset = pixel_at == 0 ? 0 : pixel_at - 14 - info.size;
-    const int result = dib_decode(in, info, info.height < 0, true, offset, frame);
+    const int result = _ui_dib_decode(in, info, info.height < 0, true, offset, frame);
     if (result != 0) {
         frame = Frame{};
     }
@@ -268,7 +268,8 @@ public:
         entry.u16();
         const uint16_t hot_x = entry.u16(), hot_y = entry.u16();
         const uint32_t length = entry.u32(), offset = entry.u32();
-        if (offset > size_ || length > size_ - offset || read_icon_image(data_ + offset, length, frame) != 0) {
+        if (offset > size_ || length > size_ - offset ||
+            read_icon_image(data_ + offset, length, frame) != 0) {
             frame = Frame{};
             return -1;
         }
@@ -336,7 +337,7 @@ int read_ico(const uint8_t* data, size_t size, std::vector<Frame>& frames) {
     return read_all(start_ico, data, size, frames, 0);
 }
 
-int write_bmp(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out) {
+int _ui_bmp_write(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out) {
     out.clear();
     const size_t total = frame_bytes(frame.width, frame.height, frame.depth);
     if (total == 0 || frame.pixels.size() < total) {
@@ -388,7 +389,7 @@ int write_bmp(const Frame& frame, const Colours& colours, std::vector<uint8_t>& 
     return 0;
 }
 
-int write_ico(const Frame& frame, const Colours& colours, bool cursor, std::vector<uint8_t>& out) {
+int _ui_ico_write_dib(const Frame& frame, const Colours& colours, bool cursor, std::vector<uint8_t>& out) {
     out.clear();
     if (!icon_size(frame)) {
         return -1;
@@ -416,7 +417,7 @@ int write_ico(const Frame& frame, const Colours& colours, bool cursor, std::vect
     } else {
         std::vector<uint8_t> rgba = frame_rgba(frame, colours);
         if (frame.depth > 8) {
-            octree_quantize(rgba.data(), width * height, 256, 8, false);
+            _ui_octree_quantize(rgba.data(), width * height, 256, 8, false);
         }
         const auto distinct = distinct_colours(rgba);
         for (const auto& [colour, position] : distinct) {
@@ -459,14 +460,14 @@ int write_ico(const Frame& frame, const Colours& colours, bool cursor, std::vect
     return 0;
 }
 
-int write_ico_png(const Frame& frame, const Colours& colours, bool cursor, std::vector<uint8_t>& out) {
+int _ui_ico_write_png(const Frame& frame, const Colours& colours, bool cursor, std::vector<uint8_t>& out) {
     out.clear();
     if (!icon_size(frame)) {
         return -1;
     }
     const int depth = opaque(frame) && frame.depth != 1 && frame.depth != 32 ? 24 : 32;
     std::vector<uint8_t> png;
-    if (write_png(frame, colours, depth, png) != 0) {
+    if (_ui_png_write(frame, colours, depth, png) != 0) {
         return -1;
     }
     icon_directory(frame, cursor, static_cast<uint32_t>(png.size()), out);

@@ -66,7 +66,8 @@ bool opaque(const Frame& frame) {
     return true;
 }
 
-int read_all(StartFrames start, const uint8_t* data, size_t size, std::vector<Frame>& frames, size_t max_frames) {
+int read_all(StartFrames start, const uint8_t* data, size_t size, std::vector<Frame>& frames,
+             size_t max_frames) {
     frames.clear();
     Frame first;
     std::unique_ptr<FrameReader> rest;

@@ -203,8 +203,8 @@ struct GraphicControl {
 
 // Reads blocks up to the end of the next image: 0 with the frame (no pixels at the trailer), -1 when
 // the data are malformed.
-int read_frame(Bytes& in, const Screen& screen, const std::vector<uint8_t>* start, Frame& frame,
-               GraphicControl& control) {
+int _ui_gif_read_frame(Bytes& in, const Screen& screen, const std::vector<uint8_t>* start, Frame& frame,
+                       GraphicControl& control) {
     control = GraphicControl{};
     frame = Frame{};
     while (in.has(1)) {
@@ -311,29 +311,32 @@ int read_frame(Bytes& in, const Screen& screen, const std::vector<uint8_t>* star
     return 0;
 }
 
+// The signature's rest: the logical screen and the global colour table; 0 or -1.
+int _ui_gif_read_header(Bytes& in, Screen& screen) {
+    screen.width = in.u16(), screen.height = in.u16();
+    const uint8_t packed = in.u8();
+    const uint8_t background = in.u8();
+    in.u8();
+    if (!in.ok || frame_bytes(screen.width, screen.height, 24) == 0) {
+        return -1;
+    }
+    if (packed & 0x80) {
+        screen.global_size = size_t{2} << (packed & 7);
+        if (!read_table(in, screen.global_size, screen.global)) {
+            return -1;
+        }
+        screen.background = background;
+    }
+    return 0;
+}
+
 // The decoding state between the frames of one file: where the blocks go on, and the canvas the next
 // frame starts from.
 class GifReader final : public FrameReader {
 public:
     GifReader(const uint8_t* data, size_t size) : in_{data, size, 6} {}
 
-    int header() {
-        screen_.width = in_.u16(), screen_.height = in_.u16();
-        const uint8_t packed = in_.u8();
-        const uint8_t background = in_.u8();
-        in_.u8();
-        if (!in_.ok || frame_bytes(screen_.width, screen_.height, 24) == 0) {
-            return -1;
-        }
-        if (packed & 0x80) {
-            screen_.global_size = size_t{2} << (packed & 7);
-            if (!read_table(in_, screen_.global_size, screen_.global)) {
-                return -1;
-            }
-            screen_.background = background;
-        }
-        return 0;
-    }
+    int header() { return _ui_gif_read_header(in_, screen_); }
 
     int next(Frame& frame) override {
         if (delivered_) {
@@ -345,7 +348,7 @@ public:
                 has_start_ = false;
             }
         }
-        if (read_frame(in_, screen_, has_start_ ? &start_ : nullptr, frame, control_) != 0) {
+        if (_ui_gif_read_frame(in_, screen_, has_start_ ? &start_ : nullptr, frame, control_) != 0) {
             return -1;
         }
         if (frame.pixels.empty()) {

@@ -128,7 +128,7 @@ private:
 
 } // namespace
 
-int octree_quantize(uint8_t* rgba, size_t count, int most_colours, int depth, bool reserve) {
+int _ui_octree_quantize(uint8_t* rgba, size_t count, int most_colours, int depth, bool reserve) {
     if (most_colours < 1 || most_colours > 256 || depth < 1 || depth > 8) {
         return 0;
     }

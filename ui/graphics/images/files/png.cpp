@@ -317,7 +317,8 @@ int PngReader::next(Frame& frame) {
     if (frame_count_ > 1) {
         for (const Chunk& chunk : chunks_) {
             FrameControl candidate;
-            if (chunk.type == type_of("fcTL") && read_control(chunk, candidate) && candidate.sequence >= expected_) {
+            if (chunk.type == type_of("fcTL") && read_control(chunk, candidate) &&
+                candidate.sequence >= expected_) {
                 control = candidate;
                 found = true;
                 break;
@@ -514,7 +515,7 @@ int encode_rows(int32_t width, int32_t height, int channels, std::vector<png_byt
 
 } // namespace
 
-int write_png(const Frame& frame, const Colours& colours, int depth, std::vector<uint8_t>& out) {
+int _ui_png_write(const Frame& frame, const Colours& colours, int depth, std::vector<uint8_t>& out) {
     out.clear();
     const size_t total = frame_bytes(frame.width, frame.height, frame.depth);
     if (total == 0 || frame.pixels.size() < total || (depth != 24 && depth != 32)) {

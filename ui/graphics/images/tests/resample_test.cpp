@@ -185,7 +185,8 @@ TEST(ResampleTest, SmoothShrinkInterpolatesToAWholeMultipleOfTheTargetThenAverag
         }
         std::vector<uint8_t> expected(size_t(c.target) * size_t(c.target) * 4);
         _ui_image_box_shrink(expected.data(), c.target, c.target, between.data(), c.between, c.between);
-        EXPECT_EQ(Resize(UI_FRAME_SCALE_HOTSPOT | UI_FRAME_SMOOTH, 32, 32, 32, c.target, c.target, px), expected);
+        EXPECT_EQ(Resize(UI_FRAME_SCALE_HOTSPOT | UI_FRAME_SMOOTH, 32, 32, 32, c.target, c.target, px),
+                  expected);
     }
 }
 

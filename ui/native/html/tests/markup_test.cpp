@@ -203,7 +203,8 @@ TEST(Markup, TellsTheImagesAnSvgFileByItsTree) {
     } cases[] = {
         {"<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\"/></svg>",
          "Unsupported image format in file \"pic\""},
-        {"<html><body><p>a<svg width=\"4\"></svg></p></body></html>", "Unsupported image format in file \"pic\""},
+        {"<html><body><p>a<svg width=\"4\"></svg></p></body></html>",
+         "Unsupported image format in file \"pic\""},
         {"<doc><!-- <svg> --></doc>", "Unknown image format in file \"pic\""},
         {"<svgx width=\"4\"/>", "Unknown image format in file \"pic\""},
     };
