@@ -250,55 +250,16 @@ int read_bmp(const uint8_t* data, size_t size, Frame& frame) {
 namespace {
 
 // Where the reading of an icon file's images stands: the order they are delivered in and the next.
-class IconReader final : public FrameReader {
-public:
-    IconReader(const uint8_t* data, size_t size, bool cursor, std::vector<size_t> order)
-        : data_(data), size_(size), cursor_(cursor), order_(std::move(order)) {}
-
-    int next(Frame& frame) override {
-        frame = Frame{};
-        if (at_ >= order_.size()) {
-            return 1;
-        }
-        Bytes entry{data_, size_, 6 + 16 * order_[at_++]};
-        frame.width = entry.u8();
-        frame.height = entry.u8();
-        frame.width = frame.width ? frame.width : 256;
-        frame.height = frame.height ? frame.height : 256;
-        entry.u16();
-        const uint16_t hot_x = entry.u16(), hot_y = entry.u16();
-        const uint32_t length = entry.u32(), offset = entry.u32();
-        if (offset > size_ || length > size_ - offset ||
-            read_icon_image(data_ + offset, length, frame) != 0) {
-            frame = Frame{};
-            return -1;
-        }
-        frame.flags = kRead;
-        if (cursor_) {
-            frame.flags |= kHotspot;
-            frame.hot_x = hot_x, frame.hot_y = hot_y;
-        }
-        frame.delay = kNoDelay;
-        return 0;
-    }
-    bool more() const override { return at_ < order_.size(); }
-    size_t consumed() const override { return size_; }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    bool cursor_;
-    std::vector<size_t> order_;
-    size_t at_ = 0;
+struct IconState {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    bool cursor = false;
+    std::vector<size_t> order;
+    size_t at = 0;
 };
 
-} // namespace
-
-int start_ico(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest) {
-    if (rest != nullptr) {
-        rest->reset();
-    }
-    first = Frame{};
+// The directory: -2 when the bytes are no icon or cursor file, -1 when its entries do not fit.
+int _ui_ico_read_header(const uint8_t* data, size_t size, IconState& state) {
     Bytes in{data, size};
     if (size < 6 || in.u16() != 0) {
         return -2;
@@ -319,11 +280,64 @@ int start_ico(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<Fr
             break;
         }
     }
-    std::vector<size_t> order{chosen};
+    state = IconState{data, size, type == 2, {chosen}, 0};
     for (size_t i = 0; count > 1 && i < count; ++i) {
-        order.push_back(i);
+        state.order.push_back(i);
     }
-    auto reader = std::make_unique<IconReader>(data, size, type == 2, std::move(order));
+    return 0;
+}
+
+// The next image: 0, 1 when none is left, -1 when it cannot be read.
+int _ui_ico_read_image(IconState& state, Frame& frame) {
+    frame = Frame{};
+    if (state.at >= state.order.size()) {
+        return 1;
+    }
+    Bytes entry{state.data, state.size, 6 + 16 * state.order[state.at++]};
+    frame.width = entry.u8();
+    frame.height = entry.u8();
+    frame.width = frame.width ? frame.width : 256;
+    frame.height = frame.height ? frame.height : 256;
+    entry.u16();
+    const uint16_t hot_x = entry.u16(), hot_y = entry.u16();
+    const uint32_t length = entry.u32(), offset = entry.u32();
+    if (offset > state.size || length > state.size - offset ||
+        read_icon_image(state.data + offset, length, frame) != 0) {
+        frame = Frame{};
+        return -1;
+    }
+    frame.flags = kRead;
+    if (state.cursor) {
+        frame.flags |= kHotspot;
+        frame.hot_x = hot_x, frame.hot_y = hot_y;
+    }
+    frame.delay = kNoDelay;
+    return 0;
+}
+
+class IconReader final : public FrameReader {
+public:
+    explicit IconReader(IconState state) : state_(std::move(state)) {}
+    int next(Frame& frame) override { return _ui_ico_read_image(state_, frame); }
+    bool more() const override { return state_.at < state_.order.size(); }
+    size_t consumed() const override { return state_.size; }
+
+private:
+    IconState state_;
+};
+
+} // namespace
+
+int start_ico(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest) {
+    if (rest != nullptr) {
+        rest->reset();
+    }
+    first = Frame{};
+    IconState state;
+    if (const int header = _ui_ico_read_header(data, size, state); header != 0) {
+        return header;
+    }
+    auto reader = std::make_unique<IconReader>(std::move(state));
     if (reader->next(first) != 0) {
         return -1;
     }

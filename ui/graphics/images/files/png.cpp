@@ -269,6 +269,9 @@ bool read_control(const Chunk& chunk, FrameControl& control) {
     return true;
 }
 
+class PngReader;
+int _ui_png_read_frame(PngReader& state, Frame& frame);
+
 // The decoding state between the frames of one file: the chunks, where the animation stands and the
 // canvas the next frame starts from.
 class PngReader final : public FrameReader {
@@ -278,8 +281,10 @@ public:
         : data_(data), size_(size), chunks_(std::move(chunks)), width_(width), height_(height),
           canvas_bytes_(frame_bytes(width, height, 32)), frame_count_(frame_count) {}
 
-    int next(Frame& frame) override;
+    int next(Frame& frame) override { return _ui_png_read_frame(*this, frame); }
     bool more() const override { return k_ < frame_count_; }
+    // The next frame onto a new canvas; 0, 1 after the last, -1.
+    int read_frame(Frame& frame);
     size_t consumed() const override { return size_; }
 
 private:
@@ -296,7 +301,11 @@ private:
     Decoded decoded_;
 };
 
-int PngReader::next(Frame& frame) {
+int _ui_png_read_frame(PngReader& state, Frame& frame) {
+    return state.read_frame(frame);
+}
+
+int PngReader::read_frame(Frame& frame) {
     frame = Frame{};
     if (k_ >= frame_count_) {
         return 1;
@@ -414,11 +423,11 @@ int PngReader::next(Frame& frame) {
 
 } // namespace
 
-int start_png(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest) {
-    if (rest != nullptr) {
-        rest->reset();
-    }
-    first = Frame{};
+namespace {
+
+// The signature, the header and the number of frames: -1 for a signature spoiled by a text transfer or
+// a header that does not read, -2 for no PNG file. Only one frame is read without `animation`.
+int _ui_png_read_start(const uint8_t* data, size_t size, bool animation, std::unique_ptr<PngReader>& state) {
     if (size >= 7 && std::memcmp(data, kLostReturn, 7) == 0) {
         return -1;
     }
@@ -435,17 +444,27 @@ int start_png(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<Fr
     }
     size_t frame_count = 1;
     for (const Chunk& chunk : chunks) {
-        if (chunk.type == type_of("acTL") && chunk.length == 8) {
+        if (animation && chunk.type == type_of("acTL") && chunk.length == 8) {
             frame_count = std::max<uint32_t>(1, big32(chunk.data));
             break;
         }
     }
-    // Without a place to keep the state only the first frame is read.
-    if (rest == nullptr) {
-        frame_count = 1;
+    state = std::make_unique<PngReader>(data, size, std::move(chunks), width, height, frame_count);
+    return 0;
+}
+
+} // namespace
+
+int start_png(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest) {
+    if (rest != nullptr) {
+        rest->reset();
     }
-    auto reader = std::make_unique<PngReader>(data, size, std::move(chunks), width, height, frame_count);
-    if (reader->next(first) != 0) {
+    first = Frame{};
+    std::unique_ptr<PngReader> reader;
+    if (const int started = _ui_png_read_start(data, size, rest != nullptr, reader); started != 0) {
+        return started;
+    }
+    if (_ui_png_read_frame(*reader, first) != 0) {
         first = Frame{};
         return -1;
     }
