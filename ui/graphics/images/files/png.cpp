@@ -70,21 +70,42 @@ struct Chunk {
     uint32_t length;
 };
 
-// The chunks after the signature up to IEND; a chunk longer than the bytes left ends the walk.
+// Walks the chunks from the cursor up to IEND: 1 with the first chunk of the wanted type (any type for
+// 0), the cursor moved past it; 0 with the cursor unchanged. A chunk longer than the bytes left ends
+// the walk.
+int _ui_png_find_chunk(const uint8_t** cursor, size_t* remaining, uint32_t wanted, Chunk& chunk) {
+    const uint8_t* at = *cursor;
+    size_t left = *remaining;
+    while (left >= 12) {
+        const uint32_t length = big32(at);
+        if (length > left - 12) {
+            return 0;
+        }
+        const uint32_t type = big32(at + 4);
+        if (type == type_of("IEND")) {
+            return 0;
+        }
+        const size_t whole = 12 + static_cast<size_t>(length);
+        if (wanted == 0 || type == wanted) {
+            chunk = {type, at + 8, length};
+            *cursor = at + whole;
+            *remaining = left - whole;
+            return 1;
+        }
+        at += whole;
+        left -= whole;
+    }
+    return 0;
+}
+
+// The chunks after the signature.
 std::vector<Chunk> walk_chunks(const uint8_t* data, size_t size) {
     std::vector<Chunk> chunks;
-    size_t at = 8;
-    while (size - at >= 12) {
-        const uint32_t length = big32(data + at);
-        if (length > size - at - 12) {
-            break;
-        }
-        const uint32_t type = big32(data + at + 4);
-        if (type == type_of("IEND")) {
-            break;
-        }
-        chunks.push_back({type, data + at + 8, length});
-        at += 12 + static_cast<size_t>(length);
+    const uint8_t* cursor = data + 8;
+    size_t remaining = size - 8;
+    Chunk chunk{};
+    while (_ui_png_find_chunk(&cursor, &remaining, 0, chunk) == 1) {
+        chunks.push_back(chunk);
     }
     return chunks;
 }
@@ -443,11 +464,12 @@ int _ui_png_read_start(const uint8_t* data, size_t size, bool animation, std::un
         return -1;
     }
     size_t frame_count = 1;
-    for (const Chunk& chunk : chunks) {
-        if (animation && chunk.type == type_of("acTL") && chunk.length == 8) {
-            frame_count = std::max<uint32_t>(1, big32(chunk.data));
-            break;
-        }
+    const uint8_t* cursor = data + 8;
+    size_t remaining = size - 8;
+    Chunk control{};
+    if (animation && _ui_png_find_chunk(&cursor, &remaining, type_of("acTL"), control) == 1 &&
+        control.length == 8) {
+        frame_count = std::max<uint32_t>(1, big32(control.data));
     }
     state = std::make_unique<PngReader>(data, size, std::move(chunks), width, height, frame_count);
     return 0;
