@@ -6,7 +6,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ui::image_files::Frame frame;
     size_t consumed = 0;
-    if (ui::image_files::read_text(reinterpret_cast<const char*>(data), size, frame, &consumed) != 0) {
+    const auto* text_in = reinterpret_cast<const char*>(data);
+    if (ui::image_files::_ui_image_text_read(text_in, size, frame, &consumed) != 0) {
         return 0;
     }
     fuzz::check_frame(frame);
@@ -14,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     std::string text;
-    if (ui::image_files::write_text("fuzz", frame, text) == 0) {
+    if (ui::image_files::_ui_image_text_write("fuzz", frame, text) == 0) {
         ui::image_files::Frame back;
-        if (ui::image_files::read_text(text.data(), text.size(), back) != 0 || back.pixels != frame.pixels) {
+        if (ui::image_files::_ui_image_text_read(text.data(), text.size(), back) != 0 ||
+            back.pixels != frame.pixels) {
             std::abort();
         }
     }

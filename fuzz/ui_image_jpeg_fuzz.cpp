@@ -3,7 +3,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ui::image_files::Frame frame;
-    if (ui::image_files::read_jpeg(data, size, frame) == 0) {
+    if (ui::image_files::_ui_jpeg_read(data, size, frame) == 0) {
         fuzz::check_frame(frame);
     }
     return 0;

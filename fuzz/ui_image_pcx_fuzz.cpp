@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return c;
     }();
     ui::image_files::Frame frame;
-    if (ui::image_files::read_pcx(data, size, colours, frame) == 0) {
+    if (ui::image_files::_ui_pcx_read(data, size, colours, frame) == 0) {
         fuzz::check_frame(frame);
     }
     return 0;

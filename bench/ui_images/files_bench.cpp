@@ -41,7 +41,7 @@ const std::vector<uint8_t>& png_bytes() {
             }
         }
         std::vector<uint8_t> out;
-        files::write_png(frame, no_colours(), 32, out);
+        files::_ui_png_write(frame, no_colours(), 32, out);
         return out;
     }();
     return bytes;
@@ -61,7 +61,7 @@ const std::vector<uint8_t>& jpeg_bytes() {
             }
         }
         std::vector<uint8_t> out;
-        files::write_jpeg(frame, no_colours(), out);
+        files::_ui_jpeg_write(frame, no_colours(), out);
         return out;
     }();
     return bytes;
@@ -139,7 +139,7 @@ void OursJpeg(benchmark::State& state) {
     const auto& bytes = jpeg_bytes();
     for (auto _ : state) {
         files::Frame frame;
-        if (files::read_jpeg(bytes.data(), bytes.size(), frame) != 0) {
+        if (files::_ui_jpeg_read(bytes.data(), bytes.size(), frame) != 0) {
             state.SkipWithError("the JPEG did not decode");
             return;
         }

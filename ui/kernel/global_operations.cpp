@@ -532,6 +532,12 @@ int GlobalOperation(int operation, ui_krn_args& a) {
         const auto* text = static_cast<const char*>(a.next_pointer());
         return text == nullptr ? -1 : DefineImageText(name, text, a.next_pointer());
     }
+    case 6046: {
+        const auto* name = static_cast<const char*>(a.next_pointer());
+        const void* bytes = a.next_pointer();
+        const int32_t size = a.next_int();
+        return bytes == nullptr || size <= 0 ? -1 : DefineImageData(name, bytes, size, a.next_pointer());
+    }
     case 6017: {
         const int index = a.next_int();
         return _ui_color_set_user_rgb(index, a.next_int());

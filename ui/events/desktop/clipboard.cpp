@@ -358,7 +358,8 @@ int _uint_clipboard_set_image(const uiClipboardImage* image) {
         frame.pixels.assign(pixels, pixels + PixelBytes(*image));
         std::vector<uint8_t> png;
         const int depth = image->depth == 32 ? 32 : 24;
-        if (files::write_png(frame, ToolkitColours(), depth, png) != 0 || !PutBlock(PngFormat(), png.data(), png.size())) {
+        if (files::_ui_png_write(frame, ToolkitColours(), depth, png) != 0 ||
+            !PutBlock(PngFormat(), png.data(), png.size())) {
             result = -1;
         }
     }

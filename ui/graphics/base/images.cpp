@@ -40,6 +40,11 @@ int DefineImageText(const char* name, const char* text, void* out) {
     return hooks != nullptr && hooks->define_text != nullptr ? hooks->define_text(name, text, out) : -1;
 }
 
+int DefineImageData(const char* name, const void* bytes, int32_t size, void* out) {
+    return hooks != nullptr && hooks->define_data != nullptr ? hooks->define_data(name, bytes, size, out)
+                                                             : -1;
+}
+
 int _ui_image_frame_to_text(const char* name, const uiImageFrame* frame, std::string* text) {
     return hooks != nullptr && hooks->frame_text != nullptr ? hooks->frame_text(name, frame, text) : -1;
 }

@@ -54,6 +54,7 @@ struct ui_image_hooks {
     int (*define_text)(const char* name, const char* text, void* out);
     int (*frame_text)(const char* name, const uiImageFrame* frame, std::string* text);
     int (*text_frame)(const char* name, const char* text, uiImageFrame* frame, std::vector<uint8_t>* pixels);
+    int (*define_data)(const char* name, const void* bytes, int32_t size, void* out);
 };
 
 // Installs the image library's side; null uninstalls it.
@@ -74,6 +75,8 @@ int _ui_image_define(const char* name, uiImageFrame* frame, void* out);
 int RemoveImage(const char* name);
 // Defines an image from its image text, as `_ui_image_define` does from pixels; 0 or -1.
 int DefineImageText(const char* name, const char* text, void* out);
+// The same from the bytes of an image file of any readable format.
+int DefineImageData(const char* name, const void* bytes, int32_t size, void* out);
 // A frame as the image text under the name, and an image text back as a frame whose pixels the
 // vector holds; 0 or -1. Drags carry images through trail lines this way.
 int _ui_image_frame_to_text(const char* name, const uiImageFrame* frame, std::string* text);

@@ -115,7 +115,7 @@ void enter_builtins() {
     for (const BuiltinRow& row : kBuiltins) {
         const char* text = text_of(row, look, bits);
         ui::image_files::Frame frame;
-        if (text == nullptr || ui::image_files::read_text(text, std::strlen(text), frame) != 0) {
+        if (text == nullptr || ui::image_files::_ui_image_text_read(text, std::strlen(text), frame) != 0) {
             _ui_msg_error(UI_MSG_INTERNAL, "Could not parse image \"%s\"", row.name);
             continue;
         }

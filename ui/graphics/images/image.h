@@ -204,10 +204,16 @@ int _ui_image_parse_text(const char* name, const char** text, uiImageFrame* fram
 int _ui_image_write_text(const char* name, const uiImageFrame* frame, char** text);
 // Defines an image from its text form.
 int _ui_image_define_text(const char* name, const char* text, void* out);
+// Defines an image from the bytes of an image file, its first frame when it holds several.
+int _ui_image_define_data(const char* name, const void* bytes, int32_t size, void* out);
 // The two hooks behind _ui_image_frame_to_text and _ui_image_text_to_frame.
 int _ui_image_frame_text(const char* name, const uiImageFrame* frame, std::string* text);
 int _ui_image_text_frame(const char* name, const char* text, uiImageFrame* frame, std::vector<uint8_t>* pixels);
 int _ui_image_write_data(const char* name, const uiImageFrame* frame, void** bytes, int32_t* size);
+// The markup reader that tells an SVG file, installed by the library that has one: 1 when the bytes,
+// read as markup, hold an element of the given name. Null puts back the image layer's own scan.
+using uiImageMarkupTest = int (*)(const char* bytes, int32_t size, const char* element);
+void _ui_image_set_markup_test(uiImageMarkupTest test);
 // The first search's PNG-first decision starts from this value; the previous one.
 int _ui_image_set_png_first(int value);
 

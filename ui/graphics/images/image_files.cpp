@@ -4,7 +4,10 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "coretools/bind.h"
 #include "pfa/pfa.h"
+#include "pfa/pfa_archive.h"
+#include "pfa/pfa_file.h"
 #include "pfa/pfa_name.h"
+#include "pfa/pfa_scan.h"
 #include "ui/events/hidden_env.h"
 #include "ui/graphics/images/files/files.h"
 #include "ui/graphics/images/internal.h"
@@ -17,6 +20,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,67 +67,125 @@ files::Colours table_colours() {
     return colours;
 }
 
-// A reader of the table: 0 with one frame or more, -2 not this format, -1 this format but unreadable.
-using Reader = int (*)(const uint8_t* data, size_t size, std::vector<files::Frame>& frames);
+// What a reader leaves between the frames of one file: its own state while a further frame may follow
+// (null when none can), and the delay of the frame it delivered.
+struct Continuation {
+    void* more = nullptr;
+    int32_t delay = 0;
+    int32_t spare = 0;
+};
 
-int read_png(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    // The signature with its carriage return lost is a PNG file spoiled by a text transfer.
-    static const uint8_t kCut[7] = {0x89, 'P', 'N', 'G', '\n', 0x1A, '\n'};
-    if (size >= 7 && std::memcmp(data, kCut, 7) == 0) {
-        return -1;
-    }
-    return files::read_png(data, size, frames);
-}
+// A reader of the table: 0 with a frame (the cursor moved past what was read), -2 not this format, -1
+// this format but unreadable. Called again with the same continuation, it delivers the next frame.
+using Reader = int (*)(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next);
 
-int read_gif(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    return files::read_gif(data, size, frames);
-}
-
-int read_one(int result, files::Frame& frame, std::vector<files::Frame>& frames) {
+// A reader of one frame: the whole bytes are read.
+int one_frame(int result, const uint8_t** cursor, size_t* remaining, files::Frame* frame,
+              Continuation* next) {
     if (result == 0) {
-        frames.push_back(std::move(frame));
+        *cursor += *remaining;
+        *remaining = 0;
+        if (next != nullptr) {
+            next->more = nullptr;
+            next->delay = frame->delay;
+        }
     }
     return result;
 }
 
-int read_jpeg(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) {
+// A reader of several frames, with the state it keeps between the calls of one parse.
+int several_frames(files::StartFrames start, std::unique_ptr<files::FrameReader>& state,
+                   const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    int result = 0;
+    size_t before = 0;
+    if (next != nullptr && state != nullptr && next->more == state.get()) {
+        before = state->consumed();
+        result = state->next(*frame);
+        if (result == 1) {
+            // No frame left: a frame without pixels ends the list.
+            *frame = files::Frame{};
+            result = 0;
+        }
+    } else {
+        state.reset();
+        result = start(*cursor, *remaining, *frame, next != nullptr ? &state : nullptr);
+    }
+    if (result != 0) {
+        state.reset();
+        if (next != nullptr) {
+            next->more = nullptr;
+        }
+        return result;
+    }
+    const size_t read = state != nullptr ? state->consumed() - before : *remaining;
+    *cursor += std::min(read, *remaining);
+    *remaining -= std::min(read, *remaining);
+    if (next != nullptr) {
+        next->delay = frame->delay;
+        next->more = state != nullptr && state->more() && !frame->pixels.empty() ? state.get() : nullptr;
+    }
+    if (next == nullptr || next->more == nullptr) {
+        state.reset();
+    }
+    return 0;
+}
+
+int png_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    static std::unique_ptr<files::FrameReader> state;
+    return several_frames(files::start_png, state, cursor, remaining, frame, next);
+}
+
+int gif_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    static std::unique_ptr<files::FrameReader> state;
+    return several_frames(files::start_gif, state, cursor, remaining, frame, next);
+}
+
+int ico_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    static std::unique_ptr<files::FrameReader> state;
+    return several_frames(files::start_ico, state, cursor, remaining, frame, next);
+}
+
+int jpeg_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    const uint8_t* data = *cursor;
+    if (*remaining < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) {
         return -2;
     }
-    files::Frame frame;
-    return read_one(files::read_jpeg(data, size, frame), frame, frames);
+    return one_frame(files::_ui_jpeg_read(data, *remaining, *frame), cursor, remaining, frame, next);
 }
 
-int read_bmp(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    files::Frame frame;
-    return read_one(files::read_bmp(data, size, frame), frame, frames);
+int bmp_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    return one_frame(files::read_bmp(*cursor, *remaining, *frame), cursor, remaining, frame, next);
 }
 
-int read_ico(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    return files::read_ico(data, size, frames);
+int pcx_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    return one_frame(files::_ui_pcx_read(*cursor, *remaining, table_colours(), *frame), cursor, remaining,
+                     frame, next);
 }
 
-int read_pcx(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    files::Frame frame;
-    return read_one(files::read_pcx(data, size, table_colours(), frame), frame, frames);
-}
-
-int read_tiff(const uint8_t* data, size_t size, std::vector<files::Frame>&) {
-    if (size >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
-                      (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42))) {
+int tiff_entry(const uint8_t** cursor, size_t* remaining, files::Frame*, Continuation*) {
+    const uint8_t* data = *cursor;
+    if (*remaining >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
+                            (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42))) {
         return -1;
     }
     return -2;
 }
 
-int read_text(const uint8_t* data, size_t size, std::vector<files::Frame>& frames) {
-    files::Frame frame;
-    return read_one(files::read_text(reinterpret_cast<const char*>(data), size, frame), frame, frames);
+int text_entry(const uint8_t** cursor, size_t* remaining, files::Frame* frame, Continuation* next) {
+    return one_frame(files::_ui_image_text_read(reinterpret_cast<const char*>(*cursor), *remaining, *frame),
+                     cursor, remaining, frame, next);
 }
 
-// True when the markup holds an element named svg (with or without a namespace prefix).
-int read_svg(const uint8_t* data, size_t size, std::vector<files::Frame>&) {
-    const auto* text = reinterpret_cast<const char*>(data);
+uiImageMarkupTest markup_test = nullptr;
+
+// An SVG file: its markup holds an element named svg. Without a markup reader, a scan of the bytes for
+// such a tag (with or without a namespace prefix) stands in.
+int svg_entry(const uint8_t** cursor, size_t* remaining, files::Frame*, Continuation*) {
+    const size_t size = *remaining;
+    const auto* text = reinterpret_cast<const char*>(*cursor);
+    if (markup_test != nullptr) {
+        return size <= size_t(INT32_MAX) && markup_test(text, int32_t(size), "svg") == 1 ? -1 : -2;
+    }
     for (size_t i = 0; i + 4 <= size; ++i) {
         if (text[i] != '<') {
             continue;
@@ -147,8 +209,8 @@ int read_svg(const uint8_t* data, size_t size, std::vector<files::Frame>&) {
     return -2;
 }
 
-constexpr Reader kReaders[] = {read_png, read_gif, read_jpeg, read_bmp, read_ico,
-                               read_pcx, read_tiff, read_text, read_svg};
+constexpr Reader kReaders[] = {png_entry, gif_entry,  jpeg_entry, bmp_entry, ico_entry,
+                               pcx_entry, tiff_entry, text_entry, svg_entry};
 static_assert(std::size(kReaders) == 9);
 
 uint8_t* table_pixels(const files::Frame& frame) {
@@ -305,7 +367,60 @@ bool pcx_runs_on() {
     return on;
 }
 
+int preload_archive(const char* name, int search_id) {
+    if (pfa_archive_hook_installed() == 0) {
+        return -1;
+    }
+    // The archive is searched by its name without the extension, with the archive's own.
+    std::string base = name;
+    const std::string ext = extension_of(name);
+    if (!ext.empty() && base.size() > ext.size() + 1) {
+        base.erase(base.size() - ext.size() - 1);
+    }
+    pfa* file = _ui_find_file(_ui_search_path(search_id, UI_SP_IMAGE), base.c_str(), ".zip", "rb", nullptr);
+    if (file == nullptr) {
+        return -1;
+    }
+    pfa_close(file);
+    pfa* folder = nullptr;
+    if (pfa_archive_open(file, &folder) != 0 || folder == nullptr) {
+        pfa_free_ozm_file(&file);
+        return -1;
+    }
+    int result = -1;
+    int32_t count = 0;
+    pfa** entries = nullptr;
+    if (pfa_scandir_pattern(folder, PFA_SCAN_FILES | PFA_SCAN_CALLER_OWNS, u"", &count, &entries, 2) == 0) {
+        for (int32_t i = 0; i < count && entries != nullptr && entries[i] != nullptr; ++i) {
+            char whole[PFA_MB_SIZE] = {};
+            char entry_ext[PFA_NAME_SIZE] = {};
+            char image[PFA_MB_SIZE] = {};
+            if (pfa_get_file_name_mixed_case_mb(entries[i], 0x7f, whole) != 0 ||
+                pfa_get_ext_mb(entries[i], entry_ext) != 0) {
+                continue;
+            }
+            const char* bare_ext = entry_ext[0] == '.' ? entry_ext + 1 : entry_ext;
+            // An image text is known by its name alone; other files keep extension and version.
+            const uint32_t parts = same_text(bare_ext, "BIF") ? 0x8 : 0x38;
+            if (pfa_get_file_name_mixed_case_mb(entries[i], parts, image) != 0) {
+                continue;
+            }
+            uiImageDesc desc;
+            desc.name = image;
+            result = _dui_find_palette(&desc, whole, search_id, 1, nullptr);
+        }
+        pfa_free_array(entries);
+    }
+    pfa_archive_close(&folder);
+    pfa_free_ozm_file(&file);
+    return result;
+}
+
 } // namespace
+
+void _ui_image_set_markup_test(uiImageMarkupTest test) {
+    markup_test = test;
+}
 
 int _ui_image_set_png_first(int value) {
     const int previous = png_first_start;
@@ -327,13 +442,22 @@ int _ui_image_parse(const char* name, const void* bytes, int32_t size, uiImageFr
         _ui_msg_error(UI_MSG_APPLICATION, "Unknown image format in file \"%s\"", shown);
         return -1;
     }
-    const auto* data = static_cast<const uint8_t*>(bytes);
-    std::vector<files::Frame> decoded;
+    // Each reader in turn over the whole bytes, while they are not of its format.
+    std::vector<files::Frame> decoded(1);
+    std::vector<int32_t> delays_read;
+    Continuation next;
+    Reader reader = nullptr;
+    const uint8_t* cursor = nullptr;
+    size_t remaining = 0;
     int result = -2;
-    for (Reader reader : kReaders) {
-        decoded.clear();
-        result = reader(data, size_t(size), decoded);
+    for (Reader candidate : kReaders) {
+        cursor = static_cast<const uint8_t*>(bytes);
+        remaining = size_t(size);
+        next = Continuation{};
+        decoded[0] = files::Frame{};
+        result = candidate(&cursor, &remaining, &decoded[0], &next);
         if (result != -2) {
+            reader = candidate;
             break;
         }
     }
@@ -341,9 +465,19 @@ int _ui_image_parse(const char* name, const void* bytes, int32_t size, uiImageFr
         _ui_msg_error(UI_MSG_APPLICATION, "Unknown image format in file \"%s\"", shown);
         return -1;
     }
-    if (result != 0 || decoded.empty()) {
+    if (result != 0 || decoded[0].pixels.empty()) {
         _ui_msg_error(UI_MSG_APPLICATION, "Unsupported image format in file \"%s\"", shown);
         return result < 0 ? result : -1;
+    }
+    delays_read.push_back(next.delay);
+    // Further frames while the reader says one may follow; one that fails ends the list quietly.
+    while (next.more != nullptr) {
+        files::Frame frame;
+        if (reader(&cursor, &remaining, &frame, &next) != 0 || frame.pixels.empty()) {
+            break;
+        }
+        decoded.push_back(std::move(frame));
+        delays_read.push_back(next.delay);
     }
     const size_t count = decoded.size();
     auto* frames = static_cast<uiImageFrame*>(getmem(int32_t(sizeof(uiImageFrame) * count)));
@@ -373,7 +507,7 @@ int _ui_image_parse(const char* name, const void* bytes, int32_t size, uiImageFr
     if (kept > 1 && delays_out != nullptr) {
         auto* delays = static_cast<int32_t*>(getmem(int32_t(sizeof(int32_t) * size_t(kept))));
         for (int i = 0; i < kept; ++i) {
-            delays[i] = std::max(decoded[size_t(i)].delay, kShortestDelay);
+            delays[i] = std::max(delays_read[size_t(i)], kShortestDelay);
         }
         *delays_out = delays;
     }
@@ -501,7 +635,11 @@ int _dui_find_palette(uiImageDesc* desc, const char* name, int search_id, int fo
         *attempted = 1;
     }
     const bool png = png_first_on();
-    std::string file_name = entry_name.substr(0, std::min(entry_name.size(), kLongestName));
+    // A caller may name the file apart from the image (an archive's entry by its whole name).
+    const std::string& searched = name != nullptr && *name != '\0' && std::strcmp(desc->name, name) != 0
+                                      ? std::string(name)
+                                      : entry_name;
+    std::string file_name = searched.substr(0, std::min(searched.size(), kLongestName));
     const std::string ext = extension_of(file_name.c_str());
     bool bare = ext.empty();
     if (!bare && (same_text(ext, "bif") || (png && same_text(ext, "png")))) {
@@ -549,8 +687,7 @@ int _ui_image_preload(const char* name, int search_id) {
     const int32_t type = file != nullptr ? pfa_get_obj_type(file) : 0;
     pfa_free_ozm_file(&file);
     if (type == kArchiveType) {
-        // The file layer here has no archive handler.
-        return -1;
+        return preload_archive(name, search_id);
     }
     uiImageDesc desc;
     desc.name = name;
@@ -564,7 +701,7 @@ int _ui_image_parse_text(const char* name, const char** text, uiImageFrame* fram
     }
     files::Frame read;
     size_t consumed = 0;
-    if (files::read_text(*text, std::strlen(*text), read, &consumed) != 0) {
+    if (files::_ui_image_text_read(*text, std::strlen(*text), read, &consumed) != 0) {
         return -1;
     }
     uint8_t* pixels = table_pixels(read);
@@ -581,7 +718,7 @@ int _ui_image_write_text(const char* name, const uiImageFrame* frame, char** tex
         return -1;
     }
     std::string out;
-    if (files::write_text(name, file_frame(frame), out) != 0) {
+    if (files::_ui_image_text_write(name, file_frame(frame), out) != 0) {
         return -1;
     }
     void* block = nullptr;
@@ -605,12 +742,25 @@ int _ui_image_define_text(const char* name, const char* text, void* out) {
     return result;
 }
 
+int _ui_image_define_data(const char* name, const void* bytes, int32_t size, void* out) {
+    if (name == nullptr || *name == '\0') {
+        return -1;
+    }
+    uiImageFrame frame{};
+    if (_ui_image_parse_data(name, bytes, size, &frame) != 0) {
+        return -1;
+    }
+    const int result = define(name, &frame, out);
+    pixels_free(frame.pixels);
+    return result;
+}
+
 int _ui_image_frame_text(const char* name, const uiImageFrame* frame, std::string* text) {
     if (name == nullptr || *name == '\0' || frame == nullptr || text == nullptr || frame->pixels == nullptr) {
         return -1;
     }
     text->clear();
-    return files::write_text(name, file_frame(frame), *text) == 0 ? 0 : -1;
+    return files::_ui_image_text_write(name, file_frame(frame), *text) == 0 ? 0 : -1;
 }
 
 int _ui_image_text_frame(const char* name, const char* text, uiImageFrame* frame, std::vector<uint8_t>* pixels) {
@@ -646,41 +796,43 @@ int _ui_image_write_data(const char* name, const uiImageFrame* frame, void** byt
     switch (code) {
     case 0: {
         std::string text;
-        result = files::write_text(name, f, text);
+        result = files::_ui_image_text_write(name, f, text);
         out.assign(text.begin(), text.end());
         break;
     }
     case 1:
         if (!(portable && (scheme || !opaque || hotspot))) {
-            result = files::write_pcx(f, colours, out, pcx_runs_on());
+            result = files::_ui_pcx_write(f, colours, out, pcx_runs_on());
         }
         break;
     case 3:
         if (!(portable && (scheme || hotspot))) {
-            result = files::write_bmp(f, colours, out);
+            result = files::_ui_bmp_write(f, colours, out);
         }
         break;
     case 4:
     case 11:
         if (icon_size && !(portable && (scheme || hotspot))) {
-            result = code == 4 ? files::write_ico(f, colours, false, out) : files::write_ico_png(f, colours, false, out);
+            result = code == 4 ? files::_ui_ico_write_dib(f, colours, false, out)
+                               : files::_ui_ico_write_png(f, colours, false, out);
         }
         break;
     case 5:
     case 12:
         if (icon_size && !(portable && scheme)) {
-            result = code == 5 ? files::write_ico(f, colours, true, out) : files::write_ico_png(f, colours, true, out);
+            result = code == 5 ? files::_ui_ico_write_dib(f, colours, true, out)
+                               : files::_ui_ico_write_png(f, colours, true, out);
         }
         break;
     case 6:
         if (!(portable && (scheme || !opaque || frame->depth == 1 || hotspot))) {
-            result = files::write_jpeg(f, colours, out);
+            result = files::_ui_jpeg_write(f, colours, out);
         }
         break;
     case 7:
         if (!(portable && (scheme || hotspot))) {
             const int depth = opaque && frame->depth != 1 && frame->depth != 32 ? 24 : 32;
-            result = files::write_png(f, colours, depth, out);
+            result = files::_ui_png_write(f, colours, depth, out);
         }
         break;
     default:

@@ -15,9 +15,22 @@ uint32_t find_handle(const char* name) {
 }
 
 constexpr ui_image_hooks kHooks = {
-    load,   cursor_load, find_handle, destroy_by_name, get_info,    define,
-    ui_images::remove, get_names, get_rgba, sysdep, refresh_all, capture,
-    _ui_image_define_text, _ui_image_frame_text, _ui_image_text_frame,
+    load,
+    cursor_load,
+    find_handle,
+    destroy_by_name,
+    get_info,
+    define,
+    ui_images::remove,
+    get_names,
+    get_rgba,
+    sysdep,
+    refresh_all,
+    capture,
+    _ui_image_define_text,
+    _ui_image_frame_text,
+    _ui_image_text_frame,
+    _ui_image_define_data,
 };
 
 } // namespace

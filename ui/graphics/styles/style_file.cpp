@@ -152,7 +152,7 @@ int _ui_style_decode_image(const void* bytes, size_t size, ui::image_files::Fram
         read = files::read_gif(data, size, frames, 1);
     }
     if (read == -2) {
-        read = files::read_jpeg(data, size, frames[0]);
+        read = files::_ui_jpeg_read(data, size, frames[0]);
     }
     if (read == -2) {
         read = files::read_bmp(data, size, frames[0]);
@@ -162,7 +162,7 @@ int _ui_style_decode_image(const void* bytes, size_t size, ui::image_files::Fram
     }
     if (read == -2) {
         frames.assign(1, files::Frame{});
-        read = files::read_text(static_cast<const char*>(bytes), size, frames[0]);
+        read = files::_ui_image_text_read(static_cast<const char*>(bytes), size, frames[0]);
     }
     if (read != 0 || frames.empty() || frames[0].pixels.empty()) {
         return -1;

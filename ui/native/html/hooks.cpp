@@ -5,11 +5,13 @@
 #include "ui/native/html/document.h"
 #include "ui/native/html/html_doc.h"
 #include "ui/native/html/layout.h"
+#include "ui/native/html/markup.h"
 #include "ui/native/html/paint.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/graphics/base/component_fonts.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/text/text.h"
 #include "ui/native/text/richtext.h"
 
@@ -121,8 +123,19 @@ int plain_text(const char16_t* text, char16_t** out) {
 
 constexpr ui_richtext_html_hooks kHooks = {is_html, extent, draw, plain_text};
 
+// Whether markup bytes hold an element of the name anywhere in their tree: how the images tell an SVG
+// file.
+int holds_element(const char* bytes, int32_t size, const char* element) {
+    uiMarkupNode* root = markup_parse(nullptr, bytes, size);
+    const int found =
+        root != nullptr && markup_find_element(root, element, nullptr, nullptr) != nullptr ? 1 : 0;
+    markup_free_tree(&root);
+    return found;
+}
+
 } // namespace
 
 void ui_html_install() {
     _ui_richtext_set_html_hooks(&kHooks);
+    _ui_image_set_markup_test(holds_element);
 }

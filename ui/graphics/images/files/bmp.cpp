@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "ui/graphics/images/files/files.h"
 #include "ui/graphics/images/files/internal.h"
@@ -50,8 +51,8 @@ bool read_info(Bytes& in, Info& info) {
 
 // Decodes the rows after the palette into a depth-24 (depth-32 for 32 bits) frame whose size is set;
 // `pixel_offset` > 0 places the rows that far after the palette's start.
-int dib_decode(Bytes& in, const Info& info, bool top_down, bool ignore_alpha, uint64_t pixel_offset,
-               Frame& frame) {
+int _ui_dib_decode(Bytes& in, const Info& info, bool top_down, bool ignore_alpha, uint64_t pixel_offset,
+                   Frame& frame) {
     const int bits = info.bits;
     if (info.planes != 1 || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) {
         return -2;
@@ -134,7 +135,7 @@ int read_icon_image(const uint8_t* data, size_t size, Frame& frame) {
     if (info.height != 0) {
         frame.height = info.height / 2;
     }
-    const int result = dib_decode(in, info, false, false, 0, frame);
+    const int result = _ui_dib_decode(in, info, false, false, 0, frame);
     if (result != 0) {
         return -1;
     }
@@ -239,15 +240,26 @@ int read_bmp(const uint8_t* data, size_t size, Frame& frame) {
     frame.width = info.width;
     frame.height = info.height < 0 ? -info.height : info.height;
     const uint64_t offset = pixel_at == 0 ? 0 : pixel_at - 14 - info.size;
-    const int result = dib_decode(in, info, info.height < 0, true, offset, frame);
+    const int result = _ui_dib_decode(in, info, info.height < 0, true, offset, frame);
     if (result != 0) {
         frame = Frame{};
     }
     return result;
 }
 
-int read_ico(const uint8_t* data, size_t size, std::vector<Frame>& frames) {
-    frames.clear();
+namespace {
+
+// Where the reading of an icon file's images stands: the order they are delivered in and the next.
+struct IconState {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    bool cursor = false;
+    std::vector<size_t> order;
+    size_t at = 0;
+};
+
+// The directory: -2 when the bytes are no icon or cursor file, -1 when its entries do not fit.
+int _ui_ico_read_header(const uint8_t* data, size_t size, IconState& state) {
     Bytes in{data, size};
     if (size < 6 || in.u16() != 0) {
         return -2;
@@ -261,45 +273,85 @@ int read_ico(const uint8_t* data, size_t size, std::vector<Frame>& frames) {
         return -1;
     }
     // The 32 × 32 image (or the last one) comes first, then every image in directory order.
-    size_t first = count - 1;
+    size_t chosen = count - 1;
     for (size_t i = 0; i < count; ++i) {
         if (data[6 + 16 * i] == 32 && data[6 + 16 * i + 1] == 32) {
-            first = i;
+            chosen = i;
             break;
         }
     }
-    std::vector<size_t> order{first};
+    state = IconState{data, size, type == 2, {chosen}, 0};
     for (size_t i = 0; count > 1 && i < count; ++i) {
-        order.push_back(i);
-    }
-    for (size_t index : order) {
-        Bytes entry{data, size, 6 + 16 * index};
-        Frame frame;
-        frame.width = entry.u8();
-        frame.height = entry.u8();
-        frame.width = frame.width ? frame.width : 256;
-        frame.height = frame.height ? frame.height : 256;
-        entry.u16();
-        const uint16_t hot_x = entry.u16(), hot_y = entry.u16();
-        const uint32_t length = entry.u32(), offset = entry.u32();
-        if (offset > size || length > size - offset) {
-            return frames.empty() ? -1 : 0;
-        }
-        if (read_icon_image(data + offset, length, frame) != 0) {
-            return frames.empty() ? -1 : 0;
-        }
-        frame.flags = kRead;
-        if (type == 2) {
-            frame.flags |= kHotspot;
-            frame.hot_x = hot_x, frame.hot_y = hot_y;
-        }
-        frame.delay = kNoDelay;
-        frames.push_back(std::move(frame));
+        state.order.push_back(i);
     }
     return 0;
 }
 
-int write_bmp(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out) {
+// The next image: 0, 1 when none is left, -1 when it cannot be read.
+int _ui_ico_read_image(IconState& state, Frame& frame) {
+    frame = Frame{};
+    if (state.at >= state.order.size()) {
+        return 1;
+    }
+    Bytes entry{state.data, state.size, 6 + 16 * state.order[state.at++]};
+    frame.width = entry.u8();
+    frame.height = entry.u8();
+    frame.width = frame.width ? frame.width : 256;
+    frame.height = frame.height ? frame.height : 256;
+    entry.u16();
+    const uint16_t hot_x = entry.u16(), hot_y = entry.u16();
+    const uint32_t length = entry.u32(), offset = entry.u32();
+    if (offset > state.size || length > state.size - offset ||
+        read_icon_image(state.data + offset, length, frame) != 0) {
+        frame = Frame{};
+        return -1;
+    }
+    frame.flags = kRead;
+    if (state.cursor) {
+        frame.flags |= kHotspot;
+        frame.hot_x = hot_x, frame.hot_y = hot_y;
+    }
+    frame.delay = kNoDelay;
+    return 0;
+}
+
+class IconReader final : public FrameReader {
+public:
+    explicit IconReader(IconState state) : state_(std::move(state)) {}
+    int next(Frame& frame) override { return _ui_ico_read_image(state_, frame); }
+    bool more() const override { return state_.at < state_.order.size(); }
+    size_t consumed() const override { return state_.size; }
+
+private:
+    IconState state_;
+};
+
+} // namespace
+
+int start_ico(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest) {
+    if (rest != nullptr) {
+        rest->reset();
+    }
+    first = Frame{};
+    IconState state;
+    if (const int header = _ui_ico_read_header(data, size, state); header != 0) {
+        return header;
+    }
+    auto reader = std::make_unique<IconReader>(std::move(state));
+    if (reader->next(first) != 0) {
+        return -1;
+    }
+    if (rest != nullptr && reader->more()) {
+        *rest = std::move(reader);
+    }
+    return 0;
+}
+
+int read_ico(const uint8_t* data, size_t size, std::vector<Frame>& frames) {
+    return read_all(start_ico, data, size, frames, 0);
+}
+
+int _ui_bmp_write(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out) {
     out.clear();
     const size_t total = frame_bytes(frame.width, frame.height, frame.depth);
     if (total == 0 || frame.pixels.size() < total) {
@@ -351,7 +403,7 @@ int write_bmp(const Frame& frame, const Colours& colours, std::vector<uint8_t>& 
     return 0;
 }
 
-int write_ico(const Frame& frame, const Colours& colours, bool cursor, std::vector<uint8_t>& out) {
+int _ui_ico_write_dib(const Frame& frame, const Colours& colours, bool cursor, std::vector<uint8_t>& out) {
     out.clear();
     if (!icon_size(frame)) {
         return -1;
@@ -379,7 +431,7 @@ int write_ico(const Frame& frame, const Colours& colours, bool cursor, std::vect
     } else {
         std::vector<uint8_t> rgba = frame_rgba(frame, colours);
         if (frame.depth > 8) {
-            octree_quantize(rgba.data(), width * height, 256, 8, false);
+            _ui_octree_quantize(rgba.data(), width * height, 256, 8, false);
         }
         const auto distinct = distinct_colours(rgba);
         for (const auto& [colour, position] : distinct) {
@@ -422,14 +474,14 @@ int write_ico(const Frame& frame, const Colours& colours, bool cursor, std::vect
     return 0;
 }
 
-int write_ico_png(const Frame& frame, const Colours& colours, bool cursor, std::vector<uint8_t>& out) {
+int _ui_ico_write_png(const Frame& frame, const Colours& colours, bool cursor, std::vector<uint8_t>& out) {
     out.clear();
     if (!icon_size(frame)) {
         return -1;
     }
     const int depth = opaque(frame) && frame.depth != 1 && frame.depth != 32 ? 24 : 32;
     std::vector<uint8_t> png;
-    if (write_png(frame, colours, depth, png) != 0) {
+    if (_ui_png_write(frame, colours, depth, png) != 0) {
         return -1;
     }
     icon_directory(frame, cursor, static_cast<uint32_t>(png.size()), out);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,28 +58,50 @@ int standard_palette(int32_t depth, int entry);
 // Readers: 0 with at least one frame, -2 when the bytes are not of the format, -1 when they are but
 // cannot be read. `max_frames` stops an animation early (0: all frames).
 
+// The rest of a file of several frames, read one frame a call; the bytes must outlive it.
+class FrameReader {
+public:
+    virtual ~FrameReader() = default;
+    // 0 with the next frame, 1 when none is left, -1 when the next one cannot be read.
+    virtual int next(Frame& frame) = 0;
+    // Whether a further frame may follow.
+    virtual bool more() const = 0;
+    // The bytes read so far.
+    virtual size_t consumed() const = 0;
+};
+// The first frame of an animation or an icon file, with the reader of the others in `rest` when some
+// may follow; without `rest` only the first frame is read. Results as the readers'.
+using StartFrames = int (*)(const uint8_t* data, size_t size, Frame& first,
+                            std::unique_ptr<FrameReader>* rest);
+int start_gif(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest);
+int start_png(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest);
+int start_ico(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest);
+// Every frame through one of the above; a frame that cannot be read ends the list after the first.
+int read_all(StartFrames start, const uint8_t* data, size_t size, std::vector<Frame>& frames,
+             size_t max_frames);
+
 // The toolkit's image text. `consumed` receives the characters read, so that a caller can read
 // several images from one text.
-int read_text(const char* text, size_t length, Frame& frame, size_t* consumed = nullptr);
+int _ui_image_text_read(const char* text, size_t length, Frame& frame, size_t* consumed = nullptr);
 int read_bmp(const uint8_t* data, size_t size, Frame& frame);
 // Icons and cursors: the 32 × 32 image (or the last one) first, then every image in file order.
 int read_ico(const uint8_t* data, size_t size, std::vector<Frame>& frames);
-int read_pcx(const uint8_t* data, size_t size, const Colours& colours, Frame& frame);
+int _ui_pcx_read(const uint8_t* data, size_t size, const Colours& colours, Frame& frame);
 int read_gif(const uint8_t* data, size_t size, std::vector<Frame>& frames, size_t max_frames = 0);
 int read_png(const uint8_t* data, size_t size, std::vector<Frame>& frames, size_t max_frames = 0);
-int read_jpeg(const uint8_t* data, size_t size, Frame& frame);
+int _ui_jpeg_read(const uint8_t* data, size_t size, Frame& frame);
 
 // Writers: 0 with the file's bytes in `out`, -1 when the frame cannot be written so.
-int write_text(const char* name, const Frame& frame, std::string& out);
-int write_bmp(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out);
-int write_ico(const Frame& frame, const Colours& colours, bool cursor, std::vector<uint8_t>& out);
-int write_ico_png(const Frame& frame, const Colours& colours, bool cursor, std::vector<uint8_t>& out);
+int _ui_image_text_write(const char* name, const Frame& frame, std::string& out);
+int _ui_bmp_write(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out);
+int _ui_ico_write_dib(const Frame& frame, const Colours& colours, bool cursor, std::vector<uint8_t>& out);
+int _ui_ico_write_png(const Frame& frame, const Colours& colours, bool cursor, std::vector<uint8_t>& out);
 // Run-length coding can be switched off, each byte then written as a run of one.
-int write_pcx(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out, bool runs = true);
+int _ui_pcx_write(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out, bool runs = true);
 // `depth` 24 writes red, green and blue; 32 adds alpha.
-int write_png(const Frame& frame, const Colours& colours, int depth, std::vector<uint8_t>& out);
+int _ui_png_write(const Frame& frame, const Colours& colours, int depth, std::vector<uint8_t>& out);
 // At quality 100 with baseline tables.
-int write_jpeg(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out);
+int _ui_jpeg_write(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out);
 
 // Red, green, blue and alpha of each pixel of a row, colour indices looked up and transparency as
 // alpha 0.

@@ -66,4 +66,27 @@ bool opaque(const Frame& frame) {
     return true;
 }
 
+int read_all(StartFrames start, const uint8_t* data, size_t size, std::vector<Frame>& frames,
+             size_t max_frames) {
+    frames.clear();
+    Frame first;
+    std::unique_ptr<FrameReader> rest;
+    const int result = start(data, size, first, max_frames == 1 ? nullptr : &rest);
+    if (result != 0) {
+        return result;
+    }
+    frames.push_back(std::move(first));
+    while (rest != nullptr && (max_frames == 0 || frames.size() < max_frames)) {
+        Frame frame;
+        if (rest->next(frame) != 0) {
+            break;
+        }
+        frames.push_back(std::move(frame));
+        if (!rest->more()) {
+            break;
+        }
+    }
+    return 0;
+}
+
 } // namespace ui::image_files

@@ -2,6 +2,7 @@
 // frame's image has been drawn over what the previous frame left. Our own LZW decoder.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "ui/graphics/images/files/files.h"
 #include "ui/graphics/images/files/internal.h"
@@ -202,8 +203,8 @@ struct GraphicControl {
 
 // Reads blocks up to the end of the next image: 0 with the frame (no pixels at the trailer), -1 when
 // the data are malformed.
-int read_frame(Bytes& in, const Screen& screen, const std::vector<uint8_t>* start, Frame& frame,
-               GraphicControl& control) {
+int _ui_gif_read_frame(Bytes& in, const Screen& screen, const std::vector<uint8_t>* start, Frame& frame,
+                       GraphicControl& control) {
     control = GraphicControl{};
     frame = Frame{};
     while (in.has(1)) {
@@ -310,16 +311,8 @@ int read_frame(Bytes& in, const Screen& screen, const std::vector<uint8_t>* star
     return 0;
 }
 
-} // namespace
-
-int read_gif(const uint8_t* data, size_t size, std::vector<Frame>& frames, size_t max_frames) {
-    frames.clear();
-    if (size < 6 || std::memcmp(data, "GIF", 3) != 0 ||
-        (std::memcmp(data + 3, "87a", 3) != 0 && std::memcmp(data + 3, "89a", 3) != 0)) {
-        return -2;
-    }
-    Bytes in{data, size, 6};
-    Screen screen;
+// The signature's rest: the logical screen and the global colour table; 0 or -1.
+int _ui_gif_read_header(Bytes& in, Screen& screen) {
     screen.width = in.u16(), screen.height = in.u16();
     const uint8_t packed = in.u8();
     const uint8_t background = in.u8();
@@ -334,31 +327,73 @@ int read_gif(const uint8_t* data, size_t size, std::vector<Frame>& frames, size_
         }
         screen.background = background;
     }
-    long start = -1;
-    GraphicControl control;
-    while (max_frames == 0 || frames.size() < max_frames) {
-        if (!frames.empty()) {
-            if (control.disposal <= 1) {
-                start = static_cast<long>(frames.size()) - 1;
-            } else if (control.disposal == 2) {
-                start = -1;
+    return 0;
+}
+
+// The decoding state between the frames of one file: where the blocks go on, and the canvas the next
+// frame starts from.
+class GifReader final : public FrameReader {
+public:
+    GifReader(const uint8_t* data, size_t size) : in_{data, size, 6} {}
+
+    int header() { return _ui_gif_read_header(in_, screen_); }
+
+    int next(Frame& frame) override {
+        if (delivered_) {
+            // The disposal of the frame delivered last decides what the next one starts from.
+            if (control_.disposal <= 1) {
+                start_ = std::move(last_);
+                has_start_ = true;
+            } else if (control_.disposal == 2) {
+                has_start_ = false;
             }
         }
-        Frame frame;
-        const int result = read_frame(
-            in, screen, start >= 0 ? &frames[static_cast<size_t>(start)].pixels : nullptr, frame, control);
-        if (result != 0) {
-            return frames.empty() ? -1 : 0;
+        if (_ui_gif_read_frame(in_, screen_, has_start_ ? &start_ : nullptr, frame, control_) != 0) {
+            return -1;
         }
         if (frame.pixels.empty()) {
-            break;
+            return 1;
         }
-        frames.push_back(std::move(frame));
-        if (!in.has(1)) {
-            break;
-        }
+        delivered_ = true;
+        last_ = frame.pixels;
+        return 0;
     }
-    return frames.empty() ? -1 : 0;
+
+    bool more() const override { return in_.has(1); }
+    size_t consumed() const override { return in_.at; }
+
+private:
+    Bytes in_;
+    Screen screen_;
+    GraphicControl control_;
+    std::vector<uint8_t> start_, last_;
+    bool has_start_ = false, delivered_ = false;
+};
+
+} // namespace
+
+int start_gif(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest) {
+    if (rest != nullptr) {
+        rest->reset();
+    }
+    first = Frame{};
+    if (size < 6 || std::memcmp(data, "GIF", 3) != 0 ||
+        (std::memcmp(data + 3, "87a", 3) != 0 && std::memcmp(data + 3, "89a", 3) != 0)) {
+        return -2;
+    }
+    auto reader = std::make_unique<GifReader>(data, size);
+    if (reader->header() != 0 || reader->next(first) != 0) {
+        first = Frame{};
+        return -1;
+    }
+    if (rest != nullptr && reader->more()) {
+        *rest = std::move(reader);
+    }
+    return 0;
+}
+
+int read_gif(const uint8_t* data, size_t size, std::vector<Frame>& frames, size_t max_frames) {
+    return read_all(start_gif, data, size, frames, max_frames);
 }
 
 } // namespace ui::image_files

@@ -9,8 +9,8 @@ namespace ui::image_files {
 
 // LZSS over a 4096-byte window of spaces, writing from position 4080: the output stops when it is
 // full or the stream ends; the result is the number of bytes produced.
-size_t lzss_decode(const uint8_t* in, size_t size, uint8_t* out, size_t capacity);
-std::vector<uint8_t> lzss_encode(const uint8_t* in, size_t size);
+size_t _ui_image_lzss_decode(const uint8_t* in, size_t size, uint8_t* out, size_t capacity);
+std::vector<uint8_t> _ui_image_lzss_encode(const uint8_t* in, size_t size);
 
 // A little-endian reader over bytes that never reads past them: a read beyond the end fails it.
 struct Bytes {
@@ -52,6 +52,6 @@ namespace ui::image_files {
 
 // Reduces red, green, blue and alpha pixels to at most `most_colours` colours (one fewer, keeping an
 // entry for transparency, unless `reserve`); returns the palette size.
-int octree_quantize(uint8_t* rgba, size_t count, int most_colours, int depth, bool reserve);
+int _ui_octree_quantize(uint8_t* rgba, size_t count, int most_colours, int depth, bool reserve);
 
 } // namespace ui::image_files

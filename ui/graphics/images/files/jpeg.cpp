@@ -213,7 +213,7 @@ int encode_jpeg(const JpegCalls* jpeg, const Frame& frame, const Colours& colour
 
 } // namespace
 
-int read_jpeg(const uint8_t* data, size_t size, Frame& frame) {
+int _ui_jpeg_read(const uint8_t* data, size_t size, Frame& frame) {
     frame = Frame{};
     if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) {
         return -2;
@@ -228,7 +228,7 @@ int read_jpeg(const uint8_t* data, size_t size, Frame& frame) {
     return 0;
 }
 
-int write_jpeg(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out) {
+int _ui_jpeg_write(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out) {
     out.clear();
     const size_t total = frame_bytes(frame.width, frame.height, frame.depth);
     const JpegCalls* jpeg = jpeg_calls();

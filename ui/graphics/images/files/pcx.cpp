@@ -15,7 +15,7 @@ constexpr size_t kLongPalette = 768;
 
 } // namespace
 
-int read_pcx(const uint8_t* data, size_t size, const Colours& colours, Frame& frame) {
+int _ui_pcx_read(const uint8_t* data, size_t size, const Colours& colours, Frame& frame) {
     frame = Frame{};
     if (size < kHeader || data[0] != 10 || data[1] > 5) {
         return -2;
@@ -127,7 +127,7 @@ int read_pcx(const uint8_t* data, size_t size, const Colours& colours, Frame& fr
     return 0;
 }
 
-int write_pcx(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out, bool runs) {
+int _ui_pcx_write(const Frame& frame, const Colours& colours, std::vector<uint8_t>& out, bool runs) {
     out.clear();
     const size_t total = frame_bytes(frame.width, frame.height, frame.depth);
     if (total == 0 || frame.pixels.size() < total) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 
 #include "ui/graphics/images/files/files.h"
 #include "ui/graphics/images/files/internal.h"
@@ -69,21 +70,42 @@ struct Chunk {
     uint32_t length;
 };
 
-// The chunks after the signature up to IEND; a chunk longer than the bytes left ends the walk.
+// Walks the chunks from the cursor up to IEND: 1 with the first chunk of the wanted type (any type for
+// 0), the cursor moved past it; 0 with the cursor unchanged. A chunk longer than the bytes left ends
+// the walk.
+int _ui_png_find_chunk(const uint8_t** cursor, size_t* remaining, uint32_t wanted, Chunk& chunk) {
+    const uint8_t* at = *cursor;
+    size_t left = *remaining;
+    while (left >= 12) {
+        const uint32_t length = big32(at);
+        if (length > left - 12) {
+            return 0;
+        }
+        const uint32_t type = big32(at + 4);
+        if (type == type_of("IEND")) {
+            return 0;
+        }
+        const size_t whole = 12 + static_cast<size_t>(length);
+        if (wanted == 0 || type == wanted) {
+            chunk = {type, at + 8, length};
+            *cursor = at + whole;
+            *remaining = left - whole;
+            return 1;
+        }
+        at += whole;
+        left -= whole;
+    }
+    return 0;
+}
+
+// The chunks after the signature.
 std::vector<Chunk> walk_chunks(const uint8_t* data, size_t size) {
     std::vector<Chunk> chunks;
-    size_t at = 8;
-    while (size - at >= 12) {
-        const uint32_t length = big32(data + at);
-        if (length > size - at - 12) {
-            break;
-        }
-        const uint32_t type = big32(data + at + 4);
-        if (type == type_of("IEND")) {
-            break;
-        }
-        chunks.push_back({type, data + at + 8, length});
-        at += 12 + static_cast<size_t>(length);
+    const uint8_t* cursor = data + 8;
+    size_t remaining = size - 8;
+    Chunk chunk{};
+    while (_ui_png_find_chunk(&cursor, &remaining, 0, chunk) == 1) {
+        chunks.push_back(chunk);
     }
     return chunks;
 }
@@ -268,149 +290,214 @@ bool read_control(const Chunk& chunk, FrameControl& control) {
     return true;
 }
 
+class PngReader;
+int _ui_png_read_frame(PngReader& state, Frame& frame);
+
+// The decoding state between the frames of one file: the chunks, where the animation stands and the
+// canvas the next frame starts from.
+class PngReader final : public FrameReader {
+public:
+    PngReader(const uint8_t* data, size_t size, std::vector<Chunk> chunks, int64_t width, int64_t height,
+              size_t frame_count)
+        : data_(data), size_(size), chunks_(std::move(chunks)), width_(width), height_(height),
+          canvas_bytes_(frame_bytes(width, height, 32)), frame_count_(frame_count) {}
+
+    int next(Frame& frame) override { return _ui_png_read_frame(*this, frame); }
+    bool more() const override { return k_ < frame_count_; }
+    // The next frame onto a new canvas; 0, 1 after the last, -1.
+    int read_frame(Frame& frame);
+    size_t consumed() const override { return size_; }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    std::vector<Chunk> chunks_;
+    int64_t width_, height_;
+    size_t canvas_bytes_, frame_count_;
+    size_t k_ = 0;
+    uint32_t expected_ = 0;
+    int last_dispose_ = 0;
+    bool has_start_ = false;
+    std::vector<uint8_t> start_, last_;
+    Decoded decoded_;
+};
+
+int _ui_png_read_frame(PngReader& state, Frame& frame) {
+    return state.read_frame(frame);
+}
+
+int PngReader::read_frame(Frame& frame) {
+    frame = Frame{};
+    if (k_ >= frame_count_) {
+        return 1;
+    }
+    const size_t k = k_++;
+    if (k > 0) {
+        // The dispose operation of the frame delivered last decides what the next one starts from.
+        if (last_dispose_ == 0) {
+            start_ = std::move(last_);
+            has_start_ = true;
+        } else if (last_dispose_ == 1) {
+            has_start_ = false;
+        }
+    }
+    FrameControl control{0, {0, 0, width_, height_}, 0, 0, 0};
+    std::vector<const Chunk*> pieces;
+    bool found = false;
+    if (frame_count_ > 1) {
+        for (const Chunk& chunk : chunks_) {
+            FrameControl candidate;
+            if (chunk.type == type_of("fcTL") && read_control(chunk, candidate) &&
+                candidate.sequence >= expected_) {
+                control = candidate;
+                found = true;
+                break;
+            }
+        }
+    }
+    if (found) {
+        expected_ = control.sequence + 1;
+        // The frame's data run up to the next frame's control chunk, or to the last data chunk.
+        uint64_t limit = UINT64_MAX, last = expected_;
+        size_t data_chunks = 0;
+        for (const Chunk& chunk : chunks_) {
+            if (chunk.type == type_of("fcTL") && chunk.length == 26 && big32(chunk.data) > control.sequence) {
+                limit = std::min<uint64_t>(limit, big32(chunk.data));
+            }
+            if (chunk.type == type_of("fdAT") && chunk.length >= 4) {
+                last = std::max<uint64_t>(last, uint64_t{big32(chunk.data)} + 1);
+                ++data_chunks;
+            }
+        }
+        if (limit == UINT64_MAX) {
+            limit = last;
+        }
+        if (limit - std::min<uint64_t>(limit, expected_) > data_chunks) {
+            return -1;
+        }
+        for (uint64_t sequence = expected_; sequence < limit; ++sequence) {
+            const Chunk* piece = nullptr;
+            for (const Chunk& chunk : chunks_) {
+                if (chunk.type == type_of("fdAT") && chunk.length >= 4 && big32(chunk.data) == sequence) {
+                    piece = &chunk;
+                    break;
+                }
+            }
+            if (piece == nullptr) {
+                return -1;
+            }
+            pieces.push_back(piece);
+        }
+        if (control.region.width <= 0) {
+            control.region.width = width_;
+        }
+        if (control.region.height <= 0) {
+            control.region.height = height_;
+        }
+        // The first frame always covers the whole image.
+        if (k == 0) {
+            control.region = {0, 0, width_, height_};
+        }
+    } else if (k > 0) {
+        return -1;
+    }
+    int result = 0;
+    decoded_.widen = false;
+    if (!pieces.empty()) {
+        const auto stream =
+            frame_stream(chunks_, static_cast<uint32_t>(std::min<int64_t>(control.region.width, kMaxSide)),
+                         static_cast<uint32_t>(std::min<int64_t>(control.region.height, kMaxSide)), pieces);
+        result = decode_stream(stream.data(), stream.size(), decoded_);
+    } else if (k == 0) {
+        // A first frame drawn as it stands is decoded straight into the frame's pixels.
+        decoded_.widen = control.blend == 0;
+        result = decode_stream(data_, size_, decoded_);
+    } else {
+        result = -1;
+    }
+    if (result != 0) {
+        return -1;
+    }
+    frame.flags = kRead;
+    frame.width = static_cast<int32_t>(width_), frame.height = static_cast<int32_t>(height_);
+    frame.depth = decoded_.channels == 4 && !decoded_.widened ? 32 : 24;
+    frame.delay = control.delay;
+    last_dispose_ = control.dispose;
+    const bool whole = decoded_.width == width_ && decoded_.height == height_ && decoded_.channels == 4 &&
+                       decoded_.pixels.size() == canvas_bytes_;
+    if (k == 0 && whole && (decoded_.widened || control.blend == 0)) {
+        frame.pixels = std::move(decoded_.pixels);
+    } else {
+        if (has_start_) {
+            frame.pixels = start_;
+        } else {
+            frame.pixels.assign(canvas_bytes_, 0);
+        }
+        compose(decoded_, control.region, control.blend, frame.width, frame.height, frame.pixels.data());
+    }
+    // Only an animation's next frame can start from this one.
+    if (k_ < frame_count_) {
+        last_ = frame.pixels;
+    }
+    return 0;
+}
+
 } // namespace
 
-int read_png(const uint8_t* data, size_t size, std::vector<Frame>& frames, size_t max_frames) {
-    frames.clear();
+namespace {
+
+// The signature, the header and the number of frames: -1 for a signature spoiled by a text transfer or
+// a header that does not read, -2 for no PNG file. Only one frame is read without `animation`.
+int _ui_png_read_start(const uint8_t* data, size_t size, bool animation, std::unique_ptr<PngReader>& state) {
     if (size >= 7 && std::memcmp(data, kLostReturn, 7) == 0) {
         return -1;
     }
     if (size < 8 || std::memcmp(data, kPngSignature, 8) != 0) {
         return -2;
     }
-    const std::vector<Chunk> chunks = walk_chunks(data, size);
+    std::vector<Chunk> chunks = walk_chunks(data, size);
     if (chunks.empty() || chunks.front().type != type_of("IHDR") || chunks.front().length != 13) {
         return -1;
     }
     const int64_t width = big32(chunks.front().data), height = big32(chunks.front().data + 4);
-    const size_t canvas_bytes = frame_bytes(width, height, 32);
-    if (canvas_bytes == 0) {
+    if (frame_bytes(width, height, 32) == 0) {
         return -1;
     }
     size_t frame_count = 1;
-    for (const Chunk& chunk : chunks) {
-        if (chunk.type == type_of("acTL") && chunk.length == 8) {
-            frame_count = std::max<uint32_t>(1, big32(chunk.data));
-            break;
-        }
+    const uint8_t* cursor = data + 8;
+    size_t remaining = size - 8;
+    Chunk control{};
+    if (animation && _ui_png_find_chunk(&cursor, &remaining, type_of("acTL"), control) == 1 &&
+        control.length == 8) {
+        frame_count = std::max<uint32_t>(1, big32(control.data));
     }
-    if (max_frames != 0) {
-        frame_count = std::min(frame_count, max_frames);
+    state = std::make_unique<PngReader>(data, size, std::move(chunks), width, height, frame_count);
+    return 0;
+}
+
+} // namespace
+
+int start_png(const uint8_t* data, size_t size, Frame& first, std::unique_ptr<FrameReader>* rest) {
+    if (rest != nullptr) {
+        rest->reset();
     }
-    uint32_t expected = 0;
-    long start = -1;
-    int last_dispose = 0;
-    Decoded decoded;
-    for (size_t k = 0; k < frame_count; ++k) {
-        if (k > 0) {
-            if (last_dispose == 0) {
-                start = static_cast<long>(k) - 1;
-            } else if (last_dispose == 1) {
-                start = -1;
-            }
-        }
-        FrameControl control{0, {0, 0, width, height}, 0, 0, 0};
-        std::vector<const Chunk*> pieces;
-        bool found = false;
-        if (frame_count > 1) {
-            for (const Chunk& chunk : chunks) {
-                FrameControl candidate;
-                if (chunk.type == type_of("fcTL") && read_control(chunk, candidate) &&
-                    candidate.sequence >= expected) {
-                    control = candidate;
-                    found = true;
-                    break;
-                }
-            }
-        }
-        if (found) {
-            expected = control.sequence + 1;
-            // The frame's data run up to the next frame's control chunk, or to the last data chunk.
-            uint64_t limit = UINT64_MAX, last = expected;
-            size_t data_chunks = 0;
-            for (const Chunk& chunk : chunks) {
-                if (chunk.type == type_of("fcTL") && chunk.length == 26 &&
-                    big32(chunk.data) > control.sequence) {
-                    limit = std::min<uint64_t>(limit, big32(chunk.data));
-                }
-                if (chunk.type == type_of("fdAT") && chunk.length >= 4) {
-                    last = std::max<uint64_t>(last, uint64_t{big32(chunk.data)} + 1);
-                    ++data_chunks;
-                }
-            }
-            if (limit == UINT64_MAX) {
-                limit = last;
-            }
-            if (limit - std::min<uint64_t>(limit, expected) > data_chunks) {
-                return frames.empty() ? -1 : 0;
-            }
-            for (uint64_t sequence = expected; sequence < limit; ++sequence) {
-                const Chunk* piece = nullptr;
-                for (const Chunk& chunk : chunks) {
-                    if (chunk.type == type_of("fdAT") && chunk.length >= 4 && big32(chunk.data) == sequence) {
-                        piece = &chunk;
-                        break;
-                    }
-                }
-                if (piece == nullptr) {
-                    return frames.empty() ? -1 : 0;
-                }
-                pieces.push_back(piece);
-            }
-            if (control.region.width <= 0) {
-                control.region.width = width;
-            }
-            if (control.region.height <= 0) {
-                control.region.height = height;
-            }
-            // The first frame always covers the whole image.
-            if (k == 0) {
-                control.region = {0, 0, width, height};
-            }
-        } else if (k > 0) {
-            return frames.empty() ? -1 : 0;
-        }
-        int result = 0;
-        decoded.widen = false;
-        if (!pieces.empty()) {
-            const auto stream = frame_stream(
-                chunks, static_cast<uint32_t>(std::min<int64_t>(control.region.width, kMaxSide)),
-                static_cast<uint32_t>(std::min<int64_t>(control.region.height, kMaxSide)), pieces);
-            result = decode_stream(stream.data(), stream.size(), decoded);
-        } else if (k == 0) {
-            // A first frame drawn as it stands is decoded straight into the frame's pixels.
-            decoded.widen = control.blend == 0;
-            result = decode_stream(data, size, decoded);
-        } else {
-            result = -1;
-        }
-        if (result != 0) {
-            return frames.empty() ? -1 : 0;
-        }
-        Frame frame;
-        frame.flags = kRead;
-        frame.width = static_cast<int32_t>(width), frame.height = static_cast<int32_t>(height);
-        frame.depth = decoded.channels == 4 && !decoded.widened ? 32 : 24;
-        const bool whole = decoded.width == width && decoded.height == height && decoded.channels == 4 &&
-                           decoded.pixels.size() == canvas_bytes;
-        if (k == 0 && whole && (decoded.widened || control.blend == 0)) {
-            frame.pixels = std::move(decoded.pixels);
-            frame.delay = control.delay;
-            last_dispose = control.dispose;
-            frames.push_back(std::move(frame));
-            continue;
-        }
-        if (start >= 0) {
-            frame.pixels = frames[static_cast<size_t>(start)].pixels;
-        } else {
-            frame.pixels.assign(canvas_bytes, 0);
-        }
-        compose(decoded, control.region, control.blend, frame.width, frame.height, frame.pixels.data());
-        frame.delay = control.delay;
-        last_dispose = control.dispose;
-        frames.push_back(std::move(frame));
+    first = Frame{};
+    std::unique_ptr<PngReader> reader;
+    if (const int started = _ui_png_read_start(data, size, rest != nullptr, reader); started != 0) {
+        return started;
+    }
+    if (_ui_png_read_frame(*reader, first) != 0) {
+        first = Frame{};
+        return -1;
+    }
+    if (rest != nullptr && reader->more()) {
+        *rest = std::move(reader);
     }
     return 0;
+}
+
+int read_png(const uint8_t* data, size_t size, std::vector<Frame>& frames, size_t max_frames) {
+    return read_all(start_png, data, size, frames, max_frames);
 }
 
 namespace {
@@ -469,7 +556,7 @@ int encode_rows(int32_t width, int32_t height, int channels, std::vector<png_byt
 
 } // namespace
 
-int write_png(const Frame& frame, const Colours& colours, int depth, std::vector<uint8_t>& out) {
+int _ui_png_write(const Frame& frame, const Colours& colours, int depth, std::vector<uint8_t>& out) {
     out.clear();
     const size_t total = frame_bytes(frame.width, frame.height, frame.depth);
     if (total == 0 || frame.pixels.size() < total || (depth != 24 && depth != 32)) {

@@ -113,7 +113,7 @@ enum class State { kBefore, kImage, kResources, kData };
 
 } // namespace
 
-size_t lzss_decode(const uint8_t* in, size_t size, uint8_t* out, size_t capacity) {
+size_t _ui_image_lzss_decode(const uint8_t* in, size_t size, uint8_t* out, size_t capacity) {
     uint8_t window[kWindow];
     std::memset(window, ' ', sizeof window);
     size_t r = kWindowStart, at = 0, done = 0;
@@ -140,7 +140,7 @@ size_t lzss_decode(const uint8_t* in, size_t size, uint8_t* out, size_t capacity
     return done;
 }
 
-std::vector<uint8_t> lzss_encode(const uint8_t* in, size_t size) {
+std::vector<uint8_t> _ui_image_lzss_encode(const uint8_t* in, size_t size) {
     constexpr size_t kLongest = 16, kShortest = 3, kFarthest = kWindow - kLongest, kChain = 128;
     std::vector<uint8_t> out;
     std::vector<int64_t> head(1 << 14, -1), previous(size, -1);
@@ -200,7 +200,7 @@ std::vector<uint8_t> lzss_encode(const uint8_t* in, size_t size) {
     return out;
 }
 
-int read_text(const char* text, size_t length, Frame& frame, size_t* consumed) {
+int _ui_image_text_read(const char* text, size_t length, Frame& frame, size_t* consumed) {
     if (consumed) {
         *consumed = 0;
     }
@@ -231,7 +231,8 @@ int read_text(const char* text, size_t length, Frame& frame, size_t* consumed) {
                     complete = frame.pixels.size() == total;
                 } else {
                     frame.pixels.assign(total, 0);
-                    complete = lzss_decode(stream.data(), stream.size(), frame.pixels.data(), total) == total;
+                    complete = _ui_image_lzss_decode(stream.data(), stream.size(), frame.pixels.data(),
+                                                     total) == total;
                 }
                 faulty = !complete;
                 state = State::kImage;
@@ -317,7 +318,7 @@ int read_text(const char* text, size_t length, Frame& frame, size_t* consumed) {
     return 0;
 }
 
-int write_text(const char* name, const Frame& frame, std::string& out) {
+int _ui_image_text_write(const char* name, const Frame& frame, std::string& out) {
     out.clear();
     const size_t total = frame_bytes(frame.width, frame.height, frame.depth);
     if (name == nullptr || *name == '\0' || total == 0 || !valid_depth(frame.depth) ||
@@ -348,7 +349,7 @@ int write_text(const char* name, const Frame& frame, std::string& out) {
             data.push_back(value);
         }
     } else {
-        data = lzss_encode(frame.pixels.data(), total);
+        data = _ui_image_lzss_encode(frame.pixels.data(), total);
     }
     char line[96];
     const auto put = [&](const char* format, const char* word, long value) {

@@ -1,6 +1,8 @@
 // Image files in the table: names searched along the image search path with a memory of failed
 // names, the reader table's verdicts and messages, a file's frames entered as an animation or an
 // icon's images, and the writers' refusals.
+#include "pfa/pfa_archive.h"
+#include "pfa/pfa_name.h"
 #include "pfa/pfa_search.h"
 #include "ui/graphics/images/tests/image_fixture.h"
 
@@ -332,6 +334,49 @@ TEST_F(ImageFilesTest, PreloadingAnArchiveWithoutAnArchiveHandlerEntersNothing) 
     Put("one", "single.png", Png(2));
     EXPECT_EQ(_ui_image_preload("single", -1), 0);
     EXPECT_EQ(Width("single"), 2);
+}
+
+// An archive handler that opens every archive as one folder of entries already unpacked.
+std::string g_unpacked;
+const pfa_archive_handler kUnpacked = {
+    [](pfa*, pfa** folder) -> int32_t {
+        *folder = pfa_new_dir_from_name(g_unpacked.c_str());
+        return *folder != nullptr ? 0 : 1;
+    },
+    [](pfa*, const char*, int64_t, void**, int64_t*) -> int32_t { return 1; },
+    [](pfa** folder) -> int32_t { return pfa_free_ozm_file(folder); },
+};
+
+TEST_F(ImageFilesTest, PreloadingAnArchiveEntersEachEntryUnderItsImageName) {
+    std::vector<uint8_t> px(4, 36);
+    fs::create_directories(root_ / "unpacked");
+    Put("unpacked", "arrow.bif", Encode(0, images_test::Frame(2, 2, 8, px.data())));
+    Put("unpacked", "logo.png", Png(3));
+    Put("one", "images.zip", "PK\x03\x04");
+    g_unpacked = (root_ / "unpacked").string();
+    pfa_archive_install(&kUnpacked);
+    struct Case {
+        const char* archive;
+        int result;
+    } cases[] = {{"images.zip", 0}, {"elsewhere.zip", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        Errors([&] { EXPECT_EQ(_ui_image_preload(c.archive, -1), c.result); });
+    }
+    EXPECT_EQ(Width("arrow"), 2) << "an image text by its name alone";
+    EXPECT_EQ(Width("logo.png"), 3) << "other files with their extension";
+    EXPECT_EQ(_ui_krn_image_handle("arrow.bif"), DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_image_handle("images.zip"), DB_NULL_HANDLE);
+
+    // The last entry read decides: the archive of one unreadable file fails.
+    fs::remove_all(root_ / "unpacked");
+    fs::create_directories(root_ / "unpacked");
+    Put("unpacked", "broken.png", "\x89PNG\r\n\x1a\n");
+    Errors([&] { EXPECT_EQ(_ui_image_preload("images.zip", -1), -1); });
+    fs::remove_all(root_ / "unpacked");
+    fs::create_directories(root_ / "unpacked");
+    EXPECT_EQ(_ui_image_preload("images.zip", -1), -1) << "an empty archive";
+    pfa_archive_install(nullptr);
 }
 
 } // namespace

@@ -57,6 +57,32 @@ TEST_F(KernelCallsTest, GlobalOperationDefinesAnImageFromItsText) {
     EXPECT_EQ(_ui_krn_global_do_operation(6032, "spin"), 0);
 }
 
+// 6046 defines an image from the bytes of an image file; bytes no reader takes define nothing and
+// say so under the image's name.
+TEST_F(KernelCallsTest, GlobalOperationDefinesAnImageFromFileBytes) {
+    std::vector<uint8_t> px{1, 2, 3, 4, 5, 6};
+    uiImageFrame frame = images_test::Frame(3, 2, 8, px.data());
+    frame.flags |= 7 << 24;
+    void* png = nullptr;
+    int32_t size = 0;
+    ASSERT_EQ(_ui_image_write_data("pic", &frame, &png, &size), 0);
+    EXPECT_EQ(_ui_krn_global_do_operation(6046, "pic", png, size, nullptr), 0);
+    freemem(png);
+    uiImageFrame asked{UI_FRAME_WIDTH | UI_FRAME_HEIGHT, 0, 0, 0, 0, 0, nullptr};
+    ASSERT_EQ(_ui_krn_global_do_operation(6030, "pic", &asked, nullptr), 0);
+    EXPECT_EQ(asked.width, 3);
+    EXPECT_EQ(asked.height, 2);
+
+    const char junk[] = "no image at all";
+    const std::string said = Errors([&] {
+        EXPECT_EQ(_ui_krn_global_do_operation(6046, "junk", junk, int32_t(sizeof junk), nullptr), -1);
+    });
+    EXPECT_NE(said.find("Could not parse image data for \"junk\""), std::string::npos) << said;
+    EXPECT_EQ(_ui_image_handle_by_name("junk"), 0u);
+    EXPECT_EQ(_ui_krn_global_do_operation(6046, "junk", nullptr, 10, nullptr), -1);
+    EXPECT_EQ(_ui_krn_global_do_operation(6046, "junk", junk, 0, nullptr), -1);
+}
+
 TEST_F(KernelCallsTest, GlobalOperationsInquireDefineAndRemoveImages) {
     std::vector<uint8_t> px{1, 2, 3, 4};
     uiImageFrame frame = images_test::Frame(2, 2, 8, px.data());

@@ -165,4 +165,29 @@ TEST(ResampleTest, OnlyDepthThirtyTwoWithTheSmoothBitInterpolates) {
     }
 }
 
+// The smooth path interpolates up to a whole multiple of the target only when the target does not
+// divide the source: 24 of 32 goes through 48 and a 2 x 2 box, 16 of 32 is a box of the source.
+TEST(ResampleTest, SmoothShrinkInterpolatesToAWholeMultipleOfTheTargetThenAverages) {
+    std::vector<uint8_t> px(32 * 32 * 4);
+    for (size_t i = 0; i < px.size(); ++i) {
+        px[i] = uint8_t(i % 4 == 3 ? 128 + i / 4 % 32 * 4 : (i * 37) % 251);
+    }
+    struct Case {
+        int target, between;
+    } cases[] = {{24, 48}, {16, 32}, {10, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::vector<uint8_t> between(size_t(c.between) * size_t(c.between) * 4);
+        if (c.between == 32) {
+            between = px;
+        } else {
+            _ui_image_bicubic(between.data(), c.between, c.between, px.data(), 32, 32);
+        }
+        std::vector<uint8_t> expected(size_t(c.target) * size_t(c.target) * 4);
+        _ui_image_box_shrink(expected.data(), c.target, c.target, between.data(), c.between, c.between);
+        EXPECT_EQ(Resize(UI_FRAME_SCALE_HOTSPOT | UI_FRAME_SMOOTH, 32, 32, 32, c.target, c.target, px),
+                  expected);
+    }
+}
+
 } // namespace

@@ -444,7 +444,7 @@ protected:
                         10, 10, 10, 255, 20, 20, 20, 255, 30, 30, 30, 128};
         ui::image_files::Colours colours{};
         std::vector<uint8_t> bytes;
-        EXPECT_EQ(ui::image_files::write_png(frame, colours, 32, bytes), 0);
+        EXPECT_EQ(ui::image_files::_ui_png_write(frame, colours, 32, bytes), 0);
         return std::string(bytes.begin(), bytes.end());
     }
     std::string Zip(const char* name, const std::vector<zip_test::Member>& members) {

@@ -2,10 +2,15 @@
 // empty-element tag, ?name? for a processing instruction.
 #include "ui/native/html/markup.h"
 
+#include "ui/graphics/images/image.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/native/html/hooks.h"
+
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -184,3 +189,33 @@ TEST(Markup, TheTokenReaderTakesAColonForAnEqualsSign) {
 }
 
 } // namespace
+
+// The images tell an SVG file by an element of that name anywhere in the tree the reader makes, so a
+// tag inside a comment or with a longer name is no SVG.
+std::string g_said;
+
+TEST(Markup, TellsTheImagesAnSvgFileByItsTree) {
+    ui_html_install();
+    _ui_msg_set_error_listener([](int, const char* text) { g_said += std::string(text) + "\n"; });
+    struct Case {
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\"/></svg>",
+         "Unsupported image format in file \"pic\""},
+        {"<html><body><p>a<svg width=\"4\"></svg></p></body></html>",
+         "Unsupported image format in file \"pic\""},
+        {"<doc><!-- <svg> --></doc>", "Unknown image format in file \"pic\""},
+        {"<svgx width=\"4\"/>", "Unknown image format in file \"pic\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        g_said.clear();
+        uiImageFrame frame{};
+        EXPECT_EQ(_ui_image_parse_data("pic", c.text, int32_t(std::strlen(c.text)), &frame), -1);
+        EXPECT_NE(g_said.find(c.said), std::string::npos) << g_said;
+        EXPECT_NE(g_said.find("Could not parse image data for \"pic\""), std::string::npos) << g_said;
+    }
+    _ui_msg_set_error_listener(nullptr);
+    _ui_image_set_markup_test(nullptr);
+}

@@ -66,7 +66,7 @@ TEST(BitmapFiles, WriteWhatTheyRead) {
                  {make_frame(9, 2, 1, {0, 1, 1, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 0}), 24}};
     for (Case& c : cases) {
         std::vector<uint8_t> bytes;
-        ASSERT_EQ(write_bmp(c.frame, colours(), bytes), 0);
+        ASSERT_EQ(_ui_bmp_write(c.frame, colours(), bytes), 0);
         Frame back;
         ASSERT_EQ(read_bmp(bytes.data(), bytes.size(), back), 0);
         EXPECT_EQ(back.depth, c.depth);
@@ -80,7 +80,7 @@ TEST(BitmapFiles, WriteWhatTheyRead) {
     }
     // A one-pixel-wide 24-bit row is three bytes and one of padding.
     std::vector<uint8_t> bytes;
-    ASSERT_EQ(write_bmp(cases[0].frame, colours(), bytes), 0);
+    ASSERT_EQ(_ui_bmp_write(cases[0].frame, colours(), bytes), 0);
     EXPECT_EQ(bytes.size(), 54u + 2 * 4);
 }
 
@@ -127,7 +127,7 @@ TEST(IconFiles, WriteCursorsAndIconsThatReadBack) {
     frame.flags |= kHotspot, frame.hot_x = 4, frame.hot_y = 6;
     for (bool png : {false, true}) {
         std::vector<uint8_t> bytes;
-        ASSERT_EQ((png ? write_ico_png : write_ico)(frame, colours(), true, bytes), 0);
+        ASSERT_EQ((png ? _ui_ico_write_png : _ui_ico_write_dib)(frame, colours(), true, bytes), 0);
         std::vector<Frame> frames;
         ASSERT_EQ(read_ico(bytes.data(), bytes.size(), frames), 0);
         ASSERT_EQ(frames.size(), 1u);
@@ -143,11 +143,12 @@ TEST(IconFiles, WriteCursorsAndIconsThatReadBack) {
         }
     }
     std::vector<uint8_t> bytes;
-    EXPECT_EQ(write_ico(make_frame(300, 20, 32, std::vector<uint8_t>(300 * 20 * 4)), colours(), false, bytes),
+    EXPECT_EQ(_ui_ico_write_dib(make_frame(300, 20, 32, std::vector<uint8_t>(300 * 20 * 4)), colours(), false,
+                                bytes),
               -1);
-    EXPECT_EQ(
-        write_ico_png(make_frame(300, 20, 32, std::vector<uint8_t>(300 * 20 * 4)), colours(), true, bytes),
-        -1);
+    EXPECT_EQ(_ui_ico_write_png(make_frame(300, 20, 32, std::vector<uint8_t>(300 * 20 * 4)), colours(), true,
+                                bytes),
+              -1);
 }
 
 TEST(IconFiles, ReduceTrueColourToAPaletteWithATransparentEntry) {
@@ -158,7 +159,7 @@ TEST(IconFiles, ReduceTrueColourToAPaletteWithATransparentEntry) {
         pixels[4 * i + 2] = static_cast<uint8_t>(i), pixels[4 * i + 3] = i == 5 ? 0 : 255;
     }
     std::vector<uint8_t> bytes;
-    ASSERT_EQ(write_ico(make_frame(32, 32, 32, pixels), colours(), false, bytes), 0);
+    ASSERT_EQ(_ui_ico_write_dib(make_frame(32, 32, 32, pixels), colours(), false, bytes), 0);
     std::vector<Frame> frames;
     ASSERT_EQ(read_ico(bytes.data(), bytes.size(), frames), 0);
     std::set<uint32_t> seen;

@@ -5,5 +5,6 @@ ulmar_test(NAME ui_image_files_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_test.cpp ${CMAKE_CURRENT_LIST_DIR}/bmp_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pcx_test.cpp ${CMAKE_CURRENT_LIST_DIR}/gif_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_test.cpp ${CMAKE_CURRENT_LIST_DIR}/jpeg_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frames_test.cpp
   LIBS ui_image_files PNG::PNG JPEG::JPEG ${GIF_LIBRARY})
 target_compile_definitions(ui_image_files_test PRIVATE IMAGE_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")

@@ -64,7 +64,7 @@ TEST(JpegFiles, DecodeLikeLibjpegAlone) {
     for (auto [components, space] : {std::pair{1, JCS_GRAYSCALE}, std::pair{3, JCS_RGB}}) {
         const auto bytes = compress(33, 17, components, space);
         Frame frame;
-        ASSERT_EQ(read_jpeg(bytes.data(), bytes.size(), frame), 0);
+        ASSERT_EQ(_ui_jpeg_read(bytes.data(), bytes.size(), frame), 0);
         EXPECT_EQ(frame.width, 33);
         EXPECT_EQ(frame.height, 17);
         EXPECT_EQ(frame.depth, 24);
@@ -83,14 +83,14 @@ TEST(JpegFiles, DecodeLikeLibjpegAlone) {
 TEST(JpegFiles, RefuseCmykEmptyAndForeignBytes) {
     const auto cmyk = compress(8, 8, 4, JCS_CMYK);
     Frame frame;
-    EXPECT_EQ(read_jpeg(cmyk.data(), cmyk.size(), frame), -1);
+    EXPECT_EQ(_ui_jpeg_read(cmyk.data(), cmyk.size(), frame), -1);
     const uint8_t start[] = {0xFF, 0xD8, 0xFF};
-    EXPECT_EQ(read_jpeg(start, 3, frame), -1);
+    EXPECT_EQ(_ui_jpeg_read(start, 3, frame), -1);
     const uint8_t other[] = {'G', 'I', 'F', '8'};
-    EXPECT_EQ(read_jpeg(other, 4, frame), -2);
+    EXPECT_EQ(_ui_jpeg_read(other, 4, frame), -2);
     // Cut short: the library's end-of-image marker ends the file.
     const auto rgb = compress(16, 16, 3, JCS_RGB);
-    EXPECT_EQ(read_jpeg(rgb.data(), rgb.size() - 40, frame), 0);
+    EXPECT_EQ(_ui_jpeg_read(rgb.data(), rgb.size() - 40, frame), 0);
 }
 
 TEST(JpegFiles, WriteAtQuality100WithinTwoAChannel) {
@@ -100,22 +100,22 @@ TEST(JpegFiles, WriteAtQuality100WithinTwoAChannel) {
                       {static_cast<uint8_t>(i % 40 + 60), static_cast<uint8_t>(i / 40 + 80), 90, 1});
     }
     std::vector<uint8_t> bytes;
-    ASSERT_EQ(write_jpeg(make_frame(40, 30, 24, pixels), colours(), bytes), 0);
+    ASSERT_EQ(_ui_jpeg_write(make_frame(40, 30, 24, pixels), colours(), bytes), 0);
     Frame back;
-    ASSERT_EQ(read_jpeg(bytes.data(), bytes.size(), back), 0);
+    ASSERT_EQ(_ui_jpeg_read(bytes.data(), bytes.size(), back), 0);
     ASSERT_EQ(back.pixels.size(), pixels.size());
     for (size_t i = 0; i < pixels.size(); ++i) {
         EXPECT_LE(std::abs(back.pixels[i] - pixels[i]), 2) << i;
     }
-    ASSERT_EQ(write_jpeg(make_frame(1, 1, 8, {3}), colours(), bytes), 0);
+    ASSERT_EQ(_ui_jpeg_write(make_frame(1, 1, 8, {3}), colours(), bytes), 0);
     EXPECT_LE(bytes.size(), 1024u);
     // A large image grows the buffer past its first size.
     std::vector<uint8_t> noise(300 * 300 * 4);
     for (size_t i = 0; i < noise.size(); ++i) {
         noise[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
     }
-    ASSERT_EQ(write_jpeg(make_frame(300, 300, 32, noise), colours(), bytes), 0);
-    EXPECT_EQ(read_jpeg(bytes.data(), bytes.size(), back), 0);
+    ASSERT_EQ(_ui_jpeg_write(make_frame(300, 300, 32, noise), colours(), bytes), 0);
+    EXPECT_EQ(_ui_jpeg_read(bytes.data(), bytes.size(), back), 0);
 }
 
 } // namespace

@@ -121,15 +121,15 @@ TEST(PngFiles, WriteWhatTheyRead) {
         pixels[i] = static_cast<uint8_t>(i * 37);
     }
     std::vector<uint8_t> bytes;
-    ASSERT_EQ(write_png(make_frame(7, 5, 32, pixels), colours(), 32, bytes), 0);
+    ASSERT_EQ(_ui_png_write(make_frame(7, 5, 32, pixels), colours(), 32, bytes), 0);
     std::vector<Frame> frames;
     ASSERT_EQ(read_png(bytes.data(), bytes.size(), frames), 0);
     EXPECT_EQ(frames[0].pixels, pixels);
-    ASSERT_EQ(write_png(make_frame(3, 1, 4, {0, 9, 15}), colours(), 24, bytes), 0);
+    ASSERT_EQ(_ui_png_write(make_frame(3, 1, 4, {0, 9, 15}), colours(), 24, bytes), 0);
     ASSERT_EQ(read_png(bytes.data(), bytes.size(), frames), 0);
     EXPECT_EQ(frames[0].depth, 24);
     EXPECT_EQ(frames[0].pixels, (std::vector<uint8_t>{0, 0, 0, 1, 255, 0, 0, 1, 255, 255, 255, 1}));
-    ASSERT_EQ(write_png(make_frame(1, 1, 8, {255}), colours(), 32, bytes), 0);
+    ASSERT_EQ(_ui_png_write(make_frame(1, 1, 8, {255}), colours(), 32, bytes), 0);
     EXPECT_LE(bytes.size(), 1024u);
 }
 

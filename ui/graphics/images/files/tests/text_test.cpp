@@ -14,7 +14,7 @@ std::string image_text(const std::string& properties, const std::string& data) {
 }
 
 int read(const std::string& text, Frame& frame) {
-    return read_text(text.data(), text.size(), frame);
+    return _ui_image_text_read(text.data(), text.size(), frame);
 }
 
 std::string data_bytes(const std::string& text) {
@@ -56,7 +56,7 @@ TEST(ImageText, ReadsTheSpinBoxUpImage) {
     ASSERT_EQ(read(image_text("(.Width 3)\n(.Height 2)\n(.Depth 8)\n", "FF24FFC024"), frame), 0);
     EXPECT_EQ(frame.pixels, (std::vector<uint8_t>{255, 36, 255, 36, 36, 36}));
     std::string text;
-    ASSERT_EQ(write_text("UI SpinBox up image", frame, text), 0);
+    ASSERT_EQ(_ui_image_text_write("UI SpinBox up image", frame, text), 0);
     EXPECT_EQ(data_bytes(text), "FF24FFC024");
     EXPECT_EQ(text.rfind("(Image UI SpinBox up image\n    (Resources\n        (.Width     3)\n"
                          "        (.Height    2)\n        (.Depth     8)\n    )\n    (Data\n        FF",
@@ -66,7 +66,7 @@ TEST(ImageText, ReadsTheSpinBoxUpImage) {
 
 TEST(ImageText, WritesLongRunsAsCountDigits) {
     std::string text;
-    ASSERT_EQ(write_text("clear", make_frame(13, 13, 8, std::vector<uint8_t>(169, 255)), text), 0);
+    ASSERT_EQ(_ui_image_text_write("clear", make_frame(13, 13, 8, std::vector<uint8_t>(169, 255)), text), 0);
     EXPECT_EQ(data_bytes(text), "C6C5FF");
     Frame back;
     ASSERT_EQ(read(text, back), 0);
@@ -75,9 +75,9 @@ TEST(ImageText, WritesLongRunsAsCountDigits) {
 
 TEST(ImageText, RefusesPixelValuesThatReadAsCountDigits) {
     std::string text;
-    EXPECT_EQ(write_text("bad", make_frame(2, 1, 8, {1, 200}), text), -1);
-    EXPECT_EQ(write_text("", make_frame(2, 1, 8, {1, 2}), text), -1);
-    EXPECT_EQ(write_text("fine", make_frame(2, 1, 8, {1, 255}), text), 0);
+    EXPECT_EQ(_ui_image_text_write("bad", make_frame(2, 1, 8, {1, 200}), text), -1);
+    EXPECT_EQ(_ui_image_text_write("", make_frame(2, 1, 8, {1, 2}), text), -1);
+    EXPECT_EQ(_ui_image_text_write("fine", make_frame(2, 1, 8, {1, 255}), text), 0);
 }
 
 TEST(ImageText, DeepImagesRoundTripThroughLzss) {
@@ -89,7 +89,7 @@ TEST(ImageText, DeepImagesRoundTripThroughLzss) {
         Frame frame = make_frame(40, 30, depth, pixels);
         frame.flags |= kHotspot, frame.hot_x = 3, frame.hot_y = 2;
         std::string text;
-        ASSERT_EQ(write_text("deep", frame, text), 0);
+        ASSERT_EQ(_ui_image_text_write("deep", frame, text), 0);
         EXPECT_LT(data_bytes(text).size(), pixels.size()) << "repeats are references";
         Frame back;
         ASSERT_EQ(read(text, back), 0);
@@ -104,7 +104,7 @@ TEST(ImageText, TellsOtherTextFromFaultyImages) {
     Frame frame;
     EXPECT_EQ(read("hello\nworld\n", frame), -2);
     EXPECT_EQ(read("(Image x\n    (Resources\n(.Width 2)\n(.Height 1)\n(.Depth 8)\n    )\n)\n", frame), -1);
-    EXPECT_EQ(read_text(nullptr, 4, frame), -1);
+    EXPECT_EQ(_ui_image_text_read(nullptr, 4, frame), -1);
     // The data end short of width × height pixels, or pass it.
     EXPECT_EQ(read(image_text("(.Width 3)\n(.Height 2)\n(.Depth 8)\n", "FF24"), frame), -1);
     EXPECT_EQ(read(image_text("(.Width 3)\n(.Height 2)\n(.Depth 8)\n", "C524"), frame), -1);
@@ -123,15 +123,15 @@ TEST(ImageText, DataCloseOnlyAtALineOfTheirOwn) {
 
 TEST(ImageText, ReadsSeveralImagesFromOneText) {
     std::string first, second;
-    ASSERT_EQ(write_text("one", make_frame(1, 1, 4, {3}), first), 0);
-    ASSERT_EQ(write_text("two", make_frame(2, 1, 1, {0, 1}), second), 0);
+    ASSERT_EQ(_ui_image_text_write("one", make_frame(1, 1, 4, {3}), first), 0);
+    ASSERT_EQ(_ui_image_text_write("two", make_frame(2, 1, 1, {0, 1}), second), 0);
     const std::string both = first + second;
     Frame frame;
     size_t consumed = 0;
-    ASSERT_EQ(read_text(both.data(), both.size(), frame, &consumed), 0);
+    ASSERT_EQ(_ui_image_text_read(both.data(), both.size(), frame, &consumed), 0);
     EXPECT_EQ(consumed, first.size());
     EXPECT_EQ(frame.pixels, std::vector<uint8_t>{3});
-    ASSERT_EQ(read_text(both.data() + consumed, both.size() - consumed, frame, &consumed), 0);
+    ASSERT_EQ(_ui_image_text_read(both.data() + consumed, both.size() - consumed, frame, &consumed), 0);
     EXPECT_EQ(frame.pixels, (std::vector<uint8_t>{0, 1}));
 }
 
