@@ -256,9 +256,15 @@ int _ui_mgr_manage(const char* name) {
         if (pushed) {
             (void)_ui_krn_dismiss_active_menus(DB_NULL_HANDLE);
         }
+        int32_t parent_before = 0;
+        (void)_ui_attr_retrieve(device, uiattr::k_Parent, &parent_before);
+        const DBHandle default_before = _ui_krn_default_parent();
         if (_ui_krn_parent_device(device) != 0) {
-            // Nothing is changed when the parent cannot be set: the lists go back as they were.
+            // Nothing is changed when the parent cannot be set: the lists, the device's parent and the
+            // parent of new devices go back as they were.
             _ui_msg_error(4, "%s - failed to set parent of device: %s", op, _ui_msg_component_path(device));
+            (void)_ui_attr_modify(device, uiattr::k_Parent, intptr_t(parent_before), 0);
+            (void)_ui_krn_set_default_parent(default_before);
             if (placed) {
                 if (pushed) {
                     lists->pop(device);
@@ -387,6 +393,8 @@ int _ui_mgr_destroy_notify(const char* name) {
 }
 
 void _ui_mgr_destroy_all() {
+    // A focus still to be given would otherwise go to a component that is gone.
+    _ui_clear_pending_focus();
     const ui_mgr_dialog_lists* lists = Lists();
     DBHandle* stacked = nullptr;
     const int count = lists->stack_copy(&stacked);
