@@ -20,6 +20,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/notifiers.h"
 #include "ui/kernel/operations.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/display_ids.h"
@@ -33,7 +34,6 @@
 namespace {
 
 constexpr int kExitStyle = 5;
-constexpr int kActivateDialog = 2010;
 
 // The manager's own lists, used while the Dialog component installs none.
 std::vector<DBHandle>& Stack() {
@@ -207,6 +207,10 @@ int _ui_mgr_manage(const char* name) {
     const DBHandle device = Device(name);
     if (device == DB_NULL_HANDLE) {
         return -1;
+    }
+    if (_ui_krn_is_realized(device) != 1) {
+        // The application hears of a dialog about to be shown for the first time.
+        _ui_krn_call_dialog_notifiers(UI_DIALOG_MANAGED, name);
     }
     const ui_mgr_dialog_lists* lists = Lists();
     int result = 0;

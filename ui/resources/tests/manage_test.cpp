@@ -4,6 +4,8 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/notifiers.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/device_manage.h"
 #include "ui/resources/manager/resource_manager.h"
@@ -142,6 +144,29 @@ TEST(Manage, AtExitBlockingDialogsGoTopDownThenTheRestLastFirst) {
     EXPECT_EQ(db_num_subkeys(_ui_mgr_instance_root()), 0);
     EXPECT_EQ(Unmanaged(), (std::vector<std::string>{"s2", "s1", "m2", "m1"}));
     EXPECT_EQ(_ui_mgr_modeless_count(), 0);
+}
+
+// The dialog notifiers of managing hear the name of a dialog shown before it has native parts; those
+// of other kinds hear nothing.
+TEST(Manage, ManagingAnUnrealizedDialogTellsTheManageNotifiers) {
+    World();
+    _ui_mgr_destroy_all();
+    static std::vector<std::string> heard;
+    heard.clear();
+    const auto record = [](const char* name, void* data) {
+        heard.push_back(std::string(static_cast<const char*>(data)) + " " + name);
+        return 0;
+    };
+    static char managed[] = "managed", created[] = "created";
+    ASSERT_EQ(_ui_krn_add_dialog_notifier(UI_DIALOG_MANAGED, record, managed), 0);
+    ASSERT_EQ(_ui_krn_add_dialog_notifier(UI_DIALOG_CREATED, record, created), 0);
+    Make("n1", 1);
+    ASSERT_EQ(_ui_krn_is_realized(_ui_krn_global_device_hash_find("n1")), 0);
+    EXPECT_EQ(_ui_mgr_manage("n1"), 0);
+    EXPECT_EQ(heard, (std::vector<std::string>{"managed n1"}));
+    EXPECT_EQ(_ui_krn_remove_dialog_notifier(UI_DIALOG_MANAGED, record, managed), 0);
+    EXPECT_EQ(_ui_krn_remove_dialog_notifier(UI_DIALOG_CREATED, record, created), 0);
+    _ui_mgr_destroy_all();
 }
 
 // When the parent device cannot be set the manage fails and leaves the lists, the device's parent,
