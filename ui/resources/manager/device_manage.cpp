@@ -146,6 +146,22 @@ int TellClass(DBHandle device, int managed) {
     return _ui_attr_modify(device, uiattr::k_Managed, managed, 0) == 0 ? 0 : -1;
 }
 
+// The owner of a device: a Dialog's owner when it has a live one, else its parent unless that is
+// one of the roots.
+DBHandle DeviceOwner(DBHandle device) {
+    if (_ui_krn_get_class_id(device) == UI_CLASS_DIALOG) {
+        const auto owner = static_cast<DBHandle>(_ui_attr_int_or(device, uiattr::k_OwnerID, 0));
+        if (owner != 0 && db_key_is_valid(owner)) {
+            return owner;
+        }
+    }
+    const DBHandle parent = ParentOf(device);
+    const bool root = parent == _ui_mgr_instance_root() || parent == _ui_mgr_resource_root() ||
+                      parent == _ui_mgr_pholder_root() ||
+                      (parent != DB_NULL_HANDLE && db_parent_key(parent) == DB_NULL_HANDLE);
+    return root ? DB_NULL_HANDLE : parent;
+}
+
 void RestoreCursor() {
     (void)_ui_set_cursor_image(nullptr, 0);
 }
@@ -362,8 +378,11 @@ int _ui_mgr_unmanage(const char* name) {
         (void)_ui_krn_exchange_state(before);
     } else {
         int32_t activated = 1;
+        const DBHandle owner = DeviceOwner(device);
         const bool keep =
-            parent != DB_NULL_HANDLE && _ui_attr_retrieve_int(device, uiattr::kMapped) != 0 &&
+            parent != DB_NULL_HANDLE &&
+            (owner == DB_NULL_HANDLE || _ui_krn_get_class_id(owner) != UI_CLASS_DOCK) &&
+            _ui_attr_retrieve_int(device, uiattr::kMapped) != 0 &&
             !_ui_trail_playback_active() &&
             (_ui_krn_class_inquire(device, uiattr::k_Activated, &activated, 0) != 0 || activated != 0);
         if (!keep) {

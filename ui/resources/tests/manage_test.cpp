@@ -6,6 +6,7 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/notifiers.h"
+#include "ui/kernel/operations.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/device_manage.h"
 #include "ui/resources/manager/resource_manager.h"
@@ -58,7 +59,8 @@ int ManagedDialogSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m
     return _ui_attr_modify(key, uiattr::kDialogStyle, 1, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Parent, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Managed, 0, 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::kMapped, 0, 0) != 0
+                   _ui_attr_modify(key, uiattr::kMapped, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_OwnerID, 0, 0) != 0
                ? -1
                : 0;
 }
@@ -166,6 +168,38 @@ TEST(Manage, ManagingAnUnrealizedDialogTellsTheManageNotifiers) {
     EXPECT_EQ(heard, (std::vector<std::string>{"managed n1"}));
     EXPECT_EQ(_ui_krn_remove_dialog_notifier(UI_DIALOG_MANAGED, record, managed), 0);
     EXPECT_EQ(_ui_krn_remove_dialog_notifier(UI_DIALOG_CREATED, record, created), 0);
+    _ui_mgr_destroy_all();
+}
+
+// Unmanaging a shown dialog offers its parent for activation, unless the dialog's owner is a Dock.
+TEST(Manage, UnmanagingOffersTheParentForActivationUnlessADockOwnsTheDialog) {
+    World();
+    _ui_mgr_destroy_all();
+    const DBHandle parent = Make("parent", 1);
+    const DBHandle scratch = db_add_key("/", "owner_scratch", DB_DIRECT_KEY);
+    const DBHandle dock = db_add_key_by_handle(scratch, "dock", DB_DIRECT_KEY);
+    ASSERT_EQ(_ui_attr_modify(dock, uiattr::k_ClassId, UI_CLASS_DOCK, 0), 0);
+    struct Case {
+        const char* what;
+        DBHandle owner;
+        intptr_t offered;
+    };
+    for (const Case& c : {Case{"owned by its parent", DB_NULL_HANDLE, intptr_t(parent)},
+                          Case{"owned by a dock", dock, 0}}) {
+        SCOPED_TRACE(c.what);
+        const DBHandle child = Make("child", 1);
+        ASSERT_EQ(_ui_attr_modify(child, uiattr::k_OwnerID, intptr_t(c.owner), 0), 0);
+        ASSERT_EQ(_ui_krn_set_default_parent(parent), 0);
+        ASSERT_EQ(_ui_mgr_manage("child"), 0);
+        ASSERT_EQ(_ui_attr_retrieve_int(child, uiattr::k_Parent), int32_t(parent));
+        ASSERT_EQ(_ui_attr_modify(child, uiattr::kMapped, 1, 0), 0);
+        (void)_ui_krn_exchange_state(0);
+        EXPECT_EQ(_ui_mgr_unmanage("child"), 0);
+        EXPECT_EQ(_ui_krn_exchange_state(0), c.offered);
+        ASSERT_EQ(_ui_mgr_destroy(child), 0);
+    }
+    _ui_krn_set_default_parent(DB_NULL_HANDLE);
+    db_del_key(scratch);
     _ui_mgr_destroy_all();
 }
 
