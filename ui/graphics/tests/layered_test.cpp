@@ -165,6 +165,14 @@ protected:
         hidden = Make(WS_CHILD, 20, 0, 10, 10, top, kRed);
         (void)test::log_take();
     }
+    // Every case starts from the window made layered and drawn into its picture.
+    void SetUp() override {
+        if (std::getenv("UI_LAYERED_WINDOWS")) {
+            GTEST_SKIP() << "layered windows are off";
+        }
+        ASSERT_EQ(_ui_gfx_set_layered(top, 40, 30), 0);
+        pushes_made_layered = Pushes(test::log_take());
+    }
     ~LayeredPaintTest() override {
         _ui_gfx_set_layered(top, 0, 0);
         DestroyWindow(top);
@@ -189,14 +197,18 @@ protected:
     Hwnd a = nullptr;
     Hwnd b = nullptr;
     Hwnd hidden = nullptr;
+    int pushes_made_layered = 0;
 };
 
+// Fills the window's client area white through a context of its own (not a paint's).
+void FillWhite(Hwnd window, uiGC* gc) {
+    ASSERT_EQ(_ui_gfx_get_gc(window, 0, gc), 0);
+    _ui_gfx_set_foreground(gc, ui_rgb(255, 255, 255));
+    _ui_gfx_fill_rect(gc, nullptr, 0, 0, 10, 10);
+}
+
 TEST_F(LayeredPaintTest, EachWindowPaintsOnlyWhatItShowsOfThePicture) {
-    if (std::getenv("UI_LAYERED_WINDOWS")) {
-        GTEST_SKIP() << "layered windows are off";
-    }
-    ASSERT_EQ(_ui_gfx_set_layered(top, 40, 30), 0);
-    EXPECT_EQ(Pushes(test::log_take()), 1);
+    EXPECT_EQ(pushes_made_layered, 1);
     struct Point {
         const char* what;
         int x, y;
@@ -215,9 +227,7 @@ TEST_F(LayeredPaintTest, EachWindowPaintsOnlyWhatItShowsOfThePicture) {
     // A context of a window behind a sibling, or of a hidden one, stays within what shows of it.
     for (const Hwnd window : {a, hidden}) {
         uiGC gc{};
-        ASSERT_EQ(_ui_gfx_get_gc(window, 0, &gc), 0);
-        _ui_gfx_set_foreground(&gc, kWhite);
-        _ui_gfx_fill_rect(&gc, nullptr, 0, 0, 10, 10);
+        FillWhite(window, &gc);
         _ui_gfx_release_gc(&gc);
     }
     EXPECT_EQ(Picture(1, 1), 0xFFFFFFu);
@@ -226,17 +236,10 @@ TEST_F(LayeredPaintTest, EachWindowPaintsOnlyWhatItShowsOfThePicture) {
 }
 
 TEST_F(LayeredPaintTest, NothingIsDrawnWhileTheWindowAwaitsItsRepaint) {
-    if (std::getenv("UI_LAYERED_WINDOWS")) {
-        GTEST_SKIP() << "layered windows are off";
-    }
-    ASSERT_EQ(_ui_gfx_set_layered(top, 40, 30), 0);
-    (void)test::log_take();
     InvalidateRect(top, nullptr, 0);
     uiGC gc{};
-    ASSERT_EQ(_ui_gfx_get_gc(a, 0, &gc), 0);
+    FillWhite(a, &gc);
     EXPECT_EQ(gc.dc, nullptr);
-    _ui_gfx_set_foreground(&gc, kWhite);
-    _ui_gfx_fill_rect(&gc, nullptr, 0, 0, 10, 10);
     EXPECT_EQ(_ui_gfx_release_gc(&gc), 0);
     EXPECT_EQ(Pushes(test::log_take()), 0);
     EXPECT_EQ(Picture(1, 1), 0x00FF00u);
@@ -249,11 +252,6 @@ TEST_F(LayeredPaintTest, NothingIsDrawnWhileTheWindowAwaitsItsRepaint) {
 }
 
 TEST_F(LayeredPaintTest, PaintsDuringAPushRepaintAgainInsteadOfPushing) {
-    if (std::getenv("UI_LAYERED_WINDOWS")) {
-        GTEST_SKIP() << "layered windows are off";
-    }
-    ASSERT_EQ(_ui_gfx_set_layered(top, 40, 30), 0);
-    (void)test::log_take();
     // b's paint, inside a's push, asks for a's repaint; that one comes in a further round of the
     // same push.
     Painters()[a].colour = kWhite;
