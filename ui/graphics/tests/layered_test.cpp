@@ -26,13 +26,11 @@ int Pushes(const std::vector<std::string>& log) {
 class LayeredTest : public GfxTest {
 protected:
     LayeredTest() {
-        static const Atom registered = [] {
-            WndClassExW wc{};
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.lpszClassName = u"LayeredTest";
-            return RegisterClassExW(&wc);
-        }();
-        (void)registered;
+        // The window system was reset: the class is registered again.
+        WndClassExW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = u"LayeredTest";
+        RegisterClassExW(&wc);
         top = CreateWindowExW(0, u"LayeredTest", u"top", WS_POPUP | WS_VISIBLE, 10, 10, 40, 30, nullptr,
                               nullptr, nullptr, nullptr);
         child = CreateWindowExW(0, u"LayeredTest", u"child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top,
@@ -75,6 +73,21 @@ TEST_F(LayeredTest, ALayeredWindowPushesItsPictureAndAChildCannotBeLayered) {
     // A zero size ends it.
     EXPECT_EQ(_ui_gfx_set_layered(top, 0, 0), 0);
     EXPECT_EQ(GetWindowLongPtrW(top, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+}
+
+// A window without a picture of its own takes its opacity from the window system; full opacity on an
+// opaque window leaves it as it is.
+TEST_F(LayeredTest, AWindowWithoutAPictureTakesItsOpacityAsAnAttribute) {
+    EXPECT_EQ(_ui_gfx_set_alpha(top, 255), 0);
+    EXPECT_EQ(GetWindowLongPtrW(top, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    EXPECT_EQ(_ui_gfx_set_alpha(top, 100), 0);
+    EXPECT_NE(GetWindowLongPtrW(top, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    uint8_t alpha = 0;
+    Dword flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(top, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 100);
+    EXPECT_NE(flags & LWA_ALPHA, 0u);
+    EXPECT_EQ(Pushes(test::log_take()), 0);
 }
 
 TEST_F(LayeredTest, AHundredMillisecondFadeLoses63ATickAndEndsAfterTheFifth) {
