@@ -199,7 +199,7 @@ Colorref colour_or_foreground(const uiGC* gc, int32_t colour) {
 // Contexts
 
 int open_window(Hwnd window, uiGC* gc) {
-    if (layered_open(window, gc)) {
+    if (layered_open(window, gc, false)) {
         return 0;
     }
     // Over the children (a ghost drawn across child windows) the context leaves them unclipped.
@@ -264,6 +264,16 @@ int release_compatible(uiGC* gc, int) {
 }
 
 int open_expose(Hwnd window, uiPaint* paint, uiGC* gc) {
+    if (layered_open(window, gc, true)) {
+        // The paint ends when the picture is pushed.
+        gc->paint = paint;
+        if (paint) {
+            *paint = uiPaint{};
+            GetUpdateRect(window, &paint->rcPaint, 0);
+            paint->hdc = gc->dc;
+        }
+        return 0;
+    }
     if (!BeginPaint(window, paint))
         return -1;
     gc->dc = paint->hdc;
@@ -274,6 +284,8 @@ int open_expose(Hwnd window, uiPaint* paint, uiGC* gc) {
 }
 
 int close_expose(uiGC* gc) {
+    if (layered_release(gc))
+        return 0;
     reset_dc(gc->dc);
     SelectClipRgn(gc->dc, nullptr);
     if (gc->paint)

@@ -7,6 +7,7 @@
 #include "platform/win/user_more.h"
 #include "platform/win/winpos.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/settings/window_services.h"
 #include "ui/graphics/draw/driver.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/native.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ui_gfx_detail {
 
@@ -35,6 +37,15 @@ constexpr int kFadeInterval = 25;
 constexpr Uint kSaveBits = 0x0800;
 
 int g_pending_updates = 0;
+
+// The layered contexts handed out and not yet closed: the bitmap their dc held before the picture,
+// and the region they were given.
+struct OpenContext {
+    Hdc dc;
+    Hbitmap previous;
+    Hrgn region;
+};
+std::vector<OpenContext> g_open;
 
 Dword ExStyle(Hwnd window) {
     return static_cast<Dword>(GetWindowLongPtrW(window, GWL_EXSTYLE));
@@ -99,6 +110,86 @@ Hwnd layered_top_level(Hwnd window) {
     return top;
 }
 
+namespace {
+
+// The window's client rectangle in the client coordinates of the top-level window.
+Rect ClientIn(Hwnd window, Hwnd top) {
+    Rect client{};
+    GetClientRect(window, &client);
+    if (window != top) {
+        MapWindowPoints(window, top, reinterpret_cast<Point*>(&client), 2);
+    }
+    return client;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    // An empty result stays empty and well formed.
+    r.right = std::max(r.right, r.left);
+    r.bottom = std::max(r.bottom, r.top);
+    return r;
+}
+
+void Exclude(Hrgn region, const Rect& r) {
+    const Hrgn cut = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+    CombineRgn(region, region, cut, RGN_DIFF);
+    DeleteObject(cut);
+}
+
+bool Visible(Hwnd window) {
+    return (GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// The part of the picture the window may draw on, in the top-level window's coordinates: inside the
+// client rectangles of the window and its ancestors, without what lies in front of them and, unless
+// the context draws over them, without the children the window clips.
+Hrgn VisibleRegion(Hwnd window, Hwnd top, Hbitmap buffer, bool over_children) {
+    BitmapDesc desc{};
+    Rect visible{};
+    if (GetObjectW(buffer, sizeof desc, &desc) && desc.bmWidth > 0) {
+        visible = {0, 0, desc.bmWidth, std::abs(desc.bmHeight)};
+    } else {
+        GetClientRect(top, &visible);
+    }
+    for (Hwnd w = window; w && w != top; w = GetParent(w)) {
+        visible = Visible(w) ? Intersect(visible, ClientIn(w, top)) : Rect{visible.left, visible.top,
+                                                                             visible.left, visible.top};
+    }
+    const Hrgn region = CreateRectRgn(visible.left, visible.top, visible.right, visible.bottom);
+    if (visible.right <= visible.left || visible.bottom <= visible.top) {
+        return region;
+    }
+    if (!over_children && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CLIPCHILDREN)) {
+        for (Hwnd child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (Visible(child) && !(ExStyle(child) & WS_EX_TRANSPARENT)) {
+                Exclude(region, ClientIn(child, top));
+            }
+        }
+    }
+    for (Hwnd w = window; w && w != top; w = GetParent(w)) {
+        for (Hwnd front = GetWindow(w, GW_HWNDPREV); front; front = GetWindow(front, GW_HWNDPREV)) {
+            if (Visible(front)) {
+                Exclude(region, ClientIn(front, top));
+            }
+        }
+    }
+    return region;
+}
+
+// The top-level window whose picture the window's contexts draw into, or null: it must be layered,
+// and belong to this thread and to the window's module.
+Hwnd RedirectedTop(Hwnd window) {
+    const Hwnd top = window ? layered_top_level(window) : nullptr;
+    if (!top || !Buffer(top) || GetWindowThreadProcessId(top, nullptr) != GetCurrentThreadId() ||
+        GetWindowLongPtrW(top, GWLP_HINSTANCE) != GetWindowLongPtrW(window, GWLP_HINSTANCE)) {
+        return nullptr;
+    }
+    return top;
+}
+
+} // namespace
+
 int layered_push(Hwnd window, int width, int height) {
     const Hwnd top = layered_top_level(window);
     const Hbitmap buffer = top ? Buffer(top) : nullptr;
@@ -146,47 +237,85 @@ int layered_push(Hwnd window, int width, int height) {
     return 1;
 }
 
-bool layered_open(Hwnd window, uiGC* gc) {
-    const Hwnd top = window ? layered_top_level(window) : nullptr;
-    const Hbitmap buffer = top ? Buffer(top) : nullptr;
-    if (!buffer || GetWindowThreadProcessId(top, nullptr) != GetCurrentThreadId()) {
+bool layered_open(Hwnd window, uiGC* gc, bool paint) {
+    const Hwnd top = RedirectedTop(window);
+    if (!top) {
         return false;
     }
-    const Hdc screen = GetDC(nullptr);
-    const Hdc dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
+    gc->window = window;
+    gc->depth = 32;
+    gc->flags |= UI_GC_LAYERED;
+    if (!paint && GetUpdateRect(top, nullptr, 0)) {
+        // The coming paint draws the whole window: nothing drawn now would last.
+        gc->dc = nullptr;
+        return true;
+    }
+    const Hdc top_dc = GetDC(top);
+    const Hdc dc = _uint_get_compatible_dc(top_dc);
+    ReleaseDC(top, top_dc);
     if (!dc) {
+        gc->flags &= ~UI_GC_LAYERED;
+        gc->window = nullptr;
         return false;
     }
-    gc->saved_bitmap = static_cast<Hbitmap>(SelectObject(dc, buffer));
-    // The window draws in its own coordinates, inside its client rectangle of the picture.
+    const Hbitmap buffer = Buffer(top);
+    const Hbitmap previous = static_cast<Hbitmap>(SelectObject(dc, buffer));
+    // The window draws in its own coordinates, inside the part of the picture it may cover.
     Point offset{0, 0};
     if (window != top) {
         MapWindowPoints(window, top, &offset, 1);
     }
-    SetWindowOrgEx(dc, -offset.x, -offset.y, nullptr);
     Rect client{};
     GetClientRect(window, &client);
-    IntersectClipRect(dc, 0, 0, client.right - client.left, client.bottom - client.top);
+    gc->rect = {0, 0, client.right - client.left, client.bottom - client.top};
+    if (window == top) {
+        BitmapDesc desc{};
+        GetObjectW(buffer, sizeof desc, &desc);
+        gc->rect.width = desc.bmWidth;
+        gc->rect.height = std::abs(desc.bmHeight);
+    }
+    const Hrgn region = VisibleRegion(window, top, buffer, (gc->flags & UI_GC_OVER_CHILDREN) != 0);
+    SelectClipRgn(dc, region);
+    SetWindowOrgEx(dc, -offset.x, -offset.y, nullptr);
+    OffsetRgn(region, -offset.x, -offset.y);
+    g_open.push_back({dc, previous, region});
+    gc->region = region;
     gc->dc = dc;
-    gc->window = window;
-    gc->depth = 32;
-    gc->flags |= UI_GC_LAYERED;
     return true;
 }
 
-bool layered_release(uiGC* gc) {
-    if (!(gc->flags & UI_GC_LAYERED)) {
+bool layered_release(uiGC* gc, int width, int height) {
+    if (!(gc->flags & UI_GC_LAYERED) || gc->bitmap) {
         return false;
     }
-    SelectObject(gc->dc, gc->saved_bitmap);
-    DeleteDC(gc->dc);
+    if (!gc->dc) {
+        gc->flags &= ~UI_GC_LAYERED;
+        gc->window = nullptr;
+        return true;
+    }
+    const auto open = std::find_if(g_open.begin(), g_open.end(),
+                                   [gc](const OpenContext& context) { return context.dc == gc->dc; });
+    if (open == g_open.end()) {
+        return false;
+    }
+    const OpenContext context = *open;
+    g_open.erase(open);
     const Hwnd window = gc->window;
-    gc->dc = nullptr;
-    gc->window = nullptr;
-    gc->saved_bitmap = nullptr;
+    DeleteObject(context.region);
+    if (gc->region == context.region) {
+        gc->region = nullptr;
+    }
     gc->flags &= ~UI_GC_LAYERED;
-    (void)layered_push(window, 0, 0);
+    gc->window = nullptr;
+    // The picture leaves the context, which goes back to the cache, before it is pushed: a bitmap
+    // is selected into one dc at a time.
+    SetWindowOrgEx(gc->dc, 0, 0, nullptr);
+    SelectClipRgn(gc->dc, nullptr);
+    SelectObject(gc->dc, context.previous);
+    _uint_release_compatible_dc(gc->dc);
+    gc->dc = nullptr;
+    ValidateRect(window, nullptr);
+    (void)layered_push(window, width, height);
     return true;
 }
 
@@ -204,7 +333,7 @@ int layered_buffer(Hwnd window, int width, int height) {
     if (!(ExStyle(window) & WS_EX_LAYERED)) {
         SetExStyle(window, ExStyle(window) | WS_EX_LAYERED);
     }
-    SetWindowRgn(window, nullptr, 0);
+    _uint_set_window_region(window, nullptr, 1);
     const Hbitmap old = static_cast<Hbitmap>(RemovePropW(window, kBufferProperty));
     const Hbitmap fresh = NewSurface(width, height);
     if (!fresh) {
@@ -231,7 +360,14 @@ int layered_buffer(Hwnd window, int width, int height) {
     }
     SetPropW(window, kBufferProperty, fresh);
     DestroyBuffer(old);
-    (void)layered_push(window, width, height);
+    // The window and its children draw themselves into the new picture, which then goes out whole.
+    uiGC gc{};
+    gc.flags = UI_GC_OVER_CHILDREN;
+    if (layered_open(window, &gc, true)) {
+        SendMessageW(window, WM_PRINT, reinterpret_cast<Wparam>(gc.dc),
+                     PRF_NONCLIENT | PRF_CLIENT | PRF_CHILDREN);
+        (void)layered_release(&gc, width, height);
+    }
     return 0;
 }
 
@@ -244,7 +380,12 @@ int window_alpha(Hwnd window, int alpha) {
             return 0;
         }
         SetPropW(window, kAlphaProperty, reinterpret_cast<Handle>(static_cast<uintptr_t>(alpha) + 1));
-        (void)layered_push(window, 0, 0);
+        // Releasing a context pushes the picture with the new opacity.
+        uiGC gc{};
+        gc.flags = UI_GC_OVER_CHILDREN;
+        if (layered_open(window, &gc, false)) {
+            (void)layered_release(&gc, 0, 0);
+        }
         return 0;
     }
     if (alpha == 255 && !(ExStyle(window) & WS_EX_LAYERED)) {

@@ -22,10 +22,12 @@ plat::win::Hwnd layered_top_level(plat::win::Hwnd window);
 // A context flag: the context draws into its top-level window's layered picture.
 inline constexpr uint32_t UI_GC_LAYERED = 0x4000;
 // Opens the context on the picture of the window's layered top-level window (true), when the window
-// has one and belongs to this thread; else false and the context is opened normally.
-bool layered_open(plat::win::Hwnd window, uiGC* gc);
-// Closes a layered context and shows the picture (true); false for any other context.
-bool layered_release(uiGC* gc);
+// has one and belongs to this thread and module; else false and the context is opened normally. A
+// context that is not a paint's gets no dc while the top-level window awaits a repaint.
+bool layered_open(plat::win::Hwnd window, uiGC* gc, bool paint);
+// Closes a layered context and shows the picture, of that size when both are positive (true); false
+// for any other context. During a push it only asks the push to repaint once more.
+bool layered_release(uiGC* gc, int width = 0, int height = 0);
 // Pushes the top-level window's picture; 1 when the window is layered, else 0.
 int layered_push(plat::win::Hwnd window, int width, int height);
 int layered_buffer(plat::win::Hwnd window, int width, int height);

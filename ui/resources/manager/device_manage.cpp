@@ -20,6 +20,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/notifiers.h"
 #include "ui/kernel/operations.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/display_ids.h"
@@ -33,7 +34,6 @@
 namespace {
 
 constexpr int kExitStyle = 5;
-constexpr int kActivateDialog = 2010;
 
 // The manager's own lists, used while the Dialog component installs none.
 std::vector<DBHandle>& Stack() {
@@ -146,6 +146,22 @@ int TellClass(DBHandle device, int managed) {
     return _ui_attr_modify(device, uiattr::k_Managed, managed, 0) == 0 ? 0 : -1;
 }
 
+// The owner of a device: a Dialog's owner when it has a live one, else its parent unless that is
+// one of the roots.
+DBHandle DeviceOwner(DBHandle device) {
+    if (_ui_krn_get_class_id(device) == UI_CLASS_DIALOG) {
+        const auto owner = static_cast<DBHandle>(_ui_attr_int_or(device, uiattr::k_OwnerID, 0));
+        if (owner != 0 && db_key_is_valid(owner)) {
+            return owner;
+        }
+    }
+    const DBHandle parent = ParentOf(device);
+    const bool root = parent == _ui_mgr_instance_root() || parent == _ui_mgr_resource_root() ||
+                      parent == _ui_mgr_pholder_root() ||
+                      (parent != DB_NULL_HANDLE && db_parent_key(parent) == DB_NULL_HANDLE);
+    return root ? DB_NULL_HANDLE : parent;
+}
+
 void RestoreCursor() {
     (void)_ui_set_cursor_image(nullptr, 0);
 }
@@ -208,6 +224,10 @@ int _ui_mgr_manage(const char* name) {
     if (device == DB_NULL_HANDLE) {
         return -1;
     }
+    if (_ui_krn_is_realized(device) != 1) {
+        // The application hears of a dialog about to be shown for the first time.
+        _ui_krn_call_dialog_notifiers(UI_DIALOG_MANAGED, name);
+    }
     const ui_mgr_dialog_lists* lists = Lists();
     int result = 0;
     int32_t style = 0;
@@ -256,9 +276,15 @@ int _ui_mgr_manage(const char* name) {
         if (pushed) {
             (void)_ui_krn_dismiss_active_menus(DB_NULL_HANDLE);
         }
+        int32_t parent_before = 0;
+        (void)_ui_attr_retrieve(device, uiattr::k_Parent, &parent_before);
+        const DBHandle default_before = _ui_krn_default_parent();
         if (_ui_krn_parent_device(device) != 0) {
-            // Nothing is changed when the parent cannot be set: the lists go back as they were.
+            // Nothing is changed when the parent cannot be set: the lists, the device's parent and the
+            // parent of new devices go back as they were.
             _ui_msg_error(4, "%s - failed to set parent of device: %s", op, _ui_msg_component_path(device));
+            (void)_ui_attr_modify(device, uiattr::k_Parent, intptr_t(parent_before), 0);
+            (void)_ui_krn_set_default_parent(default_before);
             if (placed) {
                 if (pushed) {
                     lists->pop(device);
@@ -352,8 +378,11 @@ int _ui_mgr_unmanage(const char* name) {
         (void)_ui_krn_exchange_state(before);
     } else {
         int32_t activated = 1;
+        const DBHandle owner = DeviceOwner(device);
         const bool keep =
-            parent != DB_NULL_HANDLE && _ui_attr_retrieve_int(device, uiattr::kMapped) != 0 &&
+            parent != DB_NULL_HANDLE &&
+            (owner == DB_NULL_HANDLE || _ui_krn_get_class_id(owner) != UI_CLASS_DOCK) &&
+            _ui_attr_retrieve_int(device, uiattr::kMapped) != 0 &&
             !_ui_trail_playback_active() &&
             (_ui_krn_class_inquire(device, uiattr::k_Activated, &activated, 0) != 0 || activated != 0);
         if (!keep) {
@@ -387,6 +416,8 @@ int _ui_mgr_destroy_notify(const char* name) {
 }
 
 void _ui_mgr_destroy_all() {
+    // A focus still to be given would otherwise go to a component that is gone.
+    _ui_clear_pending_focus();
     const ui_mgr_dialog_lists* lists = Lists();
     DBHandle* stacked = nullptr;
     const int count = lists->stack_copy(&stacked);

@@ -20,6 +20,7 @@
 #include "ui/kernel/msg/msg.h"
 #include "ui/resources/manager/display_ids.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -444,7 +445,12 @@ int _ui_search_path_init() {
         translation += Wide(LanguageFolder());
     }
     SetComponent("UI_SYSTEM_TRANSLATION", TestedFolder(translation));
-    const std::string app_variable = std::string(get_product_prefix()) + "_RES_DIRECTORY";
+    // The variable is named by the product prefix in upper case, as the installation's own is.
+    std::string app_variable = get_product_prefix();
+    for (char& c : app_variable) {
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    app_variable += "_RES_DIRECTORY";
     if (const char* app = btk_getenv(app_variable.c_str())) {
         SetComponent("UI_USER_APP_RESOURCE", TestedFolder(Wide(app)));
     }

@@ -1,6 +1,7 @@
 // Resource libraries in a temporary installation: the fixture dialog compiled into the installation's
-// default library serves a device; a broken library is reported once; libraries are taken only by
-// their installed paths, never from the current folder. The switches are read once per process, so
+// default library serves a device; a text file of the same name still wins over it, and with compiled
+// resources off the library serves nothing; a broken library is reported once; libraries are taken
+// only by their installed paths, never from the current folder. The switches are read once per process, so
 // each case runs in a child of its own.
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/resource_manager.h"
@@ -42,11 +43,25 @@ struct Installation {
 };
 
 // Runs the body in a child over a fresh installation; the child's exit code is 0 when the body held,
-// and its standard error must match errors.
-void InChild(bool broken, const std::function<bool(const Installation&)>& body, const char* errors) {
+// and its standard error must match errors. A text resource given is put into the application's
+// resource folder, and the switch of compiled resources is set off when asked, before anything reads
+// it.
+void InChild(bool broken, const std::function<bool(const Installation&)>& body, const char* errors,
+             const char* demo_text = nullptr, bool compiled_off = false) {
     EXPECT_EXIT(
         {
             Installation install(broken);
+            if (demo_text) {
+                // In the application's own resource folder, which every resource search passes.
+                const fs::path own = install.work.parent_path() / "library_own";
+                fs::remove_all(own);
+                fs::create_directories(own);
+                std::ofstream(own / "demo.res") << demo_text;
+                setenv("OZM_RES_DIRECTORY", own.c_str(), 1);
+            }
+            if (compiled_off) {
+                setenv("UI_COMPILED_RESOURCES", "false", 1);
+            }
             fs::current_path(install.work);
             restest::World(install.root.string());
             std::exit(body(install) ? 0 : 1);
@@ -67,6 +82,22 @@ TEST(ResourceLibrary, CompiledDialogInTheDefaultLibraryServesADevice) {
             return d1 != DB_NULL_HANDLE && same;
         },
         "Loading resources from .*library_install/text/compiled_resource/ozm_default_resources.so");
+}
+
+TEST(ResourceLibrary, ATextFileWinsAndWithoutCompiledResourcesTheLibraryServesNothing) {
+    // The text dialog has a label the compiled one lacks.
+    static const char* const kText = "(Dialog demo (Components (Label from_text)) (Resources (from_text.Label \"T\")))\n";
+    InChild(
+        false,
+        [](const Installation&) {
+            const DBHandle d1 = _ui_mgr_create_device_in_context("d1", "demo", 0);
+            return d1 != DB_NULL_HANDLE && db_subkey_by_name(d1, "from_text") != DB_NULL_HANDLE;
+        },
+        "", kText);
+    InChild(
+        false,
+        [](const Installation&) { return _ui_mgr_create_device_in_context("d1", "demo", 0) == DB_NULL_HANDLE; },
+        "Could not open resource file 'demo'", nullptr, true);
 }
 
 TEST(ResourceLibrary, BrokenLibraryIsReportedOnceAndNotTriedAgain) {

@@ -3,6 +3,10 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/notifiers.h"
+#include "ui/kernel/operations.h"
 #include "ui/resources/db/db.h"
 #include "ui/resources/manager/device_manage.h"
 #include "ui/resources/manager/resource_manager.h"
@@ -28,17 +32,35 @@ int RecordUnmanage(DBHandle dialog) {
     return 0;
 }
 
+// A dialog named "stuck" refuses to be destroyed while this is set.
+bool& Stuck() {
+    static bool stuck = false;
+    return stuck;
+}
+
+int (*dialog_destroy)(DBHandle, intptr_t) = nullptr;
+
+int DestroyUnlessStuck(DBHandle dialog, intptr_t word) {
+    if (Stuck() && std::string(db_key_name(dialog)) == "stuck") {
+        return -1;
+    }
+    return dialog_destroy != nullptr ? dialog_destroy(dialog, word) : 0;
+}
+
 int ManagedDialogSetup(DBHandle key, ui_class_methods* c, ui_creation_methods* m, ui_inst_methods* i) {
     if (restest::DialogClassSetup(key, c, m, i) != 0) {
         return -1;
     }
     if (i) {
         i->unmanage = RecordUnmanage;
+        dialog_destroy = i->destroy;
+        i->destroy = DestroyUnlessStuck;
     }
     return _ui_attr_modify(key, uiattr::kDialogStyle, 1, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Parent, 0, 0) != 0 ||
                    _ui_attr_modify(key, uiattr::k_Managed, 0, 0) != 0 ||
-                   _ui_attr_modify(key, uiattr::kMapped, 0, 0) != 0
+                   _ui_attr_modify(key, uiattr::kMapped, 0, 0) != 0 ||
+                   _ui_attr_modify(key, uiattr::k_OwnerID, 0, 0) != 0
                ? -1
                : 0;
 }
@@ -124,6 +146,119 @@ TEST(Manage, AtExitBlockingDialogsGoTopDownThenTheRestLastFirst) {
     EXPECT_EQ(db_num_subkeys(_ui_mgr_instance_root()), 0);
     EXPECT_EQ(Unmanaged(), (std::vector<std::string>{"s2", "s1", "m2", "m1"}));
     EXPECT_EQ(_ui_mgr_modeless_count(), 0);
+}
+
+// The dialog notifiers of managing hear the name of a dialog shown before it has native parts; those
+// of other kinds hear nothing.
+TEST(Manage, ManagingAnUnrealizedDialogTellsTheManageNotifiers) {
+    World();
+    _ui_mgr_destroy_all();
+    static std::vector<std::string> heard;
+    heard.clear();
+    const auto record = [](const char* name, void* data) {
+        heard.push_back(std::string(static_cast<const char*>(data)) + " " + name);
+        return 0;
+    };
+    static char managed[] = "managed", created[] = "created";
+    ASSERT_EQ(_ui_krn_add_dialog_notifier(UI_DIALOG_MANAGED, record, managed), 0);
+    ASSERT_EQ(_ui_krn_add_dialog_notifier(UI_DIALOG_CREATED, record, created), 0);
+    Make("n1", 1);
+    ASSERT_EQ(_ui_krn_is_realized(_ui_krn_global_device_hash_find("n1")), 0);
+    EXPECT_EQ(_ui_mgr_manage("n1"), 0);
+    EXPECT_EQ(heard, (std::vector<std::string>{"managed n1"}));
+    EXPECT_EQ(_ui_krn_remove_dialog_notifier(UI_DIALOG_MANAGED, record, managed), 0);
+    EXPECT_EQ(_ui_krn_remove_dialog_notifier(UI_DIALOG_CREATED, record, created), 0);
+    _ui_mgr_destroy_all();
+}
+
+// Unmanaging a shown dialog offers its parent for activation, unless the dialog's owner is a Dock.
+TEST(Manage, UnmanagingOffersTheParentForActivationUnlessADockOwnsTheDialog) {
+    World();
+    _ui_mgr_destroy_all();
+    const DBHandle parent = Make("parent", 1);
+    const DBHandle scratch = db_add_key("/", "owner_scratch", DB_DIRECT_KEY);
+    const DBHandle dock = db_add_key_by_handle(scratch, "dock", DB_DIRECT_KEY);
+    ASSERT_EQ(_ui_attr_modify(dock, uiattr::k_ClassId, UI_CLASS_DOCK, 0), 0);
+    struct Case {
+        const char* what;
+        DBHandle owner;
+        intptr_t offered;
+    };
+    for (const Case& c : {Case{"owned by its parent", DB_NULL_HANDLE, intptr_t(parent)},
+                          Case{"owned by a dock", dock, 0}}) {
+        SCOPED_TRACE(c.what);
+        const DBHandle child = Make("child", 1);
+        ASSERT_EQ(_ui_attr_modify(child, uiattr::k_OwnerID, intptr_t(c.owner), 0), 0);
+        ASSERT_EQ(_ui_krn_set_default_parent(parent), 0);
+        ASSERT_EQ(_ui_mgr_manage("child"), 0);
+        ASSERT_EQ(_ui_attr_retrieve_int(child, uiattr::k_Parent), int32_t(parent));
+        ASSERT_EQ(_ui_attr_modify(child, uiattr::kMapped, 1, 0), 0);
+        (void)_ui_krn_exchange_state(0);
+        EXPECT_EQ(_ui_mgr_unmanage("child"), 0);
+        EXPECT_EQ(_ui_krn_exchange_state(0), c.offered);
+        ASSERT_EQ(_ui_mgr_destroy(child), 0);
+    }
+    _ui_krn_set_default_parent(DB_NULL_HANDLE);
+    db_del_key(scratch);
+    _ui_mgr_destroy_all();
+}
+
+// When the parent device cannot be set the manage fails and leaves the lists, the device's parent,
+// the parent of new devices and the managed mark as they were.
+TEST(Manage, AParentThatCannotBeSetFailsTheManageAndChangesNothing) {
+    World();
+    _ui_mgr_destroy_all();
+    const DBHandle top = Make("top", 3);
+    ASSERT_EQ(_ui_mgr_manage("top"), 0);
+    // A dialog of a key class without the input mark cannot take a parent-modal dialog.
+    const DBHandle scratch = db_add_key("/", "manage_scratch", DB_DIRECT_KEY);
+    const DBHandle layout = db_add_key_by_handle(scratch, "layout", DB_DIRECT_KEY);
+    ASSERT_EQ(_ui_attr_modify(layout, uiattr::k_ClassId, UI_CLASS_DIALOG, 0), 0);
+    uint16_t keyclass = 0;
+    ASSERT_EQ(db_add_keyclass(layout, &keyclass), 1);
+    const DBHandle refusing = db_copy_node(scratch, "refusing", keyclass, layout);
+    ASSERT_EQ(_ui_krn_is_container_class(refusing), 1);
+    ASSERT_NE(_ui_attr_modify(refusing, uiattr::k_UserInput, 1, 0), 0);
+    ASSERT_EQ(_ui_krn_set_default_parent(refusing), 0);
+
+    const DBHandle p = Make("p", 2);
+    const int modeless = _ui_mgr_modeless_count();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_mgr_manage("p"), -1);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("failed to set parent of device"), std::string::npos) << messages;
+    EXPECT_EQ(_ui_mgr_modeless_count(), modeless);
+    EXPECT_NE(_ui_attr_retrieve_int(p, uiattr::k_Managed), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(p, uiattr::k_Parent), 0);
+    EXPECT_EQ(_ui_krn_default_parent(), refusing);
+    // p never went on the stack: top is still its top.
+    EXPECT_EQ(_ui_mgr_manage("top"), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_ui_mgr_unmanage("p"), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    (void)top;
+    _ui_krn_set_default_parent(DB_NULL_HANDLE);
+    db_del_key(scratch);
+    _ui_mgr_destroy_all();
+}
+
+// A device that cannot be destroyed is reported and passed by; the devices before it still go.
+TEST(Manage, AtExitADeviceThatCannotBeDestroyedIsPassedBy) {
+    World();
+    _ui_mgr_destroy_all();
+    Make("first", 1);
+    const DBHandle stuck = Make("stuck", 1);
+    Make("last", 1);
+    Stuck() = true;
+    ::testing::internal::CaptureStderr();
+    _ui_mgr_destroy_all();
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    Stuck() = false;
+    EXPECT_NE(messages.find("_ui_mgr_destroy failed for key"), std::string::npos) << messages;
+    ASSERT_EQ(db_num_subkeys(_ui_mgr_instance_root()), 1);
+    EXPECT_EQ(db_subkey_by_index(_ui_mgr_instance_root(), 0), stuck);
+    _ui_mgr_destroy_all();
+    EXPECT_EQ(db_num_subkeys(_ui_mgr_instance_root()), 0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -104,6 +105,37 @@ TEST(ResourceManager, DestroyingADeviceDropsItsQueuedActions) {
     EXPECT_EQ(_ui_mgr_destroy(device), 0);
     EXPECT_EQ(_ui_krn_count_queued_actions(DB_NULL_HANDLE, 0), 0);
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("queued"), 0);
+}
+
+// With the reload switch on, loading a resource discards an older one of that name, unless a live
+// device was made from it: then it is kept. The switch is read once per process, so this runs in a
+// program started afresh.
+TEST(ResourceManager, ReloadingDiscardsAnUnusedResourceAndKeepsOneInUse) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("UI_RELOAD_RESOURCES", "true", 1);
+            restest::World();
+            const char* first = "(Dialog rel (Components (Label one)) (Resources (one.Label \"1\")))";
+            const char* second = "(Dialog rel (Components (Label two)) (Resources (two.Label \"2\")))";
+            const DBHandle r1 = _ui_mgr_create_device_from_string("r1", "rel", first);
+            const DBHandle kept = db_subkey_by_name(_ui_mgr_resource_root(), "rel");
+            // In use by r1: the old resource serves the new device too.
+            const DBHandle r2 = _ui_mgr_create_device_from_string("r2", "rel", second);
+            const bool reused = r1 != DB_NULL_HANDLE && r2 != DB_NULL_HANDLE &&
+                                db_subkey_by_name(_ui_mgr_resource_root(), "rel") == kept &&
+                                db_subkey_by_name(r2, "one") != DB_NULL_HANDLE;
+            _ui_mgr_destroy(r1);
+            _ui_mgr_destroy(r2);
+            // Unused now: the text given replaces it.
+            const DBHandle fresh = _ui_mgr_preload_resource_from_string("rel", second, 0);
+            const bool replaced = fresh != DB_NULL_HANDLE && db_subkey_by_name(fresh, "two") != DB_NULL_HANDLE &&
+                                  db_subkey_by_name(fresh, "one") == DB_NULL_HANDLE;
+            std::exit(reused && replaced ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "Error reloading resource <rel>, dialog exists");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(ResourceManager, DeviceFromTextHasNoFileBehindIt) {

@@ -143,6 +143,39 @@ TEST(Placeholders, NamePartsAndSearchFilters) {
     EXPECT_EQ(prefix, "");
     EXPECT_EQ(name, "top");
     EXPECT_EQ(suffix, "");
+
+    // Inside instances of scrolled layouts the last parts of the name are the scrolled suffix.
+    const DBHandle scratch = db_add_key("/", "pholder_names", DB_DIRECT_KEY);
+    struct Case {
+        const char* what;
+        int scrolled_levels;
+        const char* key;
+        const char* prefix, *name, *suffix;
+    };
+    const Case cases[] = {
+        {"prefixed, not scrolled", 0, "pre.inner", "pre", "inner", ""},
+        {"prefixed in a scrolled instance", 1, "pre.inner.3", "pre", "inner", "3"},
+        {"in two scrolled instances", 2, "pre.inner.3.7", "pre", "inner", "3.7"},
+        {"without a prefix in a scrolled instance", 1, "inner.3", "", "inner", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DBHandle parent = db_add_key_by_handle(scratch, c.what, DB_DIRECT_KEY);
+        for (int level = 0; level < c.scrolled_levels; ++level) {
+            const DBHandle scrolled = db_add_key_by_handle(parent, "scrolled", DB_DIRECT_KEY);
+            ASSERT_EQ(_ui_attr_modify(scrolled, uiattr::k_ClassId, UI_CLASS_SCROLLED_LAYOUT, 0), 0);
+            const DBHandle instance = db_add_key_by_handle(scrolled, "instance", DB_DIRECT_KEY);
+            ASSERT_EQ(_ui_attr_modify(instance, uiattr::k_InstancePos, 0, 0), 0);
+            parent = instance;
+        }
+        const DBHandle pholder = db_add_key_by_handle(parent, c.key, DB_DIRECT_KEY);
+        ASSERT_EQ(_ui_attr_modify(pholder, uiattr::k_DeviceValue, intptr_t(device), 0), 0);
+        ASSERT_EQ(_ui_get_info_about_pholder(pholder, &prefix, &name, &suffix), 0);
+        EXPECT_EQ(prefix, c.prefix);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(suffix, c.suffix);
+    }
+    db_del_key(scratch);
     EXPECT_EQ(_ui_mgr_destroy(device), 0);
 }
 

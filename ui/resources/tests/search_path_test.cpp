@@ -165,6 +165,26 @@ TEST(SearchPath, ChecksumFollowsTheFolders) {
     });
 }
 
+// The application's resource folder comes from the variable named by the product prefix in upper
+// case, whatever case the prefix was given in.
+TEST(SearchPath, TheApplicationFolderVariableIsThePrefixInUpperCase) {
+    for (const char* prefix : {"OZM", "ozm"}) {
+        SCOPED_TRACE(prefix);
+        EXPECT_EXIT(
+            {
+                Installation install;
+                setenv("OZM_DIRECTORY", install.root.c_str(), 1);
+                setenv("OZM_RES_DIRECTORY", install.extra.c_str(), 1);
+                set_product_prefix(prefix);
+                const bool ok = _ui_search_path_init() == 0 &&
+                                Narrow(search_component_get(u"UI_USER_APP_RESOURCE")).find("extra") !=
+                                    std::string::npos;
+                std::exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
 TEST(SearchPath, RequestsBeforeTheTableAreQueued) {
     EXPECT_EXIT(
         {

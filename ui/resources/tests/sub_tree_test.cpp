@@ -1,5 +1,7 @@
 // Sub-tree copies inside live devices: a layout copied under a suffix takes its menu panes along under
-// suffixed names, and a second copy reuses them. The containers and cascade buttons of this program
+// suffixed names, and a second copy reuses them; a resource instantiated without a suffix reuses the
+// device's panes, lists the panes it had to make, and says so when a pane of that name came from
+// another resource. The containers and cascade buttons of this program
 // keep the names of the menu panes they reference.
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
@@ -114,6 +116,55 @@ TEST(SubTrees, LayoutCopyTakesItsMenuPanesUnderTheSuffix) {
     EXPECT_EQ(Subkeys(device).size(), keys);
     EXPECT_EQ(_ui_mgr_destroy(device), 0);
     EXPECT_EQ(_ui_msg_destroy_dialog_resource("copies"), 0);
+}
+
+constexpr const char* kOther = R"((Dialog other
+  (Components (Label l))
+  (Resources (l.Label "L")))
+(MenuPane m2 (Components (PushButton three)) (Resources (three.Label "Three")))
+)";
+
+TEST(SubTrees, ResourceWithoutSuffixReusesThePanesAndListsTheNewOnes) {
+    World();
+    const DBHandle device = _ui_mgr_create_device_from_string("c2", "copies", kCopies);
+    ASSERT_NE(device, DB_NULL_HANDLE);
+    const DBHandle resource = _ui_mgr_get_resource(db_subkey_by_name(device, "lay"));
+    ASSERT_NE(resource, DB_NULL_HANDLE);
+    const char* panes[] = {"m1", "m2"};
+    ASSERT_EQ(_ui_attr_modify(resource, uiattr::k_MenuNames, reinterpret_cast<intptr_t>(panes), 2), 0);
+    const DBHandle m2 = db_subkey_by_name(device, "m2");
+    ASSERT_NE(m2, DB_NULL_HANDLE);
+    // m1 is gone from the device: instantiating the layout makes it again, and only it is listed.
+    ASSERT_EQ(_ui_mgr_destroy_sub_tree(db_subkey_by_name(device, "m1")), 0);
+    ASSERT_EQ(db_subkey_by_name(device, "m1"), DB_NULL_HANDLE);
+    std::vector<DBHandle> made;
+    int created = -1;
+    const DBHandle layout =
+        _ui_mgr_create_sub_tree(device, '.', nullptr, nullptr, resource, 0, DB_NULL_HANDLE, &made, &created);
+    ASSERT_NE(layout, DB_NULL_HANDLE);
+    EXPECT_EQ(created, 1);
+    const DBHandle m1 = db_subkey_by_name(device, "m1");
+    ASSERT_NE(m1, DB_NULL_HANDLE);
+    EXPECT_EQ(made, (std::vector<DBHandle>{m1}));
+    EXPECT_EQ(db_subkey_by_name(device, "m2"), m2);
+    EXPECT_EQ(Names(layout, uiattr::k_MenuNames), (std::vector<std::string>{"m1", "m2"}));
+
+    // A pane of another resource under a name the device has is the device's pane, with a word.
+    const DBHandle other = _ui_mgr_preload_resource_from_string("other", kOther, 0);
+    ASSERT_NE(other, DB_NULL_HANDLE);
+    const DBHandle other_m2 = db_subkey_by_name(other, "m2");
+    ASSERT_NE(other_m2, DB_NULL_HANDLE);
+    ::testing::internal::CaptureStderr();
+    created = -1;
+    EXPECT_EQ(_ui_mgr_create_sub_tree(device, '.', nullptr, nullptr, other_m2, 0, DB_NULL_HANDLE, nullptr, &created),
+              m2);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(created, 0);
+    EXPECT_NE(messages.find("MenuPane named '"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("' is not unique"), std::string::npos) << messages;
+    EXPECT_EQ(_ui_mgr_destroy(device), 0);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("copies"), 0);
+    EXPECT_EQ(_ui_msg_destroy_dialog_resource("other"), 0);
 }
 
 } // namespace
