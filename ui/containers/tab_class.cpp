@@ -998,9 +998,12 @@ int DragOver(DBHandle tab, int x, int y, int32_t* accepted) {
         at[1] = r.height < 1 ? 0 : int32_t(int64_t(y - r.y) * 1000 / r.height);
     }
     PutInts(tab, uiattr::k_CursorPos, at);
-    if (Int(tab, uiattr::k_Changed) == 0 && item >= 0 && ItemSelectable(tab, item, true) && item != Selected(tab)) {
+    if (Int(tab, uiattr::k_Changed) == 0 && item >= 0 && ItemSelectable(tab, item, true) && item != Selected(tab) &&
+        db_key_is_valid(tab) != 0) {
         Set(tab, uiattr::k_Changed, 1);
+        DesktopFeedback();
         SelectPage(tab, item, false, false, true);
+        DesktopFeedback();
     }
     if (accepted != nullptr) {
         *accepted = item >= 0 ? 1 : 0;
@@ -1320,6 +1323,10 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
 
 namespace tab {
 
+const ui_inst_methods& Super() {
+    return super_methods;
+}
+
 int Modify(DBHandle tab, int attribute, intptr_t value, int count) {
     return TabModify(tab, attribute, value, count);
 }
@@ -1362,6 +1369,8 @@ int _ui_tab_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_
     methods->unrealize = Unrealize;
     methods->write_trail_data = WriteTrailData;
     methods->read_trail_data = ReadTrailData;
+    methods->draw_background = DrawBackground;
+    methods->draw_foreground = DrawForeground;
     (void)PartsOfTab;
     return 0;
 }
