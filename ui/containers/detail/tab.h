@@ -204,4 +204,15 @@ int DrawStrip(DBHandle tab, uiGC* gc, int x, int y);
 int TabMnemonic(DBHandle tab, int key);
 int HandleKey(DBHandle tab, uint32_t key);
 
+// --- Trail data ---------------------------------------------------------------------------------
+
+// The answer for an action whose trail data is the superclass's.
+inline constexpr int kNotOwnTrailData = -3;
+// The answer of the replay for an action it leaves to the superclass.
+inline constexpr int kNotReplayed = -2;
+int WriteTrailData(DBHandle tab, int action);
+int ReadTrailData(DBHandle tab, int action, const char16_t* data);
+// The replay operation's recorded action (its kind first, then its values).
+int Replay(DBHandle tab, ui_krn_args* cursor);
+
 } // namespace tab
