@@ -236,6 +236,36 @@ TEST_F(TabDraw, MovingOverTheStripFollowsTheItemUnderThePointer) {
 
 namespace {
 
+// With a style whose tab buttons have a Hot state, moving from one button to another repaints.
+TEST_F(TabDraw, AStyleWithAHotButtonRepaintsAsThePointerMoves) {
+    const DBHandle tabs = Make("hotstyle", "(.Decorated True)");
+    ASSERT_NE(tabs, DB_NULL_HANDLE);
+    const std::string path = ::testing::TempDir() + "hot_tabs";
+    std::ofstream(path + ".sdf", std::ios::binary)
+        << "Name = Hot Tabs\n[TabTopButton]\nFGColor = Black\n[TabTopButton(Hot)]\nFGColor = Blue\n";
+    const int style = _ui_style_load(path.c_str(), 0, 0, nullptr);
+    ASSERT_GE(style, 0);
+    tab::Set(tabs, uiattr::k_StyleID, style);
+    ASSERT_EQ(_ui_style_has_part(style, 96 + tab::kButton, tab::kHot), 1);
+    const ui_krn_rect third = tab::ItemRect(tabs, 2);
+    ASSERT_TRUE(ui_testing::move_at(tabs, third.x + third.width / 2, third.y + third.height / 2));
+    ui_testing::run_until_idle();
+    plat::win::test::trace_take();
+    const ui_krn_rect first = tab::ItemRect(tabs, 0);
+    ASSERT_TRUE(ui_testing::move_at(tabs, first.x + first.width / 2, first.y + first.height / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(tab::Int(tabs, uiattr::k_LastEnteredItemId), 0);
+    bool painted = false;
+    for (const std::string& line : plat::win::test::trace_take()) {
+        painted = painted || line.find("WM_PAINT") != std::string::npos;
+    }
+    EXPECT_TRUE(painted);
+    tab::Set(tabs, uiattr::k_StyleID, 0);
+    EXPECT_EQ(ui_testing::destroy_device("hotstyle"), 0);
+    _ui_style_unload(style);
+    std::remove((path + ".sdf").c_str());
+}
+
 // A drag over the strip opens the page of the button under it once per drag.
 TEST_F(TabDraw, ADragOverAButtonOpensItsPageOncePerDrag) {
     const DBHandle tabs = Make("dragover", "(.Decorated True)");
