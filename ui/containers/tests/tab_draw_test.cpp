@@ -11,6 +11,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/action_list.h"
 #include "ui/kernel/buttons.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/menu_stack.h"
@@ -235,6 +236,37 @@ TEST_F(TabDraw, MovingOverTheStripFollowsTheItemUnderThePointer) {
 } // namespace
 
 namespace {
+
+int CountPress(void* data, void*) {
+    ++*static_cast<int*>(data);
+    return 0;
+}
+
+// Return, which the Tab does not use, goes on to the dialog's key dispatch: it presses the dialog's
+// default button (the press counted in place of the dialog's own).
+TEST_F(TabDraw, ReturnOnTheTabPressesTheDialogsDefaultButton) {
+    std::string text = TabDialog("withok", "(.Decorated True)");
+    text.replace(text.find("(Tab tabs one two three)"), 24, "(Tab tabs one two three) (PushButton ok)");
+    text.replace(text.find("(Grid (Rows 1) (Cols 1) tabs)"), 29,
+                 "(Grid (Rows 1 1) (Cols 1) tabs ok)) (.DefaultButton \"ok\") (ok.Label \"OK\"");
+    ASSERT_EQ(ui_testing::create_device("withok", text), 0) << text;
+    ui_testing::run_until_idle();
+    const DBHandle tabs = component("withok", "tabs");
+    int presses = 0;
+    ASSERT_EQ(_ui_krn_class_add_action(component("withok", "withok"), UI_DEFAULT_BUTTON_ACTION,
+                                       reinterpret_cast<void*>(CountPress), &presses, nullptr),
+              0);
+    // The second press on the selected button takes the focus.
+    ASSERT_TRUE(ClickItem(tabs, 1));
+    ASSERT_TRUE(ClickItem(tabs, 1));
+    ASSERT_EQ(_ui_get_focus_component(), tabs);
+    Key(win::VK_RIGHT);
+    EXPECT_EQ(presses, 0) << "a key the Tab uses stays with it";
+    Key(win::VK_RETURN);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(SelectedName(tabs), "three");
+    EXPECT_EQ(ui_testing::destroy_device("withok"), 0);
+}
 
 // With a style whose tab buttons have a Hot state, moving from one button to another repaints.
 TEST_F(TabDraw, AStyleWithAHotButtonRepaintsAsThePointerMoves) {
