@@ -268,6 +268,54 @@ TEST_F(TabDraw, ReturnOnTheTabPressesTheDialogsDefaultButton) {
     EXPECT_EQ(ui_testing::destroy_device("withok"), 0);
 }
 
+// Whether some pixel of the rectangle is close to the colour (0xRRGGBB).
+bool Shows(const win::test::Image& image, const ui_krn_rect& r, uint32_t rgb) {
+    const int want[3] = {int(rgb >> 16) & 0xFF, int(rgb >> 8) & 0xFF, int(rgb) & 0xFF};
+    for (int y = std::max(0, r.y); y < std::min(image.height, r.y + r.height); ++y) {
+        for (int x = std::max(0, r.x); x < std::min(image.width, r.x + r.width); ++x) {
+            const auto at = (int64_t(y) * image.width + x) * 4;
+            bool near = true;
+            for (int c = 0; c < 3; ++c) {
+                near = near && std::abs(int(image.rgba[size_t(at + c)]) - want[c]) < 40;
+            }
+            if (near) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A label's text takes its item's colour; an entry of -1 or 36 the Tab's ForegroundColor, and with
+// that 36 as well, the look's text colour.
+TEST_F(TabDraw, ALabelsColourFallsBackFromItsItemToTheTabToTheLook) {
+    const DBHandle tabs = Make("colours", "(.Decorated True)");
+    ASSERT_NE(tabs, DB_NULL_HANDLE);
+    // Toolkit colours hold blue in the high byte, pixels red.
+    constexpr int32_t kRedColour = (1 << 24) | 0x0000FF, kBlueColour = (1 << 24) | 0xFF0000;
+    constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kBlack = 0x000000;
+    const int32_t colours[] = {kRedColour, 36, -1};
+    ASSERT_EQ(ModifyTab("colours", uiattr::kItemForegroundColors, intptr_t(colours), 3), 0);
+    struct Case {
+        int32_t foreground;
+        uint32_t second, third;
+    };
+    const Case cases[] = {{kBlueColour, kBlue, kBlue}, {36, kBlack, kBlack}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(ModifyTab("colours", uiattr::kForegroundColor, c.foreground), 0);
+        ui_testing::run_until_idle();
+        const win::test::Image shown = ui_testing::on_screen(tabs);
+        ASSERT_FALSE(shown.rgba.empty());
+        EXPECT_TRUE(Shows(shown, tab::ItemRect(tabs, 0), kRed)) << c.foreground;
+        EXPECT_FALSE(Shows(shown, tab::ItemRect(tabs, 0), kBlue)) << c.foreground;
+        EXPECT_TRUE(Shows(shown, tab::ItemRect(tabs, 1), c.second)) << c.foreground;
+        EXPECT_FALSE(Shows(shown, tab::ItemRect(tabs, 1), kRed)) << c.foreground;
+        EXPECT_TRUE(Shows(shown, tab::ItemRect(tabs, 2), c.third)) << c.foreground;
+    }
+    EXPECT_FALSE(Shows(ui_testing::on_screen(tabs), tab::ItemRect(tabs, 1), kBlue)) << "the Tab's colour gone";
+    EXPECT_EQ(ui_testing::destroy_device("colours"), 0);
+}
+
 // With a style whose tab buttons have a Hot state, moving from one button to another repaints.
 TEST_F(TabDraw, AStyleWithAHotButtonRepaintsAsThePointerMoves) {
     const DBHandle tabs = Make("hotstyle", "(.Decorated True)");
