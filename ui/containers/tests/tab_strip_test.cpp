@@ -170,22 +170,24 @@ TEST_F(TabStrip, FittingRowsAreJustifiedButASingleTopRowIsNot) {
     EXPECT_EQ(ui_testing::destroy_device("justify"), 0);
 }
 
-// Twelve pages of one row: the scroll bar's range shows as many buttons as fit and keeps the
-// selected one when the Tab narrows.
-TEST_F(TabStrip, AScrolledRowShowsWhatFitsAndKeepsTheSelectedButton) {
+// A dialog whose Tab holds twelve pages "<prefix>0" .. "<prefix>11" in one scrolled row.
+std::string TwelvePages(const std::string& device, const std::string& prefix) {
     std::string components;
     std::string pages;
     for (int i = 0; i < 12; ++i) {
-        const std::string name = "p" + std::to_string(i);
+        const std::string name = prefix + std::to_string(i);
         components += " " + name;
         pages += "(Layout " + name + " (Components (Label " + name + "x)) (Resources (.Label \"Page " +
                  std::to_string(i) + "\") (.Layout (Grid (Rows 1) (Cols 1) " + name + "x))))";
     }
-    const std::string text = "(Dialog scroll (Components (Tab tabs" + components +
-                             ")) (Resources (.Layout (Grid (Rows 1) (Cols 1) tabs)) (tabs.Decorated True)"
-                             " (tabs.Wrap False)))" +
-                             pages;
-    ASSERT_EQ(ui_testing::create_device("scroll", text), 0);
+    return "(Dialog " + device + " (Components (Tab tabs" + components +
+           ")) (Resources (.Layout (Grid (Rows 1) (Cols 1) tabs)) (tabs.Decorated True) (tabs.Wrap False)))" + pages;
+}
+
+// Twelve pages of one row: the scroll bar's range shows as many buttons as fit and keeps the
+// selected one when the Tab narrows.
+TEST_F(TabStrip, AScrolledRowShowsWhatFitsAndKeepsTheSelectedButton) {
+    ASSERT_EQ(ui_testing::create_device("scroll", TwelvePages("scroll", "p")), 0);
     ui_testing::run_until_idle();
     const DBHandle tabs = component("scroll", "tabs");
     const DBHandle bar = tab::ScrollBar(tabs);
@@ -259,19 +261,7 @@ namespace {
 // The strip's bar is the toolkit's ScrollBar: a click on its arrows moves the visible range one
 // button at a time, and the first visible button starts where the first button would.
 TEST_F(TabStrip, TheScrollBarsArrowsStepTheVisibleButtons) {
-    std::string components;
-    std::string pages;
-    for (int i = 0; i < 12; ++i) {
-        const std::string name = "q" + std::to_string(i);
-        components += " " + name;
-        pages += "(Layout " + name + " (Components (Label " + name + "x)) (Resources (.Label \"Page " +
-                 std::to_string(i) + "\") (.Layout (Grid (Rows 1) (Cols 1) " + name + "x))))";
-    }
-    const std::string text = "(Dialog arrows (Components (Tab tabs" + components +
-                             ")) (Resources (.Layout (Grid (Rows 1) (Cols 1) tabs)) (tabs.Decorated True)"
-                             " (tabs.Wrap False)))" +
-                             pages;
-    ASSERT_EQ(ui_testing::create_device("arrows", text), 0);
+    ASSERT_EQ(ui_testing::create_device("arrows", TwelvePages("arrows", "q")), 0);
     ui_testing::run_until_idle();
     const DBHandle tabs = component("arrows", "tabs");
     const DBHandle bar = tab::ScrollBar(tabs);
