@@ -340,6 +340,30 @@ TEST_F(TabDraw, AStyleWithAHotButtonRepaintsAsThePointerMoves) {
         painted = painted || line.find("WM_PAINT") != std::string::npos;
     }
     EXPECT_TRUE(painted);
+    // The event handler's answers: 1 where the look changes, so the Tab is to be repainted.
+    struct Step {
+        int action;
+        int x, y;
+        int with_hot, without_hot;
+        int entered;
+    };
+    const ui_krn_rect second = tab::ItemRect(tabs, 1);
+    const Step steps[] = {
+        {UI_ENTER_ACTION, second.x + 2, second.y + 2, 1, 0, 1},
+        {UI_MOVE_ACTION, second.x + 3, second.y + 2, 0, 0, 1},
+        {UI_MOVE_ACTION, third.x + 2, third.y + 2, 1, 0, 2},
+        {UI_EXIT_ACTION, 0, 0, 1, 0, -1},
+        {UI_EXIT_ACTION, 0, 0, 0, 0, -1},
+        {UI_ACTIVATE_ACTION, 0, 0, 0, 0, -1},
+    };
+    for (const int hot : {1, 0}) {
+        tab::Set(tabs, uiattr::k_StyleID, hot != 0 ? style : 0);
+        for (const Step& step : steps) {
+            EXPECT_EQ(tab::HandleEvent(tabs, step.action, step.x, step.y, 0), hot != 0 ? step.with_hot : step.without_hot)
+                << step.action << " hot " << hot;
+            EXPECT_EQ(tab::Int(tabs, uiattr::k_LastEnteredItemId), step.entered) << step.action << " hot " << hot;
+        }
+    }
     tab::Set(tabs, uiattr::k_StyleID, 0);
     EXPECT_EQ(ui_testing::destroy_device("hotstyle"), 0);
     _ui_style_unload(style);
