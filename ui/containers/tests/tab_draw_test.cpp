@@ -441,6 +441,21 @@ void PointerTo(DBHandle tabs, int x, int y) {
     ASSERT_TRUE(ui_testing::move_at(tabs, x, y));
 }
 
+// The pixels of the rectangle that differ between two pictures of one size.
+int DifferingIn(const win::test::Image& a, const win::test::Image& b, const ui_krn_rect& r) {
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) {
+        return -1;
+    }
+    int differing = 0;
+    for (int y = std::max(0, r.y); y < std::min(a.height, r.y + r.height); ++y) {
+        for (int x = std::max(0, r.x); x < std::min(a.width, r.x + r.width); ++x) {
+            const auto at = (int64_t(y) * a.width + x) * 4;
+            differing += std::equal(a.rgba.begin() + at, a.rgba.begin() + at + 3, b.rgba.begin() + at) ? 0 : 1;
+        }
+    }
+    return differing;
+}
+
 // A press on a button arms a drag of it; the drag starts only from a drag site and only once the
 // pointer has left the pressed button, and the Tab shows it between two outline redraws.
 TEST_F(TabDraw, ADragStartsFromTheStripOnceThePointerLeavesThePressedButton) {
@@ -463,9 +478,12 @@ TEST_F(TabDraw, ADragStartsFromTheStripOnceThePointerLeavesThePressedButton) {
         const int redraws = OutlineRedraws();
         PointerTo(tabs, pressed.x + pressed.width / 2 + 2, pressed.y + pressed.height / 2);
         EXPECT_EQ(_ui_dnd_get_source(), DB_NULL_HANDLE) << c.drag_site << ": still inside the pressed button";
+        const win::test::Image before = ui_testing::on_screen(tabs);
         PointerTo(tabs, other.x + other.width / 2, other.y + other.height / 2);
         EXPECT_EQ(_ui_dnd_get_source() == tabs, c.starts) << c.drag_site;
         EXPECT_EQ(OutlineRedraws() - redraws, c.starts ? 2 : 0) << c.drag_site;
+        // The dragged button's label is framed while the drag runs.
+        EXPECT_EQ(DifferingIn(ui_testing::on_screen(tabs), before, pressed) > 0, c.starts) << c.drag_site;
         win::test::mouse_release(win::test::MouseButton::left);
         ui_testing::run_until_idle();
         EXPECT_EQ(_ui_dnd_get_source(), DB_NULL_HANDLE) << c.drag_site << ": the release ends it";
