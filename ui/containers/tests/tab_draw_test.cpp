@@ -441,15 +441,20 @@ void PointerTo(DBHandle tabs, int x, int y) {
     ASSERT_TRUE(ui_testing::move_at(tabs, x, y));
 }
 
-// The pixels of the rectangle that differ between two pictures of one size.
-int DifferingIn(const win::test::Image& a, const win::test::Image& b, const ui_krn_rect& r) {
-    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) {
+// The pixels that differ between two pictures of one size, inside the rectangle or outside it; -1
+// for pictures that cannot be compared.
+int Differing(const win::test::Image& a, const win::test::Image& b, const ui_krn_rect& r, bool inside) {
+    if (a.rgba.empty() || a.rgba.size() != b.rgba.size()) {
         return -1;
     }
     int differing = 0;
-    for (int y = std::max(0, r.y); y < std::min(a.height, r.y + r.height); ++y) {
-        for (int x = std::max(0, r.x); x < std::min(a.width, r.x + r.width); ++x) {
-            const auto at = (int64_t(y) * a.width + x) * 4;
+    for (int y = 0; y < b.height; ++y) {
+        for (int x = 0; x < b.width; ++x) {
+            const bool in = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+            if (in != inside) {
+                continue;
+            }
+            const auto at = (int64_t(y) * b.width + x) * 4;
             differing += std::equal(a.rgba.begin() + at, a.rgba.begin() + at + 3, b.rgba.begin() + at) ? 0 : 1;
         }
     }
@@ -483,34 +488,13 @@ TEST_F(TabDraw, ADragStartsFromTheStripOnceThePointerLeavesThePressedButton) {
         EXPECT_EQ(_ui_dnd_get_source() == tabs, c.starts) << c.drag_site;
         EXPECT_EQ(OutlineRedraws() - redraws, c.starts ? 2 : 0) << c.drag_site;
         // The dragged button's label is framed while the drag runs.
-        EXPECT_EQ(DifferingIn(ui_testing::on_screen(tabs), before, pressed) > 0, c.starts) << c.drag_site;
+        EXPECT_EQ(Differing(ui_testing::on_screen(tabs), before, pressed, true) > 0, c.starts) << c.drag_site;
         win::test::mouse_release(win::test::MouseButton::left);
         ui_testing::run_until_idle();
         EXPECT_EQ(_ui_dnd_get_source(), DB_NULL_HANDLE) << c.drag_site << ": the release ends it";
         EXPECT_EQ(SelectedName(tabs), "two") << c.drag_site << ": the drop on the own strip opens nothing";
         EXPECT_EQ(ui_testing::destroy_device(device), 0);
     }
-}
-
-// The pixels that differ, leaving out a rectangle.
-int Differing(const win::test::Image& captured, const win::test::Image& shown, const ui_krn_rect& left_out) {
-    if (captured.rgba.empty() || captured.rgba.size() != shown.rgba.size()) {
-        return -1;
-    }
-    int differing = 0;
-    for (int y = 0; y < shown.height; ++y) {
-        for (int x = 0; x < shown.width; ++x) {
-            if (x >= left_out.x && x < left_out.x + left_out.width && y >= left_out.y &&
-                y < left_out.y + left_out.height) {
-                continue;
-            }
-            const auto at = (int64_t(y) * shown.width + x) * 4;
-            differing += std::equal(captured.rgba.begin() + at, captured.rgba.begin() + at + 3, shown.rgba.begin() + at)
-                             ? 0
-                             : 1;
-        }
-    }
-    return differing;
 }
 
 // Captured as an application asks for it, the Tab draws its strip and its page frame into a bitmap
@@ -525,7 +509,7 @@ TEST_F(TabDraw, TheCapturedTabShowsTheStripAndFrameOfTheScreen) {
         ASSERT_FALSE(shown.rgba.empty()) << side;
         tab::Buttons b;
         ASSERT_TRUE(tab::CalcButtonRects(tabs, &b)) << side;
-        EXPECT_EQ(Differing(ui_testing::capture(device, "tabs"), shown, b.page), 0) << side;
+        EXPECT_EQ(Differing(ui_testing::capture(device, "tabs"), shown, b.page, false), 0) << side;
         EXPECT_GT(int64_t(shown.width) * shown.height, int64_t(b.page.width) * b.page.height) << side;
         EXPECT_EQ(ui_testing::destroy_device(device), 0);
     }
