@@ -333,7 +333,6 @@ namespace {
 
 using namespace tab;
 
-constexpr int kTrailSelect = UI_SELECT_ACTION;
 
 const ui_class_attr_name kTabAttrNames[] = {
     {k_TabResized, "_TabResized"},
@@ -925,32 +924,19 @@ int Resize(DBHandle tab, int x, int y, int width, int height) {
     return TabResize(tab, x, y, width, height);
 }
 
-// A selection is written and read as the selected names, through the class's attribute list.
-int WriteTrailData(DBHandle tab, void* data) {
-    if (int(intptr_t(data)) == kTrailSelect) {
-        return _ui_trail_write_attr_value(tab, uiattr::k_SelectedNames, 1, 1) == 0 ? 0 : -1;
+// The Tab's own trail data first; what it does not write or read is the superclass's.
+int TrailWriteSlot(DBHandle tab, void* data) {
+    const int written = WriteTrailData(tab, int(intptr_t(data)));
+    if (written != kNotOwnTrailData) {
+        return written;
     }
     return super_methods.write_trail_data != nullptr ? super_methods.write_trail_data(tab, data) : -1;
 }
 
-int ReadTrailData(DBHandle tab, intptr_t word1, intptr_t word2) {
-    if (int(word1) == kTrailSelect) {
-        // The selection goes through the Tab's own modify, so that the page follows as it followed
-        // the user.
-        ui_trail_value value;
-        const char16_t* data = reinterpret_cast<const char16_t*>(word2);
-        if (data == nullptr ||
-            _ui_trail_read_value_by_type(&value, &data, _ui_attr_data_type(uiattr::k_SelectedNames)) < 0) {
-            return -1;
-        }
-        std::vector<const char*> names;
-        for (const std::string& name : value.texts) {
-            names.push_back(name.c_str());
-        }
-        if (_ui_trail_tutorial_mode() != 0) {
-            return _ui_krn_do_operation_v(tab, 2182, kTrailSelect, int(names.size()), names.data()) == 0 ? 0 : -1;
-        }
-        return TabModify(tab, uiattr::k_SelectedNames, intptr_t(names.data()), int(names.size()));
+int TrailReadSlot(DBHandle tab, intptr_t word1, intptr_t word2) {
+    const int read = ReadTrailData(tab, int(word1), reinterpret_cast<const char16_t*>(word2));
+    if (read != kNotOwnTrailData) {
+        return read;
     }
     return super_methods.read_trail_data != nullptr ? super_methods.read_trail_data(tab, word1, word2) : 0;
 }
@@ -998,66 +984,17 @@ int DragOver(DBHandle tab, int x, int y, int32_t* accepted) {
         at[1] = r.height < 1 ? 0 : int32_t(int64_t(y - r.y) * 1000 / r.height);
     }
     PutInts(tab, uiattr::k_CursorPos, at);
-    if (Int(tab, uiattr::k_Changed) == 0 && item >= 0 && ItemSelectable(tab, item, true) && item != Selected(tab)) {
+    if (Int(tab, uiattr::k_Changed) == 0 && item >= 0 && ItemSelectable(tab, item, true) && item != Selected(tab) &&
+        db_key_is_valid(tab) != 0) {
         Set(tab, uiattr::k_Changed, 1);
+        DesktopFeedback();
         SelectPage(tab, item, false, false, true);
+        DesktopFeedback();
     }
     if (accepted != nullptr) {
         *accepted = item >= 0 ? 1 : 0;
     }
     return 0;
-}
-
-constexpr int kNotReplayed = -2;
-constexpr int kMoveCursorOp = 2185;
-
-// The pointer to the middle of the item's button, as a person's hand would go.
-void PointAt(DBHandle tab, int item, int flag) {
-    const ui_krn_rect r = ItemRect(tab, item);
-    _ui_krn_do_operation_v(tab, kMoveCursorOp, r.x + r.width / 2, r.y + r.height / 2, flag);
-}
-
-// A recorded action shown as it happened (tutorial playback): SELECT with the selected names, the
-// others with an item index.
-int Replay(DBHandle tab, ui_krn_args* cursor) {
-    const int action = cursor->next_int();
-    const int items = int(Strs(tab, uiattr::kNames).size());
-    switch (action) {
-    case UI_SELECT_ACTION: {
-        const int count = cursor->next_int();
-        const auto* names = static_cast<const char* const*>(cursor->next_pointer());
-        const int item = CheckSelection(tab, names, count);
-        if (item < 0) {
-            return -1;
-        }
-        PointAt(tab, item, 1);
-        UpdateHelpText(tab, item);
-        _ui_help_bubble_event(uint32_t(tab), 1);
-        return TabModify(tab, uiattr::k_SelectedNames, intptr_t(names), count);
-    }
-    case UI_RBUTTON_ARM_ACTION: {
-        const int item = cursor->next_int();
-        Set(tab, uiattr::k_LastEnteredItemId, item);
-        if (item >= 0 && item < items) {
-            PointAt(tab, item, 1);
-            UpdateHelpText(tab, item);
-            _ui_help_bubble_event(uint32_t(tab), 1);
-        }
-        return 0;
-    }
-    case UI_DROP_ACTION:
-    case UI_DRAG_OVER_ACTION:
-    case UI_DRAG_ENTER_ACTION: {
-        const int item = cursor->next_int();
-        Set(tab, uiattr::k_DropItemIndex, item);
-        if (item >= 0 && item < items) {
-            PointAt(tab, item, action == UI_DROP_ACTION ? 1 : 0);
-        }
-        return 0;
-    }
-    default:
-        return kNotReplayed;
-    }
 }
 
 int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
@@ -1320,6 +1257,10 @@ int DoOperation(DBHandle tab, int operation, ui_krn_args* arguments) {
 
 namespace tab {
 
+const ui_inst_methods& Super() {
+    return super_methods;
+}
+
 int Modify(DBHandle tab, int attribute, intptr_t value, int count) {
     return TabModify(tab, attribute, value, count);
 }
@@ -1360,8 +1301,10 @@ int _ui_tab_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_
     methods->child_resized = TabChildResized;
     methods->child_min_resized = TabChildMinResized;
     methods->unrealize = Unrealize;
-    methods->write_trail_data = WriteTrailData;
-    methods->read_trail_data = ReadTrailData;
+    methods->write_trail_data = TrailWriteSlot;
+    methods->read_trail_data = TrailReadSlot;
+    methods->draw_background = DrawBackground;
+    methods->draw_foreground = DrawForeground;
     (void)PartsOfTab;
     return 0;
 }

@@ -5,19 +5,23 @@
 
 #include "ui/events/focus/focus_events.h"
 #include "ui/native/base/dnd.h"
+#include "ui/native/drag_drop.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/action_dispatch.h"
-#include "ui/kernel//actions.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menus.h"
+#include "ui/kernel/operations.h"
 #include "ui/native/routing.h"
 #include "ui/native/text/composite_label.h"
 
@@ -36,6 +40,9 @@ constexpr int32_t kText = kLiteral | 0x000000;
 constexpr int32_t kGreyText = kLiteral | 0x808080;
 constexpr int32_t kUseStyle = 36;
 constexpr int32_t kNoFill = 255;
+constexpr int kFillRectsOp = 2064;
+// The clip mode that takes a region out of the clip.
+constexpr int kClipOut = 1;
 
 // Help-bubble events.
 enum { kHelpEnter = 1, kHelpLeave = 2, kHelpMotion = 3, kHelpPress = 4, kHelpFocusOut = 5, kHelpChanged = 7 };
@@ -145,7 +152,105 @@ void DrawLabel(DBHandle tab, uiGC* gc, int item, const uiRect& rect, int state, 
     _ui_label_draw(gc, &label, flags);
 }
 
+// An area of the Tab drawn into an off-screen context of its size and copied to the target at the
+// origin; straight into the target when no context can be made. Tab coordinates plus (dx, dy) are
+// the drawing context's.
+class Surface {
+public:
+    Surface(uiGC* target, const ui_krn_rect& area, int ox, int oy) : target_(target), area_(area), ox_(ox), oy_(oy) {
+        buffered_ = _ui_gfx_create_offscreen_gc(target, area.width, area.height, &off_) == 0;
+        dx = buffered_ ? -area.x : ox;
+        dy = buffered_ ? -area.y : oy;
+    }
+    ~Surface() {
+        if (buffered_) {
+            _ui_gfx_copy_area(target_, ox_ + area_.x, oy_ + area_.y, area_.width, area_.height, &off_, 0, 0, 0);
+            _ui_gfx_destroy_offscreen_gc(&off_);
+        }
+    }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+    uiGC* gc() { return buffered_ ? &off_ : target_; }
+    bool buffered() const { return buffered_; }
+    uiRect Moved(const ui_krn_rect& r) const { return {r.x + dx, r.y + dy, r.width, r.height}; }
+    uiRect Moved(const uiRect& r) const { return {r.x + dx, r.y + dy, r.width, r.height}; }
+    int dx = 0;
+    int dy = 0;
+
+private:
+    uiGC* target_;
+    uiGC off_{};
+    ui_krn_rect area_;
+    int ox_;
+    int oy_;
+    bool buffered_ = false;
+};
+
+// What the Tab stands on: the superclass's background (its own colour or its parent's) over the area.
+void SuperBackground(DBHandle tab, Surface* s, const ui_krn_rect& area) {
+    const ui_inst_methods& super = Super();
+    if (super.draw_background == nullptr) {
+        return;
+    }
+    const uiRect moved = s->Moved(area);
+    const ui_krn_rect clip{moved.x, moved.y, moved.width, moved.height};
+    const ui_krn_point origin{s->dx, s->dy};
+    super.draw_background(tab, tab, &clip, nullptr, &origin, s->gc());
+}
+
+// The page area with the selected page's current size while the size animation runs.
+ui_krn_rect ShownPage(DBHandle tab, ui_krn_rect page) {
+    if (Animating(tab)) {
+        if (const DBHandle selected = SelectedPage(tab); selected != DB_NULL_HANDLE) {
+            page.width = std::max(0, Int(selected, uiattr::k_Width));
+            page.height = std::max(0, Int(selected, uiattr::k_Height));
+        }
+    }
+    return page;
+}
+
+bool PartFlag(DBHandle tab, int part) {
+    return _ui_style_part_flag(StyleOf(tab), part, kNormal) != 0;
+}
+
+// The frame area and the strip area of the Tab for the page area.
+void SplitAreas(DBHandle tab, const ui_krn_rect& page, ui_krn_rect* frame, ui_krn_rect* strip) {
+    const int width = Int(tab, uiattr::k_Width);
+    const int height = Int(tab, uiattr::k_Height);
+    const int below = page.y + page.height;
+    const int beside = page.x + page.width;
+    switch (Side(tab)) {
+    case kBottom:
+        *frame = {0, 0, width, below};
+        *strip = {0, below, width, height - below};
+        break;
+    case kLeft:
+        *strip = {0, 0, page.x, height};
+        *frame = {page.x, 0, width - page.x, height};
+        break;
+    case kRight:
+        *frame = {0, 0, beside, height};
+        *strip = {beside, 0, width - beside, height};
+        break;
+    default:
+        *strip = {0, 0, width, page.y};
+        *frame = {0, page.y, width, height - page.y};
+        break;
+    }
+}
+
+bool Empty(const ui_krn_rect& r) {
+    return r.width <= 0 || r.height <= 0;
+}
+
 } // namespace
+
+void DesktopFeedback() {
+    const DBHandle desktop = _ui_krn_get_desktop();
+    if (Live(desktop) && _ui_krn_get_inst_methods(desktop) != nullptr) {
+        _ui_krn_do_operation_v(desktop, kFillRectsOp, static_cast<void*>(nullptr), -1);
+    }
+}
 
 int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
     if (!Decorated(tab)) {
@@ -157,9 +262,36 @@ int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
     }
     const StripMetrics m = Metrics(tab);
     const ui_krn_rect& page = b.page;
-    // The page frame around the page area.
-    const uiRect frame{ox + page.x - m.dl, oy + page.y - m.dt, page.width + m.dl + m.dr, page.height + m.dt + m.db};
-    DrawPart(tab, gc, PagePart(tab), kNormal, frame, false);
+    const int frame_part = PagePart(tab);
+    const ui_krn_rect frame_rect{page.x - m.dl, page.y - m.dt, page.width + m.dl + m.dr, page.height + m.dt + m.db};
+    ui_krn_rect frame_area{};
+    ui_krn_rect strip_area{};
+    SplitAreas(tab, page, &frame_area, &strip_area);
+    if (!Empty(frame_area)) {
+        Surface s(gc, frame_area, ox, oy);
+        // The page's own pixels stay out: the page draws them.
+        const ui_krn_rect shown = ShownPage(tab, page);
+        const uiRect inner = s.Moved(shown);
+        plat::win::Hrgn interior = _ui_gfx_create_rect_region(&inner);
+        if (s.buffered() && interior != nullptr) {
+            _ui_gfx_set_clip_region(s.gc(), interior, kClipOut);
+        }
+        if (!PartFlag(tab, frame_part)) {
+            SuperBackground(tab, &s, frame_area);
+        }
+        DrawPart(tab, s.gc(), frame_part, kNormal, s.Moved(frame_rect), false);
+        if (s.buffered()) {
+            _ui_gfx_set_clip_region(s.gc(), nullptr, 0);
+        }
+        _ui_gfx_destroy_region(&interior);
+    }
+    if (Empty(strip_area)) {
+        return 0;
+    }
+    Surface s(gc, strip_area, ox, oy);
+    SuperBackground(tab, &s, strip_area);
+    // The edge of the frame that lies under the strip.
+    DrawPart(tab, s.gc(), frame_part, kNormal, s.Moved(frame_rect), false);
     if (ScrollBar(tab) != DB_NULL_HANDLE) {
         VisibleRange(tab, &b, Int(tab, k_TabResized) == 0);
     }
@@ -169,7 +301,7 @@ int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
     const DBHandle dialog = _ui_krn_get_device(tab);
     const int32_t display = dialog != DB_NULL_HANDLE ? Int(dialog, uiattr::k_DisplayFlags) : 0;
     uint32_t base_flags = (display & 3) == 0 ? UI_LABEL_HIDE_MNEMONIC : 0;
-    const bool focused = _ui_get_focus_component() == tab;
+    const bool focused = _ui_get_focus_component() == tab && _ui_krn_in_popup(tab) != 1;
     const int side = Side(tab);
     auto draw_one = [&](int i) {
         const ui_krn_rect& r = b.rects[i];
@@ -214,10 +346,8 @@ int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
             }
             text = button;
         }
-        button.x += ox;
-        button.y += oy;
-        text.x += ox;
-        text.y += oy;
+        button = s.Moved(button);
+        text = s.Moved(text);
         if (Horizontal(tab)) {
             button.x -= m.cx;
             button.width += m.cx;
@@ -227,7 +357,7 @@ int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
         }
         const bool selectable = ItemSelectable(tab, i, true);
         const int state = is_selected ? kSelected : !selectable ? kDisabled : i == hovered ? kHot : kNormal;
-        DrawPart(tab, gc, b.parts[i], state, button, true);
+        DrawPart(tab, s.gc(), b.parts[i], state, button, true);
         uint32_t flags = base_flags;
         if (is_selected && focused && (display & (4 | 8)) != 0) {
             flags |= UI_LABEL_FOCUS;
@@ -235,7 +365,7 @@ int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
         if (i == dragged) {
             flags |= UI_LABEL_FRAME;
         }
-        DrawLabel(tab, gc, i, text, selectable ? state : kDisabled, flags);
+        DrawLabel(tab, s.gc(), i, text, selectable ? state : kDisabled, flags);
     };
     for (int i = b.count - 1; i >= b.first; --i) {
         if (i != b.selected) {
@@ -246,6 +376,79 @@ int DrawStrip(DBHandle tab, uiGC* gc, int ox, int oy) {
         draw_one(b.selected);
     }
     return 0;
+}
+
+int DrawBackground(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region, const ui_krn_point* origin,
+                   void* paint) {
+    const ui_inst_methods& super = Super();
+    auto inherited = [&] {
+        return super.draw_background != nullptr ? super.draw_background(tab, child, clip, region, origin, paint) : 0;
+    };
+    auto* gc = static_cast<uiGC*>(paint);
+    if (gc == nullptr || !Decorated(tab) || (child != DB_NULL_HANDLE && child == ScrollBar(tab))) {
+        return inherited();
+    }
+    const int ox = origin != nullptr ? origin->x : 0;
+    const int oy = origin != nullptr ? origin->y : 0;
+    Buttons b;
+    if (!CalcButtonRects(tab, &b) || b.rects.empty()) {
+        return inherited();
+    }
+    ui_krn_rect page = ShownPage(tab, b.page);
+    page.x += ox;
+    page.y += oy;
+    const ui_krn_rect bounds =
+        clip != nullptr ? *clip : ui_krn_rect{ox, oy, Int(tab, uiattr::k_Width), Int(tab, uiattr::k_Height)};
+    const int64_t left = std::max(page.x, bounds.x);
+    const int64_t top = std::max(page.y, bounds.y);
+    const int64_t right = std::min(int64_t(page.x) + page.width, int64_t(bounds.x) + bounds.width);
+    const int64_t bottom = std::min(int64_t(page.y) + page.height, int64_t(bounds.y) + bounds.height);
+    if (left >= right || top >= bottom) {
+        return inherited();
+    }
+    const int body = BodyPart(tab);
+    int result = 0;
+    if (!PartFlag(tab, body)) {
+        result = inherited();
+    }
+    const uiRect whole = AsRect(page);
+    const uiRect bound = AsRect(bounds);
+    const int style = StyleOf(tab);
+    if (_ui_style_has_part(style, body, 0) != 0) {
+        _ui_style_draw_part(gc, style, body, kNormal, &whole, &bound, static_cast<plat::win::Hrgn>(region));
+    } else {
+        Line(gc, kFace, int(left), int(top), int(right - left), int(bottom - top));
+    }
+    return result;
+}
+
+int DrawForeground(DBHandle tab, void* target, void* paint) {
+    auto* gc = static_cast<uiGC*>(paint);
+    if (gc == nullptr) {
+        return -1;
+    }
+    const auto* where = static_cast<const ui_krn_rect*>(target);
+    const ui_krn_rect r = where != nullptr
+                              ? *where
+                              : ui_krn_rect{0, 0, Int(tab, uiattr::k_Width), Int(tab, uiattr::k_Height)};
+    const int32_t background = Int(tab, uiattr::kBackgroundColor);
+    if (background != kNoFill) {
+        Line(gc, background, r.x, r.y, r.width, r.height);
+    }
+    if (const int drawn = DrawStrip(tab, gc, r.x, r.y); drawn != 0) {
+        return drawn;
+    }
+    if (Decorated(tab)) {
+        const ui_krn_point origin{r.x, r.y};
+        DrawBackground(tab, tab, nullptr, nullptr, &origin, gc);
+    }
+    const DBHandle page = SelectedPage(tab);
+    if (page == DB_NULL_HANDLE) {
+        return 0;
+    }
+    ui_krn_rect inner{r.x + Int(page, uiattr::k_X), r.y + Int(page, uiattr::k_Y), Int(page, uiattr::k_Width),
+                      Int(page, uiattr::k_Height)};
+    return _ui_krn_draw_foreground(page, &inner, gc);
 }
 
 int Redraw(DBHandle tab) {
@@ -264,18 +467,11 @@ namespace {
 
 void ViewDraw(uiView* view, uiGC* gc) {
     const DBHandle tab = view->component;
-    const int32_t background = Int(tab, uiattr::kBackgroundColor);
-    if (background != kNoFill && (background & kLiteral) != 0) {
-        Line(gc, background, 0, 0, view->width, view->height);
-    }
-    if (Decorated(tab)) {
-        // The body behind the pages, then the frame and the strip.
-        ui_krn_rect outer{0, 0, view->width, view->height};
-        ui_krn_rect page{};
-        CalcAreas(tab, 1, int(Ints(tab, k_TabButtonLayout).size()), &outer, &page);
-        DrawPart(tab, gc, BodyPart(tab), kNormal, AsRect(page), false);
-    }
+    _ui_krn_child_overlap_notify(tab, 0);
     DrawStrip(tab, gc, 0, 0);
+    // The page area: the body behind the pages (or, without a strip, what the Tab stands on).
+    const ui_krn_point origin{0, 0};
+    DrawBackground(tab, tab, nullptr, nullptr, &origin, gc);
     if (_ui_view_get_focus() == view) {
         const int selected = Selected(tab);
         if (selected >= 0) {
@@ -290,18 +486,22 @@ bool Crossing(const uiEvent* event) {
     return (event->detail & 2) != 0;
 }
 
+// The item under the pointer changed: its help text, and whether its look changes with it.
+bool Entered(DBHandle tab, int item, bool tell_change) {
+    if (UpdateHelpText(tab, item) && tell_change) {
+        Help(tab, kHelpChanged);
+    }
+    Set(tab, uiattr::k_LastEnteredItemId, item);
+    return HotState(tab);
+}
+
 int ViewEnter(uiView* view, uiEvent* event) {
     const DBHandle tab = view->component;
     if (Crossing(event)) {
         return 0;
     }
     const int item = ItemAtPoint(tab, event->x, event->y);
-    bool hot = false;
-    if (item != Int(tab, uiattr::k_LastEnteredItemId)) {
-        UpdateHelpText(tab, item);
-        Set(tab, uiattr::k_LastEnteredItemId, item);
-        hot = HotState(tab);
-    }
+    const bool hot = item != Int(tab, uiattr::k_LastEnteredItemId) && Entered(tab, item, false);
     Help(tab, kHelpEnter);
     if (hot) {
         Repaint(tab);
@@ -328,34 +528,21 @@ int ViewLeave(uiView* view, uiEvent* event) {
 
 int ViewMotion(uiView* view, uiEvent* event) {
     const DBHandle tab = view->component;
-    Help(tab, kHelpMotion);
-    const int item = ItemAtPoint(tab, event->x, event->y);
-    if (item == Int(tab, uiattr::k_LastEnteredItemId)) {
-        return 0;
-    }
-    if (UpdateHelpText(tab, item)) {
-        Help(tab, kHelpChanged);
-    }
-    Set(tab, uiattr::k_LastEnteredItemId, item);
-    if (HotState(tab)) {
+    if (HandleEvent(tab, UI_MOVE_ACTION, event->x, event->y, 0) == 1) {
         Repaint(tab);
     }
     return 0;
 }
 
 int ViewPress(uiView* view, uiEvent* event) {
-    const DBHandle tab = view->component;
     _ui_view_set_grab(view, 1);
-    const int item = ItemAtPoint(tab, event->x, event->y);
-    Set(tab, uiattr::k_LastEnteredItemId, item);
-    Set(tab, uiattr::k_DragItemIndex, item);
-    // Armed for a drag from the strip: the Tab itself is where it starts.
-    Set(tab, k_TabDragComponent, intptr_t(tab));
-    if (Int(tab, uiattr::kSensitive) != 0) {
-        Help(tab, kHelpPress);
-        if (item >= 0 && ItemSelectable(tab, item, true)) {
-            SelectPage(tab, item, true, false, true);
-        }
+    HandleEvent(view->component, UI_ARM_ACTION, event->x, event->y, 0);
+    return 0;
+}
+
+int ViewDrag(uiView* view, uiEvent* event) {
+    if (_ui_view_get_grab() == view) {
+        HandleEvent(view->component, UI_DRAG_ACTION, event->x, event->y, 0);
     }
     return 0;
 }
@@ -363,51 +550,25 @@ int ViewPress(uiView* view, uiEvent* event) {
 int ViewRelease(uiView* view, uiEvent*) {
     if (_ui_view_get_grab() == view) {
         _ui_view_set_grab(view, 0);
+        HandleEvent(view->component, UI_DISARM_ACTION, 0, 0, 0);
     }
     return 0;
 }
 
-bool HasPopupMenu(DBHandle tab) {
-    for (DBHandle at = tab; at != DB_NULL_HANDLE; at = db_parent_key(at)) {
-        if (!Text(at, uiattr::kPopupMenu).empty()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 int ViewMenuPress(uiView* view, uiEvent* event) {
-    const DBHandle tab = view->component;
-    if (_ui_view_get_grab() == view) {
-        return 0;
-    }
-    const int item = ItemAtPoint(tab, event->x, event->y);
-    Set(tab, uiattr::k_LastEnteredItemId, item);
-    if (Int(tab, uiattr::kSensitive) != 0) {
-        Help(tab, kHelpPress);
-        if (item >= 0 && HasPopupMenu(tab) && ItemSelectable(tab, item, true)) {
-            SelectPage(tab, item, true, false, true);
-        }
+    if (_ui_view_get_grab() != view) {
+        HandleEvent(view->component, UI_RBUTTON_ARM_ACTION, event->x, event->y, 0);
     }
     return 0;
 }
 
 int ViewFocusIn(uiView* view, uiEvent*) {
-    const DBHandle tab = view->component;
-    if (Int(tab, uiattr::kSensitive) != 0) {
-        _ui_focus_in(tab);
-        Redraw(tab);
-    }
+    HandleEvent(view->component, UI_FOCUSIN_ACTION, 0, 0, 0);
     return 0;
 }
 
 int ViewFocusOut(uiView* view, uiEvent*) {
-    const DBHandle tab = view->component;
-    Help(tab, kHelpFocusOut);
-    _ui_focus_out(tab);
-    if (Live(tab)) {
-        Redraw(tab);
-    }
+    HandleEvent(view->component, UI_FOCUSOUT_ACTION, 0, 0, 0);
     return 0;
 }
 
@@ -418,13 +579,110 @@ int ViewKey(uiView* view, uiEvent* event) {
         return 0;
     }
     event->key = 0;
-    if (HandleKey(tab, key) == 0) {
+    if (HandleEvent(tab, UI_KEY_ACTION, 0, 0, key) == 0) {
         _ui_dispatch_key(tab, key);
     }
     return 0;
 }
 
+// The press arms a drag of the item's button (of the whole Tab without one).
+void Arm(DBHandle tab, int x, int y) {
+    const int item = ItemAtPoint(tab, x, y);
+    Set(tab, uiattr::k_LastEnteredItemId, item);
+    Set(tab, uiattr::k_DragItemIndex, item);
+    Set(tab, k_TabDragComponent, intptr_t(tab));
+    if (item >= 0) {
+        const ui_krn_rect r = ItemRect(tab, item);
+        const uiRect button{r.x, r.y, r.width, r.height};
+        _ui_dnd_arm(tab, x, y, &button);
+    } else {
+        _ui_dnd_arm(tab, x, y, nullptr);
+    }
+    if (Int(tab, uiattr::kSensitive) != 0) {
+        Help(tab, kHelpPress);
+        if (item >= 0 && ItemSelectable(tab, item, true)) {
+            SelectPage(tab, item, true, false, true);
+        }
+    }
+}
+
+// Once the pointer leaves the armed button the drag starts from the Tab; the Tab shows its dragged
+// button framed, between the Desktop's outline redraws.
+void Drag(DBHandle tab, int x, int y) {
+    const auto from = DBHandle(uint32_t(Int(tab, k_TabDragComponent)));
+    if (from == DB_NULL_HANDLE || !Live(from) || _ui_dnd_check_start(from, x, y) != 0 || !Live(tab)) {
+        return;
+    }
+    DesktopFeedback();
+    Redraw(tab);
+    DesktopFeedback();
+}
+
+void MenuPress(DBHandle tab, int x, int y) {
+    const int item = ItemAtPoint(tab, x, y);
+    Set(tab, uiattr::k_LastEnteredItemId, item);
+    if (Int(tab, uiattr::kSensitive) != 0) {
+        Help(tab, kHelpPress);
+        if (item >= 0 && _ui_krn_get_popup_menu(tab) != DB_NULL_HANDLE && ItemSelectable(tab, item, true)) {
+            SelectPage(tab, item, true, false, true);
+        }
+    }
+}
+
 } // namespace
+
+int HandleEvent(DBHandle tab, int action, int x, int y, uint32_t key) {
+    switch (action) {
+    case UI_ARM_ACTION:
+        Arm(tab, x, y);
+        return 0;
+    case UI_DISARM_ACTION:
+        _ui_dnd_arm(DB_NULL_HANDLE, 0, 0, nullptr);
+        return 0;
+    case UI_MOVE_ACTION: {
+        Help(tab, kHelpMotion);
+        const int item = ItemAtPoint(tab, x, y);
+        return item != Int(tab, uiattr::k_LastEnteredItemId) && Entered(tab, item, true) ? 1 : 0;
+    }
+    case UI_RBUTTON_ARM_ACTION:
+        MenuPress(tab, x, y);
+        return 0;
+    case UI_DRAG_ACTION:
+        Drag(tab, x, y);
+        return 0;
+    case UI_FOCUSIN_ACTION:
+        if (Int(tab, uiattr::kSensitive) != 0) {
+            _ui_focus_in(tab);
+            Redraw(tab);
+        }
+        return 0;
+    case UI_FOCUSOUT_ACTION:
+        Help(tab, kHelpFocusOut);
+        _ui_focus_out(tab);
+        if (Live(tab)) {
+            Redraw(tab);
+        }
+        return 0;
+    case UI_KEY_ACTION:
+        return HandleKey(tab, key);
+    case UI_ENTER_ACTION: {
+        const int item = ItemAtPoint(tab, x, y);
+        const bool hot = item != Int(tab, uiattr::k_LastEnteredItemId) && Entered(tab, item, false);
+        Help(tab, kHelpEnter);
+        return hot ? 1 : 0;
+    }
+    case UI_EXIT_ACTION: {
+        const bool was = Int(tab, uiattr::k_LastEnteredItemId) != -1;
+        if (was) {
+            Set(tab, uiattr::k_LastEnteredItemId, -1);
+        }
+        Help(tab, kHelpLeave);
+        return was && HotState(tab) ? 1 : 0;
+    }
+    default:
+        return 0;
+    }
+}
 
 int HandleKey(DBHandle tab, uint32_t key) {
     if (Int(tab, uiattr::kSensitive) == 0) {
@@ -507,6 +765,7 @@ void FillViewClass(uiViewClass* view_class) {
     view_class->handlers[UI_EVENT_LEAVE - UI_EVENT_ENTER] = ViewLeave;
     view_class->handlers[UI_EVENT_MOTION - UI_EVENT_ENTER] = ViewMotion;
     view_class->handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = ViewPress;
+    view_class->handlers[UI_EVENT_BUTTON1_MOTION - UI_EVENT_ENTER] = ViewDrag;
     view_class->handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = ViewRelease;
     view_class->handlers[UI_EVENT_BUTTON3_PRESS - UI_EVENT_ENTER] = ViewMenuPress;
     view_class->handlers[UI_EVENT_FOCUS_IN - UI_EVENT_ENTER] = ViewFocusIn;

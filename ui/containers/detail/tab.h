@@ -52,6 +52,9 @@ enum : int { kNormal = 0, kHot = 1, kDisabled = 4, kSelected = 6 };
 
 inline constexpr const char* kScrollName = ".TabScroll";
 
+// The methods the Tab's class took over from its superclass.
+const ui_inst_methods& Super();
+
 // Values the component does not hold read as 0, silently.
 inline int32_t Int(DBHandle component, int attribute) {
     return _ui_attr_int_or(component, attribute, 0);
@@ -186,9 +189,30 @@ int MoveComponent(DBHandle tab, const char* name, int position, const char* refe
 // --- Drawing and input --------------------------------------------------------------------------
 
 void FillViewClass(uiViewClass* view_class);
+// The pointer, focus and key actions (ARM, DISARM, MOVE, RBUTTON_ARM, DRAG, FOCUSIN, FOCUSOUT, KEY,
+// ENTER, EXIT) at a point of the Tab; 1 when the Tab should be repainted or the key was used.
+int HandleEvent(DBHandle tab, int action, int x, int y, uint32_t key);
 int Redraw(DBHandle tab);
+// The Desktop draws its drag outline again; called before and after a repaint that may cover it.
+void DesktopFeedback();
+// The class's background (behind a child, or the Tab's own page area) and foreground (the whole Tab
+// with its selected page, into any context).
+int DrawBackground(DBHandle tab, DBHandle child, const ui_krn_rect* clip, void* region, const ui_krn_point* origin,
+                   void* paint);
+int DrawForeground(DBHandle tab, void* target, void* paint);
 int DrawStrip(DBHandle tab, uiGC* gc, int x, int y);
 int TabMnemonic(DBHandle tab, int key);
 int HandleKey(DBHandle tab, uint32_t key);
+
+// --- Trail data ---------------------------------------------------------------------------------
+
+// The answer for an action whose trail data is the superclass's.
+inline constexpr int kNotOwnTrailData = -3;
+// The answer of the replay for an action it leaves to the superclass.
+inline constexpr int kNotReplayed = -2;
+int WriteTrailData(DBHandle tab, int action);
+int ReadTrailData(DBHandle tab, int action, const char16_t* data);
+// The replay operation's recorded action (its kind first, then its values).
+int Replay(DBHandle tab, ui_krn_args* cursor);
 
 } // namespace tab

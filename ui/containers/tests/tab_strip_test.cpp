@@ -170,22 +170,24 @@ TEST_F(TabStrip, FittingRowsAreJustifiedButASingleTopRowIsNot) {
     EXPECT_EQ(ui_testing::destroy_device("justify"), 0);
 }
 
-// Twelve pages of one row: the scroll bar's range shows as many buttons as fit and keeps the
-// selected one when the Tab narrows.
-TEST_F(TabStrip, AScrolledRowShowsWhatFitsAndKeepsTheSelectedButton) {
+// A dialog whose Tab holds twelve pages "<prefix>0" .. "<prefix>11" in one scrolled row.
+std::string TwelvePages(const std::string& device, const std::string& prefix) {
     std::string components;
     std::string pages;
     for (int i = 0; i < 12; ++i) {
-        const std::string name = "p" + std::to_string(i);
+        const std::string name = prefix + std::to_string(i);
         components += " " + name;
         pages += "(Layout " + name + " (Components (Label " + name + "x)) (Resources (.Label \"Page " +
                  std::to_string(i) + "\") (.Layout (Grid (Rows 1) (Cols 1) " + name + "x))))";
     }
-    const std::string text = "(Dialog scroll (Components (Tab tabs" + components +
-                             ")) (Resources (.Layout (Grid (Rows 1) (Cols 1) tabs)) (tabs.Decorated True)"
-                             " (tabs.Wrap False)))" +
-                             pages;
-    ASSERT_EQ(ui_testing::create_device("scroll", text), 0);
+    return "(Dialog " + device + " (Components (Tab tabs" + components +
+           ")) (Resources (.Layout (Grid (Rows 1) (Cols 1) tabs)) (tabs.Decorated True) (tabs.Wrap False)))" + pages;
+}
+
+// Twelve pages of one row: the scroll bar's range shows as many buttons as fit and keeps the
+// selected one when the Tab narrows.
+TEST_F(TabStrip, AScrolledRowShowsWhatFitsAndKeepsTheSelectedButton) {
+    ASSERT_EQ(ui_testing::create_device("scroll", TwelvePages("scroll", "p")), 0);
     ui_testing::run_until_idle();
     const DBHandle tabs = component("scroll", "tabs");
     const DBHandle bar = tab::ScrollBar(tabs);
@@ -250,6 +252,44 @@ TEST_F(TabStrip, WrapDecidesWhetherTheScrollBarExists) {
     ui_testing::run_until_idle();
     EXPECT_NE(tab::ScrollBar(tabs), DB_NULL_HANDLE);
     EXPECT_EQ(ui_testing::destroy_device("wrap"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The strip's bar is the toolkit's ScrollBar: a click on its arrows moves the visible range one
+// button at a time, and the first visible button starts where the first button would.
+TEST_F(TabStrip, TheScrollBarsArrowsStepTheVisibleButtons) {
+    ASSERT_EQ(ui_testing::create_device("arrows", TwelvePages("arrows", "q")), 0);
+    ui_testing::run_until_idle();
+    const DBHandle tabs = component("arrows", "tabs");
+    const DBHandle bar = tab::ScrollBar(tabs);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    ASSERT_STREQ(_ui_krn_class_name(uintptr_t(_ui_krn_get_class_id(bar) & UI_CLASS_ID_MASK)), "ScrollBar");
+    ASSERT_EQ(tab::Int(bar, uiattr::kVisible), 1) << "twelve buttons do not fit";
+    const int width = tab::Int(bar, uiattr::k_Width);
+    const int height = tab::Int(bar, uiattr::k_Height);
+    const ui_krn_rect first = tab::ItemRect(tabs, 0);
+    struct Step {
+        const char* arrow;
+        int dx;
+        int first_visible;
+    };
+    const Step steps[] = {{"forward", width - 3, 1}, {"forward", width - 3, 2}, {"back", 2, 1}, {"back", 2, 0},
+                          {"back at the start", 2, 0}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(ui_testing::click_at(bar, step.dx, height / 2)) << step.arrow;
+        EXPECT_EQ(tab::Int(bar, uiattr::kInteger), step.first_visible) << step.arrow;
+        EXPECT_EQ(tab::ItemAtPoint(tabs, first.x + 2, first.y + first.height / 2), step.first_visible) << step.arrow;
+        if (&step == &steps[1]) {
+            EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(component("arrows", "arrows")), "tab_scrolled",
+                                                  "the narrow row showing the Page 2 tab (Page 0, "
+                                                  "selected, scrolled out of sight), the scroll bar's two arrows "
+                                                  "at the row's end, the empty page below"));
+        }
+    }
+    EXPECT_EQ(ui_testing::destroy_device("arrows"), 0);
 }
 
 } // namespace

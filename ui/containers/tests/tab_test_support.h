@@ -2,7 +2,10 @@
 // "three"), each holding labels, and readers of the Tab's arrays.
 #pragma once
 
+#include "ui/containers/container_classes.h"
 #include "ui/containers/detail/tab.h"
+#include "ui/kernel/args.h"
+#include "ui/kernel/methods.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/class.h"
 #include "ui/testing/fixture.h"
@@ -14,8 +17,44 @@
 
 namespace tab_test {
 
+// The Desktop's outline redraws (FillRects with no rectangles and count -1) as they happen.
+inline int& OutlineRedraws() {
+    static int count = 0;
+    return count;
+}
+
+inline ui_inst_methods& DesktopMethods() {
+    static ui_inst_methods methods{};
+    return methods;
+}
+
+inline int CountingDesktopOperation(DBHandle desktop, int operation, ui_krn_args* arguments) {
+    if (operation == 2064) {
+        va_list storage;
+        ui_krn_args copy = arguments->fork(&storage);
+        const void* rects = copy.next_pointer();
+        const int count = copy.next_int();
+        va_end(storage);
+        if (rects == nullptr && count == -1) {
+            ++OutlineRedraws();
+        }
+    }
+    return DesktopMethods().do_operation(desktop, operation, arguments);
+}
+
+// The real Desktop, its operations counted on the way.
+inline int CountingDesktop(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
+                           ui_inst_methods* methods) {
+    const int result = _ui_desktop_get_methods(class_key, class_methods, creation, methods);
+    DesktopMethods() = *methods;
+    methods->do_operation = CountingDesktopOperation;
+    return result;
+}
+
 inline void Start() {
     ui_testing::StartOptions options;
+    options.override_class = UI_CLASS_DESKTOP;
+    options.override_setup = CountingDesktop;
     // The pages hold real labels: they draw in their page's view and so hide with it, where the
     // test class's own windows would stay.
     options.keyboard = true;

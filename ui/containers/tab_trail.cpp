@@ -1,0 +1,272 @@
+// The Tab's trail data and its replay: a selection as the selected names, a right press as the item
+// under the pointer, a drag from the strip as its item, a drop or a drag over the strip as the drag's
+// position and the item under it. Tutorial playback shows each as a person does it.
+#include "ui/containers/detail/tab.h"
+
+#include "ui/events/desktop/delay.h"
+#include "ui/events/help_bubble.h"
+#include "ui/events/trail/format.h"
+#include "ui/events/trail/readers.h"
+#include "ui/events/trail/recording.h"
+#include "ui/events/trail_files.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/args.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
+#include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
+#include "ui/native/base/dnd.h"
+
+#include <string>
+#include <vector>
+
+namespace tab {
+namespace {
+
+constexpr int kReplayOp = 2182;
+constexpr int kMoveCursorOp = 2185;
+constexpr int kMissing = -32768;
+// The standard pause between replayed steps.
+constexpr int kTrailPause = -32768;
+
+bool OverAction(int action) {
+    return action == UI_DRAG_OVER_ACTION || action == UI_DRAG_LEAVE_ACTION;
+}
+
+std::string NameOf(DBHandle tab, int item) {
+    const std::vector<std::string> names = Strs(tab, uiattr::kNames);
+    return item >= 0 && item < int(names.size()) ? names[size_t(item)] : std::string();
+}
+
+bool IsItem(DBHandle tab, int item) {
+    return item >= 0 && item < int(Strs(tab, uiattr::kNames).size());
+}
+
+// The item's name (empty for none), typed as its name attribute, as the line's last value.
+int WriteItem(int name_attribute, const std::string& name, int first) {
+    ui_trail_value value;
+    value.type = _ui_attr_data_type(name_attribute);
+    value.texts.push_back(name);
+    value.count = 1;
+    return _ui_trail_write_value_by_type(value, value.type, first, 1) == 0 ? 0 : -1;
+}
+
+int WriteItem(DBHandle tab, int name_attribute, int item, int first) {
+    return WriteItem(name_attribute, NameOf(tab, item), first);
+}
+
+// The drag's position (over the Tab, or within it while the drag passes over), then the drop item.
+int WriteDrop(DBHandle tab, int action) {
+    const int item = Int(tab, uiattr::k_DropItemIndex);
+    ui_krn_rect rect{};
+    const ui_krn_rect* place = nullptr;
+    if (IsItem(tab, item)) {
+        rect = ItemRect(tab, item);
+        place = &rect;
+    }
+    const int written = OverAction(action) ? _ui_trail_write_drop_position_rel(tab, place, 0)
+                                           : _ui_trail_write_drop_position(tab, place, 0);
+    return written == 0 ? WriteItem(tab, uiattr::k_DropItem, item, 0) : -1;
+}
+
+const char16_t* SkipBlanks(const char16_t* data) {
+    while (data != nullptr && (*data == u' ' || *data == u'\t')) {
+        ++data;
+    }
+    return data;
+}
+
+// Reads an item name and gives its index (-1 for an empty name); an unknown name is reported.
+int ReadItem(DBHandle tab, int name_attribute, const char16_t** data, int* item) {
+    ui_trail_value value;
+    const char16_t* cursor = SkipBlanks(*data);
+    if (cursor == nullptr || *cursor == 0 ||
+        _ui_trail_read_value_by_type(&value, &cursor, _ui_attr_data_type(name_attribute)) < 0) {
+        return -1;
+    }
+    *data = cursor;
+    std::string name = value.texts.empty() ? std::string() : value.texts[0];
+    if (name.empty() && !value.wide_texts.empty()) {
+        name.assign(value.wide_texts[0].begin(), value.wide_texts[0].end());
+    }
+    *item = name.empty() ? -1 : IndexOf(Strs(tab, uiattr::kNames), name);
+    if (!name.empty() && *item < 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s: item '%s' is not in UI_names_Attr on %s", "_ui_trail_get_item",
+                      name.c_str(), Path(tab));
+        return -1;
+    }
+    return 0;
+}
+
+// The item goes to its index attribute, or, in tutorial playback, to the replay.
+int TakeItem(DBHandle tab, int action, int index_attribute, int item) {
+    if (_ui_trail_tutorial_mode() != 0) {
+        return _ui_krn_do_operation_v(tab, kReplayOp, action, item) == 0 ? 0 : -1;
+    }
+    Set(tab, index_attribute, item);
+    return 0;
+}
+
+int ReadSelect(DBHandle tab, const char16_t* data) {
+    // The selection goes through the Tab's own modify, so that the page follows as it followed the user.
+    ui_trail_value value;
+    if (data == nullptr ||
+        _ui_trail_read_value_by_type(&value, &data, _ui_attr_data_type(uiattr::k_SelectedNames)) < 0) {
+        return -1;
+    }
+    std::vector<const char*> names;
+    for (const std::string& name : value.texts) {
+        names.push_back(name.c_str());
+    }
+    if (_ui_trail_tutorial_mode() != 0) {
+        return _ui_krn_do_operation_v(tab, kReplayOp, UI_SELECT_ACTION, int(names.size()), names.data()) == 0 ? 0
+                                                                                                            : -1;
+    }
+    return Modify(tab, uiattr::k_SelectedNames, intptr_t(names.data()), int(names.size()));
+}
+
+int ReadDrop(DBHandle tab, int action, const char16_t* data) {
+    int32_t at[2] = {kMissing, kMissing};
+    const bool over = OverAction(action);
+    if ((over ? _ui_trail_read_drop_position_rel(tab, &data, at) : _ui_trail_read_drop_position(tab, &data, at)) !=
+        0) {
+        return -1;
+    }
+    if (!over) {
+        // A drop of a kind the Tab does not take fails.
+        const int type = _ui_dnd_get_type();
+        if (type != UI_DND_NONE && (Int(tab, uiattr::kValidDropTypes) & type) == 0) {
+            return -1;
+        }
+    }
+    int item = -1;
+    if (ReadItem(tab, uiattr::k_DropItem, &data, &item) != 0) {
+        return -1;
+    }
+    if (over && item >= 0 && at[0] != kMissing && at[1] != kMissing) {
+        // Where in the button the drag passed.
+        const ui_krn_rect r = ItemRect(tab, item);
+        _ui_krn_do_operation_v(tab, kMoveCursorOp, r.x + int(int64_t(at[0]) * r.width / 1000),
+                               r.y + int(int64_t(at[1]) * r.height / 1000), 0);
+    }
+    if (!over && _ui_trail_tutorial_mode() == 0 && _ui_active_menu_top() != DB_NULL_HANDLE) {
+        _ui_krn_dismiss_menus(tab);
+    }
+    return TakeItem(tab, action, uiattr::k_DropItemIndex, item);
+}
+
+// The pointer to the middle of the item's button, as a person's hand would go.
+void PointAt(DBHandle tab, int item, int flag) {
+    const ui_krn_rect r = ItemRect(tab, item);
+    _ui_krn_do_operation_v(tab, kMoveCursorOp, r.x + r.width / 2, r.y + r.height / 2, flag);
+}
+
+} // namespace
+
+int WriteTrailData(DBHandle tab, int action) {
+    switch (action) {
+    case UI_SELECT_ACTION:
+        return _ui_trail_write_attr_value(tab, uiattr::k_SelectedNames, 1, 1) == 0 ? 0 : -1;
+    case UI_RBUTTON_ARM_ACTION:
+        return WriteItem(tab, uiattr::k_LastEnteredItem, Int(tab, uiattr::k_LastEnteredItemId), 1);
+    case UI_DRAG_ACTION:
+        return WriteItem(tab, uiattr::k_DragItem, Int(tab, uiattr::k_DragItemIndex), 1);
+    case UI_DROP_ACTION:
+    case UI_DRAG_ENTER_ACTION:
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_LEAVE_ACTION:
+        return WriteDrop(tab, action);
+    default:
+        return kNotOwnTrailData;
+    }
+}
+
+int ReadTrailData(DBHandle tab, int action, const char16_t* data) {
+    switch (action) {
+    case UI_SELECT_ACTION:
+        return ReadSelect(tab, data);
+    case UI_RBUTTON_ARM_ACTION: {
+        int item = -1;
+        return ReadItem(tab, uiattr::k_LastEnteredItem, &data, &item) == 0
+                   ? TakeItem(tab, action, uiattr::k_LastEnteredItemId, item)
+                   : -1;
+    }
+    case UI_DRAG_ACTION: {
+        int item = -1;
+        if (ReadItem(tab, uiattr::k_DragItem, &data, &item) != 0) {
+            return -1;
+        }
+        Set(tab, uiattr::k_DragItemIndex, item);
+        // The recorded drag starts from the Tab, which becomes its source.
+        Set(tab, k_TabDragComponent, intptr_t(tab));
+        _ui_dnd_start(tab);
+        return 0;
+    }
+    case UI_DROP_ACTION:
+    case UI_DRAG_ENTER_ACTION:
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_LEAVE_ACTION:
+        return ReadDrop(tab, action, data);
+    default:
+        return kNotOwnTrailData;
+    }
+}
+
+int Replay(DBHandle tab, ui_krn_args* cursor) {
+    const int action = cursor->next_int();
+    switch (action) {
+    case UI_SELECT_ACTION:
+    case UI_RBUTTON_ARM_ACTION:
+    case UI_DROP_ACTION:
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_ENTER_ACTION:
+        break;
+    default:
+        return kNotReplayed;
+    }
+    _ui_krn_dismiss_active_menus(tab);
+    switch (action) {
+    case UI_SELECT_ACTION: {
+        const int count = cursor->next_int();
+        const auto* names = static_cast<const char* const*>(cursor->next_pointer());
+        const int item = CheckSelection(tab, names, count);
+        if (item < 0) {
+            return -1;
+        }
+        PointAt(tab, item, 1);
+        UpdateHelpText(tab, item);
+        _ui_help_bubble_event(uint32_t(tab), 1);
+        const int result = Modify(tab, uiattr::k_SelectedNames, intptr_t(names), count);
+        _ui_delay(kTrailPause);
+        return result;
+    }
+    case UI_RBUTTON_ARM_ACTION: {
+        const int item = cursor->next_int();
+        Set(tab, uiattr::k_LastEnteredItemId, item);
+        if (IsItem(tab, item)) {
+            PointAt(tab, item, 1);
+            UpdateHelpText(tab, item);
+            _ui_help_bubble_event(uint32_t(tab), 1);
+        }
+        return 0;
+    }
+    default: {
+        const int item = cursor->next_int();
+        const int flag = action == UI_DROP_ACTION ? 1 : 0;
+        Set(tab, uiattr::k_DropItemIndex, item);
+        if (IsItem(tab, item)) {
+            PointAt(tab, item, flag);
+        } else {
+            int32_t x = 0;
+            int32_t y = 0;
+            _ui_dnd_get_position(&x, &y);
+            _ui_krn_do_operation_v(tab, kMoveCursorOp, int(x), int(y), flag);
+        }
+        return 0;
+    }
+    }
+}
+
+} // namespace tab
