@@ -57,7 +57,7 @@ enum : int {
 enum : int { kBarNormal = 0, kBarHover = 1, kBarPressed = 2 };
 
 constexpr int32_t kLiteralColour = 1 << 24;
-constexpr int32_t kFaceColour = kLiteralColour | 0xD4D0C8;
+constexpr int32_t kFaceColour = kLiteralColour | 0xC8D0D4; // the face grey as a colour reference (blue in the high byte)
 constexpr int32_t kHighlight = kLiteralColour | 0xFFFFFF;
 constexpr int32_t kShadow = kLiteralColour | 0x808080;
 constexpr int32_t kDarkShadow = kLiteralColour | 0x404040;
