@@ -285,8 +285,8 @@ TEST_F(Choices, TheDropDownOpensAboveTheMenuNearTheBottom) {
     win::test::set_screen("1280x1024");
 }
 
-// The editable menu: a typed text that equals a label (in either case once MatchCase is off) selects
-// its item; Alt+Down opens, Down moves the highlight and Return closes with the new choice, firing
+// The editable menu: two typed letters complete to the first label they start, and a typed text that
+// equals a label (in either case once MatchCase is off) selects its item; Alt+Down opens, Down moves the highlight and Return closes with the new choice, firing
 // CLOSE and then SELECT.
 TEST_F(Choices, TheEditableMenuCompletesAndPicksByKeys) {
     std::string actions;
@@ -305,7 +305,14 @@ TEST_F(Choices, TheEditableMenuCompletesAndPicksByKeys) {
                                                                                             : std::string("-");
     };
     TypeInto(C("fruit"), u"ap", C("fruit"));
-    EXPECT_EQ(selected(), "-") << "a text that is no label leaves the items";
+    EXPECT_EQ(selected(), "apple") << "two typed letters complete to the first label that starts so";
+    const DBHandle field = option_menu::Sub(C("fruit"), option_menu::kInput);
+    const auto* shown = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(C("fruit"), uiattr::kValue));
+    EXPECT_EQ(std::u16string(shown != nullptr ? shown : u""), u"apple");
+    EXPECT_EQ(_ui_attr_retrieve_int(field, uiattr::k_CaretPos), 2) << "the caret stays after the typed letters";
+    EXPECT_EQ(_ui_attr_retrieve_int(field, uiattr::k_SelAnchorPos), 5) << "the completed letters are selected";
+    TypeInto(C("fruit"), u"b", C("fruit"));
+    EXPECT_EQ(selected(), "-") << "a text shorter than MatchLength that is no label leaves the items";
     TypeInto(C("fruit"), u"APRICOT", C("fruit"));
     EXPECT_EQ(selected(), "-") << "matching is case-sensitive by default";
     ASSERT_EQ(ui_modify("choices", "fruit", uiattr::kMatchCase, 0, 0), 0);
