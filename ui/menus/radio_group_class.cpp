@@ -1432,6 +1432,11 @@ const char16_t* LabelOf(DBHandle group, int item) {
     return labels != nullptr && item >= 0 && item < _ui_attr_count(group, kLabels) ? labels[item] : nullptr;
 }
 
+int SuperDrawBackground(DBHandle group, const ui_krn_rect* area, const ui_krn_point* group_origin, void* paint) {
+    return super.draw_background != nullptr ? super.draw_background(group, group, area, nullptr, group_origin, paint)
+                                            : -1;
+}
+
 void HelpFollows(DBHandle group, int item) {
     if (const auto* const* help = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(group, kItemHelpText));
         help != nullptr && item >= 0 && item < _ui_attr_count(group, kItemHelpText)) {
