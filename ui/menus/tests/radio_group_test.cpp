@@ -3,6 +3,7 @@
 #include "ui/testing/fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/kernel/actions.h"
@@ -11,6 +12,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/graphics/draw/gc.h"
 #include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/native/views.h"
@@ -87,6 +89,28 @@ protected:
         std::string out = text != nullptr ? text : "(null)";
         freemem(text);
         return out;
+    }
+    // The pixels of an item's rectangle in the group drawn into a context of its own.
+    static std::vector<uint32_t> DrawnItem(const ui_krn_rect& item) {
+        const int width = _ui_attr_retrieve_int(Group(), uiattr::k_Width);
+        const int height = _ui_attr_retrieve_int(Group(), uiattr::k_Height);
+        const win::Hdc desktop = win::GetDC(nullptr);
+        uiGC screen{};
+        uiGC offscreen{};
+        std::vector<uint32_t> pixels;
+        if (_ui_gfx_wrap_dc(nullptr, desktop, &screen) == 0 &&
+            _ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen) == 0) {
+            const ui_krn_rect area{0, 0, width, height};
+            EXPECT_EQ(_ui_krn_draw_foreground(Group(), const_cast<ui_krn_rect*>(&area), &offscreen), 0);
+            for (int y = item.y; y < item.y + item.height; ++y) {
+                for (int x = item.x; x < item.x + item.width; ++x) {
+                    pixels.push_back(uint32_t(win::GetPixel(offscreen.dc, x, y)) & 0xFFFFFFu);
+                }
+            }
+            _ui_gfx_destroy_offscreen_gc(&offscreen);
+        }
+        win::ReleaseDC(nullptr, desktop);
+        return pixels;
     }
     static std::string Refusal(std::vector<const char*> names) {
         ::testing::internal::CaptureStderr();
@@ -421,15 +445,18 @@ TEST_F(RadioGroups, HelpTextFollowsTheItemThePointerEnters) {
 }
 
 // A press that leaves its item starts a drag where the group is a drag site: coming back and releasing
-// then selects nothing; elsewhere the same moves select the pressed item.
+// then selects nothing, and while the drag runs the item draws the drag source's frame; elsewhere the
+// same moves select the pressed item.
 TEST_F(RadioGroups, APressThatBecomesADragSelectsNothing) {
     struct Case {
         const char* resources;
         const char* selected;
+        bool framed;
     };
-    const Case cases[] = {{"", "b"}, {"(group.ValidDragSite 1)", "a"}};
+    const Case cases[] = {{"", "b", false}, {"(group.ValidDragSite 1)", "a", true}};
     for (const Case& c : cases) {
         ASSERT_EQ(Create(std::string("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") ") + c.resources), 0);
+        const std::vector<uint32_t> untouched = DrawnItem(ItemRect(2));
         int32_t gx = 0;
         int32_t gy = 0;
         ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2005, &gx, &gy), 0);
@@ -441,6 +468,9 @@ TEST_F(RadioGroups, APressThatBecomesADragSelectsNothing) {
         ui_testing::run_until_idle();
         win::test::mouse_move(x, gy + ItemRect(2).y + ItemRect(2).height / 2 + 40);
         ui_testing::run_until_idle();
+        const ui_krn_rect gamma = ItemRect(2);
+        EXPECT_EQ(DrawnItem(gamma) != untouched, c.framed)
+            << c.resources << ": an item the pointer never reached draws the drag source's frame";
         win::test::mouse_move(x, y);
         win::test::mouse_release(win::test::MouseButton::left, x, y);
         ui_testing::run_until_idle();
