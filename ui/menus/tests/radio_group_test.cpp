@@ -444,6 +444,25 @@ TEST_F(RadioGroups, HelpTextFollowsTheItemThePointerEnters) {
     EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "pointing selects nothing";
 }
 
+// Drawing the group into a context of its own: an item with a background colour of its own is filled
+// with it, the others are not.
+TEST_F(RadioGroups, DrawingIntoAContextFillsTheItemsOwnBackgrounds) {
+    constexpr int32_t kRed = 0x01000000 | 0xFF;  // toolkit colour: red with bit 24
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.ItemBackgroundColors -1 " +
+                     std::to_string(kRed) + " 255)"),
+              0);
+    constexpr uint32_t kNativeRed = 0x0000FF;
+    const std::vector<uint32_t> beta = DrawnItem(ItemRect(1));
+    ASSERT_FALSE(beta.empty());
+    EXPECT_EQ(beta.front(), kNativeRed);
+    EXPECT_EQ(beta.back(), kNativeRed);
+    for (const int item : {0, 2}) {
+        const std::vector<uint32_t> other = DrawnItem(ItemRect(item));
+        ASSERT_FALSE(other.empty());
+        EXPECT_NE(other.front(), kNativeRed) << "item " << item << ": -1 and 255 stand for no colour";
+    }
+}
+
 // A press that leaves its item starts a drag where the group is a drag site: coming back and releasing
 // then selects nothing, and while the drag runs the item draws the drag source's frame; elsewhere the
 // same moves select the pressed item.
