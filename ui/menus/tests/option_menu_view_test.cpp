@@ -15,6 +15,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/menus/detail/option_menu.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,51 @@ TEST_F(OptionMenuViews, AClickOnAnItemPicksItAndAClickOutsideKeepsTheSelection) 
     EXPECT_EQ(Shown(), 0);
     EXPECT_EQ(fired, "OPEN CLOSE ");
     EXPECT_EQ(Selected(), "b");
+}
+
+// A press on the button opens the drop-down; dragged into it, the list takes the press over, and the
+// release on the last row picks blue. The window layer here reports the motion after the press as
+// plain motion, so the two button-1 motions (over the button's window, then the drop-down's) are
+// handed to the views as the layer would send them.
+TEST_F(OptionMenuViews, APressDraggedFromTheButtonIntoTheDropDownPicksTheRowReleasedOn) {
+    Create("");
+    int mx = 0;
+    int my = 0;
+    ASSERT_TRUE(option_menu::ScreenOrigin(Menu(), &mx, &my));
+    const int bx = mx + _ui_attr_retrieve_int(Menu(), a::k_Width) - 8;
+    const int by = my + _ui_attr_retrieve_int(Menu(), a::k_Height) / 2;
+    win::test::mouse_move(bx, by);
+    win::test::mouse_press(win::test::MouseButton::left, bx, by);
+    ui_testing::advance(300);
+    ASSERT_EQ(Shown(), 1);
+    const uiRect drop = DropDown();
+    const int tx = drop.x + drop.width / 2;
+    const int ty = drop.y + drop.height * 5 / 6;
+    option_menu::Parts* parts = option_menu::PartsOf(Menu());
+    ASSERT_NE(parts, nullptr);
+    const auto MotionTo = [&](uiView* view) {
+        const uiNativeWindow* window = _ui_view_root_window(view);
+        ASSERT_NE(window, nullptr);
+        uiEvent event;
+        event.type = UI_EVENT_BUTTON1_MOTION;
+        event.x = tx - window->x;
+        event.y = ty - window->y;
+        _ui_view_call_handler(view, &event);
+        ui_testing::run_until_idle();
+    };
+    constexpr uint32_t kButtonPressed = 2;
+    ASSERT_NE(parts->button->bits & kButtonPressed, 0u);
+    MotionTo(parts->button);
+    EXPECT_EQ(parts->button->bits & kButtonPressed, 0u) << "the button gave the press up to the list";
+    EXPECT_EQ(_ui_view_get_grab(), parts->popup) << "the drop-down holds the pointer";
+    MotionTo(parts->popup);
+    EXPECT_EQ(fired, "OPEN ");
+    win::test::mouse_move(tx, ty);
+    win::test::mouse_release(win::test::MouseButton::left, tx, ty);
+    ui_testing::advance(300);
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_EQ(fired, "OPEN CLOSE SELECT ");
+    EXPECT_EQ(Selected(), "c");
 }
 
 // Under the menu with room below; above it near the bottom of a 768-pixel screen, never taller than
