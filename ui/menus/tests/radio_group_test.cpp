@@ -13,6 +13,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/native/views.h"
@@ -442,6 +443,30 @@ TEST_F(RadioGroups, HelpTextFollowsTheItemThePointerEnters) {
         EXPECT_EQ(std::u16string(shown != nullptr ? shown : u""), help) << item;
     }
     EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "pointing selects nothing";
+}
+
+// Making the group loads the images it will draw, before it is ever drawn: its cursor, the item
+// images of the button styles, the check images of the check style, no item image for the link style.
+TEST_F(RadioGroups, MakingTheGroupLoadsTheImagesOfItsStyle) {
+    struct Case {
+        int style;
+        bool item_images;
+        bool check_images;
+    };
+    const Case cases[] = {{0, false, true}, {1, true, false}, {3, true, false}, {4, false, false}};
+    for (const Case& c : cases) {
+        const std::string tag = std::to_string(c.style) + "_" + std::to_string(made + 1);
+        const std::string item = "radio_item_" + tag;
+        const std::string check = "radio_check_" + tag;
+        const std::string cursor = "radio_cursor_" + tag;
+        ASSERT_EQ(Create("(group.Visible 0) (group.Cursor \"" + cursor + "\") (group.ButtonStyle " + std::to_string(c.style) + ") (group.ItemImage \"" +
+                         item + "\" \"\" \"\") (group.SelectedImages \"" + check + "\" \"\" \"\")"),
+                  0);
+        EXPECT_EQ(_ui_image_handle_by_name(item.c_str()) != 0, c.item_images) << "style " << c.style;
+        EXPECT_EQ(_ui_image_handle_by_name(check.c_str()) != 0, c.check_images) << "style " << c.style;
+        EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "style " << c.style << ": the cursor, always";
+        ui_testing::destroy_device(device);
+    }
 }
 
 // Drawing the group into a context of its own: an item with a background colour of its own is filled
