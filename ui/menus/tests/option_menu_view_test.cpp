@@ -5,6 +5,7 @@
 
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -229,6 +230,69 @@ TEST_F(OptionMenuViews, APressDraggedFromTheButtonIntoTheDropDownPicksTheRowRele
     EXPECT_EQ(Shown(), 0);
     EXPECT_EQ(fired, "OPEN CLOSE SELECT ");
     EXPECT_EQ(Selected(), "c");
+}
+
+// A look whose option-menu frame and button parts (55, 56) exist but neither cover their rectangles
+// nor draw anything, for as long as the scope lives.
+class SeeThroughParts {
+public:
+    explicit SeeThroughParts(int style) : record_(_ui_style_record(style)), saved_(*record_) {
+        original = saved_;
+        record_->has_part = [](void* data, const int32_t* map, int part, int state) {
+            return Ours(part) ? 0 : Pass(original.has_part, data, map, part, state);
+        };
+        record_->is_opaque = [](void* data, const int32_t* map, int part, int state, int* out) {
+            if (Ours(part)) {
+                *out = 0;
+                return 0;
+            }
+            return original.is_opaque != nullptr ? original.is_opaque(data, map, part, state, out) : -1;
+        };
+        record_->draw_part = [](uiGC* gc, void* data, const int32_t* map, int part, int state, int flags,
+                                const uiRect* rect, plat::win::Hrgn clip) {
+            if (Ours(part)) {
+                return 0;
+            }
+            return original.draw_part != nullptr ? original.draw_part(gc, data, map, part, state, flags, rect, clip)
+                                                  : -1;
+        };
+    }
+    ~SeeThroughParts() { *record_ = saved_; }
+
+private:
+    static bool Ours(int part) { return part == 55 || part == 56; }
+    static int Pass(int (*fn)(void*, const int32_t*, int, int), void* data, const int32_t* map, int part, int state) {
+        return fn != nullptr ? fn(data, map, part, state) : -1;
+    }
+    static inline uiStyle original{};
+    uiStyle* record_;
+    uiStyle saved_;
+};
+
+// Where the style's frame and button parts leave their rectangles uncovered, the dialog's background
+// shows through the button (behind it the frame, behind that the parent), not the empty buffer.
+TEST_F(OptionMenuViews, PartsThatDoNotCoverTheirRectangleShowTheParentsBackground) {
+    constexpr int32_t kRed = 0x01000000 | 0xFF;
+    SeeThroughParts look(0);
+    Create("(.BackgroundColor " + std::to_string(kRed) + ")");
+    ASSERT_EQ(_ui_attr_retrieve_int(Menu(), a::k_StyleID), 0);
+    ui_testing::run_until_idle();
+    int mx = 0;
+    int my = 0;
+    ASSERT_TRUE(option_menu::ScreenOrigin(Menu(), &mx, &my));
+    const option_menu::Parts* parts = option_menu::PartsOf(Menu());
+    ASSERT_NE(parts, nullptr);
+    int bx = 0;
+    int by = 0;
+    _ui_view_translate_coords(parts->frame, parts->button, &bx, &by);
+    const win::test::Image screen = win::test::snapshot_screen();
+    const int x = mx + bx + parts->button->width / 2;
+    const int y = my + by + parts->button->height / 2;
+    const size_t at = (size_t(y) * size_t(screen.width) + size_t(x)) * 4;
+    ASSERT_LT(at + 2, screen.rgba.size());
+    EXPECT_EQ(screen.rgba[at], 255);
+    EXPECT_EQ(screen.rgba[at + 1], 0);
+    EXPECT_EQ(screen.rgba[at + 2], 0) << "the middle of the button shows the dialog's red";
 }
 
 // Under the menu with room below; above it near the bottom of a 768-pixel screen, never taller than
