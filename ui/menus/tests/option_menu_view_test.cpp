@@ -16,6 +16,7 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/menus/detail/option_menu.h"
+#include "ui/menus/tests/overlap_listener.h"
 #include "ui/native/routing.h"
 #include "ui/native/views.h"
 
@@ -230,6 +231,21 @@ TEST_F(OptionMenuViews, APressDraggedFromTheButtonIntoTheDropDownPicksTheRowRele
     EXPECT_EQ(Shown(), 0);
     EXPECT_EQ(fired, "OPEN CLOSE SELECT ");
     EXPECT_EQ(Selected(), "c");
+}
+
+// An ancestor drawn over the menu hears of each of its frame and button drawings: the frame drawn
+// again draws the button inside it too.
+TEST_F(OptionMenuViews, AnOverlappingAncestorHearsOfTheFrameAndButtonDrawn) {
+    Create("");
+    OverlapListener ancestor(Menu(), ui_testing::component(device, device));
+    const option_menu::Parts* parts = option_menu::PartsOf(Menu());
+    ASSERT_NE(parts, nullptr);
+    const std::pair<uiView*, int> cases[] = {{parts->frame, 2}, {parts->button, 1}};
+    for (const auto& [view, notices] : cases) {
+        _ui_view_invalidate(view, nullptr);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ancestor.Take(), notices) << (view == parts->frame ? "the frame" : "the button");
+    }
 }
 
 // A look whose option-menu frame and button parts (55, 56) exist but neither cover their rectangles

@@ -17,6 +17,7 @@
 #include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/native/views.h"
+#include "ui/menus/tests/overlap_listener.h"
 #include "ui/native/window.h"
 
 #include <gtest/gtest.h>
@@ -467,6 +468,23 @@ TEST_F(RadioGroups, MakingTheGroupLoadsTheImagesOfItsStyle) {
         EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "style " << c.style << ": the cursor, always";
         ui_testing::destroy_device(device);
     }
+}
+
+// An ancestor drawn over the group hears of each change it must draw again above: a native update, a
+// new place and an item drawn.
+TEST_F(RadioGroups, AnOverlappingAncestorHearsOfUpdatesPlacesAndDrawnItems) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    OverlapListener ancestor(Group(), ui_testing::component(device, device));
+    const DBHandle group = Group();
+    EXPECT_EQ(ui_modify(device.c_str(), "group", uiattr::kSensitive, 0, 0), 0);
+    EXPECT_GT(ancestor.Take(), 0) << "an update, before anything is drawn";
+    ui_testing::run_until_idle();
+    EXPECT_GE(ancestor.Take(), 3) << "each item drawn";
+    ASSERT_EQ(_ui_krn_resize(group, _ui_attr_retrieve_int(group, uiattr::k_X), _ui_attr_retrieve_int(group, uiattr::k_Y),
+                             _ui_attr_retrieve_int(group, uiattr::k_Width) + 2,
+                             _ui_attr_retrieve_int(group, uiattr::k_Height)),
+              0);
+    EXPECT_GT(ancestor.Take(), 0) << "a new place";
 }
 
 // Drawing the group into a context of its own: an item with a background colour of its own is filled
