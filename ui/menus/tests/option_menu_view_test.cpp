@@ -3,6 +3,7 @@
 // each path fires, with pointer and keys injected.
 #include "ui/testing/fixture.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/graphics/styles/styles.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,15 +52,17 @@ protected:
         win::test::set_screen("1280x1024");
     }
     // A dialog of a field above the menu (so a press can land outside it); the menu's items apple,
-    // banana, blue.
+    // banana, blue unless the resources give Names of their own (the first value given stands).
     void Create(const std::string& resources) {
         device = "v" + std::to_string(++made);
+        const std::string items = resources.find("(menu.Names") == std::string::npos
+                                      ? " (menu.Names \"a\" \"b\" \"c\") (menu.Labels \"apple\" \"banana\" \"blue\") "
+                                      : " ";
         ASSERT_EQ(ui_testing::create_device(
                       device, "(Dialog " + device +
                                   " (Components (Label top) (OptionMenu menu)) (Resources"
-                                  " (.Layout (Grid (Rows 1 1) (Cols 1) top menu)) (top.Label \"Fruit\")"
-                                  " (menu.Names \"a\" \"b\" \"c\") (menu.Labels \"apple\" \"banana\" \"blue\") " +
-                                  resources + "))"),
+                                  " (.Layout (Grid (Rows 1 1) (Cols 1) top menu)) (top.Label \"Fruit\")" +
+                                  items + resources + "))"),
                   0);
         fired.clear();
         for (const auto& [action, name] : {std::pair{UI_OPEN_ACTION, "OPEN"}, std::pair{UI_CLOSE_ACTION, "CLOSE"},
@@ -329,6 +333,22 @@ TEST_F(OptionMenuViews, DropDownGoesBelowOrAboveTheMenu) {
     uiRect below = DropDown();
     EXPECT_EQ(below.y, y + height);
     EXPECT_LE(below.height, (768 - height) / 2);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", 2025, 0), 0);
+    ui_testing::advance(300);
+    // Opened on a selection far down the list, the drop-down shows it.
+    const char* far[] = {"n80"};
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::k_SelectedNames, 1, far, 0), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", 2026, 0), 0);
+    ui_testing::advance(300);
+    char* first = nullptr;
+    ASSERT_EQ(_ui_krn_inquire(Popup(), a::kItemVisible, &first, 0), 0);
+    ASSERT_NE(first, nullptr);
+    const int top = std::atoi(first + 1);
+    freemem(first);
+    const int rows = _ui_attr_retrieve_int(Popup(), a::kVisibleRows);
+    EXPECT_GT(top, 0);
+    EXPECT_LE(top, 80);
+    EXPECT_GT(top + rows, 80) << "rows " << top << " to " << top + rows - 1;
     ui_testing::destroy_device(device);
     // The dialog's bottom at the bottom of the screen.
     Create(names + ") (.RememberPosition 1) (.X_Pos 100) (.Y_Pos 700) (.ForceOnScreen 0)");
