@@ -1108,6 +1108,7 @@ int ChooseByShortcut(DBHandle group, int item) {
     if (item < 0) {
         return 0;
     }
+    RecordMenuChoice(group, item);
     UserSelect(group, item);
     NativeUpdate(group, k_SelectedNames);
     return 0;

@@ -11,6 +11,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/operations.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/base/images.h"
@@ -444,6 +445,48 @@ TEST_F(RadioGroups, HelpTextFollowsTheItemThePointerEnters) {
         EXPECT_EQ(std::u16string(shown != nullptr ? shown : u""), help) << item;
     }
     EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "pointing selects nothing";
+}
+
+// A tool bar drives the group as one of its items: the highlight follows the point it names (across
+// a row, so x counts), a highlight-off only acts on a highlight, and the activation selects the
+// highlighted item, else the first shown selectable one.
+TEST_F(RadioGroups, AToolBarHighlightsByPointAndActivatesTheHighlightedItem) {
+    enum : int { kToolbarSelection = 2152, kToolbarActivate = 2153 };
+    struct Step {
+        const char* what;
+        int operation;
+        int on;
+        int item;  // the item whose middle is the point; -1 for none
+        int highlighted;
+        const char* selected;
+        int selects;
+    };
+    const Step steps[] = {
+        {"onto Gamma", kToolbarSelection, 1, 2, 2, "a", 0},
+        {"onto Beta", kToolbarSelection, 1, 1, 1, "a", 0},
+        {"off", kToolbarSelection, 0, -1, -1, "a", 0},
+        {"onto Gamma again", kToolbarSelection, 1, 2, 2, "a", 0},
+        {"activated", kToolbarActivate, 0, -1, -1, "c", 1},
+        {"activated without a highlight: the first item", kToolbarActivate, 0, -1, -1, "a", 2},
+    };
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    for (const Step& step : steps) {
+        const ui_krn_rect r = step.item >= 0 ? ItemRect(step.item) : ui_krn_rect{};
+        if (step.operation == kToolbarSelection) {
+            ASSERT_EQ(_ui_krn_do_operation_v(Group(), step.operation, step.on, r.x + r.width / 2, r.y + r.height / 2), 0);
+        } else {
+            ASSERT_EQ(_ui_krn_do_operation_v(Group(), step.operation), 0);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_MenuSelection), step.highlighted) << step.what;
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_Highlight), step.highlighted >= 0 ? 1 : 0) << step.what;
+        EXPECT_EQ(Selected(), std::vector<std::string>{step.selected}) << step.what;
+        EXPECT_EQ(selects, step.selects) << step.what;
+    }
+    // Without a highlight, a highlight-off leaves what the group holds.
+    _ui_attr_modify(Group(), uiattr::k_MenuSelection, 1, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(Group(), kToolbarSelection, 0, 0, 0), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_MenuSelection), 1);
 }
 
 // Making the group loads the images it will draw, before it is ever drawn: its cursor, the item
