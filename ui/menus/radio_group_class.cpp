@@ -30,6 +30,7 @@
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/radio_group.h"
 #include "ui/menus/selectable_names.h"
 #include "ui/native/drag_drop.h"
@@ -1491,8 +1492,7 @@ void RecordMenuChoice(DBHandle group, int item) {
     int32_t y = 0;
     if (item >= 0 && item < int(rects.size()) && _ui_krn_do_operation_v(group, kGetScreenPositionOp, &x, &y) == 0) {
         const Rect& r = rects[size_t(item)];
-        const int32_t rect[4] = {x + r.x, y + r.y, r.width, r.height};
-        _ui_attr_modify(pane, k_Rectangle, intptr_t(rect), 4);
+        menu_pane::SetRectangle(pane, x + r.x, y + r.y, r.width, r.height);
     }
     _ui_play_menu_sound(kMenuCommandSound);
 }
