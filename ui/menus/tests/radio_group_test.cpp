@@ -11,6 +11,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/graphics/draw/gc.h"
@@ -739,6 +740,40 @@ protected:
         return ui_do_operation("menuradio", "sizes", 2016, int(uint32_t(kind) << 16), handled);
     }
 };
+
+// The item chosen in a posted pane leaves its screen rectangle in the pane, for what the pane shows
+// next, and plays the menu-command sound.
+TEST_F(RadioGroupsInMenus, AChoiceInAPostedPaneRecordsTheItemsScreenRectangle) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "menuradio",
+                  "(Dialog menuradio (Components (PushButton ok)) (Resources (.Label \"Menus\") (.PopupMenu \"pane\")"
+                  " (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+                  " (MenuPane pane (Components (RadioGroup sizes)) (Resources (sizes.Names \"s\" \"m\" \"l\")"
+                  " (sizes.Labels \"Small\" \"Medium\" \"Large\")))"),
+              0);
+    ASSERT_TRUE(ui_testing::click(ui_testing::component("menuradio", "ok"), ui_testing::MouseButton::right));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_krn_is_realized(Group()), 1) << "the pane is posted";
+    int handled = 0;
+    ASSERT_EQ(Key(7, &handled), 0);
+    ASSERT_EQ(Key(7, &handled), 0);
+    win::test::log_take();
+    ASSERT_EQ(ui_do_operation("menuradio", "sizes", 2015, 0), 0);
+    const std::vector<std::string> log = win::test::log_take();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find("\"MenuCommand\"") != std::string::npos; }))
+        << "the menu-command sound";
+    int32_t gx = 0;
+    int32_t gy = 0;
+    ASSERT_EQ(ui_do_operation("menuradio", "sizes", 2005, &gx, &gy), 0);
+    ui_krn_rect medium{};
+    ASSERT_EQ(ui_do_operation("menuradio", "sizes", 2280, 1, uiattr::k_Rectangle, &medium, 0), 0);
+    const DBHandle pane = db_parent_key(Group());
+    const auto* rect = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(pane, uiattr::k_Rectangle));
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(rect, rect + 4),
+              (std::vector<int32_t>{gx + medium.x, gy + medium.y, medium.width, medium.height}));
+}
 
 // A pane's Down walks the group one item at a time without wrapping; past the last item the highlight
 // goes and the key is the pane's again.
