@@ -1020,10 +1020,21 @@ int DrawForeground(DBHandle group, void* target, void* paint) {
     return 0;
 }
 
+namespace {
+
+// A step by key counts as input for the help bubble and shows the dialog's focus cues.
+void KeyboardStep(DBHandle group) {
+    _ui_help_bubble_event(group, UI_HELP_INPUT);
+    _ui_comp_show_focus_cues(group, 1);
+}
+
+} // namespace
+
 int FocusStep(DBHandle group, int from, bool forward) {
     if (Int(group, kSensitive) == 0 || Int(group, k_UserInput) != 0) {
         return from;
     }
+    KeyboardStep(group);
     std::vector<int32_t> candidates = Ints(group, k_SelectableItems);
     if (candidates.empty()) {
         for (int i = 0; i < ItemCount(group); ++i) {
@@ -1173,6 +1184,7 @@ int MoveFocus(DBHandle group, DBHandle, int key) {
     if (InMenu(group) && Free(group)) {
         const uint32_t kind = Kind(uint32_t(key));
         if (kind == 4 || kind == 6) {
+            KeyboardStep(group);
             std::vector<int32_t> candidates = Ints(group, k_SelectableItems);
             int last = -1;
             for (int i = 0; i < ItemCount(group); ++i) {

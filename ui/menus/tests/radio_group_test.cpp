@@ -280,9 +280,12 @@ TEST_F(RadioGroups, ArrowsWrapAndSelectAtOnce) {
     ClickItem(2);
     ASSERT_EQ(Selected(), std::vector<std::string>{"c"});
     selects = 0;
+    const DBHandle dialog = ui_testing::component(device, device);
+    _ui_attr_modify(dialog, uiattr::k_DisplayFlags, _ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & ~0xC, 0);
     ui_testing::key(win::VK_DOWN);
     ui_testing::run_until_idle();
     EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "Down on the last item wraps";
+    EXPECT_NE(_ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & 0x8, 0) << "an arrow shows the focus cues";
     ui_testing::key(win::VK_UP);
     ui_testing::run_until_idle();
     EXPECT_EQ(Selected(), std::vector<std::string>{"c"});
