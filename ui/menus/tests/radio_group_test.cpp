@@ -739,6 +739,15 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
     void TearDown() override { ui_testing::destroy_device("menuradio"); }
     static DBHandle Group() { return ui_testing::component("menuradio", "sizes"); }
+    // A dialog whose right-button menu is a pane holding the group Small, Medium, Large.
+    static int CreateMenuDialog() {
+        return ui_testing::create_device(
+            "menuradio",
+            "(Dialog menuradio (Components (PushButton ok)) (Resources (.Label \"Menus\") (.PopupMenu \"pane\")"
+            " (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+            " (MenuPane pane (Components (RadioGroup sizes)) (Resources (sizes.Names \"s\" \"m\" \"l\")"
+            " (sizes.Labels \"Small\" \"Medium\" \"Large\")))");
+    }
     static int Key(int kind, int* handled) {
         return ui_do_operation("menuradio", "sizes", 2016, int(uint32_t(kind) << 16), handled);
     }
@@ -747,13 +756,7 @@ protected:
 // The item chosen in a posted pane leaves its screen rectangle in the pane, for what the pane shows
 // next, and plays the menu-command sound.
 TEST_F(RadioGroupsInMenus, AChoiceInAPostedPaneRecordsTheItemsScreenRectangle) {
-    ASSERT_EQ(ui_testing::create_device(
-                  "menuradio",
-                  "(Dialog menuradio (Components (PushButton ok)) (Resources (.Label \"Menus\") (.PopupMenu \"pane\")"
-                  " (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
-                  " (MenuPane pane (Components (RadioGroup sizes)) (Resources (sizes.Names \"s\" \"m\" \"l\")"
-                  " (sizes.Labels \"Small\" \"Medium\" \"Large\")))"),
-              0);
+    ASSERT_EQ(CreateMenuDialog(), 0);
     ASSERT_TRUE(ui_testing::click(ui_testing::component("menuradio", "ok"), ui_testing::MouseButton::right));
     ui_testing::run_until_idle();
     ASSERT_EQ(_ui_krn_is_realized(Group()), 1) << "the pane is posted";
@@ -781,13 +784,7 @@ TEST_F(RadioGroupsInMenus, AChoiceInAPostedPaneRecordsTheItemsScreenRectangle) {
 // A pane's Down walks the group one item at a time without wrapping; past the last item the highlight
 // goes and the key is the pane's again.
 TEST_F(RadioGroupsInMenus, DownStopsAtTheLastItemAndPassesTheKeyOn) {
-    ASSERT_EQ(ui_testing::create_device(
-                  "menuradio",
-                  "(Dialog menuradio (Components (PushButton ok)) (Resources (.Label \"Menus\") (.PopupMenu \"pane\")"
-                  " (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
-                  " (MenuPane pane (Components (RadioGroup sizes)) (Resources (sizes.Names \"s\" \"m\" \"l\")"
-                  " (sizes.Labels \"Small\" \"Medium\" \"Large\")))"),
-              0);
+    ASSERT_EQ(CreateMenuDialog(), 0);
     ASSERT_NE(Group(), DB_NULL_HANDLE);
     struct Step {
         int handled;
