@@ -334,6 +334,14 @@ void Repaint(uiView* view) {
     }
 }
 
+// The item's view takes the caret (the whole view), so that what follows the caret finds the item.
+void CaretTo(ItemView* view) {
+    if (view != nullptr) {
+        const uiRect empty{0, 0, 0, 0};
+        _ui_view_set_caret_rect(view, &empty, nullptr);
+    }
+}
+
 void RepaintAll(DBHandle group) {
     if (Parts* parts = PartsOf(group); parts != nullptr) {
         for (ItemView* view : parts->items) {
@@ -502,6 +510,7 @@ int Press(uiView* base, uiEvent* event) {
         RepaintItem(group, Int(group, k_FocusItem));
         Set(group, k_FocusItem, view->index);
         _ui_view_set_focus(PartsOf(group)->container);
+        CaretTo(view);
     }
     // A drag may start from the item once the pointer leaves its rectangle (group coordinates).
     const uiRect item{view->x, view->y, view->width, view->height};
@@ -569,6 +578,7 @@ bool StepFocus(DBHandle group, bool forward) {
     }
     RepaintItem(group, before);
     RepaintItem(group, after);
+    CaretTo(ViewOfItem(group, after));
     return true;
 }
 
@@ -629,6 +639,9 @@ int FocusChange(uiView* base, uiEvent* event) {
     const DBHandle group = base->component;
     if (event->type == UI_EVENT_FOCUS_IN) {
         _ui_focus_in(group);
+        if (Int(group, kKeyboardInput) != 0) {
+            CaretTo(ViewOfItem(group, Int(group, k_FocusItem)));
+        }
     } else {
         _ui_focus_out(group);
     }
@@ -936,9 +949,19 @@ void NativeUpdate(DBHandle group, int attribute) {
         _ui_view_set_mouse_transparent(parts->container, Int(group, kMouseInput) == 0);
         break;
     case kCursor:
+    case kSensitive:
         _ui_view_set_cursor(parts->container, Int(group, kSensitive) != 0
                                                   ? static_cast<const char*>(_ui_attr_retrieve_ptr(group, kCursor))
                                                   : nullptr);
+        if (attribute == kSensitive) {
+            RepaintAll(group);
+        }
+        break;
+    case k_Highlight:
+        if (Int(group, k_Highlight) != 0) {
+            CaretTo(ViewOfItem(group, Int(group, k_MenuSelection)));
+        }
+        RepaintAll(group);
         break;
     case kBackgroundColor:
         _ui_view_set_opaque(parts->container, Int(group, kBackgroundColor) != kNoColour ? 1 : 0);

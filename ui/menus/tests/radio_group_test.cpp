@@ -277,14 +277,28 @@ TEST_F(RadioGroups, HelpAndDisplayTextsFollowTheItemAtAPoint) {
 
 TEST_F(RadioGroups, ArrowsWrapAndSelectAtOnce) {
     ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    // The caret (what follows the focus on the screen) lies on the focus item.
+    const auto CaretOn = [](int item) {
+        const uiNativeWindow* window = _uint_get_caret_window();
+        int32_t gx = 0;
+        int32_t gy = 0;
+        if (window == nullptr || ui_do_operation(device.c_str(), "group", 2005, &gx, &gy) != 0) {
+            return false;
+        }
+        const ui_krn_rect r = ItemRect(item);
+        return window->caret.x == gx + r.x - window->x && window->caret.y == gy + r.y - window->y &&
+               window->caret.width == r.width && window->caret.height == r.height;
+    };
     ClickItem(2);
     ASSERT_EQ(Selected(), std::vector<std::string>{"c"});
+    EXPECT_TRUE(CaretOn(2)) << "a press gives the item the caret";
     selects = 0;
     const DBHandle dialog = ui_testing::component(device, device);
     _ui_attr_modify(dialog, uiattr::k_DisplayFlags, _ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & ~0xC, 0);
     ui_testing::key(win::VK_DOWN);
     ui_testing::run_until_idle();
     EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "Down on the last item wraps";
+    EXPECT_TRUE(CaretOn(0)) << "the caret follows the arrow";
     EXPECT_NE(_ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & 0x8, 0) << "an arrow shows the focus cues";
     ui_testing::key(win::VK_UP);
     ui_testing::run_until_idle();
