@@ -722,6 +722,7 @@ int Realize(DBHandle group) {
     }
     _ui_view_set_mouse_transparent(container, Int(group, kMouseInput) == 0);
     SyncItemViews(group);
+    NativeUpdate(group, kCursor);
     return 0;
 }
 

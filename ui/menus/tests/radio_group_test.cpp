@@ -507,6 +507,29 @@ TEST_F(RadioGroups, AToolBarHighlightsByPointAndActivatesTheHighlightedItem) {
     EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_MenuSelection), 1);
 }
 
+// The group's views show its Cursor from the start, none while it is not Sensitive, and it again
+// once it is.
+TEST_F(RadioGroups, TheCursorShowsOnlyWhileTheGroupIsSensitive) {
+    ASSERT_EQ(Create("(group.Cursor \"UI busy cursor image\")"), 0);
+    int32_t gx = 0;
+    int32_t gy = 0;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2005, &gx, &gy), 0);
+    const ui_krn_rect r = ItemRect(1);
+    int x = gx + r.x + r.width / 2;
+    int y = gy + r.y + r.height / 2;
+    uiNativeWindow* window = _uint_window_at_screen_point(nullptr, x, y);
+    ASSERT_NE(window, nullptr);
+    _uint_window_map_coords(window, nullptr, &x, &y);
+    const uiView* item = _ui_view_at_point(window->view, x, y);
+    ASSERT_TRUE(item != nullptr && item->parent != nullptr);
+    const uiView* container = item->parent;
+    EXPECT_NE(container->cursor, DB_NULL_HANDLE) << "made with its cursor";
+    for (const int sensitive : {0, 1}) {
+        ASSERT_EQ(ui_modify(device.c_str(), "group", uiattr::kSensitive, sensitive, 0), 0);
+        EXPECT_EQ(container->cursor != DB_NULL_HANDLE, sensitive == 1) << "Sensitive " << sensitive;
+    }
+}
+
 // Making the group loads the images it will draw, before it is ever drawn: its cursor, the item
 // images of the button styles, the check images of the check style, no item image for the link style.
 TEST_F(RadioGroups, MakingTheGroupLoadsTheImagesOfItsStyle) {
