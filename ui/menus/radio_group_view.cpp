@@ -52,6 +52,7 @@ enum State {
     kDisabled = 4,
     kChecked = 5,
     kHotChecked = 6,
+    kHover = 7,
     kCheckedDisabled = 8,
 };
 
@@ -257,6 +258,19 @@ Look CurrentLook(DBHandle group, int item, uint32_t focus, uint32_t pointer) {
     return look;
 }
 
+// Whether the item's part in its style has one of the looks (the part as the item is drawn now).
+bool PartHasLook(DBHandle group, int item, std::initializer_list<int> states) {
+    uiCompositeLabel label{};
+    FillLabel(group, item, &label, CurrentLook(group, item, 0, 0));
+    return std::any_of(states.begin(), states.end(), [&](int state) {
+        return _ui_style_has_part(label.format.style, label.format.style_part, state) == 1;
+    });
+}
+
+bool HasHoverLook(DBHandle group, int item) {
+    return PartHasLook(group, item, {kHot, kHotChecked, kHover});
+}
+
 // An item's state record in _StyleStates: the bits of the look it was last drawn in; -1 (or no entry)
 // until then.
 enum : int32_t { kRecSelected = 1, kRecMixed = 2, kRecHighlighted = 4, kRecSelectable = 8, kRecFocus = 16 };
@@ -459,10 +473,12 @@ int Enter(uiView* base, uiEvent* event) {
             Set(group, k_LastEnteredItemId, view->index);
             _ui_krn_callback(group, UI_TRIGGER_HIGHLIGHT_ACTION);
         }
+        if (HasHoverLook(group, view->index)) {
+            _ui_view_paint_now(view, nullptr, 1);
+        }
         HelpFollows(group, view->index);
         _ui_help_bubble_event(group, UI_HELP_ENTER);
     }
-    Repaint(view);
     return 0;
 }
 
@@ -480,7 +496,9 @@ int Leave(uiView* base, uiEvent*) {
         Set(group, k_MenuSelection, view->index);
         _ui_krn_class_modify(group, k_Highlight, intptr_t(0), 0);
     }
-    Repaint(view);
+    if (!InMenu(group) && HasHoverLook(group, view->index)) {
+        Repaint(view);
+    }
     return 0;
 }
 
@@ -637,15 +655,27 @@ int KeyRelease(uiView* base, uiEvent* event) {
 
 int FocusChange(uiView* base, uiEvent* event) {
     const DBHandle group = base->component;
-    if (event->type == UI_EVENT_FOCUS_IN) {
+    const int item = Int(group, k_FocusItem);
+    const bool arriving = event->type == UI_EVENT_FOCUS_IN;
+    if (arriving) {
         _ui_focus_in(group);
-        if (Int(group, kKeyboardInput) != 0) {
-            CaretTo(ViewOfItem(group, Int(group, k_FocusItem)));
-        }
     } else {
         _ui_focus_out(group);
     }
-    RepaintItem(group, Int(group, k_FocusItem));
+    if (arriving && Int(group, kKeyboardInput) == 0) {
+        return 0;
+    }
+    // Only where the focus shows: focus cues on, a popup, or a focused look of the item's part.
+    const bool selected = SelectedIndex(group) == item;
+    if (_ui_comp_hides_focus_cues(group) == 0 || _ui_krn_in_popup(group) == 1 ||
+        PartHasLook(group, item, {selected ? kHotChecked : kFocused})) {
+        if (ItemView* view = ViewOfItem(group, item); view != nullptr) {
+            _ui_view_paint_now(view, nullptr, 1);
+        }
+    }
+    if (arriving) {
+        CaretTo(ViewOfItem(group, item));
+    }
     return 0;
 }
 

@@ -554,6 +554,49 @@ TEST_F(RadioGroups, MakingTheGroupLoadsTheImagesOfItsStyle) {
     }
 }
 
+// A look whose radio parts (7 unset, 8 set) have, or lack, the hover looks (Hot, HotChecked, Hover)
+// for as long as the scope lives.
+class HoverLooks {
+public:
+    HoverLooks(int style, bool present) : record_(_ui_style_record(style)), saved_(record_->has_part) {
+        original = saved_;
+        with = present;
+        record_->has_part = [](void* data, const int32_t* map, int part, int state) {
+            if ((part == 7 || part == 8) && (state == 1 || state == 6 || state == 7)) {
+                return with ? 0 : -1;
+            }
+            return original != nullptr ? original(data, map, part, state) : -1;
+        };
+    }
+    ~HoverLooks() { record_->has_part = saved_; }
+
+private:
+    static inline decltype(uiStyle::has_part) original = nullptr;
+    static inline bool with = false;
+    uiStyle* record_;
+    decltype(uiStyle::has_part) saved_;
+};
+
+// The pointer passing over an item draws it again only where its style has a hover look: each item
+// drawn tells the overlapping ancestor.
+TEST_F(RadioGroups, ThePointerOverAnItemRedrawsItOnlyWhereTheStyleHasAHoverLook) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    OverlapListener ancestor(Group(), ui_testing::component(device, device));
+    for (const bool hover : {true, false}) {
+        HoverLooks looks(_ui_attr_retrieve_int(Group(), uiattr::k_StyleID), hover);
+        ASSERT_TRUE(ui_testing::move_at(ui_testing::component(device, "ok"), 2, 2));
+        ui_testing::run_until_idle();
+        ancestor.Take();
+        const ui_krn_rect beta = ItemRect(1);
+        ASSERT_TRUE(ui_testing::move_at(Group(), beta.x + beta.width / 2, beta.y + beta.height / 2));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ancestor.Take() > 0, hover) << (hover ? "with" : "without") << " a hover look, on entering";
+        ASSERT_TRUE(ui_testing::move_at(ui_testing::component(device, "ok"), 2, 2));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ancestor.Take() > 0, hover) << (hover ? "with" : "without") << " a hover look, on leaving";
+    }
+}
+
 // An ancestor drawn over the group hears of each change it must draw again above: a native update, a
 // new place and an item drawn.
 TEST_F(RadioGroups, AnOverlappingAncestorHearsOfUpdatesPlacesAndDrawnItems) {
