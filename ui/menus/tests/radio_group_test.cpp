@@ -11,6 +11,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/operations.h"
 #include "ui/events/keyboard/keyboard.h"
@@ -554,24 +555,27 @@ TEST_F(RadioGroups, MakingTheGroupLoadsTheImagesOfItsStyle) {
     }
 }
 
-// A look whose radio parts (7 unset, 8 set) have, or lack, the hover looks (Hot, HotChecked, Hover)
-// for as long as the scope lives.
-class HoverLooks {
+// A look whose radio parts (7 unset, 8 set) have, or lack, the given looks for as long as the scope
+// lives.
+class RadioLooks {
 public:
-    HoverLooks(int style, bool present) : record_(_ui_style_record(style)), saved_(record_->has_part) {
+    RadioLooks(int style, std::vector<int> states, bool present)
+        : record_(_ui_style_record(style)), saved_(record_->has_part) {
         original = saved_;
+        looks = std::move(states);
         with = present;
         record_->has_part = [](void* data, const int32_t* map, int part, int state) {
-            if ((part == 7 || part == 8) && (state == 1 || state == 6 || state == 7)) {
+            if ((part == 7 || part == 8) && std::find(looks.begin(), looks.end(), state) != looks.end()) {
                 return with ? 0 : -1;
             }
             return original != nullptr ? original(data, map, part, state) : -1;
         };
     }
-    ~HoverLooks() { record_->has_part = saved_; }
+    ~RadioLooks() { record_->has_part = saved_; }
 
 private:
     static inline decltype(uiStyle::has_part) original = nullptr;
+    static inline std::vector<int> looks;
     static inline bool with = false;
     uiStyle* record_;
     decltype(uiStyle::has_part) saved_;
@@ -583,7 +587,7 @@ TEST_F(RadioGroups, ThePointerOverAnItemRedrawsItOnlyWhereTheStyleHasAHoverLook)
     ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
     OverlapListener ancestor(Group(), ui_testing::component(device, device));
     for (const bool hover : {true, false}) {
-        HoverLooks looks(_ui_attr_retrieve_int(Group(), uiattr::k_StyleID), hover);
+        RadioLooks looks(_ui_attr_retrieve_int(Group(), uiattr::k_StyleID), {1, 6, 7}, hover);
         ASSERT_TRUE(ui_testing::move_at(ui_testing::component(device, "ok"), 2, 2));
         ui_testing::run_until_idle();
         ancestor.Take();
@@ -594,6 +598,36 @@ TEST_F(RadioGroups, ThePointerOverAnItemRedrawsItOnlyWhereTheStyleHasAHoverLook)
         ASSERT_TRUE(ui_testing::move_at(ui_testing::component(device, "ok"), 2, 2));
         ui_testing::run_until_idle();
         EXPECT_EQ(ancestor.Take() > 0, hover) << (hover ? "with" : "without") << " a hover look, on leaving";
+    }
+}
+
+// The focus arriving draws the focus item again only where the focus shows: with the dialog's focus
+// cues on, or a focused look of the item's part (HotChecked for the selected item).
+TEST_F(RadioGroups, TheFocusArrivingRedrawsTheFocusItemOnlyWhereTheFocusShows) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    OverlapListener ancestor(Group(), ui_testing::component(device, device));
+    const DBHandle dialog = ui_testing::component(device, device);
+    struct Case {
+        const char* what;
+        int cues;
+        bool focused_look;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"no cues, no focused look", 0, false, false},
+        {"focus cues", 0x8, false, true},
+        {"a focused look", 0, true, true},
+    };
+    for (const Case& c : cases) {
+        RadioLooks looks(_ui_attr_retrieve_int(Group(), uiattr::k_StyleID), {3, 6}, c.focused_look);
+        ASSERT_EQ(_ui_krn_set_focus(ui_testing::component(device, "ok")), 0);
+        _ui_attr_modify(dialog, uiattr::k_DisplayFlags,
+                        (_ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & ~0xC) | c.cues, 0);
+        ui_testing::run_until_idle();
+        ancestor.Take();
+        ASSERT_EQ(_ui_krn_set_focus(Group()), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ancestor.Take() > 0, c.drawn) << c.what;
     }
 }
 
