@@ -330,6 +330,8 @@ int key_command(DBHandle ta, uint32_t code, int repaint, int* caret_only) {
                                      ? std::u16string{token_start, character, token_end}
                                      : std::u16string(1, character);
     if (insert_text(ta, typed, 0, 1, 1) != 0) {
+        // A typed key completes as one inserted by operation does.
+        auto_complete(ta);
         Input(ta);
         if (db_key_is_valid(ta)) {
             hide_pointer_while_typing(ta);

@@ -715,8 +715,7 @@ int ActivateHighlighted(DBHandle button) {
         int w = 0;
         int h = 0;
         if (_ui_krn_in_menu(button, &pane) == 1 && pane != DB_NULL_HANDLE && ScreenRect(button, &x, &y, &w, &h)) {
-            const int32_t rect[4] = {x, y, w, h};
-            _ui_attr_modify(pane, uiattr::k_Rectangle, intptr_t(rect), 4);
+            menu_pane::SetRectangle(pane, x, y, w, h);
         }
         _ui_play_menu_sound(2);
     }

@@ -217,8 +217,7 @@ int InitInstance(DBHandle, DBHandle pane, const char*) {
 
 // The cursor, symbol and bitmap images are loaded on first use by the views that draw them.
 int CreateInstance(DBHandle pane) {
-    const int32_t unplaced[4] = {menu_pane::kUnplaced, menu_pane::kUnplaced, 0, 0};
-    _ui_attr_modify(pane, uiattr::k_Rectangle, intptr_t(unplaced), 4);
+    menu_pane::SetRectangle(pane, menu_pane::kUnplaced, menu_pane::kUnplaced, 0, 0);
     return 0;
 }
 
@@ -432,6 +431,7 @@ int UnrealizeSlot(DBHandle pane) {
 
 int Destroy(DBHandle pane, intptr_t word) {
     _ui_krn_delete_shortcut_table(pane);
+    menu_pane::FreeRectangle(pane);
     Set(pane, uiattr::k_CommandRevnum, -1);
     if (menu_pane::Realized(pane)) {
         menu_pane::TrackOff(pane);

@@ -735,8 +735,7 @@ int MenuResize(DBHandle pane, int x, int y, int width, int height, int posting) 
         return Message(UI_MSG_INTERNAL, "%s - Failed to set the size of children for MenuPane: %s", kName, Path(pane));
     }
     if (placed > 0 || embedded) {
-        const int32_t unplaced[4] = {kUnplaced, kUnplaced, 0, 0};
-        _ui_attr_modify(pane, uiattr::k_Rectangle, intptr_t(unplaced), 4);
+        SetRectangle(pane, kUnplaced, kUnplaced, 0, 0);
         const bool first = !Managed(pane);
         if (!embedded && first) {
             _ui_push_active_menu(pane);

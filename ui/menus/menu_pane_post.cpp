@@ -314,8 +314,7 @@ void NativeHide(DBHandle pane) {
         return;
     }
     const bool was_active = _uint_get_active_window() == window;
-    const int32_t unplaced[4] = {kUnplaced, kUnplaced, 0, 0};
-    _ui_attr_modify(pane, uiattr::k_Rectangle, intptr_t(unplaced), 4);
+    SetRectangle(pane, kUnplaced, kUnplaced, 0, 0);
     _uint_window_show(window, 1, 0, 0);
     RestoreFocus(pane, was_active);
 }

@@ -14,6 +14,8 @@
 #include "ui/kernel/msg/msg.h"
 
 #include <cstdarg>
+#include <memory>
+#include <unordered_map>
 
 namespace menu_pane {
 
@@ -115,6 +117,34 @@ std::vector<int32_t> IntArray(DBHandle component, int attribute) {
 
 void SetIntArray(DBHandle component, int attribute, const std::vector<int32_t>& values) {
     _ui_attr_modify(component, attribute, intptr_t(values.data()), int(values.size()));
+}
+
+namespace {
+
+// The blocks by pane: a copied key may hold another pane's address, which it neither writes nor frees.
+std::unordered_map<DBHandle, std::unique_ptr<int32_t[]>>& RectangleBlocks() {
+    static std::unordered_map<DBHandle, std::unique_ptr<int32_t[]>> blocks;
+    return blocks;
+}
+
+} // namespace
+
+void SetRectangle(DBHandle pane, int32_t x, int32_t y, int32_t width, int32_t height) {
+    std::unique_ptr<int32_t[]>& block = RectangleBlocks()[pane];
+    if (block == nullptr) {
+        block = std::make_unique<int32_t[]>(4);
+    }
+    block[0] = x;
+    block[1] = y;
+    block[2] = width;
+    block[3] = height;
+    _ui_attr_modify(pane, uiattr::k_Rectangle, intptr_t(block.get()), 0);
+}
+
+void FreeRectangle(DBHandle pane) {
+    if (RectangleBlocks().erase(pane) != 0) {
+        _ui_attr_modify(pane, uiattr::k_Rectangle, 0, 0);
+    }
 }
 
 int Message(int level, const char* format, ...) {

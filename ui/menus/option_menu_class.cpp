@@ -964,9 +964,8 @@ int SetShown(DBHandle menu, int wanted, bool animate) {
         const int selected = PopupSelection(menu);
         const std::string saved = selected >= 0 ? Strings(menu, kNames)[size_t(selected)] : std::string();
         if (const DBHandle popup = Sub(menu, kPopupList); popup != DB_NULL_HANDLE && selected >= 0) {
-            // Scrolled into view: stored on the list, whose keyclass holds no value for it yet.
-            Set(popup, kItemVisible, intptr_t(saved.c_str()));
-            _ui_krn_modify_notify(popup, kItemVisible);
+            // Scrolled into view: the List keeps no ItemVisible, its modify takes the name given.
+            _ui_krn_modify(popup, kItemVisible, saved.c_str(), 0);
         }
         Set(menu, k_TreeCurrentNode, intptr_t(saved.c_str()));
     }

@@ -754,6 +754,11 @@ void OpenNative(DBHandle menu, bool animate) {
     if (focused && !HasFocus(menu)) {
         SetFocus(menu);
     }
+    // The selection scrolled into view on opening, once the list has the rows it shows.
+    if (const auto* current = static_cast<const char*>(_ui_attr_retrieve_ptr(menu, k_TreeCurrentNode));
+        current != nullptr && current[0] != 0) {
+        _ui_krn_modify(popup, kItemVisible, current, 0);
+    }
     _ui_view_invalidate(parts->popup, nullptr);
     int slide = 0;
     int fade = 0;

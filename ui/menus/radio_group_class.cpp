@@ -8,6 +8,7 @@
 #include "msgcat/msg.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
@@ -29,6 +30,7 @@
 #include "ui/kernel/menus.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/menus/detail/menu_pane.h"
 #include "ui/menus/detail/radio_group.h"
 #include "ui/menus/selectable_names.h"
 #include "ui/native/drag_drop.h"
@@ -60,6 +62,9 @@ enum : int {
     kMenuItemSelectOp = 2014,
     kMenuItemActivateOp = 2015,
     kMenuItemKeyOp = 2016,
+    kToolbarSelectionOp = 2152,
+    kToolbarActivateOp = 2153,
+    kGetScreenPositionOp = 2005,
     kPopupMenuPrepareOp = 2198,
     kReplayActionOp = 2182,
     kGetDisplayTextOp = 2309,
@@ -70,6 +75,7 @@ enum : int {
 };
 
 const double kUnsetFontSize = 0.0;
+constexpr int kMenuCommandSound = 2;
 
 const ui_class_attr_name kAttrNames[] = {
     {k_ItemStyleIDs, "_ItemStyleIDs"}, {k_VisibleItems, "_VisibleItems"}, {k_ItemWidth, "_ItemWidth"},
@@ -996,13 +1002,14 @@ int SetFont(DBHandle group, const char* face, int32_t style, double size) {
     return 0;
 }
 
-int MenuItemSelect(DBHandle group, int on, int* selectable, int y) {
+// The highlight moved onto the item at (x, y) (nearest), or taken away.
+void HighlightAt(DBHandle group, int on, int x, int y) {
     if (on != 0) {
-        const int item = ItemCount(group) > 0 ? ItemAt(group, 0, y, true) : 0;
+        const int item = ItemCount(group) > 0 ? ItemAt(group, x, y, true) : 0;
         if (item != Int(group, k_MenuSelection)) {
             Set(group, k_MenuSelection, item);
             Set(group, k_LastEnteredItemId, item);
-            Modify(group, k_Highlight, 1, 0);
+            Modify(group, k_Highlight, on, 0);
         }
     } else {
         Set(group, k_MenuSelection, -1);
@@ -1011,6 +1018,11 @@ int MenuItemSelect(DBHandle group, int on, int* selectable, int y) {
             Modify(group, k_Highlight, 0, 0);
         }
     }
+}
+
+// A menu column is as wide as its pane: only y tells the items apart.
+int MenuItemSelect(DBHandle group, int on, int* selectable, int y) {
+    HighlightAt(group, on, 0, y);
     if (selectable != nullptr) {
         const int item = Int(group, k_MenuSelection);
         *selectable = Int(group, kSensitive) != 0 && item >= 0 && Selectable(group, item) ? 1 : 0;
@@ -1018,23 +1030,53 @@ int MenuItemSelect(DBHandle group, int on, int* selectable, int y) {
     return 0;
 }
 
-int MenuItemActivate(DBHandle group) {
-    int item = Int(group, k_MenuSelection);
-    if (item < 0 || item >= ItemCount(group)) {
-        item = -1;
-        for (int i = 0; i < ItemCount(group) && item < 0; ++i) {
-            if (Selectable(group, i)) {
-                item = i;
-            }
+// In a tool bar the group may lie in a row, so the point's x counts too.
+int ToolbarSelection(DBHandle group, int on, int x, int y) {
+    if (on != 0 || Int(group, k_Highlight) != 0) {
+        HighlightAt(group, on, x, y);
+    }
+    return 0;
+}
+
+// The item an activation takes: the highlighted one, else the first visible selectable one.
+int ActivationItem(DBHandle group) {
+    const int item = Int(group, k_MenuSelection);
+    if (item >= 0 && item < ItemCount(group)) {
+        return item;
+    }
+    for (int i = 0; i < ItemCount(group); ++i) {
+        if (Visible(group, i) && Selectable(group, i)) {
+            return i;
         }
     }
+    return -1;
+}
+
+void EndHighlight(DBHandle group) {
+    Set(group, k_Highlight, 0);
+    Set(group, k_LastEnteredItemId, -1);
+    NativeUpdate(group, k_Highlight);
+}
+
+int MenuItemActivate(DBHandle group) {
+    const int item = ActivationItem(group);
     if (item >= 0 && Selectable(group, item)) {
-        Set(group, k_Highlight, 0);
-        Set(group, k_LastEnteredItemId, -1);
-        NativeUpdate(group, k_Highlight);
+        EndHighlight(group);
+        Set(group, k_MenuSelection, item);
+        RecordMenuChoice(group, item);
         UserSelect(group, item);
     }
     Set(group, k_MenuSelection, -1);
+    return 0;
+}
+
+int ToolbarActivate(DBHandle group) {
+    const int item = ActivationItem(group);
+    EndHighlight(group);
+    Set(group, k_MenuSelection, -1);
+    if (item >= 0 && Selectable(group, item)) {
+        UserSelect(group, item);
+    }
     return 0;
 }
 
@@ -1141,6 +1183,14 @@ int DoOperation(DBHandle group, int operation, ui_krn_args* args) {
     }
     case kMenuItemActivateOp:
         return MenuItemActivate(group);
+    case kToolbarSelectionOp: {
+        const int on = args->next_int();
+        const int x = args->next_int();
+        const int y = args->next_int();
+        return ToolbarSelection(group, on, x, y);
+    }
+    case kToolbarActivateOp:
+        return ToolbarActivate(group);
     case kMenuItemKeyOp: {
         const auto key = uint32_t(args->next_int());
         return MenuItemKey(group, key, static_cast<int*>(args->next_pointer()));
@@ -1430,6 +1480,26 @@ int SelectedIndex(DBHandle group) {
 const char16_t* LabelOf(DBHandle group, int item) {
     const auto* const* labels = static_cast<const char16_t* const*>(_ui_attr_retrieve_ptr(group, kLabels));
     return labels != nullptr && item >= 0 && item < _ui_attr_count(group, kLabels) ? labels[item] : nullptr;
+}
+
+void RecordMenuChoice(DBHandle group, int item) {
+    DBHandle pane = DB_NULL_HANDLE;
+    if (_ui_krn_is_realized(group) != 1 || _ui_krn_in_menu(group, &pane) != 1 || pane == DB_NULL_HANDLE) {
+        return;
+    }
+    const std::vector<Rect> rects = ItemRects(group, Int(group, k_Width), Int(group, k_Height));
+    int32_t x = 0;
+    int32_t y = 0;
+    if (item >= 0 && item < int(rects.size()) && _ui_krn_do_operation_v(group, kGetScreenPositionOp, &x, &y) == 0) {
+        const Rect& r = rects[size_t(item)];
+        menu_pane::SetRectangle(pane, x + r.x, y + r.y, r.width, r.height);
+    }
+    _ui_play_menu_sound(kMenuCommandSound);
+}
+
+int SuperDrawBackground(DBHandle group, const ui_krn_rect* area, const ui_krn_point* group_origin, void* paint) {
+    return super.draw_background != nullptr ? super.draw_background(group, group, area, nullptr, group_origin, paint)
+                                            : -1;
 }
 
 void HelpFollows(DBHandle group, int item) {

@@ -9,6 +9,7 @@
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -25,6 +26,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/menus/detail/radio_group.h"
+#include "ui/native/base/dnd.h"
 #include "ui/native/drag_drop.h"
 #include "ui/native/paint.h"
 #include "ui/native/routing.h"
@@ -50,6 +52,7 @@ enum State {
     kDisabled = 4,
     kChecked = 5,
     kHotChecked = 6,
+    kHover = 7,
     kCheckedDisabled = 8,
 };
 
@@ -219,7 +222,8 @@ uint32_t FillLabel(DBHandle group, int item, uiCompositeLabel* label, Look look)
         flags |= UI_LABEL_NO_TRUNCATE;
     }
     const std::vector<std::string> bold = Strings(group, k_BoldShadowNames);
-    if (std::find(bold.begin(), bold.end(), StringEntry(group, kNames, item)) != bold.end()) {
+    if (_ui_dnd_get_source() == group ||
+        std::find(bold.begin(), bold.end(), StringEntry(group, kNames, item)) != bold.end()) {
         flags |= UI_LABEL_FRAME;
     }
     if (const int rich = Int(group, kRichText); rich == 1 || rich == 2) {
@@ -243,7 +247,7 @@ Look SizingLook() {
     return Look{};
 }
 
-Look StoredOrCurrentLook(DBHandle group, int item, uint32_t focus, uint32_t pointer) {
+Look CurrentLook(DBHandle group, int item, uint32_t focus, uint32_t pointer) {
     Look look;
     look.selected = SelectedIndex(group) == item && _ui_attr_count(group, k_SelectedNames) == 1;
     look.mixed = Int(group, k_MixedValue) != 0;
@@ -252,6 +256,58 @@ Look StoredOrCurrentLook(DBHandle group, int item, uint32_t focus, uint32_t poin
     look.focus = focus;
     look.pointer = pointer;
     return look;
+}
+
+// Whether the item's part in its style has one of the looks (the part as the item is drawn now).
+bool PartHasLook(DBHandle group, int item, std::initializer_list<int> states) {
+    uiCompositeLabel label{};
+    FillLabel(group, item, &label, CurrentLook(group, item, 0, 0));
+    return std::any_of(states.begin(), states.end(), [&](int state) {
+        return _ui_style_has_part(label.format.style, label.format.style_part, state) == 1;
+    });
+}
+
+bool HasHoverLook(DBHandle group, int item) {
+    return PartHasLook(group, item, {kHot, kHotChecked, kHover});
+}
+
+// An item's state record in _StyleStates: the bits of the look it was last drawn in; -1 (or no entry)
+// until then.
+enum : int32_t { kRecSelected = 1, kRecMixed = 2, kRecHighlighted = 4, kRecSelectable = 8, kRecFocus = 16 };
+constexpr int kRecPointerShift = 8;
+
+int32_t RecordOf(const Look& look) {
+    return (look.selected ? kRecSelected : 0) | (look.mixed ? kRecMixed : 0) |
+           (look.highlighted ? kRecHighlighted : 0) | (look.selectable ? kRecSelectable : 0) |
+           (look.focus != 0 ? kRecFocus : 0) | int32_t((look.pointer & 3u) << kRecPointerShift);
+}
+
+Look LookOf(int32_t record) {
+    Look look;
+    look.selected = (record & kRecSelected) != 0;
+    look.mixed = (record & kRecMixed) != 0;
+    look.highlighted = (record & kRecHighlighted) != 0;
+    look.selectable = (record & kRecSelectable) != 0;
+    look.focus = (record & kRecFocus) != 0 ? UI_LABEL_FOCUS : 0;
+    look.pointer = uint32_t(record >> kRecPointerShift) & 3u;
+    return look;
+}
+
+int32_t StoredRecord(DBHandle group, int item) {
+    int32_t* records = nullptr;
+    const int count = _ui_attr_retrieve(group, k_StyleStates, &records);
+    return records != nullptr && item >= 0 && item < count ? records[item] : -1;
+}
+
+void StoreRecord(DBHandle group, int item, int32_t record) {
+    int32_t* old = nullptr;
+    const int count = _ui_attr_retrieve(group, k_StyleStates, &old);
+    std::vector<int32_t> records(size_t(std::max(ItemCount(group), item + 1)), -1);
+    for (int i = 0; old != nullptr && i < std::min(count, int(records.size())); ++i) {
+        records[size_t(i)] = old[i];
+    }
+    records[size_t(item)] = record;
+    _ui_attr_modify(group, k_StyleStates, intptr_t(records.data()), int(records.size()));
 }
 
 std::vector<bool> VisibleFlags(DBHandle group) {
@@ -292,6 +348,14 @@ void Repaint(uiView* view) {
     }
 }
 
+// The item's view takes the caret (the whole view), so that what follows the caret finds the item.
+void CaretTo(ItemView* view) {
+    if (view != nullptr) {
+        const uiRect empty{0, 0, 0, 0};
+        _ui_view_set_caret_rect(view, &empty, nullptr);
+    }
+}
+
 void RepaintAll(DBHandle group) {
     if (Parts* parts = PartsOf(group); parts != nullptr) {
         for (ItemView* view : parts->items) {
@@ -309,7 +373,31 @@ void DrawLabel(uiGC* gc, const uiCompositeLabel& label, uint32_t flags) {
     _ui_label_draw(gc, &label, flags);
 }
 
+bool OwnBackground(int colour) {
+    return colour != -1 && colour != kNoColour;
+}
+
+// One look of an item into its view's context: its own background colour, else what lies under the
+// group, then the label.
+void DrawItem(ItemView* view, uiGC* gc, const uiCompositeLabel& label, uint32_t flags) {
+    const DBHandle group = view->component;
+    if (const int background = IntEntry(group, kItemBackgroundColors, view->index, -1); OwnBackground(background)) {
+        _ui_gfx_set_foreground(gc, background);
+        _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
+    } else {
+        const ui_krn_rect area{0, 0, view->width, view->height};
+        const ui_krn_point group_origin{-view->x, -view->y};
+        SuperDrawBackground(group, &area, &group_origin, gc);
+    }
+    DrawLabel(gc, label, flags);
+}
+
+// The view layer paints every view through an offscreen buffer, so a look drawn at once does not
+// flicker; a change of look the style times cross-fades from the look drawn last.
 void PaintItem(uiView* base, uiGC* gc) {
+    if (_ui_gfx_transition_draw(gc) == 1) {
+        return;
+    }
     auto* view = static_cast<ItemView*>(base);
     const DBHandle group = view->component;
     uint32_t focus = _ui_view_get_focus() == PartsOf(group)->container && Int(group, k_FocusItem) == view->index
@@ -320,16 +408,36 @@ void PaintItem(uiView* base, uiGC* gc) {
         focus = 0;
         pointer = 0;
     }
-    const Look look = StoredOrCurrentLook(group, view->index, focus, pointer);
+    const Look look = CurrentLook(group, view->index, focus, pointer);
     uiCompositeLabel label{};
     const uint32_t flags = FillLabel(group, view->index, &label, look);
-    label.rect = uiRect{0, 0, view->width, view->height};
-    if (const int background = IntEntry(group, kItemBackgroundColors, view->index, -1);
-        background != -1 && background != kNoColour) {
-        _ui_gfx_set_foreground(gc, background);
-        _ui_gfx_fill_rect(gc, nullptr, 0, 0, view->width, view->height);
+    const uiRect area{0, 0, view->width, view->height};
+    label.rect = area;
+    const int32_t record = RecordOf(look);
+    const int32_t before = StoredRecord(group, view->index);
+    uiCompositeLabel old_label{};
+    uint32_t old_flags = 0;
+    int duration = 0;
+    if (before >= 0 && before != record) {
+        old_flags = FillLabel(group, view->index, &old_label, LookOf(before));
+        old_label.rect = area;
+        duration = _ui_style_transition_time(label.format.style, old_label.format.style_part,
+                                             old_label.format.style_state, label.format.style_part,
+                                             label.format.style_state);
     }
-    DrawLabel(gc, label, flags);
+    uiGC* old_gc = nullptr;
+    uiGC* new_gc = nullptr;
+    if (duration > 0 && _ui_gfx_transition_begin(gc, &area, nullptr, duration, &old_gc, &new_gc) == 0) {
+        if (old_gc != nullptr) {
+            DrawItem(view, old_gc, old_label, old_flags);
+        }
+        DrawItem(view, new_gc, label, flags);
+        _ui_gfx_transition_end(&old_gc, &new_gc);
+    } else {
+        DrawItem(view, gc, label, flags);
+    }
+    StoreRecord(group, view->index, record);
+    _ui_krn_child_overlap_notify(group, 0);
 }
 
 void PaintContainer(uiView* base, uiGC* gc) {
@@ -365,10 +473,12 @@ int Enter(uiView* base, uiEvent* event) {
             Set(group, k_LastEnteredItemId, view->index);
             _ui_krn_callback(group, UI_TRIGGER_HIGHLIGHT_ACTION);
         }
+        if (HasHoverLook(group, view->index)) {
+            _ui_view_paint_now(view, nullptr, 1);
+        }
         HelpFollows(group, view->index);
         _ui_help_bubble_event(group, UI_HELP_ENTER);
     }
-    Repaint(view);
     return 0;
 }
 
@@ -386,7 +496,9 @@ int Leave(uiView* base, uiEvent*) {
         Set(group, k_MenuSelection, view->index);
         _ui_krn_class_modify(group, k_Highlight, intptr_t(0), 0);
     }
-    Repaint(view);
+    if (!InMenu(group) && HasHoverLook(group, view->index)) {
+        Repaint(view);
+    }
     return 0;
 }
 
@@ -416,6 +528,7 @@ int Press(uiView* base, uiEvent* event) {
         RepaintItem(group, Int(group, k_FocusItem));
         Set(group, k_FocusItem, view->index);
         _ui_view_set_focus(PartsOf(group)->container);
+        CaretTo(view);
     }
     // A drag may start from the item once the pointer leaves its rectangle (group coordinates).
     const uiRect item{view->x, view->y, view->width, view->height};
@@ -483,6 +596,7 @@ bool StepFocus(DBHandle group, bool forward) {
     }
     RepaintItem(group, before);
     RepaintItem(group, after);
+    CaretTo(ViewOfItem(group, after));
     return true;
 }
 
@@ -541,12 +655,27 @@ int KeyRelease(uiView* base, uiEvent* event) {
 
 int FocusChange(uiView* base, uiEvent* event) {
     const DBHandle group = base->component;
-    if (event->type == UI_EVENT_FOCUS_IN) {
+    const int item = Int(group, k_FocusItem);
+    const bool arriving = event->type == UI_EVENT_FOCUS_IN;
+    if (arriving) {
         _ui_focus_in(group);
     } else {
         _ui_focus_out(group);
     }
-    RepaintItem(group, Int(group, k_FocusItem));
+    if (arriving && Int(group, kKeyboardInput) == 0) {
+        return 0;
+    }
+    // Only where the focus shows: focus cues on, a popup, or a focused look of the item's part.
+    const bool selected = SelectedIndex(group) == item;
+    if (_ui_comp_hides_focus_cues(group) == 0 || _ui_krn_in_popup(group) == 1 ||
+        PartHasLook(group, item, {selected ? kHotChecked : kFocused})) {
+        if (ItemView* view = ViewOfItem(group, item); view != nullptr) {
+            _ui_view_paint_now(view, nullptr, 1);
+        }
+    }
+    if (arriving) {
+        CaretTo(ViewOfItem(group, item));
+    }
     return 0;
 }
 
@@ -623,6 +752,7 @@ int Realize(DBHandle group) {
     }
     _ui_view_set_mouse_transparent(container, Int(group, kMouseInput) == 0);
     SyncItemViews(group);
+    NativeUpdate(group, kCursor);
     return 0;
 }
 
@@ -793,7 +923,11 @@ int Resize(DBHandle group, int x, int y, int width, int height) {
     _ui_view_set_geometry(parts->container, &area, 1, 1);
     for (int i = int(parts->items.size()) - 1; i >= 0; --i) {
         ItemView* view = parts->items[size_t(i)];
-        if (view == nullptr || i >= int(rects.size())) {
+        if (view == nullptr) {
+            continue;
+        }
+        _ui_gfx_transition_stop(view, 0);
+        if (i >= int(rects.size())) {
             continue;
         }
         const uiRect r{rects[size_t(i)].x, rects[size_t(i)].y, rects[size_t(i)].width, rects[size_t(i)].height};
@@ -816,6 +950,7 @@ int Unrealize(DBHandle group) {
     }
     for (ItemView* view : parts->items) {
         uiView* doomed = view;
+        _ui_gfx_transition_stop(doomed, 0);
         if (_ui_view_get_grab() == doomed) {
             _ui_view_set_grab(doomed, 0);
         }
@@ -845,9 +980,19 @@ void NativeUpdate(DBHandle group, int attribute) {
         _ui_view_set_mouse_transparent(parts->container, Int(group, kMouseInput) == 0);
         break;
     case kCursor:
+    case kSensitive:
         _ui_view_set_cursor(parts->container, Int(group, kSensitive) != 0
                                                   ? static_cast<const char*>(_ui_attr_retrieve_ptr(group, kCursor))
                                                   : nullptr);
+        if (attribute == kSensitive) {
+            RepaintAll(group);
+        }
+        break;
+    case k_Highlight:
+        if (Int(group, k_Highlight) != 0) {
+            CaretTo(ViewOfItem(group, Int(group, k_MenuSelection)));
+        }
+        RepaintAll(group);
         break;
     case kBackgroundColor:
         _ui_view_set_opaque(parts->container, Int(group, kBackgroundColor) != kNoColour ? 1 : 0);
@@ -916,18 +1061,34 @@ int DrawForeground(DBHandle group, void* target, void* paint) {
         if (!Visible(group, i)) {
             continue;
         }
+        const int32_t stored = StoredRecord(group, i);
         uiCompositeLabel label{};
-        const uint32_t flags = FillLabel(group, i, &label, StoredOrCurrentLook(group, i, 0, 0));
+        const uint32_t flags = FillLabel(group, i, &label, stored >= 0 ? LookOf(stored) : CurrentLook(group, i, 0, 0));
         label.rect = uiRect{x + rects[size_t(i)].x, y + rects[size_t(i)].y, rects[size_t(i)].width, rects[size_t(i)].height};
+        if (const int background = IntEntry(group, kItemBackgroundColors, i, -1); OwnBackground(background)) {
+            _ui_gfx_set_foreground(gc, background);
+            _ui_gfx_fill_rect(gc, nullptr, label.rect.x, label.rect.y, label.rect.width, label.rect.height);
+        }
         DrawLabel(gc, label, flags);
     }
     return 0;
 }
 
+namespace {
+
+// A step by key counts as input for the help bubble and shows the dialog's focus cues.
+void KeyboardStep(DBHandle group) {
+    _ui_help_bubble_event(group, UI_HELP_INPUT);
+    _ui_comp_show_focus_cues(group, 1);
+}
+
+} // namespace
+
 int FocusStep(DBHandle group, int from, bool forward) {
     if (Int(group, kSensitive) == 0 || Int(group, k_UserInput) != 0) {
         return from;
     }
+    KeyboardStep(group);
     std::vector<int32_t> candidates = Ints(group, k_SelectableItems);
     if (candidates.empty()) {
         for (int i = 0; i < ItemCount(group); ++i) {
@@ -1012,6 +1173,7 @@ int ChooseByShortcut(DBHandle group, int item) {
     if (item < 0) {
         return 0;
     }
+    RecordMenuChoice(group, item);
     UserSelect(group, item);
     NativeUpdate(group, k_SelectedNames);
     return 0;
@@ -1076,6 +1238,7 @@ int MoveFocus(DBHandle group, DBHandle, int key) {
     if (InMenu(group) && Free(group)) {
         const uint32_t kind = Kind(uint32_t(key));
         if (kind == 4 || kind == 6) {
+            KeyboardStep(group);
             std::vector<int32_t> candidates = Ints(group, k_SelectableItems);
             int last = -1;
             for (int i = 0; i < ItemCount(group); ++i) {

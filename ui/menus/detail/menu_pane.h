@@ -79,6 +79,10 @@ int CommandRevision();
 // The integers of an int-array attribute.
 std::vector<int32_t> IntArray(DBHandle component, int attribute);
 void SetIntArray(DBHandle component, int attribute, const std::vector<int32_t>& values);
+// The pane's _Rectangle {x, y, width, height}: a block the pane owns (made on the first write, freed
+// with the pane), so that what writers leave there outlives their own variables. Main thread only.
+void SetRectangle(DBHandle pane, int32_t x, int32_t y, int32_t width, int32_t height);
+void FreeRectangle(DBHandle pane);
 int Message(int level, const char* format, ...);
 
 // Frame margins {left, top, right, bottom} of the style's menu frame (none when not Decorated).

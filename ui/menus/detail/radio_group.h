@@ -46,6 +46,12 @@ int SelectedIndex(DBHandle group);
 // SelectCBRegardless, or when it ends the mixed-value state). The item selected before.
 int UserSelect(DBHandle group, int item);
 const char16_t* LabelOf(DBHandle group, int item);
+// Inside a realized menu pane: the chosen item's screen rectangle goes to the pane's _Rectangle and
+// the menu-command sound plays.
+void RecordMenuChoice(DBHandle group, int item);
+// The background the kernel's base class draws under the group (its colour, else its parent's) into
+// the paint context, with the group's origin at the point.
+int SuperDrawBackground(DBHandle group, const ui_krn_rect* area, const ui_krn_point* group_origin, void* paint);
 // HelpText becomes the item's entry of ItemHelpText, when it has one.
 void HelpFollows(DBHandle group, int item);
 

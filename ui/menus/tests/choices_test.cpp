@@ -170,7 +170,7 @@ std::string Values() {
 }
 
 // The field's text replaced by the typed one, as a user selects it all first; then the focus moves on
-// to the next component.
+// to the next component (by Tab without one).
 void TypeInto(DBHandle field, const std::u16string& text, DBHandle next) {
     if (_ui_krn_get_real_component(_ui_get_focus_component()) != field) {
         ASSERT_TRUE(ui_testing::click(field));
@@ -180,34 +180,50 @@ void TypeInto(DBHandle field, const std::u16string& text, DBHandle next) {
     ui_testing::key(win::VK_END);
     ui_testing::key(win::VK_SHIFT, KeyAction::up);
     ui_testing::type(text);
-    ASSERT_EQ(_ui_krn_set_focus(next), 0);
+    if (next == DB_NULL_HANDLE) {
+        ui_testing::key(win::VK_TAB);
+    } else {
+        ASSERT_EQ(_ui_krn_set_focus(next), 0);
+    }
     ui_testing::run_until_idle();
 }
 
-// fixtures/choices_typed.txt: the reviewed record of typing into the four fields, each left for the
-// radio group, two arrows in the group and the fruit menu opened by Alt+Down, moved down and closed by
-// Return: the values read back and the trail lines written (the password field's text as one asterisk
-// per character; the menu's Open, the field's new text, Close, Select with the chosen name, Activate).
+// fixtures/choices_typed.txt: the reviewed record of typing into the four fields (the count left by
+// Tab, the others for the radio group), two arrows in the group, "ap" typed into the fruit menu (apple
+// with "ple" selected) and the menu opened by Alt+Down, moved down and closed by Return: the values
+// read back after "ap" and at the end, and the trail lines written (the password field's text as one
+// asterisk per character; the field's completed text, the menu's Open, its new text, Close, Select
+// with the chosen name, Activate).
 TEST_F(Choices, TypedValuesAndTheirTrail) {
     ASSERT_EQ(ui_add_action("choices", "shape", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
     selects = 0;
+    std::string record_apple;
     const std::streamoff start = TrailSize();
-    for (const auto& [field, text] : {std::pair{"count", u"2*(3+4)"}, std::pair{"size", u"1.23456"},
-                                      std::pair{"part", u"1 3/4"}, std::pair{"secret", u"secret"}}) {
+    // The count left by Tab, which moves on to the size.
+    TypeInto(C("count"), u"2*(3+4)", DB_NULL_HANDLE);
+    EXPECT_EQ(_ui_krn_get_real_component(_ui_get_focus_component()), C("size"));
+    for (const auto& [field, text] : {std::pair{"size", u"1.23456"}, std::pair{"part", u"1 3/4"},
+                                      std::pair{"secret", u"secret"}}) {
         TypeInto(C(field), text, C("shape"));
     }
     ui_testing::key(win::VK_RIGHT);
     ui_testing::key(win::VK_DOWN);
     ui_testing::run_until_idle();
-    // The fruit menu opened by Alt+Down: Down and Return choose apricot, after apple.
-    ASSERT_EQ(_ui_krn_set_focus(C("fruit")), 0);
+    // "ap" typed into the fruit menu completes to apple; the menu opened by Alt+Down, Down and Return
+    // choose apricot, after apple.
+    ASSERT_TRUE(ui_testing::click(C("fruit")));
+    ui_testing::type(u"ap");
+    const DBHandle fruit_field = option_menu::Sub(C("fruit"), option_menu::kInput);
+    record_apple = Values() + "fruit field selection " +
+                   std::to_string(_ui_attr_retrieve_int(fruit_field, uiattr::k_CaretPos)) + " to " +
+                   std::to_string(_ui_attr_retrieve_int(fruit_field, uiattr::k_SelAnchorPos)) + "\n";
     ui_testing::key(win::VK_MENU, KeyAction::down);
     ui_testing::key(win::VK_DOWN);
     ui_testing::key(win::VK_MENU, KeyAction::up);
     ui_testing::key(win::VK_DOWN);
     ui_testing::key(win::VK_RETURN);
     ui_testing::advance(300);
-    const std::string record = Values() + "trail:\n" + TrailSince(start);
+    const std::string record = "after ap:\n" + record_apple + "at the end:\n" + Values() + "trail:\n" + TrailSince(start);
     EXPECT_EQ(record, Expected("choices_typed.txt"));
 }
 
@@ -285,8 +301,8 @@ TEST_F(Choices, TheDropDownOpensAboveTheMenuNearTheBottom) {
     win::test::set_screen("1280x1024");
 }
 
-// The editable menu: a typed text that equals a label (in either case once MatchCase is off) selects
-// its item; Alt+Down opens, Down moves the highlight and Return closes with the new choice, firing
+// The editable menu: two typed letters complete to the first label they start, and a typed text that
+// equals a label (in either case once MatchCase is off) selects its item; Alt+Down opens, Down moves the highlight and Return closes with the new choice, firing
 // CLOSE and then SELECT.
 TEST_F(Choices, TheEditableMenuCompletesAndPicksByKeys) {
     std::string actions;
@@ -305,7 +321,14 @@ TEST_F(Choices, TheEditableMenuCompletesAndPicksByKeys) {
                                                                                             : std::string("-");
     };
     TypeInto(C("fruit"), u"ap", C("fruit"));
-    EXPECT_EQ(selected(), "-") << "a text that is no label leaves the items";
+    EXPECT_EQ(selected(), "apple") << "two typed letters complete to the first label that starts so";
+    const DBHandle field = option_menu::Sub(C("fruit"), option_menu::kInput);
+    const auto* shown = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(C("fruit"), uiattr::kValue));
+    EXPECT_EQ(std::u16string(shown != nullptr ? shown : u""), u"apple");
+    EXPECT_EQ(_ui_attr_retrieve_int(field, uiattr::k_CaretPos), 2) << "the caret stays after the typed letters";
+    EXPECT_EQ(_ui_attr_retrieve_int(field, uiattr::k_SelAnchorPos), 5) << "the completed letters are selected";
+    TypeInto(C("fruit"), u"b", C("fruit"));
+    EXPECT_EQ(selected(), "-") << "a text shorter than MatchLength that is no label leaves the items";
     TypeInto(C("fruit"), u"APRICOT", C("fruit"));
     EXPECT_EQ(selected(), "-") << "matching is case-sensitive by default";
     ASSERT_EQ(ui_modify("choices", "fruit", uiattr::kMatchCase, 0, 0), 0);

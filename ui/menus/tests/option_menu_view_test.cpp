@@ -3,8 +3,10 @@
 // each path fires, with pointer and keys injected.
 #include "ui/testing/fixture.h"
 
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -15,11 +17,14 @@
 #include "ui/kernel/focus.h"
 #include "ui/kernel/instances.h"
 #include "ui/menus/detail/option_menu.h"
+#include "ui/menus/tests/overlap_listener.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,15 +52,17 @@ protected:
         win::test::set_screen("1280x1024");
     }
     // A dialog of a field above the menu (so a press can land outside it); the menu's items apple,
-    // banana, blue.
+    // banana, blue unless the resources give Names of their own (the first value given stands).
     void Create(const std::string& resources) {
         device = "v" + std::to_string(++made);
+        const std::string items = resources.find("(menu.Names") == std::string::npos
+                                      ? " (menu.Names \"a\" \"b\" \"c\") (menu.Labels \"apple\" \"banana\" \"blue\") "
+                                      : " ";
         ASSERT_EQ(ui_testing::create_device(
                       device, "(Dialog " + device +
                                   " (Components (Label top) (OptionMenu menu)) (Resources"
-                                  " (.Layout (Grid (Rows 1 1) (Cols 1) top menu)) (top.Label \"Fruit\")"
-                                  " (menu.Names \"a\" \"b\" \"c\") (menu.Labels \"apple\" \"banana\" \"blue\") " +
-                                  resources + "))"),
+                                  " (.Layout (Grid (Rows 1 1) (Cols 1) top menu)) (top.Label \"Fruit\")" +
+                                  items + resources + "))"),
                   0);
         fired.clear();
         for (const auto& [action, name] : {std::pair{UI_OPEN_ACTION, "OPEN"}, std::pair{UI_CLOSE_ACTION, "CLOSE"},
@@ -185,6 +192,129 @@ TEST_F(OptionMenuViews, AClickOnAnItemPicksItAndAClickOutsideKeepsTheSelection) 
     EXPECT_EQ(Selected(), "b");
 }
 
+// A press on the button opens the drop-down; dragged into it, the list takes the press over, and the
+// release on the last row picks blue. The window layer here reports the motion after the press as
+// plain motion, so the two button-1 motions (over the button's window, then the drop-down's) are
+// handed to the views as the layer would send them.
+TEST_F(OptionMenuViews, APressDraggedFromTheButtonIntoTheDropDownPicksTheRowReleasedOn) {
+    Create("");
+    int mx = 0;
+    int my = 0;
+    ASSERT_TRUE(option_menu::ScreenOrigin(Menu(), &mx, &my));
+    const int bx = mx + _ui_attr_retrieve_int(Menu(), a::k_Width) - 8;
+    const int by = my + _ui_attr_retrieve_int(Menu(), a::k_Height) / 2;
+    win::test::mouse_move(bx, by);
+    win::test::mouse_press(win::test::MouseButton::left, bx, by);
+    ui_testing::advance(300);
+    ASSERT_EQ(Shown(), 1);
+    const uiRect drop = DropDown();
+    const int tx = drop.x + drop.width / 2;
+    const int ty = drop.y + drop.height * 5 / 6;
+    option_menu::Parts* parts = option_menu::PartsOf(Menu());
+    ASSERT_NE(parts, nullptr);
+    const auto MotionTo = [&](uiView* view) {
+        const uiNativeWindow* window = _ui_view_root_window(view);
+        ASSERT_NE(window, nullptr);
+        uiEvent event;
+        event.type = UI_EVENT_BUTTON1_MOTION;
+        event.x = tx - window->x;
+        event.y = ty - window->y;
+        _ui_view_call_handler(view, &event);
+        ui_testing::run_until_idle();
+    };
+    constexpr uint32_t kButtonPressed = 2;
+    ASSERT_NE(parts->button->bits & kButtonPressed, 0u);
+    MotionTo(parts->button);
+    EXPECT_EQ(parts->button->bits & kButtonPressed, 0u) << "the button gave the press up to the list";
+    EXPECT_EQ(_ui_view_get_grab(), parts->popup) << "the drop-down holds the pointer";
+    MotionTo(parts->popup);
+    EXPECT_EQ(fired, "OPEN ");
+    win::test::mouse_move(tx, ty);
+    win::test::mouse_release(win::test::MouseButton::left, tx, ty);
+    ui_testing::advance(300);
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_EQ(fired, "OPEN CLOSE SELECT ");
+    EXPECT_EQ(Selected(), "c");
+}
+
+// An ancestor drawn over the menu hears of each of its frame and button drawings: the frame drawn
+// again draws the button inside it too.
+TEST_F(OptionMenuViews, AnOverlappingAncestorHearsOfTheFrameAndButtonDrawn) {
+    Create("");
+    OverlapListener ancestor(Menu(), ui_testing::component(device, device));
+    const option_menu::Parts* parts = option_menu::PartsOf(Menu());
+    ASSERT_NE(parts, nullptr);
+    const std::pair<uiView*, int> cases[] = {{parts->frame, 2}, {parts->button, 1}};
+    for (const auto& [view, notices] : cases) {
+        _ui_view_invalidate(view, nullptr);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ancestor.Take(), notices) << (view == parts->frame ? "the frame" : "the button");
+    }
+}
+
+// A look whose option-menu frame and button parts (55, 56) exist but neither cover their rectangles
+// nor draw anything, for as long as the scope lives.
+class SeeThroughParts {
+public:
+    explicit SeeThroughParts(int style) : record_(_ui_style_record(style)), saved_(*record_) {
+        original = saved_;
+        record_->has_part = [](void* data, const int32_t* map, int part, int state) {
+            return Ours(part) ? 0 : Pass(original.has_part, data, map, part, state);
+        };
+        record_->is_opaque = [](void* data, const int32_t* map, int part, int state, int* out) {
+            if (Ours(part)) {
+                *out = 0;
+                return 0;
+            }
+            return original.is_opaque != nullptr ? original.is_opaque(data, map, part, state, out) : -1;
+        };
+        record_->draw_part = [](uiGC* gc, void* data, const int32_t* map, int part, int state, int flags,
+                                const uiRect* rect, plat::win::Hrgn clip) {
+            if (Ours(part)) {
+                return 0;
+            }
+            return original.draw_part != nullptr ? original.draw_part(gc, data, map, part, state, flags, rect, clip)
+                                                  : -1;
+        };
+    }
+    ~SeeThroughParts() { *record_ = saved_; }
+
+private:
+    static bool Ours(int part) { return part == 55 || part == 56; }
+    static int Pass(int (*fn)(void*, const int32_t*, int, int), void* data, const int32_t* map, int part, int state) {
+        return fn != nullptr ? fn(data, map, part, state) : -1;
+    }
+    static inline uiStyle original{};
+    uiStyle* record_;
+    uiStyle saved_;
+};
+
+// Where the style's frame and button parts leave their rectangles uncovered, the dialog's background
+// shows through the button (behind it the frame, behind that the parent), not the empty buffer.
+TEST_F(OptionMenuViews, PartsThatDoNotCoverTheirRectangleShowTheParentsBackground) {
+    constexpr int32_t kRed = 0x01000000 | 0xFF;
+    SeeThroughParts look(0);
+    Create("(.BackgroundColor " + std::to_string(kRed) + ")");
+    ASSERT_EQ(_ui_attr_retrieve_int(Menu(), a::k_StyleID), 0);
+    ui_testing::run_until_idle();
+    int mx = 0;
+    int my = 0;
+    ASSERT_TRUE(option_menu::ScreenOrigin(Menu(), &mx, &my));
+    const option_menu::Parts* parts = option_menu::PartsOf(Menu());
+    ASSERT_NE(parts, nullptr);
+    int bx = 0;
+    int by = 0;
+    _ui_view_translate_coords(parts->frame, parts->button, &bx, &by);
+    const win::test::Image screen = win::test::snapshot_screen();
+    const int x = mx + bx + parts->button->width / 2;
+    const int y = my + by + parts->button->height / 2;
+    const size_t at = (size_t(y) * size_t(screen.width) + size_t(x)) * 4;
+    ASSERT_LT(at + 2, screen.rgba.size());
+    EXPECT_EQ(screen.rgba[at], 255);
+    EXPECT_EQ(screen.rgba[at + 1], 0);
+    EXPECT_EQ(screen.rgba[at + 2], 0) << "the middle of the button shows the dialog's red";
+}
+
 // Under the menu with room below; above it near the bottom of a 768-pixel screen, never taller than
 // half the screen less the menu.
 TEST_F(OptionMenuViews, DropDownGoesBelowOrAboveTheMenu) {
@@ -203,6 +333,22 @@ TEST_F(OptionMenuViews, DropDownGoesBelowOrAboveTheMenu) {
     uiRect below = DropDown();
     EXPECT_EQ(below.y, y + height);
     EXPECT_LE(below.height, (768 - height) / 2);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", 2025, 0), 0);
+    ui_testing::advance(300);
+    // Opened on a selection far down the list, the drop-down shows it.
+    const char* far[] = {"n80"};
+    ASSERT_EQ(ui_modify(device.c_str(), "menu", a::k_SelectedNames, 1, far, 0), 0);
+    ASSERT_EQ(ui_do_operation(device.c_str(), "menu", 2026, 0), 0);
+    ui_testing::advance(300);
+    char* first = nullptr;
+    ASSERT_EQ(_ui_krn_inquire(Popup(), a::kItemVisible, &first, 0), 0);
+    ASSERT_NE(first, nullptr);
+    const int top = std::atoi(first + 1);
+    freemem(first);
+    const int rows = _ui_attr_retrieve_int(Popup(), a::kVisibleRows);
+    EXPECT_GT(top, 0);
+    EXPECT_LE(top, 80);
+    EXPECT_GT(top + rows, 80) << "rows " << top << " to " << top + rows - 1;
     ui_testing::destroy_device(device);
     // The dialog's bottom at the bottom of the screen.
     Create(names + ") (.RememberPosition 1) (.X_Pos 100) (.Y_Pos 700) (.ForceOnScreen 0)");

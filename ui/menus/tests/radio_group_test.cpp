@@ -3,17 +3,29 @@
 #include "ui/testing/fixture.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
+#include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/operations.h"
 #include "ui/events/keyboard/keyboard.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/base/images.h"
+#include "ui/graphics/draw/transitions.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/native/views.h"
+#include "ui/menus/tests/overlap_listener.h"
+#include "ui/native/window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -82,6 +94,28 @@ protected:
         std::string out = text != nullptr ? text : "(null)";
         freemem(text);
         return out;
+    }
+    // The pixels of an item's rectangle in the group drawn into a context of its own.
+    static std::vector<uint32_t> DrawnItem(const ui_krn_rect& item) {
+        const int width = _ui_attr_retrieve_int(Group(), uiattr::k_Width);
+        const int height = _ui_attr_retrieve_int(Group(), uiattr::k_Height);
+        const win::Hdc desktop = win::GetDC(nullptr);
+        uiGC screen{};
+        uiGC offscreen{};
+        std::vector<uint32_t> pixels;
+        if (_ui_gfx_wrap_dc(nullptr, desktop, &screen) == 0 &&
+            _ui_gfx_create_offscreen_gc(&screen, width, height, &offscreen) == 0) {
+            const ui_krn_rect area{0, 0, width, height};
+            EXPECT_EQ(_ui_krn_draw_foreground(Group(), const_cast<ui_krn_rect*>(&area), &offscreen), 0);
+            for (int y = item.y; y < item.y + item.height; ++y) {
+                for (int x = item.x; x < item.x + item.width; ++x) {
+                    pixels.push_back(uint32_t(win::GetPixel(offscreen.dc, x, y)) & 0xFFFFFFu);
+                }
+            }
+            _ui_gfx_destroy_offscreen_gc(&offscreen);
+        }
+        win::ReleaseDC(nullptr, desktop);
+        return pixels;
     }
     static std::string Refusal(std::vector<const char*> names) {
         ::testing::internal::CaptureStderr();
@@ -244,12 +278,29 @@ TEST_F(RadioGroups, HelpAndDisplayTextsFollowTheItemAtAPoint) {
 
 TEST_F(RadioGroups, ArrowsWrapAndSelectAtOnce) {
     ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    // The caret (what follows the focus on the screen) lies on the focus item.
+    const auto CaretOn = [](int item) {
+        const uiNativeWindow* window = _uint_get_caret_window();
+        int32_t gx = 0;
+        int32_t gy = 0;
+        if (window == nullptr || ui_do_operation(device.c_str(), "group", 2005, &gx, &gy) != 0) {
+            return false;
+        }
+        const ui_krn_rect r = ItemRect(item);
+        return window->caret.x == gx + r.x - window->x && window->caret.y == gy + r.y - window->y &&
+               window->caret.width == r.width && window->caret.height == r.height;
+    };
     ClickItem(2);
     ASSERT_EQ(Selected(), std::vector<std::string>{"c"});
+    EXPECT_TRUE(CaretOn(2)) << "a press gives the item the caret";
     selects = 0;
+    const DBHandle dialog = ui_testing::component(device, device);
+    _ui_attr_modify(dialog, uiattr::k_DisplayFlags, _ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & ~0xC, 0);
     ui_testing::key(win::VK_DOWN);
     ui_testing::run_until_idle();
     EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "Down on the last item wraps";
+    EXPECT_TRUE(CaretOn(0)) << "the caret follows the arrow";
+    EXPECT_NE(_ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & 0x8, 0) << "an arrow shows the focus cues";
     ui_testing::key(win::VK_UP);
     ui_testing::run_until_idle();
     EXPECT_EQ(Selected(), std::vector<std::string>{"c"});
@@ -415,16 +466,220 @@ TEST_F(RadioGroups, HelpTextFollowsTheItemThePointerEnters) {
     EXPECT_EQ(Selected(), std::vector<std::string>{"a"}) << "pointing selects nothing";
 }
 
+// A tool bar drives the group as one of its items: the highlight follows the point it names (across
+// a row, so x counts), a highlight-off only acts on a highlight, and the activation selects the
+// highlighted item, else the first shown selectable one.
+TEST_F(RadioGroups, AToolBarHighlightsByPointAndActivatesTheHighlightedItem) {
+    enum : int { kToolbarSelection = 2152, kToolbarActivate = 2153 };
+    struct Step {
+        const char* what;
+        int operation;
+        int on;
+        int item;  // the item whose middle is the point; -1 for none
+        int highlighted;
+        const char* selected;
+        int selects;
+    };
+    const Step steps[] = {
+        {"onto Gamma", kToolbarSelection, 1, 2, 2, "a", 0},
+        {"onto Beta", kToolbarSelection, 1, 1, 1, "a", 0},
+        {"off", kToolbarSelection, 0, -1, -1, "a", 0},
+        {"onto Gamma again", kToolbarSelection, 1, 2, 2, "a", 0},
+        {"activated", kToolbarActivate, 0, -1, -1, "c", 1},
+        {"activated without a highlight: the first item", kToolbarActivate, 0, -1, -1, "a", 2},
+    };
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    for (const Step& step : steps) {
+        const ui_krn_rect r = step.item >= 0 ? ItemRect(step.item) : ui_krn_rect{};
+        if (step.operation == kToolbarSelection) {
+            ASSERT_EQ(_ui_krn_do_operation_v(Group(), step.operation, step.on, r.x + r.width / 2, r.y + r.height / 2), 0);
+        } else {
+            ASSERT_EQ(_ui_krn_do_operation_v(Group(), step.operation), 0);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_MenuSelection), step.highlighted) << step.what;
+        EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_Highlight), step.highlighted >= 0 ? 1 : 0) << step.what;
+        EXPECT_EQ(Selected(), std::vector<std::string>{step.selected}) << step.what;
+        EXPECT_EQ(selects, step.selects) << step.what;
+    }
+    // Without a highlight, a highlight-off leaves what the group holds.
+    _ui_attr_modify(Group(), uiattr::k_MenuSelection, 1, 0);
+    ASSERT_EQ(_ui_krn_do_operation_v(Group(), kToolbarSelection, 0, 0, 0), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_MenuSelection), 1);
+}
+
+// The group's views show its Cursor from the start, none while it is not Sensitive, and it again
+// once it is.
+TEST_F(RadioGroups, TheCursorShowsOnlyWhileTheGroupIsSensitive) {
+    ASSERT_EQ(Create("(group.Cursor \"UI busy cursor image\")"), 0);
+    int32_t gx = 0;
+    int32_t gy = 0;
+    ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2005, &gx, &gy), 0);
+    const ui_krn_rect r = ItemRect(1);
+    int x = gx + r.x + r.width / 2;
+    int y = gy + r.y + r.height / 2;
+    uiNativeWindow* window = _uint_window_at_screen_point(nullptr, x, y);
+    ASSERT_NE(window, nullptr);
+    _uint_window_map_coords(window, nullptr, &x, &y);
+    const uiView* item = _ui_view_at_point(window->view, x, y);
+    ASSERT_TRUE(item != nullptr && item->parent != nullptr);
+    const uiView* container = item->parent;
+    EXPECT_NE(container->cursor, DB_NULL_HANDLE) << "made with its cursor";
+    for (const int sensitive : {0, 1}) {
+        ASSERT_EQ(ui_modify(device.c_str(), "group", uiattr::kSensitive, sensitive, 0), 0);
+        EXPECT_EQ(container->cursor != DB_NULL_HANDLE, sensitive == 1) << "Sensitive " << sensitive;
+    }
+}
+
+// Making the group loads the images it will draw, before it is ever drawn: its cursor, the item
+// images of the button styles, the check images of the check style, no item image for the link style.
+TEST_F(RadioGroups, MakingTheGroupLoadsTheImagesOfItsStyle) {
+    struct Case {
+        int style;
+        bool item_images;
+        bool check_images;
+    };
+    const Case cases[] = {{0, false, true}, {1, true, false}, {3, true, false}, {4, false, false}};
+    for (const Case& c : cases) {
+        const std::string tag = std::to_string(c.style) + "_" + std::to_string(made + 1);
+        const std::string item = "radio_item_" + tag;
+        const std::string check = "radio_check_" + tag;
+        const std::string cursor = "radio_cursor_" + tag;
+        ASSERT_EQ(Create("(group.Visible 0) (group.Cursor \"" + cursor + "\") (group.ButtonStyle " + std::to_string(c.style) + ") (group.ItemImage \"" +
+                         item + "\" \"\" \"\") (group.SelectedImages \"" + check + "\" \"\" \"\")"),
+                  0);
+        EXPECT_EQ(_ui_image_handle_by_name(item.c_str()) != 0, c.item_images) << "style " << c.style;
+        EXPECT_EQ(_ui_image_handle_by_name(check.c_str()) != 0, c.check_images) << "style " << c.style;
+        EXPECT_NE(_ui_image_handle_by_name(cursor.c_str()), 0u) << "style " << c.style << ": the cursor, always";
+        ui_testing::destroy_device(device);
+    }
+}
+
+// A look whose radio parts (7 unset, 8 set) have, or lack, the given looks for as long as the scope
+// lives.
+class RadioLooks {
+public:
+    RadioLooks(int style, std::vector<int> states, bool present)
+        : record_(_ui_style_record(style)), saved_(record_->has_part) {
+        original = saved_;
+        looks = std::move(states);
+        with = present;
+        record_->has_part = [](void* data, const int32_t* map, int part, int state) {
+            if ((part == 7 || part == 8) && std::find(looks.begin(), looks.end(), state) != looks.end()) {
+                return with ? 0 : -1;
+            }
+            return original != nullptr ? original(data, map, part, state) : -1;
+        };
+    }
+    ~RadioLooks() { record_->has_part = saved_; }
+
+private:
+    static inline decltype(uiStyle::has_part) original = nullptr;
+    static inline std::vector<int> looks;
+    static inline bool with = false;
+    uiStyle* record_;
+    decltype(uiStyle::has_part) saved_;
+};
+
+// The pointer passing over an item draws it again only where its style has a hover look: each item
+// drawn tells the overlapping ancestor.
+TEST_F(RadioGroups, ThePointerOverAnItemRedrawsItOnlyWhereTheStyleHasAHoverLook) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    OverlapListener ancestor(Group(), ui_testing::component(device, device));
+    for (const bool hover : {true, false}) {
+        RadioLooks looks(_ui_attr_retrieve_int(Group(), uiattr::k_StyleID), {1, 6, 7}, hover);
+        ASSERT_TRUE(ui_testing::move_at(ui_testing::component(device, "ok"), 2, 2));
+        ui_testing::run_until_idle();
+        ancestor.Take();
+        const ui_krn_rect beta = ItemRect(1);
+        ASSERT_TRUE(ui_testing::move_at(Group(), beta.x + beta.width / 2, beta.y + beta.height / 2));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ancestor.Take() > 0, hover) << (hover ? "with" : "without") << " a hover look, on entering";
+        ASSERT_TRUE(ui_testing::move_at(ui_testing::component(device, "ok"), 2, 2));
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ancestor.Take() > 0, hover) << (hover ? "with" : "without") << " a hover look, on leaving";
+    }
+}
+
+// The focus arriving draws the focus item again only where the focus shows: with the dialog's focus
+// cues on, or a focused look of the item's part (HotChecked for the selected item).
+TEST_F(RadioGroups, TheFocusArrivingRedrawsTheFocusItemOnlyWhereTheFocusShows) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    OverlapListener ancestor(Group(), ui_testing::component(device, device));
+    const DBHandle dialog = ui_testing::component(device, device);
+    struct Case {
+        const char* what;
+        int cues;
+        bool focused_look;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"no cues, no focused look", 0, false, false},
+        {"focus cues", 0x8, false, true},
+        {"a focused look", 0, true, true},
+    };
+    for (const Case& c : cases) {
+        RadioLooks looks(_ui_attr_retrieve_int(Group(), uiattr::k_StyleID), {3, 6}, c.focused_look);
+        ASSERT_EQ(_ui_krn_set_focus(ui_testing::component(device, "ok")), 0);
+        _ui_attr_modify(dialog, uiattr::k_DisplayFlags,
+                        (_ui_attr_retrieve_int(dialog, uiattr::k_DisplayFlags) & ~0xC) | c.cues, 0);
+        ui_testing::run_until_idle();
+        ancestor.Take();
+        ASSERT_EQ(_ui_krn_set_focus(Group()), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(ancestor.Take() > 0, c.drawn) << c.what;
+    }
+}
+
+// An ancestor drawn over the group hears of each change it must draw again above: a native update, a
+// new place and an item drawn.
+TEST_F(RadioGroups, AnOverlappingAncestorHearsOfUpdatesPlacesAndDrawnItems) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    OverlapListener ancestor(Group(), ui_testing::component(device, device));
+    const DBHandle group = Group();
+    EXPECT_EQ(ui_modify(device.c_str(), "group", uiattr::kSensitive, 0, 0), 0);
+    EXPECT_GT(ancestor.Take(), 0) << "an update, before anything is drawn";
+    ui_testing::run_until_idle();
+    EXPECT_GE(ancestor.Take(), 3) << "each item drawn";
+    ASSERT_EQ(_ui_krn_resize(group, _ui_attr_retrieve_int(group, uiattr::k_X), _ui_attr_retrieve_int(group, uiattr::k_Y),
+                             _ui_attr_retrieve_int(group, uiattr::k_Width) + 2,
+                             _ui_attr_retrieve_int(group, uiattr::k_Height)),
+              0);
+    EXPECT_GT(ancestor.Take(), 0) << "a new place";
+}
+
+// Drawing the group into a context of its own: an item with a background colour of its own is filled
+// with it, the others are not.
+TEST_F(RadioGroups, DrawingIntoAContextFillsTheItemsOwnBackgrounds) {
+    constexpr int32_t kRed = 0x01000000 | 0xFF;  // toolkit colour: red with bit 24
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") (group.ItemBackgroundColors -1 " +
+                     std::to_string(kRed) + " 255)"),
+              0);
+    constexpr uint32_t kNativeRed = 0x0000FF;
+    const std::vector<uint32_t> beta = DrawnItem(ItemRect(1));
+    ASSERT_FALSE(beta.empty());
+    EXPECT_EQ(beta.front(), kNativeRed);
+    EXPECT_EQ(beta.back(), kNativeRed);
+    for (const int item : {0, 2}) {
+        const std::vector<uint32_t> other = DrawnItem(ItemRect(item));
+        ASSERT_FALSE(other.empty());
+        EXPECT_NE(other.front(), kNativeRed) << "item " << item << ": -1 and 255 stand for no colour";
+    }
+}
+
 // A press that leaves its item starts a drag where the group is a drag site: coming back and releasing
-// then selects nothing; elsewhere the same moves select the pressed item.
+// then selects nothing, and while the drag runs the item draws the drag source's frame; elsewhere the
+// same moves select the pressed item.
 TEST_F(RadioGroups, APressThatBecomesADragSelectsNothing) {
     struct Case {
         const char* resources;
         const char* selected;
+        bool framed;
     };
-    const Case cases[] = {{"", "b"}, {"(group.ValidDragSite 1)", "a"}};
+    const Case cases[] = {{"", "b", false}, {"(group.ValidDragSite 1)", "a", true}};
     for (const Case& c : cases) {
         ASSERT_EQ(Create(std::string("(group.Labels \"Alpha\" \"Beta\" \"Gamma\") ") + c.resources), 0);
+        const std::vector<uint32_t> untouched = DrawnItem(ItemRect(2));
         int32_t gx = 0;
         int32_t gy = 0;
         ASSERT_EQ(ui_do_operation(device.c_str(), "group", 2005, &gx, &gy), 0);
@@ -436,6 +691,9 @@ TEST_F(RadioGroups, APressThatBecomesADragSelectsNothing) {
         ui_testing::run_until_idle();
         win::test::mouse_move(x, gy + ItemRect(2).y + ItemRect(2).height / 2 + 40);
         ui_testing::run_until_idle();
+        const ui_krn_rect gamma = ItemRect(2);
+        EXPECT_EQ(DrawnItem(gamma) != untouched, c.framed)
+            << c.resources << ": an item the pointer never reached draws the drag source's frame";
         win::test::mouse_move(x, y);
         win::test::mouse_release(win::test::MouseButton::left, x, y);
         ui_testing::run_until_idle();
@@ -460,6 +718,132 @@ TEST_F(RadioGroups, ATrailHighlightLineSetsTheEnteredItem) {
     EXPECT_EQ(_ui_attr_retrieve_int(Group(), uiattr::k_LastEnteredItemId), 2);
 }
 
+// A style that times every change of look, and view services that hand the fades' animations to the
+// test instead of a timer; outside a scope the services start no animation, as the view layer's do.
+class FadeScope {
+public:
+    struct Started {
+        int duration;
+        int (*step)(int, void*);
+        void* data;
+    };
+    FadeScope(int style, int ms) : record_(_ui_style_record(style)) {
+        static const ui_gfx_view_services services = {
+            [](void* view) { return _ui_view_is_live(view); },
+            [](void* view) { _ui_view_ref(static_cast<uiView*>(view)); },
+            [](void* view) { _ui_view_unref(static_cast<uiView*>(view)); },
+            [](void* view) {
+                _ui_view_redraw(static_cast<uiView*>(view));
+                if (uiNativeWindow* window = _ui_view_nearest_window(static_cast<uiView*>(view)); window != nullptr) {
+                    _uint_window_validate(window, nullptr, 1);
+                }
+            },
+            [](void* view) { _ui_view_redraw(static_cast<uiView*>(view)); },
+            [](int, int, int duration, int, int, int (*step)(int, void*), void* data) -> void* {
+                if (current == nullptr) {
+                    return nullptr;
+                }
+                current->started.push_back({duration, step, data});
+                return reinterpret_cast<void*>(current->started.size());
+            },
+            [](void*) {
+                if (current != nullptr) {
+                    ++current->stopped;
+                }
+            },
+        };
+        _ui_gfx_set_view_services(&services);
+        current = this;
+        fade_ms = ms;
+        saved_ = record_->transition_time;
+        record_->transition_time = [](void*, const int32_t*, int, int, int, int, int* out) {
+            *out = fade_ms;
+            return 0;
+        };
+    }
+    ~FadeScope() {
+        record_->transition_time = saved_;
+        current = nullptr;
+    }
+    // Runs every started fade to the frame (0 to 255).
+    void Step(int value) {
+        for (const Started& fade : started) {
+            fade.step(value, fade.data);
+        }
+        ui_testing::run_until_idle();
+    }
+    std::vector<Started> started;
+    int stopped = 0;
+
+private:
+    static inline FadeScope* current = nullptr;
+    static inline int fade_ms = 0;
+    uiStyle* record_;
+    decltype(uiStyle::transition_time) saved_;
+};
+
+// Whether each channel of the picture lies between the two others'.
+bool Between(const win::test::Image& mix, const win::test::Image& a, const win::test::Image& b) {
+    if (mix.rgba.size() != a.rgba.size() || mix.rgba.size() != b.rgba.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < mix.rgba.size(); ++i) {
+        if (mix.rgba[i] + 1 < std::min(a.rgba[i], b.rgba[i]) || mix.rgba[i] > std::max(a.rgba[i], b.rgba[i]) + 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A new selection changes the look of the item that loses it and the one that gains it: those two
+// cross-fade from the old look over the style's time, the third does not fade; half-way each pixel
+// is a mix of the two looks; placing the group again ends a running fade at once.
+TEST_F(RadioGroups, AChangeOfLookTheStyleTimesCrossFadesTheItemsThatChanged) {
+    ASSERT_EQ(Create("(group.Labels \"Alpha\" \"Beta\" \"Gamma\")"), 0);
+    const auto Picture = [] { return ui_testing::snapshot(ui_testing::component(device, device)); };
+    const win::test::Image before = Picture();
+    {
+        FadeScope fades(_ui_attr_retrieve_int(Group(), uiattr::k_StyleID), 200);
+        ASSERT_EQ(Select({"b"}), 0);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(fades.started.size(), 2u);
+        EXPECT_EQ(fades.started[0].duration, 200);
+        EXPECT_EQ(fades.started[1].duration, 200);
+        EXPECT_EQ(_ui_gfx_transitions_in_use(), 2);
+        EXPECT_EQ(Picture(), before) << "a fade shows the old look first";
+        fades.Step(128);
+        const win::test::Image middle = Picture();
+        fades.Step(255);
+        EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+        const win::test::Image after = Picture();
+        EXPECT_NE(after, before);
+        EXPECT_NE(middle, before);
+        EXPECT_NE(middle, after);
+        EXPECT_TRUE(Between(middle, before, after));
+
+        ASSERT_EQ(Select({"c"}), 0);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_gfx_transitions_in_use(), 2);
+        const int x = _ui_attr_retrieve_int(Group(), uiattr::k_X);
+        const int y = _ui_attr_retrieve_int(Group(), uiattr::k_Y);
+        ASSERT_EQ(_ui_krn_resize(Group(), x, y, _ui_attr_retrieve_int(Group(), uiattr::k_Width) + 1,
+                                 _ui_attr_retrieve_int(Group(), uiattr::k_Height)),
+                  0);
+        EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+        EXPECT_EQ(fades.stopped, 2);
+    }
+    // Without a time the look changes at once.
+    ASSERT_EQ(_ui_krn_resize(Group(), _ui_attr_retrieve_int(Group(), uiattr::k_X),
+                             _ui_attr_retrieve_int(Group(), uiattr::k_Y),
+                             _ui_attr_retrieve_int(Group(), uiattr::k_Width) - 1,
+                             _ui_attr_retrieve_int(Group(), uiattr::k_Height)),
+              0);
+    ASSERT_EQ(Select({"a"}), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_gfx_transitions_in_use(), 0);
+    EXPECT_EQ(Picture(), before);
+}
+
 } // namespace
 
 namespace {
@@ -469,21 +853,52 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
     void TearDown() override { ui_testing::destroy_device("menuradio"); }
     static DBHandle Group() { return ui_testing::component("menuradio", "sizes"); }
+    // A dialog whose right-button menu is a pane holding the group Small, Medium, Large.
+    static int CreateMenuDialog() {
+        return ui_testing::create_device(
+            "menuradio",
+            "(Dialog menuradio (Components (PushButton ok)) (Resources (.Label \"Menus\") (.PopupMenu \"pane\")"
+            " (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
+            " (MenuPane pane (Components (RadioGroup sizes)) (Resources (sizes.Names \"s\" \"m\" \"l\")"
+            " (sizes.Labels \"Small\" \"Medium\" \"Large\")))");
+    }
     static int Key(int kind, int* handled) {
         return ui_do_operation("menuradio", "sizes", 2016, int(uint32_t(kind) << 16), handled);
     }
 };
 
+// The item chosen in a posted pane leaves its screen rectangle in the pane, for what the pane shows
+// next, and plays the menu-command sound.
+TEST_F(RadioGroupsInMenus, AChoiceInAPostedPaneRecordsTheItemsScreenRectangle) {
+    ASSERT_EQ(CreateMenuDialog(), 0);
+    ASSERT_TRUE(ui_testing::click(ui_testing::component("menuradio", "ok"), ui_testing::MouseButton::right));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_ui_krn_is_realized(Group()), 1) << "the pane is posted";
+    int handled = 0;
+    ASSERT_EQ(Key(7, &handled), 0);
+    ASSERT_EQ(Key(7, &handled), 0);
+    win::test::log_take();
+    ASSERT_EQ(ui_do_operation("menuradio", "sizes", 2015, 0), 0);
+    const std::vector<std::string> log = win::test::log_take();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find("\"MenuCommand\"") != std::string::npos; }))
+        << "the menu-command sound";
+    int32_t gx = 0;
+    int32_t gy = 0;
+    ASSERT_EQ(ui_do_operation("menuradio", "sizes", 2005, &gx, &gy), 0);
+    ui_krn_rect medium{};
+    ASSERT_EQ(ui_do_operation("menuradio", "sizes", 2280, 1, uiattr::k_Rectangle, &medium, 0), 0);
+    const DBHandle pane = db_parent_key(Group());
+    const auto* rect = static_cast<const int32_t*>(_ui_attr_retrieve_ptr(pane, uiattr::k_Rectangle));
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(rect, rect + 4),
+              (std::vector<int32_t>{gx + medium.x, gy + medium.y, medium.width, medium.height}));
+}
+
 // A pane's Down walks the group one item at a time without wrapping; past the last item the highlight
 // goes and the key is the pane's again.
 TEST_F(RadioGroupsInMenus, DownStopsAtTheLastItemAndPassesTheKeyOn) {
-    ASSERT_EQ(ui_testing::create_device(
-                  "menuradio",
-                  "(Dialog menuradio (Components (PushButton ok)) (Resources (.Label \"Menus\") (.PopupMenu \"pane\")"
-                  " (ok.Label \"OK\") (.Layout (Grid (Rows 1) (Cols 1) ok))))"
-                  " (MenuPane pane (Components (RadioGroup sizes)) (Resources (sizes.Names \"s\" \"m\" \"l\")"
-                  " (sizes.Labels \"Small\" \"Medium\" \"Large\")))"),
-              0);
+    ASSERT_EQ(CreateMenuDialog(), 0);
     ASSERT_NE(Group(), DB_NULL_HANDLE);
     struct Step {
         int handled;
