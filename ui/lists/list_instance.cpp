@@ -638,7 +638,11 @@ int AllowEvent(DBHandle list, void* event) {
 // A trail stores the recorded names of ACTIVATE straight on the key: before the action the indexes
 // follow them, or, when the names do not pass the policy's checks, the names go back to the indexes.
 int PreCallback(DBHandle list, int action) {
-    if (action == UI_ACTIVATE_ACTION) {
+    if (action == UI_SELECT_ACTION) {
+        // A menu holding the List asked before the action ran whether it closes; from here on the
+        // next SELECT closes again unless its own path says otherwise.
+        SetInt(list, a::k_Closing, 1);
+    } else if (action == UI_ACTIVATE_ACTION) {
         const int count = Count(list, a::k_SelectedNames);
         if (CheckSelectedNames(list, count, Texts(list, a::k_SelectedNames)) == 0) {
             ItemsFromNames(list);

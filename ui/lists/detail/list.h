@@ -260,6 +260,8 @@ int CellInquire(DBHandle list, int item, int column, ui_krn_args* attributes);
 int ListKey(DBHandle list, uint32_t key);
 // The menu of a group heading (-1: none), made or prepared; the null handle when none may show.
 DBHandle GroupMenu(DBHandle list, int group);
+// The group's application menu (`_GroupPopupMenus`), none when it has none or it was destroyed.
+DBHandle ApplicationMenu(DBHandle list, int group);
 // An entry of the heading menu chosen: 0 expand, 1 collapse, 3 expand all, 4 collapse all; -2 takes
 // the List's entries out of its menus (done after a menu closes).
 void GroupMenuAction(DBHandle list, int entry);

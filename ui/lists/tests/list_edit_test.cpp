@@ -7,6 +7,8 @@
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/readers.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_queue.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -19,6 +21,10 @@
 #include "ui/lists/detail/list_arrays.h"
 #include "ui/lists/list_class.h"
 #include "ui/lists/tests/kept_trails.h"
+#include "ui/menus/detail/menu_pane.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/menus.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
@@ -814,6 +820,132 @@ TEST_F(Edits, AKeyTheCallbacksLeaveIsHandledAfterThem) {
         key_list = DB_NULL_HANDLE;
         TearDown();
     }
+}
+
+// The menu key, or a menu's own AcceleratorCode, opens the focus position's menu below its
+// rectangle: an item's popup menu, a heading's application menu, else the List's group menu. Other
+// keys open nothing.
+TEST_F(Edits, TheMenuKeyOpensTheFocusPositionsMenuBelowIt) {
+    const uint32_t own_key = Special('M', UI_KEY_CTRL);
+    int32_t pane_key = 0;
+    ASSERT_EQ(_ui_krn_inquire_class_default(UI_CLASS_MENU_PANE, a::kAcceleratorCode, &pane_key), 1);
+    ASSERT_NE(pane_key & 0xFFFF0000, 0);
+    struct Case {
+        const char* what;
+        int32_t focus;
+        uint32_t key;
+        const char* menu; // the pane expected to open, "" for the List's group menu, nullptr for none
+    };
+    const Case cases[] = {
+        {"menu key on an item", 1, Special(UI_KEY_MENU), "items"},
+        {"the popup menu's own key", 1, own_key, "items"},
+        {"another key", 1, Special('N', UI_KEY_CTRL), nullptr},
+        {"menu key on a heading with its own menu", list::kHeading + 1, Special(UI_KEY_MENU), "heads"},
+        {"that menu's own key", list::kHeading + 1, own_key, "heads"},
+        {"menu key on a heading without one", list::kHeading + 0, Special(UI_KEY_MENU), ""},
+        {"a MenuPane's default key on a heading without one", list::kHeading + 0, pane_key, ""},
+        {"another menu's key on a heading without one", list::kHeading + 0, own_key, nullptr},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.PopupMenu \"items\") (l.Names \"a\" \"b\" \"c\") "
+                         "(l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\")",
+                         " (MenuPane items (Components (PushButton one)) (Resources (one.Label \"One\")))"
+                         " (MenuPane heads (Components (PushButton two)) (Resources (two.Label \"Two\")))"),
+                  0);
+        ASSERT_EQ(Op(UI_group_modify_Op, "g2", a::kPopupMenu, "heads", 0), 0);
+        const DBHandle items = _ui_krn_find_menu(L(), "items");
+        const DBHandle heads = _ui_krn_find_menu(L(), "heads");
+        ASSERT_NE(items, DB_NULL_HANDLE);
+        ASSERT_NE(heads, DB_NULL_HANDLE);
+        for (const DBHandle pane : {items, heads}) {
+            ASSERT_EQ(_ui_krn_modify(pane, a::kAcceleratorCode, intptr_t(own_key), 0), 0);
+        }
+        ASSERT_GE(_ui_update_focus(L()), 0);
+        _ui_attr_modify(L(), a::k_FocusItem, c.focus, 0);
+        const int used = list::HandleKey(L(), c.key, 0, false, true, true);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(used, c.menu != nullptr ? 1 : 0) << c.what;
+        const DBHandle own = _ui_krn_get_sub_component(L(), 2);
+        const DBHandle expected = c.menu == nullptr                 ? DB_NULL_HANDLE
+                                  : c.menu[0] == 0                  ? own
+                                  : std::string(c.menu) == "items" ? items
+                                                                    : heads;
+        for (const DBHandle menu : {items, heads, own}) {
+            if (menu != DB_NULL_HANDLE) {
+                EXPECT_EQ(_ui_attr_retrieve_int(menu, menu_pane::k_MenuManaged) == 1, menu == expected)
+                    << c.what << ": " << db_key_name(menu);
+            }
+        }
+        if (expected != DB_NULL_HANDLE) {
+            ui_krn_rect rect{};
+            ASSERT_EQ(list::PositionRect(L(), c.focus, true, true, &rect), 0);
+            int x = 0;
+            int y = 0;
+            ASSERT_EQ(_ui_krn_do_operation_v(L(), 2005, &x, &y), 0);
+            EXPECT_EQ(_ui_attr_retrieve_int(expected, a::k_X), rect.x + x) << c.what << ": at the focus's left";
+            EXPECT_EQ(_ui_attr_retrieve_int(expected, a::k_Y), rect.y + y + rect.height) << c.what << ": below it";
+            EXPECT_EQ(_ui_attr_retrieve_int(expected, menu_pane::k_MenuManaged), 1) << c.what << ": posted";
+        }
+        TearDown();
+    }
+}
+
+std::vector<int> closes_asked; // what a menu holding the List hears before each queued SELECT
+
+int AskWhetherSelectCloses(void*) {
+    DBHandle component = DB_NULL_HANDLE;
+    int action = 0;
+    if (_ui_krn_queued_dialog_action(&component, &action) == 1 && action == UI_SELECT_ACTION) {
+        int closes = -1;
+        _ui_krn_do_operation_v(component, 2312, action, &closes);
+        closes_asked.push_back(closes);
+    }
+    return 1;
+}
+
+// A menu asks a queued SELECT whether it closes the menu: not for a selection by key, yes for a
+// click. Once the SELECT has run the List answers yes again, so a later SELECT from elsewhere closes.
+TEST_F(Edits, ASelectByKeyKeepsAMenuOpenAndAClickClosesIt) {
+    struct Case {
+        const char* what;
+        int policy;
+        std::function<void()> input;
+        int closes;
+    };
+    const Case cases[] = {
+        {"Down", 2, [] { list::HandleKey(L(), Special(7), 0, false, true, true); }, 0},
+        {"Return", 2, [] { list::HandleKey(L(), Special(13), 0, false, true, true); }, 0},
+        {"Ctrl+A", 4, [] { list::HandleKey(L(), Special('A', UI_KEY_CTRL), 0, false, true, true); }, 0},
+        {"a click", 2,
+         [] {
+             ui_krn_rect row{};
+             ASSERT_EQ(list::PositionRect(L(), 1, true, true, &row), 0);
+             ASSERT_TRUE(ui_testing::click_at(L(), row.x + 4, row.y + row.height / 2));
+         },
+         1},
+    };
+    ASSERT_EQ(aq_add_notification(AskWhetherSelectCloses, nullptr), 1);
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectDelay 0) (l.SelectionPolicy " +
+                         std::to_string(c.policy) + ")"),
+                  0);
+        ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_SELECT_ACTION, Log, nullptr,
+                                reinterpret_cast<void*>(intptr_t(UI_SELECT_ACTION))),
+                  0);
+        _ui_attr_modify(L(), a::k_FocusItem, 0, 0);
+        closes_asked.clear();
+        fired.clear();
+        c.input();
+        ui_testing::run_until_idle();
+        ASSERT_FALSE(closes_asked.empty()) << c.what;
+        EXPECT_EQ(closes_asked.front(), c.closes) << c.what;
+        EXPECT_EQ(fired.front(), "SELECT") << c.what;
+        int closes = -1;
+        ASSERT_EQ(_ui_krn_do_operation_v(L(), 2312, UI_SELECT_ACTION, &closes), 0);
+        EXPECT_EQ(closes, 1) << c.what << ": after the SELECT ran";
+        TearDown();
+    }
+    aq_remove_notification(AskWhetherSelectCloses);
 }
 
 // Return with a modifier and Space are left to the kernel when the dialog knows them as
