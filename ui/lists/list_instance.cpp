@@ -538,6 +538,7 @@ int Resize(DBHandle list, int x, int y, int width, int height) {
     SyncScrollBar(list, 0);
     SyncScrollBar(list, 1);
     PositionChildren(list);
+    GrowForScrollBars(list);
     return 0;
 }
 
@@ -602,6 +603,13 @@ int RefreshColors(DBHandle list, int flags) {
             const int height = Int(list, a::k_Height) + grow[1];
             SetInt(list, a::k_Width, width);
             SetInt(list, a::k_Height, height);
+            // The least size follows the frame now, so that laying the List out at its new size
+            // tells the parent of no second change.
+            ui_krn_size size{};
+            ui_krn_size minimum{};
+            PreferredSize(list, &size, &minimum);
+            SetInt(list, a::k_MinWidth, minimum.width);
+            SetInt(list, a::k_MinHeight, minimum.height);
             _ui_krn_child_changed(list);
             if (Int(list, a::k_Width) == width && Int(list, a::k_Height) == height) {
                 // The parent kept the size: lay the List out at it.

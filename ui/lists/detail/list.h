@@ -159,6 +159,10 @@ int GetSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 // Makes the bars the position allows and takes their sizes (again with refresh).
 void UpdateScrollBars(DBHandle list, bool refresh);
 // Brings bar 0 (horizontal) or 1 (vertical) in line with the List's scroll position and range.
+bool IntoViewTarget(DBHandle list, int32_t code, bool* horizontal, int* target);
+int ReplayScroll(DBHandle list, bool horizontal, int position);
+void ShowItemForReplay(DBHandle list, int32_t index, bool on_check, int flags);
+void GrowForScrollBars(DBHandle list);
 void SyncScrollBar(DBHandle list, int index);
 // The mousewheel slot: the point in List coordinates; 1 when the List scrolled.
 int Wheel(DBHandle list, intptr_t x, intptr_t y, intptr_t code, intptr_t amount);

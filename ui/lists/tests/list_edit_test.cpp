@@ -23,6 +23,10 @@
 #include "ui/lists/tests/kept_trails.h"
 #include "ui/menus/detail/menu_pane.h"
 #include "ui/kernel/focus.h"
+#include "platform/win/user.h"
+#include "ui/events/desktop/delay.h"
+#include "ui/events/desktop_services.h"
+#include "ui/native/base/window_services.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/menus.h"
 #include "ui/events/trail/coordinator.h"
@@ -1084,6 +1088,88 @@ TEST_F(Edits, TheWheelAndScrollingIntoView) {
     ASSERT_EQ(Int(list::k_ListVScrollPos), 0);
     _ui_list_scroll_into_view(L(), 10);
     EXPECT_EQ(Int(list::k_ListVScrollPos), 3) << "10 - 8 + 1";
+}
+
+// Laid out smaller than its least size with the bars it needs, a List whose bars come and go grows
+// to that size and keeps it as its least size; with bars always there or no side for them it keeps
+// the size it was given.
+TEST_F(Edits, AListTooSmallForItsBarsGrowsToItsLeastSize) {
+    struct Case {
+        const char* what;
+        const char* resources;
+        bool grows;
+    };
+    const Case cases[] = {
+        {"bars when needed", "", true},
+        {"bars always", " (l.ScrollBarsWhenNeeded False)", false},
+        {"no side for bars", " (l.ScrollBarPosition 5)", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names" + Items({"a", "b", "c", "d", "e", "f", "g", "h"}) + ") (l.VisibleRows 3)" +
+                         c.resources),
+                  0);
+        ASSERT_EQ(_ui_krn_resize(L(), UI_UNPLACED, UI_UNPLACED, 4, 4), 0);
+        ui_testing::run_until_idle();
+        ui_krn_size size{};
+        ui_krn_size least{};
+        list::PreferredSize(L(), &size, &least);
+        ASSERT_GT(least.width, 4) << c.what;
+        ASSERT_GT(least.height, 4) << c.what;
+        if (c.grows) {
+            EXPECT_GE(Int(a::k_Width), least.width) << c.what;
+            EXPECT_GE(Int(a::k_Height), least.height) << c.what;
+            EXPECT_EQ(Int(a::k_MinWidth), least.width) << c.what;
+            EXPECT_EQ(Int(a::k_MinHeight), least.height) << c.what;
+        } else {
+            EXPECT_EQ(Int(a::k_Width), 4) << c.what;
+            EXPECT_EQ(Int(a::k_Height), 4) << c.what;
+        }
+        TearDown();
+    }
+}
+
+// A replayed selection shows its clicks: an item out of view comes in through the vertical bar, which
+// moves with it, the pointer goes onto the item's middle and a pause follows each click.
+TEST_F(Edits, AReplayedSelectionBringsEachItemInByItsBarAndThePointerOntoIt) {
+    struct Case {
+        int policy;
+        Names names;
+        int32_t top; // the first row shown afterwards
+        int clicks;
+    };
+    const Case cases[] = {
+        {2, {"j"}, 7, 1},     // 9 - 3 + 1
+        {3, {"b", "k"}, 8, 2}, // b in view; k brought in
+    };
+    const int pause = _ui_delay_wait(-1);
+    ASSERT_GT(pause, 0) << "the desktop's Delay paces playback";
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names" + Items({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}) +
+                         ") (l.VisibleRows 3) (l.SelectionPolicy " + std::to_string(c.policy) + ")"),
+                  0);
+        const DBHandle bar = _ui_krn_get_sub_component(L(), 1);
+        ASSERT_NE(bar, DB_NULL_HANDLE);
+        const std::vector<const char*> names = Words(c.names);
+        const uint64_t start = plat::win::GetTickCount64();
+        ASSERT_EQ(Op(2182, UI_SELECT_ACTION, int(names.size()), names.data()), 0);
+        const uint64_t took = plat::win::GetTickCount64() - start;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Texts(a::k_SelectedNames), c.names);
+        EXPECT_EQ(Int(list::k_ListVScrollPos), c.top);
+        EXPECT_EQ(_ui_attr_retrieve_int(bar, a::kInteger) - _ui_attr_retrieve_int(bar, a::kPageIntervals), c.top)
+            << "the bar moved with the List";
+        ui_krn_rect rect{};
+        ASSERT_EQ(list::PositionRect(L(), list_name_to_index(L(), a::kNames, names.back()), true, true, &rect), 0);
+        int x = 0;
+        int y = 0;
+        ASSERT_EQ(_ui_get_comp_screen_pos(L(), &x, &y), 1);
+        plat::win::Point at{};
+        _ui_get_mouse_position(&at);
+        EXPECT_EQ(at.x, x + rect.x + rect.width / 2);
+        EXPECT_EQ(at.y, y + rect.y + rect.height / 2);
+        EXPECT_GE(took, uint64_t(c.clicks * pause)) << "a pause after each click";
+        TearDown();
+    }
 }
 
 TEST_F(Edits, TheBodyGivesTheVisibleCells) {
