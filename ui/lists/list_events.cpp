@@ -18,6 +18,7 @@
 #include "ui/lists/detail/list.h"
 #include "ui/lists/list_class.h"
 #include "ui/native/drag_drop.h"
+#include "ui/native/html/document.h"
 #include "ui/native/paint.h"
 #include "ui/native/window.h"
 #include "ui/native/routing.h"
@@ -134,14 +135,35 @@ void ArmDrag(DBHandle list, int32_t code) {
     }
 }
 
+bool HasHtmlActions(DBHandle list) {
+    for (const int action : {UI_HTML_ENTER_ACTION, UI_HTML_EXIT_ACTION, UI_HTML_ACTIVATE_ACTION, UI_HTML_RBUTTON_ARM_ACTION}) {
+        if (_ui_krn_action_is_set(list, action) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
     _ui_help_bubble_event(uint32_t(list), 4);
     if (!Sensitive(list)) {
         return;
     }
+    // A link of an HTML label with a callback of its own takes the press.
+    if (_ui_html_hover_event(list, UI_LBUTTON_ARM_ACTION, x, y) != 0) {
+        return;
+    }
     const uint32_t modifiers = state & kAnyModifier;
     const HitResult hit = HitTest(list, x, y, false);
     const bool drag_site = Int(list, a::kValidDragSite) != 0;
+    if (hit.code != -1 && _ui_krn_action_is_set(list, UI_LINK_ACTION) == 1 &&
+        (IsHeading(hit.code) ? GroupSensitive(list, GroupOf(hit.code)) : Selectable(list, hit.code)) &&
+        LinkAt(list, hit.code, x, y)) {
+        SetInt(list, a::k_LastEnteredItemId, hit.code);
+        FireAction(list, UI_LINK_ACTION);
+        Fire(list, UI_ARM_ACTION);
+        return;
+    }
     if (press.list == list && press.code == hit.code && press.time != 0 &&
         _ui_is_double_click(press.time, press.x, press.y, time, x, y) != 0) {
         press.time = 0;
@@ -292,10 +314,27 @@ void Motion(DBHandle list, int x, int y) {
     _ui_help_bubble_event(uint32_t(list), 3);
     const HitResult hit = HitTest(list, x, y, false);
     const int32_t old = Int(list, a::k_LastEnteredItemId);
+    // Over a link its title is the help text; leaving the link brings the item's back.
+    const auto* link_help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, k_ListLinkHelpText));
+    const bool had_link_help = link_help != nullptr && link_help[0] != 0;
+    if (hit.code != -1 && LinkAt(list, hit.code, x, y)) {
+        link_help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, k_ListLinkHelpText));
+        const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, a::kHelpText));
+        if (link_help != nullptr && link_help[0] != 0 &&
+            std::u16string(link_help) != std::u16string(help != nullptr ? help : u"")) {
+            _ui_attr_modify(list, a::kHelpText, intptr_t(link_help), 0);
+            _ui_help_bubble_event(uint32_t(list), 7);
+        }
+    } else if (had_link_help) {
+        _ui_attr_modify(list, k_ListLinkHelpText, intptr_t(u""), 0);
+        UpdateHelpText(list, hit.code);
+        _ui_help_bubble_event(uint32_t(list), 7);
+    }
     if (hit.code != old) {
         if (UpdateHelpText(list, hit.code) != 0) {
             _ui_help_bubble_event(uint32_t(list), 7);
         }
+        _ui_html_hover_event(list, UI_EXIT_ACTION, x, y);
         SetInt(list, a::k_LastEnteredItemId, hit.code);
         SetInt(list, k_ListHotHeader, 0);
         if (Sensitive(list)) {
@@ -310,11 +349,15 @@ void Motion(DBHandle list, int x, int y) {
             }
         }
     }
+    if (Sensitive(list)) {
+        _ui_html_hover_event(list, UI_MOVE_ACTION, x, y);
+    }
 }
 
 void Leave(DBHandle list, bool from_bar) {
     if (!from_bar) {
         _ui_help_bubble_event(uint32_t(list), 2);
+        _ui_html_hover_event(list, UI_EXIT_ACTION, 0, 0);
         SetInt(list, k_ListHotHeader, 0);
     }
     SetInt(list, a::k_Highlight, 0);
@@ -483,6 +526,11 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
             SetInt(list, a::k_Highlight, 1);
         }
         _ui_help_bubble_event(uint32_t(list), 1);
+        _ui_html_hover_event(list, UI_ENTER_ACTION, x, y);
+        if (HasHtmlActions(list)) {
+            // The documents are listed for the pointer when the body paints while it is inside.
+            Redraw(list, 1);
+        }
         Motion(list, x, y);
         return 0;
     case 40:
@@ -493,6 +541,7 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
         if (!Sensitive(list)) {
             return 0;
         }
+        _ui_html_hover_event(list, UI_RBUTTON_ARM_ACTION, x, y);
         SetInt(list, a::k_LastEnteredItemId, HitTest(list, x, y, false).code);
         StopAutoScroll();
         if (press.list == list) {
@@ -630,7 +679,16 @@ void PaintBody(uiView* view, uiGC* gc) {
     int oy = 0;
     PaintOrigin(view, &ox, &oy);
     const ui_krn_rect target{ox, oy, view->width, view->height};
+    // While the pointer is over the List the links of its HTML labels are found again in what is
+    // painted now; the documents lie in the body's coordinates, the pointer in the List's.
+    const bool tracking = Int(list, a::k_Highlight) != 0 || Int(list, k_ListHotItem) != -1;
+    if (tracking) {
+        _ui_html_clear_hover(ox, oy);
+    }
     DrawItems(list, gc, target, ox, oy, _ui_view_get_focus() == view, true);
+    if (tracking) {
+        _ui_html_refresh_hover();
+    }
 }
 
 void PaintHeader(uiView* view, uiGC* gc) {

@@ -44,8 +44,7 @@ DBHandle PartFont(DBHandle list, int part) {
 }
 
 uint32_t TextFlags(DBHandle list) {
-    // HTML labels are measured and drawn as plain text.
-    return Int(list, a::kRichText) == 1 ? UI_RICH_RTF : 0;
+    return LabelFlags(list);
 }
 
 uiTextFormat Format(DBHandle list, int part) {
@@ -75,6 +74,11 @@ ui_text_size Measure(DBHandle list, const char16_t* text, int part, const std::v
         return size;
     }
     const uiTextFormat format = Format(list, part);
+    if (_ui_richtext_html_document_hooks(text, TextFlags(list)) != nullptr) {
+        // A document is one whole, not columns and lines.
+        _ui_richtext_extent(text, &format, TextFlags(list), PartFont(list, part), &size);
+        return size;
+    }
     _ui_richtext_tabbed_extent(text, &format, TextFlags(list), int(stops.size()), stops.data(), 0,
                                PartFont(list, part), &size);
     return size;

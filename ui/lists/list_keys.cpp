@@ -200,7 +200,7 @@ std::u16string FoldedLabel(DBHandle list, int item) {
     uiTextFormat format{};
     _ui_comp_get_symbols(list, &format);
     char16_t* plain = nullptr;
-    if (_ui_richtext_plain_text(label.c_str(), &format, Int(list, a::kRichText) == 1 ? UI_RICH_RTF : 0, &plain) == 0 &&
+    if (_ui_richtext_plain_text(label.c_str(), &format, LabelFlags(list), &plain) == 0 &&
         plain != nullptr) {
         label = plain;
     }

@@ -184,6 +184,11 @@ struct HitResult {
 };
 // The point in List coordinates.
 HitResult HitTest(DBHandle list, int x, int y, bool clip);
+// The text flags of the List's labels by RichText: RTF-like markup, HTML, or none.
+uint32_t LabelFlags(DBHandle list);
+// Whether the point lies on a link of the HTML label painted for the position code; the link's target
+// goes into _Link and its title into _ListLinkHelpText.
+bool LinkAt(DBHandle list, int32_t code, int x, int y);
 struct HeaderHit {
     int column = -1;
     bool border = false;

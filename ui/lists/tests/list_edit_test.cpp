@@ -690,6 +690,7 @@ TEST_F(Edits, NewNamesStartTheItemAndGroupDataAfresh) {
 namespace {
 
 std::vector<std::string> fired;
+DBHandle L_for_links = DB_NULL_HANDLE;
 
 int Log(void*, void* action) {
     fired.push_back(_ui_action_short_name(int(intptr_t(action))));
@@ -1170,6 +1171,66 @@ TEST_F(Edits, AReplayedSelectionBringsEachItemInByItsBarAndThePointerOntoIt) {
         EXPECT_GE(took, uint64_t(c.clicks * pause)) << "a pause after each click";
         TearDown();
     }
+}
+
+std::vector<std::string> links_heard; // _Link at each LINK
+
+int LinkHeard(void*, void*) {
+    const auto* link = static_cast<const char*>(_ui_attr_retrieve_ptr(L_for_links, a::k_Link));
+    links_heard.emplace_back(link != nullptr ? link : "");
+    return 0;
+}
+
+// A press on a link of an HTML label fires LINK with its target and selects nothing; beside the link
+// the press selects as usual. Over the link its title is the help text, and off it the item's again.
+// A link with an HTML_ACTIVATE callback of its own takes the press before the List.
+TEST_F(Edits, ALinkInAnHtmlLabelFiresLinkAndShowsItsTitle) {
+    ASSERT_EQ(Create("(l.RichText 2) (l.SelectionPolicy 1) (l.Names \"a\" \"b\") "
+                     "(l.Labels \"<HTML><A HREF='doc1' TITLE='Open doc'>Doc</A> and more words</HTML>\" "
+                     "\"<HTML><A ID='go' ONCLICK='run'>Go</A> on</HTML>\") (l.ItemHelpText \"item help\" \"\")"),
+              0);
+    L_for_links = L();
+    links_heard.clear();
+    const auto Help = [] {
+        const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(L(), a::kHelpText));
+        return std::u16string(text != nullptr ? text : u"");
+    };
+    ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_LINK_ACTION, LinkHeard, nullptr, nullptr), 0);
+    const std::vector<int32_t> rects = Ints(list::k_ListLabelRects);
+    ASSERT_EQ(rects.size(), 10u) << "both labels painted";
+    ASSERT_EQ(rects[0], 0);
+    const int x = rects[1], y = rects[2] + rects[4] / 2, w = rects[3];
+    ASSERT_GT(w, 40) << "the document is measured whole";
+
+    ASSERT_TRUE(ui_testing::move_at(L(), x + 3, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Help(), u"Open doc") << "over the link";
+    ASSERT_TRUE(ui_testing::move_at(L(), x + w - 3, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Help(), u"item help") << "off the link";
+
+    ASSERT_TRUE(ui_testing::click_at(L(), x + 3, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(links_heard, (std::vector<std::string>{"doc1"}));
+    EXPECT_TRUE(Texts(a::k_SelectedNames).empty()) << "the link took the press";
+    ui_testing::advance(1000);
+    ASSERT_TRUE(ui_testing::click_at(L(), x + w - 3, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(links_heard.size(), 1u);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a"})) << "beside the link";
+
+    fired.clear();
+    ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_HTML_ACTIVATE_ACTION, Log, nullptr,
+                            reinterpret_cast<void*>(intptr_t(UI_HTML_ACTIVATE_ACTION))),
+              0);
+    ASSERT_TRUE(ui_testing::move_at(L(), rects[6] + 3, rects[7] + rects[9] / 2));
+    ui_testing::run_until_idle();
+    ui_testing::advance(1000);
+    ASSERT_TRUE(ui_testing::click_at(L(), rects[6] + 3, rects[7] + rects[9] / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, (std::vector<std::string>{"HTML_ACTIVATE"}));
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a"})) << "the link's own callback took the press";
+    L_for_links = DB_NULL_HANDLE;
 }
 
 TEST_F(Edits, TheBodyGivesTheVisibleCells) {
