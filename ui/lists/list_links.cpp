@@ -11,6 +11,7 @@
 #include "ui/native/html/paint.h"
 #include "ui/native/text/layout.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,49 @@ uiHtmlDoc LaidOut(DBHandle list, const char16_t* text, int part, const int32_t* 
     return c.doc;
 }
 
+// The label of a position code and the style part it is drawn in.
+const char16_t* Label(DBHandle list, int32_t code, std::u16string* storage, int* part) {
+    if (IsHeading(code)) {
+        const int group = GroupOf(code);
+        *part = GroupExpanded(list, group) ? kExpandedPart : kCollapsedPart;
+        return group < Count(list, a::kGroupLabels) ? Wides(list, a::kGroupLabels)[group] : nullptr;
+    }
+    *part = kItemPart;
+    return code >= 0 && code < ItemCount(list) ? LabelOf(list, code, storage) : nullptr;
+}
+
 } // namespace
 
 uint32_t LabelFlags(DBHandle list) {
     const int32_t rich = Int(list, a::kRichText);
     return rich == 1 ? UI_RICH_RTF : (rich == 2 ? UI_RICH_HTML : 0);
+}
+
+bool LabelHoldsLink(DBHandle list, const char* target) {
+    if (target == nullptr || target[0] == 0) {
+        return false;
+    }
+    const std::vector<int32_t> rects = IntVector(list, k_ListLabelRects);
+    for (size_t i = 0; i + 5 <= rects.size(); i += 5) {
+        int part = kItemPart;
+        std::u16string storage;
+        const char16_t* text = Label(list, rects[i], &storage, &part);
+        if (text == nullptr || _ui_html_comp_text_is_html(list, text) != 1) {
+            continue;
+        }
+        const uiHtmlDoc doc = LaidOut(list, text, part, &rects[i + 1]);
+        uiHtmlBox** boxes = nullptr;
+        const int32_t count = doc != nullptr ? _ui_html_number_boxes(doc, &boxes) : 0;
+        bool found = false;
+        for (int32_t b = 0; b < count && !found; ++b) {
+            found = boxes[b]->href != nullptr && std::strcmp(boxes[b]->href, target) == 0;
+        }
+        freemem(boxes);
+        if (found) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LinkAt(DBHandle list, int32_t code, int x, int y) {
@@ -84,15 +123,8 @@ bool LinkAt(DBHandle list, int32_t code, int x, int y) {
         return false;
     }
     std::u16string storage;
-    const char16_t* text = nullptr;
     int part = kItemPart;
-    if (IsHeading(code)) {
-        const int group = GroupOf(code);
-        text = group < Count(list, a::kGroupLabels) ? Wides(list, a::kGroupLabels)[group] : nullptr;
-        part = GroupExpanded(list, group) ? kExpandedPart : kCollapsedPart;
-    } else if (code >= 0 && code < ItemCount(list)) {
-        text = LabelOf(list, code, &storage);
-    }
+    const char16_t* text = Label(list, code, &storage, &part);
     if (text == nullptr || _ui_html_comp_text_is_html(list, text) != 1) {
         return false;
     }

@@ -1,6 +1,6 @@
 // The List's data on action lines: the selection (a count of -1 stands for every selectable item, as
 // Ctrl+A made it), the group of EXPAND and COLLAPSE, the entered item and its check state of UPDATE,
-// and the link of LINK, which a trail cannot activate. Reached through the List's attributes and
+// and the entered position with the link of LINK. Reached through the List's attributes and
 // operations only.
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/format.h"
@@ -172,8 +172,10 @@ int _ui_trl_get_list_update(DBHandle list, int, const char16_t* data) {
                : -1;
 }
 
-// The entered position: the item's name, its position code and the group's name.
-int _ui_trl_write_list_entered(DBHandle list, int) {
+namespace {
+
+// The entered position: the item's name, its position code and the group's name; `end` closes the line.
+int ListWriteEntered(DBHandle list, int end) {
     char* item = nullptr;
     char* group = nullptr;
     _ui_krn_class_inquire(list, uiattr::k_LastEnteredItem, &item, uiattr::k_LastEnteredGroup, &group, 0);
@@ -194,15 +196,12 @@ int _ui_trl_write_list_entered(DBHandle list, int) {
     if (_ui_trail_write_value_by_type(name, 3, 1, 0) != 0 || _ui_trail_write_value_by_type(code, 1, 0, 0) != 0) {
         return -1;
     }
-    return _ui_trail_write_value_by_type(heading, 3, 0, 1);
+    return _ui_trail_write_value_by_type(heading, 3, 0, end);
 }
 
 // The position is found again by name (the recorded code alone could name another item); an unknown
 // name is bad data.
-int _ui_trl_get_list_entered(DBHandle list, int, const char16_t* data) {
-    if (ListSkipBlanks(&data) == 0) {
-        return 0;
-    }
+int ListReadEntered(DBHandle list, const char16_t*& data) {
     std::string item;
     std::string group;
     ui_trail_value code;
@@ -220,13 +219,41 @@ int _ui_trl_get_list_entered(DBHandle list, int, const char16_t* data) {
                : -1;
 }
 
-int _ui_trl_write_list_link(DBHandle list, int) {
-    return ListWriteName(static_cast<const char*>(_ui_attr_retrieve_ptr(list, uiattr::k_Link)));
+} // namespace
+
+int _ui_trl_write_list_entered(DBHandle list, int) {
+    return ListWriteEntered(list, 1);
 }
 
-// No label of a List holds a link a trail could name: the line is refused and nothing is activated.
-int _ui_trl_get_list_link(DBHandle, int, const char16_t*) {
-    return -1;
+int _ui_trl_get_list_entered(DBHandle list, int, const char16_t* data) {
+    if (ListSkipBlanks(&data) == 0) {
+        return 0;
+    }
+    return ListReadEntered(list, data);
+}
+
+int _ui_trl_write_list_link(DBHandle list, int) {
+    if (ListWriteEntered(list, 0) != 0) {
+        return -1;
+    }
+    ui_trail_value link;
+    link.type = 3;
+    const auto* target = static_cast<const char*>(_ui_attr_retrieve_ptr(list, uiattr::k_Link));
+    link.texts.emplace_back(target != nullptr ? target : "");
+    link.count = 1;
+    return _ui_trail_write_value_by_type(link, 3, 0, 1);
+}
+
+// The List takes the link only when a label it shows holds it. Any other line leaves no link, not even
+// an earlier one, for the LINK that playback may still fire.
+int _ui_trl_get_list_link(DBHandle list, int, const char16_t* data) {
+    std::string link;
+    if (ListSkipBlanks(&data) == 0 || ListReadEntered(list, data) != 0 || ListReadName(&data, &link) != 0 ||
+        _ui_krn_class_modify(list, uiattr::k_Link, reinterpret_cast<intptr_t>(link.c_str()), 0) != 0) {
+        _ui_attr_modify(list, uiattr::k_Link, reinterpret_cast<intptr_t>(""), 0);
+        return -1;
+    }
+    return 0;
 }
 
 namespace {

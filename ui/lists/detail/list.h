@@ -189,6 +189,8 @@ uint32_t LabelFlags(DBHandle list);
 // Whether the point lies on a link of the HTML label painted for the position code; the link's target
 // goes into _Link and its title into _ListLinkHelpText.
 bool LinkAt(DBHandle list, int32_t code, int x, int y);
+// Whether an HTML label painted now holds a link to the target.
+bool LabelHoldsLink(DBHandle list, const char* target);
 struct HeaderHit {
     int column = -1;
     bool border = false;

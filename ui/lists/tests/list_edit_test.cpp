@@ -1492,6 +1492,55 @@ TEST_F(Edits, DragAndDropLinesFindTheirPositionByName) {
     EXPECT_EQ(Int(a::k_DragItemIndex), -1);
 }
 
+// A LINK line names the entered item and the link; played back, the List takes the link only when a
+// label it shows holds it, so a crafted line names nothing else and fires nothing.
+TEST_F(Edits, ALinkLinePlaysOnlyALinkAShownLabelHolds) {
+    ASSERT_EQ(Create("(l.Names \"a\")"), 0);
+    _ui_trail_write_action(uint32_t(L()), UI_DRAG_ACTION); // the recording's file opens with its first line
+    TearDown();
+    ASSERT_EQ(Create("(l.RichText 2) (l.Names \"a\" \"b\") "
+                     "(l.Labels \"<HTML><A HREF='doc1'>Doc</A></HTML>\" \"plain\")"),
+              0);
+    L_for_links = L();
+    links_heard.clear();
+    ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_LINK_ACTION, LinkHeard, nullptr, nullptr), 0);
+    list::SetInt(L(), a::k_LastEnteredItemId, 0);
+    _ui_attr_modify(L(), a::k_Link, intptr_t("doc1"), 0);
+    tc_flush_output();
+    const std::string output = _ui_trail_output_file_name();
+    const size_t before = kept_trails::ReadFile(output).size();
+    ASSERT_EQ(_ui_trail_write_action(uint32_t(L()), UI_LINK_ACTION), 0);
+    tc_flush_output();
+    const std::string line = kept_trails::ReadFile(output).substr(before);
+    ASSERT_NE(line.find("`a`"), std::string::npos) << "the entered item: " << line;
+    ASSERT_NE(line.find("`doc1`"), std::string::npos) << line;
+    std::string crafted = line;
+    crafted.replace(crafted.find("`doc1`"), 6, "`elsewhere`");
+    struct Case {
+        const std::string* line;
+        bool plays;
+    };
+    for (const Case& c : {Case{&line, true}, Case{&crafted, false}}) {
+        _ui_attr_modify(L(), a::k_Link, intptr_t(c.plays ? "" : "doc1"), 0); // an earlier link
+        list::SetInt(L(), a::k_LastEnteredItemId, -1);
+        links_heard.clear();
+        const std::string file = "list_link_" + device + ".txt";
+        std::ofstream(file, std::ios::binary) << "!UI trail file version 1\n" << *c.line;
+        ui_testing::TrailResult played;
+        Captured([&] { played = ui_testing::play_trail(file); });
+        EXPECT_EQ(played.ok(), c.plays) << *c.line;
+        if (c.plays) {
+            EXPECT_EQ(links_heard, std::vector<std::string>{"doc1"});
+            EXPECT_EQ(Int(a::k_LastEnteredItemId), 0) << "the entered item found by name";
+        }
+        for (const std::string& heard : c.plays ? std::vector<std::string>{} : links_heard) {
+            EXPECT_EQ(heard, "") << "a refused line leaves no link: " << *c.line;
+        }
+        std::remove(file.c_str());
+    }
+    L_for_links = DB_NULL_HANDLE;
+}
+
 TEST_F(Edits, TrailLinesSetTheListsState) {
     ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.SelectionPolicy 3) (l.Names \"a\" \"b\" \"c\") "
                      "(l.SelectableNames \"a\" \"c\") (l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\") "
