@@ -135,6 +135,11 @@ void ArmDrag(DBHandle list, int32_t code) {
     }
 }
 
+// Header points are taken at the header's middle: the column labels lie on one line.
+int HeaderMiddle(DBHandle list) {
+    return Int(list, a::k_TopDecorDim) + Int(list, k_ListHeaderHeight) / 2;
+}
+
 bool HasHtmlActions(DBHandle list) {
     for (const int action : {UI_HTML_ENTER_ACTION, UI_HTML_EXIT_ACTION, UI_HTML_ACTIVATE_ACTION, UI_HTML_RBUTTON_ARM_ACTION}) {
         if (_ui_krn_action_is_set(list, action) == 1) {
@@ -452,6 +457,10 @@ int HeaderPress(DBHandle list, uint32_t time, int x) {
         FireAction(list, UI_UPDATE_ACTION);
         return 0;
     }
+    // A link of an HTML column label with a callback of its own takes the press.
+    if (hit.column >= 0 && _ui_html_hover_event(list, UI_LBUTTON_ARM_ACTION, x, HeaderMiddle(list)) != 0) {
+        return 0;
+    }
     if (hit.column >= 0) {
         SetInts(list, a::k_SelectedColumns, {hit.column});
     } else {
@@ -605,7 +614,14 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
         _ui_list_vscroll(list, 0, 0, x, true);
         return 0;
     case 0x8003:
-        return Sensitive(list) && HeaderColumnAt(list, x).border ? 1 : 0;
+        if (!Sensitive(list)) {
+            return 0;
+        }
+        if (HeaderColumnAt(list, x).border) {
+            return 1;
+        }
+        _ui_html_hover_event(list, UI_MOVE_ACTION, x, HeaderMiddle(list));
+        return 0;
     case 0x8004:
         return HeaderPress(list, time, x);
     case 0x8005:
@@ -695,7 +711,14 @@ void PaintHeader(uiView* view, uiGC* gc) {
     int ox = 0;
     int oy = 0;
     PaintOrigin(view, &ox, &oy);
+    const bool tracking = Int(ListOf(view), k_ListHotHeader) != 0;
+    if (tracking) {
+        _ui_html_clear_hover(ox, oy);
+    }
     DrawHeader(ListOf(view), gc, ox, oy);
+    if (tracking) {
+        _ui_html_refresh_hover();
+    }
 }
 
 int BodyEvent(uiView* view, uiEvent* event, int code) {
@@ -780,6 +803,8 @@ int HeaderEnter(uiView* view, uiEvent* event) {
         HeaderCursor(view, Event(list, 0x8003, 0, 0, x, y) != 0);
         SetInt(list, a::k_LastEnteredItemId, -1);
         SetInt(list, k_ListHotHeader, 1);
+        _ui_html_hover_event(list, UI_ENTER_ACTION, x, y);
+        Redraw(list, 8);
     }
     return 0;
 }

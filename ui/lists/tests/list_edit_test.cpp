@@ -1233,6 +1233,36 @@ TEST_F(Edits, ALinkInAnHtmlLabelFiresLinkAndShowsItsTitle) {
     L_for_links = DB_NULL_HANDLE;
 }
 
+// A column label's link with an HTML_ACTIVATE callback of its own takes the press: the column is not
+// selected. A press on the plain column label selects it.
+TEST_F(Edits, ALinkInAnHtmlColumnLabelTakesThePress) {
+    ASSERT_EQ(Create("(l.RichText 2) (l.ListType 1) (l.ColumnLabel \"<HTML><A ID='h' ONCLICK='run'>Name</A></HTML>\tSize\") "
+                     "(l.TabStops 10 16) (l.Names \"a\") (l.Labels \"a\t1\")"),
+              0);
+    fired.clear();
+    for (const int action : {UI_HTML_ACTIVATE_ACTION, UI_COLUMN_SELECT_ACTION}) {
+        ASSERT_EQ(ui_add_action(device.c_str(), "l", action, Log, nullptr, reinterpret_cast<void*>(intptr_t(action))), 0);
+    }
+    const int y = Int(a::k_TopDecorDim) + Int(list::k_ListHeaderHeight) / 2;
+    const int name_x = Int(a::k_LeftDecorDim) + Int(list::k_ListInnerShadow) + 4;
+    int size_x = name_x;
+    while (size_x < Int(a::k_Width) && (list::HeaderColumnAt(L(), size_x).column != 1 || list::HeaderColumnAt(L(), size_x).border)) {
+        ++size_x;
+    }
+    size_x += 4;
+    ASSERT_TRUE(ui_testing::move_at(L(), name_x, y));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::click_at(L(), name_x, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, (std::vector<std::string>{"HTML_ACTIVATE"}));
+    fired.clear();
+    ui_testing::advance(1000);
+    ASSERT_TRUE(ui_testing::click_at(L(), size_x, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, (std::vector<std::string>{"COLUMN_SELECT"}));
+    EXPECT_EQ(Ints(a::k_SelectedColumns), (std::vector<int32_t>{1}));
+}
+
 TEST_F(Edits, TheBodyGivesTheVisibleCells) {
     ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\" \"h\" \"i\" \"j\")"), 0);
     const int cell = Int(list::k_ListCellHeight);
