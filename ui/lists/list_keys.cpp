@@ -586,6 +586,8 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
             }
         }
         SetInt(list, a::k_FocusItem, target);
+        // Moving by key shows the dialog's keyboard cues.
+        _ui_comp_show_focus_cues(list, 1);
         if (redraw) {
             Redraw(list, 1);
         }

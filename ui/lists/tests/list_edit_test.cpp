@@ -3,6 +3,7 @@
 // item and group inquire and modify operations.
 #include "ui/testing/fixture.h"
 
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/readers.h"
@@ -775,9 +776,13 @@ TEST_F(Edits, KeysMoveActivateAndSelect) {
         uint32_t key;
         int32_t focus;
     };
+    const auto cue = [] { return _ui_attr_int_or(_ui_krn_get_device_value(L()), a::k_DisplayFlags, 0) & 8; };
+    _ui_comp_show_focus_cues(L(), 0);
+    ASSERT_EQ(cue(), 0);
     for (const Move& m : {Move{Special(14), 2}, Move{Special(6), 1}, Move{Special(12), 0}, Move{Special(7), 1}}) {
         list::HandleKey(L(), m.key, 0, false, true, false);
         EXPECT_EQ(Int(a::k_FocusItem), m.focus) << ui_key_value(m.key);
+        EXPECT_EQ(cue(), 8) << ui_key_value(m.key) << ": a move by key sets the dialog's keyboard-cue flag";
     }
     // Focus arriving by an arrow key: Left to the last item, Right to the first.
     EXPECT_EQ(list::MoveFocus(L(), DB_NULL_HANDLE, int(Special(4))), 0);
