@@ -505,6 +505,16 @@ void HeaderRelease(DBHandle list, int x) {
 
 } // namespace
 
+// The pointer entered or left one of the List's scroll bars: it is over the List still, or has left
+// it, without a point among the items.
+void BarCrossed(DBHandle list, bool entered) {
+    if (!entered) {
+        Leave(list, true);
+    } else if (Sensitive(list) && Int(list, a::k_Highlight) == 0) {
+        SetInt(list, a::k_Highlight, 1);
+    }
+}
+
 void ForgetPress(DBHandle list) {
     if (press.list == list) {
         StopAutoScroll();

@@ -27,6 +27,27 @@ constexpr int kReplayActionOp = 2182;
 constexpr int kMoveCursorOp = 2185;
 
 // A bar moved: the List follows it. The data word carries the List and the bar's index.
+int BarMoved(void* data, void*);
+
+// The bar's other actions: the pointer crossing it, and its ARM and DISARM as the List's own.
+int BarAction(void* data, void* action) {
+    const auto list = DBHandle(uint32_t(uintptr_t(data) >> 1));
+    switch (int(intptr_t(action))) {
+    case UI_ENTER_ACTION:
+        BarCrossed(list, true);
+        break;
+    case UI_EXIT_ACTION:
+        BarCrossed(list, false);
+        break;
+    default:
+        if (_ui_krn_action_is_set(list, int(intptr_t(action))) == 1) {
+            Callback(list, int(intptr_t(action)));
+        }
+        break;
+    }
+    return 0;
+}
+
 int BarMoved(void* data, void*) {
     const auto word = uintptr_t(data);
     const auto list = DBHandle(uint32_t(word >> 1));
@@ -61,8 +82,12 @@ DBHandle MakeBar(DBHandle list, int index) {
     const DBHandle bar = _ui_krn_create_sub_component(list, horizontal ? ".ListHorzScroll" : ".ListVertScroll",
                                                       UI_CLASS_SCROLL_BAR, -1, index, pairs);
     if (bar != DB_NULL_HANDLE) {
-        _ui_krn_set_action(bar, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarMoved),
-                           reinterpret_cast<void*>((uintptr_t(list) << 1) | uintptr_t(index)), nullptr);
+        const auto word = reinterpret_cast<void*>((uintptr_t(list) << 1) | uintptr_t(index));
+        _ui_krn_set_action(bar, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarMoved), word, nullptr);
+        for (const int action : {UI_ENTER_ACTION, UI_EXIT_ACTION, UI_ARM_ACTION, UI_DISARM_ACTION}) {
+            _ui_krn_class_add_action(bar, action, reinterpret_cast<void*>(BarAction), word,
+                                     reinterpret_cast<void*>(intptr_t(action)));
+        }
     }
     return bar;
 }

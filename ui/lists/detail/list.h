@@ -215,6 +215,7 @@ int DrawForeground(DBHandle list, void* target, void* paint);
 
 // Input.
 int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y);
+void BarCrossed(DBHandle list, bool entered);
 void ForgetPress(DBHandle list);
 
 // Selections and checks.

@@ -1268,6 +1268,30 @@ TEST_F(Edits, ALinkInAnHtmlColumnLabelTakesThePress) {
     EXPECT_EQ(Ints(a::k_SelectedColumns), (std::vector<int32_t>{1}));
 }
 
+// The pointer on a scroll bar is over the List, and the bar's ARM and DISARM are the List's own.
+TEST_F(Edits, AScrollBarsPointerAndPressesAreTheLists) {
+    ASSERT_EQ(Create("(l.Names" + Items({"a", "b", "c", "d", "e", "f", "g", "h"}) + ") (l.VisibleRows 3)"), 0);
+    const DBHandle bar = _ui_krn_get_sub_component(L(), 1);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    ASSERT_GT(_ui_attr_retrieve_int(bar, a::k_Width), 0);
+    for (const int action : {UI_ARM_ACTION, UI_DISARM_ACTION}) {
+        ASSERT_EQ(ui_add_action(device.c_str(), "l", action, Log, nullptr, reinterpret_cast<void*>(intptr_t(action))), 0);
+    }
+    fired.clear();
+    ASSERT_TRUE(ui_testing::click_at(bar, _ui_attr_retrieve_int(bar, a::k_Width) / 2,
+                                     _ui_attr_retrieve_int(bar, a::k_Height) / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, (std::vector<std::string>{"ARM", "DISARM"})) << "a press on the bar";
+    ASSERT_TRUE(ui_testing::move_at(bar, _ui_attr_retrieve_int(bar, a::k_Width) / 2, 4));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(a::k_Highlight), 1) << "on the bar";
+    list::SetInt(L(), a::k_LastEnteredItemId, 2);
+    ASSERT_TRUE(ui_testing::move_at(bar, _ui_attr_retrieve_int(bar, a::k_Width) + 300, 4));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(a::k_Highlight), 0) << "off the bar";
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), -1);
+}
+
 TEST_F(Edits, TheBodyGivesTheVisibleCells) {
     ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\" \"h\" \"i\" \"j\")"), 0);
     const int cell = Int(list::k_ListCellHeight);
