@@ -1292,6 +1292,25 @@ TEST_F(Edits, AScrollBarsPointerAndPressesAreTheLists) {
     EXPECT_EQ(Int(a::k_LastEnteredItemId), -1);
 }
 
+// Shown for a replay on its check box, an item out of view comes in and the pointer goes onto the
+// middle of the check box rather than of the row.
+TEST_F(Edits, AnItemShownForAReplayOnItsCheckBoxTakesThePointerThere) {
+    ASSERT_EQ(Create("(l.ListType 2) (l.Names" + Items({"a", "b", "c", "d", "e", "f", "g", "h"}) + ") (l.VisibleRows 3)"), 0);
+    const int check = Int(list::k_ListCheckWidth);
+    ASSERT_GT(check, 0);
+    list::ShowItemForReplay(L(), 6, true, 0);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 4) << "6 - 3 + 1";
+    ui_krn_rect rect{};
+    ASSERT_EQ(list::PositionRect(L(), 6, true, true, &rect), 0);
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(L(), &x, &y), 1);
+    plat::win::Point at{};
+    _ui_get_mouse_position(&at);
+    EXPECT_EQ(at.x, x + rect.x + check / 2);
+    EXPECT_EQ(at.y, y + rect.y + rect.height / 2);
+}
+
 TEST_F(Edits, TheBodyGivesTheVisibleCells) {
     ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\" \"h\" \"i\" \"j\")"), 0);
     const int cell = Int(list::k_ListCellHeight);
