@@ -1399,6 +1399,15 @@ TEST_F(Edits, ANewColumnWidthIsStoredForTheResourceAndInTabStops) {
     EXPECT_EQ(after[1], before[1] + 2 * character) << "the later stop moves with it";
     EXPECT_EQ(list::IntVector(resource, list::k_ListColumnStops), after) << "kept for the resource";
     EXPECT_EQ(Ints(a::kTabStops), (std::vector<int32_t>{6, 10}));
+    ui_testing::destroy_device(device);
+    ASSERT_EQ(ui_create_device(device.c_str(), device.c_str()), 0);
+    ASSERT_EQ(_ui_krn_manage_sub_tree(ui_testing::component(device, device)), 0);
+    ui_testing::run_until_idle();
+    // The fixed stops; the last one stretches with the List's width.
+    const std::vector<int32_t> again = Ints(list::k_ListColumnStops);
+    ASSERT_EQ(again.size(), after.size());
+    EXPECT_EQ(std::vector<int32_t>(again.begin(), again.end() - 1), std::vector<int32_t>(after.begin(), after.end() - 1))
+        << "a List made again from its resource keeps the widths";
 }
 
 } // namespace
