@@ -174,8 +174,8 @@ int _ui_trl_get_list_update(DBHandle list, int, const char16_t* data) {
 
 namespace {
 
-// The entered position: the item's name, its position code and the group's name; `end` closes the line.
-int ListWriteEntered(DBHandle list, int end) {
+// The entered position: the item's name, its position code and the group's name.
+int ListWriteEntered(DBHandle list) {
     char* item = nullptr;
     char* group = nullptr;
     _ui_krn_class_inquire(list, uiattr::k_LastEnteredItem, &item, uiattr::k_LastEnteredGroup, &group, 0);
@@ -196,7 +196,7 @@ int ListWriteEntered(DBHandle list, int end) {
     if (_ui_trail_write_value_by_type(name, 3, 1, 0) != 0 || _ui_trail_write_value_by_type(code, 1, 0, 0) != 0) {
         return -1;
     }
-    return _ui_trail_write_value_by_type(heading, 3, 0, end);
+    return _ui_trail_write_value_by_type(heading, 3, 0, 1);
 }
 
 // The position is found again by name (the recorded code alone could name another item); an unknown
@@ -222,7 +222,7 @@ int ListReadEntered(DBHandle list, const char16_t*& data) {
 } // namespace
 
 int _ui_trl_write_list_entered(DBHandle list, int) {
-    return ListWriteEntered(list, 1);
+    return ListWriteEntered(list);
 }
 
 int _ui_trl_get_list_entered(DBHandle list, int, const char16_t* data) {
@@ -232,23 +232,45 @@ int _ui_trl_get_list_entered(DBHandle list, int, const char16_t* data) {
     return ListReadEntered(list, data);
 }
 
+// The entered item, or for a heading an empty item and the group, then the link.
 int _ui_trl_write_list_link(DBHandle list, int) {
-    if (ListWriteEntered(list, 0) != 0) {
-        return -1;
+    char* item = nullptr;
+    char* group = nullptr;
+    _ui_krn_class_inquire(list, uiattr::k_LastEnteredItem, &item, uiattr::k_LastEnteredGroup, &group, 0);
+    std::vector<std::string> values{item != nullptr ? item : ""};
+    if (values[0].empty() && group != nullptr && group[0] != 0) {
+        values.emplace_back(group);
     }
-    ui_trail_value link;
-    link.type = 3;
+    _ui_attr_free(uiattr::k_LastEnteredItem, &item, 0);
+    _ui_attr_free(uiattr::k_LastEnteredGroup, &group, 0);
     const auto* target = static_cast<const char*>(_ui_attr_retrieve_ptr(list, uiattr::k_Link));
-    link.texts.emplace_back(target != nullptr ? target : "");
-    link.count = 1;
-    return _ui_trail_write_value_by_type(link, 3, 0, 1);
+    values.emplace_back(target != nullptr ? target : "");
+    for (size_t i = 0; i < values.size(); ++i) {
+        ui_trail_value value;
+        value.type = 3;
+        value.texts.push_back(values[i]);
+        value.count = 1;
+        if (_ui_trail_write_value_by_type(value, 3, i == 0 ? 1 : 0, i + 1 == values.size() ? 1 : 0) != 0) {
+            return -1;
+        }
+    }
+    return 0;
 }
 
 // The List takes the link only when a label it shows holds it. Any other line leaves no link, not even
 // an earlier one, for the LINK that playback may still fire.
 int _ui_trl_get_list_link(DBHandle list, int, const char16_t* data) {
+    std::string item;
+    std::string group;
     std::string link;
-    if (ListSkipBlanks(&data) == 0 || ListReadEntered(list, data) != 0 || ListReadName(&data, &link) != 0 ||
+    bool read = ListSkipBlanks(&data) != 0 && ListReadName(&data, &item) == 0;
+    if (read && item.empty()) {
+        read = ListReadName(&data, &group) == 0 &&
+               _ui_krn_class_modify(list, uiattr::k_LastEnteredGroup, reinterpret_cast<intptr_t>(group.c_str()), 0) == 0;
+    } else if (read) {
+        read = _ui_krn_class_modify(list, uiattr::k_LastEnteredItem, reinterpret_cast<intptr_t>(item.c_str()), 0) == 0;
+    }
+    if (!read || ListReadName(&data, &link) != 0 ||
         _ui_krn_class_modify(list, uiattr::k_Link, reinterpret_cast<intptr_t>(link.c_str()), 0) != 0) {
         _ui_attr_modify(list, uiattr::k_Link, reinterpret_cast<intptr_t>(""), 0);
         return -1;

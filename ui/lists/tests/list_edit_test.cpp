@@ -1600,6 +1600,7 @@ TEST_F(Edits, ALinkLinePlaysOnlyALinkAShownLabelHolds) {
     tc_flush_output();
     const std::string line = kept_trails::ReadFile(output).substr(before);
     ASSERT_NE(line.find("`a`"), std::string::npos) << "the entered item: " << line;
+    ASSERT_EQ(line.find(" 0 "), std::string::npos) << "no position code: " << line;
     ASSERT_NE(line.find("`doc1`"), std::string::npos) << line;
     std::string crafted = line;
     crafted.replace(crafted.find("`doc1`"), 6, "`elsewhere`");
