@@ -1238,6 +1238,27 @@ TEST_F(Edits, ALinkInAnHtmlLabelFiresLinkAndShowsItsTitle) {
     L_for_links = DB_NULL_HANDLE;
 }
 
+// A heading's HTML label links as an item's does: a press on the link fires LINK with its target and
+// leaves the group's items unselected.
+TEST_F(Edits, ALinkInAnHtmlHeadingFiresLink) {
+    ASSERT_EQ(Create("(l.RichText 2) (l.SelectionPolicy 3) (l.ShowGroupHeading True) (l.Names \"a\" \"b\") "
+                     "(l.GroupNames \"g\") (l.GroupItems \"a\") "
+                     "(l.GroupLabels \"<HTML><A HREF='group-doc'>About</A> the group</HTML>\")"),
+              0);
+    L_for_links = L();
+    links_heard.clear();
+    ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_LINK_ACTION, LinkHeard, nullptr, nullptr), 0);
+    const std::vector<int32_t> rects = Ints(list::k_ListLabelRects);
+    ASSERT_GE(rects.size(), 5u);
+    ASSERT_EQ(rects[0], list::kHeading + 0) << "the heading's label painted first";
+    ASSERT_TRUE(ui_testing::click_at(L(), rects[1] + 3, rects[2] + rects[4] / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(links_heard, (std::vector<std::string>{"group-doc"}));
+    EXPECT_TRUE(Texts(a::k_SelectedNames).empty()) << "the link took the press";
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), list::kHeading + 0);
+    L_for_links = DB_NULL_HANDLE;
+}
+
 // A column label's link with an HTML_ACTIVATE callback of its own takes the press: the column is not
 // selected. A press on the plain column label selects it.
 TEST_F(Edits, ALinkInAnHtmlColumnLabelTakesThePress) {
