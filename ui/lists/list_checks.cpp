@@ -1,6 +1,8 @@
 // The checks a change of a List attribute must pass before it is stored, the step just before storing,
 // and the reset of the item and group arrays when Names or GroupNames are replaced.
+#include "ui/events/startup_services.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/desktop_hooks.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/commands.h"
 #include "ui/kernel/kernel.h"
@@ -221,7 +223,12 @@ int ValidateChange(DBHandle list, int attribute, intptr_t value, int count) {
         return 0;
     }
     case a::k_Link:
-        // No label of this List holds a link it could activate: a link named from outside is refused.
+        // Only a replay names a link, and only one that a label shown now holds: a crafted line
+        // activates nothing else.
+        if ((_ui_trail_playback_active() != 0 || _ui_modal_hook_active() != 0) &&
+            LabelHoldsLink(list, reinterpret_cast<const char*>(value))) {
+            return 0;
+        }
         _ui_msg_error(UI_MSG_APPLICATION, "Cannot modify %s on List: %s", AttrText(list, attribute), PathText(list));
         return -1;
     case a::kColumnNames:

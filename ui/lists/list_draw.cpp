@@ -67,14 +67,19 @@ uiTextFormat Format(DBHandle list, int part, int state) {
 }
 
 uint32_t TextFlags(DBHandle list) {
-    return Int(list, a::kRichText) == 1 ? UI_RICH_RTF : 0;
+    return LabelFlags(list);
 }
 
 int TextWidth(DBHandle list, const char16_t* text, const std::vector<int32_t>& stops, DBHandle font) {
     ui_text_size size{0, 0};
     if (text != nullptr && text[0] != 0) {
         const uiTextFormat format = Format(list, kItemPart, 0);
-        _ui_richtext_tabbed_extent(text, &format, TextFlags(list), int(stops.size()), stops.data(), 0, font, &size);
+        if (_ui_richtext_html_document_hooks(text, TextFlags(list)) != nullptr) {
+            _ui_richtext_extent(text, &format, TextFlags(list), font, &size);
+        } else {
+            _ui_richtext_tabbed_extent(text, &format, TextFlags(list), int(stops.size()), stops.data(), 0, font,
+                                       &size);
+        }
     }
     return size.width;
 }
@@ -87,6 +92,12 @@ void DrawText(DBHandle list, uiGC* gc, const char16_t* text, const std::vector<i
     const uiTextFormat format = Format(list, kItemPart, 0);
     uiRect rect = box;
     SetColour(gc, colour);
+    if (_ui_richtext_html_document_hooks(text, TextFlags(list)) != nullptr) {
+        // A document is drawn whole where it was measured, in the label's box.
+        const uiTextDrawRequest request{text, &format, TextFlags(list), font, &rect, horizontal, 5, &box, gc};
+        _ui_richtext_draw_ex(&request);
+        return;
+    }
     _ui_richtext_draw_tabbed(text, &format, TextFlags(list), int(stops.size()), stops.data(), 0, font, &rect,
                              horizontal, 5, &box, gc);
 }

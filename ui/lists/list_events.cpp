@@ -18,6 +18,7 @@
 #include "ui/lists/detail/list.h"
 #include "ui/lists/list_class.h"
 #include "ui/native/drag_drop.h"
+#include "ui/native/html/document.h"
 #include "ui/native/paint.h"
 #include "ui/native/window.h"
 #include "ui/native/routing.h"
@@ -134,14 +135,40 @@ void ArmDrag(DBHandle list, int32_t code) {
     }
 }
 
+// Header points are taken at the header's middle: the column labels lie on one line.
+int HeaderMiddle(DBHandle list) {
+    return Int(list, a::k_TopDecorDim) + Int(list, k_ListHeaderHeight) / 2;
+}
+
+bool HasHtmlActions(DBHandle list) {
+    for (const int action : {UI_HTML_ENTER_ACTION, UI_HTML_EXIT_ACTION, UI_HTML_ACTIVATE_ACTION, UI_HTML_RBUTTON_ARM_ACTION}) {
+        if (_ui_krn_action_is_set(list, action) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void LeftPress(DBHandle list, uint32_t time, uint32_t state, int x, int y) {
     _ui_help_bubble_event(uint32_t(list), 4);
     if (!Sensitive(list)) {
         return;
     }
+    // A link of an HTML label with a callback of its own takes the press.
+    if (_ui_html_hover_event(list, UI_LBUTTON_ARM_ACTION, x, y) != 0) {
+        return;
+    }
     const uint32_t modifiers = state & kAnyModifier;
     const HitResult hit = HitTest(list, x, y, false);
     const bool drag_site = Int(list, a::kValidDragSite) != 0;
+    if (hit.code != -1 && _ui_krn_action_is_set(list, UI_LINK_ACTION) == 1 &&
+        (IsHeading(hit.code) ? GroupSensitive(list, GroupOf(hit.code)) : Selectable(list, hit.code)) &&
+        LinkAt(list, hit.code, x, y)) {
+        SetInt(list, a::k_LastEnteredItemId, hit.code);
+        FireAction(list, UI_LINK_ACTION);
+        Fire(list, UI_ARM_ACTION);
+        return;
+    }
     if (press.list == list && press.code == hit.code && press.time != 0 &&
         _ui_is_double_click(press.time, press.x, press.y, time, x, y) != 0) {
         press.time = 0;
@@ -292,10 +319,27 @@ void Motion(DBHandle list, int x, int y) {
     _ui_help_bubble_event(uint32_t(list), 3);
     const HitResult hit = HitTest(list, x, y, false);
     const int32_t old = Int(list, a::k_LastEnteredItemId);
+    // Over a link its title is the help text; leaving the link brings the item's back.
+    const auto* link_help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, k_ListLinkHelpText));
+    const bool had_link_help = link_help != nullptr && link_help[0] != 0;
+    if (hit.code != -1 && LinkAt(list, hit.code, x, y)) {
+        link_help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, k_ListLinkHelpText));
+        const auto* help = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(list, a::kHelpText));
+        if (link_help != nullptr && link_help[0] != 0 &&
+            std::u16string(link_help) != std::u16string(help != nullptr ? help : u"")) {
+            _ui_attr_modify(list, a::kHelpText, intptr_t(link_help), 0);
+            _ui_help_bubble_event(uint32_t(list), 7);
+        }
+    } else if (had_link_help) {
+        _ui_attr_modify(list, k_ListLinkHelpText, intptr_t(u""), 0);
+        UpdateHelpText(list, hit.code);
+        _ui_help_bubble_event(uint32_t(list), 7);
+    }
     if (hit.code != old) {
         if (UpdateHelpText(list, hit.code) != 0) {
             _ui_help_bubble_event(uint32_t(list), 7);
         }
+        _ui_html_hover_event(list, UI_EXIT_ACTION, x, y);
         SetInt(list, a::k_LastEnteredItemId, hit.code);
         SetInt(list, k_ListHotHeader, 0);
         if (Sensitive(list)) {
@@ -310,11 +354,15 @@ void Motion(DBHandle list, int x, int y) {
             }
         }
     }
+    if (Sensitive(list)) {
+        _ui_html_hover_event(list, UI_MOVE_ACTION, x, y);
+    }
 }
 
 void Leave(DBHandle list, bool from_bar) {
     if (!from_bar) {
         _ui_help_bubble_event(uint32_t(list), 2);
+        _ui_html_hover_event(list, UI_EXIT_ACTION, 0, 0);
         SetInt(list, k_ListHotHeader, 0);
     }
     SetInt(list, a::k_Highlight, 0);
@@ -409,6 +457,10 @@ int HeaderPress(DBHandle list, uint32_t time, int x) {
         FireAction(list, UI_UPDATE_ACTION);
         return 0;
     }
+    // A link of an HTML column label with a callback of its own takes the press.
+    if (hit.column >= 0 && _ui_html_hover_event(list, UI_LBUTTON_ARM_ACTION, x, HeaderMiddle(list)) != 0) {
+        return 0;
+    }
     if (hit.column >= 0) {
         SetInts(list, a::k_SelectedColumns, {hit.column});
     } else {
@@ -453,6 +505,16 @@ void HeaderRelease(DBHandle list, int x) {
 
 } // namespace
 
+// The pointer entered or left one of the List's scroll bars: it is over the List still, or has left
+// it, without a point among the items.
+void BarCrossed(DBHandle list, bool entered) {
+    if (!entered) {
+        Leave(list, true);
+    } else if (Sensitive(list) && Int(list, a::k_Highlight) == 0) {
+        SetInt(list, a::k_Highlight, 1);
+    }
+}
+
 void ForgetPress(DBHandle list) {
     if (press.list == list) {
         StopAutoScroll();
@@ -483,6 +545,11 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
             SetInt(list, a::k_Highlight, 1);
         }
         _ui_help_bubble_event(uint32_t(list), 1);
+        _ui_html_hover_event(list, UI_ENTER_ACTION, x, y);
+        if (HasHtmlActions(list)) {
+            // The documents are listed for the pointer when the body paints while it is inside.
+            Redraw(list, 1);
+        }
         Motion(list, x, y);
         return 0;
     case 40:
@@ -493,6 +560,7 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
         if (!Sensitive(list)) {
             return 0;
         }
+        _ui_html_hover_event(list, UI_RBUTTON_ARM_ACTION, x, y);
         SetInt(list, a::k_LastEnteredItemId, HitTest(list, x, y, false).code);
         StopAutoScroll();
         if (press.list == list) {
@@ -556,7 +624,14 @@ int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y) 
         _ui_list_vscroll(list, 0, 0, x, true);
         return 0;
     case 0x8003:
-        return Sensitive(list) && HeaderColumnAt(list, x).border ? 1 : 0;
+        if (!Sensitive(list)) {
+            return 0;
+        }
+        if (HeaderColumnAt(list, x).border) {
+            return 1;
+        }
+        _ui_html_hover_event(list, UI_MOVE_ACTION, x, HeaderMiddle(list));
+        return 0;
     case 0x8004:
         return HeaderPress(list, time, x);
     case 0x8005:
@@ -630,14 +705,30 @@ void PaintBody(uiView* view, uiGC* gc) {
     int oy = 0;
     PaintOrigin(view, &ox, &oy);
     const ui_krn_rect target{ox, oy, view->width, view->height};
+    // While the pointer is over the List the links of its HTML labels are found again in what is
+    // painted now; the documents lie in the body's coordinates, the pointer in the List's.
+    const bool tracking = Int(list, a::k_Highlight) != 0 || Int(list, k_ListHotItem) != -1;
+    if (tracking) {
+        _ui_html_clear_hover(ox, oy);
+    }
     DrawItems(list, gc, target, ox, oy, _ui_view_get_focus() == view, true);
+    if (tracking) {
+        _ui_html_refresh_hover();
+    }
 }
 
 void PaintHeader(uiView* view, uiGC* gc) {
     int ox = 0;
     int oy = 0;
     PaintOrigin(view, &ox, &oy);
+    const bool tracking = Int(ListOf(view), k_ListHotHeader) != 0;
+    if (tracking) {
+        _ui_html_clear_hover(ox, oy);
+    }
     DrawHeader(ListOf(view), gc, ox, oy);
+    if (tracking) {
+        _ui_html_refresh_hover();
+    }
 }
 
 int BodyEvent(uiView* view, uiEvent* event, int code) {
@@ -722,6 +813,8 @@ int HeaderEnter(uiView* view, uiEvent* event) {
         HeaderCursor(view, Event(list, 0x8003, 0, 0, x, y) != 0);
         SetInt(list, a::k_LastEnteredItemId, -1);
         SetInt(list, k_ListHotHeader, 1);
+        _ui_html_hover_event(list, UI_ENTER_ACTION, x, y);
+        Redraw(list, 8);
     }
     return 0;
 }

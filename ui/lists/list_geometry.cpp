@@ -44,8 +44,7 @@ DBHandle PartFont(DBHandle list, int part) {
 }
 
 uint32_t TextFlags(DBHandle list) {
-    // HTML labels are measured and drawn as plain text.
-    return Int(list, a::kRichText) == 1 ? UI_RICH_RTF : 0;
+    return LabelFlags(list);
 }
 
 uiTextFormat Format(DBHandle list, int part) {
@@ -75,6 +74,11 @@ ui_text_size Measure(DBHandle list, const char16_t* text, int part, const std::v
         return size;
     }
     const uiTextFormat format = Format(list, part);
+    if (_ui_richtext_html_document_hooks(text, TextFlags(list)) != nullptr) {
+        // A document is one whole, not columns and lines.
+        _ui_richtext_extent(text, &format, TextFlags(list), PartFont(list, part), &size);
+        return size;
+    }
     _ui_richtext_tabbed_extent(text, &format, TextFlags(list), int(stops.size()), stops.data(), 0,
                                PartFont(list, part), &size);
     return size;
@@ -997,6 +1001,46 @@ void SizeColumnToContents(DBHandle list, int column) {
     SetColumnWidth(list, column, widest + margins[0] + margins[2]);
 }
 
+// The scroll position that brings a position into view: horizontal for a wrapped vertical List,
+// else vertical; false when it is in view already.
+bool IntoViewTarget(DBHandle list, int32_t code, bool* horizontal, int* target) {
+    if (code < 0 || Int(list, a::k_Width) < 0) {
+        return false;
+    }
+    ui_krn_rect rect{};
+    if (PositionRect(list, code, true, true, &rect) != 0) {
+        return false;
+    }
+    Areas areas{};
+    ListAreas(list, Int(list, a::k_Width), Int(list, a::k_Height), &areas);
+    const int shadow = Int(list, k_ListInnerShadow);
+    const int top = areas.items.y + shadow;
+    const int bottom = top + std::max(0, areas.items.height - 2 * shadow);
+    *horizontal = WrappedVertical(list);
+    if (*horizontal) {
+        const int left = areas.items.x + shadow;
+        const int right = left + std::max(0, areas.items.width - 2 * shadow);
+        const int cell_w = std::max(1, Int(list, k_ListCellWidth));
+        if (rect.x < left) {
+            *target = Int(list, k_ListHScrollPos) - CeilDiv(left - rect.x, cell_w);
+        } else if (rect.x + rect.width > right) {
+            *target = Int(list, k_ListHScrollPos) + CeilDiv(rect.x + rect.width - right, cell_w);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    const int unit = HeadingsShown(list) ? 1 : std::max(1, Int(list, k_ListCellHeight));
+    if (rect.y < top) {
+        *target = Int(list, k_ListVScrollPos) - CeilDiv(top - rect.y, unit);
+    } else if (rect.y + rect.height > bottom) {
+        *target = Int(list, k_ListVScrollPos) + CeilDiv(rect.y + rect.height - bottom, unit);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace list
 
 // Vertical scrolling by rows, or by pixels while headings are shown.
@@ -1017,36 +1061,14 @@ int _ui_list_vscroll(DBHandle list, uint32_t reason, int amount, int position, b
 }
 
 void _ui_list_scroll_into_view(DBHandle list, int32_t code) {
-    using namespace list;
-    namespace a = uiattr;
-    if (code < 0 || Int(list, a::k_Width) < 0) {
-        return;
-    }
-    ui_krn_rect rect{};
-    if (PositionRect(list, code, true, true, &rect) != 0) {
-        return;
-    }
-    Areas areas{};
-    ListAreas(list, Int(list, a::k_Width), Int(list, a::k_Height), &areas);
-    const int shadow = Int(list, k_ListInnerShadow);
-    const int top = areas.items.y + shadow;
-    const int bottom = top + std::max(0, areas.items.height - 2 * shadow);
-    if (WrappedVertical(list)) {
-        const int left = areas.items.x + shadow;
-        const int right = left + std::max(0, areas.items.width - 2 * shadow);
-        const int cell_w = std::max(1, Int(list, k_ListCellWidth));
-        if (rect.x < left) {
-            HScroll(list, 0, 0, Int(list, k_ListHScrollPos) - CeilDiv(left - rect.x, cell_w), true);
-        } else if (rect.x + rect.width > right) {
-            HScroll(list, 0, 0, Int(list, k_ListHScrollPos) + CeilDiv(rect.x + rect.width - right, cell_w), true);
+    bool horizontal = false;
+    int target = 0;
+    if (list::IntoViewTarget(list, code, &horizontal, &target)) {
+        if (horizontal) {
+            list::HScroll(list, 0, 0, target, true);
+        } else {
+            _ui_list_vscroll(list, 0, 0, target, true);
         }
-        return;
-    }
-    const int unit = HeadingsShown(list) ? 1 : std::max(1, Int(list, k_ListCellHeight));
-    if (rect.y < top) {
-        _ui_list_vscroll(list, 0, 0, Int(list, k_ListVScrollPos) - CeilDiv(top - rect.y, unit), true);
-    } else if (rect.y + rect.height > bottom) {
-        _ui_list_vscroll(list, 0, 0, Int(list, k_ListVScrollPos) + CeilDiv(rect.y + rect.height - bottom, unit), true);
     }
 }
 

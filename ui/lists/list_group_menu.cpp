@@ -131,6 +131,8 @@ bool AddEntries(DBHandle list, DBHandle pane, const std::string& anchor) {
     return true;
 }
 
+} // namespace
+
 // The group's application menu; a handle that is no longer a key is forgotten.
 DBHandle ApplicationMenu(DBHandle list, int group) {
     const int32_t none = int32_t(uint32_t(DB_NULL_HANDLE));
@@ -143,6 +145,8 @@ DBHandle ApplicationMenu(DBHandle list, int group) {
     }
     return menu;
 }
+
+namespace {
 
 void SetAll(DBHandle list, int state, int action) {
     const int groups = GroupCount(list);

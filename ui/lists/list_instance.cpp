@@ -538,6 +538,7 @@ int Resize(DBHandle list, int x, int y, int width, int height) {
     SyncScrollBar(list, 0);
     SyncScrollBar(list, 1);
     PositionChildren(list);
+    GrowForScrollBars(list);
     return 0;
 }
 
@@ -602,6 +603,13 @@ int RefreshColors(DBHandle list, int flags) {
             const int height = Int(list, a::k_Height) + grow[1];
             SetInt(list, a::k_Width, width);
             SetInt(list, a::k_Height, height);
+            // The least size follows the frame now, so that laying the List out at its new size
+            // tells the parent of no second change.
+            ui_krn_size size{};
+            ui_krn_size minimum{};
+            PreferredSize(list, &size, &minimum);
+            SetInt(list, a::k_MinWidth, minimum.width);
+            SetInt(list, a::k_MinHeight, minimum.height);
             _ui_krn_child_changed(list);
             if (Int(list, a::k_Width) == width && Int(list, a::k_Height) == height) {
                 // The parent kept the size: lay the List out at it.
@@ -638,7 +646,11 @@ int AllowEvent(DBHandle list, void* event) {
 // A trail stores the recorded names of ACTIVATE straight on the key: before the action the indexes
 // follow them, or, when the names do not pass the policy's checks, the names go back to the indexes.
 int PreCallback(DBHandle list, int action) {
-    if (action == UI_ACTIVATE_ACTION) {
+    if (action == UI_SELECT_ACTION) {
+        // A menu holding the List asked before the action ran whether it closes; from here on the
+        // next SELECT closes again unless its own path says otherwise.
+        SetInt(list, a::k_Closing, 1);
+    } else if (action == UI_ACTIVATE_ACTION) {
         const int count = Count(list, a::k_SelectedNames);
         if (CheckSelectedNames(list, count, Texts(list, a::k_SelectedNames)) == 0) {
             ItemsFromNames(list);

@@ -9,13 +9,17 @@
 #include "ui/events/settings/display.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/buttons.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/focus_search.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/menus.h"
+#include "ui/kernel/operations.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/detail/list_arrays.h"
 #include "ui/lists/list_class.h"
@@ -196,7 +200,7 @@ std::u16string FoldedLabel(DBHandle list, int item) {
     uiTextFormat format{};
     _ui_comp_get_symbols(list, &format);
     char16_t* plain = nullptr;
-    if (_ui_richtext_plain_text(label.c_str(), &format, Int(list, a::kRichText) == 1 ? UI_RICH_RTF : 0, &plain) == 0 &&
+    if (_ui_richtext_plain_text(label.c_str(), &format, LabelFlags(list), &plain) == 0 &&
         plain != nullptr) {
         label = plain;
     }
@@ -267,6 +271,45 @@ bool MovementKind(uint32_t kind) {
 bool KnownAccelerator(DBHandle list, uint32_t key) {
     DBHandle owner = DB_NULL_HANDLE;
     return _ui_krn_find_accelerator(list, key, &owner) == 1 && owner != DB_NULL_HANDLE;
+}
+
+// The menu key, or the key of the menu's own AcceleratorCode, opens the focus position's menu below
+// its rectangle: an item's popup menu, a heading's application menu or else the List's group menu
+// (whose key is the MenuPane class's default).
+bool MenuForKey(DBHandle list, int32_t focus, bool on_heading, uint32_t key) {
+    const int group = on_heading ? GroupOf(focus) : -1;
+    DBHandle menu = on_heading ? ApplicationMenu(list, group) : _ui_krn_get_popup_menu(list);
+    int32_t code = 0;
+    if (menu != DB_NULL_HANDLE) {
+        code = _ui_attr_int_or(menu, a::kAcceleratorCode, 0);
+    } else if (on_heading) {
+        _ui_krn_inquire_class_default(UI_CLASS_MENU_PANE, a::kAcceleratorCode, &code);
+    }
+    const uint32_t high = key & 0xFFFF0000u;
+    const uint32_t own = uint32_t(code) & 0xFFFF0000u;
+    if (ui_key_value(key) != UI_KEY_MENU && (own == 0 || own != high)) {
+        return false;
+    }
+    if (on_heading && menu == DB_NULL_HANDLE) {
+        menu = GroupMenu(list, group);
+    }
+    if (menu == DB_NULL_HANDLE) {
+        return false;
+    }
+    ui_krn_rect rect{};
+    int32_t x = 0;
+    int32_t y = 0;
+    constexpr int kScreenPositionOp = 2005;
+    constexpr int kMenuSetLocationOp = 2295;
+    if (PositionRect(list, focus, true, true, &rect) == 0 &&
+        _ui_krn_do_operation_v(list, kScreenPositionOp, &x, &y) == 0) {
+        rect.x += x;
+        rect.y += y;
+        const ui_krn_point at{rect.x, rect.y + rect.height};
+        _ui_krn_do_operation_v(menu, kMenuSetLocationOp, &at, &rect);
+    }
+    _ui_krn_call_accelerator(menu, int(high));
+    return true;
 }
 
 struct PageMove {
@@ -509,12 +552,8 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
         }
         break;
     }
-    if (!used && target == focus && kind == UI_KEY_MENU && (focus >= 0 || on_heading)) {
-        const DBHandle menu = on_heading ? GroupMenu(list, GroupOf(focus)) : _ui_krn_get_popup_menu(list);
-        if (menu != DB_NULL_HANDLE) {
-            _ui_krn_popup_menu(list, menu, nullptr);
-            return 1;
-        }
+    if (!used && target == focus && (focus >= 0 || on_heading) && MenuForKey(list, focus, on_heading, key)) {
+        return 1;
     }
     if (kind != 0 && !(kind >= 32 && kind <= 127)) {
         Typed().last_time = time;
@@ -542,10 +581,13 @@ int HandleKey(DBHandle list, uint32_t key, uint32_t time, bool defer, bool notif
                 NamesFromItems(list);
             }
             if (selected && notify) {
-                Callback(list, 128);
+                // As a selection by key: a menu holding the List stays open.
+                Callback(list, 134);
             }
         }
         SetInt(list, a::k_FocusItem, target);
+        // Moving by key shows the dialog's keyboard cues.
+        _ui_comp_show_focus_cues(list, 1);
         if (redraw) {
             Redraw(list, 1);
         }

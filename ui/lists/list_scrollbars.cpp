@@ -10,10 +10,12 @@
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/operations.h"
 #include "ui/lists/detail/list.h"
 #include "ui/lists/list_class.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace list {
 
@@ -21,7 +23,31 @@ namespace a = uiattr;
 
 namespace {
 
+constexpr int kReplayActionOp = 2182;
+constexpr int kMoveCursorOp = 2185;
+
 // A bar moved: the List follows it. The data word carries the List and the bar's index.
+int BarMoved(void* data, void*);
+
+// The bar's other actions: the pointer crossing it, and its ARM and DISARM as the List's own.
+int BarAction(void* data, void* action) {
+    const auto list = DBHandle(uint32_t(uintptr_t(data) >> 1));
+    switch (int(intptr_t(action))) {
+    case UI_ENTER_ACTION:
+        BarCrossed(list, true);
+        break;
+    case UI_EXIT_ACTION:
+        BarCrossed(list, false);
+        break;
+    default:
+        if (_ui_krn_action_is_set(list, int(intptr_t(action))) == 1) {
+            Callback(list, int(intptr_t(action)));
+        }
+        break;
+    }
+    return 0;
+}
+
 int BarMoved(void* data, void*) {
     const auto word = uintptr_t(data);
     const auto list = DBHandle(uint32_t(word >> 1));
@@ -56,8 +82,12 @@ DBHandle MakeBar(DBHandle list, int index) {
     const DBHandle bar = _ui_krn_create_sub_component(list, horizontal ? ".ListHorzScroll" : ".ListVertScroll",
                                                       UI_CLASS_SCROLL_BAR, -1, index, pairs);
     if (bar != DB_NULL_HANDLE) {
-        _ui_krn_set_action(bar, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarMoved),
-                           reinterpret_cast<void*>((uintptr_t(list) << 1) | uintptr_t(index)), nullptr);
+        const auto word = reinterpret_cast<void*>((uintptr_t(list) << 1) | uintptr_t(index));
+        _ui_krn_set_action(bar, UI_UPDATE_ACTION, reinterpret_cast<void*>(BarMoved), word, nullptr);
+        for (const int action : {UI_ENTER_ACTION, UI_EXIT_ACTION, UI_ARM_ACTION, UI_DISARM_ACTION}) {
+            _ui_krn_class_add_action(bar, action, reinterpret_cast<void*>(BarAction), word,
+                                     reinterpret_cast<void*>(intptr_t(action)));
+        }
     }
     return bar;
 }
@@ -149,6 +179,70 @@ void SyncScrollBar(DBHandle list, int index) {
     } else if (Int(bar, a::kInteger) != value) {
         _ui_krn_modify(bar, a::kInteger, value, 0);
     }
+}
+
+// Bars that appear take room from the items: a List smaller than its least size with the bars it
+// needs grows to it, and the parent hears of a new size or a new least size.
+void GrowForScrollBars(DBHandle list) {
+    if (PartsOf(list) == nullptr || Int(list, a::kScrollBarsWhenNeeded) == 0 || _ui_list_scrollbar_sides(list) == 0) {
+        return;
+    }
+    ui_krn_size size{};
+    ui_krn_size minimum{};
+    PreferredSize(list, &size, &minimum);
+    bool raised = false;
+    for (const auto& [attribute, least] :
+         {std::pair{a::k_Width, minimum.width}, std::pair{a::k_Height, minimum.height}}) {
+        if (Int(list, attribute) < least) {
+            SetInt(list, attribute, least);
+            raised = true;
+        }
+    }
+    const bool new_least = Int(list, a::k_MinWidth) != minimum.width || Int(list, a::k_MinHeight) != minimum.height;
+    SetInt(list, a::k_MinWidth, minimum.width);
+    SetInt(list, a::k_MinHeight, minimum.height);
+    if (raised) {
+        _ui_krn_child_changed(list);
+    } else if (new_least) {
+        _ui_krn_child_min_resized(list);
+    }
+}
+
+// A replay moves the List as its bar would: the bar replays an UPDATE to the position (the vertical
+// bar counts from its other end) and the List follows it. -1 when no bar can show the move.
+int ReplayScroll(DBHandle list, bool horizontal, int position) {
+    const DBHandle bar = _ui_krn_get_sub_component(list, horizontal ? 0 : 1);
+    if (bar == DB_NULL_HANDLE || Int(bar, a::kVisible) == 0 || !Sensitive(list) ||
+        Int(list, horizontal ? k_ListHScrollMax : k_ListVScrollMax) < 1) {
+        return -1;
+    }
+    const int value = horizontal ? position : position + Int(bar, a::kPageIntervals);
+    if (_ui_krn_do_operation_v(bar, kReplayActionOp, UI_UPDATE_ACTION, value) != 0) {
+        return -1;
+    }
+    BarMoved(reinterpret_cast<void*>((uintptr_t(list) << 1) | uintptr_t(horizontal ? 0 : 1)), nullptr);
+    return 0;
+}
+
+// Before a replayed click: an item out of view comes in as its bar would bring it, then the pointer
+// goes to the item's middle, or to the middle of its check box.
+void ShowItemForReplay(DBHandle list, int32_t index, bool on_check, int flags) {
+    if (index < 0 || index >= ItemCount(list)) {
+        return;
+    }
+    bool horizontal = false;
+    int target = 0;
+    if (IntoViewTarget(list, index, &horizontal, &target) && ReplayScroll(list, horizontal, target) != 0) {
+        _ui_list_scroll_into_view(list, index);
+    }
+    ui_krn_rect rect{};
+    if (PositionRect(list, index, true, true, &rect) != 0) {
+        return;
+    }
+    // Cells of a wrapped vertical List are placed by their scrolled column already; others scroll by pixels.
+    const int scrolled = WrappedVertical(list) ? 0 : Int(list, k_ListHScrollPos);
+    const int x = on_check ? rect.x - scrolled + Int(list, k_ListCheckWidth) / 2 : rect.x + rect.width / 2;
+    _ui_krn_do_operation_v(list, kMoveCursorOp, x, rect.y + rect.height / 2, flags);
 }
 
 int Wheel(DBHandle list, intptr_t x, intptr_t y, intptr_t code, intptr_t amount) {

@@ -2,6 +2,7 @@
 // selection by click or key, programmatic selection, the browse default and replay; and the gestures
 // that change state and then fire actions: check boxes, the delayed SELECT, focus and group selection.
 #include "ui/events/settings/display.h"
+#include "ui/events/desktop/delay.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -410,6 +411,9 @@ void FocusSelect(DBHandle list, int32_t position, bool redraw) {
     SetFocusItem(list, position, redraw);
 }
 
+// A replayed click is followed by a pause of a fifteenth of the application's Delay.
+constexpr int kReplayPause = -1;
+
 int ReplaySelection(DBHandle list, int action, int count, const char* const* names) {
     std::vector<int32_t> recorded;
     for (int i = 0; i < count; ++i) {
@@ -423,22 +427,25 @@ int ReplaySelection(DBHandle list, int action, int count, const char* const* nam
     if ((policy == kSingle || policy == kBrowse) && recorded.size() == 1) {
         if (current.empty() || current[0] != recorded[0] || action == UI_ACTIVATE_ACTION ||
             (policy == kBrowse && Int(list, a::kSelectCBRegardless) != 0)) {
-            _ui_list_scroll_into_view(list, recorded[0]);
+            ShowItemForReplay(list, recorded[0], false, 0);
             if (!(current.size() == 1 && current[0] == recorded[0])) {
                 SelectItem(list, recorded[0], 0, true);
             }
+            _ui_delay(kReplayPause);
         }
     } else if (policy == kSingle && recorded.empty()) {
         if (current.size() == 1) {
-            _ui_list_scroll_into_view(list, current[0]);
+            ShowItemForReplay(list, current[0], false, 0);
             SelectItem(list, current[0], 0, true);
+            _ui_delay(kReplayPause);
         }
     } else if (policy == kMultiple || policy == kExtended) {
         const int items = ItemCount(list);
         for (int i = 0; i < items; ++i) {
             if (Contains(current, i) != Contains(recorded, i)) {
-                _ui_list_scroll_into_view(list, i);
+                ShowItemForReplay(list, i, false, 0);
                 SelectItem(list, i, kControl, true);
+                _ui_delay(kReplayPause);
             }
         }
     }

@@ -1,6 +1,6 @@
 // The List's data on action lines: the selection (a count of -1 stands for every selectable item, as
 // Ctrl+A made it), the group of EXPAND and COLLAPSE, the entered item and its check state of UPDATE,
-// and the link of LINK, which a trail cannot activate. Reached through the List's attributes and
+// and the entered position with the link of LINK. Reached through the List's attributes and
 // operations only.
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/trail/format.h"
@@ -172,8 +172,10 @@ int _ui_trl_get_list_update(DBHandle list, int, const char16_t* data) {
                : -1;
 }
 
+namespace {
+
 // The entered position: the item's name, its position code and the group's name.
-int _ui_trl_write_list_entered(DBHandle list, int) {
+int ListWriteEntered(DBHandle list) {
     char* item = nullptr;
     char* group = nullptr;
     _ui_krn_class_inquire(list, uiattr::k_LastEnteredItem, &item, uiattr::k_LastEnteredGroup, &group, 0);
@@ -199,10 +201,7 @@ int _ui_trl_write_list_entered(DBHandle list, int) {
 
 // The position is found again by name (the recorded code alone could name another item); an unknown
 // name is bad data.
-int _ui_trl_get_list_entered(DBHandle list, int, const char16_t* data) {
-    if (ListSkipBlanks(&data) == 0) {
-        return 0;
-    }
+int ListReadEntered(DBHandle list, const char16_t*& data) {
     std::string item;
     std::string group;
     ui_trail_value code;
@@ -220,13 +219,63 @@ int _ui_trl_get_list_entered(DBHandle list, int, const char16_t* data) {
                : -1;
 }
 
-int _ui_trl_write_list_link(DBHandle list, int) {
-    return ListWriteName(static_cast<const char*>(_ui_attr_retrieve_ptr(list, uiattr::k_Link)));
+} // namespace
+
+int _ui_trl_write_list_entered(DBHandle list, int) {
+    return ListWriteEntered(list);
 }
 
-// No label of a List holds a link a trail could name: the line is refused and nothing is activated.
-int _ui_trl_get_list_link(DBHandle, int, const char16_t*) {
-    return -1;
+int _ui_trl_get_list_entered(DBHandle list, int, const char16_t* data) {
+    if (ListSkipBlanks(&data) == 0) {
+        return 0;
+    }
+    return ListReadEntered(list, data);
+}
+
+// The entered item, or for a heading an empty item and the group, then the link.
+int _ui_trl_write_list_link(DBHandle list, int) {
+    char* item = nullptr;
+    char* group = nullptr;
+    _ui_krn_class_inquire(list, uiattr::k_LastEnteredItem, &item, uiattr::k_LastEnteredGroup, &group, 0);
+    std::vector<std::string> values{item != nullptr ? item : ""};
+    if (values[0].empty() && group != nullptr && group[0] != 0) {
+        values.emplace_back(group);
+    }
+    _ui_attr_free(uiattr::k_LastEnteredItem, &item, 0);
+    _ui_attr_free(uiattr::k_LastEnteredGroup, &group, 0);
+    const auto* target = static_cast<const char*>(_ui_attr_retrieve_ptr(list, uiattr::k_Link));
+    values.emplace_back(target != nullptr ? target : "");
+    for (size_t i = 0; i < values.size(); ++i) {
+        ui_trail_value value;
+        value.type = 3;
+        value.texts.push_back(values[i]);
+        value.count = 1;
+        if (_ui_trail_write_value_by_type(value, 3, i == 0 ? 1 : 0, i + 1 == values.size() ? 1 : 0) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+// The List takes the link only when a label it shows holds it. Any other line leaves no link, not even
+// an earlier one, for the LINK that playback may still fire.
+int _ui_trl_get_list_link(DBHandle list, int, const char16_t* data) {
+    std::string item;
+    std::string group;
+    std::string link;
+    bool read = ListSkipBlanks(&data) != 0 && ListReadName(&data, &item) == 0;
+    if (read && item.empty()) {
+        read = ListReadName(&data, &group) == 0 &&
+               _ui_krn_class_modify(list, uiattr::k_LastEnteredGroup, reinterpret_cast<intptr_t>(group.c_str()), 0) == 0;
+    } else if (read) {
+        read = _ui_krn_class_modify(list, uiattr::k_LastEnteredItem, reinterpret_cast<intptr_t>(item.c_str()), 0) == 0;
+    }
+    if (!read || ListReadName(&data, &link) != 0 ||
+        _ui_krn_class_modify(list, uiattr::k_Link, reinterpret_cast<intptr_t>(link.c_str()), 0) != 0) {
+        _ui_attr_modify(list, uiattr::k_Link, reinterpret_cast<intptr_t>(""), 0);
+        return -1;
+    }
+    return 0;
 }
 
 namespace {

@@ -159,6 +159,10 @@ int GetSize(DBHandle list, ui_krn_size* size, ui_krn_size* minimum);
 // Makes the bars the position allows and takes their sizes (again with refresh).
 void UpdateScrollBars(DBHandle list, bool refresh);
 // Brings bar 0 (horizontal) or 1 (vertical) in line with the List's scroll position and range.
+bool IntoViewTarget(DBHandle list, int32_t code, bool* horizontal, int* target);
+int ReplayScroll(DBHandle list, bool horizontal, int position);
+void ShowItemForReplay(DBHandle list, int32_t index, bool on_check, int flags);
+void GrowForScrollBars(DBHandle list);
 void SyncScrollBar(DBHandle list, int index);
 // The mousewheel slot: the point in List coordinates; 1 when the List scrolled.
 int Wheel(DBHandle list, intptr_t x, intptr_t y, intptr_t code, intptr_t amount);
@@ -180,6 +184,13 @@ struct HitResult {
 };
 // The point in List coordinates.
 HitResult HitTest(DBHandle list, int x, int y, bool clip);
+// The text flags of the List's labels by RichText: RTF-like markup, HTML, or none.
+uint32_t LabelFlags(DBHandle list);
+// Whether the point lies on a link of the HTML label painted for the position code; the link's target
+// goes into _Link and its title into _ListLinkHelpText.
+bool LinkAt(DBHandle list, int32_t code, int x, int y);
+// Whether an HTML label painted now holds a link to the target.
+bool LabelHoldsLink(DBHandle list, const char* target);
 struct HeaderHit {
     int column = -1;
     bool border = false;
@@ -204,6 +215,7 @@ int DrawForeground(DBHandle list, void* target, void* paint);
 
 // Input.
 int Event(DBHandle list, int code, uint32_t time, uint32_t state, int x, int y);
+void BarCrossed(DBHandle list, bool entered);
 void ForgetPress(DBHandle list);
 
 // Selections and checks.
@@ -260,6 +272,8 @@ int CellInquire(DBHandle list, int item, int column, ui_krn_args* attributes);
 int ListKey(DBHandle list, uint32_t key);
 // The menu of a group heading (-1: none), made or prepared; the null handle when none may show.
 DBHandle GroupMenu(DBHandle list, int group);
+// The group's application menu (`_GroupPopupMenus`), none when it has none or it was destroyed.
+DBHandle ApplicationMenu(DBHandle list, int group);
 // An entry of the heading menu chosen: 0 expand, 1 collapse, 3 expand all, 4 collapse all; -2 takes
 // the List's entries out of its menus (done after a menu closes).
 void GroupMenuAction(DBHandle list, int entry);

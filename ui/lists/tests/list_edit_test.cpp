@@ -3,10 +3,13 @@
 // item and group inquire and modify operations.
 #include "ui/testing/fixture.h"
 
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/trail/readers.h"
 #include "ui/kernel/action_list.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_queue.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
@@ -19,6 +22,14 @@
 #include "ui/lists/detail/list_arrays.h"
 #include "ui/lists/list_class.h"
 #include "ui/lists/tests/kept_trails.h"
+#include "ui/menus/detail/menu_pane.h"
+#include "ui/kernel/focus.h"
+#include "platform/win/user.h"
+#include "ui/events/desktop/delay.h"
+#include "ui/events/desktop_services.h"
+#include "ui/native/base/window_services.h"
+#include "ui/kernel/attr_access.h"
+#include "ui/kernel/menus.h"
 #include "ui/events/trail/coordinator.h"
 #include "ui/events/trail/recording.h"
 #include "ui/events/trail_files.h"
@@ -680,6 +691,7 @@ TEST_F(Edits, NewNamesStartTheItemAndGroupDataAfresh) {
 namespace {
 
 std::vector<std::string> fired;
+DBHandle L_for_links = DB_NULL_HANDLE;
 
 int Log(void*, void* action) {
     fired.push_back(_ui_action_short_name(int(intptr_t(action))));
@@ -764,9 +776,13 @@ TEST_F(Edits, KeysMoveActivateAndSelect) {
         uint32_t key;
         int32_t focus;
     };
+    const auto cue = [] { return _ui_attr_int_or(_ui_krn_get_device_value(L()), a::k_DisplayFlags, 0) & 8; };
+    _ui_comp_show_focus_cues(L(), 0);
+    ASSERT_EQ(cue(), 0);
     for (const Move& m : {Move{Special(14), 2}, Move{Special(6), 1}, Move{Special(12), 0}, Move{Special(7), 1}}) {
         list::HandleKey(L(), m.key, 0, false, true, false);
         EXPECT_EQ(Int(a::k_FocusItem), m.focus) << ui_key_value(m.key);
+        EXPECT_EQ(cue(), 8) << ui_key_value(m.key) << ": a move by key sets the dialog's keyboard-cue flag";
     }
     // Focus arriving by an arrow key: Left to the last item, Right to the first.
     EXPECT_EQ(list::MoveFocus(L(), DB_NULL_HANDLE, int(Special(4))), 0);
@@ -814,6 +830,132 @@ TEST_F(Edits, AKeyTheCallbacksLeaveIsHandledAfterThem) {
         key_list = DB_NULL_HANDLE;
         TearDown();
     }
+}
+
+// The menu key, or a menu's own AcceleratorCode, opens the focus position's menu below its
+// rectangle: an item's popup menu, a heading's application menu, else the List's group menu. Other
+// keys open nothing.
+TEST_F(Edits, TheMenuKeyOpensTheFocusPositionsMenuBelowIt) {
+    const uint32_t own_key = Special('M', UI_KEY_CTRL);
+    int32_t pane_key = 0;
+    ASSERT_EQ(_ui_krn_inquire_class_default(UI_CLASS_MENU_PANE, a::kAcceleratorCode, &pane_key), 1);
+    ASSERT_NE(pane_key & 0xFFFF0000, 0);
+    struct Case {
+        const char* what;
+        int32_t focus;
+        uint32_t key;
+        const char* menu; // the pane expected to open, "" for the List's group menu, nullptr for none
+    };
+    const Case cases[] = {
+        {"menu key on an item", 1, Special(UI_KEY_MENU), "items"},
+        {"the popup menu's own key", 1, own_key, "items"},
+        {"another key", 1, Special('N', UI_KEY_CTRL), nullptr},
+        {"menu key on a heading with its own menu", list::kHeading + 1, Special(UI_KEY_MENU), "heads"},
+        {"that menu's own key", list::kHeading + 1, own_key, "heads"},
+        {"menu key on a heading without one", list::kHeading + 0, Special(UI_KEY_MENU), ""},
+        {"a MenuPane's default key on a heading without one", list::kHeading + 0, pane_key, ""},
+        {"another menu's key on a heading without one", list::kHeading + 0, own_key, nullptr},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.ShowGroupHeading True) (l.PopupMenu \"items\") (l.Names \"a\" \"b\" \"c\") "
+                         "(l.GroupNames \"g1\" \"g2\") (l.GroupItems \"a\" \"b\")",
+                         " (MenuPane items (Components (PushButton one)) (Resources (one.Label \"One\")))"
+                         " (MenuPane heads (Components (PushButton two)) (Resources (two.Label \"Two\")))"),
+                  0);
+        ASSERT_EQ(Op(UI_group_modify_Op, "g2", a::kPopupMenu, "heads", 0), 0);
+        const DBHandle items = _ui_krn_find_menu(L(), "items");
+        const DBHandle heads = _ui_krn_find_menu(L(), "heads");
+        ASSERT_NE(items, DB_NULL_HANDLE);
+        ASSERT_NE(heads, DB_NULL_HANDLE);
+        for (const DBHandle pane : {items, heads}) {
+            ASSERT_EQ(_ui_krn_modify(pane, a::kAcceleratorCode, intptr_t(own_key), 0), 0);
+        }
+        ASSERT_GE(_ui_update_focus(L()), 0);
+        _ui_attr_modify(L(), a::k_FocusItem, c.focus, 0);
+        const int used = list::HandleKey(L(), c.key, 0, false, true, true);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(used, c.menu != nullptr ? 1 : 0) << c.what;
+        const DBHandle own = _ui_krn_get_sub_component(L(), 2);
+        const DBHandle expected = c.menu == nullptr                 ? DB_NULL_HANDLE
+                                  : c.menu[0] == 0                  ? own
+                                  : std::string(c.menu) == "items" ? items
+                                                                    : heads;
+        for (const DBHandle menu : {items, heads, own}) {
+            if (menu != DB_NULL_HANDLE) {
+                EXPECT_EQ(_ui_attr_retrieve_int(menu, menu_pane::k_MenuManaged) == 1, menu == expected)
+                    << c.what << ": " << db_key_name(menu);
+            }
+        }
+        if (expected != DB_NULL_HANDLE) {
+            ui_krn_rect rect{};
+            ASSERT_EQ(list::PositionRect(L(), c.focus, true, true, &rect), 0);
+            int x = 0;
+            int y = 0;
+            ASSERT_EQ(_ui_krn_do_operation_v(L(), 2005, &x, &y), 0);
+            EXPECT_EQ(_ui_attr_retrieve_int(expected, a::k_X), rect.x + x) << c.what << ": at the focus's left";
+            EXPECT_EQ(_ui_attr_retrieve_int(expected, a::k_Y), rect.y + y + rect.height) << c.what << ": below it";
+            EXPECT_EQ(_ui_attr_retrieve_int(expected, menu_pane::k_MenuManaged), 1) << c.what << ": posted";
+        }
+        TearDown();
+    }
+}
+
+std::vector<int> closes_asked; // what a menu holding the List hears before each queued SELECT
+
+int AskWhetherSelectCloses(void*) {
+    DBHandle component = DB_NULL_HANDLE;
+    int action = 0;
+    if (_ui_krn_queued_dialog_action(&component, &action) == 1 && action == UI_SELECT_ACTION) {
+        int closes = -1;
+        _ui_krn_do_operation_v(component, 2312, action, &closes);
+        closes_asked.push_back(closes);
+    }
+    return 1;
+}
+
+// A menu asks a queued SELECT whether it closes the menu: not for a selection by key, yes for a
+// click. Once the SELECT has run the List answers yes again, so a later SELECT from elsewhere closes.
+TEST_F(Edits, ASelectByKeyKeepsAMenuOpenAndAClickClosesIt) {
+    struct Case {
+        const char* what;
+        int policy;
+        std::function<void()> input;
+        int closes;
+    };
+    const Case cases[] = {
+        {"Down", 2, [] { list::HandleKey(L(), Special(7), 0, false, true, true); }, 0},
+        {"Return", 2, [] { list::HandleKey(L(), Special(13), 0, false, true, true); }, 0},
+        {"Ctrl+A", 4, [] { list::HandleKey(L(), Special('A', UI_KEY_CTRL), 0, false, true, true); }, 0},
+        {"a click", 2,
+         [] {
+             ui_krn_rect row{};
+             ASSERT_EQ(list::PositionRect(L(), 1, true, true, &row), 0);
+             ASSERT_TRUE(ui_testing::click_at(L(), row.x + 4, row.y + row.height / 2));
+         },
+         1},
+    };
+    ASSERT_EQ(aq_add_notification(AskWhetherSelectCloses, nullptr), 1);
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\") (l.SelectDelay 0) (l.SelectionPolicy " +
+                         std::to_string(c.policy) + ")"),
+                  0);
+        ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_SELECT_ACTION, Log, nullptr,
+                                reinterpret_cast<void*>(intptr_t(UI_SELECT_ACTION))),
+                  0);
+        _ui_attr_modify(L(), a::k_FocusItem, 0, 0);
+        closes_asked.clear();
+        fired.clear();
+        c.input();
+        ui_testing::run_until_idle();
+        ASSERT_FALSE(closes_asked.empty()) << c.what;
+        EXPECT_EQ(closes_asked.front(), c.closes) << c.what;
+        EXPECT_EQ(fired.front(), "SELECT") << c.what;
+        int closes = -1;
+        ASSERT_EQ(_ui_krn_do_operation_v(L(), 2312, UI_SELECT_ACTION, &closes), 0);
+        EXPECT_EQ(closes, 1) << c.what << ": after the SELECT ran";
+        TearDown();
+    }
+    aq_remove_notification(AskWhetherSelectCloses);
 }
 
 // Return with a modifier and Space are left to the kernel when the dialog knows them as
@@ -954,6 +1096,242 @@ TEST_F(Edits, TheWheelAndScrollingIntoView) {
     EXPECT_EQ(Int(list::k_ListVScrollPos), 3) << "10 - 8 + 1";
 }
 
+// Laid out smaller than its least size with the bars it needs, a List whose bars come and go grows
+// to that size and keeps it as its least size; with bars always there or no side for them it keeps
+// the size it was given.
+TEST_F(Edits, AListTooSmallForItsBarsGrowsToItsLeastSize) {
+    struct Case {
+        const char* what;
+        const char* resources;
+        bool grows;
+    };
+    const Case cases[] = {
+        {"bars when needed", "", true},
+        {"bars always", " (l.ScrollBarsWhenNeeded False)", false},
+        {"no side for bars", " (l.ScrollBarPosition 5)", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names" + Items({"a", "b", "c", "d", "e", "f", "g", "h"}) + ") (l.VisibleRows 3)" +
+                         c.resources),
+                  0);
+        ASSERT_EQ(_ui_krn_resize(L(), UI_UNPLACED, UI_UNPLACED, 4, 4), 0);
+        ui_testing::run_until_idle();
+        ui_krn_size size{};
+        ui_krn_size least{};
+        list::PreferredSize(L(), &size, &least);
+        ASSERT_GT(least.width, 4) << c.what;
+        ASSERT_GT(least.height, 4) << c.what;
+        if (c.grows) {
+            EXPECT_GE(Int(a::k_Width), least.width) << c.what;
+            EXPECT_GE(Int(a::k_Height), least.height) << c.what;
+            EXPECT_EQ(Int(a::k_MinWidth), least.width) << c.what;
+            EXPECT_EQ(Int(a::k_MinHeight), least.height) << c.what;
+        } else {
+            EXPECT_EQ(Int(a::k_Width), 4) << c.what;
+            EXPECT_EQ(Int(a::k_Height), 4) << c.what;
+        }
+        TearDown();
+    }
+}
+
+// A replayed selection shows its clicks: an item out of view comes in through the vertical bar, which
+// moves with it, the pointer goes onto the item's middle and a pause follows each click.
+TEST_F(Edits, AReplayedSelectionBringsEachItemInByItsBarAndThePointerOntoIt) {
+    struct Case {
+        int policy;
+        Names names;
+        int32_t top; // the first row shown afterwards
+        int clicks;
+    };
+    const Case cases[] = {
+        {2, {"j"}, 7, 1},     // 9 - 3 + 1
+        {3, {"b", "k"}, 8, 2}, // b in view; k brought in
+    };
+    const int pause = _ui_delay_wait(-1);
+    ASSERT_GT(pause, 0) << "the desktop's Delay paces playback";
+    for (const Case& c : cases) {
+        ASSERT_EQ(Create("(l.Names" + Items({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}) +
+                         ") (l.VisibleRows 3) (l.SelectionPolicy " + std::to_string(c.policy) + ")"),
+                  0);
+        const DBHandle bar = _ui_krn_get_sub_component(L(), 1);
+        ASSERT_NE(bar, DB_NULL_HANDLE);
+        const std::vector<const char*> names = Words(c.names);
+        const uint64_t start = plat::win::GetTickCount64();
+        ASSERT_EQ(Op(2182, UI_SELECT_ACTION, int(names.size()), names.data()), 0);
+        const uint64_t took = plat::win::GetTickCount64() - start;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Texts(a::k_SelectedNames), c.names);
+        EXPECT_EQ(Int(list::k_ListVScrollPos), c.top);
+        EXPECT_EQ(_ui_attr_retrieve_int(bar, a::kInteger) - _ui_attr_retrieve_int(bar, a::kPageIntervals), c.top)
+            << "the bar moved with the List";
+        ui_krn_rect rect{};
+        ASSERT_EQ(list::PositionRect(L(), list_name_to_index(L(), a::kNames, names.back()), true, true, &rect), 0);
+        int x = 0;
+        int y = 0;
+        ASSERT_EQ(_ui_get_comp_screen_pos(L(), &x, &y), 1);
+        plat::win::Point at{};
+        _ui_get_mouse_position(&at);
+        EXPECT_EQ(at.x, x + rect.x + rect.width / 2);
+        EXPECT_EQ(at.y, y + rect.y + rect.height / 2);
+        EXPECT_GE(took, uint64_t(c.clicks * pause)) << "a pause after each click";
+        TearDown();
+    }
+}
+
+std::vector<std::string> links_heard; // _Link at each LINK
+
+int LinkHeard(void*, void*) {
+    const auto* link = static_cast<const char*>(_ui_attr_retrieve_ptr(L_for_links, a::k_Link));
+    links_heard.emplace_back(link != nullptr ? link : "");
+    return 0;
+}
+
+// A press on a link of an HTML label fires LINK with its target and selects nothing; beside the link
+// the press selects as usual. Over the link its title is the help text, and off it the item's again.
+// A link with an HTML_ACTIVATE callback of its own takes the press before the List.
+TEST_F(Edits, ALinkInAnHtmlLabelFiresLinkAndShowsItsTitle) {
+    ASSERT_EQ(Create("(l.RichText 2) (l.SelectionPolicy 1) (l.Names \"a\" \"b\") "
+                     "(l.Labels \"<HTML><A HREF='doc1' TITLE='Open doc'>Doc</A> and more words</HTML>\" "
+                     "\"<HTML><A ID='go' ONCLICK='run'>Go</A> on</HTML>\") (l.ItemHelpText \"item help\" \"\")"),
+              0);
+    L_for_links = L();
+    links_heard.clear();
+    const auto Help = [] {
+        const auto* text = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(L(), a::kHelpText));
+        return std::u16string(text != nullptr ? text : u"");
+    };
+    ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_LINK_ACTION, LinkHeard, nullptr, nullptr), 0);
+    const std::vector<int32_t> rects = Ints(list::k_ListLabelRects);
+    ASSERT_EQ(rects.size(), 10u) << "both labels painted";
+    ASSERT_EQ(rects[0], 0);
+    const int x = rects[1], y = rects[2] + rects[4] / 2, w = rects[3];
+    ASSERT_GT(w, 40) << "the document is measured whole";
+
+    ASSERT_TRUE(ui_testing::move_at(L(), x + 3, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Help(), u"Open doc") << "over the link";
+    ASSERT_TRUE(ui_testing::move_at(L(), x + w - 3, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Help(), u"item help") << "off the link";
+
+    ASSERT_TRUE(ui_testing::click_at(L(), x + 3, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(links_heard, (std::vector<std::string>{"doc1"}));
+    EXPECT_TRUE(Texts(a::k_SelectedNames).empty()) << "the link took the press";
+    ui_testing::advance(1000);
+    ASSERT_TRUE(ui_testing::click_at(L(), x + w - 3, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(links_heard.size(), 1u);
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a"})) << "beside the link";
+
+    fired.clear();
+    ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_HTML_ACTIVATE_ACTION, Log, nullptr,
+                            reinterpret_cast<void*>(intptr_t(UI_HTML_ACTIVATE_ACTION))),
+              0);
+    ASSERT_TRUE(ui_testing::move_at(L(), rects[6] + 3, rects[7] + rects[9] / 2));
+    ui_testing::run_until_idle();
+    ui_testing::advance(1000);
+    ASSERT_TRUE(ui_testing::click_at(L(), rects[6] + 3, rects[7] + rects[9] / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, (std::vector<std::string>{"HTML_ACTIVATE"}));
+    EXPECT_EQ(Texts(a::k_SelectedNames), (Names{"a"})) << "the link's own callback took the press";
+    L_for_links = DB_NULL_HANDLE;
+}
+
+// A heading's HTML label links as an item's does: a press on the link fires LINK with its target and
+// leaves the group's items unselected.
+TEST_F(Edits, ALinkInAnHtmlHeadingFiresLink) {
+    ASSERT_EQ(Create("(l.RichText 2) (l.SelectionPolicy 3) (l.ShowGroupHeading True) (l.Names \"a\" \"b\") "
+                     "(l.GroupNames \"g\") (l.GroupItems \"a\") "
+                     "(l.GroupLabels \"<HTML><A HREF='group-doc'>About</A> the group</HTML>\")"),
+              0);
+    L_for_links = L();
+    links_heard.clear();
+    ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_LINK_ACTION, LinkHeard, nullptr, nullptr), 0);
+    const std::vector<int32_t> rects = Ints(list::k_ListLabelRects);
+    ASSERT_GE(rects.size(), 5u);
+    ASSERT_EQ(rects[0], list::kHeading + 0) << "the heading's label painted first";
+    ASSERT_TRUE(ui_testing::click_at(L(), rects[1] + 3, rects[2] + rects[4] / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(links_heard, (std::vector<std::string>{"group-doc"}));
+    EXPECT_TRUE(Texts(a::k_SelectedNames).empty()) << "the link took the press";
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), list::kHeading + 0);
+    L_for_links = DB_NULL_HANDLE;
+}
+
+// A column label's link with an HTML_ACTIVATE callback of its own takes the press: the column is not
+// selected. A press on the plain column label selects it.
+TEST_F(Edits, ALinkInAnHtmlColumnLabelTakesThePress) {
+    ASSERT_EQ(Create("(l.RichText 2) (l.ListType 1) (l.ColumnLabel \"<HTML><A ID='h' ONCLICK='run'>Name</A></HTML>\tSize\") "
+                     "(l.TabStops 10 16) (l.Names \"a\") (l.Labels \"a\t1\")"),
+              0);
+    fired.clear();
+    for (const int action : {UI_HTML_ACTIVATE_ACTION, UI_COLUMN_SELECT_ACTION}) {
+        ASSERT_EQ(ui_add_action(device.c_str(), "l", action, Log, nullptr, reinterpret_cast<void*>(intptr_t(action))), 0);
+    }
+    const int y = Int(a::k_TopDecorDim) + Int(list::k_ListHeaderHeight) / 2;
+    const int name_x = Int(a::k_LeftDecorDim) + Int(list::k_ListInnerShadow) + 4;
+    int size_x = name_x;
+    while (size_x < Int(a::k_Width) && (list::HeaderColumnAt(L(), size_x).column != 1 || list::HeaderColumnAt(L(), size_x).border)) {
+        ++size_x;
+    }
+    size_x += 4;
+    ASSERT_TRUE(ui_testing::move_at(L(), name_x, y));
+    ui_testing::run_until_idle();
+    ASSERT_TRUE(ui_testing::click_at(L(), name_x, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, (std::vector<std::string>{"HTML_ACTIVATE"}));
+    fired.clear();
+    ui_testing::advance(1000);
+    ASSERT_TRUE(ui_testing::click_at(L(), size_x, y));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, (std::vector<std::string>{"COLUMN_SELECT"}));
+    EXPECT_EQ(Ints(a::k_SelectedColumns), (std::vector<int32_t>{1}));
+}
+
+// The pointer on a scroll bar is over the List, and the bar's ARM and DISARM are the List's own.
+TEST_F(Edits, AScrollBarsPointerAndPressesAreTheLists) {
+    ASSERT_EQ(Create("(l.Names" + Items({"a", "b", "c", "d", "e", "f", "g", "h"}) + ") (l.VisibleRows 3)"), 0);
+    const DBHandle bar = _ui_krn_get_sub_component(L(), 1);
+    ASSERT_NE(bar, DB_NULL_HANDLE);
+    ASSERT_GT(_ui_attr_retrieve_int(bar, a::k_Width), 0);
+    for (const int action : {UI_ARM_ACTION, UI_DISARM_ACTION}) {
+        ASSERT_EQ(ui_add_action(device.c_str(), "l", action, Log, nullptr, reinterpret_cast<void*>(intptr_t(action))), 0);
+    }
+    fired.clear();
+    ASSERT_TRUE(ui_testing::click_at(bar, _ui_attr_retrieve_int(bar, a::k_Width) / 2,
+                                     _ui_attr_retrieve_int(bar, a::k_Height) / 2));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(fired, (std::vector<std::string>{"ARM", "DISARM"})) << "a press on the bar";
+    ASSERT_TRUE(ui_testing::move_at(bar, _ui_attr_retrieve_int(bar, a::k_Width) / 2, 4));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(a::k_Highlight), 1) << "on the bar";
+    list::SetInt(L(), a::k_LastEnteredItemId, 2);
+    ASSERT_TRUE(ui_testing::move_at(bar, _ui_attr_retrieve_int(bar, a::k_Width) + 300, 4));
+    ui_testing::run_until_idle();
+    EXPECT_EQ(Int(a::k_Highlight), 0) << "off the bar";
+    EXPECT_EQ(Int(a::k_LastEnteredItemId), -1);
+}
+
+// Shown for a replay on its check box, an item out of view comes in and the pointer goes onto the
+// middle of the check box rather than of the row.
+TEST_F(Edits, AnItemShownForAReplayOnItsCheckBoxTakesThePointerThere) {
+    ASSERT_EQ(Create("(l.ListType 2) (l.Names" + Items({"a", "b", "c", "d", "e", "f", "g", "h"}) + ") (l.VisibleRows 3)"), 0);
+    const int check = Int(list::k_ListCheckWidth);
+    ASSERT_GT(check, 0);
+    list::ShowItemForReplay(L(), 6, true, 0);
+    EXPECT_EQ(Int(list::k_ListVScrollPos), 4) << "6 - 3 + 1";
+    ui_krn_rect rect{};
+    ASSERT_EQ(list::PositionRect(L(), 6, true, true, &rect), 0);
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(L(), &x, &y), 1);
+    plat::win::Point at{};
+    _ui_get_mouse_position(&at);
+    EXPECT_EQ(at.x, x + rect.x + check / 2);
+    EXPECT_EQ(at.y, y + rect.y + rect.height / 2);
+}
+
 TEST_F(Edits, TheBodyGivesTheVisibleCells) {
     ASSERT_EQ(Create("(l.Names \"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"g\" \"h\" \"i\" \"j\")"), 0);
     const int cell = Int(list::k_ListCellHeight);
@@ -1042,6 +1420,15 @@ TEST_F(Edits, ANewColumnWidthIsStoredForTheResourceAndInTabStops) {
     EXPECT_EQ(after[1], before[1] + 2 * character) << "the later stop moves with it";
     EXPECT_EQ(list::IntVector(resource, list::k_ListColumnStops), after) << "kept for the resource";
     EXPECT_EQ(Ints(a::kTabStops), (std::vector<int32_t>{6, 10}));
+    ui_testing::destroy_device(device);
+    ASSERT_EQ(ui_create_device(device.c_str(), device.c_str()), 0);
+    ASSERT_EQ(_ui_krn_manage_sub_tree(ui_testing::component(device, device)), 0);
+    ui_testing::run_until_idle();
+    // The fixed stops; the last one stretches with the List's width.
+    const std::vector<int32_t> again = Ints(list::k_ListColumnStops);
+    ASSERT_EQ(again.size(), after.size());
+    EXPECT_EQ(std::vector<int32_t>(again.begin(), again.end() - 1), std::vector<int32_t>(after.begin(), after.end() - 1))
+        << "a List made again from its resource keeps the widths";
 }
 
 } // namespace
@@ -1211,6 +1598,56 @@ TEST_F(Edits, DragAndDropLinesFindTheirPositionByName) {
     ASSERT_EQ(Create("(l.Names \"a\")"), 0);
     EXPECT_EQ(_ui_trail_read_class_data(L(), UI_DRAG_ACTION, u" `zz`"), -1) << "an unknown item";
     EXPECT_EQ(Int(a::k_DragItemIndex), -1);
+}
+
+// A LINK line names the entered item and the link; played back, the List takes the link only when a
+// label it shows holds it, so a crafted line names nothing else and fires nothing.
+TEST_F(Edits, ALinkLinePlaysOnlyALinkAShownLabelHolds) {
+    ASSERT_EQ(Create("(l.Names \"a\")"), 0);
+    _ui_trail_write_action(uint32_t(L()), UI_DRAG_ACTION); // the recording's file opens with its first line
+    TearDown();
+    ASSERT_EQ(Create("(l.RichText 2) (l.Names \"a\" \"b\") "
+                     "(l.Labels \"<HTML><A HREF='doc1'>Doc</A></HTML>\" \"plain\")"),
+              0);
+    L_for_links = L();
+    links_heard.clear();
+    ASSERT_EQ(ui_add_action(device.c_str(), "l", UI_LINK_ACTION, LinkHeard, nullptr, nullptr), 0);
+    list::SetInt(L(), a::k_LastEnteredItemId, 0);
+    _ui_attr_modify(L(), a::k_Link, intptr_t("doc1"), 0);
+    tc_flush_output();
+    const std::string output = _ui_trail_output_file_name();
+    const size_t before = kept_trails::ReadFile(output).size();
+    ASSERT_EQ(_ui_trail_write_action(uint32_t(L()), UI_LINK_ACTION), 0);
+    tc_flush_output();
+    const std::string line = kept_trails::ReadFile(output).substr(before);
+    ASSERT_NE(line.find("`a`"), std::string::npos) << "the entered item: " << line;
+    ASSERT_EQ(line.find(" 0 "), std::string::npos) << "no position code: " << line;
+    ASSERT_NE(line.find("`doc1`"), std::string::npos) << line;
+    std::string crafted = line;
+    crafted.replace(crafted.find("`doc1`"), 6, "`elsewhere`");
+    struct Case {
+        const std::string* line;
+        bool plays;
+    };
+    for (const Case& c : {Case{&line, true}, Case{&crafted, false}}) {
+        _ui_attr_modify(L(), a::k_Link, intptr_t(c.plays ? "" : "doc1"), 0); // an earlier link
+        list::SetInt(L(), a::k_LastEnteredItemId, -1);
+        links_heard.clear();
+        const std::string file = "list_link_" + device + ".txt";
+        std::ofstream(file, std::ios::binary) << "!UI trail file version 1\n" << *c.line;
+        ui_testing::TrailResult played;
+        Captured([&] { played = ui_testing::play_trail(file); });
+        EXPECT_EQ(played.ok(), c.plays) << *c.line;
+        if (c.plays) {
+            EXPECT_EQ(links_heard, std::vector<std::string>{"doc1"});
+            EXPECT_EQ(Int(a::k_LastEnteredItemId), 0) << "the entered item found by name";
+        }
+        for (const std::string& heard : c.plays ? std::vector<std::string>{} : links_heard) {
+            EXPECT_EQ(heard, "") << "a refused line leaves no link: " << *c.line;
+        }
+        std::remove(file.c_str());
+    }
+    L_for_links = DB_NULL_HANDLE;
 }
 
 TEST_F(Edits, TrailLinesSetTheListsState) {

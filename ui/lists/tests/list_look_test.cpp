@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -65,6 +66,33 @@ TEST(ListLook, FourListsInOneDialog) {
         "above the heading \"Fruits with B\", with a vertical scroll bar at their right: raised arrows and "
         "the raised thumb, half the track long, near the top of the grey track; a check list with a header \"Name | Size\", its first column "
         "dragged 20 pixels wider, a mixed all-items box and One checked; \"Disabled\" and \"List\" in grey"));
+}
+
+// A style with an expand button on group headings: each heading shows it in its state, the expanded
+// group's in one colour with its items below, the collapsed group's in the other with none.
+TEST(ListLook, HeadingsShowTheirExpandButtonInItsState) {
+    ui_testing::StartOptions options;
+    ASSERT_TRUE(ui_testing::start(options));
+    const std::string style = ::testing::TempDir() + "list_button_look";
+    std::ofstream(style + ".sdf", std::ios::binary)
+        << "Name = List Button Look\n[GroupHeaderExpandedButton]\nSize = 12, 10\nBGColor = 0 120 215\n"
+        << "[GroupHeaderCollapsedButton]\nSize = 12, 10\nBGColor = 215 80 0\n";
+    const std::string text =
+        "(Dialog buttons (Components (List l)) (Resources (.Layout (Grid (Rows 1) (Cols 1) l))"
+        " (l.Style \"" + style + "\") (l.ShowGroupHeading True) (l.Names \"a1\" \"a2\" \"b1\" \"b2\")"
+        " (l.Labels \"Apple\" \"Apricot\" \"Banana\" \"Blueberry\") (l.GroupNames \"A\" \"B\")"
+        " (l.GroupLabels \"Open group\" \"Closed group\") (l.GroupItems \"a1\" \"b1\") (l.GroupStates 1 0)"
+        " (l.VisibleRows 5) (l.Columns 14)))";
+    ASSERT_EQ(ui_testing::create_device("buttons", text), 0);
+    ui_testing::run_until_idle();
+    const DBHandle l = ui_testing::component("buttons", "l");
+    ASSERT_EQ(list::IntVector(l, list::k_ListGroupButtonRect).size(), 4u) << "the style has an expand button";
+    EXPECT_TRUE(ui_testing::expect_golden(
+        ui_testing::snapshot(ui_testing::component("buttons", "buttons")), "list_heading_button",
+        "a list with the heading \"Open group\", a blue 12 x 10 button at its right end and Apple and Apricot "
+        "below it, then the heading \"Closed group\" (with the collapsed heading's short underline) and an "
+        "orange button of the same size at its right end, and no items below"));
+    ui_testing::destroy_device("buttons");
 }
 
 } // namespace
