@@ -247,11 +247,47 @@ int tree_select_node_step(uiGraphTop* g, uiGraphNode* n, int flags, int code) {
     return r;
 }
 
+namespace {
+
+// The cell under a point of the attribute window: x in the window, y in the graph's rows.
+bool CellAt(TreeData* data, int x, int y, uiGraphNode** node, TreeColumn** column) {
+    *node = _ui_tree_node_at(data->graph, -9999, y);
+    const int index = tree_column_at_x(data->component, x, 1, nullptr);
+    const char* name = index >= 0 ? tree_column_name_lookup(data->component, nullptr, index) : nullptr;
+    *column = name != nullptr ? _ui_tree_col_find(data, name) : nullptr;
+    return *node != nullptr && *column != nullptr;
+}
+
+} // namespace
+
+void tree_pane_press(uiGraphTop* g, int x, int y, int flags) {
+    const int pressed = _ui_tree_button_press(g, x, y, flags);
+    TreeData* data = tree_data_of_graph(g);
+    int result = 0;
+    if ((flags & kAttrWindow) == 0) {
+        if (pressed == 1) {
+            _ui_graph_process_select_action(g, nullptr, nullptr, x, y, flags, 0, &result);
+        }
+    } else if (data != nullptr && _ui_attr_retrieve_int(data->component, kSelectByCell) != 0) {
+        _ui_tree_select_cell_at(data, x, y, flags);
+    } else {
+        _ui_graph_process_select_action(g, nullptr, nullptr, -1, y, flags, 0, &result);
+    }
+}
+
 int _ui_tree_button_press(uiGraphTop* g, int x, int y, int flags) {
     const DBHandle tree = TreeOf(g);
     _ui_attr_modify(tree, k_LastModifier, flags & 7, 0);
     _ui_help_bubble_event(uint32_t(tree), UI_HELP_INPUT);
     if ((flags & kAttrWindow) != 0) {
+        // The cell pressed becomes the last-entered cell, none unless both row and column are hit.
+        uiGraphNode* n = nullptr;
+        TreeColumn* c = nullptr;
+        if (TreeData* data = tree_data_of_graph(g); data != nullptr) {
+            const bool cell = CellAt(data, x, y, &n, &c);
+            data->last_entered_node = cell ? n : nullptr;
+            data->last_entered_column = cell ? c : nullptr;
+        }
         g->last_entered = _ui_tree_node_at(g, -9999, y);
         g->pointer_column = g->last_entered != nullptr ? g->pointer_column : nullptr;
         return 0;
@@ -489,19 +525,6 @@ int _ui_tree_pointer_leave(TreeData* data) {
     }
     return 0;
 }
-
-namespace {
-
-// The cell under a point of the attribute window: x in the window, y in the graph's rows.
-bool CellAt(TreeData* data, int x, int y, uiGraphNode** node, TreeColumn** column) {
-    *node = _ui_tree_node_at(data->graph, -9999, y);
-    const int index = tree_column_at_x(data->component, x, 1, nullptr);
-    const char* name = index >= 0 ? tree_column_name_lookup(data->component, nullptr, index) : nullptr;
-    *column = name != nullptr ? _ui_tree_col_find(data, name) : nullptr;
-    return *node != nullptr && *column != nullptr;
-}
-
-} // namespace
 
 int _ui_tree_select_cell_at(TreeData* data, int x, int y, int flags) {
     uiGraphNode* n = nullptr;

@@ -109,6 +109,29 @@ TEST_F(TreeEvents, PopupKeyPostsTheCurrentRowsMenu) {
     ui_testing::unpost_test_popup(row);
 }
 
+// A right press handed over for a row presses there and posts the row's menu, else the Tree's; a
+// node the Tree does not hold presses nothing.
+TEST_F(TreeEvents, RightPressAtARowPostsItsMenu) {
+    const DBHandle own = ui_testing::component("ev", "own");
+    const DBHandle row = ui_testing::component("ev", "rowmenu");
+    struct Case {
+        const char* node;
+        int result;
+        DBHandle posted;
+    };
+    for (const Case c : {Case{"n0", 1, row}, Case{"n1", 1, own}, Case{"zz", 0, DB_NULL_HANDLE}}) {
+        EXPECT_EQ(tree_process_event(data->graph, kTreeRightPressAt, c.node, nullptr), c.result) << c.node;
+        ui_testing::run_until_idle();
+        for (const DBHandle menu : {own, row}) {
+            EXPECT_EQ(ui_testing::test_popup_posted(menu), menu == c.posted) << c.node;
+        }
+        if (c.posted != DB_NULL_HANDLE) {
+            EXPECT_EQ(std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeCurrentNode))), c.node);
+            ui_testing::unpost_test_popup(c.posted);
+        }
+    }
+}
+
 // With a style whose frame has a hot look the Tree is highlighted while the pointer is over it.
 TEST_F(TreeEvents, HoverLookFollowsThePointerWhenTheStyleHasOne) {
     const bool hot = _ui_style_has_part(_ui_attr_retrieve_int(tree, k_StyleID), 168, 1) != 0;
@@ -334,6 +357,36 @@ TEST_F(TreeCells, TabMovesTheFocusOn) {
         EXPECT_EQ(tree_key_input(data, attr_window, ui_key_code(0, 9), 0), 1);
         ui_testing::run_until_idle();
         EXPECT_EQ(focus(), "ok") << attr_window;
+    }
+}
+
+int right_arms = 0;
+int CountRightArm(void*, void*) {
+    ++right_arms;
+    return 0;
+}
+
+// A right press handed over for a cell enters that cell of the attribute window and runs RBUTTON_ARM;
+// a column the Tree does not show presses nothing.
+TEST_F(TreeCells, RightPressAtACellEntersIt) {
+    ASSERT_EQ(_ui_krn_class_add_action(tree, UI_RBUTTON_ARM_ACTION, reinterpret_cast<void*>(CountRightArm), nullptr,
+                                       nullptr),
+              0);
+    struct Case {
+        const char* column;
+        int result;
+        int arms;
+    };
+    right_arms = 0;
+    for (const Case c : {Case{"kind", 1, 1}, Case{"size", 1, 2}, Case{"nosuch", 0, 2}}) {
+        EXPECT_EQ(tree_process_event(data->graph, kTreeRightPressAt, "n0", c.column), c.result) << c.column;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(right_arms, c.arms) << c.column;
+        if (c.result == 1) {
+            EXPECT_EQ(data->last_entered_column, _ui_tree_col_find(data, c.column)) << c.column;
+            ASSERT_NE(data->graph->last_entered, nullptr) << c.column;
+            EXPECT_STREQ(data->graph->last_entered->name, "n0") << c.column;
+        }
     }
 }
 
