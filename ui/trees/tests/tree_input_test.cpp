@@ -1,6 +1,7 @@
 // The Tree's pointer input in a dialog: presses and releases under the selection policies with the
 // SELECT callbacks they raise, a right press, range clicks, and a drag from a node onto another row
 // with the scroll while it is held near the bottom.
+#include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/actions.h"
@@ -9,6 +10,9 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
+#include "ui/native/base/window_services.h"
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
@@ -70,7 +74,7 @@ protected:
         static int made = 0;
         dev = "tin" + std::to_string(++made);
         const char* d = dev.c_str();
-        ASSERT_EQ(ui_testing::create_device(dev, Dialog(dev, resources)), 0);
+        ASSERT_EQ(ui_testing::create_device(dev, Dialog(dev, resources) + extra), 0);
         for (const auto& [attribute, value] : settings) {
             ASSERT_EQ(ui_modify(d, "t", attribute, value, 0), 0) << attribute;
         }
@@ -140,6 +144,7 @@ protected:
     }
 
     std::string dev;
+    std::string extra; // more of the device's resource text, after the dialog
     DBHandle tree = DB_NULL_HANDLE;
     TreeData* data = nullptr;
 };
@@ -330,6 +335,47 @@ TEST_F(TreeInput, PlusAndMinusOpenAndCloseOrReportTheKey) {
         ui_testing::type(step.typed);
         EXPECT_EQ((root->flags & kNodeExpanded) != 0, step.expanded_after) << char(step.typed[0]);
         EXPECT_EQ(Keys(), step.keys_after) << char(step.typed[0]);
+    }
+}
+
+// The menu key, and the menu's own key (Shift+F10 unless it is given another), post the current row's
+// menu just below the row's left end; another key posts nothing.
+TEST_F(TreeInput, MenuKeysPostTheCurrentRowsMenuBelowTheRow) {
+    extra = " (MenuPane rowmenu (Components (PushButton b)) (Resources))";
+    Build("", 3);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n1", kPopupMenu, "rowmenu", 0), 0);
+    const DBHandle menu = ui_testing::component(dev, "rowmenu");
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    Click("n1");
+    int32_t row[4] = {0, 0, 0, 0};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemInquire, "n1", k_Rectangle, row, 0), 0);
+    int sx = 0, sy = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(tree, &sx, &sy), 1);
+    struct Case {
+        const char* keys;
+        std::vector<plat::win::Uint> held; // pressed in order, released in reverse
+        bool posted;
+    };
+    const Case cases[] = {
+        {"menu key", {plat::win::VK_APPS}, true},
+        {"Shift+F10", {plat::win::VK_SHIFT, plat::win::VK_F10}, true},
+        {"F9", {plat::win::Uint(0x78)}, false},
+    };
+    for (const Case& c : cases) {
+        for (const plat::win::Uint vk : c.held) {
+            ui_testing::key(vk, wt::KeyAction::down);
+        }
+        for (auto vk = c.held.rbegin(); vk != c.held.rend(); ++vk) {
+            ui_testing::key(*vk, wt::KeyAction::up);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_active_menu_top() == menu, c.posted) << c.keys;
+        if (c.posted) {
+            EXPECT_EQ(_ui_attr_retrieve_int(menu, k_X), sx + row[0]) << c.keys;
+            EXPECT_EQ(_ui_attr_retrieve_int(menu, k_Y), sy + row[1] + row[3]) << c.keys;
+        }
+        _ui_krn_dismiss_menus(tree);
+        ui_testing::run_until_idle();
     }
 }
 
