@@ -266,11 +266,16 @@ int tree_header_event(TreeData* data, int code, int x, int attr_header, int modi
         if (data->header_resize == kNoHeaderResize) {
             return 0;
         }
-        data->header_resize_to = x;
+        // The resize line follows the pointer.
+        if (data->header_resize_to != x) {
+            data->header_resize_to = x;
+            RedrawHeaders(data);
+        }
         return 1;
     case kTreeHeaderRelease: {
         if (data->header_resize != kNoHeaderResize) {
             EndResize(data, x);
+            RedrawHeaders(data);
             return 1;
         }
         TreeColumn* pressed = data->header_pressed;
@@ -297,6 +302,7 @@ int tree_header_event(TreeData* data, int code, int x, int attr_header, int modi
     }
     case kTreeHeaderResizeCancel:
         data->header_resize = kNoHeaderResize;
+        RedrawHeaders(data);
         return 1;
     case kTreeColumnAtX:
         return tree_column_at_x(tree, x, 0, nullptr);

@@ -65,6 +65,7 @@ void PaintPane(uiView* base, uiGC* gc) {
         break;
     default:
         tree_paint_header_window(w, view->kind == kAttrHeader ? 1 : 0, gc, &area);
+        tree_paint_resize_line(w, view->kind == kAttrHeader ? 1 : 0, gc);
         break;
     }
 }

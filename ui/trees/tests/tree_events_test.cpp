@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -304,6 +306,66 @@ TEST_F(TreeCells, HeaderClicksSelectColumnsAndABorderDragResizes) {
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_tree_col_find(data, "size")->width_pixels, before + 20);
     EXPECT_EQ(tree_selected_columns(tree), std::vector<int32_t>{}) << "a border drag selects nothing";
+}
+
+// The pixels where two pictures differ, as (x, y) pairs.
+std::vector<std::pair<int, int>> Differences(const wt::Image& a, const wt::Image& b) {
+    std::vector<std::pair<int, int>> at;
+    for (int y = 0; y < std::min(a.height, b.height); ++y) {
+        for (int x = 0; x < std::min(a.width, b.width); ++x) {
+            const size_t i = (size_t(y) * size_t(a.width) + size_t(x)) * 4;
+            const size_t j = (size_t(y) * size_t(b.width) + size_t(x)) * 4;
+            if (a.rgba[i] != b.rgba[j] || a.rgba[i + 1] != b.rgba[j + 1] || a.rgba[i + 2] != b.rgba[j + 2]) {
+                at.emplace_back(x, y);
+            }
+        }
+    }
+    return at;
+}
+
+// While a column border is dragged a 2-pixel line, inverted over the header, stands where the
+// pointer is and follows it; a cancelled drag takes it away and leaves the column as it was.
+TEST_F(TreeCells, ABorderDragShowsTheResizeLineUntilItEnds) {
+    uiRect panes[4];
+    _ui_tree_pane_rects(tree, nullptr, &panes[0], &panes[1], &panes[2], &panes[3], data);
+    const int width = _ui_tree_col_find(data, "size")->width_pixels;
+    const int header_y = panes[3].y + panes[3].height / 2;
+    const DBHandle dialog = ui_testing::component("cl", "cl");
+    ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + width - 1, header_y));
+    ui_testing::run_until_idle();
+    const wt::Image plain = ui_testing::snapshot(dialog);
+    ASSERT_GT(plain.width, 0);
+    wt::mouse_press(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    int first_x = -1;
+    for (const int dx : {9, 19}) {
+        ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + width + dx, header_y));
+        ui_testing::run_until_idle();
+        const wt::Image dragging = ui_testing::snapshot(dialog);
+        const auto changed = Differences(plain, dragging);
+        ASSERT_EQ(int(changed.size()), 2 * data->header_row_height) << dx;
+        int left = changed.front().first, top = changed.front().second;
+        for (const auto& [x, y] : changed) {
+            left = std::min(left, x);
+            top = std::min(top, y);
+        }
+        for (const auto& [x, y] : changed) {
+            EXPECT_TRUE(x == left || x == left + 1) << dx << ": " << x << "," << y;
+            const size_t i = (size_t(y) * size_t(plain.width) + size_t(x)) * 4;
+            EXPECT_EQ(dragging.rgba[i], uint8_t(255 - plain.rgba[i])) << "inverted at " << x << "," << y;
+        }
+        if (first_x < 0) {
+            first_x = left;
+        } else {
+            EXPECT_EQ(left, first_x + 10) << "the line follows the pointer";
+        }
+    }
+    EXPECT_EQ(tree_header_event(data, kTreeHeaderResizeCancel, 0, 1, 0), 1);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Differences(plain, ui_testing::snapshot(dialog)).empty());
+    wt::mouse_release(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_tree_col_find(data, "size")->width_pixels, width);
 }
 
 int cell_actions[2] = {0, 0}; // TREE_CELL_DELETE, TREE_CELL_ACTIVATE
