@@ -473,6 +473,29 @@ TEST_F(TreeInput, WheelScrollsTheRows) {
     EXPECT_LT(g->y_offset, down);
 }
 
+// A wheel turn with the pointer over the rows hovers the row that scrolled under it.
+TEST_F(TreeInput, WheelMovesTheHoverToTheRowUnderThePointer) {
+    Build("(t.Rows 5)", 30);
+    uiGraphTop* g = data->graph;
+    PointAt("n1");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(g->hovered, _ui_graph_find_node(g, "n1"));
+    int x = 0, y = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(tree, &x, &y), 1);
+    const uiGraphNode* n1 = g->hovered;
+    const int px = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + n1->x + n1->width / 2;
+    const int py = _ui_attr_retrieve_int(tree, k_ListItemHeight) + n1->y + n1->height / 2;
+    for (int turn = 0; turn < 3; ++turn) {
+        _ui_krn_mousewheel(tree, x + px, y + py, ui_key_code(0, 7), 1, nullptr);
+        ui_testing::run_until_idle();
+    }
+    ASSERT_GT(g->y_offset, 0);
+    const uiGraphNode* under = _ui_tree_node_at(g, n1->x + n1->width / 2, n1->y + n1->height / 2 + g->y_offset);
+    ASSERT_NE(under, nullptr);
+    EXPECT_NE(under, n1);
+    EXPECT_EQ(g->hovered, under);
+}
+
 // Managed in its dialog, the Tree says so and ItemInquire places a row where the pointer finds it.
 TEST_F(TreeInput, ManagedTreeGivesItsRowRectangles) {
     Build("", 3);
