@@ -533,6 +533,12 @@ int NodeExpandOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     uiGraphNodeRequest r;
     r.name = Word(args);
     r.expanded = row.kind == 0 ? (args->next_int() != 0 ? -1 : 1) : 0;
+    // Opening every level has no single-item replacement, so only the other two are reported.
+    if (r.expanded == 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "UI_tree_node_collapse_Op is obsolete - use UI_item_modify_Op");
+    } else if (r.expanded == 1) {
+        _ui_msg_error(UI_MSG_APPLICATION, "UI_tree_node_expand_Op is obsolete - use UI_item_modify_Op");
+    }
     r.mask = kReqExpanded;
     r.operation = 4;
     return tree_modify_node(tree, &r);

@@ -882,6 +882,56 @@ TEST_F(TreeOpsTest, ObsoleteNodeModifyReportsEachFieldAndAppliesIt) {
     EXPECT_NE(r->flags & kNodeExpanded, 0);
 }
 
+// The obsolete expand opens one level with a notice, or the whole subtree quietly; collapse closes
+// the subtree with a notice; delete, move and rename act on the node by name.
+TEST_F(TreeOpsTest, ObsoleteExpandCollapseAndNodeRequests) {
+    Make();
+    Insert("r");
+    Append("a", "r");
+    Append("a1", "a");
+    Append("b", "r");
+    TreeData* data = tree_data_of(tree_);
+    enum { kDelete = 2031, kMove = 2032, kRename = 2035, kExpand = 2036, kCollapse = 2037 };
+    auto expanded = [&](const char* name) {
+        uiGraphNode* n = _ui_graph_find_node(data->graph, name);
+        return n != nullptr && (n->flags & kNodeExpanded) != 0;
+    };
+    struct Step {
+        int operation;
+        int all_levels;
+        const char* notice; // null: none at all
+        bool r_open, a_open;
+    };
+    const Step steps[] = {
+        {kExpand, 1, nullptr, true, true},
+        {kCollapse, 0, "UI_tree_node_collapse_Op is obsolete - use UI_item_modify_Op", false, false},
+        {kExpand, 0, "UI_tree_node_expand_Op is obsolete - use UI_item_modify_Op", true, false},
+    };
+    for (const Step& step : steps) {
+        const std::string text = Messages([&] {
+            EXPECT_EQ(step.operation == kExpand ? _ui_krn_do_operation_v(tree_, kExpand, "r", step.all_levels)
+                                                : _ui_krn_do_operation_v(tree_, kCollapse, "r"),
+                      0);
+        });
+        if (step.notice == nullptr) {
+            EXPECT_EQ(text.find("obsolete"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find(step.notice), std::string::npos) << text;
+        }
+        EXPECT_EQ(expanded("r"), step.r_open) << step.operation << " " << step.all_levels;
+        EXPECT_EQ(expanded("a"), step.a_open) << step.operation << " " << step.all_levels;
+    }
+    Messages([&] {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kMove, "a1", "b", static_cast<const char*>(nullptr)), 0);
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kRename, "a", "z"), 0);
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDelete, "b"), 0);
+    });
+    EXPECT_EQ(_ui_graph_find_node(data->graph, "a"), nullptr);
+    EXPECT_NE(_ui_graph_find_node(data->graph, "z"), nullptr);
+    EXPECT_EQ(_ui_graph_find_node(data->graph, "b"), nullptr);
+    EXPECT_EQ(_ui_graph_find_node(data->graph, "a1"), nullptr) << "deleted with b, where it was moved";
+}
+
 // The obsolete node add, add-before and inquiry: a node made from name, label, parent and type with
 // its field list, and a field list answered into the caller's places with one notice per field.
 TEST_F(TreeOpsTest, ObsoleteNodeAddAndInquireUseFieldLists) {
