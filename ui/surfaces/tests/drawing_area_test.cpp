@@ -2,8 +2,6 @@
 // refused and computed attributes, and its free-placed children (views, stacking order, attachments,
 // the child operations and their failures).
 #include "ui/graphics/base/images.h"
-#include "ui/graphics/images/install.h"
-#include "ui/graphics/images/internal.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -199,19 +197,13 @@ int RecordDestroy(const char* name) {
 // A new area loads the images of Images and its cursors (unnamed ones passed over); destroying it
 // releases the images last first, then the cursors.
 TEST_F(DrawingAreaTest, ImagesAndCursorsAreLoadedAtCreationAndReleasedByNameAtDestruction) {
-    ui_image_hooks hooks{};
+    const ui_image_hooks* installed = _ui_image_get_hooks();
+    ASSERT_NE(installed, nullptr);
+    ui_image_hooks hooks = *installed;
     hooks.load = RecordLoad;
     hooks.cursor_load = RecordCursorLoad;
     hooks.find = [](const char*) { return uint32_t(0); };
     hooks.destroy_by_name = RecordDestroy;
-    hooks.get_info = ui_images::get_info;
-    hooks.define = ui_images::define;
-    hooks.remove = ui_images::remove;
-    hooks.get_names = ui_images::get_names;
-    hooks.get_rgba = ui_images::get_rgba;
-    hooks.sysdep = ui_images::sysdep;
-    hooks.refresh_all = ui_images::refresh_all;
-    hooks.capture = ui_images::capture;
     image_calls.clear();
     _ui_image_set_hooks(&hooks);
     Make(" (area.Images \"one\" \"two\") (area.Cursor \"hand\") (area.DragCursor \"\")"
@@ -221,7 +213,7 @@ TEST_F(DrawingAreaTest, ImagesAndCursorsAreLoadedAtCreationAndReleasedByNameAtDe
     ui_testing::destroy_device(device_);
     device_ = "none";
     const std::vector<std::string> released = image_calls;
-    ui_images_install();
+    _ui_image_set_hooks(installed);
     EXPECT_EQ(loaded, (std::vector<std::string>{"image one", "image two", "cursor hand", "cursor no"}));
     EXPECT_EQ(released, (std::vector<std::string>{"release two", "release one", "release hand", "release no"}));
 }

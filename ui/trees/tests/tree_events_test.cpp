@@ -80,24 +80,37 @@ protected:
     TreeData* data = nullptr;
 };
 
-// A right press posts the menu of the row under the pointer, else the Tree's own.
+// A right press posts the menu of the row under the pointer, else the Tree's own; one handed over
+// for a row by name does the same there, and one for a node the Tree does not hold presses nothing.
 TEST_F(TreeEvents, RightPressPostsTheRowsMenuOrTheTreesOwn) {
     const DBHandle own = ui_testing::component("ev", "own");
     const DBHandle row = ui_testing::component("ev", "rowmenu");
     struct Case {
         const char* node;
+        bool handed_over;
         DBHandle posted;
-        DBHandle not_posted;
     };
-    for (const Case c : {Case{"n0", row, own}, Case{"n1", own, row}}) {
-        PointAt(c.node);
-        wt::mouse_press(wt::MouseButton::right);
+    const Case cases[] = {{"n0", false, row}, {"n1", false, own}, {"n0", true, row}, {"n1", true, own},
+                          {"zz", true, DB_NULL_HANDLE}};
+    for (const Case& c : cases) {
+        if (c.handed_over) {
+            EXPECT_EQ(tree_process_event(data->graph, kTreeRightPressAt, c.node, nullptr),
+                      c.posted != DB_NULL_HANDLE ? 1 : 0)
+                << c.node;
+        } else {
+            PointAt(c.node);
+            wt::mouse_press(wt::MouseButton::right);
+            ui_testing::run_until_idle();
+            wt::mouse_release(wt::MouseButton::right);
+        }
         ui_testing::run_until_idle();
-        wt::mouse_release(wt::MouseButton::right);
-        ui_testing::run_until_idle();
-        EXPECT_TRUE(ui_testing::test_popup_posted(c.posted)) << c.node;
-        EXPECT_FALSE(ui_testing::test_popup_posted(c.not_posted)) << c.node;
-        ui_testing::unpost_test_popup(c.posted);
+        for (const DBHandle menu : {own, row}) {
+            EXPECT_EQ(ui_testing::test_popup_posted(menu), menu == c.posted) << c.node << " " << c.handed_over;
+        }
+        if (c.posted != DB_NULL_HANDLE) {
+            EXPECT_EQ(std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeCurrentNode))), c.node);
+            ui_testing::unpost_test_popup(c.posted);
+        }
     }
 }
 
@@ -109,29 +122,6 @@ TEST_F(TreeEvents, PopupKeyPostsTheCurrentRowsMenu) {
     ui_testing::key(plat::win::VK_APPS);
     EXPECT_TRUE(ui_testing::test_popup_posted(row));
     ui_testing::unpost_test_popup(row);
-}
-
-// A right press handed over for a row presses there and posts the row's menu, else the Tree's; a
-// node the Tree does not hold presses nothing.
-TEST_F(TreeEvents, RightPressAtARowPostsItsMenu) {
-    const DBHandle own = ui_testing::component("ev", "own");
-    const DBHandle row = ui_testing::component("ev", "rowmenu");
-    struct Case {
-        const char* node;
-        int result;
-        DBHandle posted;
-    };
-    for (const Case c : {Case{"n0", 1, row}, Case{"n1", 1, own}, Case{"zz", 0, DB_NULL_HANDLE}}) {
-        EXPECT_EQ(tree_process_event(data->graph, kTreeRightPressAt, c.node, nullptr), c.result) << c.node;
-        ui_testing::run_until_idle();
-        for (const DBHandle menu : {own, row}) {
-            EXPECT_EQ(ui_testing::test_popup_posted(menu), menu == c.posted) << c.node;
-        }
-        if (c.posted != DB_NULL_HANDLE) {
-            EXPECT_EQ(std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeCurrentNode))), c.node);
-            ui_testing::unpost_test_popup(c.posted);
-        }
-    }
 }
 
 // With a style whose frame has a hot look the Tree is highlighted while the pointer is over it.
