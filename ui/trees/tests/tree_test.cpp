@@ -197,6 +197,12 @@ TEST_F(TreeTest, ChildIndentChoosesTheLinkStyle) {
 }
 
 // The Tree draws two link styles; creation keeps the stored one to those, by the indent it ends with.
+// Making a Tree reads nothing through a handle it does not have yet.
+TEST_F(TreeTest, CreationReportsNoBadHandle) {
+    const std::string text = Messages([&] { ASSERT_NE(Make(" (t.TreeAttributeWindow 1)"), nullptr); });
+    EXPECT_EQ(text.find("is not a key handle"), std::string::npos) << text;
+}
+
 TEST_F(TreeTest, CreationKeepsTheLinkStyleToTheTwoTheTreeDraws) {
     struct Case {
         const char* resources;
