@@ -1320,6 +1320,10 @@ int DragLeaveOp(DBHandle tree, const Row&, ui_krn_args*) {
     return _ui_tree_drag_leave(tree);
 }
 
+int DragBeginsOp(DBHandle tree, const Row&, ui_krn_args*) {
+    return _ui_tree_finish_click(tree);
+}
+
 int DragEndedOp(DBHandle tree, const Row&, ui_krn_args*) {
     return _ui_tree_drag_cancel(tree);
 }
@@ -1525,6 +1529,7 @@ const Row kRows[] = {
     ROW(2088, "Tree GetPopupScreenRect", PopupScreenRectOp, 0),
     ROW(2101, "Tree GetItemFromPosition", ItemAtPointOp, 0),
     ROW(2104, "Tree GetSashPos", SashObsoleteOp, 1),
+    ROW(2112, "Tree DragBegins", DragBeginsOp, 0),
     ROW(2122, "Tree DragEnter", DragOverOp, 0),
     ROW(2123, "Tree DragOver", DragOverOp, 0),
     ROW(2124, "Tree DragLeave", DragLeaveOp, 0),

@@ -453,8 +453,9 @@ int _ui_tree_finish_click(DBHandle tree) {
     if (Int(tree, kTreeDragEnabled) == 0 || g->drag_node == nullptr) {
         return 0;
     }
+    // The click ends here, so the release finishes none; the node stays the one dragged.
+    _ui_attr_modify(tree, kTreeDragEnabled, 0, 0);
     uiGraphNode* n = g->drag_node;
-    g->drag_node = nullptr;
     if (!Selected(n)) {
         int flags = 0;
         _ui_tree_select_by_click(data, n, &flags);

@@ -204,6 +204,35 @@ TEST_F(TreeInput, ShiftClickSelectsTheSensitiveRange) {
     EXPECT_EQ(Selected(), std::vector<std::string>{"n5"});
 }
 
+// A drag that begins ends the click: a node the press selected is reported selected as the drag
+// starts, once; dragging a node selected before reports nothing; neither release reports more.
+TEST_F(TreeInput, ADragBeginningEndsTheClickThatSelectedItsNode) {
+    Build("", 5, {{kSelectionPolicy, 1}, {kValidDragSite, 1}, {kValidDropTypes, 8}});
+    for (const char* name : {"n1", "n2"}) {
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, name, kValidDragSite, 1, 0), 0);
+    }
+    Click("n2");
+    ui_testing::run_until_idle();
+    struct Case {
+        const char* from;
+        int selects;
+    };
+    for (const Case c : {Case{"n1", 1}, Case{"n1", 0}}) {
+        seen.clear();
+        PointAt(c.from);
+        wt::mouse_press(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        PointAt("n4");
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 1) << c.from;
+        EXPECT_EQ(Selects(), c.selects) << c.from << " as the drag starts";
+        wt::mouse_release(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Selects(), c.selects) << c.from << " after the drop";
+        EXPECT_EQ(Selected(), std::vector<std::string>{c.from});
+    }
+}
+
 // A drag from a drag-site node starts only once the pointer leaves the row; the release over
 // another row drops there.
 TEST_F(TreeInput, DragFromANodeDropsOnAnotherRow) {
