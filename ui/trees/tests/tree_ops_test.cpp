@@ -1017,4 +1017,59 @@ TEST_F(TreeOpsTest, ObsoleteColumnOperationsUseFieldLists) {
     Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kInquire, "nobody", kWidth, &width, 0), -1); });
 }
 
+// Each old operation first names what replaces it, then does its work: the old column deletion
+// takes the attribute window away with its last column, the old item rectangle is ItemInquire's.
+TEST_F(TreeOpsTest, ObsoleteOperationsNameTheirReplacementsAndStillWork) {
+    Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    Insert("r");
+    TreeData* data = tree_data_of(tree_);
+    enum { kDeleteAttrCol = 2008, kNodeAdd = 2029, kNodeAddBefore = 2030, kModifyCol = 2041, kInquireCol = 2042 };
+    enum { kGetDisplayAttr = 2044, kGetItemRect = 2148, kWidthField = 2 };
+    char16_t buffer[8];
+    int32_t length = 0, width = 0;
+    int32_t rect[4] = {-1, -1, -1, -1}, inquired[4] = {-2, -2, -2, -2};
+    struct Case {
+        std::function<int()> run;
+        int result;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {[&] { return _ui_krn_do_operation_v(tree_, kNodeAdd, "a", u"A", "r", static_cast<const char*>(nullptr), 0); },
+         0, "Tree UI_tree_node_add_Op is obsolete - use UI_insert_item_Op"},
+        {[&] {
+             return _ui_krn_do_operation_v(tree_, kNodeAddBefore, "b", u"B", "r", static_cast<const char*>(nullptr),
+                                           "a", 0);
+         },
+         0, "Tree UI_tree_node_add_before_Op is obsolete - use UI_insert_item_Op"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kModifyCol, "A", kWidthField, 7, 0); }, 0,
+         "Tree UI_tree_modify_attr_col_Op is obsolete - use UI_column_modify_Op"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kInquireCol, "A", kWidthField, &width, 0); }, 0,
+         "Tree UI_tree_inquire_attr_col_Op is obsolete - use UI_column_inquire_Op"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kGetDisplayAttr, "r", "A", buffer, 8, &length); }, 0,
+         "Tree UI_tree_get_node_display_attr_Op is obsolete - use UI_cell_inquire_Op"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kGetItemRect, "r", rect); }, 0,
+         "Tree UI_get_item_rect_Op is obsolete - use UI_item_inquire_Op"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kGetItemRect, "r", static_cast<int32_t*>(nullptr)); }, -1,
+         "Tree UI_get_item_rect_Op is obsolete"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kDeleteAttrCol, ""); }, -1,
+         "Tree DeleteAttrCol: Column name is NULL for "},
+        {[&] { return _ui_krn_do_operation_v(tree_, kDeleteAttrCol, "nobody"); }, -1,
+         "does not contain a column named nobody"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kDeleteAttrCol, "A"); }, 0,
+         "Tree UI_tree_delete_attr_col_Op is obsolete - use UI_delete_column_Op"},
+    };
+    for (const Case& c : cases) {
+        int result = 99;
+        const std::string text = Messages([&] { result = c.run(); });
+        EXPECT_EQ(result, c.result) << c.notice;
+        EXPECT_NE(text.find(c.notice), std::string::npos) << text;
+    }
+    EXPECT_EQ(Children("r"), "b a");
+    EXPECT_EQ(width, 7);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemInquire, "r", k_Rectangle, inquired, 0), 0);
+    EXPECT_TRUE(std::equal(std::begin(rect), std::end(rect), std::begin(inquired)));
+    EXPECT_EQ(_ui_tree_col_find(data, "A"), nullptr);
+    EXPECT_EQ(_ui_tree_has_visible_columns(data), 0) << "its last column gone, the attribute window shows none";
+}
+
 } // namespace
