@@ -20,6 +20,7 @@
 #include "ui/native/base/dnd.h"
 #include "ui/native/base/window_services.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/kernel/timers.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_cell_components.h"
@@ -1361,6 +1362,19 @@ int ItemRectObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
     return _ui_krn_do_operation_v(tree, kOpsItemInquire, name, k_Rectangle, rect, 0);
 }
 
+// A key handed to the Tree goes where its focus is, timed now so that typing ahead sees the pauses.
+int InsertKeyOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const auto key = uint32_t(args->next_int());
+    TreeData* data = DataOf(tree);
+    if (data != nullptr && data->graph != nullptr) {
+        ui_time_value now{0, 0};
+        _ui_time_now(&now);
+        tree_key_input(data, _ui_attr_retrieve_int(tree, k_TreeAttributeFocus) != 0 ? 1 : 0, key,
+                       uint32_t(now.seconds) * 1000u + uint32_t(now.microseconds / 1000));
+    }
+    return 0;
+}
+
 int DragBeginsOp(DBHandle tree, const Row&, ui_krn_args*) {
     return _ui_tree_finish_click(tree);
 }
@@ -1594,6 +1608,7 @@ const Row kRows[] = {
     ROW(2167, "Tree CellAddComponent", CellAddComponentOp, 0),
     ROW(2169, "Tree CellDeleteComponent", CellDeleteComponentOp, 0),
     ROW(2172, "Tree ZeroValue", ZeroValueOp, 0),
+    ROW(2173, "Tree InsertKey", InsertKeyOp, 0),
     ROW(2179, "Tree GetColumnIndex", ColumnIndexObsoleteOp, 0),
     ROW(2182, "Tree ReplayAction", ReplayOp, 0),
     ROW(2183, "Tree ShowChild", ShowChildOp, 0),

@@ -367,6 +367,44 @@ TEST_F(TreeInput, PlusAndMinusOpenAndCloseOrReportTheKey) {
     }
 }
 
+// A key handed over by operation goes where the Tree's focus is: the rows take navigation and typing;
+// in the attribute window a letter is typed into the cell with TreeKeyboardInput, else it is the
+// application's KEY.
+TEST_F(TreeInput, InsertedKeysGoWhereTheFocusIs) {
+    enum { kInsertKey = 2173 };
+    Build("(t.KeyboardAutoScroll 1) (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")", int(kLabels.size()),
+          {}, kLabels);
+    ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_TREE_CELL_INPUT_ACTION, LogCell,
+                            reinterpret_cast<void*>(intptr_t(UI_TREE_CELL_INPUT_ACTION)), nullptr),
+              0);
+    Click("n0");
+    struct Case {
+        int attribute_focus, keyboard_input;
+        uint32_t key;
+        const char* current;
+        int keys, inputs;
+    };
+    const Case cases[] = {
+        {0, 1, ui_key_code(0, 7), "n1", 0, 0},       // Down
+        {0, 1, ui_key_code(0, 0, u'e'), "n6", 0, 0}, // type-ahead
+        {1, 1, ui_key_code(0, 0, u'a'), "n6", 0, 1},
+        {1, 0, ui_key_code(0, 0, u'a'), "n6", 1, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(_ui_attr_modify(tree, k_TreeAttributeFocus, c.attribute_focus, 0), 0);
+        ASSERT_EQ(_ui_attr_modify(tree, kTreeKeyboardInput, c.keyboard_input, 0), 0);
+        EXPECT_EQ(_ui_krn_do_operation_v(tree, kInsertKey, int(c.key)), 0);
+        ui_testing::run_until_idle();
+        EXPECT_STREQ(CurrentName(data), c.current) << std::hex << c.key;
+        EXPECT_EQ(Keys(), c.keys) << std::hex << c.key;
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                [](const Seen& s) { return s.action == UI_TREE_CELL_INPUT_ACTION; }),
+                  c.inputs)
+            << std::hex << c.key;
+    }
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(_ui_attr_retrieve_ptr(tree, k_TreeCellInput))), u"a");
+}
+
 // The menu key, and the menu's own key (Shift+F10 unless it is given another), post the current row's
 // menu just below the row's left end; another key posts nothing.
 TEST_F(TreeInput, MenuKeysPostTheCurrentRowsMenuBelowTheRow) {
