@@ -385,15 +385,16 @@ int _ui_tree_drag_motion(uiGraphTop* g, int x, int y, int flags) {
     // A drag from another component comes without a pressed node and goes straight to the drop lookup.
     if (Int(tree, k_TreeDragging) == 0 && g->drag_node != nullptr) {
         uiGraphNode* pressed = g->drag_node;
-        if (_ui_dnd_check_start(tree, x, y) != 0 || g->drag_node != pressed) {
-            return 0;
-        }
+        // The drag layer runs DRAG as it starts the drag, once: the Tree's side is in place before.
         _ui_attr_modify(tree, k_TreeDragging, 1, 0);
-        // A drag is not a click: the release selects nothing more.
-        _ui_attr_modify(tree, kTreeDragEnabled, 0, 0);
         SetName(tree, k_TreeDragNode, pressed);
         tree_publish_selected_names(g);
-        _ui_krn_callback(tree, UI_DRAG_ACTION);
+        if (_ui_dnd_check_start(tree, x, y) != 0 || g->drag_node != pressed) {
+            _ui_attr_modify(tree, k_TreeDragging, 0, 0);
+            return 0;
+        }
+        // A drag is not a click: the release selects nothing more.
+        _ui_attr_modify(tree, kTreeDragEnabled, 0, 0);
     }
     const bool inside = x >= g->x_offset && x < g->x_offset + g->window_width && y >= g->y_offset &&
                         y < PaneBottom(g);

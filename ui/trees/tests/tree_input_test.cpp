@@ -205,9 +205,13 @@ TEST_F(TreeInput, ShiftClickSelectsTheSensitiveRange) {
 }
 
 // A drag that begins ends the click: a node the press selected is reported selected as the drag
-// starts, once; dragging a node selected before reports nothing; neither release reports more.
+// starts, once; dragging a node selected before reports nothing; neither release reports more. Each
+// drag is one DRAG.
 TEST_F(TreeInput, ADragBeginningEndsTheClickThatSelectedItsNode) {
     Build("", 5, {{kSelectionPolicy, 1}, {kValidDragSite, 1}, {kValidDropTypes, 8}});
+    ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_DRAG_ACTION, LogCell, reinterpret_cast<void*>(intptr_t(UI_DRAG_ACTION)),
+                            nullptr),
+              0);
     for (const char* name : {"n1", "n2"}) {
         ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, name, kValidDragSite, 1, 0), 0);
     }
@@ -229,6 +233,8 @@ TEST_F(TreeInput, ADragBeginningEndsTheClickThatSelectedItsNode) {
         wt::mouse_release(wt::MouseButton::left);
         ui_testing::run_until_idle();
         EXPECT_EQ(Selects(), c.selects) << c.from << " after the drop";
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.action == UI_DRAG_ACTION; }), 1)
+            << c.from;
         EXPECT_EQ(Selected(), std::vector<std::string>{c.from});
     }
 }
