@@ -1,6 +1,6 @@
 // The trail data of a Tree's action lines (selection, expansion, right press, highlight, check change,
-// drop): the first byte picks the action, the rest (one UTF-16 unit a byte) is the line's data, read
-// and replayed on a small Tree.
+// drop, drag over and out, pointer move): the first byte picks the action, the rest (one UTF-16 unit
+// a byte) is the line's data, read and replayed on a small Tree.
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/operations.h"
@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int kActions[] = {UI_SELECT_ACTION,      UI_ACTIVATE_ACTION,          UI_EXPAND_ACTION,
                                    UI_COLLAPSE_ACTION,    UI_RBUTTON_ARM_ACTION,       UI_TRIGGER_HIGHLIGHT_ACTION,
                                    UI_UPDATE_ACTION,      UI_DROP_ACTION,              UI_DRAG_ENTER_ACTION};
-    // A first byte with its top bit set picks among the drag and link actions.
-    static const int kMore[] = {UI_DRAG_ACTION, UI_DRAG_OVER_ACTION, UI_HTML_ENTER_ACTION, UI_HTML_ACTIVATE_ACTION};
+    // A first byte with its top bit set picks among the drag, link and pointer-move actions.
+    static const int kMore[] = {UI_DRAG_ACTION,          UI_DRAG_OVER_ACTION,  UI_HTML_ENTER_ACTION,
+                               UI_HTML_ACTIVATE_ACTION, UI_DRAG_LEAVE_ACTION, UI_MOVE_ACTION};
     const int action = (data[0] & 0x80) != 0 ? kMore[(data[0] & 0x7F) % std::size(kMore)]
                                              : kActions[data[0] % std::size(kActions)];
     std::u16string text;

@@ -7,8 +7,10 @@
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -16,17 +18,20 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/genclass.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/native/text/segments.h"
 #include "ui/native/views.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace drawarea {
 
@@ -662,8 +667,28 @@ int Inquire(DBHandle area, int attribute, void* value, int* count) {
 
 // ---------------------------------------------------------------- life cycle
 
+// The images named in Images, in their order.
+std::vector<std::string> NamedImages(DBHandle area) {
+    char** names = nullptr;
+    const int count = _ui_attr_retrieve(area, kImages, &names);
+    std::vector<std::string> images;
+    for (int i = 0; names != nullptr && i < count; ++i) {
+        if (names[i] != nullptr && names[i][0] != '\0') {
+            images.emplace_back(names[i]);
+        }
+    }
+    return images;
+}
+
 int InitInstance(DBHandle, DBHandle area, const char*) {
     _ui_style_comp_update(area);
+    _ui_comp_rescale_font(area);
+    _ui_comp_load_symbol_images(area, 0);
+    const int search = _ui_krn_get_search_id(area);
+    for (const std::string& name : NamedImages(area)) {
+        // An image that cannot be loaded is reported where it is drawn.
+        (void)_ui_image_load(name.c_str(), search);
+    }
     for (DBHandle child = db_first_subkey(area); child != DB_NULL_HANDLE; child = db_next_subkey(area, child)) {
         if (_ui_krn_get_class_id(child) >= 0 && _ui_krn_is_private_class(child) != 1) {
             Store(child, k_X, kSurfaceUnset);
@@ -675,7 +700,8 @@ int InitInstance(DBHandle, DBHandle area, const char*) {
     return 0;
 }
 
-int CreateInstance(DBHandle) {
+int CreateInstance(DBHandle area) {
+    surface_load_cursors(area);
     return 0;
 }
 
@@ -705,6 +731,12 @@ int Destroy(DBHandle area, intptr_t word) {
     drop_buffer(area);
     surface_free_rectangle(area);
     surface_forget(area);
+    _ui_comp_free_symbol_images(area);
+    const std::vector<std::string> images = NamedImages(area);
+    for (auto name = images.rbegin(); name != images.rend(); ++name) {
+        (void)_ui_image_destroy_by_name(name->c_str());
+    }
+    surface_release_cursors(area);
     _ui_attr_reset_class_parts(area);
     return inherited.destroy != nullptr ? inherited.destroy(area, word) : 0;
 }

@@ -777,17 +777,8 @@ int InitInstance(DBHandle, DBHandle naked, const char*) {
     return 0;
 }
 
-const int kCursorAttrs[] = {kCursor, kDragCursor, kIllegalDragCursor};
-
 int CreateInstance(DBHandle naked) {
-    const int search = _ui_krn_get_search_id(naked);
-    for (const int attribute : kCursorAttrs) {
-        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(naked, attribute));
-        if (name != nullptr && *name != '\0') {
-            // A cursor that cannot be loaded leaves the default one in place.
-            (void)_ui_cursor_image_load(name, search);
-        }
-    }
+    surface_load_cursors(naked);
     return 0;
 }
 
@@ -823,13 +814,7 @@ int Destroy(DBHandle naked, intptr_t word) {
     }
     surface_free_rectangle(naked);
     surface_forget(naked);
-    for (const int attribute : kCursorAttrs) {
-        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(naked, attribute));
-        if (name != nullptr && *name != '\0') {
-            // A cursor nobody loaded has nothing to drop.
-            (void)_ui_image_destroy_by_name(name);
-        }
-    }
+    surface_release_cursors(naked);
     _ui_attr_reset_class_parts(naked);
     return inherited.destroy != nullptr ? inherited.destroy(naked, word) : 0;
 }

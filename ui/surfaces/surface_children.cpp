@@ -5,6 +5,7 @@
 #include "ui/events/desktop/delay.h"
 #include "ui/events/help_bubble.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -369,6 +370,33 @@ void surface_drop_child_views(const SurfaceKind& kind, DBHandle surface) {
         parts[2] = nullptr;
     }
     Stacks().erase(surface);
+}
+
+namespace {
+
+constexpr int kCursorAttributes[] = {kCursor, kDragCursor, kIllegalDragCursor};
+
+} // namespace
+
+void surface_load_cursors(DBHandle surface) {
+    const int search = _ui_krn_get_search_id(surface);
+    for (const int attribute : kCursorAttributes) {
+        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(surface, attribute));
+        if (name != nullptr && *name != '\0') {
+            // A cursor that cannot be loaded leaves the default one in place.
+            (void)_ui_cursor_image_load(name, search);
+        }
+    }
+}
+
+void surface_release_cursors(DBHandle surface) {
+    for (const int attribute : kCursorAttributes) {
+        const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(surface, attribute));
+        if (name != nullptr && *name != '\0') {
+            // A cursor nobody loaded has nothing to drop.
+            (void)_ui_image_destroy_by_name(name);
+        }
+    }
 }
 
 int surface_add_component(const SurfaceKind& kind, DBHandle surface, ui_krn_args* arguments) {

@@ -51,6 +51,11 @@ int surface_child_position(DBHandle surface, DBHandle child);
 // Whether the surfaces accept a child of the class.
 bool surface_accepts_class(int class_id);
 
+// The cursor images named by Cursor, DragCursor and IllegalDragCursor, loaded through the surface's
+// search path when it is made, destroyed by name when it goes; unnamed ones are passed over.
+void surface_load_cursors(DBHandle surface);
+void surface_release_cursors(DBHandle surface);
+
 // The stacking order, topmost first; forget drops a destroyed surface's order.
 const std::vector<DBHandle>& surface_stacking_order(DBHandle surface);
 void surface_forget(DBHandle surface);

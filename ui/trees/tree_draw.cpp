@@ -2,6 +2,7 @@
 // text, expander and dotted lines), the rows and cells of the attribute window, link strokes and the
 // headers.
 #include "ui/trees/tree_draw.h"
+#include "ui/graphics/draw/gc.h"
 
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
@@ -506,4 +507,14 @@ void tree_paint_header_window(TreeWindow* w, int attr_pane, uiGC* gc, const uiRe
     if (x < area->width) {
         header(nullptr, x, area->width - x, 1, false, 0);
     }
+}
+
+void tree_paint_resize_line(TreeWindow* w, int attr_pane, uiGC* gc) {
+    const TreeData* data = w->data;
+    // A column border is dragged in the attribute window's header, the sash (-1) in the tree's.
+    if (data == nullptr || data->header_resize < -1 || (data->header_resize >= 0) != (attr_pane != 0)) {
+        return;
+    }
+    const uiRect line{data->header_resize_to - 1, 0, 2, data->header_row_height};
+    _ui_gfx_invert_rect(gc, &line);
 }

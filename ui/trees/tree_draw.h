@@ -30,5 +30,7 @@ void tree_get_colors(DBHandle component, TreeWindow*);
 int tree_draw_frame(TreeWindow*, uiGC*, const uiRect* rect);
 void tree_repaint_area(TreeWindow*, int attr_pane, uiGC*, const uiRect* damaged);
 void tree_paint_header_window(TreeWindow*, int attr_pane, uiGC*, const uiRect* area);
+// While a header border is dragged, the 2-pixel line where it would land, inverted over its header.
+void tree_paint_resize_line(TreeWindow*, int attr_pane, uiGC*);
 void tree_paint_row_background(TreeDrawContext*, const uiRect*, uiGC*);
 void tree_paint_bands(TreeWindow*, const uiRect*, uiGC*);

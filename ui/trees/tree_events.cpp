@@ -7,6 +7,7 @@
 #include "ui/kernel/buttons.h"
 #include "ui/kernel/devices.h"
 #include "ui/graphics/styles/styles.h"
+#include "ui/trees/graph_flags.h"
 #include "ui/trees/graph_sysdep.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_input.h"
@@ -96,6 +97,36 @@ int tree_process_event(uiGraphTop* g, int code) {
     default:
         return _ui_tree_dispatch_select(g, code);
     }
+}
+
+int tree_process_event(uiGraphTop* g, int code, const char* node, const char* column) {
+    TreeData* data = g != nullptr ? tree_data_of_graph(g) : nullptr;
+    if (code != kTreeRightPressAt) {
+        return tree_process_event(g, code);
+    }
+    uiGraphNode* n = data != nullptr && node != nullptr ? _ui_graph_find_node(g, node) : nullptr;
+    if (n == nullptr || (n->flags & kNodeVisible) == 0) {
+        return 0;
+    }
+    constexpr int kRight = 0x10, kAttrWindow = 0x8;
+    const int y = n->y + n->height / 2;
+    if (column == nullptr || column[0] == '\0') {
+        tree_pane_press(g, n->x + n->width / 2, y, kRight);
+    } else {
+        // The cell's middle in the attribute window, which scrolls its columns on its own.
+        TreeColumn* wanted = _ui_tree_col_find(data, column);
+        if (wanted == nullptr || (wanted->flags & (kColumnVisible | kColumnDefault)) != kColumnVisible) {
+            return 0;
+        }
+        int left = -data->h_offset;
+        for (TreeColumn* c = data->columns.next; c != wanted; c = c->next) {
+            if ((c->flags & (kColumnVisible | kColumnDefault)) == kColumnVisible) {
+                left += c->width_pixels;
+            }
+        }
+        tree_pane_press(g, left + wanted->width_pixels / 2, y, kRight | kAttrWindow);
+    }
+    return tree_process_event(g, UI_RBUTTON_ARM_ACTION);
 }
 
 int tree_run_action(uiGraphTop* g, int code) {
@@ -235,11 +266,16 @@ int tree_header_event(TreeData* data, int code, int x, int attr_header, int modi
         if (data->header_resize == kNoHeaderResize) {
             return 0;
         }
-        data->header_resize_to = x;
+        // The resize line follows the pointer.
+        if (data->header_resize_to != x) {
+            data->header_resize_to = x;
+            RedrawHeaders(data);
+        }
         return 1;
     case kTreeHeaderRelease: {
         if (data->header_resize != kNoHeaderResize) {
             EndResize(data, x);
+            RedrawHeaders(data);
             return 1;
         }
         TreeColumn* pressed = data->header_pressed;
@@ -266,6 +302,7 @@ int tree_header_event(TreeData* data, int code, int x, int attr_header, int modi
     }
     case kTreeHeaderResizeCancel:
         data->header_resize = kNoHeaderResize;
+        RedrawHeaders(data);
         return 1;
     case kTreeColumnAtX:
         return tree_column_at_x(tree, x, 0, nullptr);

@@ -9,6 +9,13 @@
 // 0 when the press ran the node's select request itself, 1 when the caller is to run the select
 // action processing for it.
 int _ui_tree_button_press(uiGraphTop*, int x, int y, int flags);
+// A press as a pane hands it over: the press, then the select processing it asks for; in the
+// attribute window (flag 0x8) that of the cell under SelectByCell, else that of the row.
+void tree_pane_press(uiGraphTop*, int x, int y, int flags);
+// The right press at a shown node's row, or with a column at the node's cell in the attribute window
+// (event 32774), then RBUTTON_ARM; other events as without a cell. 0 when the node is not shown or
+// the column is not a visible one.
+int tree_process_event(uiGraphTop*, int code, const char* node, const char* column);
 // 1 when the release dropped the dragged node on another row.
 int _ui_tree_button_release(uiGraphTop*, int x, int y, int flags);
 int _ui_tree_drag_motion(uiGraphTop*, int x, int y, int flags);

@@ -20,6 +20,7 @@
 #include "ui/native/base/dnd.h"
 #include "ui/native/base/window_services.h"
 #include "ui/trees/graph_detail.h"
+#include "ui/kernel/timers.h"
 #include "ui/trees/tree_input.h"
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_cell_components.h"
@@ -299,6 +300,9 @@ int NodeModifyObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
 
 // Kinds: add 0, add before a sibling 1.
 int NodeAddObsoleteOp(DBHandle tree, const Row& row, ui_krn_args* args) {
+    _ui_msg_error(UI_MSG_APPLICATION, row.kind == 1
+                                          ? "Tree UI_tree_node_add_before_Op is obsolete - use UI_insert_item_Op"
+                                          : "Tree UI_tree_node_add_Op is obsolete - use UI_insert_item_Op");
     uiGraphNodeRequest r;
     r.name = Word(args);
     const auto* label = static_cast<const char16_t*>(args->next_pointer());
@@ -433,6 +437,12 @@ int ColumnObsoleteOp(DBHandle tree, const Row& row, ui_krn_args* args) {
                                          "UI_tree_inquire_attr_col_Op of %s is obsolete - use UI_column_inquire_Op"};
     static const char* const kFieldNames[] = {"UI_TREE_COLUMN_TITLE", "UI_TREE_COLUMN_WIDTH", "UI_TREE_COLUMN_VISIBLE",
                                               "UI_TREE_COLUMN_JUSTIFY"};
+    static const char* const kNotices[] = {nullptr,
+                                           "Tree UI_tree_modify_attr_col_Op is obsolete - use UI_column_modify_Op",
+                                           "Tree UI_tree_inquire_attr_col_Op is obsolete - use UI_column_inquire_Op"};
+    if (kNotices[row.kind] != nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "%s", kNotices[row.kind]);
+    }
     TreeColumnSpec spec;
     spec.name = Word(args);
     spec.operation = row.kind + 1;
@@ -533,6 +543,12 @@ int NodeExpandOp(DBHandle tree, const Row& row, ui_krn_args* args) {
     uiGraphNodeRequest r;
     r.name = Word(args);
     r.expanded = row.kind == 0 ? (args->next_int() != 0 ? -1 : 1) : 0;
+    // Opening every level has no single-item replacement, so only the other two are reported.
+    if (r.expanded == 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "UI_tree_node_collapse_Op is obsolete - use UI_item_modify_Op");
+    } else if (r.expanded == 1) {
+        _ui_msg_error(UI_MSG_APPLICATION, "UI_tree_node_expand_Op is obsolete - use UI_item_modify_Op");
+    }
     r.mask = kReqExpanded;
     r.operation = 4;
     return tree_modify_node(tree, &r);
@@ -541,6 +557,7 @@ int NodeExpandOp(DBHandle tree, const Row& row, ui_krn_args* args) {
 // The cell label copied into the caller's buffer of `size` units: at most size - 1 and a zero, never
 // half of a surrogate pair; the length is what was copied, or the whole label's with no room given.
 int GetDisplayAttrOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    _ui_msg_error(UI_MSG_APPLICATION, "Tree UI_tree_get_node_display_attr_Op is obsolete - use UI_cell_inquire_Op");
     const char* node = Word(args);
     const char* column = Word(args);
     auto* buffer = static_cast<char16_t*>(args->next_pointer());
@@ -1314,6 +1331,54 @@ int DragLeaveOp(DBHandle tree, const Row&, ui_krn_args*) {
     return _ui_tree_drag_leave(tree);
 }
 
+// The old column deletion by name; the Tree lays itself out again when its attribute window comes or goes.
+int DeleteAttrColOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    _ui_msg_error(UI_MSG_APPLICATION, "Tree UI_tree_delete_attr_col_Op is obsolete - use UI_delete_column_Op");
+    const char* name = Word(args);
+    if (tree_text_empty(name)) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree DeleteAttrCol: Column name is NULL for %s", tree_path(tree));
+        return -1;
+    }
+    TreeData* data = tree_data_of(tree);
+    const bool shown = data != nullptr && tree_attr_window_shown(data);
+    if (data == nullptr || _ui_tree_col_delete(data, name) == 0) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Tree: %s does not contain a column named %s", tree_path(tree), name);
+        return -1;
+    }
+    if (shown != tree_attr_window_shown(data)) {
+        tree_relayout(tree, 1);
+    }
+    return 0;
+}
+
+// The old item rectangle: ItemInquire's _Rectangle.
+int ItemRectObsoleteOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    _ui_msg_error(UI_MSG_APPLICATION, "Tree UI_get_item_rect_Op is obsolete - use UI_item_inquire_Op");
+    const char* name = Word(args);
+    auto* rect = static_cast<int32_t*>(args->next_pointer());
+    if (name == nullptr || rect == nullptr) {
+        return -1;
+    }
+    return _ui_krn_do_operation_v(tree, kOpsItemInquire, name, k_Rectangle, rect, 0);
+}
+
+// A key handed to the Tree goes where its focus is, timed now so that typing ahead sees the pauses.
+int InsertKeyOp(DBHandle tree, const Row&, ui_krn_args* args) {
+    const auto key = uint32_t(args->next_int());
+    TreeData* data = DataOf(tree);
+    if (data != nullptr && data->graph != nullptr) {
+        ui_time_value now{0, 0};
+        _ui_time_now(&now);
+        tree_key_input(data, _ui_attr_retrieve_int(tree, k_TreeAttributeFocus) != 0 ? 1 : 0, key,
+                       uint32_t(now.seconds) * 1000u + uint32_t(now.microseconds / 1000));
+    }
+    return 0;
+}
+
+int DragBeginsOp(DBHandle tree, const Row&, ui_krn_args*) {
+    return _ui_tree_finish_click(tree);
+}
+
 int DragEndedOp(DBHandle tree, const Row&, ui_krn_args*) {
     return _ui_tree_drag_cancel(tree);
 }
@@ -1494,6 +1559,7 @@ int ReplayOp(DBHandle tree, const Row& row, ui_krn_args* args) {
 
 #define ROW(id, words, handler, kind) {id, words, handler, kind}
 const Row kRows[] = {
+    ROW(2008, "Tree DeleteAttrCol", DeleteAttrColOp, 0),
     ROW(2028, "Tree SetSashPos", SashObsoleteOp, 0),
     ROW(2029, "Tree NodeAdd", NodeAddObsoleteOp, 0),
     ROW(2030, "Tree NodeAddBefore", NodeAddObsoleteOp, 1),
@@ -1519,6 +1585,7 @@ const Row kRows[] = {
     ROW(2088, "Tree GetPopupScreenRect", PopupScreenRectOp, 0),
     ROW(2101, "Tree GetItemFromPosition", ItemAtPointOp, 0),
     ROW(2104, "Tree GetSashPos", SashObsoleteOp, 1),
+    ROW(2112, "Tree DragBegins", DragBeginsOp, 0),
     ROW(2122, "Tree DragEnter", DragOverOp, 0),
     ROW(2123, "Tree DragOver", DragOverOp, 0),
     ROW(2124, "Tree DragLeave", DragLeaveOp, 0),
@@ -1529,6 +1596,7 @@ const Row kRows[] = {
     ROW(2139, "Tree NodeTypeAdd", NodeTypeOp, 0),
     ROW(2140, "Tree NodeTypeModify", NodeTypeOp, 0),
     ROW(2141, "Tree NodeTypeDelete", NodeTypeOp, 0),
+    ROW(2148, "Tree GetItemRect", ItemRectObsoleteOp, 0),
     ROW(2159, "Tree SetRowCellLabels", RowCellLabelsOp, 0),
     ROW(2160, "Tree CellModify", CellOp, 0),
     ROW(2161, "Tree CellInquire", CellOp, 1),
@@ -1540,6 +1608,7 @@ const Row kRows[] = {
     ROW(2167, "Tree CellAddComponent", CellAddComponentOp, 0),
     ROW(2169, "Tree CellDeleteComponent", CellDeleteComponentOp, 0),
     ROW(2172, "Tree ZeroValue", ZeroValueOp, 0),
+    ROW(2173, "Tree InsertKey", InsertKeyOp, 0),
     ROW(2179, "Tree GetColumnIndex", ColumnIndexObsoleteOp, 0),
     ROW(2182, "Tree ReplayAction", ReplayOp, 0),
     ROW(2183, "Tree ShowChild", ShowChildOp, 0),

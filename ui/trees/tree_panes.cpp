@@ -105,7 +105,8 @@ int _ui_tree_has_header(TreeData* data) {
     if (_ui_tree_has_visible_columns(data) != 0) {
         return 1;
     }
-    return (PanInt(data->component, kListType) & 1) != 0 ? 1 : 0;
+    // The tree data is made before it belongs to a component, with its "Default" column.
+    return data->component != DB_NULL_HANDLE && (PanInt(data->component, kListType) & 1) != 0 ? 1 : 0;
 }
 
 void _ui_tree_pane_rects(DBHandle component, const uiRect* size, uiRect* tree, uiRect* header, uiRect* attr,

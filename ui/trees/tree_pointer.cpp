@@ -247,11 +247,47 @@ int tree_select_node_step(uiGraphTop* g, uiGraphNode* n, int flags, int code) {
     return r;
 }
 
+namespace {
+
+// The cell under a point of the attribute window: x in the window, y in the graph's rows.
+bool CellAt(TreeData* data, int x, int y, uiGraphNode** node, TreeColumn** column) {
+    *node = _ui_tree_node_at(data->graph, -9999, y);
+    const int index = tree_column_at_x(data->component, x, 1, nullptr);
+    const char* name = index >= 0 ? tree_column_name_lookup(data->component, nullptr, index) : nullptr;
+    *column = name != nullptr ? _ui_tree_col_find(data, name) : nullptr;
+    return *node != nullptr && *column != nullptr;
+}
+
+} // namespace
+
+void tree_pane_press(uiGraphTop* g, int x, int y, int flags) {
+    const int pressed = _ui_tree_button_press(g, x, y, flags);
+    TreeData* data = tree_data_of_graph(g);
+    int result = 0;
+    if ((flags & kAttrWindow) == 0) {
+        if (pressed == 1) {
+            _ui_graph_process_select_action(g, nullptr, nullptr, x, y, flags, 0, &result);
+        }
+    } else if (data != nullptr && _ui_attr_retrieve_int(data->component, kSelectByCell) != 0) {
+        _ui_tree_select_cell_at(data, x, y, flags);
+    } else {
+        _ui_graph_process_select_action(g, nullptr, nullptr, -1, y, flags, 0, &result);
+    }
+}
+
 int _ui_tree_button_press(uiGraphTop* g, int x, int y, int flags) {
     const DBHandle tree = TreeOf(g);
     _ui_attr_modify(tree, k_LastModifier, flags & 7, 0);
     _ui_help_bubble_event(uint32_t(tree), UI_HELP_INPUT);
     if ((flags & kAttrWindow) != 0) {
+        // The cell pressed becomes the last-entered cell, none unless both row and column are hit.
+        uiGraphNode* n = nullptr;
+        TreeColumn* c = nullptr;
+        if (TreeData* data = tree_data_of_graph(g); data != nullptr) {
+            const bool cell = CellAt(data, x, y, &n, &c);
+            data->last_entered_node = cell ? n : nullptr;
+            data->last_entered_column = cell ? c : nullptr;
+        }
         g->last_entered = _ui_tree_node_at(g, -9999, y);
         g->pointer_column = g->last_entered != nullptr ? g->pointer_column : nullptr;
         return 0;
@@ -349,15 +385,16 @@ int _ui_tree_drag_motion(uiGraphTop* g, int x, int y, int flags) {
     // A drag from another component comes without a pressed node and goes straight to the drop lookup.
     if (Int(tree, k_TreeDragging) == 0 && g->drag_node != nullptr) {
         uiGraphNode* pressed = g->drag_node;
-        if (_ui_dnd_check_start(tree, x, y) != 0 || g->drag_node != pressed) {
-            return 0;
-        }
+        // The drag layer runs DRAG as it starts the drag, once: the Tree's side is in place before.
         _ui_attr_modify(tree, k_TreeDragging, 1, 0);
-        // A drag is not a click: the release selects nothing more.
-        _ui_attr_modify(tree, kTreeDragEnabled, 0, 0);
         SetName(tree, k_TreeDragNode, pressed);
         tree_publish_selected_names(g);
-        _ui_krn_callback(tree, UI_DRAG_ACTION);
+        if (_ui_dnd_check_start(tree, x, y) != 0 || g->drag_node != pressed) {
+            _ui_attr_modify(tree, k_TreeDragging, 0, 0);
+            return 0;
+        }
+        // A drag is not a click: the release selects nothing more.
+        _ui_attr_modify(tree, kTreeDragEnabled, 0, 0);
     }
     const bool inside = x >= g->x_offset && x < g->x_offset + g->window_width && y >= g->y_offset &&
                         y < PaneBottom(g);
@@ -417,8 +454,9 @@ int _ui_tree_finish_click(DBHandle tree) {
     if (Int(tree, kTreeDragEnabled) == 0 || g->drag_node == nullptr) {
         return 0;
     }
+    // The click ends here, so the release finishes none; the node stays the one dragged.
+    _ui_attr_modify(tree, kTreeDragEnabled, 0, 0);
     uiGraphNode* n = g->drag_node;
-    g->drag_node = nullptr;
     if (!Selected(n)) {
         int flags = 0;
         _ui_tree_select_by_click(data, n, &flags);
@@ -489,19 +527,6 @@ int _ui_tree_pointer_leave(TreeData* data) {
     }
     return 0;
 }
-
-namespace {
-
-// The cell under a point of the attribute window: x in the window, y in the graph's rows.
-bool CellAt(TreeData* data, int x, int y, uiGraphNode** node, TreeColumn** column) {
-    *node = _ui_tree_node_at(data->graph, -9999, y);
-    const int index = tree_column_at_x(data->component, x, 1, nullptr);
-    const char* name = index >= 0 ? tree_column_name_lookup(data->component, nullptr, index) : nullptr;
-    *column = name != nullptr ? _ui_tree_col_find(data, name) : nullptr;
-    return *node != nullptr && *column != nullptr;
-}
-
-} // namespace
 
 int _ui_tree_select_cell_at(TreeData* data, int x, int y, int flags) {
     uiGraphNode* n = nullptr;

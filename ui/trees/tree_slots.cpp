@@ -16,10 +16,12 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/native/base/window_services.h"
 #include "ui/native/text/segments.h"
 #include "ui/trees/graph_detail.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_cell_components.h"
+#include "ui/trees/tree_input.h"
 #include "ui/trees/tree_native.h"
 #include "ui/trees/tree_ops.h"
 #include "ui/trees/tree_slots.h"
@@ -342,7 +344,20 @@ int MouseWheel(DBHandle tree, intptr_t x, intptr_t y, intptr_t flags, intptr_t c
     if (!usable(bar)) {
         return 0;
     }
-    return _ui_krn_mousewheel(bar, x, y, word, count, nullptr);
+    TreeData* data = tree_data_of(tree);
+    uiGraphTop* g = data != nullptr ? data->graph : nullptr;
+    const int was_x = g != nullptr ? g->x_offset : 0, was_y = g != nullptr ? g->y_offset : 0;
+    const int result = _ui_krn_mousewheel(bar, x, y, word, count, nullptr);
+    // Hover feedback follows the rows that scrolled under a pointer (x, y on the screen) over them.
+    int sx = 0, sy = 0;
+    if (g != nullptr && (g->x_offset != was_x || g->y_offset != was_y) && _ui_get_comp_screen_pos(tree, &sx, &sy) == 1) {
+        const int px = int(x) - sx - _ui_attr_retrieve_int(tree, k_LeftDecorDim);
+        const int py = int(y) - sy - _ui_attr_retrieve_int(tree, k_ListItemHeight);
+        if (px >= 0 && py >= 0 && px < data->tree_width && py < g->window_height) {
+            _ui_tree_hover(data, px + g->x_offset, py + g->y_offset, 0);
+        }
+    }
+    return result;
 }
 
 // The callback data carries the Tree and the bar's index.

@@ -1,8 +1,9 @@
 // The Tree's trail data: a selection is written as the selected names, an expansion or collapse as
 // the node, a right press or highlight as the entered node and column, a check change as the node and
-// its state, a drop or a drag over the Tree as the drop position and the node, a drag from the Tree as
-// its node, a link in a cell as the entered cell, the link's id and action; reading hands the values
-// to the replay operation, which acts as the user did.
+// its state, a drop as the drop position and the node, a drag over or out of the Tree as the drag
+// position and the node, a drag from the Tree as its node, a pointer move as the pointer's position
+// and the key held, a link in a cell as the entered cell, the link's id and action; reading hands the
+// values to the replay operation, which acts as the user did.
 #include "ui/events/trail/format.h"
 #include "ui/events/trail/recording.h"
 #include "ui/kernel/actions.h"
@@ -11,6 +12,7 @@
 #include "ui/kernel/methods.h"
 #include "ui/kernel/operations.h"
 #include "ui/events/trail/readers.h"
+#include "ui/events/trail_files.h"
 #include "ui/trees/graph.h"
 #include "ui/trees/tree.h"
 #include "ui/trees/tree_ops.h"
@@ -121,6 +123,59 @@ int WriteDrop(DBHandle tree) {
     return WriteName(node, 0, 1);
 }
 
+// The drag over the Tree or leaving it: the pointer within the Tree and within the drop node's row,
+// without the dragged data, then the node (empty when the pointer is over none).
+int WriteDragPosition(DBHandle tree) {
+    const auto* node = static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDropNode));
+    const std::string name = node != nullptr && IsNode(tree, node) ? node : "";
+    int32_t rect[4] = {0, 0, 0, 0};
+    const bool known = !name.empty() && _ui_krn_do_operation_v(tree, kItemInquire, name.c_str(), k_Rectangle, rect, 0) == 0;
+    const ui_krn_rect item{rect[0], rect[1], rect[2], rect[3]};
+    if (_ui_trail_write_drop_position_rel(tree, known ? &item : nullptr, 0) != 0) {
+        return -1;
+    }
+    return WriteName(name, 0, 1);
+}
+
+constexpr int kIntArray = 0x101;
+
+// A pointer move: the position with the key held when the Tree has one, else what it holds.
+int WriteMove(DBHandle tree) {
+    int32_t* position = nullptr;
+    const int count = _ui_attr_retrieve(tree, k_CursorPos, &position);
+    ui_trail_value value;
+    value.type = kIntArray;
+    for (int i = 0; position != nullptr && i < count; ++i) {
+        value.ints.push_back(position[i]);
+    }
+    if (count == 2) {
+        value.ints.push_back(_ui_attr_retrieve_int(tree, k_KeyPressed));
+    }
+    value.count = int(value.ints.size());
+    return _ui_trail_write_value_by_type(value, kIntArray, 1, 1);
+}
+
+// {x, y} or {x, y, key}; any other count clears the position and the key. Played visibly, the
+// move goes to the replay operation.
+int ReadMove(DBHandle tree, const char16_t* text) {
+    ui_trail_value value;
+    if (text == nullptr || _ui_trail_read_value_by_type(&value, &text, kIntArray) < 0) {
+        return -1;
+    }
+    const std::vector<int32_t>& v = value.ints;
+    if (v.size() != 2 && v.size() != 3) {
+        _ui_attr_modify(tree, k_CursorPos, 0, 0);
+        _ui_attr_modify(tree, k_KeyPressed, 0, 0);
+        return 0;
+    }
+    _ui_attr_modify(tree, k_KeyPressed, v.size() == 3 ? v[2] : 0, 0);
+    if (_ui_trail_tutorial_mode() != 0) {
+        return _ui_krn_do_operation_v(tree, kTrailReplayAction, UI_MOVE_ACTION, int(v[0]), int(v[1])) == 0 ? 0 : -1;
+    }
+    const int32_t position[2] = {v[0], v[1]};
+    return _ui_attr_modify(tree, k_CursorPos, intptr_t(position), 2) == 0 ? 0 : -1;
+}
+
 int ReadCell(DBHandle tree, int action, const char16_t* text) {
     std::string node;
     std::string column;
@@ -148,6 +203,23 @@ int ReadDrop(DBHandle tree, int action, const char16_t* text) {
     if (text == nullptr || _ui_trail_read_drop_position(tree, &text, item) != 0 || ReadName(&text, &node) != 0 ||
         !IsNode(tree, node)) {
         return -1;
+    }
+    return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, node.c_str(), int(item[0]), int(item[1])) == 0
+               ? 0
+               : -1;
+}
+
+// A drag over the Tree plays as the pointer moving onto the node; one leaving it keeps the node for
+// the drop that may follow. An empty node is no node.
+int ReadDragPosition(DBHandle tree, int action, const char16_t* text) {
+    int32_t item[2] = {-32768, -32768};
+    std::string node;
+    if (text == nullptr || _ui_trail_read_drop_position_rel(tree, &text, item) != 0 || ReadName(&text, &node) != 0 ||
+        (!node.empty() && !IsNode(tree, node))) {
+        return -1;
+    }
+    if (action == UI_DRAG_LEAVE_ACTION) {
+        return node.empty() || _ui_attr_modify(tree, k_TreeDropNode, intptr_t(node.c_str()), 0) == 0 ? 0 : -1;
     }
     return _ui_krn_do_operation_v(tree, kTrailReplayAction, action, node.c_str(), int(item[0]), int(item[1])) == 0
                ? 0
@@ -214,8 +286,12 @@ int tree_write_trail_data(DBHandle tree, void* data) {
         return WriteCheck(tree);
     case UI_DROP_ACTION:
     case UI_DRAG_ENTER_ACTION:
-    case UI_DRAG_OVER_ACTION:
         return WriteDrop(tree);
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_LEAVE_ACTION:
+        return WriteDragPosition(tree);
+    case UI_MOVE_ACTION:
+        return WriteMove(tree);
     case UI_DRAG_ACTION:
         return WriteDrag(tree);
     case UI_HTML_ENTER_ACTION:
@@ -244,8 +320,12 @@ int tree_read_trail_data(DBHandle tree, intptr_t word1, intptr_t word2) {
         return ReadCheck(tree, data);
     case UI_DROP_ACTION:
     case UI_DRAG_ENTER_ACTION:
-    case UI_DRAG_OVER_ACTION:
         return ReadDrop(tree, action, data);
+    case UI_DRAG_OVER_ACTION:
+    case UI_DRAG_LEAVE_ACTION:
+        return ReadDragPosition(tree, action, data);
+    case UI_MOVE_ACTION:
+        return ReadMove(tree, data);
     case UI_DRAG_ACTION:
         return ReadDrag(tree, data);
     case UI_HTML_ENTER_ACTION:

@@ -65,6 +65,7 @@ void PaintPane(uiView* base, uiGC* gc) {
         break;
     default:
         tree_paint_header_window(w, view->kind == kAttrHeader ? 1 : 0, gc, &area);
+        tree_paint_resize_line(w, view->kind == kAttrHeader ? 1 : 0, gc);
         break;
     }
 }
@@ -106,11 +107,7 @@ int NodesPress(uiView* view, uiEvent* event) {
     }
     int x = 0, y = 0;
     ToGraph(view, g, event, &x, &y);
-    const int flags = PointerFlags(event, right);
-    if (_ui_tree_button_press(g, x, y, flags) == 1) {
-        int result = 0;
-        _ui_graph_process_select_action(g, nullptr, nullptr, x, y, flags, 0, &result);
-    }
+    tree_pane_press(g, x, y, PointerFlags(event, right));
     if (right) {
         tree_process_event(g, UI_RBUTTON_ARM_ACTION);
     }
@@ -172,14 +169,7 @@ int AttrPress(uiView* view, uiEvent* event) {
     }
     int x = 0, y = 0;
     ToAttr(view, g, event, &x, &y);
-    const int flags = PointerFlags(event, right) | 0x8;
-    _ui_tree_button_press(g, x, y, flags);
-    if (_ui_attr_retrieve_int(data->component, kSelectByCell) != 0) {
-        _ui_tree_select_cell_at(data, x, y, flags);
-    } else {
-        int result = 0;
-        _ui_graph_process_select_action(g, nullptr, nullptr, -1, y, flags, 0, &result);
-    }
+    tree_pane_press(g, x, y, PointerFlags(event, right) | 0x8);
     if (right) {
         tree_process_event(g, UI_RBUTTON_ARM_ACTION);
     }

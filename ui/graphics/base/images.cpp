@@ -12,6 +12,10 @@ void _ui_image_set_hooks(const ui_image_hooks* installed) {
     hooks = installed;
 }
 
+const ui_image_hooks* _ui_image_get_hooks() {
+    return hooks;
+}
+
 int _ui_image_load(const char* name, int search_id) {
     return hooks != nullptr ? hooks->load(name, search_id) : -1;
 }

@@ -59,6 +59,8 @@ struct ui_image_hooks {
 
 // Installs the image library's side; null uninstalls it.
 void _ui_image_set_hooks(const ui_image_hooks* hooks);
+// The side installed now, null for none; a caller may put back what it found.
+const ui_image_hooks* _ui_image_get_hooks();
 
 // Loads the named image (or cursor image) through the image search of the search id; 0 when loaded.
 int _ui_image_load(const char* name, int search_id);

@@ -1,6 +1,7 @@
 // The DrawingArea in a dialog with the native layer: its sizes and content-size operations, the
 // refused and computed attributes, and its free-placed children (views, stacking order, attachments,
 // the child operations and their failures).
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -166,6 +167,55 @@ TEST_F(DrawingAreaTest, ContentMinimumGrowsTheAreaWhenLarger) {
         EXPECT_EQ(Int(area, k_Width), c.want_drawing_width + frame) << c.min_width;
         EXPECT_EQ(Int(area, kDrawingWidth), c.want_drawing_width) << c.min_width;
     }
+}
+
+// Calls into the image table for the names a test gives, in order.
+std::vector<std::string> image_calls;
+bool Watched(const char* name) {
+    static const std::vector<std::string> kNames = {"one", "two", "hand", "no"};
+    return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
+}
+int RecordLoad(const char* name, int) {
+    if (Watched(name)) {
+        image_calls.push_back("image " + std::string(name));
+    }
+    return -1;
+}
+int RecordCursorLoad(const char* name, int) {
+    if (Watched(name)) {
+        image_calls.push_back("cursor " + std::string(name));
+    }
+    return -1;
+}
+int RecordDestroy(const char* name) {
+    if (Watched(name)) {
+        image_calls.push_back("release " + std::string(name));
+    }
+    return -1;
+}
+
+// A new area loads the images of Images and its cursors (unnamed ones passed over); destroying it
+// releases the images last first, then the cursors.
+TEST_F(DrawingAreaTest, ImagesAndCursorsAreLoadedAtCreationAndReleasedByNameAtDestruction) {
+    const ui_image_hooks* installed = _ui_image_get_hooks();
+    ASSERT_NE(installed, nullptr);
+    ui_image_hooks hooks = *installed;
+    hooks.load = RecordLoad;
+    hooks.cursor_load = RecordCursorLoad;
+    hooks.find = [](const char*) { return uint32_t(0); };
+    hooks.destroy_by_name = RecordDestroy;
+    image_calls.clear();
+    _ui_image_set_hooks(&hooks);
+    Make(" (area.Images \"one\" \"two\") (area.Cursor \"hand\") (area.DragCursor \"\")"
+         " (area.IllegalDragCursor \"no\")");
+    const std::vector<std::string> loaded = image_calls;
+    image_calls.clear();
+    ui_testing::destroy_device(device_);
+    device_ = "none";
+    const std::vector<std::string> released = image_calls;
+    _ui_image_set_hooks(installed);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"image one", "image two", "cursor hand", "cursor no"}));
+    EXPECT_EQ(released, (std::vector<std::string>{"release two", "release one", "release hand", "release no"}));
 }
 
 TEST_F(DrawingAreaTest, NakedWindowIsRefusedButMadeOnInquiry) {

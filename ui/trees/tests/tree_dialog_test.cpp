@@ -30,8 +30,8 @@ TEST(TreeDialog, InputRecordedAndReplayedFromItsTrail) {
     wt::mouse_release(wt::MouseButton::left);
     ui_testing::run_until_idle();
     EXPECT_EQ(_ui_graph_parent_link(node("springs"))->parent, node("bearings"));
-    // The press that began the drag selected the springs; a drag runs no SELECT, so no trail line
-    // carries that selection (the clicks below replace it).
+    // The press that began the drag selected the springs; the drag's start reports it, so the trail
+    // carries that selection too.
     EXPECT_NE(node("springs")->flags & kNodeSelected, 0);
     Click("plates");
     // "+" opens the plates, "-" closes them, "+" opens them again.

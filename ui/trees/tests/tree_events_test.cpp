@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,24 +80,37 @@ protected:
     TreeData* data = nullptr;
 };
 
-// A right press posts the menu of the row under the pointer, else the Tree's own.
+// A right press posts the menu of the row under the pointer, else the Tree's own; one handed over
+// for a row by name does the same there, and one for a node the Tree does not hold presses nothing.
 TEST_F(TreeEvents, RightPressPostsTheRowsMenuOrTheTreesOwn) {
     const DBHandle own = ui_testing::component("ev", "own");
     const DBHandle row = ui_testing::component("ev", "rowmenu");
     struct Case {
         const char* node;
+        bool handed_over;
         DBHandle posted;
-        DBHandle not_posted;
     };
-    for (const Case c : {Case{"n0", row, own}, Case{"n1", own, row}}) {
-        PointAt(c.node);
-        wt::mouse_press(wt::MouseButton::right);
+    const Case cases[] = {{"n0", false, row}, {"n1", false, own}, {"n0", true, row}, {"n1", true, own},
+                          {"zz", true, DB_NULL_HANDLE}};
+    for (const Case& c : cases) {
+        if (c.handed_over) {
+            EXPECT_EQ(tree_process_event(data->graph, kTreeRightPressAt, c.node, nullptr),
+                      c.posted != DB_NULL_HANDLE ? 1 : 0)
+                << c.node;
+        } else {
+            PointAt(c.node);
+            wt::mouse_press(wt::MouseButton::right);
+            ui_testing::run_until_idle();
+            wt::mouse_release(wt::MouseButton::right);
+        }
         ui_testing::run_until_idle();
-        wt::mouse_release(wt::MouseButton::right);
-        ui_testing::run_until_idle();
-        EXPECT_TRUE(ui_testing::test_popup_posted(c.posted)) << c.node;
-        EXPECT_FALSE(ui_testing::test_popup_posted(c.not_posted)) << c.node;
-        ui_testing::unpost_test_popup(c.posted);
+        for (const DBHandle menu : {own, row}) {
+            EXPECT_EQ(ui_testing::test_popup_posted(menu), menu == c.posted) << c.node << " " << c.handed_over;
+        }
+        if (c.posted != DB_NULL_HANDLE) {
+            EXPECT_EQ(std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeCurrentNode))), c.node);
+            ui_testing::unpost_test_popup(c.posted);
+        }
     }
 }
 
@@ -283,6 +298,66 @@ TEST_F(TreeCells, HeaderClicksSelectColumnsAndABorderDragResizes) {
     EXPECT_EQ(tree_selected_columns(tree), std::vector<int32_t>{}) << "a border drag selects nothing";
 }
 
+// The pixels where two pictures differ, as (x, y) pairs.
+std::vector<std::pair<int, int>> Differences(const wt::Image& a, const wt::Image& b) {
+    std::vector<std::pair<int, int>> at;
+    for (int y = 0; y < std::min(a.height, b.height); ++y) {
+        for (int x = 0; x < std::min(a.width, b.width); ++x) {
+            const size_t i = (size_t(y) * size_t(a.width) + size_t(x)) * 4;
+            const size_t j = (size_t(y) * size_t(b.width) + size_t(x)) * 4;
+            if (a.rgba[i] != b.rgba[j] || a.rgba[i + 1] != b.rgba[j + 1] || a.rgba[i + 2] != b.rgba[j + 2]) {
+                at.emplace_back(x, y);
+            }
+        }
+    }
+    return at;
+}
+
+// While a column border is dragged a 2-pixel line, inverted over the header, stands where the
+// pointer is and follows it; a cancelled drag takes it away and leaves the column as it was.
+TEST_F(TreeCells, ABorderDragShowsTheResizeLineUntilItEnds) {
+    uiRect panes[4];
+    _ui_tree_pane_rects(tree, nullptr, &panes[0], &panes[1], &panes[2], &panes[3], data);
+    const int width = _ui_tree_col_find(data, "size")->width_pixels;
+    const int header_y = panes[3].y + panes[3].height / 2;
+    const DBHandle dialog = ui_testing::component("cl", "cl");
+    ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + width - 1, header_y));
+    ui_testing::run_until_idle();
+    const wt::Image plain = ui_testing::snapshot(dialog);
+    ASSERT_GT(plain.width, 0);
+    wt::mouse_press(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    int first_x = -1;
+    for (const int dx : {9, 19}) {
+        ASSERT_TRUE(ui_testing::move_at(tree, panes[3].x + width + dx, header_y));
+        ui_testing::run_until_idle();
+        const wt::Image dragging = ui_testing::snapshot(dialog);
+        const auto changed = Differences(plain, dragging);
+        ASSERT_EQ(int(changed.size()), 2 * data->header_row_height) << dx;
+        int left = changed.front().first, top = changed.front().second;
+        for (const auto& [x, y] : changed) {
+            left = std::min(left, x);
+            top = std::min(top, y);
+        }
+        for (const auto& [x, y] : changed) {
+            EXPECT_TRUE(x == left || x == left + 1) << dx << ": " << x << "," << y;
+            const size_t i = (size_t(y) * size_t(plain.width) + size_t(x)) * 4;
+            EXPECT_EQ(dragging.rgba[i], uint8_t(255 - plain.rgba[i])) << "inverted at " << x << "," << y;
+        }
+        if (first_x < 0) {
+            first_x = left;
+        } else {
+            EXPECT_EQ(left, first_x + 10) << "the line follows the pointer";
+        }
+    }
+    EXPECT_EQ(tree_header_event(data, kTreeHeaderResizeCancel, 0, 1, 0), 1);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Differences(plain, ui_testing::snapshot(dialog)).empty());
+    wt::mouse_release(wt::MouseButton::left);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(_ui_tree_col_find(data, "size")->width_pixels, width);
+}
+
 int cell_actions[2] = {0, 0}; // TREE_CELL_DELETE, TREE_CELL_ACTIVATE
 int CountCellAction(void* which, void*) {
     ++cell_actions[intptr_t(which)];
@@ -334,6 +409,36 @@ TEST_F(TreeCells, TabMovesTheFocusOn) {
         EXPECT_EQ(tree_key_input(data, attr_window, ui_key_code(0, 9), 0), 1);
         ui_testing::run_until_idle();
         EXPECT_EQ(focus(), "ok") << attr_window;
+    }
+}
+
+int right_arms = 0;
+int CountRightArm(void*, void*) {
+    ++right_arms;
+    return 0;
+}
+
+// A right press handed over for a cell enters that cell of the attribute window and runs RBUTTON_ARM;
+// a column the Tree does not show presses nothing.
+TEST_F(TreeCells, RightPressAtACellEntersIt) {
+    ASSERT_EQ(_ui_krn_class_add_action(tree, UI_RBUTTON_ARM_ACTION, reinterpret_cast<void*>(CountRightArm), nullptr,
+                                       nullptr),
+              0);
+    struct Case {
+        const char* column;
+        int result;
+        int arms;
+    };
+    right_arms = 0;
+    for (const Case c : {Case{"kind", 1, 1}, Case{"size", 1, 2}, Case{"nosuch", 0, 2}}) {
+        EXPECT_EQ(tree_process_event(data->graph, kTreeRightPressAt, "n0", c.column), c.result) << c.column;
+        ui_testing::run_until_idle();
+        EXPECT_EQ(right_arms, c.arms) << c.column;
+        if (c.result == 1) {
+            EXPECT_EQ(data->last_entered_column, _ui_tree_col_find(data, c.column)) << c.column;
+            ASSERT_NE(data->graph->last_entered, nullptr) << c.column;
+            EXPECT_STREQ(data->graph->last_entered->name, "n0") << c.column;
+        }
     }
 }
 

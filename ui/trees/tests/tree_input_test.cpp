@@ -1,6 +1,7 @@
 // The Tree's pointer input in a dialog: presses and releases under the selection policies with the
 // SELECT callbacks they raise, a right press, range clicks, and a drag from a node onto another row
 // with the scroll while it is held near the bottom.
+#include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/kernel/actions.h"
@@ -9,6 +10,9 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/operations.h"
 #include "ui/kernel/dispatch.h"
+#include "ui/kernel/menu_stack.h"
+#include "ui/kernel/menus.h"
+#include "ui/native/base/window_services.h"
 #include "ui/testing/fixture.h"
 #include "ui/trees/graph_flags.h"
 #include "ui/trees/tree.h"
@@ -70,7 +74,7 @@ protected:
         static int made = 0;
         dev = "tin" + std::to_string(++made);
         const char* d = dev.c_str();
-        ASSERT_EQ(ui_testing::create_device(dev, Dialog(dev, resources)), 0);
+        ASSERT_EQ(ui_testing::create_device(dev, Dialog(dev, resources) + extra), 0);
         for (const auto& [attribute, value] : settings) {
             ASSERT_EQ(ui_modify(d, "t", attribute, value, 0), 0) << attribute;
         }
@@ -140,6 +144,7 @@ protected:
     }
 
     std::string dev;
+    std::string extra; // more of the device's resource text, after the dialog
     DBHandle tree = DB_NULL_HANDLE;
     TreeData* data = nullptr;
 };
@@ -197,6 +202,41 @@ TEST_F(TreeInput, ShiftClickSelectsTheSensitiveRange) {
     ui_testing::key(plat::win::Uint(0x10), wt::KeyAction::up);
     Click("n5");
     EXPECT_EQ(Selected(), std::vector<std::string>{"n5"});
+}
+
+// A drag that begins ends the click: a node the press selected is reported selected as the drag
+// starts, once; dragging a node selected before reports nothing; neither release reports more. Each
+// drag is one DRAG.
+TEST_F(TreeInput, ADragBeginningEndsTheClickThatSelectedItsNode) {
+    Build("", 5, {{kSelectionPolicy, 1}, {kValidDragSite, 1}, {kValidDropTypes, 8}});
+    ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_DRAG_ACTION, LogCell, reinterpret_cast<void*>(intptr_t(UI_DRAG_ACTION)),
+                            nullptr),
+              0);
+    for (const char* name : {"n1", "n2"}) {
+        ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, name, kValidDragSite, 1, 0), 0);
+    }
+    Click("n2");
+    ui_testing::run_until_idle();
+    struct Case {
+        const char* from;
+        int selects;
+    };
+    for (const Case c : {Case{"n1", 1}, Case{"n1", 0}}) {
+        seen.clear();
+        PointAt(c.from);
+        wt::mouse_press(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        PointAt("n4");
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_ui_attr_retrieve_int(tree, k_TreeDragging), 1) << c.from;
+        EXPECT_EQ(Selects(), c.selects) << c.from << " as the drag starts";
+        wt::mouse_release(wt::MouseButton::left);
+        ui_testing::run_until_idle();
+        EXPECT_EQ(Selects(), c.selects) << c.from << " after the drop";
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.action == UI_DRAG_ACTION; }), 1)
+            << c.from;
+        EXPECT_EQ(Selected(), std::vector<std::string>{c.from});
+    }
 }
 
 // A drag from a drag-site node starts only once the pointer leaves the row; the release over
@@ -333,6 +373,85 @@ TEST_F(TreeInput, PlusAndMinusOpenAndCloseOrReportTheKey) {
     }
 }
 
+// A key handed over by operation goes where the Tree's focus is: the rows take navigation and typing;
+// in the attribute window a letter is typed into the cell with TreeKeyboardInput, else it is the
+// application's KEY.
+TEST_F(TreeInput, InsertedKeysGoWhereTheFocusIs) {
+    enum { kInsertKey = 2173 };
+    Build("(t.KeyboardAutoScroll 1) (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")", int(kLabels.size()),
+          {}, kLabels);
+    ASSERT_EQ(ui_set_action(dev.c_str(), "t", UI_TREE_CELL_INPUT_ACTION, LogCell,
+                            reinterpret_cast<void*>(intptr_t(UI_TREE_CELL_INPUT_ACTION)), nullptr),
+              0);
+    Click("n0");
+    struct Case {
+        int attribute_focus, keyboard_input;
+        uint32_t key;
+        const char* current;
+        int keys, inputs;
+    };
+    const Case cases[] = {
+        {0, 1, ui_key_code(0, 7), "n1", 0, 0},       // Down
+        {0, 1, ui_key_code(0, 0, u'e'), "n6", 0, 0}, // type-ahead
+        {1, 1, ui_key_code(0, 0, u'a'), "n6", 0, 1},
+        {1, 0, ui_key_code(0, 0, u'a'), "n6", 1, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(_ui_attr_modify(tree, k_TreeAttributeFocus, c.attribute_focus, 0), 0);
+        ASSERT_EQ(_ui_attr_modify(tree, kTreeKeyboardInput, c.keyboard_input, 0), 0);
+        EXPECT_EQ(_ui_krn_do_operation_v(tree, kInsertKey, int(c.key)), 0);
+        ui_testing::run_until_idle();
+        EXPECT_STREQ(CurrentName(data), c.current) << std::hex << c.key;
+        EXPECT_EQ(Keys(), c.keys) << std::hex << c.key;
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                [](const Seen& s) { return s.action == UI_TREE_CELL_INPUT_ACTION; }),
+                  c.inputs)
+            << std::hex << c.key;
+    }
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(_ui_attr_retrieve_ptr(tree, k_TreeCellInput))), u"a");
+}
+
+// The menu key, and the menu's own key (Shift+F10 unless it is given another), post the current row's
+// menu just below the row's left end; another key posts nothing.
+TEST_F(TreeInput, MenuKeysPostTheCurrentRowsMenuBelowTheRow) {
+    extra = " (MenuPane rowmenu (Components (PushButton b)) (Resources))";
+    Build("", 3);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemModify, "n1", kPopupMenu, "rowmenu", 0), 0);
+    const DBHandle menu = ui_testing::component(dev, "rowmenu");
+    ASSERT_NE(menu, DB_NULL_HANDLE);
+    Click("n1");
+    int32_t row[4] = {0, 0, 0, 0};
+    ASSERT_EQ(_ui_krn_do_operation_v(tree, kItemInquire, "n1", k_Rectangle, row, 0), 0);
+    int sx = 0, sy = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(tree, &sx, &sy), 1);
+    struct Case {
+        const char* keys;
+        std::vector<plat::win::Uint> held; // pressed in order, released in reverse
+        bool posted;
+    };
+    const Case cases[] = {
+        {"menu key", {plat::win::VK_APPS}, true},
+        {"Shift+F10", {plat::win::VK_SHIFT, plat::win::VK_F10}, true},
+        {"F9", {plat::win::Uint(0x78)}, false},
+    };
+    for (const Case& c : cases) {
+        for (const plat::win::Uint vk : c.held) {
+            ui_testing::key(vk, wt::KeyAction::down);
+        }
+        for (auto vk = c.held.rbegin(); vk != c.held.rend(); ++vk) {
+            ui_testing::key(*vk, wt::KeyAction::up);
+        }
+        ui_testing::run_until_idle();
+        EXPECT_EQ(_ui_active_menu_top() == menu, c.posted) << c.keys;
+        if (c.posted) {
+            EXPECT_EQ(_ui_attr_retrieve_int(menu, k_X), sx + row[0]) << c.keys;
+            EXPECT_EQ(_ui_attr_retrieve_int(menu, k_Y), sy + row[1] + row[3]) << c.keys;
+        }
+        _ui_krn_dismiss_menus(tree);
+        ui_testing::run_until_idle();
+    }
+}
+
 // The arrow keys move the current node; Shift+Down under policy 4 extends the selection from the anchor.
 TEST_F(TreeInput, ArrowsMoveTheCurrentNodeAndShiftExtends) {
     Build("", 5, {{kSelectionPolicy, 4}});
@@ -425,6 +544,29 @@ TEST_F(TreeInput, WheelScrollsTheRows) {
     _ui_krn_mousewheel(tree, 10, 10, ui_key_code(0, 6), 1, &target);
     ui_testing::run_until_idle();
     EXPECT_LT(g->y_offset, down);
+}
+
+// A wheel turn with the pointer over the rows hovers the row that scrolled under it.
+TEST_F(TreeInput, WheelMovesTheHoverToTheRowUnderThePointer) {
+    Build("(t.Rows 5)", 30);
+    uiGraphTop* g = data->graph;
+    PointAt("n1");
+    ui_testing::run_until_idle();
+    ASSERT_EQ(g->hovered, _ui_graph_find_node(g, "n1"));
+    int x = 0, y = 0;
+    ASSERT_EQ(_ui_get_comp_screen_pos(tree, &x, &y), 1);
+    const uiGraphNode* n1 = g->hovered;
+    const int px = _ui_attr_retrieve_int(tree, k_LeftDecorDim) + n1->x + n1->width / 2;
+    const int py = _ui_attr_retrieve_int(tree, k_ListItemHeight) + n1->y + n1->height / 2;
+    for (int turn = 0; turn < 3; ++turn) {
+        _ui_krn_mousewheel(tree, x + px, y + py, ui_key_code(0, 7), 1, nullptr);
+        ui_testing::run_until_idle();
+    }
+    ASSERT_GT(g->y_offset, 0);
+    const uiGraphNode* under = _ui_tree_node_at(g, n1->x + n1->width / 2, n1->y + n1->height / 2 + g->y_offset);
+    ASSERT_NE(under, nullptr);
+    EXPECT_NE(under, n1);
+    EXPECT_EQ(g->hovered, under);
 }
 
 // Managed in its dialog, the Tree says so and ItemInquire places a row where the pointer finds it.

@@ -882,6 +882,56 @@ TEST_F(TreeOpsTest, ObsoleteNodeModifyReportsEachFieldAndAppliesIt) {
     EXPECT_NE(r->flags & kNodeExpanded, 0);
 }
 
+// The obsolete expand opens one level with a notice, or the whole subtree quietly; collapse closes
+// the subtree with a notice; delete, move and rename act on the node by name.
+TEST_F(TreeOpsTest, ObsoleteExpandCollapseAndNodeRequests) {
+    Make();
+    Insert("r");
+    Append("a", "r");
+    Append("a1", "a");
+    Append("b", "r");
+    TreeData* data = tree_data_of(tree_);
+    enum { kDelete = 2031, kMove = 2032, kRename = 2035, kExpand = 2036, kCollapse = 2037 };
+    auto expanded = [&](const char* name) {
+        uiGraphNode* n = _ui_graph_find_node(data->graph, name);
+        return n != nullptr && (n->flags & kNodeExpanded) != 0;
+    };
+    struct Step {
+        int operation;
+        int all_levels;
+        const char* notice; // null: none at all
+        bool r_open, a_open;
+    };
+    const Step steps[] = {
+        {kExpand, 1, nullptr, true, true},
+        {kCollapse, 0, "UI_tree_node_collapse_Op is obsolete - use UI_item_modify_Op", false, false},
+        {kExpand, 0, "UI_tree_node_expand_Op is obsolete - use UI_item_modify_Op", true, false},
+    };
+    for (const Step& step : steps) {
+        const std::string text = Messages([&] {
+            EXPECT_EQ(step.operation == kExpand ? _ui_krn_do_operation_v(tree_, kExpand, "r", step.all_levels)
+                                                : _ui_krn_do_operation_v(tree_, kCollapse, "r"),
+                      0);
+        });
+        if (step.notice == nullptr) {
+            EXPECT_EQ(text.find("obsolete"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find(step.notice), std::string::npos) << text;
+        }
+        EXPECT_EQ(expanded("r"), step.r_open) << step.operation << " " << step.all_levels;
+        EXPECT_EQ(expanded("a"), step.a_open) << step.operation << " " << step.all_levels;
+    }
+    Messages([&] {
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kMove, "a1", "b", static_cast<const char*>(nullptr)), 0);
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kRename, "a", "z"), 0);
+        EXPECT_EQ(_ui_krn_do_operation_v(tree_, kDelete, "b"), 0);
+    });
+    EXPECT_EQ(_ui_graph_find_node(data->graph, "a"), nullptr);
+    EXPECT_NE(_ui_graph_find_node(data->graph, "z"), nullptr);
+    EXPECT_EQ(_ui_graph_find_node(data->graph, "b"), nullptr);
+    EXPECT_EQ(_ui_graph_find_node(data->graph, "a1"), nullptr) << "deleted with b, where it was moved";
+}
+
 // The obsolete node add, add-before and inquiry: a node made from name, label, parent and type with
 // its field list, and a field list answered into the caller's places with one notice per field.
 TEST_F(TreeOpsTest, ObsoleteNodeAddAndInquireUseFieldLists) {
@@ -965,6 +1015,61 @@ TEST_F(TreeOpsTest, ObsoleteColumnOperationsUseFieldLists) {
               std::string::npos)
         << read;
     Messages([&] { EXPECT_EQ(_ui_krn_do_operation_v(tree_, kInquire, "nobody", kWidth, &width, 0), -1); });
+}
+
+// Each old operation first names what replaces it, then does its work: the old column deletion
+// takes the attribute window away with its last column, the old item rectangle is ItemInquire's.
+TEST_F(TreeOpsTest, ObsoleteOperationsNameTheirReplacementsAndStillWork) {
+    Make(" (t.TreeAttributeWindow 1) (t.TreeColumnsNames \"A\")");
+    Insert("r");
+    TreeData* data = tree_data_of(tree_);
+    enum { kDeleteAttrCol = 2008, kNodeAdd = 2029, kNodeAddBefore = 2030, kModifyCol = 2041, kInquireCol = 2042 };
+    enum { kGetDisplayAttr = 2044, kGetItemRect = 2148, kWidthField = 2 };
+    char16_t buffer[8];
+    int32_t length = 0, width = 0;
+    int32_t rect[4] = {-1, -1, -1, -1}, inquired[4] = {-2, -2, -2, -2};
+    struct Case {
+        std::function<int()> run;
+        int result;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {[&] { return _ui_krn_do_operation_v(tree_, kNodeAdd, "a", u"A", "r", static_cast<const char*>(nullptr), 0); },
+         0, "Tree UI_tree_node_add_Op is obsolete - use UI_insert_item_Op"},
+        {[&] {
+             return _ui_krn_do_operation_v(tree_, kNodeAddBefore, "b", u"B", "r", static_cast<const char*>(nullptr),
+                                           "a", 0);
+         },
+         0, "Tree UI_tree_node_add_before_Op is obsolete - use UI_insert_item_Op"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kModifyCol, "A", kWidthField, 7, 0); }, 0,
+         "Tree UI_tree_modify_attr_col_Op is obsolete - use UI_column_modify_Op"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kInquireCol, "A", kWidthField, &width, 0); }, 0,
+         "Tree UI_tree_inquire_attr_col_Op is obsolete - use UI_column_inquire_Op"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kGetDisplayAttr, "r", "A", buffer, 8, &length); }, 0,
+         "Tree UI_tree_get_node_display_attr_Op is obsolete - use UI_cell_inquire_Op"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kGetItemRect, "r", rect); }, 0,
+         "Tree UI_get_item_rect_Op is obsolete - use UI_item_inquire_Op"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kGetItemRect, "r", static_cast<int32_t*>(nullptr)); }, -1,
+         "Tree UI_get_item_rect_Op is obsolete"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kDeleteAttrCol, ""); }, -1,
+         "Tree DeleteAttrCol: Column name is NULL for "},
+        {[&] { return _ui_krn_do_operation_v(tree_, kDeleteAttrCol, "nobody"); }, -1,
+         "does not contain a column named nobody"},
+        {[&] { return _ui_krn_do_operation_v(tree_, kDeleteAttrCol, "A"); }, 0,
+         "Tree UI_tree_delete_attr_col_Op is obsolete - use UI_delete_column_Op"},
+    };
+    for (const Case& c : cases) {
+        int result = 99;
+        const std::string text = Messages([&] { result = c.run(); });
+        EXPECT_EQ(result, c.result) << c.notice;
+        EXPECT_NE(text.find(c.notice), std::string::npos) << text;
+    }
+    EXPECT_EQ(Children("r"), "b a");
+    EXPECT_EQ(width, 7);
+    ASSERT_EQ(_ui_krn_do_operation_v(tree_, kItemInquire, "r", k_Rectangle, inquired, 0), 0);
+    EXPECT_TRUE(std::equal(std::begin(rect), std::end(rect), std::begin(inquired)));
+    EXPECT_EQ(_ui_tree_col_find(data, "A"), nullptr);
+    EXPECT_EQ(_ui_tree_has_visible_columns(data), 0) << "its last column gone, the attribute window shows none";
 }
 
 } // namespace

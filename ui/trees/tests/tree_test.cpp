@@ -3,8 +3,6 @@
 #include "ui/events/settings/display.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
-#include "ui/graphics/images/install.h"
-#include "ui/graphics/images/internal.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -199,6 +197,12 @@ TEST_F(TreeTest, ChildIndentChoosesTheLinkStyle) {
 }
 
 // The Tree draws two link styles; creation keeps the stored one to those, by the indent it ends with.
+// Making a Tree reads nothing through a handle it does not have yet.
+TEST_F(TreeTest, CreationReportsNoBadHandle) {
+    const std::string text = Messages([&] { ASSERT_NE(Make(" (t.TreeAttributeWindow 1)"), nullptr); });
+    EXPECT_EQ(text.find("is not a key handle"), std::string::npos) << text;
+}
+
 TEST_F(TreeTest, CreationKeepsTheLinkStyleToTheTwoTheTreeDraws) {
     struct Case {
         const char* resources;
@@ -245,19 +249,13 @@ uint32_t FindNothing(const char*) {
 }
 
 TEST_F(TreeTest, CreationLoadsItsImagesAndCursorsAndDestroyReleasesThemByName) {
-    ui_image_hooks hooks{};
+    const ui_image_hooks* installed = _ui_image_get_hooks();
+    ASSERT_NE(installed, nullptr);
+    ui_image_hooks hooks = *installed;
     hooks.load = RecordLoad;
     hooks.cursor_load = RecordCursorLoad;
     hooks.find = FindNothing;
     hooks.destroy_by_name = RecordDestroy;
-    hooks.get_info = ui_images::get_info;
-    hooks.define = ui_images::define;
-    hooks.remove = ui_images::remove;
-    hooks.get_names = ui_images::get_names;
-    hooks.get_rgba = ui_images::get_rgba;
-    hooks.sysdep = ui_images::sysdep;
-    hooks.refresh_all = ui_images::refresh_all;
-    hooks.capture = ui_images::capture;
     image_calls.clear();
     _ui_image_set_hooks(&hooks);
     Make(" (t.Unselected_image \"un\") (t.Selected_image \"\") (t.Dont_care_image \"mixed\") (t.Cursor \"hand\")"
@@ -268,7 +266,7 @@ TEST_F(TreeTest, CreationLoadsItsImagesAndCursorsAndDestroyReleasesThemByName) {
     ui_testing::destroy_device(device_);
     device_.clear();
     const std::vector<std::string> released = image_calls;
-    ui_images_install();
+    _ui_image_set_hooks(installed);
     const std::string id = " " + std::to_string(search_id);
     // Empty names are neither loaded nor released.
     EXPECT_EQ(Join(loaded), "image un" + id + ",image mixed" + id + ",cursor hand" + id + ",cursor move" + id +

@@ -91,15 +91,28 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
     ASSERT_EQ(_ui_attr_modify(tree, k_HTMLID, intptr_t("more"), 0), 0);
     ASSERT_EQ(_ui_attr_modify(tree, k_HTMLAction, intptr_t("open"), 0), 0);
     ASSERT_EQ(_ui_trail_write_action_line(tree, UI_HTML_ACTIVATE_ACTION), 0);
+    // A pointer move with Shift held, then the drag leaving over no node.
+    const int32_t position[2] = {120, 480};
+    ASSERT_EQ(_ui_attr_modify(tree, k_CursorPos, intptr_t(position), 2), 0);
+    ASSERT_EQ(_ui_attr_modify(tree, k_KeyPressed, 0x1000000, 0), 0);
+    ASSERT_EQ(_ui_trail_write_action_line(tree, UI_MOVE_ACTION), 0);
+    ASSERT_EQ(_ui_attr_modify(tree, k_TreeDropNode, intptr_t(""), 0), 0);
+    ASSERT_EQ(_ui_trail_write_action_line(tree, UI_DRAG_LEAVE_ACTION), 0);
     _ui_trail_output_enable(0);
     const std::vector<std::string> lines = DataLines(file);
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], " `b` ``");
     EXPECT_EQ(lines[1], " `a` `pick`");
     EXPECT_NE(lines[2].find("`a`"), std::string::npos) << lines[2];
     EXPECT_EQ(lines[3], " `b`");
-    EXPECT_EQ(lines[4], lines[2]) << "a drag over a writes as the drop onto it";
+    // The drag over a is the drop onto it without the dragged data's type: six numbers, not seven.
+    ASSERT_EQ(lines[2].rfind(" 7 ", 0), 0u) << lines[2];
+    const std::string numbers = lines[2].substr(3, lines[2].rfind(' ', lines[2].find(" `a`") - 1) - 3);
+    EXPECT_EQ(lines[4], " 6 " + numbers + " `a`") << "against the drop " << lines[2];
     EXPECT_EQ(lines[5], " `a` `pick` `more` `open`");
+    EXPECT_EQ(lines[6], " 3 120 480 16777216");
+    EXPECT_EQ(lines[7].rfind(" 4 ", 0), 0u) << lines[7];
+    EXPECT_EQ(lines[7].substr(lines[7].size() - 3), " ``") << lines[7];
     // Read back into a Tree that forgot them.
     ASSERT_EQ(_ui_attr_modify(tree, k_HTMLID, intptr_t(""), 0), 0);
     ASSERT_EQ(_ui_attr_modify(tree, k_HTMLAction, intptr_t(""), 0), 0);
@@ -137,6 +150,12 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
         {UI_DROP_ACTION, lines[2].substr(0, lines[2].find("`a`")), -1, nullptr},
         {UI_DRAG_ENTER_ACTION, lines[2].substr(0, lines[2].find("`a`")) + "`zz`", -1, nullptr},
         {UI_DROP_ACTION, " `a`", -1, nullptr},
+        // A drag over a as written; over an unknown node, without a position.
+        {UI_DRAG_OVER_ACTION, lines[4], 0, nullptr},
+        {UI_DRAG_OVER_ACTION, " 4 100 200 1 0 `zz`", -1, nullptr},
+        {UI_DRAG_OVER_ACTION, " `a`", -1, nullptr},
+        // A pointer move without numbers.
+        {UI_MOVE_ACTION, " `a`", -1, nullptr},
         // A drag from an unknown node or none; a link line cut short or naming an unknown node.
         {UI_DRAG_ACTION, " `zz`", -1, nullptr},
         {UI_DRAG_ACTION, "", -1, nullptr},
@@ -150,6 +169,39 @@ TEST(TreeTrail, WrittenDataReadsBackAndBadDataIsRefused) {
         if (c.entered != nullptr) {
             EXPECT_STREQ(EnteredNode(), c.entered) << c.action << " [" << c.data << "]";
         }
+    }
+    // A pointer move read back; one of another length clears the position and the key.
+    const int32_t* read = nullptr;
+    ASSERT_EQ(_ui_attr_modify(tree, k_KeyPressed, 0, 0), 0);
+    const std::u16string move = Wide(lines[6]);
+    EXPECT_EQ(tree_read_trail_data(tree, UI_MOVE_ACTION, reinterpret_cast<intptr_t>(move.c_str())), 0);
+    ASSERT_EQ(_ui_attr_retrieve(tree, k_CursorPos, &read), 2);
+    EXPECT_EQ(read[0], 120);
+    EXPECT_EQ(read[1], 480);
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, k_KeyPressed), 0x1000000);
+    const std::u16string short_move = u" 1 5";
+    EXPECT_EQ(tree_read_trail_data(tree, UI_MOVE_ACTION, reinterpret_cast<intptr_t>(short_move.c_str())), 0);
+    EXPECT_LE(_ui_attr_retrieve(tree, k_CursorPos, &read), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(tree, k_KeyPressed), 0);
+    // A drag leaving over b keeps b for the drop; leaving over none keeps what was there.
+    struct Leave {
+        std::string data;
+        int result;
+        const char* drop_node;
+    };
+    const Leave leaves[] = {
+        {" 4 100 200 1 0 `b`", 0, "b"},
+        {lines[7], 0, "b"},
+        {" 4 100 200 1 0 `zz`", -1, "b"},
+        {" 1 100 `b`", -1, "b"},
+        {" 6 100 200 500 500 1 0", -1, "b"},
+    };
+    for (const Leave& l : leaves) {
+        const std::u16string data = Wide(l.data);
+        EXPECT_EQ(tree_read_trail_data(tree, UI_DRAG_LEAVE_ACTION, reinterpret_cast<intptr_t>(data.c_str())), l.result)
+            << l.data;
+        EXPECT_EQ(std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(tree, k_TreeDropNode))), l.drop_node)
+            << l.data;
     }
     // No data at all is refused too.
     EXPECT_EQ(tree_read_trail_data(tree, UI_RBUTTON_ARM_ACTION, 0), -1);
