@@ -6,6 +6,7 @@
 #include "ui/native/paint.h"
 #include "ui/native/views.h"
 
+#include "platform/win/gesture.h"
 #include "platform/win/ime.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
@@ -1324,6 +1325,19 @@ void _uint_window_update_ime(uiNativeWindow* window, int caret_only) {
         }
     }
     _uint_window_unref(window);
+}
+
+void _uint_window_config_gestures(uiNativeWindow* window) {
+    // Single-finger vertical and horizontal pan, gutter and inertia.
+    constexpr win::Dword kPanBlocked = 0x2 | 0x4 | 0x8 | 0x10;
+    const win::GestureConfig configs[] = {
+        {win::GID_ZOOM, 1, 0},
+        {win::GID_PAN, 1, kPanBlocked},
+        {win::GID_ROTATE, 1, 0},
+        {win::GID_TWOFINGERTAP, 1, 0},
+        {win::GID_PRESSANDTAP, 1, 0},
+    };
+    win::SetGestureConfig(window->hwnd, 0, 5, configs, sizeof(win::GestureConfig));
 }
 
 win::Lresult _uint_send_to_window(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {

@@ -907,6 +907,11 @@ win::Lresult _uint_window_proc(win::Hwnd hwnd, win::Uint message, win::Wparam wp
         break;
     case win::WM_GESTURE:
         return GestureMessage(hwnd, wp, lp);
+    case win::WM_GESTURENOTIFY:
+        if (window != nullptr) {
+            _uint_window_config_gestures(window);
+        }
+        break;
     case win::WM_TABLET_FLICK: {
         uiEvent event;
         if (Translate(hwnd, message, wp, lp, &event)) {

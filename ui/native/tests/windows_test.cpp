@@ -5,6 +5,7 @@
 #include "ui/native/window.h"
 #include "ui/native/window_driver.h"
 
+#include "platform/win/gesture.h"
 #include "platform/win/ime.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
@@ -961,6 +962,145 @@ TEST_F(NativeWindows, ATitleChangeDrawsNoSystemCaptionOverACustomFrame) {
         EXPECT_EQ(!white, c.caption_drawn) << std::hex << c.flags;
         _uint_window_release(&made_.back());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NativeWindows, TheSystemMenuTellsThePointerWindowFirstAndActsOnTheChoice) {
+    uiNativeWindow* window = Shown(kActivatable | UI_WIN_DECORATED | UI_WIN_CAPTION | UI_WIN_SYSTEM_MENU |
+                                       UI_WIN_CLOSE | UI_WIN_MINIMIZE,
+                                   {100, 100, 120, 80});
+    _uint_window_activate(window);
+    ui_testing::run_until_idle();
+    const struct {
+        const char* what;
+        int opened_by;
+        win::Uint answer;
+        std::vector<uint32_t> types;
+        int closes;
+        int iconified;
+    } cases[] = {
+        // Opened by a key, the first item is selected with a Down key; Close is posted.
+        {"key, close", UI_EVENT_KEY_PRESS, win::Uint(win::SC_CLOSE), {UI_EVENT_LEAVE, UI_EVENT_KEY_PRESS}, 1, 0},
+        {"button 3, nothing chosen", UI_EVENT_BUTTON3_PRESS, 0, {UI_EVENT_LEAVE}, 0, 0},
+        {"button 1, minimize", UI_EVENT_BUTTON1_PRESS, win::Uint(win::SC_MINIMIZE), {UI_EVENT_LEAVE}, 0, 1},
+    };
+    int x = 140;
+    for (const auto& c : cases) {
+        wt::mouse_move(x += 10, 130);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_uint_get_pointer_window(), window) << c.what;
+        seen.clear();
+        closes.clear();
+        wt::set_menu_answer(c.answer);
+        _uint_window_system_menu(window, nullptr, c.opened_by);
+        ui_testing::run_until_idle();
+        std::vector<Seen> events = Take(window);
+        // A minimized window's repaint is no part of the menu.
+        events.erase(std::remove_if(events.begin(), events.end(),
+                                    [](const Seen& e) { return e.type == UI_EVENT_EXPOSE; }),
+                     events.end());
+        EXPECT_EQ(Types(events), c.types) << c.what;
+        if (!events.empty()) {
+            EXPECT_EQ(events[0].x, -1) << c.what;
+            EXPECT_EQ(events[0].y, -1) << c.what;
+        }
+        EXPECT_EQ(closes[window], c.closes) << c.what;
+        EXPECT_EQ(window->iconified_state, c.iconified) << c.what;
+    }
+    wt::set_menu_answer(0);
+    // A hidden window opens no menu and tells no one.
+    _uint_window_show(window, 1, 0, 0);
+    seen.clear();
+    wt::set_menu_answer(win::Uint(win::SC_CLOSE));
+    _uint_window_system_menu(window, nullptr, UI_EVENT_KEY_PRESS);
+    ui_testing::run_until_idle();
+    wt::set_menu_answer(0);
+    EXPECT_TRUE(Take(window).empty());
+    EXPECT_EQ(closes[window], 0);
+}
+
+TEST_F(NativeWindows, AGestureBeginningAsksForTheToolkitsGestures) {
+    uiNativeWindow* window = Shown(kActivatable, {100, 100, 120, 80});
+    wt::log_take();
+    wt::gesture(window->hwnd, win::GID_ZOOM, {150, 130}, 0, win::GF_BEGIN);
+    std::vector<std::string> configs;
+    for (const std::string& line : wt::log_take()) {
+        if (line.rfind("gesture config", 0) == 0) {
+            configs.push_back(line);
+        }
+    }
+    // Zoom, pan without single-finger panning, gutter or inertia, rotate and both taps.
+    EXPECT_EQ(configs, std::vector<std::string>{"gesture config 3:1/0 4:1/30 5:1/0 6:1/0 7:1/0"});
+}
+
+win::Lresult PlainChild(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    return win::DefWindowProcW(hwnd, message, wp, lp);
+}
+
+TEST_F(NativeWindows, TheFocusProxyNamesTheFocusedNativeWindowInsideTheWindowOnly) {
+    uiNativeWindow* a = Shown(kActivatable, {50, 50, 200, 200});
+    uiNativeWindow* b = Shown(kActivatable, {300, 50, 100, 100});
+    uiNativeWindow* hidden = Make(kActivatable);
+    win::WndClassExW wc;
+    wc.lpfnWndProc = PlainChild;
+    wc.hInstance = _uint_instance();
+    wc.lpszClassName = u"native_test_plain_child";
+    win::RegisterClassExW(&wc);
+    const win::Hwnd child = win::CreateWindowExW(0, u"native_test_plain_child", u"", win::WS_CHILD | win::WS_VISIBLE,
+                                                 10, 10, 50, 50, a->hwnd, nullptr, _uint_instance(), nullptr);
+    _uint_window_activate(a);
+    ui_testing::run_until_idle();
+    uiNativeWindow* proxy = _uint_window_focus_proxy(a);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_NE(proxy, a);
+    EXPECT_EQ(proxy->hwnd, a->hwnd);
+    EXPECT_EQ(proxy->draw_hwnd, a->hwnd);
+    EXPECT_EQ(proxy->instance, a->instance);
+    EXPECT_EQ(proxy->callbacks.event, a->defaults->callbacks.event) << "a copy of the defaults";
+    win::SetFocus(child);
+    proxy = _uint_window_focus_proxy(a);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->hwnd, child);
+    EXPECT_EQ(proxy->draw_hwnd, child);
+    EXPECT_EQ(_uint_window_focus_proxy(b), nullptr) << "the focus is elsewhere";
+    EXPECT_EQ(_uint_window_focus_proxy(hidden), nullptr);
+    win::DestroyWindow(child);
+}
+
+TEST_F(NativeWindows, SettingTheFocusReturnWindowGivesThePreviousOneAndRefusesHiddenWindows) {
+    uiNativeWindow* a = Shown(kActivatable);
+    uiNativeWindow* b = Shown(kActivatable);
+    uiNativeWindow* hidden = Make(kActivatable);
+    EXPECT_EQ(_uint_window_set_focus_return(a), nullptr);
+    EXPECT_EQ(_uint_window_set_focus_return(b), a);
+    EXPECT_EQ(_uint_window_set_focus_return(hidden), nullptr);
+    EXPECT_EQ(_uint_get_focus_return_window(), b);
+    EXPECT_EQ(_uint_window_set_focus_return(nullptr), b);
+    EXPECT_EQ(_uint_get_focus_return_window(), nullptr);
+}
+
+void GrabWhenMoved(uiNativeWindow* window) {
+    _uint_window_grab(window, 1);
+}
+
+TEST_F(NativeWindows, AGrabTakenDuringTheSystemsMoveLoopHoldsTheCaptureAfterIt) {
+    uiNativeWindow* window = Shown(kActivatable | UI_WIN_MOVABLE, {100, 100, 120, 80});
+    _uint_window_activate(window);
+    ui_testing::run_until_idle();
+    window->callbacks.moved = GrabWhenMoved;
+    // The loop's first motion moves the window; the grab then taken goes to the application
+    // window while the loop runs, and comes back to the window when it ends.
+    wt::mouse_move(150, 130);
+    wt::mouse_move(170, 140);
+    _uint_window_begin_move_size(window, 0);
+    EXPECT_EQ(_uint_get_grab_window(), window);
+    EXPECT_EQ(win::GetCapture(), window->hwnd);
+    EXPECT_EQ(_uint_window_in_move_size(window), 0);
+    _uint_window_grab(window, 0);
+    EXPECT_EQ(win::GetCapture(), nullptr);
 }
 
 } // namespace
