@@ -1104,3 +1104,70 @@ TEST_F(NativeWindows, AGrabTakenDuringTheSystemsMoveLoopHoldsTheCaptureAfterIt) 
 }
 
 } // namespace
+
+namespace {
+
+// The notch a custom frame cuts from its top-left corner whenever it is resized.
+int notch = 0;
+
+void CutNotch(uiNativeWindow* window) {
+    const win::Hrgn shape = win::CreateRectRgn(0, 0, window->width, window->height);
+    const win::Hrgn cut = win::CreateRectRgn(0, 0, notch, notch);
+    win::CombineRgn(shape, shape, cut, win::RGN_DIFF);
+    win::DeleteObject(cut);
+    _uint_window_set_region(window, shape);
+}
+
+bool Pending(win::Hwnd hwnd, int x, int y) {
+    const win::Hrgn update = win::CreateRectRgn(0, 0, 0, 0);
+    win::GetUpdateRgn(hwnd, update, 0);
+    const bool pending = win::PtInRegion(update, x, y) != 0;
+    win::DeleteObject(update);
+    return pending;
+}
+
+TEST_F(NativeWindows, AReshapedCustomFrameShowsTheWindowBelowWhereItsNewShapeCutsAway) {
+    win::WndClassExW wc;
+    wc.lpfnWndProc = PlainChild;
+    wc.hInstance = _uint_instance();
+    wc.lpszClassName = u"native_test_plain_below";
+    win::RegisterClassExW(&wc);
+    const win::Hwnd below = win::CreateWindowExW(0, u"native_test_plain_below", u"", win::WS_POPUP | win::WS_VISIBLE,
+                                                 0, 0, 400, 300, nullptr, nullptr, _uint_instance(), nullptr);
+    const struct {
+        uint32_t flags;
+        bool followed;
+    } kinds[] = {{kActivatable | UI_WIN_CUSTOM_FRAME, true}, {kActivatable | UI_WIN_DECORATED, false}};
+    for (const auto& kind : kinds) {
+        uiNativeWindow* window = Shown(kind.flags, {100, 100, 120, 80});
+        window->callbacks.configured = CutNotch;
+        win::Rect outer;
+        win::GetWindowRect(window->hwnd, &outer);
+        const struct {
+            int notch;
+            int width;
+            bool uncovered;
+        } steps[] = {
+            {20, 160, true},  // the first shape cuts a notch out of what was the whole window
+            {10, 170, false}, // a smaller notch uncovers nothing
+            {30, 180, true},  // a larger one uncovers the band between
+        };
+        for (const auto& step : steps) {
+            ui_testing::run_until_idle();
+            ASSERT_FALSE(Pending(below, outer.left + 25, outer.top + 25));
+            notch = step.notch;
+            // Sized from outside, as by the user: the window reshapes itself when it hears of it.
+            win::SetWindowPos(window->hwnd, nullptr, 0, 0, step.width, 100, win::SWP_NOMOVE | win::SWP_NOZORDER);
+            ASSERT_EQ(window->width, step.width - window->inset_left - window->inset_right);
+            const int inside = step.notch - 5;
+            EXPECT_EQ(Pending(below, outer.left + inside, outer.top + inside), step.uncovered && kind.followed)
+                << std::hex << kind.flags << std::dec << " notch " << step.notch;
+            EXPECT_FALSE(Pending(below, outer.left + 50, outer.top + 50)) << "still covered";
+        }
+        ui_testing::run_until_idle();
+        _uint_window_release(&made_.back());
+    }
+    win::DestroyWindow(below);
+}
+
+} // namespace
