@@ -14,6 +14,8 @@
 #include "platform/win/winpos.h"
 #include "ui/events/event_driver.h"
 #include "ui/events/loop/native_events.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_queue.h"
 #include "ui/kernel/native.h"
 #include "ui/testing/fixture.h"
 
@@ -1168,6 +1170,43 @@ TEST_F(NativeWindows, AReshapedCustomFrameShowsTheWindowBelowWhereItsNewShapeCut
         _uint_window_release(&made_.back());
     }
     win::DestroyWindow(below);
+}
+
+} // namespace
+
+namespace {
+
+int queued_ran = 0;
+
+int RunQueued(int, void*) {
+    ++queued_ran;
+    return 1;
+}
+
+void QueueOnMove(uiNativeWindow*) {
+    static const int type = aq_register_action_type("native test move", RunQueued, nullptr);
+    aq_enqueue_action(type, nullptr);
+}
+
+TEST_F(NativeWindows, WorkQueuedWhileTheSystemMovesAWindowRunsBeforeTheMoveEnds) {
+    uiNativeWindow* window = Shown(kActivatable | UI_WIN_MOVABLE, {100, 100, 120, 80});
+    _uint_window_activate(window);
+    ui_testing::run_until_idle();
+    window->callbacks.moved = QueueOnMove;
+    queued_ran = 0;
+    // Moved by the program: the event loop runs what the move queued.
+    win::SetWindowPos(window->hwnd, nullptr, 110, 100, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);
+    EXPECT_EQ(_ui_krn_actions_pending(), 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(queued_ran, 1);
+    // Moved in the system's loop, where the event loop does not run.
+    queued_ran = 0;
+    wt::key(win::VK_RIGHT);
+    wt::key(win::VK_RETURN);
+    _uint_window_begin_move_size(window, 0);
+    EXPECT_EQ(window->x, 118) << "the loop moved the window one step";
+    EXPECT_EQ(queued_ran, 1);
+    EXPECT_EQ(_ui_krn_actions_pending(), 0);
 }
 
 } // namespace
