@@ -483,6 +483,42 @@ win::Hwnd InsertAfter(int mode, uiNativeWindow* sibling) {
     return above != nullptr ? above : win::HWND_TOP;
 }
 
+// The windows a restack lends an owner and their former owners: a shared array of 16 pairs kept for
+// the program's life, busy while a call uses it, so that a nested or larger call takes its own.
+struct OwnerPair {
+    win::Hwnd hwnd = nullptr;
+    intptr_t owner = 0;
+};
+
+class OwnerPairs {
+public:
+    explicit OwnerPairs(int count) {
+        static OwnerPair shared[16];
+        static bool busy = false;
+        if (!busy && count <= 16) {
+            busy = true;
+            busy_ = &busy;
+            data_ = shared;
+        } else {
+            own_.resize(size_t(count));
+            data_ = own_.data();
+        }
+    }
+    ~OwnerPairs() {
+        if (busy_ != nullptr) {
+            *busy_ = false;
+        }
+    }
+    OwnerPairs(const OwnerPairs&) = delete;
+    OwnerPairs& operator=(const OwnerPairs&) = delete;
+    OwnerPair& operator[](int i) { return data_[i]; }
+
+private:
+    bool* busy_ = nullptr;
+    OwnerPair* data_ = nullptr;
+    std::vector<OwnerPair> own_;
+};
+
 void Restack(uiNativeWindow** windows, int count, int mode, uiNativeWindow* sibling) {
     if (count < 1 || windows[0]->hwnd == nullptr) {
         return;
@@ -517,24 +553,21 @@ void Restack(uiNativeWindow** windows, int count, int mode, uiNativeWindow* sibl
         return;
     }
     const win::Hwnd anchor_top = _uint_window_native_top(windows[anchor]);
-    struct Changed {
-        win::Hwnd hwnd;
-        intptr_t owner;
-    };
-    std::vector<Changed> changed;
+    OwnerPairs changed(anchor);
+    int n = 0;
     win::Hwnd below = anchor_top;
     for (int i = anchor - 1; i >= 0; --i) {
         const win::Hwnd top = _uint_window_native_top(windows[i]);
         if (top == nullptr || Topmost(top)) {
             continue;
         }
-        changed.push_back({top, win::GetWindowLongPtrW(top, win::GWLP_HWNDPARENT)});
+        changed[n++] = {top, win::GetWindowLongPtrW(top, win::GWLP_HWNDPARENT)};
         win::SetWindowLongPtrW(top, win::GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(below));
         below = top;
     }
     win::SetWindowPos(anchor_top, after, 0, 0, 0, 0, kPlace);
-    for (const Changed& c : changed) {
-        win::SetWindowLongPtrW(c.hwnd, win::GWLP_HWNDPARENT, c.owner);
+    for (int i = 0; i < n; ++i) {
+        win::SetWindowLongPtrW(changed[i].hwnd, win::GWLP_HWNDPARENT, changed[i].owner);
     }
 }
 

@@ -1210,3 +1210,37 @@ TEST_F(NativeWindows, WorkQueuedWhileTheSystemMovesAWindowRunsBeforeTheMoveEnds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NativeWindows, RestackingMoreWindowsThanTheSharedOwnerArrayHoldsKeepsOrderAndOwners) {
+    constexpr int kCount = 20;
+    std::vector<uiNativeWindow*> w;
+    std::vector<win::Hwnd> owners;
+    for (int i = 0; i < kCount; ++i) {
+        w.push_back(Shown(0, {10 + i, 10 + i, 50, 50}));
+        owners.push_back(win::GetWindow(w.back()->hwnd, win::GW_OWNER));
+    }
+    // The list holds the last shown on top; the group asks for the reverse, first highest.
+    std::vector<uiNativeWindow*> group(w.begin(), w.end());
+    _uint_window_restack(group.data(), kCount, 1, nullptr);
+    std::vector<uiNativeWindow*> listed;
+    for (uiNativeWindow* at = _uint_window_first(1, 1); at != nullptr; at = _uint_window_next(at, 1, 1)) {
+        listed.push_back(at);
+    }
+    EXPECT_EQ(listed, group);
+    std::vector<uiNativeWindow*> system;
+    for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr; at = win::GetWindow(at, win::GW_HWNDNEXT)) {
+        for (uiNativeWindow* window : w) {
+            if (window->hwnd == at) {
+                system.push_back(window);
+            }
+        }
+    }
+    EXPECT_EQ(system, group);
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(win::GetWindow(w[i]->hwnd, win::GW_OWNER), owners[i]) << i;
+    }
+}
+
+} // namespace
