@@ -14,6 +14,7 @@
 #include "platform/win/winpos.h"
 #include "ui/events/event_driver.h"
 #include "ui/events/loop/native_events.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_queue.h"
 #include "ui/kernel/native.h"
@@ -1241,6 +1242,19 @@ TEST_F(NativeWindows, RestackingMoreWindowsThanTheSharedOwnerArrayHoldsKeepsOrde
     for (int i = 0; i < kCount; ++i) {
         EXPECT_EQ(win::GetWindow(w[i]->hwnd, win::GW_OWNER), owners[i]) << i;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NativeWindows, InASessionWithoutAnInputMethodLanguageNoInterimCharacterComes) {
+    ASSERT_EQ(_ui_lang_is_multibyte_or_generic(), 0);
+    uiNativeWindow* window = Shown(kActivatable | UI_WIN_TEXT_INPUT);
+    seen.clear();
+    win::SendMessageW(window->hwnd, win::WM_IME_COMPOSITION, 0xAC00, 0x6000);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Take(window).empty());
 }
 
 } // namespace
