@@ -1088,8 +1088,14 @@ void SystemMenu(uiNativeWindow* window, const uiRect* anchor, int event_type) {
     if (event_type == UI_EVENT_BUTTON3_PRESS) {
         flags |= win::TPM_RIGHTBUTTON;
     }
-    const auto command = win::Wparam(
-        win::TrackPopupMenuEx(win::GetSystemMenu(window->hwnd, 0), flags, at.x, at.y, window->hwnd, nullptr));
+    // A given rectangle of positive size is what the menu must not cover.
+    win::TpmParams exclude;
+    const bool excluding = anchor != nullptr && anchor->width > 0 && anchor->height > 0;
+    if (excluding) {
+        exclude.rcExclude = {anchor->x, anchor->y, anchor->x + anchor->width, anchor->y + anchor->height};
+    }
+    const auto command = win::Wparam(win::TrackPopupMenuEx(win::GetSystemMenu(window->hwnd, 0), flags, at.x, at.y,
+                                                           window->hwnd, excluding ? &exclude : nullptr));
     if (command == win::SC_CLOSE) {
         win::PostMessageW(window->hwnd, win::WM_SYSCOMMAND, command, 0);
     } else if (command != 0) {

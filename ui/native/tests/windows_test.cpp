@@ -1014,6 +1014,30 @@ TEST_F(NativeWindows, TheSystemMenuTellsThePointerWindowFirstAndActsOnTheChoice)
         EXPECT_EQ(window->iconified_state, c.iconified) << c.what;
     }
     wt::set_menu_answer(0);
+    // Where it opens: at the anchor, kept off a rectangle of positive size, else at the pointer; a
+    // key-opened menu does not animate, a button-3 one tracks the right button.
+    const struct {
+        uiRect anchor;
+        bool anchored;
+        int opened_by;
+        std::string line;
+    } places[] = {
+        {{20, 30, 40, 10}, true, UI_EVENT_KEY_PRESS, "menu at 20,30 flags 0x4140 exclude 20,30,60,40"},
+        {{20, 30, 0, 10}, true, UI_EVENT_BUTTON1_PRESS, "menu at 20,30 flags 0x1140"},
+        {{}, false, UI_EVENT_BUTTON3_PRESS, "menu at " + std::to_string(x) + ",130 flags 0x1142"},
+    };
+    for (const auto& place : places) {
+        wt::log_take();
+        _uint_window_system_menu(window, place.anchored ? &place.anchor : nullptr, place.opened_by);
+        std::vector<std::string> menus;
+        for (const std::string& line : wt::log_take()) {
+            if (line.rfind("menu at", 0) == 0) {
+                menus.push_back(line);
+            }
+        }
+        EXPECT_EQ(menus, std::vector<std::string>{place.line});
+    }
+    ui_testing::run_until_idle();
     // A hidden window opens no menu and tells no one.
     _uint_window_show(window, 1, 0, 0);
     seen.clear();
