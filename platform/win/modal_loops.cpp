@@ -8,10 +8,10 @@
 #include "platform/win/user.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <string>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace plat::win {
 

@@ -14,8 +14,10 @@
 #include "platform/win/user_more.h"
 #include "platform/win/winpos.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/settings/theme.h"
 #include "ui/events/settings/window_services.h"
+#include "ui/graphics/images/image.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/native.h"
 
@@ -298,6 +300,11 @@ void ReportFailure() {
                   user, user_peak);
 }
 
+// Close button, caption and border alone: the window is made from a dialog template.
+bool FromTemplate(uint32_t flags) {
+    return (flags & 0xB063u) == 0x8021u;
+}
+
 void Create(uiNativeWindow* window, win::Hwnd parent) {
     RegisterClasses();
     const char16_t* class_name = nullptr;
@@ -335,7 +342,7 @@ void Create(uiNativeWindow* window, win::Hwnd parent) {
             window->inset_right = r.right;
             window->inset_bottom = r.bottom;
         }
-        from_template = (window->flags & 0xB063u) == 0x8021u;
+        from_template = FromTemplate(window->flags);
         parent_or_owner = _uint_app_window();
         if (ProxiesOff()) {
             parent_or_owner = nullptr;
@@ -382,8 +389,9 @@ void Create(uiNativeWindow* window, win::Hwnd parent) {
     win::SetPropW(made, _uint_window_property(), window);
 }
 
-void Destroy(uiNativeWindow* window) {
-    _uint_window_set_proc(window->hwnd, win::DefWindowProcW);
+// The icons made for the window; the system's standard application icon is never made, so never
+// destroyed.
+void DestroyIcons(uiNativeWindow* window) {
     if (window->native_large_icon != nullptr) {
         win::DestroyIcon(window->native_large_icon);
         window->native_large_icon = nullptr;
@@ -392,6 +400,11 @@ void Destroy(uiNativeWindow* window) {
         win::DestroyIcon(window->native_small_icon);
         window->native_small_icon = nullptr;
     }
+}
+
+void Destroy(uiNativeWindow* window) {
+    _uint_window_set_proc(window->hwnd, win::DefWindowProcW);
+    DestroyIcons(window);
     window->foreign_parent = nullptr;
     win::RemovePropW(window->hwnd, _uint_window_property());
     if (window->owner_proxy != nullptr) {
@@ -1094,8 +1107,9 @@ void SystemMenu(uiNativeWindow* window, const uiRect* anchor, int event_type) {
     if (excluding) {
         exclude.rcExclude = {anchor->x, anchor->y, anchor->x + anchor->width, anchor->y + anchor->height};
     }
-    const auto command = win::Wparam(win::TrackPopupMenuEx(win::GetSystemMenu(window->hwnd, 0), flags, at.x, at.y,
-                                                           window->hwnd, excluding ? &exclude : nullptr));
+    const auto command =
+        win::Wparam(win::TrackPopupMenuEx(win::GetSystemMenu(window->hwnd, 0), flags, at.x, at.y,
+                                          window->hwnd, excluding ? &exclude : nullptr));
     if (command == win::SC_CLOSE) {
         win::PostMessageW(window->hwnd, win::WM_SYSCOMMAND, command, 0);
     } else if (command != 0) {
@@ -1172,7 +1186,65 @@ int FocusHandles(uiNativeWindow* window, void* out) {
     return 0;
 }
 
-void SetIcons(uiNativeWindow*) {}
+// An icon of the image at the system's size for the metrics given, scaled as the toolkit scales; an
+// image without a mask is opaque all over.
+win::Hicon IconOf(DBHandle image, int width_metric, int height_metric) {
+    if (image == DB_NULL_HANDLE || image == 0) {
+        return nullptr;
+    }
+    const int width = _ui_scale_by_dpi(win::GetSystemMetrics(width_metric));
+    const int height = _ui_scale_by_dpi(win::GetSystemMetrics(height_metric));
+    uiImageDesc desc;
+    desc.handle = image;
+    const DBHandle sized = _ui_image_variant(&desc, width, height, 1, 1);
+    if (sized != DB_NULL_HANDLE && sized != 0) {
+        desc.handle = sized;
+    }
+    if (_ui_image_prepare(&desc) == -1 || desc.colour == nullptr) {
+        return nullptr;
+    }
+    win::Hbitmap own_mask = nullptr;
+    win::IconInfo info;
+    info.fIcon = 1;
+    info.hbmColor = desc.colour;
+    info.hbmMask = desc.mask;
+    if (info.hbmMask == nullptr) {
+        own_mask = win::CreateBitmap(desc.width, desc.height, 1, 1, nullptr);
+        info.hbmMask = own_mask;
+    }
+    const win::Hicon icon = win::CreateIconIndirect(&info);
+    if (own_mask != nullptr) {
+        win::DeleteObject(own_mask);
+    }
+    // The prepared bitmaps are this call's; the icon holds copies.
+    _ui_image_release(&desc);
+    return icon;
+}
+
+void SetIcons(uiNativeWindow* window) {
+    constexpr uint32_t kOwnIcon = UI_WIN_MENU_BUTTON | UI_WIN_TASKBAR_BUTTON | UI_WIN_TITLE_BAR;
+    if (window->hwnd == nullptr || ((window->flags & kOwnIcon) == 0 && window->owner_proxy == nullptr)) {
+        return;
+    }
+    DestroyIcons(window);
+    window->native_large_icon = IconOf(window->large_icon, win::SM_CXICON, win::SM_CYICON);
+    // A window made from a dialog template carries no small icon.
+    if (!FromTemplate(window->flags)) {
+        const DBHandle small = window->small_icon != DB_NULL_HANDLE && window->small_icon != 0
+                                   ? window->small_icon
+                                   : window->large_icon;
+        window->native_small_icon = IconOf(small, win::SM_CXSMICON, win::SM_CYSMICON);
+    }
+    for (const win::Hwnd hwnd : {window->hwnd, window->owner_proxy}) {
+        if (hwnd == nullptr) {
+            continue;
+        }
+        _uint_send_to_window(hwnd, win::WM_SETICON, win::ICON_BIG,
+                             reinterpret_cast<win::Lparam>(window->native_large_icon));
+        _uint_send_to_window(hwnd, win::WM_SETICON, win::ICON_SMALL,
+                             reinterpret_cast<win::Lparam>(window->native_small_icon));
+    }
+}
 
 constexpr uiWindowDriver kWindows = {Create,        Destroy,
                                      Lookup,        Configure,
@@ -1370,11 +1442,8 @@ void _uint_window_config_gestures(uiNativeWindow* window) {
     // Single-finger vertical and horizontal pan, gutter and inertia.
     constexpr win::Dword kPanBlocked = 0x2 | 0x4 | 0x8 | 0x10;
     const win::GestureConfig configs[] = {
-        {win::GID_ZOOM, 1, 0},
-        {win::GID_PAN, 1, kPanBlocked},
-        {win::GID_ROTATE, 1, 0},
-        {win::GID_TWOFINGERTAP, 1, 0},
-        {win::GID_PRESSANDTAP, 1, 0},
+        {win::GID_ZOOM, 1, 0},         {win::GID_PAN, 1, kPanBlocked}, {win::GID_ROTATE, 1, 0},
+        {win::GID_TWOFINGERTAP, 1, 0}, {win::GID_PRESSANDTAP, 1, 0},
     };
     win::SetGestureConfig(window->hwnd, 0, 5, configs, sizeof(win::GestureConfig));
 }

@@ -182,7 +182,8 @@ void FollowShape(win::Hwnd hwnd, win::Hrgn old_shape) {
     win::GetWindowRect(hwnd, &outer);
     win::Hrgn bounds = win::CreateRectRgn(0, 0, outer.right - outer.left, outer.bottom - outer.top);
     win::Hrgn part = win::CreateRectRgn(0, 0, 0, 0);
-    if (kind == win::COMPLEXREGION && win::CombineRgn(part, old_shape, shape, win::RGN_DIFF) != win::NULLREGION &&
+    if (kind == win::COMPLEXREGION &&
+        win::CombineRgn(part, old_shape, shape, win::RGN_DIFF) != win::NULLREGION &&
         win::CombineRgn(part, part, bounds, win::RGN_AND) != win::NULLREGION) {
         win::OffsetRgn(part, outer.left, outer.top);
         win::RedrawWindow(nullptr, nullptr, part,
@@ -226,7 +227,8 @@ win::Hrgn PositionChanged(uiNativeWindow* window, const win::WindowPos* pos) {
     win::Hrgn old_shape = nullptr;
     const bool layered =
         (win::Dword(win::GetWindowLongPtrW(window->hwnd, win::GWL_EXSTYLE)) & win::WS_EX_LAYERED) != 0;
-    if ((window->flags & UI_WIN_CUSTOM_FRAME) != 0 && (sized || (f & win::SWP_FRAMECHANGED) != 0) && !layered) {
+    if ((window->flags & UI_WIN_CUSTOM_FRAME) != 0 && (sized || (f & win::SWP_FRAMECHANGED) != 0) &&
+        !layered) {
         int kind = 0;
         old_shape = CurrentShape(window->hwnd, &kind);
     }

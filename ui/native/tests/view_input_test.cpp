@@ -8,8 +8,8 @@
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/graphics/text/fonts.h"
-#include "ui/kernel/attr_store.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/focus.h"
@@ -38,7 +38,8 @@ int Ignore(uiView*, uiEvent*) {
 std::vector<std::string> button_bits;
 
 int TrackButton(uiView* view, uiEvent* event) {
-    button_bits.push_back(std::to_string(event->type) + ":" + std::to_string(_ui_view_button_event(view, event)));
+    button_bits.push_back(std::to_string(event->type) + ":" +
+                          std::to_string(_ui_view_button_event(view, event)));
     return 0;
 }
 
@@ -212,7 +213,6 @@ TEST_F(ViewInput, ACursorSetByNameIsTheOneInForceAndAnEmptyNameInherits) {
         EXPECT_EQ(_ui_view_get_cursor(view_), step.in_force) << (step.name != nullptr ? step.name : "null");
     }
 }
-
 
 TEST_F(ViewInput, AButtonViewsHoverAndPressBitsFollowThePointerThroughAPressAndDrag) {
     uiViewClass button;

@@ -5,6 +5,7 @@
 #include "ui/native/window.h"
 #include "ui/native/window_driver.h"
 
+#include "platform/win/gdi.h"
 #include "platform/win/gesture.h"
 #include "platform/win/ime.h"
 #include "platform/win/input.h"
@@ -15,6 +16,7 @@
 #include "ui/events/event_driver.h"
 #include "ui/events/loop/native_events.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/images/image.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_queue.h"
 #include "ui/kernel/native.h"
@@ -977,6 +979,7 @@ TEST_F(NativeWindows, TheSystemMenuTellsThePointerWindowFirstAndActsOnTheChoice)
                                    {100, 100, 120, 80});
     _uint_window_activate(window);
     ui_testing::run_until_idle();
+    constexpr auto kClose = win::Uint(win::SC_CLOSE);
     const struct {
         const char* what;
         int opened_by;
@@ -986,7 +989,7 @@ TEST_F(NativeWindows, TheSystemMenuTellsThePointerWindowFirstAndActsOnTheChoice)
         int iconified;
     } cases[] = {
         // Opened by a key, the first item is selected with a Down key; Close is posted.
-        {"key, close", UI_EVENT_KEY_PRESS, win::Uint(win::SC_CLOSE), {UI_EVENT_LEAVE, UI_EVENT_KEY_PRESS}, 1, 0},
+        {"key, close", UI_EVENT_KEY_PRESS, kClose, {UI_EVENT_LEAVE, UI_EVENT_KEY_PRESS}, 1, 0},
         {"button 3, nothing chosen", UI_EVENT_BUTTON3_PRESS, 0, {UI_EVENT_LEAVE}, 0, 0},
         {"button 1, minimize", UI_EVENT_BUTTON1_PRESS, win::Uint(win::SC_MINIMIZE), {UI_EVENT_LEAVE}, 0, 1},
     };
@@ -1063,21 +1066,26 @@ TEST_F(NativeWindows, AGestureBeginningAsksForTheToolkitsGestures) {
     EXPECT_EQ(configs, std::vector<std::string>{"gesture config 3:1/0 4:1/30 5:1/0 6:1/0 7:1/0"});
 }
 
-win::Lresult PlainChild(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+win::Lresult PlainProc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
     return win::DefWindowProcW(hwnd, message, wp, lp);
+}
+
+// A visible window of another kind than the toolkit's, with the default procedure.
+win::Hwnd PlainWindow(win::Dword style, int x, int y, int width, int height, win::Hwnd parent) {
+    win::WndClassExW wc;
+    wc.lpfnWndProc = PlainProc;
+    wc.hInstance = _uint_instance();
+    wc.lpszClassName = u"native_test_plain";
+    win::RegisterClassExW(&wc);
+    return win::CreateWindowExW(0, u"native_test_plain", u"", style | win::WS_VISIBLE, x, y, width, height,
+                                parent, nullptr, _uint_instance(), nullptr);
 }
 
 TEST_F(NativeWindows, TheFocusProxyNamesTheFocusedNativeWindowInsideTheWindowOnly) {
     uiNativeWindow* a = Shown(kActivatable, {50, 50, 200, 200});
     uiNativeWindow* b = Shown(kActivatable, {300, 50, 100, 100});
     uiNativeWindow* hidden = Make(kActivatable);
-    win::WndClassExW wc;
-    wc.lpfnWndProc = PlainChild;
-    wc.hInstance = _uint_instance();
-    wc.lpszClassName = u"native_test_plain_child";
-    win::RegisterClassExW(&wc);
-    const win::Hwnd child = win::CreateWindowExW(0, u"native_test_plain_child", u"", win::WS_CHILD | win::WS_VISIBLE,
-                                                 10, 10, 50, 50, a->hwnd, nullptr, _uint_instance(), nullptr);
+    const win::Hwnd child = PlainWindow(win::WS_CHILD, 10, 10, 50, 50, a->hwnd);
     _uint_window_activate(a);
     ui_testing::run_until_idle();
     uiNativeWindow* proxy = _uint_window_focus_proxy(a);
@@ -1154,13 +1162,7 @@ bool Pending(win::Hwnd hwnd, int x, int y) {
 }
 
 TEST_F(NativeWindows, AReshapedCustomFrameShowsTheWindowBelowWhereItsNewShapeCutsAway) {
-    win::WndClassExW wc;
-    wc.lpfnWndProc = PlainChild;
-    wc.hInstance = _uint_instance();
-    wc.lpszClassName = u"native_test_plain_below";
-    win::RegisterClassExW(&wc);
-    const win::Hwnd below = win::CreateWindowExW(0, u"native_test_plain_below", u"", win::WS_POPUP | win::WS_VISIBLE,
-                                                 0, 0, 400, 300, nullptr, nullptr, _uint_instance(), nullptr);
+    const win::Hwnd below = PlainWindow(win::WS_POPUP, 0, 0, 400, 300, nullptr);
     const struct {
         uint32_t flags;
         bool followed;
@@ -1184,10 +1186,12 @@ TEST_F(NativeWindows, AReshapedCustomFrameShowsTheWindowBelowWhereItsNewShapeCut
             ASSERT_FALSE(Pending(below, outer.left + 25, outer.top + 25));
             notch = step.notch;
             // Sized from outside, as by the user: the window reshapes itself when it hears of it.
-            win::SetWindowPos(window->hwnd, nullptr, 0, 0, step.width, 100, win::SWP_NOMOVE | win::SWP_NOZORDER);
+            win::SetWindowPos(window->hwnd, nullptr, 0, 0, step.width, 100,
+                              win::SWP_NOMOVE | win::SWP_NOZORDER);
             ASSERT_EQ(window->width, step.width - window->inset_left - window->inset_right);
             const int inside = step.notch - 5;
-            EXPECT_EQ(Pending(below, outer.left + inside, outer.top + inside), step.uncovered && kind.followed)
+            EXPECT_EQ(Pending(below, outer.left + inside, outer.top + inside),
+                      step.uncovered && kind.followed)
                 << std::hex << kind.flags << std::dec << " notch " << step.notch;
             EXPECT_FALSE(Pending(below, outer.left + 50, outer.top + 50)) << "still covered";
         }
@@ -1255,7 +1259,8 @@ TEST_F(NativeWindows, RestackingMoreWindowsThanTheSharedOwnerArrayHoldsKeepsOrde
     }
     EXPECT_EQ(listed, group);
     std::vector<uiNativeWindow*> system;
-    for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr; at = win::GetWindow(at, win::GW_HWNDNEXT)) {
+    for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr;
+         at = win::GetWindow(at, win::GW_HWNDNEXT)) {
         for (uiNativeWindow* window : w) {
             if (window->hwnd == at) {
                 system.push_back(window);
@@ -1279,6 +1284,67 @@ TEST_F(NativeWindows, InASessionWithoutAnInputMethodLanguageNoInterimCharacterCo
     win::SendMessageW(window->hwnd, win::WM_IME_COMPOSITION, 0xAC00, 0x6000);
     ui_testing::run_until_idle();
     EXPECT_TRUE(Take(window).empty());
+}
+
+} // namespace
+
+namespace {
+
+// The size of an icon's colour bitmap, 0 by 0 for no icon.
+std::vector<int> IconSize(win::Lresult handle) {
+    win::IconInfo info;
+    if (handle == 0 || win::GetIconInfo(reinterpret_cast<win::Hicon>(handle), &info) == 0) {
+        return {0, 0};
+    }
+    win::BitmapDesc bitmap;
+    win::GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    win::DeleteObject(info.hbmColor);
+    win::DeleteObject(info.hbmMask);
+    return {bitmap.bmWidth, bitmap.bmHeight};
+}
+
+TEST_F(NativeWindows, IconsAreMadeAtTheSystemsSizesForTheWindowAndItsProxyAndGoWithIt) {
+    std::vector<uint8_t> red;
+    for (int i = 0; i < 8 * 8; ++i) {
+        red.insert(red.end(), {255, 0, 0, 255});
+    }
+    uiImageFrame frame{
+        UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 8, 8, 32, -1, -1, red.data()};
+    const DBHandle image = _ui_image_add("native test icon", &frame);
+    ASSERT_NE(image, DB_NULL_HANDLE);
+    const std::vector<int> big{_ui_scale_by_dpi(win::GetSystemMetrics(win::SM_CXICON)),
+                               _ui_scale_by_dpi(win::GetSystemMetrics(win::SM_CYICON))};
+    const std::vector<int> small{_ui_scale_by_dpi(win::GetSystemMetrics(win::SM_CXSMICON)),
+                                 _ui_scale_by_dpi(win::GetSystemMetrics(win::SM_CYSMICON))};
+    const std::vector<int> none{0, 0};
+    const struct {
+        const char* what;
+        uint32_t flags;
+        std::vector<int> small;
+    } cases[] = {
+        {"own taskbar button", kActivatable | UI_WIN_TASKBAR_BUTTON, small},
+        // Close button, caption and border alone: a dialog-template window, without small icon.
+        {"dialog template", kActivatable | UI_WIN_CLOSE | UI_WIN_CAPTION | UI_WIN_DECORATED, none},
+    };
+    for (const auto& c : cases) {
+        uiNativeWindow* window = Shown(c.flags);
+        // The large image stands in for a small one not given.
+        _uint_window_set_icons(window, DB_NULL_HANDLE, DB_NULL_HANDLE, image);
+        for (const win::Hwnd hwnd : {window->hwnd, window->owner_proxy}) {
+            ASSERT_NE(hwnd, nullptr) << c.what;
+            EXPECT_EQ(IconSize(win::SendMessageW(hwnd, win::WM_GETICON, win::ICON_BIG, 0)), big) << c.what;
+            EXPECT_EQ(IconSize(win::SendMessageW(hwnd, win::WM_GETICON, win::ICON_SMALL, 0)), c.small)
+                << c.what;
+        }
+        const win::Lresult made = win::SendMessageW(window->hwnd, win::WM_GETICON, win::ICON_BIG, 0);
+        _uint_window_release(&made_.back());
+        EXPECT_EQ(IconSize(made), none) << c.what << ": destroyed with the window";
+    }
+    // A child window has neither its own icons nor a proxy to carry them.
+    uiNativeWindow* parent = Shown(kActivatable);
+    uiNativeWindow* child = Make(0, {0, 0, 20, 20}, parent->hwnd);
+    _uint_window_set_icons(child, DB_NULL_HANDLE, DB_NULL_HANDLE, image);
+    EXPECT_EQ(win::SendMessageW(child->hwnd, win::WM_GETICON, win::ICON_BIG, 0), 0);
 }
 
 } // namespace
