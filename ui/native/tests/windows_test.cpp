@@ -1348,3 +1348,38 @@ TEST_F(NativeWindows, IconsAreMadeAtTheSystemsSizesForTheWindowAndItsProxyAndGoW
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NativeWindows, AGrabTakenFromAForeignCaptureWithAButtonDownMakesTheMotionsDrags) {
+    uiNativeWindow* window = Shown(kActivatable, {300, 100, 80, 60});
+    const win::Hwnd foreign = PlainWindow(win::WS_POPUP, 50, 50, 100, 100, nullptr);
+    const struct {
+        wt::MouseButton button;
+        uint32_t motion;
+    } cases[] = {
+        {wt::MouseButton::left, UI_EVENT_BUTTON1_MOTION},
+        {wt::MouseButton::right, UI_EVENT_BUTTON3_MOTION},
+    };
+    int x = 60;
+    for (const auto& c : cases) {
+        wt::mouse_press(c.button, x += 5, 60);
+        win::SetCapture(foreign);
+        ui_testing::run_until_idle();
+        seen.clear();
+        ASSERT_EQ(_uint_window_grab(window, 1), 0);
+        EXPECT_EQ(win::GetCapture(), window->hwnd);
+        wt::mouse_move(x + 20, 70);
+        ui_testing::run_until_idle();
+        // The capture's change moves the pointer too: every motion is a drag of the held button.
+        const std::vector<uint32_t> types = Types(Take(window));
+        ASSERT_FALSE(types.empty());
+        EXPECT_EQ(types, std::vector<uint32_t>(types.size(), c.motion));
+        wt::mouse_release(c.button);
+        ui_testing::run_until_idle();
+        _uint_window_grab(window, 0);
+    }
+    win::DestroyWindow(foreign);
+}
+
+} // namespace
