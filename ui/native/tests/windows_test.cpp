@@ -1383,3 +1383,71 @@ TEST_F(NativeWindows, AGrabTakenFromAForeignCaptureWithAButtonDownMakesTheMotion
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NativeWindows, HidingTheFocusWindowActivatesTheFocusReturnWindowInTheSameBatch) {
+    uiNativeWindow* back = Shown(kActivatable, {10, 10, 60, 60});
+    uiNativeWindow* front = Shown(kActivatable, {200, 10, 60, 60});
+    _uint_window_activate(front);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_uint_get_focus_window(), front);
+    _uint_window_set_focus_return(back);
+    calls.clear();
+    _uint_window_show_many(&front, 1, 1, 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(calls["show_batch"], 1);
+    EXPECT_EQ(win::GetActiveWindow(), back->hwnd);
+    EXPECT_EQ(win::IsWindowVisible(front->hwnd), 0);
+    _uint_window_set_focus_return(nullptr);
+}
+
+TEST_F(NativeWindows, AHiddenWindowMaximizedOnlyNotesItAndShowsMaximized) {
+    uiNativeWindow* window = Make(kActivatable | UI_WIN_MAXIMIZE | UI_WIN_DECORATED | UI_WIN_CAPTION);
+    _uint_window_maximize(window, 1);
+    EXPECT_EQ(window->maximized_state, 1u);
+    EXPECT_EQ(win::IsZoomed(window->hwnd), 0) << "only noted while hidden";
+    _uint_window_show_many(&window, 1, 0, 1);
+    ui_testing::run_until_idle();
+    EXPECT_NE(win::IsZoomed(window->hwnd), 0);
+}
+
+TEST_F(NativeWindows, ATopmostWindowInARestackGroupKeepsItsPlace) {
+    uiNativeWindow* w[3] = {Shown(0, {10, 10, 50, 50}), Shown(0, {20, 20, 50, 50}),
+                            Shown(0, {30, 30, 50, 50})};
+    // Made topmost from outside (the toolkit's own z-order fix-up would keep it in the list's band).
+    win::SetWindowLongPtrW(w[1]->hwnd, win::GWL_EXSTYLE,
+                           win::GetWindowLongPtrW(w[1]->hwnd, win::GWL_EXSTYLE) | win::WS_EX_TOPMOST);
+    const win::Hwnd owner = win::GetWindow(w[1]->hwnd, win::GW_OWNER);
+    // The group asks for 0 above 1 above 2; the topmost one stays over both.
+    _uint_window_restack(w, 3, 1, nullptr);
+    std::vector<uiNativeWindow*> system;
+    for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr;
+         at = win::GetWindow(at, win::GW_HWNDNEXT)) {
+        for (uiNativeWindow* window : w) {
+            if (window->hwnd == at) {
+                system.push_back(window);
+            }
+        }
+    }
+    EXPECT_EQ(system, (std::vector<uiNativeWindow*>{w[1], w[0], w[2]}));
+    EXPECT_EQ(win::GetWindow(w[1]->hwnd, win::GW_OWNER), owner);
+}
+
+TEST_F(NativeWindows, AnEmbeddedWindowMovedAndResizedIsFittedToItsParent) {
+    const win::Hwnd frame = PlainWindow(win::WS_POPUP, 0, 0, 200, 150, nullptr);
+    uiNativeWindow* embedded = Make(0, {0, 0, 10, 10}, frame);
+    ASSERT_EQ(embedded->foreign_parent, frame);
+    const uiRect rect{5, 6, 70, 80};
+    _uint_window_set_rect(embedded, &rect);
+    EXPECT_EQ((std::vector<int>{embedded->x, embedded->y, embedded->width, embedded->height}),
+              (std::vector<int>{0, 0, 200, 150}));
+    win::Rect placed;
+    win::GetClientRect(embedded->hwnd, &placed);
+    EXPECT_EQ(placed.right, 200);
+    EXPECT_EQ(placed.bottom, 150);
+    _uint_window_release(&made_.back());
+    win::DestroyWindow(frame);
+}
+
+} // namespace
