@@ -1451,3 +1451,32 @@ TEST_F(NativeWindows, AnEmbeddedWindowMovedAndResizedIsFittedToItsParent) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<win::Hwnd> capture_seen;
+
+int NoteCapture(uiEvent*) {
+    capture_seen.push_back(win::GetCapture());
+    return 0;
+}
+
+TEST_F(NativeWindows, AForwardingChildThatCapturedThePointerLendsItForEachMessageAndGetsItBack) {
+    uiNativeWindow* window = Shown(kActivatable, {50, 50, 200, 200});
+    window->callbacks.event = NoteCapture;
+    const win::Hwnd child = PlainWindow(win::WS_CHILD, 10, 10, 50, 50, window->hwnd);
+    _uint_window_set_forward_child_input(window, 1);
+    win::SetCapture(child);
+    capture_seen.clear();
+    for (int x : {3, 7}) {
+        win::SendMessageW(child, win::WM_MOUSEMOVE, 0, win::Lparam(x | (4 << 16)));
+        EXPECT_EQ(win::GetCapture(), child) << x;
+    }
+    // While the toolkit window handles a message, it holds the capture itself.
+    EXPECT_EQ(capture_seen, (std::vector<win::Hwnd>{window->hwnd, window->hwnd}));
+    win::ReleaseCapture();
+    _uint_window_set_forward_child_input(window, 0);
+    win::DestroyWindow(child);
+}
+
+} // namespace
