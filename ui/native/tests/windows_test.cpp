@@ -257,6 +257,28 @@ TEST_F(NativeWindows, BatchesOfWindowsAlreadyInTheStateCallNoDriverSlot) {
     EXPECT_TRUE(calls.empty());
 }
 
+// The windows among those given in the window system's order, topmost first; the stacking list.
+std::vector<uiNativeWindow*> SystemOrder(const std::vector<uiNativeWindow*>& among) {
+    std::vector<uiNativeWindow*> order;
+    for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr;
+         at = win::GetWindow(at, win::GW_HWNDNEXT)) {
+        for (uiNativeWindow* window : among) {
+            if (window->hwnd == at) {
+                order.push_back(window);
+            }
+        }
+    }
+    return order;
+}
+
+std::vector<uiNativeWindow*> ListOrder() {
+    std::vector<uiNativeWindow*> order;
+    for (uiNativeWindow* at = _uint_window_first(1, 1); at != nullptr; at = _uint_window_next(at, 1, 1)) {
+        order.push_back(at);
+    }
+    return order;
+}
+
 TEST_F(NativeWindows, RestackingMakesTheSystemOrderFollowTheListAndKeepsOwners) {
     uiNativeWindow* w[3] = {Shown(0, {10, 10, 50, 50}), Shown(0, {20, 20, 50, 50}),
                             Shown(0, {30, 30, 50, 50})};
@@ -264,25 +286,8 @@ TEST_F(NativeWindows, RestackingMakesTheSystemOrderFollowTheListAndKeepsOwners) 
     for (int i = 0; i < 3; ++i) {
         owners[i] = win::GetWindow(w[i]->hwnd, win::GW_OWNER);
     }
-    const auto system_order = [&] {
-        std::vector<uiNativeWindow*> order;
-        for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr;
-             at = win::GetWindow(at, win::GW_HWNDNEXT)) {
-            for (uiNativeWindow* window : w) {
-                if (window->hwnd == at) {
-                    order.push_back(window);
-                }
-            }
-        }
-        return order;
-    };
-    const auto list_order = [] {
-        std::vector<uiNativeWindow*> order;
-        for (uiNativeWindow* at = _uint_window_first(1, 1); at != nullptr; at = _uint_window_next(at, 1, 1)) {
-            order.push_back(at);
-        }
-        return order;
-    };
+    const auto system_order = [&] { return SystemOrder({w[0], w[1], w[2]}); };
+    const auto list_order = [] { return ListOrder(); };
     EXPECT_EQ(list_order(), (std::vector<uiNativeWindow*>{w[2], w[1], w[0]}));
     EXPECT_EQ(system_order(), list_order());
 
@@ -669,17 +674,7 @@ TEST_F(NativeWindows, ACustomFrameIsAllClientAreaAndItsEdgesFollowTheResizeFlags
 TEST_F(NativeWindows, AForeignRaiseKeepsTheSystemOrderThatOfTheStackingList) {
     uiNativeWindow* w[3] = {Shown(kActivatable, {10, 10, 50, 50}), Shown(kActivatable, {20, 20, 50, 50}),
                             Shown(kActivatable, {30, 30, 50, 50})};
-    const auto toolkit_order = [&] {
-        std::vector<uiNativeWindow*> order;
-        for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr; at = win::GetWindow(at, win::GW_HWNDNEXT)) {
-            for (uiNativeWindow* window : w) {
-                if (window->hwnd == at) {
-                    order.push_back(window);
-                }
-            }
-        }
-        return order;
-    };
+    const auto toolkit_order = [&] { return SystemOrder({w[0], w[1], w[2]}); };
     const std::vector<uiNativeWindow*> listed{w[2], w[1], w[0]};
     ASSERT_EQ(toolkit_order(), listed);
     for (int i : {0, 1}) {
@@ -1138,10 +1133,6 @@ TEST_F(NativeWindows, AGrabTakenDuringTheSystemsMoveLoopHoldsTheCaptureAfterIt) 
     EXPECT_EQ(win::GetCapture(), nullptr);
 }
 
-} // namespace
-
-namespace {
-
 // The notch a custom frame cuts from its top-left corner whenever it is resized.
 int notch = 0;
 
@@ -1201,10 +1192,6 @@ TEST_F(NativeWindows, AReshapedCustomFrameShowsTheWindowBelowWhereItsNewShapeCut
     win::DestroyWindow(below);
 }
 
-} // namespace
-
-namespace {
-
 int queued_ran = 0;
 
 int RunQueued(int, void*) {
@@ -1238,10 +1225,6 @@ TEST_F(NativeWindows, WorkQueuedWhileTheSystemMovesAWindowRunsBeforeTheMoveEnds)
     EXPECT_EQ(_ui_krn_actions_pending(), 0);
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(NativeWindows, RestackingMoreWindowsThanTheSharedOwnerArrayHoldsKeepsOrderAndOwners) {
     constexpr int kCount = 20;
     std::vector<uiNativeWindow*> w;
@@ -1253,29 +1236,12 @@ TEST_F(NativeWindows, RestackingMoreWindowsThanTheSharedOwnerArrayHoldsKeepsOrde
     // The list holds the last shown on top; the group asks for the reverse, first highest.
     std::vector<uiNativeWindow*> group(w.begin(), w.end());
     _uint_window_restack(group.data(), kCount, 1, nullptr);
-    std::vector<uiNativeWindow*> listed;
-    for (uiNativeWindow* at = _uint_window_first(1, 1); at != nullptr; at = _uint_window_next(at, 1, 1)) {
-        listed.push_back(at);
-    }
-    EXPECT_EQ(listed, group);
-    std::vector<uiNativeWindow*> system;
-    for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr;
-         at = win::GetWindow(at, win::GW_HWNDNEXT)) {
-        for (uiNativeWindow* window : w) {
-            if (window->hwnd == at) {
-                system.push_back(window);
-            }
-        }
-    }
-    EXPECT_EQ(system, group);
+    EXPECT_EQ(ListOrder(), group);
+    EXPECT_EQ(SystemOrder(w), group);
     for (int i = 0; i < kCount; ++i) {
         EXPECT_EQ(win::GetWindow(w[i]->hwnd, win::GW_OWNER), owners[i]) << i;
     }
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(NativeWindows, InASessionWithoutAnInputMethodLanguageNoInterimCharacterComes) {
     ASSERT_EQ(_ui_lang_is_multibyte_or_generic(), 0);
@@ -1285,10 +1251,6 @@ TEST_F(NativeWindows, InASessionWithoutAnInputMethodLanguageNoInterimCharacterCo
     ui_testing::run_until_idle();
     EXPECT_TRUE(Take(window).empty());
 }
-
-} // namespace
-
-namespace {
 
 // The size of an icon's colour bitmap, 0 by 0 for no icon.
 std::vector<int> IconSize(win::Lresult handle) {
@@ -1347,10 +1309,6 @@ TEST_F(NativeWindows, IconsAreMadeAtTheSystemsSizesForTheWindowAndItsProxyAndGoW
     EXPECT_EQ(win::SendMessageW(child->hwnd, win::WM_GETICON, win::ICON_BIG, 0), 0);
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(NativeWindows, AGrabTakenFromAForeignCaptureWithAButtonDownMakesTheMotionsDrags) {
     uiNativeWindow* window = Shown(kActivatable, {300, 100, 80, 60});
     const win::Hwnd foreign = PlainWindow(win::WS_POPUP, 50, 50, 100, 100, nullptr);
@@ -1381,10 +1339,6 @@ TEST_F(NativeWindows, AGrabTakenFromAForeignCaptureWithAButtonDownMakesTheMotion
     }
     win::DestroyWindow(foreign);
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(NativeWindows, HidingTheFocusWindowActivatesTheFocusReturnWindowInTheSameBatch) {
     uiNativeWindow* back = Shown(kActivatable, {10, 10, 60, 60});
@@ -1421,16 +1375,7 @@ TEST_F(NativeWindows, ATopmostWindowInARestackGroupKeepsItsPlace) {
     const win::Hwnd owner = win::GetWindow(w[1]->hwnd, win::GW_OWNER);
     // The group asks for 0 above 1 above 2; the topmost one stays over both.
     _uint_window_restack(w, 3, 1, nullptr);
-    std::vector<uiNativeWindow*> system;
-    for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr;
-         at = win::GetWindow(at, win::GW_HWNDNEXT)) {
-        for (uiNativeWindow* window : w) {
-            if (window->hwnd == at) {
-                system.push_back(window);
-            }
-        }
-    }
-    EXPECT_EQ(system, (std::vector<uiNativeWindow*>{w[1], w[0], w[2]}));
+    EXPECT_EQ(SystemOrder({w[0], w[1], w[2]}), (std::vector<uiNativeWindow*>{w[1], w[0], w[2]}));
     EXPECT_EQ(win::GetWindow(w[1]->hwnd, win::GW_OWNER), owner);
 }
 
@@ -1449,10 +1394,6 @@ TEST_F(NativeWindows, AnEmbeddedWindowMovedAndResizedIsFittedToItsParent) {
     _uint_window_release(&made_.back());
     win::DestroyWindow(frame);
 }
-
-} // namespace
-
-namespace {
 
 std::vector<win::Hwnd> capture_seen;
 
