@@ -651,6 +651,14 @@ void ShowBatch(uiNativeWindow** windows, int count, uiNativeWindow* activate) {
             }
             return;
         }
+        // Before version 0x600 a hung window is first un-ghosted, so the system hides the window
+        // itself rather than its ghost.
+        if (_uint_os_version() < 0x600 && !IsChild(window->hwnd) && win::IsWindowVisible(window->hwnd) != 0 &&
+            win::IsHungAppWindow(window->hwnd) != 0) {
+            window->flags |= UI_WIN_FOCUSING;
+            win::ShowWindow(window->hwnd, win::SW_SHOWNA);
+            window->flags &= ~UI_WIN_FOCUSING;
+        }
         if (activate != nullptr && activate->hwnd != nullptr &&
             (!IsChild(activate->hwnd) || activate->foreign_parent != nullptr)) {
             win::Hdwp batch = win::BeginDeferWindowPos(2);
