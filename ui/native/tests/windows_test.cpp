@@ -1420,4 +1420,31 @@ TEST_F(NativeWindows, AForwardingChildThatCapturedThePointerLendsItForEachMessag
     win::DestroyWindow(child);
 }
 
+TEST_F(NativeWindows, AGrabWindowTakesOtherWindowsPressesInItsOwnCoordinates) {
+    uiNativeWindow* grabber = Shown(kActivatable, {50, 50, 100, 100});
+    uiNativeWindow* other = Shown(kActivatable, {300, 60, 100, 100});
+    ASSERT_EQ(_uint_window_grab(grabber, 1), 0);
+    seen.clear();
+    win::SendMessageW(other->hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, win::Lparam(5 | (7 << 16)));
+    const std::vector<Seen> got = Take(grabber);
+    ASSERT_EQ(Types(got), std::vector<uint32_t>{UI_EVENT_BUTTON1_PRESS});
+    // 300 + 5 - 50 and 60 + 7 - 50: the point in the grab window's client space.
+    EXPECT_EQ(got[0].x, 255);
+    EXPECT_EQ(got[0].y, 17);
+    EXPECT_TRUE(seen[other].empty());
+    win::SendMessageW(other->hwnd, win::WM_LBUTTONUP, 0, win::Lparam(5 | (7 << 16)));
+    _uint_window_grab(grabber, 0);
+}
+
+TEST_F(NativeWindows, AButtonReleasedOutsideTheToolkitEndsTheImplicitGrabAtTheNextMotion) {
+    uiNativeWindow* window = Shown(kActivatable, {50, 50, 100, 100});
+    win::SendMessageW(window->hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, win::Lparam(10 | (10 << 16)));
+    ASSERT_EQ(_uint_event_held_button(), UI_BUTTON1);
+    seen.clear();
+    // The release went elsewhere: the next motion comes without the button.
+    win::SendMessageW(window->hwnd, win::WM_MOUSEMOVE, 0, win::Lparam(12 | (10 << 16)));
+    EXPECT_EQ(Types(Take(window)), std::vector<uint32_t>{UI_EVENT_MOTION});
+    EXPECT_EQ(_uint_event_held_button(), 0u);
+}
+
 } // namespace
