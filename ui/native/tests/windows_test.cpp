@@ -1447,4 +1447,56 @@ TEST_F(NativeWindows, AButtonReleasedOutsideTheToolkitEndsTheImplicitGrabAtTheNe
     EXPECT_EQ(_uint_event_held_button(), 0u);
 }
 
+TEST_F(NativeWindows, TouchPressesAreTouchContactsUnlessAnotherButtonIsHeld) {
+    uiNativeWindow* window = Shown(kActivatable, {50, 50, 100, 100});
+    const struct {
+        const char* what;
+        wt::InputSource source;
+        bool right_held;
+        uint32_t press;
+    } cases[] = {
+        {"touch", wt::InputSource::touch, false, UI_EVENT_TOUCH},
+        {"touch with the right button held", wt::InputSource::touch, true, UI_EVENT_BUTTON1_PRESS},
+        {"pen", wt::InputSource::pen, false, UI_EVENT_BUTTON1_PRESS},
+        {"mouse", wt::InputSource::mouse, false, UI_EVENT_BUTTON1_PRESS},
+    };
+    for (const auto& c : cases) {
+        if (c.right_held) {
+            wt::mouse_press(wt::MouseButton::right, 80, 80);
+        }
+        ui_testing::run_until_idle();
+        seen.clear();
+        wt::set_input_source(c.source);
+        wt::mouse_press(wt::MouseButton::left, 80, 80);
+        ui_testing::run_until_idle();
+        wt::set_input_source(wt::InputSource::mouse);
+        const std::vector<uint32_t> types = Types(Take(window));
+        EXPECT_NE(std::find(types.begin(), types.end(), c.press), types.end()) << c.what;
+        wt::mouse_release(wt::MouseButton::left, 80, 80);
+        if (c.right_held) {
+            wt::mouse_release(wt::MouseButton::right, 80, 80);
+        }
+        ui_testing::run_until_idle();
+    }
+}
+
+TEST_F(NativeWindows, APointerCrossingWithTheSecondDetailBitGivesNoEvent) {
+    uiNativeWindow* window = Shown(kActivatable, {50, 50, 100, 100});
+    const struct {
+        win::Uint message;
+        win::Wparam wp;
+        std::vector<uint32_t> types;
+    } cases[] = {
+        {UI_WM_POINTER_ENTER, 0, {UI_EVENT_ENTER}},
+        {UI_WM_POINTER_ENTER, win::Wparam(1) << 17, {}},
+        {UI_WM_POINTER_LEAVE, 0, {UI_EVENT_LEAVE}},
+        {UI_WM_POINTER_LEAVE, win::Wparam(1) << 17, {}},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        win::SendMessageW(window->hwnd, c.message, c.wp, win::Lparam(10 | (10 << 16)));
+        EXPECT_EQ(Types(Take(window)), c.types) << std::hex << c.message << " " << c.wp;
+    }
+}
+
 } // namespace
