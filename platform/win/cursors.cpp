@@ -43,6 +43,24 @@ Cursors& cursors() {
     return *c;
 }
 
+// A 32-bit copy of a bitmap, none for none.
+Hbitmap copy_bitmap(Hbitmap from) {
+    BitmapDesc d;
+    if (!from || !GetObjectW(from, sizeof d, &d))
+        return nullptr;
+    const Hbitmap to = CreateBitmap(d.bmWidth, d.bmHeight, 1, 32, nullptr);
+    const Hdc src = CreateCompatibleDC(nullptr);
+    const Hdc dst = CreateCompatibleDC(nullptr);
+    const Hgdiobj old_src = SelectObject(src, from);
+    const Hgdiobj old_dst = SelectObject(dst, to);
+    BitBlt(dst, 0, 0, d.bmWidth, d.bmHeight, src, 0, 0, SRCCOPY);
+    SelectObject(src, old_src);
+    SelectObject(dst, old_dst);
+    DeleteDC(src);
+    DeleteDC(dst);
+    return to;
+}
+
 using Shape = std::function<bool(int x, int y)>;
 
 bool arrow(int x, int y) {
@@ -236,21 +254,7 @@ Bool GetIconInfo(Hicon handle, IconInfo* out) {
     out->yHotspot = static_cast<Dword>(copy.hotspot.y);
     const int rows = copy.colour ? kSide : kSide * 2;
     out->hbmMask = CreateBitmap(kSide, rows, 1, 1, copy.mask.data());
-    out->hbmColor = nullptr;
-    if (copy.colour) {
-        BitmapDesc d;
-        GetObjectW(copy.colour, sizeof d, &d);
-        const Hdc src = CreateCompatibleDC(nullptr);
-        const Hdc dst = CreateCompatibleDC(nullptr);
-        out->hbmColor = CreateBitmap(d.bmWidth, d.bmHeight, 1, 32, nullptr);
-        const Hgdiobj old_src = SelectObject(src, copy.colour);
-        const Hgdiobj old_dst = SelectObject(dst, out->hbmColor);
-        BitBlt(dst, 0, 0, d.bmWidth, d.bmHeight, src, 0, 0, SRCCOPY);
-        SelectObject(src, old_src);
-        SelectObject(dst, old_dst);
-        DeleteDC(src);
-        DeleteDC(dst);
-    }
+    out->hbmColor = copy_bitmap(copy.colour);
     return 1;
 }
 
@@ -276,9 +280,8 @@ Hicon CreateIconIndirect(const IconInfo* info) {
             set_bit(icon->mask, x, y, GetPixel(dc, x, y) != 0);
     SelectObject(dc, old);
     DeleteDC(dc);
-    if (info->hbmColor) {
-        icon->colour = info->hbmColor; // kept by reference; the caller keeps its bitmap alive
-    }
+    // The caller keeps its bitmaps: the icon holds a copy of the colours.
+    icon->colour = copy_bitmap(info->hbmColor);
     Cursors& c = cursors();
     std::lock_guard lock(c.mutex);
     return detail::to_handle<Hicon>(c.icons.add(std::move(icon)));
@@ -286,25 +289,37 @@ Hicon CreateIconIndirect(const IconInfo* info) {
 
 Hicon CopyIcon(Hicon handle) {
     Cursors& c = cursors();
-    std::lock_guard lock(c.mutex);
-    const Icon* icon = find_icon(c, handle);
-    if (!icon) {
-        detail::set_last_error(ERROR_INVALID_HANDLE);
-        return nullptr;
+    auto copy = std::make_unique<Icon>();
+    {
+        std::lock_guard lock(c.mutex);
+        const Icon* icon = find_icon(c, handle);
+        if (!icon) {
+            detail::set_last_error(ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+        *copy = *icon;
     }
-    auto copy = std::make_unique<Icon>(*icon);
     copy->shared = false;
+    copy->colour = copy_bitmap(copy->colour);
+    std::lock_guard lock(c.mutex);
     return detail::to_handle<Hicon>(c.icons.add(std::move(copy)));
 }
 
 Bool DestroyIcon(Hicon handle) {
     Cursors& c = cursors();
-    std::lock_guard lock(c.mutex);
-    const Icon* icon = find_icon(c, handle);
-    if (!icon)
-        return 0;
-    if (!icon->shared) // the system's shapes stay for the whole run
+    Hbitmap colour = nullptr;
+    {
+        std::lock_guard lock(c.mutex);
+        const Icon* icon = find_icon(c, handle);
+        if (!icon)
+            return 0;
+        if (icon->shared) // the system's shapes stay for the whole run
+            return 1;
+        colour = icon->colour;
         c.icons.remove(detail::handle_value(handle));
+    }
+    if (colour)
+        DeleteObject(colour);
     return 1;
 }
 

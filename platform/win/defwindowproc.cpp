@@ -309,6 +309,28 @@ Lresult DefWindowProcW(Hwnd hwnd, Uint msg, Wparam wp, Lparam lp) {
         if (GetCapture() == hwnd)
             ReleaseCapture();
         return 0;
+    case WM_SETICON: {
+        // The previous icon of the kind; ICON_BIG 1, else the small one.
+        std::lock_guard lock(user().mutex);
+        Window* w = find_window(hwnd);
+        if (!w)
+            return 0;
+        Hicon& slot = wp == ICON_BIG ? w->big_icon : w->small_icon;
+        const Hicon previous = slot;
+        slot = reinterpret_cast<Hicon>(lp);
+        return reinterpret_cast<Lresult>(previous);
+    }
+    case WM_GETICON: {
+        // ICON_SMALL2 falls back to the big icon when there is no small one.
+        std::lock_guard lock(user().mutex);
+        const Window* w = find_window(hwnd);
+        if (!w)
+            return 0;
+        const Hicon icon = wp == ICON_BIG     ? w->big_icon
+                           : wp == ICON_SMALL ? w->small_icon
+                                              : (w->small_icon ? w->small_icon : w->big_icon);
+        return reinterpret_cast<Lresult>(icon);
+    }
     case WM_QUERYUISTATE: {
         std::lock_guard lock(user().mutex);
         const Window* w = find_window(hwnd);

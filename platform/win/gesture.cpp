@@ -2,11 +2,13 @@
 #include "platform/win/gesture.h"
 #include "platform/win/internal/extras.h"
 #include "platform/win/internal/handles.h"
+#include "platform/win/internal/log.h"
 #include "platform/win/internal/state.h"
 #include "platform/win/user.h"
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 namespace plat::win {
 
@@ -87,6 +89,13 @@ Bool SetGestureConfig(Hwnd hwnd, Dword, Uint count, const GestureConfig* configs
         set_last_error(IsWindow(hwnd) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
+    // Kept for nothing, but logged, so that what a window asked for can be checked.
+    std::string line = "gesture config";
+    for (Uint i = 0; i < count; ++i) {
+        line += " " + std::to_string(configs[i].dwID) + ":" + std::to_string(configs[i].dwWant) + "/" +
+                std::to_string(configs[i].dwBlock);
+    }
+    detail::log_event(line);
     return 1;
 }
 

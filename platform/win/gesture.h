@@ -65,7 +65,8 @@ Lparam GetMessageExtraInfo();
 // Reads a WM_GESTURE handle until it is closed; ERROR_INVALID_HANDLE after.
 Bool GetGestureInfo(Hgestureinfo handle, GestureInfo* info);
 Bool CloseGestureInfoHandle(Hgestureinfo handle);
-// Accepted and kept for nothing: every gesture is delivered.
+// Accepted and kept for nothing (every gesture is delivered); logged as
+// "gesture config ID:WANT/BLOCK ...".
 Bool SetGestureConfig(Hwnd hwnd, Dword reserved, Uint count, const GestureConfig* configs, Uint size);
 
 namespace test {

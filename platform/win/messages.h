@@ -90,6 +90,10 @@ inline constexpr Uint WM_GETTEXT = 0x000D;
 inline constexpr Uint WM_GETTEXTLENGTH = 0x000E;
 inline constexpr Uint WM_GETICON = 0x007F;
 inline constexpr Uint WM_SETICON = 0x0080;
+// WM_SETICON's and WM_GETICON's kinds; default processing keeps one big and one small icon.
+inline constexpr Wparam ICON_SMALL = 0;
+inline constexpr Wparam ICON_BIG = 1;
+inline constexpr Wparam ICON_SMALL2 = 2;
 
 // Window words
 inline constexpr int GWLP_WNDPROC = -4;

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace plat::win {
 
@@ -247,7 +249,7 @@ Uint GetMenuItemID(Hmenu menu, int position) {
     return static_cast<Uint>(kSystemMenuItems[position]);
 }
 
-Bool TrackPopupMenuEx(Hmenu menu, Uint flags, int, int, Hwnd owner, const void*) {
+Bool TrackPopupMenuEx(Hmenu menu, Uint flags, int x, int y, Hwnd owner, const void* params) {
     bool system = false;
     {
         std::lock_guard lock(user().mutex);
@@ -259,6 +261,17 @@ Bool TrackPopupMenuEx(Hmenu menu, Uint flags, int, int, Hwnd owner, const void*)
     if (!menu || !IsWindow(owner)) {
         set_last_error(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
+    }
+    {
+        char line[96];
+        std::snprintf(line, sizeof line, "menu at %d,%d flags %#x", x, y, flags);
+        std::string text = line;
+        if (const auto* p = static_cast<const TpmParams*>(params); p && p->cbSize == sizeof(TpmParams)) {
+            std::snprintf(line, sizeof line, " exclude %d,%d,%d,%d", p->rcExclude.left, p->rcExclude.top,
+                          p->rcExclude.right, p->rcExclude.bottom);
+            text += line;
+        }
+        log_event(text);
     }
     const Dword mode = GUI_INMENUMODE | (system ? GUI_SYSTEMMENUMODE : GUI_POPUPMENUMODE);
     SendMessageW(owner, WM_ENTERMENULOOP, 1, 0);

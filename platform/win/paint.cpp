@@ -299,7 +299,15 @@ Bool RedrawWindow(Hwnd hwnd, const Rect* rect, Hrgn region, Uint flags) {
             roots = top_levels_bottom_up();
         }
         for (Window* w : roots) {
-            redraw_tree(*w, area ? &*area : nullptr, flags, true);
+            if (!hwnd && area) {
+                // No window is the desktop: the area is the screen's, each window takes its part.
+                Region part = *area;
+                const Rect c = client_rect_on_screen(*w);
+                part.offset(-c.left, -c.top);
+                redraw_tree(*w, &part, flags, true);
+            } else {
+                redraw_tree(*w, area ? &*area : nullptr, flags, true);
+            }
             if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
                 collect_paint(*w, (flags & RDW_ALLCHILDREN) != 0, targets);
         }

@@ -339,7 +339,7 @@ inline constexpr Uint SW_INVALIDATE = 0x0002;
 inline constexpr Uint SW_ERASE = 0x0004;
 
 // Update regions are in client coordinates. RedrawWindow's rectangle or region is in client
-// coordinates too; with neither it means the whole window.
+// coordinates too (the screen's for no window, the desktop); with neither it means the whole window.
 Bool InvalidateRgn(Hwnd hwnd, Hrgn region, Bool erase);
 Bool ValidateRgn(Hwnd hwnd, Hrgn region);
 Bool GetUpdateRect(Hwnd hwnd, Rect* rect, Bool erase);

@@ -337,9 +337,15 @@ int EnableMenuItem(Hmenu menu, Uint item, Uint flags);
 int GetMenuItemCount(Hmenu menu);
 // The command at a position: 0 for the separator, (Uint)-1 for none.
 Uint GetMenuItemID(Hmenu menu, int position);
+// The area a menu must not cover, screen coordinates.
+struct TpmParams {
+    Uint cbSize = sizeof(TpmParams);
+    Rect rcExclude;
+};
 // Runs the menu loop; with TPM_RETURNCMD it gives the chosen command, else it posts it. Before
 // WM_INITMENU the system menu's items are enabled as the window's state allows; a greyed or
-// disabled command chosen counts as no choice.
+// disabled command chosen counts as no choice. Nothing is drawn: where the menu would open is
+// logged as "menu at X,Y flags F" with " exclude L,T,R,B" when `params` (a TpmParams) is given.
 Bool TrackPopupMenuEx(Hmenu menu, Uint flags, int x, int y, Hwnd owner, const void* params);
 
 } // namespace plat::win

@@ -189,3 +189,47 @@ void _ui_view_wheel_reset() {
     wheel_amount_x = wheel_amount_y = 0;
     wheel_step_x = wheel_step_y = -1;
 }
+
+uint32_t _ui_view_update_button_state(uiView* view, uint32_t type) {
+    switch (type) {
+    case UI_EVENT_ENTER:
+        if (view->component != DB_NULL_HANDLE && db_key_is_valid(view->component) != 0 &&
+            _ui_comp_can_get_input(view->component) != 0) {
+            view->button_state |= UI_VIEW_HOVER;
+        }
+        break;
+    case UI_EVENT_LEAVE:
+        view->button_state &= ~UI_VIEW_HOVER;
+        break;
+    case UI_EVENT_BUTTON1_PRESS:
+        view->button_state |= UI_VIEW_PRESSED;
+        break;
+    case UI_EVENT_BUTTON1_RELEASE:
+        view->button_state &= ~UI_VIEW_PRESSED;
+        break;
+    default:
+        break;
+    }
+    return view->button_state;
+}
+
+uint32_t _ui_view_button_event(uiView* view, const uiEvent* event) {
+    switch (event->type) {
+    case UI_EVENT_MOTION:
+    case UI_EVENT_BUTTON1_MOTION:
+    case UI_EVENT_BUTTON2_MOTION:
+    case UI_EVENT_BUTTON3_MOTION: {
+        int x = event->x;
+        int y = event->y;
+        _ui_view_translate_coords(view, nullptr, &x, &y);
+        if (x >= 0 && x < view->width && y >= 0 && y < view->height) {
+            view->button_state |= UI_VIEW_HOVER;
+        } else {
+            view->button_state &= ~UI_VIEW_HOVER;
+        }
+        return view->button_state;
+    }
+    default:
+        return _ui_view_update_button_state(view, event->type);
+    }
+}

@@ -119,6 +119,13 @@ DBHandle _ui_view_component_under_screen_point(int x, int y);
 // and characters of the toolkit's first font; the rest carries over to the next event.
 void _ui_view_wheel_event(uiView* view, const uiEvent* event);
 void _ui_view_wheel_reset();
+// Hover (bit 1) and pressed (bit 2) bits of button-like components: from an event type alone (an
+// enter counts only when the component can take input now), or from a pointer event, whose motions
+// set the hover bit by whether the point lies inside the view. Both return the bits.
+inline constexpr uint32_t UI_VIEW_HOVER = 1;
+inline constexpr uint32_t UI_VIEW_PRESSED = 2;
+uint32_t _ui_view_update_button_state(uiView* view, uint32_t type);
+uint32_t _ui_view_button_event(uiView* view, const uiEvent* event);
 
 uiView* _ui_view_get_focus();
 uiView* _ui_view_get_text_input();

@@ -654,20 +654,34 @@ void _uint_window_set_caret(uiNativeWindow* window, const uiRect* caret, const u
     Driver().focus(window, 0, 0);
 }
 
-void _uint_window_set_focus_return(uiNativeWindow* window) {
+uiNativeWindow* _uint_window_set_focus_return(uiNativeWindow* window) {
     if (window != nullptr && (window->hidden != 0 || window->insensitive != 0)) {
-        return;
+        return nullptr;
     }
-    if (window == focus_return_window) {
-        return;
+    uiNativeWindow* previous = focus_return_window;
+    if (window == previous) {
+        return previous;
     }
     if (window != nullptr) {
         _uint_window_ref(window);
     }
-    if (focus_return_window != nullptr) {
-        _uint_window_unref(focus_return_window);
-    }
     focus_return_window = window;
+    if (previous != nullptr) {
+        _uint_window_unref(previous);
+    }
+    return previous;
+}
+
+uiNativeWindow* _uint_window_focus_proxy(uiNativeWindow* window) {
+    static uiNativeWindow proxy;
+    if (window->hidden != 0 || window->insensitive != 0) {
+        return nullptr;
+    }
+    proxy = *window->defaults;
+    if (Driver().focus_handles(window, &proxy) == 0 || proxy.hwnd == nullptr) {
+        return nullptr;
+    }
+    return &proxy;
 }
 
 void _uint_window_invalidate(uiNativeWindow* window, win::Hrgn region) {
@@ -692,6 +706,22 @@ void _uint_window_begin_move_size(uiNativeWindow* window, int edge) {
     if (window->hidden == 0 && window->fullscreen == 0) {
         Driver().begin_move_size(window, edge);
     }
+}
+
+void _uint_window_system_menu(uiNativeWindow* window, const uiRect* anchor, int event_type) {
+    if (window->hidden != 0) {
+        return;
+    }
+    if (pointer_window != nullptr) {
+        // The menu takes the pointer: what lies under it hears it go.
+        uiEvent leave;
+        leave.type = UI_EVENT_LEAVE;
+        leave.window = window;
+        leave.x = -1;
+        leave.y = -1;
+        _uint_dispatch_event(&leave);
+    }
+    Driver().system_menu(window, anchor, event_type);
 }
 
 void _uint_windows_reset() {

@@ -219,11 +219,19 @@ int _uint_window_grab_keyboard(uiNativeWindow* window, int on);
 void _uint_window_set_focus(uiNativeWindow* window);
 void _uint_window_activate(uiNativeWindow* window);
 void _uint_window_set_caret(uiNativeWindow* window, const uiRect* caret, const uiRect* input_area);
-void _uint_window_set_focus_return(uiNativeWindow* window);
+// Refuses (null) a hidden or insensitive window; else the previous focus-return window, whose
+// reference is dropped, so it is only to be compared.
+uiNativeWindow* _uint_window_set_focus_return(uiNativeWindow* window);
+// The native window that has the keyboard focus inside the window, as a copy of the defaults holding
+// its handles; one record, overwritten by the next call. Null when the focus is elsewhere.
+uiNativeWindow* _uint_window_focus_proxy(uiNativeWindow* window);
 void _uint_window_invalidate(uiNativeWindow* window, plat::win::Hrgn region);
 void _uint_window_validate(uiNativeWindow* window, plat::win::Hrgn region, int paint_now);
 void _uint_window_scroll(uiNativeWindow* window, plat::win::Hrgn region, int dx, int dy);
 void _uint_window_begin_move_size(uiNativeWindow* window, int edge);
+// Pops up the system menu at the anchor (null: the pointer), opened by the given event type; the
+// window under the pointer hears a leave first.
+void _uint_window_system_menu(uiNativeWindow* window, const uiRect* anchor, int event_type);
 
 // The main window procedure of the toolkit's window classes.
 plat::win::Lresult _uint_window_proc(plat::win::Hwnd hwnd, plat::win::Uint message, plat::win::Wparam wp,

@@ -6,6 +6,7 @@
 #include "ui/native/paint.h"
 #include "ui/native/views.h"
 
+#include "platform/win/gesture.h"
 #include "platform/win/ime.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
@@ -13,8 +14,10 @@
 #include "platform/win/user_more.h"
 #include "platform/win/winpos.h"
 #include "ui/events/hidden_env.h"
+#include "ui/events/settings/display.h"
 #include "ui/events/settings/theme.h"
 #include "ui/events/settings/window_services.h"
+#include "ui/graphics/images/image.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/native.h"
 
@@ -297,6 +300,11 @@ void ReportFailure() {
                   user, user_peak);
 }
 
+// Close button, caption and border alone: the window is made from a dialog template.
+bool FromTemplate(uint32_t flags) {
+    return (flags & 0xB063u) == 0x8021u;
+}
+
 void Create(uiNativeWindow* window, win::Hwnd parent) {
     RegisterClasses();
     const char16_t* class_name = nullptr;
@@ -334,7 +342,7 @@ void Create(uiNativeWindow* window, win::Hwnd parent) {
             window->inset_right = r.right;
             window->inset_bottom = r.bottom;
         }
-        from_template = (window->flags & 0xB063u) == 0x8021u;
+        from_template = FromTemplate(window->flags);
         parent_or_owner = _uint_app_window();
         if (ProxiesOff()) {
             parent_or_owner = nullptr;
@@ -381,8 +389,9 @@ void Create(uiNativeWindow* window, win::Hwnd parent) {
     win::SetPropW(made, _uint_window_property(), window);
 }
 
-void Destroy(uiNativeWindow* window) {
-    _uint_window_set_proc(window->hwnd, win::DefWindowProcW);
+// The icons made for the window; the system's standard application icon is never made, so never
+// destroyed.
+void DestroyIcons(uiNativeWindow* window) {
     if (window->native_large_icon != nullptr) {
         win::DestroyIcon(window->native_large_icon);
         window->native_large_icon = nullptr;
@@ -391,6 +400,11 @@ void Destroy(uiNativeWindow* window) {
         win::DestroyIcon(window->native_small_icon);
         window->native_small_icon = nullptr;
     }
+}
+
+void Destroy(uiNativeWindow* window) {
+    _uint_window_set_proc(window->hwnd, win::DefWindowProcW);
+    DestroyIcons(window);
     window->foreign_parent = nullptr;
     win::RemovePropW(window->hwnd, _uint_window_property());
     if (window->owner_proxy != nullptr) {
@@ -482,6 +496,42 @@ win::Hwnd InsertAfter(int mode, uiNativeWindow* sibling) {
     return above != nullptr ? above : win::HWND_TOP;
 }
 
+// The windows a restack lends an owner and their former owners: a shared array of 16 pairs kept for
+// the program's life, busy while a call uses it, so that a nested or larger call takes its own.
+struct OwnerPair {
+    win::Hwnd hwnd = nullptr;
+    intptr_t owner = 0;
+};
+
+class OwnerPairs {
+public:
+    explicit OwnerPairs(int count) {
+        static OwnerPair shared[16];
+        static bool busy = false;
+        if (!busy && count <= 16) {
+            busy = true;
+            busy_ = &busy;
+            data_ = shared;
+        } else {
+            own_.resize(size_t(count));
+            data_ = own_.data();
+        }
+    }
+    ~OwnerPairs() {
+        if (busy_ != nullptr) {
+            *busy_ = false;
+        }
+    }
+    OwnerPairs(const OwnerPairs&) = delete;
+    OwnerPairs& operator=(const OwnerPairs&) = delete;
+    OwnerPair& operator[](int i) { return data_[i]; }
+
+private:
+    bool* busy_ = nullptr;
+    OwnerPair* data_ = nullptr;
+    std::vector<OwnerPair> own_;
+};
+
 void Restack(uiNativeWindow** windows, int count, int mode, uiNativeWindow* sibling) {
     if (count < 1 || windows[0]->hwnd == nullptr) {
         return;
@@ -516,24 +566,21 @@ void Restack(uiNativeWindow** windows, int count, int mode, uiNativeWindow* sibl
         return;
     }
     const win::Hwnd anchor_top = _uint_window_native_top(windows[anchor]);
-    struct Changed {
-        win::Hwnd hwnd;
-        intptr_t owner;
-    };
-    std::vector<Changed> changed;
+    OwnerPairs changed(anchor);
+    int n = 0;
     win::Hwnd below = anchor_top;
     for (int i = anchor - 1; i >= 0; --i) {
         const win::Hwnd top = _uint_window_native_top(windows[i]);
         if (top == nullptr || Topmost(top)) {
             continue;
         }
-        changed.push_back({top, win::GetWindowLongPtrW(top, win::GWLP_HWNDPARENT)});
+        changed[n++] = {top, win::GetWindowLongPtrW(top, win::GWLP_HWNDPARENT)};
         win::SetWindowLongPtrW(top, win::GWLP_HWNDPARENT, reinterpret_cast<intptr_t>(below));
         below = top;
     }
     win::SetWindowPos(anchor_top, after, 0, 0, 0, 0, kPlace);
-    for (const Changed& c : changed) {
-        win::SetWindowLongPtrW(c.hwnd, win::GWLP_HWNDPARENT, c.owner);
+    for (int i = 0; i < n; ++i) {
+        win::SetWindowLongPtrW(changed[i].hwnd, win::GWLP_HWNDPARENT, changed[i].owner);
     }
 }
 
@@ -603,6 +650,14 @@ void ShowBatch(uiNativeWindow** windows, int count, uiNativeWindow* activate) {
                 win::ShowWindow(window->hwnd, win::SW_SHOWNA);
             }
             return;
+        }
+        // Before version 0x600 a hung window is first un-ghosted, so the system hides the window
+        // itself rather than its ghost.
+        if (_uint_os_version() < 0x600 && !IsChild(window->hwnd) && win::IsWindowVisible(window->hwnd) != 0 &&
+            win::IsHungAppWindow(window->hwnd) != 0) {
+            window->flags |= UI_WIN_FOCUSING;
+            win::ShowWindow(window->hwnd, win::SW_SHOWNA);
+            window->flags &= ~UI_WIN_FOCUSING;
         }
         if (activate != nullptr && activate->hwnd != nullptr &&
             (!IsChild(activate->hwnd) || activate->foreign_parent != nullptr)) {
@@ -1054,8 +1109,15 @@ void SystemMenu(uiNativeWindow* window, const uiRect* anchor, int event_type) {
     if (event_type == UI_EVENT_BUTTON3_PRESS) {
         flags |= win::TPM_RIGHTBUTTON;
     }
-    const auto command = win::Wparam(
-        win::TrackPopupMenuEx(win::GetSystemMenu(window->hwnd, 0), flags, at.x, at.y, window->hwnd, nullptr));
+    // A given rectangle of positive size is what the menu must not cover.
+    win::TpmParams exclude;
+    const bool excluding = anchor != nullptr && anchor->width > 0 && anchor->height > 0;
+    if (excluding) {
+        exclude.rcExclude = {anchor->x, anchor->y, anchor->x + anchor->width, anchor->y + anchor->height};
+    }
+    const auto command =
+        win::Wparam(win::TrackPopupMenuEx(win::GetSystemMenu(window->hwnd, 0), flags, at.x, at.y,
+                                          window->hwnd, excluding ? &exclude : nullptr));
     if (command == win::SC_CLOSE) {
         win::PostMessageW(window->hwnd, win::WM_SYSCOMMAND, command, 0);
     } else if (command != 0) {
@@ -1132,7 +1194,65 @@ int FocusHandles(uiNativeWindow* window, void* out) {
     return 0;
 }
 
-void SetIcons(uiNativeWindow*) {}
+// An icon of the image at the system's size for the metrics given, scaled as the toolkit scales; an
+// image without a mask is opaque all over.
+win::Hicon IconOf(DBHandle image, int width_metric, int height_metric) {
+    if (image == DB_NULL_HANDLE || image == 0) {
+        return nullptr;
+    }
+    const int width = _ui_scale_by_dpi(win::GetSystemMetrics(width_metric));
+    const int height = _ui_scale_by_dpi(win::GetSystemMetrics(height_metric));
+    uiImageDesc desc;
+    desc.handle = image;
+    const DBHandle sized = _ui_image_variant(&desc, width, height, 1, 1);
+    if (sized != DB_NULL_HANDLE && sized != 0) {
+        desc.handle = sized;
+    }
+    if (_ui_image_prepare(&desc) == -1 || desc.colour == nullptr) {
+        return nullptr;
+    }
+    win::Hbitmap own_mask = nullptr;
+    win::IconInfo info;
+    info.fIcon = 1;
+    info.hbmColor = desc.colour;
+    info.hbmMask = desc.mask;
+    if (info.hbmMask == nullptr) {
+        own_mask = win::CreateBitmap(desc.width, desc.height, 1, 1, nullptr);
+        info.hbmMask = own_mask;
+    }
+    const win::Hicon icon = win::CreateIconIndirect(&info);
+    if (own_mask != nullptr) {
+        win::DeleteObject(own_mask);
+    }
+    // The prepared bitmaps are this call's; the icon holds copies.
+    _ui_image_release(&desc);
+    return icon;
+}
+
+void SetIcons(uiNativeWindow* window) {
+    constexpr uint32_t kOwnIcon = UI_WIN_MENU_BUTTON | UI_WIN_TASKBAR_BUTTON | UI_WIN_TITLE_BAR;
+    if (window->hwnd == nullptr || ((window->flags & kOwnIcon) == 0 && window->owner_proxy == nullptr)) {
+        return;
+    }
+    DestroyIcons(window);
+    window->native_large_icon = IconOf(window->large_icon, win::SM_CXICON, win::SM_CYICON);
+    // A window made from a dialog template carries no small icon.
+    if (!FromTemplate(window->flags)) {
+        const DBHandle small = window->small_icon != DB_NULL_HANDLE && window->small_icon != 0
+                                   ? window->small_icon
+                                   : window->large_icon;
+        window->native_small_icon = IconOf(small, win::SM_CXSMICON, win::SM_CYSMICON);
+    }
+    for (const win::Hwnd hwnd : {window->hwnd, window->owner_proxy}) {
+        if (hwnd == nullptr) {
+            continue;
+        }
+        _uint_send_to_window(hwnd, win::WM_SETICON, win::ICON_BIG,
+                             reinterpret_cast<win::Lparam>(window->native_large_icon));
+        _uint_send_to_window(hwnd, win::WM_SETICON, win::ICON_SMALL,
+                             reinterpret_cast<win::Lparam>(window->native_small_icon));
+    }
+}
 
 constexpr uiWindowDriver kWindows = {Create,        Destroy,
                                      Lookup,        Configure,
@@ -1324,6 +1444,16 @@ void _uint_window_update_ime(uiNativeWindow* window, int caret_only) {
         }
     }
     _uint_window_unref(window);
+}
+
+void _uint_window_config_gestures(uiNativeWindow* window) {
+    // Single-finger vertical and horizontal pan, gutter and inertia.
+    constexpr win::Dword kPanBlocked = 0x2 | 0x4 | 0x8 | 0x10;
+    const win::GestureConfig configs[] = {
+        {win::GID_ZOOM, 1, 0},         {win::GID_PAN, 1, kPanBlocked}, {win::GID_ROTATE, 1, 0},
+        {win::GID_TWOFINGERTAP, 1, 0}, {win::GID_PRESSANDTAP, 1, 0},
+    };
+    win::SetGestureConfig(window->hwnd, 0, 5, configs, sizeof(win::GestureConfig));
 }
 
 win::Lresult _uint_send_to_window(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {

@@ -46,6 +46,9 @@ void _uint_window_cancel_capture(const uiNativeWindow* window);
 void _uint_window_take_capture(uiNativeWindow* window);
 // Places the input method's composition window at the caret and, unless caret_only, sets its font.
 void _uint_window_update_ime(uiNativeWindow* window, int caret_only);
+// The gestures the window takes: zoom, rotate, both taps, and pan without single-finger panning,
+// gutter or inertia.
+void _uint_window_config_gestures(uiNativeWindow* window);
 // Calls the procedure of a window of the toolkit's module directly; 0 for any other window.
 plat::win::Lresult _uint_send_to_window(plat::win::Hwnd hwnd, plat::win::Uint message, plat::win::Wparam wp,
                                         plat::win::Lparam lp);

@@ -13,6 +13,7 @@
 #include "platform/win/winpos.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/settings/window_services.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/native.h"
 #include "ui/native/paint.h"
 
@@ -159,7 +160,47 @@ void Size(uiNativeWindow* window, win::Wparam kind) {
     }
 }
 
-void PositionChanged(uiNativeWindow* window, const win::WindowPos* pos) {
+// The window's shape in window coordinates: its region, else its client rectangle.
+win::Hrgn CurrentShape(win::Hwnd hwnd, int* kind) {
+    win::Hrgn shape = win::CreateRectRgn(0, 0, 0, 0);
+    *kind = win::GetWindowRgn(hwnd, shape);
+    if (*kind == win::ERROR_REGION) {
+        win::Rect client;
+        win::GetClientRect(hwnd, &client);
+        win::SetRectRgn(shape, client.left, client.top, client.right, client.bottom);
+        *kind = win::SIMPLEREGION;
+    }
+    return shape;
+}
+
+// After a reshaped custom frame: what the old shape covered and the new one no longer does shows
+// the desktop again, what the new one covers beyond the old is the window's to paint.
+void FollowShape(win::Hwnd hwnd, win::Hrgn old_shape) {
+    int kind = 0;
+    win::Hrgn shape = CurrentShape(hwnd, &kind);
+    win::Rect outer;
+    win::GetWindowRect(hwnd, &outer);
+    win::Hrgn bounds = win::CreateRectRgn(0, 0, outer.right - outer.left, outer.bottom - outer.top);
+    win::Hrgn part = win::CreateRectRgn(0, 0, 0, 0);
+    if (kind == win::COMPLEXREGION &&
+        win::CombineRgn(part, old_shape, shape, win::RGN_DIFF) != win::NULLREGION &&
+        win::CombineRgn(part, part, bounds, win::RGN_AND) != win::NULLREGION) {
+        win::OffsetRgn(part, outer.left, outer.top);
+        win::RedrawWindow(nullptr, nullptr, part,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+    }
+    if (win::CombineRgn(part, shape, old_shape, win::RGN_DIFF) != win::NULLREGION &&
+        win::CombineRgn(part, part, bounds, win::RGN_AND) != win::NULLREGION) {
+        win::InvalidateRgn(hwnd, part, 0);
+    }
+    win::DeleteObject(part);
+    win::DeleteObject(bounds);
+    win::DeleteObject(shape);
+}
+
+// The rectangle and state of a visible top-level window after the system placed it. Returns the
+// shape it had before, when it is to be followed (the caller's to delete), else null.
+win::Hrgn PositionChanged(uiNativeWindow* window, const win::WindowPos* pos) {
     win::Uint f = pos->flags;
     if (win::IsIconic(window->hwnd) != 0) {
         f |= win::SWP_NOSIZE | win::SWP_NOMOVE;
@@ -177,11 +218,22 @@ void PositionChanged(uiNativeWindow* window, const win::WindowPos* pos) {
             }
             f &= ~win::SWP_NOSIZE;
         }
+        if ((window->flags & UI_WIN_PLACING) != 0 && (f & win::SWP_NOMOVE) == 0) {
+            f &= ~win::SWP_NOSIZE;
+        }
     }
     const bool moved = (f & win::SWP_NOMOVE) == 0;
     const bool sized = (f & win::SWP_NOSIZE) == 0;
+    win::Hrgn old_shape = nullptr;
+    const bool layered =
+        (win::Dword(win::GetWindowLongPtrW(window->hwnd, win::GWL_EXSTYLE)) & win::WS_EX_LAYERED) != 0;
+    if ((window->flags & UI_WIN_CUSTOM_FRAME) != 0 && (sized || (f & win::SWP_FRAMECHANGED) != 0) &&
+        !layered) {
+        int kind = 0;
+        old_shape = CurrentShape(window->hwnd, &kind);
+    }
     if (!moved && !sized) {
-        return;
+        return old_shape;
     }
     win::Rect client;
     win::GetClientRect(window->hwnd, &client);
@@ -190,7 +242,7 @@ void PositionChanged(uiNativeWindow* window, const win::WindowPos* pos) {
     const bool position_changed = origin.x != window->x || origin.y != window->y;
     const bool size_changed = client.right != window->width || client.bottom != window->height;
     if (!position_changed && !size_changed) {
-        return;
+        return old_shape;
     }
     window->x = origin.x;
     window->y = origin.y;
@@ -208,6 +260,19 @@ void PositionChanged(uiNativeWindow* window, const win::WindowPos* pos) {
                               (f & (win::SWP_NOSIZE | win::SWP_NOMOVE)));
     }
     Call(window, size_changed ? &uiWindowCallbacks::configured : &uiWindowCallbacks::moved);
+    return old_shape;
+}
+
+// The event loop does not run during the system's move or size loop: queued actions run here.
+void RunQueuedActions() {
+    for (int pending = _ui_krn_actions_pending(); pending > 0;) {
+        const int ran = _ui_krn_process_queued_action();
+        const int left = _ui_krn_actions_pending();
+        if (ran == 0 && left >= pending) {
+            break;
+        }
+        pending = left;
+    }
 }
 
 void Paint(uiNativeWindow* window) {
@@ -846,7 +911,17 @@ win::Lresult _uint_window_proc(win::Hwnd hwnd, win::Uint message, win::Wparam wp
         break;
     case win::WM_WINDOWPOSCHANGED:
         if (lp != 0 && window != nullptr && IsTopLevel(hwnd) && win::IsWindowVisible(hwnd) != 0) {
-            PositionChanged(window, reinterpret_cast<const win::WindowPos*>(lp));
+            _uint_window_ref(window);
+            if (win::Hrgn old_shape = PositionChanged(window, reinterpret_cast<const win::WindowPos*>(lp))) {
+                if (win::IsWindow(hwnd) != 0) {
+                    FollowShape(hwnd, old_shape);
+                }
+                win::DeleteObject(old_shape);
+            }
+            if (window->hwnd == hwnd && _uint_window_in_move_size(window) != 0) {
+                RunQueuedActions();
+            }
+            _uint_window_unref(window);
         }
         break;
     case win::WM_INPUTLANGCHANGEREQUEST:
@@ -907,6 +982,11 @@ win::Lresult _uint_window_proc(win::Hwnd hwnd, win::Uint message, win::Wparam wp
         break;
     case win::WM_GESTURE:
         return GestureMessage(hwnd, wp, lp);
+    case win::WM_GESTURENOTIFY:
+        if (window != nullptr) {
+            _uint_window_config_gestures(window);
+        }
+        break;
     case win::WM_TABLET_FLICK: {
         uiEvent event;
         if (Translate(hwnd, message, wp, lp, &event)) {

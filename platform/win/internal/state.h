@@ -78,6 +78,8 @@ struct Window {
     uint8_t system_menu[7] = {};  // MF_GRAYED and MF_DISABLED of the system menu's items, by position
     Dword process = 0;            // another process's window when not 0 (test::set_foreign_process)
     Wparam ui_state = 0;          // UISF_HIDEFOCUS and UISF_HIDEACCEL
+    Hicon big_icon = nullptr;     // WM_SETICON's, kept by default processing
+    Hicon small_icon = nullptr;
     std::vector<Property> props;  // newest first; they go with the record
 };
 

@@ -365,6 +365,19 @@ TEST_F(Pixels, RedrawWindowAndUpdateWindowPaintNow) {
     EXPECT_FALSE(PeekMessageW(&msg, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 
+TEST_F(Pixels, RedrawingTheDesktopTakesTheScreensCoordinates) {
+    const Hwnd left = popup(0, 0, 40, 40);
+    const Hwnd right = popup(100, 50, 40, 40);
+    pump();
+    // A screen rectangle over the right window only: its part there, in its own coordinates.
+    const Rect area{110, 60, 120, 70};
+    RedrawWindow(nullptr, &area, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    Rect box;
+    EXPECT_FALSE(GetUpdateRect(left, &box, 0));
+    ASSERT_TRUE(GetUpdateRect(right, &box, 0));
+    EXPECT_EQ(edges(box), (std::vector<int>{10, 10, 20, 20}));
+}
+
 TEST_F(Pixels, ScrollWindowExMovesPixelsAndInvalidatesWhatItUncovers) {
     const Hwnd w = popup(0, 0, 100, 100);
     pump();

@@ -413,5 +413,61 @@ TEST_F(Props, DrawIconExDrawsTheMasks) {
     DeleteObject(red);
 }
 
+TEST_F(Props, DefaultProcessingKeepsABigAndASmallIcon) {
+    const Hwnd w = make_window(WS_POPUP);
+    const Hicon first = CopyIcon(LoadIconW(nullptr, make_int_resource(IDI_APPLICATION)));
+    const Hicon second = CopyIcon(first);
+    auto set = [w](Wparam kind, Hicon icon) {
+        return reinterpret_cast<Hicon>(SendMessageW(w, WM_SETICON, kind, reinterpret_cast<Lparam>(icon)));
+    };
+    auto get = [w](Wparam kind) { return reinterpret_cast<Hicon>(SendMessageW(w, WM_GETICON, kind, 0)); };
+    EXPECT_EQ(get(ICON_SMALL2), nullptr);
+    EXPECT_EQ(set(ICON_BIG, first), nullptr);
+    EXPECT_EQ(get(ICON_SMALL), nullptr);
+    EXPECT_EQ(get(ICON_SMALL2), first) << "the big one stands in";
+    EXPECT_EQ(set(ICON_BIG, second), first) << "the one it replaces";
+    EXPECT_EQ(set(ICON_SMALL, first), nullptr);
+    EXPECT_EQ(get(ICON_BIG), second);
+    EXPECT_EQ(get(ICON_SMALL2), first);
+    DestroyWindow(w);
+    DestroyIcon(first);
+    DestroyIcon(second);
+}
+
+TEST_F(Props, AnIconKeepsItsColoursWhenTheCallersBitmapsGo) {
+    const Hdc dc = CreateCompatibleDC(nullptr);
+    const Hbitmap colour = CreateBitmap(16, 16, 1, 32, nullptr);
+    const Hgdiobj old = SelectObject(dc, colour);
+    const Rect all{0, 0, 16, 16};
+    const Hbrush red = CreateSolidBrush(0x0000FF);
+    FillRect(dc, &all, red);
+    SelectObject(dc, old);
+    IconInfo info;
+    info.fIcon = 1;
+    info.hbmColor = colour;
+    info.hbmMask = CreateBitmap(16, 16, 1, 1, nullptr);
+    const Hicon icon = CreateIconIndirect(&info);
+    ASSERT_NE(icon, nullptr);
+    DeleteObject(colour);
+    DeleteObject(info.hbmMask);
+    const Hicon copy = CopyIcon(icon);
+    ASSERT_TRUE(DestroyIcon(icon));
+    // The copy outlives the original; each holds colours of its own.
+    IconInfo back;
+    ASSERT_TRUE(GetIconInfo(copy, &back));
+    ASSERT_NE(back.hbmColor, nullptr);
+    BitmapDesc size;
+    ASSERT_TRUE(GetObjectW(back.hbmColor, sizeof size, &size));
+    EXPECT_EQ(size.bmWidth, 16);
+    SelectObject(dc, back.hbmColor);
+    EXPECT_EQ(GetPixel(dc, 8, 8), 0x0000FFu);
+    SelectObject(dc, old);
+    DeleteObject(back.hbmColor);
+    DeleteObject(back.hbmMask);
+    EXPECT_TRUE(DestroyIcon(copy));
+    DeleteObject(red);
+    DeleteDC(dc);
+}
+
 } // namespace
 } // namespace plat::win

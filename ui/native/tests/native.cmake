@@ -18,3 +18,6 @@ ulmar_test(NAME ui_native_drag_drop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/drag_
 # Drags from other programs over dialogs of the class table, so in a program of its own.
 ulmar_test(NAME ui_native_foreign_drop_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/foreign_drop_test.cpp
   LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+# A session in a language that uses an input method, fixed once per process, so in a program of its own.
+ulmar_test(NAME ui_native_interim_char_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/interim_char_test.cpp
+  LIBS ui_native ui_testing ENV ULMAR_CLOCK=virtual OZM_LANG=korean OWN_PROGRAM)

@@ -8,7 +8,11 @@
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 #include "ui/graphics/text/fonts.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/focus.h"
 #include "ui/kernel/fonts.h"
 #include "ui/kernel/images.h"
 #include "ui/testing/fixture.h"
@@ -27,6 +31,15 @@ constexpr int kLeft = 700;
 constexpr int kTop = 500;
 
 int Ignore(uiView*, uiEvent*) {
+    return 0;
+}
+
+// What a button-like view's handlers saw: the event type and the bits it left.
+std::vector<std::string> button_bits;
+
+int TrackButton(uiView* view, uiEvent* event) {
+    button_bits.push_back(std::to_string(event->type) + ":" +
+                          std::to_string(_ui_view_button_event(view, event)));
     return 0;
 }
 
@@ -199,6 +212,69 @@ TEST_F(ViewInput, ACursorSetByNameIsTheOneInForceAndAnEmptyNameInherits) {
         _ui_view_set_cursor(step.view, step.name);
         EXPECT_EQ(_ui_view_get_cursor(view_), step.in_force) << (step.name != nullptr ? step.name : "null");
     }
+}
+
+TEST_F(ViewInput, AButtonViewsHoverAndPressBitsFollowThePointerThroughAPressAndDrag) {
+    uiViewClass button;
+    for (const uint32_t type : {UI_EVENT_ENTER, UI_EVENT_MOTION, UI_EVENT_LEAVE, UI_EVENT_BUTTON1_PRESS,
+                                UI_EVENT_BUTTON1_MOTION, UI_EVENT_BUTTON1_RELEASE}) {
+        button.handlers[type - UI_EVENT_ENTER] = TrackButton;
+    }
+    uiView* view = _ui_view_create(sizeof(uiView), &button);
+    made_.push_back(view);
+    _ui_view_reparent(root_, view, 1, nullptr);
+    const uiRect rect{20, 100, 60, 30};
+    _ui_view_set_geometry(view, &rect, 0, 0);
+    _ui_view_show(view, 0);
+    view->component = list_;
+    const struct {
+        const char* what;
+        void (*act)();
+        std::vector<std::string> seen;
+    } steps[] = {
+        {"in", [] { wt::mouse_move(kLeft + 30, kTop + 110); }, {"3:1", "4:1"}},
+        {"press", [] { wt::mouse_press(); }, {"6:3"}},
+        // The pressed view keeps the pointer: outside it is pressed but no longer hovered.
+        {"drag out", [] { wt::mouse_move(kLeft + 150, kTop + 110); }, {"7:2"}},
+        {"drag back", [] { wt::mouse_move(kLeft + 40, kTop + 115); }, {"7:3"}},
+        {"release", [] { wt::mouse_release(); }, {"8:1"}},
+        {"out", [] { wt::mouse_move(kLeft + 150, kTop + 20); }, {"5:0"}},
+    };
+    for (const auto& step : steps) {
+        button_bits.clear();
+        step.act();
+        ui_testing::run_until_idle();
+        EXPECT_EQ(button_bits, step.seen) << step.what;
+    }
+}
+
+TEST_F(ViewInput, AnEnterSetsTheHoverBitOnlyWhileTheComponentCanTakeInput) {
+    uiView* view = Make(root_, {20, 100, 60, 30});
+    const DBHandle device = _ui_krn_get_real_device(list_);
+    const struct {
+        DBHandle component;
+        int blocking_level;
+        uint32_t before;
+        uint32_t type;
+        uint32_t after;
+    } cases[] = {
+        {list_, 0, 0, UI_EVENT_ENTER, 1},
+        {list_, -1, 0, UI_EVENT_ENTER, 0}, // the dialog blocks input
+        {DB_NULL_HANDLE, 0, 0, UI_EVENT_ENTER, 0},
+        {list_, -1, 3, UI_EVENT_LEAVE, 2},
+        {list_, 0, 1, UI_EVENT_BUTTON1_PRESS, 3},
+        {list_, 0, 3, UI_EVENT_BUTTON1_RELEASE, 1},
+        {list_, 0, 1, UI_EVENT_BUTTON3_PRESS, 1}, // only the first button presses
+        {list_, 0, 0, UI_EVENT_MOTION, 0},        // a type alone says nothing about the position
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(_ui_attr_modify_int(device, uiattr::k_BlockingLevel, c.blocking_level), 0);
+        view->component = c.component;
+        view->button_state = c.before;
+        EXPECT_EQ(_ui_view_update_button_state(view, c.type), c.after) << c.type << " from " << c.before;
+        EXPECT_EQ(view->button_state, c.after);
+    }
+    ASSERT_EQ(_ui_attr_modify_int(device, uiattr::k_BlockingLevel, 0), 0);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // something shows, hit testing and the layer-wide references when a view goes away.
 #include "ui/native/views.h"
 
+#include "ui/native/routing.h"
+
 #include "coretools/dbg_err.h"
 #include "coretools/run_mode.h"
 #include "ui/events/event_driver.h"
@@ -292,6 +294,131 @@ TEST_F(Views, ARepaintRequestComesBackAsAPaintOfWhatShowsThere) {
     invalidations = 0;
     _ui_view_invalidate(inner, nullptr);
     EXPECT_EQ(invalidations, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Views, GeometryRepaintsFollowWhetherTheViewOwnsAWindowAndWhatChanged) {
+    enum class Op { move, resize, geometry };
+    const struct {
+        const char* what;
+        bool windowed;
+        Op op;
+        uiRect to;
+        int repaint_new;
+        int repaint_old;
+        int repaints;
+    } cases[] = {
+        {"plain move, both", false, Op::move, {30, 30, 20, 20}, 1, 1, 2},
+        {"plain move, neither", false, Op::move, {30, 30, 20, 20}, 0, 0, 0},
+        {"plain resize, new", false, Op::resize, {10, 10, 40, 40}, 1, 0, 1},
+        {"plain, the same again", false, Op::geometry, {10, 10, 20, 20}, 1, 1, 0},
+        // The window system moves a native window's pixels itself.
+        {"windowed move", true, Op::move, {30, 30, 20, 20}, 1, 1, 0},
+        {"windowed resize", true, Op::resize, {10, 10, 40, 40}, 1, 1, 1},
+        {"windowed, position only", true, Op::geometry, {30, 30, 20, 20}, 1, 1, 0},
+        {"windowed, position and size", true, Op::geometry, {30, 30, 40, 40}, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        uiView* view = Child(root_, {10, 10, 20, 20});
+        if (c.windowed) {
+            _ui_view_add_window(view);
+            ASSERT_NE(view->window, nullptr) << c.what;
+        }
+        ui_testing::run_until_idle();
+        invalidations = 0;
+        switch (c.op) {
+        case Op::move:
+            _ui_view_move(view, c.to.x, c.to.y, c.repaint_new, c.repaint_old);
+            break;
+        case Op::resize:
+            _ui_view_resize(view, c.to.width, c.to.height, c.repaint_new, c.repaint_old);
+            break;
+        case Op::geometry:
+            _ui_view_set_geometry(view, &c.to, c.repaint_new, c.repaint_old);
+            break;
+        }
+        EXPECT_EQ(invalidations, c.repaints) << c.what;
+        EXPECT_EQ((std::vector<int>{view->x, view->y, view->width, view->height}),
+                  (std::vector<int>{c.to.x, c.to.y, c.to.width, c.to.height}))
+            << c.what;
+        if (c.windowed) {
+            EXPECT_EQ(view->window->x, c.to.x) << c.what;
+            EXPECT_EQ(view->window->width, c.to.width) << c.what;
+        }
+        _ui_view_show(view, 1);
+    }
+}
+
+uiView* victim = nullptr;
+int victim_calls = 0;
+const uiView* victim_defaults_after = nullptr;
+
+int DestroyOwnView(uiView* view, uiEvent*) {
+    ++victim_calls;
+    _ui_view_destroy(&victim);
+    // Still readable: an empty shell until the call returns.
+    victim_defaults_after = view->defaults;
+    return 0;
+}
+
+TEST_F(Views, AViewDestroyedFromItsOwnHandlerStaysReadableAndCallsNoMore) {
+    uiViewClass view_class;
+    view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = DestroyOwnView;
+    victim = _ui_view_create(sizeof(uiView), &view_class);
+    _ui_view_reparent(root_, victim, 0, nullptr);
+    Place(victim, {0, 0, 10, 10});
+    uiView* held = _ui_view_ref(victim);
+    victim_calls = 0;
+    uiEvent key;
+    key.type = UI_EVENT_KEY_PRESS;
+    _ui_view_call_handler(held, &key);
+    EXPECT_EQ(victim, nullptr);
+    EXPECT_EQ(victim_calls, 1);
+    EXPECT_EQ(victim_defaults_after, nullptr);
+    EXPECT_EQ(held->parent, nullptr);
+    EXPECT_NE(held->hidden, 0u);
+    _ui_view_call_handler(held, &key);
+    EXPECT_EQ(victim_calls, 1) << "a shell calls back no more";
+    _ui_view_unref(held);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Views, APointGoesBetweenTreesThroughTheirWindows) {
+    uiNativeWindow* other = _uint_window_new(sizeof(uiNativeWindow), nullptr, 0, nullptr);
+    const uiRect rect{250, 140, 100, 100};
+    _uint_window_set_rect(other, &rect);
+    _uint_window_show(other, 0, 0, 0);
+    uiView* other_root = Made();
+    _ui_view_set_native_window(other_root, other);
+    Place(other_root, {0, 0, 100, 100});
+    uiView* here = Child(root_, {10, 20, 50, 50});
+    uiView* there = Child(other_root, {5, 6, 50, 50});
+    const struct {
+        uiView* target;
+        uiView* source;
+        int x, y;
+    } cases[] = {
+        // Screen: 100 + 10 + 1 = 111, 100 + 20 + 2 = 122; in the other tree 111 - 250 - 5, 122 - 140 - 6.
+        {there, here, -144, -24},
+        {nullptr, here, 11, 22}, // the client space of its root window
+        {here, nullptr, -9, -18},
+        {here, here, 1, 2},
+    };
+    for (const auto& c : cases) {
+        int x = 1;
+        int y = 2;
+        _ui_view_translate_coords(c.target, c.source, &x, &y);
+        EXPECT_EQ(x, c.x) << (c.target == there) << (c.source == here);
+        EXPECT_EQ(y, c.y);
+    }
+    _ui_view_set_native_window(other_root, nullptr);
+    _uint_window_release(&other);
 }
 
 } // namespace

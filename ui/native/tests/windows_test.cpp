@@ -5,6 +5,8 @@
 #include "ui/native/window.h"
 #include "ui/native/window_driver.h"
 
+#include "platform/win/gdi.h"
+#include "platform/win/gesture.h"
 #include "platform/win/ime.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
@@ -13,6 +15,10 @@
 #include "platform/win/winpos.h"
 #include "ui/events/event_driver.h"
 #include "ui/events/loop/native_events.h"
+#include "ui/events/settings/display.h"
+#include "ui/graphics/images/image.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/action_queue.h"
 #include "ui/kernel/native.h"
 #include "ui/testing/fixture.h"
 
@@ -251,6 +257,28 @@ TEST_F(NativeWindows, BatchesOfWindowsAlreadyInTheStateCallNoDriverSlot) {
     EXPECT_TRUE(calls.empty());
 }
 
+// The windows among those given in the window system's order, topmost first; the stacking list.
+std::vector<uiNativeWindow*> SystemOrder(const std::vector<uiNativeWindow*>& among) {
+    std::vector<uiNativeWindow*> order;
+    for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr;
+         at = win::GetWindow(at, win::GW_HWNDNEXT)) {
+        for (uiNativeWindow* window : among) {
+            if (window->hwnd == at) {
+                order.push_back(window);
+            }
+        }
+    }
+    return order;
+}
+
+std::vector<uiNativeWindow*> ListOrder() {
+    std::vector<uiNativeWindow*> order;
+    for (uiNativeWindow* at = _uint_window_first(1, 1); at != nullptr; at = _uint_window_next(at, 1, 1)) {
+        order.push_back(at);
+    }
+    return order;
+}
+
 TEST_F(NativeWindows, RestackingMakesTheSystemOrderFollowTheListAndKeepsOwners) {
     uiNativeWindow* w[3] = {Shown(0, {10, 10, 50, 50}), Shown(0, {20, 20, 50, 50}),
                             Shown(0, {30, 30, 50, 50})};
@@ -258,25 +286,8 @@ TEST_F(NativeWindows, RestackingMakesTheSystemOrderFollowTheListAndKeepsOwners) 
     for (int i = 0; i < 3; ++i) {
         owners[i] = win::GetWindow(w[i]->hwnd, win::GW_OWNER);
     }
-    const auto system_order = [&] {
-        std::vector<uiNativeWindow*> order;
-        for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr;
-             at = win::GetWindow(at, win::GW_HWNDNEXT)) {
-            for (uiNativeWindow* window : w) {
-                if (window->hwnd == at) {
-                    order.push_back(window);
-                }
-            }
-        }
-        return order;
-    };
-    const auto list_order = [] {
-        std::vector<uiNativeWindow*> order;
-        for (uiNativeWindow* at = _uint_window_first(1, 1); at != nullptr; at = _uint_window_next(at, 1, 1)) {
-            order.push_back(at);
-        }
-        return order;
-    };
+    const auto system_order = [&] { return SystemOrder({w[0], w[1], w[2]}); };
+    const auto list_order = [] { return ListOrder(); };
     EXPECT_EQ(list_order(), (std::vector<uiNativeWindow*>{w[2], w[1], w[0]}));
     EXPECT_EQ(system_order(), list_order());
 
@@ -663,17 +674,7 @@ TEST_F(NativeWindows, ACustomFrameIsAllClientAreaAndItsEdgesFollowTheResizeFlags
 TEST_F(NativeWindows, AForeignRaiseKeepsTheSystemOrderThatOfTheStackingList) {
     uiNativeWindow* w[3] = {Shown(kActivatable, {10, 10, 50, 50}), Shown(kActivatable, {20, 20, 50, 50}),
                             Shown(kActivatable, {30, 30, 50, 50})};
-    const auto toolkit_order = [&] {
-        std::vector<uiNativeWindow*> order;
-        for (win::Hwnd at = win::GetTopWindow(nullptr); at != nullptr; at = win::GetWindow(at, win::GW_HWNDNEXT)) {
-            for (uiNativeWindow* window : w) {
-                if (window->hwnd == at) {
-                    order.push_back(window);
-                }
-            }
-        }
-        return order;
-    };
+    const auto toolkit_order = [&] { return SystemOrder({w[0], w[1], w[2]}); };
     const std::vector<uiNativeWindow*> listed{w[2], w[1], w[0]};
     ASSERT_EQ(toolkit_order(), listed);
     for (int i : {0, 1}) {
@@ -960,6 +961,541 @@ TEST_F(NativeWindows, ATitleChangeDrawsNoSystemCaptionOverACustomFrame) {
         }
         EXPECT_EQ(!white, c.caption_drawn) << std::hex << c.flags;
         _uint_window_release(&made_.back());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NativeWindows, TheSystemMenuTellsThePointerWindowFirstAndActsOnTheChoice) {
+    uiNativeWindow* window = Shown(kActivatable | UI_WIN_DECORATED | UI_WIN_CAPTION | UI_WIN_SYSTEM_MENU |
+                                       UI_WIN_CLOSE | UI_WIN_MINIMIZE,
+                                   {100, 100, 120, 80});
+    _uint_window_activate(window);
+    ui_testing::run_until_idle();
+    constexpr auto kClose = win::Uint(win::SC_CLOSE);
+    const struct {
+        const char* what;
+        int opened_by;
+        win::Uint answer;
+        std::vector<uint32_t> types;
+        int closes;
+        int iconified;
+    } cases[] = {
+        // Opened by a key, the first item is selected with a Down key; Close is posted.
+        {"key, close", UI_EVENT_KEY_PRESS, kClose, {UI_EVENT_LEAVE, UI_EVENT_KEY_PRESS}, 1, 0},
+        {"button 3, nothing chosen", UI_EVENT_BUTTON3_PRESS, 0, {UI_EVENT_LEAVE}, 0, 0},
+        {"button 1, minimize", UI_EVENT_BUTTON1_PRESS, win::Uint(win::SC_MINIMIZE), {UI_EVENT_LEAVE}, 0, 1},
+    };
+    int x = 140;
+    for (const auto& c : cases) {
+        wt::mouse_move(x += 10, 130);
+        ui_testing::run_until_idle();
+        ASSERT_EQ(_uint_get_pointer_window(), window) << c.what;
+        seen.clear();
+        closes.clear();
+        wt::set_menu_answer(c.answer);
+        _uint_window_system_menu(window, nullptr, c.opened_by);
+        ui_testing::run_until_idle();
+        std::vector<Seen> events = Take(window);
+        // A minimized window's repaint is no part of the menu.
+        events.erase(std::remove_if(events.begin(), events.end(),
+                                    [](const Seen& e) { return e.type == UI_EVENT_EXPOSE; }),
+                     events.end());
+        EXPECT_EQ(Types(events), c.types) << c.what;
+        if (!events.empty()) {
+            EXPECT_EQ(events[0].x, -1) << c.what;
+            EXPECT_EQ(events[0].y, -1) << c.what;
+        }
+        EXPECT_EQ(closes[window], c.closes) << c.what;
+        EXPECT_EQ(window->iconified_state, c.iconified) << c.what;
+    }
+    wt::set_menu_answer(0);
+    // Where it opens: at the anchor, kept off a rectangle of positive size, else at the pointer; a
+    // key-opened menu does not animate, a button-3 one tracks the right button.
+    const struct {
+        uiRect anchor;
+        bool anchored;
+        int opened_by;
+        std::string line;
+    } places[] = {
+        {{20, 30, 40, 10}, true, UI_EVENT_KEY_PRESS, "menu at 20,30 flags 0x4140 exclude 20,30,60,40"},
+        {{20, 30, 0, 10}, true, UI_EVENT_BUTTON1_PRESS, "menu at 20,30 flags 0x1140"},
+        {{}, false, UI_EVENT_BUTTON3_PRESS, "menu at " + std::to_string(x) + ",130 flags 0x1142"},
+    };
+    for (const auto& place : places) {
+        wt::log_take();
+        _uint_window_system_menu(window, place.anchored ? &place.anchor : nullptr, place.opened_by);
+        std::vector<std::string> menus;
+        for (const std::string& line : wt::log_take()) {
+            if (line.rfind("menu at", 0) == 0) {
+                menus.push_back(line);
+            }
+        }
+        EXPECT_EQ(menus, std::vector<std::string>{place.line});
+    }
+    ui_testing::run_until_idle();
+    // A hidden window opens no menu and tells no one.
+    _uint_window_show(window, 1, 0, 0);
+    seen.clear();
+    wt::set_menu_answer(win::Uint(win::SC_CLOSE));
+    _uint_window_system_menu(window, nullptr, UI_EVENT_KEY_PRESS);
+    ui_testing::run_until_idle();
+    wt::set_menu_answer(0);
+    EXPECT_TRUE(Take(window).empty());
+    EXPECT_EQ(closes[window], 0);
+}
+
+TEST_F(NativeWindows, AGestureBeginningAsksForTheToolkitsGestures) {
+    uiNativeWindow* window = Shown(kActivatable, {100, 100, 120, 80});
+    wt::log_take();
+    wt::gesture(window->hwnd, win::GID_ZOOM, {150, 130}, 0, win::GF_BEGIN);
+    std::vector<std::string> configs;
+    for (const std::string& line : wt::log_take()) {
+        if (line.rfind("gesture config", 0) == 0) {
+            configs.push_back(line);
+        }
+    }
+    // Zoom, pan without single-finger panning, gutter or inertia, rotate and both taps.
+    EXPECT_EQ(configs, std::vector<std::string>{"gesture config 3:1/0 4:1/30 5:1/0 6:1/0 7:1/0"});
+}
+
+win::Lresult PlainProc(win::Hwnd hwnd, win::Uint message, win::Wparam wp, win::Lparam lp) {
+    return win::DefWindowProcW(hwnd, message, wp, lp);
+}
+
+// A visible window of another kind than the toolkit's, with the default procedure.
+win::Hwnd PlainWindow(win::Dword style, int x, int y, int width, int height, win::Hwnd parent) {
+    win::WndClassExW wc;
+    wc.lpfnWndProc = PlainProc;
+    wc.hInstance = _uint_instance();
+    wc.lpszClassName = u"native_test_plain";
+    win::RegisterClassExW(&wc);
+    return win::CreateWindowExW(0, u"native_test_plain", u"", style | win::WS_VISIBLE, x, y, width, height,
+                                parent, nullptr, _uint_instance(), nullptr);
+}
+
+TEST_F(NativeWindows, TheFocusProxyNamesTheFocusedNativeWindowInsideTheWindowOnly) {
+    uiNativeWindow* a = Shown(kActivatable, {50, 50, 200, 200});
+    uiNativeWindow* b = Shown(kActivatable, {300, 50, 100, 100});
+    uiNativeWindow* hidden = Make(kActivatable);
+    const win::Hwnd child = PlainWindow(win::WS_CHILD, 10, 10, 50, 50, a->hwnd);
+    _uint_window_activate(a);
+    ui_testing::run_until_idle();
+    uiNativeWindow* proxy = _uint_window_focus_proxy(a);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_NE(proxy, a);
+    EXPECT_EQ(proxy->hwnd, a->hwnd);
+    EXPECT_EQ(proxy->draw_hwnd, a->hwnd);
+    EXPECT_EQ(proxy->instance, a->instance);
+    EXPECT_EQ(proxy->callbacks.event, a->defaults->callbacks.event) << "a copy of the defaults";
+    win::SetFocus(child);
+    proxy = _uint_window_focus_proxy(a);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->hwnd, child);
+    EXPECT_EQ(proxy->draw_hwnd, child);
+    EXPECT_EQ(_uint_window_focus_proxy(b), nullptr) << "the focus is elsewhere";
+    EXPECT_EQ(_uint_window_focus_proxy(hidden), nullptr);
+    win::DestroyWindow(child);
+}
+
+TEST_F(NativeWindows, SettingTheFocusReturnWindowGivesThePreviousOneAndRefusesHiddenWindows) {
+    uiNativeWindow* a = Shown(kActivatable);
+    uiNativeWindow* b = Shown(kActivatable);
+    uiNativeWindow* hidden = Make(kActivatable);
+    EXPECT_EQ(_uint_window_set_focus_return(a), nullptr);
+    EXPECT_EQ(_uint_window_set_focus_return(b), a);
+    EXPECT_EQ(_uint_window_set_focus_return(hidden), nullptr);
+    EXPECT_EQ(_uint_get_focus_return_window(), b);
+    EXPECT_EQ(_uint_window_set_focus_return(nullptr), b);
+    EXPECT_EQ(_uint_get_focus_return_window(), nullptr);
+}
+
+void GrabWhenMoved(uiNativeWindow* window) {
+    _uint_window_grab(window, 1);
+}
+
+TEST_F(NativeWindows, AGrabTakenDuringTheSystemsMoveLoopHoldsTheCaptureAfterIt) {
+    uiNativeWindow* window = Shown(kActivatable | UI_WIN_MOVABLE, {100, 100, 120, 80});
+    _uint_window_activate(window);
+    ui_testing::run_until_idle();
+    window->callbacks.moved = GrabWhenMoved;
+    // The loop's first motion moves the window; the grab then taken goes to the application
+    // window while the loop runs, and comes back to the window when it ends.
+    wt::mouse_move(150, 130);
+    wt::mouse_move(170, 140);
+    _uint_window_begin_move_size(window, 0);
+    EXPECT_EQ(_uint_get_grab_window(), window);
+    EXPECT_EQ(win::GetCapture(), window->hwnd);
+    EXPECT_EQ(_uint_window_in_move_size(window), 0);
+    _uint_window_grab(window, 0);
+    EXPECT_EQ(win::GetCapture(), nullptr);
+}
+
+// The notch a custom frame cuts from its top-left corner whenever it is resized.
+int notch = 0;
+
+void CutNotch(uiNativeWindow* window) {
+    const win::Hrgn shape = win::CreateRectRgn(0, 0, window->width, window->height);
+    const win::Hrgn cut = win::CreateRectRgn(0, 0, notch, notch);
+    win::CombineRgn(shape, shape, cut, win::RGN_DIFF);
+    win::DeleteObject(cut);
+    _uint_window_set_region(window, shape);
+}
+
+bool Pending(win::Hwnd hwnd, int x, int y) {
+    const win::Hrgn update = win::CreateRectRgn(0, 0, 0, 0);
+    win::GetUpdateRgn(hwnd, update, 0);
+    const bool pending = win::PtInRegion(update, x, y) != 0;
+    win::DeleteObject(update);
+    return pending;
+}
+
+TEST_F(NativeWindows, AReshapedCustomFrameShowsTheWindowBelowWhereItsNewShapeCutsAway) {
+    const win::Hwnd below = PlainWindow(win::WS_POPUP, 0, 0, 400, 300, nullptr);
+    const struct {
+        uint32_t flags;
+        bool followed;
+    } kinds[] = {{kActivatable | UI_WIN_CUSTOM_FRAME, true}, {kActivatable | UI_WIN_DECORATED, false}};
+    for (const auto& kind : kinds) {
+        uiNativeWindow* window = Shown(kind.flags, {100, 100, 120, 80});
+        window->callbacks.configured = CutNotch;
+        win::Rect outer;
+        win::GetWindowRect(window->hwnd, &outer);
+        const struct {
+            int notch;
+            int width;
+            bool uncovered;
+        } steps[] = {
+            {20, 160, true},  // the first shape cuts a notch out of what was the whole window
+            {10, 170, false}, // a smaller notch uncovers nothing
+            {30, 180, true},  // a larger one uncovers the band between
+        };
+        for (const auto& step : steps) {
+            ui_testing::run_until_idle();
+            ASSERT_FALSE(Pending(below, outer.left + 25, outer.top + 25));
+            notch = step.notch;
+            // Sized from outside, as by the user: the window reshapes itself when it hears of it.
+            win::SetWindowPos(window->hwnd, nullptr, 0, 0, step.width, 100,
+                              win::SWP_NOMOVE | win::SWP_NOZORDER);
+            ASSERT_EQ(window->width, step.width - window->inset_left - window->inset_right);
+            const int inside = step.notch - 5;
+            EXPECT_EQ(Pending(below, outer.left + inside, outer.top + inside),
+                      step.uncovered && kind.followed)
+                << std::hex << kind.flags << std::dec << " notch " << step.notch;
+            EXPECT_FALSE(Pending(below, outer.left + 50, outer.top + 50)) << "still covered";
+        }
+        ui_testing::run_until_idle();
+        _uint_window_release(&made_.back());
+    }
+    win::DestroyWindow(below);
+}
+
+int queued_ran = 0;
+
+int RunQueued(int, void*) {
+    ++queued_ran;
+    return 1;
+}
+
+void QueueOnMove(uiNativeWindow*) {
+    static const int type = aq_register_action_type("native test move", RunQueued, nullptr);
+    aq_enqueue_action(type, nullptr);
+}
+
+TEST_F(NativeWindows, WorkQueuedWhileTheSystemMovesAWindowRunsBeforeTheMoveEnds) {
+    uiNativeWindow* window = Shown(kActivatable | UI_WIN_MOVABLE, {100, 100, 120, 80});
+    _uint_window_activate(window);
+    ui_testing::run_until_idle();
+    window->callbacks.moved = QueueOnMove;
+    queued_ran = 0;
+    // Moved by the program: the event loop runs what the move queued.
+    win::SetWindowPos(window->hwnd, nullptr, 110, 100, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);
+    EXPECT_EQ(_ui_krn_actions_pending(), 1);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(queued_ran, 1);
+    // Moved in the system's loop, where the event loop does not run.
+    queued_ran = 0;
+    wt::key(win::VK_RIGHT);
+    wt::key(win::VK_RETURN);
+    _uint_window_begin_move_size(window, 0);
+    EXPECT_EQ(window->x, 118) << "the loop moved the window one step";
+    EXPECT_EQ(queued_ran, 1);
+    EXPECT_EQ(_ui_krn_actions_pending(), 0);
+}
+
+TEST_F(NativeWindows, RestackingMoreWindowsThanTheSharedOwnerArrayHoldsKeepsOrderAndOwners) {
+    constexpr int kCount = 20;
+    std::vector<uiNativeWindow*> w;
+    std::vector<win::Hwnd> owners;
+    for (int i = 0; i < kCount; ++i) {
+        w.push_back(Shown(0, {10 + i, 10 + i, 50, 50}));
+        owners.push_back(win::GetWindow(w.back()->hwnd, win::GW_OWNER));
+    }
+    // The list holds the last shown on top; the group asks for the reverse, first highest.
+    std::vector<uiNativeWindow*> group(w.begin(), w.end());
+    _uint_window_restack(group.data(), kCount, 1, nullptr);
+    EXPECT_EQ(ListOrder(), group);
+    EXPECT_EQ(SystemOrder(w), group);
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(win::GetWindow(w[i]->hwnd, win::GW_OWNER), owners[i]) << i;
+    }
+}
+
+TEST_F(NativeWindows, InASessionWithoutAnInputMethodLanguageNoInterimCharacterComes) {
+    ASSERT_EQ(_ui_lang_is_multibyte_or_generic(), 0);
+    uiNativeWindow* window = Shown(kActivatable | UI_WIN_TEXT_INPUT);
+    seen.clear();
+    win::SendMessageW(window->hwnd, win::WM_IME_COMPOSITION, 0xAC00, 0x6000);
+    ui_testing::run_until_idle();
+    EXPECT_TRUE(Take(window).empty());
+}
+
+// The size of an icon's colour bitmap, 0 by 0 for no icon.
+std::vector<int> IconSize(win::Lresult handle) {
+    win::IconInfo info;
+    if (handle == 0 || win::GetIconInfo(reinterpret_cast<win::Hicon>(handle), &info) == 0) {
+        return {0, 0};
+    }
+    win::BitmapDesc bitmap;
+    win::GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    win::DeleteObject(info.hbmColor);
+    win::DeleteObject(info.hbmMask);
+    return {bitmap.bmWidth, bitmap.bmHeight};
+}
+
+TEST_F(NativeWindows, IconsAreMadeAtTheSystemsSizesForTheWindowAndItsProxyAndGoWithIt) {
+    std::vector<uint8_t> red;
+    for (int i = 0; i < 8 * 8; ++i) {
+        red.insert(red.end(), {255, 0, 0, 255});
+    }
+    uiImageFrame frame{
+        UI_FRAME_WIDTH | UI_FRAME_HEIGHT | UI_FRAME_DEPTH | UI_FRAME_PIXELS, 8, 8, 32, -1, -1, red.data()};
+    const DBHandle image = _ui_image_add("native test icon", &frame);
+    ASSERT_NE(image, DB_NULL_HANDLE);
+    const std::vector<int> big{_ui_scale_by_dpi(win::GetSystemMetrics(win::SM_CXICON)),
+                               _ui_scale_by_dpi(win::GetSystemMetrics(win::SM_CYICON))};
+    const std::vector<int> small{_ui_scale_by_dpi(win::GetSystemMetrics(win::SM_CXSMICON)),
+                                 _ui_scale_by_dpi(win::GetSystemMetrics(win::SM_CYSMICON))};
+    const std::vector<int> none{0, 0};
+    const struct {
+        const char* what;
+        uint32_t flags;
+        std::vector<int> small;
+    } cases[] = {
+        {"own taskbar button", kActivatable | UI_WIN_TASKBAR_BUTTON, small},
+        // Close button, caption and border alone: a dialog-template window, without small icon.
+        {"dialog template", kActivatable | UI_WIN_CLOSE | UI_WIN_CAPTION | UI_WIN_DECORATED, none},
+    };
+    for (const auto& c : cases) {
+        uiNativeWindow* window = Shown(c.flags);
+        // The large image stands in for a small one not given.
+        _uint_window_set_icons(window, DB_NULL_HANDLE, DB_NULL_HANDLE, image);
+        for (const win::Hwnd hwnd : {window->hwnd, window->owner_proxy}) {
+            ASSERT_NE(hwnd, nullptr) << c.what;
+            EXPECT_EQ(IconSize(win::SendMessageW(hwnd, win::WM_GETICON, win::ICON_BIG, 0)), big) << c.what;
+            EXPECT_EQ(IconSize(win::SendMessageW(hwnd, win::WM_GETICON, win::ICON_SMALL, 0)), c.small)
+                << c.what;
+        }
+        const win::Lresult made = win::SendMessageW(window->hwnd, win::WM_GETICON, win::ICON_BIG, 0);
+        _uint_window_release(&made_.back());
+        EXPECT_EQ(IconSize(made), none) << c.what << ": destroyed with the window";
+    }
+    // A child window has neither its own icons nor a proxy to carry them.
+    uiNativeWindow* parent = Shown(kActivatable);
+    uiNativeWindow* child = Make(0, {0, 0, 20, 20}, parent->hwnd);
+    _uint_window_set_icons(child, DB_NULL_HANDLE, DB_NULL_HANDLE, image);
+    EXPECT_EQ(win::SendMessageW(child->hwnd, win::WM_GETICON, win::ICON_BIG, 0), 0);
+}
+
+TEST_F(NativeWindows, AGrabTakenFromAForeignCaptureWithAButtonDownMakesTheMotionsDrags) {
+    uiNativeWindow* window = Shown(kActivatable, {300, 100, 80, 60});
+    const win::Hwnd foreign = PlainWindow(win::WS_POPUP, 50, 50, 100, 100, nullptr);
+    const struct {
+        wt::MouseButton button;
+        uint32_t motion;
+    } cases[] = {
+        {wt::MouseButton::left, UI_EVENT_BUTTON1_MOTION},
+        {wt::MouseButton::right, UI_EVENT_BUTTON3_MOTION},
+    };
+    int x = 60;
+    for (const auto& c : cases) {
+        wt::mouse_press(c.button, x += 5, 60);
+        win::SetCapture(foreign);
+        ui_testing::run_until_idle();
+        seen.clear();
+        ASSERT_EQ(_uint_window_grab(window, 1), 0);
+        EXPECT_EQ(win::GetCapture(), window->hwnd);
+        wt::mouse_move(x + 20, 70);
+        ui_testing::run_until_idle();
+        // The capture's change moves the pointer too: every motion is a drag of the held button.
+        const std::vector<uint32_t> types = Types(Take(window));
+        ASSERT_FALSE(types.empty());
+        EXPECT_EQ(types, std::vector<uint32_t>(types.size(), c.motion));
+        wt::mouse_release(c.button);
+        ui_testing::run_until_idle();
+        _uint_window_grab(window, 0);
+    }
+    win::DestroyWindow(foreign);
+}
+
+TEST_F(NativeWindows, HidingTheFocusWindowActivatesTheFocusReturnWindowInTheSameBatch) {
+    uiNativeWindow* back = Shown(kActivatable, {10, 10, 60, 60});
+    uiNativeWindow* front = Shown(kActivatable, {200, 10, 60, 60});
+    _uint_window_activate(front);
+    ui_testing::run_until_idle();
+    ASSERT_EQ(_uint_get_focus_window(), front);
+    _uint_window_set_focus_return(back);
+    calls.clear();
+    _uint_window_show_many(&front, 1, 1, 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(calls["show_batch"], 1);
+    EXPECT_EQ(win::GetActiveWindow(), back->hwnd);
+    EXPECT_EQ(win::IsWindowVisible(front->hwnd), 0);
+    _uint_window_set_focus_return(nullptr);
+}
+
+TEST_F(NativeWindows, AHiddenWindowMaximizedOnlyNotesItAndShowsMaximized) {
+    uiNativeWindow* window = Make(kActivatable | UI_WIN_MAXIMIZE | UI_WIN_DECORATED | UI_WIN_CAPTION);
+    _uint_window_maximize(window, 1);
+    EXPECT_EQ(window->maximized_state, 1u);
+    EXPECT_EQ(win::IsZoomed(window->hwnd), 0) << "only noted while hidden";
+    _uint_window_show_many(&window, 1, 0, 1);
+    ui_testing::run_until_idle();
+    EXPECT_NE(win::IsZoomed(window->hwnd), 0);
+}
+
+TEST_F(NativeWindows, ATopmostWindowInARestackGroupKeepsItsPlace) {
+    uiNativeWindow* w[3] = {Shown(0, {10, 10, 50, 50}), Shown(0, {20, 20, 50, 50}),
+                            Shown(0, {30, 30, 50, 50})};
+    // Made topmost from outside (the toolkit's own z-order fix-up would keep it in the list's band).
+    win::SetWindowLongPtrW(w[1]->hwnd, win::GWL_EXSTYLE,
+                           win::GetWindowLongPtrW(w[1]->hwnd, win::GWL_EXSTYLE) | win::WS_EX_TOPMOST);
+    const win::Hwnd owner = win::GetWindow(w[1]->hwnd, win::GW_OWNER);
+    // The group asks for 0 above 1 above 2; the topmost one stays over both.
+    _uint_window_restack(w, 3, 1, nullptr);
+    EXPECT_EQ(SystemOrder({w[0], w[1], w[2]}), (std::vector<uiNativeWindow*>{w[1], w[0], w[2]}));
+    EXPECT_EQ(win::GetWindow(w[1]->hwnd, win::GW_OWNER), owner);
+}
+
+TEST_F(NativeWindows, AnEmbeddedWindowMovedAndResizedIsFittedToItsParent) {
+    const win::Hwnd frame = PlainWindow(win::WS_POPUP, 0, 0, 200, 150, nullptr);
+    uiNativeWindow* embedded = Make(0, {0, 0, 10, 10}, frame);
+    ASSERT_EQ(embedded->foreign_parent, frame);
+    const uiRect rect{5, 6, 70, 80};
+    _uint_window_set_rect(embedded, &rect);
+    EXPECT_EQ((std::vector<int>{embedded->x, embedded->y, embedded->width, embedded->height}),
+              (std::vector<int>{0, 0, 200, 150}));
+    win::Rect placed;
+    win::GetClientRect(embedded->hwnd, &placed);
+    EXPECT_EQ(placed.right, 200);
+    EXPECT_EQ(placed.bottom, 150);
+    _uint_window_release(&made_.back());
+    win::DestroyWindow(frame);
+}
+
+std::vector<win::Hwnd> capture_seen;
+
+int NoteCapture(uiEvent*) {
+    capture_seen.push_back(win::GetCapture());
+    return 0;
+}
+
+TEST_F(NativeWindows, AForwardingChildThatCapturedThePointerLendsItForEachMessageAndGetsItBack) {
+    uiNativeWindow* window = Shown(kActivatable, {50, 50, 200, 200});
+    window->callbacks.event = NoteCapture;
+    const win::Hwnd child = PlainWindow(win::WS_CHILD, 10, 10, 50, 50, window->hwnd);
+    _uint_window_set_forward_child_input(window, 1);
+    win::SetCapture(child);
+    capture_seen.clear();
+    for (int x : {3, 7}) {
+        win::SendMessageW(child, win::WM_MOUSEMOVE, 0, win::Lparam(x | (4 << 16)));
+        EXPECT_EQ(win::GetCapture(), child) << x;
+    }
+    // While the toolkit window handles a message, it holds the capture itself.
+    EXPECT_EQ(capture_seen, (std::vector<win::Hwnd>{window->hwnd, window->hwnd}));
+    win::ReleaseCapture();
+    _uint_window_set_forward_child_input(window, 0);
+    win::DestroyWindow(child);
+}
+
+TEST_F(NativeWindows, AGrabWindowTakesOtherWindowsPressesInItsOwnCoordinates) {
+    uiNativeWindow* grabber = Shown(kActivatable, {50, 50, 100, 100});
+    uiNativeWindow* other = Shown(kActivatable, {300, 60, 100, 100});
+    ASSERT_EQ(_uint_window_grab(grabber, 1), 0);
+    seen.clear();
+    win::SendMessageW(other->hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, win::Lparam(5 | (7 << 16)));
+    const std::vector<Seen> got = Take(grabber);
+    ASSERT_EQ(Types(got), std::vector<uint32_t>{UI_EVENT_BUTTON1_PRESS});
+    // 300 + 5 - 50 and 60 + 7 - 50: the point in the grab window's client space.
+    EXPECT_EQ(got[0].x, 255);
+    EXPECT_EQ(got[0].y, 17);
+    EXPECT_TRUE(seen[other].empty());
+    win::SendMessageW(other->hwnd, win::WM_LBUTTONUP, 0, win::Lparam(5 | (7 << 16)));
+    _uint_window_grab(grabber, 0);
+}
+
+TEST_F(NativeWindows, AButtonReleasedOutsideTheToolkitEndsTheImplicitGrabAtTheNextMotion) {
+    uiNativeWindow* window = Shown(kActivatable, {50, 50, 100, 100});
+    win::SendMessageW(window->hwnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, win::Lparam(10 | (10 << 16)));
+    ASSERT_EQ(_uint_event_held_button(), UI_BUTTON1);
+    seen.clear();
+    // The release went elsewhere: the next motion comes without the button.
+    win::SendMessageW(window->hwnd, win::WM_MOUSEMOVE, 0, win::Lparam(12 | (10 << 16)));
+    EXPECT_EQ(Types(Take(window)), std::vector<uint32_t>{UI_EVENT_MOTION});
+    EXPECT_EQ(_uint_event_held_button(), 0u);
+}
+
+TEST_F(NativeWindows, TouchPressesAreTouchContactsUnlessAnotherButtonIsHeld) {
+    uiNativeWindow* window = Shown(kActivatable, {50, 50, 100, 100});
+    const struct {
+        const char* what;
+        wt::InputSource source;
+        bool right_held;
+        uint32_t press;
+    } cases[] = {
+        {"touch", wt::InputSource::touch, false, UI_EVENT_TOUCH},
+        {"touch with the right button held", wt::InputSource::touch, true, UI_EVENT_BUTTON1_PRESS},
+        {"pen", wt::InputSource::pen, false, UI_EVENT_BUTTON1_PRESS},
+        {"mouse", wt::InputSource::mouse, false, UI_EVENT_BUTTON1_PRESS},
+    };
+    for (const auto& c : cases) {
+        if (c.right_held) {
+            wt::mouse_press(wt::MouseButton::right, 80, 80);
+        }
+        ui_testing::run_until_idle();
+        seen.clear();
+        wt::set_input_source(c.source);
+        wt::mouse_press(wt::MouseButton::left, 80, 80);
+        ui_testing::run_until_idle();
+        wt::set_input_source(wt::InputSource::mouse);
+        const std::vector<uint32_t> types = Types(Take(window));
+        EXPECT_NE(std::find(types.begin(), types.end(), c.press), types.end()) << c.what;
+        wt::mouse_release(wt::MouseButton::left, 80, 80);
+        if (c.right_held) {
+            wt::mouse_release(wt::MouseButton::right, 80, 80);
+        }
+        ui_testing::run_until_idle();
+    }
+}
+
+TEST_F(NativeWindows, APointerCrossingWithTheSecondDetailBitGivesNoEvent) {
+    uiNativeWindow* window = Shown(kActivatable, {50, 50, 100, 100});
+    const struct {
+        win::Uint message;
+        win::Wparam wp;
+        std::vector<uint32_t> types;
+    } cases[] = {
+        {UI_WM_POINTER_ENTER, 0, {UI_EVENT_ENTER}},
+        {UI_WM_POINTER_ENTER, win::Wparam(1) << 17, {}},
+        {UI_WM_POINTER_LEAVE, 0, {UI_EVENT_LEAVE}},
+        {UI_WM_POINTER_LEAVE, win::Wparam(1) << 17, {}},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        win::SendMessageW(window->hwnd, c.message, c.wp, win::Lparam(10 | (10 << 16)));
+        EXPECT_EQ(Types(Take(window)), c.types) << std::hex << c.message << " " << c.wp;
     }
 }
 
