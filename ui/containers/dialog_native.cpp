@@ -1,5 +1,6 @@
 // A realized dialog's native window and main view: the operations that touch the window system, one
 // table per display level, and the callbacks through which the window reports what the system did.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/detail/dialog_frame.h"
@@ -16,11 +17,15 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/native/drop_target.h"
 #include "ui/native/events.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
@@ -184,6 +189,7 @@ void EndMoveOrSize(DBHandle dialog) {
         Run(dialog,
             dialog::Int(dialog, uiattr::k_SizingType) == 1 ? UI_END_RESIZE_ACTION : UI_END_MOVE_ACTION, 0);
     }
+    _ui_dialog_issue_delayed_select(dialog);
 }
 
 void EndMove(uiNativeWindow* window) {
@@ -213,7 +219,10 @@ void Restored(uiNativeWindow* window) {
     const int before = dialog::Int(dialog, uiattr::k_Minimized);
     dialog::Set(dialog, uiattr::k_Minimized, 0);
     if (before == 1) {
-        dialog::Set(dialog, dialog::k_DelayedSelect, 0);
+        if (dialog::Int(dialog, dialog::k_Focused) != 0) {
+            _ui_dialog_issue_delayed_select(dialog);
+            dialog::Set(dialog, dialog::k_DelayedSelect, 0);
+        }
         Run(dialog, UI_RESTORE_ACTION, 0);
     }
 }
@@ -274,7 +283,13 @@ void Activated(uiNativeWindow* window) {
 }
 
 void Deactivated(uiNativeWindow* window) {
-    dialog_modify(DialogOf(window), dialog::k_Focused, 0, 0);
+    const DBHandle dialog = DialogOf(window);
+    if (dialog::Int(dialog, dialog::k_RegisteredSelect) != 0) {
+        _main_thread_remove_callback(_ui_dialog_delayed_select, reinterpret_cast<void*>(uintptr_t(dialog)),
+                                     nullptr);
+        dialog::Set(dialog, dialog::k_RegisteredSelect, 0);
+    }
+    dialog_modify(dialog, dialog::k_Focused, 0, 0);
 }
 
 // Presses on a dialog that cannot take input are swallowed; the rest goes on.
@@ -310,7 +325,7 @@ int EventFilter(uiEvent* event) {
     const bool press = event->type == UI_EVENT_BUTTON1_PRESS || event->type == UI_EVENT_BUTTON2_PRESS ||
                        event->type == UI_EVENT_BUTTON3_PRESS;
     if (press && event->window != nullptr && event->window->active == 0 &&
-        _ui_comp_can_get_input(dialog) != 1 && !Playing()) {
+        _ui_dialog_first_mouse(dialog, event) == 0) {
         event->type = UI_EVENT_NONE;
         return 1;
     }
@@ -323,6 +338,10 @@ int EventFilter(uiEvent* event) {
     if (event->type == UI_EVENT_BUTTON1_RELEASE || event->type == UI_EVENT_BUTTON2_RELEASE ||
         event->type == UI_EVENT_BUTTON3_RELEASE) {
         _ui_dialog_restack(dialog);
+    }
+    // The press that activated the dialog by its frame has ended: its SELECT is owed now.
+    if (event->type == UI_EVENT_BUTTON1_RELEASE) {
+        _ui_dialog_issue_delayed_select(dialog);
     }
     return 0;
 }
@@ -877,4 +896,74 @@ int _ui_dialog_draw_background(DBHandle dialog, DBHandle, const ui_krn_rect* are
         plat::win::RestoreDC(gc->dc, saved);
     }
     return 0;
+}
+
+// The dialog and its shown children drawn into one context (snapshots and prints).
+int dialog_draw_foreground(DBHandle dialog, void* target, void* paint) {
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
+    }
+    _ui_dialog_paint_background(dialog, gc, uiRect{area.x, area.y, area.width, area.height});
+    DBHandle* children = nullptr;
+    const int count = _ui_krn_build_child_list(dialog, &children);
+    int result = 0;
+    for (int i = 0; i < count && children != nullptr; ++i) {
+        const DBHandle child = children[i];
+        if (_ui_krn_has_attr(child, uiattr::kVisible) == 1 && dialog::Int(child, uiattr::kVisible) == 0) {
+            continue;
+        }
+        ui_krn_rect at{area.x + dialog::Int(child, uiattr::k_X), area.y + dialog::Int(child, uiattr::k_Y),
+                       dialog::Int(child, uiattr::k_Width), dialog::Int(child, uiattr::k_Height)};
+        if (_ui_krn_draw_foreground(child, &at, gc) != 0) {
+            result = -1;
+        }
+    }
+    if (children != nullptr) {
+        freemem(children);
+    }
+    return result;
+}
+
+int _ui_dialog_first_mouse(DBHandle dialog, const uiEvent* event) {
+    if (_ui_comp_can_get_input(dialog) != 1 && !Playing()) {
+        return 0;
+    }
+    const int32_t accept = dialog::Int(dialog, uiattr::kAcceptFirstMouse);
+    if (event->type != UI_EVENT_BUTTON1_PRESS) {
+        return accept != 0 ? 1 : 0;
+    }
+    const uiView* target = _ui_view_event_target(event);
+    const DBHandle under = target != nullptr && target->component != DB_NULL_HANDLE ? target->component : dialog;
+    bool frame_press = under == dialog;
+    if (!frame_press && _ui_krn_has_attr(under, uiattr::kSystemFunction) == 1) {
+        const int32_t function = dialog::Int(under, uiattr::kSystemFunction);
+        frame_press = function >= 1 && function <= 12 && function != 8 && _ui_comp_can_get_input(under) == 1;
+    }
+    if (accept == 0) {
+        dialog::Set(dialog, dialog::k_DelayedSelect, frame_press ? 1 : 0);
+        dialog::Set(dialog, dialog::k_IssuedSelect, 0);
+    }
+    return accept != 0 || frame_press ? 1 : 0;
+}
+
+int _ui_dialog_delayed_select(void* data, void*) {
+    const DBHandle dialog = DBHandle(uintptr_t(data));
+    if (db_key_is_valid(dialog) == 0) {
+        return 0;
+    }
+    dialog::Set(dialog, dialog::k_RegisteredSelect, 0);
+    dialog::Set(dialog, dialog::k_IssuedSelect, 1);
+    Run(dialog, UI_SELECT_ACTION, 0);
+    return 0;
+}
+
+void _ui_dialog_issue_delayed_select(DBHandle dialog) {
+    if (dialog::Int(dialog, dialog::k_DelayedSelect) == 0 || dialog::Int(dialog, dialog::k_IssuedSelect) != 0 ||
+        dialog::Int(dialog, dialog::k_RegisteredSelect) != 0) {
+        return;
+    }
+    dialog::Set(dialog, dialog::k_RegisteredSelect, 1);
+    _main_thread_add_callback(_ui_dialog_delayed_select, reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
 }

@@ -110,5 +110,17 @@ int dialog_inquire(DBHandle dialog, int attribute, void* value, int* count);
 // The name of the component, "?" for none.
 const char* _ui_dialog_name(DBHandle component);
 
+// The draw_foreground slot: the dialog's background and frame, then each shown child at its place.
+int dialog_draw_foreground(DBHandle dialog, void* target, void* paint);
+
+// A press on a window that is not active: 1 when it acts, 0 when it is swallowed. A press on the
+// frame of a dialog that takes no first mouse only activates it and owes its SELECT.
+struct uiEvent;
+int _ui_dialog_first_mouse(DBHandle dialog, const uiEvent* event);
+// The owed SELECT of a dialog activated by a press on its frame: queued once when the press ends, run
+// from the main-thread queue.
+void _ui_dialog_issue_delayed_select(DBHandle dialog);
+int _ui_dialog_delayed_select(void* data, void*);
+
 // Closes the open menus of the dialog, from the top of the active menu stack down.
 void _ui_dialog_close_menus(DBHandle dialog);
