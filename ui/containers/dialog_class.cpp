@@ -576,7 +576,9 @@ int dialog_create_instance(DBHandle dialog) {
     if (AdoptMenus(dialog) != 0) {
         result = -1;
     }
-    _ui_krn_set_action(dialog, UI_DEFAULT_BUTTON_ACTION, reinterpret_cast<void*>(dialog_press_default_button),
+    // The class's own action: applications cannot set it, so the kernel's check of declared actions is
+    // not asked.
+    _ui_krn_class_set_action(dialog, UI_DEFAULT_BUTTON_ACTION, reinterpret_cast<void*>(dialog_press_default_button),
                        reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
     return result;
 }

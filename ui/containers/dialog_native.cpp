@@ -339,10 +339,6 @@ int EventFilter(uiEvent* event) {
         event->type == UI_EVENT_BUTTON3_RELEASE) {
         _ui_dialog_restack(dialog);
     }
-    // The press that activated the dialog by its frame has ended: its SELECT is owed now.
-    if (event->type == UI_EVENT_BUTTON1_RELEASE) {
-        _ui_dialog_issue_delayed_select(dialog);
-    }
     return 0;
 }
 
@@ -378,6 +374,12 @@ const uiWindowCallbacks kTopLevelCallbacks = [] {
 void Draw(uiView* view, uiGC* gc) {
     const uiRect whole{0, 0, view->width, view->height};
     _ui_dialog_paint_background(view->component, gc, whole);
+}
+
+// The press that activated the dialog by its frame ends on the dialog: its SELECT is owed now.
+int ButtonReleased(uiView* view, uiEvent*) {
+    _ui_dialog_issue_delayed_select(view->component);
+    return 0;
 }
 
 // A key the window did not give to a component goes to the dialog's key handling, once.
@@ -567,6 +569,7 @@ int SysdepCreate(DBHandle dialog) {
     uiViewClass view_class;
     view_class.draw = Draw;
     view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = KeyPressed;
+    view_class.handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = ButtonReleased;
     auto* view = static_cast<DialogView*>(_ui_view_create(sizeof(DialogView), &view_class));
     if (view == nullptr) {
         _uint_window_release(&window);

@@ -1,0 +1,333 @@
+// A dialog from creation to destruction: what it takes from the settings and its font, where its
+// focus goes, what it remembers when it is hidden, how it presses its default button, the SELECT it
+// owes when activated by its frame, and what it frees when its window will not go.
+#include "ui/containers/detail/dialog.h"
+#include "ui/events/settings/display.h"
+#include "ui/graphics/draw/gc.h"
+#include "ui/graphics/text/fonts.h"
+#include "ui/kernel/action_dispatch.h"
+#include "ui/kernel/actions.h"
+#include "ui/kernel/api/ui_api.h"
+#include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
+#include "ui/kernel/buttons.h"
+#include "ui/kernel/action_list.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
+#include "ui/kernel/focus.h"
+#include "ui/kernel/grid.h"
+#include "ui/kernel/instances.h"
+#include "ui/kernel/main_thread.h"
+#include "ui/native/events.h"
+#include "ui/native/views.h"
+#include "ui/testing/fixture.h"
+#include "ui/testing/test_class.h"
+
+#include "platform/win/gdi.h"
+#include "platform/win/test.h"
+#include "platform/win/user.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace win = plat::win;
+using ui_testing::component;
+
+int32_t Stored(DBHandle key, int attribute) {
+    return _ui_attr_retrieve_int(key, attribute);
+}
+
+DBHandle MakeDialog(const char* name, ...) {
+    va_list list;
+    va_start(list, name);
+    const DBHandle dialog = _ui_krn_create_dialog_component(name, list);
+    va_end(list);
+    return dialog;
+}
+
+class DialogLifecycle : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui_testing::StartOptions options;
+        options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain},
+                                {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
+        ASSERT_TRUE(ui_testing::start(options));
+    }
+};
+
+TEST_F(DialogLifecycle, ANewDialogTakesTheHelpSettingsUnlessItsResourceGivesThem) {
+    const int kSettings[] = {uiattr::kHelpTimer, uiattr::kHelpReset, uiattr::kHelpType};
+    int saved[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = _ui_get_sys_value(kSettings[i]);
+    }
+    ASSERT_EQ(_ui_set_sys_value(uiattr::kHelpTimer, 700), 0);
+    ASSERT_EQ(_ui_set_sys_value(uiattr::kHelpReset, 300), 0);
+    ASSERT_EQ(_ui_set_sys_value(uiattr::kHelpType, 1), 0);
+    // Made by the program: the settings; a HelpType in its list is applied after them.
+    ASSERT_NE(MakeDialog("helped", 0), DB_NULL_HANDLE);
+    const DBHandle plain = component("helped", "helped");
+    EXPECT_EQ((std::vector<int>{Stored(plain, uiattr::kHelpTimer), Stored(plain, uiattr::kHelpReset),
+                                Stored(plain, uiattr::kHelpType)}),
+              (std::vector<int>{700, 300, 1}));
+    ASSERT_NE(MakeDialog("own_help", uiattr::kHelpType, 3, 0), DB_NULL_HANDLE);
+    EXPECT_EQ(Stored(component("own_help", "own_help"), uiattr::kHelpType), 3);
+    for (const char* name : {"helped", "own_help"}) {
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+    for (int i = 0; i < 3; ++i) {
+        _ui_set_sys_value(kSettings[i], saved[i]);
+    }
+}
+
+TEST_F(DialogLifecycle, ColumnsAndRowsCountCharacterCellsOfTheDialogsFont) {
+    const UiSystemFontEntry* table = _ui_system_font_table();
+    ASSERT_NE(table, nullptr);
+    ui_font_metrics cell{};
+    ASSERT_EQ(_ui_font_get_metrics(table[0].font, &cell), 0);
+    ASSERT_GT(cell.average_width, 2);
+    ASSERT_GT(cell.line_height, 2);
+    const int cw = cell.average_width;
+    const int ch = cell.line_height;
+    // One 40 by 20 child: the grid alone asks for 40 by 20.
+    struct Case {
+        const char* what;
+        const char* resources;
+        std::vector<int> expected; // _Width, _Height, _MinWidth, _MinHeight, Columns, Rows
+    } const kCases[] = {
+        {"none: the grid's size", "", {40, 20, 40, 20, 0, 0}},
+        {"Columns widen", "(.Columns 30)", {30 * cw, 20, 30 * cw, 20, 30, 0}},
+        {"Rows heighten", "(.Rows 4)", {40, 4 * ch, 40, 4 * ch, 0, 4}},
+        {"MinColumns raises Columns and the minimum",
+         "(.Columns 15) (.MinColumns 20)",
+         {20 * cw, 20, 20 * cw, 20, 20, 0}},
+        {"MinRows alone sets the minimum and the rows", "(.MinRows 3)", {40, 3 * ch, 40, 3 * ch, 0, 3}},
+        {"fewer cells than the grid needs change nothing", "(.Columns 1) (.Rows 1)", {40, 20, 40, 20, 1, 1}},
+    };
+    int number = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "cells" + std::to_string(++number);
+        ASSERT_EQ(ui_testing::create_device(name, "(Dialog " + name +
+                                                      " (Components (Label a)) (Resources (.Collapsable False)"
+                                                      " (.Layout (Grid (Rows 0) (Cols 0) a)) " +
+                                                      c.resources + "))"),
+                  0);
+        const DBHandle dialog = component(name, name);
+        EXPECT_EQ((std::vector<int>{Stored(dialog, uiattr::k_Width), Stored(dialog, uiattr::k_Height),
+                                    Stored(dialog, uiattr::k_MinWidth), Stored(dialog, uiattr::k_MinHeight),
+                                    Stored(dialog, uiattr::kColumns), Stored(dialog, uiattr::kRows)}),
+                  c.expected);
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+TEST_F(DialogLifecycle, TheFocusMovesAlongTheGridToTheNextComponentThatTakesIt) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "walk", "(Dialog walk (Components (PushButton one) (Label a) (PushButton two) (PushButton three)"
+                          " (Label outside)) (Resources (.Layout (Grid (Rows 0) (Cols 0 0 0 0) one a two three))))"),
+              0);
+    ui_testing::set_test_class_keyboard(true);
+    const DBHandle dialog = component("walk", "walk");
+    const DBHandle one = component("walk", "one");
+    const DBHandle two = component("walk", "two");
+    const DBHandle three = component("walk", "three");
+    constexpr int kRight = 5 << 16;
+    constexpr int kLeft = 4 << 16;
+    struct Case {
+        const char* what;
+        DBHandle from;
+        int key;
+        int result;
+        DBHandle focused;
+    } const kCases[] = {
+        {"right from the first button passes the label", one, kRight, 0, two},
+        {"left from the third button", three, kLeft, 0, two},
+        {"right from the last wraps round the row", three, kRight, 0, one},
+        {"left from the second passes the label back", two, kLeft, 0, one},
+        {"a component outside the grid", component("walk", "outside"), kRight, -1, DB_NULL_HANDLE},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(_ui_krn_call_move_focus(dialog, c.from, c.key), c.result);
+        if (c.focused != DB_NULL_HANDLE) {
+            EXPECT_EQ(_ui_get_focus_component(), c.focused);
+        }
+    }
+    ui_testing::set_test_class_keyboard(false);
+    ASSERT_EQ(ui_testing::destroy_device("walk"), 0);
+}
+
+TEST_F(DialogLifecycle, AHiddenDialogRemembersItsPlaceOnTheWorkAreaAndOnItsResource) {
+    ASSERT_TRUE(win::test::set_screen("1920x1080@96"));
+    ui_monitor_rect work{};
+    ASSERT_EQ(_ui_get_monitor_rect(0, nullptr, &work, nullptr, nullptr), 0);
+    ASSERT_GT(work.width, 0);
+    struct Case {
+        const char* what;
+        const char* resources;
+        bool remembers;
+    } const kCases[] = {
+        {"RememberPosition keeps the distances", "", true},
+        {"without RememberPosition the place is forgotten", "(.RememberPosition False)", false},
+    };
+    int number = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "kept" + std::to_string(++number);
+        ASSERT_EQ(ui_testing::create_device(
+                      name, "(Dialog " + name + " (Components (Label a)) (Resources (.DialogStyle 1)"
+                                                " (.Layout (Grid (Rows 0) (Cols 0) a)) " +
+                                c.resources + "))"),
+                  0);
+        const DBHandle dialog = component(name, name);
+        ASSERT_EQ(ui_modify(name.c_str(), name.c_str(), uiattr::kX_Pos, 300, uiattr::kY_Pos, 200, 0), 0);
+        ui_testing::run_until_idle();
+        const int x = Stored(dialog, uiattr::kX_Pos);
+        const int y = Stored(dialog, uiattr::kY_Pos);
+        const int width = Stored(dialog, uiattr::k_Width);
+        const int height = Stored(dialog, uiattr::k_Height);
+        ASSERT_EQ(ui_unmanage_device(name.c_str()), 0);
+        const std::vector<int> offsets{Stored(dialog, uiattr::k_LeftScreenOffset),
+                                       Stored(dialog, uiattr::k_TopScreenOffset),
+                                       Stored(dialog, uiattr::k_RightScreenOffset),
+                                       Stored(dialog, uiattr::k_BottomScreenOffset)};
+        const DBHandle resource = _ui_krn_get_resource(dialog);
+        if (c.remembers) {
+            const std::vector<int> expected{x - work.x, y - work.y, work.x + work.width - x - width,
+                                            work.y + work.height - y - height};
+            EXPECT_EQ(offsets, expected);
+            EXPECT_EQ((std::vector<int>{Stored(dialog, uiattr::kX_Pos), Stored(dialog, uiattr::kY_Pos)}),
+                      (std::vector<int>{x, y}));
+            ASSERT_NE(resource, DB_NULL_HANDLE);
+            EXPECT_EQ((std::vector<int>{Stored(resource, uiattr::kX_Pos), Stored(resource, uiattr::kY_Pos),
+                                        Stored(resource, uiattr::k_LeftScreenOffset),
+                                        Stored(resource, uiattr::k_TopScreenOffset),
+                                        Stored(resource, uiattr::k_RightScreenOffset),
+                                        Stored(resource, uiattr::k_BottomScreenOffset),
+                                        Stored(resource, dialog::k_ScreenRectWidth)}),
+                      (std::vector<int>{x, y, expected[0], expected[1], expected[2], expected[3], work.width}));
+            EXPECT_EQ((std::vector<int>{Stored(resource, uiattr::k_Width), Stored(resource, uiattr::k_Height)}),
+                      (std::vector<int>{width, height}))
+                << "RememberSize keeps the size on the resource";
+        } else {
+            EXPECT_EQ(offsets, (std::vector<int>{-1, -1, -1, -1}));
+            EXPECT_EQ((std::vector<int>{Stored(dialog, uiattr::kX_Pos), Stored(dialog, uiattr::kY_Pos)}),
+                      (std::vector<int>{-32768, -32768}));
+        }
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+int arms = 0;
+int activates = 0;
+
+int CountArm(void*, void*) {
+    ++arms;
+    return 0;
+}
+
+int CountActivate(void*, void*) {
+    ++activates;
+    return 0;
+}
+
+TEST_F(DialogLifecycle, TheDefaultButtonIsActivatedElseArmedWhenItCanTakeInput) {
+    struct Case {
+        const char* what;
+        bool activate;
+        bool arm;
+        bool sensitive;
+        std::vector<int> expected; // ACTIVATE and ARM runs
+    } const kCases[] = {
+        {"ACTIVATE before ARM", true, true, true, {1, 0}},
+        {"ARM when there is no ACTIVATE", false, true, true, {0, 1}},
+        {"a button with neither is not pressed", false, false, true, {0, 0}},
+        {"an insensitive button is not pressed", true, true, false, {0, 0}},
+    };
+    int number = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "presses" + std::to_string(++number);
+        ASSERT_EQ(ui_testing::create_device(name, "(Dialog " + name +
+                                                      " (Components (PushButton ok)) (Resources (.DialogStyle 1)"
+                                                      " (.DefaultButton \"ok\") (.Layout (Grid (Rows 0) (Cols 0) ok))"
+                                                      " (ok.Sensitive " +
+                                                      (c.sensitive ? "True" : "False") + ")))"),
+                  0);
+        if (c.activate) {
+            ASSERT_EQ(ui_set_action(name.c_str(), "ok", UI_ACTIVATE_ACTION, CountActivate, nullptr, nullptr), 0);
+        }
+        if (c.arm) {
+            ASSERT_EQ(ui_set_action(name.c_str(), "ok", UI_ARM_ACTION, CountArm, nullptr, nullptr), 0);
+        }
+        arms = 0;
+        activates = 0;
+        const DBHandle dialog = component(name, name);
+        EXPECT_EQ(_ui_krn_press_default_button(dialog), 1);
+        ui_testing::run_until_idle();
+        EXPECT_EQ((std::vector<int>{activates, arms}), c.expected);
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+}
+
+int selects = 0;
+
+int CountSelect(void*, void*) {
+    ++selects;
+    return 0;
+}
+
+// A press on an inactive dialog that takes no first mouse: one on the dialog itself activates it and
+// owes its SELECT until the button comes up; other buttons' presses need AcceptFirstMouse.
+TEST_F(DialogLifecycle, AFramePressOnADialogThatTakesNoFirstMouseOwesOneSelectUntilItEnds) {
+    ASSERT_EQ(ui_testing::create_device(
+                  "owed", "(Dialog owed (Components (PushButton a)) (Resources (.DialogStyle 1) (.AcceptFirstMouse 0)"
+                          " (.Columns 30) (.Layout (Grid (Rows 0) (Cols 0) a)) (a.AttachLeft True)))"),
+              0);
+    ASSERT_EQ(ui_set_action("owed", "owed", UI_SELECT_ACTION, CountSelect, nullptr, nullptr), 0);
+    const DBHandle dialog = component("owed", "owed");
+    const int width = Stored(dialog, uiattr::k_Width);
+    ASSERT_GT(width, 60) << "room beside the button";
+    uiNativeWindow* window = static_cast<uiView*>(_ui_dialog_main_view(dialog))->window;
+    ASSERT_NE(window, nullptr);
+    selects = 0;
+    uiEvent press{};
+    press.type = UI_EVENT_BUTTON1_PRESS;
+    press.window = window;
+    press.x = width - 5;
+    press.y = 5;
+    EXPECT_EQ(_ui_dialog_first_mouse(dialog, &press), 1) << "a press on the dialog itself acts";
+    EXPECT_EQ(Stored(dialog, dialog::k_DelayedSelect), 1);
+    EXPECT_EQ(Stored(dialog, dialog::k_IssuedSelect), 0);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(selects, 0) << "nothing while the press lasts";
+
+    // The press ends: the SELECT is queued once and runs once.
+    _ui_dialog_issue_delayed_select(dialog);
+    _ui_dialog_issue_delayed_select(dialog);
+    EXPECT_EQ(Stored(dialog, dialog::k_RegisteredSelect), 1);
+    EXPECT_EQ(selects, 0) << "from the main-thread queue, not at once";
+    ui_testing::run_until_idle();
+    EXPECT_EQ(selects, 1);
+    EXPECT_EQ(Stored(dialog, dialog::k_IssuedSelect), 1);
+    EXPECT_EQ(Stored(dialog, dialog::k_RegisteredSelect), 0);
+    _ui_dialog_issue_delayed_select(dialog);
+    ui_testing::run_until_idle();
+    EXPECT_EQ(selects, 1) << "an issued SELECT is not owed again";
+
+    uiEvent other = press;
+    other.type = UI_EVENT_BUTTON3_PRESS;
+    EXPECT_EQ(_ui_dialog_first_mouse(dialog, &other), 0) << "a right press needs AcceptFirstMouse";
+    ASSERT_EQ(ui_modify("owed", "owed", uiattr::kAcceptFirstMouse, 2, 0), 0);
+    EXPECT_EQ(_ui_dialog_first_mouse(dialog, &other), 1);
+    ASSERT_EQ(ui_testing::destroy_device("owed"), 0);
+}
+
+} // namespace
