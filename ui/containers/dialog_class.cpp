@@ -20,6 +20,7 @@
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/styles/styles.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
@@ -550,10 +551,35 @@ int AdoptMenus(DBHandle dialog) {
     return result;
 }
 
+// An icon image of another size is scaled by the window system: said once, when it is loaded.
+void CheckIconSize(DBHandle dialog, int attribute, const char* attribute_name, int size) {
+    const char* name = dialog::Text(dialog, attribute);
+    if (name == nullptr || *name == '\0' || _ui_image_load(name, _ui_krn_get_search_id(dialog)) != 0) {
+        return;
+    }
+    uiImageFrame frame{};
+    frame.flags = UI_FRAME_WIDTH | UI_FRAME_HEIGHT;
+    const int scaled = _ui_scale_by_dpi(size);
+    if (GetImageInfo(name, &frame, nullptr) == 0 && (frame.width != scaled || frame.height != scaled)) {
+        _ui_msg_error(UI_MSG_USER, "%s \"%s\" is the wrong size (%dx%d) for %s", attribute_name, name,
+                      frame.width, frame.height, _ui_dialog_name(dialog));
+    }
+}
+
+// The dialog's cursor and icons are loaded before its window needs them.
+void PreloadImages(DBHandle dialog) {
+    if (const char* cursor = dialog::Text(dialog, uiattr::kCursor); cursor != nullptr && *cursor != '\0') {
+        _ui_cursor_image_load(cursor, _ui_krn_get_search_id(dialog));
+    }
+    CheckIconSize(dialog, uiattr::kBitmap, "Bitmap", 32);
+    CheckIconSize(dialog, uiattr::kTitleBarImage, "TitleBarImage", 16);
+}
+
 int dialog_create_instance(DBHandle dialog) {
     int result = 0;
     dialog::Set(dialog, uiattr::k_OverlayPlane, _ui_get_overlay_plane_enabled());
     ResolveAlwaysAbove(dialog);
+    PreloadImages(dialog);
     dialog::Set(dialog, dialog::k_FrameStyleID, _ui_dialog_frame_style(dialog));
     // The frame decides the window's flags, so it is settled before the window is made.
     if (_ui_dialog_build_title_bar(dialog) != 0) {

@@ -9,7 +9,9 @@
 #include "ui/containers/grid_layout.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/startup_services.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/images/image.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -17,6 +19,7 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
@@ -32,6 +35,9 @@
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -468,6 +474,15 @@ int SysdepModify(DBHandle dialog, int attribute) {
     }
     const bool embedded = _ui_dialog_is_embedded(dialog) == 1;
     switch (attribute) {
+    case uiattr::kBitmap:
+    case uiattr::kTitleBar:
+        if (!embedded) {
+            DBHandle large = DB_NULL_HANDLE;
+            DBHandle small = DB_NULL_HANDLE;
+            _ui_dialog_get_icons(dialog, &large, &small);
+            _uint_window_set_icons(window, small, large, large);
+        }
+        return 0;
     case uiattr::kLabel: {
         const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(dialog, uiattr::kLabel));
         _uint_window_set_title(window, label != nullptr ? label : u"");
@@ -619,6 +634,9 @@ int SysdepUpdate(DBHandle dialog, int geometry_only) {
         _ui_view_invalidate(view, nullptr);
     }
     _ui_dialog_sysdep_display().set_min_size(dialog);
+    if (geometry_only == 0) {
+        SysdepModify(dialog, uiattr::kBitmap);
+    }
     if (geometry_only == 0 && dialog::Int(dialog, uiattr::kMapped) != 0) {
         Show(dialog);
     }
@@ -969,4 +987,73 @@ void _ui_dialog_issue_delayed_select(DBHandle dialog) {
     }
     dialog::Set(dialog, dialog::k_RegisteredSelect, 1);
     _main_thread_add_callback(_ui_dialog_delayed_select, reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
+}
+
+namespace {
+
+// The named image when it loads, else none.
+DBHandle LoadedImage(const char* name, int search_id) {
+    if (name == nullptr || *name == '\0' || _ui_image_load(name, search_id) != 0) {
+        return DB_NULL_HANDLE;
+    }
+    return _ui_image_find(name);
+}
+
+// The first image of the attribute that loads along the dialog and its _Parent chain; a dialog met
+// twice ends the walk.
+DBHandle ChainImage(DBHandle dialog, int attribute) {
+    std::vector<DBHandle> seen;
+    for (DBHandle at = dialog; at != DB_NULL_HANDLE && db_key_is_valid(at) != 0;
+         at = DBHandle(dialog::Int(at, uiattr::k_Parent))) {
+        if (std::find(seen.begin(), seen.end(), at) != seen.end()) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: Loop in parent list for dialog '%s' at '%s'", "_ui_dialog_get_icons",
+                          _ui_dialog_name(dialog), _ui_dialog_name(at));
+            break;
+        }
+        seen.push_back(at);
+        if (_ui_krn_has_attr(at, attribute) == 1) {
+            if (const DBHandle image = LoadedImage(dialog::Text(at, attribute), _ui_krn_get_search_id(at));
+                image != DB_NULL_HANDLE) {
+                return image;
+            }
+        }
+    }
+    return DB_NULL_HANDLE;
+}
+
+const char* ClassText(int attribute) {
+    const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_DIALOG);
+    return klass != DB_NULL_HANDLE && _ui_krn_has_attr(klass, attribute) == 1 ? dialog::Text(klass, attribute)
+                                                                              : nullptr;
+}
+
+} // namespace
+
+void _ui_dialog_get_icons(DBHandle dialog, DBHandle* large, DBHandle* small) {
+    const int search_id = _ui_krn_get_search_id(dialog);
+    *large = ChainImage(dialog, uiattr::kBitmap);
+    if (*large == DB_NULL_HANDLE) {
+        *large = LoadedImage(ClassText(uiattr::kBitmap), search_id);
+    }
+    if (*large == DB_NULL_HANDLE) {
+        *large = LoadedImage("Ulmar logo image", search_id);
+    }
+    *small = ChainImage(dialog, uiattr::kTitleBarImage);
+    if (*small == DB_NULL_HANDLE && *large != DB_NULL_HANDLE) {
+        // The built-in large images have small partners.
+        static const char* const kPartners[][2] = {{"Ulmar logo image", "Ulmar small logo image"},
+                                                   {"UI error image", "UI small error image"},
+                                                   {"UI warning image", "UI small warning image"},
+                                                   {"UI info image", "UI small info image"},
+                                                   {"UI question image", "UI small question image"}};
+        for (const auto& pair : kPartners) {
+            if (_ui_image_find(pair[0]) == *large) {
+                *small = LoadedImage(pair[1], search_id);
+                break;
+            }
+        }
+    }
+    if (*small == DB_NULL_HANDLE) {
+        *small = LoadedImage(ClassText(uiattr::kTitleBarImage), search_id);
+    }
 }

@@ -122,5 +122,9 @@ int _ui_dialog_first_mouse(DBHandle dialog, const uiEvent* event);
 void _ui_dialog_issue_delayed_select(DBHandle dialog);
 int _ui_dialog_delayed_select(void* data, void*);
 
+// The window's icons: the first loadable Bitmap (TitleBarImage for the small one) of the dialog and
+// its _Parent chain, then the built-in ones; none where nothing loads.
+void _ui_dialog_get_icons(DBHandle dialog, DBHandle* large, DBHandle* small);
+
 // Closes the open menus of the dialog, from the top of the active menu stack down.
 void _ui_dialog_close_menus(DBHandle dialog);

@@ -3,7 +3,9 @@
 // owes when activated by its frame, and what it frees when its window will not go.
 #include "ui/containers/detail/dialog.h"
 #include "ui/events/settings/display.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/images/image.h"
 #include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
@@ -21,6 +23,7 @@
 #include "ui/kernel/main_thread.h"
 #include "ui/native/events.h"
 #include "ui/native/views.h"
+#include "ui/native/window.h"
 #include "ui/testing/fixture.h"
 #include "ui/testing/test_class.h"
 
@@ -328,6 +331,96 @@ TEST_F(DialogLifecycle, AFramePressOnADialogThatTakesNoFirstMouseOwesOneSelectUn
     ASSERT_EQ(ui_modify("owed", "owed", uiattr::kAcceptFirstMouse, 2, 0), 0);
     EXPECT_EQ(_ui_dialog_first_mouse(dialog, &other), 1);
     ASSERT_EQ(ui_testing::destroy_device("owed"), 0);
+}
+
+TEST_F(DialogLifecycle, TheWindowsIconsComeFromTheDialogItsParentsOrTheBuiltInLogo) {
+    const DBHandle logo = _ui_image_find("Ulmar logo image");
+    const DBHandle small_logo = _ui_image_find("Ulmar small logo image");
+    ASSERT_NE(logo, DB_NULL_HANDLE);
+    ASSERT_NE(small_logo, DB_NULL_HANDLE);
+    ASSERT_EQ(ui_testing::create_device("parent", "(Dialog parent (Components) (Resources (.DialogStyle 1)"
+                                                  " (.Bitmap \"Ulmar small logo image\")))"),
+              0);
+    struct Case {
+        const char* what;
+        const char* resources;
+        bool child;
+        DBHandle large;
+        DBHandle small;
+    } const kCases[] = {
+        {"nothing named: the logo and its small partner", "", false, logo, small_logo},
+        {"an image that does not load is passed over", "(.Bitmap \"no such image\")", false, logo, small_logo},
+        {"its own Bitmap, with no small partner", "(.Bitmap \"Ulmar small logo image\")", false, small_logo,
+         DB_NULL_HANDLE},
+        {"a TitleBarImage of its own for the small one", "(.TitleBarImage \"Ulmar small logo image\")", false,
+         logo, small_logo},
+        {"its parent's Bitmap", "", true, small_logo, DB_NULL_HANDLE},
+    };
+    int number = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "iconed" + std::to_string(++number);
+        ASSERT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components) (Resources (.DialogStyle 1) " +
+                                                      c.resources + "))"),
+                  0);
+        const DBHandle dialog = component(name, name);
+        if (c.child) {
+            _ui_attr_modify(dialog, uiattr::k_Parent, intptr_t(component("parent", "parent")), 0);
+        }
+        DBHandle large = DB_NULL_HANDLE;
+        DBHandle small = DB_NULL_HANDLE;
+        _ui_dialog_get_icons(dialog, &large, &small);
+        EXPECT_EQ((std::vector<DBHandle>{large, small}), (std::vector<DBHandle>{c.large, c.small}));
+        if (!c.child) {
+            const uiNativeWindow* window = static_cast<uiView*>(_ui_dialog_main_view(dialog))->window;
+            EXPECT_EQ((std::vector<DBHandle>{window->icon, window->small_icon}),
+                      (std::vector<DBHandle>{c.large, c.small}))
+                << "the window shows them";
+        }
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
+    ASSERT_EQ(ui_testing::destroy_device("parent"), 0);
+}
+
+TEST_F(DialogLifecycle, AnIconImageOfTheWrongSizeIsReported) {
+    uiImageFrame frame{};
+    frame.flags = UI_FRAME_WIDTH | UI_FRAME_HEIGHT;
+    ASSERT_EQ(GetImageInfo("Ulmar logo image", &frame, nullptr), 0);
+    const int width = frame.width;
+    const int height = frame.height;
+    ASSERT_EQ(GetImageInfo("Ulmar small logo image", &frame, nullptr), 0);
+    const int small_width = frame.width;
+    const int small_height = frame.height;
+    ASSERT_EQ((std::vector<int>{width, height, small_width, small_height}), (std::vector<int>{32, 32, 16, 16}))
+        << "the built-in logos are the icon sizes";
+    struct Case {
+        const char* what;
+        const char* resources;
+        const char* message; // null: none
+    } const kCases[] = {
+        {"icons of their sizes", "(.Bitmap \"Ulmar logo image\") (.TitleBarImage \"Ulmar small logo image\")",
+         nullptr},
+        {"a small Bitmap", "(.Bitmap \"Ulmar small logo image\")",
+         "Bitmap \"Ulmar small logo image\" is the wrong size (16x16) for sized2"},
+        {"a large TitleBarImage", "(.TitleBarImage \"Ulmar logo image\")",
+         "TitleBarImage \"Ulmar logo image\" is the wrong size (32x32) for sized3"},
+    };
+    int number = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "sized" + std::to_string(++number);
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components) (Resources (.DialogStyle 1) " +
+                                                      c.resources + "))"),
+                  0);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        if (c.message != nullptr) {
+            EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+        } else {
+            EXPECT_EQ(messages.find("wrong size"), std::string::npos) << messages;
+        }
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
 }
 
 } // namespace
