@@ -871,8 +871,21 @@ const ui_dialog_sysdep kDisplay{SysdepModify,  SysdepCreate,  SysdepDoOperation,
 
 } // namespace
 
+namespace {
+const ui_dialog_sysdep* replaced_sysdep = nullptr;
+} // namespace
+
 const ui_dialog_sysdep& _ui_dialog_sysdep() {
+    if (replaced_sysdep != nullptr) {
+        return *replaced_sysdep;
+    }
     return _ui_sysdep_class_level() == 0 ? kNoDisplay : kDisplay;
+}
+
+const ui_dialog_sysdep* _ui_dialog_replace_sysdep(const ui_dialog_sysdep* table) {
+    const ui_dialog_sysdep* before = replaced_sysdep;
+    replaced_sysdep = table;
+    return before;
 }
 
 const ui_dialog_sysdep& _ui_dialog_sysdep_display() {

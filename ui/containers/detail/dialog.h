@@ -85,6 +85,9 @@ struct ui_dialog_sysdep {
 };
 // The table of the running display level: level 0 has no display.
 const ui_dialog_sysdep& _ui_dialog_sysdep();
+// Puts a table in place of the running level's (null: the level's own again), for tests of what the
+// class does when the window system fails; the table in place before.
+const ui_dialog_sysdep* _ui_dialog_replace_sysdep(const ui_dialog_sysdep* table);
 const ui_dialog_sysdep& _ui_dialog_sysdep_display();
 
 // The superclass's methods, kept when the class was set up.

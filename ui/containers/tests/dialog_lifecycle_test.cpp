@@ -423,4 +423,31 @@ TEST_F(DialogLifecycle, AnIconImageOfTheWrongSizeIsReported) {
     }
 }
 
+int FailingDestroy(DBHandle dialog) {
+    // The window goes all the same, so that the test leaves none behind.
+    _ui_dialog_sysdep_display().destroy(dialog);
+    return -1;
+}
+
+TEST_F(DialogLifecycle, WhenItsWindowWillNotGoADialogStillFreesWhatItOwnsAndFails) {
+    ASSERT_EQ(ui_testing::create_device("failing", "(Dialog failing (Components (Label a)) (Resources"
+                                                   " (.DialogStyle 1) (.Layout (Grid (Rows 0) (Cols 0) a))))"),
+              0);
+    const DBHandle dialog = component("failing", "failing");
+    ASSERT_NE(_ui_krn_layout_grid(dialog), nullptr);
+    ui_dialog_sysdep failing = _ui_dialog_sysdep_display();
+    failing.destroy = FailingDestroy;
+    const ui_dialog_sysdep* before = _ui_dialog_replace_sysdep(&failing);
+    ::testing::internal::CaptureStderr();
+    const int result = _ui_krn_get_inst_methods(dialog)->destroy(dialog, 0);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    _ui_dialog_replace_sysdep(before);
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(messages.find("dialog_destroy: Failed to destroy dependent level - failing"), std::string::npos)
+        << messages;
+    EXPECT_EQ(_ui_krn_layout_grid(dialog), nullptr) << "the grid is freed";
+    EXPECT_EQ(_ui_attr_retrieve_int(dialog, uiattr::kLayout), 0);
+    ui_testing::destroy_device("failing");
+}
+
 } // namespace
