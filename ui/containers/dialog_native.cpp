@@ -26,6 +26,7 @@
 #include "ui/kernel/kernel.h"
 #include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/native/drop_target.h"
 #include "ui/native/events.h"
 #include "ui/native/routing.h"
@@ -460,6 +461,17 @@ int SysdepHide(DBHandle dialog) {
     uiNativeWindow* window = WindowOf(dialog);
     if (window == nullptr || window->hidden != 0) {
         return 0;
+    }
+    // The dialog waiting to be activated next takes the focus back as this window goes.
+    const DBHandle back = DBHandle(_ui_krn_exchange_state(0));
+    uiNativeWindow* back_window = back != dialog && db_key_is_valid(back) != 0 &&
+                                          (_ui_krn_get_class_id(back) & UI_CLASS_ID_MASK) == UI_CLASS_DIALOG
+                                      ? WindowOf(back)
+                                      : nullptr;
+    if (back_window != nullptr) {
+        _uint_window_set_focus_return(back_window);
+    } else {
+        _ui_krn_exchange_state(intptr_t(back));
     }
     _uint_window_show_many(&window, 1, 1, 0);
     _uint_window_set_focus_return(nullptr);

@@ -21,6 +21,7 @@
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/main_thread.h"
+#include "ui/kernel/operations.h"
 #include "ui/native/events.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
@@ -28,6 +29,7 @@
 #include "ui/testing/test_class.h"
 
 #include "platform/win/gdi.h"
+#include "platform/win/input.h"
 #include "platform/win/test.h"
 #include "platform/win/user.h"
 
@@ -448,6 +450,32 @@ TEST_F(DialogLifecycle, WhenItsWindowWillNotGoADialogStillFreesWhatItOwnsAndFail
     EXPECT_EQ(_ui_krn_layout_grid(dialog), nullptr) << "the grid is freed";
     EXPECT_EQ(_ui_attr_retrieve_int(dialog, uiattr::kLayout), 0);
     ui_testing::destroy_device("failing");
+}
+
+win::Hwnd WindowOfDialog(DBHandle dialog) {
+    return static_cast<uiView*>(_ui_dialog_main_view(dialog))->window->hwnd;
+}
+
+// The dialog waiting to be activated next gets the focus back when the focused dialog is hidden, not
+// the window behind it.
+TEST_F(DialogLifecycle, AHiddenDialogHandsTheActivationToTheDialogWaitingForIt) {
+    for (const char* name : {"waiting", "between", "focused"}) {
+        ASSERT_EQ(ui_testing::create_device(name, std::string("(Dialog ") + name +
+                                                      " (Components) (Resources (.DialogStyle 1)))"),
+                  0);
+    }
+    const DBHandle waiting = component("waiting", "waiting");
+    const DBHandle focused = component("focused", "focused");
+    win::SetActiveWindow(WindowOfDialog(focused));
+    ui_testing::run_until_idle();
+    ASSERT_EQ(win::GetActiveWindow(), WindowOfDialog(focused));
+    const intptr_t before = _ui_krn_exchange_state(intptr_t(waiting));
+    EXPECT_EQ(_ui_dialog_sysdep().hide(focused), 0);
+    EXPECT_EQ(win::GetActiveWindow(), WindowOfDialog(waiting));
+    EXPECT_EQ(_ui_krn_exchange_state(before), 0) << "taken from the kernel";
+    for (const char* name : {"focused", "between", "waiting"}) {
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
 }
 
 } // namespace
