@@ -478,6 +478,51 @@ int SysdepHide(DBHandle dialog) {
     return 0;
 }
 
+// The main view moves into the dock's view, its window kept aside hidden; out of the dock it takes its
+// window back and shows as before.
+void DockView(DBHandle dialog, DialogView* view, DBHandle dock) {
+    if (dock != DB_NULL_HANDLE && db_key_is_valid(dock) != 0) {
+        void* nursery = nullptr;
+        if (_ui_krn_get_nursery(dock, dialog, &nursery) == -1 || nursery == nullptr) {
+            return;
+        }
+        auto* into = static_cast<uiView*>(nursery);
+        if (view->kept_window == nullptr) {
+            uiNativeWindow* window = view->window;
+            view->kept_window = window;
+            _ui_view_set_native_window(view, nullptr);
+            if (window != nullptr && window->hidden == 0) {
+                _uint_window_show_many(&window, 1, 1, 0);
+            } else {
+                _ui_view_show(view, 1);
+            }
+        } else if (view->parent != nullptr && view->parent != into) {
+            _ui_view_redraw(view->parent);
+            _ui_view_detach(view);
+        }
+        _ui_view_reparent(into, view, 1, nullptr);
+        _ui_view_redraw(into);
+        return;
+    }
+    if (view->kept_window == nullptr) {
+        return;
+    }
+    if (uiView* old = view->parent; old != nullptr) {
+        _ui_view_detach(view);
+        _ui_view_redraw(old);
+    }
+    _ui_view_set_opacity(view, 255);
+    uiNativeWindow* window = view->kept_window;
+    view->kept_window = nullptr;
+    _ui_view_set_native_window(view, window);
+    _ui_view_redraw(view);
+    _ui_view_show(view, 0);
+    if (window->hidden == 0) {
+        _ui_dialog_raise(dialog, 1, 0, nullptr);
+        _uint_window_show_many(&window, 1, 0, 1);
+    }
+}
+
 int SysdepModify(DBHandle dialog, int attribute) {
     uiNativeWindow* window = WindowOf(dialog);
     DialogView* view = MainView(dialog);
@@ -486,6 +531,9 @@ int SysdepModify(DBHandle dialog, int attribute) {
     }
     const bool embedded = _ui_dialog_is_embedded(dialog) == 1;
     switch (attribute) {
+    case dialog::k_DockedParent:
+        DockView(dialog, view, DBHandle(dialog::Int(dialog, dialog::k_DockedParent)));
+        return 0;
     case uiattr::kBitmap:
     case uiattr::kTitleBar:
         if (!embedded) {
