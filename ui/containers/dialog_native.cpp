@@ -11,6 +11,7 @@
 #include "ui/events/startup_services.h"
 #include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/draw/layered.h"
 #include "ui/graphics/images/image.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
@@ -478,6 +479,8 @@ int SysdepHide(DBHandle dialog) {
     return 0;
 }
 
+int SysdepModify(DBHandle dialog, int attribute);
+
 // The main view moves into the dock's view, its window kept aside hidden; out of the dock it takes its
 // window back and shows as before.
 void DockView(DBHandle dialog, DialogView* view, DBHandle dock) {
@@ -496,6 +499,7 @@ void DockView(DBHandle dialog, DialogView* view, DBHandle dock) {
             } else {
                 _ui_view_show(view, 1);
             }
+            SysdepModify(dialog, uiattr::kAlphaValue);
         } else if (view->parent != nullptr && view->parent != into) {
             _ui_view_redraw(view->parent);
             _ui_view_detach(view);
@@ -516,6 +520,7 @@ void DockView(DBHandle dialog, DialogView* view, DBHandle dock) {
     view->kept_window = nullptr;
     _ui_view_set_native_window(view, window);
     _ui_view_redraw(view);
+    SysdepModify(dialog, uiattr::kAlphaValue);
     _ui_view_show(view, 0);
     if (window->hidden == 0) {
         _ui_dialog_raise(dialog, 1, 0, nullptr);
@@ -615,6 +620,15 @@ int SysdepModify(DBHandle dialog, int attribute) {
             SetFlag(window, UI_WIN_CLOSE, _ui_krn_action_is_set(dialog, UI_CLOSE_ACTION) == 1);
         }
         return 0;
+    case uiattr::kAlphaValue: {
+        const int alpha = dialog::Int(dialog, uiattr::kAlphaValue) & 0xFF;
+        if (_ui_dialog_is_docked(dialog) == 1) {
+            _ui_view_set_opacity(view, alpha);
+        } else if (_ui_dialog_is_top_level(dialog) == 1) {
+            _ui_gfx_set_alpha(window->hwnd, alpha);
+        }
+        return 0;
+    }
     case uiattr::kMouseInput:
         _ui_view_set_mouse_transparent(view, dialog::Int(dialog, uiattr::kMouseInput) == 0);
         return 0;
@@ -696,6 +710,7 @@ int SysdepUpdate(DBHandle dialog, int geometry_only) {
     _ui_dialog_sysdep_display().set_min_size(dialog);
     if (geometry_only == 0) {
         SysdepModify(dialog, uiattr::kBitmap);
+        SysdepModify(dialog, uiattr::kAlphaValue);
     }
     if (geometry_only == 0 && dialog::Int(dialog, uiattr::kMapped) != 0) {
         Show(dialog);

@@ -503,4 +503,20 @@ TEST_F(DialogLifecycle, DrawnIntoAContextTheDialogPaintsItsFaceInItsRectangle) {
     ASSERT_EQ(ui_testing::destroy_device("drawn"), 0);
 }
 
+TEST_F(DialogLifecycle, AlphaValueIsTheWindowsOpacity) {
+    ASSERT_EQ(ui_testing::create_device("faint", "(Dialog faint (Components) (Resources (.DialogStyle 1)"
+                                                 " (.AlphaValue 128)))"),
+              0);
+    const win::Hwnd window = WindowOfDialog(component("faint", "faint"));
+    const auto Alpha = [window] {
+        uint8_t alpha = 0;
+        win::Dword flags = 0;
+        return win::GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) != 0 ? int(alpha) : -1;
+    };
+    EXPECT_EQ(Alpha(), 128) << "shown at the resource's opacity";
+    ASSERT_EQ(ui_modify("faint", "faint", uiattr::kAlphaValue, 200, 0), 0);
+    EXPECT_EQ(Alpha(), 200) << "changed while shown";
+    ASSERT_EQ(ui_testing::destroy_device("faint"), 0);
+}
+
 } // namespace
