@@ -13,6 +13,7 @@
 #include "ui/graphics/draw/gc.h"
 #include "ui/graphics/draw/layered.h"
 #include "ui/graphics/images/image.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -143,6 +144,8 @@ void SetFlag(uiNativeWindow* window, uint32_t flag, bool on) {
     _uint_window_set_flags(window, on ? (window->flags | flag) : (window->flags & ~flag));
 }
 
+void _ui_dialog_place_size_box(DBHandle dialog);
+
 // The native rectangle the window reports, handed to the sizing of the dialog.
 void ReportGeometry(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
@@ -153,6 +156,7 @@ void ReportGeometry(uiNativeWindow* window) {
     // The main view covers the client area; the window carries the position.
     const uiRect rect{0, 0, window->width, window->height};
     _ui_view_set_geometry(view, &rect, 1, 0);
+    _ui_dialog_place_size_box(dialog);
     const ui_krn_rect reported{window->x, window->y, window->width, window->height};
     _ui_dialog_resize_CB(dialog, &reported);
 }
@@ -240,6 +244,7 @@ void MaximizeChanged(uiNativeWindow* window, int maximized) {
     if (dialog::Int(dialog, uiattr::k_Maximized) == maximized) {
         return;
     }
+    _ui_dialog_place_size_box(dialog);
     // The next size counts as a change.
     dialog::Set(dialog, uiattr::k_Width, 0);
     dialog_modify(dialog, uiattr::k_Maximized, maximized, 0);
@@ -429,6 +434,7 @@ void ApplyGeometry(DBHandle dialog) {
     }
     _ui_view_resize(view, width, height, 1, 0);
     _ui_dialog_set_window_shape(dialog, window->hwnd, width, height);
+    _ui_dialog_place_size_box(dialog);
 }
 
 void Show(DBHandle dialog) {
@@ -477,6 +483,117 @@ int SysdepHide(DBHandle dialog) {
     _uint_window_show_many(&window, 1, 1, 0);
     _uint_window_set_focus_return(nullptr);
     return 0;
+}
+
+// The size box: a small view in the lower right corner of a resizable dialog, which starts the
+// system's size loop from its zone.
+constexpr int kSizeBoxPart = 199;
+constexpr char kSizeBoxImage[] = "UI size box image";
+
+struct SizeBoxView : uiView {
+    int zone = 9;
+    DBHandle dialog = DB_NULL_HANDLE;
+};
+
+SizeBoxView* SizeBoxOf(DBHandle dialog) {
+    return static_cast<SizeBoxView*>(_ui_attr_retrieve_ptr(dialog, dialog::k_DependentData));
+}
+
+void DrawSizeBox(uiView* view, uiGC* gc) {
+    uiImageDesc desc;
+    desc.name = kSizeBoxImage;
+    desc.gc = gc;
+    _ui_image_draw(&desc, 0);
+    (void)view;
+}
+
+int PressSizeBox(uiView* view, uiEvent*) {
+    auto* box = static_cast<SizeBoxView*>(view);
+    uiNativeWindow* window = WindowOf(box->dialog);
+    if (window == nullptr) {
+        return 0;
+    }
+    _ui_view_set_grab_view(nullptr);
+    _uint_window_begin_move_size(window, box->zone);
+    return 1;
+}
+
+void _ui_dialog_place_size_box(DBHandle dialog) {
+    SizeBoxView* box = SizeBoxOf(dialog);
+    DialogView* view = MainView(dialog);
+    uiNativeWindow* window = WindowOf(dialog);
+    if (box == nullptr || view == nullptr) {
+        return;
+    }
+    if (_ui_dialog_is_top_level(dialog) != 1 || window == nullptr || window->maximized_state != 0 ||
+        window->fullscreen != 0) {
+        _ui_view_show(box, 1);
+        return;
+    }
+    int32_t* client = static_cast<int32_t*>(_ui_attr_retrieve_ptr(dialog, dialog::k_DialogClientRect));
+    const bool has_client = client != nullptr && _ui_attr_count(dialog, dialog::k_DialogClientRect) >= 4 &&
+                            client[2] > 0 && client[3] > 0;
+    const int right = has_client ? client[0] + client[2] : view->width;
+    const int bottom = has_client ? client[1] + client[3] : view->height;
+    _ui_view_move(box, right - box->width, bottom - box->height, 1, 1);
+    _ui_view_show(box, 0);
+}
+
+void DestroySizeBox(DBHandle dialog) {
+    SizeBoxView* box = SizeBoxOf(dialog);
+    if (box == nullptr) {
+        return;
+    }
+    _ui_attr_modify(dialog, dialog::k_DependentData, 0, 0);
+    uiView* doomed = box;
+    _ui_view_destroy(&doomed);
+}
+
+// Made when the dialog's look supplies the size box image; the zone follows the directions the
+// window may be sized in.
+void CreateSizeBox(DBHandle dialog, int zone) {
+    DialogView* view = MainView(dialog);
+    if (view == nullptr || SizeBoxOf(dialog) != nullptr) {
+        return;
+    }
+    const int style = std::max(0, dialog::Int(dialog, uiattr::k_StyleID));
+    const DBHandle image = _ui_style_part_image(style, kSizeBoxPart, 0);
+    if (image == DB_NULL_HANDLE || image != _ui_image_find(kSizeBoxImage)) {
+        return;
+    }
+    uiViewClass box_class;
+    box_class.draw = DrawSizeBox;
+    box_class.handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = PressSizeBox;
+    auto* box = static_cast<SizeBoxView*>(_ui_view_create(sizeof(SizeBoxView), &box_class));
+    if (box == nullptr) {
+        return;
+    }
+    box->zone = zone;
+    box->dialog = dialog;
+    box->component = dialog;
+    _ui_view_resize(box, _ui_image_width(kSizeBoxImage) + 1, _ui_image_height(kSizeBoxImage) + 1, 0, 0);
+    _ui_view_set_cursor(box, zone == 6   ? "UI horz size cursor image"
+                             : zone == 8 ? "UI vert size cursor image"
+                                         : "UI NWSE size cursor image");
+    _ui_view_reparent(view, box, 1, nullptr);
+    _ui_attr_modify(dialog, dialog::k_DependentData, intptr_t(static_cast<SizeBoxView*>(box)), 0);
+    _ui_dialog_place_size_box(dialog);
+}
+
+// SizeBox on a window that may be sized: a box with the zone of its directions; off, none.
+void ApplySizeBox(DBHandle dialog, uiNativeWindow* window) {
+    const uint32_t directions = window->flags & (UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE);
+    if (directions == 0) {
+        return;
+    }
+    if (dialog::Int(dialog, uiattr::kSizeBox) == 0) {
+        DestroySizeBox(dialog);
+        return;
+    }
+    const int zone = directions == (UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE) ? 9
+                     : directions == UI_WIN_HEIGHT_RESIZABLE                             ? 8
+                                                                                         : 6;
+    CreateSizeBox(dialog, zone);
 }
 
 int SysdepModify(DBHandle dialog, int attribute);
@@ -597,8 +714,15 @@ int SysdepModify(DBHandle dialog, int attribute) {
                 (window->flags & ~(UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE)) | ResizeFlags(dialog);
             if (flags != window->flags) {
                 _uint_window_set_flags(window, flags);
+                if (dialog::Int(dialog, uiattr::kSizeBox) != 0) {
+                    DestroySizeBox(dialog);
+                    ApplySizeBox(dialog, window);
+                }
             }
         }
+        return 0;
+    case uiattr::kSizeBox:
+        ApplySizeBox(dialog, window);
         return 0;
     case uiattr::k_Minimized: {
         if (embedded) {
@@ -692,7 +816,7 @@ int SysdepCreate(DBHandle dialog) {
         _uint_window_release(&window);
         return -1;
     }
-    for (const int attribute : {uiattr::kMouseInput, uiattr::kLabel, uiattr::kCursor}) {
+    for (const int attribute : {uiattr::kMouseInput, uiattr::kLabel, uiattr::kCursor, uiattr::kSizeBox}) {
         SysdepModify(dialog, attribute);
     }
     return 0;
@@ -740,6 +864,7 @@ int SysdepDestroy(DBHandle dialog) {
         window->component = DB_NULL_HANDLE;
         _uint_window_release(&window);
     }
+    DestroySizeBox(dialog);
     _ui_view_destroy(&view);
     delete[] parts;
     _ui_attr_modify(dialog, uiattr::k_ClassParts, 0, 0);

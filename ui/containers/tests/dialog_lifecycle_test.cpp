@@ -19,6 +19,7 @@
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/grid.h"
+#include "ui/kernel/images.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/main_thread.h"
 #include "ui/kernel/operations.h"
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -517,6 +519,56 @@ TEST_F(DialogLifecycle, AlphaValueIsTheWindowsOpacity) {
     ASSERT_EQ(ui_modify("faint", "faint", uiattr::kAlphaValue, 200, 0), 0);
     EXPECT_EQ(Alpha(), 200) << "changed while shown";
     ASSERT_EQ(ui_testing::destroy_device("faint"), 0);
+}
+
+// A look that supplies the size box image: a resizable dialog with SizeBox shows the box in its lower
+// right corner, with the zone and cursor of the directions it may be sized in.
+TEST_F(DialogLifecycle, TheSizeBoxSitsInTheLowerRightCornerWhenTheLookSuppliesItsImage) {
+    const std::string path = ::testing::TempDir() + "size_box_look";
+    std::ofstream(path + ".sdf") << "Name = Size Box Look\n[SizeBox]\nImage = UI size box image\n";
+    struct Case {
+        const char* what;
+        std::string resources;
+        bool box;
+        std::string cursor;
+    } const kCases[] = {
+        {"sizable both ways", "(.Style \"" + path + "\") (.SizeBox True)", true, "UI NWSE size cursor image"},
+        {"only in width", "(.Style \"" + path + "\") (.SizeBox True) (.FixedHeight True)", true,
+         "UI horz size cursor image"},
+        {"only in height", "(.Style \"" + path + "\") (.SizeBox True) (.FixedWidth True)", true,
+         "UI vert size cursor image"},
+        {"without SizeBox", "(.Style \"" + path + "\")", false, ""},
+        {"a look without the image", "(.SizeBox True)", false, ""},
+        {"not resizable", "(.Style \"" + path + "\") (.SizeBox True) (.Resizeable False)", false, ""},
+    };
+    int number = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "boxed" + std::to_string(++number);
+        ASSERT_EQ(ui_testing::create_device(name, "(Dialog " + name + " (Components (Label a)) (Resources"
+                                                      " (.DialogStyle 1) (.Columns 20) (.Rows 6)"
+                                                      " (.Layout (Grid (Rows 0) (Cols 0) a)) " +
+                                                      c.resources + "))"),
+                  0);
+        const DBHandle dialog = component(name, name);
+        const auto* main = static_cast<const uiView*>(_ui_dialog_main_view(dialog));
+        const auto* box = static_cast<const uiView*>(_ui_attr_retrieve_ptr(dialog, dialog::k_DependentData));
+        EXPECT_EQ(box != nullptr, c.box);
+        if (box != nullptr) {
+            EXPECT_EQ(box->parent, main);
+            EXPECT_EQ(box->hidden, 0u);
+            EXPECT_EQ((std::vector<int>{box->x + box->width, box->y + box->height, box->width}),
+                      (std::vector<int>{main->width, main->height, _ui_image_width("UI size box image") + 1}));
+            const DBHandle cursor = _ui_view_get_cursor(box);
+            const char* cursor_name = cursor != DB_NULL_HANDLE ? _ui_krn_image_name(cursor) : nullptr;
+            EXPECT_EQ(std::string(cursor_name != nullptr ? cursor_name : ""), c.cursor);
+            // SizeBox changes only while the dialog is not managed.
+            ASSERT_EQ(ui_unmanage_device(name.c_str()), 0);
+            ASSERT_EQ(ui_modify(name.c_str(), name.c_str(), uiattr::kSizeBox, 0, 0), 0);
+            EXPECT_EQ(_ui_attr_retrieve_ptr(dialog, dialog::k_DependentData), nullptr) << "SizeBox off: gone";
+        }
+        ASSERT_EQ(ui_testing::destroy_device(name), 0);
+    }
 }
 
 } // namespace
