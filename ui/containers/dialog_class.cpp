@@ -657,11 +657,8 @@ void TellDock(DBHandle dialog) {
 
 // Columns and Rows count character cells of the dialog's font.
 void ApplyCharacterCells(DBHandle dialog) {
-    int32_t columns = dialog::Int(dialog, uiattr::kColumns);
-    const int32_t min_columns = dialog::Int(dialog, uiattr::kMinColumns);
-    int32_t rows = dialog::Int(dialog, uiattr::kRows);
-    const int32_t min_rows = dialog::Int(dialog, uiattr::kMinRows);
-    if (columns <= 0 && min_columns <= 0 && rows <= 0 && min_rows <= 0) {
+    if (dialog::Int(dialog, uiattr::kColumns) <= 0 && dialog::Int(dialog, uiattr::kMinColumns) <= 0 &&
+        dialog::Int(dialog, uiattr::kRows) <= 0 && dialog::Int(dialog, uiattr::kMinRows) <= 0) {
         return;
     }
     DBHandle font = layout::FontOf(dialog);
@@ -679,22 +676,20 @@ void ApplyCharacterCells(DBHandle dialog) {
             dialog::Set(dialog, attribute, floor);
         }
     };
-    if (min_columns > 0) {
-        columns = std::max(columns, min_columns);
-        dialog::Set(dialog, uiattr::kColumns, columns);
-        raise(uiattr::k_MinWidth, int64_t(min_columns) * cell.average_width);
-    }
-    if (columns > 0) {
-        raise(uiattr::k_Width, int64_t(columns) * cell.average_width);
-    }
-    if (min_rows > 0) {
-        rows = std::max(rows, min_rows);
-        dialog::Set(dialog, uiattr::kRows, rows);
-        raise(uiattr::k_MinHeight, int64_t(min_rows) * cell.line_height);
-    }
-    if (rows > 0) {
-        raise(uiattr::k_Height, int64_t(rows) * cell.line_height);
-    }
+    // The minimum count raises the count and the minimum size; the count raises the size.
+    const auto axis = [&](int count_attr, int min_count_attr, int size_attr, int min_size_attr, int unit) {
+        int32_t count = dialog::Int(dialog, count_attr);
+        if (const int32_t min_count = dialog::Int(dialog, min_count_attr); min_count > 0) {
+            count = std::max(count, min_count);
+            dialog::Set(dialog, count_attr, count);
+            raise(min_size_attr, int64_t(min_count) * unit);
+        }
+        if (count > 0) {
+            raise(size_attr, int64_t(count) * unit);
+        }
+    };
+    axis(uiattr::kColumns, uiattr::kMinColumns, uiattr::k_Width, uiattr::k_MinWidth, cell.average_width);
+    axis(uiattr::kRows, uiattr::kMinRows, uiattr::k_Height, uiattr::k_MinHeight, cell.line_height);
 }
 
 // The pointer goes to the middle of the default button when the user asked for that.
