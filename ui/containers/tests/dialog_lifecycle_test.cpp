@@ -15,6 +15,7 @@
 #include "ui/kernel/buttons.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/class.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -61,6 +63,8 @@ DBHandle MakeDialog(const char* name, ...) {
 class DialogLifecycle : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // The user's setting that puts the pointer on the default button of a dialog shown.
+        setenv("UI_SNAP_TO_DEFAULT_BUTTON", "True", 1);
         ui_testing::StartOptions options;
         options.test_classes = {{UI_CLASS_LABEL, ui_testing::TestVariant::plain},
                                 {UI_CLASS_PUSH_BUTTON, ui_testing::TestVariant::button}};
@@ -569,6 +573,37 @@ TEST_F(DialogLifecycle, TheSizeBoxSitsInTheLowerRightCornerWhenTheLookSuppliesIt
         }
         ASSERT_EQ(ui_testing::destroy_device(name), 0);
     }
+}
+
+TEST_F(DialogLifecycle, AShownDialogPutsThePointerOnItsDefaultButtonWhenTheUserAsks) {
+    win::SetCursorPos(0, 0);
+    ASSERT_EQ(ui_testing::create_device("snapping", "(Dialog snapping (Components (Label a) (PushButton ok))"
+                                                    " (Resources (.DialogStyle 1) (.DefaultButton \"ok\")"
+                                                    " (.Layout (Grid (Rows 0) (Cols 0 0) a ok))))"),
+              0);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(ui_testing::point_of(component("snapping", "ok"), &x, &y));
+    win::Point pointer{};
+    ASSERT_NE(win::GetCursorPos(&pointer), 0);
+    EXPECT_LE(std::abs(pointer.x - x), 1);
+    EXPECT_LE(std::abs(pointer.y - y), 1);
+    ASSERT_EQ(ui_testing::destroy_device("snapping"), 0);
+}
+
+TEST_F(DialogLifecycle, AShownDialogIsTheDeviceOfItsCommandPaletteUntilHidden) {
+    const uiCmdPaletteId palette = _uicmd_palette_create("lifecycle palette");
+    ASSERT_NE(palette, 0u);
+    ASSERT_EQ(ui_testing::create_device("paletted", "(Dialog paletted (Components) (Resources (.DialogStyle 1)))"),
+              0);
+    const DBHandle dialog = component("paletted", "paletted");
+    ASSERT_EQ(ui_unmanage_device("paletted"), 0);
+    ASSERT_EQ(_ui_attr_modify(dialog, uiattr::k_PaletteID, intptr_t(palette), 0), 0);
+    ASSERT_EQ(ui_manage_device("paletted"), 0);
+    EXPECT_EQ(_uicmd_palette_get_device(palette), dialog);
+    ASSERT_EQ(ui_unmanage_device("paletted"), 0);
+    EXPECT_EQ(_uicmd_palette_get_device(palette), DB_NULL_HANDLE);
+    ASSERT_EQ(ui_testing::destroy_device("paletted"), 0);
 }
 
 } // namespace
