@@ -546,3 +546,11 @@ int TopBlockingDialog(DBHandle* top) {
 void _ui_blocking_dialogs_install() {
     _ui_krn_set_blocking_dialog_hook(TopBlockingDialog);
 }
+
+int32_t _ui_blocking_last_id() {
+    return blocking_lists::blocking_id;
+}
+
+void _ui_blocking_set_last_id(int32_t id) {
+    blocking_lists::blocking_id = id;
+}

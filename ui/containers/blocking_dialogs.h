@@ -72,3 +72,6 @@ void _ui_dialog_set_blocked_look(DBHandle dialog, int blocked);
 int _ui_blocking_dialog_managed(DBHandle dialog);
 int _ui_blocking_dialog_unmanaged(DBHandle dialog);
 void _ui_blocking_dialogs_install();
+// The blocking id the last push gave; set, the next push continues after it (for tests of the wrap).
+int32_t _ui_blocking_last_id();
+void _ui_blocking_set_last_id(int32_t id);

@@ -5,11 +5,14 @@
 #include "ui/containers/detail/class_tables.h"
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/detail/dialog_frame.h"
+#include "ui/containers/detail/layout_internal.h"
 #include "ui/containers/dialog_buttons.h"
 #include "ui/containers/dialog_operations.h"
 #include "ui/containers/dialog_placement.h"
 #include "ui/containers/dialog_sizing.h"
 #include "ui/containers/grid_layout.h"
+#include "ui/events/desktop/help.h"
+#include "ui/events/focus/focus_events.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/keyboard/shortcuts/shortcuts.h"
 #include "ui/events/settings/display.h"
@@ -17,23 +20,31 @@
 #include "ui/events/trail/readers.h"
 #include "ui/events/trail/recording.h"
 #include "ui/graphics/base/component_fonts.h"
+#include "ui/graphics/base/images.h"
+#include "ui/graphics/styles/styles.h"
+#include "ui/graphics/text/fonts.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/args.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/buttons.h"
+#include "ui/kernel/commands.h"
 #include "ui/kernel/callback_steps.h"
 #include "ui/kernel/devices.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
+#include "ui/kernel/focus_search.h"
 #include "ui/kernel/grid.h"
 #include "ui/kernel/instances.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/main_thread.h"
 #include "ui/kernel/menu_stack.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/operations.h"
+#include "ui/kernel/redraw_list.h"
 
 #include <algorithm>
 #include <cstring>
@@ -410,6 +421,11 @@ const int32_t kOperations[] = {2009, 2119, 2010, 2120, 2092, 2294, 2011, 2012, 2
                                2288, 2201, 2202, 2203, 2330, 2339, 2173, 2077, 2081};
 
 constexpr int kRemoveDialogOp = 2311;
+constexpr int kGetCompScreenRectOp = 2348;
+// The help bubble's event for a dialog going away or acting on its own.
+constexpr int kHelpDialogGoes = 4;
+// The style part whose font gives a dialog's character cell when it names none.
+constexpr int kDialogTextPart = 193;
 
 ui_inst_methods super_methods{};
 
@@ -443,34 +459,125 @@ void ResolveAlwaysAbove(DBHandle dialog) {
 int dialog_press_default_button(void* data, void*) {
     const DBHandle dialog = DBHandle(uintptr_t(data));
     const DBHandle button = _ui_krn_find_default_button(dialog);
-    if (button == DB_NULL_HANDLE || _ui_comp_can_get_input(button) != 1) {
-        return 0;
+    int result = 0;
+    if (button != DB_NULL_HANDLE && _ui_comp_can_get_input(button) == 1) {
+        const char* command = dialog::Text(button, uiattr::kActivateCommand);
+        const bool activates = _ui_krn_action_is_set(button, UI_ACTIVATE_ACTION) == 1 ||
+                               (command != nullptr && *command != '\0');
+        const int action = activates                                          ? UI_ACTIVATE_ACTION
+                           : _ui_krn_action_is_set(button, UI_ARM_ACTION) == 1 ? UI_ARM_ACTION
+                                                                               : 0;
+        // The trail holds the dialog's DEFAULT_BUTTON line; the button's own line would replay it twice.
+        const bool recording = action != 0 && _ui_trail_recording_on() != 0;
+        if (recording) {
+            dialog::Set(button, uiattr::kDefaultButtonAction, 1);
+            _ui_trail_output_enable(0);
+        }
+        if (action != 0 && _ui_krn_callback_with_data(button, action, 1) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to press button <%s> in dialog <%s>",
+                          "_ui_krn_press_default_button", _ui_dialog_name(button), _ui_dialog_name(dialog));
+            result = -1;
+        }
+        if (recording) {
+            _ui_trail_output_enable(1);
+        }
     }
-    const int action = _ui_krn_action_is_set(button, UI_ACTIVATE_ACTION) == 1 ? UI_ACTIVATE_ACTION
-                       : _ui_krn_action_is_set(button, UI_ARM_ACTION) == 1    ? UI_ARM_ACTION
-                                                                              : 0;
-    if (action != 0 && _ui_krn_callback_with_data(button, action, 1) != 0) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to press button <%s> in dialog <%s>",
-                      "_ui_krn_press_default_button", _ui_dialog_name(button), _ui_dialog_name(dialog));
-        return -1;
+    _ui_help_event(dialog, kHelpDialogGoes);
+    return result;
+}
+
+// A new dialog resource takes the help bubble's timing and kind from the toolkit's settings, unless
+// its resource gave values of its own.
+int dialog_init_resource(DBHandle dialog, DBHandle) {
+    const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_DIALOG);
+    for (const int attribute : {int(uiattr::kHelpTimer), int(uiattr::kHelpReset), int(uiattr::kHelpType)}) {
+        int32_t value = 0;
+        int32_t class_value = 0;
+        if (!_ui_attr_read_int(dialog, attribute, &value) ||
+            (_ui_attr_read_int(klass, attribute, &class_value) && value == class_value)) {
+            dialog::Set(dialog, attribute, _ui_get_sys_value(attribute));
+        }
     }
     return 0;
 }
 
-// The dialog's own accelerator key, when it has one, reaches its accelerator slot.
+// Focus changes of a dialog are always trailed; its own accelerator key reaches its accelerator slot.
 int dialog_init_instance(DBHandle, DBHandle dialog, const char*) {
     _ui_comp_update_style(dialog);
     _ui_comp_update_style_part(dialog);
+    uint64_t bits = _ui_krn_get_action_bits(dialog, uiattr::k_TrailActionList);
+    for (const int action : {UI_FOCUSIN_ACTION, UI_FOCUSOUT_ACTION}) {
+        const int bit = _ui_krn_class_trail_bit(UI_CLASS_DIALOG, action);
+        if (bit >= 0 && bit < UI_MAX_CLASS_ACTIONS) {
+            bits |= uint64_t(1) << bit;
+        }
+    }
+    _ui_krn_set_action_bits(dialog, uiattr::k_TrailActionList, bits);
     if (const int32_t key = dialog::Int(dialog, uiattr::kAcceleratorCode); key != 0) {
         _ui_krn_set_accelerator(dialog, uint32_t(key));
     }
     return 0;
 }
 
+// The menus a dialog names as its own hang from it.
+int AdoptMenus(DBHandle dialog) {
+    static const char* const kName = "dialog_create_instance";
+    char** names = nullptr;
+    const int count = _ui_attr_inquire(dialog, uiattr::k_MenuNames, &names);
+    if (count < 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - error inquiring UI_menu_names_Attr of Dialog: %s", kName,
+                      _ui_dialog_name(dialog));
+        return -1;
+    }
+    int result = 0;
+    for (int i = 0; i < count && names != nullptr; ++i) {
+        if (names[i] == nullptr || *names[i] == '\0') {
+            continue;
+        }
+        const DBHandle menu = _ui_krn_find_menu(dialog, names[i]);
+        if (menu == DB_NULL_HANDLE) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error finding menu: %s, for Dialog: %s", kName, names[i],
+                          _ui_dialog_name(dialog));
+            result = -1;
+        } else if (_ui_krn_class_modify(menu, uiattr::k_Parent, intptr_t(dialog), 0) != 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error modifying UI_parent_Attr of menu: %s", kName,
+                          _ui_dialog_name(menu));
+            result = -1;
+        }
+    }
+    if (names != nullptr) {
+        _ui_attr_free(uiattr::k_MenuNames, names, count);
+    }
+    return result;
+}
+
+// An icon image of another size is scaled by the window system: said once, when it is loaded.
+void CheckIconSize(DBHandle dialog, int attribute, const char* attribute_name, int size) {
+    const char* name = dialog::Text(dialog, attribute);
+    if (name == nullptr || *name == '\0' || _ui_image_load(name, _ui_krn_get_search_id(dialog)) != 0) {
+        return;
+    }
+    uiImageFrame frame{};
+    frame.flags = UI_FRAME_WIDTH | UI_FRAME_HEIGHT;
+    const int scaled = _ui_scale_by_dpi(size);
+    if (GetImageInfo(name, &frame, nullptr) == 0 && (frame.width != scaled || frame.height != scaled)) {
+        _ui_msg_error(UI_MSG_USER, "%s \"%s\" is the wrong size (%dx%d) for %s", attribute_name, name,
+                      frame.width, frame.height, _ui_dialog_name(dialog));
+    }
+}
+
+// The dialog's icons are loaded before its window needs them; its cursor is loaded when its view takes
+// it.
+void PreloadImages(DBHandle dialog) {
+    CheckIconSize(dialog, uiattr::kBitmap, "Bitmap", 32);
+    CheckIconSize(dialog, uiattr::kTitleBarImage, "TitleBarImage", 16);
+}
+
 int dialog_create_instance(DBHandle dialog) {
     int result = 0;
     dialog::Set(dialog, uiattr::k_OverlayPlane, _ui_get_overlay_plane_enabled());
     ResolveAlwaysAbove(dialog);
+    PreloadImages(dialog);
     dialog::Set(dialog, dialog::k_FrameStyleID, _ui_dialog_frame_style(dialog));
     // The frame decides the window's flags, so it is settled before the window is made.
     if (_ui_dialog_build_title_bar(dialog) != 0) {
@@ -490,9 +597,20 @@ int dialog_create_instance(DBHandle dialog) {
         result = -1;
     }
     _ui_dialog_collect_system_functions(dialog);
-    _ui_krn_set_action(dialog, UI_DEFAULT_BUTTON_ACTION, reinterpret_cast<void*>(dialog_press_default_button),
+    if (AdoptMenus(dialog) != 0) {
+        result = -1;
+    }
+    // The class's own action: applications cannot set it, so the kernel's check of declared actions is
+    // not asked.
+    _ui_krn_class_set_action(dialog, UI_DEFAULT_BUTTON_ACTION, reinterpret_cast<void*>(dialog_press_default_button),
                        reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
     return result;
+}
+
+// Focus timers and a deferred focus that still wait for the dialog go with it.
+void ForgetFocusTimers(DBHandle dialog) {
+    _ui_cancel_focus_out(dialog);
+    _ui_discard_deferred_focus_of(dialog);
 }
 
 void FreeGrid(DBHandle dialog) {
@@ -506,6 +624,7 @@ void FreeGrid(DBHandle dialog) {
 int dialog_destroy(DBHandle dialog, intptr_t word) {
     static const char* const kName = "dialog_destroy";
     const bool realized = _ui_dialog_is_realized(dialog) == 1;
+    ForgetFocusTimers(dialog);
     if (_ui_dialog_is_docked(dialog) == 1) {
         const char* name = _ui_dialog_name(dialog);
         _ui_krn_do_operation_v(DBHandle(dialog::Int(dialog, dialog::k_DockedParent)), kRemoveDialogOp, name);
@@ -527,11 +646,119 @@ int dialog_destroy(DBHandle dialog, intptr_t word) {
     return result;
 }
 
+// A docked dialog's new size is its dock's business.
+void TellDock(DBHandle dialog) {
+    if (_ui_dialog_is_docked(dialog) == 1) {
+        _ui_krn_child_resized(DBHandle(dialog::Int(dialog, dialog::k_DockedParent)), dialog);
+    }
+}
+
+// Columns and Rows count character cells of the dialog's font.
+void ApplyCharacterCells(DBHandle dialog) {
+    if (dialog::Int(dialog, uiattr::kColumns) <= 0 && dialog::Int(dialog, uiattr::kMinColumns) <= 0 &&
+        dialog::Int(dialog, uiattr::kRows) <= 0 && dialog::Int(dialog, uiattr::kMinRows) <= 0) {
+        return;
+    }
+    DBHandle font = layout::FontOf(dialog);
+    if (const int style = dialog::Int(dialog, uiattr::k_StyleID); style > 0) {
+        const int32_t part = dialog::Int(dialog, uiattr::k_StylePartID);
+        font = _ui_style_get_font(style, part == -1 ? kDialogTextPart : part, font);
+    }
+    ui_font_metrics cell{0, 0};
+    if (_ui_font_get_metrics(font, &cell) != 0) {
+        return;
+    }
+    const auto raise = [dialog](int attribute, int64_t at_least) {
+        const int32_t floor = int32_t(std::min<int64_t>(at_least, INT16_MAX));
+        if (dialog::Int(dialog, attribute) < floor) {
+            dialog::Set(dialog, attribute, floor);
+        }
+    };
+    // The minimum count raises the count and the minimum size; the count raises the size.
+    const auto axis = [&](int count_attr, int min_count_attr, int size_attr, int min_size_attr, int unit) {
+        int32_t count = dialog::Int(dialog, count_attr);
+        if (const int32_t min_count = dialog::Int(dialog, min_count_attr); min_count > 0) {
+            count = std::max(count, min_count);
+            dialog::Set(dialog, count_attr, count);
+            raise(min_size_attr, int64_t(min_count) * unit);
+        }
+        if (count > 0) {
+            raise(size_attr, int64_t(count) * unit);
+        }
+    };
+    axis(uiattr::kColumns, uiattr::kMinColumns, uiattr::k_Width, uiattr::k_MinWidth, cell.average_width);
+    axis(uiattr::kRows, uiattr::kMinRows, uiattr::k_Height, uiattr::k_MinHeight, cell.line_height);
+}
+
+// The pointer goes to the middle of the default button when the user asked for that.
+void SnapPointer(DBHandle dialog) {
+    const char* name = dialog::Text(dialog, uiattr::kDefaultButton);
+    const DBHandle button =
+        name != nullptr && *name != '\0' ? _ui_krn_find_instance(dialog, name) : DB_NULL_HANDLE;
+    if (button == DB_NULL_HANDLE || _ui_krn_is_realized(button) != 1) {
+        return;
+    }
+    ui_krn_rect rect{};
+    if (_ui_krn_do_operation_v(button, kGetCompScreenRectOp, &rect) == 0) {
+        plat::win::SetCursorPos(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    }
+}
+
+// Where the focus goes once a dialog is shown for the first time.
+void FocusOnManage(DBHandle dialog) {
+    // Without AutoFocus the dialog still names the component its focus goes to.
+    if (DBHandle focus = _ui_krn_get_focus(dialog);
+        dialog::Int(dialog, uiattr::kAutoFocus) != 1 && focus == DB_NULL_HANDLE) {
+        focus = _ui_krn_first_focusable(dialog);
+        if (focus == DB_NULL_HANDLE) {
+            focus = _ui_krn_get_focus_target(dialog);
+        }
+        if (focus != DB_NULL_HANDLE && focus != dialog) {
+            _ui_krn_set_device_focus(focus);
+        }
+    }
+    if (dialog::Int(dialog, uiattr::kMapped) == 0) {
+        return;
+    }
+    if (_ui_trail_playback_active() != 0) {
+        const DBHandle pending = _ui_get_pending_focus();
+        if (dialog::Int(dialog, uiattr::kAutoFocus) == 1 && pending != DB_NULL_HANDLE &&
+            _ui_krn_get_device(pending) == dialog) {
+            _ui_set_pending_focus(pending);
+        }
+    } else if (_ui_get_snap_to_default_button() != 0) {
+        SnapPointer(dialog);
+    }
+}
+
+// The dialog's distances from the edges of its screen's work area, for its next showing.
+void RememberScreenOffsets(DBHandle dialog) {
+    ui_monitor_rect work{};
+    _ui_get_comp_screen_rect(dialog, nullptr, nullptr, &work, nullptr, nullptr);
+    const auto coordinate = [dialog](int attribute) {
+        const int32_t value = dialog::Int(dialog, attribute);
+        return value == dialog::kUnsetPosition ? 0 : value;
+    };
+    const int32_t x = coordinate(uiattr::kX_Pos);
+    const int32_t y = coordinate(uiattr::kY_Pos);
+    const int32_t width = std::max(0, dialog::Int(dialog, uiattr::k_Width));
+    const int32_t height = std::max(0, dialog::Int(dialog, uiattr::k_Height));
+    dialog::Set(dialog, dialog::k_ScreenRectX, work.x);
+    dialog::Set(dialog, dialog::k_ScreenRectY, work.y);
+    dialog::Set(dialog, dialog::k_ScreenRectWidth, work.width);
+    dialog::Set(dialog, dialog::k_ScreenRectHeight, work.height);
+    dialog::Set(dialog, uiattr::k_LeftScreenOffset, x - work.x);
+    dialog::Set(dialog, uiattr::k_TopScreenOffset, y - work.y);
+    dialog::Set(dialog, uiattr::k_RightScreenOffset, work.x + work.width - (x + width));
+    dialog::Set(dialog, uiattr::k_BottomScreenOffset, work.y + work.height - (y + height));
+}
+
 // Measures the dialog, sets its size, lays it out and shows it; the display result.
 int dialog_manage(DBHandle dialog) {
     const int32_t remembered_width = dialog::Int(dialog, uiattr::k_Width);
     const int32_t remembered_height = dialog::Int(dialog, uiattr::k_Height);
     _ui_adjust_layout(dialog, 0, 0, 0, 0, 0, nullptr);
+    ApplyCharacterCells(dialog);
     ui_krn_rect band{};
     _ui_adjust_dialog(dialog, UI_ADJUST_MEASURE, &band);
     // The outer size is the content size with its menu bar, button band and the own frame's title
@@ -586,7 +813,9 @@ int dialog_manage(DBHandle dialog) {
 int dialog_manage_method(DBHandle dialog) {
     if (dialog::Int(dialog, uiattr::k_Managed) != 0) {
         dialog::Set(dialog, uiattr::k_Managed, 0);
-        return dialog_manage(dialog);
+        const int result = dialog_manage(dialog);
+        TellDock(dialog);
+        return result;
     }
     dialog::Set(dialog, uiattr::k_DisplayFlags, 5);
     const bool minimized = dialog::Int(dialog, uiattr::k_Minimized) != 0;
@@ -601,15 +830,21 @@ int dialog_manage_method(DBHandle dialog) {
     if (maximized) {
         dialog::Set(dialog, uiattr::k_Maximized, 0);
     }
+    _ui_redraw_list_enable(dialog);
     _ui_blocking_dialog_managed(dialog);
     _ui_count_std_buttons(dialog);
     const int result = dialog_manage(dialog);
+    TellDock(dialog);
     if (maximized) {
         dialog_modify(dialog, uiattr::k_Maximized, 1, 0);
     }
     if (minimized) {
         dialog::Set(dialog, uiattr::kAutoFocus, auto_focus);
         dialog_modify(dialog, uiattr::k_Minimized, 1, 0);
+    }
+    FocusOnManage(dialog);
+    if (const int32_t palette = dialog::Int(dialog, uiattr::k_PaletteID); palette != 0) {
+        _uicmd_palette_register_device(uiCmdPaletteId(palette), dialog);
     }
     return result;
 }
@@ -643,9 +878,24 @@ namespace {
 
 int unmanage_dialog(DBHandle dialog) {
     const bool realized = _ui_dialog_is_realized(dialog) == 1;
+    ForgetFocusTimers(dialog);
+    _ui_help_event(dialog, kHelpDialogGoes);
     _ui_dialog_close_menus(dialog);
     const int result = realized ? _ui_dialog_sysdep().hide(dialog) : 0;
-    if (realized && dialog::Int(dialog, uiattr::kRememberPosition) == 0) {
+    const DBHandle resource = _ui_krn_get_resource(dialog);
+    const bool from_resource = resource != DB_NULL_HANDLE && db_key_is_valid(resource) != 0;
+    if (realized && dialog::Int(dialog, uiattr::kRememberPosition) != 0) {
+        RememberScreenOffsets(dialog);
+        if (from_resource) {
+            for (const int attribute :
+                 {int(uiattr::kX_Pos), int(uiattr::kY_Pos), int(dialog::k_ScreenRectX), int(dialog::k_ScreenRectY),
+                  int(dialog::k_ScreenRectWidth), int(dialog::k_ScreenRectHeight),
+                  int(uiattr::k_LeftScreenOffset), int(uiattr::k_TopScreenOffset),
+                  int(uiattr::k_RightScreenOffset), int(uiattr::k_BottomScreenOffset)}) {
+                _ui_attr_modify(resource, attribute, dialog::Int(dialog, attribute), 0);
+            }
+        }
+    } else if (realized) {
         for (const int attribute :
              {uiattr::k_InitWidth, uiattr::k_InitHeight, uiattr::k_LeftScreenOffset,
               uiattr::k_TopScreenOffset, uiattr::k_RightScreenOffset, uiattr::k_BottomScreenOffset}) {
@@ -654,15 +904,25 @@ int unmanage_dialog(DBHandle dialog) {
         dialog::Set(dialog, uiattr::kX_Pos, dialog::kUnsetPosition);
         dialog::Set(dialog, uiattr::kY_Pos, dialog::kUnsetPosition);
     }
-    if (realized && dialog::Int(dialog, uiattr::kRememberSize) == 0) {
-        for (const int attribute :
-             {int(uiattr::k_Width), int(uiattr::k_Height), int(dialog::k_NaturalWidth),
-              int(dialog::k_NaturalHeight), int(uiattr::k_MinWidth), int(uiattr::k_MinHeight)}) {
+    static const int kSizes[] = {uiattr::k_Width,        uiattr::k_Height,   dialog::k_NaturalWidth,
+                                 dialog::k_NaturalHeight, uiattr::k_MinWidth, uiattr::k_MinHeight};
+    if (realized && dialog::Int(dialog, uiattr::kRememberSize) != 0) {
+        if (from_resource) {
+            for (const int attribute : kSizes) {
+                _ui_attr_modify(resource, attribute, dialog::Int(dialog, attribute), 0);
+            }
+        }
+    } else if (realized) {
+        for (const int attribute : kSizes) {
             dialog::Set(dialog, attribute, dialog::kUnset);
         }
     }
     _ui_blocking_dialog_unmanaged(dialog);
     dialog::Set(dialog, uiattr::k_Managed, 0);
+    if (const int32_t palette = dialog::Int(dialog, uiattr::k_PaletteID);
+        palette != 0 && _uicmd_palette_unregister_device(uiCmdPaletteId(palette)) != 0) {
+        dialog::Set(dialog, uiattr::k_PaletteID, 0);
+    }
     dialog::Set(dialog, uiattr::k_Parent, DB_NULL_HANDLE);
     return result;
 }
@@ -705,6 +965,27 @@ int dialog_accelerator(DBHandle dialog, int) {
     }
     plat::win::MessageBeep(0);
     return 0;
+}
+
+// The focus walks the dialog's grid from the component on, in the key's direction, until a
+// component takes it.
+int dialog_move_focus(DBHandle dialog, DBHandle from, int key_flags) {
+    Grid* grid = _ui_krn_layout_grid(dialog);
+    if (grid == nullptr || (from != DB_NULL_HANDLE && _ui_comp_in_grid(grid, from) != 1)) {
+        return -1;
+    }
+    const DBHandle first = _ui_grid_next_component(grid, from, key_flags);
+    // Each cell once: a direction that wraps comes back to the first.
+    for (DBHandle candidate = first; candidate != DB_NULL_HANDLE;) {
+        if (_ui_krn_call_move_focus(candidate, DB_NULL_HANDLE, key_flags) == 0) {
+            return 0;
+        }
+        candidate = _ui_grid_next_component(grid, candidate, key_flags);
+        if (candidate == first) {
+            break;
+        }
+    }
+    return -1;
 }
 
 int dialog_allow_event(DBHandle dialog, void* event) {
@@ -828,7 +1109,7 @@ int _ui_dialog_has_attachment(DBHandle component) {
                : 0;
 }
 
-int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_methods* creation,
+int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods* class_methods, ui_creation_methods* creation,
                            ui_inst_methods* methods) {
     // What a user does to a dialog window is recorded in trails and played from them.
     static const int32_t kTrailActions[] = {UI_ACTIVATE_ACTION, UI_FOCUSIN_ACTION,  UI_FOCUSOUT_ACTION,
@@ -841,6 +1122,7 @@ int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
     _ui_krn_add_available_operations(class_key, kOperations, int(std::size(kOperations)));
     _ui_krn_add_trail_actions(class_key, kTrailActions, int(std::size(kTrailActions)));
     super_methods = *methods;
+    class_methods->init_resource = dialog_init_resource;
     creation->init_instance = dialog_init_instance;
     creation->create_instance = dialog_create_instance;
     methods->modify = dialog_modify;
@@ -855,6 +1137,7 @@ int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
     methods->resize = dialog_resize_method;
     methods->set_focus = dialog_set_focus;
     methods->accelerator = dialog_accelerator;
+    methods->move_focus = dialog_move_focus;
     methods->allow_event = dialog_allow_event;
     methods->get_nursery = dialog_get_nursery;
     methods->child_resized = dialog_child_resized_wrapper;
@@ -864,6 +1147,7 @@ int _ui_dialog_get_methods(DBHandle class_key, ui_class_methods*, ui_creation_me
     methods->pre_reparent_child = dialog_pre_reparent_child;
     methods->post_reparent_child = dialog_post_reparent_child;
     methods->draw_background = _ui_dialog_draw_background;
+    methods->draw_foreground = dialog_draw_foreground;
     _ui_blocking_dialogs_install();
     return 0;
 }

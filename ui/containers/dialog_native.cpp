@@ -1,5 +1,6 @@
 // A realized dialog's native window and main view: the operations that touch the window system, one
 // table per display level, and the callbacks through which the window reports what the system did.
+#include "basictk/rtlcore/srcwrappers/memory.h"
 #include "ui/containers/blocking_dialogs.h"
 #include "ui/containers/detail/dialog.h"
 #include "ui/containers/detail/dialog_frame.h"
@@ -8,7 +9,11 @@
 #include "ui/containers/grid_layout.h"
 #include "ui/events/keyboard/shortcuts/key_processing.h"
 #include "ui/events/startup_services.h"
+#include "ui/graphics/base/images.h"
 #include "ui/graphics/draw/gc.h"
+#include "ui/graphics/draw/layered.h"
+#include "ui/graphics/images/image.h"
+#include "ui/graphics/styles/styles.h"
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/actions.h"
@@ -16,17 +21,26 @@
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
 #include "ui/kernel/attr_store.h"
+#include "ui/kernel/class.h"
+#include "ui/kernel/devices.h"
+#include "ui/kernel/dispatch.h"
 #include "ui/kernel/focus.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/main_thread.h"
 #include "ui/kernel/msg/msg.h"
+#include "ui/kernel/operations.h"
 #include "ui/native/drop_target.h"
 #include "ui/native/events.h"
+#include "ui/native/routing.h"
 #include "ui/native/views.h"
 #include "ui/native/window.h"
 
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/user.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -130,6 +144,8 @@ void SetFlag(uiNativeWindow* window, uint32_t flag, bool on) {
     _uint_window_set_flags(window, on ? (window->flags | flag) : (window->flags & ~flag));
 }
 
+void _ui_dialog_place_size_box(DBHandle dialog);
+
 // The native rectangle the window reports, handed to the sizing of the dialog.
 void ReportGeometry(uiNativeWindow* window) {
     const DBHandle dialog = DialogOf(window);
@@ -140,6 +156,7 @@ void ReportGeometry(uiNativeWindow* window) {
     // The main view covers the client area; the window carries the position.
     const uiRect rect{0, 0, window->width, window->height};
     _ui_view_set_geometry(view, &rect, 1, 0);
+    _ui_dialog_place_size_box(dialog);
     const ui_krn_rect reported{window->x, window->y, window->width, window->height};
     _ui_dialog_resize_CB(dialog, &reported);
 }
@@ -184,6 +201,7 @@ void EndMoveOrSize(DBHandle dialog) {
         Run(dialog,
             dialog::Int(dialog, uiattr::k_SizingType) == 1 ? UI_END_RESIZE_ACTION : UI_END_MOVE_ACTION, 0);
     }
+    _ui_dialog_issue_delayed_select(dialog);
 }
 
 void EndMove(uiNativeWindow* window) {
@@ -213,7 +231,10 @@ void Restored(uiNativeWindow* window) {
     const int before = dialog::Int(dialog, uiattr::k_Minimized);
     dialog::Set(dialog, uiattr::k_Minimized, 0);
     if (before == 1) {
-        dialog::Set(dialog, dialog::k_DelayedSelect, 0);
+        if (dialog::Int(dialog, dialog::k_Focused) != 0) {
+            _ui_dialog_issue_delayed_select(dialog);
+            dialog::Set(dialog, dialog::k_DelayedSelect, 0);
+        }
         Run(dialog, UI_RESTORE_ACTION, 0);
     }
 }
@@ -223,6 +244,7 @@ void MaximizeChanged(uiNativeWindow* window, int maximized) {
     if (dialog::Int(dialog, uiattr::k_Maximized) == maximized) {
         return;
     }
+    _ui_dialog_place_size_box(dialog);
     // The next size counts as a change.
     dialog::Set(dialog, uiattr::k_Width, 0);
     dialog_modify(dialog, uiattr::k_Maximized, maximized, 0);
@@ -274,7 +296,13 @@ void Activated(uiNativeWindow* window) {
 }
 
 void Deactivated(uiNativeWindow* window) {
-    dialog_modify(DialogOf(window), dialog::k_Focused, 0, 0);
+    const DBHandle dialog = DialogOf(window);
+    if (dialog::Int(dialog, dialog::k_RegisteredSelect) != 0) {
+        _main_thread_remove_callback(_ui_dialog_delayed_select, reinterpret_cast<void*>(uintptr_t(dialog)),
+                                     nullptr);
+        dialog::Set(dialog, dialog::k_RegisteredSelect, 0);
+    }
+    dialog_modify(dialog, dialog::k_Focused, 0, 0);
 }
 
 // Presses on a dialog that cannot take input are swallowed; the rest goes on.
@@ -310,7 +338,7 @@ int EventFilter(uiEvent* event) {
     const bool press = event->type == UI_EVENT_BUTTON1_PRESS || event->type == UI_EVENT_BUTTON2_PRESS ||
                        event->type == UI_EVENT_BUTTON3_PRESS;
     if (press && event->window != nullptr && event->window->active == 0 &&
-        _ui_comp_can_get_input(dialog) != 1 && !Playing()) {
+        _ui_dialog_first_mouse(dialog, event) == 0) {
         event->type = UI_EVENT_NONE;
         return 1;
     }
@@ -361,6 +389,12 @@ void Draw(uiView* view, uiGC* gc) {
     _ui_dialog_paint_background(view->component, gc, whole);
 }
 
+// The press that activated the dialog by its frame ends on the dialog: its SELECT is owed now.
+int ButtonReleased(uiView* view, uiEvent*) {
+    _ui_dialog_issue_delayed_select(view->component);
+    return 0;
+}
+
 // A key the window did not give to a component goes to the dialog's key handling, once.
 int KeyPressed(uiView* view, uiEvent* event) {
     const uint32_t key = event->key;
@@ -400,6 +434,7 @@ void ApplyGeometry(DBHandle dialog) {
     }
     _ui_view_resize(view, width, height, 1, 0);
     _ui_dialog_set_window_shape(dialog, window->hwnd, width, height);
+    _ui_dialog_place_size_box(dialog);
 }
 
 void Show(DBHandle dialog) {
@@ -434,9 +469,180 @@ int SysdepHide(DBHandle dialog) {
     if (window == nullptr || window->hidden != 0) {
         return 0;
     }
+    // The dialog waiting to be activated next takes the focus back as this window goes.
+    const DBHandle back = DBHandle(_ui_krn_exchange_state(0));
+    uiNativeWindow* back_window = back != dialog && db_key_is_valid(back) != 0 &&
+                                          (_ui_krn_get_class_id(back) & UI_CLASS_ID_MASK) == UI_CLASS_DIALOG
+                                      ? WindowOf(back)
+                                      : nullptr;
+    if (back_window != nullptr) {
+        _uint_window_set_focus_return(back_window);
+    } else {
+        _ui_krn_exchange_state(intptr_t(back));
+    }
     _uint_window_show_many(&window, 1, 1, 0);
     _uint_window_set_focus_return(nullptr);
     return 0;
+}
+
+// The size box: a small view in the lower right corner of a resizable dialog, which starts the
+// system's size loop from its zone.
+constexpr int kSizeBoxPart = 199;
+constexpr char kSizeBoxImage[] = "UI size box image";
+
+struct SizeBoxView : uiView {
+    int zone = 9;
+    DBHandle dialog = DB_NULL_HANDLE;
+};
+
+SizeBoxView* SizeBoxOf(DBHandle dialog) {
+    return static_cast<SizeBoxView*>(_ui_attr_retrieve_ptr(dialog, dialog::k_DependentData));
+}
+
+void DrawSizeBox(uiView* view, uiGC* gc) {
+    uiImageDesc desc;
+    desc.name = kSizeBoxImage;
+    desc.gc = gc;
+    _ui_image_draw(&desc, 0);
+    (void)view;
+}
+
+int PressSizeBox(uiView* view, uiEvent*) {
+    auto* box = static_cast<SizeBoxView*>(view);
+    uiNativeWindow* window = WindowOf(box->dialog);
+    if (window == nullptr) {
+        return 0;
+    }
+    _ui_view_set_grab_view(nullptr);
+    _uint_window_begin_move_size(window, box->zone);
+    return 1;
+}
+
+void _ui_dialog_place_size_box(DBHandle dialog) {
+    SizeBoxView* box = SizeBoxOf(dialog);
+    DialogView* view = MainView(dialog);
+    uiNativeWindow* window = WindowOf(dialog);
+    if (box == nullptr || view == nullptr) {
+        return;
+    }
+    if (_ui_dialog_is_top_level(dialog) != 1 || window == nullptr || window->maximized_state != 0 ||
+        window->fullscreen != 0) {
+        _ui_view_show(box, 1);
+        return;
+    }
+    int32_t* client = static_cast<int32_t*>(_ui_attr_retrieve_ptr(dialog, dialog::k_DialogClientRect));
+    const bool has_client = client != nullptr && _ui_attr_count(dialog, dialog::k_DialogClientRect) >= 4 &&
+                            client[2] > 0 && client[3] > 0;
+    const int right = has_client ? client[0] + client[2] : view->width;
+    const int bottom = has_client ? client[1] + client[3] : view->height;
+    _ui_view_move(box, right - box->width, bottom - box->height, 1, 1);
+    _ui_view_show(box, 0);
+}
+
+void DestroySizeBox(DBHandle dialog) {
+    SizeBoxView* box = SizeBoxOf(dialog);
+    if (box == nullptr) {
+        return;
+    }
+    _ui_attr_modify(dialog, dialog::k_DependentData, 0, 0);
+    uiView* doomed = box;
+    _ui_view_destroy(&doomed);
+}
+
+// Made when the dialog's look supplies the size box image; the zone follows the directions the
+// window may be sized in.
+void CreateSizeBox(DBHandle dialog, int zone) {
+    DialogView* view = MainView(dialog);
+    if (view == nullptr || SizeBoxOf(dialog) != nullptr) {
+        return;
+    }
+    const int style = std::max(0, dialog::Int(dialog, uiattr::k_StyleID));
+    const DBHandle image = _ui_style_part_image(style, kSizeBoxPart, 0);
+    if (image == DB_NULL_HANDLE || image != _ui_image_find(kSizeBoxImage)) {
+        return;
+    }
+    uiViewClass box_class;
+    box_class.draw = DrawSizeBox;
+    box_class.handlers[UI_EVENT_BUTTON1_PRESS - UI_EVENT_ENTER] = PressSizeBox;
+    auto* box = static_cast<SizeBoxView*>(_ui_view_create(sizeof(SizeBoxView), &box_class));
+    if (box == nullptr) {
+        return;
+    }
+    box->zone = zone;
+    box->dialog = dialog;
+    box->component = dialog;
+    _ui_view_resize(box, _ui_image_width(kSizeBoxImage) + 1, _ui_image_height(kSizeBoxImage) + 1, 0, 0);
+    _ui_view_set_cursor(box, zone == 6   ? "UI horz size cursor image"
+                             : zone == 8 ? "UI vert size cursor image"
+                                         : "UI NWSE size cursor image");
+    _ui_view_reparent(view, box, 1, nullptr);
+    _ui_attr_modify(dialog, dialog::k_DependentData, intptr_t(static_cast<SizeBoxView*>(box)), 0);
+    _ui_dialog_place_size_box(dialog);
+}
+
+// SizeBox on a window that may be sized: a box with the zone of its directions; off, none.
+void ApplySizeBox(DBHandle dialog, uiNativeWindow* window) {
+    const uint32_t directions = window->flags & (UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE);
+    if (directions == 0) {
+        return;
+    }
+    if (dialog::Int(dialog, uiattr::kSizeBox) == 0) {
+        DestroySizeBox(dialog);
+        return;
+    }
+    const int zone = directions == (UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE) ? 9
+                     : directions == UI_WIN_HEIGHT_RESIZABLE                             ? 8
+                                                                                         : 6;
+    CreateSizeBox(dialog, zone);
+}
+
+int SysdepModify(DBHandle dialog, int attribute);
+
+// The main view moves into the dock's view, its window kept aside hidden; out of the dock it takes its
+// window back and shows as before.
+void DockView(DBHandle dialog, DialogView* view, DBHandle dock) {
+    if (dock != DB_NULL_HANDLE && db_key_is_valid(dock) != 0) {
+        void* nursery = nullptr;
+        if (_ui_krn_get_nursery(dock, dialog, &nursery) == -1 || nursery == nullptr) {
+            return;
+        }
+        auto* into = static_cast<uiView*>(nursery);
+        if (view->kept_window == nullptr) {
+            uiNativeWindow* window = view->window;
+            view->kept_window = window;
+            _ui_view_set_native_window(view, nullptr);
+            if (window != nullptr && window->hidden == 0) {
+                _uint_window_show_many(&window, 1, 1, 0);
+            } else {
+                _ui_view_show(view, 1);
+            }
+            SysdepModify(dialog, uiattr::kAlphaValue);
+        } else if (view->parent != nullptr && view->parent != into) {
+            _ui_view_redraw(view->parent);
+            _ui_view_detach(view);
+        }
+        _ui_view_reparent(into, view, 1, nullptr);
+        _ui_view_redraw(into);
+        return;
+    }
+    if (view->kept_window == nullptr) {
+        return;
+    }
+    if (uiView* old = view->parent; old != nullptr) {
+        _ui_view_detach(view);
+        _ui_view_redraw(old);
+    }
+    _ui_view_set_opacity(view, 255);
+    uiNativeWindow* window = view->kept_window;
+    view->kept_window = nullptr;
+    _ui_view_set_native_window(view, window);
+    _ui_view_redraw(view);
+    SysdepModify(dialog, uiattr::kAlphaValue);
+    _ui_view_show(view, 0);
+    if (window->hidden == 0) {
+        _ui_dialog_raise(dialog, 1, 0, nullptr);
+        _uint_window_show_many(&window, 1, 0, 1);
+    }
 }
 
 int SysdepModify(DBHandle dialog, int attribute) {
@@ -447,6 +653,18 @@ int SysdepModify(DBHandle dialog, int attribute) {
     }
     const bool embedded = _ui_dialog_is_embedded(dialog) == 1;
     switch (attribute) {
+    case dialog::k_DockedParent:
+        DockView(dialog, view, DBHandle(dialog::Int(dialog, dialog::k_DockedParent)));
+        return 0;
+    case uiattr::kBitmap:
+    case uiattr::kTitleBar:
+        if (!embedded) {
+            DBHandle large = DB_NULL_HANDLE;
+            DBHandle small = DB_NULL_HANDLE;
+            _ui_dialog_get_icons(dialog, &large, &small);
+            _uint_window_set_icons(window, small, large, large);
+        }
+        return 0;
     case uiattr::kLabel: {
         const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(dialog, uiattr::kLabel));
         _uint_window_set_title(window, label != nullptr ? label : u"");
@@ -496,8 +714,15 @@ int SysdepModify(DBHandle dialog, int attribute) {
                 (window->flags & ~(UI_WIN_WIDTH_RESIZABLE | UI_WIN_HEIGHT_RESIZABLE)) | ResizeFlags(dialog);
             if (flags != window->flags) {
                 _uint_window_set_flags(window, flags);
+                if (dialog::Int(dialog, uiattr::kSizeBox) != 0) {
+                    DestroySizeBox(dialog);
+                    ApplySizeBox(dialog, window);
+                }
             }
         }
+        return 0;
+    case uiattr::kSizeBox:
+        ApplySizeBox(dialog, window);
         return 0;
     case uiattr::k_Minimized: {
         if (embedded) {
@@ -519,6 +744,15 @@ int SysdepModify(DBHandle dialog, int attribute) {
             SetFlag(window, UI_WIN_CLOSE, _ui_krn_action_is_set(dialog, UI_CLOSE_ACTION) == 1);
         }
         return 0;
+    case uiattr::kAlphaValue: {
+        const int alpha = dialog::Int(dialog, uiattr::kAlphaValue) & 0xFF;
+        if (_ui_dialog_is_docked(dialog) == 1) {
+            _ui_view_set_opacity(view, alpha);
+        } else if (_ui_dialog_is_top_level(dialog) == 1) {
+            _ui_gfx_set_alpha(window->hwnd, alpha);
+        }
+        return 0;
+    }
     case uiattr::kMouseInput:
         _ui_view_set_mouse_transparent(view, dialog::Int(dialog, uiattr::kMouseInput) == 0);
         return 0;
@@ -548,6 +782,7 @@ int SysdepCreate(DBHandle dialog) {
     uiViewClass view_class;
     view_class.draw = Draw;
     view_class.handlers[UI_EVENT_KEY_PRESS - UI_EVENT_ENTER] = KeyPressed;
+    view_class.handlers[UI_EVENT_BUTTON1_RELEASE - UI_EVENT_ENTER] = ButtonReleased;
     auto* view = static_cast<DialogView*>(_ui_view_create(sizeof(DialogView), &view_class));
     if (view == nullptr) {
         _uint_window_release(&window);
@@ -581,7 +816,7 @@ int SysdepCreate(DBHandle dialog) {
         _uint_window_release(&window);
         return -1;
     }
-    for (const int attribute : {uiattr::kMouseInput, uiattr::kLabel, uiattr::kCursor}) {
+    for (const int attribute : {uiattr::kMouseInput, uiattr::kLabel, uiattr::kCursor, uiattr::kSizeBox}) {
         SysdepModify(dialog, attribute);
     }
     return 0;
@@ -597,6 +832,10 @@ int SysdepUpdate(DBHandle dialog, int geometry_only) {
         _ui_view_invalidate(view, nullptr);
     }
     _ui_dialog_sysdep_display().set_min_size(dialog);
+    if (geometry_only == 0) {
+        SysdepModify(dialog, uiattr::kBitmap);
+        SysdepModify(dialog, uiattr::kAlphaValue);
+    }
     if (geometry_only == 0 && dialog::Int(dialog, uiattr::kMapped) != 0) {
         Show(dialog);
     }
@@ -625,6 +864,7 @@ int SysdepDestroy(DBHandle dialog) {
         window->component = DB_NULL_HANDLE;
         _uint_window_release(&window);
     }
+    DestroySizeBox(dialog);
     _ui_view_destroy(&view);
     delete[] parts;
     _ui_attr_modify(dialog, uiattr::k_ClassParts, 0, 0);
@@ -831,8 +1071,21 @@ const ui_dialog_sysdep kDisplay{SysdepModify,  SysdepCreate,  SysdepDoOperation,
 
 } // namespace
 
+namespace {
+const ui_dialog_sysdep* replaced_sysdep = nullptr;
+} // namespace
+
 const ui_dialog_sysdep& _ui_dialog_sysdep() {
+    if (replaced_sysdep != nullptr) {
+        return *replaced_sysdep;
+    }
     return _ui_sysdep_class_level() == 0 ? kNoDisplay : kDisplay;
+}
+
+const ui_dialog_sysdep* _ui_dialog_replace_sysdep(const ui_dialog_sysdep* table) {
+    const ui_dialog_sysdep* before = replaced_sysdep;
+    replaced_sysdep = table;
+    return before;
 }
 
 const ui_dialog_sysdep& _ui_dialog_sysdep_display() {
@@ -877,4 +1130,143 @@ int _ui_dialog_draw_background(DBHandle dialog, DBHandle, const ui_krn_rect* are
         plat::win::RestoreDC(gc->dc, saved);
     }
     return 0;
+}
+
+// The dialog and its shown children drawn into one context (snapshots and prints).
+int dialog_draw_foreground(DBHandle dialog, void* target, void* paint) {
+    ui_krn_rect area{};
+    uiGC* gc = nullptr;
+    if (!_ui_krn_foreground_args(target, paint, &area, &gc)) {
+        return -1;
+    }
+    _ui_dialog_paint_background(dialog, gc, uiRect{area.x, area.y, area.width, area.height});
+    DBHandle* children = nullptr;
+    const int count = _ui_krn_build_child_list(dialog, &children);
+    int result = 0;
+    for (int i = 0; i < count && children != nullptr; ++i) {
+        const DBHandle child = children[i];
+        if (_ui_krn_has_attr(child, uiattr::kVisible) == 1 && dialog::Int(child, uiattr::kVisible) == 0) {
+            continue;
+        }
+        ui_krn_rect at{area.x + dialog::Int(child, uiattr::k_X), area.y + dialog::Int(child, uiattr::k_Y),
+                       dialog::Int(child, uiattr::k_Width), dialog::Int(child, uiattr::k_Height)};
+        if (_ui_krn_draw_foreground(child, &at, gc) != 0) {
+            result = -1;
+        }
+    }
+    if (children != nullptr) {
+        freemem(children);
+    }
+    return result;
+}
+
+int _ui_dialog_first_mouse(DBHandle dialog, const uiEvent* event) {
+    if (_ui_comp_can_get_input(dialog) != 1 && !Playing()) {
+        return 0;
+    }
+    const int32_t accept = dialog::Int(dialog, uiattr::kAcceptFirstMouse);
+    if (event->type != UI_EVENT_BUTTON1_PRESS) {
+        return accept != 0 ? 1 : 0;
+    }
+    const uiView* target = _ui_view_event_target(event);
+    const DBHandle under = target != nullptr && target->component != DB_NULL_HANDLE ? target->component : dialog;
+    bool frame_press = under == dialog;
+    if (!frame_press && _ui_krn_has_attr(under, uiattr::kSystemFunction) == 1) {
+        const int32_t function = dialog::Int(under, uiattr::kSystemFunction);
+        frame_press = function >= 1 && function <= 12 && function != 8 && _ui_comp_can_get_input(under) == 1;
+    }
+    if (accept == 0) {
+        dialog::Set(dialog, dialog::k_DelayedSelect, frame_press ? 1 : 0);
+        dialog::Set(dialog, dialog::k_IssuedSelect, 0);
+    }
+    return accept != 0 || frame_press ? 1 : 0;
+}
+
+int _ui_dialog_delayed_select(void* data, void*) {
+    const DBHandle dialog = DBHandle(uintptr_t(data));
+    if (db_key_is_valid(dialog) == 0) {
+        return 0;
+    }
+    dialog::Set(dialog, dialog::k_RegisteredSelect, 0);
+    dialog::Set(dialog, dialog::k_IssuedSelect, 1);
+    Run(dialog, UI_SELECT_ACTION, 0);
+    return 0;
+}
+
+void _ui_dialog_issue_delayed_select(DBHandle dialog) {
+    if (dialog::Int(dialog, dialog::k_DelayedSelect) == 0 || dialog::Int(dialog, dialog::k_IssuedSelect) != 0 ||
+        dialog::Int(dialog, dialog::k_RegisteredSelect) != 0) {
+        return;
+    }
+    dialog::Set(dialog, dialog::k_RegisteredSelect, 1);
+    _main_thread_add_callback(_ui_dialog_delayed_select, reinterpret_cast<void*>(uintptr_t(dialog)), nullptr);
+}
+
+namespace {
+
+// The named image when it loads, else none.
+DBHandle LoadedImage(const char* name, int search_id) {
+    if (name == nullptr || *name == '\0' || _ui_image_load(name, search_id) != 0) {
+        return DB_NULL_HANDLE;
+    }
+    return _ui_image_find(name);
+}
+
+// The first image of the attribute that loads along the dialog and its _Parent chain; a dialog met
+// twice ends the walk.
+DBHandle ChainImage(DBHandle dialog, int attribute) {
+    std::vector<DBHandle> seen;
+    for (DBHandle at = dialog; at != DB_NULL_HANDLE && db_key_is_valid(at) != 0;
+         at = DBHandle(dialog::Int(at, uiattr::k_Parent))) {
+        if (std::find(seen.begin(), seen.end(), at) != seen.end()) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: Loop in parent list for dialog '%s' at '%s'", "_ui_dialog_get_icons",
+                          _ui_dialog_name(dialog), _ui_dialog_name(at));
+            break;
+        }
+        seen.push_back(at);
+        if (_ui_krn_has_attr(at, attribute) == 1) {
+            if (const DBHandle image = LoadedImage(dialog::Text(at, attribute), _ui_krn_get_search_id(at));
+                image != DB_NULL_HANDLE) {
+                return image;
+            }
+        }
+    }
+    return DB_NULL_HANDLE;
+}
+
+const char* ClassText(int attribute) {
+    const DBHandle klass = _ui_krn_get_class_by_id(UI_CLASS_DIALOG);
+    return klass != DB_NULL_HANDLE && _ui_krn_has_attr(klass, attribute) == 1 ? dialog::Text(klass, attribute)
+                                                                              : nullptr;
+}
+
+} // namespace
+
+void _ui_dialog_get_icons(DBHandle dialog, DBHandle* large, DBHandle* small) {
+    const int search_id = _ui_krn_get_search_id(dialog);
+    *large = ChainImage(dialog, uiattr::kBitmap);
+    if (*large == DB_NULL_HANDLE) {
+        *large = LoadedImage(ClassText(uiattr::kBitmap), search_id);
+    }
+    if (*large == DB_NULL_HANDLE) {
+        *large = LoadedImage("Ulmar logo image", search_id);
+    }
+    *small = ChainImage(dialog, uiattr::kTitleBarImage);
+    if (*small == DB_NULL_HANDLE && *large != DB_NULL_HANDLE) {
+        // The built-in large images have small partners.
+        static const char* const kPartners[][2] = {{"Ulmar logo image", "Ulmar small logo image"},
+                                                   {"UI error image", "UI small error image"},
+                                                   {"UI warning image", "UI small warning image"},
+                                                   {"UI info image", "UI small info image"},
+                                                   {"UI question image", "UI small question image"}};
+        for (const auto& pair : kPartners) {
+            if (_ui_image_find(pair[0]) == *large) {
+                *small = LoadedImage(pair[1], search_id);
+                break;
+            }
+        }
+    }
+    if (*small == DB_NULL_HANDLE) {
+        *small = LoadedImage(ClassText(uiattr::kTitleBarImage), search_id);
+    }
 }

@@ -85,6 +85,9 @@ struct ui_dialog_sysdep {
 };
 // The table of the running display level: level 0 has no display.
 const ui_dialog_sysdep& _ui_dialog_sysdep();
+// Puts a table in place of the running level's (null: the level's own again), for tests of what the
+// class does when the window system fails; the table in place before.
+const ui_dialog_sysdep* _ui_dialog_replace_sysdep(const ui_dialog_sysdep* table);
 const ui_dialog_sysdep& _ui_dialog_sysdep_display();
 
 // The superclass's methods, kept when the class was set up.
@@ -109,6 +112,22 @@ int dialog_inquire(DBHandle dialog, int attribute, void* value, int* count);
 
 // The name of the component, "?" for none.
 const char* _ui_dialog_name(DBHandle component);
+
+// The draw_foreground slot: the dialog's background and frame, then each shown child at its place.
+int dialog_draw_foreground(DBHandle dialog, void* target, void* paint);
+
+// A press on a window that is not active: 1 when it acts, 0 when it is swallowed. A press on the
+// frame of a dialog that takes no first mouse only activates it and owes its SELECT.
+struct uiEvent;
+int _ui_dialog_first_mouse(DBHandle dialog, const uiEvent* event);
+// The owed SELECT of a dialog activated by a press on its frame: queued once when the press ends, run
+// from the main-thread queue.
+void _ui_dialog_issue_delayed_select(DBHandle dialog);
+int _ui_dialog_delayed_select(void* data, void*);
+
+// The window's icons: the first loadable Bitmap (TitleBarImage for the small one) of the dialog and
+// its _Parent chain, then the built-in ones; none where nothing loads.
+void _ui_dialog_get_icons(DBHandle dialog, DBHandle* large, DBHandle* small);
 
 // Closes the open menus of the dialog, from the top of the active menu stack down.
 void _ui_dialog_close_menus(DBHandle dialog);

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -180,6 +182,19 @@ TEST_F(BlockingDialogs, StackQueriesAnswerTopSecondAndCopy) {
     EXPECT_EQ(_ui_dialog_is_blocking(first), 0);
     EXPECT_EQ(_ui_current_blocking_dialog(&top), 0);
     EXPECT_EQ(top, DB_NULL_HANDLE);
+}
+
+TEST_F(BlockingDialogs, TheBlockingIdAfterTheLargestStartsAgainAtOne) {
+    const int32_t before = _ui_blocking_last_id();
+    _ui_blocking_set_last_id(INT32_MAX - 1);
+    const DBHandle last = MakeDialog("last", UI_APPLICATION_MODAL);
+    const DBHandle wrapped = MakeDialog("wrapped", UI_APPLICATION_MODAL);
+    EXPECT_EQ((std::vector<int32_t>{_ui_attr_retrieve_int(last, uiattr::k_BlockingID),
+                                    _ui_attr_retrieve_int(wrapped, uiattr::k_BlockingID)}),
+              (std::vector<int32_t>{INT32_MAX, 1}));
+    ASSERT_EQ(ui_testing::destroy_device("wrapped"), 0);
+    ASSERT_EQ(ui_testing::destroy_device("last"), 0);
+    _ui_blocking_set_last_id(before);
 }
 
 // Each dialog of a case; the parent and the AlwaysAbove target name dialogs made before it.

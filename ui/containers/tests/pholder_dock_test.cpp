@@ -6,7 +6,10 @@
 #include "ui/kernel/class.h"
 #include "ui/kernel/dispatch.h"
 #include "ui/kernel/operations.h"
+#include "ui/containers/detail/dialog.h"
 #include "ui/native/view_parts.h"
+#include "ui/native/views.h"
+#include "ui/native/window.h"
 #include "ui/resources/db/db.h"
 #include "ui/testing/fixture.h"
 
@@ -202,9 +205,15 @@ TEST_F(Containers, ADockRefusesWhatItCannotHoldAndSaysWhy) {
     const ui_testing::TrailResult played = ui_testing::play_trail(Trail("dock_activate.txt"));
     EXPECT_TRUE(played.ok()) << "failed at line " << played.failed_line;
     EXPECT_EQ(activations, 1);
+    // The docked dialog's view lives in the dock's; its own window is kept aside, hidden.
+    const auto* docked_view = static_cast<const uiView*>(_ui_dialog_main_view(tool));
+    ASSERT_NE(docked_view, nullptr);
+    EXPECT_EQ(docked_view->parent, _uint_view_part(dock));
+    EXPECT_EQ(docked_view->window, nullptr);
     EXPECT_TRUE(ui_testing::expect_golden(ui_testing::snapshot(host), "dock_occupied",
                                           "the host dialog with Top and, below it, the dock's area grown to the "
-                                          "docked dialog's size (the dialog itself keeps its own window)"));
+                                          "docked dialog's size and showing the docked dialog's grey face (its "
+                                          "test-class button keeps a window of its own, which does not show)"));
     // Docked, the dock takes the dialog's size.
     EXPECT_EQ(_ui_attr_retrieve_int(dock, uiattr::k_Width), _ui_attr_retrieve_int(tool, uiattr::k_Width));
     EXPECT_EQ(_ui_attr_retrieve_int(dock, uiattr::k_Height), _ui_attr_retrieve_int(tool, uiattr::k_Height));
@@ -215,6 +224,8 @@ TEST_F(Containers, ADockRefusesWhatItCannotHoldAndSaysWhy) {
     EXPECT_EQ(ui_do_operation("harbour", "dock", kRemoveDialogOp, "tool"), 0);
     ui_testing::run_until_idle();
     EXPECT_EQ(DBHandle(_ui_attr_retrieve_int(tool, 627)), DB_NULL_HANDLE);
+    EXPECT_EQ(docked_view->parent, nullptr) << "out of the dock";
+    EXPECT_NE(docked_view->window, nullptr) << "with its own window back";
     EXPECT_EQ(_ui_attr_retrieve_int(dock, uiattr::k_Width), 0);
     EXPECT_EQ(_ui_attr_retrieve_int(dock, uiattr::k_Height), 0);
     // The host heard of it both times: it grew by the docked dialog and shrank back.
