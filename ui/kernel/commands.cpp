@@ -313,8 +313,12 @@ int32_t uicmd_cmd_get_priority(uiCmdCommand* command) {
     return command->priority;
 }
 
-int uicmd_cmd_set_priority(uiCmdCommand* command, int32_t priority) {
+void _uicmd_command_set_priority(uiCmdCommand* command, int32_t priority) {
     command->priority = priority;
+}
+
+int uicmd_cmd_set_priority(uiCmdCommand* command, int32_t priority) {
+    _uicmd_command_set_priority(command, priority);
     return 1;
 }
 

@@ -102,6 +102,7 @@ DBHandle _uicmd_command_attributes(const char* name);
 // Gives the command a key of attributes for the palette; 0 or -1.
 int _uicmd_command_add_palette(uiCmdCommand* command, uiCmdPaletteId palette);
 int32_t uicmd_cmd_get_priority(uiCmdCommand* command);
+void _uicmd_command_set_priority(uiCmdCommand* command, int32_t priority);
 // Always 1.
 int uicmd_cmd_set_priority(uiCmdCommand* command, int32_t priority);
 

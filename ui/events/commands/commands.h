@@ -125,6 +125,15 @@ int _uicmd_palette_do_list(uiCmdPaletteId palette, uicmd_list_kind kind);
 int _uicmd_palette_do_bracket_pre(uiCmdPaletteId palette, uicmd_list_kind kind);
 void _uicmd_palette_do_bracket_post(uiCmdPaletteId palette, uicmd_list_kind kind, int from);
 
+// Groups. The priority: the stored one, which with recompute a group first takes from its first
+// available member (in the order function's order) when that member's own is set.
+int32_t _uicmd_command_get_priority(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context,
+                                    int recompute);
+// A fresh array (freemem) of the group's members in list order and their count; 0 or -1.
+int _uicmd_command_group_cmd_inquire(uiCmdCommand* group, uiCmdCommand*** members, int* count);
+// 1 for a plain command, and for a group whose every shared attribute the member stores by default.
+int _uicmd_command_group_is_shared_attrs(uiCmdCommand* group, uiCmdCommand* member);
+
 // Execution: the action's result, or -1.
 int _uicmd_cmd_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context, uiCmdValue value,
                        void* extra);

@@ -384,14 +384,11 @@ int _uicmd_cmd_group_execute(uiCmdCommand* group, uiCmdPaletteId palette, uiCmdC
         _ui_msg_info(UI_MSG_INTERNAL, "%s: Command '%s' not accessible", kName, group->name);
         return -1;
     }
-    std::vector<uiCmdCommand*> members = def->members;
     if (def->order != nullptr) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s called for order %s group command", def->order_name.c_str(),
                      group->name);
-        std::vector<uiCmdCommand*> ordered(members.size(), nullptr);
-        def->order(members.data(), int(members.size()), ordered.data());
-        members.assign(ordered.begin(), ordered.end());
     }
+    const std::vector<uiCmdCommand*> members = uicmd_ordered_members(def);
     int result = -1;
     for (uiCmdCommand* member : members) {
         if (member == nullptr) {

@@ -66,5 +66,7 @@ struct uiCmdContext {
 uiCmdPaletteDef* uicmd_palette_def(uiCmdPaletteId palette);
 // Every context in the order they were defined.
 const std::vector<uiCmdContext*>& uicmd_contexts();
+// A group's members, in the order function's order when it has one.
+std::vector<uiCmdCommand*> uicmd_ordered_members(const uiCmdCommandDef* def);
 // The value type a command type carries.
 uint32_t uicmd_value_type(int32_t type);
