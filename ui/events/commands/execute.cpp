@@ -16,6 +16,7 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 
 namespace {
@@ -372,6 +373,17 @@ int _uicmd_cmd_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdConte
     return result;
 }
 
+namespace {
+
+void TrailComment(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    _ui_trail_comment_printf(format, arguments);
+    va_end(arguments);
+}
+
+} // namespace
+
 int _uicmd_cmd_group_execute(uiCmdCommand* group, uiCmdPaletteId palette, uiCmdContext* context,
                              uiCmdValue value, void* extra) {
     static const char* const kName = "_uicmd_cmd_group_execute";
@@ -395,6 +407,9 @@ int _uicmd_cmd_group_execute(uiCmdCommand* group, uiCmdPaletteId palette, uiCmdC
             continue;
         }
         result = _uicmd_cmd_execute(member, palette, context, value, extra);
+        if (result != -1) {
+            TrailComment("Executed sub-command %s.\n", member->name != nullptr ? member->name : "<NONE>");
+        }
         if (result != -1 && (group->flags & UI_CMD_GROUP_FIRST_SUCCESS) != 0) {
             break;
         }

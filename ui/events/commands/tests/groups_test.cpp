@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,25 @@ TEST_F(Groups, AMemberSharesTheGroupsAttributesOnceItStoresEachOfThem) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(_uicmd_command_group_is_shared_attrs(group, nullptr), 0);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Invalid NULL command id"), std::string::npos);
+}
+
+std::string Recorded() {
+    std::ifstream in("commands_recorded.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(Groups, EachMemberThatRanIsNamedInTheTrail) {
+    uiCmdCommand* refused = Member("noted.refused", 1, false);
+    uiCmdCommand* group = Group("noted.group", {refused, Member("noted.a", 1, true), Member("noted.b", 1, true)});
+    uiCmdValue none;
+    uicmd_init_value(&none, UI_CMD_VAL_NONE);
+    _uicmd_cmd_group_execute(group, palette_, nullptr, none, nullptr);
+    const std::string text = Recorded();
+    EXPECT_NE(text.find("Executed sub-command noted.a."), std::string::npos) << text;
+    EXPECT_NE(text.find("Executed sub-command noted.b."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Executed sub-command noted.refused."), std::string::npos) << "it failed";
 }
 
 } // namespace
