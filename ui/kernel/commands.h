@@ -6,6 +6,7 @@
 
 #include "ui/resources/db/db.h"
 
+#include <cstdarg>
 #include <cstdint>
 
 enum : uint32_t {
@@ -112,6 +113,11 @@ int uicmd_cmd_set_priority(uiCmdCommand* command, int32_t priority);
 int uicmd_default_attr_stored(uiCmdCommand* command, const char* name, int attribute);
 int uicmd_default_modify(uiCmdCommand* command, const char* name, ...);
 int uicmd_default_inquire(uiCmdCommand* command, const char* name, ...);
+// The attributes stored for the command in the palette (pairs as for uicmd_default_inquire; a null
+// array pointer gives only the count); one the key lacks is first taken from the command's linked
+// components of the palette. 0 or -1.
+int _uicmd_command_vinquire(uiCmdCommand* command, uiCmdPaletteId palette, va_list* list);
+int uicmd_cmd_inquire(uiCmdCommand* command, uiCmdPaletteId palette, ...);
 // 1 when the command's key for the palette (0: the default key) holds the attribute.
 int _uicmd_attr_stored_in_palette(uiCmdCommand* command, uiCmdPaletteId palette, int attribute);
 // Writes what differs of the attributes stored for the component's palette onto the component.

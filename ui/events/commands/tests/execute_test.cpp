@@ -3,6 +3,7 @@
 #include "ui/events/commands/commands.h"
 
 #include "start.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -282,6 +283,47 @@ TEST_F(Linked, AToggleRunningACommandRecordsTheCommandLine) {
     const std::string text = recorded.str();
     EXPECT_NE(text.find("\n~ Command `bold` 0\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("~ Activate `cmds` `one`"), std::string::npos) << text;
+}
+
+
+// A command's attribute in a palette comes from the key, else from the linked components of that
+// palette, whose value the key then keeps.
+TEST_F(Execute, APaletteAttributeIsTakenFromALinkedComponentWhenTheKeyLacksIt) {
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ui_testing::create_device("ital", "(Dialog ital (Components (CheckButton three))"
+                                                " (Resources (three.ActivateCommand \"italic\")))"),
+              0);
+    ::testing::internal::GetCapturedStderr();
+    const DBHandle three = ui_testing::component("ital", "three");
+    uiCmdCommand* italic = uicmd_cmd_find("italic");
+    ASSERT_NE(italic, nullptr);
+    const auto palette =
+        uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(three, uiattr::k_PaletteID)));
+    ASSERT_NE(palette, 0u);
+    EXPECT_EQ(_uicmd_attr_stored_in_palette(italic, palette, uiattr::kSensitive), 0);
+
+    int32_t sensitive = -1;
+    ASSERT_EQ(uicmd_cmd_inquire(italic, palette, uiattr::kSensitive, &sensitive, 0), 0);
+    EXPECT_EQ(sensitive, 1);
+    EXPECT_EQ(_uicmd_attr_stored_in_palette(italic, palette, uiattr::kSensitive), 1) << "the key keeps it";
+    ASSERT_EQ(ui_modify("ital", "three", uiattr::kSensitive, 0, 0), 0);
+    ASSERT_EQ(uicmd_cmd_inquire(italic, palette, uiattr::kSensitive, &sensitive, 0), 0);
+    EXPECT_EQ(sensitive, 1) << "a stored value is not taken again";
+
+    struct Refused {
+        uiCmdPaletteId palette;
+        int attribute;
+        const char* report;
+    };
+    for (const Refused& r : {Refused{0, uiattr::kSensitive, "Invalid NULL palette ID"},
+                             Refused{palette, uiattr::kDouble, "error getting value of attribute"}}) {
+        double out = 0;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(uicmd_cmd_inquire(italic, r.palette, r.attribute, &out, 0), -1);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find(r.report), std::string::npos) << errors;
+    }
+    ui_testing::destroy_device("ital");
 }
 
 } // namespace
