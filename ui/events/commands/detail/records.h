@@ -66,6 +66,9 @@ struct uiCmdContext {
 uiCmdPaletteDef* uicmd_palette_def(uiCmdPaletteId palette);
 // Every context in the order they were defined.
 const std::vector<uiCmdContext*>& uicmd_contexts();
+// A command attribute record's own access state, traced when below available.
+int _uicmd_attr_is_accessible(const uiCmdAttrRecord* attribute, int mode, int threshold, int use_cache,
+                              uiCmdContext* context);
 // A group's members, in the order function's order when it has one.
 std::vector<uiCmdCommand*> uicmd_ordered_members(const uiCmdCommandDef* def);
 // The value type a command type carries.

@@ -1,6 +1,7 @@
 // Command groups: the priority a group takes from its first available member, its members as an
 // array, and whether a member stores every attribute the group shares.
 #include "ui/events/commands/commands.h"
+#include "ui/events/commands/detail/records.h"
 
 #include "start.h"
 #include "ui/kernel/attr.h"
@@ -132,6 +133,21 @@ TEST_F(Groups, AMemberSharesTheGroupsAttributesOnceItStoresEachOfThem) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(_uicmd_command_group_is_shared_attrs(group, nullptr), 0);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Invalid NULL command id"), std::string::npos);
+}
+
+TEST_F(Groups, AnAvailableMemberIsChosenOnlyWhenItStoresTheSharedAttributes) {
+    uiCmdCommand* refused = Member("chosen.refused", 1, false);
+    uiCmdCommand* member = Member("chosen.member", 1, true);
+    uiCmdCommand* group = uicmd_define_group("chosen.group", UI_CMD_GROUP_SHARES_ATTRS);
+    _uicmd_palette_add_command(palette_, group);
+    uicmd_group_add_member(group, refused);
+    uicmd_group_add_member(group, member);
+    uicmd_group_share_attribute(group, uiattr::kSensitive);
+    EXPECT_EQ(_uicmd_command_group_is_accessible(group, palette_, nullptr, 0, 0, 1), ACCESS_AVAILABLE);
+    EXPECT_EQ(group->definition->chosen, nullptr) << "the member lacks the shared attribute";
+    ASSERT_EQ(uicmd_default_modify(member, nullptr, uiattr::kSensitive, 1, 0), 0);
+    EXPECT_EQ(_uicmd_command_group_is_accessible(group, palette_, nullptr, 0, 0, 1), ACCESS_AVAILABLE);
+    EXPECT_EQ(group->definition->chosen, member);
 }
 
 std::string Recorded() {
