@@ -182,6 +182,28 @@ TEST_F(Execute, OneComponentsCommandsAreUpdatedWithoutTheOthers) {
     ui_testing::destroy_device("gates");
 }
 
+// A dialog's whole tree brought up to date at once: every linked component below it changes.
+TEST_F(Execute, ATreesCommandsAreUpdatedDownToEveryComponent) {
+    uiCmdCommand* latch = uicmd_define_command("latch", UI_CMD_TYPE_TOGGLE, Action, "Action");
+    ASSERT_NE(latch, nullptr);
+    ASSERT_EQ(uicmd_command_add_access(latch, Unavailable, nullptr, "unavailable"), 0);
+    ASSERT_EQ(ui_testing::create_device("latches", "(Dialog latches (Components (CheckButton one) (CheckButton two))"
+                                                   " (Resources (one.ActivateCommand \"latch\")"
+                                                   " (two.ActivateCommand \"latch\")))"),
+              0);
+    const DBHandle one = ui_testing::component("latches", "one");
+    const DBHandle two = ui_testing::component("latches", "two");
+    const auto palette =
+        uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(one, uiattr::k_PaletteID)));
+    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
+    ASSERT_EQ(_ui_attr_retrieve_int(two, uiattr::kSensitive), 1);
+    EXPECT_EQ(_ui_krn_update_commands_in_tree(ui_testing::component("latches", "latches")), 0);
+    _uicmd_end_component_update();
+    EXPECT_EQ(_ui_attr_retrieve_int(one, uiattr::kSensitive), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(two, uiattr::kSensitive), 0);
+    ui_testing::destroy_device("latches");
+}
+
 TEST_F(Linked, ATrailCommandLineSetsEveryLinkedToggle) {
     EXPECT_NE(undefined_report_.find("Command 'bold' of component"), std::string::npos) << undefined_report_;
     uiCmdCommand* bold = uicmd_define_command("bold", UI_CMD_TYPE_TOGGLE, Action, "Action");
