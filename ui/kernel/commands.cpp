@@ -171,6 +171,14 @@ _uiCmdComponent* FindLink(uiCmdCommand* command, DBHandle component, int action,
     return nullptr;
 }
 
+const uicmd_hooks* command_hooks = nullptr;
+
+void TellLink(uiCmdCommand* command, const _uiCmdComponent* link, int linked) {
+    if (command_hooks != nullptr && command_hooks->link_changed != nullptr) {
+        command_hooks->link_changed(command, link->component, link->item, linked);
+    }
+}
+
 int RegisterLink(uiCmdCommand* command, DBHandle component, const char* item, int action) {
     static const char* const kName = "_uicmd_cmd_register_action";
     if (command == nullptr) {
@@ -200,6 +208,7 @@ int RegisterLink(uiCmdCommand* command, DBHandle component, const char* item, in
     command->components.previous->next = link;
     command->components.previous = link;
     ++command->component_count;
+    TellLink(command, link, 1);
     return 0;
 }
 
@@ -223,6 +232,7 @@ int UnregisterLinks(uiCmdCommand* command, DBHandle component, const char* item,
         _uiCmdComponent* next = link->next;
         if (link->component == component && link->action == action &&
             (any_item || SameItem(link->item, item))) {
+            TellLink(command, link, 0);
             FreeLink(link);
             --command->component_count;
             ++removed;
@@ -547,7 +557,6 @@ uiCmdPaletteId _uicmd_palette_at(int index) {
 }
 
 namespace {
-const uicmd_hooks* command_hooks = nullptr;
 const ui_krn_callback_hooks* callback_hooks = nullptr;
 const ui_krn_component_set_hooks* component_set_hooks = nullptr;
 } // namespace

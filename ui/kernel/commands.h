@@ -216,6 +216,8 @@ struct uicmd_hooks {
     const char* (*context_name)(const void* context);
     // Brings one link of a component (its command for the action) up to date: 0, or -1.
     int (*one_component_update)(DBHandle component, uiCmdCommand* command, int action);
+    // Tells of a link added (linked 1) or about to be removed (0).
+    void (*link_changed)(uiCmdCommand* command, DBHandle component, const char* item, int linked);
 };
 void _uicmd_set_hooks(const uicmd_hooks* hooks);
 

@@ -48,6 +48,12 @@ typedef int (*uicmd_palette_bracket_fn)(uiCmdPaletteId palette, int pre, void* u
 // Fills the command's current value.
 typedef int (*uicmd_value_fn)(uiCmdCommand* command, uiCmdValue* value);
 typedef int (*uicmd_order_fn)(uiCmdCommand** members, int count, uiCmdCommand** ordered);
+// Told of a component (or one item of it, else null) linked to the command (linked 1) or unlinked (0).
+typedef void (*uicmd_listen_fn)(uiCmdCommand* command, const char* device, const char* component,
+                                const char* item, int linked, void* user);
+// Told after an update changed the value a linked component shows.
+typedef void (*uicmd_on_update_fn)(uiCmdCommand* command, const char* device, const char* component,
+                                   const char* item, void* user);
 
 // The kinds of a command's or a palette's function lists.
 enum uicmd_list_kind : int {
@@ -80,6 +86,9 @@ int uicmd_attribute_add_access(uiCmdCommand* command, int attribute, uicmd_acces
 int uicmd_attribute_add_hook(uiCmdCommand* command, int attribute, uicmd_list_kind kind,
                              uicmd_command_hook_fn function, void* user, const char* name);
 int uicmd_command_set_value_function(uiCmdCommand* command, uicmd_value_fn function, const char* name);
+int uicmd_command_add_listen(uiCmdCommand* command, uicmd_listen_fn function, void* user, const char* name);
+int uicmd_command_add_on_update(uiCmdCommand* command, uicmd_on_update_fn function, void* user,
+                                const char* name);
 // The value the command starts with; keep 1 remembers each palette's last executed value.
 int uicmd_command_set_default_value(uiCmdCommand* command, const uiCmdValue* value, int keep);
 

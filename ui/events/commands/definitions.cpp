@@ -217,6 +217,31 @@ int uicmd_command_set_value_function(uiCmdCommand* command, uicmd_value_fn funct
     return 0;
 }
 
+namespace {
+
+int AddNode(uiCmdCommand* command, std::vector<uiCmdFuncNode> uiCmdCommandDef::*list, void* function,
+            void* user, const char* name, const char* caller) {
+    uiCmdCommandDef* def = Defined(command, caller);
+    if (def == nullptr || function == nullptr) {
+        return -1;
+    }
+    (def->*list).push_back(uiCmdFuncNode{name != nullptr ? name : "", function, user});
+    return 0;
+}
+
+} // namespace
+
+int uicmd_command_add_listen(uiCmdCommand* command, uicmd_listen_fn function, void* user, const char* name) {
+    return AddNode(command, &uiCmdCommandDef::listen, reinterpret_cast<void*>(function), user, name,
+                   "uicmd_command_add_listen");
+}
+
+int uicmd_command_add_on_update(uiCmdCommand* command, uicmd_on_update_fn function, void* user,
+                                const char* name) {
+    return AddNode(command, &uiCmdCommandDef::on_update, reinterpret_cast<void*>(function), user, name,
+                   "uicmd_command_add_on_update");
+}
+
 int uicmd_command_set_default_value(uiCmdCommand* command, const uiCmdValue* value, int keep) {
     uiCmdCommandDef* def = Defined(command, "uicmd_command_set_default_value");
     if (def == nullptr || value == nullptr || value->type != uicmd_value_type(command->type)) {

@@ -324,8 +324,51 @@ void OpenPalette(uiCmdPaletteId palette) {
     }
 }
 
+// The names the listen and on-update functions get; false for the null component or one without a
+// device, which tell nobody.
+bool LinkNames(DBHandle component, const char** device, const char** name) {
+    if (component == DB_NULL_HANDLE || !db_key_is_valid(component)) {
+        return false;
+    }
+    *device = _ui_krn_get_device_name(component, nullptr);
+    *name = db_key_name(component);
+    return *device != nullptr && *device[0] != '\0';
+}
+
+const char* NodeName(const uiCmdFuncNode& node) {
+    return node.name.empty() ? "<NO NAME>" : node.name.c_str();
+}
+
+void LinkChanged(uiCmdCommand* command, DBHandle component, const char* item, int linked) {
+    const char* device = nullptr;
+    const char* name = nullptr;
+    if (command->definition == nullptr || !LinkNames(component, &device, &name)) {
+        return;
+    }
+    const std::vector<uiCmdFuncNode> listeners = command->definition->listen;
+    for (const uiCmdFuncNode& node : listeners) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Invoking listen function '%s'", "_uicmd_call_listen_funcs",
+                     NodeName(node));
+        reinterpret_cast<uicmd_listen_fn>(node.function)(command, device, name, item, linked, node.user);
+    }
+}
+
+void ValueUpdated(uiCmdCommand* command, DBHandle component, const char* item) {
+    const char* device = nullptr;
+    const char* name = nullptr;
+    if (command->definition == nullptr || !LinkNames(component, &device, &name)) {
+        return;
+    }
+    const std::vector<uiCmdFuncNode> functions = command->definition->on_update;
+    for (const uiCmdFuncNode& node : functions) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Invoking on update function '%s'", "_uicmd_call_on_update_funcs",
+                     NodeName(node));
+        reinterpret_cast<uicmd_on_update_fn>(node.function)(command, device, name, item, node.user);
+    }
+}
+
 constexpr uicmd_hooks kHooks{ExecuteAction, UpdateInterface, Replay, FindContext, ContextName,
-                             _uicmd_command_one_component_update};
+                             _uicmd_command_one_component_update, LinkChanged};
 
 } // namespace
 
@@ -542,6 +585,9 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
     if (editable) {
         uicmd_init_value(&link->cached, value->type);
         uicmd_copy_value(&link->cached, value);
+    }
+    if (changed) {
+        ValueUpdated(command, component, link->item);
     }
     return ok ? 1 : 0;
 }

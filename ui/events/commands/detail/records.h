@@ -34,7 +34,7 @@ struct uiCmdCommandDef {
     std::vector<uiCmdAttrRecord> attributes;
     uicmd_action_fn action = nullptr;
     std::string action_name;
-    std::vector<uiCmdFuncNode> brackets, pre, post;
+    std::vector<uiCmdFuncNode> brackets, pre, post, listen, on_update;
     std::vector<uiCmdAccessFunc*> access;
     uicmd_value_fn value_function = nullptr;
     std::string value_name;

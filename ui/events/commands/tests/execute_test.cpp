@@ -348,4 +348,56 @@ TEST_F(Execute, APaletteAttributeIsTakenFromALinkedComponentWhenTheKeyLacksIt) {
     ui_testing::destroy_device("ital");
 }
 
+std::vector<std::string> told;
+
+void Listen(uiCmdCommand*, const char* device, const char* component, const char* item, int linked, void*) {
+    told.push_back(std::string("listen ") + device + " " + component + " " + (item != nullptr ? item : "-") +
+                   " " + std::to_string(linked));
+}
+
+void OnUpdate(uiCmdCommand*, const char* device, const char* component, const char*, void*) {
+    told.push_back(std::string("updated ") + device + " " + component);
+}
+
+int SetOn(uiCmdCommand*, uiCmdValue* value) {
+    uicmd_init_value(value, UI_CMD_VAL_BOOL);
+    value->data.integer = 1;
+    return 0;
+}
+
+// Listen functions hear of each link made and undone, once per link; on-update functions of each
+// value an update changed.
+TEST_F(Execute, LinksAndChangedValuesAreToldToTheCommandsFunctions) {
+    told.clear();
+    uiCmdCommand* watched = uicmd_define_command("watched", UI_CMD_TYPE_TOGGLE, Action, "Action");
+    ASSERT_NE(watched, nullptr);
+    ASSERT_EQ(uicmd_command_add_listen(watched, Listen, nullptr, "Listen"), 0);
+    ASSERT_EQ(uicmd_command_add_on_update(watched, OnUpdate, nullptr, "OnUpdate"), 0);
+    ASSERT_EQ(uicmd_command_set_value_function(watched, SetOn, "SetOn"), 0);
+    ASSERT_EQ(ui_testing::create_device("watch", "(Dialog watch (Components (CheckButton four))"
+                                                 " (Resources (four.ActivateCommand \"watched\")))"),
+              0);
+    EXPECT_EQ(told, std::vector<std::string>{"listen watch four - 1"});
+    const DBHandle four = ui_testing::component("watch", "four");
+    ASSERT_EQ(watched->component_count, 1);
+    const int action = watched->components.next->action;
+    told.clear();
+    EXPECT_EQ(_uicmd_cmd_register_action(watched, four, action), 0);
+    EXPECT_TRUE(told.empty()) << "an existing link is not added again";
+    EXPECT_EQ(_uicmd_cmd_register_item_action(watched, four, "x", action), 0);
+    EXPECT_EQ(_uicmd_cmd_unregister_item_action(watched, four, "x", action), 0);
+    EXPECT_EQ(told, (std::vector<std::string>{"listen watch four x 1", "listen watch four x 0"}));
+
+    const auto palette =
+        uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(four, uiattr::k_PaletteID)));
+    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
+    _uicmd_palette_set_active(palette, 1);
+    told.clear();
+    EXPECT_EQ(_uicmd_command_update(watched, palette, _uicmd_palette_get_context(palette)), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(four, uiattr::kSet), 1);
+    EXPECT_EQ(_uicmd_command_update(watched, palette, _uicmd_palette_get_context(palette)), 1);
+    EXPECT_EQ(told, std::vector<std::string>{"updated watch four"}) << "the second update changed nothing";
+    ui_testing::destroy_device("watch");
+}
+
 } // namespace
