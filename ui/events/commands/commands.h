@@ -51,6 +51,8 @@ typedef int (*uicmd_order_fn)(uiCmdCommand** members, int count, uiCmdCommand** 
 // Told of a component (or one item of it, else null) linked to the command (linked 1) or unlinked (0).
 typedef void (*uicmd_listen_fn)(uiCmdCommand* command, const char* device, const char* component,
                                 const char* item, int linked, void* user);
+// Called as (command, null, the command's hover flag) when a CommandHover action is processed.
+typedef int (*uicmd_hover_fn)(uiCmdCommand* command, void* unused, int hover);
 // Told after an update changed the value a linked component shows.
 typedef void (*uicmd_on_update_fn)(uiCmdCommand* command, const char* device, const char* component,
                                    const char* item, void* user);
@@ -86,6 +88,7 @@ int uicmd_attribute_add_access(uiCmdCommand* command, int attribute, uicmd_acces
 int uicmd_attribute_add_hook(uiCmdCommand* command, int attribute, uicmd_list_kind kind,
                              uicmd_command_hook_fn function, void* user, const char* name);
 int uicmd_command_set_value_function(uiCmdCommand* command, uicmd_value_fn function, const char* name);
+int uicmd_command_set_hover(uiCmdCommand* command, uicmd_hover_fn function, const char* name);
 int uicmd_command_add_listen(uiCmdCommand* command, uicmd_listen_fn function, void* user, const char* name);
 int uicmd_command_add_on_update(uiCmdCommand* command, uicmd_on_update_fn function, void* user,
                                 const char* name);
@@ -142,6 +145,11 @@ int32_t _uicmd_command_get_priority(uiCmdCommand* command, uiCmdPaletteId palett
 int _uicmd_command_group_cmd_inquire(uiCmdCommand* group, uiCmdCommand*** members, int* count);
 // 1 for a plain command, and for a group whose every shared attribute the member stores by default.
 int _uicmd_command_group_is_shared_attrs(uiCmdCommand* group, uiCmdCommand* member);
+
+// The executor of a command action: the CommandHover action (136) runs the hover function (0 without
+// one), any other action executes the command (as a group for a group).
+int _uicmd_cmd_action_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context,
+                              uiCmdValue value, int action);
 
 // Execution: the action's result, or -1.
 int _uicmd_cmd_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context, uiCmdValue value,

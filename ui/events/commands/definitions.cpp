@@ -231,6 +231,16 @@ int AddNode(uiCmdCommand* command, std::vector<uiCmdFuncNode> uiCmdCommandDef::*
 
 } // namespace
 
+int uicmd_command_set_hover(uiCmdCommand* command, uicmd_hover_fn function, const char* name) {
+    uiCmdCommandDef* def = Defined(command, "uicmd_command_set_hover");
+    if (def == nullptr) {
+        return -1;
+    }
+    def->hover = function;
+    def->hover_name = name != nullptr ? name : "";
+    return 0;
+}
+
 int uicmd_command_add_listen(uiCmdCommand* command, uicmd_listen_fn function, void* user, const char* name) {
     return AddNode(command, &uiCmdCommandDef::listen, reinterpret_cast<void*>(function), user, name,
                    "uicmd_command_add_listen");

@@ -2,6 +2,7 @@
 // the replay of a trail's command line.
 #include "ui/events/commands/detail/records.h"
 #include "ui/events/trail_files.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -20,6 +21,9 @@
 #include <cstring>
 
 namespace {
+
+// The action a command's hover runs under.
+constexpr int kCommandHoverAction = 136;
 
 bool Live(DBHandle key) {
     return key != DB_NULL_HANDLE && db_key_is_valid(key);
@@ -287,7 +291,7 @@ int ExecuteAction(DBHandle component, int action, uiCmdCommand* command) {
         _ui_trail_record_command(_uicmd_context_name(context), command, &value, action, component) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to write command to trail file", "_uicmd_execute_action");
     }
-    const int result = _uicmd_cmd_execute(command, palette, context, value, nullptr);
+    const int result = _uicmd_cmd_action_execute(command, palette, context, value, action);
     uicmd_free_value(&value);
     return result;
 }
@@ -371,6 +375,21 @@ constexpr uicmd_hooks kHooks{ExecuteAction, UpdateInterface, Replay, FindContext
                              _uicmd_command_one_component_update, LinkChanged};
 
 } // namespace
+
+int _uicmd_cmd_action_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context,
+                              uiCmdValue value, int action) {
+    if (action != kCommandHoverAction) {
+        return _uicmd_cmd_execute(command, palette, context, value, nullptr);
+    }
+    if (command == nullptr || command->definition == nullptr || command->definition->hover == nullptr) {
+        return 0;
+    }
+    // The hover runs as an action of its own for whoever asks what is running.
+    _ui_krn_push_action_record(DB_NULL_HANDLE, DB_NULL_HANDLE, kCommandHoverAction);
+    const int result = command->definition->hover(command, nullptr, (command->flags & UI_CMD_HOVER) != 0 ? 1 : 0);
+    _ui_krn_pop_action_record();
+    return result;
+}
 
 int _uicmd_cmd_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context, uiCmdValue value,
                        void* extra) {

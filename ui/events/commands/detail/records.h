@@ -36,6 +36,8 @@ struct uiCmdCommandDef {
     std::string action_name;
     std::vector<uiCmdFuncNode> brackets, pre, post, listen, on_update;
     std::vector<uiCmdAccessFunc*> access;
+    uicmd_hover_fn hover = nullptr;
+    std::string hover_name;
     uicmd_value_fn value_function = nullptr;
     std::string value_name;
     bool keeps_values = false;

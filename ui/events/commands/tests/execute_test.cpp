@@ -400,4 +400,28 @@ TEST_F(Execute, LinksAndChangedValuesAreToldToTheCommandsFunctions) {
     ui_testing::destroy_device("watch");
 }
 
+std::vector<int> hovers;
+
+int Hover(uiCmdCommand*, void*, int hover) {
+    hovers.push_back(hover);
+    return 1;
+}
+
+TEST_F(Execute, AHoverActionCallsTheHoverFunctionWithTheFlagAndRunsNothingElse) {
+    const uiCmdPaletteId palette = Palette("hover");
+    uiCmdCommand* hovered = Command(palette, "hovered");
+    uiCmdCommand* plain = Command(palette, "unhovered");
+    ASSERT_EQ(uicmd_command_set_hover(hovered, Hover, "Hover"), 0);
+    hovers.clear();
+    EXPECT_EQ(_uicmd_cmd_action_execute(hovered, palette, nullptr, None(), 136), 1);
+    hovered->flags |= UI_CMD_HOVER;
+    EXPECT_EQ(_uicmd_cmd_action_execute(hovered, palette, nullptr, None(), 136), 1);
+    hovered->flags &= ~UI_CMD_HOVER;
+    EXPECT_EQ(_uicmd_cmd_action_execute(plain, palette, nullptr, None(), 136), 0) << "no hover function";
+    EXPECT_EQ(hovers, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(log.empty()) << "a hover executes no action";
+    EXPECT_EQ(_uicmd_cmd_action_execute(hovered, palette, nullptr, None(), 1), 0);
+    EXPECT_EQ(log, std::vector<std::string>{"action hovered"});
+}
+
 } // namespace
