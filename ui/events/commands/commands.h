@@ -53,6 +53,9 @@ typedef void (*uicmd_listen_fn)(uiCmdCommand* command, const char* device, const
                                 const char* item, int linked, void* user);
 // Called as (command, null, the command's hover flag) when a CommandHover action is processed.
 typedef int (*uicmd_hover_fn)(uiCmdCommand* command, void* unused, int hover);
+// Told after an update copied a group's shared attributes from its chosen member onto a component.
+typedef void (*uicmd_attr_change_fn)(uiCmdCommand* group, uiCmdCommand* member, const char* device,
+                                     const char* component, void* user);
 // Told after an update changed the value a linked component shows.
 typedef void (*uicmd_on_update_fn)(uiCmdCommand* command, const char* device, const char* component,
                                    const char* item, void* user);
@@ -75,6 +78,7 @@ uiCmdCommand* uicmd_define_group(const char* name, uint8_t flags);
 int uicmd_group_add_member(uiCmdCommand* group, uiCmdCommand* member);
 int uicmd_group_set_order(uiCmdCommand* group, uicmd_order_fn order, const char* name);
 int uicmd_group_share_attribute(uiCmdCommand* group, int attribute);
+int uicmd_group_set_attr_change(uiCmdCommand* group, uicmd_attr_change_fn function, void* user);
 int uicmd_command_set_flags(uiCmdCommand* command, uint8_t flags);
 int uicmd_command_add_access(uiCmdCommand* command, uicmd_access_fn function, void* user, const char* name);
 int uicmd_command_add_hook(uiCmdCommand* command, uicmd_list_kind kind, uicmd_command_hook_fn function,

@@ -126,6 +126,16 @@ int uicmd_group_share_attribute(uiCmdCommand* group, int attribute) {
     return 0;
 }
 
+int uicmd_group_set_attr_change(uiCmdCommand* group, uicmd_attr_change_fn function, void* user) {
+    uiCmdCommandDef* def = Defined(group, "uicmd_group_set_attr_change");
+    if (def == nullptr || !def->is_group) {
+        return -1;
+    }
+    def->attr_change = function;
+    def->attr_change_user = user;
+    return 0;
+}
+
 int uicmd_command_set_flags(uiCmdCommand* command, uint8_t flags) {
     if (Defined(command, "uicmd_command_set_flags") == nullptr) {
         return -1;

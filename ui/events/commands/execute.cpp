@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -184,6 +185,73 @@ bool Writes(DBHandle component, int attribute, intptr_t value, const char* what)
         return false;
     }
     return true;
+}
+
+// One shared attribute of a group: taken from the chosen member's default attributes, kept in the
+// group's, and written to the component when it differs. False when it could not be written.
+bool CopyShared(uiCmdCommand* group, uiCmdCommand* member, DBHandle component, int attribute, bool* changed) {
+    static const char* const kName = "_uicmd_command_update_component";
+    const int type = _ui_attr_data_type(attribute);
+    switch (type) {
+    case 1:
+    case 6:
+    case 7:
+    case 8: {
+        int32_t value = 0;
+        if (uicmd_default_inquire(member, nullptr, attribute, &value, 0) != 0) {
+            return true;
+        }
+        uicmd_default_modify(group, nullptr, attribute, value, 0);
+        if (_ui_attr_retrieve_int(component, attribute) == value) {
+            return true;
+        }
+        *changed = true;
+        return _ui_krn_class_modify(component, attribute, value, 0) == 0;
+    }
+    case 2: {
+        double value = 0;
+        if (uicmd_default_inquire(member, nullptr, attribute, &value, 0) != 0) {
+            return true;
+        }
+        uicmd_default_modify(group, nullptr, attribute, &value, 0);
+        double now = 0;
+        if (_ui_attr_retrieve(component, attribute, &now) == 1 && now == value) {
+            return true;
+        }
+        *changed = true;
+        return _ui_krn_class_modify(component, attribute, &value, 0) == 0;
+    }
+    case 3:
+    case 4:
+    case 5: {
+        void* value = nullptr;
+        if (uicmd_default_inquire(member, nullptr, attribute, &value, 0) != 0) {
+            return true;
+        }
+        uicmd_default_modify(group, nullptr, attribute, value, 0);
+        const void* now = _ui_attr_retrieve_ptr(component, attribute);
+        const bool same =
+            type == 5 ? now == value
+            : type == 3 ? now != nullptr && value != nullptr &&
+                              std::strcmp(static_cast<const char*>(now), static_cast<const char*>(value)) == 0
+                        : now != nullptr && value != nullptr &&
+                              std::u16string_view(static_cast<const char16_t*>(now)) ==
+                                  std::u16string_view(static_cast<const char16_t*>(value));
+        bool ok = true;
+        if (!same) {
+            *changed = true;
+            ok = _ui_krn_class_modify(component, attribute, value, 0) == 0;
+        }
+        if (type != 5) {
+            _ui_attr_free(attribute, &value, 1);
+        }
+        return ok;
+    }
+    default:
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: attribute '%s' not supported", kName,
+                      _ui_attr_name_text(DB_NULL_HANDLE, attribute));
+        return true;
+    }
 }
 
 // Writes the value by the command's type; false when a write failed. *changed tells whether it differed.
@@ -586,6 +654,22 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
                                 _ui_attr_retrieve_int(component, uiattr::kCmdUpdateMode) != 0;
     if (!own_visibility && _ui_attr_retrieve_int(component, uiattr::kVisible) != visible) {
         ok = Writes(component, uiattr::kVisible, visible, "UI_visible_Attr") && ok;
+    }
+    const uiCmdCommandDef* def = command->definition;
+    if (def != nullptr && def->is_group && def->chosen != nullptr) {
+        bool shared_changed = false;
+        for (int attribute : def->shared) {
+            if (!CopyShared(command, def->chosen, component, attribute, &shared_changed)) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s: error modifying %s of component <%s>",
+                              "_uicmd_command_update_component", _ui_attr_name_text(component, attribute),
+                              _ui_msg_component_path(component));
+                ok = false;
+            }
+        }
+        if (shared_changed && def->attr_change != nullptr) {
+            def->attr_change(command, def->chosen, _ui_krn_get_device_name(component, nullptr),
+                             db_key_name(component), def->attr_change_user);
+        }
     }
     if ((state != ACCESS_AVAILABLE && (command->flags & UI_CMD_VALUE_WHEN_UNAVAILABLE) == 0) ||
         value->type == UI_CMD_VAL_NONE || _ui_krn_has_attr(component, uiattr::k_NoOpCommandID) == 1 ||

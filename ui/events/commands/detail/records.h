@@ -49,6 +49,8 @@ struct uiCmdCommandDef {
     std::string order_name;
     uiCmdCommand* chosen = nullptr;
     std::vector<int> shared;
+    uicmd_attr_change_fn attr_change = nullptr;
+    void* attr_change_user = nullptr;
 };
 
 struct uiCmdPaletteDef {

@@ -5,6 +5,7 @@
 
 #include "start.h"
 #include "ui/kernel/attr.h"
+#include "ui/kernel/attr_store.h"
 #include "ui/kernel/commands.h"
 
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -167,6 +168,44 @@ TEST_F(Groups, EachMemberThatRanIsNamedInTheTrail) {
     EXPECT_NE(text.find("Executed sub-command noted.a."), std::string::npos) << text;
     EXPECT_NE(text.find("Executed sub-command noted.b."), std::string::npos) << text;
     EXPECT_EQ(text.find("Executed sub-command noted.refused."), std::string::npos) << "it failed";
+}
+
+std::vector<std::string> attr_changes;
+
+void AttrChanged(uiCmdCommand* group, uiCmdCommand* member, const char* device, const char* component, void*) {
+    attr_changes.push_back(std::string(group->name) + " " + member->name + " " + device + " " + component);
+}
+
+// A group linked to a component shows its chosen member's shared attributes there, and keeps them.
+TEST_F(Groups, TheChosenMembersSharedAttributesReachTheLinkedComponent) {
+    uiCmdCommand* member = Member("looks.member", 1, true);
+    ASSERT_EQ(uicmd_default_modify(member, nullptr, uiattr::kLabel, u"Bold", uiattr::kBackgroundColor, 0x123, 0),
+              0);
+    uiCmdCommand* group = uicmd_define_group("looks", UI_CMD_GROUP_SHARES_ATTRS);
+    uicmd_group_add_member(group, member);
+    uicmd_group_share_attribute(group, uiattr::kLabel);
+    uicmd_group_share_attribute(group, uiattr::kBackgroundColor);
+    ASSERT_EQ(uicmd_group_set_attr_change(group, AttrChanged, nullptr), 0);
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ui_testing::create_device("looks", "(Dialog looks (Components (CheckButton five))"
+                                                 " (Resources (five.ActivateCommand \"looks\")))"),
+              0);
+    ::testing::internal::GetCapturedStderr();
+    const DBHandle five = ui_testing::component("looks", "five");
+    const auto palette =
+        uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(five, uiattr::k_PaletteID)));
+    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
+    _uicmd_palette_set_active(palette, 1);
+    attr_changes.clear();
+    EXPECT_EQ(_uicmd_command_update(group, palette, _uicmd_palette_get_context(palette)), 1);
+    EXPECT_EQ(group->definition->chosen, member);
+    const auto* label = static_cast<const char16_t*>(_ui_attr_retrieve_ptr(five, uiattr::kLabel));
+    EXPECT_EQ(std::u16string(label != nullptr ? label : u""), u"Bold");
+    EXPECT_EQ(_ui_attr_retrieve_int(five, uiattr::kBackgroundColor), 0x123);
+    EXPECT_EQ(uicmd_default_attr_stored(group, nullptr, uiattr::kLabel), 1) << "the group keeps them";
+    EXPECT_EQ(_uicmd_command_update(group, palette, _uicmd_palette_get_context(palette)), 1);
+    EXPECT_EQ(attr_changes, std::vector<std::string>{"looks looks.member looks five"}) << "told once";
+    ui_testing::destroy_device("looks");
 }
 
 } // namespace
