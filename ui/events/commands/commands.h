@@ -114,8 +114,25 @@ const char* _uicmd_context_name(const uiCmdContext* context);
 DBHandle _uicmd_context_device(const uiCmdContext* context);
 uiCmdContext* _uicmd_palette_get_context(uiCmdPaletteId palette);
 
-// The palette whose hooks are open.
+// The palette whose hooks are open, and its context (null when none).
 uiCmdPaletteId _uicmd_get_update_palette();
+uiCmdContext* _uicmd_get_update_context();
+
+// Walks. A palette callback answering 0 stops a walk and -1 is reported and the walk goes on; the
+// result is -1 when the last callback gave -1, else 0.
+typedef int (*uicmd_palette_visit_fn)(uiCmdPaletteId palette, void* user);
+int _uicmd_palette_enum(uicmd_palette_visit_fn visit, void* user);
+// The context's own palettes, then each super context's the same way; a null context: every palette.
+int _uicmd_context_enum_palettes(uiCmdContext* context, uicmd_palette_visit_fn visit, void* user);
+// What a command callback of a palette walk gets as its user data.
+struct uicmd_palette_user {
+    void* user;
+    uiCmdPaletteId palette;
+};
+// The palette's commands in order: -1 from the callback stops with -1 (reported), 0 stops with 0, 1
+// goes on; at the end 0, or the last answer when it was neither 0 nor 1. An invalid palette gives -1.
+typedef int (*uicmd_command_visit_fn)(uiCmdCommand* command, uicmd_palette_user* user);
+int _uicmd_palette_enum_commands(uiCmdPaletteId palette, uicmd_command_visit_fn visit, void* user);
 void _uicmd_set_update_palette(uiCmdPaletteId palette);
 // Closes the palette that updates of single components opened (its bracket and access post hooks)
 // and clears the update palette; nothing when none is open.
