@@ -12,6 +12,7 @@
 #include "ui/events/button_switches.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/ghost.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/colors.h"
@@ -52,6 +53,9 @@ constexpr int kImageNames = 4026;
 // The colour schemes: the current one's name, the names of all (a count and a list of copies).
 constexpr int kSchemeName = 4024;
 constexpr int kSchemeNames = 4025;
+// The help switches: the device and component name prefix of help texts, help on or off.
+constexpr int kHelpNamePrefix = 4013;
+constexpr int kHelpEnabled = 4063;
 constexpr int kShortcutCandidates = 4068;
 constexpr int kHighDpiEnabled = 490;
 // The ghost event of a global modify.
@@ -827,6 +831,10 @@ int Inquire(int attribute, void* out) {
         const int written = _ui_krn_current_action_written();
         return written == -1 ? -1 : Answer(out, written);
     }
+    case kHelpNamePrefix:
+        return Answer(out, _ui_help_get_switch(UI_HELP_NAME_PREFIX));
+    case kHelpEnabled:
+        return Answer(out, _ui_help_get_switch(UI_HELP_ENABLED));
     case kSchemeName: {
         const char* name = nullptr;
         _ui_get_scheme_name(&name);
@@ -974,6 +982,12 @@ int Modify(int attribute, intptr_t value) {
         return 0;
     case kImageNames:
         return ReadOnly("Cannot modify the list of images\n");
+    case kHelpNamePrefix:
+        _ui_help_set_switch(UI_HELP_NAME_PREFIX, on);
+        return 0;
+    case kHelpEnabled:
+        _ui_help_set_switch(UI_HELP_ENABLED, on);
+        return 0;
     case kSchemeName:
         return _ui_set_color_scheme(reinterpret_cast<const char*>(value));
     case kSchemeNames:

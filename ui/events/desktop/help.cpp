@@ -652,6 +652,14 @@ void _ui_help_set_name_prefix(int on) {
     state().name_prefix = on != 0;
 }
 
+int _ui_help_enabled() {
+    return state().enabled ? 1 : 0;
+}
+
+int _ui_help_name_prefix() {
+    return state().name_prefix ? 1 : 0;
+}
+
 void _ui_help_set_message_function(ui_message_help_fn function) {
     state().message_function = function;
 }

@@ -186,6 +186,32 @@ TEST_F(Help, TheHelpTypeChoosesBubbleOrMessage) {
     }
 }
 
+// The two help switches as global attributes: help off shows nothing; the name prefix leads the text.
+TEST_F(Help, TheGlobalSwitchesTurnHelpOffAndPrefixTheNames) {
+    int value = -1;
+    ASSERT_EQ(ui_global_inquire(4063, &value, 0), 0);
+    EXPECT_EQ(value, 1) << "on at start";
+    ASSERT_EQ(ui_global_modify(4063, reinterpret_cast<void*>(0), 0), 0);
+    ASSERT_EQ(ui_global_inquire(4063, &value, 0), 0);
+    EXPECT_EQ(value, 0);
+    _ui_help_event(C("a"), UI_HELP_ENTER);
+    ui_testing::advance(1000);
+    EXPECT_FALSE(Visible()) << "help is off";
+    _ui_help_event(C("a"), UI_HELP_LEAVE);
+    ui_testing::advance(1000);
+    ASSERT_EQ(ui_global_modify(4063, reinterpret_cast<void*>(1), 0), 0);
+
+    SetHelp("helped", UI_MSG_HELP, 1000, 500);
+    ASSERT_EQ(ui_global_modify(4013, reinterpret_cast<void*>(1), 0), 0);
+    ASSERT_EQ(ui_global_inquire(4013, &value, 0), 0);
+    EXPECT_EQ(value, 1);
+    _ui_help_event(C("a"), UI_HELP_ENTER);
+    ui_testing::advance(1000);
+    ASSERT_EQ(ui_global_modify(4013, reinterpret_cast<void*>(0), 0), 0);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].first, u"<helped><a>Opens the file");
+}
+
 TEST_F(Help, NoTextNoBubble) {
     EXPECT_EQ(_ui_help_show_bubble(C("silent"), 0), 0);
     EXPECT_FALSE(Visible());
