@@ -13,7 +13,9 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/krn.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +212,27 @@ TEST_F(Help, TheGlobalSwitchesTurnHelpOffAndPrefixTheNames) {
     ASSERT_EQ(ui_global_modify(4013, reinterpret_cast<void*>(0), 0), 0);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0].first, u"<helped><a>Opens the file");
+}
+
+std::vector<size_t> global_help_calls;
+
+// The global HELP action runs before each message help is handed on: it counts the messages so far.
+int GlobalHelp(void*, void*) {
+    global_help_calls.push_back(messages.size());
+    return 1;
+}
+
+TEST_F(Help, MessageHelpCallsTheGlobalHelpActionOnShowAndClear) {
+    SetHelp("helped", UI_MSG_HELP, 1000, 500);
+    global_help_calls.clear();
+    ASSERT_EQ(_ui_krn_global_add_action(UI_HELP_ACTION, GlobalHelp, nullptr, nullptr), 0);
+    _ui_help_event(C("a"), UI_HELP_ENTER);
+    ui_testing::advance(1000);
+    _ui_help_event(C("a"), UI_HELP_LEAVE);
+    ui_testing::advance(1000);
+    ASSERT_EQ(_ui_krn_global_remove_action(UI_HELP_ACTION, GlobalHelp), 0);
+    EXPECT_EQ(global_help_calls, (std::vector<size_t>{0, 1})) << "once before showing, once before clearing";
+    EXPECT_EQ(messages.size(), 2u);
 }
 
 TEST_F(Help, NoTextNoBubble) {
