@@ -32,6 +32,10 @@ void _ui_help_set_switch(int which, int on) {
     }
 }
 
+uint32_t _ui_help_message_component() {
+    return help_hooks != nullptr && help_hooks->message_component != nullptr ? help_hooks->message_component() : 0;
+}
+
 int _ui_help_start() {
     return help_hooks != nullptr ? help_hooks->start() : 0;
 }

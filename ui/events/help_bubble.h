@@ -23,6 +23,7 @@ struct ui_help_hooks {
     int (*shutdown)();
     int (*get_switch)(int which);
     void (*set_switch)(int which, int on);
+    uint32_t (*message_component)();
 };
 // Installs the desktop library's side; null uninstalls it.
 void _ui_help_set_hooks(const ui_help_hooks* hooks);
@@ -31,6 +32,9 @@ void _ui_help_set_hooks(const ui_help_hooks* hooks);
 // library setting one changes nothing.
 int _ui_help_get_switch(int which);
 void _ui_help_set_switch(int which, int on);
+
+// The component whose message help is showing, the null handle when none.
+uint32_t _ui_help_message_component();
 
 // Feeds the state machine an event of the component (a DB handle, or the null handle).
 void _ui_help_bubble_event(uint32_t component, int event);

@@ -56,6 +56,9 @@ constexpr int kSchemeNames = 4025;
 // The help switches: the device and component name prefix of help texts, help on or off.
 constexpr int kHelpNamePrefix = 4013;
 constexpr int kHelpEnabled = 4063;
+// The device and component whose message help is showing.
+constexpr int kHelpDevice = 4014;
+constexpr int kHelpComponent = 4015;
 constexpr int kShortcutCandidates = 4068;
 constexpr int kHighDpiEnabled = 490;
 // The ghost event of a global modify.
@@ -833,6 +836,15 @@ int Inquire(int attribute, void* out) {
     }
     case kHelpNamePrefix:
         return Answer(out, _ui_help_get_switch(UI_HELP_NAME_PREFIX));
+    case kHelpDevice:
+    case kHelpComponent: {
+        const auto component = DBHandle(_ui_help_message_component());
+        if (component == DB_NULL_HANDLE || !db_key_is_valid(component)) {
+            return AnswerName(out, nullptr);
+        }
+        return AnswerName(out, attribute == kHelpDevice ? db_key_name(_ui_krn_get_real_device(component))
+                                                        : db_key_name(component));
+    }
     case kHelpEnabled:
         return Answer(out, _ui_help_get_switch(UI_HELP_ENABLED));
     case kSchemeName: {
@@ -985,6 +997,9 @@ int Modify(int attribute, intptr_t value) {
     case kHelpNamePrefix:
         _ui_help_set_switch(UI_HELP_NAME_PREFIX, on);
         return 0;
+    case kHelpDevice:
+    case kHelpComponent:
+        return ReadOnly("Cannot modify the current help device or component\n");
     case kHelpEnabled:
         _ui_help_set_switch(UI_HELP_ENABLED, on);
         return 0;

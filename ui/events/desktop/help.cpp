@@ -656,6 +656,10 @@ void _ui_help_set_name_prefix(int on) {
     state().name_prefix = on != 0;
 }
 
+uint32_t _ui_help_showing_message_component() {
+    return uint32_t(state().message_component);
+}
+
 int _ui_help_enabled() {
     return state().enabled ? 1 : 0;
 }

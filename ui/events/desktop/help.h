@@ -26,6 +26,8 @@ char16_t* _ui_help_set_override_text(const char16_t* text);
 void _ui_help_set_enabled(int on);
 void _ui_help_set_name_prefix(int on);
 int _ui_help_enabled();
+// The component whose message help is showing, the null handle when none.
+uint32_t _ui_help_showing_message_component();
 int _ui_help_name_prefix();
 // The function message help hands its text and the device name to; null for none.
 typedef void (*ui_message_help_fn)(const char16_t* text, const char* device_name);
