@@ -321,6 +321,16 @@ int ReadValueAttribute(DBHandle component, int attribute, uiCmdValue* value) {
     return 0;
 }
 
+// The data type of an inquired attribute, 0 after a report when it has none.
+int InquiredType(int attribute, const char* caller, const uiCmdCommand* command) {
+    const int data_type = _ui_attr_data_type(attribute);
+    if (data_type == 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - could not get data type of attribute: %s, for command: %s", caller,
+                      _ui_attr_name_text(DB_NULL_HANDLE, attribute), command->name);
+    }
+    return data_type;
+}
+
 } // namespace
 
 int uicmd_default_attr_stored(uiCmdCommand* command, const char* name, int attribute) {
@@ -379,10 +389,8 @@ int uicmd_default_inquire(uiCmdCommand* command, const char* name, ...) {
     int status = 0;
     for (int attribute = args.next_int(); attribute != 0; attribute = args.next_int()) {
         const char* attribute_name = _ui_attr_name_text(DB_NULL_HANDLE, attribute);
-        const int data_type = _ui_attr_data_type(attribute);
+        const int data_type = InquiredType(attribute, kName, command);
         if (data_type == 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - could not get data type of attribute: %s, for command: %s",
-                          kName, attribute_name, command->name);
             status = -1;
             break;
         }
@@ -478,10 +486,8 @@ int _uicmd_command_vinquire(uiCmdCommand* command, uiCmdPaletteId palette, va_li
     int status = 0;
     for (int attribute = args.next_int(); attribute != 0; attribute = args.next_int()) {
         const char* attribute_name = _ui_attr_name_text(DB_NULL_HANDLE, attribute);
-        const int data_type = _ui_attr_data_type(attribute);
+        const int data_type = InquiredType(attribute, kName, command);
         if (data_type == 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - could not get data type of attribute: %s, for command: %s",
-                          kName, attribute_name, command->name);
             return -1;
         }
         const bool array = IsArrayKind(data_type);

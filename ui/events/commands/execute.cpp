@@ -411,32 +411,35 @@ const char* NodeName(const uiCmdFuncNode& node) {
     return node.name.empty() ? "<NO NAME>" : node.name.c_str();
 }
 
-void LinkChanged(uiCmdCommand* command, DBHandle component, const char* item, int linked) {
+// Calls each function of the command's list with the component's device and name.
+template <typename Call>
+void Tell(uiCmdCommand* command, DBHandle component, std::vector<uiCmdFuncNode> uiCmdCommandDef::*list,
+          const char* caller, const char* format, Call call) {
     const char* device = nullptr;
     const char* name = nullptr;
     if (command->definition == nullptr || !LinkNames(component, &device, &name)) {
         return;
     }
-    const std::vector<uiCmdFuncNode> listeners = command->definition->listen;
-    for (const uiCmdFuncNode& node : listeners) {
-        _ui_msg_info(UI_MSG_INTERNAL, "%s: Invoking listen function '%s'", "_uicmd_call_listen_funcs",
-                     NodeName(node));
-        reinterpret_cast<uicmd_listen_fn>(node.function)(command, device, name, item, linked, node.user);
+    // A function may define more functions: the walk keeps its own copy.
+    const std::vector<uiCmdFuncNode> functions = command->definition->*list;
+    for (const uiCmdFuncNode& node : functions) {
+        _ui_msg_info(UI_MSG_INTERNAL, format, caller, NodeName(node));
+        call(node, device, name);
     }
 }
 
+void LinkChanged(uiCmdCommand* command, DBHandle component, const char* item, int linked) {
+    Tell(command, component, &uiCmdCommandDef::listen, "_uicmd_call_listen_funcs",
+         "%s: Invoking listen function '%s'", [&](const uiCmdFuncNode& node, const char* device, const char* name) {
+             reinterpret_cast<uicmd_listen_fn>(node.function)(command, device, name, item, linked, node.user);
+         });
+}
+
 void ValueUpdated(uiCmdCommand* command, DBHandle component, const char* item) {
-    const char* device = nullptr;
-    const char* name = nullptr;
-    if (command->definition == nullptr || !LinkNames(component, &device, &name)) {
-        return;
-    }
-    const std::vector<uiCmdFuncNode> functions = command->definition->on_update;
-    for (const uiCmdFuncNode& node : functions) {
-        _ui_msg_info(UI_MSG_INTERNAL, "%s: Invoking on update function '%s'", "_uicmd_call_on_update_funcs",
-                     NodeName(node));
-        reinterpret_cast<uicmd_on_update_fn>(node.function)(command, device, name, item, node.user);
-    }
+    Tell(command, component, &uiCmdCommandDef::on_update, "_uicmd_call_on_update_funcs",
+         "%s: Invoking on update function '%s'", [&](const uiCmdFuncNode& node, const char* device, const char* name) {
+             reinterpret_cast<uicmd_on_update_fn>(node.function)(command, device, name, item, node.user);
+         });
 }
 
 constexpr uicmd_hooks kHooks{ExecuteAction, UpdateInterface, Replay, FindContext, ContextName,
