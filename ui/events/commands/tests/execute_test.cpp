@@ -193,9 +193,7 @@ TEST_F(Execute, ATreesCommandsAreUpdatedDownToEveryComponent) {
               0);
     const DBHandle one = ui_testing::component("latches", "one");
     const DBHandle two = ui_testing::component("latches", "two");
-    const auto palette =
-        uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(one, uiattr::k_PaletteID)));
-    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
+    _uicmd_palette_set_flags(PaletteOf(one), UI_PAL_GUI_UPDATE);
     ASSERT_EQ(_ui_attr_retrieve_int(two, uiattr::kSensitive), 1);
     EXPECT_EQ(_ui_krn_update_commands_in_tree(ui_testing::component("latches", "latches")), 0);
     _uicmd_end_component_update();
@@ -319,8 +317,7 @@ TEST_F(Execute, APaletteAttributeIsTakenFromALinkedComponentWhenTheKeyLacksIt) {
     const DBHandle three = ui_testing::component("ital", "three");
     uiCmdCommand* italic = uicmd_cmd_find("italic");
     ASSERT_NE(italic, nullptr);
-    const auto palette =
-        uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(three, uiattr::k_PaletteID)));
+    const uiCmdPaletteId palette = PaletteOf(three);
     ASSERT_NE(palette, 0u);
     EXPECT_EQ(_uicmd_attr_stored_in_palette(italic, palette, uiattr::kSensitive), 0);
 
@@ -388,10 +385,7 @@ TEST_F(Execute, LinksAndChangedValuesAreToldToTheCommandsFunctions) {
     EXPECT_EQ(_uicmd_cmd_unregister_item_action(watched, four, "x", action), 0);
     EXPECT_EQ(told, (std::vector<std::string>{"listen watch four x 1", "listen watch four x 0"}));
 
-    const auto palette =
-        uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(four, uiattr::k_PaletteID)));
-    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
-    _uicmd_palette_set_active(palette, 1);
+    const uiCmdPaletteId palette = ShowingPaletteOf(four);
     told.clear();
     EXPECT_EQ(_uicmd_command_update(watched, palette, _uicmd_palette_get_context(palette)), 1);
     EXPECT_EQ(_ui_attr_retrieve_int(four, uiattr::kSet), 1);

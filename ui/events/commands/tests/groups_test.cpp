@@ -192,10 +192,7 @@ TEST_F(Groups, TheChosenMembersSharedAttributesReachTheLinkedComponent) {
               0);
     ::testing::internal::GetCapturedStderr();
     const DBHandle five = ui_testing::component("looks", "five");
-    const auto palette =
-        uiCmdPaletteId(reinterpret_cast<uintptr_t>(_ui_attr_retrieve_ptr(five, uiattr::k_PaletteID)));
-    _uicmd_palette_set_flags(palette, UI_PAL_GUI_UPDATE);
-    _uicmd_palette_set_active(palette, 1);
+    const uiCmdPaletteId palette = ShowingPaletteOf(five);
     attr_changes.clear();
     EXPECT_EQ(_uicmd_command_update(group, palette, _uicmd_palette_get_context(palette)), 1);
     EXPECT_EQ(group->definition->chosen, member);
