@@ -591,6 +591,10 @@ uiCmdValue ValueToShow(uiCmdCommand* command, uiCmdPaletteId palette, int state)
         if (value.type != UI_CMD_VAL_NONE) {
             _uicmd_command_get_value(command, palette, &value);
         }
+        if (command->type == UI_CMD_TYPE_BROWSE_SELECT && value.data.text == nullptr) {
+            _ui_msg_error(UI_MSG_USER, "%s - no value set for BrowseSelect command <%s>", "_uicmd_command_update",
+                          command->name);
+        }
     }
     return value;
 }

@@ -418,4 +418,21 @@ TEST_F(Execute, AHoverActionCallsTheHoverFunctionWithTheFlagAndRunsNothingElse) 
     EXPECT_EQ(log, std::vector<std::string>{"action hovered"});
 }
 
+// A BrowseSelect command with nothing chosen yet says so when its components are brought up to date.
+TEST_F(Execute, ABrowseSelectCommandWithoutAValueIsReportedOnUpdate) {
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ui_testing::create_device("browse", "(Dialog browse (Components (CheckButton six))"
+                                                  " (Resources (six.ActivateCommand \"chooser\")))"),
+              0);
+    ::testing::internal::GetCapturedStderr();
+    uiCmdCommand* chooser = uicmd_define_command("chooser", UI_CMD_TYPE_BROWSE_SELECT, Action, "Action");
+    ASSERT_NE(chooser, nullptr);
+    const uiCmdPaletteId palette = ShowingPaletteOf(ui_testing::component("browse", "six"));
+    ::testing::internal::CaptureStderr();
+    _uicmd_command_update(chooser, palette, _uicmd_palette_get_context(palette));
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("no value set for BrowseSelect command <chooser>"), std::string::npos) << errors;
+    ui_testing::destroy_device("browse");
+}
+
 } // namespace
