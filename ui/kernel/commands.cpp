@@ -188,21 +188,14 @@ int RegisterLink(uiCmdCommand* command, DBHandle component, const char* item, in
     if (FindLink(command, component, action, item, item == nullptr) != nullptr) {
         return 0;
     }
-    if (component == DB_NULL_HANDLE) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Null component id", "_uicmd_component_alloc");
-        return -1;
-    }
-    auto* link = static_cast<_uiCmdComponent*>(getmem_null(int32_t(sizeof(_uiCmdComponent))));
+    _uiCmdComponent* link = _uicmd_component_alloc(component, item, action);
     if (link == nullptr) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: _uiCmdComponent allocation failed", kName);
+        if (component != DB_NULL_HANDLE) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: _uiCmdComponent allocation failed", kName);
+        }
         return -1;
     }
-    std::memset(link, 0, sizeof *link);
-    link->component = component;
-    link->action = action;
-    link->item = item != nullptr ? ct_strdup(item) : nullptr;
     link->command = command;
-    uicmd_init_value(&link->cached, UI_CMD_VAL_NONE);
     link->previous = command->components.previous;
     link->next = &command->components;
     command->components.previous->next = link;
@@ -215,11 +208,9 @@ int RegisterLink(uiCmdCommand* command, DBHandle component, const char* item, in
 void FreeLink(_uiCmdComponent* link) {
     link->previous->next = link->next;
     link->next->previous = link->previous;
-    if (link->item != nullptr) {
-        freemem(link->item);
-    }
-    uicmd_free_value(&link->cached);
-    freemem(link);
+    link->next = nullptr;
+    link->previous = nullptr;
+    _uicmd_component_free(link);
 }
 
 int UnregisterLinks(uiCmdCommand* command, DBHandle component, const char* item, int action, bool any_item) {
@@ -250,6 +241,49 @@ int UnregisterLinks(uiCmdCommand* command, DBHandle component, const char* item,
 }
 
 } // namespace
+
+_uiCmdComponent* _uicmd_component_alloc(DBHandle component, const char* item, int action) {
+    static const char* const kName = "_uicmd_component_alloc";
+    if (component == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Null component id", kName);
+        return nullptr;
+    }
+    auto* link = static_cast<_uiCmdComponent*>(getmem_null(int32_t(sizeof(_uiCmdComponent))));
+    if (link == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to allocate memory", kName);
+        return nullptr;
+    }
+    std::memset(link, 0, sizeof *link);
+    link->component = component;
+    link->action = action;
+    link->item = item != nullptr ? ct_strdup(item) : nullptr;
+    uicmd_init_value(&link->cached, UI_CMD_VAL_NONE);
+    return link;
+}
+
+int _uicmd_component_free(_uiCmdComponent* link) {
+    static const char* const kName = "_uicmd_component_free";
+    if (link == nullptr) {
+        return -1;
+    }
+    if ((link->flags & 1) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Cannot free queue head", kName);
+        return -1;
+    }
+    // A link still in a queue is a fault of the caller; it is freed all the same.
+    if (link->next != nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Component is not unliked from com_flink", kName);
+    }
+    if (link->previous != nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Component is not unliked from com_blink", kName);
+    }
+    if (link->item != nullptr) {
+        freemem(link->item);
+    }
+    uicmd_free_value(&link->cached);
+    freemem(link);
+    return 0;
+}
 
 uiCmdCommand* _uicmd_command_find(const char* name) {
     if (name == nullptr || name[0] == '\0') {

@@ -435,4 +435,42 @@ TEST_F(Execute, ABrowseSelectCommandWithoutAValueIsReportedOnUpdate) {
     ui_testing::destroy_device("browse");
 }
 
+// Link records on their own: the null component is refused, the queue head is never freed, and a
+// link still queued is reported but freed.
+TEST_F(Execute, LinkRecordsRefuseTheNullComponentAndTheQueueHead) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_uicmd_component_alloc(DB_NULL_HANDLE, nullptr, 1), nullptr);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("_uicmd_component_alloc: Null component id"),
+              std::string::npos);
+
+    // A record only keeps the handle it is given.
+    const DBHandle some = DBHandle(1);
+    char item[] = "row";
+    _uiCmdComponent* link = _uicmd_component_alloc(some, item, 3);
+    ASSERT_NE(link, nullptr);
+    EXPECT_NE(link->item, item) << "the item name is copied";
+    EXPECT_STREQ(link->item, "row");
+    EXPECT_EQ(link->cached.type, UI_CMD_VAL_NONE);
+    EXPECT_EQ(link->next, nullptr);
+    EXPECT_EQ(link->palette, 0u);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_uicmd_component_free(link), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    uiCmdCommand* command = Command(Palette("links"), "linked.records");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_uicmd_component_free(&command->components), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Cannot free queue head"), std::string::npos);
+
+    _uiCmdComponent* queued = _uicmd_component_alloc(some, nullptr, 3);
+    ASSERT_NE(queued, nullptr);
+    queued->next = queued;
+    queued->previous = queued;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_uicmd_component_free(queued), 0);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("is not unliked from com_flink"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("is not unliked from com_blink"), std::string::npos) << errors;
+}
+
 } // namespace
