@@ -321,6 +321,16 @@ int ReadValueAttribute(DBHandle component, int attribute, uiCmdValue* value) {
     return 0;
 }
 
+// The data type of an inquired attribute, 0 after a report when it has none.
+int InquiredType(int attribute, const char* caller, const uiCmdCommand* command) {
+    const int data_type = _ui_attr_data_type(attribute);
+    if (data_type == 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s - could not get data type of attribute: %s, for command: %s", caller,
+                      _ui_attr_name_text(DB_NULL_HANDLE, attribute), command->name);
+    }
+    return data_type;
+}
+
 } // namespace
 
 int uicmd_default_attr_stored(uiCmdCommand* command, const char* name, int attribute) {
@@ -379,10 +389,8 @@ int uicmd_default_inquire(uiCmdCommand* command, const char* name, ...) {
     int status = 0;
     for (int attribute = args.next_int(); attribute != 0; attribute = args.next_int()) {
         const char* attribute_name = _ui_attr_name_text(DB_NULL_HANDLE, attribute);
-        const int data_type = _ui_attr_data_type(attribute);
+        const int data_type = InquiredType(attribute, kName, command);
         if (data_type == 0) {
-            _ui_msg_error(UI_MSG_INTERNAL, "%s - could not get data type of attribute: %s, for command: %s",
-                          kName, attribute_name, command->name);
             status = -1;
             break;
         }
@@ -422,6 +430,121 @@ int uicmd_default_inquire(uiCmdCommand* command, const char* name, ...) {
     }
     va_end(list);
     return status;
+}
+
+namespace {
+
+// Copies the attribute's value from the components linked to the command in the palette into the
+// command's key of the palette; false when no such component gave it.
+bool PullFromComponents(uiCmdCommand* command, uiCmdPaletteId palette, DBHandle key, int attribute) {
+    const int data_type = _ui_attr_data_type(attribute);
+    bool pulled = false;
+    for (_uiCmdComponent* link = command->components.next; link != nullptr && link != &command->components;
+         link = link->next) {
+        const DBHandle component = link->component;
+        if (!db_key_is_valid(component) || _ui_krn_has_attr(component, attribute) != 1 ||
+            _ui_krn_has_attr(component, uiattr::k_PaletteID) != 1 || ComponentPalette(component) != palette) {
+            continue;
+        }
+        int status = -1;
+        if (IsArrayKind(data_type)) {
+            int count = 0;
+            void* elements = nullptr;
+            if (_ui_krn_class_inquire(component, attribute, &count, &elements, 0) == 0) {
+                status = _ui_attr_modify(key, attribute, reinterpret_cast<intptr_t>(elements), count);
+                _ui_attr_free(attribute, &elements, count);
+            }
+        } else if (data_type == 2) {
+            double number = 0;
+            if (_ui_krn_class_inquire(component, attribute, &number, 0) == 0) {
+                status = _ui_attr_modify(key, attribute, reinterpret_cast<intptr_t>(&number), 0);
+            }
+        } else if (data_type == 3 || data_type == 4 || data_type == 5) {
+            void* pointer = nullptr;
+            if (_ui_krn_class_inquire(component, attribute, &pointer, 0) == 0) {
+                status = _ui_attr_modify(key, attribute, reinterpret_cast<intptr_t>(pointer), 0);
+                if (data_type != 5) {
+                    _ui_attr_free(attribute, &pointer, 1);
+                }
+            }
+        } else {
+            int32_t integer = 0;
+            if (_ui_krn_class_inquire(component, attribute, &integer, 0) == 0) {
+                status = _ui_attr_modify(key, attribute, integer, 0);
+            }
+        }
+        pulled = pulled || status == 0;
+    }
+    return pulled;
+}
+
+} // namespace
+
+int _uicmd_command_vinquire(uiCmdCommand* command, uiCmdPaletteId palette, va_list* list) {
+    static const char* const kName = "uicmd_cmd_inquire";
+    ui_krn_args args(list);
+    int status = 0;
+    for (int attribute = args.next_int(); attribute != 0; attribute = args.next_int()) {
+        const char* attribute_name = _ui_attr_name_text(DB_NULL_HANDLE, attribute);
+        const int data_type = InquiredType(attribute, kName, command);
+        if (data_type == 0) {
+            return -1;
+        }
+        const bool array = IsArrayKind(data_type);
+        int* count = array ? static_cast<int*>(args.next_pointer()) : nullptr;
+        void* out = args.next_pointer();
+        if (palette == 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - Invalid NULL palette ID", kName);
+            return -1;
+        }
+        const char* palette_name = _uicmd_palette_name(palette);
+        if (palette_name == nullptr) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting name of palette for command <%s>", kName,
+                          command->name);
+            return -1;
+        }
+        const DBHandle key = CommandSubkey(command, palette_name, true);
+        if (key == DB_NULL_HANDLE) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error finding attributes of command <%s> for palette <%s>",
+                          kName, command->name, palette_name);
+            return -1;
+        }
+        if (db_value_by_name(key, attribute) == DB_NULL_HANDLE &&
+            !PullFromComponents(command, palette, key, attribute)) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error getting value of attribute <%s> on component in palette <%s>",
+                          kName, attribute_name, palette_name);
+            if (count != nullptr) {
+                *count = 0;
+            }
+            status = -1;
+            continue;
+        }
+        if (out == nullptr) {
+            if (count != nullptr) {
+                *count = _ui_attr_count(key, attribute);
+            }
+            continue;
+        }
+        const int found = _ui_attr_inquire(key, attribute, out);
+        if (found < 0) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s - error modifying attribute <%s> for command <%s> in palette <%s>",
+                          kName, attribute_name, command->name, palette_name);
+            status = -1;
+            continue;
+        }
+        if (count != nullptr) {
+            *count = found;
+        }
+    }
+    return status;
+}
+
+int uicmd_cmd_inquire(uiCmdCommand* command, uiCmdPaletteId palette, ...) {
+    va_list list;
+    va_start(list, palette);
+    const int result = command != nullptr ? _uicmd_command_vinquire(command, palette, &list) : -1;
+    va_end(list);
+    return result;
 }
 
 int _uicmd_attr_stored_in_palette(uiCmdCommand* command, uiCmdPaletteId palette, int attribute) {

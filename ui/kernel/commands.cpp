@@ -171,6 +171,14 @@ _uiCmdComponent* FindLink(uiCmdCommand* command, DBHandle component, int action,
     return nullptr;
 }
 
+const uicmd_hooks* command_hooks = nullptr;
+
+void TellLink(uiCmdCommand* command, const _uiCmdComponent* link, int linked) {
+    if (command_hooks != nullptr && command_hooks->link_changed != nullptr) {
+        command_hooks->link_changed(command, link->component, link->item, linked);
+    }
+}
+
 int RegisterLink(uiCmdCommand* command, DBHandle component, const char* item, int action) {
     static const char* const kName = "_uicmd_cmd_register_action";
     if (command == nullptr) {
@@ -180,37 +188,29 @@ int RegisterLink(uiCmdCommand* command, DBHandle component, const char* item, in
     if (FindLink(command, component, action, item, item == nullptr) != nullptr) {
         return 0;
     }
-    if (component == DB_NULL_HANDLE) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: Null component id", "_uicmd_component_alloc");
-        return -1;
-    }
-    auto* link = static_cast<_uiCmdComponent*>(getmem_null(int32_t(sizeof(_uiCmdComponent))));
+    _uiCmdComponent* link = _uicmd_component_alloc(component, item, action);
     if (link == nullptr) {
-        _ui_msg_error(UI_MSG_INTERNAL, "%s: _uiCmdComponent allocation failed", kName);
+        if (component != DB_NULL_HANDLE) {
+            _ui_msg_error(UI_MSG_INTERNAL, "%s: _uiCmdComponent allocation failed", kName);
+        }
         return -1;
     }
-    std::memset(link, 0, sizeof *link);
-    link->component = component;
-    link->action = action;
-    link->item = item != nullptr ? ct_strdup(item) : nullptr;
     link->command = command;
-    uicmd_init_value(&link->cached, UI_CMD_VAL_NONE);
     link->previous = command->components.previous;
     link->next = &command->components;
     command->components.previous->next = link;
     command->components.previous = link;
     ++command->component_count;
+    TellLink(command, link, 1);
     return 0;
 }
 
 void FreeLink(_uiCmdComponent* link) {
     link->previous->next = link->next;
     link->next->previous = link->previous;
-    if (link->item != nullptr) {
-        freemem(link->item);
-    }
-    uicmd_free_value(&link->cached);
-    freemem(link);
+    link->next = nullptr;
+    link->previous = nullptr;
+    _uicmd_component_free(link);
 }
 
 int UnregisterLinks(uiCmdCommand* command, DBHandle component, const char* item, int action, bool any_item) {
@@ -223,6 +223,7 @@ int UnregisterLinks(uiCmdCommand* command, DBHandle component, const char* item,
         _uiCmdComponent* next = link->next;
         if (link->component == component && link->action == action &&
             (any_item || SameItem(link->item, item))) {
+            TellLink(command, link, 0);
             FreeLink(link);
             --command->component_count;
             ++removed;
@@ -240,6 +241,49 @@ int UnregisterLinks(uiCmdCommand* command, DBHandle component, const char* item,
 }
 
 } // namespace
+
+_uiCmdComponent* _uicmd_component_alloc(DBHandle component, const char* item, int action) {
+    static const char* const kName = "_uicmd_component_alloc";
+    if (component == DB_NULL_HANDLE) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Null component id", kName);
+        return nullptr;
+    }
+    auto* link = static_cast<_uiCmdComponent*>(getmem_null(int32_t(sizeof(_uiCmdComponent))));
+    if (link == nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Failed to allocate memory", kName);
+        return nullptr;
+    }
+    std::memset(link, 0, sizeof *link);
+    link->component = component;
+    link->action = action;
+    link->item = item != nullptr ? ct_strdup(item) : nullptr;
+    uicmd_init_value(&link->cached, UI_CMD_VAL_NONE);
+    return link;
+}
+
+int _uicmd_component_free(_uiCmdComponent* link) {
+    static const char* const kName = "_uicmd_component_free";
+    if (link == nullptr) {
+        return -1;
+    }
+    if ((link->flags & 1) != 0) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Cannot free queue head", kName);
+        return -1;
+    }
+    // A link still in a queue is a fault of the caller; it is freed all the same.
+    if (link->next != nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Component is not unliked from com_flink", kName);
+    }
+    if (link->previous != nullptr) {
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: Component is not unliked from com_blink", kName);
+    }
+    if (link->item != nullptr) {
+        freemem(link->item);
+    }
+    uicmd_free_value(&link->cached);
+    freemem(link);
+    return 0;
+}
 
 uiCmdCommand* _uicmd_command_find(const char* name) {
     if (name == nullptr || name[0] == '\0') {
@@ -313,8 +357,12 @@ int32_t uicmd_cmd_get_priority(uiCmdCommand* command) {
     return command->priority;
 }
 
-int uicmd_cmd_set_priority(uiCmdCommand* command, int32_t priority) {
+void _uicmd_command_set_priority(uiCmdCommand* command, int32_t priority) {
     command->priority = priority;
+}
+
+int uicmd_cmd_set_priority(uiCmdCommand* command, int32_t priority) {
+    _uicmd_command_set_priority(command, priority);
     return 1;
 }
 
@@ -543,7 +591,6 @@ uiCmdPaletteId _uicmd_palette_at(int index) {
 }
 
 namespace {
-const uicmd_hooks* command_hooks = nullptr;
 const ui_krn_callback_hooks* callback_hooks = nullptr;
 const ui_krn_component_set_hooks* component_set_hooks = nullptr;
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "ui/resources/db/db.h"
 
+#include <cstdarg>
 #include <cstdint>
 
 enum : uint32_t {
@@ -102,6 +103,7 @@ DBHandle _uicmd_command_attributes(const char* name);
 // Gives the command a key of attributes for the palette; 0 or -1.
 int _uicmd_command_add_palette(uiCmdCommand* command, uiCmdPaletteId palette);
 int32_t uicmd_cmd_get_priority(uiCmdCommand* command);
+void _uicmd_command_set_priority(uiCmdCommand* command, int32_t priority);
 // Always 1.
 int uicmd_cmd_set_priority(uiCmdCommand* command, int32_t priority);
 
@@ -111,6 +113,11 @@ int uicmd_cmd_set_priority(uiCmdCommand* command, int32_t priority);
 int uicmd_default_attr_stored(uiCmdCommand* command, const char* name, int attribute);
 int uicmd_default_modify(uiCmdCommand* command, const char* name, ...);
 int uicmd_default_inquire(uiCmdCommand* command, const char* name, ...);
+// The attributes stored for the command in the palette (pairs as for uicmd_default_inquire; a null
+// array pointer gives only the count); one the key lacks is first taken from the command's linked
+// components of the palette. 0 or -1.
+int _uicmd_command_vinquire(uiCmdCommand* command, uiCmdPaletteId palette, va_list* list);
+int uicmd_cmd_inquire(uiCmdCommand* command, uiCmdPaletteId palette, ...);
 // 1 when the command's key for the palette (0: the default key) holds the attribute.
 int _uicmd_attr_stored_in_palette(uiCmdCommand* command, uiCmdPaletteId palette, int attribute);
 // Writes what differs of the attributes stored for the component's palette onto the component.
@@ -166,6 +173,10 @@ int _uicmd_cmd_register_item_action(uiCmdCommand* command, DBHandle component, c
 int _uicmd_cmd_unregister_action(uiCmdCommand* command, DBHandle component, int action);
 int _uicmd_cmd_unregister_item_action(uiCmdCommand* command, DBHandle component, const char* item,
                                       int action);
+// A link record not yet in any queue (null after a report for the null component), and its release:
+// the queue head is refused, a link still in a queue is reported and freed. 0 or -1.
+_uiCmdComponent* _uicmd_component_alloc(DBHandle component, const char* item, int action);
+int _uicmd_component_free(_uiCmdComponent* link);
 // The link of (component, action), or null.
 _uiCmdComponent* _uicmd_command_find_link(uiCmdCommand* command, DBHandle component, int action);
 // Every link of the component takes the palette, which is then touched when valid.
@@ -189,6 +200,9 @@ int _ui_krn_register_command(DBHandle component, void* command, int action);
 // Brings every command a real component holds up to date through the command layer: 0, or -1 (also
 // reported); a virtual component gives 0 at once.
 int _ui_krn_update_component_commands(DBHandle component);
+// The same for a component without sub-keys (its result), else for it and every component below it
+// until one fails (0).
+int _ui_krn_update_commands_in_tree(DBHandle component);
 int _ui_krn_register_item_command(DBHandle component, const char* item, void* command, int action);
 int _ui_krn_unregister_command(DBHandle component, void* command, int action);
 // Adds the command to the component's palette (its own, its device's, else the default one, which the
@@ -206,6 +220,8 @@ struct uicmd_hooks {
     const char* (*context_name)(const void* context);
     // Brings one link of a component (its command for the action) up to date: 0, or -1.
     int (*one_component_update)(DBHandle component, uiCmdCommand* command, int action);
+    // Tells of a link added (linked 1) or about to be removed (0).
+    void (*link_changed)(uiCmdCommand* command, DBHandle component, const char* item, int linked);
 };
 void _uicmd_set_hooks(const uicmd_hooks* hooks);
 

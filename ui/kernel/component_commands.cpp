@@ -241,6 +241,31 @@ int _ui_krn_update_component_commands(DBHandle component) {
     return 0;
 }
 
+namespace {
+
+// The component and every key below it, until one update fails.
+bool UpdateSubtree(DBHandle key) {
+    if (_ui_krn_update_component_commands(key) == -1) {
+        return false;
+    }
+    for (int i = 0; i < db_num_subkeys(key); ++i) {
+        if (!UpdateSubtree(db_subkey_by_index(key, i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int _ui_krn_update_commands_in_tree(DBHandle component) {
+    if (db_num_subkeys(component) == 0) {
+        return _ui_krn_update_component_commands(component);
+    }
+    UpdateSubtree(component);
+    return 0;
+}
+
 int _ui_krn_register_item_command(DBHandle component, const char* item, void* command, int action) {
     auto* record = static_cast<uiCmdCommand*>(command);
     if (_ui_krn_inject_command(component, command, action) != 0 ||

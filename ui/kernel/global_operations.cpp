@@ -1,5 +1,5 @@
-// Global operations and global attributes. Images, fonts, colours and styles answer through their
-// layers' calls. The operations and attributes whose layers (colour schemes, image texts and files,
+// Global operations and global attributes. Images, fonts, colours, colour schemes and styles answer
+// through their layers' calls. The operations and attributes whose layers (image texts and files,
 // drag and drop, translations, trail playback, shortcuts, help and the command layer) are not in the
 // tree yet are refused as not available, after their argument words are taken.
 #include "basictk/rtlcore/srcwrappers/memory.h"
@@ -12,11 +12,13 @@
 #include "ui/events/button_switches.h"
 #include "ui/events/desktop_services.h"
 #include "ui/events/ghost.h"
+#include "ui/events/help_bubble.h"
 #include "ui/events/hidden_env.h"
 #include "ui/events/keyboard/keyboard.h"
 #include "ui/events/settings/colors.h"
 #include "ui/events/settings/display.h"
 #include "ui/events/settings/keyboard_language.h"
+#include "ui/events/settings/schemes.h"
 #include "ui/events/startup_services.h"
 #include "ui/events/trail_files.h"
 #include "ui/graphics/base/component_fonts.h"
@@ -48,6 +50,15 @@ constexpr int kFirstUserStartLocation = 100;
 constexpr int32_t kRgbColour = 0x01000000;
 // The names of the images: a count and a list of copies.
 constexpr int kImageNames = 4026;
+// The colour schemes: the current one's name, the names of all (a count and a list of copies).
+constexpr int kSchemeName = 4024;
+constexpr int kSchemeNames = 4025;
+// The help switches: the device and component name prefix of help texts, help on or off.
+constexpr int kHelpNamePrefix = 4013;
+constexpr int kHelpEnabled = 4063;
+// The device and component whose message help is showing.
+constexpr int kHelpDevice = 4014;
+constexpr int kHelpComponent = 4015;
 constexpr int kShortcutCandidates = 4068;
 constexpr int kHighDpiEnabled = 490;
 // The ghost event of a global modify.
@@ -359,6 +370,32 @@ int TrailOperation(int operation, void* argument) {
     return result;
 }
 
+int SchemeOperation(int operation, ui_krn_args& a) {
+    void* first = a.next_pointer();
+    switch (operation) {
+    case 6021:
+        return _ui_color_get_scheme_record(static_cast<ui_color_scheme*>(first));
+    case 6022:
+        return _ui_color_add_scheme(static_cast<const ui_color_scheme*>(first));
+    case 6023:
+        return _ui_color_delete_scheme(static_cast<const char*>(first));
+    case 6024: {
+        auto* flag = static_cast<int*>(a.next_pointer());
+        if (flag == nullptr) {
+            return -1;
+        }
+        *flag = _ui_color_scheme_is_user(static_cast<const char*>(first));
+        return 0;
+    }
+    case 6025:
+        return _ui_parse_color_scheme(static_cast<const char**>(first),
+                                      static_cast<ui_color_scheme*>(a.next_pointer()));
+    default:
+        return _ui_write_color_scheme(static_cast<const ui_color_scheme*>(first),
+                                      static_cast<char**>(a.next_pointer()));
+    }
+}
+
 int GlobalOperation(int operation, ui_krn_args& a) {
     switch (operation) {
     case 6004:
@@ -560,6 +597,13 @@ int GlobalOperation(int operation, ui_krn_args& a) {
     }
     case 6020:
         return _ui_color_reset_index(a.next_int());
+    case 6021:
+    case 6022:
+    case 6023:
+    case 6024:
+    case 6025:
+    case 6026:
+        return SchemeOperation(operation, a);
     case 6035: {
         const int index = a.next_int();
         auto* changed = static_cast<int*>(a.next_pointer());
@@ -790,6 +834,24 @@ int Inquire(int attribute, void* out) {
         const int written = _ui_krn_current_action_written();
         return written == -1 ? -1 : Answer(out, written);
     }
+    case kHelpNamePrefix:
+        return Answer(out, _ui_help_get_switch(UI_HELP_NAME_PREFIX));
+    case kHelpDevice:
+    case kHelpComponent: {
+        const auto component = DBHandle(_ui_help_message_component());
+        if (component == DB_NULL_HANDLE || !db_key_is_valid(component)) {
+            return AnswerName(out, nullptr);
+        }
+        return AnswerName(out, attribute == kHelpDevice ? db_key_name(_ui_krn_get_real_device(component))
+                                                        : db_key_name(component));
+    }
+    case kHelpEnabled:
+        return Answer(out, _ui_help_get_switch(UI_HELP_ENABLED));
+    case kSchemeName: {
+        const char* name = nullptr;
+        _ui_get_scheme_name(&name);
+        return AnswerName(out, name);
+    }
     case kStyleName:
     case kStyleNames:
         return _ui_style_global_inquire(attribute, out);
@@ -932,6 +994,19 @@ int Modify(int attribute, intptr_t value) {
         return 0;
     case kImageNames:
         return ReadOnly("Cannot modify the list of images\n");
+    case kHelpNamePrefix:
+        _ui_help_set_switch(UI_HELP_NAME_PREFIX, on);
+        return 0;
+    case kHelpDevice:
+    case kHelpComponent:
+        return ReadOnly("Cannot modify the current help device or component\n");
+    case kHelpEnabled:
+        _ui_help_set_switch(UI_HELP_ENABLED, on);
+        return 0;
+    case kSchemeName:
+        return _ui_set_color_scheme(reinterpret_cast<const char*>(value));
+    case kSchemeNames:
+        return ReadOnly("Cannot modify the list of available color schemes\n");
     case kStyleName:
         if (_ui_style_global_modify(attribute, value) != 0) {
             return -1;
@@ -983,7 +1058,7 @@ int ShortcutCandidates(int* count, const char*** names) {
 
 // The two-word attributes take a second word from the list.
 bool TakesTwoWords(int attribute) {
-    return attribute == 4025 || attribute == kImageNames || attribute == kShortcutCandidates;
+    return attribute == kSchemeNames || attribute == kImageNames || attribute == kShortcutCandidates;
 }
 
 } // namespace
@@ -1007,6 +1082,14 @@ int _ui_krn_global_vinquire(int attribute, va_list* list) {
             return -1;
         }
         *static_cast<int*>(out) = _ui_image_get_names(names);
+        return 0;
+    }
+    if (attribute == kSchemeNames) {
+        auto* names = static_cast<char***>(va_arg(*list, void*));
+        if (out == nullptr || names == nullptr) {
+            return -1;
+        }
+        *static_cast<int*>(out) = _ui_color_scheme_names(names);
         return 0;
     }
     if (attribute == kShortcutCandidates) {

@@ -102,6 +102,15 @@ int _uicmd_palette_is_accessible(uiCmdPaletteId palette, int mode, int threshold
     return EvaluateList(def->access, mode, threshold, use_cache, context);
 }
 
+int _uicmd_attr_is_accessible(const uiCmdAttrRecord* attribute, int mode, int threshold, int use_cache,
+                              uiCmdContext* context) {
+    const int state = EvaluateList(attribute->access, mode, threshold, use_cache, context);
+    if (state < ACCESS_AVAILABLE) {
+        _ui_msg_info(UI_MSG_INTERNAL, "%s: Attribute is inaccessible", "_uicmd_attr_is_accessible");
+    }
+    return state;
+}
+
 int _uicmd_command_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context,
                                  int mode, int use_cache, int threshold, int exact) {
     static const char* const kName = "_uicmd_command_is_accessible";
@@ -139,7 +148,7 @@ int _uicmd_command_is_accessible(uiCmdCommand* command, uiCmdPaletteId palette, 
             if (state <= threshold || state == ACCESS_DISALLOW) {
                 break;
             }
-            const int own = EvaluateList(attribute.access, mode, threshold, use_cache, context);
+            const int own = _uicmd_attr_is_accessible(&attribute, mode, threshold, use_cache, context);
             if (own == ACCESS_DISALLOW) {
                 disallowed = true;
             } else if (own < state) {
@@ -173,7 +182,8 @@ int _uicmd_command_group_is_accessible(uiCmdCommand* group, uiCmdPaletteId palet
         const int state = _uicmd_command_is_accessible(member, palette, context, mode, use_cache, -1, exact);
         if (state > best) {
             best = state;
-            const bool shares = (group->flags & UI_CMD_GROUP_SHARES_ATTRS) != 0 && state == ACCESS_AVAILABLE;
+            const bool shares = (group->flags & UI_CMD_GROUP_SHARES_ATTRS) != 0 && state == ACCESS_AVAILABLE &&
+                                _uicmd_command_group_is_shared_attrs(group, member) == 1;
             def->chosen = shares ? member : nullptr;
         }
         if (state == ACCESS_AVAILABLE) {

@@ -12,6 +12,7 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/kernel.h"
+#include "ui/kernel/krn.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
 
@@ -120,12 +121,37 @@ int KillTimer(DBHandle component, const char* name) {
     return 0;
 }
 
+// Calls a record's function, between entering and leaving notes while callbacks are traced.
+int Call(const char* kind, ui_krn_action_fn function, void* data, void* data2) {
+    const char* name =
+        _ui_debug_functions_on() != 0 ? _ui_function_name_of(reinterpret_cast<const void*>(function)) : nullptr;
+    if (name != nullptr) {
+        _ui_msg_info(UI_MSG_APPLICATION, "Entering component %s callback %s()\n", kind, name);
+    }
+    const int result = function(data, data2);
+    if (name != nullptr) {
+        _ui_msg_info(UI_MSG_APPLICATION, "Leaving component %s callback %s()\n", kind, name);
+    }
+    return result;
+}
+
+// A firing goes to the trail as the component's timer action naming the timer, when its trail flag is on.
+void WriteTimerLine(const Record* timer) {
+    const DBHandle component = timer->component;
+    if ((timer->flags & kTrailOutput) == 0 || !db_key_is_valid(component) ||
+        _ui_krn_action_trail_flag(component, UI_TIMER_ACTION) == 0) {
+        return;
+    }
+    _ui_attr_modify(component, uiattr::k_TrailName, reinterpret_cast<intptr_t>(timer->name.c_str()), 0);
+    _ui_trail_write_action(uint32_t(component), UI_TIMER_ACTION);
+}
+
 // Runs a timer's function; false when the timer ended.
 bool RunTimer(Record* timer, bool from_toolkit_timer) {
     const DBHandle component = timer->component;
     const uint64_t id = timer->id;
     _ui_krn_push_retrieve_frame();
-    const int result = timer->function(timer->data, timer->data2);
+    const int result = Call("timer", timer->function, timer->data, timer->data2);
     _ui_krn_pop_retrieve_frame();
     if (!db_key_is_valid(component) || !Holds(component, timer, id)) {
         return false;
@@ -164,11 +190,12 @@ int Application(void* data, void*) {
     if ((taken->flags & kActionTimer) != 0) {
         Record* timer = taken->owner;
         if (timer != nullptr && Holds(component, timer, taken->id)) {
+            WriteTimerLine(timer);
             RunTimer(timer, false);
         }
         return 0;
     }
-    return taken->function != nullptr ? taken->function(taken->data, taken->data2) : 0;
+    return taken->function != nullptr ? Call("application", taken->function, taken->data, taken->data2) : 0;
 }
 
 int TimerFired(void* data, void*) {
@@ -184,7 +211,25 @@ int TimerFired(void* data, void*) {
         _ui_krn_push_action(timer->component, kApplicationAction, 0, 0);
         return 1;
     }
+    WriteTimerLine(timer);
     return RunTimer(timer, true) ? 1 : 0;
+}
+
+// Playback of a timer line: the timer named by _TrailName runs at once, an action timer too, and
+// nothing goes to the trail.
+int TimerReplayed(void* data, void*) {
+    const auto component = DBHandle(reinterpret_cast<intptr_t>(data));
+    if (!db_key_is_valid(component)) {
+        return 0;
+    }
+    const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(component, uiattr::k_TrailName));
+    Record* timer = name != nullptr && name[0] != '\0' ? FindTimer(component, name) : nullptr;
+    if (timer == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Timer: A timer named \"%s\" does not exist on %s",
+                      name != nullptr ? name : "", _ui_msg_component_path(component));
+        return 0;
+    }
+    return RunTimer(timer, false) ? 1 : 0;
 }
 
 int PushApplication(DBHandle component, Record record) {
@@ -223,6 +268,8 @@ int SetTimer(DBHandle component, bool action_timer, ui_krn_args* arguments) {
                nullptr, function, data, data2, ++next_timer_id, component});
     Record* timer = record.get();
     ListOf(component).push_back(std::move(record));
+    _ui_krn_class_set_action(component, UI_TIMER_ACTION, reinterpret_cast<void*>(TimerReplayed),
+                             reinterpret_cast<void*>(intptr_t(component)), nullptr);
     if (action_timer) {
         _ui_krn_class_set_action(component, kApplicationAction, reinterpret_cast<void*>(Application),
                                  reinterpret_cast<void*>(intptr_t(component)), nullptr);
@@ -249,7 +296,7 @@ int Trail(void* data, void*) {
                       _ui_msg_component_path(component));
         return -1;
     }
-    return record->function(record->data, record->data2);
+    return Call("trail", record->function, record->data, record->data2);
 }
 
 int SetTrailAction(DBHandle component, const char* name, ui_krn_args* arguments) {

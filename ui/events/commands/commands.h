@@ -48,6 +48,17 @@ typedef int (*uicmd_palette_bracket_fn)(uiCmdPaletteId palette, int pre, void* u
 // Fills the command's current value.
 typedef int (*uicmd_value_fn)(uiCmdCommand* command, uiCmdValue* value);
 typedef int (*uicmd_order_fn)(uiCmdCommand** members, int count, uiCmdCommand** ordered);
+// Told of a component (or one item of it, else null) linked to the command (linked 1) or unlinked (0).
+typedef void (*uicmd_listen_fn)(uiCmdCommand* command, const char* device, const char* component,
+                                const char* item, int linked, void* user);
+// Called as (command, null, the command's hover flag) when a CommandHover action is processed.
+typedef int (*uicmd_hover_fn)(uiCmdCommand* command, void* unused, int hover);
+// Told after an update copied a group's shared attributes from its chosen member onto a component.
+typedef void (*uicmd_attr_change_fn)(uiCmdCommand* group, uiCmdCommand* member, const char* device,
+                                     const char* component, void* user);
+// Told after an update changed the value a linked component shows.
+typedef void (*uicmd_on_update_fn)(uiCmdCommand* command, const char* device, const char* component,
+                                   const char* item, void* user);
 
 // The kinds of a command's or a palette's function lists.
 enum uicmd_list_kind : int {
@@ -67,6 +78,7 @@ uiCmdCommand* uicmd_define_group(const char* name, uint8_t flags);
 int uicmd_group_add_member(uiCmdCommand* group, uiCmdCommand* member);
 int uicmd_group_set_order(uiCmdCommand* group, uicmd_order_fn order, const char* name);
 int uicmd_group_share_attribute(uiCmdCommand* group, int attribute);
+int uicmd_group_set_attr_change(uiCmdCommand* group, uicmd_attr_change_fn function, void* user);
 int uicmd_command_set_flags(uiCmdCommand* command, uint8_t flags);
 int uicmd_command_add_access(uiCmdCommand* command, uicmd_access_fn function, void* user, const char* name);
 int uicmd_command_add_hook(uiCmdCommand* command, uicmd_list_kind kind, uicmd_command_hook_fn function,
@@ -80,6 +92,10 @@ int uicmd_attribute_add_access(uiCmdCommand* command, int attribute, uicmd_acces
 int uicmd_attribute_add_hook(uiCmdCommand* command, int attribute, uicmd_list_kind kind,
                              uicmd_command_hook_fn function, void* user, const char* name);
 int uicmd_command_set_value_function(uiCmdCommand* command, uicmd_value_fn function, const char* name);
+int uicmd_command_set_hover(uiCmdCommand* command, uicmd_hover_fn function, const char* name);
+int uicmd_command_add_listen(uiCmdCommand* command, uicmd_listen_fn function, void* user, const char* name);
+int uicmd_command_add_on_update(uiCmdCommand* command, uicmd_on_update_fn function, void* user,
+                                const char* name);
 // The value the command starts with; keep 1 remembers each palette's last executed value.
 int uicmd_command_set_default_value(uiCmdCommand* command, const uiCmdValue* value, int keep);
 
@@ -98,8 +114,25 @@ const char* _uicmd_context_name(const uiCmdContext* context);
 DBHandle _uicmd_context_device(const uiCmdContext* context);
 uiCmdContext* _uicmd_palette_get_context(uiCmdPaletteId palette);
 
-// The palette whose hooks are open.
+// The palette whose hooks are open, and its context (null when none).
 uiCmdPaletteId _uicmd_get_update_palette();
+uiCmdContext* _uicmd_get_update_context();
+
+// Walks. A palette callback answering 0 stops a walk and -1 is reported and the walk goes on; the
+// result is -1 when the last callback gave -1, else 0.
+typedef int (*uicmd_palette_visit_fn)(uiCmdPaletteId palette, void* user);
+int _uicmd_palette_enum(uicmd_palette_visit_fn visit, void* user);
+// The context's own palettes, then each super context's the same way; a null context: every palette.
+int _uicmd_context_enum_palettes(uiCmdContext* context, uicmd_palette_visit_fn visit, void* user);
+// What a command callback of a palette walk gets as its user data.
+struct uicmd_palette_user {
+    void* user;
+    uiCmdPaletteId palette;
+};
+// The palette's commands in order: -1 from the callback stops with -1 (reported), 0 stops with 0, 1
+// goes on; at the end 0, or the last answer when it was neither 0 nor 1. An invalid palette gives -1.
+typedef int (*uicmd_command_visit_fn)(uiCmdCommand* command, uicmd_palette_user* user);
+int _uicmd_palette_enum_commands(uiCmdPaletteId palette, uicmd_command_visit_fn visit, void* user);
 void _uicmd_set_update_palette(uiCmdPaletteId palette);
 // Closes the palette that updates of single components opened (its bracket and access post hooks)
 // and clears the update palette; nothing when none is open.
@@ -124,6 +157,20 @@ const char* _uicmd_access_name(int state);
 int _uicmd_palette_do_list(uiCmdPaletteId palette, uicmd_list_kind kind);
 int _uicmd_palette_do_bracket_pre(uiCmdPaletteId palette, uicmd_list_kind kind);
 void _uicmd_palette_do_bracket_post(uiCmdPaletteId palette, uicmd_list_kind kind, int from);
+
+// Groups. The priority: the stored one, which with recompute a group first takes from its first
+// available member (in the order function's order) when that member's own is set.
+int32_t _uicmd_command_get_priority(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context,
+                                    int recompute);
+// A fresh array (freemem) of the group's members in list order and their count; 0 or -1.
+int _uicmd_command_group_cmd_inquire(uiCmdCommand* group, uiCmdCommand*** members, int* count);
+// 1 for a plain command, and for a group whose every shared attribute the member stores by default.
+int _uicmd_command_group_is_shared_attrs(uiCmdCommand* group, uiCmdCommand* member);
+
+// The executor of a command action: the CommandHover action (136) runs the hover function (0 without
+// one), any other action executes the command (as a group for a group).
+int _uicmd_cmd_action_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context,
+                              uiCmdValue value, int action);
 
 // Execution: the action's result, or -1.
 int _uicmd_cmd_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context, uiCmdValue value,

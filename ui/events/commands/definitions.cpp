@@ -126,6 +126,16 @@ int uicmd_group_share_attribute(uiCmdCommand* group, int attribute) {
     return 0;
 }
 
+int uicmd_group_set_attr_change(uiCmdCommand* group, uicmd_attr_change_fn function, void* user) {
+    uiCmdCommandDef* def = Defined(group, "uicmd_group_set_attr_change");
+    if (def == nullptr || !def->is_group) {
+        return -1;
+    }
+    def->attr_change = function;
+    def->attr_change_user = user;
+    return 0;
+}
+
 int uicmd_command_set_flags(uiCmdCommand* command, uint8_t flags) {
     if (Defined(command, "uicmd_command_set_flags") == nullptr) {
         return -1;
@@ -215,6 +225,41 @@ int uicmd_command_set_value_function(uiCmdCommand* command, uicmd_value_fn funct
     def->value_function = function;
     def->value_name = name != nullptr ? name : "";
     return 0;
+}
+
+namespace {
+
+int AddNode(uiCmdCommand* command, std::vector<uiCmdFuncNode> uiCmdCommandDef::*list, void* function,
+            void* user, const char* name, const char* caller) {
+    uiCmdCommandDef* def = Defined(command, caller);
+    if (def == nullptr || function == nullptr) {
+        return -1;
+    }
+    (def->*list).push_back(uiCmdFuncNode{name != nullptr ? name : "", function, user});
+    return 0;
+}
+
+} // namespace
+
+int uicmd_command_set_hover(uiCmdCommand* command, uicmd_hover_fn function, const char* name) {
+    uiCmdCommandDef* def = Defined(command, "uicmd_command_set_hover");
+    if (def == nullptr) {
+        return -1;
+    }
+    def->hover = function;
+    def->hover_name = name != nullptr ? name : "";
+    return 0;
+}
+
+int uicmd_command_add_listen(uiCmdCommand* command, uicmd_listen_fn function, void* user, const char* name) {
+    return AddNode(command, &uiCmdCommandDef::listen, reinterpret_cast<void*>(function), user, name,
+                   "uicmd_command_add_listen");
+}
+
+int uicmd_command_add_on_update(uiCmdCommand* command, uicmd_on_update_fn function, void* user,
+                                const char* name) {
+    return AddNode(command, &uiCmdCommandDef::on_update, reinterpret_cast<void*>(function), user, name,
+                   "uicmd_command_add_on_update");
 }
 
 int uicmd_command_set_default_value(uiCmdCommand* command, const uiCmdValue* value, int keep) {

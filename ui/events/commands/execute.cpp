@@ -2,6 +2,7 @@
 // the replay of a trail's command line.
 #include "ui/events/commands/detail/records.h"
 #include "ui/events/trail_files.h"
+#include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/actions.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_access.h"
@@ -16,9 +17,14 @@
 #include "basictk/rtlcore/srcwrappers/memory.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
+#include <string_view>
 
 namespace {
+
+// The action a command's hover runs under.
+constexpr int kCommandHoverAction = 136;
 
 bool Live(DBHandle key) {
     return key != DB_NULL_HANDLE && db_key_is_valid(key);
@@ -181,6 +187,73 @@ bool Writes(DBHandle component, int attribute, intptr_t value, const char* what)
     return true;
 }
 
+// One shared attribute of a group: taken from the chosen member's default attributes, kept in the
+// group's, and written to the component when it differs. False when it could not be written.
+bool CopyShared(uiCmdCommand* group, uiCmdCommand* member, DBHandle component, int attribute, bool* changed) {
+    static const char* const kName = "_uicmd_command_update_component";
+    const int type = _ui_attr_data_type(attribute);
+    switch (type) {
+    case 1:
+    case 6:
+    case 7:
+    case 8: {
+        int32_t value = 0;
+        if (uicmd_default_inquire(member, nullptr, attribute, &value, 0) != 0) {
+            return true;
+        }
+        uicmd_default_modify(group, nullptr, attribute, value, 0);
+        if (_ui_attr_retrieve_int(component, attribute) == value) {
+            return true;
+        }
+        *changed = true;
+        return _ui_krn_class_modify(component, attribute, value, 0) == 0;
+    }
+    case 2: {
+        double value = 0;
+        if (uicmd_default_inquire(member, nullptr, attribute, &value, 0) != 0) {
+            return true;
+        }
+        uicmd_default_modify(group, nullptr, attribute, &value, 0);
+        double now = 0;
+        if (_ui_attr_retrieve(component, attribute, &now) == 1 && now == value) {
+            return true;
+        }
+        *changed = true;
+        return _ui_krn_class_modify(component, attribute, &value, 0) == 0;
+    }
+    case 3:
+    case 4:
+    case 5: {
+        void* value = nullptr;
+        if (uicmd_default_inquire(member, nullptr, attribute, &value, 0) != 0) {
+            return true;
+        }
+        uicmd_default_modify(group, nullptr, attribute, value, 0);
+        const void* now = _ui_attr_retrieve_ptr(component, attribute);
+        const bool same =
+            type == 5 ? now == value
+            : type == 3 ? now != nullptr && value != nullptr &&
+                              std::strcmp(static_cast<const char*>(now), static_cast<const char*>(value)) == 0
+                        : now != nullptr && value != nullptr &&
+                              std::u16string_view(static_cast<const char16_t*>(now)) ==
+                                  std::u16string_view(static_cast<const char16_t*>(value));
+        bool ok = true;
+        if (!same) {
+            *changed = true;
+            ok = _ui_krn_class_modify(component, attribute, value, 0) == 0;
+        }
+        if (type != 5) {
+            _ui_attr_free(attribute, &value, 1);
+        }
+        return ok;
+    }
+    default:
+        _ui_msg_error(UI_MSG_INTERNAL, "%s: attribute '%s' not supported", kName,
+                      _ui_attr_name_text(DB_NULL_HANDLE, attribute));
+        return true;
+    }
+}
+
 // Writes the value by the command's type; false when a write failed. *changed tells whether it differed.
 bool WriteValue(uiCmdCommand* command, DBHandle component, const uiCmdValue& value, bool* changed) {
     uiCmdValue now;
@@ -286,7 +359,7 @@ int ExecuteAction(DBHandle component, int action, uiCmdCommand* command) {
         _ui_trail_record_command(_uicmd_context_name(context), command, &value, action, component) != 0) {
         _ui_msg_error(UI_MSG_INTERNAL, "%s - Failed to write command to trail file", "_uicmd_execute_action");
     }
-    const int result = _uicmd_cmd_execute(command, palette, context, value, nullptr);
+    const int result = _uicmd_cmd_action_execute(command, palette, context, value, action);
     uicmd_free_value(&value);
     return result;
 }
@@ -323,10 +396,71 @@ void OpenPalette(uiCmdPaletteId palette) {
     }
 }
 
+// The names the listen and on-update functions get; false for the null component or one without a
+// device, which tell nobody.
+bool LinkNames(DBHandle component, const char** device, const char** name) {
+    if (component == DB_NULL_HANDLE || !db_key_is_valid(component)) {
+        return false;
+    }
+    *device = _ui_krn_get_device_name(component, nullptr);
+    *name = db_key_name(component);
+    return *device != nullptr && *device[0] != '\0';
+}
+
+const char* NodeName(const uiCmdFuncNode& node) {
+    return node.name.empty() ? "<NO NAME>" : node.name.c_str();
+}
+
+// Calls each function of the command's list with the component's device and name.
+template <typename Call>
+void Tell(uiCmdCommand* command, DBHandle component, std::vector<uiCmdFuncNode> uiCmdCommandDef::*list,
+          const char* caller, const char* format, Call call) {
+    const char* device = nullptr;
+    const char* name = nullptr;
+    if (command->definition == nullptr || !LinkNames(component, &device, &name)) {
+        return;
+    }
+    // A function may define more functions: the walk keeps its own copy.
+    const std::vector<uiCmdFuncNode> functions = command->definition->*list;
+    for (const uiCmdFuncNode& node : functions) {
+        _ui_msg_info(UI_MSG_INTERNAL, format, caller, NodeName(node));
+        call(node, device, name);
+    }
+}
+
+void LinkChanged(uiCmdCommand* command, DBHandle component, const char* item, int linked) {
+    Tell(command, component, &uiCmdCommandDef::listen, "_uicmd_call_listen_funcs",
+         "%s: Invoking listen function '%s'", [&](const uiCmdFuncNode& node, const char* device, const char* name) {
+             reinterpret_cast<uicmd_listen_fn>(node.function)(command, device, name, item, linked, node.user);
+         });
+}
+
+void ValueUpdated(uiCmdCommand* command, DBHandle component, const char* item) {
+    Tell(command, component, &uiCmdCommandDef::on_update, "_uicmd_call_on_update_funcs",
+         "%s: Invoking on update function '%s'", [&](const uiCmdFuncNode& node, const char* device, const char* name) {
+             reinterpret_cast<uicmd_on_update_fn>(node.function)(command, device, name, item, node.user);
+         });
+}
+
 constexpr uicmd_hooks kHooks{ExecuteAction, UpdateInterface, Replay, FindContext, ContextName,
-                             _uicmd_command_one_component_update};
+                             _uicmd_command_one_component_update, LinkChanged};
 
 } // namespace
+
+int _uicmd_cmd_action_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context,
+                              uiCmdValue value, int action) {
+    if (action != kCommandHoverAction) {
+        return _uicmd_cmd_execute(command, palette, context, value, nullptr);
+    }
+    if (command == nullptr || command->definition == nullptr || command->definition->hover == nullptr) {
+        return 0;
+    }
+    // The hover runs as an action of its own for whoever asks what is running.
+    _ui_krn_push_action_record(DB_NULL_HANDLE, DB_NULL_HANDLE, kCommandHoverAction);
+    const int result = command->definition->hover(command, nullptr, (command->flags & UI_CMD_HOVER) != 0 ? 1 : 0);
+    _ui_krn_pop_action_record();
+    return result;
+}
 
 int _uicmd_cmd_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdContext* context, uiCmdValue value,
                        void* extra) {
@@ -372,6 +506,17 @@ int _uicmd_cmd_execute(uiCmdCommand* command, uiCmdPaletteId palette, uiCmdConte
     return result;
 }
 
+namespace {
+
+void TrailComment(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    _ui_trail_comment_printf(format, arguments);
+    va_end(arguments);
+}
+
+} // namespace
+
 int _uicmd_cmd_group_execute(uiCmdCommand* group, uiCmdPaletteId palette, uiCmdContext* context,
                              uiCmdValue value, void* extra) {
     static const char* const kName = "_uicmd_cmd_group_execute";
@@ -384,20 +529,20 @@ int _uicmd_cmd_group_execute(uiCmdCommand* group, uiCmdPaletteId palette, uiCmdC
         _ui_msg_info(UI_MSG_INTERNAL, "%s: Command '%s' not accessible", kName, group->name);
         return -1;
     }
-    std::vector<uiCmdCommand*> members = def->members;
     if (def->order != nullptr) {
         _ui_msg_info(UI_MSG_INTERNAL, "%s called for order %s group command", def->order_name.c_str(),
                      group->name);
-        std::vector<uiCmdCommand*> ordered(members.size(), nullptr);
-        def->order(members.data(), int(members.size()), ordered.data());
-        members.assign(ordered.begin(), ordered.end());
     }
+    const std::vector<uiCmdCommand*> members = uicmd_ordered_members(def);
     int result = -1;
     for (uiCmdCommand* member : members) {
         if (member == nullptr) {
             continue;
         }
         result = _uicmd_cmd_execute(member, palette, context, value, extra);
+        if (result != -1) {
+            TrailComment("Executed sub-command %s.\n", member->name != nullptr ? member->name : "<NONE>");
+        }
         if (result != -1 && (group->flags & UI_CMD_GROUP_FIRST_SUCCESS) != 0) {
             break;
         }
@@ -445,6 +590,10 @@ uiCmdValue ValueToShow(uiCmdCommand* command, uiCmdPaletteId palette, int state)
         uicmd_init_value(&value, uicmd_value_type(command->type));
         if (value.type != UI_CMD_VAL_NONE) {
             _uicmd_command_get_value(command, palette, &value);
+        }
+        if (command->type == UI_CMD_TYPE_BROWSE_SELECT && value.data.text == nullptr) {
+            _ui_msg_error(UI_MSG_USER, "%s - no value set for BrowseSelect command <%s>", "_uicmd_command_update",
+                          command->name);
         }
     }
     return value;
@@ -513,6 +662,22 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
     if (!own_visibility && _ui_attr_retrieve_int(component, uiattr::kVisible) != visible) {
         ok = Writes(component, uiattr::kVisible, visible, "UI_visible_Attr") && ok;
     }
+    const uiCmdCommandDef* def = command->definition;
+    if (def != nullptr && def->is_group && def->chosen != nullptr) {
+        bool shared_changed = false;
+        for (int attribute : def->shared) {
+            if (!CopyShared(command, def->chosen, component, attribute, &shared_changed)) {
+                _ui_msg_error(UI_MSG_INTERNAL, "%s: error modifying %s of component <%s>",
+                              "_uicmd_command_update_component", _ui_attr_name_text(component, attribute),
+                              _ui_msg_component_path(component));
+                ok = false;
+            }
+        }
+        if (shared_changed && def->attr_change != nullptr) {
+            def->attr_change(command, def->chosen, _ui_krn_get_device_name(component, nullptr),
+                             db_key_name(component), def->attr_change_user);
+        }
+    }
     if ((state != ACCESS_AVAILABLE && (command->flags & UI_CMD_VALUE_WHEN_UNAVAILABLE) == 0) ||
         value->type == UI_CMD_VAL_NONE || _ui_krn_has_attr(component, uiattr::k_NoOpCommandID) == 1 ||
         link->item != nullptr) {
@@ -530,6 +695,9 @@ int _uicmd_command_update_component(uiCmdCommand* command, uiCmdPaletteId, _uiCm
     if (editable) {
         uicmd_init_value(&link->cached, value->type);
         uicmd_copy_value(&link->cached, value);
+    }
+    if (changed) {
+        ValueUpdated(command, component, link->item);
     }
     return ok ? 1 : 0;
 }

@@ -25,6 +25,7 @@
 #include "ui/kernel/action_dispatch.h"
 #include "ui/kernel/action_list.h"
 #include "ui/kernel/fonts.h"
+#include "ui/kernel/krn.h"
 #include "ui/kernel/msg/msg.h"
 #include "ui/kernel/timers.h"
 #include "ui/native/base/window_services.h"
@@ -609,6 +610,8 @@ void _ui_help_show_message(DBHandle component) {
         owner = _ui_krn_get_real_component(owner);
     }
     s.message_component = owner;
+    // The application may change the help text for the message it is about to show.
+    _ui_krn_global_call_action(UI_HELP_ACTION);
     if (s.message_function != nullptr) {
         char device[256] = "";
         _ui_krn_get_device_name(component, device);
@@ -619,6 +622,7 @@ void _ui_help_show_message(DBHandle component) {
 void _ui_help_clear_message(DBHandle component) {
     HelpState& s = state();
     s.message_component = DB_NULL_HANDLE;
+    _ui_krn_global_call_action(UI_HELP_ACTION);
     if (s.message_function != nullptr) {
         char device[256] = "";
         _ui_krn_get_device_name(component, device);
@@ -650,6 +654,18 @@ void _ui_help_set_enabled(int on) {
 
 void _ui_help_set_name_prefix(int on) {
     state().name_prefix = on != 0;
+}
+
+uint32_t _ui_help_showing_message_component() {
+    return uint32_t(state().message_component);
+}
+
+int _ui_help_enabled() {
+    return state().enabled ? 1 : 0;
+}
+
+int _ui_help_name_prefix() {
+    return state().name_prefix ? 1 : 0;
 }
 
 void _ui_help_set_message_function(ui_message_help_fn function) {

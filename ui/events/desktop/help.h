@@ -25,6 +25,10 @@ char16_t* _ui_help_set_override_text(const char16_t* text);
 // Help on and off (on at start) and the device and component name prefix (off at start).
 void _ui_help_set_enabled(int on);
 void _ui_help_set_name_prefix(int on);
+int _ui_help_enabled();
+// The component whose message help is showing, the null handle when none.
+uint32_t _ui_help_showing_message_component();
+int _ui_help_name_prefix();
 // The function message help hands its text and the device name to; null for none.
 typedef void (*ui_message_help_fn)(const char16_t* text, const char* device_name);
 void _ui_help_set_message_function(ui_message_help_fn function);

@@ -19,7 +19,20 @@ void HelpEvent(uint32_t component, int event) {
     _ui_help_event(component, event);
 }
 
-const ui_help_hooks kHelpHooks = {HelpEvent, _ui_help_startup, _ui_help_shutdown_bubble};
+int HelpSwitch(int which) {
+    return which == UI_HELP_ENABLED ? _ui_help_enabled() : _ui_help_name_prefix();
+}
+
+void SetHelpSwitch(int which, int on) {
+    if (which == UI_HELP_ENABLED) {
+        _ui_help_set_enabled(on);
+    } else {
+        _ui_help_set_name_prefix(on);
+    }
+}
+
+const ui_help_hooks kHelpHooks = {HelpEvent,     _ui_help_startup, _ui_help_shutdown_bubble, HelpSwitch,
+                                  SetHelpSwitch, _ui_help_showing_message_component};
 
 const ui_ghost_hooks kGhostHooks = {_ui_ghost_record, _ui_ghost_find_file};
 

@@ -36,5 +36,7 @@ ulmar_test(NAME ui_kernel_grid_kernel_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/gri
   ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_kernel_callback_services_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/callback_services_test.cpp
   LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
+ulmar_test(NAME ui_kernel_global_schemes_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/global_schemes_test.cpp
+  LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)
 ulmar_test(NAME ui_kernel_menu_actions_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/menu_actions_test.cpp
   LIBS ui_testing ENV ULMAR_CLOCK=virtual UI_MSG_AUDIENCE=QUORVANT UITESTING_DIRECTORY=. OWN_PROGRAM)

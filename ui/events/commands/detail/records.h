@@ -34,8 +34,10 @@ struct uiCmdCommandDef {
     std::vector<uiCmdAttrRecord> attributes;
     uicmd_action_fn action = nullptr;
     std::string action_name;
-    std::vector<uiCmdFuncNode> brackets, pre, post;
+    std::vector<uiCmdFuncNode> brackets, pre, post, listen, on_update;
     std::vector<uiCmdAccessFunc*> access;
+    uicmd_hover_fn hover = nullptr;
+    std::string hover_name;
     uicmd_value_fn value_function = nullptr;
     std::string value_name;
     bool keeps_values = false;
@@ -47,6 +49,8 @@ struct uiCmdCommandDef {
     std::string order_name;
     uiCmdCommand* chosen = nullptr;
     std::vector<int> shared;
+    uicmd_attr_change_fn attr_change = nullptr;
+    void* attr_change_user = nullptr;
 };
 
 struct uiCmdPaletteDef {
@@ -66,5 +70,10 @@ struct uiCmdContext {
 uiCmdPaletteDef* uicmd_palette_def(uiCmdPaletteId palette);
 // Every context in the order they were defined.
 const std::vector<uiCmdContext*>& uicmd_contexts();
+// A command attribute record's own access state, traced when below available.
+int _uicmd_attr_is_accessible(const uiCmdAttrRecord* attribute, int mode, int threshold, int use_cache,
+                              uiCmdContext* context);
+// A group's members, in the order function's order when it has one.
+std::vector<uiCmdCommand*> uicmd_ordered_members(const uiCmdCommandDef* def);
 // The value type a command type carries.
 uint32_t uicmd_value_type(int32_t type);

@@ -199,5 +199,80 @@ TEST_F(Callbacks, AWrittenTrailLinePlaysBackIntoItsTrailAction) {
     EXPECT_EQ(replayed, u"0 128 255") << line;
 }
 
+std::string RecordedLineOf(const std::string& device, const std::string& needle) {
+    std::ifstream in("commands_recorded.txt");
+    std::stringstream recorded;
+    recorded << in.rdbuf();
+    const std::string text = recorded.str();
+    size_t at = std::string::npos;
+    for (size_t from = text.find("`" + device + "`"); from != std::string::npos;
+         from = text.find("`" + device + "`", from + 1)) {
+        const size_t begin = text.rfind('\n', from) + 1;
+        const size_t end = text.find('\n', from);
+        if (text.substr(begin, end - begin).find(needle) != std::string::npos) {
+            at = begin;
+        }
+    }
+    if (at == std::string::npos) {
+        return {};
+    }
+    // A line ending in a backslash goes on in the next.
+    size_t end = text.find('\n', at);
+    while (end != std::string::npos && end > at && text[end - 1] == '\\') {
+        end = text.find('\n', end + 1);
+    }
+    return text.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+}
+
+TEST_F(Callbacks, AFiredTimerIsRecordedAndItsLinePlaysItBackOnce) {
+    static char tick[] = "tick";
+    ASSERT_EQ(ui_do_operation("cb", "box", kSetTimer, "tick", 100, Note, tick, reinterpret_cast<void*>(1)), 0);
+    ui_testing::advance(100);
+    ASSERT_EQ(ran, std::vector<std::string>{"tick"});
+    const std::string line = RecordedLineOf("cb", "tick");
+    ASSERT_FALSE(line.empty()) << "the firing is a trail line naming the timer";
+
+    ran.clear();
+    std::ofstream("timer_line.txt") << "!UI trail file version 1\n" << line;
+    EXPECT_TRUE(ui_testing::play_trail("timer_line.txt").ok()) << line;
+    EXPECT_EQ(ran, std::vector<std::string>{"tick"}) << "the played line runs the timer at once";
+    EXPECT_EQ(TimerIsSet("box", "tick"), 1) << "an answer of 1 keeps it";
+
+    // A line naming a timer the component no longer has reports it and runs nothing.
+    ASSERT_EQ(ui_do_operation("cb", "box", kKillTimer, "tick"), 0);
+    ran.clear();
+    ::testing::internal::CaptureStderr();
+    ui_testing::play_trail("timer_line.txt");
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Timer: A timer named \"tick\" does not exist on"), std::string::npos) << errors;
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(Callbacks, TracedCallbacksAreBracketedByEnteringAndLeavingNotes) {
+    static char traced[] = "traced";
+    static char pick[] = "pick";
+    ASSERT_EQ(ui_global_modify(4048, reinterpret_cast<void*>(1), 0), 0);
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ui_do_operation("cb", "box", kSetAppAction, Note, traced, nullptr), 0);
+    ASSERT_EQ(ui_do_operation("cb", "box", kSetTimer, "once", 100, Note, traced, nullptr), 0);
+    ASSERT_EQ(ui_do_operation("cb", "box", kSetTrailAction, "pick", ReadBack, pick, nullptr), 0);
+    ui_testing::run_until_idle();
+    ui_testing::advance(100);
+    ASSERT_EQ(ui_do_operation("cb", "box", kWriteTrail, "pick", u"1"), 0);
+    const std::string line = RecordedLineOf("cb", "pick");
+    std::ofstream("traced_line.txt") << "!UI trail file version 1\n" << line;
+    ui_testing::play_trail("traced_line.txt");
+    const std::string notes = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(ui_global_modify(4048, nullptr, 0), 0);
+    EXPECT_EQ(replayed, u"1") << line;
+    for (const char* kind : {"application", "timer", "trail"}) {
+        for (const char* side : {"Entering", "Leaving"}) {
+            const std::string note = std::string(side) + " component " + kind + " callback ";
+            EXPECT_NE(notes.find(note), std::string::npos) << note << "\n" << notes;
+        }
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"traced", "traced"}));
+}
+
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "ui/events/commands/commands.h"
 
 #include "start.h"
+#include "ui/kernel/api/ui_api.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
@@ -181,6 +182,26 @@ TEST_F(Execute, OneComponentsCommandsAreUpdatedWithoutTheOthers) {
     ui_testing::destroy_device("gates");
 }
 
+// A dialog's whole tree brought up to date at once: every linked component below it changes.
+TEST_F(Execute, ATreesCommandsAreUpdatedDownToEveryComponent) {
+    uiCmdCommand* latch = uicmd_define_command("latch", UI_CMD_TYPE_TOGGLE, Action, "Action");
+    ASSERT_NE(latch, nullptr);
+    ASSERT_EQ(uicmd_command_add_access(latch, Unavailable, nullptr, "unavailable"), 0);
+    ASSERT_EQ(ui_testing::create_device("latches", "(Dialog latches (Components (CheckButton one) (CheckButton two))"
+                                                   " (Resources (one.ActivateCommand \"latch\")"
+                                                   " (two.ActivateCommand \"latch\")))"),
+              0);
+    const DBHandle one = ui_testing::component("latches", "one");
+    const DBHandle two = ui_testing::component("latches", "two");
+    _uicmd_palette_set_flags(PaletteOf(one), UI_PAL_GUI_UPDATE);
+    ASSERT_EQ(_ui_attr_retrieve_int(two, uiattr::kSensitive), 1);
+    EXPECT_EQ(_ui_krn_update_commands_in_tree(ui_testing::component("latches", "latches")), 0);
+    _uicmd_end_component_update();
+    EXPECT_EQ(_ui_attr_retrieve_int(one, uiattr::kSensitive), 0);
+    EXPECT_EQ(_ui_attr_retrieve_int(two, uiattr::kSensitive), 0);
+    ui_testing::destroy_device("latches");
+}
+
 TEST_F(Linked, ATrailCommandLineSetsEveryLinkedToggle) {
     EXPECT_NE(undefined_report_.find("Command 'bold' of component"), std::string::npos) << undefined_report_;
     uiCmdCommand* bold = uicmd_define_command("bold", UI_CMD_TYPE_TOGGLE, Action, "Action");
@@ -282,6 +303,174 @@ TEST_F(Linked, AToggleRunningACommandRecordsTheCommandLine) {
     const std::string text = recorded.str();
     EXPECT_NE(text.find("\n~ Command `bold` 0\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("~ Activate `cmds` `one`"), std::string::npos) << text;
+}
+
+
+// A command's attribute in a palette comes from the key, else from the linked components of that
+// palette, whose value the key then keeps.
+TEST_F(Execute, APaletteAttributeIsTakenFromALinkedComponentWhenTheKeyLacksIt) {
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ui_testing::create_device("ital", "(Dialog ital (Components (CheckButton three))"
+                                                " (Resources (three.ActivateCommand \"italic\")))"),
+              0);
+    ::testing::internal::GetCapturedStderr();
+    const DBHandle three = ui_testing::component("ital", "three");
+    uiCmdCommand* italic = uicmd_cmd_find("italic");
+    ASSERT_NE(italic, nullptr);
+    const uiCmdPaletteId palette = PaletteOf(three);
+    ASSERT_NE(palette, 0u);
+    EXPECT_EQ(_uicmd_attr_stored_in_palette(italic, palette, uiattr::kSensitive), 0);
+
+    int32_t sensitive = -1;
+    ASSERT_EQ(uicmd_cmd_inquire(italic, palette, uiattr::kSensitive, &sensitive, 0), 0);
+    EXPECT_EQ(sensitive, 1);
+    EXPECT_EQ(_uicmd_attr_stored_in_palette(italic, palette, uiattr::kSensitive), 1) << "the key keeps it";
+    ASSERT_EQ(ui_modify("ital", "three", uiattr::kSensitive, 0, 0), 0);
+    ASSERT_EQ(uicmd_cmd_inquire(italic, palette, uiattr::kSensitive, &sensitive, 0), 0);
+    EXPECT_EQ(sensitive, 1) << "a stored value is not taken again";
+
+    struct Refused {
+        uiCmdPaletteId palette;
+        int attribute;
+        const char* report;
+    };
+    for (const Refused& r : {Refused{0, uiattr::kSensitive, "Invalid NULL palette ID"},
+                             Refused{palette, uiattr::kDouble, "error getting value of attribute"}}) {
+        double out = 0;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(uicmd_cmd_inquire(italic, r.palette, r.attribute, &out, 0), -1);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find(r.report), std::string::npos) << errors;
+    }
+    ui_testing::destroy_device("ital");
+}
+
+std::vector<std::string> told;
+
+void Listen(uiCmdCommand*, const char* device, const char* component, const char* item, int linked, void*) {
+    told.push_back(std::string("listen ") + device + " " + component + " " + (item != nullptr ? item : "-") +
+                   " " + std::to_string(linked));
+}
+
+void OnUpdate(uiCmdCommand*, const char* device, const char* component, const char*, void*) {
+    told.push_back(std::string("updated ") + device + " " + component);
+}
+
+int SetOn(uiCmdCommand*, uiCmdValue* value) {
+    uicmd_init_value(value, UI_CMD_VAL_BOOL);
+    value->data.integer = 1;
+    return 0;
+}
+
+// Listen functions hear of each link made and undone, once per link; on-update functions of each
+// value an update changed.
+TEST_F(Execute, LinksAndChangedValuesAreToldToTheCommandsFunctions) {
+    told.clear();
+    uiCmdCommand* watched = uicmd_define_command("watched", UI_CMD_TYPE_TOGGLE, Action, "Action");
+    ASSERT_NE(watched, nullptr);
+    ASSERT_EQ(uicmd_command_add_listen(watched, Listen, nullptr, "Listen"), 0);
+    ASSERT_EQ(uicmd_command_add_on_update(watched, OnUpdate, nullptr, "OnUpdate"), 0);
+    ASSERT_EQ(uicmd_command_set_value_function(watched, SetOn, "SetOn"), 0);
+    ASSERT_EQ(ui_testing::create_device("watch", "(Dialog watch (Components (CheckButton four))"
+                                                 " (Resources (four.ActivateCommand \"watched\")))"),
+              0);
+    EXPECT_EQ(told, std::vector<std::string>{"listen watch four - 1"});
+    const DBHandle four = ui_testing::component("watch", "four");
+    ASSERT_EQ(watched->component_count, 1);
+    const int action = watched->components.next->action;
+    told.clear();
+    EXPECT_EQ(_uicmd_cmd_register_action(watched, four, action), 0);
+    EXPECT_TRUE(told.empty()) << "an existing link is not added again";
+    EXPECT_EQ(_uicmd_cmd_register_item_action(watched, four, "x", action), 0);
+    EXPECT_EQ(_uicmd_cmd_unregister_item_action(watched, four, "x", action), 0);
+    EXPECT_EQ(told, (std::vector<std::string>{"listen watch four x 1", "listen watch four x 0"}));
+
+    const uiCmdPaletteId palette = ShowingPaletteOf(four);
+    told.clear();
+    EXPECT_EQ(_uicmd_command_update(watched, palette, _uicmd_palette_get_context(palette)), 1);
+    EXPECT_EQ(_ui_attr_retrieve_int(four, uiattr::kSet), 1);
+    EXPECT_EQ(_uicmd_command_update(watched, palette, _uicmd_palette_get_context(palette)), 1);
+    EXPECT_EQ(told, std::vector<std::string>{"updated watch four"}) << "the second update changed nothing";
+    ui_testing::destroy_device("watch");
+}
+
+std::vector<int> hovers;
+
+int Hover(uiCmdCommand*, void*, int hover) {
+    hovers.push_back(hover);
+    return 1;
+}
+
+TEST_F(Execute, AHoverActionCallsTheHoverFunctionWithTheFlagAndRunsNothingElse) {
+    const uiCmdPaletteId palette = Palette("hover");
+    uiCmdCommand* hovered = Command(palette, "hovered");
+    uiCmdCommand* plain = Command(palette, "unhovered");
+    ASSERT_EQ(uicmd_command_set_hover(hovered, Hover, "Hover"), 0);
+    hovers.clear();
+    EXPECT_EQ(_uicmd_cmd_action_execute(hovered, palette, nullptr, None(), 136), 1);
+    hovered->flags |= UI_CMD_HOVER;
+    EXPECT_EQ(_uicmd_cmd_action_execute(hovered, palette, nullptr, None(), 136), 1);
+    hovered->flags &= ~UI_CMD_HOVER;
+    EXPECT_EQ(_uicmd_cmd_action_execute(plain, palette, nullptr, None(), 136), 0) << "no hover function";
+    EXPECT_EQ(hovers, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(log.empty()) << "a hover executes no action";
+    EXPECT_EQ(_uicmd_cmd_action_execute(hovered, palette, nullptr, None(), 1), 0);
+    EXPECT_EQ(log, std::vector<std::string>{"action hovered"});
+}
+
+// A BrowseSelect command with nothing chosen yet says so when its components are brought up to date.
+TEST_F(Execute, ABrowseSelectCommandWithoutAValueIsReportedOnUpdate) {
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ui_testing::create_device("browse", "(Dialog browse (Components (CheckButton six))"
+                                                  " (Resources (six.ActivateCommand \"chooser\")))"),
+              0);
+    ::testing::internal::GetCapturedStderr();
+    uiCmdCommand* chooser = uicmd_define_command("chooser", UI_CMD_TYPE_BROWSE_SELECT, Action, "Action");
+    ASSERT_NE(chooser, nullptr);
+    const uiCmdPaletteId palette = ShowingPaletteOf(ui_testing::component("browse", "six"));
+    ::testing::internal::CaptureStderr();
+    _uicmd_command_update(chooser, palette, _uicmd_palette_get_context(palette));
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("no value set for BrowseSelect command <chooser>"), std::string::npos) << errors;
+    ui_testing::destroy_device("browse");
+}
+
+// Link records on their own: the null component is refused, the queue head is never freed, and a
+// link still queued is reported but freed.
+TEST_F(Execute, LinkRecordsRefuseTheNullComponentAndTheQueueHead) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_uicmd_component_alloc(DB_NULL_HANDLE, nullptr, 1), nullptr);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("_uicmd_component_alloc: Null component id"),
+              std::string::npos);
+
+    // A record only keeps the handle it is given.
+    const DBHandle some = DBHandle(1);
+    char item[] = "row";
+    _uiCmdComponent* link = _uicmd_component_alloc(some, item, 3);
+    ASSERT_NE(link, nullptr);
+    EXPECT_NE(link->item, item) << "the item name is copied";
+    EXPECT_STREQ(link->item, "row");
+    EXPECT_EQ(link->cached.type, UI_CMD_VAL_NONE);
+    EXPECT_EQ(link->next, nullptr);
+    EXPECT_EQ(link->palette, 0u);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_uicmd_component_free(link), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    uiCmdCommand* command = Command(Palette("links"), "linked.records");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_uicmd_component_free(&command->components), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Cannot free queue head"), std::string::npos);
+
+    _uiCmdComponent* queued = _uicmd_component_alloc(some, nullptr, 3);
+    ASSERT_NE(queued, nullptr);
+    queued->next = queued;
+    queued->previous = queued;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(_uicmd_component_free(queued), 0);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("is not unliked from com_flink"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("is not unliked from com_blink"), std::string::npos) << errors;
 }
 
 } // namespace

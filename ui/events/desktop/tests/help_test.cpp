@@ -13,7 +13,9 @@
 #include "ui/kernel/attr_store.h"
 #include "ui/kernel/class.h"
 #include "ui/kernel/commands.h"
+#include "ui/kernel/actions.h"
 #include "ui/kernel/instances.h"
+#include "ui/kernel/krn.h"
 #include "ui/testing/fixture.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +186,69 @@ TEST_F(Help, TheHelpTypeChoosesBubbleOrMessage) {
             EXPECT_EQ(messages[1].first, u"");
         }
     }
+}
+
+// The two help switches as global attributes: help off shows nothing; the name prefix leads the text.
+TEST_F(Help, TheGlobalSwitchesTurnHelpOffAndPrefixTheNames) {
+    int value = -1;
+    ASSERT_EQ(ui_global_inquire(4063, &value, 0), 0);
+    EXPECT_EQ(value, 1) << "on at start";
+    ASSERT_EQ(ui_global_modify(4063, reinterpret_cast<void*>(0), 0), 0);
+    ASSERT_EQ(ui_global_inquire(4063, &value, 0), 0);
+    EXPECT_EQ(value, 0);
+    _ui_help_event(C("a"), UI_HELP_ENTER);
+    ui_testing::advance(1000);
+    EXPECT_FALSE(Visible()) << "help is off";
+    _ui_help_event(C("a"), UI_HELP_LEAVE);
+    ui_testing::advance(1000);
+    ASSERT_EQ(ui_global_modify(4063, reinterpret_cast<void*>(1), 0), 0);
+
+    SetHelp("helped", UI_MSG_HELP, 1000, 500);
+    ASSERT_EQ(ui_global_modify(4013, reinterpret_cast<void*>(1), 0), 0);
+    ASSERT_EQ(ui_global_inquire(4013, &value, 0), 0);
+    EXPECT_EQ(value, 1);
+    _ui_help_event(C("a"), UI_HELP_ENTER);
+    ui_testing::advance(1000);
+    ASSERT_EQ(ui_global_modify(4013, reinterpret_cast<void*>(0), 0), 0);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].first, u"<helped><a>Opens the file");
+}
+
+std::vector<size_t> global_help_calls;
+
+std::vector<std::string> help_components;
+
+// The global HELP action runs before each message help is handed on: it counts the messages so far
+// and asks whose message it is.
+int GlobalHelp(void*, void*) {
+    global_help_calls.push_back(messages.size());
+    char* device = nullptr;
+    char* component = nullptr;
+    if (ui_global_inquire(4014, &device, 4015, &component, 0) == 0) {
+        help_components.push_back(std::string(device) + "/" + component);
+    }
+    freemem(device);
+    freemem(component);
+    return 1;
+}
+
+TEST_F(Help, MessageHelpCallsTheGlobalHelpActionOnShowAndClear) {
+    SetHelp("helped", UI_MSG_HELP, 1000, 500);
+    global_help_calls.clear();
+    help_components.clear();
+    ASSERT_EQ(_ui_krn_global_add_action(UI_HELP_ACTION, GlobalHelp, nullptr, nullptr), 0);
+    _ui_help_event(C("a"), UI_HELP_ENTER);
+    ui_testing::advance(1000);
+    _ui_help_event(C("a"), UI_HELP_LEAVE);
+    ui_testing::advance(1000);
+    ASSERT_EQ(_ui_krn_global_remove_action(UI_HELP_ACTION, GlobalHelp), 0);
+    EXPECT_EQ(global_help_calls, (std::vector<size_t>{0, 1})) << "once before showing, once before clearing";
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(help_components, (std::vector<std::string>{"helped/a", "/"}));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui_global_modify(4015, nullptr, 0), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Cannot modify the current help device or component"),
+              std::string::npos);
 }
 
 TEST_F(Help, NoTextNoBubble) {

@@ -1,0 +1,109 @@
+// The colour schemes as global attributes and operations: the current scheme, the list of schemes,
+// and a scheme added, read, written, parsed and deleted through the operation numbers.
+#include "ui/events/settings/colors.h"
+#include "ui/events/settings/schemes.h"
+#include "ui/kernel/operations.h"
+#include "ui/testing/fixture.h"
+
+#include "basictk/rtlcore/srcwrappers/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class GlobalSchemes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ui_testing::start()); }
+    void TearDown() override { _ui_set_color_scheme("Standard"); }
+
+    static std::string Current() {
+        char* name = nullptr;
+        EXPECT_EQ(_ui_krn_global_inquire(4024, &name, 0), 0);
+        std::string copy = name != nullptr ? name : "<null>";
+        freemem(name);
+        return copy;
+    }
+};
+
+std::string Errors(void (*body)()) {
+    ::testing::internal::CaptureStderr();
+    body();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+TEST_F(GlobalSchemes, TheCurrentSchemeIsReadAndSetByName) {
+    EXPECT_EQ(Current(), "Standard");
+    ASSERT_EQ(_ui_krn_global_modify(4024, "Modern", 0), 0);
+    EXPECT_EQ(Current(), "Modern");
+    int32_t popup = 0;
+    ASSERT_EQ(_ui_get_color_by_index(28, &popup), 0);
+    EXPECT_EQ(popup & 0xFFFFFF, 0xE1FFFF) << "Modern's user colour 3 (255, 255, 225) shows";
+    EXPECT_EQ(_ui_krn_global_modify(4024, "No Such Scheme", 0), -1);
+    EXPECT_EQ(Current(), "Modern") << "an unknown name changes nothing";
+}
+
+TEST_F(GlobalSchemes, TheListOfSchemesIsSortedAndReadOnly) {
+    int count = 0;
+    char** names = nullptr;
+    char* current = nullptr;
+    // The list takes two words; the attribute after it still reads its own.
+    ASSERT_EQ(_ui_krn_global_inquire(4025, &count, &names, 4024, &current, 0), 0);
+    ASSERT_GE(count, 23);
+    ASSERT_NE(names, nullptr);
+    EXPECT_STREQ(names[0], "Brick");
+    EXPECT_STREQ(current, "Standard");
+    for (int i = 1; i < count; ++i) {
+        EXPECT_LE(strcasecmp(names[i - 1], names[i]), 0) << names[i - 1] << " before " << names[i];
+    }
+    for (int i = 0; i < count; ++i) {
+        freemem(names[i]);
+    }
+    freemem(names);
+    freemem(current);
+
+    const std::string errors = Errors([] { EXPECT_EQ(_ui_krn_global_modify(4025, 0, nullptr, 0), -1); });
+    EXPECT_NE(errors.find("Cannot modify the list of available color schemes"), std::string::npos) << errors;
+}
+
+TEST_F(GlobalSchemes, AnAddedSchemeIsReadWrittenParsedAndDeletedByOperation) {
+    ui_color_scheme mine{"Mine", {}, {}};
+    ui_color_scheme standard{"Standard", {}, {}};
+    ASSERT_EQ(_ui_krn_global_do_operation(6021, &standard), 0);
+    std::memcpy(mine.window, standard.window, sizeof mine.window);
+    mine.user[0] = UI_COLOR_NONE | 0x00332211;
+    for (int i = 1; i < UI_SCHEME_USER_COLORS; ++i) {
+        mine.user[i] = UI_COLOR_NONE;
+    }
+    mine.window[4] = 0x80;
+    ASSERT_EQ(_ui_krn_global_do_operation(6022, &mine), 0);
+
+    int user = -1;
+    ASSERT_EQ(_ui_krn_global_do_operation(6024, "Mine", &user), 0);
+    EXPECT_EQ(user, 1);
+    ASSERT_EQ(_ui_krn_global_do_operation(6024, "Standard", &user), 0);
+    EXPECT_EQ(user, 0);
+    EXPECT_EQ(_ui_krn_global_do_operation(6024, "Mine", nullptr), -1) << "no place for the answer";
+
+    char* text = nullptr;
+    ASSERT_EQ(_ui_krn_global_do_operation(6026, &mine, &text), 0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(std::string(text).find("(Scheme Mine\n    (.User      112233)\n"), std::string::npos) << text;
+    ui_color_scheme parsed{};
+    const char* at = text;
+    ASSERT_EQ(_ui_krn_global_do_operation(6025, &at, &parsed), 0);
+    EXPECT_STREQ(parsed.name, "Mine");
+    EXPECT_EQ(parsed.user[0], mine.user[0]);
+    EXPECT_EQ(parsed.user[1], UI_COLOR_NONE);
+    EXPECT_EQ(std::memcmp(parsed.window, mine.window, sizeof parsed.window), 0) << "with the user reference";
+    freemem(text);
+
+    ASSERT_EQ(_ui_krn_global_do_operation(6023, "Mine"), 0);
+    ui_color_scheme gone{"Mine", {}, {}};
+    EXPECT_EQ(_ui_krn_global_do_operation(6021, &gone), -1);
+    EXPECT_EQ(_ui_krn_global_do_operation(6023, "Standard"), -1) << "Standard stays";
+}
+
+} // namespace
