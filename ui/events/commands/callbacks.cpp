@@ -489,7 +489,30 @@ void Destroyed(DBHandle component) {
     Lists().erase(found);
 }
 
-constexpr ui_krn_callback_hooks kCallbackHooks{Operation, Destroyed};
+// A replayed timer line runs the timer it names at once and writes nothing to the trail.
+int ReplayedTimer(void* data, void*) {
+    const auto component = DBHandle(reinterpret_cast<intptr_t>(data));
+    if (!db_key_is_valid(component)) {
+        return 0;
+    }
+    const auto* name = static_cast<const char*>(_ui_attr_retrieve_ptr(component, uiattr::k_TrailName));
+    Record* timer = Empty(name) ? nullptr : FindTimer(component, name);
+    if (timer == nullptr) {
+        _ui_msg_error(UI_MSG_APPLICATION, "Timer: A timer named \"%s\" does not exist on %s",
+                      name != nullptr ? name : "", _ui_msg_component_path(component));
+        return 0;
+    }
+    RunTimer(timer, false);
+    return 0;
+}
+
+void ReplayedAction(DBHandle component, int action) {
+    void* function = action == UI_TRAIL_ACTION ? reinterpret_cast<void*>(Trail)
+                                               : reinterpret_cast<void*>(ReplayedTimer);
+    _ui_krn_class_set_action(component, action, function, reinterpret_cast<void*>(intptr_t(component)), nullptr);
+}
+
+constexpr ui_krn_callback_hooks kCallbackHooks{Operation, Destroyed, ReplayedAction};
 
 } // namespace
 

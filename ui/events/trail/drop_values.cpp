@@ -4,6 +4,7 @@
 #include "ui/events/trail/format.h"
 #include "ui/graphics/base/images.h"
 #include "ui/events/trail/readers.h"
+#include "ui/events/settings/display.h"
 #include "ui/kernel/attr.h"
 #include "ui/kernel/attr_store.h"
 #include "ui/native/base/dnd.h"
@@ -219,5 +220,37 @@ int _ui_trail_read_drop_position_rel(DBHandle component, const char16_t** cursor
     SetPointer(component, v[0], v[1], n == 2);
     _ui_dnd_set_corner(corner);
     _ui_dnd_set_key_state(key_state);
+    return 0;
+}
+
+int _ui_trail_write_screen_position(DBHandle) {
+    int32_t px = 0;
+    int32_t py = 0;
+    int32_t ox = 0;
+    int32_t oy = 0;
+    _ui_dnd_get_position(&px, &py);
+    _ui_dnd_get_origin(&ox, &oy);
+    int width = 0;
+    int height = 0;
+    _ui_get_screen_size(&width, &height);
+    ui_trail_value values;
+    values.type = kIntArray;
+    values.ints = {PerMille(int64_t(px) + ox, width), PerMille(int64_t(py) + oy, height), _ui_dnd_get_key_state()};
+    values.count = int(values.ints.size());
+    return _ui_trail_write_value_by_type(values, kIntArray, 1, 1);
+}
+
+int _ui_trail_read_screen_position(DBHandle, const char16_t** cursor) {
+    ui_trail_value values;
+    if (_ui_trail_read_value_by_type(&values, cursor, kIntArray) < 2 || values.ints.size() < 2) {
+        return -1;
+    }
+    int width = 0;
+    int height = 0;
+    _ui_get_screen_size(&width, &height);
+    _ui_dnd_set_origin(0, 0);
+    _ui_dnd_set_position(FromPerMille(values.ints[0], width), FromPerMille(values.ints[1], height));
+    _ui_dnd_set_corner(1);
+    _ui_dnd_set_key_state(values.ints.size() >= 3 ? values.ints[2] : 0);
     return 0;
 }
