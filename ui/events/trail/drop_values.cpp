@@ -37,18 +37,27 @@ int32_t FromPerMille(int32_t value, int32_t size) {
 // The drag's pointer relative to the component. The drag layer keeps the pointer measured from the
 // origin of the target it tells (a delivered drop, and a replayed one alike), so the origin is added
 // back before the component's own corner is taken off.
-void RelativePointer(DBHandle component, int32_t* x, int32_t* y) {
+// The drag's pointer on the screen: its position from the origin of the target, plus that origin.
+void ScreenPointer(int64_t* x, int64_t* y) {
     int32_t px = 0;
     int32_t py = 0;
     int32_t ox = 0;
     int32_t oy = 0;
     _ui_dnd_get_position(&px, &py);
     _ui_dnd_get_origin(&ox, &oy);
+    *x = int64_t(px) + ox;
+    *y = int64_t(py) + oy;
+}
+
+void RelativePointer(DBHandle component, int32_t* x, int32_t* y) {
+    int64_t px = 0;
+    int64_t py = 0;
+    ScreenPointer(&px, &py);
     int sx = 0;
     int sy = 0;
     _ui_get_comp_screen_pos(component, &sx, &sy);
-    *x = int32_t(int64_t(px) + ox - sx);
-    *y = int32_t(int64_t(py) + oy - sy);
+    *x = int32_t(px - sx);
+    *y = int32_t(py - sy);
 }
 
 int WriteDropValues(DBHandle component, const ui_krn_rect* item, bool with_data, int last) {
@@ -224,18 +233,15 @@ int _ui_trail_read_drop_position_rel(DBHandle component, const char16_t** cursor
 }
 
 int _ui_trail_write_screen_position(DBHandle) {
-    int32_t px = 0;
-    int32_t py = 0;
-    int32_t ox = 0;
-    int32_t oy = 0;
-    _ui_dnd_get_position(&px, &py);
-    _ui_dnd_get_origin(&ox, &oy);
+    int64_t x = 0;
+    int64_t y = 0;
+    ScreenPointer(&x, &y);
     int width = 0;
     int height = 0;
     _ui_get_screen_size(&width, &height);
     ui_trail_value values;
     values.type = kIntArray;
-    values.ints = {PerMille(int64_t(px) + ox, width), PerMille(int64_t(py) + oy, height), _ui_dnd_get_key_state()};
+    values.ints = {PerMille(x, width), PerMille(y, height), _ui_dnd_get_key_state()};
     values.count = int(values.ints.size());
     return _ui_trail_write_value_by_type(values, kIntArray, 1, 1);
 }

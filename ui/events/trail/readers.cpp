@@ -166,6 +166,9 @@ int ReadNothing(DBHandle, int, const char16_t*) {
     return 0;
 }
 
+// A row for every class that has no row of its own.
+constexpr int kEveryClass = -1;
+
 int WriteCascadeSet(DBHandle component, int action) {
     return _ui_attr_retrieve_int(component, uiattr::kAllowCheck) != 0 ? WriteSet(component, action) : -1;
 }
@@ -266,6 +269,10 @@ const ui_trail_class_row kRows[] = {
     {UI_CLASS_TABLE, UI_DRAG_ENTER_ACTION, _ui_trl_get_table_cell, _ui_trl_write_table_cell},
     {UI_CLASS_TABLE, UI_DRAG_OVER_ACTION, _ui_trl_get_table_cell, _ui_trl_write_table_cell},
     {UI_CLASS_TABLE, UI_DRAG_LEAVE_ACTION, _ui_trl_get_table_cell, _ui_trl_write_table_cell},
+    // Focus and key lines read and write the same for every class, even one with trail-data slots of
+    // its own (the DrawingArea's answer only for its pointer and drag actions).
+    {kEveryClass, UI_FOCUSIN_ACTION, _ui_trl_get_focus, nullptr},
+    {kEveryClass, UI_KEY_ACTION, _ui_trl_get_key_pressed, WriteKeyPressed},
 };
 
 // The data of the actions every class shares, unless the class has a row or a slot of its own.
@@ -336,12 +343,19 @@ bool NoData(const char16_t* data) {
 } // namespace
 
 const ui_trail_class_row* _ui_trail_class_row(int class_id, int action) {
+    const ui_trail_class_row* every = nullptr;
     for (const ui_trail_class_row& row : kRows) {
-        if (row.action == action && row.class_id == (class_id & UI_CLASS_ID_MASK)) {
+        if (row.action != action) {
+            continue;
+        }
+        if (row.class_id == (class_id & UI_CLASS_ID_MASK)) {
             return &row;
         }
+        if (row.class_id == kEveryClass && every == nullptr) {
+            every = &row;
+        }
     }
-    return nullptr;
+    return every;
 }
 
 int _ui_trail_write_drop(DBHandle component, int) {
