@@ -122,7 +122,8 @@ int superclass_do_operation(DBHandle component, int operation, ui_krn_args* argu
         _ui_superclass_screen_operation(component, operation, arguments, &result) ||
         _ui_superclass_image_operation(component, operation, arguments, &result) ||
         TextOperation(component, operation, arguments, &result) ||
-        _ui_superclass_internal_operation(component, operation, arguments, &result)) {
+        _ui_superclass_internal_operation(component, operation, arguments, &result) ||
+        _ui_superclass_replay_operation(component, operation, arguments, &result)) {
         return result;
     }
     _ui_msg_error(UI_MSG_APPLICATION, "Unsupported operation %d, for component: %s", operation,

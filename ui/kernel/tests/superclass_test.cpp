@@ -715,6 +715,21 @@ INSTANTIATE_TEST_SUITE_P(SwitchUnsetAndSet, DialogEnvironmentDefaults, testing::
 
 // The defaults a class starts from: the slots the superclass fills, the ones it leaves to the class,
 // and on the view layer the view hooks that the layout defaults reach.
+// A tutorial's replay of a focus line names the component as its dialog's focus without moving the
+// focus; every other action is answered, none reported as unsupported.
+TEST_F(SuperclassTest, ReplayedFocusIsStoredAndEveryActionIsAnswered) {
+    ASSERT_EQ(_ui_attr_modify(dialog_, uiattr::kFocus, intptr_t(""), 0), 0);
+    std::string messages;
+    for (const int action : {UI_DRAG_ACTION, UI_DROP_ACTION, UI_DRAG_OVER_ACTION, UI_DRAG_ENTER_ACTION,
+                             UI_FOCUSOUT_ACTION, UI_ACTIVATE_ACTION}) {
+        messages += Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2182, action), 0) << action; });
+    }
+    EXPECT_EQ(std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(dialog_, uiattr::kFocus))), "");
+    messages += Errors([&] { EXPECT_EQ(_ui_krn_do_operation_v(button_, 2182, UI_FOCUSIN_ACTION), 0); });
+    EXPECT_EQ(std::string(static_cast<const char*>(_ui_attr_retrieve_ptr(dialog_, uiattr::kFocus))), "b");
+    EXPECT_EQ(messages.find("Unsupported operation"), std::string::npos) << messages;
+}
+
 // What the trail and callback layers were asked, in order.
 std::vector<std::string> layer_calls;
 
